@@ -1,0 +1,45 @@
+// PlatformMessages.h — the one place where a message box is put on screen.
+// Model code asks through here; the GUI shows a QMessageBox, tests install an
+// answerer that records the box and returns a scripted result.
+#pragma once
+#include <functional>
+#include <QString>
+
+namespace Platform {
+
+// Style bits and results keep the values the message-box callers compare with.
+enum : int {
+    MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+    MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40, MB_HELP = 0x4000, MB_TOPMOST = 0x40000,
+};
+enum : int {
+    IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7,
+    // Modal results of the question dialogs with to-all buttons.
+    mrNoToAll = 13, mrYesToAll = 14,
+};
+
+// Which to-all buttons a question dialog carries besides Yes and No.
+enum class TToAllButtons { None, YesToAll, NoToAll, Both };
+
+struct TMessageBoxRequest {
+    QString Text;
+    QString Caption;
+    int Style = 0;            // buttons and icon in the low bits, as above
+    int HelpContext = 0;      // > 0: the box has a Help button
+    TToAllButtons ToAll = TToAllButtons::None;
+};
+
+using TMessageBoxAnswerer = std::function<int(const TMessageBoxRequest&)>;
+
+// Shows the box (or hands it to the installed answerer) and returns the result.
+int RunMessageBox(const TMessageBoxRequest& request);
+
+// Installs an answerer in place of the real box; an empty function removes it.
+void SetMessageBoxAnswerer(TMessageBoxAnswerer answerer);
+bool HasMessageBoxAnswerer();
+
+// The system's error sound.
+void ErrorBeep();
+
+}

@@ -1,0 +1,19 @@
+// PlatformModal.h — the one hook through which a dialog is shown modally.
+// Tests install an answerer that fills the dialog's controls and returns a
+// result, so no test ever waits on a window.
+#pragma once
+#include <functional>
+
+class QDialog;
+
+namespace Platform {
+
+using TModalAnswerer = std::function<int(QDialog&)>;
+
+// Runs the dialog modally (QDialog::exec) or hands it to the answerer.
+int RunModal(QDialog& dialog);
+
+void SetModalAnswerer(TModalAnswerer answerer);
+bool HasModalAnswerer();
+
+}

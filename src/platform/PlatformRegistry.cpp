@@ -1,0 +1,247 @@
+#include "platform/PlatformRegistry.h"
+
+#include <cstring>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace Platform {
+namespace {
+
+QString& RegistryFileOverride() {
+    static QString path;
+    return path;
+}
+
+// Stored form of each type: texts as they are (with "sz:" in front when they
+// would look like another type), numbers as "dword:" and 8 hex digits, bytes
+// as "hex:" and hex digits.
+const QString kDword = QStringLiteral("dword:");
+const QString kHex = QStringLiteral("hex:");
+const QString kSz = QStringLiteral("sz:");
+
+QString EncodeString(const QString& v) {
+    if (v.startsWith(kDword) || v.startsWith(kHex) || v.startsWith(kSz))
+        return kSz + v;
+    return v;
+}
+
+TRegType TypeOf(const QString& stored) {
+    if (stored.startsWith(kDword)) return TRegType::Integer;
+    if (stored.startsWith(kHex)) return TRegType::Binary;
+    return TRegType::String;
+}
+
+// Group separators of QSettings are "/": a key path's "\" becomes "/", and a
+// "/" or "%" inside a name is escaped so it cannot open a group of its own.
+QString EscapeName(const QString& name) {
+    QString out = name;
+    out.replace(QLatin1Char('%'), QLatin1String("%25"));
+    out.replace(QLatin1Char('/'), QLatin1String("%2F"));
+    out.replace(QLatin1Char('\\'), QLatin1String("%5C"));
+    return out;
+}
+QString UnescapeName(const QString& name) {
+    QString out = name;
+    out.replace(QLatin1String("%5C"), QLatin1String("\\"));
+    out.replace(QLatin1String("%2F"), QLatin1String("/"));
+    out.replace(QLatin1String("%25"), QLatin1String("%"));
+    return out;
+}
+
+QString GroupOf(TRegRoot root, const QString& keyPath) {
+    QStringList parts;
+    parts << (root == TRegRoot::CurrentUser ? QStringLiteral("HKCU") : QStringLiteral("HKLM"));
+    for (const QString& p : keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
+        parts << EscapeName(p);
+    return parts.join(QLatin1Char('/'));
+}
+
+// A key exists when it was created (marker) or holds anything.
+const QString kKeyMarker = QStringLiteral(".key");
+
+}  // namespace
+
+QString RegistryFile() {
+    if (!RegistryFileOverride().isEmpty())
+        return RegistryFileOverride();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config + QStringLiteral("/Zelk/registry.ini");
+}
+
+void SetRegistryFile(const QString& path) { RegistryFileOverride() = path; }
+
+struct TRegistry::TStore {
+    QSettings Settings;
+    explicit TStore(const QString& file) : Settings(file, QSettings::IniFormat) {}
+};
+
+TRegistry::TRegistry(TRegRoot root) : Root(root) {
+    const QString file = RegistryFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    Store = new TStore(file);
+}
+
+TRegistry::~TRegistry() {
+    CloseKey();
+    delete Store;
+}
+
+bool TRegistry::OpenKey(const QString& keyPath, bool canCreate) {
+    CloseKey();
+    if (!KeyExists(keyPath)) {
+        if (!canCreate)
+            return false;
+        // Create every key along the path, as the registry would.
+        QString sub;
+        for (const QString& p : keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+            sub += (sub.isEmpty() ? QString() : QStringLiteral("\\")) + p;
+            Store->Settings.setValue(GroupOf(Root, sub) + QLatin1Char('/') + kKeyMarker, 1);
+        }
+    }
+    Path = keyPath;
+    Open = true;
+    Store->Settings.beginGroup(GroupOf(Root, keyPath));
+    return true;
+}
+
+void TRegistry::CloseKey() {
+    if (!Open)
+        return;
+    Store->Settings.endGroup();
+    Store->Settings.sync();
+    Open = false;
+    Path.clear();
+}
+
+bool TRegistry::KeyExists(const QString& keyPath) const {
+    // Look from the top, whatever key is open (we open one group at a time).
+    QSettings& s = Store->Settings;
+    const QString opened = s.group();
+    if (!opened.isEmpty())
+        s.endGroup();
+    s.beginGroup(GroupOf(Root, keyPath));
+    const bool exists = !s.childKeys().isEmpty() || !s.childGroups().isEmpty();
+    s.endGroup();
+    if (!opened.isEmpty())
+        s.beginGroup(opened);
+    return exists;
+}
+
+bool TRegistry::DeleteKey(const QString& keyPath) {
+    if (!KeyExists(keyPath))
+        return false;
+    const QString prefix = Store->Settings.group();
+    if (!prefix.isEmpty())
+        Store->Settings.endGroup();
+    Store->Settings.remove(GroupOf(Root, keyPath));
+    Store->Settings.sync();
+    if (!prefix.isEmpty())
+        Store->Settings.beginGroup(prefix);
+    return true;
+}
+
+bool TRegistry::ValueExists(const QString& name) const {
+    return Open && Store->Settings.contains(EscapeName(name));
+}
+
+TRegType TRegistry::GetDataType(const QString& name) const {
+    if (!ValueExists(name))
+        return TRegType::None;
+    return TypeOf(Store->Settings.value(EscapeName(name)).toString());
+}
+
+QStringList TRegistry::GetValueNames() const {
+    QStringList names;
+    if (!Open)
+        return names;
+    for (const QString& k : Store->Settings.childKeys())
+        if (k != kKeyMarker)
+            names << UnescapeName(k);
+    return names;
+}
+
+QStringList TRegistry::GetKeyNames() const {
+    QStringList names;
+    if (!Open)
+        return names;
+    for (const QString& g : Store->Settings.childGroups())
+        names << UnescapeName(g);
+    return names;
+}
+
+bool TRegistry::DeleteValue(const QString& name) {
+    if (!ValueExists(name))
+        return false;
+    Store->Settings.remove(EscapeName(name));
+    return true;
+}
+
+std::optional<QString> TRegistry::ReadString(const QString& name) const {
+    if (GetDataType(name) != TRegType::String)
+        return std::nullopt;
+    QString v = Store->Settings.value(EscapeName(name)).toString();
+    if (v.startsWith(kSz))
+        v.remove(0, kSz.size());
+    return v;
+}
+
+std::optional<int32_t> TRegistry::ReadInteger(const QString& name) const {
+    if (GetDataType(name) != TRegType::Integer)
+        return std::nullopt;
+    bool ok = false;
+    const uint32_t v = Store->Settings.value(EscapeName(name)).toString().mid(kDword.size()).toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return int32_t(v);
+}
+
+std::optional<bool> TRegistry::ReadBool(const QString& name) const {
+    const auto v = ReadInteger(name);
+    if (!v)
+        return std::nullopt;
+    return *v != 0;
+}
+
+std::optional<QByteArray> TRegistry::ReadBinaryData(const QString& name) const {
+    if (GetDataType(name) != TRegType::Binary)
+        return std::nullopt;
+    const QString hex = Store->Settings.value(EscapeName(name)).toString().mid(kHex.size());
+    return QByteArray::fromHex(hex.toLatin1());
+}
+
+std::optional<double> TRegistry::ReadFloat(const QString& name) const {
+    const auto bytes = ReadBinaryData(name);
+    if (!bytes || bytes->size() != int(sizeof(double)))
+        return std::nullopt;
+    double v;
+    std::memcpy(&v, bytes->constData(), sizeof v);
+    return v;
+}
+
+void TRegistry::WriteString(const QString& name, const QString& value) {
+    if (Open)
+        Store->Settings.setValue(EscapeName(name), EncodeString(value));
+}
+
+void TRegistry::WriteInteger(const QString& name, int32_t value) {
+    if (Open)
+        Store->Settings.setValue(EscapeName(name),
+                                 kDword + QStringLiteral("%1").arg(uint32_t(value), 8, 16, QLatin1Char('0')));
+}
+
+void TRegistry::WriteBool(const QString& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+
+void TRegistry::WriteFloat(const QString& name, double value) {
+    WriteBinaryData(name, QByteArray(reinterpret_cast<const char*>(&value), sizeof value));
+}
+
+void TRegistry::WriteBinaryData(const QString& name, const QByteArray& value) {
+    if (Open)
+        Store->Settings.setValue(EscapeName(name), kHex + QString::fromLatin1(value.toHex()));
+}
+
+void TRegistry::Flush() { Store->Settings.sync(); }
+
+}

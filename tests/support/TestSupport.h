@@ -1,0 +1,36 @@
+// Helpers every test program shares.
+#pragma once
+#include <functional>
+#include <vector>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "platform/PlatformMessages.h"
+
+namespace ZelkTest {
+
+// Every message box shown since the last Reset, with the answer it got.
+struct TShownBox {
+    Platform::TMessageBoxRequest Request;
+    int Answer;
+};
+std::vector<TShownBox>& ShownBoxes();
+
+// Answers the next boxes in turn; when the queue is empty a box gets its
+// first button (OK or Yes). Modal dialogs get Rejected unless a test installs
+// its own answerer.
+void QueueAnswers(std::vector<int> answers);
+void ResetBoxes();
+void InstallRecordingAnswerers();
+
+// A fresh folder for one test, removed when the test ends.
+class TTempFolder {
+public:
+    TTempFolder();
+    QString Path() const { return Dir.path(); }
+    QString File(const QString& name) const { return Dir.filePath(name); }
+private:
+    QTemporaryDir Dir;
+};
+
+}
