@@ -1,0 +1,147 @@
+#include "foundation/Messages.h"
+
+#include <QWidget>
+
+#include "app/Strings.h"
+#include "foundation/Misc.h"
+#include "platform/PlatformMessages.h"
+
+bool MessageBoxShowing = false;
+int MessageBoxHelpContext = 0;
+
+namespace {
+
+void (*MainWindowHelpContextHook)(int) = nullptr;
+
+constexpr int kInternalErrorHelpContext = 1362;
+
+// Raises MessageBoxShowing for one box and puts the old value back afterwards.
+class TBoxShowing {
+public:
+    explicit TBoxShowing(int helpContext) : Was(MessageBoxShowing) {
+        MessageBoxShowing = true;
+        if (MainWindowHelpContextHook)
+            MainWindowHelpContextHook(helpContext);
+        MessageBoxHelpContext = helpContext;
+    }
+    ~TBoxShowing() {
+        MessageBoxHelpContext = 0;
+        MessageBoxShowing = Was;
+    }
+private:
+    bool Was;
+};
+
+int ShowToAllDialog(const QString& text, const QString& detail, int helpContext,
+                    Platform::TToAllButtons buttons) {
+    TBoxShowing showing(helpContext);
+    Platform::TMessageBoxRequest r;
+    r.Text = MergeMessageParts(text, detail);
+    r.Caption = GetProgramTitle();
+    r.Style = Platform::MB_YESNO | Platform::MB_ICONINFORMATION;
+    r.HelpContext = helpContext;
+    r.ToAll = buttons;
+    return Platform::RunMessageBox(r);
+}
+
+}  // namespace
+
+void SetMainWindowHelpContextHook(void (*hook)(int)) { MainWindowHelpContextHook = hook; }
+
+int ShowMessageBox(const QString& text, const QString& detail, int helpContext, int style, bool join) {
+    TBoxShowing showing(helpContext);
+    Platform::TMessageBoxRequest r;
+    r.Style = style | Platform::MB_TOPMOST;
+    if (helpContext > 0)
+        r.Style |= Platform::MB_HELP;
+    r.Text = join ? MergeMessageParts(text, detail) : text + detail;
+    r.Caption = GetProgramTitle();
+    r.HelpContext = helpContext;
+    return Platform::RunMessageBox(r);
+}
+
+void ErrorMessage(const QString& text, const QString& detail, int helpContext, bool join) {
+    ShowMessageBox(text, detail, helpContext, Platform::MB_ICONERROR, join);
+}
+
+void ErrorMessageBeep(const QString& text, const QString& detail, int helpContext) {
+    Platform::ErrorBeep();
+    ErrorMessage(text, detail, helpContext, true);
+}
+
+int WarningMessage(const QString& text, const QString& detail, int helpContext) {
+    return ShowMessageBox(text, detail, helpContext, Platform::MB_ICONWARNING, true);
+}
+
+int InfoMessage(const QString& text, const QString& detail, int helpContext) {
+    return ShowMessageBox(text, detail, helpContext, Platform::MB_OK, true);
+}
+
+int AskOkCancel(const QString& text, const QString& detail, int helpContext) {
+    return ShowMessageBox(text, detail, helpContext, Platform::MB_OKCANCEL | Platform::MB_ICONQUESTION, true);
+}
+
+int AskYesNo(const QString& text, const QString& detail, int helpContext) {
+    return ShowMessageBox(text, detail, helpContext, Platform::MB_YESNO | Platform::MB_ICONQUESTION, true);
+}
+
+int AskYesNoCancel(const QString& text, const QString& detail, int helpContext) {
+    return ShowMessageBox(text, detail, helpContext, Platform::MB_YESNOCANCEL | Platform::MB_ICONQUESTION, true);
+}
+
+int AskYesNoYesToAll(const QString& text, const QString& detail, int helpContext) {
+    return ShowToAllDialog(text, detail, helpContext, Platform::TToAllButtons::YesToAll);
+}
+
+int AskYesNoNoToAll(const QString& text, const QString& detail, int helpContext) {
+    return ShowToAllDialog(text, detail, helpContext, Platform::TToAllButtons::NoToAll);
+}
+
+int AskYesNoYesToAllNoToAll(const QString& text, const QString& detail, int helpContext) {
+    return ShowToAllDialog(text, detail, helpContext, Platform::TToAllButtons::Both);
+}
+
+void InternalErrorMessage(const QString& where, const QString& detail) {
+    ShowMessageBox(s_InternalError + QStringLiteral(": ") + where, detail, kInternalErrorHelpContext,
+                   Platform::MB_ICONERROR, true);
+}
+
+void FormInternalErrorMessage(const QString& formName, const QString& handler, const QString& detail) {
+    InternalErrorMessage(formName + QLatin1Char('.') + handler, detail);
+}
+
+void FormInternalErrorMessage(const QWidget* form, const QString& handler, const QString& detail) {
+    FormInternalErrorMessage(form ? form->objectName() : QString(), handler, detail);
+}
+
+void SilentErrorLog(const QString&) {}
+void SilentErrorMessage(const QString&, const QString&, int) {}
+
+QString MergeMessageParts(const QString& text, const QString& values) {
+    QString result;
+    result.reserve(text.size() + values.size());
+    qsizetype t = 0, v = 0;
+    const QChar gap = QLatin1Char(';');
+    while (t < text.size() || v < values.size()) {
+        while (t < text.size() && text[t] != gap)
+            result += text[t++];
+        if (t < text.size())
+            ++t;  // the gap mark itself is consumed
+        while (v < values.size() && values[v] != gap)
+            result += values[v++];
+        if (v < values.size())
+            ++v;
+    }
+    return result;
+}
+
+QString FillSemicolonPlaceholders(const QString& text, const QString& first, const QString& second) {
+    QString result = text;
+    qsizetype at = result.indexOf(QLatin1Char(';'));
+    if (at >= 0)
+        result.replace(at, 1, first);
+    at = result.indexOf(QLatin1Char(';'));
+    if (at >= 0)
+        result.replace(at, 1, second);
+    return result;
+}

@@ -1,0 +1,45 @@
+// Messages.h — every message box of the program and every report of a
+// caught exception goes through here.
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// Raised while a box is shown; nested boxes keep it raised until the outermost closes.
+extern bool MessageBoxShowing;
+// Help context of the box being shown, 0 when none is open.
+extern int MessageBoxHelpContext;
+
+// The core: shows a box with the program title as caption and returns its
+// result (IDOK, IDCANCEL, IDYES, IDNO). join: gap-fill the detail into the
+// text; otherwise text and detail are simply put together.
+int ShowMessageBox(const QString& text, const QString& detail, int helpContext, int style, bool join);
+
+void ErrorMessage(const QString& text, const QString& detail, int helpContext, bool join = true);
+void ErrorMessageBeep(const QString& text, const QString& detail, int helpContext);
+int WarningMessage(const QString& text, const QString& detail, int helpContext);
+int InfoMessage(const QString& text, const QString& detail, int helpContext);
+int AskOkCancel(const QString& text, const QString& detail, int helpContext);
+int AskYesNo(const QString& text, const QString& detail, int helpContext);
+int AskYesNoCancel(const QString& text, const QString& detail, int helpContext);
+int AskYesNoYesToAll(const QString& text, const QString& detail, int helpContext);
+int AskYesNoNoToAll(const QString& text, const QString& detail, int helpContext);
+int AskYesNoYesToAllNoToAll(const QString& text, const QString& detail, int helpContext);
+
+// The exception report: s_InternalError, ": " and where (unit.routine and the
+// exception's message), with help context 1362.
+void InternalErrorMessage(const QString& where, const QString& detail = QString());
+void FormInternalErrorMessage(const QWidget* form, const QString& handler, const QString& detail = QString());
+void FormInternalErrorMessage(const QString& formName, const QString& handler, const QString& detail = QString());
+
+// Accept a diagnostic text and do nothing.
+void SilentErrorLog(const QString& text);
+void SilentErrorMessage(const QString& text, const QString& detail, int helpContext);
+
+// Gap filling: each ";" of text takes the next ";"-separated piece of values.
+QString MergeMessageParts(const QString& text, const QString& values);
+QString FillSemicolonPlaceholders(const QString& text, const QString& first, const QString& second);
+
+// The main window's help context, set by every box. The main window installs
+// a setter once it exists.
+void SetMainWindowHelpContextHook(void (*hook)(int helpContext));

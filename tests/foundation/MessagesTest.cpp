@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "app/Strings.h"
+#include "foundation/Messages.h"
+#include "foundation/Misc.h"
+#include "support/TestSupport.h"
+
+using namespace Platform;
+
+TEST(MergeMessageParts, InterleavesTextAndValuesAtEachGap) {
+    struct Case { const char* text; const char* values; const char* expected; };
+    const Case cases[] = {
+        {"Cannot open ; (error ;).", "a.kmd;5", "Cannot open a.kmd (error 5)."},
+        {"a;b;c", "1", "a1bc"},
+        {"a", "1;2", "a12"},
+        {"", "1;2", "12"},
+        {"x;y;", "", "xy"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MergeMessageParts(QString::fromUtf8(c.text), QString::fromUtf8(c.values)),
+                  QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(FillSemicolonPlaceholders, ReplacesTheFirstGapTwice) {
+    EXPECT_EQ(FillSemicolonPlaceholders("no gaps", "1", "2"), QStringLiteral("no gaps"));
+    EXPECT_EQ(FillSemicolonPlaceholders("from ; to ;", "1", "2"), QStringLiteral("from 1 to 2"));
+    EXPECT_EQ(FillSemicolonPlaceholders("only ;", "1", "2"), QStringLiteral("only 1"));
+    // A ";" inside the first value takes the second value.
+    EXPECT_EQ(FillSemicolonPlaceholders("v=; w", "a;b", "2"), QStringLiteral("v=a2b w"));
+}
+
+TEST(ShowMessageBox, CarriesTitleStyleBitsAndJoinRule) {
+    ZelkTest::ResetBoxes();
+    ShowMessageBox("Size ;", "12", 1200, MB_OK, true);
+    ShowMessageBox("Size ;", "12", 0, MB_YESNO, false);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 2u);
+    const auto& helped = ZelkTest::ShownBoxes()[0].Request;
+    EXPECT_EQ(helped.Text, QStringLiteral("Size 12"));
+    EXPECT_EQ(helped.Caption, GetProgramTitle());
+    EXPECT_EQ(helped.Style & (MB_TOPMOST | MB_HELP), MB_TOPMOST | MB_HELP);
+    const auto& plain = ZelkTest::ShownBoxes()[1].Request;
+    EXPECT_EQ(plain.Text, QStringLiteral("Size ;12"));
+    EXPECT_EQ(plain.Style & MB_HELP, 0);
+    EXPECT_EQ(plain.Style & MB_TOPMOST, MB_TOPMOST);
+}
+
+TEST(ShowMessageBox, FlagsStayRaisedUntilTheOutermostBoxCloses) {
+    ZelkTest::ResetBoxes();
+    bool raisedInside = false, raisedAfterInner = false;
+    int contextInside = -1;
+    SetMessageBoxAnswerer([&](const TMessageBoxRequest& r) {
+        if (r.Text == QStringLiteral("outer")) {
+            contextInside = MessageBoxHelpContext;
+            AskYesNo("inner", "", 0);
+            raisedAfterInner = MessageBoxShowing;
+        }
+        raisedInside = raisedInside || MessageBoxShowing;
+        return IDOK;
+    });
+    InfoMessage("outer", "", 1001);
+    ZelkTest::InstallRecordingAnswerers();
+    EXPECT_TRUE(raisedInside);
+    EXPECT_TRUE(raisedAfterInner);
+    EXPECT_EQ(contextInside, 1001);
+    EXPECT_FALSE(MessageBoxShowing);
+    EXPECT_EQ(MessageBoxHelpContext, 0);
+}
+
+TEST(InternalErrorMessage, ReportsLocationWithHelpContext1362AndDropsGapMarks) {
+    ZelkTest::ResetBoxes();
+    InternalErrorMessage("Status.ShowHintOnStatusBar hint; with gap");
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    const auto& r = ZelkTest::ShownBoxes()[0].Request;
+    EXPECT_EQ(r.Text, s_InternalError + ": Status.ShowHintOnStatusBar hint with gap");
+    EXPECT_EQ(r.HelpContext, 1362);
+    EXPECT_EQ(r.Style & 0xF0, MB_ICONERROR);
+    FormInternalErrorMessage(QStringLiteral("X"), "FormCreate");
+    EXPECT_EQ(ZelkTest::ShownBoxes()[1].Request.Text, s_InternalError + ": X.FormCreate");
+}
+
+TEST(ToAllDialogs, ReturnTheirModalResults) {
+    ZelkTest::ResetBoxes();
+    ZelkTest::QueueAnswers({mrNoToAll, mrYesToAll});
+    EXPECT_EQ(AskYesNoNoToAll("Overwrite ;?", "a", 0), mrNoToAll);
+    EXPECT_EQ(AskYesNoYesToAllNoToAll("Overwrite ;?", "b", 0), mrYesToAll);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.ToAll, TToAllButtons::NoToAll);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[1].Request.Text, QStringLiteral("Overwrite b?"));
+}
