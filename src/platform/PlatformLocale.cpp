@@ -65,7 +65,10 @@ void ResetFormatSettings() { FormatSettings() = SystemFormatSettings(); }
 int SystemDefaultLanguageId() {
     if (LanguageIdOverride != 0)
         return LanguageIdOverride;
-    const QLocale locale = QLocale::system();
+    return WindowsLanguageId(QLocale::system());
+}
+
+int WindowsLanguageId(const QLocale& locale) {
     for (const TLanguageId& entry : LanguageIds)
         if (entry.Language == locale.language() && entry.Territory == locale.territory())
             return entry.Id;
