@@ -445,6 +445,7 @@ bool TFileClass::CopyOpenFile(const QString& sDest) {
         }
         dest.fFlush();
         dest.fClose();
+        Platform::FlushFolderOf(sDest);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("FileSys.CopyOpenFile (1)") + kCrLf + readFailure + kCrLf + MessageOf(e));
         return false;

@@ -25,7 +25,7 @@ private:
 };
 
 // Named in the report of a copy that did not reach the disk.
-inline constexpr char SupportEmailAddress[] = "support@zelk-maps.org";
+inline constexpr char SupportEmailAddress[] = "support@zelk.example";
 
 class TFileClass {
 public:

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -158,41 +159,68 @@ uint32_t ClusterSize(const QString& name) {
     return unit > 0 && unit <= (1u << 24) ? uint32_t(unit) : 0;
 }
 
+namespace {
+
+// Opens for a read that bypasses the cache, or, where the file system refuses
+// that, drops the (clean, synced) cached pages so the read goes to the medium.
+int OpenForDiskRead(const QByteArray& native, bool& direct) {
+    if (direct) {
+        const int fd = ::open(native.constData(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+        if (fd >= 0 || errno != EINVAL)
+            return fd;
+        direct = false;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    return fd;
+}
+
+}  // namespace
+
 int64_t ReadFromDisk(const QString& name, int64_t pos, void* data, size_t count, uint32_t cluster,
                      int64_t& size) {
     size = -1;
     const QByteArray native = Native(name);
     // Uncached reads need the buffer, position and count on block boundaries.
     const size_t align = cluster >= 512 ? cluster : 4096;
-    const size_t span = (count + align - 1) / align * align;
-    bool direct = true;
-    int fd = ::open(native.constData(), O_RDONLY | O_DIRECT | O_CLOEXEC);
-    if (fd < 0 && errno == EINVAL) {
-        // tmpfs and some others refuse O_DIRECT: drop the (clean, synced)
-        // cached pages so the read below goes to the medium.
-        direct = false;
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0)
-            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    }
-    if (fd < 0)
+    const size_t span = std::max(align, (count + align - 1) / align * align);
+    void* buffer = std::aligned_alloc(align, span);
+    if (!buffer)
         return -1;
-    size = FileSize(fd);
-    void* buffer = std::aligned_alloc(align, span ? span : align);
     int64_t got = -1;
-    if (buffer) {
+    bool direct = true;
+    for (int attempt = 0; attempt < 2 && got < 0; ++attempt) {
+        const int fd = OpenForDiskRead(native, direct);
+        if (fd < 0)
+            break;
+        size = FileSize(fd);
         ssize_t r;
         do {
             r = ::pread(fd, buffer, direct ? span : count, off_t(pos));
         } while (r < 0 && errno == EINTR);
-        if (r >= 0) {
+        const bool refused = r < 0 && errno == EINVAL && direct;
+        ::close(fd);
+        if (r >= 0)
             got = std::min<int64_t>(r, int64_t(count));
-            std::memcpy(data, buffer, size_t(got));
-        }
-        std::free(buffer);
+        else if (!refused)
+            break;
+        direct = false;  // the file system took O_DIRECT at open but not at read
     }
-    ::close(fd);
+    if (got >= 0)
+        std::memcpy(data, buffer, size_t(got));
+    std::free(buffer);
     return got;
+}
+
+bool FlushFolderOf(const QString& name) {
+    const QString folder = QFileInfo(name).absolutePath();
+    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = FileFlush(fd);
+    ::close(fd);
+    return ok;
 }
 
 QString LastFileErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }

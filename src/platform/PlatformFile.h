@@ -42,6 +42,9 @@ int64_t FileSize(TFileHandle h);
 // Forces the file's data to the disk.
 bool FileFlush(TFileHandle h);
 
+// Makes the folder entry of a new file durable as well.
+bool FlushFolderOf(const QString& name);
+
 // Size from the file's directory entry; -1 when there is none.
 int64_t FileSizeByName(const QString& name);
 // True when both handles, or a handle and a name, denote the same file.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFile>
 
@@ -264,6 +267,32 @@ TEST_F(FileClassTest, AClosedObjectRefusesQuietlyExceptForWrites) {
     ZelkTest::ResetBoxes();
     EXPECT_THROW(f.fSeek(3), EFileError);
     EXPECT_EQ(Texts(), "Cannot read(1)\r\n'" + Dir.File("x.bin") + "'Seek: \r\n0");
+}
+
+TEST_F(FileClassTest, AFailedRefillShowsWhichLineReaderFailed) {
+    const QString name = Dir.File("lines.txt");
+    WriteBytes(name, "line\r\n");
+    struct Case { const char* what; std::function<void(TFileClass&)> read; QStringList places; };
+    const Case cases[] = {
+        {"ANSI text", [](TFileClass& f) { QString s; f.fReadLn(s); }, {" (5)"}},
+        {"bytes", [](TFileClass& f) { QByteArray s; f.fReadLnAnsi(s); }, {" (6)"}},
+        {"UTF-8", [](TFileClass& f) { QString s; f.fReadLnUtf8(s); }, {" (6)", " (7)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        TFileClass f;
+        f.fOpenReadOnly(name);
+        // Swap in a handle that cannot read, so the refill fails at the system.
+        ::close(f.iFileHandle);
+        f.iFileHandle = ::open(QFile::encodeName(name).constData(), O_WRONLY);
+        ASSERT_GE(f.iFileHandle, 0);
+        EXPECT_THROW(c.read(f), EFileError);
+        QStringList expected;
+        for (const QString& place : c.places)
+            expected << "Cannot read" + place + "\r\n'" + name + "'";
+        EXPECT_EQ(Texts(), expected.join(" | "));
+    }
 }
 
 TEST_F(FileClassTest, SharingKeepsWritersApart) {
