@@ -54,8 +54,9 @@ TFileClass::~TFileClass() { fClose(); }
 
 QString TFileClass::QuotedName() const { return Quoted(FileName); }
 
-void TFileClass::Fail(const QString& text, const QString& detail) {
-    const QString reason = Platform::LastFileErrorText();
+void TFileClass::Fail(const QString& text, const QString& detail, QString reason) {
+    if (reason.isEmpty())
+        reason = Platform::LastFileErrorText();
     ErrorMessage(text, detail, 0, true);
     throw EFileError(MergeMessageParts(text, detail) + kCrLf + reason);
 }
@@ -150,9 +151,12 @@ uint32_t TFileClass::fSize() {
 bool TFileClass::fRead(void* iVar, uint32_t Count) {
     if (!IsOpen)
         return false;
-    if (Platform::FileRead(iFileHandle, iVar, Count) != int64_t(Count))
-        Fail(s_CannotRead, QStringLiteral(" (2)") + kCrLf + QuotedName() + kCrLf + QStringLiteral("fRead: ") +
-                               ThousandsStr(FilePos) + kCrLf + QStringLiteral("fCount: ") + ThousandsStr(Count));
+    const int64_t got = Platform::FileRead(iFileHandle, iVar, Count);
+    if (got != int64_t(Count))
+        Fail(s_CannotRead,
+             QStringLiteral(" (2)") + kCrLf + QuotedName() + kCrLf + QStringLiteral("fRead: ") + ThousandsStr(FilePos) +
+                 kCrLf + QStringLiteral("fCount: ") + ThousandsStr(Count),
+             got >= 0 ? QStringLiteral("The file ends before the bytes asked for.") : QString());
     FilePos += Count;
     return true;
 }

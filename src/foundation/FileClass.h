@@ -111,7 +111,9 @@ public:
 private:
     bool OpenWith(const QString& sFileName, Platform::TFileHandle (*open)(const QString&), bool readOnly,
                   const QString& failText, const QString& failDetail);
-    [[noreturn]] void Fail(const QString& text, const QString& detail);
+    // Shows the box and throws; reason (the system's error text when empty)
+    // goes into the exception's message only.
+    [[noreturn]] void Fail(const QString& text, const QString& detail, QString reason = QString());
     QString QuotedName() const;
     void Refill(const char* place);
     bool ReadLine(QByteArray& s, const char* place);
