@@ -8,8 +8,9 @@
 #include <QFileInfo>
 #include <QTableWidget>
 
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
-#include "platform/PlatformAnsi.h"
+#include "foundation/AnsiCodePage.h"
 #include "platform/PlatformLocale.h"
 #include "reports/DbActDb.h"
 #include "symbols/Symbols.h"
@@ -248,14 +249,6 @@ int HexDigit(char16_t c) {
     return -1;
 }
 
-// Characters a file name may not hold, made "_"; "*" and "?" stay.
-QString SafeFileNamePart(QString text) {
-    for (QChar& c : text)
-        if (c.unicode() < 32 || QStringView(u"\"/:<>\\|").contains(c))
-            c = u'_';
-    return text;
-}
-
 }  // namespace
 
 // ---- Reading numbers ------------------------------------------------------
@@ -275,7 +268,7 @@ double TextToFloat(const QString& text) {
 
 double TextToDouble(const QString& text) { return TextToFloat(text); }
 
-double AnsiTextToFloat(const QByteArray& text) { return TextToFloat(Platform::AnsiToString(text)); }
+double AnsiTextToFloat(const QByteArray& text) { return TextToFloat(AnsiCodePage::ToUnicode(text)); }
 
 bool TryTextToFloat(const QString& text, double& value) {
     if (text.isEmpty())
@@ -291,7 +284,7 @@ bool TryTextToFloat(const QString& text, double& value) {
 bool TryTextToDouble(const QString& text, double& value) { return TryTextToFloat(text, value); }
 
 bool TryAnsiTextToFloat(const QByteArray& text, double& value) {
-    return TryTextToFloat(Platform::AnsiToString(text), value);
+    return TryTextToFloat(AnsiCodePage::ToUnicode(text), value);
 }
 
 bool TryTextToFloatNoThousands(const QString& text, double& value) {
@@ -337,7 +330,7 @@ bool TryTextToInt(const QString& text, int32_t& value) {
 }
 
 bool TryAnsiTextToInt(const QByteArray& text, int32_t& value) {
-    return TryTextToInt(Platform::AnsiToString(text), value);
+    return TryTextToInt(AnsiCodePage::ToUnicode(text), value);
 }
 
 bool TryTextToCardinal(const QString& text, uint32_t& value) {
@@ -517,7 +510,7 @@ QString DecodeUnicodeEscapes(const QByteArray& text) {
             result += QChar(char16_t(AnsiHexStrToInt(text.mid(i + 3, 4))));
             i += 7;
         } else {
-            result += Platform::AnsiToString(text.mid(i, 1));
+            result += AnsiCodePage::ToUnicode(text.mid(i, 1));
             ++i;
         }
     }
@@ -606,7 +599,7 @@ QByteArray AnsiStrFromCharArray(const char* characters, int count) {
 }
 
 QString StrFromCharArray(const char* characters, int count) {
-    return Platform::AnsiToString(AnsiStrFromCharArray(characters, count));
+    return AnsiCodePage::ToUnicode(AnsiStrFromCharArray(characters, count));
 }
 
 QByteArray PadAnsiWithNulls(const QByteArray& text, int length) {
@@ -676,7 +669,7 @@ bool IsValidFileName(const QString& name) {
 }
 
 void InsertIntoFileName(QString& fileName, const QString& text) {
-    const QString safe = SafeFileNamePart(text);
+    const QString safe = ReplaceInvalidFileNameChars(text);
     if (safe.isEmpty())
         return;
     // The last "." of the name itself, not of a folder above it.
