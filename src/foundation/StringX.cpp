@@ -1,7 +1,7 @@
 #include "foundation/StringX.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <QDir>
@@ -83,9 +83,9 @@ bool ParseReal(const QString& s, QChar decimalSeparator, double& value) {
     }
     if (i != n)
         return false;
-    bool ok = false;
-    const double v = QByteArray::fromStdString(ascii).toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+    if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(v))
         return false;
     value = v;
     return true;
@@ -157,7 +157,9 @@ QString FormatFixed(double value, int decimals, int precision, QChar decimalSepa
     int exponent = 0;
     if (magnitude != 0) {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.17e", magnitude);
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude,
+                                           std::chars_format::scientific, 17);
+        *written.ptr = 0;
         const char* e = std::strchr(buffer, 'e');
         digits += buffer[0];
         digits.append(buffer + 2, size_t(e - (buffer + 2)));
@@ -185,21 +187,26 @@ QString FormatFixed(double value, int decimals, int precision, QChar decimalSepa
         const int k = exponent - place;
         return k >= 0 && size_t(k) < digits.size() ? digits[size_t(k)] : '0';
     };
-    QString integer;
+    std::string integer;
     for (int place = std::max(exponent, 0); place >= 0; --place)
-        integer += QLatin1Char(digitAt(place));
-    while (integer.size() > 1 && integer.front() == u'0')
-        integer.remove(0, 1);
-    if (!thousands.isNull())
-        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
-            integer.insert(at, thousands);
-    QString fraction;
-    for (int place = -1; place >= -decimals; --place)
-        fraction += QLatin1Char(digitAt(place));
+        integer += digitAt(place);
+    const size_t firstDigit = std::min(integer.find_first_not_of('0'), integer.size() - 1);
+    integer.erase(0, firstDigit);
     const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    QString result = negative && !zero ? QStringLiteral("-") + integer : integer;
-    if (decimals > 0)
-        result += decimalSeparator + fraction;
+    QString result;
+    result.reserve(qsizetype(integer.size() + size_t(decimals) + 8));
+    if (negative && !zero)
+        result += u'-';
+    for (size_t i = 0; i < integer.size(); ++i) {
+        if (!thousands.isNull() && i > 0 && (integer.size() - i) % 3 == 0)
+            result += thousands;
+        result += QLatin1Char(integer[i]);
+    }
+    if (decimals > 0) {
+        result += decimalSeparator;
+        for (int place = -1; place >= -decimals; --place)
+            result += QLatin1Char(digitAt(place));
+    }
     return result;
 }
 
