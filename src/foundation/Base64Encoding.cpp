@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 
-#include "platform/PlatformAnsi.h"
+#include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 
 namespace Base64Encoding {
@@ -42,7 +42,7 @@ QString GetStringFromFile(const QString& FileName) {
 
 bool GetMemoryStreamFromString(const QString& Text, QBuffer& Stream) {
     try {
-        const QByteArray scratch = Platform::StringToAnsi(Text);
+        const QByteArray scratch = AnsiCodePage::FromUnicode(Text);
         QByteArray alphabet;
         alphabet.reserve(scratch.size());
         for (char c : scratch)

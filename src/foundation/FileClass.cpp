@@ -11,9 +11,9 @@
 #include <QThread>
 
 #include "app/Strings.h"
+#include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
-#include "platform/PlatformAnsi.h"
 
 namespace {
 
@@ -281,7 +281,7 @@ bool TFileClass::fReadLn(QString& s) {
     QByteArray bytes;
     if (!ReadLine(bytes, " (5)"))
         return false;
-    s = Platform::AnsiToString(bytes);
+    s = AnsiCodePage::ToUnicode(bytes);
     return true;
 }
 
@@ -346,7 +346,7 @@ bool TFileClass::fWriteLn(const QByteArray& s) {
 
 bool TFileClass::fWriteLnAnsi(const QByteArray& s) { return fWriteLn(s); }
 
-bool TFileClass::fWriteLnAnsi(const QString& s) { return fWriteLn(Platform::StringToAnsi(s)); }
+bool TFileClass::fWriteLnAnsi(const QString& s) { return fWriteLn(AnsiCodePage::FromUnicode(s)); }
 
 bool TFileClass::fWriteLnUtf8(const QString& s) { return fWriteLn(s.toUtf8()); }
 

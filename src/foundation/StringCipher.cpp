@@ -4,7 +4,7 @@
 #include <optional>
 #include <openssl/evp.h>
 
-#include "platform/PlatformAnsi.h"
+#include "foundation/AnsiCodePage.h"
 #include "foundation/Sha1Digest.h"
 #include "platform/PlatformRegistry.h"
 
@@ -70,7 +70,7 @@ QString StringCipherProgramText() {
 void ResetStringCipherProgramText() { ProgramText().reset(); }
 
 QString EncipherString(const QString& Text, const QString& PassPhrase) {
-    QByteArray bytes = Platform::StringToAnsi(Text);
+    QByteArray bytes = AnsiCodePage::FromUnicode(Text);
     const int pad = kBlock - int(bytes.size() % kBlock);
     bytes.append(pad, char(pad));
     const std::optional<QByteArray> cipher = Crypt(bytes, KeyAndIv(PassPhrase), true);
@@ -87,5 +87,5 @@ QString DecipherString(const QString& CipherText, const QString& PassPhrase) {
         return QString();
     const int pad = static_cast<unsigned char>(plain->back());
     const qsizetype keep = plain->size() - pad;
-    return keep > 0 ? Platform::AnsiToString(plain->left(keep)) : QString();
+    return keep > 0 ? AnsiCodePage::ToUnicode(plain->left(keep)) : QString();
 }
