@@ -132,6 +132,25 @@ bool TWorkFile::CopyFrom(const QString& sourceName)
     return ok;
 }
 
+bool TWorkFile::CopyTo(const QString& dest)
+{
+    if (Fd < 0)
+        return false;
+    const int out = ::open(Native(dest).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0)
+        return false;
+    std::vector<char> buffer(WindowSize);
+    bool ok = true;
+    for (uint32_t pos = 0; pos < FileSize && ok;) {
+        const uint32_t chunk = std::min<uint32_t>(WindowSize, FileSize - pos);
+        ok = FullPread(Fd, buffer.data(), chunk, pos) && FullPwrite(out, buffer.data(), chunk, pos);
+        pos += chunk;
+    }
+    ok = ::fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    return ok;
+}
+
 bool TWorkFile::FillWindow(uint32_t pos)
 {
     if (Window.size() != WindowSize)

@@ -22,6 +22,10 @@ public:
     // 4 GiB or more.
     bool CopyFrom(const QString& sourceName);
 
+    // Writes the whole file into a new file dest (replacing it) and makes
+    // sure it reached the disk.
+    bool CopyTo(const QString& dest);
+
     bool ReadAt(uint32_t pos, void* data, uint32_t count);
     bool WriteAt(uint32_t pos, const void* data, uint32_t count);
     uint32_t Size() const { return FileSize; }
