@@ -171,10 +171,9 @@ bool TKmd::SaveFileNameInHeader(const QString& fileName)
     }
     FileHeader.FileNamePosition = pos;
     FileHeader.FileNameSize = size;
-    if (!FileHeader.Write(WorkFile))
-        return false;
-    WorkFile.Flush();
-    return true;
+    // No flush to disk here: at opening it would force the whole fresh copy
+    // out, and until the first edit the map file itself holds everything.
+    return FileHeader.Write(WorkFile);
 }
 
 bool TKmd::LoadKmd(bool AsTemplate)
