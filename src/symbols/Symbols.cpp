@@ -14,3 +14,5 @@ int32_t Symbols::MinimumRecordSize(uint8_t symbolType)
     default: return 0;
     }
 }
+
+bool Symbols::IsValidSymbolNumber(int32_t number) { return number > 0 && number <= MaxSymbolNumber; }

@@ -68,6 +68,10 @@ public:
 
 namespace Symbols {
 
+// A symbol number as stored (× 1000) lies in 1 .. 1,999,999,999.
+constexpr int32_t MaxSymbolNumber = 1999999999;
+bool IsValidSymbolNumber(int32_t number);
+
 // Smallest record of each symbol type the loader accepts; 0 for an unknown type.
 int32_t MinimumRecordSize(uint8_t symbolType);
 // Checks and repairs a record just read; the symbol subsystem fills this in.
