@@ -10,6 +10,7 @@
 #include "document/EkmdCrypt.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "print/Layout.h"
 #include "print/ThematicMap.h"
 #include "reports/Db.h"
@@ -573,15 +574,9 @@ void SetObjectStatusByCheckingRouteVisibility(uint32_t block, uint32_t place)
             InternalErrorMessage(QStringLiteral("Index.SetObjectStatusByCheckingRouteVisibility ") + QString::number(l));
             return;
         }
-        bool found = false;
-        if (LMain.IsCsRoute()) {
-            const QStringList parts = LMain.ObjectString.split(QLatin1Char('\t'));
-            for (qsizetype i = 1; i < parts.size(); ++i)
-                if (parts[i].startsWith(QLatin1Char('s')))
-                    found = parts[i].mid(1) == QLatin1String("1") || found;
-            if (!found)
-                return;
-        }
+        // A route stays hidden unless its object string says it is shown.
+        if (LMain.IsCsRoute() && GetIntField(LMain.ObjectString, QLatin1Char('s'), 0) != 1)
+            return;
     }
     e->Status = isNormal;
 }

@@ -16,6 +16,7 @@
 #include "exchange/AutomaticProcessing.h"
 #include "exchange/Export.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "online/DownloadUpdate.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
@@ -50,48 +51,6 @@ QString WorkFileName(int number)
 }
 
 QString QuotedName(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
-// Stand-ins until the foundation's parameter-string getters are in: a coded
-// field is a TAB, its code letter and the value up to the next TAB.
-QString Field(const QString& s, char code, bool& found)
-{
-    const QStringList parts = s.split(QLatin1Char('\t'));
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        if (!parts[i].isEmpty() && parts[i].at(0) == QLatin1Char(code)) {
-            found = true;
-            return parts[i].mid(1);
-        }
-    found = false;
-    return QString();
-}
-
-double RealField(const QString& s, char code, double def)
-{
-    bool found = false;
-    QString v = Field(s, code, found);
-    if (!found)
-        return def;
-    v.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? d : def;
-}
-
-int IntField(const QString& s, char code, int def)
-{
-    bool found = false;
-    const QString v = Field(s, code, found);
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    return found && ok ? i : def;
-}
-
-bool BoolField(const QString& s, char code, bool def)
-{
-    bool found = false;
-    const QString v = Field(s, code, found);
-    return found ? v == QLatin1String("1") : def;
-}
 
 }
 
@@ -350,34 +309,34 @@ void TKmd::Init(bool /*AsSecondary*/)
 {
     try {
         const QString& v = View->ParameterString;
-        View->Offset = {int32_t(std::nearbyint(RealField(v, 'x', 0) * MapUnitsPerMm)),
-                        int32_t(std::nearbyint(RealField(v, 'y', 0) * MapUnitsPerMm))};
-        View->Zoom = RealField(v, 'z', 1);
+        View->Offset = {int32_t(std::nearbyint(GetFloatField(v, QLatin1Char('x'), 0) * MapUnitsPerMm)),
+                        int32_t(std::nearbyint(GetFloatField(v, QLatin1Char('y'), 0) * MapUnitsPerMm))};
+        View->Zoom = GetFloatField(v, QLatin1Char('z'), 1);
         ScaleCs->LoadDataFromParameterStrings();
         OffsetShiftX = 0;
         OffsetShiftY = 0;
         ScaleCs->IsGridZoneValid(true);
         if (Symbols->SymList.IsNotEmpty()) {
-            Symbols->SymIndex = IntField(DisplayPar, 's', 0);
-            Symbols->SymTreeGroup = IntField(DisplayPar, 'g', -1);
+            Symbols->SymIndex = GetIntField(DisplayPar, QLatin1Char('s'), 0);
+            Symbols->SymTreeGroup = GetIntField(DisplayPar, QLatin1Char('g'), -1);
         }
         ImageObjects->LoadDataFromParameterStrings();
-        View->ViewMode = IntField(v, 'v', 0);
-        View->DraftPercMap = uint8_t(IntField(v, 'm', 50));
-        View->DraftPercBackgroundMap = uint8_t(IntField(v, 't', 50));
-        View->DraftPercMapOnlyFavorites = uint8_t(IntField(v, 'b', 50));
-        View->DraftPercBackgroundMapOnlyFavorites = uint8_t(IntField(v, 'c', 50));
-        View->HatchAreas = BoolField(v, 'h', false);
-        View->KeyLine = BoolField(v, 'k', false);
-        View->PrecisionZelk10 = BoolField(v, 'p', false);
-        Bm->Hide = BoolField(v, 'd', false);
-        HideMap = BoolField(v, 'i', false);
-        Layout->Hide = BoolField(v, 'l', false);
-        Cs->IsObjectsLocked = BoolField(Cs->OptionsPs, 'o', false);
-        Cs->IsCoursesLocked = BoolField(Cs->OptionsPs, 'q', false);
-        View->ShowRulers = BoolField(View->RulersPs, 's', false);
-        View->RulerOrigin = {IntField(View->RulersPs, 'x', 0), IntField(View->RulersPs, 'y', 0)};
-        View->ShowRulerGuides = BoolField(View->RulerGuidesPs, 's', false);
+        View->ViewMode = GetIntField(v, QLatin1Char('v'), 0);
+        View->DraftPercMap = uint8_t(GetIntField(v, QLatin1Char('m'), 50));
+        View->DraftPercBackgroundMap = uint8_t(GetIntField(v, QLatin1Char('t'), 50));
+        View->DraftPercMapOnlyFavorites = uint8_t(GetIntField(v, QLatin1Char('b'), 50));
+        View->DraftPercBackgroundMapOnlyFavorites = uint8_t(GetIntField(v, QLatin1Char('c'), 50));
+        View->HatchAreas = GetBoolField(v, QLatin1Char('h'), false);
+        View->KeyLine = GetBoolField(v, QLatin1Char('k'), false);
+        View->PrecisionZelk10 = GetBoolField(v, QLatin1Char('p'), false);
+        Bm->Hide = GetBoolField(v, QLatin1Char('d'), false);
+        HideMap = GetBoolField(v, QLatin1Char('i'), false);
+        Layout->Hide = GetBoolField(v, QLatin1Char('l'), false);
+        Cs->IsObjectsLocked = GetBoolField(Cs->OptionsPs, QLatin1Char('o'), false);
+        Cs->IsCoursesLocked = GetBoolField(Cs->OptionsPs, QLatin1Char('q'), false);
+        View->ShowRulers = GetBoolField(View->RulersPs, QLatin1Char('s'), false);
+        View->RulerOrigin = {GetIntField(View->RulersPs, QLatin1Char('x'), 0), GetIntField(View->RulersPs, QLatin1Char('y'), 0)};
+        View->ShowRulerGuides = GetBoolField(View->RulerGuidesPs, QLatin1Char('s'), false);
         Db->LoadDataFromOptionsParameterStrings();
         ThematicMap->LoadDataFromParameterStrings(-1, -1);
     } catch (const std::exception& e) {

@@ -1,7 +1,7 @@
 // KmdFile.cpp — header, entries and slots of the current map-file format.
 #include "document/KmdFile.h"
 
-#include <QFile>
+#include "foundation/FileClass.h"
 
 #include "document/WorkFile.h"
 #include "foundation/Messages.h"
@@ -44,13 +44,20 @@ bool TFileHeader::Write(TWorkFile& file) const
 bool TFileHeader::ReadFromFilename(const QString& fileName)
 {
     *this = TFileHeader();
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
+    try {
+        TFileClass file;
+        if (!file.fOpenReadOnly(fileName))
+            throw EFileError(fileName);
+        QByteArray bytes(qsizetype(std::min<uint32_t>(file.fSize(), Size())), '\0');
+        if (!file.fRead(bytes.data(), uint32_t(bytes.size())))
+            throw EFileError(fileName);
+        FromBytes(bytes);
+        return true;
+    } catch (const EFileError&) {
         InternalErrorMessage(QStringLiteral("TFileHeader.ReadFromFilename()\n") + fileName);
+        *this = TFileHeader();
         return false;
     }
-    FromBytes(f.read(Size()));
-    return true;
 }
 
 QString TFileHeader::GetFileName(TWorkFile& file) const

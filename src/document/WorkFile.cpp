@@ -1,4 +1,5 @@
-// WorkFile.cpp — positional file access with an exclusive lock.
+// WorkFile.cpp — the work file of a document: exclusive creation, reads
+// through a window, the copy of the map file.
 #include "document/WorkFile.h"
 
 #include <algorithm>
@@ -18,36 +19,6 @@ constexpr uint64_t MaxFileSize = 0xFFFFFFFFull;   // positions are 32-bit
 
 QByteArray Native(const QString& name) { return QFile::encodeName(name); }
 
-bool FullPread(int fd, char* data, size_t count, off_t pos)
-{
-    while (count > 0) {
-        const ssize_t n = ::pread(fd, data, count, pos);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        count -= size_t(n);
-        pos += n;
-    }
-    return true;
-}
-
-bool FullPwrite(int fd, const char* data, size_t count, off_t pos)
-{
-    while (count > 0) {
-        const ssize_t n = ::pwrite(fd, data, count, pos);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        count -= size_t(n);
-        pos += n;
-    }
-    return true;
-}
-
 }
 
 TWorkFile::~TWorkFile() { Close(); }
@@ -55,18 +26,22 @@ TWorkFile::~TWorkFile() { Close(); }
 bool TWorkFile::CreateExclusive(const QString& fileName)
 {
     Close();
-    // O_EXCL makes the name ours or fails: no window between a check and the creation.
+    // O_EXCL makes the name ours or fails: no window between a check and the
+    // creation. The file class then opens it and holds it exclusively.
     const int fd = ::open(Native(fileName).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    ::close(fd);
+    try {
+        if (!File.fOpen(fileName)) {
+            ::unlink(Native(fileName).constData());
+            return false;
+        }
+    } catch (const EFileError&) {
         ::unlink(Native(fileName).constData());
         return false;
     }
-    Fd = fd;
-    Locked = true;
-    ReadOnly = false;
+    Created = true;
     FileSize = 0;
     Name = fileName;
     return true;
@@ -75,24 +50,26 @@ bool TWorkFile::CreateExclusive(const QString& fileName)
 bool TWorkFile::OpenReadOnly(const QString& fileName)
 {
     Close();
-    const int fd = ::open(Native(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || uint64_t(st.st_size) > MaxFileSize) {
-        ::close(fd);
+    try {
+        if (!File.fOpenReadOnly(fileName))
+            return false;
+        const int64_t size = Platform::FileSize(File.iFileHandle);
+        if (size < 0 || uint64_t(size) > MaxFileSize) {
+            File.fClose();
+            return false;
+        }
+        FileSize = uint32_t(size);
+    } catch (const EFileError&) {
         return false;
     }
-    Fd = fd;
-    ReadOnly = true;
-    FileSize = uint32_t(st.st_size);
+    Created = false;
     Name = fileName;
     return true;
 }
 
 bool TWorkFile::CopyFrom(const QString& sourceName)
 {
-    if (Fd < 0 || ReadOnly)
+    if (!File.IsOpen || File.ReadOnly)
         return false;
     const int src = ::open(Native(sourceName).constData(), O_RDONLY | O_CLOEXEC);
     if (src < 0)
@@ -102,53 +79,50 @@ bool TWorkFile::CopyFrom(const QString& sourceName)
         ::close(src);
         return false;
     }
+    // The kernel copies without passing the bytes through us, several times
+    // faster than a read and write loop for a big map.
     off_t inPos = 0;
     off_t outPos = FileSize;
     uint64_t left = uint64_t(st.st_size);
-    bool ok = true;
-    // The kernel copies without passing the bytes through us; fall back to
-    // read and write where it cannot (other file systems, old kernels).
     while (left > 0) {
-        const ssize_t n = ::copy_file_range(src, &inPos, Fd, &outPos, size_t(left), 0);
+        const ssize_t n = ::copy_file_range(src, &inPos, File.iFileHandle, &outPos, size_t(left), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         left -= uint64_t(n);
     }
-    if (left > 0) {
-        std::vector<char> buffer(WindowSize);
-        while (left > 0 && ok) {
-            const size_t chunk = size_t(std::min<uint64_t>(left, buffer.size()));
-            ok = FullPread(src, buffer.data(), chunk, inPos) && FullPwrite(Fd, buffer.data(), chunk, outPos);
-            inPos += off_t(chunk);
-            outPos += off_t(chunk);
-            left -= chunk;
-        }
-    }
     ::close(src);
-    FileSize = uint32_t(outPos);
     WindowLen = 0;
-    return ok;
+    if (left == 0) {
+        FileSize = uint32_t(outPos);
+        return true;
+    }
+    // Where the kernel cannot (other file systems), the file class copies.
+    if (::ftruncate(File.iFileHandle, off_t(FileSize)) != 0)
+        return false;
+    try {
+        if (!File.fSeek(FileSize) || !File.fCopyFrom(sourceName))
+            return false;
+    } catch (const EFileError&) {
+        return false;
+    }
+    FileSize = uint32_t(FileSize + uint64_t(st.st_size));
+    return true;
 }
 
 bool TWorkFile::CopyTo(const QString& dest)
 {
-    if (Fd < 0)
+    return File.IsOpen && File.CopyOpenFile(dest);
+}
+
+bool TWorkFile::Read(uint32_t pos, void* data, uint32_t count)
+{
+    try {
+        return File.fSeek(pos) && File.fRead(data, count);
+    } catch (const EFileError&) {
         return false;
-    const int out = ::open(Native(dest).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0)
-        return false;
-    std::vector<char> buffer(WindowSize);
-    bool ok = true;
-    for (uint32_t pos = 0; pos < FileSize && ok;) {
-        const uint32_t chunk = std::min<uint32_t>(WindowSize, FileSize - pos);
-        ok = FullPread(Fd, buffer.data(), chunk, pos) && FullPwrite(out, buffer.data(), chunk, pos);
-        pos += chunk;
     }
-    ok = ::fsync(out) == 0 && ok;
-    ok = ::close(out) == 0 && ok;
-    return ok;
 }
 
 bool TWorkFile::FillWindow(uint32_t pos)
@@ -157,7 +131,7 @@ bool TWorkFile::FillWindow(uint32_t pos)
         Window.resize(WindowSize);
     const uint32_t len = std::min<uint32_t>(WindowSize, FileSize - pos);
     WindowLen = 0;
-    if (!FullPread(Fd, Window.data(), len, pos))
+    if (!Read(pos, Window.data(), len))
         return false;
     WindowPos = pos;
     WindowLen = len;
@@ -166,12 +140,12 @@ bool TWorkFile::FillWindow(uint32_t pos)
 
 bool TWorkFile::ReadAt(uint32_t pos, void* data, uint32_t count)
 {
-    if (Fd < 0 || uint64_t(pos) + count > FileSize)
+    if (!File.IsOpen || uint64_t(pos) + count > FileSize)
         return false;
     if (count == 0)
         return true;
     if (count > WindowSize / 4)
-        return FullPread(Fd, static_cast<char*>(data), count, pos);
+        return Read(pos, data, count);
     const bool inWindow = pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen;
     if (!inWindow && !FillWindow(pos))
         return false;
@@ -181,10 +155,14 @@ bool TWorkFile::ReadAt(uint32_t pos, void* data, uint32_t count)
 
 bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
 {
-    if (Fd < 0 || ReadOnly || uint64_t(pos) + count > MaxFileSize)
+    if (!File.IsOpen || File.ReadOnly || uint64_t(pos) + count > MaxFileSize)
         return false;
-    if (!FullPwrite(Fd, static_cast<const char*>(data), count, pos))
+    try {
+        if (!File.fSeek(pos) || !File.fWrite(data, count))
+            return false;
+    } catch (const EFileError&) {
         return false;
+    }
     FileSize = std::max<uint32_t>(FileSize, pos + count);
     // Keep the read window true to the file.
     const uint64_t from = std::max<uint64_t>(pos, WindowPos);
@@ -196,17 +174,14 @@ bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
 
 void TWorkFile::Flush()
 {
-    if (Fd >= 0 && !ReadOnly)
-        ::fdatasync(Fd);
+    if (File.IsOpen && !File.ReadOnly)
+        File.fFlush();
 }
 
 void TWorkFile::Close()
 {
-    if (Fd >= 0)
-        ::close(Fd);   // also releases the lock
-    Fd = -1;
-    Locked = false;
-    ReadOnly = false;
+    File.fClose();   // also releases the lock
+    Created = false;
     FileSize = 0;
     WindowLen = 0;
 }
@@ -214,8 +189,8 @@ void TWorkFile::Close()
 void TWorkFile::Delete()
 {
     // Remove only what we created; a file opened in place is the user's. The
-    // name goes while the lock is still held, so no one sees it unlocked.
-    if (Locked && !Name.isEmpty())
+    // name goes while the file is still held, so no one sees it unlocked.
+    if (Created && !Name.isEmpty())
         ::unlink(Native(Name).constData());
     Close();
 }

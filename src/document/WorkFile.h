@@ -6,6 +6,11 @@
 #include <vector>
 #include <QString>
 
+#include "foundation/FileClass.h"
+
+// File access goes through the program's file class, whose open holds the
+// file exclusively (a whole-file lock) until it is closed; this layer adds the
+// exclusive creation, the read window and the fast copy.
 class TWorkFile {
 public:
     TWorkFile() = default;
@@ -34,17 +39,19 @@ public:
     // Closes and removes the file.
     void Delete();
 
-    bool IsOpen() const { return Fd >= 0; }
-    bool IsReadOnly() const { return ReadOnly; }
-    bool IsLocked() const { return Locked; }
+    bool IsOpen() const { return File.IsOpen; }
+    bool IsReadOnly() const { return File.ReadOnly; }
+    // We made this file and hold it; it goes when the document is released.
+    bool IsLocked() const { return Created && File.IsOpen; }
     const QString& FileName() const { return Name; }
+
+    TFileClass File;
 
 private:
     bool FillWindow(uint32_t pos);
+    bool Read(uint32_t pos, void* data, uint32_t count);
 
-    int Fd = -1;
-    bool ReadOnly = false;
-    bool Locked = false;
+    bool Created = false;
     uint32_t FileSize = 0;
     QString Name;
     std::vector<char> Window;

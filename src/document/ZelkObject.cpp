@@ -11,7 +11,8 @@
 #include "document/Kmd.h"
 #include "document/MatrixPolyRect.h"
 #include "foundation/Messages.h"
-#include <zlib.h>
+#include "foundation/Crc32.h"
+#include "foundation/StringX.h"
 
 namespace {
 
@@ -455,43 +456,12 @@ void TZelkObject::PolyToAllStrings()
     nDatabaseString = 0;
 }
 
-namespace {
-
-// Stand-ins until the foundation's parameter-string getters and string hash
-// are in: the first field runs to the first TAB; a coded field is a TAB, its
-// code letter and the value up to the next TAB.
-QString FirstField(const QString& s)
-{
-    const qsizetype tab = s.indexOf(QLatin1Char('\t'));
-    return tab < 0 ? s : s.left(tab);
-}
-
-QString CodedField(const QString& s, QChar code)
-{
-    const QStringList parts = s.split(QLatin1Char('\t'));
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        if (!parts[i].isEmpty() && parts[i].at(0) == code)
-            return parts[i].mid(1);
-    return QString();
-}
-
-// The low byte of the CRC-32 of the UTF-8 text; 1 instead of 0.
-uint8_t OneByteHash(const QString& s)
-{
-    const QByteArray utf8 = s.toUtf8();
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(utf8.constData()), uInt(utf8.size()));
-    const uint8_t b = uint8_t(crc & 0xFF);
-    return b == 0 ? 1 : b;
-}
-
-}
-
 uint8_t TZelkObject::GetDatabaseStringHash(bool isKeyValue) const
 {
     if (DatabaseString.isEmpty())
         return 0;
     try {
-        return OneByteHash(isKeyValue ? FirstField(DatabaseString) : CodedField(DatabaseString, QLatin1Char('d')));
+        return StringHashByte(isKeyValue ? GetFirstField(DatabaseString) : GetStrField(DatabaseString, QLatin1Char('d')));
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TZelkObject.GetDatabaseStringHash()"), QString::fromLocal8Bit(e.what()));
         return 0;

@@ -56,6 +56,16 @@ TObjectIndex EntryInFile(const QString& workFile, const TKmd& kmd, uint32_t l)
     return e;
 }
 
+// The header as it lies on disk, read past the lock the document holds.
+TFileHeader HeaderOnDisk(const QString& fileName)
+{
+    QFile f(fileName);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    TFileHeader h;
+    h.FromBytes(f.read(60));
+    return h;
+}
+
 class KmdTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -217,9 +227,7 @@ TEST_F(KmdTest, TheTwoHundredFiftySeventhObjectStartsTheSecondBlock) {
         ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
         if (i == 0) {
             EXPECT_NE(kmd->FileHeader.ObjectIndexBlockPosition, 0u);
-            TFileHeader onDisk;
-            ASSERT_TRUE(onDisk.ReadFromFilename(kmd->WorkFile.FileName()));
-            EXPECT_EQ(onDisk.ObjectIndexBlockPosition, kmd->FileHeader.ObjectIndexBlockPosition);
+            EXPECT_EQ(HeaderOnDisk(kmd->WorkFile.FileName()).ObjectIndexBlockPosition, kmd->FileHeader.ObjectIndexBlockPosition);
         }
         EXPECT_EQ(kmd->GetNumberOfObjectIndexLists(), i < 256 ? 1u : 2u);
     }
@@ -464,9 +472,9 @@ TEST_F(KmdTest, WorkFilesTakeTheLowestFreeNumberAndAreLockedWhileOpen) {
     EXPECT_FALSE(IsWorkFileInUse(folder + QStringLiteral("zelk_temp9999.~cd")));   // missing
 
     // The header of the work file names the map it belongs to.
+    EXPECT_EQ(HeaderOnDisk(work).Version, 2018);
     TFileHeader h;
-    ASSERT_TRUE(h.ReadFromFilename(work));
-    EXPECT_EQ(h.Version, 2018);
+    EXPECT_FALSE(h.ReadFromFilename(work));   // held by the document
     ReleaseMap(kmd);
     EXPECT_FALSE(QFile::exists(work));
 }
