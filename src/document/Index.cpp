@@ -15,6 +15,7 @@
 #include "print/ThematicMap.h"
 #include "reports/Db.h"
 #include "symbols/Symbols.h"
+#include "tools/EditSys.h"
 #include "window/Undo.h"
 #include "window/Work.h"
 
@@ -24,7 +25,6 @@ TZelkObject UndoMain;
 TMainObjectIndex OldMainObjectIndex;
 bool ObjectChangePrepared = false;
 LRect SelectionExtent;
-bool ObjectsMarkedForEditing = false;
 
 namespace {
 
@@ -267,7 +267,7 @@ bool TKmd::GetObject(uint32_t l, TZelkObject& object, bool checkDeletedForUndo)
     }
     object.PolyToAllStrings();
     const TObjectIndexBlock* block = Block((l - 1) / 256);
-    object.SetMarked(ObjectsMarkedForEditing && block->Selected.test((l - 1) % 256));
+    object.SetMarked(EditSys::MarkingState && block->Selected.test((l - 1) % 256));
     return true;
 }
 

@@ -21,8 +21,6 @@ extern TMainObjectIndex OldMainObjectIndex;
 extern bool ObjectChangePrepared;
 // The extent of the selected objects (kept by the selection).
 extern LRect SelectionExtent;
-// Objects read while this is set carry their selection as their mark (editing marks).
-extern bool ObjectsMarkedForEditing;
 // Extent (0.01 mm) of the record that symbol look-up gives for unknown numbers.
 constexpr int32_t UnknownSymbolExtent = 32;
 

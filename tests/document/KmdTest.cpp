@@ -5,6 +5,7 @@
 
 #include "app/Strings.h"
 #include "document/Index.h"
+#include "course/Cs.h"
 #include "document/Kmd.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
@@ -501,4 +502,57 @@ TEST_F(KmdTest, FileNameSlotIsReusedWhenItFitsAndMovedWhenNot) {
     EXPECT_NE(kmd->FileHeader.FileNamePosition, pos);
     EXPECT_EQ(kmd->FileHeader.FileNameSize, 384u);
     EXPECT_EQ(kmd->FileHeader.GetFileName(kmd->WorkFile), longName);
+}
+
+TEST_F(KmdTest, CourseSettingReusesTheSpaceOfADeletedObjectOfEqualLength) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("cs.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    kmd->Cs->IsCourseSetting = true;
+    MakeObject(102000, 2, 8);   // 56 + 64 = 120 bytes
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    MakeObject(102000, 2, 8);
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    const uint32_t pos = kmd->Entry(1)->Pos;
+    kmd->DeleteObject(1);
+    EXPECT_EQ(kmd->Entry(1)->Status, 0);
+    MakeObject(102000, 2, 9);   // 128 bytes: a new entry
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    EXPECT_EQ(MainObjectIndex.Index, 3u);
+    MakeObject(102000, 2, 8);   // 120 bytes: takes the deleted one's place
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    EXPECT_EQ(MainObjectIndex.Index, 1u);
+    EXPECT_EQ(kmd->Entry(1)->Pos, pos);
+    EXPECT_EQ(kmd->nIndex, 3u);
+}
+
+TEST_F(KmdTest, ExtentsGrowBySymbolOrObjectSize) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("ext.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    struct Case { const char* what; int32_t sym; uint8_t otp; int16_t width, diam; int32_t margin; };
+    const Case cases[] = {
+        {"point of a missing symbol", 999000, 1, 0, 0, 8192},
+        {"line of a missing symbol", 999000, 2, 0, 0, 256},
+        {"graphic line", -2, 2, 50, 0, 256 * 26},
+        {"dot", -2, 12, 0, 300, 300 * 128},
+        {"circle", -2, 11, 20, 300, 320 * 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LMain.Init(c.sym, c.otp, 0, 0);
+        LMain.LineWidth = c.width;
+        LMain.DiamFlags = c.diam;
+        LMain.AddPoint({25600 | Bez1Flag, 51200 | CornerFlag});
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+        const LRect rc = kmd->Entry(MainObjectIndex.Index)->rc;
+        const bool flagsKept = c.otp == 11 || c.otp == 12;   // circles take the centre as stored
+        const int32_t x = flagsKept ? 25600 | Bez1Flag : 25600, y = flagsKept ? 51200 | CornerFlag : 51200;
+        EXPECT_EQ(rc, (LRect{x - c.margin, y - c.margin, x + c.margin, y + c.margin}));
+    }
+    LMain.Init(-2, 7, 0, 0);
+    for (TPoint p : {TPoint{0, 0}, TPoint{2560 | 3, 0}, TPoint{2560, 2560}, TPoint{0, 2560}})
+        LMain.AddPoint(p);
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    ASSERT_TRUE(kmd->GetObject(MainObjectIndex.Index, LMain, false));
+    EXPECT_EQ(LMain.Ang, 0);
+    EXPECT_EQ(LMain.Poly[1], (TPoint{2560, 0}));
 }
