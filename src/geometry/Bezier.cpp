@@ -15,6 +15,32 @@ namespace {
 
 constexpr int32_t Mask = -256;
 
+// Half of a sum rounded to the even neighbour, in integers.
+inline int32_t HalfEven(int64_t sum) {
+    const int64_t q = sum >> 1;  // floor
+    if ((sum & 1) == 0)
+        return int32_t(q);
+    return int32_t((q & 1) ? q + 1 : q);
+}
+
+inline void Mid(TPoint p, TPoint q, TPoint& m) {
+    m.x = HalfEven(int64_t(p.x) + q.x);
+    m.y = HalfEven(int64_t(p.y) + q.y);
+}
+
+// GetPoint2PointDistance(p, q) > limit, with the root taken only near the limit.
+inline bool FartherThan(TPoint p, TPoint q, int64_t limit) {
+    const double dx = double((int64_t(q.x) & Mask) - (int64_t(p.x) & Mask));
+    const double dy = double((int64_t(q.y) & Mask) - (int64_t(p.y) & Mask));
+    const double d2 = dx * dx + dy * dy;
+    const double lo = double(limit), hi = double(limit + 1);
+    if (d2 < lo * lo)
+        return false;
+    if (d2 > hi * hi)
+        return true;
+    return Calc::GetPoint2PointDistance(p, q) > limit;
+}
+
 struct Flattener {
     TDPoly& out;
     int32_t outStart;
@@ -41,14 +67,14 @@ struct Flattener {
     }
 
     void Subdivide(TPoint p0, TPoint p1, TPoint p2, TPoint p3, int32_t depth) {
-        if (depth <= maxDepth && (depth <= 1 || Calc::GetPoint2PointDistance(p0, p3) > chord)) {
+        if (depth <= maxDepth && (depth <= 1 || FartherThan(p0, p3, chord))) {
             TPoint q0, q1, q2, r0, r1, s;
-            MidPoint(p0, p1, q0);
-            MidPoint(p1, p2, q1);
-            MidPoint(p2, p3, q2);
-            MidPoint(q0, q1, r0);
-            MidPoint(q1, q2, r1);
-            MidPoint(r0, r1, s);
+            Mid(p0, p1, q0);
+            Mid(p1, p2, q1);
+            Mid(p2, p3, q2);
+            Mid(q0, q1, r0);
+            Mid(q1, q2, r1);
+            Mid(r0, r1, s);
             Subdivide(p0, q0, r0, s, depth + 1);
             Subdivide(s, r1, q2, p3, depth + 1);
             return;
@@ -119,8 +145,7 @@ void Casteljau(TPoint p0, TPoint p1, TPoint p2, TPoint p3, double t, TPoint& q0,
 } // namespace
 
 void MidPoint(TPoint p, TPoint q, TPoint& m) {
-    m.x = int32_t(RoundEven((double(p.x) + q.x) / 2));
-    m.y = int32_t(RoundEven((double(p.y) + q.y) / 2));
+    Mid(p, q, m);
 }
 
 int32_t FlattenBezier(const TDPoly& poly, TDPoly& out, int32_t index, int32_t outStart, int32_t maxDepth,

@@ -9,8 +9,17 @@
 
 namespace Calc {
 
-// Rounds to the nearest integer, halves to the even neighbour.
-inline int64_t RoundEven(double d) { return std::llrint(d); }
+// Rounds to the nearest integer, halves to the even neighbour (the default
+// rounding mode). Adding and taking away 1.5 * 2^52 rounds without a library
+// call for every value below 2^51 in size.
+inline int64_t RoundEven(double d) {
+    constexpr double Shift = 6755399441055744.0;
+    if (d > -2251799813685248.0 && d < 2251799813685248.0) {
+        const double shifted = d + Shift;
+        return int64_t(shifted - Shift);
+    }
+    return std::llrint(d);
+}
 
 // A rectangle of reals.
 struct TFRect {

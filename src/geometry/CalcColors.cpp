@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "render/GraphSys.h"
 
@@ -23,14 +24,7 @@ inline int32_t RoundByte(double v) { return int32_t(RoundEven(v)); }
 QString Details(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // At most one decimal with "." as the point, a trailing zero and point dropped.
-QString TrimmedOneDecimal(double v) {
-    QString s = QString::number(v, 'f', 1);
-    if (s.endsWith(QLatin1String(".0")))
-        s.chop(2);
-    if (s == QLatin1String("-0"))
-        s = QStringLiteral("0");
-    return s;
-}
+QString TrimmedOneDecimal(double v) { return FloatToTrimmedPointStr(v, 0, 1); }
 
 template <typename Image> int32_t ColumnCount(const Image& img) { return img.empty() ? 0 : int32_t(img[0].size()); }
 

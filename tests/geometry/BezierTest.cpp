@@ -135,3 +135,23 @@ TEST(CalcLength, ClosesRingsFollowedByAHole) {
     ASSERT_EQ(n, 4);
     EXPECT_NEAR(Calc::GetPolyLength(arc, n), 1000 * (Pi / 2 - 0.01), 1.0);
 }
+
+TEST(BezierFlatten, MidpointsRoundHalvesToEven) {
+    const std::pair<int32_t, int32_t> sums[] = {{1, 0}, {3, 0}, {-1, 0}, {-3, 0}, {5, 0}, {-5, 0}, {7, 2}};
+    const int32_t expected[] = {0, 2, 0, -2, 2, -2, 4};
+    for (size_t k = 0; k < std::size(sums); ++k) {
+        TPoint m;
+        MidPoint(TPoint{sums[k].first, 0}, TPoint{sums[k].second, 0}, m);
+        EXPECT_EQ(m.x, expected[k]) << sums[k].first << "+" << sums[k].second;
+    }
+    uint32_t seed = 12345;
+    for (int k = 0; k < 10000; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        const int32_t a = int32_t(seed) >> 2;
+        seed = seed * 1664525u + 1013904223u;
+        const int32_t b = int32_t(seed) >> 2;
+        TPoint m;
+        MidPoint(TPoint{a, b}, TPoint{b, a}, m);
+        ASSERT_EQ(m.x, int32_t(std::llrint((double(a) + b) / 2))) << a << " " << b;
+    }
+}
