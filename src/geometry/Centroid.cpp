@@ -78,18 +78,22 @@ TPoint CalculateCentroid(const TZelkObject& original) {
         const size_t m = xs.size();
         if (m <= 2)
             return result;
+        // Sums about the first vertex: the same centroid, with terms small
+        // enough for any map and no dependence on the distance from the origin.
+        const int64_t ox = xs[0], oy = ys[0];
         int64_t a2 = 0, sx = 0, sy = 0;
         for (size_t k = 0; k < m; ++k) {
             const size_t j = (k + 1) % m;
-            const int64_t c = xs[k] * ys[j] - xs[j] * ys[k];
+            const int64_t xk = xs[k] - ox, yk = ys[k] - oy, xj = xs[j] - ox, yj = ys[j] - oy;
+            const int64_t c = xk * yj - xj * yk;
             a2 += c;
-            sx += (xs[k] + xs[j]) * c;
-            sy += (ys[k] + ys[j]) * c;
+            sx += (xk + xj) * c;
+            sy += (yk + yj) * c;
         }
         const int64_t a = a2 / 2;
         if (a != 0) {
-            const int64_t cx = Calc::RoundEven(double(sx) / (6.0 * double(a)));
-            const int64_t cy = Calc::RoundEven(double(sy) / (6.0 * double(a)));
+            const int64_t cx = ox + Calc::RoundEven(double(sx) / (3.0 * double(a2)));
+            const int64_t cy = oy + Calc::RoundEven(double(sy) / (3.0 * double(a2)));
             result = TPoint{int32_t(cx * 256), int32_t(cy * 256)};
         } else {
             result = TPoint{int32_t((xs[0] + xs[1]) / 2 * 256), int32_t((ys[0] + ys[1]) / 2 * 256)};

@@ -37,9 +37,16 @@ TEST(Centroid, OfRingsLinesAndPoints) {
     // Collinear vertices: the midpoint of the first two.
     Load(obj, otArea, {U(0, 0), U(10, 0), U(30, 0)});
     EXPECT_EQ(CalculateCentroid(obj), U(5, 0));
-    // Far from the origin the sums do not overflow.
+    // Far from the origin the sums do not overflow, and a small odd area
+    // gives the same centroid there as near the origin.
     Load(obj, otArea, {U(1500000, 1500000), U(1500100, 1500000), U(1500100, 1500100), U(1500000, 1500100)});
     EXPECT_EQ(CalculateCentroid(obj), U(1500050, 1500050));
+    Load(obj, otArea, {U(0, 0), U(3, 0), U(0, 3)});
+    const TPoint near = CalculateCentroid(obj);
+    Load(obj, otArea, {U(4000000, -4000000), U(4000003, -4000000), U(4000000, -3999997)});
+    const TPoint far = CalculateCentroid(obj);
+    EXPECT_EQ(far.x - near.x, 4000000 * 256);
+    EXPECT_EQ(far.y - near.y, -4000000 * 256);
 }
 
 TEST(Centroid, TakesTheLargestRingAndOnlyVertices) {
