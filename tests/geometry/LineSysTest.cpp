@@ -300,3 +300,42 @@ TEST(LineSysProperty, LengthsAndPositionsAgreeWithShapely) {
         EXPECT_LE(Calc::GetPoint2PointDistance(WalkPoint, poly.back()), 256 + 128);
     }
 }
+
+TEST(LineSysSections, SideLineGapChangesCutTheMainLine) {
+    TZelkObject obj;
+    Load(obj, otLine, {U(0, 0), U(100, 0, LeftSidelineGapFlag), U(200, 0), U(300, 0, 0, RightSidelineGapFlag),
+                       U(400, 0, 0, RightSidelineGapFlag), U(500, 0)});
+    SplitIntoSegments(0, false);
+    // Cut wherever a side line starts or stops; the gap segments 3-4 and 4-5 stay one section.
+    ASSERT_EQ(nSegments, 4);
+    const uint32_t bounds[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 5}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(Segments[k].First, bounds[k][0]) << k;
+        EXPECT_EQ(Segments[k].Last, bounds[k][1]) << k;
+        EXPECT_FALSE(Segments[k].BeforeGapSegment) << k;
+    }
+}
+
+TEST(LineSysEdits, InsertsIntoTheClosingEdgeOfAnArea) {
+    TZelkObject obj;
+    obj.Otp = otArea;
+    const TDPoly ring{U(0, 0), U(100, 0), U(100, 100), U(0, 100), U(20, 20, 0, HoleFlag), U(40, 20), U(40, 40)};
+    std::copy(ring.begin(), ring.end(), obj.Poly.begin());
+    obj.nItem = uint32_t(ring.size());
+    uint32_t index = 3;
+    InsertPoint(obj, index, 0.5);
+    ASSERT_EQ(obj.nItem, 8u);
+    EXPECT_EQ(obj.Poly[4], U(0, 50));
+    EXPECT_EQ(index, 4u);
+    EXPECT_TRUE(obj.Poly[5].y & HoleFlag);
+    // The new vertex ends the ring; a point near the ring's start inserts nothing and goes back to it.
+    InsertPoint(obj, index, 0.99);
+    EXPECT_EQ(obj.nItem, 8u);
+    EXPECT_EQ(index, 0u);
+    // The hole's closing edge.
+    index = 7;
+    InsertPoint(obj, index, 0.5);
+    ASSERT_EQ(obj.nItem, 9u);
+    EXPECT_EQ(obj.Poly[8], U(30, 30));
+    EXPECT_EQ(index, 8u);
+}
