@@ -437,7 +437,7 @@ bool IsNorthingFirstGrid(int32_t key) {
 int32_t GetUtmZone(double latitude, double longitude) {
     const double zoneValue = std::floor(longitude / 6) + 31;
     // A value no integer can hold (or NaN) is the failure the report is for.
-    if (!std::isfinite(zoneValue) || std::fabs(zoneValue) > 1e6 || std::isnan(latitude)) {
+    if (!std::isfinite(zoneValue) || std::fabs(zoneValue) > 1e6) {
         InternalErrorMessage("CooSys.GetUtmZone");
         return 2001;
     }
