@@ -3,10 +3,9 @@
 
 #include <cmath>
 #include <exception>
-#include <QLocale>
 
 #include "app/Strings.h"
-#include "coords/PStringStandIn.h"
+#include "foundation/StringX.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "foundation/Messages.h"
 
@@ -470,7 +469,6 @@ bool IsUtmGrid(QString& ns, int32_t& zone, int32_t& centralMeridian) {
 }
 
 void UpdateGrid(int32_t key) {
-    using namespace PStringStandIn;
     try {
         TGridItem* row = nullptr;
         for (TGridItem& r : GridTable)
@@ -510,7 +508,7 @@ QString DegToDegMinText(double degrees, int decimals) {
     const double whole = std::trunc(degrees);
     const double minutes = (degrees - whole) * 60;
     return QString::number(int64_t(whole)) + QString::fromUtf8("° ")
-        + QLocale().toString(minutes, 'f', decimals) + "'";
+        + FloatToFixedStr(minutes, decimals) + "'";
 }
 
 }

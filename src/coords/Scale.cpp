@@ -5,7 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "coords/PStringStandIn.h"
+#include "foundation/StringX.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformRegistry.h"
@@ -82,8 +82,8 @@ TPoint RealWorld2Zelk(double easting, double northing) {
 TPoint RealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double northing) {
     int64_t x = 0, y = 0;
     if (!RealWorldToMap64(cs, easting, northing, x, y) || !FitsInt32(x) || !FitsInt32(y)) {
-        InternalErrorMessage("Scale.RealWorld2Zelk\r\nrX: " + PStringStandIn::FloatToPointStr(easting, 3)
-                             + "rY: " + PStringStandIn::FloatToPointStr(northing, 3));
+        InternalErrorMessage("Scale.RealWorld2Zelk\r\nrX: " + FloatToPointStr(easting, 3)
+                             + "rY: " + FloatToPointStr(northing, 3));
         return TPoint();
     }
     return TPoint{int32_t(x), int32_t(y)};

@@ -7,10 +7,9 @@
 #include <limits>
 
 #include "coords/CooSys.h"
-#include "coords/PStringStandIn.h"
+#include "foundation/StringX.h"
 #include "foundation/Messages.h"
 
-using namespace PStringStandIn;
 
 TScaleAndCooSystem::TLoadPString TScaleAndCooSystem::LoadPStringHook = nullptr;
 TScaleAndCooSystem::TSavePStringType TScaleAndCooSystem::SavePStringTypeHook = nullptr;
