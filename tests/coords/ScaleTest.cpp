@@ -179,6 +179,9 @@ TEST_F(ScaleConversions, PixelsAtZoomOne) {
     EXPECT_EQ(BezierTolerance, 128);   // 4 pixels of 0.32 mm in hundredths of a millimetre
     EXPECT_EQ(MarkSizeZelk, 3 * 8192 + 128);
     EXPECT_EQ(SelectToleranceZelk, 3 * 8192 + 128);
+    // Far beyond the drawing area the map point is held at ±2^30.
+    EXPECT_EQ(Screen2Zelk(QPoint(2000000000, -2000000000)), (TPoint{1073741568, 1073741568}));
+    EXPECT_EQ(Screen2Zelk(QPoint(-2000000000, 0)).x, -1073741824);
     EXPECT_EQ(Zelk2ScreenZoom1(81920), 10);
     EXPECT_EQ(Zelk2ScreenPointZoom1({8192, -16384}), QPoint(1, -2));
 }
