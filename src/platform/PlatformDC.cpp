@@ -1,0 +1,193 @@
+// PlatformDC.cpp — device contexts over QPainter on QImage rasters.
+#include "platform/PlatformDC.h"
+
+namespace Platform {
+
+TDeviceContext::~TDeviceContext() {
+    if (Painter.isActive())
+        Painter.end();
+}
+
+QImage* TDeviceContext::SelectImage(QImage* image) {
+    QImage* previous = Target;
+    if (Painter.isActive())
+        Painter.end();
+    Target = image;
+    if (Target && !Target->isNull())
+        Begin();
+    return previous;
+}
+
+void TDeviceContext::Begin() {
+    Painter.begin(Target);
+    // Pixels as GDI sets them: no smoothing here, the renderer's halving does it.
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    ApplyState();
+}
+
+void TDeviceContext::ApplyState() {
+    if (!Painter.isActive())
+        return;
+    Painter.setPen(Pen);
+    Painter.setBrush(Brush);
+    Painter.setCompositionMode(Xor ? QPainter::RasterOp_SourceXorDestination
+                                   : QPainter::CompositionMode_SourceOver);
+    if (ClipOn)
+        Painter.setClipPath(Clip);
+    else
+        Painter.setClipping(false);
+}
+
+void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
+    QPen pen(QColor::fromRgb(color));
+    pen.setWidth(width <= 1 ? 0 : width);
+    switch (shape) {
+    case TPenShape::Round:
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        break;
+    case TPenShape::MiterFlat:
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        break;
+    case TPenShape::BevelFlat:
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::BevelJoin);
+        break;
+    }
+    Pen = pen;
+    PenOn = true;
+    if (Painter.isActive())
+        Painter.setPen(Pen);
+}
+
+void TDeviceContext::SetNullPen() {
+    Pen = QPen(Qt::NoPen);
+    PenOn = false;
+    if (Painter.isActive())
+        Painter.setPen(Pen);
+}
+
+void TDeviceContext::SetSolidBrush(QRgb color) {
+    Brush = QBrush(QColor::fromRgb(color));
+    if (Painter.isActive())
+        Painter.setBrush(Brush);
+}
+
+void TDeviceContext::SetHatchBrush(QRgb color, THatch style, QPoint origin) {
+    static constexpr Qt::BrushStyle styles[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                                Qt::BDiagPattern};
+    Brush = QBrush(QColor::fromRgb(color), styles[int(style) & 3]);
+    if (Painter.isActive()) {
+        Painter.setBrush(Brush);
+        Painter.setBrushOrigin(origin);
+    }
+}
+
+void TDeviceContext::SetNullBrush() {
+    Brush = QBrush(Qt::NoBrush);
+    if (Painter.isActive())
+        Painter.setBrush(Brush);
+}
+
+void TDeviceContext::SetXorMode(bool on) {
+    Xor = on;
+    ApplyState();
+}
+
+void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
+    if (Painter.isActive() && count >= 2)
+        Painter.drawPolyline(points, count);
+}
+
+bool TDeviceContext::Polygon(const QPoint* points, int32_t count) {
+    if (!Painter.isActive() || count < 2)
+        return false;
+    Painter.drawPolygon(points, count, Qt::OddEvenFill);
+    return true;
+}
+
+void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
+    if (!Painter.isActive() || count < 2)
+        return;
+    QPainterPath path;
+    path.moveTo(points[0]);
+    for (int32_t i = 1; i < count; ++i)
+        path.lineTo(points[i]);
+    Painter.strokePath(path, Pen);
+}
+
+void TDeviceContext::Ellipse(const QRect& box) {
+    if (!Painter.isActive())
+        return;
+    const int w = PenOn ? std::max(1, Pen.width()) : 0;
+    if (!PenOn) {
+        Painter.drawEllipse(QRectF(box));
+        return;
+    }
+    // Inside frame: the pen's outer edge touches the box.
+    const double h = w / 2.0;
+    Painter.drawEllipse(QRectF(box).adjusted(h, h, -h, -h));
+}
+
+void TDeviceContext::Rectangle(const QRect& box) {
+    if (Painter.isActive())
+        Painter.drawRect(box.normalized());
+}
+
+void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
+    if (!Target || x < 0 || y < 0 || x >= Target->width() || y >= Target->height())
+        return;
+    if (ClipOn && !Clip.contains(QPointF(x + 0.5, y + 0.5)))
+        return;
+    if (Painter.isActive()) {
+        // Through the painter, so it stays in order with the other output.
+        Painter.save();
+        Painter.setPen(QColor::fromRgb(color));
+        Painter.drawPoint(x, y);
+        Painter.restore();
+    }
+}
+
+bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
+    if (!Target || count < 3)
+        return false;
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(points, points + count))));
+    path.closeSubpath();
+    if (!ClipOn) {
+        QPainterPath whole;
+        whole.addRect(QRectF(Target->rect()));
+        Clip = whole.intersected(path);
+    } else {
+        Clip = Clip.intersected(path);
+    }
+    ClipOn = true;
+    ApplyState();
+    return !Clip.isEmpty();
+}
+
+void TDeviceContext::SetClipRect(const QRect* rect) {
+    if (rect) {
+        Clip = QPainterPath();
+        Clip.addRect(QRectF(*rect));
+        ClipOn = true;
+    } else {
+        Clip = QPainterPath();
+        ClipOn = false;
+    }
+    ApplyState();
+}
+
+void TDeviceContext::CopyTo(TDeviceContext& target, const QRect& targetRect, const QRect& sourceRect) {
+    if (!Target || !target.Painter.isActive())
+        return;
+    target.Painter.save();
+    target.Painter.setCompositionMode(QPainter::CompositionMode_Source);
+    target.Painter.drawImage(targetRect, *Target, sourceRect);
+    target.Painter.restore();
+}
+
+}
