@@ -73,7 +73,7 @@ void InstallDrawers() {
         PathClear();
         for (uint32_t i = 0; i < CurObject.nItem; ++i)
             PathLineTo(CurObject.Poly[i]);
-        DrawPath(35, 1);
+        DrawPath(35, CurObject.Sym % 4000 == 0 ? 1 : 0);   // most line symbols flat, some round
     };
     Redraw::ObjectDrawers.DrawAreaObject = [](TRenderDocument&, int32_t) {
         FillPoly(CurObject.Poly, int32_t(CurObject.nItem), true);

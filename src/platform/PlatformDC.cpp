@@ -96,9 +96,62 @@ void TDeviceContext::SetXorMode(bool on) {
     ApplyState();
 }
 
+namespace {
+
+// Appends a polygon to a winding-filled path, turned counter-clockwise, so
+// that overlapping pieces add up instead of cancelling.
+void AddPositive(QPainterPath& path, std::initializer_list<QPointF> pts) {
+    const QPointF* p = pts.begin();
+    const size_t n = pts.size();
+    double area = 0;
+    for (size_t i = 0; i < n; ++i)
+        area += p[i].x() * p[(i + 1) % n].y() - p[(i + 1) % n].x() * p[i].y();
+    QPolygonF poly;
+    if (area >= 0)
+        for (size_t i = 0; i < n; ++i) poly << p[i];
+    else
+        for (size_t i = n; i-- > 0;) poly << p[i];
+    path.addPolygon(poly);
+    path.closeSubpath();
+}
+
+}
+
 void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
-    if (Painter.isActive() && count >= 2)
+    if (!Painter.isActive() || count < 2)
+        return;
+    const int w = Pen.width();
+    if (w < 2 || w > 3 || Xor) {
         Painter.drawPolyline(points, count);
+        return;
+    }
+    // Thin geometric pens: each segment a band of the pen's width, the joint
+    // wedges filled, all in one fill. The result is that of the pen without
+    // the cost of the general stroker, which dominates maps of thin lines.
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const double h = w / 2.0;
+    QPointF prevD, prevC;
+    bool havePrev = false;
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        const QPointF p = points[i], q = points[i + 1];
+        const double dx = q.x() - p.x(), dy = q.y() - p.y(), L = std::sqrt(dx * dx + dy * dy);
+        if (L == 0)
+            continue;
+        const QPointF nrm(-dy / L * h, dx / L * h);
+        const QPointF a = p + nrm, b = p - nrm, c = q - nrm, d = q + nrm;
+        AddPositive(path, {a, d, c, b});
+        if (havePrev) {
+            AddPositive(path, {p, prevD, a});
+            AddPositive(path, {p, prevC, b});
+        }
+        prevD = d;
+        prevC = c;
+        havePrev = true;
+    }
+    if (!havePrev)
+        return;
+    Painter.fillPath(path, Pen.brush());
 }
 
 bool TDeviceContext::Polygon(const QPoint* points, int32_t count) {
