@@ -208,6 +208,9 @@ void SplitIntoSegments(int32_t side, bool skipGaps) {
     nWalkPoly = 0;
     nSegments = 0;
     MaxSegmentLength = 0;
+    SegmentIndex = -1;
+    if (!DrawObj)
+        return;
     int32_t start = 0;
     const TDPoly& poly = Poly();
     const int32_t n = Count();
@@ -262,7 +265,7 @@ void SplitIntoSegments(int32_t side, bool skipGaps) {
 
 bool GetNextSegment() {
     ++SegmentIndex;
-    if (SegmentIndex >= nSegments)
+    if (!DrawObj || SegmentIndex >= nSegments)
         return false;
     const TSegment& s = Segments[SegmentIndex];
     nWalkPoly = 0;
@@ -499,6 +502,8 @@ void OffsetPointsParallel(int32_t dist) {
 }
 
 void GetVertexAngle(uint32_t i) {
+    if (!DrawObj || i >= DrawObj->nItem)
+        return;
     if (i == 0)
         CurAngle = 0;
     PrevAngle = CurAngle;
