@@ -13,7 +13,7 @@
 
 class QWindow;
 class TScaleAndCooSystem;
-struct TView;
+class TView;
 
 // The drawing area, ±2,000 mm around the map origin.
 constexpr int32_t MinCoord = DrawingAreaMin;
