@@ -291,3 +291,13 @@ TEST_F(CooTables, DegreesAndDecimalMinutes) {
     EXPECT_EQ(DegToDegMinText(-7.25, 0), QString::fromUtf8("-7° -15'"));
     EXPECT_EQ(DegToDegMinText(8.0, 2), QString::fromUtf8("8° 0") + sep + "00'");
 }
+
+TEST_F(CooTables, LookUpsFillTheTablesWhenStartUpHasNot) {
+    GridTable.clear();
+    EllipsoidTable.clear();
+    DatumTable.clear();
+    EXPECT_EQ(GetGrid(2032).Epsg, 32632);
+    EXPECT_EQ(EllipsoidTable.size(), 16u);
+    EXPECT_EQ(DatumTable.size(), 84u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
