@@ -9,6 +9,7 @@
 
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
+#include "geometry/Calc.h"
 
 class QWindow;
 class TScaleAndCooSystem;
@@ -19,12 +20,7 @@ constexpr int32_t MinCoord = DrawingAreaMin;
 constexpr int32_t MaxCoord = DrawingAreaMax;
 
 // A rectangle in real-world coordinates (metres).
-struct TFRect {
-    double x1 = 0;
-    double y1 = 0;
-    double x2 = 0;
-    double y2 = 0;
-};
+using TFRect = Calc::TFRect;
 
 // --- Map, paper and real world ---
 // The forms without a settings argument read the current document's.
