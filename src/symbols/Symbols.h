@@ -1,11 +1,51 @@
-// Symbols.h — the symbol set's operations on symbol records.
+// Symbols.h — the symbol set's operations on symbol records: checking their
+// derived values and storing them in the document's work file.
 #pragma once
 #include <cstdint>
+
+struct TBaseSym;
+class TSymbolHost;
 
 namespace Symbols {
 
 // A symbol number as stored (× 1000) lies in 1 .. 1,999,999,999.
 constexpr int32_t MaxSymbolNumber = 1999999999;
 bool IsValidSymbolNumber(int32_t number);
+
+// ---- checking ----
+
+// Recomputes Extent, nColors and Colors, repairing out-of-range values.
+void CheckSymbol(TBaseSym* sm);
+// An area symbol with a border takes over its border line's extent and colours.
+void CopyBorderLineInfoToAreaSymbol(TSymbolHost* doc, TBaseSym* sm);
+// A text symbol over a point symbol takes over the point's extent and colours.
+void CheckTextPointSymbol(TSymbolHost* doc, TBaseSym* sm);
+bool IsColorInSymbolColorList(const TBaseSym* sm, int colorNumber);
+void ChangeColorInSymbol(TBaseSym* sm, int oldColor, int newColor);
+// Adds a colour to the record's list (-1 once more than 14 are met).
+void AddColorToList(TBaseSym* sm, int colorNumber);
+
+// ---- storing ----
+
+// Writes the record at list index i; false (reported) when the record or the
+// symbol index could not be written.
+bool SaveSymbol(TSymbolHost* doc, int i, bool MayRelocate);
+bool WriteSymbolRecord(int i, TSymbolHost* doc);
+// Rewrites the chain of symbol index blocks from the list order; false
+// (reported) when a block could not be written.
+bool SaveSymList(TSymbolHost* doc, bool Reload);
+void MakeSymbolNumberUnique(TSymbolHost* doc, TBaseSym* sm);
+// These hand the record to the list; they return the symbol number, 0 on failure.
+int32_t InsertSymbol(TBaseSym* sm, int i);
+int32_t AppendSymbol(TSymbolHost* doc, TBaseSym* sm);
+int32_t FindOrAppendSymbol(TBaseSym* sm, bool Search);
+bool SaveEditSymbol();
+bool AreSymbolTypesCompatible(int a, int b);
+
+// Reads every record through the chain of symbol index blocks into the
+// list (what the document's LoadSymbols does), checks them and rebuilds the
+// sorted table. Records of unknown type, too short or running past the end
+// of the file are skipped.
+bool LoadSymbols(TSymbolHost* doc);
 
 }
