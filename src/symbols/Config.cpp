@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "app/Strings.h"
+#include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "symbols/Colors.h"
 #include "symbols/SymbolHost.h"
 #include "symbols/SymbolSys.h"
@@ -171,13 +173,13 @@ PBaseSym NewSymbolRecord(int otp)
 QString ShortStringToText(const uint8_t* slot, int slotSize)
 {
     const int n = std::min<int>(slot[0], slotSize - 1);
-    return QString::fromLatin1(reinterpret_cast<const char*>(slot + 1), n);
+    return AnsiCodePage::ToUnicode(reinterpret_cast<const char*>(slot + 1), n);
 }
 
 void TextToShortString(uint8_t* slot, int slotSize, const QString& text)
 {
     std::memset(slot, 0, size_t(slotSize));
-    const QByteArray bytes = text.toLatin1().left(slotSize - 1);
+    const QByteArray bytes = AnsiCodePage::FromUnicode(text).left(slotSize - 1);
     slot[0] = uint8_t(bytes.size());
     std::memcpy(slot + 1, bytes.constData(), size_t(bytes.size()));
 }
@@ -206,6 +208,11 @@ QString TBaseSym::GetDescription() const
     while (n < 64 && Description[n] != 0)
         ++n;
     return QString(reinterpret_cast<const QChar*>(Description), n);
+}
+
+QString TBaseSym::GetNumberAndDescription() const
+{
+    return SymToStr(SymNum) + QLatin1Char(' ') + GetDescription();
 }
 
 QString TBaseSym::GetColorNumbersString() const
