@@ -163,7 +163,8 @@ public:
     QByteArray WorkFile;
     uint32_t FirstBlock = 0;
     bool Changed = false;
-    int FailWritesFrom = -1;   // fail every write at or past this position
+    int FailWritesFrom = -1;   // fail every write reaching past this position
+    uint32_t FailFrom = 0, FailTo = 0;   // fail writes touching [FailFrom, FailTo)
     TNumStringList Colours, Spots;
     std::map<int, TNumStringList> Stored;   // parameter strings by type
     std::vector<TSymbolObjectEntry> Entries;
@@ -182,6 +183,8 @@ public:
     bool SymWorkFileWrite(uint32_t pos, const void* data, uint32_t count) override
     {
         if (FailWritesFrom >= 0 && int64_t(pos) + count > FailWritesFrom)
+            return false;
+        if (pos < FailTo && pos + count > FailFrom)
             return false;
         if (uint64_t(pos) + count > uint64_t(WorkFile.size()))
             WorkFile.resize(int(pos + count));
