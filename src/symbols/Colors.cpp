@@ -103,7 +103,7 @@ int TColors::GetFirstFreeColorNumber(int ColorNumberStart)
     int n = ColorNumberStart;
     try {
         QSet<int> taken;
-        const TNumStringList& list = o->ColorList();
+        const TNumStringList& list = o->HostColorList();
         for (int i = 0; i < list.Count(); ++i)
             taken.insert(ColorNumberOf(list.Strings(i)));
         while (taken.contains(n))
@@ -117,7 +117,7 @@ int TColors::GetFirstFreeColorNumber(int ColorNumberStart)
 int TColors::GetColorIndex(int ColorNumber)
 {
     try {
-        const TNumStringList& list = o->ColorList();
+        const TNumStringList& list = o->HostColorList();
         for (int i = 0; i < list.Count(); ++i)
             if (ColorNumberOf(list.Strings(i)) == ColorNumber)
                 return i;
@@ -132,7 +132,7 @@ QString TColors::GetParameterString(int ColorNumber)
     try {
         const int i = GetColorIndex(ColorNumber);
         if (i >= 0)
-            return o->ColorList().Strings(i);
+            return o->HostColorList().Strings(i);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TColors.GetParameterString"), Reason(e));
     }
@@ -145,7 +145,7 @@ TColorGroup TColors::GetColorGroup(int ColorNumber)
         const int i = GetColorIndex(ColorNumber);
         if (i < 0)
             return cgUndefined;
-        const QString s = o->ColorList().Strings(i);
+        const QString s = o->HostColorList().Strings(i);
         return ColorGroupFromCmyk(GetFloatField(s, u'c', 0), GetFloatField(s, u'm', 0),
                                   GetFloatField(s, u'y', 0), GetFloatField(s, u'k', 0));
     } catch (const std::exception& e) {
@@ -157,7 +157,7 @@ TColorGroup TColors::GetColorGroup(int ColorNumber)
 void TColors::InsertColor(int iPosition, const QString& sParameterString)
 {
     try {
-        TNumStringList& list = o->ColorList();
+        TNumStringList& list = o->HostColorList();
         list.InsertNum(std::clamp(iPosition, 0, list.Count()), sParameterString, 0);
         o->SavePStringList(list, ColorRecType);
     } catch (const std::exception& e) {
@@ -178,10 +178,10 @@ void TColors::ChangeColorNumberInAllGraphicObjects(int OldColorNumber, int NewCo
                 continue;
             if (e.Sym != symGraphicObject || e.Color != OldColorNumber)
                 continue;
-            if (!o->GetObject(l, obj))
+            if (!o->HostGetObject(l, obj))
                 continue;
             obj.Col = NewColorNumber;
-            o->SaveObject(l, obj);
+            o->HostSaveObject(l, obj);
         }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TColors.ChangeColorNumberInAllGraphicObjects"), Reason(e));
@@ -193,9 +193,9 @@ bool TColors::ReplaceExistingColorsAndSpotColors(TNumStringList& TemplateColorLi
 {
     try {
         if (!o->SavePStringList(TemplateSpotColorList, SpotColorRecType)
-            || !o->LoadPStringList(o->SpotColorList(), SpotColorRecType)
+            || !o->LoadPStringList(o->HostSpotColorList(), SpotColorRecType)
             || !o->SavePStringList(TemplateColorList, ColorRecType)
-            || !o->LoadPStringList(o->ColorList(), ColorRecType))
+            || !o->LoadPStringList(o->HostColorList(), ColorRecType))
             return false;
         o->SetFileChanged();
         return true;
@@ -235,7 +235,7 @@ bool TColors::ReplaceExistingColors(const QStringList& FileStringList)
         }
         if (parsed.IsEmpty())
             return false;
-        TNumStringList& list = o->ColorList();
+        TNumStringList& list = o->HostColorList();
         const TNumStringList before = list;
         list = parsed;
         if (!o->SavePStringList(list, ColorRecType)) {
@@ -255,8 +255,8 @@ bool TColors::AddColorsAndSpotColors(TNumStringList& TemplateColorList, TNumStri
 {
     try {
         ChangedColorNumberList.Clear();
-        TNumStringList& list = o->ColorList();
-        const TNumStringList& spots = o->SpotColorList();
+        TNumStringList& list = o->HostColorList();
+        const TNumStringList& spots = o->HostSpotColorList();
         int32_t next = 0;
         for (const TNumStringList* l : {&list, &TemplateColorList})
             for (int i = 0; i < l->Count(); ++i) {
@@ -306,11 +306,11 @@ void TColors::CleanUpSpotColorsInColorList()
 {
     try {
         QSet<QString> known;
-        const TNumStringList& spots = o->SpotColorList();
+        const TNumStringList& spots = o->HostSpotColorList();
         for (int i = 0; i < spots.Count(); ++i)
             known.insert((QStringLiteral("s") + GetFirstField(spots.Strings(i))).toLower());
 
-        TNumStringList& list = o->ColorList();
+        TNumStringList& list = o->HostColorList();
         for (int i = 0; i < list.Count(); ++i) {
             const QStringList fields = list.Strings(i).split(Tab);
             QString result = fields[0];

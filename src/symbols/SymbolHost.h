@@ -42,12 +42,12 @@ public:
     virtual int ObjectCount() = 0;
     virtual bool GetObjectEntry(int l, TSymbolObjectEntry& e) = 0;
     // Reads object l; writes it back over entry l (modification date updated).
-    virtual bool GetObject(int l, TZelkObject& obj) = 0;
-    virtual bool SaveObject(int l, const TZelkObject& obj) = 0;
+    virtual bool HostGetObject(int l, TZelkObject& obj) = 0;
+    virtual bool HostSaveObject(int l, const TZelkObject& obj) = 0;
 
     // Colour table (type 9) and spot colours (type 10) as parameter strings.
-    virtual TNumStringList& ColorList() = 0;
-    virtual TNumStringList& SpotColorList() = 0;
+    virtual TNumStringList& HostColorList() = 0;
+    virtual TNumStringList& HostSpotColorList() = 0;
     // Replaces all stored strings of the type by the list's items, storing each
     // item's new string index in its number; reloads a list from the file.
     virtual bool SavePStringList(TNumStringList& list, int recType) = 0;

@@ -15,6 +15,8 @@ namespace Symbols {
 
 bool IsValidSymbolNumber(int32_t number) { return number > 0 && number <= MaxSymbolNumber; }
 
+int32_t MinimumRecordSize(uint8_t symbolType) { return FixedSymbolSize(symbolType); }
+
 // ---- checking ----
 
 void AddColorToList(TBaseSym* sm, int colorNumber)

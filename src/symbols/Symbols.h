@@ -11,6 +11,8 @@ namespace Symbols {
 // A symbol number as stored (× 1000) lies in 1 .. 1,999,999,999.
 constexpr int32_t MaxSymbolNumber = 1999999999;
 bool IsValidSymbolNumber(int32_t number);
+// Smallest record of each symbol type a reader accepts; 0 for an unknown type.
+int32_t MinimumRecordSize(uint8_t symbolType);
 
 // ---- checking ----
 

@@ -202,21 +202,21 @@ public:
         e = Entries[size_t(l - 1)];
         return true;
     }
-    bool GetObject(int l, TZelkObject& obj) override
+    bool HostGetObject(int l, TZelkObject& obj) override
     {
         if (l < 1 || l > int(Objects.size()))
             return false;
         obj = Objects[size_t(l - 1)];
         return true;
     }
-    bool SaveObject(int l, const TZelkObject& obj) override
+    bool HostSaveObject(int l, const TZelkObject& obj) override
     {
         Objects[size_t(l - 1)] = obj;
         Entries[size_t(l - 1)].Color = int16_t(obj.Col);
         return true;
     }
-    TNumStringList& ColorList() override { return Colours; }
-    TNumStringList& SpotColorList() override { return Spots; }
+    TNumStringList& HostColorList() override { return Colours; }
+    TNumStringList& HostSpotColorList() override { return Spots; }
     bool SavePStringList(TNumStringList& list, int recType) override
     {
         TNumStringList copy;
