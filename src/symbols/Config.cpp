@@ -7,6 +7,7 @@
 #include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "document/KmdFile.h"
 #include "symbols/Colors.h"
 #include "symbols/SymbolHost.h"
 #include "symbols/SymbolSys.h"
@@ -897,4 +898,72 @@ PLTextSym DefaultLineTextSymbol()
         return r;
     }();
     return sm;
+}
+
+// ---- object-index entries ----
+
+QString TObjectIndex::GetObjectType() const
+{
+    switch (ObjType) {
+    case 1: return s_PointObject;
+    case 2: return s_LineObject;
+    case 3: return s_AreaObject;
+    case 4:
+    case 5: return s_TextObject;
+    case 6: return s_LineTextObject;
+    case 7: return s_RectangleObject;
+    default: return s_InvalidObjectType;
+    }
+}
+
+bool TObjectIndex::HasUnknownSymbol() const
+{
+    if (Sym >= -5 && Sym <= -1)
+        return false;
+    return CurrentRecord(Sym) == nullptr;
+}
+
+bool TObjectIndex::HasInvalidSymbolType() const
+{
+    const TBaseSym* sm = Sym > 0 ? CurrentRecord(Sym) : nullptr;
+    // An object type fits its symbol's type, or a formatted text a text symbol.
+    return sm && !(ObjType == sm->Otp || (ObjType == otFormattedText && sm->Otp == stTextSym));
+}
+
+void TObjectIndex::GetColorGroupList(TColorGroupArray& colorGroupList) const
+{
+    colorGroupList.clear();
+    try {
+        if (Sym == symGraphicObject) {
+            colorGroupList.push_back(CurrentColorGroup(Color));
+            return;
+        }
+        if (Sym < 0)
+            return;
+        const TBaseSym* sm = CurrentRecord(Sym);
+        if (!sm)
+            return;
+        if (sm->Otp == stAreaSym && sm->Size >= FixedSymbolSize(stAreaSym)) {
+            const auto* as = static_cast<const TAreaSym*>(sm);
+            if (as->FillOn)
+                colorGroupList.push_back(as->GetFillColorGroup());
+            if (as->IsHatch())
+                colorGroupList.push_back(as->GetHatchColorGroup());
+            if (as->IsStruct())
+                colorGroupList.push_back(as->GetStructColorGroup());
+            if (as->BorderOn)
+                if (const TLineSym* border = CurrentLineRecord(as->BorderSym))
+                    colorGroupList.push_back(border->GetMainLineColorGroup());
+            return;
+        }
+        const bool dblLine = sm->Otp == stLineSym && sm->Size >= FixedSymbolSize(stLineSym)
+            && static_cast<const TLineSym*>(sm)->IsDblLine();
+        for (int i = 0; i < std::min<int>(sm->nColors, 14); ++i) {
+            if (dblLine && sm->Colors[i] == static_cast<const TLineSym*>(sm)->FrColor)
+                continue;
+            colorGroupList.push_back(CurrentColorGroup(sm->Colors[i]));
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Config.TObjectIndex.GetColorGroupList"), QString::fromUtf8(e.what()));
+    }
 }

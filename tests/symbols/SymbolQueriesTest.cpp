@@ -2,6 +2,7 @@
 
 #include "SymbolBuilder.h"
 #include "app/Strings.h"
+#include "document/KmdFile.h"
 
 using namespace SymTest;
 
@@ -166,4 +167,49 @@ TEST(SymbolWalk, NeverReadsPastTheDeclaredLengthOrTheRecord)
 TEST(ObjectsWithoutSymbols, UnknownSymbolCarriesTheInterfaceString)
 {
     EXPECT_EQ(UnknownSymbol()->GetDescription(), s_UnknownSymbol.left(64));
+}
+
+TEST_F(QueryDoc, ObjectIndexEntries)
+{
+    Add(LineSymbol(201000, 1, 30));
+    RecordBytes area(3, 832);
+    area.Number(202000).I32(796, 201000).U8(814, 1).U8(815, 1).I16(800, 3).I16(26, 1).I16(28, 3);
+    Add(area.Finish());
+    RecordBytes dbl(2, 872);
+    dbl.Number(203000).U16(822, 1).I16(834, 20).I16(828, 2).I16(854, 4).I16(26, 2).I16(28, 2).I16(30, 4);
+    Add(dbl.Finish());
+    Add(TextSymbol(204000, "Arial", 100, 1));
+
+    struct Case { int32_t sym; uint8_t objType; bool unknown, invalid; TColorGroupArray groups; };
+    const Case cases[] = {
+        {202000, otArea, false, false, {cgYellow, cgBlack}},        // fill, then the border's main line
+        {203000, otLine, false, false, {cgBlue}},                   // framing colour left out
+        {204000, otFormattedText, false, false, {}},
+        {201000, otPoint, false, true, {}},
+        {999000, otPoint, true, false, {}},
+        {symGraphicObject, otLine, false, false, {cgBrown}},
+        {symImageObject, otRectangle, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sym);
+        TObjectIndex e;
+        e.Sym = c.sym;
+        e.ObjType = c.objType;
+        e.Color = 4;
+        EXPECT_EQ(e.HasUnknownSymbol(), c.unknown);
+        EXPECT_EQ(e.HasInvalidSymbolType(), c.invalid);
+        TColorGroupArray groups{cgWhite};
+        e.GetColorGroupList(groups);
+        EXPECT_EQ(groups, c.groups);
+    }
+    TObjectIndex e;
+    e.ObjType = 5;
+    EXPECT_EQ(e.GetObjectType(), s_TextObject);
+    e.ObjType = 11;
+    EXPECT_EQ(e.GetObjectType(), s_InvalidObjectType);
+    e.SetEncrypted(true);
+    EXPECT_TRUE(e.IsEncrypted());
+    e.ViewType = 3;
+    EXPECT_TRUE(e.IsPreviewObject());
+    EXPECT_TRUE(e.IsUnmodifiedPreviewObject());
 }
