@@ -131,9 +131,19 @@ bool IsAcceptableSymbolRecord(const void* data, int64_t available)
         return false;
     int32_t size;
     std::memcpy(&size, data, 4);
-    const uint8_t otp = static_cast<const uint8_t*>(data)[8];
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    const uint8_t otp = bytes[8];
     const int32_t fixed = FixedSymbolSize(otp);
-    return fixed > 0 && size >= fixed && size <= available;
+    if (fixed == 0 || size < fixed || size > available)
+        return false;
+    // Point and area elements must lie inside the record; a line record that
+    // claims more is mended by the symbol check, which drops its groups.
+    if (otp == stPointSym || otp == stAreaSym) {
+        uint16_t units;
+        std::memcpy(&units, bytes + (otp == stPointSym ? 796 : 830), 2);
+        return int64_t(fixed) + 8 * int64_t(units) <= size;
+    }
+    return true;
 }
 
 PBaseSym SymFromBytes(const QByteArray& bytes)

@@ -229,9 +229,7 @@ PBaseSym TSymbols::FindSymbol(int32_t symNum)
             return SymList.GetSym(SymTable.GetVal(best));
         }
     }
-    // A table that lags behind the list must not hide a record.
-    const int i = SymList.GetSymbolIndexBySymbolNumber(symNum);
-    return i >= 0 ? SymList.GetSym(i) : nullptr;
+    return nullptr;
 }
 
 bool TSymbols::ReloadAllSymbols()

@@ -621,9 +621,11 @@ bool LoadSymbols(TSymbolHost* doc)
         CopyBorderLineInfoToAreaSymbol(doc, symbols.SymList.GetSym(i));
     for (int i = 0; i < symbols.SymList.Count(); ++i)
         CheckTextPointSymbol(doc, symbols.SymList.GetSym(i));
+    // One report is enough when the work file cannot take them.
     if (doc->WorkFileDiffersFromMapFile())
         for (int i = 0; i < symbols.SymList.Count(); ++i)
-            WriteSymbolRecord(i, doc);
+            if (!WriteSymbolRecord(i, doc))
+                break;
     symbols.BuildSymTable();
     return ok;
 }

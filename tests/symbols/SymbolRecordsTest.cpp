@@ -137,6 +137,13 @@ TEST(SymbolRecords, OutsideRecordsNeedKnownTypeFixedPartAndTheirBytes)
     QByteArray unknownType = RecordBytes(9, 900).Finish();
     QByteArray claimsMore = RecordBytes(1, 800).FinishWithSize(1200);
     QByteArray fewBytes = RecordBytes(1, 800).Finish().left(400);
+    RecordBytes pointPast(1, 800);
+    pointPast.AppendElements({{seDot, 1, 0, 10, {{0, 0}}}});
+    pointPast.U16(796, 4);
+    RecordBytes areaPast(3, 832);
+    areaPast.U16(830, 1);
+    RecordBytes linePast(2, 872);
+    linePast.U16(860, 9);
     const Case cases[] = {
         {"each type at its fixed size", PointSymbol(1000, {}), true},
         {"line of 860 bytes", shortLine, false},
@@ -148,6 +155,9 @@ TEST(SymbolRecords, OutsideRecordsNeedKnownTypeFixedPartAndTheirBytes)
         {"line text", LineTextSymbol(1000, 100, 0), true},
         {"rectangle", RectSymbol(1000, 0, 10), true},
         {"area", AreaSymbol(1000), true},
+        {"point elements past Size", pointPast.Finish(), false},
+        {"area elements past Size", areaPast.Finish(), false},
+        {"line groups past Size, mended by the check", linePast.Finish(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
