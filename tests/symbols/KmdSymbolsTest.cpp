@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "SymbolBuilder.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
+#include "symbols/Colors.h"
 #include "support/TestSupport.h"
 #include "symbols/Symbols.h"
 
@@ -76,5 +78,43 @@ TEST(KmdSymbols, EveryTypeIsSavedAndReopenedByteForByte)
 
     SetCurrentKmd(nullptr);
     ReleaseMap(reopened);
+    ReleaseMap(kmd);
+}
+
+TEST(KmdSymbols, ObjectsMarkTheirSymbolsAndTakeNewColours)
+{
+    ZelkTest::TTempFolder folder;
+    const QString name = folder.File("objects.kmd");
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    TKmd* kmd = OpenMap(name);
+    ASSERT_NE(kmd, nullptr);
+    SetCurrentKmd(kmd);
+    ASSERT_NE(AppendChecked(kmd, PointSymbol(101000, {{seDot, 1, 0, 50, {{0, 0}}}})), 0);
+    ASSERT_NE(AppendChecked(kmd, PointSymbol(102000, {})), 0);
+
+    auto appendObject = [&](int32_t sym, uint8_t otp, int32_t col) {
+        LMain.Init(sym, otp, 0, 0);
+        LMain.Col = col;
+        LMain.AddPoint({0, 0});
+        LMain.AddPoint({25600, 25600});
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    };
+    appendObject(101000, otPoint, 0);
+    appendObject(symGraphicObject, otLine, 7);
+    appendObject(symGraphicObject, otLine, 8);
+
+    TSymList& list = kmd->Symbols->SymList;
+    list.MarkAllUsed();
+    EXPECT_TRUE(list.GetSym(0)->IsStatusMarked());
+    EXPECT_FALSE(list.GetSym(1)->IsStatusMarked());
+
+    kmd->Colors->ChangeColorNumberInAllGraphicObjects(7, 9);
+    TZelkObject obj;
+    ASSERT_TRUE(kmd->GetObject(2, obj, false));
+    EXPECT_EQ(obj.Col, 9);
+    ASSERT_TRUE(kmd->GetObject(3, obj, false));
+    EXPECT_EQ(obj.Col, 8);
+
+    SetCurrentKmd(nullptr);
     ReleaseMap(kmd);
 }
