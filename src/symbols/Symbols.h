@@ -37,7 +37,8 @@ bool WriteSymbolRecord(int i, TSymbolHost* doc);
 // (reported) when a block could not be written.
 bool SaveSymList(TSymbolHost* doc, bool Reload);
 void MakeSymbolNumberUnique(TSymbolHost* doc, TBaseSym* sm);
-// These hand the record to the list; they return the symbol number, 0 on failure.
+// These hand the record to the list, which keeps it even when storing fails;
+// they return the symbol number, 0 on failure.
 int32_t InsertSymbol(TBaseSym* sm, int i);
 int32_t AppendSymbol(TSymbolHost* doc, TBaseSym* sm);
 int32_t FindOrAppendSymbol(TBaseSym* sm, bool Search);
