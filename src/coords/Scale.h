@@ -20,7 +20,9 @@ constexpr int32_t MinCoord = DrawingAreaMin;
 constexpr int32_t MaxCoord = DrawingAreaMax;
 
 // A rectangle in real-world coordinates (metres).
-using TFRect = Calc::TFRect;
+struct TFRect {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
 
 // --- Map, paper and real world ---
 // The forms without a settings argument read the current document's.
