@@ -556,8 +556,6 @@ void LoadRegistry2Config() {
                 reg.CloseKey();
             }
             ReadSubkey(reg, chosen, "Preferences", current, wrong);
-            if (ViewUrl.isEmpty())
-                ViewUrl = DefaultViewUrl();
             const qsizetype misspelt = ViewUrl.indexOf(QLatin1String("{longtitude}"));
             if (misspelt >= 0)
                 ViewUrl.replace(misspelt, 12, QStringLiteral("{longitude}"));
@@ -580,6 +578,9 @@ void LoadRegistry2Config() {
             if (!DefaultImportPath.isEmpty())
                 DefaultImportPath = NormaliseImportPath(DefaultImportPath);
         }
+        // Also at a first start, when no key holds a ViewUrl.
+        if (ViewUrl.isEmpty())
+            ViewUrl = DefaultViewUrl();
         LoadSecrets();
         CheckSettingRanges();
     } catch (const std::exception& e) {
