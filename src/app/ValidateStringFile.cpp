@@ -19,8 +19,8 @@ struct TExpected {
     const char* Digest;
 };
 const TExpected kExpected[] = {
-    {"English (British)", "FD95795BE227D8DC645613EEDAADF626FE083573"},
-    {"English (United States)", "FD95795BE227D8DC645613EEDAADF626FE083573"},
+    {"English (British)", "25BBE6AC377CAB7C35449DB0C2D22EFFB013F5DC"},
+    {"English (United States)", "25BBE6AC377CAB7C35449DB0C2D22EFFB013F5DC"},
 };
 
 // Stand-in until the foundation's SHA1OfStringUTF16 lands.
