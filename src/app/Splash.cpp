@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <QApplication>
-#include <QDate>
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
@@ -35,11 +34,6 @@ void WarningBox(const QString& text) {
     box.Caption = QApplication::applicationName();
     box.Style = Platform::MB_OK | Platform::MB_ICONWARNING;
     Platform::RunMessageBox(box);
-}
-
-QString BuildDate() {
-    const QDate d = QDate::fromString(QStringLiteral(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
-    return d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral(__DATE__);
 }
 
 }  // namespace
@@ -105,8 +99,7 @@ int StartupSequence(const QStringList& arguments) {
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SplashForm = new TSplashForm;
-    SplashForm->VersionStringL->setText(QStringLiteral("ZELK ") + GetZelkVersion() + QStringLiteral("  -  Build Date ") +
-                                        BuildDate());
+    SplashForm->VersionStringL->setText(GetProgramTitleAndBuildDate(true));
     SplashForm->Version1L->setText(QStringLiteral("Version  2020 (Build ") + QString::number(GetZelkBuildNumber()) +
                                    QStringLiteral(")  -  64-bit"));
     SplashForm->show();

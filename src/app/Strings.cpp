@@ -2,7 +2,6 @@
 #include "app/Strings.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QStringDecoder>
 #include <QWidget>
 
@@ -14,26 +13,6 @@
 QString LanguageName = QStringLiteral("English");
 
 namespace {
-
-// Stand-in until the foundation's PreferFirstAlternative lands: false only
-// for an English display name on a system whose locale is one of the
-// non-US English ones.
-bool PreferFirstAlternativeLocal(const QString& languageName) {
-    if (!languageName.contains(QLatin1String("English")))
-        return true;
-    const QLocale system = QLocale::system();
-    if (system.language() != QLocale::English)
-        return true;
-    switch (system.territory()) {
-    case QLocale::UnitedKingdom: case QLocale::Australia: case QLocale::NewZealand:
-    case QLocale::Ireland: case QLocale::SouthAfrica: case QLocale::Zimbabwe:
-    case QLocale::Philippines: case QLocale::Indonesia: case QLocale::HongKong:
-    case QLocale::India: case QLocale::Malaysia: case QLocale::Singapore:
-        return false;
-    default:
-        return true;
-    }
-}
 
 // Trims characters whose code is below 33, as the lookup's rule says.
 QString TrimControl(const QString& s) {
@@ -94,7 +73,7 @@ QString ReadLanguageString(QStringList& lines, const QString& key) {
         if (bar >= 0) {
             if (s_UsedLanguage.isEmpty())
                 s_UsedLanguage = value;
-            value = PreferFirstAlternativeLocal(s_UsedLanguage) ? TrimControl(value.left(bar))
+            value = PreferFirstAlternative(s_UsedLanguage) ? TrimControl(value.left(bar))
                                                                 : TrimControl(value.mid(bar + 1));
         }
         value.replace(QLatin1String(" NEWLINE NEWLINE "), QLatin1String("\r\n\r\n"));

@@ -1,11 +1,11 @@
 #include "app/ValidateStringFile.h"
 
-#include <openssl/sha.h>
 #include <QStringList>
 
 #include "app/RegistryZelk.h"
 #include "app/Strings.h"
 #include "foundation/Misc.h"
+#include "foundation/Sha1Digest.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
 
@@ -22,19 +22,6 @@ const TExpected kExpected[] = {
     {"English (British)", "25BBE6AC377CAB7C35449DB0C2D22EFFB013F5DC"},
     {"English (United States)", "25BBE6AC377CAB7C35449DB0C2D22EFFB013F5DC"},
 };
-
-// Stand-in until the foundation's SHA1OfStringUTF16 lands.
-QString Sha1OfStringUtf16(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    unsigned char digest[SHA_DIGEST_LENGTH];
-    SHA1(reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()), digest);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), SHA_DIGEST_LENGTH).toHex().toUpper());
-}
 
 }  // namespace
 
@@ -59,7 +46,7 @@ QString FileDigest(const QString& path, const QString& salt, bool* readable) {
     QString text;
     for (const QString& line : lines)
         text += line + QStringLiteral("\r\n");
-    return Sha1OfStringUtf16(text + salt);
+    return SHA1OfStringUTF16(text + salt);
 }
 
 QString ExpectedDigest(const QString& displayName) {
