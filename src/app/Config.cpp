@@ -15,6 +15,7 @@
 
 #include "app/RegistryZelk.h"
 #include "app/Strings.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformVersion.h"
@@ -216,28 +217,32 @@ void GetVersionCaption() {
 
 void WriteDebugLog(const QString&) {}
 
-bool CreateLogFile(TLogFile& log, const QString& name) {
-    log.FileName = GetZelkTemporaryPath() + name;
-    QFile f(log.FileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+std::unique_ptr<TFileClass> CreateLogFile(const QString& name) {
+    auto log = std::make_unique<TFileClass>();
+    log->FileName = GetZelkTemporaryPath() + name;
+    try {
+        log->fCreate(log->FileName);
+        log->fClose();
+    } catch (const EFileError&) {
+        log->fClose();
         InternalErrorMessage(QStringLiteral("Could not create log file: ") + name);
-        return false;
+        return nullptr;
     }
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.close();
-    WriteLogFileLn(log, name + QStringLiteral(" created"));
-    return true;
+    WriteLogFileLn(*log, name + QStringLiteral(" created"));
+    return log;
 }
 
 }  // namespace Config
 
-void WriteLogFileLn(const TLogFile& log, const QString& text) {
-    QFile f(log.FileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+void WriteLogFileLn(TFileClass& log, const QString& text) {
+    const QString line = QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat) + QLatin1Char('\t') + text;
+    try {
+        log.fOpen(log.FileName);
+        log.fSeek(log.fSize());
+        log.fWriteLnAnsi(line);
+        log.fClose();
+    } catch (const EFileError&) {
+        log.fClose();
         InternalErrorMessage(QStringLiteral("WriteLogFileLn: ") + text);
-        return;
     }
-    const QString line = QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat) + QLatin1Char('\t') +
-                         text + QStringLiteral("\r\n");
-    f.write(line.toUtf8());
 }

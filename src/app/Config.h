@@ -2,6 +2,7 @@
 // version caption and the trace logs. Every folder name ends with "/".
 #pragma once
 #include <functional>
+#include <memory>
 #include <QString>
 
 // Set once at start-up by Config::GetVersionCaption.
@@ -45,15 +46,14 @@ void WriteDebugLog(const QString& text);
 
 }
 
-// A trace log in the temporary folder; every line reaches the disk at once.
-class TLogFile {
-public:
-    QString FileName;
-};
+class TFileClass;
 
+// A trace log is a file object whose name is set; it is open only while a
+// line is written, so every line reaches the disk at once.
 namespace Config {
-// Makes a new log (an existing file is overwritten) and writes "<name> created".
-bool CreateLogFile(TLogFile& log, const QString& name);
+// Makes a new log in the temporary folder (an existing file is overwritten)
+// and writes "<name> created". Null when the file cannot be made.
+std::unique_ptr<TFileClass> CreateLogFile(const QString& name);
 }
 // Appends the time of day, a tab, the text and CR LF.
-void WriteLogFileLn(const TLogFile& log, const QString& text);
+void WriteLogFileLn(TFileClass& log, const QString& text);

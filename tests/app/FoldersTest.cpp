@@ -10,6 +10,7 @@
 #include "app/FormSaver.h"
 #include "app/RegistryZelk.h"
 #include "app/Strings.h"
+#include "foundation/FileClass.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -85,10 +86,10 @@ TEST(Folders, VersionCaptionFollowsTheFlags) {
 }
 
 TEST(Folders, LogLinesAreAppended) {
-    TLogFile log;
-    ASSERT_TRUE(Config::CreateLogFile(log, QStringLiteral("RouteLogFile.txt")));
-    WriteLogFileLn(log, QStringLiteral("second"));
-    QFile f(log.FileName);
+    const auto log = Config::CreateLogFile(QStringLiteral("RouteLogFile.txt"));
+    ASSERT_TRUE(log);
+    WriteLogFileLn(*log, QStringLiteral("second"));
+    QFile f(log->FileName);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
     ASSERT_GE(lines.size(), 2);
