@@ -15,6 +15,8 @@
 #include "app/ValidateStringFile.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
+#include "online/Http.h"
+#include "print/PrinterSys.h"
 #include "platform/PlatformMessages.h"
 
 bool FirstInstance = true;
@@ -104,6 +106,9 @@ int StartupSequence(const QStringList& arguments) {
                                    QStringLiteral(")  -  64-bit"));
     SplashForm->show();
     SplashForm->repaint();
+    InitHttp();
+    // The command line is parsed by the main window when it opens its files.
+    PrinterSys::InitPaperFormat();
     return -1;
 }
 
