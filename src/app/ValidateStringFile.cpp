@@ -19,8 +19,8 @@ struct TExpected {
     const char* Digest;
 };
 const TExpected kExpected[] = {
-    {"English (British)", "25BBE6AC377CAB7C35449DB0C2D22EFFB013F5DC"},
-    {"English (United States)", "25BBE6AC377CAB7C35449DB0C2D22EFFB013F5DC"},
+    {"English (British)", "9832EAAF7273A5357712C97F18B1045BAC24AF57"},
+    {"English (United States)", "9832EAAF7273A5357712C97F18B1045BAC24AF57"},
 };
 
 }  // namespace
