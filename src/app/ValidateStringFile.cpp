@@ -13,6 +13,7 @@ namespace ValidateStringFile {
 namespace {
 
 // Digests of the language files we deliver, computed with the default salt.
+// A changed file needs its new digest here; the English file's test prints it.
 // Both English display names share the one English file.
 struct TExpected {
     const char* DisplayName;

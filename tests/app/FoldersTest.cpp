@@ -154,3 +154,19 @@ TEST_F(WindowPositionTest, FloatingPanelsAreTrimmedToTheDesktop) {
     FormSaver::CheckFloatingPanelPositions(&w);
     EXPECT_EQ(Cfg.SymBoxDlgPosition, (TScreenRect{1, 2, 3, 4}));
 }
+
+TEST_F(WindowPositionTest, DialogPositionKeepsWhatLiesOffTheDesktop) {
+    const QRect d = FormSaver::DesktopRect();
+    QWidget dialog;
+    dialog.setGeometry(d.left() + 30, d.top() + 40, 200, 100);
+    RegistryZelk::SaveDialogSettingsInRegistry(&dialog, QStringLiteral("BackgroundMapOptions"));
+    {
+        Platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(RegistryZelk::ProgramKey() + QStringLiteral("\\Dialogs\\BackgroundMapOptions"), false));
+        reg.WriteInteger(QStringLiteral("Left"), d.left() + d.width() + 100);
+        reg.WriteInteger(QStringLiteral("Top"), d.top() + 50);
+    }
+    dialog.setGeometry(d.left() + 5, d.top() + 5, 150, 80);
+    RegistryZelk::LoadDialogSettingsFromRegistry(&dialog, QStringLiteral("BackgroundMapOptions"));
+    EXPECT_EQ(dialog.geometry(), QRect(d.left() + 5, d.top() + 50, 200, 100));
+}

@@ -119,3 +119,31 @@ TEST(Progress, ReachesFullAtTheFixedCountAndStays) {
         Splash::UpdateProgressbar();
     EXPECT_EQ(Splash::ProgressPosition(), 100);
 }
+
+TEST(HandOver, SocketLeftByAnEndedInstanceIsTakenOver) {
+    const QString name = SingleInstance::SocketName();
+    QFile stale(name);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    SingleInstance::TInstanceServer server([](const QString&) {});
+    EXPECT_TRUE(server.IsListening());
+}
+
+TEST(HandOver, NewInstanceSwitchSkipsTheHandOver) {
+    QStringList received;
+    SingleInstance::TInstanceServer server([&](const QString& text) { received << text; });
+    ASSERT_TRUE(server.IsListening());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZELK_PROGRAM), {QStringLiteral("/NewInstance"), QStringLiteral("/maps/a.kmd")});
+    ASSERT_TRUE(p.waitForStarted());
+    // It starts as a program of its own: still running after a while, and
+    // nothing reached the running instance.
+    WaitFor([&] { return p.state() == QProcess::NotRunning; }, 3000);
+    EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().constData();
+    EXPECT_TRUE(received.isEmpty());
+    p.kill();
+    p.waitForFinished();
+}
