@@ -47,6 +47,44 @@ QString HandOverText(const QStringList& arguments) {
     return arguments.mid(1).join(QLatin1Char(' '));
 }
 
+namespace {
+
+QString TrimBlanksAndControls(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 32) ++b;
+    while (e > b && s[e - 1].unicode() <= 32) --e;
+    return s.mid(b, e - b);
+}
+
+// Takes "<switch> <value> " off the front of text into value.
+void TakeOption(QString& text, const char* option, QString& value) {
+    if (!text.startsWith(QLatin1String(option)) || text.size() <= 4)
+        return;
+    const qsizetype blank = text.indexOf(QLatin1Char(' '), 3);
+    if (blank < 0)
+        return;
+    value = TrimBlanksAndControls(text.mid(3, blank - 3));
+    text = TrimBlanksAndControls(text.mid(blank + 1));
+}
+
+}  // namespace
+
+THandOver ParseHandOver(const QString& handedOver) {
+    THandOver h;
+    QString text = TrimBlanksAndControls(handedOver);
+    if (text.endsWith(QLatin1String(".kmd"), Qt::CaseInsensitive)) {
+        // Only this order is understood: -c before -s.
+        TakeOption(text, "-c ", h.CenterText);
+        TakeOption(text, "-s ", h.ScaleText);
+        h.Kind = THandOver::Map;
+        h.FileName = text;
+    } else if (text.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
+        h.Kind = THandOver::Script;
+        h.FileName = text;
+    }
+    return h;
+}
+
 SingleInstance::TInstanceServer* InstanceServer() { return Server.get(); }
 
 void SetHandOverHandler(std::function<void(const QString&)> handler) { HandOverHandler = std::move(handler); }

@@ -44,6 +44,18 @@ int StartupSequence(const QStringList& arguments);
 // The joined parameters that go to a running instance.
 QString HandOverText(const QStringList& arguments);
 
+// A text handed over, taken apart as the running instance reads it:
+// "-c <centre> " and then "-s <scale> " in front of a map file name (blanks
+// allowed in the name), or the name of an XML script.
+struct THandOver {
+    enum TKind { Nothing, Map, Script };
+    TKind Kind = Nothing;
+    QString FileName;
+    QString CenterText;  // for the command line's view-centre split, "" when not given
+    QString ScaleText;   // for its scale split, "" when not given
+};
+THandOver ParseHandOver(const QString& text);
+
 // The server of the main instance (empty for a further instance).
 SingleInstance::TInstanceServer* InstanceServer();
 void SetHandOverHandler(std::function<void(const QString&)> handler);

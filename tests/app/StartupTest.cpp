@@ -147,3 +147,23 @@ TEST(HandOver, NewInstanceSwitchSkipsTheHandOver) {
     p.kill();
     p.waitForFinished();
 }
+
+TEST(HandOver, TextIsTakenApartAsTheRunningInstanceReadsIt) {
+    using Splash::THandOver;
+    struct Case { const char* text; THandOver::TKind kind; const char* file; const char* center; const char* scale; };
+    const Case cases[] = {
+        {"-c 1000,2000 -s 5000 /maps/my map.kmd", THandOver::Map, "/maps/my map.kmd", "1000,2000", "5000"},
+        {"  /maps/plain.KMD \r\n", THandOver::Map, "/maps/plain.KMD", "", ""},
+        {"-s 5000 -c 1000,2000 /maps/a.kmd", THandOver::Map, "-c 1000,2000 /maps/a.kmd", "", "5000"},
+        {"/scripts/run.xml", THandOver::Script, "/scripts/run.xml", "", ""},
+        {"/images/photo.jpg", THandOver::Nothing, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const THandOver h = Splash::ParseHandOver(QString::fromUtf8(c.text));
+        EXPECT_EQ(h.Kind, c.kind);
+        EXPECT_EQ(h.FileName, QString::fromUtf8(c.file));
+        EXPECT_EQ(h.CenterText, QString::fromUtf8(c.center));
+        EXPECT_EQ(h.ScaleText, QString::fromUtf8(c.scale));
+    }
+}
