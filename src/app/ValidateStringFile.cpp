@@ -20,8 +20,8 @@ struct TExpected {
     const char* Digest;
 };
 const TExpected kExpected[] = {
-    {"English (British)", "9832EAAF7273A5357712C97F18B1045BAC24AF57"},
-    {"English (United States)", "9832EAAF7273A5357712C97F18B1045BAC24AF57"},
+    {"English (British)", "201D228159130B14A14C2B5AD9F1CABDB3C3FD45"},
+    {"English (United States)", "201D228159130B14A14C2B5AD9F1CABDB3C3FD45"},
 };
 
 }  // namespace
