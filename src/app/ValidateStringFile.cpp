@@ -20,8 +20,8 @@ struct TExpected {
     const char* Digest;
 };
 const TExpected kExpected[] = {
-    {"English (British)", "201D228159130B14A14C2B5AD9F1CABDB3C3FD45"},
-    {"English (United States)", "201D228159130B14A14C2B5AD9F1CABDB3C3FD45"},
+    {"English (British)", "0ED8320A336D7DB486260778F039F87543735B10"},
+    {"English (United States)", "0ED8320A336D7DB486260778F039F87543735B10"},
 };
 
 }  // namespace
