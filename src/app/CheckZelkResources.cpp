@@ -21,18 +21,22 @@ QStringList MissingFiles() {
     return missing;
 }
 
+QString MissingFilesMessage(const QStringList& missing) {
+    QString message = QStringLiteral("The following resource files are missing:");
+    for (int i = 0; i < missing.size() && i < 10; ++i)
+        message += QStringLiteral("\r\n") + missing[i];
+    if (missing.size() > 10)
+        message += QStringLiteral("\r\nand more files...");
+    return message;
+}
+
 bool Command() {
     try {
         const QStringList missing = MissingFiles();
         if (missing.isEmpty())
             return true;
-        QString message = QStringLiteral("The following resource files are missing:");
-        for (int i = 0; i < missing.size() && i < 10; ++i)
-            message += QStringLiteral("\r\n") + missing[i];
-        if (missing.size() > 10)
-            message += QStringLiteral("\r\nand more files...");
         s_InternalError = QStringLiteral("Internal error");  // no language file yet
-        InternalErrorMessage(message);
+        InternalErrorMessage(MissingFilesMessage(missing));
     } catch (...) {
         InternalErrorMessage(QStringLiteral("CheckZelkResources.Command"));
     }

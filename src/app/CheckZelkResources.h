@@ -11,6 +11,9 @@ QStringList RequiredFiles();
 // The missing ones, with their full paths.
 QStringList MissingFiles();
 
+// The report: the first ten missing files, then "and more files...".
+QString MissingFilesMessage(const QStringList& missing);
+
 // Reports the missing files and returns false; true when all are there.
 bool Command();
 

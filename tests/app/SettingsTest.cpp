@@ -202,3 +202,15 @@ TEST_F(SettingsTest, SingleValueReadersCheckTheType) {
     EXPECT_FALSE(RegistryZelk::OpenKeyAndReadInteger(Platform::TRegRoot::CurrentUser, Key("Missing"),
                                                      QStringLiteral("Language"), n));
 }
+
+TEST_F(SettingsTest, BorderWidthsAreForcedIntoTheirRange) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Key("Settings"), true));
+        reg.WriteInteger(QStringLiteral("Symbolbox.BorderWidth"), 11);
+        reg.WriteInteger(QStringLiteral("Toolbar.BorderWidth"), 10);
+    }
+    Settings::ReadSettingsFromRegistry();
+    EXPECT_EQ(SymbolboxBorderWidth, 0);
+    EXPECT_EQ(ToolbarBorderWidth, 10);
+}

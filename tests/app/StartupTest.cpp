@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include "app/CheckZelkResources.h"
 #include "app/Config.h"
 #include "app/SingleInstance.h"
 #include "app/Splash.h"
@@ -166,4 +167,14 @@ TEST(HandOver, TextIsTakenApartAsTheRunningInstanceReadsIt) {
         EXPECT_EQ(h.CenterText, QString::fromUtf8(c.center));
         EXPECT_EQ(h.ScaleText, QString::fromUtf8(c.scale));
     }
+}
+
+TEST(RefusedStart, ResourceMessageListsTenFilesAtMost) {
+    QStringList eleven;
+    for (int i = 1; i <= 11; ++i)
+        eleven << QStringLiteral("/zelk/file%1").arg(i);
+    const QString message = CheckZelkResources::MissingFilesMessage(eleven);
+    EXPECT_TRUE(message.contains(QLatin1String("/zelk/file10\r\nand more files...")));
+    EXPECT_FALSE(message.contains(QLatin1String("file11")));
+    EXPECT_FALSE(CheckZelkResources::MissingFilesMessage(eleven.mid(0, 10)).contains(QLatin1String("more")));
 }
