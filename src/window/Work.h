@@ -1,8 +1,21 @@
-// Work.h — the program-wide work state of the document windows.
+// Work.h — program-wide work state of the document windows.
 #pragma once
 #include <cstdint>
+
+// A command is running.
+inline bool Working = false;
+// The user pressed Escape during a long operation.
+inline bool UserAbort = false;
 
 // The selected tool mode and the drawing method of line input; the settings
 // store loads and saves both.
 extern int32_t WorkMode;
 extern int32_t LineMode;
+
+// The object information window follows changed objects; it installs itself here.
+inline void (*ObjectInformationUpdateObjectHook)(uint32_t objectIndex) = nullptr;
+inline void ObjectInformationUpdateObject(uint32_t objectIndex)
+{
+    if (ObjectInformationUpdateObjectHook)
+        ObjectInformationUpdateObjectHook(objectIndex);
+}
