@@ -15,6 +15,7 @@
 
 #include "app/RegistryZelk.h"
 #include "app/Strings.h"
+#include "document/Kmd.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformFolders.h"
@@ -29,15 +30,11 @@ QString LayoutImageObjectFolder;
 namespace Config {
 namespace {
 
-std::function<QString()>& DocumentFileNameHook() {
-    static std::function<QString()> hook;
-    return hook;
-}
 std::function<QString()>& DemFileNameHook() {
     static std::function<QString()> hook;
     return hook;
 }
-QString DocumentFileName() { return DocumentFileNameHook() ? DocumentFileNameHook()() : QString(); }
+QString DocumentFileName() { return CurrentKmd ? CurrentKmd->FileName : QString(); }
 
 QString WithSlash(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -72,10 +69,7 @@ QString PrivateAppDataFolder(const QString& generation, const char* where) {
 
 }  // namespace
 
-void SetCurrentDocumentHooks(std::function<QString()> fileName, std::function<QString()> demFileName) {
-    DocumentFileNameHook() = std::move(fileName);
-    DemFileNameHook() = std::move(demFileName);
-}
+void SetDemFileNameHook(std::function<QString()> demFileName) { DemFileNameHook() = std::move(demFileName); }
 
 QString GetProgramPath() { return WithSlash(Platform::ProgramDataFolder()); }
 

@@ -15,9 +15,9 @@ extern QString LayoutImageObjectFolder;
 
 namespace Config {
 
-// File name of the current document ("" when none or not yet saved) and of
-// its elevation model; the document subsystem installs these.
-void SetCurrentDocumentHooks(std::function<QString()> fileName, std::function<QString()> demFileName);
+// File name of the current document's elevation model; the elevation-model
+// subsystem installs it.
+void SetDemFileNameHook(std::function<QString()> demFileName);
 
 QString GetProgramPath();
 QString GetZelkUserApplicationDataPath();

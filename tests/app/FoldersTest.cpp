@@ -10,6 +10,7 @@
 #include "app/FormSaver.h"
 #include "app/RegistryZelk.h"
 #include "app/Strings.h"
+#include "document/Kmd.h"
 #include "foundation/FileClass.h"
 #include "support/TestSupport.h"
 
@@ -169,4 +170,20 @@ TEST_F(WindowPositionTest, DialogPositionKeepsWhatLiesOffTheDesktop) {
     dialog.setGeometry(d.left() + 5, d.top() + 5, 150, 80);
     RegistryZelk::LoadDialogSettingsFromRegistry(&dialog, QStringLiteral("BackgroundMapOptions"));
     EXPECT_EQ(dialog.geometry(), QRect(d.left() + 5, d.top() + 50, 200, 100));
+}
+
+TEST(Folders, ExportNamesFollowTheCurrentDocument) {
+    TSettingsGuard guard;
+    TKmd kmd;
+    kmd.FileName = QStringLiteral("/maps/forest.kmd");
+    TKmd* previous = CurrentKmd;
+    CurrentKmd = &kmd;
+    EXPECT_EQ(Config::GetExportFileName(QStringLiteral(".pdf")), QStringLiteral("/maps/forest.pdf"));
+    Config::SetExportFolder(QStringLiteral("/exports/forest.pdf"));
+    EXPECT_EQ(ExportFolder, QStringLiteral("/exports"));
+    EXPECT_EQ(Config::GetExportFileName(QStringLiteral(".png")), QStringLiteral("/exports/forest.png"));
+    Config::SetExportFolder(QStringLiteral("/maps/forest.svg"));  // beside the map again
+    EXPECT_TRUE(ExportFolder.isEmpty());
+    EXPECT_EQ(Config::GetBackgroundMapPath(), QStringLiteral("/maps/"));
+    CurrentKmd = previous;
 }
