@@ -1,0 +1,373 @@
+#include "foundation/Status.h"
+
+#include <chrono>
+#include <exception>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QStatusBar>
+
+#include "app/Strings.h"
+#include "foundation/DpiSys.h"
+#include "foundation/Html.h"
+#include "foundation/Messages.h"
+#include "platform/PlatformAbort.h"
+
+namespace {
+
+constexpr qint64 kThrottleMs = 100;
+
+TStatusBarControls* Controls = nullptr;
+Status::TDocumentState Document;
+std::function<qint64()> Ticks;
+
+QString StoredHint;
+const QString StoredRightText;   // only ever cleared, so always empty
+
+struct TProgressState {
+    QString Label;
+    int Total = 0;
+    int Step = 1;
+    int LastCounter = -1;
+    int LastBarWidth = 0;
+    bool WaitCursor = false;
+} ProgressState;
+
+std::optional<qint64> LastTempHint;
+std::array<int, 8> HideStateCells{3, 3, 3, 3, 3, 3, 3, 3};
+std::array<QString, 4> HideStateWords;
+
+QStringList OwnRecentFiles;
+QStringList* BoundRecentFiles = nullptr;
+
+std::atomic<bool> OwnUserAbort{false};
+std::atomic<bool>* BoundUserAbort = nullptr;
+
+qint64 Now() {
+    if (Ticks)
+        return Ticks();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool MapIsOpen() { return Document.MapIsOpen && Document.MapIsOpen(); }
+
+// Every operation keeps the bar as it was when its own work fails.
+template <typename F>
+void Guard(const QString& where, F&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+    }
+}
+
+void SetNormalColor(QLabel* label) { label->setPalette(QPalette()); }
+
+void ShowLeft(const QString& text) {
+    if (!Controls)
+        return;
+    Controls->LeftStatus->setText(EncodeStringForXML(text));
+    Controls->LeftStatus->repaint();
+}
+
+void ShowRight(const QString& text) {
+    if (!Controls)
+        return;
+    Controls->RightStatus->setText(EncodeStringForXML(text));
+    Controls->RightStatus->repaint();
+}
+
+QLabel* Panel(QStatusBar* bar, int stretch) {
+    auto* label = new QLabel(bar);
+    label->setTextFormat(Qt::RichText);
+    label->setFrameShape(QFrame::StyledPanel);
+    bar->addWidget(label, stretch);
+    return label;
+}
+
+QStringList& NormalizedRecentFiles(QStringList& files) {
+    while (files.size() < Status::kRecentFileCount)
+        files.append(QString());
+    while (files.size() > Status::kRecentFileCount)
+        files.removeLast();
+    return files;
+}
+
+// width × position / total, halves to even.
+int BarWidthFor(int width, int position, int total) {
+    if (position > total)
+        return width;
+    const qint64 num = qint64(width) * position;
+    qint64 q = num / total, r = num % total;
+    if (2 * r > total || (2 * r == total && (q & 1)))
+        ++q;
+    return int(q);
+}
+
+}  // namespace
+
+TProgressBox::TProgressBox(QWidget* parent) : QWidget(parent) {
+    setMinimumWidth(100);
+    setFixedHeight(14);
+}
+
+void TProgressBox::SetBarWidth(int width) {
+    Bar = width;
+    ++Drawn;
+    repaint();
+}
+
+void TProgressBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(Qt::NoPen);
+    p.fillRect(QRect(0, 0, Bar, height()), QColor(0, 0, 128));
+    p.fillRect(QRect(Bar, 0, width() - Bar, height()), palette().color(QPalette::Button));
+}
+
+TStatusBarControls::TStatusBarControls(QStatusBar* bar) : Bar(bar) {
+    LeftStatus = Panel(bar, 3);
+    CenterStatus = Panel(bar, 0);
+    CenterStatus->setTextFormat(Qt::PlainText);
+    ZoomStatus = Panel(bar, 0);
+    ZoomStatus->setTextFormat(Qt::PlainText);
+    ViewStatusCb = new QComboBox(bar);
+    bar->addWidget(ViewStatusCb);
+    HideStatus = new QFrame(bar);
+    bar->addWidget(HideStatus);
+    ProgressB = new TProgressBox(bar);
+    bar->addWidget(ProgressB);
+    ProgressB->hide();
+    RightStatus = Panel(bar, 2);
+    DpiAwarePx200 = TDpiAware::GetScaledPixelsByMonitor(200, bar);
+    DpiAwarePx340 = TDpiAware::GetScaledPixelsByMonitor(340, bar);
+    DpiAwarePx380 = TDpiAware::GetScaledPixelsByMonitor(380, bar);
+    CenterStatus->setFixedWidth(DpiAwarePx200);
+}
+
+void SetStatusBarControls(TStatusBarControls* controls) { Controls = controls; }
+TStatusBarControls* StatusBarControls() { return Controls; }
+
+void ShowHintOnStatusBar(const QString& text) {
+    Guard(QStringLiteral("Status.ShowHintOnStatusBar ") + text, [&] {
+        StoredHint = text;
+        if (Controls)
+            SetNormalColor(Controls->LeftStatus);
+        ShowLeft(text);
+    });
+}
+
+void ClearHintOnStatusBar() {
+    Guard(QStringLiteral("Status.ClearHintOnStatusBar"), [&] {
+        StoredHint.clear();
+        if (Controls) {
+            SetNormalColor(Controls->LeftStatus);
+            Controls->LeftStatus->clear();
+        }
+    });
+}
+
+void TempHintOnStatusBar(const QString& text, const QString& detail) {
+    Guard(QStringLiteral("Status.TempHintOnStatusBar"), [&] {
+        const qint64 now = Now();
+        if (LastTempHint && std::abs(now - *LastTempHint) <= kThrottleMs)
+            return;
+        LastTempHint = now;
+        ShowLeft(MergeMessageParts(text, detail));
+    });
+}
+
+void ClearTempHintOnStatusBar() {
+    Guard(QStringLiteral("Status.ClearTempHintOnStatusBar"), [&] { ShowLeft(StoredHint); });
+}
+
+void RightTempHintOnStatusBar(const QString& text) {
+    Guard(QStringLiteral("Status.RightTempHintOnStatusBar"), [&] { ShowRight(text); });
+}
+
+void ClearRightTempHintOnStatusBar() {
+    Guard(QStringLiteral("Status.ClearRightTempHintOnStatusBar"), [&] { ShowRight(StoredRightText); });
+}
+
+void ShowSymbolInfoOnStatusBar(const QString& numberAndDescription) {
+    Guard(QStringLiteral("Status.ShowSymbolInfoOnStatusBar"), [&] { ShowRight(numberAndDescription); });
+}
+
+void ClearSymbolInfoOnStatusBar() {
+    Guard(QStringLiteral("Status.ClearSymbolInfoOnStatusBar"), [&] {
+        if (Controls)
+            Controls->RightStatus->clear();
+    });
+}
+
+void ShowZoomOnStatusBar() {
+    Guard(QStringLiteral("Status.ShowZoomOnStatusBar"), [&] {
+        if (!Controls || !MapIsOpen() || !Document.Zoom)
+            return;
+        Controls->ZoomStatus->setText(Status::ZoomText(Document.Zoom()));
+    });
+}
+
+void ShowViewModeOnStatusBar() {
+    Guard(QStringLiteral("Status.ShowViewModeOnStatusBar"), [&] {
+        if (!Controls || !MapIsOpen())
+            return;
+        QComboBox* box = Controls->ViewStatusCb;
+        box->setEnabled(true);
+        const int mode = Document.ViewMode ? Document.ViewMode() : 0;
+        const int index = box->findData(mode);
+        box->setCurrentIndex(index >= 0 ? index : (box->count() > 0 ? 0 : -1));
+    });
+}
+
+void UpdateViewstatusComboBox() {
+    Guard(QStringLiteral("Status.UpdateViewstatusComboBox()"), [&] {
+        if (!Controls)
+            return;
+        QComboBox* box = Controls->ViewStatusCb;
+        const int remembered = box->currentIndex() > 0 ? box->currentData().toInt() : 0;
+        box->clear();
+        box->addItem(s_ViewNormalMode, 0);
+        if (!MapIsOpen() || (Document.HasSpotColors && Document.HasSpotColors()))
+            box->addItem(s_ViewSpotColorMode, 1);
+        box->addItem(s_ViewDraftMode, 2);
+        box->addItem(s_BackgroundFavorites, 3);
+        box->setCurrentIndex(box->findData(remembered));
+    });
+}
+
+void ClearStatusBar() {
+    Guard(QStringLiteral("Status.ClearStatusBar"), [&] {
+        ClearHintOnStatusBar();
+        if (Controls) {
+            Controls->CenterStatus->clear();
+            Controls->ZoomStatus->clear();
+            Controls->ViewStatusCb->setCurrentIndex(-1);
+            Controls->ViewStatusCb->setEnabled(false);
+        }
+        ClearSymbolInfoOnStatusBar();
+    });
+}
+
+void LoadStatusHintArray() { HideStateWords = {s_Visible, s_PartiallyHidden, s_Hidden, s_None}; }
+
+QString GetHideStatusHint(int cell) {
+    QString hint;
+    Guard(QStringLiteral("Status.HideStatusGridUpdate"), [&] {
+        if (cell < 0 || cell >= int(HideStateCells.size()))
+            return;
+        const QString* labels[] = {&s_LayoutMenu, &s_MapMenu, &s_BackgroundMap, nullptr,
+                                   &s_Symbols, &s_UnsymbolizedObjects, &s_GraphicObjects, &s_ImageObjects};
+        const int state = HideStateCells[cell];
+        const QString word = state >= 0 && state < 4 ? HideStateWords[state] : QString();
+        hint = (labels[cell] ? *labels[cell] : QString()) + QStringLiteral(": ") + word;
+    });
+    return hint;
+}
+
+void ShowProgressOnStatusBar(const QString& caption, const QString& label, int total, int step,
+                             bool showEscapeHint) {
+    Guard(QStringLiteral("Status.ShowProgressOnStatusBar"), [&] {
+        ProgressState.Label = label;
+        ProgressState.Total = total;
+        ProgressState.Step = std::max(step, 1);
+        ProgressState.LastCounter = -1;
+        ProgressState.LastBarWidth = 0;
+        Status::UserAbortFlag().store(false);
+        Platform::WatchEscape(&Status::UserAbortFlag());
+        TempHintOnStatusBar(caption + QStringLiteral("..."));
+        if (Controls) {
+            Controls->ProgressB->SetBarWidth(0);
+            Controls->ProgressB->show();
+            Controls->CenterStatus->repaint();
+        }
+        RightTempHintOnStatusBar(showEscapeHint ? s_PressEsc : QString());
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !ProgressState.WaitCursor) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            ProgressState.WaitCursor = true;
+        }
+    });
+}
+
+void Progress(int counter, int position) {
+    Guard(QStringLiteral("Status.Progress"), [&] {
+        const TProgressState& s = ProgressState;
+        if (!s.Label.isEmpty() && (counter % s.Step == 0 || position == s.Total) && counter != s.LastCounter) {
+            TempHintOnStatusBar(s.Label, QString::number(counter));
+            ProgressState.LastCounter = counter;
+        }
+        if (s.Total <= 0 || !Controls)
+            return;
+        const int width = BarWidthFor(Controls->ProgressB->width(), position, s.Total);
+        if (width == s.LastBarWidth)
+            return;
+        Controls->ProgressB->SetBarWidth(width);
+        ProgressState.LastBarWidth = width;
+        Controls->CenterStatus->repaint();
+    });
+}
+
+void CloseProgress() {
+    Guard(QStringLiteral("Status.CloseProgress"), [&] {
+        Platform::StopWatchingEscape();
+        if (Controls)
+            Controls->ProgressB->hide();
+        ClearTempHintOnStatusBar();
+        ClearRightTempHintOnStatusBar();
+        if (ProgressState.WaitCursor) {
+            QApplication::restoreOverrideCursor();
+            ProgressState.WaitCursor = false;
+        }
+    });
+}
+
+void AddToRecentFiles(const QString& fileName) {
+    Guard(QStringLiteral("Status.AddToRecentFiles"), [&] { Status::AddToRecentFiles(Status::RecentFiles(), fileName); });
+}
+
+void RemoveFromRecentFiles(const QString& fileName) {
+    Guard(QStringLiteral("Status.RemoveFromRecentFiles"),
+          [&] { Status::RemoveFromRecentFiles(Status::RecentFiles(), fileName); });
+}
+
+namespace Status {
+
+void RemoveFromRecentFiles(QStringList& files, const QString& fileName) {
+    NormalizedRecentFiles(files);
+    for (qsizetype i = files.size() - 1; i >= 0; --i) {
+        if (files[i] != fileName)
+            continue;
+        files.removeAt(i);
+        files.append(QString());
+    }
+}
+
+void AddToRecentFiles(QStringList& files, const QString& fileName) {
+    if (fileName.isEmpty())
+        return;
+    RemoveFromRecentFiles(files, fileName);
+    files.prepend(fileName);
+    files.removeLast();
+}
+
+void BindRecentFiles(QStringList* files) { BoundRecentFiles = files; }
+QStringList& RecentFiles() { return NormalizedRecentFiles(BoundRecentFiles ? *BoundRecentFiles : OwnRecentFiles); }
+
+void BindUserAbort(std::atomic<bool>* flag) { BoundUserAbort = flag; }
+std::atomic<bool>& UserAbortFlag() { return BoundUserAbort ? *BoundUserAbort : OwnUserAbort; }
+
+void SetDocumentState(TDocumentState state) { Document = std::move(state); }
+
+QString ZoomText(double zoom) {
+    const int decimals = zoom >= 10 ? 0 : zoom >= 1 ? 1 : 2;
+    return QLocale().toString(zoom, 'f', decimals) + QLatin1Char('X');
+}
+
+std::array<int, 8>& HideStates() { return HideStateCells; }
+
+void SetTickSource(std::function<qint64()> ticks) { Ticks = std::move(ticks); }
+
+}
