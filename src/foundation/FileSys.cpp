@@ -112,6 +112,14 @@ bool TFileDialog::Execute(QWidget* owner) {
     QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return false;
+    // The open dialogs take existing files only, whatever answered them.
+    if (Kind != Save) {
+        for (const QString& name : chosen)
+            if (!QFileInfo(name).isFile()) {
+                ErrorMessage(s_FileNotFound, QStringLiteral(": ") + name, 0, false);
+                return false;
+            }
+    }
     // Only the offered types: a save name of another type gets the default
     // type's extension, an open name of another type is refused.
     if (!FileTypes.empty()) {

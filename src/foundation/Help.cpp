@@ -6,7 +6,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QUrlQuery>
 
 #include "platform/PlatformFolders.h"
 
@@ -471,9 +470,8 @@ QUrl OnlineHelpAddress(const QString& pageTitle) {
     QUrl url(HelpSiteAddress());
     url.setPath(QStringLiteral("/wiki/zelk/en/index.php"));
     const qsizetype hash = pageTitle.indexOf(QLatin1Char('#'));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("title"), hash < 0 ? pageTitle : pageTitle.left(hash));
-    url.setQuery(query);
+    const QString page = hash < 0 ? pageTitle : pageTitle.left(hash);
+    url.setQuery(QStringLiteral("title=") + QString::fromLatin1(QUrl::toPercentEncoding(page)), QUrl::StrictMode);
     if (hash >= 0)
         url.setFragment(pageTitle.mid(hash + 1));
     return url;

@@ -61,7 +61,8 @@ void TMessageFormDlg::reject() { done(Platform::IDOK); }
 void TMessageFormDlg::Command(const QString& s_Caption, const QString& s, int s_HelpContext) {
     try {
         setWindowTitle(s_Caption);
-        MessageM->setPlainText(s);
+        QString text = s;
+        MessageM->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         HelpContext = s_HelpContext;
         ShowModal();
     } catch (const std::exception& e) {

@@ -1,0 +1,222 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/Strings.h"
+#include "foundation/Status.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// An offscreen status bar with a clock the test moves by hand.
+class StatusBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelkTest::ResetBoxes();
+        // Far from every earlier test's clock, so no hint of theirs is recent.
+        static qint64 base = 0;
+        base += 10000000;
+        Clock = base;
+        Controls = std::make_unique<TStatusBarControls>(&Bar);
+        Controls->ProgressB->setFixedWidth(100);
+        SetStatusBarControls(Controls.get());
+        ClearHintOnStatusBar();
+        Status::SetTickSource([this] { return Clock; });
+        Status::SetDocumentState({});
+    }
+    void TearDown() override {
+        CloseProgress();
+        SetStatusBarControls(nullptr);
+        Status::SetTickSource({});
+        Status::SetDocumentState({});
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    }
+    QString Left() const { return Controls->LeftStatus->text(); }
+
+    QStatusBar Bar;
+    std::unique_ptr<TStatusBarControls> Controls;
+    qint64 Clock = 0;
+};
+
+}  // namespace
+
+TEST_F(StatusBarTest, HintsAreEscapedAndTemporaryHintsReturnToTheStoredOne) {
+    ShowHintOnStatusBar("a<b & c");
+    EXPECT_EQ(Left(), "a&lt;b &amp; c");
+    Clock += 200;
+    TempHintOnStatusBar("Done ; of ;", "3;7");
+    EXPECT_EQ(Left(), "Done 3 of 7");
+    ClearTempHintOnStatusBar();
+    EXPECT_EQ(Left(), "a&lt;b &amp; c");
+    RightTempHintOnStatusBar("'x'");
+    EXPECT_EQ(Controls->RightStatus->text(), "&apos;x&apos;");
+    ClearRightTempHintOnStatusBar();
+    EXPECT_EQ(Controls->RightStatus->text(), "");
+}
+
+TEST_F(StatusBarTest, TemporaryHintsWithin100msAreDropped) {
+    struct Step { qint64 advance; const char* text; const char* shown; };
+    const Step steps[] = {
+        {200, "one", "one"}, {50, "two", "one"}, {50, "three", "one"},   // 100 ms exactly: still dropped
+        {1, "four", "four"}, {101, "five", "five"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.text);
+        Clock += s.advance;
+        TempHintOnStatusBar(s.text);
+        EXPECT_EQ(Left(), s.shown);
+    }
+}
+
+TEST_F(StatusBarTest, ProgressShowsTheCounterAtEachStepAndTheLastPosition) {
+    ShowProgressOnStatusBar("Work", "Done ;", 35, 10, true);
+    EXPECT_EQ(Left(), "Work...");
+    EXPECT_EQ(Controls->RightStatus->text(), s_PressEsc);
+    EXPECT_FALSE(Controls->ProgressB->isHidden());
+    std::vector<QString> shown;
+    for (int i = 0; i <= 35; ++i) {
+        Clock += 25;   // 250 ms between multiples of 10
+        const QString before = Left();
+        Progress(i, i);
+        if (Left() != before)
+            shown.push_back(Left());
+    }
+    // 0 comes 25 ms after the caption: dropped by the 100 ms rule.
+    EXPECT_EQ(shown, (std::vector<QString>{"Done 10", "Done 20", "Done 30", "Done 35"}));
+    CloseProgress();
+    EXPECT_TRUE(Controls->ProgressB->isHidden());
+    EXPECT_EQ(Left(), "");
+}
+
+TEST_F(StatusBarTest, ProgressShowsARepeatedCounterOnce) {
+    ShowProgressOnStatusBar("Work", "Done ;", 5, 1, false);
+    Clock += 200;
+    Progress(5, 5);
+    EXPECT_EQ(Left(), "Done 5");
+    Controls->LeftStatus->setText("other");
+    Clock += 200;
+    Progress(5, 5);
+    EXPECT_EQ(Left(), "other");
+}
+
+TEST_F(StatusBarTest, ProgressRedrawsTheBarOnlyWhenItsWidthChanges) {
+    ShowProgressOnStatusBar("Work", "", 1000, 1, false);
+    const int atStart = Controls->ProgressB->Redraws();
+    for (int i = 0; i <= 1000; ++i)
+        Progress(i, i);
+    EXPECT_EQ(Controls->ProgressB->Redraws() - atStart, 100);
+    EXPECT_EQ(Controls->ProgressB->BarWidth(), 100);
+
+    struct Case { int total, position, width; };
+    const Case cases[] = {{8, 1, 12}, {8, 3, 38}, {8, 4, 50}, {8, 9, 100}, {3, 1, 33}};   // halves to even
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        ShowProgressOnStatusBar("Work", "", c.total, 1, false);
+        Progress(c.position, c.position);
+        EXPECT_EQ(Controls->ProgressB->BarWidth(), c.width);
+    }
+    ShowProgressOnStatusBar("Work", "", 0, 1, false);   // no total: no bar
+    const int before = Controls->ProgressB->Redraws();
+    Progress(5, 5);
+    EXPECT_EQ(Controls->ProgressB->Redraws(), before);
+}
+
+TEST_F(StatusBarTest, EscapeAbortsOnlyWhileProgressRuns) {
+    std::atomic<bool> userAbort{true};
+    Status::BindUserAbort(&userAbort);
+    QLabel target;
+    ShowProgressOnStatusBar("Work", "", 10, 1, true);
+    EXPECT_FALSE(userAbort);   // cleared at the start
+    QTest::keyClick(&target, Qt::Key_A);
+    EXPECT_FALSE(userAbort);
+    QTest::keyClick(&target, Qt::Key_Escape);
+    EXPECT_TRUE(userAbort);
+    CloseProgress();
+    userAbort = false;
+    QTest::keyClick(&target, Qt::Key_Escape);
+    EXPECT_FALSE(userAbort);
+    Status::BindUserAbort(nullptr);
+}
+
+TEST_F(StatusBarTest, PanelsNeedAnOpenMap) {
+    Controls->ZoomStatus->setText("keep");
+    ShowZoomOnStatusBar();
+    EXPECT_EQ(Controls->ZoomStatus->text(), "keep");
+    Status::SetDocumentState({[] { return true; }, [] { return 2.5; }, [] { return 2; }, [] { return false; }});
+    ShowZoomOnStatusBar();
+    EXPECT_EQ(Controls->ZoomStatus->text(), Status::ZoomText(2.5));
+}
+
+TEST(StatusZoomText, DecimalsFollowTheSize) {
+    const QLocale l;
+    struct Case { double zoom; QString expected; };
+    const Case cases[] = {
+        {12.3, l.toString(12.3, 'f', 0) + "X"}, {10, l.toString(10.0, 'f', 0) + "X"},
+        {9.96, l.toString(9.96, 'f', 1) + "X"}, {1, l.toString(1.0, 'f', 1) + "X"},
+        {0.5, l.toString(0.5, 'f', 2) + "X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        EXPECT_EQ(Status::ZoomText(c.zoom), c.expected);
+    }
+    EXPECT_EQ(QLocale::c().toString(9.96, 'f', 1), "10.0");
+}
+
+TEST_F(StatusBarTest, ViewModeBoxKeepsTheSelectedMode) {
+    Status::SetDocumentState({[] { return true; }, [] { return 1.0; }, [] { return 2; }, [] { return false; }});
+    UpdateViewstatusComboBox();
+    ShowViewModeOnStatusBar();
+    QComboBox* box = Controls->ViewStatusCb;
+    EXPECT_EQ(box->count(), 3);   // no spot colours: no spot-colour mode
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(box->currentData().toInt(), 2);
+    UpdateViewstatusComboBox();
+    EXPECT_EQ(box->currentIndex(), 1);
+    ClearStatusBar();
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_FALSE(box->isEnabled());
+}
+
+TEST(RecentFiles, KeepFiftyNamesMostRecentFirst) {
+    QStringList files;
+    for (int i = 0; i < 51; ++i)
+        Status::AddToRecentFiles(files, QString("/maps/%1.kmd").arg(i));
+    ASSERT_EQ(files.size(), 50);
+    EXPECT_EQ(files.front(), "/maps/50.kmd");
+    EXPECT_EQ(files.back(), "/maps/1.kmd");   // the oldest, 0, is gone
+
+    const QStringList before = files;
+    Status::AddToRecentFiles(files, before[7]);
+    EXPECT_EQ(files[0], before[7]);
+    QStringList others = before;
+    others.removeAt(7);
+    EXPECT_EQ(files.mid(1), others);
+
+    Status::AddToRecentFiles(files, "");   // ignored
+    EXPECT_EQ(files[0], before[7]);
+    Status::RemoveFromRecentFiles(files, before[0]);
+    EXPECT_EQ(files.size(), 50);
+    EXPECT_FALSE(files.contains(before[0]));
+    EXPECT_EQ(files.back(), "");
+}
+
+TEST(RecentFiles, CompareNamesExactly) {
+    QStringList files{"/m/A.kmd", "/m/b.kmd", "/m/A.kmd"};
+    Status::AddToRecentFiles(files, "/m/a.kmd");
+    EXPECT_EQ(files.mid(0, 4), (QStringList{"/m/a.kmd", "/m/A.kmd", "/m/b.kmd", "/m/A.kmd"}));
+    Status::AddToRecentFiles(files, "/m/A.kmd");   // every equal entry goes
+    EXPECT_EQ(files.mid(0, 4), (QStringList{"/m/A.kmd", "/m/a.kmd", "/m/b.kmd", ""}));
+}
+
+TEST(RecentFiles, TheBoundListIsTheOneKept) {
+    QStringList settings;
+    Status::BindRecentFiles(&settings);
+    AddToRecentFiles("/m/x.kmd");
+    Status::BindRecentFiles(nullptr);
+    ASSERT_EQ(settings.size(), 50);
+    EXPECT_EQ(settings[0], "/m/x.kmd");
+    EXPECT_FALSE(Status::RecentFiles().contains("/m/x.kmd"));
+}
