@@ -1,6 +1,7 @@
 #include "foundation/MessageDialogs.h"
 
 #include <vector>
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,14 @@ void LayOut(QDialog* form, std::initializer_list<QWidget*> content, std::initial
     form->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     if (frame == FixedSize)
         column->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void CenterOnMainWindow(QWidget* form) {
+    QWidget* main = QApplication::activeWindow();
+    if (!main || main == form)
+        return;
+    form->adjustSize();
+    form->move(main->frameGeometry().center() - form->rect().center());
 }
 
 void SetFormFont(QWidget* form) {

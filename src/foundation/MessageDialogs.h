@@ -17,6 +17,9 @@ enum TFrame { FixedSize, Resizable };
 void LayOut(QDialog* form, std::initializer_list<QWidget*> content, std::initializer_list<QPushButton*> buttons,
             TFrame frame);
 
+// Centres the form on the main window (the active window) before it shows.
+void CenterOnMainWindow(QWidget* form);
+
 // The dialog font of the current language. The language unit may install its
 // own step (the font for the language's script).
 void SetFormFont(QWidget* form);

@@ -43,7 +43,10 @@ void TMessageDoNotAskAgainDlg::FormLoader1LoadStrings(TFormLoader*) {
     NoBtn->setText(s_No);
 }
 
-void TMessageDoNotAskAgainDlg::FormShow() { YesBtn->setFocus(); }
+void TMessageDoNotAskAgainDlg::FormShow() {
+    MessageDialogs::CenterOnMainWindow(this);
+    YesBtn->setFocus();
+}
 
 // Escape answers No: a key that backs out must not agree to the question.
 void TMessageDoNotAskAgainDlg::keyPressEvent(QKeyEvent* event) {

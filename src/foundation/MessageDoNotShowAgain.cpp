@@ -40,7 +40,10 @@ void TMessageDoNotShowAgainDlg::FormLoader1LoadStrings(TFormLoader*) {
     CloseBtn->setText(s_Close);
 }
 
-void TMessageDoNotShowAgainDlg::FormShow() { CloseBtn->setFocus(); }
+void TMessageDoNotShowAgainDlg::FormShow() {
+    MessageDialogs::CenterOnMainWindow(this);
+    CloseBtn->setFocus();
+}
 
 // Close is the cancel button: Escape and the title bar close the message.
 void TMessageDoNotShowAgainDlg::reject() { done(mrClose); }

@@ -53,7 +53,10 @@ void TMessageFormDlg::FormLoader1LoadStrings(TFormLoader*) {
     HelpBtn->setText(s_Help);
 }
 
-void TMessageFormDlg::FormShow() { OkBtn->setFocus(); }
+void TMessageFormDlg::FormShow() {
+    MessageDialogs::CenterOnMainWindow(this);
+    OkBtn->setFocus();
+}
 
 // OK is the cancel button too.
 void TMessageFormDlg::reject() { done(Platform::IDOK); }

@@ -62,7 +62,10 @@ void TMessageOkCancelDoNotAskAgainDlg::FormLoader1LoadStrings(TFormLoader*) {
     CancelBtn->setText(s_Cancel);
 }
 
-void TMessageOkCancelDoNotAskAgainDlg::FormShow() { OKBtn->setFocus(); }
+void TMessageOkCancelDoNotAskAgainDlg::FormShow() {
+    MessageDialogs::CenterOnMainWindow(this);
+    OKBtn->setFocus();
+}
 
 // Escape backs out: Cancel, never OK.
 void TMessageOkCancelDoNotAskAgainDlg::reject() { done(Platform::IDCANCEL); }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QRect>
 #include <QStatusBar>
 
 #include "app/Strings.h"
@@ -252,6 +253,32 @@ void ClearStatusBar() {
     });
 }
 
+void ShowHideStatusOnStatusBar() {
+    Guard(QStringLiteral("Status.ShowHideStatusOnStatusBar"), [&] {
+        if (Controls && Controls->HideStatusGrid)
+            Controls->HideStatusGrid->repaint();
+    });
+}
+
+void HideStatusGridUpdate(QPainter& canvas, int cell, const QRect& rect) {
+    Guard(QStringLiteral("Status.HideStatusGridUpdate"), [&] {
+        if (!MapIsOpen() || cell < 0 || cell >= int(HideStateCells.size()))
+            return;
+        canvas.fillRect(rect, Controls ? Controls->HideStatus->palette().color(QPalette::Window) : QColor(Qt::white));
+        const int state = Status::HideStateOfCell(cell, Document.HideFacts ? Document.HideFacts() : Status::THideFacts{});
+        HideStateCells[cell] = state;
+        DrawHideStatus(canvas, rect, cell == 3 ? 4 : state);
+    });
+}
+
+void DrawHideStatus(QPainter& canvas, const QRect& rect, int imageIndex) {
+    if (!Controls || !Controls->VirtualStatusImageList)
+        return;
+    const QPixmap picture = Controls->VirtualStatusImageList->Image(imageIndex, canvas.device()->devicePixelRatioF());
+    if (!picture.isNull())
+        canvas.drawPixmap(rect.topLeft(), picture);
+}
+
 void LoadStatusHintArray() { HideStateWords = {s_Visible, s_PartiallyHidden, s_Hidden, s_None}; }
 
 QString GetHideStatusHint(int cell) {
@@ -367,6 +394,24 @@ QString ZoomText(double zoom) {
 }
 
 std::array<int, 8>& HideStates() { return HideStateCells; }
+
+int HideStateOfCell(int cell, const THideFacts& f) {
+    switch (cell) {
+    case 0: return f.LayoutHidden ? 2 : f.VisibleLayoutObjects == f.LayoutObjects ? 0 : 1;
+    case 1: return f.MapHidden ? 2 : 0;
+    case 2: return f.BackgroundMaps == 0 ? 3 : f.BackgroundMapsHidden ? 2 : 0;
+    case 4: return f.Symbols == 0 ? 3 : f.SymbolsHiddenShown == 2 ? 2 : f.SymbolsHiddenShown != 0 ? 1 : 0;
+    case 5: return f.UnsymbolizedObjects == 0 ? 3 : f.DisplayFieldI == 2 ? 2 : 0;
+    case 6: return f.GraphicObjects == 0 ? 3 : f.DisplayFieldJ == 2 ? 2 : 0;
+    case 7: return f.ImageObjects == 0 ? 3 : f.ImageObjectsHidden ? 2 : 0;
+    default: return 3;   // the separator has no state of its own
+    }
+}
+
+QRect HideStatusCellRect(int cell, int w, int separatorWidth) {
+    const int left = cell <= 3 ? cell * w : (cell - 1) * w + separatorWidth;
+    return QRect(left, 0, w, w);
+}
 
 void SetTickSource(std::function<qint64()> ticks) { Ticks = std::move(ticks); }
 

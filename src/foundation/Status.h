@@ -12,7 +12,10 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QPainter;
+class QRect;
 class QStatusBar;
+class TVirtualImageList;
 
 // The bar of a long operation: navy up to the done share, button face after it.
 class TProgressBox : public QWidget {
@@ -43,6 +46,11 @@ public:
     QLabel* ZoomStatus;
     QComboBox* ViewStatusCb;   // items carry their view-mode number as data
     QFrame* HideStatus;
+    // The main window's one-row grid of eight cells inside HideStatus, and
+    // the pictures of the states (0 visible … 3 none, 4 separator); its cell
+    // drawing calls HideStatusGridUpdate.
+    QWidget* HideStatusGrid = nullptr;
+    TVirtualImageList* VirtualStatusImageList = nullptr;
     TProgressBox* ProgressB;
     // Panel widths at 96 DPI, scaled for the bar's screen.
     int DpiAwarePx200, DpiAwarePx340, DpiAwarePx380;
@@ -68,6 +76,10 @@ void ShowZoomOnStatusBar();
 void ShowViewModeOnStatusBar();
 void UpdateViewstatusComboBox();
 void ClearStatusBar();
+// The hide-status indicator: redraws the grid; the grid draws each cell.
+void ShowHideStatusOnStatusBar();
+void HideStatusGridUpdate(QPainter& canvas, int cell, const QRect& rect);
+void DrawHideStatus(QPainter& canvas, const QRect& rect, int imageIndex);
 void LoadStatusHintArray();
 QString GetHideStatusHint(int cell);
 
@@ -98,12 +110,30 @@ QStringList& RecentFiles();
 void BindUserAbort(std::atomic<bool>* flag);
 std::atomic<bool>& UserAbortFlag();
 
+// What the hide-status cells are worked out from.
+struct THideFacts {
+    bool LayoutHidden = false;
+    int LayoutObjects = 0, VisibleLayoutObjects = 0;
+    bool MapHidden = false;
+    int BackgroundMaps = 0;
+    bool BackgroundMapsHidden = false;
+    int Symbols = 0;
+    int SymbolsHiddenShown = 0;   // 0 none hidden, 1 some, 2 no symbol visible
+    int UnsymbolizedObjects = 0;
+    int DisplayFieldI = 0;        // field i of the display parameter string
+    int GraphicObjects = 0;
+    int DisplayFieldJ = 0;        // field j
+    int ImageObjects = 0;
+    bool ImageObjectsHidden = false;
+};
+
 // What the panels need of the current document; the main window binds it.
 struct TDocumentState {
     std::function<bool()> MapIsOpen;
     std::function<double()> Zoom;
     std::function<int()> ViewMode;
     std::function<bool()> HasSpotColors;
+    std::function<THideFacts()> HideFacts;
 };
 void SetDocumentState(TDocumentState state);
 
@@ -114,6 +144,10 @@ QString ZoomText(double zoom);
 // 4 symbols, 5 objects without symbol, 6 graphic objects, 7 image objects;
 // states 0 visible, 1 partially hidden, 2 hidden, 3 none.
 std::array<int, 8>& HideStates();
+int HideStateOfCell(int cell, const THideFacts& facts);
+// Cell rectangles from the width w of cell 0: cells 0-3 at index × w, cells
+// 4-7 one cell further left plus the separator's width; all w × w.
+QRect HideStatusCellRect(int cell, int w, int separatorWidth);
 
 // Milliseconds of a steady clock; tests install their own.
 void SetTickSource(std::function<qint64()> ticks);

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QPainter>
 #include <QLabel>
 #include <QLocale>
 #include <QStatusBar>
@@ -145,7 +146,7 @@ TEST_F(StatusBarTest, PanelsNeedAnOpenMap) {
     Controls->ZoomStatus->setText("keep");
     ShowZoomOnStatusBar();
     EXPECT_EQ(Controls->ZoomStatus->text(), "keep");
-    Status::SetDocumentState({[] { return true; }, [] { return 2.5; }, [] { return 2; }, [] { return false; }});
+    Status::SetDocumentState({[] { return true; }, [] { return 2.5; }, [] { return 2; }, [] { return false; }, {}});
     ShowZoomOnStatusBar();
     EXPECT_EQ(Controls->ZoomStatus->text(), Status::ZoomText(2.5));
 }
@@ -166,7 +167,7 @@ TEST(StatusZoomText, DecimalsFollowTheSize) {
 }
 
 TEST_F(StatusBarTest, ViewModeBoxKeepsTheSelectedMode) {
-    Status::SetDocumentState({[] { return true; }, [] { return 1.0; }, [] { return 2; }, [] { return false; }});
+    Status::SetDocumentState({[] { return true; }, [] { return 1.0; }, [] { return 2; }, [] { return false; }, {}});
     UpdateViewstatusComboBox();
     ShowViewModeOnStatusBar();
     QComboBox* box = Controls->ViewStatusCb;
@@ -219,4 +220,54 @@ TEST(RecentFiles, TheBoundListIsTheOneKept) {
     ASSERT_EQ(settings.size(), 50);
     EXPECT_EQ(settings[0], "/m/x.kmd");
     EXPECT_FALSE(Status::RecentFiles().contains("/m/x.kmd"));
+}
+
+TEST(HideStatus, CellStatesFollowTheDocument) {
+    using Status::THideFacts;
+    struct Case { const char* what; int cell; THideFacts facts; int state; };
+    auto with = [](auto change) {
+        THideFacts f;
+        change(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"layout all visible", 0, with([](THideFacts& f) { f.LayoutObjects = f.VisibleLayoutObjects = 4; }), 0},
+        {"layout partly", 0, with([](THideFacts& f) { f.LayoutObjects = 4; f.VisibleLayoutObjects = 3; }), 1},
+        {"layout hidden", 0, with([](THideFacts& f) { f.LayoutHidden = true; }), 2},
+        {"map hidden", 1, with([](THideFacts& f) { f.MapHidden = true; }), 2},
+        {"no background maps", 2, with([](THideFacts& f) { f.BackgroundMapsHidden = true; }), 3},
+        {"background hidden", 2, with([](THideFacts& f) { f.BackgroundMaps = 1; f.BackgroundMapsHidden = true; }), 2},
+        {"no symbols", 4, with([](THideFacts& f) { f.SymbolsHiddenShown = 2; }), 3},
+        {"some symbols hidden", 4, with([](THideFacts& f) { f.Symbols = 9; f.SymbolsHiddenShown = 1; }), 1},
+        {"symbols all hidden", 4, with([](THideFacts& f) { f.Symbols = 9; f.SymbolsHiddenShown = 2; }), 2},
+        {"symbol check failed", 4, with([](THideFacts& f) { f.Symbols = 9; f.SymbolsHiddenShown = -1; }), 1},
+        {"unsymbolized hidden", 5, with([](THideFacts& f) { f.UnsymbolizedObjects = 2; f.DisplayFieldI = 2; }), 2},
+        {"graphic shown", 6, with([](THideFacts& f) { f.GraphicObjects = 2; f.DisplayFieldJ = 1; }), 0},
+        {"no images", 7, THideFacts{}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Status::HideStateOfCell(c.cell, c.facts), c.state);
+    }
+    EXPECT_EQ(Status::HideStatusCellRect(2, 16, 3), QRect(32, 0, 16, 16));
+    EXPECT_EQ(Status::HideStatusCellRect(3, 16, 3), QRect(48, 0, 16, 16));
+    EXPECT_EQ(Status::HideStatusCellRect(4, 16, 3), QRect(51, 0, 16, 16));
+    EXPECT_EQ(Status::HideStatusCellRect(7, 16, 3), QRect(99, 0, 16, 16));
+}
+
+TEST_F(StatusBarTest, HideStatusHintNamesTheCellAndItsState) {
+    const QString hidden = s_Hidden, map = s_MapMenu;
+    s_Hidden = "hidden";
+    s_MapMenu = "Map";
+    LoadStatusHintArray();
+    Status::THideFacts facts;
+    facts.MapHidden = true;
+    Status::SetDocumentState({[] { return true; }, {}, {}, {}, [facts] { return facts; }});
+    QImage image(16, 16, QImage::Format_RGB32);
+    QPainter p(&image);
+    HideStatusGridUpdate(p, 1, QRect(0, 0, 16, 16));
+    EXPECT_EQ(GetHideStatusHint(1), "Map: hidden");
+    s_Hidden = hidden;
+    s_MapMenu = map;
+    LoadStatusHintArray();
 }
