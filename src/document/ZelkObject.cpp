@@ -1,0 +1,4 @@
+// ZelkObject.cpp — the map object.
+#include "document/ZelkObject.h"
+
+TZelkObject::TZelkObject() : Poly(InitialCapacity) {}
