@@ -2,12 +2,12 @@
 
 #include <iterator>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include "platform/PlatformFolders.h"
+#include "platform/PlatformShell.h"
 
 namespace {
 
@@ -406,11 +406,16 @@ Help::TServerCheck& ServerCheck() {
     return check;
 }
 
+// Whether the browser or viewer starts is not checked: a missing offline file
+// leaves the request without effect, as the help has no message of its own.
 void Open(const QUrl& target) {
-    if (Opener())
+    if (Opener()) {
         Opener()(target);
-    else
-        QDesktopServices::openUrl(target);
+        return;
+    }
+    QString error;
+    Platform::OpenWithAssociatedProgram(
+        target.isLocalFile() ? target.toLocalFile() : target.toString(QUrl::FullyEncoded), error);
 }
 
 QNetworkAccessManager& Network() {

@@ -30,7 +30,7 @@ QUrl OnlineHelpAddress(const QString& pageTitle);
 // The offline help file in the program's data folder.
 QString OfflineHelpFile();
 
-// Hands the address to the desktop (QDesktopServices); tests install their own.
+// Hands the address to the desktop's browser or viewer; tests install their own.
 using TOpener = std::function<void(const QUrl& target)>;
 void SetOpener(TOpener opener);   // empty: back to the desktop
 

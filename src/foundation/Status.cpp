@@ -15,6 +15,7 @@
 #include "foundation/DpiSys.h"
 #include "foundation/Html.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "platform/PlatformAbort.h"
 
 namespace {
@@ -44,8 +45,7 @@ std::array<QString, 4> HideStateWords;
 QStringList OwnRecentFiles;
 QStringList* BoundRecentFiles = nullptr;
 
-std::atomic<bool> OwnUserAbort{false};
-std::atomic<bool>* BoundUserAbort = nullptr;
+std::function<void(bool)> SetUserAbort;
 
 qint64 Now() {
     if (Ticks)
@@ -303,8 +303,12 @@ void ShowProgressOnStatusBar(const QString& caption, const QString& label, int t
         ProgressState.Step = std::max(step, 1);
         ProgressState.LastCounter = -1;
         ProgressState.LastBarWidth = 0;
-        Status::UserAbortFlag().store(false);
-        Platform::WatchEscape(&Status::UserAbortFlag());
+        if (SetUserAbort)
+            SetUserAbort(false);
+        Platform::WatchEscape([] {
+            if (SetUserAbort)
+                SetUserAbort(true);
+        });
         TempHintOnStatusBar(caption + QStringLiteral("..."));
         if (Controls) {
             Controls->ProgressB->SetBarWidth(0);
@@ -383,14 +387,13 @@ void AddToRecentFiles(QStringList& files, const QString& fileName) {
 void BindRecentFiles(QStringList* files) { BoundRecentFiles = files; }
 QStringList& RecentFiles() { return NormalizedRecentFiles(BoundRecentFiles ? *BoundRecentFiles : OwnRecentFiles); }
 
-void BindUserAbort(std::atomic<bool>* flag) { BoundUserAbort = flag; }
-std::atomic<bool>& UserAbortFlag() { return BoundUserAbort ? *BoundUserAbort : OwnUserAbort; }
+void BindUserAbort(std::function<void(bool)> setUserAbort) { SetUserAbort = std::move(setUserAbort); }
 
 void SetDocumentState(TDocumentState state) { Document = std::move(state); }
 
 QString ZoomText(double zoom) {
     const int decimals = zoom >= 10 ? 0 : zoom >= 1 ? 1 : 2;
-    return QLocale().toString(zoom, 'f', decimals) + QLatin1Char('X');
+    return FloatToFixedStr(zoom, decimals) + QLatin1Char('X');
 }
 
 std::array<int, 8>& HideStates() { return HideStateCells; }

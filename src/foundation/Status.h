@@ -3,7 +3,6 @@
 // the list of recently used map files.
 #pragma once
 #include <array>
-#include <atomic>
 #include <functional>
 #include <QString>
 #include <QStringList>
@@ -105,10 +104,9 @@ void RemoveFromRecentFiles(QStringList& files, const QString& fileName);
 void BindRecentFiles(QStringList* files);
 QStringList& RecentFiles();
 
-// The program-wide abort flag of long work (its owner binds it); progress
-// clears it at its start and Escape sets it.
-void BindUserAbort(std::atomic<bool>* flag);
-std::atomic<bool>& UserAbortFlag();
+// Sets the program-wide abort flag of long work (its owner binds the
+// setter); progress clears it at its start and Escape sets it.
+void BindUserAbort(std::function<void(bool)> setUserAbort);
 
 // What the hide-status cells are worked out from.
 struct THideFacts {

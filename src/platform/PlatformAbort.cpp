@@ -10,12 +10,12 @@ namespace {
 
 class TEscapeFilter : public QObject {
 public:
-    std::atomic<bool>* Flag = nullptr;
+    std::function<void()> OnEscape;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (Flag && event->type() == QEvent::KeyPress &&
+        if (OnEscape && event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            Flag->store(true);
+            OnEscape();
             return true;
         }
         return QObject::eventFilter(watched, event);
@@ -35,19 +35,19 @@ TEscapeFilter* Filter() {
 
 }  // namespace
 
-void WatchEscape(std::atomic<bool>* flag) {
+void WatchEscape(std::function<void()> onEscape) {
     if (TEscapeFilter* f = Filter())
-        f->Flag = flag;
+        f->OnEscape = std::move(onEscape);
 }
 
 void StopWatchingEscape() {
     if (TEscapeFilter* f = Filter())
-        f->Flag = nullptr;
+        f->OnEscape = {};
 }
 
 bool WatchingEscape() {
     TEscapeFilter* f = Filter();
-    return f && f->Flag;
+    return f && f->OnEscape;
 }
 
 }

@@ -3,13 +3,13 @@
 // event filter watches the key presses that the operation's own event
 // processing lets through, and raises the abort flag.
 #pragma once
-#include <atomic>
+#include <functional>
 
 namespace Platform {
 
-// While watching, an Escape press anywhere in the application sets *flag and
-// is consumed (it would otherwise also close the dialog under the work).
-void WatchEscape(std::atomic<bool>* flag);
+// While watching, an Escape press anywhere in the application calls onEscape
+// and is consumed (it would otherwise also close the dialog under the work).
+void WatchEscape(std::function<void()> onEscape);
 void StopWatchingEscape();
 bool WatchingEscape();
 

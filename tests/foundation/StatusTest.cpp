@@ -8,6 +8,7 @@
 
 #include "app/Strings.h"
 #include "foundation/Status.h"
+#include "foundation/StringX.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -126,8 +127,8 @@ TEST_F(StatusBarTest, ProgressRedrawsTheBarOnlyWhenItsWidthChanges) {
 }
 
 TEST_F(StatusBarTest, EscapeAbortsOnlyWhileProgressRuns) {
-    std::atomic<bool> userAbort{true};
-    Status::BindUserAbort(&userAbort);
+    bool userAbort = true;   // the program's flag, as its owner keeps it
+    Status::BindUserAbort([&](bool v) { userAbort = v; });
     QLabel target;
     ShowProgressOnStatusBar("Work", "", 10, 1, true);
     EXPECT_FALSE(userAbort);   // cleared at the start
@@ -139,7 +140,7 @@ TEST_F(StatusBarTest, EscapeAbortsOnlyWhileProgressRuns) {
     userAbort = false;
     QTest::keyClick(&target, Qt::Key_Escape);
     EXPECT_FALSE(userAbort);
-    Status::BindUserAbort(nullptr);
+    Status::BindUserAbort({});
 }
 
 TEST_F(StatusBarTest, PanelsNeedAnOpenMap) {
@@ -152,18 +153,16 @@ TEST_F(StatusBarTest, PanelsNeedAnOpenMap) {
 }
 
 TEST(StatusZoomText, DecimalsFollowTheSize) {
-    const QLocale l;
     struct Case { double zoom; QString expected; };
     const Case cases[] = {
-        {12.3, l.toString(12.3, 'f', 0) + "X"}, {10, l.toString(10.0, 'f', 0) + "X"},
-        {9.96, l.toString(9.96, 'f', 1) + "X"}, {1, l.toString(1.0, 'f', 1) + "X"},
-        {0.5, l.toString(0.5, 'f', 2) + "X"},
+        {12.3, FloatToFixedStr(12.3, 0) + "X"}, {10, FloatToFixedStr(10.0, 0) + "X"},
+        {9.96, FloatToFixedStr(9.96, 1) + "X"}, {1, FloatToFixedStr(1.0, 1) + "X"},
+        {0.5, FloatToFixedStr(0.5, 2) + "X"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
         EXPECT_EQ(Status::ZoomText(c.zoom), c.expected);
     }
-    EXPECT_EQ(QLocale::c().toString(9.96, 'f', 1), "10.0");
 }
 
 TEST_F(StatusBarTest, ViewModeBoxKeepsTheSelectedMode) {
