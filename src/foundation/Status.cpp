@@ -12,6 +12,7 @@
 #include <QStatusBar>
 
 #include "app/Strings.h"
+#include "devices/GpsSys.h"
 #include "foundation/DpiSys.h"
 #include "foundation/Html.h"
 #include "foundation/Messages.h"
@@ -39,6 +40,9 @@ struct TProgressState {
 } ProgressState;
 
 std::optional<qint64> LastTempHint;
+std::optional<qint64> LastCoordsUpdate;
+int OwnGeographicFormat = 0;
+int* GeographicFormat = &OwnGeographicFormat;
 std::array<int, 8> HideStateCells{3, 3, 3, 3, 3, 3, 3, 3};
 std::array<QString, 4> HideStateWords;
 
@@ -201,6 +205,56 @@ void ClearSymbolInfoOnStatusBar() {
     Guard(QStringLiteral("Status.ClearSymbolInfoOnStatusBar"), [&] {
         if (Controls)
             Controls->RightStatus->clear();
+    });
+}
+
+void ShowCoordsOnStatusBar() {
+    Guard(QStringLiteral("Status.ShowCoordsOnStatusBar(1)"), [&] {
+        if (!Controls || !MapIsOpen() || !Document.Cursor)
+            return;
+        const std::optional<Status::TCursorState> cursor = Document.Cursor();
+        if (!cursor)
+            return;
+        const qint64 now = Now();
+        if (LastCoordsUpdate && std::abs(now - *LastCoordsUpdate) <= kThrottleMs)
+            return;
+        LastCoordsUpdate = now;
+
+        const bool realWorld = cursor->HasRealWorld && !cursor->SymbolEditorActive;
+        const double x = realWorld ? cursor->RealX : cursor->MmX;
+        const double y = realWorld ? cursor->RealY : cursor->MmY;
+        const int decimals = realWorld ? cursor->RealDecimals : 2;
+        QLabel* panel = Controls->CenterStatus;
+        auto setWidth = [panel](int width) {
+            if (panel->width() != width)
+                panel->setFixedWidth(width);
+        };
+        if (*GeographicFormat == 0 || !cursor->CooSystemDefined)
+            setWidth(Controls->DpiAwarePx200);
+        QString text = FloatToNumberStr(x, decimals) + QStringLiteral("   ") + FloatToNumberStr(y, decimals);
+        if (cursor->Height)
+            text += QStringLiteral("   (") + FloatToNumberStr(*cursor->Height, decimals) + QLatin1Char(')');
+
+        if (realWorld && *GeographicFormat > 0 && cursor->CooSystemDefined) {
+            double latitude = 0, longitude = 0;
+            if (!Document.ToWgs84 || !Document.ToWgs84(cursor->RealX, cursor->RealY, latitude, longitude)) {
+                *GeographicFormat = 0;
+            } else {
+                const QString ns = latitude >= 0 ? QStringLiteral("N") : QStringLiteral("S");
+                const QString ew = longitude >= 0 ? QStringLiteral("E") : QStringLiteral("W");
+                auto degrees = [&](double value) -> QString {
+                    switch (*GeographicFormat) {
+                    case 1: return FloatToFixedStr(value, 7);
+                    case 2: return Document.DegToDegMinText ? Document.DegToDegMinText(value, 4) : QString();
+                    default: return DegToDegMinSecText(value, 2, true);
+                    }
+                };
+                setWidth(*GeographicFormat == 3 ? Controls->DpiAwarePx380 : Controls->DpiAwarePx340);
+                text += QStringLiteral("  /  ") + degrees(std::abs(latitude)) + ns + QStringLiteral("  ") +
+                        degrees(std::abs(longitude)) + ew;
+            }
+        }
+        panel->setText(text);
     });
 }
 
@@ -390,6 +444,8 @@ QStringList& RecentFiles() { return NormalizedRecentFiles(BoundRecentFiles ? *Bo
 void BindUserAbort(std::function<void(bool)> setUserAbort) { SetUserAbort = std::move(setUserAbort); }
 
 void SetDocumentState(TDocumentState state) { Document = std::move(state); }
+
+void BindGeographicDisplayFormat(int* setting) { GeographicFormat = setting ? setting : &OwnGeographicFormat; }
 
 QString ZoomText(double zoom) {
     const int decimals = zoom >= 10 ? 0 : zoom >= 1 ? 1 : 2;

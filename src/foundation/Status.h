@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -71,6 +72,9 @@ void ShowSymbolInfoOnStatusBar(const QString& numberAndDescription);
 void ClearSymbolInfoOnStatusBar();
 
 // Other panels.
+// The cursor position (map millimetres or real-world coordinates, and
+// latitude and longitude when asked for); at most every 100 ms.
+void ShowCoordsOnStatusBar();
 void ShowZoomOnStatusBar();
 void ShowViewModeOnStatusBar();
 void UpdateViewstatusComboBox();
@@ -125,6 +129,17 @@ struct THideFacts {
     bool ImageObjectsHidden = false;
 };
 
+// The cursor in the current document window.
+struct TCursorState {
+    bool HasRealWorld = false;         // the map has real-world coordinates
+    bool SymbolEditorActive = false;
+    bool CooSystemDefined = false;     // a coordinate system other than grid group 1
+    double MmX = 0, MmY = 0;           // on the map, millimetres
+    double RealX = 0, RealY = 0;       // real-world position
+    int RealDecimals = 2;
+    std::optional<double> Height;      // when an elevation model is loaded
+};
+
 // What the panels need of the current document; the main window binds it.
 struct TDocumentState {
     std::function<bool()> MapIsOpen;
@@ -132,7 +147,18 @@ struct TDocumentState {
     std::function<int()> ViewMode;
     std::function<bool()> HasSpotColors;
     std::function<THideFacts()> HideFacts;
+    // Nothing when the current document window has no file loaded.
+    std::function<std::optional<TCursorState>()> Cursor;
+    // Real-world position to WGS84 degrees; false when it cannot be converted.
+    std::function<bool(double x, double y, double& latitude, double& longitude)> ToWgs84;
+    // Degrees and decimal minutes, as the coordinate systems write them.
+    std::function<QString(double degrees, int decimals)> DegToDegMinText;
 };
+
+// The geographic display format of the coordinates panel (0 off, 1 degrees,
+// 2 degrees and minutes, 3 degrees, minutes and seconds): a program setting
+// that the settings store binds; a failed conversion sets it to 0.
+void BindGeographicDisplayFormat(int* setting);
 void SetDocumentState(TDocumentState state);
 
 // The zoom panel's text: no decimals from 10 on, one from 1, two below 1.

@@ -43,6 +43,16 @@ protected:
     qint64 Clock = 0;
 };
 
+// An open map without spot colours.
+Status::TDocumentState OpenMap(double zoom, int viewMode) {
+    Status::TDocumentState state;
+    state.MapIsOpen = [] { return true; };
+    state.Zoom = [zoom] { return zoom; };
+    state.ViewMode = [viewMode] { return viewMode; };
+    state.HasSpotColors = [] { return false; };
+    return state;
+}
+
 }  // namespace
 
 TEST_F(StatusBarTest, HintsAreEscapedAndTemporaryHintsReturnToTheStoredOne) {
@@ -147,7 +157,7 @@ TEST_F(StatusBarTest, PanelsNeedAnOpenMap) {
     Controls->ZoomStatus->setText("keep");
     ShowZoomOnStatusBar();
     EXPECT_EQ(Controls->ZoomStatus->text(), "keep");
-    Status::SetDocumentState({[] { return true; }, [] { return 2.5; }, [] { return 2; }, [] { return false; }, {}});
+    Status::SetDocumentState(OpenMap(2.5, 2));
     ShowZoomOnStatusBar();
     EXPECT_EQ(Controls->ZoomStatus->text(), Status::ZoomText(2.5));
 }
@@ -166,7 +176,7 @@ TEST(StatusZoomText, DecimalsFollowTheSize) {
 }
 
 TEST_F(StatusBarTest, ViewModeBoxKeepsTheSelectedMode) {
-    Status::SetDocumentState({[] { return true; }, [] { return 1.0; }, [] { return 2; }, [] { return false; }, {}});
+    Status::SetDocumentState(OpenMap(1.0, 2));
     UpdateViewstatusComboBox();
     ShowViewModeOnStatusBar();
     QComboBox* box = Controls->ViewStatusCb;
@@ -261,7 +271,9 @@ TEST_F(StatusBarTest, HideStatusHintNamesTheCellAndItsState) {
     LoadStatusHintArray();
     Status::THideFacts facts;
     facts.MapHidden = true;
-    Status::SetDocumentState({[] { return true; }, {}, {}, {}, [facts] { return facts; }});
+    Status::TDocumentState state = OpenMap(1.0, 0);
+    state.HideFacts = [facts] { return facts; };
+    Status::SetDocumentState(state);
     QImage image(16, 16, QImage::Format_RGB32);
     QPainter p(&image);
     HideStatusGridUpdate(p, 1, QRect(0, 0, 16, 16));
@@ -269,4 +281,57 @@ TEST_F(StatusBarTest, HideStatusHintNamesTheCellAndItsState) {
     s_Hidden = hidden;
     s_MapMenu = map;
     LoadStatusHintArray();
+}
+
+TEST_F(StatusBarTest, CoordinatesShowMillimetresOrRealWorldAndGeographicPosition) {
+    int geographicFormat = 1;
+    Status::BindGeographicDisplayFormat(&geographicFormat);
+    Status::TCursorState cursor;
+    cursor.MmX = 12.345;
+    cursor.MmY = -3.5;
+    cursor.RealX = 600123.25;
+    cursor.RealY = 5200456.5;
+    cursor.RealDecimals = 1;
+    cursor.CooSystemDefined = true;
+    bool converts = true;
+    Status::TDocumentState state;
+    state.MapIsOpen = [] { return true; };
+    state.Cursor = [&] { return std::optional(cursor); };
+    state.ToWgs84 = [&](double, double, double& lat, double& lon) {
+        lat = 46.5;
+        lon = -7.25;
+        return converts;
+    };
+    Status::SetDocumentState(state);
+    QLabel* panel = Controls->CenterStatus;
+    auto show = [&] {
+        Clock += 200;
+        ShowCoordsOnStatusBar();
+        return panel->text();
+    };
+
+    // No real-world coordinates: millimetres with 2 decimals, no geography.
+    EXPECT_EQ(show(), FloatToNumberStr(12.345, 2) + "   " + FloatToNumberStr(-3.5, 2));
+    cursor.HasRealWorld = true;
+    cursor.Height = 412.0;
+    const QString real = FloatToNumberStr(600123.25, 1) + "   " + FloatToNumberStr(5200456.5, 1) + "   (" +
+                         FloatToNumberStr(412.0, 1) + ")";
+    EXPECT_EQ(show(), real + "  /  " + FloatToFixedStr(46.5, 7) + "N  " + FloatToFixedStr(7.25, 7) + "W");
+    EXPECT_EQ(panel->width(), Controls->DpiAwarePx340);
+    geographicFormat = 3;
+    EXPECT_TRUE(show().endsWith("W"));
+    EXPECT_EQ(panel->width(), Controls->DpiAwarePx380);
+    // Within 100 ms nothing changes.
+    cursor.HasRealWorld = false;
+    ShowCoordsOnStatusBar();
+    EXPECT_TRUE(panel->text().endsWith("W"));
+    // A failed conversion turns the geographic display off for good.
+    cursor.HasRealWorld = true;
+    converts = false;
+    EXPECT_EQ(show(), real);
+    EXPECT_EQ(geographicFormat, 0);
+    converts = true;
+    EXPECT_EQ(show(), real);
+    EXPECT_EQ(panel->width(), Controls->DpiAwarePx200);
+    Status::BindGeographicDisplayFormat(nullptr);
 }
