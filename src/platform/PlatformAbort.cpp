@@ -16,7 +16,6 @@ public:
         if (OnEscape && event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             OnEscape();
-            return true;
         }
         return QObject::eventFilter(watched, event);
     }

@@ -7,8 +7,9 @@
 
 namespace Platform {
 
-// While watching, an Escape press anywhere in the application calls onEscape
-// and is consumed (it would otherwise also close the dialog under the work).
+// While watching, an Escape press anywhere in the application calls onEscape.
+// The key goes on to its window: a watch left open by a failed operation must
+// not take Escape away from every dialog.
 void WatchEscape(std::function<void()> onEscape);
 void StopWatchingEscape();
 bool WatchingEscape();
