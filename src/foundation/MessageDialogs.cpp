@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/DpiSys.h"
+
 namespace MessageDialogs {
 namespace {
 void (*FormFontHook)(QWidget*) = nullptr;
@@ -32,6 +34,7 @@ void LayOut(QDialog* form, std::initializer_list<QWidget*> content, std::initial
         if (auto* label = qobject_cast<QLabel*>(w)) {
             label->setWordWrap(true);
             label->setTextFormat(Qt::PlainText);
+            label->setMinimumWidth(TDpiAware::GetScaledPixelsByMonitor(320, form));
         }
         column->addWidget(w);
     }

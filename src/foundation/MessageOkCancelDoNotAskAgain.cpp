@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/Strings.h"
+#include "foundation/DpiSys.h"
 #include "foundation/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
@@ -37,6 +38,7 @@ TMessageOkCancelDoNotAskAgainDlg::TMessageOkCancelDoNotAskAgainDlg(QWidget* pare
     MessageDialogs::LayOut(this, {MessagePanel}, {OKBtn, CancelBtn}, MessageDialogs::FixedSize);
     MessageL->setWordWrap(true);
     MessageL->setTextFormat(Qt::PlainText);
+    MessageL->setMinimumWidth(TDpiAware::GetScaledPixelsByMonitor(320, this));
     // No title-bar buttons: the question is answered with OK or Cancel.
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
     OKBtn->setDefault(true);
