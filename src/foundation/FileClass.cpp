@@ -7,13 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
-#include <QLocale>
 #include <QTemporaryFile>
 #include <QThread>
 
 #include "app/Strings.h"
 #include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 
 namespace {
 
@@ -32,8 +32,6 @@ QString Quoted(const QString& s) {
     q.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
-
-QString ThousandsStr(uint64_t v) { return QLocale().toString(qulonglong(v)); }
 
 QString MessageOf(const std::exception& e) {
     if (const auto* f = dynamic_cast<const EFileError*>(&e))
@@ -154,8 +152,8 @@ bool TFileClass::fRead(void* iVar, uint32_t Count) {
     const int64_t got = Platform::FileRead(iFileHandle, iVar, Count);
     if (got != int64_t(Count))
         Fail(s_CannotRead,
-             QStringLiteral(" (2)") + kCrLf + QuotedName() + kCrLf + QStringLiteral("fRead: ") + ThousandsStr(FilePos) +
-                 kCrLf + QStringLiteral("fCount: ") + ThousandsStr(Count),
+             QStringLiteral(" (2)") + kCrLf + QuotedName() + kCrLf + QStringLiteral("fRead: ") +
+                 CardinalToThousandsStr(FilePos) + kCrLf + QStringLiteral("fCount: ") + CardinalToThousandsStr(Count),
              got >= 0 ? QStringLiteral("The file ends before the bytes asked for.") : QString());
     FilePos += Count;
     return true;
@@ -317,8 +315,8 @@ bool TFileClass::fReadLnBackward(QByteArray& s, bool bMacLF) {
     if (p < 0 || Platform::FileSeek(iFileHandle, start) < 0 ||
         Platform::FileRead(iFileHandle, text.data(), size_t(count)) != count)
         Fail(s_CannotRead, QStringLiteral(" (2)") + kCrLf + QuotedName() + kCrLf + QStringLiteral("fRead: ") +
-                               ThousandsStr(uint64_t(std::max<int64_t>(start, 0))) + kCrLf +
-                               QStringLiteral("fCount: ") + ThousandsStr(uint64_t(std::max<int64_t>(count, 0))));
+                               CardinalToThousandsStr(uint32_t(std::max<int64_t>(start, 0))) + kCrLf +
+                               QStringLiteral("fCount: ") + CardinalToThousandsStr(uint32_t(std::max<int64_t>(count, 0))));
     text.replace('\0', ' ');
     const qsizetype lastLf = text.lastIndexOf('\n');
     const qsizetype lastCr = text.lastIndexOf('\r');
@@ -542,7 +540,8 @@ bool CanChangeToFileFolder(const QString& name) {
 }
 
 QString ExpandToFileFolder(const QString& name, const QString& fileName) {
-    if (name.contains(QLatin1Char('/')))
+    // A name written on Windows with "\" has a folder of its own as well.
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return name;
     return FolderWithSlash(fileName) + name;
 }
@@ -602,5 +601,5 @@ bool DriveExists(QChar drive) {
     const char16_t u = drive.unicode();
     if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z'))
         return false;  // this system has one root and no drive letters
-    throw EFileError(QStringLiteral("Not a valid drive ID"));
+    throw EConvertError(QStringLiteral("Not a valid drive ID"));
 }

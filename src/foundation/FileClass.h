@@ -125,7 +125,7 @@ private:
 bool IsFileLocked(const QString& name);
 // Makes the folder of name the current directory when it exists.
 bool CanChangeToFileFolder(const QString& name);
-// A bare name (no folder) is taken to lie in the folder of the current
+// A bare name (no "/" or "\") is taken to lie in the folder of the current
 // document's map file, or of fileName.
 QString ExpandToMapFolder(const QString& name);
 QString ExpandToFileFolder(const QString& name, const QString& fileName);
@@ -138,7 +138,7 @@ QString ReplaceInvalidFileNameChars(const QString& text);
 bool CanWriteToFolder(const QString& folder, bool showMessage);
 int64_t GetFileSize64(const QString& name);
 // "\" and "/" (the root) exist; drive letters do not exist here. Any other
-// character throws EFileError "Not a valid drive ID".
+// character throws EConvertError "Not a valid drive ID".
 bool DriveExists(QChar drive);
 
 // The map file of the current document, supplied by the document unit; the

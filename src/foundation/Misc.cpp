@@ -105,7 +105,8 @@ QString GetProgramTitleAndBuildDate(bool withCopyright) {
     QString title = QStringLiteral("ZELK ") + GetZelkVersion() + QStringLiteral("  -  Build Date ") +
                     Platform::ProgramBuildDate;
     if (withCopyright) {
-        const QString copyright = GetExeVersionInfo(1);
+        // Without version information there is no copyright to show.
+        const QString copyright = Platform::HasVersionResource() ? GetExeVersionInfo(1) : QString();
         const qsizetype comma = copyright.indexOf(u',');
         title += QStringLiteral("  -  ") + (comma >= 0 ? copyright.left(comma) : QString());
     }

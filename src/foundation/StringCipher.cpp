@@ -87,5 +87,5 @@ QString DecipherString(const QString& CipherText, const QString& PassPhrase) {
         return QString();
     const int pad = static_cast<unsigned char>(plain->back());
     const qsizetype keep = plain->size() - pad;
-    return keep > 0 ? AnsiCodePage::ToUnicode(plain->constData(), keep) : QString();
+    return keep > 0 ? AnsiCodePage::ToUnicode(plain->left(keep)) : QString();
 }

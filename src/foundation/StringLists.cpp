@@ -8,7 +8,7 @@
 
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
-#include "platform/PlatformAnsi.h"
+#include "foundation/AnsiCodePage.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool DecodeText(const QByteArray& bytes, QString& text) {
         encoding = QStringConverter::Utf16BE;
         skip = 2;
     } else {
-        text = Platform::AnsiToString(bytes);
+        text = AnsiCodePage::ToUnicode(bytes);
         return true;
     }
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
@@ -68,7 +68,7 @@ QList<QString> SplitLines(const QString& text) {
 QByteArray EncodeText(const QString& text, TEncoding encoding) {
     switch (encoding) {
     case TEncoding::ANSI:
-        return Platform::StringToAnsi(text);
+        return AnsiCodePage::FromUnicode(text);
     case TEncoding::UTF8:
         return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
     case TEncoding::Unicode: {

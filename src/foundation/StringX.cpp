@@ -1,15 +1,16 @@
 #include "foundation/StringX.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <QDir>
 #include <QFileInfo>
 #include <QTableWidget>
 
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
-#include "platform/PlatformAnsi.h"
+#include "foundation/AnsiCodePage.h"
 #include "platform/PlatformLocale.h"
 #include "reports/DbActDb.h"
 #include "symbols/Symbols.h"
@@ -82,9 +83,9 @@ bool ParseReal(const QString& s, QChar decimalSeparator, double& value) {
     }
     if (i != n)
         return false;
-    bool ok = false;
-    const double v = QByteArray::fromStdString(ascii).toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
+    if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(v))
         return false;
     value = v;
     return true;
@@ -156,7 +157,9 @@ QString FormatFixed(double value, int decimals, int precision, QChar decimalSepa
     int exponent = 0;
     if (magnitude != 0) {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.17e", magnitude);
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude,
+                                           std::chars_format::scientific, 17);
+        *written.ptr = 0;
         const char* e = std::strchr(buffer, 'e');
         digits += buffer[0];
         digits.append(buffer + 2, size_t(e - (buffer + 2)));
@@ -184,21 +187,26 @@ QString FormatFixed(double value, int decimals, int precision, QChar decimalSepa
         const int k = exponent - place;
         return k >= 0 && size_t(k) < digits.size() ? digits[size_t(k)] : '0';
     };
-    QString integer;
+    std::string integer;
     for (int place = std::max(exponent, 0); place >= 0; --place)
-        integer += QLatin1Char(digitAt(place));
-    while (integer.size() > 1 && integer.front() == u'0')
-        integer.remove(0, 1);
-    if (!thousands.isNull())
-        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
-            integer.insert(at, thousands);
-    QString fraction;
-    for (int place = -1; place >= -decimals; --place)
-        fraction += QLatin1Char(digitAt(place));
+        integer += digitAt(place);
+    const size_t firstDigit = std::min(integer.find_first_not_of('0'), integer.size() - 1);
+    integer.erase(0, firstDigit);
     const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    QString result = negative && !zero ? QStringLiteral("-") + integer : integer;
-    if (decimals > 0)
-        result += decimalSeparator + fraction;
+    QString result;
+    result.reserve(qsizetype(integer.size() + size_t(decimals) + 8));
+    if (negative && !zero)
+        result += u'-';
+    for (size_t i = 0; i < integer.size(); ++i) {
+        if (!thousands.isNull() && i > 0 && (integer.size() - i) % 3 == 0)
+            result += thousands;
+        result += QLatin1Char(integer[i]);
+    }
+    if (decimals > 0) {
+        result += decimalSeparator;
+        for (int place = -1; place >= -decimals; --place)
+            result += QLatin1Char(digitAt(place));
+    }
     return result;
 }
 
@@ -248,14 +256,6 @@ int HexDigit(char16_t c) {
     return -1;
 }
 
-// Characters a file name may not hold, made "_"; "*" and "?" stay.
-QString SafeFileNamePart(QString text) {
-    for (QChar& c : text)
-        if (c.unicode() < 32 || QStringView(u"\"/:<>\\|").contains(c))
-            c = u'_';
-    return text;
-}
-
 }  // namespace
 
 // ---- Reading numbers ------------------------------------------------------
@@ -275,7 +275,7 @@ double TextToFloat(const QString& text) {
 
 double TextToDouble(const QString& text) { return TextToFloat(text); }
 
-double AnsiTextToFloat(const QByteArray& text) { return TextToFloat(Platform::AnsiToString(text)); }
+double AnsiTextToFloat(const QByteArray& text) { return TextToFloat(AnsiCodePage::ToUnicode(text)); }
 
 bool TryTextToFloat(const QString& text, double& value) {
     if (text.isEmpty())
@@ -291,7 +291,7 @@ bool TryTextToFloat(const QString& text, double& value) {
 bool TryTextToDouble(const QString& text, double& value) { return TryTextToFloat(text, value); }
 
 bool TryAnsiTextToFloat(const QByteArray& text, double& value) {
-    return TryTextToFloat(Platform::AnsiToString(text), value);
+    return TryTextToFloat(AnsiCodePage::ToUnicode(text), value);
 }
 
 bool TryTextToFloatNoThousands(const QString& text, double& value) {
@@ -337,7 +337,7 @@ bool TryTextToInt(const QString& text, int32_t& value) {
 }
 
 bool TryAnsiTextToInt(const QByteArray& text, int32_t& value) {
-    return TryTextToInt(Platform::AnsiToString(text), value);
+    return TryTextToInt(AnsiCodePage::ToUnicode(text), value);
 }
 
 bool TryTextToCardinal(const QString& text, uint32_t& value) {
@@ -517,7 +517,7 @@ QString DecodeUnicodeEscapes(const QByteArray& text) {
             result += QChar(char16_t(AnsiHexStrToInt(text.mid(i + 3, 4))));
             i += 7;
         } else {
-            result += Platform::AnsiToString(text.mid(i, 1));
+            result += AnsiCodePage::ToUnicode(text.mid(i, 1));
             ++i;
         }
     }
@@ -606,7 +606,7 @@ QByteArray AnsiStrFromCharArray(const char* characters, int count) {
 }
 
 QString StrFromCharArray(const char* characters, int count) {
-    return Platform::AnsiToString(AnsiStrFromCharArray(characters, count));
+    return AnsiCodePage::ToUnicode(AnsiStrFromCharArray(characters, count));
 }
 
 QByteArray PadAnsiWithNulls(const QByteArray& text, int length) {
@@ -676,7 +676,7 @@ bool IsValidFileName(const QString& name) {
 }
 
 void InsertIntoFileName(QString& fileName, const QString& text) {
-    const QString safe = SafeFileNamePart(text);
+    const QString safe = ReplaceInvalidFileNameChars(text);
     if (safe.isEmpty())
         return;
     // The last "." of the name itself, not of a folder above it.

@@ -8,6 +8,7 @@
 
 #include "app/Strings.h"
 #include "foundation/FileClass.h"
+#include "foundation/StringX.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -491,6 +492,7 @@ TEST(FileNameHelpers, ExpandAndShortenAgainstTheMapFolder) {
     EXPECT_EQ(ExpandToFileFolder("bg.tif", "/data/x.kmd"), QStringLiteral("/data/bg.tif"));
     EXPECT_EQ(ExpandToFileFolder("sub/bg.tif", "/data/x.kmd"), QStringLiteral("sub/bg.tif"));
     EXPECT_EQ(ExpandToFileFolder("bg.tif", "x.kmd"), QStringLiteral("bg.tif"));
+    EXPECT_EQ(ExpandToFileFolder("C:\\maps\\bg.tif", "/data/x.kmd"), QStringLiteral("C:\\maps\\bg.tif"));
     SetCurrentMapFileNameHook(TestMapFile);
     EXPECT_EQ(ExpandToMapFolder("bg.tif"), QStringLiteral("/maps/forest/bg.tif"));
     EXPECT_EQ(RelativeToMapFolder("/maps/forest/bg.tif"), QStringLiteral("bg.tif"));
@@ -525,5 +527,5 @@ TEST(FileNameHelpers, FoldersDrivesAndSizes) {
 
     EXPECT_TRUE(DriveExists('\\'));
     EXPECT_FALSE(DriveExists('C'));
-    EXPECT_THROW(DriveExists('1'), EFileError);
+    EXPECT_THROW(DriveExists('1'), EConvertError);
 }

@@ -43,6 +43,7 @@ TEST(Version, MissingVersionInformationGivesEmptyValues) {
     EXPECT_EQ(GetZelkBuildNumber(), 0);
     EXPECT_EQ(GetProgramTitle(), QStringLiteral("ZELK  - Ruzadidazazo 64-bit"));
     EXPECT_THROW(GetExeVersionInfo(0), std::exception);
+    EXPECT_EQ(GetProgramTitleAndBuildDate(true), QStringLiteral("ZELK   -  Build Date 2023-11-27  -  "));
 }
 
 TEST(Version, SplitNeedsFourIntegers) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <QLocale>
 
-#include "platform/PlatformAnsi.h"
 #include "platform/PlatformLocale.h"
 
 TEST(WindowsLanguageId, MapsLocalesToTheirLanguageNumbers) {
@@ -23,12 +22,4 @@ TEST(SystemDefaultLanguageId, TestsCanPretendAnotherSystem) {
     EXPECT_EQ(Platform::SystemDefaultLanguageId(), 2057);
     Platform::SetSystemDefaultLanguageIdForTests(0);
     EXPECT_EQ(Platform::SystemDefaultLanguageId(), Platform::WindowsLanguageId(QLocale::system()));
-}
-
-TEST(AnsiCodePage, ConvertsWindows1252BothWays) {
-    const QByteArray bytes("A\x80\x9F\xE9\x81", 5);
-    const QString text = QStringLiteral("A\u20AC\u0178\u00E9\u0081");
-    EXPECT_EQ(Platform::AnsiToString(bytes), text);
-    EXPECT_EQ(Platform::StringToAnsi(text), bytes);
-    EXPECT_EQ(Platform::StringToAnsi(QStringLiteral("\u0416\u00A0")), QByteArray("?\xA0"));
 }
