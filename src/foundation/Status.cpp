@@ -28,6 +28,7 @@ Status::TDocumentState Document;
 std::function<qint64()> Ticks;
 
 QString StoredHint;
+Status::THintColor LeftColor = Status::THintColor::Normal;
 const QString StoredRightText;   // only ever cleared, so always empty
 
 struct TProgressState {
@@ -70,7 +71,17 @@ void Guard(const QString& where, F&& work) {
     }
 }
 
-void SetNormalColor(QLabel* label) { label->setPalette(QPalette()); }
+void SetLeftColor(Status::THintColor color) {
+    LeftColor = color;
+    if (!Controls)
+        return;
+    QPalette palette;
+    if (color == Status::THintColor::Passed)
+        palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    else if (color == Status::THintColor::Failed)
+        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    Controls->LeftStatus->setPalette(palette);
+}
 
 void ShowLeft(const QString& text) {
     if (!Controls)
@@ -159,8 +170,7 @@ TStatusBarControls* StatusBarControls() { return Controls; }
 void ShowHintOnStatusBar(const QString& text) {
     Guard(QStringLiteral("Status.ShowHintOnStatusBar ") + text, [&] {
         StoredHint = text;
-        if (Controls)
-            SetNormalColor(Controls->LeftStatus);
+        SetLeftColor(Status::THintColor::Normal);
         ShowLeft(text);
     });
 }
@@ -168,10 +178,9 @@ void ShowHintOnStatusBar(const QString& text) {
 void ClearHintOnStatusBar() {
     Guard(QStringLiteral("Status.ClearHintOnStatusBar"), [&] {
         StoredHint.clear();
-        if (Controls) {
-            SetNormalColor(Controls->LeftStatus);
+        SetLeftColor(Status::THintColor::Normal);
+        if (Controls)
             Controls->LeftStatus->clear();
-        }
     });
 }
 
@@ -195,6 +204,88 @@ void RightTempHintOnStatusBar(const QString& text) {
 
 void ClearRightTempHintOnStatusBar() {
     Guard(QStringLiteral("Status.ClearRightTempHintOnStatusBar"), [&] { ShowRight(StoredRightText); });
+}
+
+void CheckMinimumDimensionsAndSetFontColor(double length, double area, int& undershootFactor) {
+    Guard(QStringLiteral("Status.CheckMinimumDimensionsAndSetFontColor"), [&] {
+        if (!Document.MinimumDimensionCheckApplies || !Document.MinimumDimensionCheckApplies() ||
+            !Document.CheckMinimumDimensionLiveMode) {
+            SetLeftColor(Status::THintColor::Normal);
+            return;
+        }
+        const std::optional<Status::TEditObjectInfo> object =
+            Document.EditObject ? Document.EditObject() : std::nullopt;
+        bool passed = false;
+        if (object && object->Otp == 2)
+            passed = Document.CheckMinimumDimensionLiveMode(int(std::nearbyint(length * 100)), undershootFactor);
+        else if (object && object->Otp == 3)
+            passed = Document.CheckMinimumDimensionLiveMode(int(std::nearbyint(area * 10000)), undershootFactor);
+        SetLeftColor(passed ? Status::THintColor::Passed : Status::THintColor::Failed);
+    });
+}
+
+QString GetObjectLengthOrAreaAsStringAndCheckMinimumDimensions(bool includeCursor, int objectType) {
+    QString text;
+    Guard(QStringLiteral("Status.GetObjectLengthOrAreaAsStringAndCheckMinimumDimensions"), [&] {
+        double length = 0, area = 0;
+        if (Document.LengthOrArea)
+            text = Document.LengthOrArea(includeCursor, objectType, length, area);
+        int undershootFactor = 100;
+        CheckMinimumDimensionsAndSetFontColor(length, area, undershootFactor);
+        if (LeftColor == Status::THintColor::Failed)
+            text += QStringLiteral("  (") + QString::number(undershootFactor) + QStringLiteral("%)");
+    });
+    return text;
+}
+
+void ShowLengthAndAreaOnStatusBar(bool includeCursor, int objectType) {
+    TempHintOnStatusBar(GetObjectLengthOrAreaAsStringAndCheckMinimumDimensions(includeCursor, objectType));
+}
+
+void SymbolHintOnStatusBar() {
+    Guard(QStringLiteral("Status.SymbolHintOnStatusBar"), [&] {
+        if (!MapIsOpen() || !Document.EditObject)
+            return;
+        const std::optional<Status::TEditObjectInfo> object = Document.EditObject();
+        if (!object)
+            return;
+        const QString& os = object->ObjectString;
+        const QString layer = GetFirstField(object->ImportLayerEntry);
+        QString hint;
+        switch (object->Sym) {
+        case -5:
+            hint = s_ThematicObject + QStringLiteral(": common id=") + GetFirstField(os) +
+                   QStringLiteral(", value=") + GetStrField(os, QLatin1Char('d')) + QStringLiteral(", subvalues=") +
+                   GetStrField(os, QLatin1Char('f'));
+            break;
+        case -4:
+        case -3:
+            hint = object->Sym == -4 ? s_LayoutObject : s_ImageObject;
+            if (!object->ImportLayerEntry.isEmpty())
+                hint += QStringLiteral(" (") + layer + QLatin1Char(')');
+            break;
+        case -2: hint = s_GraphicObject; break;
+        case -1: hint = object->ImportLayerEntry.isEmpty() ? s_Undefined : layer; break;
+        default:
+            hint = SymToStr(object->Sym) + QLatin1Char(' ') +
+                   (object->DocumentHasSymbol ? object->SymbolDescription : s_UnknownSymbol);
+        }
+        SetLeftColor(Status::THintColor::Normal);
+        if (object->CourseRouteObject) {
+            hint += QLatin1Char(' ') + GetStrField(os, QLatin1Char('n')) + QStringLiteral(": ") +
+                    GetStrField(os, QLatin1Char('c'));
+        } else {
+            const bool line = (object->Otp == 2 || object->Otp == 6) && object->CoordCount < 500000;
+            const bool areaObject = object->Otp == 3 && object->CoordCount < 20000;
+            if (line || areaObject)
+                hint += QStringLiteral("  |  ") +
+                        GetObjectLengthOrAreaAsStringAndCheckMinimumDimensions(false, object->Otp);
+            if (object->HasHeight && Document.HeightText)
+                hint += QStringLiteral("  |  ") + Document.HeightText();
+        }
+        StoredHint = hint;
+        ShowLeft(hint);
+    });
 }
 
 void ShowSymbolInfoOnStatusBar(const QString& numberAndDescription) {
@@ -444,6 +535,8 @@ QStringList& RecentFiles() { return NormalizedRecentFiles(BoundRecentFiles ? *Bo
 void BindUserAbort(std::function<void(bool)> setUserAbort) { SetUserAbort = std::move(setUserAbort); }
 
 void SetDocumentState(TDocumentState state) { Document = std::move(state); }
+
+THintColor HintColor() { return LeftColor; }
 
 void BindGeographicDisplayFormat(int* setting) { GeographicFormat = setting ? setting : &OwnGeographicFormat; }
 

@@ -67,6 +67,17 @@ void TempHintOnStatusBar(const QString& text, const QString& detail = QString())
 void ClearTempHintOnStatusBar();
 void RightTempHintOnStatusBar(const QString& text);
 void ClearRightTempHintOnStatusBar();
+// Describes the current edit object (symbol, import layer, length or area,
+// height) and keeps that as the hint.
+void SymbolHintOnStatusBar();
+// Temporary hint with the edit object's length or area.
+void ShowLengthAndAreaOnStatusBar(bool includeCursor, int objectType);
+// The length or area text; "  (" percentage "%)" follows when the object
+// falls short of its symbol's minimum dimension.
+QString GetObjectLengthOrAreaAsStringAndCheckMinimumDimensions(bool includeCursor, int objectType);
+// Hint colour from the minimum-dimension check: green passed, red failed,
+// normal when the check does not apply.
+void CheckMinimumDimensionsAndSetFontColor(double length, double area, int& undershootFactor);
 // numberAndDescription: the symbol's number and description.
 void ShowSymbolInfoOnStatusBar(const QString& numberAndDescription);
 void ClearSymbolInfoOnStatusBar();
@@ -129,6 +140,19 @@ struct THideFacts {
     bool ImageObjectsHidden = false;
 };
 
+// The current edit object, as the hint describes it.
+struct TEditObjectInfo {
+    int32_t Sym = 0;               // -5 thematic, -4 layout, -3 image, -2 graphic, -1 none
+    int Otp = 0;                   // object type
+    int CoordCount = 0;
+    QString ObjectString;          // the object's parameter string
+    QString ImportLayerEntry;      // its import layer's entry when it has one in the list
+    bool DocumentHasSymbol = false;
+    QString SymbolDescription;
+    bool CourseRouteObject = false;   // a route object of a course-setting project
+    bool HasHeight = false;
+};
+
 // The cursor in the current document window.
 struct TCursorState {
     bool HasRealWorld = false;         // the map has real-world coordinates
@@ -153,7 +177,22 @@ struct TDocumentState {
     std::function<bool(double x, double y, double& latitude, double& longitude)> ToWgs84;
     // Degrees and decimal minutes, as the coordinate systems write them.
     std::function<QString(double degrees, int decimals)> DegToDegMinText;
+
+    // Nothing when there is no edit object.
+    std::function<std::optional<TEditObjectInfo>()> EditObject;
+    // The measuring of the editing tools: the text, and length (mm) and area.
+    std::function<QString(bool includeCursor, int objectType, double& length, double& area)> LengthOrArea;
+    std::function<QString()> HeightText;
+    // The live check applies: its setting is on, the symbol set is a
+    // ruzadidazazo set and the legibility check has a minimum for the symbol.
+    std::function<bool()> MinimumDimensionCheckApplies;
+    // True when the dimension meets the minimum; sets the percentage reached.
+    std::function<bool(int dimension, int& undershootFactor)> CheckMinimumDimensionLiveMode;
 };
+
+// The colour of the hint panel's text.
+enum class THintColor { Normal, Passed, Failed };
+THintColor HintColor();
 
 // The geographic display format of the coordinates panel (0 off, 1 degrees,
 // 2 degrees and minutes, 3 degrees, minutes and seconds): a program setting

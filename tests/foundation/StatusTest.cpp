@@ -335,3 +335,108 @@ TEST_F(StatusBarTest, CoordinatesShowMillimetresOrRealWorldAndGeographicPosition
     EXPECT_EQ(panel->width(), Controls->DpiAwarePx200);
     Status::BindGeographicDisplayFormat(nullptr);
 }
+
+namespace {
+// A document whose edit object the test sets; the measuring answers with a
+// fixed text, 12.5 mm and 3.2 mm².
+struct TEditedMap {
+    Status::TEditObjectInfo Object;
+    bool CheckApplies = false;
+    bool Meets = true;
+    int Dimension = -1;
+    Status::TDocumentState State() {
+        Status::TDocumentState s = OpenMap(1.0, 0);
+        s.EditObject = [this] { return std::optional(Object); };
+        s.LengthOrArea = [](bool, int, double& length, double& area) {
+            length = 12.5;
+            area = 3.2;
+            return QString("len");
+        };
+        s.HeightText = [] { return QString("h=5 m"); };
+        s.MinimumDimensionCheckApplies = [this] { return CheckApplies; };
+        s.CheckMinimumDimensionLiveMode = [this](int dimension, int& undershoot) {
+            Dimension = dimension;
+            undershoot = 80;
+            return Meets;
+        };
+        return s;
+    }
+};
+}  // namespace
+
+TEST_F(StatusBarTest, SymbolHintDescribesTheEditObject) {
+    const QString undefined = s_Undefined, graphic = s_GraphicObject, unknown = s_UnknownSymbol,
+                  layout = s_LayoutObject, thematic = s_ThematicObject;
+    s_Undefined = "Undefined";
+    s_GraphicObject = "Graphic object";
+    s_UnknownSymbol = "Unknown symbol";
+    s_LayoutObject = "Layout object";
+    s_ThematicObject = "Thematic object";
+    TEditedMap map;
+    Status::SetDocumentState(map.State());
+    struct Case { const char* what; Status::TEditObjectInfo object; const char* hint; };
+    auto object = [](int32_t sym, int otp, auto change) {
+        Status::TEditObjectInfo o;
+        o.Sym = sym;
+        o.Otp = otp;
+        change(o);
+        return o;
+    };
+    auto none = [](Status::TEditObjectInfo&) {};
+    const Case cases[] = {
+        {"symbol with description", object(101005, 1, [](auto& o) { o.DocumentHasSymbol = true; o.SymbolDescription = "Contour"; }),
+         "101.005 Contour"},
+        {"unknown symbol", object(101005, 1, none), "101.005 Unknown symbol"},
+        {"line with length and height", object(102000, 2, [](auto& o) { o.CoordCount = 10; o.HasHeight = true; }),
+         "102.000 Unknown symbol  |  len  |  h=5 m"},
+        {"very long line", object(102000, 2, [](auto& o) { o.CoordCount = 500000; }), "102.000 Unknown symbol"},
+        {"large area", object(401000, 3, [](auto& o) { o.CoordCount = 20000; }), "401.000 Unknown symbol"},
+        {"no symbol, no layer", object(-1, 1, none), "Undefined"},
+        {"no symbol, import layer", object(-1, 1, [](auto& o) { o.ImportLayerEntry = "roads\tx1"; }), "roads"},
+        {"graphic", object(-2, 1, none), "Graphic object"},
+        {"layout in a layer", object(-4, 7, [](auto& o) { o.ImportLayerEntry = "frame"; }), "Layout object (frame)"},
+        {"thematic", object(-5, 1, [](auto& o) { o.ObjectString = "7\td2.5\tfa;b"; }),
+         "Thematic object: common id=7, value=2.5, subvalues=a;b"},
+        {"course route", object(704000, 2, [](auto& o) { o.CourseRouteObject = true; o.ObjectString = "\tn3\tcRoute<A>"; }),
+         "704.000 Unknown symbol 3: Route&lt;A&gt;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        map.Object = c.object;
+        SymbolHintOnStatusBar();
+        EXPECT_EQ(Left(), QString::fromUtf8(c.hint));
+    }
+    s_Undefined = undefined;
+    s_GraphicObject = graphic;
+    s_UnknownSymbol = unknown;
+    s_LayoutObject = layout;
+    s_ThematicObject = thematic;
+}
+
+TEST_F(StatusBarTest, LengthHintShowsTheMinimumDimensionCheck) {
+    TEditedMap map;
+    Status::SetDocumentState(map.State());
+    map.Object.Otp = 2;
+    EXPECT_EQ(GetObjectLengthOrAreaAsStringAndCheckMinimumDimensions(true, 2), "len");
+    EXPECT_EQ(Status::HintColor(), Status::THintColor::Normal);
+    EXPECT_EQ(map.Dimension, -1);   // the check does not apply
+
+    map.CheckApplies = true;
+    EXPECT_EQ(GetObjectLengthOrAreaAsStringAndCheckMinimumDimensions(true, 2), "len");
+    EXPECT_EQ(Status::HintColor(), Status::THintColor::Passed);
+    EXPECT_EQ(map.Dimension, 1250);   // length × 100
+    map.Meets = false;
+    EXPECT_EQ(GetObjectLengthOrAreaAsStringAndCheckMinimumDimensions(true, 2), "len  (80%)");
+    EXPECT_EQ(Status::HintColor(), Status::THintColor::Failed);
+    map.Object.Otp = 3;
+    map.Meets = true;
+    GetObjectLengthOrAreaAsStringAndCheckMinimumDimensions(true, 3);
+    EXPECT_EQ(map.Dimension, 32000);   // area × 10,000
+    map.Object.Otp = 1;   // any other type fails
+    EXPECT_EQ(GetObjectLengthOrAreaAsStringAndCheckMinimumDimensions(true, 1), "len  (100%)");
+    Clock += 200;
+    ShowLengthAndAreaOnStatusBar(true, 1);
+    EXPECT_EQ(Left(), "len  (100%)");
+    ShowHintOnStatusBar("plain");
+    EXPECT_EQ(Status::HintColor(), Status::THintColor::Normal);
+}
