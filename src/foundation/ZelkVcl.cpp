@@ -81,9 +81,12 @@ void TOForm::DoShow() {
 int TOForm::ShowModal() {
     DoShow();
     ShowPrepared = true;
-    const int result = Platform::RunModal(*this);
-    ShowPrepared = false;
-    return result;
+    // Cleared however the modal run ends, so the next showing loads its texts.
+    struct TClear {
+        bool& Flag;
+        ~TClear() { Flag = false; }
+    } clear{ShowPrepared};
+    return Platform::RunModal(*this);
 }
 
 void TOForm::ShowHelp() { HelpContextToPageName(this, HelpContext); }
