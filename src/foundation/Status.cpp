@@ -47,8 +47,8 @@ int* GeographicFormat = &OwnGeographicFormat;
 std::array<int, 8> HideStateCells{3, 3, 3, 3, 3, 3, 3, 3};
 std::array<QString, 4> HideStateWords;
 
-QStringList OwnRecentFiles;
-QStringList* BoundRecentFiles = nullptr;
+std::array<QString, Status::kRecentFileCount> OwnRecentFiles;
+std::optional<Status::TRecentFiles> BoundRecentFiles;
 
 std::function<void(bool)> SetUserAbort;
 
@@ -103,14 +103,6 @@ QLabel* Panel(QStatusBar* bar, int stretch) {
     label->setFrameShape(QFrame::StyledPanel);
     bar->addWidget(label, stretch);
     return label;
-}
-
-QStringList& NormalizedRecentFiles(QStringList& files) {
-    while (files.size() < Status::kRecentFileCount)
-        files.append(QString());
-    while (files.size() > Status::kRecentFileCount)
-        files.removeLast();
-    return files;
 }
 
 // width × position / total, halves to even.
@@ -511,26 +503,22 @@ void RemoveFromRecentFiles(const QString& fileName) {
 
 namespace Status {
 
-void RemoveFromRecentFiles(QStringList& files, const QString& fileName) {
-    NormalizedRecentFiles(files);
-    for (qsizetype i = files.size() - 1; i >= 0; --i) {
-        if (files[i] != fileName)
-            continue;
-        files.removeAt(i);
-        files.append(QString());
-    }
+void RemoveFromRecentFiles(TRecentFiles files, const QString& fileName) {
+    // The entries after a removed one move up; the last becomes empty.
+    auto kept = std::remove(files.begin(), files.end(), fileName);
+    std::fill(kept, files.end(), QString());
 }
 
-void AddToRecentFiles(QStringList& files, const QString& fileName) {
+void AddToRecentFiles(TRecentFiles files, const QString& fileName) {
     if (fileName.isEmpty())
         return;
     RemoveFromRecentFiles(files, fileName);
-    files.prepend(fileName);
-    files.removeLast();
+    std::move_backward(files.begin(), files.end() - 1, files.end());
+    files.front() = fileName;
 }
 
-void BindRecentFiles(QStringList* files) { BoundRecentFiles = files; }
-QStringList& RecentFiles() { return NormalizedRecentFiles(BoundRecentFiles ? *BoundRecentFiles : OwnRecentFiles); }
+void BindRecentFiles(std::optional<TRecentFiles> files) { BoundRecentFiles = files; }
+TRecentFiles RecentFiles() { return BoundRecentFiles ? *BoundRecentFiles : TRecentFiles(OwnRecentFiles); }
 
 void BindUserAbort(std::function<void(bool)> setUserAbort) { SetUserAbort = std::move(setUserAbort); }
 

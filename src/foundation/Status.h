@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -109,15 +110,16 @@ void RemoveFromRecentFiles(const QString& fileName);
 
 namespace Status {
 
-constexpr int kRecentFileCount = 50;
+constexpr size_t kRecentFileCount = 50;
+using TRecentFiles = std::span<QString, kRecentFileCount>;
 
-// The same on a given list (made 50 entries long first).
-void AddToRecentFiles(QStringList& files, const QString& fileName);
-void RemoveFromRecentFiles(QStringList& files, const QString& fileName);
-// The list the operations above work on: the settings store binds the list
-// it loads and saves; until then a list of this unit's own.
-void BindRecentFiles(QStringList* files);
-QStringList& RecentFiles();
+// The same on a given list.
+void AddToRecentFiles(TRecentFiles files, const QString& fileName);
+void RemoveFromRecentFiles(TRecentFiles files, const QString& fileName);
+// The list the operations above work on: the settings store binds the 50
+// names it loads and saves; until then a list of this unit's own.
+void BindRecentFiles(std::optional<TRecentFiles> files);
+TRecentFiles RecentFiles();
 
 // Sets the program-wide abort flag of long work (its owner binds the
 // setter); progress clears it at its start and Escape sets it.

@@ -190,45 +190,47 @@ TEST_F(StatusBarTest, ViewModeBoxKeepsTheSelectedMode) {
     EXPECT_FALSE(box->isEnabled());
 }
 
+namespace {
+using TRecent = std::array<QString, Status::kRecentFileCount>;
+QStringList Listed(const TRecent& files) { return QStringList(files.begin(), files.end()); }
+}  // namespace
+
 TEST(RecentFiles, KeepFiftyNamesMostRecentFirst) {
-    QStringList files;
+    TRecent files;
     for (int i = 0; i < 51; ++i)
         Status::AddToRecentFiles(files, QString("/maps/%1.kmd").arg(i));
-    ASSERT_EQ(files.size(), 50);
     EXPECT_EQ(files.front(), "/maps/50.kmd");
     EXPECT_EQ(files.back(), "/maps/1.kmd");   // the oldest, 0, is gone
 
-    const QStringList before = files;
+    const TRecent before = files;
     Status::AddToRecentFiles(files, before[7]);
     EXPECT_EQ(files[0], before[7]);
-    QStringList others = before;
+    QStringList others = Listed(before);
     others.removeAt(7);
-    EXPECT_EQ(files.mid(1), others);
+    EXPECT_EQ(Listed(files).mid(1), others);
 
     Status::AddToRecentFiles(files, "");   // ignored
     EXPECT_EQ(files[0], before[7]);
     Status::RemoveFromRecentFiles(files, before[0]);
-    EXPECT_EQ(files.size(), 50);
-    EXPECT_FALSE(files.contains(before[0]));
+    EXPECT_FALSE(Listed(files).contains(before[0]));
     EXPECT_EQ(files.back(), "");
 }
 
 TEST(RecentFiles, CompareNamesExactly) {
-    QStringList files{"/m/A.kmd", "/m/b.kmd", "/m/A.kmd"};
+    TRecent files{"/m/A.kmd", "/m/b.kmd", "/m/A.kmd"};
     Status::AddToRecentFiles(files, "/m/a.kmd");
-    EXPECT_EQ(files.mid(0, 4), (QStringList{"/m/a.kmd", "/m/A.kmd", "/m/b.kmd", "/m/A.kmd"}));
+    EXPECT_EQ(Listed(files).mid(0, 4), (QStringList{"/m/a.kmd", "/m/A.kmd", "/m/b.kmd", "/m/A.kmd"}));
     Status::AddToRecentFiles(files, "/m/A.kmd");   // every equal entry goes
-    EXPECT_EQ(files.mid(0, 4), (QStringList{"/m/A.kmd", "/m/a.kmd", "/m/b.kmd", ""}));
+    EXPECT_EQ(Listed(files).mid(0, 4), (QStringList{"/m/A.kmd", "/m/a.kmd", "/m/b.kmd", ""}));
 }
 
 TEST(RecentFiles, TheBoundListIsTheOneKept) {
-    QStringList settings;
-    Status::BindRecentFiles(&settings);
+    QString histFile[Status::kRecentFileCount];   // as the settings keep it
+    Status::BindRecentFiles(Status::TRecentFiles(histFile));
     AddToRecentFiles("/m/x.kmd");
-    Status::BindRecentFiles(nullptr);
-    ASSERT_EQ(settings.size(), 50);
-    EXPECT_EQ(settings[0], "/m/x.kmd");
-    EXPECT_FALSE(Status::RecentFiles().contains("/m/x.kmd"));
+    Status::BindRecentFiles(std::nullopt);
+    EXPECT_EQ(histFile[0], "/m/x.kmd");
+    EXPECT_NE(Status::RecentFiles()[0], "/m/x.kmd");
 }
 
 TEST(HideStatus, CellStatesFollowTheDocument) {
