@@ -57,6 +57,8 @@ public:
     static constexpr uint32_t InitialCapacity = 32768;
     static constexpr uint32_t CapacityStep = 32768;
     static constexpr int MaxTextLength = 32760;
+    // A packed string's count is 16-bit: at most 65,535 items, so 262,111 code units.
+    static constexpr int MaxPackedStringLength = 262111;
 
     TZelkObject();
 
@@ -69,4 +71,122 @@ public:
 
     TZelkObjectHeader& Header() { return *this; }
     const TZelkObjectHeader& Header() const { return *this; }
+
+    // Creation and copying.
+    void Init(int32_t iSym, uint8_t iOtp, uint32_t inItem, int16_t iAng);
+    void NewTextObject(int32_t iSym, const TPoint& anchorPt, const QString& sText);
+    void ClearObjectHeader();
+    void CopyHeader(const TZelkObject& templateObject);
+    void CopyFrom(const TZelkObject& obj);
+    void CopyPolyFrom(const TZelkObject& templateObject, bool copyStrings);
+    void CopyPolyFromTDPoly(const TDPoly& fromPoly, uint32_t fromPolyItems);
+    void CopyPolyPartFromTDPoly(const TDPoly& fromPoly, uint32_t iStartIndex, uint32_t fromPolyItems);
+    void AppendPolyToTDPoly(TDPoly& destPoly, uint32_t& destPolyItems) const;
+    void CopyPolyToTDPoly(TDPoly& destPoly, uint32_t& destPolyItems) const;
+    void CheckSize();
+
+    // The coordinate list.
+    void AddPoint(const TPoint& pt);
+    void SetTextAnchorPoint(const TPoint& pt);
+    void InsertPointAtIndex(const TPoint& pt, uint32_t polyIndex, int32_t xInsertFlag, int32_t yInsertFlag);
+    void DeleteItem(uint32_t n);
+    bool HasItems() const { return nItem > 0; }
+    uint32_t GetNumberOfCoordinates() const { return Otp == otPoint ? 1 : nItem; }
+    uint32_t GetUsedPolyLength() const { return nItem + nText + nObjectString + nDatabaseString; }
+    uint32_t GetPolyLengthByte() const { return 8 * GetUsedPolyLength(); }
+    uint32_t GetObjectLengthByte() const { return 56 + GetPolyLengthByte(); }
+
+    // Flag queries: both forms are false at or past nItem.
+    bool IsBez1Flag(uint32_t i) const { return XFlag(i, Bez1Flag, true); }
+    bool IsNotBez1Flag(uint32_t i) const { return XFlag(i, Bez1Flag, false); }
+    bool IsBez2Flag(uint32_t i) const { return XFlag(i, Bez2Flag, true); }
+    bool IsNotBez2Flag(uint32_t i) const { return XFlag(i, Bez2Flag, false); }
+    bool IsLeftSidelineGapFlag(uint32_t i) const { return XFlag(i, LeftSidelineGapFlag, true); }
+    bool IsNotLeftSidelineGapFlag(uint32_t i) const { return XFlag(i, LeftSidelineGapFlag, false); }
+    bool IsVirtualGapFlag(uint32_t i) const { return XFlag(i, VirtualGapFlag, true); }
+    bool IsNotVirtualGapFlag(uint32_t i) const { return XFlag(i, VirtualGapFlag, false); }
+    bool IsCornerFlag(uint32_t i) const { return YFlag(i, CornerFlag, true); }
+    bool IsNotCornerFlag(uint32_t i) const { return YFlag(i, CornerFlag, false); }
+    bool IsHoleFlag(uint32_t i) const { return YFlag(i, HoleFlag, true); }
+    bool IsNotHoleFlag(uint32_t i) const { return YFlag(i, HoleFlag, false); }
+    bool IsRightSidelineGapFlag(uint32_t i) const { return YFlag(i, RightSidelineGapFlag, true); }
+    bool IsNotRightSidelineGapFlag(uint32_t i) const { return YFlag(i, RightSidelineGapFlag, false); }
+    bool IsDashFlag(uint32_t i) const { return YFlag(i, DashFlag, true); }
+    bool IsNotDashFlag(uint32_t i) const { return YFlag(i, DashFlag, false); }
+    bool IsBezFlag(uint32_t i) const { return IsBez1Flag(i) || IsBez2Flag(i); }
+    bool IsNotBezFlag(uint32_t i) const { return IsNotBez1Flag(i) && IsNotBez2Flag(i); }
+    bool IsNotHoleFlagInRange(uint32_t a, uint32_t b) const;
+    bool HasVirtualGap() const;
+    bool IsBezier() const;
+    bool IsBezierHandleInLRect(uint32_t i, const LRect& r) const;
+
+    // Attributes.
+    double GetAngle() const { return Ang / 10.0; }
+    void SetAngle(int32_t angle);
+    double GetHeightMeter() const { return (Height >> 8) / 1000.0; }
+    int32_t GetHeightCentiMeter() const;
+    void SetHeightMeter(double height);
+    bool Marked() const { return Mark == 2; }
+    void SetMarked(bool on) { Mark = on ? 2 : 0; }
+    bool SnappingMarked() const { return SnappingMark == 2; }
+    void SetSnappingMarked(bool on) { SnappingMark = on ? 2 : 0; }
+    QString GetObjectType() const;
+    bool IsGraphicObject() const { return Sym == symGraphicObject; }
+    bool IsImageObject() const { return Sym == symImageObject; }
+    bool IsLayoutObject() const { return Sym == symLayoutObject; }
+    bool IsThematicObject() const { return Sym == symThematicObject; }
+    bool IsCsObject() const { return ObjectStringType == ostCsObject && !ObjectString.isEmpty(); }
+    bool IsCsPreview() const { return ObjectStringType == ostCsPreview && !ObjectString.isEmpty(); }
+    bool IsCsRoute() const { return ObjectStringType == ostCsRoute && !ObjectString.isEmpty(); }
+
+    // Dates: 8-byte date-time values (days since 30 December 1899) in two halves.
+    void SetDateWhenSavingObject();
+    void SetCreationDate(double dt);
+    double GetCreationDate() const;
+    double GetModificationDate() const;
+    QString GetCreationDateString() const;
+    QString GetModificationDateString() const;
+
+    // Coordinates for display: millimetres on the map, or real-world values.
+    double GetXCoordinate(uint32_t i) const;
+    double GetYCoordinate(uint32_t i) const;
+    QString GetXCoordinateL(uint32_t i) const;
+    QString GetYCoordinateL(uint32_t i) const;
+    QString GetXCoordinateP(uint32_t i) const;
+    QString GetYCoordinateP(uint32_t i) const;
+
+    // The strings behind the coordinates. The packers return false (and pack
+    // nothing) for a string too long for its 16-bit count.
+    void TextStringToPoly();
+    bool ObjectStringToPoly();
+    bool DatabaseStringToPoly();
+    bool AllStringsToPoly();
+    void PolyToAllStrings();
+    uint8_t GetDatabaseStringHash(bool isKeyValue) const;
+
+private:
+    bool XFlag(uint32_t i, int32_t bit, bool set) const
+    {
+        return i < nItem && ((Poly[i].x & bit) != 0) == set;
+    }
+    bool YFlag(uint32_t i, int32_t bit, bool set) const
+    {
+        return i < nItem && ((Poly[i].y & bit) != 0) == set;
+    }
+    void PackString(const QString& s, uint32_t items, uint32_t at);
+    QString UnpackString(uint32_t items, uint32_t at) const;
 };
+
+// Items (8-byte units) a packed string of length code units takes; 0 for an empty one.
+constexpr uint32_t PackedStringItems(int64_t length)
+{
+    return length == 0 ? 0 : uint32_t(((2 * length + 64) / 64) * 8);
+}
+
+// The capacity rule of the map object for any coordinate buffer: at least len
+// plus 32 entries, grown to a multiple of 32,768.
+void EnsurePolyCapacity(TDPoly& poly, uint32_t len);
+
+// Date-time values as the file stores them (days since 30 December 1899, local time).
+double DateTimeToFileDate(const QDateTime& dt);
+QDateTime FileDateToDateTime(double value);

@@ -1,0 +1,155 @@
+// Opening a map of 1,000,000 objects and walking every object, against reading
+// the same file bytes once. The map is written by our own document code the
+// first time and kept in the temporary folder for later runs.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "document/Index.h"
+#include "document/Kmd.h"
+
+namespace {
+
+constexpr uint32_t ObjectCount = 1000000;
+constexpr uint32_t Vertices = 20;
+
+QString BenchMapName()
+{
+    return QDir::tempPath() + QStringLiteral("/zelk_bench_1M_v1.kmd");
+}
+
+// Mixed lines and areas of about 20 vertices, some with curves and strings.
+void MakeObject(uint32_t k)
+{
+    const bool area = k % 3 == 0;
+    LMain.Init(area ? 103000 : 102000, area ? 3 : 2, 0, 0);
+    const int32_t x0 = int32_t(k % 1000) * 25600, y0 = int32_t(k / 1000) * 25600;
+    for (uint32_t i = 0; i < Vertices; ++i)
+        LMain.AddPoint({x0 + int32_t(i * 1280), y0 + int32_t((i * 7 % 13) * 1280)});
+    if (k % 5 == 0) {
+        LMain.Poly[1].x |= Bez1Flag;
+        LMain.Poly[2].x |= Bez2Flag;
+    }
+    if (k % 10 == 0)
+        LMain.ObjectString = QStringLiteral("obj\tn%1").arg(k);
+}
+
+const QString& BenchMap()
+{
+    static const QString name = [] {
+        const QString fileName = BenchMapName();
+        if (QFileInfo(fileName).size() > int64_t(ObjectCount) * (56 + 8 * Vertices))
+            return fileName;
+        const QString source = fileName + QStringLiteral(".new");
+        TKmd* kmd = nullptr;
+        if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
+            qFatal("cannot create the benchmark map");
+        for (uint32_t k = 0; k < ObjectCount; ++k) {
+            MakeObject(k);
+            if (!kmd->AppendObject(0, 0, 1, false, false))
+                qFatal("append failed");
+        }
+        kmd->WorkFile.CopyTo(fileName);
+        ReleaseMap(kmd);
+        QFile::remove(source);
+        return fileName;
+    }();
+    return name;
+}
+
+void ReadFileBytesOnce(benchmark::State& state)
+{
+    const QByteArray name = QFile::encodeName(BenchMap());
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        const int fd = ::open(name.constData(), O_RDONLY);
+        int64_t total = 0;
+        for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            total += n;
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(ReadFileBytesOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The share of opening that is making the work file.
+void CopyIntoWorkFile(benchmark::State& state)
+{
+    const QString& name = BenchMap();
+    for (auto _ : state) {
+        TWorkFile work;
+        if (!CreateWorkFile(work) || !work.CopyFrom(name))
+            state.SkipWithError("copy failed");
+        work.Delete();
+    }
+}
+BENCHMARK(CopyIntoWorkFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Walking every object of a document already open.
+void WalkEveryObject(benchmark::State& state)
+{
+    const QString& name = BenchMap();
+    TKmd* kmd = nullptr;
+    if (!OpenKmd(name, name, false, false, kmd, true)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    for (auto _ : state) {
+        uint64_t items = 0;
+        for (uint32_t l = 1; l <= kmd->nIndex; ++l)
+            if (kmd->GetObject(l, LMain, false))
+                items += LMain.nItem;
+        benchmark::DoNotOptimize(items);
+    }
+    ReleaseMap(kmd);
+}
+BENCHMARK(WalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void OpenMap(benchmark::State& state)
+{
+    const QString& name = BenchMap();
+    for (auto _ : state) {
+        TKmd* kmd = nullptr;
+        if (!OpenKmd(name, name, false, false, kmd, true))
+            state.SkipWithError("open failed");
+        ReleaseMap(kmd);
+    }
+}
+BENCHMARK(OpenMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void OpenMapAndWalkEveryObject(benchmark::State& state)
+{
+    const QString& name = BenchMap();
+    for (auto _ : state) {
+        TKmd* kmd = nullptr;
+        if (!OpenKmd(name, name, false, false, kmd, true)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        uint64_t items = 0;
+        for (uint32_t l = 1; l <= kmd->nIndex; ++l)
+            if (kmd->GetObject(l, LMain, false))
+                items += LMain.nItem;
+        if (items != uint64_t(ObjectCount) * Vertices)
+            state.SkipWithError("objects missing");
+        ReleaseMap(kmd);
+    }
+}
+BENCHMARK(OpenMapAndWalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,616 @@
+// Index.cpp — the object index of a document and the reading, writing,
+// appending, deleting and restoring of objects through it.
+#include "document/Index.h"
+
+#include <cmath>
+#include <QFileInfo>
+
+#include "app/Strings.h"
+#include "course/Cs.h"
+#include "document/EkmdCrypt.h"
+#include "document/Kmd.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "print/Layout.h"
+#include "print/ThematicMap.h"
+#include "reports/Db.h"
+#include "symbols/Symbols.h"
+#include "tools/EditSys.h"
+#include "window/Undo.h"
+#include "window/Work.h"
+
+TMainObjectIndex MainObjectIndex;
+TZelkObject LMain;
+TZelkObject UndoMain;
+TMainObjectIndex OldMainObjectIndex;
+bool ObjectChangePrepared = false;
+LRect SelectionExtent;
+
+namespace {
+
+constexpr int HelpMaxObjects = 1361;
+
+int32_t Masked(int32_t v) { return v & CoordinateMask; }
+
+TObjectIndex& EntryOf(TMainObjectIndex& m) { return m; }
+
+QString Number(uint64_t v) { return QString::number(v); }
+
+// Puts the edit object's strings back in their unpacked form when a write
+// ends, whichever way it ends.
+struct TUnpackAtExit {
+    TZelkObject& Object;
+    ~TUnpackAtExit() { Object.PolyToAllStrings(); }
+};
+
+// A refused packing leaves the strings in their fields and no counts behind.
+void DropPacking(TZelkObject& object)
+{
+    object.nText = 0;
+    object.nObjectString = 0;
+    object.nDatabaseString = 0;
+}
+
+}
+
+TObjectIndex* TKmd::Entry(uint32_t l)
+{
+    if (l == 0)
+        return nullptr;
+    TObjectIndexBlock* block = Block((l - 1) / 256);
+    return block ? &block->TableObjectIndex[(l - 1) % 256] : nullptr;
+}
+
+void TKmd::UpdateObjectIndexBlock(TObjectIndexBlock& block)
+{
+    block.nBlockObj = 0;
+    for (const TObjectIndex& e : block.TableObjectIndex) {
+        if (!e.IsLive())
+            continue;
+        if (block.nBlockObj++ == 0)
+            block.rcIndexBlock = e.rc;
+        else
+            LRectUnion(block.rcIndexBlock, e.rc);
+    }
+}
+
+void TKmd::ReportObjectIndexOutOfRange(const QString& where, uint32_t l)
+{
+    InternalErrorMessage(where + QLatin1Char(' ') + Number(l),
+                         QStringLiteral("\nnIndex: ") + Number(nIndex) + QStringLiteral("\nFilename: ")
+                             + QFileInfo(FileName).fileName() + QStringLiteral("\nWorkfile: ") + WorkFile.FileName());
+}
+
+bool TKmd::GetObjectIndex(uint32_t l, bool checkDeletedForUndo)
+{
+    EntryOf(MainObjectIndex) = TObjectIndex();
+    const TObjectIndex* e = l <= nIndex ? Entry(l) : nullptr;
+    if (!e) {
+        ReportObjectIndexOutOfRange(QStringLiteral("Index.GetObjectIndex"), l);
+        return false;
+    }
+    EntryOf(MainObjectIndex) = *e;
+    MainObjectIndex.Index = l;
+    return e->Len != 0
+           && (e->Status == isNormal || e->Status == isHidden || (e->Status == isDeletedForUndo && checkDeletedForUndo));
+}
+
+bool TKmd::UpdateObjectIndexTable(uint32_t l)
+{
+    TObjectIndex* e = l <= nIndex ? Entry(l) : nullptr;
+    if (!e) {
+        InternalErrorMessage(QStringLiteral("Index.UpdateIndexTable ") + Number(l));
+        return false;
+    }
+    *e = MainObjectIndex;
+    UpdateObjectIndexBlock(*Block((l - 1) / 256));
+    return true;
+}
+
+bool TKmd::SaveObjectIndex(uint32_t l)
+{
+    if (Cs->IsPreview && MainObjectIndex.ViewType == vtCsPreviewUnmodified)
+        MainObjectIndex.ViewType = vtCsPreview;
+    if (Symbols->SymEditor)
+        MainObjectIndex.ViewType = vtTemporary;
+    if (MainObjectIndex.Sym > 0)
+        MainObjectIndex.ImpLayer = 0;
+    if (!UpdateObjectIndexTable(l))
+        return false;
+    TObjectIndex copy = MainObjectIndex;
+    copy.Status = copy.StatusInFile();
+    const uint32_t at = Block((l - 1) / 256)->BlockFilePos + 40 * ((l - 1) % 256);
+    if (!WorkFile.WriteAt(at, &copy, sizeof copy)) {
+        InternalErrorMessage(QStringLiteral("Index.SaveObjectIndex ") + Number(l));
+        return false;
+    }
+    return true;
+}
+
+void TKmd::BuildObjectIndex(TZelkObject& object)
+{
+    try {
+        const TBaseSym* sym = nullptr;
+        const bool special = object.Sym <= symGraphicObject && object.Sym >= symThematicObject;
+        const bool symFound = !special && GetSymInfo(object.Sym, sym);
+        if (object.Sym == symGraphicObject)
+            MainObjectIndex.Color = int16_t(object.Col);
+        else if (special)
+            MainObjectIndex.Color = -1;
+        else
+            MainObjectIndex.Color = symFound && sym->nColors == 1 ? sym->Colors[0] : -1;
+
+        if (object.Otp == otRectangle && object.nItem == 4) {
+            // Normalising and squaring the rectangle belong to the object's
+            // geometry; here its first edge gives the angle.
+            const double dx = Masked(object.Poly[1].x) - Masked(object.Poly[0].x);
+            const double dy = Masked(object.Poly[1].y) - Masked(object.Poly[0].y);
+            object.Ang = int16_t(std::nearbyint(std::atan2(dy, dx) * 1800 / M_PI));
+            for (uint32_t i = 0; i < 4; ++i)
+                object.Poly[i] = {Masked(object.Poly[i].x), Masked(object.Poly[i].y)};
+        }
+        if (!object.Text.isEmpty())
+            object.TextStringToPoly();
+
+        MainObjectIndex.Sym = object.Sym;
+        MainObjectIndex.ObjType = object.Otp;
+
+        int64_t m;
+        if (special) {
+            if (object.Otp == otDot)
+                m = 256 * (object.DiamFlags / 2 + 1);
+            else if (object.Otp == otCircle)
+                m = 256 * ((object.DiamFlags + object.LineWidth) / 2 + 1);
+            else
+                m = 256 * (object.LineWidth / 2 + 1);
+        } else if (symFound && IsObjectTypeCompatible(object.Otp, sym->Otp)) {
+            m = int64_t(sym->Extent) * 256;
+        } else if (object.Otp == otPoint) {
+            m = int64_t(UnknownSymbolExtent) * 256;
+        } else {
+            m = 256;
+        }
+
+        const int32_t mm = int32_t(std::clamp<int64_t>(m, 0, 1 << 30));
+        LRect rc;
+        if (object.nItem > 0) {
+            const TPoint p0{Masked(object.Poly[0].x), Masked(object.Poly[0].y)};
+            rc = {p0.x - mm, p0.y - mm, p0.x + mm, p0.y + mm};
+            const uint32_t n = std::min(object.GetNumberOfCoordinates(), object.nItem);
+            for (uint32_t i = 1; i < n; ++i) {
+                const int32_t x = Masked(object.Poly[i].x), y = Masked(object.Poly[i].y);
+                rc.x1 = std::min(rc.x1, x - mm);
+                rc.y1 = std::min(rc.y1, y - mm);
+                rc.x2 = std::max(rc.x2, x + mm);
+                rc.y2 = std::max(rc.y2, y + mm);
+            }
+            if (object.Otp == otCircle || object.Otp == otDot) {
+                int32_t r = object.DiamFlags * 128;
+                if (object.Otp == otCircle)
+                    r += object.LineWidth * 128;
+                const TPoint c = object.Poly[0];
+                rc = {c.x - r, c.y - r, c.x + r, c.y + r};
+            }
+        }
+        MainObjectIndex.rc = rc;
+        MainObjectIndex.DbDatasetHash = object.GetDatabaseStringHash(false);
+        MainObjectIndex.DbKeyHash = object.GetDatabaseStringHash(true);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Index.BuildObjectIndex "), QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+bool TKmd::ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& object)
+{
+    const uint32_t fileSize = WorkFile.Size();
+    if (entry.EncryptedMode == 1) {
+        if (!Crypter->DecodeObject(entry.Pos, object)) {
+            InternalErrorMessage(QStringLiteral("Index.GetObject 1 ") + Number(l), QStringLiteral("\nThe record is enciphered."));
+            return false;
+        }
+        return true;
+    }
+    object.ClearObjectHeader();
+    if (!WorkFile.ReadAt(entry.Pos, &object.Header(), sizeof(TZelkObjectHeader))) {
+        InternalErrorMessage(QStringLiteral("Index.GetObject 1 ") + Number(l), QStringLiteral("\nRecord outside the file."));
+        return false;
+    }
+    // Repair of a short record: keep the coordinates that fit. What lies past
+    // the end of the file does not fit either, and no record is larger than the
+    // format allows.
+    const uint64_t room = std::min<uint64_t>(entry.Len, uint64_t(fileSize) - entry.Pos);
+    const uint64_t counted = uint64_t(object.nItem) + object.nText + object.nObjectString + object.nDatabaseString;
+    if (room < 56 + 8 * counted || counted > MaxObjectItems) {
+        const uint64_t fits = room > 56 ? (room - 56) / 8 : 0;
+        object.nItem = uint32_t(std::min<uint64_t>({fits, object.nItem, MaxObjectItems}));
+        object.nText = 0;
+        object.nObjectString = 0;
+        object.nDatabaseString = 0;
+    }
+    object.CheckSize();
+    object.Poly.back() = TPoint();
+    const uint32_t used = object.GetUsedPolyLength();
+    if (object.nItem == 0) {
+        object.ClearObjectHeader();
+        return true;
+    }
+    if (!WorkFile.ReadAt(entry.Pos + 56, object.Poly.data(), 8 * used)) {
+        InternalErrorMessage(QStringLiteral("Index.GetObject 3 ") + Number(l));
+        return false;
+    }
+    return true;
+}
+
+bool TKmd::GetObject(uint32_t l, TZelkObject& object, bool checkDeletedForUndo)
+{
+    if (!GetObjectIndex(l, checkDeletedForUndo))
+        return false;
+    const TObjectIndex entry = MainObjectIndex;
+    if (entry.Pos != 0) {
+        if (!ReadObjectRecord(l, entry, object))
+            return false;
+    } else {
+        // No record to read: an object without coordinates.
+        object.ClearObjectHeader();
+        object.Text.clear();
+        object.ObjectString.clear();
+        object.DatabaseString.clear();
+        return true;
+    }
+    if (entry.Color >= 0)
+        object.Col = entry.Color;
+    if (object.nItem > 0) {
+        object.Poly[0].y &= ~HoleFlag;
+        object.Poly[object.nItem - 1].x &= ~Bez1Flag;
+        if (object.nItem >= 2)
+            object.Poly[object.nItem - 2].x &= ~Bez1Flag;
+    }
+    object.PolyToAllStrings();
+    const TObjectIndexBlock* block = Block((l - 1) / 256);
+    object.SetMarked(EditSys::MarkingState && block->Selected.test((l - 1) % 256));
+    return true;
+}
+
+bool TKmd::GetLMainObject(uint32_t l) { return GetObject(l, LMain, false); }
+
+QString TKmd::GetObjectString(uint32_t l)
+{
+    if (l == 0 || l > nIndex)
+        return QString();
+    const TMainObjectIndex keep = MainObjectIndex;
+    TZelkObject object;
+    const bool ok = GetObject(l, object, false);
+    MainObjectIndex = keep;
+    return ok ? object.ObjectString : QString();
+}
+
+bool TKmd::WriteObjectRecord(uint32_t pos, TZelkObject& object, bool IsUpdateModificationDate)
+{
+    if (IsUpdateModificationDate)
+        object.SetDateWhenSavingObject();
+    const uint32_t items = object.GetUsedPolyLength();
+    if (Crypter->IsEncoded) {
+        MainObjectIndex.EncryptedMode = 1;
+        return Crypter->EncodeObject(pos, object);
+    }
+    MainObjectIndex.EncryptedMode = 0;
+    // One write of header and items together.
+    std::vector<char> record(56 + size_t(items) * 8);
+    std::memcpy(record.data(), &object.Header(), 56);
+    std::memcpy(record.data() + 56, object.Poly.data(), size_t(items) * 8);
+    return WorkFile.WriteAt(pos, record.data(), uint32_t(record.size()));
+}
+
+bool TKmd::SaveObject(uint32_t l, bool IsDbUpdateSpecialFields, bool IsUpdateModificationDate)
+{
+    if (!LMain.AllStringsToPoly()) {
+        DropPacking(LMain);
+        return false;   // a string too long for the record: nothing is written
+    }
+    TUnpackAtExit unpack{LMain};
+    if (l == 0 || l > nIndex) {
+        InternalErrorMessage(QStringLiteral("SaveObject(Invalid n:;)."), Number(l));
+        return false;
+    }
+    const uint32_t items = LMain.GetUsedPolyLength();
+    if (LMain.nItem == 0 || items > MaxObjectItems) {
+        InternalErrorMessage(QStringLiteral("SaveObject(;). nItem: "), Number(LMain.nItem));
+        return false;
+    }
+    GetObjectIndex(l, false);
+    uint32_t pos = MainObjectIndex.Pos;
+    uint32_t len = MainObjectIndex.Len;
+    BuildObjectIndex(LMain);
+    if (!Cs->IsCourseSetting || Cs->IsObjectFromPreviewCourse(LMain.ObjectString, MainObjectIndex.ViewType))
+        MainObjectIndex.Status = isNormal;
+    if (pos <= TFileHeader::Size()) {
+        InternalErrorMessage(QStringLiteral("SaveObject(Pos:;)."), Number(pos));
+        return false;
+    }
+    const uint32_t need = 56 + 8 * LMain.GetUsedPolyLength();
+    if (len < need) {
+        // A record that grows moves to the end, unless it is the last one and
+        // can simply grow where it stands.
+        if (uint64_t(pos) + len < WorkFile.Size())
+            pos = WorkFile.Size();
+        len = need;
+    }
+    MainObjectIndex.Pos = pos;
+    MainObjectIndex.Len = len;
+    bool ok = false;
+    try {
+        ok = WriteObjectRecord(pos, LMain, IsUpdateModificationDate) && SaveObjectIndex(l);
+        if (ok) {
+            if (IsDbUpdateSpecialFields)
+                Db->UpdateLMainSpecialFields(LMain.DatabaseString);
+            if (UndoMain.nItem > 0)
+                Undo::StoreUndo(Undo::ukChanged, l, 0, 0);
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok)
+        InternalErrorMessage(QStringLiteral("Index.SaveObject ") + Number(l));
+    MainObjectIndex.Index = l;
+    ObjectInformationUpdateObject(l);
+    FileChanged = true;
+    return ok;
+}
+
+bool TKmd::AppendObjectIndexBlock()
+{
+    const uint32_t b = (nIndex - 1) / 256;
+    const uint32_t pos = WorkFile.Size();
+    auto block = std::make_unique<TObjectIndexBlock>();
+    block->BlockFilePos = pos + 4;
+    if (!WorkFile.WriteAt(pos, static_cast<TObjectIndexBlockFile*>(block.get()), sizeof(TObjectIndexBlockFile)))
+        return false;
+    if (b == 0) {
+        FileHeader.ObjectIndexBlockPosition = pos;
+        if (!FileHeader.Write(WorkFile))
+            return false;
+    } else {
+        TObjectIndexBlock* previous = Block(b - 1);
+        previous->pNextIndexBlock = pos;
+        if (!WorkFile.WriteAt(previous->BlockFilePos - 4, &previous->pNextIndexBlock, 4))
+            return false;
+    }
+    ObjectIndexBlockList[b] = std::move(block);
+    return true;
+}
+
+bool TKmd::AppendObject(uint8_t ViewType, int16_t ImpLayer, uint8_t Status, bool optimizeCS,
+                        bool IsUpdateModificationDate)
+{
+    try {
+        if (!LMain.AllStringsToPoly()) {
+            DropPacking(LMain);
+            return false;   // a string too long for the record: nothing is written
+        }
+        TUnpackAtExit unpack{LMain};
+        const uint32_t items = LMain.GetUsedPolyLength();
+        if (items < 1 || items > MaxObjectItems) {
+            InternalErrorMessage(QStringLiteral("Index.AppendObject()."), QStringLiteral("GetUsedPolyLength: ") + Number(items)
+                                                                               + QStringLiteral(", nText: ") + Number(LMain.nText));
+            return false;
+        }
+        MainObjectIndex.Group = 0;
+        MainObjectIndex.Status = Status;
+        MainObjectIndex.ViewType = ViewType >= 251 ? 0 : ViewType;
+        MainObjectIndex.ImpLayer = ImpLayer;
+        MainObjectIndex.EncryptedMode = 0;
+        BuildObjectIndex(LMain);
+        MainObjectIndex.Len = 56 + 8 * LMain.GetUsedPolyLength();
+        uint32_t l = 0;
+
+        if (Cs->IsCourseSetting && optimizeCS) {
+            for (uint32_t k = 1; k <= nIndex && l == 0; ++k) {
+                const TObjectIndex* e = Entry(k);
+                if (e && e->Status == isDeleted && e->Len == MainObjectIndex.Len && e->Pos != 0) {
+                    MainObjectIndex.Pos = e->Pos;
+                    l = k;
+                }
+            }
+        }
+        if (l == 0) {
+            if (nIndex >= MaxObjectIndexEntries) {
+                ErrorMessage(s_MaxObjects, QString(), HelpMaxObjects);
+                return false;
+            }
+            if (WorkFile.Size() < MinimumWorkFileSize) {
+                InternalErrorMessage(QStringLiteral("Index.AppendObject()(Invalid temporary file).\r\nFile position: ")
+                                     + Number(WorkFile.Size()));
+                return false;
+            }
+            ++nIndex;
+            if ((nIndex - 1) % 256 == 0 && !AppendObjectIndexBlock()) {
+                --nIndex;
+                InternalErrorMessage(QStringLiteral("Index.AppendObject()"), WorkFile.FileName());
+                return false;
+            }
+            MainObjectIndex.Pos = WorkFile.Size();
+            l = nIndex;
+        }
+        MainObjectIndex.Index = l;
+        if (!WriteObjectRecord(MainObjectIndex.Pos, LMain, IsUpdateModificationDate) || !SaveObjectIndex(l)) {
+            InternalErrorMessage(QStringLiteral("Index.AppendObject()"), WorkFile.FileName());
+            return false;
+        }
+        FileChanged = true;
+        Undo::StoreUndo(Undo::ukAppended, l, 0, 0);
+        if (!Db->isImportingShapeFile)
+            Db->UpdateLMainSpecialFields(LMain.DatabaseString);
+        if (LMain.Sym == symLayoutObject)
+            LayoutObjects::AddObjectToLayoutObjectsList(this, l);
+        if (LMain.Sym == symThematicObject)
+            ThematicMap->AddObjectToObjectsList(l);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TKmd::DeleteObject(uint32_t l)
+{
+    try {
+        if (!GetObjectIndex(l, false) && MainObjectIndex.Index != l)
+            return;
+        if (Cs->IsCourseSetting) {
+            Cs->DeleteObject(l);
+        } else {
+            Undo::StoreUndo(Undo::ukDeleted, l, 0, 0);
+            GetObjectIndex(l, true);
+            MainObjectIndex.Status = isDeletedForUndo;
+            SaveObjectIndex(l);
+        }
+        GetObjectIndex(l, true);
+        if (EditLayout || MainObjectIndex.Sym == symLayoutObject)
+            LayoutObjects::DeleteObjectFromLayoutObjectsList(this, l);
+        if (MainObjectIndex.Sym == symThematicObject)
+            ThematicMap->DeleteObjectFromObjectsList(l);
+        FileChanged = true;
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("Index.DeleteObject ") + Number(l));
+    }
+}
+
+void TKmd::RestoreObject(uint32_t l)
+{
+    try {
+        if (l > nIndex || l == 0) {
+            InternalErrorMessage(QStringLiteral("Index.RestoreObject(l = ;)."), Number(l));
+            return;
+        }
+        const uint32_t current = MainObjectIndex.Index;
+        EntryOf(MainObjectIndex) = *Entry(l);
+        MainObjectIndex.Status = isNormal;
+        SaveObjectIndex(l);
+        MainObjectIndex.Index = current;
+        if (MainObjectIndex.Sym == symLayoutObject)
+            LayoutObjects::AddObjectToLayoutObjectsList(this, l);
+        if (Cs->IsCourseSetting)
+            Cs->RestoreLoadCourseSettingAndPreviewObjects(l);
+        FileChanged = true;
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("Index.RestoreObject ") + Number(l));
+    }
+}
+
+void TKmd::UpdateSymInfo(int32_t fromSym, int32_t toSym)
+{
+    for (uint32_t l = 1; l <= nIndex; ++l) {
+        const TObjectIndex* e = Entry(l);
+        if (!e || e->Sym < fromSym || e->Sym > toSym)
+            continue;
+        if (!GetObject(l, LMain, true))
+            continue;
+        BuildObjectIndex(LMain);
+        TObjectIndex* target = Entry(l);
+        target->rc = MainObjectIndex.rc;
+        const uint32_t at = Block((l - 1) / 256)->BlockFilePos + 40 * ((l - 1) % 256);
+        WorkFile.WriteAt(at, &target->rc, sizeof(LRect));
+        if (LMain.nText > 0)
+            WorkFile.WriteAt(target->Pos + 56, LMain.Poly.data(), 8 * LMain.nItem);
+        LMain.PolyToAllStrings();
+        UpdateObjectIndexBlock(*Block((l - 1) / 256));
+    }
+    if (nIndex > 0)
+        FileChanged = true;
+}
+
+void PrepareObjectChange(uint32_t l, uint32_t count)
+{
+    Undo::StoreUndo(Undo::ukPrepared, l, 0, 0);
+    if (count < 2) {
+        OldMainObjectIndex = MainObjectIndex;
+        UndoMain.CopyFrom(LMain);
+    } else {
+        OldMainObjectIndex.rc = SelectionExtent;
+        Undo::StoreUndo(Undo::ukSelectionPrepared, l, 0, 0);
+    }
+    ObjectChangePrepared = true;
+}
+
+// ---- hiding and restoring for the course preview and the symbol editor
+
+namespace {
+
+template <typename F>
+void ForEachEntry(TKmd& kmd, F f)
+{
+    for (uint32_t b = 0; b < kmd.GetNumberOfObjectIndexLists(); ++b) {
+        TObjectIndexBlock* block = kmd.Block(b);
+        if (!block)
+            continue;
+        for (uint32_t p = 0; p < 256 && b * 256 + p < kmd.nIndex; ++p)
+            f(b, p, block->TableObjectIndex[p]);
+        kmd.UpdateObjectIndexBlock(*block);
+    }
+}
+
+}
+
+void HideAllObjects()
+{
+    if (!CurrentKmd)
+        return;
+    ForEachEntry(*CurrentKmd, [](uint32_t, uint32_t, TObjectIndex& e) {
+        if (e.Len != 0 && e.Status == isNormal)
+            e.Status = isHidden;
+    });
+}
+
+void SetObjectStatusByCheckingRouteVisibility(uint32_t block, uint32_t place)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    const uint32_t l = block * 256 + place + 1;
+    TObjectIndex* e = kmd->Entry(l);
+    if (!e)
+        return;
+    if (kmd->Cs->IsCourseSetting) {
+        if (!kmd->GetObject(l, LMain, true)) {
+            InternalErrorMessage(QStringLiteral("Index.SetObjectStatusByCheckingRouteVisibility ") + QString::number(l));
+            return;
+        }
+        // A route stays hidden unless its object string says it is shown.
+        if (LMain.IsCsRoute() && GetIntField(LMain.ObjectString, QLatin1Char('s'), 0) != 1)
+            return;
+    }
+    e->Status = isNormal;
+}
+
+void RestoreFromCoursePreview()
+{
+    if (!CurrentKmd)
+        return;
+    ForEachEntry(*CurrentKmd, [](uint32_t b, uint32_t p, TObjectIndex& e) {
+        if (e.Status == isNormal) {
+            if (e.ViewType == vtCsPreview || e.ViewType == vtCsPreviewUnmodified)
+                e.Status = isHidden;
+            else if (e.ViewType == vtTemporary)
+                e.Status = isDeleted;
+        } else if (e.Status == isHidden) {
+            if (e.ViewType == vtNormal)
+                SetObjectStatusByCheckingRouteVisibility(b, p);
+            else if (e.ViewType == 1)
+                e.Status = isNormal;
+        }
+    });
+    CurrentKmd->Symbols->ReloadAllSymbols();
+}
+
+void RestoreFromSymbolEditor()
+{
+    if (!CurrentKmd)
+        return;
+    ForEachEntry(*CurrentKmd, [](uint32_t b, uint32_t p, TObjectIndex& e) {
+        if (e.ViewType == vtTemporary)
+            e.Status = isDeleted;
+        else if (e.Status == isHidden && e.ViewType == vtNormal)
+            SetObjectStatusByCheckingRouteVisibility(b, p);
+        else if (e.Status == isHidden && e.ViewType == 1)
+            e.Status = isNormal;
+    });
+}

@@ -1,0 +1,28 @@
+// Index.h — the program-wide current object entry and edit object through which
+// objects are read and written, and the copies taken before a change.
+#pragma once
+#include <cstdint>
+
+#include "document/KmdFile.h"
+#include "document/MatrixPolyRect.h"
+#include "document/ZelkObject.h"
+
+// The current entry and its number.
+struct TMainObjectIndex : TObjectIndex {
+    uint32_t Index = 0;
+};
+
+extern TMainObjectIndex MainObjectIndex;
+// The edit object.
+extern TZelkObject LMain;
+// The edit object and its entry as they were before a change.
+extern TZelkObject UndoMain;
+extern TMainObjectIndex OldMainObjectIndex;
+extern bool ObjectChangePrepared;
+// The extent of the selected objects (kept by the selection).
+extern LRect SelectionExtent;
+// Extent (0.01 mm) of the record that symbol look-up gives for unknown numbers.
+constexpr int32_t UnknownSymbolExtent = 32;
+
+// To be called before an object or a selection of count objects changes.
+void PrepareObjectChange(uint32_t l, uint32_t count);

@@ -1,0 +1,586 @@
+// Kmd.cpp — creating, opening and loading map documents; the list of open documents.
+#include "document/Kmd.h"
+
+#include <cerrno>
+#include <unordered_set>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/Strings.h"
+#include "background/BackgroundMap.h"
+#include "coords/ScaleAndCooSystem.h"
+#include "course/Cs.h"
+#include "course/FileFeaturesRunnability.h"
+#include "document/EkmdCrypt.h"
+#include "document/Index.h"
+#include "exchange/AutomaticProcessing.h"
+#include "exchange/Export.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "online/DownloadUpdate.h"
+#include "platform/PlatformFolders.h"
+#include "platform/PlatformMessages.h"
+#include "print/Layers.h"
+#include "print/Layout.h"
+#include "print/Print.h"
+#include "print/ThematicMap.h"
+#include "reports/CheckFonts.h"
+#include "reports/Db.h"
+#include "symbols/Colors.h"
+#include "symbols/ImageObjects.h"
+#include "symbols/Symbols.h"
+#include "terrain/Dem.h"
+#include "terrain/KmdLas.h"
+#include "tools/SketchLayer.h"
+#include "window/View.h"
+#include "window/Work.h"
+
+namespace {
+
+constexpr int HelpOpenFailed = 1106;
+constexpr int HelpNewerFileVersion = 1364;
+constexpr int MaxWorkFileNumbers = 100000;
+
+QString WorkFileName(int number)
+{
+    QString folder = Platform::TempFolder();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("zelk_temp") + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'))
+           + QStringLiteral(".~cd");
+}
+
+QString QuotedName(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+}
+
+uint8_t ProgramSubversion() { return uint8_t(ZELK_VERSION_MINOR); }
+uint8_t ProgramSubSubversion() { return uint8_t(ZELK_VERSION_RELEASE); }
+int32_t ProgramRes0() { return 0; }
+
+// ---- TKmd
+
+TKmd::TKmd()
+{
+    try {
+        ObjectIndexBlockList.resize(MaxObjectIndexBlocks);
+        View = std::make_unique<TView>(this);
+        Symbols = std::make_unique<TSymbols>(this);
+        Dem = std::make_unique<TDem>(this);
+        Las = std::make_unique<TKmdLas>(this);
+        Layout = std::make_unique<TLayout>(this);
+        Cs = std::make_unique<TCs>(this);
+        Db = std::make_unique<TDb>(this);
+        Bm = std::make_unique<TBackgroundMap>(this);
+        Layers = std::make_unique<TLayers>(this);
+        ScaleCs = std::make_unique<TScaleAndCooSystem>(this);
+        Crypter = std::make_unique<TEkmdCrypter>(this);
+        CryptInfo = std::make_unique<TEkmdCryptInfo>(this);
+        ImageObjects = std::make_unique<TImageObjects>(this);
+        Print = std::make_unique<TPrint>(this);
+        Export = std::make_unique<TExport>(this);
+        Colors = std::make_unique<TColors>(this);
+        ThematicMap = std::make_unique<TThematicMap>(this);
+        FileFeaturesRunnability = std::make_unique<TFileFeaturesRunnability>(this);
+        SketchLayer = std::make_unique<TSketchLayer>(this);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TKmd.Create"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// The members go in reverse order of creation; the work file is closed, not deleted.
+TKmd::~TKmd()
+{
+    if (CurrentKmd == this)
+        CurrentKmd = nullptr;
+}
+
+bool TKmd::ConfirmConversion()
+{
+    if (GetOriginalVersion() > 2017)
+        return true;
+    return AskOkCancel(s_ConvertFormat, FileName + QLatin1Char('\n') + QString::number(GetOriginalVersion()), 0)
+           == Platform::IDOK;
+}
+
+bool TKmd::IsSameFilename(const QString& fileName)
+{
+    if (fileName != FileName)
+        return false;
+    ErrorMessage(QStringLiteral("It is not possible to load the already open kmd file!"), QString(), 0);
+    return true;
+}
+
+bool TKmd::SaveFileNameInHeader(const QString& fileName)
+{
+    const QByteArray utf8 = fileName.toUtf8();
+    const uint32_t length = uint32_t(utf8.size());
+    uint32_t pos = FileHeader.FileNamePosition;
+    uint32_t size = FileHeader.FileNameSize;
+    const bool reuse = pos != 0 && length < size && size <= MaxReusedFileNameSlot && uint64_t(pos) + size <= WorkFile.Size();
+    if (!reuse) {
+        pos = WorkFile.Size();
+        size = FileNameSlotSize(length);
+    }
+    QByteArray slot(qsizetype(size), '\0');
+    std::memcpy(slot.data(), utf8.constData(), size_t(std::min<uint32_t>(length, size)));
+    if (!WorkFile.WriteAt(pos, slot.constData(), size)) {
+        InternalErrorMessage(QStringLiteral("TKmd.SaveFileNameInHeader"), fileName);
+        return false;
+    }
+    FileHeader.FileNamePosition = pos;
+    FileHeader.FileNameSize = size;
+    // No flush to disk here: at opening it would force the whole fresh copy
+    // out, and until the first edit the map file itself holds everything.
+    return FileHeader.Write(WorkFile);
+}
+
+bool TKmd::LoadKmd(bool AsTemplate)
+{
+    if (!FileHeader.Read(WorkFile))
+        return false;
+    if (AsTemplate) {
+        FileHeader.FileType &= 15;
+        FileHeader.MrHeaderPosition = 0;
+        FileHeader.SketchLayerHeaderPosition = 0;
+    }
+    if (!CryptInfo->LoadParameterStringList() || !LoadObjectIndices() || !LoadParameterStrings() || !LoadSymbols())
+        return false;
+    FileHeader.MrHeaderPosition = 0;
+    SketchLayer->LoadFromFile();
+    return true;
+}
+
+bool TKmd::LoadObjectIndices()
+{
+    const uint32_t fileSize = WorkFile.Size();
+    uint32_t pos = FileHeader.ObjectIndexBlockPosition;
+    if (pos > fileSize) {
+        InternalErrorMessage(QStringLiteral("TKmd.LoadObjectIndices"), QStringLiteral("\nObjectIndexBlock pointer out of file!"));
+        return false;
+    }
+    try {
+        nIndex = 0;
+        for (auto& block : ObjectIndexBlockList)
+            block.reset();
+        // The chain carries no count: a block seen before ends it, so a damaged
+        // link that leads back cannot make us loop.
+        std::unordered_set<uint32_t> visited;
+        TObjectIndexBlock* previous = nullptr;
+        uint32_t b = 0;
+        while (pos != 0 && pos < fileSize && b < MaxObjectIndexBlocks) {
+            if (!visited.insert(pos).second) {
+                previous->pNextIndexBlock = 0;
+                break;
+            }
+            auto block = std::make_unique<TObjectIndexBlock>();
+            if (!WorkFile.ReadAt(pos, static_cast<TObjectIndexBlockFile*>(block.get()), sizeof(TObjectIndexBlockFile))) {
+                InternalErrorMessage(QStringLiteral("TKmd.LoadObjectIndices"),
+                                     QStringLiteral("\nObjectIndexBlock truncated at position %1").arg(pos));
+                return false;
+            }
+            block->BlockFilePos = pos + 4;
+            UpdateObjectIndexBlock(*block);
+            for (int p = ObjectsPerIndexBlock - 1; p >= 0; --p)
+                if (block->TableObjectIndex[p].Len != 0) {
+                    nIndex = std::max(nIndex, b * 256 + uint32_t(p) + 1);
+                    break;
+                }
+            pos = block->pNextIndexBlock;
+            previous = block.get();
+            ObjectIndexBlockList[b++] = std::move(block);
+        }
+        // A link past the end or past the last block we keep ends the chain here.
+        if (previous && pos != 0)
+            previous->pNextIndexBlock = 0;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TKmd.LoadObjectIndices"), QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool TKmd::LoadParameterStrings()
+{
+    const uint32_t fileSize = WorkFile.Size();
+    uint32_t pos = FileHeader.FirstStringIndexBlockPosition;
+    if (pos > fileSize) {
+        InternalErrorMessage(QStringLiteral("TKmd.LoadParameterStrings"), QStringLiteral("\nFirstStringIndexBlk pointer out of file!"));
+        return false;
+    }
+    StIndexList.clear();
+    std::unordered_set<uint32_t> visited;
+    while (pos != 0 && pos < fileSize) {
+        if (!visited.insert(pos).second) {
+            StIndexList.back()->Block.NextBlock = 0;
+            break;
+        }
+        auto block = std::make_unique<TStIndexBlock>();
+        if (!WorkFile.ReadAt(pos, &block->Block, sizeof(TStringIndexBlockFile))) {
+            InternalErrorMessage(QStringLiteral("TKmd.LoadParameterStrings"),
+                                 QStringLiteral("\nStringIndexBlock truncated at position %1").arg(pos));
+            return false;
+        }
+        block->BlockPos = pos;
+        for (TStringIndex& entry : block->Block.Table)
+            if (entry.RecType < 0)
+                entry.RecType = 0;
+        pos = block->Block.NextBlock;
+        StIndexList.push_back(std::move(block));
+    }
+    if (!StIndexList.empty() && pos != 0)
+        StIndexList.back()->Block.NextBlock = 0;
+    return true;
+}
+
+bool TKmd::LoadSymbols()
+{
+    try {
+        Symbols->SymList.Clear();
+        const uint32_t fileSize = WorkFile.Size();
+        uint32_t pos = FileHeader.FirstSymbolIndexBlockPosition;
+        std::unordered_set<uint32_t> visited;
+        while (pos != 0 && visited.insert(pos).second) {
+            TSymbolIndexBlock block;
+            if (!WorkFile.ReadAt(pos, &block, sizeof block))
+                break;   // a block beyond the end ends the chain
+            for (uint32_t recordPos : block.Positions) {
+                if (recordPos == 0 || recordPos >= fileSize || fileSize - recordPos < sizeof(TBaseSym))
+                    continue;
+                TBaseSym base;
+                if (!WorkFile.ReadAt(recordPos, &base, sizeof base))
+                    continue;
+                const int32_t minimum = Symbols::MinimumRecordSize(base.Otp);
+                if (minimum == 0 || base.Size < minimum || uint64_t(recordPos) + uint32_t(base.Size) > fileSize)
+                    continue;
+                QByteArray bytes(base.Size, '\0');
+                if (!WorkFile.ReadAt(recordPos, bytes.data(), uint32_t(base.Size)))
+                    continue;
+                auto record = std::make_unique<TSymbolRecord>(std::move(bytes));
+                record->Base()->Selected = 0;
+                record->Base()->FilePos = recordPos;
+                Symbols::CheckSymbol(*record);
+                Symbols->SymList.Add(std::move(record));
+            }
+            pos = block.NextBlock;
+        }
+        BuildSymTable();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TKmd.LoadSymbols"), QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void TKmd::BuildSymTable()
+{
+    auto& table = Symbols->SymTable;
+    table.clear();
+    for (int i = 0; i <= Symbols->SymList.High(); ++i)
+        table.emplace_back(Symbols->SymList.GetSym(i)->Base()->SymNum, i);
+    std::stable_sort(table.begin(), table.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    Symbols->LastSymIndex = -1;
+}
+
+bool TKmd::GetSymInfo(int32_t n, const TBaseSym*& record)
+{
+    record = nullptr;
+    const auto& table = Symbols->SymTable;
+    auto it = std::lower_bound(table.begin(), table.end(), n, [](auto& e, int32_t v) { return e.first < v; });
+    if (it == table.end() || it->first != n)
+        return false;
+    Symbols->LastSymIndex = int32_t(it - table.begin());
+    record = Symbols->SymList.GetSym(it->second)->Base();
+    return true;
+}
+
+bool IsObjectTypeCompatible(uint8_t objectType, uint8_t symbolType)
+{
+    if (objectType == symbolType)
+        return true;
+    auto pair = [&](uint8_t a, uint8_t b) {
+        return (objectType == a && symbolType == b) || (objectType == b && symbolType == a);
+    };
+    return pair(otLine, otArea) || (objectType == otFormattedText && symbolType == otUnformattedText)
+           || pair(otUnformattedText, otLineText);
+}
+
+void TKmd::Init(bool /*AsSecondary*/)
+{
+    try {
+        const QString& v = View->ParameterString;
+        View->Offset = {int32_t(std::nearbyint(GetFloatField(v, QLatin1Char('x'), 0) * MapUnitsPerMm)),
+                        int32_t(std::nearbyint(GetFloatField(v, QLatin1Char('y'), 0) * MapUnitsPerMm))};
+        View->Zoom = GetFloatField(v, QLatin1Char('z'), 1);
+        ScaleCs->LoadDataFromParameterStrings();
+        OffsetShiftX = 0;
+        OffsetShiftY = 0;
+        ScaleCs->IsGridZoneValid(true);
+        if (Symbols->SymList.IsNotEmpty()) {
+            Symbols->SymIndex = GetIntField(DisplayPar, QLatin1Char('s'), 0);
+            Symbols->SymTreeGroup = GetIntField(DisplayPar, QLatin1Char('g'), -1);
+        }
+        ImageObjects->LoadDataFromParameterStrings();
+        View->ViewMode = GetIntField(v, QLatin1Char('v'), 0);
+        View->DraftPercMap = uint8_t(GetIntField(v, QLatin1Char('m'), 50));
+        View->DraftPercBackgroundMap = uint8_t(GetIntField(v, QLatin1Char('t'), 50));
+        View->DraftPercMapOnlyFavorites = uint8_t(GetIntField(v, QLatin1Char('b'), 50));
+        View->DraftPercBackgroundMapOnlyFavorites = uint8_t(GetIntField(v, QLatin1Char('c'), 50));
+        View->HatchAreas = GetBoolField(v, QLatin1Char('h'), false);
+        View->KeyLine = GetBoolField(v, QLatin1Char('k'), false);
+        View->PrecisionZelk10 = GetBoolField(v, QLatin1Char('p'), false);
+        Bm->Hide = GetBoolField(v, QLatin1Char('d'), false);
+        HideMap = GetBoolField(v, QLatin1Char('i'), false);
+        Layout->Hide = GetBoolField(v, QLatin1Char('l'), false);
+        Cs->IsObjectsLocked = GetBoolField(Cs->OptionsPs, QLatin1Char('o'), false);
+        Cs->IsCoursesLocked = GetBoolField(Cs->OptionsPs, QLatin1Char('q'), false);
+        View->ShowRulers = GetBoolField(View->RulersPs, QLatin1Char('s'), false);
+        View->RulerOrigin = {GetIntField(View->RulersPs, QLatin1Char('x'), 0), GetIntField(View->RulersPs, QLatin1Char('y'), 0)};
+        View->ShowRulerGuides = GetBoolField(View->RulerGuidesPs, QLatin1Char('s'), false);
+        Db->LoadDataFromOptionsParameterStrings();
+        ThematicMap->LoadDataFromParameterStrings(-1, -1);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TKmd.Init"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+bool TKmd::HasMapObjects() const
+{
+    return nIndex != 0 && ObjectIndexBlockList[0] && ObjectIndexBlockList[0]->nBlockObj > 0;
+}
+
+// ---- program-wide document list and opening
+
+std::vector<TOpenDocument>& OpenDocumentList()
+{
+    static std::vector<TOpenDocument> list;
+    return list;
+}
+
+namespace {
+
+std::vector<TOpenDocument>::iterator FindOpenDocument(const QString& name)
+{
+    auto& list = OpenDocumentList();
+    return std::find_if(list.begin(), list.end(), [&](const TOpenDocument& d) { return d.Name == name; });
+}
+
+std::vector<TOpenDocument>::iterator FindOpenDocument(const TKmd* kmd)
+{
+    auto& list = OpenDocumentList();
+    return std::find_if(list.begin(), list.end(), [&](const TOpenDocument& d) { return d.Kmd == kmd; });
+}
+
+}
+
+void SetCurrentKmd(TKmd* kmd) { CurrentKmd = kmd; }
+
+QString GetTempWorkFileName()
+{
+    for (int n = 0; n < MaxWorkFileNumbers; ++n) {
+        const QString name = WorkFileName(n);
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+    return QString();
+}
+
+bool CreateWorkFile(TWorkFile& workFile)
+{
+    if (Platform::TempFolder().isEmpty())
+        return false;
+    // The lowest free number, taken with an exclusive create: when another
+    // instance wins a number between our look and our create, we take the next.
+    for (int n = 0; n < MaxWorkFileNumbers; ++n) {
+        const QString name = WorkFileName(n);
+        if (QFileInfo::exists(name))
+            continue;
+        if (workFile.CreateExclusive(name))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool WriteNewMapFile(const QString& fileName, bool courseSetting)
+{
+    TFileHeader header;
+    header.Init();
+    header.Version = CurrentZelkFileVersion;
+    header.FileType = courseSetting ? 1 : 0;
+    header.Subversion = ProgramSubversion();
+    header.SubSubversion = ProgramSubSubversion();
+    const QByteArray name = fileName.toUtf8();
+    header.FileNamePosition = TFileHeader::Size();
+    header.FileNameSize = FileNameSlotSize(uint32_t(name.size()));
+    QByteArray bytes = header.ToBytes();
+    QByteArray slot(qsizetype(header.FileNameSize), '\0');
+    std::memcpy(slot.data(), name.constData(), size_t(name.size()));
+    bytes += slot;
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        InternalErrorMessage(QStringLiteral("WriteNewMapFile"), fileName);
+        return false;
+    }
+    return true;
+}
+
+bool OpenZelk2018File(TKmd& Kmd, const QString& FileName, bool /*AsSecondary*/, bool /*AsTemplate*/)
+{
+    bool ok;
+    if (TEkmdCrypter::IsFileEncrypted(Kmd.FileName))
+        ok = Kmd.WorkFile.OpenReadOnly(FileName);
+    else
+        ok = CreateWorkFile(Kmd.WorkFile) && Kmd.WorkFile.CopyFrom(FileName);
+    if (!ok) {
+        if (Kmd.WorkFile.IsLocked())
+            Kmd.WorkFile.Delete();
+        InternalErrorMessage(QStringLiteral("Index.OpenZelk2018File: ") + FileName);
+    }
+    return ok;
+}
+
+bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecondary, bool AsTemplate,
+             TKmd*& Kmd, bool /*Quiet*/)
+{
+    TKmd* const previous = Kmd;
+    Kmd = nullptr;
+    const bool isBackground = AsSecondary
+                              && (FileName.endsWith(QLatin1String(".kmd"), Qt::CaseInsensitive)
+                                  || FileName.endsWith(QLatin1String(".ekmd"), Qt::CaseInsensitive));
+    const bool encrypted = TEkmdCrypter::IsFileEncrypted(FileName);
+
+    auto found = FindOpenDocument(DocumentName);
+    if (DocumentName.isEmpty() || (found != OpenDocumentList().end() && encrypted && !isBackground))
+        found = OpenDocumentList().end();
+    if (found != OpenDocumentList().end()) {
+        Kmd = found->Kmd;
+        if (AsSecondary || Kmd->ConfirmConversion()) {
+            ++Kmd->Usage;
+            return true;
+        }
+        return false;
+    }
+
+    auto kmd = std::make_unique<TKmd>();
+    const bool workingBefore = Working;
+    auto fail = [&]() {
+        Working = workingBefore;
+        if (kmd && kmd->WorkFile.IsLocked())
+            kmd->WorkFile.Delete();
+        Kmd = previous;
+        return false;
+    };
+    try {
+        kmd->Bm->IsBackgroundMap = isBackground;
+        TFileHeader header;
+        if (!header.ReadFromFilename(FileName))
+            return fail();
+        if (header.ZELKMark != ZelkFileMark || header.Version < OldestZelkFileVersion
+            || header.Version > CurrentZelkFileVersion) {
+            ErrorMessage(MergeMessageParts(s_ZelkCannotOpenThisZelkXFile, QString::number(header.Version)),
+                         QLatin1Char('\n') + QuotedName(FileName), HelpOpenFailed, false);
+            return fail();
+        }
+        if (encrypted && header.Version < CurrentZelkFileVersion) {
+            ErrorMessage(MergeMessageParts(s_ZelkLoadsOnlyEncryptedZelkXFiles,
+                                           QStringLiteral("2018;") + QString::number(header.Version)),
+                         QString(), HelpOpenFailed, false);
+            return fail();
+        }
+        if (header.Version == CurrentZelkFileVersion && header.CurrentFileVersion > 8) {
+            const QString text = MergeMessageParts(s_NewerFileVersion, QStringLiteral("2018")) + QStringLiteral("\n\n")
+                                 + s_File + QStringLiteral(": ") + QuotedName(QFileInfo(FileName).fileName());
+            if (AskYesNo(text, QString(), HelpNewerFileVersion) == Platform::IDYES) {
+                DownloadUpdate::Command();
+                return fail();
+            }
+        }
+        if (header.Version == CurrentZelkFileVersion && header.CurrentFileVersion == 1) {
+            InternalErrorMessage(QStringLiteral("Not supported file format! CurrentFileVersion: ")
+                                 + QString::number(header.CurrentFileVersion));
+            return fail();
+        }
+        kmd->FOriginalVersion = header.Version;
+        Working = true;
+        kmd->FileName = DocumentName;
+        if (!AsSecondary && !AsTemplate && !AutomaticProcessing && !kmd->ConfirmConversion())
+            return fail();
+        if (header.Version != CurrentZelkFileVersion) {
+            // The readers of older versions are not built yet.
+            ErrorMessage(s_ZelkVersionNotYetSupported, QLatin1Char('\n') + s_Version + QStringLiteral(": ")
+                                                           + QString::number(header.Version),
+                         HelpOpenFailed, false);
+            return fail();
+        }
+        if (!OpenZelk2018File(*kmd, FileName, AsSecondary, AsTemplate))
+            return fail();
+        kmd->FileChanged = false;
+        Working = workingBefore;
+        if (!kmd->LoadKmd(AsTemplate))
+            return fail();
+        TFileHeader& h = kmd->FileHeader;
+        h.Version = CurrentZelkFileVersion;
+        h.Subversion = ProgramSubversion();
+        h.SubSubversion = ProgramSubSubversion();
+        h.Res0 = ProgramRes0();
+        h.FileType &= 17;
+        if (!AsSecondary && !kmd->WorkFile.IsReadOnly()) {
+            if (!h.Write(kmd->WorkFile) || !kmd->SaveFileNameInHeader(DocumentName))
+                return fail();
+        }
+        kmd->FileName = DocumentName;
+        kmd->Init(AsSecondary);
+        Kmd = kmd.release();
+        if (!DocumentName.isEmpty())
+            OpenDocumentList().push_back({DocumentName, Kmd});
+        CheckFonts::Command(Kmd, 0, Kmd->Symbols->SymList.High());
+        return true;
+    } catch (const std::exception&) {
+        return fail();
+    }
+}
+
+void ReleaseMap(TKmd*& Kmd)
+{
+    if (!Kmd)
+        return;
+    try {
+        auto it = FindOpenDocument(Kmd);
+        if (it == OpenDocumentList().end())
+            return;
+        if (--Kmd->Usage > 0)
+            return;
+        OpenDocumentList().erase(it);
+        if (Kmd->WorksOnCopy())
+            Kmd->WorkFile.Delete();
+        delete Kmd;
+        Kmd = nullptr;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("BackgroundMapGeoref.ReleaseMap"), QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void ProcessKmdFileAndAllKmdBackgroundMapsRec(TKmd* Kmd, std::vector<TKmd*>& Visited,
+                                              const std::function<void(TKmd*)>& Callback)
+{
+    if (!Kmd || std::find(Visited.begin(), Visited.end(), Kmd) != Visited.end())
+        return;
+    Visited.push_back(Kmd);
+    // The background-map list is walked once the document keeps its strings.
+    Callback(Kmd);
+}
+
+void CheckAndDeleteTempRouteFolder(const QString& Folder)
+{
+    QDir dir(Folder);
+    if (dir.exists() && !dir.removeRecursively())
+        InternalErrorMessage(QStringLiteral("CheckAndDeleteTempRouteFolder: ") + Folder);
+}
+
+void RedrawScreen()
+{
+    if (RedrawScreenHook)
+        RedrawScreenHook();
+}

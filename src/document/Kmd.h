@@ -1,0 +1,192 @@
+// Kmd.h — the open map document: its map file and work file, the header copy,
+// the object index, the string index and one of every per-map model.
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <QString>
+
+#include "document/KmdFile.h"
+#include "document/MatrixPolyRect.h"
+#include "document/WorkFile.h"
+#include "document/ZelkObject.h"
+
+class TView;
+class TSymbols;
+class TDem;
+class TKmdLas;
+class TLayout;
+class TCs;
+class TDb;
+class TBackgroundMap;
+class TLayers;
+class TScaleAndCooSystem;
+class TEkmdCrypter;
+class TEkmdCryptInfo;
+class TImageObjects;
+class TThematicMap;
+class TPrint;
+class TExport;
+class TColors;
+class TFileFeaturesRunnability;
+class TSketchLayer;
+struct TBaseSym;
+
+// An object index block in memory: the file's bytes and what is kept beside them.
+struct TObjectIndexBlock : TObjectIndexBlockFile {
+    LRect rcIndexBlock;            // union of the live entries' extents
+    int16_t nBlockObj = 0;         // live entries
+    int16_t _Res = 0;
+    uint32_t BlockFilePos = 0;     // file position of entry 0
+    std::bitset<256> Selected;
+};
+
+// A string index block in memory, with the position its entries go back to.
+struct TStIndexBlock {
+    TStringIndexBlockFile Block;
+    uint32_t BlockPos = 0;
+};
+
+class TKmd {
+public:
+    TKmd();
+    ~TKmd();
+    TKmd(const TKmd&) = delete;
+    TKmd& operator=(const TKmd&) = delete;
+
+    int32_t FOriginalVersion = 0;
+    int32_t Usage = 1;
+    bool FileChanged = false;
+    QString FileName;
+    TWorkFile WorkFile;
+    TFileHeader FileHeader;
+    bool HideMap = false;
+    int32_t OffsetShiftX = 0;
+    int32_t OffsetShiftY = 0;
+    double OffsetShiftAngle = 0;
+    std::vector<std::unique_ptr<TObjectIndexBlock>> ObjectIndexBlockList;   // up to 65,536
+    uint32_t nIndex = 0;
+    std::vector<std::unique_ptr<TStIndexBlock>> StIndexList;
+    bool EditLayout = false;
+    uint32_t FindObjectIndex = 0;
+    int32_t FindLastSymbolNumber = 0;
+    QString DisplayPar;            // type 1024
+    bool hasTransparentColor = false;
+    TExpId ExpId;
+    std::unique_ptr<TDem> Dem;
+    std::unique_ptr<TKmdLas> Las;
+    std::unique_ptr<TView> View;
+    std::unique_ptr<TSymbols> Symbols;
+    std::unique_ptr<TLayout> Layout;
+    std::unique_ptr<TCs> Cs;
+    std::unique_ptr<TDb> Db;
+    std::unique_ptr<TBackgroundMap> Bm;
+    std::unique_ptr<TLayers> Layers;
+    std::unique_ptr<TScaleAndCooSystem> ScaleCs;
+    std::unique_ptr<TEkmdCrypter> Crypter;
+    std::unique_ptr<TEkmdCryptInfo> CryptInfo;
+    std::unique_ptr<TImageObjects> ImageObjects;
+    bool IsThematicMap = false;
+    std::unique_ptr<TThematicMap> ThematicMap;
+    std::unique_ptr<TPrint> Print;
+    std::unique_ptr<TExport> Export;
+    std::unique_ptr<TColors> Colors;
+    std::unique_ptr<TFileFeaturesRunnability> FileFeaturesRunnability;
+    std::unique_ptr<TSketchLayer> SketchLayer;
+
+    // Opening and loading.
+    bool LoadKmd(bool AsTemplate);
+    void Init(bool AsSecondary);
+    bool ConfirmConversion();
+    int32_t GetOriginalVersion() const { return FOriginalVersion; }
+    bool IsSameFilename(const QString& fileName);
+    bool SaveFileNameInHeader(const QString& fileName);
+    void FlushWork() { WorkFile.Flush(); }
+    // The work file is a copy of the map file, not the file itself.
+    bool WorksOnCopy() const { return WorkFile.FileName() != FileName; }
+    bool LoadObjectIndices();
+    bool LoadParameterStrings();
+    bool LoadSymbols();
+
+    // Symbols.
+    void BuildSymTable();
+    bool GetSymInfo(int32_t n, const TBaseSym*& record);
+
+    // The object index and object access.
+    bool GetObjectIndex(uint32_t l, bool checkDeletedForUndo);
+    bool UpdateObjectIndexTable(uint32_t l);
+    bool SaveObjectIndex(uint32_t l);
+    void BuildObjectIndex(TZelkObject& object);
+    uint32_t GetNumberOfObjectIndexLists() const { return (nIndex + 255) / 256; }
+    bool GetObject(uint32_t l, TZelkObject& object, bool checkDeletedForUndo);
+    bool GetLMainObject(uint32_t l);
+    QString GetObjectString(uint32_t l);
+    bool SaveObject(uint32_t l, bool IsDbUpdateSpecialFields, bool IsUpdateModificationDate);
+    bool AppendObject(uint8_t ViewType, int16_t ImpLayer, uint8_t Status, bool optimizeCS,
+                      bool IsUpdateModificationDate);
+    bool AppendObjectTemporary() { return AppendObject(vtTemporary, 0, isNormal, true, true); }
+    void DeleteObject(uint32_t l);
+    void RestoreObject(uint32_t l);
+    void UpdateSymInfo(int32_t fromSym, int32_t toSym);
+    bool HasMapObjects() const;
+
+    // Entry l in memory (1-based), or null when its block does not exist.
+    TObjectIndex* Entry(uint32_t l);
+    TObjectIndexBlock* Block(uint32_t b) { return b < ObjectIndexBlockList.size() ? ObjectIndexBlockList[b].get() : nullptr; }
+    void UpdateObjectIndexBlock(TObjectIndexBlock& block);
+
+private:
+    bool AppendObjectIndexBlock();
+    bool ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& object);
+    bool WriteObjectRecord(uint32_t pos, TZelkObject& object, bool IsUpdateModificationDate);
+    void ReportObjectIndexOutOfRange(const QString& where, uint32_t l);
+};
+
+// Object types and symbol types that go together.
+bool IsObjectTypeCompatible(uint8_t objectType, uint8_t symbolType);
+
+// The current document; most commands work on it.
+inline TKmd* CurrentKmd = nullptr;
+void SetCurrentKmd(TKmd* kmd);
+
+// Every open document by name, with its usage count.
+struct TOpenDocument {
+    QString Name;
+    TKmd* Kmd;
+};
+std::vector<TOpenDocument>& OpenDocumentList();
+
+// Opens FileName as the document DocumentName, or takes the open one of that
+// name. Kmd receives the document; on failure it keeps its previous value.
+bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecondary, bool AsTemplate,
+             TKmd*& Kmd, bool Quiet);
+bool OpenZelk2018File(TKmd& Kmd, const QString& FileName, bool AsSecondary, bool AsTemplate);
+// The first free "zelk_temp" + number + ".~cd" in the temporary folder. The
+// name is only a suggestion: the work file itself is created exclusively.
+QString GetTempWorkFileName();
+// Creates the work file of a document exclusively and locked, trying the next
+// number when another instance took one; false when none can be had.
+bool CreateWorkFile(TWorkFile& workFile);
+void ReleaseMap(TKmd*& Kmd);
+
+// Writes a new, empty map file of the current version: the header and the
+// file-name slot.
+bool WriteNewMapFile(const QString& fileName, bool courseSetting);
+
+void ProcessKmdFileAndAllKmdBackgroundMapsRec(TKmd* Kmd, std::vector<TKmd*>& Visited,
+                                              const std::function<void(TKmd*)>& Callback);
+void CheckAndDeleteTempRouteFolder(const QString& Folder);
+void HideAllObjects();
+void RestoreFromCoursePreview();
+void RestoreFromSymbolEditor();
+void SetObjectStatusByCheckingRouteVisibility(uint32_t block, uint32_t place);
+// The document window installs its redraw here.
+inline void (*RedrawScreenHook)() = nullptr;
+void RedrawScreen();
+// Version numbers of the program written into headers.
+uint8_t ProgramSubversion();
+uint8_t ProgramSubSubversion();
+int32_t ProgramRes0();

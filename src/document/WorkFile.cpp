@@ -1,0 +1,206 @@
+// WorkFile.cpp — the work file of a document: exclusive creation, reads
+// through a window, the copy of the map file.
+#include "document/WorkFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+namespace {
+
+constexpr uint32_t WindowSize = 1u << 20;
+constexpr uint64_t MaxFileSize = 0xFFFFFFFFull;   // positions are 32-bit
+
+QByteArray Native(const QString& name) { return QFile::encodeName(name); }
+
+}
+
+TWorkFile::~TWorkFile() { Close(); }
+
+bool TWorkFile::CreateExclusive(const QString& fileName)
+{
+    Close();
+    // O_EXCL makes the name ours or fails: no window between a check and the
+    // creation. The file class then opens it and holds it exclusively.
+    const int fd = ::open(Native(fileName).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    try {
+        if (!File.fOpen(fileName)) {
+            ::unlink(Native(fileName).constData());
+            return false;
+        }
+    } catch (const EFileError&) {
+        ::unlink(Native(fileName).constData());
+        return false;
+    }
+    Created = true;
+    FileSize = 0;
+    Name = fileName;
+    return true;
+}
+
+bool TWorkFile::OpenReadOnly(const QString& fileName)
+{
+    Close();
+    try {
+        if (!File.fOpenReadOnly(fileName))
+            return false;
+        const int64_t size = Platform::FileSize(File.iFileHandle);
+        if (size < 0 || uint64_t(size) > MaxFileSize) {
+            File.fClose();
+            return false;
+        }
+        FileSize = uint32_t(size);
+    } catch (const EFileError&) {
+        return false;
+    }
+    Created = false;
+    Name = fileName;
+    return true;
+}
+
+bool TWorkFile::CopyFrom(const QString& sourceName)
+{
+    if (!File.IsOpen || File.ReadOnly)
+        return false;
+    const int src = ::open(Native(sourceName).constData(), O_RDONLY | O_CLOEXEC);
+    if (src < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(src, &st) != 0 || uint64_t(st.st_size) + FileSize > MaxFileSize) {
+        ::close(src);
+        return false;
+    }
+    // The kernel copies without passing the bytes through us, several times
+    // faster than a read and write loop for a big map.
+    off_t inPos = 0;
+    off_t outPos = FileSize;
+    uint64_t left = uint64_t(st.st_size);
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(src, &inPos, File.iFileHandle, &outPos, size_t(left), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        left -= uint64_t(n);
+    }
+    ::close(src);
+    WindowLen = 0;
+    if (left == 0) {
+        FileSize = uint32_t(outPos);
+        return true;
+    }
+    // Where the kernel cannot (other file systems), the file class copies.
+    if (::ftruncate(File.iFileHandle, off_t(FileSize)) != 0)
+        return false;
+    try {
+        if (!File.fSeek(FileSize) || !File.fCopyFrom(sourceName))
+            return false;
+    } catch (const EFileError&) {
+        return false;
+    }
+    FileSize = uint32_t(FileSize + uint64_t(st.st_size));
+    return true;
+}
+
+bool TWorkFile::CopyTo(const QString& dest)
+{
+    return File.IsOpen && File.CopyOpenFile(dest);
+}
+
+bool TWorkFile::Read(uint32_t pos, void* data, uint32_t count)
+{
+    try {
+        return File.fSeek(pos) && File.fRead(data, count);
+    } catch (const EFileError&) {
+        return false;
+    }
+}
+
+bool TWorkFile::FillWindow(uint32_t pos)
+{
+    if (Window.size() != WindowSize)
+        Window.resize(WindowSize);
+    const uint32_t len = std::min<uint32_t>(WindowSize, FileSize - pos);
+    WindowLen = 0;
+    if (!Read(pos, Window.data(), len))
+        return false;
+    WindowPos = pos;
+    WindowLen = len;
+    return true;
+}
+
+bool TWorkFile::ReadAt(uint32_t pos, void* data, uint32_t count)
+{
+    if (!File.IsOpen || uint64_t(pos) + count > FileSize)
+        return false;
+    if (count == 0)
+        return true;
+    if (count > WindowSize / 4)
+        return Read(pos, data, count);
+    const bool inWindow = pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen;
+    if (!inWindow && !FillWindow(pos))
+        return false;
+    std::memcpy(data, Window.data() + (pos - WindowPos), count);
+    return true;
+}
+
+bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
+{
+    if (!File.IsOpen || File.ReadOnly || uint64_t(pos) + count > MaxFileSize)
+        return false;
+    try {
+        if (!File.fSeek(pos) || !File.fWrite(data, count))
+            return false;
+    } catch (const EFileError&) {
+        return false;
+    }
+    FileSize = std::max<uint32_t>(FileSize, pos + count);
+    // Keep the read window true to the file.
+    const uint64_t from = std::max<uint64_t>(pos, WindowPos);
+    const uint64_t to = std::min<uint64_t>(uint64_t(pos) + count, uint64_t(WindowPos) + WindowLen);
+    if (from < to)
+        std::memcpy(Window.data() + (from - WindowPos), static_cast<const char*>(data) + (from - pos), size_t(to - from));
+    return true;
+}
+
+void TWorkFile::Flush()
+{
+    if (File.IsOpen && !File.ReadOnly)
+        File.fFlush();
+}
+
+void TWorkFile::Close()
+{
+    File.fClose();   // also releases the lock
+    Created = false;
+    FileSize = 0;
+    WindowLen = 0;
+}
+
+void TWorkFile::Delete()
+{
+    // Remove only what we created; a file opened in place is the user's. The
+    // name goes while the file is still held, so no one sees it unlocked.
+    if (Created && !Name.isEmpty())
+        ::unlink(Native(Name).constData());
+    Close();
+}
+
+bool IsWorkFileInUse(const QString& fileName)
+{
+    const int fd = ::open(Native(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
+}

@@ -1,0 +1,64 @@
+// WorkFile.h — the file a document is edited in: created so that no two
+// instances can take the same name, locked for as long as it is open, read
+// through a window so that walking all objects costs few system calls.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include <QString>
+
+#include "foundation/FileClass.h"
+
+// File access goes through the program's file class, whose open holds the
+// file exclusively (a whole-file lock) until it is closed; this layer adds the
+// exclusive creation, the read window and the fast copy.
+class TWorkFile {
+public:
+    TWorkFile() = default;
+    ~TWorkFile();
+    TWorkFile(const TWorkFile&) = delete;
+    TWorkFile& operator=(const TWorkFile&) = delete;
+
+    // Creates a new file that must not exist yet and locks it.
+    bool CreateExclusive(const QString& fileName);
+    // Opens an existing file for reading only, without a lock (an encrypted
+    // map is read in place).
+    bool OpenReadOnly(const QString& fileName);
+    // Appends the whole of another file; false when it cannot be read or is
+    // 4 GiB or more.
+    bool CopyFrom(const QString& sourceName);
+
+    // Writes the whole file into a new file dest (replacing it) and makes
+    // sure it reached the disk.
+    bool CopyTo(const QString& dest);
+
+    bool ReadAt(uint32_t pos, void* data, uint32_t count);
+    bool WriteAt(uint32_t pos, const void* data, uint32_t count);
+    uint32_t Size() const { return FileSize; }
+    void Flush();
+    void Close();
+    // Closes and removes the file.
+    void Delete();
+
+    bool IsOpen() const { return File.IsOpen; }
+    bool IsReadOnly() const { return File.ReadOnly; }
+    // We made this file and hold it; it goes when the document is released.
+    bool IsLocked() const { return Created && File.IsOpen; }
+    const QString& FileName() const { return Name; }
+
+    TFileClass File;
+
+private:
+    bool FillWindow(uint32_t pos);
+    bool Read(uint32_t pos, void* data, uint32_t count);
+
+    bool Created = false;
+    uint32_t FileSize = 0;
+    QString Name;
+    std::vector<char> Window;
+    uint32_t WindowPos = 0;
+    uint32_t WindowLen = 0;
+};
+
+// True while another open document (in this or any other instance of the
+// program) holds the work file: recovery then leaves it alone.
+bool IsWorkFileInUse(const QString& fileName);

@@ -1,0 +1,29 @@
+// GeoBuffers.h — the scratch coordinate buffers the geometry routines share
+// with the drawing code, and the growth rule they follow.
+#pragma once
+#include <cstdint>
+
+#include "document/MapCoordinate.h"
+#include "document/MatrixPolyRect.h"
+
+// Flattened curves for inside tests, sums and lengths: the document's buffer
+// for flattened curves under the name the geometry uses.
+inline TDPoly& FlatPoly = BezierPoly;
+inline int32_t& nFlatPoly = nBezierPoly;
+// Rebuilt holes (and the drawing layer's second list).
+extern TDPoly WorkPoly;
+extern int32_t nWorkPoly;
+// The drawing layer's current path; offset in place by the line walk.
+extern TDPoly PathPoly;
+extern int32_t nPathPoly;
+// The line section being walked.
+extern TDPoly WalkPoly;
+extern int32_t nWalkPoly;
+
+namespace GeoBuffers {
+
+// The coordinate lists' capacity rule: when the list is shorter than needed + 32
+// it grows to needed + 32 rounded up to a multiple of 32,768, keeping its points.
+void EnsureCapacity(TDPoly& poly, int64_t needed);
+
+} // namespace GeoBuffers

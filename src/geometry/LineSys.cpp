@@ -1,0 +1,622 @@
+// LineSys.cpp — the walk along lines that line symbols are laid out with.
+#include "geometry/LineSys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "document/ZelkObject.h"
+#include "foundation/Messages.h"
+#include "geometry/Bezier.h"
+#include "geometry/Calc.h"
+
+namespace LineSys {
+
+TZelkObject* DrawObj = nullptr;
+int32_t SmoothFreehandDrawing = 1;
+
+std::vector<TSegment> Segments(256);
+int32_t nSegments = 0;
+int32_t MaxSegmentLength = 0;
+int32_t SegmentIndex = -1;
+
+uint32_t WalkIndex = 0;
+uint32_t WalkLastIndex = 0;
+int32_t StepStart = 0;
+int32_t StepLength = 0;
+int32_t WalkDistance = 0;
+TPoint WalkPoint;
+TPoint StepStartPoint, StepCtrl1, StepCtrl2, StepEndPoint;
+bool StepIsCurve = false;
+bool AtCorner = false;
+int32_t SectionLength = 0;
+int32_t FirstRingLength = 0;
+int32_t StartLength = 0, FirstPartLength = 0, LastPartLength = 0, EndLength = 0;
+int32_t RepeatCount = 0;
+double StretchFactor = 0;
+bool IsFirstSegment = false, IsLastSegment = false;
+bool SectionDetached = false;
+double WalkSin = 0, WalkCos = 1;
+double MiterFactor = 1;
+double PrevAngle = 0, CurAngle = 0;
+TPoint ParallelPoint1, ParallelPoint2;
+TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
+int32_t RingDashCount1 = 0, RingDashCount2 = 0;
+
+namespace {
+
+constexpr int32_t Mask = -256;
+constexpr double Pi = 3.14159265358979323846;
+
+inline TPoint Clean(TPoint p) { return TPoint{p.x & Mask, p.y & Mask}; }
+inline bool HasX(const TPoint& p, int32_t f) { return (p.x & f) != 0; }
+inline bool HasY(const TPoint& p, int32_t f) { return (p.y & f) != 0; }
+
+const TDPoly& Poly() { return DrawObj->Poly; }
+int32_t Count() { return int32_t(DrawObj->nItem); }
+
+// Exact: the rounded Euclidean length; estimated: max + min / 2.
+int32_t StepLen(TPoint p, TPoint q, bool exact) {
+    const int32_t dx = int32_t(std::llabs(int64_t(q.x) - p.x) >> 8);
+    const int32_t dy = int32_t(std::llabs(int64_t(q.y) - p.y) >> 8);
+    if (exact)
+        return Calc::GetRoundedVectorLength(dx, dy);
+    return dy < dx ? dx + dy / 2 : dy + dx / 2;
+}
+
+// Sums the steps of WalkPoly[from..to]; a curve piece counts by its chord.
+int32_t MeasureWalkPoly(int32_t from, int32_t to, bool exact) {
+    int64_t sum = 0;
+    int32_t i = from;
+    while (i < to) {
+        if (i + 3 <= to && HasX(WalkPoly[i + 1], Bez1Flag)) {
+            sum += StepLen(WalkPoly[i], WalkPoly[i + 3], exact);
+            i += 3;
+        } else {
+            sum += StepLen(WalkPoly[i], WalkPoly[i + 1], exact);
+            ++i;
+        }
+    }
+    return int32_t(std::min<int64_t>(sum, 2147483647));
+}
+
+void AppendWalk(TPoint p) {
+    GeoBuffers::EnsureCapacity(WalkPoly, nWalkPoly + 1);
+    WalkPoly[nWalkPoly++] = p;
+}
+
+int32_t RingFirst(int32_t k) {
+    while (k > 0 && !HasY(Poly()[k], HoleFlag))
+        --k;
+    return k;
+}
+
+bool IsRingLast(int32_t k) { return k == Count() - 1 || HasY(Poly()[k + 1], HoleFlag); }
+
+// Areas close the section that ends a ring back to the ring's first vertex.
+void CloseRing(int32_t last) {
+    if (DrawObj->Otp != otArea || !IsRingLast(last))
+        return;
+    const TPoint first = Poly()[RingFirst(last)];
+    if (nWalkPoly > 0 && Clean(first) == Clean(WalkPoly[nWalkPoly - 1]))
+        return;
+    AppendWalk(first);
+}
+
+// Loads the section first..last into WalkPoly with curves cut into at most
+// four Bezier pieces and returns its length.
+int32_t MeasureSection(int32_t first, int32_t last, bool exact) {
+    nWalkPoly = 0;
+    const TDPoly& poly = Poly();
+    int32_t a = first;
+    while (a <= last) {
+        if (a > 0 && a > first && HasX(poly[a], Bez1Flag) && a + 2 < Count()) {
+            GeoBuffers::EnsureCapacity(WalkPoly, nWalkPoly + 16);
+            nWalkPoly += Bezier::FlattenBezier(poly, WalkPoly, a - 1, nWalkPoly, 2, 4, true);
+            a += 3;
+        } else {
+            AppendWalk(poly[a]);
+            ++a;
+        }
+    }
+    CloseRing(last);
+    if (nWalkPoly > 0) {
+        if (HasY(poly[last], DashFlag))
+            WalkPoly[nWalkPoly - 1].y |= DashFlag;
+        if (HasY(poly[last], CornerFlag))
+            WalkPoly[nWalkPoly - 1].y |= CornerFlag;
+    }
+    return MeasureWalkPoly(0, nWalkPoly - 1, exact);
+}
+
+void ResetWalk() {
+    WalkPoint = nWalkPoly > 0 ? Clean(WalkPoly[0]) : TPoint{};
+    WalkIndex = 0;
+    WalkLastIndex = 0;
+    CurAngle = 0;
+    RingDashCount1 = RingDashCount2 = 0;
+}
+
+void StartWalk(bool exact) {
+    WalkIndex = 0;
+    WalkLastIndex = nWalkPoly > 0 ? uint32_t(nWalkPoly - 1) : 0;
+    WalkPoint = nWalkPoly > 0 ? Clean(WalkPoly[0]) : TPoint{};
+    if (nWalkPoly > 0 && HasY(WalkPoly[0], HoleFlag))
+        RingDashCount1 = RingDashCount2 = 0;
+    StepStart = 0;
+    StepLength = 0;
+    WalkDistance = 0;
+    WalkStep(exact);
+}
+
+// The neighbours of the walk position at least 25 map units apart give the direction.
+void NeighbourDirection(double& dx, double& dy) {
+    if (nWalkPoly <= 0) {
+        dx = dy = 0;
+        return;
+    }
+    int32_t c = std::min<int32_t>(int32_t(WalkIndex), nWalkPoly - 1);
+    int32_t i = c > 0 ? c - 1 : 0;
+    while (i > 0 && ArePointsClose(WalkPoly[i], WalkPoint, 25) && ArePointsClose(WalkPoly[i], WalkPoly[c], 25))
+        --i;
+    while (c < nWalkPoly - 1 && ArePointsClose(WalkPoly[c], WalkPoint, 25) &&
+           ArePointsClose(WalkPoly[i], WalkPoly[c], 25))
+        ++c;
+    dx = double(WalkPoly[c].x & Mask) - (WalkPoly[i].x & Mask);
+    dy = double(WalkPoly[c].y & Mask) - (WalkPoly[i].y & Mask);
+}
+
+// De Casteljau with every intermediate point rounded; flags left out.
+void Divide(TPoint p0, TPoint p1, TPoint p2, TPoint p3, double t, TPoint& q0, TPoint& r0, TPoint& s, TPoint& r1,
+            TPoint& q2) {
+    auto lerp = [t](TPoint a, TPoint b) {
+        return TPoint{int32_t(Calc::RoundEven((1 - t) * a.x + t * b.x)), int32_t(Calc::RoundEven((1 - t) * a.y + t * b.y))};
+    };
+    p0 = Clean(p0);
+    p1 = Clean(p1);
+    p2 = Clean(p2);
+    p3 = Clean(p3);
+    q0 = lerp(p0, p1);
+    const TPoint q1 = lerp(p1, p2);
+    q2 = lerp(p2, p3);
+    r0 = lerp(q0, q1);
+    r1 = lerp(q1, q2);
+    s = lerp(r0, r1);
+}
+
+void InsertAt(TZelkObject& obj, uint32_t index, TPoint p) {
+    GeoBuffers::EnsureCapacity(obj.Poly, int64_t(obj.nItem) + 1);
+    for (uint32_t k = obj.nItem; k > index; --k)
+        obj.Poly[k] = obj.Poly[k - 1];
+    obj.Poly[index] = p;
+    ++obj.nItem;
+}
+
+inline int32_t Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+} // namespace
+
+bool ArePointsClose(TPoint p, TPoint q, int32_t d) {
+    const int64_t limit = int64_t(d) * 256;
+    return std::llabs(int64_t(p.x & Mask) - (q.x & Mask)) <= limit &&
+           std::llabs(int64_t(p.y & Mask) - (q.y & Mask)) <= limit;
+}
+
+void SplitIntoSegments(int32_t side, bool skipGaps) {
+    const int32_t gapX = VirtualGapFlag | (side == 1 ? LeftSidelineGapFlag : 0);
+    const int32_t gapY = side == 2 ? RightSidelineGapFlag : 0;
+    nWalkPoly = 0;
+    nSegments = 0;
+    MaxSegmentLength = 0;
+    int32_t start = 0;
+    const TDPoly& poly = Poly();
+    const int32_t n = Count();
+    const bool area = DrawObj->Otp == otArea;
+    auto hasGap = [&](int32_t k) { return (poly[k].x & gapX) != 0 || (poly[k].y & gapY) != 0; };
+    auto addSegment = [&](int32_t k, bool beforeGap) {
+        if (start >= k)
+            return;
+        const int32_t len = MeasureSection(start, k, true);
+        if (nSegments >= int32_t(Segments.size()))
+            Segments.resize(Segments.size() + 256);
+        Segments[nSegments++] = TSegment{uint32_t(start), uint32_t(k), beforeGap};
+        MaxSegmentLength = std::max(MaxSegmentLength, len);
+    };
+    for (int32_t k = 0; k < n; ++k) {
+        if (skipGaps) {
+            if (hasGap(k)) {
+                addSegment(k, true);
+                int32_t j = k + 1;
+                while (j < n && hasGap(j))
+                    ++j;
+                if (j >= n)
+                    break;
+                start = j;
+                k = j - 1;
+                continue;
+            }
+        } else if (k > 0 && !HasX(poly[k - 1], VirtualGapFlag) && !HasX(poly[k], VirtualGapFlag) &&
+                   (HasX(poly[k - 1], LeftSidelineGapFlag) != HasX(poly[k], LeftSidelineGapFlag) ||
+                    HasY(poly[k - 1], RightSidelineGapFlag) != HasY(poly[k], RightSidelineGapFlag))) {
+            addSegment(k, false);
+            start = k;
+        }
+        if (!area && k == n - 1)
+            addSegment(k, false);
+        if (area && IsRingLast(k)) {
+            addSegment(k, true);
+            start = k + 1;
+        }
+        if (HasX(poly[k], VirtualGapFlag)) {
+            if (k > 0 && !HasX(poly[k - 1], VirtualGapFlag))
+                addSegment(k, true);
+            start = k + 1;
+        } else if ((HasY(poly[k], CornerFlag) || HasY(poly[k], DashFlag)) && start < k) {
+            addSegment(k, false);
+            start = k;
+        }
+    }
+    ResetWalk();
+    SegmentIndex = -1;
+}
+
+bool GetNextSegment() {
+    ++SegmentIndex;
+    if (SegmentIndex >= nSegments)
+        return false;
+    const TSegment& s = Segments[SegmentIndex];
+    nWalkPoly = 0;
+    for (uint32_t k = s.First; k <= s.Last; ++k)
+        AppendWalk(Poly()[k]);
+    CloseRing(int32_t(s.Last));
+    if (nWalkPoly > 0 && HasY(WalkPoly[0], HoleFlag))
+        RingDashCount1 = RingDashCount2 = 0;
+    IsFirstSegment = SegmentIndex == 0;
+    IsLastSegment = SegmentIndex == nSegments - 1;
+    SectionDetached = IsLastSegment || Segments[SegmentIndex + 1].First != s.Last;
+    return true;
+}
+
+void CalcNextLength(int32_t mainLength, int32_t gapLength, int32_t endPartLength, int32_t startLen, int32_t endLen,
+                    int32_t minOne, bool exact) {
+    try {
+        if (SegmentIndex < 0 || SegmentIndex >= nSegments)
+            throw std::out_of_range("no current section");
+        const TSegment& s = Segments[SegmentIndex];
+        SectionLength = MeasureSection(int32_t(s.First), int32_t(s.Last), exact);
+        StartLength = IsFirstSegment ? startLen : 0;
+        EndLength = IsLastSegment ? endLen : 0;
+        FirstPartLength = endPartLength;
+        if (StartLength == 0 && HasY(WalkPoly[0], DashFlag))
+            FirstPartLength = mainLength / 2;
+        LastPartLength = endPartLength;
+        if (EndLength == 0 && HasY(WalkPoly[nWalkPoly - 1], DashFlag))
+            LastPartLength = mainLength / 2;
+        RepeatCount = 0;
+        if (mainLength + gapLength > 0) {
+            const int64_t r = int64_t(SectionLength) -
+                              (int64_t(StartLength) + FirstPartLength + gapLength + LastPartLength + EndLength);
+            if (r > 0)
+                RepeatCount = int32_t(Calc::RoundEven(double(r) / (mainLength + gapLength)));
+        }
+        if (RepeatCount == 0 && minOne > 0)
+            RepeatCount = 1;
+        const double w = double(StartLength) + FirstPartLength + double(mainLength) * RepeatCount + LastPartLength +
+                         EndLength;
+        const double num = double(SectionLength) - double(gapLength) * (RepeatCount + 1);
+        StretchFactor = (w > 0 && num > 0) ? num / w : 0;
+        StartWalk(exact);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("LineSys.CalcNextLength"), QString::fromUtf8(e.what()));
+    }
+}
+
+void FlattenCurrentObject(bool exact) {
+    if (!DrawObj || DrawObj->nItem == 0)
+        return;
+    const TDPoly& poly = Poly();
+    const int32_t n = Count();
+    nWalkPoly = 0;
+    AppendWalk(poly[0]);
+    nSegments = 0;
+    MaxSegmentLength = 0;
+    int32_t sectionStart = 0;
+    int32_t i = 0;
+    while (i < n - 1) {
+        int32_t next;
+        if (HasX(poly[i + 1], Bez1Flag) && i + 3 < n) {
+            GeoBuffers::EnsureCapacity(WalkPoly, nWalkPoly + 32);
+            const int32_t from = nWalkPoly;
+            nWalkPoly += Bezier::FlattenBezier(poly, WalkPoly, i, nWalkPoly, 2, 4, true);
+            const int32_t gx = poly[i].x & LeftSidelineGapFlag, gy = poly[i].y & RightSidelineGapFlag;
+            if (gx || gy)
+                for (int32_t k = from; k < nWalkPoly - 1; ++k) {
+                    WalkPoly[k].x |= gx;
+                    WalkPoly[k].y |= gy;
+                }
+            WalkPoly[nWalkPoly - 1].x |= poly[i + 3].x & LeftSidelineGapFlag;
+            WalkPoly[nWalkPoly - 1].y |= poly[i + 3].y & RightSidelineGapFlag;
+            next = i + 3;
+        } else {
+            AppendWalk(poly[i + 1]);
+            next = i + 1;
+        }
+        const bool atEnd = next >= n - 1;
+        if ((n > 2 && atEnd) || HasY(poly[next], CornerFlag) || HasY(poly[next], DashFlag)) {
+            WalkPoly[nWalkPoly - 1].y |= HasY(poly[next], DashFlag) ? DashFlag : CornerFlag;
+            MaxSegmentLength = std::max(MaxSegmentLength, MeasureWalkPoly(sectionStart, nWalkPoly - 1, exact));
+            ++nSegments;
+            sectionStart = nWalkPoly - 1;
+        }
+        i = next;
+    }
+    ResetWalk();
+    SegmentIndex = 0;
+}
+
+void StartWalkAlongObject(bool exact) {
+    if (!DrawObj || DrawObj->nItem == 0)
+        return;
+    int32_t last = 0;
+    while (last + 1 < Count() && !HasY(Poly()[last + 1], HoleFlag))
+        ++last;
+    FirstRingLength = MeasureSection(0, last, exact);
+    StartWalk(exact);
+}
+
+void WalkStep(bool exact) {
+    AtCorner = false;
+    StepIsCurve = false;
+    if (nWalkPoly <= 0)
+        return;
+    StepStartPoint = WalkPoly[std::min<int32_t>(int32_t(WalkIndex), nWalkPoly - 1)];
+    CasteljauP012 = StepStartPoint;
+    WalkPoint = Clean(StepStartPoint);
+    ++WalkIndex;
+    if (int32_t(WalkIndex) >= nWalkPoly) {
+        WalkPoint = Clean(StepEndPoint);
+        return;
+    }
+    if (HasX(WalkPoly[WalkIndex], Bez1Flag) && int64_t(WalkIndex) < int64_t(WalkLastIndex) - 1) {
+        StepCtrl1 = WalkPoly[WalkIndex];
+        CasteljauP123 = StepCtrl1;
+        StepCtrl2 = WalkPoly[WalkIndex + 1];
+        WalkIndex += 2;
+        StepIsCurve = true;
+    }
+    StepEndPoint = WalkPoly[WalkIndex];
+    AtCorner = HasY(StepEndPoint, CornerFlag);
+    StepStart += StepLength;
+    WalkDistance = StepStart;
+    StepLength = StepLen(StepStartPoint, StepEndPoint, exact);
+}
+
+void WalkToDistance(int32_t target, bool exact) {
+    auto reached = [target]() { return int64_t(StepStart) + StepLength >= target && StepLength > 0; };
+    while (!reached() && int32_t(WalkIndex) < nWalkPoly)
+        WalkStep(exact);
+    if (!reached()) {
+        WalkPoint = Clean(StepEndPoint);
+        StepStart = target;
+        StepLength = 0;
+        return;
+    }
+    // A target behind the step keeps the position at the step's start instead
+    // of putting it off the line.
+    const double e = std::clamp(double(target - StepStart) / StepLength, 0.0, 1.0);
+    if (!StepIsCurve) {
+        WalkPoint.x = int32_t(Calc::RoundEven((1 - e) * StepStartPoint.x + e * StepEndPoint.x)) & Mask;
+        WalkPoint.y = int32_t(Calc::RoundEven((1 - e) * StepStartPoint.y + e * StepEndPoint.y)) & Mask;
+    } else {
+        double f = e;
+        TPoint q0, r0, s, r1, q2;
+        for (int pass = 0; pass < 33; ++pass) {
+            Divide(StepStartPoint, StepCtrl1, StepCtrl2, StepEndPoint, f, q0, r0, s, r1, q2);
+            CasteljauP012 = r0;
+            CasteljauP123 = r1;
+            CasteljauPoint = s;
+            const double h = Calc::GetPointDistance(s, Clean(StepStartPoint));
+            const double g = Calc::GetPointDistance(s, Clean(StepEndPoint));
+            if (h + g <= 0)
+                break;
+            const double nShare = h / (h + g);
+            if (std::fabs(nShare - e) * (h + g) < 256)
+                break;
+            f += std::clamp(e - nShare, -0.05, 0.05);
+            f = std::clamp(f, 0.0, 1.0);
+        }
+        WalkPoint = Clean(CasteljauPoint);
+    }
+    WalkDistance = target;
+}
+
+void GetWalkDirection() {
+    double dx, dy;
+    if (StepIsCurve) {
+        dx = double(CasteljauP123.x & Mask) - (CasteljauP012.x & Mask);
+        dy = double(CasteljauP123.y & Mask) - (CasteljauP012.y & Mask);
+    } else {
+        NeighbourDirection(dx, dy);
+    }
+    double d = std::sqrt(dx * dx + dy * dy);
+    if (d == 0)
+        d = 1;
+    WalkCos = dx / d;
+    WalkSin = dy / d;
+}
+
+void GetWalkNormal(int32_t dist) {
+    double dx, dy;
+    if (StepIsCurve) {
+        dx = double(StepCtrl1.x & Mask) - (StepStartPoint.x & Mask);
+        dy = double(StepCtrl1.y & Mask) - (StepStartPoint.y & Mask);
+    } else {
+        NeighbourDirection(dx, dy);
+    }
+    double len = std::sqrt(dx * dx + dy * dy);
+    if (len == 0)
+        len = 1;
+    const double factor = double(dist) * 256 / len;
+    const int32_t sx = Calc::RoundToCoordinate(dx * factor), sy = Calc::RoundToCoordinate(dy * factor);
+    ParallelPoint1 = TPoint{WalkPoint.x - sy, WalkPoint.y + sx};
+    ParallelPoint2 = TPoint{WalkPoint.x + sy, WalkPoint.y - sx};
+}
+
+void GetParallelPoint(const TDPoly& poly, int32_t i, int32_t dist1, int32_t dist2, int32_t n) {
+    if (i < 0) {
+        CurAngle = 0;
+        return;
+    }
+    if (i == 0)
+        CurAngle = 0;
+    if (!HasX(poly[i], Bez2Flag))
+        PrevAngle = CurAngle;
+    const int32_t c = HasX(poly[i], Bez1Flag) ? i + 1 : i;
+    for (int32_t e = c + 1; e <= n - 1; ++e)
+        if (!ArePointsClose(poly[e], poly[c], 4)) {
+            CurAngle = Calc::GetLineAngle(poly[c], poly[e]);
+            if (i == 0)
+                PrevAngle = CurAngle;
+            break;
+        }
+    const double half = Calc::NormalizeAngleRad(CurAngle - PrevAngle) / 2;
+    const double factor = std::cos(half) > 0.1 ? 256 / std::cos(half) : 1024;
+    const double dir = PrevAngle + half - Pi / 2;
+    const TPoint p = poly[i];
+    auto offset = [&](int32_t dist) {
+        return TPoint{Calc::RoundToCoordinate(p.x + dist * factor * std::cos(dir)) | (p.x & 0xFF),
+                      Calc::RoundToCoordinate(p.y + dist * factor * std::sin(dir)) | (p.y & 0xFF)};
+    };
+    ParallelPoint1 = offset(dist1);
+    ParallelPoint2 = offset(dist2);
+}
+
+void OffsetPointsParallel(int32_t dist) {
+    for (int32_t i = 0; i < nPathPoly; ++i) {
+        GetParallelPoint(PathPoly, i, dist, 0, nPathPoly);
+        PathPoly[i] = ParallelPoint1;
+    }
+}
+
+void GetVertexAngle(uint32_t i) {
+    if (i == 0)
+        CurAngle = 0;
+    PrevAngle = CurAngle;
+    for (uint32_t j = i + 1; j < DrawObj->nItem; ++j)
+        if (!ArePointsClose(Poly()[j], Poly()[i], 0)) {
+            CurAngle = Calc::GetLineAngle(Poly()[i], Poly()[j]);
+            if (i == 0)
+                PrevAngle = CurAngle;
+            break;
+        }
+    const double b = Calc::NormalizeAngleRad(CurAngle - PrevAngle);
+    MiterFactor = std::cos(b / 2) > 0.25 ? 1 / std::cos(b / 2) : 4;
+    WalkSin = std::sin(PrevAngle + b / 2);
+    WalkCos = std::cos(PrevAngle + b / 2);
+}
+
+void RemoveCollinearPoints(TZelkObject& obj, int32_t first, int32_t last) {
+    if (last - first < 2 || first < 0 || last >= int32_t(obj.nItem))
+        return;
+    const int32_t smooth = std::clamp(SmoothFreehandDrawing, 0, 2);
+    const int32_t passes = smooth == 0 ? 1 : smooth == 1 ? 2 : 4;
+    const double tol = smooth == 0 ? 256 : smooth == 1 ? 448 : 640;
+    TDPoly& poly = obj.Poly;
+    for (int32_t pass = 0; pass < passes; ++pass) {
+        int32_t j = first - 1;
+        for (int32_t k = first; k <= last; ++k) {
+            bool drop = false;
+            if (k != first && k != last && !HasY(poly[k], CornerFlag) && !HasY(poly[k], DashFlag) &&
+                !HasY(poly[k], HoleFlag) && !HasY(poly[k + 1], HoleFlag) && !HasX(poly[k], Bez1Flag) &&
+                !HasX(poly[k + 1], Bez1Flag) && !HasX(poly[k], Bez2Flag) && !HasX(poly[k - 1], Bez2Flag) &&
+                HasX(poly[k - 1], LeftSidelineGapFlag) == HasX(poly[k], LeftSidelineGapFlag) &&
+                HasY(poly[k - 1], RightSidelineGapFlag) == HasY(poly[k], RightSidelineGapFlag)) {
+                const TPoint a = Clean(poly[j]), b = Clean(poly[k]), c = Clean(poly[k + 1]);
+                const double bx = double(b.x) - a.x, by = double(b.y) - a.y;
+                const double cx = double(c.x) - a.x, cy = double(c.y) - a.y;
+                const double midX = double((int64_t(c.x) - a.x) / 2) - bx;
+                const double midY = double((int64_t(c.y) - a.y) / 2) - by;
+                const double x = a.y != c.y ? cx / cy * by - bx : midX;
+                const double y = a.x != c.x ? cy / cx * bx - by : midY;
+                drop = (std::fabs(bx) < 512 && std::fabs(by) < 512) || b == c || (a.x == b.x && b.x == c.x) ||
+                       (a.y == b.y && b.y == c.y) || (a.y != c.y && std::fabs(x) <= tol) ||
+                       (a.x != c.x && std::fabs(y) <= tol);
+                if (!drop && smooth > 0) {
+                    if (std::fabs(x) < std::fabs(y)) {
+                        if (std::fabs(x) > 256)
+                            poly[k].x += 256 * Sign(x);
+                        if (std::fabs(midY) > 256)
+                            poly[k].y += 256 * Sign(midY);
+                    } else {
+                        if (std::fabs(y) > 256)
+                            poly[k].y += 256 * Sign(y);
+                        if (std::fabs(midX) > 256)
+                            poly[k].x += 256 * Sign(midX);
+                    }
+                }
+            }
+            if (!drop)
+                poly[++j] = poly[k];
+        }
+        const int32_t removed = last - j;
+        for (int32_t m = last + 1; m < int32_t(obj.nItem); ++m)
+            poly[m - removed] = poly[m];
+        obj.nItem -= uint32_t(removed);
+        last = j;
+        if (last - first < 2)
+            break;
+    }
+}
+
+void InsertPoint(TZelkObject& obj, uint32_t& index, double t) {
+    const uint32_t n = obj.nItem;
+    if (n < index + 1 || (n < index + 2 && obj.Otp != otArea))
+        return;
+    try {
+        TDPoly& poly = obj.Poly;
+        int32_t gx, gy;
+        Calc::GetPointGapFlags(poly[index], gx, gy);
+        if (index + 3 < n && HasX(poly[index + 1], Bez1Flag)) {
+            TPoint q0, r0, s, r1, q2;
+            Divide(poly[index], poly[index + 1], poly[index + 2], poly[index + 3], t, q0, r0, s, r1, q2);
+            auto whole = [](TPoint p, int32_t xf, int32_t yf) {
+                return TPoint{Calc::RoundToCoordinate(p.x) | xf, Calc::RoundToCoordinate(p.y) | yf};
+            };
+            s = whole(s, 0, 0);
+            if (ArePointsClose(s, poly[index], 4))
+                return;
+            if (!ArePointsClose(s, poly[index + 3], 4)) {
+                poly[index + 1] = whole(q0, Bez1Flag, 0);
+                poly[index + 2] = whole(r0, Bez2Flag, 0);
+                InsertAt(obj, index + 3, TPoint{s.x | gx, s.y | gy});
+                InsertAt(obj, index + 4, whole(r1, Bez1Flag | gx, gy));
+                InsertAt(obj, index + 5, whole(q2, Bez2Flag | gx, gy));
+            }
+            index += 3;
+            return;
+        }
+        const bool closing = index + 1 >= n || HasY(poly[index + 1], HoleFlag);
+        uint32_t ringFirst = index;
+        while (ringFirst > 0 && !HasY(poly[ringFirst], HoleFlag))
+            --ringFirst;
+        const TPoint end = closing ? poly[ringFirst] : poly[index + 1];
+        if (t >= 25600000)
+            return;
+        int32_t dx, dy;
+        Calc::GetDeltaXY(poly[index], end, dx, dy);
+        const TPoint p{Calc::RoundToCoordinate((poly[index].x & Mask) + t * dx),
+                       Calc::RoundToCoordinate((poly[index].y & Mask) + t * dy)};
+        if (ArePointsClose(p, poly[index], 4))
+            return;
+        if (!ArePointsClose(p, end, 4))
+            InsertAt(obj, index + 1, TPoint{p.x | gx, p.y | gy});
+        if (index + 1 >= obj.nItem || HasY(poly[index + 1], HoleFlag))
+            index = ringFirst;
+        else
+            index = index + 1;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("LineSys.InsertPoint"), QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace LineSys

@@ -1,0 +1,80 @@
+// LineSys.h — walking along the object being drawn, for line symbols: sections
+// at corners, dashes and gaps, their lengths, even spacing of repeated parts,
+// positions and directions on straight steps and curve pieces, parallel
+// offsets; and two edits of free-hand lines and segments.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "geometry/GeoBuffers.h"
+
+class TZelkObject;
+
+namespace LineSys {
+
+// The object the line drawing walks along; the renderer sets it before a walk.
+extern TZelkObject* DrawObj;
+// Smoothing of free-hand drawing, 0 slight, 1 medium, 2 strong (setting "SmoothFreehandDrawing").
+extern int32_t SmoothFreehandDrawing;
+
+// One section of DrawObj; a section that ends at a corner or dash point
+// shares that vertex with the next one.
+struct TSegment {
+    uint32_t First = 0;
+    uint32_t Last = 0;
+    bool BeforeGapSegment = false; // ends at a gap, a virtual gap or the end of a ring
+};
+extern std::vector<TSegment> Segments;
+extern int32_t nSegments;
+extern int32_t MaxSegmentLength;
+extern int32_t SegmentIndex;
+
+// The walk state; lengths in map units (0.01 mm), points map coordinates.
+extern uint32_t WalkIndex;
+extern uint32_t WalkLastIndex;
+extern int32_t StepStart;
+extern int32_t StepLength;
+extern int32_t WalkDistance;
+extern TPoint WalkPoint;
+extern TPoint StepStartPoint, StepCtrl1, StepCtrl2, StepEndPoint;
+extern bool StepIsCurve;
+extern bool AtCorner;
+extern int32_t SectionLength;
+extern int32_t FirstRingLength;
+extern int32_t StartLength, FirstPartLength, LastPartLength, EndLength;
+extern int32_t RepeatCount;
+extern double StretchFactor;
+extern bool IsFirstSegment, IsLastSegment;
+extern bool SectionDetached;
+extern double WalkSin, WalkCos;
+extern double MiterFactor;
+extern double PrevAngle, CurAngle;
+extern TPoint ParallelPoint1, ParallelPoint2;
+extern TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
+extern int32_t RingDashCount1, RingDashCount2;
+
+// Both coordinate differences, flags cleared, at most d map units.
+bool ArePointsClose(TPoint p, TPoint q, int32_t d);
+
+// side 0 main line, 1 left, 2 right side line of a double line.
+void SplitIntoSegments(int32_t side, bool skipGaps);
+bool GetNextSegment();
+void CalcNextLength(int32_t mainLength, int32_t gapLength, int32_t endPartLength, int32_t startLen, int32_t endLen,
+                    int32_t minOne, bool exact);
+void FlattenCurrentObject(bool exact);
+void StartWalkAlongObject(bool exact);
+void WalkStep(bool exact);
+// Never walks backwards.
+void WalkToDistance(int32_t target, bool exact);
+void GetWalkDirection();
+void GetWalkNormal(int32_t dist);
+// Positive distances lie to the right of the direction of travel.
+void GetParallelPoint(const TDPoly& poly, int32_t i, int32_t dist1, int32_t dist2, int32_t n);
+void OffsetPointsParallel(int32_t dist);
+void GetVertexAngle(uint32_t i);
+// Thins the vertices first..last of obj (the edit object), smoothing free-hand drawing.
+void RemoveCollinearPoints(TZelkObject& obj, int32_t first, int32_t last);
+// Inserts a vertex at parameter t of the segment or curve starting at index and moves index on.
+void InsertPoint(TZelkObject& obj, uint32_t& index, double t);
+
+} // namespace LineSys

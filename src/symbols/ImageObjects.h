@@ -1,0 +1,14 @@
+// ImageObjects.h — image objects of a document.
+#pragma once
+#include <cstdint>
+
+class TKmd;
+
+class TImageObjects {
+public:
+    explicit TImageObjects(TKmd* owner) : Kmd(owner) {}
+    TKmd* Kmd;
+    int32_t Status = 0;
+    bool IsHidden = false;
+    void LoadDataFromParameterStrings() {}
+};

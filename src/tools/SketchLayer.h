@@ -1,0 +1,16 @@
+// SketchLayer.h — the sketch layer of a document.
+#pragma once
+#include <QString>
+
+class TKmd;
+
+class TSketchLayer {
+public:
+    explicit TSketchLayer(TKmd* owner) : Kmd(owner) {}
+    virtual ~TSketchLayer() = default;
+    TKmd* Kmd;
+    bool isActive = false;
+    QString ParameterString;   // type 1089
+    // Reads the layer through the header's SketchLayerHeaderPosition; nothing when 0.
+    bool LoadFromFile() { return true; }
+};

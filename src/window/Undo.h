@@ -1,0 +1,15 @@
+// Undo.h — the undo ring of the document window; recording does nothing until the window subsystem fills it in.
+#pragma once
+#include <cstdint>
+
+namespace Undo {
+
+// Kinds recorded by the document.
+enum : int {
+    ukPrepared = 0, ukAppended = 1, ukChanged = 2, ukDeleted = 3, ukSelectionPrepared = 6,
+};
+
+// Records one undo step for an object index.
+inline void StoreUndo(int /*kind*/, uint32_t /*objectIndex*/, int /*a*/, int /*b*/) {}
+
+}

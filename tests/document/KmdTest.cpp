@@ -1,0 +1,558 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/Strings.h"
+#include "document/Index.h"
+#include "course/Cs.h"
+#include "document/Kmd.h"
+#include "platform/PlatformFolders.h"
+#include "platform/PlatformMessages.h"
+#include "support/TestSupport.h"
+#include "symbols/Symbols.h"
+#include "document/MapBytes.h"
+
+using ZelkTest::TMapBytes;
+
+namespace {
+
+QStringList WorkFiles()
+{
+    return QDir(Platform::TempFolder()).entryList({QStringLiteral("zelk_temp*.~cd")}, QDir::Files, QDir::Name);
+}
+
+// A document opened from a new, empty map file.
+TKmd* OpenNew(const QString& fileName)
+{
+    EXPECT_TRUE(WriteNewMapFile(fileName, false));
+    TKmd* kmd = nullptr;
+    EXPECT_TRUE(OpenKmd(fileName, fileName, false, false, kmd, true));
+    return kmd;
+}
+
+// Builds LMain as an object of n coordinates; the first carries flags of every kind.
+void MakeObject(int32_t sym, uint8_t otp, uint32_t n, int32_t seed = 0)
+{
+    LMain.Init(sym, otp, 0, 0);
+    for (uint32_t i = 0; i < n; ++i)
+        LMain.AddPoint({int32_t((seed + i) * 2560), int32_t(i * 1280)});
+    LMain.Poly[0].x |= LeftSidelineGapFlag | VirtualGapFlag;
+    LMain.Poly[0].y |= CornerFlag | DashFlag | RightSidelineGapFlag;
+    if (n >= 4) {
+        LMain.Poly[1].x |= Bez1Flag;
+        LMain.Poly[2].x |= Bez2Flag;
+    }
+}
+
+TObjectIndex EntryInFile(const QString& workFile, const TKmd& kmd, uint32_t l)
+{
+    QFile f(workFile);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const uint32_t at = kmd.ObjectIndexBlockList[(l - 1) / 256]->BlockFilePos + 40 * ((l - 1) % 256);
+    f.seek(at);
+    TObjectIndex e;
+    const QByteArray bytes = f.read(40);
+    RecordFromBytes(bytes.constData(), bytes.size(), e);
+    return e;
+}
+
+// The header as it lies on disk, read past the lock the document holds.
+TFileHeader HeaderOnDisk(const QString& fileName)
+{
+    QFile f(fileName);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    TFileHeader h;
+    h.FromBytes(f.read(60));
+    return h;
+}
+
+class KmdTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        for (const QString& name : WorkFiles())
+            QFile::remove(Platform::TempFolder() + QLatin1Char('/') + name);
+    }
+    void TearDown() override
+    {
+        while (!OpenDocumentList().empty()) {
+            TKmd* kmd = OpenDocumentList().front().Kmd;
+            kmd->Usage = 1;
+            ReleaseMap(kmd);
+        }
+        SetCurrentKmd(nullptr);
+    }
+    ZelkTest::TTempFolder Folder;
+};
+
+}
+
+TEST_F(KmdTest, NewFileIsTheHeaderAndAFileNameSlot) {
+    const QString name = Folder.File(QStringLiteral("new.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(name, true));
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), 60 + 128);
+    TFileHeader h;
+    h.FromBytes(bytes);
+    EXPECT_EQ(h.ZELKMark, 3612);
+    EXPECT_EQ(h.Version, 2018);
+    EXPECT_EQ(h.FileType, 1);
+    EXPECT_EQ(h.FileNamePosition, 60u);
+    EXPECT_EQ(h.FileNameSize, 128u);
+    EXPECT_EQ(DecodeUtf8Slot(bytes.mid(60)), name);
+}
+
+TEST_F(KmdTest, RefusesBadFilesWithoutChangingTheCallersDocument) {
+    s_ZelkCannotOpenThisZelkXFile = QStringLiteral("Cannot open version ;");
+    struct Case {
+        const char* what;
+        std::function<void(TMapBytes&)> damage;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wrong mark", [](TMapBytes& b) { b.Put16(0, 0x1234); }, "Cannot open version"},
+        {"version above the range", [](TMapBytes& b) { b.Put16(4, 2019); }, "Cannot open version 2019"},
+        {"version below the range", [](TMapBytes& b) { b.Put16(4, 2); }, "Cannot open version 2"},
+        {"feature level 1", [](TMapBytes& b) { b.Put32(20, 1); }, "CurrentFileVersion: 1"},
+        {"object index past the end", [](TMapBytes& b) { b.Put32(12, 100000); }, "ObjectIndexBlock pointer out of file!"},
+        {"string index past the end", [](TMapBytes& b) { b.Put32(32, 100000); }, "FirstStringIndexBlk pointer out of file!"},
+        {"truncated object block", [](TMapBytes& b) { b.Put32(12, uint32_t(b.Size() - 100)); }, "ObjectIndexBlock truncated"},
+        {"truncated string block", [](TMapBytes& b) { b.Put32(32, uint32_t(b.Size() - 100)); }, "StringIndexBlock truncated"},
+        {"empty file", [](TMapBytes& b) { b.Bytes.clear(); }, "Cannot open version 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        TMapBytes bytes;
+        bytes.AddFileNameSlot("x.kmd");
+        c.damage(bytes);
+        const QString name = Folder.File(QStringLiteral("bad.kmd"));
+        ASSERT_TRUE(bytes.WriteTo(name));
+        TKmd sentinel;
+        TKmd* kmd = &sentinel;
+        EXPECT_FALSE(OpenKmd(name, name, false, false, kmd, true));
+        EXPECT_EQ(kmd, &sentinel);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QString::fromUtf8(c.message)))
+            << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+        EXPECT_TRUE(OpenDocumentList().empty());
+        EXPECT_TRUE(WorkFiles().isEmpty());
+    }
+}
+
+TEST_F(KmdTest, NewerFeatureLevelOpensWhenTheUserDeclinesTheUpdate) {
+    TMapBytes bytes(3612, 2018, 9);
+    bytes.AddFileNameSlot("x.kmd");
+    const QString name = Folder.File(QStringLiteral("newer.kmd"));
+    ASSERT_TRUE(bytes.WriteTo(name));
+    TKmd* kmd = nullptr;
+    ZelkTest::QueueAnswers({Platform::IDYES});
+    EXPECT_FALSE(OpenKmd(name, name, false, false, kmd, true));
+    ZelkTest::QueueAnswers({Platform::IDNO});
+    EXPECT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_EQ(kmd->nIndex, 0u);
+}
+
+TEST_F(KmdTest, ObjectsOfEveryTypeSurviveCloseAndReopen) {
+    const QString name = Folder.File(QStringLiteral("round.kmd"));
+    TKmd* kmd = OpenNew(name);
+    ASSERT_NE(kmd, nullptr);
+    SetCurrentKmd(kmd);
+    struct Kind { int32_t sym; uint8_t otp; uint32_t n; const char* text; };
+    const Kind kinds[] = {
+        {101000, 1, 1, ""}, {102000, 2, 7, ""}, {103000, 3, 12, ""}, {104000, 4, 5, "Hill top"},
+        {105000, 5, 4, "Formatted\ntext"}, {106000, 6, 6, "Along the line"}, {107000, 7, 4, ""},
+        {-2, 11, 1, ""}, {-2, 12, 1, ""}, {-2, 2, 3, ""}, {-4, 3, 5, ""},
+    };
+    std::vector<TZelkObject> expected(std::size(kinds));
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        const Kind& c = kinds[k];
+        MakeObject(c.sym, c.otp, c.n, int32_t(k));
+        if (c.otp == 7)
+            for (uint32_t i = 0; i < 4; ++i)   // rectangles are stored without flags
+                LMain.Poly[i] = {LMain.Poly[i].x & CoordinateMask, LMain.Poly[i].y & CoordinateMask};
+        LMain.Text = QString::fromUtf8(c.text);
+        LMain.ObjectString = k % 2 ? QStringLiteral("obj\tx%1").arg(k) : QString();
+        LMain.DatabaseString = k % 3 == 0 ? QStringLiteral("key%1\tdroads").arg(k) : QString();
+        LMain.Col = 7;
+        LMain.LineWidth = 20;
+        LMain.DiamFlags = 300;
+        LMain.Height = 1234 * 256;
+        LMain.MultirepresentationId = 42;
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+        EXPECT_EQ(MainObjectIndex.Index, k + 1);
+        expected[k].CopyFrom(LMain);
+    }
+    const QString saved = Folder.File(QStringLiteral("saved.kmd"));
+    ASSERT_TRUE(kmd->WorkFile.CopyTo(saved));
+    ReleaseMap(kmd);
+    EXPECT_EQ(kmd, nullptr);
+    EXPECT_TRUE(WorkFiles().isEmpty());
+
+    TKmd* again = nullptr;
+    ASSERT_TRUE(OpenKmd(saved, saved, false, false, again, true));
+    ASSERT_EQ(again->nIndex, std::size(kinds));
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        SCOPED_TRACE(k);
+        TZelkObject o;
+        ASSERT_TRUE(again->GetObject(uint32_t(k + 1), o, false));
+        const TZelkObject& e = expected[k];
+        EXPECT_EQ(o.Sym, e.Sym);
+        EXPECT_EQ(o.Otp, e.Otp);
+        EXPECT_EQ(o.nItem, e.nItem);
+        EXPECT_EQ(o.Text, e.Text);
+        EXPECT_EQ(o.ObjectString, e.ObjectString);
+        EXPECT_EQ(o.DatabaseString, e.DatabaseString);
+        EXPECT_EQ(o.Height, e.Height);
+        EXPECT_EQ(o.MultirepresentationId, 42u);
+        EXPECT_EQ(o._ServerObjectId, -1);
+        EXPECT_NE(o.CreationDate1 | o.CreationDate2, 0);
+        for (uint32_t i = 0; i < e.nItem; ++i)
+            EXPECT_EQ(o.Poly[i], e.Poly[i]) << i;
+        EXPECT_EQ(again->Entry(uint32_t(k + 1))->Sym, e.Sym);
+        EXPECT_EQ(again->Entry(uint32_t(k + 1))->DbKeyHash, e.GetDatabaseStringHash(true));
+    }
+}
+
+TEST_F(KmdTest, TheTwoHundredFiftySeventhObjectStartsTheSecondBlock) {
+    const QString name = Folder.File(QStringLiteral("many.kmd"));
+    TKmd* kmd = OpenNew(name);
+    ASSERT_NE(kmd, nullptr);
+    for (int i = 0; i < 257; ++i) {
+        MakeObject(102000, 2, 3, i);
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+        if (i == 0) {
+            EXPECT_NE(kmd->FileHeader.ObjectIndexBlockPosition, 0u);
+            EXPECT_EQ(HeaderOnDisk(kmd->WorkFile.FileName()).ObjectIndexBlockPosition, kmd->FileHeader.ObjectIndexBlockPosition);
+        }
+        EXPECT_EQ(kmd->GetNumberOfObjectIndexLists(), i < 256 ? 1u : 2u);
+    }
+    ASSERT_NE(kmd->Block(1), nullptr);
+    EXPECT_EQ(kmd->Block(0)->pNextIndexBlock, kmd->Block(1)->BlockFilePos - 4);
+    EXPECT_EQ(kmd->Block(1)->nBlockObj, 1);
+
+    const QString saved = Folder.File(QStringLiteral("many2.kmd"));
+    ASSERT_TRUE(kmd->WorkFile.CopyTo(saved));
+    TKmd* again = nullptr;
+    ASSERT_TRUE(OpenKmd(saved, saved, true, false, again, true));
+    EXPECT_EQ(again->nIndex, 257u);
+    ASSERT_TRUE(again->GetObject(257, LMain, false));
+    EXPECT_EQ(LMain.Poly[0].x & CoordinateMask, 256 * 2560);
+}
+
+TEST_F(KmdTest, ChangedObjectsStayWhenTheyFitAndMoveWhenTheyGrow) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("edit.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    MakeObject(102000, 2, 10);
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    MakeObject(102000, 2, 10);
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    const TObjectIndex first = *kmd->Entry(1);
+    const TObjectIndex last = *kmd->Entry(2);
+
+    MakeObject(102000, 2, 5);   // smaller: in place, reservation kept
+    ASSERT_TRUE(kmd->SaveObject(1, false, false));
+    EXPECT_EQ(kmd->Entry(1)->Pos, first.Pos);
+    EXPECT_EQ(kmd->Entry(1)->Len, first.Len);
+
+    MakeObject(102000, 2, 20);  // the last record grows where it stands
+    ASSERT_TRUE(kmd->SaveObject(2, false, false));
+    EXPECT_EQ(kmd->Entry(2)->Pos, last.Pos);
+    EXPECT_EQ(kmd->Entry(2)->Len, 56u + 20 * 8);
+
+    const uint32_t end = kmd->WorkFile.Size();
+    MakeObject(102000, 2, 30);  // anywhere else it moves to the end
+    ASSERT_TRUE(kmd->SaveObject(1, false, false));
+    EXPECT_EQ(kmd->Entry(1)->Pos, end);
+    EXPECT_EQ(kmd->Entry(1)->Len, 56u + 30 * 8);
+    ASSERT_TRUE(kmd->GetObject(1, LMain, false));
+    EXPECT_EQ(LMain.nItem, 30u);
+    ASSERT_TRUE(kmd->GetObject(2, LMain, false));
+    EXPECT_EQ(LMain.nItem, 20u);
+    EXPECT_EQ(EntryInFile(kmd->WorkFile.FileName(), *kmd, 1).Pos, end);
+}
+
+TEST_F(KmdTest, DeletedObjectsAreKeptForUndoAndRestored) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("del.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        MakeObject(102000, 2, 4, i);
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    }
+    kmd->DeleteObject(2);
+    EXPECT_FALSE(kmd->GetObjectIndex(2, false));
+    EXPECT_TRUE(kmd->GetObjectIndex(2, true));
+    EXPECT_EQ(EntryInFile(kmd->WorkFile.FileName(), *kmd, 2).Status, 3);
+    EXPECT_EQ(kmd->Block(0)->nBlockObj, 2);
+    EXPECT_TRUE(kmd->GetObject(2, LMain, true));
+
+    kmd->RestoreObject(2);
+    EXPECT_TRUE(kmd->GetObjectIndex(2, false));
+    EXPECT_EQ(EntryInFile(kmd->WorkFile.FileName(), *kmd, 2).Status, 1);
+    EXPECT_EQ(kmd->Block(0)->nBlockObj, 3);
+    EXPECT_EQ(kmd->nIndex, 3u);
+
+    kmd->DeleteObject(3);
+    const QString saved = Folder.File(QStringLiteral("del2.kmd"));
+    ASSERT_TRUE(kmd->WorkFile.CopyTo(saved));
+    TKmd* again = nullptr;
+    ASSERT_TRUE(OpenKmd(saved, saved, true, false, again, true));
+    EXPECT_EQ(again->nIndex, 3u);
+    EXPECT_FALSE(again->GetObjectIndex(3, false));   // closed: it counts as deleted
+}
+
+TEST_F(KmdTest, OutOfRangeIndexIsReportedAndLeavesTheCurrentIndex) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("range.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    MakeObject(102000, 2, 4);
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    ZelkTest::ResetBoxes();
+    EXPECT_FALSE(kmd->GetObjectIndex(0, false));
+    EXPECT_EQ(MainObjectIndex.Index, 1u);
+    EXPECT_EQ(MainObjectIndex.Len, 0u);
+    EXPECT_FALSE(kmd->GetObjectIndex(2, false));
+    EXPECT_FALSE(kmd->SaveObject(5, false, false));
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 3u);
+}
+
+TEST_F(KmdTest, TemporaryObjectsAreWrittenDeletedAndPreviewsHidden) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("temp.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    MakeObject(102000, 2, 4);
+    ASSERT_TRUE(kmd->AppendObjectTemporary());
+    EXPECT_EQ(kmd->Entry(1)->Status, 1);
+    EXPECT_EQ(EntryInFile(kmd->WorkFile.FileName(), *kmd, 1).Status, 0);
+    MakeObject(102000, 2, 4);
+    ASSERT_TRUE(kmd->AppendObject(2, 0, 1, true, false));
+    EXPECT_EQ(EntryInFile(kmd->WorkFile.FileName(), *kmd, 2).Status, 2);
+    MakeObject(102000, 2, 4);
+    ASSERT_TRUE(kmd->AppendObject(253, 0, 1, true, false));
+    EXPECT_EQ(kmd->Entry(3)->ViewType, 0);
+}
+
+TEST_F(KmdTest, AStringTooLongForItsCountIsRefusedAndNothingWritten) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("long.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    MakeObject(102000, 2, 4);
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    const uint32_t size = kmd->WorkFile.Size();
+    ZelkTest::ResetBoxes();
+    MakeObject(102000, 2, 4);
+    LMain.ObjectString = QString(TZelkObject::MaxPackedStringLength + 1, QLatin1Char('o'));
+    EXPECT_FALSE(kmd->AppendObject(0, 0, 1, true, false));
+    EXPECT_FALSE(kmd->SaveObject(1, false, false));
+    EXPECT_EQ(kmd->nIndex, 1u);
+    EXPECT_EQ(kmd->WorkFile.Size(), size);
+    EXPECT_EQ(LMain.ObjectString.size(), TZelkObject::MaxPackedStringLength + 1);
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 2u);
+    ASSERT_TRUE(kmd->GetObject(1, LMain, false));
+    EXPECT_TRUE(LMain.ObjectString.isEmpty());
+}
+
+TEST_F(KmdTest, ShortRecordsAreReadWithTheCoordinatesThatFit) {
+    TMapBytes bytes;
+    bytes.AddFileNameSlot("short.kmd");
+    const uint32_t block = bytes.AddObjectIndexBlock();
+    // Header says 10 coordinates, the entry reserves 72 bytes: 2 fit.
+    const uint32_t rec = bytes.AddObjectRecord(102000, 2, {{256, 256}, {512, 512}}, 10);
+    bytes.PutEntry(block, 0, rec, 72, 102000, 2);
+    // A record whose counts run past the end of the file.
+    const uint32_t rec2 = bytes.AddObjectRecord(102000, 2, {{768, 768}}, 4000000);
+    bytes.PutEntry(block, 1, rec2, 0xFFFFFF00u, 102000, 2);
+    const QString name = Folder.File(QStringLiteral("short.kmd"));
+    ASSERT_TRUE(bytes.WriteTo(name));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, true, false, kmd, true));
+    ASSERT_EQ(kmd->nIndex, 2u);
+    ZelkTest::ResetBoxes();
+    ASSERT_TRUE(kmd->GetObject(1, LMain, false));
+    EXPECT_EQ(LMain.nItem, 2u);
+    EXPECT_EQ(LMain.Poly[1], (TPoint{512, 512}));
+    ASSERT_TRUE(kmd->GetObject(2, LMain, false));
+    EXPECT_EQ(LMain.nItem, 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+TEST_F(KmdTest, IndexChainsThatLeadBackStop) {
+    TMapBytes bytes;
+    bytes.AddFileNameSlot("loop.kmd");
+    const uint32_t b0 = bytes.AddObjectIndexBlock();
+    const uint32_t b1 = bytes.AddObjectIndexBlock(b0);
+    bytes.Put32(b1, b0);   // the second block links back to the first
+    const uint32_t rec = bytes.AddObjectRecord(102000, 2, {{256, 256}});
+    bytes.PutEntry(b0, 0, rec, 64, 102000, 2);
+    bytes.PutEntry(b1, 0, rec, 64, 102000, 2);
+    const uint32_t s0 = bytes.AddStringIndexBlock();
+    bytes.Put32(s0, s0);   // a string block that names itself
+    const QString name = Folder.File(QStringLiteral("loop.kmd"));
+    ASSERT_TRUE(bytes.WriteTo(name));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+    EXPECT_EQ(kmd->nIndex, 257u);
+    EXPECT_EQ(kmd->GetNumberOfObjectIndexLists(), 2u);
+    EXPECT_EQ(kmd->Block(1)->pNextIndexBlock, 0u);
+    EXPECT_EQ(kmd->StIndexList.size(), 1u);
+    // Appending past the loop links a fresh third block.
+    for (uint32_t l = kmd->nIndex; l < 513; ++l) {
+        MakeObject(102000, 2, 2);
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    }
+    EXPECT_EQ(kmd->Block(1)->pNextIndexBlock, kmd->Block(2)->BlockFilePos - 4);
+}
+
+TEST_F(KmdTest, SymbolRecordsOfUnknownTypeOrTooShortAreSkipped) {
+    TMapBytes bytes;
+    bytes.AddFileNameSlot("sym.kmd");
+    const uint32_t symBlock = bytes.Append(1028);
+    bytes.Put32(8, symBlock);
+    struct Rec { uint8_t otp; int32_t size; bool kept; };
+    const Rec recs[] = {{2, 872, true}, {2, 860, false}, {9, 900, false}, {1, 800, true}, {3, 100000, false}};
+    int place = 0;
+    for (const Rec& r : recs) {
+        const uint32_t at = bytes.Append(std::min(r.size, 1000));
+        bytes.Put32s(at, r.size);
+        bytes.Put32s(at + 4, 1000 * (place + 1));
+        bytes.Put8(at + 8, r.otp);
+        bytes.Put8(at + 10, 1);          // Selected: cleared by the loader
+        bytes.Put32(at + 20, 12345);     // FilePos: replaced by the loader
+        bytes.Put32(symBlock + 4 + 4 * place++, at);
+    }
+    bytes.Put32(symBlock + 4 + 4 * place, 0x7FFFFFF0);   // past the end: skipped
+    const QString name = Folder.File(QStringLiteral("sym.kmd"));
+    ASSERT_TRUE(bytes.WriteTo(name));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, true, false, kmd, true));
+    ASSERT_EQ(kmd->Symbols->SymList.High(), 1);
+    const TBaseSym* line = kmd->Symbols->SymList.GetSym(0)->Base();
+    EXPECT_EQ(line->SymNum, 1000);
+    EXPECT_EQ(line->Selected, 0);
+    EXPECT_NE(line->FilePos, 12345u);
+    const TBaseSym* found = nullptr;
+    EXPECT_TRUE(kmd->GetSymInfo(4000, found));
+    EXPECT_EQ(found->Otp, 1);
+    EXPECT_FALSE(kmd->GetSymInfo(2000, found));
+}
+
+TEST_F(KmdTest, SameFileIsSharedWithAUsageCount) {
+    const QString name = Folder.File(QStringLiteral("shared.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    TKmd* a = nullptr;
+    TKmd* b = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, true, false, a, true));
+    ASSERT_TRUE(OpenKmd(name, name, true, false, b, true));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->Usage, 2);
+    EXPECT_EQ(WorkFiles().size(), 1);
+    const QString work = a->WorkFile.FileName();
+    ReleaseMap(b);
+    EXPECT_TRUE(QFile::exists(work));
+    EXPECT_EQ(a->Usage, 1);
+    ReleaseMap(a);
+    EXPECT_FALSE(QFile::exists(work));
+    EXPECT_TRUE(OpenDocumentList().empty());
+}
+
+TEST_F(KmdTest, WorkFilesTakeTheLowestFreeNumberAndAreLockedWhileOpen) {
+    const QString folder = Platform::TempFolder() + QLatin1Char('/');
+    for (const char* taken : {"zelk_temp0000.~cd", "zelk_temp0001.~cd"}) {
+        QFile f(folder + QLatin1String(taken));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(GetTempWorkFileName(), folder + QStringLiteral("zelk_temp0002.~cd"));
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("lock.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    const QString work = kmd->WorkFile.FileName();
+    EXPECT_EQ(work, folder + QStringLiteral("zelk_temp0002.~cd"));
+    EXPECT_TRUE(IsWorkFileInUse(work));
+    EXPECT_FALSE(IsWorkFileInUse(folder + QStringLiteral("zelk_temp0000.~cd")));   // left over
+    EXPECT_FALSE(IsWorkFileInUse(folder + QStringLiteral("zelk_temp9999.~cd")));   // missing
+
+    // The header of the work file names the map it belongs to.
+    EXPECT_EQ(HeaderOnDisk(work).Version, 2018);
+    TFileHeader h;
+    EXPECT_FALSE(h.ReadFromFilename(work));   // held by the document
+    ReleaseMap(kmd);
+    EXPECT_FALSE(QFile::exists(work));
+}
+
+TEST_F(KmdTest, TwoCreatorsNeverShareAWorkFile) {
+    TWorkFile first, second;
+    ASSERT_TRUE(CreateWorkFile(first));
+    ASSERT_TRUE(CreateWorkFile(second));
+    EXPECT_NE(first.FileName(), second.FileName());
+    TWorkFile third;
+    EXPECT_FALSE(third.CreateExclusive(first.FileName()));
+    first.Delete();
+    second.Delete();
+}
+
+TEST_F(KmdTest, FileNameSlotIsReusedWhenItFitsAndMovedWhenNot) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("slot.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    const uint32_t pos = kmd->FileHeader.FileNamePosition;
+    ASSERT_TRUE(kmd->SaveFileNameInHeader(QStringLiteral("/short.kmd")));
+    EXPECT_EQ(kmd->FileHeader.FileNamePosition, pos);
+    const QString longName = QLatin1Char('/') + QString(300, QLatin1Char('n'));
+    ASSERT_TRUE(kmd->SaveFileNameInHeader(longName));
+    EXPECT_NE(kmd->FileHeader.FileNamePosition, pos);
+    EXPECT_EQ(kmd->FileHeader.FileNameSize, 384u);
+    EXPECT_EQ(kmd->FileHeader.GetFileName(kmd->WorkFile), longName);
+}
+
+TEST_F(KmdTest, CourseSettingReusesTheSpaceOfADeletedObjectOfEqualLength) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("cs.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    kmd->Cs->IsCourseSetting = true;
+    MakeObject(102000, 2, 8);   // 56 + 64 = 120 bytes
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    MakeObject(102000, 2, 8);
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    const uint32_t pos = kmd->Entry(1)->Pos;
+    kmd->DeleteObject(1);
+    EXPECT_EQ(kmd->Entry(1)->Status, 0);
+    MakeObject(102000, 2, 9);   // 128 bytes: a new entry
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    EXPECT_EQ(MainObjectIndex.Index, 3u);
+    MakeObject(102000, 2, 8);   // 120 bytes: takes the deleted one's place
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    EXPECT_EQ(MainObjectIndex.Index, 1u);
+    EXPECT_EQ(kmd->Entry(1)->Pos, pos);
+    EXPECT_EQ(kmd->nIndex, 3u);
+}
+
+TEST_F(KmdTest, ExtentsGrowBySymbolOrObjectSize) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("ext.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    struct Case { const char* what; int32_t sym; uint8_t otp; int16_t width, diam; int32_t margin; };
+    const Case cases[] = {
+        {"point of a missing symbol", 999000, 1, 0, 0, 8192},
+        {"line of a missing symbol", 999000, 2, 0, 0, 256},
+        {"graphic line", -2, 2, 50, 0, 256 * 26},
+        {"dot", -2, 12, 0, 300, 300 * 128},
+        {"circle", -2, 11, 20, 300, 320 * 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LMain.Init(c.sym, c.otp, 0, 0);
+        LMain.LineWidth = c.width;
+        LMain.DiamFlags = c.diam;
+        LMain.AddPoint({25600 | Bez1Flag, 51200 | CornerFlag});
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+        const LRect rc = kmd->Entry(MainObjectIndex.Index)->rc;
+        const bool flagsKept = c.otp == 11 || c.otp == 12;   // circles take the centre as stored
+        const int32_t x = flagsKept ? 25600 | Bez1Flag : 25600, y = flagsKept ? 51200 | CornerFlag : 51200;
+        EXPECT_EQ(rc, (LRect{x - c.margin, y - c.margin, x + c.margin, y + c.margin}));
+    }
+    LMain.Init(-2, 7, 0, 0);
+    for (TPoint p : {TPoint{0, 0}, TPoint{2560 | 3, 0}, TPoint{2560, 2560}, TPoint{0, 2560}})
+        LMain.AddPoint(p);
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    ASSERT_TRUE(kmd->GetObject(MainObjectIndex.Index, LMain, false));
+    EXPECT_EQ(LMain.Ang, 0);
+    EXPECT_EQ(LMain.Poly[1], (TPoint{2560, 0}));
+}

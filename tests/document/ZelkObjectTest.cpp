@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "document/ZelkObject.h"
+#include "support/TestSupport.h"
+
+TEST(ZelkObject, SetAngleKeepsTenthsOfADegreeWithinHalfATurn) {
+    struct Case { int32_t in; int16_t out; };
+    const Case cases[] = {{1800, 1800}, {1801, -1799}, {-1801, 1799}, {5400, 1800}, {-1800, -1800}, {0, 0}};
+    TZelkObject o;
+    for (const Case& c : cases) {
+        o.SetAngle(c.in);
+        EXPECT_EQ(o.Ang, c.out) << c.in;
+    }
+}
+
+TEST(ZelkObject, InitCutsTextObjectsAndMarksNoServerId) {
+    TZelkObject o;
+    EXPECT_EQ(o._ServerObjectId, 0);
+    EXPECT_EQ(o.Poly.size(), 32768u);
+    struct Case { uint8_t otp; uint32_t items; };
+    const Case cases[] = {{4, 5}, {5, 4}, {2, 7}};
+    for (const Case& c : cases) {
+        o.Init(101000, c.otp, 7, 0);
+        EXPECT_EQ(o.nItem, c.items);
+        EXPECT_EQ(o._ServerObjectId, -1);
+    }
+}
+
+TEST(ZelkObject, CapacityGrowsInWholeStepsAndKeepsRoom) {
+    TZelkObject o;
+    o.Init(1000, 2, 0, 0);
+    for (int i = 0; i < 32737; ++i)
+        o.AddPoint({i * 256, 0});
+    EXPECT_EQ(o.Poly.size(), 32768u);
+    o.AddPoint({0, 0});   // 32,737 used + 32 free no longer fit in 32,768
+    EXPECT_EQ(o.Poly.size(), 65536u);
+    EXPECT_EQ(o.Poly[32735].x, 32735 * 256);
+}
+
+TEST(ZelkObject, InsertAndDeleteAtTheEdges) {
+    TZelkObject o;
+    o.Init(1000, 2, 0, 0);
+    o.AddPoint({256, 256});
+    o.InsertPointAtIndex({512, 512}, 1, Bez1Flag, CornerFlag);   // at nItem: appends
+    ASSERT_EQ(o.nItem, 2u);
+    EXPECT_EQ(o.Poly[1], (TPoint{512 | Bez1Flag, 512 | CornerFlag}));
+    o.InsertPointAtIndex({768, 768}, 5, 0, 0);                  // past the end: nothing
+    EXPECT_EQ(o.nItem, 2u);
+    o.InsertPointAtIndex({0, 0}, 0, 0, 0);
+    EXPECT_EQ(o.Poly[1], (TPoint{256, 256}));
+    o.DeleteItem(99);   // past the end removes the last
+    EXPECT_EQ(o.nItem, 2u);
+    EXPECT_EQ(o.Poly[1], (TPoint{256, 256}));
+    o.DeleteItem(0);
+    o.DeleteItem(0);
+    EXPECT_EQ(o.nItem, 0u);
+    o.DeleteItem(0);
+    EXPECT_EQ(o.nItem, 0u);
+}
+
+TEST(ZelkObject, FlagQueriesAreFalseBothWaysPastTheEnd) {
+    TZelkObject o;
+    o.Init(1000, 2, 0, 0);
+    o.AddPoint({256 | Bez1Flag | VirtualGapFlag, 256 | HoleFlag | DashFlag});
+    o.AddPoint({512, 512});
+    EXPECT_TRUE(o.IsBez1Flag(0));
+    EXPECT_TRUE(o.IsNotBez2Flag(0));
+    EXPECT_TRUE(o.IsVirtualGapFlag(0));
+    EXPECT_TRUE(o.IsHoleFlag(0));
+    EXPECT_TRUE(o.IsDashFlag(0));
+    EXPECT_TRUE(o.IsNotCornerFlag(1));
+    EXPECT_FALSE(o.IsBez1Flag(2));
+    EXPECT_FALSE(o.IsNotBez1Flag(2));
+    EXPECT_FALSE(o.IsNotHoleFlagInRange(0, 1));
+    EXPECT_TRUE(o.IsNotHoleFlagInRange(1, 5));
+    EXPECT_TRUE(o.HasVirtualGap());
+    o.Otp = 3;
+    EXPECT_FALSE(o.HasVirtualGap());
+    EXPECT_TRUE(o.IsBezier());
+}
+
+TEST(ZelkObject, HeightKeepsMillimetresRoundedDown) {
+    TZelkObject o;
+    o.Height = -1;
+    EXPECT_DOUBLE_EQ(o.GetHeightMeter(), -0.001);
+    o.SetHeightMeter(123.4567);
+    EXPECT_EQ(o.Height, 123457 * 256);
+    EXPECT_EQ(o.GetHeightCentiMeter(), 12346);
+}
+
+TEST(ZelkObject, StringsPackBehindTheCoordinatesAndComeBack) {
+    TZelkObject o;
+    o.Init(101000, 4, 5, 0);
+    o.Text = QStringLiteral("Hill  ");
+    o.ObjectString = QStringLiteral("course\ta1  ");
+    o.DatabaseString = QString(32, QLatin1Char('k'));
+    ASSERT_TRUE(o.AllStringsToPoly());
+    EXPECT_EQ(o.nText, 8);
+    EXPECT_EQ(o.nObjectString, 8);
+    EXPECT_EQ(o.nDatabaseString, 16);
+    EXPECT_EQ(o.GetObjectLengthByte(), 56u + 8u * (5 + 8 + 8 + 16));
+    o.Text.clear();
+    o.ObjectString.clear();
+    o.DatabaseString.clear();
+    o.PolyToAllStrings();
+    EXPECT_EQ(o.Text, QStringLiteral("Hill  "));            // a text keeps its blanks
+    EXPECT_EQ(o.ObjectString, QStringLiteral("course\ta1")); // an object string does not
+    EXPECT_EQ(o.DatabaseString, QString(32, QLatin1Char('k')));
+    EXPECT_EQ(o.nText + o.nObjectString + o.nDatabaseString, 0);
+}
+
+TEST(ZelkObject, NonTextObjectsPackNoTextButTheirOtherStrings) {
+    TZelkObject o;
+    o.Init(101000, 2, 0, 0);
+    o.AddPoint({0, 0});
+    o.Text = QStringLiteral("ignored");
+    o.ObjectString = QStringLiteral("s1");
+    ASSERT_TRUE(o.AllStringsToPoly());
+    EXPECT_EQ(o.nText, 0);
+    EXPECT_EQ(o.nObjectString, 8);
+}
+
+TEST(ZelkObject, OverlongTextIsCutWithAReport) {
+    ZelkTest::ResetBoxes();
+    TZelkObject o;
+    o.Init(101000, 4, 5, 0);
+    o.Text = QString(32761, QLatin1Char('x'));
+    o.TextStringToPoly();
+    EXPECT_EQ(o.Text.size(), 32760);
+    EXPECT_EQ(o.nText, 8192);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Text is too long. Truncated")));
+}
+
+// A count above 65,535 would wrap and corrupt the record: refused instead.
+TEST(ZelkObject, StringsTooLongForTheirCountAreRefused) {
+    struct Case { const char* what; QString TZelkObject::* field; bool (TZelkObject::*pack)(); };
+    const Case cases[] = {
+        {"object string", &TZelkObject::ObjectString, &TZelkObject::ObjectStringToPoly},
+        {"database string", &TZelkObject::DatabaseString, &TZelkObject::DatabaseStringToPoly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        TZelkObject o;
+        o.Init(101000, 2, 0, 0);
+        o.AddPoint({0, 0});
+        o.*c.field = QString(TZelkObject::MaxPackedStringLength, QLatin1Char('a'));
+        EXPECT_TRUE((o.*c.pack)());
+        o.*c.field += QLatin1Char('a');
+        EXPECT_FALSE((o.*c.pack)());
+        EXPECT_EQ(o.nObjectString + o.nDatabaseString, 0);
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    }
+    EXPECT_EQ(PackedStringItems(TZelkObject::MaxPackedStringLength), 65528u);
+    EXPECT_GT(PackedStringItems(TZelkObject::MaxPackedStringLength + 1), 65535u);
+}
+
+TEST(ZelkObject, DatesFillTheCreationOnlyOnce) {
+    TZelkObject o;
+    o.SetDateWhenSavingObject();
+    EXPECT_EQ(o.GetCreationDate(), o.GetModificationDate());
+    EXPECT_GT(o.GetCreationDate(), 40000.0);
+    o.SetCreationDate(1.5);   // 31 December 1899, noon
+    o.SetDateWhenSavingObject();
+    EXPECT_EQ(o.GetCreationDate(), 1.5);
+    EXPECT_EQ(FileDateToDateTime(1.5), QDateTime(QDate(1899, 12, 31), QTime(12, 0)));
+    EXPECT_DOUBLE_EQ(DateTimeToFileDate(QDateTime(QDate(1899, 12, 31), QTime(12, 0))), 1.5);
+}
+
+TEST(ZelkObject, DatabaseHashIsNeverZeroForALink) {
+    TZelkObject o;
+    EXPECT_EQ(o.GetDatabaseStringHash(true), 0);
+    for (int i = 0; i < 300; ++i) {
+        o.DatabaseString = QStringLiteral("key%1\tdset").arg(i);
+        EXPECT_NE(o.GetDatabaseStringHash(true), 0);
+        EXPECT_NE(o.GetDatabaseStringHash(false), 0);
+    }
+}
+
+TEST(ZelkObject, DisplayCoordinatesInMillimetresWithoutFlags) {
+    TZelkObject o;
+    o.Init(1000, 1, 0, 0);
+    o.AddPoint({25600 * 3 | Bez1Flag, -25600 | HoleFlag});
+    EXPECT_DOUBLE_EQ(o.GetXCoordinate(0), 3.0);
+    EXPECT_DOUBLE_EQ(o.GetYCoordinate(0), -1.0);
+    EXPECT_EQ(o.GetXCoordinate(1), 0.0);
+    EXPECT_EQ(o.GetXCoordinateP(0), QStringLiteral("3.00"));
+}
