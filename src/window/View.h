@@ -1,4 +1,5 @@
-// View.h — the view of a document; so far only the fields the document sets up.
+// View.h — what a document window shows of its map: zoom, centre and the
+// display switches the document keeps with it.
 #pragma once
 #include <cstdint>
 #include <QString>
@@ -6,12 +7,17 @@
 
 class TKmd;
 
+// The zoom is 1 at 8,192 map units per pixel; Offset is the map point at the
+// centre of the work area. Whoever changes either runs ScaleWork.
 class TView {
 public:
+    TView() = default;
     explicit TView(TKmd* owner) : Kmd(owner) {}
-    TKmd* Kmd;
-    TPoint Offset;                 // view centre in map units
+    TView(double zoom, TPoint offset) : Zoom(zoom), Offset(offset) {}
+
+    TKmd* Kmd = nullptr;
     double Zoom = 1;
+    TPoint Offset;                 // view centre in map units
     int32_t ViewMode = 0;          // 0 normal, 1 spot colours, 2 draft, 3 background favourites
     QString ParameterString;       // type 1030
     uint8_t DraftPercMap = 50;

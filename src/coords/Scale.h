@@ -1,0 +1,106 @@
+// Scale.h — conversions between map coordinates, paper millimetres, real-world
+// metres and screen pixels, and the drawing area every map coordinate lies in.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include "document/MapCoordinate.h"
+#include "document/MatrixPolyRect.h"
+#include "geometry/Calc.h"
+
+class QWindow;
+class TScaleAndCooSystem;
+class TView;
+
+// The drawing area, ±2,000 mm around the map origin.
+constexpr int32_t MinCoord = DrawingAreaMin;
+constexpr int32_t MaxCoord = DrawingAreaMax;
+
+// A rectangle in real-world coordinates (metres).
+using TFRect = Calc::TFRect;
+
+// --- Map, paper and real world ---
+// The forms without a settings argument read the current document's.
+
+int32_t Mm2Zelk(double mm);
+double Zelk2Mm(int32_t v);
+// Easting and northing to a map point (flags 0); (0, 0) after a reported failure.
+TPoint RealWorld2Zelk(double easting, double northing);
+TPoint RealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double northing);
+// A map point to easting and northing, with the point's flag bytes.
+TFPoint Zelk2RealWorld(const TPoint& p);
+TFPoint Zelk2RealWorld(const TScaleAndCooSystem& cs, const TPoint& p);
+bool TestInOfBoundsRw(double easting, double northing);
+bool TestInOfBoundsRw(const TScaleAndCooSystem& cs, double easting, double northing);
+int32_t RealWorldDistance2Zelk(double metres);
+int32_t RealWorldDistance2Zelk(const TScaleAndCooSystem& cs, double metres);
+double Zelk2RealWorldDistance(int32_t v);
+double Zelk2RealWorldDistance(const TScaleAndCooSystem& cs, int32_t v);
+// The real-world bounding rectangle of a map extent, turned by the map angle.
+TFRect RealWorldExtent(const LRect& mapExtent);
+TFRect RealWorldExtent(const TScaleAndCooSystem& cs, const LRect& mapExtent);
+bool CheckPointInsideDrawingArea(const TPoint& p);
+bool CheckRectangleInsideDrawingArea(const LRect& r);
+// Decimals (0, 1 or 2) with which real-world lengths are shown at a zoom.
+int GetRealWorldDecimals(double zoom);
+int GetRealWorldDecimals(const TScaleAndCooSystem& cs, double zoom);
+
+// --- Screen ---
+// A pixel is a logical pixel. Qt makes it about 1/96 inch on every screen, so
+// the monitor factor of the formulas is 1; the device-pixel ratio only sizes
+// the backing image (CreateWorkImage).
+constexpr double MonitorScalingFactor = 1.0;
+
+// Valid for the view that ScaleWork last processed. Printing and export may
+// save them, set their own and restore them.
+extern double ZoomX;                 // pixels per map unit, horizontal
+extern double ZoomY;                 // negative: screen y grows downwards
+extern int32_t OffsetX;              // map x of the work area's left edge
+extern int32_t OffsetY;              // map y of its top edge
+extern LRect VisibleMapRect;
+extern int32_t BezierTolerance;      // 4 pixels in hundredths of a millimetre
+extern int32_t MarkSizePx;
+extern int32_t MarkSizeZelk;
+extern int32_t SelectToleranceZelk;
+extern int32_t MarkLineWidth;
+extern double DevicePixelRatio;      // of the window last scaled
+
+// What ScaleWork reads besides the view: the work area of the window showing
+// it, in logical pixels, the mark and select settings (pixels at 96 per
+// inch), and the window, whose screen gives the device-pixel ratio.
+struct TWorkArea {
+    int32_t WorkWidth = 0;
+    int32_t WorkHeight = 0;
+    int32_t MarkSize = 3;
+    int32_t SelectTolerance = 3;
+    const QWindow* Window = nullptr;
+};
+
+// Keeps the view's zoom and centre inside the drawing area and sets the values above.
+void ScaleWork(TView& view, const TWorkArea& workArea);
+// The document window installs these: it sets its scroll bars (whole
+// millimetres, downwards positive) when it shows the view, and the status bar.
+extern std::function<void(const TView& view, int32_t hScroll, int32_t vScroll)> ScaleWorkSetScrollbarsHook;
+extern std::function<void()> ScaleWorkUpdateStatusBarHook;
+
+void Zelk2Screen(const TPoint& p, QPoint& pixel);
+QPoint Zelk2ScreenPoint(const TPoint& p);
+// Corners as left, top, right, bottom; the top is the map rectangle's y2.
+QRect Zelk2ScreenRect(const LRect& r);
+void Zelk2ScreenPoly(const TPoint* points, QPoint* pixels, int n);
+QPoint* Zelk2ScreenPoly(QPoint* pixels, const TPoint* points, int n);
+int32_t Zelk2ScreenDistance(int32_t d);
+void Screen2Zelk(const QPoint& pixel, TPoint& p);
+TPoint Screen2Zelk(const QPoint& pixel);
+LRect Screen2ZelkRect(const QRect& r);
+int32_t Screen2ZelkDistance(int32_t pixels);
+// For drawing into a bitmap at zoom 1 with the map origin at pixel (0, 0).
+int32_t Zelk2ScreenZoom1(int32_t d);
+QPoint Zelk2ScreenPointZoom1(const TPoint& p);
+int32_t GetMonitorAppliedDpi();
+
+// The backing image of a work area: device pixels, drawn on in logical ones.
+QImage CreateWorkImage(int32_t workWidth, int32_t workHeight);
