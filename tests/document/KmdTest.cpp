@@ -10,6 +10,7 @@
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
 #include "support/TestSupport.h"
+#include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "document/MapBytes.h"
 
@@ -428,7 +429,7 @@ TEST_F(KmdTest, SymbolRecordsOfUnknownTypeOrTooShortAreSkipped) {
     TKmd* kmd = nullptr;
     ASSERT_TRUE(OpenKmd(name, name, true, false, kmd, true));
     ASSERT_EQ(kmd->Symbols->SymList.High(), 1);
-    const TBaseSym* line = kmd->Symbols->SymList.GetSym(0)->Base();
+    const TBaseSym* line = kmd->Symbols->SymList.GetSym(0);
     EXPECT_EQ(line->SymNum, 1000);
     EXPECT_EQ(line->Selected, 0);
     EXPECT_NE(line->FilePos, 12345u);
