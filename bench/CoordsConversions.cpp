@@ -17,7 +17,8 @@ std::vector<TPoint> MapPoints(size_t n) {
 }
 
 void BM_Zelk2ScreenPoly(benchmark::State& state) {
-    TView view{4, {0, 0}};
+    TView view(nullptr);
+    view.Zoom = 4;
     ScaleWork(view, TWorkArea{1920, 1080});
     const std::vector<TPoint> points = MapPoints(size_t(state.range(0)));
     std::vector<QPoint> pixels(points.size());
@@ -30,7 +31,8 @@ void BM_Zelk2ScreenPoly(benchmark::State& state) {
 BENCHMARK(BM_Zelk2ScreenPoly)->Arg(100000);
 
 void BM_Screen2Zelk(benchmark::State& state) {
-    TView view{4, {0, 0}};
+    TView view(nullptr);
+    view.Zoom = 4;
     ScaleWork(view, TWorkArea{1920, 1080});
     int x = 0;
     for (auto _ : state) {

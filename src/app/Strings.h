@@ -2,6 +2,7 @@
 // language file, named like its key and filled when a language loads.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 extern QString s_Language;
 extern QString s_UsedLanguage;
@@ -3319,7 +3320,34 @@ extern QString s_MustBetween;
 extern QString s_NoNumber;
 extern QString s_MustPositive;
 
+class QWidget;
+
+// File name, without folder and extension, of the current language file.
+extern QString LanguageName;
+
+// Loads Languages/<name>.ini ("English" when empty) and assigns every
+// interface string. False when the assignment failed; a file that cannot be
+// read is reported and leaves every string empty (result true).
+bool GetStrings(const QString& name);
+
+// Gives a dialog the font that suits the current language. Returns the
+// character set the language asks for: 128 Japanese, 134 Chinese, else 1.
+int SetFormFontByLanguage(QWidget* form);
+
 namespace Strings {
+
+// The lines of a language file as the platform's text-file reading gives
+// them: the byte-order mark picks UTF-8 or UTF-16 (UTF-8 without one); lines
+// end at CR, LF or both. False when the file cannot be read.
+bool ReadTextFileLines(const QString& path, QStringList& lines, QString& error);
+
+// The lookup of one key in a loaded list: the processed value, or empty.
+// The matched line leaves the list.
+QString ReadLanguageString(QStringList& lines, const QString& key);
+// Every key in load order, each from ReadLanguageString.
+void AssignLanguageStrings(QStringList& lines);
+// Empties every interface string.
+void ClearLanguageStrings();
 
 // A key of the language file and the interface string it fills.
 struct TLanguageKey {

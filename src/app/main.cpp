@@ -3,8 +3,29 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QTimer>
 
+#include "app/Config.h"
+#include "app/FormSaver.h"
+#include "app/RegistryZelk.h"
+#include "app/Splash.h"
+#include "platform/PlatformMessages.h"
 #include "platform/PlatformVersion.h"
+
+namespace {
+
+// Where nobody can see a window, a box would wait for ever: it goes to
+// standard error and takes its first answer.
+void AnswerBoxesOnStandardError() {
+    Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest& r) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(r.Caption), qPrintable(r.Text));
+        const int buttons = r.Style & 0xF;
+        return buttons == Platform::MB_YESNO || buttons == Platform::MB_YESNOCANCEL ? int(Platform::IDYES)
+                                                                                   : int(Platform::IDOK);
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -14,10 +35,39 @@ int main(int argc, char** argv) {
         }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelk"));
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        AnswerBoxesOnStandardError();
+
+    const int refused = Splash::StartupSequence(QApplication::arguments());
+    if (refused >= 0)
+        return refused;
+    QApplication::setApplicationName(QStringLiteral("ZELK 2020"));
+
+    // The main window's frame until the main window itself stands.
     QMainWindow frame;
-    frame.setWindowTitle(Platform::ProgramVersionText());
+    frame.setObjectName(QStringLiteral("MainFm"));
+    Splash::UpdateProgressbar();
+    Settings::ReadSettingsFromRegistry();
+    RegistryZelk::LoadRegistry2Config();
+    frame.setWindowTitle(QStringLiteral("ZELK ") + VersionText);
     frame.setCentralWidget(new QMdiArea(&frame));
     frame.resize(1200, 800);
+    auto saver = std::make_unique<TFormSaver>(&frame);
+    // The feature dialogs come here, each once, in their fixed order.
+
+    Splash::SetHandOverHandler([&frame](const QString&) {
+        // Until maps open from here, a hand-over brings the window forward.
+        if (frame.isMinimized())
+            frame.showNormal();
+        frame.raise();
+        frame.activateWindow();
+    });
+    QObject::connect(&app, &QApplication::aboutToQuit, [&saver] {
+        saver.reset();
+        RegistryZelk::SaveConfigRegistry();
+    });
     frame.show();
+    QTimer::singleShot(0, [] { Splash::CloseSplash(); });
     return app.exec();
 }

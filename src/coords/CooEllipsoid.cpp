@@ -4,6 +4,7 @@
 #include "foundation/Messages.h"
 
 TEllipsoid::TEllipsoid(TEllipsoidId ellipsoidId) {
+    CooSys::EnsureCooSysTables();
     for (const TEllipsoidItem& row : EllipsoidTable) {
         if (row.Id != ellipsoidId)
             continue;
@@ -16,6 +17,7 @@ TEllipsoid::TEllipsoid(TEllipsoidId ellipsoidId) {
 }
 
 QString TEllipsoid::GetEllipsoidName(TEllipsoidId ellipsoidId) {
+    CooSys::EnsureCooSysTables();
     for (const TEllipsoidItem& row : EllipsoidTable) {
         if (row.Id != ellipsoidId)
             continue;

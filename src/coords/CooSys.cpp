@@ -31,6 +31,7 @@ TItem& FreeRow(std::vector<TItem>& table) {
 
 // Free rows carry key 0 until they are filled, so look-ups skip them.
 const TGridItem* FindGridRow(int32_t key) {
+    EnsureCooSysTables();
     for (const TGridItem& row : GridTable)
         if (row.Id != TGridId::G_BLANK && row.Key == key)
             return &row;
@@ -38,6 +39,7 @@ const TGridItem* FindGridRow(int32_t key) {
 }
 
 const TEllipsoidItem* FindEllipsoidRow(TEllipsoidId id) {
+    EnsureCooSysTables();
     for (const TEllipsoidItem& row : EllipsoidTable)
         if (row.Id == id)
             return &row;
@@ -45,6 +47,7 @@ const TEllipsoidItem* FindEllipsoidRow(TEllipsoidId id) {
 }
 
 const TDatumItem* FindDatumRow(TDatumId id) {
+    EnsureCooSysTables();
     for (const TDatumItem& row : DatumTable)
         if (row.Id == id)
             return &row;
@@ -73,6 +76,11 @@ void InitCooSysTables() {
     FillEllipsoidTable();
     FillDatumTable();
     FillGridTable();
+}
+
+void EnsureCooSysTables() {
+    if (GridTable.empty())
+        InitCooSysTables();
 }
 
 void AddToEllipsoid(TEllipsoidId id, const QString& name, double axisA, double flattening) {
@@ -144,6 +152,7 @@ void AddToGrid(TGridId id, int32_t index, const QString& name, const QString& na
 }
 
 void UpdateUserDefinedEllipsoid(const QString& name, double axisA, double flattening) {
+    EnsureCooSysTables();
     try {
         for (TEllipsoidItem& row : EllipsoidTable) {
             if (row.Id != TEllipsoidId::ELLIPSOID_SELF_DEFINED)
@@ -380,6 +389,7 @@ bool GetGridEpsgCode(int32_t key, int32_t& code) {
 
 bool GetGridZoneFromEpsgCode(int32_t code, int32_t& key) {
     key = 0;
+    EnsureCooSysTables();
     try {
         for (const TGridItem& row : GridTable) {
             if (row.Id != TGridId::G_BLANK && row.Epsg == code) {
@@ -469,6 +479,7 @@ bool IsUtmGrid(QString& ns, int32_t& zone, int32_t& centralMeridian) {
 }
 
 void UpdateGrid(int32_t key) {
+    EnsureCooSysTables();
     try {
         TGridItem* row = nullptr;
         for (TGridItem& r : GridTable)

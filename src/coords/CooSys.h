@@ -196,6 +196,8 @@ extern std::vector<TGridItem> GridTable;
 namespace CooSys {
 
 void InitCooSysTables();
+// Fills the tables on first use when start-up has not filled them yet.
+void EnsureCooSysTables();
 void FillEllipsoidTable();
 void FillDatumTable();
 void FillGridTable();

@@ -56,15 +56,6 @@ bool RealWorldToMap64(const TScaleAndCooSystem& cs, double easting, double north
     return true;
 }
 
-// Rounds to a whole multiple of 256 within ±2^30.
-int32_t RoundToCoordinate(double v) {
-    if (v > 1073741823.0)
-        return 1073741823;
-    if (v < -1073741824.0)
-        return -1073741824;
-    return int32_t(Nearest64(v / 256) * 256);
-}
-
 int32_t Subtract32(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
 }
@@ -305,8 +296,8 @@ QPoint* Zelk2ScreenPoly(QPoint* pixels, const TPoint* points, int n) {
 int32_t Zelk2ScreenDistance(int32_t d) { return Nearest(d * ZoomX); }
 
 void Screen2Zelk(const QPoint& pixel, TPoint& p) {
-    p.x = RoundToCoordinate(pixel.x() / ZoomX + OffsetX) & CoordinateMask;
-    p.y = RoundToCoordinate(pixel.y() / ZoomY + OffsetY) & CoordinateMask;
+    p.x = Calc::RoundToCoordinate(pixel.x() / ZoomX + OffsetX) & CoordinateMask;
+    p.y = Calc::RoundToCoordinate(pixel.y() / ZoomY + OffsetY) & CoordinateMask;
 }
 
 TPoint Screen2Zelk(const QPoint& pixel) {

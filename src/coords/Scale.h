@@ -9,6 +9,7 @@
 
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
+#include "geometry/Calc.h"
 
 class QWindow;
 class TScaleAndCooSystem;
@@ -20,10 +21,7 @@ constexpr int32_t MaxCoord = DrawingAreaMax;
 
 // A rectangle in real-world coordinates (metres).
 struct TFRect {
-    double x1 = 0;
-    double y1 = 0;
-    double x2 = 0;
-    double y2 = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 // --- Map, paper and real world ---

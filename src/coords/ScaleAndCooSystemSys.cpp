@@ -7,6 +7,9 @@
 #include <limits>
 
 #include "coords/CooSys.h"
+#include "coords/Scale.h"
+#include "course/Cs.h"
+#include "document/Kmd.h"
 #include "foundation/StringX.h"
 #include "foundation/Messages.h"
 
@@ -85,6 +88,7 @@ bool TScaleAndCooSystem::IsGridZoneValid(bool isReadOnly) {
             GridZone = s[1];
     if (!isReadOnly && GridZone != before)
         SaveDataInParameterStrings();
+    CooSys::EnsureCooSysTables();
     for (const TGridItem& row : GridTable)
         if (row.Id != TGridId::G_BLANK && row.Key == GridZone)
             return true;
@@ -98,6 +102,7 @@ bool TScaleAndCooSystem::IsGridZoneValid(bool isReadOnly) {
 }
 
 bool TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(int32_t epsgCode, int32_t& gridZone) {
+    CooSys::EnsureCooSysTables();
     for (const TGridItem& row : GridTable) {
         if (row.Id != TGridId::G_BLANK && row.Epsg == epsgCode) {
             gridZone = row.Key;
@@ -124,7 +129,15 @@ void TScaleAndCooSystem::CopyScaleCsFrom(const TScaleAndCooSystem& templateFile)
     GridZone = templateFile.GridZone;
 }
 
-void TScaleAndCooSystem::SetDefaultCoordinateSystem(int32_t defaultCoordinateSystem, bool isCourseSetting) {
+bool TScaleAndCooSystem::Zelk2RealWorld(const TPoint& p, double& east, double& north) const {
+    const TFPoint r = ::Zelk2RealWorld(*this, p);
+    east = r.x;
+    north = r.y;
+    return true;
+}
+
+void TScaleAndCooSystem::SetDefaultCoordinateSystem(int32_t defaultCoordinateSystem) {
+    const bool isCourseSetting = o && o->Cs && o->Cs->IsCourseSetting;
     if (isCourseSetting || GridZone != GRID_KEY_UNDEFINED)
         return;
     if (defaultCoordinateSystem == GRID_KEY_UNDEFINED)
@@ -166,13 +179,9 @@ void AddMapScaleToList(QStringList& items, const QString& scale) {
 
 }
 
-namespace {
-TScaleAndCooSystem* CurrentScaleCsPointer = nullptr;
-}
-
 TScaleAndCooSystem& CurrentScaleCs() {
-    if (CurrentScaleCsPointer)
-        return *CurrentScaleCsPointer;
+    if (CurrentKmd && CurrentKmd->ScaleCs)
+        return *CurrentKmd->ScaleCs;
     static TScaleAndCooSystem defaults = [] {
         TScaleAndCooSystem cs;
         cs.LoadFromParameterString(QString());
@@ -180,5 +189,3 @@ TScaleAndCooSystem& CurrentScaleCs() {
     }();
     return defaults;
 }
-
-void SetCurrentScaleCs(TScaleAndCooSystem* scaleCs) { CurrentScaleCsPointer = scaleCs; }

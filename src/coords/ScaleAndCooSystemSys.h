@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/MapCoordinate.h"
+
 class TKmd;
 
 constexpr int PSTRING_TYPE_SCALE_AND_COO_SYSTEM = 1039;
@@ -39,7 +41,9 @@ public:
     void CopyScaleCsFrom(const TScaleAndCooSystem& templateFile);
     // Gives a new map the default coordinate system of the settings; course
     // setting projects and maps that have a coordinate system keep theirs.
-    void SetDefaultCoordinateSystem(int32_t defaultCoordinateSystem, bool isCourseSetting);
+    void SetDefaultCoordinateSystem(int32_t defaultCoordinateSystem);
+    // A map point (flags ignored) to easting and northing with these settings.
+    bool Zelk2RealWorld(const TPoint& p, double& east, double& north) const;
 
     TKmd* o = nullptr;
     QString ParameterString;
@@ -67,7 +71,5 @@ void AddMapScaleToList(QStringList& items, const QString& scale);
 }
 
 // The settings of the current document, which every conversion without an
-// explicit settings argument reads. The document points this at its ScaleCs
-// when it becomes current; with none set, a default-loaded object stands in.
+// explicit settings argument reads; with no document, default-loaded ones.
 TScaleAndCooSystem& CurrentScaleCs();
-void SetCurrentScaleCs(TScaleAndCooSystem* scaleCs);

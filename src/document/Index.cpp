@@ -14,6 +14,7 @@
 #include "print/Layout.h"
 #include "print/ThematicMap.h"
 #include "reports/Db.h"
+#include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "tools/EditSys.h"
 #include "window/Undo.h"

@@ -28,6 +28,8 @@
 #include "reports/Db.h"
 #include "symbols/Colors.h"
 #include "symbols/ImageObjects.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "terrain/Dem.h"
 #include "terrain/KmdLas.h"
@@ -235,63 +237,61 @@ bool TKmd::LoadParameterStrings()
 
 bool TKmd::LoadSymbols()
 {
-    try {
-        Symbols->SymList.Clear();
-        const uint32_t fileSize = WorkFile.Size();
-        uint32_t pos = FileHeader.FirstSymbolIndexBlockPosition;
-        std::unordered_set<uint32_t> visited;
-        while (pos != 0 && visited.insert(pos).second) {
-            TSymbolIndexBlock block;
-            if (!WorkFile.ReadAt(pos, &block, sizeof block))
-                break;   // a block beyond the end ends the chain
-            for (uint32_t recordPos : block.Positions) {
-                if (recordPos == 0 || recordPos >= fileSize || fileSize - recordPos < sizeof(TBaseSym))
-                    continue;
-                TBaseSym base;
-                if (!WorkFile.ReadAt(recordPos, &base, sizeof base))
-                    continue;
-                const int32_t minimum = Symbols::MinimumRecordSize(base.Otp);
-                if (minimum == 0 || base.Size < minimum || uint64_t(recordPos) + uint32_t(base.Size) > fileSize)
-                    continue;
-                QByteArray bytes(base.Size, '\0');
-                if (!WorkFile.ReadAt(recordPos, bytes.data(), uint32_t(base.Size)))
-                    continue;
-                auto record = std::make_unique<TSymbolRecord>(std::move(bytes));
-                record->Base()->Selected = 0;
-                record->Base()->FilePos = recordPos;
-                Symbols::CheckSymbol(*record);
-                Symbols->SymList.Add(std::move(record));
-            }
-            pos = block.NextBlock;
-        }
-        BuildSymTable();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TKmd.LoadSymbols"), QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
-        return false;
-    }
-    return true;
+    return Symbols::LoadSymbols(this);
 }
 
 void TKmd::BuildSymTable()
 {
-    auto& table = Symbols->SymTable;
-    table.clear();
-    for (int i = 0; i <= Symbols->SymList.High(); ++i)
-        table.emplace_back(Symbols->SymList.GetSym(i)->Base()->SymNum, i);
-    std::stable_sort(table.begin(), table.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    Symbols->LastSymIndex = -1;
+    Symbols->BuildSymTable();
 }
 
 bool TKmd::GetSymInfo(int32_t n, const TBaseSym*& record)
 {
     record = nullptr;
-    const auto& table = Symbols->SymTable;
-    auto it = std::lower_bound(table.begin(), table.end(), n, [](auto& e, int32_t v) { return e.first < v; });
-    if (it == table.end() || it->first != n)
+    if (const TBaseSym* found = Symbols->FindSymbol(n)) {
+        record = found;
+        return true;
+    }
+    return false;
+}
+
+bool TKmd::GetObjectEntry(int l, TSymbolObjectEntry& e)
+{
+    const TObjectIndex* entry = l >= 1 ? Entry(uint32_t(l)) : nullptr;
+    if (!entry || entry->Len == 0)
         return false;
-    Symbols->LastSymIndex = int32_t(it - table.begin());
-    record = Symbols->SymList.GetSym(it->second)->Base();
+    e.Sym = entry->Sym;
+    e.ObjType = entry->ObjType;
+    e.Status = entry->Status;
+    e.Color = entry->Color;
     return true;
+}
+
+bool TKmd::HostGetObject(int l, TZelkObject& obj)
+{
+    return l >= 1 && GetObject(uint32_t(l), obj, false);
+}
+
+bool TKmd::HostSaveObject(int l, const TZelkObject& obj)
+{
+    if (l < 1)
+        return false;
+    LMain = obj;
+    return SaveObject(uint32_t(l), false, true);
+}
+
+// The document's parameter-string storage is not built yet: report, so that
+// no caller takes an unstored list for a stored one.
+bool TKmd::SavePStringList(TNumStringList& /*list*/, int recType)
+{
+    InternalErrorMessage(QStringLiteral("Index.SavePStringList: %1").arg(recType));
+    return false;
+}
+
+bool TKmd::LoadPStringList(TNumStringList& /*list*/, int recType)
+{
+    InternalErrorMessage(QStringLiteral("Index.LoadPStringList: %1").arg(recType));
+    return false;
 }
 
 bool IsObjectTypeCompatible(uint8_t objectType, uint8_t symbolType)
@@ -374,6 +374,14 @@ std::vector<TOpenDocument>::iterator FindOpenDocument(const TKmd* kmd)
 }
 
 void SetCurrentKmd(TKmd* kmd) { CurrentKmd = kmd; }
+
+namespace {
+// The symbol model finds the current document through this.
+const bool CurrentSymbolHostInstalled = [] {
+    SetCurrentSymbolHostHook([]() -> TSymbolHost* { return CurrentKmd; });
+    return true;
+}();
+}
 
 QString GetTempWorkFileName()
 {

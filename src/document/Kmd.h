@@ -13,6 +13,8 @@
 #include "document/MatrixPolyRect.h"
 #include "document/WorkFile.h"
 #include "document/ZelkObject.h"
+#include "foundation/StringLists.h"
+#include "symbols/SymbolHost.h"
 
 class TView;
 class TSymbols;
@@ -50,10 +52,10 @@ struct TStIndexBlock {
     uint32_t BlockPos = 0;
 };
 
-class TKmd {
+class TKmd : public TSymbolHost {
 public:
     TKmd();
-    ~TKmd();
+    ~TKmd() override;
     TKmd(const TKmd&) = delete;
     TKmd& operator=(const TKmd&) = delete;
 
@@ -96,6 +98,9 @@ public:
     std::unique_ptr<TColors> Colors;
     std::unique_ptr<TFileFeaturesRunnability> FileFeaturesRunnability;
     std::unique_ptr<TSketchLayer> SketchLayer;
+    // Colour table (type 9) and spot colours (type 10), one parameter string each.
+    TNumStringList ColorList;
+    TNumStringList SpotColorList;
 
     // Opening and loading.
     bool LoadKmd(bool AsTemplate);
@@ -114,6 +119,25 @@ public:
     // Symbols.
     void BuildSymTable();
     bool GetSymInfo(int32_t n, const TBaseSym*& record);
+
+    // What the symbol and colour model works through.
+    TSymbols& HostSymbols() override { return *Symbols; }
+    TColors& HostColors() override { return *Colors; }
+    uint32_t SymWorkFileSize() override { return WorkFile.Size(); }
+    bool SymWorkFileRead(uint32_t pos, void* data, uint32_t count) override { return WorkFile.ReadAt(pos, data, count); }
+    bool SymWorkFileWrite(uint32_t pos, const void* data, uint32_t count) override { return WorkFile.WriteAt(pos, data, count); }
+    uint32_t FirstSymbolIndexBlockPosition() override { return FileHeader.FirstSymbolIndexBlockPosition; }
+    void SetFirstSymbolIndexBlockPosition(uint32_t pos) override { FileHeader.FirstSymbolIndexBlockPosition = pos; }
+    void SetFileChanged() override { FileChanged = true; }
+    int ObjectCount() override { return int(nIndex); }
+    bool GetObjectEntry(int l, TSymbolObjectEntry& e) override;
+    bool HostGetObject(int l, TZelkObject& obj) override;
+    bool HostSaveObject(int l, const TZelkObject& obj) override;
+    TNumStringList& HostColorList() override { return ColorList; }
+    TNumStringList& HostSpotColorList() override { return SpotColorList; }
+    bool SavePStringList(TNumStringList& list, int recType) override;
+    bool LoadPStringList(TNumStringList& list, int recType) override;
+    bool WorkFileDiffersFromMapFile() override { return WorksOnCopy(); }
 
     // The object index and object access.
     bool GetObjectIndex(uint32_t l, bool checkDeletedForUndo);

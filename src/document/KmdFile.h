@@ -10,6 +10,7 @@
 
 #include "document/MatrixPolyRect.h"
 #include "document/ZelkObject.h"
+#include "symbols/ColorGroup.h"
 
 static_assert(std::endian::native == std::endian::little,
               "map-file records are copied as they lie in memory");
@@ -89,6 +90,21 @@ struct TObjectIndex {
     bool IsLive() const { return Len != 0 && (Status == isNormal || Status == isHidden); }
     // The status as it goes into the file: preview objects hidden, temporary ones deleted.
     uint8_t StatusInFile() const;
+
+    // Queries of the symbol model (defined with the symbol records).
+    QString GetObjectType() const;
+    bool HasUnknownSymbol() const;
+    bool HasInvalidSymbolType() const;
+    bool IsDatabaseObject() const { return DbDatasetHash != 0; }
+    bool IsStatusDeleted() const { return Status == 0; }
+    bool IsStatusVisible() const { return Status == 1; }
+    bool IsStatusHidden() const { return Status == 2; }
+    bool IsStatusDeletedForUndo() const { return Status == 3; }
+    bool IsPreviewObject() const { return ViewType == 2 || ViewType == 3; }
+    bool IsUnmodifiedPreviewObject() const { return ViewType == 3; }
+    bool IsEncrypted() const { return EncryptedMode == 1; }
+    void SetEncrypted(bool b) { EncryptedMode = b ? 1 : 0; }
+    void GetColorGroupList(TColorGroupArray& colorGroupList) const;
 };
 static_assert(sizeof(TObjectIndex) == 40);
 static_assert(offsetof(TObjectIndex, Pos) == 16);

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "app/Strings.h"
+#include "foundation/Help.h"
 #include "foundation/Misc.h"
 #include "platform/PlatformMessages.h"
 
@@ -19,6 +20,12 @@ constexpr int kInternalErrorHelpContext = 1362;
 class TBoxShowing {
 public:
     explicit TBoxShowing(int helpContext) : Was(MessageBoxShowing) {
+        // A box's Help button opens its topic.
+        static const bool helpInstalled = [] {
+            Platform::SetMessageBoxHelpHandler([](int context) { HelpContextToPageName(nullptr, context); });
+            return true;
+        }();
+        (void)helpInstalled;
         MessageBoxShowing = true;
         if (MainWindowHelpContextHook)
             MainWindowHelpContextHook(helpContext);

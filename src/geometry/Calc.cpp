@@ -17,6 +17,11 @@ constexpr double Pi = 3.14159265358979323846;
 // formed in 64 bits all the same so that no input can overflow.
 inline double Diff(int32_t a, int32_t b) { return double(int64_t(a) - int64_t(b)); }
 
+// The normalising loops step by one turn: a value that is no number or
+// thousands of turns away is brought near first, so that no loop runs without end.
+inline bool Unbounded(double a) { return !std::isfinite(a); }
+inline double Near(double a, double turn) { return std::fabs(a) > 1000 * turn ? std::fmod(a, turn) : a; }
+
 // A crossing value must come back into the coordinate range; anything else
 // is the overflow the crossing routines report.
 struct ArithmeticFault {};
@@ -71,6 +76,8 @@ void RoundToFive(int32_t& v) {
 }
 
 int16_t TrimAngle(int16_t angle, int32_t limit) {
+    if (limit <= 0)
+        return angle;
     const int16_t twice = int16_t(uint16_t(uint32_t(2 * limit) & 0xFFFF));
     int16_t a = angle;
     while (a > limit)
@@ -93,6 +100,9 @@ int32_t NormalizeAngleTenthDeg(int32_t a) {
 }
 
 double NormalizeAngleDeg180(double a) {
+    if (Unbounded(a))
+        return a;
+    a = Near(a, 360);
     while (a > 180)
         a -= 360;
     while (a < -180)
@@ -101,6 +111,9 @@ double NormalizeAngleDeg180(double a) {
 }
 
 double NormalizeAngleDeg360(double a) {
+    if (Unbounded(a))
+        return a;
+    a = Near(a, 360);
     while (a > 360)
         a -= 360;
     while (a < 0)
@@ -109,6 +122,9 @@ double NormalizeAngleDeg360(double a) {
 }
 
 double NormalizeAngleRad(double a) {
+    if (Unbounded(a))
+        return a;
+    a = Near(a, 2 * Pi);
     while (a > Pi)
         a -= 2 * Pi;
     while (a < -Pi)
@@ -117,6 +133,9 @@ double NormalizeAngleRad(double a) {
 }
 
 double NormalizeAngleRadHalf(double a) {
+    if (Unbounded(a))
+        return a;
+    a = Near(a, 2 * Pi);
     while (a > 3 * Pi / 2)
         a -= 2 * Pi;
     while (a < -3 * Pi / 2)

@@ -21,11 +21,6 @@ inline int64_t RoundEven(double d) {
     return std::llrint(d);
 }
 
-// A rectangle of reals.
-struct TFRect {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-
 // Rounding and ranges
 void ValidateRange(int32_t& value, int32_t min, int32_t max, int32_t def);
 void ValidateRangeSmallInt(int16_t& value, int16_t min, int16_t max, int16_t def);

@@ -46,7 +46,8 @@ void CloseRings(TZelkObject& obj) {
 TPoint CalculateCentroid(const TZelkObject& original) {
     TPoint result{0, 0};
     try {
-        TZelkObject obj = original;
+        TZelkObject obj;
+        obj.CopyFrom(original);
         if (obj.Otp == otLine && obj.nItem == 2)
             return Calc::GetMidPoint(obj.Poly[0], obj.Poly[1]);
         if (obj.nItem <= 2)

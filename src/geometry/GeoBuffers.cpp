@@ -1,6 +1,11 @@
 // GeoBuffers.cpp — the geometry's scratch coordinate buffers.
 #include "geometry/GeoBuffers.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "document/ZelkObject.h"
+
 TDPoly WorkPoly(32768);
 int32_t nWorkPoly = 0;
 TDPoly PathPoly(32768);
@@ -13,8 +18,7 @@ namespace GeoBuffers {
 void EnsureCapacity(TDPoly& poly, int64_t needed) {
     if (int64_t(poly.size()) >= needed + 32)
         return;
-    const int64_t step = 32768;
-    poly.resize(size_t((needed + 32 + step - 1) / step * step));
+    EnsurePolyCapacity(poly, uint32_t(std::clamp<int64_t>(needed, 0, INT32_MAX)));
 }
 
 } // namespace GeoBuffers

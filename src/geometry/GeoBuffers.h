@@ -22,8 +22,8 @@ extern int32_t nWalkPoly;
 
 namespace GeoBuffers {
 
-// The coordinate lists' capacity rule: when the list is shorter than needed + 32
-// it grows to needed + 32 rounded up to a multiple of 32,768, keeping its points.
+// The map object's capacity rule (EnsurePolyCapacity) behind a quick test,
+// for the indices the geometry counts in.
 void EnsureCapacity(TDPoly& poly, int64_t needed);
 
 } // namespace GeoBuffers

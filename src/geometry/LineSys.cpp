@@ -184,14 +184,6 @@ void Divide(TPoint p0, TPoint p1, TPoint p2, TPoint p3, double t, TPoint& q0, TP
     s = lerp(r0, r1);
 }
 
-void InsertAt(TZelkObject& obj, uint32_t index, TPoint p) {
-    GeoBuffers::EnsureCapacity(obj.Poly, int64_t(obj.nItem) + 1);
-    for (uint32_t k = obj.nItem; k > index; --k)
-        obj.Poly[k] = obj.Poly[k - 1];
-    obj.Poly[index] = p;
-    ++obj.nItem;
-}
-
 inline int32_t Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 } // namespace
@@ -208,6 +200,9 @@ void SplitIntoSegments(int32_t side, bool skipGaps) {
     nWalkPoly = 0;
     nSegments = 0;
     MaxSegmentLength = 0;
+    SegmentIndex = -1;
+    if (!DrawObj)
+        return;
     int32_t start = 0;
     const TDPoly& poly = Poly();
     const int32_t n = Count();
@@ -262,7 +257,7 @@ void SplitIntoSegments(int32_t side, bool skipGaps) {
 
 bool GetNextSegment() {
     ++SegmentIndex;
-    if (SegmentIndex >= nSegments)
+    if (!DrawObj || SegmentIndex >= nSegments)
         return false;
     const TSegment& s = Segments[SegmentIndex];
     nWalkPoly = 0;
@@ -499,6 +494,8 @@ void OffsetPointsParallel(int32_t dist) {
 }
 
 void GetVertexAngle(uint32_t i) {
+    if (!DrawObj || i >= DrawObj->nItem)
+        return;
     if (i == 0)
         CurAngle = 0;
     PrevAngle = CurAngle;
@@ -588,9 +585,9 @@ void InsertPoint(TZelkObject& obj, uint32_t& index, double t) {
             if (!ArePointsClose(s, poly[index + 3], 4)) {
                 poly[index + 1] = whole(q0, Bez1Flag, 0);
                 poly[index + 2] = whole(r0, Bez2Flag, 0);
-                InsertAt(obj, index + 3, TPoint{s.x | gx, s.y | gy});
-                InsertAt(obj, index + 4, whole(r1, Bez1Flag | gx, gy));
-                InsertAt(obj, index + 5, whole(q2, Bez2Flag | gx, gy));
+                obj.InsertPointAtIndex(s, index + 3, gx, gy);
+                obj.InsertPointAtIndex(whole(r1, Bez1Flag, 0), index + 4, gx, gy);
+                obj.InsertPointAtIndex(whole(q2, Bez2Flag, 0), index + 5, gx, gy);
             }
             index += 3;
             return;
@@ -609,7 +606,7 @@ void InsertPoint(TZelkObject& obj, uint32_t& index, double t) {
         if (ArePointsClose(p, poly[index], 4))
             return;
         if (!ArePointsClose(p, end, 4))
-            InsertAt(obj, index + 1, TPoint{p.x | gx, p.y | gy});
+            obj.InsertPointAtIndex(p, index + 1, gx, gy);
         if (index + 1 >= obj.nItem || HasY(poly[index + 1], HoleFlag))
             index = ringFirst;
         else

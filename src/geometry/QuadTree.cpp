@@ -3,14 +3,28 @@
 
 #include <exception>
 
+#include "document/Index.h"
+#include "document/Kmd.h"
 #include "foundation/Messages.h"
 
 namespace {
 TQuadtreeSource Source;
 constexpr int32_t MaxLevel = 40;
 
+// Without a source of its own the tree reads the current document's index.
+uint32_t ObjectCount() {
+    if (Source.ObjectCount)
+        return Source.ObjectCount();
+    return CurrentKmd ? CurrentKmd->nIndex : 0;
+}
+
 bool Extent(uint32_t index, LRect& extent) {
-    return Source.ObjectExtent && Source.ObjectExtent(index, extent);
+    if (Source.ObjectExtent)
+        return Source.ObjectExtent(index, extent);
+    if (!CurrentKmd || !CurrentKmd->GetObjectIndex(index, false))
+        return false;
+    extent = MainObjectIndex.rc;
+    return true;
 }
 } // namespace
 
@@ -24,7 +38,7 @@ TQuadtree::TQuadtree(TQuadtree* qParent, int32_t quadrant, const LRect& rcBounda
 
 void TQuadtree::AddObjects(int32_t iFirstIndex) {
     try {
-        const uint32_t last = Source.ObjectCount ? Source.ObjectCount() : 0;
+        const uint32_t last = ObjectCount();
         if (iFirstIndex < 1)
             iFirstIndex = 1;
         for (uint32_t i = uint32_t(iFirstIndex); i <= last; ++i)

@@ -9,9 +9,9 @@
 
 #include "document/MatrixPolyRect.h"
 
-// Where the tree reads the objects: the number of objects of the current
-// document and the extent of an object index entry (false for a deleted or
-// empty entry). The document layer installs it.
+// Where the tree reads the objects: the number of objects and the extent of
+// an object index entry (false for a deleted or empty entry). Without one the
+// tree reads the current document's object index.
 struct TQuadtreeSource {
     std::function<uint32_t()> ObjectCount;
     std::function<bool(uint32_t index, LRect& extent)> ObjectExtent;

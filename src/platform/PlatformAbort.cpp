@@ -1,14 +1,57 @@
-// PlatformAbort.cpp — the event filter behind the abort polls.
 #include "platform/PlatformAbort.h"
 
 #include <memory>
 #include <vector>
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QPointer>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
 
 namespace Platform {
+namespace {
+
+class TEscapeFilter : public QObject {
+public:
+    std::function<void()> OnEscape;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (OnEscape && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            OnEscape();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEscapeFilter* Filter() {
+    static TEscapeFilter* filter = nullptr;
+    if (!filter && QCoreApplication::instance()) {
+        filter = new TEscapeFilter();
+        filter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+        QObject::connect(filter, &QObject::destroyed, [] { filter = nullptr; });
+    }
+    return filter;
+}
+
+}  // namespace
+
+void WatchEscape(std::function<void()> onEscape) {
+    if (TEscapeFilter* f = Filter())
+        f->OnEscape = std::move(onEscape);
+}
+
+void StopWatchingEscape() {
+    if (TEscapeFilter* f = Filter())
+        f->OnEscape = {};
+}
+
+bool WatchingEscape() {
+    TEscapeFilter* f = Filter();
+    return f && f->OnEscape;
+}
 
 namespace {
 
@@ -60,37 +103,37 @@ public:
     }
 };
 
-TAbortFilter* Filter = nullptr;
+TAbortFilter* WatchFilter = nullptr;
 int Depth = 0;
 
 }
 
 TUserAbortWatch::TUserAbortWatch(std::atomic<bool>& flag, TAbortKeys keys) {
-    if (!Filter && QCoreApplication::instance()) {
-        Filter = new TAbortFilter;
-        Filter->setParent(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(Filter);
+    if (!WatchFilter && QCoreApplication::instance()) {
+        WatchFilter = new TAbortFilter;
+        WatchFilter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(WatchFilter);
     }
-    if (Filter) {
-        Filter->Flag = &flag;
-        Filter->Keys = keys;
+    if (WatchFilter) {
+        WatchFilter->Flag = &flag;
+        WatchFilter->Keys = keys;
     }
     ++Depth;
 }
 
 TUserAbortWatch::~TUserAbortWatch() {
-    if (--Depth > 0 || !Filter)
+    if (--Depth > 0 || !WatchFilter)
         return;
-    Filter->Flag = nullptr;
+    WatchFilter->Flag = nullptr;
     std::vector<THeld> held;
-    held.swap(Filter->Held);
+    held.swap(WatchFilter->Held);
     for (THeld& h : held)
         if (h.Receiver)
             QCoreApplication::postEvent(h.Receiver, h.Event.release());
 }
 
 void TUserAbortWatch::Poll() {
-    if (!Filter || !Filter->Flag || !QCoreApplication::instance())
+    if (!WatchFilter || !WatchFilter->Flag || !QCoreApplication::instance())
         return;
     // At most every 20 ms: the check itself must not slow the drawing down.
     static QElapsedTimer last;

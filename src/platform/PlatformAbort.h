@@ -1,13 +1,24 @@
-// PlatformAbort.h — the user's wish to cancel long work on the GUI thread.
-// Qt cannot look at waiting input without dispatching it, so an
-// application-wide event filter watches the input while long work polls:
-// it raises the caller's flag and holds the input back until the work ends,
-// when it is delivered as if it had waited in the queue.
+// PlatformAbort.h — Escape as the abort key of long operations. Qt cannot
+// look into the event queue without dispatching, so an application-wide
+// event filter watches the key presses that the operation's own event
+// processing lets through, and raises the abort flag.
 #pragma once
 #include <atomic>
+#include <functional>
 
 namespace Platform {
 
+// While watching, an Escape press anywhere in the application calls onEscape.
+// The key goes on to its window: a watch left open by a failed operation must
+// not take Escape away from every dialog.
+void WatchEscape(std::function<void()> onEscape);
+void StopWatchingEscape();
+bool WatchingEscape();
+
+// Long drawing: while a watch lives, Poll lets the filter see the input that
+// has arrived; it raises the caller's flag as the keys ask and holds the input
+// back until the work ends, when it is delivered as if it had waited in the
+// queue (a click on the map must not reach a tool in the middle of a paint).
 enum class TAbortKeys {
     EscapeOnly,        // exports, printing, imports: Escape alone
     AnyActionOrClick,  // painting: any key but Shift, Ctrl, Alt, space and Tab, or a mouse click

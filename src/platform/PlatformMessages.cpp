@@ -57,6 +57,11 @@ std::vector<TButton> ButtonsOf(const TMessageBoxRequest& r) {
     return b;
 }
 
+std::function<void(int)>& HelpHandler() {
+    static std::function<void(int)> handler;
+    return handler;
+}
+
 // Without a GUI (scripts, batch runs) the box goes to standard error and the
 // first button answers.
 int HeadlessBox(const TMessageBoxRequest& r) {
@@ -65,6 +70,8 @@ int HeadlessBox(const TMessageBoxRequest& r) {
 }
 
 }  // namespace
+
+void SetMessageBoxHelpHandler(std::function<void(int)> handler) { HelpHandler() = std::move(handler); }
 
 void SetMessageBoxAnswerer(TMessageBoxAnswerer answerer) { Answerer() = std::move(answerer); }
 bool HasMessageBoxAnswerer() { return bool(Answerer()); }
@@ -83,8 +90,7 @@ int RunMessageBox(const TMessageBoxRequest& request) {
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const TButton& b : buttons)
         made.emplace_back(box.addButton(b.Label, b.Role), b.Result);
-    if (request.HelpContext > 0)
-        box.addButton(QMessageBox::Help);
+    QAbstractButton* help = request.HelpContext > 0 ? box.addButton(QMessageBox::Help) : nullptr;
     // Escape answers Cancel where there is one, else No, else OK.
     for (int wanted : {int(IDCANCEL), int(IDNO), int(IDOK)}) {
         auto it = std::find_if(made.begin(), made.end(),
@@ -94,7 +100,13 @@ int RunMessageBox(const TMessageBoxRequest& request) {
             break;
         }
     }
+    // Help opens the topic and asks again: it is no answer to the question.
     box.exec();
+    while (help && box.clickedButton() == help) {
+        if (HelpHandler())
+            HelpHandler()(request.HelpContext);
+        box.exec();
+    }
     for (const auto& [button, result] : made)
         if (box.clickedButton() == button)
             return result;

@@ -39,6 +39,10 @@ int RunMessageBox(const TMessageBoxRequest& request);
 void SetMessageBoxAnswerer(TMessageBoxAnswerer answerer);
 bool HasMessageBoxAnswerer();
 
+// Opens the help topic of a box's Help button; the box then stays for its
+// answer. The message-box unit installs it.
+void SetMessageBoxHelpHandler(std::function<void(int helpContext)> handler);
+
 // The system's error sound.
 void ErrorBeep();
 

@@ -2,15 +2,31 @@
 #include "render/KmdRenderDocument.h"
 
 #include "document/Kmd.h"
-#include "symbols/Symbols.h"
+#include "symbols/Config.h"
 #include "window/View.h"
 
 QString TKmdRenderDocument::FileName() const { return Kmd.FileName; }
 
 bool TKmdRenderDocument::HideMap() const { return Kmd.HideMap; }
 
+int32_t TKmdRenderDocument::ColorCount() const {
+    return Colors.isEmpty() ? Kmd.ColorList.Count() : int32_t(Colors.size());
+}
+
+QString TKmdRenderDocument::ColorString(int32_t c) const {
+    if (!Colors.isEmpty())
+        return Colors.value(c);
+    return Kmd.ColorList.InRange(c) ? Kmd.ColorList.Strings(c) : QString();
+}
+
+int32_t TKmdRenderDocument::SpotColorCount() const { return Kmd.SpotColorList.Count(); }
+
+QString TKmdRenderDocument::SpotColorString(int32_t s) const {
+    return Kmd.SpotColorList.InRange(s) ? Kmd.SpotColorList.Strings(s) : QString();
+}
+
 void TKmdRenderDocument::GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk) const {
-    const QString s = Colors.value(c);
+    const QString s = ColorString(c);
     number = GetIntField(s, QLatin1Char('n'), 0);
     cmyk = GetCmykField(s);
 }

@@ -1,7 +1,6 @@
 // KmdRenderDocument.h — the map document seen through the renderer's narrow
-// interface: its index blocks, objects, symbols and view. The colour table,
-// spot colours and background maps come from the document's services once
-// they stand; until then the colours are handed in as parameter strings.
+// interface: its index blocks, objects, symbols, view and colour table.
+// Background maps and the course options come once their owners stand.
 #pragma once
 #include <unordered_map>
 
@@ -13,16 +12,19 @@ class TKmdRenderDocument : public TRenderDocument {
 public:
     explicit TKmdRenderDocument(TKmd& kmd) : Kmd(kmd) {}
 
-    // Colour parameter strings, top colour first (fields n, c, m, y, k, t).
+    // Colour parameter strings, top colour first (fields n, c, m, y, k, t);
+    // when empty, the document's colour table.
     QStringList Colors;
     // Drops the cached symbol heads after the symbol set changed.
     void SymbolsChanged() { SymbolCache.clear(); }
 
     QString FileName() const override;
     bool HideMap() const override;
-    int32_t ColorCount() const override { return int32_t(Colors.size()); }
+    int32_t ColorCount() const override;
     void GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk) const override;
-    QString ColorString(int32_t c) const override { return Colors.value(c); }
+    QString ColorString(int32_t c) const override;
+    int32_t SpotColorCount() const override;
+    QString SpotColorString(int32_t s) const override;
     int32_t ViewMode() const override;
     bool HatchAreas() const override;
     void SetKeyLine(bool on) override;

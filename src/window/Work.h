@@ -9,6 +9,11 @@ inline bool Working = false;
 // sets and resets it too, so it is atomic.
 inline std::atomic<bool> UserAbort{false};
 
+// The selected tool mode and the drawing method of line input; the settings
+// store loads and saves both.
+extern int32_t WorkMode;
+extern int32_t LineMode;
+
 // The object information window follows changed objects; it installs itself here.
 inline void (*ObjectInformationUpdateObjectHook)(uint32_t objectIndex) = nullptr;
 inline void ObjectInformationUpdateObject(uint32_t objectIndex)

@@ -4,6 +4,7 @@
 #include "coords/CooEllipsoid.h"
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "document/Kmd.h"
 #include "support/TestSupport.h"
 
 using namespace CooSys;
@@ -16,7 +17,7 @@ protected:
         InitCooSysTables();
         ZelkTest::ResetBoxes();
     }
-    void TearDown() override { SetCurrentScaleCs(nullptr); }
+    void TearDown() override { SetCurrentKmd(nullptr); }
 };
 
 const TDatumItem& DatumRow(int rowNumber) { return DatumTable.at(rowNumber - 1); }
@@ -222,9 +223,9 @@ TEST_F(CooTables, UtmGridTestReadsTheEpsgCode) {
     EXPECT_FALSE(IsUtmGrid(14001, ns, zone, cm));   // EPSG 21781
     EXPECT_FALSE(IsUtmGrid(1000, ns, zone, cm));
 
-    TScaleAndCooSystem current;
-    current.LoadFromParameterString("\ti-2033");
-    SetCurrentScaleCs(&current);
+    TKmd doc;
+    doc.ScaleCs->LoadFromParameterString("\ti-2033");
+    SetCurrentKmd(&doc);
     EXPECT_TRUE(IsUtmGrid(ns, zone, cm));
     EXPECT_EQ(zone, 33);
 }
@@ -251,11 +252,12 @@ TEST_F(CooTables, NameTextsAndTheGridsDatumAndEllipsoid) {
 }
 
 TEST_F(CooTables, UserDefinedRowIsRefilledFromTheCurrentDocument) {
-    TScaleAndCooSystem current;
+    TKmd doc;
+    TScaleAndCooSystem& current = *doc.ScaleCs;
     current.LoadFromParameterString("\ti60000");
     current.UserDefinedCoordinateSystemPs =
         "Mine\td38\te5\tc9\to9\ta0\tm500000\tn0\tf0.9996\tlSomewhere\tg12345";
-    SetCurrentScaleCs(&current);
+    SetCurrentKmd(&doc);
     UpdateGrid(60000);
     const TGridItem g = GetGrid(60000);
     EXPECT_EQ(g.DatumId, TDatumId::ETRS89);
@@ -288,4 +290,14 @@ TEST_F(CooTables, DegreesAndDecimalMinutes) {
     EXPECT_EQ(DegToDegMinText(46.5, 1), QString::fromUtf8("46° 30") + sep + "0'");
     EXPECT_EQ(DegToDegMinText(-7.25, 0), QString::fromUtf8("-7° -15'"));
     EXPECT_EQ(DegToDegMinText(8.0, 2), QString::fromUtf8("8° 0") + sep + "00'");
+}
+
+TEST_F(CooTables, LookUpsFillTheTablesWhenStartUpHasNot) {
+    GridTable.clear();
+    EllipsoidTable.clear();
+    DatumTable.clear();
+    EXPECT_EQ(GetGrid(2032).Epsg, 32632);
+    EXPECT_EQ(EllipsoidTable.size(), 16u);
+    EXPECT_EQ(DatumTable.size(), 84u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }

@@ -2,6 +2,8 @@
 
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "course/Cs.h"
+#include "document/Kmd.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -184,18 +186,33 @@ TEST_F(ScaleCsRecord, CopyFromTemplateDropsPlacementWithoutRealWorld) {
 }
 
 TEST_F(ScaleCsRecord, DefaultCoordinateSystemOnlyForNewPlainMaps) {
-    TScaleAndCooSystem cs(SomeDocument);
+    TKmd doc;
+    TScaleAndCooSystem& cs = *doc.ScaleCs;
     cs.LoadFromParameterString(QString());
-    cs.SetDefaultCoordinateSystem(1000, false);
+    cs.SetDefaultCoordinateSystem(1000);
     EXPECT_EQ(cs.GridZone, 1000);
-    cs.SetDefaultCoordinateSystem(2032, true);   // a course-setting project
+    doc.Cs->IsCourseSetting = true;
+    cs.SetDefaultCoordinateSystem(2032);
     EXPECT_EQ(cs.GridZone, 1000);
     EXPECT_EQ(TStoredStrings::Saves, 0);
-    cs.SetDefaultCoordinateSystem(2032, false);
+    doc.Cs->IsCourseSetting = false;
+    cs.SetDefaultCoordinateSystem(2032);
     EXPECT_EQ(cs.GridZone, 2032);
     EXPECT_EQ(TStoredStrings::Saves, 1);
-    cs.SetDefaultCoordinateSystem(2033, false);  // it has one now
+    cs.SetDefaultCoordinateSystem(2033);   // it has one now
     EXPECT_EQ(cs.GridZone, 2032);
+}
+
+TEST_F(ScaleCsRecord, DocumentsLoadTheirRecordAndKnowTheirGrid) {
+    TStoredStrings::Stored = "\tm4000\tr1\tx600000\ty5000000\ti14000";
+    TKmd doc;
+    doc.ScaleCs->LoadDataFromParameterStrings();
+    EXPECT_TRUE(doc.ScaleCs->IsGridZoneValid(true));
+    EXPECT_EQ(doc.ScaleCs->GridZone, 14001);
+    double east = 0, north = 0;
+    EXPECT_TRUE(doc.ScaleCs->Zelk2RealWorld(TPoint{256000, -128000}, east, north));
+    EXPECT_EQ(east, 600040);
+    EXPECT_EQ(north, 4999980);
 }
 
 TEST_F(ScaleCsRecord, MapScaleListKeepsNumericOrder) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "document/KmdFile.h"
-#include "symbols/Symbols.h"
+#include "symbols/Config.h"
 
 // Each field where the file's tables put it.
 TEST(KmdFileRecords, FieldsLieAtTheOffsetsOfTheFormat) {

@@ -10,6 +10,7 @@
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
 #include "support/TestSupport.h"
+#include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "document/MapBytes.h"
 
@@ -428,7 +429,7 @@ TEST_F(KmdTest, SymbolRecordsOfUnknownTypeOrTooShortAreSkipped) {
     TKmd* kmd = nullptr;
     ASSERT_TRUE(OpenKmd(name, name, true, false, kmd, true));
     ASSERT_EQ(kmd->Symbols->SymList.High(), 1);
-    const TBaseSym* line = kmd->Symbols->SymList.GetSym(0)->Base();
+    const TBaseSym* line = kmd->Symbols->SymList.GetSym(0);
     EXPECT_EQ(line->SymNum, 1000);
     EXPECT_EQ(line->Selected, 0);
     EXPECT_NE(line->FilePos, 12345u);
@@ -555,4 +556,31 @@ TEST_F(KmdTest, ExtentsGrowBySymbolOrObjectSize) {
     ASSERT_TRUE(kmd->GetObject(MainObjectIndex.Index, LMain, false));
     EXPECT_EQ(LMain.Ang, 0);
     EXPECT_EQ(LMain.Poly[1], (TPoint{2560, 0}));
+}
+
+TEST_F(KmdTest, PreviewAndSymbolEditorModesHideAndRestoreInMemoryOnly) {
+    TKmd* kmd = OpenNew(Folder.File(QStringLiteral("modes.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    SetCurrentKmd(kmd);
+    const uint8_t viewTypes[] = {0, 1, 2, 4};
+    for (uint8_t vt : viewTypes) {
+        MakeObject(102000, 2, 3);
+        ASSERT_TRUE(kmd->AppendObject(vt, 0, 1, true, false));
+    }
+    HideAllObjects();
+    for (uint32_t l = 1; l <= 4; ++l)
+        EXPECT_EQ(kmd->Entry(l)->Status, 2) << l;
+    EXPECT_EQ(EntryInFile(kmd->WorkFile.FileName(), *kmd, 1).Status, 1);   // memory only
+    EXPECT_EQ(kmd->Block(0)->nBlockObj, 4);
+
+    RestoreFromSymbolEditor();
+    const uint8_t expected[] = {1, 1, 2, 0};
+    for (uint32_t l = 1; l <= 4; ++l)
+        EXPECT_EQ(kmd->Entry(l)->Status, expected[l - 1]) << l;
+    EXPECT_EQ(kmd->Block(0)->nBlockObj, 3);
+
+    RestoreFromCoursePreview();
+    const uint8_t afterPreview[] = {1, 1, 2, 0};
+    for (uint32_t l = 1; l <= 4; ++l)
+        EXPECT_EQ(kmd->Entry(l)->Status, afterPreview[l - 1]) << l;
 }

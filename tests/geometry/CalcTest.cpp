@@ -54,6 +54,12 @@ TEST(CalcRounding, RoundsToFiveAndTrimsAngles) {
     EXPECT_NEAR(NormalizeAngleRadHalf(3 * Pi / 4), -Pi / 4, 1e-12);
     EXPECT_NEAR(NormalizeAngleRadQuarter(-Pi / 4), Pi / 4, 1e-12);
 
+    // Values no loop could bring into range come back at once.
+    EXPECT_TRUE(std::isnan(NormalizeAngleRad(std::nan(""))));
+    EXPECT_TRUE(std::isinf(NormalizeAngleDeg360(INFINITY)));
+    EXPECT_NEAR(NormalizeAngleDeg180(360e9 + 90), 90, 1e-3);
+    EXPECT_EQ(TrimAngle(2300, 0), 2300);
+
     int32_t v = 7;
     ValidateRange(v, 0, 5, 3);
     EXPECT_EQ(v, 3);

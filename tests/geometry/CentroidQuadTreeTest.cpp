@@ -5,10 +5,13 @@
 #include <functional>
 #include <map>
 
+#include "document/Index.h"
+#include "document/Kmd.h"
 #include "document/ZelkObject.h"
 #include "geometry/Centroid.h"
 #include "geometry/QuadTree.h"
 #include "ShapesFixture.h"
+#include "support/TestSupport.h"
 
 using Centroid::CalculateCentroid;
 
@@ -158,4 +161,30 @@ TEST(QuadTree, ObjectsPiledOnOneSpotEndTheSplitting) {
     EXPECT_EQ(held, 50u);
     EXPECT_LE(deepest, 40);
     SetQuadtreeSource({});
+}
+
+TEST(QuadTree, ReadsTheCurrentDocumentsIndex) {
+    ZelkTest::TTempFolder folder;
+    const QString file = folder.File(QStringLiteral("quad.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(file, false));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(file, file, false, false, kmd, true));
+    SetCurrentKmd(kmd);
+    // Three small lines near the lower left corner, one far right.
+    const int32_t xs[] = {10, 20, 30, 900};
+    for (int32_t x : xs) {
+        LMain.Init(-2, otLine, 0, 0);
+        LMain.AddPoint(U(x, 10));
+        LMain.AddPoint(U(x + 5, 15));
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    }
+    kmd->DeleteObject(2);
+    TQuadtree root(nullptr, 0, LRect{0, 0, 1000 * 256, 1000 * 256}, 10);
+    root.AddObjects(1);
+    EXPECT_EQ(root.objIndexList, (std::vector<uint32_t>{1, 3, 4}));
+    TQuadtree part(nullptr, 0, LRect{0, 0, 100 * 256, 100 * 256}, 10);
+    part.AddObjects(1);
+    EXPECT_EQ(part.objIndexList, (std::vector<uint32_t>{1, 3}));
+    SetCurrentKmd(nullptr);
+    ReleaseMap(kmd);
 }

@@ -1,11 +1,15 @@
 // Helpers every test program shares.
 #pragma once
 #include <functional>
+#include <ostream>
 #include <vector>
 #include <QString>
 #include <QTemporaryDir>
 
 #include "platform/PlatformMessages.h"
+
+// GoogleTest prints texts readably in failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace ZelkTest {
 

@@ -1,0 +1,42 @@
+// MessageDialogs.h — what the message dialogs share: their layout, font and
+// the single instance each keeps for the program's life.
+#pragma once
+#include <initializer_list>
+#include <QCoreApplication>
+
+class QDialog;
+class QPushButton;
+class QWidget;
+
+namespace MessageDialogs {
+
+enum TFrame { FixedSize, Resizable };
+
+// The content widgets stacked, the buttons in a row at the bottom right;
+// always on top, like every message.
+void LayOut(QDialog* form, std::initializer_list<QWidget*> content, std::initializer_list<QPushButton*> buttons,
+            TFrame frame);
+
+// Centres the form on the main window (the active window) before it shows.
+void CenterOnMainWindow(QWidget* form);
+
+// The dialog font of the current language. The language unit may install its
+// own step (the font for the language's script).
+void SetFormFont(QWidget* form);
+void SetFormFontHook(void (*hook)(QWidget* form));
+
+// Deletes the instances when the application goes, before the widgets' world does.
+void DeleteAtExit(QWidget* instance);
+
+template <typename T>
+T& Instance() {
+    static T* instance = nullptr;
+    if (!instance) {
+        instance = new T();
+        DeleteAtExit(instance);
+        QObject::connect(instance, &QObject::destroyed, [] { instance = nullptr; });
+    }
+    return *instance;
+}
+
+}

@@ -1,0 +1,4 @@
+#include "window/Work.h"
+
+int32_t WorkMode = 13;
+int32_t LineMode = 13;

@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include "devices/GpsSys.h"
+#include "foundation/StringX.h"
+#include "support/TestSupport.h"
+
+TEST(DegToDegMinSecText, SplitsDegreesMinutesAndSeconds) {
+    struct Case { double degrees; int decimals; bool wide; QString expected; };
+    const Case cases[] = {
+        {47.5, 2, true, QStringLiteral("47\u00B0  30'  ") + FloatToFixedStr(0, 2) + "\""},
+        {47.5, 2, false, QStringLiteral("47\u00B030'") + FloatToFixedStr(0, 2) + "\""},
+        {8.2575, 1, false, QStringLiteral("8\u00B015'") + FloatToFixedStr(27.0, 1) + "\""},
+        {-7.25, 0, false, QStringLiteral("-7\u00B0-15'") + FloatToFixedStr(0, 0) + "\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        EXPECT_EQ(DegToDegMinSecText(c.degrees, c.decimals, c.wide), c.expected);
+    }
+}
