@@ -202,39 +202,6 @@ bool TKmd::LoadObjectIndices()
     return true;
 }
 
-bool TKmd::LoadParameterStrings()
-{
-    const uint32_t fileSize = WorkFile.Size();
-    uint32_t pos = FileHeader.FirstStringIndexBlockPosition;
-    if (pos > fileSize) {
-        InternalErrorMessage(QStringLiteral("TKmd.LoadParameterStrings"), QStringLiteral("\nFirstStringIndexBlk pointer out of file!"));
-        return false;
-    }
-    StIndexList.clear();
-    std::unordered_set<uint32_t> visited;
-    while (pos != 0 && pos < fileSize) {
-        if (!visited.insert(pos).second) {
-            StIndexList.back()->Block.NextBlock = 0;
-            break;
-        }
-        auto block = std::make_unique<TStIndexBlock>();
-        if (!WorkFile.ReadAt(pos, &block->Block, sizeof(TStringIndexBlockFile))) {
-            InternalErrorMessage(QStringLiteral("TKmd.LoadParameterStrings"),
-                                 QStringLiteral("\nStringIndexBlock truncated at position %1").arg(pos));
-            return false;
-        }
-        block->BlockPos = pos;
-        for (TStringIndex& entry : block->Block.Table)
-            if (entry.RecType < 0)
-                entry.RecType = 0;
-        pos = block->Block.NextBlock;
-        StIndexList.push_back(std::move(block));
-    }
-    if (!StIndexList.empty() && pos != 0)
-        StIndexList.back()->Block.NextBlock = 0;
-    return true;
-}
-
 bool TKmd::LoadSymbols()
 {
     return Symbols::LoadSymbols(this);
@@ -278,20 +245,6 @@ bool TKmd::HostSaveObject(int l, const TZelkObject& obj)
         return false;
     LMain = obj;
     return SaveObject(uint32_t(l), false, true);
-}
-
-// The document's parameter-string storage is not built yet: report, so that
-// no caller takes an unstored list for a stored one.
-bool TKmd::SavePStringList(TNumStringList& /*list*/, int recType)
-{
-    InternalErrorMessage(QStringLiteral("Index.SavePStringList: %1").arg(recType));
-    return false;
-}
-
-bool TKmd::LoadPStringList(TNumStringList& /*list*/, int recType)
-{
-    InternalErrorMessage(QStringLiteral("Index.LoadPStringList: %1").arg(recType));
-    return false;
 }
 
 bool IsObjectTypeCompatible(uint8_t objectType, uint8_t symbolType)
