@@ -127,7 +127,13 @@ public:
 
     // Symbols.
     void BuildSymTable();
+    // The record of symbol n; the special numbers -5 to -2 get a record made
+    // from the edit object, unknown numbers the unknown-symbol record (false).
     bool GetSymInfo(int32_t n, const TBaseSym*& record);
+    QString GetSymbolNumberAndDescription(int32_t n);
+    // Extent of the normal objects grown by 0.5 mm, clamped to the drawing area
+    // (or to the coordinate range when clampToDrawingArea is false).
+    bool MapExtent(LRect& rc, bool clampToDrawingArea);
 
     // What the symbol and colour model works through.
     TSymbols& HostSymbols() override { return *Symbols; }

@@ -5,6 +5,7 @@
 
 #include "background/BackgroundMap.h"
 #include "coords/ScaleAndCooSystem.h"
+#include "app/Strings.h"
 #include "course/Cs.h"
 #include "document/EkmdCrypt.h"
 #include "document/Index.h"
@@ -14,6 +15,7 @@
 #include "terrain/Dem.h"
 #include "terrain/KmdLas.h"
 #include "tools/SketchLayer.h"
+#include "symbols/Config.h"
 #include "window/View.h"
 
 namespace {
@@ -368,6 +370,63 @@ TEST_F(KmdPStringsTest, StringsFindTheirObjects)
     EXPECT_FALSE(FindObjectParString(2, 34, list, position));
     EXPECT_EQ(position, -1);
     SetCurrentKmd(nullptr);
+}
+
+}
+
+namespace {
+
+class KmdServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString name = Folder.Path() + QStringLiteral("/services.kmd");
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
+    }
+    void TearDown() override { ReleaseMap(Kmd); }
+    ZelkTest::TTempFolder Folder;
+    TKmd* Kmd = nullptr;
+};
+
+TEST_F(KmdServicesTest, SpecialAndUnknownSymbolRecords)
+{
+    LMain.Init(-2, 11, 0, 0);
+    LMain.DiamFlags = 300;
+    LMain.LineWidth = 20;
+    LMain.Col = 7;
+    const TBaseSym* sym = nullptr;
+    ASSERT_TRUE(Kmd->GetSymInfo(-2, sym));
+    EXPECT_EQ(sym->Extent, 161);
+    EXPECT_EQ(sym->nColors, 1);
+    EXPECT_EQ(sym->Colors[0], 7);
+    EXPECT_FALSE(Kmd->GetSymInfo(123000, sym));
+    ASSERT_NE(sym, nullptr);
+    EXPECT_EQ(sym->Extent, 32);
+    EXPECT_FALSE(Kmd->GetSymInfo(-7, sym));
+}
+
+TEST_F(KmdServicesTest, ThematicObjectIsDescribedByItsInterfaceText)
+{
+    s_ThematicObject = QStringLiteral("Thematic object");
+    EXPECT_EQ(Kmd->GetSymbolNumberAndDescription(-5), QStringLiteral("Thematic object"));
+    s_ThematicObject.clear();
+}
+
+TEST_F(KmdServicesTest, MapExtentIsClampedToTheDrawingArea)
+{
+    LRect rc;
+    ASSERT_TRUE(Kmd->MapExtent(rc, true));
+    EXPECT_EQ(rc.x1, -256000 - 12800);
+    LMain.Init(-2, 2, 0, 0);
+    LMain.AddPoint({-60000000, 0});
+    LMain.AddPoint({60000000, 2560});
+    ASSERT_TRUE(Kmd->AppendObject(0, 0, 1, false, false));
+    ASSERT_TRUE(Kmd->MapExtent(rc, true));
+    EXPECT_EQ(rc.x1, -51200000);
+    EXPECT_EQ(rc.x2, 51200000);
+    ASSERT_TRUE(Kmd->MapExtent(rc, false));
+    EXPECT_LT(rc.x1, -60000000);
 }
 
 }
