@@ -202,39 +202,6 @@ bool TKmd::LoadObjectIndices()
     return true;
 }
 
-bool TKmd::LoadParameterStrings()
-{
-    const uint32_t fileSize = WorkFile.Size();
-    uint32_t pos = FileHeader.FirstStringIndexBlockPosition;
-    if (pos > fileSize) {
-        InternalErrorMessage(QStringLiteral("TKmd.LoadParameterStrings"), QStringLiteral("\nFirstStringIndexBlk pointer out of file!"));
-        return false;
-    }
-    StIndexList.clear();
-    std::unordered_set<uint32_t> visited;
-    while (pos != 0 && pos < fileSize) {
-        if (!visited.insert(pos).second) {
-            StIndexList.back()->Block.NextBlock = 0;
-            break;
-        }
-        auto block = std::make_unique<TStIndexBlock>();
-        if (!WorkFile.ReadAt(pos, &block->Block, sizeof(TStringIndexBlockFile))) {
-            InternalErrorMessage(QStringLiteral("TKmd.LoadParameterStrings"),
-                                 QStringLiteral("\nStringIndexBlock truncated at position %1").arg(pos));
-            return false;
-        }
-        block->BlockPos = pos;
-        for (TStringIndex& entry : block->Block.Table)
-            if (entry.RecType < 0)
-                entry.RecType = 0;
-        pos = block->Block.NextBlock;
-        StIndexList.push_back(std::move(block));
-    }
-    if (!StIndexList.empty() && pos != 0)
-        StIndexList.back()->Block.NextBlock = 0;
-    return true;
-}
-
 bool TKmd::LoadSymbols()
 {
     return Symbols::LoadSymbols(this);
@@ -245,14 +212,110 @@ void TKmd::BuildSymTable()
     Symbols->BuildSymTable();
 }
 
+TBaseSym& SpecialSymbolRecord()
+{
+    static TBaseSym record{};
+    return record;
+}
+
+TBaseSym& UnknownSymbolRecord()
+{
+    static TBaseSym record = [] {
+        TBaseSym r{};
+        r.Size = int32_t(sizeof(TBaseSym));
+        r.Extent = UnknownSymbolExtent;
+        return r;
+    }();
+    // The interface text is known only once a language has loaded.
+    const qsizetype n = std::min<qsizetype>(s_UnknownSymbol.size(), 63);
+    std::fill(std::begin(record.Description), std::end(record.Description), u'\0');
+    std::memcpy(record.Description, s_UnknownSymbol.utf16(), size_t(n) * 2);
+    return record;
+}
+
 bool TKmd::GetSymInfo(int32_t n, const TBaseSym*& record)
 {
     record = nullptr;
-    if (const TBaseSym* found = Symbols->FindSymbol(n)) {
-        record = found;
+    if (n >= symThematicObject && n <= symGraphicObject) {
+        // Objects without a symbol: a record made from the edit object.
+        TBaseSym& r = SpecialSymbolRecord();
+        r = TBaseSym{};
+        r.Size = int32_t(sizeof(TBaseSym));
+        r.SymNum = n;
+        r.Otp = MainObjectIndex.ObjType;
+        if (n == symGraphicObject)
+            r.Status = uint8_t(GetIntField(DisplayPar, QLatin1Char('j'), 0));
+        else if (n == symLayoutObject)
+            r.Status = uint8_t(GetIntField(DisplayPar, QLatin1Char('l'), 0));
+        if (n == symGraphicObject) {
+            r.nColors = 1;
+            r.Colors[0] = int16_t(LMain.Col);
+        }
+        if (LMain.Otp == otCircle)
+            r.Extent = (LMain.DiamFlags + LMain.LineWidth) / 2 + 1;
+        else if (LMain.Otp == otDot)
+            r.Extent = LMain.DiamFlags / 2 + 1;
+        else
+            r.Extent = LMain.LineWidth / 2 + 1;
+        record = &r;
         return true;
     }
+    if (n >= 0) {
+        if (const TBaseSym* found = Symbols->FindSymbol(n)) {
+            record = found;
+            return true;
+        }
+    }
+    TBaseSym& unknown = UnknownSymbolRecord();
+    unknown.Status = uint8_t(GetIntField(DisplayPar, QLatin1Char('i'), 0));
+    record = &unknown;
     return false;
+}
+
+QString TKmd::GetSymbolNumberAndDescription(int32_t n)
+{
+    switch (n) {
+    case symThematicObject: return s_ThematicObject;
+    case symLayoutObject: return s_LayoutObject;
+    case symImageObject: return s_ImageObject;
+    case symGraphicObject: return s_GraphicObject;
+    case -1: return s_Undefined;
+    default: break;
+    }
+    if (const TBaseSym* found = n >= 0 ? Symbols->FindSymbol(n) : nullptr)
+        return found->GetNumberAndDescription();
+    return SymToStr(n) + QLatin1Char(' ') + s_UnknownSymbol;
+}
+
+bool TKmd::MapExtent(LRect& rc, bool clampToDrawingArea)
+{
+    constexpr int32_t Start = 256000;
+    rc = {-Start, -Start, Start, Start};
+    bool joined = false;
+    for (uint32_t b = 0; b < GetNumberOfObjectIndexLists(); ++b) {
+        const TObjectIndexBlock* block = Block(b);
+        if (!block || block->nBlockObj <= 0)
+            continue;
+        for (uint32_t p = 0; p < 256 && b * 256 + p < nIndex; ++p) {
+            const TObjectIndex& e = block->TableObjectIndex[p];
+            if (e.Len == 0 || e.Status != isNormal)
+                continue;
+            if (e.Sym >= 0)
+                if (const TBaseSym* sym = Symbols->FindSymbol(e.Sym); sym && !sym->IsStatusVisible())
+                    continue;
+            if (!joined)
+                rc = e.rc;
+            else
+                LRectUnion(rc, e.rc);
+            joined = true;
+        }
+    }
+    constexpr int32_t Border = 12800;
+    const int64_t limit = clampToDrawingArea ? 51200000 : 1024000000;
+    auto clamp = [&](int64_t v) { return int32_t(std::clamp<int64_t>(v, -limit, limit)); };
+    rc = {clamp(int64_t(rc.x1) - Border), clamp(int64_t(rc.y1) - Border), clamp(int64_t(rc.x2) + Border),
+          clamp(int64_t(rc.y2) + Border)};
+    return true;
 }
 
 bool TKmd::GetObjectEntry(int l, TSymbolObjectEntry& e)
@@ -278,20 +341,6 @@ bool TKmd::HostSaveObject(int l, const TZelkObject& obj)
         return false;
     LMain = obj;
     return SaveObject(uint32_t(l), false, true);
-}
-
-// The document's parameter-string storage is not built yet: report, so that
-// no caller takes an unstored list for a stored one.
-bool TKmd::SavePStringList(TNumStringList& /*list*/, int recType)
-{
-    InternalErrorMessage(QStringLiteral("Index.SavePStringList: %1").arg(recType));
-    return false;
-}
-
-bool TKmd::LoadPStringList(TNumStringList& /*list*/, int recType)
-{
-    InternalErrorMessage(QStringLiteral("Index.LoadPStringList: %1").arg(recType));
-    return false;
 }
 
 bool IsObjectTypeCompatible(uint8_t objectType, uint8_t symbolType)

@@ -101,6 +101,15 @@ public:
     // Colour table (type 9) and spot colours (type 10), one parameter string each.
     TNumStringList ColorList;
     TNumStringList SpotColorList;
+    // The document's own settings strings (types 1025 and up) and lists.
+    QString TivPar, PrintPar, EpsPar, TiffPar, TilesPar, ExportPar, SelectedSpotColors, XmlScriptPar, BackupPar,
+        ExportPartOfMapPar, GpsImportFilePar, ImportCsvPar, GpxExportPar, KmlExportPar, GraticulePar,
+        GraticuleNameIndexPar, KmzExportPar, LegendPar, MapNotes, SendFileByEmail, MapGridPar, ShapeExportPar,
+        DxfExportPar, MapRoutingPar, SmoothPar, GeneralizePar, PolylineToCurvePar, IntersectionPar,
+        SelectObjectsByDatePar, WmsPar;
+    TNumStringList TivMapFileList, ImpLayerList, TivFindList, SelectionList, GroupList, RecentDocsList,
+        PrintAndExportRectangleList, DockingPanelList, BackgroundMapMobileList, MobileDataTransferApiProjects,
+        RasterTemplateList;
 
     // Opening and loading.
     bool LoadKmd(bool AsTemplate);
@@ -118,7 +127,13 @@ public:
 
     // Symbols.
     void BuildSymTable();
+    // The record of symbol n; the special numbers -5 to -2 get a record made
+    // from the edit object, unknown numbers the unknown-symbol record (false).
     bool GetSymInfo(int32_t n, const TBaseSym*& record);
+    QString GetSymbolNumberAndDescription(int32_t n);
+    // Extent of the normal objects grown by 0.5 mm, clamped to the drawing area
+    // (or to the coordinate range when clampToDrawingArea is false).
+    bool MapExtent(LRect& rc, bool clampToDrawingArea);
 
     // What the symbol and colour model works through.
     TSymbols& HostSymbols() override { return *Symbols; }
@@ -137,6 +152,33 @@ public:
     TNumStringList& HostSpotColorList() override { return SpotColorList; }
     bool SavePStringList(TNumStringList& list, int recType) override;
     bool LoadPStringList(TNumStringList& list, int recType) override;
+
+    // Parameter-string storage. n is a string number: block * 256 + place.
+    int32_t AppendParString(const QString& s, int32_t RecType, uint32_t ObjIndex);
+    bool SavePString(int32_t n, const QString& s);
+    bool SavePStringType(const QString& s, int32_t RecType);
+    bool DeletePString(int32_t n);
+    bool ClearPString(int32_t n);
+    void LoadPString(QString& s, int32_t RecType);
+    bool SaveAllParameterStrings();
+    bool GetObjectIndexFromParStringIndex(int32_t n);
+    bool SaveViewInParameterStrings();
+    // Entry n in memory, or null outside the index.
+    TStringIndex* StringEntry(int32_t n);
+    int32_t NumberOfStringEntries() const { return int32_t(StIndexList.size()) * StringsPerIndexBlock; }
+
+    // Owners of single strings and of string lists by record type. Types
+    // without an owner keep their strings in the file untouched.
+    using TSingleStringOwner = QString* (*)(TKmd&);
+    using TStringListOwner = TNumStringList* (*)(TKmd&);
+    struct TPStringOwner {
+        TSingleStringOwner Single = nullptr;
+        TStringListOwner List = nullptr;
+        bool Saved = true;          // written by SaveAllParameterStrings
+    };
+    static void RegisterSingleStringOwner(int32_t RecType, TSingleStringOwner owner, bool saved = true);
+    static void RegisterStringListOwner(int32_t RecType, TStringListOwner owner, bool saved = true);
+    static const TPStringOwner* PStringOwner(int32_t RecType);
     bool WorkFileDiffersFromMapFile() override { return WorksOnCopy(); }
 
     // The object index and object access.
@@ -164,6 +206,11 @@ public:
 
 private:
     bool AppendObjectIndexBlock();
+    bool AppendStringIndexBlock();
+    bool WriteStringIndexBlock(const TStIndexBlock& block);
+    bool WriteStringRecord(uint32_t pos, const QByteArray& utf8, uint32_t len);
+    // Reads the record of an entry; false (reported) when it lies outside the file.
+    bool ReadStringRecord(const TStringIndex& entry, int32_t n, QString& s, const QString& where);
     bool ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& object);
     bool WriteObjectRecord(uint32_t pos, TZelkObject& object, bool IsUpdateModificationDate);
     void ReportObjectIndexOutOfRange(const QString& where, uint32_t l);
@@ -171,6 +218,10 @@ private:
 
 // Object types and symbol types that go together.
 bool IsObjectTypeCompatible(uint8_t objectType, uint8_t symbolType);
+
+// The position in List of the string of RecType that belongs to object
+// ObjIndex of the current document; Position is tried first.
+bool FindObjectParString(uint32_t ObjIndex, int32_t RecType, const TNumStringList& List, int& Position);
 
 // The current document; most commands work on it.
 inline TKmd* CurrentKmd = nullptr;
