@@ -377,7 +377,10 @@ void TMainFm::ConnectHandlers() {
         for (const MainMenu::TMenuRow& r : MainMenu::Rows())
             if (n == QLatin1String(r.Button))
                 item = QString::fromLatin1(r.Item);
-        Handlers[n] = item.isEmpty() ? command(n) : Handlers[item];
+        if (!item.isEmpty() && Handlers.count(item))
+            Handlers[n] = Handlers[item];
+        else
+            Handlers[n] = command(item.isEmpty() ? n : item);
     }
 
     auto connectAll = [this](const std::map<QString, QAction*>& actions) {
