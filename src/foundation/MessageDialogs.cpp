@@ -13,8 +13,6 @@
 
 namespace MessageDialogs {
 namespace {
-void (*FormFontHook)(QWidget*) = nullptr;
-
 std::vector<QPointer<QWidget>>& Instances() {
     static std::vector<QPointer<QWidget>> instances;
     return instances;
@@ -58,13 +56,6 @@ void CenterOnMainWindow(QWidget* form) {
     form->adjustSize();
     form->move(main->frameGeometry().center() - form->rect().center());
 }
-
-void SetFormFont(QWidget* form) {
-    if (FormFontHook)
-        FormFontHook(form);
-}
-
-void SetFormFontHook(void (*hook)(QWidget*)) { FormFontHook = hook; }
 
 void DeleteAtExit(QWidget* instance) {
     if (Instances().empty())

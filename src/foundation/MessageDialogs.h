@@ -20,11 +20,6 @@ void LayOut(QDialog* form, std::initializer_list<QWidget*> content, std::initial
 // Centres the form on the main window (the active window) before it shows.
 void CenterOnMainWindow(QWidget* form);
 
-// The dialog font of the current language. The language unit may install its
-// own step (the font for the language's script).
-void SetFormFont(QWidget* form);
-void SetFormFontHook(void (*hook)(QWidget* form));
-
 // Deletes the instances when the application goes, before the widgets' world does.
 void DeleteAtExit(QWidget* instance);
 

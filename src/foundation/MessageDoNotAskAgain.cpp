@@ -37,7 +37,7 @@ void TMessageDoNotAskAgainDlg::FormCreate() {
 }
 
 void TMessageDoNotAskAgainDlg::FormLoader1LoadStrings(TFormLoader*) {
-    MessageDialogs::SetFormFont(this);
+    SetFormFontByLanguage(this);
     DoNotAskAgainCb->setText(s_DoNotAskAgain);
     YesBtn->setText(s_Yes);
     NoBtn->setText(s_No);

@@ -35,7 +35,7 @@ void TMessageDoNotShowAgainDlg::FormCreate() {
 }
 
 void TMessageDoNotShowAgainDlg::FormLoader1LoadStrings(TFormLoader*) {
-    MessageDialogs::SetFormFont(this);
+    SetFormFontByLanguage(this);
     DoNotShowAgainCb->setText(s_DoNotShowAgain);
     CloseBtn->setText(s_Close);
 }

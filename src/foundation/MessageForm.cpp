@@ -47,7 +47,7 @@ void TMessageFormDlg::FormCreate() {
 }
 
 void TMessageFormDlg::FormLoader1LoadStrings(TFormLoader*) {
-    MessageDialogs::SetFormFont(this);
+    SetFormFontByLanguage(this);
     OkBtn->setText(s_Ok);
     ReportBtn->setText(s_Report + QStringLiteral("..."));
     HelpBtn->setText(s_Help);

@@ -58,7 +58,7 @@ void TMessageOkCancelDoNotAskAgainDlg::FormCreate() {
 }
 
 void TMessageOkCancelDoNotAskAgainDlg::FormLoader1LoadStrings(TFormLoader*) {
-    MessageDialogs::SetFormFont(this);
+    SetFormFontByLanguage(this);
     DoNotAskAgainCb->setText(s_DoNotAskAgain);
     OKBtn->setText(s_Ok);
     CancelBtn->setText(s_Cancel);

@@ -1,5 +1,9 @@
 #include "platform/PlatformAbort.h"
 
+#include <memory>
+#include <vector>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -47,6 +51,96 @@ void StopWatchingEscape() {
 bool WatchingEscape() {
     TEscapeFilter* f = Filter();
     return f && f->OnEscape;
+}
+
+namespace {
+
+struct THeld {
+    QPointer<QObject> Receiver;
+    std::unique_ptr<QEvent> Event;
+};
+
+class TAbortFilter : public QObject {
+public:
+    std::atomic<bool>* Flag = nullptr;
+    TAbortKeys Keys = TAbortKeys::EscapeOnly;
+    std::vector<THeld> Held;
+
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!Flag)
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape)
+                Flag->store(true);
+            else if (Keys == TAbortKeys::AnyActionOrClick && key != Qt::Key_Shift && key != Qt::Key_Control &&
+                     key != Qt::Key_Alt && key != Qt::Key_Space && key != Qt::Key_Tab)
+                Flag->store(true);
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress: {
+            const auto button = static_cast<QMouseEvent*>(event)->button();
+            if (Keys == TAbortKeys::AnyActionOrClick && (button == Qt::LeftButton || button == Qt::RightButton))
+                Flag->store(true);
+            break;
+        }
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ShortcutOverride:
+            break;
+        default:
+            return false;
+        }
+        // Input waits until the work is done, as it would in the queue.
+        if (Held.size() < 1000)
+            Held.push_back(THeld{receiver, std::unique_ptr<QEvent>(event->clone())});
+        return true;
+    }
+};
+
+TAbortFilter* WatchFilter = nullptr;
+int Depth = 0;
+
+}
+
+TUserAbortWatch::TUserAbortWatch(std::atomic<bool>& flag, TAbortKeys keys) {
+    if (!WatchFilter && QCoreApplication::instance()) {
+        WatchFilter = new TAbortFilter;
+        WatchFilter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(WatchFilter);
+    }
+    if (WatchFilter) {
+        WatchFilter->Flag = &flag;
+        WatchFilter->Keys = keys;
+    }
+    ++Depth;
+}
+
+TUserAbortWatch::~TUserAbortWatch() {
+    if (--Depth > 0 || !WatchFilter)
+        return;
+    WatchFilter->Flag = nullptr;
+    std::vector<THeld> held;
+    held.swap(WatchFilter->Held);
+    for (THeld& h : held)
+        if (h.Receiver)
+            QCoreApplication::postEvent(h.Receiver, h.Event.release());
+}
+
+void TUserAbortWatch::Poll() {
+    if (!WatchFilter || !WatchFilter->Flag || !QCoreApplication::instance())
+        return;
+    // At most every 20 ms: the check itself must not slow the drawing down.
+    static QElapsedTimer last;
+    if (last.isValid() && last.elapsed() < 20)
+        return;
+    last.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
 }
 
 }

@@ -3,6 +3,7 @@
 // event filter watches the key presses that the operation's own event
 // processing lets through, and raises the abort flag.
 #pragma once
+#include <atomic>
 #include <functional>
 
 namespace Platform {
@@ -13,5 +14,27 @@ namespace Platform {
 void WatchEscape(std::function<void()> onEscape);
 void StopWatchingEscape();
 bool WatchingEscape();
+
+// Long drawing: while a watch lives, Poll lets the filter see the input that
+// has arrived; it raises the caller's flag as the keys ask and holds the input
+// back until the work ends, when it is delivered as if it had waited in the
+// queue (a click on the map must not reach a tool in the middle of a paint).
+enum class TAbortKeys {
+    EscapeOnly,        // exports, printing, imports: Escape alone
+    AnyActionOrClick,  // painting: any key but Shift, Ctrl, Alt, space and Tab, or a mouse click
+};
+
+// While one of these lives, Poll lets the filter see the input that has
+// arrived and raises flag as the keys ask. Nested watches take the innermost keys.
+class TUserAbortWatch {
+public:
+    TUserAbortWatch(std::atomic<bool>& flag, TAbortKeys keys);
+    ~TUserAbortWatch();
+    TUserAbortWatch(const TUserAbortWatch&) = delete;
+    TUserAbortWatch& operator=(const TUserAbortWatch&) = delete;
+
+    // Looks at the input that has arrived; cheap enough for every drawn object.
+    static void Poll();
+};
 
 }

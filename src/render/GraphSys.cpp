@@ -1,16 +1,306 @@
-// GraphSys.cpp — the drawing layer's colour-correction tables.
+// GraphSys.cpp — the drawing layer: state, path, strokes, fills, clips, dots
+// and circles on the raster devices, and the object-making devices.
 #include "render/GraphSys.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "coords/Scale.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "foundation/Messages.h"
+#include "geometry/AreaSplt.h"
+#include "geometry/Bezier.h"
+#include "geometry/Calc.h"
+#include "geometry/CalcColors.h"
+#include "geometry/GeoBuffers.h"
+#include "platform/PlatformDC.h"
 
 namespace GraphSys {
+
+int32_t OutputDevice = odScreen;
+Platform::TDeviceContext* OutputDC = nullptr;
+TCmyk CurColor{0, 0, 0, 255};
+int32_t ActColor = 0;
+LRect ViewRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
+LRect WindowRect;
+double OutputScale = 0;
+int32_t MinFlattenTolerance = 0;
+int32_t LineWidthPercent = 100;
+int32_t IntensityPercent = 100;
+bool ColorCorrection = false;
+bool HatchAreasOn = false;
+bool TrimShortEnds = false;
+double MapScale = 15000;
+
+TDPoly& PathPoints = PathPoly;
+int32_t& PathCount = nPathPoly;
+std::vector<QPoint> DevicePoints(4096);
+int32_t DeviceCount = 0;
+TDPoly FlatPoints(32768);
+int32_t FlatCount = 0;
 
 int32_t ScreenGamma = -20;
 int32_t ScreenColor = -40;
 uint8_t ColorCurveTable[1024];
 int16_t ColorMixTable[256];
 int16_t ColorKeepTable[256];
+
+TVectorOutput* VectorOutput = nullptr;
+
+std::vector<int64_t> SymElementBuffer(SymElementBufferUnits);
+int32_t SymElementCount = 0;
+int32_t DrawPathCount = 0;
+int32_t SymbolElementCount = 0;
+TZelkObject NewObject;
+std::function<bool(TZelkObject& object)> AppendObjectHook;
+int32_t (*PreviewLineWidthHook)(bool fromObject) = nullptr;
+
+namespace {
+
+// Pen and brush caches: repeated requests with unchanged values cost nothing.
+int32_t PenColor = 0;
+int32_t PenWidth = 1;
+int32_t PenStyle = -1;
+bool PenCreated = false;
+int32_t BrushColor = 0;
+bool BrushCreated = false;
+
+TDPoly PiecePoly(32768);
+
+constexpr int32_t Mask = CoordinateMask;
+
+int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+
+TPoint Masked(const TPoint& p) { return TPoint{p.x & Mask, p.y & Mask}; }
+
+bool IsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
+bool IsBez2(const TPoint& p) { return (p.x & Bez2Flag) != 0; }
+bool IsHole(const TPoint& p) { return (p.y & HoleFlag) != 0; }
+
+QRect ViewPixelRect() {
+    const QPoint a = Zelk2ScreenPoint(TPoint{ViewRect.x1, ViewRect.y1});
+    const QPoint b = Zelk2ScreenPoint(TPoint{ViewRect.x2, ViewRect.y2});
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
+bool BoxMeets(const QRect& box, const QRect& r) {
+    return box.left() <= r.right() && box.right() >= r.left() && box.top() <= r.bottom() && box.bottom() >= r.top();
+}
+
+QRect DeviceBox() {
+    int32_t x1 = DevicePoints[0].x(), x2 = x1, y1 = DevicePoints[0].y(), y2 = y1;
+    for (int32_t i = 1; i < DeviceCount; ++i) {
+        x1 = std::min(x1, DevicePoints[i].x());
+        x2 = std::max(x2, DevicePoints[i].x());
+        y1 = std::min(y1, DevicePoints[i].y());
+        y2 = std::max(y2, DevicePoints[i].y());
+    }
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+void AppendDevicePoint(int32_t x, int32_t y) {
+    if (size_t(DeviceCount) >= DevicePoints.size())
+        DevicePoints.resize(DevicePoints.size() * 2);
+    DevicePoints[DeviceCount++] = QPoint(x, y);
+}
+
+// The dot or circle square reaching d map units from the first path point meets the view.
+bool SquareMeetsView(int64_t d) {
+    const TPoint p = PathPoints[0];
+    const int64_t x = p.x & Mask, y = p.y & Mask;
+    return x + d >= ViewRect.x1 && x - d <= ViewRect.x2 && y + d >= ViewRect.y1 && y - d <= ViewRect.y2;
+}
+
+void CloseDeviceRing() {
+    if (DeviceCount > 0 && DevicePoints[DeviceCount - 1] != DevicePoints[0])
+        AppendDevicePoint(DevicePoints[0].x(), DevicePoints[0].y());
+}
+
+// ---- Object-making devices ----
+
+bool RecordSymElement(int16_t type, int16_t flags, int16_t width, int16_t diameter, const TPoint* points,
+                      int32_t n) {
+    if (SymElementCount + n + 2 > SymElementBufferUnits)
+        return false;
+    TSymEltHead head{type, flags, int16_t(ActColor), width, diameter, int16_t(n), 0, 0};
+    std::memcpy(&SymElementBuffer[size_t(SymElementCount)], &head, sizeof head);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t xy[2] = {int32_t(int64_t(points[i].x) - OffsetX), int32_t(int64_t(points[i].y) - OffsetY)};
+        std::memcpy(&SymElementBuffer[size_t(SymElementCount + 2 + i)], xy, 8);
+    }
+    SymElementCount += n + 2;
+    return true;
+}
+
+int32_t ObjectDeviceSymbol() {
+    switch (OutputDevice) {
+    case odGraphicObjects: return symGraphicObject;
+    case odLayoutObjects: return symLayoutObject;
+    default: return symImageObject;
+    }
+}
+
+void AppendNewObject(uint8_t otp, const TDPoly& poly, int32_t n, int16_t width, int16_t style) {
+    TZelkObject& o = NewObject;
+    o.Header() = TZelkObjectHeader();
+    o.Text.clear();
+    o.ObjectString.clear();
+    o.DatabaseString.clear();
+    o.Sym = ObjectDeviceSymbol();
+    o.Otp = otp;
+    o.Ang = 0;
+    o.Col = OutputDevice == odGraphicObjects ? ActColor : CmykAsInt(CurColor);
+    o.LineWidth = width;
+    o.DiamFlags = style;
+    if (o.Poly.size() < size_t(n))
+        o.Poly.resize(size_t(n));
+    std::copy(poly.begin(), poly.begin() + n, o.Poly.begin());
+    o.nItem = uint32_t(n);
+    if (AppendObjectHook) {
+        AppendObjectHook(o);
+        return;
+    }
+    // The new object goes through the edit object into the current document.
+    if (!CurrentKmd)
+        return;
+    LMain.Header() = o.Header();
+    LMain.Text.clear();
+    LMain.ObjectString.clear();
+    LMain.DatabaseString.clear();
+    if (LMain.Poly.size() < size_t(n))
+        LMain.Poly.resize(size_t(n));
+    std::copy(poly.begin(), poly.begin() + n, LMain.Poly.begin());
+    CurrentKmd->AppendObject(0, 0, 1, true, true);
+}
+
+// ---- Printer strokes: wide lines as polygons ----
+
+void PrinterQuad(const QPoint& a, const QPoint& b, const QPoint& c, const QPoint& d) {
+    const QPoint q[4] = {a, b, c, d};
+    OutputDC->Polygon(q, 4);
+}
+
+void PrinterStrokeFlat(int32_t w) {
+    QPoint prevC, prevD;
+    for (int32_t i = 0; i + 1 < DeviceCount; ++i) {
+        const QPoint p = DevicePoints[i], q = DevicePoints[i + 1];
+        const double dx = q.x() - p.x(), dy = q.y() - p.y(), L = std::hypot(dx, dy);
+        if (L == 0)
+            continue;
+        const int32_t ox = Round(dx * w / L), oy = Round(dy * w / L);
+        const QPoint a(p.x() + oy / 2, p.y() - ox / 2);
+        const QPoint b(a.x() - oy, a.y() + ox);
+        const QPoint c(q.x() + oy / 2 - oy, q.y() - ox / 2 + ox);
+        const QPoint d(q.x() + oy / 2, q.y() - ox / 2);
+        if (i > 0)
+            PrinterQuad(a, b, prevC, prevD);   // the wedge at the joint
+        PrinterQuad(a, b, c, d);
+        prevC = c;
+        prevD = d;
+    }
+}
+
+void PrinterStrokeMitred(int32_t w) {
+    auto perpendicular = [w](const QPoint& at, double dx, double dy, double L, QPoint& e0, QPoint& e1) {
+        const int32_t ox = Round(dx * w / L), oy = Round(dy * w / L);
+        e0 = QPoint(at.x() + oy / 2, at.y() - ox / 2);
+        e1 = QPoint(e0.x() - oy, e0.y() + ox);
+    };
+    // Drop repeated device points: a zero-length segment has no direction.
+    std::vector<QPoint> pts;
+    pts.reserve(size_t(DeviceCount));
+    for (int32_t i = 0; i < DeviceCount; ++i)
+        if (pts.empty() || pts.back() != DevicePoints[i])
+            pts.push_back(DevicePoints[i]);
+    if (pts.size() < 2)
+        return;
+    QPoint s0, s1;
+    {
+        const double dx = pts[1].x() - pts[0].x(), dy = pts[1].y() - pts[0].y();
+        perpendicular(pts[0], dx, dy, std::hypot(dx, dy), s0, s1);
+    }
+    for (size_t i = 1; i < pts.size(); ++i) {
+        QPoint e0, e1;
+        const double dx1 = pts[i].x() - pts[i - 1].x(), dy1 = pts[i].y() - pts[i - 1].y();
+        const double L1 = std::hypot(dx1, dy1);
+        if (i + 1 == pts.size()) {
+            perpendicular(pts[i], dx1, dy1, L1, e0, e1);
+        } else {
+            const double dx2 = pts[i + 1].x() - pts[i].x(), dy2 = pts[i + 1].y() - pts[i].y();
+            const double L2 = std::hypot(dx2, dy2);
+            double s = (dx2 * dy1 - dy2 * dx1) / (L1 * L2);
+            if (s >= 0 && s < 0.1)
+                s = 0.1;
+            else if (s < 0 && s > -0.1)
+                s = -0.1;
+            int32_t F, G;
+            if (std::fabs(s) > 0.11 || dx2 * dx1 + dy2 * dy1 < 0) {
+                F = Round((w / (L1 * s)) * dx1 - (w / (L2 * s)) * dx2);
+                G = Round((w / (L1 * s)) * dy1 - (w / (L2 * s)) * dy2);
+            } else {
+                F = -Round(dy2 * w / L2);
+                G = Round(dx2 * w / L2);
+            }
+            e0 = QPoint(pts[i].x() - F / 2, pts[i].y() - G / 2);
+            e1 = QPoint(e0.x() + F, e0.y() + G);
+        }
+        PrinterQuad(s0, s1, e1, e0);
+        s0 = e0;
+        s1 = e1;
+    }
+}
+
+void StrokeOnGdi(int32_t w, int32_t style) {
+    if (!OutputDC)
+        return;
+    if (OutputDevice == odPrinter) {
+        if (style == 1 || w < 4) {
+            SetPen(w, style, true);
+            OutputDC->Polyline(DevicePoints.data(), DeviceCount);
+            return;
+        }
+        SetPen(w, style, false);
+        SetBrush(true);
+        if (style == 0)
+            PrinterStrokeFlat(w);
+        else
+            PrinterStrokeMitred(w);
+        return;
+    }
+    SetPen(w, style, true);
+    const QRect r = ViewPixelRect().adjusted(-w, -w, w, w);
+    const bool direct = style == 1 || w < 4;
+    int32_t runStart = -1;
+    auto flush = [&](int32_t end) {   // points runStart..end
+        if (runStart < 0)
+            return;
+        if (direct)
+            OutputDC->Polyline(&DevicePoints[size_t(runStart)], end - runStart + 1);
+        else
+            OutputDC->StrokePath(&DevicePoints[size_t(runStart)], end - runStart + 1);
+        runStart = -1;
+    };
+    for (int32_t i = 0; i + 1 < DeviceCount; ++i) {
+        const QPoint p = DevicePoints[i], q = DevicePoints[i + 1];
+        const bool hidden = (p.x() < r.left() && q.x() < r.left()) || (p.x() > r.right() && q.x() > r.right()) ||
+                            (p.y() < r.top() && q.y() < r.top()) || (p.y() > r.bottom() && q.y() > r.bottom());
+        if (hidden) {
+            flush(i);
+        } else if (runStart < 0) {
+            runStart = i;
+        }
+    }
+    flush(DeviceCount - 1);
+}
+
+// Strokes the first n points of a path on the current device (the path buffer is used in place).
+void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style);
+
+} // namespace
+
+// ---- Colour ----
 
 void InitColorCurveTables() {
     const double e = std::exp(ScreenGamma / 255.0);
@@ -32,6 +322,620 @@ void InitColorCurveTables() {
 namespace {
 // The tables are usable before the settings are read.
 const bool TablesReady = (InitColorCurveTables(), true);
-} // namespace
+}
+
+int32_t CmykAsInt(const TCmyk& c) {
+    int32_t v;
+    std::memcpy(&v, &c, 4);
+    return v;
+}
+
+uint32_t CmykToQRgb(const TCmyk& c, bool correct) {
+    const int32_t rgb = Calc::CmykToRgb(CmykAsInt(c), correct);
+    return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+// ---- Set-up ----
+
+void SetupDC() {
+    try {
+        PenWidth = 1;
+        PenStyle = -1;
+        PenColor = CmykAsInt(TCmyk{0, 0, 0, 255});
+        BrushColor = PenColor;
+        if (OutputDC && IsGdiDevice(OutputDevice)) {
+            OutputDC->SetPen(qRgb(0, 0, 0), 1, Platform::TPenShape::Round);
+            OutputDC->SetSolidBrush(qRgb(0, 0, 0));
+            OutputDC->SetClipRect(nullptr);
+        }
+        PenCreated = true;
+        BrushCreated = true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage("GraphSys.SetupDC()", QString::fromUtf8(e.what()));
+    }
+}
+
+void FreeDC() {
+    if (OutputDC && IsGdiDevice(OutputDevice)) {
+        OutputDC->SetNullPen();
+        OutputDC->SetNullBrush();
+    }
+    PenCreated = false;
+    BrushCreated = false;
+}
+
+void SetLineWidthAndIntensity(int32_t widthPercent, int32_t intensityPercent, bool colorCorrection) {
+    LineWidthPercent = widthPercent < 10 || widthPercent > 150 ? 100 : widthPercent;
+    IntensityPercent = intensityPercent < 10 || intensityPercent > 100 ? 100 : intensityPercent;
+    ColorCorrection = colorCorrection;
+}
+
+void SetHatchAreas(bool on) { HatchAreasOn = on; }
+
+void SetPen(int32_t width, int32_t style, bool on) {
+    if (IsFileDevice(OutputDevice)) {
+        if (VectorOutput)
+            VectorOutput->SetPen(width, style, on);
+        return;
+    }
+    if (!IsGdiDevice(OutputDevice) || !OutputDC)
+        return;
+    const int32_t colour = CmykAsInt(CurColor);
+    if (colour == PenColor && width == PenWidth && style == PenStyle && PenCreated == on)
+        return;
+    PenStyle = style;
+    if (on) {
+        const Platform::TPenShape shape = style == 1   ? Platform::TPenShape::Round
+                                          : style == 4 ? Platform::TPenShape::MiterFlat
+                                                       : Platform::TPenShape::BevelFlat;
+        OutputDC->SetPen(CmykToQRgb(CurColor, false), width, shape);
+    } else {
+        OutputDC->SetNullPen();
+    }
+    PenCreated = on;
+    PenColor = colour;
+    PenWidth = width;
+}
+
+void SetBrush(bool on) {
+    if (!IsGdiDevice(OutputDevice) || !OutputDC)
+        return;
+    const int32_t colour = CmykAsInt(CurColor);
+    if (colour == BrushColor && BrushCreated == on)
+        return;
+    if (on)
+        OutputDC->SetSolidBrush(CmykToQRgb(CurColor, false));
+    else
+        OutputDC->SetNullBrush();
+    BrushCreated = on;
+    BrushColor = colour;
+}
+
+// ---- Current path ----
+
+void PathClear() { PathCount = 0; }
+
+void PathMoveTo(const TPoint& p) {
+    GeoBuffers::EnsureCapacity(PathPoints, 1);
+    PathPoints[0] = p;
+    PathCount = 1;
+}
+
+void PathMoveToXY(int32_t x, int32_t y) { PathMoveTo(TPoint{x, y}); }
+
+void PathLineTo(const TPoint& p) {
+    if (PathCount > 0 && PathPoints[size_t(PathCount - 1)] == p)
+        return;
+    GeoBuffers::EnsureCapacity(PathPoints, PathCount + 1);
+    PathPoints[size_t(PathCount++)] = p;
+}
+
+void PathLineToXY(int32_t x, int32_t y) { PathLineTo(TPoint{x, y}); }
+
+void RotatePathSinCos(int32_t cx, int32_t cy, double sinA, double cosA) {
+    Calc::RotatePolyPoints(cx, cy, PathPoints, PathPoints, sinA, cosA, PathCount);
+}
+
+void RotatePath(int32_t cx, int32_t cy, int32_t angle) {
+    const double a = angle / 1800.0 * M_PI;
+    RotatePathSinCos(cx, cy, std::sin(a), std::cos(a));
+}
+
+void PathTriangle(const TPoint& centre, double a) {
+    const double x = centre.x, y = centre.y, s3 = std::sqrt(3.0);
+    auto P = [](double px, double py) { return TPoint{Round(px) & Mask, Round(py) & Mask}; };
+    PathMoveTo(P(x - a, y - a / s3));
+    PathLineTo(P(x + a, y - a / s3));
+    PathLineTo(P(x, y + 2 * a / s3));
+    PathLineTo(P(x - a, y - a / s3));
+}
+
+void PathRectangleOnBase(const TPoint& p, int32_t width, int32_t height) {
+    const int32_t h2 = width / 2;
+    const int32_t x = p.x, y = p.y;
+    PathMoveTo(TPoint{(x - h2) & Mask, y & Mask});
+    PathLineTo(TPoint{(x + h2) & Mask, y & Mask});
+    PathLineTo(TPoint{(x + h2) & Mask, (y + height) & Mask});
+    PathLineTo(TPoint{(x - h2) & Mask, (y + height) & Mask});
+    PathLineTo(TPoint{(x - h2) & Mask, y & Mask});
+}
+
+void PathSquare(const TPoint& centre, int32_t side) {
+    const int32_t h = side / 2;
+    const int32_t x = centre.x & Mask, y = centre.y & Mask;
+    PathMoveTo(TPoint{(x - h) & Mask, (y - h) & Mask});
+    PathLineTo(TPoint{(x - h + side) & Mask, (y - h) & Mask});
+    PathLineTo(TPoint{(x - h + side) & Mask, (y - h + side) & Mask});
+    PathLineTo(TPoint{(x - h) & Mask, (y - h + side) & Mask});
+    PathLineTo(TPoint{(x - h) & Mask, (y - h) & Mask});
+}
+
+void PathCircle(int32_t diameter) {
+    if (PathCount < 1)
+        return;
+    const TPoint centre = PathPoints[0];
+    int32_t n = 0;
+    Calc::BezierCircle(centre, (diameter / 2) << 8, PathPoints, n);
+    PathCount = n;
+}
+
+void PathArc(const TPoint& centre, int32_t radius, int32_t startAngle, int32_t endAngle, bool withCentre) {
+    PathClear();
+    if (withCentre)
+        PathMoveTo(centre);
+    const double toRad = M_PI / 18000.0;
+    PathCount = Calc::BezierArcPie(centre, double(radius) * 256, startAngle * toRad, endAngle * toRad, PathPoints,
+                                   PathCount);
+    if (withCentre)
+        PathLineTo(centre);
+}
+
+// ---- Transformation ----
+
+void AddDeviceSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const double dx = double(x1) - x0, dy = double(y1) - y0;
+    if (dx * dx + dy * dy > 4000.0 * 4000.0) {
+        const int32_t mx = int32_t((int64_t(x0) + x1) / 2), my = int32_t((int64_t(y0) + y1) / 2);
+        AddDeviceSegment(x0, y0, mx, my);
+        AddDeviceSegment(mx, my, x1, y1);
+        return;
+    }
+    AppendDevicePoint(x1, y1);
+}
+
+void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDistanceOne) {
+    DeviceCount = 0;
+    if (n < 1)
+        return;
+    const QPoint first = Zelk2ScreenPoint(poly[0]);
+    AppendDevicePoint(first.x(), first.y());
+    auto farEnough = [](const QPoint& q, int32_t minimum) {
+        const QPoint& last = DevicePoints[size_t(DeviceCount - 1)];
+        const double dx = q.x() - last.x(), dy = q.y() - last.y();
+        return dx * dx + dy * dy >= double(minimum) * minimum;
+    };
+    for (int32_t i = 1; i < n; ++i) {
+        if (n > 3 && i < n - 2 && IsBez1(poly[size_t(i)])) {
+            FlatCount = Bezier::FlattenBezier(poly, FlatPoints, i - 1, 0, 5, tolerance, false);
+            for (int32_t j = 0; j < FlatCount; ++j) {
+                const QPoint q = Zelk2ScreenPoint(FlatPoints[size_t(j)]);
+                const bool lastFlat = j == FlatCount - 1;
+                const int32_t minimum = minDistanceOne || (lastFlat && DeviceCount == 1) ? 1 : 2;
+                if (farEnough(q, minimum))
+                    AppendDevicePoint(q.x(), q.y());
+                else if (lastFlat && i == n - 3 && DeviceCount > 1)
+                    DevicePoints[size_t(DeviceCount - 1)] = q;   // keep the true end
+            }
+            i += 2;
+            continue;
+        }
+        const QPoint q = Zelk2ScreenPoint(poly[size_t(i)]);
+        const int32_t minimum = minDistanceOne || (i == n - 1 && DeviceCount == 1) ? 1 : 2;
+        if (farEnough(q, minimum)) {
+            const QPoint last = DevicePoints[size_t(DeviceCount - 1)];
+            AddDeviceSegment(last.x(), last.y(), q.x(), q.y());
+        }
+    }
+}
+
+// ---- Strokes ----
+
+void TrimShortEndPieces(int32_t T) {
+    auto decide = [](int32_t firstLen, int32_t lastLen, int32_t T, int32_t bothLimit, bool& dropFirst,
+                     bool& dropLast) {
+        dropFirst = dropLast = false;
+        if (std::min(firstLen, lastLen) >= T)
+            return;
+        if (firstLen < T && lastLen < T) {
+            if (PathCount >= bothLimit) {
+                dropLast = dropFirst = true;
+            } else if (firstLen < lastLen) {
+                dropFirst = true;
+            } else {
+                dropLast = true;   // the last one on a tie
+            }
+        } else if (firstLen < T) {
+            dropFirst = true;
+        } else {
+            dropLast = true;
+        }
+    };
+    auto erase = [](int32_t from, int32_t count) {
+        std::move(PathPoints.begin() + from + count, PathPoints.begin() + PathCount, PathPoints.begin() + from);
+        PathCount -= count;
+    };
+    if (PathCount >= 5) {
+        const bool firstCurve = IsBez1(PathPoints[1]);
+        const bool lastCurve = IsBez2(PathPoints[size_t(PathCount - 2)]);
+        if (firstCurve || lastCurve) {
+            const int32_t f = firstCurve ? Calc::GetPoint2PointDistance(PathPoints[0], PathPoints[3]) : 2 * T;
+            const int32_t l = lastCurve ? Calc::GetPoint2PointDistance(PathPoints[size_t(PathCount - 1)],
+                                                                       PathPoints[size_t(PathCount - 4)])
+                                        : 2 * T;
+            bool dropFirst, dropLast;
+            decide(f, l, T, 8, dropFirst, dropLast);
+            if (dropLast && lastCurve)
+                erase(PathCount - 4, 3);
+            if (dropFirst && firstCurve && PathCount >= 5)
+                erase(1, 3);
+        }
+    }
+    if (PathCount >= 3) {
+        const bool firstStraight = !IsBez1(PathPoints[1]);
+        const bool lastStraight = !IsBez2(PathPoints[size_t(PathCount - 2)]);
+        if (firstStraight || lastStraight) {
+            const int32_t f = firstStraight ? Calc::GetPoint2PointDistance(PathPoints[0], PathPoints[1]) : 2 * T;
+            const int32_t l = lastStraight ? Calc::GetPoint2PointDistance(PathPoints[size_t(PathCount - 2)],
+                                                                          PathPoints[size_t(PathCount - 1)])
+                                           : 2 * T;
+            bool dropFirst, dropLast;
+            decide(f, l, T, 4, dropFirst, dropLast);
+            if (dropLast && lastStraight)
+                erase(PathCount - 2, 1);
+            if (dropFirst && firstStraight && PathCount >= 3)
+                erase(1, 1);
+        }
+    }
+}
+
+namespace {
+
+void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
+    int32_t w = Round(width * ZoomX * 256 * LineWidthPercent / 100);
+    w = std::max(w, 1);
+    if (TrimShortEnds && &poly == &PathPoints) {
+        const double e = IsScaledOutputDevice(OutputDevice) && MapScale > 0 ? OutputScale / MapScale : 1;
+        TrimShortEndPieces(std::max(4, Round(w / 2.5 * 256 * e)));
+    }
+    const int32_t tolerance = std::max(std::min(w / 2, 50), MinFlattenTolerance);
+    if (IsGdiDevice(OutputDevice)) {
+        PathToDevice(poly, n, tolerance, false);
+        if (DeviceCount < 2)
+            return;
+        StrokeOnGdi(w, style);
+    } else if (IsFileDevice(OutputDevice) && VectorOutput) {
+        const int32_t fw = OutputDevice == odPostScript ? std::max(1, Round(width * LineWidthPercent / 100.0)) : width;
+        VectorOutput->SetPen(fw, style, true);
+        VectorOutput->StrokePath(poly, n, fw, style);
+    }
+}
+
+}
+
+void StrokePath(int32_t width, int32_t style) { StrokePoints(PathPoints, PathCount, width, style); }
+
+void CutRepeatedFirstSegment() {
+    for (int32_t j = 1; j < PathCount - 1; ++j)
+        if (PathPoints[size_t(j)] == PathPoints[0] && PathPoints[size_t(j + 1)] == PathPoints[1]) {
+            PathCount = j + 1;
+            return;
+        }
+}
+
+void DrawPath(int32_t width, int32_t style) {
+    if (PathCount < 2 || width == 0)
+        return;
+    for (int32_t i = 0; i < PathCount; ++i)
+        PathPoints[size_t(i)].y &= ~HoleFlag;
+    switch (OutputDevice) {
+    case odSymbolElements:
+        RecordSymElement(1, int16_t(style), int16_t(width), 0, PathPoints.data(), PathCount);
+        return;
+    case odGraphicObjects:
+    case odLayoutObjects:
+    case odImageObjects:
+        CutRepeatedFirstSegment();
+        AppendNewObject(otLine, PathPoints, PathCount, int16_t(width), int16_t(style));
+        return;
+    case odCountPaths:
+        ++DrawPathCount;
+        return;
+    default:
+        break;
+    }
+    if (!IsGdiDevice(OutputDevice) && !IsFileDevice(OutputDevice))
+        return;
+    // A closed ring gets its first segment again so its start is a join, not two ends.
+    if (Masked(PathPoints[size_t(PathCount - 1)]) == Masked(PathPoints[0])) {
+        const int32_t extra = IsBez1(PathPoints[1]) && PathCount > 3 ? 3 : 1;
+        GeoBuffers::EnsureCapacity(PathPoints, PathCount + extra);
+        for (int32_t k = 1; k <= extra; ++k)
+            PathPoints[size_t(PathCount++)] = PathPoints[size_t(k)];
+    }
+    // Long strokes go in overlapping pieces that never end inside a curve.
+    while (PathCount > 127) {
+        int32_t L = 64;
+        if (IsBez1(PathPoints[63]))
+            L = 65;
+        if (IsBez2(PathPoints[size_t(L - 1)]))
+            ++L;
+        GeoBuffers::EnsureCapacity(PiecePoly, L);
+        std::copy(PathPoints.begin(), PathPoints.begin() + L, PiecePoly.begin());
+        int32_t pieceCount = L;
+        StrokePoints(PiecePoly, pieceCount, width, style);
+        int32_t s = L - 2;
+        if (IsBez2(PathPoints[size_t(s)]))
+            --s;
+        if (IsBez1(PathPoints[size_t(s)]))
+            --s;
+        std::move(PathPoints.begin() + s, PathPoints.begin() + PathCount, PathPoints.begin());
+        PathCount -= s;
+    }
+    bool noLength = true;
+    for (int32_t i = 1; i < PathCount && noLength; ++i)
+        noLength = PathPoints[size_t(i)] == PathPoints[size_t(i - 1)];
+    StrokePath(width, noLength ? 0 : style);
+}
+
+// ---- Fills ----
+
+namespace {
+bool HatchAllowedNow = false;
+}
+
+bool FillRing(TDPoly& poly, int32_t n) {
+    if (IsObjectDevice(OutputDevice)) {
+        if (n < 3)
+            return true;
+        if (OutputDevice == odSymbolElements)
+            RecordSymElement(2, 0, 0, 0, poly.data(), n);
+        else
+            AppendNewObject(otArea, poly, n, 0, 0);
+        return true;
+    }
+    if (IsFileDevice(OutputDevice))
+        return VectorOutput ? VectorOutput->FillRing(poly, n) : true;
+    if (!IsGdiDevice(OutputDevice) || !OutputDC)
+        return true;
+    if (n > 128)
+        return false;
+    for (int32_t i = 1; i < n; ++i)
+        if (IsHole(poly[size_t(i)]))
+            return false;
+    if (n < 3)
+        return true;
+    PathToDevice(poly, n, MinFlattenTolerance, true);
+    CloseDeviceRing();
+    if (DeviceCount < 4)
+        return true;
+    const QRect box = DeviceBox();
+    if (!BoxMeets(box, ViewPixelRect()))
+        return true;
+    if (box.width() - 1 > 4000 || box.height() - 1 > 4000)
+        return false;
+    if (HatchAreasOn && HatchAllowedNow) {
+        // Each colour hatches in its own direction and phase, so overlaps stay apart.
+        const int32_t origin = (ActColor >> 2) & 7;
+        const QPoint o = (ActColor & 1) ? QPoint(origin, 0) : QPoint(0, origin);
+        OutputDC->SetHatchBrush(CmykToQRgb(CurColor, false), Platform::THatch(((ActColor % 4) + 4) % 4), o);
+        BrushColor = -1;   // the cache no longer describes the selected brush
+        const bool penWas = PenCreated;
+        SetPen(1, 0, false);
+        const bool ok = OutputDC->Polygon(DevicePoints.data(), DeviceCount);
+        if (penWas)
+            SetPen(1, 0, true);
+        return ok;
+    }
+    SetBrush(true);
+    SetPen(1, 0, false);
+    OutputDC->Polygon(DevicePoints.data(), DeviceCount);
+    SetPen(1, 0, true);
+    return true;
+}
+
+void FillPoly(const TDPoly& poly, int32_t count, bool hatchAllowed) {
+    if (count < 3)
+        return;
+    if (OutputDevice == odCountPaths || OutputDevice == odCountSymbolElements)
+        return;
+    HatchAllowedNow = hatchAllowed;
+    // The object devices take every ring in one piece.
+    if (IsObjectDevice(OutputDevice)) {
+        TDPoly copy(poly.begin(), poly.begin() + count);
+        FillRing(copy, count);
+        return;
+    }
+    if (!IsGdiDevice(OutputDevice) && !IsFileDevice(OutputDevice))
+        return;
+    TDPoly copy(poly.begin(), poly.begin() + count);
+    AreaSplt::SplitAreaRecursively(copy, count, [](TDPoly& p, int32_t n) { return FillRing(p, n); }, 0);
+}
+
+void FillPath(bool hatchAllowed) { FillPoly(PathPoints, PathCount, hatchAllowed); }
+
+// ---- Clipping ----
+
+int32_t ClipToPath() {
+    if (PathCount < 3)
+        return 2;
+    if (PathCount > 64)
+        return 0;
+    for (int32_t i = 1; i < PathCount; ++i)
+        if (IsHole(PathPoints[size_t(i)]))
+            return 0;
+    if (IsObjectDevice(OutputDevice) || OutputDevice == odDxf)
+        return 1;
+    if (OutputDevice == odPostScript || OutputDevice == odIllustrator || OutputDevice == odSvg ||
+        OutputDevice == odPdf)
+        return VectorOutput && VectorOutput->ClipToPath(PathPoints, PathCount) ? 1 : 2;
+    if (!IsGdiDevice(OutputDevice) || !OutputDC)
+        return 2;
+    PathToDevice(PathPoints, PathCount, MinFlattenTolerance, true);
+    CloseDeviceRing();
+    // A ring that runs out and back over its start is shortened at both ends.
+    while (DeviceCount >= 4 && DevicePoints[1] == DevicePoints[size_t(DeviceCount - 2)]) {
+        std::move(DevicePoints.begin() + 1, DevicePoints.begin() + DeviceCount - 1, DevicePoints.begin());
+        DeviceCount -= 2;
+    }
+    if (DeviceCount <= 3)
+        return 2;
+    const QRect box = DeviceBox();
+    if (!BoxMeets(box, ViewPixelRect()))
+        return 2;
+    if (box.width() - 1 > 4000 || box.height() - 1 > 4000)
+        return 0;
+    return OutputDC->IntersectClipPolygon(DevicePoints.data(), DeviceCount) ? 1 : 0;
+}
+
+void EndClip() {
+    if (IsGdiDevice(OutputDevice)) {
+        if (OutputDC)
+            OutputDC->SetClipRect(nullptr);
+    } else if ((OutputDevice == odPostScript || OutputDevice == odIllustrator || OutputDevice == odPdf) &&
+               VectorOutput) {
+        VectorOutput->EndClip();
+    }
+}
+
+// ---- Dots and circles ----
+
+void DrawDot(int32_t diameter) {
+    if (diameter <= 0 || PathCount < 1)
+        return;
+    switch (OutputDevice) {
+    case odSymbolElements:
+        RecordSymElement(4, 0, 0, int16_t(diameter), PathPoints.data(), 1);
+        return;
+    case odGraphicObjects:
+    case odLayoutObjects:
+    case odImageObjects:
+        PathCircle(diameter);
+        FillPath(false);
+        return;
+    default:
+        break;
+    }
+    if (IsFileDevice(OutputDevice)) {
+        if (VectorOutput)
+            VectorOutput->DrawDot(PathPoints[0], diameter);
+        return;
+    }
+    if (!IsGdiDevice(OutputDevice) || !OutputDC)
+        return;
+    if (!SquareMeetsView(int64_t(diameter) * 256))
+        return;
+    const int32_t h = Round(std::fabs(ZoomX * diameter * 256));
+    const int32_t v = Round(std::fabs(ZoomY * diameter * 256));
+    const QPoint c = Zelk2ScreenPoint(PathPoints[0]);
+    if (h >= 3) {
+        SetPen(0, 0, true);
+        SetBrush(true);
+        const int32_t left = c.x() - h / 2, top = c.y() - v / 2;
+        OutputDC->Ellipse(QRect(left, top, h, v));
+    } else if (h == 2) {
+        OutputDC->SetPixel(c.x(), c.y(), CmykToQRgb(CurColor, false));
+    }
+}
+
+void DrawCircle(int32_t width, int32_t diameter) {
+    if (diameter <= 0 || PathCount < 1)
+        return;
+    if (width >= diameter) {
+        DrawDot(diameter);
+        return;
+    }
+    switch (OutputDevice) {
+    case odSymbolElements:
+        RecordSymElement(3, 0, int16_t(width), int16_t(diameter), PathPoints.data(), 1);
+        return;
+    case odGraphicObjects:
+    case odLayoutObjects:
+    case odImageObjects:
+        PathCircle(diameter);
+        DrawPath(width, 0);
+        return;
+    default:
+        break;
+    }
+    if (IsFileDevice(OutputDevice)) {
+        if (VectorOutput)
+            VectorOutput->DrawCircle(PathPoints[0], width, diameter);
+        return;
+    }
+    if (!IsGdiDevice(OutputDevice) || !OutputDC)
+        return;
+    if (!SquareMeetsView((int64_t(width) + diameter) * 256))
+        return;
+    const int32_t pw = Round(std::fabs(ZoomX * width * 256));
+    SetPen(pw, 0, true);
+    SetBrush(false);
+    const int32_t h = Round(std::fabs(ZoomX * (width + diameter) * 256));
+    const int32_t v = Round(std::fabs(ZoomY * (width + diameter) * 256));
+    const QPoint c = Zelk2ScreenPoint(PathPoints[0]);
+    OutputDC->Ellipse(QRect(c.x() - h / 2, c.y() - v / 2, h, v));
+}
+
+void FillSmallArea() {
+    if (PathCount < 1)
+        return;
+    if (IsObjectDevice(OutputDevice)) {
+        if (OutputDevice != odSymbolElements)
+            FillPath(false);
+        return;
+    }
+    if (IsFileDevice(OutputDevice)) {
+        if (VectorOutput)
+            VectorOutput->FillSmallArea(PathPoints, PathCount);
+        return;
+    }
+    if (!IsGdiDevice(OutputDevice) || !OutputDC)
+        return;
+    LRect box;
+    LRectFromPoints(box, PathPoints, uint32_t(PathCount));
+    LRect masked{box.x1 & Mask, box.y1 & Mask, box.x2 & Mask, box.y2 & Mask};
+    if (!LRectsIntersect(masked, ViewRect))
+        return;
+    const int32_t dw = Zelk2ScreenDistance(masked.x2 - masked.x1);
+    const int32_t dh = Zelk2ScreenDistance(masked.y2 - masked.y1);
+    if (dw >= 2 || dh >= 2) {
+        FillPath(false);
+        const int32_t k = std::min(PathCount, 4);
+        QPoint q[4];
+        for (int32_t i = 0; i < k; ++i)
+            q[i] = Zelk2ScreenPoint(PathPoints[size_t(i)]);
+        OutputDC->Polygon(q, k);
+    } else if (dw >= 1 || dh >= 1) {
+        const QPoint c = Zelk2ScreenPoint(PathPoints[0]);
+        OutputDC->SetPixel(c.x(), c.y(), CmykToQRgb(CurColor, false));
+    }
+}
+
+void DrawPathRectangle() {
+    if (PathCount < 3 || !OutputDC || !IsGdiDevice(OutputDevice))
+        return;
+    OutputDC->Rectangle(QRect(Zelk2ScreenPoint(PathPoints[0]), Zelk2ScreenPoint(PathPoints[2])));
+}
+
+void DrawObjectExtentBox(const LRect& extent) {
+    if (!OutputDC || !IsGdiDevice(OutputDevice))
+        return;
+    SetPen(0, 0, true);
+    SetBrush(true);
+    const QPoint a = Zelk2ScreenPoint(TPoint{extent.x1, extent.y1});
+    const QPoint b = Zelk2ScreenPoint(TPoint{extent.x2, extent.y2});
+    OutputDC->Rectangle(QRect(a, b));
+}
+
+int32_t GetPreviewLineWidth(bool fromObject) { return PreviewLineWidthHook ? PreviewLineWidthHook(fromObject) : 1; }
 
 } // namespace GraphSys

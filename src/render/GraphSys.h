@@ -1,22 +1,160 @@
-// GraphSys.h — the drawing layer. So far: the screen colour-correction tables.
+// GraphSys.h — the drawing layer: every map primitive passes through it,
+// whatever the output device is.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <vector>
+#include <QPoint>
+
+#include "document/MapCoordinate.h"
+#include "document/MatrixPolyRect.h"
+#include "document/ZelkObject.h"
+#include "foundation/StringX.h"
+
+namespace Platform { class TDeviceContext; }
 
 namespace GraphSys {
 
-// Settings the tables are built from (preferences "ScreenGamma" and
-// "ScreenColor", -100..100).
+// ---- Output devices ---------------------------------------------------------
+enum : int32_t {
+    odScreen = 0, odPrinter = 1, odBitmap = 2, odPostScript = 4, odIllustrator = 5, odSvg = 6,
+    odSymbolElements = 7, odGraphicObjects = 8, odPdf = 9, odKml = 10, odLayoutObjects = 11,
+    odImageObjects = 12, odDxf = 20, odCountPaths = 30, odCountSymbolElements = 31,
+};
+inline bool IsGdiDevice(int32_t d) { return d >= 0 && d <= 2; }
+inline bool IsFileDevice(int32_t d) { return d == 4 || d == 5 || d == 6 || d == 9 || d == 20; }
+inline bool IsObjectDevice(int32_t d) { return d == 7 || d == 8 || d == 11 || d == 12; }
+// Printer and vector files: the short-end threshold is scaled on them.
+inline bool IsScaledOutputDevice(int32_t d) { return d == 1 || IsFileDevice(d); }
+
+// ---- Drawing state (one for the program; nested drawing saves and restores) --
+// The transformation (ZoomX, ZoomY, OffsetX, OffsetY) is the process-wide one
+// of the coordinate unit.
+extern int32_t OutputDevice;
+extern Platform::TDeviceContext* OutputDC;
+extern TCmyk CurColor;
+extern int32_t ActColor;
+extern LRect ViewRect;
+extern LRect WindowRect;
+extern double OutputScale;
+extern int32_t MinFlattenTolerance;
+extern int32_t LineWidthPercent;
+extern int32_t IntensityPercent;
+extern bool ColorCorrection;
+extern bool HatchAreasOn;
+extern bool TrimShortEnds;
+// The map scale the short-end threshold compares OutputScale with; the
+// document sets it for the job.
+extern double MapScale;
+
+// The current path (map coordinates with flags) is the geometry's shared path buffer.
+extern TDPoly& PathPoints;
+extern int32_t& PathCount;
+extern std::vector<QPoint> DevicePoints;
+extern int32_t DeviceCount;
+extern TDPoly FlatPoints;
+extern int32_t FlatCount;
+
+// Screen colour correction, from the settings "ScreenGamma" and "ScreenColor"
+// (-100..100). The curve has zero and 255 margins so that every index from
+// -512 to +511 around 512 is valid; mix and keep share red into green and blue.
 extern int32_t ScreenGamma;
 extern int32_t ScreenColor;
-
-// Curve with zero and 255 margins so that every index from -512 to +511
-// around 512 is valid; mix and keep share red into green and blue.
 extern uint8_t ColorCurveTable[1024];
 extern int16_t ColorMixTable[256];
 extern int16_t ColorKeepTable[256];
-
 // Rebuilds the three tables from ScreenGamma and ScreenColor. The tables hold
 // the defaults' values from start-up on.
 void InitColorCurveTables();
+
+// ---- Set-up --------------------------------------------------------------------
+void SetupDC();
+void FreeDC();
+void SetLineWidthAndIntensity(int32_t widthPercent, int32_t intensityPercent, bool colorCorrection);
+void SetHatchAreas(bool on);
+
+// ---- Current path ----------------------------------------------------------------
+void PathClear();
+void PathMoveTo(const TPoint& p);
+void PathMoveToXY(int32_t x, int32_t y);
+void PathLineTo(const TPoint& p);
+void PathLineToXY(int32_t x, int32_t y);
+void RotatePath(int32_t cx, int32_t cy, int32_t angle);
+void RotatePathSinCos(int32_t cx, int32_t cy, double sinA, double cosA);
+void PathTriangle(const TPoint& centre, double a);
+void PathRectangleOnBase(const TPoint& p, int32_t width, int32_t height);
+void PathSquare(const TPoint& centre, int32_t side);
+void PathCircle(int32_t diameter);
+void PathArc(const TPoint& centre, int32_t radius, int32_t startAngle, int32_t endAngle, bool withCentre);
+
+// ---- Drawing ----------------------------------------------------------------------
+// Widths and diameters in 0.01 mm; style 1 round, 4 mitred, else bevelled.
+void DrawPath(int32_t width, int32_t style);
+void FillPath(bool hatchAllowed);
+void FillPoly(const TDPoly& poly, int32_t count, bool hatchAllowed);
+// 0 refused (draw unclipped), 1 clipping set (draw, then EndClip), 2 nothing to draw.
+int32_t ClipToPath();
+void EndClip();
+void DrawDot(int32_t diameter);
+void DrawCircle(int32_t width, int32_t diameter);
+void FillSmallArea();
+void DrawPathRectangle();
+// Filled box over an extent (texts too small to read on screen).
+void DrawObjectExtentBox(const LRect& extent);
+
+// ---- Steps the other drawing units reuse ------------------------------------------
+void SetPen(int32_t width, int32_t style, bool on);
+void SetBrush(bool on);
+void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDistanceOne);
+void AddDeviceSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+void StrokePath(int32_t width, int32_t style);
+void TrimShortEndPieces(int32_t threshold);
+void CutRepeatedFirstSegment();
+bool FillRing(TDPoly& poly, int32_t count);
+// The RGB (red in the low byte) of a CMYK colour, plain or screen-corrected.
+uint32_t CmykToQRgb(const TCmyk& c, bool correct);
+int32_t CmykAsInt(const TCmyk& c);
+
+// ---- Vector file devices ------------------------------------------------------------
+// The file writers fill this in; without one the file devices draw nothing.
+class TVectorOutput {
+public:
+    virtual ~TVectorOutput() = default;
+    virtual void SetPen(int32_t width, int32_t style, bool on) = 0;
+    virtual void StrokePath(const TDPoly& path, int32_t count, int32_t width, int32_t style) = 0;
+    // False when the piece is to be split.
+    virtual bool FillRing(const TDPoly& poly, int32_t count) = 0;
+    virtual void FillSmallArea(const TDPoly& path, int32_t count) = 0;
+    virtual bool ClipToPath(const TDPoly& path, int32_t count) = 0;
+    virtual void EndClip() = 0;
+    virtual void DrawDot(const TPoint& centre, int32_t diameter) = 0;
+    virtual void DrawCircle(const TPoint& centre, int32_t width, int32_t diameter) = 0;
+};
+extern TVectorOutput* VectorOutput;
+
+// ---- Object-making and counting devices ---------------------------------------------
+// The symbol-element record head; its points follow, 8 bytes each, relative
+// to (OffsetX, OffsetY).
+struct TSymEltHead {
+    int16_t stType, stFlags, stColor, stLineWidth, stDiameter, stnPoly, stRes1, stRes2;
+};
+static_assert(sizeof(TSymEltHead) == 16);
+constexpr int32_t SymElementBufferUnits = 32768;
+// 8-byte units; a head takes two, a point one.
+extern std::vector<int64_t> SymElementBuffer;
+extern int32_t SymElementCount;
+extern int32_t DrawPathCount;
+extern int32_t SymbolElementCount;
+
+// Devices 8, 11 and 12 build each new object here; it is appended to the
+// current document through the edit object (ViewType 0, ImpLayer 0, Status 1,
+// optimize and modification date set), or handed to the hook when one is set.
+extern TZelkObject NewObject;
+extern std::function<bool(TZelkObject& object)> AppendObjectHook;
+
+// ---- Preview width of the drawing tools ------------------------------------------------
+// The tools' owner answers; without it 1.
+extern int32_t (*PreviewLineWidthHook)(bool fromObject);
+int32_t GetPreviewLineWidth(bool fromObject);
 
 } // namespace GraphSys

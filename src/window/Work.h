@@ -1,11 +1,13 @@
 // Work.h — program-wide work state of the document windows.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // A command is running.
 inline bool Working = false;
-// The user pressed Escape during a long operation.
-inline bool UserAbort = false;
+// The user pressed Escape during a long operation. The tile-download thread
+// sets and resets it too, so it is atomic.
+inline std::atomic<bool> UserAbort{false};
 
 // The selected tool mode and the drawing method of line input; the settings
 // store loads and saves both.

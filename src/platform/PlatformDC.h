@@ -1,0 +1,78 @@
+// PlatformDC.h — the small device-context layer the drawing layer draws
+// through: a pen, a brush, a clip and a selected raster, over QPainter.
+#pragma once
+#include <cstdint>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+
+namespace Platform {
+
+// How a pen joins and ends its lines.
+enum class TPenShape { Round, MiterFlat, BevelFlat };
+
+// Hatch brush styles by their GDI numbers.
+enum class THatch { Horizontal = 0, Vertical = 1, ForwardDiagonal = 2, BackwardDiagonal = 3 };
+
+// A device context on one raster image at a time. Everything it draws goes
+// into the selected image; the pen, brush and clip stay set when another
+// image is selected, as they do on a memory DC.
+class TDeviceContext {
+public:
+    TDeviceContext() = default;
+    explicit TDeviceContext(QImage* image) { SelectImage(image); }
+    ~TDeviceContext();
+    TDeviceContext(const TDeviceContext&) = delete;
+    TDeviceContext& operator=(const TDeviceContext&) = delete;
+
+    // Selects the image to draw on (none ends drawing); returns the one before.
+    QImage* SelectImage(QImage* image);
+    QImage* Image() const { return Target; }
+
+    // Geometric pen of a device width; width 0 is the one-pixel pen.
+    void SetPen(QRgb color, int32_t width, TPenShape shape);
+    void SetNullPen();
+    bool HasPen() const { return PenOn; }
+    void SetSolidBrush(QRgb color);
+    void SetHatchBrush(QRgb color, THatch style, QPoint origin);
+    void SetNullBrush();
+    // XOR raster operation for feedback drawn twice to vanish.
+    void SetXorMode(bool on);
+
+    void Polyline(const QPoint* points, int32_t count);
+    // Even-odd fill with the brush, outline with the pen.
+    bool Polygon(const QPoint* points, int32_t count);
+    // The whole run stroked at once, so joins and caps apply along it.
+    void StrokePath(const QPoint* points, int32_t count);
+    // The pen draws inside the box (inside-frame pens).
+    void Ellipse(const QRect& box);
+    void Rectangle(const QRect& box);
+    void SetPixel(int32_t x, int32_t y, QRgb color);
+
+    // Intersects the clip with a polygon; false when nothing is left to draw.
+    bool IntersectClipPolygon(const QPoint* points, int32_t count);
+    // A clip rectangle, or none for the whole image.
+    void SetClipRect(const QRect* rect);
+    bool HasClip() const { return ClipOn; }
+
+    // Copies an area of this DC's image into another DC's image, stretched when the sizes differ.
+    void CopyTo(TDeviceContext& target, const QRect& targetRect, const QRect& sourceRect);
+
+private:
+    void Begin();
+    void ApplyState();
+
+    QImage* Target = nullptr;
+    QPainter Painter;
+    QPen Pen{Qt::NoPen};
+    QBrush Brush{Qt::NoBrush};
+    bool PenOn = false;
+    bool Xor = false;
+    bool ClipOn = false;
+    QPainterPath Clip;
+};
+
+}

@@ -1,0 +1,117 @@
+// KmdRenderDocument.cpp — the renderer's questions answered by the map document.
+#include "render/KmdRenderDocument.h"
+
+#include "document/Kmd.h"
+#include "symbols/Config.h"
+#include "window/View.h"
+
+QString TKmdRenderDocument::FileName() const { return Kmd.FileName; }
+
+bool TKmdRenderDocument::HideMap() const { return Kmd.HideMap; }
+
+int32_t TKmdRenderDocument::ColorCount() const {
+    return Colors.isEmpty() ? Kmd.ColorList.Count() : int32_t(Colors.size());
+}
+
+QString TKmdRenderDocument::ColorString(int32_t c) const {
+    if (!Colors.isEmpty())
+        return Colors.value(c);
+    return Kmd.ColorList.InRange(c) ? Kmd.ColorList.Strings(c) : QString();
+}
+
+int32_t TKmdRenderDocument::SpotColorCount() const { return Kmd.SpotColorList.Count(); }
+
+QString TKmdRenderDocument::SpotColorString(int32_t s) const {
+    return Kmd.SpotColorList.InRange(s) ? Kmd.SpotColorList.Strings(s) : QString();
+}
+
+void TKmdRenderDocument::GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk) const {
+    const QString s = ColorString(c);
+    number = GetIntField(s, QLatin1Char('n'), 0);
+    cmyk = GetCmykField(s);
+}
+
+int32_t TKmdRenderDocument::ViewMode() const { return Kmd.View ? Kmd.View->ViewMode : 0; }
+
+bool TKmdRenderDocument::HatchAreas() const { return Kmd.View && Kmd.View->HatchAreas; }
+
+void TKmdRenderDocument::SetKeyLine(bool on) {
+    if (Kmd.View)
+        Kmd.View->KeyLine = on;
+}
+
+namespace {
+uint8_t* DraftByte(TView& v, int32_t which) {
+    switch (which & 3) {
+    case 0: return &v.DraftPercMap;
+    case 1: return &v.DraftPercBackgroundMap;
+    case 2: return &v.DraftPercMapOnlyFavorites;
+    default: return &v.DraftPercBackgroundMapOnlyFavorites;
+    }
+}
+}
+
+int32_t TKmdRenderDocument::DraftPerc(int32_t which) const { return Kmd.View ? *DraftByte(*Kmd.View, which) : 50; }
+
+void TKmdRenderDocument::SetDraftPerc(int32_t which, int32_t value) {
+    if (Kmd.View)
+        *DraftByte(*Kmd.View, which) = uint8_t(std::clamp(value, 0, 255));
+}
+
+const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const {
+    if (symbolNumber <= -2 && symbolNumber >= -5) {
+        // Built-in kinds: shown unless the display settings hide them (field j graphic, l layout).
+        BuiltIn = TRenderSymbol();
+        BuiltIn.SymNum = symbolNumber;
+        if (symbolNumber == symGraphicObject)
+            BuiltIn.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('j'), 0));
+        else if (symbolNumber == symLayoutObject)
+            BuiltIn.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('l'), 0));
+        return &BuiltIn;
+    }
+    auto cached = SymbolCache.find(symbolNumber);
+    if (cached != SymbolCache.end())
+        return &cached->second;
+    const TBaseSym* base = nullptr;
+    if (!Kmd.GetSymInfo(symbolNumber, base) || !base)
+        return nullptr;
+    TRenderSymbol s;
+    s.SymNum = base->SymNum;
+    s.Otp = base->Otp;
+    s.Status = base->Status;
+    s.nColors = base->nColors;
+    for (int i = 0; i < std::min<int>(base->nColors, 14); ++i)
+        s.Colors.push_back(base->Colors[i]);
+    s.Record = base;
+    return &SymbolCache.emplace(symbolNumber, std::move(s)).first->second;
+}
+
+bool TKmdRenderDocument::NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const {
+    while (cursor < Kmd.nIndex) {
+        const uint32_t b = cursor / ObjectsPerIndexBlock;
+        const TObjectIndexBlock* block = const_cast<TKmd&>(Kmd).Block(b);
+        if (!block)
+            return false;
+        // Whole blocks whose extent misses the rectangle are skipped.
+        if (cursor % ObjectsPerIndexBlock == 0 && (block->nBlockObj == 0 || !LRectsIntersect(block->rcIndexBlock, rect))) {
+            cursor = (b + 1) * ObjectsPerIndexBlock;
+            continue;
+        }
+        const TObjectIndex& e = block->TableObjectIndex[cursor % ObjectsPerIndexBlock];
+        ++cursor;
+        if (e.Len == 0 || e.Status != isNormal || !LRectsIntersect(e.rc, rect))
+            continue;
+        entry.Index = cursor;
+        entry.Sym = e.Sym;
+        entry.Otp = e.ObjType;
+        entry.Status = e.Status;
+        entry.Col = e.Color;
+        entry.rc = e.rc;
+        return true;
+    }
+    return false;
+}
+
+bool TKmdRenderDocument::GetObject(uint32_t l, TZelkObject& object) const {
+    return const_cast<TKmd&>(Kmd).GetObject(l, object, false);
+}

@@ -1,0 +1,41 @@
+// KmdRenderDocument.h — the map document seen through the renderer's narrow
+// interface: its index blocks, objects, symbols, view and colour table.
+// Background maps and the course options come once their owners stand.
+#pragma once
+#include <unordered_map>
+
+#include "render/RenderDocument.h"
+
+class TKmd;
+
+class TKmdRenderDocument : public TRenderDocument {
+public:
+    explicit TKmdRenderDocument(TKmd& kmd) : Kmd(kmd) {}
+
+    // Colour parameter strings, top colour first (fields n, c, m, y, k, t);
+    // when empty, the document's colour table.
+    QStringList Colors;
+    // Drops the cached symbol heads after the symbol set changed.
+    void SymbolsChanged() { SymbolCache.clear(); }
+
+    QString FileName() const override;
+    bool HideMap() const override;
+    int32_t ColorCount() const override;
+    void GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk) const override;
+    QString ColorString(int32_t c) const override;
+    int32_t SpotColorCount() const override;
+    QString SpotColorString(int32_t s) const override;
+    int32_t ViewMode() const override;
+    bool HatchAreas() const override;
+    void SetKeyLine(bool on) override;
+    int32_t DraftPerc(int32_t which) const override;
+    void SetDraftPerc(int32_t which, int32_t value) override;
+    const TRenderSymbol* GetSymInfo(int32_t symbolNumber) const override;
+    bool NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const override;
+    bool GetObject(uint32_t l, TZelkObject& object) const override;
+
+private:
+    TKmd& Kmd;
+    mutable std::unordered_map<int32_t, TRenderSymbol> SymbolCache;
+    mutable TRenderSymbol BuiltIn;
+};

@@ -1,0 +1,748 @@
+// Redraw.cpp — DrawMap, the per-document drawing, the object dispatch, the
+// colour passes and the finishing passes over raster 0.
+#include "render/Redraw.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <unordered_map>
+
+#include "app/Strings.h"
+#include "coords/Scale.h"
+#include "foundation/FileClass.h"
+#include "foundation/Messages.h"
+#include "platform/PlatformDC.h"
+#include "render/GraphSys.h"
+#include "render/RasterBuffers.h"
+#include "render/RenderDocument.h"
+#include "window/Work.h"
+
+using namespace GraphSys;
+
+int32_t ColorOutputMode = comNormal;
+TZelkObject CurObject;
+const TRenderSymbol* CurSymbol = nullptr;
+TCmyk KeyLineColor{0, 0, 0, 255};
+TRenderDocument* CurrentRenderDocument = nullptr;
+
+bool IsAnalysisColorMode() {
+    return ColorOutputMode == comImpassable || ColorOutputMode == comRunnability ||
+           ColorOutputMode == comFillBounded;
+}
+
+namespace Redraw {
+
+TObjectDrawers ObjectDrawers;
+TLayerDrawers LayerDrawers;
+TAnalysisHooks AnalysisHooks;
+uint32_t CurrentObjectIndex = 0;
+bool TopObjectsAsVectors = false;
+bool BackgroundMapObjectsAsVectors = false;
+bool DisplaySketchLayerBehindMap = false;
+int32_t SketchLayerOpacity = 100;
+
+namespace {
+
+int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+void SelectBuffer(TDrawContext& c, int32_t index) {
+    if (c.MemDC)
+        c.MemDC->SelectImage(&RasterBuffers[index].Image);
+}
+
+// Raster bytes are only touched while no raster is selected for drawing.
+void Deselect(TDrawContext& c) {
+    if (c.MemDC)
+        c.MemDC->SelectImage(nullptr);
+}
+
+bool PassesAnalysisFilter(TRenderDocument& D, const TRenderSymbol& s) {
+    switch (ColorOutputMode) {
+    case comImpassable: return AnalysisHooks.IsImpassableFeatureSymbol && AnalysisHooks.IsImpassableFeatureSymbol(D, s);
+    case comRunnability: return AnalysisHooks.IsSelectedRunnabilitySymbol && AnalysisHooks.IsSelectedRunnabilitySymbol(s);
+    case comFillBounded: return AnalysisHooks.IsBoundingFeatureSymbol && AnalysisHooks.IsBoundingFeatureSymbol(D, s);
+    default: return true;
+    }
+}
+
+// ---- Colour object lists ----
+
+struct TColorObjectList {
+    int32_t Colour = 0;
+    std::vector<std::pair<uint32_t, int32_t>> Entries;   // object index, symbol number
+};
+
+struct TPassState {
+    int32_t BaseIndex = 0;
+    int32_t Opacity = 100, PrevOpacity = 100;
+    bool Selected = false;
+    QImage* OldImage = nullptr;
+    double Factor = 1;
+    std::vector<TColorObjectList> Lists;
+    std::unordered_map<int32_t, size_t> ListOfColour;
+};
+
+void BuildColorObjectLists(TRenderDocument& D, TPassState& st) {
+    st.Lists.assign(size_t(D.ColorCount()) + 3, TColorObjectList());
+    st.ListOfColour.clear();
+    st.Lists[0].Colour = symGraphicObject;
+    st.Lists[1].Colour = symImageObject;
+    st.Lists[2].Colour = symLayoutObject;
+    for (int32_t c = 0; c < D.ColorCount(); ++c) {
+        int32_t number;
+        TCmyk cmyk;
+        D.GetColorInfo(c, number, cmyk);
+        st.Lists[size_t(c) + 3].Colour = number;
+        st.ListOfColour.emplace(number, size_t(c) + 3);   // the first list with that number
+    }
+    auto add = [&st](uint32_t index, int32_t sym, int32_t colour) {
+        auto it = st.ListOfColour.find(colour);
+        if (it != st.ListOfColour.end())
+            st.Lists[it->second].Entries.emplace_back(index, sym);
+    };
+    uint32_t cursor = 0;
+    TRenderEntry e;
+    while (D.NextObjectInRect(ViewRect, cursor, e)) {
+        const TRenderSymbol* s = D.GetSymInfo(e.Sym);
+        if (!s || !s->IsStatusVisible())
+            continue;
+        if (e.Sym == symLayoutObject) { st.Lists[2].Entries.emplace_back(e.Index, e.Sym); continue; }
+        if (e.Sym == symImageObject) { st.Lists[1].Entries.emplace_back(e.Index, e.Sym); continue; }
+        if (e.Sym == symGraphicObject) { st.Lists[0].Entries.emplace_back(e.Index, e.Sym); continue; }
+        if (e.Sym <= -5)
+            continue;
+        if (!PassesAnalysisFilter(D, *s))
+            continue;
+        if (s->nColors < 0) {
+            for (size_t l = 3; l < st.Lists.size(); ++l)
+                if (s->Otp == otLine || s->ColorUsedInSymbolElements(st.Lists[l].Colour))
+                    st.Lists[l].Entries.emplace_back(e.Index, e.Sym);
+        } else {
+            for (int32_t k = 0; k < s->nColors && size_t(k) < s->Colors.size(); ++k)
+                add(e.Index, e.Sym, s->Colors[size_t(k)]);
+        }
+    }
+}
+
+void DrawObjectsCmykColor(TDrawContext& ctx, TRenderDocument& D, TPassState& st) {
+    if (D.HideMap())
+        return;
+    try {
+        for (const TColorObjectList& list : st.Lists) {
+            if (list.Colour != ActColor && list.Colour != symGraphicObject)
+                continue;
+            for (const auto& [index, sym] : list.Entries) {
+                if (UserAbort)
+                    return;
+                const TRenderSymbol* s = D.GetSymInfo(sym);
+                if (!s || !s->IsStatusVisible())
+                    continue;
+                if (sym >= 0 && !PassesAnalysisFilter(D, *s))
+                    continue;
+                if (!D.GetObject(index, CurObject))
+                    continue;
+                if (list.Colour == symGraphicObject && CurObject.Col != ActColor)
+                    continue;
+                if (ColorOutputMode == comImpassable && sym == symGraphicObject && CurObject.LineWidth < 40)
+                    continue;
+                if (ColorOutputMode == comRunnability)
+                    CurColor.black = 255;
+                CurSymbol = s;
+                CurrentObjectIndex = index;
+                DrawObject(D, 0);
+                ctx.Drawn = true;
+                ctx.PendingOverlay = true;
+            }
+            // Graphic objects of a colour lie below its symbolised objects.
+            if (list.Colour == ActColor)
+                return;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage("Redraw.DrawMap.DrawObjectsCmykColor", QString::fromUtf8(e.what()));
+    }
+}
+
+void DrawObjectsOfActColor(TDrawContext& ctx, TRenderDocument& D) {
+    if (D.HideMap())
+        return;
+    try {
+        uint32_t cursor = 0;
+        TRenderEntry e;
+        while (D.NextObjectInRect(ViewRect, cursor, e)) {
+            if (UserAbort)
+                return;
+            const TRenderSymbol* s = D.GetSymInfo(e.Sym);
+            if (!s || !s->IsStatusVisible())
+                continue;
+            const bool uses = e.Sym == symGraphicObject ? e.Col == ActColor : e.Sym >= 0 && s->UsesColor(ActColor);
+            if (!uses || !D.GetObject(e.Index, CurObject))
+                continue;
+            CurSymbol = s;
+            DrawObject(D, 0);
+            ctx.Drawn = true;
+            ctx.PendingOverlay = true;
+            if (ctx.AbortPoll)
+                ctx.AbortPoll();
+        }
+    } catch (const std::exception&) {
+        // ends the loop silently
+    }
+}
+
+void FlushOverlay(TDrawContext& ctx, TPassState& st, int32_t opacity) {
+    CopyTransparentV(ctx.Width, ctx.Height, RasterBuffers[st.BaseIndex + 1], RasterBuffers[st.BaseIndex], opacity,
+                     1.0);
+}
+
+void DrawColorPass(TDrawContext& ctx, TRenderDocument& D, TPassState& st, int32_t c) {
+    st.Opacity = std::clamp(GetIntField(D.ColorString(c), QLatin1Char('t'), 100), 0, 100);
+    if (!IsAnalysisColorMode() && (st.Opacity != st.PrevOpacity || st.Opacity < 100)) {
+        // Every translucent colour is blended on its own.
+        Deselect(ctx);
+        st.Selected = false;
+        if (ctx.PendingOverlay && st.PrevOpacity < 100)
+            FlushOverlay(ctx, st, st.PrevOpacity);
+        ctx.PendingOverlay = false;
+    }
+    CopyProgressToTarget(ctx);
+    int32_t number;
+    TCmyk cmyk;
+    D.GetColorInfo(c, number, cmyk);
+    ActColor = number;
+    if (!st.Selected) {
+        if (st.Opacity == 100 || IsAnalysisColorMode())
+            GetRasterBuf(st.BaseIndex, 0);
+        else
+            GetRasterBuf(st.BaseIndex + 1, 253);
+        SelectBuffer(ctx, CurRasterIndex);
+        st.Selected = true;
+    }
+    TCmyk out{0, 0, 0, 0};
+    if (ColorOutputMode == comNormal || ColorOutputMode == comCoursePrint)
+        out = cmyk;
+    else if (ColorOutputMode == comAllBlack)
+        out.black = 255;
+    if (st.Factor >= 0 && st.Factor < 1) {
+        out.cyan = uint8_t(Round(st.Factor * out.cyan));
+        out.magenta = uint8_t(Round(st.Factor * out.magenta));
+        out.yellow = uint8_t(Round(st.Factor * out.yellow));
+        out.black = uint8_t(Round(st.Factor * out.black));
+    }
+    CurColor = out;
+    if (st.Opacity > 0)
+        DrawObjectsCmykColor(ctx, D, st);
+    st.PrevOpacity = st.Opacity;
+}
+
+bool BackgroundMapFileMissing(const QString& file) { return !QFileInfo::exists(file); }
+
+void WarnMissingBackgroundMap(const QString& file, const TRenderDocument& D) {
+    WarningMessage(FillSemicolonPlaceholders(s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap,
+                                             QFileInfo(file).fileName(), QFileInfo(D.FileName()).fileName()),
+                   QString(), 0);
+}
+
+void DrawSpotColors(TDrawContext& ctx, TRenderDocument& D, TPassState& st, bool DrawObjects) {
+    bool first = true;
+    for (int32_t s = D.SpotColorCount() - 1; s >= 0; --s) {
+        const QString spot = D.SpotColorString(s);
+        const TCmyk spotCmyk = GetCmykField(spot);
+        CopyProgressToTarget(ctx);
+        const bool included = ColorOutputMode == comSeparation || ColorOutputMode == comSeparationExport
+                                  ? D.SpotColorSelectedForExport(s)
+                                  : GetBoolField(spot, QLatin1Char('v'), true);
+        if (!included)
+            continue;
+        ctx.PendingOverlay = false;
+        QString missing;
+        if (!D.BackgroundMapsHidden()) {
+            const QStringList maps = D.BackgroundMapList();
+            bool firstMap = true;
+            for (int32_t i = int32_t(maps.size()) - 1; i >= 0; --i) {
+                const QString& bm = maps[i];
+                if (!GetBoolField(bm, QLatin1Char('s'), true))
+                    continue;
+                const QString file = ExpandToFileFolder(GetFirstField(bm), D.FileName());
+                if (BackgroundMapFileMissing(file)) {
+                    missing = file;
+                    break;
+                }
+                const QString suffix = QFileInfo(file).suffix().toLower();
+                if (suffix == QLatin1String("kmd") || suffix == QLatin1String("ekmd") || !LayerDrawers.DrawBackgroundMap)
+                    continue;
+                const double f = st.Factor * (1 - GetIntField(bm, QLatin1Char('d'), 0) / 100.0);
+                const bool blockOut = GetBoolField(bm, QLatin1Char('q'), false);
+                const QString plate = GetStrField(bm, QLatin1Char('p'));
+                if (plate == GetFirstField(spot) && !blockOut) {
+                    if (firstMap) {
+                        GetRasterBuf(st.BaseIndex, 0);
+                        SelectBuffer(ctx, st.BaseIndex);
+                        LayerDrawers.DrawBackgroundMap(ctx, D, i, f);
+                        firstMap = false;
+                    } else {
+                        GetRasterBuf(st.BaseIndex + 1, 255);
+                        SelectBuffer(ctx, st.BaseIndex + 1);
+                        LayerDrawers.DrawBackgroundMap(ctx, D, i, f);
+                        Deselect(ctx);
+                        CopyTransparent(ctx.Width, ctx.Height, RasterBuffers[st.BaseIndex + 1],
+                                        RasterBuffers[st.BaseIndex]);
+                    }
+                } else if (blockOut) {
+                    GetRasterBuf(st.BaseIndex + 1, 255);
+                    SelectBuffer(ctx, st.BaseIndex + 1);
+                    LayerDrawers.DrawBackgroundMap(ctx, D, i, f);
+                    Deselect(ctx);
+                    if (plate != GetFirstField(spot))
+                        Subtract(ctx.Width, ctx.Height, RasterBuffers[st.BaseIndex + 1], RasterBuffers[st.BaseIndex]);
+                    else
+                        SubtractC(ctx.Width, ctx.Height, RasterBuffers[st.BaseIndex + 1], RasterBuffers[st.BaseIndex]);
+                }
+                GetRasterBuf(st.BaseIndex, 0);
+            }
+        }
+        GetRasterBuf(st.BaseIndex, 0);
+        SelectBuffer(ctx, st.BaseIndex);
+        if (DrawObjects) {
+            for (int32_t c = D.ColorCount() - 1; c >= 0 && !UserAbort; --c) {
+                int32_t number;
+                TCmyk cmyk;
+                D.GetColorInfo(c, number, cmyk);
+                ActColor = number;
+                int32_t perc = 0;
+                if (!D.GetSpotColorPerc(c, s, perc))
+                    continue;
+                TCmyk out{0, 0, 0, 0};
+                if (ColorOutputMode == comNormal || ColorOutputMode == comCoursePrint) {
+                    const double k = st.Factor * perc / 200.0;
+                    out = TCmyk{uint8_t(Round(spotCmyk.cyan * k)), uint8_t(Round(spotCmyk.magenta * k)),
+                                uint8_t(Round(spotCmyk.yellow * k)), uint8_t(Round(spotCmyk.black * k))};
+                } else if (ColorOutputMode == comSeparation || ColorOutputMode == comSeparationExport) {
+                    out.black = uint8_t(Round(perc / 200.0 * 255));   // a grey-scale plate
+                } else if (ColorOutputMode == comAllBlack) {
+                    out.black = 255;
+                }
+                CurColor = out;
+                DrawObjectsOfActColor(ctx, D);
+            }
+        }
+        Deselect(ctx);
+        if (ctx.PendingOverlay) {
+            // The first plate stays; every further one is drawn one raster higher and added onto it.
+            if (first) {
+                ++st.BaseIndex;
+                GetRasterBuf(std::min(st.BaseIndex, 3), 255);
+                st.BaseIndex = std::min(st.BaseIndex, 3);
+                first = false;
+            } else {
+                CopyTransparent(ctx.Width, ctx.Height, RasterBuffers[st.BaseIndex], RasterBuffers[st.BaseIndex - 1]);
+            }
+        }
+        if (!missing.isEmpty()) {
+            WarnMissingBackgroundMap(missing, D);
+            break;
+        }
+    }
+}
+
+void DrawWhiteAreaForControlDescription(TDrawContext& ctx, TRenderDocument& D) {
+    try {
+        if (!D.WhiteAreaBehindControlDescriptions())
+            return;
+        const TRenderSymbol* s = D.GetSymInfo(760000);
+        if (!s || s->nColors < 1 || s->Colors.empty() || s->Otp != 3 || !s->IsStatusVisible())
+            return;
+        Deselect(ctx);
+        GetRasterBuf(1, 255);
+        SelectBuffer(ctx, 1);
+        CurColor = TCmyk{255, 255, 255, 255};
+        ActColor = s->Colors[0];
+        TPassState st;
+        BuildColorObjectLists(D, st);
+        for (const TColorObjectList& list : st.Lists) {
+            if (list.Colour != ActColor && list.Colour != symGraphicObject)
+                continue;
+            for (const auto& [index, sym] : list.Entries) {
+                const TRenderSymbol* os = D.GetSymInfo(sym);
+                if (!os || !os->IsStatusVisible() || !D.GetObject(index, CurObject))
+                    continue;
+                if (list.Colour == symGraphicObject && CurObject.Col != ActColor)
+                    continue;
+                CurSymbol = os;
+                DrawObject(D, 0);
+                if (ctx.AbortPoll)
+                    ctx.AbortPoll();
+            }
+        }
+        Deselect(ctx);
+        Subtract(ctx.Width, ctx.Height, RasterBuffers[1], RasterBuffers[0]);
+        GetRasterBuf(0, 0);
+        SelectBuffer(ctx, 0);
+    } catch (const std::exception& e) {
+        InternalErrorMessage("Redraw.DrawWhiteAreaForControlDescription", QString::fromUtf8(e.what()));
+    }
+}
+
+void DrawObjectsByColor(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Transparent, bool DrawObjects) {
+    D.SetKeyLine(false);
+    SetHatchAreas(OutputDevice == odScreen && ColorOutputMode == comNormal ? D.HatchAreas() : false);
+    TPassState st;
+    st.Factor = Factor;
+    const int32_t viewMode = D.ViewMode();
+    if ((viewMode == 2 || viewMode == 3 || Transparent) && !IsAnalysisColorMode()) {
+        st.BaseIndex = 1;
+        GetRasterBuf(1, 255);
+    }
+    ctx.LastCopy = NowMs();
+    ctx.PendingOverlay = false;
+    GetRasterBuf(st.BaseIndex, 0);
+    st.OldImage = ctx.MemDC ? ctx.MemDC->SelectImage(&RasterBuffers[st.BaseIndex].Image) : nullptr;
+    st.Selected = true;
+    KeyLineColor.black = uint8_t(Round(Factor * 255));
+
+    if (viewMode == 1 || ColorOutputMode == comSeparation || ColorOutputMode == comSeparationExport) {
+        DrawSpotColors(ctx, D, st, DrawObjects);
+        if (ctx.MemDC)
+            ctx.MemDC->SelectImage(st.OldImage);
+        return;
+    }
+    if (DrawObjects || (ctx.SingleLayoutObject && ctx.LayoutIndex >= 0)) {
+        if (DrawObjects) {
+            BuildColorObjectLists(D, st);
+            ActColor = symImageObject;   // image objects lie below everything
+            DrawObjectsCmykColor(ctx, D, st);
+            if (LayerDrawers.DrawThematicLayers && LayerDrawers.DrawThematicLayers(ctx, D)) {
+                // the thematic layers replace the colour passes
+            } else if (ColorOutputMode == comRunnability) {
+                if (AnalysisHooks.SelectedRunnabilityColorIndex && AnalysisHooks.SelectedRunnabilityColorIndex(D) >= 0)
+                    DrawColorPass(ctx, D, st, AnalysisHooks.SelectedRunnabilityColorIndex(D));
+            } else {
+                for (int32_t c = D.ColorCount() - 1; c >= 0 && !UserAbort; --c) {
+                    DrawColorPass(ctx, D, st, c);
+                    if (NowMs() - ctx.LastCopy > ProgressInterval && ctx.AbortPoll)
+                        ctx.AbortPoll();
+                }
+            }
+            if ((ColorOutputMode == comNormal || ColorOutputMode == comCoursePrint) && LayerDrawers.DrawLayoutObjects) {
+                ActColor = symLayoutObject;
+                LayerDrawers.DrawLayoutObjects(ctx, D, -1);
+            }
+        } else if ((ColorOutputMode == comNormal || ColorOutputMode == comCoursePrint) &&
+                   LayerDrawers.DrawLayoutObjects) {
+            LayerDrawers.DrawLayoutObjects(ctx, D, ctx.LayoutIndex);
+        }
+    }
+    st.Lists.clear();
+    Deselect(ctx);
+    if (ctx.PendingOverlay && st.Opacity < 100 && !IsAnalysisColorMode())
+        FlushOverlay(ctx, st, st.Opacity);
+    if (ctx.MemDC)
+        ctx.MemDC->SelectImage(st.OldImage);
+}
+
+void DrawSketch(TDrawContext& ctx, TRenderDocument& D, int32_t buffer, int32_t opacity) {
+    if (!LayerDrawers.DrawSketchLayer)
+        return;
+    GetRasterBuf(buffer, 0);
+    SelectBuffer(ctx, buffer);
+    LayerDrawers.DrawSketchLayer(ctx, D, opacity);
+    Deselect(ctx);
+}
+
+// Restores the drawing state DrawMap changes, also when it is left by an exception.
+struct TSavedState {
+    int32_t Device = OutputDevice;
+    double ZX = ZoomX, ZY = ZoomY;
+    int32_t OX = OffsetX, OY = OffsetY;
+    Platform::TDeviceContext* DC = OutputDC;
+    LRect View = ViewRect;
+    ~TSavedState() {
+        OutputDevice = Device;
+        ZoomX = ZX;
+        ZoomY = ZY;
+        OffsetX = OX;
+        OffsetY = OY;
+        OutputDC = DC;
+        ViewRect = View;
+    }
+};
+
+}
+
+void CopyProgressToTarget(TDrawContext& ctx) {
+    if (OutputDevice != odScreen || ctx.DoubleSize || !ctx.MemDC || !ctx.SavedDC)
+        return;
+    if (NowMs() - ctx.LastCopy <= ProgressInterval)
+        return;
+    QImage* current = ctx.MemDC->SelectImage(&RasterBuffers[0].Image);
+    const QRect& r = ctx.Rect;
+    const int32_t f = std::max(1, ctx.StretchFactor);
+    ctx.MemDC->CopyTo(*ctx.SavedDC, QRect(r.left() * f, r.top() * f, r.width() * f, r.height() * f),
+                      QRect(0, 0, r.width(), r.height()));
+    ctx.MemDC->SelectImage(current);
+    ctx.LastCopy = NowMs();
+}
+
+void DrawObject(TRenderDocument& D, int32_t Pass) {
+    const TObjectDrawers& d = ObjectDrawers;
+    switch (CurObject.Otp) {
+    case otPoint:
+    case otCircle:
+    case otDot:
+        if (d.DrawPointObject)
+            d.DrawPointObject(D, Pass, 0);
+        return;
+    case otLine:
+        if (d.DrawLineObject)
+            d.DrawLineObject(D);
+        return;
+    case otArea:
+        if (d.DrawAreaObject)
+            d.DrawAreaObject(D, Pass);
+        return;
+    case otUnformattedText:
+    case otFormattedText:
+        if (d.DrawTextObject)
+            d.DrawTextObject(D);
+        return;
+    case otLineText:
+        if (d.DrawLineTextObject)
+            d.DrawLineTextObject(D);
+        return;
+    case otRectangle:
+        if (d.DrawRectangleObject)
+            d.DrawRectangleObject(D);
+        return;
+    default:
+        InternalErrorMessage("Redraw.DrawObject: unexpected object type\r\nFilename: " + D.FileName() + "\r\n" +
+                             "ActObjectIndex: " + QString::number(CurrentObjectIndex) + "\r\n" +
+                             "Symbol number: " + QString::number(CurObject.Sym) + "\r\n" +
+                             "Object type: " + QString::number(CurObject.Otp) + "\r\n");
+    }
+}
+
+void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Transparent, int32_t Depth,
+                  const TDocumentChain* Chain) {
+    for (const TDocumentChain* c = Chain; c; c = c->Next)
+        if (c->Document == &D)
+            return;   // a map that shows itself is drawn once
+    const TDocumentChain node{Chain, &D};
+    const int32_t viewMode = D.ViewMode();
+
+    const bool backgroundMode = ColorOutputMode == comNormal || ColorOutputMode == comImpassable ||
+                                ColorOutputMode == comRunnability;
+    if (!D.BackgroundMapsHidden() && backgroundMode && viewMode != 1 &&
+        (OutputDevice == odScreen || !ctx.SingleLayoutObject)) {
+        const QStringList maps = D.BackgroundMapList();
+        for (int32_t i = int32_t(maps.size()) - 1; i >= 0 && !UserAbort; --i) {
+            const QString& bm = maps[i];
+            const QString file = ExpandToFileFolder(GetFirstField(bm), D.FileName());
+            const double f = Factor * (1 - GetIntField(bm, QLatin1Char('d'), 0) / 100.0);
+            const bool visible = GetBoolField(bm, QLatin1Char('s'), true);
+            const bool shown = ((viewMode == 0 || viewMode == 2) && visible) ||
+                               (viewMode == 3 && visible && GetBoolField(bm, QLatin1Char('r'), false));
+            if (!shown)
+                continue;
+            if (BackgroundMapFileMissing(file)) {
+                WarnMissingBackgroundMap(file, D);
+                continue;
+            }
+            const QString suffix = QFileInfo(file).suffix().toLower();
+            const bool transparent = GetBoolField(bm, QLatin1Char('t'), false);
+            if (suffix == QLatin1String("kmd") || suffix == QLatin1String("ekmd")) {
+                if (TRenderDocument* bd = D.OpenBackgroundMapDocument(file)) {
+                    DrawDocument(ctx, *bd, f, transparent, Depth + 1, &node);
+                    D.ReleaseBackgroundMapDocument(bd);
+                }
+                continue;
+            }
+            if (IsAnalysisColorMode() || !LayerDrawers.DrawBackgroundMap)
+                continue;
+            const bool blockOut = GetBoolField(bm, QLatin1Char('q'), false);
+            const bool sketchImage = GetBoolField(bm, QLatin1Char('f'), false);
+            if (!transparent) {
+                if (blockOut)
+                    continue;   // block-out maps only take part in spot-colour output
+                GetRasterBuf(0, 0);
+                SelectBuffer(ctx, 0);
+                LayerDrawers.DrawBackgroundMap(ctx, D, i, f);
+                continue;
+            }
+            GetRasterBuf(1, sketchImage ? 253 : 255);
+            SelectBuffer(ctx, 1);
+            LayerDrawers.DrawBackgroundMap(ctx, D, i, f);
+            Deselect(ctx);
+            if (blockOut)
+                SubtractC(ctx.Width, ctx.Height, RasterBuffers[1], RasterBuffers[0]);
+            else if (sketchImage)
+                CopyTransparentV(ctx.Width, ctx.Height, RasterBuffers[1], RasterBuffers[0], 90, f);
+            else
+                CopyTransparent(ctx.Width, ctx.Height, RasterBuffers[1], RasterBuffers[0]);
+            GetRasterBuf(0, 0);
+            SelectBuffer(ctx, 0);
+        }
+    }
+
+    const bool behindSketch = (viewMode == 2 || viewMode == 3) && DisplaySketchLayerBehindMap;
+    if (!IsAnalysisColorMode() && behindSketch && Depth == 0)
+        DrawSketch(ctx, D, 0, SketchLayerOpacity);
+
+    if (ColorOutputMode != comSketchImage) {
+        DrawWhiteAreaForControlDescription(ctx, D);
+        const bool drawObjects = OutputDevice == odScreen ||
+                                 (Depth == 0 ? !TopObjectsAsVectors : !BackgroundMapObjectsAsVectors);
+        DrawObjectsByColor(ctx, D, Factor, Transparent, drawObjects);
+    }
+
+    if (!IsAnalysisColorMode()) {
+        if (ColorOutputMode != comSketchImage) {
+            if (Depth > 0)
+                DrawSketch(ctx, D, Transparent || viewMode == 2 || viewMode == 3 ? 1 : 0, Round(Factor * 90));
+            Deselect(ctx);
+            if (viewMode == 2 || viewMode == 3) {
+                const int32_t mapWhich = viewMode == 2 ? 0 : 2, backWhich = viewMode == 2 ? 1 : 3;
+                const int32_t map = std::min(D.DraftPerc(mapWhich), 100);
+                const int32_t back = std::min(D.DraftPerc(backWhich), 100);
+                D.SetDraftPerc(mapWhich, map);
+                D.SetDraftPerc(backWhich, back);
+                CopyDraft(ctx.Width, ctx.Height, map, back);
+            } else if (Transparent) {
+                CopyTransparent(ctx.Width, ctx.Height, RasterBuffers[1], RasterBuffers[0]);
+            }
+            GetRasterBuf(0, 0);
+            SelectBuffer(ctx, 0);
+        }
+        if (Depth == 0 && !behindSketch)
+            DrawSketch(ctx, D, 0, SketchLayerOpacity);
+    }
+    GetRasterBuf(0, 0);
+    SelectBuffer(ctx, 0);
+}
+
+void HalveBuffer(int32_t Width, int32_t Height) {
+    TRasterBuffer& b = RasterBuffers[0];
+    if (b.IsNull())
+        return;
+    Width = std::min(Width, b.Width());
+    Height = std::min(Height, b.Height());
+    for (int32_t c = 0; c < Height / 2; ++c) {
+        const uint8_t* r0 = b.Row(2 * c);
+        const uint8_t* r1 = b.Row(2 * c + 1);
+        uint8_t* out = b.Row(c);
+        for (int32_t g = 0; g < Width / 2; ++g)
+            for (int k = 0; k < 3; ++k) {
+                const int i = 8 * g + k;
+                out[4 * g + k] = uint8_t((r0[i] + r0[i + 4] + r1[i] + r1[i + 4]) >> 2);
+            }
+    }
+}
+
+void ApplyScreenColorCorrection(int32_t Width, int32_t Height) {
+    TRasterBuffer& b = RasterBuffers[0];
+    if (b.IsNull())
+        return;
+    Width = std::min(Width, b.Width());
+    Height = std::min(Height, b.Height());
+    for (int32_t y = 0; y < Height; ++y) {
+        uint8_t* p = b.Row(y);
+        for (int32_t x = 0; x < Width; ++x, p += 4) {
+            const int r = p[TRasterBuffer::Red], g = p[TRasterBuffer::Green], bl = p[TRasterBuffer::Blue];
+            p[TRasterBuffer::Blue] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[bl]];
+            p[TRasterBuffer::Green] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[g]];
+            p[TRasterBuffer::Red] = ColorCurveTable[512 + r];
+        }
+    }
+}
+
+void ApplyIntensity(int32_t Width, int32_t Height) {
+    TRasterBuffer& b = RasterBuffers[0];
+    if (b.IsNull())
+        return;
+    uint8_t t[256];
+    for (int v = 0; v < 256; ++v)
+        t[v] = uint8_t(255 - Round((255 - v) * IntensityPercent / 100.0));
+    Width = std::min(Width, b.Width());
+    Height = std::min(Height, b.Height());
+    for (int32_t y = 0; y < Height; ++y) {
+        uint8_t* p = b.Row(y);
+        for (int32_t i = 0; i < 4 * Width; i = TRasterBuffer::NextByte(i))
+            p[i] = t[p[i]];
+    }
+}
+
+bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
+             const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
+             int32_t LayoutIndex) {
+    TDrawContext ctx;
+    ctx.Rect = Rect;
+    ctx.DoubleSize = DoubleSize;
+    ctx.CopyToTarget = CopyToTarget;
+    ctx.StretchFactor = StretchFactor;
+    ctx.AbortPoll = AbortPoll;
+    ctx.Document = Document;
+    ctx.SingleLayoutObject = SingleLayoutObject;
+    ctx.LayoutIndex = LayoutIndex;
+
+    const int32_t savedIntensity = IntensityPercent;
+    Platform::TDeviceContext memDC;
+    {
+        TSavedState saved;
+        try {
+            if (OutputDevice > 2)
+                OutputDevice = odBitmap;
+            IntensityPercent = 100;   // applied to the finished raster, not per colour
+            ViewRect = Screen2ZelkRect(Rect);
+            OffsetX += Round(Rect.left() / ZoomX);
+            OffsetY += Round(Rect.top() / ZoomY);
+            const int32_t m = DoubleSize ? 2 : 1;
+            if (DoubleSize) {
+                ZoomX *= 2.0;
+                ZoomY *= 2.0;
+            }
+            ctx.Width = m * Rect.width();
+            ctx.Height = m * Rect.height();
+            ctx.SavedDC = OutputDC;
+            ctx.MemDC = &memDC;
+            OutputDC = &memDC;
+            UserAbort = false;
+            const uint8_t fill = ColorOutputMode == comImpassable && Document && AnalysisHooks.IsSkiOrMtbSymbolSet &&
+                                         AnalysisHooks.IsSkiOrMtbSymbolSet(*Document)
+                                     ? 1
+                                 : ColorOutputMode == comSketchImage ? 253
+                                                                     : 255;
+            if (GetRasterBuf(0, fill)) {
+                ctx.Width = std::min(ctx.Width, RasterWidth);
+                ctx.Height = std::min(ctx.Height, RasterHeight);
+                SelectBuffer(ctx, 0);
+                SetupDC();
+                TRenderDocument* D = Document ? Document : CurrentRenderDocument;
+                if (D && (!Document || LayoutIndex >= 0))
+                    DrawDocument(ctx, *D, 1.0, false, 0, nullptr);
+                FreeDC();
+                Deselect(ctx);
+                if (DoubleSize)
+                    HalveBuffer(ctx.Width, ctx.Height);
+                const int32_t w = Rect.width(), h = Rect.height();
+                if (ColorCorrection && OutputDevice == odScreen)
+                    ApplyScreenColorCorrection(w, h);
+                IntensityPercent = savedIntensity;
+                if (IntensityPercent < 100)
+                    ApplyIntensity(w, h);
+                if (CopyToTarget && ctx.SavedDC) {
+                    SelectBuffer(ctx, 0);
+                    const int32_t f = std::max(1, StretchFactor);
+                    memDC.CopyTo(*ctx.SavedDC, QRect(Rect.left() * f, Rect.top() * f, w * f, h * f),
+                                 QRect(0, 0, w, h));
+                    Deselect(ctx);
+                }
+                CurRasterIndex = 0;
+            }
+        } catch (const std::exception& e) {
+            InternalErrorMessage("Redraw.DrawMap", QString::fromUtf8(e.what()));
+        }
+        IntensityPercent = savedIntensity;
+        memDC.SelectImage(nullptr);
+    }
+    return ctx.Drawn;
+}
+
+}

@@ -1,0 +1,125 @@
+// Redraw.h — the map renderer: a rectangle of a map document drawn through the
+// drawing layer into the memory rasters, colour by colour, and from there into
+// a window, a printer page or an export raster.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+#include <QRect>
+
+#include "document/MatrixPolyRect.h"
+#include "document/ZelkObject.h"
+#include "foundation/StringX.h"
+
+namespace Platform { class TDeviceContext; }
+class TRenderDocument;
+struct TRenderSymbol;
+
+// Colour mode of the current drawing job.
+enum : int32_t {
+    comNormal = 0, comCmykZero = 1, comSeparation = 2, comCoursePrint = 3, comAllBlack = 4,
+    comSeparationExport = 5, comImpassable = 6, comRunnability = 7, comSketchImage = 8, comFillBounded = 9,
+};
+extern int32_t ColorOutputMode;
+bool IsAnalysisColorMode();
+
+// The object being drawn and its symbol.
+extern TZelkObject CurObject;
+extern const TRenderSymbol* CurSymbol;
+// Colour of the key-line view; the colour passes set its K.
+extern TCmyk KeyLineColor;
+
+// The drawing context of one DrawMap call.
+struct TDrawContext {
+    QRect Rect;                         // target pixels in the caller's device
+    bool DoubleSize = false;            // twice the resolution, halved at the end
+    bool CopyToTarget = false;
+    int32_t StretchFactor = 1;
+    std::function<void()> AbortPoll;
+    TRenderDocument* Document = nullptr;
+    bool SingleLayoutObject = false;
+    int32_t LayoutIndex = -1;
+    Platform::TDeviceContext* MemDC = nullptr;
+    Platform::TDeviceContext* SavedDC = nullptr;
+    int32_t Width = 0, Height = 0;
+    bool Drawn = false;
+    bool PendingOverlay = false;
+    int64_t LastCopy = 0;               // ms of the last progressive copy
+};
+
+namespace Redraw {
+
+// Draws Rect of the current output into raster 0 and, when asked, copies it
+// to the caller's device context (OutputDC). The current document is the one
+// CurrentRenderDocument names unless Document is given.
+bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
+             const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
+             int32_t LayoutIndex);
+
+// Draws one document; map files used as background maps recurse through the chain.
+struct TDocumentChain {
+    const TDocumentChain* Next;
+    const TRenderDocument* Document;
+};
+void DrawDocument(TDrawContext& Context, TRenderDocument& D, double Factor, bool Transparent, int32_t Depth,
+                  const TDocumentChain* Chain);
+// The one dispatch from CurObject to the drawer of its object type.
+void DrawObject(TRenderDocument& D, int32_t Pass);
+
+void HalveBuffer(int32_t Width, int32_t Height);
+void ApplyScreenColorCorrection(int32_t Width, int32_t Height);
+void ApplyIntensity(int32_t Width, int32_t Height);
+// Copies raster 0 to the window when the progress interval has passed.
+void CopyProgressToTarget(TDrawContext& Context);
+
+// Drawers of each object type, installed by their units; an object whose
+// drawer is not there is left out.
+struct TObjectDrawers {
+    std::function<void(TRenderDocument& D, int32_t Pass, int32_t ValueIndex)> DrawPointObject;
+    std::function<void(TRenderDocument& D)> DrawLineObject;
+    std::function<void(TRenderDocument& D, int32_t Pass)> DrawAreaObject;
+    std::function<void(TRenderDocument& D)> DrawTextObject;
+    std::function<void(TRenderDocument& D)> DrawLineTextObject;
+    std::function<void(TRenderDocument& D)> DrawRectangleObject;
+};
+extern TObjectDrawers ObjectDrawers;
+
+// Layers the renderer draws through their owners; each draws nothing until installed.
+struct TLayerDrawers {
+    // A raster background map (list index) into the selected raster with its dim factor.
+    std::function<void(TDrawContext& C, TRenderDocument& D, int32_t Index, double Factor)> DrawBackgroundMap;
+    std::function<void(TDrawContext& C, TRenderDocument& D, int32_t Opacity)> DrawSketchLayer;
+    // Layout objects from the last to the first, or only Index when it is 0 or above.
+    std::function<void(TDrawContext& C, TRenderDocument& D, int32_t Index)> DrawLayoutObjects;
+    // Thematic layers; answers false when the document has none.
+    std::function<bool(TDrawContext& C, TRenderDocument& D)> DrawThematicLayers;
+};
+extern TLayerDrawers LayerDrawers;
+
+// What the analysis images ask of route analysis and the fill tool; without
+// them the analysis modes draw no objects.
+struct TAnalysisHooks {
+    std::function<bool(TRenderDocument& D, const TRenderSymbol& s)> IsImpassableFeatureSymbol;
+    std::function<bool(const TRenderSymbol& s)> IsSelectedRunnabilitySymbol;
+    std::function<bool(TRenderDocument& D, const TRenderSymbol& s)> IsBoundingFeatureSymbol;
+    std::function<bool(TRenderDocument& D)> IsSkiOrMtbSymbolSet;
+    // The colour index chosen for the runnability image when D is the chosen file, else -1.
+    std::function<int32_t(TRenderDocument& D)> SelectedRunnabilityColorIndex;
+};
+extern TAnalysisHooks AnalysisHooks;
+
+// Set by prints and exports that write the objects as vectors (then the
+// raster holds only what lies below them).
+extern bool TopObjectsAsVectors;
+extern bool BackgroundMapObjectsAsVectors;
+// Sketch-layer settings "DisplaySketchLayerBehindMap" and "SketchLayerOpacity".
+extern bool DisplaySketchLayerBehindMap;
+extern int32_t SketchLayerOpacity;
+// Number of the object being drawn, for reports.
+extern uint32_t CurrentObjectIndex;
+
+}
+
+// The document the renderer draws when the caller names none.
+extern TRenderDocument* CurrentRenderDocument;

@@ -1,0 +1,113 @@
+// RenderDocument.cpp — symbol colour tests and the in-memory map.
+#include "render/RenderDocument.h"
+
+bool TRenderSymbol::ColorUsedInSymbolElements(int32_t colour) const {
+    return std::find(ElementColors.begin(), ElementColors.end(), colour) != ElementColors.end();
+}
+
+bool TRenderSymbol::UsesColor(int32_t colour) const {
+    if (nColors < 0)
+        return true;
+    return std::find(Colors.begin(), Colors.end(), colour) != Colors.end();
+}
+
+void TMemoryRenderDocument::GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk) const {
+    const QString s = Colors.value(c);
+    number = GetIntField(s, QLatin1Char('n'), 0);
+    cmyk = GetCmykField(s);
+}
+
+bool TMemoryRenderDocument::GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc) const {
+    if (c < 0 || c >= Colors.size() || s < 0 || s >= SpotColors.size())
+        return false;
+    const QString name = GetFirstField(SpotColors[s]);
+    // Pairs of tab-s name and tab-p percentage in the colour's string.
+    const QStringList fields = Colors[c].split(QLatin1Char('\t'));
+    for (int i = 1; i + 1 < fields.size(); ++i) {
+        if (fields[i].startsWith(QLatin1Char('s')) && fields[i].mid(1) == name &&
+            fields[i + 1].startsWith(QLatin1Char('p'))) {
+            bool ok = false;
+            const double p = fields[i + 1].mid(1).toDouble(&ok);
+            if (!ok)
+                return false;
+            perc = int32_t(std::nearbyint(p * 2));
+            return perc >= 0 && perc <= 200;
+        }
+    }
+    return false;
+}
+
+const TRenderSymbol* TMemoryRenderDocument::GetSymInfo(int32_t symbolNumber) const {
+    if (symbolNumber <= -2 && symbolNumber >= -5) {
+        BuiltIn = TRenderSymbol();
+        BuiltIn.SymNum = symbolNumber;
+        BuiltIn.Status = symbolNumber == symGraphicObject ? GraphicStatus
+                         : symbolNumber == symImageObject ? ImageStatus
+                         : symbolNumber == symLayoutObject ? LayoutStatus
+                                                           : 0;
+        return &BuiltIn;
+    }
+    auto it = Symbols.find(symbolNumber);
+    return it == Symbols.end() ? nullptr : &it->second;
+}
+
+uint32_t TMemoryRenderDocument::AddObject(const TZelkObject& object) {
+    TRenderEntry e;
+    e.Index = uint32_t(Entries.size()) + 1;
+    e.Sym = object.Sym;
+    e.Otp = object.Otp;
+    e.Status = 1;
+    e.Col = object.Col;
+    LRectFromPoints(e.rc, object.Poly, object.nItem);
+    e.rc = LRect{e.rc.x1 & CoordinateMask, e.rc.y1 & CoordinateMask, e.rc.x2 & CoordinateMask,
+                 e.rc.y2 & CoordinateMask};
+    Entries.push_back(e);
+    Objects.push_back(TStored{object.Header(), TDPoly(object.Poly.begin(), object.Poly.begin() + object.nItem),
+                              object.Text, object.ObjectString});
+    const size_t b = (e.Index - 1) / 256;
+    if (Blocks.size() <= b)
+        Blocks.resize(b + 1);
+    TBlock& block = Blocks[b];
+    if (!block.HasExtent) {
+        block.Extent = e.rc;
+        block.HasExtent = true;
+    } else {
+        LRectUnion(block.Extent, e.rc);
+    }
+    return e.Index;
+}
+
+void TMemoryRenderDocument::SetStatus(uint32_t l, uint8_t status) {
+    if (l >= 1 && l <= Entries.size())
+        Entries[l - 1].Status = status;
+}
+
+bool TMemoryRenderDocument::NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const {
+    while (cursor < Entries.size()) {
+        const size_t b = cursor / 256;
+        if (cursor % 256 == 0 && (!Blocks[b].HasExtent || !LRectsIntersect(Blocks[b].Extent, rect))) {
+            cursor = uint32_t((b + 1) * 256);
+            continue;
+        }
+        const TRenderEntry& e = Entries[cursor++];
+        ++EntriesVisited;
+        if (e.Status == 1 && LRectsIntersect(e.rc, rect)) {
+            entry = e;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TMemoryRenderDocument::GetObject(uint32_t l, TZelkObject& object) const {
+    if (l < 1 || l > Objects.size())
+        return false;
+    const TStored& o = Objects[l - 1];
+    object.Header() = o.Header;
+    if (object.Poly.size() < o.Poly.size())
+        object.Poly.resize(o.Poly.size());
+    std::copy(o.Poly.begin(), o.Poly.end(), object.Poly.begin());
+    object.Text = o.Text;
+    object.ObjectString = o.ObjectString;
+    return true;
+}

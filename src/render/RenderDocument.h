@@ -1,0 +1,151 @@
+// RenderDocument.h — what the renderer asks of a map document: its colours,
+// spot colours, view switches, background maps, symbols and the objects in a
+// rectangle. The map document answers through an adapter; TMemoryRenderDocument
+// holds a map in memory (off-screen drawing of object lists, tests, benchmarks).
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+#include <QString>
+#include <QStringList>
+
+#include "document/MatrixPolyRect.h"
+#include "document/ZelkObject.h"
+#include "foundation/StringX.h"
+
+// The head of a symbol record as the renderer reads it.
+struct TRenderSymbol {
+    int32_t SymNum = 0;          // × 1000; negative for the built-in kinds
+    uint8_t Otp = 0;             // 1 point, 2 line, 3 area, 4 text, 6 line text, 7 rectangle
+    uint8_t Status = 0;
+    int16_t nColors = 0;         // -1: colour list unknown
+    std::vector<int16_t> Colors;
+    const void* Record = nullptr;   // the whole record, for the drawers
+    // Colour numbers the symbol's elements use (for nColors -1 and non-line symbols).
+    std::vector<int16_t> ElementColors;
+
+    // Status 0 or 1 and status bit 3 clear.
+    bool IsStatusVisible() const { return (Status & 0x07) <= 1 && (Status & 0x08) == 0; }
+    bool ColorUsedInSymbolElements(int32_t colour) const;
+    bool UsesColor(int32_t colour) const;
+};
+
+// An object-index entry as the renderer reads it.
+struct TRenderEntry {
+    uint32_t Index = 0;          // 1-based
+    int32_t Sym = 0;
+    uint8_t Otp = 0;
+    uint8_t Status = 0;          // 1 normal, 2 hidden, 3 deleted for undo
+    int32_t Col = 0;             // graphic objects: their colour number
+    LRect rc;
+};
+
+class TRenderDocument {
+public:
+    virtual ~TRenderDocument() = default;
+
+    virtual QString FileName() const = 0;
+    virtual bool HideMap() const { return false; }
+
+    // Colour table, top colour first.
+    virtual int32_t ColorCount() const = 0;
+    // The colour's number (field "n"), CMYK and parameter string.
+    virtual void GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk) const = 0;
+    virtual QString ColorString(int32_t c) const = 0;
+    // Spot colours.
+    virtual int32_t SpotColorCount() const { return 0; }
+    virtual QString SpotColorString(int32_t /*s*/) const { return {}; }
+    virtual bool SpotColorSelectedForExport(int32_t /*s*/) const { return false; }
+    // Share of spot colour s in colour c in half percent (0..200).
+    virtual bool GetSpotColorPerc(int32_t /*c*/, int32_t /*s*/, int32_t& /*perc*/) const { return false; }
+
+    // View switches.
+    virtual int32_t ViewMode() const { return 0; }
+    virtual bool HatchAreas() const { return false; }
+    virtual void SetKeyLine(bool /*on*/) {}
+    // The four draft percentages (0 map, 1 background, 2 and 3 the favourites
+    // view's); the renderer lowers stored values above 100.
+    virtual int32_t DraftPerc(int32_t which) const = 0;
+    virtual void SetDraftPerc(int32_t which, int32_t value) = 0;
+
+    // Background maps, first entry on top.
+    virtual bool BackgroundMapsHidden() const { return true; }
+    virtual QStringList BackgroundMapList() const { return {}; }
+    // A map file used as background map, opened for drawing; none when it cannot be.
+    virtual TRenderDocument* OpenBackgroundMapDocument(const QString& /*fileName*/) { return nullptr; }
+    virtual void ReleaseBackgroundMapDocument(TRenderDocument* /*d*/) {}
+
+    // Course options: the white area behind control descriptions (option "B").
+    virtual bool WhiteAreaBehindControlDescriptions() const { return false; }
+
+    // Symbols; the built-in kinds -2 .. -5 answer their built-in records.
+    virtual const TRenderSymbol* GetSymInfo(int32_t symbolNumber) const = 0;
+
+    // Walks the entries with status 1 whose extent touches rect; whole index
+    // blocks whose extent misses it are skipped. cursor starts at 0.
+    virtual bool NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const = 0;
+    // Reads object l (after its entry) into object.
+    virtual bool GetObject(uint32_t l, TZelkObject& object) const = 0;
+};
+
+// A map held in memory, in index blocks of 256 entries with their extents.
+class TMemoryRenderDocument : public TRenderDocument {
+public:
+    QString Name = QStringLiteral("memory");
+    // Colour parameter strings (fields n, c, m, y, k, t and spot shares s/p), top first.
+    QStringList Colors;
+    QStringList SpotColors;
+    std::vector<bool> SelectedSpotColors;
+    int32_t ViewModeValue = 0;
+    bool HatchAreasValue = false;
+    bool KeyLine = false;
+    int32_t Draft[4] = {50, 50, 50, 50};
+    bool WhiteArea = false;
+    std::map<int32_t, TRenderSymbol> Symbols;
+    // The status of the built-in graphic, image and layout records.
+    uint8_t GraphicStatus = 0, ImageStatus = 0, LayoutStatus = 0;
+
+    // Appends an object with status 1; returns its 1-based index.
+    uint32_t AddObject(const TZelkObject& object);
+    void SetStatus(uint32_t l, uint8_t status);
+    uint32_t ObjectCount() const { return uint32_t(Objects.size()); }
+    // Index blocks looked at by the walks since the last reset (to see that blocks are skipped).
+    mutable uint64_t EntriesVisited = 0;
+
+    QString FileName() const override { return Name; }
+    int32_t ColorCount() const override { return int32_t(Colors.size()); }
+    void GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk) const override;
+    QString ColorString(int32_t c) const override { return Colors.value(c); }
+    int32_t SpotColorCount() const override { return int32_t(SpotColors.size()); }
+    QString SpotColorString(int32_t s) const override { return SpotColors.value(s); }
+    bool SpotColorSelectedForExport(int32_t s) const override {
+        return s >= 0 && size_t(s) < SelectedSpotColors.size() && SelectedSpotColors[size_t(s)];
+    }
+    bool GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc) const override;
+    int32_t ViewMode() const override { return ViewModeValue; }
+    bool HatchAreas() const override { return HatchAreasValue; }
+    void SetKeyLine(bool on) override { KeyLine = on; }
+    int32_t DraftPerc(int32_t which) const override { return Draft[which & 3]; }
+    void SetDraftPerc(int32_t which, int32_t value) override { Draft[which & 3] = value; }
+    bool WhiteAreaBehindControlDescriptions() const override { return WhiteArea; }
+    const TRenderSymbol* GetSymInfo(int32_t symbolNumber) const override;
+    bool NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const override;
+    bool GetObject(uint32_t l, TZelkObject& object) const override;
+
+private:
+    struct TBlock {
+        LRect Extent;
+        bool HasExtent = false;
+    };
+    // Objects kept at their own size (an edit object reserves room for 32,768 points).
+    struct TStored {
+        TZelkObjectHeader Header;
+        TDPoly Poly;
+        QString Text, ObjectString;
+    };
+    std::vector<TRenderEntry> Entries;
+    std::vector<TStored> Objects;
+    std::vector<TBlock> Blocks;
+    mutable TRenderSymbol BuiltIn;
+};

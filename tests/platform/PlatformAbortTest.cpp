@@ -1,0 +1,58 @@
+// Tests of the abort watch: the flag rises on the right input, and held input
+// is delivered once the watch ends.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QThread>
+
+#include "platform/PlatformAbort.h"
+
+namespace {
+
+class TReceiver : public QObject {
+public:
+    int Keys = 0;
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::KeyPress)
+            ++Keys;
+        return QObject::event(e);
+    }
+};
+
+void PostKey(QObject& to, int key) {
+    QCoreApplication::postEvent(&to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+}
+
+bool PollAfterKey(Platform::TAbortKeys keys, int key) {
+    TReceiver r;
+    std::atomic<bool> flag{false};
+    {
+        Platform::TUserAbortWatch watch(flag, keys);
+        PostKey(r, key);
+        QThread::msleep(25);
+        Platform::TUserAbortWatch::Poll();
+        EXPECT_EQ(r.Keys, 0);   // held back while the work runs
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.Keys, 1);       // and delivered afterwards
+    return flag;
+}
+
+}
+
+TEST(PlatformAbort, KeysThatCancel) {
+    struct Case { Platform::TAbortKeys keys; int key; bool cancels; };
+    const Case cases[] = {
+        {Platform::TAbortKeys::EscapeOnly, Qt::Key_Escape, true},
+        {Platform::TAbortKeys::EscapeOnly, Qt::Key_A, false},
+        {Platform::TAbortKeys::AnyActionOrClick, Qt::Key_A, true},
+        {Platform::TAbortKeys::AnyActionOrClick, Qt::Key_Shift, false},
+        {Platform::TAbortKeys::AnyActionOrClick, Qt::Key_Space, false},
+        {Platform::TAbortKeys::AnyActionOrClick, Qt::Key_Tab, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(PollAfterKey(c.keys, c.key), c.cancels);
+    }
+}

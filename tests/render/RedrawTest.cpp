@@ -1,0 +1,341 @@
+// Tests of the map renderer and its colour passes on a small map in memory.
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "render/KmdRenderDocument.h"
+#include "render/RenderDocument.h"
+#include "support/TestSupport.h"
+
+using namespace GraphSys;
+using namespace RenderTest;
+
+namespace {
+
+// Counts object reads, to see each object read once per colour it uses.
+class TCountingDocument : public TMemoryRenderDocument {
+public:
+    mutable std::map<uint32_t, int> Reads;
+    bool GetObject(uint32_t l, TZelkObject& object) const override {
+        ++Reads[l];
+        return TMemoryRenderDocument::GetObject(l, object);
+    }
+};
+
+// Test drawers: lines 1 mm wide in the pass colour, areas filled; symbolised
+// objects paint only in the passes of colours their symbol uses.
+struct TDrawers {
+    std::vector<std::pair<int32_t, int32_t>> Calls;   // (object symbol, ActColor)
+    TDrawers() {
+        Redraw::ObjectDrawers.DrawLineObject = [this](TRenderDocument&) {
+            Calls.emplace_back(CurObject.Sym, ActColor);
+            PathClear();
+            for (uint32_t i = 0; i < CurObject.nItem; ++i)
+                PathLineTo(CurObject.Poly[i]);
+            DrawPath(CurObject.Sym == symGraphicObject ? CurObject.LineWidth : 100, 4);
+        };
+        Redraw::ObjectDrawers.DrawAreaObject = [this](TRenderDocument&, int32_t) {
+            Calls.emplace_back(CurObject.Sym, ActColor);
+            FillPoly(CurObject.Poly, int32_t(CurObject.nItem), true);
+        };
+    }
+    ~TDrawers() { Redraw::ObjectDrawers = Redraw::TObjectDrawers(); }
+};
+
+TZelkObject Square(int32_t sym, int32_t x, int32_t y, int32_t side, uint8_t otp = otArea, int32_t col = 0) {
+    TZelkObject o;
+    o.Sym = sym;
+    o.Otp = otp;
+    o.Col = col;
+    o.LineWidth = 100;
+    const TPoint pts[] = {P(x, y), P(x + side, y), P(x + side, y + side), P(x, y + side), P(x, y)};
+    for (int i = 0; i < 5; ++i)
+        o.Poly[size_t(i)] = pts[i];
+    o.nItem = 5;
+    return o;
+}
+
+TRenderSymbol Symbol(int32_t num, uint8_t otp, std::vector<int16_t> colours) {
+    TRenderSymbol s;
+    s.SymNum = num;
+    s.Otp = otp;
+    s.nColors = int16_t(colours.size());
+    s.Colors = std::move(colours);
+    return s;
+}
+
+// A 40 × 40 pixel view at the fixture's zoom, without anti-aliasing.
+struct TView40 {
+    TView40() {
+        ScreenAreaHook = [] { return TScreenArea{QSize(48, 40), QSize(48, 40)}; };
+        AntiAlias = false;
+        ZoomX = 1.0 / Px;
+        ZoomY = -1.0 / Px;
+        OffsetX = 0;
+        OffsetY = 0;
+        OutputDevice = odBitmap;
+        OutputDC = nullptr;
+        ColorOutputMode = comNormal;
+        SetLineWidthAndIntensity(100, 100, false);
+    }
+    ~TView40() {
+        ScreenAreaHook = nullptr;
+        AntiAlias = true;
+        CurrentRenderDocument = nullptr;
+        OutputDevice = odScreen;
+        ColorOutputMode = comNormal;
+    }
+    bool Draw(TRenderDocument& d, bool doubleSize = false) {
+        CurrentRenderDocument = &d;
+        return Redraw::DrawMap(QRect(0, 0, 40, 40), doubleSize, false, 1, nullptr, nullptr, false, -1);
+    }
+    QRgb Pixel(int x, int y) const {
+        const uint8_t* p = RasterBuffers[0].Row(y) + 4 * x;
+        return qRgb(p[TRasterBuffer::Red], p[TRasterBuffer::Green], p[TRasterBuffer::Blue]);
+    }
+};
+
+// Colour strings, top colour first: number and CMYK percentages, optional opacity.
+QString ColourString(int n, int c, int m, int y, int k, int t = 100) {
+    return QString("Colour %1\tn%1\tc%2\tm%3\ty%4\tk%5\tt%6").arg(n).arg(c).arg(m).arg(y).arg(k).arg(t);
+}
+
+}
+
+TEST(Redraw, ColoursHigherInTheTableCoverLowerOnes) {
+    TView40 view;
+    TDrawers drawers;
+    TMemoryRenderDocument d;
+    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 0, 100, 0, 0)};   // black over magenta
+    d.Symbols[1000] = Symbol(1000, 3, {1});
+    d.Symbols[2000] = Symbol(2000, 3, {2});
+    d.AddObject(Square(1000, 5, 5, 20));    // black, added first
+    d.AddObject(Square(2000, 15, 15, 20));  // magenta, added later
+    EXPECT_TRUE(view.Draw(d));
+    EXPECT_EQ(view.Pixel(18, 18), qRgb(0, 0, 0));         // the overlap is black
+    EXPECT_EQ(view.Pixel(30, 30), qRgb(255, 0, 255));
+    EXPECT_EQ(view.Pixel(2, 2), qRgb(255, 255, 255));
+}
+
+TEST(Redraw, EachObjectIsReadOncePerColourItUses) {
+    TView40 view;
+    TDrawers drawers;
+    TCountingDocument d;
+    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 100, 0, 0, 0), ColourString(3, 0, 0, 100, 0)};
+    d.Symbols[1000] = Symbol(1000, 3, {1, 3});
+    d.Symbols[2000] = Symbol(2000, 3, {2});
+    TRenderSymbol unknown = Symbol(3000, 2, {});
+    unknown.nColors = -1;   // a line symbol whose colours are not known: every pass
+    d.Symbols[3000] = unknown;
+    const uint32_t two = d.AddObject(Square(1000, 5, 5, 10));
+    const uint32_t one = d.AddObject(Square(2000, 5, 5, 10));
+    const uint32_t all = d.AddObject(Square(3000, 5, 5, 10, otLine));
+    view.Draw(d);
+    EXPECT_EQ(d.Reads[two], 2);
+    EXPECT_EQ(d.Reads[one], 1);
+    EXPECT_EQ(d.Reads[all], 3);
+    // Passes run from the last colour to the first.
+    ASSERT_GE(drawers.Calls.size(), 2u);
+    EXPECT_EQ(drawers.Calls.front().second, 3);
+    EXPECT_EQ(drawers.Calls.back().second, 1);
+}
+
+TEST(Redraw, IndexBlocksOutsideTheViewAreSkipped) {
+    TView40 view;
+    TDrawers drawers;
+    TMemoryRenderDocument d;
+    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Symbols[1000] = Symbol(1000, 3, {1});
+    for (int i = 0; i < 2048; ++i)
+        d.AddObject(Square(1000, 1000 + i % 50, 1000, 5));   // far away: 8 blocks
+    d.AddObject(Square(1000, 5, 5, 5));
+    d.EntriesVisited = 0;
+    view.Draw(d);
+    EXPECT_LE(d.EntriesVisited, 256u);
+    EXPECT_EQ(drawers.Calls.size(), 1u);
+}
+
+TEST(Redraw, TranslucentColoursBlendOneByOne) {
+    TView40 view;
+    TDrawers drawers;
+    TMemoryRenderDocument d;
+    // Table order, top first: opaque cyan, 50 % black, 60 % black, 0 % black.
+    d.Colors = {ColourString(1, 100, 0, 0, 0), ColourString(2, 0, 0, 0, 100, 50), ColourString(3, 0, 0, 0, 100, 60),
+                ColourString(4, 0, 0, 0, 100, 0)};
+    for (int n = 1; n <= 4; ++n)
+        d.Symbols[n * 1000] = Symbol(n * 1000, 3, {int16_t(n)});
+    d.AddObject(Square(4000, 0, 0, 40));    // opacity 0: nothing
+    d.AddObject(Square(3000, 0, 0, 10));    // 60 %
+    d.AddObject(Square(2000, 5, 0, 10));    // 50 %, overlapping the 60 % one at x 5..9
+    d.AddObject(Square(1000, 30, 30, 5));   // opaque, straight into the base
+    view.Draw(d);
+    EXPECT_EQ(qRed(view.Pixel(2, 2)), 102);    // 255 - Round(0.5994 × 255)
+    EXPECT_EQ(qRed(view.Pixel(12, 2)), 128);   // 255 - Round(0.4995 × 255)
+    // Blended in turn: the 50 % black over the 60 % result.
+    EXPECT_EQ(qRed(view.Pixel(7, 2)), 255 - (int(std::nearbyint(0.5005 * 153)) + 127));
+    EXPECT_EQ(view.Pixel(32, 32), qRgb(0, 255, 255));
+    EXPECT_EQ(view.Pixel(25, 25), qRgb(255, 255, 255));
+}
+
+TEST(Redraw, SelectionRulesOfThePasses) {
+    TView40 view;
+    TDrawers drawers;
+    TMemoryRenderDocument d;
+    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Symbols[1000] = Symbol(1000, 3, {1});
+    TRenderSymbol hidden = Symbol(2000, 3, {1});
+    hidden.Status = 2;
+    d.Symbols[2000] = hidden;
+    const uint32_t h = d.AddObject(Square(1000, 0, 0, 5));
+    d.SetStatus(h, 2);                                              // hidden entry
+    d.AddObject(Square(2000, 10, 0, 5));                            // hidden symbol
+    d.AddObject(Square(symGraphicObject, 20, 0, 5, otArea, 99));    // colour not in the table
+    d.AddObject(Square(symGraphicObject, 30, 0, 5, otArea, 1));     // graphic of colour 1
+    d.AddObject(Square(5000, 0, 20, 5));                            // symbol missing
+    view.Draw(d);
+    ASSERT_EQ(drawers.Calls.size(), 1u);
+    EXPECT_EQ(drawers.Calls[0].first, symGraphicObject);
+    EXPECT_EQ(view.Pixel(32, 2), qRgb(0, 0, 0));
+}
+
+TEST(Redraw, AllBlackAndSpotColourPlates) {
+    TView40 view;
+    TDrawers drawers;
+    TMemoryRenderDocument d;
+    d.Colors = {ColourString(1, 0, 100, 0, 0) + "\tsGold\tp100", ColourString(2, 100, 0, 0, 0) + "\tsGold\tp50"};
+    d.SpotColors = {"Gold\tc0\tm20\ty80\tk10"};
+    d.SelectedSpotColors = {true};
+    d.Symbols[1000] = Symbol(1000, 3, {1});
+    d.Symbols[2000] = Symbol(2000, 3, {2});
+    d.AddObject(Square(1000, 0, 0, 10));
+    d.AddObject(Square(2000, 20, 0, 10));
+    ColorOutputMode = comAllBlack;
+    view.Draw(d);
+    EXPECT_EQ(view.Pixel(5, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(view.Pixel(25, 5), qRgb(0, 0, 0));
+    ColorOutputMode = comSeparation;   // grey levels of the share: 200 gives K 255
+    view.Draw(d);
+    EXPECT_EQ(view.Pixel(5, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(qRed(view.Pixel(25, 5)), 255 - 128);
+}
+
+TEST(Redraw, UnknownObjectTypesAreReportedAndTheRestIsDrawn) {
+    TView40 view;
+    TDrawers drawers;
+    ZelkTest::ResetBoxes();
+    TMemoryRenderDocument d;
+    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Symbols[1000] = Symbol(1000, 3, {1});
+    d.AddObject(Square(1000, 0, 0, 5, 9));
+    d.AddObject(Square(1000, 20, 20, 5));
+    view.Draw(d);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("Object type: 9"));
+    EXPECT_EQ(view.Pixel(22, 22), qRgb(0, 0, 0));
+}
+
+TEST(Redraw, StateIsRestoredAndDocumentWithoutLayoutDrawsNothing) {
+    TView40 view;
+    TDrawers drawers;
+    TMemoryRenderDocument d;
+    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Symbols[1000] = Symbol(1000, 3, {1});
+    d.AddObject(Square(1000, 0, 0, 5));
+    OutputDevice = odPostScript;
+    const double zoom = ZoomX;
+    int32_t seen = -1;
+    Redraw::ObjectDrawers.DrawAreaObject = [&](TRenderDocument&, int32_t) { seen = OutputDevice; };
+    CurrentRenderDocument = &d;
+    EXPECT_TRUE(Redraw::DrawMap(QRect(4, 4, 20, 20), true, false, 1, nullptr, nullptr, false, -1));
+    EXPECT_EQ(seen, odBitmap);
+    EXPECT_EQ(OutputDevice, odPostScript);
+    EXPECT_EQ(ZoomX, zoom);
+    EXPECT_EQ(OffsetX, 0);
+    EXPECT_FALSE(Redraw::DrawMap(QRect(0, 0, 20, 20), false, false, 1, nullptr, &d, false, -1));
+}
+
+TEST(Redraw, AntiAliasingIntensityAndDraftPercentages) {
+    TView40 view;
+    TDrawers drawers;
+    TMemoryRenderDocument d;
+    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Symbols[1000] = Symbol(1000, 3, {1});
+    d.AddObject(Square(1000, 10, 10, 20));
+    AntiAlias = true;
+    view.Draw(d, true);
+    EXPECT_EQ(view.Pixel(20, 20), qRgb(0, 0, 0));      // inside, after halving
+    EXPECT_EQ(view.Pixel(35, 35), qRgb(255, 255, 255));
+    AntiAlias = false;
+    SetLineWidthAndIntensity(100, 60, false);
+    view.Draw(d);
+    EXPECT_EQ(view.Pixel(20, 20), qRgb(102, 102, 102));
+    EXPECT_EQ(IntensityPercent, 60);
+    SetLineWidthAndIntensity(100, 100, false);
+    d.ViewModeValue = 2;
+    d.Draft[0] = 120;
+    view.Draw(d);
+    EXPECT_EQ(d.Draft[0], 100);
+    EXPECT_EQ(view.Pixel(20, 20), qRgb(0, 0, 0));   // map at 100 %
+}
+
+TEST(Redraw, AbortStopsThePasses) {
+    TView40 view;
+    TDrawers drawers;
+    TMemoryRenderDocument d;
+    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 0, 0, 0, 100)};
+    d.Symbols[1000] = Symbol(1000, 3, {1});
+    d.Symbols[2000] = Symbol(2000, 3, {2});
+    for (int i = 0; i < 10; ++i) {
+        d.AddObject(Square(1000, i, 0, 2));
+        d.AddObject(Square(2000, i, 10, 2));
+    }
+    Redraw::ObjectDrawers.DrawAreaObject = [&](TRenderDocument&, int32_t) {
+        drawers.Calls.emplace_back(CurObject.Sym, ActColor);
+        UserAbort = true;
+    };
+    view.Draw(d);
+    EXPECT_EQ(drawers.Calls.size(), 1u);
+    UserAbort = false;
+}
+
+TEST(RedrawOnTheDocument, MapDocumentDrawsAndConvertedStrokesBecomeObjects) {
+    ZelkTest::TTempFolder folder;
+    const QString name = folder.File("map.kmd");
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+    SetCurrentKmd(kmd);
+    // 300 graphic squares far away fill a block the view does not touch; one lies in the view.
+    for (int i = 0; i < 301; ++i) {
+        const TZelkObject s = Square(symGraphicObject, i < 300 ? 5000 + i : 10, i < 300 ? 5000 : 10, 10, otArea, 1);
+        LMain.Init(s.Sym, s.Otp, 0, 0);
+        LMain.Col = 1;
+        for (uint32_t k = 0; k < s.nItem; ++k)
+            LMain.AddPoint(s.Poly[k]);
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+    }
+    TView40 view;
+    TDrawers drawers;
+    TKmdRenderDocument d(*kmd);
+    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    EXPECT_TRUE(view.Draw(d));
+    EXPECT_EQ(drawers.Calls.size(), 1u);
+    EXPECT_EQ(view.Pixel(15, 15), qRgb(0, 0, 0));
+
+    // Converting the strokes of a drawing gives one new object per stroke.
+    const uint32_t before = kmd->nIndex;
+    OutputDevice = odGraphicObjects;
+    ActColor = 1;
+    PathOf({P(0, 0), P(10, 0), P(10, 10)});
+    DrawPath(50, 1);
+    PathOf({P(20, 0), P(30, 0)});
+    DrawPath(50, 4);
+    EXPECT_EQ(kmd->nIndex, before + 2);
+    ASSERT_TRUE(kmd->GetObject(before + 2, LMain, false));
+    EXPECT_EQ(LMain.Sym, symGraphicObject);
+    EXPECT_EQ(LMain.DiamFlags, 4);
+    EXPECT_EQ(LMain.nItem, 2u);
+    SetCurrentKmd(nullptr);
+    ReleaseMap(kmd);
+}
