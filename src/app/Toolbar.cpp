@@ -129,6 +129,7 @@ TToolbarState ComputeToolbarState(const TToolbarInput& in) {
         !in.MapOpen || (in.IsCourseSetting && in.IsNotExportedCourseMap);
 
     if (!in.MapOpen) {
+        CourseIcons(in, b);
         b.Enable(QStringLiteral("NewBtn"), true);
         b.Enable(QStringLiteral("OpenBtn"), true);
         for (const char* n : {"SaveBtn", "PrintBtn", "UndoBtn", "RedoBtn", "BackgroundMapManagerBtn",
