@@ -1,12 +1,10 @@
 // Entry point of the program.
 #include <cstdio>
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
 #include <QTimer>
 
 #include "app/Config.h"
-#include "app/FormSaver.h"
+#include "app/MainFm.h"
 #include "app/RegistryZelk.h"
 #include "app/Splash.h"
 #include "platform/PlatformMessages.h"
@@ -44,16 +42,8 @@ int main(int argc, char** argv) {
         return refused;
     QApplication::setApplicationName(QStringLiteral("ZELK 2020"));
 
-    // The main window's frame until the main window itself stands.
-    QMainWindow frame;
-    frame.setObjectName(QStringLiteral("MainFm"));
-    Splash::UpdateProgressbar();
-    Settings::ReadSettingsFromRegistry();
-    RegistryZelk::LoadRegistry2Config();
-    frame.setWindowTitle(QStringLiteral("ZELK ") + VersionText);
-    frame.setCentralWidget(new QMdiArea(&frame));
-    frame.resize(1200, 800);
-    auto saver = std::make_unique<TFormSaver>(&frame);
+    // The main window loads the settings while it is created and stores them when it closes.
+    TMainFm frame;
     // The feature dialogs come here, each once, in their fixed order.
 
     Splash::SetHandOverHandler([&frame](const QString&) {
@@ -62,10 +52,6 @@ int main(int argc, char** argv) {
             frame.showNormal();
         frame.raise();
         frame.activateWindow();
-    });
-    QObject::connect(&app, &QApplication::aboutToQuit, [&saver] {
-        saver.reset();
-        RegistryZelk::SaveConfigRegistry();
     });
     frame.show();
     QTimer::singleShot(0, [] { Splash::CloseSplash(); });

@@ -1,0 +1,256 @@
+#include "app/Commands.h"
+
+#include <exception>
+#include <vector>
+#include "app/Toolbar.h"
+#include "foundation/Messages.h"
+#include "window/Work.h"
+
+namespace {
+TToolDispatcher BareDispatcher;
+TToolDispatcher* CurrentDispatcher = &BareDispatcher;
+}  // namespace
+
+void TToolDispatcher::InitWorkMode() {
+    // The tool start ends with the buttons in line with the new state.
+    Toolbar::UpdateToolBar();
+}
+
+void TToolDispatcher::SetWorking() {
+    CloseWorkMode();
+    Working = true;
+}
+
+void TToolDispatcher::ReleaseWorking() {
+    Working = false;
+    InitWorkMode();
+}
+
+TToolDispatcher& Dispatcher() { return *CurrentDispatcher; }
+void SetDispatcher(TToolDispatcher* dispatcher) { CurrentDispatcher = dispatcher ? dispatcher : &BareDispatcher; }
+
+bool Main::IsBusy() { return Painting || Working; }
+
+namespace Commands {
+
+void RunCommand(const QString& where, const std::function<void()>& action) {
+    if (Main::IsBusy())
+        return;
+    Dispatcher().SetWorking();
+    try {
+        if (action)
+            action();
+    } catch (const std::exception& e) {
+        Dispatcher().ReleaseWorking();
+        InternalErrorMessage(where, QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    Dispatcher().ReleaseWorking();
+}
+
+void RunTool(int32_t workMode, int32_t lineMode, bool cancelAltReturn) {
+    if (Main::IsBusy())
+        return;
+    if (cancelAltReturn)
+        AltReturnWorkMode = 0;
+    Dispatcher().CloseWorkMode();
+    WorkMode = workMode;
+    if (lineMode >= 0)
+        LineMode = lineMode;
+    Dispatcher().InitWorkMode();
+}
+
+void RunSelectTool(int32_t workMode, bool lasso) {
+    if (Main::IsBusy())
+        return;
+    Dispatcher().SetWorking();
+    const bool fromSelectTool = WorkMode == 17 || WorkMode == 18 || (lasso && WorkMode == 46);
+    if (!ShiftDown && fromSelectTool && EditObjectIndex == 0 && SelectionCount > 1)
+        Dispatcher().DeselectAllObjects();
+    WorkMode = workMode;
+    Dispatcher().ReleaseWorking();
+}
+
+void RunView(const std::function<void()>& action) {
+    if (Main::IsBusy())
+        return;
+    if (action)
+        action();
+}
+
+const std::vector<TToolRow>& ToolRows() {
+    using K = TToolKind;
+    static const std::vector<TToolRow> rows = {
+        {"CurveBtn", "DrawingCurve", "CurveBtnClick", K::Tool, 13, 13, false},
+        {"EllipseBtn", "DrawingEllipse", "EllipseBtnClick", K::Tool, 12, 12, false},
+        {"CircleBtn", "DrawingCircle", "CircleBtnClick", K::Tool, 11, 11, false},
+        {"RectlineBtn", "DrawingRectline", "RectLineBtnClick", K::Tool, 9, 9, false},
+        {"RectangularBtn", "DrawingRectangular", "RectangularBtnClick", K::Tool, 10, 10, false},
+        {"DrStairwayBtn", "DrawingStairway", "DrStairwayBtnClick", K::Tool, 16, 16, false},
+        {"StraightBtn", "DrawingStraight", "StraightBtnClick", K::Tool, 8, 8, false},
+        {"FreehandBtn", "DrawingFreehand", "FreehandBtnClick", K::Tool, 7, 7, false},
+        {"NumericBtn", "DrawingNumeric", "NumericBtnClick", K::Tool, 6, 6, false},
+        {"DrMultipleBtn", "DrawingMultiple", "DrMultipleBtnClick", K::Tool, 14, 14, false},
+        {"DrFillBoundedAreaBtn", "DrawingFillBoundedArea", "DrFillBoundedAreaBtnClick", K::Tool, 52, 52, false},
+        {"DrLaserDistanceBtn", "DrawingLaserDistance", "DrLaserDistanceBtnClick", K::Tool, 15, 15, false},
+        {"RotateBtn", "ObjectRotate", "RotateBtnClick", K::Tool, 22, -1, false},
+        {"DirectionBtn", "ObjectIndicateDirection", "DirectionBtnClick", K::Tool, 23, -1, false},
+        {"NormalPtBtn", "ScAddNormalVertex", "NormalPtBtnClick", K::Tool, 24, -1, true},
+        {"CornerPtBtn", "ScAddCornerVertex", "CornerPtBtnClick", K::Tool, 25, -1, true},
+        {"DashPtBtn", "ScAddDashVertex", "DashPtBtnClick", K::Tool, 26, -1, true},
+        {"RemovePtBtn", "ScRemoveVertex", "RemovePtBtnClick", K::Tool, 27, -1, false},
+        {"CutLineBtn", "ObjectCutLine", "CutLineBtnClick", K::Tool, 19, -1, true},
+        {"CutAreaBtn", "ObjectCutArea", "CutAreaBtnClick", K::Tool, 20, -1, true},
+        {"CutHoleBtn", "ObjectCutHole", "CutHoleBtnClick", K::Tool, 21, -1, true},
+        {"ReshapeBtn", "ObjectReshape", "ReshapeBtnClick", K::Tool, 45, -1, true},
+        {"MoveParallelBtn", "ObjectMoveParallel", "ObjectMoveParallelClick", K::Tool, 33, -1, false},
+        {"EditObjBtn", "WorkEditObj,SelectAndEditObjects", "SelectAndEditObjectsBtnClick", K::Select, 18, -1, false},
+        {"EditPointBtn", "WorkEditPoint,SelectObjectAndEditVertex", "SelectObjectAndEditVertexBtnClick", K::Select, 17,
+         -1, false},
+        {"SelectObjectsByLassoBtn", "SelectObjectsByLasso", "SelectObjectsByLassoBtnClick", K::Select, 46, -1, false},
+        {"", "WorkDraw", "WorkDrawClick", K::Tool, -1, -1, false},
+        {"CsAddStartBtn", "DrawingAddStart", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
+        {"CsAddControlBtn", "DrawingAddControl", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
+        {"CsAddFinishBtn", "DrawingAddFinish", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
+        {"CsAddMarkedRouteBtn", "DrawingAddMarkedRoute", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
+        {"CsAddMapIssuePointBtn", "DrawingAddMapIssuePoint", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
+        {"CsAddOutOfBoundsBoundaryBtn", "DrawingAddOutOfBoundsBoundary", "CsAddObjectBtnClick", K::CourseObject, 4, 4,
+         false},
+        {"CsAddOutOfBoundsAreaBtn", "DrawingAddOutOfBoundsArea", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
+        {"CsAddCrossingPointBtn", "DrawingAddCrossingPoint", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
+        {"CsAddForbiddenRouteBtn", "DrawingAddForbiddenRoute", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
+        {"CsAddFirstAidBtn", "DrawingAddFirstAid", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
+        {"CsAddRefreshmentPointBtn", "DrawingAddRefreshmentPoint", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
+        {"CsAddControlDescriptionBtn", "DrawingAddControlDescription", "CsAddObjectBtnClick", K::CourseObject, 4, 4,
+         false},
+        {"CsAddCourseTitleBtn", "DrawingAddCourseTitle", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
+        {"CsComposeCourseBtn", "DrawingComposeCourse", "CsComposeCourseBtnClick", K::ComposeCourse, 3, 3, false},
+        {"SketchPenBtn", "DrawingSketchPen", "SketchPenBtnClick", K::Sketch, 50, 50, false},
+        {"SketchNoToolBtn", "", "SketchPenBtnClick", K::Sketch, 50, 50, false},
+        {"SketchEraserBtn", "DrawingSketchEraser", "SketchEraserBtnClick", K::Sketch, 51, 51, false},
+        {"SketchModeBtn", "DrawingSketch", "SketchModeBtnClick", K::Sketch, 50, 50, false},
+        {"OpenGoogleStreetViewBtn", "", "OpenGoogleStreetViewBtnClick", K::StreetView, 47, -1, false},
+    };
+    return rows;
+}
+
+const TToolRow* FindTool(const QString& name) {
+    for (const TToolRow& r : ToolRows()) {
+        if (name == QLatin1String(r.Button) && !name.isEmpty())
+            return &r;
+        for (const QString& item : QString::fromLatin1(r.Items).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (item == name)
+                return &r;
+    }
+    return nullptr;
+}
+
+void StartTool(const TToolRow& row) {
+    switch (row.Kind) {
+    case TToolKind::Tool:
+        // The pop-up's draw item returns to the drawing method in use.
+        RunTool(row.WorkMode < 0 ? LineMode : row.WorkMode, row.LineMode, row.CancelAltReturn);
+        break;
+    case TToolKind::Select:
+        RunSelectTool(row.WorkMode, row.WorkMode == 46);
+        break;
+    case TToolKind::CourseObject:
+        if (Main::IsBusy())
+            return;
+        try {
+            Dispatcher().CloseWorkMode();
+            if (SelectCourseSymbolHook)
+                SelectCourseSymbolHook(QString::fromLatin1(row.Button));
+            WorkMode = 4;
+            LineMode = 4;
+            Dispatcher().InitWorkMode();
+        } catch (const std::exception& e) {
+            InternalErrorMessage(QStringLiteral("TMainFm.CsAddObjectBtnClick"), QString::fromLocal8Bit(e.what()));
+        }
+        break;
+    case TToolKind::ComposeCourse:
+        if (Main::IsBusy() || !MapOpen)
+            return;
+        Dispatcher().CloseWorkMode();
+        // Without a selected course no tool starts.
+        if (PrepareComposeCourseHook && PrepareComposeCourseHook()) {
+            WorkMode = 3;
+            LineMode = 3;
+            Dispatcher().InitWorkMode();
+        }
+        break;
+    case TToolKind::Sketch:
+        if (Main::IsBusy())
+            return;
+        if (row.Handler == QLatin1String("SketchModeBtnClick")) {
+            if (WorkMode == 50 || WorkMode == 51)
+                return;
+            if (WorkMode < 14 || WorkMode == 16)
+                LineModeBeforeSketch = WorkMode;
+        } else if (LineMode != 50 && LineMode != 51) {
+            LineModeBeforeSketch = LineMode;
+        }
+        Dispatcher().CloseWorkMode();
+        if (ShowSketchLayerHook)
+            ShowSketchLayerHook();
+        WorkMode = row.WorkMode;
+        LineMode = row.LineMode;
+        Dispatcher().InitWorkMode();
+        break;
+    case TToolKind::StreetView:
+        if (Main::IsBusy())
+            return;
+        Dispatcher().CloseWorkMode();
+        WorkMode = 47;
+        Dispatcher().InitWorkMode();
+        // The mode to come back to once the street view closes.
+        WorkMode = SavedWorkMode;
+        Dispatcher().InitWorkMode();
+        break;
+    }
+}
+
+bool SetViewMode(TViewModeState& s, int32_t mode) {
+    const int32_t old = s.Mode;
+    const bool sliderBefore = s.DraftSliderVisible;
+    s.Mode = mode;
+    if (mode == 0 || mode == 1)
+        s.DraftSliderVisible = false;
+    if (mode == 1)
+        s.HatchAreas = false;
+    if (mode == 2 || mode == 3)
+        s.DraftSliderVisible = true;
+    if (mode != old)
+        s.FileChanged = true;
+    return sliderBefore != s.DraftSliderVisible;
+}
+
+int32_t NextLoopViewMode(int32_t current, int32_t loopMask, bool hasSpotColors) {
+    for (int step = 1; step <= 4; ++step) {
+        const int32_t m = (current + step) % 4;
+        if (!(loopMask & (1 << m)))
+            continue;
+        if (m == 1 && !hasSpotColors)
+            continue;
+        return m;
+    }
+    return current;
+}
+
+TViewModeState& CurrentViewMode() {
+    static TViewModeState state;
+    return state;
+}
+
+std::map<QString, std::function<void()>>& FeatureCommands() {
+    static std::map<QString, std::function<void()>> commands;
+    return commands;
+}
+
+void FeatureCommand(const QString& item) {
+    const auto& commands = FeatureCommands();
+    if (auto it = commands.find(item); it != commands.end() && it->second)
+        it->second();
+}
+
+}  // namespace Commands

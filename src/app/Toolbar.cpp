@@ -1,0 +1,306 @@
+#include "app/Toolbar.h"
+
+#include <initializer_list>
+#include "app/Commands.h"
+#include "window/Work.h"
+
+namespace Toolbar {
+
+namespace {
+
+const char* const EditFunctionButtons[] = {
+    "InformationBtn", "SelectDuplicateObjectsBtn", "SelectSelfIntersectedObjectsBtn",
+    "SelectLineTextObjectswithtooShortaLineBtn", "CropObjectsBtn", "MoveParallelwithDistanceBtn",
+    "GeneralizeBuildingsBtn", "FindBtn", "DeleteBtn", "ChangeSymbolCorrespondingSymbolBtn", "RotateByAngleBtn",
+    "AlignHorizontalBtn", "AlignHorizontalCenteredBtn", "AlignVerticalBtn", "DistributeHorizontalBtn",
+    "DistributeVerticalBtn", "InterpolateObjectsBtn", "DuplicateBtn", "FillBtn", "ChangeSymbolSelectedObjectsBtn",
+    "ReverseBtn", "JoinBtn", "MergeBtn", "ToPolylineBtn", "ToCurveBtn", "ToGraphicsBtn", "SmoothBtn", "MeasureBtn"};
+// Buttons whose enabling is a feature's own query.
+const char* const QueriedButtons[] = {
+    "NewBtn", "PrintBtn", "OpenGoogleStreetViewBtn", "SelectDuplicateObjectsBtn", "SelectSelfIntersectedObjectsBtn",
+    "SelectLineTextObjectswithtooShortaLineBtn", "CropObjectsBtn", "MoveParallelwithDistanceBtn",
+    "GeneralizeBuildingsBtn", "DeleteBtn", "ChangeSymbolCorrespondingSymbolBtn", "RotateByAngleBtn",
+    "InterpolateObjectsBtn", "DuplicateBtn", "FillBtn", "ChangeSymbolSelectedObjectsBtn", "ReverseBtn", "JoinBtn",
+    "MergeBtn", "ToPolylineBtn", "ToCurveBtn", "ToGraphicsBtn", "SmoothBtn", "MeasureBtn", "DrMultipleBtn",
+    "DrStairwayBtn", "DrFillBoundedAreaBtn", "DrLaserDistanceBtn"};
+const char* const ViewButtons[] = {"PanBtn", "ZoomInBtn", "ZoomOutBtn", "PanLockedBtn", "ZoomInLockedBtn",
+                                   "ZoomOutPrevBtn", "ZoomPreviousBtn", "ZoomNextBtn", "ZoomEntireBtn"};
+const char* const WorkModeButtons[] = {
+    "DirectionBtn", "RemovePtBtn", "DashPtBtn", "CornerPtBtn", "NormalPtBtn", "EditPointBtn", "EditObjBtn",
+    "MoveParallelBtn", "CutLineBtn", "CutAreaBtn", "CutHoleBtn", "RotateBtn", "CurveBtn", "EllipseBtn", "CircleBtn",
+    "RectlineBtn", "RectangularBtn", "StraightBtn", "FreehandBtn", "NumericBtn", "DrMultipleBtn", "ReshapeBtn",
+    "CsComposeCourseBtn", "DrStairwayBtn", "SelectObjectsByLassoBtn", "DrLaserDistanceBtn", "CsAddControlBtn",
+    "CsAddFinishBtn", "CsAddStartBtn", "CsAddCourseTitleBtn", "CsAddOutOfBoundsAreaBtn", "CsAddMapIssuePointBtn",
+    "CsAddMarkedRouteBtn", "CsAddControlDescriptionBtn", "CsAddFirstAidBtn", "CsAddForbiddenRouteBtn",
+    "CsAddOutOfBoundsBoundaryBtn", "CsAddRefreshmentPointBtn", "CsAddCrossingPointBtn", "SketchModeBtn",
+    "DrFillBoundedAreaBtn"};
+const char* const CourseButtons[] = {
+    "CsComposeCourseBtn", "CsAddStartBtn", "CsAddControlBtn", "CsAddFinishBtn", "CsAddMapIssuePointBtn",
+    "CsAddMarkedRouteBtn", "CsAddOutOfBoundsAreaBtn", "CsAddOutOfBoundsBoundaryBtn", "CsAddCrossingPointBtn",
+    "CsAddForbiddenRouteBtn", "CsAddFirstAidBtn", "CsAddRefreshmentPointBtn", "CsAddControlDescriptionBtn",
+    "CsAddCourseTitleBtn"};
+const char* const MobileButtons[] = {"MobileShiftBtn", "MobileCtrlBtn", "MobileAltBtn", "MobileTabBtn",
+                                     "MobileBackspaceBtn", "MobileEnterBtn", "MobileArrowUpBtn", "MobileArrowDownBtn",
+                                     "MobileArrowLeftBtn", "MobileArrowRightBtn"};
+const char* const SketchControls[] = {"SketchPenBtn", "SketchEraserBtn", "SketchNoToolBtn", "SketchHideShowBtn",
+                                      "SketchSaveAsImageAndLoadAsBackgroundMapBtn", "SketchAutoDetectByPatternBtn",
+                                      "SketchColorB", "SketchCurrentColorB", "SketchPenWidthB"};
+
+struct TBuilder {
+    TToolbarState& S;
+    void Enable(const QString& b, bool on) { S.Buttons[b].Enabled = on; }
+    void Down(const QString& b, bool on) { S.Buttons[b].Down = on; }
+    void Visible(const QString& b, bool on) { S.Buttons[b].Visible = on; }
+    template <typename List>
+    void EnableAll(const List& list, bool on) {
+        for (const char* b : list)
+            Enable(QString::fromLatin1(b), on);
+    }
+};
+
+QString FunctionKeyButton(int n) { return QStringLiteral("MobileF%1Btn").arg(n); }
+QString KeypadButton(int n) { return QStringLiteral("NumKeypad%1Btn").arg(n); }
+
+void CourseIcons(const TToolbarInput& in, TBuilder& b) {
+    const bool a = in.MapOpen && in.IsCourseSetting && in.IsNotExportedCourseMap;
+    const bool main = a && in.CsStartFinishControlExist;
+    for (const char* n : {"AdvToolBarSeparatorCs", "CsComposeCourseBtn", "CsAddStartBtn", "CsAddControlBtn",
+                          "CsAddFinishBtn"})
+        b.Visible(QString::fromLatin1(n), main);
+    b.Visible(QStringLiteral("CsAddMarkedRouteBtn"), a && in.CsMarkedRouteExists);
+    b.Visible(QStringLiteral("CsAddOutOfBoundsBoundaryBtn"), a && in.CsOutOfBoundsBoundaryExists);
+    b.Visible(QStringLiteral("CsAddOutOfBoundsAreaBtn"), a && in.CsOutOfBoundsAreaExists);
+    b.Visible(QStringLiteral("CsAddCrossingPointBtn"), a && in.CsCrossingPointExists);
+    b.Visible(QStringLiteral("CsAddForbiddenRouteBtn"), a && in.CsForbiddenRouteExists);
+    b.Visible(QStringLiteral("CsAddControlDescriptionBtn"), a && in.CsControlDescriptionExists);
+    for (const char* n : {"CsAddMapIssuePointBtn", "CsAddFirstAidBtn", "CsAddRefreshmentPointBtn",
+                          "CsAddCourseTitleBtn"})
+        b.Visible(QString::fromLatin1(n), false);
+}
+
+bool Query(const TToolbarInput& in, const char* button) {
+    const auto it = in.FeatureEnabled.find(QString::fromLatin1(button));
+    return it != in.FeatureEnabled.end() && it->second;
+}
+
+}  // namespace
+
+QString WorkModeButton(int32_t workMode, const QString& activeCourseSymbolButton) {
+    switch (workMode) {
+    case 3: return QStringLiteral("CsComposeCourseBtn");
+    case 4: return activeCourseSymbolButton.isEmpty() ? QStringLiteral("CsAddControlBtn") : activeCourseSymbolButton;
+    case 6: return QStringLiteral("NumericBtn");
+    case 7: return QStringLiteral("FreehandBtn");
+    case 8: return QStringLiteral("StraightBtn");
+    case 9: return QStringLiteral("RectlineBtn");
+    case 10: return QStringLiteral("RectangularBtn");
+    case 11: return QStringLiteral("CircleBtn");
+    case 12: return QStringLiteral("EllipseBtn");
+    case 13: return QStringLiteral("CurveBtn");
+    case 14: return QStringLiteral("DrMultipleBtn");
+    case 15: return QStringLiteral("DrLaserDistanceBtn");
+    case 16: return QStringLiteral("DrStairwayBtn");
+    case 17: return QStringLiteral("EditPointBtn");
+    case 18: return QStringLiteral("EditObjBtn");
+    case 19: return QStringLiteral("CutLineBtn");
+    case 20: return QStringLiteral("CutAreaBtn");
+    case 21: return QStringLiteral("CutHoleBtn");
+    case 22: return QStringLiteral("RotateBtn");
+    case 23: return QStringLiteral("DirectionBtn");
+    case 24: return QStringLiteral("NormalPtBtn");
+    case 25: return QStringLiteral("CornerPtBtn");
+    case 26: return QStringLiteral("DashPtBtn");
+    case 27: return QStringLiteral("RemovePtBtn");
+    case 45: return QStringLiteral("ReshapeBtn");
+    case 50: return QStringLiteral("SketchPenBtn");
+    case 51: return QStringLiteral("SketchEraserBtn");
+    case 52: return QStringLiteral("DrFillBoundedAreaBtn");
+    default: return QString();
+    }
+}
+
+TToolbarState ComputeToolbarState(const TToolbarInput& in) {
+    TToolbarState s;
+    TBuilder b{s};
+    s.WorkMode = in.WorkMode;
+    for (const char* m : {"ZELKTESTMenu", "MultipleRepresentationMenu", "DatabaseMenu", "ThematicMapMenu"})
+        s.MenusVisible[QString::fromLatin1(m)] = false;
+    s.MenusVisible[QStringLiteral("CourseSettingMenu")] =
+        !in.MapOpen || (in.IsCourseSetting && in.IsNotExportedCourseMap);
+
+    if (!in.MapOpen) {
+        CourseIcons(in, b);
+        b.Enable(QStringLiteral("NewBtn"), true);
+        b.Enable(QStringLiteral("OpenBtn"), true);
+        for (const char* n : {"SaveBtn", "PrintBtn", "UndoBtn", "RedoBtn", "BackgroundMapManagerBtn",
+                              "SymbolStatusManagerBtn", "OpenGoogleStreetViewBtn", "ShowRulersBtn",
+                              "ZoomtoSelectedObjectsBtn", "ShowRulerGuidesBtn", "ShowScreenGridBtn", "SnappingBtn",
+                              "AutoJoinBtn"})
+            b.Enable(QString::fromLatin1(n), false);
+        b.EnableAll(EditFunctionButtons, false);
+        b.EnableAll(ViewButtons, false);
+        b.EnableAll(WorkModeButtons, false);
+        b.EnableAll(MobileButtons, false);
+        b.EnableAll(SketchControls, false);
+        for (int i = 2; i <= 12; ++i)
+            b.Enable(FunctionKeyButton(i), false);
+        for (int i = 0; i <= 9; ++i)
+            b.Enable(KeypadButton(i), false);
+        b.Enable(QStringLiteral("NumKeypadPointBtn"), false);
+        b.Enable(QStringLiteral("NumKeypadMinusBtn"), false);
+        s.DraftSliderVisible = false;
+        s.NumericToolbarVisible = false;
+        s.CutLineHintKey = QStringLiteral("s_CutHint");
+        return s;
+    }
+
+    const bool multi = !in.IsPreview && in.SelectionCount > 1;
+    const bool layoutImage = in.EditLayout && in.LayoutImageSelected;
+    const bool o = in.EditObjectIndex != 0;
+    const int32_t type = in.EditObjectType;
+    const bool lineLike = o && (type == 2 || type == 3 || type == 6);
+    const bool area = o && type == 3;
+    int32_t holeStart = in.SelectedHoleStart;
+    if ((o && !area) || in.SelectionCount > 1)
+        holeStart = 0;
+    const bool notSymEditor = !in.SymEditor;
+    const bool s13 = !in.SymEditor && !in.EditLayout;
+
+    for (const char* q : QueriedButtons)
+        b.Enable(QString::fromLatin1(q), Query(in, q));
+    b.Enable(QStringLiteral("NewBtn"), notSymEditor);
+    b.Enable(QStringLiteral("OpenBtn"), notSymEditor);
+    b.Enable(QStringLiteral("SaveBtn"), notSymEditor);
+    b.Enable(QStringLiteral("UndoBtn"), in.UndoAvailable);
+    b.Enable(QStringLiteral("RedoBtn"), in.RedoAvailable);
+    b.Enable(QStringLiteral("ShowRulersBtn"), true);
+    b.Down(QStringLiteral("ShowRulersBtn"), in.ShowRulers);
+    b.Enable(QStringLiteral("ShowRulerGuidesBtn"), true);
+    b.Down(QStringLiteral("ShowRulerGuidesBtn"), in.ShowRulerGuides);
+    for (const char* n : {"ZoomtoSelectedObjectsBtn", "BackgroundMapManagerBtn", "SymbolStatusManagerBtn"})
+        b.Enable(QString::fromLatin1(n), true);
+    b.Enable(QStringLiteral("InformationBtn"), o || in.SelectionCount > 1);
+    b.Enable(QStringLiteral("FindBtn"), o || in.SelectionCount > 0);
+    for (const char* n : {"AlignHorizontalBtn", "AlignHorizontalCenteredBtn", "AlignVerticalBtn",
+                          "DistributeHorizontalBtn", "DistributeVerticalBtn"})
+        b.Enable(QString::fromLatin1(n), in.SelectionCount > 1);
+
+    for (const char* n : {"PanBtn", "ZoomInBtn", "ZoomOutBtn", "PanLockedBtn", "ZoomInLockedBtn", "ZoomOutPrevBtn",
+                          "ZoomEntireBtn"})
+        b.Enable(QString::fromLatin1(n), true);
+    const bool zoomList = in.ZoomListCount > 0;
+    b.Enable(QStringLiteral("ZoomPreviousBtn"), zoomList && in.ZoomListIndex > 0);
+    b.Enable(QStringLiteral("ZoomNextBtn"), zoomList && in.ZoomListIndex < in.ZoomListCount - 1);
+    s.DraftSliderVisible = in.ViewMode == 2 || in.ViewMode == 3;
+
+    for (const char* n : {"ShowScreenGridBtn", "SnappingBtn", "AutoJoinBtn", "EditPointBtn", "EditObjBtn",
+                          "SelectObjectsByLassoBtn"})
+        b.Enable(QString::fromLatin1(n), true);
+
+    for (const char* n : {"RemovePtBtn", "NormalPtBtn", "DashPtBtn", "CornerPtBtn"})
+        b.Enable(QString::fromLatin1(n), lineLike);
+    // The direction tool also turns a selected layout image; it needs one of the two, not both.
+    b.Enable(QStringLiteral("DirectionBtn"), ((o || multi) != layoutImage) && Query(in, "DirectionBtn"));
+    b.Enable(QStringLiteral("RotateBtn"), (o || multi) && !layoutImage);
+    b.Enable(QStringLiteral("CutHoleBtn"), area && holeStart == 0);
+    b.Enable(QStringLiteral("CutAreaBtn"), area && holeStart == 0);
+    const bool cutLine =
+        o && (in.IsCutCircle || type == 2 || type == 6 || (area && holeStart == 0 && in.AreaBorderOn));
+    b.Enable(QStringLiteral("CutLineBtn"), cutLine);
+    b.Enable(QStringLiteral("MoveParallelBtn"), lineLike && holeStart == 0);
+    b.Enable(QStringLiteral("ReshapeBtn"), lineLike);
+    s.CutLineHintKey = cutLine && area ? QStringLiteral("s_CutBorderLineHint") : QStringLiteral("s_CutHint");
+
+    const bool canDraw = in.OneSymbolSelected || in.SymEditor || in.EditLayout;
+    for (const char* n : {"CurveBtn", "EllipseBtn", "CircleBtn", "RectlineBtn", "RectangularBtn", "StraightBtn",
+                          "FreehandBtn", "NumericBtn"})
+        b.Enable(QString::fromLatin1(n), canDraw);
+
+    b.Enable(QStringLiteral("SketchModeBtn"), s13);
+    if (in.SketchToolbarVisible) {
+        for (const char* n : {"SketchPenBtn", "SketchEraserBtn", "SketchCurrentColorB", "SketchColorB",
+                              "SketchPenWidthB", "SketchHideShowBtn"})
+            b.Enable(QString::fromLatin1(n), s13);
+        b.Enable(QStringLiteral("SketchAutoDetectByPatternBtn"), s13 && in.SketchAutoDetectAvailable);
+        b.Enable(QStringLiteral("SketchSaveAsImageAndLoadAsBackgroundMapBtn"),
+                 s13 && !in.SketchHidden && in.SketchHasFeatures);
+    }
+
+    CourseIcons(in, b);
+    for (const char* n : CourseButtons) {
+        const QString name = QString::fromLatin1(n);
+        b.Enable(name, s.Buttons[name].Visible.value_or(false) && s13);
+    }
+
+    // The pressed work-mode button; a mode without a button leaves the last one pressed.
+    int32_t mode = in.WorkMode;
+    if ((in.SymEditor || in.EditLayout) && (mode == 50 || mode == 51))
+        mode = 17;
+    const QString pressed = WorkModeButton(mode, in.ActiveCourseSymbolButton);
+    if (!pressed.isEmpty()) {
+        for (const char* n : WorkModeButtons)
+            if (QLatin1String(n) != QLatin1String("SketchModeBtn"))
+                b.Down(QString::fromLatin1(n), false);
+        for (const char* n : {"SketchPenBtn", "SketchEraserBtn", "SketchNoToolBtn"})
+            b.Down(QString::fromLatin1(n), false);
+        b.Down(pressed, true);
+    }
+    const bool sketch = mode == 50 || mode == 51;
+    b.Down(QStringLiteral("SketchModeBtn"), sketch);
+    if (!sketch)
+        b.Down(QStringLiteral("SketchNoToolBtn"), true);
+    if (in.SketchToolbarVisible) {
+        b.Down(QStringLiteral("SketchHideShowBtn"), in.SketchHidden);
+        b.Down(QStringLiteral("SketchAutoDetectByPatternBtn"), in.SketchAutoDetect);
+    }
+
+    for (const char* n : {"MobileShiftBtn", "MobileCtrlBtn", "MobileAltBtn", "MobileTabBtn", "MobileBackspaceBtn",
+                          "MobileEnterBtn"})
+        b.Enable(QString::fromLatin1(n), true);
+    for (const char* n : {"MobileArrowUpBtn", "MobileArrowDownBtn", "MobileArrowLeftBtn", "MobileArrowRightBtn"})
+        b.Enable(QString::fromLatin1(n), o || multi || layoutImage);
+    for (int i = 2; i <= 12; ++i)
+        b.Enable(FunctionKeyButton(i), true);
+    for (int i = 0; i <= 9; ++i)
+        b.Enable(KeypadButton(i), true);
+    b.Enable(QStringLiteral("NumKeypadPointBtn"), true);
+    b.Enable(QStringLiteral("NumKeypadMinusBtn"), true);
+
+    if (in.IsPreview) {
+        if (mode == 17)
+            b.Down(QStringLiteral("EditPointBtn"), true);
+        if (mode == 18)
+            b.Down(QStringLiteral("EditObjBtn"), true);
+    }
+
+    auto downAndEnabled = [&s](const char* n) {
+        const TButtonState& st = s.Buttons[QString::fromLatin1(n)];
+        return st.Down.value_or(false) && st.Enabled.value_or(false);
+    };
+    s.NumericToolbarVisible = downAndEnabled("NumericBtn");
+    if (!*s.NumericToolbarVisible && mode == 6)
+        mode = 18;
+    s.LaserWindowVisible = downAndEnabled("DrLaserDistanceBtn");
+    if (!*s.LaserWindowVisible && mode == 15)
+        mode = 18;
+    s.WorkMode = mode;
+    return s;
+}
+
+void UpdateToolBar() {
+    TToolbarInput in;
+    if (InputHook) {
+        in = InputHook();
+    } else {
+        in.MapOpen = MapOpen;
+        in.EditObjectIndex = EditObjectIndex;
+        in.SelectionCount = SelectionCount;
+    }
+    in.WorkMode = WorkMode;
+    const TToolbarState s = ComputeToolbarState(in);
+    WorkMode = s.WorkMode;
+    if (ApplyHook)
+        ApplyHook(s);
+}
+
+}  // namespace Toolbar

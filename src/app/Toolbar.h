@@ -1,0 +1,86 @@
+// Toolbar.h — the tool buttons in step with the current document: which are
+// enabled, which work-mode button is pressed, which course-object buttons
+// exist, whether the numeric toolbar shows, which feature menus are visible.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <QString>
+
+namespace Toolbar {
+
+// What the update needs to know of the current document. The document window
+// and the features fill it; a field they do not know stays at its default.
+struct TToolbarInput {
+    bool MapOpen = false;
+    bool SymEditor = false;
+    bool EditLayout = false;
+    bool LayoutImageSelected = false;
+    bool IsPreview = false;
+    bool UndoAvailable = false;
+    bool RedoAvailable = false;
+    bool ShowRulers = false;
+    bool ShowRulerGuides = false;
+    int32_t EditObjectIndex = 0;
+    int32_t EditObjectType = 0;     // 1 point, 2 line, 3 area, 4 text, 6 line text ...
+    int32_t SelectionCount = 0;
+    int32_t SelectedHoleStart = 0;
+    bool AreaBorderOn = false;      // the edit object's area symbol draws its border
+    bool IsCutCircle = false;       // the edit object is a point of one circle
+    bool OneSymbolSelected = false;
+    int32_t ZoomListCount = 0;
+    int32_t ZoomListIndex = 0;
+    int32_t ViewMode = 0;
+    bool IsCourseSetting = false;
+    bool IsNotExportedCourseMap = false;
+    // Course symbols of the document's standard that exist in it.
+    bool CsStartFinishControlExist = false;
+    bool CsMarkedRouteExists = false;
+    bool CsOutOfBoundsBoundaryExists = false;
+    bool CsOutOfBoundsAreaExists = false;
+    bool CsCrossingPointExists = false;
+    bool CsForbiddenRouteExists = false;
+    bool CsControlDescriptionExists = false;
+    // The course-object button of the active symbol ("" the control button).
+    QString ActiveCourseSymbolButton;
+    bool SketchToolbarVisible = false;
+    bool SketchAutoDetectAvailable = false;  // symbol set ISOM 2017 or ISSprOM 2019
+    bool SketchHidden = false;
+    bool SketchHasFeatures = false;
+    bool SketchAutoDetect = false;
+    // Answers of the features' enabling queries, by button name; a button
+    // not listed is disabled.
+    std::map<QString, bool> FeatureEnabled;
+    int32_t WorkMode = 0;
+};
+
+struct TButtonState {
+    std::optional<bool> Enabled;
+    std::optional<bool> Down;
+    std::optional<bool> Visible;
+};
+
+struct TToolbarState {
+    std::map<QString, TButtonState> Buttons;
+    std::map<QString, bool> MenusVisible;
+    std::optional<bool> NumericToolbarVisible;
+    std::optional<bool> DraftSliderVisible;
+    std::optional<bool> LaserWindowVisible;
+    QString CutLineHintKey;           // "s_CutBorderLineHint" or "s_CutHint"
+    int32_t WorkMode = 0;             // corrected work mode
+};
+
+// The state of all toolbars for the given facts.
+TToolbarState ComputeToolbarState(const TToolbarInput& in);
+
+// Brings the main window's toolbars in line: asks InputHook for the facts,
+// computes, writes the corrected work mode back, hands the state to ApplyHook.
+void UpdateToolBar();
+inline std::function<TToolbarInput()> InputHook;
+inline std::function<void(const TToolbarState&)> ApplyHook;
+
+// The work-mode button pressed for a work mode; "" none.
+QString WorkModeButton(int32_t workMode, const QString& activeCourseSymbolButton);
+
+}  // namespace Toolbar

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <vector>
+
+#include "app/Commands.h"
+#include "support/TestSupport.h"
+#include "window/Work.h"
+
+namespace {
+
+// Records what the commands ask of the tools.
+class TFakeDispatcher : public TToolDispatcher {
+public:
+    std::vector<int> Started;   // work mode at each tool start
+    int Deselected = 0;
+    bool WorkingAtStart = false;
+    void InitWorkMode() override {
+        Started.push_back(WorkMode);
+        WorkingAtStart = Working;
+    }
+    void DeselectAllObjects() override { ++Deselected; SelectionCount = 0; }
+};
+
+struct CommandsTest : ::testing::Test {
+    TFakeDispatcher Fake;
+    void SetUp() override {
+        SetDispatcher(&Fake);
+        Working = Painting = ShiftDown = false;
+        WorkMode = 17;
+        LineMode = 13;
+        EditObjectIndex = 0;
+        SelectionCount = 0;
+        MapOpen = true;
+        ZelkTest::ResetBoxes();
+    }
+    void TearDown() override { SetDispatcher(nullptr); }
+};
+
+struct TToolCase {
+    const char* Handler;      // button or item name
+    bool Working, Painting;   // document state before
+    int SelectionCount;
+    int WorkModeBefore;
+    int ExpectWorkMode, ExpectLineMode;
+    bool ExpectStarted;
+    int ExpectDeselected;
+};
+
+TEST_F(CommandsTest, ToolHandlersByDocumentState) {
+    const TToolCase cases[] = {
+        {"CurveBtn", false, false, 0, 17, 13, 13, true, 0},
+        {"DrawingStraight", false, false, 0, 17, 8, 8, true, 0},
+        {"RotateBtn", false, false, 0, 17, 22, 13, true, 0},          // line mode stays
+        {"CurveBtn", true, false, 0, 17, 17, 13, false, 0},           // busy: nothing
+        {"EllipseBtn", false, true, 0, 17, 17, 13, false, 0},         // painting: nothing
+        {"EditObjBtn", false, false, 2, 17, 18, 13, true, 1},         // from a select tool: cleared
+        {"EditObjBtn", false, false, 2, 13, 18, 13, true, 0},         // from drawing: kept
+        {"SelectObjectsByLassoBtn", false, false, 3, 46, 46, 13, true, 1},
+        {"EditObjBtn", false, false, 3, 46, 18, 13, true, 0},         // lasso counts only for the lasso button
+        {"WorkDraw", false, false, 0, 18, 13, 13, true, 0},           // back to the drawing method
+        {"CsAddStartBtn", false, false, 0, 17, 4, 4, true, 0},
+        {"SketchEraserBtn", false, false, 0, 17, 51, 51, true, 0},
+    };
+    for (const TToolCase& c : cases) {
+        SCOPED_TRACE(c.Handler);
+        Working = c.Working;
+        Painting = c.Painting;
+        SelectionCount = c.SelectionCount;
+        WorkMode = c.WorkModeBefore;
+        LineMode = 13;
+        Fake.Started.clear();
+        Fake.Deselected = 0;
+        const Commands::TToolRow* row = Commands::FindTool(QString::fromLatin1(c.Handler));
+        ASSERT_NE(row, nullptr);
+        Commands::StartTool(*row);
+        EXPECT_EQ(WorkMode, c.ExpectWorkMode);
+        EXPECT_EQ(LineMode, c.ExpectLineMode);
+        EXPECT_EQ(!Fake.Started.empty(), c.ExpectStarted);
+        EXPECT_EQ(Fake.Deselected, c.ExpectDeselected);
+        EXPECT_EQ(Working, c.Working);
+        if (c.ExpectStarted) {
+            EXPECT_FALSE(Fake.WorkingAtStart);
+        }
+    }
+}
+
+TEST_F(CommandsTest, ShiftKeepsSelectionOfSelectTool) {
+    ShiftDown = true;
+    SelectionCount = 2;
+    Commands::StartTool(*Commands::FindTool(QStringLiteral("EditObjBtn")));
+    EXPECT_EQ(Fake.Deselected, 0);
+    EXPECT_EQ(WorkMode, 18);
+}
+
+TEST_F(CommandsTest, CommandBracketClearsWorkingAlsoWhenActionThrows) {
+    bool ranWorking = false;
+    Commands::RunCommand(QStringLiteral("TMainFm.Test"), [&] { ranWorking = Working; });
+    EXPECT_TRUE(ranWorking);
+    EXPECT_FALSE(Working);
+    EXPECT_EQ(Fake.Started.size(), 1u);
+
+    Commands::RunCommand(QStringLiteral("TMainFm.Test"), [] { throw std::runtime_error("broken"); });
+    EXPECT_FALSE(Working);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+
+    // A second command while one runs does nothing.
+    int inner = 0;
+    Commands::RunCommand(QStringLiteral("a"), [&] { Commands::RunCommand(QStringLiteral("b"), [&] { ++inner; }); });
+    EXPECT_EQ(inner, 0);
+}
+
+TEST(ViewModes, SetViewModeAndLoop) {
+    Commands::TViewModeState s;
+    s.HatchAreas = true;
+    EXPECT_TRUE(Commands::SetViewMode(s, 2));
+    EXPECT_TRUE(s.DraftSliderVisible);
+    EXPECT_TRUE(s.FileChanged);
+    EXPECT_TRUE(Commands::SetViewMode(s, 1));
+    EXPECT_FALSE(s.HatchAreas);
+    EXPECT_FALSE(s.DraftSliderVisible);
+
+    EXPECT_EQ(Commands::NextLoopViewMode(0, 1, true), 0);    // normal only
+    EXPECT_EQ(Commands::NextLoopViewMode(3, 15, true), 0);   // favourites wraps to normal
+    EXPECT_EQ(Commands::NextLoopViewMode(0, 15, false), 2);  // no spot colours: skipped
+    EXPECT_EQ(Commands::NextLoopViewMode(0, 15, true), 1);
+}
+
+}  // namespace
