@@ -65,7 +65,7 @@ void RunSelectTool(int32_t workMode, bool lasso) {
         return;
     Dispatcher().SetWorking();
     const bool fromSelectTool = WorkMode == 17 || WorkMode == 18 || (lasso && WorkMode == 46);
-    if (!ShiftDown && fromSelectTool && EditObjectIndex == 0 && SelectionCount > 1)
+    if (!ShiftDown && fromSelectTool && EditObjectIndex == 0 && SelectedObjectCount > 1)
         Dispatcher().DeselectAllObjects();
     WorkMode = workMode;
     Dispatcher().ReleaseWorking();
@@ -169,7 +169,7 @@ void StartTool(const TToolRow& row) {
         }
         break;
     case TToolKind::ComposeCourse:
-        if (Main::IsBusy() || !MapOpen)
+        if (Main::IsBusy() || !MapIsOpen)
             return;
         Dispatcher().CloseWorkMode();
         // Without a selected course no tool starts.

@@ -7,11 +7,12 @@
 #include <vector>
 #include <QString>
 
+#include "document/Files.h"
+#include "document/ObjectIteration.h"
+
 // Program-wide state the commands read.
 inline bool Painting = false;
-inline bool MapOpen = false;
 inline int32_t EditObjectIndex = 0;
-inline int32_t SelectionCount = 0;
 inline bool ShiftDown = false;
 inline int32_t SavedWorkMode = 0;
 inline int32_t LineModeBeforeSketch = 0;
@@ -27,7 +28,7 @@ public:
     virtual void InitWorkMode();
     virtual void SetWorking();
     virtual void ReleaseWorking();
-    virtual void DeselectAllObjects() { SelectionCount = 0; }
+    virtual void DeselectAllObjects() { SelectedObjectCount = 0; }
 };
 TToolDispatcher& Dispatcher();
 // nullptr restores the bare one.

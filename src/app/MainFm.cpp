@@ -340,7 +340,7 @@ void TMainFm::ConnectHandlers() {
     auto viewMode = [this](int mode) {
         return [this, mode] {
             Commands::RunView([this, mode] {
-                if (!MapOpen)
+                if (!MapIsOpen)
                     return;
                 SetViewMode(mode);
                 IsHatchedAreaViewModeUsed = false;
@@ -352,7 +352,7 @@ void TMainFm::ConnectHandlers() {
     Handlers[QStringLiteral("ViewDraftMode")] = viewMode(2);
     Handlers[QStringLiteral("ViewDraftModeFavorites")] = viewMode(3);
     Handlers[QStringLiteral("ScViewModeLoop")] = [this] {
-        if (!MapOpen || Main::IsBusy())
+        if (!MapIsOpen || Main::IsBusy())
             return;
         Commands::TViewModeState& v = Commands::CurrentViewMode();
         SetViewMode(Commands::NextLoopViewMode(v.Mode, ViewModeLoop, v.HasSpotColors));

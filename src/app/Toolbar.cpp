@@ -292,9 +292,9 @@ void UpdateToolBar() {
     if (InputHook) {
         in = InputHook();
     } else {
-        in.MapOpen = MapOpen;
+        in.MapOpen = MapIsOpen;
         in.EditObjectIndex = EditObjectIndex;
-        in.SelectionCount = SelectionCount;
+        in.SelectionCount = int32_t(SelectedObjectCount);
     }
     in.WorkMode = WorkMode;
     const TToolbarState s = ComputeToolbarState(in);

@@ -8,6 +8,10 @@
 
 class TKmd;
 
+// A current document exists and has been set up; commands test it before
+// touching the current document.
+inline bool MapIsOpen = false;
+
 namespace Files {
 
 // Opens TemplateName as a temporary document TempKmd whose work file is copied

@@ -18,7 +18,7 @@ public:
         Started.push_back(WorkMode);
         WorkingAtStart = Working;
     }
-    void DeselectAllObjects() override { ++Deselected; SelectionCount = 0; }
+    void DeselectAllObjects() override { ++Deselected; SelectedObjectCount = 0; }
 };
 
 struct CommandsTest : ::testing::Test {
@@ -29,8 +29,8 @@ struct CommandsTest : ::testing::Test {
         WorkMode = 17;
         LineMode = 13;
         EditObjectIndex = 0;
-        SelectionCount = 0;
-        MapOpen = true;
+        SelectedObjectCount = 0;
+        MapIsOpen = true;
         ZelkTest::ResetBoxes();
     }
     void TearDown() override { SetDispatcher(nullptr); }
@@ -65,7 +65,7 @@ TEST_F(CommandsTest, ToolHandlersByDocumentState) {
         SCOPED_TRACE(c.Handler);
         Working = c.Working;
         Painting = c.Painting;
-        SelectionCount = c.SelectionCount;
+        SelectedObjectCount = c.SelectionCount;
         WorkMode = c.WorkModeBefore;
         LineMode = 13;
         Fake.Started.clear();
@@ -86,7 +86,7 @@ TEST_F(CommandsTest, ToolHandlersByDocumentState) {
 
 TEST_F(CommandsTest, ShiftKeepsSelectionOfSelectTool) {
     ShiftDown = true;
-    SelectionCount = 2;
+    SelectedObjectCount = 2;
     Commands::StartTool(*Commands::FindTool(QStringLiteral("EditObjBtn")));
     EXPECT_EQ(Fake.Deselected, 0);
     EXPECT_EQ(WorkMode, 18);

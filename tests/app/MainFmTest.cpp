@@ -45,7 +45,7 @@ TEST(MainFm, MenuTextsFromStrings) {
 
 TEST(MainFm, ToolButtonStartsToolAndPressesIt) {
     TMainFm fm;
-    MapOpen = true;
+    MapIsOpen = true;
     WorkMode = 17;
     fm.Action(QStringLiteral("EditObjBtn"))->trigger();
     EXPECT_EQ(WorkMode, 18);
@@ -56,7 +56,7 @@ TEST(MainFm, ToolButtonStartsToolAndPressesIt) {
     fm.Action(QStringLiteral("EditPointBtn"))->trigger();
     EXPECT_EQ(WorkMode, 18);
     Working = false;
-    MapOpen = false;
+    MapIsOpen = false;
 }
 
 TEST(Cursors, ColourFolderAndSize) {
