@@ -387,7 +387,7 @@ const THelpRow kHelpTable[] = {
 };
 static_assert(std::size(kHelpTable) == 369);
 
-// The Part's check waits up to a minute; here it runs in the background, and
+// The check runs in the background, never on the GUI thread, and
 // a site that does not answer within this time counts as unreachable.
 constexpr int kServerCheckTimeoutMs = 10000;
 
