@@ -278,14 +278,14 @@ void TMainFm::BuildToolbars() {
     WorkModeGroup = new QActionGroup(this);
     WorkModeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     auto* sketchGroup = new QActionGroup(this);
-    for (const TBarSpec& spec : BarSpecs()) {
+    for (const TBarSpec& barDef : BarSpecs()) {
         auto* bar = new QToolBar(this);
-        bar->setObjectName(QString::fromLatin1(spec.Name));
+        bar->setObjectName(QString::fromLatin1(barDef.Name));
         bar->setIconSize(QSize(24, 24));
-        addToolBar(spec.Area, bar);
+        addToolBar(barDef.Area, bar);
         Bars[bar->objectName()] = bar;
         const bool workModeBar = bar->objectName() == QLatin1String("Zelk2018EditAndDrawingToolbar");
-        for (const QString& n : spec.Buttons) {
+        for (const QString& n : barDef.Buttons) {
             if (n == QLatin1String("AdvToolBarSeparatorCs")) {
                 QAction* sep = bar->addSeparator();
                 sep->setObjectName(n);
