@@ -58,5 +58,3 @@ void BM_RealWorld2ZelkTurned(benchmark::State& state) {
 BENCHMARK(BM_RealWorld2ZelkTurned);
 
 }
-
-BENCHMARK_MAIN();

@@ -70,5 +70,3 @@ void BM_CopyOpenFile(benchmark::State& state) {
 BENCHMARK(BM_CopyOpenFile)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -96,5 +96,3 @@ void BM_WalkCurvedLines(benchmark::State& state) {
 BENCHMARK(BM_WalkCurvedLines)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -7,7 +7,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -99,13 +98,4 @@ void OpenMapAndWalkEveryObject(benchmark::State& state)
 }
 BENCHMARK(OpenMapAndWalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

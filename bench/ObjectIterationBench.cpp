@@ -3,7 +3,6 @@
 // name and content), made here when it is missing.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -59,13 +58,4 @@ void IterateViewRectangleByColour(benchmark::State& state)
 }
 BENCHMARK(IterateViewRectangleByColour)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

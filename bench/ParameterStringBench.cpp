@@ -38,5 +38,3 @@ void BM_FloatToPointStr(benchmark::State& state) {
 BENCHMARK(BM_FloatToPointStr);
 
 }  // namespace
-
-BENCHMARK_MAIN();

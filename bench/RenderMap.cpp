@@ -3,7 +3,6 @@
 // without anti-aliasing.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <random>
 
 #include "coords/Scale.h"
@@ -119,12 +118,3 @@ BENCHMARK(Render)
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

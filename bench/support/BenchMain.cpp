@@ -1,0 +1,15 @@
+// Every benchmark program starts here: an offscreen GUI application, since
+// the document and drawing code expect one, then Google Benchmark.
+#include <benchmark/benchmark.h>
+#include <QGuiApplication>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
