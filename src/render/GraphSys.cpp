@@ -124,7 +124,13 @@ bool RecordSymElement(int16_t type, int16_t flags, int16_t width, int16_t diamet
                       int32_t n) {
     if (SymElementCount + n + 2 > SymElementBufferUnits)
         return false;
-    TSymEltHead head{type, flags, int16_t(ActColor), width, diameter, int16_t(n), 0, 0};
+    TSymElt head{};
+    head.stType = type;
+    head.stFlags = uint16_t(flags);
+    head.stColor = int16_t(ActColor);
+    head.stLineWidth = width;
+    head.stDiameter = diameter;
+    head.stnPoly = int16_t(n);
     std::memcpy(&SymElementBuffer[size_t(SymElementCount)], &head, sizeof head);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t xy[2] = {int32_t(int64_t(points[i].x) - OffsetX), int32_t(int64_t(points[i].y) - OffsetY)};

@@ -10,6 +10,7 @@
 #include "document/MatrixPolyRect.h"
 #include "document/ZelkObject.h"
 #include "foundation/StringX.h"
+#include "symbols/Config.h"
 
 namespace Platform { class TDeviceContext; }
 
@@ -133,12 +134,8 @@ public:
 extern TVectorOutput* VectorOutput;
 
 // ---- Object-making and counting devices ---------------------------------------------
-// The symbol-element record head; its points follow, 8 bytes each, relative
-// to (OffsetX, OffsetY).
-struct TSymEltHead {
-    int16_t stType, stFlags, stColor, stLineWidth, stDiameter, stnPoly, stRes1, stRes2;
-};
-static_assert(sizeof(TSymEltHead) == 16);
+// The element device writes symbol-element records (TSymElt): a head, then
+// its points, 8 bytes each, relative to (OffsetX, OffsetY).
 constexpr int32_t SymElementBufferUnits = 32768;
 // 8-byte units; a head takes two, a point one.
 extern std::vector<int64_t> SymElementBuffer;

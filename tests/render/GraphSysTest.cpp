@@ -338,7 +338,7 @@ TEST(GraphSysDevices, SymbolElementRecordsDropWhatNoLongerFits) {
     PathOf({TPoint{1256, 2512}, TPoint{5000, 6000}});
     DrawPath(25, 1);
     ASSERT_EQ(SymElementCount, 4);
-    TSymEltHead head;
+    TSymElt head;
     std::memcpy(&head, &SymElementBuffer[0], sizeof head);
     EXPECT_EQ(head.stType, 1);
     EXPECT_EQ(head.stFlags, 1);
