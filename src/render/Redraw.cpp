@@ -11,9 +11,15 @@
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformDC.h"
+#include "render/AreaObjects.h"
 #include "render/GraphSys.h"
+#include "render/LineObjects.h"
+#include "render/LineTextObjects.h"
+#include "render/PointObjects.h"
 #include "render/RasterBuffers.h"
+#include "render/RectangleObjects.h"
 #include "render/RenderDocument.h"
+#include "render/TextObjects.h"
 #include "window/Work.h"
 
 using namespace GraphSys;
@@ -32,6 +38,11 @@ bool IsAnalysisColorMode() {
 namespace Redraw {
 
 TObjectDrawers ObjectDrawers;
+
+TObjectDrawers::TObjectDrawers()
+    : DrawPointObject(::DrawPointObject), DrawLineObject(::DrawLineObject), DrawAreaObject(::DrawAreaObject),
+      DrawTextObject(::DrawTextObject), DrawLineTextObject(::DrawLineTextObject),
+      DrawRectangleObject(::DrawRectangleObject) {}
 TLayerDrawers LayerDrawers;
 TAnalysisHooks AnalysisHooks;
 uint32_t CurrentObjectIndex = 0;

@@ -73,9 +73,10 @@ void ApplyIntensity(int32_t Width, int32_t Height);
 // Copies raster 0 to the window when the progress interval has passed.
 void CopyProgressToTarget(TDrawContext& Context);
 
-// Drawers of each object type, installed by their units; an object whose
-// drawer is not there is left out.
+// Drawers of each object type; they start as the drawing units' own, and a
+// caller may put others in (an empty one leaves the type out).
 struct TObjectDrawers {
+    TObjectDrawers();
     std::function<void(TRenderDocument& D, int32_t Pass, int32_t ValueIndex)> DrawPointObject;
     std::function<void(TRenderDocument& D)> DrawLineObject;
     std::function<void(TRenderDocument& D, int32_t Pass)> DrawAreaObject;

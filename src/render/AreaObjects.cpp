@@ -1,0 +1,3 @@
+#include "render/AreaObjects.h"
+
+void DrawAreaObject(TRenderDocument&, int32_t) {}

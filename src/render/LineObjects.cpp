@@ -1,0 +1,3 @@
+#include "render/LineObjects.h"
+
+void DrawLineObject(TRenderDocument&) {}

@@ -1,0 +1,3 @@
+#include "render/LineTextObjects.h"
+
+void DrawLineTextObject(TRenderDocument&) {}

@@ -1,0 +1,12 @@
+// PointObjects.h — point objects and point symbols.
+#pragma once
+#include <cstdint>
+
+class TRenderDocument;
+
+// Draws CurObject (a point, circle or dot object) in the current colour pass.
+void DrawPointObject(TRenderDocument& D, int32_t Pass, int32_t ValueIndex);
+// Draws the current point symbol at the current object.
+void DrawPointSymbol();
+// Draws a text object's point symbol at the middle of its text box.
+void DrawTextPointSymbol(TRenderDocument& D);

@@ -1,0 +1,3 @@
+#include "render/RectangleObjects.h"
+
+void DrawRectangleObject(TRenderDocument&) {}

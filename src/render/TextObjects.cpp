@@ -1,0 +1,3 @@
+#include "render/TextObjects.h"
+
+void DrawTextObject(TRenderDocument&) {}
