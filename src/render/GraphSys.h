@@ -154,4 +154,8 @@ extern std::function<bool(TZelkObject& object)> AppendObjectHook;
 extern int32_t (*PreviewLineWidthHook)(bool fromObject);
 int32_t GetPreviewLineWidth(bool fromObject);
 
+// ---- Colour of objects whose symbol is missing or damaged ---------------------------------
+// The setting "ColorUnsymbolizedObjects"; full red until the settings are loaded.
+extern TCmyk InvalidSymbolColor;
+
 } // namespace GraphSys

@@ -64,6 +64,11 @@ public:
     virtual int32_t ViewMode() const { return 0; }
     virtual bool HatchAreas() const { return false; }
     virtual void SetKeyLine(bool /*on*/) {}
+    virtual bool IsKeyLine() const { return false; }
+    // Field "i" of the display string: objects whose symbol is undefined or damaged are hidden.
+    virtual bool HideUnsymbolizedObjects() const { return false; }
+    // The symbol element editor edits a symbol as objects.
+    virtual bool SymbolEditorActive() const { return false; }
     // The four draft percentages (0 map, 1 background, 2 and 3 the favourites
     // view's); the renderer lowers stored values above 100.
     virtual int32_t DraftPerc(int32_t which) const = 0;
@@ -100,6 +105,8 @@ public:
     int32_t ViewModeValue = 0;
     bool HatchAreasValue = false;
     bool KeyLine = false;
+    bool HideUnsymbolized = false;
+    bool SymEditor = false;
     int32_t Draft[4] = {50, 50, 50, 50};
     bool WhiteArea = false;
     std::map<int32_t, TRenderSymbol> Symbols;
@@ -126,6 +133,9 @@ public:
     int32_t ViewMode() const override { return ViewModeValue; }
     bool HatchAreas() const override { return HatchAreasValue; }
     void SetKeyLine(bool on) override { KeyLine = on; }
+    bool IsKeyLine() const override { return KeyLine; }
+    bool HideUnsymbolizedObjects() const override { return HideUnsymbolized; }
+    bool SymbolEditorActive() const override { return SymEditor; }
     int32_t DraftPerc(int32_t which) const override { return Draft[which & 3]; }
     void SetDraftPerc(int32_t which, int32_t value) override { Draft[which & 3] = value; }
     bool WhiteAreaBehindControlDescriptions() const override { return WhiteArea; }
