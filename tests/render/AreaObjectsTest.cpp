@@ -389,3 +389,14 @@ TEST(AreaStructure, NegativePointCountEndsTheElementBlock) {
     ASSERT_EQ(c.Made.Objects.size(), 1u);
     EXPECT_EQ(Middle(c.Made.Objects[0]).x, 10 * Mm);
 }
+
+TEST(AreaHatch, PiecesThatCoverNoPixelAreAcceptedWithoutDrawing) {
+    // A refused piece would be halved again and again by the area splitter.
+    TCanvas canvas(100, 100, odScreen);
+    PathOf({P(10, 10), P(90, 10), TPoint{50 * Px, -10 * Px - Px / 5}, P(10, 10)});
+    EXPECT_EQ(ClipToPath(), 2);
+    PathOf({P(0, 50), P(99, 50)});
+    DrawPath(20, 4);   // the failed clip is not left behind
+    EXPECT_TRUE(canvas.Dark(5, 50));
+    EXPECT_TRUE(canvas.Dark(95, 50));
+}
