@@ -400,3 +400,65 @@ TEST(AreaHatch, PiecesThatCoverNoPixelAreAcceptedWithoutDrawing) {
     EXPECT_TRUE(canvas.Dark(5, 50));
     EXPECT_TRUE(canvas.Dark(95, 50));
 }
+
+TEST(AreaFill, HatchAreasViewShowsPatternedFillsWithOutlinesAndNoStructures) {
+    struct Case { const char* what; uint8_t fillOn; int32_t pass; bool drawn; };
+    const Case cases[] = {
+        {"fill pass of a filled symbol", 1, Colour, true},
+        {"other pass of a filled symbol", 1, Colour + 1, false},
+        {"any pass of a symbol without fill", 0, Colour + 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TCanvas canvas(100, 100, odScreen);
+        SetHatchAreas(true);
+        TMemoryRenderDocument doc;
+        doc.HatchAreasValue = true;
+        ActColor = k.pass;
+        // Dense dots of the other colour would fill the area if structures were drawn.
+        TSymbolRecord sym(stAreaSym, {{seDot, Colour + 1, 0, 50, {TPoint{0, 0}}}});
+        TAreaSym& a = sym.Area();
+        a.FillOn = k.fillOn;
+        a.FillColor = Colour;
+        a.StructMode = AreaStructures::smRectangular;
+        a.StructWidth = a.StructHeight = 30;
+        const TRenderSymbol s = sym.Render({Colour, int16_t(Colour + 1)});
+        const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 90), P(10, 10)}});
+        CurObject.Header() = o.Header();
+        CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
+        CurSymbol = &s;
+        DrawAreaObject(doc, 0);
+        int dark = 0, white = 0;
+        for (int y = 20; y < 80; ++y)
+            for (int x = 20; x < 80; ++x)
+                (canvas.Dark(x, y) ? dark : white) += 1;
+        EXPECT_EQ(canvas.Dark(50, 10), k.drawn);   // the outline
+        EXPECT_EQ(dark > 0, k.drawn);
+        EXPECT_GT(white, 0);                        // a pattern, not a solid fill
+        SetHatchAreas(false);
+        CurSymbol = nullptr;
+    }
+}
+
+TEST(AreaStructure, DenseStructuresAreClippedOnTheScreen) {
+    struct Case { bool antiAlias; int16_t gridMm100; int elements; int32_t want; };
+    // The fixture's zoom: 10 pixels per millimetre.
+    const Case cases[] = {
+        {false, 40, 1, AreaStructures::sdClipped},            // 4 px: 3 / 4 above 0.6
+        {false, 60, 1, AreaStructures::sdCompletelyInside},   // 6 px: 0.5
+        {false, 60, 2, AreaStructures::sdClipped},            // 6 px shared by two: 0.71
+        {true, 90, 1, AreaStructures::sdClipped},             // 6 / 9 above 0.6
+        {true, 110, 1, AreaStructures::sdCompletelyInside},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.gridMm100);
+        AntiAlias = k.antiAlias;
+        TCanvas canvas(10, 10, odScreen);
+        std::vector<TElement> elements(size_t(k.elements), TElement{seDot, Colour, 0, 10, {TPoint{0, 0}}});
+        TSymbolRecord sym(stAreaSym, elements);
+        sym.Area().StructMode = AreaStructures::smRectangular;
+        sym.Area().StructWidth = sym.Area().StructHeight = k.gridMm100;
+        EXPECT_EQ(AreaStructures::ThinStructuresOnScreen(sym.Area(), AreaStructures::sdCompletelyInside), k.want);
+    }
+    AntiAlias = true;
+}
