@@ -944,4 +944,6 @@ void DrawObjectExtentBox(const LRect& extent) {
 
 int32_t GetPreviewLineWidth(bool fromObject) { return PreviewLineWidthHook ? PreviewLineWidthHook(fromObject) : 1; }
 
+TCmyk InvalidSymbolColor{0, 255, 255, 0};
+
 } // namespace GraphSys

@@ -40,6 +40,12 @@ void TKmdRenderDocument::SetKeyLine(bool on) {
         Kmd.View->KeyLine = on;
 }
 
+bool TKmdRenderDocument::ViewKeyLine() const { return Kmd.View && Kmd.View->KeyLine; }
+
+bool TKmdRenderDocument::ViewPrecisionZelk10() const { return Kmd.View && Kmd.View->PrecisionZelk10; }
+
+QString TKmdRenderDocument::DisplayPar() const { return Kmd.DisplayPar; }
+
 namespace {
 uint8_t* DraftByte(TView& v, int32_t which) {
     switch (which & 3) {
