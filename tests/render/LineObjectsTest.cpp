@@ -715,3 +715,21 @@ TEST(LineObject, AnalysisImagesDrawAreaBordersOnlyWhenOn) {
         EXPECT_EQ(t.Drawn.size(), size_t(borderOn));
     }
 }
+
+TEST(LineSymbol, PrecisionSwitchMeasuresByTheLongerAxis) {
+    struct Case {
+        bool precision;
+        const char* stroke;
+    };
+    // 300 × 400 is 500 long exactly, 400 + 300 / 2 = 550 by the quick measure.
+    const Case cases[] = {{false, "L 0 240,320"}, {true, "L 0 245,327"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.precision);
+        TLineDrawing t;
+        t.Doc.PrecisionZelk10Value = c.precision;
+        t.Symbol.Sym().DistToEnd = 100;
+        t.Object({Pt(0, 0), Pt(300, 400)});
+        t.Draw();
+        EXPECT_EQ(t.Text(), c.stroke);
+    }
+}
