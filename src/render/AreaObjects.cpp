@@ -16,6 +16,7 @@
 #include "render/LineObjects.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
+#include "foundation/StringX.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
 #include "window/Work.h"
@@ -149,7 +150,7 @@ void DrawAreaFill(TRenderDocument& D) {
 }
 
 void DrawInvalidArea(TRenderDocument& D) {
-    if (D.HideUnsymbolizedObjects())
+    if (GetIntField(D.DisplayPar(), QLatin1Char('i'), 0) != 0)
         return;
     const TCmyk saved = CurColor;
     CurColor = InvalidSymbolColor;
@@ -288,7 +289,7 @@ using namespace AreaObjects;
 void DrawAreaObject(TRenderDocument& D, int32_t /*Part*/) {
     if (CurObject.nItem < 3)
         return;
-    if (D.IsKeyLine()) {
+    if (D.ViewKeyLine()) {
         DrawKeyLineArea();
         return;
     }

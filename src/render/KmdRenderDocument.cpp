@@ -41,11 +41,11 @@ void TKmdRenderDocument::SetKeyLine(bool on) {
         Kmd.View->KeyLine = on;
 }
 
-bool TKmdRenderDocument::IsKeyLine() const { return Kmd.View && Kmd.View->KeyLine; }
+bool TKmdRenderDocument::ViewKeyLine() const { return Kmd.View && Kmd.View->KeyLine; }
 
-bool TKmdRenderDocument::HideUnsymbolizedObjects() const {
-    return GetIntField(Kmd.DisplayPar, QLatin1Char('i'), 0) != 0;
-}
+bool TKmdRenderDocument::ViewPrecisionZelk10() const { return Kmd.View && Kmd.View->PrecisionZelk10; }
+
+QString TKmdRenderDocument::DisplayPar() const { return Kmd.DisplayPar; }
 
 bool TKmdRenderDocument::SymbolEditorActive() const { return Kmd.Symbols && Kmd.Symbols->SymEditor; }
 

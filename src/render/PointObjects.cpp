@@ -9,6 +9,7 @@
 #include "geometry/Calc.h"
 #include "render/GraphSys.h"
 #include "render/Redraw.h"
+#include "foundation/StringX.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
 
@@ -114,7 +115,7 @@ void DrawGraphicPoint() {
 }
 
 void DrawInvalidPoint(TRenderDocument& D) {
-    if (D.HideUnsymbolizedObjects())
+    if (GetIntField(D.DisplayPar(), QLatin1Char('i'), 0) != 0)
         return;
     const TCmyk saved = CurColor;
     CurColor = InvalidSymbolColor;
@@ -196,7 +197,7 @@ void DrawPointSymbol() {
 void DrawPointObject(TRenderDocument& D, int32_t /*Pass*/, int32_t /*ValueIndex*/) {
     if (CurObject.nItem < 1)
         return;
-    if (D.IsKeyLine()) {
+    if (D.ViewKeyLine()) {
         DrawKeyLinePoint();
         return;
     }

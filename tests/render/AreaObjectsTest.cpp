@@ -228,7 +228,7 @@ TEST(AreaFill, TwoCoordinatesDrawNothingAndHiddenUnsymbolisedAreasStayHidden) {
     CurObject.Poly.assign({P(10, 10), P(90, 90)});
     CurObject.nItem = 2;
     DrawAreaObject(doc, 0);
-    doc.HideUnsymbolized = true;
+    doc.DisplayParValue = "\ti1";
     const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 10)}});
     CurObject.Header() = o.Header();
     CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
