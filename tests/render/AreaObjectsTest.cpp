@@ -462,3 +462,33 @@ TEST(AreaStructure, DenseStructuresAreClippedOnTheScreen) {
     }
     AntiAlias = true;
 }
+
+TEST(AreaBorder, LineDrawerStrokesTheRingsWithTheBorderSymbol) {
+    TConvert c;
+    TSymbolRecord area(stAreaSym, {});
+    area.Area().BorderOn = 1;
+    area.Area().BorderSym = 2000;
+    PBaseSym line = AllocSym(sizeof(TLineSym));
+    line->Otp = stLineSym;
+    line->SymNum = 2000;
+    static_cast<TLineSym*>(line)->LineColor = Colour;
+    static_cast<TLineSym*>(line)->LineWidth = 50;
+    TRenderSymbol ls;
+    ls.SymNum = 2000;
+    ls.Otp = stLineSym;
+    ls.nColors = 1;
+    ls.Colors = {Colour};
+    ls.Record = line;
+    c.Doc.Symbols[1000] = area.Render({Colour});
+    c.Doc.Symbols[2000] = ls;
+    c.Draw(Area({Square(0, 0, 10, 10), Square(3, 3, 6, 6)}), c.Doc.Symbols[1000]);
+    ASSERT_FALSE(c.Made.Objects.empty());
+    for (const TZelkObject& o : c.Made.Objects) {
+        EXPECT_EQ(o.Otp, otLine);
+        EXPECT_EQ(o.LineWidth, 50);
+    }
+    LRect r;
+    LRectFromPoints(r, c.Made.Objects[0].Poly, c.Made.Objects[0].nItem);
+    EXPECT_EQ(r.x2 & CoordinateMask, 10 * Mm);
+    FreeSym(line);
+}
