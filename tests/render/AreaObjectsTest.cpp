@@ -492,3 +492,31 @@ TEST(AreaBorder, LineDrawerStrokesTheRingsWithTheBorderSymbol) {
     EXPECT_EQ(r.x2 & CoordinateMask, 10 * Mm);
     FreeSym(line);
 }
+
+TEST(AreaStructure, ScreenDrawsDenseStructuresWiderApart) {
+    AntiAlias = false;
+    TCanvas canvas(100, 100, odScreen);
+    TMemoryRenderDocument doc;
+    ActColor = Colour;
+    // Dots 2 px apart, below the 3 px minimum: every second grid step is used.
+    TSymbolRecord sym(stAreaSym, {{seDot, Colour, 0, 10, {TPoint{0, 0}}}});
+    TAreaSym& a = sym.Area();
+    a.StructMode = AreaStructures::smRectangular;
+    a.StructWidth = a.StructHeight = 20;
+    const TRenderSymbol s = sym.Render({Colour});
+    const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 90), P(10, 10)}});
+    CurObject.Header() = o.Header();
+    CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
+    CurSymbol = &s;
+    DrawAreaObject(doc, 0);
+    std::vector<int> dark;
+    for (int x = 20; x < 80; ++x)
+        if (!canvas.White(x, 40))
+            dark.push_back(x);
+    ASSERT_GE(dark.size(), 3u);
+    for (size_t i = 1; i < dark.size(); ++i)
+        EXPECT_EQ(dark[i] - dark[i - 1], 4);
+    EXPECT_TRUE(canvas.White(50, 42));   // the row between stays empty
+    CurSymbol = nullptr;
+    AntiAlias = true;
+}
