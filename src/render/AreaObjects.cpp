@@ -116,6 +116,8 @@ void DrawCroppedLine(const TPoint& a, const TPoint& b, int32_t width) {
 
 } // namespace
 
+std::function<void(TRenderDocument& D, int32_t Part)> DrawThematicArea;
+
 bool IsValidAreaSymbol(const void* record) {
     if (!record)
         return false;
@@ -138,6 +140,20 @@ void DrawClosedRingOutlines(int32_t width, int32_t style) {
         DrawPath(width, style);
         i = end;
     }
+}
+
+void DrawRingOutlines(int32_t width) {
+    const TDPoly& poly = CurObject.Poly;
+    const int32_t n = int32_t(CurObject.nItem);
+    PathClear();
+    for (int32_t i = 0; i < n; ++i) {
+        if (i > 0 && IsHole(poly[size_t(i)])) {
+            DrawPath(width, 4);
+            PathClear();
+        }
+        PathLineTo(poly[size_t(i)]);
+    }
+    DrawPath(width, 4);
 }
 
 void DrawAreaFill(TRenderDocument& D) {
@@ -286,7 +302,7 @@ void DrawAreaSymbol(TRenderDocument& D, const TAreaSym& a) {
 
 using namespace AreaObjects;
 
-void DrawAreaObject(TRenderDocument& D, int32_t /*Part*/) {
+void DrawAreaObject(TRenderDocument& D, int32_t Part) {
     if (CurObject.nItem < 3)
         return;
     if (D.ViewKeyLine()) {
@@ -295,7 +311,9 @@ void DrawAreaObject(TRenderDocument& D, int32_t /*Part*/) {
     }
     switch (CurObject.Sym) {
     case symThematicObject:
-        return;   // thematic areas come with the thematic map
+        if (DrawThematicArea)
+            DrawThematicArea(D, Part);
+        return;
     case symLayoutObject:
     case symImageObject: {
         const TCmyk saved = CurColor;

@@ -520,3 +520,25 @@ TEST(AreaStructure, ScreenDrawsDenseStructuresWiderApart) {
     CurSymbol = nullptr;
     AntiAlias = true;
 }
+
+TEST(AreaThematic, RingOutlinesStayOpenAndThematicAreasGoToTheirLayer) {
+    TConvert c;
+    const TZelkObject o = Area({{Xy(0, 0), Xy(10, 0), Xy(10, 10), Xy(0, 10)}, {Xy(3, 3), Xy(6, 3), Xy(6, 6)}});
+    CurObject.Header() = o.Header();
+    CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
+    AreaObjects::DrawRingOutlines(40);
+    ASSERT_EQ(c.Made.Objects.size(), 2u);
+    EXPECT_EQ(c.Made.Objects[0].nItem, 4u);
+    EXPECT_EQ(c.Made.Objects[1].nItem, 3u);
+    EXPECT_EQ(c.Made.Objects[1].LineWidth, 40);
+    EXPECT_EQ(c.Made.Objects[1].DiamFlags, 4);
+
+    int32_t part = -1;
+    AreaObjects::DrawThematicArea = [&](TRenderDocument&, int32_t p) { part = p; };
+    TZelkObject t = o;
+    t.Sym = symThematicObject;
+    CurObject.Header() = t.Header();
+    DrawAreaObject(c.Doc, 1);
+    AreaObjects::DrawThematicArea = nullptr;
+    EXPECT_EQ(part, 1);
+}
