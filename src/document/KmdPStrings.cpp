@@ -8,6 +8,7 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "course/Cs.h"
 #include "document/EkmdCrypt.h"
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
@@ -595,6 +596,8 @@ bool FindObjectParString(uint32_t ObjIndex, int32_t RecType, const TNumStringLis
 
 bool TKmd::SaveViewInParameterStrings()
 {
+    if (!MapIsOpen)
+        return false;
     try {
         QString v;
         auto real = [](double d) { return QString::number(d, 'f', 6); };

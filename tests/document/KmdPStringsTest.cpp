@@ -8,6 +8,7 @@
 #include "app/Strings.h"
 #include "course/Cs.h"
 #include "document/EkmdCrypt.h"
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "platform/PlatformFolders.h"
@@ -384,6 +385,21 @@ TEST_F(KmdPStringsTest, FirstDisplayStringAndLastViewStringCount)
     Reopen();
     EXPECT_EQ(Kmd->DisplayPar, QStringLiteral("display one"));
     EXPECT_EQ(Kmd->View->ParameterString, QStringLiteral("view two"));
+}
+
+TEST_F(KmdPStringsTest, ViewIsStoredOnlyWhileAMapIsOpen)
+{
+    Kmd->View->Offset = {25600 * 12, -25600 * 3};
+    Kmd->View->Zoom = 2.5;
+    Kmd->View->ViewMode = 2;
+    EXPECT_FALSE(Kmd->SaveViewInParameterStrings());
+    MapIsOpen = true;
+    EXPECT_TRUE(Kmd->SaveViewInParameterStrings());
+    MapIsOpen = false;
+    Reopen();
+    EXPECT_EQ(Kmd->View->Offset, (TPoint{25600 * 12, -25600 * 3}));
+    EXPECT_DOUBLE_EQ(Kmd->View->Zoom, 2.5);
+    EXPECT_EQ(Kmd->View->ViewMode, 2);
 }
 
 TEST_F(KmdPStringsTest, ScaleRecordIsStoredThroughTheDocument)

@@ -289,3 +289,21 @@ TEST_F(KmdDocumentServicesTest, BackgroundMapIsIteratedInTheCurrentMapsFrame)
 }
 
 }
+
+namespace {
+
+TEST(KmdMemory, AFailedAllocationIsReportedWhenAsked)
+{
+    ZelkTest::ResetBoxes();
+    std::unique_ptr<uint8_t[]> p;
+    ASSERT_TRUE(GetMemoryOrReport(p, 64, true, QStringLiteral("Test")));
+    EXPECT_EQ(p[63], 0);
+    EXPECT_FALSE(GetMemoryOrReport(p, uint64_t(1) << 62, false, QStringLiteral("Test")));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_FALSE(GetMemoryOrReport(p, uint64_t(1) << 62, true, QStringLiteral("Test")));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Could not allocate additional 4611686018.43GB")));
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.HelpContext, 1297);
+}
+
+}
