@@ -182,6 +182,9 @@ public:
     bool IsNewKmdMapGrid();
     // A map-file background map's extent turned and shifted into the current map.
     void AdjustMapExtent2OffsetShift(LRect& rc);
+    // Places KmdBackgroundObject of this background map into the current map
+    // and its extent into MainObjectIndex; false when it leaves the drawing area.
+    bool KmdBackgroundMapAdjust();
 
     QString GetViewModeAsString();
     // Multiple representations are not supported.
@@ -279,6 +282,9 @@ private:
 
 // Object types and symbol types that go together.
 bool IsObjectTypeCompatible(uint8_t objectType, uint8_t symbolType);
+
+// The object of a map-file background map being placed into the current map.
+extern TZelkObject KmdBackgroundObject;
 
 // The offset shift of Kmd, drawn as a background map, relative to the current document.
 void SetKmdBackgroundMapOffsetShift(TKmd* Kmd);

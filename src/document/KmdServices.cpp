@@ -502,6 +502,32 @@ void TKmd::AdjustMapExtent2OffsetShift(LRect& rc)
     LRectRotateByDegrees(rc, ScaleCs->RealWorldAngle - OffsetShiftAngle);
 }
 
+TZelkObject KmdBackgroundObject;
+
+bool TKmd::KmdBackgroundMapAdjust()
+{
+    try {
+        TZelkObject& o = KmdBackgroundObject;
+        const TBaseSym* sym = nullptr;
+        const bool rotated = GetSymInfo(o.Sym, sym) && sym->IsRotatedSymbol();
+        o.RotateByAngle(-ScaleCs->RealWorldAngle, rotated, false);
+        o.Shift(OffsetShiftX, OffsetShiftY, false);
+        o.RotateByAngle(ScaleCs->RealWorldAngle - OffsetShiftAngle, rotated, false);
+        const uint32_t n = o.GetNumberOfCoordinates();
+        if (n == 0)
+            return false;
+        LRect rc{o.Poly[0].x & CoordinateMask, o.Poly[0].y & CoordinateMask, o.Poly[0].x & CoordinateMask,
+                 o.Poly[0].y & CoordinateMask};
+        for (uint32_t i = 1; i < n; ++i)
+            LRectIncludePoint(rc, {o.Poly[i].x & CoordinateMask, o.Poly[i].y & CoordinateMask});
+        MainObjectIndex.rc = rc;
+        return rc.x1 >= DrawingAreaMin && rc.y1 >= DrawingAreaMin && rc.x2 <= DrawingAreaMax && rc.y2 <= DrawingAreaMax;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TKmd.KmdBackgroundMapAdjust"), QLatin1Char('\n') + ExceptionText(e));
+        return false;
+    }
+}
+
 void SetKmdBackgroundMapOffsetShift(TKmd* Kmd)
 {
     if (!Kmd)

@@ -285,6 +285,17 @@ TEST_F(KmdDocumentServicesTest, BackgroundMapIsIteratedInTheCurrentMapsFrame)
     EXPECT_FALSE(found({-1000, -1000, 3000, 3000}));
     EXPECT_TRUE(found({10 * 25600, 0, 10 * 25600 + 100, 100}));
     EXPECT_EQ(MainObjectIndex.rc.x1, bg->Entry(1)->rc.x1 + 10 * 25600);
+
+    // One object placed into the current map, and one pushed out of the drawing area.
+    KmdBackgroundObject.Init(-2, 2, 0, 0);
+    KmdBackgroundObject.AddPoint({0, 0});
+    KmdBackgroundObject.AddPoint({2560, 2560});
+    ASSERT_TRUE(bg->KmdBackgroundMapAdjust());
+    EXPECT_EQ(MainObjectIndex.rc.x1, 10 * 25600);
+    EXPECT_EQ(MainObjectIndex.rc.x2, 10 * 25600 + 2560);
+    EXPECT_EQ(KmdBackgroundObject.Poly[1], (TPoint{10 * 25600 + 2560, 2560}));
+    KmdBackgroundObject.Poly[1].x = DrawingAreaMax - 25600;
+    EXPECT_FALSE(bg->KmdBackgroundMapAdjust());
     ReleaseMap(bg);
 }
 
