@@ -166,7 +166,7 @@ void DrawAreaFill(TRenderDocument& D) {
 }
 
 void DrawInvalidArea(TRenderDocument& D) {
-    if (GetIntField(D.DisplayPar(), QLatin1Char('i'), 0) != 0)
+    if (D.HideUnsymbolizedObjects())
         return;
     const TCmyk saved = CurColor;
     CurColor = InvalidSymbolColor;

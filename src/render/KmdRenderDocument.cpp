@@ -47,6 +47,10 @@ bool TKmdRenderDocument::ViewPrecisionZelk10() const { return Kmd.View && Kmd.Vi
 
 QString TKmdRenderDocument::DisplayPar() const { return Kmd.DisplayPar; }
 
+bool TKmdRenderDocument::HideUnsymbolizedObjects() const {
+    return GetIntField(Kmd.DisplayPar, QLatin1Char('i'), 0) != 0;
+}
+
 bool TKmdRenderDocument::SymbolEditorActive() const { return Kmd.Symbols && Kmd.Symbols->SymEditor; }
 
 namespace {

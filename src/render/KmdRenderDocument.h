@@ -31,6 +31,7 @@ public:
     bool ViewKeyLine() const override;
     bool ViewPrecisionZelk10() const override;
     QString DisplayPar() const override;
+    bool HideUnsymbolizedObjects() const override;
     bool SymbolEditorActive() const override;
     int32_t DraftPerc(int32_t which) const override;
     void SetDraftPerc(int32_t which, int32_t value) override;

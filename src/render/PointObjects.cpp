@@ -115,7 +115,7 @@ void DrawGraphicPoint() {
 }
 
 void DrawInvalidPoint(TRenderDocument& D) {
-    if (GetIntField(D.DisplayPar(), QLatin1Char('i'), 0) != 0)
+    if (D.HideUnsymbolizedObjects())
         return;
     const TCmyk saved = CurColor;
     CurColor = InvalidSymbolColor;

@@ -69,6 +69,8 @@ public:
     virtual bool ViewKeyLine() const { return false; }
     virtual bool ViewPrecisionZelk10() const { return false; }
     virtual QString DisplayPar() const { return {}; }
+    // Field "i" of the display string: objects whose symbol is undefined or damaged are hidden.
+    virtual bool HideUnsymbolizedObjects() const { return false; }
     // The symbol element editor edits a symbol as objects.
     virtual bool SymbolEditorActive() const { return false; }
     // The four draft percentages (0 map, 1 background, 2 and 3 the favourites
@@ -109,6 +111,7 @@ public:
     bool KeyLine = false;
     bool PrecisionZelk10Value = false;
     QString DisplayParValue;
+    bool HideUnsymbolized = false;
     bool SymEditor = false;
     int32_t Draft[4] = {50, 50, 50, 50};
     bool WhiteArea = false;
@@ -139,6 +142,9 @@ public:
     bool ViewKeyLine() const override { return KeyLine; }
     bool ViewPrecisionZelk10() const override { return PrecisionZelk10Value; }
     QString DisplayPar() const override { return DisplayParValue; }
+    bool HideUnsymbolizedObjects() const override {
+        return HideUnsymbolized || GetIntField(DisplayParValue, QLatin1Char('i'), 0) != 0;
+    }
     bool SymbolEditorActive() const override { return SymEditor; }
     int32_t DraftPerc(int32_t which) const override { return Draft[which & 3]; }
     void SetDraftPerc(int32_t which, int32_t value) override { Draft[which & 3] = value; }

@@ -98,6 +98,26 @@ void DrawElement(const TSymElt& e, const uint8_t* record, const TPoint& origin, 
     }
 }
 
+// Whether any element of the groups is of the colour being drawn; the walk is
+// left out in the other passes, where it would draw and count nothing.
+bool GroupsUseActColor(std::initializer_list<int> groups) {
+    for (int group : groups) {
+        if (!Sym().GroupInUse(group))
+            continue;
+        const TBlock b = BlockOf(group);
+        for (int32_t offset = 0; offset + 2 <= b.Size;) {
+            TSymElt e;
+            std::memcpy(&e, b.Data + 8 * size_t(offset), sizeof e);
+            if (e.stnPoly < 0 || offset + e.stnPoly + 2 > b.Size)
+                break;
+            if (e.stColor == ActColor)
+                return true;
+            offset += e.stnPoly + 2;
+        }
+    }
+    return false;
+}
+
 void DrawAt(int32_t distance, int group, bool scaleWidths) {
     MainLine::MoveWalkTo(distance);
     LS::GetWalkDirection();
@@ -134,7 +154,7 @@ void DrawSymbolElements(const uint8_t* block, int32_t size, bool scaleSizes, boo
 
 void DrawSymbolsAlongLine() {
     const TLineSym& s = Sym();
-    if (s.DecMode != 0 && s.MainLength < 1)
+    if ((s.DecMode != 0 && s.MainLength < 1) || !GroupsUseActColor({lgStart, lgPrimary, lgSecondary, lgEnd}))
         return;
     const double a = (100 - s.DecSymbolSize) / 100.0;
     const double b = s.DecSymbolDistance ? a : 0;
@@ -214,7 +234,7 @@ void DrawSymbolsAlongLine() {
 
 void DrawCornerSymbols() {
     const TLineSym& s = Sym();
-    if (!s.HasCornerSymbol())
+    if (!s.HasCornerSymbol() || !GroupsUseActColor({lgCorner}))
         return;
     for (uint32_t i = 0; i < CurObject.nItem; ++i) {
         LS::GetVertexAngle(i);

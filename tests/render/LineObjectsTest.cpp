@@ -733,3 +733,45 @@ TEST(LineSymbol, PrecisionSwitchMeasuresByTheLongerAxis) {
         EXPECT_EQ(t.Text(), c.stroke);
     }
 }
+
+TEST(LineSymbol, PointsOfShortSectionsTakeTwoThirds) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.LineStyle = 2;
+    s.DistFromStart = 100;
+    s.DistToEnd = 100;
+    // Two sections of 1 mm, each shorter than 1.5 points.
+    t.Object({Pt(0, 0), Pt(100, 0, 0, CornerFlag), Pt(200, 0)});
+    t.Draw();
+    EXPECT_EQ(t.Text(), "A 0 33,20 66,30 66,-30 33,-20 | L 66 100 134 | A 134,30 167,20 200 167,-20 134,-30");
+}
+
+TEST(DoubleLine, AreaRingKeepsItsClosingSegmentAfterAGap) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.LineWidth = 0;
+    s.DblMode = 1;
+    s.DblWidth = 100;
+    s.DblLeftWidth = 20;
+    s.DblLeftColor = 1;
+    TAreaSym area{};
+    area.Size = sizeof area;
+    area.Otp = stAreaSym;
+    area.BorderOn = 1;
+    area.BorderSym = 1000;
+    TRenderSymbol as;
+    as.Otp = otArea;
+    as.Record = &area;
+    t.Doc.Symbols[5000] = as;
+    TRenderSymbol ls;
+    ls.Otp = otLine;
+    ls.Record = t.Symbol.Record();
+    t.Doc.Symbols[1000] = ls;
+    // No left line from the third vertex to the fourth; the way back to the first stays.
+    t.Object({Pt(0, 0), Pt(1000, 0), Pt(1000, 1000, LeftSidelineGapFlag), Pt(0, 1000)}, 5000, otArea);
+    ActColor = 1;
+    DrawLineObject(t.Doc);
+    ASSERT_EQ(t.Drawn.size(), 2u) << t.Text();
+    EXPECT_EQ(t.Drawn[0].Points.size(), 3u);
+    EXPECT_EQ(t.Drawn[1].Points.size(), 2u);
+}
