@@ -205,7 +205,7 @@ void DrawHatchLines(const TDPoly& points, int32_t count, int32_t width, int32_t 
         const int32_t minimum = AntiAlias ? 7 : 3;
         const double onDevice = distance * 256.0 * std::fabs(ZoomX);
         if (onDevice > 0 && onDevice < minimum)
-            distance *= std::max(1, Round(minimum / onDevice));
+            distance *= std::max(1, Round(std::min(minimum / onDevice, 65536.0)));
     }
     const int64_t first = (int64_t(box.y1) / 256 - width / 2) / distance - 1;
     const int64_t last = (width / 2 + int64_t(box.y2) / 256) / distance + 1;
