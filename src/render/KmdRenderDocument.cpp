@@ -40,6 +40,10 @@ void TKmdRenderDocument::SetKeyLine(bool on) {
         Kmd.View->KeyLine = on;
 }
 
+bool TKmdRenderDocument::IsKeyLine() const { return Kmd.View && Kmd.View->KeyLine; }
+
+QString TKmdRenderDocument::DisplayPar() const { return Kmd.DisplayPar; }
+
 namespace {
 uint8_t* DraftByte(TView& v, int32_t which) {
     switch (which & 3) {

@@ -64,6 +64,9 @@ public:
     virtual int32_t ViewMode() const { return 0; }
     virtual bool HatchAreas() const { return false; }
     virtual void SetKeyLine(bool /*on*/) {}
+    virtual bool IsKeyLine() const { return false; }
+    // The display parameter string (record type 1024): "i" 2 hides unsymbolised objects.
+    virtual QString DisplayPar() const { return {}; }
     // The four draft percentages (0 map, 1 background, 2 and 3 the favourites
     // view's); the renderer lowers stored values above 100.
     virtual int32_t DraftPerc(int32_t which) const = 0;
@@ -100,6 +103,7 @@ public:
     int32_t ViewModeValue = 0;
     bool HatchAreasValue = false;
     bool KeyLine = false;
+    QString DisplayParValue;
     int32_t Draft[4] = {50, 50, 50, 50};
     bool WhiteArea = false;
     std::map<int32_t, TRenderSymbol> Symbols;
@@ -126,6 +130,8 @@ public:
     int32_t ViewMode() const override { return ViewModeValue; }
     bool HatchAreas() const override { return HatchAreasValue; }
     void SetKeyLine(bool on) override { KeyLine = on; }
+    bool IsKeyLine() const override { return KeyLine; }
+    QString DisplayPar() const override { return DisplayParValue; }
     int32_t DraftPerc(int32_t which) const override { return Draft[which & 3]; }
     void SetDraftPerc(int32_t which, int32_t value) override { Draft[which & 3] = value; }
     bool WhiteAreaBehindControlDescriptions() const override { return WhiteArea; }
