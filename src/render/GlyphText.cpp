@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainterPath>
+#include <QTransform>
 #include <QTextLayout>
 
 #include "app/RegistryZelk.h"
@@ -75,8 +77,23 @@ bool OpenGlyphDC()
     return true;
 }
 
+// Outlines of the glyph font read so far: reading one runs the font's hinting program.
+QHash<uint16_t, QPainterPath> OutlineCache;
+
+const QPainterPath& GlyphPath(uint16_t glyph)
+{
+    auto it = OutlineCache.find(glyph);
+    if (it == OutlineCache.end()) {
+        if (OutlineCache.size() > 4096)
+            OutlineCache.clear();
+        it = OutlineCache.insert(glyph, GlyphRaw.pathForGlyph(glyph));
+    }
+    return *it;
+}
+
 void MakeGlyphFont(int32_t charset)
 {
+    OutlineCache.clear();
     EnsureCurFontMetrics();
     GlyphRaw = CreateGraphRawFont(CurFace(), CurFontInfo.SizeEM, GraphFontWeight, GraphFontItalic);
     GlyphFontMade = true;
@@ -245,6 +262,7 @@ void ReleaseGlyphDC()
     if (!GlyphDCOpen)
         return;
     GlyphRaw = QRawFont();
+    OutlineCache.clear();
     GlyphFontMade = false;
     GlyphDCOpen = false;
 }
@@ -310,11 +328,33 @@ void GlyphOutlineToPath(int32_t x, int32_t y, int32_t angle, uint16_t glyph)
         MakeGlyphFont(DefaultCharset);
     CacheAngle(angle);
     GlyphCount = 0;
-    const QPainterPath path = GlyphRaw.pathForGlyph(glyph);
+    const QPainterPath& path = GlyphPath(glyph);
     const double f = GraphFontSize / 72.0 * 254.0 / std::max(1, CurFontInfo.SizeEM) * 256.0;
     auto mx = [&](double v) { return (x + Round(v * f)) & CoordinateMask; };
     auto my = [&](double v) { return (y - Round(v * f)) & CoordinateMask; };
     int32_t ringStart = -1;
+    // Raster devices take the outline flattened at a quarter of their pixel:
+    // the same pixels for a fraction of the points.
+    const double pixelsPerUnit = std::fabs(ZoomX) * f;
+    if (IsGdiDevice(OutputDevice) && pixelsPerUnit > 0) {
+        const double k = 4 * pixelsPerUnit;
+        const QList<QPolygonF> rings = path.toSubpathPolygons(QTransform::fromScale(k, k));
+        for (const QPolygonF& ring : rings) {
+            if (ring.size() < 3)
+                continue;
+            const int32_t start = GlyphCount;
+            for (qsizetype j = 0; j < ring.size(); ++j) {
+                const int32_t px = mx(ring[j].x() / k), py = my(ring[j].y() / k);
+                if (j > 0 && GlyphPoints[size_t(GlyphCount - 1)] == TPoint{px, py})
+                    continue;
+                AddGlyphPoint(px, py | (j == 0 && start > 0 ? HoleFlag : 0));
+            }
+            CloseGlyphRing(start);
+        }
+        if (angle != 0)
+            Calc::RotatePolyPoints(x, y, GlyphPoints, GlyphPoints, LastSin, LastCos, GlyphCount);
+        return;
+    }
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         switch (e.type) {
@@ -379,8 +419,18 @@ void DrawGlyphOutline(int32_t x, int32_t y, int32_t angle, uint16_t glyph, int32
     if (GlyphCount < 3)
         return;
     AreaCalc::AdjustRingDirections(GlyphPoints, GlyphCount);
-    if (!keyLine)
-        FillPoly(GlyphPoints, GlyphCount, false);
+    if (!keyLine) {
+        // On the raster devices the glyph's own rendering fills it, as large glyphs are drawn anyway.
+        const bool asText = (OutputDevice == odScreen || OutputDevice == odBitmap) && !GlyphOutlinesOnly && OutputDC
+                            && GraphFontSize / 72.0 * 254.0 * ZoomX * 256.0 > 5;
+        if (asText) {
+            const int32_t pixels = std::abs(Round(GraphFontSize / 72.0 * 254.0 * ZoomY * 256.0));
+            const QPointF at(ZoomX * (double(x & CoordinateMask) - OffsetX), ZoomY * (double(y & CoordinateMask) - OffsetY));
+            OutputDC->DrawGlyph(ScreenFontFor(std::max(1, pixels)), glyph, at, angle / 10.0, CmykToQRgb(CurColor, false));
+        } else {
+            FillPoly(GlyphPoints, GlyphCount, false);
+        }
+    }
     const int32_t style = frameStyle == 1 ? 1 : frameStyle == 2 ? 4 : 0;
     auto clean = [](TPoint p) { return TPoint{p.x & CoordinateMask, p.y & CoordinateMask}; };
     // The outline is stroked twice as wide, so that frameWidth shows outside the glyph.
