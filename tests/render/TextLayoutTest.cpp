@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "RenderFixture.h"
+#include "app/RegistryZelk.h"
+#include "document/Index.h"
 #include "render/FontMetrics.h"
 #include "render/GlyphText.h"
 #include "render/LineTextObjects.h"
@@ -639,4 +641,71 @@ TEST(RectangleObject, WrongSymbolDrawsAThinFrameInTheInvalidColour)
     EXPECT_EQ(made.Made[0].LineWidth, 15);
     EXPECT_EQ(made.Made[0].Col, CmykAsInt(Texts::InvalidSymbolColor()));
     EXPECT_EQ(CmykAsInt(CurColor), CmykAsInt(TCmyk{9, 9, 9, 9}));
+}
+
+TEST(FastText, SmallScreenTextsBecomeBarsBoxesOrNothing)
+{
+    TDoc doc;
+    const TTextSym sym = TextSymbol(0);
+    doc.Use(sym);
+    TZelkObject text = TextObject(1000, otUnformattedText, "ab cd ab cd", {TPoint{0, 0}});
+    Texts::CalcTextObjectLayout(doc.D, text);
+    FastTextRendering = true;
+    struct Case { const char* what; double capPixels; bool anything; };
+    const Case cases[] = {
+        {"capitals of 2 pixels: one thick line", 2, true},
+        {"below a pixel: nothing", 0.5, false},
+        {"readable: glyphs", 12, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderTest::TCanvas canvas(80, 40, odScreen);
+        ZoomX = c.capPixels / Cap10;
+        ZoomY = -ZoomX;
+        OffsetX = -int32_t(5 / ZoomX);
+        OffsetY = int32_t(30 / ZoomX);
+        ViewRect = LRect{OffsetX, OffsetY - int32_t(40 / ZoomX), OffsetX + int32_t(80 / ZoomX), OffsetY};
+        // The small-text test of the drawer would skip these: draw through the engine.
+        CurObject.CopyFrom(text);
+        ActColor = 1;
+        Texts::ProcessTextObject(doc.D, CurObject, text.Text, Texts::tmDraw, false);
+        const QImage& im = canvas.Done();
+        int32_t dark = 0, x1 = 1000, x2 = -1;
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if (qGray(im.pixel(x, y)) < 128) {
+                    ++dark;
+                    x1 = std::min(x1, x);
+                    x2 = std::max(x2, x);
+                }
+        EXPECT_EQ(dark > 0, c.anything);
+        if (c.capPixels == 2) {
+            // From the first glyph's left edge to the last glyph's right edge, filled solid.
+            const double width = (4 * A10 + 2 * C10 + 3 * Word10 + 2 * A10) * ZoomX;
+            EXPECT_NEAR(x2 - x1 + 1, width, 2);
+            EXPECT_GE(dark, int32_t(width) * 2);
+        }
+    }
+    FastTextRendering = false;
+    ZoomX = 1.0 / RenderTest::Px;
+    ZoomY = -ZoomX;
+    OffsetX = OffsetY = 0;
+}
+
+TEST(TextSplit, OnePiecePerLineAndTab)
+{
+    TDoc doc;
+    const TTextSym sym = TextSymbol(0);
+    doc.Use(sym);
+    LMain.CopyFrom(TextObject(1000, otUnformattedText, "ab\tcd\r\nef", {TPoint{0, 0}}));
+    std::vector<std::pair<QString, TPoint>> pieces;
+    Texts::SplitTextObject(doc.D, [&](TZelkObject& piece) { pieces.emplace_back(piece.Text, piece.Poly[0]); }, true);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0].first, "ab\t");
+    EXPECT_EQ(pieces[1].first, "cd");
+    EXPECT_EQ(pieces[2].first, "ef");
+    // Pieces after a tab start at its stop, lines one line spacing lower.
+    EXPECT_EQ(pieces[0].second, (TPoint{0, 0}));
+    EXPECT_EQ(pieces[1].second.x, Texts::NextTabStop(2 * A10));
+    EXPECT_EQ(pieces[2].second, (TPoint{0, -Line10}));
 }
