@@ -79,6 +79,8 @@ bool OpenGlyphDC()
 
 // Outlines of the glyph font read so far: reading one runs the font's hinting program.
 QHash<uint16_t, QPainterPath> OutlineCache;
+// Advances of the glyph font read so far: the font engine loads the glyph for each.
+QHash<quint32, double> AdvanceCache;
 
 const QPainterPath& GlyphPath(uint16_t glyph)
 {
@@ -94,6 +96,7 @@ const QPainterPath& GlyphPath(uint16_t glyph)
 void MakeGlyphFont(int32_t charset)
 {
     OutlineCache.clear();
+    AdvanceCache.clear();
     EnsureCurFontMetrics();
     GlyphRaw = CreateGraphRawFont(CurFace(), CurFontInfo.SizeEM, GraphFontWeight, GraphFontItalic);
     GlyphFontMade = true;
@@ -112,9 +115,13 @@ bool GlyphFontOutdated()
 // Advances in design units (the glyph font is at its em size).
 double DesignAdvance(quint32 glyph)
 {
+    auto it = AdvanceCache.constFind(glyph);
+    if (it != AdvanceCache.constEnd())
+        return *it;
     QPointF a;
     if (!GlyphRaw.advancesForGlyphIndexes(&glyph, &a, 1, QRawFont::UseDesignMetrics))
-        return 0;
+        a = QPointF();
+    AdvanceCache.insert(glyph, a.x());
     return a.x();
 }
 
@@ -173,14 +180,12 @@ void ShapeRun(const QString& text, int from, int n)
     const QChar* c = text.constData() + from;
     if (!NeedsShaping(c, n)) {
         std::vector<quint32> glyphs(static_cast<size_t>(n));
-        std::vector<QPointF> advances(static_cast<size_t>(n));
         int count = n;
         if (!GlyphRaw.glyphIndexesForChars(c, n, glyphs.data(), &count))
             count = 0;
         count = std::clamp(count, 0, n);
-        GlyphRaw.advancesForGlyphIndexes(glyphs.data(), advances.data(), count, QRawFont::UseDesignMetrics);
         for (int i = 0; i < count; ++i)
-            AddEntry(GlyphKind, uint16_t(glyphs[size_t(i)]), advances[size_t(i)].x());
+            AddEntry(GlyphKind, uint16_t(glyphs[size_t(i)]), DesignAdvance(glyphs[size_t(i)]));
         return;
     }
     // The shaper may give more glyphs than characters (or fewer); AddEntry bounds them.
@@ -253,6 +258,49 @@ const QRawFont& ScreenFontFor(int32_t pixelSize)
     return ScreenFont;
 }
 
+// Outer rings counter-clockwise, holes clockwise. Outline fonts wind every
+// outer ring one way and every hole the other, so the largest ring tells
+// which way the outer ones run; no ring needs testing against the others.
+void OrientGlyphRings()
+{
+    struct TRing { int32_t start, end; double area; };
+    std::vector<TRing> rings;
+    int32_t start = 0;
+    for (int32_t i = 1; i <= GlyphCount; ++i) {
+        if (i < GlyphCount && (GlyphPoints[size_t(i)].y & HoleFlag) == 0)
+            continue;
+        double a = 0;
+        for (int32_t k = start; k < i; ++k) {
+            const TPoint p = GlyphPoints[size_t(k)], q = GlyphPoints[size_t(k + 1 < i ? k + 1 : start)];
+            a += (double(p.x & CoordinateMask) * (q.y & CoordinateMask) - double(q.x & CoordinateMask) * (p.y & CoordinateMask));
+        }
+        rings.push_back({start, i, a});
+        start = i;
+    }
+    if (rings.empty())
+        return;
+    const TRing* largest = &rings[0];
+    for (const TRing& r : rings)
+        if (std::fabs(r.area) > std::fabs(largest->area))
+            largest = &r;
+    if (largest->area >= 0)
+        return;
+    // Reverse every ring, keeping each ring's start (and its hole flag) first.
+    for (const TRing& r : rings) {
+        const int32_t flags = GlyphPoints[size_t(r.start)].y & HoleFlag;
+        GlyphPoints[size_t(r.start)].y &= ~HoleFlag;
+        // Curve flags belong to the points between anchors: reversing swaps first and second control points.
+        std::reverse(GlyphPoints.begin() + r.start + 1, GlyphPoints.begin() + r.end - 1);
+        for (int32_t k = r.start + 1; k < r.end - 1; ++k) {
+            TPoint& p = GlyphPoints[size_t(k)];
+            const int32_t bez = p.x & (Bez1Flag | Bez2Flag);
+            if (bez == Bez1Flag || bez == Bez2Flag)
+                p.x ^= Bez1Flag | Bez2Flag;
+        }
+        GlyphPoints[size_t(r.start)].y |= flags;
+    }
+}
+
 } // namespace
 
 const QRawFont& GlyphFont() { return GlyphRaw; }
@@ -263,6 +311,7 @@ void ReleaseGlyphDC()
         return;
     GlyphRaw = QRawFont();
     OutlineCache.clear();
+    AdvanceCache.clear();
     GlyphFontMade = false;
     GlyphDCOpen = false;
 }
@@ -418,7 +467,7 @@ void DrawGlyphOutline(int32_t x, int32_t y, int32_t angle, uint16_t glyph, int32
     GlyphOutlineToPath(x, y, angle, glyph);
     if (GlyphCount < 3)
         return;
-    AreaCalc::AdjustRingDirections(GlyphPoints, GlyphCount);
+    OrientGlyphRings();
     if (!keyLine) {
         // On the raster devices the glyph's own rendering fills it, as large glyphs are drawn anyway.
         const bool asText = (OutputDevice == odScreen || OutputDevice == odBitmap) && !GlyphOutlinesOnly && OutputDC
