@@ -9,6 +9,7 @@
 #include "RenderFixture.h"
 #include "app/RegistryZelk.h"
 #include "document/Index.h"
+#include "geometry/AreaCalc.h"
 #include "render/FontMetrics.h"
 #include "render/GlyphText.h"
 #include "render/LineTextObjects.h"
@@ -227,6 +228,28 @@ TEST(GlyphOutline, LetterWithACounterBecomesOneAreaWithAHole)
     EXPECT_NEAR(made.Made[0].Extent.y1, 5 * Mm, 5 * 256);   // the round letter overshoots a little
     EXPECT_GT(made.Made[0].Extent.x1, 10 * Mm);
     EXPECT_LT(made.Made[0].Extent.x2, 10 * Mm + A10);
+}
+
+TEST(GlyphOutline, FramedGlyphsHaveOuterRingsCounterClockwiseAndHolesClockwise)
+{
+    SetGraphFont("Arial", 100, 400, false);
+    UpdateGlyphFont(false);
+    PrepareString("o");
+    for (int32_t device : {odGraphicObjects, odBitmap}) {
+        SCOPED_TRACE(device);
+        RenderTest::TCanvas canvas(40, 40, device);
+        TObjectCatcher made(device);
+        DrawGlyphOutline(0, 0, 0, GlyphIndices[0], 20, 1, false);
+        int32_t hole = 0;
+        for (int32_t i = 1; i < GlyphCount && hole == 0; ++i)
+            if (GlyphPoints[size_t(i)].y & HoleFlag)
+                hole = i;
+        ASSERT_GT(hole, 0);
+        EXPECT_TRUE(AreaCalc::IsRingCcw(GlyphPoints, hole, 0));
+        TDPoly inner(GlyphPoints.begin() + hole, GlyphPoints.begin() + GlyphCount);
+        inner[0].y &= ~HoleFlag;
+        EXPECT_FALSE(AreaCalc::IsRingCcw(inner, GlyphCount - hole, 0));
+    }
 }
 
 TEST(GlyphOutline, ObjectDevicesMakeOneObjectPerGlyphAndLayoutObjectsNone)
