@@ -246,9 +246,11 @@ void TDeviceContext::CopyTo(TDeviceContext& target, const QRect& targetRect, con
     target.Painter.restore();
 }
 
-void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF origin, double angle, QRgb color) {
+void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF origin, double angle, QRgb color,
+                               bool smooth) {
     if (!Painter.isActive() || !font.isValid())
         return;
+    Painter.setRenderHint(QPainter::TextAntialiasing, smooth);
     QGlyphRun run;
     run.setRawFont(font);
     const quint32 index = glyph;

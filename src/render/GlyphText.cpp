@@ -449,7 +449,7 @@ void DrawGlyph(int32_t x, int32_t y, int32_t angle, uint16_t glyph)
             const QRawFont& font = ScreenFontFor(std::max(1, pixels));
             const QPointF at(ZoomX * (double(x & CoordinateMask) - OffsetX),
                              ZoomY * (double(y & CoordinateMask) - OffsetY));
-            OutputDC->DrawGlyph(font, glyph, at, angle / 10.0, CmykToQRgb(CurColor, false));
+            OutputDC->DrawGlyph(font, glyph, at, angle / 10.0, CmykToQRgb(CurColor, false), OutputDevice == odScreen);
             return;
         }
     }
@@ -475,7 +475,8 @@ void DrawGlyphOutline(int32_t x, int32_t y, int32_t angle, uint16_t glyph, int32
         if (asText) {
             const int32_t pixels = std::abs(Round(GraphFontSize / 72.0 * 254.0 * ZoomY * 256.0));
             const QPointF at(ZoomX * (double(x & CoordinateMask) - OffsetX), ZoomY * (double(y & CoordinateMask) - OffsetY));
-            OutputDC->DrawGlyph(ScreenFontFor(std::max(1, pixels)), glyph, at, angle / 10.0, CmykToQRgb(CurColor, false));
+            OutputDC->DrawGlyph(ScreenFontFor(std::max(1, pixels)), glyph, at, angle / 10.0, CmykToQRgb(CurColor, false),
+                                OutputDevice == odScreen);
         } else {
             FillPoly(GlyphPoints, GlyphCount, false);
         }
