@@ -574,8 +574,9 @@ void TextEngine(TRenderDocument& D, TZelkObject& Object, const QString& Text, in
                 LayoutFormattedLine(i, CharKinds[size_t(i)] == 13, W, x);
             else
                 LayoutLine(i, x);
-            if (LineEnd < i)
-                LineEnd = i;
+            // A line that took nothing would leave the rest of the text on it.
+            if (LineEnd <= i)
+                LineEnd = i + 1;
             d -= spacing;
             ++line;
             lineX = x;

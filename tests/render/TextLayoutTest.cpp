@@ -732,3 +732,19 @@ TEST(TextSplit, OnePiecePerLineAndTab)
     EXPECT_EQ(pieces[1].second.x, Texts::NextTabStop(2 * A10));
     EXPECT_EQ(pieces[2].second, (TPoint{0, -Line10}));
 }
+
+TEST(PreparedString, SymbolEncodedAkzidenzFaceShiftsLineTextsOnly)
+{
+    struct Case { uint8_t otp; uint8_t blankKind; };
+    for (const Case& c : {Case{otLineText, GlyphKind}, Case{otUnformattedText, 32}, Case{otFormattedText, 32}}) {
+        SCOPED_TRACE(int(c.otp));
+        SetGraphFont("AkzidenzGroteskBQ-Md", 100, 400, false);
+        UpdateGlyphFont(false);
+        CurObject.Otp = c.otp;
+        PrepareString("a b");
+        ASSERT_EQ(PreparedCount, 3);
+        EXPECT_EQ(CharKinds[1], c.blankKind);
+        EXPECT_EQ(CharKinds[3], 0);
+    }
+    CurObject.Otp = 0;
+}
