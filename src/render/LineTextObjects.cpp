@@ -64,7 +64,7 @@ void PrepareLineTextSymbol(const TBaseSym* Record)
         SubstituteLineTextRender.Otp = stLineTextSym;
         SubstituteLineTextRender.Record = &SubstituteLineTextSym;
         CurSymbol = &SubstituteLineTextRender;
-        UseSubstituteColor(InvalidSymbolColor());
+        UseSubstituteColor(GraphSys::InvalidSymbolColor);
     }
     const TLTextSym& t = *LTextSym;
     TextAlignment = t.Alignment;
@@ -190,7 +190,7 @@ void LineTextEngine(TRenderDocument& D, TZelkObject& Object, const QString& Text
     CalcLineTextLayout(int32_t(std::min<int64_t>(end, INT32_MAX)), x, offset);
     WalkTo(x);
     TextStartPoint = TextMidPoint = TextEndPoint = LineSys::WalkPoint;
-    const bool keyLine = D.IsKeyLine();
+    const bool keyLine = D.ViewKeyLine();
     int32_t lastAngle = 0;
     TPoint lastStart = LineSys::WalkPoint;
     int32_t i = 0;

@@ -118,13 +118,12 @@ void CalcRectangleGeometry(TDPoly& Outline, TDPoly& Poly, int32_t& Radius, TPoin
 
 void DrawRectangleObject(TRenderDocument& D)
 {
-    using Texts::InvalidSymbolColor;
     TZelkObject& o = CurObject;
     const TBaseSym* rec = CurSymbol ? static_cast<const TBaseSym*>(CurSymbol->Record) : nullptr;
     const TCmyk entryColor = CurColor;
     const TRectSym* rs;
     if (!rec || rec->Size != int32_t(sizeof(TRectSym)) || rec->Otp != stRectSym) {
-        CurColor = InvalidSymbolColor();
+        CurColor = InvalidSymbolColor;
         DefaultRectRender.Otp = stRectSym;
         DefaultRectRender.Record = &DefaultRectSym;
         CurSymbol = &DefaultRectRender;
@@ -132,13 +131,13 @@ void DrawRectangleObject(TRenderDocument& D)
     } else {
         rs = static_cast<const TRectSym*>(rec);
     }
-    const bool keyLine = D.IsKeyLine();
+    const bool keyLine = D.ViewKeyLine();
     if (keyLine) {
         switch (o.Sym) {
         case symLayoutObject:
         case symImageObject: std::memcpy(&CurColor, &o.Col, 4); break;
         case symGraphicObject: break;
-        case -1: CurColor = InvalidSymbolColor(); break;
+        case -1: CurColor = InvalidSymbolColor; break;
         default:
             if (CmykAsInt(CurColor) == 0)
                 CurColor = KeyLineColor;

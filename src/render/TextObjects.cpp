@@ -118,7 +118,7 @@ void DrawGlyphEntry(TRenderDocument& D, const TZelkObject& o, int32_t i, int32_t
     const TTextSym& ts = *TextSym;
     const uint16_t g = GlyphIndices[size_t(i)];
     const TPoint at = FramePoint(x, d, o.Ang);
-    if (D.IsKeyLine()) {
+    if (D.ViewKeyLine()) {
         DrawGlyphOutline(at.x, at.y, o.Ang, g, 1, 0, true);
         return;
     }
@@ -266,13 +266,6 @@ void UseSubstituteColor(const TCmyk& c)
     UseFallbackColor = true;
 }
 
-TCmyk InvalidSymbolColor()
-{
-    TCmyk c;
-    std::memcpy(&c, &Cfg.ColorUnsymbolizedObjects, 4);
-    return c;
-}
-
 bool HiddenUnsymbolised(const TRenderDocument& D, const TZelkObject& Object)
 {
     return Object.Sym == -1 && GetIntField(D.DisplayPar(), QLatin1Char('i'), 0) == 2;
@@ -351,7 +344,7 @@ void PrepareTextSymbol(TRenderDocument& D, const TZelkObject& Object)
         // Measuring keeps the colours; the box is that of the substitute font.
         TextSym = &SubstituteTextSym;
     } else {
-        UseSubstituteColor(InvalidSymbolColor());
+        UseSubstituteColor(GraphSys::InvalidSymbolColor);
         TextSym = &SubstituteTextSym;
         CurSymbol = UseSymbol(SubstituteTextRender, SubstituteTextSym);
     }
@@ -565,7 +558,7 @@ void TextEngine(TRenderDocument& D, TZelkObject& Object, const QString& Text, in
         break;
     }
 
-    const bool keyLine = D.IsKeyLine();
+    const bool keyLine = D.ViewKeyLine();
     int32_t i = 0;
     for (;;) {
         if (i == LineEnd && CharKinds[size_t(i)] != 0) {

@@ -56,8 +56,6 @@ using TPieceCallback = std::function<void(TZelkObject& piece)>;
 extern TPieceCallback PieceCallback;
 extern QString PieceText, SourceText;
 
-// The colour of objects whose symbol is missing or damaged.
-TCmyk InvalidSymbolColor();
 // Draws with c instead of CurColor until RestoreTextColor.
 void UseSubstituteColor(const TCmyk& c);
 

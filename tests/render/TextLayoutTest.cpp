@@ -439,7 +439,7 @@ TEST(TextLayout, MissingSymbolDrawsInTheInvalidColourAndRestoresIt)
     TObjectCatcher made(odImageObjects);
     DrawAs(doc.D, text, 5);
     ASSERT_EQ(made.Made.size(), 2u);
-    EXPECT_EQ(made.Made[0].Col, CmykAsInt(Texts::InvalidSymbolColor()));
+    EXPECT_EQ(made.Made[0].Col, CmykAsInt(InvalidSymbolColor));
     EXPECT_EQ(CmykAsInt(CurColor), CmykAsInt(TCmyk{1, 2, 3, 4}));
     // Hidden while the display parameters hide unsymbolised objects.
     doc.D.DisplayParValue = "\ti2";
@@ -662,7 +662,7 @@ TEST(RectangleObject, WrongSymbolDrawsAThinFrameInTheInvalidColour)
     ASSERT_EQ(made.Made.size(), 1u);
     EXPECT_EQ(made.Made[0].Otp, otLine);
     EXPECT_EQ(made.Made[0].LineWidth, 15);
-    EXPECT_EQ(made.Made[0].Col, CmykAsInt(Texts::InvalidSymbolColor()));
+    EXPECT_EQ(made.Made[0].Col, CmykAsInt(InvalidSymbolColor));
     EXPECT_EQ(CmykAsInt(CurColor), CmykAsInt(TCmyk{9, 9, 9, 9}));
 }
 
