@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "coords/Scale.h"
 #include "geometry/AreaCalc.h"
@@ -42,12 +41,6 @@ void SetPathFromPoints(const TDPoly& points, int32_t count) {
     GeoBuffers::EnsureCapacity(PathPoints, count);
     std::copy(points.begin(), points.begin() + count, PathPoints.begin());
     PathCount = count;
-}
-
-TCmyk CmykOfInt(int32_t v) {
-    TCmyk c;
-    std::memcpy(&c, &v, 4);
-    return c;
 }
 
 // The outline of one piece as straight edges (curves flattened), for cropping.
@@ -180,15 +173,7 @@ void DrawInvalidArea(TRenderDocument& D) {
 
 void DrawKeyLineArea() {
     const TCmyk saved = CurColor;
-    switch (CurObject.Sym) {
-    case symImageObject:
-    case symLayoutObject: CurColor = CmykOfInt(CurObject.Col); break;
-    case symGraphicObject: break;
-    case -1: CurColor = InvalidSymbolColor; break;
-    default:
-        if (CmykAsInt(CurColor) == 0)
-            CurColor = KeyLineColor;
-    }
+    LineObjects::SetKeyLineColor();
     DrawClosedRingOutlines(3, 0);
     CurColor = saved;
 }
@@ -317,7 +302,7 @@ void DrawAreaObject(TRenderDocument& D, int32_t Part) {
     case symLayoutObject:
     case symImageObject: {
         const TCmyk saved = CurColor;
-        CurColor = CmykOfInt(CurObject.Col);
+        CurColor = IntAsCmyk(CurObject.Col);
         DrawAreaFill(D);
         CurColor = saved;
         return;
