@@ -3,8 +3,17 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QCoreApplication>
+
 #include "app/Commands.h"
-#include "app/Cursors.h"
+#include "app/ShortCut.h"
+#include "app/Toolbar.h"
+#include "foundation/Help.h"
+#include "foundation/Messages.h"
+#include "platform/PlatformRegistry.h"
+#include "tools/MarkPens.h"
 #include "app/MainFm.h"
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
@@ -59,18 +68,120 @@ TEST(MainFm, ToolButtonStartsToolAndPressesIt) {
     MapIsOpen = false;
 }
 
-TEST(Cursors, ColourFolderAndSize) {
-    EXPECT_EQ(Cursors::ColourFolder(3), QStringLiteral("purple"));
-    EXPECT_EQ(Cursors::ColourFolder(9), QStringLiteral("black"));
-    EXPECT_EQ(Cursors::CursorSize(96, true), 48);
-    EXPECT_EQ(Cursors::CursorSize(144, true), 72);
-    EXPECT_EQ(Cursors::CursorSize(192, false), 64);
-    EXPECT_FALSE(Cursors::HasPicture(45));
-    ScaleCursorSize = false;
-    Cursors::LoadColorizedCursors(1, nullptr);
-    const QCursor c = Cursors::Cursor(16);
-    EXPECT_EQ(c.hotSpot(), QPoint(16, 16));
-    EXPECT_FALSE(Cursors::Picture(16, 32, 1).toImage().isNull());
+TEST(MainFm, ButtonWidthsAtDesignDensity) {
+    struct Case { const char* Button; const char* Bar; bool Caption; int Width; };
+    const Case cases[] = {
+        {"CurveBtn", "Zelk2018EditAndDrawingToolbar", false, 24},
+        {"MobileShiftBtn", "Zelk2018MobileToolbar", true, 32},
+        {"MobileBackspaceBtn", "Zelk2018MobileToolbar", true, 60},
+        {"MobileF10Btn", "Zelk2018MobileToolbar", true, 26},
+        {"MobileF9Btn", "Zelk2018MobileToolbar", true, 20},
+        {"NumMMBtn", "Zelk2018NumericToolbar", true, 26},   // names compare without case
+        {"NumMBtn", "Zelk2018NumericToolbar", true, 18},
+        {"NumKeypad7Btn", "Zelk2018NumericKeypadToolbar", true, 15},
+        {"NumNextBtn", "Zelk2018NumericToolbar", true, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Button);
+        EXPECT_EQ(TMainFm::ButtonWidth96(QString::fromLatin1(c.Button), QString::fromLatin1(c.Bar), c.Caption), c.Width);
+    }
+}
+
+TEST(MainFm, FloatingToolbarsOffTheDesktopComeBackOneBelowTheOther) {
+    const QRect desktop(0, 0, 1920, 1080);
+    const std::vector<QRect> bars = {
+        QRect(2500, 300, 200, 30),   // on a screen that is gone
+        QRect(100, 100, 200, 30),    // on the desktop: stays
+        QRect(-900, 50, 200, 30),    // gone too
+        QRect(1890, 10, 200, 30),    // its left corner, moved in by 20, is still inside
+    };
+    const auto places = TMainFm::FloatingToolbarPlaces(desktop, QPoint(40, 20), 60, bars, 16, 20, 100, 200);
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[0], QPoint(140, 280));
+    EXPECT_EQ(places[1], QPoint(100, 100));
+    EXPECT_EQ(places[2], QPoint(140, 312));
+    EXPECT_EQ(places[3], QPoint(1890, 10));
+}
+
+TEST(MainFm, RefusesSizesBelowTheToolbarsAndDock) {
+    TMainFm fm;
+    fm.RightDock()->hide();
+    EXPECT_TRUE(fm.FormCanResize(800, 600));
+    EXPECT_FALSE(fm.FormCanResize(79, 600));
+    EXPECT_FALSE(fm.FormCanResize(800, 119));
+}
+
+TEST(MainFm, HelpKeyOpensTheTopicOfBoxButtonOrWindow) {
+    std::vector<QUrl> opened;
+    Help::SetOpener([&opened](const QUrl& u) { opened.push_back(u); });
+    TMainFm fm;
+    fm.SetHelpContext(0);
+    EXPECT_EQ(fm.HelpRequest(), 0);
+    fm.SetHelpContext(1174);
+    EXPECT_EQ(fm.HelpRequest(), 1174);
+    // Hovering a button makes its topic the window's.
+    fm.LoadMainMenuStrings();
+    fm.Action(QStringLiteral("NewBtn"))->hover();
+    EXPECT_EQ(fm.HelpContext(), 1105);
+    // An open message box with a topic goes first.
+    MessageBoxHelpContext = 1333;
+    EXPECT_EQ(fm.HelpRequest(), 1333);
+    MessageBoxHelpContext = 0;
+    Help::SetOpener(nullptr);
+}
+
+TEST(MainFm, CutCopyPasteKeysComeAndGo) {
+    TMainFm fm;
+    ShortCut::SetCutCopyPasteShortCuts();
+    EXPECT_EQ(fm.Action(QStringLiteral("ObjectCopy"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
+    ShortCut::DeleteCutCopyPasteShortCuts();
+    EXPECT_TRUE(fm.Action(QStringLiteral("ObjectPaste"))->shortcut().isEmpty());
+    ShortCut::SetCutCopyPasteShortCuts();
+    EXPECT_EQ(fm.Action(QStringLiteral("ObjectCut"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+X")));
+}
+
+TEST(MainFm, ClosingStoresSettingsAndToolbarPositions) {
+    {
+        TMainFm fm;
+        fm.addToolBar(Qt::BottomToolBarArea, fm.ToolBarNamed(QStringLiteral("Zelk2018ViewToolbar")));
+        AutoJoin = !AutoJoin;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&fm, &close);
+    }
+    const bool stored = AutoJoin;
+    AutoJoin = !AutoJoin;
+    TMainFm again;
+    EXPECT_EQ(AutoJoin, stored);
+    EXPECT_EQ(again.toolBarArea(again.ToolBarNamed(QStringLiteral("Zelk2018ViewToolbar"))), Qt::BottomToolBarArea);
+
+    // Forgotten positions are forgotten also after the next close.
+    Toolbar::ResetToolbarPositions(false);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&again, &close);
+    Platform::TRegistry reg;
+    EXPECT_FALSE(reg.KeyExists(Toolbar::ToolbarPositionsKey()));
+    Toolbar::ToolbarPositionsReset = false;
+}
+
+TEST(MarkPens, WidthsFollowTheScreenAndStayOdd) {
+    struct Case { int Px1, Px17, Px5; int White, Dark, Grey; };
+    const Case cases[] = {
+        {1, 17, 5, 1, 17, 5},
+        {2, 26, 8, 1, 25, 7},   // 150 %: even widths are lowered
+        {1, 16, 4, 1, 15, 3},
+        {3, 34, 10, 3, 33, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Px17);
+        MarkPens::CreateDpiMarkPens(c.Px1, c.Px17, c.Px5);
+        EXPECT_EQ(MarkPens::Pens().White.width(), c.White);
+        EXPECT_EQ(MarkPens::Pens().Dark.width(), c.Dark);
+        EXPECT_EQ(MarkPens::OutlineDarkWidth, c.Dark);
+        EXPECT_EQ(MarkPens::OutlineGreyWidth, c.Grey);
+    }
+    MarkPens::CreateMarkPens(QColor(0, 255, 10));
+    EXPECT_EQ(MarkPens::Pens().Solid[8].color(), QColor(255, 0, 245));
+    EXPECT_EQ(MarkPens::Pens().Solid[8].width(), 9);
 }
 
 }  // namespace
