@@ -445,6 +445,20 @@ void TMainFm::BuildMenus() {
     for (const char* hidden : {"ShortcutMenu", "CourseSettingMenu"})
         if (QMenu* m = Menu(QString::fromLatin1(hidden)))
             m->menuAction()->setVisible(false);
+    // The hidden menu's items answer their keys through the window itself.
+    if (QMenu* shortcuts = Menu(QStringLiteral("ShortcutMenu")))
+        for (QAction* a : shortcuts->actions())
+            addAction(a);
+    // The keys the menu's design gives; the user cannot change these.
+    const std::pair<const char*, const char*> designKeys[] = {
+        {"FileNew", "Ctrl+N"},        {"FileOpen", "Ctrl+O"},   {"FileClose", "Ctrl+W"},
+        {"FileSave", "Ctrl+S"},       {"FileSaveAs", "Shift+Ctrl+S"}, {"FileUndo", "Ctrl+Z"},
+        {"FileRedo", "Ctrl+Y"},       {"FilePrint", "Ctrl+P"},  {"FileExport", "Ctrl+E"},
+        {"FileExitZelk", "Alt+F4"},   {"ViewFindSelectedObjects", "Ctrl+F"}, {"ObjectCut", "Ctrl+X"},
+        {"ObjectCopy", "Ctrl+C"},     {"ObjectPaste", "Ctrl+V"}};
+    for (const auto& [item, keys] : designKeys)
+        if (QAction* a = Action(QString::fromLatin1(item)))
+            a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
 
     WorkPopUp = new QMenu(this);
     WorkPopUp->setObjectName(QStringLiteral("WorkPopUp"));

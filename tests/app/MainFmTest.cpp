@@ -7,7 +7,12 @@
 #include <QDockWidget>
 #include <QCoreApplication>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "app/Commands.h"
+#include "document/Kmd.h"
+#include "support/TestSupport.h"
 #include "app/ShortCut.h"
 #include "app/Toolbar.h"
 #include "foundation/Help.h"
@@ -44,11 +49,16 @@ TEST(MainFm, MenuTextsFromStrings) {
     const QString oldNew = s_FileNew;
     s_FileNew = QStringLiteral("New");
     TMainFm fm;
-    fm.Action(QStringLiteral("FileNew"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     fm.LoadMainMenuStrings();
     EXPECT_EQ(fm.Action(QStringLiteral("FileNew"))->text(), QStringLiteral("New..."));
     EXPECT_EQ(fm.Action(QStringLiteral("NewBtn"))->toolTip(), QStringLiteral("New (Ctrl+N)"));
     EXPECT_EQ(MenuText::HelpContext(fm.Action(QStringLiteral("NewBtn"))), 1105);
+    // A tool of the hidden shortcut menu: no key, no parentheses, until it gets one.
+    QAction* curve = fm.Action(QStringLiteral("CurveBtn"));
+    EXPECT_FALSE(curve->toolTip().contains(QLatin1Char('(')));
+    fm.Action(QStringLiteral("DrawingCurve"))->setShortcut(QKeySequence(QStringLiteral("F2")));
+    fm.LoadMainMenuStrings();
+    EXPECT_TRUE(curve->toolTip().endsWith(QStringLiteral(" (F2)")));
     s_FileNew = oldNew;
 }
 
@@ -161,6 +171,32 @@ TEST(MainFm, ClosingStoresSettingsAndToolbarPositions) {
     Platform::TRegistry reg;
     EXPECT_FALSE(reg.KeyExists(Toolbar::ToolbarPositionsKey()));
     Toolbar::ToolbarPositionsReset = false;
+}
+
+TEST(MainFm, ClosingDeletesTheTemporaryWorkFilesButNoMap) {
+    ZelkTest::TTempFolder folder;
+    const QString mapName = folder.File(QStringLiteral("forest.kmd"));
+    {
+        QFile map(mapName);
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write("map");
+    }
+    TKmd first, second, inPlace;
+    ASSERT_TRUE(CreateWorkFile(first.WorkFile));
+    ASSERT_TRUE(CreateWorkFile(second.WorkFile));
+    ASSERT_TRUE(inPlace.WorkFile.OpenReadOnly(mapName));
+    inPlace.FileName = mapName;
+    const QString work1 = first.WorkFile.FileName(), work2 = second.WorkFile.FileName();
+    OpenDocumentList() = {{QStringLiteral("a"), &first}, {QStringLiteral("b"), &second}, {QStringLiteral("c"), &inPlace}};
+    {
+        TMainFm fm;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&fm, &close);
+    }
+    OpenDocumentList().clear();
+    EXPECT_FALSE(QFileInfo::exists(work1));
+    EXPECT_FALSE(QFileInfo::exists(work2));
+    EXPECT_TRUE(QFileInfo::exists(mapName));
 }
 
 TEST(MarkPens, WidthsFollowTheScreenAndStayOdd) {
