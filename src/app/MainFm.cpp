@@ -692,8 +692,9 @@ void TMainFm::ConnectNumericToolbar() {
                 });
         }
     auto view = [](void (*action)()) { return [action] { Commands::RunView(action); }; };
-    Handlers[QStringLiteral("NumVectorBtn")] = [] { DrNumeric::UpdateNumericToolbar(); };
-    Handlers[QStringLiteral("NumPosBtn")] = [] { DrNumeric::UpdateNumericToolbar(); };
+    // These two switch the fields while a command may run; they wait their turn like the others.
+    Handlers[QStringLiteral("NumVectorBtn")] = view(&DrNumeric::UpdateNumericToolbar);
+    Handlers[QStringLiteral("NumPosBtn")] = view(&DrNumeric::UpdateNumericToolbar);
     Handlers[QStringLiteral("NumNextBtn")] = view(&DrNumeric::NumNextStep);
     Handlers[QStringLiteral("NumEntireBtn")] = view(&DrNumeric::NumEntireMapFrame);
     Handlers[QStringLiteral("NumFinishBtn")] = [this] {

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 
 #include "app/Commands.h"
+#include "app/Config.h"
 #include "document/Kmd.h"
+#include "window/View.h"
 #include "support/TestSupport.h"
 #include "app/ShortCut.h"
 #include "app/Toolbar.h"
@@ -111,6 +113,82 @@ TEST(MainFm, FloatingToolbarsOffTheDesktopComeBackOneBelowTheOther) {
     EXPECT_EQ(places[1], QPoint(100, 100));
     EXPECT_EQ(places[2], QPoint(140, 312));
     EXPECT_EQ(places[3], QPoint(1890, 10));
+}
+
+TEST(MainFm, ShownWindowSizesItsButtonsAndOpensStartupFilesOnce) {
+    int startups = 0;
+    Commands::InitFilesHook = [&startups] { ++startups; };
+    TMainFm fm;
+    fm.show();
+    EXPECT_TRUE(fm.windowTitle().startsWith(QStringLiteral("ZELK ") + VersionText));
+    EXPECT_TRUE(fm.RightDock()->isHidden());
+    for (int i = 0; i < 5; ++i) {
+        fm.repaint();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(startups, 1);
+    Commands::InitFilesHook = nullptr;
+
+    // A toolbar docked at the left turns its wide buttons upright.
+    QToolBar* mobile = fm.ToolBarNamed(QStringLiteral("Zelk2018MobileToolbar"));
+    fm.addToolBar(Qt::LeftToolBarArea, mobile);
+    mobile->show();
+    fm.UpdateToolbarControlsByDpiAndState(mobile);
+    const QWidget* shift = mobile->widgetForAction(fm.Action(QStringLiteral("MobileShiftBtn")));
+    EXPECT_EQ(shift->size(), QSize(24, 32));
+    fm.addToolBar(Qt::TopToolBarArea, mobile);
+    fm.UpdateToolbarControlsByDpiAndState(mobile);
+    EXPECT_EQ(shift->size(), QSize(32, 24));
+    QToolBar* drawing = fm.ToolBarNamed(QStringLiteral("Zelk2018EditAndDrawingToolbar"));
+    EXPECT_EQ(drawing->widgetForAction(fm.Action(QStringLiteral("CurveBtn")))->size(), QSize(24, 24));
+    fm.hide();
+}
+
+TEST(MainFm, ViewModesOfTheCurrentDocument) {
+    TMainFm fm;
+    TKmd kmd;
+    CurrentKmd = &kmd;
+    MapIsOpen = true;
+    TView& view = *kmd.View;
+    auto run = [&fm](const char* handler) { fm.Handler(QString::fromLatin1(handler))(); };
+
+    // Without spot colours the spot-colour mode is refused.
+    run("ViewSpotColorMode");
+    EXPECT_EQ(view.ViewMode, 0);
+    EXPECT_FALSE(kmd.FileChanged);
+
+    // Spot colours hide the hatching; back in normal mode it returns.
+    kmd.SpotColorList.Add(QStringLiteral("Purple"));
+    view.HatchAreas = true;
+    run("ViewSpotColorMode");
+    EXPECT_EQ(view.ViewMode, 1);
+    EXPECT_FALSE(view.HatchAreas);
+    EXPECT_TRUE(fm.Action(QStringLiteral("ViewSpotColorMode"))->isChecked());
+    run("ViewNormalMode");
+    EXPECT_EQ(view.ViewMode, 0);
+    EXPECT_TRUE(view.HatchAreas);
+    EXPECT_TRUE(kmd.FileChanged);
+
+    // Draft modes show the slider; the loop goes round through the modes it holds.
+    run("ViewDraftModeFavorites");
+    EXPECT_EQ(view.ViewMode, 3);
+    EXPECT_TRUE(fm.Action(QStringLiteral("DraftSliderB"))->isVisible());
+    ViewModeLoop = 15;
+    run("ScViewModeLoop");
+    EXPECT_EQ(view.ViewMode, 0);
+    EXPECT_FALSE(fm.Action(QStringLiteral("DraftSliderB"))->isVisible());
+    ViewModeLoop = 1;
+    run("ScViewModeLoop");
+    EXPECT_EQ(view.ViewMode, 0);
+
+    // While a command runs nothing switches.
+    Working = true;
+    run("ViewDraftMode");
+    EXPECT_EQ(view.ViewMode, 0);
+    Working = false;
+    ViewModeLoop = 15;
+    CurrentKmd = nullptr;
+    MapIsOpen = false;
 }
 
 TEST(MainFm, RefusesSizesBelowTheToolbarsAndDock) {
