@@ -379,6 +379,7 @@ void TMainFm::InstallApplicationHooks() {
         else if (state == Qt::ApplicationInactive)
             AppOnDeactivate();
     });
+    // F1 anywhere, and entering the mobile toolbar, the keypad and the number fields.
     qApp->installEventFilter(this);
 }
 
@@ -530,8 +531,11 @@ void TMainFm::BuildToolbars() {
                 if (auto* tb = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
                     tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
             }
-            // Hovering a button makes its topic the one F1 opens.
-            connect(a, &QAction::hovered, this, [this, a] { MainHelpContext = MenuText::HelpContext(a); });
+            // Hovering a button makes its topic the one F1 opens; the sketch
+            // toolbar's colour and width boxes are no buttons and leave it, the
+            // keypad has its own topic.
+            if (!n.endsWith(QLatin1Char('B')) && !n.startsWith(QLatin1String("NumKeypad")))
+                connect(a, &QAction::hovered, this, [this, a] { MainHelpContext = MenuText::HelpContext(a); });
             if (workModeBar) {
                 a->setCheckable(true);
                 WorkModeGroup->addAction(a);
@@ -553,13 +557,6 @@ void TMainFm::BuildToolbars() {
     for (const char* n : {"Zelk2018NumericToolbar", "Zelk2018MobileToolbar", "Zelk2018NumericKeypadToolbar",
                           "ZELK2018SketchLayerToolbar"})
         Bars[QString::fromLatin1(n)]->setVisible(false);
-    Bars[QStringLiteral("Zelk2018MobileToolbar")]->installEventFilter(this);
-    for (const char* n : {"NumKeypad0Btn", "NumKeypad1Btn", "NumKeypad2Btn", "NumKeypad3Btn", "NumKeypad4Btn",
-                          "NumKeypad5Btn", "NumKeypad6Btn", "NumKeypad7Btn", "NumKeypad8Btn", "NumKeypad9Btn",
-                          "NumKeypadPointBtn", "NumKeypadMinusBtn"})
-        if (QWidget* w = Bars[QStringLiteral("Zelk2018NumericKeypadToolbar")]->widgetForAction(
-                Buttons[QString::fromLatin1(n)]))
-            w->installEventFilter(this);
     insertToolBarBreak(Bars[QStringLiteral("Zelk2018EditAndDrawingToolbar")]);
 }
 
@@ -681,10 +678,10 @@ void TMainFm::ConnectViewModes() {
 }
 
 void TMainFm::ConnectNumericToolbar() {
-    // The number fields take Cut, Copy and Paste for themselves while they edit.
+    // The number fields take Cut, Copy and Paste for themselves while they
+    // edit (the application's event filter sees them enter and leave).
     for (const char* n : {"NumAngleB", "NumHeightB", "NumWidthB", "NumLenB", "NumNorthingB", "NumEastingB"})
         if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(n))) {
-            edit->installEventFilter(this);
             if (n == std::string_view("NumNorthingB") || n == std::string_view("NumEastingB"))
                 connect(edit, &QLineEdit::textChanged, this, [] {
                     if (!Main::IsBusy())
@@ -855,6 +852,12 @@ void TMainFm::ApplyToolbarState(const Toolbar::TToolbarState& s) {
         if (st.Down && a->isCheckable())
             a->setChecked(*st.Down);
     }
+    // The sketch menu's Hide item shows the state of the show/hide button.
+    if (auto it = s.Buttons.find(QStringLiteral("SketchHideShowBtn")); it != s.Buttons.end() && it->second.Down)
+        if (QAction* hide = Action(QStringLiteral("SketchHide"))) {
+            hide->setCheckable(true);
+            hide->setChecked(*it->second.Down);
+        }
     for (const auto& [n, visible] : s.MenusVisible)
         if (QMenu* m = Menu(n))
             m->menuAction()->setVisible(visible);
@@ -1033,6 +1036,16 @@ int TMainFm::HelpRequest() {
     return topic > 0 ? topic : 0;
 }
 
+namespace {
+
+// One of the six number fields of the numeric toolbar.
+bool IsNumericField(const QObject* o) {
+    return qobject_cast<const QLineEdit*>(o) && o->parent() &&
+           o->parent()->objectName() == QLatin1String("Zelk2018NumericToolbar");
+}
+
+}  // namespace
+
 bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -1051,24 +1064,23 @@ bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Enter:
         if (watched == ToolBarNamed(QStringLiteral("Zelk2018MobileToolbar")))
             MainHelpContext = 1015;
-        else if (auto* button = qobject_cast<QToolButton*>(watched)) {
+        else if (auto* button = qobject_cast<QToolButton*>(watched);
+                 button && button->defaultAction() &&
+                 button->defaultAction()->objectName().startsWith(QLatin1String("NumKeypad"))) {
             // A keypad button: remember the field the click will take the focus from.
             CurrentEditControl = QApplication::focusWidget();
             MainHelpContext = 1014;
-            Q_UNUSED(button);
         }
         break;
     case QEvent::FocusIn:
     case QEvent::MouseButtonPress:
-        if (qobject_cast<QLineEdit*>(watched) && watched->objectName().startsWith(QLatin1String("Num")) &&
-            !Main::IsBusy()) {
+        if (IsNumericField(watched) && !Main::IsBusy()) {
             ShortCut::DeleteCutCopyPasteShortCuts();
             MainHelpContext = 1174;
         }
         break;
     case QEvent::FocusOut:
-        if (qobject_cast<QLineEdit*>(watched) && watched->objectName().startsWith(QLatin1String("Num")) &&
-            !Main::IsBusy())
+        if (IsNumericField(watched) && !Main::IsBusy())
             ShortCut::SetCutCopyPasteShortCuts();
         break;
     default:

@@ -211,6 +211,16 @@ TEST(MainFm, HelpKeyOpensTheTopicOfBoxButtonOrWindow) {
     fm.LoadMainMenuStrings();
     fm.Action(QStringLiteral("NewBtn"))->hover();
     EXPECT_EQ(fm.HelpContext(), 1105);
+    // Entering a keypad button or the mobile toolbar gives their topics; other buttons give their own.
+    QEvent enter(QEvent::Enter);
+    QToolBar* keypad = fm.ToolBarNamed(QStringLiteral("Zelk2018NumericKeypadToolbar"));
+    QCoreApplication::sendEvent(keypad->widgetForAction(fm.Action(QStringLiteral("NumKeypad7Btn"))), &enter);
+    EXPECT_EQ(fm.HelpContext(), 1014);
+    QToolBar* standard = fm.ToolBarNamed(QStringLiteral("Zelk2018StandardToolBar"));
+    QCoreApplication::sendEvent(standard->widgetForAction(fm.Action(QStringLiteral("NewBtn"))), &enter);
+    EXPECT_EQ(fm.HelpContext(), 1105);
+    QCoreApplication::sendEvent(fm.ToolBarNamed(QStringLiteral("Zelk2018MobileToolbar")), &enter);
+    EXPECT_EQ(fm.HelpContext(), 1015);
     // An open message box with a topic goes first.
     MessageBoxHelpContext = 1333;
     EXPECT_EQ(fm.HelpRequest(), 1333);
