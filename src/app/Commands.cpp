@@ -260,7 +260,9 @@ int32_t CourseButtonSymbolNumber(const QString& button) {
 }
 
 void FirstPaint() {
-    if (!StartupFilesPending)
+    // A paint during a command leaves the files for the next paint, so the
+    // command's bracket is not closed under it.
+    if (!StartupFilesPending || Main::IsBusy())
         return;
     StartupFilesPending = false;
     try {

@@ -83,7 +83,8 @@ inline std::function<bool()> SketchToolbarVisibleHook;
 // At the first paint: offer to reopen unsaved work, open the file or run the
 // script of the command line. The document subsystem installs it.
 inline std::function<void()> InitFilesHook;
-// The first paint of the main window: runs InitFilesHook once in the working bracket.
+// The first paint of the main window: runs InitFilesHook once in the working
+// bracket; while busy it waits for a later paint.
 void FirstPaint();
 
 // View modes: 0 normal, 1 spot colours, 2 draft, 3 draft with background

@@ -45,6 +45,7 @@
 #include "app/Toolbar.h"
 #include "background/WmsWmts.h"
 #include "exchange/ExpGlobal.h"
+#include "course/CsBox.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
 #include "document/Kmd.h"
@@ -1255,6 +1256,9 @@ void TMainFm::WMDpiChanged() {
         } catch (...) {
         }
         restoreState(positions);
+        if (!SymBoxFloating && SymBoxDpiChangedHook)
+            SymBoxDpiChangedHook();
+        TCsBoxDlg::wmDpiChanged();
     } catch (...) {
     }
     Working = wasWorking;

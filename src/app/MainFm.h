@@ -132,3 +132,7 @@ private:
 
 // The main window while it exists.
 TMainFm* MainFm();
+
+// The symbol box rescales itself after a change of pixel density; it installs
+// itself here once it exists.
+inline std::function<void()> SymBoxDpiChangedHook;

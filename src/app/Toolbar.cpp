@@ -425,6 +425,8 @@ void UpdateToolBar() {
         else
             ShortCut::SetCutCopyPasteShortCuts();
         TLaserDistanceMeterDlg::SetVisible(s.LaserWindowVisible.value_or(false));
+        if (facts.SymEditor && UpdateSymEditControlsHook)
+            UpdateSymEditControlsHook();
         if (kmd && kmd->Db && kmd->Db->IsDatabase) {
             kmd->Db->SaveRecordInDatabase(false);
             kmd->Db->LoadSelectedObjectAndWriteRecordInDatabaseBox();

@@ -85,6 +85,9 @@ TToolbarInput DocumentInput();
 void UpdateToolBar();
 inline std::function<TToolbarInput()> InputHook;
 inline std::function<void(const TToolbarState&)> ApplyHook;
+// The symbol editor refreshes its controls after each update while it is
+// open; it installs itself here once it exists.
+inline std::function<void()> UpdateSymEditControlsHook;
 // Brings floating toolbars that lie off the desktop back; the main window installs it.
 inline std::function<void()> CheckFloatingToolbarsHook;
 

@@ -156,6 +156,10 @@ TEST_F(CommandsTest, FirstPaintOpensTheStartupFilesOnce) {
     bool workingInside = false;
     Commands::InitFilesHook = [&] { ++runs; workingInside = Working; };
     StartupFilesPending = true;
+    Working = true;   // a command runs: the files wait
+    Commands::FirstPaint();
+    EXPECT_EQ(runs, 0);
+    Working = false;
     Commands::FirstPaint();
     Commands::FirstPaint();
     EXPECT_EQ(runs, 1);
