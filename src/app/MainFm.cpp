@@ -615,8 +615,7 @@ void TMainFm::ConnectHandlers() {
             QObject::connect(a, &QAction::triggered, this, [this, n] {
                 Handler(n)();
                 // A refused click must not leave a button pressed.
-                if (!Main::IsBusy())
-                    Toolbar::UpdateToolBar();
+                Toolbar::UpdateToolBar();
             });
         }
     };

@@ -76,6 +76,8 @@ TEST(MainFm, ToolButtonStartsToolAndPressesIt) {
     Working = true;
     fm.Action(QStringLiteral("EditPointBtn"))->trigger();
     EXPECT_EQ(WorkMode, 18);
+    EXPECT_FALSE(fm.Action(QStringLiteral("EditPointBtn"))->isChecked());
+    EXPECT_TRUE(fm.Action(QStringLiteral("EditObjBtn"))->isChecked());
     Working = false;
     MapIsOpen = false;
 }
