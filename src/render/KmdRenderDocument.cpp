@@ -3,6 +3,7 @@
 
 #include "document/Kmd.h"
 #include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
 #include "window/View.h"
 
 QString TKmdRenderDocument::FileName() const { return Kmd.FileName; }
@@ -39,6 +40,18 @@ void TKmdRenderDocument::SetKeyLine(bool on) {
     if (Kmd.View)
         Kmd.View->KeyLine = on;
 }
+
+bool TKmdRenderDocument::ViewKeyLine() const { return Kmd.View && Kmd.View->KeyLine; }
+
+bool TKmdRenderDocument::ViewPrecisionZelk10() const { return Kmd.View && Kmd.View->PrecisionZelk10; }
+
+QString TKmdRenderDocument::DisplayPar() const { return Kmd.DisplayPar; }
+
+bool TKmdRenderDocument::HideUnsymbolizedObjects() const {
+    return GetIntField(Kmd.DisplayPar, QLatin1Char('i'), 0) != 0;
+}
+
+bool TKmdRenderDocument::SymbolEditorActive() const { return Kmd.Symbols && Kmd.Symbols->SymEditor; }
 
 namespace {
 uint8_t* DraftByte(TView& v, int32_t which) {

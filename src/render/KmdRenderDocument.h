@@ -28,6 +28,11 @@ public:
     int32_t ViewMode() const override;
     bool HatchAreas() const override;
     void SetKeyLine(bool on) override;
+    bool ViewKeyLine() const override;
+    bool ViewPrecisionZelk10() const override;
+    QString DisplayPar() const override;
+    bool HideUnsymbolizedObjects() const override;
+    bool SymbolEditorActive() const override;
     int32_t DraftPerc(int32_t which) const override;
     void SetDraftPerc(int32_t which, int32_t value) override;
     const TRenderSymbol* GetSymInfo(int32_t symbolNumber) const override;

@@ -2,6 +2,8 @@
 #pragma once
 #include <QString>
 
+#include "document/MatrixPolyRect.h"
+
 class TKmd;
 
 class TSketchLayer {
@@ -17,6 +19,8 @@ public:
     bool LoadFromFile() { return true; }
     // Shows the layer when it is hidden.
     void MakeVisible() { isHidden = false; }
+    // The extent of all sketches; start when there are none.
+    void GetExtent(LRect& extent, const LRect& start) const { extent = start; }
     // Some layer holds a feature; none can be drawn yet.
     bool HasFeatures() const { return false; }
     // Pen widths of the layer for the screen's pixel density; drawing is not built yet.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <QString>
 #include "document/MapCoordinate.h"
+#include "foundation/StringLists.h"
 
 class TKmd;
 
@@ -32,4 +33,7 @@ public:
     TPoint RulerOrigin;
     QString RulersPs;              // type 1058
     QString RulerGuidesPs;         // type 1059
+    TNumStringList ZoomList;         // type 12
+    TNumStringList BookmarkList;     // type 18
+    TNumStringList RulerGuidesList;  // type 26
 };
