@@ -359,8 +359,13 @@ TToolbarInput DocumentInput() {
         in.ShowRulerGuides = kmd->View->ShowRulerGuides;
         in.ViewMode = kmd->View->ViewMode;
     }
-    if (EditObjectIndex != 0)
+    if (EditObjectIndex != 0) {
         in.EditObjectType = LMain.Otp;
+        // An area's border can be cut when its symbol draws one.
+        const TBaseSym* record = nullptr;
+        if (LMain.Otp == 3 && kmd->GetSymInfo(LMain.Sym, record) && record && record->IsAreaSymbol())
+            in.AreaBorderOn = static_cast<const TAreaSym*>(record)->BorderOn != 0;
+    }
     in.OneSymbolSelected = symbols && symbols->IsOneSymbolSelected();
     if (kmd->Cs) {
         in.IsCourseSetting = kmd->Cs->IsCourseSetting;
@@ -369,9 +374,7 @@ TToolbarInput DocumentInput() {
             kmd->Cs->InitIsomSymbolNumbers();
             in.IsNotExportedCourseMap = kmd->Cs->IsNotExportedCourseMap();
             const TCsSymbolNumbers& n = kmd->Cs->SymbolNumbers;
-            auto exists = [symbols](int32_t number) {
-                return symbols && number > 0 && symbols->SymList.SymbolNumberExists(number);
-            };
+            auto exists = [kmd](int32_t number) { return number > 0 && kmd->SymbolExists(number); };
             in.CsStartFinishControlExist = exists(n.Start) && exists(n.ControlPoint) && exists(n.Finish);
             in.CsMarkedRouteExists = exists(n.MarkedRoute);
             in.CsOutOfBoundsBoundaryExists = exists(n.OutOfBoundsBoundary);
