@@ -358,6 +358,8 @@ TToolbarInput DocumentInput() {
         in.ShowRulers = kmd->View->ShowRulers;
         in.ShowRulerGuides = kmd->View->ShowRulerGuides;
         in.ViewMode = kmd->View->ViewMode;
+        in.ZoomListCount = kmd->View->ZoomList.Count();
+        in.ZoomListIndex = kmd->View->ZoomListIndex;
     }
     if (EditObjectIndex != 0) {
         in.EditObjectType = LMain.Otp;

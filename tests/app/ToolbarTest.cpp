@@ -174,7 +174,12 @@ TEST(ToolbarState, ReadsTheCurrentDocument) {
     TOpenDocument doc;
     doc.Kmd.View->ViewMode = 3;
     doc.Kmd.View->ShowRulers = true;
+    for (const char* z : {"1", "2", "4"})
+        doc.Kmd.View->ZoomList.Add(QString::fromLatin1(z));
+    doc.Kmd.View->ZoomListIndex = 2;
     auto s = Toolbar::ComputeToolbarState(Toolbar::DocumentInput());
+    EXPECT_TRUE(Enabled(s, "ZoomPreviousBtn"));
+    EXPECT_FALSE(Enabled(s, "ZoomNextBtn"));
     EXPECT_TRUE(s.DraftSliderVisible.value_or(false));
     EXPECT_TRUE(Down(s, "ShowRulersBtn"));
     // A course-setting project whose symbols are plain map symbols: no course menu, no course buttons.
