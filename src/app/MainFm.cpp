@@ -56,6 +56,7 @@
 #include "online/Http.h"
 #include "online/Updater.h"
 #include "platform/PlatformRegistry.h"
+#include "render/GraphSys.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrNumeric.h"
 #include "tools/MarkPens.h"
@@ -311,6 +312,9 @@ void TMainFm::FormCreate() {
             a->setChecked(AutoJoin);
         if ((CursorType >= 0 && CursorType <= 4) || ScaleCursorSize)
             Cursors::LoadColorizedCursors(CursorType, this);
+        // Objects whose symbol is missing or damaged show in the chosen colour.
+        const auto c = uint32_t(Cfg.ColorUnsymbolizedObjects);
+        GraphSys::InvalidSymbolColor = TCmyk{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)};
         if (!AutoLoad)
             File.clear();
         resize(1200, 800);

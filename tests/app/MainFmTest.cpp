@@ -20,6 +20,7 @@
 #include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformRegistry.h"
+#include "render/GraphSys.h"
 #include "tools/MarkPens.h"
 #include "app/MainFm.h"
 #include "app/MainMenuTable.h"
@@ -261,6 +262,25 @@ TEST(MainFm, ClosingStoresSettingsAndToolbarPositions) {
     Platform::TRegistry reg;
     EXPECT_FALSE(reg.KeyExists(Toolbar::ToolbarPositionsKey()));
     Toolbar::ToolbarPositionsReset = false;
+}
+
+TEST(MainFm, CreationTakesTheColourOfObjectsWithoutSymbol) {
+    {
+        Platform::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(RegistryZelk::ProgramKey() + QStringLiteral("\\Preferences"), true));
+        reg.WriteInteger(QStringLiteral("ColorUnsymbolizedObjects"), 0x400000FF);   // cyan 255, black 64
+    }
+    {
+        TMainFm fm;
+        EXPECT_EQ(GraphSys::InvalidSymbolColor.cyan, 255);
+        EXPECT_EQ(GraphSys::InvalidSymbolColor.magenta, 0);
+        EXPECT_EQ(GraphSys::InvalidSymbolColor.black, 64);
+    }
+    Platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(RegistryZelk::ProgramKey() + QStringLiteral("\\Preferences"), false));
+    reg.DeleteValue(QStringLiteral("ColorUnsymbolizedObjects"));
+    RegistryZelk::ResetSettingsToDefaults();
+    GraphSys::InvalidSymbolColor = TCmyk{0, 255, 255, 0};
 }
 
 TEST(MainFm, ClosingDeletesTheTemporaryWorkFilesButNoMap) {
