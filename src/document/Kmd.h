@@ -111,7 +111,6 @@ public:
     TNumStringList TivMapFileList, ImpLayerList, TivFindList, SelectionList, GroupList, RecentDocsList,
         PrintAndExportRectangleList, DockingPanelList, BackgroundMapMobileList, MobileDataTransferApiProjects,
         RasterTemplateList;
-    TNumStringList TranslationList;   // type 55, the symbol-set translation
 
     // Opening and loading.
     bool LoadKmd(bool AsTemplate);

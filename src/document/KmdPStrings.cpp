@@ -121,7 +121,7 @@ std::map<int32_t, TKmd::TPStringOwner>& Owners()
         list(34, [](TKmd& k) { return &k.ThematicMap->ObjectList; });
         list(35, [](TKmd& k) { return &k.Layers->LayerList; });
         list(36, [](TKmd& k) { return &k.Symbols->StatusManagerList; });
-        list(55, [](TKmd& k) { return &k.TranslationList; });
+        list(55, [](TKmd& k) { return &k.Symbols->TranslationList; });
         // Loaded with the document; the route-analysis settings save it.
         list(59, [](TKmd& k) { return &k.Cs->UserDefinedSymbolRunnabilityList; }, false);
         list(6, [](TKmd& k) { return &k.TivMapFileList; });

@@ -116,6 +116,10 @@ namespace ObjectIteration {
 
 void FirstObject(TKmd& kmd, uint32_t nStart)
 {
+    // A start past the last object would leave the end where the walk never
+    // comes, and the walk would wrap for ever: it starts from the first instead.
+    if (nStart > kmd.nIndex)
+        nStart = 0;
     IterationCursor = nStart;
     IterationEnd = nStart == 0 ? kmd.nIndex : nStart;
     IterationDone = false;

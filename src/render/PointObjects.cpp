@@ -9,6 +9,7 @@
 #include "geometry/Calc.h"
 #include "render/GraphSys.h"
 #include "render/Redraw.h"
+#include "foundation/StringX.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
 

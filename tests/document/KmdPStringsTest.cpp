@@ -337,7 +337,7 @@ TEST_F(KmdPStringsTest, EveryRecordTypeReachesItsOwner)
         {34, [](TKmd& k) { return &k.ThematicMap->ObjectList; }},
         {35, [](TKmd& k) { return &k.Layers->LayerList; }},
         {36, [](TKmd& k) { return &k.Symbols->StatusManagerList; }},
-        {55, [](TKmd& k) { return &k.TranslationList; }},
+        {55, [](TKmd& k) { return &k.Symbols->TranslationList; }},
         {59, [](TKmd& k) { return &k.Cs->UserDefinedSymbolRunnabilityList; }},
     };
     auto text = [](int32_t t) { return QStringLiteral("value of %1\tq1").arg(t); };

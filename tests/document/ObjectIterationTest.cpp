@@ -77,6 +77,8 @@ TEST_F(ObjectIterationTest, IterationFromAnObjectWrapsAndEndsWithIt)
     EXPECT_EQ(seen.front(), 701u);
     EXPECT_EQ(seen[68], 1u);
     EXPECT_EQ(seen.back(), 700u);
+    // A start past the last object walks them all once.
+    EXPECT_EQ(Visit(all, 5000, -1).size(), 768u);
 }
 
 TEST_F(ObjectIterationTest, ColourTestPicksGraphicObjectsOfThatColour)
