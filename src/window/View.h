@@ -34,6 +34,7 @@ public:
     QString RulersPs;              // type 1058
     QString RulerGuidesPs;         // type 1059
     TNumStringList ZoomList;         // type 12
+    int32_t ZoomListIndex = 0;       // the entry of ZoomList in view
     TNumStringList BookmarkList;     // type 18
     TNumStringList RulerGuidesList;  // type 26
 };
