@@ -1,7 +1,9 @@
 // AreaSplt.cpp — half-plane cuts of area outlines and recursive halving.
 #include "geometry/AreaSplt.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "geometry/Bezier.h"
@@ -49,10 +51,10 @@ bool OnLine(const TPoint& p, int32_t value, int32_t side) { return (side % 2 == 
 
 TPoint Crossing(const TPoint& a, const TPoint& b, int32_t value, int32_t side) {
     if (side % 2 == 0) {
-        const double t = double(value - a.x) / double(b.x - a.x);
+        const double t = (double(value) - a.x) / (double(b.x) - a.x);
         return TPoint{value, int32_t(std::nearbyint(a.y + t * (double(b.y) - a.y))) & Mask};
     }
-    const double t = double(value - a.y) / double(b.y - a.y);
+    const double t = (double(value) - a.y) / (double(b.y) - a.y);
     return TPoint{int32_t(std::nearbyint(a.x + t * (double(b.x) - a.x))) & Mask, value};
 }
 
@@ -70,6 +72,18 @@ TRing Clip(const TRing& ring, int32_t value, int32_t side) {
     }
     return out;
 }
+
+// Pieces one split may still hand to its callback. A damaged outline (thousands
+// of crossing edges) is refused piece after piece down to the last level, and
+// the halving would run for hours; no real area needs as many pieces.
+constexpr int64_t MaxPieces = 65536;
+int64_t PiecesLeft = MaxPieces;
+
+struct TPieceBudget {
+    int64_t Outer = PiecesLeft;
+    TPieceBudget() { PiecesLeft = MaxPieces; }
+    ~TPieceBudget() { PiecesLeft = Outer; }
+};
 
 }
 
@@ -113,6 +127,13 @@ void CutPolyAtAxisLine(const TDPoly& poly, int32_t count, int32_t value, const T
 void SplitAreaRecursively(TDPoly& poly, int32_t count, const TAreaSplitCallback& callback, int32_t depth) {
     if (count < 1)
         return;
+    // Each split has a budget of its own; one made inside a callback leaves the outer one's alone.
+    std::optional<TPieceBudget> budget;
+    if (depth == 0)
+        budget.emplace();
+    if (PiecesLeft <= 0)
+        return;
+    --PiecesLeft;
     poly[0].y &= ~HoleFlag;
     if (callback(poly, count) || depth >= 32)
         return;
@@ -125,13 +146,13 @@ void SplitAreaRecursively(TDPoly& poly, int32_t count, const TAreaSplitCallback&
     }
     const TDPoly source(poly.begin(), poly.begin() + count);
     if (int64_t(x2) - x1 >= int64_t(y2) - y1) {
-        if (x2 - x1 < 512)
+        if (int64_t(x2) - x1 < 512)
             return;
         const int32_t mid = int32_t((int64_t(x1) + x2) / 2) & Mask;
         CutPolyAtAxisLine(source, count, mid, callback, depth, 0);
         CutPolyAtAxisLine(source, count, mid, callback, depth, 2);
     } else {
-        if (y2 - y1 < 512)
+        if (int64_t(y2) - y1 < 512)
             return;
         const int32_t mid = int32_t((int64_t(y1) + y2) / 2) & Mask;
         CutPolyAtAxisLine(source, count, mid, callback, depth, 1);

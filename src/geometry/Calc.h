@@ -21,6 +21,18 @@ inline int64_t RoundEven(double d) {
     return std::llrint(d);
 }
 
+// RoundEven held in 32 bits: values past the range stop at its ends and NaN
+// gives 0, so damaged sizes and angles cannot make an undefined conversion.
+inline int32_t RoundToInt32(double d) {
+    if (!(d == d))
+        return 0;
+    if (d >= 2147483647.0)
+        return INT32_MAX;
+    if (d <= -2147483648.0)
+        return INT32_MIN;
+    return int32_t(RoundEven(d));
+}
+
 // Rounding and ranges
 void ValidateRange(int32_t& value, int32_t min, int32_t max, int32_t def);
 void ValidateRangeSmallInt(int16_t& value, int16_t min, int16_t max, int16_t def);

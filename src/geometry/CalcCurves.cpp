@@ -2,6 +2,8 @@
 // coordinate list with curves (unit Calc).
 #include "geometry/Calc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "foundation/Messages.h"
@@ -19,7 +21,10 @@ constexpr double CircleFactor = 0.55228474983;
 int32_t BezierArcPie(TPoint center, double radius, double startAngle, double endAngle, TDPoly& poly,
                      int32_t startIndex) {
     try {
-        const double sweep = endAngle - startAngle;
+        if (!std::isfinite(startAngle) || !std::isfinite(endAngle))
+            return startIndex;
+        // More than a turn only draws the circle again.
+        const double sweep = std::clamp(endAngle - startAngle, -2 * Pi, 2 * Pi);
         const int32_t n = int32_t(std::trunc(std::fabs(sweep) / Pi * 2)) + 1;
         GeoBuffers::EnsureCapacity(poly, int64_t(startIndex) + 3 * int64_t(n) + 1);
         poly[startIndex] = GetPointByDistanceAndAngle(center, radius, startAngle, 0);
@@ -42,6 +47,11 @@ int32_t BezierArcPie(TPoint center, double radius, double startAngle, double end
 }
 
 int32_t BezierArc(TPoint center, double radius, double startAngle, double endAngle, TDPoly& poly) {
+    if (!std::isfinite(startAngle) || !std::isfinite(endAngle))
+        return 0;
+    // Whole turns at once: far-apart angles would otherwise loop for ever.
+    if (startAngle - endAngle > 4 * Pi)
+        endAngle += 2 * Pi * std::floor((startAngle - endAngle) / (2 * Pi));
     while (startAngle > endAngle)
         endAngle += 2 * Pi;
     return BezierArcPie(center, radius, startAngle, endAngle, poly, 0);

@@ -46,6 +46,12 @@ int32_t RingDashCount1 = 0, RingDashCount2 = 0;
 
 namespace {
 
+// The repeats one walk has left, and what the section last measured was allowed
+// (walking back re-measures a section and must get the same count).
+int64_t RepeatsLeft = MaxRepeatsPerWalk;
+int32_t ChargedSegment = -1;
+int32_t ChargedAllowance = 0;
+
 constexpr int32_t Mask = -256;
 constexpr double Pi = 3.14159265358979323846;
 
@@ -202,6 +208,8 @@ void SplitIntoSegments(int32_t side, bool skipGaps) {
     nSegments = 0;
     MaxSegmentLength = 0;
     SegmentIndex = -1;
+    RepeatsLeft = MaxRepeatsPerWalk;
+    ChargedSegment = -1;
     if (!DrawObj)
         return;
     int32_t start = 0;
@@ -293,8 +301,14 @@ void CalcNextLength(int32_t mainLength, int32_t gapLength, int32_t endPartLength
             const int64_t r = int64_t(SectionLength) -
                               (int64_t(StartLength) + FirstPartLength + gapLength + LastPartLength + EndLength);
             if (r > 0)
-                RepeatCount = int32_t(Calc::RoundEven(double(r) / (mainLength + gapLength)));
+                RepeatCount = Calc::RoundToInt32(double(r) / (double(mainLength) + gapLength));
         }
+        if (SegmentIndex != ChargedSegment) {
+            ChargedSegment = SegmentIndex;
+            ChargedAllowance = int32_t(std::clamp<int64_t>(RepeatsLeft, 0, INT32_MAX));
+            RepeatsLeft -= std::min(RepeatCount, ChargedAllowance);
+        }
+        RepeatCount = std::min(RepeatCount, ChargedAllowance);
         if (RepeatCount == 0 && minOne > 0)
             RepeatCount = 1;
         const double w = double(StartLength) + FirstPartLength + double(mainLength) * RepeatCount + LastPartLength +

@@ -58,6 +58,11 @@ extern int32_t RingDashCount1, RingDashCount2;
 // Both coordinate differences, flags cleared, at most d map units.
 bool ArePointsClose(TPoint p, TPoint q, int32_t d);
 
+// Dash repeats one walk (from SplitIntoSegments on) lays out at most; the
+// sections past it get their pattern stretched. Damaged symbols and objects
+// (a dash of 0.01 mm along metres of line) would otherwise ask for billions.
+constexpr int64_t MaxRepeatsPerWalk = 100000;
+
 // side 0 main line, 1 left, 2 right side line of a double line.
 void SplitIntoSegments(int32_t side, bool skipGaps);
 bool GetNextSegment();

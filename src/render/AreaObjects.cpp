@@ -19,6 +19,7 @@
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
 #include "window/Work.h"
+#include "geometry/Calc.h"
 
 using namespace GraphSys;
 
@@ -27,8 +28,10 @@ namespace AreaObjects {
 namespace {
 
 constexpr int32_t Mask = CoordinateMask;
+// Hatch lines of one piece at most.
+constexpr int64_t MaxHatchLines = 100000;
 
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+int32_t Round(double v) { return Calc::RoundToInt32(v); }
 
 bool IsHole(const TPoint& p) { return (p.y & HoleFlag) != 0; }
 bool IsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
@@ -192,6 +195,11 @@ void DrawHatchLines(const TDPoly& points, int32_t count, int32_t width, int32_t 
         if (onDevice > 0 && onDevice < minimum)
             distance *= std::max(1, Round(std::min(minimum / onDevice, 65536.0)));
     }
+    // A damaged distance (0.01 mm over metres) is spread to a bounded number
+    // of lines, as the screen thins lines closer than the eye can part.
+    const int64_t span = int64_t(box.y2) / 256 - int64_t(box.y1) / 256 + width;
+    if (span / distance > MaxHatchLines)
+        distance = int32_t(std::min<int64_t>(span / MaxHatchLines + 1, INT32_MAX));
     const int64_t first = (int64_t(box.y1) / 256 - width / 2) / distance - 1;
     const int64_t last = (width / 2 + int64_t(box.y2) / 256) / distance + 1;
     if (last < first)
@@ -275,6 +283,7 @@ void DrawAreaSymbol(TRenderDocument& D, const TAreaSym& a) {
     if (!D.HatchAreas() || OutputDevice != odScreen) {
         const int32_t n = int32_t(CurObject.nItem);
         TDPoly work(CurObject.Poly.begin(), CurObject.Poly.begin() + n);
+        const AreaStructures::TWorkBudget budget;
         AreaSplt::SplitAreaRecursively(
             work, n, [&a](TDPoly& p, int32_t count) { return DrawAreaPart(a, p, count); }, 0);
         return;

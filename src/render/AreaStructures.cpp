@@ -22,8 +22,13 @@ namespace {
 
 constexpr int32_t Mask = CoordinateMask;
 constexpr int32_t MaxBlockUnits = 32768;
+// Grid cells of one structure piece, and the work of their inside tests (outline edges looked at).
+constexpr double MaxStructureCells = 4e6;
+constexpr double MaxStructureWork = 1e8;
+// The work left of the budget in force; below 0 when none stands.
+double WorkLeft = -1;
 
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+int32_t Round(double v) { return Calc::RoundToInt32(v); }
 
 // Spacing of the elements on the device: the larger grid step, shared among the elements.
 double DeviceSpacing(int32_t width, int32_t height, int32_t count) {
@@ -80,14 +85,20 @@ bool InsideCurrentArea(int64_t x, int64_t y) {
 }
 
 TPoint Offset(int32_t x, int32_t y, const TPoint& c, double scale) {
+    // Sums wrap rather than overflow: damaged element coordinates may lie anywhere.
+    auto add = [](int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); };
     if (scale == 1)
-        return TPoint{(x + (c.x & Mask)) | (c.x & FlagByteMask), (y + (c.y & Mask)) | (c.y & FlagByteMask)};
+        return TPoint{add(x, c.x & Mask) | (c.x & FlagByteMask), add(y, c.y & Mask) | (c.y & FlagByteMask)};
     const int32_t px = Calc::RoundToCoordinate(x + (c.x & Mask) * scale);
     const int32_t py = Calc::RoundToCoordinate(y + (c.y & Mask) * scale);
     return TPoint{px | (c.x & FlagByteMask), py | (c.y & FlagByteMask)};
 }
 
 } // namespace
+
+TWorkBudget::TWorkBudget() : Outer(WorkLeft) { WorkLeft = MaxStructureWork; }
+
+TWorkBudget::~TWorkBudget() { WorkLeft = Outer; }
 
 bool StructureBlockUsable(const TAreaSym& a) {
     return a.DataSize <= MaxBlockUnits && int64_t(a.Size) >= AreaEltStart + 8 * int64_t(a.DataSize);
@@ -341,10 +352,36 @@ void DrawStructure(const TAreaSym& a, int32_t structDraw, const TDPoly& points, 
     }
     LRectRotateByAngle(box, gridAngle);
     const double R = e.R;
-    const int64_t firstRow = int64_t(std::floor((box.y1 / 256 - R) / H));
-    const int64_t lastRow = int64_t(std::ceil((box.y2 / 256 + R) / H));
-    const int64_t firstCol = int64_t(std::floor((box.x1 / 256 - R) / W));
-    const int64_t lastCol = int64_t(std::ceil((box.x2 / 256 + R) / W));
+    int64_t firstRow, lastRow, firstCol, lastCol;
+    auto grid = [&] {
+        firstRow = int64_t(std::floor((box.y1 / 256 - R) / H));
+        lastRow = int64_t(std::ceil((box.y2 / 256 + R) / H));
+        firstCol = int64_t(std::floor((box.x1 / 256 - R) / W));
+        lastCol = int64_t(std::ceil((box.x2 / 256 + R) / W));
+    };
+    grid();
+    // A damaged size (0.01 mm cells over metres) would lay out billions of
+    // cells; past the budget the grid is spread, as dense screen structures are.
+    // Each cell may test its origin and every element point (a circle's rim
+    // at twelve) against the whole outline.
+    double tests = 1;
+    for (const TStructElement& el : e.Elements)
+        tests += el.Type == seCircle || el.Type == seDot ? 13 : double(el.Points.size());
+    const double cost = std::max(16.0, double(CurObject.nItem)) * tests;
+    const double left = WorkLeft >= 0 ? WorkLeft : MaxStructureWork;
+    const double budget = std::min(MaxStructureCells, left / cost);
+    if (budget < 1)
+        return;
+    double cells = double(lastRow - firstRow + 1) * double(lastCol - firstCol + 1);
+    if (cells > budget) {
+        const double k = std::ceil(std::sqrt(cells / budget));
+        W = int32_t(std::min(W * k, double(INT32_MAX)));
+        H = int32_t(std::min(H * k, double(INT32_MAX)));
+        grid();
+        cells = double(lastRow - firstRow + 1) * double(lastCol - firstCol + 1);
+    }
+    if (WorkLeft >= 0)
+        WorkLeft = std::max(0.0, WorkLeft - cells * cost);
 
     const bool irregular = a.IsStructIrregular();
     const double limitX = 1 - (a.StructIrregularMinDist + 2 * R) / W;

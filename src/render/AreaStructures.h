@@ -52,6 +52,20 @@ void IrregularOffset(int32_t x, int32_t y, int32_t mode, int32_t width, int32_t 
 // are clipped instead of tested element by element.
 int32_t ThinStructuresOnScreen(const TAreaSym& a, int32_t structDraw);
 
+// While one stands, the structures drawn share one budget of work (grid cells
+// times the points of the outline they are tested against): the pieces of
+// one area in one colour pass. Without one, each piece has the budget alone.
+// Past it a grid is spread wider, and then left out: only damaged sizes reach it.
+class TWorkBudget {
+public:
+    TWorkBudget();
+    ~TWorkBudget();
+    TWorkBudget(const TWorkBudget&) = delete;
+    TWorkBudget& operator=(const TWorkBudget&) = delete;
+private:
+    double Outer;
+};
+
 // Draws the structure of CurObject for one area piece; structDraw is the
 // placement in force for the piece.
 void DrawStructure(const TAreaSym& a, int32_t structDraw, const TDPoly& points, int32_t count);

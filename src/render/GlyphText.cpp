@@ -58,7 +58,7 @@ QRawFont ScreenFont;
 int32_t LastAngle = 0;
 double LastSin = 0, LastCos = 1.0;
 
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+int32_t Round(double v) { return Calc::RoundToInt32(v); }
 
 QString CurFace()
 {

@@ -26,7 +26,7 @@ TPoint TextStartPoint, TextMidPoint, TextEndPoint;
 
 namespace {
 
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+int32_t Round(double v) { return Calc::RoundToInt32(v); }
 constexpr double TenthDegreesPerRadian = 572.9577951308232;
 
 TLTextSym MakeLineTextSym()

@@ -14,6 +14,7 @@
 #include "render/LineObjects.h"
 #include "render/Redraw.h"
 #include "symbols/Config.h"
+#include "geometry/Calc.h"
 
 using namespace GraphSys;
 namespace LS = LineSys;
@@ -44,7 +45,7 @@ bool Exact() { return LineObjects::ExactLengths; }
 
 TPoint Clean(TPoint p) { return TPoint{p.x & CoordinateMask, p.y & CoordinateMask}; }
 bool SameSpot(TPoint p, TPoint q) { return Clean(p) == Clean(q); }
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+int32_t Round(double v) { return Calc::RoundToInt32(v); }
 
 void NotePathAtWalk() {
     PathSerial = SectionSerial;

@@ -3,6 +3,7 @@
 // cross and the key-line view of points.
 #include "render/PointObjects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/Calc.h"
@@ -22,14 +23,17 @@ namespace {
 constexpr int32_t Mask = CoordinateMask;
 constexpr int32_t MaxElementUnits = 32768;
 
+// Coordinate plus offset, kept in 32 bits for points at the very edge of the range.
+int32_t Shifted(int32_t v, int64_t d) { return int32_t(std::clamp<int64_t>(v + d, INT32_MIN, INT32_MAX) & Mask); }
+
 void Cross(int32_t x, int32_t y, int32_t reach, int32_t width) {
     PathClear();
-    PathLineToXY(x + reach, y);
-    PathLineToXY(x - reach, y);
+    PathLineToXY(Shifted(x, reach), y);
+    PathLineToXY(Shifted(x, -reach), y);
     DrawPath(width, 0);
     PathClear();
-    PathLineToXY(x, y - reach);
-    PathLineToXY(x, y + reach);
+    PathLineToXY(x, Shifted(y, -reach));
+    PathLineToXY(x, Shifted(y, reach));
     DrawPath(width, 0);
 }
 
@@ -54,7 +58,7 @@ bool SymbolOrigin(TPoint& origin) {
 }
 
 TPoint Added(const TPoint& origin, const TPoint& c) {
-    return TPoint{(origin.x + (c.x & Mask)) | (c.x & FlagByteMask), (origin.y + (c.y & Mask)) | (c.y & FlagByteMask)};
+    return TPoint{Shifted(origin.x, c.x & Mask) | (c.x & FlagByteMask), Shifted(origin.y, c.y & Mask) | (c.y & FlagByteMask)};
 }
 
 // A circle element of a point with gaps: the arcs between the gaps. The
@@ -65,12 +69,14 @@ void DrawCircleArcs(const TSymElt& e, const TPoint& origin, double sn, double cs
         Calc::RotatePoint(origin.x, origin.y, centre, centre, sn, cs);
     centre = TPoint{centre.x & Mask, centre.y & Mask};
     const double radius = e.stDiameter / 2.0 * 256;
-    const double toRad = M_PI / 1800.0;
     const int32_t gaps = int32_t(CurObject.nItem) - 1;
+    // Gap angles are tenths of a degree; damaged ones are brought into one turn
+    // first, or the arc would wind round millions of times.
+    auto angle = [](int32_t a) { return double((int64_t(a) + CurObject.Ang) % 3600) * M_PI / 1800.0; };
     for (int32_t i = 1; i <= gaps; ++i) {
         const int32_t next = i == gaps ? 1 : i + 1;
-        const double from = (CurObject.Poly[size_t(i)].y + CurObject.Ang) * toRad;
-        const double to = (CurObject.Poly[size_t(next)].x + CurObject.Ang) * toRad;
+        const double from = angle(CurObject.Poly[size_t(i)].y);
+        const double to = angle(CurObject.Poly[size_t(next)].x);
         PathCount = Calc::BezierArc(centre, radius, from, to, PathPoints);
         DrawPath(e.stLineWidth, 0);
     }

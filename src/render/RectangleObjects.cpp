@@ -1,6 +1,7 @@
 // RectangleObjects.cpp — frames, grids and cell numbers of rectangle objects.
 #include "render/RectangleObjects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/Calc.h"
@@ -16,8 +17,18 @@ using namespace GraphSys;
 
 namespace {
 
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+int32_t Round(double v) { return Calc::RoundToInt32(v); }
 constexpr int32_t Mask = CoordinateMask;
+// Columns and rows of a grid at most, and the cells that still get numbers:
+// a damaged cell size would ask for millions of lines and numbers.
+constexpr int32_t MaxGridSide = 10000;
+constexpr int64_t MaxNumberedCells = 100000;
+
+// Sums and differences of coordinates wrap or saturate rather than overflow:
+// a damaged rectangle may span the whole coordinate range.
+int32_t Add(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+int32_t Sub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+int32_t Span(int32_t from, int32_t to) { return int32_t(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN, INT32_MAX)); }
 
 TRectSym MakeDefaultRectSym()
 {
@@ -49,15 +60,15 @@ int32_t FrameStyle(const TRectSym& rs, int32_t radius)
 
 void RectangleGridSize(const TRectSym& Sym, int32_t Width, int32_t Height, int32_t& Columns, int32_t& Rows)
 {
-    Columns = Sym.CellWidth > 0 ? std::max(1, Round(Width / double(Sym.CellWidth) / 256)) : 1;
-    Rows = Sym.CellHeight > 0 ? std::max(1, Round(Height / double(Sym.CellHeight) / 256)) : 1;
+    Columns = Sym.CellWidth > 0 ? std::clamp(Round(Width / double(Sym.CellWidth) / 256), 1, MaxGridSide) : 1;
+    Rows = Sym.CellHeight > 0 ? std::clamp(Round(Height / double(Sym.CellHeight) / 256), 1, MaxGridSide) : 1;
 }
 
 QString RectangleCellText(const TRectSym& Sym, int32_t Columns, int32_t Rows, int32_t Row, int32_t Column)
 {
     const int32_t fromTop = (Sym.GridFlags & 4) ? Rows - Row - 1 : Row;
-    const int32_t number = Column + fromTop * Columns + 1;
-    if (Columns * Rows - Sym.UnNumCells < number)
+    const int64_t number = Column + int64_t(fromTop) * Columns + 1;
+    if (int64_t(Columns) * Rows - Sym.UnNumCells < number)
         return ShortStringToText(Sym.UnNumText, 4);
     return QString::number(number);
 }
@@ -102,11 +113,11 @@ void CalcRectangleGeometry(TDPoly& Outline, TDPoly& Poly, int32_t& Radius, TPoin
         // Bezier control points 0.55 r from the arc ends.
         const int32_t c = Calc::RoundToCoordinate(r * 0.45) & Mask;
         const TPoint pts[17] = {
-            {x0 + r, y0},           {x1 - r, y0},           {(x1 - c) | Bez1Flag, y0}, {x1 | Bez2Flag, y0 + c},
-            {x1, y0 + r},           {x1, y1 - r},           {x1 | Bez1Flag, y1 - c},   {(x1 - c) | Bez2Flag, y1},
-            {x1 - r, y1},           {x0 + r, y1},           {(x0 + c) | Bez1Flag, y1}, {x0 | Bez2Flag, y1 - c},
-            {x0, y1 - r},           {x0, y0 + r},           {x0 | Bez1Flag, y0 + c},   {(x0 + c) | Bez2Flag, y0},
-            {x0 + r, y0},
+            {Add(x0, r), y0},           {Sub(x1, r), y0},           {Sub(x1, c) | Bez1Flag, y0}, {x1 | Bez2Flag, Add(y0, c)},
+            {x1, Add(y0, r)},           {x1, Sub(y1, r)},           {x1 | Bez1Flag, Sub(y1, c)}, {Sub(x1, c) | Bez2Flag, y1},
+            {Sub(x1, r), y1},           {Add(x0, r), y1},           {Add(x0, c) | Bez1Flag, y1}, {x0 | Bez2Flag, Sub(y1, c)},
+            {x0, Sub(y1, r)},           {x0, Add(y0, r)},           {x0 | Bez1Flag, Add(y0, c)}, {Add(x0, c) | Bez2Flag, y0},
+            {Add(x0, r), y0},
         };
         for (int i = 0; i < 17; ++i)
             Outline[size_t(i)] = pts[i];
@@ -156,10 +167,10 @@ void DrawRectangleObject(TRenderDocument& D)
     int32_t nx = 1, ny = 1;
     // The cells count for the numbers also where no grid lines are drawn.
     if (rs->GridFlags & 3)
-        RectangleGridSize(*rs, x1 - x0, y1 - y0, nx, ny);
+        RectangleGridSize(*rs, Span(x0, x1), Span(y0, y1), nx, ny);
     if (rs->GridFlags & 1) {
         for (int32_t i = 1; i < nx; ++i) {
-            const int32_t x = Calc::RoundToCoordinate(x0 + double(x1 - x0) / nx * i) & Mask;
+            const int32_t x = Calc::RoundToCoordinate(x0 + (double(x1) - x0) / nx * i) & Mask;
             PathClear();
             PathMoveToXY(x, y0);
             PathLineToXY(x, y1);
@@ -168,7 +179,7 @@ void DrawRectangleObject(TRenderDocument& D)
             DrawPath(keyLine ? 3 : 13, 1);
         }
         for (int32_t j = 1; j < ny; ++j) {
-            const int32_t y = Calc::RoundToCoordinate(y0 + double(y1 - y0) / ny * j) & Mask;
+            const int32_t y = Calc::RoundToCoordinate(y0 + (double(y1) - y0) / ny * j) & Mask;
             PathClear();
             PathMoveToXY(x0, y);
             PathLineToXY(x1, y);
@@ -178,7 +189,7 @@ void DrawRectangleObject(TRenderDocument& D)
         }
     }
     PathClear();
-    if ((rs->GridFlags & 2) && !keyLine) {
+    if ((rs->GridFlags & 2) && !keyLine && int64_t(nx) * ny <= MaxNumberedCells) {
         // An unset size becomes the default in the record itself.
         if (rs->FontSize == 0 && rs != &DefaultRectSym)
             const_cast<TRectSym*>(rs)->FontSize = 150;
@@ -187,8 +198,8 @@ void DrawRectangleObject(TRenderDocument& D)
         UpdateGlyphFont(false);
         for (int32_t r = 0; r < ny; ++r) {
             for (int32_t k = 0; k < nx; ++k) {
-                int32_t x = Calc::RoundToCoordinate(x0 + double(x1 - x0) / nx * k + DigitWidth * 0.5);
-                const int32_t y = Calc::RoundToCoordinate(y1 - double(y1 - y0) / ny * r - CapHeight * 1.5);
+                int32_t x = Calc::RoundToCoordinate(x0 + (double(x1) - x0) / nx * k + DigitWidth * 0.5);
+                const int32_t y = Calc::RoundToCoordinate(y1 - (double(y1) - y0) / ny * r - CapHeight * 1.5);
                 const QString text = RectangleCellText(*rs, nx, ny, r, k);
                 PrepareString(text);
                 for (int32_t i = 0; i < PreparedCount; ++i) {
@@ -196,14 +207,14 @@ void DrawRectangleObject(TRenderDocument& D)
                         GlyphAdvance = GlyphAdvances[size_t(i)];
                         if (angle != 0) {
                             const double dx = double(x) - centre.x, dy = double(y) - centre.y;
-                            const int32_t rx = Calc::RoundToCoordinate(dx * c - dy * s) + centre.x;
-                            const int32_t ry = Calc::RoundToCoordinate(dy * c + dx * s) + centre.y;
+                            const int32_t rx = Add(Calc::RoundToCoordinate(dx * c - dy * s), centre.x);
+                            const int32_t ry = Add(Calc::RoundToCoordinate(dy * c + dx * s), centre.y);
                             DrawGlyph(rx, ry, angleTenths, GlyphIndices[size_t(i)]);
                         } else {
                             DrawGlyph(x, y, 0, GlyphIndices[size_t(i)]);
                         }
                     }
-                    x += GlyphAdvances[size_t(i)];
+                    x = Add(x, GlyphAdvances[size_t(i)]);
                 }
             }
         }

@@ -2,6 +2,7 @@
 // walk, decreasing ones included, and drawing their elements.
 #include "render/SymbolsAlongLines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -24,7 +25,13 @@ double SymbolScale = 1;
 
 namespace {
 
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+// Element units (8 bytes) one line's symbols may go through in a pass. A
+// damaged record (thousands of symbols per repeat, blocks of thousands of
+// elements) would otherwise draw for hours; real symbols stay far below it.
+constexpr int64_t MaxElementUnitsPerLine = 4000000;
+int64_t UnitsLeft = MaxElementUnitsPerLine;
+
+int32_t Round(double v) { return Calc::RoundToInt32(v); }
 
 const TLineSym& Sym() { return *LineObjects::CurLineSym; }
 
@@ -50,7 +57,8 @@ void Draw(int group, bool scaleSizes, bool scaleWidths) {
 
 TPoint Placed(const TPoint& origin, TPoint v, bool scaleX) {
     const int32_t x = scaleX ? ScaleSymbolCoordinate(v.x) : v.x;
-    return TPoint{origin.x + x, origin.y + ScaleSymbolCoordinate(v.y)};
+    // Sums wrap rather than overflow: damaged element coordinates may lie anywhere.
+    return TPoint{int32_t(uint32_t(origin.x) + uint32_t(x)), int32_t(uint32_t(origin.y) + uint32_t(ScaleSymbolCoordinate(v.y)))};
 }
 
 int32_t ScaledWidth(int32_t width, bool scale) { return scale ? Round(width * SymbolScale) : width; }
@@ -118,8 +126,9 @@ bool GroupsUseActColor(std::initializer_list<int> groups) {
     return false;
 }
 
-void DrawAt(int32_t distance, int group, bool scaleWidths) {
-    MainLine::MoveWalkTo(distance);
+void DrawAt(int64_t distance, int group, bool scaleWidths) {
+    --UnitsLeft;   // each place costs a walk, drawn or not
+    MainLine::MoveWalkTo(int32_t(std::clamp<int64_t>(distance, INT32_MIN, INT32_MAX)));
     LS::GetWalkDirection();
     Draw(group, true, scaleWidths);
 }
@@ -133,7 +142,10 @@ int32_t ScaleSymbolCoordinate(int32_t v) {
 }
 
 void DrawSymbolElements(const uint8_t* block, int32_t size, bool scaleSizes, bool scaleWidths) {
-    if (OutputDevice == odCountPaths || !block)
+    if (!block || UnitsLeft <= 0)
+        return;
+    UnitsLeft -= std::max(size, 1);
+    if (OutputDevice == odCountPaths)
         return;
     const TPoint origin{LS::WalkPoint.x & CoordinateMask, LS::WalkPoint.y & CoordinateMask};
     int32_t offset = 0;
@@ -156,6 +168,7 @@ void DrawSymbolsAlongLine() {
     const TLineSym& s = Sym();
     if ((s.DecMode != 0 && s.MainLength < 1) || !GroupsUseActColor({lgStart, lgPrimary, lgSecondary, lgEnd}))
         return;
+    UnitsLeft = MaxElementUnitsPerLine;
     const double a = (100 - s.DecSymbolSize) / 100.0;
     const double b = s.DecSymbolDistance ? a : 0;
     const double c = s.DecSymbolDistance ? (s.DecSymbolSize + 100) / 200.0 : 1;
@@ -178,7 +191,7 @@ void DrawSymbolsAlongLine() {
         const int32_t n = LS::RepeatCount;
         const int32_t L = LS::SectionLength;
         const double st = LS::StretchFactor;
-        if (L - LS::StartLength - LS::EndLength < 1)
+        if (int64_t(L) - LS::StartLength - LS::EndLength < 1)
             continue;
         if (LS::IsFirstSegment && s.HasStartSymbol()) {
             LS::GetWalkDirection();
@@ -188,33 +201,34 @@ void DrawSymbolsAlongLine() {
         if (st > 0.5 || n > 0 || LS::MaxSegmentLength - 5 < L) {
             const double h = n / 2.0;
             const int32_t halfGap = s.MainGap / 2;
-            for (int32_t i = 0; i <= n; ++i) {
-                int32_t e;
+            for (int32_t i = 0; i <= n && UnitsLeft > 0; ++i) {
+                int64_t e;   // places of damaged symbols may lie far off the line
                 if (s.DecMode == 2 && LS::nSegments == 1 && n > 0) {
                     const double ends = st * (LS::StartLength + LS::FirstPartLength - LS::LastPartLength - LS::EndLength) / 2;
                     if (2 * i > n) {
                         const double k = i - h;
                         SymbolScale = 1 - a * k * 2 / n;
-                        e = L / 2 + Round(ends + (k - b * k * k / n) * D + k * s.MainGap);
+                        e = int64_t(L / 2) + Round(ends + (k - b * k * k / n) * D + k * s.MainGap);
                     } else {
                         const double k = h - i;
                         SymbolScale = 2 * i < n ? 1 - a * k * 2 / n : 1;
-                        e = L / 2 - Round(ends + (k - b * k * k / n) * D + k * s.MainGap);
+                        e = int64_t(L / 2) - Round(ends + (k - b * k * k / n) * D + k * s.MainGap);
                     }
                 } else if (towardStart && LS::IsFirstSegment && n > 0) {
                     const int32_t k = n - i;
                     SymbolScale = i == n ? 1 : 1 - a * k / n;
-                    e = L - Round(st * LS::FirstPartLength + (k - b * k * k / 2 / n) * D) + k * s.MainGap + halfGap;
+                    e = int64_t(L) - Round(st * LS::FirstPartLength + (k - b * k * k / 2 / n) * D) + int64_t(k) * s.MainGap +
+                        halfGap;
                 } else if (towardEnd && LS::IsLastSegment && n > 0) {
                     SymbolScale = i == 0 ? 1 : 1 - a * i / n;
                     e = Round(st * LS::LastPartLength + (i - b * i * i / 2 / n) * D);
                 } else {
                     SymbolScale = 1;
-                    e = Round(st * (LS::StartLength + LS::FirstPartLength + double(i) * s.MainLength)) +
-                        i * s.MainGap + halfGap;
+                    e = int64_t(Round(st * (LS::StartLength + LS::FirstPartLength + double(i) * s.MainLength))) +
+                        int64_t(i) * s.MainGap + halfGap;
                 }
                 if (s.HasPrimarySymbol())
-                    for (int32_t j = 0; j < s.nPrimSym; ++j)
+                    for (int32_t j = 0; j < s.nPrimSym && UnitsLeft > 0; ++j)
                         DrawAt(e + Round((j - (s.nPrimSym - 1) / 2.0) * s.PrimSymDist), lgPrimary, s.DecSymbolWidth);
                 if (s.HasSecondarySymbol() && i < n) {
                     const double half = st * ((s.MainLength + s.MainGap) / 2);
@@ -236,6 +250,7 @@ void DrawCornerSymbols() {
     const TLineSym& s = Sym();
     if (!s.HasCornerSymbol() || !GroupsUseActColor({lgCorner}))
         return;
+    UnitsLeft = MaxElementUnitsPerLine;
     for (uint32_t i = 0; i < CurObject.nItem; ++i) {
         LS::GetVertexAngle(i);
         SymbolScale = LS::MiterFactor;

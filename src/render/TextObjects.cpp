@@ -45,7 +45,7 @@ QString PieceText, SourceText;
 
 namespace {
 
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+int32_t Round(double v) { return Calc::RoundToInt32(v); }
 constexpr int32_t Mask = CoordinateMask;
 
 TTextSym MakeTextSym()

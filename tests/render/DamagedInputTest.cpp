@@ -1,0 +1,650 @@
+// Symbol records and objects as a damaged map file may hold them, drawn on the
+// screen and through the object-making and counting devices: the drawers may
+// draw anything or nothing, but must not crash, hang or touch memory outside
+// the records and objects (the sanitizer build checks the last).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+
+#include "RenderFixture.h"
+#include "render/RenderDocument.h"
+#include "support/TestSupport.h"
+#include "symbols/Config.h"
+
+using namespace GraphSys;
+
+namespace {
+
+constexpr int32_t U = 256;                 // map units per 0.01 mm
+constexpr int32_t Mm = MapUnitsPerMm;
+
+TPoint At(double xMm, double yMm, int32_t xFlags = 0, int32_t yFlags = 0) {
+    return TPoint{(int32_t(xMm * Mm) & CoordinateMask) | xFlags, (int32_t(yMm * Mm) & CoordinateMask) | yFlags};
+}
+
+using TBytes = std::vector<uint8_t>;
+
+template <class T> T& As(TBytes& b) { return *reinterpret_cast<T*>(b.data()); }
+
+// Appends one element (coordinates in 0.01 mm) to an element area.
+void AddElement(TBytes& area, int16_t type, int16_t colour, int16_t width, int16_t diameter,
+                std::initializer_list<std::pair<int, int>> points) {
+    TSymElt e{};
+    e.stType = type;
+    e.stColor = colour;
+    e.stLineWidth = width;
+    e.stDiameter = diameter;
+    e.stnPoly = int16_t(points.size());
+    const size_t at = area.size();
+    area.resize(at + 16 + 8 * points.size());
+    std::memcpy(&area[at], &e, 16);
+    size_t k = at + 16;
+    for (auto [x, y] : points) {
+        const int32_t xy[2] = {x * U, y * U};
+        std::memcpy(&area[k], xy, 8);
+        k += 8;
+    }
+}
+
+TBytes Head(uint8_t otp, int32_t symNum) {
+    TBytes b(size_t(FixedSymbolSize(otp)));
+    TBaseSym& s = As<TBaseSym>(b);
+    s.Otp = otp;
+    s.SymNum = symNum;
+    s.nColors = 3;
+    s.Colors[0] = 1;
+    s.Colors[1] = 2;
+    s.Colors[2] = 3;
+    return b;
+}
+
+void Finish(TBytes& b, const TBytes& elements) {
+    b.insert(b.end(), elements.begin(), elements.end());
+    As<TBaseSym>(b).Size = int32_t(b.size());
+}
+
+TBytes SomeElements() {
+    TBytes e;
+    AddElement(e, seLine, 1, 20, 0, {{-50, 0}, {50, 0}, {50, 40}});
+    AddElement(e, seArea, 2, 0, 0, {{-30, -30}, {30, -30}, {0, 30}, {-30, -30}});
+    AddElement(e, seCircle, 3, 15, 80, {{0, 0}});
+    AddElement(e, seDot, 1, 0, 30, {{10, 10}});
+    return e;
+}
+
+// Valid records of every type, made the way the symbol editors make them.
+TBytes PointRecord() {
+    TBytes b = Head(stPointSym, 1000);
+    const TBytes e = SomeElements();
+    As<TPointSym>(b).DataSize = uint16_t(e.size() / 8);
+    Finish(b, e);
+    return b;
+}
+
+TBytes LineRecord() {
+    TBytes b = Head(stLineSym, 2000);
+    TLineSym& s = As<TLineSym>(b);
+    s.LineColor = 1;
+    s.LineWidth = 35;
+    s.DistFromStart = 50;
+    s.DistToEnd = 50;
+    s.MainLength = 400;
+    s.EndLength = 200;
+    s.MainGap = 60;
+    s.SecGap = 20;
+    s.EndGap = 10;
+    s.MinSym = 1;
+    s.nPrimSym = 2;
+    s.PrimSymDist = 100;
+    s.DblMode = 2;
+    s.DblFlags = 1;
+    s.DblFillColor = 3;
+    s.DblLeftColor = 2;
+    s.DblRightColor = 1;
+    s.DblWidth = 80;
+    s.DblLeftWidth = 15;
+    s.DblRightWidth = 10;
+    s.DblLength = 150;
+    s.DblGap = 40;
+    s.FrColor = 3;
+    s.FrWidth = 70;
+    s.UseSymbolFlags = 15;
+    TBytes groups[lgCount];
+    AddElement(groups[lgPrimary], seLine, 1, 15, 0, {{0, 0}, {0, 60}});
+    AddElement(groups[lgPrimary], seDot, 2, 0, 40, {{0, 30}});
+    AddElement(groups[lgSecondary], seCircle, 3, 10, 50, {{0, 0}});
+    AddElement(groups[lgCorner], seArea, 2, 0, 0, {{-20, -20}, {20, -20}, {0, 20}});
+    AddElement(groups[lgStart], seDot, 1, 0, 60, {{0, 0}});
+    AddElement(groups[lgEnd], seLine, 3, 20, 0, {{-30, 0}, {30, 0}});
+    TLineSym& t = As<TLineSym>(b);
+    t.PrimDSize = uint16_t(groups[lgPrimary].size() / 8);
+    t.SecDSize = uint16_t(groups[lgSecondary].size() / 8);
+    t.CornerDSize = uint16_t(groups[lgCorner].size() / 8);
+    t.StartDSize = uint16_t(groups[lgStart].size() / 8);
+    t.EndDSize = uint16_t(groups[lgEnd].size() / 8);
+    TBytes all;
+    for (const TBytes& g : groups)
+        all.insert(all.end(), g.begin(), g.end());
+    Finish(b, all);
+    return b;
+}
+
+TBytes AreaRecord() {
+    TBytes b = Head(stAreaSym, 3000);
+    TAreaSym& s = As<TAreaSym>(b);
+    s.BorderSym = 2000;
+    s.BorderOn = 1;
+    s.FillOn = 1;
+    s.FillColor = 3;
+    s.HatchMode = 2;
+    s.HatchColor = 1;
+    s.HatchLineWidth = 20;
+    s.HatchDist = 120;
+    s.HatchAngle1 = 450;
+    s.HatchAngle2 = -450;
+    s.StructMode = 2;
+    s.StructDraw = 0;
+    s.StructWidth = 300;
+    s.StructHeight = 250;
+    s.StructAngle = 150;
+    s.StructIrregularVarX = 20;
+    s.StructIrregularVarY = 20;
+    s.StructIrregularMinDist = 50;
+    const TBytes e = SomeElements();
+    s.DataSize = uint16_t(e.size() / 8);
+    Finish(b, e);
+    return b;
+}
+
+TBytes TextRecord(uint8_t otp, int32_t symNum) {
+    TBytes b = Head(otp, symNum);
+    TTextSym& s = As<TTextSym>(b);
+    TextToShortString(s.FontName, 32, QStringLiteral("Arial"));
+    s.FontColor = 1;
+    s.FontSize = 120;
+    s.Weight = 700;
+    s.Italic = 1;
+    s.CharSpace = 5;
+    s.WordSpace = 100;
+    s.Alignment = 1;
+    s.LineSpace = 120;
+    s.ParaSpace = 50;
+    s.IndentFirst = 20;
+    s.IndentOther = 10;
+    s.nTabs = 3;
+    s.Tabs[0] = 500;
+    s.Tabs[1] = 1000;
+    s.Tabs[2] = 1500;
+    s.LBOn = 1;
+    s.LBColor = 2;
+    s.LBWidth = 20;
+    s.LBDist = 10;
+    s.FrMode = 3;
+    s.FrLineStyle = 1;
+    s.PointSymOn = 1;
+    s.PointSymNumber = 1000;
+    s.FrLeft = 20;
+    s.FrBottom = 20;
+    s.FrRight = 20;
+    s.FrTop = 20;
+    s.FrColor = 3;
+    s.FrWidth = 25;
+    s.FrOfX = 10;
+    s.FrOfY = 10;
+    Finish(b, {});
+    return b;
+}
+
+TBytes LineTextRecord() {
+    TBytes b = Head(stLineTextSym, 6000);
+    TLTextSym& s = As<TLTextSym>(b);
+    TextToShortString(s.FontName, 32, QStringLiteral("Times New Roman"));
+    s.FontColor = 1;
+    s.FontSize = 100;
+    s.Weight = 400;
+    s.CharSpace = 10;
+    s.WordSpace = 100;
+    s.Alignment = 2;
+    s.FrMode = 2;
+    s.FrColor = 3;
+    s.FrWidth = 30;
+    s.FrOfX = 5;
+    s.FrOfY = 5;
+    Finish(b, {});
+    return b;
+}
+
+TBytes RectangleRecord() {
+    TBytes b = Head(stRectSym, 7000);
+    TRectSym& s = As<TRectSym>(b);
+    s.LineColor = 1;
+    s.LineWidth = 25;
+    s.Radius = 200;
+    s.GridFlags = 3;
+    s.CellWidth = 500;
+    s.CellHeight = 400;
+    s.UnNumCells = 1;
+    TextToShortString(s.UnNumText, 4, QStringLiteral("X"));
+    Finish(b, {});
+    return b;
+}
+
+enum TKind { kPoint, kLine, kArea, kText, kMultiText, kLineText, kRectangle, kKinds };
+const int32_t SymbolOfKind[kKinds] = {1000, 2000, 3000, 4000, 5000, 6000, 7000};
+
+TBytes ValidRecord(int kind) {
+    switch (kind) {
+    case kPoint: return PointRecord();
+    case kLine: return LineRecord();
+    case kArea: return AreaRecord();
+    case kText: return TextRecord(stTextSym, 4000);
+    case kMultiText: return TextRecord(stMultiTextSym, 5000);
+    case kLineText: return LineTextRecord();
+    default: return RectangleRecord();
+    }
+}
+
+// Valid objects of every type near the map origin, with the flags the editors set.
+TZelkObject ValidObject(int kind) {
+    TZelkObject o;
+    auto add = [&o](std::initializer_list<TPoint> points) {
+        for (const TPoint& p : points)
+            o.Poly[o.nItem++] = p;
+    };
+    o.Sym = SymbolOfKind[kind];
+    switch (kind) {
+    case kPoint:
+        o.Otp = otPoint;
+        o.Ang = 300;
+        add({At(10, -10), TPoint{300, 600}, TPoint{1200, 1500}});   // two gaps of the circle
+        break;
+    case kLine:
+        o.Otp = otLine;
+        add({At(5, -5), At(20, -5, 0, DashFlag), At(25, -10, Bez1Flag), At(30, -20, Bez2Flag), At(35, -15, 0, CornerFlag),
+             At(40, -30, VirtualGapFlag), At(30, -40, LeftSidelineGapFlag, RightSidelineGapFlag), At(10, -35)});
+        break;
+    case kArea:
+        o.Otp = otArea;
+        add({At(5, -5), At(40, -5), At(40, -40, Bez1Flag), At(30, -45, Bez2Flag), At(5, -40), At(5, -5),
+             At(15, -15, 0, HoleFlag), At(25, -15), At(25, -25), At(15, -15)});
+        break;
+    case kText:
+        o.Otp = otUnformattedText;
+        o.Ang = 150;
+        o.Text = QStringLiteral("Damaged\r\nmap\ttext");
+        add({At(10, -10), At(10, -12), At(30, -12), At(30, -8), At(10, -8)});
+        break;
+    case kMultiText:
+        o.Otp = otFormattedText;
+        o.Text = QStringLiteral("A formatted text that breaks into lines\tand tabs\r\nand paragraphs");
+        add({At(5, -30), At(30, -30), At(30, -5), At(5, -5)});
+        break;
+    case kLineText:
+        o.Otp = otLineText;
+        o.Text = QStringLiteral("Along the line");
+        add({At(5, -20), At(15, -10, Bez1Flag), At(25, -30, Bez2Flag), At(40, -20), At(45, -25)});
+        break;
+    default:
+        o.Otp = otRectangle;
+        o.Ang = 200;
+        add({At(5, -35), At(40, -35), At(40, -5), At(5, -5)});
+        break;
+    }
+    return o;
+}
+
+const int64_t Values[] = {0, 1, -1, 2, 3, 7, 127, 128, 255, 256, 32767, -32768, 65535, 100000,
+                          DrawingAreaMax, DrawingAreaMin, INT32_MAX, INT32_MIN};
+
+// One field of a record type, set from any value by truncation to its type.
+struct TField {
+    const char* Name;
+    int Kind;
+    void (*Set)(uint8_t* record, int64_t value);
+};
+
+#define FIELD(kind, Type, f)                                                                                      \
+    TField {                                                                                                      \
+        #Type "." #f, kind, [](uint8_t* r, int64_t v) {                                                           \
+            reinterpret_cast<Type*>(r)->f = decltype(reinterpret_cast<Type*>(r)->f)(v);                           \
+        }                                                                                                         \
+    }
+
+const TField Fields[] = {
+    FIELD(kPoint, TPointSym, DataSize), FIELD(kPoint, TPointSym, Otp), FIELD(kPoint, TPointSym, nColors),
+    FIELD(kLine, TLineSym, LineWidth), FIELD(kLine, TLineSym, LineStyle), FIELD(kLine, TLineSym, DistFromStart),
+    FIELD(kLine, TLineSym, DistToEnd), FIELD(kLine, TLineSym, MainLength), FIELD(kLine, TLineSym, EndLength),
+    FIELD(kLine, TLineSym, MainGap), FIELD(kLine, TLineSym, SecGap), FIELD(kLine, TLineSym, EndGap),
+    FIELD(kLine, TLineSym, MinSym), FIELD(kLine, TLineSym, nPrimSym), FIELD(kLine, TLineSym, PrimSymDist),
+    FIELD(kLine, TLineSym, DblMode), FIELD(kLine, TLineSym, DblFlags), FIELD(kLine, TLineSym, DblWidth),
+    FIELD(kLine, TLineSym, DblLeftWidth), FIELD(kLine, TLineSym, DblRightWidth), FIELD(kLine, TLineSym, DblLength),
+    FIELD(kLine, TLineSym, DblGap), FIELD(kLine, TLineSym, DecMode), FIELD(kLine, TLineSym, DecSymbolSize),
+    FIELD(kLine, TLineSym, DecSymbolDistance), FIELD(kLine, TLineSym, DecSymbolWidth),
+    FIELD(kLine, TLineSym, FrWidth), FIELD(kLine, TLineSym, FrStyle), FIELD(kLine, TLineSym, PrimDSize),
+    FIELD(kLine, TLineSym, SecDSize), FIELD(kLine, TLineSym, CornerDSize), FIELD(kLine, TLineSym, StartDSize),
+    FIELD(kLine, TLineSym, EndDSize), FIELD(kLine, TLineSym, UseSymbolFlags), FIELD(kLine, TLineSym, Otp),
+    FIELD(kArea, TAreaSym, BorderSym), FIELD(kArea, TAreaSym, HatchMode), FIELD(kArea, TAreaSym, HatchLineWidth),
+    FIELD(kArea, TAreaSym, HatchDist), FIELD(kArea, TAreaSym, HatchAngle1), FIELD(kArea, TAreaSym, HatchAngle2),
+    FIELD(kArea, TAreaSym, StructMode), FIELD(kArea, TAreaSym, StructDraw), FIELD(kArea, TAreaSym, StructWidth),
+    FIELD(kArea, TAreaSym, StructHeight), FIELD(kArea, TAreaSym, StructAngle),
+    FIELD(kArea, TAreaSym, StructIrregularVarX), FIELD(kArea, TAreaSym, StructIrregularVarY),
+    FIELD(kArea, TAreaSym, StructIrregularMinDist), FIELD(kArea, TAreaSym, DataSize), FIELD(kArea, TAreaSym, Otp),
+    FIELD(kArea, TAreaSym, FillOn),
+    FIELD(kText, TTextSym, FontSize), FIELD(kText, TTextSym, Weight), FIELD(kText, TTextSym, CharSpace),
+    FIELD(kText, TTextSym, WordSpace), FIELD(kText, TTextSym, Alignment), FIELD(kText, TTextSym, LineSpace),
+    FIELD(kText, TTextSym, ParaSpace), FIELD(kText, TTextSym, IndentFirst), FIELD(kText, TTextSym, IndentOther),
+    FIELD(kText, TTextSym, nTabs), FIELD(kText, TTextSym, LBWidth), FIELD(kText, TTextSym, LBDist),
+    FIELD(kText, TTextSym, FrMode), FIELD(kText, TTextSym, PointSymNumber), FIELD(kText, TTextSym, FrLeft),
+    FIELD(kText, TTextSym, FrBottom), FIELD(kText, TTextSym, FrRight), FIELD(kText, TTextSym, FrTop),
+    FIELD(kText, TTextSym, FrWidth), FIELD(kText, TTextSym, FrOfX), FIELD(kText, TTextSym, Otp),
+    FIELD(kMultiText, TTextSym, FontSize), FIELD(kMultiText, TTextSym, Alignment),
+    FIELD(kMultiText, TTextSym, LineSpace), FIELD(kMultiText, TTextSym, nTabs),
+    FIELD(kMultiText, TTextSym, IndentFirst), FIELD(kMultiText, TTextSym, WordSpace),
+    FIELD(kLineText, TLTextSym, FontSize), FIELD(kLineText, TLTextSym, Weight),
+    FIELD(kLineText, TLTextSym, CharSpace), FIELD(kLineText, TLTextSym, WordSpace),
+    FIELD(kLineText, TLTextSym, Alignment), FIELD(kLineText, TLTextSym, FrMode),
+    FIELD(kLineText, TLTextSym, FrWidth), FIELD(kLineText, TLTextSym, FrOfY), FIELD(kLineText, TLTextSym, Otp),
+    FIELD(kRectangle, TRectSym, LineWidth), FIELD(kRectangle, TRectSym, Radius),
+    FIELD(kRectangle, TRectSym, GridFlags), FIELD(kRectangle, TRectSym, CellWidth),
+    FIELD(kRectangle, TRectSym, CellHeight), FIELD(kRectangle, TRectSym, UnNumCells),
+    FIELD(kRectangle, TRectSym, FontSize), FIELD(kRectangle, TRectSym, LineStyle), FIELD(kRectangle, TRectSym, Otp),
+};
+
+// The records of a map: one per kind, one of them possibly damaged. The
+// buffer holds Size bytes as the file reader leaves it, but never less
+// than the common head.
+struct TRecords {
+    TBytes Bytes[kKinds];
+    TRecords() {
+        for (int k = 0; k < kKinds; ++k)
+            Bytes[k] = ValidRecord(k);
+    }
+    void FitBufferToSize(int kind) {
+        const int32_t size = As<TBaseSym>(Bytes[kind]).Size;
+        Bytes[kind].resize(size_t(std::clamp<int64_t>(size, sizeof(TBaseSym), 1 << 20)), 0);
+    }
+};
+
+// Element heads of a record: where the random mutations like to hit.
+std::vector<size_t> ElementHeads(const TBytes& b) {
+    std::vector<size_t> at;
+    const uint8_t otp = b[8];
+    const size_t start = otp == stPointSym ? PointEltStart : otp == stAreaSym ? AreaEltStart : otp == stLineSym ? LineEltStart : 0;
+    if (start == 0)
+        return at;
+    size_t p = start;
+    while (p + 16 <= b.size()) {
+        at.push_back(p);
+        int16_t n;
+        std::memcpy(&n, &b[p + 10], 2);
+        if (n < 0)
+            break;
+        p += 16 + 8 * size_t(n);
+    }
+    return at;
+}
+
+QString ColourString(int n, int k) {
+    return QString("Colour %1\tn%1\tc0\tm%2\ty0\tk%2").arg(n).arg(k);
+}
+
+// Draws a map of the records and objects: on the screen through the whole
+// renderer at two zooms (near the objects and the whole drawing area), then
+// object by object through devices 8, 30 and 31 in the pass of every colour.
+class TDamagedMap {
+public:
+    TRecords Records;
+    std::vector<TZelkObject> Objects;
+
+    void AddValidObjects() {
+        for (int k = 0; k < kKinds; ++k)
+            Objects.push_back(ValidObject(k));
+    }
+
+    void Draw() {
+        TMemoryRenderDocument d;
+        d.Colors = {ColourString(3, 40), ColourString(2, 70), ColourString(1, 100), ColourString(0, 20)};
+        for (int k = 0; k < kKinds; ++k) {
+            TRenderSymbol s;
+            s.SymNum = SymbolOfKind[k];
+            s.Otp = Records.Bytes[k][8];
+            s.nColors = 3;
+            s.Colors = {1, 2, 3};
+            s.Record = Records.Bytes[k].data();
+            d.Symbols[s.SymNum] = s;
+        }
+        for (const TZelkObject& o : Objects)
+            d.AddObject(o);
+        DrawOnScreen(d, 1.0 / U / 100, 0, 0);
+        const double whole = 48.0 / (double(DrawingAreaMax) - DrawingAreaMin);
+        DrawOnScreen(d, whole, DrawingAreaMin, DrawingAreaMax);
+        for (int32_t device : {odGraphicObjects, odCountPaths, odCountSymbolElements})
+            DrawOnDevice(d, device);
+    }
+
+private:
+    static void DrawOnScreen(TMemoryRenderDocument& d, double zoom, int32_t left, int32_t top) {
+        ScreenAreaHook = [] { return TScreenArea{QSize(48, 48), QSize(48, 48)}; };
+        AntiAlias = false;
+        ZoomX = zoom;
+        ZoomY = -zoom;
+        OffsetX = left;
+        OffsetY = top;
+        OutputDevice = odScreen;
+        OutputDC = nullptr;
+        CurrentRenderDocument = &d;
+        Redraw::DrawMap(QRect(0, 0, 48, 48), false, false, 1, nullptr, nullptr, false, -1);
+        CurrentRenderDocument = nullptr;
+        ScreenAreaHook = nullptr;
+        AntiAlias = true;
+    }
+
+    void DrawOnDevice(TMemoryRenderDocument& d, int32_t device) {
+        ZoomX = 1.0 / U / 100;
+        ZoomY = -ZoomX;
+        OffsetX = OffsetY = 0;
+        OutputDevice = device;
+        OutputDC = nullptr;
+        ViewRect = LRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
+        AppendObjectHook = [](TZelkObject&) { return true; };
+        for (uint32_t l = 1; l <= d.ObjectCount(); ++l)
+            for (int32_t colour = 0; colour <= 3; ++colour) {
+                if (!d.GetObject(l, CurObject))
+                    continue;
+                CurSymbol = d.GetSymInfo(CurObject.Sym);
+                if (!CurSymbol)
+                    continue;
+                CurColor = TCmyk{0, 0, 0, 255};
+                ActColor = colour;
+                Redraw::DrawObject(d, 0);
+            }
+        AppendObjectHook = nullptr;
+        OutputDevice = odScreen;
+        CurSymbol = nullptr;
+    }
+};
+
+// Object damages: each changes one thing of an object of any kind.
+struct TObjectDamage {
+    const char* Name;
+    std::function<void(TZelkObject& o, int64_t v)> Apply;
+};
+
+void SetAllPoints(TZelkObject& o, TPoint p) {
+    for (uint32_t i = 0; i < o.nItem; ++i)
+        o.Poly[i] = p;
+}
+
+const TObjectDamage ObjectDamages[] = {
+    {"nItem", [](TZelkObject& o, int64_t v) {
+         const uint32_t n = uint32_t(std::clamp<int64_t>(v, 0, 6));
+         for (uint32_t i = o.nItem; i < n; ++i)
+             o.Poly[i] = o.Poly[0];
+         o.nItem = n;
+     }},
+    {"many points", [](TZelkObject& o, int64_t v) {
+         const uint32_t n = 2000;
+         for (uint32_t i = 0; i < n; ++i)
+             o.Poly[i] = TPoint{int32_t((i * 7919u + uint32_t(v)) % 4000u) * 10 * U,
+                                int32_t((i * 104729u) % 4000u) * -10 * U};
+         o.nItem = n;
+     }},
+    {"Ang", [](TZelkObject& o, int64_t v) { o.Ang = int16_t(v); }},
+    {"LineWidth", [](TZelkObject& o, int64_t v) { o.LineWidth = int16_t(v); }},
+    {"DiamFlags", [](TZelkObject& o, int64_t v) { o.DiamFlags = int16_t(v); }},
+    {"Sym", [](TZelkObject& o, int64_t v) { o.Sym = v % 8 == 0 ? int32_t(v) : SymbolOfKind[std::abs(v) % kKinds]; }},
+    {"graphic", [](TZelkObject& o, int64_t v) {
+         o.Sym = symGraphicObject - int32_t(std::abs(v) % 4);
+         o.Col = int32_t(v);
+         o.LineWidth = int16_t(v);
+         o.DiamFlags = int16_t(v >> 3);
+     }},
+    {"all points at", [](TZelkObject& o, int64_t v) { SetAllPoints(o, TPoint{int32_t(v), int32_t(-v)}); }},
+    {"first point at", [](TZelkObject& o, int64_t v) { o.Poly[0] = TPoint{int32_t(v), int32_t(v)}; }},
+    {"corners of the area", [](TZelkObject& o, int64_t v) {
+         const int32_t a = int32_t(v) & CoordinateMask;
+         const TPoint c[] = {{DrawingAreaMin, DrawingAreaMin}, {a, DrawingAreaMin}, {a, a}, {DrawingAreaMax, DrawingAreaMax},
+                             {DrawingAreaMin, DrawingAreaMax}, {DrawingAreaMin, DrawingAreaMin}};
+         o.nItem = 6;
+         for (int i = 0; i < 6; ++i)
+             o.Poly[size_t(i)] = c[i];
+     }},
+    {"flags", [](TZelkObject& o, int64_t v) {
+         for (uint32_t i = 0; i < o.nItem; ++i) {
+             o.Poly[i].x = (o.Poly[i].x & CoordinateMask) | int32_t((v >> (i % 4)) & 0xFF);
+             o.Poly[i].y = (o.Poly[i].y & CoordinateMask) | int32_t((v >> (i % 3)) & 0xFF);
+         }
+     }},
+    {"holes", [](TZelkObject& o, int64_t v) {
+         for (uint32_t i = 0; i < o.nItem; ++i)
+             if ((v >> (i % 16)) & 1)
+                 o.Poly[i].y |= HoleFlag;
+     }},
+    {"text", [](TZelkObject& o, int64_t v) {
+         static const QString odd[] = {QString(), QString(QChar(0xD800)), QString(QChar(0xDC00)) + QChar(0xD800),
+                                       QStringLiteral("\t\t\t\r\n\r\n"), QString(QChar(0)) + "x" + QChar(0),
+                                       QString::fromUtf8("\xE2\x80\xAE\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80 a\xCC\x81\xCC\x81"),
+                                       QString(40000, QChar('W')), QString(5000, QChar(' ')),
+                                       QStringLiteral("\r\n").repeated(3000), QString(3000, QChar(0xFFFF))};
+         o.Text = odd[std::abs(v) % std::size(odd)];
+     }},
+    {"Otp", [](TZelkObject& o, int64_t v) {
+         static const uint8_t types[] = {0, otPoint, otLine, otArea, otUnformattedText, otFormattedText, otLineText,
+                                         otRectangle, otCircle, otDot, 200};
+         o.Otp = types[std::abs(v) % std::size(types)];
+     }},
+};
+
+}   // namespace
+
+// Each field of each record type, damaged to each value of a table, drawn with
+// an object of every kind.
+TEST(DamagedInput, EveryRecordFieldDamagedAlone) {
+    for (const TField& f : Fields)
+        for (int64_t v : Values) {
+            SCOPED_TRACE(testing::Message() << f.Name << " = " << v);
+            TDamagedMap map;
+            f.Set(map.Records.Bytes[f.Kind].data(), v);
+            map.AddValidObjects();
+            map.Draw();
+        }
+    ZelkTest::ResetBoxes();
+}
+
+// Record sizes that do not match what the record declares.
+TEST(DamagedInput, RecordSizesThatDoNotMatch) {
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const int64_t fixed = FixedSymbolSize(ValidRecord(kind)[8]);
+        const int64_t valid = int64_t(ValidRecord(kind).size());
+        for (int64_t size : {int64_t(0), int64_t(-1), int64_t(sizeof(TBaseSym)), fixed - 1, fixed, fixed + 8,
+                             valid - 8, valid - 1, valid + 8, valid + 8000}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " size " << size);
+            TDamagedMap map;
+            As<TBaseSym>(map.Records.Bytes[kind]).Size = int32_t(size);
+            map.Records.FitBufferToSize(kind);
+            map.AddValidObjects();
+            map.Draw();
+        }
+    }
+    ZelkTest::ResetBoxes();
+}
+
+// Element blocks whose counts run past the record or are negative.
+TEST(DamagedInput, ElementBlocksRunningPastTheRecord) {
+    for (int kind : {kPoint, kLine, kArea})
+        for (int64_t v : Values) {
+            TDamagedMap map;
+            TBytes& b = map.Records.Bytes[kind];
+            const std::vector<size_t> heads = ElementHeads(b);
+            for (size_t h = 0; h < heads.size(); ++h) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " element " << h << " = " << v);
+                TDamagedMap one;
+                TBytes& r = one.Records.Bytes[kind];
+                for (size_t field : {size_t(0), size_t(6), size_t(8), size_t(10)}) {
+                    const int16_t x = int16_t(v);
+                    std::memcpy(&r[heads[h] + field], &x, 2);
+                }
+                one.AddValidObjects();
+                one.Draw();
+            }
+        }
+    ZelkTest::ResetBoxes();
+}
+
+// Objects of every kind with one thing damaged, drawn with valid records.
+TEST(DamagedInput, EveryObjectDamageAlone) {
+    for (const TObjectDamage& damage : ObjectDamages)
+        for (int kind = 0; kind < kKinds; ++kind)
+            for (int64_t v : {int64_t(0), int64_t(1), int64_t(2), int64_t(3), int64_t(-1), int64_t(32767),
+                              int64_t(-32768), int64_t(DrawingAreaMax), int64_t(DrawingAreaMin), int64_t(INT32_MAX),
+                              int64_t(INT32_MIN)}) {
+                SCOPED_TRACE(testing::Message() << damage.Name << " of kind " << kind << " = " << v);
+                TDamagedMap map;
+                TZelkObject o = ValidObject(kind);
+                damage.Apply(o, v);
+                map.Objects.push_back(o);
+                map.Draw();
+            }
+    ZelkTest::ResetBoxes();
+}
+
+// Seeded random mutations of records and objects together.
+TEST(DamagedInput, SeededRandomMutations) {
+    std::mt19937 rng(20261215);
+    auto pick = [&rng](int64_t n) { return int64_t(std::uniform_int_distribution<int64_t>(0, n - 1)(rng)); };
+    auto value = [&]() -> int64_t {
+        return pick(3) == 0 ? int64_t(int32_t(rng())) : Values[size_t(pick(int64_t(std::size(Values))))];
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        TDamagedMap map;
+        for (int m = 0, n = 1 + int(pick(4)); m < n; ++m) {
+            switch (pick(3)) {
+            case 0: {
+                const TField& f = Fields[size_t(pick(int64_t(std::size(Fields))))];
+                f.Set(map.Records.Bytes[f.Kind].data(), value());
+                break;
+            }
+            case 1: {
+                // Any byte behind the head, element areas most often.
+                TBytes& b = map.Records.Bytes[size_t(pick(kKinds))];
+                const std::vector<size_t> heads = ElementHeads(b);
+                const size_t at = !heads.empty() && pick(2) ? heads[size_t(pick(int64_t(heads.size())))] + size_t(pick(16))
+                                                            : sizeof(TBaseSym) + size_t(pick(int64_t(b.size() - sizeof(TBaseSym))));
+                b[std::min(at, b.size() - 1)] = uint8_t(rng());
+                break;
+            }
+            default: {
+                TZelkObject o = ValidObject(int(pick(kKinds)));
+                ObjectDamages[size_t(pick(int64_t(std::size(ObjectDamages))))].Apply(o, value());
+                map.Objects.push_back(o);
+            }
+            }
+        }
+        map.AddValidObjects();
+        map.Draw();
+    }
+    ZelkTest::ResetBoxes();
+}
