@@ -76,7 +76,7 @@ TRing Clip(const TRing& ring, int32_t value, int32_t side) {
 // Pieces one split may still hand to its callback. A damaged outline (thousands
 // of crossing edges) is refused piece after piece down to the last level, and
 // the halving would run for hours; no real area needs as many pieces.
-constexpr int64_t MaxPieces = 65536;
+constexpr int64_t MaxPieces = 16384;
 int64_t PiecesLeft = MaxPieces;
 
 struct TPieceBudget {

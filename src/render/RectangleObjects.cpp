@@ -21,8 +21,8 @@ int32_t Round(double v) { return Calc::RoundToInt32(v); }
 constexpr int32_t Mask = CoordinateMask;
 // Columns and rows of a grid at most, and the cells that still get numbers:
 // a damaged cell size would ask for millions of lines and numbers.
-constexpr int32_t MaxGridSide = 10000;
-constexpr int64_t MaxNumberedCells = 100000;
+constexpr int32_t MaxGridSide = 2000;
+constexpr int64_t MaxNumberedCells = 10000;
 
 // Sums and differences of coordinates wrap or saturate rather than overflow:
 // a damaged rectangle may span the whole coordinate range.

@@ -28,7 +28,7 @@ namespace {
 // Element units (8 bytes) one line's symbols may go through in a pass. A
 // damaged record (thousands of symbols per repeat, blocks of thousands of
 // elements) would otherwise draw for hours; real symbols stay far below it.
-constexpr int64_t MaxElementUnitsPerLine = 4000000;
+constexpr int64_t MaxElementUnitsPerLine = 1000000;
 int64_t UnitsLeft = MaxElementUnitsPerLine;
 
 int32_t Round(double v) { return Calc::RoundToInt32(v); }

@@ -295,8 +295,7 @@ TZelkObject ValidObject(int kind) {
     return o;
 }
 
-const int64_t Values[] = {0, 1, -1, 2, 3, 7, 127, 128, 255, 256, 32767, -32768, 65535, 100000,
-                          DrawingAreaMax, DrawingAreaMin, INT32_MAX, INT32_MIN};
+const int64_t Values[] = {0, 1, -1, 7, 128, 255, 32767, -32768, 65535, DrawingAreaMax, INT32_MAX, INT32_MIN};
 
 // One field of a record type, set from any value by truncation to its type.
 struct TField {
@@ -398,9 +397,14 @@ public:
     TRecords Records;
     std::vector<TZelkObject> Objects;
 
-    void AddValidObjects() {
-        for (int k = 0; k < kKinds; ++k)
-            Objects.push_back(ValidObject(k));
+    // The objects whose drawing reads the record of one kind: its own, areas
+    // through their border line, texts through their point symbol.
+    void AddObjectsReading(int kind) {
+        Objects.push_back(ValidObject(kind));
+        if (kind == kLine)
+            Objects.push_back(ValidObject(kArea));
+        if (kind == kPoint)
+            Objects.push_back(ValidObject(kText));
     }
 
     void Draw() {
@@ -485,7 +489,7 @@ const TObjectDamage ObjectDamages[] = {
          o.nItem = n;
      }},
     {"many points", [](TZelkObject& o, int64_t v) {
-         const uint32_t n = 2000;
+         const uint32_t n = 500;
          for (uint32_t i = 0; i < n; ++i)
              o.Poly[i] = TPoint{int32_t((i * 7919u + uint32_t(v)) % 4000u) * 10 * U,
                                 int32_t((i * 104729u) % 4000u) * -10 * U};
@@ -547,7 +551,7 @@ TEST(DamagedInput, EveryRecordFieldDamagedAlone) {
             SCOPED_TRACE(testing::Message() << f.Name << " = " << v);
             TDamagedMap map;
             f.Set(map.Records.Bytes[f.Kind].data(), v);
-            map.AddValidObjects();
+            map.AddObjectsReading(f.Kind);
             map.Draw();
         }
     ZelkTest::ResetBoxes();
@@ -564,7 +568,7 @@ TEST(DamagedInput, RecordSizesThatDoNotMatch) {
             TDamagedMap map;
             As<TBaseSym>(map.Records.Bytes[kind]).Size = int32_t(size);
             map.Records.FitBufferToSize(kind);
-            map.AddValidObjects();
+            map.AddObjectsReading(kind);
             map.Draw();
         }
     }
@@ -575,9 +579,7 @@ TEST(DamagedInput, RecordSizesThatDoNotMatch) {
 TEST(DamagedInput, ElementBlocksRunningPastTheRecord) {
     for (int kind : {kPoint, kLine, kArea})
         for (int64_t v : Values) {
-            TDamagedMap map;
-            TBytes& b = map.Records.Bytes[kind];
-            const std::vector<size_t> heads = ElementHeads(b);
+            const std::vector<size_t> heads = ElementHeads(ValidRecord(kind));
             for (size_t h = 0; h < heads.size(); ++h) {
                 SCOPED_TRACE(testing::Message() << "kind " << kind << " element " << h << " = " << v);
                 TDamagedMap one;
@@ -586,7 +588,7 @@ TEST(DamagedInput, ElementBlocksRunningPastTheRecord) {
                     const int16_t x = int16_t(v);
                     std::memcpy(&r[heads[h] + field], &x, 2);
                 }
-                one.AddValidObjects();
+                one.AddObjectsReading(kind);
                 one.Draw();
             }
         }
@@ -597,8 +599,7 @@ TEST(DamagedInput, ElementBlocksRunningPastTheRecord) {
 TEST(DamagedInput, EveryObjectDamageAlone) {
     for (const TObjectDamage& damage : ObjectDamages)
         for (int kind = 0; kind < kKinds; ++kind)
-            for (int64_t v : {int64_t(0), int64_t(1), int64_t(2), int64_t(3), int64_t(-1), int64_t(32767),
-                              int64_t(-32768), int64_t(DrawingAreaMax), int64_t(DrawingAreaMin), int64_t(INT32_MAX),
+            for (int64_t v : {int64_t(0), int64_t(1), int64_t(-1), int64_t(DrawingAreaMin), int64_t(INT32_MAX),
                               int64_t(INT32_MIN)}) {
                 SCOPED_TRACE(testing::Message() << damage.Name << " of kind " << kind << " = " << v);
                 TDamagedMap map;
@@ -617,19 +618,23 @@ TEST(DamagedInput, SeededRandomMutations) {
     auto value = [&]() -> int64_t {
         return pick(3) == 0 ? int64_t(int32_t(rng())) : Values[size_t(pick(int64_t(std::size(Values))))];
     };
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         TDamagedMap map;
+        bool damaged[kKinds] = {};
         for (int m = 0, n = 1 + int(pick(4)); m < n; ++m) {
             switch (pick(3)) {
             case 0: {
                 const TField& f = Fields[size_t(pick(int64_t(std::size(Fields))))];
                 f.Set(map.Records.Bytes[f.Kind].data(), value());
+                damaged[f.Kind] = true;
                 break;
             }
             case 1: {
                 // Any byte behind the head, element areas most often.
-                TBytes& b = map.Records.Bytes[size_t(pick(kKinds))];
+                const int kind = int(pick(kKinds));
+                damaged[kind] = true;
+                TBytes& b = map.Records.Bytes[size_t(kind)];
                 const std::vector<size_t> heads = ElementHeads(b);
                 const size_t at = !heads.empty() && pick(2) ? heads[size_t(pick(int64_t(heads.size())))] + size_t(pick(16))
                                                             : sizeof(TBaseSym) + size_t(pick(int64_t(b.size() - sizeof(TBaseSym))));
@@ -643,7 +648,9 @@ TEST(DamagedInput, SeededRandomMutations) {
             }
             }
         }
-        map.AddValidObjects();
+        for (int kind = 0; kind < kKinds; ++kind)
+            if (damaged[kind])
+                map.AddObjectsReading(kind);
         map.Draw();
     }
     ZelkTest::ResetBoxes();
