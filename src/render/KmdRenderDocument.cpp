@@ -1,6 +1,7 @@
 // KmdRenderDocument.cpp — the renderer's questions answered by the map document.
 #include "render/KmdRenderDocument.h"
 
+#include "document/Index.h"
 #include "document/Kmd.h"
 #include "symbols/Config.h"
 #include "window/View.h"
@@ -29,6 +30,29 @@ void TKmdRenderDocument::GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk) c
     const QString s = ColorString(c);
     number = GetIntField(s, QLatin1Char('n'), 0);
     cmyk = GetCmykField(s);
+}
+
+bool TKmdRenderDocument::GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc) const {
+    if (c < 0 || c >= ColorCount() || !Kmd.SpotColorList.InRange(s))
+        return false;
+    return SpotColorPercOf(ColorString(c), GetFirstField(Kmd.SpotColorList.Strings(s)), perc);
+}
+
+void TKmdRenderDocument::SetActViewAsRectangle(bool doubleSize) {
+    if (Kmd.View)
+        Kmd.View->SetActViewAsRectangle(doubleSize);
+}
+
+void TKmdRenderDocument::BackgroundMapsDrawn() {
+    if (Kmd.View)
+        Kmd.View->LastWmsDrawingAreaRealWorld = Kmd.View->DrawingAreaRealWorld;
+}
+
+uint32_t TKmdRenderDocument::CurrentEntryNumber() const { return MainObjectIndex.Index; }
+
+void TKmdRenderDocument::RestoreCurrentEntry(uint32_t l) {
+    if (l != 0 && l <= Kmd.nIndex && l != MainObjectIndex.Index)
+        Kmd.GetObjectIndex(l, true);
 }
 
 int32_t TKmdRenderDocument::ViewMode() const { return Kmd.View ? Kmd.View->ViewMode : 0; }

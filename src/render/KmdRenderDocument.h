@@ -25,11 +25,16 @@ public:
     QString ColorString(int32_t c) const override;
     int32_t SpotColorCount() const override;
     QString SpotColorString(int32_t s) const override;
+    bool GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc) const override;
     int32_t ViewMode() const override;
     bool HatchAreas() const override;
     void SetKeyLine(bool on) override;
     int32_t DraftPerc(int32_t which) const override;
     void SetDraftPerc(int32_t which, int32_t value) override;
+    void SetActViewAsRectangle(bool doubleSize) override;
+    void BackgroundMapsDrawn() override;
+    uint32_t CurrentEntryNumber() const override;
+    void RestoreCurrentEntry(uint32_t l) override;
     const TRenderSymbol* GetSymInfo(int32_t symbolNumber) const override;
     bool NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const override;
     bool GetObject(uint32_t l, TZelkObject& object) const override;
