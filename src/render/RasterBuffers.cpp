@@ -11,7 +11,6 @@
 TRasterBuffer RasterBuffers[4];
 int32_t RasterWidth = 0, RasterHeight = 0;
 int32_t CurRasterIndex = 0;
-bool AntiAlias = true;
 std::function<TScreenArea()> ScreenAreaHook;
 std::function<TCmyk(bool& found)> CurBackgroundMapSpotCmykHook;
 

@@ -815,8 +815,10 @@ bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t Stre
                 if (DoubleSize)
                     HalveBuffer(ctx.Width, ctx.Height);
                 const int32_t w = Rect.width(), h = Rect.height();
-                if (ColorCorrection && OutputDevice == odScreen)
+                if (ColorCorrection && OutputDevice == odScreen) {
+                    UpdateColorCurveTables();
                     ApplyScreenColorCorrection(w, h);
+                }
                 IntensityPercent = savedIntensity;
                 if (IntensityPercent < 100)
                     ApplyIntensity(w, h);
