@@ -1,9 +1,11 @@
 // KmdRenderDocument.cpp — the renderer's questions answered by the map document.
 #include "render/KmdRenderDocument.h"
 
+#include "course/Cs.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "symbols/Config.h"
+#include "symbols/ImageObjects.h"
 #include "window/View.h"
 
 QString TKmdRenderDocument::FileName() const { return Kmd.FileName; }
@@ -55,6 +57,10 @@ void TKmdRenderDocument::RestoreCurrentEntry(uint32_t l) {
         Kmd.GetObjectIndex(l, true);
 }
 
+bool TKmdRenderDocument::WhiteAreaBehindControlDescriptions() const {
+    return Kmd.Cs && GetBoolField(Kmd.Cs->OptionsPs, QLatin1Char('B'), false);
+}
+
 int32_t TKmdRenderDocument::ViewMode() const { return Kmd.View ? Kmd.View->ViewMode : 0; }
 
 bool TKmdRenderDocument::HatchAreas() const { return Kmd.View && Kmd.View->HatchAreas; }
@@ -91,6 +97,8 @@ const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const 
             BuiltIn.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('j'), 0));
         else if (symbolNumber == symLayoutObject)
             BuiltIn.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('l'), 0));
+        else if (symbolNumber == symImageObject && Kmd.ImageObjects && Kmd.ImageObjects->IsHidden)
+            BuiltIn.Status = 2;
         return &BuiltIn;
     }
     auto cached = SymbolCache.find(symbolNumber);
@@ -107,6 +115,14 @@ const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const 
     for (int i = 0; i < std::min<int>(base->nColors, 14); ++i)
         s.Colors.push_back(base->Colors[i]);
     s.Record = base;
+    if (base->nColors < 0 && (base->Otp == stPointSym || base->Otp == stAreaSym)) {
+        // A colour list not known: the colours its elements use.
+        TOSym walk;
+        walk.Data = const_cast<TBaseSym*>(base);
+        std::vector<int> colours;
+        walk.GetSymbolElementsColorNumList(colours);
+        s.ElementColors.assign(colours.begin(), colours.end());
+    }
     return &SymbolCache.emplace(symbolNumber, std::move(s)).first->second;
 }
 

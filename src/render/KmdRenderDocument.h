@@ -1,6 +1,6 @@
 // KmdRenderDocument.h — the map document seen through the renderer's narrow
 // interface: its index blocks, objects, symbols, view and colour table.
-// Background maps and the course options come once their owners stand.
+// Background maps come once their owner stands.
 #pragma once
 #include <unordered_map>
 
@@ -31,6 +31,7 @@ public:
     void SetKeyLine(bool on) override;
     int32_t DraftPerc(int32_t which) const override;
     void SetDraftPerc(int32_t which, int32_t value) override;
+    bool WhiteAreaBehindControlDescriptions() const override;
     void SetActViewAsRectangle(bool doubleSize) override;
     void BackgroundMapsDrawn() override;
     uint32_t CurrentEntryNumber() const override;

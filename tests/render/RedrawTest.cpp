@@ -1,11 +1,15 @@
 // Tests of the map renderer and its colour passes on a small map in memory.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "RenderFixture.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "render/KmdRenderDocument.h"
 #include "render/RenderDocument.h"
+#include "app/Strings.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "support/TestSupport.h"
 #include "window/View.h"
@@ -299,6 +303,61 @@ TEST(Redraw, AbortStopsThePasses) {
     view.Draw(d);
     EXPECT_EQ(drawers.Calls.size(), 1u);
     UserAbort = false;
+}
+
+namespace {
+
+// A map whose background maps are map files, answered from memory.
+class TBackgroundDocument : public TMemoryRenderDocument {
+public:
+    QStringList Maps;
+    std::map<QString, TRenderDocument*>* Files = nullptr;   // by file name
+    bool BackgroundMapsHidden() const override { return false; }
+    QStringList BackgroundMapList() const override { return Maps; }
+    TRenderDocument* OpenBackgroundMapDocument(const QString& file) override {
+        auto it = Files->find(QFileInfo(file).fileName());
+        return it == Files->end() ? nullptr : it->second;
+    }
+};
+
+}
+
+TEST(Redraw, MapFilesAsBackgroundMapsAreDimmedInTurnAndDrawnOnce) {
+    ZelkTest::TTempFolder folder;
+    ZelkTest::ResetBoxes();
+    const QString savedText = s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap;
+    s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap = "The background map ; of the map ; was not found.";
+    for (const char* name : {"a.kmd", "b.kmd"}) {
+        QFile f(folder.File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TView40 view;
+    TDrawers drawers;
+    std::map<QString, TRenderDocument*> files;
+    TBackgroundDocument top, a, b;
+    for (TBackgroundDocument* d : {&top, &a, &b}) {
+        d->Files = &files;
+        d->Colors = {ColourString(1, 0, 0, 0, 100)};
+        d->Symbols[1000] = Symbol(1000, otArea, {1});
+    }
+    top.Name = folder.File("top.kmd");
+    a.Name = folder.File("a.kmd");
+    b.Name = folder.File("b.kmd");
+    files["a.kmd"] = &a;
+    files["b.kmd"] = &b;
+    top.Maps = {"a.kmd\td40", "missing.kmd"};
+    a.Maps = {"b.kmd\td25", "a.kmd"};   // a lists itself too
+    a.AddObject(Square(1000, 0, 0, 10));
+    b.AddObject(Square(1000, 20, 0, 10));
+    top.AddObject(Square(1000, 0, 20, 10));
+    view.Draw(top);
+    EXPECT_EQ(drawers.Calls.size(), 3u);   // each map once
+    EXPECT_EQ(view.Pixel(5, 5), CmykToQRgb(TCmyk{0, 0, 0, 153}, false));    // 0.6
+    EXPECT_EQ(view.Pixel(25, 5), CmykToQRgb(TCmyk{0, 0, 0, 115}, false));   // 0.6 × 0.75
+    EXPECT_EQ(view.Pixel(5, 25), qRgb(0, 0, 0));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, "The background map missing.kmd of the map top.kmd was not found.");
+    s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap = savedText;
 }
 
 namespace {
