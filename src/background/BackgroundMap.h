@@ -2,6 +2,8 @@
 #pragma once
 #include <QString>
 
+#include "foundation/StringLists.h"
+
 class TKmd;
 
 class TBackgroundMap {
@@ -11,4 +13,5 @@ public:
     bool IsBackgroundMap = false;   // this document is itself a background map of another
     bool Hide = false;
     QString DefaultBackgroundMapsPs;   // type 1028
+    TNumStringList BackgroundMapList;  // type 8
 };

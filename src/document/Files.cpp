@@ -10,47 +10,81 @@
 
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Kmd.h"
+#include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "platform/PlatformFolders.h"
 
 namespace {
 
-// Walks the string index of a map file of version 11, 12 or the current one;
-// f(entry, text, firstOfTypeInBlock) for every entry in use inside the file.
-bool WalkStrings(const QString& fileName, const QString& where,
-                 const std::function<void(const TStringIndex&, const QString&, bool)>& f)
-{
-    try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot open");
-        TFileHeader header;
-        header.FromBytes(file.read(TFileHeader::Size()));
-        if (header.Version != 11 && header.Version != 12 && header.Version != CurrentZelkFileVersion)
-            return true;
-        const qint64 size = file.size();
-        uint32_t pos = header.FirstStringIndexBlockPosition;
+constexpr int32_t MapNotesRecType = 1061;
+constexpr int32_t ScaleRecType = 1039;
+constexpr int32_t TranslationRecType = 55;
+constexpr int32_t OldInfoRecType = 11;
+constexpr uint32_t OldInfoSlot = 200;
+constexpr uint32_t MaxOldInfoTextLength = 32768;
+
+bool IsStringFileVersion(int16_t version) { return version == 11 || version == 12 || version == CurrentZelkFileVersion; }
+
+// A map file opened read-only with its header.
+struct TUnopenedFile {
+    QFile File;
+    TFileHeader Header;
+    qint64 Size = 0;
+
+    explicit TUnopenedFile(const QString& fileName) : File(fileName)
+    {
+        if (!File.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot open the file");
+        Header.FromBytes(File.read(TFileHeader::Size()));
+        Size = File.size();
+    }
+    // What lies of the range inside the file: a damaged length reads no further.
+    QByteArray Read(uint32_t pos, uint32_t len)
+    {
+        if (!File.seek(pos))
+            throw std::runtime_error("cannot seek");
+        return File.read(std::min<qint64>(len, std::max<qint64>(0, Size - qint64(pos))));
+    }
+    // f(entry, firstOfTypeInBlock) for every entry in use that starts inside
+    // the file, block by block along the chain. A link back ends the chain.
+    template <typename F>
+    void WalkStringIndex(F f)
+    {
+        uint32_t pos = Header.FirstStringIndexBlockPosition;
         std::unordered_set<uint32_t> visited;
-        while (pos != 0 && qint64(pos) < size && visited.insert(pos).second) {
+        while (pos != 0 && qint64(pos) < Size && visited.insert(pos).second) {
             TStringIndexBlockFile block;
-            if (!file.seek(pos) || file.read(reinterpret_cast<char*>(&block), sizeof block) != qint64(sizeof block))
+            const QByteArray bytes = Read(pos, sizeof block);
+            if (bytes.size() != qsizetype(sizeof block))
                 break;
+            std::memcpy(&block, bytes.constData(), sizeof block);
             std::unordered_set<int32_t> seen;
             for (const TStringIndex& e : block.Table) {
-                if (e.Pos == 0 || qint64(e.Pos) >= size || e.RecType <= 0)
+                if (e.Pos == 0 || qint64(e.Pos) >= Size)
                     continue;
-                file.seek(e.Pos);
-                const QString text = DecodeUtf8Slot(file.read(qint64(e.Len)));
-                f(e, text, seen.insert(e.RecType).second);
+                f(e, seen.insert(e.RecType).second);
             }
             pos = block.NextBlock;
         }
-        return true;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(where, QLatin1Char('\n') + fileName + QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
-        return false;
     }
+    QString Text(const TStringIndex& e) { return DecodeUtf8Slot(Read(e.Pos, e.Len)); }
+};
+
+QString AnsiText(QByteArray bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    return AnsiCodePage::ToUnicode(bytes);
+}
+
+// The scale field of a scale and coordinate-system string, as whole text.
+QString ScaleText(const QString& s) { return QString::number(std::llround(GetFloatField(s, QLatin1Char('m'), 0))); }
+
+void ReportReader(const QString& where, const QString& fileName, const std::exception& e)
+{
+    InternalErrorMessage(where, QLatin1Char('\n') + fileName + QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
 }
 
 }
@@ -72,6 +106,7 @@ bool CreateTempKmdFile(const QString& TemplateName, QString& TempName, TKmd*& Sa
         if (!OpenKmd(TemplateName, TempName, true, false, TempKmd, true))
             return false;
         SetCurrentKmd(TempKmd);
+        SetKmdBackgroundMapOffsetShift(TempKmd);
         if (!TempKmd->SaveFileNameInHeader(TempName) || !TempKmd->WorkFile.CopyTo(TempName))
             throw std::runtime_error("cannot write the temporary map");
         if (SavedKmd) {
@@ -106,14 +141,45 @@ bool ResetToSaveKmdAndDeleteTempKmdFile(const QString& TempName, TKmd*& SavedKmd
 
 bool GetFileInfo(const QString& FileName, QStringList& Info, QStringList& Translation, QString& Scale)
 {
-    return WalkStrings(FileName, QStringLiteral("TFiles.GetFileInfo"), [&](const TStringIndex& e, const QString& s, bool first) {
-        if (e.RecType == 1061 && first)
-            Info = s.split(QLatin1Char('\n'));
-        else if (e.RecType == 1039 && first)
-            Scale = QString::number(std::llround(GetFloatField(s, QLatin1Char('m'), 0)));
-        else if (e.RecType == 55)
-            Translation.append(s.trimmed());
-    });
+    try {
+        TUnopenedFile f(FileName);
+        const int16_t version = f.Header.Version;
+        if (version >= 6 && version <= 8) {
+            // These versions keep one information text behind the header.
+            const uint32_t length = f.Header.CryptInfoSize;
+            if (length >= 1 && length <= MaxOldInfoTextLength) {
+                QByteArray bytes = f.Read(f.Header.CryptInfoPosition, length);
+                const qsizetype zero = bytes.indexOf('\0');
+                if (zero >= 0)
+                    bytes.truncate(zero);
+                Info.append(QString::fromUtf8(bytes));
+            }
+        } else if (version == 9 || version == 10) {
+            f.WalkStringIndex([&](const TStringIndex& e, bool first) {
+                if (e.RecType == OldInfoRecType && e.Len <= OldInfoSlot) {
+                    QByteArray slot = f.Read(e.Pos, e.Len);
+                    slot.resize(OldInfoSlot, '\0');
+                    slot[OldInfoSlot - 1] = '\0';
+                    Info.append(AnsiCodePage::ToUnicode(slot.constData(), qsizetype(std::strlen(slot.constData()))));
+                } else if (e.RecType == ScaleRecType && first) {
+                    Scale = ScaleText(AnsiText(f.Read(e.Pos, e.Len)));
+                }
+            });
+        } else if (IsStringFileVersion(version)) {
+            f.WalkStringIndex([&](const TStringIndex& e, bool first) {
+                if (e.RecType == MapNotesRecType && first)
+                    Info = f.Text(e).split(QLatin1Char('\n'));
+                else if (e.RecType == ScaleRecType && first)
+                    Scale = ScaleText(f.Text(e));
+                else if (e.RecType == TranslationRecType)
+                    Translation.append(f.Text(e).trimmed());
+            });
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ReportReader(QStringLiteral("TFiles.GetFileInfo"), FileName, e);
+        return false;
+    }
 }
 
 bool GetFileInfo(const QString& FileName, QString& Scale)
@@ -124,20 +190,34 @@ bool GetFileInfo(const QString& FileName, QString& Scale)
 
 bool GetParStringFromFile(const QString& FileName, int32_t RecType, QString& Value)
 {
-    return WalkStrings(FileName, QStringLiteral("TFiles.GetParStringFromFile"),
-                       [&](const TStringIndex& e, const QString& s, bool) {
-                           if (e.RecType == RecType)
-                               Value = s;
-                       });
+    try {
+        TUnopenedFile f(FileName);
+        if (IsStringFileVersion(f.Header.Version))
+            f.WalkStringIndex([&](const TStringIndex& e, bool) {
+                if (e.RecType == RecType)
+                    Value = f.Text(e);
+            });
+        return true;
+    } catch (const std::exception& e) {
+        ReportReader(QStringLiteral("TFiles.GetParStringFromFile"), FileName, e);
+        return false;
+    }
 }
 
 bool GetParStringListFromFile(const QString& FileName, int32_t RecType, TNumStringList& List)
 {
-    return WalkStrings(FileName, QStringLiteral("TFiles.GetParStringListFromFile"),
-                       [&](const TStringIndex& e, const QString& s, bool) {
-                           if (e.RecType == RecType)
-                               List.Add(s);
-                       });
+    try {
+        TUnopenedFile f(FileName);
+        if (IsStringFileVersion(f.Header.Version))
+            f.WalkStringIndex([&](const TStringIndex& e, bool) {
+                if (e.RecType == RecType)
+                    List.Add(f.Text(e));
+            });
+        return true;
+    } catch (const std::exception& e) {
+        ReportReader(QStringLiteral("TFiles.GetParStringListFromFile"), FileName, e);
+        return false;
+    }
 }
 
 }

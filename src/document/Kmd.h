@@ -14,6 +14,7 @@
 #include "document/WorkFile.h"
 #include "document/ZelkObject.h"
 #include "foundation/StringLists.h"
+#include "foundation/StringX.h"
 #include "symbols/SymbolHost.h"
 
 class TView;
@@ -131,9 +132,71 @@ public:
     // from the edit object, unknown numbers the unknown-symbol record (false).
     bool GetSymInfo(int32_t n, const TBaseSym*& record);
     QString GetSymbolNumberAndDescription(int32_t n);
-    // Extent of the normal objects grown by 0.5 mm, clamped to the drawing area
-    // (or to the coordinate range when clampToDrawingArea is false).
+    bool SymbolExists(int32_t n);
+    bool GetSymbolFromSymNumber(int32_t n, const TBaseSym*& record);
+    uint8_t GetSymOtp(int32_t n);
+    bool IsPointSymbol(int32_t n) { return GetSymOtp(n) == 1; }
+    bool IsLineSymbol(int32_t n) { return GetSymOtp(n) == 2; }
+    bool IsAreaSymbol(int32_t n) { return GetSymOtp(n) == 3; }
+    bool IsTextSymbol(int32_t n) { return GetSymOtp(n) == 4; }
+    bool IsLineTextSymbol(int32_t n) { return GetSymOtp(n) == 6; }
+    bool IsRectangleSymbol(int32_t n) { return GetSymOtp(n) == 7; }
+    int32_t GetSymExtent(int32_t n);
+    QString GetSymDescription(int32_t n);
+    // The colours of an object as the object information shows them.
+    QString GetColorString(const TZelkObject& object);
+    bool IsSymbolSelected(int32_t n);
+    bool IsOneSymbolSelectedOrSymEditorOrEditLayout();
+    bool IsNotSymEditorOrEditLayout();
+    static bool ValidateObjectType(uint8_t objectType, uint8_t symbolType);
+    // The active symbol, or every selected one when none is active.
+    void AddToSymbolFavorites();
+    void RemoveFromSymbolFavorites();
+    bool IsSymbolInSymbolFavorites(bool bAllSelectedSymbols);
+    void RemoveFromSymbolTree();
+    void RemoveGroupDuplicatesFromSymbolTree();
+    bool IsSelectedSymbolInSymbolTree();
+
+    // Colours: a position is one in ColorList, a number a colour number.
+    bool ColorExists(int32_t number);
+    bool GetColorInfo(int position, int32_t& number, TCmyk& cmyk);
+    bool GetColorInfo(int position, int32_t& number, TCmykFloat& cmyk);
+    bool GetColorInfo(int32_t number, TCmyk& cmyk);
+    int32_t GetColorOpaque(int32_t number);
+    QString GetColorName(int32_t number);
+    // Half-percent steps, 0 .. 200.
+    bool GetSpotColorPerc(int position, int spotPosition, int32_t& perc);
+    bool AddColorTop(QString s, int32_t& number);
+    bool IsColorUsedInSymbols(int position);
+    bool IsColorUsedInMap(int position);
+
+    // Extent of the normal objects (and the sketch layer) grown by 0.5 mm,
+    // clamped to the drawing area (or to the coordinate range when
+    // clampToDrawingArea is false); false when nothing was joined.
     bool MapExtent(LRect& rc, bool clampToDrawingArea);
+    bool CheckMapExtentInsideDrawingArea();
+    // The map rectangle the current work window shows, less a border.
+    LRect GetCurrentView(int32_t borderPixels);
+    bool IsNewKmdMapOffset();
+    bool IsNewKmdMapGrid();
+    // A map-file background map's extent turned and shifted into the current map.
+    void AdjustMapExtent2OffsetShift(LRect& rc);
+    // Places KmdBackgroundObject of this background map into the current map
+    // and its extent into MainObjectIndex; false when it leaves the drawing area.
+    bool KmdBackgroundMapAdjust();
+
+    QString GetViewModeAsString();
+    // Multiple representations are not supported.
+    bool IsMultirepresentationActive() { return false; }
+    bool IsMultirepresentationActiveAndNotSymbolEditor() { return false; }
+    bool IsMrActiveAndObjectInCurrentRepresentation(uint32_t /*l*/) { return false; }
+    bool IsMrActiveAndCurrentProjectNotOriginal() { return false; }
+    bool IsMrActiveAndCurrentProjectOriginal() { return false; }
+    void SetMrOverallMapEditing() {}
+    void ResetMrOverallMapEditing() {}
+    // Objects between two progress updates, at least 1.
+    int32_t GetProgressBarSteps(int32_t nSteps);
+    void CalculateExtent(TZelkObject& object);
 
     // What the symbol and colour model works through.
     TSymbols& HostSymbols() override { return *Symbols; }
@@ -218,6 +281,63 @@ private:
 
 // Object types and symbol types that go together.
 bool IsObjectTypeCompatible(uint8_t objectType, uint8_t symbolType);
+
+// The object of a map-file background map being placed into the current map.
+extern TZelkObject KmdBackgroundObject;
+
+// The offset shift of Kmd, drawn as a background map, relative to the current document.
+void SetKmdBackgroundMapOffsetShift(TKmd* Kmd);
+
+// Import layers and layers of the current document. The number of the layer
+// of that name (0 for an empty name), added when asked and absent.
+int32_t GetImpLayerNumber(const QString& name, bool add);
+int32_t GetImpLayerListIndex(int32_t number);
+int32_t GetLayerIndexByName(const QString& name);
+
+// The symbol editor shows the elements of the edited symbol as graphic
+// objects of the current document. Units of 8 bytes the elements take.
+int32_t GetSymEditLen();
+// The normal objects as symbol elements, appended to buffer.
+void GetSymEditObjects(std::vector<uint8_t>& buffer);
+// Appends each element of the first units 8-byte units of buffer as a graphic object.
+void SymbolElementsToObjects(const uint8_t* buffer, int32_t units);
+
+// A new zeroed block of size bytes; false (with the error box when report) when
+// the memory cannot be had.
+bool GetMemoryOrReport(std::unique_ptr<uint8_t[]>& p, uint64_t size, bool report, const QString& where);
+
+// The renderer installs its measuring text layout, which sets the coordinates
+// that outline an unformatted text object.
+inline void (*CalculateTextExtentHook)(TKmd& kmd, TZelkObject& object) = nullptr;
+
+// The work window tells its client size in pixels; without one the view is empty.
+inline void (*CurrentWorkWindowSizeHook)(int32_t& width, int32_t& height) = nullptr;
+
+enum TTransparencyType : uint8_t {
+    ttGifColorIndex, ttPngGrayscale, ttPngTruecolor, ttPngAlphaForPaletteIndex, ttTiffExtraSampleAssociatedAlpha,
+};
+
+struct TRasterTransparency {
+    TTransparencyType TransparencyType = ttGifColorIndex;
+    uint8_t ColorIndex = 0;
+    uint16_t Greyscale = 0, Red = 0, Green = 0, Blue = 0;
+    uint8_t AlphaForPaletteIndex[256] = {};
+};
+
+// A bitmap shared by the documents that use it as a raster template.
+class TRaster {
+public:
+    TRaster() = default;
+    TRaster(const TRaster&) = delete;
+    TRaster& operator=(const TRaster&) = delete;
+
+    int32_t Usage = 1;
+    int32_t Width = 0, Height = 0, BitCount = 0;
+    std::unique_ptr<uint8_t[]> Bits;
+    uint8_t Red[256] = {}, Green[256] = {}, Blue[256] = {};
+    bool IsTransparentColor = false;
+    TRasterTransparency Transparency;
+};
 
 // The position in List of the string of RecType that belongs to object
 // ObjIndex of the current document; Position is tried first.

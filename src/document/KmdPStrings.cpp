@@ -8,11 +8,16 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "course/Cs.h"
 #include "document/EkmdCrypt.h"
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "exchange/Export.h"
+#include "print/Layers.h"
 #include "print/Layout.h"
+#include "print/ThematicMap.h"
+#include "reports/Db.h"
 #include "symbols/Symbols.h"
 #include "symbols/SymbolSys.h"
 #include "terrain/Dem.h"
@@ -80,6 +85,45 @@ std::map<int32_t, TKmd::TPStringOwner>& Owners()
         single(1084, [](TKmd& k) { return &k.WmsPar; });
         single(1085, [](TKmd& k) { return &k.Las->PointCloudParameterString; });
         single(1089, [](TKmd& k) { return &k.SketchLayer->ParameterString; });
+        single(1027, [](TKmd& k) { return &k.Cs->CdPrintPs; });
+        single(1034, [](TKmd& k) { return &k.Db->ParameterString; });
+        single(1037, [](TKmd& k) { return &k.Cs->ExportCoursesTextPs; });
+        single(1040, [](TKmd& k) { return &k.Db->CreateObjectPs; });
+        single(1060, [](TKmd& k) { return &k.Db->OptionsPs; });
+        single(1064, [](TKmd& k) { return &k.Dem->SlopePs; });
+        single(1065, [](TKmd& k) { return &k.Dem->ProfilePs; });
+        single(1066, [](TKmd& k) { return &k.Dem->HillshadingPs; });
+        single(1067, [](TKmd& k) { return &k.Dem->HypsometricMapPs; });
+        single(1068, [](TKmd& k) { return &k.Dem->ClassifyVegetationPs; });
+        single(1071, [](TKmd& k) { return &k.Dem->ImportLasPs; });
+        single(1079, [](TKmd& k) { return &k.ThematicMap->ParameterString; });
+        single(1080, [](TKmd& k) { return &k.ThematicMap->Legend; });
+        single(1081, [](TKmd& k) { return &k.ThematicMap->ScaleBar; });
+        single(1083, [](TKmd& k) { return &k.Dem->CreateContourLinesPs; });
+        single(1086, [](TKmd& k) { return &k.Dem->ExtractFeaturesPs; });
+        single(1087, [](TKmd& k) { return &k.Cs->SportIdentCenterPs; });
+        single(1088, [](TKmd& k) { return &k.Cs->RouteAnalyzerPs; });
+        single(1090, [](TKmd& k) { return &k.Cs->LiveloxPs; });
+        single(1091, [](TKmd& k) { return &k.Symbols->AreaBoundingFeaturesSymbols; });
+        single(1093, [](TKmd& k) { return &k.Cs->CanvasesPs; });
+        list(2, [](TKmd& k) { return &k.Cs->CourseList; });
+        list(3, [](TKmd& k) { return &k.Cs->ClassList; });
+        list(8, [](TKmd& k) { return &k.Bm->BackgroundMapList; });
+        list(12, [](TKmd& k) { return &k.View->ZoomList; });
+        list(15, [](TKmd& k) { return &k.Symbols->SymTreeList; });
+        list(18, [](TKmd& k) { return &k.View->BookmarkList; });
+        list(26, [](TKmd& k) { return &k.View->RulerGuidesList; });
+        list(27, [](TKmd& k) { return &k.Layout->ObjectList; });
+        list(30, [](TKmd& k) { return &k.Dem->VegetationClassList; });
+        list(31, [](TKmd& k) { return &k.Cs->TextBlockList; });
+        list(32, [](TKmd& k) { return &k.ThematicMap->ThemeList; });
+        list(33, [](TKmd& k) { return &k.ThematicMap->VisualisationList; });
+        list(34, [](TKmd& k) { return &k.ThematicMap->ObjectList; });
+        list(35, [](TKmd& k) { return &k.Layers->LayerList; });
+        list(36, [](TKmd& k) { return &k.Symbols->StatusManagerList; });
+        list(55, [](TKmd& k) { return &k.Symbols->TranslationList; });
+        // Loaded with the document; the route-analysis settings save it.
+        list(59, [](TKmd& k) { return &k.Cs->UserDefinedSymbolRunnabilityList; }, false);
         list(6, [](TKmd& k) { return &k.TivMapFileList; });
         list(9, [](TKmd& k) { return &k.ColorList; });
         list(10, [](TKmd& k) { return &k.SpotColorList; });
@@ -123,6 +167,18 @@ const bool OwnerHooksInstalled = [] {
 }();
 
 QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+// Orders a list by its texts; each keeps its string number.
+void SortByText(TNumStringList& list)
+{
+    std::vector<std::pair<QString, int32_t>> items;
+    for (int i = 0; i < list.Count(); ++i)
+        items.emplace_back(list.Strings(i), list.GetNum(i));
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    list.Clear();
+    for (const auto& [text, number] : items)
+        list.AddNum(text, number);
+}
 
 }
 
@@ -483,8 +539,14 @@ bool TKmd::LoadParameterStrings()
         }
         if (!StIndexList.empty() && pos != 0)
             StIndexList.back()->Block.NextBlock = 0;
-        if (FileHeader.FileType == 3)
+        Export->InitSpotColorsArray();
+        IsThematicMap = ThematicMap->ThemeList.IsNotEmpty();
+        Db->IsDatabase = Db->DatasetList.IsNotEmpty();
+        if (FileHeader.FileType == 3) {
             FileHeader.FileType = 1;
+            SortByText(Cs->CourseList);
+            SortByText(Cs->ClassList);
+        }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TKmd.LoadParameterStrings"), QString::fromLocal8Bit(e.what()));
         return false;
@@ -534,6 +596,8 @@ bool FindObjectParString(uint32_t ObjIndex, int32_t RecType, const TNumStringLis
 
 bool TKmd::SaveViewInParameterStrings()
 {
+    if (!MapIsOpen)
+        return false;
     try {
         QString v;
         auto real = [](double d) { return QString::number(d, 'f', 6); };

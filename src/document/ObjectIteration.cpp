@@ -3,9 +3,13 @@
 
 #include <bit>
 
+#include "background/BackgroundMap.h"
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "print/Layout.h"
 #include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
 
 uint32_t SelectedObjectCount = 0;
 uint32_t SingleSelectedObject = 0;
@@ -29,8 +33,13 @@ bool MatchesColor(TKmd& kmd, const TObjectIndex& e, int32_t col)
 {
     if (col <= -3)
         return e.Sym == col;
-    if (col == -2)
+    if (col == -2) {
+        // In the symbol editor the edited elements are graphic objects: what
+        // lacks a symbol there is what has none or one the set does not hold.
+        if (kmd.Symbols->SymEditor)
+            return e.Sym == -1 || (e.Sym > 0 && !kmd.Symbols->FindSymbol(e.Sym));
         return e.Sym == -1 || e.Sym == -2 || e.HasUnknownSymbol();
+    }
     if (col == -1)
         return true;
     if (e.Sym == -2)
@@ -51,13 +60,18 @@ bool Next(TKmd& kmd, const LRect& rcView, int32_t col, bool testColor)
     if (kmd.nIndex == 0 || IterationDone)
         return false;
     ++IterationCursor;
+    // A map-file background map with another offset or angle is tested in the current map's frame.
+    const bool shifted = kmd.Bm->IsBackgroundMap && &kmd != CurrentKmd && kmd.IsNewKmdMapOffset();
     while (!IterationDone) {
         if (IterationCursor > kmd.nIndex)
             IterationCursor = 1;
         const uint32_t b = (IterationCursor - 1) / 256;
         TObjectIndexBlock* block = kmd.Block(b);
         ++IterationBlocksTested;
-        if (!block || block->nBlockObj <= 0 || !LRectsIntersect(block->rcIndexBlock, rcView)) {
+        LRect blockRect = block ? block->rcIndexBlock : LRect{};
+        if (block && shifted)
+            kmd.AdjustMapExtent2OffsetShift(blockRect);
+        if (!block || block->nBlockObj <= 0 || !LRectsIntersect(blockRect, rcView)) {
             // The whole block is skipped; it may hold the end of the iteration.
             if (b == (IterationEnd - 1) / 256 && IterationCursor <= IterationEnd) {
                 IterationDone = true;
@@ -70,10 +84,15 @@ bool Next(TKmd& kmd, const LRect& rcView, int32_t col, bool testColor)
             if (IterationCursor == IterationEnd)
                 IterationDone = true;
             const TObjectIndex& e = block->TableObjectIndex[p];
-            if (e.Len != 0 && e.Status == isNormal && LRectsIntersect(e.rc, rcView)
-                && (!testColor || MatchesColor(kmd, e, col))) {
-                TakeEntry(kmd, IterationCursor);
-                return true;
+            if (e.Len != 0 && e.Status == isNormal) {
+                LRect rc = e.rc;
+                if (shifted)
+                    kmd.AdjustMapExtent2OffsetShift(rc);
+                if (LRectsIntersect(rc, rcView) && (!testColor || MatchesColor(kmd, e, col))) {
+                    TakeEntry(kmd, IterationCursor);
+                    MainObjectIndex.rc = rc;
+                    return true;
+                }
             }
             if (IterationDone)
                 return false;
@@ -97,6 +116,10 @@ namespace ObjectIteration {
 
 void FirstObject(TKmd& kmd, uint32_t nStart)
 {
+    // A start past the last object would leave the end where the walk never
+    // comes, and the walk would wrap for ever: it starts from the first instead.
+    if (nStart > kmd.nIndex)
+        nStart = 0;
     IterationCursor = nStart;
     IterationEnd = nStart == 0 ? kmd.nIndex : nStart;
     IterationDone = false;
@@ -118,31 +141,35 @@ void ToggleObjectSelection(uint32_t l)
     if (!block)
         return;
     const uint32_t p = (l - 1) % 256;
+    const bool layoutImage = IsLayoutImageSelectedHook && IsLayoutImageSelectedHook();
     if (block->Selected.test(p)) {
         block->Selected.reset(p);
         if (SelectedObjectCount > 0)
             --SelectedObjectCount;
         SingleSelectedObject = 0;
-        if (SelectedObjectCount == 1) {
-            const TMainObjectIndex keep = MainObjectIndex;
+        if (SelectedObjectCount == 1 && !layoutImage) {
             FirstSelectedObject();
             if (NextSelectedObject()) {
                 SelectionExtent = MainObjectIndex.rc;
                 SingleSelectedObject = MainObjectIndex.Index;
             }
-            MainObjectIndex = keep;
+            CurrentKmd->GetObject(l, LMain, false);
         }
+        if (SelectionChangedHook)
+            SelectionChangedHook(l, false);
     } else {
         block->Selected.set(p);
         ++SelectedObjectCount;
         const LRect rc = CurrentKmd->Entry(l)->rc;
-        if (SelectedObjectCount == 1) {
+        if (SelectedObjectCount == 1 && !layoutImage) {
             SelectionExtent = rc;
             SingleSelectedObject = l;
         } else {
             LRectUnion(SelectionExtent, rc);
             SingleSelectedObject = 0;
         }
+        if (SelectionChangedHook)
+            SelectionChangedHook(l, true);
     }
 }
 
@@ -153,12 +180,16 @@ void ClearObjectSelection()
             if (TObjectIndexBlock* block = kmd->Block(b))
                 block->Selected.reset();
     SelectedObjectCount = 0;
+    if (SelectionClearedHook)
+        SelectionClearedHook(false);
 }
 
 void DeselectAllObjects()
 {
     ClearObjectSelection();
     SingleSelectedObject = 0;
+    if (SelectionClearedHook)
+        SelectionClearedHook(true);
 }
 
 void SelectSingleObject(uint32_t l)
@@ -175,6 +206,8 @@ void SelectObjectsFromList(const std::vector<uint32_t>& list)
             if (kmd->GetObjectIndex(l, false))
                 ToggleObjectSelection(l);
 }
+
+void SelectObjectsFromCardinalList(const std::vector<uint32_t>& list) { SelectObjectsFromList(list); }
 
 void FirstSelectedObject() { SelectionCursor = 0; }
 
@@ -285,12 +318,43 @@ uint32_t GetNumOfObjectsWithSymbol(int32_t sym)
     return n;
 }
 
-uint32_t GetNumOfGraphicObjects() { return CountNormal([](const TObjectIndex& e) { return e.Sym == -2; }); }
-uint32_t GetNumOfImageObjects() { return CountNormal([](const TObjectIndex& e) { return e.Sym == -3; }); }
-uint32_t GetNumOfUnsymbolizedObjects() { return CountNormal([](const TObjectIndex& e) { return e.Sym == -1; }); }
+uint32_t GetNumOfLiveObjects()
+{
+    return CurrentKmd ? GetNumOfObjects(*CurrentKmd) : 0;
+}
+
+uint32_t GetNumOfSymbolizedObjects()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return 0;
+    return CountNormal([&](const TObjectIndex& e) { return e.Sym > 0 && kmd->Symbols->FindSymbol(e.Sym); });
+}
+
+// These answer 0 until a map is open and set up.
+uint32_t GetNumOfGraphicObjects()
+{
+    return MapIsOpen ? CountNormal([](const TObjectIndex& e) { return e.Sym == -2; }) : 0;
+}
+uint32_t GetNumOfImageObjects()
+{
+    return MapIsOpen ? CountNormal([](const TObjectIndex& e) { return e.Sym == -3; }) : 0;
+}
+uint32_t GetNumOfUnsymbolizedObjects()
+{
+    return MapIsOpen ? CountNormal([](const TObjectIndex& e) { return e.Sym == -1; }) : 0;
+}
 uint32_t GetNumOfObjectsWithUnknownSymbol()
 {
-    return CountNormal([](const TObjectIndex& e) { return e.HasUnknownSymbol(); });
+    return MapIsOpen ? CountNormal([](const TObjectIndex& e) { return e.HasUnknownSymbol(); }) : 0;
+}
+uint32_t GetNumOfObjectsWithInvalidSymbolType()
+{
+    return MapIsOpen ? CountNormal([](const TObjectIndex& e) { return e.HasInvalidSymbolType(); }) : 0;
+}
+uint32_t GetNumOfLayoutObjects()
+{
+    return MapIsOpen && CurrentKmd ? uint32_t(CurrentKmd->Layout->ObjectList.Count()) : 0;
 }
 
 uint32_t CountDeletedObjects(TKmd& kmd)

@@ -17,6 +17,15 @@ extern bool FindSelectedBackward;
 // Index blocks whose extent NextObject tested; a measure of how much it skipped.
 extern uint64_t IterationBlocksTested;
 
+// The document window, the object information and the layout editor follow
+// the selection through these; without them the selection is the bits alone.
+// A selected layout image keeps the selection from having a single object.
+inline bool (*IsLayoutImageSelectedHook)() = nullptr;
+// Object l joined (added true) or left the selection.
+inline void (*SelectionChangedHook)(uint32_t l, bool added) = nullptr;
+// The selection was cleared; withLayoutImages when layout images go too.
+inline void (*SelectionClearedHook)(bool withLayoutImages) = nullptr;
+
 namespace ObjectIteration {
 
 // Starts an iteration after object nStart (0: from the first); it wraps round
@@ -31,6 +40,7 @@ bool IsObjectSelected(uint32_t l);
 void ToggleObjectSelection(uint32_t l);
 void SelectSingleObject(uint32_t l);
 void SelectObjectsFromList(const std::vector<uint32_t>& list);
+void SelectObjectsFromCardinalList(const std::vector<uint32_t>& list);
 void ClearObjectSelection();
 void DeselectAllObjects();
 void FirstSelectedObject();
@@ -41,11 +51,15 @@ void FindSelectedObjectFromEnd();
 uint32_t GetNumOfSelectedObjects();
 
 uint32_t GetNumOfObjects(TKmd& kmd);
+uint32_t GetNumOfLiveObjects();
 uint32_t GetNumOfObjectsWithSymbol(int32_t sym);
+uint32_t GetNumOfSymbolizedObjects();
 uint32_t GetNumOfGraphicObjects();
 uint32_t GetNumOfImageObjects();
 uint32_t GetNumOfUnsymbolizedObjects();
 uint32_t GetNumOfObjectsWithUnknownSymbol();
+uint32_t GetNumOfObjectsWithInvalidSymbolType();
+uint32_t GetNumOfLayoutObjects();
 uint32_t CountDeletedObjects(TKmd& kmd);
 
 }

@@ -232,6 +232,58 @@ void TZelkObject::SetAngle(int32_t angle)
     Ang = int16_t(a);
 }
 
+void TZelkObject::Shift(int32_t dx2, int32_t dy, bool isShiftHoleOnly)
+{
+    if (nItem == 0)
+        return;
+    uint32_t first = 0, end = Otp == otPoint ? 1 : nItem;
+    if (isShiftHoleOnly && Otp != otPoint) {
+        first = SelectedHoleIndex;
+        end = first < nItem ? first + 1 : first;
+        while (end < nItem && (Poly[end].y & HoleFlag) == 0)
+            ++end;
+    }
+    // Whole map units: the flags stay; no drawing-area test, so wrap rather than overflow.
+    const uint32_t ux = uint32_t(dx2 & CoordinateMask), uy = uint32_t(dy & CoordinateMask);
+    for (uint32_t i = first; i < end; ++i) {
+        Poly[i].x = int32_t(uint32_t(Poly[i].x) + ux);
+        Poly[i].y = int32_t(uint32_t(Poly[i].y) + uy);
+    }
+}
+
+bool TZelkObject::RotateByAngle(double RotationAngle, bool IsSymbolRotated, bool RotateObjectDirection)
+{
+    if (nItem == 0)
+        return true;
+    uint32_t n = nItem;
+    if (Otp == otPoint)
+        n = 1;
+    else if (Otp == otRectangle)
+        n = RotateObjectDirection ? std::min<uint32_t>(nItem, 4) : 1;
+    const TPoint corner0 = Poly[0];
+    const double a = RotationAngle * M_PI / 180;
+    const double sinA = std::sin(a), cosA = std::cos(a);
+    bool inside = true;
+    for (uint32_t i = 0; i < n; ++i) {
+        // The flag bits are no position: turn the bare coordinate, put them back.
+        const double x0 = Poly[i].x & CoordinateMask, y0 = Poly[i].y & CoordinateMask;
+        const double x = std::nearbyint(x0 * cosA - y0 * sinA), y = std::nearbyint(y0 * cosA + x0 * sinA);
+        inside = inside && x >= DrawingAreaMin && x <= DrawingAreaMax && y >= DrawingAreaMin && y <= DrawingAreaMax;
+        const auto whole = [](double v) { return int32_t(int64_t(std::clamp(v, -2147483648.0, 2147483647.0))) & CoordinateMask; };
+        Poly[i] = {whole(x) | (Poly[i].x & FlagByteMask), whole(y) | (Poly[i].y & FlagByteMask)};
+    }
+    SetAngle(Ang);
+    if (IsSymbolRotated || RotateObjectDirection) {
+        SetAngle(Ang + int32_t(std::nearbyint(RotationAngle * 10)));
+    } else if (Otp == otRectangle) {
+        // The rectangle moves with corner 0 without turning.
+        for (uint32_t i = 1; i < std::min<uint32_t>(nItem, 4); ++i)
+            AddPointDifference(Poly[i], Poly[0], corner0);
+    }
+    SetAngle(Ang);
+    return inside;
+}
+
 int32_t TZelkObject::GetHeightCentiMeter() const
 {
     return int32_t(std::nearbyint(GetHeightMeter() * 100));

@@ -52,6 +52,10 @@ static_assert(sizeof(TZelkObjectHeader) == 56);
 static_assert(offsetof(TZelkObjectHeader, nItem) == 44);
 static_assert(offsetof(TZelkObjectHeader, ObjectStringType) == 54);
 
+// The hole-start index of the hole the area hit test picked (0: none); a
+// hole-only shift works on that ring alone.
+inline uint32_t SelectedHoleIndex = 0;
+
 class TZelkObject : public TZelkObjectHeader {
 public:
     static constexpr uint32_t InitialCapacity = 32768;
@@ -123,6 +127,13 @@ public:
     // Attributes.
     double GetAngle() const { return Ang / 10.0; }
     void SetAngle(int32_t angle);
+    // Adds the displacement (low 8 bits cleared) to the coordinates: coordinate
+    // 0 of a point, with isShiftHoleOnly the ring at SelectedHoleIndex, else all.
+    void Shift(int32_t dx2, int32_t dy, bool isShiftHoleOnly);
+    // Turns about the map origin by RotationAngle degrees, keeping each
+    // coordinate's flags; false when a coordinate left the drawing area (the
+    // rotation is kept all the same).
+    bool RotateByAngle(double RotationAngle, bool IsSymbolRotated, bool RotateObjectDirection);
     double GetHeightMeter() const { return (Height >> 8) / 1000.0; }
     int32_t GetHeightCentiMeter() const;
     void SetHeightMeter(double height);

@@ -8,4 +8,6 @@ class TExport {
 public:
     explicit TExport(TKmd* owner) : Kmd(owner) {}
     TKmd* Kmd;
+    // Builds the spot-colour table of the export from the document's spot colours.
+    void InitSpotColorsArray() {}
 };

@@ -41,6 +41,7 @@ double MiterFactor = 1;
 double PrevAngle = 0, CurAngle = 0;
 TPoint ParallelPoint1, ParallelPoint2;
 TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
+double CasteljauT = 0;
 int32_t RingDashCount1 = 0, RingDashCount2 = 0;
 
 namespace {
@@ -362,6 +363,7 @@ void StartWalkAlongObject(bool exact) {
 void WalkStep(bool exact) {
     AtCorner = false;
     StepIsCurve = false;
+    CasteljauT = 0;
     if (nWalkPoly <= 0)
         return;
     StepStartPoint = WalkPoly[std::min<int32_t>(int32_t(WalkIndex), nWalkPoly - 1)];
@@ -394,11 +396,13 @@ void WalkToDistance(int32_t target, bool exact) {
         WalkPoint = Clean(StepEndPoint);
         StepStart = target;
         StepLength = 0;
+        CasteljauT = 1;
         return;
     }
     // A target behind the step keeps the position at the step's start instead
     // of putting it off the line.
     const double e = std::clamp(double(target - StepStart) / StepLength, 0.0, 1.0);
+    CasteljauT = e;
     if (!StepIsCurve) {
         WalkPoint.x = int32_t(Calc::RoundEven((1 - e) * StepStartPoint.x + e * StepEndPoint.x)) & Mask;
         WalkPoint.y = int32_t(Calc::RoundEven((1 - e) * StepStartPoint.y + e * StepEndPoint.y)) & Mask;
@@ -410,6 +414,7 @@ void WalkToDistance(int32_t target, bool exact) {
             CasteljauP012 = r0;
             CasteljauP123 = r1;
             CasteljauPoint = s;
+            CasteljauT = f;
             const double h = Calc::GetPointDistance(s, Clean(StepStartPoint));
             const double g = Calc::GetPointDistance(s, Clean(StepEndPoint));
             if (h + g <= 0)

@@ -51,6 +51,8 @@ extern double MiterFactor;
 extern double PrevAngle, CurAngle;
 extern TPoint ParallelPoint1, ParallelPoint2;
 extern TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
+// Curve parameter of WalkPoint on the current step (0 at its start, 1 at its end).
+extern double CasteljauT;
 extern int32_t RingDashCount1, RingDashCount2;
 
 // Both coordinate differences, flags cleared, at most d map units.

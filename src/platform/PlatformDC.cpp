@@ -1,6 +1,8 @@
 // PlatformDC.cpp — device contexts over QPainter on QImage rasters.
 #include "platform/PlatformDC.h"
 
+#include <QGlyphRun>
+#include <QRawFont>
 
 namespace Platform {
 
@@ -385,6 +387,30 @@ void TDeviceContext::CopyTo(TDeviceContext& target, const QRect& targetRect, con
     target.Painter.setCompositionMode(QPainter::CompositionMode_Source);
     target.Painter.drawImage(targetRect, *Target, sourceRect);
     target.Painter.restore();
+}
+
+void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF origin, double angle, QRgb color,
+                               bool smooth) {
+    if (!Painter.isActive() || !font.isValid())
+        return;
+    FlushPending();
+    Painter.setRenderHint(QPainter::TextAntialiasing, smooth);
+    QGlyphRun run;
+    run.setRawFont(font);
+    const quint32 index = glyph;
+    const QPointF at(0, 0);
+    run.setRawData(&index, &at, 1);
+    Painter.setPen(QColor::fromRgb(color));
+    if (angle == 0) {
+        Painter.drawGlyphRun(origin, run);
+    } else {
+        Painter.save();
+        Painter.translate(origin);
+        Painter.rotate(-angle);
+        Painter.drawGlyphRun(QPointF(0, 0), run);
+        Painter.restore();
+    }
+    Painter.setPen(Pen);
 }
 
 }

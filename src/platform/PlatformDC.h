@@ -10,6 +10,8 @@
 #include <QRgb>
 #include <vector>
 
+class QRawFont;
+
 namespace Platform {
 
 // How a pen joins and ends its lines.
@@ -52,6 +54,10 @@ public:
     void Ellipse(const QRect& box);
     void Rectangle(const QRect& box);
     void SetPixel(int32_t x, int32_t y, QRgb color);
+    // One glyph of a raw font with its baseline origin at the point, turned
+    // counter-clockwise by angle degrees, in the colour, with smoothed edges
+    // or without; the pen stays as set.
+    void DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF origin, double angle, QRgb color, bool smooth);
 
     // Intersects the clip with a polygon; false when nothing is left to draw.
     bool IntersectClipPolygon(const QPoint* points, int32_t count);

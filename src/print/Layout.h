@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/StringLists.h"
+
 class TKmd;
 
 class TLayout {
@@ -9,6 +11,7 @@ public:
     explicit TLayout(TKmd* owner) : Kmd(owner) {}
     TKmd* Kmd;
     bool Hide = false;
+    TNumStringList ObjectList;   // type 27
 };
 
 namespace LayoutObjects {

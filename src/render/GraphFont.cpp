@@ -1,6 +1,9 @@
 #include "render/GraphFont.h"
 
+#include <cmath>
 #include <QFontDatabase>
+
+#include "foundation/Messages.h"
 
 QString GraphFontFamily(const QString& faceName)
 {
@@ -28,4 +31,173 @@ QFont CreateGraphFont(const QString& faceName, int size, int weight, int /*escap
     font.setItalic(italic);
     font.setKerning(false);
     return font;
+}
+
+QRawFont CreateGraphRawFont(const QString& faceName, int pixelSize, int weight, bool italic)
+{
+    QFont font = CreateGraphFont(faceName, pixelSize, weight, 0, 0, italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+    return QRawFont::fromFont(font);
+}
+
+namespace GraphSys {
+
+QStringList FontList;
+std::vector<TGraphFontInfo> FontInfos;
+QString GraphFontName;
+int32_t GraphFontSize = 0;
+int32_t GraphFontWeight = 400;
+bool GraphFontItalic = false;
+int32_t CurFontIndex = 0;
+TGraphFontInfo CurFontInfo;
+
+namespace {
+
+// Face names in lower case to their index, for the look-ups of every text.
+QHash<QString, int32_t> FontIndex;
+// Names as texts give them to the entry that draws them (twins and fallbacks resolved).
+QHash<QString, int32_t> Resolved;
+
+}
+
+void InitFonts()
+{
+    FontList.clear();
+    FontInfos.clear();
+    FontIndex.clear();
+    Resolved.clear();
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
+        // Raster faces cannot be drawn as outlines.
+        if (!QFontDatabase::isSmoothlyScalable(family))
+            continue;
+        if (FontIndex.contains(family.toLower()))
+            continue;
+        TGraphFontInfo info;
+        info.Charset = AnsiCharset;
+        info.Charsets.set(AnsiCharset);
+        info.CodePage = CharsetToCodePage(AnsiCharset);
+        FontIndex.insert(family.toLower(), int32_t(FontList.size()));
+        FontList << family;
+        FontInfos.push_back(info);
+    }
+    CurFontIndex = 0;
+    CurFontInfo = FontInfos.empty() ? TGraphFontInfo() : FontInfos[0];
+}
+
+void FreeFonts()
+{
+    try {
+        FontList.clear();
+        FontInfos.clear();
+        FontIndex.clear();
+        Resolved.clear();
+    } catch (const std::exception&) {
+        SilentErrorLog(QStringLiteral("GraphSys.FreeFonts()"));
+    }
+}
+
+int32_t FontListIndexOf(const QString& faceName)
+{
+    if (FontList.isEmpty())
+        InitFonts();
+    return FontIndex.value(faceName.toLower(), -1);
+}
+
+namespace {
+
+// The face itself, else its metric twin.
+int32_t FaceIndex(const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    const int32_t i = FontListIndexOf(name);
+    return i >= 0 ? i : FontListIndexOf(GraphFontFamily(name));
+}
+
+}
+
+void SetGraphFont(const QString& name, int32_t size, int32_t weight, bool italic)
+{
+    GraphFontName = name;
+    GraphFontSize = size;
+    GraphFontWeight = weight;
+    GraphFontItalic = italic;
+    if (FontList.isEmpty())
+        InitFonts();
+    if (CurFontIndex >= 0 && CurFontIndex < FontList.size() && FontList[CurFontIndex] == name)
+        return;
+    auto known = Resolved.constFind(name);
+    int32_t i;
+    if (known != Resolved.constEnd()) {
+        i = *known;
+    } else {
+        i = FaceIndex(name);
+        if (i < 0)
+            i = FaceIndex(QStringLiteral("Arial"));
+        if (i < 0)
+            i = 0;
+        Resolved.insert(name, i);
+    }
+    if (i >= FontList.size())
+        return;
+    if (i == CurFontIndex && CurFontInfo.SizeEM != 0)
+        return;
+    CurFontIndex = i;
+    EnsureCurFontMetrics();
+}
+
+void EnsureCurFontMetrics()
+{
+    if (CurFontIndex < 0 || size_t(CurFontIndex) >= FontInfos.size())
+        return;
+    TGraphFontInfo& info = FontInfos[size_t(CurFontIndex)];
+    if (info.SizeEM == 0) {
+        QRawFont probe = CreateGraphRawFont(FontList[CurFontIndex], 1000, 400, false);
+        const int32_t em = probe.isValid() ? int32_t(std::lround(probe.unitsPerEm())) : 2048;
+        info.SizeEM = em > 0 ? em : 2048;
+        if (probe.isValid()) {
+            probe.setPixelSize(info.SizeEM);
+            const int32_t ascent = int32_t(std::lround(probe.ascent()));
+            const int32_t descent = int32_t(std::lround(probe.descent()));
+            info.Ascent = ascent + std::max(0, ascent + descent - info.SizeEM);
+            info.Descent = descent;
+        }
+    }
+    CurFontInfo = info;
+}
+
+int32_t CharsetToCodePage(int32_t charset)
+{
+    switch (charset) {
+    case 0: return 1252;
+    case 2: return 42;
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 130: return 1361;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;
+    }
+}
+
+int32_t CodePageToCharset(int32_t codePage)
+{
+    for (int32_t c = 0; c < 256; ++c)
+        if (CharsetToCodePage(c) == codePage && codePage != 0)
+            return c;
+    return 0;
+}
+
 }

@@ -1,7 +1,13 @@
-// GraphFont.h — fonts made for measuring and drawing map text.
+// GraphFont.h — fonts made for measuring and drawing map text: the list of
+// installed faces, the current font of a text and the fonts built from it.
 #pragma once
+#include <bitset>
+#include <cstdint>
+#include <vector>
 #include <QFont>
+#include <QRawFont>
 #include <QString>
+#include <QStringList>
 
 // The family that stands for faceName here: the face itself when installed,
 // else its metric twin (Arial → Liberation Sans, Times New Roman → Liberation
@@ -12,3 +18,52 @@ QString GraphFontFamily(const QString& faceName);
 // bold when weight is above 550. Escapement and orientation are tenths of a
 // degree; measuring ignores them.
 QFont CreateGraphFont(const QString& faceName, int size, int weight, int escapement, int orientation, bool italic);
+
+// The raw font of a face at a pixel size (one pixel per design unit at the
+// em size), unhinted so that outlines and advances are the design's own.
+QRawFont CreateGraphRawFont(const QString& faceName, int pixelSize, int weight, bool italic);
+
+namespace GraphSys {
+
+// Character sets by their Windows numbers.
+enum : uint8_t { AnsiCharset = 0, DefaultCharset = 1, SymbolCharset = 2 };
+
+// One installed face. The design metrics are read when the face is first
+// selected (SizeEM 0 until then): reading them for every face at start-up
+// would open every font file.
+struct TGraphFontInfo {
+    uint8_t Charset = AnsiCharset;
+    std::bitset<256> Charsets;
+    int32_t CodePage = 0;
+    int32_t SizeEM = 0;
+    int32_t Ascent = 0;     // ascent plus internal leading, design units
+    int32_t Descent = 0;
+};
+
+// Installed scalable faces in the font database's order, with their records.
+extern QStringList FontList;
+extern std::vector<TGraphFontInfo> FontInfos;
+void InitFonts();
+void FreeFonts();
+// The index of a face (case-insensitive), or -1.
+int32_t FontListIndexOf(const QString& faceName);
+
+// The current font of a text; size in tenths of a point.
+extern QString GraphFontName;
+extern int32_t GraphFontSize;
+extern int32_t GraphFontWeight;
+extern bool GraphFontItalic;
+extern int32_t CurFontIndex;
+extern TGraphFontInfo CurFontInfo;
+
+// Sets the current font. A face that is not installed (nor its twin) is
+// drawn in Arial, and in the first installed face when Arial is missing too.
+void SetGraphFont(const QString& name, int32_t size, int32_t weight, bool italic);
+// Reads the design metrics of the current entry when they are not read yet.
+void EnsureCurFontMetrics();
+
+// Character sets and code pages; 0 when unknown.
+int32_t CharsetToCodePage(int32_t charset);
+int32_t CodePageToCharset(int32_t codePage);
+
+}

@@ -817,7 +817,13 @@ int32_t ClipToPath() {
         return 2;
     if (box.width() - 1 > 4000 || box.height() - 1 > 4000)
         return 0;
-    return OutputDC->IntersectClipPolygon(DevicePoints.data(), DeviceCount) ? 1 : 0;
+    // A piece that covers no pixel has nothing to draw; refusing it would make
+    // the area splitter halve its slivers down to the last level.
+    if (!OutputDC->IntersectClipPolygon(DevicePoints.data(), DeviceCount)) {
+        OutputDC->SetClipRect(nullptr);
+        return 2;
+    }
+    return 1;
 }
 
 void EndClip() {
@@ -960,5 +966,7 @@ void DrawObjectExtentBox(const LRect& extent) {
 }
 
 int32_t GetPreviewLineWidth(bool fromObject) { return PreviewLineWidthHook ? PreviewLineWidthHook(fromObject) : 1; }
+
+TCmyk InvalidSymbolColor{0, 255, 255, 0};
 
 } // namespace GraphSys

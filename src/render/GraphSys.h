@@ -161,4 +161,8 @@ extern std::function<bool(TZelkObject& object)> AppendObjectHook;
 extern int32_t (*PreviewLineWidthHook)(bool fromObject);
 int32_t GetPreviewLineWidth(bool fromObject);
 
+// ---- Colour of objects whose symbol is missing or damaged ----------------------------
+// The CMYK of the setting "ColorUnsymbolizedObjects" (full red until the settings are read).
+extern TCmyk InvalidSymbolColor;
+
 } // namespace GraphSys

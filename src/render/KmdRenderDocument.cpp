@@ -6,6 +6,7 @@
 #include "document/Kmd.h"
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
+#include "symbols/SymbolSys.h"
 #include "window/View.h"
 
 QString TKmdRenderDocument::FileName() const { return Kmd.FileName; }
@@ -41,8 +42,23 @@ bool TKmdRenderDocument::GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc) c
 }
 
 void TKmdRenderDocument::SetActViewAsRectangle(bool doubleSize) {
+    Shifted = false;   // each drawing decides it anew
     if (Kmd.View)
         Kmd.View->SetActViewAsRectangle(doubleSize);
+}
+
+bool TKmdRenderDocument::IsNewKmdMapOffset() const { return Kmd.ScaleCs && Kmd.IsNewKmdMapOffset(); }
+
+void TKmdRenderDocument::SetKmdBackgroundMapOffsetShift() {
+    ::SetKmdBackgroundMapOffsetShift(&Kmd);
+    Shifted = true;
+}
+
+bool TKmdRenderDocument::KmdBackgroundMapAdjust(TZelkObject& object) {
+    KmdBackgroundObject.CopyFrom(object);
+    const bool ok = Kmd.KmdBackgroundMapAdjust();
+    object.CopyFrom(KmdBackgroundObject);
+    return ok;
 }
 
 void TKmdRenderDocument::BackgroundMapsDrawn() {
@@ -69,6 +85,18 @@ void TKmdRenderDocument::SetKeyLine(bool on) {
     if (Kmd.View)
         Kmd.View->KeyLine = on;
 }
+
+bool TKmdRenderDocument::ViewKeyLine() const { return Kmd.View && Kmd.View->KeyLine; }
+
+bool TKmdRenderDocument::ViewPrecisionZelk10() const { return Kmd.View && Kmd.View->PrecisionZelk10; }
+
+QString TKmdRenderDocument::DisplayPar() const { return Kmd.DisplayPar; }
+
+bool TKmdRenderDocument::HideUnsymbolizedObjects() const {
+    return GetIntField(Kmd.DisplayPar, QLatin1Char('i'), 0) != 0;
+}
+
+bool TKmdRenderDocument::SymbolEditorActive() const { return Kmd.Symbols && Kmd.Symbols->SymEditor; }
 
 namespace {
 uint8_t* DraftByte(TView& v, int32_t which) {
@@ -126,6 +154,12 @@ const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const 
     return &SymbolCache.emplace(symbolNumber, std::move(s)).first->second;
 }
 
+LRect TKmdRenderDocument::Placed(LRect rc) const {
+    if (Shifted)
+        Kmd.AdjustMapExtent2OffsetShift(rc);
+    return rc;
+}
+
 bool TKmdRenderDocument::NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const {
     while (cursor < Kmd.nIndex) {
         const uint32_t b = cursor / ObjectsPerIndexBlock;
@@ -133,13 +167,13 @@ bool TKmdRenderDocument::NextObjectInRect(const LRect& rect, uint32_t& cursor, T
         if (!block)
             return false;
         // Whole blocks whose extent misses the rectangle are skipped.
-        if (cursor % ObjectsPerIndexBlock == 0 && (block->nBlockObj == 0 || !LRectsIntersect(block->rcIndexBlock, rect))) {
+        if (cursor % ObjectsPerIndexBlock == 0 && (block->nBlockObj == 0 || !LRectsIntersect(Placed(block->rcIndexBlock), rect))) {
             cursor = (b + 1) * ObjectsPerIndexBlock;
             continue;
         }
         const TObjectIndex& e = block->TableObjectIndex[cursor % ObjectsPerIndexBlock];
         ++cursor;
-        if (e.Len == 0 || e.Status != isNormal || !LRectsIntersect(e.rc, rect))
+        if (e.Len == 0 || e.Status != isNormal || !LRectsIntersect(Placed(e.rc), rect))
             continue;
         entry.Index = cursor;
         entry.Sym = e.Sym;

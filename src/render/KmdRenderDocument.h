@@ -29,10 +29,18 @@ public:
     int32_t ViewMode() const override;
     bool HatchAreas() const override;
     void SetKeyLine(bool on) override;
+    bool ViewKeyLine() const override;
+    bool ViewPrecisionZelk10() const override;
+    QString DisplayPar() const override;
+    bool HideUnsymbolizedObjects() const override;
+    bool SymbolEditorActive() const override;
     int32_t DraftPerc(int32_t which) const override;
     void SetDraftPerc(int32_t which, int32_t value) override;
     bool WhiteAreaBehindControlDescriptions() const override;
     void SetActViewAsRectangle(bool doubleSize) override;
+    bool IsNewKmdMapOffset() const override;
+    void SetKmdBackgroundMapOffsetShift() override;
+    bool KmdBackgroundMapAdjust(TZelkObject& object) override;
     void BackgroundMapsDrawn() override;
     uint32_t CurrentEntryNumber() const override;
     void RestoreCurrentEntry(uint32_t l) override;
@@ -44,4 +52,7 @@ private:
     TKmd& Kmd;
     mutable std::unordered_map<int32_t, TRenderSymbol> SymbolCache;
     mutable TRenderSymbol BuiltIn;
+    // Drawn as a background map in its own georeference: extents are moved by the shift.
+    bool Shifted = false;
+    LRect Placed(LRect rc) const;
 };

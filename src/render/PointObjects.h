@@ -10,3 +10,15 @@ void DrawPointObject(TRenderDocument& D, int32_t Pass, int32_t ValueIndex);
 void DrawPointSymbol();
 // Draws a text object's point symbol at the middle of its text box.
 void DrawTextPointSymbol(TRenderDocument& D);
+
+namespace PointObjects {
+
+// The record is a point symbol whose size is exactly its fixed part and its elements.
+bool IsValidPointSymbol(const void* record);
+// Graphic circles and dots of the symbol element editor and converted drawings.
+void DrawGraphicPoint();
+// The placeholder cross of a point whose symbol is missing or damaged.
+void DrawInvalidPoint(TRenderDocument& D);
+void DrawKeyLinePoint();
+
+}

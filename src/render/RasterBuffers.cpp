@@ -11,6 +11,7 @@
 TRasterBuffer RasterBuffers[4];
 int32_t RasterWidth = 0, RasterHeight = 0;
 int32_t CurRasterIndex = 0;
+// AntiAlias is the settings unit's variable (RegistryZelk); one definition for the program.
 std::function<TScreenArea()> ScreenAreaHook;
 std::function<TCmyk(bool& found)> CurBackgroundMapSpotCmykHook;
 

@@ -64,6 +64,15 @@ public:
     virtual int32_t ViewMode() const { return 0; }
     virtual bool HatchAreas() const { return false; }
     virtual void SetKeyLine(bool /*on*/) {}
+    // The view's key-line and line-precision switches, and the display string
+    // (record type 1024) whose field "i" hides unsymbolized objects.
+    virtual bool ViewKeyLine() const { return false; }
+    virtual bool ViewPrecisionZelk10() const { return false; }
+    virtual QString DisplayPar() const { return {}; }
+    // Field "i" of the display string: objects whose symbol is undefined or damaged are hidden.
+    virtual bool HideUnsymbolizedObjects() const { return false; }
+    // The symbol element editor edits a symbol as objects.
+    virtual bool SymbolEditorActive() const { return false; }
     // The four draft percentages (0 map, 1 background, 2 and 3 the favourites
     // view's); the renderer lowers stored values above 100.
     virtual int32_t DraftPerc(int32_t which) const = 0;
@@ -118,6 +127,10 @@ public:
     int32_t ViewModeValue = 0;
     bool HatchAreasValue = false;
     bool KeyLine = false;
+    bool PrecisionZelk10Value = false;
+    QString DisplayParValue;
+    bool HideUnsymbolized = false;
+    bool SymEditor = false;
     int32_t Draft[4] = {50, 50, 50, 50};
     bool WhiteArea = false;
     std::map<int32_t, TRenderSymbol> Symbols;
@@ -144,6 +157,13 @@ public:
     int32_t ViewMode() const override { return ViewModeValue; }
     bool HatchAreas() const override { return HatchAreasValue; }
     void SetKeyLine(bool on) override { KeyLine = on; }
+    bool ViewKeyLine() const override { return KeyLine; }
+    bool ViewPrecisionZelk10() const override { return PrecisionZelk10Value; }
+    QString DisplayPar() const override { return DisplayParValue; }
+    bool HideUnsymbolizedObjects() const override {
+        return HideUnsymbolized || GetIntField(DisplayParValue, QLatin1Char('i'), 0) != 0;
+    }
+    bool SymbolEditorActive() const override { return SymEditor; }
     int32_t DraftPerc(int32_t which) const override { return Draft[which & 3]; }
     void SetDraftPerc(int32_t which, int32_t value) override { Draft[which & 3] = value; }
     bool WhiteAreaBehindControlDescriptions() const override { return WhiteArea; }

@@ -2,6 +2,8 @@
 #pragma once
 #include <QString>
 
+#include "foundation/StringLists.h"
+
 class TKmd;
 
 class TDb {
@@ -9,6 +11,12 @@ public:
     explicit TDb(TKmd* owner) : Kmd(owner) {}
     TKmd* Kmd;
     bool IsDatabase = false;
+    QString ParameterString;   // type 1034
+    QString CreateObjectPs;    // type 1040
+    QString OptionsPs;         // type 1060
+    // Type 4: datasets are neither loaded nor saved by this version; their
+    // strings stay in the file, so the list stays empty.
+    TNumStringList DatasetList;
     bool isImportingShapeFile = false;
     void UpdateLMainSpecialFields(const QString& /*databaseString*/) {}
     void LoadDataFromOptionsParameterStrings() {}

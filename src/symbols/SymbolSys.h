@@ -91,6 +91,7 @@ public:
     int oldSymSize = 0;
     TNumStringList SymTreeList;
     TNumStringList StatusManagerList;
+    TNumStringList TranslationList;   // type 55, the symbol-set translation
     TIofSpecification IofSpecification = spUndefined;
     TSymList SymListImpassableFeatures;
     TSymList SymListAreaBoundingFeatures;

@@ -2,6 +2,8 @@
 #pragma once
 #include <QString>
 
+#include "document/MatrixPolyRect.h"
+
 class TKmd;
 
 class TSketchLayer {
@@ -13,4 +15,7 @@ public:
     QString ParameterString;   // type 1089
     // Reads the layer through the header's SketchLayerHeaderPosition; nothing when 0.
     bool LoadFromFile() { return true; }
+    // The extent of all sketches; start when there are none.
+    void GetExtent(LRect& extent, const LRect& start) const { extent = start; }
+    bool HasFeatures() const { return false; }
 };

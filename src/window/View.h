@@ -7,6 +7,7 @@
 #include <QString>
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
+#include "foundation/StringLists.h"
 
 class TKmd;
 
@@ -47,6 +48,9 @@ public:
     void SetActViewAsRectangle(bool isAntiAlias);
     static void ResetViewRectangle(LRect& r) { r = LRect{}; }
     bool HasViewRectangleMoved() const;
+    TNumStringList ZoomList;         // type 12
+    TNumStringList BookmarkList;     // type 18
+    TNumStringList RulerGuidesList;  // type 26
 };
 
 // The work area of the active document window, in pixels; the window installs it.

@@ -48,6 +48,70 @@ TEST(FilesTest, ReadsStringsOfAFileThatIsNotOpen)
     EXPECT_EQ(value, QStringLiteral("unchanged"));
 }
 
+// A string record and its entry at place p of the string index block at block.
+void PutString(ZelkTest::TMapBytes& m, uint32_t block, int p, int32_t type, const QByteArray& bytes, uint32_t len)
+{
+    const uint32_t at = m.Append(qsizetype(len));
+    std::memcpy(m.Bytes.data() + at, bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), len)));
+    const qsizetype e = block + 4 + 16 * p;
+    m.Put32(e, at);
+    m.Put32(e + 4, len);
+    m.Put32s(e + 8, type);
+}
+
+TEST(FilesTest, OlderVersionsGiveTheirInformationTextAndScale)
+{
+    ZelkTest::ResetBoxes();
+    ZelkTest::TTempFolder folder;
+    struct Case {
+        const char* What;
+        ZelkTest::TMapBytes Map;
+        QStringList Info;
+        QString Scale;
+    };
+    std::vector<Case> cases;
+    {
+        // Versions 6 to 8: the text whose position and length the header holds.
+        ZelkTest::TMapBytes m(3612, 8);
+        const uint32_t at = m.Append(16);
+        std::memcpy(m.Bytes.data() + at, "Notes \xc3\xa4\0junk", 13);
+        m.Put32(24, at);
+        m.Put32(28, 13);
+        cases.push_back({"version 8", m, {QStringLiteral("Notes \u00e4")}, QString()});
+        m.Put32(28, 0);
+        cases.push_back({"version 8 without text", m, {}, QString()});
+        m.Put32(28, 40000);
+        cases.push_back({"version 8, length out of range", m, {}, QString()});
+    }
+    {
+        // Versions 9 and 10: ANSI records of type 11, the scale from type 1039.
+        ZelkTest::TMapBytes m(3612, 10);
+        const uint32_t block = m.AddStringIndexBlock();
+        PutString(m, block, 0, 11, QByteArray("Caf\xe9"), 16);
+        PutString(m, block, 1, 11, QByteArray(300, 'x'), 300);   // too long for its slot: skipped
+        PutString(m, block, 2, 1039, QByteArray("\tm10000"), 16);
+        PutString(m, block, 3, 1039, QByteArray("\tm5000"), 16); // not the first of its block
+        PutString(m, block, 4, 11, QByteArray(200, 'y'), 200);    // the last byte gives way to the end
+        cases.push_back({"version 10", m, {QStringLiteral("Caf\u00e9"), QString(199, QLatin1Char('y'))},
+                         QStringLiteral("10000")});
+    }
+    cases.push_back({"version 5", ZelkTest::TMapBytes(3612, 5), {}, QString()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString name = folder.Path() + QStringLiteral("/old.kmd");
+        ASSERT_TRUE(c.Map.WriteTo(name));
+        QStringList info, translation;
+        QString scale;
+        ASSERT_TRUE(Files::GetFileInfo(name, info, translation, scale));
+        EXPECT_EQ(info, c.Info);
+        EXPECT_EQ(scale, c.Scale);
+        EXPECT_TRUE(translation.isEmpty());
+    }
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    QString scale;
+    EXPECT_FALSE(Files::GetFileInfo(folder.Path() + QStringLiteral("/missing.kmd"), scale));
+}
+
 TEST(FilesTest, TemporaryDocumentFromAMissingTemplateFails)
 {
     TKmd* saved = nullptr;

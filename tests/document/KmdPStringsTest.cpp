@@ -8,9 +8,15 @@
 #include "app/Strings.h"
 #include "course/Cs.h"
 #include "document/EkmdCrypt.h"
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "platform/PlatformFolders.h"
+#include "symbols/SymbolSys.h"
+#include "reports/Db.h"
+#include "print/ThematicMap.h"
+#include "print/Layout.h"
+#include "print/Layers.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
 #include "terrain/KmdLas.h"
@@ -277,6 +283,27 @@ TEST_F(KmdPStringsTest, EveryRecordTypeReachesItsOwner)
         {1084, [](TKmd& k) { return &k.WmsPar; }},
         {1085, [](TKmd& k) { return &k.Las->PointCloudParameterString; }},
         {1089, [](TKmd& k) { return &k.SketchLayer->ParameterString; }},
+        {1027, [](TKmd& k) { return &k.Cs->CdPrintPs; }},
+        {1034, [](TKmd& k) { return &k.Db->ParameterString; }},
+        {1037, [](TKmd& k) { return &k.Cs->ExportCoursesTextPs; }},
+        {1040, [](TKmd& k) { return &k.Db->CreateObjectPs; }},
+        {1060, [](TKmd& k) { return &k.Db->OptionsPs; }},
+        {1064, [](TKmd& k) { return &k.Dem->SlopePs; }},
+        {1065, [](TKmd& k) { return &k.Dem->ProfilePs; }},
+        {1066, [](TKmd& k) { return &k.Dem->HillshadingPs; }},
+        {1067, [](TKmd& k) { return &k.Dem->HypsometricMapPs; }},
+        {1068, [](TKmd& k) { return &k.Dem->ClassifyVegetationPs; }},
+        {1071, [](TKmd& k) { return &k.Dem->ImportLasPs; }},
+        {1079, [](TKmd& k) { return &k.ThematicMap->ParameterString; }},
+        {1080, [](TKmd& k) { return &k.ThematicMap->Legend; }},
+        {1081, [](TKmd& k) { return &k.ThematicMap->ScaleBar; }},
+        {1083, [](TKmd& k) { return &k.Dem->CreateContourLinesPs; }},
+        {1086, [](TKmd& k) { return &k.Dem->ExtractFeaturesPs; }},
+        {1087, [](TKmd& k) { return &k.Cs->SportIdentCenterPs; }},
+        {1088, [](TKmd& k) { return &k.Cs->RouteAnalyzerPs; }},
+        {1090, [](TKmd& k) { return &k.Cs->LiveloxPs; }},
+        {1091, [](TKmd& k) { return &k.Symbols->AreaBoundingFeaturesSymbols; }},
+        {1093, [](TKmd& k) { return &k.Cs->CanvasesPs; }},
     };
     struct TList {
         int32_t Type;
@@ -295,6 +322,23 @@ TEST_F(KmdPStringsTest, EveryRecordTypeReachesItsOwner)
         {53, [](TKmd& k) { return &k.DockingPanelList; }},
         {57, [](TKmd& k) { return &k.BackgroundMapMobileList; }},
         {58, [](TKmd& k) { return &k.MobileDataTransferApiProjects; }},
+        {2, [](TKmd& k) { return &k.Cs->CourseList; }},
+        {3, [](TKmd& k) { return &k.Cs->ClassList; }},
+        {8, [](TKmd& k) { return &k.Bm->BackgroundMapList; }},
+        {12, [](TKmd& k) { return &k.View->ZoomList; }},
+        {15, [](TKmd& k) { return &k.Symbols->SymTreeList; }},
+        {18, [](TKmd& k) { return &k.View->BookmarkList; }},
+        {26, [](TKmd& k) { return &k.View->RulerGuidesList; }},
+        {27, [](TKmd& k) { return &k.Layout->ObjectList; }},
+        {30, [](TKmd& k) { return &k.Dem->VegetationClassList; }},
+        {31, [](TKmd& k) { return &k.Cs->TextBlockList; }},
+        {32, [](TKmd& k) { return &k.ThematicMap->ThemeList; }},
+        {33, [](TKmd& k) { return &k.ThematicMap->VisualisationList; }},
+        {34, [](TKmd& k) { return &k.ThematicMap->ObjectList; }},
+        {35, [](TKmd& k) { return &k.Layers->LayerList; }},
+        {36, [](TKmd& k) { return &k.Symbols->StatusManagerList; }},
+        {55, [](TKmd& k) { return &k.Symbols->TranslationList; }},
+        {59, [](TKmd& k) { return &k.Cs->UserDefinedSymbolRunnabilityList; }},
     };
     auto text = [](int32_t t) { return QStringLiteral("value of %1\tq1").arg(t); };
     for (const auto& s : singles)
@@ -304,7 +348,7 @@ TEST_F(KmdPStringsTest, EveryRecordTypeReachesItsOwner)
         ASSERT_GE(Kmd->AppendParString(text(l.Type) + QLatin1Char('b'), l.Type, 0), 0);
     }
     // Types without an owner here, one reserved type and one unknown.
-    const int32_t keep[] = {2, 4, 25, 56, 1036, 1048, 1027, 5000};
+    const int32_t keep[] = {4, 25, 56, 1036, 1048, 1049, 5000};
     for (int32_t t : keep)
         ASSERT_GE(Kmd->AppendParString(text(t), t, 0), 0);
     Reopen();
@@ -316,6 +360,7 @@ TEST_F(KmdPStringsTest, EveryRecordTypeReachesItsOwner)
         EXPECT_EQ(got.Strings(1), text(l.Type) + QLatin1Char('b')) << l.Type;
     }
     EXPECT_TRUE(Kmd->RasterTemplateList.IsEmpty());
+    EXPECT_TRUE(Kmd->IsThematicMap);
     // Saving everything leaves strings without an owner where they were.
     ASSERT_TRUE(Kmd->SaveAllParameterStrings());
     for (int32_t t : keep) {
@@ -327,7 +372,8 @@ TEST_F(KmdPStringsTest, EveryRecordTypeReachesItsOwner)
     Reopen();
     for (const auto& s : singles)
         EXPECT_EQ(*s.Field(*Kmd), text(s.Type)) << s.Type;
-    EXPECT_EQ(Kmd->ColorList.Count(), 2);
+    for (const auto& l : lists)
+        EXPECT_EQ(l.List(*Kmd)->Count(), 2) << l.Type;
 }
 
 TEST_F(KmdPStringsTest, FirstDisplayStringAndLastViewStringCount)
@@ -339,6 +385,21 @@ TEST_F(KmdPStringsTest, FirstDisplayStringAndLastViewStringCount)
     Reopen();
     EXPECT_EQ(Kmd->DisplayPar, QStringLiteral("display one"));
     EXPECT_EQ(Kmd->View->ParameterString, QStringLiteral("view two"));
+}
+
+TEST_F(KmdPStringsTest, ViewIsStoredOnlyWhileAMapIsOpen)
+{
+    Kmd->View->Offset = {25600 * 12, -25600 * 3};
+    Kmd->View->Zoom = 2.5;
+    Kmd->View->ViewMode = 2;
+    EXPECT_FALSE(Kmd->SaveViewInParameterStrings());
+    MapIsOpen = true;
+    EXPECT_TRUE(Kmd->SaveViewInParameterStrings());
+    MapIsOpen = false;
+    Reopen();
+    EXPECT_EQ(Kmd->View->Offset, (TPoint{25600 * 12, -25600 * 3}));
+    EXPECT_DOUBLE_EQ(Kmd->View->Zoom, 2.5);
+    EXPECT_EQ(Kmd->View->ViewMode, 2);
 }
 
 TEST_F(KmdPStringsTest, ScaleRecordIsStoredThroughTheDocument)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
 #include "support/TestSupport.h"
+#include "symbols/Config.h"
+#include "symbols/Symbols.h"
 
 using namespace ObjectIteration;
 
@@ -74,6 +77,8 @@ TEST_F(ObjectIterationTest, IterationFromAnObjectWrapsAndEndsWithIt)
     EXPECT_EQ(seen.front(), 701u);
     EXPECT_EQ(seen[68], 1u);
     EXPECT_EQ(seen.back(), 700u);
+    // A start past the last object walks them all once.
+    EXPECT_EQ(Visit(all, 5000, -1).size(), 768u);
 }
 
 TEST_F(ObjectIterationTest, ColourTestPicksGraphicObjectsOfThatColour)
@@ -122,10 +127,63 @@ TEST_F(ObjectIterationTest, SelectionKeepsCountExtentAndSingleObject)
 
 TEST_F(ObjectIterationTest, CountsReadTheIndex)
 {
-    EXPECT_EQ(GetNumOfObjects(*Kmd), 768u);
-    EXPECT_EQ(GetNumOfGraphicObjects(), 768u);
-    EXPECT_EQ(GetNumOfObjectsWithSymbol(-2), 768u);
-    EXPECT_EQ(CountDeletedObjects(*Kmd), 0u);
+    PBaseSym point = NewSymbolRecord(stPointSym);
+    point->SymNum = 1000;
+    ASSERT_EQ(Symbols::AppendSymbol(Kmd, point), 1000);
+    Kmd->BuildSymTable();
+    // Objects 769.. : symbol 1000 as a point and as a line (wrong type), an
+    // unknown symbol, no symbol, an image, and a graphic object deleted.
+    const struct {
+        int32_t Sym;
+        uint8_t Otp;
+    } extra[] = {{1000, 1}, {1000, 2}, {2000, 1}, {-1, 2}, {-3, 7}, {-2, 2}};
+    for (const auto& o : extra) {
+        LMain.Init(o.Sym, o.Otp, 0, 0);
+        LMain.AddPoint({0, 0});
+        LMain.AddPoint({2560, 2560});
+        ASSERT_TRUE(Kmd->AppendObject(0, 0, 1, false, false));
+    }
+    Kmd->DeleteObject(Kmd->nIndex);
+    MapIsOpen = true;
+    const struct {
+        const char* What;
+        uint32_t (*Count)();
+        uint32_t Expected;
+    } cases[] = {
+        {"live", [] { return GetNumOfLiveObjects(); }, 773},
+        {"with symbol 1000", [] { return GetNumOfObjectsWithSymbol(1000); }, 2},
+        {"symbolized", [] { return GetNumOfSymbolizedObjects(); }, 2},
+        {"unsymbolized", [] { return GetNumOfUnsymbolizedObjects(); }, 1},
+        {"unknown symbol", [] { return GetNumOfObjectsWithUnknownSymbol(); }, 1},
+        {"invalid symbol type", [] { return GetNumOfObjectsWithInvalidSymbolType(); }, 1},
+        {"image", [] { return GetNumOfImageObjects(); }, 1},
+        {"graphic", [] { return GetNumOfGraphicObjects(); }, 768},
+        {"layout", [] { return GetNumOfLayoutObjects(); }, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Count(), c.Expected) << c.What;
+    EXPECT_EQ(GetNumOfObjects(*Kmd), 773u);
+    EXPECT_EQ(CountDeletedObjects(*Kmd), 1u);
+    // Without an open map the marked counts answer nothing.
+    MapIsOpen = false;
+    EXPECT_EQ(GetNumOfGraphicObjects(), 0u);
+    EXPECT_EQ(GetNumOfObjectsWithInvalidSymbolType(), 0u);
+    EXPECT_EQ(GetNumOfSymbolizedObjects(), 2u);
+}
+
+TEST_F(ObjectIterationTest, SelectingFromAListSkipsWhatIsNotLive)
+{
+    Kmd->DeleteObject(7);
+    ZelkTest::ResetBoxes();
+    SelectObjectsFromCardinalList({3, 7, 300});
+    EXPECT_EQ(SelectedObjectCount, 2u);
+    EXPECT_TRUE(IsObjectSelected(3));
+    EXPECT_FALSE(IsObjectSelected(7));
+    EXPECT_TRUE(IsObjectSelected(300));
+    SelectObjectsFromCardinalList({9});
+    EXPECT_EQ(SelectedObjectCount, 1u);
+    EXPECT_EQ(SingleSelectedObject, 9u);
+    EXPECT_FALSE(IsObjectSelected(3));
 }
 
 }

@@ -187,3 +187,56 @@ TEST(ZelkObject, DisplayCoordinatesInMillimetresWithoutFlags) {
     EXPECT_EQ(o.GetXCoordinate(1), 0.0);
     EXPECT_EQ(o.GetXCoordinateP(0), QStringLiteral("3.00"));
 }
+
+TEST(ZelkObject, RotateByAngleTurnsWhatTheTypeAndOptionsSay) {
+    struct Case {
+        const char* what;
+        uint8_t otp;
+        bool symbolRotated, objectDirection;
+        int16_t angBefore, angAfter;
+        TPoint corner1After;   // coordinate 1 after a quarter turn of (256, 0), (512, 0)
+    };
+    const Case cases[] = {
+        {"line turns every coordinate", otLine, false, false, 0, 0, {0, 512}},
+        {"point turns coordinate 0 only", otPoint, true, false, 1750, -950, {512, 0}},
+        {"rectangle moves with corner 0", otRectangle, false, false, 0, 0, {256, 256}},
+        {"rectangle turns all corners", otRectangle, false, true, 0, 900, {0, 512}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TZelkObject o;
+        o.Init(-2, c.otp, 0, c.angBefore);
+        o.AddPoint({256 | 1, 0});
+        o.AddPoint({512, 0 | 2});
+        o.AddPoint({512, 256});
+        o.AddPoint({256, 256});
+        EXPECT_TRUE(o.RotateByAngle(90, c.symbolRotated, c.objectDirection));
+        EXPECT_EQ(o.Poly[0], (TPoint{0 | 1, 256}));   // flags stay
+        EXPECT_EQ(o.Ang, c.angAfter);
+        EXPECT_EQ(o.Poly[1].x & CoordinateMask, c.corner1After.x);
+        EXPECT_EQ(o.Poly[1].y & CoordinateMask, c.corner1After.y);
+    }
+    TZelkObject o;
+    o.Init(-2, otPoint, 0, 1750);
+    o.AddPoint({0, 0});
+    o.RotateByAngle(10, true, false);
+    EXPECT_EQ(o.Ang, -1750);
+    o.Poly[0] = {DrawingAreaMax, DrawingAreaMax};
+    EXPECT_FALSE(o.RotateByAngle(45, false, false));
+}
+
+TEST(ZelkObject, ShiftMovesAllOrOneRing) {
+    TZelkObject o;
+    o.Init(-2, otArea, 0, 0);
+    for (int i = 0; i < 6; ++i)
+        o.AddPoint({i * 256, i == 3 ? HoleFlag : 0});
+    o.Shift(2560 + 7, -256, false);
+    EXPECT_EQ(o.Poly[0], (TPoint{2560, -256}));
+    EXPECT_EQ(o.Poly[3], (TPoint{2560 + 768, -256 | HoleFlag}));
+    SelectedHoleIndex = 3;
+    o.Shift(256, 0, true);
+    SelectedHoleIndex = 0;
+    EXPECT_EQ(o.Poly[2].x, 2560 + 512);
+    EXPECT_EQ(o.Poly[3].x, 2560 + 1024);
+    EXPECT_EQ(o.Poly[5].x, 2560 + 1536);
+}

@@ -1,0 +1,117 @@
+// TextBench.cpp — a full repaint of 5,000 formatted texts (three to four lines
+// each, two colours: glyphs and a framing line) into a 1920 × 1080 view, with
+// and without anti-aliasing.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+
+#include "coords/Scale.h"
+#include "platform/PlatformDC.h"
+#include "render/GraphSys.h"
+#include "render/RasterBuffers.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+#include "render/TextObjects.h"
+#include "symbols/Config.h"
+
+using namespace GraphSys;
+
+namespace {
+
+constexpr int32_t ViewW = 1920, ViewH = 1080;
+// A sheet of 400 × 225 mm fits the view.
+constexpr int32_t MapW = 400 * MapUnitsPerMm, MapH = 225 * MapUnitsPerMm;
+
+TTextSym Symbol(int32_t num, int16_t alignment, uint8_t frame)
+{
+    TTextSym t;
+    std::memset(&t, 0, sizeof t);
+    t.Size = sizeof t;
+    t.SymNum = num;
+    t.Otp = stTextSym;
+    TextToShortString(t.FontName, 32, "Arial");
+    t.FontColor = 1;
+    t.FontSize = 80;
+    t.Weight = 400;
+    t.WordSpace = 100;
+    t.LineSpace = 110;
+    t.Alignment = alignment;
+    t.FrMode = frame;
+    t.FrColor = 2;
+    t.FrWidth = 10;
+    return t;
+}
+
+TTextSym Symbols[3] = {Symbol(1000, 0, 0), Symbol(2000, 3, 2), Symbol(3000, 1, 0)};
+
+TMemoryRenderDocument& Map() {
+    static TMemoryRenderDocument d;
+    if (d.ObjectCount() > 0)
+        return d;
+    d.Colors << "Black\tn1\tc0\tm0\ty0\tk100" << "White\tn2\tc0\tm0\ty0\tk0";
+    for (const TTextSym& t : Symbols) {
+        TRenderSymbol s;
+        s.SymNum = t.SymNum;
+        s.Otp = stTextSym;
+        s.nColors = t.FrMode ? 2 : 1;
+        s.Colors = t.FrMode ? std::vector<int16_t>{1, 2} : std::vector<int16_t>{1};
+        s.Record = &t;
+        d.Symbols[t.SymNum] = s;
+    }
+    const char* words[] = {"Ridge", "marsh", "north", "boulder", "field", "stream", "open", "land", "hill", "cliff",
+                           "path", "pond", "ruin", "fence", "thicket", "knoll"};
+    std::mt19937 rnd(11);
+    const int32_t columns = 100;
+    TZelkObject o;
+    for (int i = 0; i < 5000; ++i) {
+        const int32_t x = (i % columns) * (MapW / columns), y = -(i / columns) * (MapH / 50);
+        const int32_t w = 35 * MapUnitsPerMm / 10, h = 4 * MapUnitsPerMm;
+        o.Sym = Symbols[i % 3].SymNum;
+        o.Otp = otFormattedText;
+        o.Ang = 0;
+        QString text;
+        const int n = 5 + int(rnd() % 6);
+        for (int k = 0; k < n; ++k)
+            text += QString::fromLatin1(words[rnd() % 16]) + (k % 4 == 3 ? "\r\n" : " ");
+        o.Text = text.trimmed();
+        o.Poly[0] = TPoint{x & CoordinateMask, (y - h) & CoordinateMask};
+        o.Poly[1] = TPoint{(x + w) & CoordinateMask, (y - h) & CoordinateMask};
+        o.Poly[2] = TPoint{(x + w) & CoordinateMask, y & CoordinateMask};
+        o.Poly[3] = TPoint{x & CoordinateMask, y & CoordinateMask};
+        o.nItem = 4;
+        Texts::CalcTextObjectLayout(d, o);
+        d.AddObject(o);
+    }
+    return d;
+}
+
+void RenderTexts(benchmark::State& state) {
+    const bool antiAlias = state.range(0) != 0;
+    TMemoryRenderDocument& d = Map();
+    Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+    ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
+    AntiAlias = antiAlias;
+    ZoomX = double(ViewW) / MapW;
+    ZoomY = -ZoomX;
+    OffsetX = 0;
+    OffsetY = 0;
+    QImage window(ViewW, ViewH, QImage::Format_RGB32);
+    Platform::TDeviceContext windowDC(&window);
+    OutputDevice = odScreen;
+    OutputDC = &windowDC;
+    MinFlattenTolerance = int32_t(std::nearbyint(4 / (ZoomX * 256)));
+    SetLineWidthAndIntensity(100, 100, true);
+    CurrentRenderDocument = &d;
+    for (auto _ : state) {
+        const bool drawn =
+            Redraw::DrawMap(QRect(0, 0, ViewW, ViewH), antiAlias, true, 1, nullptr, nullptr, false, -1);
+        benchmark::DoNotOptimize(drawn);
+    }
+    OutputDC = nullptr;
+    CurrentRenderDocument = nullptr;
+}
+
+}
+
+BENCHMARK(RenderTexts)->ArgNames({"antialias"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,427 @@
+// MainLine.cpp — main lines of line symbols along the line walk: solid,
+// pointed and dashed strokes, with curves kept as curves.
+#include "render/MainLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "coords/Scale.h"
+#include "document/ZelkObject.h"
+#include "geometry/Bezier.h"
+#include "geometry/GeoBuffers.h"
+#include "geometry/LineSys.h"
+#include "render/GraphSys.h"
+#include "render/LineObjects.h"
+#include "render/Redraw.h"
+#include "symbols/Config.h"
+
+using namespace GraphSys;
+namespace LS = LineSys;
+
+namespace MainLine {
+
+namespace {
+
+// The ring-start and first-dash stores; their counts are the walk's, which
+// empties them at every walk start and at the first point of a hole.
+TPoint RingStartStore[4];
+TPoint FirstDashStore[4];
+int32_t& RingStartCount = LS::RingDashCount1;
+int32_t& FirstDashCount = LS::RingDashCount2;
+
+// Where the current path ends on the walk's current step, so that a curve is
+// continued from there and not from its start.
+int32_t SectionSerial = 0;
+int32_t PathSerial = -1;
+uint32_t PathStep = 0;
+double PathT = 0;
+
+// The last CalcSection arguments, for walking back.
+int32_t CalcMain = 0, CalcGap = 0, CalcEnd = 0;
+
+const TLineSym& Sym() { return *LineObjects::CurLineSym; }
+bool Exact() { return LineObjects::ExactLengths; }
+
+TPoint Clean(TPoint p) { return TPoint{p.x & CoordinateMask, p.y & CoordinateMask}; }
+bool SameSpot(TPoint p, TPoint q) { return Clean(p) == Clean(q); }
+int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+
+void NotePathAtWalk() {
+    PathSerial = SectionSerial;
+    PathStep = LS::WalkIndex;
+    PathT = LS::StepIsCurve ? LS::CasteljauT : 0;
+}
+
+double PathStartOnStep() { return PathSerial == SectionSerial && PathStep == LS::WalkIndex ? PathT : 0; }
+
+// Control points of the piece t0..t1 of the walk's current curve step.
+void AppendCurvePiece(double t0, double t1) {
+    const TPoint p0 = Clean(LS::StepStartPoint), p1 = Clean(LS::StepCtrl1), p2 = Clean(LS::StepCtrl2),
+                 p3 = Clean(LS::StepEndPoint);
+    TPoint c1, c2, s;
+    if (t0 <= 0 && t1 >= 1) {
+        c1 = TPoint{p1.x | Bez1Flag, p1.y};
+        c2 = TPoint{p2.x | Bez2Flag, p2.y};
+    } else if (t1 >= 1) {
+        Bezier::SplitBezierEnd(p0, p1, p2, p3, t0, s, c1, c2);
+    } else {
+        TPoint a1, a2, e;
+        Bezier::SplitBezierStart(p0, p1, p2, p3, t1, a1, a2, e);
+        if (t0 <= 0) {
+            c1 = a1;
+            c2 = a2;
+        } else {
+            Bezier::SplitBezierEnd(p0, Clean(a1), Clean(a2), e, t1 > 0 ? t0 / t1 : 0, s, c1, c2);
+        }
+    }
+    // PathLineTo drops a point equal to the last; control points must all stay.
+    GeoBuffers::EnsureCapacity(PathPoints, PathCount + 2);
+    PathPoints[size_t(PathCount++)] = c1;
+    PathPoints[size_t(PathCount++)] = c2;
+}
+
+void CopyFirstSegment(TPoint* store, int32_t& count) {
+    count = PathCount >= 4 && (PathPoints[1].x & Bez1Flag) ? 4 : 2;
+    std::copy(PathPoints.begin(), PathPoints.begin() + count, store);
+}
+
+void AppendStored(const TPoint* store, int32_t count) {
+    if (count < 2 || PathCount < 1 || !SameSpot(PathPoints[size_t(PathCount - 1)], store[0]))
+        return;
+    GeoBuffers::EnsureCapacity(PathPoints, PathCount + count);
+    for (int32_t i = 1; i < count; ++i)
+        PathPoints[size_t(PathCount++)] = store[i];
+}
+
+// TrimShortEnds holds while the dashes are drawn, and not a moment longer.
+struct TTrimShortEnds {
+    TTrimShortEnds() { TrimShortEnds = true; }
+    ~TTrimShortEnds() { TrimShortEnds = false; }
+};
+
+// Point lengths: the whole point length, or less where the section is short.
+void PointLengths(int32_t c, int32_t d, bool shareWithOtherEnd, int32_t& a, int32_t& b) {
+    const int32_t L = LS::SectionLength;
+    if (shareWithOtherEnd && c + d > 0 && L < (c + d) * 3 / 2) {
+        a = Round(c * 2.0 / 3.0 * L / (c + d));
+        b = a / 2;
+    } else if (!shareWithOtherEnd && L < c * 3 / 2) {
+        a = c * 2 / 3;
+        b = a / 2;
+    } else {
+        a = c;
+        b = c / 2;
+    }
+}
+
+bool TooThinForPoints() { return Sym().LineWidth * 256.0 * std::fabs(ZoomX) < 1.5; }
+
+} // namespace
+
+// ---- The walk ----
+
+bool NextSection() {
+    ++SectionSerial;
+    return LS::GetNextSegment();
+}
+
+void CalcSection(int32_t mainLength, int32_t gap, int32_t endLength) {
+    const TLineSym& s = Sym();
+    CalcMain = mainLength;
+    CalcGap = gap;
+    CalcEnd = endLength;
+    ++SectionSerial;
+    LS::CalcNextLength(mainLength, gap, endLength, s.DistFromStart, s.DistToEnd, s.MinSym, Exact());
+}
+
+bool SectionHasBreak() {
+    return LS::SegmentIndex >= 0 && LS::SegmentIndex < LS::nSegments && LS::Segments[size_t(LS::SegmentIndex)].BeforeGapSegment;
+}
+
+void MoveWalkTo(int32_t distance) {
+    // The walk only goes forward; a place behind it is reached from the section start.
+    if (distance < LS::StepStart) {
+        const int32_t serial = SectionSerial, ring = RingStartCount, dash = FirstDashCount;
+        CalcSection(CalcMain, CalcGap, CalcEnd);
+        SectionSerial = serial;
+        RingStartCount = ring;
+        FirstDashCount = dash;
+    }
+    LS::WalkToDistance(distance, Exact());
+}
+
+void StartPathAtWalk() {
+    PathMoveTo(LS::WalkPoint);
+    NotePathAtWalk();
+}
+
+void AddPathToDistance(int32_t d) {
+    auto inside = [d] { return int64_t(LS::StepStart) + LS::StepLength >= d && LS::StepLength > 0; };
+    while (!inside() && int32_t(LS::WalkIndex) < nWalkPoly) {
+        if (LS::StepIsCurve)
+            AppendCurvePiece(PathStartOnStep(), 1);
+        PathLineTo(Clean(LS::StepEndPoint));
+        LS::WalkStep(Exact());
+        NotePathAtWalk();
+    }
+    LS::WalkToDistance(d, Exact());
+    if (LS::StepStart >= d || LS::StepLength == 0)
+        return;
+    if (LS::StepIsCurve)
+        AppendCurvePiece(PathStartOnStep(), LS::CasteljauT);
+    PathLineTo(LS::WalkPoint);
+    NotePathAtWalk();
+}
+
+// ---- Closing joins ----
+
+void AppendFirstSegmentIfClosed() {
+    if (RingStartCount == 0 && PathCount >= 2)
+        CopyFirstSegment(RingStartStore, RingStartCount);
+    AppendStored(RingStartStore, RingStartCount);
+}
+
+void AppendFirstDashIfClosed() { AppendStored(FirstDashStore, FirstDashCount); }
+
+void RememberFirstDash(int32_t dashIndex) {
+    if (FirstDashCount != 0 || PathCount < 2)
+        return;
+    if ((LS::nSegments >= 2 && LS::IsFirstSegment) || (LS::RepeatCount > 0 && dashIndex == 0))
+        CopyFirstSegment(FirstDashStore, FirstDashCount);
+}
+
+// ---- Solid lines ----
+
+void DrawSolidLine(int32_t width, int32_t style) {
+    const int32_t drawStyle = style & ~2;
+    PathClear();
+    LS::SplitIntoSegments(0, false);
+    while (NextSection()) {
+        for (int32_t k = 0; k < nWalkPoly; ++k) {
+            const TPoint p = WalkPoly[size_t(k)];
+            const int32_t control = p.x & (Bez1Flag | Bez2Flag);
+            if (control) {
+                GeoBuffers::EnsureCapacity(PathPoints, PathCount + 1);
+                PathPoints[size_t(PathCount++)] = TPoint{(p.x & CoordinateMask) | control, p.y & CoordinateMask};
+            } else {
+                PathLineTo(Clean(p));
+            }
+        }
+        if (!LS::SectionDetached)
+            continue;
+        if (drawStyle != 1)
+            AppendFirstSegmentIfClosed();
+        DrawPath(width, drawStyle);
+        PathClear();
+    }
+}
+
+void DrawPointedStart() {
+    const TLineSym& s = Sym();
+    int32_t a, b;
+    PointLengths(s.DistFromStart, s.DistToEnd, LS::nSegments == 1, a, b);
+    if (TooThinForPoints() || a <= 0) {
+        StartPathAtWalk();
+        AddPathToDistance(a);
+        return;
+    }
+    const TPoint S = LS::WalkPoint;
+    MoveWalkTo(b);
+    LS::GetWalkNormal(s.LineWidth / 3);
+    const TPoint L1 = LS::ParallelPoint1, R1 = LS::ParallelPoint2;
+    MoveWalkTo(a);
+    LS::GetWalkNormal(s.LineWidth / 2);
+    const TPoint L2 = LS::ParallelPoint1, R2 = LS::ParallelPoint2;
+    PathClear();
+    for (const TPoint& p : {S, L1, L2, R2, R1})
+        PathLineTo(p);
+    FillPath(false);
+    StartPathAtWalk();
+}
+
+void DrawPointedEnd() {
+    const TLineSym& s = Sym();
+    const int32_t L = LS::SectionLength;
+    int32_t a, b;
+    PointLengths(s.DistToEnd, s.DistFromStart, LS::IsFirstSegment, a, b);
+    if (TooThinForPoints() || a <= 0) {
+        AddPathToDistance(L);
+        DrawPath(s.LineWidth, 1);
+        return;
+    }
+    AddPathToDistance(L - a);
+    DrawPath(s.LineWidth, 1);
+    LS::GetWalkNormal(s.LineWidth / 2);
+    const TPoint L2 = LS::ParallelPoint1, R2 = LS::ParallelPoint2;
+    MoveWalkTo(L - b);
+    LS::GetWalkNormal(s.LineWidth / 3);
+    const TPoint L1 = LS::ParallelPoint1, R1 = LS::ParallelPoint2;
+    const TPoint T = Clean(WalkPoly[size_t(std::max(nWalkPoly - 1, 0))]);
+    PathClear();
+    for (const TPoint& p : {L2, L1, T, R1, R2})
+        PathLineTo(p);
+    FillPath(false);
+}
+
+void DrawMainLineWithEnds() {
+    const TLineSym& s = Sym();
+    if (s.DistFromStart == 0 && s.DistToEnd == 0) {
+        DrawSolidLine(s.LineWidth, s.LineStyle);
+        return;
+    }
+    const bool pointed = (s.LineStyle & 2) != 0;
+    const int32_t style = s.LineStyle & ~2;
+    LS::SplitIntoSegments(0, false);
+    bool previousBreak = false;
+    while (NextSection()) {
+        CalcSection(s.MainLength, s.MainGap, s.EndLength);
+        const bool brk = SectionHasBreak();
+        if (LS::IsFirstSegment || previousBreak) {
+            if (pointed) {
+                DrawPointedStart();
+            } else {
+                if (LS::IsFirstSegment)
+                    MoveWalkTo(s.DistFromStart);
+                StartPathAtWalk();
+            }
+        }
+        previousBreak = brk;
+        if (!LS::IsLastSegment && !brk) {
+            AddPathToDistance(LS::SectionLength);
+            continue;
+        }
+        if (pointed && s.DistToEnd > 0) {
+            DrawPointedEnd();
+            continue;
+        }
+        AddPathToDistance(LS::IsLastSegment ? LS::SectionLength - s.DistToEnd : LS::SectionLength);
+        DrawPath(s.LineWidth, style);
+    }
+}
+
+// ---- Dashes ----
+
+void CutGapInDash(int32_t dashStart, int32_t dashEnd, int32_t gap, int32_t width, int32_t style) {
+    if (gap <= 0 || dashStart + gap >= dashEnd || LS::StretchFactor <= 0.5)
+        return;
+    AddPathToDistance((dashStart + dashEnd - gap) / 2);
+    DrawPath(width, style);
+    MoveWalkTo((dashStart + dashEnd + gap) / 2);
+    StartPathAtWalk();
+}
+
+void DrawDashes(const TDashPattern& p) {
+    TTrimShortEnds trim;
+    const TLineSym& s = Sym();
+    const bool joins = p.JoinsAlways || p.Style != 1;
+    auto stroke = [&p] {
+        if (p.Offset != 0)
+            LS::OffsetPointsParallel(p.Offset);
+        DrawPath(p.Width, p.Style);
+    };
+    auto closeAtBreak = [&] {
+        if (joins)
+            AppendFirstSegmentIfClosed();
+        stroke();
+    };
+    LS::SplitIntoSegments(p.Side, p.SplitAtSideGaps);
+    bool open = false, previousBreak = false;
+    while (NextSection()) {
+        CalcSection(p.MainLength, p.Gap, p.EndLength);
+        const bool brk = SectionHasBreak();
+        const bool afterBreak = previousBreak;
+        previousBreak = brk;
+        if (LS::SectionLength - LS::StartLength - LS::EndLength < 1) {
+            // An empty section still ends the stroke at its break.
+            if (open && brk) {
+                closeAtBreak();
+                open = false;
+            }
+            continue;
+        }
+        const double st = LS::StretchFactor;
+        auto gapMade = [&](int32_t near) {
+            return st > 0.5 || (p.LongSectionRule && s.MinSym >= 0 && LS::MaxSegmentLength - near < LS::SectionLength);
+        };
+        const int32_t startDist = Round(st * LS::StartLength);
+        int32_t A = Round(st * (LS::StartLength + LS::FirstPartLength));
+        if (!open || afterBreak) {
+            MoveWalkTo(startDist);
+            StartPathAtWalk();
+            open = true;
+        }
+        if (p.EndGap > 0)
+            CutGapInDash(startDist, A, p.EndGap, p.Width, p.Style);
+        if (p.Gap > 0 && gapMade(10)) {
+            AddPathToDistance(A);
+            RememberFirstDash(0);
+            stroke();
+            open = false;
+        }
+        if (LS::RepeatCount > 0 && st * p.MainLength > 0) {
+            for (int32_t k = 1; k <= LS::RepeatCount; ++k) {
+                const int32_t N = Round(st * (LS::StartLength + LS::FirstPartLength + double(k) * p.MainLength) +
+                                        double(k) * p.Gap);
+                if (!open && p.Gap > 0) {
+                    MoveWalkTo(A + p.Gap);
+                    StartPathAtWalk();
+                    open = true;
+                }
+                if (p.SecGap > 0)
+                    CutGapInDash(A + p.Gap, N, p.SecGap, p.Width, p.Style);
+                if (open && p.Gap > 0 && gapMade(5)) {
+                    AddPathToDistance(N);
+                    RememberFirstDash(k);
+                    stroke();
+                    open = false;
+                }
+                A = N;
+            }
+        }
+        if (!open)
+            A += p.Gap;
+        const int32_t E = LS::SectionLength - Round(st * LS::EndLength);
+        // An open stroke still runs on to E, or its last piece would be lost.
+        if (A < E) {
+            if (!open) {
+                MoveWalkTo(A);
+                StartPathAtWalk();
+                open = true;
+            }
+            if (p.EndGap > 0)
+                CutGapInDash(A, E, p.EndGap, p.Width, p.Style);
+        } else if (!open) {
+            continue;
+        }
+        AddPathToDistance(E);
+        RememberFirstDash(0);
+        if (brk) {
+            closeAtBreak();
+            open = false;
+        }
+    }
+    if (!open)
+        return;
+    if (joins) {
+        if (FirstDashCount > 0)
+            AppendFirstDashIfClosed();
+        else
+            AppendFirstSegmentIfClosed();
+    }
+    stroke();
+}
+
+void DrawDashedMainLine() {
+    const TLineSym& s = Sym();
+    TDashPattern p;
+    p.MainLength = s.MainLength;
+    p.Gap = s.MainGap;
+    p.EndLength = s.EndLength;
+    p.SecGap = s.SecGap;
+    p.EndGap = s.EndGap;
+    p.Width = s.LineWidth;
+    p.Style = s.LineStyle & ~2;
+    DrawDashes(p);
+}
+
+} // namespace MainLine

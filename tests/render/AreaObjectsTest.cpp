@@ -1,0 +1,464 @@
+// Tests of area objects: fills with holes, hatch lines on the map grid,
+// structures in their placement modes, and the hand-over of the border.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "RenderFixture.h"
+#include "SymbolRecords.h"
+#include "render/AreaObjects.h"
+#include "render/AreaStructures.h"
+#include "geometry/Calc.h"
+
+using namespace GraphSys;
+using namespace RenderTest;
+
+namespace {
+
+constexpr int16_t Colour = 5;
+
+TZelkObject Area(std::vector<std::vector<TPoint>> rings, int16_t angle = 0) {
+    TZelkObject o;
+    o.Sym = 1000;
+    o.Otp = otArea;
+    o.Ang = angle;
+    uint32_t n = 0;
+    for (size_t r = 0; r < rings.size(); ++r)
+        for (size_t i = 0; i < rings[r].size(); ++i) {
+            TPoint p = rings[r][i];
+            if (r > 0 && i == 0)
+                p.y |= HoleFlag;
+            o.Poly[n++] = p;
+        }
+    o.nItem = n;
+    return o;
+}
+
+std::vector<TPoint> Square(double x1, double y1, double x2, double y2) {
+    return {Xy(x1, y1), Xy(x2, y1), Xy(x2, y2), Xy(x1, y2), Xy(x1, y1)};
+}
+
+// Draws one area object with one symbol on the converting device and keeps what it makes.
+struct TConvert {
+    TMemoryRenderDocument Doc;
+    TMadeObjects Made;
+    TConvert() {
+        OutputDevice = odGraphicObjects;
+        ActColor = Colour;
+        ViewRect = LRect{-60 * Mm, -60 * Mm, 60 * Mm, 60 * Mm};
+        ZoomX = 1.0 / 2560;
+        ZoomY = -1.0 / 2560;
+        UserAbort = false;
+    }
+    ~TConvert() {
+        OutputDevice = odScreen;
+        CurSymbol = nullptr;
+    }
+    void Draw(const TZelkObject& o, const TRenderSymbol& s) {
+        CurObject.Header() = o.Header();
+        CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
+        CurSymbol = &s;
+        DrawAreaObject(Doc, 0);
+    }
+};
+
+// An area symbol with hatching only.
+struct THatchSymbol : TSymbolRecord {
+    THatchSymbol(int16_t mode, int16_t angle1, int16_t angle2, int16_t distance) : TSymbolRecord(stAreaSym, {}) {
+        TAreaSym& a = Area();
+        a.HatchMode = mode;
+        a.HatchColor = Colour;
+        a.HatchLineWidth = 10;
+        a.HatchDist = distance;
+        a.HatchAngle1 = angle1;
+        a.HatchAngle2 = angle2;
+    }
+};
+
+// The middle of the box of an object's points, flags removed.
+TPoint Middle(const TZelkObject& o) {
+    LRect r;
+    LRectFromPoints(r, o.Poly, o.nItem);
+    return TPoint{((r.x1 & CoordinateMask) + (r.x2 & CoordinateMask)) / 2,
+                  ((r.y1 & CoordinateMask) + (r.y2 & CoordinateMask)) / 2};
+}
+
+}
+
+TEST(AreaHatch, ConvertedHatchKeepsOnlyThePiecesInsideTheArea) {
+    TConvert c;
+    THatchSymbol sym(1, 0, 0, 200);   // every 2 mm
+    const TRenderSymbol s = sym.Render({Colour});
+    c.Draw(Area({Square(1, 1, 9, 9)}), s);
+    ASSERT_EQ(c.Made.Objects.size(), 4u);   // at 2, 4, 6 and 8 mm
+    std::set<int32_t> rows;
+    for (const TZelkObject& o : c.Made.Objects) {
+        ASSERT_EQ(o.nItem, 2u);
+        EXPECT_EQ(o.LineWidth, 10);
+        EXPECT_EQ(o.Poly[0].y, o.Poly[1].y);
+        EXPECT_EQ(std::min(o.Poly[0].x, o.Poly[1].x), 1 * Mm);
+        EXPECT_EQ(std::max(o.Poly[0].x, o.Poly[1].x), 9 * Mm);
+        rows.insert(o.Poly[0].y / (2 * Mm));
+    }
+    EXPECT_EQ(rows, (std::set<int32_t>{1, 2, 3, 4}));
+}
+
+TEST(AreaHatch, NeighbouringAreasContinueEachOthersLines) {
+    TConvert c;
+    THatchSymbol sym(1, 450, 0, 150);
+    const TRenderSymbol s = sym.Render({Colour});
+    c.Draw(Area({Square(1, 1, 5, 9)}), s);
+    const size_t left = c.Made.Objects.size();
+    c.Draw(Area({Square(5, 1, 9, 9)}), s);
+    ASSERT_GT(left, 2u);
+    ASSERT_GT(c.Made.Objects.size(), left + 2);
+    const double sn = std::sin(M_PI / 4), cs = std::cos(M_PI / 4);
+    std::vector<TPoint> leftEnds, rightStarts;
+    for (size_t k = 0; k < c.Made.Objects.size(); ++k) {
+        const TZelkObject& o = c.Made.Objects[k];
+        // Every piece lies on a line of the one grid: its normal offset is a whole number of distances.
+        for (uint32_t i = 0; i < o.nItem; ++i) {
+            const double offset = (-o.Poly[i].x * sn + o.Poly[i].y * cs) / (150 * 256.0);
+            EXPECT_NEAR(offset, std::round(offset), 0.01);
+        }
+        for (uint32_t i = 0; i < o.nItem; ++i)
+            if (std::abs(o.Poly[i].x - 5 * Mm) <= 256)
+                (k < left ? leftEnds : rightStarts).push_back(o.Poly[i]);
+    }
+    ASSERT_FALSE(leftEnds.empty());
+    EXPECT_EQ(leftEnds.size(), rightStarts.size());
+    for (const TPoint& p : leftEnds) {
+        bool met = false;
+        for (const TPoint& q : rightStarts)
+            met |= std::abs(p.x - q.x) <= 512 && std::abs(p.y - q.y) <= 512;
+        EXPECT_TRUE(met) << p.x << " " << p.y;
+    }
+}
+
+TEST(AreaHatch, TwoCrossingSetsTurnWithTheObject) {
+    TConvert c;
+    THatchSymbol sym(2, 450, -450, 100);
+    const TRenderSymbol s = sym.Render({Colour});
+    c.Draw(Area({Square(0, 0, 10, 10)}, 100), s);
+    std::set<int32_t> directions;
+    for (const TZelkObject& o : c.Made.Objects) {
+        if (Calc::GetPoint2PointDistance(o.Poly[0], o.Poly[1]) < Mm)
+            continue;   // corner snippets are too short to measure
+        const double a = std::atan2(double(o.Poly[1].y - o.Poly[0].y), double(o.Poly[1].x - o.Poly[0].x)) * 180 / M_PI;
+        directions.insert(int32_t(std::lround(std::fmod(a + 360, 180))));
+    }
+    EXPECT_EQ(directions, (std::set<int32_t>{55, 145}));   // 45 + 10 and -45 + 10 degrees
+}
+
+TEST(AreaHatch, ScreenThinsLinesTooCloseToPart) {
+    struct Case { bool antiAlias; int32_t wantStep; };
+    const Case cases[] = {{true, 8}, {false, 4}};   // 2 px apart: 7 px minimum -> x4, 3 px -> x2
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.antiAlias);
+        AntiAlias = k.antiAlias;
+        TCanvas canvas(100, 100, odScreen);
+        TMemoryRenderDocument doc;
+        ActColor = Colour;
+        THatchSymbol sym(1, 0, 0, 20);
+        const TRenderSymbol s = sym.Render({Colour});
+        const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 90), P(10, 10)}});
+        CurObject.Header() = o.Header();
+        CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
+        CurSymbol = &s;
+        DrawAreaObject(doc, 0);
+        std::vector<int> dark;
+        for (int y = 12; y < 88; ++y)
+            if (canvas.Dark(50, y))
+                dark.push_back(y);
+        ASSERT_GE(dark.size(), 3u);
+        for (size_t i = 1; i < dark.size(); ++i)
+            EXPECT_EQ(dark[i] - dark[i - 1], k.wantStep);
+        CurSymbol = nullptr;
+    }
+    AntiAlias = true;
+}
+
+TEST(AreaFill, HolesStayEmptyAndDamagedSymbolsShowTheInvalidColour) {
+    struct Case {
+        const char* what;
+        int32_t extraBytes;   // a wrong record size damages the symbol
+        bool keyLine;
+        QRgb inside, inHole, onEdge;
+    };
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), red = qRgb(255, 0, 0);
+    const Case cases[] = {
+        {"filled", 0, false, black, white, black},
+        {"damaged symbol", 8, false, red, white, black},   // darker outline on the screen
+        {"key-line view", 0, true, white, white, black},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TCanvas canvas(100, 100, odScreen);
+        TMemoryRenderDocument doc;
+        doc.KeyLine = k.keyLine;
+        ActColor = Colour;
+        TSymbolRecord sym(stAreaSym, {}, k.extraBytes);
+        sym.Area().FillOn = 1;
+        sym.Area().FillColor = Colour;
+        const TRenderSymbol s = sym.Render({Colour});
+        const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 90), P(10, 10)},
+                                    {P(40, 40), P(60, 40), P(60, 60), P(40, 60), P(40, 40)}});
+        CurObject.Header() = o.Header();
+        CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
+        CurSymbol = &s;
+        DrawAreaObject(doc, 0);
+        const QImage& im = canvas.Done();
+        EXPECT_EQ(im.pixel(25, 25), k.inside);
+        EXPECT_EQ(im.pixel(50, 50), k.inHole);
+        EXPECT_EQ(im.pixel(50, 10), k.onEdge);
+        EXPECT_EQ(im.pixel(5, 5), white);
+        CurSymbol = nullptr;
+    }
+}
+
+TEST(AreaFill, TwoCoordinatesDrawNothingAndHiddenUnsymbolisedAreasStayHidden) {
+    TCanvas canvas(100, 100, odScreen);
+    TMemoryRenderDocument doc;
+    TSymbolRecord sym(stAreaSym, {}, 8);
+    const TRenderSymbol s = sym.Render({Colour});
+    CurSymbol = &s;
+    CurObject.Header() = Area({{P(10, 10), P(90, 90)}}).Header();
+    CurObject.Poly.assign({P(10, 10), P(90, 90)});
+    CurObject.nItem = 2;
+    DrawAreaObject(doc, 0);
+    doc.HideUnsymbolized = true;
+    const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 10)}});
+    CurObject.Header() = o.Header();
+    CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
+    DrawAreaObject(doc, 0);
+    EXPECT_EQ(canvas.DarkCount(), 0);
+    CurSymbol = nullptr;
+}
+
+TEST(AreaBorder, BorderGoesToTheLineDrawerWithTheAreaSymbol) {
+    struct Case { const char* what; uint8_t borderOn; int32_t extraBytes; int wantCalls; };
+    const Case cases[] = {{"border", 1, 0, 1}, {"no border", 0, 0, 0}, {"damaged symbol", 1, 8, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TConvert c;
+        TSymbolRecord sym(stAreaSym, {}, k.extraBytes);
+        sym.Area().BorderOn = k.borderOn;
+        sym.Area().BorderSym = 2000;
+        const TRenderSymbol s = sym.Render({Colour});
+        int calls = 0;
+        Redraw::ObjectDrawers.DrawLineObject = [&](TRenderDocument&) {
+            ++calls;
+            EXPECT_EQ(CurSymbol, &s);
+            EXPECT_EQ(CurObject.Otp, otArea);
+        };
+        c.Draw(Area({Square(0, 0, 10, 10)}), s);
+        Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+        EXPECT_EQ(calls, k.wantCalls);
+    }
+}
+
+TEST(AreaStructure, PlacementModesKeepTheElementsTheyPromise) {
+    // Circles of 2 mm radius on a 10 mm grid in a square from 1.5 to 21 mm:
+    // the one at (10, 10) lies wholly inside, four have their centre inside,
+    // four more reach in with their rim only, (0, 0) stays outside.
+    struct Case { const char* what; uint8_t draw; size_t want; };
+    const Case cases[] = {
+        {"clipped", AreaStructures::sdClipped, 4},
+        {"completely inside", AreaStructures::sdCompletelyInside, 1},
+        {"centre inside", AreaStructures::sdCentreInside, 4},
+        {"partially inside", AreaStructures::sdPartiallyInside, 8},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TConvert c;
+        TSymbolRecord sym(stAreaSym, {{seCircle, Colour, 20, 380, {TPoint{0, 0}}}});
+        TAreaSym& a = sym.Area();
+        a.StructMode = AreaStructures::smRectangular;
+        a.StructDraw = k.draw;
+        a.StructWidth = a.StructHeight = 1000;
+        const TRenderSymbol s = sym.Render({Colour});
+        c.Draw(Area({Square(1.5, 1.5, 21, 21)}), s);
+        EXPECT_EQ(c.Made.Objects.size(), k.want);
+        for (const TZelkObject& o : c.Made.Objects) {
+            const TPoint m = Middle(o);
+            EXPECT_EQ(m.x % (10 * Mm), 0);
+            EXPECT_EQ(m.y % (10 * Mm), 0);
+        }
+    }
+}
+
+TEST(AreaStructure, OffsetRowsShiftEveryOddRowByHalfAWidth) {
+    TConvert c;
+    TSymbolRecord sym(stAreaSym, {{seDot, Colour, 0, 100, {TPoint{0, 0}}}});
+    TAreaSym& a = sym.Area();
+    a.StructMode = AreaStructures::smOffsetRows;
+    a.StructDraw = AreaStructures::sdCentreInside;
+    a.StructWidth = a.StructHeight = 1000;
+    const TRenderSymbol s = sym.Render({Colour});
+    c.Draw(Area({Square(-24, -24, 24, 24)}), s);
+    std::set<int32_t> rows;
+    for (const TZelkObject& o : c.Made.Objects) {
+        const TPoint m = Middle(o);
+        const int32_t row = int32_t(std::lround(double(m.y) / (10 * Mm)));
+        rows.insert(row);
+        const int32_t shift = (row & 1) ? 5 * Mm : 0;
+        EXPECT_EQ(((m.x + shift) % (10 * Mm) + 10 * Mm) % (10 * Mm), 0) << row;
+    }
+    EXPECT_TRUE(rows.count(-1) && rows.count(1) && rows.count(0));
+    // Column -1 of an odd row sits at -15 mm: the shift is to the left.
+    int32_t leftmostOdd = INT32_MAX;
+    for (const TZelkObject& o : c.Made.Objects)
+        if (std::lround(double(Middle(o).y) / (10 * Mm)) == 1)
+            leftmostOdd = std::min(leftmostOdd, Middle(o).x);
+    EXPECT_EQ(leftmostOdd, -15 * Mm);
+}
+
+TEST(AreaStructure, IrregularPlacementDependsOnlyOnTheGridPosition) {
+    auto centres = [](const std::vector<std::vector<TPoint>>& squares, uint8_t varX, uint8_t varY, int16_t minDist) {
+        TConvert c;
+        TSymbolRecord sym(stAreaSym, {{seDot, Colour, 0, 100, {TPoint{0, 0}}}});
+        TAreaSym& a = sym.Area();
+        a.StructMode = AreaStructures::smRectangular;
+        a.StructDraw = AreaStructures::sdCentreInside;
+        a.StructWidth = a.StructHeight = 1000;
+        a.StructIrregularVarX = varX;
+        a.StructIrregularVarY = varY;
+        a.StructIrregularMinDist = minDist;
+        const TRenderSymbol s = sym.Render({Colour});
+        for (const auto& sq : squares)
+            c.Draw(Area({sq}), s);
+        std::set<std::pair<int32_t, int32_t>> out;
+        for (const TZelkObject& o : c.Made.Objects)
+            out.emplace(Middle(o).x, Middle(o).y);
+        return out;
+    };
+    // One area, or the same ground as two neighbours: every element keeps its place.
+    const auto whole = centres({Square(-30, -30, 30, 30)}, 50, 50, 0);
+    const auto halves = centres({Square(-30, -30, 0, 30), Square(0, -30, 30, 30)}, 50, 50, 0);
+    EXPECT_EQ(whole, halves);
+    EXPECT_EQ(whole, centres({Square(-30, -30, 30, 30)}, 50, 50, 0));
+    bool offGrid = false;
+    for (const auto& [x, y] : whole) {
+        const int32_t gx = int32_t(std::lround(double(x) / (10 * Mm))) * 10 * Mm;
+        const int32_t gy = int32_t(std::lround(double(y) / (10 * Mm))) * 10 * Mm;
+        EXPECT_LE(std::abs(x - gx), Mm * 5 / 2);   // at most half of 50 % of the width
+        EXPECT_LE(std::abs(y - gy), Mm * 5 / 2);
+        offGrid |= x != gx || y != gy;
+    }
+    EXPECT_TRUE(offGrid);
+    // Without variation the minimum distance alone keeps the grid regular.
+    for (const auto& [x, y] : centres({Square(-30, -30, 30, 30)}, 0, 0, 300)) {
+        EXPECT_EQ(x % (10 * Mm), 0);
+        EXPECT_EQ(y % (10 * Mm), 0);
+    }
+}
+
+TEST(AreaStructure, IrregularOffsetStaysInItsRangeAndStartsFromTheTable) {
+    const uint8_t start[10] = {19, 40, 59, 3, 75, 70, 27, 61, 79, 52};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(AreaStructures::JitterTable[0][i], start[i]);
+    for (int32_t mode : {1, 2})
+        for (int32_t row = -20; row <= 20; ++row)
+            for (int32_t col = -20; col <= 20; ++col) {
+                const int32_t x = col * 1000 * 256, y = row * 1000 * 256;
+                double dx, dy, dx2, dy2;
+                AreaStructures::IrregularOffset(x, y, mode, 1000, 1000, 0.9, 0.9, 60, 60, dx, dy);
+                AreaStructures::IrregularOffset(x, y, mode, 1000, 1000, 0.9, 0.9, 60, 60, dx2, dy2);
+                EXPECT_EQ(dx, dx2);
+                EXPECT_EQ(dy, dy2);
+                EXPECT_GE(dx, -0.5);
+                EXPECT_LE(dx, 0.5);
+                EXPECT_GE(dy, -0.5);
+                EXPECT_LE(dy, 0.5);
+            }
+}
+
+TEST(AreaStructure, NegativePointCountEndsTheElementBlock) {
+    TConvert c;
+    TSymbolRecord sym(stAreaSym, {{seDot, Colour, 0, 100, {TPoint{0, 0}}}, {seDot, Colour, 0, 100, {Xy(1, 0)}}});
+    int16_t bad = -1;
+    std::memcpy(sym.Sym->Bytes() + AreaEltStart + 8 * 3 + 10, &bad, 2);   // the second head's stnPoly
+    TAreaSym& a = sym.Area();
+    a.StructMode = AreaStructures::smRectangular;
+    a.StructDraw = AreaStructures::sdCentreInside;
+    a.StructWidth = a.StructHeight = 1000;
+    const TRenderSymbol s = sym.Render({Colour});
+    c.Draw(Area({Square(5, 5, 15, 15)}), s);
+    ASSERT_EQ(c.Made.Objects.size(), 1u);
+    EXPECT_EQ(Middle(c.Made.Objects[0]).x, 10 * Mm);
+}
+
+TEST(AreaHatch, PiecesThatCoverNoPixelAreAcceptedWithoutDrawing) {
+    // A refused piece would be halved again and again by the area splitter.
+    TCanvas canvas(100, 100, odScreen);
+    PathOf({P(10, 10), P(90, 10), TPoint{50 * Px, -10 * Px - Px / 5}, P(10, 10)});
+    EXPECT_EQ(ClipToPath(), 2);
+    PathOf({P(0, 50), P(99, 50)});
+    DrawPath(20, 4);   // the failed clip is not left behind
+    EXPECT_TRUE(canvas.Dark(5, 50));
+    EXPECT_TRUE(canvas.Dark(95, 50));
+}
+
+TEST(AreaFill, HatchAreasViewShowsPatternedFillsWithOutlinesAndNoStructures) {
+    struct Case { const char* what; uint8_t fillOn; int32_t pass; bool drawn; };
+    const Case cases[] = {
+        {"fill pass of a filled symbol", 1, Colour, true},
+        {"other pass of a filled symbol", 1, Colour + 1, false},
+        {"any pass of a symbol without fill", 0, Colour + 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        TCanvas canvas(100, 100, odScreen);
+        SetHatchAreas(true);
+        TMemoryRenderDocument doc;
+        doc.HatchAreasValue = true;
+        ActColor = k.pass;
+        // Dense dots of the other colour would fill the area if structures were drawn.
+        TSymbolRecord sym(stAreaSym, {{seDot, Colour + 1, 0, 50, {TPoint{0, 0}}}});
+        TAreaSym& a = sym.Area();
+        a.FillOn = k.fillOn;
+        a.FillColor = Colour;
+        a.StructMode = AreaStructures::smRectangular;
+        a.StructWidth = a.StructHeight = 30;
+        const TRenderSymbol s = sym.Render({Colour, int16_t(Colour + 1)});
+        const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 90), P(10, 10)}});
+        CurObject.Header() = o.Header();
+        CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
+        CurSymbol = &s;
+        DrawAreaObject(doc, 0);
+        int dark = 0, white = 0;
+        for (int y = 20; y < 80; ++y)
+            for (int x = 20; x < 80; ++x)
+                (canvas.Dark(x, y) ? dark : white) += 1;
+        EXPECT_EQ(canvas.Dark(50, 10), k.drawn);   // the outline
+        EXPECT_EQ(dark > 0, k.drawn);
+        EXPECT_GT(white, 0);                        // a pattern, not a solid fill
+        SetHatchAreas(false);
+        CurSymbol = nullptr;
+    }
+}
+
+TEST(AreaStructure, DenseStructuresAreClippedOnTheScreen) {
+    struct Case { bool antiAlias; int16_t gridMm100; int elements; int32_t want; };
+    // The fixture's zoom: 10 pixels per millimetre.
+    const Case cases[] = {
+        {false, 40, 1, AreaStructures::sdClipped},            // 4 px: 3 / 4 above 0.6
+        {false, 60, 1, AreaStructures::sdCompletelyInside},   // 6 px: 0.5
+        {false, 60, 2, AreaStructures::sdClipped},            // 6 px shared by two: 0.71
+        {true, 90, 1, AreaStructures::sdClipped},             // 6 / 9 above 0.6
+        {true, 110, 1, AreaStructures::sdCompletelyInside},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.gridMm100);
+        AntiAlias = k.antiAlias;
+        TCanvas canvas(10, 10, odScreen);
+        std::vector<TElement> elements(size_t(k.elements), TElement{seDot, Colour, 0, 10, {TPoint{0, 0}}});
+        TSymbolRecord sym(stAreaSym, elements);
+        sym.Area().StructMode = AreaStructures::smRectangular;
+        sym.Area().StructWidth = sym.Area().StructHeight = k.gridMm100;
+        EXPECT_EQ(AreaStructures::ThinStructuresOnScreen(sym.Area(), AreaStructures::sdCompletelyInside), k.want);
+    }
+    AntiAlias = true;
+}

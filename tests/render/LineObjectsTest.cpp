@@ -1,0 +1,777 @@
+// Tests of line objects and line symbols: the strokes, fills and symbol
+// elements they draw, read back as the objects that the object-making device
+// turns them into.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "coords/Scale.h"
+#include "geometry/LineSys.h"
+#include "render/GraphSys.h"
+#include "render/LineObjects.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+#include "render/SymbolsAlongLines.h"
+#include "symbols/Config.h"
+
+using namespace GraphSys;
+
+namespace {
+
+constexpr int32_t U = 256;   // map units per 0.01 mm
+
+TPoint Pt(int32_t x, int32_t y, int32_t xFlags = 0, int32_t yFlags = 0) { return TPoint{x * U | xFlags, y * U | yFlags}; }
+
+// A line-symbol record with element blocks, as the symbol set stores it.
+struct TLineSymbolRecord {
+    std::vector<uint8_t> Bytes = std::vector<uint8_t>(sizeof(TLineSym));
+    std::vector<int64_t> Blocks[lgCount];
+
+    TLineSymbolRecord() {
+        TLineSym& s = Sym();
+        s.Otp = stLineSym;
+        s.SymNum = 1000;
+        s.LineColor = 1;
+        s.LineWidth = 60;
+    }
+    TLineSym& Sym() { return *reinterpret_cast<TLineSym*>(Bytes.data()); }
+    // One element of the colour, coordinates in 0.01 mm.
+    void AddElement(int group, int16_t type, int16_t colour, std::initializer_list<std::pair<int, int>> points,
+                    int16_t width = 10, int16_t diameter = 0) {
+        TSymElt e{};
+        e.stType = type;
+        e.stColor = colour;
+        e.stLineWidth = width;
+        e.stDiameter = diameter;
+        e.stnPoly = int16_t(points.size());
+        int64_t head[2];
+        std::memcpy(head, &e, sizeof e);
+        Blocks[group].push_back(head[0]);
+        Blocks[group].push_back(head[1]);
+        for (auto [x, y] : points) {
+            const int32_t xy[2] = {x * U, y * U};
+            int64_t v;
+            std::memcpy(&v, xy, 8);
+            Blocks[group].push_back(v);
+        }
+    }
+    // Lays the blocks out behind the fixed part and sets the sizes.
+    const void* Record() {
+        TLineSym head = Sym();
+        head.PrimDSize = uint16_t(Blocks[lgPrimary].size());
+        head.SecDSize = uint16_t(Blocks[lgSecondary].size());
+        head.CornerDSize = uint16_t(Blocks[lgCorner].size());
+        head.StartDSize = uint16_t(Blocks[lgStart].size());
+        head.EndDSize = uint16_t(Blocks[lgEnd].size());
+        Bytes.resize(sizeof(TLineSym));
+        for (const auto& b : Blocks)
+            for (int64_t v : b) {
+                const size_t at = Bytes.size();
+                Bytes.resize(at + 8);
+                std::memcpy(&Bytes[at], &v, 8);
+            }
+        head.Size = int32_t(Bytes.size());
+        std::memcpy(Bytes.data(), &head, sizeof head);
+        return Bytes.data();
+    }
+};
+
+struct TDrawn {
+    uint8_t Otp;
+    int16_t Width, Style;
+    int32_t Col;
+    std::vector<TPoint> Points;
+};
+
+// Draws through the object-making device (8, or 11 to see the colour) and
+// keeps what comes out; 0.01 mm per map unit step of 256.
+struct TLineDrawing {
+    std::vector<TDrawn> Drawn;
+    TMemoryRenderDocument Doc;
+    TLineSymbolRecord Symbol;
+
+    explicit TLineDrawing(int32_t device = odGraphicObjects) {
+        ZoomX = 1.0 / 2560;
+        ZoomY = -1.0 / 2560;
+        OffsetX = OffsetY = 0;
+        OutputDevice = device;
+        OutputDC = nullptr;
+        ColorOutputMode = comNormal;
+        CurColor = TCmyk{0, 0, 0, 255};
+        ActColor = 1;
+        AppendObjectHook = [this](TZelkObject& o) {
+            Drawn.push_back(TDrawn{o.Otp, o.LineWidth, o.DiamFlags, o.Col,
+                                   std::vector<TPoint>(o.Poly.begin(), o.Poly.begin() + o.nItem)});
+            return true;
+        };
+    }
+    ~TLineDrawing() {
+        AppendObjectHook = nullptr;
+        OutputDevice = odScreen;
+        ColorOutputMode = comNormal;
+        CurSymbol = nullptr;
+    }
+    void Object(std::initializer_list<TPoint> points, int32_t sym = 1000, uint8_t otp = otLine) {
+        CurObject.Init(sym, otp, 0, 0);
+        for (const TPoint& p : points)
+            CurObject.AddPoint(p);
+    }
+    // Draws CurObject in the passes of the colours given.
+    void Draw(std::initializer_list<int32_t> colours = {1}) {
+        TRenderSymbol s;
+        s.SymNum = 1000;
+        s.Otp = otLine;
+        s.Record = Symbol.Record();
+        Doc.Symbols[1000] = s;
+        CurSymbol = &Doc.Symbols[1000];
+        for (int32_t c : colours) {
+            ActColor = c;
+            DrawLineObject(Doc);
+        }
+    }
+    // Each object as "L" or "A" and its points in 0.01 mm ("x" alone when y is 0), " | " between objects.
+    std::string Text() const {
+        std::string out;
+        for (const TDrawn& d : Drawn) {
+            if (!out.empty())
+                out += " | ";
+            out += d.Otp == otArea ? "A" : "L";
+            for (const TPoint& p : d.Points) {
+                const long x = std::lround((p.x & CoordinateMask) / double(U));
+                const long y = std::lround((p.y & CoordinateMask) / double(U));
+                out += " " + std::to_string(x);
+                if (y != 0)
+                    out += "," + std::to_string(y);
+            }
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+// Main lines along a straight 10 mm line (or as given), one table row per
+// symbol setting, against the strokes and point polygons drawn.
+TEST(LineSymbol, MainLineStrokes) {
+    struct Case {
+        const char* what;
+        int32_t length;
+        int16_t style, fromStart, toEnd, mainLength, endLength, mainGap, secGap, endGap, minSym;
+        const char* strokes;
+    };
+    const Case cases[] = {
+        {"solid", 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, "L 0 1000"},
+        {"start and end left out", 1000, 0, 100, 200, 0, 0, 0, 0, 0, 0, "L 100 800"},
+        {"dashes stretched to fit", 1000, 0, 0, 0, 300, 150, 100, 0, 0, 0, "L 0 117 | L 217 450 | L 550 783 | L 883 1000"},
+        {"secondary gaps centred in the dashes", 1100, 0, 0, 0, 300, 100, 100, 40, 0, 0,
+         "L 0 100 | L 200 330 | L 370 500 | L 600 730 | L 770 900 | L 1000 1100"},
+        {"end gaps in the end dashes", 1100, 0, 0, 0, 300, 200, 100, 0, 50, 0,
+         "L 0 55 | L 105 160 | L 260 500 | L 600 840 | L 940 995 | L 1045 1100"},
+        {"secondary gaps alone keep the last piece", 900, 0, 0, 0, 300, 0, 0, 40, 0, 0,
+         "L 0 130 | L 170 430 | L 470 730 | L 770 900"},
+        {"too short to stretch but the longest section", 200, 0, 0, 0, 300, 150, 100, 0, 0, 0, "L 0 50 | L 150 200"},
+        {"too short to stretch, long-section rule off", 200, 0, 0, 0, 300, 150, 100, 0, 0, -1, "L 0 200"},
+        {"a secondary gap not shorter than its dash is ignored", 600, 0, 0, 0, 30, 0, 0, 40, 0, 0, "L 0 600"},
+        {"pointed ends", 1000, 2, 100, 100, 0, 0, 0, 0, 0, 0,
+         "A 0 50,20 100,30 100,-30 50,-20 | L 100 900 | A 900,30 950,20 1000 950,-20 900,-30"},
+        {"pointed ends share a short line", 200, 2, 100, 100, 0, 0, 0, 0, 0, 0,
+         "A 0 33,20 67,30 67,-30 33,-20 | L 67 133 | A 133,30 167,20 200 167,-20 133,-30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLineDrawing t;
+        TLineSym& s = t.Symbol.Sym();
+        s.LineStyle = c.style;
+        s.DistFromStart = c.fromStart;
+        s.DistToEnd = c.toEnd;
+        s.MainLength = c.mainLength;
+        s.EndLength = c.endLength;
+        s.MainGap = c.mainGap;
+        s.SecGap = c.secGap;
+        s.EndGap = c.endGap;
+        s.MinSym = c.minSym;
+        t.Object({Pt(0, 0), Pt(c.length, 0)});
+        t.Draw();
+        EXPECT_EQ(t.Text(), c.strokes);
+        EXPECT_FALSE(TrimShortEnds);
+    }
+}
+
+TEST(LineSymbol, PointedLineStrokesRoundUpToItsPoints) {
+    TLineDrawing t;
+    t.Symbol.Sym().LineStyle = 2 | 4;
+    t.Symbol.Sym().DistFromStart = 100;
+    t.Symbol.Sym().DistToEnd = 100;
+    t.Object({Pt(0, 0), Pt(1000, 0)});
+    t.Draw();
+    ASSERT_EQ(t.Drawn.size(), 3u);
+    EXPECT_EQ(t.Drawn[1].Style, 1);
+    EXPECT_EQ(t.Drawn[1].Width, 60);
+}
+
+TEST(LineSymbol, TooThinForPointsRunsToTheEnds) {
+    TLineDrawing t;
+    ZoomX = 1.0 / 25600 / 8;   // 0.06 mm is below 1.5 device units
+    t.Symbol.Sym().LineStyle = 2;
+    t.Symbol.Sym().DistFromStart = 100;
+    t.Symbol.Sym().DistToEnd = 100;
+    t.Object({Pt(0, 0), Pt(1000, 0)});
+    t.Draw();
+    EXPECT_EQ(t.Text(), "L 0 100 1000");
+}
+
+TEST(LineSymbol, DashesRunThroughCornersAndStopAtVirtualGaps) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.MainLength = 300;
+    s.EndLength = 150;
+    s.MainGap = 100;
+    s.MinSym = -1;
+    // A turn at 600 (not a corner point: one section), then a virtual gap from 400 to 600 up.
+    t.Object({Pt(0, 0), Pt(600, 0), Pt(600, 400, VirtualGapFlag), Pt(600, 600), Pt(600, 1100)});
+    t.Draw();
+    // Section one is 1000 long: the dash over the turn keeps its vertex; after
+    // the gap a section of 500 begins with a dash of its own.
+    EXPECT_EQ(t.Text(), "L 0 117 | L 217 450 | L 550 600 600,183 | L 600,283 600,400 | "
+                        "L 600,600 600,800 | L 600,900 600,1100");
+}
+
+TEST(LineSymbol, DashesOnCurvesStayOnTheCurve) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.MainLength = 1000;
+    s.EndLength = 500;
+    s.MainGap = 500;
+    // A quarter circle of 50 mm radius.
+    const TPoint p0 = Pt(0, 0), p1 = Pt(0, 2761, Bez1Flag), p2 = Pt(2239, 5000, Bez2Flag), p3 = Pt(5000, 5000);
+    t.Object({p0, p1, p2, p3});
+    t.Draw();
+    auto onCurve = [&](double x, double y) {
+        double best = 1e18;
+        for (int i = 0; i <= 20000; ++i) {
+            const double u = i / 20000.0, v = 1 - u;
+            const double bx = 3 * v * u * u * 2239 + u * u * u * 5000;
+            const double by = 3 * v * v * u * 2761 + 3 * v * u * u * 5000 + u * u * u * 5000;
+            best = std::min(best, std::hypot(bx - x, by - y));
+        }
+        return best;
+    };
+    ASSERT_GE(t.Drawn.size(), 4u);
+    int32_t pieces = 0;
+    for (const TDrawn& d : t.Drawn) {
+        auto at = [&d](size_t k) { return TPoint{d.Points[k].x & CoordinateMask, d.Points[k].y & CoordinateMask}; };
+        EXPECT_LT(onCurve(at(0).x / double(U), at(0).y / double(U)), 2.0) << t.Text();
+        for (size_t i = 0; i + 3 < d.Points.size(); i += 3) {
+            ASSERT_TRUE(d.Points[i + 1].x & Bez1Flag) << t.Text();
+            ASSERT_TRUE(d.Points[i + 2].x & Bez2Flag) << t.Text();
+            // The piece's own middle lies on the original curve: its control points belong to it.
+            const TPoint q0 = at(i), q1 = at(i + 1), q2 = at(i + 2), q3 = at(i + 3);
+            const double mx = (q0.x + 3.0 * q1.x + 3.0 * q2.x + q3.x) / 8 / U;
+            const double my = (q0.y + 3.0 * q1.y + 3.0 * q2.y + q3.y) / 8 / U;
+            EXPECT_LT(onCurve(mx, my), 3.0) << t.Text();
+            EXPECT_LT(onCurve(q3.x / double(U), q3.y / double(U)), 2.0) << t.Text();
+            ++pieces;
+        }
+    }
+    EXPECT_GT(pieces, int32_t(t.Drawn.size()));
+}
+
+// Closing joins, read from the symbol-element device, which keeps every path point.
+TEST(LineSymbol, ClosedLinesJoinAtTheirStart) {
+    struct Case {
+        const char* what;
+        int32_t sym;
+        int16_t style;
+        int32_t points;
+    };
+    const Case cases[] = {
+        {"flat line symbol", 1000, 0, 6},
+        {"mitred line symbol", 1000, 4, 6},
+        {"round line symbol", 1000, 1, 5},
+        {"flat graphic line", symGraphicObject, 0, 6},
+        {"round graphic line", symGraphicObject, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLineDrawing t(odSymbolElements);
+        SymElementCount = 0;
+        t.Symbol.Sym().LineStyle = c.style;
+        t.Object({Pt(0, 0), Pt(1000, 0), Pt(1000, 1000), Pt(0, 1000), Pt(0, 0)}, c.sym);
+        CurObject.Col = 1;
+        CurObject.LineWidth = 50;
+        CurObject.DiamFlags = c.style;
+        t.Draw();
+        TSymElt head;
+        std::memcpy(&head, SymElementBuffer.data(), sizeof head);
+        EXPECT_EQ(head.stnPoly, c.points);
+        EXPECT_EQ(SymElementCount, c.points + 2);
+    }
+}
+
+TEST(LineSymbol, LastStrokeOfADashedRingIsDrawnOnce) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.MainLength = 300;
+    s.EndLength = 150;
+    s.MainGap = 100;
+    t.Object({Pt(0, 0), Pt(1000, 0), Pt(1000, 1000), Pt(0, 1000), Pt(0, 0)});
+    t.Draw();
+    // 4000 long, one section: ten dashes, the first and last meet at the start.
+    int32_t touchingStart = 0;
+    for (const TDrawn& d : t.Drawn)
+        for (const TPoint& p : d.Points)
+            touchingStart += (p.x & CoordinateMask) == 0 && (p.y & CoordinateMask) == 0;
+    EXPECT_EQ(touchingStart, 2) << t.Text();
+}
+
+TEST(LineObject, KindsWithoutALineSymbol) {
+    struct Case {
+        const char* what;
+        int32_t sym;
+        int32_t sizeChange;   // of the line symbol record
+        bool keyLine;
+        QString display;
+        TCmyk current;
+        int32_t width;        // -1: nothing drawn
+        TCmyk colour;
+    };
+    const TCmyk black{0, 0, 0, 255}, none{0, 0, 0, 0}, red{0, 255, 255, 0}, cyan{255, 0, 0, 0};
+    const Case cases[] = {
+        {"valid symbol", 1000, 0, false, "", black, 60, black},
+        {"record one byte short", 1000, -1, false, "", black, 1, red},
+        {"record one byte long", 1000, 1, false, "", black, 1, red},
+        {"missing symbol", 2000, 0, false, "", black, 1, red},
+        {"unsymbolized objects hidden", 2000, 0, false, "\ti2", black, -1, none},
+        {"key line in the current colour", 1000, 0, true, "", cyan, 3, cyan},
+        {"key line in the key-line colour", 1000, 0, true, "", none, 3, black},
+        {"key line of an undefined symbol", -1, 0, true, "", cyan, 3, red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLineDrawing t(odLayoutObjects);
+        KeyLineColor = black;
+        InvalidSymbolColor = red;
+        t.Doc.KeyLine = c.keyLine;
+        t.Doc.DisplayParValue = c.display;
+        t.Object({Pt(0, 0), Pt(1000, 0)}, c.sym);
+        t.Symbol.Record();
+        TRenderSymbol s;
+        s.Otp = otLine;
+        s.Record = t.Symbol.Bytes.data();
+        t.Symbol.Sym().Size += c.sizeChange;
+        t.Doc.Symbols[1000] = s;
+        CurColor = c.current;
+        ActColor = 1;
+        DrawLineObject(t.Doc);
+        if (c.width < 0) {
+            EXPECT_TRUE(t.Drawn.empty());
+            continue;
+        }
+        ASSERT_EQ(t.Drawn.size(), 1u);
+        EXPECT_EQ(t.Drawn[0].Width, c.width);
+        EXPECT_EQ(t.Drawn[0].Col, CmykAsInt(c.colour));
+        EXPECT_EQ(CmykAsInt(CurColor), CmykAsInt(c.current));
+    }
+}
+
+TEST(LineObject, OneCoordinateDrawsNothing) {
+    TLineDrawing t;
+    t.Object({Pt(0, 0)});
+    t.Draw();
+    EXPECT_TRUE(t.Drawn.empty());
+}
+
+TEST(LineObject, GraphicLinesDrawInTheirOwnColourOnly) {
+    TLineDrawing t;
+    t.Object({Pt(0, 0), Pt(1000, 0)}, symGraphicObject);
+    CurObject.Col = 2;
+    CurObject.LineWidth = 25;
+    CurObject.DiamFlags = 4;
+    t.Draw({1, 2, 3});
+    ASSERT_EQ(t.Drawn.size(), 1u);
+    EXPECT_EQ(t.Drawn[0].Width, 25);
+    EXPECT_EQ(t.Drawn[0].Style, 4);
+}
+
+TEST(LineSymbol, FeaturesInTheirOrderAndColours) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.FrColor = 1;
+    s.FrWidth = 90;
+    s.LineColor = 1;
+    s.LineWidth = 30;
+    s.DblMode = 1;
+    s.DblFlags = 1;
+    s.DblWidth = 200;
+    s.DblLeftColor = 1;
+    s.DblLeftWidth = 11;
+    s.DblRightColor = 2;
+    s.DblRightWidth = 12;
+    s.DblFillColor = 1;
+    t.Object({Pt(0, 0), Pt(1000, 0)});
+    t.Draw({1, 2});
+    std::vector<int16_t> widths;
+    for (const TDrawn& d : t.Drawn)
+        widths.push_back(d.Width);
+    EXPECT_EQ(widths, (std::vector<int16_t>{90, 30, 11, 200, 12}));
+}
+
+// Double lines by mode along a straight 10 mm line: fill 100 wide, left line 20
+// (offset 60 to the left), right line 40 (offset 70 to the right).
+TEST(DoubleLine, SideLinesAndFillByMode) {
+    struct Case {
+        const char* what;
+        uint16_t mode, flags;
+        int16_t leftWidth;
+        const char* left;
+        const char* right;
+        const char* fill;
+    };
+    const char* solidLeft = "L 0,60 1000,60";
+    const char* solidRight = "L 0,-70 1000,-70";
+    const char* dashedLeft = "L 0,60 175,60 | L 275,60 450,60 | L 550,60 725,60 | L 825,60 1000,60";
+    const char* dashedRight = "L 0,-70 175,-70 | L 275,-70 450,-70 | L 550,-70 725,-70 | L 825,-70 1000,-70";
+    const Case cases[] = {
+        {"all solid", 1, 1, 20, solidLeft, solidRight, "L 0 1000"},
+        {"left dashed", 2, 1, 20, dashedLeft, solidRight, "L 0 1000"},
+        {"both sides dashed", 3, 1, 20, dashedLeft, dashedRight, "L 0 1000"},
+        {"all dashed", 4, 1, 20, dashedLeft, dashedRight, "L 0 175 | L 275 450 | L 550 725 | L 825 1000"},
+        {"no fill without its flag", 1, 0, 20, solidLeft, solidRight, ""},
+        {"no left line of width 0", 1, 1, 0, "", solidRight, "L 0 1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* expected[] = {c.left, c.right, c.fill};
+        for (int part = 0; part < 3; ++part) {
+            TLineDrawing t;
+            TLineSym& s = t.Symbol.Sym();
+            s.LineWidth = 0;
+            s.DblMode = c.mode;
+            s.DblFlags = c.flags;
+            s.DblWidth = 100;
+            s.DblLeftWidth = c.leftWidth;
+            s.DblRightWidth = 40;
+            s.DblLength = 200;
+            s.DblGap = 100;
+            s.DblLeftColor = 1;
+            s.DblRightColor = 2;
+            s.DblFillColor = 3;
+            t.Object({Pt(0, 0), Pt(1000, 0)});
+            t.Draw({part + 1});
+            EXPECT_EQ(t.Text(), expected[part]) << "part " << part;
+        }
+    }
+}
+
+TEST(DoubleLine, SideLineGapsRemoveOneSideOnOneSegment) {
+    struct Case {
+        const char* what;
+        uint16_t mode;
+        int32_t colour;
+        const char* strokes;
+    };
+    const Case cases[] = {
+        {"solid left line", 1, 1, "L 0,60 500,60 | L 1000,60 1500,60"},
+        {"solid right line", 1, 2, "L 0,-70 500,-70 1000,-70 1500,-70"},
+        {"fill", 1, 3, "L 0 500 1000 1500"},
+        {"dashed left line", 3, 1, "L 0,60 200,60 | L 300,60 500,60 | L 1000,60 1200,60 | L 1300,60 1500,60"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLineDrawing t;
+        TLineSym& s = t.Symbol.Sym();
+        s.LineWidth = 0;
+        s.DblMode = c.mode;
+        s.DblFlags = 1;
+        s.DblWidth = 100;
+        s.DblLeftWidth = 20;
+        s.DblRightWidth = 40;
+        s.DblLength = 200;
+        s.DblGap = 100;
+        s.DblLeftColor = 1;
+        s.DblRightColor = 2;
+        s.DblFillColor = 3;
+        t.Object({Pt(0, 0), Pt(500, 0, LeftSidelineGapFlag), Pt(1000, 0), Pt(1500, 0)});
+        t.Draw({c.colour});
+        EXPECT_EQ(t.Text(), c.strokes);
+    }
+}
+
+TEST(DoubleLine, SolidSideLinesRunThroughVirtualGapsTheFillStops) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.LineWidth = 0;
+    s.DblMode = 1;
+    s.DblFlags = 1;
+    s.DblWidth = 100;
+    s.DblLeftWidth = 20;
+    s.DblLeftColor = 1;
+    s.DblFillColor = 1;
+    t.Object({Pt(0, 0), Pt(500, 0, VirtualGapFlag), Pt(1000, 0), Pt(1500, 0)});
+    t.Draw();
+    EXPECT_EQ(t.Text(), "L 0,60 500,60 1000,60 1500,60 | L 0 500 | L 1000 1500");
+}
+
+TEST(DoubleLine, AreaRingsGetClosedSideLines) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.LineWidth = 0;
+    s.DblMode = 1;
+    s.DblWidth = 100;
+    s.DblLeftWidth = 20;
+    s.DblLeftColor = 1;
+    TAreaSym area{};
+    area.Size = sizeof area;
+    area.Otp = stAreaSym;
+    area.BorderOn = 1;
+    area.BorderSym = 1000;
+    TRenderSymbol as;
+    as.Otp = otArea;
+    as.Record = &area;
+    t.Doc.Symbols[5000] = as;
+    // Outer ring counter-clockwise, hole clockwise: the left side lies inside the outer ring and outside the hole.
+    t.Object({Pt(0, 0), Pt(1000, 0), Pt(1000, 1000), Pt(0, 1000), Pt(400, 400, 0, HoleFlag), Pt(400, 600),
+              Pt(600, 600), Pt(600, 400)},
+             5000, otArea);
+    TRenderSymbol ls;
+    ls.Otp = otLine;
+    ls.Record = t.Symbol.Record();
+    t.Doc.Symbols[1000] = ls;
+    ActColor = 1;
+    DrawLineObject(t.Doc);
+    ASSERT_EQ(t.Drawn.size(), 2u) << t.Text();
+    EXPECT_EQ(t.Drawn[0].Points.size(), 5u);
+    EXPECT_EQ(t.Drawn[1].Points.size(), 5u);
+    // Each ring ends where it began (the first point is offset along the first
+    // segment's normal, the last along the closing one's).
+    EXPECT_EQ(t.Text().substr(0, 14), "L 0,60 940,60 ");
+}
+
+TEST(DoubleLine, OffsetAtSharpTurnsIsLimited) {
+    // A hairpin: the half turn's cosine is below 0.1, so the vertex moves 4 times the offset.
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.LineWidth = 0;
+    s.DblMode = 1;
+    s.DblWidth = 80;
+    s.DblLeftWidth = 20;
+    s.DblLeftColor = 1;
+    t.Object({Pt(0, 0), Pt(1000, 0), Pt(0, 10)});
+    t.Draw();
+    ASSERT_EQ(t.Drawn.size(), 1u);
+    const TPoint v = t.Drawn[0].Points[1];
+    const double d = std::hypot((v.x & CoordinateMask) / double(U) - 1000, (v.y & CoordinateMask) / double(U));
+    EXPECT_NEAR(d, 4 * 50, 1.5);
+}
+
+// Symbols along lines: a tick element (0,0)-(0,40) shows where a symbol stands,
+// which way it looks and how large it is.
+TEST(SymbolsAlongLine, Positions) {
+    struct Case {
+        const char* what;
+        int32_t length;
+        int16_t mainLength, endLength, mainGap, nPrim, primDist;
+        uint16_t decMode;
+        int16_t decSize;
+        uint8_t decDistance;
+        bool secondary;
+        const char* ticks;
+    };
+    const Case cases[] = {
+        {"one in the middle of each gap", 1000, 300, 150, 100, 1, 0, 0, 0, 0, false,
+         "L 167 167,40 | L 500 500,40 | L 833 833,40"},
+        {"a group of three centred on the gap", 1000, 300, 150, 100, 3, 100, 0, 0, 0, false,
+         "L 67 67,40 | L 167 167,40 | L 267 267,40 | L 400 400,40 | L 500 500,40 | L 600 600,40 | "
+         "L 733 733,40 | L 833 833,40 | L 933 933,40"},
+        {"a pair centred on the gap", 1000, 300, 150, 100, 2, 100, 0, 0, 0, false,
+         "L 117 117,40 | L 217 217,40 | L 450 450,40 | L 550 550,40 | L 783 783,40 | L 883 883,40"},
+        {"secondary symbols between, without primaries", 1000, 300, 150, 100, 0, 0, 0, 0, 0, true,
+         "L 323 323,40 | L 656 656,40"},
+        {"decreasing toward the end", 800, 200, 0, 0, 1, 0, 1, 50, 0, false,
+         "L 0 0,40 | L 200 200,35 | L 400 400,30 | L 600 600,25 | L 800 800,20"},
+        {"decreasing toward both ends", 800, 200, 0, 0, 1, 0, 2, 50, 0, false,
+         "L 0 0,20 | L 200 200,30 | L 400 400,40 | L 600 600,30 | L 800 800,20"},
+        {"decreasing toward the start", 800, 200, 0, 0, 1, 0, 3, 50, 0, false,
+         "L 0 0,20 | L 200 200,25 | L 400 400,30 | L 600 600,35 | L 800 800,40"},
+        {"decrease without a main length draws nothing", 800, 0, 0, 0, 1, 0, 1, 50, 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLineDrawing t;
+        TLineSym& s = t.Symbol.Sym();
+        s.LineWidth = 0;
+        s.MainLength = c.mainLength;
+        s.EndLength = c.endLength;
+        s.MainGap = c.mainGap;
+        s.nPrimSym = c.nPrim;
+        s.PrimSymDist = c.primDist;
+        s.DecMode = c.decMode;
+        s.DecSymbolSize = c.decSize;
+        s.DecSymbolDistance = c.decDistance;
+        if (c.nPrim > 0)
+            t.Symbol.AddElement(lgPrimary, seLine, 1, {{0, 0}, {0, 40}});
+        if (c.secondary) {
+            t.Symbol.AddElement(lgSecondary, seLine, 1, {{0, 0}, {0, 40}});
+            s.UseSymbolFlags |= 8;
+        }
+        t.Object({Pt(0, 0), Pt(c.length, 0)});
+        t.Draw();
+        EXPECT_EQ(t.Text(), c.ticks);
+    }
+}
+
+TEST(SymbolsAlongLine, StartAndEndSymbolsTurnWithTheLine) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.LineWidth = 0;
+    s.UseSymbolFlags = 2 | 1;
+    t.Symbol.AddElement(lgStart, seLine, 1, {{0, 0}, {50, 0}});
+    t.Symbol.AddElement(lgEnd, seLine, 1, {{0, 0}, {50, 0}});
+    t.Symbol.AddElement(lgEnd, seLine, 2, {{0, 0}, {0, 50}});   // another colour
+    t.Object({Pt(0, 0), Pt(0, 1000)});   // northward: the symbols' x axis points up
+    t.Draw();
+    EXPECT_EQ(t.Text(), "L 0 0,50 | L 0,1000 0,1050");
+}
+
+TEST(SymbolsAlongLine, CornerSymbolsStretchAcrossTheLine) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.LineWidth = 0;
+    s.UseSymbolFlags = 4;
+    t.Symbol.AddElement(lgCorner, seLine, 1, {{0, -100}, {0, 100}});
+    t.Object({Pt(0, 0), Pt(1000, 0, 0, CornerFlag), Pt(1000, 1000)});
+    t.Draw();
+    EXPECT_EQ(t.Text(), "L 1099,-100 900,99");
+    EXPECT_EQ(SymbolsAlongLines::SymbolScale, 1);
+}
+
+TEST(SymbolsAlongLine, CountingDevices) {
+    struct Case {
+        int32_t device;
+        int32_t paths, elements;
+    };
+    const Case cases[] = {{odCountPaths, 4, 0}, {odCountSymbolElements, 0, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        TLineDrawing t(c.device);
+        TLineSym& s = t.Symbol.Sym();
+        s.MainLength = 300;
+        s.EndLength = 150;
+        s.MainGap = 100;
+        s.nPrimSym = 1;
+        t.Symbol.AddElement(lgPrimary, seLine, 1, {{0, 0}, {0, 40}});
+        t.Symbol.AddElement(lgPrimary, seDot, 1, {{0, 0}}, 0, 30);
+        t.Symbol.AddElement(lgPrimary, seDot, 2, {{0, 0}}, 0, 30);
+        DrawPathCount = 0;
+        SymbolElementCount = 0;
+        t.Object({Pt(0, 0), Pt(1000, 0)});
+        t.Draw();
+        EXPECT_EQ(DrawPathCount, c.paths);
+        EXPECT_EQ(SymbolElementCount, c.elements);
+    }
+}
+
+TEST(SymbolsAlongLine, DamagedBlockStopsThatBlockOnly) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.LineWidth = 0;
+    s.UseSymbolFlags = 2 | 1;
+    t.Symbol.AddElement(lgStart, seLine, 1, {{0, 0}, {50, 0}});
+    t.Symbol.AddElement(lgStart, seLine, 1, {{0, 0}, {0, 50}});
+    t.Symbol.AddElement(lgEnd, seLine, 1, {{0, 0}, {50, 0}});
+    t.Symbol.Blocks[lgStart][4 + 0] = t.Symbol.Blocks[lgStart][4 + 0];
+    // The second start element claims more points than its block holds.
+    TSymElt e;
+    std::memcpy(&e, &t.Symbol.Blocks[lgStart][4], sizeof e);
+    e.stnPoly = 40;
+    std::memcpy(&t.Symbol.Blocks[lgStart][4], &e, sizeof e);
+    t.Object({Pt(0, 0), Pt(1000, 0)});
+    t.Draw();
+    EXPECT_EQ(t.Text(), "L 0 50 | L 1000 1050");
+}
+
+TEST(LineObject, AnalysisImagesDrawAreaBordersOnlyWhenOn) {
+    for (uint8_t borderOn : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(borderOn));
+        TLineDrawing t;
+        TAreaSym area{};
+        area.Size = sizeof area;
+        area.Otp = stAreaSym;
+        area.BorderOn = borderOn;
+        area.BorderSym = 1000;
+        TRenderSymbol as;
+        as.Otp = otArea;
+        as.Record = &area;
+        TRenderSymbol ls;
+        ls.Otp = otLine;
+        ls.Record = t.Symbol.Record();
+        t.Doc.Symbols[1000] = ls;
+        t.Object({Pt(0, 0), Pt(1000, 0)});
+        ColorOutputMode = comRunnability;
+        CurSymbol = &as;
+        ActColor = 1;
+        DrawLineObject(t.Doc);
+        EXPECT_EQ(t.Drawn.size(), size_t(borderOn));
+    }
+}
+
+TEST(LineSymbol, PrecisionSwitchMeasuresByTheLongerAxis) {
+    struct Case {
+        bool precision;
+        const char* stroke;
+    };
+    // 300 × 400 is 500 long exactly, 400 + 300 / 2 = 550 by the quick measure.
+    const Case cases[] = {{false, "L 0 240,320"}, {true, "L 0 245,327"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.precision);
+        TLineDrawing t;
+        t.Doc.PrecisionZelk10Value = c.precision;
+        t.Symbol.Sym().DistToEnd = 100;
+        t.Object({Pt(0, 0), Pt(300, 400)});
+        t.Draw();
+        EXPECT_EQ(t.Text(), c.stroke);
+    }
+}
+
+TEST(LineSymbol, PointsOfShortSectionsTakeTwoThirds) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.LineStyle = 2;
+    s.DistFromStart = 100;
+    s.DistToEnd = 100;
+    // Two sections of 1 mm, each shorter than 1.5 points.
+    t.Object({Pt(0, 0), Pt(100, 0, 0, CornerFlag), Pt(200, 0)});
+    t.Draw();
+    EXPECT_EQ(t.Text(), "A 0 33,20 66,30 66,-30 33,-20 | L 66 100 134 | A 134,30 167,20 200 167,-20 134,-30");
+}
+
+TEST(DoubleLine, AreaRingKeepsItsClosingSegmentAfterAGap) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.LineWidth = 0;
+    s.DblMode = 1;
+    s.DblWidth = 100;
+    s.DblLeftWidth = 20;
+    s.DblLeftColor = 1;
+    TAreaSym area{};
+    area.Size = sizeof area;
+    area.Otp = stAreaSym;
+    area.BorderOn = 1;
+    area.BorderSym = 1000;
+    TRenderSymbol as;
+    as.Otp = otArea;
+    as.Record = &area;
+    t.Doc.Symbols[5000] = as;
+    TRenderSymbol ls;
+    ls.Otp = otLine;
+    ls.Record = t.Symbol.Record();
+    t.Doc.Symbols[1000] = ls;
+    // No left line from the third vertex to the fourth; the way back to the first stays.
+    t.Object({Pt(0, 0), Pt(1000, 0), Pt(1000, 1000, LeftSidelineGapFlag), Pt(0, 1000)}, 5000, otArea);
+    ActColor = 1;
+    DrawLineObject(t.Doc);
+    ASSERT_EQ(t.Drawn.size(), 2u) << t.Text();
+    EXPECT_EQ(t.Drawn[0].Points.size(), 3u);
+    EXPECT_EQ(t.Drawn[1].Points.size(), 2u);
+}
