@@ -190,7 +190,8 @@ bool ScanEdge(QPointF a, QPointF b, int32_t height, TScanEdge& e) {
 // steps), straight into the raster: the same pixels at a fraction of the
 // cost of the general path filler. A pixel is set when any piece covers it.
 bool TDeviceContext::FillPiecesDirectly() {
-    if (ClipOn || Xor || !Target ||
+    // Only where a pixel of the path is a pixel of the raster.
+    if (ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
         (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
         return false;
     const int32_t width = Target->width(), height = Target->height();

@@ -143,6 +143,16 @@ TEST(GraphSysRaster, ThinLinesAreFilledAsThePathFillerWouldAndInDrawingOrder) {
     EXPECT_EQ(c.Done().pixel(45, 50), qRgb(255, 0, 255));   // the square covers the first line
     EXPECT_TRUE(c.Dark(50, 45));                             // the second line covers the square
     EXPECT_TRUE(c.Dark(20, 50));
+
+    // A raster of two device pixels per pixel (a window on a dense screen) gets the line at its scale.
+    TCanvas dense(200, 200);
+    dense.DC.SelectImage(nullptr);
+    dense.Image.setDevicePixelRatio(2);
+    dense.DC.SelectImage(&dense.Image);
+    PathOf({P(10, 50), P(90, 50)});
+    DrawPath(20, 0);
+    EXPECT_TRUE(dense.Dark(100, 100));
+    EXPECT_TRUE(dense.White(100, 50));
 }
 
 TEST(GraphSysRaster, PathWithoutLengthPaintsNothingEvenRound) {
