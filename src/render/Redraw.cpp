@@ -442,15 +442,23 @@ void DrawWhiteAreaForControlDescription(TDrawContext& ctx, TRenderDocument& D) {
         SelectBuffer(ctx, 1);
         CurColor = TCmyk{255, 255, 255, 255};
         ActColor = s->Colors[0];
+        const bool shifted = D.IsNewKmdMapOffset();
+        if (shifted)
+            D.SetKmdBackgroundMapOffsetShift();
         TPassState st;
         BuildColorObjectLists(D, st);
+        bool placed = true;
         for (const TColorObjectList& list : st.Lists) {
+            if (!placed)
+                break;
             if (list.Colour != ActColor && list.Colour != symGraphicObject)
                 continue;
             for (const auto& [index, sym] : list.Entries) {
                 const TRenderSymbol* os = D.GetSymInfo(sym);
                 if (!os || !os->IsStatusVisible() || !D.GetObject(index, CurObject))
                     continue;
+                if (shifted && !(placed = D.KmdBackgroundMapAdjust(CurObject)))
+                    break;
                 if (list.Colour == symGraphicObject && CurObject.Col != ActColor)
                     continue;
                 CurSymbol = os;

@@ -360,6 +360,34 @@ TEST(Redraw, MapFilesAsBackgroundMapsAreDimmedInTurnAndDrawnOnce) {
     s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap = savedText;
 }
 
+TEST(Redraw, ControlDescriptionAreasWhitenTheBackgroundMaps) {
+    ZelkTest::TTempFolder folder;
+    {
+        QFile f(folder.File("photo.png"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TView40 view;
+    TDrawers drawers;
+    std::map<QString, TRenderDocument*> files;
+    TBackgroundDocument d;
+    d.Files = &files;
+    d.Name = folder.File("course.kmd");
+    d.Maps = {"photo.png"};
+    d.WhiteArea = true;
+    d.Colors = {ColourString(1, 0, 0, 0, 0, 0)};   // the white of the descriptions, itself drawing nothing
+    d.Symbols[760000] = Symbol(760000, otArea, {1});
+    d.AddObject(Square(760000, 10, 10, 10));
+    Redraw::LayerDrawers.DrawBackgroundMap = [](TDrawContext&, TRenderDocument&, int32_t, double) {
+        CurColor = TCmyk{0, 0, 0, 128};
+        PathOf({P(0, 0), P(40, 0), P(40, 40), P(0, 40), P(0, 0)});
+        FillPath(false);
+    };
+    view.Draw(d);
+    Redraw::LayerDrawers = Redraw::TLayerDrawers();
+    EXPECT_EQ(view.Pixel(15, 15), qRgb(255, 255, 255));
+    EXPECT_EQ(view.Pixel(30, 30), CmykToQRgb(TCmyk{0, 0, 0, 128}, false));
+}
+
 namespace {
 
 // The analysis hooks a test installs, removed again at its end.
