@@ -3,13 +3,20 @@
 #include <QFileInfo>
 
 #include "app/Config.h"
+#include "app/Cursors.h"
 #include "app/Strings.h"
 #include "foundation/Messages.h"
 
 namespace CheckZelkResources {
 
 QStringList RequiredFiles() {
-    return {QStringLiteral("Languages/English.ini")};
+    QStringList files;
+    // Each cursor in every colour folder, in the order of the folders.
+    for (const QString& name : Cursors::AllCursorFileNames())
+        for (const QString& colour : Cursors::ColourFolders())
+            files << QStringLiteral("Cursors/") + colour + QLatin1Char('/') + name;
+    files << QStringLiteral("Languages/English.ini");
+    return files;
 }
 
 QStringList MissingFiles() {

@@ -2,7 +2,11 @@
 
 #include <exception>
 #include <vector>
+#include "app/Strings.h"
 #include "app/Toolbar.h"
+#include "background/StreetView.h"
+#include "course/Cs.h"
+#include "document/Kmd.h"
 #include "foundation/Messages.h"
 #include "window/Work.h"
 
@@ -12,6 +16,8 @@ TToolDispatcher* CurrentDispatcher = &BareDispatcher;
 }  // namespace
 
 void TToolDispatcher::InitWorkMode() {
+    if (WorkMode == 47)
+        MapGoogleStreetView::Init();
     // The tool start ends with the buttons in line with the new state.
     Toolbar::UpdateToolBar();
 }
@@ -159,8 +165,10 @@ void StartTool(const TToolRow& row) {
             return;
         try {
             Dispatcher().CloseWorkMode();
-            if (SelectCourseSymbolHook)
-                SelectCourseSymbolHook(QString::fromLatin1(row.Button));
+            if (CurrentKmd && CurrentKmd->Cs)
+                CurrentKmd->Cs->InitIsomSymbolNumbers();
+            if (SelectSymbolByNumberHook)
+                SelectSymbolByNumberHook(CourseButtonSymbolNumber(QString::fromLatin1(row.Button)));
             WorkMode = 4;
             LineMode = 4;
             Dispatcher().InitWorkMode();
@@ -168,22 +176,38 @@ void StartTool(const TToolRow& row) {
             InternalErrorMessage(QStringLiteral("TMainFm.CsAddObjectBtnClick"), QString::fromLocal8Bit(e.what()));
         }
         break;
-    case TToolKind::ComposeCourse:
-        if (Main::IsBusy() || !MapIsOpen)
+    case TToolKind::ComposeCourse: {
+        if (Main::IsBusy() || !MapIsOpen || !CurrentKmd || !CurrentKmd->Cs)
             return;
+        TCs& cs = *CurrentKmd->Cs;
+        if (cs.IsCoursesLocked) {
+            StartTool(*FindTool(QStringLiteral("EditPointBtn")));
+            ErrorMessage(s_CoursesLocked, QString(), 1333);
+            return;
+        }
+        if (!cs.IsCourseSelected()) {
+            if (cs.CourseCount() == 0) {
+                Dispatcher().SetWorking();
+                cs.AddCourse();
+                Dispatcher().ReleaseWorking();
+            } else {
+                cs.SelectCourse();
+            }
+        }
         Dispatcher().CloseWorkMode();
         // Without a selected course no tool starts.
-        if (PrepareComposeCourseHook && PrepareComposeCourseHook()) {
+        if (cs.IsCourseSelected()) {
             WorkMode = 3;
             LineMode = 3;
             Dispatcher().InitWorkMode();
         }
         break;
+    }
     case TToolKind::Sketch:
         if (Main::IsBusy())
             return;
         if (row.Handler == QLatin1String("SketchModeBtnClick")) {
-            if (WorkMode == 50 || WorkMode == 51)
+            if ((WorkMode == 50 || WorkMode == 51) && SketchToolbarVisibleHook && SketchToolbarVisibleHook())
                 return;
             if (WorkMode < 14 || WorkMode == 16)
                 LineModeBeforeSketch = WorkMode;
@@ -207,6 +231,48 @@ void StartTool(const TToolRow& row) {
         WorkMode = SavedWorkMode;
         Dispatcher().InitWorkMode();
         break;
+    }
+}
+
+int32_t CourseButtonSymbolNumber(const QString& button) {
+    if (!CurrentKmd || !CurrentKmd->Cs)
+        return 0;
+    const TCsSymbolNumbers& n = CurrentKmd->Cs->SymbolNumbers;
+    const std::pair<const char*, int32_t> rows[] = {
+        {"CsAddStartBtn", n.Start},
+        {"CsAddControlBtn", n.ControlPoint},
+        {"CsAddFinishBtn", n.Finish},
+        {"CsAddMarkedRouteBtn", n.MarkedRoute},
+        {"CsAddMapIssuePointBtn", n.MapIssuePoint},
+        {"CsAddOutOfBoundsBoundaryBtn", n.OutOfBoundsBoundary},
+        {"CsAddOutOfBoundsAreaBtn", n.OutOfBoundsArea},
+        {"CsAddCrossingPointBtn", n.CrossingPoint},
+        {"CsAddForbiddenRouteBtn", n.ForbiddenRoute},
+        {"CsAddFirstAidBtn", n.FirstAidPost},
+        {"CsAddRefreshmentPointBtn", n.RefreshmentPoint},
+        {"CsAddControlDescriptionBtn", n.ControlDescription},
+        {"CsAddCourseTitleBtn", n.CourseTitle},
+    };
+    for (const auto& [name, number] : rows)
+        if (button == QLatin1String(name))
+            return number;
+    return 0;
+}
+
+void FirstPaint() {
+    // A paint during a command leaves the files for the next paint, so the
+    // command's bracket is not closed under it.
+    if (!StartupFilesPending || Main::IsBusy())
+        return;
+    StartupFilesPending = false;
+    try {
+        Dispatcher().SetWorking();
+        if (InitFilesHook)
+            InitFilesHook();
+        Dispatcher().ReleaseWorking();
+    } catch (const std::exception& e) {
+        Dispatcher().ReleaseWorking();
+        InternalErrorMessage(QStringLiteral("Main.FormPaint"), QString::fromLocal8Bit(e.what()));
     }
 }
 

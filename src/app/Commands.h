@@ -73,12 +73,19 @@ const TToolRow* FindTool(const QString& name);
 // Runs the handler of a tool row.
 void StartTool(const TToolRow& row);
 
-// Course-object buttons pick their symbol by name; the course setting owns it.
-inline std::function<void(const QString& button)> SelectCourseSymbolHook;
-// Compose course needs the course setting; without one, no tool starts.
-inline std::function<bool()> PrepareComposeCourseHook;
-// The sketch layer shows itself and its toolbar.
+// The symbol box makes a symbol number the active symbol; it installs itself here.
+inline std::function<void(int32_t symbolNumber)> SelectSymbolByNumberHook;
+// The course symbol number a course-object button stands for; 0 none.
+int32_t CourseButtonSymbolNumber(const QString& button);
+// The sketch layer shows itself and its toolbar; the main window installs it.
 inline std::function<void()> ShowSketchLayerHook;
+inline std::function<bool()> SketchToolbarVisibleHook;
+// At the first paint: offer to reopen unsaved work, open the file or run the
+// script of the command line. The document subsystem installs it.
+inline std::function<void()> InitFilesHook;
+// The first paint of the main window: runs InitFilesHook once in the working
+// bracket; while busy it waits for a later paint.
+void FirstPaint();
 
 // View modes: 0 normal, 1 spot colours, 2 draft, 3 draft with background
 // favourites only.

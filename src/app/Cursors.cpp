@@ -1,15 +1,19 @@
 #include "app/Cursors.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
-#include <QScreen>
-#include <QWidget>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 
+#include "app/Config.h"
 #include "app/RegistryZelk.h"
+#include "coords/Scale.h"
+#include "foundation/DpiSys.h"
+#include "foundation/Messages.h"
 
 namespace Cursors {
 
@@ -20,108 +24,53 @@ std::map<int, QCursor>& Table() {
     return table;
 }
 
-QColor Colour(int32_t type) {
-    switch (type) {
-    case 1: return QColor(220, 0, 0);
-    case 2: return QColor(0, 60, 220);
-    case 3: return QColor(150, 0, 170);
-    case 4: return QColor(250, 220, 0);
-    default: return QColor(0, 0, 0);
-    }
+std::map<int, QCursor>& ScreenTable() {
+    static std::map<int, QCursor> table;
+    return table;
 }
 
-// Which sign a cursor shows beside its cross.
-enum class TSign { None, Arrows, Box, Dot, Curve, Ellipse, Circle, Line45, Freehand, Straight, Text, Hand, Zoom,
-                   Rotate, Cut, Snap, Plus, Minus, Pen, Lasso, Fill, Eraser, Rect, Pick };
-
-TSign SignOf(int n) {
-    switch (n) {
-    case 1: case 2: case 3: case 4: case 5: case 33: return TSign::Arrows;
-    case 6: case 63: return TSign::Box;
-    case 7: case 8: case 10: case 11: case 12: case 23: case 53: return TSign::Dot;
-    case 9: case 14: return TSign::Rotate;
-    case 13: return TSign::Minus;
-    case 15: case 34: case 35: case 36: case 37: case 38: case 39: case 40: return TSign::Cut;
-    case 16: case 49: return TSign::Curve;
-    case 17: return TSign::Ellipse;
-    case 18: case 59: case 60: return TSign::Circle;
-    case 19: case 20: case 52: return TSign::Line45;
-    case 21: case 50: return TSign::Freehand;
-    case 22: case 51: case 54: case 56: case 64: return TSign::Straight;
-    case 24: case 25: case 57: case 58: return TSign::Rect;
-    case 26: case 27: case 41: return TSign::Text;
-    case 28: case 30: case 31: case 32: case 43: case 44: return TSign::Hand;
-    case 29: return TSign::Zoom;
-    case 42: return TSign::None;
-    case 46: case 47: case 48: return TSign::Snap;
-    case 55: return TSign::Pen;
-    case 61: case 66: return TSign::Fill;
-    case 62: return TSign::Pick;
-    case 65: return TSign::Lasso;
-    case 67: return TSign::Eraser;
-    default: return TSign::Plus;
-    }
+QString CursorPath(const QString& folder, const char* file) {
+    return Config::GetProgramPath() + QStringLiteral("Cursors/") + folder + QLatin1Char('/') + QLatin1String(file);
 }
 
-void DrawSign(QPainter& p, TSign sign, const QRectF& r) {
-    switch (sign) {
-    case TSign::None: break;
-    case TSign::Arrows:
-        p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
-        p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
-        break;
-    case TSign::Box: p.drawRect(r); break;
-    case TSign::Dot: p.drawEllipse(r.center(), r.width() / 4, r.width() / 4); break;
-    case TSign::Curve: {
-        QPainterPath path(r.bottomLeft());
-        path.cubicTo(r.topLeft(), r.bottomRight(), r.topRight());
-        p.drawPath(path);
-        break;
+// Loads one file into a slot; a missing or unreadable file leaves the slot alone.
+void LoadInto(std::map<int, QCursor>& table, int number, const QString& path, int size) {
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+        QString quoted = path;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        InternalErrorMessage(QStringLiteral("Cursor ('") + quoted + QStringLiteral("') not found!"));
+        return;
     }
-    case TSign::Ellipse: p.drawEllipse(r.adjusted(0, r.height() / 4, 0, -r.height() / 4)); break;
-    case TSign::Circle: p.drawEllipse(r); break;
-    case TSign::Line45: p.drawLine(r.bottomLeft(), r.topRight()); break;
-    case TSign::Freehand: {
-        QPainterPath path(r.bottomLeft());
-        path.quadTo(QPointF(r.left() + r.width() / 3, r.top()), r.center());
-        path.quadTo(QPointF(r.right() - r.width() / 3, r.bottom()), r.topRight());
-        p.drawPath(path);
-        break;
+    TCursorImage image;
+    if (!ReadCursorFile(f.readAll(), size, image)) {
+        InternalErrorMessage(QStringLiteral("Cursors.LoadCursorFile"),
+                             QStringLiteral("\r\nNot a cursor file: ") + path);
+        return;
     }
-    case TSign::Straight: p.drawPolyline(QPolygonF({r.bottomLeft(), r.center(), r.topRight()})); break;
-    case TSign::Text: {
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
-        break;
-    }
-    case TSign::Hand: p.drawRoundedRect(r, r.width() / 3, r.width() / 3); break;
-    case TSign::Zoom:
-        p.drawEllipse(r.adjusted(0, 0, -r.width() / 3, -r.height() / 3));
-        p.drawLine(r.center() + QPointF(r.width() / 8, r.height() / 8), r.bottomRight());
-        break;
-    case TSign::Rotate: p.drawArc(r, 30 * 16, 280 * 16); break;
-    case TSign::Cut:
-        p.drawLine(r.topLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomLeft());
-        break;
-    case TSign::Snap: p.drawRect(r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4, -r.height() / 4)); break;
-    case TSign::Plus:
-        p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
-        p.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
-        break;
-    case TSign::Minus: p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y())); break;
-    case TSign::Pen: p.drawLine(r.bottomLeft(), r.topRight()); p.drawEllipse(r.bottomLeft(), 1, 1); break;
-    case TSign::Lasso: p.drawEllipse(r.adjusted(0, 0, 0, -r.height() / 3)); break;
-    case TSign::Fill: p.fillRect(r, p.pen().color()); break;
-    case TSign::Eraser: p.drawRect(r.adjusted(0, r.height() / 3, 0, 0)); break;
-    case TSign::Rect: p.drawRect(r.adjusted(0, r.height() / 5, 0, -r.height() / 5)); break;
-    case TSign::Pick: p.drawLine(r.topRight(), r.bottomLeft()); p.drawRect(r.adjusted(r.width() / 2, 0, 0, -r.height() / 2)); break;
-    }
+    table[number] = QCursor(QPixmap::fromImage(image.Image), image.HotSpot.x(), image.HotSpot.y());
 }
 
-double ScreenDpi(const QWidget* window) {
-    const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->logicalDotsPerInch() : 96.0;
+uint16_t U16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<uint16_t>(b.constData() + at); }
+uint32_t U32(const QByteArray& b, qsizetype at) { return qFromLittleEndian<uint32_t>(b.constData() + at); }
+
+// A 32-bit device-independent bitmap as cursor files of other programs hold
+// it: bottom-up rows, the height counting the mask below the colours.
+QImage DecodeDib(const QByteArray& dib) {
+    if (dib.size() < 40 || U32(dib, 0) < 40)
+        return QImage();
+    const int32_t width = int32_t(U32(dib, 4));
+    const int32_t height = int32_t(U32(dib, 8)) / 2;
+    if (U16(dib, 14) != 32 || U32(dib, 16) != 0 || width <= 0 || height <= 0 || width > 256 || height > 256)
+        return QImage();
+    const qsizetype start = U32(dib, 0);
+    if (dib.size() < start + qsizetype(width) * height * 4)
+        return QImage();
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(height - 1 - y), dib.constData() + start + qsizetype(y) * width * 4,
+                    size_t(width) * 4);
+    return image;
 }
 
 }  // namespace
@@ -131,53 +80,73 @@ QString ColourFolder(int32_t cursorType) {
     return QString::fromLatin1(cursorType >= 0 && cursorType <= 4 ? names[cursorType] : names[0]);
 }
 
-int CursorSize(double pixelsPerInch, bool scaleCursorSize) {
-    const int scaled = int(std::lround(32.0 * pixelsPerInch / 96.0));
+QStringList ColourFolders() {
+    return {QStringLiteral("black"), QStringLiteral("blue"), QStringLiteral("purple"), QStringLiteral("red"),
+            QStringLiteral("yellow")};
+}
+
+const std::vector<TCursorEntry>& CursorTableFiles() {
+    static const std::vector<TCursorEntry> files = {
+        {1, "MoveCross.cur"}, {2, "MoveEW.cur"}, {3, "MoveNS.cur"}, {4, "MoveNE.cur"}, {5, "MoveNW.cur"},
+        {6, "EditObject.cur"}, {7, "EditPoint.cur"}, {8, "Anchor.cur"}, {9, "Rotate.cur"},
+        {10, "NormalPoint.cur"}, {11, "CornerPoint.cur"}, {12, "DashPoint.cur"}, {13, "RemovePoint.cur"},
+        {14, "RotatePattern.cur"}, {15, "Cut.cur"}, {16, "DrawCurve.cur"}, {17, "DrawEllipse.cur"},
+        {18, "DrawCircle.cur"}, {19, "Draw45Line.cur"}, {20, "Draw45.cur"}, {22, "DrawStraight.cur"},
+        {21, "DrawFreehand.cur"}, {23, "DrawPoint.cur"}, {24, "DrawRectangle.cur"},
+        {25, "DrawRotatedRectangle.cur"}, {26, "DrawText.cur"}, {27, "DrawRotatedText.cur"},
+        {28, "MoveView.cur"}, {29, "Zoom.cur"}, {30, "AdjustBackgroundmap.cur"}, {43, "TransformMap.cur"},
+        {44, "TransformReference.cur"}, {31, "AdjustScreen.cur"}, {32, "GPS.cur"}, {33, "MoveParallel.cur"},
+        {34, "DrawCurveCut.cur"}, {35, "DrawEllipseCut.cur"}, {36, "DrawCircleCut.cur"},
+        {37, "Draw45LineCut.cur"}, {38, "Draw45Cut.cur"}, {40, "DrawStraightCut.cur"},
+        {39, "DrawFreehandCut.cur"}, {41, "InsertText.cur"}, {42, "Cross.cur"}, {46, "SnapToEndpoint.cur"},
+        {47, "SnapToVertex.cur"}, {48, "SnapToLine.cur"}, {49, "DrawCurveReshape.cur"},
+        {50, "DrawFreehandReshape.cur"}, {51, "DrawStraightReshape.cur"}, {52, "Draw45LineReshape.cur"},
+        {53, "DrawMultiplePoint.cur"}, {54, "DrawLaserDistanceMeter.cur"}, {62, "SymbolIconPick.cur"},
+        {64, "DrawStairway.cur"}, {65, "SelectByLasso.cur"}, {66, "DrawFillBoundedArea.cur"},
+        {67, "DrawSketchEraser25.cur"},
+    };
+    return files;
+}
+
+const std::vector<TCursorEntry>& SymbolIconCursorFiles() {
+    static const std::vector<TCursorEntry> files = {
+        {55, "SymbolIconPen.cur"},    {56, "SymbolIconLine.cur"},       {57, "SymbolIconRect.cur"},
+        {58, "SymbolIconFullRect.cur"}, {59, "SymbolIconCircle.cur"},   {60, "SymbolIconFullCircle.cur"},
+        {61, "SymbolIconFill.cur"},   {62, "SymbolIconPick.cur"},       {63, "SymbolIconSelect.cur"},
+    };
+    return files;
+}
+
+QStringList AllCursorFileNames() {
+    QStringList names;
+    for (const auto* list : {&CursorTableFiles(), &SymbolIconCursorFiles()})
+        for (const TCursorEntry& e : *list)
+            if (!names.contains(QLatin1String(e.File)))
+                names << QString::fromLatin1(e.File);
+    return names;
+}
+
+int Percentage(bool scaleCursorSize, const QWidget* window) {
     if (!scaleCursorSize)
-        return scaled;
-    const int percent = std::max(150, int(std::lround(pixelsPerInch * 100.0 / 96.0)));
-    return int(std::lround(scaled * percent / 100.0));
+        return 100;
+    const int percent = window ? TDpiAware::GetMonitorScalingPercent(window)
+                               : int(std::lround(GetMonitorAppliedDpi() * 100.0 / 96.0));
+    return std::max(150, percent);
 }
 
-bool HasPicture(int number) {
-    return number >= 1 && number <= 67 && number != 45 && !(number >= 55 && number <= 61) && number != 63;
-}
-
-QPixmap Picture(int number, int size, int32_t cursorType) {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = Colour(cursorType);
-    // Yellow is drawn on black and the others on white, so each shows on any map.
-    const QColor halo = cursorType == 4 ? QColor(0, 0, 0) : QColor(255, 255, 255);
-    const double c = size / 2.0;
-    const double arm = size * 0.22;
-    const QRectF sign(c + size * 0.12, c + size * 0.12, size * 0.3, size * 0.3);
-    for (int pass = 0; pass < 2; ++pass) {
-        QPen pen(pass == 0 ? halo : colour, pass == 0 ? size / 10.0 : size / 24.0);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawLine(QPointF(c - arm, c), QPointF(c - size * 0.04, c));
-        p.drawLine(QPointF(c + size * 0.04, c), QPointF(c + arm, c));
-        p.drawLine(QPointF(c, c - arm), QPointF(c, c - size * 0.04));
-        p.drawLine(QPointF(c, c + size * 0.04), QPointF(c, c + arm));
-        DrawSign(p, SignOf(number), sign);
-    }
-    return pm;
-}
+int CursorSize(int scaled32, int percent) { return int(std::lround(scaled32 * percent / 100.0)); }
 
 void LoadColorizedCursors(int32_t cursorType, const QWidget* window) {
-    const int size = CursorSize(ScreenDpi(window), ScaleCursorSize);
-    for (int n = 1; n <= 67; ++n)
-        if (HasPicture(n))
-            Table()[n] = QCursor(Picture(n, size, cursorType), size / 2, size / 2);
+    const int size = CursorSize(TDpiAware::GetScaledPixelsByMonitor(32, window), Percentage(ScaleCursorSize, window));
+    const QString folder = ColourFolder(cursorType);
+    for (const TCursorEntry& e : CursorTableFiles())
+        LoadInto(Table(), e.Number, CursorPath(folder, e.File), size);
 }
 
 void LoadSymbolIconCursors(int32_t cursorType) {
-    for (int n = 55; n <= 63; ++n)
-        Table()[n] = QCursor(Picture(n, 32, cursorType), 16, 16);
+    const QString folder = ColourFolder(cursorType);
+    for (const TCursorEntry& e : SymbolIconCursorFiles())
+        LoadInto(ScreenTable(), e.Number, CursorPath(folder, e.File), 32);
 }
 
 QCursor Cursor(int number) {
@@ -185,6 +154,85 @@ QCursor Cursor(int number) {
         return QCursor(Qt::ArrowCursor);
     auto it = Table().find(number);
     return it == Table().end() ? QCursor(Qt::ArrowCursor) : it->second;
+}
+
+QCursor ScreenCursor(int number) {
+    auto it = ScreenTable().find(number);
+    return it == ScreenTable().end() ? QCursor(Qt::ArrowCursor) : it->second;
+}
+
+void ClearCursors() {
+    Table().clear();
+    ScreenTable().clear();
+}
+
+QByteArray CursorFileBytes(const std::vector<TCursorImage>& images) {
+    std::vector<QByteArray> pngs;
+    for (const TCursorImage& i : images) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        i.Image.save(&buffer, "PNG");
+        pngs.push_back(png);
+    }
+    QByteArray out;
+    auto put16 = [&out](uint16_t v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto put32 = [&](uint32_t v) { put16(uint16_t(v & 0xFFFF)); put16(uint16_t(v >> 16)); };
+    put16(0);
+    put16(2);   // cursor
+    put16(uint16_t(images.size()));
+    uint32_t offset = uint32_t(6 + 16 * images.size());
+    for (size_t k = 0; k < images.size(); ++k) {
+        const QImage& img = images[k].Image;
+        out.append(char(img.width() >= 256 ? 0 : img.width()));
+        out.append(char(img.height() >= 256 ? 0 : img.height()));
+        out.append('\0').append('\0');
+        put16(uint16_t(images[k].HotSpot.x()));
+        put16(uint16_t(images[k].HotSpot.y()));
+        put32(uint32_t(pngs[k].size()));
+        put32(offset);
+        offset += uint32_t(pngs[k].size());
+    }
+    for (const QByteArray& png : pngs)
+        out += png;
+    return out;
+}
+
+bool ReadCursorFile(const QByteArray& bytes, int size, TCursorImage& image) {
+    if (bytes.size() < 6 || U16(bytes, 0) != 0 || U16(bytes, 2) != 2)
+        return false;
+    const int count = U16(bytes, 4);
+    if (count == 0 || bytes.size() < 6 + 16 * count)
+        return false;
+    // The smallest entry at least as large as asked, else the largest.
+    int best = -1;
+    int bestWidth = 0;
+    for (int k = 0; k < count; ++k) {
+        const int w = uchar(bytes[6 + 16 * k]) == 0 ? 256 : uchar(bytes[6 + 16 * k]);
+        const bool better = best < 0 || (w >= size ? (bestWidth < size || w < bestWidth) : (bestWidth < size && w > bestWidth));
+        if (better) {
+            best = k;
+            bestWidth = w;
+        }
+    }
+    const qsizetype entry = 6 + 16 * best;
+    const uint32_t length = U32(bytes, entry + 8);
+    const uint32_t offset = U32(bytes, entry + 12);
+    if (offset > uint32_t(bytes.size()) || length > uint32_t(bytes.size()) - offset)
+        return false;
+    const QByteArray data = bytes.mid(offset, length);
+    QImage picture = data.startsWith("\x89PNG") ? QImage::fromData(data, "PNG") : DecodeDib(data);
+    if (picture.isNull() || picture.width() <= 0)
+        return false;
+    QPoint hot(U16(bytes, entry + 4), U16(bytes, entry + 6));
+    if (picture.width() != size || picture.height() != size) {
+        hot = QPoint(int(std::lround(hot.x() * double(size) / picture.width())),
+                     int(std::lround(hot.y() * double(size) / picture.height())));
+        picture = picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    image.Image = picture;
+    image.HotSpot = QPoint(std::clamp(hot.x(), 0, size - 1), std::clamp(hot.y(), 0, size - 1));
+    return true;
 }
 
 }  // namespace Cursors

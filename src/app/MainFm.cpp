@@ -1,33 +1,79 @@
 #include "app/MainFm.h"
 
+#include <algorithm>
 #include <exception>
+#include <string_view>
+#include <QAbstractEventDispatcher>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/Commands.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
+#include "app/DragAndDropFiles.h"
 #include "app/FormSaver.h"
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
+#include "app/RightBox.h"
+#include "app/SendFileByEmail.h"
+#include "app/ShortCut.h"
 #include "app/Splash.h"
 #include "app/Strings.h"
+#include "app/Style.h"
 #include "app/Toolbar.h"
+#include "background/WmsWmts.h"
+#include "exchange/ExpGlobal.h"
+#include "course/CsBox.h"
+#include "course/RouteAnalyzer.h"
+#include "devices/GpsLogger.h"
+#include "document/Kmd.h"
+#include "foundation/DpiSys.h"
+#include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "foundation/Status.h"
+#include "online/Http.h"
+#include "online/Updater.h"
+#include "platform/PlatformRegistry.h"
+#include "render/GraphSys.h"
+#include "symbols/SymbolSys.h"
+#include "tools/DrNumeric.h"
+#include "tools/MarkPens.h"
+#include "tools/SketchLayer.h"
+#include "tools/Snapping.h"
+#include "tools/WrText.h"
+#include "window/DraftSlider.h"
+#include "window/Grid.h"
+#include "window/View.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 
 namespace {
 
 TMainFm* TheMainFm = nullptr;
+
+QString ButtonCaption(const QString& n);
 
 struct TBarSpec {
     const char* Name;
@@ -50,7 +96,7 @@ std::vector<TBarSpec> BarSpecs() {
         {"Zelk2018ViewToolbar", Qt::TopToolBarArea,
          Names({"FindBtn", "PanBtn", "PanLockedBtn", "ShowScreenGridBtn", "ZoomEntireBtn", "ZoomOutPrevBtn",
                 "ZoomOutBtn", "ZoomInLockedBtn", "ZoomInBtn", "ZoomPreviousBtn", "ZoomNextBtn", "ShowRulersBtn",
-                "ZoomtoSelectedObjectsBtn", "ShowRulerGuidesBtn"})},
+                "ZoomtoSelectedObjectsBtn", "ShowRulerGuidesBtn", "DraftSliderB"})},
         {"Zelk2018EditAndDrawingToolbar", Qt::TopToolBarArea,
          Names({"DirectionBtn", "RemovePtBtn", "DashPtBtn", "CornerPtBtn", "NormalPtBtn", "EditPointBtn",
                 "EditObjBtn", "MoveParallelBtn", "CutLineBtn", "CutAreaBtn", "CutHoleBtn", "RotateBtn", "CurveBtn",
@@ -71,8 +117,9 @@ std::vector<TBarSpec> BarSpecs() {
                 "SelectSelfIntersectedObjectsBtn", "SelectDuplicateObjectsBtn", "MoveParallelwithDistanceBtn",
                 "CropObjectsBtn", "GeneralizeBuildingsBtn"})},
         {"Zelk2018NumericToolbar", Qt::TopToolBarArea,
-         Names({"NumXL", "NumMMBtn", "NumMBtn", "NumYL", "NumLenL", "NumWidthL", "NumHeightL", "NumAngleL",
-                "NumPosBtn", "NumVectorBtn", "NumEntireBtn", "NumNextBtn", "NumFinishBtn"})},
+         Names({"NumPosBtn", "NumVectorBtn", "NumXL", "NumEastingB", "NumYL", "NumNorthingB", "NumMMBtn",
+                "NumMBtn", "NumLenL", "NumLenB", "NumWidthL", "NumWidthB", "NumHeightL", "NumHeightB", "NumAngleL",
+                "NumAngleB", "NumEntireBtn", "NumNextBtn", "NumFinishBtn"})},
         {"Zelk2018MobileToolbar", Qt::LeftToolBarArea,
          Names({"MobileShiftBtn", "MobileCtrlBtn", "MobileAltBtn", "MobileTabBtn", "MobileBackspaceBtn",
                 "MobileEnterBtn", "MobileArrowUpBtn", "MobileArrowDownBtn", "MobileArrowLeftBtn",
@@ -108,6 +155,8 @@ bool IsCheckButton(const QString& n) {
 // No pictures come with the program: each button shows a small plate with
 // the initials of its name until real icons exist.
 QIcon ButtonIcon(const QString& name) {
+    if (!ButtonCaption(name).isEmpty())
+        return QIcon();
     QString core = name;
     for (const char* cut : {"Btn", "Zelk", "Cs", "Dr"})
         if (core.endsWith(QLatin1String(cut)))
@@ -140,6 +189,61 @@ void Report(const char* where, const std::exception& e) {
     InternalErrorMessage(QString::fromLatin1(where), QString::fromLocal8Bit(e.what()));
 }
 
+// The labels of the buttons that show a caption instead of a picture: key
+// caps of the mobile toolbar and the keypad, units and steps of the numeric toolbar.
+QString ButtonCaption(const QString& n) {
+    static const std::map<QString, QString> captions = {
+        {QStringLiteral("MobileShiftBtn"), QStringLiteral("\u21E7")},
+        {QStringLiteral("MobileCtrlBtn"), QStringLiteral("Ctrl")},
+        {QStringLiteral("MobileAltBtn"), QStringLiteral("Alt")},
+        {QStringLiteral("MobileTabBtn"), QStringLiteral("\u21E5")},
+        {QStringLiteral("MobileBackspaceBtn"), QStringLiteral("\u232B")},
+        {QStringLiteral("MobileEnterBtn"), QStringLiteral("\u23CE")},
+        {QStringLiteral("MobileArrowUpBtn"), QStringLiteral("\u2191")},
+        {QStringLiteral("MobileArrowDownBtn"), QStringLiteral("\u2193")},
+        {QStringLiteral("MobileArrowLeftBtn"), QStringLiteral("\u2190")},
+        {QStringLiteral("MobileArrowRightBtn"), QStringLiteral("\u2192")},
+        {QStringLiteral("NumMMBtn"), QStringLiteral("mm")},
+        {QStringLiteral("NumMBtn"), QStringLiteral("m")},
+        {QStringLiteral("NumKeypadPointBtn"), QStringLiteral(".")},
+        {QStringLiteral("NumKeypadMinusBtn"), QStringLiteral("-")},
+    };
+    if (auto it = captions.find(n); it != captions.end())
+        return it->second;
+    static const QRegularExpression fkey(QStringLiteral("^MobileF(\\d+)Btn$"));
+    static const QRegularExpression digit(QStringLiteral("^NumKeypad(\\d)Btn$"));
+    if (auto m = fkey.match(n); m.hasMatch())
+        return QLatin1Char('F') + m.captured(1);
+    if (auto m = digit.match(n); m.hasMatch())
+        return m.captured(1);
+    return QString();
+}
+
+// The draft slider of the view toolbar: two bars, the map's and the
+// background maps' share in the draft view modes.
+class TDraftSliderBox : public QWidget {
+public:
+    explicit TDraftSliderBox(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("DraftSliderB"));
+        setMouseTracking(true);
+        setFixedSize(100, 24);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const int w = width() - 4;
+        const int h = (height() - 6) / 2;
+        p.fillRect(2, 2, w, h, palette().window().color().darker(110));
+        p.fillRect(2, 2, w * DraftSlider::MapPercent / 100, h, palette().highlight());
+        p.fillRect(2, 4 + h, w, h, palette().window().color().darker(110));
+        p.fillRect(2, 4 + h, w * DraftSlider::BackgroundMapPercent / 100, h, palette().highlight().color().lighter(130));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { DraftSlider::DraftSliderMove(e->pos().x(), e->pos().y()); }
+};
+
+int MulDiv(int n, int ppi) { return TDpiAware::ScalePixels(n, ppi); }
+
 }  // namespace
 
 TMainFm* MainFm() { return TheMainFm; }
@@ -151,7 +255,17 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainFm::~TMainFm() {
+    FormDestroy();
     Toolbar::ApplyHook = nullptr;
+    Toolbar::InputHook = nullptr;
+    Toolbar::CheckFloatingToolbarsHook = nullptr;
+    Toolbar::RaiseButtonHook = nullptr;
+    Toolbar::ClickButtonHook = nullptr;
+    Commands::ShowSketchLayerHook = nullptr;
+    Commands::SketchToolbarVisibleHook = nullptr;
+    DraftSlider::RepaintHook = nullptr;
+    RightBox::HideHook = nullptr;
+    SetMainWindowHelpContextHook(nullptr);
     SetStatusBarControls(nullptr);
     if (TheMainFm == this)
         TheMainFm = nullptr;
@@ -169,12 +283,23 @@ void TMainFm::FormCreate() {
     StatusControls = std::make_unique<TStatusBarControls>(statusBar());
     SetStatusBarControls(StatusControls.get());
     ConnectHandlers();
+    // The status bar's view-mode list runs the handler of the chosen mode.
+    if (QComboBox* modes = StatusControls->ViewStatusCb)
+        connect(modes, &QComboBox::activated, this, [this, modes](int index) {
+            static const char* const handlers[] = {"ViewNormalMode", "ViewSpotColorMode", "ViewDraftMode",
+                                                   "ViewDraftModeFavorites"};
+            const int mode = modes->itemData(index).toInt();
+            if (MapIsOpen && mode >= 0 && mode <= 3)
+                Handler(QString::fromLatin1(handlers[mode]))();
+        });
     try {
         LoadMainMenuStrings();
         Working = false;
         Painting = false;
+        InstallApplicationHooks();
         Settings::ReadSettingsFromRegistry();
         RegistryZelk::LoadRegistry2Config();
+        Style::setStyle(WindowStyle);
         if (QAction* a = Action(QStringLiteral("ShowScreenGridBtn")))
             a->setChecked(ScreenGrid);
         if (QAction* a = Action(QStringLiteral("ViewShowScreenGrid"))) {
@@ -187,22 +312,95 @@ void TMainFm::FormCreate() {
             a->setChecked(AutoJoin);
         if ((CursorType >= 0 && CursorType <= 4) || ScaleCursorSize)
             Cursors::LoadColorizedCursors(CursorType, this);
+        // Objects whose symbol is missing or damaged show in the chosen colour.
+        const auto c = uint32_t(Cfg.ColorUnsymbolizedObjects);
+        GraphSys::InvalidSymbolColor = TCmyk{uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), uint8_t(c >> 24)};
         if (!AutoLoad)
             File.clear();
         resize(1200, 800);
+        LoadToolbarPositions();
         FormSaver1 = std::make_unique<TFormSaver>(this);
         setAcceptDrops(true);
-        // Hidden until the toolbar customisation offers it.
-        if (QAction* a = Action(QStringLiteral("SelectLineTextObjectswithtooShortaLineBtn")))
-            a->setVisible(false);
+        Toolbar::HideUnusedToolbarButtons();
+        Toolbar::UpdateSketchToolbarOptions();
         if (QMenu* recent = Menu(QStringLiteral("FileOpenRecentlyUsedZelkFiles")))
             for (int i = 0; i < 50; ++i)
                 recent->addAction(QString())->setVisible(false);
     } catch (const std::exception& e) {
         Report("TMainFm.FormCreate", e);
     }
-    Toolbar::ApplyHook = [this](const Toolbar::TToolbarState& s) { ApplyToolbarState(s); };
 }
+
+void TMainFm::InstallApplicationHooks() {
+    SetMainWindowHelpContextHook([](int helpContext) {
+        if (TheMainFm)
+            TheMainFm->SetHelpContext(helpContext);
+    });
+    Toolbar::ApplyHook = [this](const Toolbar::TToolbarState& s) { ApplyToolbarState(s); };
+    Toolbar::InputHook = [this] {
+        Toolbar::TToolbarInput in = Toolbar::DocumentInput();
+        if (QToolBar* sketch = ToolBarNamed(QStringLiteral("ZELK2018SketchLayerToolbar")))
+            in.SketchToolbarVisible = !sketch->isHidden();
+        return in;
+    };
+    Toolbar::CheckFloatingToolbarsHook = [this] { CheckFloatingToolbarPositionsWithinScreen(); };
+    Toolbar::RaiseButtonHook = [this](const QString& n) {
+        if (QAction* a = Action(n))
+            a->setChecked(false);
+    };
+    Toolbar::ClickButtonHook = [this](const QString& n) {
+        if (QAction* a = Action(n))
+            a->trigger();
+    };
+    Commands::SketchToolbarVisibleHook = [this] {
+        QToolBar* bar = ToolBarNamed(QStringLiteral("ZELK2018SketchLayerToolbar"));
+        return bar && !bar->isHidden();
+    };
+    Commands::ShowSketchLayerHook = [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (MapIsOpen && CurrentKmd && CurrentKmd->SketchLayer) {
+            CurrentKmd->SketchLayer->MakeVisible();
+            if (QAction* a = Action(QStringLiteral("SketchAutoDetectByPatternBtn")))
+                a->setChecked(CurrentKmd->SketchLayer->isAutoDetectByPattern);
+        }
+        if (QToolBar* bar = ToolBarNamed(QStringLiteral("ZELK2018SketchLayerToolbar")))
+            bar->show();
+        QApplication::restoreOverrideCursor();
+    };
+    DraftSlider::RepaintHook = [this] {
+        if (DraftSliderB)
+            DraftSliderB->update();
+    };
+    RightBox::HideHook = [this](bool hide) {
+        if (DockSite)
+            DockSite->setVisible(!hide);
+    };
+    // The idle hook runs each time the event loop has emptied its queue.
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { AppIdle(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            AppOnActivate();
+        else if (state == Qt::ApplicationInactive)
+            AppOnDeactivate();
+    });
+    // F1 anywhere, and entering the mobile toolbar, the keypad and the number fields.
+    qApp->installEventFilter(this);
+}
+
+void TMainFm::AppIdle() { WrText::ProcessTextEntry(); }
+
+void TMainFm::AppOnActivate() {
+    try {
+        // Document windows repaint what was pending once they exist.
+        Dispatcher().InitWorkMode();
+        PaintEnabled = true;
+    } catch (const std::exception& e) {
+        Report("MainFm.AppOnActivate", e);
+    }
+}
+
+void TMainFm::AppOnDeactivate() { Dispatcher().CloseWorkMode(); }
 
 QAction* TMainFm::Action(const QString& name) const {
     if (auto it = Items.find(name); it != Items.end())
@@ -253,6 +451,20 @@ void TMainFm::BuildMenus() {
     for (const char* hidden : {"ShortcutMenu", "CourseSettingMenu"})
         if (QMenu* m = Menu(QString::fromLatin1(hidden)))
             m->menuAction()->setVisible(false);
+    // The hidden menu's items answer their keys through the window itself.
+    if (QMenu* shortcuts = Menu(QStringLiteral("ShortcutMenu")))
+        for (QAction* a : shortcuts->actions())
+            addAction(a);
+    // The keys the menu's design gives; the user cannot change these.
+    const std::pair<const char*, const char*> designKeys[] = {
+        {"FileNew", "Ctrl+N"},        {"FileOpen", "Ctrl+O"},   {"FileClose", "Ctrl+W"},
+        {"FileSave", "Ctrl+S"},       {"FileSaveAs", "Shift+Ctrl+S"}, {"FileUndo", "Ctrl+Z"},
+        {"FileRedo", "Ctrl+Y"},       {"FilePrint", "Ctrl+P"},  {"FileExport", "Ctrl+E"},
+        {"FileExitZelk", "Alt+F4"},   {"ViewFindSelectedObjects", "Ctrl+F"}, {"ObjectCut", "Ctrl+X"},
+        {"ObjectCopy", "Ctrl+C"},     {"ObjectPaste", "Ctrl+V"}};
+    for (const auto& [item, keys] : designKeys)
+        if (QAction* a = Action(QString::fromLatin1(item)))
+            a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
 
     WorkPopUp = new QMenu(this);
     WorkPopUp->setObjectName(QStringLiteral("WorkPopUp"));
@@ -281,9 +493,12 @@ void TMainFm::BuildToolbars() {
     for (const TBarSpec& barDef : BarSpecs()) {
         auto* bar = new QToolBar(this);
         bar->setObjectName(QString::fromLatin1(barDef.Name));
-        bar->setIconSize(QSize(24, 24));
+        bar->setIconSize(QSize(20, 20));
         addToolBar(barDef.Area, bar);
         Bars[bar->objectName()] = bar;
+        // Docked, undocked or turned: the buttons take the size of their new place.
+        connect(bar, &QToolBar::topLevelChanged, this, [this, bar] { UpdateToolbarControlsByDpiAndState(bar); });
+        connect(bar, &QToolBar::orientationChanged, this, [this, bar] { UpdateToolbarControlsByDpiAndState(bar); });
         const bool workModeBar = bar->objectName() == QLatin1String("Zelk2018EditAndDrawingToolbar");
         for (const QString& n : barDef.Buttons) {
             if (n == QLatin1String("AdvToolBarSeparatorCs")) {
@@ -292,16 +507,40 @@ void TMainFm::BuildToolbars() {
                 Buttons[n] = sep;
                 continue;
             }
-            if (n.endsWith(QLatin1Char('L'))) {   // a label of the numeric toolbar
-                auto* label = new QLabel(bar);
-                label->setObjectName(n);
-                QAction* a = bar->addWidget(label);
+            if (n == QLatin1String("DraftSliderB")) {
+                DraftSliderB = new TDraftSliderBox(bar);
+                QAction* a = bar->addWidget(DraftSliderB);
+                a->setObjectName(n);
+                a->setVisible(false);
+                Buttons[n] = a;
+                continue;
+            }
+            const bool label = n.endsWith(QLatin1Char('L'));
+            const bool edit = n.startsWith(QLatin1String("Num")) && n.endsWith(QLatin1Char('B'));
+            if (label || edit) {   // a label or a number field of the numeric toolbar
+                QWidget* w = label ? static_cast<QWidget*>(new QLabel(bar)) : new QLineEdit(bar);
+                w->setObjectName(n);
+                if (edit)
+                    w->setFixedWidth(70);
+                QAction* a = bar->addWidget(w);
                 a->setObjectName(n);
                 Buttons[n] = a;
                 continue;
             }
             QAction* a = ButtonAction(n);
             bar->addAction(a);
+            const QString caption = ButtonCaption(n);
+            if (!caption.isEmpty()) {
+                a->setText(caption);
+                a->setProperty("HasCaption", true);
+                if (auto* tb = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
+                    tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            }
+            // Hovering a button makes its topic the one F1 opens; the sketch
+            // toolbar's colour and width boxes are no buttons and leave it, the
+            // keypad has its own topic.
+            if (!n.endsWith(QLatin1Char('B')) && !n.startsWith(QLatin1String("NumKeypad")))
+                connect(a, &QAction::hovered, this, [this, a] { MainHelpContext = MenuText::HelpContext(a); });
             if (workModeBar) {
                 a->setCheckable(true);
                 WorkModeGroup->addAction(a);
@@ -314,6 +553,11 @@ void TMainFm::BuildToolbars() {
             }
         }
     }
+    // The keypad buttons carry the character they type.
+    for (int i = 0; i <= 9; ++i)
+        Buttons[QStringLiteral("NumKeypad%1Btn").arg(i)]->setProperty("Tag", 48 + i);
+    Buttons[QStringLiteral("NumKeypadPointBtn")]->setProperty("Tag", 46);
+    Buttons[QStringLiteral("NumKeypadMinusBtn")]->setProperty("Tag", 45);
     // The numeric, keypad, mobile and sketch toolbars show when their tool or setting asks.
     for (const char* n : {"Zelk2018NumericToolbar", "Zelk2018MobileToolbar", "Zelk2018NumericKeypadToolbar",
                           "ZELK2018SketchLayerToolbar"})
@@ -330,33 +574,17 @@ void TMainFm::ConnectHandlers() {
         const Commands::TToolRow* r = &row;
         for (const QString& n : names)
             Handlers[n] = [this, r, n] {
-                // A course-object button acts only while it is shown.
-                if (r->Kind == Commands::TToolKind::CourseObject && n == QLatin1String(r->Button))
+                // A course-object or compose button acts only while it is shown.
+                const bool course = r->Kind == Commands::TToolKind::CourseObject ||
+                                    r->Kind == Commands::TToolKind::ComposeCourse;
+                if (course && n == QLatin1String(r->Button))
                     if (QAction* a = Action(n); a && !a->isVisible())
                         return;
                 Commands::StartTool(*r);
             };
     }
-    auto viewMode = [this](int mode) {
-        return [this, mode] {
-            Commands::RunView([this, mode] {
-                if (!MapIsOpen)
-                    return;
-                SetViewMode(mode);
-                IsHatchedAreaViewModeUsed = false;
-            });
-        };
-    };
-    Handlers[QStringLiteral("ViewNormalMode")] = viewMode(0);
-    Handlers[QStringLiteral("ViewSpotColorMode")] = viewMode(1);
-    Handlers[QStringLiteral("ViewDraftMode")] = viewMode(2);
-    Handlers[QStringLiteral("ViewDraftModeFavorites")] = viewMode(3);
-    Handlers[QStringLiteral("ScViewModeLoop")] = [this] {
-        if (!MapIsOpen || Main::IsBusy())
-            return;
-        Commands::TViewModeState& v = Commands::CurrentViewMode();
-        SetViewMode(Commands::NextLoopViewMode(v.Mode, ViewModeLoop, v.HasSpotColors));
-    };
+    ConnectViewModes();
+    ConnectNumericToolbar();
     Handlers[QStringLiteral("FileExitZelk")] = [this] { close(); };
 
     // Every other item runs its feature's command inside the working bracket.
@@ -370,7 +598,8 @@ void TMainFm::ConnectHandlers() {
         if (!Menus.count(n) && !Handlers.count(n))
             Handlers[n] = command(n);
     for (const auto& [n, a] : Buttons) {
-        if (Handlers.count(n) || a->isSeparator() || n.endsWith(QLatin1Char('L')))
+        if (Handlers.count(n) || a->isSeparator() || n.endsWith(QLatin1Char('L')) || n == QLatin1String("DraftSliderB") ||
+            (n.startsWith(QLatin1String("Num")) && n.endsWith(QLatin1Char('B'))))
             continue;
         // A button shares its menu item's command.
         QString item;
@@ -398,20 +627,162 @@ void TMainFm::ConnectHandlers() {
     connectAll(Buttons);
 }
 
+void TMainFm::ConnectViewModes() {
+    auto redraw = [] { View::RedrawScreen(); };
+    auto viewMode = [this, redraw](int mode) {
+        return [this, mode, redraw] {
+            Commands::RunView([this, mode, redraw] {
+                if (!MapIsOpen)
+                    return;
+                SetViewMode(mode);
+                if (IsHatchedAreaViewModeUsed && CurrentKmd && CurrentKmd->View)
+                    CurrentKmd->View->HatchAreas = true;
+                IsHatchedAreaViewModeUsed = false;
+                redraw();
+            });
+        };
+    };
+    Handlers[QStringLiteral("ViewNormalMode")] = viewMode(0);
+    Handlers[QStringLiteral("ViewDraftMode")] = viewMode(2);
+    Handlers[QStringLiteral("ViewDraftModeFavorites")] = viewMode(3);
+    Handlers[QStringLiteral("ViewSpotColorMode")] = [this, redraw] {
+        Commands::RunView([this, redraw] {
+            if (!MapIsOpen || !CurrentKmd)
+                return;
+            if (CurrentKmd->SpotColorList.IsNotEmpty()) {
+                IsHatchedAreaViewModeUsed = CurrentKmd->View && CurrentKmd->View->HatchAreas;
+                SetViewMode(1);
+            }
+            redraw();
+        });
+    };
+    Handlers[QStringLiteral("ViewHatchAreas")] = [this, redraw] {
+        Commands::RunView([this, redraw] {
+            if (!MapIsOpen || !CurrentKmd || !CurrentKmd->View)
+                return;
+            CurrentKmd->View->HatchAreas = !CurrentKmd->View->HatchAreas;
+            IsHatchedAreaViewModeUsed = CurrentKmd->View->HatchAreas;
+            redraw();
+        });
+    };
+    Handlers[QStringLiteral("ScViewModeLoop")] = [this, redraw] {
+        if (!MapIsOpen || Main::IsBusy() || !CurrentKmd || !CurrentKmd->View)
+            return;
+        TView& view = *CurrentKmd->View;
+        const int old = view.ViewMode;
+        const bool hatched = view.HatchAreas;
+        const int next = Commands::NextLoopViewMode(old, ViewModeLoop, CurrentKmd->SpotColorList.IsNotEmpty());
+        if (next == 1)
+            IsHatchedAreaViewModeUsed = hatched;
+        SetViewMode(next);
+        if (old == 1 && next != 1)
+            view.HatchAreas = IsHatchedAreaViewModeUsed;
+        redraw();
+    };
+}
+
+void TMainFm::ConnectNumericToolbar() {
+    // The number fields take Cut, Copy and Paste for themselves while they
+    // edit (the application's event filter sees them enter and leave).
+    for (const char* n : {"NumAngleB", "NumHeightB", "NumWidthB", "NumLenB", "NumNorthingB", "NumEastingB"})
+        if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(n))) {
+            if (n == std::string_view("NumNorthingB") || n == std::string_view("NumEastingB"))
+                connect(edit, &QLineEdit::textChanged, this, [] {
+                    if (!Main::IsBusy())
+                        DrNumeric::DrNumericPositionChange();
+                });
+        }
+    auto view = [](void (*action)()) { return [action] { Commands::RunView(action); }; };
+    // These two switch the fields while a command may run; they wait their turn like the others.
+    Handlers[QStringLiteral("NumVectorBtn")] = view(&DrNumeric::UpdateNumericToolbar);
+    Handlers[QStringLiteral("NumPosBtn")] = view(&DrNumeric::UpdateNumericToolbar);
+    Handlers[QStringLiteral("NumNextBtn")] = view(&DrNumeric::NumNextStep);
+    Handlers[QStringLiteral("NumEntireBtn")] = view(&DrNumeric::NumEntireMapFrame);
+    Handlers[QStringLiteral("NumFinishBtn")] = [this] {
+        Commands::RunView([this] {
+            DrNumeric::NumFinish();
+            if (QMdiSubWindow* w = Mdi->activeSubWindow())
+                w->setFocus();
+        });
+    };
+    for (int i = 0; i <= 11; ++i) {
+        const QString n = i <= 9 ? QStringLiteral("NumKeypad%1Btn").arg(i)
+                                 : QString::fromLatin1(i == 10 ? "NumKeypadPointBtn" : "NumKeypadMinusBtn");
+        Handlers[n] = [this, n] {
+            if (QAction* a = Action(n))
+                ToolbarNumericKeypad::Command(a->property("Tag").toInt());
+        };
+    }
+    // Closing the numeric toolbar ends numeric drawing: back to vertex editing.
+    QToolBar* numeric = ToolBarNamed(QStringLiteral("Zelk2018NumericToolbar"));
+    Handlers[QStringLiteral("Zelk2018NumericToolbarClose")] = [] {
+        if (Main::IsBusy())
+            return;
+        try {
+            Dispatcher().SetWorking();
+            ShortCut::SetCutCopyPasteShortCuts();
+            const bool fromSelectTool = WorkMode == 17 || WorkMode == 18;
+            if (!ShiftDown && fromSelectTool && EditObjectIndex == 0 && SelectedObjectCount > 1)
+                Dispatcher().DeselectAllObjects();
+            WorkMode = 17;
+            Dispatcher().ReleaseWorking();
+        } catch (const std::exception& e) {
+            Dispatcher().ReleaseWorking();
+            Report("Main.NumericToolbarClose", e);
+        }
+    };
+    connect(numeric->toggleViewAction(), &QAction::triggered, this, [this](bool shown) {
+        if (!shown)
+            Handler(QStringLiteral("Zelk2018NumericToolbarClose"))();
+    });
+}
+
 void TMainFm::SetViewMode(int mode) {
-    Commands::TViewModeState& v = Commands::CurrentViewMode();
+    Commands::TViewModeState local;
+    TView* view = MapIsOpen && CurrentKmd ? CurrentKmd->View.get() : nullptr;
+    Commands::TViewModeState& v = view ? local : Commands::CurrentViewMode();
+    if (view) {
+        v.Mode = view->ViewMode;
+        v.HatchAreas = view->HatchAreas;
+        v.DraftSliderVisible = DraftSliderB && Buttons[QStringLiteral("DraftSliderB")]->isVisible();
+        v.FileChanged = false;
+    }
+    const int old = v.Mode;
     const bool sliderChanged = Commands::SetViewMode(v, mode);
     const char* items[] = {"ViewNormalMode", "ViewSpotColorMode", "ViewDraftMode", "ViewDraftModeFavorites"};
     for (int i = 0; i < 4; ++i)
         if (QAction* a = Action(QString::fromLatin1(items[i])))
             a->setChecked(i == v.Mode);
+    if (view) {
+        view->ViewMode = v.Mode;
+        view->HatchAreas = v.HatchAreas;
+        if (v.Mode == 2) {
+            DraftSlider::SetMapPercent(view->DraftPercMap);
+            DraftSlider::SetBackgroundMapPercent(view->DraftPercBackgroundMap);
+        } else if (v.Mode == 3) {
+            DraftSlider::SetMapPercent(view->DraftPercMapOnlyFavorites);
+            DraftSlider::SetBackgroundMapPercent(view->DraftPercBackgroundMapOnlyFavorites);
+        }
+        if (v.FileChanged)
+            CurrentKmd->FileChanged = true;
+    }
+    if (QAction* slider = Action(QStringLiteral("DraftSliderB")))
+        slider->setVisible(v.DraftSliderVisible);
+    if (old != v.Mode && TExpGlobalDlg::IsVisible()) {
+        TExpGlobalDlg::UpdateExportFormats();
+        TExpGlobalDlg::ExpFormatBChange();
+    }
     if (sliderChanged)
-        if (QToolBar* bar = ToolBarNamed(QStringLiteral("Zelk2018ViewToolbar")))
-            bar->update();
+        RepaintToolbar(ToolBarNamed(QStringLiteral("Zelk2018ViewToolbar")));
     ShowViewModeOnStatusBar();
 }
 
 void TMainFm::LoadMainMenuStrings() {
+    SetFormFontByLanguage(this);
+    // Menus are windows of their own: each takes the language's font itself.
+    for (const auto& [n, m] : Menus)
+        SetFormFontByLanguage(m);
+    SetFormFontByLanguage(WorkPopUp);
     auto shortcutText = [](QAction* a) { return a->shortcut().toString(QKeySequence::NativeText); };
     for (const MainMenu::TMenuRow& r : MainMenu::Rows()) {
         QAction* item = Action(QString::fromLatin1(r.Item));
@@ -485,25 +856,51 @@ void TMainFm::ApplyToolbarState(const Toolbar::TToolbarState& s) {
         if (st.Down && a->isCheckable())
             a->setChecked(*st.Down);
     }
+    // The sketch menu's Hide item shows the state of the show/hide button.
+    if (auto it = s.Buttons.find(QStringLiteral("SketchHideShowBtn")); it != s.Buttons.end() && it->second.Down)
+        if (QAction* hide = Action(QStringLiteral("SketchHide"))) {
+            hide->setCheckable(true);
+            hide->setChecked(*it->second.Down);
+        }
     for (const auto& [n, visible] : s.MenusVisible)
         if (QMenu* m = Menu(n))
             m->menuAction()->setVisible(visible);
     if (s.NumericToolbarVisible)
         if (QToolBar* bar = ToolBarNamed(QStringLiteral("Zelk2018NumericToolbar")))
             bar->setVisible(*s.NumericToolbarVisible);
-    if (QAction* cut = Action(QStringLiteral("CutLineBtn")))
-        cut->setToolTip(s.CutLineHintKey == QLatin1String("s_CutBorderLineHint") ? s_CutBorderLineHint : s_CutHint);
+    if (s.DraftSliderVisible) {
+        if (QAction* slider = Action(QStringLiteral("DraftSliderB")))
+            slider->setVisible(*s.DraftSliderVisible);
+        RepaintToolbar(ToolBarNamed(QStringLiteral("Zelk2018ViewToolbar")));
+    }
+    if (!s.CutLineHintKey.isEmpty())
+        if (QAction* cut = Action(QStringLiteral("CutLineBtn")))
+            cut->setToolTip(s.CutLineHintKey == QLatin1String("s_CutBorderLineHint") ? s_CutBorderLineHint : s_CutHint);
 }
 
 void TMainFm::FormShow() {
     try {
-        if (DockSite)
-            DockSite->hide();
+        TSendFileByEmailDlg::DeleteOldTemporaryFiles();
+        RightBox::HideRightPanel(true);
+        MarkPens::CreateMarkPens(QColor(MarkColor & 0xFF, (MarkColor >> 8) & 0xFF, (MarkColor >> 16) & 0xFF));
+        Grid::CreateScreenGridPens();
         StartupFilesPending = true;
+        Snapping::SnappingCandidateList.clear();
+        TWmsWmts::DeleteLogFile();
+        TWmsWmts::LoadIniFiles(true);
+        TShortCutDlg::LoadAllShortCutsFromRegistryInList();
+        TShortCutDlg::AssignAllShortcutsToMenuItems();
+        TShortCutDlg::SaveAllShortCutsFromListInRegistry();
         LoadMainMenuStrings();
+        SetPixelByDpi();
         Toolbar::UpdateToolBar();
+        ResizeToolbarIcons();
         IsHatchedAreaViewModeUsed = false;
         setWindowTitle(QStringLiteral("ZELK ") + VersionText + QStringLiteral(" Ruzadidazazo - 64-bit"));
+        if ((CheckForServiceUpdates || ShowNewZelkBlogPosts) && HttpInitialized && Online::IsServerRunning(0, 60000))
+            if (!TZelkUpdaterDlg::Command())
+                TZelkBlogDlg::Command(0);
+        ShortCut::SetCutCopyPasteShortCuts();
     } catch (const std::exception& e) {
         Report("TMainFm.FormShow", e);
     }
@@ -511,24 +908,399 @@ void TMainFm::FormShow() {
 
 void TMainFm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!Shown) {
-        Shown = true;
-        FormShow();
-    }
+    if (Shown)
+        return;
+    Shown = true;
+    FormShow();
+    // A move to a screen of another density rescales the window.
+    if (QWindow* w = windowHandle())
+        connect(w, &QWindow::screenChanged, this, [this](QScreen*) { WMDpiChanged(); });
 }
 
 void TMainFm::closeEvent(QCloseEvent* event) {
     try {
         File.clear();
+        // The document windows close first; the current one names itself in File.
         Mdi->closeAllSubWindows();
+        for (const TOpenDocument& doc : OpenDocumentList()) {
+            if (!doc.Kmd || doc.Kmd->WorkFile.FileName() == doc.Kmd->FileName)
+                continue;
+            TRouteAnalyzer::Reset(false);
+            doc.Kmd->WorkFile.Delete();
+        }
         FormSaver1.reset();
         RegistryZelk::SaveConfigRegistry();
     } catch (const std::exception& e) {
         Report("Main.FormClose", e);
     }
+    try {
+        SaveToolbarPositions();
+        // Forgotten positions stay forgotten: the next start takes the design ones.
+        if (Toolbar::ToolbarPositionsReset)
+            Toolbar::ResetToolbarPositions(false);
+    } catch (const std::exception& e) {
+        Report("Main.FormClose.SaveToolBarsPosition", e);
+    }
     event->accept();
+}
+
+void TMainFm::FormDestroy() {
+    if (Destroyed)
+        return;
+    Destroyed = true;
+    try {
+        qApp->removeEventFilter(this);
+        if (MapIsOpen && CurrentKmd)
+            CurrentKmd->WorkFile.Close();
+        MapIsOpen = false;
+        Snapping::SnappingCandidateList.clear();
+        if (GpsLog)
+            TGpsLogger::Close();
+        MarkPens::DeleteMarkPens();
+        Grid::DeleteScreenGridPens();
+    } catch (const std::exception& e) {
+        Report("Main.FormDestroy", e);
+    }
 }
 
 void TMainFm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    UpdateMinimumSize();
+    if (!MapIsOpen || Working)
+        return;
+    if (DockSite && !DockSite->isHidden())
+        RightBox::SetupRightPanel(0);
+}
+
+void TMainFm::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    // The start-up files open after this paint, not inside it: opening may ask.
+    if (StartupFilesPending)
+        QTimer::singleShot(0, this, [] { Commands::FirstPaint(); });
+}
+
+void TMainFm::keyReleaseEvent(QKeyEvent* event) {
+    QMainWindow::keyReleaseEvent(event);
+    try {
+        if (Main::IsBusy() || !MapIsOpen || event->key() != Qt::Key_Space || event->isAutoRepeat())
+            return;
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        QMdiSubWindow* work = Mdi->activeSubWindow();
+        if (!ctrl && work && work->isAncestorOf(QApplication::focusWidget()))
+            View::PanModeInit();
+    } catch (const std::exception& e) {
+        Report("MainFm.FormKeyUp", e);
+    }
+}
+
+namespace {
+
+bool IsNotSymEditorMode() {
+    return !(MapIsOpen && CurrentKmd && CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor);
+}
+
+QStringList DroppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+}  // namespace
+
+void TMainFm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainFm::dropEvent(QDropEvent* event) {
+    const QStringList files = DroppedFiles(event->mimeData());
+    if (files.isEmpty() || !IsNotSymEditorMode() || Main::IsBusy())
+        return;
+    event->acceptProposedAction();
+    DragAndDropFiles::Command(files);
+}
+
+int TMainFm::HelpRequest() {
+    int topic = MessageBoxHelpContext;
+    if (topic <= 0)
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            if (QAction* a = menu->activeAction())
+                topic = MenuText::HelpContext(a);
+    // A control of the window and then its parents: the first topic found.
+    for (QWidget* w = QApplication::focusWidget(); topic <= 0 && w && w != this; w = w->parentWidget())
+        topic = w->property("HelpContext").toInt();
+    if (topic <= 0)
+        topic = MainHelpContext;
+    if (topic > 0)
+        HelpContextToPageName(this, topic);
+    return topic > 0 ? topic : 0;
+}
+
+namespace {
+
+// One of the six number fields of the numeric toolbar.
+bool IsNumericField(const QObject* o) {
+    return qobject_cast<const QLineEdit*>(o) && o->parent() &&
+           o->parent()->objectName() == QLatin1String("Zelk2018NumericToolbar");
+}
+
+}  // namespace
+
+bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->isAutoRepeat())
+            break;
+        // F1 in the main window, its menus or a message box; other windows keep their own help.
+        QWidget* w = qobject_cast<QWidget*>(watched);
+        const bool ours = w && (w->window() == this || qobject_cast<QMenu*>(w->window()) || MessageBoxHelpContext > 0);
+        if (ours && w->isWindow()) {
+            HelpRequest();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Enter:
+        if (watched == ToolBarNamed(QStringLiteral("Zelk2018MobileToolbar")))
+            MainHelpContext = 1015;
+        else if (auto* button = qobject_cast<QToolButton*>(watched);
+                 button && button->defaultAction() &&
+                 button->defaultAction()->objectName().startsWith(QLatin1String("NumKeypad"))) {
+            // A keypad button: remember the field the click will take the focus from.
+            CurrentEditControl = QApplication::focusWidget();
+            MainHelpContext = 1014;
+        }
+        break;
+    case QEvent::FocusIn:
+    case QEvent::MouseButtonPress:
+        if (IsNumericField(watched) && !Main::IsBusy()) {
+            ShortCut::DeleteCutCopyPasteShortCuts();
+            MainHelpContext = 1174;
+        }
+        break;
+    case QEvent::FocusOut:
+        if (IsNumericField(watched) && !Main::IsBusy())
+            ShortCut::SetCutCopyPasteShortCuts();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Pixel density and toolbar layout ---
+
+void TMainFm::SetPixelByDpi() {
+    try {
+        const std::pair<int*, int> sizes[] = {
+            {&DpiAwarePx1, 1},       {&DpiAwarePx2, 2},         {&DpiAwarePx3, 3},         {&DpiAwarePx4, 4},
+            {&DpiAwarePx5, 5},       {&DpiAwarePx8, 8},         {&DpiAwarePx10, 10},       {&DpiAwarePx16, 16},
+            {&DpiAwarePx17, 17},     {&DpiAwarePx20, 20},       {&DpiAwarePx25, 25},       {&DpiAwarePx50, 50},
+            {&DpiAwarePx100, 100},   {&DpiAwarePx200, 200},     {&DpiAwarePx320, 320},     {&DpiAwarePx340, 340},
+            {&DpiAwarePx360, 360},   {&DpiAwarePx380, 380},     {&DpiAwarePx500, 500},     {&DpiAwarePx1000, 1000},
+            {&DpiAwarePx2000, 2000}, {&DpiAwarePx5000, 5000},   {&DpiAwarePx10000, 10000}, {&DpiAwarePx40000, 40000},
+            {&DpiAwarePx80000, 80000}};
+        for (const auto& [field, n] : sizes)
+            *field = TDpiAware::GetScaledPixelsByMonitor(n, this);
+        // Menu pictures follow the density; all toolbars get their button sizes.
+        for (const auto& [n, bar] : Bars)
+            UpdateToolbarControlsByDpiAndState(bar);
+        if (MapIsOpen && CurrentKmd && CurrentKmd->SketchLayer)
+            CurrentKmd->SketchLayer->SetDpiAwarePenWidth();
+        MarkPens::CreateDpiMarkPens(DpiAwarePx1, DpiAwarePx17, DpiAwarePx5);
+        UpdateMinimumSize();
+    } catch (const std::exception& e) {
+        Report("TMainFm.SetPixelByDpi", e);
+    }
+}
+
+int TMainFm::ButtonWidth96(const QString& button, const QString& toolbar, bool hasCaption) {
+    if (!hasCaption)
+        return 24;
+    auto is = [&button](const char* n) { return button.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (is("MobileShiftBtn"))
+        return 32;
+    if (is("MobileBackspaceBtn"))
+        return 60;
+    if (is("MobileEnterBtn"))
+        return 35;
+    for (const char* n : {"MobileCtrlBtn", "MobileTabBtn", "MobileF10Btn", "MobileF11Btn", "MobileF12Btn", "NumMmBtn"})
+        if (is(n))
+            return 26;
+    if (is("MobileAltBtn"))
+        return 22;
+    for (int i = 2; i <= 9; ++i)
+        if (is(qPrintable(QStringLiteral("MobileF%1Btn").arg(i))))
+            return 20;
+    if (is("NumMBtn"))
+        return 18;
+    if (toolbar == QLatin1String("Zelk2018NumericKeypadToolbar"))
+        return 15;
+    return 24;
+}
+
+void TMainFm::UpdateToolbarControlsByDpiAndState(QToolBar* bar) {
+    if (!bar || !isVisible() || bar->isHidden())
+        return;
+    try {
+        const int ppi = TDpiAware::PixelsPerInch(IsToolbarFloating(bar) ? static_cast<QWidget*>(bar) : this);
+        const bool vertical = IsToolbarDockedVertically(bar);
+        for (QAction* a : bar->actions()) {
+            auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+            if (!button)
+                continue;
+            const int height = MulDiv(24, ppi);
+            const int width = MulDiv(ButtonWidth96(a->objectName(), bar->objectName(), a->property("HasCaption").toBool()), ppi);
+            if (vertical && width != height)
+                button->setFixedSize(height, width);
+            else
+                button->setFixedSize(width, height);
+        }
+        bar->setIconSize(QSize(MulDiv(20, ppi), MulDiv(20, ppi)));
+        RepaintToolbar(bar);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(objectName() + QStringLiteral(".UpdateToolbarControlsByDpiAndState.") + bar->windowTitle(),
+                             QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TMainFm::RepaintToolbar(QToolBar* bar) {
+    if (!bar)
+        return;
+    try {
+        bar->update();
+        // A floating toolbar fits its width to what it shows (the slider may have come or gone).
+        if (IsToolbarFloating(bar))
+            bar->adjustSize();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(objectName() + QStringLiteral(".RepaintToolbar"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+bool TMainFm::IsToolbarFloating(const QToolBar* bar) const { return bar && bar->isFloating(); }
+
+bool TMainFm::IsToolbarDockedVertically(const QToolBar* bar) const {
+    if (!bar || bar->isFloating())
+        return false;
+    const Qt::ToolBarArea area = toolBarArea(const_cast<QToolBar*>(bar));
+    return area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea;
+}
+
+std::vector<QPoint> TMainFm::FloatingToolbarPlaces(const QRect& desktop, QPoint mainWindow, int topDockHeight,
+                                                   const std::vector<QRect>& toolbars, int px16, int px20, int px100,
+                                                   int px200) {
+    std::vector<QPoint> places;
+    int offset = px200;
+    for (const QRect& r : toolbars) {
+        const bool onDesktop = desktop.contains(QPoint(r.left() + px20, r.top())) ||
+                               desktop.contains(QPoint(r.left() + r.width() - px20, r.top()));
+        if (onDesktop) {
+            places.push_back(r.topLeft());
+            continue;
+        }
+        places.emplace_back(mainWindow.x() + desktop.left() + px100, mainWindow.y() + desktop.top() + topDockHeight + offset);
+        offset += 2 * px16;
+    }
+    return places;
+}
+
+void TMainFm::CheckFloatingToolbarPositionsWithinScreen() {
+    QRect desktop;
+    for (const QScreen* screen : QGuiApplication::screens())
+        desktop = desktop.united(screen->geometry());
+    std::vector<QToolBar*> floating;
+    std::vector<QRect> rects;
+    int number = 0;
+    for (const char* n : {"Zelk2018StandardToolBar", "Zelk2018EditFunctionsToolbar", "Zelk2018EditAndDrawingToolbar",
+                          "Zelk2018ViewToolbar", "Zelk2018MobileToolbar", "Zelk2018NumericKeypadToolbar",
+                          "ZELK2018SketchLayerToolbar"}) {
+        ++number;
+        QToolBar* bar = ToolBarNamed(QString::fromLatin1(n));
+        try {
+            if (!bar || bar->isHidden())
+                continue;
+            if (bar->width() == 0)
+                RepaintToolbar(bar);
+            if (!IsToolbarFloating(bar))
+                continue;
+            floating.push_back(bar);
+            rects.push_back(bar->geometry());
+        } catch (const std::exception& e) {
+            InternalErrorMessage(QStringLiteral("TMainFm.CheckFloatingToolbarPositionsWithinScreen (B) %1").arg(number),
+                                 QString::fromLocal8Bit(e.what()));
+        }
+    }
+    if (floating.empty())
+        return;
+    const std::vector<QPoint> places = FloatingToolbarPlaces(desktop, pos(), TopDockHeight(), rects, DpiAwarePx16,
+                                                             DpiAwarePx20, DpiAwarePx100, DpiAwarePx200);
+    for (size_t i = 0; i < floating.size(); ++i)
+        if (places[i] != rects[i].topLeft()) {
+            floating[i]->move(places[i]);
+            RepaintToolbar(floating[i]);
+        }
+}
+
+void TMainFm::WMDpiChanged() {
+    if (!isVisible())
+        return;
+    const bool wasWorking = Working;
+    Working = true;   // no command or repaint in between
+    try {
+        const QByteArray positions = saveState();
+        try {
+            SetPixelByDpi();
+            Cursors::LoadColorizedCursors(CursorType, this);
+        } catch (...) {
+        }
+        restoreState(positions);
+        if (!SymBoxFloating && SymBoxDpiChangedHook)
+            SymBoxDpiChangedHook();
+        TCsBoxDlg::wmDpiChanged();
+    } catch (...) {
+    }
+    Working = wasWorking;
+}
+
+int TMainFm::TopDockHeight() const {
+    int bottom = 0;
+    const int top = menuBar() && !menuBar()->isHidden() ? menuBar()->geometry().bottom() + 1 : 0;
+    for (const auto& [n, bar] : Bars)
+        if (!bar->isHidden() && !bar->isFloating() && toolBarArea(bar) == Qt::TopToolBarArea)
+            bottom = std::max(bottom, bar->geometry().bottom() + 1);
+    return std::max(0, bottom - top);
+}
+
+bool TMainFm::FormCanResize(int newWidth, int newHeight) const {
+    const int dock = DockSite && !DockSite->isHidden() ? DockSite->width() : 0;
+    const int splitter = dock > 0 ? style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this) : 0;
+    return newHeight >= TopDockHeight() + TDpiAware::GetScaledPixelsByMonitor(120, this) &&
+           newWidth >= dock + splitter + TDpiAware::GetScaledPixelsByMonitor(80, this);
+}
+
+void TMainFm::UpdateMinimumSize() {
+    // Qt asks no question before a resize: the smallest size the check allows becomes the minimum.
+    const int dock = DockSite && !DockSite->isHidden() ? DockSite->width() : 0;
+    const int splitter = dock > 0 ? style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this) : 0;
+    setMinimumSize(dock + splitter + TDpiAware::GetScaledPixelsByMonitor(80, this),
+                   TopDockHeight() + TDpiAware::GetScaledPixelsByMonitor(120, this));
+}
+
+void TMainFm::SaveToolbarPositions() {
+    Platform::TRegistry reg;
+    if (reg.OpenKey(Toolbar::ToolbarPositionsKey(), true))
+        reg.WriteBinaryData(QStringLiteral("State"), saveState());
+}
+
+void TMainFm::LoadToolbarPositions() {
+    Platform::TRegistry reg;
+    if (!reg.OpenKey(Toolbar::ToolbarPositionsKey(), false))
+        return;
+    if (const auto state = reg.ReadBinaryData(QStringLiteral("State")))
+        restoreState(*state);
 }

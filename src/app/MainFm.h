@@ -4,7 +4,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 #include <QMainWindow>
+#include <QPoint>
+#include <QRect>
 
 class QAction;
 class QActionGroup;
@@ -12,6 +15,7 @@ class QDockWidget;
 class QMdiArea;
 class QMenu;
 class QToolBar;
+class QWidget;
 class TFormSaver;
 class TStatusBarControls;
 namespace Toolbar { struct TToolbarState; }
@@ -35,24 +39,81 @@ public:
     void ApplyToolbarState(const Toolbar::TToolbarState& state);
     QMdiArea* MdiArea() const { return Mdi; }
     QDockWidget* RightDock() const { return DockSite; }
+    QWidget* DraftSlider() const { return DraftSliderB; }
     void SetViewMode(int mode);
+
+    // The topic F1 opens; tools and controls change it while they are active.
+    int HelpContext() const { return MainHelpContext; }
+    void SetHelpContext(int helpContext) { MainHelpContext = helpContext; }
+    // F1: the topic of an open message box, else of the item of an open
+    // menu, else the main window's; the number opened, 0 none.
+    int HelpRequest();
+
+    // Pixel sizes designed for 96 DPI, scaled for the main window's screen.
+    int DpiAwarePx1 = 1, DpiAwarePx2 = 2, DpiAwarePx3 = 3, DpiAwarePx4 = 4, DpiAwarePx5 = 5, DpiAwarePx8 = 8,
+        DpiAwarePx10 = 10, DpiAwarePx16 = 16, DpiAwarePx17 = 17, DpiAwarePx20 = 20, DpiAwarePx25 = 25,
+        DpiAwarePx50 = 50, DpiAwarePx100 = 100, DpiAwarePx200 = 200, DpiAwarePx320 = 320, DpiAwarePx340 = 340,
+        DpiAwarePx360 = 360, DpiAwarePx380 = 380, DpiAwarePx500 = 500, DpiAwarePx1000 = 1000,
+        DpiAwarePx2000 = 2000, DpiAwarePx5000 = 5000, DpiAwarePx10000 = 10000, DpiAwarePx40000 = 40000,
+        DpiAwarePx80000 = 80000;
+    // Recomputes the pixel sizes, the button sizes and the screen-dependent mark pens.
+    void SetPixelByDpi();
+    // Sizes the buttons of one toolbar for the pixel density of its screen.
+    void UpdateToolbarControlsByDpiAndState(QToolBar* bar);
+    void RepaintToolbar(QToolBar* bar);
+    void CheckFloatingToolbarPositionsWithinScreen();
+    bool IsToolbarFloating(const QToolBar* bar) const;
+    bool IsToolbarDockedVertically(const QToolBar* bar) const;
+    // The window moved to a screen of another pixel density.
+    void WMDpiChanged();
+    // Whether the window may take this size: room for the top toolbars and
+    // the right dock area.
+    bool FormCanResize(int newWidth, int newHeight) const;
+    // The toolbar positions of the four dock areas, kept in the settings store.
+    void SaveToolbarPositions();
+    void LoadToolbarPositions();
+
+    // The width at 96 DPI of a tool button (names compare without case).
+    static int ButtonWidth96(const QString& button, const QString& toolbar, bool hasCaption);
+    // Where floating toolbars that left the desktop go: for each toolbar rect
+    // (its top-left and width), the new top-left, or the same point when a
+    // top corner, moved in by px20, still lies on the desktop.
+    static std::vector<QPoint> FloatingToolbarPlaces(const QRect& desktop, QPoint mainWindow, int topDockHeight,
+                                                     const std::vector<QRect>& toolbars, int px16, int px20,
+                                                     int px100, int px200);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
     void FormShow();
+    void FormDestroy();
     void BuildMenus();
     void BuildToolbars();
     void ConnectHandlers();
+    void ConnectViewModes();
+    void ConnectNumericToolbar();
+    void InstallApplicationHooks();
+    void AppIdle();
+    void AppOnActivate();
+    void AppOnDeactivate();
+    void ComposeCourse();
+    int TopDockHeight() const;
+    void UpdateMinimumSize();
     QAction* ButtonAction(const QString& name);
 
     QMdiArea* Mdi = nullptr;
     QDockWidget* DockSite = nullptr;
     QMenu* WorkPopUp = nullptr;
+    QWidget* DraftSliderB = nullptr;
     std::unique_ptr<TStatusBarControls> StatusControls;
     std::unique_ptr<TFormSaver> FormSaver1;
     std::map<QString, QAction*> Items;     // menu items and menus' own actions
@@ -62,9 +123,16 @@ private:
     std::map<QString, std::function<void()>> Handlers;
     std::vector<QAction*> ItemOrder;
     QActionGroup* WorkModeGroup = nullptr;
+    QWidget* CurrentEditControl = nullptr;
+    int MainHelpContext = 0;
     bool Shown = false;
+    bool Destroyed = false;
     bool IsHatchedAreaViewModeUsed = false;
 };
 
 // The main window while it exists.
 TMainFm* MainFm();
+
+// The symbol box rescales itself after a change of pixel density; it installs
+// itself here once it exists.
+inline std::function<void()> SymBoxDpiChangedHook;

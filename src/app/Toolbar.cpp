@@ -1,7 +1,25 @@
 #include "app/Toolbar.h"
 
+#include <exception>
 #include <initializer_list>
 #include "app/Commands.h"
+#include "app/RegistryZelk.h"
+#include "app/ShortCut.h"
+#include "app/Strings.h"
+#include "background/StreetView.h"
+#include "course/Cs.h"
+#include "devices/LaserDistanceMeter.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "foundation/Messages.h"
+#include "platform/PlatformRegistry.h"
+#include "reports/Db.h"
+#include "symbols/SymbolSys.h"
+#include "tools/DrNumeric.h"
+#include "tools/SketchLayer.h"
+#include "window/DraftSlider.h"
+#include "window/Undo.h"
+#include "window/View.h"
 #include "window/Work.h"
 
 namespace Toolbar {
@@ -287,20 +305,208 @@ TToolbarState ComputeToolbarState(const TToolbarInput& in) {
     return s;
 }
 
-void UpdateToolBar() {
+namespace {
+
+// The course-object button of the active symbol: the first listed course
+// symbol whose number it has; "" (the control button) for any other.
+QString ActiveCourseButton(const TKmd& kmd) {
+    if (!kmd.Symbols || !kmd.Symbols->IsOneSymbolSelected() || !kmd.Cs)
+        return QString();
+    const PBaseSym sym = kmd.Symbols->SymList.GetSym(kmd.Symbols->SymIndex);
+    if (!sym)
+        return QString();
+    const TCsSymbolNumbers& n = kmd.Cs->SymbolNumbers;
+    const std::pair<int32_t, const char*> rows[] = {
+        {n.Start, "CsAddStartBtn"},
+        {n.Finish, "CsAddFinishBtn"},
+        {n.MapIssuePoint, "CsAddMapIssuePointBtn"},
+        {n.MarkedRoute, "CsAddMarkedRouteBtn"},
+        {n.OutOfBoundsArea, "CsAddOutOfBoundsAreaBtn"},
+        {n.OutOfBoundsBoundary, "CsAddOutOfBoundsBoundaryBtn"},
+        {n.CrossingPoint, "CsAddCrossingPointBtn"},
+        {n.ForbiddenRoute, "CsAddForbiddenRouteBtn"},
+        {n.ControlDescription, "CsAddControlDescriptionBtn"},
+    };
+    for (const auto& [number, button] : rows)
+        if (number > 0 && sym->SymNum == number)
+            return QString::fromLatin1(button);
+    return QString();
+}
+
+void Report(const QString& where, const std::exception& e) {
+    InternalErrorMessage(where, QString::fromLocal8Bit(e.what()));
+}
+
+}  // namespace
+
+TToolbarInput DocumentInput() {
     TToolbarInput in;
-    if (InputHook) {
-        in = InputHook();
-    } else {
-        in.MapOpen = MapIsOpen;
-        in.EditObjectIndex = EditObjectIndex;
-        in.SelectionCount = int32_t(SelectedObjectCount);
-    }
     in.WorkMode = WorkMode;
-    const TToolbarState s = ComputeToolbarState(in);
+    in.EditObjectIndex = EditObjectIndex;
+    in.SelectionCount = int32_t(SelectedObjectCount);
+    in.SelectedHoleStart = SelectedHoleStart;
+    TKmd* kmd = CurrentKmd;
+    in.MapOpen = MapIsOpen && kmd;
+    if (!in.MapOpen)
+        return in;
+    TSymbols* symbols = kmd->Symbols.get();
+    in.SymEditor = symbols && symbols->SymEditor;
+    in.EditLayout = kmd->EditLayout;
+    in.UndoAvailable = Undo::CanUndo();
+    in.RedoAvailable = Undo::CanRedo();
+    if (kmd->View) {
+        in.ShowRulers = kmd->View->ShowRulers;
+        in.ShowRulerGuides = kmd->View->ShowRulerGuides;
+        in.ViewMode = kmd->View->ViewMode;
+        in.ZoomListCount = kmd->View->ZoomList.Count();
+        in.ZoomListIndex = kmd->View->ZoomListIndex;
+    }
+    if (EditObjectIndex != 0) {
+        in.EditObjectType = LMain.Otp;
+        // An area's border can be cut when its symbol draws one.
+        const TBaseSym* record = nullptr;
+        if (LMain.Otp == 3 && kmd->GetSymInfo(LMain.Sym, record) && record && record->IsAreaSymbol())
+            in.AreaBorderOn = static_cast<const TAreaSym*>(record)->BorderOn != 0;
+    }
+    in.OneSymbolSelected = symbols && symbols->IsOneSymbolSelected();
+    if (kmd->Cs) {
+        in.IsCourseSetting = kmd->Cs->IsCourseSetting;
+        in.IsPreview = kmd->Cs->IsPreview;
+        if (in.IsCourseSetting) {
+            kmd->Cs->InitIsomSymbolNumbers();
+            in.IsNotExportedCourseMap = kmd->Cs->IsNotExportedCourseMap();
+            const TCsSymbolNumbers& n = kmd->Cs->SymbolNumbers;
+            auto exists = [kmd](int32_t number) { return number > 0 && kmd->SymbolExists(number); };
+            in.CsStartFinishControlExist = exists(n.Start) && exists(n.ControlPoint) && exists(n.Finish);
+            in.CsMarkedRouteExists = exists(n.MarkedRoute);
+            in.CsOutOfBoundsBoundaryExists = exists(n.OutOfBoundsBoundary);
+            in.CsOutOfBoundsAreaExists = exists(n.OutOfBoundsArea);
+            in.CsCrossingPointExists = exists(n.CrossingPoint);
+            in.CsForbiddenRouteExists = exists(n.ForbiddenRoute);
+            in.CsControlDescriptionExists = exists(n.ControlDescription);
+        }
+    }
+    in.ActiveCourseSymbolButton = ActiveCourseButton(*kmd);
+    if (symbols)
+        in.SketchAutoDetectAvailable = symbols->IofSpecification == spISOM2017 ||
+                                       symbols->IofSpecification == spISSprOM2019 ||
+                                       symbols->IofSpecification == spISSprOM2019_2;
+    if (kmd->SketchLayer) {
+        in.SketchHidden = kmd->SketchLayer->isHidden;
+        in.SketchHasFeatures = kmd->SketchLayer->HasFeatures();
+        in.SketchAutoDetect = kmd->SketchLayer->isAutoDetectByPattern;
+    }
+    // The features' own queries; a feature not built yet answers false.
+    in.FeatureEnabled[QStringLiteral("NewBtn")] = !in.SymEditor;
+    in.FeatureEnabled[QStringLiteral("OpenGoogleStreetViewBtn")] = StreetView::IsFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("DrLaserDistanceBtn")] = TLaserDistanceMeterDlg::IsFunctionEnabled();
+    return in;
+}
+
+void UpdateToolBar() {
+    if (CheckFloatingToolbarsHook)
+        CheckFloatingToolbarsHook();
+    const TToolbarInput in = InputHook ? InputHook() : DocumentInput();
+    TToolbarInput facts = in;
+    facts.WorkMode = WorkMode;
+    const TToolbarState s = ComputeToolbarState(facts);
+    if (facts.MapOpen && ((facts.EditObjectIndex != 0 && facts.EditObjectType != 3) || facts.SelectionCount > 1))
+        SelectedHoleStart = 0;
     WorkMode = s.WorkMode;
     if (ApplyHook)
         ApplyHook(s);
+    if (!facts.MapOpen)
+        return;
+    try {
+        TKmd* kmd = CurrentKmd;
+        if (kmd && kmd->View && (kmd->View->ViewMode == 2 || kmd->View->ViewMode == 3)) {
+            const bool favourites = kmd->View->ViewMode == 3;
+            DraftSlider::SetMapPercent(favourites ? kmd->View->DraftPercMapOnlyFavorites : kmd->View->DraftPercMap);
+            DraftSlider::SetBackgroundMapPercent(favourites ? kmd->View->DraftPercBackgroundMapOnlyFavorites
+                                                            : kmd->View->DraftPercBackgroundMap);
+        }
+        if (s.NumericToolbarVisible.value_or(false))
+            DrNumeric::UpdateNumericToolbar();
+        else
+            ShortCut::SetCutCopyPasteShortCuts();
+        TLaserDistanceMeterDlg::SetVisible(s.LaserWindowVisible.value_or(false));
+        if (facts.SymEditor && UpdateSymEditControlsHook)
+            UpdateSymEditControlsHook();
+        if (kmd && kmd->Db && kmd->Db->IsDatabase) {
+            kmd->Db->SaveRecordInDatabase(false);
+            kmd->Db->LoadSelectedObjectAndWriteRecordInDatabaseBox();
+        }
+    } catch (const std::exception&) {
+        // The buttons keep the states set so far.
+    }
+}
+
+void UpdateCsToolbarIcons() {
+    try {
+        const TToolbarInput in = InputHook ? InputHook() : DocumentInput();
+        TToolbarState s;
+        TBuilder b{s};
+        CourseIcons(in, b);
+        s.WorkMode = WorkMode;
+        if (ApplyHook)
+            ApplyHook(s);
+    } catch (const std::exception& e) {
+        Report(QStringLiteral("Toolbar.UpdateCsToolbarIcons()"), e);
+    }
+}
+
+void UpdateUndoRedoButtons() {
+    TToolbarState s;
+    s.WorkMode = WorkMode;
+    s.Buttons[QStringLiteral("UndoBtn")].Enabled = MapIsOpen && Undo::CanUndo();
+    s.Buttons[QStringLiteral("RedoBtn")].Enabled = MapIsOpen && Undo::CanRedo();
+    if (ApplyHook)
+        ApplyHook(s);
+}
+
+void HideUnusedToolbarButtons() {
+    TToolbarState s;
+    s.WorkMode = WorkMode;
+    s.Buttons[QStringLiteral("SelectLineTextObjectswithtooShortaLineBtn")].Visible = false;
+    if (ApplyHook)
+        ApplyHook(s);
+    UpdateCsToolbarIcons();
+}
+
+void ReleaseMobileShiftCtrl() {
+    if (MobileShiftLatched) {
+        MobileShiftLatched = false;
+        if (RaiseButtonHook)
+            RaiseButtonHook(QStringLiteral("MobileShiftBtn"));
+    }
+    if (MobileCtrlLatched) {
+        MobileCtrlLatched = false;
+        if (RaiseButtonHook)
+            RaiseButtonHook(QStringLiteral("MobileCtrlBtn"));
+    }
+}
+
+void ReleaseMobileAlt() {
+    if (!MobileAltLatched)
+        return;
+    if (RaiseButtonHook)
+        RaiseButtonHook(QStringLiteral("MobileAltBtn"));
+    if (ClickButtonHook)
+        ClickButtonHook(QStringLiteral("MobileAltBtn"));
+}
+
+QString ToolbarPositionsKey() { return RegistryZelk::ProgramKey() + QStringLiteral("\\ToolbarPositions"); }
+
+void ResetToolbarPositions(bool showMessage) {
+    try {
+        ToolbarPositionsReset = true;
+        Platform::TRegistry reg;
+        reg.DeleteKey(ToolbarPositionsKey());
+        if (showMessage)
+            InfoMessage(s_PleaseRestartZelkForTheChangesToTakeEffect, QString(), 1328);
+    } catch (const std::exception& e) {
+        Report(QStringLiteral("Registry.ResetToolbarPositions"), e);
+    }
 }
 
 }  // namespace Toolbar

@@ -74,11 +74,51 @@ struct TToolbarState {
 // The state of all toolbars for the given facts.
 TToolbarState ComputeToolbarState(const TToolbarInput& in);
 
-// Brings the main window's toolbars in line: asks InputHook for the facts,
-// computes, writes the corrected work mode back, hands the state to ApplyHook.
+// The facts of the current document (CurrentKmd) and of the program-wide
+// edit state, with the answers of the features' enabling queries.
+TToolbarInput DocumentInput();
+
+// Brings the main window's toolbars in line: asks InputHook for the facts
+// (DocumentInput when none is installed), computes, writes the corrected work
+// mode back, hands the state to ApplyHook and runs what follows from it (draft
+// slider values, numeric toolbar fields, Cut/Copy/Paste keys, rangefinder window).
 void UpdateToolBar();
 inline std::function<TToolbarInput()> InputHook;
 inline std::function<void(const TToolbarState&)> ApplyHook;
+// The symbol editor refreshes its controls after each update while it is
+// open; it installs itself here once it exists.
+inline std::function<void()> UpdateSymEditControlsHook;
+// Brings floating toolbars that lie off the desktop back; the main window installs it.
+inline std::function<void()> CheckFloatingToolbarsHook;
+
+// The course-object buttons shown for the document's symbol set.
+void UpdateCsToolbarIcons();
+// Undo and redo buttons after a change of the undo ring.
+void UpdateUndoRedoButtons();
+// Hides the buttons the toolbar customisation does not offer, then the course buttons.
+void HideUnusedToolbarButtons();
+// The sketch toolbar shows neither option indicator nor handle; Qt toolbars have
+// neither, so nothing is left to do.
+inline void UpdateSketchToolbarOptions() {}
+
+// Modifier keys latched on the mobile toolbar.
+inline bool MobileShiftLatched = false;
+inline bool MobileCtrlLatched = false;
+inline bool MobileAltLatched = false;
+// Raises latched Shift and Ctrl (the object-editing tool starts).
+void ReleaseMobileShiftCtrl();
+// Raises a latched Alt and clicks it, which releases the latch.
+void ReleaseMobileAlt();
+// The main window's buttons by name: raise (setChecked false) and click.
+inline std::function<void(const QString& button)> RaiseButtonHook;
+inline std::function<void(const QString& button)> ClickButtonHook;
+
+// Forgets the stored toolbar positions, so the next start uses the design
+// positions; with showMessage tells the user to restart.
+void ResetToolbarPositions(bool showMessage);
+inline bool ToolbarPositionsReset = false;
+// The registry key of the toolbar positions.
+QString ToolbarPositionsKey();
 
 // The work-mode button pressed for a work mode; "" none.
 QString WorkModeButton(int32_t workMode, const QString& activeCourseSymbolButton);

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/Config.h"
+#include "app/Cursors.h"
 #include "app/MainFm.h"
 #include "app/RegistryZelk.h"
 #include "app/Splash.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     if (refused >= 0)
         return refused;
     QApplication::setApplicationName(QStringLiteral("ZELK 2020"));
+    // Black cursors of the standard size until the settings say otherwise.
+    Cursors::LoadColorizedCursors(0, nullptr);
 
     // The main window loads the settings while it is created and stores them when it closes.
     TMainFm frame;

@@ -7,6 +7,14 @@
 
 class TKmd;
 
+// The course symbols of the document's symbol standard, numbers × 1000;
+// 0 where the standard has none.
+struct TCsSymbolNumbers {
+    int32_t Start = 0, ControlPoint = 0, Finish = 0, MarkedRoute = 0, MapIssuePoint = 0,
+            OutOfBoundsBoundary = 0, OutOfBoundsArea = 0, CrossingPoint = 0, ForbiddenRoute = 0,
+            FirstAidPost = 0, RefreshmentPoint = 0, ControlDescription = 0, CourseTitle = 0;
+};
+
 class TCs {
 public:
     explicit TCs(TKmd* owner) : Kmd(owner) {}
@@ -29,6 +37,19 @@ public:
     // Type 59, the route analyser's user-defined symbol runnability: loaded
     // with the document, saved by the route-analysis settings.
     TNumStringList UserDefinedSymbolRunnabilityList;
+    TCsSymbolNumbers SymbolNumbers;
+
+    // Courses cannot be chosen or added yet.
+    int CourseCount() const { return CourseList.Count(); }
+    bool IsCourseSelected() const { return false; }
+    void AddCourse() {}
+    void SelectCourse() {}
+    // Fills SymbolNumbers for the document's standard; the course-setting
+    // symbols are not built yet, so all stay 0.
+    void InitIsomSymbolNumbers() {}
+    // At least one symbol of the document is a course-setting symbol (a
+    // course map exported to plain symbols has none).
+    bool IsNotExportedCourseMap() const;
 
     // Deleting in a project goes through the course checks; none exist yet, so
     // the entry is marked deleted (status 0).

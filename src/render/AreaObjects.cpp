@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "coords/Scale.h"
 #include "geometry/AreaCalc.h"
@@ -16,6 +15,7 @@
 #include "render/LineObjects.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
+#include "foundation/StringX.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
 #include "window/Work.h"
@@ -41,12 +41,6 @@ void SetPathFromPoints(const TDPoly& points, int32_t count) {
     GeoBuffers::EnsureCapacity(PathPoints, count);
     std::copy(points.begin(), points.begin() + count, PathPoints.begin());
     PathCount = count;
-}
-
-TCmyk CmykOfInt(int32_t v) {
-    TCmyk c;
-    std::memcpy(&c, &v, 4);
-    return c;
 }
 
 // The outline of one piece as straight edges (curves flattened), for cropping.
@@ -115,6 +109,8 @@ void DrawCroppedLine(const TPoint& a, const TPoint& b, int32_t width) {
 
 } // namespace
 
+std::function<void(TRenderDocument& D, int32_t Part)> DrawThematicArea;
+
 bool IsValidAreaSymbol(const void* record) {
     if (!record)
         return false;
@@ -137,6 +133,20 @@ void DrawClosedRingOutlines(int32_t width, int32_t style) {
         DrawPath(width, style);
         i = end;
     }
+}
+
+void DrawRingOutlines(int32_t width) {
+    const TDPoly& poly = CurObject.Poly;
+    const int32_t n = int32_t(CurObject.nItem);
+    PathClear();
+    for (int32_t i = 0; i < n; ++i) {
+        if (i > 0 && IsHole(poly[size_t(i)])) {
+            DrawPath(width, 4);
+            PathClear();
+        }
+        PathLineTo(poly[size_t(i)]);
+    }
+    DrawPath(width, 4);
 }
 
 void DrawAreaFill(TRenderDocument& D) {
@@ -163,15 +173,7 @@ void DrawInvalidArea(TRenderDocument& D) {
 
 void DrawKeyLineArea() {
     const TCmyk saved = CurColor;
-    switch (CurObject.Sym) {
-    case symImageObject:
-    case symLayoutObject: CurColor = CmykOfInt(CurObject.Col); break;
-    case symGraphicObject: break;
-    case -1: CurColor = InvalidSymbolColor; break;
-    default:
-        if (CmykAsInt(CurColor) == 0)
-            CurColor = KeyLineColor;
-    }
+    LineObjects::SetKeyLineColor();
     DrawClosedRingOutlines(3, 0);
     CurColor = saved;
 }
@@ -188,7 +190,7 @@ void DrawHatchLines(const TDPoly& points, int32_t count, int32_t width, int32_t 
         const int32_t minimum = AntiAlias ? 7 : 3;
         const double onDevice = distance * 256.0 * std::fabs(ZoomX);
         if (onDevice > 0 && onDevice < minimum)
-            distance *= std::max(1, Round(minimum / onDevice));
+            distance *= std::max(1, Round(std::min(minimum / onDevice, 65536.0)));
     }
     const int64_t first = (int64_t(box.y1) / 256 - width / 2) / distance - 1;
     const int64_t last = (width / 2 + int64_t(box.y2) / 256) / distance + 1;
@@ -285,7 +287,7 @@ void DrawAreaSymbol(TRenderDocument& D, const TAreaSym& a) {
 
 using namespace AreaObjects;
 
-void DrawAreaObject(TRenderDocument& D, int32_t /*Part*/) {
+void DrawAreaObject(TRenderDocument& D, int32_t Part) {
     if (CurObject.nItem < 3)
         return;
     if (D.ViewKeyLine()) {
@@ -294,11 +296,13 @@ void DrawAreaObject(TRenderDocument& D, int32_t /*Part*/) {
     }
     switch (CurObject.Sym) {
     case symThematicObject:
-        return;   // thematic areas come with the thematic map
+        if (DrawThematicArea)
+            DrawThematicArea(D, Part);
+        return;
     case symLayoutObject:
     case symImageObject: {
         const TCmyk saved = CurColor;
-        CurColor = CmykOfInt(CurObject.Col);
+        CurColor = IntAsCmyk(CurObject.Col);
         DrawAreaFill(D);
         CurColor = saved;
         return;

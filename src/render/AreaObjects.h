@@ -1,6 +1,7 @@
 // AreaObjects.h — area objects: fills, hatching, structures and borders.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "document/MapCoordinate.h"
 
@@ -11,6 +12,12 @@ struct TAreaSym;
 void DrawAreaObject(TRenderDocument& D, int32_t Part);
 
 namespace AreaObjects {
+
+// Areas of thematic maps and layers (symbol -5) are drawn by the thematic
+// layer with its theme's colours; none draws nothing. Part as DrawAreaObject's.
+extern std::function<void(TRenderDocument& D, int32_t Part)> DrawThematicArea;
+// The rings of CurObject as they stand (not closed back), each drawn with DrawPath(width, 4).
+void DrawRingOutlines(int32_t width);
 
 // The area symbol record is whole: at least its fixed part and exactly its element block.
 bool IsValidAreaSymbol(const void* record);

@@ -315,10 +315,11 @@ void DrawStructure(const TAreaSym& a, int32_t structDraw, const TDPoly& points, 
         const double spacing = DeviceSpacing(W, H, e.Count);
         const double minimum = MinimumScreenSpacing();
         if (spacing > 0 && spacing < minimum) {
-            const int32_t k = std::max(1, Round(minimum / spacing));
+            // Bounded so that spacing and sizes stay far from overflow at any zoom.
+            scale = std::min(minimum / spacing, 65536.0);
+            const int32_t k = std::max(1, Round(scale));
             W *= k;
             H *= k;
-            scale = minimum / spacing;
         }
     }
     // The object's angle turns the elements about their centre.

@@ -352,6 +352,12 @@ int32_t CmykAsInt(const TCmyk& c) {
     return v;
 }
 
+TCmyk IntAsCmyk(int32_t v) {
+    TCmyk c;
+    std::memcpy(&c, &v, 4);
+    return c;
+}
+
 uint32_t CmykToQRgb(const TCmyk& c, bool correct) {
     const int32_t rgb = Calc::CmykToRgb(CmykAsInt(c), correct);
     return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);

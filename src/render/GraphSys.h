@@ -122,6 +122,8 @@ bool FillRing(TDPoly& poly, int32_t count);
 // The RGB (red in the low byte) of a CMYK colour, plain or screen-corrected.
 uint32_t CmykToQRgb(const TCmyk& c, bool correct);
 int32_t CmykAsInt(const TCmyk& c);
+// The CMYK bytes of a colour kept as one integer (cyan in the low byte).
+TCmyk IntAsCmyk(int32_t v);
 
 // ---- Vector file devices ------------------------------------------------------------
 // The file writers fill this in; without one the file devices draw nothing.

@@ -28,12 +28,6 @@ namespace {
 
 constexpr int32_t FixedLineSymSize = int32_t(sizeof(TLineSym));
 
-bool IsZeroColor(const TCmyk& c) { return c.cyan == 0 && c.magenta == 0 && c.yellow == 0 && c.black == 0; }
-
-TCmyk CmykOfInt(int32_t v) {
-    return TCmyk{uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF), uint8_t((v >> 16) & 0xFF), uint8_t((v >> 24) & 0xFF)};
-}
-
 void PathThroughObject() {
     PathClear();
     for (uint32_t i = 0; i < CurObject.nItem; ++i)
@@ -129,7 +123,7 @@ void DrawGraphicLine() {
 
 void DrawObjectColorLine() {
     const TCmyk saved = CurColor;
-    CurColor = CmykOfInt(CurObject.Col);
+    CurColor = IntAsCmyk(CurObject.Col);
     DrawGraphicLine();
     CurColor = saved;
 }
@@ -144,17 +138,21 @@ void DrawInvalidLine(const TRenderDocument& D) {
     CurColor = saved;
 }
 
-void DrawKeyLineLine() {
-    const TCmyk saved = CurColor;
+void SetKeyLineColor() {
     switch (CurObject.Sym) {
     case symImageObject:
-    case symLayoutObject: CurColor = CmykOfInt(CurObject.Col); break;
+    case symLayoutObject: CurColor = IntAsCmyk(CurObject.Col); break;
     case symGraphicObject: break;
     case -1: CurColor = InvalidSymbolColor; break;
     default:
-        if (IsZeroColor(CurColor))
+        if (CmykAsInt(CurColor) == 0)
             CurColor = KeyLineColor;
     }
+}
+
+void DrawKeyLineLine() {
+    const TCmyk saved = CurColor;
+    SetKeyLineColor();
     PathThroughObject();
     DrawPath(3, 0);
     CurColor = saved;

@@ -28,5 +28,8 @@ void DrawGraphicLine();
 void DrawObjectColorLine();
 void DrawInvalidLine(const TRenderDocument& D);
 void DrawKeyLineLine();
+// Sets CurColor for the key-line view of the current object; every object type
+// takes its key-line colour this way.
+void SetKeyLineColor();
 
 } // namespace LineObjects

@@ -4,11 +4,12 @@
 #include "render/PointObjects.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "geometry/Calc.h"
 #include "render/GraphSys.h"
+#include "render/LineObjects.h"
 #include "render/Redraw.h"
+#include "foundation/StringX.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
 
@@ -20,25 +21,6 @@ namespace {
 
 constexpr int32_t Mask = CoordinateMask;
 constexpr int32_t MaxElementUnits = 32768;
-
-TCmyk CmykOfInt(int32_t v) {
-    TCmyk c;
-    std::memcpy(&c, &v, 4);
-    return c;
-}
-
-// The colour of the key-line view, as lines have it.
-void SetKeyLineColour() {
-    switch (CurObject.Sym) {
-    case symImageObject:
-    case symLayoutObject: CurColor = CmykOfInt(CurObject.Col); break;
-    case symGraphicObject: break;
-    case -1: CurColor = InvalidSymbolColor; break;
-    default:
-        if (CmykAsInt(CurColor) == 0)
-            CurColor = KeyLineColor;
-    }
-}
 
 void Cross(int32_t x, int32_t y, int32_t reach, int32_t width) {
     PathClear();
@@ -124,7 +106,7 @@ void DrawInvalidPoint(TRenderDocument& D) {
 
 void DrawKeyLinePoint() {
     const TCmyk saved = CurColor;
-    SetKeyLineColour();
+    LineObjects::SetKeyLineColor();
     Cross(CurObject.Poly[0].x & Mask, CurObject.Poly[0].y & Mask, 3840, 5);
     CurColor = saved;
 }

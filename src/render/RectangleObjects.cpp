@@ -2,11 +2,11 @@
 #include "render/RectangleObjects.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "geometry/Calc.h"
 #include "render/GlyphText.h"
 #include "render/GraphSys.h"
+#include "render/LineObjects.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
 #include "render/TextObjects.h"
@@ -132,18 +132,8 @@ void DrawRectangleObject(TRenderDocument& D)
         rs = static_cast<const TRectSym*>(rec);
     }
     const bool keyLine = D.ViewKeyLine();
-    if (keyLine) {
-        switch (o.Sym) {
-        case symLayoutObject:
-        case symImageObject: std::memcpy(&CurColor, &o.Col, 4); break;
-        case symGraphicObject: break;
-        case -1: CurColor = InvalidSymbolColor; break;
-        default:
-            if (CmykAsInt(CurColor) == 0)
-                CurColor = KeyLineColor;
-            break;
-        }
-    }
+    if (keyLine)
+        LineObjects::SetKeyLineColor();
     auto done = [&] { CurColor = entryColor; };
     if (o.nItem < 4 || Texts::HiddenUnsymbolised(D, o) || o.Poly[2] == o.Poly[0])
         return done();

@@ -334,10 +334,7 @@ void PrepareTextSymbol(TRenderDocument& D, const TZelkObject& Object)
             DefaultTextSym.Italic = GetBoolField(s, QLatin1Char(thematic ? 'k' : 'i'), false) ? 1 : 0;
             DefaultTextSym.Alignment = int16_t(GetIntField(s, QLatin1Char(thematic ? 'l' : 'a'), 0));
         }
-        TCmyk c;
-        const int32_t v = thematic ? Calc::StringToCmyk(GetStrField(s, QLatin1Char('r'))) : Object.Col;
-        std::memcpy(&c, &v, 4);
-        UseSubstituteColor(c);
+        UseSubstituteColor(IntAsCmyk(thematic ? Calc::StringToCmyk(GetStrField(s, QLatin1Char('r'))) : Object.Col));
         TextSym = &DefaultTextSym;
         CurSymbol = UseSymbol(DefaultTextRender, DefaultTextSym);
     } else if (MeasureOnly) {

@@ -20,4 +20,7 @@ public:
     bool isImportingShapeFile = false;
     void UpdateLMainSpecialFields(const QString& /*databaseString*/) {}
     void LoadDataFromOptionsParameterStrings() {}
+    // The database box follows the selection; the link is off in this system.
+    void SaveRecordInDatabase(bool /*ask*/) {}
+    void LoadSelectedObjectAndWriteRecordInDatabaseBox() {}
 };

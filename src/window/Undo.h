@@ -12,4 +12,8 @@ enum : int {
 // Records one undo step for an object index.
 inline void StoreUndo(int /*kind*/, uint32_t /*objectIndex*/, int /*a*/, int /*b*/) {}
 
+// Whether a step can be undone or redone; nothing is recorded yet.
+inline bool CanUndo() { return false; }
+inline bool CanRedo() { return false; }
+
 }

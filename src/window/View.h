@@ -49,6 +49,7 @@ public:
     static void ResetViewRectangle(LRect& r) { r = LRect{}; }
     bool HasViewRectangleMoved() const;
     TNumStringList ZoomList;         // type 12
+    int32_t ZoomListIndex = 0;       // the entry of ZoomList in view
     TNumStringList BookmarkList;     // type 18
     TNumStringList RulerGuidesList;  // type 26
 };

@@ -14,6 +14,13 @@ inline std::atomic<bool> UserAbort{false};
 extern int32_t WorkMode;
 extern int32_t LineMode;
 
+// The work windows may repaint; cleared while the program is in the background.
+inline bool PaintEnabled = true;
+
+// First vertex of the selected hole of the current area object; 0 when the
+// whole object is selected.
+inline int32_t SelectedHoleStart = 0;
+
 // The object information window follows changed objects; it installs itself here.
 inline void (*ObjectInformationUpdateObjectHook)(uint32_t objectIndex) = nullptr;
 inline void ObjectInformationUpdateObject(uint32_t objectIndex)

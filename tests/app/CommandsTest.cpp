@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "course/Cs.h"
+#include "document/Kmd.h"
 #include "support/TestSupport.h"
 #include "window/Work.h"
 
@@ -107,6 +109,64 @@ TEST_F(CommandsTest, CommandBracketClearsWorkingAlsoWhenActionThrows) {
     int inner = 0;
     Commands::RunCommand(QStringLiteral("a"), [&] { Commands::RunCommand(QStringLiteral("b"), [&] { ++inner; }); });
     EXPECT_EQ(inner, 0);
+}
+
+TEST_F(CommandsTest, ComposeCourseWithLockedCoursesEditsVerticesAndSaysSo) {
+    TKmd kmd;
+    CurrentKmd = &kmd;
+    kmd.Cs->IsCoursesLocked = true;
+    WorkMode = 13;
+    Commands::StartTool(*Commands::FindTool(QStringLiteral("CsComposeCourseBtn")));
+    EXPECT_EQ(WorkMode, 17);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.HelpContext, 1333);
+
+    // Without a course to compose, no tool starts.
+    kmd.Cs->IsCoursesLocked = false;
+    Fake.Started.clear();
+    Commands::StartTool(*Commands::FindTool(QStringLiteral("DrawingComposeCourse")));
+    EXPECT_EQ(WorkMode, 17);
+    EXPECT_FALSE(Working);
+    CurrentKmd = nullptr;
+}
+
+TEST_F(CommandsTest, SketchModeStaysWhileItsToolbarShows) {
+    bool toolbarShown = true;
+    int shown = 0;
+    Commands::SketchToolbarVisibleHook = [&] { return toolbarShown; };
+    Commands::ShowSketchLayerHook = [&] { ++shown; };
+    WorkMode = 51;
+    Commands::StartTool(*Commands::FindTool(QStringLiteral("SketchModeBtn")));
+    EXPECT_EQ(WorkMode, 51);
+    EXPECT_EQ(shown, 0);
+    toolbarShown = false;   // closed by the user: the mode starts again
+    Commands::StartTool(*Commands::FindTool(QStringLiteral("SketchModeBtn")));
+    EXPECT_EQ(WorkMode, 50);
+    EXPECT_EQ(shown, 1);
+    // A drawing tool is remembered to come back to.
+    WorkMode = 13;
+    Commands::StartTool(*Commands::FindTool(QStringLiteral("SketchModeBtn")));
+    EXPECT_EQ(LineModeBeforeSketch, 13);
+    Commands::SketchToolbarVisibleHook = nullptr;
+    Commands::ShowSketchLayerHook = nullptr;
+}
+
+TEST_F(CommandsTest, FirstPaintOpensTheStartupFilesOnce) {
+    int runs = 0;
+    bool workingInside = false;
+    Commands::InitFilesHook = [&] { ++runs; workingInside = Working; };
+    StartupFilesPending = true;
+    Working = true;   // a command runs: the files wait
+    Commands::FirstPaint();
+    EXPECT_EQ(runs, 0);
+    Working = false;
+    Commands::FirstPaint();
+    Commands::FirstPaint();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(workingInside);
+    EXPECT_FALSE(Working);
+    EXPECT_FALSE(StartupFilesPending);
+    Commands::InitFilesHook = nullptr;
 }
 
 TEST(ViewModes, SetViewModeAndLoop) {

@@ -108,6 +108,7 @@ TEST(RefusedStart, MissingResourcesAndBrokenLanguageFilesEndWithAnError) {
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     copy.write(bytes);
     copy.close();
+    ASSERT_TRUE(QFile::link(Platform::ProgramDataFolder() + QStringLiteral("/Cursors"), broken.File(QStringLiteral("Cursors"))));
     const TRun invalid = RunZelk({}, broken.Path());
     ASSERT_TRUE(invalid.Finished);
     EXPECT_EQ(invalid.ExitCode, 3);

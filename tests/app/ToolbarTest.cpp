@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "app/Commands.h"
 #include "app/Toolbar.h"
+#include "course/Cs.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "symbols/SymbolSys.h"
+#include "window/View.h"
+#include "window/Work.h"
 
 namespace {
 
@@ -121,6 +128,84 @@ TEST(ToolbarState, MenusAndCutLineHint) {
     in.AreaBorderOn = true;
     s = Toolbar::ComputeToolbarState(in);
     EXPECT_EQ(s.CutLineHintKey, QStringLiteral("s_CutBorderLineHint"));
+}
+
+// The current document as the update reads it.
+struct TOpenDocument {
+    TKmd Kmd;
+    TOpenDocument() {
+        CurrentKmd = &Kmd;
+        MapIsOpen = true;
+        EditObjectIndex = 0;
+        SelectedObjectCount = 0;
+        SelectedHoleStart = 0;
+    }
+    ~TOpenDocument() {
+        CurrentKmd = nullptr;
+        MapIsOpen = false;
+        EditObjectIndex = 0;
+        SelectedHoleStart = 0;
+    }
+};
+
+TEST(ToolbarState, ReadsTheCurrentDocument) {
+    struct Case {
+        const char* Name;
+        void (*Change)(TKmd&);
+        const char* Button;
+        bool Enabled;
+    };
+    const Case cases[] = {
+        {"plain map: save on", [](TKmd&) {}, "SaveBtn", true},
+        {"symbol editor: save off", [](TKmd& k) { k.Symbols->SymEditor = true; }, "SaveBtn", false},
+        {"symbol editor: new off", [](TKmd& k) { k.Symbols->SymEditor = true; }, "NewBtn", false},
+        {"no symbol chosen: curve off", [](TKmd&) {}, "CurveBtn", false},
+        {"symbol editor draws: curve on", [](TKmd& k) { k.Symbols->SymEditor = true; }, "CurveBtn", true},
+        {"layout editing: sketch off", [](TKmd& k) { k.EditLayout = true; }, "SketchModeBtn", false},
+        {"nothing to undo", [](TKmd&) {}, "UndoBtn", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOpenDocument doc;
+        c.Change(doc.Kmd);
+        EXPECT_EQ(Enabled(Toolbar::ComputeToolbarState(Toolbar::DocumentInput()), c.Button), c.Enabled);
+    }
+
+    TOpenDocument doc;
+    doc.Kmd.View->ViewMode = 3;
+    doc.Kmd.View->ShowRulers = true;
+    for (const char* z : {"1", "2", "4"})
+        doc.Kmd.View->ZoomList.Add(QString::fromLatin1(z));
+    doc.Kmd.View->ZoomListIndex = 2;
+    auto s = Toolbar::ComputeToolbarState(Toolbar::DocumentInput());
+    EXPECT_TRUE(Enabled(s, "ZoomPreviousBtn"));
+    EXPECT_FALSE(Enabled(s, "ZoomNextBtn"));
+    EXPECT_TRUE(s.DraftSliderVisible.value_or(false));
+    EXPECT_TRUE(Down(s, "ShowRulersBtn"));
+    // A course-setting project whose symbols are plain map symbols: no course menu, no course buttons.
+    doc.Kmd.Cs->IsCourseSetting = true;
+    s = Toolbar::ComputeToolbarState(Toolbar::DocumentInput());
+    EXPECT_FALSE(s.MenusVisible[QStringLiteral("CourseSettingMenu")]);
+    EXPECT_FALSE(s.Buttons[QStringLiteral("CsAddStartBtn")].Visible.value_or(true));
+}
+
+TEST(ToolbarState, UpdateCorrectsModeAndHoleOfTheDocument) {
+    TOpenDocument doc;
+    std::vector<Toolbar::TToolbarState> applied;
+    Toolbar::ApplyHook = [&](const Toolbar::TToolbarState& s) { applied.push_back(s); };
+    // A line is the edit object: no hole can be selected.
+    EditObjectIndex = 5;
+    LMain.Otp = 2;
+    SelectedHoleStart = 7;
+    WorkMode = 17;
+    Toolbar::UpdateToolBar();
+    EXPECT_EQ(SelectedHoleStart, 0);
+    // The rangefinder cannot run: its mode falls back to object editing.
+    WorkMode = 15;
+    Toolbar::UpdateToolBar();
+    EXPECT_EQ(WorkMode, 18);
+    EXPECT_FALSE(applied.back().LaserWindowVisible.value_or(true));
+    Toolbar::ApplyHook = nullptr;
 }
 
 }  // namespace

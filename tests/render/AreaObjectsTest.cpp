@@ -228,7 +228,7 @@ TEST(AreaFill, TwoCoordinatesDrawNothingAndHiddenUnsymbolisedAreasStayHidden) {
     CurObject.Poly.assign({P(10, 10), P(90, 90)});
     CurObject.nItem = 2;
     DrawAreaObject(doc, 0);
-    doc.HideUnsymbolized = true;
+    doc.DisplayParValue = "\ti1";
     const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 10)}});
     CurObject.Header() = o.Header();
     CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
@@ -461,4 +461,84 @@ TEST(AreaStructure, DenseStructuresAreClippedOnTheScreen) {
         EXPECT_EQ(AreaStructures::ThinStructuresOnScreen(sym.Area(), AreaStructures::sdCompletelyInside), k.want);
     }
     AntiAlias = true;
+}
+
+TEST(AreaBorder, LineDrawerStrokesTheRingsWithTheBorderSymbol) {
+    TConvert c;
+    TSymbolRecord area(stAreaSym, {});
+    area.Area().BorderOn = 1;
+    area.Area().BorderSym = 2000;
+    PBaseSym line = AllocSym(sizeof(TLineSym));
+    line->Otp = stLineSym;
+    line->SymNum = 2000;
+    static_cast<TLineSym*>(line)->LineColor = Colour;
+    static_cast<TLineSym*>(line)->LineWidth = 50;
+    TRenderSymbol ls;
+    ls.SymNum = 2000;
+    ls.Otp = stLineSym;
+    ls.nColors = 1;
+    ls.Colors = {Colour};
+    ls.Record = line;
+    c.Doc.Symbols[1000] = area.Render({Colour});
+    c.Doc.Symbols[2000] = ls;
+    c.Draw(Area({Square(0, 0, 10, 10), Square(3, 3, 6, 6)}), c.Doc.Symbols[1000]);
+    ASSERT_FALSE(c.Made.Objects.empty());
+    for (const TZelkObject& o : c.Made.Objects) {
+        EXPECT_EQ(o.Otp, otLine);
+        EXPECT_EQ(o.LineWidth, 50);
+    }
+    LRect r;
+    LRectFromPoints(r, c.Made.Objects[0].Poly, c.Made.Objects[0].nItem);
+    EXPECT_EQ(r.x2 & CoordinateMask, 10 * Mm);
+    FreeSym(line);
+}
+
+TEST(AreaStructure, ScreenDrawsDenseStructuresWiderApart) {
+    AntiAlias = false;
+    TCanvas canvas(100, 100, odScreen);
+    TMemoryRenderDocument doc;
+    ActColor = Colour;
+    // Dots 2 px apart, below the 3 px minimum: every second grid step is used.
+    TSymbolRecord sym(stAreaSym, {{seDot, Colour, 0, 10, {TPoint{0, 0}}}});
+    TAreaSym& a = sym.Area();
+    a.StructMode = AreaStructures::smRectangular;
+    a.StructWidth = a.StructHeight = 20;
+    const TRenderSymbol s = sym.Render({Colour});
+    const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 90), P(10, 10)}});
+    CurObject.Header() = o.Header();
+    CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
+    CurSymbol = &s;
+    DrawAreaObject(doc, 0);
+    std::vector<int> dark;
+    for (int x = 20; x < 80; ++x)
+        if (!canvas.White(x, 40))
+            dark.push_back(x);
+    ASSERT_GE(dark.size(), 3u);
+    for (size_t i = 1; i < dark.size(); ++i)
+        EXPECT_EQ(dark[i] - dark[i - 1], 4);
+    EXPECT_TRUE(canvas.White(50, 42));   // the row between stays empty
+    CurSymbol = nullptr;
+    AntiAlias = true;
+}
+
+TEST(AreaThematic, RingOutlinesStayOpenAndThematicAreasGoToTheirLayer) {
+    TConvert c;
+    const TZelkObject o = Area({{Xy(0, 0), Xy(10, 0), Xy(10, 10), Xy(0, 10)}, {Xy(3, 3), Xy(6, 3), Xy(6, 6)}});
+    CurObject.Header() = o.Header();
+    CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
+    AreaObjects::DrawRingOutlines(40);
+    ASSERT_EQ(c.Made.Objects.size(), 2u);
+    EXPECT_EQ(c.Made.Objects[0].nItem, 4u);
+    EXPECT_EQ(c.Made.Objects[1].nItem, 3u);
+    EXPECT_EQ(c.Made.Objects[1].LineWidth, 40);
+    EXPECT_EQ(c.Made.Objects[1].DiamFlags, 4);
+
+    int32_t part = -1;
+    AreaObjects::DrawThematicArea = [&](TRenderDocument&, int32_t p) { part = p; };
+    TZelkObject t = o;
+    t.Sym = symThematicObject;
+    CurObject.Header() = t.Header();
+    DrawAreaObject(c.Doc, 1);
+    AreaObjects::DrawThematicArea = nullptr;
+    EXPECT_EQ(part, 1);
 }

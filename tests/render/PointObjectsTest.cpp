@@ -117,7 +117,7 @@ TEST(PointSymbol, MissingOrDamagedSymbolsShowTheCross) {
         SCOPED_TRACE(k.what);
         TConvertPoints c;
         c.Doc.KeyLine = k.keyLine;
-        c.Doc.HideUnsymbolized = k.hide;
+        c.Doc.DisplayParValue = k.hide ? "\ti1" : "";
         TSymbolRecord sym(stPointSym, {{seDot, Colour, 0, 100, {TPoint{0, 0}}}}, k.extraBytes);
         const TRenderSymbol s = sym.Render({Colour});
         c.Draw(otPoint, {Xy(20, 30)}, 0, &s);

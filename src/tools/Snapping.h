@@ -1,0 +1,12 @@
+// Snapping.h — the snapping tool's program-wide state.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace Snapping {
+
+// Object indices the snapping tool may snap to; the main window empties it
+// when it is shown and when it ends.
+inline std::vector<uint32_t> SnappingCandidateList;
+
+}
