@@ -11,12 +11,12 @@
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "RenderView.h"
 
 using namespace GraphSys;
 
 namespace {
 
-constexpr int32_t ViewW = 1920, ViewH = 1080;
 // A map sheet of 400 × 300 mm.
 constexpr int32_t MapW = 400 * MapUnitsPerMm, MapH = 300 * MapUnitsPerMm;
 
@@ -80,32 +80,9 @@ void InstallDrawers() {
 }
 
 void Render(benchmark::State& state) {
-    const bool zoomed = state.range(0) != 0;
-    const bool antiAlias = state.range(1) != 0;
     TMemoryRenderDocument& d = Map();
     InstallDrawers();
-    ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
-    AntiAlias = antiAlias;
-    // The whole sheet fits the view; zoomed in shows 1/8 of its width around its middle.
-    const double fit = std::min(double(ViewW) / MapW, double(ViewH) / MapH);
-    ZoomX = zoomed ? fit * 8 : fit;
-    ZoomY = -ZoomX;
-    OffsetX = int32_t(MapW / 2 - ViewW / 2 / ZoomX);
-    OffsetY = int32_t(MapH / 2 + ViewH / 2 / ZoomX);
-    QImage window(ViewW, ViewH, QImage::Format_RGB32);
-    Platform::TDeviceContext windowDC(&window);
-    OutputDevice = odScreen;
-    OutputDC = &windowDC;
-    MinFlattenTolerance = int32_t(std::nearbyint(4 / (ZoomX * 256)));
-    SetLineWidthAndIntensity(100, 100, true);
-    CurrentRenderDocument = &d;
-    for (auto _ : state) {
-        const bool drawn =
-            Redraw::DrawMap(QRect(0, 0, ViewW, ViewH), antiAlias, true, 1, nullptr, nullptr, false, -1);
-        benchmark::DoNotOptimize(drawn);
-    }
-    OutputDC = nullptr;
-    CurrentRenderDocument = nullptr;
+    BenchRender::RepaintView(state, d, MapW, MapH, state.range(0) != 0 ? 8 : 1, state.range(1) != 0);
 }
 
 }

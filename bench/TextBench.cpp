@@ -14,12 +14,12 @@
 #include "render/RenderDocument.h"
 #include "render/TextObjects.h"
 #include "symbols/Config.h"
+#include "RenderView.h"
 
 using namespace GraphSys;
 
 namespace {
 
-constexpr int32_t ViewW = 1920, ViewH = 1080;
 // A sheet of 400 × 225 mm fits the view.
 constexpr int32_t MapW = 400 * MapUnitsPerMm, MapH = 225 * MapUnitsPerMm;
 
@@ -65,7 +65,7 @@ TMemoryRenderDocument& Map() {
     const int32_t columns = 100;
     TZelkObject o;
     for (int i = 0; i < 5000; ++i) {
-        const int32_t x = (i % columns) * (MapW / columns), y = -(i / columns) * (MapH / 50);
+        const int32_t x = (i % columns) * (MapW / columns), y = MapH - (i / columns) * (MapH / 50);
         const int32_t w = 35 * MapUnitsPerMm / 10, h = 4 * MapUnitsPerMm;
         o.Sym = Symbols[i % 3].SymNum;
         o.Otp = otFormattedText;
@@ -87,29 +87,9 @@ TMemoryRenderDocument& Map() {
 }
 
 void RenderTexts(benchmark::State& state) {
-    const bool antiAlias = state.range(0) != 0;
     TMemoryRenderDocument& d = Map();
     Redraw::ObjectDrawers = Redraw::TObjectDrawers();
-    ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
-    AntiAlias = antiAlias;
-    ZoomX = double(ViewW) / MapW;
-    ZoomY = -ZoomX;
-    OffsetX = 0;
-    OffsetY = 0;
-    QImage window(ViewW, ViewH, QImage::Format_RGB32);
-    Platform::TDeviceContext windowDC(&window);
-    OutputDevice = odScreen;
-    OutputDC = &windowDC;
-    MinFlattenTolerance = int32_t(std::nearbyint(4 / (ZoomX * 256)));
-    SetLineWidthAndIntensity(100, 100, true);
-    CurrentRenderDocument = &d;
-    for (auto _ : state) {
-        const bool drawn =
-            Redraw::DrawMap(QRect(0, 0, ViewW, ViewH), antiAlias, true, 1, nullptr, nullptr, false, -1);
-        benchmark::DoNotOptimize(drawn);
-    }
-    OutputDC = nullptr;
-    CurrentRenderDocument = nullptr;
+    BenchRender::RepaintView(state, d, MapW, MapH, 1, state.range(0) != 0);
 }
 
 }

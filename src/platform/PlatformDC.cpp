@@ -7,12 +7,14 @@
 namespace Platform {
 
 TDeviceContext::~TDeviceContext() {
+    FlushPending();
     if (Painter.isActive())
         Painter.end();
 }
 
 QImage* TDeviceContext::SelectImage(QImage* image) {
     QImage* previous = Target;
+    FlushPending();
     if (Painter.isActive())
         Painter.end();
     Target = image;
@@ -95,29 +97,144 @@ void TDeviceContext::SetNullBrush() {
 }
 
 void TDeviceContext::SetXorMode(bool on) {
+    FlushPending();
     Xor = on;
     ApplyState();
 }
 
 namespace {
 
-// Appends a polygon to a winding-filled path, turned counter-clockwise, so
-// that overlapping pieces add up instead of cancelling.
-void AddPositive(QPainterPath& path, std::initializer_list<QPointF> pts) {
-    const QPointF* p = pts.begin();
-    const size_t n = pts.size();
-    double area = 0;
-    for (size_t i = 0; i < n; ++i)
-        area += p[i].x() * p[(i + 1) % n].y() - p[(i + 1) % n].x() * p[i].y();
-    QPolygonF poly;
-    if (area >= 0)
-        for (size_t i = 0; i < n; ++i) poly << p[i];
-    else
-        for (size_t i = n; i-- > 0;) poly << p[i];
-    path.addPolygon(poly);
-    path.closeSubpath();
+// Enough gathered output to draw it, few enough to stay small.
+constexpr size_t MaxPendingItems = 1 << 15;
+
+void AddPieces(QPainterPath& path, const auto& pieces) {
+    for (const auto& piece : pieces) {
+        path.moveTo(piece.P[0]);
+        for (int32_t i = 1; i < piece.N; ++i)
+            path.lineTo(piece.P[i]);
+        path.closeSubpath();
+    }
 }
 
+}
+
+void TDeviceContext::StartPending(QRgb colour) {
+    if (HasPending() && (colour != PendingColor || PendingPieces.size() + PendingPolygons.size() > MaxPendingItems))
+        FlushPending();
+    PendingColor = colour;
+}
+
+void TDeviceContext::FlushPending() {
+    if (!HasPending())
+        return;
+    if (Painter.isActive()) {
+        const QBrush brush(QColor::fromRgb(PendingColor));
+        if (!PendingPieces.empty() && !FillPiecesDirectly()) {
+            QPainterPath path;
+            path.setFillRule(Qt::WindingFill);
+            AddPieces(path, PendingPieces);
+            Painter.fillPath(path, brush);
+        }
+        if (!PendingPolygons.empty()) {
+            Painter.save();
+            Painter.setPen(Qt::NoPen);
+            Painter.setBrush(brush);
+            for (const TPendingPolygon& g : PendingPolygons)
+                Painter.drawPolygon(&PendingPolygonPoints[size_t(g.First)], g.Count, Qt::OddEvenFill);
+            Painter.restore();
+        }
+    }
+    PendingPieces.clear();
+    PendingPolygons.clear();
+    PendingPolygonPoints.clear();
+}
+
+namespace {
+
+// One edge of a piece as the raster engine scans it: 26.6 fixed-point ends,
+// rows whose centres it spans, x at its first row and its step per row in
+// 16.16.
+struct TScanEdge {
+    int32_t Top, Bottom;
+    int64_t X, Slope;
+    int32_t Winding;
+};
+
+bool ScanEdge(QPointF a, QPointF b, int32_t height, TScanEdge& e) {
+    int32_t ax = qRound(a.x() * 64), ay = qRound(a.y() * 64), bx = qRound(b.x() * 64), by = qRound(b.y() * 64);
+    e.Winding = 1;
+    if (ay > by) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+        e.Winding = -1;
+    }
+    e.Top = std::max(0, (ay + 32) >> 6);
+    e.Bottom = std::min(height - 1, (by - 32) >> 6);
+    if (e.Top > e.Bottom)
+        return false;
+    const int64_t aFP = 32768 + (int64_t(ax) << 10);
+    if (bx == ax) {
+        e.X = aFP;
+        e.Slope = 0;
+        return true;
+    }
+    e.Slope = int32_t((bx - ax) / double(by - ay) * 65536.);
+    e.X = aFP + ((e.Slope * ((int64_t(e.Top) << 16) + 32768 - (int64_t(ay) << 10))) >> 16);
+    return true;
+}
+
+}
+
+// The pieces of thin lines, each filled on its own with the rule the raster
+// engine fills paths by without smoothing (pixel centres, 26.6 ends, 16.16
+// steps), straight into the raster: the same pixels at a fraction of the
+// cost of the general path filler. A pixel is set when any piece covers it.
+bool TDeviceContext::FillPiecesDirectly() {
+    // Only where a pixel of the path is a pixel of the raster.
+    if (ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
+        (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
+        return false;
+    const int32_t width = Target->width(), height = Target->height();
+    const uint32_t colour = 0xFF000000u | PendingColor;
+    uchar* bits = Target->bits();
+    const qsizetype stride = Target->bytesPerLine();
+    TScanEdge edges[4];
+    for (const TPiece& piece : PendingPieces) {
+        int32_t n = 0, top = height, bottom = -1;
+        for (int32_t i = 0; i < piece.N; ++i)
+            if (ScanEdge(piece.P[i], piece.P[(i + 1) % piece.N], height, edges[n])) {
+                top = std::min(top, edges[n].Top);
+                bottom = std::max(bottom, edges[n].Bottom);
+                ++n;
+            }
+        for (int32_t y = top; y <= bottom; ++y) {
+            int64_t xs[4];
+            int32_t ws[4], m = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                const TScanEdge& e = edges[i];
+                if (y < e.Top || y > e.Bottom)
+                    continue;
+                const int64_t x = e.X + (y - e.Top) * e.Slope;
+                int32_t j = m++;
+                for (; j > 0 && xs[j - 1] > x; --j) {
+                    xs[j] = xs[j - 1];
+                    ws[j] = ws[j - 1];
+                }
+                xs[j] = x;
+                ws[j] = e.Winding;
+            }
+            uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+            int32_t winding = 0;
+            for (int32_t i = 0; i + 1 < m; ++i) {
+                winding += ws[i];
+                const int64_t x0 = std::max<int64_t>(xs[i] >> 16, 0);
+                const int64_t x1 = std::min<int64_t>(xs[i + 1] >> 16, width);
+                if (winding != 0 && x0 < x1)
+                    std::fill(row + x0, row + x1, colour);
+            }
+        }
+    }
+    return true;
 }
 
 void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
@@ -125,14 +242,28 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
         return;
     const int w = Pen.width();
     if (w < 2 || w > 3 || Xor) {
+        FlushPending();
         Painter.drawPolyline(points, count);
         return;
     }
     // Thin geometric pens: each segment a band of the pen's width, the joint
-    // wedges filled, all in one fill. The result is that of the pen without
-    // the cost of the general stroker, which dominates maps of thin lines.
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
+    // wedges filled, all in one winding fill. The result is that of the pen
+    // without the cost of the general stroker, which dominates maps of thin
+    // lines.
+    StartPending(Pen.color().rgb());
+    auto add = [this](std::initializer_list<QPointF> pts) {
+        // Turned counter-clockwise, so that overlapping pieces add up.
+        const QPointF* p = pts.begin();
+        const int32_t n = int32_t(pts.size());
+        double area = 0;
+        for (int32_t i = 0; i < n; ++i)
+            area += p[i].x() * p[(i + 1) % n].y() - p[(i + 1) % n].x() * p[i].y();
+        TPiece piece;
+        piece.N = n;
+        for (int32_t i = 0; i < n; ++i)
+            piece.P[i] = area >= 0 ? p[i] : p[n - 1 - i];
+        PendingPieces.push_back(piece);
+    };
     const double h = w / 2.0;
     QPointF prevD, prevC;
     bool havePrev = false;
@@ -143,23 +274,28 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
             continue;
         const QPointF nrm(-dy / L * h, dx / L * h);
         const QPointF a = p + nrm, b = p - nrm, c = q - nrm, d = q + nrm;
-        AddPositive(path, {a, d, c, b});
+        add({a, d, c, b});
         if (havePrev) {
-            AddPositive(path, {p, prevD, a});
-            AddPositive(path, {p, prevC, b});
+            add({p, prevD, a});
+            add({p, prevC, b});
         }
         prevD = d;
         prevC = c;
         havePrev = true;
     }
-    if (!havePrev)
-        return;
-    Painter.fillPath(path, Pen.brush());
 }
 
 bool TDeviceContext::Polygon(const QPoint* points, int32_t count) {
     if (!Painter.isActive() || count < 2)
         return false;
+    // Plain fills of an opaque colour join the gathered output of that colour.
+    if (!PenOn && !Xor && Brush.style() == Qt::SolidPattern && Brush.color().alpha() == 255) {
+        StartPending(Brush.color().rgb());
+        PendingPolygons.push_back(TPendingPolygon{int32_t(PendingPolygonPoints.size()), count});
+        PendingPolygonPoints.insert(PendingPolygonPoints.end(), points, points + count);
+        return true;
+    }
+    FlushPending();
     Painter.drawPolygon(points, count, Qt::OddEvenFill);
     return true;
 }
@@ -167,6 +303,7 @@ bool TDeviceContext::Polygon(const QPoint* points, int32_t count) {
 void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
     if (!Painter.isActive() || count < 2)
         return;
+    FlushPending();
     QPainterPath path;
     path.moveTo(points[0]);
     for (int32_t i = 1; i < count; ++i)
@@ -177,6 +314,7 @@ void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
 void TDeviceContext::Ellipse(const QRect& box) {
     if (!Painter.isActive())
         return;
+    FlushPending();
     const int w = PenOn ? std::max(1, Pen.width()) : 0;
     if (!PenOn) {
         Painter.drawEllipse(QRectF(box));
@@ -188,6 +326,7 @@ void TDeviceContext::Ellipse(const QRect& box) {
 }
 
 void TDeviceContext::Rectangle(const QRect& box) {
+    FlushPending();
     if (Painter.isActive())
         Painter.drawRect(box.normalized());
 }
@@ -195,6 +334,7 @@ void TDeviceContext::Rectangle(const QRect& box) {
 void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
     if (!Target || x < 0 || y < 0 || x >= Target->width() || y >= Target->height())
         return;
+    FlushPending();
     if (ClipOn && !Clip.contains(QPointF(x + 0.5, y + 0.5)))
         return;
     if (Painter.isActive()) {
@@ -209,6 +349,7 @@ void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
 bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
     if (!Target || count < 3)
         return false;
+    FlushPending();
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
     path.addPolygon(QPolygonF(QPolygon(QList<QPoint>(points, points + count))));
@@ -226,6 +367,7 @@ bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
 }
 
 void TDeviceContext::SetClipRect(const QRect* rect) {
+    FlushPending();
     if (rect) {
         Clip = QPainterPath();
         Clip.addRect(QRectF(*rect));
@@ -240,6 +382,8 @@ void TDeviceContext::SetClipRect(const QRect* rect) {
 void TDeviceContext::CopyTo(TDeviceContext& target, const QRect& targetRect, const QRect& sourceRect) {
     if (!Target || !target.Painter.isActive())
         return;
+    FlushPending();
+    target.FlushPending();
     target.Painter.save();
     target.Painter.setCompositionMode(QPainter::CompositionMode_Source);
     target.Painter.drawImage(targetRect, *Target, sourceRect);
@@ -250,6 +394,7 @@ void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF ori
                                bool smooth) {
     if (!Painter.isActive() || !font.isValid())
         return;
+    FlushPending();
     Painter.setRenderHint(QPainter::TextAntialiasing, smooth);
     QGlyphRun run;
     run.setRawFont(font);

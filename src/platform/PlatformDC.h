@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRgb>
+#include <vector>
 
 class QRawFont;
 
@@ -70,6 +71,11 @@ public:
 private:
     void Begin();
     void ApplyState();
+    // Thin pen lines and plain fills of one colour are gathered and drawn in
+    // one go; every other output, state change or raster read draws them
+    // first, so the output stays as drawn.
+    void FlushPending();
+    bool FillPiecesDirectly();
 
     QImage* Target = nullptr;
     QPainter Painter;
@@ -79,6 +85,21 @@ private:
     bool Xor = false;
     bool ClipOn = false;
     QPainterPath Clip;
+    // A convex piece of a thin line, counter-clockwise.
+    struct TPiece {
+        QPointF P[4];
+        int32_t N;
+    };
+    struct TPendingPolygon {
+        int32_t First, Count;
+    };
+    std::vector<TPiece> PendingPieces;
+    std::vector<QPoint> PendingPolygonPoints;
+    std::vector<TPendingPolygon> PendingPolygons;
+    QRgb PendingColor = 0;
+    bool HasPending() const { return !PendingPieces.empty() || !PendingPolygons.empty(); }
+    // Draws what is gathered first when it has another colour or is large.
+    void StartPending(QRgb colour);
 };
 
 }

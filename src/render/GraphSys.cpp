@@ -16,6 +16,10 @@
 #include "geometry/GeoBuffers.h"
 #include "platform/PlatformDC.h"
 
+// The settings unit's values.
+extern int32_t ScreenGamma;
+extern int32_t ScreenColor;
+
 namespace GraphSys {
 
 int32_t OutputDevice = odScreen;
@@ -31,6 +35,7 @@ int32_t IntensityPercent = 100;
 bool ColorCorrection = false;
 bool HatchAreasOn = false;
 bool TrimShortEnds = false;
+std::optional<QRect> ClipRegion;
 double MapScale = 15000;
 
 TDPoly& PathPoints = PathPoly;
@@ -40,8 +45,8 @@ int32_t DeviceCount = 0;
 TDPoly FlatPoints(32768);
 int32_t FlatCount = 0;
 
-int32_t ScreenGamma = -20;
-int32_t ScreenColor = -40;
+int32_t& ScreenGamma = ::ScreenGamma;
+int32_t& ScreenColor = ::ScreenColor;
 uint8_t ColorCurveTable[1024];
 int16_t ColorMixTable[256];
 int16_t ColorKeepTable[256];
@@ -308,7 +313,13 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style);
 
 // ---- Colour ----
 
+namespace {
+int32_t TablesGamma = 0, TablesColor = 0;
+}
+
 void InitColorCurveTables() {
+    TablesGamma = ScreenGamma;
+    TablesColor = ScreenColor;
     const double e = std::exp(ScreenGamma / 255.0);
     const double k = -ScreenColor / 255.0;
     for (int i = 0; i <= 512; ++i)
@@ -323,6 +334,11 @@ void InitColorCurveTables() {
         ColorMixTable[i] = int16_t(std::nearbyint(i * k));
         ColorKeepTable[i] = int16_t(std::nearbyint(i * (1 - k)));
     }
+}
+
+void UpdateColorCurveTables() {
+    if (TablesGamma != ScreenGamma || TablesColor != ScreenColor)
+        InitColorCurveTables();
 }
 
 namespace {
@@ -360,6 +376,7 @@ void SetupDC() {
             OutputDC->SetSolidBrush(qRgb(0, 0, 0));
             OutputDC->SetClipRect(nullptr);
         }
+        ClipRegion.reset();
         PenCreated = true;
         BrushCreated = true;
     } catch (const std::exception& e) {
@@ -818,7 +835,7 @@ int32_t ClipToPath() {
 void EndClip() {
     if (IsGdiDevice(OutputDevice)) {
         if (OutputDC)
-            OutputDC->SetClipRect(nullptr);
+            OutputDC->SetClipRect(ClipRegion ? &*ClipRegion : nullptr);
     } else if ((OutputDevice == odPostScript || OutputDevice == odIllustrator || OutputDevice == odPdf) &&
                VectorOutput) {
         VectorOutput->EndClip();

@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <QPoint>
+#include <QRect>
 
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
@@ -44,6 +46,8 @@ extern int32_t IntensityPercent;
 extern bool ColorCorrection;
 extern bool HatchAreasOn;
 extern bool TrimShortEnds;
+// The clip EndClip goes back to: none after SetupDC; printing sets its page.
+extern std::optional<QRect> ClipRegion;
 // The map scale the short-end threshold compares OutputScale with; the
 // document sets it for the job.
 extern double MapScale;
@@ -57,16 +61,19 @@ extern TDPoly FlatPoints;
 extern int32_t FlatCount;
 
 // Screen colour correction, from the settings "ScreenGamma" and "ScreenColor"
-// (-100..100). The curve has zero and 255 margins so that every index from
-// -512 to +511 around 512 is valid; mix and keep share red into green and blue.
-extern int32_t ScreenGamma;
-extern int32_t ScreenColor;
+// (-100..100; the settings unit keeps them, these name the same values). The
+// curve has zero and 255 margins so that every index from -512 to +511 around
+// 512 is valid; mix and keep share red into green and blue.
+extern int32_t& ScreenGamma;
+extern int32_t& ScreenColor;
 extern uint8_t ColorCurveTable[1024];
 extern int16_t ColorMixTable[256];
 extern int16_t ColorKeepTable[256];
 // Rebuilds the three tables from ScreenGamma and ScreenColor. The tables hold
 // the defaults' values from start-up on.
 void InitColorCurveTables();
+// Rebuilds them when the settings changed since they were built.
+void UpdateColorCurveTables();
 
 // ---- Set-up --------------------------------------------------------------------
 void SetupDC();

@@ -1,8 +1,11 @@
 // KmdRenderDocument.cpp — the renderer's questions answered by the map document.
 #include "render/KmdRenderDocument.h"
 
+#include "course/Cs.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
 #include "symbols/Config.h"
+#include "symbols/ImageObjects.h"
 #include "symbols/SymbolSys.h"
 #include "window/View.h"
 
@@ -30,6 +33,48 @@ void TKmdRenderDocument::GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk) c
     const QString s = ColorString(c);
     number = GetIntField(s, QLatin1Char('n'), 0);
     cmyk = GetCmykField(s);
+}
+
+bool TKmdRenderDocument::GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc) const {
+    if (c < 0 || c >= ColorCount() || !Kmd.SpotColorList.InRange(s))
+        return false;
+    return SpotColorPercOf(ColorString(c), GetFirstField(Kmd.SpotColorList.Strings(s)), perc);
+}
+
+void TKmdRenderDocument::SetActViewAsRectangle(bool doubleSize) {
+    Shifted = false;   // each drawing decides it anew
+    if (Kmd.View)
+        Kmd.View->SetActViewAsRectangle(doubleSize);
+}
+
+bool TKmdRenderDocument::IsNewKmdMapOffset() const { return Kmd.ScaleCs && Kmd.IsNewKmdMapOffset(); }
+
+void TKmdRenderDocument::SetKmdBackgroundMapOffsetShift() {
+    ::SetKmdBackgroundMapOffsetShift(&Kmd);
+    Shifted = true;
+}
+
+bool TKmdRenderDocument::KmdBackgroundMapAdjust(TZelkObject& object) {
+    KmdBackgroundObject.CopyFrom(object);
+    const bool ok = Kmd.KmdBackgroundMapAdjust();
+    object.CopyFrom(KmdBackgroundObject);
+    return ok;
+}
+
+void TKmdRenderDocument::BackgroundMapsDrawn() {
+    if (Kmd.View)
+        Kmd.View->LastWmsDrawingAreaRealWorld = Kmd.View->DrawingAreaRealWorld;
+}
+
+uint32_t TKmdRenderDocument::CurrentEntryNumber() const { return MainObjectIndex.Index; }
+
+void TKmdRenderDocument::RestoreCurrentEntry(uint32_t l) {
+    if (l != 0 && l <= Kmd.nIndex && l != MainObjectIndex.Index)
+        Kmd.GetObjectIndex(l, true);
+}
+
+bool TKmdRenderDocument::WhiteAreaBehindControlDescriptions() const {
+    return Kmd.Cs && GetBoolField(Kmd.Cs->OptionsPs, QLatin1Char('B'), false);
 }
 
 int32_t TKmdRenderDocument::ViewMode() const { return Kmd.View ? Kmd.View->ViewMode : 0; }
@@ -80,6 +125,8 @@ const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const 
             BuiltIn.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('j'), 0));
         else if (symbolNumber == symLayoutObject)
             BuiltIn.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('l'), 0));
+        else if (symbolNumber == symImageObject && Kmd.ImageObjects && Kmd.ImageObjects->IsHidden)
+            BuiltIn.Status = 2;
         return &BuiltIn;
     }
     auto cached = SymbolCache.find(symbolNumber);
@@ -96,7 +143,21 @@ const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const 
     for (int i = 0; i < std::min<int>(base->nColors, 14); ++i)
         s.Colors.push_back(base->Colors[i]);
     s.Record = base;
+    if (base->nColors < 0 && (base->Otp == stPointSym || base->Otp == stAreaSym)) {
+        // A colour list not known: the colours its elements use.
+        TOSym walk;
+        walk.Data = const_cast<TBaseSym*>(base);
+        std::vector<int> colours;
+        walk.GetSymbolElementsColorNumList(colours);
+        s.ElementColors.assign(colours.begin(), colours.end());
+    }
     return &SymbolCache.emplace(symbolNumber, std::move(s)).first->second;
+}
+
+LRect TKmdRenderDocument::Placed(LRect rc) const {
+    if (Shifted)
+        Kmd.AdjustMapExtent2OffsetShift(rc);
+    return rc;
 }
 
 bool TKmdRenderDocument::NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const {
@@ -106,13 +167,13 @@ bool TKmdRenderDocument::NextObjectInRect(const LRect& rect, uint32_t& cursor, T
         if (!block)
             return false;
         // Whole blocks whose extent misses the rectangle are skipped.
-        if (cursor % ObjectsPerIndexBlock == 0 && (block->nBlockObj == 0 || !LRectsIntersect(block->rcIndexBlock, rect))) {
+        if (cursor % ObjectsPerIndexBlock == 0 && (block->nBlockObj == 0 || !LRectsIntersect(Placed(block->rcIndexBlock), rect))) {
             cursor = (b + 1) * ObjectsPerIndexBlock;
             continue;
         }
         const TObjectIndex& e = block->TableObjectIndex[cursor % ObjectsPerIndexBlock];
         ++cursor;
-        if (e.Len == 0 || e.Status != isNormal || !LRectsIntersect(e.rc, rect))
+        if (e.Len == 0 || e.Status != isNormal || !LRectsIntersect(Placed(e.rc), rect))
             continue;
         entry.Index = cursor;
         entry.Sym = e.Sym;

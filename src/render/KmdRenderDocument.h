@@ -1,6 +1,6 @@
 // KmdRenderDocument.h — the map document seen through the renderer's narrow
 // interface: its index blocks, objects, symbols, view and colour table.
-// Background maps and the course options come once their owners stand.
+// Background maps come once their owner stands.
 #pragma once
 #include <unordered_map>
 
@@ -25,6 +25,7 @@ public:
     QString ColorString(int32_t c) const override;
     int32_t SpotColorCount() const override;
     QString SpotColorString(int32_t s) const override;
+    bool GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc) const override;
     int32_t ViewMode() const override;
     bool HatchAreas() const override;
     void SetKeyLine(bool on) override;
@@ -35,6 +36,14 @@ public:
     bool SymbolEditorActive() const override;
     int32_t DraftPerc(int32_t which) const override;
     void SetDraftPerc(int32_t which, int32_t value) override;
+    bool WhiteAreaBehindControlDescriptions() const override;
+    void SetActViewAsRectangle(bool doubleSize) override;
+    bool IsNewKmdMapOffset() const override;
+    void SetKmdBackgroundMapOffsetShift() override;
+    bool KmdBackgroundMapAdjust(TZelkObject& object) override;
+    void BackgroundMapsDrawn() override;
+    uint32_t CurrentEntryNumber() const override;
+    void RestoreCurrentEntry(uint32_t l) override;
     const TRenderSymbol* GetSymInfo(int32_t symbolNumber) const override;
     bool NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const override;
     bool GetObject(uint32_t l, TZelkObject& object) const override;
@@ -43,4 +52,7 @@ private:
     TKmd& Kmd;
     mutable std::unordered_map<int32_t, TRenderSymbol> SymbolCache;
     mutable TRenderSymbol BuiltIn;
+    // Drawn as a background map in its own georeference: extents are moved by the shift.
+    bool Shifted = false;
+    LRect Placed(LRect rc) const;
 };

@@ -53,7 +53,8 @@ struct TScreenArea {
     QSize Monitor;
 };
 extern std::function<TScreenArea()> ScreenAreaHook;
-// The "AntiAlias" setting: rasters are twice the screen size while it is on.
+// The "AntiAlias" setting (kept by the settings unit): rasters are twice the
+// screen size while it is on.
 extern bool AntiAlias;
 
 int32_t ZelkScreenWidth();

@@ -135,10 +135,81 @@ void BuildColorObjectLists(TRenderDocument& D, TPassState& st) {
     }
 }
 
+void ClearGapFlags(TZelkObject& o) {
+    for (uint32_t i = 0; i < o.nItem && i < o.Poly.size(); ++i) {
+        o.Poly[i].x &= ~(LeftSidelineGapFlag | VirtualGapFlag);
+        o.Poly[i].y &= ~RightSidelineGapFlag;
+    }
+}
+
+// Runnability areas that route analysis derived, drawn in black.
+void DrawRunnabilityAreaList(TDrawContext& ctx, TRenderDocument& D, const TRenderSymbol* s,
+                             const std::vector<TDPoly>& list) {
+    CurObject.Otp = otArea;
+    if (s)
+        CurObject.Sym = s->SymNum;   // the area is drawn with the module's symbol
+    for (const TDPoly& poly : list) {
+        if (UserAbort)
+            return;
+        CurObject.CopyPolyFromTDPoly(poly, uint32_t(poly.size()));
+        CurSymbol = s;
+        if (AnalysisHooks.SetRunnabilityFeaturesMapRendering)
+            AnalysisHooks.SetRunnabilityFeaturesMapRendering(D, CurObject, CurSymbol);
+        CurColor.black = 255;
+        DrawObject(D, 0);
+        ctx.Drawn = true;
+        ctx.PendingOverlay = true;
+    }
+}
+
+// Prepares CurObject, CurSymbol and CurColor for the analysis image being drawn;
+// false when the object takes no part in it.
+bool PrepareAnalysisObject(TRenderDocument& D, int32_t sym) {
+    switch (ColorOutputMode) {
+    case comImpassable:
+        if (AnalysisHooks.SetImpassableFeaturesMapRendering)
+            AnalysisHooks.SetImpassableFeaturesMapRendering(D, CurSymbol, CurColor);
+        // Graphic lines under 0.40 mm do not stop a runner.
+        return !(sym == symGraphicObject && CurObject.LineWidth < 40);
+    case comFillBounded:
+        if (AnalysisHooks.SetAreaBoundingFeaturesMapRendering)
+            AnalysisHooks.SetAreaBoundingFeaturesMapRendering(D, CurObject, CurSymbol, CurColor);
+        // A bounding line is drawn whole, without its gaps.
+        if (CurObject.Otp == otLine && CurObject.nItem > 2)
+            ClearGapFlags(CurObject);
+        return true;
+    case comRunnability:
+        if (AnalysisHooks.SetRunnabilityFeaturesMapRendering)
+            AnalysisHooks.SetRunnabilityFeaturesMapRendering(D, CurObject, CurSymbol);
+        CurColor.black = 255;
+        return true;
+    default:
+        return true;
+    }
+}
+
 void DrawObjectsCmykColor(TDrawContext& ctx, TRenderDocument& D, TPassState& st) {
     if (D.HideMap())
         return;
     try {
+        // Derived areas belong to the chosen colour's pass, not to the image objects' one.
+        if (ColorOutputMode == comRunnability && ActColor != symImageObject && AnalysisHooks.RunnabilityDerivedAreas) {
+            const TRunnabilityAreas derived = AnalysisHooks.RunnabilityDerivedAreas(D);
+            if (derived.CrossingSectionArea) {
+                CurObject.CopyFrom(*derived.CrossingSectionArea);
+                CurSymbol = D.GetSymInfo(CurObject.Sym);
+                if (AnalysisHooks.SetRunnabilityFeaturesMapRendering)
+                    AnalysisHooks.SetRunnabilityFeaturesMapRendering(D, CurObject, CurSymbol);
+                CurColor.black = 255;
+                DrawObject(D, 0);
+                ctx.Drawn = true;
+                ctx.PendingOverlay = true;
+                return;
+            }
+            if (derived.Polygons)
+                DrawRunnabilityAreaList(ctx, D, derived.Symbol, *derived.Polygons);
+        }
+        const bool shifted = D.IsNewKmdMapOffset();
         for (const TColorObjectList& list : st.Lists) {
             if (list.Colour != ActColor && list.Colour != symGraphicObject)
                 continue;
@@ -146,19 +217,17 @@ void DrawObjectsCmykColor(TDrawContext& ctx, TRenderDocument& D, TPassState& st)
                 if (UserAbort)
                     return;
                 const TRenderSymbol* s = D.GetSymInfo(sym);
-                if (!s || !s->IsStatusVisible())
-                    continue;
-                if (sym >= 0 && !PassesAnalysisFilter(D, *s))
+                if (!s || !s->IsStatusVisible() || !PassesAnalysisFilter(D, *s))
                     continue;
                 if (!D.GetObject(index, CurObject))
                     continue;
+                if (shifted && !D.KmdBackgroundMapAdjust(CurObject))
+                    return;
+                CurSymbol = s;
+                if (!PrepareAnalysisObject(D, sym))
+                    continue;
                 if (list.Colour == symGraphicObject && CurObject.Col != ActColor)
                     continue;
-                if (ColorOutputMode == comImpassable && sym == symGraphicObject && CurObject.LineWidth < 40)
-                    continue;
-                if (ColorOutputMode == comRunnability)
-                    CurColor.black = 255;
-                CurSymbol = s;
                 CurrentObjectIndex = index;
                 DrawObject(D, 0);
                 ctx.Drawn = true;
@@ -177,6 +246,9 @@ void DrawObjectsOfActColor(TDrawContext& ctx, TRenderDocument& D) {
     if (D.HideMap())
         return;
     try {
+        const bool shifted = D.IsNewKmdMapOffset();
+        if (shifted)
+            D.SetKmdBackgroundMapOffsetShift();
         uint32_t cursor = 0;
         TRenderEntry e;
         while (D.NextObjectInRect(ViewRect, cursor, e)) {
@@ -188,7 +260,10 @@ void DrawObjectsOfActColor(TDrawContext& ctx, TRenderDocument& D) {
             const bool uses = e.Sym == symGraphicObject ? e.Col == ActColor : e.Sym >= 0 && s->UsesColor(ActColor);
             if (!uses || !D.GetObject(e.Index, CurObject))
                 continue;
+            if (shifted && !D.KmdBackgroundMapAdjust(CurObject))
+                return;
             CurSymbol = s;
+            CurrentObjectIndex = e.Index;
             DrawObject(D, 0);
             ctx.Drawn = true;
             ctx.PendingOverlay = true;
@@ -367,15 +442,23 @@ void DrawWhiteAreaForControlDescription(TDrawContext& ctx, TRenderDocument& D) {
         SelectBuffer(ctx, 1);
         CurColor = TCmyk{255, 255, 255, 255};
         ActColor = s->Colors[0];
+        const bool shifted = D.IsNewKmdMapOffset();
+        if (shifted)
+            D.SetKmdBackgroundMapOffsetShift();
         TPassState st;
         BuildColorObjectLists(D, st);
+        bool placed = true;
         for (const TColorObjectList& list : st.Lists) {
+            if (!placed)
+                break;
             if (list.Colour != ActColor && list.Colour != symGraphicObject)
                 continue;
             for (const auto& [index, sym] : list.Entries) {
                 const TRenderSymbol* os = D.GetSymInfo(sym);
                 if (!os || !os->IsStatusVisible() || !D.GetObject(index, CurObject))
                     continue;
+                if (shifted && !(placed = D.KmdBackgroundMapAdjust(CurObject)))
+                    break;
                 if (list.Colour == symGraphicObject && CurObject.Col != ActColor)
                     continue;
                 CurSymbol = os;
@@ -408,6 +491,8 @@ void DrawObjectsByColor(TDrawContext& ctx, TRenderDocument& D, double Factor, bo
     GetRasterBuf(st.BaseIndex, 0);
     st.OldImage = ctx.MemDC ? ctx.MemDC->SelectImage(&RasterBuffers[st.BaseIndex].Image) : nullptr;
     st.Selected = true;
+    if (D.IsNewKmdMapOffset())
+        D.SetKmdBackgroundMapOffsetShift();
     KeyLineColor.black = uint8_t(Round(Factor * 255));
 
     if (viewMode == 1 || ColorOutputMode == comSeparation || ColorOutputMode == comSeparationExport) {
@@ -538,6 +623,7 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
             return;   // a map that shows itself is drawn once
     const TDocumentChain node{Chain, &D};
     const int32_t viewMode = D.ViewMode();
+    D.SetActViewAsRectangle(ctx.DoubleSize);
 
     const bool backgroundMode = ColorOutputMode == comNormal || ColorOutputMode == comImpassable ||
                                 ColorOutputMode == comRunnability;
@@ -591,6 +677,7 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
             GetRasterBuf(0, 0);
             SelectBuffer(ctx, 0);
         }
+        D.BackgroundMapsDrawn();
     }
 
     const bool behindSketch = (viewMode == 2 || viewMode == 3) && DisplaySketchLayerBehindMap;
@@ -694,6 +781,8 @@ bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t Stre
     ctx.LayoutIndex = LayoutIndex;
 
     const int32_t savedIntensity = IntensityPercent;
+    // Reading objects moves the current index entry; the caller finds its own again.
+    const uint32_t savedEntry = !Document && CurrentRenderDocument ? CurrentRenderDocument->CurrentEntryNumber() : 0;
     Platform::TDeviceContext memDC;
     {
         TSavedState saved;
@@ -715,8 +804,10 @@ bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t Stre
             ctx.MemDC = &memDC;
             OutputDC = &memDC;
             UserAbort = false;
-            const uint8_t fill = ColorOutputMode == comImpassable && Document && AnalysisHooks.IsSkiOrMtbSymbolSet &&
-                                         AnalysisHooks.IsSkiOrMtbSymbolSet(*Document)
+            TRenderDocument* D = Document ? Document : CurrentRenderDocument;
+            // Ski and mountain-bike maps are passable where nothing is drawn.
+            const uint8_t fill = ColorOutputMode == comImpassable && D && AnalysisHooks.IsSkiOrMtbSymbolSet &&
+                                         AnalysisHooks.IsSkiOrMtbSymbolSet(*D)
                                      ? 1
                                  : ColorOutputMode == comSketchImage ? 253
                                                                      : 255;
@@ -725,7 +816,6 @@ bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t Stre
                 ctx.Height = std::min(ctx.Height, RasterHeight);
                 SelectBuffer(ctx, 0);
                 SetupDC();
-                TRenderDocument* D = Document ? Document : CurrentRenderDocument;
                 if (D && (!Document || LayoutIndex >= 0))
                     DrawDocument(ctx, *D, 1.0, false, 0, nullptr);
                 FreeDC();
@@ -733,8 +823,10 @@ bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t Stre
                 if (DoubleSize)
                     HalveBuffer(ctx.Width, ctx.Height);
                 const int32_t w = Rect.width(), h = Rect.height();
-                if (ColorCorrection && OutputDevice == odScreen)
+                if (ColorCorrection && OutputDevice == odScreen) {
+                    UpdateColorCurveTables();
                     ApplyScreenColorCorrection(w, h);
+                }
                 IntensityPercent = savedIntensity;
                 if (IntensityPercent < 100)
                     ApplyIntensity(w, h);
@@ -752,6 +844,13 @@ bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t Stre
         }
         IntensityPercent = savedIntensity;
         memDC.SelectImage(nullptr);
+    }
+    if (savedEntry != 0 && CurrentRenderDocument) {
+        try {
+            CurrentRenderDocument->RestoreCurrentEntry(savedEntry);
+        } catch (const std::exception& e) {
+            InternalErrorMessage("Redraw.DrawMap", QString::fromUtf8(e.what()));
+        }
     }
     return ctx.Drawn;
 }

@@ -98,6 +98,15 @@ struct TLayerDrawers {
 };
 extern TLayerDrawers LayerDrawers;
 
+// Areas route analysis derives for the chosen runnability symbol.
+struct TRunnabilityAreas {
+    // The chosen symbol is the crossing-section area: only this object is drawn.
+    const TZelkObject* CrossingSectionArea = nullptr;
+    // The chosen symbol is one of the derived area kinds: its record and polygons.
+    const TRenderSymbol* Symbol = nullptr;
+    const std::vector<TDPoly>* Polygons = nullptr;
+};
+
 // What the analysis images ask of route analysis and the fill tool; without
 // them the analysis modes draw no objects.
 struct TAnalysisHooks {
@@ -107,6 +116,14 @@ struct TAnalysisHooks {
     std::function<bool(TRenderDocument& D)> IsSkiOrMtbSymbolSet;
     // The colour index chosen for the runnability image when D is the chosen file, else -1.
     std::function<int32_t(TRenderDocument& D)> SelectedRunnabilityColorIndex;
+    // The symbol and colour an impassable feature is drawn with.
+    std::function<void(TRenderDocument& D, const TRenderSymbol*& s, TCmyk& colour)> SetImpassableFeaturesMapRendering;
+    // The object, symbol and colour a bounding feature is drawn with into the fill tool's image.
+    std::function<void(TRenderDocument& D, TZelkObject& o, const TRenderSymbol*& s, TCmyk& colour)>
+        SetAreaBoundingFeaturesMapRendering;
+    // Prepares an area for the runnability image (its outline moved by the symbol's border).
+    std::function<void(TRenderDocument& D, TZelkObject& o, const TRenderSymbol*& s)> SetRunnabilityFeaturesMapRendering;
+    std::function<TRunnabilityAreas(TRenderDocument& D)> RunnabilityDerivedAreas;
 };
 extern TAnalysisHooks AnalysisHooks;
 

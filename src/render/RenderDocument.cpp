@@ -17,14 +17,10 @@ void TMemoryRenderDocument::GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk
     cmyk = GetCmykField(s);
 }
 
-bool TMemoryRenderDocument::GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc) const {
-    if (c < 0 || c >= Colors.size() || s < 0 || s >= SpotColors.size())
-        return false;
-    const QString name = GetFirstField(SpotColors[s]);
-    // Pairs of tab-s name and tab-p percentage in the colour's string.
-    const QStringList fields = Colors[c].split(QLatin1Char('\t'));
+bool SpotColorPercOf(const QString& colour, const QString& spotName, int32_t& perc) {
+    const QStringList fields = colour.split(QLatin1Char('\t'));
     for (int i = 1; i + 1 < fields.size(); ++i) {
-        if (fields[i].startsWith(QLatin1Char('s')) && fields[i].mid(1) == name &&
+        if (fields[i].startsWith(QLatin1Char('s')) && fields[i].mid(1) == spotName &&
             fields[i + 1].startsWith(QLatin1Char('p'))) {
             bool ok = false;
             const double p = fields[i + 1].mid(1).toDouble(&ok);
@@ -35,6 +31,12 @@ bool TMemoryRenderDocument::GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc
         }
     }
     return false;
+}
+
+bool TMemoryRenderDocument::GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc) const {
+    if (c < 0 || c >= Colors.size() || s < 0 || s >= SpotColors.size())
+        return false;
+    return SpotColorPercOf(Colors[c], GetFirstField(SpotColors[s]), perc);
 }
 
 const TRenderSymbol* TMemoryRenderDocument::GetSymInfo(int32_t symbolNumber) const {

@@ -85,6 +85,20 @@ public:
     virtual TRenderDocument* OpenBackgroundMapDocument(const QString& /*fileName*/) { return nullptr; }
     virtual void ReleaseBackgroundMapDocument(TRenderDocument* /*d*/) {}
 
+    // The drawn area of the view (twice the resolution while anti-aliasing),
+    // and the online maps' note of the area they were drawn for.
+    virtual void SetActViewAsRectangle(bool /*doubleSize*/) {}
+    virtual void BackgroundMapsDrawn() {}
+    // A map file drawn as background map in its own georeference: its objects
+    // are moved and turned by the shift; false when an object cannot be.
+    virtual bool IsNewKmdMapOffset() const { return false; }
+    virtual void SetKmdBackgroundMapOffsetShift() {}
+    virtual bool KmdBackgroundMapAdjust(TZelkObject& /*object*/) { return true; }
+    // The current object-index entry, which reading objects overwrites: its
+    // number, and putting it back when it is another.
+    virtual uint32_t CurrentEntryNumber() const { return 0; }
+    virtual void RestoreCurrentEntry(uint32_t /*l*/) {}
+
     // Course options: the white area behind control descriptions (option "B").
     virtual bool WhiteAreaBehindControlDescriptions() const { return false; }
 
@@ -97,6 +111,10 @@ public:
     // Reads object l (after its entry) into object.
     virtual bool GetObject(uint32_t l, TZelkObject& object) const = 0;
 };
+
+// The share of a spot colour in a colour's parameter string (its field pairs
+// s name and p percent), in half percent; false unless present and 0..200.
+bool SpotColorPercOf(const QString& colour, const QString& spotName, int32_t& perc);
 
 // A map held in memory, in index blocks of 256 entries with their extents.
 class TMemoryRenderDocument : public TRenderDocument {

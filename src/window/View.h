@@ -2,8 +2,11 @@
 // display switches the document keeps with it.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <QSize>
 #include <QString>
 #include "document/MapCoordinate.h"
+#include "document/MatrixPolyRect.h"
 #include "foundation/StringLists.h"
 
 class TKmd;
@@ -33,8 +36,23 @@ public:
     TPoint RulerOrigin;
     QString RulersPs;              // type 1058
     QString RulerGuidesPs;         // type 1059
+
+    // The map rectangle the work window shows, the same in whole real-world
+    // units (0, 0, 0, 0 without a real-world system), and that area when
+    // online background maps were last loaded.
+    LRect DrawingAreaZelk{};
+    LRect DrawingAreaRealWorld{};
+    LRect LastWmsDrawingAreaRealWorld{};
+    // From the active work window's size and the current zoom; isAntiAlias
+    // while the renderer draws at double size (its zoom is doubled then).
+    void SetActViewAsRectangle(bool isAntiAlias);
+    static void ResetViewRectangle(LRect& r) { r = LRect{}; }
+    bool HasViewRectangleMoved() const;
     TNumStringList ZoomList;         // type 12
     int32_t ZoomListIndex = 0;       // the entry of ZoomList in view
     TNumStringList BookmarkList;     // type 18
     TNumStringList RulerGuidesList;  // type 26
 };
+
+// The work area of the active document window, in pixels; the window installs it.
+inline std::function<QSize()> ActiveWorkAreaHook;

@@ -2,6 +2,8 @@
 // the object-making and counting devices.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "RenderFixture.h"
 
 using namespace GraphSys;
@@ -104,6 +106,53 @@ TEST(GraphSysRaster, LongStrokesAreDrawnInPiecesWithoutGaps) {
     DrawPath(30, 1);
     for (int32_t x = 21; x < 320; ++x)
         ASSERT_TRUE(c.Dark(x, 20) || c.Dark(x, 21)) << x;
+}
+
+TEST(GraphSysRaster, ThinLinesAreFilledAsThePathFillerWouldAndInDrawingOrder) {
+    // Lines of 2 and 3 pixels at many angles, partly outside the raster: the
+    // raster's own fill (unclipped) and the path filler (under a clip that
+    // keeps everything) must set the same pixels.
+    auto draw = [](bool clipped) {
+        TCanvas c(120, 100);
+        if (clipped) {
+            PathOf({P(-5, -5), P(125, -5), P(125, 105), P(-5, 105), P(-5, -5)});
+            EXPECT_EQ(ClipToPath(), 1);
+        }
+        for (int32_t k = 0; k < 24; ++k) {
+            const double a = k * 0.27;
+            PathOf({P(60, 50), P(60 + int32_t(std::lround(70 * std::cos(a))), 50 + int32_t(std::lround(70 * std::sin(a)))),
+                    P(60 + k, 95 - k)});
+            DrawPath(k % 2 ? 20 : 30, 0);
+        }
+        if (clipped)
+            EndClip();
+        return c.Done();
+    };
+    const QImage direct = draw(false), byPath = draw(true);
+    EXPECT_EQ(direct, byPath);
+
+    TCanvas c;
+    PathOf({P(10, 50), P(90, 50)});
+    DrawPath(20, 0);
+    CurColor = TCmyk{0, 255, 0, 0};
+    PathOf({P(40, 40), P(60, 40), P(60, 60), P(40, 60), P(40, 40)});
+    FillPath(false);
+    CurColor = TCmyk{0, 0, 0, 255};
+    PathOf({P(50, 10), P(50, 90)});
+    DrawPath(20, 0);
+    EXPECT_EQ(c.Done().pixel(45, 50), qRgb(255, 0, 255));   // the square covers the first line
+    EXPECT_TRUE(c.Dark(50, 45));                             // the second line covers the square
+    EXPECT_TRUE(c.Dark(20, 50));
+
+    // A raster of two device pixels per pixel (a window on a dense screen) gets the line at its scale.
+    TCanvas dense(200, 200);
+    dense.DC.SelectImage(nullptr);
+    dense.Image.setDevicePixelRatio(2);
+    dense.DC.SelectImage(&dense.Image);
+    PathOf({P(10, 50), P(90, 50)});
+    DrawPath(20, 0);
+    EXPECT_TRUE(dense.Dark(100, 100));
+    EXPECT_TRUE(dense.White(100, 50));
 }
 
 TEST(GraphSysRaster, PathWithoutLengthPaintsNothingEvenRound) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "app/RegistryZelk.h"
 
 namespace {
 
@@ -153,6 +154,15 @@ TEST(RendererFinish, ColourCorrectionAndIntensityFigures) {
     EXPECT_EQ(GraphSys::ColorCurveTable[512 + 40], 34);
     EXPECT_EQ(GraphSys::ColorCurveTable[100], 0);
     EXPECT_EQ(GraphSys::ColorCurveTable[1000], 255);
+    // The tables follow the settings' own values once they change.
+    ::ScreenGamma = 0;
+    ::ScreenColor = 0;
+    GraphSys::UpdateColorCurveTables();
+    EXPECT_EQ(GraphSys::ColorCurveTable[512 + 128], 128);
+    ::ScreenGamma = -20;
+    ::ScreenColor = -40;
+    GraphSys::UpdateColorCurveTables();
+    EXPECT_EQ(GraphSys::ColorCurveTable[512 + 128], 121);
     struct Case { uint8_t r, g, b, wr, wg, wb; };
     const Case cases[] = {{255, 255, 255, 255, 255, 255}, {255, 0, 0, 255, 34, 34}, {128, 64, 32, 121, 67, 41}};
     for (const Case& c : cases) {

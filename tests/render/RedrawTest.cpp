@@ -1,12 +1,18 @@
 // Tests of the map renderer and its colour passes on a small map in memory.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "RenderFixture.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "render/KmdRenderDocument.h"
 #include "render/RenderDocument.h"
+#include "app/Strings.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "support/TestSupport.h"
+#include "window/View.h"
 
 using namespace GraphSys;
 using namespace RenderTest;
@@ -299,6 +305,221 @@ TEST(Redraw, AbortStopsThePasses) {
     UserAbort = false;
 }
 
+namespace {
+
+// A map whose background maps are map files, answered from memory.
+class TBackgroundDocument : public TMemoryRenderDocument {
+public:
+    QStringList Maps;
+    std::map<QString, TRenderDocument*>* Files = nullptr;   // by file name
+    bool BackgroundMapsHidden() const override { return false; }
+    QStringList BackgroundMapList() const override { return Maps; }
+    TRenderDocument* OpenBackgroundMapDocument(const QString& file) override {
+        auto it = Files->find(QFileInfo(file).fileName());
+        return it == Files->end() ? nullptr : it->second;
+    }
+};
+
+}
+
+TEST(Redraw, MapFilesAsBackgroundMapsAreDimmedInTurnAndDrawnOnce) {
+    ZelkTest::TTempFolder folder;
+    ZelkTest::ResetBoxes();
+    const QString savedText = s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap;
+    s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap = "The background map ; of the map ; was not found.";
+    for (const char* name : {"a.kmd", "b.kmd"}) {
+        QFile f(folder.File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TView40 view;
+    TDrawers drawers;
+    std::map<QString, TRenderDocument*> files;
+    TBackgroundDocument top, a, b;
+    for (TBackgroundDocument* d : {&top, &a, &b}) {
+        d->Files = &files;
+        d->Colors = {ColourString(1, 0, 0, 0, 100)};
+        d->Symbols[1000] = Symbol(1000, otArea, {1});
+    }
+    top.Name = folder.File("top.kmd");
+    a.Name = folder.File("a.kmd");
+    b.Name = folder.File("b.kmd");
+    files["a.kmd"] = &a;
+    files["b.kmd"] = &b;
+    top.Maps = {"a.kmd\td40", "missing.kmd"};
+    a.Maps = {"b.kmd\td25", "a.kmd"};   // a lists itself too
+    a.AddObject(Square(1000, 0, 0, 10));
+    b.AddObject(Square(1000, 20, 0, 10));
+    top.AddObject(Square(1000, 0, 20, 10));
+    view.Draw(top);
+    EXPECT_EQ(drawers.Calls.size(), 3u);   // each map once
+    EXPECT_EQ(view.Pixel(5, 5), CmykToQRgb(TCmyk{0, 0, 0, 153}, false));    // 0.6
+    EXPECT_EQ(view.Pixel(25, 5), CmykToQRgb(TCmyk{0, 0, 0, 115}, false));   // 0.6 × 0.75
+    EXPECT_EQ(view.Pixel(5, 25), qRgb(0, 0, 0));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, "The background map missing.kmd of the map top.kmd was not found.");
+    s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap = savedText;
+}
+
+TEST(Redraw, ControlDescriptionAreasWhitenTheBackgroundMaps) {
+    ZelkTest::TTempFolder folder;
+    {
+        QFile f(folder.File("photo.png"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TView40 view;
+    TDrawers drawers;
+    std::map<QString, TRenderDocument*> files;
+    TBackgroundDocument d;
+    d.Files = &files;
+    d.Name = folder.File("course.kmd");
+    d.Maps = {"photo.png"};
+    d.WhiteArea = true;
+    d.Colors = {ColourString(1, 0, 0, 0, 0, 0)};   // the white of the descriptions, itself drawing nothing
+    d.Symbols[760000] = Symbol(760000, otArea, {1});
+    d.AddObject(Square(760000, 10, 10, 10));
+    Redraw::LayerDrawers.DrawBackgroundMap = [](TDrawContext&, TRenderDocument&, int32_t, double) {
+        CurColor = TCmyk{0, 0, 0, 128};
+        PathOf({P(0, 0), P(40, 0), P(40, 40), P(0, 40), P(0, 0)});
+        FillPath(false);
+    };
+    view.Draw(d);
+    Redraw::LayerDrawers = Redraw::TLayerDrawers();
+    EXPECT_EQ(view.Pixel(15, 15), qRgb(255, 255, 255));
+    EXPECT_EQ(view.Pixel(30, 30), CmykToQRgb(TCmyk{0, 0, 0, 128}, false));
+}
+
+namespace {
+
+// The analysis hooks a test installs, removed again at its end.
+struct TAnalysis {
+    TAnalysis(int32_t mode) { ColorOutputMode = mode; }
+    ~TAnalysis() {
+        Redraw::AnalysisHooks = Redraw::TAnalysisHooks();
+        ColorOutputMode = comNormal;
+    }
+};
+
+// Black over magenta; 1000 and 2000 areas of the two colours, 3000 a line of black.
+void AnalysisMap(TMemoryRenderDocument& d) {
+    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 0, 100, 0, 0)};
+    d.Symbols[1000] = Symbol(1000, otArea, {1});
+    d.Symbols[2000] = Symbol(2000, otArea, {2});
+    d.Symbols[3000] = Symbol(3000, otLine, {1});
+    d.AddObject(Square(1000, 0, 0, 8));
+    d.AddObject(Square(2000, 10, 0, 8));
+    TZelkObject thin = Square(symGraphicObject, 0, 20, 8, otLine, 1), wide = Square(symGraphicObject, 20, 20, 8, otLine, 1);
+    thin.LineWidth = 35;
+    wide.LineWidth = 40;
+    d.AddObject(thin);
+    d.AddObject(wide);
+    TZelkObject gaps = Square(3000, 30, 0, 8, otLine);
+    for (uint32_t i = 0; i < gaps.nItem; ++i) {
+        gaps.Poly[i].x |= VirtualGapFlag | LeftSidelineGapFlag;
+        gaps.Poly[i].y |= RightSidelineGapFlag;
+    }
+    d.AddObject(gaps);
+}
+
+bool Drew(const TDrawers& drawers, int32_t sym) {
+    return std::any_of(drawers.Calls.begin(), drawers.Calls.end(), [sym](auto& c) { return c.first == sym; });
+}
+
+}
+
+TEST(RedrawAnalysis, ImpassableFeaturesImageTakesOnlyItsSymbolsAndWideGraphicLines) {
+    TView40 view;
+    TDrawers drawers;
+    TMemoryRenderDocument d;
+    AnalysisMap(d);
+    TAnalysis analysis(comImpassable);
+    std::vector<uint32_t> widths;
+    Redraw::ObjectDrawers.DrawLineObject = [&](TRenderDocument&) {
+        drawers.Calls.emplace_back(CurObject.Sym, ActColor);
+        widths.push_back(uint32_t(CurObject.LineWidth));
+    };
+    Redraw::AnalysisHooks.IsImpassableFeatureSymbol = [](TRenderDocument&, const TRenderSymbol& s) {
+        return s.SymNum == 1000 || s.SymNum == symGraphicObject;
+    };
+    Redraw::AnalysisHooks.SetImpassableFeaturesMapRendering = [](TRenderDocument&, const TRenderSymbol*&, TCmyk& c) {
+        c = TCmyk{0, 0, 0, 255};
+    };
+    Redraw::AnalysisHooks.IsSkiOrMtbSymbolSet = [](TRenderDocument&) { return true; };
+    view.Draw(d);
+    EXPECT_TRUE(Drew(drawers, 1000));
+    EXPECT_FALSE(Drew(drawers, 2000));
+    EXPECT_EQ(widths, std::vector<uint32_t>{40});            // 0.35 mm is no obstacle, 0.40 mm is
+    EXPECT_EQ(view.Pixel(4, 4), qRgb(0, 0, 0));
+    EXPECT_EQ(view.Pixel(4, 35), qRgb(1, 1, 1));             // ski maps start passable
+}
+
+TEST(RedrawAnalysis, RunnabilityImageDrawsTheChosenColourAndDerivedAreasInBlack) {
+    TView40 view;
+    TDrawers drawers;
+    TMemoryRenderDocument d;
+    AnalysisMap(d);
+    TAnalysis analysis(comRunnability);
+    Redraw::AnalysisHooks.SelectedRunnabilityColorIndex = [](TRenderDocument&) { return 1; };   // magenta
+    Redraw::AnalysisHooks.IsSelectedRunnabilitySymbol = [](const TRenderSymbol& s) { return s.SymNum == 2000; };
+    int prepared = 0;
+    Redraw::AnalysisHooks.SetRunnabilityFeaturesMapRendering = [&](TRenderDocument&, TZelkObject&,
+                                                                    const TRenderSymbol*&) { ++prepared; };
+    TDPoly derivedSquare = {P(0, 30), P(8, 30), P(8, 38), P(0, 38), P(0, 30)};
+    const std::vector<TDPoly> derived = {derivedSquare};
+    const TRenderSymbol stony = Symbol(4000, otArea, {2});
+    Redraw::AnalysisHooks.RunnabilityDerivedAreas = [&](TRenderDocument&) {
+        Redraw::TRunnabilityAreas a;
+        a.Symbol = &stony;
+        a.Polygons = &derived;
+        return a;
+    };
+    view.Draw(d);
+    EXPECT_FALSE(Drew(drawers, 1000));
+    EXPECT_EQ(view.Pixel(14, 4), qRgb(0, 0, 0));    // the chosen symbol, black
+    EXPECT_EQ(view.Pixel(4, 34), qRgb(0, 0, 0));    // the derived area
+    EXPECT_EQ(view.Pixel(4, 4), qRgb(255, 255, 255));
+    EXPECT_EQ(prepared, 2);
+
+    // The crossing-section area is drawn alone.
+    drawers.Calls.clear();
+    TZelkObject section = Square(2000, 20, 30, 8);
+    Redraw::AnalysisHooks.RunnabilityDerivedAreas = [&](TRenderDocument&) {
+        Redraw::TRunnabilityAreas a;
+        a.CrossingSectionArea = &section;
+        return a;
+    };
+    view.Draw(d);
+    ASSERT_EQ(drawers.Calls.size(), 1u);
+    EXPECT_EQ(view.Pixel(24, 34), qRgb(0, 0, 0));
+    EXPECT_EQ(view.Pixel(14, 4), qRgb(255, 255, 255));
+}
+
+TEST(RedrawAnalysis, FillBoundedImageDrawsBoundingLinesWithoutTheirGaps) {
+    TView40 view;
+    TDrawers drawers;
+    TMemoryRenderDocument d;
+    AnalysisMap(d);
+    TAnalysis analysis(comFillBounded);
+    Redraw::AnalysisHooks.IsBoundingFeatureSymbol = [](TRenderDocument&, const TRenderSymbol& s) {
+        return s.SymNum == 3000;
+    };
+    Redraw::AnalysisHooks.SetAreaBoundingFeaturesMapRendering = [](TRenderDocument&, TZelkObject&,
+                                                                    const TRenderSymbol*&, TCmyk& c) {
+        c = TCmyk{0, 0, 0, 255};
+    };
+    bool gapsLeft = true;
+    Redraw::ObjectDrawers.DrawLineObject = [&](TRenderDocument&) {
+        drawers.Calls.emplace_back(CurObject.Sym, ActColor);
+        gapsLeft = false;
+        for (uint32_t i = 0; i < CurObject.nItem; ++i)
+            gapsLeft |= (CurObject.Poly[i].x & (VirtualGapFlag | LeftSidelineGapFlag)) != 0 ||
+                        (CurObject.Poly[i].y & RightSidelineGapFlag) != 0;
+    };
+    view.Draw(d);
+    ASSERT_EQ(drawers.Calls.size(), 1u);
+    EXPECT_EQ(drawers.Calls[0].first, 3000);
+    EXPECT_FALSE(gapsLeft);
+}
+
 TEST(RedrawOnTheDocument, MapDocumentDrawsAndConvertedStrokesBecomeObjects) {
     ZelkTest::TTempFolder folder;
     const QString name = folder.File("map.kmd");
@@ -319,9 +540,34 @@ TEST(RedrawOnTheDocument, MapDocumentDrawsAndConvertedStrokesBecomeObjects) {
     TDrawers drawers;
     TKmdRenderDocument d(*kmd);
     d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    ASSERT_TRUE(kmd->GetObjectIndex(7, false));
     EXPECT_TRUE(view.Draw(d));
     EXPECT_EQ(drawers.Calls.size(), 1u);
     EXPECT_EQ(view.Pixel(15, 15), qRgb(0, 0, 0));
+    EXPECT_EQ(MainObjectIndex.Index, 7u);   // the caller's entry is current again
+
+    // The drawn view's rectangle: half a 40-pixel window (41 pixels halved) around the centre,
+    // the same at double size, and in whole metres with a real-world system.
+    ActiveWorkAreaHook = [] { return QSize(40, 40); };
+    ASSERT_TRUE(kmd->View && kmd->ScaleCs);
+    kmd->View->Offset = TPoint{P(20, 20).x | 3, P(20, 20).y | 5};
+    kmd->ScaleCs->IsRealWorldCord = true;
+    kmd->ScaleCs->MapScale = 15000;
+    kmd->ScaleCs->RealWorldAngle = 0;
+    kmd->ScaleCs->RealWorldOfsX = 0;
+    kmd->ScaleCs->RealWorldOfsY = 0;
+    view.Draw(d);
+    const int32_t h = 41 * Px / 2;
+    EXPECT_EQ(kmd->View->DrawingAreaZelk.x1, (P(20, 20).x - h) & CoordinateMask);
+    EXPECT_EQ(kmd->View->DrawingAreaZelk.y2, (P(20, 20).y + 5 + h) & CoordinateMask);
+    // 1 mm on a 1:15,000 map is 15 m: -0.05 mm and 4.05 mm round to -1 m and 61 m.
+    EXPECT_EQ(kmd->View->DrawingAreaRealWorld.x1, -1);
+    EXPECT_EQ(kmd->View->DrawingAreaRealWorld.x2, 61);
+    AntiAlias = true;
+    view.Draw(d, true);
+    EXPECT_EQ(kmd->View->DrawingAreaZelk.x2, (P(20, 20).x + 3 + 40 * Px / 2) & CoordinateMask);
+    AntiAlias = false;
+    ActiveWorkAreaHook = nullptr;
 
     // Converting the strokes of a drawing gives one new object per stroke.
     const uint32_t before = kmd->nIndex;
