@@ -84,7 +84,7 @@ int32_t MeasureWalkPoly(int32_t from, int32_t to, bool exact) {
             ++i;
         }
     }
-    return int32_t(std::min<int64_t>(sum, 2147483647));
+    return int32_t(std::min<int64_t>(sum, MaxSectionLength));
 }
 
 void AppendWalk(TPoint p) {
@@ -397,7 +397,7 @@ void WalkStep(bool exact) {
     }
     StepEndPoint = WalkPoly[WalkIndex];
     AtCorner = HasY(StepEndPoint, CornerFlag);
-    StepStart += StepLength;
+    StepStart = int32_t(std::min<int64_t>(int64_t(StepStart) + StepLength, MaxSectionLength));
     WalkDistance = StepStart;
     StepLength = StepLen(StepStartPoint, StepEndPoint, exact);
 }

@@ -58,6 +58,10 @@ extern int32_t RingDashCount1, RingDashCount2;
 // Both coordinate differences, flags cleared, at most d map units.
 bool ArePointsClose(TPoint p, TPoint q, int32_t d);
 
+// Lengths along a walk stop here (over 10 km), so that the drawers can add
+// symbol distances to them without leaving 32 bits.
+constexpr int32_t MaxSectionLength = 1 << 30;
+
 // Dash repeats one walk (from SplitIntoSegments on) lays out at most; the
 // sections past it get their pattern stretched. Damaged symbols and objects
 // (a dash of 0.01 mm along metres of line) would otherwise ask for billions.

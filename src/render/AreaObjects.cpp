@@ -10,6 +10,7 @@
 #include "geometry/AreaCalc.h"
 #include "geometry/AreaSplt.h"
 #include "geometry/Bezier.h"
+#include "geometry/Calc.h"
 #include "render/AreaStructures.h"
 #include "render/GraphSys.h"
 #include "render/LineObjects.h"
@@ -19,7 +20,6 @@
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
 #include "window/Work.h"
-#include "geometry/Calc.h"
 
 using namespace GraphSys;
 

@@ -8,13 +8,13 @@
 #include "coords/Scale.h"
 #include "document/ZelkObject.h"
 #include "geometry/Bezier.h"
+#include "geometry/Calc.h"
 #include "geometry/GeoBuffers.h"
 #include "geometry/LineSys.h"
 #include "render/GraphSys.h"
 #include "render/LineObjects.h"
 #include "render/Redraw.h"
 #include "symbols/Config.h"
-#include "geometry/Calc.h"
 
 using namespace GraphSys;
 namespace LS = LineSys;
@@ -303,15 +303,20 @@ void DrawMainLineWithEnds() {
 // ---- Dashes ----
 
 void CutGapInDash(int32_t dashStart, int32_t dashEnd, int32_t gap, int32_t width, int32_t style) {
-    if (gap <= 0 || dashStart + gap >= dashEnd || LS::StretchFactor <= 0.5)
+    if (gap <= 0 || int64_t(dashStart) + gap >= dashEnd || LS::StretchFactor <= 0.5)
         return;
-    AddPathToDistance((dashStart + dashEnd - gap) / 2);
+    AddPathToDistance(int32_t((int64_t(dashStart) + dashEnd - gap) / 2));
     DrawPath(width, style);
-    MoveWalkTo((dashStart + dashEnd + gap) / 2);
+    MoveWalkTo(int32_t((int64_t(dashStart) + dashEnd + gap) / 2));
     StartPathAtWalk();
 }
 
-void DrawDashes(const TDashPattern& p) {
+void DrawDashes(const TDashPattern& pattern) {
+    // Negative lengths only come from damaged records; as 0 they keep every
+    // place along the walk inside the section.
+    TDashPattern p = pattern;
+    for (int32_t* v : {&p.MainLength, &p.Gap, &p.EndLength, &p.SecGap, &p.EndGap})
+        *v = std::max(*v, 0);
     TTrimShortEnds trim;
     const TLineSym& s = Sym();
     const bool joins = p.JoinsAlways || p.Style != 1;

@@ -443,6 +443,9 @@ private:
         CurrentRenderDocument = nullptr;
         ScreenAreaHook = nullptr;
         AntiAlias = true;
+        // The rasters go with the small screen; the next test starts without them.
+        for (TRasterBuffer& b : RasterBuffers)
+            b = TRasterBuffer();
     }
 
     void DrawOnDevice(TMemoryRenderDocument& d, int32_t device) {
