@@ -33,6 +33,11 @@ inline int32_t RoundToInt32(double d) {
     return int32_t(RoundEven(d));
 }
 
+// A sum of coordinates and offsets brought back into 32 bits by wrapping:
+// damaged coordinates may lie anywhere, and a wrapped point is only drawn in
+// the wrong place, where an overflowing int would be undefined.
+inline int32_t Wrap32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
+
 // Rounding and ranges
 void ValidateRange(int32_t& value, int32_t min, int32_t max, int32_t def);
 void ValidateRangeSmallInt(int16_t& value, int16_t min, int16_t max, int16_t def);

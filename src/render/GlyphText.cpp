@@ -379,8 +379,8 @@ void GlyphOutlineToPath(int32_t x, int32_t y, int32_t angle, uint16_t glyph)
     GlyphCount = 0;
     const QPainterPath& path = GlyphPath(glyph);
     const double f = GraphFontSize / 72.0 * 254.0 / std::max(1, CurFontInfo.SizeEM) * 256.0;
-    auto mx = [&](double v) { return (x + Round(v * f)) & CoordinateMask; };
-    auto my = [&](double v) { return (y - Round(v * f)) & CoordinateMask; };
+    auto mx = [&](double v) { return Calc::Wrap32(int64_t(x) + Round(v * f)) & CoordinateMask; };
+    auto my = [&](double v) { return Calc::Wrap32(int64_t(y) - Round(v * f)) & CoordinateMask; };
     int32_t ringStart = -1;
     // Raster devices take the outline flattened at a quarter of their pixel:
     // the same pixels for a fraction of the points.

@@ -2,6 +2,7 @@
 // drawing, the text tool's cursor in them and their straight form for exports.
 #include "render/LineTextObjects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -234,9 +235,11 @@ void LineTextEngine(TRenderDocument& D, TZelkObject& Object, const QString& Text
                     TextSin = std::sin(a);
                     TextCos = std::cos(a);
                     TPoint shadow;
-                    Calc::RotatePoint(S.x, S.y, TPoint{S.x + ts.FrOfX * 256, S.y + ts.FrOfY * 256}, shadow, TextSin,
-                                      TextCos);
-                    DrawGlyph(shadow.x + dx, shadow.y + dy, angle, g);
+                    Calc::RotatePoint(S.x, S.y,
+                                      TPoint{Calc::Wrap32(int64_t(S.x) + ts.FrOfX * 256),
+                                             Calc::Wrap32(int64_t(S.y) + ts.FrOfY * 256)},
+                                      shadow, TextSin, TextCos);
+                    DrawGlyph(Calc::Wrap32(int64_t(shadow.x) + dx), Calc::Wrap32(int64_t(shadow.y) + dy), angle, g);
                 }
                 if (ActColor == ts.FrColor && ts.FrMode == 2)
                     DrawGlyphOutline(origin.x, origin.y, angle, g, ts.FrWidth, ts.GetFrLineStyle(), false);
@@ -245,7 +248,8 @@ void LineTextEngine(TRenderDocument& D, TZelkObject& Object, const QString& Text
         if (2 * i < Text.size())
             TextMidPoint = E;
         TextEndPoint = E;
-        x += CharSpacing + JustifyExtra;
+        // A distance along the line: damaged spacings stop at the range's end.
+        x = int32_t(std::clamp<int64_t>(int64_t(x) + CharSpacing + JustifyExtra, INT32_MIN, INT32_MAX));
         WalkTo(x);
     }
     if (Mode == tmMeasure && CaretPos == i)

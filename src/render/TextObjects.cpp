@@ -109,7 +109,7 @@ TPoint Rotated(const TPoint& p, const TPoint& about, double s, double c)
 // The point of the text frame (relative x, baseline y) on the map.
 TPoint FramePoint(int32_t x, int32_t y, int32_t angle)
 {
-    const TPoint p{TextOrigin.x + x, TextOrigin.y + y};
+    const TPoint p{Calc::Wrap32(int64_t(TextOrigin.x) + x), Calc::Wrap32(int64_t(TextOrigin.y) + y)};
     return angle != 0 ? Rotated(p, TextOrigin, TextSin, TextCos) : p;
 }
 
@@ -125,7 +125,7 @@ void DrawGlyphEntry(TRenderDocument& D, const TZelkObject& o, int32_t i, int32_t
     if (ActColor == ts.FontColor || UseFallbackColor)
         DrawGlyph(at.x, at.y, o.Ang, g);
     if (ActColor == ts.FrColor && ts.FrMode == 1) {
-        const TPoint s = FramePoint(x + ts.FrOfX * 256, d + ts.FrOfY * 256, o.Ang);
+        const TPoint s = FramePoint(Calc::Wrap32(int64_t(x) + ts.FrOfX * 256), Calc::Wrap32(int64_t(d) + ts.FrOfY * 256), o.Ang);
         DrawGlyph(s.x, s.y, o.Ang, g);
     }
     if (ActColor == ts.FrColor && ts.FrMode == 2)
@@ -183,8 +183,8 @@ void LineBelow(int32_t fromX, int32_t toX, int32_t y, int32_t angle)
 {
     const TTextSym& ts = *TextSym;
     PathClear();
-    PathMoveTo(TPoint{(TextOrigin.x + fromX) & Mask, (TextOrigin.y + y) & Mask});
-    PathLineTo(TPoint{(TextOrigin.x + toX) & Mask, (TextOrigin.y + y) & Mask});
+    PathMoveTo(TPoint{Calc::Wrap32(int64_t(TextOrigin.x) + fromX) & Mask, Calc::Wrap32(int64_t(TextOrigin.y) + y) & Mask});
+    PathLineTo(TPoint{Calc::Wrap32(int64_t(TextOrigin.x) + toX) & Mask, Calc::Wrap32(int64_t(TextOrigin.y) + y) & Mask});
     if (angle != 0)
         RotatePath(TextOrigin.x, TextOrigin.y, angle);
     DrawPath(ts.LBWidth, 0);
@@ -214,10 +214,10 @@ void FrameRectangle(const TZelkObject& o)
         box.x2 = std::max(box.x2, p.x);
         box.y2 = std::max(box.y2, p.y);
     }
-    const int32_t left = box.x1 - ts.FrLeft * 256;
-    const int32_t bottom = box.y1 + FontDescent - ts.FrBottom * 256;
-    const int32_t right = box.x2 + ts.FrRight * 256;
-    const int32_t top = box.y2 + CapHeight - FontAscent + ts.FrTop * 256;
+    const int32_t left = Calc::Wrap32(int64_t(box.x1) - ts.FrLeft * 256);
+    const int32_t bottom = Calc::Wrap32(int64_t(box.y1) + FontDescent - ts.FrBottom * 256);
+    const int32_t right = Calc::Wrap32(int64_t(box.x2) + ts.FrRight * 256);
+    const int32_t top = Calc::Wrap32(int64_t(box.y2) + CapHeight - FontAscent + ts.FrTop * 256);
     PathClear();
     PathMoveTo(TPoint{left, bottom});
     PathLineTo(TPoint{right, bottom});
@@ -241,12 +241,14 @@ void StoreBox(TZelkObject& o, int32_t W, int32_t t, int32_t d)
         return;
     }
     EnsurePolyCapacity(o.Poly, 5);
-    const int32_t bottom = TextOrigin.y + d - FontDescent;
-    const int32_t top = TextOrigin.y + t + FontAscent;
-    o.Poly[1] = TPoint{TextOrigin.x + TextMinX, bottom};
-    o.Poly[2] = TPoint{TextOrigin.x + TextMaxX, bottom};
-    o.Poly[3] = TPoint{TextOrigin.x + TextMaxX, top};
-    o.Poly[4] = TPoint{TextOrigin.x + TextMinX, top};
+    const int32_t bottom = Calc::Wrap32(int64_t(TextOrigin.y) + d - FontDescent);
+    const int32_t top = Calc::Wrap32(int64_t(TextOrigin.y) + t + FontAscent);
+    const int32_t left = Calc::Wrap32(int64_t(TextOrigin.x) + TextMinX);
+    const int32_t right = Calc::Wrap32(int64_t(TextOrigin.x) + TextMaxX);
+    o.Poly[1] = TPoint{left, bottom};
+    o.Poly[2] = TPoint{right, bottom};
+    o.Poly[3] = TPoint{right, top};
+    o.Poly[4] = TPoint{left, top};
     if (o.Ang != 0)
         for (int i = 1; i <= 4; ++i)
             o.Poly[size_t(i)] = Rotated(o.Poly[size_t(i)], TextOrigin, TextSin, TextCos);
@@ -506,7 +508,7 @@ void TextEngine(TRenderDocument& D, TZelkObject& Object, const QString& Text, in
         const TPoint p3{Object.Poly[3].x & Mask, Object.Poly[3].y & Mask};
         TPoint p2{Object.Poly[2].x & Mask, Object.Poly[2].y & Mask};
         Calc::RotatePointBack(p3.x, p3.y, p2, p2, TextSin, TextCos);
-        W = (p2.x & Mask) - p3.x;
+        W = Calc::Wrap32(int64_t(p2.x & Mask) - p3.x);
         TextOrigin = p3;
         LayoutFormattedLine(0, true, W, x);
         d = -FontAscent;
