@@ -118,15 +118,16 @@ void TKmdRenderDocument::SetDraftPerc(int32_t which, int32_t value) {
 
 const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const {
     if (symbolNumber <= -2 && symbolNumber >= -5) {
-        // Built-in kinds: shown unless the display settings hide them (field j graphic, l layout).
+        // Built-in kinds: shown unless the display settings hide them (field j graphic, l layout);
+        // the symbol editor shows the edited elements, graphic objects, always.
         BuiltIn = TRenderSymbol();
         BuiltIn.SymNum = symbolNumber;
         if (symbolNumber == symGraphicObject)
-            BuiltIn.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('j'), 0));
+            BuiltIn.Status = SymbolEditorActive() ? 0 : uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('j'), 0));
         else if (symbolNumber == symLayoutObject)
             BuiltIn.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('l'), 0));
-        else if (symbolNumber == symImageObject && Kmd.ImageObjects && Kmd.ImageObjects->IsHidden)
-            BuiltIn.Status = 2;
+        else if (symbolNumber == symImageObject && Kmd.ImageObjects)
+            BuiltIn.Status = uint8_t((Kmd.ImageObjects->Status & 3) | (Kmd.ImageObjects->IsHidden ? 2 : 0));
         return &BuiltIn;
     }
     auto cached = SymbolCache.find(symbolNumber);

@@ -336,6 +336,22 @@ TEST_F(MapFileRender, ReopenedFileMakesTheSameObjectsInTheSpotColourView) {
     }
 }
 
+TEST_F(MapFileRender, DisplaySettingsHideGraphicObjectsButNotInTheSymbolEditor) {
+    TKmdRenderDocument file(*Kmd);
+    auto drawsGraphic = [&] {
+        for (const TMade& m : DrawOn(file, odGraphicObjects))
+            if (m.From == symGraphicObject)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(drawsGraphic());
+    SetIntField(Kmd->DisplayPar, QLatin1Char('j'), 2);
+    EXPECT_FALSE(drawsGraphic());
+    Kmd->Symbols->SymEditor = true;   // its graphic objects are the elements being edited
+    EXPECT_TRUE(drawsGraphic());
+    Kmd->Symbols->SymEditor = false;
+}
+
 TEST_F(MapFileRender, ReopenedFileCountsThePathsTheMapInMemoryCounts) {
     TKmdRenderDocument file(*Kmd);
     DrawPathCount = 0;
