@@ -398,6 +398,15 @@ TEST_F(MapFileRender, ReopenedFileDrawsOnScreen) {
     EXPECT_GT(line, 40);
     EXPECT_GT(gaps, 4);
 
+    // The double line's fill between its sides, the rectangle's frame, the text's letters.
+    EXPECT_EQ(view.Pixel(px(62), px(80 - 75)), yellow);
+    EXPECT_EQ(view.Pixel(px(62), px(80 - 35)), colour(1));
+    int letters = 0;
+    for (int y = px(80 - 30); y < px(80 - 20); ++y)
+        for (int x = px(45); x < px(60); ++x)
+            letters += qGray(view.Pixel(x, y)) < 128;
+    EXPECT_GT(letters, 10);
+
     // Away from everything, and where only the hidden symbol's object lies.
     EXPECT_EQ(view.Pixel(px(30), px(80 - 50)), qRgb(255, 255, 255));
     EXPECT_EQ(view.Pixel(px(20), px(80 - 70)), qRgb(255, 255, 255));
