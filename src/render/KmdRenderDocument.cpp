@@ -150,6 +150,22 @@ const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const 
         walk.Data = const_cast<TBaseSym*>(base);
         std::vector<int> colours;
         walk.GetSymbolElementsColorNumList(colours);
+        if (base->Otp == stAreaSym && base->Size >= FixedSymbolSize(stAreaSym)) {
+            // An area of many colours still fills, hatches and borders in their passes.
+            const auto* as = static_cast<const TAreaSym*>(base);
+            auto add = [&colours](int c) {
+                if (std::find(colours.begin(), colours.end(), c) == colours.end())
+                    colours.push_back(c);
+            };
+            if (as->IsFill())
+                add(as->FillColor);
+            if (as->IsHatch())
+                add(as->HatchColor);
+            const TBaseSym* border = nullptr;
+            if (as->BorderOn && Kmd.GetSymInfo(as->BorderSym, border) && border && border->Otp == stLineSym)
+                for (int i = 0; i < std::min<int>(border->nColors, 14); ++i)
+                    add(border->Colors[i]);
+        }
         s.ElementColors.assign(colours.begin(), colours.end());
     }
     return &SymbolCache.emplace(symbolNumber, std::move(s)).first->second;

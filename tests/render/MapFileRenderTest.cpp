@@ -137,6 +137,25 @@ std::vector<TSymbolDef> SymbolDefs() {
         all.push_back(c);
     }
     defs.push_back({Checked(SymTest::PointSymbol(109000, dots)), {}, all});
+
+    // An area of fifteen colours: its structure's thirteen, its fill and its hatch.
+    std::vector<Elt> structure;
+    for (int16_t c = 3; c <= 15; ++c)
+        structure.push_back({seDot, c, 0, 40, {{int32_t(c) * 30 - 270, 0}}});
+    PBaseSym many = SymTest::Make(SymTest::AreaSymbol(110000, structure));
+    auto* ms = static_cast<TAreaSym*>(many);
+    ms->FillOn = 1;
+    ms->FillColor = 1;
+    ms->HatchMode = 1;
+    ms->HatchColor = 2;
+    ms->HatchLineWidth = 25;
+    ms->HatchDist = 200;
+    ms->StructMode = 1;
+    ms->StructWidth = 600;
+    ms->StructHeight = 300;
+    CheckSymbol(many);
+    std::vector<int16_t> manyColours = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2};
+    defs.push_back({many, {}, manyColours});
     return defs;
 }
 
@@ -167,6 +186,7 @@ std::vector<TZelkObject> Objects() {
     list.push_back(graphic);
     list.push_back(Object(108000, otPoint, {At(20, 70)}));
     list.push_back(Object(109000, otPoint, {At(30, 70)}));
+    list.push_back(Object(110000, otArea, {At(60, 55), At(70, 55), At(70, 65), At(60, 65), At(60, 55)}));
     return list;
 }
 
@@ -302,11 +322,13 @@ TEST_F(MapFileRender, ReopenedFileMakesTheObjectsTheMapInMemoryMakes) {
         colours.emplace(m.From, m.Col);
     }
     EXPECT_EQ(from, (std::set<int32_t>{symGraphicObject, 101000, 102000, 103000, 104000, 105000, 106000, 107000,
-                                       109000}));
+                                       109000, 110000}));
     for (int32_t c : {3, 4, 5})
         EXPECT_TRUE(colours.count({104000, c})) << c;
-    for (int32_t c = 1; c <= 15; ++c)
+    for (int32_t c = 1; c <= 15; ++c) {
         EXPECT_TRUE(colours.count({109000, c})) << c;
+        EXPECT_TRUE(colours.count({110000, c})) << c;
+    }
 
     ASSERT_EQ(drawn.size(), expected.size());
     for (size_t i = 0; i < drawn.size(); ++i) {
