@@ -8,6 +8,10 @@
 
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "symbols/Colors.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
 
 namespace BenchMaps {
 
@@ -53,6 +57,56 @@ inline const QString& BenchMap()
         kmd->WorkFile.CopyTo(fileName);
         ReleaseMap(kmd);
         QFile::remove(source);
+        return fileName;
+    }();
+    return name;
+}
+
+
+// The same map with the colours and symbols its objects name: 102000 a
+// dashed brown line of 0.25 mm, 103000 a green area with a black border of
+// 0.1 mm. Made from the map above through the document code, kept beside it.
+inline const QString& SymbolizedBenchMap()
+{
+    static const QString name = [] {
+        const QString fileName = QDir::tempPath() + QStringLiteral("/zelk_bench_1M_symbols_v1.kmd");
+        if (QFileInfo(fileName).size() > QFileInfo(BenchMap()).size())
+            return fileName;
+        TKmd* kmd = nullptr;
+        if (!OpenKmd(BenchMap(), BenchMap(), false, false, kmd, true))
+            qFatal("cannot open the benchmark map");
+        SetCurrentKmd(kmd);
+        kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
+        kmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Brown"), 2, 0, 56, 100, 18, false, 100));
+        kmd->Colors->InsertColor(2, MakeColorString(QStringLiteral("Green"), 3, 76, 0, 91, 0, false, 100));
+        auto* line = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
+        line->SymNum = 102000;
+        line->LineColor = 2;
+        line->LineWidth = 25;
+        line->MainLength = 200;
+        line->EndLength = 100;
+        line->MainGap = 25;
+        auto* border = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
+        border->SymNum = 199000;
+        border->LineColor = 1;
+        border->LineWidth = 10;
+        auto* area = static_cast<PAreaSym>(NewSymbolRecord(stAreaSym));
+        area->SymNum = 103000;
+        area->FillOn = 1;
+        area->FillColor = 3;
+        area->BorderOn = 1;
+        area->BorderSym = 199000;
+        for (PBaseSym sm : {PBaseSym(line), PBaseSym(border), PBaseSym(area)}) {
+            Symbols::CheckSymbol(sm);
+            Symbols::CopyBorderLineInfoToAreaSymbol(kmd, sm);
+            if (Symbols::AppendSymbol(kmd, sm) != sm->SymNum)
+                qFatal("cannot store the benchmark symbols");
+        }
+        kmd->FlushWork();
+        if (!kmd->WorkFile.CopyTo(fileName))
+            qFatal("cannot save the benchmark map");
+        SetCurrentKmd(nullptr);
+        ReleaseMap(kmd);
         return fileName;
     }();
     return name;

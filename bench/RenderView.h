@@ -20,7 +20,7 @@ constexpr int32_t ViewW = 1920, ViewH = 1080;
 
 // Centres the sheet (MapW × MapH map units, top-left at (0, MapH)) in the view,
 // fitted whole and then ZoomIn times closer, and repaints it once per iteration.
-inline void RepaintView(benchmark::State& state, TMemoryRenderDocument& d, int32_t MapW, int32_t MapH, double ZoomIn,
+inline void RepaintView(benchmark::State& state, TRenderDocument& d, int32_t MapW, int32_t MapH, double ZoomIn,
                         bool antiAlias) {
     using namespace GraphSys;
     ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };

@@ -119,7 +119,7 @@ void StrokePath(int32_t width, int32_t style);
 void TrimShortEndPieces(int32_t threshold);
 void CutRepeatedFirstSegment();
 bool FillRing(TDPoly& poly, int32_t count);
-// The RGB (red in the low byte) of a CMYK colour, plain or screen-corrected.
+// The QRgb of a CMYK colour, plain or screen-corrected.
 uint32_t CmykToQRgb(const TCmyk& c, bool correct);
 int32_t CmykAsInt(const TCmyk& c);
 // The CMYK bytes of a colour kept as one integer (cyan in the low byte).

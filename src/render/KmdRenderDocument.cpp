@@ -118,15 +118,16 @@ void TKmdRenderDocument::SetDraftPerc(int32_t which, int32_t value) {
 
 const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const {
     if (symbolNumber <= -2 && symbolNumber >= -5) {
-        // Built-in kinds: shown unless the display settings hide them (field j graphic, l layout).
+        // Built-in kinds: shown unless the display settings hide them (field j graphic, l layout);
+        // the symbol editor shows the edited elements, graphic objects, always.
         BuiltIn = TRenderSymbol();
         BuiltIn.SymNum = symbolNumber;
         if (symbolNumber == symGraphicObject)
-            BuiltIn.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('j'), 0));
+            BuiltIn.Status = SymbolEditorActive() ? 0 : uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('j'), 0));
         else if (symbolNumber == symLayoutObject)
             BuiltIn.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('l'), 0));
-        else if (symbolNumber == symImageObject && Kmd.ImageObjects && Kmd.ImageObjects->IsHidden)
-            BuiltIn.Status = 2;
+        else if (symbolNumber == symImageObject && Kmd.ImageObjects)
+            BuiltIn.Status = uint8_t((Kmd.ImageObjects->Status & 3) | (Kmd.ImageObjects->IsHidden ? 2 : 0));
         return &BuiltIn;
     }
     auto cached = SymbolCache.find(symbolNumber);
@@ -149,6 +150,22 @@ const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const 
         walk.Data = const_cast<TBaseSym*>(base);
         std::vector<int> colours;
         walk.GetSymbolElementsColorNumList(colours);
+        if (base->Otp == stAreaSym && base->Size >= FixedSymbolSize(stAreaSym)) {
+            // An area of many colours still fills, hatches and borders in their passes.
+            const auto* as = static_cast<const TAreaSym*>(base);
+            auto add = [&colours](int c) {
+                if (std::find(colours.begin(), colours.end(), c) == colours.end())
+                    colours.push_back(c);
+            };
+            if (as->IsFill())
+                add(as->FillColor);
+            if (as->IsHatch())
+                add(as->HatchColor);
+            const TBaseSym* border = nullptr;
+            if (as->BorderOn && Kmd.GetSymInfo(as->BorderSym, border) && border && border->Otp == stLineSym)
+                for (int i = 0; i < std::min<int>(border->nColors, 14); ++i)
+                    add(border->Colors[i]);
+        }
         s.ElementColors.assign(colours.begin(), colours.end());
     }
     return &SymbolCache.emplace(symbolNumber, std::move(s)).first->second;

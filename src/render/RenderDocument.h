@@ -22,7 +22,8 @@ struct TRenderSymbol {
     int16_t nColors = 0;         // -1: colour list unknown
     std::vector<int16_t> Colors;
     const void* Record = nullptr;   // the whole record, for the drawers
-    // Colour numbers the symbol's elements use (for nColors -1 and non-line symbols).
+    // For nColors -1 and non-line symbols: the colour numbers the symbol's
+    // elements use, and an area's fill, hatch and border colours.
     std::vector<int16_t> ElementColors;
 
     // Status 0 or 1 and status bit 3 clear.

@@ -18,6 +18,9 @@ struct TSmallScreen {
     TSmallScreen(int32_t cw = 12, int32_t mw = 12) {
         ScreenAreaHook = [cw, mw] { return TScreenArea{QSize(cw, 2), QSize(mw, 2)}; };
         AntiAlias = false;
+        // Start from no rasters whatever the tests before left.
+        for (TRasterBuffer& b : RasterBuffers)
+            b = TRasterBuffer();
     }
     ~TSmallScreen() {
         ScreenAreaHook = nullptr;

@@ -71,37 +71,6 @@ TRenderSymbol Symbol(int32_t num, uint8_t otp, std::vector<int16_t> colours) {
     return s;
 }
 
-// A 40 × 40 pixel view at the fixture's zoom, without anti-aliasing.
-struct TView40 {
-    TView40() {
-        ScreenAreaHook = [] { return TScreenArea{QSize(48, 40), QSize(48, 40)}; };
-        AntiAlias = false;
-        ZoomX = 1.0 / Px;
-        ZoomY = -1.0 / Px;
-        OffsetX = 0;
-        OffsetY = 0;
-        OutputDevice = odBitmap;
-        OutputDC = nullptr;
-        ColorOutputMode = comNormal;
-        SetLineWidthAndIntensity(100, 100, false);
-    }
-    ~TView40() {
-        ScreenAreaHook = nullptr;
-        AntiAlias = true;
-        CurrentRenderDocument = nullptr;
-        OutputDevice = odScreen;
-        ColorOutputMode = comNormal;
-    }
-    bool Draw(TRenderDocument& d, bool doubleSize = false) {
-        CurrentRenderDocument = &d;
-        return Redraw::DrawMap(QRect(0, 0, 40, 40), doubleSize, false, 1, nullptr, nullptr, false, -1);
-    }
-    QRgb Pixel(int x, int y) const {
-        const uint8_t* p = RasterBuffers[0].Row(y) + 4 * x;
-        return qRgb(p[TRasterBuffer::Red], p[TRasterBuffer::Green], p[TRasterBuffer::Blue]);
-    }
-};
-
 // Colour strings, top colour first: number and CMYK percentages, optional opacity.
 QString ColourString(int n, int c, int m, int y, int k, int t = 100) {
     return QString("Colour %1\tn%1\tc%2\tm%3\ty%4\tk%5\tt%6").arg(n).arg(c).arg(m).arg(y).arg(k).arg(t);
@@ -110,7 +79,7 @@ QString ColourString(int n, int c, int m, int y, int k, int t = 100) {
 }
 
 TEST(Redraw, ColoursHigherInTheTableCoverLowerOnes) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
     d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 0, 100, 0, 0)};   // black over magenta
@@ -125,7 +94,7 @@ TEST(Redraw, ColoursHigherInTheTableCoverLowerOnes) {
 }
 
 TEST(Redraw, EachObjectIsReadOncePerColourItUses) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TCountingDocument d;
     d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 100, 0, 0, 0), ColourString(3, 0, 0, 100, 0)};
@@ -148,7 +117,7 @@ TEST(Redraw, EachObjectIsReadOncePerColourItUses) {
 }
 
 TEST(Redraw, IndexBlocksOutsideTheViewAreSkipped) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
     d.Colors = {ColourString(1, 0, 0, 0, 100)};
@@ -163,7 +132,7 @@ TEST(Redraw, IndexBlocksOutsideTheViewAreSkipped) {
 }
 
 TEST(Redraw, TranslucentColoursBlendOneByOne) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
     // Table order, top first: opaque cyan, 50 % black, 60 % black, 0 % black.
@@ -185,7 +154,7 @@ TEST(Redraw, TranslucentColoursBlendOneByOne) {
 }
 
 TEST(Redraw, SelectionRulesOfThePasses) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
     d.Colors = {ColourString(1, 0, 0, 0, 100)};
@@ -206,7 +175,7 @@ TEST(Redraw, SelectionRulesOfThePasses) {
 }
 
 TEST(Redraw, AllBlackAndSpotColourPlates) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
     d.Colors = {ColourString(1, 0, 100, 0, 0) + "\tsGold\tp100", ColourString(2, 100, 0, 0, 0) + "\tsGold\tp50"};
@@ -227,7 +196,7 @@ TEST(Redraw, AllBlackAndSpotColourPlates) {
 }
 
 TEST(Redraw, UnknownObjectTypesAreReportedAndTheRestIsDrawn) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     ZelkTest::ResetBoxes();
     TMemoryRenderDocument d;
@@ -242,7 +211,7 @@ TEST(Redraw, UnknownObjectTypesAreReportedAndTheRestIsDrawn) {
 }
 
 TEST(Redraw, StateIsRestoredAndDocumentWithoutLayoutDrawsNothing) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
     d.Colors = {ColourString(1, 0, 0, 0, 100)};
@@ -262,7 +231,7 @@ TEST(Redraw, StateIsRestoredAndDocumentWithoutLayoutDrawsNothing) {
 }
 
 TEST(Redraw, AntiAliasingIntensityAndDraftPercentages) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
     d.Colors = {ColourString(1, 0, 0, 0, 100)};
@@ -286,7 +255,7 @@ TEST(Redraw, AntiAliasingIntensityAndDraftPercentages) {
 }
 
 TEST(Redraw, AbortStopsThePasses) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
     d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 0, 0, 0, 100)};
@@ -331,7 +300,7 @@ TEST(Redraw, MapFilesAsBackgroundMapsAreDimmedInTurnAndDrawnOnce) {
         QFile f(folder.File(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     std::map<QString, TRenderDocument*> files;
     TBackgroundDocument top, a, b;
@@ -366,7 +335,7 @@ TEST(Redraw, ControlDescriptionAreasWhitenTheBackgroundMaps) {
         QFile f(folder.File("photo.png"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     std::map<QString, TRenderDocument*> files;
     TBackgroundDocument d;
@@ -427,7 +396,7 @@ bool Drew(const TDrawers& drawers, int32_t sym) {
 }
 
 TEST(RedrawAnalysis, ImpassableFeaturesImageTakesOnlyItsSymbolsAndWideGraphicLines) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
     AnalysisMap(d);
@@ -453,7 +422,7 @@ TEST(RedrawAnalysis, ImpassableFeaturesImageTakesOnlyItsSymbolsAndWideGraphicLin
 }
 
 TEST(RedrawAnalysis, RunnabilityImageDrawsTheChosenColourAndDerivedAreasInBlack) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
     AnalysisMap(d);
@@ -494,7 +463,7 @@ TEST(RedrawAnalysis, RunnabilityImageDrawsTheChosenColourAndDerivedAreasInBlack)
 }
 
 TEST(RedrawAnalysis, FillBoundedImageDrawsBoundingLinesWithoutTheirGaps) {
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
     AnalysisMap(d);
@@ -536,7 +505,7 @@ TEST(RedrawOnTheDocument, MapDocumentDrawsAndConvertedStrokesBecomeObjects) {
             LMain.AddPoint(s.Poly[k]);
         ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
     }
-    TView40 view;
+    TRasterView view;
     TDrawers drawers;
     TKmdRenderDocument d(*kmd);
     d.Colors = {ColourString(1, 0, 0, 0, 100)};

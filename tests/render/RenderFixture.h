@@ -8,6 +8,7 @@
 #include "render/GraphSys.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
+#include "render/RenderDocument.h"
 #include "window/Work.h"
 
 namespace RenderTest {
@@ -69,5 +70,41 @@ inline void PathOf(std::initializer_list<TPoint> points) {
     for (const TPoint& p : points)
         GraphSys::PathLineTo(p);
 }
+
+// A W × H pixel view drawn through DrawMap into raster 0, without
+// anti-aliasing, UnitsPerPixel map units a pixel (the fixture's zoom unless given).
+struct TRasterView {
+    explicit TRasterView(int32_t w = 40, int32_t h = 40, int32_t unitsPerPixel = Px) : W(w), H(h) {
+        ScreenAreaHook = [w, h] { return TScreenArea{QSize(w + 8, h), QSize(w + 8, h)}; };
+        AntiAlias = false;
+        ZoomX = 1.0 / unitsPerPixel;
+        ZoomY = -1.0 / unitsPerPixel;
+        OffsetX = 0;
+        OffsetY = 0;
+        GraphSys::OutputDevice = GraphSys::odBitmap;
+        GraphSys::OutputDC = nullptr;
+        ColorOutputMode = comNormal;
+        GraphSys::SetLineWidthAndIntensity(100, 100, false);
+    }
+    ~TRasterView() {
+        // The rasters go with the view's size.
+        for (TRasterBuffer& b : RasterBuffers)
+            b = TRasterBuffer();
+        ScreenAreaHook = nullptr;
+        AntiAlias = true;
+        CurrentRenderDocument = nullptr;
+        GraphSys::OutputDevice = GraphSys::odScreen;
+        ColorOutputMode = comNormal;
+    }
+    bool Draw(TRenderDocument& d, bool doubleSize = false) {
+        CurrentRenderDocument = &d;
+        return Redraw::DrawMap(QRect(0, 0, W, H), doubleSize, false, 1, nullptr, nullptr, false, -1);
+    }
+    QRgb Pixel(int x, int y) const {
+        const uint8_t* p = RasterBuffers[0].Row(y) + 4 * x;
+        return qRgb(p[TRasterBuffer::Red], p[TRasterBuffer::Green], p[TRasterBuffer::Blue]);
+    }
+    int32_t W, H;
+};
 
 }

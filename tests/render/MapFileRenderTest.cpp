@@ -1,0 +1,435 @@
+// A map file made by the document code, saved, closed and opened again, drawn
+// whole with the real drawers through the map-document adapter: it must draw
+// exactly what the same colours, symbols and objects held in memory draw.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "RenderFixture.h"
+#include "SymbolRecords.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "render/KmdRenderDocument.h"
+#include "support/TestSupport.h"
+#include "symbols/Colors.h"
+#include "symbols/SymbolBuilder.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+#include "window/View.h"
+
+using namespace GraphSys;
+using namespace Symbols;
+
+namespace {
+
+using RenderTest::Mm;
+
+// Map coordinates of a point in millimetres (y up).
+TPoint At(double x, double y) { return RenderTest::Xy(x, y); }
+
+// The colour table, top first; 15 colours so one symbol can use more than 14.
+struct TColourDef {
+    const char* Name;
+    int Number;
+    double C, M, Y, K;
+};
+const TColourDef ColourDefs[] = {
+    {"Black", 1, 0, 0, 0, 100},  {"Blue", 2, 100, 0, 0, 0},  {"Brown", 3, 0, 56, 100, 18},
+    {"Green", 4, 76, 0, 91, 0},  {"Yellow", 5, 0, 0, 100, 0}, {"Grey 6", 6, 0, 0, 0, 60},
+    {"Grey 7", 7, 0, 0, 0, 55},  {"Grey 8", 8, 0, 0, 0, 50},  {"Grey 9", 9, 0, 0, 0, 45},
+    {"Grey 10", 10, 0, 0, 0, 40}, {"Grey 11", 11, 0, 0, 0, 35}, {"Grey 12", 12, 0, 0, 0, 30},
+    {"Grey 13", 13, 0, 0, 0, 25}, {"Grey 14", 14, 0, 0, 0, 20}, {"Grey 15", 15, 0, 0, 0, 15},
+};
+
+// Black and blue are printed with the spot colour "Ink", blue at half strength.
+QStringList ColourStrings() {
+    QStringList list;
+    for (const TColourDef& c : ColourDefs) {
+        QString s = MakeColorString(QString::fromLatin1(c.Name), c.Number, c.C, c.M, c.Y, c.K, false, 100);
+        if (c.Number <= 2)
+            s += c.Number == 1 ? QStringLiteral("\tsInk\tp100") : QStringLiteral("\tsInk\tp50");
+        list << s;
+    }
+    return list;
+}
+const QString SpotInk = QStringLiteral("Ink\tc0\tm20\ty0\tk100");
+
+// One symbol as stored, and what the renderer must see of it: its colour
+// list (empty for "not known"), the colours of its elements then, its status.
+struct TSymbolDef {
+    PBaseSym Record;
+    std::vector<int16_t> Colours;
+    std::vector<int16_t> ElementColours;
+    uint8_t Status = 0;
+};
+
+// A record as the symbol editors leave it: checked, its border's colours taken over.
+PBaseSym Checked(const QByteArray& bytes) {
+    PBaseSym sm = SymTest::Make(bytes);
+    CheckSymbol(sm);
+    return sm;
+}
+
+std::vector<TSymbolDef> SymbolDefs() {
+    using SymTest::Elt;
+    std::vector<TSymbolDef> defs;
+    defs.push_back({Checked(SymTest::PointSymbol(101000, {{seCircle, 1, 25, 200, {{0, 0}}}, {seDot, 2, 0, 80, {{0, 0}}}})),
+                    {1, 2}, {}});
+
+    PBaseSym dashed = Checked(SymTest::LineSymbol(102000, 3, 35));
+    auto* dl = static_cast<TLineSym*>(dashed);
+    dl->MainLength = 400;
+    dl->EndLength = 200;
+    dl->MainGap = 100;
+    defs.push_back({dashed, {3}, {}});
+
+    PBaseSym dbl = SymTest::Make(SymTest::LineSymbol(103000, 1, 0));
+    auto* db = static_cast<TLineSym*>(dbl);
+    db->DblMode = 1;
+    db->DblFlags = 1;
+    db->DblWidth = 150;
+    db->DblFillColor = 5;
+    db->DblLeftColor = 1;
+    db->DblRightColor = 1;
+    db->DblLeftWidth = 18;
+    db->DblRightWidth = 18;
+    CheckSymbol(dbl);
+    defs.push_back({dbl, {1, 5}, {}});
+
+    PBaseSym area = SymTest::Make(SymTest::AreaSymbol(104000));
+    auto* as = static_cast<TAreaSym*>(area);
+    as->FillOn = 1;
+    as->FillColor = 5;
+    as->HatchMode = 1;
+    as->HatchColor = 4;
+    as->HatchLineWidth = 25;
+    as->HatchDist = 200;
+    as->HatchAngle1 = 450;
+    as->BorderOn = 1;
+    as->BorderSym = 102000;
+    CheckSymbol(area);
+    defs.push_back({area, {5, 4, 3}, {}});
+
+    PBaseSym text = SymTest::Make(SymTest::TextSymbol(105000, "Arial", 120, 1));
+    static_cast<TTextSym*>(text)->WordSpace = 100;
+    static_cast<TTextSym*>(text)->LineSpace = 100;
+    CheckSymbol(text);
+    defs.push_back({text, {1}, {}});
+
+    PBaseSym lineText = SymTest::Make(SymTest::LineTextSymbol(106000, 100, 2));
+    static_cast<TLTextSym*>(lineText)->Weight = 400;
+    static_cast<TLTextSym*>(lineText)->WordSpace = 100;
+    CheckSymbol(lineText);
+    defs.push_back({lineText, {2}, {}});
+
+    defs.push_back({Checked(SymTest::RectSymbol(107000, 1, 30)), {1}, {}});
+
+    PBaseSym hidden = Checked(SymTest::PointSymbol(108000, {{seDot, 2, 0, 300, {{0, 0}}}}));
+    hidden->Status = 2;
+    defs.push_back({hidden, {2}, {}, 2});
+
+    // Fifteen colours: the list is "not known" and the elements tell the passes.
+    std::vector<Elt> dots;
+    std::vector<int16_t> all;
+    for (int16_t c = 1; c <= 15; ++c) {
+        dots.push_back({seDot, c, 0, 60, {{int32_t(c) * 40 - 300, 0}}});
+        all.push_back(c);
+    }
+    defs.push_back({Checked(SymTest::PointSymbol(109000, dots)), {}, all});
+
+    // An area of fifteen colours: its structure's thirteen, its fill and its hatch.
+    std::vector<Elt> structure;
+    for (int16_t c = 3; c <= 15; ++c)
+        structure.push_back({seDot, c, 0, 40, {{int32_t(c) * 30 - 270, 0}}});
+    PBaseSym many = SymTest::Make(SymTest::AreaSymbol(110000, structure));
+    auto* ms = static_cast<TAreaSym*>(many);
+    ms->FillOn = 1;
+    ms->FillColor = 1;
+    ms->HatchMode = 1;
+    ms->HatchColor = 2;
+    ms->HatchLineWidth = 25;
+    ms->HatchDist = 200;
+    ms->StructMode = 1;
+    ms->StructWidth = 600;
+    ms->StructHeight = 300;
+    CheckSymbol(many);
+    std::vector<int16_t> manyColours = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2};
+    defs.push_back({many, {}, manyColours});
+    return defs;
+}
+
+TZelkObject Object(int32_t sym, uint8_t otp, std::initializer_list<TPoint> points, const char* text = "") {
+    TZelkObject o;
+    o.Init(sym, otp, 0, 0);
+    for (const TPoint& p : points)
+        o.AddPoint(p);
+    o.Text = QString::fromUtf8(text);
+    return o;
+}
+
+// Whole millimetres: at two pixels a millimetre they fall on pixel centres.
+std::vector<TZelkObject> Objects() {
+    std::vector<TZelkObject> list;
+    list.push_back(Object(101000, otPoint, {At(10, 70)}));
+    list.push_back(Object(102000, otLine, {At(5, 60), At(45, 60), At(45, 50), At(33, 45)}));
+    list.push_back(Object(103000, otLine, {At(50, 75), At(75, 75), At(75, 50)}));
+    list.push_back(Object(104000, otArea,
+                          {At(10, 10), At(40, 10), At(40, 40), At(10, 40), At(10, 10)}));
+    const TPoint anchor = At(50, 25);
+    list.push_back(Object(105000, otUnformattedText, {anchor, anchor, anchor, anchor, anchor}, "Hill"));
+    list.push_back(Object(106000, otLineText, {At(50, 10), At(75, 15)}, "Along"));
+    list.push_back(Object(107000, otRectangle, {At(50, 35), At(78, 35), At(78, 45), At(50, 45)}));
+    TZelkObject graphic = Object(symGraphicObject, otLine, {At(5, 5), At(75, 5)});
+    graphic.Col = 2;
+    graphic.LineWidth = 50;
+    list.push_back(graphic);
+    list.push_back(Object(108000, otPoint, {At(20, 70)}));
+    list.push_back(Object(109000, otPoint, {At(30, 70)}));
+    list.push_back(Object(110000, otArea, {At(60, 55), At(70, 55), At(70, 65), At(60, 65), At(60, 55)}));
+    return list;
+}
+
+// What one drawing made: every new object and the symbol of the object it came from.
+struct TMade {
+    int32_t From;
+    uint8_t Otp;
+    int32_t Col;
+    int16_t LineWidth, Style;
+    std::vector<TPoint> Poly;
+    bool operator==(const TMade&) const = default;
+};
+
+class MapFileRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelkTest::ResetBoxes();
+        Defs = SymbolDefs();
+        MakeMapFile();
+        ASSERT_TRUE(OpenKmd(Saved, Saved, false, false, Kmd, true));
+        SetCurrentKmd(Kmd);
+        Memory.Colors = ColourStrings();
+        Memory.SpotColors = {SpotInk};
+        Memory.PrecisionZelk10Value = true;
+        for (const TSymbolDef& def : Defs) {
+            TRenderSymbol s;
+            s.SymNum = def.Record->SymNum;
+            s.Otp = def.Record->Otp;
+            s.Status = def.Status;
+            s.nColors = def.Colours.empty() ? int16_t(-1) : int16_t(def.Colours.size());
+            s.Colors = def.Colours;
+            s.ElementColors = def.ElementColours;
+            s.Record = def.Record;
+            Memory.Symbols[s.SymNum] = s;
+        }
+        for (const TZelkObject& o : Objects())
+            Memory.AddObject(o);
+    }
+    void TearDown() override {
+        SetCurrentKmd(nullptr);
+        ReleaseMap(Kmd);
+        for (TSymbolDef& def : Defs)
+            FreeSym(def.Record);
+        OutputDevice = odScreen;
+        AppendObjectHook = nullptr;
+        CurSymbol = nullptr;
+        for (TRasterBuffer& b : RasterBuffers)
+            b = TRasterBuffer();
+    }
+
+    // Colours, symbols, objects and the view's line-precision switch into a new
+    // map file, saved under another name and closed.
+    void MakeMapFile() {
+        const QString name = Folder.File("made.kmd");
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        TKmd* kmd = nullptr;
+        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+        SetCurrentKmd(kmd);
+        const QStringList colours = ColourStrings();
+        for (int i = 0; i < colours.size(); ++i)
+            kmd->Colors->InsertColor(i, colours[i]);
+        kmd->SpotColorList.AddNum(SpotInk, 0);
+        ASSERT_TRUE(kmd->SavePStringList(kmd->SpotColorList, 10));
+        for (const TSymbolDef& def : Defs)
+            ASSERT_EQ(AppendSymbol(kmd, CopySym(def.Record)), def.Record->SymNum);
+        TSymList& list = kmd->Symbols->SymList;
+        for (int i = 0; i < list.Count(); ++i) {
+            CopyBorderLineInfoToAreaSymbol(kmd, list.GetSym(i));
+            kmd->Symbols->oldSymSize = list.GetSym(i)->Size;
+            ASSERT_TRUE(SaveSymbol(kmd, i, true));
+        }
+        for (const TZelkObject& o : Objects()) {
+            LMain.CopyFrom(o);
+            ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+        }
+        kmd->View->PrecisionZelk10 = true;
+        MapIsOpen = true;   // as while the map's window shows it
+        const bool viewSaved = kmd->SaveViewInParameterStrings();
+        MapIsOpen = false;
+        ASSERT_TRUE(viewSaved);
+        kmd->FlushWork();
+        ASSERT_TRUE(kmd->WorkFile.CopyTo(Saved));
+        SetCurrentKmd(nullptr);
+        ReleaseMap(kmd);
+    }
+
+    // The whole document drawn on an object-making or counting device.
+    std::vector<TMade> DrawOn(TRenderDocument& d, int32_t device) {
+        std::vector<TMade> made;
+        ZoomX = 1.0 / 2560;
+        ZoomY = -1.0 / 2560;
+        OffsetX = OffsetY = 0;
+        OutputDevice = device;
+        OutputDC = nullptr;
+        ColorOutputMode = comNormal;
+        MinFlattenTolerance = 0;
+        SetLineWidthAndIntensity(100, 100, false);
+        ViewRect = LRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
+        AppendObjectHook = [&made](TZelkObject& o) {
+            made.push_back({CurObject.Sym, o.Otp, o.Col, o.LineWidth, o.DiamFlags,
+                            std::vector<TPoint>(o.Poly.begin(), o.Poly.begin() + o.nItem)});
+            return true;
+        };
+        TDrawContext ctx;
+        ctx.Document = &d;
+        Redraw::DrawDocument(ctx, d, 1.0, false, 0, nullptr);
+        AppendObjectHook = nullptr;
+        OutputDevice = odScreen;
+        return made;
+    }
+
+    ZelkTest::TTempFolder Folder;
+    const QString Saved = Folder.File("saved.kmd");
+    std::vector<TSymbolDef> Defs;
+    TKmd* Kmd = nullptr;
+    TMemoryRenderDocument Memory;
+};
+
+} // namespace
+
+TEST_F(MapFileRender, ReopenedFileMakesTheObjectsTheMapInMemoryMakes) {
+    TKmdRenderDocument file(*Kmd);
+    ASSERT_EQ(Kmd->nIndex, Objects().size());
+    ASSERT_TRUE(Kmd->View && Kmd->View->PrecisionZelk10);
+    const std::vector<TMade> expected = DrawOn(Memory, odGraphicObjects);
+    const std::vector<TMade> drawn = DrawOn(file, odGraphicObjects);
+
+    // Every visible object drew, in each colour of its symbol; the hidden symbol did not.
+    std::set<int32_t> from;
+    std::set<std::pair<int32_t, int32_t>> colours;
+    for (const TMade& m : expected) {
+        from.insert(m.From);
+        colours.emplace(m.From, m.Col);
+    }
+    EXPECT_EQ(from, (std::set<int32_t>{symGraphicObject, 101000, 102000, 103000, 104000, 105000, 106000, 107000,
+                                       109000, 110000}));
+    for (int32_t c : {3, 4, 5})
+        EXPECT_TRUE(colours.count({104000, c})) << c;
+    for (int32_t c = 1; c <= 15; ++c) {
+        EXPECT_TRUE(colours.count({109000, c})) << c;
+        EXPECT_TRUE(colours.count({110000, c})) << c;
+    }
+
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(drawn[i].From, expected[i].From);
+        EXPECT_EQ(drawn[i].Col, expected[i].Col);
+        EXPECT_TRUE(drawn[i] == expected[i]);
+    }
+}
+
+TEST_F(MapFileRender, ReopenedFileMakesTheSameObjectsInTheSpotColourView) {
+    TKmdRenderDocument file(*Kmd);
+    ASSERT_EQ(file.SpotColorCount(), 1);
+    Kmd->View->ViewMode = 1;
+    Memory.ViewModeValue = 1;
+    const std::vector<TMade> expected = DrawOn(Memory, odGraphicObjects);
+    const std::vector<TMade> drawn = DrawOn(file, odGraphicObjects);
+    // Only black and blue print with the ink: the graphic line, texts, rectangle and points.
+    std::set<int32_t> colours;
+    for (const TMade& m : expected)
+        colours.insert(m.Col);
+    EXPECT_EQ(colours, (std::set<int32_t>{1, 2}));
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(drawn[i] == expected[i]);
+    }
+}
+
+TEST_F(MapFileRender, DisplaySettingsHideGraphicObjectsButNotInTheSymbolEditor) {
+    TKmdRenderDocument file(*Kmd);
+    auto drawsGraphic = [&] {
+        for (const TMade& m : DrawOn(file, odGraphicObjects))
+            if (m.From == symGraphicObject)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(drawsGraphic());
+    SetIntField(Kmd->DisplayPar, QLatin1Char('j'), 2);
+    EXPECT_FALSE(drawsGraphic());
+    Kmd->Symbols->SymEditor = true;   // its graphic objects are the elements being edited
+    EXPECT_TRUE(drawsGraphic());
+    Kmd->Symbols->SymEditor = false;
+}
+
+TEST_F(MapFileRender, ReopenedFileCountsThePathsTheMapInMemoryCounts) {
+    TKmdRenderDocument file(*Kmd);
+    DrawPathCount = 0;
+    DrawOn(Memory, odCountPaths);
+    const int32_t expected = DrawPathCount;
+    DrawPathCount = 0;
+    DrawOn(file, odCountPaths);
+    EXPECT_GT(expected, 20);
+    EXPECT_EQ(DrawPathCount, expected);
+}
+
+TEST_F(MapFileRender, ReopenedFileDrawsOnScreen) {
+    TKmdRenderDocument file(*Kmd);
+    // 80 × 80 mm at two pixels a millimetre, the map's top edge (80 mm) at row 0.
+    RenderTest::TRasterView view(160, 160, Mm / 2);
+    OffsetY = 80 * Mm;
+    ASSERT_TRUE(view.Draw(file));
+    auto px = [](double mm) { return int(std::lround(mm * 2)); };
+    auto colour = [&](int number) {
+        int32_t n;
+        TCmyk cmyk;
+        file.GetColorInfo(number - 1, n, cmyk);
+        EXPECT_EQ(n, number);
+        return QRgb(CmykToQRgb(cmyk, false));
+    };
+    const QRgb yellow = colour(5), green = colour(4), brown = colour(3);
+
+    // Inside the area: the fill, crossed by hatch lines.
+    int fill = 0, hatch = 0;
+    for (int y = px(80 - 30); y < px(80 - 20); ++y)
+        for (int x = px(20); x < px(30); ++x) {
+            fill += view.Pixel(x, y) == yellow;
+            hatch += view.Pixel(x, y) == green;
+        }
+    EXPECT_GT(fill, 200);
+    EXPECT_GT(hatch, 10);
+
+    // Along the dashed line: mostly the line colour, with gaps.
+    int line = 0, gaps = 0;
+    for (int x = px(8); x < px(42); ++x) {
+        line += view.Pixel(x, px(80 - 60)) == brown;
+        gaps += view.Pixel(x, px(80 - 60)) == qRgb(255, 255, 255);
+    }
+    EXPECT_GT(line, 40);
+    EXPECT_GT(gaps, 4);
+
+    // The double line's fill between its sides, the rectangle's frame, the text's letters.
+    EXPECT_EQ(view.Pixel(px(62), px(80 - 75)), yellow);
+    EXPECT_EQ(view.Pixel(px(62), px(80 - 35)), colour(1));
+    int letters = 0;
+    for (int y = px(80 - 30); y < px(80 - 20); ++y)
+        for (int x = px(45); x < px(60); ++x)
+            letters += qGray(view.Pixel(x, y)) < 128;
+    EXPECT_GT(letters, 10);
+
+    // Away from everything, and where only the hidden symbol's object lies.
+    EXPECT_EQ(view.Pixel(px(30), px(80 - 50)), qRgb(255, 255, 255));
+    EXPECT_EQ(view.Pixel(px(20), px(80 - 70)), qRgb(255, 255, 255));
+}
