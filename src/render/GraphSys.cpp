@@ -75,7 +75,7 @@ TDPoly PiecePoly(32768);
 
 constexpr int32_t Mask = CoordinateMask;
 
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+int32_t Round(double v) { return Calc::RoundToInt32(v); }
 
 TPoint Masked(const TPoint& p) { return TPoint{p.x & Mask, p.y & Mask}; }
 

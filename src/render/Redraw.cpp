@@ -10,6 +10,7 @@
 #include "coords/Scale.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
+#include "geometry/Calc.h"
 #include "platform/PlatformDC.h"
 #include "render/AreaObjects.h"
 #include "render/GraphSys.h"
@@ -53,7 +54,7 @@ int32_t SketchLayerOpacity = 100;
 
 namespace {
 
-int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+int32_t Round(double v) { return Calc::RoundToInt32(v); }
 int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 void SelectBuffer(TDrawContext& c, int32_t index) {
