@@ -90,6 +90,7 @@ struct TLineDrawing {
     std::vector<TDrawn> Drawn;
     TMemoryRenderDocument Doc;
     TLineSymbolRecord Symbol;
+    TAreaSym BorderArea{};
 
     explicit TLineDrawing(int32_t device = odGraphicObjects) {
         ZoomX = 1.0 / 2560;
@@ -111,6 +112,22 @@ struct TLineDrawing {
         OutputDevice = odScreen;
         ColorOutputMode = comNormal;
         CurSymbol = nullptr;
+    }
+    // Symbol 5000 becomes an area symbol whose border is this line symbol (1000).
+    void UseAsAreaBorder() {
+        BorderArea = TAreaSym{};
+        BorderArea.Size = sizeof BorderArea;
+        BorderArea.Otp = stAreaSym;
+        BorderArea.BorderOn = 1;
+        BorderArea.BorderSym = 1000;
+        TRenderSymbol as;
+        as.Otp = otArea;
+        as.Record = &BorderArea;
+        Doc.Symbols[5000] = as;
+        TRenderSymbol ls;
+        ls.Otp = otLine;
+        ls.Record = Symbol.Record();
+        Doc.Symbols[1000] = ls;
     }
     void Object(std::initializer_list<TPoint> points, int32_t sym = 1000, uint8_t otp = otLine) {
         CurObject.Init(sym, otp, 0, 0);
@@ -521,23 +538,11 @@ TEST(DoubleLine, AreaRingsGetClosedSideLines) {
     s.DblWidth = 100;
     s.DblLeftWidth = 20;
     s.DblLeftColor = 1;
-    TAreaSym area{};
-    area.Size = sizeof area;
-    area.Otp = stAreaSym;
-    area.BorderOn = 1;
-    area.BorderSym = 1000;
-    TRenderSymbol as;
-    as.Otp = otArea;
-    as.Record = &area;
-    t.Doc.Symbols[5000] = as;
+    t.UseAsAreaBorder();
     // Outer ring counter-clockwise, hole clockwise: the left side lies inside the outer ring and outside the hole.
     t.Object({Pt(0, 0), Pt(1000, 0), Pt(1000, 1000), Pt(0, 1000), Pt(400, 400, 0, HoleFlag), Pt(400, 600),
               Pt(600, 600), Pt(600, 400)},
              5000, otArea);
-    TRenderSymbol ls;
-    ls.Otp = otLine;
-    ls.Record = t.Symbol.Record();
-    t.Doc.Symbols[1000] = ls;
     ActColor = 1;
     DrawLineObject(t.Doc);
     ASSERT_EQ(t.Drawn.size(), 2u) << t.Text();
@@ -695,21 +700,11 @@ TEST(LineObject, AnalysisImagesDrawAreaBordersOnlyWhenOn) {
     for (uint8_t borderOn : {uint8_t(0), uint8_t(1)}) {
         SCOPED_TRACE(int(borderOn));
         TLineDrawing t;
-        TAreaSym area{};
-        area.Size = sizeof area;
-        area.Otp = stAreaSym;
-        area.BorderOn = borderOn;
-        area.BorderSym = 1000;
-        TRenderSymbol as;
-        as.Otp = otArea;
-        as.Record = &area;
-        TRenderSymbol ls;
-        ls.Otp = otLine;
-        ls.Record = t.Symbol.Record();
-        t.Doc.Symbols[1000] = ls;
+        t.UseAsAreaBorder();
+        t.BorderArea.BorderOn = borderOn;
         t.Object({Pt(0, 0), Pt(1000, 0)});
         ColorOutputMode = comRunnability;
-        CurSymbol = &as;
+        CurSymbol = &t.Doc.Symbols[5000];
         ActColor = 1;
         DrawLineObject(t.Doc);
         EXPECT_EQ(t.Drawn.size(), size_t(borderOn));
@@ -754,19 +749,7 @@ TEST(DoubleLine, AreaRingKeepsItsClosingSegmentAfterAGap) {
     s.DblWidth = 100;
     s.DblLeftWidth = 20;
     s.DblLeftColor = 1;
-    TAreaSym area{};
-    area.Size = sizeof area;
-    area.Otp = stAreaSym;
-    area.BorderOn = 1;
-    area.BorderSym = 1000;
-    TRenderSymbol as;
-    as.Otp = otArea;
-    as.Record = &area;
-    t.Doc.Symbols[5000] = as;
-    TRenderSymbol ls;
-    ls.Otp = otLine;
-    ls.Record = t.Symbol.Record();
-    t.Doc.Symbols[1000] = ls;
+    t.UseAsAreaBorder();
     // No left line from the third vertex to the fourth; the way back to the first stays.
     t.Object({Pt(0, 0), Pt(1000, 0), Pt(1000, 1000, LeftSidelineGapFlag), Pt(0, 1000)}, 5000, otArea);
     ActColor = 1;
