@@ -143,6 +143,16 @@ void ClearGapFlags(TZelkObject& o) {
     }
 }
 
+// One derived runnability area in CurObject with CurSymbol, drawn in black.
+void DrawRunnabilityArea(TDrawContext& ctx, TRenderDocument& D) {
+    if (AnalysisHooks.SetRunnabilityFeaturesMapRendering)
+        AnalysisHooks.SetRunnabilityFeaturesMapRendering(D, CurObject, CurSymbol);
+    CurColor.black = 255;
+    DrawObject(D, 0);
+    ctx.Drawn = true;
+    ctx.PendingOverlay = true;
+}
+
 // Runnability areas that route analysis derived, drawn in black.
 void DrawRunnabilityAreaList(TDrawContext& ctx, TRenderDocument& D, const TRenderSymbol* s,
                              const std::vector<TDPoly>& list) {
@@ -154,12 +164,7 @@ void DrawRunnabilityAreaList(TDrawContext& ctx, TRenderDocument& D, const TRende
             return;
         CurObject.CopyPolyFromTDPoly(poly, uint32_t(poly.size()));
         CurSymbol = s;
-        if (AnalysisHooks.SetRunnabilityFeaturesMapRendering)
-            AnalysisHooks.SetRunnabilityFeaturesMapRendering(D, CurObject, CurSymbol);
-        CurColor.black = 255;
-        DrawObject(D, 0);
-        ctx.Drawn = true;
-        ctx.PendingOverlay = true;
+        DrawRunnabilityArea(ctx, D);
     }
 }
 
@@ -199,12 +204,7 @@ void DrawObjectsCmykColor(TDrawContext& ctx, TRenderDocument& D, TPassState& st)
             if (derived.CrossingSectionArea) {
                 CurObject.CopyFrom(*derived.CrossingSectionArea);
                 CurSymbol = D.GetSymInfo(CurObject.Sym);
-                if (AnalysisHooks.SetRunnabilityFeaturesMapRendering)
-                    AnalysisHooks.SetRunnabilityFeaturesMapRendering(D, CurObject, CurSymbol);
-                CurColor.black = 255;
-                DrawObject(D, 0);
-                ctx.Drawn = true;
-                ctx.PendingOverlay = true;
+                DrawRunnabilityArea(ctx, D);
                 return;
             }
             if (derived.Polygons)
