@@ -26,6 +26,7 @@ int32_t DefaultCoordinateSystem = 1000;
 bool AutoJoin = true;
 int32_t SmoothFreehandDrawing = 1;
 bool AntiAlias = true;
+int32_t RenderThreads = 0;
 bool RedrawBackground = true;
 bool AutoScroll = true;
 bool ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects = false;
@@ -182,6 +183,7 @@ const TSetting kSettings[] = {
     {"Preferences", "AutoJoin", TKind::Bool, &AutoJoin},
     {"Preferences", "SmoothFreehandDrawing", TKind::Integer, &SmoothFreehandDrawing},
     {"Preferences", "AntiAlias", TKind::Bool, &AntiAlias},
+    {"Preferences", "RenderThreads", TKind::Integer, &RenderThreads},
     {"Preferences", "RedrawBackground", TKind::Bool, &RedrawBackground},
     {"Preferences", "AutoScroll", TKind::Bool, &AutoScroll},
     {"Preferences", "ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects", TKind::Bool, &ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects},
@@ -513,6 +515,7 @@ void CheckSettingRanges() {
     const TRange ranges[] = {
         {&WorkMode, 6, 18, 17},
         {&SmoothFreehandDrawing, 0, 2, 1},
+        {&RenderThreads, 0, 1024, 0},
         {&SelectMode, 0, 1, 0},
         {&CurveMode, 0, 1, 0},
         // The preferences offer up to 40 pixels; keep what they offer.
