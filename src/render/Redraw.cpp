@@ -10,7 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "coords/Scale.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -28,7 +28,7 @@
 #include "render/SymbolsAlongLines.h"
 #include "render/RenderDocument.h"
 #include "render/TextObjects.h"
-#include "window/Work.h"
+#include "document/WorkState.h"
 
 using namespace GraphSys;
 
