@@ -72,4 +72,5 @@ constexpr int SpotColorRecType = 10;
 // the hook; tests install their own.
 TSymbolHost* CurrentSymbolHost();
 using TCurrentSymbolHostHook = TSymbolHost* (*)();
-void SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook);
+// Returns the hook installed before, so that a test can put it back.
+TCurrentSymbolHostHook SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook);

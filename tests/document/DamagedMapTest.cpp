@@ -37,7 +37,7 @@ size_t HeapInUse()
 
 QStringList WorkFiles()
 {
-    return QDir(Platform::TempFolder()).entryList({QStringLiteral("zelk_temp*.~cd")}, QDir::Files);
+    return QDir(Platform::TempFolder()).entryList({QStringLiteral("zelk_temp*.~cd")}, QDir::Files, QDir::Name);
 }
 
 // A line symbol record of the smallest size its type allows.
@@ -327,6 +327,7 @@ TEST_F(DamagedMapTest, FilesThatCannotBeOpenedGetOneClearMessage) {
         {"an encrypted map", crypt, QStringLiteral("\"%1\" is encrypted.").arg(crypt)},
         {"a newer version", newer, QStringLiteral("Cannot open version 2019\n\"%1\"").arg(newer)},
     };
+    const QStringList workFilesBefore = WorkFiles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ZelkTest::ResetBoxes();
@@ -334,7 +335,7 @@ TEST_F(DamagedMapTest, FilesThatCannotBeOpenedGetOneClearMessage) {
         EXPECT_FALSE(OpenKmd(c.name, c.name, false, false, kmd, true));
         EXPECT_EQ(kmd, nullptr);
         EXPECT_EQ(OnlyBox(), c.message);
-        EXPECT_TRUE(WorkFiles().isEmpty());
+        EXPECT_EQ(WorkFiles(), workFilesBefore);
     }
 }
 
@@ -409,4 +410,41 @@ TEST_F(DamagedMapTest, CraftedChainsCostNoMoreThanTheFileHolds) {
         EXPECT_FALSE(OnlyBox().isEmpty());
         ReleaseMap(kmd);
     }
+}
+
+// Files written by other programs carry extents that miss their object;
+// drawing and hit-testing trust them, so opening computes them anew. That is
+// no edit of the user's: the map is not marked changed.
+TEST_F(DamagedMapTest, ExtentsThatMissTheirObjectAreComputedAnew) {
+    TSoundMap map;
+    // Object 1 says it lies far away from its coordinates; object 2's extent is right.
+    const uint32_t e1 = map.Entry(0);
+    for (int k = 0; k < 4; ++k)
+        map.Bytes.Put32s(e1 + 4 * k, 1000000 + k);
+    const uint32_t e2 = map.Entry(1);
+    const int32_t right[4] = {7680 - 300, 7680 - 300, 10240 + 300, 10240 + 300};
+    for (int k = 0; k < 4; ++k)
+        map.Bytes.Put32s(e2 + 4 * k, right[k]);
+    const QString name = Write(map.Bytes, QStringLiteral("extents.kmd"));
+    TKmd* kmd = Open(name);
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_FALSE(kmd->FileChanged);
+    const LRect rc1 = kmd->Entry(1)->rc;
+    EXPECT_LE(rc1.x1, 2560);
+    EXPECT_LE(rc1.y1, 2560);
+    EXPECT_GE(rc1.x2, 5120);
+    EXPECT_GE(rc1.y2, 5120);
+    EXPECT_LT(rc1.x2, 1000000);
+    const LRect rc2 = kmd->Entry(2)->rc;
+    EXPECT_EQ(rc2.x1, right[0]);
+    EXPECT_EQ(rc2.y2, right[3]);
+    // The block's extent follows, so a region search finds object 1 again.
+    EXPECT_LE(kmd->Block(0)->rcIndexBlock.x1, 2560);
+    // A saved copy carries the new extent.
+    const QString saved = Folder.File(QStringLiteral("extents-saved.kmd"));
+    ASSERT_TRUE(kmd->WorkFile.CopyTo(saved));
+    TKmd* again = Open(saved);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Entry(1)->rc.x2, rc1.x2);
 }
