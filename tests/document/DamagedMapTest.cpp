@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/MapBytes.h"
