@@ -1,7 +1,11 @@
 // Opens a map file made of the fuzzer's bytes and reads every object: it must
-// refuse or read, never crash or hang.
+// refuse or read, never crash or hang, and never hold more than a small
+// multiple of the file's size.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sanitizer/allocator_interface.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,10 +32,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.write(reinterpret_cast<const char*>(data), qint64(size));
     f.close();
 
+    // What an open document may hold: four times the file and a constant for
+    // the document's own tables (the object index's block list alone is 512 KiB).
+    const size_t before = __sanitizer_get_current_allocated_bytes();
+    const size_t bound = 4 * size + (16u << 20);
+    auto checkMemory = [&](const char* when) {
+        const size_t now = __sanitizer_get_current_allocated_bytes();
+        if (now > before && now - before > bound) {
+            std::fprintf(stderr, "%s holds %zu bytes for a file of %zu\n", when, now - before, size);
+            std::abort();
+        }
+    };
     TKmd* kmd = nullptr;
     if (OpenKmd(file, file, false, false, kmd, true)) {
-        for (uint32_t l = 1; l <= kmd->nIndex; ++l)
+        checkMemory("the open document");
+        for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
             kmd->GetObject(l, LMain, true);
+            checkMemory("reading an object");
+        }
         ReleaseMap(kmd);
     }
     return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 #include <QString>
 
+#include "document/FileBounds.h"
 #include "document/KmdFile.h"
 #include "document/MatrixPolyRect.h"
 #include "document/WorkFile.h"
@@ -125,6 +126,21 @@ public:
     bool LoadObjectIndices();
     bool LoadParameterStrings();
     bool LoadSymbols();
+    // What loading left out of a damaged file; reported once at opening.
+    TFileDamage Damage;
+    // While loading: the ranges the file's blocks and records take.
+    TFileBounds Bounds;
+    bool LoadingFile = false;
+    // Entries whose record lies outside the file, in the header, over an
+    // index block or another record, or is enciphered, are cleared.
+    void DropUnreadableObjects();
+    // Entries whose extent does not cover their object get it computed anew.
+    void RepairObjectExtents();
+    // Ends an index chain before the block at pos, in memory and in the work
+    // file; seenBefore: the chain leads back to a block it already holds.
+    void NoteChainEnd(const char* chain, uint32_t pos, uint32_t linkAt, uint32_t blockSize, bool seenBefore);
+    // The live entries an object index block cut by the end of the file still shows.
+    uint32_t LiveEntriesOfLostBlock(uint32_t pos);
 
     // Symbols.
     void BuildSymTable();
@@ -243,6 +259,8 @@ public:
     static void RegisterStringListOwner(int32_t RecType, TStringListOwner owner, bool saved = true);
     static const TPStringOwner* PStringOwner(int32_t RecType);
     bool WorkFileDiffersFromMapFile() override { return WorksOnCopy(); }
+    TFileBounds* SymFileBounds() override { return LoadingFile ? &Bounds : nullptr; }
+    TFileDamage* SymFileDamage() override { return LoadingFile ? &Damage : nullptr; }
 
     // The object index and object access.
     bool GetObjectIndex(uint32_t l, bool checkDeletedForUndo);

@@ -31,6 +31,7 @@ constexpr int32_t ViewRecType = 1030;
 constexpr int32_t DisplayRecType = 1024;
 constexpr int32_t LayoutObjectsRecType = 27;
 constexpr int32_t ThematicObjectsRecType = 34;
+constexpr uint32_t HeaderStringIndexField = 32;
 
 // Sizes of a record stored anew: appended strings keep two zero bytes and a
 // multiple of 16, rewritten ones that move one zero byte and a multiple of 64.
@@ -498,29 +499,49 @@ bool TKmd::LoadParameterStrings()
                 owner.List(*this)->Clear();
         Cs->IsCourseSetting = FileHeader.Version > 7 && (FileHeader.FileType & 1) != 0;
         bool displayTaken = false;
-        std::unordered_set<uint32_t> visited;
-        while (pos != 0 && pos < fileSize) {
-            // A link back to a block read before ends the chain.
-            if (!visited.insert(pos).second) {
-                StIndexList.back()->Block.NextBlock = 0;
+        // Blocks and records must each take bytes of their own: a link that
+        // leads back or overlaps ends the chain, a record outside the file or
+        // over another is left out. So no more strings can come out of a file
+        // than it holds.
+        std::unordered_set<uint32_t> starts;
+        uint32_t linkAt = HeaderStringIndexField;
+        while (pos != 0) {
+            if (!Bounds.Claim(pos, sizeof(TStringIndexBlockFile))) {
+                NoteChainEnd("String", pos, linkAt, sizeof(TStringIndexBlockFile), starts.count(pos) != 0);
+                if (StIndexList.empty())
+                    FileHeader.FirstStringIndexBlockPosition = 0;
+                else
+                    StIndexList.back()->Block.NextBlock = 0;
                 break;
             }
+            starts.insert(pos);
             auto block = std::make_unique<TStIndexBlock>();
             if (!WorkFile.ReadAt(pos, &block->Block, sizeof(TStringIndexBlockFile))) {
                 InternalErrorMessage(QStringLiteral("TKmd.LoadParameterStrings"),
-                                     QStringLiteral("\nStringIndexBlock truncated at position %1").arg(pos));
+                                     QStringLiteral("\nStringIndexBlock unreadable at position %1").arg(pos));
                 return false;
             }
             block->BlockPos = pos;
             const int32_t first = NumberOfStringEntries();
+            bool cleared = false;
             for (int p = 0; p < StringsPerIndexBlock; ++p) {
                 TStringIndex& e = block->Block.Table[p];
-                if (e.RecType < 0) {
+                if (e.RecType < 0)
                     e.RecType = 0;
+                if (e.Pos == 0 || e.RecType == 0)
+                    continue;
+                if (!Bounds.Claim(e.Pos, e.Len)) {
+                    ++Damage.Strings;
+                    Damage.Note(QStringLiteral("Settings record %1 (type %2) at %3 (%4 bytes) lies outside the file, "
+                                               "in the header or over other records")
+                                    .arg(first + p)
+                                    .arg(e.RecType)
+                                    .arg(e.Pos)
+                                    .arg(e.Len));
+                    e = TStringIndex();
+                    cleared = true;
                     continue;
                 }
-                if (e.Pos == 0 || e.Pos >= fileSize || e.RecType == 0)
-                    continue;
                 const TPStringOwner* owner = PStringOwner(e.RecType);
                 if (!owner)
                     continue;
@@ -534,11 +555,24 @@ bool TKmd::LoadParameterStrings()
                     displayTaken = displayTaken || e.RecType == DisplayRecType;
                 }
             }
+            if (cleared)
+                WriteStringIndexBlock(*block);
+            linkAt = pos;
             pos = block->Block.NextBlock;
             StIndexList.push_back(std::move(block));
         }
-        if (!StIndexList.empty() && pos != 0)
-            StIndexList.back()->Block.NextBlock = 0;
+        // Free entries keep their space for reuse: one that points outside the
+        // file or over a block or record would have a new string written there.
+        for (auto& block : StIndexList) {
+            bool cleared = false;
+            for (TStringIndex& e : block->Block.Table)
+                if (e.RecType == 0 && e.Pos != 0 && (!Bounds.Inside(e.Pos, e.Len) || Bounds.OverlapsClaimed(e.Pos, e.Len))) {
+                    e = TStringIndex();
+                    cleared = true;
+                }
+            if (cleared)
+                WriteStringIndexBlock(*block);
+        }
         Export->InitSpotColorsArray();
         IsThematicMap = ThematicMap->ThemeList.IsNotEmpty();
         Db->IsDatabase = Db->DatasetList.IsNotEmpty();

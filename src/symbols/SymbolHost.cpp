@@ -1,5 +1,7 @@
 #include "symbols/SymbolHost.h"
 
+#include <utility>
+
 namespace {
 TCurrentSymbolHostHook CurrentHostHook = nullptr;
 }
@@ -9,7 +11,7 @@ TSymbolHost* CurrentSymbolHost()
     return CurrentHostHook ? CurrentHostHook() : nullptr;
 }
 
-void SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook)
+TCurrentSymbolHostHook SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook)
 {
-    CurrentHostHook = hook;
+    return std::exchange(CurrentHostHook, hook);
 }

@@ -259,13 +259,14 @@ public:
     explicit CurrentDocument(FakeDocument& doc)
     {
         Current = &doc;
-        SetCurrentSymbolHostHook([]() -> TSymbolHost* { return Current; });
+        Previous = SetCurrentSymbolHostHook([]() -> TSymbolHost* { return Current; });
     }
     ~CurrentDocument()
     {
-        SetCurrentSymbolHostHook(nullptr);
+        SetCurrentSymbolHostHook(Previous);
         Current = nullptr;
     }
+    TCurrentSymbolHostHook Previous = nullptr;
     static inline FakeDocument* Current = nullptr;
 };
 
