@@ -277,6 +277,7 @@ private:
     bool ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& object);
     bool WriteObjectRecord(uint32_t pos, TZelkObject& object, bool IsUpdateModificationDate);
     void ReportObjectIndexOutOfRange(const QString& where, uint32_t l);
+    void RestoreObjectPString(uint32_t l);
 };
 
 // Object types and symbol types that go together.
@@ -346,6 +347,10 @@ bool FindObjectParString(uint32_t ObjIndex, int32_t RecType, const TNumStringLis
 // The current document; most commands work on it.
 inline TKmd* CurrentKmd = nullptr;
 void SetCurrentKmd(TKmd* kmd);
+// Connects the symbol model and the scale settings to the documents; the
+// program and the test programs call it once at start.
+void InstallDocumentHooks();
+void InstallParameterStringHooks();
 
 // Every open document by name, with its usage count.
 struct TOpenDocument {

@@ -6,6 +6,7 @@
 #include "document/Kmd.h"
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
+#include "render/TextObjects.h"
 #include "symbols/SymbolSys.h"
 #include "window/View.h"
 
@@ -205,4 +206,14 @@ bool TKmdRenderDocument::NextObjectInRect(const LRect& rect, uint32_t& cursor, T
 
 bool TKmdRenderDocument::GetObject(uint32_t l, TZelkObject& object) const {
     return const_cast<TKmd&>(Kmd).GetObject(l, object, false);
+}
+
+void InstallRenderHooks()
+{
+    // An unformatted text's index extent covers its laid-out box, measured
+    // with the document's own text symbol and fonts.
+    CalculateTextExtentHook = [](TKmd& kmd, TZelkObject& object) {
+        TKmdRenderDocument document(kmd);
+        Texts::CalcTextObjectLayout(document, object);
+    };
 }

@@ -9,6 +9,11 @@ TSymbolHost* CurrentSymbolHost()
     return CurrentHostHook ? CurrentHostHook() : nullptr;
 }
 
+TCurrentSymbolHostHook GetCurrentSymbolHostHook()
+{
+    return CurrentHostHook;
+}
+
 void SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook)
 {
     CurrentHostHook = hook;

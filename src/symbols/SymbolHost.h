@@ -67,3 +67,4 @@ constexpr int SpotColorRecType = 10;
 TSymbolHost* CurrentSymbolHost();
 using TCurrentSymbolHostHook = TSymbolHost* (*)();
 void SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook);
+TCurrentSymbolHostHook GetCurrentSymbolHostHook();

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "document/Kmd.h"
+#include "render/KmdRenderDocument.h"
 #include "support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -25,5 +27,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelkTest"));
     ZelkTest::InstallRecordingAnswerers();
+    InstallDocumentHooks();
+    InstallRenderHooks();
     return RUN_ALL_TESTS();
 }
