@@ -185,8 +185,10 @@ void TKmd::BuildObjectIndex(TZelkObject& object)
 
         if (object.Otp == otRectangle && object.nItem == 4)
             SquareRectangle(object);
-        if (!object.Text.isEmpty())
+        if (!object.Text.isEmpty()) {
             object.TextStringToPoly();
+            CalculateExtent(object);
+        }
 
         MainObjectIndex.Sym = object.Sym;
         MainObjectIndex.ObjType = object.Otp;
