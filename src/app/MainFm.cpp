@@ -48,6 +48,7 @@
 #include "course/CsBox.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/DpiSys.h"
 #include "foundation/Help.h"
@@ -56,6 +57,7 @@
 #include "online/Http.h"
 #include "online/Updater.h"
 #include "platform/PlatformRegistry.h"
+#include "render/GraphFont.h"
 #include "render/GraphSys.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrNumeric.h"
@@ -950,14 +952,17 @@ void TMainFm::FormDestroy() {
     Destroyed = true;
     try {
         qApp->removeEventFilter(this);
+        GraphSys::FreeFonts();
         if (MapIsOpen && CurrentKmd)
             CurrentKmd->WorkFile.Close();
         MapIsOpen = false;
+        FreeOpenDocuments();
         Snapping::SnappingCandidateList.clear();
         if (GpsLog)
             TGpsLogger::Close();
         MarkPens::DeleteMarkPens();
         Grid::DeleteScreenGridPens();
+        Files::DeleteAllTemporaryFiles();
     } catch (const std::exception& e) {
         Report("Main.FormDestroy", e);
     }

@@ -515,6 +515,15 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
     }
 }
 
+void FreeOpenDocuments()
+{
+    std::vector<TOpenDocument> documents;
+    documents.swap(OpenDocumentList());
+    SetCurrentKmd(nullptr);
+    for (TOpenDocument& d : documents)
+        delete d.Kmd;
+}
+
 void ReleaseMap(TKmd*& Kmd)
 {
     if (!Kmd)

@@ -371,6 +371,9 @@ QString GetTempWorkFileName();
 // number when another instance took one; false when none can be had.
 bool CreateWorkFile(TWorkFile& workFile);
 void ReleaseMap(TKmd*& Kmd);
+// At exit: every open document is freed whatever its usage; their work files
+// were deleted when the main window closed.
+void FreeOpenDocuments();
 
 // Writes a new, empty map file of the current version: the header and the
 // file-name slot.
