@@ -42,4 +42,5 @@ BENCHMARK(RenderMapFile)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

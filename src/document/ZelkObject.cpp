@@ -351,6 +351,7 @@ double DisplayCoordinate(const TZelkObject& o, uint32_t i, bool wantX)
             return 0;
         return wantX ? east : north;
     } catch (...) {
+        SilentErrorLog(QStringLiteral("ZelkObject.DisplayCoordinate: ") + CurrentExceptionReason());
         return 0;
     }
 }

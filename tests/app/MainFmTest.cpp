@@ -51,6 +51,32 @@ TEST(MainFm, EveryMenuItemHasCaptionAndHandler) {
     EXPECT_EQ(fm.findChildren<QToolBar*>().size(), 8);
 }
 
+// An item whose feature has not registered its command shows disabled, with
+// its tool button; it comes alive once the feature is there.
+TEST(MainFm, ItemsOfFeaturesNotBuiltShowDisabled) {
+    auto& features = Commands::FeatureCommands();
+    const auto kept = features;
+    features.erase(QStringLiteral("FileOpen"));
+    features.erase(QStringLiteral("HelpAbout"));
+    {
+        TMainFm fm;
+        EXPECT_FALSE(fm.Action(QStringLiteral("FileOpen"))->isEnabled());
+        EXPECT_FALSE(fm.Action(QStringLiteral("OpenBtn"))->isEnabled());
+        EXPECT_FALSE(fm.Action(QStringLiteral("HelpAbout"))->isEnabled());
+        EXPECT_TRUE(fm.Action(QStringLiteral("FileExitZelk"))->isEnabled());
+
+        int opened = 0;
+        features[QStringLiteral("FileOpen")] = [&opened] { ++opened; };
+        Toolbar::UpdateToolBar();
+        EXPECT_TRUE(fm.Action(QStringLiteral("FileOpen"))->isEnabled());
+        EXPECT_TRUE(fm.Action(QStringLiteral("OpenBtn"))->isEnabled());
+        EXPECT_FALSE(fm.Action(QStringLiteral("HelpAbout"))->isEnabled());
+        fm.Action(QStringLiteral("FileOpen"))->trigger();
+        EXPECT_EQ(opened, 1);
+    }
+    features = kept;
+}
+
 TEST(MainFm, MenuTextsFromStrings) {
     const QString oldNew = s_FileNew;
     s_FileNew = QStringLiteral("New");
