@@ -12,6 +12,7 @@
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformVersion.h"
 #include "render/KmdRenderDocument.h"
+#include "platform/ui/PlatformMessageBox.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void AnswerBoxesOnStandardError() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegistryZelk::KeepSettingsDefaults();
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--version") == 0) {
             std::printf("%s\n", qPrintable(Platform::ProgramVersionText()));
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zelk"));
     InstallDocumentHooks();
     InstallRenderHooks();
+    Platform::InstallWidgetMessageBox();
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         AnswerBoxesOnStandardError();

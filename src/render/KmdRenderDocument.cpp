@@ -8,7 +8,7 @@
 #include "symbols/ImageObjects.h"
 #include "render/TextObjects.h"
 #include "symbols/SymbolSys.h"
-#include "window/View.h"
+#include "document/View.h"
 
 QString TKmdRenderDocument::FileName() const { return Kmd.FileName; }
 

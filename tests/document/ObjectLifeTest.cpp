@@ -17,7 +17,7 @@
 #include "support/TestSupport.h"
 #include "symbols/Symbols.h"
 #include "background/BackgroundMap.h"
-#include "window/View.h"
+#include "document/View.h"
 
 namespace {
 
