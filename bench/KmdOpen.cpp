@@ -31,7 +31,7 @@ void ReadFileBytesOnce(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(ReadFileBytesOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadFileBytesOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The share of opening that is making the work file.
 void CopyIntoWorkFile(benchmark::State& state)
@@ -44,7 +44,7 @@ void CopyIntoWorkFile(benchmark::State& state)
         work.Delete();
     }
 }
-BENCHMARK(CopyIntoWorkFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CopyIntoWorkFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Walking every object of a document already open.
 void WalkEveryObject(benchmark::State& state)
@@ -64,7 +64,7 @@ void WalkEveryObject(benchmark::State& state)
     }
     ReleaseMap(kmd);
 }
-BENCHMARK(WalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void OpenMap(benchmark::State& state)
 {
@@ -76,7 +76,7 @@ void OpenMap(benchmark::State& state)
         ReleaseMap(kmd);
     }
 }
-BENCHMARK(OpenMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void OpenMapAndWalkEveryObject(benchmark::State& state)
 {
@@ -96,6 +96,6 @@ void OpenMapAndWalkEveryObject(benchmark::State& state)
         ReleaseMap(kmd);
     }
 }
-BENCHMARK(OpenMapAndWalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenMapAndWalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }

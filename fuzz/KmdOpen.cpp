@@ -7,24 +7,42 @@
 #include <cstdlib>
 #include <sanitizer/allocator_interface.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "platform/PlatformMessages.h"
+#include "render/KmdRenderDocument.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+// Text symbols measure their texts with the system's fonts, which need a GUI
+// application; offscreen, since no screen is there.
+QGuiApplication& Application()
 {
     static int argc = 1;
     static char name[] = "fuzz_KmdOpen";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static const QString file = [] {
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* a = new QGuiApplication(argc, argv);
+        InstallDocumentHooks();
+        InstallRenderHooks();
         Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest&) { return Platform::IDNO; });
-        return QDir::tempPath() + QStringLiteral("/zelk_fuzz_%1.kmd").arg(QCoreApplication::applicationPid());
+        return a;
     }();
+    return *app;
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Application();
+    static const QString file =
+        QDir::tempPath() + QStringLiteral("/zelk_fuzz_%1.kmd").arg(QCoreApplication::applicationPid());
 
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -8,8 +8,10 @@
 #include "app/MainFm.h"
 #include "app/RegistryZelk.h"
 #include "app/Splash.h"
+#include "document/Kmd.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformVersion.h"
+#include "render/KmdRenderDocument.h"
 #include "platform/ui/PlatformMessageBox.h"
 
 namespace {
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
         }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelk"));
+    InstallDocumentHooks();
+    InstallRenderHooks();
     Platform::InstallWidgetMessageBox();
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))

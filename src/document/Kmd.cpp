@@ -8,6 +8,7 @@
 
 #include "languages/Strings.h"
 #include "background/BackgroundMap.h"
+#include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "course/Cs.h"
 #include "course/FileFeaturesRunnability.h"
@@ -36,12 +37,14 @@
 #include "sketch/SketchLayer.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "geometry/Calc.h"
 
 namespace {
 
 constexpr int HelpOpenFailed = 1106;
 constexpr int HelpNewerFileVersion = 1364;
 constexpr int MaxWorkFileNumbers = 100000;
+constexpr int32_t AutoControlDescriptionRecType = 1049;
 
 QString WorkFileName(int number)
 {
@@ -116,7 +119,10 @@ TKmd::TKmd()
         FileFeaturesRunnability = std::make_unique<TFileFeaturesRunnability>(this);
         SketchLayer = std::make_unique<TSketchLayer>(this);
     } catch (const std::exception& e) {
+        // A document without all its parts is no document: the members made so
+        // far go with the throw, and the caller's opening fails.
         InternalErrorMessage(QStringLiteral("TKmd.Create"), QString::fromLocal8Bit(e.what()));
+        throw;
     }
 }
 
@@ -457,17 +463,26 @@ bool IsObjectTypeCompatible(uint8_t objectType, uint8_t symbolType)
            || pair(otUnformattedText, otLineText);
 }
 
-void TKmd::Init(bool /*AsSecondary*/)
+void TKmd::Init(bool AsSecondary)
 {
     try {
         const QString& v = View->ParameterString;
-        View->Offset = {int32_t(std::nearbyint(GetFloatField(v, QLatin1Char('x'), 0) * MapUnitsPerMm)),
-                        int32_t(std::nearbyint(GetFloatField(v, QLatin1Char('y'), 0) * MapUnitsPerMm))};
+        View->Offset = {Calc::RoundToInt32(GetFloatField(v, QLatin1Char('x'), 0) * MapUnitsPerMm),
+                        Calc::RoundToInt32(GetFloatField(v, QLatin1Char('y'), 0) * MapUnitsPerMm)};
         View->Zoom = GetFloatField(v, QLatin1Char('z'), 1);
         ScaleCs->LoadDataFromParameterStrings();
         OffsetShiftX = 0;
         OffsetShiftY = 0;
-        ScaleCs->IsGridZoneValid(true);
+        // A background map is only read: its mended grid key is not stored.
+        ScaleCs->IsGridZoneValid(AsSecondary);
+        if (ScaleCs->GridZone / 1000 == 55) {
+            CooSys::UpdateGrid(ScaleCs->GridZone);
+        } else if (ScaleCs->GridZone / 1000 == 60) {
+            const QString& u = ScaleCs->UserDefinedCoordinateSystemPs;
+            CooSys::UpdateUserDefinedEllipsoid(GetStrField(u, QLatin1Char('i')),
+                                               GetFloatField(u, QLatin1Char('x'), 4), GetFloatField(u, QLatin1Char('t'), 8));
+            CooSys::UpdateGrid(ScaleCs->GridZone);
+        }
         if (Symbols->SymList.IsNotEmpty()) {
             Symbols->SymIndex = GetIntField(DisplayPar, QLatin1Char('s'), 0);
             Symbols->SymTreeGroup = GetIntField(DisplayPar, QLatin1Char('g'), -1);
@@ -486,6 +501,9 @@ void TKmd::Init(bool /*AsSecondary*/)
         Layout->Hide = GetBoolField(v, QLatin1Char('l'), false);
         Cs->IsObjectsLocked = GetBoolField(Cs->OptionsPs, QLatin1Char('o'), false);
         Cs->IsCoursesLocked = GetBoolField(Cs->OptionsPs, QLatin1Char('q'), false);
+        QString autoControlDescription;
+        LoadPString(autoControlDescription, AutoControlDescriptionRecType);
+        Cs->IsAutoControlDescription = GetBoolField(autoControlDescription, QLatin1Char('a'), false);
         View->ShowRulers = GetBoolField(View->RulersPs, QLatin1Char('s'), false);
         View->RulerOrigin = {GetIntField(View->RulersPs, QLatin1Char('x'), 0), GetIntField(View->RulersPs, QLatin1Char('y'), 0)};
         View->ShowRulerGuides = GetBoolField(View->RulerGuidesPs, QLatin1Char('s'), false);
@@ -527,12 +545,11 @@ std::vector<TOpenDocument>::iterator FindOpenDocument(const TKmd* kmd)
 
 void SetCurrentKmd(TKmd* kmd) { CurrentKmd = kmd; }
 
-namespace {
-// The symbol model finds the current document through this.
-const bool CurrentSymbolHostInstalled = [] {
+void InstallDocumentHooks()
+{
+    // The symbol model finds the current document through this.
     SetCurrentSymbolHostHook([]() -> TSymbolHost* { return CurrentKmd; });
-    return true;
-}();
+    InstallParameterStringHooks();
 }
 
 QString GetTempWorkFileName()
@@ -607,7 +624,7 @@ bool OpenZelk2018File(TKmd& Kmd, const QString& FileName, bool /*AsSecondary*/, 
 }
 
 bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecondary, bool AsTemplate,
-             TKmd*& Kmd, bool /*Quiet*/)
+             TKmd*& Kmd, bool Quiet)
 {
     TKmd* const previous = Kmd;
     Kmd = nullptr;
@@ -623,12 +640,14 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         Kmd = found->Kmd;
         if (AsSecondary || Kmd->ConfirmConversion()) {
             ++Kmd->Usage;
+            if (!AsTemplate && !Quiet)
+                SetKmdBackgroundMapOffsetShift(Kmd);
             return true;
         }
         return false;
     }
 
-    auto kmd = std::make_unique<TKmd>();
+    std::unique_ptr<TKmd> kmd;
     const bool workingBefore = Working;
     auto fail = [&]() {
         Working = workingBefore;
@@ -638,6 +657,7 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         return false;
     };
     try {
+        kmd = std::make_unique<TKmd>();
         kmd->Bm->IsBackgroundMap = isBackground;
         TFileHeader header;
         switch (ReadHeaderForOpening(FileName, header)) {
@@ -721,10 +741,21 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         if (!DocumentName.isEmpty())
             OpenDocumentList().push_back({DocumentName, Kmd});
         CheckFonts::Command(Kmd, 0, Kmd->Symbols->SymList.High());
+        if (!AsTemplate && !Quiet)
+            SetKmdBackgroundMapOffsetShift(Kmd);
         return true;
     } catch (const std::exception&) {
         return fail();
     }
+}
+
+void FreeOpenDocuments()
+{
+    std::vector<TOpenDocument> documents;
+    documents.swap(OpenDocumentList());
+    SetCurrentKmd(nullptr);
+    for (TOpenDocument& d : documents)
+        delete d.Kmd;
 }
 
 void ReleaseMap(TKmd*& Kmd)

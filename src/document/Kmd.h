@@ -302,6 +302,7 @@ private:
     bool ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& object, bool shared = false);
     bool WriteObjectRecord(uint32_t pos, TZelkObject& object, bool IsUpdateModificationDate);
     void ReportObjectIndexOutOfRange(const QString& where, uint32_t l);
+    void RestoreObjectPString(uint32_t l);
 };
 
 // Object types and symbol types that go together.
@@ -371,6 +372,10 @@ bool FindObjectParString(uint32_t ObjIndex, int32_t RecType, const TNumStringLis
 // The current document; most commands work on it.
 inline TKmd* CurrentKmd = nullptr;
 void SetCurrentKmd(TKmd* kmd);
+// Connects the symbol model and the scale settings to the documents; the
+// program and the test programs call it once at start.
+void InstallDocumentHooks();
+void InstallParameterStringHooks();
 
 // Every open document by name, with its usage count.
 struct TOpenDocument {
@@ -391,6 +396,9 @@ QString GetTempWorkFileName();
 // number when another instance took one; false when none can be had.
 bool CreateWorkFile(TWorkFile& workFile);
 void ReleaseMap(TKmd*& Kmd);
+// At exit: every open document is freed whatever its usage; their work files
+// were deleted when the main window closed.
+void FreeOpenDocuments();
 
 // Writes a new, empty map file of the current version: the header and the
 // file-name slot.

@@ -161,11 +161,15 @@ QString LoadPStringForOwner(TKmd* owner, int recordType)
 
 void SavePStringTypeForOwner(TKmd* owner, const QString& s, int recordType) { owner->SavePStringType(s, recordType); }
 
-const bool OwnerHooksInstalled = [] {
+}
+
+void InstallParameterStringHooks()
+{
     TScaleAndCooSystem::LoadPStringHook = &LoadPStringForOwner;
     TScaleAndCooSystem::SavePStringTypeHook = &SavePStringTypeForOwner;
-    return true;
-}();
+}
+
+namespace {
 
 QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
@@ -195,7 +199,6 @@ void TKmd::RegisterStringListOwner(int32_t RecType, TStringListOwner owner, bool
 
 const TKmd::TPStringOwner* TKmd::PStringOwner(int32_t RecType)
 {
-    (void)OwnerHooksInstalled;
     const auto& owners = Owners();
     const auto it = owners.find(RecType);
     return it == owners.end() ? nullptr : &it->second;

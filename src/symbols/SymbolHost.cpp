@@ -11,6 +11,11 @@ TSymbolHost* CurrentSymbolHost()
     return CurrentHostHook ? CurrentHostHook() : nullptr;
 }
 
+TCurrentSymbolHostHook GetCurrentSymbolHostHook()
+{
+    return CurrentHostHook;
+}
+
 TCurrentSymbolHostHook SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook)
 {
     return std::exchange(CurrentHostHook, hook);

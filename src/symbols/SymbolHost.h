@@ -74,3 +74,4 @@ TSymbolHost* CurrentSymbolHost();
 using TCurrentSymbolHostHook = TSymbolHost* (*)();
 // Returns the hook installed before, so that a test can put it back.
 TCurrentSymbolHostHook SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook);
+TCurrentSymbolHostHook GetCurrentSymbolHostHook();

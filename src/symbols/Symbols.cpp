@@ -494,6 +494,7 @@ int32_t InsertSymbol(TBaseSym* sm, int i)
             return 0;
         return StoreNewSymbol(doc, sm, i + 1);
     } catch (...) {
+        SilentErrorLog(QStringLiteral("Symbols.InsertSymbol: ") + CurrentExceptionReason());
         return 0;
     }
 }
@@ -505,6 +506,7 @@ int32_t AppendSymbol(TSymbolHost* doc, TBaseSym* sm)
             return 0;
         return StoreNewSymbol(doc, sm, doc->HostSymbols().SymList.Count());
     } catch (...) {
+        SilentErrorLog(QStringLiteral("Symbols.AppendSymbol: ") + CurrentExceptionReason());
         return 0;
     }
 }

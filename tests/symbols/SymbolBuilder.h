@@ -258,16 +258,21 @@ class CurrentDocument {
 public:
     explicit CurrentDocument(FakeDocument& doc)
     {
+        Previous = Current;
+        PreviousHook = GetCurrentSymbolHostHook();
         Current = &doc;
-        Previous = SetCurrentSymbolHostHook([]() -> TSymbolHost* { return Current; });
+        SetCurrentSymbolHostHook([]() -> TSymbolHost* { return Current; });
     }
     ~CurrentDocument()
     {
-        SetCurrentSymbolHostHook(Previous);
-        Current = nullptr;
+        SetCurrentSymbolHostHook(PreviousHook);
+        Current = Previous;
     }
-    TCurrentSymbolHostHook Previous = nullptr;
     static inline FakeDocument* Current = nullptr;
+
+private:
+    FakeDocument* Previous;
+    TCurrentSymbolHostHook PreviousHook;
 };
 
 }
