@@ -268,6 +268,8 @@ public:
     void UpdateObjectIndexBlock(TObjectIndexBlock& block);
 
 private:
+    // No string entry below this one is free: appending many strings stays linear.
+    int32_t FreeStringHint = 0;
     bool AppendObjectIndexBlock();
     bool AppendStringIndexBlock();
     bool WriteStringIndexBlock(const TStIndexBlock& block);
