@@ -58,6 +58,16 @@ QString Utf8Record(const QByteArray& bytes)
 TOldMapReader::TOldMapReader(TKmd& kmd, const QString& unit) : Kmd(kmd), Unit(unit)
 {
     UserAbort = false;
+    Release();
+}
+
+void TOldMapReader::Release()
+{
+    Kmd.Symbols->SymList.Clear();
+    Kmd.Symbols->ActSym = nullptr;
+    for (auto& block : Kmd.ObjectIndexBlockList)
+        block.reset();
+    Kmd.ClearStringIndex();
     Kmd.nIndex = 0;
 }
 
@@ -69,10 +79,7 @@ TOldMapReader::~TOldMapReader()
         return;
     // A half-made work file would be offered for recovery at the next start
     // and could then be saved over the old map: it goes.
-    Kmd.Symbols->SymList.Clear();
-    for (auto& block : Kmd.ObjectIndexBlockList)
-        block.reset();
-    Kmd.nIndex = 0;
+    Release();
     if (Kmd.WorkFile.IsLocked())
         Kmd.WorkFile.Delete();
 }
@@ -282,12 +289,8 @@ bool TOldMapReader::ReadObjectItems(const TObjectIndex& entry, uint32_t oldNumbe
 
 void TOldMapReader::Finish()
 {
-    Kmd.Symbols->SymList.Clear();
-    Kmd.Symbols->ActSym = nullptr;
-    for (auto& block : Kmd.ObjectIndexBlockList)
-        block.reset();
-    Kmd.nIndex = 0;
-    Kmd.WorkFile.Flush();
+    Release();
+    // No flush to disk: until the first edit the old map holds everything.
     Finished = true;
 }
 

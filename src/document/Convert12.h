@@ -93,6 +93,9 @@ public:
     void Finish();
 
 private:
+    // The document's symbols, object index and string index in memory.
+    void Release();
+
     TWorkFile Old;
     uint32_t Size = 0;
     uint64_t Budget = 0;

@@ -34,7 +34,7 @@ protected:
     }
 
     // Converts and loads the bytes as the opener would; it must return.
-    void Read(int version, const QByteArray& bytes)
+    void Read(TKmd& kmd, int version, const QByteArray& bytes)
     {
         const QString file = Folder.File(QStringLiteral("bad.kmd"));
         {
@@ -42,7 +42,6 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(bytes);
         }
-        TKmd kmd;
         kmd.FileName = file;
         const bool ok = version == 12 ? Convert12::OpenZelk12File(kmd, file, false)
                                       : Convert11::OpenZelk9_10_11File(kmd, file, false);
@@ -61,10 +60,32 @@ protected:
 TEST_F(OldMapBadBytesTest, CutAtEveryLengthAndFlippedBytesAreReadWithoutHarm) {
     for (int version : {12, 11, 10, 9}) {
         SCOPED_TRACE(version);
+        // One document for all reads: each conversion starts it afresh.
+        TKmd kmd;
         TOldMapWriter w = SmallMap(version);
         const QByteArray bytes = w.Build();
-        for (qsizetype n = 0; n < bytes.size(); ++n)
-            Read(version, bytes.left(n));
+        // Every length through the header, the file-name slot and the
+        // records, and near the start and end of each index block; inside a
+        // block's empty entries every 61st length, which all end the same way.
+        std::vector<bool> cut(size_t(bytes.size()), false);
+        auto mark = [&](uint32_t from, uint32_t to) {
+            for (uint32_t n = from; n < std::min<uint32_t>(to, uint32_t(bytes.size())); ++n)
+                cut[n] = true;
+        };
+        mark(0, w.HeaderSize() + 128);
+        for (size_t n = 0; n < cut.size(); n += 61)
+            cut[n] = true;
+        for (const auto& [at, size] : w.Layout.IndexBlocks) {
+            mark(at, at + 4 + 3 * 40);
+            mark(at + size - 64, at + size + 64);
+        }
+        for (const auto& [at, size] : w.Layout.Records)
+            mark(at, at + size);
+        const uint32_t lastRecords = w.Layout.IndexBlocks.back().first + w.Layout.IndexBlocks.back().second;
+        mark(lastRecords, uint32_t(bytes.size()));
+        for (size_t n = 0; n < cut.size(); ++n)
+            if (cut[n])
+                Read(kmd, version, bytes.left(qsizetype(n)));
         // The header, the links and used entries of each index block, the first records.
         std::vector<std::pair<uint32_t, uint32_t>> ranges = {{0, w.HeaderSize()}};
         const uint32_t used[] = {4 + 2 * 4, 4 + 3 * 40, 4 + 5 * 16};   // symbols, objects, strings
@@ -75,7 +96,7 @@ TEST_F(OldMapBadBytesTest, CutAtEveryLengthAndFlippedBytesAreReadWithoutHarm) {
             for (uint32_t i = at; i < at + size; ++i) {
                 QByteArray flipped = bytes;
                 flipped[i] = char(flipped[i] ^ 0xFF);
-                Read(version, flipped);
+                Read(kmd, version, flipped);
             }
         EXPECT_TRUE(TempWorkFiles().isEmpty());
     }
