@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "foundation/FileClass.h"
 #include "foundation/StringX.h"
 #include "support/TestSupport.h"
