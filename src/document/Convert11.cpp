@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "course/Cs.h"
 #include "document/Convert12.h"
 #include "document/Index.h"

@@ -11,7 +11,8 @@
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
-#include "window/Work.h"
+#include "document/Act.h"
+#include "document/WorkState.h"
 
 namespace Convert12 {
 
@@ -57,6 +58,9 @@ QString Utf8Record(const QByteArray& bytes)
 
 TOldMapReader::TOldMapReader(TKmd& kmd, const QString& unit) : Kmd(kmd), Unit(unit)
 {
+    // Objects appended while converting must not touch an open window's state.
+    SavedAct = Act;
+    Act = &ConversionAct;
     UserAbort = false;
     Release();
 }
@@ -73,6 +77,7 @@ void TOldMapReader::Release()
 
 TOldMapReader::~TOldMapReader()
 {
+    Act = SavedAct;
     Damage.Show(Unit);
     Old.Close();
     if (Finished)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/Act.h"
 #include "document/KmdFile.h"
 #include "document/WorkFile.h"
 
@@ -96,6 +97,8 @@ private:
     // The document's symbols, object index and string index in memory.
     void Release();
 
+    TAct ConversionAct;
+    TAct* SavedAct = nullptr;
     TWorkFile Old;
     uint32_t Size = 0;
     uint64_t Budget = 0;
