@@ -12,6 +12,8 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "course/Cs.h"
 #include "course/FileFeaturesRunnability.h"
+#include "document/Convert11.h"
+#include "document/Convert12.h"
 #include "document/EkmdCrypt.h"
 #include "document/Index.h"
 #include "exchange/AutomaticProcessing.h"
@@ -623,6 +625,27 @@ bool OpenZelk2018File(TKmd& Kmd, const QString& FileName, bool /*AsSecondary*/, 
     return ok;
 }
 
+namespace {
+
+// The reader of the header's version; each leaves an open work file of the
+// current version or none.
+bool OpenByVersion(TKmd& kmd, int16_t version, const QString& FileName, bool AsSecondary, bool AsTemplate)
+{
+    if (version == CurrentZelkFileVersion)
+        return OpenZelk2018File(kmd, FileName, AsSecondary, AsTemplate);
+    if (version == 12)
+        return Convert12::OpenZelk12File(kmd, FileName, AsTemplate);
+    if (version >= 9 && version <= 11)
+        return Convert11::OpenZelk9_10_11File(kmd, FileName, AsTemplate);
+    QString detail;
+    if (version > 5)
+        detail = QLatin1Char('\n') + s_Version + QStringLiteral(": ") + QString::number(version);
+    ErrorMessage(s_ZelkVersionNotYetSupported, detail, HelpOpenFailed, false);
+    return false;
+}
+
+}
+
 bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecondary, bool AsTemplate,
              TKmd*& Kmd, bool Quiet)
 {
@@ -711,14 +734,7 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         kmd->FileName = DocumentName;
         if (!AsSecondary && !AsTemplate && !AutomaticProcessing && !kmd->ConfirmConversion())
             return fail();
-        if (header.Version != CurrentZelkFileVersion) {
-            // The readers of older versions are not built yet.
-            ErrorMessage(s_ZelkVersionNotYetSupported, QLatin1Char('\n') + s_Version + QStringLiteral(": ")
-                                                           + QString::number(header.Version),
-                         HelpOpenFailed, false);
-            return fail();
-        }
-        if (!OpenZelk2018File(*kmd, FileName, AsSecondary, AsTemplate))
+        if (!OpenByVersion(*kmd, header.Version, FileName, AsSecondary, AsTemplate))
             return fail();
         kmd->FileChanged = false;
         Working = workingBefore;

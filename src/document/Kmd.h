@@ -244,6 +244,12 @@ public:
     bool SaveViewInParameterStrings();
     // Entry n in memory, or null outside the index.
     TStringIndex* StringEntry(int32_t n);
+    // Forgets the string index in memory (a new work file gets its own).
+    void ClearStringIndex()
+    {
+        StIndexList.clear();
+        FreeStringHint = 0;
+    }
     int32_t NumberOfStringEntries() const { return int32_t(StIndexList.size()) * StringsPerIndexBlock; }
 
     // Owners of single strings and of string lists by record type. Types
@@ -293,6 +299,8 @@ public:
     void UpdateObjectIndexBlock(TObjectIndexBlock& block);
 
 private:
+    // No string entry below this one is free: appending many strings stays linear.
+    int32_t FreeStringHint = 0;
     bool AppendObjectIndexBlock();
     bool AppendStringIndexBlock();
     bool WriteStringIndexBlock(const TStIndexBlock& block);

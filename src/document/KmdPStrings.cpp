@@ -280,7 +280,7 @@ int32_t TKmd::AppendParString(const QString& s, int32_t RecType, uint32_t ObjInd
         const QByteArray utf8 = s.toUtf8();
         const uint32_t need = AppendSize(uint32_t(utf8.size()));
         int32_t n = -1;
-        for (int32_t i = 0; i < NumberOfStringEntries() && n < 0; ++i)
+        for (int32_t i = std::max(0, FreeStringHint); i < NumberOfStringEntries() && n < 0; ++i)
             if (StringEntry(i)->RecType == 0)
                 n = i;
         if (n < 0) {
@@ -301,6 +301,9 @@ int32_t TKmd::AppendParString(const QString& s, int32_t RecType, uint32_t ObjInd
             throw std::runtime_error("write");
         }
         FileChanged = true;
+        // Entries below n are taken: the next search starts after it.
+        if (RecType != 0)
+            FreeStringHint = n + 1;
         return n;
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("TKmd.AppendParString: Can not append paramter string!"),
@@ -389,6 +392,7 @@ bool TKmd::ClearPString(int32_t n)
         InternalErrorMessage(QStringLiteral("Index.ClearPString: ") + QString::number(n));
         return false;
     }
+    FreeStringHint = std::min(FreeStringHint, n);
     FileChanged = true;
     return true;
 }
@@ -463,6 +467,7 @@ bool TKmd::SavePStringList(TNumStringList& list, int recType)
     std::unordered_set<size_t> touched;
     for (int32_t n : old) {
         StringEntry(n)->RecType = 0;
+        FreeStringHint = std::min(FreeStringHint, n);
         touched.insert(size_t(n / StringsPerIndexBlock));
     }
     bool ok = true;
@@ -497,6 +502,7 @@ bool TKmd::LoadParameterStrings()
     }
     try {
         StIndexList.clear();
+        FreeStringHint = 0;
         for (const auto& [type, owner] : Owners())
             if (owner.List)
                 owner.List(*this)->Clear();
