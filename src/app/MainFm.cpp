@@ -30,6 +30,7 @@
 #include <QWindow>
 
 #include "app/Commands.h"
+#include "app/FileCommands.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
 #include "app/DragAndDropFiles.h"
@@ -332,6 +333,7 @@ void TMainFm::FormCreate() {
 }
 
 void TMainFm::InstallApplicationHooks() {
+    FileCommands::Install(this, Mdi);
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);
