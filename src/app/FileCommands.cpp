@@ -78,13 +78,22 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
             Backup::BackupFile();
     };
 
-    Commands::InitFilesHook = [] {
-        const bool noOther = FirstInstance ||
-                             QApplication::arguments().join(QLatin1Char(' ')).contains(QLatin1String("/NewInstance"));
-        Files::InitFiles(CommandLineFileName(QApplication::arguments()), noOther, ::File, AutoLoad);
-    };
-    // The scratch files go when the main window does; work files go with their documents.
-    QObject::connect(mainWindow, &QObject::destroyed, [] { Files::DeleteAllTemporaryFiles(Config::GetZelkTemporaryPath()); });
+    // A hook already there (a test's) stays.
+    if (!Commands::InitFilesHook)
+        Commands::InitFilesHook = [] {
+            const bool noOther = FirstInstance || QApplication::arguments().join(QLatin1Char(' ')).contains(
+                                                      QLatin1String("/NewInstance"));
+            Files::InitFiles(CommandLineFileName(QApplication::arguments()), noOther, ::File, AutoLoad);
+        };
+    // The scratch files go when the main window does (work files go with
+    // their documents), and so do the hooks into its windows.
+    QObject::connect(mainWindow, &QObject::destroyed, [] {
+        Files::DeleteAllTemporaryFiles(Config::GetZelkTemporaryPath());
+        Files::FilesHooks() = Files::TFilesHooks{};
+        Backup::BackupHooks() = Backup::TBackupHooks{};
+        for (const char* item : {"FileOpen", "FileOpenSampleMap", "FileSave", "FileSaveAs", "FileCreateBackup"})
+            Commands::FeatureCommands().erase(QString::fromLatin1(item));
+    });
 }
 
 }

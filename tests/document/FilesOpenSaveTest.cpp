@@ -12,6 +12,7 @@
 
 #include "app/RegistryZelk.h"
 #include "app/Strings.h"
+#include "background/BackgroundMap.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/MapBytes.h"
@@ -22,6 +23,35 @@
 #include "support/TestSupport.h"
 
 namespace {
+
+// Interface texts are not loaded in the tests: the ones these tests compare get
+// texts of their own for the time of a test.
+class TTextsGuard {
+public:
+    TTextsGuard()
+    {
+        for (auto& [text, value] : Texts) {
+            Saved.push_back(*text);
+            *text = QString::fromLatin1(value);
+        }
+    }
+    ~TTextsGuard()
+    {
+        for (size_t i = 0; i < Texts.size(); ++i)
+            *Texts[i].first = Saved[i];
+    }
+private:
+    const std::vector<std::pair<QString*, const char*>> Texts = {
+        {&s_Backup, "Backup"}, {&s_MapMenu, "Map"}, {&s_CourseSettingMenu, "Course Setting"},
+        {&s_SessionAborted, "Session aborted"}, {&s_Untitled, "Untitled"},
+        {&s_MrFileNot, "This is not a multiple representation file."},
+        {&s_NotPossibleToOverwriteTheReadOnlyFile, "Not possible to overwrite the read only file."},
+        {&s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, "Not possible to overwrite an already open ZELK file."},
+        {&s_FileNotFound, "File not found: ;"}, {&s_SaveFileBeforeBackup, "Save the file before the backup."},
+        {&s_AutoBackupFolderWasNotFoundChange, "The automatic backup folder was not found. Change it?"},
+    };
+    std::vector<QString> Saved;
+};
 
 QByteArray ReadAll(const QString& name)
 {
@@ -119,6 +149,7 @@ public:
         return CurrentKmd;
     }
 
+    TTextsGuard TextsGuard;
     ZelkTest::TTempFolder Dir;
     Files::TFilesHooks SavedHooks;
     QString SavedMapFolder;
@@ -171,7 +202,9 @@ TEST_F(FilesOpenSave, AFailedSaveLeavesTheOldMapByteForByte)
         ZelkTest::ResetBoxes();
         bool hit = false;
         Platform::SetFileFaultHook([&](const Platform::TFileFault& x) -> int64_t {
-            if (x.Op != f.Op || !isTemp(x.Name))
+            // A rename names the file it replaces, the others the temporary file.
+            const bool ours = x.Op == Platform::TFileFaultOp::Rename ? x.Name == path : isTemp(x.Name);
+            if (x.Op != f.Op || !ours)
                 return -1;
             if (x.Op != Platform::TFileFaultOp::Write) {
                 hit = true;
@@ -194,7 +227,8 @@ TEST_F(FilesOpenSave, AFailedSaveLeavesTheOldMapByteForByte)
     ZelkTest::ResetBoxes();
     ASSERT_TRUE(Files::SaveFile(false));
     EXPECT_FALSE(kmd->FileChanged);
-    EXPECT_EQ(ReadAll(path).size(), newSize);
+    EXPECT_EQ(ReadAll(path), ReadAll(kmd->WorkFile.FileName()));
+    EXPECT_GE(ReadAll(path).size(), newSize);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
@@ -543,6 +577,7 @@ TEST_F(WorkFileRecovery, LeftOverFilesAreOfferedDeletedOrLeftAsTheyDeserve)
 TEST_F(FilesOpenSave, ExitCleanUpDeletesOnlyWhatIsOurs)
 {
     ZelkTest::TTempFolder shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.Path()).constData(), 0755), 0);   // a folder others may read
     const QString own = shared.Path() + QStringLiteral("/own");
     ASSERT_TRUE(Platform::EnsurePrivateFolder(own));
     ASSERT_TRUE(QDir().mkdir(own + QStringLiteral("/ZELK_Update")));

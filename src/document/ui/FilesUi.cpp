@@ -46,11 +46,11 @@ void Install(QMdiArea* area)
         TMdiChild* form = nullptr;
         return Work::CreateNewChild(fileName, form);
     };
-    h.ShowDocumentWindow = [area](const QString& fileName) {
+    h.ShowDocumentWindow = [](const QString& fileName) {
         TMdiChild* child = Work::FindChild(fileName);
-        if (!child)
+        if (!child || !child->mdiArea())
             return false;
-        area->setActiveSubWindow(child);
+        child->mdiArea()->setActiveSubWindow(child);
         child->raise();
         return true;
     };
