@@ -14,6 +14,7 @@
 #include "app/Strings.h"
 #include "background/BackgroundMap.h"
 #include "document/Files.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/MapBytes.h"
 #include "foundation/FileClass.h"
@@ -621,6 +622,28 @@ TEST(FilesRelativeFolderPath, FromTheMapFolderToTheFile)
         EXPECT_EQ(Files::RelativeFolderPath(QString::fromLatin1(c.From), QString::fromLatin1(c.To)),
                   QString::fromLatin1(c.Path));
     }
+}
+
+}
+
+namespace {
+
+TEST(SampleMaps, OpenAsMapsOfTheCurrentVersion)
+{
+    ZelkTest::ResetBoxes();
+    const QString name = QStringLiteral(ZELK_BUILD_DATA_DIR "/Samples/Sample map.kmd");
+    ASSERT_TRUE(QFileInfo(name).isFile());
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+    EXPECT_EQ(kmd->ColorList.Count(), 6);
+    EXPECT_GE(kmd->nIndex, 10u);
+    for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
+        ASSERT_TRUE(kmd->GetObject(l, LMain, false));
+        EXPECT_EQ(LMain.Sym, symGraphicObject);
+        EXPECT_TRUE(kmd->ColorExists(LMain.Col));
+    }
+    ReleaseMap(kmd);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
 }
