@@ -924,6 +924,10 @@ void TMainFm::closeEvent(QCloseEvent* event) {
         File.clear();
         // The document windows close first; the current one names itself in File.
         Mdi->closeAllSubWindows();
+        if (!Mdi->subWindowList().isEmpty()) {
+            event->ignore();   // a window kept its unsaved map
+            return;
+        }
         for (const TOpenDocument& doc : OpenDocumentList()) {
             if (!doc.Kmd || doc.Kmd->WorkFile.FileName() == doc.Kmd->FileName)
                 continue;

@@ -438,19 +438,11 @@ bool TFileClass::CopyOpenFile(const QString& sDest) {
         if (!dest.Begin(sDest))
             throw EFileError(QStringLiteral("Cannot write ") + sDest + QStringLiteral(": ") + dest.Reason());
         fSeek(0);
-        uint32_t left = fSize();
-        std::vector<char> buffer(std::min(left, kCopyBuffer));
-        while (left > 0) {
-            const uint32_t n = std::min(left, kCopyBuffer);
-            if (!fRead(buffer.data(), n)) {
-                readFailure = QStringLiteral("Could not read from tmp file ") + FileName;
-                throw EFileError(readFailure);
-            }
-            if (Platform::FileWrite(dest.Handle(), buffer.data(), n) != int64_t(n))
-                throw EFileError(s_CannotWrite + QStringLiteral(" ") + sDest + QStringLiteral(": ") +
-                                 Platform::LastFileErrorText());
-            left -= n;
-        }
+        const uint32_t size = fSize();
+        if (Platform::FileCopy(iFileHandle, dest.Handle(), size) != int64_t(size))
+            throw EFileError(s_CannotWrite + QStringLiteral(" ") + sDest + QStringLiteral(": ") +
+                             Platform::LastFileErrorText());
+        fSeek(size);
         if (!Platform::FileFlush(dest.Handle()))
             throw EFileError(s_CannotWrite + QStringLiteral(" ") + sDest + QStringLiteral(": ") +
                              Platform::LastFileErrorText());

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -155,6 +156,61 @@ int64_t FileSize(TFileHandle h) {
     if (::fstat(h, &st) != 0)
         return -1;
     return int64_t(st.st_size);
+}
+
+int64_t FileCopy(TFileHandle from, TFileHandle to, int64_t count) {
+    const int64_t start = FilePosition(to);
+    if (start < 0 || count < 0)
+        return -1;
+    // A fault the tests inject stops the copy where a write would have stopped.
+    int64_t limit = count;
+    bool fault = false;
+    if (FaultHook()) {
+        const int64_t allowed = AllowedByFaultHook(TFileFaultOp::Write, to, start, size_t(count), QString());
+        if (allowed >= 0 && allowed < count) {
+            limit = allowed;
+            fault = true;
+        }
+    }
+    loff_t in = 0;
+    int64_t done = 0;
+    bool kernel = true;
+    while (done < limit && kernel) {
+        const ssize_t n = ::copy_file_range(from, &in, to, nullptr, size_t(std::min<int64_t>(limit - done, 1 << 30)), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            kernel = false;   // the file system cannot: copy through memory
+        else if (n <= 0)
+            return -1;
+        else
+            done += n;
+    }
+    if (!kernel) {
+        std::vector<char> buffer(size_t(std::min<int64_t>(std::max<int64_t>(limit, 1), 8 << 20)));
+        while (done < limit) {
+            const ssize_t n = ::pread(from, buffer.data(), size_t(std::min<int64_t>(limit - done, int64_t(buffer.size()))),
+                                      off_t(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return -1;
+            for (ssize_t w = 0; w < n;) {
+                const ssize_t r = ::write(to, buffer.data() + w, size_t(n - w));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                    return -1;
+                w += r;
+            }
+            done += n;
+        }
+    }
+    if (fault) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return done;
 }
 
 bool FileFlush(TFileHandle h) {

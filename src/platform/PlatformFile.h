@@ -40,6 +40,10 @@ int64_t FileSeek(TFileHandle h, int64_t pos);
 int64_t FilePosition(TFileHandle h);
 // Size through the handle, -1 on an error.
 int64_t FileSize(TFileHandle h);
+// Copies count bytes from the start of from to the position of to (which
+// moves on), in the kernel where the file system allows. The bytes copied,
+// or -1 on an error.
+int64_t FileCopy(TFileHandle from, TFileHandle to, int64_t count);
 // Forces the file's data to the disk.
 bool FileFlush(TFileHandle h);
 

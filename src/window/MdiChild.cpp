@@ -9,9 +9,12 @@
 #include "app/Strings.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "foundation/Messages.h"
+#include "platform/PlatformMessages.h"
 
 namespace {
 
+constexpr int HelpFileModified = 1103;
 QPointer<QMdiArea> Area;
 
 }
@@ -26,6 +29,21 @@ void TMdiChild::SetCaption(const QString& fileName) { setWindowTitle(fileName.is
 
 void TMdiChild::closeEvent(QCloseEvent* event)
 {
+    // Unsaved work (a recovered map above all) is never dropped unasked.
+    if (Kmd && Kmd->FileChanged && Kmd->WorksOnCopy()) {
+        const int answer = AskYesNoCancel(s_FileModified, Kmd->FileName.isEmpty() ? s_Untitled : Kmd->FileName,
+                                          HelpFileModified);
+        bool canClose = answer == Platform::IDNO;
+        if (answer == Platform::IDYES) {
+            SetCurrentKmd(Kmd);
+            MapIsOpen = true;
+            canClose = Files::SaveFile(false);
+        }
+        if (!canClose) {
+            event->ignore();
+            return;
+        }
+    }
     TKmd* kmd = Kmd;
     Kmd = nullptr;
     const bool current = kmd && kmd == CurrentKmd;
