@@ -5,7 +5,7 @@
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
-#include "window/View.h"
+#include "document/View.h"
 
 namespace {
 

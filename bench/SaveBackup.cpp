@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QProcess>
 
-#include "app/RegistryZelk.h"
+#include "BenchMap.h"
 #include "document/Backup.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
-#include "BenchMap.h"
+#include "settings/Settings.h"
 
 using namespace BenchMaps;
 
@@ -55,7 +55,7 @@ void SaveMap(benchmark::State& state)
     }
     Close(kmd, target);
 }
-BENCHMARK(SaveMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(SaveMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void CpAndSync(benchmark::State& state)
 {
@@ -65,7 +65,7 @@ void CpAndSync(benchmark::State& state)
                                                  BenchMap(), target});
     QFile::remove(target);
 }
-BENCHMARK(CpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(CpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void ZippedAutoBackup(benchmark::State& state)
 {
@@ -89,7 +89,7 @@ void ZippedAutoBackup(benchmark::State& state)
     Close(kmd, target);
     QDir(folder).removeRecursively();
 }
-BENCHMARK(ZippedAutoBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(ZippedAutoBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void Gzip6(benchmark::State& state)
 {
@@ -99,6 +99,6 @@ void Gzip6(benchmark::State& state)
                                                  BenchMap(), target});
     QFile::remove(target);
 }
-BENCHMARK(Gzip6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Gzip6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }

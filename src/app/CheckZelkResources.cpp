@@ -4,7 +4,7 @@
 
 #include "app/Config.h"
 #include "app/Cursors.h"
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "foundation/Messages.h"
 
 namespace CheckZelkResources {

@@ -2,13 +2,13 @@
 
 #include <exception>
 #include <vector>
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "app/Toolbar.h"
 #include "background/StreetView.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
-#include "window/Work.h"
+#include "document/WorkState.h"
 
 namespace {
 TToolDispatcher BareDispatcher;

@@ -14,7 +14,7 @@
 #include <QUuid>
 
 #include "app/RegistryZelk.h"
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "document/Kmd.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"

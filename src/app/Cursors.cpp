@@ -12,7 +12,7 @@
 #include "app/Config.h"
 #include "app/RegistryZelk.h"
 #include "coords/Scale.h"
-#include "foundation/DpiSys.h"
+#include "forms/DpiSys.h"
 #include "foundation/Messages.h"
 
 namespace Cursors {

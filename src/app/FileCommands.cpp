@@ -14,7 +14,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/ui/FilesUi.h"
-#include "foundation/Status.h"
+#include "forms/Status.h"
 #include "platform/PlatformModal.h"
 #include "symbols/SymbolSys.h"
 

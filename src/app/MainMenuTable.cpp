@@ -1,6 +1,6 @@
 // Generated table of the main menu: item, caption, tool button, hint and help topic.
 #include "app/MainMenuTable.h"
-#include "app/Strings.h"
+#include "languages/Strings.h"
 
 namespace MainMenu {
 

@@ -11,143 +11,6 @@
 
 #include "foundation/Messages.h"
 
-TCfg Cfg;
-
-QString File;
-QString BackupFile;
-bool AutoLoad = true;
-int32_t WindowStyle = 0;
-QString TemporaryZelkFolder;
-QString GhostScriptFilePath;
-bool AutoBackup = false;
-QString AutoBackupFolder;
-bool AutoBackupCompressFile = false;
-int32_t DefaultCoordinateSystem = 1000;
-bool AutoJoin = true;
-int32_t SmoothFreehandDrawing = 1;
-bool AntiAlias = true;
-bool RedrawBackground = true;
-bool AutoScroll = true;
-bool ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects = false;
-bool AutoSelectSym = true;
-bool ChangeToDrawingModeWhenSelectingASymbol = true;
-bool SetSymbolStatusVisibleWhenChangingToProtected = true;
-bool ContextMenu = true;
-bool ChangeBetweenDrawingAndEditing = true;
-bool ObjectStretch = true;
-int32_t CursorType = 0;
-bool ScaleCursorSize = false;
-bool FastTextRendering = false;
-bool WiderSplitter = false;
-bool ScreenGrid = true;
-int32_t ScreenGridColor = 11184810;
-int32_t ScreenGridStyle = 0;
-bool FreehandToCurve = false;
-bool CurveModeChangeToStraightLineMode = false;
-bool CloseAreasObjectsWhenDrawing = false;
-bool LetLineAndAreaObjectsClosedWhenEditing = false;
-bool JoinAffectsAllLineSymbolsInSymbolGroup = false;
-bool FreehandModeForTablets = false;
-int32_t SelectTolerance = 3;
-int32_t JoinTolerance = 25;
-int32_t MergeLinesTolerance = 25;
-int32_t ToCurveTolerance = 10;
-int32_t SmoothDouglasPeuckerTolerance = 5;
-bool RemoveOvershoots = true;
-bool RemoveUndershoots = true;
-int32_t OvershootTolerance = 20;
-int32_t MarkSize = 3;
-int32_t MarkColor = 0;
-bool LivePreview = false;
-bool ShowLegibilityHalo = false;
-bool LegibilityHaloDefaultDist = true;
-int32_t LegibilityHaloDistance = 15;
-bool CheckLegibilityMinimumDimensions = false;
-int32_t SelectMode = 0;
-int32_t CurveMode = 0;
-bool FollowingSideLine = true;
-bool MoveSegment = true;
-QString MapFolder;
-QString BackgroundMapFolder;
-QString ExportFolder;
-bool SelectedSymbolBlink = true;
-bool LockSymbolPositions = false;
-bool HiddenPrintWarning = true;
-bool HiddenExportWarning = true;
-bool HiddenImportWarning = true;
-bool MoveMultipleObjectsWarning = false;
-bool HiddenBackgroundMapsInSpotColorViewWarning = true;
-bool Show3264bitCompatibilityWarningWhenOpeningAnKmdFile = true;
-bool ShowDBaseCompatibilityWarningWhenOpeningAnKmdFile = true;
-int32_t ViewModeLoop = 15;
-int32_t ViewZoomUserDefined = 10;
-bool UseMouseWheelToZoomInsteadOfScrolling = false;
-bool ToolbarNumeric = false;
-int32_t StatusbarShowCoordinate = 0;
-int32_t DefaultNewMapType = 0;
-int32_t ScreenColor = -40;
-int32_t ScreenGamma = -20;
-bool ToolbarSketchLayer = false;
-bool ToolbarNumericVector = false;
-bool ToolbarNumericCw = false;
-bool ToolbarNumericAddRealWorldAngle = true;
-bool SnappingEnabled = false;
-int32_t SnappingTolerance = 5;
-bool CheckForServiceUpdates = true;
-bool ShowNewZelkBlogPosts = true;
-QString GoogleApiKey;
-QString ViewUrl;
-QString CdPrintPrinter;
-QString DefaultExportSettings = QStringLiteral("PDF");
-QString PrintPrinter;
-bool SymBoxFloating = false;
-bool GPSBoxFloating = false;
-bool RealTime = false;
-int32_t Interface = 0;
-int32_t Port = 1;
-int32_t Speed = 4800;
-int32_t SpeedGarmin = 9600;
-QString LocationSensor;
-int32_t HttpPort = 8088;
-bool Filter = false;
-int32_t FilterLength = 5;
-bool GpsAccCircle = false;
-bool GpsSubtractAntennaHeight = false;
-int32_t GpsAntennaHeight100 = 0;
-int32_t GpsDgpsSetting = 0;
-int32_t GpsMin4SatSetting = 0;
-int32_t GpsHdopSetting = 0;
-int32_t GpsHdopValue = 6;
-bool GpsMovingMap = false;
-bool GpsLog = false;
-QString GpsLogFolder;
-bool GpsPositionsShowTail = false;
-bool GpsPositionsCutTailByLength = false;
-int32_t GpsPositionsTailLength = 100;
-bool LaserDistanceMeterConnected = false;
-int32_t LaserDistanceMeterDevice = 1;
-int32_t LaserDistanceMeterPort = 1;
-int32_t LaserDistanceMeterBaudRate = 4800;
-int32_t LaserDistanceMeterDirectionMode = 0;
-int32_t LaserDistanceMeterTraverseMode = 1;
-bool LaserDistanceMeterAutoDraw = true;
-bool LaserDistMeterAddRealWorldAngle = true;
-bool LaserDistMeterAutomaticallyUseGpsPosition = true;
-QString DefaultColorSwatchFile;
-QString DefaultDemClassifyVegetationHeightFile;
-QString DefaultImportPath;
-bool SketchToolbarLargeColorBoxes = false;
-bool ShowSketchSavedAsImageMessage = true;
-int32_t SketchLayerOpacity = 90;
-bool SketchLayerTransparent = true;
-bool DisplaySketchLayerBehindMap = false;
-bool ShowFileSavedWhileTransferMessage = true;
-QString CloudDriveFolder;
-bool ShowOptimizedDemCreatedMessage = true;
-QString WmsDns = QStringLiteral("1.1.1.1");
-int32_t SymbolboxBorderWidth = 0;
-int32_t ToolbarBorderWidth = 0;
-
 namespace RegistryZelk {
 namespace {
 
@@ -337,8 +200,6 @@ const TDefaults& Defaults() {
     static const TDefaults d = TakeDefaults();
     return d;
 }
-// Taken before main runs, while every variable still holds its initial value.
-[[maybe_unused]] const TDefaults& kDefaultsTaken = Defaults();
 
 QByteArray RectBytes(const TScreenRect& r) {
     QByteArray b(16, '\0');
@@ -473,8 +334,8 @@ void ReportReadError(const char* prefix, const QString& keyPath, const QString& 
 
 }  // namespace
 
-QString ProgramKey() { return QStringLiteral("Software\\Zelk\\ZELK 2018 Ruzadidazazo"); }
-QString InstallationKey() { return ProgramKey() + QStringLiteral("\\Installation"); }
+QString ProgramKey() { return Settings::ProgramKey(); }
+QString InstallationKey() { return Settings::InstallationKey(); }
 QString Zelk12Key() { return QStringLiteral("Software\\Zelk\\ZELK 12 Ruzadidazazo"); }
 QString Zelk11Key() { return QStringLiteral("Software\\Zelk\\ZELK 11 Ruzadidazazo Standard"); }
 
@@ -485,6 +346,8 @@ QString DefaultViewUrl() {
 QString SecretsFile() {
     return QFileInfo(Platform::RegistryFile()).absolutePath() + QStringLiteral("/secrets.ini");
 }
+
+void KeepSettingsDefaults() { (void)Defaults(); }
 
 void ResetSettingsToDefaults() {
     const TDefaults& d = Defaults();

@@ -5,7 +5,7 @@
 #include "app/Commands.h"
 #include "app/RegistryZelk.h"
 #include "app/ShortCut.h"
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "background/StreetView.h"
 #include "course/Cs.h"
 #include "devices/LaserDistanceMeter.h"
@@ -16,11 +16,11 @@
 #include "reports/Db.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrNumeric.h"
-#include "tools/SketchLayer.h"
+#include "sketch/SketchLayer.h"
 #include "window/DraftSlider.h"
-#include "window/Undo.h"
-#include "window/View.h"
-#include "window/Work.h"
+#include "document/Undo.h"
+#include "document/View.h"
+#include "document/WorkState.h"
 
 namespace Toolbar {
 

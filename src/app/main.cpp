@@ -10,6 +10,7 @@
 #include "app/Splash.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformVersion.h"
+#include "platform/ui/PlatformMessageBox.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void AnswerBoxesOnStandardError() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegistryZelk::KeepSettingsDefaults();
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--version") == 0) {
             std::printf("%s\n", qPrintable(Platform::ProgramVersionText()));
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
         }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelk"));
+    Platform::InstallWidgetMessageBox();
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         AnswerBoxesOnStandardError();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "foundation/StringX.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "foundation/Messages.h"

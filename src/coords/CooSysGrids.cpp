@@ -3,7 +3,7 @@
 // a national group not yet listed here goes in between, where its name sorts.
 #include "coords/CooSys.h"
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 
 namespace CooSys {
 

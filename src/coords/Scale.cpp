@@ -10,7 +10,7 @@
 #include "foundation/Messages.h"
 #include "platform/PlatformRegistry.h"
 #include "platform/PlatformScreen.h"
-#include "window/View.h"
+#include "document/View.h"
 
 namespace {
 

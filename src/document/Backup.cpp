@@ -1,20 +1,24 @@
 // Backup.cpp — manual and automatic backups of the current map.
 #include "document/Backup.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
-#include "app/Config.h"
-#include "app/RegistryZelk.h"
-#include "app/Strings.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/Compress.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -49,6 +53,25 @@ QString ReplaceExtension(const QString& name, const QString& extension)
     const QString suffix = info.suffix();
     const QString stem = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
     return stem + extension;
+}
+
+// A new empty file named by a GUID in the program's private temporary
+// folder, created exclusively so nobody else can take the name.
+QString UniqueTemporaryFileName(const QString& extension)
+{
+    const QString folder = WithSlash(Platform::TempFolder());
+    for (int attempt = 0; !folder.isEmpty() && attempt < 100; ++attempt) {
+        const QString name = folder + QUuid::createUuid().toString(QUuid::Id128).toUpper() + extension;
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    InternalErrorMessage(QStringLiteral("Backup.BackupFileZipped"), QStringLiteral("\r\nCannot create a file in ") + folder);
+    return QString();
 }
 
 // The locked-map refusal: a backup never replaces the map it copies.
@@ -96,7 +119,7 @@ bool BackupFile()
     HourGlass(true);
     bool result = false;
     try {
-        const QString defaultFolder = Config::GetMapPath() + s_Backup + QLatin1Char('/');
+        const QString defaultFolder = Files::GetMapPath() + s_Backup + QLatin1Char('/');
         QString folder = GetStrField(kmd.BackupPar, QLatin1Char('p'));
         if (folder.isEmpty())
             folder = defaultFolder;
@@ -188,7 +211,7 @@ bool BackupFileZipped()
         return false;
     }
     if (AutoBackupCompressFile) {
-        const QString temp = Config::GetUniqueTemporaryFileName(QStringLiteral(".kmd"));
+        const QString temp = UniqueTemporaryFileName(QStringLiteral(".kmd"));
         if (!temp.isEmpty()) {
             // The copy replaces the empty name reserved for it.
             result = kmd.WorkFile.CopyTo(temp) && Compress::CompressFileToZip(temp, name);

@@ -99,6 +99,9 @@ void RecoverWorkFiles(const QString& WorkFolder);
 void DeleteAllTemporaryFiles(const QString& TemporaryFolder);
 // The folder that holds the work files.
 QString WorkFileFolder();
+// The folder proposed for map files, with "/": the setting MapFolder (one
+// trailing "/" dropped from the setting itself), or the program's folder.
+QString GetMapPath();
 
 // Map notes, symbol-set translation and scale of a map file of the current or
 // version 11/12 format; other versions give true with nothing read.

@@ -11,17 +11,16 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "app/Config.h"
-#include "app/RegistryZelk.h"
-#include "app/Strings.h"
 #include "background/BackgroundMap.h"
 #include "document/Kmd.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
 #include "print/Layout.h"
+#include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 
@@ -224,6 +223,13 @@ TFilesHooks& FilesHooks()
 
 QString WorkFileFolder() { return WithSlash(Platform::TempFolder()); }
 
+QString GetMapPath()
+{
+    if (MapFolder.endsWith(QLatin1Char('/')))
+        MapFolder.chop(1);
+    return MapFolder.isEmpty() ? WithSlash(Platform::ProgramDataFolder()) : MapFolder + QLatin1Char('/');
+}
+
 QString RelativeFolderPath(const QString& From, const QString& To)
 {
     const QString from = QDir::cleanPath(From);
@@ -241,7 +247,7 @@ void OpenFile()
             return;
         TFileChoice choice;
         choice.Title = s_OpenMapFile;
-        choice.FileName = Config::GetMapPath() + QStringLiteral("*.kmd");
+        choice.FileName = GetMapPath() + QStringLiteral("*.kmd");
         choice.DefaultExtension = QStringLiteral("*.kmd");
         choice.Types = {{s_Zelk2018Map + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")}};
         if (!FilesHooks().ChooseOpenFile(choice))
@@ -413,7 +419,7 @@ bool SaveFile(bool SaveAs)
             TFileChoice choice;
             choice.Title = s_SaveAs;
             choice.FileName = !present.isEmpty() ? present
-                              : Config::GetMapPath() + (IsCourseSettingProject(kmd) ? s_CourseSettingMenu : s_MapMenu) +
+                              : GetMapPath() + (IsCourseSettingProject(kmd) ? s_CourseSettingMenu : s_MapMenu) +
                                     QStringLiteral(".kmd");
             choice.DefaultExtension = QStringLiteral("*.kmd");
             choice.Types = {{s_Zelk2018Map + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")}};

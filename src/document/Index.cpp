@@ -5,7 +5,7 @@
 #include <cmath>
 #include <QFileInfo>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "course/Cs.h"
 #include "document/EkmdCrypt.h"
 #include "document/Kmd.h"
@@ -16,9 +16,8 @@
 #include "reports/Db.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
-#include "tools/EditSys.h"
-#include "window/Undo.h"
-#include "window/Work.h"
+#include "document/WorkState.h"
+#include "document/Undo.h"
 
 TMainObjectIndex MainObjectIndex;
 TZelkObject LMain;

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "background/BackgroundMap.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "course/Cs.h"
@@ -33,9 +33,9 @@
 #include "symbols/Symbols.h"
 #include "terrain/Dem.h"
 #include "terrain/KmdLas.h"
-#include "tools/SketchLayer.h"
-#include "window/View.h"
-#include "window/Work.h"
+#include "sketch/SketchLayer.h"
+#include "document/View.h"
+#include "document/WorkState.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "symbols/SymbolSys.h"
 #include "terrain/Dem.h"
 #include "terrain/KmdLas.h"
-#include "tools/SketchLayer.h"
-#include "window/View.h"
+#include "sketch/SketchLayer.h"
+#include "document/View.h"
 
 namespace {
 

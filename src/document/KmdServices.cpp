@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Index.h"
@@ -19,9 +19,9 @@
 #include "symbols/ImageObjects.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
-#include "tools/SketchLayer.h"
-#include "window/View.h"
-#include "window/Work.h"
+#include "sketch/SketchLayer.h"
+#include "document/View.h"
+#include "document/WorkState.h"
 
 namespace {
 

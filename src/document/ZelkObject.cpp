@@ -6,7 +6,7 @@
 #include <cstring>
 #include <QLocale>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Kmd.h"
 #include "document/MatrixPolyRect.h"

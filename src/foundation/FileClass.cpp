@@ -10,7 +10,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"

@@ -1,8 +1,8 @@
 #include "foundation/Messages.h"
 
-#include <QWidget>
+#include <QObject>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "foundation/Help.h"
 #include "foundation/Misc.h"
 #include "platform/PlatformMessages.h"
@@ -117,7 +117,7 @@ void FormInternalErrorMessage(const QString& formName, const QString& handler, c
     InternalErrorMessage(formName + QLatin1Char('.') + handler, detail);
 }
 
-void FormInternalErrorMessage(const QWidget* form, const QString& handler, const QString& detail) {
+void FormInternalErrorMessage(const QObject* form, const QString& handler, const QString& detail) {
     FormInternalErrorMessage(form ? form->objectName() : QString(), handler, detail);
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <QString>
 
-class QWidget;
+class QObject;
 
 // Raised while a box is shown; nested boxes keep it raised until the outermost closes.
 extern bool MessageBoxShowing;
@@ -29,7 +29,7 @@ int AskYesNoYesToAllNoToAll(const QString& text, const QString& detail, int help
 // The exception report: s_InternalError, ": " and where (unit.routine and the
 // exception's message), with help context 1362.
 void InternalErrorMessage(const QString& where, const QString& detail = QString());
-void FormInternalErrorMessage(const QWidget* form, const QString& handler, const QString& detail = QString());
+void FormInternalErrorMessage(const QObject* form, const QString& handler, const QString& detail = QString());
 void FormInternalErrorMessage(const QString& formName, const QString& handler, const QString& detail = QString());
 
 // Accept a diagnostic text and do nothing.

@@ -6,7 +6,6 @@
 #include <string>
 #include <QDir>
 #include <QFileInfo>
-#include <QTableWidget>
 
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -626,27 +625,6 @@ QString PadWithNulls(const QString& text, int length) {
 int GetTextCoordCount(const QString& text) { return int((2 * text.size() + 64) / 64) * 8; }
 
 QString RemoveTrailingColon(const QString& text) { return text.endsWith(u':') ? text.chopped(1) : text; }
-
-QString StringGridToText(const QTableWidget* grid) {
-    if (!grid)
-        return QString();
-    QString result;
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        if (grid->isRowHidden(row) || grid->rowHeight(row) <= 0)
-            continue;
-        if (row > 0)
-            result += CrLf;
-        for (int column = 0; column < grid->columnCount(); ++column) {
-            if (grid->isColumnHidden(column) || grid->columnWidth(column) <= 0)
-                continue;
-            if (column > 0)
-                result += Tab;
-            if (const QTableWidgetItem* item = grid->item(row, column))
-                result += item->text();
-        }
-    }
-    return result;
-}
 
 bool ComPortNumber(const QString& text, int32_t& number) {
     const QString s = TrimControls(text);

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-class QTableWidget;
 
 // A text that is not a number of the asked kind.
 class EConvertError : public std::runtime_error {
@@ -123,8 +122,6 @@ QString PadWithNulls(const QString& text, int length);
 // rounded up to 64 bytes.
 int GetTextCoordCount(const QString& text);
 QString RemoveTrailingColon(const QString& text);
-// Shown cells, TAB between columns and CR LF between rows, for the clipboard.
-QString StringGridToText(const QTableWidget* grid);
 // "COM12" → 12.
 bool ComPortNumber(const QString& text, int32_t& number);
 

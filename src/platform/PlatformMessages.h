@@ -1,8 +1,10 @@
 // PlatformMessages.h — the one place where a message box is put on screen.
-// Model code asks through here; the GUI shows a QMessageBox, tests install an
-// answerer that records the box and returns a scripted result.
+// Model code asks through here; the interface installs the box that shows a
+// QMessageBox, tests install an answerer that records the box and returns a
+// scripted result, and without either the box goes to standard error.
 #pragma once
 #include <functional>
+#include <vector>
 #include <QString>
 
 namespace Platform {
@@ -32,18 +34,33 @@ struct TMessageBoxRequest {
 
 using TMessageBoxAnswerer = std::function<int(const TMessageBoxRequest&)>;
 
-// Shows the box (or hands it to the installed answerer) and returns the result.
+// Hands the box to the installed answerer, else to the interface's box, else
+// writes it to standard error and answers with the first button.
 int RunMessageBox(const TMessageBoxRequest& request);
 
 // Installs an answerer in place of the real box; an empty function removes it.
 void SetMessageBoxAnswerer(TMessageBoxAnswerer answerer);
 bool HasMessageBoxAnswerer();
 
+// The interface's box on screen, used when no answerer is installed.
+void SetMessageBoxShower(TMessageBoxAnswerer shower);
+
+// The buttons of a box in their order, each with the result it answers.
+enum class TMessageBoxRole { Accept, Reject, Yes, No };
+struct TMessageBoxButton {
+    QString Label;
+    int Result;
+    TMessageBoxRole Role;
+};
+std::vector<TMessageBoxButton> MessageBoxButtons(const TMessageBoxRequest& request);
+
 // Opens the help topic of a box's Help button; the box then stays for its
 // answer. The message-box unit installs it.
 void SetMessageBoxHelpHandler(std::function<void(int helpContext)> handler);
+void OpenMessageBoxHelp(int helpContext);
 
-// The system's error sound.
+// The system's error sound; silent until the interface installs it.
 void ErrorBeep();
+void SetErrorBeeper(std::function<void()> beeper);
 
 }

@@ -15,4 +15,10 @@ double DevicePixelRatio(const QWindow* window) {
     return 1.0;
 }
 
+void UseOffscreenPlatformWithoutDisplay() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 }

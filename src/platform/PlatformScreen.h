@@ -1,4 +1,4 @@
-// PlatformScreen.h — the screen's device-pixel ratio, asked of Qt in this one place.
+// PlatformScreen.h — the screen as Qt sees it: its device-pixel ratio, asked in this one place, and runs without one.
 #pragma once
 
 class QWindow;
@@ -10,5 +10,10 @@ namespace Platform {
 // on screen is in logical pixels; only the window's backing image is sized
 // in device pixels, so nothing is scaled twice.
 double DevicePixelRatio(const QWindow* window);
+
+// For runs without a screen (scripts, batch jobs, servers): where no display
+// and no platform plugin is named, the GUI application that fonts and
+// painting need starts on the offscreen platform. Call before it is made.
+void UseOffscreenPlatformWithoutDisplay();
 
 }

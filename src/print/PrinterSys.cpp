@@ -1,6 +1,6 @@
 #include "print/PrinterSys.h"
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 
 namespace PrinterSys {
 

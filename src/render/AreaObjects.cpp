@@ -19,7 +19,7 @@
 #include "foundation/StringX.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
-#include "window/Work.h"
+#include "document/WorkState.h"
 
 using namespace GraphSys;
 

@@ -12,7 +12,7 @@
 #include "render/GraphSys.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
-#include "window/Work.h"
+#include "document/WorkState.h"
 
 using namespace GraphSys;
 

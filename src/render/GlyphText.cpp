@@ -9,7 +9,7 @@
 #include <QTransform>
 #include <QTextLayout>
 
-#include "app/RegistryZelk.h"
+#include "settings/Settings.h"
 #include "coords/Scale.h"
 #include "foundation/Messages.h"
 #include "geometry/AreaCalc.h"

@@ -7,7 +7,7 @@
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
 #include "symbols/SymbolSys.h"
-#include "window/View.h"
+#include "document/View.h"
 
 QString TKmdRenderDocument::FileName() const { return Kmd.FileName; }
 

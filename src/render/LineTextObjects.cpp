@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/RegistryZelk.h"
+#include "settings/Settings.h"
 #include "coords/Scale.h"
 #include "document/Index.h"
 #include "document/ZelkObject.h"

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <unordered_map>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "coords/Scale.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -21,7 +21,7 @@
 #include "render/RectangleObjects.h"
 #include "render/RenderDocument.h"
 #include "render/TextObjects.h"
-#include "window/Work.h"
+#include "document/WorkState.h"
 
 using namespace GraphSys;
 

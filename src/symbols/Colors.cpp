@@ -3,7 +3,7 @@
 #include <cmath>
 #include <QSet>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"

@@ -6,10 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/Strings.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
+#include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "support/TestSupport.h"
-#include "window/Work.h"
+#include "document/WorkState.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "app/FileCommands.h"
 #include "app/MainFm.h"
 #include "app/RegistryZelk.h"
-#include "app/Strings.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "languages/Strings.h"
 #include "support/TestSupport.h"
 
 namespace {

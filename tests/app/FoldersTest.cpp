@@ -10,7 +10,7 @@
 #include "app/Config.h"
 #include "app/FormSaver.h"
 #include "app/RegistryZelk.h"
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "document/Kmd.h"
 #include "foundation/FileClass.h"
 #include "support/TestSupport.h"

@@ -2,8 +2,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "app/Strings.h"
-#include "app/ValidateStringFile.h"
+#include "languages/Strings.h"
+#include "languages/ValidateStringFile.h"
 #include "platform/PlatformFolders.h"
 #include "support/TestSupport.h"
 

@@ -13,7 +13,7 @@
 #include "app/Commands.h"
 #include "app/Config.h"
 #include "document/Kmd.h"
-#include "window/View.h"
+#include "document/View.h"
 #include "support/TestSupport.h"
 #include "app/ShortCut.h"
 #include "app/Toolbar.h"
@@ -25,8 +25,8 @@
 #include "app/MainFm.h"
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
-#include "app/Strings.h"
-#include "window/Work.h"
+#include "languages/Strings.h"
+#include "document/WorkState.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "symbols/SymbolSys.h"
-#include "window/View.h"
-#include "window/Work.h"
+#include "document/View.h"
+#include "document/WorkState.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "coords/CooEllipsoid.h"
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"

@@ -8,7 +8,7 @@
 #include "document/Kmd.h"
 #include "platform/PlatformRegistry.h"
 #include "support/TestSupport.h"
-#include "window/View.h"
+#include "document/View.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include "app/RegistryZelk.h"
-#include "app/Strings.h"
 #include "document/Backup.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/Compress.h"
+#include "languages/Strings.h"
+#include "settings/Settings.h"
 #include "support/TestSupport.h"
 
 namespace {

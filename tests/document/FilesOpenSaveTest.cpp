@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/RegistryZelk.h"
-#include "app/Strings.h"
 #include "background/BackgroundMap.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -19,8 +17,10 @@
 #include "document/MapBytes.h"
 #include "foundation/FileClass.h"
 #include "foundation/StringX.h"
+#include "languages/Strings.h"
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFolders.h"
+#include "settings/Settings.h"
 #include "support/TestSupport.h"
 
 namespace {

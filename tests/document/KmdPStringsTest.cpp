@@ -5,7 +5,7 @@
 
 #include "background/BackgroundMap.h"
 #include "coords/ScaleAndCooSystem.h"
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "course/Cs.h"
 #include "document/EkmdCrypt.h"
 #include "document/Files.h"
@@ -20,9 +20,9 @@
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
 #include "terrain/KmdLas.h"
-#include "tools/SketchLayer.h"
+#include "sketch/SketchLayer.h"
 #include "symbols/Config.h"
-#include "window/View.h"
+#include "document/View.h"
 
 namespace {
 

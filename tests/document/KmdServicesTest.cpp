@@ -10,7 +10,7 @@
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
 #include "symbols/SymbolSys.h"
-#include "window/View.h"
+#include "document/View.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "document/Index.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"

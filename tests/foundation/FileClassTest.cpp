@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "foundation/FileClass.h"
 #include "foundation/StringX.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "support/TestSupport.h"

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <sys/file.h>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "foundation/Misc.h"
 #include "foundation/StringX.h"
 #include "platform/PlatformLocale.h"

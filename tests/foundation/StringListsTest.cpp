@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <QFile>
 
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "foundation/StringLists.h"
 #include "support/TestSupport.h"
 

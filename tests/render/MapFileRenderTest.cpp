@@ -16,7 +16,7 @@
 #include "symbols/SymbolBuilder.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
-#include "window/View.h"
+#include "document/View.h"
 
 using namespace GraphSys;
 using namespace Symbols;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
-#include "app/RegistryZelk.h"
+#include "settings/Settings.h"
 
 namespace {
 

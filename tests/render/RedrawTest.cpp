@@ -9,10 +9,10 @@
 #include "document/Kmd.h"
 #include "render/KmdRenderDocument.h"
 #include "render/RenderDocument.h"
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "support/TestSupport.h"
-#include "window/View.h"
+#include "document/View.h"
 
 using namespace GraphSys;
 using namespace RenderTest;

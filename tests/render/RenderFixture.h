@@ -9,7 +9,7 @@
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
-#include "window/Work.h"
+#include "document/WorkState.h"
 
 namespace RenderTest {
 

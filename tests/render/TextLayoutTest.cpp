@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "RenderFixture.h"
-#include "app/RegistryZelk.h"
+#include "settings/Settings.h"
 #include "document/Index.h"
 #include "geometry/AreaCalc.h"
 #include "render/FontMetrics.h"

@@ -1,6 +1,7 @@
-// Test programs start here: each gets its own temporary home for settings,
-// user data, work and temporary files, and an offscreen GUI.
-#include <QApplication>
+// Test programs of the model start here: each gets its own temporary home for
+// settings, user data, work and temporary files, and an offscreen GUI without
+// widgets, so a model test needs no screen and no widget.
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -8,22 +9,11 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!ZelkTest::PrepareTestHome(home))
         return 2;
-    const QString root = home.path();
-    for (const char* sub : {"config", "data", "cache", "runtime", "tmp"})
-        QDir(root).mkpath(QString::fromLatin1(sub));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(root + "/cache"));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/runtime"));
-    qputenv("TMPDIR", QFile::encodeName(root + "/tmp"));
-    QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ZelkTest"));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("ZelkTest"));
     ZelkTest::InstallRecordingAnswerers();
     return RUN_ALL_TESTS();
 }

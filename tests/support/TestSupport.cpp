@@ -1,10 +1,8 @@
 #include "support/TestSupport.h"
 
 #include <deque>
-#include <QDialog>
 #include <QDir>
 
-#include "platform/PlatformModal.h"
 
 namespace ZelkTest {
 namespace {
@@ -48,7 +46,27 @@ void InstallRecordingAnswerers() {
         ShownBoxes().push_back({r, answer});
         return answer;
     });
-    Platform::SetModalAnswerer([](QDialog&) { return int(QDialog::Rejected); });
+    if (InstallInterfaceAnswerers)
+        InstallInterfaceAnswerers();
+}
+
+void (*InstallInterfaceAnswerers)() = nullptr;
+
+bool PrepareTestHome(const QTemporaryDir& home) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!home.isValid())
+        return false;
+    const QString root = home.path();
+    for (const char* sub : {"config", "data", "cache", "runtime", "tmp"})
+        QDir(root).mkpath(QString::fromLatin1(sub));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(root + "/cache"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/runtime"));
+    qputenv("TMPDIR", QFile::encodeName(root + "/tmp"));
+    QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner);
+    return true;
 }
 
 TTempFolder::TTempFolder() : Dir(QDir::tempPath() + QStringLiteral("/zelktest-XXXXXX")) {}

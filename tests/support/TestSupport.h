@@ -21,11 +21,17 @@ struct TShownBox {
 std::vector<TShownBox>& ShownBoxes();
 
 // Answers the next boxes in turn; when the queue is empty a box gets its
-// first button (OK or Yes). Modal dialogs get Rejected unless a test installs
-// its own answerer.
+// first button (OK or Yes). In the interface's tests modal dialogs get
+// Rejected unless a test installs its own answerer.
 void QueueAnswers(std::vector<int> answers);
 void ResetBoxes();
 void InstallRecordingAnswerers();
+// Set by the interface tests' main: puts back their modal answerer too.
+extern void (*InstallInterfaceAnswerers)();
+
+// Points settings, user data, work and temporary files into home and the
+// display at the offscreen platform; false when home could not be made.
+bool PrepareTestHome(const QTemporaryDir& home);
 
 // A fresh folder for one test, removed when the test ends.
 class TTempFolder {

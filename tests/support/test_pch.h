@@ -1,14 +1,7 @@
-// Precompiled header of the test programs: the program's own, GoogleTest and
-// the widget headers the dialog tests pull in.
+// Precompiled header of the model's test programs: the program's own and GoogleTest.
 #pragma once
 #include "../../src/pch.h"
 
 #include <gtest/gtest.h>
-#include <QApplication>
 #include <QBuffer>
-#include <QCheckBox>
-#include <QDialog>
-#include <QLabel>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QWidget>

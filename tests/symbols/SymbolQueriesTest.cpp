@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SymbolBuilder.h"
-#include "app/Strings.h"
+#include "languages/Strings.h"
 #include "document/KmdFile.h"
 
 using namespace SymTest;

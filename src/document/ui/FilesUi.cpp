@@ -9,7 +9,7 @@
 
 #include "document/Files.h"
 #include "document/Kmd.h"
-#include "foundation/FileSys.h"
+#include "forms/FileSys.h"
 #include "window/MdiChild.h"
 
 namespace {

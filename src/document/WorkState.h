@@ -1,0 +1,36 @@
+// WorkState.h — the program-wide work state that documents and drawing read
+// and the document windows set.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+// A command is running.
+inline bool Working = false;
+// The user pressed Escape during a long operation. The tile-download thread
+// sets and resets it too, so it is atomic.
+inline std::atomic<bool> UserAbort{false};
+
+// The selected tool mode and the drawing method of line input; the settings
+// store loads and saves both.
+extern int32_t WorkMode;
+extern int32_t LineMode;
+
+// The work windows may repaint; cleared while the program is in the background.
+inline bool PaintEnabled = true;
+
+// First vertex of the selected hole of the current area object; 0 when the
+// whole object is selected.
+inline int32_t SelectedHoleStart = 0;
+
+// The object information window follows changed objects; it installs itself here.
+inline void (*ObjectInformationUpdateObjectHook)(uint32_t objectIndex) = nullptr;
+inline void ObjectInformationUpdateObject(uint32_t objectIndex)
+{
+    if (ObjectInformationUpdateObjectHook)
+        ObjectInformationUpdateObjectHook(objectIndex);
+}
+
+namespace EditSys {
+// While set, objects read carry their selection as their mark.
+inline bool MarkingState = false;
+}

@@ -1,0 +1,6641 @@
+// The interface-string variables and their keys in load order.
+#include "languages/Strings.h"
+
+QString s_Language;
+QString s_UsedLanguage;
+QString s_Ok;
+QString s_Cancel;
+QString s_Yes;
+QString s_No;
+QString s_Help;
+QString s_BackBtn;
+QString s_NextBtn;
+QString s_ZelkMap;
+QString s_FinishBtn;
+QString s_ZelkUpdater;
+QString s_NewVersionOfZelkIsAvailable;
+QString s_ThisZelkIsUpToDate;
+QString s_ZelkIsNowAvailableYouHaveWouldYouLikeToDownloadItNow;
+QString s_ReleaseNotes;
+QString s_DownloadAndInstallUpdate;
+QString s_SkipThisVersion;
+QString s_RemindMeLater;
+QString s_MoreInformationAboutTheNewsAreIntheZelkWiki;
+QString s_DownloadingUpdate;
+QString s_Continue;
+QString s_File;
+QString s_NewMapWizard;
+QString s_DataSourceAndMapType;
+QString s_ChooseDataSourceAndMapTyp;
+QString s_SymbolSet;
+QString s_ChooseYourSymbolSet;
+QString s_GeoReference;
+QString s_ChooseTheLocationOfTheMap;
+QString s_RotateMapToMagneticNorthAngle;
+QString s_WorldWide;
+QString s_ImportOSMData;
+QString s_DownloadData;
+QString s_ProcessData;
+QString s_ImportData;
+QString s_CropMap;
+QString s_Done;
+QString s_CreateContoursFromGoogleMapsApi;
+QString s_ImportDem;
+QString s_ImportOSOpenMapLocalData;
+QString s_CreateContoursFromDtmWalesOnly;
+QString s_CreateContoursFromLidar;
+QString s_KeepDownloadedGeodata;
+QString s_TopographicMap;
+QString s_NoGeodata;
+QString s_GeodataFromUser;
+QString s_ImportGeodata;
+QString s_CreateVegetationHeightMap;
+QString s_LoadDataAsBackgroundMap;
+QString s_CurrentAvailabilityOfData;
+QString s_NewCourseSettingProjectWizard;
+QString s_EventInformation;
+QString s_Discipline;
+QString s_FootO;
+QString s_MTBO;
+QString s_SkiO;
+QString s_TrailO;
+QString s_MapFileSymbolSetAndLanguage;
+QString s_CourseSettingFile;
+QString s_CsFileName;
+QString s_RecentlyUsedZelkCourseSettingFiles;
+QString s_LoadCoursesAndClassesFromCourseSettingFile;
+QString s_LoadAlsoCourseSettingOptionsFromThisFile;
+QString s_FileNew;
+QString s_SaveUntitled;
+QString s_NewFile;
+QString s_MapType;
+QString s_TopographicCityOrLeisureMap;
+QString s_RuzadidazazoMap;
+QString s_CourseSetting;
+QString s_ThematicMap;
+QString s_EmptySymbolSet;
+QString s_LoadSymbolSetFrom;
+QString s_OtherFile;
+QString s_Untitled;
+QString s_NoSymbolFile;
+QString s_LoadSymbolDescriptions;
+QString s_LoadSymbolDescriptionsFromFile;
+QString s_SaveSymbolDescriptionsToFile;
+QString s_MapNotes;
+QString s_ScaleSymbols;
+QString s_FileOpen;
+QString s_FileNotFound;
+QString s_FormatNotCorr;
+QString s_ZelkCannotOpenThisZelkXFile;
+QString s_ConvertFormat;
+QString s_NewerFileVersion;
+QString s_CsFormatNot;
+QString s_Converting;
+QString s_ObjConverted;
+QString s_Line;
+QString s_Area;
+QString s_Text;
+QString s_Rectangle;
+QString s_Loading;
+QString s_Redrawing;
+QString s_PressEsc;
+QString s_OpenMapFile;
+QString s_ZelkMapFiles;
+QString s_AllFiles;
+QString s_ZelkVersionNotYetSupported;
+QString s_NotSupportedInZelk64Bit;
+QString s_Zelk64BitDoesNotSupportDBase;
+QString s_ExcelAccessDatasets;
+QString s_FontsNotFound;
+QString s_FollowingFonts;
+QString s_Symbol;
+QString s_LayoutFont;
+QString s_ColorsNotFound;
+QString s_FollowingColorsNotFound;
+QString s_ColorsNotFoundList;
+QString s_CheckSymbols;
+QString s_TheFollowingSymbolsWereNotFound;
+QString s_PointSymbolUsedInTextSymbolNotFound;
+QString s_BorderlineSymbolUsedInAreaSymbolNotFound;
+QString s_DatabaseDirectoryWasNotFoundRelink;
+QString s_DatabasePathWasNotFoundSearch;
+QString s_FileOpenSampleMap;
+QString s_FileClose;
+QString s_FileSave;
+QString s_FileSaveAs;
+QString s_CsEarlierFormat;
+QString s_EarlierFormatFileName;
+QString s_EarlierFormatConfirmation;
+QString s_SaveAs;
+QString s_Zelk2018Map;
+QString s_Zelk12Map;
+QString s_Zelk11Map;
+QString s_Zelk10Map;
+QString s_Zelk9Map;
+QString s_Zelk8Map;
+QString s_Zelk6Map;
+QString s_DecreaseOptionForLineSymbolChanged;
+QString s_CutStructureElementAtBorderOptionForAreaSymbolRemoved;
+QString s_IrregularPatternForAreaSymbolRemoved;
+QString s_ZELKFeaturesLost;
+QString s_SpotColorsTruncated;
+QString s_ColorsTruncated;
+QString s_ColorTransparencyCleared;
+QString s_ObjectsTruncated;
+QString s_DashPointsDeleted;
+QString s_VirtualGapDeleted;
+QString s_TextAlignmentChanged;
+QString s_TextPointSymbolRemoved;
+QString s_HeightPointObjectsRemoved;
+QString s_TrailOrMacroOFeaturesRemoved;
+QString s_LayoutObjectDeleted;
+QString s_LayoutObjectOpacityRemoved;
+QString s_LayoutTextObjectAlignmentBoldItalicRemoved;
+QString s_TextTruncated;
+QString s_BackgroundMapsClosed;
+QString s_BorderlineCleared;
+QString s_SketchFeaturesDeleted;
+QString s_ZELKSketchAppDataExchangeProjectsDeleted;
+QString s_EmbeddedLayoutImageObjectRemoved;
+QString s_EmbeddedDemRemoved;
+QString s_CompatibilityCheck;
+QString s_Error;
+QString s_CourseIsARelayOrOnemanRelay;
+QString s_Iscd2018IsNotCompatibleWithOlderZelkVersions;
+QString s_CourseNameSymbolIsNotCompatibleWithOlderZelkVersions;
+QString s_ClassNamesSymbolIsNotCompatibleWithOlderZelkVersions;
+QString s_FileUndo;
+QString s_FileRedo;
+QString s_Print;
+QString s_Printer;
+QString s_OnPort;
+QString s_Properties;
+QString s_PageHandling;
+QString s_Copies;
+QString s_ColorPrinting;
+QString s_SpotColorSeparations;
+QString s_MapScale;
+QString s_PrintScale;
+QString s_PrintMapSize;
+QString s_OnePage;
+QString s_CurrentView;
+QString s_Options;
+QString s_Intensity;
+QString s_PrintScreenGrid;
+QString s_SaveXmlScript;
+QString s_XmlFileSaved;
+QString s_Printing;
+QString s_HiddenWarning;
+QString s_CannotOpenPrinter;
+QString s_PrintUserAbort;
+QString s_SetupPartOfMapPrint;
+QString s_ExtentSize;
+QString s_SetFromPaperFormat;
+QString s_PrintSize;
+QString s_ReferencePointWidthAndHeight;
+QString s_HorOverlap;
+QString s_VerOverlap;
+QString s_ModifySize;
+QString s_PaperSizeNotDefined;
+QString s_ThisNameAlreadyExistsReplace;
+QString s_ImportPrintAndExportRectanglesFromFile;
+QString s_ThisNameAlreadyExistsPleaseUseAnotherOne;
+QString s_CurrentExtentNotSavedPleaseSaveOrLoadAnotherExtent;
+QString s_SetupOnePage;
+QString s_SavePrintSettings;
+QString s_FileImport;
+QString s_ImportFile;
+QString s_ImportFiles;
+QString s_UnknownFormat;
+QString s_ImportMultipleFilesIsOnlySupportedForTheseFileTypes;
+QString s_WithMouse;
+QString s_WithOffset;
+QString s_UseRealWorld;
+QString s_DoNotImportAnySymbolsAndColors;
+QString s_ImportSymbolsOnlyIfTheyDoNotExist;
+QString s_ImportSymIfNotExist;
+QString s_ImportSymAndCol;
+QString s_ImportColorsAtTheTopOfTheColorTable;
+QString s_ImportColorsAtTheBottomOfTheColorTable;
+QString s_ChangeSymbolStatusFromNormalToProtect;
+QString s_ImportZelk;
+QString s_HorOffset;
+QString s_VerOffset;
+QString s_EastingOffset;
+QString s_NorthingOffset;
+QString s_Grid;
+QString s_MapExtent;
+QString s_ImportExistingDatabaseConnections;
+QString s_TheCoordinateSystemsAreDifferentDoYouWantToContinue;
+QString s_Importing;
+QString s_ObjImported;
+QString s_CannotImportSymbol;
+QString s_ImportAborted;
+QString s_ImportPdf;
+QString s_MultiplePageGroup;
+QString s_ImportPage;
+QString s_TheImportFileContainsNoVectorFeatures;
+QString s_TheImportFileContainsImages;
+QString s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps;
+QString s_ImportDxf;
+QString s_DxfSize;
+QString s_Horizontally;
+QString s_Vertically;
+QString s_NoInfo;
+QString s_Offset;
+QString s_NewOffset;
+QString s_ExistingOffset;
+QString s_Coordinates;
+QString s_GisM;
+QString s_GisMm;
+QString s_Other;
+QString s_mmUnit;
+QString s_ConvertOemToAnsi;
+QString s_InsertAsPoint;
+QString s_Factor;
+QString s_DxfError;
+QString s_ImportShape;
+QString s_ShapeSize;
+QString s_ImportExtent;
+QString s_OnlyObjectsWithinThisExtent;
+QString s_ShapeFile;
+QString s_Map;
+QString s_NewDatabaseType;
+QString s_DoNotCreateADatabase;
+QString s_CodePageOfDBaseImportFile;
+QString s_CodePage;
+QString s_KeyFieldInDatabase;
+QString s_CreateNewKey;
+QString s_UseExistingKey;
+QString s_ErrorInDBase;
+QString s_ObjectsReachingOutside;
+QString s_ObjectsNotImported;
+QString s_ImportLayerInformation;
+QString s_DoNotImportAnyLayerInformation;
+QString s_UseLayerInformationFromField;
+QString s_SmoothObjectsWithTolerance;
+QString s_ShapeImportWarning64Bit;
+QString s_SosiFiles;
+QString s_ImportSosiFile;
+QString s_SosiExtent;
+QString s_ObjectMerged;
+QString s_SvgFiles;
+QString s_XyzFiles;
+QString s_CsvFiles;
+QString s_ImportCsvAndXyzFile;
+QString s_FirstLineIsAHeaderContainingTheFieldNames;
+QString s_SpecifyTheFields;
+QString s_CreateTextObjects;
+QString s_CreatePointObjects;
+QString s_AssignSymbols;
+QString s_ImportedPoints;
+QString s_NotImportedPoints;
+QString s_OsmFiles;
+QString s_ImportOpenStreetMapXml;
+QString s_ReadingFile;
+QString s_ImportGml;
+QString s_GmlFiles;
+QString s_ImportGeoPackage;
+QString s_GpkgFiles;
+QString s_GpkgFile;
+QString s_GpkgDataset;
+QString s_SelectTheDatasetsToImport;
+QString s_DeselectAll;
+QString s_ChooseFieldForLayerInformation;
+QString s_Datatype;
+QString s_FieldForLayerInformation;
+QString s_ImportStarted;
+QString s_ImportFinished;
+QString s_ObjectsImported;
+QString s_KmlFiles;
+QString s_FreehandXmlFiles;
+QString s_ImportFreehandXml;
+QString s_FontNameTranslation;
+QString s_LoadFontNameTranslationTable;
+QString s_GeoreferenceLayer;
+QString s_FileExport;
+QString s_BmpFormat;
+QString s_GifFormat;
+QString s_JpegFormat;
+QString s_PngFormat;
+QString s_TiffFormat;
+QString s_TivFormat;
+QString s_PdfFormat;
+QString s_EpsFormat;
+QString s_AiFormat;
+QString s_SvgFormat;
+QString s_DxfFormat;
+QString s_ShapeFormat;
+QString s_GpxFormat;
+QString s_KmlFormat;
+QString s_KmzFormat;
+QString s_Quality;
+QString s_NoSpotColorSelected;
+QString s_HalftoneForSpotColorsOnly;
+QString s_HalftoneFreqTooLow;
+QString s_HalftoneFreqTooHigh;
+QString s_ColorDepth;
+QString s_Cmyk32bit;
+QString s_FullColor24bit;
+QString s_256Colors;
+QString s_Grayscale;
+QString s_Cmyk8bit;
+QString s_BW1bit;
+QString s_HalftoneScreen;
+QString s_Compression;
+QString s_NoCompression;
+QString s_LZW;
+QString s_CCITT;
+QString s_FaxG4;
+QString s_CompressFile;
+QString s_GisCoordinates;
+QString s_PaperCoordinates;
+QString s_ExportAI;
+QString s_CmykColors;
+QString s_SpotColors;
+QString s_Landscape;
+QString s_Portrait;
+QString s_ExportSize;
+QString s_ReplaceWordWrapBy;
+QString s_CreateProjectionFile;
+QString s_Utf8Encoding;
+QString s_Ai7CannotExpTransparency;
+QString s_AiFiles;
+QString s_ExportBMP;
+QString s_Resolution;
+QString s_ResTooHigh;
+QString s_ExpMemory;
+QString s_ObjDrawn;
+QString s_BmpFiles;
+QString s_ExportDXF;
+QString s_AnsiToUnicode;
+QString s_ObjectsSelSym;
+QString s_AddSymbolDescriptionToDxfLayerName;
+QString s_WriteCrtFileFromSymbols;
+QString s_ExportZelkCurvesAsDXFSplines;
+QString s_FileName;
+QString s_Folder;
+QString s_Exporting;
+QString s_ObjExported;
+QString s_ExportAborted;
+QString s_DxfFiles;
+QString s_ExportEps;
+QString s_Export;
+QString s_RasterResol;
+QString s_ExportScale;
+QString s_FilesExported;
+QString s_EpsFiles;
+QString s_ExportGif;
+QString s_GifFiles;
+QString s_Metadata;
+QString s_Description;
+QString s_Author;
+QString s_Keywords;
+QString s_ExportLineObjectAs;
+QString s_Routes;
+QString s_ExportJpg;
+QString s_JpgFiles;
+QString s_ExportPng;
+QString s_KmlName;
+QString s_KmlScreenOverlayName;
+QString s_KmlScreenOverlayIconURL;
+QString s_KmlLookAtLongitude;
+QString s_KmlLookAtLatitude;
+QString s_KmlLootAtRange;
+QString s_KmlHeightAreas;
+QString s_KmlPlacemarkDefName;
+QString s_DefaultIconForPointObjects;
+QString s_NoObjectSelected;
+QString s_KmzName;
+QString s_NoTiles;
+QString s_GarminCustomMapsOptimized;
+QString s_HtmlFiles;
+QString s_MapFilesTiv;
+QString s_MapFile;
+QString s_Change;
+QString s_ToContinue_ClickNext;
+QString s_ToCreateTheTiv_ClickFinish;
+QString s_ZELKInternetMapTIVExportWizard;
+QString s_GeneralProjectSettings;
+QString s_MapTitle;
+QString s_MapSubtitle;
+QString s_BaseMapLayout;
+QString s_BaseLayerName;
+QString s_GlobalSearchbox;
+QString s_SearchWithSelection;
+QString s_EditLayerEnable;
+QString s_BaseLayer;
+QString s_CreateTiles;
+QString s_SelectPOIHint;
+QString s_SelectPOIHintText;
+QString s_SearchWithSelectionHint;
+QString s_SearchWithSelectionText;
+QString s_GlobalSearchboxHeading;
+QString s_GlobalSearchboxHeadingText;
+QString s_SearchButtonGlobalSearchbox;
+QString s_SearchButtonGlobalSearchboxText;
+QString s_ZoomLevelSettings;
+QString s_ZoomFrom;
+QString s_ZoomTo;
+QString s_ZoomLevel;
+QString s_ResetAllToCurrentFile;
+QString s_LayoutAndFunctionalitySettings;
+QString s_ControlOptions;
+QString s_ShowCoordinates;
+QString s_ShowLayerSelector;
+QString s_ShowOverviewMap;
+QString s_ShowPermalink;
+QString s_MaximizeOverviewMap;
+QString s_ColorAndSizeSettings;
+QString s_HeaderFontColor;
+QString s_HeaderBackgroundColor;
+QString s_BorderWidth;
+QString s_pixel;
+QString s_SubheaderFontColor;
+QString s_SiteBackgroundColor;
+QString s_BorderColor;
+QString s_SubheaderFontSize;
+QString s_FontSize;
+QString s_SubheaderBackgroundColor;
+QString s_PointsOfInterestPOI;
+QString s_SpacesInFilename;
+QString s_ExportTiv;
+QString s_TilesExported;
+QString s_Layout;
+QString s_NameField;
+QString s_LayerName;
+QString s_LocationName;
+QString s_POIType;
+QString s_PoiSelector;
+QString s_LocationField;
+QString s_PointsOfInterestType;
+QString s_Pointvector;
+QString s_IconinformationBubbles;
+QString s_IconSettings;
+QString s_IconOffset;
+QString s_IconSize;
+QString s_GeneralSettings;
+QString s_LinkTarget;
+QString s_LinkName;
+QString s_URLField;
+QString s_ShortDescription;
+QString s_GraphicFormats;
+QString s_VisibleFromZoomLevel;
+QString s_PointRadius;
+QString s_PointStrokeColor;
+QString s_PointFillColor;
+QString s_PointFillOpacity;
+QString s_PointStrokeOpacity;
+QString s_HoverPOIInformation;
+QString s_HighlightPOISearchArrow;
+QString s_PointSettingsGroup;
+QString s_ExportColorsOfRasterBackgroundMapsInCmy;
+QString s_ExportShape;
+QString s_PointObjects;
+QString s_LineObjects;
+QString s_AreaObjects;
+QString s_TextObjects;
+QString s_EnvelopePolygonFromTextObjects;
+QString s_AllObjects;
+QString s_ObjectsInDataset;
+QString s_ShapeFiles;
+QString s_ExportTiff;
+QString s_ColorTiff;
+QString s_Combine;
+QString s_PixelSize;
+QString s_CreateWorldFile;
+QString s_Tiles;
+QString s_TiffFiles;
+QString s_PdfFiles;
+QString s_ExportPdf;
+QString s_ExportSvg;
+QString s_TransparentZELKBackgroundMap;
+QString s_ZelkBackgroundMapInSpot;
+QString s_ZelkBackgroundMapInDraftMode;
+QString s_RasterResolution;
+QString s_DefineRasterResolutionForLayoutImages;
+QString s_RasterInfo;
+QString s_MapInSpot;
+QString s_TransparentMap;
+QString s_RasterBackgroundMap;
+QString s_LayoutImage;
+QString s_SetupPartOfMapExp;
+QString s_Paper;
+QString s_RealWorld;
+QString s_ExportMapSize;
+QString s_SetEntireMap;
+QString s_SetFromSelectedObjects;
+QString s_Left;
+QString s_Right;
+QString s_Top;
+QString s_Bottom;
+QString s_EntireMap;
+QString s_PartOfMap;
+QString s_Define;
+QString s_SetupTiles;
+QString s_TileSize;
+QString s_FileExportZelkInternetMap;
+QString s_FileExportEncrypted;
+QString s_ZelkMapEncrypted;
+QString s_AllowPrintExport;
+QString s_DocumentOpenPassword;
+QString s_MapOwnerName;
+QString s_PasswordTooShort;
+QString s_DocumentInfoCaption;
+QString s_DocumentInfo;
+QString s_Password;
+QString s_EnterPassword;
+QString s_DocumNamePassword;
+QString s_PasswordIncorrect;
+QString s_EncryptedFileLoadOnlyAsBackgroundMap;
+QString s_All;
+QString s_Summary;
+QString s_ZelkSketchAppDataExchange;
+QString s_ZelkSketchAppRequiresMapGridWithEpsgCode;
+QString s_FileSavedWhenTransferringToZelkSketchApp;
+QString s_DoNotAskAgain;
+QString s_FileSavedAndOptimizedToReduceFileSizeContinue;
+QString s_ZelkServerNotAvailable;
+QString s_NotCompatibleVersionZelkCloudTransfer;
+QString s_ManageTransferProjects;
+QString s_ArrangeExport;
+QString s_TransferAndShare;
+QString s_TransferOptions;
+QString s_ArrangeImport;
+QString s_SelectTransferProject;
+QString s_NameIsTooShort;
+QString s_ProjectNameAlreadyExists;
+QString s_ProjectNameCannotContainCharactersProhibitedInFilenames;
+QString s_DeleteProjectWarning;
+QString s_NoProjectSelected;
+QString s_TransferDirection;
+QString s_ExportDataToApp;
+QString s_ImportDataFromToApp;
+QString s_DefineExtentByPlacingAndScalingRectangleInDrawingArea;
+QString s_ExtentNotDefined;
+QString s_ExtentDefined;
+QString s_ChooseBackgroundMapsForExport;
+QString s_NotFound;
+QString s_OnlineWmsWmtsBackgroundMapsNotSupported;
+QString s_ResolutionShouldBeBetterThanThinnestLinesOrSpaces;
+QString s_ExecuteDataProcessing;
+QString s_ExportSuccessful;
+QString s_ExportFailed;
+QString s_BackgroundMapExtentOutsideExportExtent;
+QString s_DataTransferOptions;
+QString s_ZelkCloudTransfer;
+QString s_ZelkCloudTransferIsNotAvailable;
+QString s_NoAccessToThisProject;
+QString s_DataExchangeFolder;
+QString s_UsbCableDataTransfer;
+QString s_TransferFolder;
+QString s_Copy;
+QString s_UploadToZelkDataCloud;
+QString s_CopyToDataExchangeFolder;
+QString s_CopyExportFolderToMobileDevice;
+QString s_OpenExportFolder;
+QString s_OpenImportFolder;
+QString s_CopySuccessful;
+QString s_CopyFailed;
+QString s_Share;
+QString s_ScanQRcodeWithMobileDeviceToDownloadProjectToZelkSketchApp;
+QString s_CopyQRcode;
+QString s_CopyLink;
+QString s_TheFilesWillBeRemovedFromZelkCloudTransferAfter7Days;
+QString s_CopyFilesFromMobileDeviceToImportFolder;
+QString s_GetImportableFiles;
+QString s_ChooseFilesForImport;
+QString s_GpsLogImportSettings;
+QString s_ImportDataCommand;
+QString s_ImportSuccessful;
+QString s_ImportFailed;
+QString s_SendFileByEmail;
+QString s_EmailTo;
+QString s_EmailCc;
+QString s_EmailSubject;
+QString s_ZIPCompressedFile;
+QString s_AddLoadedDEM;
+QString s_AddLoadedBackgroundMaps;
+QString s_AddLoadedDatabases;
+QString s_AddLoadedLayoutObjects;
+QString s_UncompressedFileSize;
+QString s_OpenEmailInEmailClient;
+QString s_FileExecuteXmlScript;
+QString s_OpenScriptFile;
+QString s_FileCreateBackup;
+QString s_Backup;
+QString s_SaveFileBeforeBackup;
+QString s_NotPossibleToOverwriteTheReadOnlyFile;
+QString s_NotPossibleToOverwriteAnAlreadyOpenZelkFile;
+QString s_OpenRecentlyExportedFiles;
+QString s_DeleteList;
+QString s_OpenRecentlyUsedZelkFiles;
+QString s_FileExitZelk;
+QString s_FileModified;
+QString s_ViewMenu;
+QString s_ViewNormalMode;
+QString s_ViewSpotColorMode;
+QString s_ViewDraftMode;
+QString s_BackgroundFavorites;
+QString s_ViewKeyline;
+QString s_ViewHatch;
+QString s_AntiAliasing;
+QString s_ViewLineObjectsAppearanceZelk10;
+QString s_ChangeLineObjectsAppearanceWarning;
+QString s_ViewRedraw;
+QString s_ViewPan;
+QString s_PanHint;
+QString s_PanLockedHint;
+QString s_ViewMoveTo;
+QString s_MoveViewTo;
+QString s_HorPosition;
+QString s_VerPosition;
+QString s_HorPosOutside;
+QString s_VerPosOutside;
+QString s_ViewFindSelectedObjects;
+QString s_NoMoreObjects;
+QString s_StartFromBeginning;
+QString s_ViewZoomIn;
+QString s_ZoomInLockedHint;
+QString s_ViewZoomOut;
+QString s_ZoomOutPrevHint;
+QString s_ViewZoomToSelectedObjects;
+QString s_ZoomToPreviousView;
+QString s_ZoomToNextView;
+QString s_ViewShowEntireMap;
+QString s_Zoom;
+QString s_ZoomUserDefined;
+QString s_ViewBookmarks;
+QString s_ViewBookmarkCreate;
+QString s_Create;
+QString s_Rename;
+QString s_ViewBookmarkManage;
+QString s_Manage;
+QString s_UpdateWindow;
+QString s_ShowScreenGrid;
+QString s_ShowRulers;
+QString s_RulerGuides;
+QString s_ShowRulerGuides;
+QString s_Show;
+QString s_RulerGuidesManage;
+QString s_NewRulerGuide;
+QString s_VerticalRulerGuide;
+QString s_HorizontalRulerGuide;
+QString s_DefaultSize;
+QString s_ExistingRulerGuides;
+QString s_HorizontalRulerGuides;
+QString s_VerticalRulerGuides;
+QString s_LoadRulerGuidesFrom;
+QString s_ChangeTheRulerOrigin;
+QString s_ExistingRulerOrigin;
+QString s_NewRulerOrigin;
+QString s_ResetToGlobalRulers;
+QString s_MoveAlsoRulerGuides;
+QString s_SelectMenu;
+QString s_SelectEndEditObjects;
+QString s_SelectObjectAndEditVertex;
+QString s_Selected;
+QString s_SelectObjectWithLassoTool;
+QString s_MapSelectSym;
+QString s_SelectBySymbol;
+QString s_SelectObj;
+QString s_AllObjectsWithASelectedSymbol;
+QString s_AllObjectsInLayer;
+QString s_MapSelectObjectsByProperty;
+QString s_ObjectsWithASelectedSymbol;
+QString s_NumberOfVertices;
+QString s_ObjectsSelected;
+QString s_SelectObjectsByDate;
+QString s_CreationDate;
+QString s_ModificationDate;
+QString s_Now;
+QString s_LastModified;
+QString s_SelectObjectByObjectIndex;
+QString s_PleaseEnterTheObjectIndex;
+QString s_SelectDuplicateObjects;
+QString s_SelectSelfIntersectedObjects;
+QString s_SelectObjectsWithInvalidGeometry;
+QString s_SelectLineTextObjectsWithTooShortLine;
+QString s_SelectSelectAll;
+QString s_SelectClearSelection;
+QString s_SelectInvertSelection;
+QString s_SelectNextObject;
+QString s_SelectSaveSelection;
+QString s_SelectionName;
+QString s_SelectReloadSelection;
+QString s_SelectEditSelection;
+QString s_Selection;
+QString s_DeleteAll;
+QString s_SelectSelectGroup;
+QString s_GroupNoun;
+QString s_ObjectMenu;
+QString s_ObjectCut;
+QString s_ObjectCopy;
+QString s_TooManyForClb;
+QString s_CopyWellKnownText;
+QString s_ObjectPaste;
+QString s_PastedText;
+QString s_CreateLineOrAreaObject;
+QString s_ObjectDelete;
+QString s_ObjectRotateObject;
+QString s_ObjectRotate;
+QString s_ObjectRotateEnterAngle;
+QString s_RotationCenter;
+QString s_CommonRotationCenter;
+QString s_UseEachObjectCentroidAsRotationCenter;
+QString s_ObjectAlignObjects;
+QString s_ObjectAlignObjectsHorizontally;
+QString s_ObjectAlignObjectsHorizontallyCentered;
+QString s_ObjectAlignObjectsVertically;
+QString s_ObjectDistributeObjects;
+QString s_ObjectIndicateDirection;
+QString s_ObjectCutObject;
+QString s_ObjectCutHole;
+QString s_ObjectCutArea;
+QString s_ObjectCutLine;
+QString s_ObjectCropObjects;
+QString s_ObjectsToCrop;
+QString s_OnlyChosenObjects;
+QString s_AddSelectedObjects;
+QString s_AllObjectsFromSelectedSymbols;
+QString s_LineOrAreaCropObject;
+QString s_ChooseSelectedCropObject;
+QString s_UseCropRectangle;
+QString s_ChosenLineOrAreaObject;
+QString s_DeleteCroppingObject;
+QString s_CutAHole;
+QString s_Crop;
+QString s_CuttingObjectChosen;
+QString s_OnlyTheXChosenObjects;
+QString s_ObjectMoveParallel;
+QString s_MoveDuplicateParallelBySpecifiedDistance;
+QString s_ObjectReshape;
+QString s_ReshapeMustStartAndEndOnLineOrBorderOfArea;
+QString s_InterpolateObjects;
+QString s_ObjectDuplicate;
+QString s_ObjectMirrorAndDuplicate;
+QString s_MirrorAngle;
+QString s_VerticalMirror;
+QString s_HorizontalMirror;
+QString s_ObjectMoveAndDuplicate;
+QString s_Move;
+QString s_PreserveHorizontalVerticalRatio;
+QString s_ObjectFillOrMakeBorder;
+QString s_ObjectMerge;
+QString s_MergeAreaFailedBecauseZelkCannotMergeSelfIntersectedObjects;
+QString s_TooManyMerge;
+QString s_ObjectReverseObject;
+QString s_ObjectToPolyline;
+QString s_ObjectToCurve;
+QString s_ConvertPolylineToCurve;
+QString s_ConvertAllSegmentsToCurve;
+QString s_TangentLengthFactor;
+QString s_KeepAngleAtPolylineStartAndEnd;
+QString s_KeepIncontinuityIfAngleChangeIsGreaterThan;
+QString s_ConvertByKeepingStraightParts;
+QString s_ObjectConvertIntoGraphicObject;
+QString s_ObjectConvertIntoImageObject;
+QString s_ObjectConvertIntoLayoutObject;
+QString s_LayoutIsHidden;
+QString s_CreateColorGradient;
+QString s_ColorGradient;
+QString s_FromColor;
+QString s_ToColor;
+QString s_ColorGradientSelectionOption1;
+QString s_ColorGradientSelectionOption2;
+QString s_ColorGradientSelectionOption3;
+QString s_Topology;
+QString s_TopologyJoin;
+QString s_TopologySmooth;
+QString s_KeepVerticesIfAngleChangeIsGreaterThan;
+QString s_KeepVerticesIfCurvatureDirectionChanges;
+QString s_TopologyGeneralizeBuildings;
+QString s_GeneralizationType;
+QString s_GeometrySimplification;
+QString s_GeometryRectangle;
+QString s_Keep;
+QString s_CornerVertices;
+QString s_DashVertices;
+QString s_DeleteVerticesIfAngleChangeIsLessThan;
+QString s_DeleteVerticesIfSegmentOffsetIsLessThan;
+QString s_ScaleTotalAreaByFactor;
+QString s_NumberOfRectangles;
+QString s_ReplaceEachSelectedObjectWithARectangle;
+QString s_ReplaceAllSelectedObjectsWithOneRectangle;
+QString s_ReplaceSelectedObjectsWithASeriesOfRectangles;
+QString s_TopologyMakeObjectsRectangular;
+QString s_MakeRectangular;
+QString s_EdgesWithAMaximalDifference;
+QString s_ReferenceLine;
+QString s_OrientateOnReference;
+QString s_PlaceWithDistanceFromReferenceLine;
+QString s_ChooseSelectedObjectAsReference;
+QString s_ReferenceLineChosen;
+QString s_TopologyCloseAreaObjects;
+QString s_ChooseAreaObjects;
+QString s_AllAreaObjects;
+QString s_AllAreaObjectsFromSelectedSymbols;
+QString s_AllSelectedAreaObjects;
+QString a_AreaObjectsClosed;
+QString s_TopologyChangeAreaObjectsToCcw;
+QString s_TopologyLengthenLineTextObjects;
+QString s_LengthenOption;
+QString s_LengthenByDistance;
+QString s_LengthenByPercentOfCurrentLength;
+QString s_TopologyRemoveOvershootsUndershoots;
+QString s_RemoveOvershoots;
+QString s_RemoveUndershoots;
+QString s_Tolerance;
+QString s_TopologyInsertCutAddAtIntersections;
+QString s_InsertVertexAtIntersections;
+QString s_CutLineAtIntersections;
+QString s_AddPointObjectAtIntersections;
+QString s_IncludeTouchingObjects;
+QString s_TopologyRemoveDuplicateVerticesFromSelectedObjects;
+QString s_ObjectChangeSymbolSelectedObjects;
+QString s_ChangeSym;
+QString s_ChangeAllObj;
+QString s_ImportedLayer;
+QString s_ToSymbolNumber;
+QString s_CheckingObj;
+QString s_ObjectsChanged;
+QString s_LayerNotFound;
+QString s_ChangeSymNotFound;
+QString s_Undefined;
+QString s_ObjectChangeSymbolCorrespondingSymbol;
+QString s_ObjectAddVertex;
+QString s_ObjectNormalVertex;
+QString s_ObjectCornerVertex;
+QString s_ObjectDashVertex;
+QString s_ObjectRemoveVertex;
+QString s_ObjectChangeVertexTypesTo;
+QString s_ObjectChangeVertexTypes;
+QString s_ObjectVirtualGapVertex;
+QString s_DoNotChangeFirstLastVertex;
+QString s_ObjectGroup;
+QString s_GroupObjects;
+QString s_GroupName;
+QString s_Group;
+QString s_ObjectUngroup;
+QString s_FindAndReplaceText;
+QString s_FindText;
+QString s_AutoFill;
+QString s_AllTextObjects;
+QString s_AllTextObjectsFromSelectedSymbols;
+QString s_CaseSensitive;
+QString s_WholeWordsOnly;
+QString s_FindCaption;
+QString s_ReplaceWith;
+QString s_Replace;
+QString s_ReplaceAll;
+QString s_DeleteObject;
+QString s_InsertGlyphs;
+QString s_CharacterCodehex;
+QString s_SpecialCharacters;
+QString s_Character;
+QString s_ObjectMeasure;
+QString s_MeasureResult;
+QString s_Scale;
+QString s_LineLength;
+QString s_AreaSize;
+QString s_MeasureLen;
+QString s_MeasureArea;
+QString s_MeasureBetweenTwoPoints;
+QString s_DistanceBetweenPoints;
+QString s_Gradian;
+QString s_AzimuthDocument;
+QString s_AzimuthGrid;
+QString s_Azimuth;
+QString s_ChangeCreationDate;
+QString s_NewDate;
+QString s_ObjectInformation;
+QString s_SelectedObjects;
+QString s_ObjectIndex;
+QString s_ObjectType;
+QString s_LineObject;
+QString s_AreaObject;
+QString s_TextObject;
+QString s_LineTextObject;
+QString s_RectangleObject;
+QString s_InvalidObjectType;
+QString s_ColorNumbers;
+QString s_Vertex;
+QString s_SymbolMenu;
+QString s_SymbolNew;
+QString s_NewSymbol;
+QString s_SymbolType;
+QString s_NewPointSym;
+QString s_NewLineSym;
+QString s_NewAreaSym;
+QString s_NewTextSym;
+QString s_NewLineTextSym;
+QString s_NewRectSym;
+QString s_PointSymbol;
+QString s_SymbolNumber;
+QString s_SymbolDescription;
+QString s_OrientNorth;
+QString s_NotUsedCourse;
+QString s_CourseSymbol;
+QString s_CdSymbol;
+QString s_Edit;
+QString s_Icon;
+QString s_SymNumRange;
+QString s_LineSymbol;
+QString s_PreferredDrawingTool;
+QString s_NonePreferredTool;
+QString s_MainLine;
+QString s_Distances;
+QString s_Symbols;
+QString s_DoubleLine;
+QString s_Decrease;
+QString s_LineColor;
+QString s_CsMarkedRoute;
+QString s_LineStyle;
+QString s_DistFromStart;
+QString s_DistToEnd;
+QString s_PointedEnds;
+QString s_MainLength;
+QString s_EndLength;
+QString s_Gaps;
+QString s_MainGap;
+QString s_SecGap;
+QString s_EndGap;
+QString s_Min;
+QString s_GapSym;
+QString s_MainSymbol;
+QString s_nOfSymbols;
+QString s_Distance;
+QString s_SecSym;
+QString s_CornerSym;
+QString s_StartSym;
+QString s_EndSym;
+QString s_Edit1;
+QString s_Mode;
+QString s_DblModeChoices;
+QString s_FillColor;
+QString s_FillOn;
+QString s_LeftLine;
+QString s_RightLine;
+QString s_Dashed;
+QString s_DistanceA;
+QString s_Gap;
+QString s_CenterLine;
+QString s_Off;
+QString s_DecreaseTowardsFirstSymbol;
+QString s_DecreaseTowardsLastSymbol;
+QString s_DecreaseTowardsBothEnds;
+QString s_LastSymbolSize;
+QString s_OfNormalSize;
+QString s_DecSymbolDistance;
+QString s_DecSymbolWidth;
+QString s_AreaSymbol;
+QString s_General;
+QString s_Hatch;
+QString s_Structure;
+QString s_AreaFill;
+QString s_AreaBorder;
+QString s_StructureNorth;
+QString s_Angle1;
+QString s_Angle2;
+QString s_Degrees;
+QString s_NoHatch;
+QString s_NoStructure;
+QString s_Width;
+QString s_Height;
+QString s_Angle;
+QString s_DoNotCutStuctureAtBorder;
+QString s_DrawIfCompletelyInside;
+QString s_DrawIfCenterInside;
+QString s_DrawIfPartiallyInside;
+QString s_IrregularPattern;
+QString s_HorizonatalVariation;
+QString s_VerticalVariation;
+QString s_MinimumDistanceBetweenStructureSymbols;
+QString s_SymbolNotFound;
+QString s_BorderSymNotLine;
+QString s_TextSymbol;
+QString s_Paragraph;
+QString s_Tabulator;
+QString s_LineBelow;
+QString s_Framing;
+QString s_FontName;
+QString s_Color;
+QString s_Size;
+QString s_CharHeight;
+QString s_Bold;
+QString s_Italic;
+QString s_DrawingMode;
+QString s_HorizontalText;
+QString s_RotatedText;
+QString s_CourseSettingSym;
+QString s_CourseName;
+QString s_ClassNames;
+QString s_CharSpace;
+QString s_OfSpaceChar;
+QString s_WordSpace;
+QString s_Alignment;
+QString s_AlignBottomLeft;
+QString s_AlignBottomCenter;
+QString s_AlignBottomRight;
+QString s_AlignBottomJustified;
+QString s_AlignFullyJustified;
+QString s_AlignMiddleLeft;
+QString s_AlignMiddleCenter;
+QString s_AlignMiddleRight;
+QString s_AlignMiddleJustified;
+QString s_AlignTopLeft;
+QString s_AlignTopCenter;
+QString s_AlignTopRight;
+QString s_AlignTopJustified;
+QString s_AlignBottomAllLine;
+QString s_AlignMiddleAllLine;
+QString s_AlignTopAllLine;
+QString s_LineSpace;
+QString s_OfFontSize;
+QString s_ParaSpace;
+QString s_IndentFirst;
+QString s_IndentOther;
+QString s_Position;
+QString s_Add;
+QString s_Delete;
+QString s_On;
+QString s_DistFromText;
+QString s_Shadow;
+QString s_Border;
+QString s_FontNotFound;
+QString s_TextPointSymNotPoint;
+QString s_LTextSymbol;
+QString s_Spacing;
+QString s_RectSymbol;
+QString s_CornerRadius;
+QString s_HorizontalRect;
+QString s_RotatedRect;
+QString s_GridOn;
+QString s_CellWidth;
+QString s_CellHeight;
+QString s_NumBottom;
+QString s_TextSize;
+QString s_UnnumberedCells;
+QString s_NumberOf;
+QString s_SymbolEdit;
+QString s_SymbolEditor;
+QString s_SymbolElementStyle;
+QString s_LineWidth;
+QString s_Diameter;
+QString s_Close;
+QString s_Circle;
+QString s_Dot;
+QString s_OpenColorDialog;
+QString s_ScaleSelectedSymbolElement;
+QString s_ScaleFactor;
+QString s_ScaleCenter;
+QString s_CenterOfSymbol;
+QString s_CenterOfSelectedSymbolElement;
+QString s_ScaleLineWidth;
+QString s_ScaleUpDown;
+QString s_CenterSelectedSymbolElement;
+QString s_MakeScreenshotForSymbolIcon;
+QString s_SymbolIcon;
+QString s_EditIcon;
+QString s_SymbolIconPalette;
+QString s_UseSelectedIcon;
+QString s_HintPen;
+QString s_HintLine;
+QString s_HintRectangle;
+QString s_HintFilledRectangle;
+QString s_HintEllipse;
+QString s_HintFilledCircle;
+QString s_HintFill;
+QString s_HintPickColor;
+QString s_HintSelect;
+QString s_HintRotateCounterclockwise;
+QString s_HintRotateClockwise;
+QString s_HintCopy;
+QString s_HintPaste;
+QString s_HintOpenPaint;
+QString s_SymbolEnlarge;
+QString s_EnlargeSymbol;
+QString s_AllSym;
+QString s_SymbolCopy;
+QString s_SymbolPaste;
+QString s_CsNotPasteSymbol;
+QString s_SymbolDelete;
+QString s_DeleteSymbol;
+QString s_SymbolDuplicate;
+QString s_SymbolSortSymbolBox;
+QString s_SymbolBySymbolNumber;
+QString s_SymbolBySymbolType;
+QString s_SymbolByColor;
+QString s_SymbolByStatusNormalProtectHide;
+QString s_SymbolByUsageFrequency;
+QString s_SymbolSort;
+QString s_SymbolSelect;
+QString s_SymbolSelectUsed;
+QString s_SymbolSelectUnused;
+QString s_SymbolSelectInvert;
+QString s_SymbolSelectAll;
+QString s_SymbolByFont;
+QString s_SelectByColor;
+QString s_SelectByFont;
+QString s_Font;
+QString s_SelectSymbolBySymbolNumber;
+QString s_SelectSymbolBySymbolType;
+QString s_SelectSymbolByStatus;
+QString s_SymbolReplace;
+QString s_ReplaceFontInSymbols;
+QString s_SymbolsToReplaceFont;
+QString s_AllSymbolsWithSpecifiedFont;
+QString s_SelectedSymbols;
+QString s_NewFont;
+QString s_ReplaceColorInSymbols;
+QString s_OldColor;
+QString s_NewColor;
+QString s_SymbolNormalVisibleAndSelectable;
+QString s_SymbolProtected;
+QString s_SymbolProtectObjects;
+QString s_SymbolHidden;
+QString s_SymbolHideObjects;
+QString s_SymbolStatusManager;
+QString s_SaveCurrentSymbolStatus;
+QString s_SymbolStatus;
+QString s_SymbolShowUnsymbolizedObjects;
+QString s_SymbolShowGraphicObjects;
+QString s_SymbolImageObjects;
+QString s_SymbolShowSymbolFavorites;
+QString s_AddToFavorites;
+QString s_RemoveFromFavorites;
+QString s_SymbolShowSymbolTree;
+QString s_SymbolBox;
+QString s_NewSubgroup;
+QString s_InsertGroup;
+QString s_DeleteGroup;
+QString s_AddSelectedSymbol;
+QString s_RemoveSelectedSymbol;
+QString s_NoFavorites;
+QString s_AllSymbols;
+QString s_OtherSymbols;
+QString s_NewGroup;
+QString s_SymNumExists;
+QString s_SymNumNotCorr;
+QString s_UpdatingObj;
+QString s_ObjUpdated;
+QString s_RemoveFromSymbolTree;
+QString s_RemoveGroupDuplicatesFromSymbolTree;
+QString s_MapMenu;
+QString s_MapOptimize;
+QString s_OptimizeRslt;
+QString s_OldFileSize;
+QString s_NewFileSize;
+QString s_Repaired;
+QString s_DamagedDeleted;
+QString s_Spurious;
+QString s_ObjectsWithUnknownSymbol;
+QString s_Deleted;
+QString s_NotDeleted;
+QString s_Optimizing;
+QString s_ObjDone;
+QString s_ParameterStringsDone;
+QString s_CopyingFiles;
+QString s_ObjectsWithInvalidSymbolType;
+QString s_MapScaleAndCoordSystem;
+QString s_Scales;
+QString s_PaperCord;
+QString s_GridDist;
+QString s_RealWorldCord;
+QString s_LocalOffset;
+QString s_LocalEastingOffset;
+QString s_LocalNorthingOffset;
+QString s_Choose;
+QString s_DoNotEditThisFieldIfTheMapIsGeoreferencedCorrectly;
+QString s_ChangeScale;
+QString s_ActScale;
+QString s_NewScale;
+QString s_EnlargeSym;
+QString s_EnlargeReduceLineWidthOfImageAndGraphicObjects;
+QString s_CreateMapGrid;
+QString s_CreateHorizontalGridLines;
+QString s_CreateVerticalGridLines;
+QString s_CreateVerticesAtGridJunctions;
+QString s_GridLines;
+QString s_GridLabels;
+QString s_CreateWgs84Grid;
+QString s_MinimumLongitude;
+QString s_MinimumLatitude;
+QString s_MaximumLongitude;
+QString s_MaximumLatitude;
+QString s_GraticuleLines;
+QString s_GraticuleLabels;
+QString s_MinutesShort;
+QString s_MapHide;
+QString s_MapTransform;
+QString s_MapMove;
+QString s_MoveMap;
+QString s_MoveAlsoBackgroundMapsLayoutObjectsAndBookmarks;
+QString s_ObjMoved;
+QString s_OutOfArea;
+QString s_MapStretchOrShrink;
+QString s_MapMirror;
+QString s_StretchOrShrinkMap;
+QString s_MirrorMap;
+QString s_HorStretchOrShrink;
+QString s_VerStretchOrShrink;
+QString s_MirrorHor;
+QString s_MirrorVer;
+QString s_ObjStretched;
+QString s_RotateMap;
+QString s_CurrentAngle;
+QString s_RotateBy;
+QString s_RotateObjectsWithSymbolsOrientatedToNorth;
+QString s_RotateLayoutObjects;
+QString s_ObjRotated;
+QString s_RotateMapToMagneticNorth;
+QString s_MagneticDeclination;
+QString s_ChangingByPerYear;
+QString s_GridConvergence;
+QString s_GridMagneticAngle;
+QString s_Apply;
+QString s_DoNotRotateObjectsFromSelectedSymbols;
+QString s_DoNotRotateImageObjects;
+QString s_DoNotRotateLayoutObjects;
+QString s_MapChangeCoordinateSystem;
+QString s_ChangeMapFrom;
+QString s_Into;
+QString s_ScaleUpDownSymbols;
+QString s_DuringTheTransformationProcess;
+QString s_ZelkHidesTheLoadedBackgroundMaps;
+QString s_ZelkClosesTheLoadedDEM;
+QString s_MapAffine;
+QString s_ObjTransformed;
+QString s_MapTransformMarkMap;
+QString s_MapTransformMarkRef;
+QString s_MapTransformOr;
+QString s_MapRubbersheeting;
+QString s_MapRubbersheetingTransformation;
+QString s_RubbersheetingPerimeter;
+QString s_RubbersheetingSettings;
+QString s_TransformObjectsWithProtectedSymbols;
+QString s_TransformLayoutObjects;
+QString s_DecreaseRubbersheetingTowardsBorderOfPerimeter;
+QString s_RubbersheetingPoints;
+QString s_Transform;
+QString s_PointsUsed;
+QString s_Nr;
+QString s_Old;
+QString s_MarkRubbersheetingPerimeterOnMap;
+QString s_RubbersheetingError;
+QString s_PointOutOfRubbersheetingPerimeter;
+QString s_CannotLoadPerimeterVertexFromFile;
+QString s_Files;
+QString s_MapLocalTransformation;
+QString s_RadiusOfTransformation;
+QString s_StartInteractiveCircularTransformation;
+QString s_MouseDownArTransformationCenter;
+QString s_MouseMoveToTransformationTarget;
+QString s_TransformationMouseUpMustBeWithinRadius;
+QString s_MapCenterMaptoDrawingArea;
+QString s_MapOffset;
+QString s_ExistingMapWithOffset;
+QString s_NewMapOffset;
+QString s_CenterMap;
+QString s_MapConvertImportedLayersToSymbols;
+QString s_CrtFile;
+QString s_InvalidLayerName;
+QString s_InvalidSymbolNumber;
+QString s_LoadCrtFile;
+QString s_CrtFiles;
+QString s_AddAll;
+QString s_SaveCrtFile;
+QString s_ConvertTextToPointObjects;
+QString s_TextSymbols;
+QString s_ConvertObjectsFromAllTextSymbols;
+QString s_OnlyObjectsFromThisSelectedTextSymbol;
+QString s_ObjectOffset;
+QString s_ConvertAreaOrLineObjectsToPointObjects;
+QString s_ConvertAreaToPointObject;
+QString s_MapExportObjectsBySelectedSymbols;
+QString s_MapExportSelectedObjects;
+QString s_DeleteObjectsBySelectedSymbols;
+QString s_ObjectsDeleted;
+QString s_ExportPartOfMap;
+QString s_Bounds;
+QString s_RectBounds;
+QString s_ObjBounds;
+QString s_LineAreaMustBeSelected;
+QString s_ExportDatabaseLinks;
+QString s_ExpWithSelectedObject;
+QString s_MapColors;
+QString s_Colors;
+QString s_Number;
+QString s_Name;
+QString s_Overprint;
+QString s_OverprintShort;
+QString s_Opacity;
+QString s_Cyan;
+QString s_Magenta;
+QString s_Yellow;
+QString s_Black;
+QString s_MoveUp;
+QString s_MoveDn;
+QString s_Value;
+QString s_ColorNumberUsed;
+QString s_ColorNameEmpty;
+QString s_ClickToEditColor;
+QString s_UsedInSymbols;
+QString s_UsedInMap;
+QString s_DeleteUnused;
+QString s_Report;
+QString s_RedrawScreenWhenChangingAColor;
+QString s_DoYouReallyWantToDeleteTheUnusedColors;
+QString s_ChooseColorFromColorPicker;
+QString s_OpenColorSwatchDialog;
+QString s_BlendMode;
+QString s_ColorPicker;
+QString s_ColorSwatchCaption;
+QString s_ColorList;
+QString s_ColorSwatch;
+QString s_LoadColorSwatch;
+QString s_OverwriteColorName;
+QString s_OverwriteOverprint;
+QString s_OverwriteOpacity;
+QString s_TheBlendModeSettingsAffectOnlyThePdfExport;
+QString s_DefineSpotColors;
+QString s_HalfFreq;
+QString s_HalfAng;
+QString s_Appearance;
+QString s_SepNameEmpty;
+QString s_SpotColorExists;
+QString s_LoadColorsFrom;
+QString s_ReplaceExistingColors;
+QString s_AddToExistingColors;
+QString s_UseCrtFile;
+QString s_TheMapsHaveDifferentScales;
+QString s_LoadColorsAndSymbolsFrom;
+QString s_ReplaceExistingSymbols;
+QString s_AddToExistingSymbols;
+QString s_MapCompareSymbolsAndColors;
+QString s_ReferenceMap;
+QString s_CompareSymbols;
+QString s_UsedSymbolsOnly;
+QString s_ListIdenticalSymbols;
+QString s_CompareSymbolDescriptions;
+QString s_CompareColors;
+QString s_CompareColorNames;
+QString s_OrderOfColors;
+QString s_OrderOfColorsCorr;
+QString s_OrderOfColorsDiff;
+QString s_With;
+QString s_DifferentSymbol;
+QString s_UnknownSymbol;
+QString s_PointSymbolExtent;
+QString s_DiffObjectTyp;
+QString s_Modified;
+QString s_NotModified;
+QString s_Added;
+QString s_Removed;
+QString s_Single;
+QString s_Cross;
+QString s_ButtCap;
+QString s_BevelJoin;
+QString s_RoundCap;
+QString s_RoundJoin;
+QString s_MiterJoin;
+QString s_CompareMap;
+QString s_CompareResultFileName;
+QString s_ConvertTextObjectsFromOemToUnicode;
+QString s_CharactersFromTextObjects;
+QString s_SymbolSetReport;
+QString s_SymbolSetConversion;
+QString s_NewSymbolSet;
+QString s_CurrentSymbolSet;
+QString s_Isom2000ToIsom2017Adjustments;
+QString s_UpdateSymbolSet;
+QString s_TemplateSymbolSet;
+QString s_SymbolScaling;
+QString s_SymbolNameChanged;
+QString s_Changes;
+QString s_Created;
+QString s_Changed;
+QString s_Replaced;
+QString s_AddedOnTheTopOfTheColorTable;
+QString s_ColorNotMoved;
+QString s_TheSpotColorNamesAreDifferent;
+QString s_RenumberSymbols;
+QString s_SymbolsRenumbered;
+QString s_CheckLegibility;
+QString s_CheckForObjects;
+QString s_CheckDistanceBetweenObjects;
+QString s_MinimumDistance;
+QString s_CheckDistanceOnlyBetweenObjectFromTheSameColor;
+QString s_CheckDistanceBetweenContours;
+QString s_CheckMinimumLineLength;
+QString s_CheckMinimumAreaSize;
+QString s_MinimumDistanceConflict;
+QString s_MinimumLineLengthConflict;
+QString s_minimumAreaSizeConflict;
+QString s_ShowImpassableFeatures;
+QString s_ImpassableFeatures;
+QString s_ImportRouteFromOpenStreetMap;
+QString s_ShowRouteInGoogleMaps;
+QString s_Routing;
+QString s_RoutingLocation;
+QString s_RoutingCoordinate;
+QString s_GetCoordinateFromDrawingArea;
+QString s_RoutingRoute;
+QString s_TemplateFile;
+QString s_AddDrivingDirections;
+QString s_ImportRoute;
+QString s_OpenInGoogleMaps;
+QString s_MapInfo;
+QString s_TotalObjects;
+QString s_SymbolizedObjects;
+QString s_UnsymbolizedObjects;
+QString s_ImageObjects;
+QString s_GraphicObjects;
+QString s_LayoutObjects;
+QString s_EmbeddedDemSize;
+QString s_SketchFeatures;
+QString s_nSymbols;
+QString s_SymMem;
+QString s_FileSize;
+QString s_UndoFileSize;
+QString s_Bytes;
+QString s_Notes;
+QString s_SystemInformation;
+QString s_OperationSystem;
+QString s_ScreenCol;
+QString s_BW;
+QString s_TrueColor;
+QString s_ScreenRes;
+QString s_PhysMem;
+QString s_MB;
+QString s_MBFree;
+QString s_DiskSpace;
+QString s_Installed;
+QString s_NotInstalled;
+QString s_Fonts;
+QString s_BackgroundMaps;
+QString s_IsLoadedAsBackgroundMapOfItself;
+QString s_Objects;
+QString s_ImportedLayers;
+QString s_LayoutMenu;
+QString s_EditLayoutObjects;
+QString s_LayoutObject;
+QString s_FontAttributesListIsFull;
+QString s_LineProperties;
+QString s_TextProperties;
+QString s_Images;
+QString s_Embed;
+QString s_EmbedLayoutImageHint;
+QString s_Link;
+QString s_LinkLayoutImageHint;
+QString s_ImageConvert;
+QString s_ConvertLayoutImageHint;
+QString s_AddLayoutImage;
+QString s_LayoutImageFiles;
+QString s_LayoutImageSearch;
+QString s_MoveOrResizeLayoutImage;
+QString s_ImageRemove;
+QString s_EmbeddedImage;
+QString s_LinkedImage;
+QString s_ImageWidth;
+QString s_ImportLayout;
+QString s_SaveLayout;
+QString s_DeleteLayout;
+QString s_DoYouReallyWantToDeleteTheLayout;
+QString s_LayoutHide;
+QString s_AddNorthArrowOrScaleBar;
+QString s_AddMapLegend;
+QString s_LegendIcon;
+QString s_IconHeight;
+QString s_IconWidth;
+QString s_LineSpacing;
+QString s_ShowOnlyUsedSymbols;
+QString s_ShowAlsoHiddenSymbols;
+QString s_LegendText;
+QString s_LegendTextSymbol;
+QString s_ShowSymbolNumberInLegendText;
+QString s_PointSymbols;
+QString s_LineSymbols;
+QString s_AreaSymbols;
+QString s_RectangleSymbols;
+QString s_LineTextSymbols;
+QString s_AddMarksAndBleeds;
+QString s_TrimMarks;
+QString s_BleedMarks;
+QString s_GetRulerGuidesCoordinates;
+QString s_TrimMarksRectangle;
+QString s_BleedMarksRectangle;
+QString s_CreateGraticuleNameIndex;
+QString s_IndexOriginLatitude;
+QString s_IndexOriginLongitude;
+QString s_DistanceLatitude;
+QString s_DistanceLongitude;
+QString s_NoTextSymbolIsSelected;
+QString s_CreateNameIndex;
+QString s_NameIndexRange;
+QString s_HorDistance;
+QString s_VerDistance;
+QString s_EastingDistance;
+QString s_NorthingDistance;
+QString s_Style;
+QString s_ObjFound;
+QString s_TextSymRequired;
+QString s_GenerateQrCode;
+QString s_QuietZone;
+QString s_Modules;
+QString s_SketchMenu;
+QString s_SketchHide;
+QString s_ManageSketchFeatures;
+QString s_ObjectConvertIntoSymbolizedObject;
+QString s_IncompatibleSymbolTypeSelected;
+QString s_SelectPointSymbol;
+QString s_SelectLineSymbol;
+QString s_SelectPointOrLineSymbol;
+QString s_SelectLineOrAreaSymbol;
+QString s_SelectPointLineOrAreaSymbol;
+QString s_DeleteAllSketchFeatures;
+QString s_DeleteAllSketchFeaturesQuestion;
+QString s_NoUndoWarning;
+QString s_SketchOptions;
+QString s_LargeColorBoxes;
+QString s_DisplaySketchLayerBehindMap;
+QString s_MultipleRepresentationMenu;
+QString s_MrFileNot;
+QString s_MrFileNotImport;
+QString s_MrRemoveRepQuestion;
+QString s_MrDeleteObjectInEveryRepQuestion;
+QString s_MrUpdateRepObjectFromOriginalQuestion;
+QString s_Manager;
+QString s_MultipleRepresentationManager;
+QString s_EnableMultipleRepresentation;
+QString s_OriginalMap;
+QString s_ProjectCurrentlyShowing;
+QString s_ShowChanges;
+QString s_Representations;
+QString s_AddRepresentation;
+QString s_RepresentationName;
+QString s_UniqueNameNeeded;
+QString s_DefineExtent;
+QString s_ShowExtentArea;
+QString s_DeleteRepresentation;
+QString s_AskEveryObject;
+QString s_DeleteOnlyOriginalKeepInRepresentations;
+QString s_DeleteOriginalAndRepresentations;
+QString s_UpdateOfOriginalObjects;
+QString s_AlwaysUpdateObjects;
+QString s_SelectOnlyVisibleObjects;
+QString s_SelectAlsoHiddenObjects;
+QString s_ZoomToExtent;
+QString s_ObjectAlreadyInRepresentation;
+QString s_ObjectModifiedInRepresentationReplaceQuestion;
+QString s_ManageMultiRepresentations;
+QString s_RenameRepresentation;
+QString s_MrNewName;
+QString s_MrRectangle;
+QString s_DisableMultipleRepresentation;
+QString s_MrDisableQuestion;
+QString s_CopyToRepresentation;
+QString s_Database;
+QString s_ManageDatabaseConnections;
+QString s_Dataset;
+QString s_DatabaseFile;
+QString s_EditFields;
+QString s_Browse;
+QString s_OdbcSource;
+QString s_UserName;
+QString s_Table;
+QString s_KeyField;
+QString s_Convert;
+QString s_ViewAndEditTable;
+QString s_ViewTable;
+QString s_SecondaryTables;
+QString s_Remove;
+QString s_SpecialFields;
+QString s_SymbolField;
+QString s_AssignNewSymbolWhenChangingFieldValue;
+QString s_TextField;
+QString s_SizeField;
+QString s_EastingField;
+QString s_NorthingField;
+QString s_DateField;
+QString s_UnitLength;
+QString s_UnitArea;
+QString s_Decimals;
+QString s_CannotConnectToDatabase;
+QString s_TableNotFound;
+QString s_FieldNotFound;
+QString s_DatasetNotFound;
+QString s_DatabaseFiles;
+QString s_dBaseFiles;
+QString s_ParadoxFiles;
+QString s_AccessFiles;
+QString s_ExcelFiles;
+QString s_Access2007Files;
+QString s_Excel2007Files;
+QString s_SecondaryTable;
+QString s_ReferenceField;
+QString s_NoKeySelected;
+QString s_NewDataset;
+QString s_DataSource;
+QString s_CreateNewDatabaseFile;
+QString s_UseExistingDatasource;
+QString s_NoDatasetName;
+QString s_DatasetExists;
+QString s_SaveDatabaseFile;
+QString s_RenameDataset;
+QString s_PleaseEnterTheNewDatasetName;
+QString s_DBaseTable;
+QString s_Fields;
+QString s_FieldName;
+QString s_Type;
+QString s_DeleteField;
+QString s_SaveDBaseFile;
+QString s_NoFieldName;
+QString s_FieldNameLetter;
+QString s_FieldNameSpaces;
+QString s_CharNotAllowed;
+QString s_SemicolonNotAllowed;
+QString s_ConvertDBaseToMicrosoftAccess;
+QString s_EachDatasetInANewFile;
+QString s_AllDatasetsInASingleFile;
+QString s_dBaseDatasets;
+QString s_DatabaseCompatibility;
+QString s_CannotUpdateTable;
+QString s_CannotInsertRecord;
+QString s_CreateAndUpdateRecords;
+QString s_CreateAndUpdateRecordsText;
+QString s_CreatingRecords;
+QString s_RecordsCreated;
+QString s_UpdateSpecialFields;
+QString s_AllDatasets;
+QString s_Update;
+QString s_UpdatingRecords;
+QString s_RecordsUpdated;
+QString s_DbCreateObjectsFromTable;
+QString s_DatabaseFields;
+QString s_UnitOfMeasure;
+QString s_PointOrTextSymSel;
+QString s_AssignSymbol;
+QString s_SelectedSymbol;
+QString s_ConditionTable;
+QString s_AssignSymbolsByRecords;
+QString s_Condition;
+QString s_CntFile;
+QString s_Load;
+QString s_Save;
+QString s_SaveAsBtn;
+QString s_Execute;
+QString s_LoadCondition;
+QString s_LoadConditionFile;
+QString s_SaveConditionFile;
+QString s_ConditionFiles;
+QString s_InvalidCondition;
+QString s_AddTextsByRecords;
+QString s_AssignTextOrLineTextSymbol;
+QString s_Option;
+QString s_ReplaceExistingObjects;
+QString s_AddNewObjects;
+QString s_DefineObjectDirectionsByRecords;
+QString s_AngleField;
+QString s_Counterclockwise;
+QString s_Clockwise;
+QString s_MathematicalFunction;
+QString s_MergeObjectsByRecord;
+QString s_SelectLinkedObjectsWithRecord;
+QString s_NoLinkedObjectsWithRecordFound;
+QString s_LinkedObjectsWithRecordFound;
+QString s_LinkedObjectsWithoutCorrespondingRecord;
+QString s_SelectLinkedObjectsWithoutRecord;
+QString s_SelectObjectswithoutDatabaseRecordLinkfromSelectedSymbols;
+QString s_NoLinkedObjectsWithoutRecordFound;
+QString s_LinkedObjectsWithoutRecordFound;
+QString s_DoYouReallyWantToRemoveAllLinksFromObjectsWithoutCorrespondingRecord;
+QString s_RemoveLink;
+QString s_RemoveAllLinks;
+QString s_SelectObjectsLinkedToTheSameRecord;
+QString s_XObjectsLinkedToTheSameRecordsFound;
+QString s_NoObjectsLinkedToTheSameRecordFound;
+QString s_LinkedObjects;
+QString s_DeleteRecordsWithoutLinkedObject;
+QString s_RecordsFoundInDataset;
+QString s_LinkedObjectsFound;
+QString s_RecordsWithoutLinkedObjectsFound;
+QString s_CopyReportToClipboard;
+QString s_RecordsToDelete;
+QString s_RecordsDeleted;
+QString s_DeleteDatabaseRecordWhenDeletingObject;
+QString s_CannotDeleteRecord;
+QString s_CreateDatabaseRecordWhenCuttingObject;
+QString s_DatabaseOptions;
+QString s_DeleteDatabaseRecordWhenDeletingObjectDialog;
+QString s_CreateDatabaseRecordWhenCuttingObjectDialog;
+QString s_DatabaseInformation;
+QString s_Datasets;
+QString s_AllLinkedObjectsFromAllDatasets;
+QString s_AllKeysInDatabase;
+QString s_AllLinkedObjects;
+QString s_DatabaseBox;
+QString s_DbLink;
+QString s_LinkObject;
+QString s_Key;
+QString s_FirstFreeKey;
+QString s_NextFreeKey;
+QString s_NewRecord;
+QString s_UseExistingData;
+QString s_CreateNewRecord;
+QString s_NextFreeKeyDb;
+QString s_EnterStartIndexToFindNextFreeKey;
+QString s_DbFind;
+QString s_RecordNotFound;
+QString s_FindObject;
+QString s_DbSqlQuery;
+QString s_SelectDatabaseObjects;
+QString s_Field;
+QString s_SqlStatement;
+QString s_Clear;
+QString s_SaveSqlFile;
+QString s_LoadSqlFile;
+QString s_SqlFiles;
+QString s_SelectObjects;
+QString s_CopyRecordData;
+QString s_PasteRecordData;
+QString s_SelectedDatabaseRecords;
+QString s_ThematicMapCreateWithWizard;
+QString s_EditThematicMap;
+QString s_ThematicObject;
+QString s_ThematicMapWizard;
+QString s_WelcomeToThematicMapWizard;
+QString s_WelcomeText;
+QString s_MapThemes;
+QString s_AddNewThemeToTheMap;
+QString s_ModifyExistingTheme;
+QString s_NoFileDefined;
+QString s_LoadSettingsFromXmlFile;
+QString s_Step1StatisticalData;
+QString s_StatisticalData;
+QString s_LoadStatisticalDataFromFile;
+QString s_OpenStatisticData;
+QString s_SelectTable;
+QString s_ShowTable;
+QString s_SelectAttributesToVisualize;
+QString s_AttributesWithNumericalValues;
+QString s_SelectedAttributesToVisualize;
+QString s_AnalyseStatisticalData;
+QString s_AbsoluteOrRelativeValues;
+QString s_Absolute;
+QString s_Relative;
+QString s_Classify;
+QString s_RepresentationFeatureToVisualizeTheTheme;
+QString s_Step2Geometry;
+QString s_GeometryData;
+QString s_LoadGeometryDataFromFile;
+QString s_OpenGeometryData;
+QString s_BasedOnSelectedRepresentationFeatureGeometryDataWith;
+QString s_ShouldBeLoaded;
+QString s_PointOrPolygonFeatures;
+QString s_LineFeatures;
+QString s_PolygonFeatures;
+QString s_PointOrPolygonFeaturesExpected;
+QString s_LineFeaturesExpected;
+QString s_PolygonFeaturesExpected;
+QString s_EastingExtent;
+QString s_NorthingExtent;
+QString s_ShowGeometryData;
+QString s_KeepRatioBetweenMapScaleAndMapSize;
+QString s_MapSize;
+QString s_PreserveWidthHeightRatio;
+QString s_GeometryDataSuitableForThisScale;
+QString s_Step3JoinData;
+QString s_JoinStatisticalDataWithGeometryData;
+QString s_JoinDataText;
+QString s_CommonField;
+QString s_Geometry;
+QString s_AttributeTable;
+QString s_ShowAttributeTable;
+QString s_JoinType;
+QString s_KeepAllRecords;
+QString s_KeepOnlyMatchingRecords;
+QString s_Step4VisualizationOfMapTheme;
+QString s_VisualizationMethod;
+QString s_VisualizationMethodText;
+QString s_Attributes;
+QString s_AbsoluteValue;
+QString s_RelativeValue;
+QString s_ClassifyYes;
+QString s_ClassifyNo;
+QString s_PointRepresentation;
+QString s_LineRepresentation;
+QString s_AreaRepresentation;
+QString s_ChooseOneMethod;
+QString s_ProportionalSymbols;
+QString s_ProportionalLines;
+QString s_ProportionalArrows;
+QString s_GraduatedSymbols;
+QString s_GraduatedLines;
+QString s_GraduatedArrows;
+QString s_Choropleths;
+QString s_Charts;
+QString s_RelativeValuesClassifyNoWarning;
+QString s_AbsoluteValuesAreaWarning;
+QString s_BadVisualizationMethodWarningAbsoluteClassifyNoArea;
+QString s_BadVisualizationMethodWarningRelativeClassifyNo;
+QString s_BadVisualizationMethodWarningOneAbsoluteClassify;
+QString s_Step4VisualizationMethodCharts;
+QString s_VisualizationMethodChartsText;
+QString s_Grouping;
+QString s_DivideAttributesIntoSeveralGroups;
+QString s_DefineGroupsWithDragAndDrop;
+QString s_NumberOfGroups;
+QString s_Proportionality;
+QString s_LinearProportional;
+QString s_QuadraticProportional;
+QString s_ChooseLengthOrAreaProportionality;
+QString s_AmountPriority;
+QString s_EmphaseTotalAmountOrSubValues;
+QString s_TotalAmount;
+QString s_SubValues;
+QString s_AvailableCharts;
+QString s_PieChart;
+QString s_WingChart;
+QString s_BarChart;
+QString s_DividedPieChart;
+QString s_DividedWingChart;
+QString s_DividedBarChart;
+QString s_Step4VisualizationMethodProperties;
+QString s_VisualizationType;
+QString s_NoVisualisationTypeAvailable;
+QString s_ProportionalBar;
+QString s_ProportionalCircle;
+QString s_ProportionalSquare;
+QString s_ProportionalLine;
+QString s_ProportionalArrow;
+QString s_GraduatedBar;
+QString s_GraduatedCircle;
+QString s_GraduatedSquare;
+QString s_GraduatedLine;
+QString s_GraduatedArrow;
+QString s_Choropleth;
+QString s_AttributesToVisualize;
+QString s_DoubleClickToChooseColor;
+QString s_Units;
+QString s_Manual;
+QString s_NaturalBreaks;
+QString s_MaximumBreaks;
+QString s_EqualIntervals;
+QString s_Quantiles;
+QString s_ClassificationMethod;
+QString s_NumberOfClassesThm;
+QString s_ClassBreaks;
+QString s_ClassColor;
+QString s_ClassRange;
+QString s_MinMaxValueDoNotCorrespondToClassBreaksResetClasses;
+QString s_FieldStatistics;
+QString s_ScaleSymbolsBy;
+QString s_ScaleChartsBy;
+QString s_RepresentationRatio;
+QString s_PerUnit;
+QString s_MaxSize;
+QString s_MaxHeight;
+QString s_MaxRadius;
+QString s_MaxSideLength;
+QString s_MaxWidth;
+QString s_MinSize;
+QString s_MinHeight;
+QString s_MinRadius;
+QString s_MinSideLength;
+QString s_MinWidth;
+QString s_Stroke;
+QString s_DecreaseStrokeForSmallSymbols;
+QString s_DecreaseStrokeForSmallCharts;
+QString s_BarWidth;
+QString s_Baseline;
+QString s_ShowBaseline;
+QString s_ShowCenterline;
+QString s_DistanceBetweenGroups;
+QString s_DecreaseDistanceBetweenSmallCharts;
+QString s_Thresholds;
+QString s_ToDivideIntoSectors;
+QString s_ToDrawSingleValues;
+QString s_ShowZeroValue;
+QString s_ZeroValue;
+QString s_ShowNoData;
+QString s_NoData;
+QString s_ShowPreview;
+QString s_HidePreview;
+QString s_Step5VisualizationOfBasemap;
+QString s_BasemapFeatures;
+QString s_AddBasemapFeatures;
+QString s_BasemapText;
+QString s_AdditionalFeatures;
+QString s_AdditionalFeaturesLayer;
+QString s_ThematicLayer;
+QString s_GeometryLayer;
+QString s_ThematicLayers;
+QString s_ThematicObjects;
+QString s_BasemapLayer;
+QString s_Fill;
+QString s_Source;
+QString s_ColorLayer;
+QString s_Step6AdditionalFeatures;
+QString s_AdditionalFeaturesText;
+QString s_Legend;
+QString s_AddThemeLegend;
+QString s_AddBasemapLegend;
+QString s_LegendTitle;
+QString s_AddScaleBar;
+QString s_AddScaleText;
+QString s_ScaleText;
+QString s_AdditionalInformation;
+QString s_ReferenceSystem;
+QString s_ExitThematicMapWizardAndLoseAllSettings;
+QString s_CreateThematicObjects;
+QString s_ObjectsCreated;
+QString s_StatisticalDataViewer;
+QString s_NumberOfRecords;
+QString s_GeometryDataViewer;
+QString s_JoinedDataPreview;
+QString s_ProtectedShort;
+QString s_DeleteThemes;
+QString s_BackgroundMapMenu;
+QString s_BackgroundMapScan;
+QString s_SaveBackgroundMap;
+QString s_CourseNotBackgroundMap;
+QString s_BackgroundMapScaleWarningForCourseSettingProject;
+QString s_BackgroundMapScaleWarningForCourseSettingProjectNotGeoreferenced;
+QString s_BackgroundMapScaleWarningForMap;
+QString s_BackgroundMapHasDifferentRealWorldAngle;
+QString s_CannotLoad32bitJpgConvertAndLoadAsTiff;
+QString s_BackgroundMapSearch;
+QString s_LoadingBackgroundMap;
+QString s_LinesRead;
+QString s_InvalidBmp;
+QString s_GifError;
+QString s_BmpNotSupported;
+QString s_BackgroundMapMemory;
+QString s_CloseBackgroundMapQuestion;
+QString s_ZelkLoadsOnlyEncryptedZelkXFiles;
+QString s_OpenBackgroundMap;
+QString s_BackgroundMapFiles;
+QString s_OpenFileNotBackgroundMap;
+QString s_PngFiles;
+QString s_BackgroundMap;
+QString s_NoBackgroundMapResol;
+QString s_DraftScale;
+QString s_RasterGeo;
+QString s_GeoInfo;
+QString s_RasterSize;
+QString s_WorldFileError;
+QString s_ZelkBackgroundMapOutOfTheCurrentDrawingArea;
+QString s_ZelkBackgroundMapDifferentCoordinateSystem;
+QString s_TransformFromOtherCoordinateSystem;
+QString s_InvalidTiff;
+QString s_TiffError;
+QString s_CompressionNotSupp;
+QString s_TiffVariantNotSupp;
+QString s_ErrorCcitt;
+QString s_DoYouWantToLoadThisBackgroundMapAsInfraredImage;
+QString s_ErrorGif;
+QString s_CloseBackgroundMap;
+QString s_BackgroundMapAdjust;
+QString s_PressF1;
+QString s_MarkBackgroundMap;
+QString s_MarkBackgroundMapOr;
+QString s_MarkMap;
+QString s_AdjTooClose;
+QString s_CannotAdjust;
+QString s_AdjBackgroundMap;
+QString s_BackgroundMapHideAll;
+QString s_BackgroundMapManage;
+QString s_BackgroundMapManageDialog;
+QString s_Visible;
+QString s_VisibleShort;
+QString s_VisibleInFavoritesMode;
+QString s_VisibleFavoritesShort;
+QString s_Dim;
+QString s_DimShort;
+QString s_Transparent;
+QString s_TransparentShort;
+QString s_AssignToSpot;
+QString s_AssignToSpotShort;
+QString s_BlockOutCol;
+QString s_BlockOutColShort;
+QString s_NotAvailableKmd;
+QString s_NoSpotColor;
+QString s_RemoveFromList;
+QString s_RemoveAllBackgroundMapsFromList;
+QString s_RemoveAll;
+QString s_Relink;
+QString s_HiddenBackgroundMapsInSpotColorViewWarning;
+QString s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap;
+QString s_RelinkDirectories;
+QString s_OldDirectory;
+QString s_NewDirectory;
+QString s_BackgroundMapInfoCaption;
+QString s_BackgroundMapInfo;
+QString s_FileFormat;
+QString s_WmsWmts;
+QString s_WmsWmtsName;
+QString s_Connect;
+QString s_ActualScreenMapScale;
+QString s_IsOutOfWmsLayerScaleRange;
+QString s_WmsLayer;
+QString s_ScaleRange;
+QString s_CannotGetWmsCapabilitiesOf;
+QString s_PleaseCheckTheUrl;
+QString s_ThereAreOpenConnectionsToLayersOfThisWms;
+QString s_ThisWmsDoesNotSupportTheCoordinateSystem;
+QString s_ErrorWms;
+QString s_HttpsConnectionNeedsLoginAndPassword;
+QString s_NoInternetConnectionOrInvalidUrl;
+QString s_Id;
+QString s_ImageFormat;
+QString s_SpatialReferenceSystem;
+QString s_SupportedCoordinateSystems;
+QString s_AddSelectedLayersAsWms;
+QString s_AddSelectedLayersAsBackgroundMap;
+QString s_AddUserDefinedExtentOfSelectedLayersAsBackgroundMap;
+QString s_OfflineFolder;
+QString s_SetExtentToCurrentView;
+QString s_AddWmsLayer;
+QString s_UpdateWmsLayer;
+QString s_TileMatrixSet;
+QString s_DownloadTiles;
+QString s_MergeTiles;
+QString s_SaveTiles;
+QString s_LoadBackgroundMap;
+QString s_AddWms;
+QString s_WMTSMemoryCache;
+QString s_NumberOfTiles;
+QString s_MemoryCacheSize;
+QString s_Url;
+QString s_EditWmsProperities;
+QString s_OpenGoogleStreetView;
+QString s_OnlineMapServices;
+QString s_Service;
+QString s_LoadAsBackgroundMap;
+QString s_DemMenu;
+QString s_LoadingDem;
+QString s_DemSearch;
+QString s_DemImportWizard;
+QString s_DemWizard;
+QString s_ChooseDemImportFiles;
+QString s_DsmImportFiles;
+QString s_AnalyzeFiles;
+QString s_LASInfo;
+QString s_Extent;
+QString s_AllPoints;
+QString s_AllPointsWithinThisExtent;
+QString s_MinimumEasting;
+QString s_MaximumEasting;
+QString s_MinimumNorthing;
+QString s_MaximumNorthing;
+QString s_PointsPerSquareMeter;
+QString s_DataTypeOfImportFiles;
+QString s_DataTypeGrid;
+QString s_DataTypeRaw;
+QString s_CellSize;
+QString s_Columns;
+QString s_MinimumHeightValue;
+QString s_MaximumHeightValue;
+QString s_CreateDEM;
+QString s_DigitalTerrainModel;
+QString s_CreateDTM;
+QString s_DigitalSurfaceModel;
+QString s_CreateDSM;
+QString s_Points;
+QString s_Import;
+QString s_Analyze;
+QString s_DemImportFiles;
+QString s_DemAsciiGrid;
+QString s_LasFiles;
+QString s_HgtFiles;
+QString s_LoadDemFiles;
+QString s_SaveDem;
+QString s_ConvertHeightValuesFromFeetToMeters;
+QString s_ConvertHeightValuesFromMmToMeters;
+QString s_ShiftElevationsBelowSeaLevel;
+QString s_CreateRawDataPointsMap;
+QString s_CreateKmdLasFileForLidarPointCloudManager;
+QString s_CreateVegetationBaseMap;
+QString s_DecompressFile;
+QString s_LasSettings;
+QString s_Classification;
+QString s_Unclassified;
+QString s_Ground;
+QString s_LowVegetation;
+QString s_MeanVegetation;
+QString s_HighVegetation;
+QString s_Building;
+QString s_LowPointNoise;
+QString s_Water;
+QString s_OverlapPoints;
+QString s_OtherClassification;
+QString s_ChooseDsm;
+QString s_ChooseDtm;
+QString s_Return;
+QString s_FirstReturn;
+QString s_LastReturn;
+QString s_AllReturns;
+QString s_LoadIntensityMapAndClassificationMapAsBackgroundMap;
+QString s_CreateIntensityMap;
+QString s_CreateClassificationMap;
+QString s_KmdLasFileInformation;
+QString s_NumberOfPoints;
+QString s_MinimumIntensity;
+QString s_MaximumIntensity;
+QString s_MaximumHeightAboveGround;
+QString s_MaximumVegetationHeightAboveGround;
+QString s_OpenDem;
+QString s_DemFiles;
+QString s_DemShowFrame;
+QString s_DemResizeCommand;
+QString s_DemResizeCaption;
+QString s_DemSize;
+QString s_ExistingSize;
+QString s_NewSize;
+QString s_Info;
+QString s_DemInfoCaption;
+QString s_DigitalElevationModel;
+QString s_EmbeddedDem;
+QString s_Loaded;
+QString s_MergeDem;
+QString s_LoadTheMergedDem;
+QString s_CalculateDemDifference;
+QString s_UpperDem;
+QString s_LowerDem;
+QString s_OpenUpperDem;
+QString s_OpenLowerDem;
+QString s_LoadTheCalculatedDifferenceDem;
+QString s_UpperDemOrLowerDemDoesNotExist;
+QString s_CreateContourLinesCaption;
+QString s_TotalNumberOfContourValues;
+QString s_MaximumContour;
+QString s_MinimumContour;
+QString s_ContourIntervalIndex;
+QString s_ContourIntervalMain;
+QString s_ContourInterval;
+QString s_Tile;
+QString s_CreateNotSmoothedContours;
+QString s_CreateSmoothedContoursUsingTpi;
+QString s_FormlineContourInterval;
+QString s_LoadSymbolsFromTemplate;
+QString s_UseDifferentSymbolsForDepressions;
+QString s_ConvertTpiContoursToBezierCurves;
+QString s_CreateHypsometricMapCaption;
+QString s_HypsometricMap;
+QString s_ColorRamp;
+QString s_Red_Green_Blue;
+QString s_Red_Yellow_Green;
+QString s_Red_Yellow_Blue;
+QString s_Brown_Yellow_Green;
+QString s_Brown_Yellow;
+QString s_Red_Yellow;
+QString s_GrayscaleInterval;
+QString s_UseWhiteColorForElevation0;
+QString s_LoadTheExportedMapAsBackgroundMap;
+QString s_CreateHillshadingCaption;
+QString s_HillShading;
+QString s_ShadingMethod;
+QString s_HillshadingslopeShading;
+QString s_HillshadingslopeShadingCombinedWithObliqueLightShading;
+QString s_DemCellSize;
+QString s_Interpolation;
+QString s_DemInterpolationMode;
+QString s_Direction;
+QString s_AzimuthLight;
+QString s_MultiDirectional;
+QString s_Declination;
+QString s_Exaggeration;
+QString s_CalculateSlopeGradient;
+QString s_SlopeGradient;
+QString s_SlopeGradientMethod;
+QString s_SlopeContinuous;
+QString s_SlopeBlackWhite;
+QString s_ExtractCliffFeaturesFromBlackPixels;
+QString s_MinimumArea;
+QString s_MinimumLength;
+QString s_ClassifyVegetationHeight;
+QString s_GrayscaleClassification;
+QString s_ColoredClassification;
+QString s_HeightClasses;
+QString s_linear;
+QString s_QuadraticNegative;
+QString s_QuadraticPositive;
+QString s_SplitClass;
+QString s_RemoveClass;
+QString s_ResetClassesToDefault;
+QString s_ExtractFeatures;
+QString s_ExtractLandformFeatures;
+QString s_KnollSymbol;
+QString s_SmallDepressionSymbol;
+QString s_ExtractVegetationFeatures;
+QString s_TreeSymbol;
+QString s_MinimumHeight;
+QString s_MinimumDepth;
+QString s_MergeContourLinesBySelectedSymbols;
+QString s_OptimizeThisFileAfterMerging;
+QString s_DemCreateProfileCommand;
+QString s_DemProfileCaption;
+QString s_PleaseSelectALineObject;
+QString s_DemDistance;
+QString s_TotalAscent;
+QString s_TotalDescent;
+QString s_StartElevation;
+QString s_EndElevation;
+QString s_ElevationFactor;
+QString s_MinimalElevation;
+QString s_MaximalElevation;
+QString s_AutoScale;
+QString s_ShowGrid;
+QString s_ElevationResolution;
+QString s_LengthResolution;
+QString s_DemUpdate;
+QString s_AddToMap;
+QString s_DemProfileOptions;
+QString s_ProfileTemplate;
+QString s_LoadTemplate;
+QString s_UnitsAndFormats;
+QString s_HikingTime;
+QString s_ShowHikingTime;
+QString s_TimeFormat;
+QString s_Rounding;
+QString s_NoRounding;
+QString s_RoundTo5Minutes;
+QString s_RoundTo10Minutes;
+QString s_ShowTextAtTheBottom;
+QString s_LabelsAndSymbols;
+QString s_Label;
+QString s_ProfileStartpoint;
+QString s_ProfileStopover;
+QString s_ProfileEndpoint;
+QString s_Profile;
+QString s_ExportProfile;
+QString s_PngFile;
+QString s_ExportProfileInKmdFile;
+QString s_CreateOptimizedDemForCourseSetting;
+QString s_UseLoadedDem;
+QString s_UseDemsFromFolder;
+QString s_OptimizedDem;
+QString s_EmbedIntoMapFile;
+QString s_SaveAsExternalFile;
+QString s_InsteadOfCurrentlyLoadedDem;
+QString s_OptimizedDemSuccessfullyCreatedAndEmbeddedOrSaved;
+QString s_RemoveEmbeddedDem;
+QString s_DemExport;
+QString s_EsriAsciiGrid;
+QString s_CreateTiles1001x1001Points;
+QString s_AsciiGridXyz;
+QString s_ZelkDem;
+QString s_ConvertKmdDemToZelkFormat;
+QString s_FileCreated;
+QString s_DemGeoReferenced;
+QString s_DemGeoInfo;
+QString s_LidarPointCloudManager;
+QString s_KmdLasFile;
+QString s_Filtering;
+QString s_DisplayOption;
+QString s_HeightOverGround;
+QString s_VegetationDensity;
+QString s_MediumVegetation;
+QString s_CheckAll;
+QString s_UncheckAll;
+QString s_ReturnType;
+QString s_IntermediateReturn;
+QString s_HeightAboveGround;
+QString s_SaveImage;
+QString s_RasterMap;
+QString s_Statistics;
+QString s_VegetationBaseMap;
+QString s_Undergrowth;
+QString s_Vegetation;
+QString s_RangeFrom;
+QString s_AboveGround;
+QString s_NeighborhoodKernel;
+QString s_VegetationThresholds;
+QString s_OverlapPointsFrom;
+QString s_UseFilter;
+QString s_ShowAreaWithNoDataInRedColor;
+QString s_PointDensity;
+QString s_Draw;
+QString s_Samples;
+QString s_SelectedSamples;
+QString s_AllSamples;
+QString s_CreateExcelSheetForEachSample;
+QString s_CreateStatistics;
+QString s_AnalyzeRaster;
+QString s_PointCloud;
+QString s_DemLasClassificationProfile;
+QString s_KmdLasFiles;
+QString s_OpenKmdLas;
+QString s_KmdLasSearch;
+QString s_SaveKmdLas;
+QString s_X;
+QString s_Y;
+QString s_Z;
+QString s_Satellites;
+QString s_HDOP;
+QString s_Dgps;
+QString s_Rtk;
+QString s_FloatRtk;
+QString s_Precision;
+QString s_StartGpsMeasurement;
+QString s_PauseGpsMeasurement;
+QString s_StopGpsMeasurement;
+QString s_FindGpsMark;
+QString s_AddGpsPositionToCalcAverage;
+QString s_SelectPointType;
+QString s_GpsRealTimeGps;
+QString s_ConnectionSettings;
+QString s_GpsRealTime;
+QString s_GpsRealTimeSettings;
+QString s_Interface;
+QString s_IpAddress;
+QString s_Port;
+QString s_BaudRate;
+QString s_Sensor;
+QString s_Requirements;
+QString s_Filter;
+QString s_AccuracyCircle;
+QString s_SubtractAntennaHeightFromZvalue;
+QString s_Min4Sat;
+QString s_AutoScrollMovingMap;
+QString s_Otherwise;
+QString s_Test;
+QString s_SecondsShort;
+QString s_Default;
+QString s_PositionIsNotSaved;
+QString s_PositionIsNotSavedAndNotShown;
+QString s_GpsPositionsTail;
+QString s_ShowTail;
+QString s_CutTailByLength;
+QString s_Values;
+QString s_ValuesShort;
+QString s_Connected;
+QString s_Disconnect;
+QString s_TestGps;
+QString s_SerialData;
+QString s_Latitude;
+QString s_Longitude;
+QString s_GpsMode;
+QString s_Date;
+QString s_Time;
+QString s_UtcOfPosition;
+QString s_UtcOfPositionFix;
+QString s_QualityIndicator;
+QString s_NumberOfSatellites;
+QString s_AntennaAltitude;
+QString s_GeoidalSeparation;
+QString s_AgeOfDgpsData;
+QString s_ReferenceStation;
+QString s_SpeedOverGround;
+QString s_CourseOverGround;
+QString s_MagneticVariation;
+QString s_Status;
+QString s_Point;
+QString s_GpsImportDataFromGPSDevice;
+QString s_Gps;
+QString s_GpsId;
+QString s_ConnectGps;
+QString s_Settings;
+QString s_SpeedDataImport;
+QString s_GpsData;
+QString s_GetWaypoints;
+QString s_GetTracks;
+QString s_ZelkObjects;
+QString s_SetLabels;
+QString s_Crt;
+QString s_Make;
+QString s_SelctAll;
+QString s_UnselectAll;
+QString s_ClearList;
+QString s_MakeZelkObjects;
+QString s_Record;
+QString s_StartPoint;
+QString s_ObjectsOutOfMapSize;
+QString s_GpsImportFromFile;
+QString s_NoTrackPoints;
+QString s_LoadGpsFiles;
+QString s_GpsFiles;
+QString s_FrwdFiles;
+QString s_NmeaFiles;
+QString s_Tracks;
+QString s_Waypoints;
+QString s_Positions;
+QString s_ConnectToLaserRangefinder;
+QString s_Device;
+QString s_Disconnected;
+QString s_LaserRangefinderConnectionTest;
+QString s_HorizontalDistance;
+QString s_Azimut;
+QString s_Inclination;
+QString s_HeightDifference;
+QString s_ObjectHeight;
+QString s_LaserRangefinder;
+QString s_DataTab;
+QString s_ReferencePoint;
+QString s_AutomaticallyUseGpsPosition;
+QString s_TargetPoint;
+QString s_OptionsTab;
+QString s_DirectionGroup;
+QString s_ForwardSight;
+QString s_RearSight;
+QString s_TraverseMode;
+QString s_LinearTraverse;
+QString s_RadialTraverse;
+QString s_AddRealWorldAngleToAzimut;
+QString s_DrawMeasuredDataAutomatically;
+QString s_GpsStatus0;
+QString s_GpsStatus1;
+QString s_GpsStatus2;
+QString s_GpsStatus3;
+QString s_GpsStatus4;
+QString s_GpsStatus5;
+QString s_GpsStatus6;
+QString s_GpsStatus7;
+QString s_GpsStatus8;
+QString s_GpsStatus9;
+QString s_GpsStatus10;
+QString s_GpsStatus11;
+QString s_GpsStatus12;
+QString s_GpsStatus13;
+QString s_GpsStatus14;
+QString s_GpsStatus15;
+QString s_GpsStatus16;
+QString s_GpsStatus17;
+QString s_GpsStatus18;
+QString s_GpsStatus19;
+QString s_GpsStatus20;
+QString s_GpsStatus21;
+QString s_GpsStatus22;
+QString s_GpsDataImport;
+QString s_ImportFromGpsSettings;
+QString s_CoordinateSystem;
+QString s_Bps;
+QString s_MapDatum;
+QString s_Zone;
+QString s_Ellipsoid;
+QString s_Location;
+QString s_NoGridMsg;
+QString s_GridUndefined;
+QString s_MapDatumUndefined;
+QString s_EllipsoidUndefined;
+QString s_CoordinateSystemParameter;
+QString s_CentralMeridian;
+QString s_LongitudeOfOrigin;
+QString s_LatitudeOfOrigin;
+QString s_StandardParallel1;
+QString s_StandardParallel2;
+QString s_FalseEasting;
+QString s_FalseNorthing;
+QString s_PrjScaleFactor;
+QString s_PrjAzimuth;
+QString s_MapProjection;
+QString s_LoadFromPrjFile;
+QString s_LoadProjectionFile;
+QString s_ProjectionFiles;
+QString s_FindByEpsgCode;
+QString s_FindUtmZone;
+QString s_North;
+QString s_South;
+QString s_West;
+QString s_East;
+QString s_GpsOffset;
+QString s_GpsOutOfMap;
+QString s_GpsInOfMap;
+QString s_OptionsMenu;
+QString s_ZelkPreferences;
+QString s_Preferences;
+QString s_Categories;
+QString s_DatabaseWarnings;
+QString s_Show3264bitCompatibilityWarningWhenOpeningAnKmdFile;
+QString s_ShowDBaseCompatibilityWarningWhenOpeningAnKmdFile;
+QString s_BorlandDatabaseEngineIsNotInstalledPleaseInstallIt;
+QString s_AccessDatabaseEngineIsNotInstalled;
+QString s_GUI;
+QString s_DrawingandEditing;
+QString s_Warnings;
+QString s_ContextMenuInDrawingArea;
+QString s_RightMouseClickChangeBetweenDrawingAndEditing;
+QString s_WiderSplitter;
+QString s_Toolbar;
+QString s_ShowEditAndDrawingToolbar;
+QString s_ShowEditFunctionsToolbar;
+QString s_ShowMobileToolbar;
+QString s_ShowNumericKeypadToolbar;
+QString s_ShowSketchToolbar;
+QString s_ShowStandardToolbar;
+QString s_ShowViewToolbar;
+QString s_PleaseRestartZelkForTheChangesToTakeEffect;
+QString s_Customize;
+QString s_StatusBar;
+QString s_ShowRealWorld_1;
+QString s_ShowRealWorld_2;
+QString s_ShowRealWorld_3;
+QString s_ShowRealWorld_4;
+QString s_OptionsStyle;
+QString s_OptionsStyle2003Blue;
+QString s_OptionsStyle2003Olive;
+QString s_OptionsStyle2003Silver;
+QString s_OptionsStyleXp;
+QString s_OptionsStyleLuna;
+QString s_OptionsStyleSilver;
+QString s_OptionsStyleVista;
+QString s_OptionsStyleWindows7;
+QString s_ResetDockingPanels;
+QString s_AutoFileLoad;
+QString s_AutoFileSave;
+QString s_CreateFileAssociation;
+QString s_ClearFileHistory;
+QString s_TemporaryZELKFolder;
+QString s_GhostScriptFilePath;
+QString s_AutoBackup;
+QString s_CreateAutoBackupWhenOpeningZelkFile;
+QString s_AutoBackupChooseFolder;
+QString s_FolderNotFound;
+QString s_AccessDeniedPleaseChooseAnotherFolder;
+QString s_AutoBackupFolderWasNotFoundChange;
+QString s_CreateAutoBackup;
+QString s_DefaultCoordinateSystem;
+QString s_UseMouseWheelToZoomInsteadOfScrolling;
+QString s_UserDefinedZoom;
+QString s_ViewModeLoop;
+QString s_NormalView;
+QString s_DraftMode;
+QString s_BgFavorites;
+QString s_ColorCorrection;
+QString s_Gamma;
+QString s_FastTextRendering;
+QString s_RedrawBackground;
+QString s_ScreenGrid;
+QString s_Solid;
+QString s_Dotted;
+QString s_SelObjects;
+QString s_SelAllObjects;
+QString s_SelOnlyInside;
+QString s_ObjectStretch;
+QString s_DrawingCurves;
+QString s_ZelkMode;
+QString s_IllustratorMode;
+QString s_CurveModeChangeToStraightLineModeWhenClickingInDrawingArea;
+QString s_FreeToCurve;
+QString s_FreehandModeForTablets;
+QString s_CloseAreaObjectsWhenDrawing;
+QString s_MoveClosedStartAndEndPointsOfLineAndAreaObjectsTogether;
+QString s_MoveLineAndAreaSegments;
+QString s_JoinAffectsAllLineSymbolsInSymbolGroup;
+QString s_NumericDrawingModeAddRealWorldAngleToAngle;
+QString s_FollowingExistingObjects;
+QString s_SideLinesOfDoubleLines;
+QString s_Tolerances;
+QString s_Select;
+QString s_Pixels;
+QString s_JoiningWhenDrawingLines;
+QString s_MergeLines;
+QString s_SmoothDrawingFreehand;
+QString s_SlightlySmoothing;
+QString s_MediumSmoothing;
+QString s_StrongSmoothing;
+QString s_Cursor;
+QString s_CursorColor;
+QString s_ScaleCursorSize;
+QString s_Mark;
+QString s_MarkSize;
+QString s_SizeNormal;
+QString s_SizeLarge;
+QString s_SizeVeryLarge;
+QString s_Snapping;
+QString s_Legibility;
+QString s_ShowLegibilityHalo;
+QString s_LegibilityDistanceAccordingIof;
+QString s_LegibilityUserDefinedDistance;
+QString s_CheckIofMinimumDimensions;
+QString s_EnableLivePreview;
+QString s_AutoScroll;
+QString s_ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects;
+QString s_DefaultSymbolFolder;
+QString s_SelectedSymbolBlink;
+QString s_LockSymbolPositions;
+QString s_AutoSelectSym;
+QString s_ChangeToDrawingModeWhenSelectingASymbol;
+QString s_SetSymbolStatusVisibleWhenChangingToProtected;
+QString s_GpsLogFile;
+QString s_GpsLogAllPositions;
+QString s_GpsLogChooseFolder;
+QString s_GpsLogFolderRelink;
+QString s_CannotCreateGpsLogFile;
+QString s_CannotOpenGpsLogFile;
+QString s_GpsLogHasBeenTurnedOff;
+QString s_HiddenSymbols;
+QString s_HiddenPrint;
+QString s_HiddenExport;
+QString s_HiddenImport;
+QString s_Moving;
+QString s_MoveMultipleObjects;
+QString s_DoYouWantToMoveTheSelectedObjects;
+QString s_BgMapWarnings;
+QString s_HiddenBackgroundMapsInSpotColorView;
+QString s_CheckForServiceUpdatesWhenYouStartZELK;
+QString s_ShowNewZELKBlogPostsWhenYouStartZELK;
+QString s_GoogleAPIKey;
+QString s_GeoviewerUrl;
+QString s_Shortcuts;
+QString s_NoneShortcut;
+QString s_Shift;
+QString s_Ctrl;
+QString s_Shortcut;
+QString s_Standard;
+QString s_AllStandard;
+QString s_ShortcutExists;
+QString s_BackupShortcuts;
+QString s_RestoreShortcuts;
+QString s_RegFiles;
+QString s_BackupAndRestoreOptions;
+QString s_BackupOptions;
+QString s_OptionsBackup;
+QString s_OptionsRestore;
+QString s_WindowMenu;
+QString s_WindowTile;
+QString s_WindowCascade;
+QString s_HelpMenu;
+QString s_HelpContents;
+QString s_Menu;
+QString s_HelpToolbar;
+QString s_HelpTutorials;
+QString s_HelpWhatSNew;
+QString s_ZelkHomepage;
+QString s_GettingStarted;
+QString s_ZelkBlog;
+QString s_NewestZelkBlogPosts;
+QString s_GoToZelkBlogOnWww;
+QString s_DownloadUpdate;
+QString s_DoYouWantDownloadZELKServiceUpdate;
+QString s_ZelkCannotConnectToTheZelkServer;
+QString s_ZelkWillBeClosedAutomaticallyWhenInstallingThisUpdate;
+QString s_PleaseCloseAllOpenZelkFilesBeforeDownloadingTheUpdate;
+QString s_AboutZelk;
+QString s_Address;
+QString s_Translation;
+QString s_Version;
+QString s_Software;
+QString s_Toolbars;
+QString s_ViewToolbar;
+QString s_MobileToolbar;
+QString s_Alt;
+QString s_Tab;
+QString s_Backspace;
+QString s_NumericKeypadToolbar;
+QString s_DraftModeSliderHint;
+QString s_PointObject;
+QString s_StandardToolbar;
+QString s_FindHint;
+QString s_DuplicateHint;
+QString s_FillHint;
+QString s_ReverseHint;
+QString s_SnappingHint;
+QString s_AutojoinHint;
+QString s_EditAndDrawingToolbar;
+QString s_GraphicObject;
+QString s_ImageObject;
+QString s_MarkRemPt;
+QString s_MarkInsPt;
+QString s_DirectionHint;
+QString s_IndicateDir;
+QString s_MarkCenter;
+QString s_RotateObj;
+QString s_CutHint;
+QString s_CutBorderLineHint;
+QString s_MarkCutPt;
+QString s_CutAreaMsg;
+QString s_MoveParallel;
+QString s_DragPoint;
+QString s_CurveHint;
+QString s_NewCurve;
+QString s_MaxPoints;
+QString s_EllipseHint;
+QString s_EllipseOut;
+QString s_DragLongerAx;
+QString s_DragWidth;
+QString s_CircleHint;
+QString s_DragDiam;
+QString s_RectanglarLineHint;
+QString s_RectangularHint;
+QString s_DragHeight;
+QString s_DragFirst;
+QString s_DragNext;
+QString s_StraightHint;
+QString s_FreehandHint;
+QString s_SketchModeHint;
+QString s_DrMultipleHint;
+QString s_DrFillBoundedAreaHint;
+QString s_DrFillBoundedAreaMinimumZoomFactor;
+QString s_DrFillBoundedAreaClickIntoWhiteArea;
+QString s_DrLaserLaserRangefinderHint;
+QString s_StairwayMode;
+QString s_TreadDepth;
+QString s_Drawing;
+QString s_Smoothing;
+QString s_EditFunctionsToolbar;
+QString s_SketchToolbar;
+QString s_SketchPenHint;
+QString s_SketchEraserHint;
+QString s_SketchCurrentColorHint;
+QString s_SketchColorHint;
+QString s_SketchPenWidthHint;
+QString s_SketchHideShowHint;
+QString s_SketchAutoDetectObjectsByShapeAndColorHint;
+QString s_SketchSaveAsImageAndLoadAsBackgroundMapHint;
+QString s_SketchSavedAsImageAndLoadedAsBackgroundMap;
+QString s_DoNotShowAgain;
+QString s_DrawEllipse;
+QString s_DrawCircle;
+QString s_Radius;
+QString s_CircleOut;
+QString s_Length;
+QString s_DrawMultiplePointObjects;
+QString s_NumberOfObjects;
+QString s_NumericToolbar;
+QString s_NumericHint;
+QString s_Easting;
+QString s_Northing;
+QString s_End;
+QString s_EnterPositions;
+QString s_EnterLenAngle;
+QString s_FrameEntireMap;
+QString s_MakeFrame;
+QString s_WidthMustNotBeZero;
+QString s_HeightMustNotBeZero;
+QString s_DrawRectangle;
+QString s_DragWidthRectangle;
+QString s_ComposeCourseHint;
+QString s_AddCourse;
+QString s_SelectCourse;
+QString s_ComposeCourseAddStartHint;
+QString s_ComposeCourseAddControlFinishHint;
+QString s_ComposeCourseInsertHint;
+QString s_ComposeCourseRemoveHint;
+QString s_AddStartHint;
+QString s_AddControlHint;
+QString s_AddFinishHint;
+QString s_AddMarkedRouteHint;
+QString s_AddOutOfBoundsBoundaryHint;
+QString s_AddOutOfBoundsAreaHint;
+QString s_AddCrossingPointHint;
+QString s_AddForbiddenRouteHint;
+QString s_AddControlDescriptionHint;
+QString s_CourseSettingMenu;
+QString s_Controls;
+QString s_RenumberAllControls;
+QString s_OldFirstCode;
+QString s_NewFirstCode;
+QString s_CloseNumberingGaps;
+QString s_ControlElevationCaption;
+QString s_Elevation;
+QString s_Difference;
+QString s_DEM;
+QString s_Used;
+QString s_ExportControlElevation;
+QString s_ExtraLength;
+QString s_Climb;
+QString s_CourseType;
+QString s_NormalCourse;
+QString s_NormalRelay;
+QString s_OneManRelay;
+QString s_NumLegs;
+QString s_NoCourseName;
+QString s_DeleteCourse;
+QString s_RemoveSplit;
+QString s_CourseExists;
+QString s_SwitchOffRelay;
+QString s_ChangeLegs;
+QString s_HeightClimbCalculated;
+QString s_HeightClimbUsed;
+QString s_ExportCourses;
+QString s_CourseSettingRelayCoursesWarning;
+QString s_CreateClassesAutomatically;
+QString s_NumOfRunners;
+QString s_From;
+QString s_To;
+QString s_Comment;
+QString s_NoClassSelected;
+QString s_ClassNameEmpty;
+QString s_ClassNameExists;
+QString s_IsAssignedTo;
+QString s_OneClassRelayCourse;
+QString s_InsertCourseObjectToCourses;
+QString s_CourseObjectFromMap;
+QString s_ToCourses;
+QString s_After;
+QString s_Before;
+QString s_Between;
+QString s_and;
+QString s_InvalidCourseObjectOrder;
+QString s_InvalidValue;
+QString s_NoCoursesSelected;
+QString s_NoConditionChosen;
+QString s_DeleteCourseObjectFromCourses;
+QString s_DeleteCourseObject;
+QString s_FromCourses;
+QString s_MoveControlNumberAllCourses;
+QString s_EditConnectionLineAllCourses;
+QString s_EditTextControlDescription;
+QString s_CdAutomaticText;
+QString s_CdUserDefinedText;
+QString s_CopyAutomaticTextToUserDefinedTextColumn;
+QString s_AutoControlDescriptionCaption;
+QString s_UseAutoControlDescription;
+QString s_MapSpecification;
+QString s_UserDefined;
+QString s_AllocationTable;
+QString s_OpenCsBackgroundmap;
+QString s_ControlDescriptionAllocationTable;
+QString s_LoadDefault;
+QString s_MapSymbol;
+QString s_ControlDescription;
+QString s_MouseEvent;
+QString s_MouseEventClick;
+QString s_MouseEventDragDirection;
+QString s_PunchingUnitIDsCaption;
+QString s_PunchingUnitIDs;
+QString s_PunchingUnitID;
+QString s_ControlCode;
+QString s_PunchingSystem;
+QString s_AddDefaultPunchingUnitIDs;
+QString s_AddOnlyToControlsWithoutAPunchingUnitID;
+QString s_AddAndReplaceAlreadyAssignedPunchingUnitIDs;
+QString s_AddButDoNotReplaceAlreadyAssignedPunchingUnitIDs;
+QString s_CourseStatisticsAndEventStatistic;
+QString s_CourseStatistics;
+QString s_LegStatistics;
+QString s_HideLegsUsedInOneCourseOnly;
+QString s_ControlCourseDiagram;
+QString s_EventStatistic;
+QString s_NumberOfControls;
+QString s_NumberOfCourses;
+QString s_NumberOfClasses;
+QString s_ShortestDistances;
+QString s_LegsOppositeDirection;
+QString s_LegsOppositeDirectionRelayNotVerified;
+QString s_NoDistanceBetweenControls;
+QString s_NoControlDescription;
+QString s_IdenticalCourses;
+QString s_NoIdenticalCourses;
+QString s_CoursesWithoutStartOrFinish;
+QString s_NoCoursesWithoutStartOrFinish;
+QString s_ConsistencyCheckReport;
+QString s_PrintPreview;
+QString s_MissingCourseItems;
+QString s_NoStart;
+QString s_NoFinish;
+QString s_NoClimbZero;
+QString s_UnusedControls;
+QString s_ControlDescriptionShortcomings;
+QString s_Column;
+QString s_Remark;
+QString s_ColumnDneedsAlwaysSymbol;
+QString s_BothColumnsDEneedSymbolIfCrossingInColumnsF;
+QString s_BothColumnsDEneedSymbolIfJunctionInColumnsF;
+QString s_BothColumnsDEneedSymbolIfBetweenInColumnsG;
+QString s_ColumnFGNeedCrossingJunctionBetweenIfBothColumnsDEcontainSymbol;
+QString s_ErrorsAndWarningsInThePunchingUnitIDs;
+QString s_ErrorPunchingUnitIDs;
+QString s_WarningPunchingUnitIDs;
+QString s_CompareCourseSettingFiles;
+QString s_CompareFiles;
+QString s_DifferentCourseObjects;
+QString s_DifferentCourses;
+QString s_DifferentClasses;
+QString s_DifferentPreviewObjects;
+QString s_DifferentCourseSettingOptions;
+QString s_DifferentObjectsNotCourseObjects;
+QString s_NotFoundIn;
+QString s_Different;
+QString s_DifferentCourseDefinition;
+QString s_DifferentCourse;
+QString s_DifferentNumberOfRunnersOrStartnumber;
+QString s_DifferentMapPosition;
+QString s_DifferentNumbersOfControlCircleCuts;
+QString s_DifferentControlCircleCutPositions;
+QString s_DifferentIofSymbolControlDescription;
+QString s_DifferentTextControlDescription;
+QString s_DifferentText;
+QString s_DifferentGeometry;
+QString s_DifferentObjectType;
+QString s_DifferentAreaPatternDirection;
+QString s_DifferentAngle;
+QString s_PreviewObject;
+QString s_ControlNumber;
+QString s_ConnectionLine;
+QString s_CanOnlyCompareCourseSettingFiles;
+QString s_PrintCourses;
+QString s_AllControls;
+QString s_SelectAll;
+QString s_Setup;
+QString s_PrCourseOnly;
+QString s_ObjectNotFound;
+QString s_Object;
+QString s_Course;
+QString s_Class;
+QString s_SymbolNotDefined;
+QString s_CourseNotFound;
+QString s_PrintRelay;
+QString s_Legs;
+QString s_AllLegs;
+QString s_Leg;
+QString s_Variants;
+QString s_AllVariants;
+QString s_Variant;
+QString s_StartNumbers;
+QString s_AllNum;
+QString s_Numbers;
+QString s_EnterNum;
+QString s_NumLegsNotDefined;
+QString s_StartNumNotCorrect;
+QString s_CourseOnly;
+QString s_HorScaling;
+QString s_VerScaling;
+QString s_PrintBlack;
+QString s_Mirror;
+QString s_Reset;
+QString s_Justify;
+QString s_Interval;
+QString s_Adjustment;
+QString s_Up;
+QString s_Down;
+QString s_AdjustmentRange;
+QString s_Cds;
+QString s_FilePrintCds;
+QString s_TextCds;
+QString s_SymbolCd;
+QString s_Title;
+QString s_BoxSize;
+QString s_IofXmlFile;
+QString s_ImportIofXmlFile;
+QString s_InvalidMapScale;
+QString s_CourseObjectsStartControlsFinish;
+QString s_CourseObjectDoesNotExistCannotAddToCourse;
+QString s_CoursesCsv;
+QString s_ImportCourses;
+QString s_CheckCoursesForImport;
+QString s_CreateClassesAutomaticallyMustBeTurnedOn;
+QString s_CourseObjectsUsedInCourseNotFoundInMap;
+QString s_AddCourseObjectsBeforeImportingCourses;
+QString s_CoursesXmlIofVersion2;
+QString s_CoursesXmlIofVersion3;
+QString s_CsExpXml;
+QString s_XmlFiles;
+QString s_CoursesText;
+QString s_ReadOnlyWrite;
+QString s_CsExpText;
+QString s_CsExportClimb;
+QString s_NoCoursesDefined;
+QString s_NoClassesDefined;
+QString s_ClassesVersion8Text;
+QString s_CsExportNumberOfControls;
+QString s_CsExportClassesVersion8;
+QString s_TextFiles;
+QString s_CsCoursesGpx;
+QString s_CsCoursesKml;
+QString s_CsExpGpx;
+QString s_GpxFiles;
+QString s_NoRealWorldCoordinateAndOrCoordinateSystemError;
+QString s_CsCoursesKmz;
+QString s_CsExpStat;
+QString s_CsExpMaps;
+QString s_CsExpControlDescriptions;
+QString s_BesideEachOther;
+QString s_BelowEachOther;
+QString s_HorizontalDistanceBetweenControlDescriptions;
+QString s_ExportRelay;
+QString s_CsExpCdText;
+QString s_noExportRelayCourses;
+QString s_CsExpScheme;
+QString s_ExportRelayVariations;
+QString s_UploadToSPORTidentCenter;
+QString s_Account;
+QString s_SelectEvent;
+QString s_ManageEvent;
+QString s_SPORTidentCenterAccount;
+QString s_RememberMe;
+QString s_SignOut;
+QString s_SignIn;
+QString s_NotSignedIn;
+QString s_ForgotYourPassword;
+QString s_Register;
+QString s_SelectEventForThisCourseSettingProject;
+QString s_ManageEventsInSportIdentCenter;
+QString s_HidePastEvents;
+QString s_StartDate;
+QString s_EndDate;
+QString s_Timezone;
+QString s_ManageEventInSportIdentCenter;
+QString s_LastUpload;
+QString s_CouldNotRetrieveStatusInformation;
+QString s_CourseDataAndMapLastUploadedOn;
+QString s_CourseDataLastUploadedOn;
+QString s_TimeAt;
+QString s_NoZelkDataUploadedYet;
+QString s_Upload;
+QString s_Step1Select;
+QString s_CourseDataOnly;
+QString s_CourseDataAndMap;
+QString s_UploadKmdFilesAsBackup;
+QString s_UploadPdfCourseMaps;
+QString s_LowQuality;
+QString s_MediumQuality;
+QString s_HighQuality;
+QString s_VeryHighQuality;
+QString s_ExportExtent;
+QString s_UsePrintExportExtent;
+QString s_UseExtentFromPreviousUpload;
+QString s_Step2Check;
+QString s_Check;
+QString s_StatusNotChecked;
+QString s_NoUploadsYet;
+QString s_NotUpToDate;
+QString s_FailedToRetrieveFileList;
+QString s_UpToDate;
+QString s_PrepareData;
+QString s_Uploading;
+QString s_Checking;
+QString s_Step3Upload;
+QString s_ThePasswordFieldIsEmpty;
+QString s_TheUsernameFieldIsEmpty;
+QString s_NotCompatibleVersion;
+QString s_SaveBeforeUploadSportIdentCenter;
+QString s_EventNameIsEmpty;
+QString S_TheCourseSettingProjectIsAlreadyLinkedTo;
+QString S_DoYouWantToLinkItToTheSelectedProject;
+QString s_StartDateCannotBeAfterEndDate;
+QString s_EventId;
+QString s_NoEventLinked;
+QString s_LoadingEventWithIdFailed;
+QString s_UploadingRelayCourseMapsAsPdfFilesCanTakeVeryLongAreYouSureYouWantToUploadTheseFiles;
+QString s_SportIdentCenterLogin;
+QString s_SportIdentCenterIsNotAvailable;
+QString s_NoInternetConnection;
+QString s_YouDoNotHaveAccessToThisEvent;
+QString s_SportIdentCenterUsernameOrPasswordIsIncorrect;
+QString s_LoginNotPossible;
+QString s_NoPasswordWasProvided;
+QString s_UploadToLivelox;
+QString s_LiveloxText;
+QString s_MapName;
+QString s_StartTime;
+QString s_EndTime;
+QString s_PublicationTime;
+QString s_OrganisingClubs;
+QString s_MapResolution;
+QString s_ExportToLivelox;
+QString s_MapPreview;
+QString s_CreateNewEvent;
+QString s_UpdateExistingEvent;
+QString s_OpenEventInLivelox;
+QString s_LiveloxAuthorizationCancelled;
+QString s_LiveloxAuthorizationFailed;
+QString s_AuthorizationFailure;
+QString s_LiveloxAuthorization;
+QString s_AuthorizationCompleted;
+QString s_EventNotFound;
+QString s_LiveloxIsNotAvailable;
+QString s_CheckFailed;
+QString s_CheckSuccessfully;
+QString s_LiveloxValidationErrors;
+QString s_LiveloxValidationWarnings;
+QString s_UploadSuccessfully;
+QString s_UploadFailed;
+QString s_SaveBeforeUploadToLivelox;
+QString s_TheBackgroundMapsAreHidden;
+QString s_NoBackgroundMapLoaded;
+QString s_DoYouWantToContinue;
+QString s_LiveloxAuthorizationText;
+QString s_Canvases;
+QString s_Usage;
+QString s_Visibility;
+QString s_PdfExport;
+QString s_XmlScript;
+QString s_CanvasName;
+QString s_CoursesClasses;
+QString s_UsedSymbols;
+QString s_BackgroundMapsLayoutMaps;
+QString s_UsedLayoutMaps;
+QString s_AvailableButNotUsedSymbols;
+QString s_AvailableButNotUsedLayoutMaps;
+QString s_CurrentCanvas;
+QString s_ControlDescriptionBoxSize;
+QString s_UseForCourses;
+QString s_ExportPath;
+QString s_Abort;
+QString s_ExportStarted;
+QString s_ExportFinished;
+QString s_LoadFromXML;
+QString s_SaveAsXML;
+QString s_ActivateCanvasesInCoursePreviewAndExport;
+QString s_DoubleClickToToggleBetweenStatusVisibleAndHidden;
+QString s_DragAndDropSymbolBetweenListsUsedAndNotUsed;
+QString s_ChangeExtentSize;
+QString s_OverwriteCreateNewExtent;
+QString s_TheCurrentExtentHasBeenChangedDoYouWantToSaveIt;
+QString s_PleaseEnterTheNewExtentName;
+QString s_CourseOpt;
+QString s_CourseOptions;
+QString s_Titles;
+QString s_EventTitle;
+QString s_CourseTitle;
+QString s_TitleClasses;
+QString s_TitleBoth;
+QString s_TitleCourseOnly;
+QString s_Numbering;
+QString s_NumNumber;
+QString s_NumNumberAndCode;
+QString s_NumCodeOnly;
+QString s_DistanceNum;
+QString s_FullStopBehindControlNumber;
+QString s_WhiteOutlineOnControlNumber;
+QString s_ConnectionLines;
+QString s_DistanceLine;
+QString s_ThickerHorizontalLine;
+QString s_Not;
+QString s_EveryThird;
+QString s_EveryFourth;
+QString s_MaximumLength;
+QString s_Rows;
+QString s_CdOnMap;
+QString s_CdColorHasBeenChangedToBlack;
+QString s_CdColorHasBeenChangedToPurple;
+QString s_WhiteBackground;
+QString s_DrawWhiteBackgroundEvenInDraftMode;
+QString s_CdForAllControls;
+QString s_XmlExport;
+QString s_ExportCourseRelayCombinations;
+QString s_ExportTextControlDescription;
+QString s_CdShowNumberOfStart;
+QString s_ContinuousControlNumbering;
+QString s_ContinuousNumberingForOneManRelayNotSupportedInOlderFormats;
+QString s_ChangeCode;
+QString s_TextBlock;
+QString s_ControlDescriptionType;
+QString s_ControlDescriptionAnchor;
+QString s_TopLeft;
+QString s_BottomLeft;
+QString s_FunnelTapes;
+QString s_Courses;
+QString s_Classes;
+QString s_AllCourses;
+QString s_Runners;
+QString s_New;
+QString s_Duplicate;
+QString s_Preview;
+QString s_CoursesLocked;
+QString s_LockCoursesHint;
+QString s_DoYouReallyWantToResetAllMovedControlCodesToTheOriginalPosition;
+QString s_DoYouReallyWantToResetTheMovedControlNumbersToTheOriginalPositionAndResetTheCuttedConnectionLinesFromCourse;
+QString s_CsObjectCannotDeletedBecauseUsedInCourses;
+QString s_CsObjectRemoveFirstFromCourses;
+QString s_CourseObject;
+QString s_Code;
+QString s_First;
+QString s_Previous;
+QString s_Last;
+QString s_FirstFreeCode;
+QString s_NextFreeCode;
+QString s_StartType;
+QString s_CsStart;
+QString s_Control;
+QString s_Finish;
+QString s_MarkedRoute;
+QString s_CdType;
+QString s_VariantObj;
+QString s_StartNumber;
+QString s_TextBlockCd;
+QString s_StartLetter;
+QString s_ControlLetter;
+QString s_FinishLetter;
+QString s_MarkedLetter;
+QString s_CdLetter;
+QString s_CourseTitleLetter;
+QString s_VariantLetter;
+QString s_StartNumLetter;
+QString s_TextBlockLetter;
+QString s_NoCode;
+QString s_CodeExists;
+QString s_FollowTapedRouteControl;
+QString s_FollowTapedRouteM;
+QString s_FollowFunneledTapedRouteM;
+QString s_FollowTapedRouteFromLastControlToFinish;
+QString s_FromLastControlToFinishFunnelTapes;
+QString s_FromLastControlToFinishNoTapes;
+QString s_FollowTapedRouteToMapChange;
+QString s_FollowTapedRouteToMapFlip;
+QString s_CsObjectUsedInCourses;
+QString s_CsCourseUsedInClasses;
+QString s_CsObjectDeleteQuestion;
+QString s_CsObjectDeleteQuestionCourseSettingObject;
+QString s_CsObjectDeleteQuestionCourse;
+QString s_LockCsObjectsHint;
+QString s_InsertCourseObject;
+QString s_Insert;
+QString s_MandatoryCrossingPoint;
+QString s_MandatoryPassage;
+QString s_MapExchange;
+QString s_MapFlip;
+QString s_SymbolForMapFlipAdded;
+QString s_TeamVariation;
+QString s_TeamVarText;
+QString s_LegVariation;
+QString s_LegVarText;
+QString s_DragLegs;
+QString s_ControlBetweenVar;
+QString s_RouteAnalyzer;
+QString s_Route;
+QString s_Perimeter;
+QString s_DefineOnMap;
+QString s_Defined;
+QString s_DrawRouteAnalyzingPerimeter;
+QString s_DrawLegAndAnalyzeRoute;
+QString s_MouseKeyDownFromLegStartToLegEndPoint;
+QString s_AddRouteViaPoints;
+QString s_ViaPointMouseKeyDownOnExistingRoute;
+QString s_ViaPointDragMouse;
+QString s_ViaPointMouseKeyUp;
+QString s_CalculateRouteCurrentCourse;
+QString s_CalculateRouteAllCourses;
+QString s_ResetRoutingGraph;
+QString s_ShowCurrentCourseRoutes;
+QString s_ShowAllRoutes;
+QString s_HideAllRoutes;
+QString s_DeleteAllRoutes;
+QString s_ProcessImpassableFeatures;
+QString s_CreateGraphNodes;
+QString s_FindNeighbors;
+QString s_FindPath;
+QString s_NoRouteFound;
+QString s_LegOutOfPerimeter;
+QString s_ExportRoutes;
+QString s_PrintRoutes;
+QString s_RouteObjectsAreDeletedNotCompatibleWithOlderVersions;
+QString s_ShortestRouteLeg;
+QString s_ShortestRouteTotal;
+QString s_FastestRouteLeg;
+QString s_FastestRouteTotal;
+QString s_ClimbAlongRoute;
+QString s_ClimbAlongCourse;
+QString s_TimeAlongRoute;
+QString s_TimeAlongCourse;
+QString s_RouteAnalyzerSettings;
+QString s_UseElevation;
+QString s_NoDemLoaded;
+QString s_Runnability;
+QString s_UseRunnability;
+QString s_BaseSpeed;
+QString s_BaseSpeedUnits;
+QString s_BaseSpeedHint;
+QString s_SelectCourses;
+QString s_NoCourseSelected;
+QString s_ExportToOneFile;
+QString s_Placing;
+QString s_PlaceCoursesBeasideEachOther;
+QString s_PlaceCoursesBelowEachOther;
+QString s_PlaceCoursesAtOriginalPosition;
+QString s_NoCourseAssigned;
+QString s_PartiallyHidden;
+QString s_Hidden;
+QString s_None;
+QString s_Hint;
+QString s_Warning;
+QString s_DigitsOutOfRange;
+QString s_PossibleDataLoss;
+QString s_MaxObjects;
+QString s_SessionAborted;
+QString s_InternalError = QStringLiteral("Internal error");
+QString s_NotEnoughMemory;
+QString s_ItemNotFound;
+QString s_CannotCreate;
+QString s_CannotOpen;
+QString s_CannotWrite;
+QString s_CannotRead;
+QString s_MustBetween;
+QString s_NoNumber;
+QString s_MustPositive;
+
+namespace Strings {
+
+const TLanguageKey LanguageKeys[] = {
+    {"s_Language", &s_Language},
+    {"s_UsedLanguage", &s_UsedLanguage},
+    {"s_Ok", &s_Ok},
+    {"s_Cancel", &s_Cancel},
+    {"s_Yes", &s_Yes},
+    {"s_No", &s_No},
+    {"s_Help", &s_Help},
+    {"s_BackBtn", &s_BackBtn},
+    {"s_NextBtn", &s_NextBtn},
+    {"s_ZelkMap", &s_ZelkMap},
+    {"s_FinishBtn", &s_FinishBtn},
+    {"s_ZelkUpdater", &s_ZelkUpdater},
+    {"s_NewVersionOfZelkIsAvailable", &s_NewVersionOfZelkIsAvailable},
+    {"s_ThisZelkIsUpToDate", &s_ThisZelkIsUpToDate},
+    {"s_ZelkIsNowAvailableYouHaveWouldYouLikeToDownloadItNow", &s_ZelkIsNowAvailableYouHaveWouldYouLikeToDownloadItNow},
+    {"s_ReleaseNotes", &s_ReleaseNotes},
+    {"s_DownloadAndInstallUpdate", &s_DownloadAndInstallUpdate},
+    {"s_SkipThisVersion", &s_SkipThisVersion},
+    {"s_RemindMeLater", &s_RemindMeLater},
+    {"s_MoreInformationAboutTheNewsAreIntheZelkWiki", &s_MoreInformationAboutTheNewsAreIntheZelkWiki},
+    {"s_DownloadingUpdate", &s_DownloadingUpdate},
+    {"s_Continue", &s_Continue},
+    {"s_File", &s_File},
+    {"s_NewMapWizard", &s_NewMapWizard},
+    {"s_DataSourceAndMapType", &s_DataSourceAndMapType},
+    {"s_ChooseDataSourceAndMapTyp", &s_ChooseDataSourceAndMapTyp},
+    {"s_SymbolSet", &s_SymbolSet},
+    {"s_ChooseYourSymbolSet", &s_ChooseYourSymbolSet},
+    {"s_GeoReference", &s_GeoReference},
+    {"s_ChooseTheLocationOfTheMap", &s_ChooseTheLocationOfTheMap},
+    {"s_RotateMapToMagneticNorthAngle", &s_RotateMapToMagneticNorthAngle},
+    {"s_WorldWide", &s_WorldWide},
+    {"s_ImportOSMData", &s_ImportOSMData},
+    {"s_DownloadData", &s_DownloadData},
+    {"s_ProcessData", &s_ProcessData},
+    {"s_ImportData", &s_ImportData},
+    {"s_CropMap", &s_CropMap},
+    {"s_Done", &s_Done},
+    {"s_CreateContoursFromGoogleMapsApi", &s_CreateContoursFromGoogleMapsApi},
+    {"s_ImportDem", &s_ImportDem},
+    {"s_ImportOSOpenMapLocalData", &s_ImportOSOpenMapLocalData},
+    {"s_CreateContoursFromDtmWalesOnly", &s_CreateContoursFromDtmWalesOnly},
+    {"s_CreateContoursFromLidar", &s_CreateContoursFromLidar},
+    {"s_KeepDownloadedGeodata", &s_KeepDownloadedGeodata},
+    {"s_TopographicMap", &s_TopographicMap},
+    {"s_NoGeodata", &s_NoGeodata},
+    {"s_GeodataFromUser", &s_GeodataFromUser},
+    {"s_ImportGeodata", &s_ImportGeodata},
+    {"s_CreateVegetationHeightMap", &s_CreateVegetationHeightMap},
+    {"s_LoadDataAsBackgroundMap", &s_LoadDataAsBackgroundMap},
+    {"s_CurrentAvailabilityOfData", &s_CurrentAvailabilityOfData},
+    {"s_NewCourseSettingProjectWizard", &s_NewCourseSettingProjectWizard},
+    {"s_EventInformation", &s_EventInformation},
+    {"s_Discipline", &s_Discipline},
+    {"s_FootO", &s_FootO},
+    {"s_MTBO", &s_MTBO},
+    {"s_SkiO", &s_SkiO},
+    {"s_TrailO", &s_TrailO},
+    {"s_MapFileSymbolSetAndLanguage", &s_MapFileSymbolSetAndLanguage},
+    {"s_CourseSettingFile", &s_CourseSettingFile},
+    {"s_CsFileName", &s_CsFileName},
+    {"s_RecentlyUsedZelkCourseSettingFiles", &s_RecentlyUsedZelkCourseSettingFiles},
+    {"s_LoadCoursesAndClassesFromCourseSettingFile", &s_LoadCoursesAndClassesFromCourseSettingFile},
+    {"s_LoadAlsoCourseSettingOptionsFromThisFile", &s_LoadAlsoCourseSettingOptionsFromThisFile},
+    {"s_FileNew", &s_FileNew},
+    {"s_SaveUntitled", &s_SaveUntitled},
+    {"s_NewFile", &s_NewFile},
+    {"s_MapType", &s_MapType},
+    {"s_TopographicCityOrLeisureMap", &s_TopographicCityOrLeisureMap},
+    {"s_RuzadidazazoMap", &s_RuzadidazazoMap},
+    {"s_CourseSetting", &s_CourseSetting},
+    {"s_ThematicMap", &s_ThematicMap},
+    {"s_EmptySymbolSet", &s_EmptySymbolSet},
+    {"s_LoadSymbolSetFrom", &s_LoadSymbolSetFrom},
+    {"s_OtherFile", &s_OtherFile},
+    {"s_Untitled", &s_Untitled},
+    {"s_NoSymbolFile", &s_NoSymbolFile},
+    {"s_LoadSymbolDescriptions", &s_LoadSymbolDescriptions},
+    {"s_LoadSymbolDescriptionsFromFile", &s_LoadSymbolDescriptionsFromFile},
+    {"s_SaveSymbolDescriptionsToFile", &s_SaveSymbolDescriptionsToFile},
+    {"s_MapNotes", &s_MapNotes},
+    {"s_ScaleSymbols", &s_ScaleSymbols},
+    {"s_FileOpen", &s_FileOpen},
+    {"s_FileNotFound", &s_FileNotFound},
+    {"s_FormatNotCorr", &s_FormatNotCorr},
+    {"s_ZelkCannotOpenThisZelkXFile", &s_ZelkCannotOpenThisZelkXFile},
+    {"s_ConvertFormat", &s_ConvertFormat},
+    {"s_NewerFileVersion", &s_NewerFileVersion},
+    {"s_CsFormatNot", &s_CsFormatNot},
+    {"s_Converting", &s_Converting},
+    {"s_ObjConverted", &s_ObjConverted},
+    {"s_Line", &s_Line},
+    {"s_Area", &s_Area},
+    {"s_Text", &s_Text},
+    {"s_Rectangle", &s_Rectangle},
+    {"s_Loading", &s_Loading},
+    {"s_Redrawing", &s_Redrawing},
+    {"s_PressEsc", &s_PressEsc},
+    {"s_OpenMapFile", &s_OpenMapFile},
+    {"s_ZelkMapFiles", &s_ZelkMapFiles},
+    {"s_AllFiles", &s_AllFiles},
+    {"s_ZelkVersionNotYetSupported", &s_ZelkVersionNotYetSupported},
+    {"s_NotSupportedInZelk64Bit", &s_NotSupportedInZelk64Bit},
+    {"s_Zelk64BitDoesNotSupportDBase", &s_Zelk64BitDoesNotSupportDBase},
+    {"s_ExcelAccessDatasets", &s_ExcelAccessDatasets},
+    {"s_FontsNotFound", &s_FontsNotFound},
+    {"s_FollowingFonts", &s_FollowingFonts},
+    {"s_Symbol", &s_Symbol},
+    {"s_LayoutFont", &s_LayoutFont},
+    {"s_ColorsNotFound", &s_ColorsNotFound},
+    {"s_FollowingColorsNotFound", &s_FollowingColorsNotFound},
+    {"s_ColorsNotFoundList", &s_ColorsNotFoundList},
+    {"s_CheckSymbols", &s_CheckSymbols},
+    {"s_TheFollowingSymbolsWereNotFound", &s_TheFollowingSymbolsWereNotFound},
+    {"s_PointSymbolUsedInTextSymbolNotFound", &s_PointSymbolUsedInTextSymbolNotFound},
+    {"s_BorderlineSymbolUsedInAreaSymbolNotFound", &s_BorderlineSymbolUsedInAreaSymbolNotFound},
+    {"s_DatabaseDirectoryWasNotFoundRelink", &s_DatabaseDirectoryWasNotFoundRelink},
+    {"s_DatabasePathWasNotFoundSearch", &s_DatabasePathWasNotFoundSearch},
+    {"s_FileOpenSampleMap", &s_FileOpenSampleMap},
+    {"s_FileClose", &s_FileClose},
+    {"s_FileSave", &s_FileSave},
+    {"s_FileSaveAs", &s_FileSaveAs},
+    {"s_CsEarlierFormat", &s_CsEarlierFormat},
+    {"s_EarlierFormatFileName", &s_EarlierFormatFileName},
+    {"s_EarlierFormatConfirmation", &s_EarlierFormatConfirmation},
+    {"s_SaveAs", &s_SaveAs},
+    {"s_Zelk2018Map", &s_Zelk2018Map},
+    {"s_Zelk12Map", &s_Zelk12Map},
+    {"s_Zelk11Map", &s_Zelk11Map},
+    {"s_Zelk10Map", &s_Zelk10Map},
+    {"s_Zelk9Map", &s_Zelk9Map},
+    {"s_Zelk8Map", &s_Zelk8Map},
+    {"s_Zelk6Map", &s_Zelk6Map},
+    {"s_DecreaseOptionForLineSymbolChanged", &s_DecreaseOptionForLineSymbolChanged},
+    {"s_CutStructureElementAtBorderOptionForAreaSymbolRemoved", &s_CutStructureElementAtBorderOptionForAreaSymbolRemoved},
+    {"s_IrregularPatternForAreaSymbolRemoved", &s_IrregularPatternForAreaSymbolRemoved},
+    {"s_ZELKFeaturesLost", &s_ZELKFeaturesLost},
+    {"s_SpotColorsTruncated", &s_SpotColorsTruncated},
+    {"s_ColorsTruncated", &s_ColorsTruncated},
+    {"s_ColorTransparencyCleared", &s_ColorTransparencyCleared},
+    {"s_ObjectsTruncated", &s_ObjectsTruncated},
+    {"s_DashPointsDeleted", &s_DashPointsDeleted},
+    {"s_VirtualGapDeleted", &s_VirtualGapDeleted},
+    {"s_TextAlignmentChanged", &s_TextAlignmentChanged},
+    {"s_TextPointSymbolRemoved", &s_TextPointSymbolRemoved},
+    {"s_HeightPointObjectsRemoved", &s_HeightPointObjectsRemoved},
+    {"s_TrailOrMacroOFeaturesRemoved", &s_TrailOrMacroOFeaturesRemoved},
+    {"s_LayoutObjectDeleted", &s_LayoutObjectDeleted},
+    {"s_LayoutObjectOpacityRemoved", &s_LayoutObjectOpacityRemoved},
+    {"s_LayoutTextObjectAlignmentBoldItalicRemoved", &s_LayoutTextObjectAlignmentBoldItalicRemoved},
+    {"s_TextTruncated", &s_TextTruncated},
+    {"s_BackgroundMapsClosed", &s_BackgroundMapsClosed},
+    {"s_BorderlineCleared", &s_BorderlineCleared},
+    {"s_SketchFeaturesDeleted", &s_SketchFeaturesDeleted},
+    {"s_ZELKSketchAppDataExchangeProjectsDeleted", &s_ZELKSketchAppDataExchangeProjectsDeleted},
+    {"s_EmbeddedLayoutImageObjectRemoved", &s_EmbeddedLayoutImageObjectRemoved},
+    {"s_EmbeddedDemRemoved", &s_EmbeddedDemRemoved},
+    {"s_CompatibilityCheck", &s_CompatibilityCheck},
+    {"s_Error", &s_Error},
+    {"s_CourseIsARelayOrOnemanRelay", &s_CourseIsARelayOrOnemanRelay},
+    {"s_Iscd2018IsNotCompatibleWithOlderZelkVersions", &s_Iscd2018IsNotCompatibleWithOlderZelkVersions},
+    {"s_CourseNameSymbolIsNotCompatibleWithOlderZelkVersions", &s_CourseNameSymbolIsNotCompatibleWithOlderZelkVersions},
+    {"s_ClassNamesSymbolIsNotCompatibleWithOlderZelkVersions", &s_ClassNamesSymbolIsNotCompatibleWithOlderZelkVersions},
+    {"s_FileUndo", &s_FileUndo},
+    {"s_FileRedo", &s_FileRedo},
+    {"s_Print", &s_Print},
+    {"s_Printer", &s_Printer},
+    {"s_OnPort", &s_OnPort},
+    {"s_Properties", &s_Properties},
+    {"s_PageHandling", &s_PageHandling},
+    {"s_Copies", &s_Copies},
+    {"s_ColorPrinting", &s_ColorPrinting},
+    {"s_SpotColorSeparations", &s_SpotColorSeparations},
+    {"s_MapScale", &s_MapScale},
+    {"s_PrintScale", &s_PrintScale},
+    {"s_PrintMapSize", &s_PrintMapSize},
+    {"s_OnePage", &s_OnePage},
+    {"s_CurrentView", &s_CurrentView},
+    {"s_Options", &s_Options},
+    {"s_Intensity", &s_Intensity},
+    {"s_PrintScreenGrid", &s_PrintScreenGrid},
+    {"s_SaveXmlScript", &s_SaveXmlScript},
+    {"s_XmlFileSaved", &s_XmlFileSaved},
+    {"s_Printing", &s_Printing},
+    {"s_HiddenWarning", &s_HiddenWarning},
+    {"s_CannotOpenPrinter", &s_CannotOpenPrinter},
+    {"s_PrintUserAbort", &s_PrintUserAbort},
+    {"s_SetupPartOfMapPrint", &s_SetupPartOfMapPrint},
+    {"s_ExtentSize", &s_ExtentSize},
+    {"s_SetFromPaperFormat", &s_SetFromPaperFormat},
+    {"s_PrintSize", &s_PrintSize},
+    {"s_ReferencePointWidthAndHeight", &s_ReferencePointWidthAndHeight},
+    {"s_HorOverlap", &s_HorOverlap},
+    {"s_VerOverlap", &s_VerOverlap},
+    {"s_ModifySize", &s_ModifySize},
+    {"s_PaperSizeNotDefined", &s_PaperSizeNotDefined},
+    {"s_ThisNameAlreadyExistsReplace", &s_ThisNameAlreadyExistsReplace},
+    {"s_ImportPrintAndExportRectanglesFromFile", &s_ImportPrintAndExportRectanglesFromFile},
+    {"s_ThisNameAlreadyExistsPleaseUseAnotherOne", &s_ThisNameAlreadyExistsPleaseUseAnotherOne},
+    {"s_CurrentExtentNotSavedPleaseSaveOrLoadAnotherExtent", &s_CurrentExtentNotSavedPleaseSaveOrLoadAnotherExtent},
+    {"s_SetupOnePage", &s_SetupOnePage},
+    {"s_SavePrintSettings", &s_SavePrintSettings},
+    {"s_FileImport", &s_FileImport},
+    {"s_ImportFile", &s_ImportFile},
+    {"s_ImportFiles", &s_ImportFiles},
+    {"s_UnknownFormat", &s_UnknownFormat},
+    {"s_ImportMultipleFilesIsOnlySupportedForTheseFileTypes", &s_ImportMultipleFilesIsOnlySupportedForTheseFileTypes},
+    {"s_WithMouse", &s_WithMouse},
+    {"s_WithOffset", &s_WithOffset},
+    {"s_UseRealWorld", &s_UseRealWorld},
+    {"s_DoNotImportAnySymbolsAndColors", &s_DoNotImportAnySymbolsAndColors},
+    {"s_ImportSymbolsOnlyIfTheyDoNotExist", &s_ImportSymbolsOnlyIfTheyDoNotExist},
+    {"s_ImportSymIfNotExist", &s_ImportSymIfNotExist},
+    {"s_ImportSymAndCol", &s_ImportSymAndCol},
+    {"s_ImportColorsAtTheTopOfTheColorTable", &s_ImportColorsAtTheTopOfTheColorTable},
+    {"s_ImportColorsAtTheBottomOfTheColorTable", &s_ImportColorsAtTheBottomOfTheColorTable},
+    {"s_ChangeSymbolStatusFromNormalToProtect", &s_ChangeSymbolStatusFromNormalToProtect},
+    {"s_ImportZelk", &s_ImportZelk},
+    {"s_HorOffset", &s_HorOffset},
+    {"s_VerOffset", &s_VerOffset},
+    {"s_EastingOffset", &s_EastingOffset},
+    {"s_NorthingOffset", &s_NorthingOffset},
+    {"s_Grid", &s_Grid},
+    {"s_MapExtent", &s_MapExtent},
+    {"s_ImportExistingDatabaseConnections", &s_ImportExistingDatabaseConnections},
+    {"s_TheCoordinateSystemsAreDifferentDoYouWantToContinue", &s_TheCoordinateSystemsAreDifferentDoYouWantToContinue},
+    {"s_Importing", &s_Importing},
+    {"s_ObjImported", &s_ObjImported},
+    {"s_CannotImportSymbol", &s_CannotImportSymbol},
+    {"s_ImportAborted", &s_ImportAborted},
+    {"s_ImportPdf", &s_ImportPdf},
+    {"s_MultiplePageGroup", &s_MultiplePageGroup},
+    {"s_ImportPage", &s_ImportPage},
+    {"s_TheImportFileContainsNoVectorFeatures", &s_TheImportFileContainsNoVectorFeatures},
+    {"s_TheImportFileContainsImages", &s_TheImportFileContainsImages},
+    {"s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps", &s_ZelkCannotImportImagesTheyMustBeLoadedAsBackgroundMaps},
+    {"s_ImportDxf", &s_ImportDxf},
+    {"s_DxfSize", &s_DxfSize},
+    {"s_Horizontally", &s_Horizontally},
+    {"s_Vertically", &s_Vertically},
+    {"s_NoInfo", &s_NoInfo},
+    {"s_Offset", &s_Offset},
+    {"s_NewOffset", &s_NewOffset},
+    {"s_ExistingOffset", &s_ExistingOffset},
+    {"s_Coordinates", &s_Coordinates},
+    {"s_GisM", &s_GisM},
+    {"s_GisMm", &s_GisMm},
+    {"s_Other", &s_Other},
+    {"s_mmUnit", &s_mmUnit},
+    {"s_ConvertOemToAnsi", &s_ConvertOemToAnsi},
+    {"s_InsertAsPoint", &s_InsertAsPoint},
+    {"s_Factor", &s_Factor},
+    {"s_DxfError", &s_DxfError},
+    {"s_ImportShape", &s_ImportShape},
+    {"s_ShapeSize", &s_ShapeSize},
+    {"s_ImportExtent", &s_ImportExtent},
+    {"s_OnlyObjectsWithinThisExtent", &s_OnlyObjectsWithinThisExtent},
+    {"s_ShapeFile", &s_ShapeFile},
+    {"s_Map", &s_Map},
+    {"s_NewDatabaseType", &s_NewDatabaseType},
+    {"s_DoNotCreateADatabase", &s_DoNotCreateADatabase},
+    {"s_CodePageOfDBaseImportFile", &s_CodePageOfDBaseImportFile},
+    {"s_CodePage", &s_CodePage},
+    {"s_KeyFieldInDatabase", &s_KeyFieldInDatabase},
+    {"s_CreateNewKey", &s_CreateNewKey},
+    {"s_UseExistingKey", &s_UseExistingKey},
+    {"s_ErrorInDBase", &s_ErrorInDBase},
+    {"s_ObjectsReachingOutside", &s_ObjectsReachingOutside},
+    {"s_ObjectsNotImported", &s_ObjectsNotImported},
+    {"s_ImportLayerInformation", &s_ImportLayerInformation},
+    {"s_DoNotImportAnyLayerInformation", &s_DoNotImportAnyLayerInformation},
+    {"s_UseLayerInformationFromField", &s_UseLayerInformationFromField},
+    {"s_SmoothObjectsWithTolerance", &s_SmoothObjectsWithTolerance},
+    {"s_ShapeImportWarning64Bit", &s_ShapeImportWarning64Bit},
+    {"s_SosiFiles", &s_SosiFiles},
+    {"s_ImportSosiFile", &s_ImportSosiFile},
+    {"s_SosiExtent", &s_SosiExtent},
+    {"s_ObjectMerged", &s_ObjectMerged},
+    {"s_SvgFiles", &s_SvgFiles},
+    {"s_XyzFiles", &s_XyzFiles},
+    {"s_CsvFiles", &s_CsvFiles},
+    {"s_ImportCsvAndXyzFile", &s_ImportCsvAndXyzFile},
+    {"s_FirstLineIsAHeaderContainingTheFieldNames", &s_FirstLineIsAHeaderContainingTheFieldNames},
+    {"s_SpecifyTheFields", &s_SpecifyTheFields},
+    {"s_CreateTextObjects", &s_CreateTextObjects},
+    {"s_CreatePointObjects", &s_CreatePointObjects},
+    {"s_AssignSymbols", &s_AssignSymbols},
+    {"s_ImportedPoints", &s_ImportedPoints},
+    {"s_NotImportedPoints", &s_NotImportedPoints},
+    {"s_OsmFiles", &s_OsmFiles},
+    {"s_ImportOpenStreetMapXml", &s_ImportOpenStreetMapXml},
+    {"s_ReadingFile", &s_ReadingFile},
+    {"s_ImportGml", &s_ImportGml},
+    {"s_GmlFiles", &s_GmlFiles},
+    {"s_ImportGeoPackage", &s_ImportGeoPackage},
+    {"s_GpkgFiles", &s_GpkgFiles},
+    {"s_GpkgFile", &s_GpkgFile},
+    {"s_GpkgDataset", &s_GpkgDataset},
+    {"s_SelectTheDatasetsToImport", &s_SelectTheDatasetsToImport},
+    {"s_DeselectAll", &s_DeselectAll},
+    {"s_ChooseFieldForLayerInformation", &s_ChooseFieldForLayerInformation},
+    {"s_Datatype", &s_Datatype},
+    {"s_FieldForLayerInformation", &s_FieldForLayerInformation},
+    {"s_ImportStarted", &s_ImportStarted},
+    {"s_ImportFinished", &s_ImportFinished},
+    {"s_ObjectsImported", &s_ObjectsImported},
+    {"s_KmlFiles", &s_KmlFiles},
+    {"s_FreehandXmlFiles", &s_FreehandXmlFiles},
+    {"s_ImportFreehandXml", &s_ImportFreehandXml},
+    {"s_FontNameTranslation", &s_FontNameTranslation},
+    {"s_LoadFontNameTranslationTable", &s_LoadFontNameTranslationTable},
+    {"s_GeoreferenceLayer", &s_GeoreferenceLayer},
+    {"s_FileExport", &s_FileExport},
+    {"s_BmpFormat", &s_BmpFormat},
+    {"s_GifFormat", &s_GifFormat},
+    {"s_JpegFormat", &s_JpegFormat},
+    {"s_PngFormat", &s_PngFormat},
+    {"s_TiffFormat", &s_TiffFormat},
+    {"s_TivFormat", &s_TivFormat},
+    {"s_PdfFormat", &s_PdfFormat},
+    {"s_EpsFormat", &s_EpsFormat},
+    {"s_AiFormat", &s_AiFormat},
+    {"s_SvgFormat", &s_SvgFormat},
+    {"s_DxfFormat", &s_DxfFormat},
+    {"s_ShapeFormat", &s_ShapeFormat},
+    {"s_GpxFormat", &s_GpxFormat},
+    {"s_KmlFormat", &s_KmlFormat},
+    {"s_KmzFormat", &s_KmzFormat},
+    {"s_Quality", &s_Quality},
+    {"s_NoSpotColorSelected", &s_NoSpotColorSelected},
+    {"s_HalftoneForSpotColorsOnly", &s_HalftoneForSpotColorsOnly},
+    {"s_HalftoneFreqTooLow", &s_HalftoneFreqTooLow},
+    {"s_HalftoneFreqTooHigh", &s_HalftoneFreqTooHigh},
+    {"s_ColorDepth", &s_ColorDepth},
+    {"s_Cmyk32bit", &s_Cmyk32bit},
+    {"s_FullColor24bit", &s_FullColor24bit},
+    {"s_256Colors", &s_256Colors},
+    {"s_Grayscale", &s_Grayscale},
+    {"s_Cmyk8bit", &s_Cmyk8bit},
+    {"s_BW1bit", &s_BW1bit},
+    {"s_HalftoneScreen", &s_HalftoneScreen},
+    {"s_Compression", &s_Compression},
+    {"s_NoCompression", &s_NoCompression},
+    {"s_LZW", &s_LZW},
+    {"s_CCITT", &s_CCITT},
+    {"s_FaxG4", &s_FaxG4},
+    {"s_CompressFile", &s_CompressFile},
+    {"s_GisCoordinates", &s_GisCoordinates},
+    {"s_PaperCoordinates", &s_PaperCoordinates},
+    {"s_ExportAI", &s_ExportAI},
+    {"s_CmykColors", &s_CmykColors},
+    {"s_SpotColors", &s_SpotColors},
+    {"s_Landscape", &s_Landscape},
+    {"s_Portrait", &s_Portrait},
+    {"s_ExportSize", &s_ExportSize},
+    {"s_ReplaceWordWrapBy", &s_ReplaceWordWrapBy},
+    {"s_CreateProjectionFile", &s_CreateProjectionFile},
+    {"s_Utf8Encoding", &s_Utf8Encoding},
+    {"s_Ai7CannotExpTransparency", &s_Ai7CannotExpTransparency},
+    {"s_AiFiles", &s_AiFiles},
+    {"s_ExportBMP", &s_ExportBMP},
+    {"s_Resolution", &s_Resolution},
+    {"s_ResTooHigh", &s_ResTooHigh},
+    {"s_ExpMemory", &s_ExpMemory},
+    {"s_ObjDrawn", &s_ObjDrawn},
+    {"s_BmpFiles", &s_BmpFiles},
+    {"s_ExportDXF", &s_ExportDXF},
+    {"s_AnsiToUnicode", &s_AnsiToUnicode},
+    {"s_ObjectsSelSym", &s_ObjectsSelSym},
+    {"s_AddSymbolDescriptionToDxfLayerName", &s_AddSymbolDescriptionToDxfLayerName},
+    {"s_WriteCrtFileFromSymbols", &s_WriteCrtFileFromSymbols},
+    {"s_ExportZelkCurvesAsDXFSplines", &s_ExportZelkCurvesAsDXFSplines},
+    {"s_FileName", &s_FileName},
+    {"s_Folder", &s_Folder},
+    {"s_Exporting", &s_Exporting},
+    {"s_ObjExported", &s_ObjExported},
+    {"s_ExportAborted", &s_ExportAborted},
+    {"s_DxfFiles", &s_DxfFiles},
+    {"s_ExportEps", &s_ExportEps},
+    {"s_Export", &s_Export},
+    {"s_RasterResol", &s_RasterResol},
+    {"s_ExportScale", &s_ExportScale},
+    {"s_FilesExported", &s_FilesExported},
+    {"s_EpsFiles", &s_EpsFiles},
+    {"s_ExportGif", &s_ExportGif},
+    {"s_GifFiles", &s_GifFiles},
+    {"s_Metadata", &s_Metadata},
+    {"s_Description", &s_Description},
+    {"s_Author", &s_Author},
+    {"s_Keywords", &s_Keywords},
+    {"s_ExportLineObjectAs", &s_ExportLineObjectAs},
+    {"s_Routes", &s_Routes},
+    {"s_ExportJpg", &s_ExportJpg},
+    {"s_JpgFiles", &s_JpgFiles},
+    {"s_ExportPng", &s_ExportPng},
+    {"s_KmlName", &s_KmlName},
+    {"s_KmlScreenOverlayName", &s_KmlScreenOverlayName},
+    {"s_KmlScreenOverlayIconURL", &s_KmlScreenOverlayIconURL},
+    {"s_KmlLookAtLongitude", &s_KmlLookAtLongitude},
+    {"s_KmlLookAtLatitude", &s_KmlLookAtLatitude},
+    {"s_KmlLootAtRange", &s_KmlLootAtRange},
+    {"s_KmlHeightAreas", &s_KmlHeightAreas},
+    {"s_KmlPlacemarkDefName", &s_KmlPlacemarkDefName},
+    {"s_DefaultIconForPointObjects", &s_DefaultIconForPointObjects},
+    {"s_NoObjectSelected", &s_NoObjectSelected},
+    {"s_KmzName", &s_KmzName},
+    {"s_NoTiles", &s_NoTiles},
+    {"s_GarminCustomMapsOptimized", &s_GarminCustomMapsOptimized},
+    {"s_HtmlFiles", &s_HtmlFiles},
+    {"s_MapFilesTiv", &s_MapFilesTiv},
+    {"s_MapFile", &s_MapFile},
+    {"s_Change", &s_Change},
+    {"s_ToContinue_ClickNext", &s_ToContinue_ClickNext},
+    {"s_ToCreateTheTiv_ClickFinish", &s_ToCreateTheTiv_ClickFinish},
+    {"s_ZELKInternetMapTIVExportWizard", &s_ZELKInternetMapTIVExportWizard},
+    {"s_GeneralProjectSettings", &s_GeneralProjectSettings},
+    {"s_MapTitle", &s_MapTitle},
+    {"s_MapSubtitle", &s_MapSubtitle},
+    {"s_BaseMapLayout", &s_BaseMapLayout},
+    {"s_BaseLayerName", &s_BaseLayerName},
+    {"s_GlobalSearchbox", &s_GlobalSearchbox},
+    {"s_SearchWithSelection", &s_SearchWithSelection},
+    {"s_EditLayerEnable", &s_EditLayerEnable},
+    {"s_BaseLayer", &s_BaseLayer},
+    {"s_CreateTiles", &s_CreateTiles},
+    {"s_SelectPOIHint", &s_SelectPOIHint},
+    {"s_SelectPOIHintText", &s_SelectPOIHintText},
+    {"s_SearchWithSelectionHint", &s_SearchWithSelectionHint},
+    {"s_SearchWithSelectionText", &s_SearchWithSelectionText},
+    {"s_GlobalSearchboxHeading", &s_GlobalSearchboxHeading},
+    {"s_GlobalSearchboxHeadingText", &s_GlobalSearchboxHeadingText},
+    {"s_SearchButtonGlobalSearchbox", &s_SearchButtonGlobalSearchbox},
+    {"s_SearchButtonGlobalSearchboxText", &s_SearchButtonGlobalSearchboxText},
+    {"s_ZoomLevelSettings", &s_ZoomLevelSettings},
+    {"s_ZoomFrom", &s_ZoomFrom},
+    {"s_ZoomTo", &s_ZoomTo},
+    {"s_ZoomLevel", &s_ZoomLevel},
+    {"s_ResetAllToCurrentFile", &s_ResetAllToCurrentFile},
+    {"s_LayoutAndFunctionalitySettings", &s_LayoutAndFunctionalitySettings},
+    {"s_ControlOptions", &s_ControlOptions},
+    {"s_ShowCoordinates", &s_ShowCoordinates},
+    {"s_ShowLayerSelector", &s_ShowLayerSelector},
+    {"s_ShowOverviewMap", &s_ShowOverviewMap},
+    {"s_ShowPermalink", &s_ShowPermalink},
+    {"s_MaximizeOverviewMap", &s_MaximizeOverviewMap},
+    {"s_ColorAndSizeSettings", &s_ColorAndSizeSettings},
+    {"s_HeaderFontColor", &s_HeaderFontColor},
+    {"s_HeaderBackgroundColor", &s_HeaderBackgroundColor},
+    {"s_BorderWidth", &s_BorderWidth},
+    {"s_pixel", &s_pixel},
+    {"s_SubheaderFontColor", &s_SubheaderFontColor},
+    {"s_SiteBackgroundColor", &s_SiteBackgroundColor},
+    {"s_BorderColor", &s_BorderColor},
+    {"s_SubheaderFontSize", &s_SubheaderFontSize},
+    {"s_FontSize", &s_FontSize},
+    {"s_SubheaderBackgroundColor", &s_SubheaderBackgroundColor},
+    {"s_PointsOfInterestPOI", &s_PointsOfInterestPOI},
+    {"s_SpacesInFilename", &s_SpacesInFilename},
+    {"s_ExportTiv", &s_ExportTiv},
+    {"s_TilesExported", &s_TilesExported},
+    {"s_Layout", &s_Layout},
+    {"s_NameField", &s_NameField},
+    {"s_LayerName", &s_LayerName},
+    {"s_LocationName", &s_LocationName},
+    {"s_POIType", &s_POIType},
+    {"s_PoiSelector", &s_PoiSelector},
+    {"s_LocationField", &s_LocationField},
+    {"s_PointsOfInterestType", &s_PointsOfInterestType},
+    {"s_Pointvector", &s_Pointvector},
+    {"s_IconinformationBubbles", &s_IconinformationBubbles},
+    {"s_IconSettings", &s_IconSettings},
+    {"s_IconOffset", &s_IconOffset},
+    {"s_IconSize", &s_IconSize},
+    {"s_GeneralSettings", &s_GeneralSettings},
+    {"s_LinkTarget", &s_LinkTarget},
+    {"s_LinkName", &s_LinkName},
+    {"s_URLField", &s_URLField},
+    {"s_ShortDescription", &s_ShortDescription},
+    {"s_GraphicFormats", &s_GraphicFormats},
+    {"s_VisibleFromZoomLevel", &s_VisibleFromZoomLevel},
+    {"s_PointRadius", &s_PointRadius},
+    {"s_PointStrokeColor", &s_PointStrokeColor},
+    {"s_PointFillColor", &s_PointFillColor},
+    {"s_PointFillOpacity", &s_PointFillOpacity},
+    {"s_PointStrokeOpacity", &s_PointStrokeOpacity},
+    {"s_HoverPOIInformation", &s_HoverPOIInformation},
+    {"s_HighlightPOISearchArrow", &s_HighlightPOISearchArrow},
+    {"s_PointSettingsGroup", &s_PointSettingsGroup},
+    {"s_ExportColorsOfRasterBackgroundMapsInCmy", &s_ExportColorsOfRasterBackgroundMapsInCmy},
+    {"s_ExportShape", &s_ExportShape},
+    {"s_PointObjects", &s_PointObjects},
+    {"s_LineObjects", &s_LineObjects},
+    {"s_AreaObjects", &s_AreaObjects},
+    {"s_TextObjects", &s_TextObjects},
+    {"s_EnvelopePolygonFromTextObjects", &s_EnvelopePolygonFromTextObjects},
+    {"s_AllObjects", &s_AllObjects},
+    {"s_ObjectsInDataset", &s_ObjectsInDataset},
+    {"s_ShapeFiles", &s_ShapeFiles},
+    {"s_ExportTiff", &s_ExportTiff},
+    {"s_ColorTiff", &s_ColorTiff},
+    {"s_Combine", &s_Combine},
+    {"s_PixelSize", &s_PixelSize},
+    {"s_CreateWorldFile", &s_CreateWorldFile},
+    {"s_Tiles", &s_Tiles},
+    {"s_TiffFiles", &s_TiffFiles},
+    {"s_PdfFiles", &s_PdfFiles},
+    {"s_ExportPdf", &s_ExportPdf},
+    {"s_ExportSvg", &s_ExportSvg},
+    {"s_TransparentZELKBackgroundMap", &s_TransparentZELKBackgroundMap},
+    {"s_ZelkBackgroundMapInSpot", &s_ZelkBackgroundMapInSpot},
+    {"s_ZelkBackgroundMapInDraftMode", &s_ZelkBackgroundMapInDraftMode},
+    {"s_RasterResolution", &s_RasterResolution},
+    {"s_DefineRasterResolutionForLayoutImages", &s_DefineRasterResolutionForLayoutImages},
+    {"s_RasterInfo", &s_RasterInfo},
+    {"s_MapInSpot", &s_MapInSpot},
+    {"s_TransparentMap", &s_TransparentMap},
+    {"s_RasterBackgroundMap", &s_RasterBackgroundMap},
+    {"s_LayoutImage", &s_LayoutImage},
+    {"s_SetupPartOfMapExp", &s_SetupPartOfMapExp},
+    {"s_Paper", &s_Paper},
+    {"s_RealWorld", &s_RealWorld},
+    {"s_ExportMapSize", &s_ExportMapSize},
+    {"s_SetEntireMap", &s_SetEntireMap},
+    {"s_SetFromSelectedObjects", &s_SetFromSelectedObjects},
+    {"s_Left", &s_Left},
+    {"s_Right", &s_Right},
+    {"s_Top", &s_Top},
+    {"s_Bottom", &s_Bottom},
+    {"s_EntireMap", &s_EntireMap},
+    {"s_PartOfMap", &s_PartOfMap},
+    {"s_Define", &s_Define},
+    {"s_SetupTiles", &s_SetupTiles},
+    {"s_TileSize", &s_TileSize},
+    {"s_FileExportZelkInternetMap", &s_FileExportZelkInternetMap},
+    {"s_FileExportEncrypted", &s_FileExportEncrypted},
+    {"s_ZelkMapEncrypted", &s_ZelkMapEncrypted},
+    {"s_AllowPrintExport", &s_AllowPrintExport},
+    {"s_DocumentOpenPassword", &s_DocumentOpenPassword},
+    {"s_MapOwnerName", &s_MapOwnerName},
+    {"s_PasswordTooShort", &s_PasswordTooShort},
+    {"s_DocumentInfoCaption", &s_DocumentInfoCaption},
+    {"s_DocumentInfo", &s_DocumentInfo},
+    {"s_Password", &s_Password},
+    {"s_EnterPassword", &s_EnterPassword},
+    {"s_DocumNamePassword", &s_DocumNamePassword},
+    {"s_PasswordIncorrect", &s_PasswordIncorrect},
+    {"s_EncryptedFileLoadOnlyAsBackgroundMap", &s_EncryptedFileLoadOnlyAsBackgroundMap},
+    {"s_All", &s_All},
+    {"s_Summary", &s_Summary},
+    {"s_ZelkSketchAppDataExchange", &s_ZelkSketchAppDataExchange},
+    {"s_ZelkSketchAppRequiresMapGridWithEpsgCode", &s_ZelkSketchAppRequiresMapGridWithEpsgCode},
+    {"s_FileSavedWhenTransferringToZelkSketchApp", &s_FileSavedWhenTransferringToZelkSketchApp},
+    {"s_DoNotAskAgain", &s_DoNotAskAgain},
+    {"s_FileSavedAndOptimizedToReduceFileSizeContinue", &s_FileSavedAndOptimizedToReduceFileSizeContinue},
+    {"s_ZelkServerNotAvailable", &s_ZelkServerNotAvailable},
+    {"s_NotCompatibleVersionZelkCloudTransfer", &s_NotCompatibleVersionZelkCloudTransfer},
+    {"s_ManageTransferProjects", &s_ManageTransferProjects},
+    {"s_ArrangeExport", &s_ArrangeExport},
+    {"s_TransferAndShare", &s_TransferAndShare},
+    {"s_TransferOptions", &s_TransferOptions},
+    {"s_ArrangeImport", &s_ArrangeImport},
+    {"s_SelectTransferProject", &s_SelectTransferProject},
+    {"s_NameIsTooShort", &s_NameIsTooShort},
+    {"s_ProjectNameAlreadyExists", &s_ProjectNameAlreadyExists},
+    {"s_ProjectNameCannotContainCharactersProhibitedInFilenames", &s_ProjectNameCannotContainCharactersProhibitedInFilenames},
+    {"s_DeleteProjectWarning", &s_DeleteProjectWarning},
+    {"s_NoProjectSelected", &s_NoProjectSelected},
+    {"s_TransferDirection", &s_TransferDirection},
+    {"s_ExportDataToApp", &s_ExportDataToApp},
+    {"s_ImportDataFromToApp", &s_ImportDataFromToApp},
+    {"s_DefineExtentByPlacingAndScalingRectangleInDrawingArea", &s_DefineExtentByPlacingAndScalingRectangleInDrawingArea},
+    {"s_ExtentNotDefined", &s_ExtentNotDefined},
+    {"s_ExtentDefined", &s_ExtentDefined},
+    {"s_ChooseBackgroundMapsForExport", &s_ChooseBackgroundMapsForExport},
+    {"s_NotFound", &s_NotFound},
+    {"s_OnlineWmsWmtsBackgroundMapsNotSupported", &s_OnlineWmsWmtsBackgroundMapsNotSupported},
+    {"s_ResolutionShouldBeBetterThanThinnestLinesOrSpaces", &s_ResolutionShouldBeBetterThanThinnestLinesOrSpaces},
+    {"s_ExecuteDataProcessing", &s_ExecuteDataProcessing},
+    {"s_ExportSuccessful", &s_ExportSuccessful},
+    {"s_ExportFailed", &s_ExportFailed},
+    {"s_BackgroundMapExtentOutsideExportExtent", &s_BackgroundMapExtentOutsideExportExtent},
+    {"s_DataTransferOptions", &s_DataTransferOptions},
+    {"s_ZelkCloudTransfer", &s_ZelkCloudTransfer},
+    {"s_ZelkCloudTransferIsNotAvailable", &s_ZelkCloudTransferIsNotAvailable},
+    {"s_NoAccessToThisProject", &s_NoAccessToThisProject},
+    {"s_DataExchangeFolder", &s_DataExchangeFolder},
+    {"s_UsbCableDataTransfer", &s_UsbCableDataTransfer},
+    {"s_TransferFolder", &s_TransferFolder},
+    {"s_Copy", &s_Copy},
+    {"s_UploadToZelkDataCloud", &s_UploadToZelkDataCloud},
+    {"s_CopyToDataExchangeFolder", &s_CopyToDataExchangeFolder},
+    {"s_CopyExportFolderToMobileDevice", &s_CopyExportFolderToMobileDevice},
+    {"s_OpenExportFolder", &s_OpenExportFolder},
+    {"s_OpenImportFolder", &s_OpenImportFolder},
+    {"s_CopySuccessful", &s_CopySuccessful},
+    {"s_CopyFailed", &s_CopyFailed},
+    {"s_Share", &s_Share},
+    {"s_ScanQRcodeWithMobileDeviceToDownloadProjectToZelkSketchApp", &s_ScanQRcodeWithMobileDeviceToDownloadProjectToZelkSketchApp},
+    {"s_CopyQRcode", &s_CopyQRcode},
+    {"s_CopyLink", &s_CopyLink},
+    {"s_TheFilesWillBeRemovedFromZelkCloudTransferAfter7Days", &s_TheFilesWillBeRemovedFromZelkCloudTransferAfter7Days},
+    {"s_CopyFilesFromMobileDeviceToImportFolder", &s_CopyFilesFromMobileDeviceToImportFolder},
+    {"s_GetImportableFiles", &s_GetImportableFiles},
+    {"s_ChooseFilesForImport", &s_ChooseFilesForImport},
+    {"s_GpsLogImportSettings", &s_GpsLogImportSettings},
+    {"s_ImportDataCommand", &s_ImportDataCommand},
+    {"s_ImportSuccessful", &s_ImportSuccessful},
+    {"s_ImportFailed", &s_ImportFailed},
+    {"s_SendFileByEmail", &s_SendFileByEmail},
+    {"s_EmailTo", &s_EmailTo},
+    {"s_EmailCc", &s_EmailCc},
+    {"s_EmailSubject", &s_EmailSubject},
+    {"s_ZIPCompressedFile", &s_ZIPCompressedFile},
+    {"s_AddLoadedDEM", &s_AddLoadedDEM},
+    {"s_AddLoadedBackgroundMaps", &s_AddLoadedBackgroundMaps},
+    {"s_AddLoadedDatabases", &s_AddLoadedDatabases},
+    {"s_AddLoadedLayoutObjects", &s_AddLoadedLayoutObjects},
+    {"s_UncompressedFileSize", &s_UncompressedFileSize},
+    {"s_OpenEmailInEmailClient", &s_OpenEmailInEmailClient},
+    {"s_FileExecuteXmlScript", &s_FileExecuteXmlScript},
+    {"s_OpenScriptFile", &s_OpenScriptFile},
+    {"s_FileCreateBackup", &s_FileCreateBackup},
+    {"s_Backup", &s_Backup},
+    {"s_SaveFileBeforeBackup", &s_SaveFileBeforeBackup},
+    {"s_NotPossibleToOverwriteTheReadOnlyFile", &s_NotPossibleToOverwriteTheReadOnlyFile},
+    {"s_NotPossibleToOverwriteAnAlreadyOpenZelkFile", &s_NotPossibleToOverwriteAnAlreadyOpenZelkFile},
+    {"s_OpenRecentlyExportedFiles", &s_OpenRecentlyExportedFiles},
+    {"s_DeleteList", &s_DeleteList},
+    {"s_OpenRecentlyUsedZelkFiles", &s_OpenRecentlyUsedZelkFiles},
+    {"s_FileExitZelk", &s_FileExitZelk},
+    {"s_FileModified", &s_FileModified},
+    {"s_ViewMenu", &s_ViewMenu},
+    {"s_ViewNormalMode", &s_ViewNormalMode},
+    {"s_ViewSpotColorMode", &s_ViewSpotColorMode},
+    {"s_ViewDraftMode", &s_ViewDraftMode},
+    {"s_BackgroundFavorites", &s_BackgroundFavorites},
+    {"s_ViewKeyline", &s_ViewKeyline},
+    {"s_ViewHatch", &s_ViewHatch},
+    {"s_AntiAliasing", &s_AntiAliasing},
+    {"s_ViewLineObjectsAppearanceZelk10", &s_ViewLineObjectsAppearanceZelk10},
+    {"s_ChangeLineObjectsAppearanceWarning", &s_ChangeLineObjectsAppearanceWarning},
+    {"s_ViewRedraw", &s_ViewRedraw},
+    {"s_ViewPan", &s_ViewPan},
+    {"s_PanHint", &s_PanHint},
+    {"s_PanLockedHint", &s_PanLockedHint},
+    {"s_ViewMoveTo", &s_ViewMoveTo},
+    {"s_MoveViewTo", &s_MoveViewTo},
+    {"s_HorPosition", &s_HorPosition},
+    {"s_VerPosition", &s_VerPosition},
+    {"s_HorPosOutside", &s_HorPosOutside},
+    {"s_VerPosOutside", &s_VerPosOutside},
+    {"s_ViewFindSelectedObjects", &s_ViewFindSelectedObjects},
+    {"s_NoMoreObjects", &s_NoMoreObjects},
+    {"s_StartFromBeginning", &s_StartFromBeginning},
+    {"s_ViewZoomIn", &s_ViewZoomIn},
+    {"s_ZoomInLockedHint", &s_ZoomInLockedHint},
+    {"s_ViewZoomOut", &s_ViewZoomOut},
+    {"s_ZoomOutPrevHint", &s_ZoomOutPrevHint},
+    {"s_ViewZoomToSelectedObjects", &s_ViewZoomToSelectedObjects},
+    {"s_ZoomToPreviousView", &s_ZoomToPreviousView},
+    {"s_ZoomToNextView", &s_ZoomToNextView},
+    {"s_ViewShowEntireMap", &s_ViewShowEntireMap},
+    {"s_Zoom", &s_Zoom},
+    {"s_ZoomUserDefined", &s_ZoomUserDefined},
+    {"s_ViewBookmarks", &s_ViewBookmarks},
+    {"s_ViewBookmarkCreate", &s_ViewBookmarkCreate},
+    {"s_Create", &s_Create},
+    {"s_Rename", &s_Rename},
+    {"s_ViewBookmarkManage", &s_ViewBookmarkManage},
+    {"s_Manage", &s_Manage},
+    {"s_UpdateWindow", &s_UpdateWindow},
+    {"s_ShowScreenGrid", &s_ShowScreenGrid},
+    {"s_ShowRulers", &s_ShowRulers},
+    {"s_RulerGuides", &s_RulerGuides},
+    {"s_ShowRulerGuides", &s_ShowRulerGuides},
+    {"s_Show", &s_Show},
+    {"s_RulerGuidesManage", &s_RulerGuidesManage},
+    {"s_NewRulerGuide", &s_NewRulerGuide},
+    {"s_VerticalRulerGuide", &s_VerticalRulerGuide},
+    {"s_HorizontalRulerGuide", &s_HorizontalRulerGuide},
+    {"s_DefaultSize", &s_DefaultSize},
+    {"s_ExistingRulerGuides", &s_ExistingRulerGuides},
+    {"s_HorizontalRulerGuides", &s_HorizontalRulerGuides},
+    {"s_VerticalRulerGuides", &s_VerticalRulerGuides},
+    {"s_LoadRulerGuidesFrom", &s_LoadRulerGuidesFrom},
+    {"s_ChangeTheRulerOrigin", &s_ChangeTheRulerOrigin},
+    {"s_ExistingRulerOrigin", &s_ExistingRulerOrigin},
+    {"s_NewRulerOrigin", &s_NewRulerOrigin},
+    {"s_ResetToGlobalRulers", &s_ResetToGlobalRulers},
+    {"s_MoveAlsoRulerGuides", &s_MoveAlsoRulerGuides},
+    {"s_SelectMenu", &s_SelectMenu},
+    {"s_SelectEndEditObjects", &s_SelectEndEditObjects},
+    {"s_SelectObjectAndEditVertex", &s_SelectObjectAndEditVertex},
+    {"s_Selected", &s_Selected},
+    {"s_SelectObjectWithLassoTool", &s_SelectObjectWithLassoTool},
+    {"s_MapSelectSym", &s_MapSelectSym},
+    {"s_SelectBySymbol", &s_SelectBySymbol},
+    {"s_SelectObj", &s_SelectObj},
+    {"s_AllObjectsWithASelectedSymbol", &s_AllObjectsWithASelectedSymbol},
+    {"s_AllObjectsInLayer", &s_AllObjectsInLayer},
+    {"s_MapSelectObjectsByProperty", &s_MapSelectObjectsByProperty},
+    {"s_ObjectsWithASelectedSymbol", &s_ObjectsWithASelectedSymbol},
+    {"s_NumberOfVertices", &s_NumberOfVertices},
+    {"s_ObjectsSelected", &s_ObjectsSelected},
+    {"s_SelectObjectsByDate", &s_SelectObjectsByDate},
+    {"s_CreationDate", &s_CreationDate},
+    {"s_ModificationDate", &s_ModificationDate},
+    {"s_Now", &s_Now},
+    {"s_LastModified", &s_LastModified},
+    {"s_SelectObjectByObjectIndex", &s_SelectObjectByObjectIndex},
+    {"s_PleaseEnterTheObjectIndex", &s_PleaseEnterTheObjectIndex},
+    {"s_SelectDuplicateObjects", &s_SelectDuplicateObjects},
+    {"s_SelectSelfIntersectedObjects", &s_SelectSelfIntersectedObjects},
+    {"s_SelectObjectsWithInvalidGeometry", &s_SelectObjectsWithInvalidGeometry},
+    {"s_SelectLineTextObjectsWithTooShortLine", &s_SelectLineTextObjectsWithTooShortLine},
+    {"s_SelectSelectAll", &s_SelectSelectAll},
+    {"s_SelectClearSelection", &s_SelectClearSelection},
+    {"s_SelectInvertSelection", &s_SelectInvertSelection},
+    {"s_SelectNextObject", &s_SelectNextObject},
+    {"s_SelectSaveSelection", &s_SelectSaveSelection},
+    {"s_SelectionName", &s_SelectionName},
+    {"s_SelectReloadSelection", &s_SelectReloadSelection},
+    {"s_SelectEditSelection", &s_SelectEditSelection},
+    {"s_Selection", &s_Selection},
+    {"s_DeleteAll", &s_DeleteAll},
+    {"s_SelectSelectGroup", &s_SelectSelectGroup},
+    {"s_GroupNoun", &s_GroupNoun},
+    {"s_ObjectMenu", &s_ObjectMenu},
+    {"s_ObjectCut", &s_ObjectCut},
+    {"s_ObjectCopy", &s_ObjectCopy},
+    {"s_TooManyForClb", &s_TooManyForClb},
+    {"s_CopyWellKnownText", &s_CopyWellKnownText},
+    {"s_ObjectPaste", &s_ObjectPaste},
+    {"s_PastedText", &s_PastedText},
+    {"s_CreateLineOrAreaObject", &s_CreateLineOrAreaObject},
+    {"s_ObjectDelete", &s_ObjectDelete},
+    {"s_ObjectRotateObject", &s_ObjectRotateObject},
+    {"s_ObjectRotate", &s_ObjectRotate},
+    {"s_ObjectRotateEnterAngle", &s_ObjectRotateEnterAngle},
+    {"s_RotationCenter", &s_RotationCenter},
+    {"s_CommonRotationCenter", &s_CommonRotationCenter},
+    {"s_UseEachObjectCentroidAsRotationCenter", &s_UseEachObjectCentroidAsRotationCenter},
+    {"s_ObjectAlignObjects", &s_ObjectAlignObjects},
+    {"s_ObjectAlignObjectsHorizontally", &s_ObjectAlignObjectsHorizontally},
+    {"s_ObjectAlignObjectsHorizontallyCentered", &s_ObjectAlignObjectsHorizontallyCentered},
+    {"s_ObjectAlignObjectsVertically", &s_ObjectAlignObjectsVertically},
+    {"s_ObjectDistributeObjects", &s_ObjectDistributeObjects},
+    {"s_ObjectIndicateDirection", &s_ObjectIndicateDirection},
+    {"s_ObjectCutObject", &s_ObjectCutObject},
+    {"s_ObjectCutHole", &s_ObjectCutHole},
+    {"s_ObjectCutArea", &s_ObjectCutArea},
+    {"s_ObjectCutLine", &s_ObjectCutLine},
+    {"s_ObjectCropObjects", &s_ObjectCropObjects},
+    {"s_ObjectsToCrop", &s_ObjectsToCrop},
+    {"s_OnlyChosenObjects", &s_OnlyChosenObjects},
+    {"s_AddSelectedObjects", &s_AddSelectedObjects},
+    {"s_AllObjectsFromSelectedSymbols", &s_AllObjectsFromSelectedSymbols},
+    {"s_LineOrAreaCropObject", &s_LineOrAreaCropObject},
+    {"s_ChooseSelectedCropObject", &s_ChooseSelectedCropObject},
+    {"s_UseCropRectangle", &s_UseCropRectangle},
+    {"s_ChosenLineOrAreaObject", &s_ChosenLineOrAreaObject},
+    {"s_DeleteCroppingObject", &s_DeleteCroppingObject},
+    {"s_CutAHole", &s_CutAHole},
+    {"s_Crop", &s_Crop},
+    {"s_CuttingObjectChosen", &s_CuttingObjectChosen},
+    {"s_OnlyTheXChosenObjects", &s_OnlyTheXChosenObjects},
+    {"s_ObjectMoveParallel", &s_ObjectMoveParallel},
+    {"s_MoveDuplicateParallelBySpecifiedDistance", &s_MoveDuplicateParallelBySpecifiedDistance},
+    {"s_ObjectReshape", &s_ObjectReshape},
+    {"s_ReshapeMustStartAndEndOnLineOrBorderOfArea", &s_ReshapeMustStartAndEndOnLineOrBorderOfArea},
+    {"s_InterpolateObjects", &s_InterpolateObjects},
+    {"s_ObjectDuplicate", &s_ObjectDuplicate},
+    {"s_ObjectMirrorAndDuplicate", &s_ObjectMirrorAndDuplicate},
+    {"s_MirrorAngle", &s_MirrorAngle},
+    {"s_VerticalMirror", &s_VerticalMirror},
+    {"s_HorizontalMirror", &s_HorizontalMirror},
+    {"s_ObjectMoveAndDuplicate", &s_ObjectMoveAndDuplicate},
+    {"s_Move", &s_Move},
+    {"s_PreserveHorizontalVerticalRatio", &s_PreserveHorizontalVerticalRatio},
+    {"s_ObjectFillOrMakeBorder", &s_ObjectFillOrMakeBorder},
+    {"s_ObjectMerge", &s_ObjectMerge},
+    {"s_MergeAreaFailedBecauseZelkCannotMergeSelfIntersectedObjects", &s_MergeAreaFailedBecauseZelkCannotMergeSelfIntersectedObjects},
+    {"s_TooManyMerge", &s_TooManyMerge},
+    {"s_ObjectReverseObject", &s_ObjectReverseObject},
+    {"s_ObjectToPolyline", &s_ObjectToPolyline},
+    {"s_ObjectToCurve", &s_ObjectToCurve},
+    {"s_ConvertPolylineToCurve", &s_ConvertPolylineToCurve},
+    {"s_ConvertAllSegmentsToCurve", &s_ConvertAllSegmentsToCurve},
+    {"s_TangentLengthFactor", &s_TangentLengthFactor},
+    {"s_KeepAngleAtPolylineStartAndEnd", &s_KeepAngleAtPolylineStartAndEnd},
+    {"s_KeepIncontinuityIfAngleChangeIsGreaterThan", &s_KeepIncontinuityIfAngleChangeIsGreaterThan},
+    {"s_ConvertByKeepingStraightParts", &s_ConvertByKeepingStraightParts},
+    {"s_ObjectConvertIntoGraphicObject", &s_ObjectConvertIntoGraphicObject},
+    {"s_ObjectConvertIntoImageObject", &s_ObjectConvertIntoImageObject},
+    {"s_ObjectConvertIntoLayoutObject", &s_ObjectConvertIntoLayoutObject},
+    {"s_LayoutIsHidden", &s_LayoutIsHidden},
+    {"s_CreateColorGradient", &s_CreateColorGradient},
+    {"s_ColorGradient", &s_ColorGradient},
+    {"s_FromColor", &s_FromColor},
+    {"s_ToColor", &s_ToColor},
+    {"s_ColorGradientSelectionOption1", &s_ColorGradientSelectionOption1},
+    {"s_ColorGradientSelectionOption2", &s_ColorGradientSelectionOption2},
+    {"s_ColorGradientSelectionOption3", &s_ColorGradientSelectionOption3},
+    {"s_Topology", &s_Topology},
+    {"s_TopologyJoin", &s_TopologyJoin},
+    {"s_TopologySmooth", &s_TopologySmooth},
+    {"s_KeepVerticesIfAngleChangeIsGreaterThan", &s_KeepVerticesIfAngleChangeIsGreaterThan},
+    {"s_KeepVerticesIfCurvatureDirectionChanges", &s_KeepVerticesIfCurvatureDirectionChanges},
+    {"s_TopologyGeneralizeBuildings", &s_TopologyGeneralizeBuildings},
+    {"s_GeneralizationType", &s_GeneralizationType},
+    {"s_GeometrySimplification", &s_GeometrySimplification},
+    {"s_GeometryRectangle", &s_GeometryRectangle},
+    {"s_Keep", &s_Keep},
+    {"s_CornerVertices", &s_CornerVertices},
+    {"s_DashVertices", &s_DashVertices},
+    {"s_DeleteVerticesIfAngleChangeIsLessThan", &s_DeleteVerticesIfAngleChangeIsLessThan},
+    {"s_DeleteVerticesIfSegmentOffsetIsLessThan", &s_DeleteVerticesIfSegmentOffsetIsLessThan},
+    {"s_ScaleTotalAreaByFactor", &s_ScaleTotalAreaByFactor},
+    {"s_NumberOfRectangles", &s_NumberOfRectangles},
+    {"s_ReplaceEachSelectedObjectWithARectangle", &s_ReplaceEachSelectedObjectWithARectangle},
+    {"s_ReplaceAllSelectedObjectsWithOneRectangle", &s_ReplaceAllSelectedObjectsWithOneRectangle},
+    {"s_ReplaceSelectedObjectsWithASeriesOfRectangles", &s_ReplaceSelectedObjectsWithASeriesOfRectangles},
+    {"s_TopologyMakeObjectsRectangular", &s_TopologyMakeObjectsRectangular},
+    {"s_MakeRectangular", &s_MakeRectangular},
+    {"s_EdgesWithAMaximalDifference", &s_EdgesWithAMaximalDifference},
+    {"s_ReferenceLine", &s_ReferenceLine},
+    {"s_OrientateOnReference", &s_OrientateOnReference},
+    {"s_PlaceWithDistanceFromReferenceLine", &s_PlaceWithDistanceFromReferenceLine},
+    {"s_ChooseSelectedObjectAsReference", &s_ChooseSelectedObjectAsReference},
+    {"s_ReferenceLineChosen", &s_ReferenceLineChosen},
+    {"s_TopologyCloseAreaObjects", &s_TopologyCloseAreaObjects},
+    {"s_ChooseAreaObjects", &s_ChooseAreaObjects},
+    {"s_AllAreaObjects", &s_AllAreaObjects},
+    {"s_AllAreaObjectsFromSelectedSymbols", &s_AllAreaObjectsFromSelectedSymbols},
+    {"s_AllSelectedAreaObjects", &s_AllSelectedAreaObjects},
+    {"a_AreaObjectsClosed", &a_AreaObjectsClosed},
+    {"s_TopologyChangeAreaObjectsToCcw", &s_TopologyChangeAreaObjectsToCcw},
+    {"s_TopologyLengthenLineTextObjects", &s_TopologyLengthenLineTextObjects},
+    {"s_LengthenOption", &s_LengthenOption},
+    {"s_LengthenByDistance", &s_LengthenByDistance},
+    {"s_LengthenByPercentOfCurrentLength", &s_LengthenByPercentOfCurrentLength},
+    {"s_TopologyRemoveOvershootsUndershoots", &s_TopologyRemoveOvershootsUndershoots},
+    {"s_RemoveOvershoots", &s_RemoveOvershoots},
+    {"s_RemoveUndershoots", &s_RemoveUndershoots},
+    {"s_Tolerance", &s_Tolerance},
+    {"s_TopologyInsertCutAddAtIntersections", &s_TopologyInsertCutAddAtIntersections},
+    {"s_InsertVertexAtIntersections", &s_InsertVertexAtIntersections},
+    {"s_CutLineAtIntersections", &s_CutLineAtIntersections},
+    {"s_AddPointObjectAtIntersections", &s_AddPointObjectAtIntersections},
+    {"s_IncludeTouchingObjects", &s_IncludeTouchingObjects},
+    {"s_TopologyRemoveDuplicateVerticesFromSelectedObjects", &s_TopologyRemoveDuplicateVerticesFromSelectedObjects},
+    {"s_ObjectChangeSymbolSelectedObjects", &s_ObjectChangeSymbolSelectedObjects},
+    {"s_ChangeSym", &s_ChangeSym},
+    {"s_ChangeAllObj", &s_ChangeAllObj},
+    {"s_ImportedLayer", &s_ImportedLayer},
+    {"s_ToSymbolNumber", &s_ToSymbolNumber},
+    {"s_CheckingObj", &s_CheckingObj},
+    {"s_ObjectsChanged", &s_ObjectsChanged},
+    {"s_LayerNotFound", &s_LayerNotFound},
+    {"s_ChangeSymNotFound", &s_ChangeSymNotFound},
+    {"s_Undefined", &s_Undefined},
+    {"s_ObjectChangeSymbolCorrespondingSymbol", &s_ObjectChangeSymbolCorrespondingSymbol},
+    {"s_ObjectAddVertex", &s_ObjectAddVertex},
+    {"s_ObjectNormalVertex", &s_ObjectNormalVertex},
+    {"s_ObjectCornerVertex", &s_ObjectCornerVertex},
+    {"s_ObjectDashVertex", &s_ObjectDashVertex},
+    {"s_ObjectRemoveVertex", &s_ObjectRemoveVertex},
+    {"s_ObjectChangeVertexTypesTo", &s_ObjectChangeVertexTypesTo},
+    {"s_ObjectChangeVertexTypes", &s_ObjectChangeVertexTypes},
+    {"s_ObjectVirtualGapVertex", &s_ObjectVirtualGapVertex},
+    {"s_DoNotChangeFirstLastVertex", &s_DoNotChangeFirstLastVertex},
+    {"s_ObjectGroup", &s_ObjectGroup},
+    {"s_GroupObjects", &s_GroupObjects},
+    {"s_GroupName", &s_GroupName},
+    {"s_Group", &s_Group},
+    {"s_ObjectUngroup", &s_ObjectUngroup},
+    {"s_FindAndReplaceText", &s_FindAndReplaceText},
+    {"s_FindText", &s_FindText},
+    {"s_AutoFill", &s_AutoFill},
+    {"s_AllTextObjects", &s_AllTextObjects},
+    {"s_AllTextObjectsFromSelectedSymbols", &s_AllTextObjectsFromSelectedSymbols},
+    {"s_CaseSensitive", &s_CaseSensitive},
+    {"s_WholeWordsOnly", &s_WholeWordsOnly},
+    {"s_FindCaption", &s_FindCaption},
+    {"s_ReplaceWith", &s_ReplaceWith},
+    {"s_Replace", &s_Replace},
+    {"s_ReplaceAll", &s_ReplaceAll},
+    {"s_DeleteObject", &s_DeleteObject},
+    {"s_InsertGlyphs", &s_InsertGlyphs},
+    {"s_CharacterCodehex", &s_CharacterCodehex},
+    {"s_SpecialCharacters", &s_SpecialCharacters},
+    {"s_Character", &s_Character},
+    {"s_ObjectMeasure", &s_ObjectMeasure},
+    {"s_MeasureResult", &s_MeasureResult},
+    {"s_Scale", &s_Scale},
+    {"s_LineLength", &s_LineLength},
+    {"s_AreaSize", &s_AreaSize},
+    {"s_MeasureLen", &s_MeasureLen},
+    {"s_MeasureArea", &s_MeasureArea},
+    {"s_MeasureBetweenTwoPoints", &s_MeasureBetweenTwoPoints},
+    {"s_DistanceBetweenPoints", &s_DistanceBetweenPoints},
+    {"s_Gradian", &s_Gradian},
+    {"s_AzimuthDocument", &s_AzimuthDocument},
+    {"s_AzimuthGrid", &s_AzimuthGrid},
+    {"s_Azimuth", &s_Azimuth},
+    {"s_ChangeCreationDate", &s_ChangeCreationDate},
+    {"s_NewDate", &s_NewDate},
+    {"s_ObjectInformation", &s_ObjectInformation},
+    {"s_SelectedObjects", &s_SelectedObjects},
+    {"s_ObjectIndex", &s_ObjectIndex},
+    {"s_ObjectType", &s_ObjectType},
+    {"s_LineObject", &s_LineObject},
+    {"s_AreaObject", &s_AreaObject},
+    {"s_TextObject", &s_TextObject},
+    {"s_LineTextObject", &s_LineTextObject},
+    {"s_RectangleObject", &s_RectangleObject},
+    {"s_InvalidObjectType", &s_InvalidObjectType},
+    {"s_ColorNumbers", &s_ColorNumbers},
+    {"s_Vertex", &s_Vertex},
+    {"s_SymbolMenu", &s_SymbolMenu},
+    {"s_SymbolNew", &s_SymbolNew},
+    {"s_NewSymbol", &s_NewSymbol},
+    {"s_SymbolType", &s_SymbolType},
+    {"s_NewPointSym", &s_NewPointSym},
+    {"s_NewLineSym", &s_NewLineSym},
+    {"s_NewAreaSym", &s_NewAreaSym},
+    {"s_NewTextSym", &s_NewTextSym},
+    {"s_NewLineTextSym", &s_NewLineTextSym},
+    {"s_NewRectSym", &s_NewRectSym},
+    {"s_PointSymbol", &s_PointSymbol},
+    {"s_SymbolNumber", &s_SymbolNumber},
+    {"s_SymbolDescription", &s_SymbolDescription},
+    {"s_OrientNorth", &s_OrientNorth},
+    {"s_NotUsedCourse", &s_NotUsedCourse},
+    {"s_CourseSymbol", &s_CourseSymbol},
+    {"s_CdSymbol", &s_CdSymbol},
+    {"s_Edit", &s_Edit},
+    {"s_Icon", &s_Icon},
+    {"s_SymNumRange", &s_SymNumRange},
+    {"s_LineSymbol", &s_LineSymbol},
+    {"s_PreferredDrawingTool", &s_PreferredDrawingTool},
+    {"s_NonePreferredTool", &s_NonePreferredTool},
+    {"s_MainLine", &s_MainLine},
+    {"s_Distances", &s_Distances},
+    {"s_Symbols", &s_Symbols},
+    {"s_DoubleLine", &s_DoubleLine},
+    {"s_Decrease", &s_Decrease},
+    {"s_LineColor", &s_LineColor},
+    {"s_CsMarkedRoute", &s_CsMarkedRoute},
+    {"s_LineStyle", &s_LineStyle},
+    {"s_DistFromStart", &s_DistFromStart},
+    {"s_DistToEnd", &s_DistToEnd},
+    {"s_PointedEnds", &s_PointedEnds},
+    {"s_MainLength", &s_MainLength},
+    {"s_EndLength", &s_EndLength},
+    {"s_Gaps", &s_Gaps},
+    {"s_MainGap", &s_MainGap},
+    {"s_SecGap", &s_SecGap},
+    {"s_EndGap", &s_EndGap},
+    {"s_Min", &s_Min},
+    {"s_GapSym", &s_GapSym},
+    {"s_MainSymbol", &s_MainSymbol},
+    {"s_nOfSymbols", &s_nOfSymbols},
+    {"s_Distance", &s_Distance},
+    {"s_SecSym", &s_SecSym},
+    {"s_CornerSym", &s_CornerSym},
+    {"s_StartSym", &s_StartSym},
+    {"s_EndSym", &s_EndSym},
+    {"s_Edit1", &s_Edit1},
+    {"s_Mode", &s_Mode},
+    {"s_DblModeChoices", &s_DblModeChoices},
+    {"s_FillColor", &s_FillColor},
+    {"s_FillOn", &s_FillOn},
+    {"s_LeftLine", &s_LeftLine},
+    {"s_RightLine", &s_RightLine},
+    {"s_Dashed", &s_Dashed},
+    {"s_DistanceA", &s_DistanceA},
+    {"s_Gap", &s_Gap},
+    {"s_CenterLine", &s_CenterLine},
+    {"s_Off", &s_Off},
+    {"s_DecreaseTowardsFirstSymbol", &s_DecreaseTowardsFirstSymbol},
+    {"s_DecreaseTowardsLastSymbol", &s_DecreaseTowardsLastSymbol},
+    {"s_DecreaseTowardsBothEnds", &s_DecreaseTowardsBothEnds},
+    {"s_LastSymbolSize", &s_LastSymbolSize},
+    {"s_OfNormalSize", &s_OfNormalSize},
+    {"s_DecSymbolDistance", &s_DecSymbolDistance},
+    {"s_DecSymbolWidth", &s_DecSymbolWidth},
+    {"s_AreaSymbol", &s_AreaSymbol},
+    {"s_General", &s_General},
+    {"s_Hatch", &s_Hatch},
+    {"s_Structure", &s_Structure},
+    {"s_AreaFill", &s_AreaFill},
+    {"s_AreaBorder", &s_AreaBorder},
+    {"s_StructureNorth", &s_StructureNorth},
+    {"s_Angle1", &s_Angle1},
+    {"s_Angle2", &s_Angle2},
+    {"s_Degrees", &s_Degrees},
+    {"s_NoHatch", &s_NoHatch},
+    {"s_NoStructure", &s_NoStructure},
+    {"s_Width", &s_Width},
+    {"s_Height", &s_Height},
+    {"s_Angle", &s_Angle},
+    {"s_DoNotCutStuctureAtBorder", &s_DoNotCutStuctureAtBorder},
+    {"s_DrawIfCompletelyInside", &s_DrawIfCompletelyInside},
+    {"s_DrawIfCenterInside", &s_DrawIfCenterInside},
+    {"s_DrawIfPartiallyInside", &s_DrawIfPartiallyInside},
+    {"s_IrregularPattern", &s_IrregularPattern},
+    {"s_HorizonatalVariation", &s_HorizonatalVariation},
+    {"s_VerticalVariation", &s_VerticalVariation},
+    {"s_MinimumDistanceBetweenStructureSymbols", &s_MinimumDistanceBetweenStructureSymbols},
+    {"s_SymbolNotFound", &s_SymbolNotFound},
+    {"s_BorderSymNotLine", &s_BorderSymNotLine},
+    {"s_TextSymbol", &s_TextSymbol},
+    {"s_Paragraph", &s_Paragraph},
+    {"s_Tabulator", &s_Tabulator},
+    {"s_LineBelow", &s_LineBelow},
+    {"s_Framing", &s_Framing},
+    {"s_FontName", &s_FontName},
+    {"s_Color", &s_Color},
+    {"s_Size", &s_Size},
+    {"s_CharHeight", &s_CharHeight},
+    {"s_Bold", &s_Bold},
+    {"s_Italic", &s_Italic},
+    {"s_DrawingMode", &s_DrawingMode},
+    {"s_HorizontalText", &s_HorizontalText},
+    {"s_RotatedText", &s_RotatedText},
+    {"s_CourseSettingSym", &s_CourseSettingSym},
+    {"s_CourseName", &s_CourseName},
+    {"s_ClassNames", &s_ClassNames},
+    {"s_CharSpace", &s_CharSpace},
+    {"s_OfSpaceChar", &s_OfSpaceChar},
+    {"s_WordSpace", &s_WordSpace},
+    {"s_Alignment", &s_Alignment},
+    {"s_AlignBottomLeft", &s_AlignBottomLeft},
+    {"s_AlignBottomCenter", &s_AlignBottomCenter},
+    {"s_AlignBottomRight", &s_AlignBottomRight},
+    {"s_AlignBottomJustified", &s_AlignBottomJustified},
+    {"s_AlignFullyJustified", &s_AlignFullyJustified},
+    {"s_AlignMiddleLeft", &s_AlignMiddleLeft},
+    {"s_AlignMiddleCenter", &s_AlignMiddleCenter},
+    {"s_AlignMiddleRight", &s_AlignMiddleRight},
+    {"s_AlignMiddleJustified", &s_AlignMiddleJustified},
+    {"s_AlignTopLeft", &s_AlignTopLeft},
+    {"s_AlignTopCenter", &s_AlignTopCenter},
+    {"s_AlignTopRight", &s_AlignTopRight},
+    {"s_AlignTopJustified", &s_AlignTopJustified},
+    {"s_AlignBottomAllLine", &s_AlignBottomAllLine},
+    {"s_AlignMiddleAllLine", &s_AlignMiddleAllLine},
+    {"s_AlignTopAllLine", &s_AlignTopAllLine},
+    {"s_LineSpace", &s_LineSpace},
+    {"s_OfFontSize", &s_OfFontSize},
+    {"s_ParaSpace", &s_ParaSpace},
+    {"s_IndentFirst", &s_IndentFirst},
+    {"s_IndentOther", &s_IndentOther},
+    {"s_Position", &s_Position},
+    {"s_Add", &s_Add},
+    {"s_Delete", &s_Delete},
+    {"s_On", &s_On},
+    {"s_DistFromText", &s_DistFromText},
+    {"s_Shadow", &s_Shadow},
+    {"s_Border", &s_Border},
+    {"s_FontNotFound", &s_FontNotFound},
+    {"s_TextPointSymNotPoint", &s_TextPointSymNotPoint},
+    {"s_LTextSymbol", &s_LTextSymbol},
+    {"s_Spacing", &s_Spacing},
+    {"s_RectSymbol", &s_RectSymbol},
+    {"s_CornerRadius", &s_CornerRadius},
+    {"s_HorizontalRect", &s_HorizontalRect},
+    {"s_RotatedRect", &s_RotatedRect},
+    {"s_GridOn", &s_GridOn},
+    {"s_CellWidth", &s_CellWidth},
+    {"s_CellHeight", &s_CellHeight},
+    {"s_NumBottom", &s_NumBottom},
+    {"s_TextSize", &s_TextSize},
+    {"s_UnnumberedCells", &s_UnnumberedCells},
+    {"s_NumberOf", &s_NumberOf},
+    {"s_SymbolEdit", &s_SymbolEdit},
+    {"s_SymbolEditor", &s_SymbolEditor},
+    {"s_SymbolElementStyle", &s_SymbolElementStyle},
+    {"s_LineWidth", &s_LineWidth},
+    {"s_Diameter", &s_Diameter},
+    {"s_Close", &s_Close},
+    {"s_Circle", &s_Circle},
+    {"s_Dot", &s_Dot},
+    {"s_OpenColorDialog", &s_OpenColorDialog},
+    {"s_ScaleSelectedSymbolElement", &s_ScaleSelectedSymbolElement},
+    {"s_ScaleFactor", &s_ScaleFactor},
+    {"s_ScaleCenter", &s_ScaleCenter},
+    {"s_CenterOfSymbol", &s_CenterOfSymbol},
+    {"s_CenterOfSelectedSymbolElement", &s_CenterOfSelectedSymbolElement},
+    {"s_ScaleLineWidth", &s_ScaleLineWidth},
+    {"s_ScaleUpDown", &s_ScaleUpDown},
+    {"s_CenterSelectedSymbolElement", &s_CenterSelectedSymbolElement},
+    {"s_MakeScreenshotForSymbolIcon", &s_MakeScreenshotForSymbolIcon},
+    {"s_SymbolIcon", &s_SymbolIcon},
+    {"s_EditIcon", &s_EditIcon},
+    {"s_SymbolIconPalette", &s_SymbolIconPalette},
+    {"s_UseSelectedIcon", &s_UseSelectedIcon},
+    {"s_HintPen", &s_HintPen},
+    {"s_HintLine", &s_HintLine},
+    {"s_HintRectangle", &s_HintRectangle},
+    {"s_HintFilledRectangle", &s_HintFilledRectangle},
+    {"s_HintEllipse", &s_HintEllipse},
+    {"s_HintFilledCircle", &s_HintFilledCircle},
+    {"s_HintFill", &s_HintFill},
+    {"s_HintPickColor", &s_HintPickColor},
+    {"s_HintSelect", &s_HintSelect},
+    {"s_HintRotateCounterclockwise", &s_HintRotateCounterclockwise},
+    {"s_HintRotateClockwise", &s_HintRotateClockwise},
+    {"s_HintCopy", &s_HintCopy},
+    {"s_HintPaste", &s_HintPaste},
+    {"s_HintOpenPaint", &s_HintOpenPaint},
+    {"s_SymbolEnlarge", &s_SymbolEnlarge},
+    {"s_EnlargeSymbol", &s_EnlargeSymbol},
+    {"s_AllSym", &s_AllSym},
+    {"s_SymbolCopy", &s_SymbolCopy},
+    {"s_SymbolPaste", &s_SymbolPaste},
+    {"s_CsNotPasteSymbol", &s_CsNotPasteSymbol},
+    {"s_SymbolDelete", &s_SymbolDelete},
+    {"s_DeleteSymbol", &s_DeleteSymbol},
+    {"s_SymbolDuplicate", &s_SymbolDuplicate},
+    {"s_SymbolSortSymbolBox", &s_SymbolSortSymbolBox},
+    {"s_SymbolBySymbolNumber", &s_SymbolBySymbolNumber},
+    {"s_SymbolBySymbolType", &s_SymbolBySymbolType},
+    {"s_SymbolByColor", &s_SymbolByColor},
+    {"s_SymbolByStatusNormalProtectHide", &s_SymbolByStatusNormalProtectHide},
+    {"s_SymbolByUsageFrequency", &s_SymbolByUsageFrequency},
+    {"s_SymbolSort", &s_SymbolSort},
+    {"s_SymbolSelect", &s_SymbolSelect},
+    {"s_SymbolSelectUsed", &s_SymbolSelectUsed},
+    {"s_SymbolSelectUnused", &s_SymbolSelectUnused},
+    {"s_SymbolSelectInvert", &s_SymbolSelectInvert},
+    {"s_SymbolSelectAll", &s_SymbolSelectAll},
+    {"s_SymbolByFont", &s_SymbolByFont},
+    {"s_SelectByColor", &s_SelectByColor},
+    {"s_SelectByFont", &s_SelectByFont},
+    {"s_Font", &s_Font},
+    {"s_SelectSymbolBySymbolNumber", &s_SelectSymbolBySymbolNumber},
+    {"s_SelectSymbolBySymbolType", &s_SelectSymbolBySymbolType},
+    {"s_SelectSymbolByStatus", &s_SelectSymbolByStatus},
+    {"s_SymbolReplace", &s_SymbolReplace},
+    {"s_ReplaceFontInSymbols", &s_ReplaceFontInSymbols},
+    {"s_SymbolsToReplaceFont", &s_SymbolsToReplaceFont},
+    {"s_AllSymbolsWithSpecifiedFont", &s_AllSymbolsWithSpecifiedFont},
+    {"s_SelectedSymbols", &s_SelectedSymbols},
+    {"s_NewFont", &s_NewFont},
+    {"s_ReplaceColorInSymbols", &s_ReplaceColorInSymbols},
+    {"s_OldColor", &s_OldColor},
+    {"s_NewColor", &s_NewColor},
+    {"s_SymbolNormalVisibleAndSelectable", &s_SymbolNormalVisibleAndSelectable},
+    {"s_SymbolProtected", &s_SymbolProtected},
+    {"s_SymbolProtectObjects", &s_SymbolProtectObjects},
+    {"s_SymbolHidden", &s_SymbolHidden},
+    {"s_SymbolHideObjects", &s_SymbolHideObjects},
+    {"s_SymbolStatusManager", &s_SymbolStatusManager},
+    {"s_SaveCurrentSymbolStatus", &s_SaveCurrentSymbolStatus},
+    {"s_SymbolStatus", &s_SymbolStatus},
+    {"s_SymbolShowUnsymbolizedObjects", &s_SymbolShowUnsymbolizedObjects},
+    {"s_SymbolShowGraphicObjects", &s_SymbolShowGraphicObjects},
+    {"s_SymbolImageObjects", &s_SymbolImageObjects},
+    {"s_SymbolShowSymbolFavorites", &s_SymbolShowSymbolFavorites},
+    {"s_AddToFavorites", &s_AddToFavorites},
+    {"s_RemoveFromFavorites", &s_RemoveFromFavorites},
+    {"s_SymbolShowSymbolTree", &s_SymbolShowSymbolTree},
+    {"s_SymbolBox", &s_SymbolBox},
+    {"s_NewSubgroup", &s_NewSubgroup},
+    {"s_InsertGroup", &s_InsertGroup},
+    {"s_DeleteGroup", &s_DeleteGroup},
+    {"s_AddSelectedSymbol", &s_AddSelectedSymbol},
+    {"s_RemoveSelectedSymbol", &s_RemoveSelectedSymbol},
+    {"s_NoFavorites", &s_NoFavorites},
+    {"s_AllSymbols", &s_AllSymbols},
+    {"s_OtherSymbols", &s_OtherSymbols},
+    {"s_NewGroup", &s_NewGroup},
+    {"s_SymNumExists", &s_SymNumExists},
+    {"s_SymNumNotCorr", &s_SymNumNotCorr},
+    {"s_UpdatingObj", &s_UpdatingObj},
+    {"s_ObjUpdated", &s_ObjUpdated},
+    {"s_RemoveFromSymbolTree", &s_RemoveFromSymbolTree},
+    {"s_RemoveGroupDuplicatesFromSymbolTree", &s_RemoveGroupDuplicatesFromSymbolTree},
+    {"s_MapMenu", &s_MapMenu},
+    {"s_MapOptimize", &s_MapOptimize},
+    {"s_OptimizeRslt", &s_OptimizeRslt},
+    {"s_OldFileSize", &s_OldFileSize},
+    {"s_NewFileSize", &s_NewFileSize},
+    {"s_Repaired", &s_Repaired},
+    {"s_DamagedDeleted", &s_DamagedDeleted},
+    {"s_Spurious", &s_Spurious},
+    {"s_ObjectsWithUnknownSymbol", &s_ObjectsWithUnknownSymbol},
+    {"s_Deleted", &s_Deleted},
+    {"s_NotDeleted", &s_NotDeleted},
+    {"s_Optimizing", &s_Optimizing},
+    {"s_ObjDone", &s_ObjDone},
+    {"s_ParameterStringsDone", &s_ParameterStringsDone},
+    {"s_CopyingFiles", &s_CopyingFiles},
+    {"s_ObjectsWithInvalidSymbolType", &s_ObjectsWithInvalidSymbolType},
+    {"s_MapScaleAndCoordSystem", &s_MapScaleAndCoordSystem},
+    {"s_Scales", &s_Scales},
+    {"s_PaperCord", &s_PaperCord},
+    {"s_GridDist", &s_GridDist},
+    {"s_RealWorldCord", &s_RealWorldCord},
+    {"s_LocalOffset", &s_LocalOffset},
+    {"s_LocalEastingOffset", &s_LocalEastingOffset},
+    {"s_LocalNorthingOffset", &s_LocalNorthingOffset},
+    {"s_Choose", &s_Choose},
+    {"s_DoNotEditThisFieldIfTheMapIsGeoreferencedCorrectly", &s_DoNotEditThisFieldIfTheMapIsGeoreferencedCorrectly},
+    {"s_ChangeScale", &s_ChangeScale},
+    {"s_ActScale", &s_ActScale},
+    {"s_NewScale", &s_NewScale},
+    {"s_EnlargeSym", &s_EnlargeSym},
+    {"s_EnlargeReduceLineWidthOfImageAndGraphicObjects", &s_EnlargeReduceLineWidthOfImageAndGraphicObjects},
+    {"s_CreateMapGrid", &s_CreateMapGrid},
+    {"s_CreateHorizontalGridLines", &s_CreateHorizontalGridLines},
+    {"s_CreateVerticalGridLines", &s_CreateVerticalGridLines},
+    {"s_CreateVerticesAtGridJunctions", &s_CreateVerticesAtGridJunctions},
+    {"s_GridLines", &s_GridLines},
+    {"s_GridLabels", &s_GridLabels},
+    {"s_CreateWgs84Grid", &s_CreateWgs84Grid},
+    {"s_MinimumLongitude", &s_MinimumLongitude},
+    {"s_MinimumLatitude", &s_MinimumLatitude},
+    {"s_MaximumLongitude", &s_MaximumLongitude},
+    {"s_MaximumLatitude", &s_MaximumLatitude},
+    {"s_GraticuleLines", &s_GraticuleLines},
+    {"s_GraticuleLabels", &s_GraticuleLabels},
+    {"s_MinutesShort", &s_MinutesShort},
+    {"s_MapHide", &s_MapHide},
+    {"s_MapTransform", &s_MapTransform},
+    {"s_MapMove", &s_MapMove},
+    {"s_MoveMap", &s_MoveMap},
+    {"s_MoveAlsoBackgroundMapsLayoutObjectsAndBookmarks", &s_MoveAlsoBackgroundMapsLayoutObjectsAndBookmarks},
+    {"s_ObjMoved", &s_ObjMoved},
+    {"s_OutOfArea", &s_OutOfArea},
+    {"s_MapStretchOrShrink", &s_MapStretchOrShrink},
+    {"s_MapMirror", &s_MapMirror},
+    {"s_StretchOrShrinkMap", &s_StretchOrShrinkMap},
+    {"s_MirrorMap", &s_MirrorMap},
+    {"s_HorStretchOrShrink", &s_HorStretchOrShrink},
+    {"s_VerStretchOrShrink", &s_VerStretchOrShrink},
+    {"s_MirrorHor", &s_MirrorHor},
+    {"s_MirrorVer", &s_MirrorVer},
+    {"s_ObjStretched", &s_ObjStretched},
+    {"s_RotateMap", &s_RotateMap},
+    {"s_CurrentAngle", &s_CurrentAngle},
+    {"s_RotateBy", &s_RotateBy},
+    {"s_RotateObjectsWithSymbolsOrientatedToNorth", &s_RotateObjectsWithSymbolsOrientatedToNorth},
+    {"s_RotateLayoutObjects", &s_RotateLayoutObjects},
+    {"s_ObjRotated", &s_ObjRotated},
+    {"s_RotateMapToMagneticNorth", &s_RotateMapToMagneticNorth},
+    {"s_MagneticDeclination", &s_MagneticDeclination},
+    {"s_ChangingByPerYear", &s_ChangingByPerYear},
+    {"s_GridConvergence", &s_GridConvergence},
+    {"s_GridMagneticAngle", &s_GridMagneticAngle},
+    {"s_Apply", &s_Apply},
+    {"s_DoNotRotateObjectsFromSelectedSymbols", &s_DoNotRotateObjectsFromSelectedSymbols},
+    {"s_DoNotRotateImageObjects", &s_DoNotRotateImageObjects},
+    {"s_DoNotRotateLayoutObjects", &s_DoNotRotateLayoutObjects},
+    {"s_MapChangeCoordinateSystem", &s_MapChangeCoordinateSystem},
+    {"s_ChangeMapFrom", &s_ChangeMapFrom},
+    {"s_Into", &s_Into},
+    {"s_ScaleUpDownSymbols", &s_ScaleUpDownSymbols},
+    {"s_DuringTheTransformationProcess", &s_DuringTheTransformationProcess},
+    {"s_ZelkHidesTheLoadedBackgroundMaps", &s_ZelkHidesTheLoadedBackgroundMaps},
+    {"s_ZelkClosesTheLoadedDEM", &s_ZelkClosesTheLoadedDEM},
+    {"s_MapAffine", &s_MapAffine},
+    {"s_ObjTransformed", &s_ObjTransformed},
+    {"s_MapTransformMarkMap", &s_MapTransformMarkMap},
+    {"s_MapTransformMarkRef", &s_MapTransformMarkRef},
+    {"s_MapTransformOr", &s_MapTransformOr},
+    {"s_MapRubbersheeting", &s_MapRubbersheeting},
+    {"s_MapRubbersheetingTransformation", &s_MapRubbersheetingTransformation},
+    {"s_RubbersheetingPerimeter", &s_RubbersheetingPerimeter},
+    {"s_RubbersheetingSettings", &s_RubbersheetingSettings},
+    {"s_TransformObjectsWithProtectedSymbols", &s_TransformObjectsWithProtectedSymbols},
+    {"s_TransformLayoutObjects", &s_TransformLayoutObjects},
+    {"s_DecreaseRubbersheetingTowardsBorderOfPerimeter", &s_DecreaseRubbersheetingTowardsBorderOfPerimeter},
+    {"s_RubbersheetingPoints", &s_RubbersheetingPoints},
+    {"s_Transform", &s_Transform},
+    {"s_PointsUsed", &s_PointsUsed},
+    {"s_Nr", &s_Nr},
+    {"s_Old", &s_Old},
+    {"s_MarkRubbersheetingPerimeterOnMap", &s_MarkRubbersheetingPerimeterOnMap},
+    {"s_RubbersheetingError", &s_RubbersheetingError},
+    {"s_PointOutOfRubbersheetingPerimeter", &s_PointOutOfRubbersheetingPerimeter},
+    {"s_CannotLoadPerimeterVertexFromFile", &s_CannotLoadPerimeterVertexFromFile},
+    {"s_Files", &s_Files},
+    {"s_MapLocalTransformation", &s_MapLocalTransformation},
+    {"s_RadiusOfTransformation", &s_RadiusOfTransformation},
+    {"s_StartInteractiveCircularTransformation", &s_StartInteractiveCircularTransformation},
+    {"s_MouseDownArTransformationCenter", &s_MouseDownArTransformationCenter},
+    {"s_MouseMoveToTransformationTarget", &s_MouseMoveToTransformationTarget},
+    {"s_TransformationMouseUpMustBeWithinRadius", &s_TransformationMouseUpMustBeWithinRadius},
+    {"s_MapCenterMaptoDrawingArea", &s_MapCenterMaptoDrawingArea},
+    {"s_MapOffset", &s_MapOffset},
+    {"s_ExistingMapWithOffset", &s_ExistingMapWithOffset},
+    {"s_NewMapOffset", &s_NewMapOffset},
+    {"s_CenterMap", &s_CenterMap},
+    {"s_MapConvertImportedLayersToSymbols", &s_MapConvertImportedLayersToSymbols},
+    {"s_CrtFile", &s_CrtFile},
+    {"s_InvalidLayerName", &s_InvalidLayerName},
+    {"s_InvalidSymbolNumber", &s_InvalidSymbolNumber},
+    {"s_LoadCrtFile", &s_LoadCrtFile},
+    {"s_CrtFiles", &s_CrtFiles},
+    {"s_AddAll", &s_AddAll},
+    {"s_SaveCrtFile", &s_SaveCrtFile},
+    {"s_ConvertTextToPointObjects", &s_ConvertTextToPointObjects},
+    {"s_TextSymbols", &s_TextSymbols},
+    {"s_ConvertObjectsFromAllTextSymbols", &s_ConvertObjectsFromAllTextSymbols},
+    {"s_OnlyObjectsFromThisSelectedTextSymbol", &s_OnlyObjectsFromThisSelectedTextSymbol},
+    {"s_ObjectOffset", &s_ObjectOffset},
+    {"s_ConvertAreaOrLineObjectsToPointObjects", &s_ConvertAreaOrLineObjectsToPointObjects},
+    {"s_ConvertAreaToPointObject", &s_ConvertAreaToPointObject},
+    {"s_MapExportObjectsBySelectedSymbols", &s_MapExportObjectsBySelectedSymbols},
+    {"s_MapExportSelectedObjects", &s_MapExportSelectedObjects},
+    {"s_DeleteObjectsBySelectedSymbols", &s_DeleteObjectsBySelectedSymbols},
+    {"s_ObjectsDeleted", &s_ObjectsDeleted},
+    {"s_ExportPartOfMap", &s_ExportPartOfMap},
+    {"s_Bounds", &s_Bounds},
+    {"s_RectBounds", &s_RectBounds},
+    {"s_ObjBounds", &s_ObjBounds},
+    {"s_LineAreaMustBeSelected", &s_LineAreaMustBeSelected},
+    {"s_ExportDatabaseLinks", &s_ExportDatabaseLinks},
+    {"s_ExpWithSelectedObject", &s_ExpWithSelectedObject},
+    {"s_MapColors", &s_MapColors},
+    {"s_Colors", &s_Colors},
+    {"s_Number", &s_Number},
+    {"s_Name", &s_Name},
+    {"s_Overprint", &s_Overprint},
+    {"s_OverprintShort", &s_OverprintShort},
+    {"s_Opacity", &s_Opacity},
+    {"s_Cyan", &s_Cyan},
+    {"s_Magenta", &s_Magenta},
+    {"s_Yellow", &s_Yellow},
+    {"s_Black", &s_Black},
+    {"s_MoveUp", &s_MoveUp},
+    {"s_MoveDn", &s_MoveDn},
+    {"s_Value", &s_Value},
+    {"s_ColorNumberUsed", &s_ColorNumberUsed},
+    {"s_ColorNameEmpty", &s_ColorNameEmpty},
+    {"s_ClickToEditColor", &s_ClickToEditColor},
+    {"s_UsedInSymbols", &s_UsedInSymbols},
+    {"s_UsedInMap", &s_UsedInMap},
+    {"s_DeleteUnused", &s_DeleteUnused},
+    {"s_Report", &s_Report},
+    {"s_RedrawScreenWhenChangingAColor", &s_RedrawScreenWhenChangingAColor},
+    {"s_DoYouReallyWantToDeleteTheUnusedColors", &s_DoYouReallyWantToDeleteTheUnusedColors},
+    {"s_ChooseColorFromColorPicker", &s_ChooseColorFromColorPicker},
+    {"s_OpenColorSwatchDialog", &s_OpenColorSwatchDialog},
+    {"s_BlendMode", &s_BlendMode},
+    {"s_ColorPicker", &s_ColorPicker},
+    {"s_ColorSwatchCaption", &s_ColorSwatchCaption},
+    {"s_ColorList", &s_ColorList},
+    {"s_ColorSwatch", &s_ColorSwatch},
+    {"s_LoadColorSwatch", &s_LoadColorSwatch},
+    {"s_OverwriteColorName", &s_OverwriteColorName},
+    {"s_OverwriteOverprint", &s_OverwriteOverprint},
+    {"s_OverwriteOpacity", &s_OverwriteOpacity},
+    {"s_TheBlendModeSettingsAffectOnlyThePdfExport", &s_TheBlendModeSettingsAffectOnlyThePdfExport},
+    {"s_DefineSpotColors", &s_DefineSpotColors},
+    {"s_HalfFreq", &s_HalfFreq},
+    {"s_HalfAng", &s_HalfAng},
+    {"s_Appearance", &s_Appearance},
+    {"s_SepNameEmpty", &s_SepNameEmpty},
+    {"s_SpotColorExists", &s_SpotColorExists},
+    {"s_LoadColorsFrom", &s_LoadColorsFrom},
+    {"s_ReplaceExistingColors", &s_ReplaceExistingColors},
+    {"s_AddToExistingColors", &s_AddToExistingColors},
+    {"s_UseCrtFile", &s_UseCrtFile},
+    {"s_TheMapsHaveDifferentScales", &s_TheMapsHaveDifferentScales},
+    {"s_LoadColorsAndSymbolsFrom", &s_LoadColorsAndSymbolsFrom},
+    {"s_ReplaceExistingSymbols", &s_ReplaceExistingSymbols},
+    {"s_AddToExistingSymbols", &s_AddToExistingSymbols},
+    {"s_MapCompareSymbolsAndColors", &s_MapCompareSymbolsAndColors},
+    {"s_ReferenceMap", &s_ReferenceMap},
+    {"s_CompareSymbols", &s_CompareSymbols},
+    {"s_UsedSymbolsOnly", &s_UsedSymbolsOnly},
+    {"s_ListIdenticalSymbols", &s_ListIdenticalSymbols},
+    {"s_CompareSymbolDescriptions", &s_CompareSymbolDescriptions},
+    {"s_CompareColors", &s_CompareColors},
+    {"s_CompareColorNames", &s_CompareColorNames},
+    {"s_OrderOfColors", &s_OrderOfColors},
+    {"s_OrderOfColorsCorr", &s_OrderOfColorsCorr},
+    {"s_OrderOfColorsDiff", &s_OrderOfColorsDiff},
+    {"s_With", &s_With},
+    {"s_DifferentSymbol", &s_DifferentSymbol},
+    {"s_UnknownSymbol", &s_UnknownSymbol},
+    {"s_PointSymbolExtent", &s_PointSymbolExtent},
+    {"s_DiffObjectTyp", &s_DiffObjectTyp},
+    {"s_Modified", &s_Modified},
+    {"s_NotModified", &s_NotModified},
+    {"s_Added", &s_Added},
+    {"s_Removed", &s_Removed},
+    {"s_Single", &s_Single},
+    {"s_Cross", &s_Cross},
+    {"s_ButtCap", &s_ButtCap},
+    {"s_BevelJoin", &s_BevelJoin},
+    {"s_RoundCap", &s_RoundCap},
+    {"s_RoundJoin", &s_RoundJoin},
+    {"s_MiterJoin", &s_MiterJoin},
+    {"s_CompareMap", &s_CompareMap},
+    {"s_CompareResultFileName", &s_CompareResultFileName},
+    {"s_ConvertTextObjectsFromOemToUnicode", &s_ConvertTextObjectsFromOemToUnicode},
+    {"s_CharactersFromTextObjects", &s_CharactersFromTextObjects},
+    {"s_SymbolSetReport", &s_SymbolSetReport},
+    {"s_SymbolSetConversion", &s_SymbolSetConversion},
+    {"s_NewSymbolSet", &s_NewSymbolSet},
+    {"s_CurrentSymbolSet", &s_CurrentSymbolSet},
+    {"s_Isom2000ToIsom2017Adjustments", &s_Isom2000ToIsom2017Adjustments},
+    {"s_UpdateSymbolSet", &s_UpdateSymbolSet},
+    {"s_TemplateSymbolSet", &s_TemplateSymbolSet},
+    {"s_SymbolScaling", &s_SymbolScaling},
+    {"s_SymbolNameChanged", &s_SymbolNameChanged},
+    {"s_Changes", &s_Changes},
+    {"s_Created", &s_Created},
+    {"s_Changed", &s_Changed},
+    {"s_Replaced", &s_Replaced},
+    {"s_AddedOnTheTopOfTheColorTable", &s_AddedOnTheTopOfTheColorTable},
+    {"s_ColorNotMoved", &s_ColorNotMoved},
+    {"s_TheSpotColorNamesAreDifferent", &s_TheSpotColorNamesAreDifferent},
+    {"s_RenumberSymbols", &s_RenumberSymbols},
+    {"s_SymbolsRenumbered", &s_SymbolsRenumbered},
+    {"s_CheckLegibility", &s_CheckLegibility},
+    {"s_CheckForObjects", &s_CheckForObjects},
+    {"s_CheckDistanceBetweenObjects", &s_CheckDistanceBetweenObjects},
+    {"s_MinimumDistance", &s_MinimumDistance},
+    {"s_CheckDistanceOnlyBetweenObjectFromTheSameColor", &s_CheckDistanceOnlyBetweenObjectFromTheSameColor},
+    {"s_CheckDistanceBetweenContours", &s_CheckDistanceBetweenContours},
+    {"s_CheckMinimumLineLength", &s_CheckMinimumLineLength},
+    {"s_CheckMinimumAreaSize", &s_CheckMinimumAreaSize},
+    {"s_MinimumDistanceConflict", &s_MinimumDistanceConflict},
+    {"s_MinimumLineLengthConflict", &s_MinimumLineLengthConflict},
+    {"s_minimumAreaSizeConflict", &s_minimumAreaSizeConflict},
+    {"s_ShowImpassableFeatures", &s_ShowImpassableFeatures},
+    {"s_ImpassableFeatures", &s_ImpassableFeatures},
+    {"s_ImportRouteFromOpenStreetMap", &s_ImportRouteFromOpenStreetMap},
+    {"s_ShowRouteInGoogleMaps", &s_ShowRouteInGoogleMaps},
+    {"s_Routing", &s_Routing},
+    {"s_RoutingLocation", &s_RoutingLocation},
+    {"s_RoutingCoordinate", &s_RoutingCoordinate},
+    {"s_GetCoordinateFromDrawingArea", &s_GetCoordinateFromDrawingArea},
+    {"s_RoutingRoute", &s_RoutingRoute},
+    {"s_TemplateFile", &s_TemplateFile},
+    {"s_AddDrivingDirections", &s_AddDrivingDirections},
+    {"s_ImportRoute", &s_ImportRoute},
+    {"s_OpenInGoogleMaps", &s_OpenInGoogleMaps},
+    {"s_MapInfo", &s_MapInfo},
+    {"s_TotalObjects", &s_TotalObjects},
+    {"s_SymbolizedObjects", &s_SymbolizedObjects},
+    {"s_UnsymbolizedObjects", &s_UnsymbolizedObjects},
+    {"s_ImageObjects", &s_ImageObjects},
+    {"s_GraphicObjects", &s_GraphicObjects},
+    {"s_LayoutObjects", &s_LayoutObjects},
+    {"s_EmbeddedDemSize", &s_EmbeddedDemSize},
+    {"s_SketchFeatures", &s_SketchFeatures},
+    {"s_nSymbols", &s_nSymbols},
+    {"s_SymMem", &s_SymMem},
+    {"s_FileSize", &s_FileSize},
+    {"s_UndoFileSize", &s_UndoFileSize},
+    {"s_Bytes", &s_Bytes},
+    {"s_Notes", &s_Notes},
+    {"s_SystemInformation", &s_SystemInformation},
+    {"s_OperationSystem", &s_OperationSystem},
+    {"s_ScreenCol", &s_ScreenCol},
+    {"s_BW", &s_BW},
+    {"s_TrueColor", &s_TrueColor},
+    {"s_ScreenRes", &s_ScreenRes},
+    {"s_PhysMem", &s_PhysMem},
+    {"s_MB", &s_MB},
+    {"s_MBFree", &s_MBFree},
+    {"s_DiskSpace", &s_DiskSpace},
+    {"s_Installed", &s_Installed},
+    {"s_NotInstalled", &s_NotInstalled},
+    {"s_Fonts", &s_Fonts},
+    {"s_BackgroundMaps", &s_BackgroundMaps},
+    {"s_IsLoadedAsBackgroundMapOfItself", &s_IsLoadedAsBackgroundMapOfItself},
+    {"s_Objects", &s_Objects},
+    {"s_ImportedLayers", &s_ImportedLayers},
+    {"s_LayoutMenu", &s_LayoutMenu},
+    {"s_EditLayoutObjects", &s_EditLayoutObjects},
+    {"s_LayoutObject", &s_LayoutObject},
+    {"s_FontAttributesListIsFull", &s_FontAttributesListIsFull},
+    {"s_LineProperties", &s_LineProperties},
+    {"s_TextProperties", &s_TextProperties},
+    {"s_Images", &s_Images},
+    {"s_Embed", &s_Embed},
+    {"s_EmbedLayoutImageHint", &s_EmbedLayoutImageHint},
+    {"s_Link", &s_Link},
+    {"s_LinkLayoutImageHint", &s_LinkLayoutImageHint},
+    {"s_ImageConvert", &s_ImageConvert},
+    {"s_ConvertLayoutImageHint", &s_ConvertLayoutImageHint},
+    {"s_AddLayoutImage", &s_AddLayoutImage},
+    {"s_LayoutImageFiles", &s_LayoutImageFiles},
+    {"s_LayoutImageSearch", &s_LayoutImageSearch},
+    {"s_MoveOrResizeLayoutImage", &s_MoveOrResizeLayoutImage},
+    {"s_ImageRemove", &s_ImageRemove},
+    {"s_EmbeddedImage", &s_EmbeddedImage},
+    {"s_LinkedImage", &s_LinkedImage},
+    {"s_ImageWidth", &s_ImageWidth},
+    {"s_ImportLayout", &s_ImportLayout},
+    {"s_SaveLayout", &s_SaveLayout},
+    {"s_DeleteLayout", &s_DeleteLayout},
+    {"s_DoYouReallyWantToDeleteTheLayout", &s_DoYouReallyWantToDeleteTheLayout},
+    {"s_LayoutHide", &s_LayoutHide},
+    {"s_AddNorthArrowOrScaleBar", &s_AddNorthArrowOrScaleBar},
+    {"s_AddMapLegend", &s_AddMapLegend},
+    {"s_LegendIcon", &s_LegendIcon},
+    {"s_IconHeight", &s_IconHeight},
+    {"s_IconWidth", &s_IconWidth},
+    {"s_LineSpacing", &s_LineSpacing},
+    {"s_ShowOnlyUsedSymbols", &s_ShowOnlyUsedSymbols},
+    {"s_ShowAlsoHiddenSymbols", &s_ShowAlsoHiddenSymbols},
+    {"s_LegendText", &s_LegendText},
+    {"s_LegendTextSymbol", &s_LegendTextSymbol},
+    {"s_ShowSymbolNumberInLegendText", &s_ShowSymbolNumberInLegendText},
+    {"s_PointSymbols", &s_PointSymbols},
+    {"s_LineSymbols", &s_LineSymbols},
+    {"s_AreaSymbols", &s_AreaSymbols},
+    {"s_RectangleSymbols", &s_RectangleSymbols},
+    {"s_LineTextSymbols", &s_LineTextSymbols},
+    {"s_AddMarksAndBleeds", &s_AddMarksAndBleeds},
+    {"s_TrimMarks", &s_TrimMarks},
+    {"s_BleedMarks", &s_BleedMarks},
+    {"s_GetRulerGuidesCoordinates", &s_GetRulerGuidesCoordinates},
+    {"s_TrimMarksRectangle", &s_TrimMarksRectangle},
+    {"s_BleedMarksRectangle", &s_BleedMarksRectangle},
+    {"s_CreateGraticuleNameIndex", &s_CreateGraticuleNameIndex},
+    {"s_IndexOriginLatitude", &s_IndexOriginLatitude},
+    {"s_IndexOriginLongitude", &s_IndexOriginLongitude},
+    {"s_DistanceLatitude", &s_DistanceLatitude},
+    {"s_DistanceLongitude", &s_DistanceLongitude},
+    {"s_NoTextSymbolIsSelected", &s_NoTextSymbolIsSelected},
+    {"s_CreateNameIndex", &s_CreateNameIndex},
+    {"s_NameIndexRange", &s_NameIndexRange},
+    {"s_HorDistance", &s_HorDistance},
+    {"s_VerDistance", &s_VerDistance},
+    {"s_EastingDistance", &s_EastingDistance},
+    {"s_NorthingDistance", &s_NorthingDistance},
+    {"s_Style", &s_Style},
+    {"s_ObjFound", &s_ObjFound},
+    {"s_TextSymRequired", &s_TextSymRequired},
+    {"s_GenerateQrCode", &s_GenerateQrCode},
+    {"s_QuietZone", &s_QuietZone},
+    {"s_Modules", &s_Modules},
+    {"s_SketchMenu", &s_SketchMenu},
+    {"s_SketchHide", &s_SketchHide},
+    {"s_ManageSketchFeatures", &s_ManageSketchFeatures},
+    {"s_ObjectConvertIntoSymbolizedObject", &s_ObjectConvertIntoSymbolizedObject},
+    {"s_IncompatibleSymbolTypeSelected", &s_IncompatibleSymbolTypeSelected},
+    {"s_SelectPointSymbol", &s_SelectPointSymbol},
+    {"s_SelectLineSymbol", &s_SelectLineSymbol},
+    {"s_SelectPointOrLineSymbol", &s_SelectPointOrLineSymbol},
+    {"s_SelectLineOrAreaSymbol", &s_SelectLineOrAreaSymbol},
+    {"s_SelectPointLineOrAreaSymbol", &s_SelectPointLineOrAreaSymbol},
+    {"s_DeleteAllSketchFeatures", &s_DeleteAllSketchFeatures},
+    {"s_DeleteAllSketchFeaturesQuestion", &s_DeleteAllSketchFeaturesQuestion},
+    {"s_NoUndoWarning", &s_NoUndoWarning},
+    {"s_SketchOptions", &s_SketchOptions},
+    {"s_LargeColorBoxes", &s_LargeColorBoxes},
+    {"s_DisplaySketchLayerBehindMap", &s_DisplaySketchLayerBehindMap},
+    {"s_MultipleRepresentationMenu", &s_MultipleRepresentationMenu},
+    {"s_MrFileNot", &s_MrFileNot},
+    {"s_MrFileNotImport", &s_MrFileNotImport},
+    {"s_MrRemoveRepQuestion", &s_MrRemoveRepQuestion},
+    {"s_MrDeleteObjectInEveryRepQuestion", &s_MrDeleteObjectInEveryRepQuestion},
+    {"s_MrUpdateRepObjectFromOriginalQuestion", &s_MrUpdateRepObjectFromOriginalQuestion},
+    {"s_Manager", &s_Manager},
+    {"s_MultipleRepresentationManager", &s_MultipleRepresentationManager},
+    {"s_EnableMultipleRepresentation", &s_EnableMultipleRepresentation},
+    {"s_OriginalMap", &s_OriginalMap},
+    {"s_ProjectCurrentlyShowing", &s_ProjectCurrentlyShowing},
+    {"s_ShowChanges", &s_ShowChanges},
+    {"s_Representations", &s_Representations},
+    {"s_AddRepresentation", &s_AddRepresentation},
+    {"s_RepresentationName", &s_RepresentationName},
+    {"s_UniqueNameNeeded", &s_UniqueNameNeeded},
+    {"s_DefineExtent", &s_DefineExtent},
+    {"s_ShowExtentArea", &s_ShowExtentArea},
+    {"s_DeleteRepresentation", &s_DeleteRepresentation},
+    {"s_AskEveryObject", &s_AskEveryObject},
+    {"s_DeleteOnlyOriginalKeepInRepresentations", &s_DeleteOnlyOriginalKeepInRepresentations},
+    {"s_DeleteOriginalAndRepresentations", &s_DeleteOriginalAndRepresentations},
+    {"s_UpdateOfOriginalObjects", &s_UpdateOfOriginalObjects},
+    {"s_AlwaysUpdateObjects", &s_AlwaysUpdateObjects},
+    {"s_SelectOnlyVisibleObjects", &s_SelectOnlyVisibleObjects},
+    {"s_SelectAlsoHiddenObjects", &s_SelectAlsoHiddenObjects},
+    {"s_ZoomToExtent", &s_ZoomToExtent},
+    {"s_ObjectAlreadyInRepresentation", &s_ObjectAlreadyInRepresentation},
+    {"s_ObjectModifiedInRepresentationReplaceQuestion", &s_ObjectModifiedInRepresentationReplaceQuestion},
+    {"s_ManageMultiRepresentations", &s_ManageMultiRepresentations},
+    {"s_RenameRepresentation", &s_RenameRepresentation},
+    {"s_MrNewName", &s_MrNewName},
+    {"s_MrRectangle", &s_MrRectangle},
+    {"s_DisableMultipleRepresentation", &s_DisableMultipleRepresentation},
+    {"s_MrDisableQuestion", &s_MrDisableQuestion},
+    {"s_CopyToRepresentation", &s_CopyToRepresentation},
+    {"s_Database", &s_Database},
+    {"s_ManageDatabaseConnections", &s_ManageDatabaseConnections},
+    {"s_Dataset", &s_Dataset},
+    {"s_DatabaseFile", &s_DatabaseFile},
+    {"s_EditFields", &s_EditFields},
+    {"s_Browse", &s_Browse},
+    {"s_OdbcSource", &s_OdbcSource},
+    {"s_UserName", &s_UserName},
+    {"s_Table", &s_Table},
+    {"s_KeyField", &s_KeyField},
+    {"s_Convert", &s_Convert},
+    {"s_ViewAndEditTable", &s_ViewAndEditTable},
+    {"s_ViewTable", &s_ViewTable},
+    {"s_SecondaryTables", &s_SecondaryTables},
+    {"s_Remove", &s_Remove},
+    {"s_SpecialFields", &s_SpecialFields},
+    {"s_SymbolField", &s_SymbolField},
+    {"s_AssignNewSymbolWhenChangingFieldValue", &s_AssignNewSymbolWhenChangingFieldValue},
+    {"s_TextField", &s_TextField},
+    {"s_SizeField", &s_SizeField},
+    {"s_EastingField", &s_EastingField},
+    {"s_NorthingField", &s_NorthingField},
+    {"s_DateField", &s_DateField},
+    {"s_UnitLength", &s_UnitLength},
+    {"s_UnitArea", &s_UnitArea},
+    {"s_Decimals", &s_Decimals},
+    {"s_CannotConnectToDatabase", &s_CannotConnectToDatabase},
+    {"s_TableNotFound", &s_TableNotFound},
+    {"s_FieldNotFound", &s_FieldNotFound},
+    {"s_DatasetNotFound", &s_DatasetNotFound},
+    {"s_DatabaseFiles", &s_DatabaseFiles},
+    {"s_dBaseFiles", &s_dBaseFiles},
+    {"s_ParadoxFiles", &s_ParadoxFiles},
+    {"s_AccessFiles", &s_AccessFiles},
+    {"s_ExcelFiles", &s_ExcelFiles},
+    {"s_Access2007Files", &s_Access2007Files},
+    {"s_Excel2007Files", &s_Excel2007Files},
+    {"s_SecondaryTable", &s_SecondaryTable},
+    {"s_ReferenceField", &s_ReferenceField},
+    {"s_NoKeySelected", &s_NoKeySelected},
+    {"s_NewDataset", &s_NewDataset},
+    {"s_DataSource", &s_DataSource},
+    {"s_CreateNewDatabaseFile", &s_CreateNewDatabaseFile},
+    {"s_UseExistingDatasource", &s_UseExistingDatasource},
+    {"s_NoDatasetName", &s_NoDatasetName},
+    {"s_DatasetExists", &s_DatasetExists},
+    {"s_SaveDatabaseFile", &s_SaveDatabaseFile},
+    {"s_RenameDataset", &s_RenameDataset},
+    {"s_PleaseEnterTheNewDatasetName", &s_PleaseEnterTheNewDatasetName},
+    {"s_DBaseTable", &s_DBaseTable},
+    {"s_Fields", &s_Fields},
+    {"s_FieldName", &s_FieldName},
+    {"s_Type", &s_Type},
+    {"s_DeleteField", &s_DeleteField},
+    {"s_SaveDBaseFile", &s_SaveDBaseFile},
+    {"s_NoFieldName", &s_NoFieldName},
+    {"s_FieldNameLetter", &s_FieldNameLetter},
+    {"s_FieldNameSpaces", &s_FieldNameSpaces},
+    {"s_CharNotAllowed", &s_CharNotAllowed},
+    {"s_SemicolonNotAllowed", &s_SemicolonNotAllowed},
+    {"s_ConvertDBaseToMicrosoftAccess", &s_ConvertDBaseToMicrosoftAccess},
+    {"s_EachDatasetInANewFile", &s_EachDatasetInANewFile},
+    {"s_AllDatasetsInASingleFile", &s_AllDatasetsInASingleFile},
+    {"s_dBaseDatasets", &s_dBaseDatasets},
+    {"s_DatabaseCompatibility", &s_DatabaseCompatibility},
+    {"s_CannotUpdateTable", &s_CannotUpdateTable},
+    {"s_CannotInsertRecord", &s_CannotInsertRecord},
+    {"s_CreateAndUpdateRecords", &s_CreateAndUpdateRecords},
+    {"s_CreateAndUpdateRecordsText", &s_CreateAndUpdateRecordsText},
+    {"s_CreatingRecords", &s_CreatingRecords},
+    {"s_RecordsCreated", &s_RecordsCreated},
+    {"s_UpdateSpecialFields", &s_UpdateSpecialFields},
+    {"s_AllDatasets", &s_AllDatasets},
+    {"s_Update", &s_Update},
+    {"s_UpdatingRecords", &s_UpdatingRecords},
+    {"s_RecordsUpdated", &s_RecordsUpdated},
+    {"s_DbCreateObjectsFromTable", &s_DbCreateObjectsFromTable},
+    {"s_DatabaseFields", &s_DatabaseFields},
+    {"s_UnitOfMeasure", &s_UnitOfMeasure},
+    {"s_PointOrTextSymSel", &s_PointOrTextSymSel},
+    {"s_AssignSymbol", &s_AssignSymbol},
+    {"s_SelectedSymbol", &s_SelectedSymbol},
+    {"s_ConditionTable", &s_ConditionTable},
+    {"s_AssignSymbolsByRecords", &s_AssignSymbolsByRecords},
+    {"s_Condition", &s_Condition},
+    {"s_CntFile", &s_CntFile},
+    {"s_Load", &s_Load},
+    {"s_Save", &s_Save},
+    {"s_SaveAsBtn", &s_SaveAsBtn},
+    {"s_Execute", &s_Execute},
+    {"s_LoadCondition", &s_LoadCondition},
+    {"s_LoadConditionFile", &s_LoadConditionFile},
+    {"s_SaveConditionFile", &s_SaveConditionFile},
+    {"s_ConditionFiles", &s_ConditionFiles},
+    {"s_InvalidCondition", &s_InvalidCondition},
+    {"s_AddTextsByRecords", &s_AddTextsByRecords},
+    {"s_AssignTextOrLineTextSymbol", &s_AssignTextOrLineTextSymbol},
+    {"s_Option", &s_Option},
+    {"s_ReplaceExistingObjects", &s_ReplaceExistingObjects},
+    {"s_AddNewObjects", &s_AddNewObjects},
+    {"s_DefineObjectDirectionsByRecords", &s_DefineObjectDirectionsByRecords},
+    {"s_AngleField", &s_AngleField},
+    {"s_Counterclockwise", &s_Counterclockwise},
+    {"s_Clockwise", &s_Clockwise},
+    {"s_MathematicalFunction", &s_MathematicalFunction},
+    {"s_MergeObjectsByRecord", &s_MergeObjectsByRecord},
+    {"s_SelectLinkedObjectsWithRecord", &s_SelectLinkedObjectsWithRecord},
+    {"s_NoLinkedObjectsWithRecordFound", &s_NoLinkedObjectsWithRecordFound},
+    {"s_LinkedObjectsWithRecordFound", &s_LinkedObjectsWithRecordFound},
+    {"s_LinkedObjectsWithoutCorrespondingRecord", &s_LinkedObjectsWithoutCorrespondingRecord},
+    {"s_SelectLinkedObjectsWithoutRecord", &s_SelectLinkedObjectsWithoutRecord},
+    {"s_SelectObjectswithoutDatabaseRecordLinkfromSelectedSymbols", &s_SelectObjectswithoutDatabaseRecordLinkfromSelectedSymbols},
+    {"s_NoLinkedObjectsWithoutRecordFound", &s_NoLinkedObjectsWithoutRecordFound},
+    {"s_LinkedObjectsWithoutRecordFound", &s_LinkedObjectsWithoutRecordFound},
+    {"s_DoYouReallyWantToRemoveAllLinksFromObjectsWithoutCorrespondingRecord", &s_DoYouReallyWantToRemoveAllLinksFromObjectsWithoutCorrespondingRecord},
+    {"s_RemoveLink", &s_RemoveLink},
+    {"s_RemoveAllLinks", &s_RemoveAllLinks},
+    {"s_SelectObjectsLinkedToTheSameRecord", &s_SelectObjectsLinkedToTheSameRecord},
+    {"s_XObjectsLinkedToTheSameRecordsFound", &s_XObjectsLinkedToTheSameRecordsFound},
+    {"s_NoObjectsLinkedToTheSameRecordFound", &s_NoObjectsLinkedToTheSameRecordFound},
+    {"s_LinkedObjects", &s_LinkedObjects},
+    {"s_DeleteRecordsWithoutLinkedObject", &s_DeleteRecordsWithoutLinkedObject},
+    {"s_RecordsFoundInDataset", &s_RecordsFoundInDataset},
+    {"s_LinkedObjectsFound", &s_LinkedObjectsFound},
+    {"s_RecordsWithoutLinkedObjectsFound", &s_RecordsWithoutLinkedObjectsFound},
+    {"s_CopyReportToClipboard", &s_CopyReportToClipboard},
+    {"s_RecordsToDelete", &s_RecordsToDelete},
+    {"s_RecordsDeleted", &s_RecordsDeleted},
+    {"s_DeleteDatabaseRecordWhenDeletingObject", &s_DeleteDatabaseRecordWhenDeletingObject},
+    {"s_CannotDeleteRecord", &s_CannotDeleteRecord},
+    {"s_CreateDatabaseRecordWhenCuttingObject", &s_CreateDatabaseRecordWhenCuttingObject},
+    {"s_DatabaseOptions", &s_DatabaseOptions},
+    {"s_DeleteDatabaseRecordWhenDeletingObjectDialog", &s_DeleteDatabaseRecordWhenDeletingObjectDialog},
+    {"s_CreateDatabaseRecordWhenCuttingObjectDialog", &s_CreateDatabaseRecordWhenCuttingObjectDialog},
+    {"s_DatabaseInformation", &s_DatabaseInformation},
+    {"s_Datasets", &s_Datasets},
+    {"s_AllLinkedObjectsFromAllDatasets", &s_AllLinkedObjectsFromAllDatasets},
+    {"s_AllKeysInDatabase", &s_AllKeysInDatabase},
+    {"s_AllLinkedObjects", &s_AllLinkedObjects},
+    {"s_DatabaseBox", &s_DatabaseBox},
+    {"s_DbLink", &s_DbLink},
+    {"s_LinkObject", &s_LinkObject},
+    {"s_Key", &s_Key},
+    {"s_FirstFreeKey", &s_FirstFreeKey},
+    {"s_NextFreeKey", &s_NextFreeKey},
+    {"s_NewRecord", &s_NewRecord},
+    {"s_UseExistingData", &s_UseExistingData},
+    {"s_CreateNewRecord", &s_CreateNewRecord},
+    {"s_NextFreeKeyDb", &s_NextFreeKeyDb},
+    {"s_EnterStartIndexToFindNextFreeKey", &s_EnterStartIndexToFindNextFreeKey},
+    {"s_DbFind", &s_DbFind},
+    {"s_RecordNotFound", &s_RecordNotFound},
+    {"s_FindObject", &s_FindObject},
+    {"s_DbSqlQuery", &s_DbSqlQuery},
+    {"s_SelectDatabaseObjects", &s_SelectDatabaseObjects},
+    {"s_Field", &s_Field},
+    {"s_SqlStatement", &s_SqlStatement},
+    {"s_Clear", &s_Clear},
+    {"s_SaveSqlFile", &s_SaveSqlFile},
+    {"s_LoadSqlFile", &s_LoadSqlFile},
+    {"s_SqlFiles", &s_SqlFiles},
+    {"s_SelectObjects", &s_SelectObjects},
+    {"s_CopyRecordData", &s_CopyRecordData},
+    {"s_PasteRecordData", &s_PasteRecordData},
+    {"s_SelectedDatabaseRecords", &s_SelectedDatabaseRecords},
+    {"s_ThematicMapCreateWithWizard", &s_ThematicMapCreateWithWizard},
+    {"s_EditThematicMap", &s_EditThematicMap},
+    {"s_ThematicObject", &s_ThematicObject},
+    {"s_ThematicMapWizard", &s_ThematicMapWizard},
+    {"s_WelcomeToThematicMapWizard", &s_WelcomeToThematicMapWizard},
+    {"s_WelcomeText", &s_WelcomeText},
+    {"s_MapThemes", &s_MapThemes},
+    {"s_AddNewThemeToTheMap", &s_AddNewThemeToTheMap},
+    {"s_ModifyExistingTheme", &s_ModifyExistingTheme},
+    {"s_NoFileDefined", &s_NoFileDefined},
+    {"s_LoadSettingsFromXmlFile", &s_LoadSettingsFromXmlFile},
+    {"s_Step1StatisticalData", &s_Step1StatisticalData},
+    {"s_StatisticalData", &s_StatisticalData},
+    {"s_LoadStatisticalDataFromFile", &s_LoadStatisticalDataFromFile},
+    {"s_OpenStatisticData", &s_OpenStatisticData},
+    {"s_SelectTable", &s_SelectTable},
+    {"s_ShowTable", &s_ShowTable},
+    {"s_SelectAttributesToVisualize", &s_SelectAttributesToVisualize},
+    {"s_AttributesWithNumericalValues", &s_AttributesWithNumericalValues},
+    {"s_SelectedAttributesToVisualize", &s_SelectedAttributesToVisualize},
+    {"s_AnalyseStatisticalData", &s_AnalyseStatisticalData},
+    {"s_AbsoluteOrRelativeValues", &s_AbsoluteOrRelativeValues},
+    {"s_Absolute", &s_Absolute},
+    {"s_Relative", &s_Relative},
+    {"s_Classify", &s_Classify},
+    {"s_RepresentationFeatureToVisualizeTheTheme", &s_RepresentationFeatureToVisualizeTheTheme},
+    {"s_Step2Geometry", &s_Step2Geometry},
+    {"s_GeometryData", &s_GeometryData},
+    {"s_LoadGeometryDataFromFile", &s_LoadGeometryDataFromFile},
+    {"s_OpenGeometryData", &s_OpenGeometryData},
+    {"s_BasedOnSelectedRepresentationFeatureGeometryDataWith", &s_BasedOnSelectedRepresentationFeatureGeometryDataWith},
+    {"s_ShouldBeLoaded", &s_ShouldBeLoaded},
+    {"s_PointOrPolygonFeatures", &s_PointOrPolygonFeatures},
+    {"s_LineFeatures", &s_LineFeatures},
+    {"s_PolygonFeatures", &s_PolygonFeatures},
+    {"s_PointOrPolygonFeaturesExpected", &s_PointOrPolygonFeaturesExpected},
+    {"s_LineFeaturesExpected", &s_LineFeaturesExpected},
+    {"s_PolygonFeaturesExpected", &s_PolygonFeaturesExpected},
+    {"s_EastingExtent", &s_EastingExtent},
+    {"s_NorthingExtent", &s_NorthingExtent},
+    {"s_ShowGeometryData", &s_ShowGeometryData},
+    {"s_KeepRatioBetweenMapScaleAndMapSize", &s_KeepRatioBetweenMapScaleAndMapSize},
+    {"s_MapSize", &s_MapSize},
+    {"s_PreserveWidthHeightRatio", &s_PreserveWidthHeightRatio},
+    {"s_GeometryDataSuitableForThisScale", &s_GeometryDataSuitableForThisScale},
+    {"s_Step3JoinData", &s_Step3JoinData},
+    {"s_JoinStatisticalDataWithGeometryData", &s_JoinStatisticalDataWithGeometryData},
+    {"s_JoinDataText", &s_JoinDataText},
+    {"s_CommonField", &s_CommonField},
+    {"s_Geometry", &s_Geometry},
+    {"s_AttributeTable", &s_AttributeTable},
+    {"s_ShowAttributeTable", &s_ShowAttributeTable},
+    {"s_JoinType", &s_JoinType},
+    {"s_KeepAllRecords", &s_KeepAllRecords},
+    {"s_KeepOnlyMatchingRecords", &s_KeepOnlyMatchingRecords},
+    {"s_Step4VisualizationOfMapTheme", &s_Step4VisualizationOfMapTheme},
+    {"s_VisualizationMethod", &s_VisualizationMethod},
+    {"s_VisualizationMethodText", &s_VisualizationMethodText},
+    {"s_Attributes", &s_Attributes},
+    {"s_AbsoluteValue", &s_AbsoluteValue},
+    {"s_RelativeValue", &s_RelativeValue},
+    {"s_ClassifyYes", &s_ClassifyYes},
+    {"s_ClassifyNo", &s_ClassifyNo},
+    {"s_PointRepresentation", &s_PointRepresentation},
+    {"s_LineRepresentation", &s_LineRepresentation},
+    {"s_AreaRepresentation", &s_AreaRepresentation},
+    {"s_ChooseOneMethod", &s_ChooseOneMethod},
+    {"s_ProportionalSymbols", &s_ProportionalSymbols},
+    {"s_ProportionalLines", &s_ProportionalLines},
+    {"s_ProportionalArrows", &s_ProportionalArrows},
+    {"s_GraduatedSymbols", &s_GraduatedSymbols},
+    {"s_GraduatedLines", &s_GraduatedLines},
+    {"s_GraduatedArrows", &s_GraduatedArrows},
+    {"s_Choropleths", &s_Choropleths},
+    {"s_Charts", &s_Charts},
+    {"s_RelativeValuesClassifyNoWarning", &s_RelativeValuesClassifyNoWarning},
+    {"s_AbsoluteValuesAreaWarning", &s_AbsoluteValuesAreaWarning},
+    {"s_BadVisualizationMethodWarningAbsoluteClassifyNoArea", &s_BadVisualizationMethodWarningAbsoluteClassifyNoArea},
+    {"s_BadVisualizationMethodWarningRelativeClassifyNo", &s_BadVisualizationMethodWarningRelativeClassifyNo},
+    {"s_BadVisualizationMethodWarningOneAbsoluteClassify", &s_BadVisualizationMethodWarningOneAbsoluteClassify},
+    {"s_Step4VisualizationMethodCharts", &s_Step4VisualizationMethodCharts},
+    {"s_VisualizationMethodChartsText", &s_VisualizationMethodChartsText},
+    {"s_Grouping", &s_Grouping},
+    {"s_DivideAttributesIntoSeveralGroups", &s_DivideAttributesIntoSeveralGroups},
+    {"s_DefineGroupsWithDragAndDrop", &s_DefineGroupsWithDragAndDrop},
+    {"s_NumberOfGroups", &s_NumberOfGroups},
+    {"s_Proportionality", &s_Proportionality},
+    {"s_LinearProportional", &s_LinearProportional},
+    {"s_QuadraticProportional", &s_QuadraticProportional},
+    {"s_ChooseLengthOrAreaProportionality", &s_ChooseLengthOrAreaProportionality},
+    {"s_AmountPriority", &s_AmountPriority},
+    {"s_EmphaseTotalAmountOrSubValues", &s_EmphaseTotalAmountOrSubValues},
+    {"s_TotalAmount", &s_TotalAmount},
+    {"s_SubValues", &s_SubValues},
+    {"s_AvailableCharts", &s_AvailableCharts},
+    {"s_PieChart", &s_PieChart},
+    {"s_WingChart", &s_WingChart},
+    {"s_BarChart", &s_BarChart},
+    {"s_DividedPieChart", &s_DividedPieChart},
+    {"s_DividedWingChart", &s_DividedWingChart},
+    {"s_DividedBarChart", &s_DividedBarChart},
+    {"s_Step4VisualizationMethodProperties", &s_Step4VisualizationMethodProperties},
+    {"s_VisualizationType", &s_VisualizationType},
+    {"s_NoVisualisationTypeAvailable", &s_NoVisualisationTypeAvailable},
+    {"s_ProportionalBar", &s_ProportionalBar},
+    {"s_ProportionalCircle", &s_ProportionalCircle},
+    {"s_ProportionalSquare", &s_ProportionalSquare},
+    {"s_ProportionalLine", &s_ProportionalLine},
+    {"s_ProportionalArrow", &s_ProportionalArrow},
+    {"s_GraduatedBar", &s_GraduatedBar},
+    {"s_GraduatedCircle", &s_GraduatedCircle},
+    {"s_GraduatedSquare", &s_GraduatedSquare},
+    {"s_GraduatedLine", &s_GraduatedLine},
+    {"s_GraduatedArrow", &s_GraduatedArrow},
+    {"s_Choropleth", &s_Choropleth},
+    {"s_AttributesToVisualize", &s_AttributesToVisualize},
+    {"s_DoubleClickToChooseColor", &s_DoubleClickToChooseColor},
+    {"s_Units", &s_Units},
+    {"s_Manual", &s_Manual},
+    {"s_NaturalBreaks", &s_NaturalBreaks},
+    {"s_MaximumBreaks", &s_MaximumBreaks},
+    {"s_EqualIntervals", &s_EqualIntervals},
+    {"s_Quantiles", &s_Quantiles},
+    {"s_ClassificationMethod", &s_ClassificationMethod},
+    {"s_NumberOfClassesThm", &s_NumberOfClassesThm},
+    {"s_ClassBreaks", &s_ClassBreaks},
+    {"s_ClassColor", &s_ClassColor},
+    {"s_ClassRange", &s_ClassRange},
+    {"s_MinMaxValueDoNotCorrespondToClassBreaksResetClasses", &s_MinMaxValueDoNotCorrespondToClassBreaksResetClasses},
+    {"s_FieldStatistics", &s_FieldStatistics},
+    {"s_ScaleSymbolsBy", &s_ScaleSymbolsBy},
+    {"s_ScaleChartsBy", &s_ScaleChartsBy},
+    {"s_RepresentationRatio", &s_RepresentationRatio},
+    {"s_PerUnit", &s_PerUnit},
+    {"s_MaxSize", &s_MaxSize},
+    {"s_MaxHeight", &s_MaxHeight},
+    {"s_MaxRadius", &s_MaxRadius},
+    {"s_MaxSideLength", &s_MaxSideLength},
+    {"s_MaxWidth", &s_MaxWidth},
+    {"s_MinSize", &s_MinSize},
+    {"s_MinHeight", &s_MinHeight},
+    {"s_MinRadius", &s_MinRadius},
+    {"s_MinSideLength", &s_MinSideLength},
+    {"s_MinWidth", &s_MinWidth},
+    {"s_Stroke", &s_Stroke},
+    {"s_DecreaseStrokeForSmallSymbols", &s_DecreaseStrokeForSmallSymbols},
+    {"s_DecreaseStrokeForSmallCharts", &s_DecreaseStrokeForSmallCharts},
+    {"s_BarWidth", &s_BarWidth},
+    {"s_Baseline", &s_Baseline},
+    {"s_ShowBaseline", &s_ShowBaseline},
+    {"s_ShowCenterline", &s_ShowCenterline},
+    {"s_DistanceBetweenGroups", &s_DistanceBetweenGroups},
+    {"s_DecreaseDistanceBetweenSmallCharts", &s_DecreaseDistanceBetweenSmallCharts},
+    {"s_Thresholds", &s_Thresholds},
+    {"s_ToDivideIntoSectors", &s_ToDivideIntoSectors},
+    {"s_ToDrawSingleValues", &s_ToDrawSingleValues},
+    {"s_ShowZeroValue", &s_ShowZeroValue},
+    {"s_ZeroValue", &s_ZeroValue},
+    {"s_ShowNoData", &s_ShowNoData},
+    {"s_NoData", &s_NoData},
+    {"s_ShowPreview", &s_ShowPreview},
+    {"s_HidePreview", &s_HidePreview},
+    {"s_Step5VisualizationOfBasemap", &s_Step5VisualizationOfBasemap},
+    {"s_BasemapFeatures", &s_BasemapFeatures},
+    {"s_AddBasemapFeatures", &s_AddBasemapFeatures},
+    {"s_BasemapText", &s_BasemapText},
+    {"s_AdditionalFeatures", &s_AdditionalFeatures},
+    {"s_AdditionalFeaturesLayer", &s_AdditionalFeaturesLayer},
+    {"s_ThematicLayer", &s_ThematicLayer},
+    {"s_GeometryLayer", &s_GeometryLayer},
+    {"s_ThematicLayers", &s_ThematicLayers},
+    {"s_ThematicObjects", &s_ThematicObjects},
+    {"s_BasemapLayer", &s_BasemapLayer},
+    {"s_Fill", &s_Fill},
+    {"s_Source", &s_Source},
+    {"s_ColorLayer", &s_ColorLayer},
+    {"s_Step6AdditionalFeatures", &s_Step6AdditionalFeatures},
+    {"s_AdditionalFeaturesText", &s_AdditionalFeaturesText},
+    {"s_Legend", &s_Legend},
+    {"s_AddThemeLegend", &s_AddThemeLegend},
+    {"s_AddBasemapLegend", &s_AddBasemapLegend},
+    {"s_LegendTitle", &s_LegendTitle},
+    {"s_AddScaleBar", &s_AddScaleBar},
+    {"s_AddScaleText", &s_AddScaleText},
+    {"s_ScaleText", &s_ScaleText},
+    {"s_AdditionalInformation", &s_AdditionalInformation},
+    {"s_ReferenceSystem", &s_ReferenceSystem},
+    {"s_ExitThematicMapWizardAndLoseAllSettings", &s_ExitThematicMapWizardAndLoseAllSettings},
+    {"s_CreateThematicObjects", &s_CreateThematicObjects},
+    {"s_ObjectsCreated", &s_ObjectsCreated},
+    {"s_StatisticalDataViewer", &s_StatisticalDataViewer},
+    {"s_NumberOfRecords", &s_NumberOfRecords},
+    {"s_GeometryDataViewer", &s_GeometryDataViewer},
+    {"s_JoinedDataPreview", &s_JoinedDataPreview},
+    {"s_ProtectedShort", &s_ProtectedShort},
+    {"s_DeleteThemes", &s_DeleteThemes},
+    {"s_BackgroundMapMenu", &s_BackgroundMapMenu},
+    {"s_BackgroundMapScan", &s_BackgroundMapScan},
+    {"s_SaveBackgroundMap", &s_SaveBackgroundMap},
+    {"s_CourseNotBackgroundMap", &s_CourseNotBackgroundMap},
+    {"s_BackgroundMapScaleWarningForCourseSettingProject", &s_BackgroundMapScaleWarningForCourseSettingProject},
+    {"s_BackgroundMapScaleWarningForCourseSettingProjectNotGeoreferenced", &s_BackgroundMapScaleWarningForCourseSettingProjectNotGeoreferenced},
+    {"s_BackgroundMapScaleWarningForMap", &s_BackgroundMapScaleWarningForMap},
+    {"s_BackgroundMapHasDifferentRealWorldAngle", &s_BackgroundMapHasDifferentRealWorldAngle},
+    {"s_CannotLoad32bitJpgConvertAndLoadAsTiff", &s_CannotLoad32bitJpgConvertAndLoadAsTiff},
+    {"s_BackgroundMapSearch", &s_BackgroundMapSearch},
+    {"s_LoadingBackgroundMap", &s_LoadingBackgroundMap},
+    {"s_LinesRead", &s_LinesRead},
+    {"s_InvalidBmp", &s_InvalidBmp},
+    {"s_GifError", &s_GifError},
+    {"s_BmpNotSupported", &s_BmpNotSupported},
+    {"s_BackgroundMapMemory", &s_BackgroundMapMemory},
+    {"s_CloseBackgroundMapQuestion", &s_CloseBackgroundMapQuestion},
+    {"s_ZelkLoadsOnlyEncryptedZelkXFiles", &s_ZelkLoadsOnlyEncryptedZelkXFiles},
+    {"s_OpenBackgroundMap", &s_OpenBackgroundMap},
+    {"s_BackgroundMapFiles", &s_BackgroundMapFiles},
+    {"s_OpenFileNotBackgroundMap", &s_OpenFileNotBackgroundMap},
+    {"s_PngFiles", &s_PngFiles},
+    {"s_BackgroundMap", &s_BackgroundMap},
+    {"s_NoBackgroundMapResol", &s_NoBackgroundMapResol},
+    {"s_DraftScale", &s_DraftScale},
+    {"s_RasterGeo", &s_RasterGeo},
+    {"s_GeoInfo", &s_GeoInfo},
+    {"s_RasterSize", &s_RasterSize},
+    {"s_WorldFileError", &s_WorldFileError},
+    {"s_ZelkBackgroundMapOutOfTheCurrentDrawingArea", &s_ZelkBackgroundMapOutOfTheCurrentDrawingArea},
+    {"s_ZelkBackgroundMapDifferentCoordinateSystem", &s_ZelkBackgroundMapDifferentCoordinateSystem},
+    {"s_TransformFromOtherCoordinateSystem", &s_TransformFromOtherCoordinateSystem},
+    {"s_InvalidTiff", &s_InvalidTiff},
+    {"s_TiffError", &s_TiffError},
+    {"s_CompressionNotSupp", &s_CompressionNotSupp},
+    {"s_TiffVariantNotSupp", &s_TiffVariantNotSupp},
+    {"s_ErrorCcitt", &s_ErrorCcitt},
+    {"s_DoYouWantToLoadThisBackgroundMapAsInfraredImage", &s_DoYouWantToLoadThisBackgroundMapAsInfraredImage},
+    {"s_ErrorGif", &s_ErrorGif},
+    {"s_CloseBackgroundMap", &s_CloseBackgroundMap},
+    {"s_BackgroundMapAdjust", &s_BackgroundMapAdjust},
+    {"s_PressF1", &s_PressF1},
+    {"s_MarkBackgroundMap", &s_MarkBackgroundMap},
+    {"s_MarkBackgroundMapOr", &s_MarkBackgroundMapOr},
+    {"s_MarkMap", &s_MarkMap},
+    {"s_AdjTooClose", &s_AdjTooClose},
+    {"s_CannotAdjust", &s_CannotAdjust},
+    {"s_AdjBackgroundMap", &s_AdjBackgroundMap},
+    {"s_BackgroundMapHideAll", &s_BackgroundMapHideAll},
+    {"s_BackgroundMapManage", &s_BackgroundMapManage},
+    {"s_BackgroundMapManageDialog", &s_BackgroundMapManageDialog},
+    {"s_Visible", &s_Visible},
+    {"s_VisibleShort", &s_VisibleShort},
+    {"s_VisibleInFavoritesMode", &s_VisibleInFavoritesMode},
+    {"s_VisibleFavoritesShort", &s_VisibleFavoritesShort},
+    {"s_Dim", &s_Dim},
+    {"s_DimShort", &s_DimShort},
+    {"s_Transparent", &s_Transparent},
+    {"s_TransparentShort", &s_TransparentShort},
+    {"s_AssignToSpot", &s_AssignToSpot},
+    {"s_AssignToSpotShort", &s_AssignToSpotShort},
+    {"s_BlockOutCol", &s_BlockOutCol},
+    {"s_BlockOutColShort", &s_BlockOutColShort},
+    {"s_NotAvailableKmd", &s_NotAvailableKmd},
+    {"s_NoSpotColor", &s_NoSpotColor},
+    {"s_RemoveFromList", &s_RemoveFromList},
+    {"s_RemoveAllBackgroundMapsFromList", &s_RemoveAllBackgroundMapsFromList},
+    {"s_RemoveAll", &s_RemoveAll},
+    {"s_Relink", &s_Relink},
+    {"s_HiddenBackgroundMapsInSpotColorViewWarning", &s_HiddenBackgroundMapsInSpotColorViewWarning},
+    {"s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap", &s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap},
+    {"s_RelinkDirectories", &s_RelinkDirectories},
+    {"s_OldDirectory", &s_OldDirectory},
+    {"s_NewDirectory", &s_NewDirectory},
+    {"s_BackgroundMapInfoCaption", &s_BackgroundMapInfoCaption},
+    {"s_BackgroundMapInfo", &s_BackgroundMapInfo},
+    {"s_FileFormat", &s_FileFormat},
+    {"s_WmsWmts", &s_WmsWmts},
+    {"s_WmsWmtsName", &s_WmsWmtsName},
+    {"s_Connect", &s_Connect},
+    {"s_ActualScreenMapScale", &s_ActualScreenMapScale},
+    {"s_IsOutOfWmsLayerScaleRange", &s_IsOutOfWmsLayerScaleRange},
+    {"s_WmsLayer", &s_WmsLayer},
+    {"s_ScaleRange", &s_ScaleRange},
+    {"s_CannotGetWmsCapabilitiesOf", &s_CannotGetWmsCapabilitiesOf},
+    {"s_PleaseCheckTheUrl", &s_PleaseCheckTheUrl},
+    {"s_ThereAreOpenConnectionsToLayersOfThisWms", &s_ThereAreOpenConnectionsToLayersOfThisWms},
+    {"s_ThisWmsDoesNotSupportTheCoordinateSystem", &s_ThisWmsDoesNotSupportTheCoordinateSystem},
+    {"s_ErrorWms", &s_ErrorWms},
+    {"s_HttpsConnectionNeedsLoginAndPassword", &s_HttpsConnectionNeedsLoginAndPassword},
+    {"s_NoInternetConnectionOrInvalidUrl", &s_NoInternetConnectionOrInvalidUrl},
+    {"s_Id", &s_Id},
+    {"s_ImageFormat", &s_ImageFormat},
+    {"s_SpatialReferenceSystem", &s_SpatialReferenceSystem},
+    {"s_SupportedCoordinateSystems", &s_SupportedCoordinateSystems},
+    {"s_AddSelectedLayersAsWms", &s_AddSelectedLayersAsWms},
+    {"s_AddSelectedLayersAsBackgroundMap", &s_AddSelectedLayersAsBackgroundMap},
+    {"s_AddUserDefinedExtentOfSelectedLayersAsBackgroundMap", &s_AddUserDefinedExtentOfSelectedLayersAsBackgroundMap},
+    {"s_OfflineFolder", &s_OfflineFolder},
+    {"s_SetExtentToCurrentView", &s_SetExtentToCurrentView},
+    {"s_AddWmsLayer", &s_AddWmsLayer},
+    {"s_UpdateWmsLayer", &s_UpdateWmsLayer},
+    {"s_TileMatrixSet", &s_TileMatrixSet},
+    {"s_DownloadTiles", &s_DownloadTiles},
+    {"s_MergeTiles", &s_MergeTiles},
+    {"s_SaveTiles", &s_SaveTiles},
+    {"s_LoadBackgroundMap", &s_LoadBackgroundMap},
+    {"s_AddWms", &s_AddWms},
+    {"s_WMTSMemoryCache", &s_WMTSMemoryCache},
+    {"s_NumberOfTiles", &s_NumberOfTiles},
+    {"s_MemoryCacheSize", &s_MemoryCacheSize},
+    {"s_Url", &s_Url},
+    {"s_EditWmsProperities", &s_EditWmsProperities},
+    {"s_OpenGoogleStreetView", &s_OpenGoogleStreetView},
+    {"s_OnlineMapServices", &s_OnlineMapServices},
+    {"s_Service", &s_Service},
+    {"s_LoadAsBackgroundMap", &s_LoadAsBackgroundMap},
+    {"s_DemMenu", &s_DemMenu},
+    {"s_LoadingDem", &s_LoadingDem},
+    {"s_DemSearch", &s_DemSearch},
+    {"s_DemImportWizard", &s_DemImportWizard},
+    {"s_DemWizard", &s_DemWizard},
+    {"s_ChooseDemImportFiles", &s_ChooseDemImportFiles},
+    {"s_DsmImportFiles", &s_DsmImportFiles},
+    {"s_AnalyzeFiles", &s_AnalyzeFiles},
+    {"s_LASInfo", &s_LASInfo},
+    {"s_Extent", &s_Extent},
+    {"s_AllPoints", &s_AllPoints},
+    {"s_AllPointsWithinThisExtent", &s_AllPointsWithinThisExtent},
+    {"s_MinimumEasting", &s_MinimumEasting},
+    {"s_MaximumEasting", &s_MaximumEasting},
+    {"s_MinimumNorthing", &s_MinimumNorthing},
+    {"s_MaximumNorthing", &s_MaximumNorthing},
+    {"s_PointsPerSquareMeter", &s_PointsPerSquareMeter},
+    {"s_DataTypeOfImportFiles", &s_DataTypeOfImportFiles},
+    {"s_DataTypeGrid", &s_DataTypeGrid},
+    {"s_DataTypeRaw", &s_DataTypeRaw},
+    {"s_CellSize", &s_CellSize},
+    {"s_Columns", &s_Columns},
+    {"s_MinimumHeightValue", &s_MinimumHeightValue},
+    {"s_MaximumHeightValue", &s_MaximumHeightValue},
+    {"s_CreateDEM", &s_CreateDEM},
+    {"s_DigitalTerrainModel", &s_DigitalTerrainModel},
+    {"s_CreateDTM", &s_CreateDTM},
+    {"s_DigitalSurfaceModel", &s_DigitalSurfaceModel},
+    {"s_CreateDSM", &s_CreateDSM},
+    {"s_Points", &s_Points},
+    {"s_Import", &s_Import},
+    {"s_Analyze", &s_Analyze},
+    {"s_DemImportFiles", &s_DemImportFiles},
+    {"s_DemAsciiGrid", &s_DemAsciiGrid},
+    {"s_LasFiles", &s_LasFiles},
+    {"s_HgtFiles", &s_HgtFiles},
+    {"s_LoadDemFiles", &s_LoadDemFiles},
+    {"s_SaveDem", &s_SaveDem},
+    {"s_ConvertHeightValuesFromFeetToMeters", &s_ConvertHeightValuesFromFeetToMeters},
+    {"s_ConvertHeightValuesFromMmToMeters", &s_ConvertHeightValuesFromMmToMeters},
+    {"s_ShiftElevationsBelowSeaLevel", &s_ShiftElevationsBelowSeaLevel},
+    {"s_CreateRawDataPointsMap", &s_CreateRawDataPointsMap},
+    {"s_CreateKmdLasFileForLidarPointCloudManager", &s_CreateKmdLasFileForLidarPointCloudManager},
+    {"s_CreateVegetationBaseMap", &s_CreateVegetationBaseMap},
+    {"s_DecompressFile", &s_DecompressFile},
+    {"s_LasSettings", &s_LasSettings},
+    {"s_Classification", &s_Classification},
+    {"s_Unclassified", &s_Unclassified},
+    {"s_Ground", &s_Ground},
+    {"s_LowVegetation", &s_LowVegetation},
+    {"s_MeanVegetation", &s_MeanVegetation},
+    {"s_HighVegetation", &s_HighVegetation},
+    {"s_Building", &s_Building},
+    {"s_LowPointNoise", &s_LowPointNoise},
+    {"s_Water", &s_Water},
+    {"s_OverlapPoints", &s_OverlapPoints},
+    {"s_OtherClassification", &s_OtherClassification},
+    {"s_ChooseDsm", &s_ChooseDsm},
+    {"s_ChooseDtm", &s_ChooseDtm},
+    {"s_Return", &s_Return},
+    {"s_FirstReturn", &s_FirstReturn},
+    {"s_LastReturn", &s_LastReturn},
+    {"s_AllReturns", &s_AllReturns},
+    {"s_LoadIntensityMapAndClassificationMapAsBackgroundMap", &s_LoadIntensityMapAndClassificationMapAsBackgroundMap},
+    {"s_CreateIntensityMap", &s_CreateIntensityMap},
+    {"s_CreateClassificationMap", &s_CreateClassificationMap},
+    {"s_KmdLasFileInformation", &s_KmdLasFileInformation},
+    {"s_NumberOfPoints", &s_NumberOfPoints},
+    {"s_MinimumIntensity", &s_MinimumIntensity},
+    {"s_MaximumIntensity", &s_MaximumIntensity},
+    {"s_MaximumHeightAboveGround", &s_MaximumHeightAboveGround},
+    {"s_MaximumVegetationHeightAboveGround", &s_MaximumVegetationHeightAboveGround},
+    {"s_OpenDem", &s_OpenDem},
+    {"s_DemFiles", &s_DemFiles},
+    {"s_DemShowFrame", &s_DemShowFrame},
+    {"s_DemResizeCommand", &s_DemResizeCommand},
+    {"s_DemResizeCaption", &s_DemResizeCaption},
+    {"s_DemSize", &s_DemSize},
+    {"s_ExistingSize", &s_ExistingSize},
+    {"s_NewSize", &s_NewSize},
+    {"s_Info", &s_Info},
+    {"s_DemInfoCaption", &s_DemInfoCaption},
+    {"s_DigitalElevationModel", &s_DigitalElevationModel},
+    {"s_EmbeddedDem", &s_EmbeddedDem},
+    {"s_Loaded", &s_Loaded},
+    {"s_MergeDem", &s_MergeDem},
+    {"s_LoadTheMergedDem", &s_LoadTheMergedDem},
+    {"s_CalculateDemDifference", &s_CalculateDemDifference},
+    {"s_UpperDem", &s_UpperDem},
+    {"s_LowerDem", &s_LowerDem},
+    {"s_OpenUpperDem", &s_OpenUpperDem},
+    {"s_OpenLowerDem", &s_OpenLowerDem},
+    {"s_LoadTheCalculatedDifferenceDem", &s_LoadTheCalculatedDifferenceDem},
+    {"s_UpperDemOrLowerDemDoesNotExist", &s_UpperDemOrLowerDemDoesNotExist},
+    {"s_CreateContourLinesCaption", &s_CreateContourLinesCaption},
+    {"s_TotalNumberOfContourValues", &s_TotalNumberOfContourValues},
+    {"s_MaximumContour", &s_MaximumContour},
+    {"s_MinimumContour", &s_MinimumContour},
+    {"s_ContourIntervalIndex", &s_ContourIntervalIndex},
+    {"s_ContourIntervalMain", &s_ContourIntervalMain},
+    {"s_ContourInterval", &s_ContourInterval},
+    {"s_Tile", &s_Tile},
+    {"s_CreateNotSmoothedContours", &s_CreateNotSmoothedContours},
+    {"s_CreateSmoothedContoursUsingTpi", &s_CreateSmoothedContoursUsingTpi},
+    {"s_FormlineContourInterval", &s_FormlineContourInterval},
+    {"s_LoadSymbolsFromTemplate", &s_LoadSymbolsFromTemplate},
+    {"s_UseDifferentSymbolsForDepressions", &s_UseDifferentSymbolsForDepressions},
+    {"s_ConvertTpiContoursToBezierCurves", &s_ConvertTpiContoursToBezierCurves},
+    {"s_CreateHypsometricMapCaption", &s_CreateHypsometricMapCaption},
+    {"s_HypsometricMap", &s_HypsometricMap},
+    {"s_ColorRamp", &s_ColorRamp},
+    {"s_Red_Green_Blue", &s_Red_Green_Blue},
+    {"s_Red_Yellow_Green", &s_Red_Yellow_Green},
+    {"s_Red_Yellow_Blue", &s_Red_Yellow_Blue},
+    {"s_Brown_Yellow_Green", &s_Brown_Yellow_Green},
+    {"s_Brown_Yellow", &s_Brown_Yellow},
+    {"s_Red_Yellow", &s_Red_Yellow},
+    {"s_GrayscaleInterval", &s_GrayscaleInterval},
+    {"s_UseWhiteColorForElevation0", &s_UseWhiteColorForElevation0},
+    {"s_LoadTheExportedMapAsBackgroundMap", &s_LoadTheExportedMapAsBackgroundMap},
+    {"s_CreateHillshadingCaption", &s_CreateHillshadingCaption},
+    {"s_HillShading", &s_HillShading},
+    {"s_ShadingMethod", &s_ShadingMethod},
+    {"s_HillshadingslopeShading", &s_HillshadingslopeShading},
+    {"s_HillshadingslopeShadingCombinedWithObliqueLightShading", &s_HillshadingslopeShadingCombinedWithObliqueLightShading},
+    {"s_DemCellSize", &s_DemCellSize},
+    {"s_Interpolation", &s_Interpolation},
+    {"s_DemInterpolationMode", &s_DemInterpolationMode},
+    {"s_Direction", &s_Direction},
+    {"s_AzimuthLight", &s_AzimuthLight},
+    {"s_MultiDirectional", &s_MultiDirectional},
+    {"s_Declination", &s_Declination},
+    {"s_Exaggeration", &s_Exaggeration},
+    {"s_CalculateSlopeGradient", &s_CalculateSlopeGradient},
+    {"s_SlopeGradient", &s_SlopeGradient},
+    {"s_SlopeGradientMethod", &s_SlopeGradientMethod},
+    {"s_SlopeContinuous", &s_SlopeContinuous},
+    {"s_SlopeBlackWhite", &s_SlopeBlackWhite},
+    {"s_ExtractCliffFeaturesFromBlackPixels", &s_ExtractCliffFeaturesFromBlackPixels},
+    {"s_MinimumArea", &s_MinimumArea},
+    {"s_MinimumLength", &s_MinimumLength},
+    {"s_ClassifyVegetationHeight", &s_ClassifyVegetationHeight},
+    {"s_GrayscaleClassification", &s_GrayscaleClassification},
+    {"s_ColoredClassification", &s_ColoredClassification},
+    {"s_HeightClasses", &s_HeightClasses},
+    {"s_linear", &s_linear},
+    {"s_QuadraticNegative", &s_QuadraticNegative},
+    {"s_QuadraticPositive", &s_QuadraticPositive},
+    {"s_SplitClass", &s_SplitClass},
+    {"s_RemoveClass", &s_RemoveClass},
+    {"s_ResetClassesToDefault", &s_ResetClassesToDefault},
+    {"s_ExtractFeatures", &s_ExtractFeatures},
+    {"s_ExtractLandformFeatures", &s_ExtractLandformFeatures},
+    {"s_KnollSymbol", &s_KnollSymbol},
+    {"s_SmallDepressionSymbol", &s_SmallDepressionSymbol},
+    {"s_ExtractVegetationFeatures", &s_ExtractVegetationFeatures},
+    {"s_TreeSymbol", &s_TreeSymbol},
+    {"s_MinimumHeight", &s_MinimumHeight},
+    {"s_MinimumDepth", &s_MinimumDepth},
+    {"s_MergeContourLinesBySelectedSymbols", &s_MergeContourLinesBySelectedSymbols},
+    {"s_OptimizeThisFileAfterMerging", &s_OptimizeThisFileAfterMerging},
+    {"s_DemCreateProfileCommand", &s_DemCreateProfileCommand},
+    {"s_DemProfileCaption", &s_DemProfileCaption},
+    {"s_PleaseSelectALineObject", &s_PleaseSelectALineObject},
+    {"s_DemDistance", &s_DemDistance},
+    {"s_TotalAscent", &s_TotalAscent},
+    {"s_TotalDescent", &s_TotalDescent},
+    {"s_StartElevation", &s_StartElevation},
+    {"s_EndElevation", &s_EndElevation},
+    {"s_ElevationFactor", &s_ElevationFactor},
+    {"s_MinimalElevation", &s_MinimalElevation},
+    {"s_MaximalElevation", &s_MaximalElevation},
+    {"s_AutoScale", &s_AutoScale},
+    {"s_ShowGrid", &s_ShowGrid},
+    {"s_ElevationResolution", &s_ElevationResolution},
+    {"s_LengthResolution", &s_LengthResolution},
+    {"s_DemUpdate", &s_DemUpdate},
+    {"s_AddToMap", &s_AddToMap},
+    {"s_DemProfileOptions", &s_DemProfileOptions},
+    {"s_ProfileTemplate", &s_ProfileTemplate},
+    {"s_LoadTemplate", &s_LoadTemplate},
+    {"s_UnitsAndFormats", &s_UnitsAndFormats},
+    {"s_HikingTime", &s_HikingTime},
+    {"s_ShowHikingTime", &s_ShowHikingTime},
+    {"s_TimeFormat", &s_TimeFormat},
+    {"s_Rounding", &s_Rounding},
+    {"s_NoRounding", &s_NoRounding},
+    {"s_RoundTo5Minutes", &s_RoundTo5Minutes},
+    {"s_RoundTo10Minutes", &s_RoundTo10Minutes},
+    {"s_ShowTextAtTheBottom", &s_ShowTextAtTheBottom},
+    {"s_LabelsAndSymbols", &s_LabelsAndSymbols},
+    {"s_Label", &s_Label},
+    {"s_ProfileStartpoint", &s_ProfileStartpoint},
+    {"s_ProfileStopover", &s_ProfileStopover},
+    {"s_ProfileEndpoint", &s_ProfileEndpoint},
+    {"s_Profile", &s_Profile},
+    {"s_ExportProfile", &s_ExportProfile},
+    {"s_PngFile", &s_PngFile},
+    {"s_ExportProfileInKmdFile", &s_ExportProfileInKmdFile},
+    {"s_CreateOptimizedDemForCourseSetting", &s_CreateOptimizedDemForCourseSetting},
+    {"s_UseLoadedDem", &s_UseLoadedDem},
+    {"s_UseDemsFromFolder", &s_UseDemsFromFolder},
+    {"s_OptimizedDem", &s_OptimizedDem},
+    {"s_EmbedIntoMapFile", &s_EmbedIntoMapFile},
+    {"s_SaveAsExternalFile", &s_SaveAsExternalFile},
+    {"s_InsteadOfCurrentlyLoadedDem", &s_InsteadOfCurrentlyLoadedDem},
+    {"s_OptimizedDemSuccessfullyCreatedAndEmbeddedOrSaved", &s_OptimizedDemSuccessfullyCreatedAndEmbeddedOrSaved},
+    {"s_RemoveEmbeddedDem", &s_RemoveEmbeddedDem},
+    {"s_DemExport", &s_DemExport},
+    {"s_EsriAsciiGrid", &s_EsriAsciiGrid},
+    {"s_CreateTiles1001x1001Points", &s_CreateTiles1001x1001Points},
+    {"s_AsciiGridXyz", &s_AsciiGridXyz},
+    {"s_ZelkDem", &s_ZelkDem},
+    {"s_ConvertKmdDemToZelkFormat", &s_ConvertKmdDemToZelkFormat},
+    {"s_FileCreated", &s_FileCreated},
+    {"s_DemGeoReferenced", &s_DemGeoReferenced},
+    {"s_DemGeoInfo", &s_DemGeoInfo},
+    {"s_LidarPointCloudManager", &s_LidarPointCloudManager},
+    {"s_KmdLasFile", &s_KmdLasFile},
+    {"s_Filtering", &s_Filtering},
+    {"s_DisplayOption", &s_DisplayOption},
+    {"s_HeightOverGround", &s_HeightOverGround},
+    {"s_VegetationDensity", &s_VegetationDensity},
+    {"s_MediumVegetation", &s_MediumVegetation},
+    {"s_CheckAll", &s_CheckAll},
+    {"s_UncheckAll", &s_UncheckAll},
+    {"s_ReturnType", &s_ReturnType},
+    {"s_IntermediateReturn", &s_IntermediateReturn},
+    {"s_HeightAboveGround", &s_HeightAboveGround},
+    {"s_SaveImage", &s_SaveImage},
+    {"s_RasterMap", &s_RasterMap},
+    {"s_Statistics", &s_Statistics},
+    {"s_VegetationBaseMap", &s_VegetationBaseMap},
+    {"s_Undergrowth", &s_Undergrowth},
+    {"s_Vegetation", &s_Vegetation},
+    {"s_RangeFrom", &s_RangeFrom},
+    {"s_AboveGround", &s_AboveGround},
+    {"s_NeighborhoodKernel", &s_NeighborhoodKernel},
+    {"s_VegetationThresholds", &s_VegetationThresholds},
+    {"s_OverlapPointsFrom", &s_OverlapPointsFrom},
+    {"s_UseFilter", &s_UseFilter},
+    {"s_ShowAreaWithNoDataInRedColor", &s_ShowAreaWithNoDataInRedColor},
+    {"s_PointDensity", &s_PointDensity},
+    {"s_Draw", &s_Draw},
+    {"s_Samples", &s_Samples},
+    {"s_SelectedSamples", &s_SelectedSamples},
+    {"s_AllSamples", &s_AllSamples},
+    {"s_CreateExcelSheetForEachSample", &s_CreateExcelSheetForEachSample},
+    {"s_CreateStatistics", &s_CreateStatistics},
+    {"s_AnalyzeRaster", &s_AnalyzeRaster},
+    {"s_PointCloud", &s_PointCloud},
+    {"s_DemLasClassificationProfile", &s_DemLasClassificationProfile},
+    {"s_KmdLasFiles", &s_KmdLasFiles},
+    {"s_OpenKmdLas", &s_OpenKmdLas},
+    {"s_KmdLasSearch", &s_KmdLasSearch},
+    {"s_SaveKmdLas", &s_SaveKmdLas},
+    {"s_X", &s_X},
+    {"s_Y", &s_Y},
+    {"s_Z", &s_Z},
+    {"s_Satellites", &s_Satellites},
+    {"s_HDOP", &s_HDOP},
+    {"s_Dgps", &s_Dgps},
+    {"s_Rtk", &s_Rtk},
+    {"s_FloatRtk", &s_FloatRtk},
+    {"s_Precision", &s_Precision},
+    {"s_StartGpsMeasurement", &s_StartGpsMeasurement},
+    {"s_PauseGpsMeasurement", &s_PauseGpsMeasurement},
+    {"s_StopGpsMeasurement", &s_StopGpsMeasurement},
+    {"s_FindGpsMark", &s_FindGpsMark},
+    {"s_AddGpsPositionToCalcAverage", &s_AddGpsPositionToCalcAverage},
+    {"s_SelectPointType", &s_SelectPointType},
+    {"s_GpsRealTimeGps", &s_GpsRealTimeGps},
+    {"s_ConnectionSettings", &s_ConnectionSettings},
+    {"s_GpsRealTime", &s_GpsRealTime},
+    {"s_GpsRealTimeSettings", &s_GpsRealTimeSettings},
+    {"s_Interface", &s_Interface},
+    {"s_IpAddress", &s_IpAddress},
+    {"s_Port", &s_Port},
+    {"s_BaudRate", &s_BaudRate},
+    {"s_Sensor", &s_Sensor},
+    {"s_Requirements", &s_Requirements},
+    {"s_Filter", &s_Filter},
+    {"s_AccuracyCircle", &s_AccuracyCircle},
+    {"s_SubtractAntennaHeightFromZvalue", &s_SubtractAntennaHeightFromZvalue},
+    {"s_Min4Sat", &s_Min4Sat},
+    {"s_AutoScrollMovingMap", &s_AutoScrollMovingMap},
+    {"s_Otherwise", &s_Otherwise},
+    {"s_Test", &s_Test},
+    {"s_SecondsShort", &s_SecondsShort},
+    {"s_Default", &s_Default},
+    {"s_PositionIsNotSaved", &s_PositionIsNotSaved},
+    {"s_PositionIsNotSavedAndNotShown", &s_PositionIsNotSavedAndNotShown},
+    {"s_GpsPositionsTail", &s_GpsPositionsTail},
+    {"s_ShowTail", &s_ShowTail},
+    {"s_CutTailByLength", &s_CutTailByLength},
+    {"s_Values", &s_Values},
+    {"s_ValuesShort", &s_ValuesShort},
+    {"s_Connected", &s_Connected},
+    {"s_Disconnect", &s_Disconnect},
+    {"s_TestGps", &s_TestGps},
+    {"s_SerialData", &s_SerialData},
+    {"s_Latitude", &s_Latitude},
+    {"s_Longitude", &s_Longitude},
+    {"s_GpsMode", &s_GpsMode},
+    {"s_Date", &s_Date},
+    {"s_Time", &s_Time},
+    {"s_UtcOfPosition", &s_UtcOfPosition},
+    {"s_UtcOfPositionFix", &s_UtcOfPositionFix},
+    {"s_QualityIndicator", &s_QualityIndicator},
+    {"s_NumberOfSatellites", &s_NumberOfSatellites},
+    {"s_AntennaAltitude", &s_AntennaAltitude},
+    {"s_GeoidalSeparation", &s_GeoidalSeparation},
+    {"s_AgeOfDgpsData", &s_AgeOfDgpsData},
+    {"s_ReferenceStation", &s_ReferenceStation},
+    {"s_SpeedOverGround", &s_SpeedOverGround},
+    {"s_CourseOverGround", &s_CourseOverGround},
+    {"s_MagneticVariation", &s_MagneticVariation},
+    {"s_Status", &s_Status},
+    {"s_Point", &s_Point},
+    {"s_GpsImportDataFromGPSDevice", &s_GpsImportDataFromGPSDevice},
+    {"s_Gps", &s_Gps},
+    {"s_GpsId", &s_GpsId},
+    {"s_ConnectGps", &s_ConnectGps},
+    {"s_Settings", &s_Settings},
+    {"s_SpeedDataImport", &s_SpeedDataImport},
+    {"s_GpsData", &s_GpsData},
+    {"s_GetWaypoints", &s_GetWaypoints},
+    {"s_GetTracks", &s_GetTracks},
+    {"s_ZelkObjects", &s_ZelkObjects},
+    {"s_SetLabels", &s_SetLabels},
+    {"s_Crt", &s_Crt},
+    {"s_Make", &s_Make},
+    {"s_SelctAll", &s_SelctAll},
+    {"s_UnselectAll", &s_UnselectAll},
+    {"s_ClearList", &s_ClearList},
+    {"s_MakeZelkObjects", &s_MakeZelkObjects},
+    {"s_Record", &s_Record},
+    {"s_StartPoint", &s_StartPoint},
+    {"s_ObjectsOutOfMapSize", &s_ObjectsOutOfMapSize},
+    {"s_GpsImportFromFile", &s_GpsImportFromFile},
+    {"s_NoTrackPoints", &s_NoTrackPoints},
+    {"s_LoadGpsFiles", &s_LoadGpsFiles},
+    {"s_GpsFiles", &s_GpsFiles},
+    {"s_FrwdFiles", &s_FrwdFiles},
+    {"s_NmeaFiles", &s_NmeaFiles},
+    {"s_Tracks", &s_Tracks},
+    {"s_Waypoints", &s_Waypoints},
+    {"s_Positions", &s_Positions},
+    {"s_ConnectToLaserRangefinder", &s_ConnectToLaserRangefinder},
+    {"s_Device", &s_Device},
+    {"s_Disconnected", &s_Disconnected},
+    {"s_LaserRangefinderConnectionTest", &s_LaserRangefinderConnectionTest},
+    {"s_HorizontalDistance", &s_HorizontalDistance},
+    {"s_Azimut", &s_Azimut},
+    {"s_Inclination", &s_Inclination},
+    {"s_HeightDifference", &s_HeightDifference},
+    {"s_ObjectHeight", &s_ObjectHeight},
+    {"s_LaserRangefinder", &s_LaserRangefinder},
+    {"s_DataTab", &s_DataTab},
+    {"s_ReferencePoint", &s_ReferencePoint},
+    {"s_AutomaticallyUseGpsPosition", &s_AutomaticallyUseGpsPosition},
+    {"s_TargetPoint", &s_TargetPoint},
+    {"s_OptionsTab", &s_OptionsTab},
+    {"s_DirectionGroup", &s_DirectionGroup},
+    {"s_ForwardSight", &s_ForwardSight},
+    {"s_RearSight", &s_RearSight},
+    {"s_TraverseMode", &s_TraverseMode},
+    {"s_LinearTraverse", &s_LinearTraverse},
+    {"s_RadialTraverse", &s_RadialTraverse},
+    {"s_AddRealWorldAngleToAzimut", &s_AddRealWorldAngleToAzimut},
+    {"s_DrawMeasuredDataAutomatically", &s_DrawMeasuredDataAutomatically},
+    {"s_GpsStatus0", &s_GpsStatus0},
+    {"s_GpsStatus1", &s_GpsStatus1},
+    {"s_GpsStatus2", &s_GpsStatus2},
+    {"s_GpsStatus3", &s_GpsStatus3},
+    {"s_GpsStatus4", &s_GpsStatus4},
+    {"s_GpsStatus5", &s_GpsStatus5},
+    {"s_GpsStatus6", &s_GpsStatus6},
+    {"s_GpsStatus7", &s_GpsStatus7},
+    {"s_GpsStatus8", &s_GpsStatus8},
+    {"s_GpsStatus9", &s_GpsStatus9},
+    {"s_GpsStatus10", &s_GpsStatus10},
+    {"s_GpsStatus11", &s_GpsStatus11},
+    {"s_GpsStatus12", &s_GpsStatus12},
+    {"s_GpsStatus13", &s_GpsStatus13},
+    {"s_GpsStatus14", &s_GpsStatus14},
+    {"s_GpsStatus15", &s_GpsStatus15},
+    {"s_GpsStatus16", &s_GpsStatus16},
+    {"s_GpsStatus17", &s_GpsStatus17},
+    {"s_GpsStatus18", &s_GpsStatus18},
+    {"s_GpsStatus19", &s_GpsStatus19},
+    {"s_GpsStatus20", &s_GpsStatus20},
+    {"s_GpsStatus21", &s_GpsStatus21},
+    {"s_GpsStatus22", &s_GpsStatus22},
+    {"s_GpsDataImport", &s_GpsDataImport},
+    {"s_ImportFromGpsSettings", &s_ImportFromGpsSettings},
+    {"s_CoordinateSystem", &s_CoordinateSystem},
+    {"s_Bps", &s_Bps},
+    {"s_MapDatum", &s_MapDatum},
+    {"s_Zone", &s_Zone},
+    {"s_Ellipsoid", &s_Ellipsoid},
+    {"s_Location", &s_Location},
+    {"s_NoGridMsg", &s_NoGridMsg},
+    {"s_GridUndefined", &s_GridUndefined},
+    {"s_MapDatumUndefined", &s_MapDatumUndefined},
+    {"s_EllipsoidUndefined", &s_EllipsoidUndefined},
+    {"s_CoordinateSystemParameter", &s_CoordinateSystemParameter},
+    {"s_CentralMeridian", &s_CentralMeridian},
+    {"s_LongitudeOfOrigin", &s_LongitudeOfOrigin},
+    {"s_LatitudeOfOrigin", &s_LatitudeOfOrigin},
+    {"s_StandardParallel1", &s_StandardParallel1},
+    {"s_StandardParallel2", &s_StandardParallel2},
+    {"s_FalseEasting", &s_FalseEasting},
+    {"s_FalseNorthing", &s_FalseNorthing},
+    {"s_PrjScaleFactor", &s_PrjScaleFactor},
+    {"s_PrjAzimuth", &s_PrjAzimuth},
+    {"s_MapProjection", &s_MapProjection},
+    {"s_LoadFromPrjFile", &s_LoadFromPrjFile},
+    {"s_LoadProjectionFile", &s_LoadProjectionFile},
+    {"s_ProjectionFiles", &s_ProjectionFiles},
+    {"s_FindByEpsgCode", &s_FindByEpsgCode},
+    {"s_FindUtmZone", &s_FindUtmZone},
+    {"s_North", &s_North},
+    {"s_South", &s_South},
+    {"s_West", &s_West},
+    {"s_East", &s_East},
+    {"s_GpsOffset", &s_GpsOffset},
+    {"s_GpsOutOfMap", &s_GpsOutOfMap},
+    {"s_GpsInOfMap", &s_GpsInOfMap},
+    {"s_OptionsMenu", &s_OptionsMenu},
+    {"s_ZelkPreferences", &s_ZelkPreferences},
+    {"s_Preferences", &s_Preferences},
+    {"s_Categories", &s_Categories},
+    {"s_DatabaseWarnings", &s_DatabaseWarnings},
+    {"s_Show3264bitCompatibilityWarningWhenOpeningAnKmdFile", &s_Show3264bitCompatibilityWarningWhenOpeningAnKmdFile},
+    {"s_ShowDBaseCompatibilityWarningWhenOpeningAnKmdFile", &s_ShowDBaseCompatibilityWarningWhenOpeningAnKmdFile},
+    {"s_BorlandDatabaseEngineIsNotInstalledPleaseInstallIt", &s_BorlandDatabaseEngineIsNotInstalledPleaseInstallIt},
+    {"s_AccessDatabaseEngineIsNotInstalled", &s_AccessDatabaseEngineIsNotInstalled},
+    {"s_GUI", &s_GUI},
+    {"s_DrawingandEditing", &s_DrawingandEditing},
+    {"s_Warnings", &s_Warnings},
+    {"s_ContextMenuInDrawingArea", &s_ContextMenuInDrawingArea},
+    {"s_RightMouseClickChangeBetweenDrawingAndEditing", &s_RightMouseClickChangeBetweenDrawingAndEditing},
+    {"s_WiderSplitter", &s_WiderSplitter},
+    {"s_Toolbar", &s_Toolbar},
+    {"s_ShowEditAndDrawingToolbar", &s_ShowEditAndDrawingToolbar},
+    {"s_ShowEditFunctionsToolbar", &s_ShowEditFunctionsToolbar},
+    {"s_ShowMobileToolbar", &s_ShowMobileToolbar},
+    {"s_ShowNumericKeypadToolbar", &s_ShowNumericKeypadToolbar},
+    {"s_ShowSketchToolbar", &s_ShowSketchToolbar},
+    {"s_ShowStandardToolbar", &s_ShowStandardToolbar},
+    {"s_ShowViewToolbar", &s_ShowViewToolbar},
+    {"s_PleaseRestartZelkForTheChangesToTakeEffect", &s_PleaseRestartZelkForTheChangesToTakeEffect},
+    {"s_Customize", &s_Customize},
+    {"s_StatusBar", &s_StatusBar},
+    {"s_ShowRealWorld_1", &s_ShowRealWorld_1},
+    {"s_ShowRealWorld_2", &s_ShowRealWorld_2},
+    {"s_ShowRealWorld_3", &s_ShowRealWorld_3},
+    {"s_ShowRealWorld_4", &s_ShowRealWorld_4},
+    {"s_OptionsStyle", &s_OptionsStyle},
+    {"s_OptionsStyle2003Blue", &s_OptionsStyle2003Blue},
+    {"s_OptionsStyle2003Olive", &s_OptionsStyle2003Olive},
+    {"s_OptionsStyle2003Silver", &s_OptionsStyle2003Silver},
+    {"s_OptionsStyleXp", &s_OptionsStyleXp},
+    {"s_OptionsStyleLuna", &s_OptionsStyleLuna},
+    {"s_OptionsStyleSilver", &s_OptionsStyleSilver},
+    {"s_OptionsStyleVista", &s_OptionsStyleVista},
+    {"s_OptionsStyleWindows7", &s_OptionsStyleWindows7},
+    {"s_ResetDockingPanels", &s_ResetDockingPanels},
+    {"s_AutoFileLoad", &s_AutoFileLoad},
+    {"s_AutoFileSave", &s_AutoFileSave},
+    {"s_CreateFileAssociation", &s_CreateFileAssociation},
+    {"s_ClearFileHistory", &s_ClearFileHistory},
+    {"s_TemporaryZELKFolder", &s_TemporaryZELKFolder},
+    {"s_GhostScriptFilePath", &s_GhostScriptFilePath},
+    {"s_AutoBackup", &s_AutoBackup},
+    {"s_CreateAutoBackupWhenOpeningZelkFile", &s_CreateAutoBackupWhenOpeningZelkFile},
+    {"s_AutoBackupChooseFolder", &s_AutoBackupChooseFolder},
+    {"s_FolderNotFound", &s_FolderNotFound},
+    {"s_AccessDeniedPleaseChooseAnotherFolder", &s_AccessDeniedPleaseChooseAnotherFolder},
+    {"s_AutoBackupFolderWasNotFoundChange", &s_AutoBackupFolderWasNotFoundChange},
+    {"s_CreateAutoBackup", &s_CreateAutoBackup},
+    {"s_DefaultCoordinateSystem", &s_DefaultCoordinateSystem},
+    {"s_UseMouseWheelToZoomInsteadOfScrolling", &s_UseMouseWheelToZoomInsteadOfScrolling},
+    {"s_UserDefinedZoom", &s_UserDefinedZoom},
+    {"s_ViewModeLoop", &s_ViewModeLoop},
+    {"s_NormalView", &s_NormalView},
+    {"s_DraftMode", &s_DraftMode},
+    {"s_BgFavorites", &s_BgFavorites},
+    {"s_ColorCorrection", &s_ColorCorrection},
+    {"s_Gamma", &s_Gamma},
+    {"s_FastTextRendering", &s_FastTextRendering},
+    {"s_RedrawBackground", &s_RedrawBackground},
+    {"s_ScreenGrid", &s_ScreenGrid},
+    {"s_Solid", &s_Solid},
+    {"s_Dotted", &s_Dotted},
+    {"s_SelObjects", &s_SelObjects},
+    {"s_SelAllObjects", &s_SelAllObjects},
+    {"s_SelOnlyInside", &s_SelOnlyInside},
+    {"s_ObjectStretch", &s_ObjectStretch},
+    {"s_DrawingCurves", &s_DrawingCurves},
+    {"s_ZelkMode", &s_ZelkMode},
+    {"s_IllustratorMode", &s_IllustratorMode},
+    {"s_CurveModeChangeToStraightLineModeWhenClickingInDrawingArea", &s_CurveModeChangeToStraightLineModeWhenClickingInDrawingArea},
+    {"s_FreeToCurve", &s_FreeToCurve},
+    {"s_FreehandModeForTablets", &s_FreehandModeForTablets},
+    {"s_CloseAreaObjectsWhenDrawing", &s_CloseAreaObjectsWhenDrawing},
+    {"s_MoveClosedStartAndEndPointsOfLineAndAreaObjectsTogether", &s_MoveClosedStartAndEndPointsOfLineAndAreaObjectsTogether},
+    {"s_MoveLineAndAreaSegments", &s_MoveLineAndAreaSegments},
+    {"s_JoinAffectsAllLineSymbolsInSymbolGroup", &s_JoinAffectsAllLineSymbolsInSymbolGroup},
+    {"s_NumericDrawingModeAddRealWorldAngleToAngle", &s_NumericDrawingModeAddRealWorldAngleToAngle},
+    {"s_FollowingExistingObjects", &s_FollowingExistingObjects},
+    {"s_SideLinesOfDoubleLines", &s_SideLinesOfDoubleLines},
+    {"s_Tolerances", &s_Tolerances},
+    {"s_Select", &s_Select},
+    {"s_Pixels", &s_Pixels},
+    {"s_JoiningWhenDrawingLines", &s_JoiningWhenDrawingLines},
+    {"s_MergeLines", &s_MergeLines},
+    {"s_SmoothDrawingFreehand", &s_SmoothDrawingFreehand},
+    {"s_SlightlySmoothing", &s_SlightlySmoothing},
+    {"s_MediumSmoothing", &s_MediumSmoothing},
+    {"s_StrongSmoothing", &s_StrongSmoothing},
+    {"s_Cursor", &s_Cursor},
+    {"s_CursorColor", &s_CursorColor},
+    {"s_ScaleCursorSize", &s_ScaleCursorSize},
+    {"s_Mark", &s_Mark},
+    {"s_MarkSize", &s_MarkSize},
+    {"s_SizeNormal", &s_SizeNormal},
+    {"s_SizeLarge", &s_SizeLarge},
+    {"s_SizeVeryLarge", &s_SizeVeryLarge},
+    {"s_Snapping", &s_Snapping},
+    {"s_Legibility", &s_Legibility},
+    {"s_ShowLegibilityHalo", &s_ShowLegibilityHalo},
+    {"s_LegibilityDistanceAccordingIof", &s_LegibilityDistanceAccordingIof},
+    {"s_LegibilityUserDefinedDistance", &s_LegibilityUserDefinedDistance},
+    {"s_CheckIofMinimumDimensions", &s_CheckIofMinimumDimensions},
+    {"s_EnableLivePreview", &s_EnableLivePreview},
+    {"s_AutoScroll", &s_AutoScroll},
+    {"s_ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects", &s_ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects},
+    {"s_DefaultSymbolFolder", &s_DefaultSymbolFolder},
+    {"s_SelectedSymbolBlink", &s_SelectedSymbolBlink},
+    {"s_LockSymbolPositions", &s_LockSymbolPositions},
+    {"s_AutoSelectSym", &s_AutoSelectSym},
+    {"s_ChangeToDrawingModeWhenSelectingASymbol", &s_ChangeToDrawingModeWhenSelectingASymbol},
+    {"s_SetSymbolStatusVisibleWhenChangingToProtected", &s_SetSymbolStatusVisibleWhenChangingToProtected},
+    {"s_GpsLogFile", &s_GpsLogFile},
+    {"s_GpsLogAllPositions", &s_GpsLogAllPositions},
+    {"s_GpsLogChooseFolder", &s_GpsLogChooseFolder},
+    {"s_GpsLogFolderRelink", &s_GpsLogFolderRelink},
+    {"s_CannotCreateGpsLogFile", &s_CannotCreateGpsLogFile},
+    {"s_CannotOpenGpsLogFile", &s_CannotOpenGpsLogFile},
+    {"s_GpsLogHasBeenTurnedOff", &s_GpsLogHasBeenTurnedOff},
+    {"s_HiddenSymbols", &s_HiddenSymbols},
+    {"s_HiddenPrint", &s_HiddenPrint},
+    {"s_HiddenExport", &s_HiddenExport},
+    {"s_HiddenImport", &s_HiddenImport},
+    {"s_Moving", &s_Moving},
+    {"s_MoveMultipleObjects", &s_MoveMultipleObjects},
+    {"s_DoYouWantToMoveTheSelectedObjects", &s_DoYouWantToMoveTheSelectedObjects},
+    {"s_BgMapWarnings", &s_BgMapWarnings},
+    {"s_HiddenBackgroundMapsInSpotColorView", &s_HiddenBackgroundMapsInSpotColorView},
+    {"s_CheckForServiceUpdatesWhenYouStartZELK", &s_CheckForServiceUpdatesWhenYouStartZELK},
+    {"s_ShowNewZELKBlogPostsWhenYouStartZELK", &s_ShowNewZELKBlogPostsWhenYouStartZELK},
+    {"s_GoogleAPIKey", &s_GoogleAPIKey},
+    {"s_GeoviewerUrl", &s_GeoviewerUrl},
+    {"s_Shortcuts", &s_Shortcuts},
+    {"s_NoneShortcut", &s_NoneShortcut},
+    {"s_Shift", &s_Shift},
+    {"s_Ctrl", &s_Ctrl},
+    {"s_Shortcut", &s_Shortcut},
+    {"s_Standard", &s_Standard},
+    {"s_AllStandard", &s_AllStandard},
+    {"s_ShortcutExists", &s_ShortcutExists},
+    {"s_BackupShortcuts", &s_BackupShortcuts},
+    {"s_RestoreShortcuts", &s_RestoreShortcuts},
+    {"s_RegFiles", &s_RegFiles},
+    {"s_BackupAndRestoreOptions", &s_BackupAndRestoreOptions},
+    {"s_BackupOptions", &s_BackupOptions},
+    {"s_OptionsBackup", &s_OptionsBackup},
+    {"s_OptionsRestore", &s_OptionsRestore},
+    {"s_WindowMenu", &s_WindowMenu},
+    {"s_WindowTile", &s_WindowTile},
+    {"s_WindowCascade", &s_WindowCascade},
+    {"s_HelpMenu", &s_HelpMenu},
+    {"s_HelpContents", &s_HelpContents},
+    {"s_Menu", &s_Menu},
+    {"s_HelpToolbar", &s_HelpToolbar},
+    {"s_HelpTutorials", &s_HelpTutorials},
+    {"s_HelpWhatSNew", &s_HelpWhatSNew},
+    {"s_ZelkHomepage", &s_ZelkHomepage},
+    {"s_GettingStarted", &s_GettingStarted},
+    {"s_ZelkBlog", &s_ZelkBlog},
+    {"s_NewestZelkBlogPosts", &s_NewestZelkBlogPosts},
+    {"s_GoToZelkBlogOnWww", &s_GoToZelkBlogOnWww},
+    {"s_DownloadUpdate", &s_DownloadUpdate},
+    {"s_DoYouWantDownloadZELKServiceUpdate", &s_DoYouWantDownloadZELKServiceUpdate},
+    {"s_ZelkCannotConnectToTheZelkServer", &s_ZelkCannotConnectToTheZelkServer},
+    {"s_ZelkWillBeClosedAutomaticallyWhenInstallingThisUpdate", &s_ZelkWillBeClosedAutomaticallyWhenInstallingThisUpdate},
+    {"s_PleaseCloseAllOpenZelkFilesBeforeDownloadingTheUpdate", &s_PleaseCloseAllOpenZelkFilesBeforeDownloadingTheUpdate},
+    {"s_AboutZelk", &s_AboutZelk},
+    {"s_Address", &s_Address},
+    {"s_Translation", &s_Translation},
+    {"s_Version", &s_Version},
+    {"s_Software", &s_Software},
+    {"s_Toolbars", &s_Toolbars},
+    {"s_ViewToolbar", &s_ViewToolbar},
+    {"s_MobileToolbar", &s_MobileToolbar},
+    {"s_Alt", &s_Alt},
+    {"s_Tab", &s_Tab},
+    {"s_Backspace", &s_Backspace},
+    {"s_NumericKeypadToolbar", &s_NumericKeypadToolbar},
+    {"s_DraftModeSliderHint", &s_DraftModeSliderHint},
+    {"s_PointObject", &s_PointObject},
+    {"s_StandardToolbar", &s_StandardToolbar},
+    {"s_FindHint", &s_FindHint},
+    {"s_DuplicateHint", &s_DuplicateHint},
+    {"s_FillHint", &s_FillHint},
+    {"s_ReverseHint", &s_ReverseHint},
+    {"s_SnappingHint", &s_SnappingHint},
+    {"s_AutojoinHint", &s_AutojoinHint},
+    {"s_EditAndDrawingToolbar", &s_EditAndDrawingToolbar},
+    {"s_GraphicObject", &s_GraphicObject},
+    {"s_ImageObject", &s_ImageObject},
+    {"s_MarkRemPt", &s_MarkRemPt},
+    {"s_MarkInsPt", &s_MarkInsPt},
+    {"s_DirectionHint", &s_DirectionHint},
+    {"s_IndicateDir", &s_IndicateDir},
+    {"s_MarkCenter", &s_MarkCenter},
+    {"s_RotateObj", &s_RotateObj},
+    {"s_CutHint", &s_CutHint},
+    {"s_CutBorderLineHint", &s_CutBorderLineHint},
+    {"s_MarkCutPt", &s_MarkCutPt},
+    {"s_CutAreaMsg", &s_CutAreaMsg},
+    {"s_MoveParallel", &s_MoveParallel},
+    {"s_DragPoint", &s_DragPoint},
+    {"s_CurveHint", &s_CurveHint},
+    {"s_NewCurve", &s_NewCurve},
+    {"s_MaxPoints", &s_MaxPoints},
+    {"s_EllipseHint", &s_EllipseHint},
+    {"s_EllipseOut", &s_EllipseOut},
+    {"s_DragLongerAx", &s_DragLongerAx},
+    {"s_DragWidth", &s_DragWidth},
+    {"s_CircleHint", &s_CircleHint},
+    {"s_DragDiam", &s_DragDiam},
+    {"s_RectanglarLineHint", &s_RectanglarLineHint},
+    {"s_RectangularHint", &s_RectangularHint},
+    {"s_DragHeight", &s_DragHeight},
+    {"s_DragFirst", &s_DragFirst},
+    {"s_DragNext", &s_DragNext},
+    {"s_StraightHint", &s_StraightHint},
+    {"s_FreehandHint", &s_FreehandHint},
+    {"s_SketchModeHint", &s_SketchModeHint},
+    {"s_DrMultipleHint", &s_DrMultipleHint},
+    {"s_DrFillBoundedAreaHint", &s_DrFillBoundedAreaHint},
+    {"s_DrFillBoundedAreaMinimumZoomFactor", &s_DrFillBoundedAreaMinimumZoomFactor},
+    {"s_DrFillBoundedAreaClickIntoWhiteArea", &s_DrFillBoundedAreaClickIntoWhiteArea},
+    {"s_DrLaserLaserRangefinderHint", &s_DrLaserLaserRangefinderHint},
+    {"s_StairwayMode", &s_StairwayMode},
+    {"s_TreadDepth", &s_TreadDepth},
+    {"s_Drawing", &s_Drawing},
+    {"s_Smoothing", &s_Smoothing},
+    {"s_EditFunctionsToolbar", &s_EditFunctionsToolbar},
+    {"s_SketchToolbar", &s_SketchToolbar},
+    {"s_SketchPenHint", &s_SketchPenHint},
+    {"s_SketchEraserHint", &s_SketchEraserHint},
+    {"s_SketchCurrentColorHint", &s_SketchCurrentColorHint},
+    {"s_SketchColorHint", &s_SketchColorHint},
+    {"s_SketchPenWidthHint", &s_SketchPenWidthHint},
+    {"s_SketchHideShowHint", &s_SketchHideShowHint},
+    {"s_SketchAutoDetectObjectsByShapeAndColorHint", &s_SketchAutoDetectObjectsByShapeAndColorHint},
+    {"s_SketchSaveAsImageAndLoadAsBackgroundMapHint", &s_SketchSaveAsImageAndLoadAsBackgroundMapHint},
+    {"s_SketchSavedAsImageAndLoadedAsBackgroundMap", &s_SketchSavedAsImageAndLoadedAsBackgroundMap},
+    {"s_DoNotShowAgain", &s_DoNotShowAgain},
+    {"s_DrawEllipse", &s_DrawEllipse},
+    {"s_DrawCircle", &s_DrawCircle},
+    {"s_Radius", &s_Radius},
+    {"s_CircleOut", &s_CircleOut},
+    {"s_Length", &s_Length},
+    {"s_DrawMultiplePointObjects", &s_DrawMultiplePointObjects},
+    {"s_NumberOfObjects", &s_NumberOfObjects},
+    {"s_NumericToolbar", &s_NumericToolbar},
+    {"s_NumericHint", &s_NumericHint},
+    {"s_Easting", &s_Easting},
+    {"s_Northing", &s_Northing},
+    {"s_End", &s_End},
+    {"s_EnterPositions", &s_EnterPositions},
+    {"s_EnterLenAngle", &s_EnterLenAngle},
+    {"s_FrameEntireMap", &s_FrameEntireMap},
+    {"s_MakeFrame", &s_MakeFrame},
+    {"s_WidthMustNotBeZero", &s_WidthMustNotBeZero},
+    {"s_HeightMustNotBeZero", &s_HeightMustNotBeZero},
+    {"s_DrawRectangle", &s_DrawRectangle},
+    {"s_DragWidthRectangle", &s_DragWidthRectangle},
+    {"s_ComposeCourseHint", &s_ComposeCourseHint},
+    {"s_AddCourse", &s_AddCourse},
+    {"s_SelectCourse", &s_SelectCourse},
+    {"s_ComposeCourseAddStartHint", &s_ComposeCourseAddStartHint},
+    {"s_ComposeCourseAddControlFinishHint", &s_ComposeCourseAddControlFinishHint},
+    {"s_ComposeCourseInsertHint", &s_ComposeCourseInsertHint},
+    {"s_ComposeCourseRemoveHint", &s_ComposeCourseRemoveHint},
+    {"s_AddStartHint", &s_AddStartHint},
+    {"s_AddControlHint", &s_AddControlHint},
+    {"s_AddFinishHint", &s_AddFinishHint},
+    {"s_AddMarkedRouteHint", &s_AddMarkedRouteHint},
+    {"s_AddOutOfBoundsBoundaryHint", &s_AddOutOfBoundsBoundaryHint},
+    {"s_AddOutOfBoundsAreaHint", &s_AddOutOfBoundsAreaHint},
+    {"s_AddCrossingPointHint", &s_AddCrossingPointHint},
+    {"s_AddForbiddenRouteHint", &s_AddForbiddenRouteHint},
+    {"s_AddControlDescriptionHint", &s_AddControlDescriptionHint},
+    {"s_CourseSettingMenu", &s_CourseSettingMenu},
+    {"s_Controls", &s_Controls},
+    {"s_RenumberAllControls", &s_RenumberAllControls},
+    {"s_OldFirstCode", &s_OldFirstCode},
+    {"s_NewFirstCode", &s_NewFirstCode},
+    {"s_CloseNumberingGaps", &s_CloseNumberingGaps},
+    {"s_ControlElevationCaption", &s_ControlElevationCaption},
+    {"s_Elevation", &s_Elevation},
+    {"s_Difference", &s_Difference},
+    {"s_DEM", &s_DEM},
+    {"s_Used", &s_Used},
+    {"s_ExportControlElevation", &s_ExportControlElevation},
+    {"s_ExtraLength", &s_ExtraLength},
+    {"s_Climb", &s_Climb},
+    {"s_CourseType", &s_CourseType},
+    {"s_NormalCourse", &s_NormalCourse},
+    {"s_NormalRelay", &s_NormalRelay},
+    {"s_OneManRelay", &s_OneManRelay},
+    {"s_NumLegs", &s_NumLegs},
+    {"s_NoCourseName", &s_NoCourseName},
+    {"s_DeleteCourse", &s_DeleteCourse},
+    {"s_RemoveSplit", &s_RemoveSplit},
+    {"s_CourseExists", &s_CourseExists},
+    {"s_SwitchOffRelay", &s_SwitchOffRelay},
+    {"s_ChangeLegs", &s_ChangeLegs},
+    {"s_HeightClimbCalculated", &s_HeightClimbCalculated},
+    {"s_HeightClimbUsed", &s_HeightClimbUsed},
+    {"s_ExportCourses", &s_ExportCourses},
+    {"s_CourseSettingRelayCoursesWarning", &s_CourseSettingRelayCoursesWarning},
+    {"s_CreateClassesAutomatically", &s_CreateClassesAutomatically},
+    {"s_NumOfRunners", &s_NumOfRunners},
+    {"s_From", &s_From},
+    {"s_To", &s_To},
+    {"s_Comment", &s_Comment},
+    {"s_NoClassSelected", &s_NoClassSelected},
+    {"s_ClassNameEmpty", &s_ClassNameEmpty},
+    {"s_ClassNameExists", &s_ClassNameExists},
+    {"s_IsAssignedTo", &s_IsAssignedTo},
+    {"s_OneClassRelayCourse", &s_OneClassRelayCourse},
+    {"s_InsertCourseObjectToCourses", &s_InsertCourseObjectToCourses},
+    {"s_CourseObjectFromMap", &s_CourseObjectFromMap},
+    {"s_ToCourses", &s_ToCourses},
+    {"s_After", &s_After},
+    {"s_Before", &s_Before},
+    {"s_Between", &s_Between},
+    {"s_and", &s_and},
+    {"s_InvalidCourseObjectOrder", &s_InvalidCourseObjectOrder},
+    {"s_InvalidValue", &s_InvalidValue},
+    {"s_NoCoursesSelected", &s_NoCoursesSelected},
+    {"s_NoConditionChosen", &s_NoConditionChosen},
+    {"s_DeleteCourseObjectFromCourses", &s_DeleteCourseObjectFromCourses},
+    {"s_DeleteCourseObject", &s_DeleteCourseObject},
+    {"s_FromCourses", &s_FromCourses},
+    {"s_MoveControlNumberAllCourses", &s_MoveControlNumberAllCourses},
+    {"s_EditConnectionLineAllCourses", &s_EditConnectionLineAllCourses},
+    {"s_EditTextControlDescription", &s_EditTextControlDescription},
+    {"s_CdAutomaticText", &s_CdAutomaticText},
+    {"s_CdUserDefinedText", &s_CdUserDefinedText},
+    {"s_CopyAutomaticTextToUserDefinedTextColumn", &s_CopyAutomaticTextToUserDefinedTextColumn},
+    {"s_AutoControlDescriptionCaption", &s_AutoControlDescriptionCaption},
+    {"s_UseAutoControlDescription", &s_UseAutoControlDescription},
+    {"s_MapSpecification", &s_MapSpecification},
+    {"s_UserDefined", &s_UserDefined},
+    {"s_AllocationTable", &s_AllocationTable},
+    {"s_OpenCsBackgroundmap", &s_OpenCsBackgroundmap},
+    {"s_ControlDescriptionAllocationTable", &s_ControlDescriptionAllocationTable},
+    {"s_LoadDefault", &s_LoadDefault},
+    {"s_MapSymbol", &s_MapSymbol},
+    {"s_ControlDescription", &s_ControlDescription},
+    {"s_MouseEvent", &s_MouseEvent},
+    {"s_MouseEventClick", &s_MouseEventClick},
+    {"s_MouseEventDragDirection", &s_MouseEventDragDirection},
+    {"s_PunchingUnitIDsCaption", &s_PunchingUnitIDsCaption},
+    {"s_PunchingUnitIDs", &s_PunchingUnitIDs},
+    {"s_PunchingUnitID", &s_PunchingUnitID},
+    {"s_ControlCode", &s_ControlCode},
+    {"s_PunchingSystem", &s_PunchingSystem},
+    {"s_AddDefaultPunchingUnitIDs", &s_AddDefaultPunchingUnitIDs},
+    {"s_AddOnlyToControlsWithoutAPunchingUnitID", &s_AddOnlyToControlsWithoutAPunchingUnitID},
+    {"s_AddAndReplaceAlreadyAssignedPunchingUnitIDs", &s_AddAndReplaceAlreadyAssignedPunchingUnitIDs},
+    {"s_AddButDoNotReplaceAlreadyAssignedPunchingUnitIDs", &s_AddButDoNotReplaceAlreadyAssignedPunchingUnitIDs},
+    {"s_CourseStatisticsAndEventStatistic", &s_CourseStatisticsAndEventStatistic},
+    {"s_CourseStatistics", &s_CourseStatistics},
+    {"s_LegStatistics", &s_LegStatistics},
+    {"s_HideLegsUsedInOneCourseOnly", &s_HideLegsUsedInOneCourseOnly},
+    {"s_ControlCourseDiagram", &s_ControlCourseDiagram},
+    {"s_EventStatistic", &s_EventStatistic},
+    {"s_NumberOfControls", &s_NumberOfControls},
+    {"s_NumberOfCourses", &s_NumberOfCourses},
+    {"s_NumberOfClasses", &s_NumberOfClasses},
+    {"s_ShortestDistances", &s_ShortestDistances},
+    {"s_LegsOppositeDirection", &s_LegsOppositeDirection},
+    {"s_LegsOppositeDirectionRelayNotVerified", &s_LegsOppositeDirectionRelayNotVerified},
+    {"s_NoDistanceBetweenControls", &s_NoDistanceBetweenControls},
+    {"s_NoControlDescription", &s_NoControlDescription},
+    {"s_IdenticalCourses", &s_IdenticalCourses},
+    {"s_NoIdenticalCourses", &s_NoIdenticalCourses},
+    {"s_CoursesWithoutStartOrFinish", &s_CoursesWithoutStartOrFinish},
+    {"s_NoCoursesWithoutStartOrFinish", &s_NoCoursesWithoutStartOrFinish},
+    {"s_ConsistencyCheckReport", &s_ConsistencyCheckReport},
+    {"s_PrintPreview", &s_PrintPreview},
+    {"s_MissingCourseItems", &s_MissingCourseItems},
+    {"s_NoStart", &s_NoStart},
+    {"s_NoFinish", &s_NoFinish},
+    {"s_NoClimbZero", &s_NoClimbZero},
+    {"s_UnusedControls", &s_UnusedControls},
+    {"s_ControlDescriptionShortcomings", &s_ControlDescriptionShortcomings},
+    {"s_Column", &s_Column},
+    {"s_Remark", &s_Remark},
+    {"s_ColumnDneedsAlwaysSymbol", &s_ColumnDneedsAlwaysSymbol},
+    {"s_BothColumnsDEneedSymbolIfCrossingInColumnsF", &s_BothColumnsDEneedSymbolIfCrossingInColumnsF},
+    {"s_BothColumnsDEneedSymbolIfJunctionInColumnsF", &s_BothColumnsDEneedSymbolIfJunctionInColumnsF},
+    {"s_BothColumnsDEneedSymbolIfBetweenInColumnsG", &s_BothColumnsDEneedSymbolIfBetweenInColumnsG},
+    {"s_ColumnFGNeedCrossingJunctionBetweenIfBothColumnsDEcontainSymbol", &s_ColumnFGNeedCrossingJunctionBetweenIfBothColumnsDEcontainSymbol},
+    {"s_ErrorsAndWarningsInThePunchingUnitIDs", &s_ErrorsAndWarningsInThePunchingUnitIDs},
+    {"s_ErrorPunchingUnitIDs", &s_ErrorPunchingUnitIDs},
+    {"s_WarningPunchingUnitIDs", &s_WarningPunchingUnitIDs},
+    {"s_CompareCourseSettingFiles", &s_CompareCourseSettingFiles},
+    {"s_CompareFiles", &s_CompareFiles},
+    {"s_DifferentCourseObjects", &s_DifferentCourseObjects},
+    {"s_DifferentCourses", &s_DifferentCourses},
+    {"s_DifferentClasses", &s_DifferentClasses},
+    {"s_DifferentPreviewObjects", &s_DifferentPreviewObjects},
+    {"s_DifferentCourseSettingOptions", &s_DifferentCourseSettingOptions},
+    {"s_DifferentObjectsNotCourseObjects", &s_DifferentObjectsNotCourseObjects},
+    {"s_NotFoundIn", &s_NotFoundIn},
+    {"s_Different", &s_Different},
+    {"s_DifferentCourseDefinition", &s_DifferentCourseDefinition},
+    {"s_DifferentCourse", &s_DifferentCourse},
+    {"s_DifferentNumberOfRunnersOrStartnumber", &s_DifferentNumberOfRunnersOrStartnumber},
+    {"s_DifferentMapPosition", &s_DifferentMapPosition},
+    {"s_DifferentNumbersOfControlCircleCuts", &s_DifferentNumbersOfControlCircleCuts},
+    {"s_DifferentControlCircleCutPositions", &s_DifferentControlCircleCutPositions},
+    {"s_DifferentIofSymbolControlDescription", &s_DifferentIofSymbolControlDescription},
+    {"s_DifferentTextControlDescription", &s_DifferentTextControlDescription},
+    {"s_DifferentText", &s_DifferentText},
+    {"s_DifferentGeometry", &s_DifferentGeometry},
+    {"s_DifferentObjectType", &s_DifferentObjectType},
+    {"s_DifferentAreaPatternDirection", &s_DifferentAreaPatternDirection},
+    {"s_DifferentAngle", &s_DifferentAngle},
+    {"s_PreviewObject", &s_PreviewObject},
+    {"s_ControlNumber", &s_ControlNumber},
+    {"s_ConnectionLine", &s_ConnectionLine},
+    {"s_CanOnlyCompareCourseSettingFiles", &s_CanOnlyCompareCourseSettingFiles},
+    {"s_PrintCourses", &s_PrintCourses},
+    {"s_AllControls", &s_AllControls},
+    {"s_SelectAll", &s_SelectAll},
+    {"s_Setup", &s_Setup},
+    {"s_PrCourseOnly", &s_PrCourseOnly},
+    {"s_ObjectNotFound", &s_ObjectNotFound},
+    {"s_Object", &s_Object},
+    {"s_Course", &s_Course},
+    {"s_Class", &s_Class},
+    {"s_SymbolNotDefined", &s_SymbolNotDefined},
+    {"s_CourseNotFound", &s_CourseNotFound},
+    {"s_PrintRelay", &s_PrintRelay},
+    {"s_Legs", &s_Legs},
+    {"s_AllLegs", &s_AllLegs},
+    {"s_Leg", &s_Leg},
+    {"s_Variants", &s_Variants},
+    {"s_AllVariants", &s_AllVariants},
+    {"s_Variant", &s_Variant},
+    {"s_StartNumbers", &s_StartNumbers},
+    {"s_AllNum", &s_AllNum},
+    {"s_Numbers", &s_Numbers},
+    {"s_EnterNum", &s_EnterNum},
+    {"s_NumLegsNotDefined", &s_NumLegsNotDefined},
+    {"s_StartNumNotCorrect", &s_StartNumNotCorrect},
+    {"s_CourseOnly", &s_CourseOnly},
+    {"s_HorScaling", &s_HorScaling},
+    {"s_VerScaling", &s_VerScaling},
+    {"s_PrintBlack", &s_PrintBlack},
+    {"s_Mirror", &s_Mirror},
+    {"s_Reset", &s_Reset},
+    {"s_Justify", &s_Justify},
+    {"s_Interval", &s_Interval},
+    {"s_Adjustment", &s_Adjustment},
+    {"s_Up", &s_Up},
+    {"s_Down", &s_Down},
+    {"s_AdjustmentRange", &s_AdjustmentRange},
+    {"s_Cds", &s_Cds},
+    {"s_FilePrintCds", &s_FilePrintCds},
+    {"s_TextCds", &s_TextCds},
+    {"s_SymbolCd", &s_SymbolCd},
+    {"s_Title", &s_Title},
+    {"s_BoxSize", &s_BoxSize},
+    {"s_IofXmlFile", &s_IofXmlFile},
+    {"s_ImportIofXmlFile", &s_ImportIofXmlFile},
+    {"s_InvalidMapScale", &s_InvalidMapScale},
+    {"s_CourseObjectsStartControlsFinish", &s_CourseObjectsStartControlsFinish},
+    {"s_CourseObjectDoesNotExistCannotAddToCourse", &s_CourseObjectDoesNotExistCannotAddToCourse},
+    {"s_CoursesCsv", &s_CoursesCsv},
+    {"s_ImportCourses", &s_ImportCourses},
+    {"s_CheckCoursesForImport", &s_CheckCoursesForImport},
+    {"s_CreateClassesAutomaticallyMustBeTurnedOn", &s_CreateClassesAutomaticallyMustBeTurnedOn},
+    {"s_CourseObjectsUsedInCourseNotFoundInMap", &s_CourseObjectsUsedInCourseNotFoundInMap},
+    {"s_AddCourseObjectsBeforeImportingCourses", &s_AddCourseObjectsBeforeImportingCourses},
+    {"s_CoursesXmlIofVersion2", &s_CoursesXmlIofVersion2},
+    {"s_CoursesXmlIofVersion3", &s_CoursesXmlIofVersion3},
+    {"s_CsExpXml", &s_CsExpXml},
+    {"s_XmlFiles", &s_XmlFiles},
+    {"s_CoursesText", &s_CoursesText},
+    {"s_ReadOnlyWrite", &s_ReadOnlyWrite},
+    {"s_CsExpText", &s_CsExpText},
+    {"s_CsExportClimb", &s_CsExportClimb},
+    {"s_NoCoursesDefined", &s_NoCoursesDefined},
+    {"s_NoClassesDefined", &s_NoClassesDefined},
+    {"s_ClassesVersion8Text", &s_ClassesVersion8Text},
+    {"s_CsExportNumberOfControls", &s_CsExportNumberOfControls},
+    {"s_CsExportClassesVersion8", &s_CsExportClassesVersion8},
+    {"s_TextFiles", &s_TextFiles},
+    {"s_CsCoursesGpx", &s_CsCoursesGpx},
+    {"s_CsCoursesKml", &s_CsCoursesKml},
+    {"s_CsExpGpx", &s_CsExpGpx},
+    {"s_GpxFiles", &s_GpxFiles},
+    {"s_NoRealWorldCoordinateAndOrCoordinateSystemError", &s_NoRealWorldCoordinateAndOrCoordinateSystemError},
+    {"s_CsCoursesKmz", &s_CsCoursesKmz},
+    {"s_CsExpStat", &s_CsExpStat},
+    {"s_CsExpMaps", &s_CsExpMaps},
+    {"s_CsExpControlDescriptions", &s_CsExpControlDescriptions},
+    {"s_BesideEachOther", &s_BesideEachOther},
+    {"s_BelowEachOther", &s_BelowEachOther},
+    {"s_HorizontalDistanceBetweenControlDescriptions", &s_HorizontalDistanceBetweenControlDescriptions},
+    {"s_ExportRelay", &s_ExportRelay},
+    {"s_CsExpCdText", &s_CsExpCdText},
+    {"s_noExportRelayCourses", &s_noExportRelayCourses},
+    {"s_CsExpScheme", &s_CsExpScheme},
+    {"s_ExportRelayVariations", &s_ExportRelayVariations},
+    {"s_UploadToSPORTidentCenter", &s_UploadToSPORTidentCenter},
+    {"s_Account", &s_Account},
+    {"s_SelectEvent", &s_SelectEvent},
+    {"s_ManageEvent", &s_ManageEvent},
+    {"s_SPORTidentCenterAccount", &s_SPORTidentCenterAccount},
+    {"s_RememberMe", &s_RememberMe},
+    {"s_SignOut", &s_SignOut},
+    {"s_SignIn", &s_SignIn},
+    {"s_NotSignedIn", &s_NotSignedIn},
+    {"s_ForgotYourPassword", &s_ForgotYourPassword},
+    {"s_Register", &s_Register},
+    {"s_SelectEventForThisCourseSettingProject", &s_SelectEventForThisCourseSettingProject},
+    {"s_ManageEventsInSportIdentCenter", &s_ManageEventsInSportIdentCenter},
+    {"s_HidePastEvents", &s_HidePastEvents},
+    {"s_StartDate", &s_StartDate},
+    {"s_EndDate", &s_EndDate},
+    {"s_Timezone", &s_Timezone},
+    {"s_ManageEventInSportIdentCenter", &s_ManageEventInSportIdentCenter},
+    {"s_LastUpload", &s_LastUpload},
+    {"s_CouldNotRetrieveStatusInformation", &s_CouldNotRetrieveStatusInformation},
+    {"s_CourseDataAndMapLastUploadedOn", &s_CourseDataAndMapLastUploadedOn},
+    {"s_CourseDataLastUploadedOn", &s_CourseDataLastUploadedOn},
+    {"s_TimeAt", &s_TimeAt},
+    {"s_NoZelkDataUploadedYet", &s_NoZelkDataUploadedYet},
+    {"s_Upload", &s_Upload},
+    {"s_Step1Select", &s_Step1Select},
+    {"s_CourseDataOnly", &s_CourseDataOnly},
+    {"s_CourseDataAndMap", &s_CourseDataAndMap},
+    {"s_UploadKmdFilesAsBackup", &s_UploadKmdFilesAsBackup},
+    {"s_UploadPdfCourseMaps", &s_UploadPdfCourseMaps},
+    {"s_LowQuality", &s_LowQuality},
+    {"s_MediumQuality", &s_MediumQuality},
+    {"s_HighQuality", &s_HighQuality},
+    {"s_VeryHighQuality", &s_VeryHighQuality},
+    {"s_ExportExtent", &s_ExportExtent},
+    {"s_UsePrintExportExtent", &s_UsePrintExportExtent},
+    {"s_UseExtentFromPreviousUpload", &s_UseExtentFromPreviousUpload},
+    {"s_Step2Check", &s_Step2Check},
+    {"s_Check", &s_Check},
+    {"s_StatusNotChecked", &s_StatusNotChecked},
+    {"s_NoUploadsYet", &s_NoUploadsYet},
+    {"s_NotUpToDate", &s_NotUpToDate},
+    {"s_FailedToRetrieveFileList", &s_FailedToRetrieveFileList},
+    {"s_UpToDate", &s_UpToDate},
+    {"s_PrepareData", &s_PrepareData},
+    {"s_Uploading", &s_Uploading},
+    {"s_Checking", &s_Checking},
+    {"s_Step3Upload", &s_Step3Upload},
+    {"s_ThePasswordFieldIsEmpty", &s_ThePasswordFieldIsEmpty},
+    {"s_TheUsernameFieldIsEmpty", &s_TheUsernameFieldIsEmpty},
+    {"s_NotCompatibleVersion", &s_NotCompatibleVersion},
+    {"s_SaveBeforeUploadSportIdentCenter", &s_SaveBeforeUploadSportIdentCenter},
+    {"s_EventNameIsEmpty", &s_EventNameIsEmpty},
+    {"S_TheCourseSettingProjectIsAlreadyLinkedTo", &S_TheCourseSettingProjectIsAlreadyLinkedTo},
+    {"S_DoYouWantToLinkItToTheSelectedProject", &S_DoYouWantToLinkItToTheSelectedProject},
+    {"s_StartDateCannotBeAfterEndDate", &s_StartDateCannotBeAfterEndDate},
+    {"s_EventId", &s_EventId},
+    {"s_NoEventLinked", &s_NoEventLinked},
+    {"s_LoadingEventWithIdFailed", &s_LoadingEventWithIdFailed},
+    {"s_UploadingRelayCourseMapsAsPdfFilesCanTakeVeryLongAreYouSureYouWantToUploadTheseFiles", &s_UploadingRelayCourseMapsAsPdfFilesCanTakeVeryLongAreYouSureYouWantToUploadTheseFiles},
+    {"s_SportIdentCenterLogin", &s_SportIdentCenterLogin},
+    {"s_SportIdentCenterIsNotAvailable", &s_SportIdentCenterIsNotAvailable},
+    {"s_NoInternetConnection", &s_NoInternetConnection},
+    {"s_YouDoNotHaveAccessToThisEvent", &s_YouDoNotHaveAccessToThisEvent},
+    {"s_SportIdentCenterUsernameOrPasswordIsIncorrect", &s_SportIdentCenterUsernameOrPasswordIsIncorrect},
+    {"s_LoginNotPossible", &s_LoginNotPossible},
+    {"s_NoPasswordWasProvided", &s_NoPasswordWasProvided},
+    {"s_UploadToLivelox", &s_UploadToLivelox},
+    {"s_LiveloxText", &s_LiveloxText},
+    {"s_MapName", &s_MapName},
+    {"s_StartTime", &s_StartTime},
+    {"s_EndTime", &s_EndTime},
+    {"s_PublicationTime", &s_PublicationTime},
+    {"s_OrganisingClubs", &s_OrganisingClubs},
+    {"s_MapResolution", &s_MapResolution},
+    {"s_ExportToLivelox", &s_ExportToLivelox},
+    {"s_MapPreview", &s_MapPreview},
+    {"s_CreateNewEvent", &s_CreateNewEvent},
+    {"s_UpdateExistingEvent", &s_UpdateExistingEvent},
+    {"s_OpenEventInLivelox", &s_OpenEventInLivelox},
+    {"s_LiveloxAuthorizationCancelled", &s_LiveloxAuthorizationCancelled},
+    {"s_LiveloxAuthorizationFailed", &s_LiveloxAuthorizationFailed},
+    {"s_AuthorizationFailure", &s_AuthorizationFailure},
+    {"s_LiveloxAuthorization", &s_LiveloxAuthorization},
+    {"s_AuthorizationCompleted", &s_AuthorizationCompleted},
+    {"s_EventNotFound", &s_EventNotFound},
+    {"s_LiveloxIsNotAvailable", &s_LiveloxIsNotAvailable},
+    {"s_CheckFailed", &s_CheckFailed},
+    {"s_CheckSuccessfully", &s_CheckSuccessfully},
+    {"s_LiveloxValidationErrors", &s_LiveloxValidationErrors},
+    {"s_LiveloxValidationWarnings", &s_LiveloxValidationWarnings},
+    {"s_UploadSuccessfully", &s_UploadSuccessfully},
+    {"s_UploadFailed", &s_UploadFailed},
+    {"s_SaveBeforeUploadToLivelox", &s_SaveBeforeUploadToLivelox},
+    {"s_TheBackgroundMapsAreHidden", &s_TheBackgroundMapsAreHidden},
+    {"s_NoBackgroundMapLoaded", &s_NoBackgroundMapLoaded},
+    {"s_DoYouWantToContinue", &s_DoYouWantToContinue},
+    {"s_LiveloxAuthorizationText", &s_LiveloxAuthorizationText},
+    {"s_Canvases", &s_Canvases},
+    {"s_Usage", &s_Usage},
+    {"s_Visibility", &s_Visibility},
+    {"s_PdfExport", &s_PdfExport},
+    {"s_XmlScript", &s_XmlScript},
+    {"s_CanvasName", &s_CanvasName},
+    {"s_CoursesClasses", &s_CoursesClasses},
+    {"s_UsedSymbols", &s_UsedSymbols},
+    {"s_BackgroundMapsLayoutMaps", &s_BackgroundMapsLayoutMaps},
+    {"s_UsedLayoutMaps", &s_UsedLayoutMaps},
+    {"s_AvailableButNotUsedSymbols", &s_AvailableButNotUsedSymbols},
+    {"s_AvailableButNotUsedLayoutMaps", &s_AvailableButNotUsedLayoutMaps},
+    {"s_CurrentCanvas", &s_CurrentCanvas},
+    {"s_ControlDescriptionBoxSize", &s_ControlDescriptionBoxSize},
+    {"s_UseForCourses", &s_UseForCourses},
+    {"s_ExportPath", &s_ExportPath},
+    {"s_Abort", &s_Abort},
+    {"s_ExportStarted", &s_ExportStarted},
+    {"s_ExportFinished", &s_ExportFinished},
+    {"s_LoadFromXML", &s_LoadFromXML},
+    {"s_SaveAsXML", &s_SaveAsXML},
+    {"s_ActivateCanvasesInCoursePreviewAndExport", &s_ActivateCanvasesInCoursePreviewAndExport},
+    {"s_DoubleClickToToggleBetweenStatusVisibleAndHidden", &s_DoubleClickToToggleBetweenStatusVisibleAndHidden},
+    {"s_DragAndDropSymbolBetweenListsUsedAndNotUsed", &s_DragAndDropSymbolBetweenListsUsedAndNotUsed},
+    {"s_ChangeExtentSize", &s_ChangeExtentSize},
+    {"s_OverwriteCreateNewExtent", &s_OverwriteCreateNewExtent},
+    {"s_TheCurrentExtentHasBeenChangedDoYouWantToSaveIt", &s_TheCurrentExtentHasBeenChangedDoYouWantToSaveIt},
+    {"s_PleaseEnterTheNewExtentName", &s_PleaseEnterTheNewExtentName},
+    {"s_CourseOpt", &s_CourseOpt},
+    {"s_CourseOptions", &s_CourseOptions},
+    {"s_Titles", &s_Titles},
+    {"s_EventTitle", &s_EventTitle},
+    {"s_CourseTitle", &s_CourseTitle},
+    {"s_TitleClasses", &s_TitleClasses},
+    {"s_TitleBoth", &s_TitleBoth},
+    {"s_TitleCourseOnly", &s_TitleCourseOnly},
+    {"s_Numbering", &s_Numbering},
+    {"s_NumNumber", &s_NumNumber},
+    {"s_NumNumberAndCode", &s_NumNumberAndCode},
+    {"s_NumCodeOnly", &s_NumCodeOnly},
+    {"s_DistanceNum", &s_DistanceNum},
+    {"s_FullStopBehindControlNumber", &s_FullStopBehindControlNumber},
+    {"s_WhiteOutlineOnControlNumber", &s_WhiteOutlineOnControlNumber},
+    {"s_ConnectionLines", &s_ConnectionLines},
+    {"s_DistanceLine", &s_DistanceLine},
+    {"s_ThickerHorizontalLine", &s_ThickerHorizontalLine},
+    {"s_Not", &s_Not},
+    {"s_EveryThird", &s_EveryThird},
+    {"s_EveryFourth", &s_EveryFourth},
+    {"s_MaximumLength", &s_MaximumLength},
+    {"s_Rows", &s_Rows},
+    {"s_CdOnMap", &s_CdOnMap},
+    {"s_CdColorHasBeenChangedToBlack", &s_CdColorHasBeenChangedToBlack},
+    {"s_CdColorHasBeenChangedToPurple", &s_CdColorHasBeenChangedToPurple},
+    {"s_WhiteBackground", &s_WhiteBackground},
+    {"s_DrawWhiteBackgroundEvenInDraftMode", &s_DrawWhiteBackgroundEvenInDraftMode},
+    {"s_CdForAllControls", &s_CdForAllControls},
+    {"s_XmlExport", &s_XmlExport},
+    {"s_ExportCourseRelayCombinations", &s_ExportCourseRelayCombinations},
+    {"s_ExportTextControlDescription", &s_ExportTextControlDescription},
+    {"s_CdShowNumberOfStart", &s_CdShowNumberOfStart},
+    {"s_ContinuousControlNumbering", &s_ContinuousControlNumbering},
+    {"s_ContinuousNumberingForOneManRelayNotSupportedInOlderFormats", &s_ContinuousNumberingForOneManRelayNotSupportedInOlderFormats},
+    {"s_ChangeCode", &s_ChangeCode},
+    {"s_TextBlock", &s_TextBlock},
+    {"s_ControlDescriptionType", &s_ControlDescriptionType},
+    {"s_ControlDescriptionAnchor", &s_ControlDescriptionAnchor},
+    {"s_TopLeft", &s_TopLeft},
+    {"s_BottomLeft", &s_BottomLeft},
+    {"s_FunnelTapes", &s_FunnelTapes},
+    {"s_Courses", &s_Courses},
+    {"s_Classes", &s_Classes},
+    {"s_AllCourses", &s_AllCourses},
+    {"s_Runners", &s_Runners},
+    {"s_New", &s_New},
+    {"s_Duplicate", &s_Duplicate},
+    {"s_Preview", &s_Preview},
+    {"s_CoursesLocked", &s_CoursesLocked},
+    {"s_LockCoursesHint", &s_LockCoursesHint},
+    {"s_DoYouReallyWantToResetAllMovedControlCodesToTheOriginalPosition", &s_DoYouReallyWantToResetAllMovedControlCodesToTheOriginalPosition},
+    {"s_DoYouReallyWantToResetTheMovedControlNumbersToTheOriginalPositionAndResetTheCuttedConnectionLinesFromCourse", &s_DoYouReallyWantToResetTheMovedControlNumbersToTheOriginalPositionAndResetTheCuttedConnectionLinesFromCourse},
+    {"s_CsObjectCannotDeletedBecauseUsedInCourses", &s_CsObjectCannotDeletedBecauseUsedInCourses},
+    {"s_CsObjectRemoveFirstFromCourses", &s_CsObjectRemoveFirstFromCourses},
+    {"s_CourseObject", &s_CourseObject},
+    {"s_Code", &s_Code},
+    {"s_First", &s_First},
+    {"s_Previous", &s_Previous},
+    {"s_Last", &s_Last},
+    {"s_FirstFreeCode", &s_FirstFreeCode},
+    {"s_NextFreeCode", &s_NextFreeCode},
+    {"s_StartType", &s_StartType},
+    {"s_CsStart", &s_CsStart},
+    {"s_Control", &s_Control},
+    {"s_Finish", &s_Finish},
+    {"s_MarkedRoute", &s_MarkedRoute},
+    {"s_CdType", &s_CdType},
+    {"s_VariantObj", &s_VariantObj},
+    {"s_StartNumber", &s_StartNumber},
+    {"s_TextBlockCd", &s_TextBlockCd},
+    {"s_StartLetter", &s_StartLetter},
+    {"s_ControlLetter", &s_ControlLetter},
+    {"s_FinishLetter", &s_FinishLetter},
+    {"s_MarkedLetter", &s_MarkedLetter},
+    {"s_CdLetter", &s_CdLetter},
+    {"s_CourseTitleLetter", &s_CourseTitleLetter},
+    {"s_VariantLetter", &s_VariantLetter},
+    {"s_StartNumLetter", &s_StartNumLetter},
+    {"s_TextBlockLetter", &s_TextBlockLetter},
+    {"s_NoCode", &s_NoCode},
+    {"s_CodeExists", &s_CodeExists},
+    {"s_FollowTapedRouteControl", &s_FollowTapedRouteControl},
+    {"s_FollowTapedRouteM", &s_FollowTapedRouteM},
+    {"s_FollowFunneledTapedRouteM", &s_FollowFunneledTapedRouteM},
+    {"s_FollowTapedRouteFromLastControlToFinish", &s_FollowTapedRouteFromLastControlToFinish},
+    {"s_FromLastControlToFinishFunnelTapes", &s_FromLastControlToFinishFunnelTapes},
+    {"s_FromLastControlToFinishNoTapes", &s_FromLastControlToFinishNoTapes},
+    {"s_FollowTapedRouteToMapChange", &s_FollowTapedRouteToMapChange},
+    {"s_FollowTapedRouteToMapFlip", &s_FollowTapedRouteToMapFlip},
+    {"s_CsObjectUsedInCourses", &s_CsObjectUsedInCourses},
+    {"s_CsCourseUsedInClasses", &s_CsCourseUsedInClasses},
+    {"s_CsObjectDeleteQuestion", &s_CsObjectDeleteQuestion},
+    {"s_CsObjectDeleteQuestionCourseSettingObject", &s_CsObjectDeleteQuestionCourseSettingObject},
+    {"s_CsObjectDeleteQuestionCourse", &s_CsObjectDeleteQuestionCourse},
+    {"s_LockCsObjectsHint", &s_LockCsObjectsHint},
+    {"s_InsertCourseObject", &s_InsertCourseObject},
+    {"s_Insert", &s_Insert},
+    {"s_MandatoryCrossingPoint", &s_MandatoryCrossingPoint},
+    {"s_MandatoryPassage", &s_MandatoryPassage},
+    {"s_MapExchange", &s_MapExchange},
+    {"s_MapFlip", &s_MapFlip},
+    {"s_SymbolForMapFlipAdded", &s_SymbolForMapFlipAdded},
+    {"s_TeamVariation", &s_TeamVariation},
+    {"s_TeamVarText", &s_TeamVarText},
+    {"s_LegVariation", &s_LegVariation},
+    {"s_LegVarText", &s_LegVarText},
+    {"s_DragLegs", &s_DragLegs},
+    {"s_ControlBetweenVar", &s_ControlBetweenVar},
+    {"s_RouteAnalyzer", &s_RouteAnalyzer},
+    {"s_Route", &s_Route},
+    {"s_Perimeter", &s_Perimeter},
+    {"s_DefineOnMap", &s_DefineOnMap},
+    {"s_Defined", &s_Defined},
+    {"s_DrawRouteAnalyzingPerimeter", &s_DrawRouteAnalyzingPerimeter},
+    {"s_DrawLegAndAnalyzeRoute", &s_DrawLegAndAnalyzeRoute},
+    {"s_MouseKeyDownFromLegStartToLegEndPoint", &s_MouseKeyDownFromLegStartToLegEndPoint},
+    {"s_AddRouteViaPoints", &s_AddRouteViaPoints},
+    {"s_ViaPointMouseKeyDownOnExistingRoute", &s_ViaPointMouseKeyDownOnExistingRoute},
+    {"s_ViaPointDragMouse", &s_ViaPointDragMouse},
+    {"s_ViaPointMouseKeyUp", &s_ViaPointMouseKeyUp},
+    {"s_CalculateRouteCurrentCourse", &s_CalculateRouteCurrentCourse},
+    {"s_CalculateRouteAllCourses", &s_CalculateRouteAllCourses},
+    {"s_ResetRoutingGraph", &s_ResetRoutingGraph},
+    {"s_ShowCurrentCourseRoutes", &s_ShowCurrentCourseRoutes},
+    {"s_ShowAllRoutes", &s_ShowAllRoutes},
+    {"s_HideAllRoutes", &s_HideAllRoutes},
+    {"s_DeleteAllRoutes", &s_DeleteAllRoutes},
+    {"s_ProcessImpassableFeatures", &s_ProcessImpassableFeatures},
+    {"s_CreateGraphNodes", &s_CreateGraphNodes},
+    {"s_FindNeighbors", &s_FindNeighbors},
+    {"s_FindPath", &s_FindPath},
+    {"s_NoRouteFound", &s_NoRouteFound},
+    {"s_LegOutOfPerimeter", &s_LegOutOfPerimeter},
+    {"s_ExportRoutes", &s_ExportRoutes},
+    {"s_PrintRoutes", &s_PrintRoutes},
+    {"s_RouteObjectsAreDeletedNotCompatibleWithOlderVersions", &s_RouteObjectsAreDeletedNotCompatibleWithOlderVersions},
+    {"s_ShortestRouteLeg", &s_ShortestRouteLeg},
+    {"s_ShortestRouteTotal", &s_ShortestRouteTotal},
+    {"s_FastestRouteLeg", &s_FastestRouteLeg},
+    {"s_FastestRouteTotal", &s_FastestRouteTotal},
+    {"s_ClimbAlongRoute", &s_ClimbAlongRoute},
+    {"s_ClimbAlongCourse", &s_ClimbAlongCourse},
+    {"s_TimeAlongRoute", &s_TimeAlongRoute},
+    {"s_TimeAlongCourse", &s_TimeAlongCourse},
+    {"s_RouteAnalyzerSettings", &s_RouteAnalyzerSettings},
+    {"s_UseElevation", &s_UseElevation},
+    {"s_NoDemLoaded", &s_NoDemLoaded},
+    {"s_Runnability", &s_Runnability},
+    {"s_UseRunnability", &s_UseRunnability},
+    {"s_BaseSpeed", &s_BaseSpeed},
+    {"s_BaseSpeedUnits", &s_BaseSpeedUnits},
+    {"s_BaseSpeedHint", &s_BaseSpeedHint},
+    {"s_SelectCourses", &s_SelectCourses},
+    {"s_NoCourseSelected", &s_NoCourseSelected},
+    {"s_ExportToOneFile", &s_ExportToOneFile},
+    {"s_Placing", &s_Placing},
+    {"s_PlaceCoursesBeasideEachOther", &s_PlaceCoursesBeasideEachOther},
+    {"s_PlaceCoursesBelowEachOther", &s_PlaceCoursesBelowEachOther},
+    {"s_PlaceCoursesAtOriginalPosition", &s_PlaceCoursesAtOriginalPosition},
+    {"s_NoCourseAssigned", &s_NoCourseAssigned},
+    {"s_PartiallyHidden", &s_PartiallyHidden},
+    {"s_Hidden", &s_Hidden},
+    {"s_None", &s_None},
+    {"s_Hint", &s_Hint},
+    {"s_Warning", &s_Warning},
+    {"s_DigitsOutOfRange", &s_DigitsOutOfRange},
+    {"s_PossibleDataLoss", &s_PossibleDataLoss},
+    {"s_MaxObjects", &s_MaxObjects},
+    {"s_SessionAborted", &s_SessionAborted},
+    {"s_InternalError", &s_InternalError},
+    {"s_NotEnoughMemory", &s_NotEnoughMemory},
+    {"s_ItemNotFound", &s_ItemNotFound},
+    {"s_CannotCreate", &s_CannotCreate},
+    {"s_CannotOpen", &s_CannotOpen},
+    {"s_CannotWrite", &s_CannotWrite},
+    {"s_CannotRead", &s_CannotRead},
+    {"s_MustBetween", &s_MustBetween},
+    {"s_NoNumber", &s_NoNumber},
+    {"s_MustPositive", &s_MustPositive},
+};
+const int LanguageKeyCount = int(sizeof(LanguageKeys) / sizeof(LanguageKeys[0]));
+
+}

@@ -1,4 +1,0 @@
-#include "window/Work.h"
-
-int32_t WorkMode = 13;
-int32_t LineMode = 13;

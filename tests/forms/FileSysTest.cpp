@@ -1,0 +1,132 @@
+#include <QDir>
+#include <QFileDialog>
+#include <gtest/gtest.h>
+
+#include "languages/Strings.h"
+#include "forms/FileSys.h"
+#include "platform/PlatformModal.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Answers the file dialog: looks at how it was prepared, then picks names
+// (or cancels with an empty list).
+class FileSysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelkTest::ResetBoxes();
+        Platform::SetModalAnswerer([this](QDialog& d) {
+            auto* fd = dynamic_cast<QFileDialog*>(&d);
+            if (!fd)
+                return int(QDialog::Rejected);
+            Directory = fd->directory().absolutePath();
+            Title = fd->windowTitle();
+            Filters = fd->nameFilters();
+            Mode = fd->fileMode();
+            Suggested = fd->selectedFiles();
+            if (Pick.isEmpty())
+                return int(QDialog::Rejected);
+            fd->selectFile(Pick);
+            return int(QDialog::Accepted);
+        });
+    }
+    void TearDown() override { ZelkTest::InstallRecordingAnswerers(); }
+    QString Make(const QString& name) {
+        QFile f(Folder.File(name));
+        f.open(QIODevice::WriteOnly);
+        return f.fileName();
+    }
+
+    ZelkTest::TTempFolder Folder;
+    QString Pick;
+    QString Directory, Title;
+    QStringList Filters, Suggested;
+    QFileDialog::FileMode Mode = QFileDialog::AnyFile;
+};
+
+}  // namespace
+
+TEST_F(FileSysTest, OpenStartsInTheFolderOfTheGivenNameAndReturnsTheChoice) {
+    const QString gpx = Make("track.gpx");
+    QString fileName = Folder.Path() + "/";
+    Pick = gpx;
+    EXPECT_TRUE(FileSysDlg().OpenFileDialog("Import", "GPX (*.gpx)", "*.gpx", fileName, nullptr));
+    EXPECT_EQ(fileName, gpx);
+    EXPECT_EQ(Directory, QDir(Folder.Path()).absolutePath());
+    EXPECT_EQ(Title, "Import");
+    EXPECT_EQ(Filters, QStringList{"GPX (*.gpx) (*.gpx)"});
+    EXPECT_EQ(Mode, QFileDialog::ExistingFile);
+    EXPECT_EQ(FileSysDlg().FileOpenDialog.FileName, gpx);
+}
+
+TEST_F(FileSysTest, CancelLeavesTheNameAlone) {
+    const QString zelkMap = s_ZelkMap;
+    s_ZelkMap = "ZELK map";
+    QString fileName = Folder.File("old.kmd");
+    EXPECT_FALSE(FileSysDlg().OpenKmdFileDialog("Open", fileName, nullptr));
+    EXPECT_EQ(fileName, Folder.File("old.kmd"));
+    EXPECT_EQ(Filters, QStringList{"ZELK map (*.kmd)"});
+    s_ZelkMap = zelkMap;
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+TEST_F(FileSysTest, OpenRefusesMissingFilesAndOtherTypes) {
+    struct Case { const char* what; QString pick; };
+    const Case cases[] = {
+        {"missing", Folder.File("none.kmd")},
+        {"other type", Make("notes.txt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        QString fileName;
+        Pick = c.pick;
+        EXPECT_FALSE(FileSysDlg().OpenKmdFileDialog("Open", fileName, nullptr));
+        EXPECT_TRUE(fileName.isEmpty());
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    }
+}
+
+TEST_F(FileSysTest, SaveGivesTheNameTheOfferedType) {
+    struct Case { QString pick; QString expected; };
+    const Case cases[] = {
+        {Folder.File("map.kmd"), Folder.File("map.kmd")},
+        {Folder.File("map.KMD"), Folder.File("map.KMD")},
+        {Folder.File("map"), Folder.File("map.kmd")},
+        {Folder.File("map.txt"), Folder.File("map.txt.kmd")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pick.toStdString());
+        QString fileName = Folder.File("suggested.kmd");
+        Pick = c.pick;
+        EXPECT_TRUE(FileSysDlg().SaveKmdFileDialog("Save as", fileName, nullptr));
+        EXPECT_EQ(fileName, c.expected);
+        EXPECT_EQ(Mode, QFileDialog::AnyFile);
+    }
+}
+
+TEST_F(FileSysTest, SeveralTypesAndSeveralFiles) {
+    const QString las = Make("a.las"), laz = Make("b.laz");
+    TFileSysDlg& dlgs = FileSysDlg();
+    dlgs.OpenMultipleFileMultiFileFilterInit("Point clouds", Folder.Path() + "/");
+    dlgs.OpenMultipleFileAddFileType("LAS/LAZ (*.las;*.laz)", "*.las;*.laz");
+    dlgs.OpenMultipleFileAddFileType("XYZ (*.xyz)", "*.xyz");
+    Pick = "\"a.las\" \"b.laz\"";
+    ASSERT_TRUE(dlgs.OpenMultipleFileDialog.Execute(nullptr));
+    EXPECT_EQ(Mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(Filters, (QStringList{"LAS/LAZ (*.las;*.laz) (*.las *.laz)", "XYZ (*.xyz) (*.xyz)"}));
+    EXPECT_EQ(dlgs.OpenMultipleFileDialog.Files, (QStringList{las, laz}));
+}
+
+TEST(FileSysFitsFileTypes, MatchesAnyMaskWhateverTheCase) {
+    const std::vector<TFileDialog::TFileType> types{{"LAS", "*.las;*.laz"}, {"Map", "*.kmd"}};
+    struct Case { const char* name; bool fits; };
+    const Case cases[] = {
+        {"/a/b.las", true}, {"/a/b.LAZ", true}, {"/a/b.kmd", true}, {"/a/b.kmd.bak", false},
+        {"/a.kmd/b", false}, {"/a/b", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FileSys::FitsFileTypes(c.name, types), c.fits);
+    }
+}

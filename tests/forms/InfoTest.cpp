@@ -1,0 +1,44 @@
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "forms/Info.h"
+#include "forms/MessageForm.h"
+#include "platform/PlatformModal.h"
+#include "support/TestSupport.h"
+
+TEST(TInfoDlg, FitsItsHeightToTheRows) {
+    TInfoDlg& dlg = InfoDlg();
+    dlg.Grid->verticalHeader()->setDefaultSectionSize(24);
+    dlg.Grid->setRowCount(10);
+    int height = 0;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        height = d.height();
+        return 0;
+    });
+    dlg.Command("Map information");
+    ZelkTest::InstallRecordingAnswerers();
+    EXPECT_EQ(height, 350);
+    EXPECT_EQ(dlg.windowTitle(), "Map information");
+}
+
+TEST(TMessageFormDlg, ReportHandsTheTextWithItsCaptionToTheWriter) {
+    QString text, caption;
+    SetReportWriterHook([&](const QString& t, const QString& c) {
+        text = t;
+        caption = c;
+    });
+    TMessageFormDlg& dlg = MessageFormDlg();
+    Platform::SetModalAnswerer([&](QDialog&) {
+        dlg.ReportBtn->click();
+        return 1;
+    });
+    dlg.Command("Optimize", "line 1\r\nline 2", 1221);
+    ZelkTest::InstallRecordingAnswerers();
+    SetReportWriterHook({});
+    EXPECT_EQ(text, "line 1\r\nline 2");
+    EXPECT_EQ(caption, "Optimize");
+    EXPECT_EQ(dlg.HelpContext, 1221);
+}

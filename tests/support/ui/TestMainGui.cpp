@@ -1,0 +1,28 @@
+// Test programs of the interface start here: the same temporary home as the
+// model tests, an offscreen QApplication, the real message box behind the
+// recording answerer, and modal dialogs answered Rejected.
+#include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/RegistryZelk.h"
+#include "platform/PlatformModal.h"
+#include "platform/ui/PlatformMessageBox.h"
+#include "support/TestSupport.h"
+
+int main(int argc, char** argv) {
+    RegistryZelk::KeepSettingsDefaults();
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir home;
+    if (!ZelkTest::PrepareTestHome(home))
+        return 2;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZelkTest"));
+    Platform::InstallWidgetMessageBox();
+    ZelkTest::InstallInterfaceAnswerers = [] {
+        Platform::SetModalAnswerer([](QDialog&) { return int(QDialog::Rejected); });
+    };
+    ZelkTest::InstallRecordingAnswerers();
+    return RUN_ALL_TESTS();
+}
