@@ -82,9 +82,15 @@ QString GetZelk12UserAppDataPath() {
 }
 
 QString GetZelkTemporaryPath() {
+    // A chosen folder is the user's and may hold anything: the program keeps
+    // its scratch files (which it deletes by pattern) in a private folder of
+    // its own inside it.
     const QString chosen = TemporaryZelkFolder.trimmed();
-    if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
-        return chosen;
+    if (!chosen.isEmpty() && QFileInfo(chosen).isDir()) {
+        const QString own = QDir::cleanPath(chosen) + QStringLiteral("/ZelkTemp");
+        if (Platform::EnsurePrivateFolder(own))
+            return own + QLatin1Char('/');
+    }
     const QString tmp = GetZelkUserApplicationDataPath() + QStringLiteral("Tmp");
     if (!Platform::EnsurePrivateFolder(tmp))
         InternalErrorMessage(QStringLiteral("Config.GetZelkTemporaryPath"), QStringLiteral("\r\nCannot create ") + tmp);

@@ -30,6 +30,7 @@
 #include <QWindow>
 
 #include "app/Commands.h"
+#include "app/FileCommands.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
 #include "app/DragAndDropFiles.h"
@@ -335,6 +336,7 @@ void TMainFm::FormCreate() {
 }
 
 void TMainFm::InstallApplicationHooks() {
+    FileCommands::Install(this, Mdi);
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);
@@ -953,6 +955,10 @@ void TMainFm::closeEvent(QCloseEvent* event) {
         File.clear();
         // The document windows close first; the current one names itself in File.
         Mdi->closeAllSubWindows();
+        if (!Mdi->subWindowList().isEmpty()) {
+            event->ignore();   // a window kept its unsaved map
+            return;
+        }
         for (const TOpenDocument& doc : OpenDocumentList()) {
             if (!doc.Kmd || doc.Kmd->WorkFile.FileName() == doc.Kmd->FileName)
                 continue;

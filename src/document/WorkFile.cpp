@@ -48,6 +48,31 @@ bool TWorkFile::CreateExclusive(const QString& fileName)
     return true;
 }
 
+bool TWorkFile::OpenLeftOver(const QString& fileName)
+{
+    Close();
+    const Platform::TFileHandle h = Platform::FileOpenReadWrite(fileName);
+    if (h == Platform::InvalidFileHandle)
+        return false;
+    const int64_t size = Platform::FileSize(h);
+    if (size < 0 || uint64_t(size) > MaxFileSize) {
+        Platform::FileClose(h);
+        errno = EFBIG;
+        return false;
+    }
+    File.iFileHandle = h;
+    File.FileName = fileName;
+    File.IsOpen = true;
+    File.ReadOnly = false;
+    File.FilePos = 0;
+    File.Eof = false;
+    File.Buffer.clear();
+    Created = true;
+    FileSize = uint32_t(size);
+    Name = fileName;
+    return true;
+}
+
 bool TWorkFile::OpenReadOnly(const QString& fileName)
 {
     Close();

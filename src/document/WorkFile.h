@@ -20,6 +20,10 @@ public:
 
     // Creates a new file that must not exist yet and locks it.
     bool CreateExclusive(const QString& fileName);
+    // Takes over a work file left by an earlier run: opens it for reading and
+    // writing and locks it, without a box. False (errno EBUSY) when another
+    // opener holds it. The file is ours from now on and goes with Delete.
+    bool OpenLeftOver(const QString& fileName);
     // Opens an existing file for reading only, without a lock (an encrypted
     // map is read in place).
     bool OpenReadOnly(const QString& fileName);

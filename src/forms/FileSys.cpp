@@ -105,10 +105,15 @@ bool TFileDialog::Execute(QWidget* owner) {
         dialog.setFileMode(QFileDialog::AnyFile);
         break;
     }
+    if (FilterIndex >= 1 && FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[FilterIndex - 1]);
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
     if (Platform::RunModal(dialog) != QDialog::Accepted)
         return false;
+    FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (FilterIndex < 1)
+        FilterIndex = 1;
     QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return false;

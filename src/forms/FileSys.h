@@ -22,6 +22,7 @@ public:
     QString DefaultExtension;   // as the callers give it: "*.gpx"
     std::vector<TFileType> FileTypes;
     QStringList Files;          // the chosen names of the multiple-open dialog
+    int FilterIndex = 1;        // in: the type first selected; out: the chosen one (from 1)
 
     // Runs the dialog (QFileDialog through the platform's modal hook); true
     // when the user confirmed a name that fits the offered types.

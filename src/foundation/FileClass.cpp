@@ -429,35 +429,33 @@ bool TFileClass::CopyOpenFile(const QString& sDest) {
         InternalErrorMessage(QStringLiteral("TFileClass.CopyOpenFile: Destination file name is current file name!"));
         return false;
     }
+    // The copy goes to a new file beside sDest that replaces it only once it
+    // is complete and on the disk: emptying sDest first would lose the user's
+    // file to a crash or a full disk midway.
+    Platform::TReplacement dest;
     QString readFailure;
     try {
+        if (!dest.Begin(sDest))
+            throw EFileError(QStringLiteral("Cannot write ") + sDest + QStringLiteral(": ") + dest.Reason());
         fSeek(0);
-        uint32_t left = fSize();
-        TFileClass dest;
-        dest.fCreate(sDest);
-        std::vector<char> buffer(std::min(left, kCopyBuffer));
-        while (left > 0) {
-            const uint32_t n = std::min(left, kCopyBuffer);
-            if (!fRead(buffer.data(), n)) {
-                readFailure = QStringLiteral("Could not read from tmp file ") + FileName;
-                throw EFileError(readFailure);
-            }
-            dest.fWrite(buffer.data(), n);
-            left -= n;
-        }
-        dest.fFlush();
-        dest.fClose();
-        Platform::FlushFolderOf(sDest);
+        const uint32_t size = fSize();
+        if (Platform::FileCopy(iFileHandle, dest.Handle(), size) != int64_t(size))
+            throw EFileError(s_CannotWrite + QStringLiteral(" ") + sDest + QStringLiteral(": ") +
+                             Platform::LastFileErrorText());
+        fSeek(size);
+        if (!Platform::FileFlush(dest.Handle()))
+            throw EFileError(s_CannotWrite + QStringLiteral(" ") + sDest + QStringLiteral(": ") +
+                             Platform::LastFileErrorText());
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("FileSys.CopyOpenFile (1)") + kCrLf + readFailure + kCrLf + MessageOf(e));
         return false;
     }
     bool onDisk = false;
     try {
-        onDisk = CheckIfWrittenToDisk(sDest);
+        onDisk = CheckIfWrittenToDisk(dest.TempName());
         if (!onDisk) {
             QThread::msleep(500);
-            onDisk = CheckIfWrittenToDisk(sDest);
+            onDisk = CheckIfWrittenToDisk(dest.TempName());
         }
         if (!onDisk)
             InternalErrorMessage(QStringLiteral("Check for saved file (") + kCrLf + sDest +
@@ -466,7 +464,13 @@ bool TFileClass::CopyOpenFile(const QString& sDest) {
         InternalErrorMessage(QStringLiteral("FileSys.CopyOpenFile (2)") + kCrLf + MessageOf(e));
         onDisk = false;
     }
-    return onDisk;
+    if (!onDisk)
+        return false;
+    if (!dest.Commit()) {
+        InternalErrorMessage(QStringLiteral("FileSys.CopyOpenFile (3)") + kCrLf + sDest + kCrLf + dest.Reason());
+        return false;
+    }
+    return true;
 }
 
 // Compares the last cluster of this file with the same bytes of sFileName read

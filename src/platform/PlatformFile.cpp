@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <algorithm>
+#include <vector>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,11 +14,33 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace Platform {
 namespace {
 
 QByteArray Native(const QString& name) { return QFile::encodeName(name); }
+
+TFileFaultHook& FaultHook() {
+    static TFileFaultHook hook;
+    return hook;
+}
+
+QString NameOfHandle(TFileHandle h) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", h);
+    char target[4096];
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    return n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString();
+}
+
+// The bytes of a request the installed fault hook lets through; -1 for all.
+int64_t AllowedByFaultHook(TFileFaultOp op, TFileHandle h, int64_t pos, size_t count, const QString& name) {
+    const TFileFaultHook& hook = FaultHook();
+    if (!hook)
+        return -1;
+    return hook(TFileFault{op, h, pos, count, name.isEmpty() && h >= 0 ? NameOfHandle(h) : name});
+}
 
 // Sharing between openers through whole-file locks: an exclusive opener holds
 // LOCK_EX, a read-only opener LOCK_SH. Locks belong to the open file, so two
@@ -99,6 +123,15 @@ int64_t FileRead(TFileHandle h, void* data, size_t count) {
 
 int64_t FileWrite(TFileHandle h, const void* data, size_t count) {
     const auto* p = static_cast<const char*>(data);
+    if (FaultHook()) {
+        const int64_t allowed = AllowedByFaultHook(TFileFaultOp::Write, h, FilePosition(h), count, QString());
+        if (allowed >= 0 && size_t(allowed) < count) {
+            const int64_t written = allowed > 0 ? FileWrite(h, p, size_t(allowed)) : 0;
+            (void)written;
+            errno = ENOSPC;
+            return -1;
+        }
+    }
     size_t done = 0;
     while (done < count) {
         const ssize_t r = ::write(h, p + done, count - done);
@@ -125,7 +158,66 @@ int64_t FileSize(TFileHandle h) {
     return int64_t(st.st_size);
 }
 
+int64_t FileCopy(TFileHandle from, TFileHandle to, int64_t count) {
+    const int64_t start = FilePosition(to);
+    if (start < 0 || count < 0)
+        return -1;
+    // A fault the tests inject stops the copy where a write would have stopped.
+    int64_t limit = count;
+    bool fault = false;
+    if (FaultHook()) {
+        const int64_t allowed = AllowedByFaultHook(TFileFaultOp::Write, to, start, size_t(count), QString());
+        if (allowed >= 0 && allowed < count) {
+            limit = allowed;
+            fault = true;
+        }
+    }
+    loff_t in = 0;
+    int64_t done = 0;
+    bool kernel = true;
+    while (done < limit && kernel) {
+        const ssize_t n = ::copy_file_range(from, &in, to, nullptr, size_t(std::min<int64_t>(limit - done, 1 << 30)), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            kernel = false;   // the file system cannot: copy through memory
+        else if (n <= 0)
+            return -1;
+        else
+            done += n;
+    }
+    if (!kernel) {
+        std::vector<char> buffer(size_t(std::min<int64_t>(std::max<int64_t>(limit, 1), 8 << 20)));
+        while (done < limit) {
+            const ssize_t n = ::pread(from, buffer.data(), size_t(std::min<int64_t>(limit - done, int64_t(buffer.size()))),
+                                      off_t(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return -1;
+            for (ssize_t w = 0; w < n;) {
+                const ssize_t r = ::write(to, buffer.data() + w, size_t(n - w));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                    return -1;
+                w += r;
+            }
+            done += n;
+        }
+    }
+    if (fault) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return done;
+}
+
 bool FileFlush(TFileHandle h) {
+    if (FaultHook() && AllowedByFaultHook(TFileFaultOp::Flush, h, 0, 0, QString()) == 0) {
+        errno = EIO;
+        return false;
+    }
     int r;
     do {
         r = ::fsync(h);
@@ -224,5 +316,148 @@ bool FlushFolderOf(const QString& name) {
 }
 
 QString LastFileErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+
+void SetFileFaultHook(TFileFaultHook hook) { FaultHook() = std::move(hook); }
+
+bool FileRename(const QString& from, const QString& to) {
+    if (FaultHook() && AllowedByFaultHook(TFileFaultOp::Rename, InvalidFileHandle, 0, 0, to) == 0) {
+        errno = EIO;
+        return false;
+    }
+    return ::rename(Native(from).constData(), Native(to).constData()) == 0;
+}
+
+namespace {
+
+// The file a name stands for once its symbolic links are followed; empty for
+// a loop of links.
+QString ResolveLinks(const QString& name) {
+    QString path = QFileInfo(name).absoluteFilePath();
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            return path;
+        const QString next = info.symLinkTarget();
+        if (next.isEmpty())
+            return path;
+        path = next;
+    }
+    errno = ELOOP;
+    return QString();
+}
+
+}  // namespace
+
+TReplacement::~TReplacement() { Abort(); }
+
+bool TReplacement::Fail(const QString& reason) {
+    FailReason = reason;
+    Abort();
+    return false;
+}
+
+bool TReplacement::Begin(const QString& target) {
+    Abort();
+    FailReason.clear();
+    TargetPath = ResolveLinks(target);
+    if (TargetPath.isEmpty())
+        return Fail(LastFileErrorText());
+    const QFileInfo info(TargetPath);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return Fail(QStringLiteral("The folder does not exist: ") + folder);
+    const QByteArray native = Native(TargetPath);
+    struct stat st;
+    TargetExists = ::lstat(native.constData(), &st) == 0;
+    if (TargetExists) {
+        if (!S_ISREG(st.st_mode))
+            return Fail(QStringLiteral("Not a regular file"));
+        if (::access(native.constData(), W_OK) != 0)
+            return Fail(QStringLiteral("The file is read-only"));
+        // Another opener that holds the file keeps it: we take the same lock
+        // as an exclusive open and keep it until the new file is in place.
+        TargetLock = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (TargetLock < 0)
+            return Fail(LastFileErrorText());
+        if (!TakeLock(TargetLock, TFileShare::Exclusive))
+            return Fail(QStringLiteral("The file is in use"));
+        TargetMode = st.st_mode & 07777;
+        TargetUid = st.st_uid;
+        TargetGid = st.st_gid;
+    }
+    // A hidden name beside the target: the rename stays within one file
+    // system, and the name is ours alone (exclusive create).
+    for (int attempt = 0; attempt < 100 && Temp < 0; ++attempt) {
+        const QString name = folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
+                             QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".tmp");
+        // A new file gets the mode new files get; an existing target's mode
+        // follows at commit.
+        Temp = ::open(Native(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, TargetExists ? 0600 : 0666);
+        if (Temp >= 0)
+            TempPath = name;
+        else if (errno != EEXIST)
+            return Fail(LastFileErrorText());
+    }
+    if (Temp < 0)
+        return Fail(QStringLiteral("No temporary name free beside the file"));
+    return true;
+}
+
+bool TReplacement::Commit() {
+    if (Temp < 0)
+        return Fail(QStringLiteral("Nothing to commit"));
+    if (!FileFlush(Temp))
+        return Fail(LastFileErrorText());
+    if (TargetExists) {
+        struct stat own;
+        if (::fstat(Temp, &own) == 0 && (own.st_uid != TargetUid || own.st_gid != TargetGid)) {
+            // Keeps a shared file's group where we may; failing is harmless.
+            const int r = ::fchown(Temp, TargetUid, TargetGid);
+            (void)r;
+        }
+        if (::fchmod(Temp, mode_t(TargetMode)) != 0)
+            return Fail(LastFileErrorText());
+    }
+    if (!FileRename(TempPath, TargetPath))
+        return Fail(LastFileErrorText());
+    TempPath.clear();   // it is the target now
+    FlushFolderOf(TargetPath);
+    ::close(Temp);
+    Temp = InvalidFileHandle;
+    if (TargetLock >= 0)
+        ::close(TargetLock);
+    TargetLock = InvalidFileHandle;
+    return true;
+}
+
+void TReplacement::Abort() {
+    if (Temp >= 0)
+        ::close(Temp);
+    Temp = InvalidFileHandle;
+    if (!TempPath.isEmpty())
+        ::unlink(Native(TempPath).constData());
+    TempPath.clear();
+    if (TargetLock >= 0)
+        ::close(TargetLock);
+    TargetLock = InvalidFileHandle;
+}
+
+bool WriteFileReplacing(const QString& target, const QByteArray& data, QString& reason) {
+    TReplacement out;
+    if (!out.Begin(target)) {
+        reason = out.Reason();
+        return false;
+    }
+    if (FileWrite(out.Handle(), data.constData(), size_t(data.size())) != int64_t(data.size())) {
+        reason = LastFileErrorText();
+        return false;
+    }
+    if (!out.Commit()) {
+        reason = out.Reason();
+        return false;
+    }
+    return true;
+}
 
 }

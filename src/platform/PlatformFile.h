@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <QString>
 
 namespace Platform {
@@ -39,6 +40,10 @@ int64_t FileSeek(TFileHandle h, int64_t pos);
 int64_t FilePosition(TFileHandle h);
 // Size through the handle, -1 on an error.
 int64_t FileSize(TFileHandle h);
+// Copies count bytes from the start of from to the position of to (which
+// moves on), in the kernel where the file system allows. The bytes copied,
+// or -1 on an error.
+int64_t FileCopy(TFileHandle from, TFileHandle to, int64_t count);
 // Forces the file's data to the disk.
 bool FileFlush(TFileHandle h);
 
@@ -61,5 +66,68 @@ int64_t ReadFromDisk(const QString& name, int64_t pos, void* data, size_t count,
                      int64_t& size);
 
 QString LastFileErrorText();
+
+// Renames from over to in one step (both in one file system).
+bool FileRename(const QString& from, const QString& to);
+
+// Tests make file operations fail here, to prove that a failure at any point
+// leaves the user's files as they were. Name is the file's path where known.
+enum class TFileFaultOp { Write, Flush, Rename };
+struct TFileFault {
+    TFileFaultOp Op;
+    TFileHandle Handle;
+    int64_t Pos;      // file position of a write
+    size_t Count;     // bytes asked for
+    QString Name;     // the file (for a rename: the new name)
+};
+// Returns how many bytes of a write still succeed before it fails, 0 to fail
+// a flush or rename, a negative number to let the operation through.
+using TFileFaultHook = std::function<int64_t(const TFileFault&)>;
+// An empty function removes the hook.
+void SetFileFaultHook(TFileFaultHook hook);
+
+// A file written by replacing it: the new contents go into a temporary file
+// created exclusively beside the target, and only a complete file that has
+// reached the disk is renamed over the target. A crash or a full disk midway
+// leaves the old file untouched. A symbolic link is written through to the
+// file it names. A target that is not a regular file, that we may not write,
+// or that another opener holds is refused, so a read-only file is never
+// replaced by the rename.
+class TReplacement {
+public:
+    TReplacement() = default;
+    ~TReplacement();
+    TReplacement(const TReplacement&) = delete;
+    TReplacement& operator=(const TReplacement&) = delete;
+
+    // False with a reason when the target cannot be replaced.
+    bool Begin(const QString& target);
+    TFileHandle Handle() const { return Temp; }
+    const QString& TempName() const { return TempPath; }
+    // The file that is replaced: the target with its links resolved.
+    const QString& Target() const { return TargetPath; }
+    // Syncs, gives the new file the target's permissions, renames it over the
+    // target and syncs the folder. False with a reason; the target is then as
+    // it was.
+    bool Commit();
+    // Removes the temporary file; the target stays as it was.
+    void Abort();
+    QString Reason() const { return FailReason; }
+
+private:
+    bool Fail(const QString& reason);
+    TFileHandle Temp = InvalidFileHandle;
+    TFileHandle TargetLock = InvalidFileHandle;
+    QString TempPath;
+    QString TargetPath;
+    QString FailReason;
+    bool TargetExists = false;
+    unsigned TargetMode = 0;
+    unsigned TargetUid = 0;
+    unsigned TargetGid = 0;
+};
+
+// Writes data as the whole new contents of target through a replacement.
+bool WriteFileReplacing(const QString& target, const QByteArray& data, QString& reason);
 
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -36,10 +37,16 @@ TEST(Folders, UserAndTemporaryFoldersArePrivate) {
     EXPECT_EQ(tmp, app + QStringLiteral("Tmp/"));
     EXPECT_EQ(ModeOf(tmp), 0700u);
 
-    // A chosen folder that exists is taken as stored, trimmed; a deleted one is not.
+    // A chosen folder that exists (trimmed) gets a private folder of ours
+    // inside; a deleted one is not taken, nor one whose place a link holds.
     ZelkTest::TTempFolder chosen;
     TemporaryZelkFolder = QStringLiteral("  ") + chosen.Path() + QStringLiteral(" ");
-    EXPECT_EQ(Config::GetZelkTemporaryPath(), chosen.Path());
+    EXPECT_EQ(Config::GetZelkTemporaryPath(), chosen.Path() + QStringLiteral("/ZelkTemp/"));
+    EXPECT_EQ(ModeOf(chosen.Path() + QStringLiteral("/ZelkTemp")), 0700u);
+    ZelkTest::TTempFolder planted;
+    ASSERT_TRUE(QFile::link(chosen.Path(), planted.Path() + QStringLiteral("/ZelkTemp")));
+    TemporaryZelkFolder = planted.Path();
+    EXPECT_EQ(Config::GetZelkTemporaryPath(), tmp);
     TemporaryZelkFolder = chosen.Path() + QStringLiteral("/gone");
     EXPECT_EQ(Config::GetZelkTemporaryPath(), tmp);
 }

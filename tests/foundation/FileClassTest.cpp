@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 
 #include "languages/Strings.h"
 #include "foundation/FileClass.h"
@@ -451,9 +452,9 @@ TEST_F(FileClassTest, CopyIntoAFolderThatIsMissingReportsAndFails) {
     TFileClass f;
     f.fOpen(Dir.File("work"));
     EXPECT_FALSE(f.CopyOpenFile(Dir.File("missing/map.kmd")));
-    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 2u);  // the create box, then the report
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.startsWith("Cannot create '"));
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[1].Request.Text.contains("FileSys.CopyOpenFile (1)"));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("FileSys.CopyOpenFile (1)"));
+    EXPECT_FALSE(QFileInfo::exists(Dir.File("missing")));
 }
 
 TEST_F(FileClassTest, AppendsAnotherFile) {

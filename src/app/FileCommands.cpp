@@ -1,0 +1,99 @@
+// FileCommands.cpp — the File menu's commands on the file layer.
+#include "app/FileCommands.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMainWindow>
+
+#include "app/Commands.h"
+#include "app/Config.h"
+#include "app/RegistryZelk.h"
+#include "app/Splash.h"
+#include "app/Toolbar.h"
+#include "document/Backup.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/ui/FilesUi.h"
+#include "forms/Status.h"
+#include "platform/PlatformModal.h"
+#include "symbols/SymbolSys.h"
+
+namespace FileCommands {
+
+QString CommandLineFileName(const QStringList& arguments)
+{
+    for (qsizetype i = arguments.size() - 1; i >= 1; --i) {
+        const QString& a = arguments[i];
+        if (a.compare(QLatin1String("/NewInstance"), Qt::CaseInsensitive) == 0 || a.startsWith(QLatin1Char('-')))
+            continue;
+        return a;
+    }
+    return QString();
+}
+
+void Install(QMainWindow* mainWindow, QMdiArea* area)
+{
+    FilesUi::Install(area);
+    Files::TFilesHooks& h = Files::FilesHooks();
+    h.AddToRecentFiles = [](const QString& name) { AddToRecentFiles(name); };
+    h.RecentFile = [](int index) {
+        const auto files = Status::RecentFiles();
+        return index >= 1 && size_t(index) <= files.size() ? files[size_t(index - 1)] : QString();
+    };
+    h.InitOpenedDocument = [](TKmd& kmd, bool quiet) {
+        Dispatcher().DeselectAllObjects();
+        Toolbar::UpdateToolBar();
+        if (quiet)
+            return;
+        RemoveFromRecentFiles(kmd.FileName);
+        RedrawScreen();
+    };
+    h.AutoBackup = [] { return Backup::AutoBackupCommand(); };
+
+    Backup::TBackupHooks& b = Backup::BackupHooks();
+    b.ChooseFolder = [](const QString& start, QString& folder) {
+        QFileDialog dialog(QApplication::activeWindow(), QString(), start);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        if (Platform::RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        folder = dialog.selectedFiles().front();
+        return true;
+    };
+    b.StatusHint = [](const QString& text) {
+        if (text.isEmpty())
+            ClearHintOnStatusBar();
+        else
+            ShowHintOnStatusBar(text);
+    };
+    b.SaveSettings = [] { RegistryZelk::SaveConfigRegistry(); };
+
+    auto& commands = Commands::FeatureCommands();
+    commands[QStringLiteral("FileOpen")] = [] { Files::OpenFile(); };
+    commands[QStringLiteral("FileOpenSampleMap")] = [] { Files::OpenSampleMap(); };
+    commands[QStringLiteral("FileSave")] = [] { Files::SaveFile(false); };
+    commands[QStringLiteral("FileSaveAs")] = [] { Files::SaveFile(true); };
+    commands[QStringLiteral("FileCreateBackup")] = [] {
+        if (MapIsOpen && CurrentKmd && !CurrentKmd->Symbols->SymEditor)
+            Backup::BackupFile();
+    };
+
+    // A hook already there (a test's) stays.
+    if (!Commands::InitFilesHook)
+        Commands::InitFilesHook = [] {
+            const bool noOther = FirstInstance || QApplication::arguments().join(QLatin1Char(' ')).contains(
+                                                      QLatin1String("/NewInstance"));
+            Files::InitFiles(CommandLineFileName(QApplication::arguments()), noOther, ::File, AutoLoad);
+        };
+    // The scratch files go when the main window does (work files go with
+    // their documents), and so do the hooks into its windows.
+    QObject::connect(mainWindow, &QObject::destroyed, [] {
+        Files::DeleteAllTemporaryFiles(Config::GetZelkTemporaryPath());
+        Files::FilesHooks() = Files::TFilesHooks{};
+        Backup::BackupHooks() = Backup::TBackupHooks{};
+        for (const char* item : {"FileOpen", "FileOpenSampleMap", "FileSave", "FileSaveAs", "FileCreateBackup"})
+            Commands::FeatureCommands().erase(QString::fromLatin1(item));
+    });
+}
+
+}

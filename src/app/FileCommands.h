@@ -1,0 +1,17 @@
+// FileCommands.h — the File menu's open, save and backup commands, the
+// start-up recovery and the exit clean-up, joined to the main window.
+#pragma once
+#include <QStringList>
+
+class QMainWindow;
+class QMdiArea;
+
+namespace FileCommands {
+
+// Installs the dialogs, the document windows and the commands.
+void Install(QMainWindow* mainWindow, QMdiArea* area);
+
+// The map file named on the command line: its last argument that is not a switch.
+QString CommandLineFileName(const QStringList& arguments);
+
+}

@@ -1,0 +1,703 @@
+// FilesOpenSave.cpp — the file layer between the user's commands and the map
+// document: open, save, save as, the recovery of unsaved work at start-up and
+// the clean-up of scratch files at exit.
+#include "document/Files.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include "background/BackgroundMap.h"
+#include "document/Kmd.h"
+#include "foundation/FileClass.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "platform/PlatformFolders.h"
+#include "platform/PlatformMessages.h"
+#include "print/Layout.h"
+#include "settings/Settings.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+
+namespace {
+
+constexpr int HelpSessionAborted = 1154;
+constexpr int FileTypeMultiRepresentation = 16;
+constexpr int BackgroundMapRecType = 8;
+constexpr int LayoutObjectRecType = 27;
+const QString CrLf = QStringLiteral("\r\n");
+
+QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QString WithSlash(const QString& folder)
+{
+    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString FolderOf(const QString& fileName)
+{
+    return fileName.isEmpty() ? QString() : WithSlash(QFileInfo(fileName).absolutePath());
+}
+
+void HourGlass(bool on)
+{
+    if (Files::FilesHooks().HourGlass)
+        Files::FilesHooks().HourGlass(on);
+}
+
+bool SymbolEditorActive()
+{
+    return CurrentKmd && CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor;
+}
+
+TKmd* FindOpenDocumentByName(const QString& name)
+{
+    for (const TOpenDocument& d : OpenDocumentList())
+        if (d.Name == name)
+            return d.Kmd;
+    return nullptr;
+}
+
+bool IsInOpenDocumentList(const TKmd* kmd)
+{
+    for (const TOpenDocument& d : OpenDocumentList())
+        if (d.Kmd == kmd)
+            return true;
+    return false;
+}
+
+bool IsCourseSettingProject(const TKmd& kmd) { return kmd.FileHeader.FileType & 1; }
+
+// The previous document back after a failed open; false when it cannot be found.
+bool ReloadPreviousDocument(TKmd* previous, const QString& previousName)
+{
+    TKmd* back = previousName.isEmpty() ? nullptr : FindOpenDocumentByName(previousName);
+    if (!back && previous && IsInOpenDocumentList(previous))
+        back = previous;
+    if (!back)
+        return false;
+    SetCurrentKmd(back);
+    // The previous document stayed set up; only the failed one was not.
+    MapIsOpen = true;
+    if (Files::FilesHooks().ShowDocumentWindow)
+        Files::FilesHooks().ShowDocumentWindow(back->FileName);
+    return true;
+}
+
+// The refusals of File > Open before anything is read.
+bool RefusedByOpenFile(const QString& name)
+{
+    TFileHeader header;
+    if (QFileInfo(name).isFile() && header.ReadFromFilename(name) &&
+        (header.Version == 12 || header.Version == CurrentZelkFileVersion) &&
+        header.FileType == FileTypeMultiRepresentation) {
+        ErrorMessage(s_MrFileNot, QLatin1Char('\n') + name + QLatin1Char('\n'), 0);
+        return true;
+    }
+    if (name.endsWith(QLatin1String(".kmdDem"), Qt::CaseInsensitive)) {
+        InternalErrorMessage(QStringLiteral("Files.OpenFile"),
+                             QStringLiteral("\nZELK cannot open this kmdDem file! Load this file in DEM menu!"));
+        return true;
+    }
+    if (name.endsWith(QLatin1String(".kmdLas"), Qt::CaseInsensitive)) {
+        InternalErrorMessage(QStringLiteral("Files.OpenFile"),
+                             QStringLiteral("\nZELK cannot open this kmdLas file! Load this file in DEM menu!"));
+        return true;
+    }
+    return false;
+}
+
+void OpenChosenFile(const QString& name, const QString& where)
+{
+    TKmd* const previous = CurrentKmd;
+    const QString previousName = previous ? previous->FileName : QString();
+    if (Files::GetFile(name) || !previous)
+        return;
+    if (!ReloadPreviousDocument(previous, previousName) && !previousName.isEmpty())
+        InternalErrorMessage(where, QStringLiteral("\nCan not reload last used kmd file."));
+}
+
+// One record of a background-map or layout list with its file name made
+// full and its path relative to the new folder.
+bool MoveReference(QString& record, const QString& OldFolder, const QString& NewFolder)
+{
+    QString name = GetFirstField(record);
+    if (name.isEmpty())
+        return false;
+    if (!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))) {
+        name = OldFolder + name;
+        SetFirstField(record, name);
+    }
+    const QString fileFolder = FolderOf(name);
+    if (QDir::cleanPath(fileFolder) == QDir::cleanPath(NewFolder))
+        DeleteField(record, QLatin1Char('c'));
+    else
+        SetStrField(record, QLatin1Char('c'), Files::RelativeFolderPath(NewFolder, fileFolder));
+    return true;
+}
+
+void MoveReferences(TKmd& kmd, TNumStringList& list, const QString& OldFolder, const QString& NewFolder)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        QString record = list.Strings(i);
+        if (!MoveReference(record, OldFolder, NewFolder))
+            continue;
+        list.SetStrings(i, record);
+        kmd.SavePString(list.GetNum(i), record);
+    }
+}
+
+// The header and stored map name of a work file; false when it is not one
+// of ours of the current version.
+bool ReadWorkFileHeader(TWorkFile& work, TFileHeader& header, QString& storedName)
+{
+    if (!header.Read(work))
+        return false;
+    if (header.ZELKMark != ZelkFileMark || header.Version != CurrentZelkFileVersion)
+        return false;
+    storedName = header.GetFileName(work);
+    return true;
+}
+
+// The scratch map of the legibility check may go with its work file, but only
+// a regular file that really lies in the work-file folder: a name in a damaged
+// or planted header must not delete anything of the user's.
+bool IsOwnCheckMap(const QString& storedName, const QString& workFolder)
+{
+    const QFileInfo info(storedName);
+    if (!info.exists() || info.isSymLink() || !info.isFile())
+        return false;
+    const QString canonical = info.canonicalFilePath();
+    const QString folder = QFileInfo(workFolder).canonicalFilePath();
+    return !canonical.isEmpty() && !folder.isEmpty() && QFileInfo(canonical).absolutePath() == folder;
+}
+
+// A folder made by this program for this user alone: files of any name in it
+// are ours to delete.
+bool IsOwnPrivateFolder(const QString& folder)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(QDir::cleanPath(folder)).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// Deletes the regular files of folder that match pattern; reports each
+// failure and goes on.
+void DeleteMatching(const QString& folder, const QString& pattern)
+{
+    const QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList({pattern}, QDir::Files | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& f : files)
+        if (!QFile::remove(f.absoluteFilePath()))
+            InternalErrorMessage(QStringLiteral("Files.DeleteAllTemporaryFiles: Delete file failed!"),
+                                 QLatin1Char('\n') + Quoted(f.absoluteFilePath()));
+}
+
+bool OfferWorkFile(const QString& workName, const QString& workFolder);
+
+// The feature level written into the header: the highest feature the map
+// uses. Map flips, embedded elevation models, embedded layout rasters and
+// stored routes do not exist yet, so only the sketch layer raises it.
+int32_t GetCurrentProgramFileVersionForSaveOrExport(const TKmd& kmd)
+{
+    if (kmd.FileHeader.SketchLayerHeaderPosition != 0)
+        return 5;
+    return 2;
+}
+
+}  // namespace
+
+namespace Files {
+
+TFilesHooks& FilesHooks()
+{
+    static TFilesHooks hooks;
+    return hooks;
+}
+
+QString WorkFileFolder() { return WithSlash(Platform::TempFolder()); }
+
+QString GetMapPath()
+{
+    if (MapFolder.endsWith(QLatin1Char('/')))
+        MapFolder.chop(1);
+    return MapFolder.isEmpty() ? WithSlash(Platform::ProgramDataFolder()) : MapFolder + QLatin1Char('/');
+}
+
+QString RelativeFolderPath(const QString& From, const QString& To)
+{
+    const QString from = QDir::cleanPath(From);
+    const QString to = QDir::cleanPath(To);
+    if (from == to)
+        return QString();
+    const QString relative = QDir(from).relativeFilePath(to);
+    return WithSlash(relative);
+}
+
+void OpenFile()
+{
+    try {
+        if (SymbolEditorActive() || !FilesHooks().ChooseOpenFile)
+            return;
+        TFileChoice choice;
+        choice.Title = s_OpenMapFile;
+        choice.FileName = GetMapPath() + QStringLiteral("*.kmd");
+        choice.DefaultExtension = QStringLiteral("*.kmd");
+        choice.Types = {{s_Zelk2018Map + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")}};
+        if (!FilesHooks().ChooseOpenFile(choice))
+            return;
+        if (RefusedByOpenFile(choice.FileName))
+            return;
+        OpenChosenFile(choice.FileName, QStringLiteral("Files.OpenFile"));
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Files.OpenFile"), QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void OpenSampleMap()
+{
+    try {
+        if (SymbolEditorActive() || !FilesHooks().ChooseOpenFile)
+            return;
+        TFileChoice choice;
+        choice.Title = s_FileOpenSampleMap;
+        choice.FileName = WithSlash(Platform::ProgramDataFolder()) + QStringLiteral("Samples/*.kmd");
+        choice.DefaultExtension = QStringLiteral("*.kmd");
+        choice.Types = {{s_Zelk2018Map + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")}};
+        if (FilesHooks().ChooseOpenFile(choice))
+            GetFile(choice.FileName);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Files.OpenSampleMap"), QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void OpenHistFile(int Index)
+{
+    if (Index < 1 || Index > 50 || !FilesHooks().RecentFile)
+        return;
+    const QString name = FilesHooks().RecentFile(Index);
+    if (!name.isEmpty())
+        OpenChosenFile(name, QStringLiteral("Files.OpenHistFile"));
+}
+
+bool OpenMapFile(const QString& FileName) { return GetFile(FileName); }
+
+bool GetFile(const QString& FileName)
+{
+    TKmd* const previous = CurrentKmd;
+    try {
+        // A file handed over by another program may still be being written.
+        for (int i = 0; i < 21 && !QFileInfo::exists(FileName); ++i)
+            QThread::msleep(100);
+        if (!QFileInfo::exists(FileName)) {
+            ErrorMessage(MergeMessageParts(s_FileNotFound, FileName), QString(), 0);
+            return false;
+        }
+        if (FilesHooks().ShowDocumentWindow && FilesHooks().ShowDocumentWindow(FileName))
+            return true;
+        TKmd* kmd = CurrentKmd;
+        if (!OpenKmd(FileName, FileName, false, false, kmd, false))
+            return false;
+        SetCurrentKmd(kmd);
+        if (FilesHooks().CreateNewChild && !FilesHooks().CreateNewChild(FileName)) {
+            // No window holds it: it goes now, work file and all.
+            CloseDocument(kmd);
+            SetCurrentKmd(previous);
+            return false;
+        }
+        if (!InitOpenedDocument(false)) {
+            if (FilesHooks().CloseDocumentWindow)
+                FilesHooks().CloseDocumentWindow(kmd);
+            else
+                CloseDocument(kmd);
+            if (CurrentKmd == kmd || !CurrentKmd)
+                SetCurrentKmd(IsInOpenDocumentList(previous) ? previous : nullptr);
+            return false;
+        }
+        if (FilesHooks().AutoBackup)
+            FilesHooks().AutoBackup();
+        MapFolder = QFileInfo(FileName).absolutePath();
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Files.GetFile: ") + Quoted(FileName),
+                             QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+bool InitOpenedDocument(bool Quiet)
+{
+    if (!CurrentKmd)
+        return false;
+    try {
+        TKmd& kmd = *CurrentKmd;
+        // The first symbol of the list is the current, active and edited one.
+        if (kmd.Symbols) {
+            TSymbols& sys = *kmd.Symbols;
+            if (sys.SymList.Count() > 0) {
+                sys.SymIndex = 0;
+                sys.ActSym = sys.SymList.GetSym(0);
+                sys.EditSym = sys.ActSym;
+            } else {
+                sys.SymIndex = -1;
+                sys.ActSym = nullptr;
+                sys.EditSym = nullptr;
+            }
+        }
+        if (FilesHooks().InitOpenedDocument)
+            FilesHooks().InitOpenedDocument(kmd, Quiet);
+        MapIsOpen = true;
+        return true;
+    } catch (const std::exception& e) {
+        MapIsOpen = false;
+        InternalErrorMessage(QStringLiteral("Files.InitOpenedDocument"), QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+void CloseDocument(TKmd*& Kmd)
+{
+    if (!Kmd)
+        return;
+    if (CurrentKmd == Kmd)
+        MapIsOpen = false;
+    if (IsInOpenDocumentList(Kmd)) {
+        TKmd* k = Kmd;
+        ReleaseMap(k);
+        Kmd = nullptr;
+        return;
+    }
+    if (Kmd->WorksOnCopy())
+        Kmd->WorkFile.Delete();
+    delete Kmd;
+    Kmd = nullptr;
+}
+
+bool SaveFile(bool SaveAs)
+{
+    if (!MapIsOpen || !CurrentKmd || SymbolEditorActive())
+        return false;
+    TKmd& kmd = *CurrentKmd;
+    const QString present = kmd.FileName;
+    try {
+        kmd.SaveViewInParameterStrings();
+        kmd.FileHeader.CurrentFileVersion = GetCurrentProgramFileVersionForSaveOrExport(kmd);
+        if (!kmd.WorkFile.IsReadOnly())
+            kmd.FileHeader.Write(kmd.WorkFile);
+        if (SaveAs && !present.isEmpty() && FilesHooks().AddToRecentFiles)
+            FilesHooks().AddToRecentFiles(present);
+        const bool presentLocked = !present.isEmpty() && IsFileLocked(present);
+
+        if (!SaveAs && !present.isEmpty() && !presentLocked) {
+            try {
+                const QString folder = QFileInfo(present).absolutePath();
+                if (!QFileInfo(folder).isDir()) {
+                    InternalErrorMessage(QStringLiteral("Files.SaveFile.Directory does not exist! "), CrLf + folder);
+                    return false;
+                }
+                HourGlass(true);
+                const bool ok = kmd.WorkFile.CopyTo(present);
+                HourGlass(false);
+                if (ok)
+                    kmd.FileChanged = false;
+                return ok;
+            } catch (const std::exception& e) {
+                HourGlass(false);
+                InternalErrorMessage(QStringLiteral("Files.SaveFile (Save)"), CrLf + QString::fromLocal8Bit(e.what()));
+                return false;
+            }
+        }
+
+        // Save As: also an untitled map, and a plain save onto a locked file.
+        try {
+            TFileChoice choice;
+            choice.Title = s_SaveAs;
+            choice.FileName = !present.isEmpty() ? present
+                              : GetMapPath() + (IsCourseSettingProject(kmd) ? s_CourseSettingMenu : s_MapMenu) +
+                                    QStringLiteral(".kmd");
+            choice.DefaultExtension = QStringLiteral("*.kmd");
+            choice.Types = {{s_Zelk2018Map + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")}};
+            if (FilesHooks().WriteOlderVersion) {
+                choice.Types.push_back({s_Zelk12Map + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")});
+                choice.Types.push_back({s_Zelk11Map + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")});
+                choice.Types.push_back({s_Zelk10Map + QStringLiteral(" (*.kmd)"), QStringLiteral("*.kmd")});
+            }
+            choice.TypeIndex = 1;
+            if (!FilesHooks().ChooseSaveFile || !FilesHooks().ChooseSaveFile(choice))
+                return false;
+            const QString chosen = choice.FileName;
+            const int type = choice.TypeIndex;
+            if (presentLocked && chosen == present) {
+                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QString(), 0);
+                return false;
+            }
+            if (FindOpenDocumentByName(chosen) && chosen != present) {
+                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, QString(), 0);
+                return false;
+            }
+            if (chosen == present && type != 1) {
+                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, QString(), 0);
+                return false;
+            }
+            // A new name that is read-only or held by another program is
+            // refused before the document takes the name.
+            if (chosen != present && IsFileLocked(chosen)) {
+                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QString(), 0);
+                return false;
+            }
+            if (type != 1) {
+                const int version = type == 2 ? 12 : type == 3 ? 11 : 10;
+                if (IsCourseSettingProject(kmd))
+                    RestoreFromCoursePreview();
+                return FilesHooks().WriteOlderVersion(version, chosen);
+            }
+            const QString oldFolder = FolderOf(present);
+            const QString newFolder = FolderOf(chosen);
+            if (!oldFolder.isEmpty() && QDir::cleanPath(oldFolder) != QDir::cleanPath(newFolder))
+                MakeFullNames(oldFolder, newFolder);
+            kmd.FileName = chosen;
+            HourGlass(true);
+            bool ok = kmd.SaveFileNameInHeader(chosen);
+            if (ok && kmd.WorkFile.FileName() != chosen)
+                ok = kmd.WorkFile.CopyTo(chosen);
+            if (ok) {
+                MapFolder = QFileInfo(chosen).absolutePath();
+                bool renamed = false;
+                for (TOpenDocument& d : OpenDocumentList())
+                    if (d.Kmd == &kmd && (d.Name == present || present.isEmpty())) {
+                        d.Name = chosen;
+                        renamed = true;
+                    }
+                if (!renamed)
+                    OpenDocumentList().push_back({chosen, &kmd});
+                kmd.FileChanged = false;
+                if (FilesHooks().SetMainFmFileCaption)
+                    FilesHooks().SetMainFmFileCaption(chosen);
+            } else {
+                // The document keeps the name of the file that holds it.
+                kmd.FileName = present;
+                if (!kmd.WorkFile.IsReadOnly())
+                    kmd.SaveFileNameInHeader(present);
+            }
+            HourGlass(false);
+            return ok;
+        } catch (const std::exception& e) {
+            HourGlass(false);
+            kmd.FileName = present;
+            InternalErrorMessage(QStringLiteral("Files.SaveFile (SaveAs)"), CrLf + QString::fromLocal8Bit(e.what()));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Files.SaveFile"), CrLf + QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+bool SaveFileWithName(const QString& FileName)
+{
+    if (!CurrentKmd)
+        return false;
+    try {
+        TKmd& kmd = *CurrentKmd;
+        const QString present = kmd.FileName;
+        kmd.FileName = FileName;
+        kmd.SaveViewInParameterStrings();
+        if (IsFileLocked(FileName)) {
+            kmd.FileName = present;
+            ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QString(), 0);
+            return false;
+        }
+        if (!kmd.SaveFileNameInHeader(FileName) || !kmd.WorkFile.CopyTo(FileName)) {
+            kmd.FileName = present;
+            kmd.SaveFileNameInHeader(present);
+            return false;
+        }
+        kmd.FileChanged = false;
+        if (FilesHooks().SetMainFmFileCaption)
+            FilesHooks().SetMainFmFileCaption(FileName);
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Files.SaveFileWithName"), CrLf + QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+bool EnsureFileSaved()
+{
+    if (!CurrentKmd)
+        return false;
+    if (!CurrentKmd->FileName.isEmpty())
+        return true;
+    if (AskOkCancel(s_SaveUntitled, QString(), 0) != Platform::IDOK)
+        return false;
+    return SaveFile(true);
+}
+
+bool IsFileNotOpen(const QString& FileName)
+{
+    if (!FindOpenDocumentByName(FileName))
+        return true;
+    ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, QString(), 0);
+    return false;
+}
+
+void MakeFullNames(const QString& OldFolder, const QString& NewFolder)
+{
+    if (OldFolder.isEmpty() || !CurrentKmd)
+        return;
+    try {
+        TKmd& kmd = *CurrentKmd;
+        MoveReferences(kmd, kmd.Bm->BackgroundMapList, WithSlash(OldFolder), WithSlash(NewFolder));
+        MoveReferences(kmd, kmd.Layout->ObjectList, WithSlash(OldFolder), WithSlash(NewFolder));
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Files.MakeFullNames()"), CrLf + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void InitFiles(const QString& CommandLineFileName, bool NoOtherInstance, QString& StartupFile, bool AutoLoad)
+{
+    MapIsOpen = false;
+    QString name = CommandLineFileName.trimmed();
+    if (NoOtherInstance)
+        RecoverWorkFiles(WorkFileFolder());
+    if (name.contains(QLatin1String(".xml")))
+        return;   // scripts are run by the script unit
+    try {
+        if (!name.isEmpty() && !QFileInfo::exists(name))
+            name = QFileInfo(name).absoluteFilePath();
+        if (name.isEmpty() && AutoLoad && NoOtherInstance)
+            name = StartupFile;
+        if (!name.isEmpty())
+            GetFile(name);
+        StartupFile.clear();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Files.InitFiles.OpenFile"), CrLf + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void RecoverWorkFiles(const QString& WorkFolder)
+{
+    const QDir dir(WorkFolder);
+    const QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("zelk_temp*.~cd")}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& f : files) {
+        const QString workName = f.absoluteFilePath();
+        // Files of our own documents are held by us; they are live work.
+        bool ours = false;
+        for (const TOpenDocument& d : OpenDocumentList())
+            if (d.Kmd && d.Kmd->WorkFile.FileName() == workName)
+                ours = true;
+        if (!ours && !IsWorkFileInUse(workName))
+            OfferWorkFile(workName, WorkFolder);
+    }
+}
+
+void DeleteAllTemporaryFiles(const QString& TemporaryFolder)
+{
+    try {
+        const QString folder = WithSlash(TemporaryFolder);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            return;
+        DeleteMatching(folder, QStringLiteral("zelk*.tmp"));
+        // Names of any kind go only from a folder of our own.
+        if (IsOwnPrivateFolder(folder)) {
+            DeleteMatching(folder, QStringLiteral("*.gpx"));
+            const QString update = folder + QStringLiteral("ZELK_Update/");
+            if (QFileInfo(update).isDir() && !QFileInfo(update).isSymLink())
+                DeleteMatching(update, QStringLiteral("*.exe"));
+        }
+        for (int n = 0;; ++n) {
+            const QString name = folder + QStringLiteral("ZelkRouting") + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')) +
+                                 QStringLiteral(".gpx");
+            const QFileInfo info(name);
+            if (!info.exists() && !info.isSymLink())
+                break;
+            if (!QFile::remove(name))
+                InternalErrorMessage(QStringLiteral("Files.DeleteAllTemporaryFiles: Delete file failed!"),
+                                     QLatin1Char('\n') + Quoted(name));
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Files.DeleteAllTemporaryFiles"), CrLf + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+}  // namespace Files
+
+namespace {
+
+// One left-over work file: asked about, restored or deleted. The file is held
+// locked from the first look on, so no other instance can take it meanwhile.
+bool OfferWorkFile(const QString& workName, const QString& workFolder)
+{
+    auto kmd = std::make_unique<TKmd>();
+    try {
+        if (!kmd->WorkFile.OpenLeftOver(workName))
+            return false;   // another instance took it after all
+        TFileHeader header;
+        QString storedName;
+        const bool ours = ReadWorkFileHeader(kmd->WorkFile, header, storedName);
+        // Route-analysis data of the crashed session is stale either way.
+        CheckAndDeleteTempRouteFolder(WithSlash(workFolder) + QStringLiteral("_rte_") + QFileInfo(workName).completeBaseName());
+        if (!ours || storedName.endsWith(QLatin1String(".ekmd"), Qt::CaseInsensitive)) {
+            kmd->WorkFile.Close();
+            return false;
+        }
+        if (storedName.contains(QLatin1String("zelk_checktemp"))) {
+            if (IsOwnCheckMap(storedName, workFolder)) {
+                QFile::remove(storedName);
+                kmd->WorkFile.Delete();
+                return true;
+            }
+        }
+        const QString shown = storedName.isEmpty() ? s_Untitled : QFileInfo(storedName).fileName();
+        if (AskYesNo(s_SessionAborted, QLatin1Char('\n') + shown, HelpSessionAborted) != Platform::IDYES) {
+            kmd->WorkFile.Delete();
+            return true;
+        }
+        try {
+            kmd->FileName = storedName;
+            if (!kmd->LoadKmd(false))
+                throw std::runtime_error("the work file cannot be loaded");
+            kmd->FileName = storedName;
+            kmd->Init(false);
+            TKmd* restored = kmd.release();
+            if (!storedName.isEmpty())
+                OpenDocumentList().push_back({storedName, restored});
+            SetCurrentKmd(restored);
+            if (Files::FilesHooks().CreateNewChild && !Files::FilesHooks().CreateNewChild(storedName)) {
+                // Keeps the work file for the next start.
+                auto& list = OpenDocumentList();
+                list.erase(std::remove_if(list.begin(), list.end(), [&](const TOpenDocument& d) { return d.Kmd == restored; }),
+                           list.end());
+                SetCurrentKmd(nullptr);
+                restored->WorkFile.Close();
+                delete restored;
+                throw std::runtime_error("no document window");
+            }
+            restored->FileChanged = true;
+            if (!Files::InitOpenedDocument(false) && Files::FilesHooks().CloseDocumentWindow)
+                Files::FilesHooks().CloseDocumentWindow(restored);
+            return true;
+        } catch (const std::exception&) {
+            if (kmd)
+                kmd->WorkFile.Close();   // the work file stays for another try
+            InternalErrorMessage(QStringLiteral("Files.InitFiles: Open unsaved file failed (1)!"),
+                                 QLatin1Char('\n') + Quoted(workName));
+            return false;
+        }
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("Files.InitFiles: Open unsaved file failed (2)!"),
+                             QLatin1Char('\n') + Quoted(workName));
+        if (kmd)
+            kmd->WorkFile.Delete();
+        return false;
+    }
+}
+
+}  // namespace

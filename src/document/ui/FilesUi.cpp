@@ -1,0 +1,72 @@
+// FilesUi.cpp — the open and save dialogs and the document windows behind the
+// file layer's hooks.
+#include "document/ui/FilesUi.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QMdiArea>
+
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "forms/FileSys.h"
+#include "window/MdiChild.h"
+
+namespace {
+
+bool Choose(TFileDialog& dialog, Files::TFileChoice& choice)
+{
+    const QFileInfo proposal(choice.FileName);
+    dialog.Title = choice.Title;
+    dialog.DefaultFolder = proposal.absolutePath();
+    dialog.FileName = proposal.fileName().contains(QLatin1Char('*')) ? QString() : proposal.fileName();
+    dialog.DefaultExtension = choice.DefaultExtension;
+    dialog.FileTypes.clear();
+    for (const auto& [text, mask] : choice.Types)
+        dialog.FileTypes.push_back({text, mask});
+    dialog.FilterIndex = choice.TypeIndex;
+    if (!dialog.Execute(QApplication::activeWindow()))
+        return false;
+    choice.FileName = dialog.FileName;
+    choice.TypeIndex = dialog.FilterIndex;
+    return true;
+}
+
+}
+
+namespace FilesUi {
+
+void Install(QMdiArea* area)
+{
+    Work::SetMdiArea(area);
+    Files::TFilesHooks& h = Files::FilesHooks();
+    h.ChooseOpenFile = [](Files::TFileChoice& c) { return Choose(FileSysDlg().FileOpenDialog, c); };
+    h.ChooseSaveFile = [](Files::TFileChoice& c) { return Choose(FileSysDlg().FileSaveDialog, c); };
+    h.CreateNewChild = [](const QString& fileName) {
+        TMdiChild* form = nullptr;
+        return Work::CreateNewChild(fileName, form);
+    };
+    h.ShowDocumentWindow = [](const QString& fileName) {
+        TMdiChild* child = Work::FindChild(fileName);
+        if (!child || !child->mdiArea())
+            return false;
+        child->mdiArea()->setActiveSubWindow(child);
+        child->raise();
+        return true;
+    };
+    h.CloseDocumentWindow = [](TKmd* kmd) {
+        if (TMdiChild* child = Work::FindChild(kmd))
+            child->close();
+        else
+            Files::CloseDocument(kmd);
+    };
+    h.SetMainFmFileCaption = [](const QString& fileName) { Work::SetMainFmFileCaption(fileName); };
+    h.HourGlass = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+}
+
+}

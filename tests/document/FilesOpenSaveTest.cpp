@@ -1,0 +1,649 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "background/BackgroundMap.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/MapBytes.h"
+#include "foundation/FileClass.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformFolders.h"
+#include "settings/Settings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Interface texts are not loaded in the tests: the ones these tests compare get
+// texts of their own for the time of a test.
+class TTextsGuard {
+public:
+    TTextsGuard()
+    {
+        for (auto& [text, value] : Texts) {
+            Saved.push_back(*text);
+            *text = QString::fromLatin1(value);
+        }
+    }
+    ~TTextsGuard()
+    {
+        for (size_t i = 0; i < Texts.size(); ++i)
+            *Texts[i].first = Saved[i];
+    }
+private:
+    const std::vector<std::pair<QString*, const char*>> Texts = {
+        {&s_Backup, "Backup"}, {&s_MapMenu, "Map"}, {&s_CourseSettingMenu, "Course Setting"},
+        {&s_SessionAborted, "Session aborted"}, {&s_Untitled, "Untitled"},
+        {&s_MrFileNot, "This is not a multiple representation file."},
+        {&s_NotPossibleToOverwriteTheReadOnlyFile, "Not possible to overwrite the read only file."},
+        {&s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, "Not possible to overwrite an already open ZELK file."},
+        {&s_FileNotFound, "File not found: ;"}, {&s_SaveFileBeforeBackup, "Save the file before the backup."},
+        {&s_AutoBackupFolderWasNotFoundChange, "The automatic backup folder was not found. Change it?"},
+    };
+    std::vector<QString> Saved;
+};
+
+QByteArray ReadAll(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& name, const QByteArray& bytes)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+bool BoxSaid(const QString& text)
+{
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+        if (b.Request.Text.contains(text))
+            return true;
+    return false;
+}
+
+QStringList WorkFilesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("zelk_temp*.~cd")}, QDir::Files);
+}
+
+// Every hook, setting and global the file layer touches, put back after each test.
+class FilesOpenSave : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        SavedHooks = Files::FilesHooks();
+        Files::FilesHooks() = Files::TFilesHooks{};
+        Files::FilesHooks().CreateNewChild = [this](const QString& name) {
+            Windows << name;
+            return ChildAllowed;
+        };
+        Files::FilesHooks().CloseDocumentWindow = [](TKmd* kmd) { Files::CloseDocument(kmd); };
+        Files::FilesHooks().ChooseSaveFile = [this](Files::TFileChoice& c) {
+            Proposals << c.FileName;
+            if (SaveAnswer.isEmpty())
+                return false;
+            c.FileName = SaveAnswer;
+            c.TypeIndex = SaveType;
+            return true;
+        };
+        Files::FilesHooks().ChooseOpenFile = [this](Files::TFileChoice& c) {
+            if (OpenAnswer.isEmpty())
+                return false;
+            c.FileName = OpenAnswer;
+            return true;
+        };
+        SavedMapFolder = MapFolder;
+        MapFolder = Dir.Path();
+    }
+
+    void TearDown() override
+    {
+        Platform::SetFileFaultHook({});
+        while (!OpenDocumentList().empty()) {
+            TKmd* k = OpenDocumentList().back().Kmd;
+            k->Usage = 1;
+            Files::CloseDocument(k);
+        }
+        for (TKmd*& k : Untitled)
+            Files::CloseDocument(k);
+        SetCurrentKmd(nullptr);
+        MapIsOpen = false;
+        Files::FilesHooks() = SavedHooks;
+        MapFolder = SavedMapFolder;
+        ZelkTest::ResetBoxes();
+    }
+
+    // A map with some content (strings of about 40 KB), saved once.
+    QString MakeMap(const QString& name, int strings = 4)
+    {
+        const QString path = Dir.File(name);
+        EXPECT_TRUE(WriteNewMapFile(path, false));
+        TKmd* kmd = nullptr;
+        EXPECT_TRUE(OpenKmd(path, path, false, false, kmd, true));
+        for (int i = 0; i < strings; ++i)
+            kmd->AppendParString(QString(10000, QChar(u'a' + i)), 1059, 0);
+        EXPECT_TRUE(kmd->WorkFile.CopyTo(path));
+        ReleaseMap(kmd);
+        return path;
+    }
+
+    // Opens the map as the current, set-up document.
+    TKmd* Open(const QString& path)
+    {
+        EXPECT_TRUE(Files::GetFile(path));
+        EXPECT_TRUE(MapIsOpen);
+        return CurrentKmd;
+    }
+
+    TTextsGuard TextsGuard;
+    ZelkTest::TTempFolder Dir;
+    Files::TFilesHooks SavedHooks;
+    QString SavedMapFolder;
+    QStringList Windows;
+    QStringList Proposals;
+    bool ChildAllowed = true;
+    QString SaveAnswer;
+    int SaveType = 1;
+    QString OpenAnswer;
+    std::vector<TKmd*> Untitled;
+};
+
+TEST_F(FilesOpenSave, WorkFilesTakeTheLowestFreeNumber)
+{
+    const QString folder = Files::WorkFileFolder();
+    ASSERT_TRUE(WorkFilesIn(folder).isEmpty());
+    WriteAll(folder + QStringLiteral("zelk_temp0000.~cd"), "x");
+    WriteAll(folder + QStringLiteral("zelk_temp0002.~cd"), "x");
+    TKmd* kmd = Open(MakeMap(QStringLiteral("a.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_EQ(QFileInfo(kmd->WorkFile.FileName()).fileName(), QStringLiteral("zelk_temp0001.~cd"));
+    QFile::remove(folder + QStringLiteral("zelk_temp0000.~cd"));
+    QFile::remove(folder + QStringLiteral("zelk_temp0002.~cd"));
+}
+
+// A crash or a full disk at any point of a save leaves the old map as it was.
+TEST_F(FilesOpenSave, AFailedSaveLeavesTheOldMapByteForByte)
+{
+    const QString path = MakeMap(QStringLiteral("map.kmd"), 8);
+    TKmd* kmd = Open(path);
+    ASSERT_NE(kmd, nullptr);
+    const QByteArray old = ReadAll(path);
+    kmd->AppendParString(QString(30000, QLatin1Char('z')), 1059, 0);
+    kmd->FileChanged = true;
+    const int64_t newSize = kmd->WorkFile.Size();
+
+    auto isTemp = [](const QString& name) { return QFileInfo(name).fileName().startsWith(QLatin1String(".map.kmd.")); };
+    struct Fault {
+        const char* What;
+        Platform::TFileFaultOp Op;
+        int Tenth;
+    };
+    std::vector<Fault> faults;
+    for (int t = 0; t < 10; ++t)
+        faults.push_back({"write", Platform::TFileFaultOp::Write, t});
+    faults.push_back({"flush", Platform::TFileFaultOp::Flush, 0});
+    faults.push_back({"rename", Platform::TFileFaultOp::Rename, 0});
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(std::string(f.What) + " at tenth " + std::to_string(f.Tenth));
+        ZelkTest::ResetBoxes();
+        bool hit = false;
+        Platform::SetFileFaultHook([&](const Platform::TFileFault& x) -> int64_t {
+            // A rename names the file it replaces, the others the temporary file.
+            const bool ours = x.Op == Platform::TFileFaultOp::Rename ? x.Name == path : isTemp(x.Name);
+            if (x.Op != f.Op || !ours)
+                return -1;
+            if (x.Op != Platform::TFileFaultOp::Write) {
+                hit = true;
+                return 0;
+            }
+            const int64_t threshold = newSize * f.Tenth / 10;
+            if (x.Pos + int64_t(x.Count) <= threshold)
+                return -1;
+            hit = true;
+            return std::max<int64_t>(0, threshold - x.Pos);
+        });
+        EXPECT_FALSE(Files::SaveFile(false));
+        Platform::SetFileFaultHook({});
+        EXPECT_TRUE(hit);
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_TRUE(kmd->FileChanged);
+        EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("map.kmd")});
+        EXPECT_FALSE(ZelkTest::ShownBoxes().empty());
+    }
+    ZelkTest::ResetBoxes();
+    ASSERT_TRUE(Files::SaveFile(false));
+    EXPECT_FALSE(kmd->FileChanged);
+    EXPECT_EQ(ReadAll(path), ReadAll(kmd->WorkFile.FileName()));
+    EXPECT_GE(ReadAll(path).size(), newSize);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+TEST_F(FilesOpenSave, SavingKeepsLinksAndPermissions)
+{
+    const QString real = MakeMap(QStringLiteral("real.kmd"));
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    const QString link = Dir.File(QStringLiteral("link.kmd"));
+    ASSERT_TRUE(QFile::link(real, link));
+    TKmd* kmd = Open(link);
+    ASSERT_NE(kmd, nullptr);
+    kmd->AppendParString(QStringLiteral("more"), 1059, 0);
+    ASSERT_TRUE(Files::SaveFile(false));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_EQ(ReadAll(real).size(), int(kmd->WorkFile.Size()));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// The open and save cases the file layer must get right, one row each.
+TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
+{
+    struct Case {
+        const char* What;
+        std::function<void(FilesOpenSave&)> Run;
+    };
+    const std::vector<Case> cases = {
+        {"a file another window shows comes to the front, no second document",
+         [](FilesOpenSave& t) {
+             const QString path = t.MakeMap(QStringLiteral("shown.kmd"));
+             t.Open(path);
+             const size_t documents = OpenDocumentList().size();
+             Files::FilesHooks().ShowDocumentWindow = [&](const QString& name) { return name == path; };
+             EXPECT_TRUE(Files::GetFile(path));
+             EXPECT_EQ(OpenDocumentList().size(), documents);
+             EXPECT_EQ(t.Windows.size(), 1);
+         }},
+        {"an elevation-model file is refused in File > Open",
+         [](FilesOpenSave& t) {
+             t.OpenAnswer = t.Dir.File(QStringLiteral("terrain.KMDDEM"));
+             WriteAll(t.OpenAnswer, "dem");
+             Files::OpenFile();
+             EXPECT_TRUE(BoxSaid(QStringLiteral("Load this file in DEM menu!")));
+             EXPECT_TRUE(OpenDocumentList().empty());
+         }},
+        {"a point-cloud file is refused in File > Open",
+         [](FilesOpenSave& t) {
+             t.OpenAnswer = t.Dir.File(QStringLiteral("cloud.kmdLas"));
+             WriteAll(t.OpenAnswer, "las");
+             Files::OpenFile();
+             EXPECT_TRUE(BoxSaid(QStringLiteral("ZELK cannot open this kmdLas file!")));
+             EXPECT_TRUE(OpenDocumentList().empty());
+         }},
+        {"a multi-representation file is refused",
+         [](FilesOpenSave& t) {
+             ZelkTest::TMapBytes m;
+             m.Put8(2, 16);
+             t.OpenAnswer = t.Dir.File(QStringLiteral("mr.kmd"));
+             WriteAll(t.OpenAnswer, m.Bytes);
+             Files::OpenFile();
+             EXPECT_TRUE(BoxSaid(s_MrFileNot));
+             EXPECT_TRUE(OpenDocumentList().empty());
+         }},
+        {"a failed open leaves no work file and the previous document current",
+         [](FilesOpenSave& t) {
+             TKmd* first = t.Open(t.MakeMap(QStringLiteral("first.kmd")));
+             const QStringList before = WorkFilesIn(Files::WorkFileFolder());
+             t.ChildAllowed = false;
+             t.OpenAnswer = t.MakeMap(QStringLiteral("second.kmd"));
+             Files::OpenFile();
+             EXPECT_EQ(WorkFilesIn(Files::WorkFileFolder()), before);
+             EXPECT_EQ(CurrentKmd, first);
+             EXPECT_TRUE(MapIsOpen);
+         }},
+        {"saving an untitled map proposes the map folder and the map name",
+         [](FilesOpenSave& t) {
+             TKmd* kmd = t.Open(t.MakeMap(QStringLiteral("named.kmd")));
+             kmd->FileName.clear();
+             OpenDocumentList().clear();
+             t.Untitled.push_back(kmd);
+             EXPECT_FALSE(Files::SaveFile(false));
+             ASSERT_EQ(t.Proposals.size(), 1);
+             EXPECT_EQ(t.Proposals[0], t.Dir.Path() + QLatin1Char('/') + s_MapMenu + QStringLiteral(".kmd"));
+             kmd->FileHeader.FileType = 1;
+             EXPECT_FALSE(Files::SaveFile(false));
+             EXPECT_EQ(t.Proposals[1], t.Dir.Path() + QLatin1Char('/') + s_CourseSettingMenu + QStringLiteral(".kmd"));
+             // Saved under a name, it joins the list of open documents.
+             t.SaveAnswer = t.Dir.File(QStringLiteral("fresh.kmd"));
+             ASSERT_TRUE(Files::SaveFile(false));
+             t.Untitled.clear();
+             ASSERT_EQ(OpenDocumentList().size(), 1u);
+             EXPECT_EQ(OpenDocumentList()[0].Name, t.SaveAnswer);
+             EXPECT_EQ(kmd->FileName, t.SaveAnswer);
+         }},
+        {"save as onto another open map is refused, onto its own name allowed",
+         [](FilesOpenSave& t) {
+             const QString other = t.MakeMap(QStringLiteral("other.kmd"));
+             t.Open(other);
+             const QString own = t.MakeMap(QStringLiteral("own.kmd"));
+             TKmd* kmd = t.Open(own);
+             t.SaveAnswer = other;
+             EXPECT_FALSE(Files::SaveFile(true));
+             EXPECT_TRUE(BoxSaid(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile));
+             EXPECT_EQ(kmd->FileName, own);
+             ZelkTest::ResetBoxes();
+             t.SaveAnswer = own;
+             EXPECT_TRUE(Files::SaveFile(true));
+             EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+         }},
+        {"an older version over the map's own name is refused; to another name it changes nothing",
+         [](FilesOpenSave& t) {
+             const QString own = t.MakeMap(QStringLiteral("keep.kmd"));
+             TKmd* kmd = t.Open(own);
+             kmd->FileChanged = true;
+             QStringList written;
+             Files::FilesHooks().WriteOlderVersion = [&](int version, const QString& name) {
+                 written << QString::number(version) + QLatin1Char(' ') + name;
+                 return true;
+             };
+             t.SaveAnswer = own;
+             t.SaveType = 3;
+             EXPECT_FALSE(Files::SaveFile(true));
+             EXPECT_TRUE(BoxSaid(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile));
+             const QString work = kmd->WorkFile.FileName();
+             t.SaveAnswer = t.Dir.File(QStringLiteral("v11.kmd"));
+             EXPECT_TRUE(Files::SaveFile(true));
+             EXPECT_EQ(written, QStringList{QStringLiteral("11 ") + t.SaveAnswer});
+             EXPECT_EQ(kmd->FileName, own);
+             EXPECT_EQ(kmd->WorkFile.FileName(), work);
+             EXPECT_TRUE(kmd->FileChanged);
+         }},
+        {"a map another opener holds: save becomes save as, and save as onto it is refused",
+         [](FilesOpenSave& t) {
+             const QString path = t.MakeMap(QStringLiteral("held.kmd"));
+             TKmd* kmd = t.Open(path);
+             const QByteArray old = ReadAll(path);
+             TFileClass holder;
+             ASSERT_TRUE(holder.fOpen(path));
+             kmd->FileChanged = true;
+             t.SaveAnswer = path;
+             EXPECT_FALSE(Files::SaveFile(false));
+             EXPECT_EQ(t.Proposals.size(), 1);
+             EXPECT_TRUE(BoxSaid(s_NotPossibleToOverwriteTheReadOnlyFile));
+             EXPECT_TRUE(kmd->FileChanged);
+             holder.fClose();
+             EXPECT_EQ(ReadAll(path), old);
+         }},
+        {"a plain save into a folder that is gone is reported and keeps the map changed",
+         [](FilesOpenSave& t) {
+             QDir().mkdir(t.Dir.File(QStringLiteral("sub")));
+             const QString path = t.MakeMap(QStringLiteral("sub/gone.kmd"));
+             TKmd* kmd = t.Open(path);
+             kmd->FileChanged = true;
+             QDir(t.Dir.File(QStringLiteral("sub"))).removeRecursively();
+             EXPECT_FALSE(Files::SaveFile(false));
+             EXPECT_TRUE(BoxSaid(QStringLiteral("Files.SaveFile.Directory does not exist!")));
+             EXPECT_TRUE(kmd->FileChanged);
+         }},
+        {"save as into another folder points the background maps' relative paths from there",
+         [](FilesOpenSave& t) {
+             QDir().mkdir(t.Dir.File(QStringLiteral("new")));
+             QDir().mkdir(t.Dir.File(QStringLiteral("images")));
+             TKmd* kmd = t.Open(t.MakeMap(QStringLiteral("moved.kmd")));
+             const QString beside = QStringLiteral("beside.kmd");
+             const QString inNew = t.Dir.File(QStringLiteral("new/near.kmd"));
+             const QString image = t.Dir.File(QStringLiteral("images/photo.jpg"));
+             for (const QString& s : {beside, inNew, image})
+                 kmd->Bm->BackgroundMapList.AddNum(s + QStringLiteral("\ts1"),
+                                                   kmd->AppendParString(s + QStringLiteral("\ts1"), 8, 0));
+             t.SaveAnswer = t.Dir.File(QStringLiteral("new/moved.kmd"));
+             ASSERT_TRUE(Files::SaveFile(true));
+             const TNumStringList& list = kmd->Bm->BackgroundMapList;
+             EXPECT_EQ(GetFirstField(list.Strings(0)), t.Dir.File(beside));
+             EXPECT_EQ(GetStrField(list.Strings(0), QLatin1Char('c')), QStringLiteral("../"));
+             EXPECT_FALSE(HasField(list.Strings(1), QLatin1Char('c')));
+             EXPECT_EQ(GetStrField(list.Strings(2), QLatin1Char('c')), QStringLiteral("../images/"));
+             QString stored;
+             ASSERT_TRUE(Files::GetParStringFromFile(t.SaveAnswer, 8, stored));
+             EXPECT_EQ(stored, list.Strings(2));
+             EXPECT_EQ(MapFolder, t.Dir.File(QStringLiteral("new")));
+         }},
+        {"a missing file is waited for and then reported",
+         [](FilesOpenSave& t) {
+             EXPECT_FALSE(Files::GetFile(t.Dir.File(QStringLiteral("never.kmd"))));
+             EXPECT_TRUE(BoxSaid(QStringLiteral("never.kmd")));
+             EXPECT_TRUE(OpenDocumentList().empty());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Run(*this);
+        TearDown();
+        Windows.clear();
+        Proposals.clear();
+        ChildAllowed = true;
+        SaveAnswer.clear();
+        SaveType = 1;
+        OpenAnswer.clear();
+        SetUp();
+    }
+}
+
+// ---- recovery
+
+class WorkFileRecovery : public FilesOpenSave {
+public:
+    // A work file as a crashed session leaves it: a map whose header names storedName.
+    QString LeaveWorkFile(const QString& storedName, int number = 0)
+    {
+        const QString work = Work.File(QStringLiteral("zelk_temp%1.~cd").arg(number, 4, 10, QLatin1Char('0')));
+        EXPECT_TRUE(WriteNewMapFile(work, false));
+        TKmd* kmd = nullptr;
+        EXPECT_TRUE(OpenKmd(work, work, false, false, kmd, true));
+        EXPECT_TRUE(kmd->SaveFileNameInHeader(storedName));
+        const QByteArray bytes = ReadAll(kmd->WorkFile.FileName());
+        ReleaseMap(kmd);
+        WriteAll(work, bytes);
+        return work;
+    }
+    ZelkTest::TTempFolder Work;
+};
+
+TEST_F(WorkFileRecovery, ALiveInstancesFileIsLeftAloneAndAKilledOnesIsOffered)
+{
+    const QString stored = Dir.File(QStringLiteral("forest.kmd"));
+    const QString work = LeaveWorkFile(stored);
+    const QByteArray native = QFile::encodeName(work);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another instance holds its work file as an open document does.
+        const int fd = ::open(native.constData(), O_RDWR);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        const char c = 'r';
+        if (::write(ready[1], &c, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+
+    Files::RecoverWorkFiles(Work.Path());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_TRUE(QFileInfo::exists(work));
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ZelkTest::QueueAnswers({Platform::IDYES});
+    Files::RecoverWorkFiles(Work.Path());
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_SessionAborted + QStringLiteral("\nforest.kmd"));
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.HelpContext, 1154);
+    ASSERT_NE(CurrentKmd, nullptr);
+    EXPECT_EQ(CurrentKmd->FileName, stored);
+    EXPECT_TRUE(CurrentKmd->FileChanged);
+    EXPECT_EQ(CurrentKmd->WorkFile.FileName(), work);
+    EXPECT_TRUE(IsWorkFileInUse(work));   // the lock is kept
+    EXPECT_TRUE(MapIsOpen);
+    EXPECT_EQ(Windows, QStringList{stored});
+    // Saving writes the stored name; closing deletes the recovered work file.
+    ASSERT_TRUE(Files::SaveFile(false));
+    EXPECT_TRUE(QFileInfo(stored).isFile());
+    TKmd* kmd = CurrentKmd;
+    Files::CloseDocument(kmd);
+    EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+TEST_F(WorkFileRecovery, LeftOverFilesAreOfferedDeletedOrLeftAsTheyDeserve)
+{
+    struct Case {
+        const char* What;
+        std::function<QString(WorkFileRecovery&)> Make;   // makes the work file, returns it
+        int Answer;            // 0: no question expected
+        bool WorkFileStays;
+        bool Restored;
+    };
+    const std::vector<Case> cases = {
+        {"No deletes the work file",
+         [](WorkFileRecovery& t) { return t.LeaveWorkFile(t.Dir.File(QStringLiteral("a.kmd"))); }, Platform::IDNO,
+         false, false},
+        {"an untitled work file is asked about as untitled",
+         [](WorkFileRecovery& t) { return t.LeaveWorkFile(QString()); }, Platform::IDNO, false, false},
+        {"an encrypted map's work file is neither offered nor deleted",
+         [](WorkFileRecovery& t) { return t.LeaveWorkFile(t.Dir.File(QStringLiteral("secret.EKMD"))); }, 0, true,
+         false},
+        {"a foreign file is left alone",
+         [](WorkFileRecovery& t) {
+             const QString work = t.Work.File(QStringLiteral("zelk_temp0000.~cd"));
+             WriteAll(work, "not a map at all, just some bytes that are long enough to be read as a header....");
+             return work;
+         },
+         0, true, false},
+        {"the legibility check's map in the folder goes silently with its work file",
+         [](WorkFileRecovery& t) {
+             const QString check = t.Work.File(QStringLiteral("zelk_checktemp1.kmd"));
+             WriteAll(check, "check");
+             return t.LeaveWorkFile(check);
+         },
+         0, false, false},
+        {"a check map named outside the folder is not deleted: the user is asked",
+         [](WorkFileRecovery& t) {
+             WriteAll(t.Dir.File(QStringLiteral("zelk_checktemp_mine.kmd")), "user's");
+             return t.LeaveWorkFile(t.Dir.File(QStringLiteral("zelk_checktemp_mine.kmd")));
+         },
+         Platform::IDNO, false, false},
+        {"Yes restores the map marked changed",
+         [](WorkFileRecovery& t) { return t.LeaveWorkFile(t.Dir.File(QStringLiteral("b.kmd"))); }, Platform::IDYES,
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ZelkTest::ResetBoxes();
+        const QString work = c.Make(*this);
+        const QString route = Work.File(QStringLiteral("_rte_zelk_temp0000"));
+        QDir().mkdir(route);
+        if (c.Answer)
+            ZelkTest::QueueAnswers({c.Answer});
+        Files::RecoverWorkFiles(Work.Path());
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.Answer ? 1u : 0u);
+        EXPECT_EQ(QFileInfo::exists(work), c.WorkFileStays);
+        EXPECT_EQ(CurrentKmd != nullptr, c.Restored);
+        EXPECT_FALSE(QFileInfo::exists(route) && c.Answer);
+        if (std::string(c.What).find("untitled") != std::string::npos) {
+            ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+            EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.endsWith(s_Untitled));
+        }
+        if (std::string(c.What).find("outside") != std::string::npos) {
+            EXPECT_TRUE(QFileInfo::exists(Dir.File(QStringLiteral("zelk_checktemp_mine.kmd"))));
+        }
+        TearDown();
+        SetUp();
+        QDir(Work.Path()).removeRecursively();
+        QDir().mkpath(Work.Path());
+    }
+}
+
+TEST_F(FilesOpenSave, ExitCleanUpDeletesOnlyWhatIsOurs)
+{
+    ZelkTest::TTempFolder shared;
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.Path()).constData(), 0755), 0);   // a folder others may read
+    const QString own = shared.Path() + QStringLiteral("/own");
+    ASSERT_TRUE(Platform::EnsurePrivateFolder(own));
+    ASSERT_TRUE(QDir().mkdir(own + QStringLiteral("/ZELK_Update")));
+    const QStringList files = {QStringLiteral("zelk_undo.tmp"), QStringLiteral("track.gpx"),
+                               QStringLiteral("ZelkRouting0000.gpx"), QStringLiteral("ZelkRouting0001.gpx"),
+                               QStringLiteral("ZelkRouting0003.gpx"), QStringLiteral("ZELK_Update/setup.exe"),
+                               QStringLiteral("keep.txt")};
+    for (const QString& folder : {own, shared.Path()}) {
+        QDir().mkpath(folder + QStringLiteral("/ZELK_Update"));
+        for (const QString& f : files)
+            WriteAll(folder + QLatin1Char('/') + f, "x");
+    }
+    Files::DeleteAllTemporaryFiles(own);
+    Files::DeleteAllTemporaryFiles(shared.Path());
+    auto exists = [](const QString& folder, const QString& f) { return QFileInfo::exists(folder + QLatin1Char('/') + f); };
+    // In our own folder: all of the patterns.
+    for (const QString& f : files)
+        EXPECT_EQ(exists(own, f), f == QLatin1String("keep.txt")) << f.toStdString();
+    // In a folder of the user's only our own names go; numbered route files
+    // up to the first gap.
+    EXPECT_FALSE(exists(shared.Path(), QStringLiteral("zelk_undo.tmp")));
+    EXPECT_FALSE(exists(shared.Path(), QStringLiteral("ZelkRouting0000.gpx")));
+    EXPECT_FALSE(exists(shared.Path(), QStringLiteral("ZelkRouting0001.gpx")));
+    EXPECT_TRUE(exists(shared.Path(), QStringLiteral("ZelkRouting0003.gpx")));
+    EXPECT_TRUE(exists(shared.Path(), QStringLiteral("track.gpx")));
+    EXPECT_TRUE(exists(shared.Path(), QStringLiteral("ZELK_Update/setup.exe")));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+TEST(FilesRelativeFolderPath, FromTheMapFolderToTheFile)
+{
+    struct Case { const char* From; const char* To; const char* Path; };
+    const Case cases[] = {
+        {"/maps/new/", "/maps/new/", ""},
+        {"/maps/new/", "/maps/", "../"},
+        {"/maps/new/", "/maps/images/", "../images/"},
+        {"/maps/", "/maps/a/b/", "a/b/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.From + std::string(" -> ") + c.To);
+        EXPECT_EQ(Files::RelativeFolderPath(QString::fromLatin1(c.From), QString::fromLatin1(c.To)),
+                  QString::fromLatin1(c.Path));
+    }
+}
+
+}
+
+namespace {
+
+TEST(SampleMaps, OpenAsMapsOfTheCurrentVersion)
+{
+    ZelkTest::ResetBoxes();
+    const QString name = QStringLiteral(ZELK_BUILD_DATA_DIR "/Samples/Sample map.kmd");
+    ASSERT_TRUE(QFileInfo(name).isFile());
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+    EXPECT_EQ(kmd->ColorList.Count(), 6);
+    EXPECT_GE(kmd->nIndex, 10u);
+    for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
+        ASSERT_TRUE(kmd->GetObject(l, LMain, false));
+        EXPECT_EQ(LMain.Sym, symGraphicObject);
+        EXPECT_TRUE(kmd->ColorExists(LMain.Col));
+    }
+    ReleaseMap(kmd);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+}
