@@ -228,6 +228,8 @@ TUndoFile UndoFile;
 // The object steps read the objects into their own work object, so that the
 // caller's edit object stays as it is.
 TZelkObject WorkObject;
+// The two states of an object a record swap compares.
+std::vector<char> PresentBytes, StoredBytes;
 
 TAct* ActiveRing() { return Act && Act->FileLoaded ? Act : nullptr; }
 
@@ -300,7 +302,7 @@ bool UnpackBlock(const std::vector<char>& block, TZelkObject& o)
 
 // Writes index, entry, header and items of object n as it is now; false when
 // it cannot be read (nothing is written then).
-bool WriteObjectRecord(TKmd& kmd, uint32_t n, bool deletedToo, LRect* extent)
+bool WriteObjectRecord(TKmd& kmd, uint32_t n, bool deletedToo, LRect* extent, std::vector<char>* written = nullptr)
 {
     if (n == 0 || n > kmd.nIndex || !kmd.Entry(n))
         return false;
@@ -322,6 +324,12 @@ bool WriteObjectRecord(TKmd& kmd, uint32_t n, bool deletedToo, LRect* extent)
         UndoFile.Append(zeros.data(), k);
         pad -= k;
     }
+    if (written) {
+        written->resize(40 + 56 + size_t(used) * 8);
+        std::memcpy(written->data(), &e, 40);
+        std::memcpy(written->data() + 40, &WorkObject.Header(), 56);
+        std::memcpy(written->data() + 96, WorkObject.Poly.data(), size_t(used) * 8);
+    }
     WorkObject.PolyToAllStrings();
     if (extent)
         LRectUnion(*extent, present.rc);
@@ -330,7 +338,7 @@ bool WriteObjectRecord(TKmd& kmd, uint32_t n, bool deletedToo, LRect* extent)
 
 // Reads a stored entry and object at pos (bounded by end); false on a length
 // that does not fit the object capacity or the file.
-bool ReadStoredObject(uint64_t pos, uint64_t end, TObjectIndex& e, TZelkObject& o)
+bool ReadStoredObject(uint64_t pos, uint64_t end, TObjectIndex& e, std::vector<char>& raw)
 {
     if (pos + 40 + 56 > end || !UndoFile.ReadAt(pos, &e, 40))
         return false;
@@ -342,12 +350,16 @@ bool ReadStoredObject(uint64_t pos, uint64_t end, TObjectIndex& e, TZelkObject& 
     const uint64_t counted = uint64_t(h.nItem) + h.nText + h.nObjectString + h.nDatabaseString;
     if (counted > MaxObjectItems || 56 + 8 * counted > e.Len)
         return false;
-    o.Header() = h;
+    raw.resize(size_t(40 + 56 + 8 * counted));
+    return UndoFile.ReadAt(pos, raw.data(), raw.size());
+}
+
+void ObjectFromStored(const std::vector<char>& raw, TZelkObject& o)
+{
+    std::memcpy(&o.Header(), raw.data() + 40, 56);
     o.CheckSize();
-    if (!UndoFile.ReadAt(pos + 40 + 56, o.Poly.data(), size_t(counted) * 8))
-        return false;
+    std::memcpy(o.Poly.data(), raw.data() + 96, raw.size() - 96);
     o.PolyToAllStrings();
-    return true;
 }
 
 void Redraw(const LRect& r)
@@ -580,19 +592,18 @@ void RecordSwap(TKmd& kmd, TUndo& u, bool select, LRect* widen)
         if (n == 0)
             break;
         TObjectIndex stored;
-        TZelkObject& object = LMain;
         // The present state goes first, so the new record pairs with what is
         // written over it; an object that cannot be read is left out.
-        const bool present = WriteObjectRecord(kmd, uint32_t(n), true, widen);
-        if (!ReadStoredObject(R, end, stored, object)) {
-            if (present)
-                kmd.GetObject(uint32_t(n), LMain, true);
+        const bool present = WriteObjectRecord(kmd, uint32_t(n), true, widen, &PresentBytes);
+        if (!ReadStoredObject(R, end, stored, StoredBytes)) {
             stopped = true;
             break;
         }
         R += 40 + stored.Len;
-        if (!present)
+        // An object the change left as it was needs no writing.
+        if (!present || PresentBytes == StoredBytes)
             continue;
+        ObjectFromStored(StoredBytes, LMain);
         if (stored.Sym == DeletedSymbol || stored.Status == isDeletedForUndo) {
             DeleteLive(kmd, uint32_t(n));
         } else {
