@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         return refused;
     QApplication::setApplicationName(QStringLiteral("ZELK 2020"));
     // One undo file for all document windows of this run.
-    Undo::CreateUndoFile(GetZelkTemporaryPath());
+    Undo::CreateUndoFile(Config::GetZelkTemporaryPath());
     // Black cursors of the standard size until the settings say otherwise.
     Cursors::LoadColorizedCursors(0, nullptr);
 
