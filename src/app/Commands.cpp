@@ -9,6 +9,7 @@
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
 #include "document/WorkState.h"
+#include "document/Undo.h"
 
 namespace {
 TToolDispatcher BareDispatcher;
@@ -309,7 +310,11 @@ TViewModeState& CurrentViewMode() {
 }
 
 std::map<QString, std::function<void()>>& FeatureCommands() {
-    static std::map<QString, std::function<void()>> commands;
+    // Edit > Undo and Redo take the active window's latest action back and do it again.
+    static std::map<QString, std::function<void()>> commands = {
+        {QStringLiteral("FileUndo"), [] { Undo::MakeUndo(); }},
+        {QStringLiteral("FileRedo"), [] { Undo::MakeRedo(); }},
+    };
     return commands;
 }
 

@@ -9,6 +9,7 @@
 #include "app/RegistryZelk.h"
 #include "app/Splash.h"
 #include "document/Kmd.h"
+#include "document/Undo.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformVersion.h"
 #include "render/KmdRenderDocument.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     if (refused >= 0)
         return refused;
     QApplication::setApplicationName(QStringLiteral("ZELK 2020"));
+    // One undo file for all document windows of this run.
+    Undo::CreateUndoFile(Config::GetZelkTemporaryPath());
     // Black cursors of the standard size until the settings say otherwise.
     Cursors::LoadColorizedCursors(0, nullptr);
 
@@ -65,5 +68,7 @@ int main(int argc, char** argv) {
     });
     frame.show();
     QTimer::singleShot(0, [] { Splash::CloseSplash(); });
-    return app.exec();
+    const int result = app.exec();
+    Undo::DeleteUndoFile();
+    return result;
 }

@@ -5,6 +5,7 @@
 
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
+#include "document/Undo.h"
 
 class QObject;
 
@@ -21,6 +22,12 @@ struct TAct {
     bool SavePreview = false;
     double SaveZoom = 0;
     TPoint SaveOffset{};
+    // The undo ring: steps lie after the floor FirstUndo up to LastUndo;
+    // ActUndo is the latest step in effect. All wrap at 1,024.
+    TaUndo aUndo;
+    int32_t FirstUndo = 0;
+    int32_t LastUndo = 0;
+    int32_t ActUndo = 0;
 };
 
 // The active document window's edit state; none before the first window.

@@ -292,6 +292,10 @@ public:
     void RestoreObject(uint32_t l);
     void UpdateSymInfo(int32_t fromSym, int32_t toSym);
     bool HasMapObjects() const;
+    // Undo data stays out of saved maps: in a copy of the work file just
+    // written, every entry deleted for undo becomes a free entry and its
+    // record bytes zeros. The work file keeps them, so undo goes on working.
+    bool WipeUndoDataInSavedCopy(const QString& savedCopy);
 
     // Entry l in memory (1-based), or null when its block does not exist.
     TObjectIndex* Entry(uint32_t l);

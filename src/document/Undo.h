@@ -1,19 +1,98 @@
-// Undo.h — the undo ring's recording calls of the document; they record nothing until the ring is built.
+// Undo.h — the undo ring of each document window, the undo file shared by all
+// windows of the process, and undo and redo of whole actions.
+//
+// The document's copies taken before a change, UndoMain and
+// OldMainObjectIndex (Index.h), are the recorder's object and rectangle.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <vector>
+#include <QString>
+#include <QStringList>
+
+#include "document/MatrixPolyRect.h"
+
+class TNumStringList;
+
+// One step of the ring.
+struct TUndo {
+    LRect rcUndo{};                  // map rectangle undo and redo redraw
+    int32_t Code = 0;                // step kind; 0 begins an action
+    uint32_t lIndex = 0;             // object index, sketch feature or list position
+    std::vector<int32_t> lIndexList; // list positions of a several-string step
+    int32_t xMove = 0;
+    int32_t yMove = 0;
+    std::vector<char> ElPtr;         // one object: 56-byte header and its items
+    std::vector<char> SketchFeaturePtr;
+    uint64_t fUndoPos = 0;           // the step's record in the undo file
+    bool RecordBroken = false;       // the record could not be written whole
+    QString ParameterStringOld;
+    QString ParameterStringNew;
+    QStringList ParameterStringListOld;
+    QStringList ParameterStringListNew;
+
+    uint32_t ElSize() const { return uint32_t(ElPtr.size()); }
+    uint32_t SketchFeatureSize() const { return uint32_t(SketchFeaturePtr.size()); }
+};
+
+constexpr int32_t UndoRingSize = 1024;
+using TaUndo = std::array<TUndo, UndoRingSize>;
 
 namespace Undo {
 
-// Kinds recorded by the document.
-enum : int {
-    ukPrepared = 0, ukAppended = 1, ukChanged = 2, ukDeleted = 3, ukSelectionPrepared = 6,
+// Step codes.
+enum : int32_t {
+    u_Begin = 0, u_Append = 1, u_Save = 2, u_Delete = 3, u_AppendMulti = 4, u_MoveMulti = 5,
+    u_SaveMulti = 6, u_DeleteMulti = 7, u_SaveAll = 8, u_MoveAll = 9,
+    u_SketchAppend = 13, u_SketchSave = 14, u_SketchSaveAll = 15, u_SketchDelete = 16,
+    u_Course = 258, u_BackgroundMap = 264, u_Bookmark = 274, u_LayoutImage = 283, u_TextBlock = 287,
+    u_Scale = 1295,
+};
+// The names the document's object access records under.
+enum : int32_t {
+    ukPrepared = u_Begin, ukAppended = u_Append, ukChanged = u_Save, ukDeleted = u_Delete,
+    ukSelectionPrepared = u_SaveMulti,
 };
 
-// Records one undo step for an object index.
-inline void StoreUndo(int /*kind*/, uint32_t /*objectIndex*/, int /*a*/, int /*b*/) {}
+// Shared by every window: while false nothing is recorded; true while undo
+// or redo runs.
+inline bool UndoEnabled = true;
+inline bool UndoRedoRunning = false;
 
-// Whether a step can be undone or redone; nothing is recorded yet.
-inline bool CanUndo() { return false; }
-inline bool CanRedo() { return false; }
+// The interface installs these; without them nothing is redrawn or refreshed.
+// Redraw a map rectangle grown by the symbols' extent.
+inline void (*UpdateRectHook)(const LRect& rc) = nullptr;
+// The Undo and Redo buttons follow CanUndo and CanRedo.
+inline void (*UndoRedoButtonsHook)() = nullptr;
+// The layout editor reloads itself from the parameter strings.
+inline void (*LayoutEditorReloadHook)() = nullptr;
+// A course-setting project reloads its course objects and course box
+// (full), or only repaints the course paint box.
+inline void (*CourseSettingReloadHook)(bool full) = nullptr;
+
+// Recording into the active window's ring.
+void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy);
+void StoreUndoParameterString(int32_t code, uint32_t listPosition, const QString& oldString, const QString& newString);
+void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& positions, const QStringList& oldStrings,
+                                   const QStringList& newStrings);
+void StoreUndoParameterStringList(int32_t code, const TNumStringList& oldList, const TNumStringList& newList);
+void SetUndoRect(const LRect& rc);
+bool CanUndo();
+bool CanRedo();
+void ClearUndo();
+
+// Undo and redo of the active window's latest or next action.
+void MakeUndo();
+void MakeRedo();
+
+// The process's undo file in the per-user temporary folder: created once at
+// start-up, deleted when the program ends. Left-over files whose owner no
+// longer runs are removed first.
+bool CreateUndoFile(const QString& folder);
+void DeleteUndoFile();
+// No document window is left: nothing refers to the file's records any more.
+void TruncateUndoFile();
+QString UndoFileName();
+uint64_t UndoFileSize();
 
 }

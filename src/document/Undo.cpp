@@ -1,0 +1,1067 @@
+// Undo.cpp — recording steps into the active window's ring and the undo file,
+// and taking whole actions back and doing them again.
+#include "document/Undo.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "background/BackgroundMap.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "course/Cs.h"
+#include "document/Act.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "document/View.h"
+#include "foundation/Messages.h"
+#include "foundation/StringLists.h"
+#include "foundation/StringX.h"
+#include "platform/PlatformFolders.h"
+#include "print/Layout.h"
+
+namespace Undo {
+
+namespace {
+
+int32_t Next(int32_t i) { return i >= UndoRingSize - 1 ? 0 : i + 1; }
+int32_t Prev(int32_t i) { return i <= 0 ? UndoRingSize - 1 : i - 1; }
+
+constexpr int32_t DeletedSymbol = -32768;
+constexpr uint32_t MaxStoredLen = 56 + 8 * MaxObjectItems;
+
+// The undo file: append-only while windows refer to it, 64-bit positions,
+// written through a buffer and read through a window so that a step over a
+// million objects costs few system calls.
+class TUndoFile {
+public:
+    ~TUndoFile() { Close(true); }
+
+    bool IsOpen() const { return Fd >= 0; }
+    const QString& FileName() const { return Name; }
+    uint64_t Size() const { return OnDisk + Out.size(); }
+
+    bool Create(const QString& folder);
+    void Close(bool remove);
+    void Truncate();
+
+    void Append(const void* data, size_t n)
+    {
+        if (Fd < 0) {
+            Failed = true;
+            return;
+        }
+        const char* p = static_cast<const char*>(data);
+        Out.insert(Out.end(), p, p + n);
+        if (Out.size() >= BufferSize)
+            Flush();
+    }
+    void AppendInt(int32_t v) { Append(&v, 4); }
+    bool Flush();
+    // Starts counting write failures afresh; true when none happened since.
+    void ResetFailed() { Failed = false; }
+    bool WritesFailed() const { return Failed; }
+
+    bool ReadAt(uint64_t pos, void* data, size_t n);
+
+private:
+    static constexpr size_t BufferSize = 1u << 20;
+    int Fd = -1;
+    pid_t Owner = 0;   // a forked child must not remove its parent's file
+    QString Name;
+    uint64_t OnDisk = 0;
+    std::vector<char> Out;
+    std::vector<char> In;
+    uint64_t InPos = 0;
+    size_t InLen = 0;
+    bool Failed = false;
+};
+
+QByteArray Native(const QString& name) { return QFile::encodeName(name); }
+
+bool SameFile(int fd, const QString& path)
+{
+    struct stat a {}, b {};
+    return ::fstat(fd, &a) == 0 && ::lstat(Native(path).constData(), &b) == 0 && a.st_dev == b.st_dev
+           && a.st_ino == b.st_ino;
+}
+
+// Removes left-over undo files whose owner no longer holds them. A running
+// instance keeps its lock, so its file stays whatever the start-up found.
+void DeleteStaleUndoFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        InternalErrorMessage(QStringLiteral("Undo.CreateUndoFile.DeleteOldUndoFiles"));
+        return;
+    }
+    for (const QString& entry : dir.entryList({QStringLiteral("zelk_undo*.tmp")}, QDir::Files | QDir::Hidden)) {
+        const QString path = dir.filePath(entry);
+        const int fd = ::open(Native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Holding the lock while the name goes: its creator checks that the
+        // name is still its file once it has the lock.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, path)
+            && ::unlink(Native(path).constData()) != 0)
+            InternalErrorMessage(QStringLiteral("Undo.CreateUndoFile.DeleteFile - \"") + path + QLatin1Char('"'));
+        ::close(fd);
+    }
+}
+
+bool TUndoFile::Create(const QString& folder)
+{
+    Close(true);
+    const QString base = QDir(folder).filePath(QStringLiteral("zelk_undo"));
+    for (int n = 0; n < 1000000; ++n) {
+        const QString name = base + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')) + QStringLiteral(".tmp");
+        const int fd = ::open(Native(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        // A sweeping start may have taken the new name before we locked it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFile(fd, name)) {
+            ::close(fd);
+            continue;
+        }
+        Fd = fd;
+        Owner = ::getpid();
+        Name = name;
+        OnDisk = 0;
+        return true;
+    }
+    InternalErrorMessage(QStringLiteral("Undo.CreateUndoFile - \"") + base + QStringLiteral("####.tmp\""));
+    return false;
+}
+
+void TUndoFile::Close(bool remove)
+{
+    if (Fd < 0)
+        return;
+    Out.clear();
+    // The name goes while the lock is still held.
+    if (remove && Owner == ::getpid())
+        ::unlink(Native(Name).constData());
+    ::close(Fd);
+    Fd = -1;
+    OnDisk = 0;
+    InLen = 0;
+    Name.clear();
+}
+
+void TUndoFile::Truncate()
+{
+    if (Fd < 0)
+        return;
+    Out.clear();
+    InLen = 0;
+    if (::ftruncate(Fd, 0) == 0)
+        OnDisk = 0;
+}
+
+bool TUndoFile::Flush()
+{
+    if (Fd < 0)
+        return Out.empty();
+    size_t done = 0;
+    while (done < Out.size()) {
+        const ssize_t n = ::pwrite(Fd, Out.data() + done, Out.size() - done, off_t(OnDisk + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    const bool ok = done == Out.size();
+    // What did not reach the file is dropped; the next append goes where the
+    // file really ends, and the step that lost bytes is marked.
+    OnDisk += done;
+    Out.clear();
+    if (!ok)
+        Failed = true;
+    return ok;
+}
+
+bool TUndoFile::ReadAt(uint64_t pos, void* data, size_t n)
+{
+    if (Fd < 0 || pos + n > Size())
+        return false;
+    if (pos + n > OnDisk && !Flush())
+        return false;
+    if (pos >= InPos && pos + n <= InPos + InLen) {
+        std::memcpy(data, In.data() + (pos - InPos), n);
+        return true;
+    }
+    auto readFully = [this](uint64_t at, char* to, size_t count) {
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t r = ::pread(Fd, to + done, count - done, off_t(at + done));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return done;
+            done += size_t(r);
+        }
+        return done;
+    };
+    if (n > BufferSize / 4)
+        return readFully(pos, static_cast<char*>(data), n) == n;
+    In.resize(BufferSize);
+    InLen = readFully(pos, In.data(), size_t(std::min<uint64_t>(BufferSize, OnDisk - pos)));
+    InPos = pos;
+    if (InLen < n)
+        return false;
+    std::memcpy(data, In.data(), n);
+    return true;
+}
+
+TUndoFile UndoFile;
+// The object steps read the objects into their own work object, so that the
+// caller's edit object stays as it is.
+TZelkObject WorkObject;
+// The two states of an object a record swap compares.
+std::vector<char> PresentBytes, StoredBytes;
+
+TAct* ActiveRing() { return Act && Act->FileLoaded ? Act : nullptr; }
+
+TUndo& ClaimSlot(TAct& a)
+{
+    a.ActUndo = Next(a.ActUndo);
+    a.LastUndo = a.ActUndo;
+    if (a.FirstUndo == a.ActUndo)
+        a.FirstUndo = Next(a.FirstUndo);
+    return a.aUndo[a.ActUndo];
+}
+
+void ReleaseBlocks(TUndo& u)
+{
+    std::vector<char>().swap(u.ElPtr);
+    std::vector<char>().swap(u.SketchFeaturePtr);
+}
+
+void ClearStrings(TUndo& u)
+{
+    u.lIndexList.clear();
+    u.ParameterStringOld.clear();
+    u.ParameterStringNew.clear();
+    u.ParameterStringListOld.clear();
+    u.ParameterStringListNew.clear();
+}
+
+void EmptyObject(TZelkObject& o)
+{
+    o.ClearObjectHeader();
+    o.Text.clear();
+    o.ObjectString.clear();
+    o.DatabaseString.clear();
+}
+
+// The object as one block of header and items, its texts packed; empty when
+// they do not fit.
+std::vector<char> PackedBlock(TZelkObject& o)
+{
+    std::vector<char> block;
+    if (!o.AllStringsToPoly()) {
+        o.nText = o.nObjectString = o.nDatabaseString = 0;
+        return block;
+    }
+    const uint32_t used = o.GetUsedPolyLength();
+    block.resize(56 + size_t(used) * 8);
+    std::memcpy(block.data(), &o.Header(), 56);
+    std::memcpy(block.data() + 56, o.Poly.data(), size_t(used) * 8);
+    o.PolyToAllStrings();
+    return block;
+}
+
+// Puts a block made by PackedBlock into o; false when its counts do not fit
+// its length.
+bool UnpackBlock(const std::vector<char>& block, TZelkObject& o)
+{
+    if (block.size() < 56)
+        return false;
+    TZelkObjectHeader h;
+    std::memcpy(&h, block.data(), 56);
+    const uint64_t counted = uint64_t(h.nItem) + h.nText + h.nObjectString + h.nDatabaseString;
+    if (counted > MaxObjectItems || 56 + 8 * counted > block.size())
+        return false;
+    o.Header() = h;
+    o.CheckSize();
+    std::memcpy(o.Poly.data(), block.data() + 56, size_t(counted) * 8);
+    o.PolyToAllStrings();
+    return true;
+}
+
+// Writes index, entry, header and items of object n as it is now; false when
+// it cannot be read (nothing is written then).
+bool WriteObjectRecord(TKmd& kmd, uint32_t n, bool deletedToo, LRect* extent, std::vector<char>* written = nullptr)
+{
+    if (n == 0 || n > kmd.nIndex || !kmd.Entry(n))
+        return false;
+    const TObjectIndex present = *kmd.Entry(n);
+    if (present.Len == 0 || !kmd.GetObject(n, WorkObject, deletedToo))
+        return false;
+    if (!WorkObject.AllStringsToPoly())
+        return false;
+    const uint32_t used = WorkObject.GetUsedPolyLength();
+    TObjectIndex e = present;
+    e.Len = std::max<uint32_t>(e.Len, 56 + 8 * used);
+    UndoFile.AppendInt(int32_t(n));
+    UndoFile.Append(&e, sizeof e);
+    UndoFile.Append(&WorkObject.Header(), 56);
+    UndoFile.Append(WorkObject.Poly.data(), size_t(used) * 8);
+    static const std::vector<char> zeros(4096);
+    for (size_t pad = e.Len - 56 - size_t(used) * 8; pad > 0;) {
+        const size_t k = std::min(pad, zeros.size());
+        UndoFile.Append(zeros.data(), k);
+        pad -= k;
+    }
+    if (written) {
+        written->resize(40 + 56 + size_t(used) * 8);
+        std::memcpy(written->data(), &e, 40);
+        std::memcpy(written->data() + 40, &WorkObject.Header(), 56);
+        std::memcpy(written->data() + 96, WorkObject.Poly.data(), size_t(used) * 8);
+    }
+    WorkObject.PolyToAllStrings();
+    if (extent)
+        LRectUnion(*extent, present.rc);
+    return true;
+}
+
+// Reads a stored entry and object at pos (bounded by end); false on a length
+// that does not fit the object capacity or the file.
+bool ReadStoredObject(uint64_t pos, uint64_t end, TObjectIndex& e, std::vector<char>& raw)
+{
+    if (pos + 40 + 56 > end || !UndoFile.ReadAt(pos, &e, 40))
+        return false;
+    if (e.Len < 56 || e.Len > MaxStoredLen || pos + 40 + e.Len > end)
+        return false;
+    TZelkObjectHeader h;
+    if (!UndoFile.ReadAt(pos + 40, &h, 56))
+        return false;
+    const uint64_t counted = uint64_t(h.nItem) + h.nText + h.nObjectString + h.nDatabaseString;
+    if (counted > MaxObjectItems || 56 + 8 * counted > e.Len)
+        return false;
+    raw.resize(size_t(40 + 56 + 8 * counted));
+    return UndoFile.ReadAt(pos, raw.data(), raw.size());
+}
+
+void ObjectFromStored(const std::vector<char>& raw, TZelkObject& o)
+{
+    std::memcpy(&o.Header(), raw.data() + 40, 56);
+    o.CheckSize();
+    std::memcpy(o.Poly.data(), raw.data() + 96, raw.size() - 96);
+    o.PolyToAllStrings();
+}
+
+void Redraw(const LRect& r)
+{
+    if (UpdateRectHook)
+        UpdateRectHook(r);
+}
+
+// In a course-setting project only objects of the preview course are selected.
+bool CourseRuleAllows(TKmd& kmd, uint32_t l)
+{
+    if (!kmd.Cs || !kmd.Cs->IsCourseSetting)
+        return true;
+    const TMainObjectIndex keep = MainObjectIndex;
+    const bool ok = kmd.GetObject(l, WorkObject, true)
+                    && kmd.Cs->IsObjectFromPreviewCourse(WorkObject.ObjectString, kmd.Entry(l)->ViewType);
+    MainObjectIndex = keep;
+    return ok;
+}
+
+void SelectByCourseRule(TKmd& kmd, uint32_t l)
+{
+    if (CourseRuleAllows(kmd, l) && !ObjectIteration::IsObjectSelected(l))
+        ObjectIteration::ToggleObjectSelection(l);
+}
+
+void UpdateCsObjectsAndPreviewObjectsList(TKmd& kmd, uint8_t viewType)
+{
+    try {
+        if (kmd.Cs && kmd.Cs->IsCourseSetting && viewType >= 1 && viewType <= 4 && CourseSettingReloadHook)
+            CourseSettingReloadHook(true);
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("Undo.UpdateCsObjectsAndPreviewObjectsList viewType=") + QString::number(viewType));
+    }
+}
+
+void SaveUndoRedoObject(TKmd& kmd, uint32_t l, uint8_t viewType)
+{
+    try {
+        if (!kmd.SaveObject(l, true, true))
+            throw std::runtime_error("save");
+        UpdateCsObjectsAndPreviewObjectsList(kmd, viewType);
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("Undo.SaveUndoRedoObject index=") + QString::number(l)
+                             + QStringLiteral(" viewType=") + QString::number(viewType));
+    }
+}
+
+const TObjectIndex* EntryWithStatus(TKmd& kmd, uint32_t l, bool live)
+{
+    const TObjectIndex* e = l >= 1 && l <= kmd.nIndex ? kmd.Entry(l) : nullptr;
+    if (!e || e->Len == 0)
+        return nullptr;
+    return (live ? e->IsLive() : e->Status == isDeletedForUndo) ? e : nullptr;
+}
+
+void RestoreUndoRedoObject(TKmd& kmd, uint32_t l)
+{
+    const TObjectIndex* e = EntryWithStatus(kmd, l, false);
+    if (!e)
+        return;   // only an object deleted for undo comes back
+    const uint8_t viewType = e->ViewType;
+    try {
+        kmd.RestoreObject(l);
+        UpdateCsObjectsAndPreviewObjectsList(kmd, viewType);
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("Undo.RestoreUndoRedoObject index=") + QString::number(l)
+                             + QStringLiteral(" viewType=") + QString::number(viewType));
+    }
+}
+
+void DeleteLive(TKmd& kmd, uint32_t l)
+{
+    if (EntryWithStatus(kmd, l, true))
+        kmd.DeleteObject(l);
+}
+
+// Walks an index list record; stops at 0, at the record's end or at a read failure.
+template <typename F>
+void ForEachListed(const TUndo& u, uint64_t end, F f)
+{
+    for (uint64_t pos = u.fUndoPos; pos + 4 <= end; pos += 4) {
+        int32_t n = 0;
+        if (!UndoFile.ReadAt(pos, &n, 4))
+            throw std::runtime_error("read");
+        if (n == 0)
+            return;
+        f(uint32_t(n));
+    }
+}
+
+// Writes the index list of the selection (or of every live object).
+void WriteIndexList(TKmd& kmd, bool all)
+{
+    if (all) {
+        for (uint32_t l = 1; l <= kmd.nIndex; ++l)
+            if (const TObjectIndex* e = kmd.Entry(l); e && e->IsLive())
+                UndoFile.AppendInt(int32_t(l));
+    } else {
+        ObjectIteration::FirstSelectedObject();
+        while (ObjectIteration::NextSelectedObject())
+            UndoFile.AppendInt(int32_t(MainObjectIndex.Index));
+    }
+    UndoFile.AppendInt(0);
+}
+
+void WriteRecords(TKmd& kmd, bool all)
+{
+    if (all) {
+        for (uint32_t l = 1; l <= kmd.nIndex; ++l)
+            if (const TObjectIndex* e = kmd.Entry(l); e && e->IsLive())
+                WriteObjectRecord(kmd, l, false, nullptr);
+    } else {
+        std::vector<uint32_t> selected;
+        ObjectIteration::FirstSelectedObject();
+        while (ObjectIteration::NextSelectedObject())
+            selected.push_back(MainObjectIndex.Index);
+        for (uint32_t l : selected)
+            WriteObjectRecord(kmd, l, false, nullptr);
+    }
+    UndoFile.AppendInt(0);
+}
+
+// Records the step's data in the undo file; the step is marked when the
+// record could not be written whole.
+template <typename F>
+void RecordInFile(TUndo& u, const char* where, F write)
+{
+    u.fUndoPos = UndoFile.Size();
+    UndoFile.ResetFailed();
+    try {
+        write();
+        UndoFile.Flush();
+    } catch (const std::exception&) {
+        UndoFile.Flush();
+        u.RecordBroken = true;
+    }
+    if (UndoFile.WritesFailed())
+        u.RecordBroken = true;
+    if (u.RecordBroken)
+        InternalErrorMessage(QString::fromLatin1(where));
+}
+
+// ---- undo and redo of the steps
+
+void ApplyAppend(TKmd& kmd, TUndo& u, bool undo)
+{
+    if (undo) {
+        LRect r = u.rcUndo;
+        if (const TObjectIndex* e = EntryWithStatus(kmd, u.lIndex, true)) {
+            r = e->rc;
+            LRectInflateByMarkSize(r);
+        }
+        DeleteLive(kmd, u.lIndex);
+        ObjectIteration::DeselectAllObjects();
+        Redraw(r);
+    } else {
+        RestoreUndoRedoObject(kmd, u.lIndex);
+        Redraw(u.rcUndo);
+        if (EntryWithStatus(kmd, u.lIndex, true))
+            SelectByCourseRule(kmd, u.lIndex);
+    }
+}
+
+void ApplyDelete(TKmd& kmd, TUndo& u, bool undo)
+{
+    if (undo) {
+        RestoreUndoRedoObject(kmd, u.lIndex);
+        LRect r = u.rcUndo;
+        if (const TObjectIndex* e = EntryWithStatus(kmd, u.lIndex, true)) {
+            LRectUnion(r, e->rc);
+            SelectByCourseRule(kmd, u.lIndex);
+        }
+        Redraw(r);
+    } else {
+        const TObjectIndex* e = EntryWithStatus(kmd, u.lIndex, true);
+        const LRect r = e ? e->rc : u.rcUndo;
+        DeleteLive(kmd, u.lIndex);
+        ObjectIteration::DeselectAllObjects();
+        Redraw(r);
+    }
+}
+
+// Swaps the object the step keeps with the present one.
+void ObjectSwap(TKmd& kmd, TUndo& u, bool undo)
+{
+    if (u.ElPtr.empty())
+        return;
+    if (!EntryWithStatus(kmd, u.lIndex, true) || !kmd.GetObject(u.lIndex, LMain, true))
+        return;   // an object that cannot be read gets no other object's state
+    LRect r = MainObjectIndex.rc;
+    if (undo)
+        LRectInflateByMarkSize(r);
+    LRectUnion(r, u.rcUndo);
+    const TMainObjectIndex present = MainObjectIndex;
+    TZelkObject keep;
+    keep.CopyFrom(LMain);
+    if (!UnpackBlock(u.ElPtr, LMain)) {
+        kmd.GetObject(u.lIndex, LMain, true);
+        throw std::runtime_error("stored object");
+    }
+    OldMainObjectIndex = present;
+    SaveUndoRedoObject(kmd, u.lIndex, present.ViewType);
+    u.ElPtr = PackedBlock(keep);
+    u.rcUndo = present.rc;
+    EmptyObject(UndoMain);
+    if (EntryWithStatus(kmd, u.lIndex, true))
+        SelectByCourseRule(kmd, u.lIndex);
+    Redraw(r);
+}
+
+// Swaps a record of full objects in the undo file with the present objects,
+// appending the replaced state as the step's new record.
+void RecordSwap(TKmd& kmd, TUndo& u, bool select, LRect* widen)
+{
+    if (u.RecordBroken)
+        throw std::runtime_error("record not written whole");
+    const uint64_t end = UndoFile.Size();
+    uint64_t R = u.fUndoPos;
+    const uint64_t newPos = end;
+    UndoFile.ResetFailed();
+    bool stopped = false;
+    while (R + 4 <= end) {
+        int32_t n = 0;
+        if (!UndoFile.ReadAt(R, &n, 4)) {
+            stopped = true;
+            break;
+        }
+        R += 4;
+        if (n == 0)
+            break;
+        TObjectIndex stored;
+        // The present state goes first, so the new record pairs with what is
+        // written over it; an object that cannot be read is left out.
+        const bool present = WriteObjectRecord(kmd, uint32_t(n), true, widen, &PresentBytes);
+        if (!ReadStoredObject(R, end, stored, StoredBytes)) {
+            stopped = true;
+            break;
+        }
+        R += 40 + stored.Len;
+        // An object the change left as it was needs no writing.
+        if (!present || PresentBytes == StoredBytes)
+            continue;
+        ObjectFromStored(StoredBytes, LMain);
+        if (stored.Sym == DeletedSymbol || stored.Status == isDeletedForUndo) {
+            DeleteLive(kmd, uint32_t(n));
+        } else {
+            SaveUndoRedoObject(kmd, uint32_t(n), stored.ViewType);
+            if (select && EntryWithStatus(kmd, uint32_t(n), true))
+                SelectByCourseRule(kmd, uint32_t(n));
+        }
+    }
+    UndoFile.AppendInt(0);
+    UndoFile.Flush();
+    u.fUndoPos = newPos;
+    if (UndoFile.WritesFailed())
+        u.RecordBroken = true;
+    if (stopped)
+        throw std::runtime_error("stored record");
+}
+
+// Shifts each listed object that is still live; others are skipped.
+void MoveListed(TKmd& kmd, const TUndo& u, int32_t sign, bool select, LRect* widen)
+{
+    const uint64_t end = UndoFile.Size();
+    ForEachListed(u, end, [&](uint32_t n) {
+        if (!EntryWithStatus(kmd, n, true) || !kmd.GetObject(n, LMain, false))
+            return;
+        if (widen)
+            LRectUnion(*widen, MainObjectIndex.rc);
+        LMain.Shift(sign * u.xMove, sign * u.yMove, false);
+        kmd.SaveObject(n, true, true);
+        if (select)
+            SelectByCourseRule(kmd, n);
+    });
+}
+
+TNumStringList* StringListOf(TKmd& kmd, int32_t code)
+{
+    switch (code) {
+    case u_Course: return kmd.Cs ? &kmd.Cs->CourseList : nullptr;
+    case u_TextBlock: return kmd.Cs ? &kmd.Cs->TextBlockList : nullptr;
+    case u_BackgroundMap: return kmd.Bm ? &kmd.Bm->BackgroundMapList : nullptr;
+    case u_Bookmark: return kmd.View ? &kmd.View->BookmarkList : nullptr;
+    case u_LayoutImage: return kmd.Layout ? &kmd.Layout->ObjectList : nullptr;
+    default: return nullptr;
+    }
+}
+
+void PutString(TKmd& kmd, TNumStringList& list, int32_t position, const QString& s, bool write)
+{
+    if (!list.InRange(position))
+        throw std::runtime_error("list position");
+    list.SetStrings(position, s);
+    if (write && list.GetNum(position) > 0)
+        kmd.SavePString(list.GetNum(position), s);
+}
+
+void RestoreStrings(TKmd& kmd, const TUndo& u, bool undo)
+{
+    TNumStringList* list = StringListOf(kmd, u.Code);
+    if (!list)
+        return;
+    const QStringList& strings = undo ? u.ParameterStringListOld : u.ParameterStringListNew;
+    const bool bookmarks = u.Code == u_Bookmark;
+    if (u.Code == u_LayoutImage) {
+        // Found again by the first field; a removed image is skipped.
+        for (const QString& s : strings) {
+            const QString key = GetFirstField(s);
+            for (int k = list->High(); k >= 0; --k)
+                if (GetFirstField(list->Strings(k)) == key) {
+                    PutString(kmd, *list, k, s, true);
+                    break;
+                }
+        }
+        return;
+    }
+    if (u.ParameterStringListNew.isEmpty() && u.ParameterStringListOld.isEmpty()) {
+        if (!bookmarks)
+            PutString(kmd, *list, int32_t(u.lIndex), undo ? u.ParameterStringOld : u.ParameterStringNew, true);
+        return;
+    }
+    for (qsizetype i = 0; i < strings.size() && i < qsizetype(u.lIndexList.size()); ++i)
+        PutString(kmd, *list, u.lIndexList[size_t(i)], strings[i], !bookmarks);
+}
+
+const char* FailureText(int32_t code, bool undo)
+{
+    switch (code) {
+    case 4: case 11: return undo ? "Undo.MakeUndo.AppendMulti" : "Undo.MakeRedo.AppendMulti";
+    case 5: return undo ? "Undo.MakeUndo.MoveMulti" : "Undo.MakeRedo.MoveMulti";
+    case 6: return undo ? "Undo.MakeUndo.SaveMulti" : "Undo.MakeRedo.SaveMulti";
+    case 7: return undo ? "Undo.MakeUndo.DeleteMulti" : "Undo.MakeRedo.DeleteMulti";
+    case 8: return undo ? "Undo.MakeUndo.SaveAll" : "Undo.MakeRedo.SaveAll";
+    case 9: return undo ? "Undo.MakeUndo.MoveAll" : "Undo.MakeRedo.MoveAll";
+    case u_Course: case u_BackgroundMap: case u_TextBlock:
+        return undo ? "Undo.MakeUndo.u_BackgroundMap" : "Undo.MakeRedo.u_BackgroundMap";
+    case u_Bookmark: return undo ? "Undo.MakeUndo.u_Bookmark" : "Undo.MakeRedo.u_Bookmark";
+    case u_LayoutImage: return undo ? "Undo.MakeUndo.MoveLayoutImage" : "Undo.MakeRedo.u_LayoutImage";
+    case u_Scale: return undo ? "Undo.MakeUndo.u_Scale" : "Undo.MakeRedo.u_Scale";
+    case 14: return undo ? "Undo.MakeUndoOrRedoSaveSketch (MakeUndo)" : "Undo.MakeUndoOrRedoSaveSketch (MakeRedo)";
+    case 15:
+        return undo ? "Undo.MakeUndoRedoSaveSketchAll.SketchSaveAll (MakeUndo)"
+                    : "Undo.MakeUndoRedoSaveSketchAll.SketchSaveAll (MakeRedo)";
+    default: return undo ? "Undo.MakeUndo" : "Undo.MakeRedo";
+    }
+}
+
+void ApplyStep(TKmd& kmd, TUndo& u, bool undo)
+{
+    int32_t code = u.Code;
+    // The reserved codes stand for append, several appends and delete.
+    if (code == 10)
+        code = u_Append;
+    else if (code == 11)
+        code = u_AppendMulti;
+    else if (code == 12) {
+        if (!undo)
+            return;
+        code = u_Delete;
+    }
+    const uint64_t end = UndoFile.Size();
+    switch (code) {
+    case u_Append: ApplyAppend(kmd, u, undo); break;
+    case u_Save: ObjectSwap(kmd, u, undo); break;
+    case u_Delete: ApplyDelete(kmd, u, undo); break;
+    case u_AppendMulti:
+    case u_DeleteMulti: {
+        if (u.RecordBroken)
+            throw std::runtime_error("record not written whole");
+        const bool remove = (code == u_AppendMulti) == undo;
+        if (remove) {
+            ForEachListed(u, end, [&](uint32_t n) { DeleteLive(kmd, n); });
+            ObjectIteration::DeselectAllObjects();
+        } else {
+            ForEachListed(u, end, [&](uint32_t n) {
+                RestoreUndoRedoObject(kmd, n);
+                if (EntryWithStatus(kmd, n, true))
+                    SelectByCourseRule(kmd, n);
+            });
+        }
+        Redraw(u.rcUndo);
+        break;
+    }
+    case u_MoveMulti: {
+        if (u.RecordBroken)
+            throw std::runtime_error("record not written whole");
+        LRect r = u.rcUndo;
+        MoveListed(kmd, u, undo ? -1 : 1, true, undo ? &r : nullptr);
+        Redraw(r);
+        break;
+    }
+    case u_SaveMulti: {
+        LRect r = u.rcUndo;
+        const LRect before = u.rcUndo;
+        RecordSwap(kmd, u, true, undo ? &r : nullptr);
+        Redraw(undo ? r : before);
+        break;
+    }
+    case u_SaveAll:
+        RecordSwap(kmd, u, false, nullptr);
+        RedrawScreen();
+        break;
+    case u_MoveAll:
+        if (u.RecordBroken)
+            throw std::runtime_error("record not written whole");
+        MoveListed(kmd, u, undo ? -1 : 1, false, nullptr);
+        RedrawScreen();
+        break;
+    case u_SketchAppend:
+        // The sketch layer holds no features yet: nothing to take back.
+        Redraw(u.rcUndo);
+        break;
+    case u_SketchSave:
+        break;
+    case u_SketchSaveAll: {
+        // The record is copied so that the next swap finds it again; a layer
+        // with features would be swapped here.
+        if (u.RecordBroken)
+            throw std::runtime_error("record not written whole");
+        int32_t j = 0;
+        if (!UndoFile.ReadAt(u.fUndoPos, &j, 4) || j >= 0)
+            throw std::runtime_error("sketch record");
+        u.fUndoPos = UndoFile.Size();
+        UndoFile.AppendInt(-1);
+        UndoFile.Flush();
+        RedrawScreen();
+        break;
+    }
+    case u_Course:
+    case u_BackgroundMap:
+    case u_TextBlock:
+        RestoreStrings(kmd, u, undo);
+        if (CourseSettingReloadHook && kmd.Cs && kmd.Cs->IsCourseSetting) {
+            if (u.Code == u_Course)
+                CourseSettingReloadHook(false);
+            else if (u.Code == u_TextBlock)
+                CourseSettingReloadHook(true);
+        }
+        RedrawScreen();
+        break;
+    case u_Bookmark: RestoreStrings(kmd, u, undo); break;
+    case u_LayoutImage:
+        RestoreStrings(kmd, u, undo);
+        RedrawScreen();
+        break;
+    case u_Scale:
+        if (kmd.ScaleCs) {
+            kmd.ScaleCs->ParameterString = undo ? u.ParameterStringOld : u.ParameterStringNew;
+            kmd.SavePStringType(kmd.ScaleCs->ParameterString, 1039);
+            kmd.ScaleCs->LoadDataFromParameterStrings();
+        }
+        break;
+    default: break;
+    }
+}
+
+void ApplyGuarded(TKmd& kmd, TUndo& u, bool undo)
+{
+    try {
+        ApplyStep(kmd, u, undo);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QString::fromLatin1(FailureText(u.Code, undo)), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// Undo and redo record nothing and leave the flags as they were, however the walk ends.
+struct TRunningGuard {
+    TRunningGuard()
+    {
+        UndoEnabled = false;
+        UndoRedoRunning = true;
+    }
+    ~TRunningGuard()
+    {
+        UndoEnabled = true;
+        UndoRedoRunning = false;
+    }
+};
+
+void AfterWalk(TKmd& kmd)
+{
+    if (UndoRedoButtonsHook)
+        UndoRedoButtonsHook();
+    if (kmd.EditLayout && LayoutEditorReloadHook)
+        LayoutEditorReloadHook();
+}
+
+}  // namespace
+
+void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy)
+{
+    TAct* a = ActiveRing();
+    if (!UndoEnabled || !a)
+        return;
+    TUndo& u = ClaimSlot(*a);
+    ReleaseBlocks(u);
+    ClearStrings(u);
+    u.Code = code;
+    u.lIndex = index;
+    u.rcUndo = OldMainObjectIndex.rc;
+    u.xMove = dx;
+    u.yMove = dy;
+    u.fUndoPos = 0;
+    u.RecordBroken = false;
+    TKmd* kmd = CurrentKmd;
+    const TMainObjectIndex keepIndex = MainObjectIndex;
+    const uint32_t keepCursor = SelectionCursor;
+    switch (code) {
+    case u_Save:
+        if (UndoMain.nItem > 0)
+            u.ElPtr = PackedBlock(UndoMain);
+        // The copy serves this one step: a later save that was not prepared
+        // must not record it for another object.
+        EmptyObject(UndoMain);
+        break;
+    case u_AppendMulti:
+    case u_MoveMulti:
+    case u_DeleteMulti:
+        u.rcUndo = SelectionExtent;
+        if (kmd)
+            RecordInFile(u, "Undo.StoreUndo.u_AppendMulti", [kmd] { WriteIndexList(*kmd, false); });
+        break;
+    case u_SaveMulti:
+        if (kmd)
+            RecordInFile(u, "Undo.StoreUndo.SaveMulti", [kmd] { WriteRecords(*kmd, false); });
+        break;
+    case u_SaveAll:
+        if (kmd)
+            RecordInFile(u, "Undo.StoreUndo.SaveAll", [kmd] { WriteRecords(*kmd, true); });
+        break;
+    case u_MoveAll:
+        if (kmd)
+            RecordInFile(u, "Undo.StoreUndo.MoveAll", [kmd] { WriteIndexList(*kmd, true); });
+        break;
+    case u_SketchAppend:
+    case u_SketchSave:
+        if (UndoRedoButtonsHook)
+            UndoRedoButtonsHook();
+        break;
+    case u_SketchSaveAll:
+        // No sketch layer holds features yet: the record is its end mark alone.
+        RecordInFile(u, "Undo.StoreUndo.SketchSaveAll", [] { UndoFile.AppendInt(-1); });
+        if (UndoRedoButtonsHook)
+            UndoRedoButtonsHook();
+        break;
+    default: break;
+    }
+    MainObjectIndex = keepIndex;
+    SelectionCursor = keepCursor;
+}
+
+void StoreUndoParameterString(int32_t code, uint32_t listPosition, const QString& oldString, const QString& newString)
+{
+    TAct* a = ActiveRing();
+    if (!UndoEnabled || UndoRedoRunning || !a)
+        return;
+    TUndo& u = ClaimSlot(*a);
+    u.Code = code;
+    u.lIndex = listPosition;
+    u.ParameterStringOld = oldString;
+    u.ParameterStringNew = newString;
+    u.lIndexList.clear();
+    u.ParameterStringListOld.clear();
+    u.ParameterStringListNew.clear();
+}
+
+void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& positions, const QStringList& oldStrings,
+                                   const QStringList& newStrings)
+{
+    TAct* a = ActiveRing();
+    if (!UndoEnabled || UndoRedoRunning || !a)
+        return;
+    const size_t n = std::min({positions.size(), size_t(oldStrings.size()), size_t(newStrings.size())});
+    TUndo& u = ClaimSlot(*a);
+    u.Code = code;
+    u.lIndexList.assign(positions.begin(), positions.begin() + qsizetype(n));
+    u.ParameterStringListOld = oldStrings.mid(0, qsizetype(n));
+    u.ParameterStringListNew = newStrings.mid(0, qsizetype(n));
+}
+
+void StoreUndoParameterStringList(int32_t code, const TNumStringList& oldList, const TNumStringList& newList)
+{
+    TAct* a = ActiveRing();
+    if (!UndoEnabled || UndoRedoRunning || !a || oldList.IsEmpty() || newList.IsEmpty())
+        return;
+    TUndo& u = ClaimSlot(*a);
+    u.Code = code;
+    u.lIndexList.clear();
+    u.ParameterStringListOld.clear();
+    u.ParameterStringListNew.clear();
+    for (int i = 0; i < oldList.Count(); ++i) {
+        u.lIndexList.push_back(i);
+        u.ParameterStringListOld << oldList.Strings(i);
+        // A position the new list lacks has nothing to redo: it keeps its old string.
+        u.ParameterStringListNew << (i < newList.Count() ? newList.Strings(i) : oldList.Strings(i));
+    }
+}
+
+void SetUndoRect(const LRect& rc)
+{
+    if (!Act)
+        return;
+    TUndo& u = Act->aUndo[Act->ActUndo];
+    u.rcUndo.x1 = std::min(u.rcUndo.x1, rc.x1);
+    u.rcUndo.y1 = std::min(u.rcUndo.y1, rc.y1);
+    u.rcUndo.x2 = std::max(u.rcUndo.x2, rc.x2);
+    u.rcUndo.y2 = std::max(u.rcUndo.y2, rc.y2);
+}
+
+bool CanUndo()
+{
+    try {
+        const TAct* a = ActiveRing();
+        if (!a)
+            return false;
+        int32_t i = a->ActUndo;
+        while (i != a->FirstUndo && a->aUndo[i].Code != 0)
+            i = Prev(i);
+        return i != a->FirstUndo && a->aUndo[i].Code == 0;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Undo.CanUndo\n") + QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+}
+
+bool CanRedo()
+{
+    const TAct* a = ActiveRing();
+    return a && a->ActUndo != a->LastUndo;
+}
+
+void ClearUndo()
+{
+    if (!Act)
+        return;
+    Act->LastUndo = 0;
+    Act->FirstUndo = 0;
+    Act->ActUndo = 0;
+}
+
+void MakeUndo()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !CanUndo())
+        return;
+    TAct& a = *Act;
+    ObjectIteration::DeselectAllObjects();
+    {
+        TRunningGuard running;
+        int32_t i = a.ActUndo;
+        while (a.aUndo[i].Code != 0) {
+            ApplyGuarded(*kmd, a.aUndo[i], true);
+            i = Prev(i);
+        }
+        a.ActUndo = Prev(i);
+        AfterWalk(*kmd);
+    }
+}
+
+void MakeRedo()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !CanRedo())
+        return;
+    TAct& a = *Act;
+    ObjectIteration::DeselectAllObjects();
+    {
+        TRunningGuard running;
+        const int32_t begin = Next(a.ActUndo);
+        if (begin == a.LastUndo) {
+            a.ActUndo = a.LastUndo;   // an action without steps
+        } else {
+            int32_t i = Next(begin);
+            for (;;) {
+                ApplyGuarded(*kmd, a.aUndo[i], false);
+                if (i == a.LastUndo || a.aUndo[Next(i)].Code == 0)
+                    break;
+                i = Next(i);
+            }
+            a.ActUndo = i;
+        }
+        AfterWalk(*kmd);
+    }
+}
+
+bool CreateUndoFile(const QString& folder)
+{
+    if (!Platform::EnsurePrivateFolder(folder)) {
+        InternalErrorMessage(QStringLiteral("Undo.CreateUndoFile - \"") + folder + QLatin1Char('"'));
+        return false;
+    }
+    DeleteStaleUndoFiles(folder);
+    return UndoFile.Create(folder);
+}
+
+void DeleteUndoFile() { UndoFile.Close(true); }
+
+void TruncateUndoFile() { UndoFile.Truncate(); }
+
+QString UndoFileName() { return UndoFile.FileName(); }
+
+uint64_t UndoFileSize() { return UndoFile.Size(); }
+
+}  // namespace Undo
