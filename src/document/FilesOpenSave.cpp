@@ -34,6 +34,13 @@ const QString CrLf = QStringLiteral("\r\n");
 
 QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
+// The saved map keeps nothing of the objects deleted for undo; the work file
+// keeps them, so undo still works after the save.
+std::function<bool(const QString&)> WipeUndoData(TKmd& kmd)
+{
+    return [&kmd](const QString& savedCopy) { return kmd.WipeUndoDataInSavedCopy(savedCopy); };
+}
+
 QString WithSlash(const QString& folder)
 {
     return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -402,7 +409,7 @@ bool SaveFile(bool SaveAs)
                     return false;
                 }
                 HourGlass(true);
-                const bool ok = kmd.WorkFile.CopyTo(present);
+                const bool ok = kmd.WorkFile.CopyTo(present, WipeUndoData(kmd));
                 HourGlass(false);
                 if (ok)
                     kmd.FileChanged = false;
@@ -465,7 +472,7 @@ bool SaveFile(bool SaveAs)
             HourGlass(true);
             bool ok = kmd.SaveFileNameInHeader(chosen);
             if (ok && kmd.WorkFile.FileName() != chosen)
-                ok = kmd.WorkFile.CopyTo(chosen);
+                ok = kmd.WorkFile.CopyTo(chosen, WipeUndoData(kmd));
             if (ok) {
                 MapFolder = QFileInfo(chosen).absolutePath();
                 bool renamed = false;
@@ -513,7 +520,7 @@ bool SaveFileWithName(const QString& FileName)
             ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QString(), 0);
             return false;
         }
-        if (!kmd.SaveFileNameInHeader(FileName) || !kmd.WorkFile.CopyTo(FileName)) {
+        if (!kmd.SaveFileNameInHeader(FileName) || !kmd.WorkFile.CopyTo(FileName, WipeUndoData(kmd))) {
             kmd.FileName = present;
             kmd.SaveFileNameInHeader(present);
             return false;

@@ -139,9 +139,9 @@ bool TWorkFile::CopyFrom(const QString& sourceName)
     return true;
 }
 
-bool TWorkFile::CopyTo(const QString& dest)
+bool TWorkFile::CopyTo(const QString& dest, const std::function<bool(const QString&)>& finish)
 {
-    return File.IsOpen && File.CopyOpenFile(dest);
+    return File.IsOpen && File.CopyOpenFile(dest, finish);
 }
 
 bool TWorkFile::Read(uint32_t pos, void* data, uint32_t count)

@@ -2,6 +2,7 @@
 // instances can take the same name, locked for as long as it is open, read
 // through a window so that walking all objects costs few system calls.
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <vector>
 #include <QString>
@@ -33,7 +34,7 @@ public:
 
     // Writes the whole file into a new file dest (replacing it) and makes
     // sure it reached the disk.
-    bool CopyTo(const QString& dest);
+    bool CopyTo(const QString& dest, const std::function<bool(const QString&)>& finish = {});
 
     bool ReadAt(uint32_t pos, void* data, uint32_t count);
     // Several threads may read at once through these: MapForSharedReads maps

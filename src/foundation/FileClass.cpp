@@ -422,7 +422,7 @@ bool TFileClass::fCopyFrom(const QString& sFileName) {
     }
 }
 
-bool TFileClass::CopyOpenFile(const QString& sDest) {
+bool TFileClass::CopyOpenFile(const QString& sDest, const std::function<bool(const QString&)>& finish) {
     // Creating the destination would empty the source itself: refuse, also for
     // another spelling of the same file.
     if (sDest == FileName || (IsOpen && Platform::IsSameFile(iFileHandle, sDest))) {
@@ -465,6 +465,9 @@ bool TFileClass::CopyOpenFile(const QString& sDest) {
         onDisk = false;
     }
     if (!onDisk)
+        return false;
+    // After the disk check, which compares the new file's tail with this file's.
+    if (finish && !finish(dest.TempName()))
         return false;
     if (!dest.Commit()) {
         InternalErrorMessage(QStringLiteral("FileSys.CopyOpenFile (3)") + kCrLf + sDest + kCrLf + dest.Reason());

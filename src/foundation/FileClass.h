@@ -6,6 +6,7 @@
 // on to the caller; the caller's own handler usually reports it once more. The
 // composite operations that say so catch it themselves and return a flag.
 #pragma once
+#include <functional>
 #include <cstdint>
 #include <stdexcept>
 #include <QByteArray>
@@ -99,7 +100,10 @@ public:
     bool fCopyFrom(const QString& sFileName);
     // Copies the whole open file to a new file sDest and checks that the copy
     // reached the disk. False when sDest is this very file.
-    bool CopyOpenFile(const QString& sDest);
+    // The whole file into a new file that replaces sDest once it is complete
+    // and on the disk. finish, when given, may still change the new file
+    // (named by its argument) before it replaces sDest; false stops the copy.
+    bool CopyOpenFile(const QString& sDest, const std::function<bool(const QString&)>& finish = {});
     bool CheckIfWrittenToDisk(const QString& sFileName);
 
     void fFlush();
