@@ -68,6 +68,7 @@
 #include "window/Grid.h"
 #include "document/View.h"
 #include "window/ViewCommands.h"
+#include "window/Work.h"
 #include "document/WorkState.h"
 
 namespace {
@@ -333,6 +334,7 @@ void TMainFm::FormCreate() {
 }
 
 void TMainFm::InstallApplicationHooks() {
+    Work::InstallHooks();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);
