@@ -13,11 +13,13 @@
 
 #include "coords/Scale.h"
 #include "document/Files.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/ZelkObject.h"
 #include "render/KmdRenderDocument.h"
 #include "render/RasterBuffers.h"
+#include "render/Redraw.h"
 #include "symbols/Colors.h"
 #include "window/Work.h"
 

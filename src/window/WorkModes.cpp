@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "background/StreetView.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
@@ -51,6 +52,10 @@ void ResetTools() {
         t.HasChar = row.Char > 0;
         t.CharAlways = row.Char == 2;
     }
+    ToolTable[34].Init = [](int32_t, bool) {
+        MapGoogleStreetView::Init();
+        ActTool = 34;
+    };
     // Both ruler guides start through one Init, which picks the tool by work mode.
     ToolTable[28].Init = ToolTable[29].Init = [](int32_t, bool) { ActTool = WorkMode == 42 ? 28 : 29; };
 }
