@@ -205,8 +205,8 @@ struct TPaintOverlays {
     std::function<void()> Frames, AnalysisMarks, Snapping, GpsTail, ScreenGrid, RulerGuides, Canvas, Mark;
 };
 TPaintOverlays& PaintOverlays();
-// The paint of one band of the work window into its image: the renderer's
-// entry, replaced by the banded renderer once it stands. The view is scaled.
+// The paint of one slice of the work window into its image through the
+// renderer (which draws it in parallel bands). The view is scaled.
 inline std::function<void(QImage& image, const QRect& band, double dpr)> PaintBandHook;
 void PaintBand(QImage& image, const QRect& band, double dpr);
 // Time a band should take; the paint picks the band height from the last one.

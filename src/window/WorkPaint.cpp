@@ -81,6 +81,7 @@ void PaintBand(QImage& image, const QRect& band, double dpr) {
     const bool symEditor = CurrentRenderDocument && CurrentRenderDocument->SymbolEditorActive();
     const bool antiAlias = AntiAlias && zoom <= (symEditor ? 32 : 16);
     try {
+        // DrawMap draws each slice in parallel bands, one per core.
         Redraw::DrawMap(device, antiAlias, true, 1, nullptr, nullptr, false, -1);
     } catch (...) {
         OutputDC = savedDC;
@@ -182,9 +183,12 @@ void TMdiChild::PaintNextBand() {
     }
     WorkWin->Present(band);
     Job->NextTop += band.height();
-    // The next band as high as the target time allows, judged by this one.
+    // The next band as high as the target time allows, judged by this one; it
+    // at most doubles, since an empty band says little about the next.
     const double perRow = std::max<double>(clock.nsecsElapsed() / 1e6, 0.05) / std::max(1, band.height());
-    Job->BandHeight = std::clamp(int32_t(Work::BandTargetMs / perRow), 4, std::max(4, all.height())) & ~1;
+    Job->BandHeight =
+        std::clamp(int32_t(Work::BandTargetMs / perRow), 4, std::max(4, std::min(2 * band.height(), all.height()))) &
+        ~1;
     if (Job->NextTop > all.bottom()) {
         EndPaint(true);
         return;
