@@ -9,9 +9,9 @@
 
 #include "document/Files.h"
 #include "document/ObjectIteration.h"
+#include "document/WorkState.h"
 
 // Program-wide state the commands read.
-inline bool Painting = false;
 inline int32_t EditObjectIndex = 0;
 inline bool ShiftDown = false;
 inline int32_t SavedWorkMode = 0;

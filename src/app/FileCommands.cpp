@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMainWindow>
 
+#include "window/Work.h"
 #include "app/Commands.h"
 #include "app/Config.h"
 #include "app/RegistryZelk.h"
@@ -91,6 +92,9 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
         Files::DeleteAllTemporaryFiles(Config::GetZelkTemporaryPath());
         Files::FilesHooks() = Files::TFilesHooks{};
         Backup::BackupHooks() = Backup::TBackupHooks{};
+        Work::MdiAreaHook = nullptr;
+        Work::SaveFileHook = nullptr;
+        Work::CloseDocumentHook = nullptr;
         for (const char* item : {"FileOpen", "FileOpenSampleMap", "FileSave", "FileSaveAs", "FileCreateBackup"})
             Commands::FeatureCommands().erase(QString::fromLatin1(item));
     });

@@ -71,6 +71,7 @@
 #include "window/Grid.h"
 #include "document/View.h"
 #include "window/ViewCommands.h"
+#include "window/Work.h"
 #include "document/WorkState.h"
 
 namespace {
@@ -336,6 +337,7 @@ void TMainFm::FormCreate() {
 }
 
 void TMainFm::InstallApplicationHooks() {
+    Work::InstallHooks();
     FileCommands::Install(this, Mdi);
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)

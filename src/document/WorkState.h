@@ -6,6 +6,8 @@
 
 // A command is running.
 inline bool Working = false;
+// A document window paints its map; commands wait like for Working.
+inline bool Painting = false;
 // The user pressed Escape during a long operation. The tile-download thread
 // sets and resets it too, so it is atomic.
 inline std::atomic<bool> UserAbort{false};
@@ -14,6 +16,15 @@ inline std::atomic<bool> UserAbort{false};
 // store loads and saves both.
 extern int32_t WorkMode;
 extern int32_t LineMode;
+
+// Number of the running tool; 0 none. Only the tools' Init sets it and only
+// their Close clears it.
+inline int32_t ActTool = 0;
+// False while a left-button drag runs in a work window; painting waits then.
+inline bool MouseReleased = true;
+
+// An XML script or an automatic processing chain runs: no questions are asked.
+inline bool UnattendedRun = false;
 
 // The work windows may repaint; cleared while the program is in the background.
 inline bool PaintEnabled = true;

@@ -96,7 +96,13 @@ public:
         default:
             return false;
         }
-        // Input waits until the work is done, as it would in the queue.
+        // Input waits until the work is done, as it would in the queue; moves
+        // in a row to one receiver arrive as the last of them.
+        if (event->type() == QEvent::MouseMove && !Held.empty() && Held.back().Receiver == receiver &&
+            Held.back().Event->type() == QEvent::MouseMove) {
+            Held.back().Event.reset(event->clone());
+            return true;
+        }
         if (Held.size() < 1000)
             Held.push_back(THeld{receiver, std::unique_ptr<QEvent>(event->clone())});
         return true;

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <vector>
 #include <QThread>
 
 #include "platform/PlatformAbort.h"
@@ -55,4 +57,37 @@ TEST(PlatformAbort, KeysThatCancel) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(PollAfterKey(c.keys, c.key), c.cancels);
     }
+}
+
+// Moves that wait in a row arrive as the last of them; a key between them keeps its place.
+TEST(PlatformAbort, HeldMovesArriveCoalesced) {
+    struct TMoves : QObject {
+        std::vector<int> Seen;   // x of each move, -1 for a key
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::MouseMove)
+                Seen.push_back(int(static_cast<QMouseEvent*>(e)->position().x()));
+            else if (e->type() == QEvent::KeyPress)
+                Seen.push_back(-1);
+            return QObject::event(e);
+        }
+    } r;
+    auto move = [&r](int x) {
+        QCoreApplication::postEvent(&r, new QMouseEvent(QEvent::MouseMove, QPointF(x, 0), QPointF(x, 0),
+                                                        Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+    };
+    std::atomic<bool> flag{false};
+    {
+        Platform::TUserAbortWatch watch(flag, Platform::TAbortKeys::EscapeOnly);
+        move(1);
+        move(2);
+        move(3);
+        PostKey(r, Qt::Key_A);
+        move(4);
+        move(5);
+        QThread::msleep(25);
+        Platform::TUserAbortWatch::Poll();
+        EXPECT_TRUE(r.Seen.empty());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.Seen, (std::vector<int>{3, -1, 5}));
 }

@@ -6,11 +6,12 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QPointer>
 
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/FileSys.h"
-#include "window/MdiChild.h"
+#include "window/Work.h"
 
 namespace {
 
@@ -38,13 +39,18 @@ namespace FilesUi {
 
 void Install(QMdiArea* area)
 {
-    Work::SetMdiArea(area);
+    Work::MdiAreaHook = [window = QPointer<QMdiArea>(area)]() -> QMdiArea* { return window.data(); };
+    Work::SaveFileHook = [] { return Files::SaveFile(false); };
+    Work::CloseDocumentHook = [](TKmd*& kmd) { Files::CloseDocument(kmd); };
     Files::TFilesHooks& h = Files::FilesHooks();
     h.ChooseOpenFile = [](Files::TFileChoice& c) { return Choose(FileSysDlg().FileOpenDialog, c); };
     h.ChooseSaveFile = [](Files::TFileChoice& c) { return Choose(FileSysDlg().FileSaveDialog, c); };
     h.CreateNewChild = [](const QString& fileName) {
         TMdiChild* form = nullptr;
-        return Work::CreateNewChild(fileName, form);
+        if (!Work::CreateNewChild(fileName, form))
+            return false;
+        form->Act.FileLoaded = true;
+        return true;
     };
     h.ShowDocumentWindow = [](const QString& fileName) {
         TMdiChild* child = Work::FindChild(fileName);

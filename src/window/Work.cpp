@@ -1,0 +1,531 @@
+// Work.cpp — the document window: creation, layout, caption, activation,
+// the close query and close, and the edit DC.
+#include "window/Work.h"
+
+#include <cmath>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "app/MainFm.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "foundation/Messages.h"
+#include "forms/Status.h"
+#include "languages/Strings.h"
+#include "platform/PlatformDC.h"
+#include "platform/PlatformMessages.h"
+#include "render/KmdRenderDocument.h"
+#include "render/Redraw.h"
+#include "window/WorkModes.h"
+
+namespace {
+
+std::unique_ptr<Platform::TDeviceContext> StockDC;
+QPointer<TWorkWin> StockDCWin;
+
+QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+TMdiChild* ChildOf(TAct* act) { return act ? dynamic_cast<TMdiChild*>(act->Form) : nullptr; }
+
+}
+
+// --- Drawing surface ---
+
+TWorkWin::TWorkWin(TMdiChild* owner, QWidget* parent) : QWidget(parent), Owner(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+}
+
+void TWorkWin::Present(const QRect& r) {
+    const QRect shown = r.intersected(rect());
+    if (!shown.isEmpty())
+        update(shown);
+}
+
+void TWorkWin::Invalidate(const QRect& r) {
+    const QRect asked = r.intersected(rect());
+    if (asked.isEmpty())
+        return;
+    const bool first = Asked.isEmpty();
+    Asked += asked;
+    if (!first)
+        return;
+    QPointer<TWorkWin> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        const QRect all = self->Asked.boundingRect();
+        self->Asked = QRegion();
+        self->Owner->WorkWinWmPaint(all);
+    });
+}
+
+void TWorkWin::ResizeImage(QSize logical) {
+    const double dpr = devicePixelRatioF();
+    const QSize device(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
+    if (device.isEmpty()) {
+        Image = QImage();
+        return;
+    }
+    if (Image.size() == device && Image.devicePixelRatio() == dpr)
+        return;
+    // XOR needs an image without alpha: the alpha byte would be flipped too.
+    QImage next(device, QImage::Format_RGB32);
+    next.fill(Qt::white);
+    if (!Image.isNull() && Image.devicePixelRatio() == dpr) {
+        QPainter p(&next);
+        p.drawImage(0, 0, Image);
+    }
+    next.setDevicePixelRatio(dpr);
+    if (StockDCWin == this)
+        Work::ReleaseEditDC();
+    Image = next;
+}
+
+void TWorkWin::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    if (Image.isNull()) {
+        p.fillRect(event->rect(), Qt::white);
+        return;
+    }
+    const double dpr = Image.devicePixelRatio();
+    for (const QRect& r : event->region())
+        p.drawImage(r, Image, QRectF(r.topLeft() * dpr, r.size() * dpr));
+}
+
+void TWorkWin::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Invalidate(rect());
+}
+
+void TWorkWin::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Owner->FormResize();
+}
+
+void TWorkWin::mousePressEvent(QMouseEvent* event) {
+    if (Painting || event->button() != Qt::LeftButton)
+        return;
+    Owner->StartPos = Owner->CursorPos = event->position().toPoint();
+    MouseReleased = false;
+    Work::WorkLDown();
+}
+
+void TWorkWin::mouseMoveEvent(QMouseEvent* event) {
+    if (Painting)
+        return;
+    Work::WorkMove1();
+    Owner->OldCursorPos = Owner->CursorPos;
+    Owner->CursorPos = event->position().toPoint();
+    Work::WorkMove2();
+}
+
+void TWorkWin::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool wasDown = !MouseReleased;
+    MouseReleased = true;
+    if (wasDown && !Painting)
+        Work::WorkLUp();
+    Work::ReleaseEditDC();
+    Owner->InvalidatePending();
+}
+
+// --- Document window ---
+
+TMdiChild::TMdiChild(TKmd* kmd, QWidget* parent) : QMdiSubWindow(parent), MdiKmd(kmd) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    Act = TAct{};
+    Act.Form = this;
+    Body = new QWidget(this);
+    VerScale = new QWidget(Body);
+    HorScale = new QWidget(Body);
+    RulerOriginPb = new QWidget(Body);
+    RulerOriginPb->setAutoFillBackground(true);
+    RulerOriginPb->setStyleSheet(QStringLiteral("background-color: red"));
+    WorkWin = new TWorkWin(this, Body);
+    VScroll = new QScrollBar(Qt::Vertical, Body);
+    HScroll = new QScrollBar(Qt::Horizontal, Body);
+    for (QScrollBar* s : {VScroll, HScroll}) {
+        s->setRange(-2000, 2000);
+        s->setFocusPolicy(Qt::NoFocus);
+    }
+    ScrollTimer = new QTimer(this);
+    ScrollTimer->setInterval(70);
+    MouseMoveTimer = new QTimer(this);
+    MouseMoveTimer->setInterval(10);
+    // Rulers, origin box, work area and scroll bars as the 17-pixel frame around it.
+    auto* grid = new QGridLayout(Body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    const int px17 = 17;
+    RulerOriginPb->setFixedSize(px17, px17);
+    VerScale->setFixedWidth(px17);
+    HorScale->setFixedHeight(px17);
+    grid->addWidget(RulerOriginPb, 0, 0);
+    grid->addWidget(HorScale, 0, 1, 1, 2);
+    grid->addWidget(VerScale, 1, 0, 2, 1);
+    grid->addWidget(WorkWin, 1, 1);
+    grid->addWidget(VScroll, 1, 2);
+    grid->addWidget(HScroll, 2, 1);
+    setWidget(Body);
+    if (kmd)
+        RenderDoc = std::make_unique<TKmdRenderDocument>(*kmd);
+    Work::WatchInput();
+}
+
+TMdiChild::~TMdiChild() {
+    if (Job) {
+        Job.reset();
+        Painting = false;
+    }
+    if (StockDCWin == WorkWin)
+        Work::ReleaseEditDC();
+    if (::Act == &Act)
+        ::Act = nullptr;
+}
+
+void TMdiChild::MakeCurrent() {
+    SetCurrentKmd(MdiKmd);
+    ::Act = &Act;
+}
+
+void TMdiChild::FormResize() {
+    WorkWin->ResizeImage(WorkWin->size());
+    Act.WorkWidth = WorkWin->width();
+    Act.WorkHeight = WorkWin->height();
+    WorkWin->Invalidate(WorkWin->rect());
+    if (MapIsOpen && Work::ActiveChild() == this && !isMaximized() && !isMinimized() && CurrentKmd)
+        Work::SetMainFmFileCaption(CurrentKmd->FileName);
+}
+
+void TMdiChild::FormActivate() {
+    try {
+        Act.hWork = WorkWin;
+        if (::Act != &Act) {
+            Work::CloseWorkMode();
+            SingleSelectedObject = 0;
+            SelectedObjectCount = 0;
+            switch (WorkMode) {
+            case 3: case 4:
+                WorkMode = 17;
+                LineMode = 13;
+                break;
+            case 34: case 35: case 37: case 38: case 39: case 40: case 48: case 49:
+                WorkMode = 17;
+                break;
+            default: break;
+            }
+            if (Act.FileLoaded) {
+                MakeCurrent();
+                MapIsOpen = true;
+            }
+        }
+        if (Act.FileLoaded) {
+            MakeCurrent();
+            MapIsOpen = true;
+        }
+        if (Act.PaintPending)
+            InvalidatePending();
+        if (MapIsOpen) {
+            if (WorkWin->isVisible() && WorkWin->isEnabled() && !WorkWin->hasFocus())
+                WorkWin->setFocus();
+            Work::InitWorkMode();
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Work.FormActivate"), What(e));
+    }
+}
+
+void TMdiChild::FormDeactivate() {
+    try {
+        Work::ReleaseEditDC();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Work.FormDeactivate"), What(e));
+    }
+}
+
+bool TMdiChild::FormCloseQuery() {
+    if (!Act.FileLoaded)
+        return true;
+    bool canClose = false;
+    try {
+        MakeCurrent();
+        if (Painting || Working)
+            return false;
+        Work::CloseWorkMode();
+        SingleSelectedObject = 0;
+        SelectedObjectCount = 0;
+        Working = true;
+        if (UnattendedRun)
+            return true;   // the script that closes the window owns Working
+        TKmd* kmd = MdiKmd;
+        if (kmd && kmd->FileChanged && kmd->WorksOnCopy()) {
+            const QString name = kmd->FileName.isEmpty() ? s_Untitled : kmd->FileName;
+            const int answer = AskYesNoCancel(s_FileModified, name, 1103);
+            if (answer == Platform::IDYES) {
+                MakeCurrent();
+                canClose = Work::SaveFileHook && Work::SaveFileHook();
+            } else if (answer == Platform::IDNO) {
+                canClose = true;
+            } else {
+                Working = false;
+                Work::InitWorkMode();
+                return false;
+            }
+        } else if (kmd) {
+            kmd->SaveViewInParameterStrings();
+            kmd->SaveFileNameInHeader(kmd->FileName);
+            canClose = true;
+        }
+        if (canClose && kmd && !kmd->FileName.isEmpty())
+            AddToRecentFiles(kmd->FileName);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Work.FormCloseQuery"), What(e));
+        canClose = false;
+    }
+    Working = false;
+    if (!canClose)
+        Work::InitWorkMode();
+    return canClose;
+}
+
+void TMdiChild::FormClose() {
+    if (!Act.FileLoaded)
+        return;
+    try {
+        if (Job) {
+            Job.reset();
+            Painting = false;
+        }
+        MakeCurrent();
+        if (CurrentRenderDocument == RenderDoc.get())
+            CurrentRenderDocument = nullptr;
+        RenderDoc.reset();
+        TKmd* kmd = MdiKmd;
+        MdiKmd = nullptr;
+        SetCurrentKmd(nullptr);
+        if (kmd && Work::CloseDocumentHook)
+            Work::CloseDocumentHook(kmd);
+        else if (kmd)
+            ReleaseMap(kmd);
+        Act.FileLoaded = false;
+        MapIsOpen = false;
+        if (Work::UpdateToolBarHook)
+            Work::UpdateToolBarHook();
+        Work::ReleaseEditDC();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Work.FormClose"), What(e));
+    }
+}
+
+void TMdiChild::ForcePainting() {
+    FormDeactivate();
+    FormActivate();
+}
+
+void TMdiChild::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    QMdiSubWindow::closeEvent(event);
+}
+
+void TMdiChild::changeEvent(QEvent* event) {
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && CurrentKmd && MdiKmd == CurrentKmd)
+        Work::SetMainFmFileCaption(MdiKmd->FileName);
+}
+
+// --- Unit routines ---
+
+namespace Work {
+
+QMdiArea* MdiArea() {
+    if (MdiAreaHook)
+        return MdiAreaHook();
+    return MainFm() ? MainFm()->MdiArea() : nullptr;
+}
+
+TMdiChild* ActiveChild() {
+    QMdiArea* area = MdiArea();
+    return area ? dynamic_cast<TMdiChild*>(area->activeSubWindow()) : nullptr;
+}
+
+std::vector<TMdiChild*> Children() {
+    std::vector<TMdiChild*> list;
+    if (QMdiArea* area = MdiArea())
+        for (QMdiSubWindow* w : area->subWindowList())
+            if (auto* c = dynamic_cast<TMdiChild*>(w))
+                list.push_back(c);
+    return list;
+}
+
+bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
+    Form = nullptr;
+    try {
+        MapIsOpen = false;
+        QMdiArea* area = MdiArea();
+        if (!area)
+            throw std::runtime_error("no document area");
+        if (!area->property("zelkWork").toBool()) {
+            area->setProperty("zelkWork", true);
+            auto last = std::make_shared<QPointer<TMdiChild>>();
+            QObject::connect(area, &QMdiArea::subWindowActivated, area, [last](QMdiSubWindow* w) {
+                if (*last && *last != w)
+                    (*last)->FormDeactivate();
+                *last = dynamic_cast<TMdiChild*>(w);
+                if (*last)
+                    (*last)->FormActivate();
+            });
+        }
+        InstallDispatcher();
+        if (!ActiveWorkAreaHook)
+            ActiveWorkAreaHook = [] { return ::Act ? QSize(::Act->WorkWidth, ::Act->WorkHeight) : QSize(); };
+        auto* child = new TMdiChild(CurrentKmd);
+        area->addSubWindow(child);
+        if (!FileName.isEmpty()) {
+            child->setWindowTitle(FileName);
+        } else {
+            child->setWindowTitle(s_Untitled);
+        }
+        child->Act.hWork = child->WorkWin;
+        ::Act = &child->Act;
+        child->Scrolled = false;
+        child->showMaximized();
+        if (!FileName.isEmpty())
+            SetMainFmFileCaption(FileName);
+        Form = child;
+        return true;
+    } catch (const std::exception& e) {
+        SilentErrorLog("Work.CreateNewChild: " + FileName + " " + What(e));
+        return false;
+    }
+}
+
+TMdiChild* FindChild(const QString& FileName) {
+    if (FileName.isEmpty())
+        return nullptr;
+    for (TMdiChild* c : Children())
+        if (c->MdiKmd && c->MdiKmd->FileName == FileName)
+            return c;
+    return nullptr;
+}
+
+TMdiChild* FindChild(const TKmd* kmd) {
+    if (!kmd)
+        return nullptr;
+    for (TMdiChild* c : Children())
+        if (c->MdiKmd == kmd)
+            return c;
+    return nullptr;
+}
+
+QString ShortenedCaption(const QString& FileName, int limit) {
+    const QFileInfo info(FileName);
+    const QString folder = info.path();
+    if (!FileName.contains(QLatin1Char('/')) || folder.size() <= limit)
+        return FileName;
+    // The root of the path stands for the drive.
+    const QString root = FileName.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : folder.section('/', 0, 0) + '/';
+    return root + QStringLiteral(".../") + info.fileName();
+}
+
+void SetMainFmFileCaption(const QString& FileName) {
+    TMdiChild* c = ActiveChild();
+    if (!c)
+        return;
+    const QString name = QFileInfo(FileName).fileName();
+    int limit;
+    if (MapIsOpen && !c->isMaximized() && !c->isMinimized())
+        limit = int(std::nearbyint((c->width() - 600) / 8.0)) + 50;
+    else
+        limit = 80 - int(name.size());
+    c->setWindowTitle(ShortenedCaption(FileName, limit));
+}
+
+Platform::TDeviceContext* EditDC() {
+    try {
+        if (!StockDC) {
+            TMdiChild* c = ChildOf(::Act);
+            if (!c || c->WorkWin->Image.isNull())
+                return nullptr;
+            TWorkWin* win = c->WorkWin;
+            win->Image.setDevicePixelRatio(1);
+            StockDC = std::make_unique<Platform::TDeviceContext>(&win->Image);
+            StockDC->SetPen(qRgb(255, 255, 255), 0, Platform::TPenShape::Round);
+            StockDC->SetNullBrush();
+            StockDC->SetXorMode(true);
+            StockDCWin = win;
+        }
+        // Whatever the tool draws shows at the next turn of the event loop.
+        if (StockDCWin)
+            StockDCWin->Present(StockDCWin->rect());
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Work.EditDC"), What(e));
+    }
+    return StockDC.get();
+}
+
+void ReleaseEditDC() {
+    if (!StockDC)
+        return;
+    try {
+        StockDC.reset();
+        // The marks go back to the window they were drawn on, whichever is active now.
+        if (TWorkWin* win = StockDCWin) {
+            win->Image.setDevicePixelRatio(win->devicePixelRatioF());
+            win->Present(win->rect());
+        }
+        StockDCWin = nullptr;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Work.ReleaseEditDC"), What(e));
+    }
+}
+
+TWorkWin* EditDCWindow() { return StockDC ? StockDCWin.data() : nullptr; }
+
+void WorkCursor(int16_t Index) {
+    try {
+        if (!MapIsOpen)
+            return;
+        TMdiChild* c = ChildOf(::Act);
+        if (!c)
+            return;
+        QCursor cursor;
+        if (Index >= 1)
+            cursor = CursorHook ? CursorHook(Index) : QCursor(Qt::ArrowCursor);
+        else
+            switch (Index) {
+            case -1: cursor = QCursor(Qt::BlankCursor); break;
+            case -3: cursor = QCursor(Qt::CrossCursor); break;
+            case -11: cursor = QCursor(Qt::WaitCursor); break;
+            default: cursor = QCursor(Qt::ArrowCursor); break;
+            }
+        c->WorkWin->setCursor(cursor);
+    } catch (const std::exception& e) {
+        InternalErrorMessage("TMdiChild.WorkCursor " + QString::number(Index), What(e));
+    }
+}
+
+void FocusActiveWorkWindow() {
+    if (TMdiChild* c = ChildOf(::Act); c && c->WorkWin->isVisible())
+        c->WorkWin->setFocus();
+}
+
+}

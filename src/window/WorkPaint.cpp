@@ -1,0 +1,289 @@
+// WorkPaint.cpp — painting the map into a work window: the pending
+// rectangle, the paint in bands with the event loop running between them,
+// its overlays and its abort.
+#include <algorithm>
+#include <cmath>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTimer>
+
+#include "coords/Scale.h"
+#include "document/Kmd.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "foundation/Messages.h"
+#include "platform/PlatformAbort.h"
+#include "platform/PlatformDC.h"
+#include "render/GraphSys.h"
+#include "render/KmdRenderDocument.h"
+#include "render/RasterBuffers.h"
+#include "render/Redraw.h"
+#include "window/Work.h"
+
+namespace {
+
+QRect ToQRect(const LRect& r) { return QRect(QPoint(r.x1, r.y1), QPoint(r.x2 - 1, r.y2 - 1)); }
+LRect ToLRect(const QRect& r) { return LRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+
+}
+
+namespace Work {
+
+bool ClipToWork(LRect& r, int32_t w, int32_t h) {
+    r.x1 = std::max(r.x1, 0);
+    r.y1 = std::max(r.y1, 0);
+    r.x2 = std::min(r.x2, w);
+    r.y2 = std::min(r.y2, h);
+    return r.x2 > r.x1 && r.y2 > r.y1;
+}
+
+bool MergePaintRequest(TAct& act, LRect asked) {
+    if (!ClipToWork(asked, act.WorkWidth, act.WorkHeight))
+        return false;
+    if (act.PaintPending && !ClipToWork(act.rcPaintPending, act.WorkWidth, act.WorkHeight))
+        act.PaintPending = false;
+    const LRect& p = act.rcPaintPending;
+    const bool contains = asked.x1 <= p.x1 && asked.y1 <= p.y1 && asked.x2 >= p.x2 && asked.y2 >= p.y2;
+    if (act.PaintPending && !contains) {
+        LRectUnion(act.rcPaintPending, asked);
+    } else {
+        act.rcPaintPending = asked;
+        act.PaintPending = true;
+    }
+    return true;
+}
+
+void PaintBand(QImage& image, const QRect& band, double dpr) {
+    if (PaintBandHook) {
+        PaintBandHook(image, band, dpr);
+        return;
+    }
+    using namespace GraphSys;
+    // The renderer draws in device pixels: the zoom and the band scaled by the ratio.
+    const double savedZoomX = ZoomX, savedZoomY = ZoomY;
+    const QRect device(int(std::floor(band.left() * dpr)), int(std::floor(band.top() * dpr)),
+                       int(std::ceil((band.right() + 1) * dpr)) - int(std::floor(band.left() * dpr)),
+                       int(std::ceil((band.bottom() + 1) * dpr)) - int(std::floor(band.top() * dpr)));
+    ZoomX *= dpr;
+    ZoomY *= dpr;
+    const double imageDpr = image.devicePixelRatio();
+    image.setDevicePixelRatio(1);
+    auto savedArea = ScreenAreaHook;
+    const QSize size = image.size();
+    ScreenAreaHook = [size] { return TScreenArea{size, size}; };
+    Platform::TDeviceContext dc(&image);
+    Platform::TDeviceContext* savedDC = OutputDC;
+    OutputDevice = odScreen;
+    OutputDC = &dc;
+    SetLineWidthAndIntensity(100, 100, true);
+    // Double size only where it pays: not at the highest zooms.
+    const double zoom = CurrentKmd && CurrentKmd->View ? CurrentKmd->View->Zoom : 1;
+    const bool symEditor = CurrentRenderDocument && CurrentRenderDocument->SymbolEditorActive();
+    const bool antiAlias = AntiAlias && zoom <= (symEditor ? 32 : 16);
+    try {
+        // DrawMap draws each slice in parallel bands, one per core.
+        Redraw::DrawMap(device, antiAlias, true, 1, nullptr, nullptr, false, -1);
+    } catch (...) {
+        OutputDC = savedDC;
+        ScreenAreaHook = savedArea;
+        ZoomX = savedZoomX;
+        ZoomY = savedZoomY;
+        image.setDevicePixelRatio(imageDpr);
+        throw;
+    }
+    dc.SelectImage(nullptr);
+    OutputDC = savedDC;
+    ScreenAreaHook = savedArea;
+    ZoomX = savedZoomX;
+    ZoomY = savedZoomY;
+    image.setDevicePixelRatio(imageDpr);
+}
+
+TPaintOverlays& PaintOverlays() {
+    static TPaintOverlays overlays;
+    return overlays;
+}
+
+}
+
+void TMdiChild::WorkWinWmPaint(const QRect& asked) {
+    if (!Act.FileLoaded) {
+        Act.PaintPending = false;
+        return;
+    }
+    try {
+        LRect r = ToLRect(asked);
+        if (!Work::ClipToWork(r, Act.WorkWidth, Act.WorkHeight))
+            return;
+        if (Job) {
+            // Painted once the running paint is over.
+            if (Job->HasAsked)
+                LRectUnion(Job->Asked, r);
+            else
+                Job->Asked = r;
+            Job->HasAsked = true;
+            return;
+        }
+        Work::MergePaintRequest(Act, r);
+        if (PaintEnabled && !Painting && !Working && MouseReleased)
+            PaintWork();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Work.WorkWinWmPaint"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TMdiChild::InvalidatePending() {
+    if (Act.PaintPending)
+        WorkWin->Invalidate(ToQRect(Act.rcPaintPending));
+}
+
+void TMdiChild::PaintWork() {
+    if (Job || !Act.PaintPending || !MdiKmd || WorkWin->Image.isNull())
+        return;
+    Painting = true;
+    UserAbort = false;
+    Job = std::make_unique<TPaintJob>();
+    // Bands start on even pixels: the renderer rounds half to even, so a piece
+    // drawn from an odd edge could differ at exact half pixels (a seam).
+    LRect r = Act.rcPaintPending;
+    r.x1 &= ~1;
+    r.y1 &= ~1;
+    Job->Rect = ToQRect(r);
+    Job->NextTop = Job->Rect.top();
+    Job->SavedKmd = CurrentKmd;
+    Job->SavedAct = ::Act;
+    MakeCurrent();
+    Work::ReleaseEditDC();
+    // Any key but the modifiers, space and Tab, or a click ends the paint;
+    // all input waits until it is over, moves coalesced.
+    Job->Watch = std::make_unique<Platform::TUserAbortWatch>(UserAbort, Platform::TAbortKeys::AnyActionOrClick);
+    setCursor(Qt::WaitCursor);
+    PaintNextBand();
+}
+
+void TMdiChild::PaintNextBand() {
+    if (!Job)
+        return;
+    if (UserAbort) {
+        EndPaint(false);
+        return;
+    }
+    const QRect& all = Job->Rect;
+    const QRect band(all.left(), Job->NextTop, all.width(), std::min(Job->BandHeight, all.bottom() + 1 - Job->NextTop));
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        SetCurrentKmd(MdiKmd);
+        ::Act = &Act;
+        CurrentRenderDocument = RenderDoc.get();
+        ScaleWork(*MdiKmd->View, TWorkArea{Act.WorkWidth, Act.WorkHeight, 3, 3, window()->windowHandle()});
+        Work::PaintBand(WorkWin->Image, band, WorkWin->Image.devicePixelRatio());
+    } catch (const std::exception& e) {
+        SilentErrorMessage("TMdiChild.PaintWork\r\nFile: " + MdiKmd->FileName, QString::fromUtf8(e.what()), -999);
+    }
+    WorkWin->Present(band);
+    Job->NextTop += band.height();
+    // The next band as high as the target time allows, judged by this one; it
+    // at most doubles, since an empty band says little about the next.
+    const double perRow = std::max<double>(clock.nsecsElapsed() / 1e6, 0.05) / std::max(1, band.height());
+    Job->BandHeight =
+        std::clamp(int32_t(Work::BandTargetMs / perRow), 4, std::max(4, std::min(2 * band.height(), all.height()))) &
+        ~1;
+    if (Job->NextTop > all.bottom()) {
+        EndPaint(true);
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { PaintNextBand(); });
+}
+
+void TMdiChild::FinishPaint() {
+    while (Job)
+        PaintNextBand();
+}
+
+void TMdiChild::EndPaint(bool completed) {
+    const QRect painted(Job->Rect.left(), Job->Rect.top(), Job->Rect.width(), Job->NextTop - Job->Rect.top());
+    if (!painted.isEmpty())
+        DrawOverlays(painted);
+    std::unique_ptr<TPaintJob> job = std::move(Job);
+    if (completed) {
+        Act.PaintPending = false;
+    } else {
+        // What was not painted stays pending.
+        Act.rcPaintPending = ToLRect(QRect(QPoint(job->Rect.left(), job->NextTop), job->Rect.bottomRight()));
+        Act.PaintPending = job->NextTop <= job->Rect.bottom();
+    }
+    SetCurrentKmd(job->SavedKmd);
+    ::Act = job->SavedAct;
+    Painting = false;
+    unsetCursor();
+    // The held input arrives now, after the paint, as it would have from the queue.
+    job->Watch.reset();
+    if (job->HasAsked) {
+        Work::MergePaintRequest(Act, job->Asked);
+        InvalidatePending();
+    }
+}
+
+void TMdiChild::DrawOverlays(const QRect& painted) {
+    try {
+        // The overlays draw on the edit DC, clipped to what this paint covered.
+        TAct* saved = ::Act;
+        ::Act = &Act;
+        Work::ReleaseEditDC();
+        if (Platform::TDeviceContext* dc = Work::EditDC()) {
+            const double dpr = WorkWin->devicePixelRatioF();
+            const QRect clip(int(painted.left() * dpr), int(painted.top() * dpr), int(std::ceil(painted.width() * dpr)),
+                             int(std::ceil(painted.height() * dpr)));
+            dc->SetClipRect(&clip);
+            const Work::TPaintOverlays& o = Work::PaintOverlays();
+            for (const auto* f : {&o.Frames, &o.AnalysisMarks, &o.Snapping, &o.GpsTail, &o.ScreenGrid,
+                                  &o.RulerGuides, &o.Canvas})
+                if (*f)
+                    (*f)();
+            HorScale->update();
+            VerScale->update();
+            if (o.Mark && Work::ActiveChild() == this)
+                o.Mark();
+        }
+        Work::ReleaseEditDC();
+        ::Act = saved;
+    } catch (const std::exception& e) {
+        SilentErrorMessage("TMdiChild.PaintWork\r\nFile: " + (MdiKmd ? MdiKmd->FileName : QString()),
+                           QString::fromUtf8(e.what()), -999);
+    }
+}
+
+void TMdiChild::ScrollWork(int32_t dx, int32_t dy) {
+    if (!MdiKmd || WorkWin->Image.isNull() || (dx == 0 && dy == 0))
+        return;
+    Work::ReleaseEditDC();
+    // The view moves by whole pixels, so the kept pixels stay exact.
+    ScaleWork(*MdiKmd->View, TWorkArea{Act.WorkWidth, Act.WorkHeight, 3, 3, window()->windowHandle()});
+    MdiKmd->View->Offset.x -= int32_t(std::lround(dx / ZoomX));
+    MdiKmd->View->Offset.y -= int32_t(std::lround(dy / ZoomY));
+    const double dpr = WorkWin->Image.devicePixelRatio();
+    QImage before = WorkWin->Image.copy();
+    before.setDevicePixelRatio(1);
+    {
+        WorkWin->Image.setDevicePixelRatio(1);
+        QPainter p(&WorkWin->Image);
+        p.drawImage(int(std::lround(dx * dpr)), int(std::lround(dy * dpr)), before);
+    }
+    WorkWin->Image.setDevicePixelRatio(dpr);
+    // A pending area moves with the pixels.
+    if (Act.PaintPending) {
+        Act.rcPaintPending.x1 += dx;
+        Act.rcPaintPending.x2 += dx;
+        Act.rcPaintPending.y1 += dy;
+        Act.rcPaintPending.y2 += dy;
+        if (!Work::ClipToWork(Act.rcPaintPending, Act.WorkWidth, Act.WorkHeight))
+            Act.PaintPending = false;
+    }
+    const int32_t w = Act.WorkWidth, h = Act.WorkHeight;
+    WorkWin->Present(WorkWin->rect());
+    if (dx != 0)
+        WorkWinWmPaint(dx > 0 ? QRect(0, 0, dx, h) : QRect(w + dx, 0, -dx, h));
+    if (dy != 0)
+        WorkWinWmPaint(dy > 0 ? QRect(0, 0, w, dy) : QRect(0, h + dy, w, -dy));
+}

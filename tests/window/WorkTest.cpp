@@ -1,0 +1,639 @@
+// The document window: its pending rectangle, its paint in bands through the
+// renderer, the abort of a paint, scrolling, the close query, the tool
+// dispatch and the XOR surface of the tools.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QPainter>
+#include <QPointer>
+#include <QThread>
+
+#include "app/Commands.h"
+#include "coords/Scale.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "document/ZelkObject.h"
+#include "platform/PlatformDC.h"
+#include "platform/PlatformMessages.h"
+#include "render/KmdRenderDocument.h"
+#include "render/Redraw.h"
+#include "render/RasterBuffers.h"
+#include "support/TestSupport.h"
+#include "symbols/Colors.h"
+#include "window/Work.h"
+#include "window/WorkModes.h"
+
+namespace {
+
+constexpr int32_t MmUnits = 25600;
+
+TEST(WorkPending, RequestsMergeIntoOnePendingRectangle) {
+    struct Case {
+        const char* what;
+        bool pending;
+        LRect before, asked;
+        bool merged;
+        LRect after;
+    };
+    const Case cases[] = {
+        {"first request", false, {}, {10, 10, 20, 20}, true, {10, 10, 20, 20}},
+        {"disjoint areas give their bounding rectangle", true, {10, 10, 20, 20}, {50, 40, 60, 45}, true,
+         {10, 10, 60, 45}},
+        {"an area that contains the pending one replaces it", true, {10, 10, 20, 20}, {0, 0, 30, 30}, true,
+         {0, 0, 30, 30}},
+        {"an area inside the pending one leaves it", true, {0, 0, 30, 30}, {5, 5, 6, 6}, true, {0, 0, 30, 30}},
+        {"clipped to the work area", false, {}, {-5, -5, 500, 500}, true, {0, 0, 100, 80}},
+        {"an area outside asks for nothing", true, {10, 10, 20, 20}, {100, 0, 120, 10}, false, {10, 10, 20, 20}},
+        {"a pending rectangle clipped to nothing is dropped", true, {200, 200, 300, 300}, {1, 2, 3, 4}, true,
+         {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TAct act;
+        act.WorkWidth = 100;
+        act.WorkHeight = 80;
+        act.PaintPending = c.pending;
+        act.rcPaintPending = c.before;
+        EXPECT_EQ(Work::MergePaintRequest(act, c.asked), c.merged);
+        EXPECT_TRUE(act.PaintPending);
+        EXPECT_EQ(act.rcPaintPending.x1, c.after.x1);
+        EXPECT_EQ(act.rcPaintPending.y1, c.after.y1);
+        EXPECT_EQ(act.rcPaintPending.x2, c.after.x2);
+        EXPECT_EQ(act.rcPaintPending.y2, c.after.y2);
+    }
+}
+
+TEST(WorkCaption, LongFoldersAreShortenedToRootAndFileName) {
+    struct Case {
+        const char* name;
+        int limit;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"/home/ann/maps/forest.kmd", 80, "/home/ann/maps/forest.kmd"},
+        {"/home/ann/maps/forest.kmd", 14, "/home/ann/maps/forest.kmd"},
+        {"/home/ann/maps/forest.kmd", 13, "/.../forest.kmd"},
+        {"forest.kmd", 0, "forest.kmd"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Work::ShortenedCaption(QString::fromUtf8(c.name), c.limit), QString::fromUtf8(c.caption))
+            << c.name << " " << c.limit;
+}
+
+TEST(WorkModes, EachWorkModeStartsItsTool) {
+    struct Case {
+        const char* what;
+        int32_t workMode, lineMode, objectType;
+        uint32_t selected, count;
+        uint8_t selectedType;
+        int32_t tool, purpose;
+        bool flag;
+        int32_t workModeAfter;
+    };
+    const Case cases[] = {
+        {"edit point", 17, 13, 0, 0, 0, 0, 13, 0, false, 17},
+        {"edit object", 18, 13, 2, 0, 0, 0, 13, 0, false, 18},
+        {"line button with a point symbol starts the point tool", 8, 8, 1, 0, 0, 0, 2, 0, false, 8},
+        {"line button with a text symbol starts the text tool", 8, 8, 4, 0, 0, 0, 10, 0, false, 8},
+        {"line button without a symbol starts nothing", 8, 8, 0, 0, 0, 0, 0, 0, false, 8},
+        {"straight line", 8, 8, 2, 0, 0, 0, 3, 0, true, 8},
+        {"freehand", 7, 7, 3, 0, 0, 0, 3, 0, false, 7},
+        {"rectangular", 10, 10, 2, 0, 0, 0, 5, 0, true, 10},
+        {"curve", 13, 13, 2, 0, 0, 0, 8, 0, false, 13},
+        {"stairway with a line symbol", 16, 16, 2, 0, 0, 0, 32, 0, false, 16},
+        {"stairway with an area symbol becomes the rectangle line", 16, 16, 3, 0, 0, 0, 5, 0, false, 9},
+        {"multiple with a point symbol", 14, 14, 1, 0, 0, 0, 26, 0, false, 14},
+        {"multiple with a line symbol starts nothing", 14, 14, 2, 0, 0, 0, 0, 0, false, 14},
+        {"rectangle symbol", 8, 8, 7, 0, 0, 0, 11, 0, false, 8},
+        {"cut line of a point object cuts a circle", 19, 13, 0, 5, 1, 1, 17, 0, false, 19},
+        {"cut line", 19, 13, 0, 5, 1, 2, 16, 0, false, 19},
+        {"cut area without a selection starts nothing", 20, 13, 0, 0, 0, 0, 0, 0, false, 20},
+        {"cut area with the curve", 20, 13, 0, 5, 1, 3, 8, 1, false, 20},
+        {"cut hole with the ellipse", 21, 12, 0, 5, 1, 3, 7, 2, false, 21},
+        {"cut hole with the multiple method starts nothing", 21, 14, 0, 5, 1, 3, 0, 0, false, 21},
+        {"rotate a multiple selection", 22, 13, 0, 0, 3, 0, 14, 0, false, 22},
+        {"add corner vertex", 25, 13, 0, 5, 1, 2, 15, 2, false, 25},
+        {"vertex tool without a selection starts nothing", 24, 13, 0, 0, 0, 0, 0, 0, false, 24},
+        {"reshape", 45, 7, 0, 5, 1, 2, 3, 3, false, 45},
+        {"course print window", 35, 13, 0, 0, 0, 0, 21, 1, false, 35},
+        {"vertical ruler guide", 43, 13, 0, 0, 0, 0, 29, 0, false, 43},
+        {"lasso", 46, 13, 0, 0, 0, 0, 33, 0, false, 46},
+        {"work mode 30 starts nothing", 30, 13, 0, 0, 0, 0, 0, 0, false, 30},
+        {"numeric", 6, 13, 2, 0, 0, 0, 12, 0, false, 6},
+        {"sketch eraser", 51, 13, 0, 0, 0, 0, 51, 0, false, 51},
+        {"fill bounded area with a point symbol starts nothing", 52, 13, 1, 0, 0, 0, 0, 0, false, 52},
+        {"GPS drawing", 5, 13, 2, 0, 0, 0, 9, 0, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Work::TWorkModeContext ctx;
+        ctx.WorkMode = c.workMode;
+        ctx.LineMode = c.lineMode;
+        ctx.ObjectType = c.objectType;
+        ctx.SelectedObject = c.selected;
+        ctx.SelectedCount = c.count;
+        ctx.SelectedObjectType = c.selectedType;
+        const Work::TToolStart s = Work::ToolForWorkMode(ctx);
+        EXPECT_EQ(s.Tool, c.tool);
+        EXPECT_EQ(s.Purpose, c.purpose);
+        EXPECT_EQ(s.Flag, c.flag);
+        EXPECT_EQ(s.WorkMode, c.workModeAfter);
+    }
+    Work::TWorkModeContext add;
+    add.WorkMode = 4;
+    add.LineMode = 7;
+    add.ObjectType = 2;
+    add.PreferredDrawingTool = 5;   // the straight line
+    const Work::TToolStart s = Work::ToolForWorkMode(add);
+    EXPECT_EQ(s.Tool, 3);
+    EXPECT_TRUE(s.Flag);
+    EXPECT_EQ(s.LineMode, 8);
+}
+
+// The program-wide state the window tests touch, put back after each.
+class WorkState : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Saved = {WorkMode, LineMode};
+        Work::ResetTools();
+    }
+    void TearDown() override {
+        ActTool = 0;
+        Working = false;
+        Painting = false;
+        MapIsOpen = false;
+        MouseReleased = true;
+        UserAbort = false;
+        WorkMode = Saved.first;
+        LineMode = Saved.second;
+        SingleSelectedObject = 0;
+        SelectedObjectCount = 0;
+        Work::ResetTools();
+        Work::FillWorkModeContextHook = nullptr;
+        Work::UpdateToolBarHook = nullptr;
+    }
+    std::pair<int32_t, int32_t> Saved;
+};
+
+// A tool that writes down what reached it.
+struct TRecordingTool {
+    std::vector<std::string> Calls;
+    void Install(int32_t n) {
+        Work::TTool& t = Work::Tools()[size_t(n)];
+        t.Init = [this, n](int32_t purpose, bool flag) {
+            Calls.push_back("Init " + std::to_string(purpose) + (flag ? " true" : " false"));
+            ActTool = n;
+        };
+        t.Close = [this, n] {
+            Calls.push_back("Close");
+            if (ActTool == n)
+                ActTool = 0;
+        };
+        t.LDown = [this] { Calls.push_back("LDown"); };
+        t.Move1 = [this] { Calls.push_back("Move1"); };
+        t.Move2 = [this] { Calls.push_back("Move2"); };
+        t.LUp = [this] { Calls.push_back("LUp"); };
+        t.Char = [this](uint16_t ch) { Calls.push_back("Char " + std::to_string(ch)); };
+    }
+};
+
+TEST_F(WorkState, DispatchReachesTheRunningToolAndFallsBackToTheEditTool) {
+    TRecordingTool freehand, edit;
+    freehand.Install(3);
+    edit.Install(13);
+    MapIsOpen = true;
+    WorkMode = 8;
+    LineMode = 8;
+    Work::FillWorkModeContextHook = [](Work::TWorkModeContext& c) { c.ObjectType = 2; };
+    Work::InitWorkMode();
+    Work::InitWorkMode();   // a tool runs: the second call does nothing
+    EXPECT_EQ(ActTool, 3);
+    Work::WorkLDown();
+    Work::WorkMove1();
+    Work::WorkMove2();
+    Work::WorkLUp();
+    Work::WorkChar('a', false);   // only with the text condition
+    Work::WorkChar('b', true);
+    Work::CloseWorkMode();
+    EXPECT_EQ(ActTool, 0);
+    EXPECT_EQ(freehand.Calls, (std::vector<std::string>{"Init 0 true", "LDown", "Move1", "Move2", "LUp",
+                                                         "Char 98", "Close"}));
+
+    // Multiple with a line symbol has no tool: work mode 17 and the edit tool.
+    WorkMode = 14;
+    Work::InitWorkMode();
+    EXPECT_EQ(WorkMode, 17);
+    EXPECT_EQ(ActTool, 13);
+    EXPECT_EQ(edit.Calls, (std::vector<std::string>{"Init 0 false"}));
+
+    // A command closes the tool and starts it again afterwards.
+    Work::SetWorking();
+    EXPECT_TRUE(Working);
+    EXPECT_EQ(ActTool, 0);
+    Work::InitWorkMode();   // not while a command works
+    EXPECT_EQ(ActTool, 0);
+    Work::ReleaseWorking();
+    EXPECT_FALSE(Working);
+    EXPECT_EQ(ActTool, 13);
+}
+
+TEST_F(WorkState, TheWorkingScopeReleasesAfterAFailure) {
+    MapIsOpen = false;
+    try {
+        Work::TWorkingScope busy;
+        EXPECT_TRUE(Working);
+        throw std::runtime_error("failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(Working);
+}
+
+TEST_F(WorkState, AbortTestsReadTheKeysTheFilterSaw) {
+    Work::WatchInput();
+    QWidget target;
+    struct Case {
+        const char* what;
+        int key;
+        bool click;
+        bool escapeTest, actionTest;
+    };
+    const Case cases[] = {
+        {"Escape", Qt::Key_Escape, false, true, true},
+        {"a letter", Qt::Key_A, false, false, true},
+        {"Shift", Qt::Key_Shift, false, false, false},
+        {"space", Qt::Key_Space, false, false, false},
+        {"Tab", Qt::Key_Tab, false, false, false},
+        {"a click", 0, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int test = 0; test < 2; ++test) {
+            Work::ResetUserAbort();
+            if (c.click) {
+                QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(&target, &press);
+            } else {
+                QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier);
+                QApplication::sendEvent(&target, &key);
+            }
+            if (test == 0)
+                Work::PeekEscapeKey();
+            else
+                Work::TestActionForUserAbort();
+            EXPECT_EQ(UserAbort.load(), test == 0 ? c.escapeTest : c.actionTest) << test;
+        }
+    }
+    Work::ResetUserAbort();
+    EXPECT_FALSE(UserAbort);
+    EXPECT_FALSE(Work::IsEscapePressed());
+}
+
+// --- The window on a map made by the document code ---
+
+// Blue and black, a thick blue graphic line across the view centre and a
+// black one below it.
+class WorkWindow : public WorkState {
+protected:
+    void SetUp() override {
+        WorkState::SetUp();
+        ZelkTest::ResetBoxes();
+        SavedAntiAlias = AntiAlias;
+        AntiAlias = false;
+        Area.resize(420, 320);
+        Work::MdiAreaHook = [this] { return &Area; };
+        Area.show();
+        const QString name = Folder.File("window.kmd");
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        TKmd* kmd = nullptr;
+        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+        SetCurrentKmd(kmd);
+        kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
+        kmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Blue"), 2, 100, 0, 0, 0, false, 100));
+        AddLine(kmd, 2, 0, 500);
+        AddLine(kmd, 1, -8 * MmUnits, 200);
+        kmd->View->Zoom = 1;
+        kmd->View->Offset = TPoint{0, 0};
+        TMdiChild* child = nullptr;
+        ASSERT_TRUE(Work::CreateNewChild(name, child));
+        Child = child;
+        Child->Act.FileLoaded = true;
+        Child->FormActivate();
+        Settle();
+    }
+    void TearDown() override {
+        Work::BandTargetMs = 40;
+        Work::PaintBandHook = nullptr;
+        Work::PaintOverlays() = Work::TPaintOverlays();
+        Platform::SetMessageBoxAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        if (Child) {
+            Child->FormClose();
+            delete Child.data();
+        }
+        SetDispatcher(nullptr);
+        Work::MdiAreaHook = nullptr;
+        ActiveWorkAreaHook = nullptr;
+        AntiAlias = SavedAntiAlias;
+        for (TRasterBuffer& b : RasterBuffers)
+            b = TRasterBuffer();
+        WorkState::TearDown();
+        SetCurrentKmd(nullptr);
+        ::Act = nullptr;
+    }
+    static void AddLine(TKmd* kmd, int32_t colour, int32_t y, int16_t width) {
+        TZelkObject o;
+        o.Init(symGraphicObject, otLine, 0, 0);
+        o.AddPoint(TPoint{-40 * MmUnits, y});
+        o.AddPoint(TPoint{40 * MmUnits, y});
+        o.Col = colour;
+        o.LineWidth = width;
+        LMain.CopyFrom(o);
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+    }
+    // Lets the window system deliver what is queued and every paint finish.
+    void Settle() {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            if (Child)
+                Child->FinishPaint();
+        }
+    }
+    QImage Grab() { return Child->WorkWin->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The same view drawn in one piece.
+    QImage OnePiece() {
+        QImage image(Child->WorkWin->Image.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        SetCurrentKmd(Child->MdiKmd);
+        ScaleWork(*Child->MdiKmd->View, TWorkArea{Child->Act.WorkWidth, Child->Act.WorkHeight, 3, 3, nullptr});
+        TKmdRenderDocument doc(*Child->MdiKmd);
+        CurrentRenderDocument = &doc;
+        Work::PaintBand(image, image.rect(), 1);
+        CurrentRenderDocument = nullptr;
+        return image;
+    }
+    QMdiArea Area;
+    ZelkTest::TTempFolder Folder;
+    QPointer<TMdiChild> Child;
+    bool SavedAntiAlias = true;
+};
+
+}
+
+namespace {
+
+const QRgb White = qRgb(255, 255, 255);
+
+// Empty when both images hold the same pixels; else the count and the first that differs.
+std::string PixelDiff(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return "sizes differ";
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    std::string first;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c)
+            if (x.pixel(c, r) != y.pixel(c, r) && count++ == 0)
+                first = "at " + std::to_string(c) + "," + std::to_string(r) + ": " +
+                        QString::number(x.pixel(c, r), 16).toStdString() + " vs " +
+                        QString::number(y.pixel(c, r), 16).toStdString();
+    return count == 0 ? std::string() : std::to_string(count) + " pixels differ, first " + first;
+}
+
+bool IsBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 80; }
+bool IsBlack(QRgb c) { return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60; }
+
+TEST_F(WorkWindow, AnOpenedMapShowsInItsWindow) {
+    ASSERT_TRUE(Child->isVisible());
+    EXPECT_EQ(::Act, &Child->Act);
+    EXPECT_TRUE(MapIsOpen);
+    EXPECT_FALSE(Child->Act.PaintPending);
+    EXPECT_FALSE(Painting);
+    const QImage shot = Grab();
+    const int w = Child->Act.WorkWidth, h = Child->Act.WorkHeight;
+    ASSERT_GT(w, 100);
+    ASSERT_GT(h, 100);
+    EXPECT_TRUE(IsBlue(shot.pixel(w / 2, h / 2)));
+    // 8 mm below the centre at 0.32 mm a pixel.
+    EXPECT_TRUE(IsBlack(shot.pixel(w / 2, h / 2 + 25)));
+    EXPECT_EQ(shot.pixel(w / 2, 3), White);
+    EXPECT_EQ(shot.pixel(w / 2, h - 3), White);
+    EXPECT_EQ(shot.pixel(2, h / 2), White);   // the lines end 40 mm from the centre
+}
+
+TEST_F(WorkWindow, BandedPaintEqualsOnePiece) {
+    for (int target : {1, 5, 1000}) {
+        SCOPED_TRACE(target);
+        Work::BandTargetMs = target;
+        std::vector<QRect> bands;
+        Work::PaintBandHook = [&bands](QImage& image, const QRect& band, double dpr) {
+            bands.push_back(band);
+            auto hook = std::move(Work::PaintBandHook);
+            Work::PaintBand(image, band, dpr);
+            Work::PaintBandHook = std::move(hook);
+        };
+        Child->WorkWin->Image.fill(qRgb(255, 0, 0));
+        Child->WorkWinWmPaint(Child->WorkWin->rect());
+        Settle();
+        Work::PaintBandHook = nullptr;
+        ASSERT_FALSE(bands.empty());
+        if (target == 1) {
+            EXPECT_GT(bands.size(), 2u);
+        }
+        EXPECT_EQ(PixelDiff(Child->WorkWin->Image, OnePiece()), "");
+    }
+}
+
+TEST_F(WorkWindow, NothingIsPaintedWhileBusyOrDragging) {
+    struct Case {
+        const char* what;
+        bool* flag;
+        bool busyValue;
+    };
+    const Case cases[] = {{"working", &Working, true}, {"dragging", &MouseReleased, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Child->WorkWin->Image.fill(qRgb(255, 0, 0));
+        *c.flag = c.busyValue;
+        Child->WorkWinWmPaint(QRect(0, 0, 20, 20));
+        Child->WorkWinWmPaint(QRect(100, 50, 10, 10));
+        Settle();
+        EXPECT_TRUE(Child->Act.PaintPending);
+        EXPECT_EQ(Child->Act.rcPaintPending.x2, 110);
+        EXPECT_EQ(Child->Act.rcPaintPending.y2, 60);
+        EXPECT_EQ(Child->WorkWin->Image.pixel(5, 5), qRgb(255, 0, 0));
+        *c.flag = !c.busyValue;
+        if (c.flag == &Working)
+            Work::ReleaseWorking();
+        else
+            Child->InvalidatePending();
+        Settle();
+        EXPECT_FALSE(Child->Act.PaintPending);
+        EXPECT_EQ(Child->WorkWin->Image.pixel(5, 5), White);
+        EXPECT_EQ(Child->WorkWin->Image.pixel(105, 55), White);
+        EXPECT_EQ(Child->WorkWin->Image.pixel(200, 150), qRgb(255, 0, 0));   // never asked for
+    }
+}
+
+TEST_F(WorkWindow, AKeyEndsThePaintAndIsHandledAfterIt) {
+    struct TKeys : QObject {
+        std::vector<bool> PaintingWhenSeen;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress)
+                PaintingWhenSeen.push_back(Painting);
+            return false;
+        }
+    } keys;
+    struct Case {
+        int key;
+        bool aborts;
+    };
+    for (const Case& c : {Case{Qt::Key_Escape, true}, Case{Qt::Key_A, true}, Case{Qt::Key_Shift, false}}) {
+        SCOPED_TRACE(c.key);
+        keys.PaintingWhenSeen.clear();
+        Work::BandTargetMs = 1;
+        Work::PaintBandHook = [](QImage& image, const QRect& band, double dpr) {
+            auto hook = std::move(Work::PaintBandHook);
+            Work::PaintBand(image, band, dpr);
+            Work::PaintBandHook = std::move(hook);
+            QThread::msleep(2);
+        };
+        Child->WorkWin->installEventFilter(&keys);
+        Child->WorkWinWmPaint(Child->WorkWin->rect());
+        ASSERT_TRUE(Child->PaintRunning());
+        QApplication::postEvent(Child->WorkWin, new QKeyEvent(QEvent::KeyPress, c.key, Qt::NoModifier));
+        QElapsedTimer clock;
+        clock.start();
+        while (Child->PaintRunning() && clock.elapsed() < 20000)
+            QApplication::processEvents();
+        QApplication::processEvents();
+        Child->WorkWin->removeEventFilter(&keys);
+        Work::PaintBandHook = nullptr;
+        ASSERT_FALSE(Child->PaintRunning());
+        EXPECT_EQ(Child->Act.PaintPending, c.aborts);
+        if (c.aborts) {
+            EXPECT_GT(Child->Act.rcPaintPending.y1, 0);   // the bands painted stay painted
+            EXPECT_EQ(Child->Act.rcPaintPending.y2, Child->Act.WorkHeight);
+        }
+        // The key reached the window, after the paint.
+        ASSERT_EQ(keys.PaintingWhenSeen.size(), 1u);
+        EXPECT_FALSE(keys.PaintingWhenSeen[0]);
+        Child->InvalidatePending();
+        Settle();
+    }
+}
+
+TEST_F(WorkWindow, AScrollPaintsOnlyTheUncoveredStripAndEqualsAFullRepaint) {
+    // Even steps: the renderer rounds half to even, so a view moved by an odd
+    // number of pixels may differ at exact half pixels, drawn whole or not.
+    for (QPoint d : {QPoint(0, 30), QPoint(-26, 0), QPoint(0, -12)}) {
+        SCOPED_TRACE(d.x() * 1000 + d.y());
+        std::vector<QRect> bands;
+        Work::PaintBandHook = [&bands](QImage& image, const QRect& band, double dpr) {
+            bands.push_back(band);
+            auto hook = std::move(Work::PaintBandHook);
+            Work::PaintBand(image, band, dpr);
+            Work::PaintBandHook = std::move(hook);
+        };
+        Child->ScrollWork(d.x(), d.y());
+        Settle();
+        Work::PaintBandHook = nullptr;
+        const int w = Child->Act.WorkWidth, h = Child->Act.WorkHeight;
+        const QRect strip = d.y() > 0 ? QRect(0, 0, w, d.y())
+                            : d.y() < 0 ? QRect(0, h + d.y(), w, -d.y())
+                            : d.x() > 0 ? QRect(0, 0, d.x(), h)
+                                        : QRect(w + d.x(), 0, -d.x(), h);
+        ASSERT_FALSE(bands.empty());
+        // A band may start one pixel early, on an even edge.
+        for (const QRect& b : bands)
+            EXPECT_TRUE(strip.adjusted(-1, -1, 0, 0).contains(b));
+        EXPECT_EQ(PixelDiff(Child->WorkWin->Image, OnePiece()), "");
+    }
+}
+
+TEST_F(WorkWindow, TheCloseQueryAsksAboutUnsavedChanges) {
+    struct Case {
+        int answer;
+        bool closes;
+    };
+    for (const Case& c : {Case{Platform::IDCANCEL, false}, Case{Platform::IDNO, true}}) {
+        SCOPED_TRACE(c.answer);
+        ZelkTest::ResetBoxes();
+        ZelkTest::QueueAnswers({c.answer});
+        Child->MdiKmd->FileChanged = true;
+        EXPECT_EQ(Child->FormCloseQuery(), c.closes);
+        EXPECT_FALSE(Working);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.HelpContext, 1103);
+        EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Style & 0xF, Platform::MB_YESNOCANCEL);
+    }
+    // Busy: no question, the window stays.
+    ZelkTest::ResetBoxes();
+    Working = true;
+    EXPECT_FALSE(Child->FormCloseQuery());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    Working = false;
+    // Nothing to save: no question.
+    Child->MdiKmd->FileChanged = false;
+    EXPECT_TRUE(Child->FormCloseQuery());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+// XOR marks, unmarks and repaints of parts in random order: the window then
+// shows a clean paint with the marks still flagged drawn on it once.
+TEST_F(WorkWindow, MarksSurviveRepaintsOfParts) {
+    const int w = Child->Act.WorkWidth, h = Child->Act.WorkHeight;
+    std::mt19937 random(7);
+    std::vector<QRect> marks;
+    for (int i = 0; i < 12; ++i) {
+        const int x = int(random() % uint32_t(w - 40)), y = int(random() % uint32_t(h - 30));
+        marks.push_back(QRect(x, y, 10 + int(random() % 30), 8 + int(random() % 20)));
+    }
+    std::vector<bool> flagged(marks.size(), false);
+    auto draw = [&](size_t i) {
+        if (Platform::TDeviceContext* dc = Work::EditDC()) {
+            dc->SetPen(qRgb(255, 255, 0), 0, Platform::TPenShape::Round);
+            dc->SetSolidBrush(qRgb(0, 255, 255));
+            dc->Rectangle(marks[i]);
+        }
+    };
+    Work::PaintOverlays().Mark = [&] {
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (flagged[i])
+                draw(i);
+    };
+    for (int step = 0; step < 40; ++step) {
+        if (random() % 3 == 0) {
+            const int x = int(random() % uint32_t(w)), y = int(random() % uint32_t(h));
+            Child->WorkWinWmPaint(QRect(x, y, 1 + int(random() % 120), 1 + int(random() % 90)));
+            Settle();
+        } else {
+            const size_t i = random() % marks.size();
+            draw(i);
+            flagged[i] = !flagged[i];
+            Work::ReleaseEditDC();
+        }
+    }
+    Settle();
+    QImage expected = OnePiece();
+    {
+        Platform::TDeviceContext dc(&expected);
+        dc.SetPen(qRgb(255, 255, 0), 0, Platform::TPenShape::Round);
+        dc.SetSolidBrush(qRgb(0, 255, 255));
+        dc.SetXorMode(true);
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (flagged[i])
+                dc.Rectangle(marks[i]);
+    }
+    EXPECT_EQ(PixelDiff(Grab(), expected), "");
+}
+
+}
