@@ -573,7 +573,9 @@ int32_t TKmd::GetProgressBarSteps(int32_t nSteps)
 
 void TKmd::CalculateExtent(TZelkObject& object)
 {
-    if (object.Otp == otUnformattedText && CalculateTextExtentHook)
+    // The layout writes the box into the four points after the anchor; an
+    // object without them keeps its text there, which the box would overwrite.
+    if (object.Otp == otUnformattedText && object.nItem >= 5 && CalculateTextExtentHook)
         CalculateTextExtentHook(*this, object);
 }
 

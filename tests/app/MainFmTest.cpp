@@ -56,22 +56,22 @@ TEST(MainFm, EveryMenuItemHasCaptionAndHandler) {
 TEST(MainFm, ItemsOfFeaturesNotBuiltShowDisabled) {
     auto& features = Commands::FeatureCommands();
     const auto kept = features;
-    features.erase(QStringLiteral("FileOpen"));
+    features.erase(QStringLiteral("FileNew"));
     features.erase(QStringLiteral("HelpAbout"));
     {
         TMainFm fm;
-        EXPECT_FALSE(fm.Action(QStringLiteral("FileOpen"))->isEnabled());
-        EXPECT_FALSE(fm.Action(QStringLiteral("OpenBtn"))->isEnabled());
+        EXPECT_FALSE(fm.Action(QStringLiteral("FileNew"))->isEnabled());
+        EXPECT_FALSE(fm.Action(QStringLiteral("NewBtn"))->isEnabled());
         EXPECT_FALSE(fm.Action(QStringLiteral("HelpAbout"))->isEnabled());
         EXPECT_TRUE(fm.Action(QStringLiteral("FileExitZelk"))->isEnabled());
 
         int opened = 0;
-        features[QStringLiteral("FileOpen")] = [&opened] { ++opened; };
+        features[QStringLiteral("FileNew")] = [&opened] { ++opened; };
         Toolbar::UpdateToolBar();
-        EXPECT_TRUE(fm.Action(QStringLiteral("FileOpen"))->isEnabled());
-        EXPECT_TRUE(fm.Action(QStringLiteral("OpenBtn"))->isEnabled());
+        EXPECT_TRUE(fm.Action(QStringLiteral("FileNew"))->isEnabled());
+        EXPECT_TRUE(fm.Action(QStringLiteral("NewBtn"))->isEnabled());
         EXPECT_FALSE(fm.Action(QStringLiteral("HelpAbout"))->isEnabled());
-        fm.Action(QStringLiteral("FileOpen"))->trigger();
+        fm.Action(QStringLiteral("FileNew"))->trigger();
         EXPECT_EQ(opened, 1);
     }
     features = kept;

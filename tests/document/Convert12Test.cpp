@@ -44,9 +44,11 @@ TEST_F(Convert12Test, ObjectsStringsAndSymbolsArriveFieldByField) {
         o.Sym = kinds[k].sym;
         o.Otp = kinds[k].otp;
         o.Coords = Flagged(kinds[k].n, int(k));
-        if (o.Otp == 7)
-            for (auto& c : o.Coords)
-                c = {c.first & CoordinateMask, c.second & CoordinateMask};
+        // A rectangle is read squared and counter-clockwise: give it one.
+        if (o.Otp == 7) {
+            const int32_t x = int32_t(k) * 2560;
+            o.Coords = {{x, 0}, {x + 5120, 0}, {x + 5120, 2560}, {x, 2560}};
+        }
         o.Text = QString::fromUtf8(kinds[k].text);
         o.ObjectString = k == 9 ? QStringLiteral("layout\tr0") : k == 2 ? QStringLiteral("031\tY c\ta31") : QString();
         o.ObjectStringType = k == 9 ? 3 : k == 2 ? 1 : 0;
@@ -85,8 +87,14 @@ TEST_F(Convert12Test, ObjectsStringsAndSymbolsArriveFieldByField) {
         EXPECT_EQ(o.Sym, e.Sym);
         EXPECT_EQ(o.Otp, e.Otp);
         ASSERT_EQ(o.nItem, e.Coords.size());
-        for (uint32_t i = 0; i < o.nItem; ++i)
-            EXPECT_EQ(o.Poly[i], (TPoint{e.Coords[i].first, e.Coords[i].second})) << i;
+        // An unformatted text is laid out anew around its anchor, which
+        // keeps its place but no flags.
+        if (o.Otp == otUnformattedText) {
+            EXPECT_EQ(o.Poly[0], (TPoint{e.Coords[0].first & CoordinateMask, e.Coords[0].second & CoordinateMask}));
+        } else {
+            for (uint32_t i = 0; i < o.nItem; ++i)
+                EXPECT_EQ(o.Poly[i], (TPoint{e.Coords[i].first, e.Coords[i].second})) << i;
+        }
         EXPECT_EQ(o.Text, e.Text);
         EXPECT_EQ(o.ObjectString, e.ObjectString);
         EXPECT_EQ(o.ObjectStringType, e.ObjectStringType);
