@@ -8,6 +8,7 @@
 #include "app/MainFm.h"
 #include "app/RegistryZelk.h"
 #include "app/Splash.h"
+#include "forms/Icons.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformVersion.h"
 #include "platform/ui/PlatformMessageBox.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelk"));
+    QApplication::setWindowIcon(Icons::Picture(QStringLiteral("Program"), QStringLiteral("zelk")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zelk"));
     Platform::InstallWidgetMessageBox();
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
