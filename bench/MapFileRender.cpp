@@ -1,6 +1,7 @@
 // A full repaint of the 1,000,000-object map file (dashed lines, filled areas
 // with borders) into a 1920 × 1080 view, read through the map-document
-// adapter and drawn by the real drawers: whole map and zoomed in.
+// adapter and drawn by the real drawers: whole map and zoomed in, on one
+// thread and in one band per core (threads 0).
 #include <benchmark/benchmark.h>
 
 #include "BenchMap.h"
@@ -28,7 +29,10 @@ void RenderMapFile(benchmark::State& state) {
     SetCurrentKmd(kmd);
     TKmdRenderDocument d(*kmd);
     Redraw::ObjectDrawers = Redraw::TObjectDrawers();   // the drawing units' own
+    const int32_t savedThreads = RenderThreads;
+    RenderThreads = int32_t(state.range(2));   // 0: one band per core
     BenchRender::RepaintView(state, d, MapW, MapH, state.range(0) != 0 ? 8 : 1, state.range(1) != 0);
+    RenderThreads = savedThreads;
     state.counters["objects"] = double(kmd->nIndex);
     SetCurrentKmd(nullptr);
 }
@@ -36,10 +40,7 @@ void RenderMapFile(benchmark::State& state) {
 }
 
 BENCHMARK(RenderMapFile)
-    ->ArgNames({"zoomed", "antialias"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"zoomed", "antialias", "threads"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

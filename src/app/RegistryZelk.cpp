@@ -47,6 +47,7 @@ const TSetting kSettings[] = {
     {"Preferences", "FollowDesktopIcons", TKind::Bool, &Icons::FollowDesktopIcons},
     {"Preferences", "SmoothFreehandDrawing", TKind::Integer, &SmoothFreehandDrawing},
     {"Preferences", "AntiAlias", TKind::Bool, &AntiAlias},
+    {"Preferences", "RenderThreads", TKind::Integer, &RenderThreads},
     {"Preferences", "RedrawBackground", TKind::Bool, &RedrawBackground},
     {"Preferences", "AutoScroll", TKind::Bool, &AutoScroll},
     {"Preferences", "ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects", TKind::Bool, &ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects},
@@ -378,6 +379,7 @@ void CheckSettingRanges() {
     const TRange ranges[] = {
         {&WorkMode, 6, 18, 17},
         {&SmoothFreehandDrawing, 0, 2, 1},
+        {&RenderThreads, 0, 1024, 0},
         {&SelectMode, 0, 1, 0},
         {&CurveMode, 0, 1, 0},
         // The preferences offer up to 40 pixels; keep what they offer.

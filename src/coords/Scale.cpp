@@ -26,9 +26,9 @@ bool FitsInt64(double v) { return std::isfinite(v) && std::fabs(v) < 9.2e18; }
 bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 // The map angle's sine and cosine, computed once per distinct angle.
-double CachedAngle = 0;
-double CachedSin = 0;
-double CachedCos = 1;
+thread_local double CachedAngle = 0;
+thread_local double CachedSin = 0;
+thread_local double CachedCos = 1;
 
 void RefreshRotationCache(double angle) {
     if (angle == CachedAngle)
@@ -178,17 +178,17 @@ int GetRealWorldDecimals(const TScaleAndCooSystem& cs, double zoom) {
 
 // --- Screen ---
 
-double ZoomX = 1.0 / 8192;
-double ZoomY = -1.0 / 8192;
-int32_t OffsetX = 0;
-int32_t OffsetY = 0;
-LRect VisibleMapRect;
-int32_t BezierTolerance = 0;
-int32_t MarkSizePx = 3;
-int32_t MarkSizeZelk = 0;
-int32_t SelectToleranceZelk = 0;
-int32_t MarkLineWidth = 1;
-double DevicePixelRatio = 1;
+thread_local double ZoomX = 1.0 / 8192;
+thread_local double ZoomY = -1.0 / 8192;
+thread_local int32_t OffsetX = 0;
+thread_local int32_t OffsetY = 0;
+thread_local LRect VisibleMapRect;
+thread_local int32_t BezierTolerance = 0;
+thread_local int32_t MarkSizePx = 3;
+thread_local int32_t MarkSizeZelk = 0;
+thread_local int32_t SelectToleranceZelk = 0;
+thread_local int32_t MarkLineWidth = 1;
+thread_local double DevicePixelRatio = 1;
 
 std::function<void(const TView&, int32_t, int32_t)> ScaleWorkSetScrollbarsHook;
 std::function<void()> ScaleWorkUpdateStatusBarHook;

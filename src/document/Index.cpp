@@ -200,10 +200,15 @@ void TKmd::BuildObjectIndex(TZelkObject& object)
     }
 }
 
-bool TKmd::ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& object)
+bool TKmd::ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& object, bool shared)
 {
     const uint32_t fileSize = WorkFile.Size();
+    auto read = [&](uint32_t pos, void* data, uint32_t count) {
+        return shared ? WorkFile.ReadShared(pos, data, count) : WorkFile.ReadAt(pos, data, count);
+    };
     if (entry.EncryptedMode == 1) {
+        if (shared)
+            return false;
         if (!Crypter->DecodeObject(entry.Pos, object)) {
             InternalErrorMessage(QStringLiteral("Index.GetObject 1 ") + Number(l), QStringLiteral("\nThe record is enciphered."));
             return false;
@@ -211,8 +216,9 @@ bool TKmd::ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& 
         return true;
     }
     object.ClearObjectHeader();
-    if (!WorkFile.ReadAt(entry.Pos, &object.Header(), sizeof(TZelkObjectHeader))) {
-        InternalErrorMessage(QStringLiteral("Index.GetObject 1 ") + Number(l), QStringLiteral("\nRecord outside the file."));
+    if (!read(entry.Pos, &object.Header(), sizeof(TZelkObjectHeader))) {
+        if (!shared)
+            InternalErrorMessage(QStringLiteral("Index.GetObject 1 ") + Number(l), QStringLiteral("\nRecord outside the file."));
         return false;
     }
     // Repair of a short record: keep the coordinates that fit. What lies past
@@ -234,29 +240,20 @@ bool TKmd::ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& 
         object.ClearObjectHeader();
         return true;
     }
-    if (!WorkFile.ReadAt(entry.Pos + 56, object.Poly.data(), 8 * used)) {
-        InternalErrorMessage(QStringLiteral("Index.GetObject 3 ") + Number(l));
+    if (!read(entry.Pos + 56, object.Poly.data(), 8 * used)) {
+        if (!shared)
+            InternalErrorMessage(QStringLiteral("Index.GetObject 3 ") + Number(l));
         return false;
     }
     return true;
 }
 
-bool TKmd::GetObject(uint32_t l, TZelkObject& object, bool checkDeletedForUndo)
+namespace {
+
+// What every read of an object does after its record: the index colour, the
+// flags no stored object keeps, the strings and the marking.
+void FinishReadObject(const TObjectIndex& entry, const TObjectIndexBlock* block, uint32_t l, TZelkObject& object)
 {
-    if (!GetObjectIndex(l, checkDeletedForUndo))
-        return false;
-    const TObjectIndex entry = MainObjectIndex;
-    if (entry.Pos != 0) {
-        if (!ReadObjectRecord(l, entry, object))
-            return false;
-    } else {
-        // No record to read: an object without coordinates.
-        object.ClearObjectHeader();
-        object.Text.clear();
-        object.ObjectString.clear();
-        object.DatabaseString.clear();
-        return true;
-    }
     if (entry.Color >= 0)
         object.Col = entry.Color;
     if (object.nItem > 0) {
@@ -266,8 +263,53 @@ bool TKmd::GetObject(uint32_t l, TZelkObject& object, bool checkDeletedForUndo)
             object.Poly[object.nItem - 2].x &= ~Bez1Flag;
     }
     object.PolyToAllStrings();
-    const TObjectIndexBlock* block = Block((l - 1) / 256);
-    object.SetMarked(EditSys::MarkingState && block->Selected.test((l - 1) % 256));
+    object.SetMarked(EditSys::MarkingState && block && block->Selected.test((l - 1) % 256));
+}
+
+void ClearReadObject(TZelkObject& object)
+{
+    // No record to read: an object without coordinates.
+    object.ClearObjectHeader();
+    object.Text.clear();
+    object.ObjectString.clear();
+    object.DatabaseString.clear();
+}
+
+}
+
+bool TKmd::GetObject(uint32_t l, TZelkObject& object, bool checkDeletedForUndo)
+{
+    if (!GetObjectIndex(l, checkDeletedForUndo))
+        return false;
+    const TObjectIndex entry = MainObjectIndex;
+    if (entry.Pos == 0) {
+        ClearReadObject(object);
+        return true;
+    }
+    if (!ReadObjectRecord(l, entry, object))
+        return false;
+    FinishReadObject(entry, Block((l - 1) / 256), l, object);
+    return true;
+}
+
+bool TKmd::GetObjectShared(uint32_t l, TZelkObject& object) const
+{
+    if (l == 0 || l > nIndex)
+        return false;
+    auto& self = const_cast<TKmd&>(*this);
+    const TObjectIndexBlock* block = self.Block((l - 1) / 256);
+    if (!block)
+        return false;
+    const TObjectIndex entry = block->TableObjectIndex[(l - 1) % 256];
+    if (entry.Len == 0 || (entry.Status != isNormal && entry.Status != isHidden))
+        return false;
+    if (entry.Pos == 0) {
+        ClearReadObject(object);
+        return true;
+    }
+    if (!self.ReadObjectRecord(l, entry, object, true))
+        return false;
+    FinishReadObject(entry, block, l, object);
     return true;
 }
 

@@ -251,6 +251,13 @@ public:
     void BuildObjectIndex(TZelkObject& object);
     uint32_t GetNumberOfObjectIndexLists() const { return (nIndex + 255) / 256; }
     bool GetObject(uint32_t l, TZelkObject& object, bool checkDeletedForUndo);
+    // GetObject for several readers at once (the renderer's bands): the entry
+    // is read in place, not into MainObjectIndex, and the record through the
+    // work file's shared reads; nothing is reported (false on any fault).
+    // Enciphered records are refused. Call PrepareSharedReads first, while
+    // no one reads.
+    void PrepareSharedReads() { WorkFile.MapForSharedReads(); }
+    bool GetObjectShared(uint32_t l, TZelkObject& object) const;
     bool GetLMainObject(uint32_t l);
     QString GetObjectString(uint32_t l);
     bool SaveObject(uint32_t l, bool IsDbUpdateSpecialFields, bool IsUpdateModificationDate);
@@ -274,7 +281,7 @@ private:
     bool WriteStringRecord(uint32_t pos, const QByteArray& utf8, uint32_t len);
     // Reads the record of an entry; false (reported) when it lies outside the file.
     bool ReadStringRecord(const TStringIndex& entry, int32_t n, QString& s, const QString& where);
-    bool ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& object);
+    bool ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& object, bool shared = false);
     bool WriteObjectRecord(uint32_t pos, TZelkObject& object, bool IsUpdateModificationDate);
     void ReportObjectIndexOutOfRange(const QString& where, uint32_t l);
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,7 @@ bool TWorkFile::CopyFrom(const QString& sourceName)
 {
     if (!File.IsOpen || File.ReadOnly)
         return false;
+    Unmap();
     const int src = ::open(Native(sourceName).constData(), O_RDONLY | O_CLOEXEC);
     if (src < 0)
         return false;
@@ -178,8 +180,57 @@ void TWorkFile::Flush()
         File.fFlush();
 }
 
+void TWorkFile::MapForSharedReads()
+{
+    if (Mapped && MappedLen == FileSize)
+        return;
+    Unmap();
+    if (!File.IsOpen || FileSize == 0)
+        return;
+    void* p = ::mmap(nullptr, FileSize, PROT_READ, MAP_SHARED, File.iFileHandle, 0);
+    if (p == MAP_FAILED)
+        return;   // ReadShared falls back to positioned reads
+    Mapped = static_cast<const char*>(p);
+    MappedLen = FileSize;
+}
+
+void TWorkFile::Unmap()
+{
+    if (Mapped)
+        ::munmap(const_cast<char*>(Mapped), MappedLen);
+    Mapped = nullptr;
+    MappedLen = 0;
+}
+
+bool TWorkFile::ReadShared(uint32_t pos, void* data, uint32_t count) const
+{
+    if (!File.IsOpen || uint64_t(pos) + count > FileSize)
+        return false;
+    if (count == 0)
+        return true;
+    if (Mapped && uint64_t(pos) + count <= MappedLen) {
+        std::memcpy(data, Mapped + pos, count);
+        return true;
+    }
+    char* out = static_cast<char*>(data);
+    uint64_t at = pos;
+    uint32_t left = count;
+    while (left > 0) {
+        const ssize_t n = ::pread(File.iFileHandle, out, left, off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        out += n;
+        at += uint64_t(n);
+        left -= uint32_t(n);
+    }
+    return true;
+}
+
 void TWorkFile::Close()
 {
+    Unmap();
     File.fClose();   // also releases the lock
     Created = false;
     FileSize = 0;

@@ -32,6 +32,13 @@ public:
     bool CopyTo(const QString& dest);
 
     bool ReadAt(uint32_t pos, void* data, uint32_t count);
+    // Several threads may read at once through these: MapForSharedReads maps
+    // the file as it is now (call it while no one reads), ReadShared copies
+    // from the mapping, or reads at a position without moving the file's
+    // own, so neither the handle's position nor the read window is touched.
+    // Writes stay visible to the mapping (one page cache).
+    void MapForSharedReads();
+    bool ReadShared(uint32_t pos, void* data, uint32_t count) const;
     bool WriteAt(uint32_t pos, const void* data, uint32_t count);
     uint32_t Size() const { return FileSize; }
     void Flush();
@@ -57,6 +64,9 @@ private:
     std::vector<char> Window;
     uint32_t WindowPos = 0;
     uint32_t WindowLen = 0;
+    const char* Mapped = nullptr;
+    uint32_t MappedLen = 0;
+    void Unmap();
 };
 
 // True while another open document (in this or any other instance of the

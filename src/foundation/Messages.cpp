@@ -1,4 +1,5 @@
 #include "foundation/Messages.h"
+#include "foundation/DeferredMessages.h"
 
 #include <QObject>
 
@@ -55,7 +56,22 @@ int ShowToAllDialog(const QString& text, const QString& detail, int helpContext,
 
 void SetMainWindowHelpContextHook(void (*hook)(int)) { MainWindowHelpContextHook = hook; }
 
+namespace {
+thread_local std::vector<TDeferredMessage>* DeferredMessages = nullptr;
+}
+
+void SetDeferredMessages(std::vector<TDeferredMessage>* list) { DeferredMessages = list; }
+
+void ShowDeferredMessages(const std::vector<TDeferredMessage>& list) {
+    for (const TDeferredMessage& m : list)
+        ShowMessageBox(m.Text, m.Detail, m.HelpContext, m.Style, m.Join);
+}
+
 int ShowMessageBox(const QString& text, const QString& detail, int helpContext, int style, bool join) {
+    if (DeferredMessages) {
+        DeferredMessages->push_back(TDeferredMessage{text, detail, helpContext, style, join});
+        return 0;
+    }
     TBoxShowing showing(helpContext);
     Platform::TMessageBoxRequest r;
     r.Style = style | Platform::MB_TOPMOST;

@@ -11,8 +11,8 @@
 
 namespace AreaCalc {
 
-std::vector<TRingInfo> Rings;
-int32_t nRings = 0;
+thread_local std::vector<TRingInfo> Rings;
+thread_local int32_t nRings = 0;
 
 namespace {
 

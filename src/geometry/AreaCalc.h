@@ -18,8 +18,8 @@ struct TRingInfo {
     int32_t Parent = -1; // -1 no enclosing ring, -2 written out as a hole, else index in Rings
     LRect Extent;
 };
-extern std::vector<TRingInfo> Rings;
-extern int32_t nRings;
+extern thread_local std::vector<TRingInfo> Rings;
+extern thread_local int32_t nRings;
 
 // Receives a shared buffer and its count; copies what it keeps before it returns.
 using TAreaCallback = std::function<void(TDPoly& poly, int32_t n)>;

@@ -77,7 +77,7 @@ TRing Clip(const TRing& ring, int32_t value, int32_t side) {
 // of crossing edges) is refused piece after piece down to the last level, and
 // the halving would run for hours; no real area needs as many pieces.
 constexpr int64_t MaxPieces = 16384;
-int64_t PiecesLeft = MaxPieces;
+thread_local int64_t PiecesLeft = MaxPieces;
 
 struct TPieceBudget {
     int64_t Outer = PiecesLeft;

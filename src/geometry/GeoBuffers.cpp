@@ -6,12 +6,12 @@
 
 #include "document/ZelkObject.h"
 
-TDPoly WorkPoly(32768);
-int32_t nWorkPoly = 0;
-TDPoly PathPoly(32768);
-int32_t nPathPoly = 0;
-TDPoly WalkPoly(32768);
-int32_t nWalkPoly = 0;
+thread_local TDPoly WorkPoly(32768);
+thread_local int32_t nWorkPoly = 0;
+thread_local TDPoly PathPoly(32768);
+thread_local int32_t nPathPoly = 0;
+thread_local TDPoly WalkPoly(32768);
+thread_local int32_t nWalkPoly = 0;
 
 namespace GeoBuffers {
 

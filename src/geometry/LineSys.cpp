@@ -12,45 +12,45 @@
 
 namespace LineSys {
 
-TZelkObject* DrawObj = nullptr;
+thread_local TZelkObject* DrawObj = nullptr;
 int32_t SmoothFreehandDrawing = 1;
 
-std::vector<TSegment> Segments(256);
-int32_t nSegments = 0;
-int32_t MaxSegmentLength = 0;
-int32_t SegmentIndex = -1;
+thread_local std::vector<TSegment> Segments(256);
+thread_local int32_t nSegments = 0;
+thread_local int32_t MaxSegmentLength = 0;
+thread_local int32_t SegmentIndex = -1;
 
-uint32_t WalkIndex = 0;
-uint32_t WalkLastIndex = 0;
-int32_t StepStart = 0;
-int32_t StepLength = 0;
-int32_t WalkDistance = 0;
-TPoint WalkPoint;
-TPoint StepStartPoint, StepCtrl1, StepCtrl2, StepEndPoint;
-bool StepIsCurve = false;
-bool AtCorner = false;
-int32_t SectionLength = 0;
-int32_t FirstRingLength = 0;
-int32_t StartLength = 0, FirstPartLength = 0, LastPartLength = 0, EndLength = 0;
-int32_t RepeatCount = 0;
-double StretchFactor = 0;
-bool IsFirstSegment = false, IsLastSegment = false;
-bool SectionDetached = false;
-double WalkSin = 0, WalkCos = 1;
-double MiterFactor = 1;
-double PrevAngle = 0, CurAngle = 0;
-TPoint ParallelPoint1, ParallelPoint2;
-TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
-double CasteljauT = 0;
-int32_t RingDashCount1 = 0, RingDashCount2 = 0;
+thread_local uint32_t WalkIndex = 0;
+thread_local uint32_t WalkLastIndex = 0;
+thread_local int32_t StepStart = 0;
+thread_local int32_t StepLength = 0;
+thread_local int32_t WalkDistance = 0;
+thread_local TPoint WalkPoint;
+thread_local TPoint StepStartPoint, StepCtrl1, StepCtrl2, StepEndPoint;
+thread_local bool StepIsCurve = false;
+thread_local bool AtCorner = false;
+thread_local int32_t SectionLength = 0;
+thread_local int32_t FirstRingLength = 0;
+thread_local int32_t StartLength = 0, FirstPartLength = 0, LastPartLength = 0, EndLength = 0;
+thread_local int32_t RepeatCount = 0;
+thread_local double StretchFactor = 0;
+thread_local bool IsFirstSegment = false, IsLastSegment = false;
+thread_local bool SectionDetached = false;
+thread_local double WalkSin = 0, WalkCos = 1;
+thread_local double MiterFactor = 1;
+thread_local double PrevAngle = 0, CurAngle = 0;
+thread_local TPoint ParallelPoint1, ParallelPoint2;
+thread_local TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
+thread_local double CasteljauT = 0;
+thread_local int32_t RingDashCount1 = 0, RingDashCount2 = 0;
 
 namespace {
 
 // The repeats one walk has left, and what the section last measured was allowed
 // (walking back re-measures a section and must get the same count).
-int64_t RepeatsLeft = MaxRepeatsPerWalk;
-int32_t ChargedSegment = -1;
-int32_t ChargedAllowance = 0;
+thread_local int64_t RepeatsLeft = MaxRepeatsPerWalk;
+thread_local int32_t ChargedSegment = -1;
+thread_local int32_t ChargedAllowance = 0;
 
 constexpr int32_t Mask = -256;
 constexpr double Pi = 3.14159265358979323846;

@@ -13,7 +13,7 @@ class TZelkObject;
 namespace LineSys {
 
 // The object the line drawing walks along; the renderer sets it before a walk.
-extern TZelkObject* DrawObj;
+extern thread_local TZelkObject* DrawObj;
 // Smoothing of free-hand drawing, 0 slight, 1 medium, 2 strong (setting "SmoothFreehandDrawing").
 extern int32_t SmoothFreehandDrawing;
 
@@ -24,36 +24,36 @@ struct TSegment {
     uint32_t Last = 0;
     bool BeforeGapSegment = false; // ends at a gap, a virtual gap or the end of a ring
 };
-extern std::vector<TSegment> Segments;
-extern int32_t nSegments;
-extern int32_t MaxSegmentLength;
-extern int32_t SegmentIndex;
+extern thread_local std::vector<TSegment> Segments;
+extern thread_local int32_t nSegments;
+extern thread_local int32_t MaxSegmentLength;
+extern thread_local int32_t SegmentIndex;
 
 // The walk state; lengths in map units (0.01 mm), points map coordinates.
-extern uint32_t WalkIndex;
-extern uint32_t WalkLastIndex;
-extern int32_t StepStart;
-extern int32_t StepLength;
-extern int32_t WalkDistance;
-extern TPoint WalkPoint;
-extern TPoint StepStartPoint, StepCtrl1, StepCtrl2, StepEndPoint;
-extern bool StepIsCurve;
-extern bool AtCorner;
-extern int32_t SectionLength;
-extern int32_t FirstRingLength;
-extern int32_t StartLength, FirstPartLength, LastPartLength, EndLength;
-extern int32_t RepeatCount;
-extern double StretchFactor;
-extern bool IsFirstSegment, IsLastSegment;
-extern bool SectionDetached;
-extern double WalkSin, WalkCos;
-extern double MiterFactor;
-extern double PrevAngle, CurAngle;
-extern TPoint ParallelPoint1, ParallelPoint2;
-extern TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
+extern thread_local uint32_t WalkIndex;
+extern thread_local uint32_t WalkLastIndex;
+extern thread_local int32_t StepStart;
+extern thread_local int32_t StepLength;
+extern thread_local int32_t WalkDistance;
+extern thread_local TPoint WalkPoint;
+extern thread_local TPoint StepStartPoint, StepCtrl1, StepCtrl2, StepEndPoint;
+extern thread_local bool StepIsCurve;
+extern thread_local bool AtCorner;
+extern thread_local int32_t SectionLength;
+extern thread_local int32_t FirstRingLength;
+extern thread_local int32_t StartLength, FirstPartLength, LastPartLength, EndLength;
+extern thread_local int32_t RepeatCount;
+extern thread_local double StretchFactor;
+extern thread_local bool IsFirstSegment, IsLastSegment;
+extern thread_local bool SectionDetached;
+extern thread_local double WalkSin, WalkCos;
+extern thread_local double MiterFactor;
+extern thread_local double PrevAngle, CurAngle;
+extern thread_local TPoint ParallelPoint1, ParallelPoint2;
+extern thread_local TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
 // Curve parameter of WalkPoint on the current step (0 at its start, 1 at its end).
-extern double CasteljauT;
-extern int32_t RingDashCount1, RingDashCount2;
+extern thread_local double CasteljauT;
+extern thread_local int32_t RingDashCount1, RingDashCount2;
 
 // Both coordinate differences, flags cleared, at most d map units.
 bool ArePointsClose(TPoint p, TPoint q, int32_t d);

@@ -41,6 +41,15 @@ void TDeviceContext::ApplyState() {
         Painter.setClipPath(Clip);
     else
         Painter.setClipping(false);
+    if (BandOn)
+        Painter.setClipRect(Band, ClipOn ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void TDeviceContext::SetBand(const QRect* rows) {
+    FlushPending();
+    BandOn = rows != nullptr;
+    Band = rows ? *rows : QRect();
+    ApplyState();
 }
 
 void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
@@ -195,6 +204,9 @@ bool TDeviceContext::FillPiecesDirectly() {
         (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
         return false;
     const int32_t width = Target->width(), height = Target->height();
+    // A band keeps to its rows; each row is filled as it would be without it.
+    const int32_t firstRow = BandOn ? std::max(0, Band.top()) : 0;
+    const int32_t lastRow = BandOn ? std::min(height - 1, Band.bottom()) : height - 1;
     const uint32_t colour = 0xFF000000u | PendingColor;
     uchar* bits = Target->bits();
     const qsizetype stride = Target->bytesPerLine();
@@ -207,7 +219,7 @@ bool TDeviceContext::FillPiecesDirectly() {
                 bottom = std::max(bottom, edges[n].Bottom);
                 ++n;
             }
-        for (int32_t y = top; y <= bottom; ++y) {
+        for (int32_t y = std::max(top, firstRow); y <= std::min(bottom, lastRow); ++y) {
             int64_t xs[4];
             int32_t ws[4], m = 0;
             for (int32_t i = 0; i < n; ++i) {
@@ -333,6 +345,8 @@ void TDeviceContext::Rectangle(const QRect& box) {
 
 void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
     if (!Target || x < 0 || y < 0 || x >= Target->width() || y >= Target->height())
+        return;
+    if (BandOn && !Band.contains(x, y))
         return;
     FlushPending();
     if (ClipOn && !Clip.contains(QPointF(x + 0.5, y + 0.5)))

@@ -64,6 +64,11 @@ public:
     // A clip rectangle, or none for the whole image.
     void SetClipRect(const QRect* rect);
     bool HasClip() const { return ClipOn; }
+    // The rows of the image this context may draw into (a band of a view
+    // drawn on several threads, each with its own context over the same
+    // pixels), or none for all. It holds under every clip and is no clip of
+    // its own: what falls inside it comes out as it would without it.
+    void SetBand(const QRect* rows);
 
     // Copies an area of this DC's image into another DC's image, stretched when the sizes differ.
     void CopyTo(TDeviceContext& target, const QRect& targetRect, const QRect& sourceRect);
@@ -85,6 +90,8 @@ private:
     bool Xor = false;
     bool ClipOn = false;
     QPainterPath Clip;
+    bool BandOn = false;
+    QRect Band;
     // A convex piece of a thin line, counter-clockwise.
     struct TPiece {
         QPointF P[4];

@@ -47,8 +47,8 @@ void SetPathFromPoints(const TDPoly& points, int32_t count) {
 }
 
 // The outline of one piece as straight edges (curves flattened), for cropping.
-TDPoly FlatOutline;
-int32_t FlatOutlineCount = 0;
+thread_local TDPoly FlatOutline;
+thread_local int32_t FlatOutlineCount = 0;
 
 void FlattenOutline(const TDPoly& points, int32_t count) {
     FlatOutlineCount = 0;

@@ -26,7 +26,7 @@ constexpr int32_t MaxBlockUnits = 32768;
 constexpr double MaxStructureCells = 4e6;
 constexpr double MaxStructureWork = 1e8;
 // The work left of the budget in force; below 0 when none stands.
-double WorkLeft = -1;
+thread_local double WorkLeft = -1;
 
 int32_t Round(double v) { return Calc::RoundToInt32(v); }
 
@@ -426,7 +426,8 @@ void DrawStructure(const TAreaSym& a, int32_t structDraw, const TDPoly& points, 
             if (draw)
                 DrawStructureElements(p.x, p.y, e, structDraw, scale);
         }
-        if (screen)
+        // The input is looked at on the window's thread only; bands see UserAbort.
+        if (screen && !InRasterBand())
             Platform::TUserAbortWatch::Poll();
         if (UserAbort)
             return;

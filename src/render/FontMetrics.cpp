@@ -5,7 +5,7 @@
 
 namespace GraphSys {
 
-TRedraw RedrawFonts;
+thread_local TRedraw RedrawFonts;
 
 int32_t TRedrawingFonts::AlreadyInArray() const
 {

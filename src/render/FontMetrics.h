@@ -43,6 +43,6 @@ public:
 };
 
 // The program's one owner of the cache.
-extern TRedraw RedrawFonts;
+extern thread_local TRedraw RedrawFonts;
 
 }

@@ -21,30 +21,30 @@
 
 namespace GraphSys {
 
-QString GlyphName;
-int32_t GlyphCharSet = 0;
-int32_t GlyphWeight = -1;
-bool GlyphItalic = false;
-int32_t FontAscent = 0;
-int32_t FontDescent = 0;
-int32_t SpaceWidth = 0;
-int32_t DigitWidth = 0;
-int32_t CapHeight = 0;
-std::vector<uint8_t> CharKinds(PreparedStringSize);
-std::vector<uint16_t> GlyphIndices(PreparedStringSize);
-std::vector<int32_t> GlyphAdvances(PreparedStringSize);
-int32_t PreparedCount = 0;
-TDPoly GlyphPoints(1024);
-int32_t GlyphCount = 0;
-bool GlyphOutlinesOnly = false;
-TZelkObject TextBarObject;
-int32_t GlyphAdvance = 0;
+thread_local QString GlyphName;
+thread_local int32_t GlyphCharSet = 0;
+thread_local int32_t GlyphWeight = -1;
+thread_local bool GlyphItalic = false;
+thread_local int32_t FontAscent = 0;
+thread_local int32_t FontDescent = 0;
+thread_local int32_t SpaceWidth = 0;
+thread_local int32_t DigitWidth = 0;
+thread_local int32_t CapHeight = 0;
+thread_local std::vector<uint8_t> CharKinds(PreparedStringSize);
+thread_local std::vector<uint16_t> GlyphIndices(PreparedStringSize);
+thread_local std::vector<int32_t> GlyphAdvances(PreparedStringSize);
+thread_local int32_t PreparedCount = 0;
+thread_local TDPoly GlyphPoints(1024);
+thread_local int32_t GlyphCount = 0;
+thread_local bool GlyphOutlinesOnly = false;
+thread_local TZelkObject TextBarObject;
+thread_local int32_t GlyphAdvance = 0;
 
 namespace {
 
-bool GlyphDCOpen = false;
-bool GlyphFontMade = false;
-QRawFont GlyphRaw;
+thread_local bool GlyphDCOpen = false;
+thread_local bool GlyphFontMade = false;
+thread_local QRawFont GlyphRaw;
 
 // The font last used for glyphs drawn as text on the screen or bitmap.
 struct TScreenFontKey {
@@ -52,11 +52,11 @@ struct TScreenFontKey {
     bool Italic = false;
     bool operator==(const TScreenFontKey&) const = default;
 };
-TScreenFontKey ScreenKey;
-QRawFont ScreenFont;
+thread_local TScreenFontKey ScreenKey;
+thread_local QRawFont ScreenFont;
 
-int32_t LastAngle = 0;
-double LastSin = 0, LastCos = 1.0;
+thread_local int32_t LastAngle = 0;
+thread_local double LastSin = 0, LastCos = 1.0;
 
 int32_t Round(double v) { return Calc::RoundToInt32(v); }
 
@@ -78,9 +78,9 @@ bool OpenGlyphDC()
 }
 
 // Outlines of the glyph font read so far: reading one runs the font's hinting program.
-QHash<uint16_t, QPainterPath> OutlineCache;
+thread_local QHash<uint16_t, QPainterPath> OutlineCache;
 // Advances of the glyph font read so far: the font engine loads the glyph for each.
-QHash<quint32, double> AdvanceCache;
+thread_local QHash<quint32, double> AdvanceCache;
 
 const QPainterPath& GlyphPath(uint16_t glyph)
 {

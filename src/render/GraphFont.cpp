@@ -43,21 +43,21 @@ QRawFont CreateGraphRawFont(const QString& faceName, int pixelSize, int weight, 
 
 namespace GraphSys {
 
-QStringList FontList;
-std::vector<TGraphFontInfo> FontInfos;
-QString GraphFontName;
-int32_t GraphFontSize = 0;
-int32_t GraphFontWeight = 400;
-bool GraphFontItalic = false;
-int32_t CurFontIndex = 0;
-TGraphFontInfo CurFontInfo;
+thread_local QStringList FontList;
+thread_local std::vector<TGraphFontInfo> FontInfos;
+thread_local QString GraphFontName;
+thread_local int32_t GraphFontSize = 0;
+thread_local int32_t GraphFontWeight = 400;
+thread_local bool GraphFontItalic = false;
+thread_local int32_t CurFontIndex = 0;
+thread_local TGraphFontInfo CurFontInfo;
 
 namespace {
 
 // Face names in lower case to their index, for the look-ups of every text.
-QHash<QString, int32_t> FontIndex;
+thread_local QHash<QString, int32_t> FontIndex;
 // Names as texts give them to the entry that draws them (twins and fallbacks resolved).
-QHash<QString, int32_t> Resolved;
+thread_local QHash<QString, int32_t> Resolved;
 
 }
 

@@ -41,20 +41,20 @@ struct TGraphFontInfo {
 };
 
 // Installed scalable faces in the font database's order, with their records.
-extern QStringList FontList;
-extern std::vector<TGraphFontInfo> FontInfos;
+extern thread_local QStringList FontList;
+extern thread_local std::vector<TGraphFontInfo> FontInfos;
 void InitFonts();
 void FreeFonts();
 // The index of a face (case-insensitive), or -1.
 int32_t FontListIndexOf(const QString& faceName);
 
 // The current font of a text; size in tenths of a point.
-extern QString GraphFontName;
-extern int32_t GraphFontSize;
-extern int32_t GraphFontWeight;
-extern bool GraphFontItalic;
-extern int32_t CurFontIndex;
-extern TGraphFontInfo CurFontInfo;
+extern thread_local QString GraphFontName;
+extern thread_local int32_t GraphFontSize;
+extern thread_local int32_t GraphFontWeight;
+extern thread_local bool GraphFontItalic;
+extern thread_local int32_t CurFontIndex;
+extern thread_local TGraphFontInfo CurFontInfo;
 
 // Sets the current font. A face that is not installed (nor its twin) is
 // drawn in Arial, and in the first installed face when Arial is missing too.

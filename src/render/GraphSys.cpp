@@ -22,28 +22,28 @@ extern int32_t ScreenColor;
 
 namespace GraphSys {
 
-int32_t OutputDevice = odScreen;
-Platform::TDeviceContext* OutputDC = nullptr;
-TCmyk CurColor{0, 0, 0, 255};
-int32_t ActColor = 0;
-LRect ViewRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
-LRect WindowRect;
-double OutputScale = 0;
-int32_t MinFlattenTolerance = 0;
-int32_t LineWidthPercent = 100;
-int32_t IntensityPercent = 100;
-bool ColorCorrection = false;
-bool HatchAreasOn = false;
-bool TrimShortEnds = false;
-std::optional<QRect> ClipRegion;
-double MapScale = 15000;
+thread_local int32_t OutputDevice = odScreen;
+thread_local Platform::TDeviceContext* OutputDC = nullptr;
+thread_local TCmyk CurColor{0, 0, 0, 255};
+thread_local int32_t ActColor = 0;
+thread_local LRect ViewRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
+thread_local LRect WindowRect;
+thread_local double OutputScale = 0;
+thread_local int32_t MinFlattenTolerance = 0;
+thread_local int32_t LineWidthPercent = 100;
+thread_local int32_t IntensityPercent = 100;
+thread_local bool ColorCorrection = false;
+thread_local bool HatchAreasOn = false;
+thread_local bool TrimShortEnds = false;
+thread_local std::optional<QRect> ClipRegion;
+thread_local double MapScale = 15000;
 
-TDPoly& PathPoints = PathPoly;
-int32_t& PathCount = nPathPoly;
-std::vector<QPoint> DevicePoints(4096);
-int32_t DeviceCount = 0;
-TDPoly FlatPoints(32768);
-int32_t FlatCount = 0;
+thread_local TDPoly& PathPoints = PathPoly;
+thread_local int32_t& PathCount = nPathPoly;
+thread_local std::vector<QPoint> DevicePoints(4096);
+thread_local int32_t DeviceCount = 0;
+thread_local TDPoly FlatPoints(32768);
+thread_local int32_t FlatCount = 0;
 
 int32_t& ScreenGamma = ::ScreenGamma;
 int32_t& ScreenColor = ::ScreenColor;
@@ -53,25 +53,25 @@ int16_t ColorKeepTable[256];
 
 TVectorOutput* VectorOutput = nullptr;
 
-std::vector<int64_t> SymElementBuffer(SymElementBufferUnits);
-int32_t SymElementCount = 0;
-int32_t DrawPathCount = 0;
-int32_t SymbolElementCount = 0;
-TZelkObject NewObject;
+thread_local std::vector<int64_t> SymElementBuffer(SymElementBufferUnits);
+thread_local int32_t SymElementCount = 0;
+thread_local int32_t DrawPathCount = 0;
+thread_local int32_t SymbolElementCount = 0;
+thread_local TZelkObject NewObject;
 std::function<bool(TZelkObject& object)> AppendObjectHook;
 int32_t (*PreviewLineWidthHook)(bool fromObject) = nullptr;
 
 namespace {
 
 // Pen and brush caches: repeated requests with unchanged values cost nothing.
-int32_t PenColor = 0;
-int32_t PenWidth = 1;
-int32_t PenStyle = -1;
-bool PenCreated = false;
-int32_t BrushColor = 0;
-bool BrushCreated = false;
+thread_local int32_t PenColor = 0;
+thread_local int32_t PenWidth = 1;
+thread_local int32_t PenStyle = -1;
+thread_local bool PenCreated = false;
+thread_local int32_t BrushColor = 0;
+thread_local bool BrushCreated = false;
 
-TDPoly PiecePoly(32768);
+thread_local TDPoly PiecePoly(32768);
 
 constexpr int32_t Mask = CoordinateMask;
 
@@ -719,7 +719,7 @@ void DrawPath(int32_t width, int32_t style) {
 // ---- Fills ----
 
 namespace {
-bool HatchAllowedNow = false;
+thread_local bool HatchAllowedNow = false;
 }
 
 bool FillRing(TDPoly& poly, int32_t n) {

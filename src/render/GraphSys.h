@@ -33,32 +33,32 @@ inline bool IsScaledOutputDevice(int32_t d) { return d == 1 || IsFileDevice(d); 
 // ---- Drawing state (one for the program; nested drawing saves and restores) --
 // The transformation (ZoomX, ZoomY, OffsetX, OffsetY) is the process-wide one
 // of the coordinate unit.
-extern int32_t OutputDevice;
-extern Platform::TDeviceContext* OutputDC;
-extern TCmyk CurColor;
-extern int32_t ActColor;
-extern LRect ViewRect;
-extern LRect WindowRect;
-extern double OutputScale;
-extern int32_t MinFlattenTolerance;
-extern int32_t LineWidthPercent;
-extern int32_t IntensityPercent;
-extern bool ColorCorrection;
-extern bool HatchAreasOn;
-extern bool TrimShortEnds;
+extern thread_local int32_t OutputDevice;
+extern thread_local Platform::TDeviceContext* OutputDC;
+extern thread_local TCmyk CurColor;
+extern thread_local int32_t ActColor;
+extern thread_local LRect ViewRect;
+extern thread_local LRect WindowRect;
+extern thread_local double OutputScale;
+extern thread_local int32_t MinFlattenTolerance;
+extern thread_local int32_t LineWidthPercent;
+extern thread_local int32_t IntensityPercent;
+extern thread_local bool ColorCorrection;
+extern thread_local bool HatchAreasOn;
+extern thread_local bool TrimShortEnds;
 // The clip EndClip goes back to: none after SetupDC; printing sets its page.
-extern std::optional<QRect> ClipRegion;
+extern thread_local std::optional<QRect> ClipRegion;
 // The map scale the short-end threshold compares OutputScale with; the
 // document sets it for the job.
-extern double MapScale;
+extern thread_local double MapScale;
 
 // The current path (map coordinates with flags) is the geometry's shared path buffer.
-extern TDPoly& PathPoints;
-extern int32_t& PathCount;
-extern std::vector<QPoint> DevicePoints;
-extern int32_t DeviceCount;
-extern TDPoly FlatPoints;
-extern int32_t FlatCount;
+extern thread_local TDPoly& PathPoints;
+extern thread_local int32_t& PathCount;
+extern thread_local std::vector<QPoint> DevicePoints;
+extern thread_local int32_t DeviceCount;
+extern thread_local TDPoly FlatPoints;
+extern thread_local int32_t FlatCount;
 
 // Screen colour correction, from the settings "ScreenGamma" and "ScreenColor"
 // (-100..100; the settings unit keeps them, these name the same values). The
@@ -147,15 +147,15 @@ extern TVectorOutput* VectorOutput;
 // its points, 8 bytes each, relative to (OffsetX, OffsetY).
 constexpr int32_t SymElementBufferUnits = 32768;
 // 8-byte units; a head takes two, a point one.
-extern std::vector<int64_t> SymElementBuffer;
-extern int32_t SymElementCount;
-extern int32_t DrawPathCount;
-extern int32_t SymbolElementCount;
+extern thread_local std::vector<int64_t> SymElementBuffer;
+extern thread_local int32_t SymElementCount;
+extern thread_local int32_t DrawPathCount;
+extern thread_local int32_t SymbolElementCount;
 
 // Devices 8, 11 and 12 build each new object here; it is appended to the
 // current document through the edit object (ViewType 0, ImpLayer 0, Status 1,
 // optimize and modification date set), or handed to the hook when one is set.
-extern TZelkObject NewObject;
+extern thread_local TZelkObject NewObject;
 extern std::function<bool(TZelkObject& object)> AppendObjectHook;
 
 // ---- Preview width of the drawing tools ------------------------------------------------

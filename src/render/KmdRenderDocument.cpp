@@ -3,6 +3,7 @@
 
 #include "course/Cs.h"
 #include "document/Index.h"
+#include "document/EkmdCrypt.h"
 #include "document/Kmd.h"
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
@@ -116,27 +117,23 @@ void TKmdRenderDocument::SetDraftPerc(int32_t which, int32_t value) {
         *DraftByte(*Kmd.View, which) = uint8_t(std::clamp(value, 0, 255));
 }
 
-const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const {
-    if (symbolNumber <= -2 && symbolNumber >= -5) {
-        // Built-in kinds: shown unless the display settings hide them (field j graphic, l layout);
-        // the symbol editor shows the edited elements, graphic objects, always.
-        BuiltIn = TRenderSymbol();
-        BuiltIn.SymNum = symbolNumber;
-        if (symbolNumber == symGraphicObject)
-            BuiltIn.Status = SymbolEditorActive() ? 0 : uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('j'), 0));
-        else if (symbolNumber == symLayoutObject)
-            BuiltIn.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('l'), 0));
-        else if (symbolNumber == symImageObject && Kmd.ImageObjects)
-            BuiltIn.Status = uint8_t((Kmd.ImageObjects->Status & 3) | (Kmd.ImageObjects->IsHidden ? 2 : 0));
-        return &BuiltIn;
-    }
-    auto cached = SymbolCache.find(symbolNumber);
-    if (cached != SymbolCache.end())
-        return &cached->second;
+void TKmdRenderDocument::MakeBuiltIn(int32_t symbolNumber, TRenderSymbol& s) const {
+    // Built-in kinds: shown unless the display settings hide them (field j graphic, l layout);
+    // the symbol editor shows the edited elements, graphic objects, always.
+    s = TRenderSymbol();
+    s.SymNum = symbolNumber;
+    if (symbolNumber == symGraphicObject)
+        s.Status = SymbolEditorActive() ? 0 : uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('j'), 0));
+    else if (symbolNumber == symLayoutObject)
+        s.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('l'), 0));
+    else if (symbolNumber == symImageObject && Kmd.ImageObjects)
+        s.Status = uint8_t((Kmd.ImageObjects->Status & 3) | (Kmd.ImageObjects->IsHidden ? 2 : 0));
+}
+
+bool TKmdRenderDocument::MakeSymbol(int32_t symbolNumber, TRenderSymbol& s) const {
     const TBaseSym* base = nullptr;
     if (!Kmd.GetSymInfo(symbolNumber, base) || !base)
-        return nullptr;
-    TRenderSymbol s;
+        return false;
     s.SymNum = base->SymNum;
     s.Otp = base->Otp;
     s.Status = base->Status;
@@ -168,7 +165,56 @@ const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const 
         }
         s.ElementColors.assign(colours.begin(), colours.end());
     }
+    return true;
+}
+
+const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const {
+    if (symbolNumber <= -2 && symbolNumber >= -5) {
+        if (Concurrent)
+            return &BuiltIns[-2 - symbolNumber];
+        MakeBuiltIn(symbolNumber, BuiltIn);
+        return &BuiltIn;
+    }
+    auto cached = SymbolCache.find(symbolNumber);
+    if (cached != SymbolCache.end())
+        return &cached->second;
+    if (Concurrent) {
+        const std::lock_guard<std::mutex> lock(LateLock);
+        auto late = Late.find(symbolNumber);
+        if (late == Late.end()) {
+            TRenderSymbol s;
+            late = Late.emplace(symbolNumber, MakeSymbol(symbolNumber, s) ? std::optional<TRenderSymbol>(std::move(s))
+                                                                          : std::nullopt)
+                       .first;
+        }
+        return late->second ? &*late->second : nullptr;
+    }
+    TRenderSymbol s;
+    if (!MakeSymbol(symbolNumber, s))
+        return nullptr;
     return &SymbolCache.emplace(symbolNumber, std::move(s)).first->second;
+}
+
+bool TKmdRenderDocument::BeginConcurrentReads() {
+    if (Shifted || (Kmd.Crypter && Kmd.Crypter->IsEncoded) || !Kmd.WorkFile.IsOpen())
+        return false;
+    if (Kmd.Symbols)
+        for (int i = 0; i < Kmd.Symbols->SymList.Count(); ++i)
+            if (const TBaseSym* sym = Kmd.Symbols->SymList.GetSym(i))
+                GetSymInfo(sym->SymNum);
+    for (int32_t k = 0; k < 4; ++k)
+        MakeBuiltIn(-2 - k, BuiltIns[k]);
+    Kmd.PrepareSharedReads();
+    Concurrent = true;
+    return true;
+}
+
+void TKmdRenderDocument::EndConcurrentReads() {
+    Concurrent = false;
+    for (auto& [number, s] : Late)
+        if (s)
+            SymbolCache.emplace(number, std::move(*s));
+    Late.clear();
 }
 
 LRect TKmdRenderDocument::Placed(LRect rc) const {
@@ -204,5 +250,7 @@ bool TKmdRenderDocument::NextObjectInRect(const LRect& rect, uint32_t& cursor, T
 }
 
 bool TKmdRenderDocument::GetObject(uint32_t l, TZelkObject& object) const {
+    if (Concurrent)
+        return Kmd.GetObjectShared(l, object);
     return const_cast<TKmd&>(Kmd).GetObject(l, object, false);
 }

@@ -2,6 +2,9 @@
 // interface: its index blocks, objects, symbols, view and colour table.
 // Background maps come once their owner stands.
 #pragma once
+#include <map>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "render/RenderDocument.h"
@@ -47,11 +50,22 @@ public:
     const TRenderSymbol* GetSymInfo(int32_t symbolNumber) const override;
     bool NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const override;
     bool GetObject(uint32_t l, TZelkObject& object) const override;
+    bool BeginConcurrentReads() override;
+    void EndConcurrentReads() override;
 
 private:
     TKmd& Kmd;
     mutable std::unordered_map<int32_t, TRenderSymbol> SymbolCache;
     mutable TRenderSymbol BuiltIn;
+    // While bands read: the symbol set's heads are all in the cache, which
+    // stays as it is; the built-in records are made once; a number not in
+    // the set is looked up once, under the lock, into Late.
+    bool Concurrent = false;
+    TRenderSymbol BuiltIns[4];
+    mutable std::mutex LateLock;
+    mutable std::map<int32_t, std::optional<TRenderSymbol>> Late;
+    void MakeBuiltIn(int32_t symbolNumber, TRenderSymbol& s) const;
+    bool MakeSymbol(int32_t symbolNumber, TRenderSymbol& s) const;
     // Drawn as a background map in its own georeference: extents are moved by the shift.
     bool Shifted = false;
     LRect Placed(LRect rc) const;

@@ -20,8 +20,8 @@ using namespace GraphSys;
 
 namespace LineObjects {
 
-const TLineSym* CurLineSym = nullptr;
-bool ExactLengths = true;
+thread_local const TLineSym* CurLineSym = nullptr;
+thread_local bool ExactLengths = true;
 std::function<void(TRenderDocument& D)> DrawThematicLine;
 
 namespace {

@@ -12,8 +12,8 @@ void DrawLineObject(TRenderDocument& D);
 namespace LineObjects {
 
 // The line symbol being drawn and the length measure of its walk, set for one object.
-extern const TLineSym* CurLineSym;
-extern bool ExactLengths;
+extern thread_local const TLineSym* CurLineSym;
+extern thread_local bool ExactLengths;
 
 // Lines of thematic maps (symbol -5) are drawn by the thematic layer; none draws nothing.
 extern std::function<void(TRenderDocument& D)> DrawThematicLine;

@@ -22,8 +22,8 @@ using namespace Texts;
 
 namespace LineTexts {
 
-const TLTextSym* LTextSym = nullptr;
-TPoint TextStartPoint, TextMidPoint, TextEndPoint;
+thread_local const TLTextSym* LTextSym = nullptr;
+thread_local TPoint TextStartPoint, TextMidPoint, TextEndPoint;
 
 namespace {
 
@@ -44,7 +44,7 @@ TLTextSym MakeLineTextSym()
 }
 
 const TLTextSym SubstituteLineTextSym = MakeLineTextSym();
-TRenderSymbol SubstituteLineTextRender;
+thread_local TRenderSymbol SubstituteLineTextRender;
 
 void WalkTo(int32_t x) { LineSys::WalkToDistance(x / 256, true); }
 

@@ -25,20 +25,20 @@ namespace {
 
 // The ring-start and first-dash stores; their counts are the walk's, which
 // empties them at every walk start and at the first point of a hole.
-TPoint RingStartStore[4];
-TPoint FirstDashStore[4];
+thread_local TPoint RingStartStore[4];
+thread_local TPoint FirstDashStore[4];
 int32_t& RingStartCount = LS::RingDashCount1;
 int32_t& FirstDashCount = LS::RingDashCount2;
 
 // Where the current path ends on the walk's current step, so that a curve is
 // continued from there and not from its start.
-int32_t SectionSerial = 0;
-int32_t PathSerial = -1;
-uint32_t PathStep = 0;
-double PathT = 0;
+thread_local int32_t SectionSerial = 0;
+thread_local int32_t PathSerial = -1;
+thread_local uint32_t PathStep = 0;
+thread_local double PathT = 0;
 
 // The last CalcSection arguments, for walking back.
-int32_t CalcMain = 0, CalcGap = 0, CalcEnd = 0;
+thread_local int32_t CalcMain = 0, CalcGap = 0, CalcEnd = 0;
 
 const TLineSym& Sym() { return *LineObjects::CurLineSym; }
 bool Exact() { return LineObjects::ExactLengths; }

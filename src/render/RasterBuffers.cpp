@@ -10,7 +10,8 @@
 
 TRasterBuffer RasterBuffers[4];
 int32_t RasterWidth = 0, RasterHeight = 0;
-int32_t CurRasterIndex = 0;
+thread_local int32_t CurRasterIndex = 0;
+thread_local TRasterRows BandRows;
 // AntiAlias is the settings unit's variable (RegistryZelk); one definition for the program.
 std::function<TScreenArea()> ScreenAreaHook;
 std::function<TCmyk(bool& found)> CurBackgroundMapSpotCmykHook;
@@ -21,7 +22,7 @@ void TRasterBuffer::Fill(uint8_t value) {
     if (Image.isNull())
         return;
     const uint32_t word = 0xFF000000u | uint32_t(value) << 16 | uint32_t(value) << 8 | value;
-    for (int32_t y = 0; y < Height(); ++y) {
+    for (int32_t y = std::max(0, BandRows.First); y < std::min(Height(), BandRows.End); ++y) {
         uint32_t* p = reinterpret_cast<uint32_t*>(Row(y));
         std::fill(p, p + Width(), word);
     }
@@ -76,6 +77,15 @@ bool GetRasterBuf(int32_t Index, uint8_t Fill) {
     try {
         if (Index < 0 || Index > 3)
             throw std::out_of_range("raster index");
+        if (InRasterBand()) {
+            TRasterBuffer& b = RasterBuffers[Index];
+            if (b.IsNull())
+                return false;
+            CurRasterIndex = Index;
+            if (Fill != 0)
+                b.Fill(Fill);
+            return true;
+        }
         const int32_t m = AntiAlias ? 2 : 1;
         const int32_t w = m * ZelkScreenWidth();
         const int32_t h = m * ZelkScreenHeight();
@@ -110,7 +120,7 @@ void CopyTransparent(int32_t W, int32_t H, TRasterBuffer& Src, TRasterBuffer& Ds
     try {
         if (!ClampArea(W, H, Src, Dst))
             return;
-        for (int32_t y = 0; y < H; ++y) {
+        for (int32_t y = std::max(0, BandRows.First); y < std::min(H, BandRows.End); ++y) {
             uint8_t* s = Src.Row(y);
             uint8_t* d = Dst.Row(y);
             for (int32_t i = 0; i < 4 * W; i = TRasterBuffer::NextByte(i)) {
@@ -128,7 +138,7 @@ void Subtract(int32_t W, int32_t H, const TRasterBuffer& Src, TRasterBuffer& Dst
     try {
         if (!ClampArea(W, H, Src, Dst))
             return;
-        for (int32_t y = 0; y < H; ++y) {
+        for (int32_t y = std::max(0, BandRows.First); y < std::min(H, BandRows.End); ++y) {
             const uint8_t* s = Src.Row(y);
             uint8_t* d = Dst.Row(y);
             for (int32_t i = 0; i < 4 * W; i = TRasterBuffer::NextByte(i))
@@ -158,7 +168,7 @@ void SubtractC(int32_t W, int32_t H, const TRasterBuffer& Src, TRasterBuffer& Ds
         }
         if (ColorOutputMode == 2 || ColorOutputMode == 5)
             colour[0] = colour[1] = colour[2] = 0;
-        for (int32_t y = 0; y < H; ++y) {
+        for (int32_t y = std::max(0, BandRows.First); y < std::min(H, BandRows.End); ++y) {
             const uint8_t* s = Src.Row(y);
             uint8_t* d = Dst.Row(y);
             for (int32_t i = 0; i < 4 * W; i = TRasterBuffer::NextByte(i))
@@ -183,7 +193,7 @@ void CopyTransparentV(int32_t W, int32_t H, TRasterBuffer& Src, TRasterBuffer& D
             t2[v] = int32_t(std::nearbyint(a * (255 - v)));
         }
         const bool mix = Strength <= 0.9;
-        for (int32_t y = 0; y < H; ++y) {
+        for (int32_t y = std::max(0, BandRows.First); y < std::min(H, BandRows.End); ++y) {
             uint8_t* s = Src.Row(y);
             uint8_t* d = Dst.Row(y);
             for (int32_t i = 0; i < 4 * W; i = TRasterBuffer::NextByte(i)) {
@@ -221,7 +231,7 @@ void CopyDraft(int32_t W, int32_t H, int32_t MapPercent, int32_t BackgroundPerce
             tm[v] = uint8_t(std::clamp(std::nearbyint(255 - (255 - v) * MapPercent / 100.1), 0.0, 255.0));
             tb[v] = uint8_t(std::clamp(std::nearbyint(255 - (255 - v) * BackgroundPercent / 100.1), 0.0, 255.0));
         }
-        for (int32_t y = 0; y < H; ++y) {
+        for (int32_t y = std::max(0, BandRows.First); y < std::min(H, BandRows.End); ++y) {
             uint8_t* m = map.Row(y);
             uint8_t* b = back.Row(y);
             for (int32_t i = 0; i < 4 * W; i = TRasterBuffer::NextByte(i)) {

@@ -2,11 +2,22 @@
 // and the byte-wise operations that combine them.
 #pragma once
 #include <cstdint>
+#include <climits>
 #include <functional>
 #include <QImage>
 #include <QSize>
 
 #include "foundation/StringX.h"
+
+// The rows of the rasters a band of a parallel drawing owns (End excluded):
+// the fills and the combining operations below touch only these. Outside a
+// band, all rows.
+struct TRasterRows {
+    int32_t First = 0;
+    int32_t End = INT32_MAX;
+};
+extern thread_local TRasterRows BandRows;
+inline bool InRasterBand() { return BandRows.First != 0 || BandRows.End != INT32_MAX; }
 
 // One 24-bit raster, rows from the top of the image. A pixel takes four
 // bytes, blue, green, red and an unused one that stays 255 (QPainter's own
@@ -21,7 +32,12 @@ public:
     bool IsNull() const { return Image.isNull(); }
     int32_t Width() const { return Image.width(); }
     int32_t Height() const { return Image.height(); }
-    uint8_t* Row(int32_t y) { return Image.scanLine(y); }
+    // Inside a band the image is not detached (the drawing did that before
+    // the bands began, and bands share its pixels).
+    uint8_t* Row(int32_t y) {
+        return InRasterBand() ? const_cast<uint8_t*>(Image.constScanLine(y))
+                                                                : Image.scanLine(y);
+    }
     const uint8_t* Row(int32_t y) const { return Image.constScanLine(y); }
     void Fill(uint8_t value);
     uint8_t& At(int32_t x, int32_t y, int colourByte) { return Row(y)[4 * x + colourByte]; }
@@ -37,7 +53,7 @@ public:
 // The memory rasters, created on first use and kept for all later drawing.
 extern TRasterBuffer RasterBuffers[4];
 extern int32_t RasterWidth, RasterHeight;
-extern int32_t CurRasterIndex;
+extern thread_local int32_t CurRasterIndex;
 // The raster last made current; exports read it after drawing.
 TRasterBuffer* CurRasterBuffer();
 uint8_t* CurRasterBits();
@@ -61,7 +77,8 @@ int32_t ZelkScreenWidth();
 int32_t ZelkScreenHeight();
 
 // Makes raster Index current, creating or re-sizing the rasters; Fill 0 keeps
-// the contents, any other value fills every byte with it.
+// the contents, any other value fills every byte with it. Inside a band the
+// rasters are never created or re-sized: the drawing makes them beforehand.
 bool GetRasterBuf(int32_t Index, uint8_t Fill);
 
 // The combining operations, each over the top-left W × H pixels.

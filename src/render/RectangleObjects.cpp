@@ -40,10 +40,10 @@ TRectSym MakeDefaultRectSym()
 }
 
 // Objects whose symbol is missing or damaged get a plain 0.15 mm frame.
-TRectSym DefaultRectSym = MakeDefaultRectSym();
-TRenderSymbol DefaultRectRender;
+thread_local TRectSym DefaultRectSym = MakeDefaultRectSym();
+thread_local TRenderSymbol DefaultRectRender;
 
-TDPoly Outline(17);
+thread_local TDPoly Outline(17);
 
 int32_t FrameStyle(const TRectSym& rs, int32_t radius)
 {

@@ -4,31 +4,38 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "languages/Strings.h"
 #include "coords/Scale.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
+#include "foundation/DeferredMessages.h"
 #include "geometry/Calc.h"
 #include "platform/PlatformDC.h"
 #include "render/AreaObjects.h"
+#include "render/GlyphText.h"
 #include "render/GraphSys.h"
 #include "render/LineObjects.h"
 #include "render/LineTextObjects.h"
 #include "render/PointObjects.h"
 #include "render/RasterBuffers.h"
 #include "render/RectangleObjects.h"
+#include "render/SymbolsAlongLines.h"
 #include "render/RenderDocument.h"
 #include "render/TextObjects.h"
 #include "document/WorkState.h"
 
 using namespace GraphSys;
 
-int32_t ColorOutputMode = comNormal;
-TZelkObject CurObject;
-const TRenderSymbol* CurSymbol = nullptr;
-TCmyk KeyLineColor{0, 0, 0, 255};
+thread_local int32_t ColorOutputMode = comNormal;
+thread_local TZelkObject CurObject;
+thread_local const TRenderSymbol* CurSymbol = nullptr;
+thread_local TCmyk KeyLineColor{0, 0, 0, 255};
 TRenderDocument* CurrentRenderDocument = nullptr;
 
 bool IsAnalysisColorMode() {
@@ -46,7 +53,7 @@ TObjectDrawers::TObjectDrawers()
       DrawRectangleObject(::DrawRectangleObject) {}
 TLayerDrawers LayerDrawers;
 TAnalysisHooks AnalysisHooks;
-uint32_t CurrentObjectIndex = 0;
+thread_local uint32_t CurrentObjectIndex = 0;
 bool TopObjectsAsVectors = false;
 bool BackgroundMapObjectsAsVectors = false;
 bool DisplaySketchLayerBehindMap = false;
@@ -57,9 +64,16 @@ namespace {
 int32_t Round(double v) { return Calc::RoundToInt32(v); }
 int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
+QImage* BufferImage(TDrawContext& c, int32_t index) {
+    return c.Images[index] ? c.Images[index] : &RasterBuffers[index].Image;
+}
+
+// The objects a drawing reads: those touching the view, or a band's share.
+const LRect& ObjectRectOf(const TDrawContext& c) { return c.InBand ? c.ObjectRect : ViewRect; }
+
 void SelectBuffer(TDrawContext& c, int32_t index) {
     if (c.MemDC)
-        c.MemDC->SelectImage(&RasterBuffers[index].Image);
+        c.MemDC->SelectImage(BufferImage(c, index));
 }
 
 // Raster bytes are only touched while no raster is selected for drawing.
@@ -94,7 +108,7 @@ struct TPassState {
     std::unordered_map<int32_t, size_t> ListOfColour;
 };
 
-void BuildColorObjectLists(TRenderDocument& D, TPassState& st) {
+void BuildColorObjectLists(TRenderDocument& D, TPassState& st, const LRect& rect) {
     st.Lists.assign(size_t(D.ColorCount()) + 3, TColorObjectList());
     st.ListOfColour.clear();
     st.Lists[0].Colour = symGraphicObject;
@@ -114,7 +128,7 @@ void BuildColorObjectLists(TRenderDocument& D, TPassState& st) {
     };
     uint32_t cursor = 0;
     TRenderEntry e;
-    while (D.NextObjectInRect(ViewRect, cursor, e)) {
+    while (D.NextObjectInRect(rect, cursor, e)) {
         const TRenderSymbol* s = D.GetSymInfo(e.Sym);
         if (!s || !s->IsStatusVisible())
             continue;
@@ -252,7 +266,7 @@ void DrawObjectsOfActColor(TDrawContext& ctx, TRenderDocument& D) {
             D.SetKmdBackgroundMapOffsetShift();
         uint32_t cursor = 0;
         TRenderEntry e;
-        while (D.NextObjectInRect(ViewRect, cursor, e)) {
+        while (D.NextObjectInRect(ObjectRectOf(ctx), cursor, e)) {
             if (UserAbort)
                 return;
             const TRenderSymbol* s = D.GetSymInfo(e.Sym);
@@ -447,7 +461,7 @@ void DrawWhiteAreaForControlDescription(TDrawContext& ctx, TRenderDocument& D) {
         if (shifted)
             D.SetKmdBackgroundMapOffsetShift();
         TPassState st;
-        BuildColorObjectLists(D, st);
+        BuildColorObjectLists(D, st, ObjectRectOf(ctx));
         bool placed = true;
         for (const TColorObjectList& list : st.Lists) {
             if (!placed)
@@ -478,7 +492,8 @@ void DrawWhiteAreaForControlDescription(TDrawContext& ctx, TRenderDocument& D) {
 }
 
 void DrawObjectsByColor(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Transparent, bool DrawObjects) {
-    D.SetKeyLine(false);
+    if (!ctx.InBand)
+        D.SetKeyLine(false);   // the bands' drawing did it before they began
     SetHatchAreas(OutputDevice == odScreen && ColorOutputMode == comNormal ? D.HatchAreas() : false);
     TPassState st;
     st.Factor = Factor;
@@ -490,7 +505,7 @@ void DrawObjectsByColor(TDrawContext& ctx, TRenderDocument& D, double Factor, bo
     ctx.LastCopy = NowMs();
     ctx.PendingOverlay = false;
     GetRasterBuf(st.BaseIndex, 0);
-    st.OldImage = ctx.MemDC ? ctx.MemDC->SelectImage(&RasterBuffers[st.BaseIndex].Image) : nullptr;
+    st.OldImage = ctx.MemDC ? ctx.MemDC->SelectImage(BufferImage(ctx, st.BaseIndex)) : nullptr;
     st.Selected = true;
     if (D.IsNewKmdMapOffset())
         D.SetKmdBackgroundMapOffsetShift();
@@ -504,7 +519,7 @@ void DrawObjectsByColor(TDrawContext& ctx, TRenderDocument& D, double Factor, bo
     }
     if (DrawObjects || (ctx.SingleLayoutObject && ctx.LayoutIndex >= 0)) {
         if (DrawObjects) {
-            BuildColorObjectLists(D, st);
+            BuildColorObjectLists(D, st, ObjectRectOf(ctx));
             ActColor = symImageObject;   // image objects lie below everything
             DrawObjectsCmykColor(ctx, D, st);
             if (LayerDrawers.DrawThematicLayers && LayerDrawers.DrawThematicLayers(ctx, D)) {
@@ -624,7 +639,8 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
             return;   // a map that shows itself is drawn once
     const TDocumentChain node{Chain, &D};
     const int32_t viewMode = D.ViewMode();
-    D.SetActViewAsRectangle(ctx.DoubleSize);
+    if (!ctx.InBand)
+        D.SetActViewAsRectangle(ctx.DoubleSize);
 
     const bool backgroundMode = ColorOutputMode == comNormal || ColorOutputMode == comImpassable ||
                                 ColorOutputMode == comRunnability;
@@ -678,7 +694,8 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
             GetRasterBuf(0, 0);
             SelectBuffer(ctx, 0);
         }
-        D.BackgroundMapsDrawn();
+        if (!ctx.InBand)
+            D.BackgroundMapsDrawn();
     }
 
     const bool behindSketch = (viewMode == 2 || viewMode == 3) && DisplaySketchLayerBehindMap;
@@ -701,8 +718,10 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
                 const int32_t mapWhich = viewMode == 2 ? 0 : 2, backWhich = viewMode == 2 ? 1 : 3;
                 const int32_t map = std::min(D.DraftPerc(mapWhich), 100);
                 const int32_t back = std::min(D.DraftPerc(backWhich), 100);
-                D.SetDraftPerc(mapWhich, map);
-                D.SetDraftPerc(backWhich, back);
+                if (!ctx.InBand) {
+                    D.SetDraftPerc(mapWhich, map);
+                    D.SetDraftPerc(backWhich, back);
+                }
                 CopyDraft(ctx.Width, ctx.Height, map, back);
             } else if (Transparent) {
                 CopyTransparent(ctx.Width, ctx.Height, RasterBuffers[1], RasterBuffers[0]);
@@ -768,9 +787,279 @@ void ApplyIntensity(int32_t Width, int32_t Height) {
     }
 }
 
+namespace {
+
+constexpr int32_t MinBandRows = 16;
+// Rows of a band's object rectangle beyond its own: objects whose pixels
+// reach a little past their extent (pen ends, smoothing) still draw there.
+constexpr int32_t BandObjectMargin = 16;
+
+// What a drawing job hands its bands: the values its caller and DrawMap set
+// before the drawing, which every thread keeps on its own.
+struct TDrawingInputs {
+    int32_t Device = OutputDevice;
+    TCmyk Colour = CurColor;
+    int32_t Act = ActColor;
+    LRect View = ViewRect, Window = WindowRect;
+    double Scale = OutputScale;
+    int32_t Flatten = MinFlattenTolerance, Width = LineWidthPercent, Intensity = IntensityPercent;
+    bool Correction = ColorCorrection, Hatch = HatchAreasOn, Trim = TrimShortEnds;
+    double Map = MapScale;
+    double ZX = ZoomX, ZY = ZoomY;
+    int32_t OX = OffsetX, OY = OffsetY;
+    LRect Visible = VisibleMapRect;
+    int32_t Bezier = BezierTolerance, MarkPx = MarkSizePx, MarkZelk = MarkSizeZelk, Select = SelectToleranceZelk,
+            MarkWidth = MarkLineWidth;
+    double Ratio = DevicePixelRatio;
+    int32_t Mode = ColorOutputMode;
+    TCmyk KeyLine = KeyLineColor;
+    bool Exact = LineObjects::ExactLengths;
+    double Symbols = SymbolsAlongLines::SymbolScale;
+    bool Outlines = GlyphOutlinesOnly;
+    bool Fallback = Texts::UseFallbackColor, Measure = Texts::MeasureOnly;
+    TTextSym DefaultText = Texts::DefaultTextSym;
+
+    void Apply() const {
+        OutputDevice = Device;
+        CurColor = Colour;
+        ActColor = Act;
+        ViewRect = View;
+        WindowRect = Window;
+        OutputScale = Scale;
+        MinFlattenTolerance = Flatten;
+        LineWidthPercent = Width;
+        IntensityPercent = Intensity;
+        ColorCorrection = Correction;
+        HatchAreasOn = Hatch;
+        TrimShortEnds = Trim;
+        MapScale = Map;
+        ZoomX = ZX;
+        ZoomY = ZY;
+        OffsetX = OX;
+        OffsetY = OY;
+        VisibleMapRect = Visible;
+        BezierTolerance = Bezier;
+        MarkSizePx = MarkPx;
+        MarkSizeZelk = MarkZelk;
+        SelectToleranceZelk = Select;
+        MarkLineWidth = MarkWidth;
+        DevicePixelRatio = Ratio;
+        ColorOutputMode = Mode;
+        KeyLineColor = KeyLine;
+        LineObjects::ExactLengths = Exact;
+        SymbolsAlongLines::SymbolScale = Symbols;
+        GlyphOutlinesOnly = Outlines;
+        Texts::UseFallbackColor = Fallback;
+        Texts::MeasureOnly = Measure;
+        Texts::DefaultTextSym = DefaultText;
+    }
+};
+
+// Threads that stay for the program's run, so that each keeps its fonts and
+// glyph caches from one drawing to the next. They wait until the program
+// ends and are never joined: their fonts must not outlive the application.
+class TBandPool {
+public:
+    // Runs the jobs and returns when all are done; Poll runs on the calling
+    // thread every few milliseconds meanwhile.
+    void Run(std::vector<std::function<void()>>& jobs, const std::function<void()>& Poll) {
+        std::unique_lock<std::mutex> lock(Lock);
+        while (Threads.size() < jobs.size())
+            Threads.emplace_back([this] { Work(); });
+        for (auto& job : jobs)
+            Jobs.push_back(&job);
+        Left = int32_t(jobs.size());
+        Wake.notify_all();
+        while (Left > 0) {
+            Done.wait_for(lock, std::chrono::milliseconds(10));
+            if (Left > 0 && Poll) {
+                lock.unlock();
+                Poll();
+                lock.lock();
+            }
+        }
+    }
+
+private:
+    void Work() {
+        std::unique_lock<std::mutex> lock(Lock);
+        for (;;) {
+            Wake.wait(lock, [this] { return !Jobs.empty(); });
+            std::function<void()>* job = Jobs.front();
+            Jobs.pop_front();
+            lock.unlock();
+            (*job)();
+            lock.lock();
+            if (--Left == 0)
+                Done.notify_all();
+        }
+    }
+    std::mutex Lock;
+    std::condition_variable Wake, Done;
+    std::deque<std::function<void()>*> Jobs;
+    std::vector<std::thread> Threads;
+    int32_t Left = 0;
+};
+
+TBandPool& BandPool() {
+    static TBandPool* pool = new TBandPool;
+    return *pool;
+}
+
+template <typename F>
+bool IsOwnDrawer(const std::function<F>& f, F* own) {
+    F* const* target = f.template target<F*>();
+    return target && *target == own;
+}
+
+// Everything the bands reach is safe to share: the units' own drawers, no
+// layer of another owner, no analysis hooks, no map drawn in another place,
+// no background map (their owners draw on one thread).
+bool CanDrawInBands(TRenderDocument& D) {
+    const TObjectDrawers& d = ObjectDrawers;
+    if (!IsOwnDrawer(d.DrawPointObject, &::DrawPointObject) || !IsOwnDrawer(d.DrawLineObject, &::DrawLineObject) ||
+        !IsOwnDrawer(d.DrawAreaObject, &::DrawAreaObject) || !IsOwnDrawer(d.DrawTextObject, &::DrawTextObject) ||
+        !IsOwnDrawer(d.DrawLineTextObject, &::DrawLineTextObject) ||
+        !IsOwnDrawer(d.DrawRectangleObject, &::DrawRectangleObject))
+        return false;
+    if (LayerDrawers.DrawBackgroundMap || LayerDrawers.DrawSketchLayer || LayerDrawers.DrawLayoutObjects ||
+        LayerDrawers.DrawThematicLayers || AreaObjects::DrawThematicArea || LineObjects::DrawThematicLine)
+        return false;
+    if (IsAnalysisColorMode() || ColorOutputMode == comSketchImage)
+        return false;
+    if (D.IsNewKmdMapOffset() || (!D.BackgroundMapsHidden() && !D.BackgroundMapList().isEmpty()))
+        return false;
+    return OutputDevice == odScreen || OutputDevice == odPrinter || OutputDevice == odBitmap;
+}
+
+// One band: rows [Top, Bottom) of the raster, drawn by the calling thread
+// with its own device context over the shared pixels.
+struct TBand {
+    int32_t Top = 0, Bottom = 0;
+    QImage Images[4];
+    bool Drawn = false;
+    QString Error;   // reported by the drawing's own thread
+    std::vector<TDeferredMessage> Messages;
+};
+
+void DrawBand(const TDrawContext& whole, TRenderDocument& D, const TDrawingInputs& inputs, TBand& band,
+              const LRect& objects) {
+    inputs.Apply();
+    SetDeferredMessages(&band.Messages);
+    const bool last = band.Bottom >= whole.Height;
+    BandRows = TRasterRows{band.Top, last ? RasterBuffers[0].Height() : band.Bottom};
+    try {
+        Platform::TDeviceContext dc;
+        const QRect rows(0, band.Top, RasterBuffers[0].Width(), BandRows.End - band.Top);
+        dc.SetBand(&rows);
+        TDrawContext ctx;
+        ctx.Rect = whole.Rect;
+        ctx.DoubleSize = whole.DoubleSize;
+        ctx.StretchFactor = whole.StretchFactor;
+        ctx.Document = whole.Document;
+        ctx.SingleLayoutObject = whole.SingleLayoutObject;
+        ctx.LayoutIndex = whole.LayoutIndex;
+        ctx.MemDC = &dc;
+        ctx.Width = whole.Width;
+        ctx.Height = whole.Height;
+        for (int32_t i = 0; i < 4; ++i)
+            ctx.Images[i] = &band.Images[i];
+        ctx.ObjectRect = objects;
+        ctx.InBand = true;
+        OutputDC = &dc;
+        CurRasterIndex = 0;
+        SelectBuffer(ctx, 0);
+        SetupDC();
+        DrawDocument(ctx, D, 1.0, false, 0, nullptr);
+        FreeDC();
+        Deselect(ctx);
+        OutputDC = nullptr;
+        band.Drawn = ctx.Drawn;
+    } catch (const std::exception& e) {
+        OutputDC = nullptr;
+        band.Error = QString::fromUtf8(e.what());
+    }
+    SetDeferredMessages(nullptr);
+    BandRows = TRasterRows();
+}
+
+void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
+    // The rasters are all made here: bands never create one.
+    for (int32_t i = 0; i < 4; ++i)
+        if (!GetRasterBuf(i, 0))
+            return;
+    CurRasterIndex = 0;
+    Deselect(ctx);
+    // What the drawing sets on the document, once for all bands.
+    const int32_t viewMode = D.ViewMode();
+    D.SetActViewAsRectangle(ctx.DoubleSize);
+    D.SetKeyLine(false);
+    if (viewMode == 2 || viewMode == 3)
+        for (int32_t which : {viewMode == 2 ? 0 : 2, viewMode == 2 ? 1 : 3})
+            D.SetDraftPerc(which, std::min(D.DraftPerc(which), 100));
+    if (!D.BackgroundMapsHidden() && viewMode != 1 && ColorOutputMode == comNormal &&
+        (OutputDevice == odScreen || !ctx.SingleLayoutObject))
+        D.BackgroundMapsDrawn();
+    // The pixels are detached here, on this thread, once: the bands' images only borrow them.
+    uchar* bits[4];
+    for (int32_t i = 0; i < 4; ++i)
+        bits[i] = RasterBuffers[i].Image.bits();
+    const TDrawingInputs inputs;
+    std::vector<TBand> bands(static_cast<size_t>(n));
+    std::vector<LRect> rects(static_cast<size_t>(n));
+    std::vector<std::function<void()>> jobs;
+    for (int32_t k = 0; k < n; ++k) {
+        TBand& b = bands[size_t(k)];
+        b.Top = int32_t(int64_t(ctx.Height) * k / n);
+        b.Bottom = int32_t(int64_t(ctx.Height) * (k + 1) / n);
+        for (int32_t i = 0; i < 4; ++i) {
+            const QImage& image = RasterBuffers[i].Image;
+            b.Images[i] = QImage(bits[i], image.width(), image.height(), image.bytesPerLine(), image.format());
+        }
+        // The band's share of the view: its rows and a margin, whole width;
+        // the first and last bands keep the view's own edges.
+        const LRect rows = Screen2ZelkRect(QRect(0, b.Top - BandObjectMargin, std::max(1, ctx.Width),
+                                                 b.Bottom - b.Top + 2 * BandObjectMargin));
+        LRect r = ViewRect;
+        if (k > 0)
+            r.y2 = std::min(r.y2, std::max(rows.y1, rows.y2));
+        if (k < n - 1)
+            r.y1 = std::max(r.y1, std::min(rows.y1, rows.y2));
+        rects[size_t(k)] = r;
+    }
+    for (int32_t k = 0; k < n; ++k)
+        jobs.emplace_back([&ctx, &D, &inputs, &bands, &rects, k] {
+            DrawBand(ctx, D, inputs, bands[size_t(k)], rects[size_t(k)]);
+        });
+    BandPool().Run(jobs, ctx.AbortPoll);
+    for (const TBand& b : bands) {
+        ctx.Drawn = ctx.Drawn || b.Drawn;
+        ShowDeferredMessages(b.Messages);
+        if (!b.Error.isEmpty())
+            InternalErrorMessage("Redraw.DrawMap", b.Error);
+    }
+    CurRasterIndex = 0;
+    SelectBuffer(ctx, 0);
+}
+
+}
+
+int32_t BandCount(int32_t rows) {
+    const int32_t cores = std::max(1, int32_t(std::thread::hardware_concurrency()));
+    const int32_t wanted = RenderThreads > 0 ? std::min(RenderThreads, cores) : cores;
+    return std::max(1, std::min(wanted, rows / MinBandRows));
+}
+
 bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
              const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
              int32_t LayoutIndex) {
+    return DrawMapInBands(Rect, DoubleSize, CopyToTarget, StretchFactor, AbortPoll, Document, SingleLayoutObject,
+                          LayoutIndex, BandCount((DoubleSize ? 2 : 1) * Rect.height()));
+}
+
+bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
+                    const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
+                    int32_t LayoutIndex, int32_t Bands) {
     TDrawContext ctx;
     ctx.Rect = Rect;
     ctx.DoubleSize = DoubleSize;
@@ -815,11 +1104,17 @@ bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t Stre
             if (GetRasterBuf(0, fill)) {
                 ctx.Width = std::min(ctx.Width, RasterWidth);
                 ctx.Height = std::min(ctx.Height, RasterHeight);
-                SelectBuffer(ctx, 0);
-                SetupDC();
-                if (D && (!Document || LayoutIndex >= 0))
-                    DrawDocument(ctx, *D, 1.0, false, 0, nullptr);
-                FreeDC();
+                const bool drawDocument = D && (!Document || LayoutIndex >= 0);
+                if (drawDocument && Bands > 1 && CanDrawInBands(*D) && D->BeginConcurrentReads()) {
+                    DrawInBands(ctx, *D, std::min(Bands, std::max(1, ctx.Height / MinBandRows)));
+                    D->EndConcurrentReads();
+                } else {
+                    SelectBuffer(ctx, 0);
+                    SetupDC();
+                    if (drawDocument)
+                        DrawDocument(ctx, *D, 1.0, false, 0, nullptr);
+                    FreeDC();
+                }
                 Deselect(ctx);
                 if (DoubleSize)
                     HalveBuffer(ctx.Width, ctx.Height);

@@ -21,14 +21,14 @@ enum : int32_t {
     comNormal = 0, comCmykZero = 1, comSeparation = 2, comCoursePrint = 3, comAllBlack = 4,
     comSeparationExport = 5, comImpassable = 6, comRunnability = 7, comSketchImage = 8, comFillBounded = 9,
 };
-extern int32_t ColorOutputMode;
+extern thread_local int32_t ColorOutputMode;
 bool IsAnalysisColorMode();
 
 // The object being drawn and its symbol.
-extern TZelkObject CurObject;
-extern const TRenderSymbol* CurSymbol;
+extern thread_local TZelkObject CurObject;
+extern thread_local const TRenderSymbol* CurSymbol;
 // Colour of the key-line view; the colour passes set its K.
-extern TCmyk KeyLineColor;
+extern thread_local TCmyk KeyLineColor;
 
 // The drawing context of one DrawMap call.
 struct TDrawContext {
@@ -46,9 +46,26 @@ struct TDrawContext {
     bool Drawn = false;
     bool PendingOverlay = false;
     int64_t LastCopy = 0;               // ms of the last progressive copy
+    // The rasters the memory DC draws into (none: RasterBuffers' own); a
+    // band has its own images over the same pixels.
+    QImage* Images[4] = {nullptr, nullptr, nullptr, nullptr};
+    // A band reads no object whose extent misses this rectangle, its share
+    // of the view (a whole view reads those touching ViewRect).
+    LRect ObjectRect;
+    // Drawing one band of a view, on a worker thread: the document's view
+    // state was set before the bands began, nothing is copied to the window.
+    bool InBand = false;
 };
 
+// The setting "RenderThreads" (the settings unit keeps it): the most threads
+// a view is drawn with, 0 for one per core.
+extern int32_t RenderThreads;
+
 namespace Redraw {
+
+// The bands a view of that many raster rows is drawn in: RenderThreads
+// capped by the cores, at least 1, and no band under 16 rows.
+int32_t BandCount(int32_t rows);
 
 // Draws Rect of the current output into raster 0 and, when asked, copies it
 // to the caller's device context (OutputDC). The current document is the one
@@ -56,6 +73,15 @@ namespace Redraw {
 bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
              const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
              int32_t LayoutIndex);
+// DrawMap in a given number of horizontal bands, each on a thread of its
+// own, into the parts of the one raster; the pixels are those of one
+// thread. Where the document, the drawers or the colour mode cannot be
+// shared between threads, or Bands is 1, it draws on the calling thread.
+// AbortPoll runs on the calling thread while the bands draw, and UserAbort
+// stops every band at its next object.
+bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
+                    const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
+                    int32_t LayoutIndex, int32_t Bands);
 
 // Draws one document; map files used as background maps recurse through the chain.
 struct TDocumentChain {
@@ -135,7 +161,7 @@ extern bool BackgroundMapObjectsAsVectors;
 extern bool DisplaySketchLayerBehindMap;
 extern int32_t SketchLayerOpacity;
 // Number of the object being drawn, for reports.
-extern uint32_t CurrentObjectIndex;
+extern thread_local uint32_t CurrentObjectIndex;
 
 }
 

@@ -39,14 +39,27 @@ bool TMemoryRenderDocument::GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc
     return SpotColorPercOf(Colors[c], GetFirstField(SpotColors[s]), perc);
 }
 
+void TMemoryRenderDocument::MakeBuiltIn(int32_t symbolNumber, TRenderSymbol& s) const {
+    s = TRenderSymbol();
+    s.SymNum = symbolNumber;
+    s.Status = symbolNumber == symGraphicObject ? GraphicStatus
+               : symbolNumber == symImageObject ? ImageStatus
+               : symbolNumber == symLayoutObject ? LayoutStatus
+                                                 : 0;
+}
+
+bool TMemoryRenderDocument::BeginConcurrentReads() {
+    for (int32_t k = 0; k < 4; ++k)
+        MakeBuiltIn(-2 - k, BuiltIns[k]);
+    Concurrent = true;
+    return true;
+}
+
 const TRenderSymbol* TMemoryRenderDocument::GetSymInfo(int32_t symbolNumber) const {
     if (symbolNumber <= -2 && symbolNumber >= -5) {
-        BuiltIn = TRenderSymbol();
-        BuiltIn.SymNum = symbolNumber;
-        BuiltIn.Status = symbolNumber == symGraphicObject ? GraphicStatus
-                         : symbolNumber == symImageObject ? ImageStatus
-                         : symbolNumber == symLayoutObject ? LayoutStatus
-                                                           : 0;
+        if (Concurrent)
+            return &BuiltIns[-2 - symbolNumber];
+        MakeBuiltIn(symbolNumber, BuiltIn);
         return &BuiltIn;
     }
     auto it = Symbols.find(symbolNumber);
@@ -92,7 +105,8 @@ bool TMemoryRenderDocument::NextObjectInRect(const LRect& rect, uint32_t& cursor
             continue;
         }
         const TRenderEntry& e = Entries[cursor++];
-        ++EntriesVisited;
+        if (!Concurrent)
+            ++EntriesVisited;
         if (e.Status == 1 && LRectsIntersect(e.rc, rect)) {
             entry = e;
             return true;

@@ -111,6 +111,13 @@ public:
     virtual bool NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const = 0;
     // Reads object l (after its entry) into object.
     virtual bool GetObject(uint32_t l, TZelkObject& object) const = 0;
+
+    // Between these calls the bands of one view read the document from
+    // several threads at once (entries, objects, symbols, colours) and
+    // nothing changes it. False when it cannot be read so: the view is then
+    // drawn on one thread.
+    virtual bool BeginConcurrentReads() { return false; }
+    virtual void EndConcurrentReads() {}
 };
 
 // The share of a spot colour in a colour's parameter string (its field pairs
@@ -142,7 +149,7 @@ public:
     uint32_t AddObject(const TZelkObject& object);
     void SetStatus(uint32_t l, uint8_t status);
     uint32_t ObjectCount() const { return uint32_t(Objects.size()); }
-    // Index blocks looked at by the walks since the last reset (to see that blocks are skipped).
+    // Index blocks looked at by the one-thread walks since the last reset (to see that blocks are skipped).
     mutable uint64_t EntriesVisited = 0;
 
     QString FileName() const override { return Name; }
@@ -171,6 +178,8 @@ public:
     const TRenderSymbol* GetSymInfo(int32_t symbolNumber) const override;
     bool NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const override;
     bool GetObject(uint32_t l, TZelkObject& object) const override;
+    bool BeginConcurrentReads() override;
+    void EndConcurrentReads() override { Concurrent = false; }
 
 private:
     struct TBlock {
@@ -187,4 +196,8 @@ private:
     std::vector<TStored> Objects;
     std::vector<TBlock> Blocks;
     mutable TRenderSymbol BuiltIn;
+    // The built-in records as the bands see them, made when they begin.
+    TRenderSymbol BuiltIns[4];
+    bool Concurrent = false;
+    void MakeBuiltIn(int32_t symbolNumber, TRenderSymbol& s) const;
 };

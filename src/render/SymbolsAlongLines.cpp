@@ -21,7 +21,7 @@ namespace LS = LineSys;
 
 namespace SymbolsAlongLines {
 
-double SymbolScale = 1;
+thread_local double SymbolScale = 1;
 
 namespace {
 
@@ -29,7 +29,7 @@ namespace {
 // damaged record (thousands of symbols per repeat, blocks of thousands of
 // elements) would otherwise draw for hours; real symbols stay far below it.
 constexpr int64_t MaxElementUnitsPerLine = 1000000;
-int64_t UnitsLeft = MaxElementUnitsPerLine;
+thread_local int64_t UnitsLeft = MaxElementUnitsPerLine;
 
 int32_t Round(double v) { return Calc::RoundToInt32(v); }
 

@@ -8,7 +8,7 @@ namespace SymbolsAlongLines {
 
 // Factor on element coordinates: 1, the decrease of a decreasing symbol, or
 // the stretch of a corner symbol.
-extern double SymbolScale;
+extern thread_local double SymbolScale;
 
 void DrawSymbolsAlongLine();
 void DrawCornerSymbols();

@@ -24,24 +24,24 @@ using namespace GraphSys;
 
 namespace Texts {
 
-int32_t CharSpacing = 0, WordSpacing = 0, LineSpacing = 0;
-TPoint TextOrigin;
-double TextSin = 0, TextCos = 1;
-int32_t LineEnd = 0, LineStartX = 0, LastTabPos = 0;
-int32_t JustifyExtra = 0, JustifyRemainder = 0;
-int32_t TextMinX = 0, TextMaxX = 0;
-bool UseFallbackColor = false;
-bool MeasureOnly = false;
-const TTextSym* TextSym = nullptr;
-int32_t TextAlignment = 0;
-int32_t CaretPos = 0, CaretLine = 0, CaretLineStart = 0, CaretLineEnd = 0, CaretX = 0, CaretY = 0;
-bool CaretFound = false;
-int32_t SelPos = 0, SelLine = 0, SelX = 0, SelY = 0;
-TPoint CursorPoints[8];
-int32_t CursorCount = 0;
-TPoint TextClickPoint;
-TPieceCallback PieceCallback;
-QString PieceText, SourceText;
+thread_local int32_t CharSpacing = 0, WordSpacing = 0, LineSpacing = 0;
+thread_local TPoint TextOrigin;
+thread_local double TextSin = 0, TextCos = 1;
+thread_local int32_t LineEnd = 0, LineStartX = 0, LastTabPos = 0;
+thread_local int32_t JustifyExtra = 0, JustifyRemainder = 0;
+thread_local int32_t TextMinX = 0, TextMaxX = 0;
+thread_local bool UseFallbackColor = false;
+thread_local bool MeasureOnly = false;
+thread_local const TTextSym* TextSym = nullptr;
+thread_local int32_t TextAlignment = 0;
+thread_local int32_t CaretPos = 0, CaretLine = 0, CaretLineStart = 0, CaretLineEnd = 0, CaretX = 0, CaretY = 0;
+thread_local bool CaretFound = false;
+thread_local int32_t SelPos = 0, SelLine = 0, SelX = 0, SelY = 0;
+thread_local TPoint CursorPoints[8];
+thread_local int32_t CursorCount = 0;
+thread_local TPoint TextClickPoint;
+thread_local TPieceCallback PieceCallback;
+thread_local QString PieceText, SourceText;
 
 namespace {
 
@@ -65,12 +65,12 @@ TTextSym MakeTextSym()
 
 // Objects whose symbol is missing or damaged are drawn with this one.
 const TTextSym SubstituteTextSym = MakeTextSym();
-TRenderSymbol SubstituteTextRender;
-TRenderSymbol DefaultTextRender;
+thread_local TRenderSymbol SubstituteTextRender;
+thread_local TRenderSymbol DefaultTextRender;
 
-TCmyk SavedColor{0, 0, 0, 255};
-bool Formatted = false;
-int32_t PiecePos = 0;
+thread_local TCmyk SavedColor{0, 0, 0, 255};
+thread_local bool Formatted = false;
+thread_local int32_t PiecePos = 0;
 
 QString SymFontName(const TTextSym& t) { return ShortStringToText(t.FontName, 32); }
 
@@ -259,7 +259,7 @@ void StoreBox(TZelkObject& o, int32_t W, int32_t t, int32_t d)
 
 } // namespace
 
-TTextSym DefaultTextSym = MakeTextSym();
+thread_local TTextSym DefaultTextSym = MakeTextSym();
 
 void UseSubstituteColor(const TCmyk& c)
 {

@@ -26,35 +26,35 @@ enum : int32_t {
 };
 
 // Layout state of the text processed last (map units).
-extern int32_t CharSpacing, WordSpacing, LineSpacing;
-extern TPoint TextOrigin;
-extern double TextSin, TextCos;
-extern int32_t LineEnd, LineStartX, LastTabPos;
-extern int32_t JustifyExtra, JustifyRemainder;
-extern int32_t TextMinX, TextMaxX;
-extern bool UseFallbackColor;
-extern bool MeasureOnly;
+extern thread_local int32_t CharSpacing, WordSpacing, LineSpacing;
+extern thread_local TPoint TextOrigin;
+extern thread_local double TextSin, TextCos;
+extern thread_local int32_t LineEnd, LineStartX, LastTabPos;
+extern thread_local int32_t JustifyExtra, JustifyRemainder;
+extern thread_local int32_t TextMinX, TextMaxX;
+extern thread_local bool UseFallbackColor;
+extern thread_local bool MeasureOnly;
 // The text symbol in use (the object's, a substitute, or DefaultTextSym).
-extern const TTextSym* TextSym;
-extern TTextSym DefaultTextSym;
+extern thread_local const TTextSym* TextSym;
+extern thread_local TTextSym DefaultTextSym;
 // Alignment code of the text symbol in use (text or line-text symbol).
-extern int32_t TextAlignment;
+extern thread_local int32_t TextAlignment;
 
 // The text tool's cursor: index in the prepared string, position relative
 // to TextOrigin (x and baseline y), the other end of a selection, and the
 // outline drawn for it (2, 4 or 8 points).
-extern int32_t CaretPos, CaretLine, CaretLineStart, CaretLineEnd, CaretX, CaretY;
-extern bool CaretFound;
-extern int32_t SelPos, SelLine, SelX, SelY;
-extern TPoint CursorPoints[8];
-extern int32_t CursorCount;
+extern thread_local int32_t CaretPos, CaretLine, CaretLineStart, CaretLineEnd, CaretX, CaretY;
+extern thread_local bool CaretFound;
+extern thread_local int32_t SelPos, SelLine, SelX, SelY;
+extern thread_local TPoint CursorPoints[8];
+extern thread_local int32_t CursorCount;
 // The point the text tool clicked (mode 3), map coordinates.
-extern TPoint TextClickPoint;
+extern thread_local TPoint TextClickPoint;
 
 // The split for line-by-line exports.
 using TPieceCallback = std::function<void(TZelkObject& piece)>;
-extern TPieceCallback PieceCallback;
-extern QString PieceText, SourceText;
+extern thread_local TPieceCallback PieceCallback;
+extern thread_local QString PieceText, SourceText;
 
 // Draws with c instead of CurColor until RestoreTextColor.
 void UseSubstituteColor(const TCmyk& c);

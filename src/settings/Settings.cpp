@@ -15,6 +15,7 @@ int32_t DefaultCoordinateSystem = 1000;
 bool AutoJoin = true;
 int32_t SmoothFreehandDrawing = 1;
 bool AntiAlias = true;
+int32_t RenderThreads = 0;
 bool RedrawBackground = true;
 bool AutoScroll = true;
 bool ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects = false;

@@ -39,6 +39,8 @@ extern int32_t DefaultCoordinateSystem;
 extern bool AutoJoin;
 extern int32_t SmoothFreehandDrawing;
 extern bool AntiAlias;
+// Most threads a view is drawn with; 0 one per core.
+extern int32_t RenderThreads;
 extern bool RedrawBackground;
 extern bool AutoScroll;
 extern bool ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects;

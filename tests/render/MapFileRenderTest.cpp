@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "RenderFixture.h"
 #include "SymbolRecords.h"
@@ -432,4 +433,102 @@ TEST_F(MapFileRender, ReopenedFileDrawsOnScreen) {
     // Away from everything, and where only the hidden symbol's object lies.
     EXPECT_EQ(view.Pixel(px(30), px(80 - 50)), qRgb(255, 255, 255));
     EXPECT_EQ(view.Pixel(px(20), px(80 - 70)), qRgb(255, 255, 255));
+}
+
+namespace {
+
+// The bytes of raster 0 inside the view, row by row.
+QByteArray ViewBytes(int32_t w, int32_t h) {
+    QByteArray bytes;
+    for (int32_t y = 0; y < h; ++y)
+        bytes.append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), 4 * w);
+    return bytes;
+}
+
+struct TBandView {
+    const char* Name;
+    int32_t UnitsPerPixel;
+    int32_t OffsetX, OffsetY;   // map units of the view's top-left corner
+    bool DoubleSize;
+};
+
+// Whole map, zoomed in, zoomed in off the pixel grid, zoomed out; each with
+// and without the doubled raster that anti-aliasing draws.
+const TBandView BandViews[] = {
+    {"whole", Mm / 2, 0, 80 * Mm, false},
+    {"whole anti-aliased", Mm / 2, 0, 80 * Mm, true},
+    {"zoomed", Mm / 7, 8 * Mm, 72 * Mm, false},
+    {"zoomed anti-aliased", Mm / 7, 8 * Mm, 72 * Mm, true},
+    {"off the grid", 3001, 5 * Mm + 1234, 70 * Mm - 777, false},
+    {"off the grid anti-aliased", 3001, 5 * Mm + 1234, 70 * Mm - 777, true},
+    {"zoomed out", Mm, -3 * Mm, 83 * Mm, true},
+};
+
+// Draws the view with the given bands; false when drawing failed.
+QByteArray DrawBands(TRenderDocument& d, const TBandView& v, int32_t w, int32_t h, int32_t bands) {
+    ZoomX = 1.0 / v.UnitsPerPixel;
+    ZoomY = -1.0 / v.UnitsPerPixel;
+    OffsetX = v.OffsetX;
+    OffsetY = v.OffsetY;
+    CurrentRenderDocument = &d;
+    Redraw::DrawMapInBands(QRect(0, 0, w, h), v.DoubleSize, false, 1, nullptr, nullptr, false, -1, bands);
+    return ViewBytes(w, h);
+}
+
+}
+
+// Band edges run through the dashed line, the area's hatch and border, the
+// structure, the texts and the rectangle: two, three and eight threads draw
+// the bytes one thread draws, from the map file and from memory.
+TEST_F(MapFileRender, BandsDrawTheBytesOfOneThread) {
+    TKmdRenderDocument file(*Kmd);
+    const int32_t w = 190, h = 170;
+    RenderTest::TRasterView view(w, h, Mm / 2);
+    for (TRenderDocument* d : {static_cast<TRenderDocument*>(&file), static_cast<TRenderDocument*>(&Memory)})
+        for (const TBandView& v : BandViews) {
+            SCOPED_TRACE(v.Name);
+            const QByteArray one = DrawBands(*d, v, w, h, 1);
+            // Something of the map is in every view.
+            EXPECT_NE(one.count(char(255)), one.size());
+            for (int32_t bands : {2, 3, 8})
+                EXPECT_TRUE(DrawBands(*d, v, w, h, bands) == one) << bands << " bands";
+        }
+}
+
+// The translucent colours are blended band by band in the second raster,
+// and the draft view mixes two rasters: both stay as one thread makes them.
+TEST_F(MapFileRender, BandsKeepTranslucentColoursAndTheDraftView) {
+    QStringList colours = Memory.Colors;
+    colours[2] += QStringLiteral("\tt40");
+    colours[4] += QStringLiteral("\tt70");
+    Memory.Colors = colours;
+    const int32_t w = 160, h = 160;
+    RenderTest::TRasterView view(w, h, Mm / 2);
+    for (int32_t viewMode : {0, 2})
+        for (const TBandView& v : BandViews) {
+            SCOPED_TRACE(testing::Message() << v.Name << " view mode " << viewMode);
+            Memory.ViewModeValue = viewMode;
+            const QByteArray one = DrawBands(Memory, v, w, h, 1);
+            for (int32_t bands : {2, 3, 8})
+                EXPECT_TRUE(DrawBands(Memory, v, w, h, bands) == one) << bands << " bands";
+        }
+}
+
+// The abort test runs on the calling thread while the bands draw, and an
+// abort it raises ends the drawing.
+TEST_F(MapFileRender, BandsPollOnTheCallingThreadAndStopOnAbort) {
+    TKmdRenderDocument file(*Kmd);
+    RenderTest::TRasterView view(160, 160, Mm / 2);
+    OffsetY = 80 * Mm;
+    CurrentRenderDocument = &file;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    Redraw::DrawMapInBands(QRect(0, 0, 160, 160), false, false, 1,
+                           [&] {
+                               elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                               UserAbort = true;
+                           },
+                           nullptr, false, -1, 4);
+    EXPECT_FALSE(elsewhere);
+    UserAbort = false;
 }
