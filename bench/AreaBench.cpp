@@ -114,4 +114,5 @@ BENCHMARK(DrawArea)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

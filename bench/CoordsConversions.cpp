@@ -28,7 +28,7 @@ void BM_Zelk2ScreenPoly(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_Zelk2ScreenPoly)->Arg(100000);
+BENCHMARK(BM_Zelk2ScreenPoly)->Arg(100000)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Screen2Zelk(benchmark::State& state) {
     TView view(nullptr);
@@ -41,7 +41,7 @@ void BM_Screen2Zelk(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Screen2Zelk);
+BENCHMARK(BM_Screen2Zelk)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_RealWorld2ZelkTurned(benchmark::State& state) {
     TScaleAndCooSystem cs;
@@ -55,6 +55,6 @@ void BM_RealWorld2ZelkTurned(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RealWorld2ZelkTurned);
+BENCHMARK(BM_RealWorld2ZelkTurned)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }

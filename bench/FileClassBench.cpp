@@ -37,7 +37,7 @@ void BM_ReadLnAnsi(benchmark::State& state) {
     }
     state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_ReadLnAnsi)->Arg(100000);
+BENCHMARK(BM_ReadLnAnsi)->Arg(100000)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ReadLnUtf8(benchmark::State& state) {
     const QString name = TextFile(int(state.range(0)));
@@ -52,7 +52,7 @@ void BM_ReadLnUtf8(benchmark::State& state) {
     }
     state.SetBytesProcessed(bytes);
 }
-BENCHMARK(BM_ReadLnUtf8)->Arg(100000);
+BENCHMARK(BM_ReadLnUtf8)->Arg(100000)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_CopyOpenFile(benchmark::State& state) {
     const QString source = Dir().filePath(QStringLiteral("work.~cd"));
@@ -67,6 +67,6 @@ void BM_CopyOpenFile(benchmark::State& state) {
         benchmark::DoNotOptimize(f.CopyOpenFile(Dir().filePath(QStringLiteral("map.kmd"))));
     state.SetBytesProcessed(int64_t(state.iterations()) * (state.range(0) << 20));
 }
-BENCHMARK(BM_CopyOpenFile)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyOpenFile)->Arg(32)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -63,7 +63,7 @@ void BM_FlattenCurvedLines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * LineCount);
 }
-BENCHMARK(BM_FlattenCurvedLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlattenCurvedLines)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The line-symbol layout: sections, lengths and a position and direction
 // every 1 mm along each section.
@@ -93,6 +93,6 @@ void BM_WalkCurvedLines(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * LineCount);
 }
-BENCHMARK(BM_WalkCurvedLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkCurvedLines)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

@@ -31,7 +31,7 @@ void ReadFileBytesOnce(benchmark::State& state)
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(ReadFileBytesOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadFileBytesOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The share of opening that is making the work file.
 void CopyIntoWorkFile(benchmark::State& state)
@@ -44,7 +44,7 @@ void CopyIntoWorkFile(benchmark::State& state)
         work.Delete();
     }
 }
-BENCHMARK(CopyIntoWorkFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CopyIntoWorkFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Walking every object of a document already open.
 void WalkEveryObject(benchmark::State& state)
@@ -64,7 +64,7 @@ void WalkEveryObject(benchmark::State& state)
     }
     ReleaseMap(kmd);
 }
-BENCHMARK(WalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void OpenMap(benchmark::State& state)
 {
@@ -76,7 +76,7 @@ void OpenMap(benchmark::State& state)
         ReleaseMap(kmd);
     }
 }
-BENCHMARK(OpenMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void OpenMapAndWalkEveryObject(benchmark::State& state)
 {
@@ -96,6 +96,65 @@ void OpenMapAndWalkEveryObject(benchmark::State& state)
         ReleaseMap(kmd);
     }
 }
-BENCHMARK(OpenMapAndWalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenMapAndWalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}
+
+namespace {
+
+// The symbolized map as a version-12 file: version 12 keeps the current
+// blocks and records, so its header alone differs.
+const QString& Version12BenchMap()
+{
+    static const QString name = [] {
+        const QString fileName = QDir::tempPath() + QStringLiteral("/zelk_bench_1M_v12_v1.kmd");
+        if (QFileInfo(fileName).size() >= QFileInfo(SymbolizedBenchMap()).size())
+            return fileName;
+        if (!QFile::copy(SymbolizedBenchMap(), fileName + QStringLiteral(".new")))
+            qFatal("cannot copy the benchmark map");
+        QFile f(fileName + QStringLiteral(".new"));
+        if (!f.open(QIODevice::ReadWrite))
+            qFatal("cannot open the version-12 map");
+        TFileHeader h;
+        h.FromBytes(f.read(TFileHeader::Size()));
+        h.Version = 12;
+        h.Subversion = 18;
+        h.SubSubversion = 18;
+        h.CurrentFileVersion = 2;
+        h.MrHeaderPosition = 0;
+        h.SketchLayerHeaderPosition = 0;
+        f.seek(0);
+        f.write(h.ToBytes());
+        f.close();
+        QFile::rename(fileName + QStringLiteral(".new"), fileName);
+        return fileName;
+    }();
+    return name;
+}
+
+void OpenSymbolizedMap(benchmark::State& state)
+{
+    const QString& name = SymbolizedBenchMap();
+    for (auto _ : state) {
+        TKmd* kmd = nullptr;
+        if (!OpenKmd(name, name, true, false, kmd, true))
+            state.SkipWithError("open failed");
+        ReleaseMap(kmd);
+    }
+}
+BENCHMARK(OpenSymbolizedMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening converts: every symbol, string and object is appended to a new work file.
+void OpenVersion12Map(benchmark::State& state)
+{
+    const QString& name = Version12BenchMap();
+    for (auto _ : state) {
+        TKmd* kmd = nullptr;
+        if (!OpenKmd(name, name, true, false, kmd, true))
+            state.SkipWithError("open failed");
+        ReleaseMap(kmd);
+    }
+}
+BENCHMARK(OpenVersion12Map)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }

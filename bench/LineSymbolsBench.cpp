@@ -100,4 +100,4 @@ void Render(benchmark::State& state) {
 
 }
 
-BENCHMARK(Render)->ArgNames({"antialias"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Render)->ArgNames({"antialias"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -43,4 +43,5 @@ BENCHMARK(RenderMapFile)
     ->ArgNames({"zoomed", "antialias", "threads"})
     ->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

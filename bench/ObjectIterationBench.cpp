@@ -36,7 +36,7 @@ void IterateViewRectangle(benchmark::State& state)
     state.counters["objects"] = double(found);
     ReleaseMap(kmd);
 }
-BENCHMARK(IterateViewRectangle)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(IterateViewRectangle)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void IterateViewRectangleByColour(benchmark::State& state)
 {
@@ -56,6 +56,6 @@ void IterateViewRectangleByColour(benchmark::State& state)
     }
     ReleaseMap(kmd);
 }
-BENCHMARK(IterateViewRectangleByColour)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(IterateViewRectangleByColour)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }

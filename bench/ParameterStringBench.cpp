@@ -18,7 +18,7 @@ void BM_GetFloatField(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(GetFloatField(s, u'x', 0));
 }
-BENCHMARK(BM_GetFloatField);
+BENCHMARK(BM_GetFloatField)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_SetStrField(benchmark::State& state) {
     QString s = Record();
@@ -26,7 +26,7 @@ void BM_SetStrField(benchmark::State& state) {
     for (auto _ : state)
         SetStrField(s, u'm', QString::number(i++ & 1023));
 }
-BENCHMARK(BM_SetStrField);
+BENCHMARK(BM_SetStrField)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FloatToPointStr(benchmark::State& state) {
     double v = 0.125;
@@ -35,6 +35,6 @@ void BM_FloatToPointStr(benchmark::State& state) {
         v += 1.5;
     }
 }
-BENCHMARK(BM_FloatToPointStr);
+BENCHMARK(BM_FloatToPointStr)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -1,6 +1,9 @@
 // RenderMap.cpp — a full repaint of a 100,000-object map (lines and areas of
 // eight colours) into a 1920 × 1080 view, whole map and zoomed in, with and
-// without anti-aliasing.
+// without anti-aliasing. The objects are drawn by stand-in drawers (a plain
+// stroke or fill each), so the figures time the repaint loop, the object
+// iteration and the path filler, not the symbol drawers; MapFileRender times
+// the real ones.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -82,6 +85,7 @@ void InstallDrawers() {
 void Render(benchmark::State& state) {
     TMemoryRenderDocument& d = Map();
     InstallDrawers();
+    state.SetLabel("stand-in drawers");
     BenchRender::RepaintView(state, d, MapW, MapH, state.range(0) != 0 ? 8 : 1, state.range(1) != 0);
 }
 
@@ -94,4 +98,5 @@ BENCHMARK(Render)
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

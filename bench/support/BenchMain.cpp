@@ -3,9 +3,14 @@
 #include <benchmark/benchmark.h>
 #include <QGuiApplication>
 
+#include "document/Kmd.h"
+#include "render/KmdRenderDocument.h"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    InstallDocumentHooks();
+    InstallRenderHooks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -50,6 +50,7 @@
 #include "course/CsBox.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/DpiSys.h"
 #include "forms/Icons.h"
@@ -59,6 +60,7 @@
 #include "online/Http.h"
 #include "online/Updater.h"
 #include "platform/PlatformRegistry.h"
+#include "render/GraphFont.h"
 #include "render/GraphSys.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrNumeric.h"
@@ -599,11 +601,15 @@ void TMainFm::ConnectHandlers() {
         return [n] { Commands::RunCommand(QStringLiteral("TMainFm.") + n, [n] { Commands::FeatureCommand(n); }); };
     };
     for (QAction* a : ItemOrder)
-        if (!Handlers.count(a->objectName()))
+        if (!Handlers.count(a->objectName())) {
             Handlers[a->objectName()] = command(a->objectName());
+            FeatureItems[a->objectName()] = a->objectName();
+        }
     for (const auto& [n, a] : Items)
-        if (!Menus.count(n) && !Handlers.count(n))
+        if (!Menus.count(n) && !Handlers.count(n)) {
             Handlers[n] = command(n);
+            FeatureItems[n] = n;
+        }
     for (const auto& [n, a] : Buttons) {
         if (Handlers.count(n) || a->isSeparator() || n.endsWith(QLatin1Char('L')) || n == QLatin1String("DraftSliderB") ||
             (n.startsWith(QLatin1String("Num")) && n.endsWith(QLatin1Char('B'))))
@@ -613,14 +619,21 @@ void TMainFm::ConnectHandlers() {
         for (const MainMenu::TMenuRow& r : MainMenu::Rows())
             if (n == QLatin1String(r.Button))
                 item = QString::fromLatin1(r.Item);
-        if (!item.isEmpty() && Handlers.count(item))
+        if (!item.isEmpty() && Handlers.count(item)) {
             Handlers[n] = Handlers[item];
-        else
+            if (auto it = FeatureItems.find(item); it != FeatureItems.end())
+                FeatureItems[n] = it->second;
+        } else {
             Handlers[n] = command(item.isEmpty() ? n : item);
+            FeatureItems[n] = item.isEmpty() ? n : item;
+        }
     }
 
     auto connectAll = [this](const std::map<QString, QAction*>& actions) {
-        for (const auto& [n, a] : actions) {
+        for (const auto& entry : actions) {
+            // A named copy: structured bindings cannot be captured by every compiler.
+            const QString n = entry.first;
+            QAction* a = entry.second;
             if (!Handlers.count(n))
                 continue;
             QObject::connect(a, &QAction::triggered, this, [this, n] {
@@ -632,6 +645,22 @@ void TMainFm::ConnectHandlers() {
     };
     connectAll(Items);
     connectAll(Buttons);
+    DisableUnbuiltItems();
+}
+
+void TMainFm::DisableUnbuiltItems() {
+    const auto& built = Commands::FeatureCommands();
+    for (const auto& [n, feature] : FeatureItems) {
+        QAction* a = Action(n);
+        if (!a)
+            continue;
+        if (!built.count(feature)) {
+            a->setEnabled(false);
+            UnbuiltDisabled.insert(n);
+        } else if (UnbuiltDisabled.erase(n)) {
+            a->setEnabled(true);   // its feature came after the window
+        }
+    }
 }
 
 void TMainFm::ConnectViewModes() {
@@ -863,6 +892,7 @@ void TMainFm::ApplyToolbarState(const Toolbar::TToolbarState& s) {
         if (st.Down && a->isCheckable())
             a->setChecked(*st.Down);
     }
+    DisableUnbuiltItems();
     // The sketch menu's Hide item shows the state of the show/hide button.
     if (auto it = s.Buttons.find(QStringLiteral("SketchHideShowBtn")); it != s.Buttons.end() && it->second.Down)
         if (QAction* hide = Action(QStringLiteral("SketchHide"))) {
@@ -957,14 +987,17 @@ void TMainFm::FormDestroy() {
     Destroyed = true;
     try {
         qApp->removeEventFilter(this);
+        GraphSys::FreeFonts();
         if (MapIsOpen && CurrentKmd)
             CurrentKmd->WorkFile.Close();
         MapIsOpen = false;
+        FreeOpenDocuments();
         Snapping::SnappingCandidateList.clear();
         if (GpsLog)
             TGpsLogger::Close();
         MarkPens::DeleteMarkPens();
         Grid::DeleteScreenGridPens();
+        Files::DeleteAllTemporaryFiles();
     } catch (const std::exception& e) {
         Report("Main.FormDestroy", e);
     }

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 #include <QMainWindow>
@@ -102,6 +103,8 @@ private:
     void BuildMenus();
     void BuildToolbars();
     void ConnectHandlers();
+    // Items and buttons whose feature has not registered its command show disabled.
+    void DisableUnbuiltItems();
     void ConnectViewModes();
     void ConnectNumericToolbar();
     void InstallApplicationHooks();
@@ -124,6 +127,8 @@ private:
     std::map<QString, QMenu*> Menus;
     std::map<QString, QToolBar*> Bars;
     std::map<QString, std::function<void()>> Handlers;
+    std::map<QString, QString> FeatureItems;   // item or button -> the feature command it runs
+    std::set<QString> UnbuiltDisabled;
     std::vector<QAction*> ItemOrder;
     QActionGroup* WorkModeGroup = nullptr;
     QWidget* CurrentEditControl = nullptr;

@@ -8,9 +8,11 @@
 #include "app/MainFm.h"
 #include "app/RegistryZelk.h"
 #include "app/Splash.h"
+#include "document/Kmd.h"
 #include "forms/Icons.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformVersion.h"
+#include "render/KmdRenderDocument.h"
 #include "platform/ui/PlatformMessageBox.h"
 
 namespace {
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Zelk"));
     QApplication::setWindowIcon(Icons::Picture(QStringLiteral("Program"), QStringLiteral("zelk")));
     QGuiApplication::setDesktopFileName(QStringLiteral("zelk"));
+    InstallDocumentHooks();
+    InstallRenderHooks();
     Platform::InstallWidgetMessageBox();
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))

@@ -23,3 +23,20 @@ bool TCs::IsNotExportedCourseMap() const
             return true;
     return false;
 }
+
+QString TCs::GetSortStringForObjectList(const QString& s)
+{
+    struct TKind { char Code; const char* Key; };
+    static constexpr TKind kinds[] = {
+        {'s', "0000"}, {'c', "1000"}, {'m', "2000"}, {'f', "3000"}, {'d', "4000"}, {'n', "5000"},
+        {'p', "5100"}, {'q', "5200"}, {'v', "6000"}, {'u', "7000"}, {'t', "8000"},
+    };
+    const QChar kind = GetCharField(s, QLatin1Char('Y'));
+    QString key = QStringLiteral("9000");
+    for (const TKind& k : kinds)
+        if (kind == QLatin1Char(k.Code))
+            key = QLatin1String(k.Key);
+    const QString code = GetStrField(s, QLatin1Char('a')).right(3);
+    key.replace(key.size() - code.size(), code.size(), code);
+    return key;
+}

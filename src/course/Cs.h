@@ -50,6 +50,9 @@ public:
     // At least one symbol of the document is a course-setting symbol (a
     // course map exported to plain symbols has none).
     bool IsNotExportedCourseMap() const;
+    // The 4-character sort key kept as the first field of a course-setting
+    // object string: the kind's thousands (field Y), the code's last digits.
+    static QString GetSortStringForObjectList(const QString& s);
 
     // Deleting in a project goes through the course checks; none exist yet, so
     // the entry is marked deleted (status 0).

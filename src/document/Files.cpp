@@ -4,6 +4,7 @@
 #include <functional>
 #include <thread>
 #include <unordered_set>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -217,6 +218,33 @@ bool GetParStringListFromFile(const QString& FileName, int32_t RecType, TNumStri
     } catch (const std::exception& e) {
         ReportReader(QStringLiteral("TFiles.GetParStringListFromFile"), FileName, e);
         return false;
+    }
+}
+
+void DeleteAllTemporaryFiles()
+{
+    try {
+        const QString folder = Platform::TempFolder();
+        if (folder.isEmpty())
+            return;
+        const QDir temp(folder);
+        auto deleteMatching = [](const QDir& dir, const QString& pattern) {
+            for (const QFileInfo& info : dir.entryInfoList({pattern}, QDir::Files)) {
+                if (!QFile::remove(info.filePath()))
+                    InternalErrorMessage(QStringLiteral("Files.DeleteAllTemporaryFiles: Delete file failed!"),
+                                         QStringLiteral("\n\"") + info.filePath() + QLatin1Char('"'));
+            }
+        };
+        deleteMatching(temp, QStringLiteral("zelk*.tmp"));
+        deleteMatching(temp, QStringLiteral("*.gpx"));
+        deleteMatching(QDir(temp.filePath(QStringLiteral("ZELK_Update"))), QStringLiteral("*.exe"));
+        for (int n = 0; n < 10000; ++n) {
+            const QString name = temp.filePath(QStringLiteral("ZelkRouting%1.gpx").arg(n, 4, 10, QLatin1Char('0')));
+            if (!QFileInfo::exists(name) || !QFile::remove(name))
+                break;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Files.DeleteAllTemporaryFiles"), QString::fromLocal8Bit(e.what()));
     }
 }
 

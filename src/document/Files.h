@@ -30,4 +30,9 @@ bool GetParStringFromFile(const QString& FileName, int32_t RecType, QString& Val
 // Every string of RecType in chain order, appended to List.
 bool GetParStringListFromFile(const QString& FileName, int32_t RecType, TNumStringList& List);
 
+// At exit: the program's scratch files in the temporary folder (undo and
+// other "zelk*.tmp" files, GPX files, downloaded installers, numbered route
+// files). Work files of open documents go with their documents.
+void DeleteAllTemporaryFiles();
+
 }

@@ -8,9 +8,12 @@
 #include "languages/Strings.h"
 #include "course/Cs.h"
 #include "document/EkmdCrypt.h"
+#include "document/Groups.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "geometry/AreaCalc.h"
+#include "geometry/Calc.h"
 #include "print/Layout.h"
 #include "print/ThematicMap.h"
 #include "reports/Db.h"
@@ -127,6 +130,45 @@ bool TKmd::SaveObjectIndex(uint32_t l)
     return true;
 }
 
+namespace {
+
+// A rectangle is stored counter-clockwise with exact right angles, its first
+// edge giving the angle: a dragged or turned corner leaves it rectangular.
+void SquareRectangle(TZelkObject& object)
+{
+    AreaCalc::AdjustRingDirections(object.Poly, 4);
+    const double dx = double(Masked(object.Poly[1].x)) - Masked(object.Poly[0].x);
+    const double dy = double(Masked(object.Poly[1].y)) - Masked(object.Poly[0].y);
+    const double angle = std::atan2(dy, dx);
+    object.Ang = int16_t(std::nearbyint(angle * 1800 / M_PI));
+    double x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        x[i] = Masked(object.Poly[i].x);
+        y[i] = Masked(object.Poly[i].y);
+    }
+    if (object.Ang != 0) {
+        const double c = std::cos(angle), s = std::sin(angle);
+        for (int i = 0; i < 4; ++i) {
+            const double rx = x[i] * c + y[i] * s, ry = y[i] * c - x[i] * s;
+            x[i] = rx;
+            y[i] = ry;
+        }
+        x[3] = x[0];
+        x[2] = x[1];
+        y[1] = y[0];
+        y[2] = y[3];
+        for (int i = 0; i < 4; ++i) {
+            const double rx = x[i] * c - y[i] * s, ry = y[i] * c + x[i] * s;
+            x[i] = rx;
+            y[i] = ry;
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        object.Poly[i] = {Masked(Calc::RoundToCoordinate(x[i])), Masked(Calc::RoundToCoordinate(y[i]))};
+}
+
+}
+
 void TKmd::BuildObjectIndex(TZelkObject& object)
 {
     try {
@@ -140,17 +182,12 @@ void TKmd::BuildObjectIndex(TZelkObject& object)
         else
             MainObjectIndex.Color = symFound && sym->nColors == 1 ? sym->Colors[0] : -1;
 
-        if (object.Otp == otRectangle && object.nItem == 4) {
-            // Normalising and squaring the rectangle belong to the object's
-            // geometry; here its first edge gives the angle.
-            const double dx = Masked(object.Poly[1].x) - Masked(object.Poly[0].x);
-            const double dy = Masked(object.Poly[1].y) - Masked(object.Poly[0].y);
-            object.Ang = int16_t(std::nearbyint(std::atan2(dy, dx) * 1800 / M_PI));
-            for (uint32_t i = 0; i < 4; ++i)
-                object.Poly[i] = {Masked(object.Poly[i].x), Masked(object.Poly[i].y)};
-        }
-        if (!object.Text.isEmpty())
+        if (object.Otp == otRectangle && object.nItem == 4)
+            SquareRectangle(object);
+        if (!object.Text.isEmpty()) {
             object.TextStringToPoly();
+            CalculateExtent(object);
+        }
 
         MainObjectIndex.Sym = object.Sym;
         MainObjectIndex.ObjType = object.Otp;
@@ -506,6 +543,11 @@ void TKmd::DeleteObject(uint32_t l)
             SaveObjectIndex(l);
         }
         GetObjectIndex(l, true);
+        if (MainObjectIndex.Group > 0) {
+            const TMainObjectIndex deleted = MainObjectIndex;
+            DeleteGroupById(*this, deleted.Group);
+            MainObjectIndex = deleted;
+        }
         if (EditLayout || MainObjectIndex.Sym == symLayoutObject)
             LayoutObjects::DeleteObjectFromLayoutObjectsList(this, l);
         if (MainObjectIndex.Sym == symThematicObject)
@@ -528,13 +570,37 @@ void TKmd::RestoreObject(uint32_t l)
         MainObjectIndex.Status = isNormal;
         SaveObjectIndex(l);
         MainObjectIndex.Index = current;
-        if (MainObjectIndex.Sym == symLayoutObject)
-            LayoutObjects::AddObjectToLayoutObjectsList(this, l);
+        RestoreObjectPString(l);
         if (Cs->IsCourseSetting)
             Cs->RestoreLoadCourseSettingAndPreviewObjects(l);
         FileChanged = true;
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("Index.RestoreObject ") + Number(l));
+    }
+}
+
+// The parameter string that deleting object l set aside (the layout's or the
+// thematic map's entry for it) comes back with the object.
+void TKmd::RestoreObjectPString(uint32_t l)
+{
+    constexpr int32_t layoutObjectsRecType = 27, thematicObjectsRecType = 34;
+    for (int32_t n = 0; n < NumberOfStringEntries(); ++n) {
+        TStringIndex* e = StringEntry(n);
+        if (e->Pos == 0 || e->RecType >= 0 || e->ObjIndex != l)
+            continue;
+        e->RecType = -e->RecType;
+        WriteStringIndexBlock(*StIndexList[size_t(n / StringsPerIndexBlock)]);
+        QString s;
+        ReadStringRecord(*e, n, s, QStringLiteral("Index.RestoreObject"));
+        if (e->RecType == layoutObjectsRecType) {
+            LayoutObjects::AddObjectToLayoutObjectsList(this, l);
+        } else if (e->RecType == thematicObjectsRecType) {
+            GetLMainObject(l);
+            ThematicMap->ObjectList.InsertNum(0, s, n);
+            SavePStringList(ThematicMap->ObjectList, thematicObjectsRecType);
+        }
+        FileChanged = true;
+        return;
     }
 }
 

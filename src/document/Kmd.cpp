@@ -8,9 +8,12 @@
 
 #include "languages/Strings.h"
 #include "background/BackgroundMap.h"
+#include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "course/Cs.h"
 #include "course/FileFeaturesRunnability.h"
+#include "document/Convert11.h"
+#include "document/Convert12.h"
 #include "document/EkmdCrypt.h"
 #include "document/Index.h"
 #include "exchange/AutomaticProcessing.h"
@@ -36,12 +39,14 @@
 #include "sketch/SketchLayer.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "geometry/Calc.h"
 
 namespace {
 
 constexpr int HelpOpenFailed = 1106;
 constexpr int HelpNewerFileVersion = 1364;
 constexpr int MaxWorkFileNumbers = 100000;
+constexpr int32_t AutoControlDescriptionRecType = 1049;
 
 QString WorkFileName(int number)
 {
@@ -53,6 +58,36 @@ QString WorkFileName(int number)
 }
 
 QString QuotedName(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// Fills the first gap of a text with one value; a ";" inside the value (a
+// file name may hold one) stays as it is.
+QString FillGap(const QString& text, const QString& value)
+{
+    const qsizetype at = text.indexOf(QLatin1Char(';'));
+    return at < 0 ? text + QLatin1Char(' ') + value : text.left(at) + value + text.mid(at + 1);
+}
+
+// The file cannot be opened: one message the user can act on.
+void RefuseFile(const QString& text, const QString& fileName)
+{
+    ErrorMessage(FillGap(text, QuotedName(fileName)), QString(), HelpOpenFailed, false);
+}
+
+// One message for everything that loading left out; the details go to the log.
+void ReportDamage(const TFileDamage& damage, const QString& fileName)
+{
+    if (!damage.Any())
+        return;
+    damage.Log(fileName);
+    const QString counts = QStringLiteral("%1;%2;%3;%4")
+                               .arg(damage.Objects)
+                               .arg(damage.Symbols)
+                               .arg(damage.Strings)
+                               .arg(damage.IndexBlocks);
+    WarningMessage(MergeMessageParts(s_MapFileDamaged, counts) + QStringLiteral("\n\n") + s_File + QStringLiteral(": ")
+                       + QuotedName(fileName),
+                   QString(), HelpOpenFailed);
+}
 
 }
 
@@ -86,7 +121,10 @@ TKmd::TKmd()
         FileFeaturesRunnability = std::make_unique<TFileFeaturesRunnability>(this);
         SketchLayer = std::make_unique<TSketchLayer>(this);
     } catch (const std::exception& e) {
+        // A document without all its parts is no document: the members made so
+        // far go with the throw, and the caller's opening fails.
         InternalErrorMessage(QStringLiteral("TKmd.Create"), QString::fromLocal8Bit(e.what()));
+        throw;
     }
 }
 
@@ -146,11 +184,61 @@ bool TKmd::LoadKmd(bool AsTemplate)
         FileHeader.MrHeaderPosition = 0;
         FileHeader.SketchLayerHeaderPosition = 0;
     }
-    if (!CryptInfo->LoadParameterStringList() || !LoadObjectIndices() || !LoadParameterStrings() || !LoadSymbols())
+    // Repairs written into the work file while loading are not the user's edits.
+    const bool changed = FileChanged;
+    Damage.Clear();
+    Bounds = TFileBounds(WorkFile.Size(), TFileHeader::Size());
+    // A name slot over other records would be rewritten over them: a new one
+    // is taken at the end instead.
+    if (FileHeader.FileNamePosition != 0 && !Bounds.Claim(FileHeader.FileNamePosition, FileHeader.FileNameSize)) {
+        FileHeader.FileNamePosition = 0;
+        FileHeader.FileNameSize = 0;
+    }
+    LoadingFile = true;
+    const bool ok = CryptInfo->LoadParameterStringList() && LoadObjectIndices() && LoadParameterStrings() && LoadSymbols();
+    if (ok) {
+        DropUnreadableObjects();
+        RepairObjectExtents();
+    }
+    LoadingFile = false;
+    Bounds = TFileBounds();
+    FileChanged = changed;
+    if (!ok)
         return false;
     FileHeader.MrHeaderPosition = 0;
     SketchLayer->LoadFromFile();
     return true;
+}
+
+namespace {
+
+constexpr uint32_t HeaderObjectIndexField = 12;
+
+// Ends a chain at the link stored at linkAt (a header field or a block's first
+// four bytes), in the work file too, so that saving writes no bad link again.
+void CutChain(TWorkFile& workFile, uint32_t linkAt)
+{
+    const uint32_t none = 0;
+    if (!workFile.IsReadOnly())
+        workFile.WriteAt(linkAt, &none, 4);
+}
+
+}
+
+void TKmd::NoteChainEnd(const char* chain, uint32_t pos, uint32_t linkAt, uint32_t blockSize, bool seenBefore)
+{
+    CutChain(WorkFile, linkAt);
+    ++Damage.Repairs;
+    if (seenBefore) {
+        Damage.Note(QStringLiteral("%1 index chain leads back to its block at %2; cut").arg(QLatin1String(chain)).arg(pos));
+        return;
+    }
+    ++Damage.IndexBlocks;
+    Damage.Note(QStringLiteral("%1 index block at %2 (%3 bytes) lies outside the file, in the header or over other "
+                               "records; the chain ends before it")
+                    .arg(QLatin1String(chain))
+                    .arg(pos)
+                    .arg(blockSize));
 }
 
 bool TKmd::LoadObjectIndices()
@@ -165,41 +253,170 @@ bool TKmd::LoadObjectIndices()
         nIndex = 0;
         for (auto& block : ObjectIndexBlockList)
             block.reset();
-        // The chain carries no count: a block seen before ends it, so a damaged
-        // link that leads back cannot make us loop.
-        std::unordered_set<uint32_t> visited;
+        // The chain carries no count: every block must take bytes no other
+        // block or record takes, so a link that leads back, blocks that
+        // overlap and blocks past the end all end it, and there can be no
+        // more blocks than the file holds.
+        std::unordered_set<uint32_t> starts;
         TObjectIndexBlock* previous = nullptr;
+        uint32_t linkAt = HeaderObjectIndexField;
         uint32_t b = 0;
-        while (pos != 0 && pos < fileSize && b < MaxObjectIndexBlocks) {
-            if (!visited.insert(pos).second) {
-                previous->pNextIndexBlock = 0;
+        while (pos != 0) {
+            if (b == MaxObjectIndexBlocks || !Bounds.Claim(pos, sizeof(TObjectIndexBlockFile))) {
+                const bool seen = starts.count(pos) != 0;
+                if (!seen && b < MaxObjectIndexBlocks)
+                    Damage.Objects += LiveEntriesOfLostBlock(pos);
+                NoteChainEnd("Object", pos, linkAt, sizeof(TObjectIndexBlockFile), seen);
+                if (previous)
+                    previous->pNextIndexBlock = 0;
+                else
+                    FileHeader.ObjectIndexBlockPosition = 0;
                 break;
             }
+            starts.insert(pos);
             auto block = std::make_unique<TObjectIndexBlock>();
             if (!WorkFile.ReadAt(pos, static_cast<TObjectIndexBlockFile*>(block.get()), sizeof(TObjectIndexBlockFile))) {
                 InternalErrorMessage(QStringLiteral("TKmd.LoadObjectIndices"),
-                                     QStringLiteral("\nObjectIndexBlock truncated at position %1").arg(pos));
+                                     QStringLiteral("\nObjectIndexBlock unreadable at position %1").arg(pos));
                 return false;
             }
             block->BlockFilePos = pos + 4;
-            UpdateObjectIndexBlock(*block);
             for (int p = ObjectsPerIndexBlock - 1; p >= 0; --p)
                 if (block->TableObjectIndex[p].Len != 0) {
                     nIndex = std::max(nIndex, b * 256 + uint32_t(p) + 1);
                     break;
                 }
+            linkAt = pos;
             pos = block->pNextIndexBlock;
             previous = block.get();
             ObjectIndexBlockList[b++] = std::move(block);
         }
-        // A link past the end or past the last block we keep ends the chain here.
-        if (previous && pos != 0)
-            previous->pNextIndexBlock = 0;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TKmd.LoadObjectIndices"), QString::fromLocal8Bit(e.what()));
         return false;
     }
     return true;
+}
+
+uint32_t TKmd::LiveEntriesOfLostBlock(uint32_t pos)
+{
+    // A block cut by the end of the file still shows what it listed; one
+    // refused for any other reason lies over other bytes and shows nothing.
+    const uint32_t fileSize = WorkFile.Size();
+    if (!Bounds.Inside(pos, 0) || uint64_t(pos) + sizeof(TObjectIndexBlockFile) <= fileSize
+        || Bounds.OverlapsClaimed(pos, fileSize - pos))
+        return 0;
+    TObjectIndexBlockFile block;
+    const uint32_t part = fileSize - pos;
+    if (!WorkFile.ReadAt(pos, &block, part))
+        return 0;
+    uint32_t live = 0;
+    for (uint32_t p = 0; p < ObjectsPerIndexBlock && 4 + 40 * (p + 1) <= part; ++p)
+        live += block.TableObjectIndex[p].IsLive() ? 1 : 0;
+    return live;
+}
+
+void TKmd::DropUnreadableObjects()
+{
+    const uint32_t fileSize = WorkFile.Size();
+    for (uint32_t b = 0; b < GetNumberOfObjectIndexLists(); ++b) {
+        TObjectIndexBlock* block = Block(b);
+        if (!block)
+            continue;
+        bool cleared = false;
+        for (TObjectIndex& e : block->TableObjectIndex) {
+            if (e.Len == 0)
+                continue;
+            const bool readable = e.Pos >= TFileHeader::Size() && e.Len >= sizeof(TObjectHeader)
+                                  && uint64_t(e.Pos) + e.Len <= fileSize && !Bounds.OverlapsClaimed(e.Pos, e.Len)
+                                  && (e.EncryptedMode == 0 || Crypter->IsEncoded);
+            if (readable)
+                continue;
+            // Entries of deleted objects go too: their space could be taken over.
+            if (e.IsLive()) {
+                ++Damage.Objects;
+                Damage.Note(QStringLiteral("Object %1: record at %2 (%3 bytes) %4")
+                                .arg(b * 256 + uint32_t(&e - block->TableObjectIndex) + 1)
+                                .arg(e.Pos)
+                                .arg(e.Len)
+                                .arg(e.EncryptedMode != 0 ? QStringLiteral("is enciphered")
+                                                          : QStringLiteral("lies outside the file, in the header or over "
+                                                                           "other records")));
+            }
+            e = TObjectIndex();
+            cleared = true;
+        }
+        UpdateObjectIndexBlock(*block);
+        if (cleared && !WorkFile.IsReadOnly())
+            WorkFile.WriteAt(block->BlockFilePos, block->TableObjectIndex, sizeof block->TableObjectIndex);
+    }
+}
+
+void TKmd::RepairObjectExtents()
+{
+    // Other programs write extents that need not cover their object, and
+    // drawing and hit-testing skip whatever lies outside an extent. The test
+    // looks at the coordinates in place; only a failing object is read and
+    // its entry computed anew.
+    const TMainObjectIndex keep = MainObjectIndex;
+    std::vector<TPoint> buffer;
+    uint32_t repaired = 0;
+    for (uint32_t b = 0; b < GetNumberOfObjectIndexLists(); ++b) {
+        TObjectIndexBlock* block = Block(b);
+        if (!block)
+            continue;
+        bool changed = false;
+        for (uint32_t p = 0; p < ObjectsPerIndexBlock; ++p) {
+            TObjectIndex& e = block->TableObjectIndex[p];
+            if (e.Len == 0 || e.EncryptedMode != 0)
+                continue;
+            const char* header = WorkFile.Peek(e.Pos, sizeof(TObjectHeader));
+            if (!header)
+                continue;
+            uint32_t nItem;
+            std::memcpy(&nItem, header + offsetof(TObjectHeader, nItem), 4);
+            // As the reader repairs a short record: only what fits counts; a
+            // point object's extent follows its first coordinate alone.
+            uint32_t n = std::min(nItem, (e.Len - uint32_t(sizeof(TObjectHeader))) / 8);
+            if (uint8_t(header[offsetof(TObjectHeader, Otp)]) == otPoint)
+                n = std::min(n, 1u);
+            const uint32_t at = e.Pos + uint32_t(sizeof(TObjectHeader));
+            const char* items = WorkFile.Peek(at, 8 * n);
+            if (!items && n > 0) {
+                buffer.resize(n);
+                if (!WorkFile.ReadAt(at, buffer.data(), 8 * n))
+                    continue;
+                items = reinterpret_cast<const char*>(buffer.data());
+            }
+            bool covered = true;
+            for (uint32_t i = 0; i < n && covered; ++i) {
+                int32_t xy[2];
+                std::memcpy(xy, items + 8 * size_t(i), 8);
+                const int32_t x = xy[0] & CoordinateMask, y = xy[1] & CoordinateMask;
+                covered = x >= e.rc.x1 && x <= e.rc.x2 && y >= e.rc.y1 && y <= e.rc.y2;
+            }
+            if (covered)
+                continue;
+            TZelkObject object;
+            const uint32_t l = b * 256 + p + 1;
+            if (!GetObject(l, object, true))
+                continue;
+            BuildObjectIndex(object);
+            e.rc = MainObjectIndex.rc;
+            changed = true;
+            ++repaired;
+        }
+        if (!changed)
+            continue;
+        UpdateObjectIndexBlock(*block);
+        if (!WorkFile.IsReadOnly())
+            WorkFile.WriteAt(block->BlockFilePos, block->TableObjectIndex, sizeof block->TableObjectIndex);
+    }
+    MainObjectIndex = keep;
+    if (repaired > 0)
+        qCInfo(lcMapFileDamage).noquote() << QStringLiteral("%1: %2 object extents did not cover their object and were computed anew")
+                                                 .arg(FileName)
+                                                 .arg(repaired);
 }
 
 bool TKmd::LoadSymbols()
@@ -248,17 +465,26 @@ bool IsObjectTypeCompatible(uint8_t objectType, uint8_t symbolType)
            || pair(otUnformattedText, otLineText);
 }
 
-void TKmd::Init(bool /*AsSecondary*/)
+void TKmd::Init(bool AsSecondary)
 {
     try {
         const QString& v = View->ParameterString;
-        View->Offset = {int32_t(std::nearbyint(GetFloatField(v, QLatin1Char('x'), 0) * MapUnitsPerMm)),
-                        int32_t(std::nearbyint(GetFloatField(v, QLatin1Char('y'), 0) * MapUnitsPerMm))};
+        View->Offset = {Calc::RoundToInt32(GetFloatField(v, QLatin1Char('x'), 0) * MapUnitsPerMm),
+                        Calc::RoundToInt32(GetFloatField(v, QLatin1Char('y'), 0) * MapUnitsPerMm)};
         View->Zoom = GetFloatField(v, QLatin1Char('z'), 1);
         ScaleCs->LoadDataFromParameterStrings();
         OffsetShiftX = 0;
         OffsetShiftY = 0;
-        ScaleCs->IsGridZoneValid(true);
+        // A background map is only read: its mended grid key is not stored.
+        ScaleCs->IsGridZoneValid(AsSecondary);
+        if (ScaleCs->GridZone / 1000 == 55) {
+            CooSys::UpdateGrid(ScaleCs->GridZone);
+        } else if (ScaleCs->GridZone / 1000 == 60) {
+            const QString& u = ScaleCs->UserDefinedCoordinateSystemPs;
+            CooSys::UpdateUserDefinedEllipsoid(GetStrField(u, QLatin1Char('i')),
+                                               GetFloatField(u, QLatin1Char('x'), 4), GetFloatField(u, QLatin1Char('t'), 8));
+            CooSys::UpdateGrid(ScaleCs->GridZone);
+        }
         if (Symbols->SymList.IsNotEmpty()) {
             Symbols->SymIndex = GetIntField(DisplayPar, QLatin1Char('s'), 0);
             Symbols->SymTreeGroup = GetIntField(DisplayPar, QLatin1Char('g'), -1);
@@ -277,6 +503,9 @@ void TKmd::Init(bool /*AsSecondary*/)
         Layout->Hide = GetBoolField(v, QLatin1Char('l'), false);
         Cs->IsObjectsLocked = GetBoolField(Cs->OptionsPs, QLatin1Char('o'), false);
         Cs->IsCoursesLocked = GetBoolField(Cs->OptionsPs, QLatin1Char('q'), false);
+        QString autoControlDescription;
+        LoadPString(autoControlDescription, AutoControlDescriptionRecType);
+        Cs->IsAutoControlDescription = GetBoolField(autoControlDescription, QLatin1Char('a'), false);
         View->ShowRulers = GetBoolField(View->RulersPs, QLatin1Char('s'), false);
         View->RulerOrigin = {GetIntField(View->RulersPs, QLatin1Char('x'), 0), GetIntField(View->RulersPs, QLatin1Char('y'), 0)};
         View->ShowRulerGuides = GetBoolField(View->RulerGuidesPs, QLatin1Char('s'), false);
@@ -318,12 +547,11 @@ std::vector<TOpenDocument>::iterator FindOpenDocument(const TKmd* kmd)
 
 void SetCurrentKmd(TKmd* kmd) { CurrentKmd = kmd; }
 
-namespace {
-// The symbol model finds the current document through this.
-const bool CurrentSymbolHostInstalled = [] {
+void InstallDocumentHooks()
+{
+    // The symbol model finds the current document through this.
     SetCurrentSymbolHostHook([]() -> TSymbolHost* { return CurrentKmd; });
-    return true;
-}();
+    InstallParameterStringHooks();
 }
 
 QString GetTempWorkFileName()
@@ -380,10 +608,15 @@ bool WriteNewMapFile(const QString& fileName, bool courseSetting)
 bool OpenZelk2018File(TKmd& Kmd, const QString& FileName, bool /*AsSecondary*/, bool /*AsTemplate*/)
 {
     bool ok;
-    if (TEkmdCrypter::IsFileEncrypted(Kmd.FileName))
+    if (TEkmdCrypter::IsFileEncrypted(Kmd.FileName)) {
         ok = Kmd.WorkFile.OpenReadOnly(FileName);
-    else
-        ok = CreateWorkFile(Kmd.WorkFile) && Kmd.WorkFile.CopyFrom(FileName);
+    } else {
+        if (!CreateWorkFile(Kmd.WorkFile)) {
+            ErrorMessage(FillGap(s_TempFolderUnusable, QuotedName(Platform::TempFolderPath())), QString(), 0, false);
+            return false;
+        }
+        ok = Kmd.WorkFile.CopyFrom(FileName);
+    }
     if (!ok) {
         if (Kmd.WorkFile.IsLocked())
             Kmd.WorkFile.Delete();
@@ -392,8 +625,29 @@ bool OpenZelk2018File(TKmd& Kmd, const QString& FileName, bool /*AsSecondary*/, 
     return ok;
 }
 
+namespace {
+
+// The reader of the header's version; each leaves an open work file of the
+// current version or none.
+bool OpenByVersion(TKmd& kmd, int16_t version, const QString& FileName, bool AsSecondary, bool AsTemplate)
+{
+    if (version == CurrentZelkFileVersion)
+        return OpenZelk2018File(kmd, FileName, AsSecondary, AsTemplate);
+    if (version == 12)
+        return Convert12::OpenZelk12File(kmd, FileName, AsTemplate);
+    if (version >= 9 && version <= 11)
+        return Convert11::OpenZelk9_10_11File(kmd, FileName, AsTemplate);
+    QString detail;
+    if (version > 5)
+        detail = QLatin1Char('\n') + s_Version + QStringLiteral(": ") + QString::number(version);
+    ErrorMessage(s_ZelkVersionNotYetSupported, detail, HelpOpenFailed, false);
+    return false;
+}
+
+}
+
 bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecondary, bool AsTemplate,
-             TKmd*& Kmd, bool /*Quiet*/)
+             TKmd*& Kmd, bool Quiet)
 {
     TKmd* const previous = Kmd;
     Kmd = nullptr;
@@ -409,12 +663,14 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         Kmd = found->Kmd;
         if (AsSecondary || Kmd->ConfirmConversion()) {
             ++Kmd->Usage;
+            if (!AsTemplate && !Quiet)
+                SetKmdBackgroundMapOffsetShift(Kmd);
             return true;
         }
         return false;
     }
 
-    auto kmd = std::make_unique<TKmd>();
+    std::unique_ptr<TKmd> kmd;
     const bool workingBefore = Working;
     auto fail = [&]() {
         Working = workingBefore;
@@ -424,12 +680,27 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         return false;
     };
     try {
+        kmd = std::make_unique<TKmd>();
         kmd->Bm->IsBackgroundMap = isBackground;
         TFileHeader header;
-        if (!header.ReadFromFilename(FileName))
+        switch (ReadHeaderForOpening(FileName, header)) {
+        case TMapFileAccess::Missing:
+            RefuseFile(s_FileNotFound, FileName);
             return fail();
-        if (header.ZELKMark != ZelkFileMark || header.Version < OldestZelkFileVersion
-            || header.Version > CurrentZelkFileVersion) {
+        case TMapFileAccess::NotRegular:
+            RefuseFile(s_NotAMapFile, FileName);
+            return fail();
+        case TMapFileAccess::Unreadable:
+            RefuseFile(s_CannotRead, FileName);
+            return fail();
+        case TMapFileAccess::Ok:
+            break;
+        }
+        if (header.ZELKMark != ZelkFileMark) {
+            RefuseFile(s_NotAMapFile, FileName);
+            return fail();
+        }
+        if (header.Version < OldestZelkFileVersion || header.Version > CurrentZelkFileVersion) {
             ErrorMessage(MergeMessageParts(s_ZelkCannotOpenThisZelkXFile, QString::number(header.Version)),
                          QLatin1Char('\n') + QuotedName(FileName), HelpOpenFailed, false);
             return fail();
@@ -438,6 +709,11 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
             ErrorMessage(MergeMessageParts(s_ZelkLoadsOnlyEncryptedZelkXFiles,
                                            QStringLiteral("2018;") + QString::number(header.Version)),
                          QString(), HelpOpenFailed, false);
+            return fail();
+        }
+        // Without the cipher no record of an encrypted map can be read.
+        if (encrypted || header.CryptInfoPosition != 0 || header.CryptInfoSize != 0) {
+            RefuseFile(s_EncryptedMapNotSupported, FileName);
             return fail();
         }
         if (header.Version == CurrentZelkFileVersion && header.CurrentFileVersion > 8) {
@@ -458,19 +734,13 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         kmd->FileName = DocumentName;
         if (!AsSecondary && !AsTemplate && !AutomaticProcessing && !kmd->ConfirmConversion())
             return fail();
-        if (header.Version != CurrentZelkFileVersion) {
-            // The readers of older versions are not built yet.
-            ErrorMessage(s_ZelkVersionNotYetSupported, QLatin1Char('\n') + s_Version + QStringLiteral(": ")
-                                                           + QString::number(header.Version),
-                         HelpOpenFailed, false);
-            return fail();
-        }
-        if (!OpenZelk2018File(*kmd, FileName, AsSecondary, AsTemplate))
+        if (!OpenByVersion(*kmd, header.Version, FileName, AsSecondary, AsTemplate))
             return fail();
         kmd->FileChanged = false;
         Working = workingBefore;
         if (!kmd->LoadKmd(AsTemplate))
             return fail();
+        ReportDamage(kmd->Damage, FileName);
         TFileHeader& h = kmd->FileHeader;
         h.Version = CurrentZelkFileVersion;
         h.Subversion = ProgramSubversion();
@@ -487,10 +757,21 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         if (!DocumentName.isEmpty())
             OpenDocumentList().push_back({DocumentName, Kmd});
         CheckFonts::Command(Kmd, 0, Kmd->Symbols->SymList.High());
+        if (!AsTemplate && !Quiet)
+            SetKmdBackgroundMapOffsetShift(Kmd);
         return true;
     } catch (const std::exception&) {
         return fail();
     }
+}
+
+void FreeOpenDocuments()
+{
+    std::vector<TOpenDocument> documents;
+    documents.swap(OpenDocumentList());
+    SetCurrentKmd(nullptr);
+    for (TOpenDocument& d : documents)
+        delete d.Kmd;
 }
 
 void ReleaseMap(TKmd*& Kmd)

@@ -9,6 +9,7 @@
 #include <vector>
 #include <QString>
 
+#include "document/FileBounds.h"
 #include "document/KmdFile.h"
 #include "document/MatrixPolyRect.h"
 #include "document/WorkFile.h"
@@ -125,6 +126,21 @@ public:
     bool LoadObjectIndices();
     bool LoadParameterStrings();
     bool LoadSymbols();
+    // What loading left out of a damaged file; reported once at opening.
+    TFileDamage Damage;
+    // While loading: the ranges the file's blocks and records take.
+    TFileBounds Bounds;
+    bool LoadingFile = false;
+    // Entries whose record lies outside the file, in the header, over an
+    // index block or another record, or is enciphered, are cleared.
+    void DropUnreadableObjects();
+    // Entries whose extent does not cover their object get it computed anew.
+    void RepairObjectExtents();
+    // Ends an index chain before the block at pos, in memory and in the work
+    // file; seenBefore: the chain leads back to a block it already holds.
+    void NoteChainEnd(const char* chain, uint32_t pos, uint32_t linkAt, uint32_t blockSize, bool seenBefore);
+    // The live entries an object index block cut by the end of the file still shows.
+    uint32_t LiveEntriesOfLostBlock(uint32_t pos);
 
     // Symbols.
     void BuildSymTable();
@@ -228,6 +244,12 @@ public:
     bool SaveViewInParameterStrings();
     // Entry n in memory, or null outside the index.
     TStringIndex* StringEntry(int32_t n);
+    // Forgets the string index in memory (a new work file gets its own).
+    void ClearStringIndex()
+    {
+        StIndexList.clear();
+        FreeStringHint = 0;
+    }
     int32_t NumberOfStringEntries() const { return int32_t(StIndexList.size()) * StringsPerIndexBlock; }
 
     // Owners of single strings and of string lists by record type. Types
@@ -243,6 +265,8 @@ public:
     static void RegisterStringListOwner(int32_t RecType, TStringListOwner owner, bool saved = true);
     static const TPStringOwner* PStringOwner(int32_t RecType);
     bool WorkFileDiffersFromMapFile() override { return WorksOnCopy(); }
+    TFileBounds* SymFileBounds() override { return LoadingFile ? &Bounds : nullptr; }
+    TFileDamage* SymFileDamage() override { return LoadingFile ? &Damage : nullptr; }
 
     // The object index and object access.
     bool GetObjectIndex(uint32_t l, bool checkDeletedForUndo);
@@ -275,6 +299,8 @@ public:
     void UpdateObjectIndexBlock(TObjectIndexBlock& block);
 
 private:
+    // No string entry below this one is free: appending many strings stays linear.
+    int32_t FreeStringHint = 0;
     bool AppendObjectIndexBlock();
     bool AppendStringIndexBlock();
     bool WriteStringIndexBlock(const TStIndexBlock& block);
@@ -284,6 +310,7 @@ private:
     bool ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& object, bool shared = false);
     bool WriteObjectRecord(uint32_t pos, TZelkObject& object, bool IsUpdateModificationDate);
     void ReportObjectIndexOutOfRange(const QString& where, uint32_t l);
+    void RestoreObjectPString(uint32_t l);
 };
 
 // Object types and symbol types that go together.
@@ -353,6 +380,10 @@ bool FindObjectParString(uint32_t ObjIndex, int32_t RecType, const TNumStringLis
 // The current document; most commands work on it.
 inline TKmd* CurrentKmd = nullptr;
 void SetCurrentKmd(TKmd* kmd);
+// Connects the symbol model and the scale settings to the documents; the
+// program and the test programs call it once at start.
+void InstallDocumentHooks();
+void InstallParameterStringHooks();
 
 // Every open document by name, with its usage count.
 struct TOpenDocument {
@@ -373,6 +404,9 @@ QString GetTempWorkFileName();
 // number when another instance took one; false when none can be had.
 bool CreateWorkFile(TWorkFile& workFile);
 void ReleaseMap(TKmd*& Kmd);
+// At exit: every open document is freed whatever its usage; their work files
+// were deleted when the main window closed.
+void FreeOpenDocuments();
 
 // Writes a new, empty map file of the current version: the header and the
 // file-name slot.

@@ -1,6 +1,12 @@
 // KmdFile.cpp — header, entries and slots of the current map-file format.
 #include "document/KmdFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QFile>
+
 #include "foundation/FileClass.h"
 
 #include "document/WorkFile.h"
@@ -58,6 +64,40 @@ bool TFileHeader::ReadFromFilename(const QString& fileName)
         *this = TFileHeader();
         return false;
     }
+}
+
+TMapFileAccess ReadHeaderForOpening(const QString& fileName, TFileHeader& header)
+{
+    header = TFileHeader();
+    // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TMapFileAccess::Missing : TMapFileAccess::Unreadable;
+    struct stat st {};
+    TMapFileAccess result = TMapFileAccess::Ok;
+    if (::fstat(fd, &st) != 0) {
+        result = TMapFileAccess::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        result = TMapFileAccess::NotRegular;
+    } else {
+        QByteArray bytes(qsizetype(TFileHeader::Size()), '\0');
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), off_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                result = TMapFileAccess::Unreadable;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+        if (result == TMapFileAccess::Ok)
+            header.FromBytes(bytes);
+    }
+    ::close(fd);
+    return result;
 }
 
 QString TFileHeader::GetFileName(TWorkFile& file) const

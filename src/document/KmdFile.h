@@ -66,6 +66,13 @@ static_assert(offsetof(TFileHeader, Version) == 4);
 static_assert(offsetof(TFileHeader, CurrentFileVersion) == 20);
 static_assert(offsetof(TFileHeader, MrHeaderPosition) == 56);
 
+// What a file offered for opening turned out to be.
+enum class TMapFileAccess { Ok, Missing, NotRegular, Unreadable };
+// Reads the header of a file offered for opening. Only a regular file is
+// read: a FIFO or a device could block the reader or never end. A short file
+// leaves zeros.
+TMapFileAccess ReadHeaderForOpening(const QString& fileName, TFileHeader& header);
+
 // Index status of an object.
 enum : uint8_t { isDeleted = 0, isNormal = 1, isHidden = 2, isDeletedForUndo = 3 };
 // View type of an object.

@@ -31,6 +31,7 @@ constexpr int32_t ViewRecType = 1030;
 constexpr int32_t DisplayRecType = 1024;
 constexpr int32_t LayoutObjectsRecType = 27;
 constexpr int32_t ThematicObjectsRecType = 34;
+constexpr uint32_t HeaderStringIndexField = 32;
 
 // Sizes of a record stored anew: appended strings keep two zero bytes and a
 // multiple of 16, rewritten ones that move one zero byte and a multiple of 64.
@@ -160,11 +161,15 @@ QString LoadPStringForOwner(TKmd* owner, int recordType)
 
 void SavePStringTypeForOwner(TKmd* owner, const QString& s, int recordType) { owner->SavePStringType(s, recordType); }
 
-const bool OwnerHooksInstalled = [] {
+}
+
+void InstallParameterStringHooks()
+{
     TScaleAndCooSystem::LoadPStringHook = &LoadPStringForOwner;
     TScaleAndCooSystem::SavePStringTypeHook = &SavePStringTypeForOwner;
-    return true;
-}();
+}
+
+namespace {
 
 QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
@@ -194,7 +199,6 @@ void TKmd::RegisterStringListOwner(int32_t RecType, TStringListOwner owner, bool
 
 const TKmd::TPStringOwner* TKmd::PStringOwner(int32_t RecType)
 {
-    (void)OwnerHooksInstalled;
     const auto& owners = Owners();
     const auto it = owners.find(RecType);
     return it == owners.end() ? nullptr : &it->second;
@@ -276,7 +280,7 @@ int32_t TKmd::AppendParString(const QString& s, int32_t RecType, uint32_t ObjInd
         const QByteArray utf8 = s.toUtf8();
         const uint32_t need = AppendSize(uint32_t(utf8.size()));
         int32_t n = -1;
-        for (int32_t i = 0; i < NumberOfStringEntries() && n < 0; ++i)
+        for (int32_t i = std::max(0, FreeStringHint); i < NumberOfStringEntries() && n < 0; ++i)
             if (StringEntry(i)->RecType == 0)
                 n = i;
         if (n < 0) {
@@ -297,6 +301,9 @@ int32_t TKmd::AppendParString(const QString& s, int32_t RecType, uint32_t ObjInd
             throw std::runtime_error("write");
         }
         FileChanged = true;
+        // Entries below n are taken: the next search starts after it.
+        if (RecType != 0)
+            FreeStringHint = n + 1;
         return n;
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("TKmd.AppendParString: Can not append paramter string!"),
@@ -385,6 +392,7 @@ bool TKmd::ClearPString(int32_t n)
         InternalErrorMessage(QStringLiteral("Index.ClearPString: ") + QString::number(n));
         return false;
     }
+    FreeStringHint = std::min(FreeStringHint, n);
     FileChanged = true;
     return true;
 }
@@ -459,6 +467,7 @@ bool TKmd::SavePStringList(TNumStringList& list, int recType)
     std::unordered_set<size_t> touched;
     for (int32_t n : old) {
         StringEntry(n)->RecType = 0;
+        FreeStringHint = std::min(FreeStringHint, n);
         touched.insert(size_t(n / StringsPerIndexBlock));
     }
     bool ok = true;
@@ -493,34 +502,55 @@ bool TKmd::LoadParameterStrings()
     }
     try {
         StIndexList.clear();
+        FreeStringHint = 0;
         for (const auto& [type, owner] : Owners())
             if (owner.List)
                 owner.List(*this)->Clear();
         Cs->IsCourseSetting = FileHeader.Version > 7 && (FileHeader.FileType & 1) != 0;
         bool displayTaken = false;
-        std::unordered_set<uint32_t> visited;
-        while (pos != 0 && pos < fileSize) {
-            // A link back to a block read before ends the chain.
-            if (!visited.insert(pos).second) {
-                StIndexList.back()->Block.NextBlock = 0;
+        // Blocks and records must each take bytes of their own: a link that
+        // leads back or overlaps ends the chain, a record outside the file or
+        // over another is left out. So no more strings can come out of a file
+        // than it holds.
+        std::unordered_set<uint32_t> starts;
+        uint32_t linkAt = HeaderStringIndexField;
+        while (pos != 0) {
+            if (!Bounds.Claim(pos, sizeof(TStringIndexBlockFile))) {
+                NoteChainEnd("String", pos, linkAt, sizeof(TStringIndexBlockFile), starts.count(pos) != 0);
+                if (StIndexList.empty())
+                    FileHeader.FirstStringIndexBlockPosition = 0;
+                else
+                    StIndexList.back()->Block.NextBlock = 0;
                 break;
             }
+            starts.insert(pos);
             auto block = std::make_unique<TStIndexBlock>();
             if (!WorkFile.ReadAt(pos, &block->Block, sizeof(TStringIndexBlockFile))) {
                 InternalErrorMessage(QStringLiteral("TKmd.LoadParameterStrings"),
-                                     QStringLiteral("\nStringIndexBlock truncated at position %1").arg(pos));
+                                     QStringLiteral("\nStringIndexBlock unreadable at position %1").arg(pos));
                 return false;
             }
             block->BlockPos = pos;
             const int32_t first = NumberOfStringEntries();
+            bool cleared = false;
             for (int p = 0; p < StringsPerIndexBlock; ++p) {
                 TStringIndex& e = block->Block.Table[p];
-                if (e.RecType < 0) {
+                if (e.RecType < 0)
                     e.RecType = 0;
+                if (e.Pos == 0 || e.RecType == 0)
+                    continue;
+                if (!Bounds.Claim(e.Pos, e.Len)) {
+                    ++Damage.Strings;
+                    Damage.Note(QStringLiteral("Settings record %1 (type %2) at %3 (%4 bytes) lies outside the file, "
+                                               "in the header or over other records")
+                                    .arg(first + p)
+                                    .arg(e.RecType)
+                                    .arg(e.Pos)
+                                    .arg(e.Len));
+                    e = TStringIndex();
+                    cleared = true;
                     continue;
                 }
-                if (e.Pos == 0 || e.Pos >= fileSize || e.RecType == 0)
-                    continue;
                 const TPStringOwner* owner = PStringOwner(e.RecType);
                 if (!owner)
                     continue;
@@ -534,11 +564,24 @@ bool TKmd::LoadParameterStrings()
                     displayTaken = displayTaken || e.RecType == DisplayRecType;
                 }
             }
+            if (cleared)
+                WriteStringIndexBlock(*block);
+            linkAt = pos;
             pos = block->Block.NextBlock;
             StIndexList.push_back(std::move(block));
         }
-        if (!StIndexList.empty() && pos != 0)
-            StIndexList.back()->Block.NextBlock = 0;
+        // Free entries keep their space for reuse: one that points outside the
+        // file or over a block or record would have a new string written there.
+        for (auto& block : StIndexList) {
+            bool cleared = false;
+            for (TStringIndex& e : block->Block.Table)
+                if (e.RecType == 0 && e.Pos != 0 && (!Bounds.Inside(e.Pos, e.Len) || Bounds.OverlapsClaimed(e.Pos, e.Len))) {
+                    e = TStringIndex();
+                    cleared = true;
+                }
+            if (cleared)
+                WriteStringIndexBlock(*block);
+        }
         Export->InitSpotColorsArray();
         IsThematicMap = ThematicMap->ThemeList.IsNotEmpty();
         Db->IsDatabase = Db->DatasetList.IsNotEmpty();

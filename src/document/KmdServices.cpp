@@ -22,6 +22,7 @@
 #include "sketch/SketchLayer.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "geometry/Calc.h"
 
 namespace {
 
@@ -352,7 +353,7 @@ bool TKmd::GetSpotColorPerc(int position, int spotPosition, int32_t& perc)
         return false;
     // Only the fields from this spot colour's name on: its own p comes first.
     const double value = GetFloatField(s.mid(at), QLatin1Char('p'), 101);
-    perc = int32_t(std::nearbyint(value * 2));
+    perc = Calc::RoundToInt32(value * 2);
     return perc >= 0 && perc <= 200;
 }
 
@@ -476,9 +477,10 @@ LRect TKmd::GetCurrentView(int32_t borderPixels)
     const TPoint c = View->Offset;
     if (!(ZoomX > 0) || ZoomY == 0)
         return {c.x, c.y, c.x, c.y};
-    const int32_t hw = int32_t(std::nearbyint((w - 2.0 * borderPixels) / ZoomX / 2));
-    const int32_t hh = int32_t(std::nearbyint((h - 2.0 * borderPixels) / std::fabs(ZoomY) / 2));
-    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+    const int32_t hw = Calc::RoundToInt32((w - 2.0 * borderPixels) / ZoomX / 2);
+    const int32_t hh = Calc::RoundToInt32((h - 2.0 * borderPixels) / std::fabs(ZoomY) / 2);
+    return {Calc::Wrap32(int64_t(c.x) - hw), Calc::Wrap32(int64_t(c.y) - hh), Calc::Wrap32(int64_t(c.x) + hw),
+            Calc::Wrap32(int64_t(c.y) + hh)};
 }
 
 bool TKmd::IsNewKmdMapOffset()

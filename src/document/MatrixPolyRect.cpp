@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "document/ZelkObject.h"
+#include "geometry/Calc.h"
 
 TDPoly TmpPoly1(32768), TmpPoly2(32768), TmpPoly3(32768), TmpPoly4(32768);
 TDPoly BezierPoly(32768);
@@ -17,8 +18,9 @@ int32_t (*MarkSizeHook)() = nullptr;
 
 int32_t Masked(int32_t v) { return v & CoordinateMask; }
 
-// Rounds halves to even, the program's rounding everywhere.
-int32_t RoundInt(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Rounds halves to even, the program's rounding everywhere; values out of
+// range (damaged objects) stop at its ends.
+int32_t RoundInt(double v) { return Calc::RoundToInt32(v); }
 
 TMatrix Factors(double a, double b, double c, double d, double e, double f)
 {

@@ -7,6 +7,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
+#include "geometry/Calc.h"
 
 void TView::SetActViewAsRectangle(bool isAntiAlias) {
     DrawingAreaRealWorld = LRect{};
@@ -32,15 +33,15 @@ void TView::SetActViewAsRectangle(bool isAntiAlias) {
                 e2 = i == 0 ? e : std::max(e2, e);
                 n2 = i == 0 ? n : std::max(n2, n);
             }
-            DrawingAreaRealWorld = LRect{int32_t(std::floor(e1)), int32_t(std::floor(n1)), int32_t(std::ceil(e2)),
-                                         int32_t(std::ceil(n2))};
+            DrawingAreaRealWorld = LRect{Calc::RoundToInt32(std::floor(e1)), Calc::RoundToInt32(std::floor(n1)),
+                                         Calc::RoundToInt32(std::ceil(e2)), Calc::RoundToInt32(std::ceil(n2))};
             return;
         }
         double e1, n1, e2, n2;
         cs.Zelk2RealWorld(TPoint{r.x1, r.y1}, e1, n1);
         cs.Zelk2RealWorld(TPoint{r.x2, r.y2}, e2, n2);
-        DrawingAreaRealWorld = LRect{int32_t(std::nearbyint(e1)), int32_t(std::nearbyint(n1)),
-                                     int32_t(std::nearbyint(e2)), int32_t(std::nearbyint(n2))};
+        DrawingAreaRealWorld = LRect{Calc::RoundToInt32(e1), Calc::RoundToInt32(n1), Calc::RoundToInt32(e2),
+                                     Calc::RoundToInt32(n2)};
     } catch (const std::exception& e) {
         DrawingAreaRealWorld = LRect{};
         SilentErrorLog("View.GetActViewRectangle " + QString::fromUtf8(e.what()));

@@ -73,11 +73,12 @@ bool TWorkFile::CopyFrom(const QString& sourceName)
     if (!File.IsOpen || File.ReadOnly)
         return false;
     Unmap();
-    const int src = ::open(Native(sourceName).constData(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is copied: a FIFO or device would block or never end.
+    const int src = ::open(Native(sourceName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (src < 0)
         return false;
     struct stat st {};
-    if (::fstat(src, &st) != 0 || uint64_t(st.st_size) + FileSize > MaxFileSize) {
+    if (::fstat(src, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) + FileSize > MaxFileSize) {
         ::close(src);
         return false;
     }
@@ -153,6 +154,16 @@ bool TWorkFile::ReadAt(uint32_t pos, void* data, uint32_t count)
         return false;
     std::memcpy(data, Window.data() + (pos - WindowPos), count);
     return true;
+}
+
+const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
+{
+    if (!File.IsOpen || uint64_t(pos) + count > FileSize || count > WindowSize / 4)
+        return nullptr;
+    const bool inWindow = pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen;
+    if (!inWindow && !FillWindow(pos))
+        return nullptr;
+    return Window.data() + (pos - WindowPos);
 }
 
 bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)

@@ -39,6 +39,10 @@ public:
     // Writes stay visible to the mapping (one page cache).
     void MapForSharedReads();
     bool ReadShared(uint32_t pos, void* data, uint32_t count) const;
+    // The bytes at pos straight from the read window, valid until the next
+    // read or write; null when they lie outside the file or exceed a quarter
+    // of the window. Saves a copy where a pass only looks at the bytes.
+    const char* Peek(uint32_t pos, uint32_t count);
     bool WriteAt(uint32_t pos, const void* data, uint32_t count);
     uint32_t Size() const { return FileSize; }
     void Flush();

@@ -13,6 +13,7 @@
 #include "foundation/Messages.h"
 #include "foundation/Crc32.h"
 #include "foundation/StringX.h"
+#include "geometry/Calc.h"
 
 namespace {
 
@@ -274,7 +275,7 @@ bool TZelkObject::RotateByAngle(double RotationAngle, bool IsSymbolRotated, bool
     }
     SetAngle(Ang);
     if (IsSymbolRotated || RotateObjectDirection) {
-        SetAngle(Ang + int32_t(std::nearbyint(RotationAngle * 10)));
+        SetAngle(Ang + Calc::RoundToInt32(std::fmod(RotationAngle, 360.0) * 10));
     } else if (Otp == otRectangle) {
         // The rectangle moves with corner 0 without turning.
         for (uint32_t i = 1; i < std::min<uint32_t>(nItem, 4); ++i)
@@ -286,12 +287,12 @@ bool TZelkObject::RotateByAngle(double RotationAngle, bool IsSymbolRotated, bool
 
 int32_t TZelkObject::GetHeightCentiMeter() const
 {
-    return int32_t(std::nearbyint(GetHeightMeter() * 100));
+    return Calc::RoundToInt32(GetHeightMeter() * 100);
 }
 
 void TZelkObject::SetHeightMeter(double height)
 {
-    Height = int32_t(uint32_t(int32_t(std::nearbyint(height * 1000))) << 8);
+    Height = int32_t(uint32_t(Calc::RoundToInt32(height * 1000)) << 8);
 }
 
 QString TZelkObject::GetObjectType() const
@@ -350,6 +351,7 @@ double DisplayCoordinate(const TZelkObject& o, uint32_t i, bool wantX)
             return 0;
         return wantX ? east : north;
     } catch (...) {
+        SilentErrorLog(QStringLiteral("ZelkObject.DisplayCoordinate: ") + CurrentExceptionReason());
         return 0;
     }
 }

@@ -1,5 +1,9 @@
 #include "foundation/AnsiCodePage.h"
 
+#include <array>
+#include <cerrno>
+#include <iconv.h>
+
 namespace AnsiCodePage {
 namespace {
 
@@ -11,30 +15,115 @@ constexpr char16_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char FromChar(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+// A code page other than 1252 as a table of its 256 bytes, made once through
+// iconv when the setting changes; a text then costs no iconv call.
+struct TTable {
+    QByteArray Name = DefaultCodePage;
+    bool BuiltIn = true;
+    std::array<char16_t, 256> ToUnicode{};
+};
+
+TTable& Current()
+{
+    static TTable table;
+    return table;
+}
+
+bool IsBuiltIn(const QByteArray& name)
+{
+    const QByteArray n = name.toUpper();
+    return n == "CP1252" || n == "WINDOWS-1252";
+}
+
+// Each byte alone through iconv; undefined bytes keep their own code.
+bool MakeTable(const QByteArray& name, std::array<char16_t, 256>& table)
+{
+    iconv_t cd = iconv_open("UTF-16LE", name.constData());
+    if (cd == iconv_t(-1))
+        return false;
+    for (int b = 0; b < 256; ++b) {
+        char in = char(b);
+        char16_t out[2] = {};
+        char* inp = &in;
+        size_t inLeft = 1;
+        char* outp = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const size_t r = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+        const size_t units = (sizeof out - outLeft) / 2;
+        // A byte that starts a longer sequence: no single-byte code page.
+        if (r == size_t(-1) && errno != EILSEQ) {
+            iconv_close(cd);
+            return false;
+        }
+        // A byte that gives two units is no single-byte code page.
+        if (units > 1) {
+            iconv_close(cd);
+            return false;
+        }
+        table[size_t(b)] = units == 1 && inLeft == 0 ? out[0] : char16_t(b);
+    }
+    iconv_close(cd);
+    return true;
+}
+
+char FromChar(char16_t c)
+{
+    const TTable& t = Current();
+    if (t.BuiltIn) {
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            return char(c);
+        for (int i = 0; i < 32; ++i)
+            if (kHigh[i] == c)
+                return char(0x80 + i);
+        return '?';
+    }
+    if (c < 0x80 && t.ToUnicode[c] == c)
         return char(c);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == c)
-            return char(0x80 + i);
+    for (int b = 0; b < 256; ++b)
+        if (t.ToUnicode[size_t(b)] == c)
+            return char(b);
     return '?';
 }
 
 }  // namespace
 
-QString ToUnicode(const char* bytes, qsizetype length) {
+bool SetCodePage(const QByteArray& name)
+{
+    if (name.isEmpty())
+        return false;
+    if (IsBuiltIn(name)) {
+        Current() = TTable{name, true, {}};
+        return true;
+    }
+    TTable t{name, false, {}};
+    if (!MakeTable(name, t.ToUnicode))
+        return false;
+    Current() = t;
+    return true;
+}
+
+QByteArray CodePage() { return Current().Name; }
+
+QString ToUnicode(const char* bytes, qsizetype length)
+{
+    const TTable& t = Current();
     QString out(length, Qt::Uninitialized);
     QChar* d = out.data();
     for (qsizetype i = 0; i < length; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        d[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+        if (t.BuiltIn)
+            d[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+        else
+            d[i] = QChar(t.ToUnicode[b]);
     }
     return out;
 }
 
 QString ToUnicode(const QByteArray& bytes) { return ToUnicode(bytes.constData(), bytes.size()); }
 
-QByteArray FromUnicode(const QString& text) {
+QByteArray FromUnicode(const QString& text)
+{
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

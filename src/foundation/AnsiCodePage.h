@@ -1,18 +1,26 @@
 // AnsiCodePage.h — the 8-bit "ANSI" code page of the program's files and
-// texts: Windows-1252, whatever the locale of the running system.
+// texts: Windows-1252 unless the code-page setting names another.
 #pragma once
 #include <QByteArray>
 #include <QString>
 
 namespace AnsiCodePage {
 
-// One character per byte. The five bytes Windows-1252 leaves undefined come
-// back as the control characters of the same code, as Windows gives them.
+// One character per byte. Bytes the code page leaves undefined come back as
+// the control characters of the same code, as Windows gives them.
 QString ToUnicode(const char* bytes, qsizetype length);
 QString ToUnicode(const QByteArray& bytes);
 
 // One byte per character; a character the code page lacks becomes "?", and a
 // character outside the basic plane (two UTF-16 units) becomes one "?".
 QByteArray FromUnicode(const QString& text);
+
+// The code-page setting: an iconv name of a single-byte code page ("CP1252",
+// "CP1250", ...). False (the setting unchanged) for a name iconv does not
+// know or that is not single-byte. Code pages other than 1252 go through
+// iconv; 1252 keeps its built-in table.
+bool SetCodePage(const QByteArray& name);
+QByteArray CodePage();
+inline const QByteArray DefaultCodePage = QByteArrayLiteral("CP1252");
 
 }

@@ -492,6 +492,7 @@ bool TFileClass::CheckIfWrittenToDisk(const QString& sFileName) {
             return false;
         return std::memcmp(sourceTail.constData(), destTail.constData(), t) == 0;
     } catch (...) {
+        SilentErrorLog(QStringLiteral("FileClass.CheckIfWrittenToDisk: ") + CurrentExceptionReason());
         return false;
     }
 }

@@ -1,6 +1,8 @@
 #include "foundation/Messages.h"
 #include "foundation/DeferredMessages.h"
 
+#include <exception>
+#include <QLoggingCategory>
 #include <QObject>
 
 #include "languages/Strings.h"
@@ -137,8 +139,27 @@ void FormInternalErrorMessage(const QObject* form, const QString& handler, const
     FormInternalErrorMessage(form ? form->objectName() : QString(), handler, detail);
 }
 
-void SilentErrorLog(const QString&) {}
-void SilentErrorMessage(const QString&, const QString&, int) {}
+namespace {
+Q_LOGGING_CATEGORY(SilentLog, "zelk.silent")
+}
+
+void SilentErrorLog(const QString& text) { qCWarning(SilentLog).noquote() << text; }
+
+void SilentErrorMessage(const QString& text, const QString& detail, int helpContext) {
+    qCWarning(SilentLog).noquote() << text << detail << "help context" << helpContext;
+}
+
+QString CurrentExceptionReason() {
+    try {
+        if (const std::exception_ptr e = std::current_exception())
+            std::rethrow_exception(e);
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown exception");
+    }
+    return QString();
+}
 
 QString MergeMessageParts(const QString& text, const QString& values) {
     QString result;

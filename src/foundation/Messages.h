@@ -32,9 +32,12 @@ void InternalErrorMessage(const QString& where, const QString& detail = QString(
 void FormInternalErrorMessage(const QObject* form, const QString& handler, const QString& detail = QString());
 void FormInternalErrorMessage(const QString& formName, const QString& handler, const QString& detail = QString());
 
-// Accept a diagnostic text and do nothing.
+// Diagnostics the user is not shown: they go to the log (category
+// "zelk.silent"), where a fault can still be traced.
 void SilentErrorLog(const QString& text);
 void SilentErrorMessage(const QString& text, const QString& detail, int helpContext);
+// The reason of the exception being handled, for a catch (...) to log.
+QString CurrentExceptionReason();
 
 // Gap filling: each ";" of text takes the next ";"-separated piece of values.
 QString MergeMessageParts(const QString& text, const QString& values);

@@ -805,6 +805,7 @@ QChar ReadNextField(const QString& s, QChar& code, QString& value, int& position
         code = field.front();
         value = field.mid(1);
     } catch (...) {
+        SilentErrorLog(QStringLiteral("StringX.ReadNextField: ") + CurrentExceptionReason());
         code = u' ';
         value.clear();
     }

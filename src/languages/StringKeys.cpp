@@ -3316,6 +3316,10 @@ QString s_CannotRead;
 QString s_MustBetween;
 QString s_NoNumber;
 QString s_MustPositive;
+QString s_NotAMapFile;
+QString s_MapFileDamaged;
+QString s_EncryptedMapNotSupported;
+QString s_TempFolderUnusable;
 
 namespace Strings {
 
@@ -6635,6 +6639,10 @@ const TLanguageKey LanguageKeys[] = {
     {"s_MustBetween", &s_MustBetween},
     {"s_NoNumber", &s_NoNumber},
     {"s_MustPositive", &s_MustPositive},
+    {"s_NotAMapFile", &s_NotAMapFile},
+    {"s_MapFileDamaged", &s_MapFileDamaged},
+    {"s_EncryptedMapNotSupported", &s_EncryptedMapNotSupported},
+    {"s_TempFolderUnusable", &s_TempFolderUnusable},
 };
 const int LanguageKeyCount = int(sizeof(LanguageKeys) / sizeof(LanguageKeys[0]));
 

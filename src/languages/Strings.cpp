@@ -116,6 +116,7 @@ bool GetStrings(const QString& name) {
         }
         Strings::AssignLanguageStrings(lines);
     } catch (...) {
+        SilentErrorLog(QStringLiteral("Strings.GetStrings: ") + CurrentExceptionReason());
         return false;
     }
     return true;

@@ -3319,6 +3319,10 @@ extern QString s_CannotRead;
 extern QString s_MustBetween;
 extern QString s_NoNumber;
 extern QString s_MustPositive;
+extern QString s_NotAMapFile;
+extern QString s_MapFileDamaged;
+extern QString s_EncryptedMapNotSupported;
+extern QString s_TempFolderUnusable;
 
 // File name, without folder and extension, of the current language file.
 extern QString LanguageName;

@@ -21,8 +21,8 @@ struct TExpected {
     const char* Digest;
 };
 const TExpected kExpected[] = {
-    {"English (British)", "0ED8320A336D7DB486260778F039F87543735B10"},
-    {"English (United States)", "0ED8320A336D7DB486260778F039F87543735B10"},
+    {"English (British)", "B54CDAF28F3C13F71BFB19D4A4A6B75C02FE7151"},
+    {"English (United States)", "B54CDAF28F3C13F71BFB19D4A4A6B75C02FE7151"},
 };
 
 }  // namespace

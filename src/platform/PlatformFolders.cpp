@@ -43,8 +43,10 @@ QString UserDataFolder() {
     return EnsurePrivateFolder(path) ? path : QString();
 }
 
+QString TempFolderPath() { return QDir::tempPath() + QStringLiteral("/zelk-") + QString::number(geteuid()); }
+
 QString TempFolder() {
-    const QString path = QDir::tempPath() + QStringLiteral("/zelk-") + QString::number(geteuid());
+    const QString path = TempFolderPath();
     return EnsurePrivateFolder(path) ? path : QString();
 }
 

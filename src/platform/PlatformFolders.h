@@ -14,6 +14,8 @@ QString LanguagesFolder();   // ProgramDataFolder()/Languages
 // cannot be made private to this user (another owner, a link in its place).
 QString UserDataFolder();    // XDG data home/Zelk
 QString TempFolder();        // system temporary folder/zelk-<uid>
+// The temporary folder's name, whether or not it can be used: for messages.
+QString TempFolderPath();
 
 // Makes a folder that only this user may enter; false when that cannot be had.
 bool EnsurePrivateFolder(const QString& path);

@@ -20,6 +20,19 @@ namespace {
 
 TPoint Clean(TPoint p) { return TPoint{p.x & CoordinateMask, p.y & CoordinateMask}; }
 
+// The walk keeps its curves as control points: they go into the path with
+// their curve flags (and may repeat a neighbour), so that the side line
+// follows the curve the fill is drawn along.
+void PathToWalkPoint(const TPoint& p) {
+    const int32_t control = p.x & (Bez1Flag | Bez2Flag);
+    if (!control) {
+        PathLineTo(Clean(p));
+        return;
+    }
+    GeoBuffers::EnsureCapacity(PathPoints, PathCount + 1);
+    PathPoints[size_t(PathCount++)] = TPoint{(p.x & CoordinateMask) | control, p.y & CoordinateMask};
+}
+
 void StrokeOffset(int32_t offset, int32_t width, int32_t style) {
     LS::OffsetPointsParallel(offset);
     DrawPath(width, style);
@@ -77,7 +90,7 @@ void DrawDoubleLineSide(int32_t side, int32_t offset, int32_t width, int32_t sty
             if (!open)
                 PathMoveTo(point(i));
             open = true;
-            PathLineTo(point(i == to ? from : i + 1));
+            PathToWalkPoint(WalkPoly[size_t(i == to ? from : i + 1)]);
         }
         if (open)
             StrokeOffset(offset, width, style);

@@ -7,6 +7,7 @@
 #include "document/Kmd.h"
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
+#include "render/TextObjects.h"
 #include "symbols/SymbolSys.h"
 #include "document/View.h"
 
@@ -253,4 +254,14 @@ bool TKmdRenderDocument::GetObject(uint32_t l, TZelkObject& object) const {
     if (Concurrent)
         return Kmd.GetObjectShared(l, object);
     return const_cast<TKmd&>(Kmd).GetObject(l, object, false);
+}
+
+void InstallRenderHooks()
+{
+    // An unformatted text's index extent covers its laid-out box, measured
+    // with the document's own text symbol and fonts.
+    CalculateTextExtentHook = [](TKmd& kmd, TZelkObject& object) {
+        TKmdRenderDocument document(kmd);
+        Texts::CalcTextObjectLayout(document, object);
+    };
 }

@@ -70,3 +70,7 @@ private:
     bool Shifted = false;
     LRect Placed(LRect rc) const;
 };
+
+// Connects the document's text measuring to the renderer; the program and the
+// test programs call it once at start.
+void InstallRenderHooks();

@@ -1,5 +1,6 @@
 // RenderDocument.cpp — symbol colour tests and the in-memory map.
 #include "render/RenderDocument.h"
+#include "geometry/Calc.h"
 
 bool TRenderSymbol::ColorUsedInSymbolElements(int32_t colour) const {
     return std::find(ElementColors.begin(), ElementColors.end(), colour) != ElementColors.end();
@@ -26,7 +27,7 @@ bool SpotColorPercOf(const QString& colour, const QString& spotName, int32_t& pe
             const double p = fields[i + 1].mid(1).toDouble(&ok);
             if (!ok)
                 return false;
-            perc = int32_t(std::nearbyint(p * 2));
+            perc = Calc::RoundToInt32(p * 2);
             return perc >= 0 && perc <= 200;
         }
     }

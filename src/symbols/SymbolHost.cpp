@@ -1,5 +1,7 @@
 #include "symbols/SymbolHost.h"
 
+#include <utility>
+
 namespace {
 TCurrentSymbolHostHook CurrentHostHook = nullptr;
 }
@@ -9,7 +11,12 @@ TSymbolHost* CurrentSymbolHost()
     return CurrentHostHook ? CurrentHostHook() : nullptr;
 }
 
-void SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook)
+TCurrentSymbolHostHook GetCurrentSymbolHostHook()
 {
-    CurrentHostHook = hook;
+    return CurrentHostHook;
+}
+
+TCurrentSymbolHostHook SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook)
+{
+    return std::exchange(CurrentHostHook, hook);
 }

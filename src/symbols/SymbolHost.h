@@ -8,6 +8,8 @@ class TSymbols;
 class TColors;
 class TNumStringList;
 class TZelkObject;
+class TFileBounds;
+struct TFileDamage;
 
 // The fields of one object-index entry that symbol queries read.
 struct TSymbolObjectEntry {
@@ -57,6 +59,10 @@ public:
     virtual void UpdateSymInfo(int32_t /*first*/, int32_t /*last*/) {}
     // The work file is a copy of another file (symbols are then written plain).
     virtual bool WorkFileDiffersFromMapFile() { return false; }
+    // While the file is loaded: the ranges its blocks and records take, and
+    // what was left out. Without them the loader keeps its own bounds.
+    virtual TFileBounds* SymFileBounds() { return nullptr; }
+    virtual TFileDamage* SymFileDamage() { return nullptr; }
 };
 
 constexpr int ColorRecType = 9;
@@ -66,4 +72,6 @@ constexpr int SpotColorRecType = 10;
 // the hook; tests install their own.
 TSymbolHost* CurrentSymbolHost();
 using TCurrentSymbolHostHook = TSymbolHost* (*)();
-void SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook);
+// Returns the hook installed before, so that a test can put it back.
+TCurrentSymbolHostHook SetCurrentSymbolHostHook(TCurrentSymbolHostHook hook);
+TCurrentSymbolHostHook GetCurrentSymbolHostHook();

@@ -273,6 +273,7 @@ bool TSymbols::GetSymRangeInfo(int32_t iMinSymNum, int32_t iMaxSymNum, PBaseSym&
                 return true;
             }
     } catch (...) {
+        SilentErrorLog(QStringLiteral("Symbols.GetSymRangeInfo: ") + CurrentExceptionReason());
     }
     return false;
 }

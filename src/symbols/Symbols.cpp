@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QSet>
 
+#include "document/FileBounds.h"
 #include "foundation/Messages.h"
 #include "render/GraphFont.h"
 #include "symbols/Config.h"
@@ -182,16 +183,16 @@ void ReplaceInElements(TBaseSym* sm, int start, int units, int oldColor, int new
 
 } // namespace
 
-void CheckSymbol(TBaseSym* sm)
+bool CheckSymbol(TBaseSym* sm)
 {
     if (!sm)
-        return;
+        return false;
     try {
         sm->Extent = 0;
         sm->nColors = 0;
         std::memset(sm->Colors, 0, sizeof(sm->Colors));
-        if (sm->Size < FixedSymbolSize(sm->Otp))
-            return;
+        if (FixedSymbolSize(sm->Otp) == 0 || sm->Size < FixedSymbolSize(sm->Otp))
+            return false;
         switch (sm->Otp) {
         case stPointSym:
             WalkElementsForCheck(sm, PointEltStart, static_cast<TPointSym*>(sm)->DataSize);
@@ -226,7 +227,9 @@ void CheckSymbol(TBaseSym* sm)
         }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Symbols.CheckSymbol"), QString::fromUtf8(e.what()));
+        return false;
     }
+    return IsValidSymbolNumber(sm->SymNum);
 }
 
 void CopyBorderLineInfoToAreaSymbol(TSymbolHost* doc, TBaseSym* sm)
@@ -491,6 +494,7 @@ int32_t InsertSymbol(TBaseSym* sm, int i)
             return 0;
         return StoreNewSymbol(doc, sm, i + 1);
     } catch (...) {
+        SilentErrorLog(QStringLiteral("Symbols.InsertSymbol: ") + CurrentExceptionReason());
         return 0;
     }
 }
@@ -502,6 +506,7 @@ int32_t AppendSymbol(TSymbolHost* doc, TBaseSym* sm)
             return 0;
         return StoreNewSymbol(doc, sm, doc->HostSymbols().SymList.Count());
     } catch (...) {
+        SilentErrorLog(QStringLiteral("Symbols.AppendSymbol: ") + CurrentExceptionReason());
         return 0;
     }
 }
@@ -579,38 +584,83 @@ bool LoadSymbols(TSymbolHost* doc)
     symbols.SymList.Clear();
     symbols.ActSym = nullptr;
     bool ok = true;
+    // Blocks and records each take bytes of their own, so a chain that leads
+    // back or whose blocks overlap ends, and no two places can hand out the
+    // same bytes: the symbols read never outgrow the file.
+    TFileBounds ownBounds(doc->SymWorkFileSize());
+    TFileBounds& bounds = doc->SymFileBounds() ? *doc->SymFileBounds() : ownBounds;
+    TFileDamage ownDamage;
+    TFileDamage& damage = doc->SymFileDamage() ? *doc->SymFileDamage() : ownDamage;
+    bool rewriteIndex = false;
     try {
-        const uint32_t fileSize = doc->SymWorkFileSize();
         uint32_t block = doc->FirstSymbolIndexBlockPosition();
-        QSet<uint32_t> visited;
-        while (block != 0 && uint64_t(block) + IndexBlockSize <= fileSize && !visited.contains(block)) {
-            visited.insert(block);
+        uint32_t linkAt = HeaderSymbolIndexField;
+        QSet<uint32_t> starts;
+        while (block != 0) {
+            if (!bounds.Claim(block, IndexBlockSize)) {
+                const uint32_t none = 0;
+                doc->SymWorkFileWrite(linkAt, &none, 4);
+                if (linkAt == HeaderSymbolIndexField)
+                    doc->SetFirstSymbolIndexBlockPosition(0);
+                ++damage.Repairs;
+                if (starts.contains(block)) {
+                    damage.Note(QStringLiteral("Symbol index chain leads back to its block at %1; cut").arg(block));
+                } else {
+                    ++damage.IndexBlocks;
+                    damage.Note(QStringLiteral("Symbol index block at %1 lies outside the file, in the header or over "
+                                               "other records; the chain ends before it")
+                                    .arg(block));
+                }
+                break;
+            }
+            starts.insert(block);
             uint32_t raw[1 + IndexSlots];
             Read(doc, block, raw, sizeof(raw));
             for (int s = 1; s <= IndexSlots; ++s) {
                 const uint32_t pos = raw[s];
-                if (pos == 0 || pos >= fileSize || fileSize - pos < sizeof(TBaseSym))
+                if (pos == 0)
                     continue;
+                auto drop = [&](const char* why) {
+                    ++damage.Symbols;
+                    rewriteIndex = true;
+                    damage.Note(QStringLiteral("Symbol record at %1 %2").arg(pos).arg(QLatin1String(why)));
+                };
+                if (!bounds.Inside(pos, sizeof(TBaseSym))) {
+                    drop("lies outside the file or in the header");
+                    continue;
+                }
                 QByteArray head(int(sizeof(TBaseSym)), '\0');
                 Read(doc, pos, head.data(), uint32_t(head.size()));
                 if (doc->IsSymbolEncryption())
                     head = doc->DecryptSymbolBytes(head);
                 const auto* h = reinterpret_cast<const TBaseSym*>(head.constData());
-                if (FixedSymbolSize(h->Otp) == 0 || h->Size < FixedSymbolSize(h->Otp)
-                    || uint64_t(pos) + uint64_t(h->Size) > fileSize)
+                if (FixedSymbolSize(h->Otp) == 0 || h->Size < FixedSymbolSize(h->Otp)) {
+                    drop("is of an unknown type or too short for its type");
                     continue;
+                }
+                if (!bounds.Claim(pos, uint64_t(h->Size))) {
+                    drop("runs past the end of the file or over other records");
+                    continue;
+                }
                 QByteArray rest(int(h->Size - int32_t(sizeof(TBaseSym))), '\0');
                 Read(doc, pos + uint32_t(sizeof(TBaseSym)), rest.data(), uint32_t(rest.size()));
                 if (doc->IsSymbolEncryption())
                     rest = doc->DecryptSymbolBytes(rest);
                 PBaseSym sm = SymFromBytes(head + rest);
-                if (!sm)
+                if (!sm) {
+                    drop("cannot be taken");
                     continue;
+                }
                 sm->Selected = 0;
                 sm->FilePos = pos;
-                CheckSymbol(sm);
+                if (!CheckSymbol(sm)) {
+                    FreeSym(sm);
+                    drop("fails its check");
+                    continue;
+                }
                 symbols.SymList.Add(sm);
             }
+            linkAt = block;
             block = raw[0];
         }
     } catch (const std::exception& e) {
@@ -626,6 +676,11 @@ bool LoadSymbols(TSymbolHost* doc)
         for (int i = 0; i < symbols.SymList.Count(); ++i)
             if (!WriteSymbolRecord(i, doc))
                 break;
+    // The index lists only what was read, so that saving writes no bad place again.
+    if (ok && rewriteIndex) {
+        ++damage.Repairs;
+        ok = SaveSymList(doc, false);
+    }
     symbols.BuildSymTable();
     return ok;
 }

@@ -16,8 +16,10 @@ int32_t MinimumRecordSize(uint8_t symbolType);
 
 // ---- checking ----
 
-// Recomputes Extent, nColors and Colors, repairing out-of-range values.
-void CheckSymbol(TBaseSym* sm);
+// Recomputes Extent, nColors and Colors, repairing out-of-range values; false
+// for a record that cannot be a symbol (unknown type, too short, no valid
+// symbol number), which a loader leaves out.
+bool CheckSymbol(TBaseSym* sm);
 // An area symbol with a border takes over its border line's extent and colours.
 void CopyBorderLineInfoToAreaSymbol(TSymbolHost* doc, TBaseSym* sm);
 // A text symbol over a point symbol takes over the point's extent and colours.

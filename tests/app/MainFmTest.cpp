@@ -4,6 +4,7 @@
 #include <QToolBar>
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDockWidget>
 #include <QCoreApplication>
 
@@ -13,6 +14,7 @@
 #include "app/Commands.h"
 #include "app/Config.h"
 #include "document/Kmd.h"
+#include "platform/PlatformFolders.h"
 #include "document/View.h"
 #include "support/TestSupport.h"
 #include "app/ShortCut.h"
@@ -20,6 +22,7 @@
 #include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformRegistry.h"
+#include "render/GraphFont.h"
 #include "render/GraphSys.h"
 #include "tools/MarkPens.h"
 #include "app/MainFm.h"
@@ -46,6 +49,32 @@ TEST(MainFm, EveryMenuItemHasCaptionAndHandler) {
         }
     }
     EXPECT_EQ(fm.findChildren<QToolBar*>().size(), 8);
+}
+
+// An item whose feature has not registered its command shows disabled, with
+// its tool button; it comes alive once the feature is there.
+TEST(MainFm, ItemsOfFeaturesNotBuiltShowDisabled) {
+    auto& features = Commands::FeatureCommands();
+    const auto kept = features;
+    features.erase(QStringLiteral("FileOpen"));
+    features.erase(QStringLiteral("HelpAbout"));
+    {
+        TMainFm fm;
+        EXPECT_FALSE(fm.Action(QStringLiteral("FileOpen"))->isEnabled());
+        EXPECT_FALSE(fm.Action(QStringLiteral("OpenBtn"))->isEnabled());
+        EXPECT_FALSE(fm.Action(QStringLiteral("HelpAbout"))->isEnabled());
+        EXPECT_TRUE(fm.Action(QStringLiteral("FileExitZelk"))->isEnabled());
+
+        int opened = 0;
+        features[QStringLiteral("FileOpen")] = [&opened] { ++opened; };
+        Toolbar::UpdateToolBar();
+        EXPECT_TRUE(fm.Action(QStringLiteral("FileOpen"))->isEnabled());
+        EXPECT_TRUE(fm.Action(QStringLiteral("OpenBtn"))->isEnabled());
+        EXPECT_FALSE(fm.Action(QStringLiteral("HelpAbout"))->isEnabled());
+        fm.Action(QStringLiteral("FileOpen"))->trigger();
+        EXPECT_EQ(opened, 1);
+    }
+    features = kept;
 }
 
 TEST(MainFm, MenuTextsFromStrings) {
@@ -283,30 +312,55 @@ TEST(MainFm, CreationTakesTheColourOfObjectsWithoutSymbol) {
     GraphSys::InvalidSymbolColor = TCmyk{0, 255, 255, 0};
 }
 
+// Closing deletes the work files of the open documents but no map; the end
+// frees the documents and fonts and deletes the program's scratch files.
 TEST(MainFm, ClosingDeletesTheTemporaryWorkFilesButNoMap) {
     ZelkTest::TTempFolder folder;
     const QString mapName = folder.File(QStringLiteral("forest.kmd"));
-    {
-        QFile map(mapName);
-        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-        map.write("map");
-    }
-    TKmd first, second, inPlace;
-    ASSERT_TRUE(CreateWorkFile(first.WorkFile));
-    ASSERT_TRUE(CreateWorkFile(second.WorkFile));
-    ASSERT_TRUE(inPlace.WorkFile.OpenReadOnly(mapName));
-    inPlace.FileName = mapName;
-    const QString work1 = first.WorkFile.FileName(), work2 = second.WorkFile.FileName();
-    OpenDocumentList() = {{QStringLiteral("a"), &first}, {QStringLiteral("b"), &second}, {QStringLiteral("c"), &inPlace}};
+    auto touch = [](const QString& name) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    touch(mapName);
+    const QDir temp(Platform::TempFolder());
+    ASSERT_TRUE(temp.mkpath(QStringLiteral("ZELK_Update")));
+    const QStringList scratch = {QStringLiteral("zelkundo.tmp"), QStringLiteral("track.gpx"),
+                                 QStringLiteral("ZELK_Update/setup.exe"), QStringLiteral("ZelkRouting0000.gpx"),
+                                 QStringLiteral("ZelkRouting0001.gpx")};
+    const QStringList kept = {QStringLiteral("notes.tmp"), QStringLiteral("ZELK_Update/readme.txt")};
+    for (const QString& name : scratch + kept)
+        touch(temp.filePath(name));
+    auto* first = new TKmd;
+    auto* second = new TKmd;
+    auto* inPlace = new TKmd;
+    ASSERT_TRUE(CreateWorkFile(first->WorkFile));
+    ASSERT_TRUE(CreateWorkFile(second->WorkFile));
+    ASSERT_TRUE(inPlace->WorkFile.OpenReadOnly(mapName));
+    inPlace->FileName = mapName;
+    const QString work1 = first->WorkFile.FileName(), work2 = second->WorkFile.FileName();
+    OpenDocumentList() = {{QStringLiteral("a"), first}, {QStringLiteral("b"), second}, {QStringLiteral("c"), inPlace}};
+    SetCurrentKmd(second);
     {
         TMainFm fm;
         QCloseEvent close;
         QCoreApplication::sendEvent(&fm, &close);
+        EXPECT_FALSE(QFileInfo::exists(work1));
+        EXPECT_FALSE(QFileInfo::exists(work2));
+        EXPECT_TRUE(QFileInfo::exists(mapName));
+        EXPECT_EQ(OpenDocumentList().size(), 3u);
+        GraphSys::InitFonts();
+        ASSERT_FALSE(GraphSys::FontList.isEmpty());
     }
-    OpenDocumentList().clear();
-    EXPECT_FALSE(QFileInfo::exists(work1));
-    EXPECT_FALSE(QFileInfo::exists(work2));
-    EXPECT_TRUE(QFileInfo::exists(mapName));
+    EXPECT_TRUE(OpenDocumentList().empty());
+    EXPECT_EQ(CurrentKmd, nullptr);
+    EXPECT_TRUE(GraphSys::FontList.isEmpty());
+    for (const QString& name : scratch)
+        EXPECT_FALSE(QFileInfo::exists(temp.filePath(name))) << name.toStdString();
+    for (const QString& name : kept) {
+        EXPECT_TRUE(QFileInfo::exists(temp.filePath(name))) << name.toStdString();
+        QFile::remove(temp.filePath(name));
+    }
 }
 
 TEST(MarkPens, WidthsFollowTheScreenAndStayOdd) {

@@ -26,13 +26,17 @@ protected:
         ZelkTest::ResetBoxes();
         TStoredStrings::Stored.clear();
         TStoredStrings::Saves = 0;
+        KeptLoad = TScaleAndCooSystem::LoadPStringHook;
+        KeptSave = TScaleAndCooSystem::SavePStringTypeHook;
         TScaleAndCooSystem::LoadPStringHook = &TStoredStrings::Load;
         TScaleAndCooSystem::SavePStringTypeHook = &TStoredStrings::Save;
     }
     void TearDown() override {
-        TScaleAndCooSystem::LoadPStringHook = nullptr;
-        TScaleAndCooSystem::SavePStringTypeHook = nullptr;
+        TScaleAndCooSystem::LoadPStringHook = KeptLoad;
+        TScaleAndCooSystem::SavePStringTypeHook = KeptSave;
     }
+    TScaleAndCooSystem::TLoadPString KeptLoad = nullptr;
+    TScaleAndCooSystem::TSavePStringType KeptSave = nullptr;
 };
 
 }

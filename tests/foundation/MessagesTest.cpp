@@ -89,3 +89,38 @@ TEST(ToAllDialogs, ReturnTheirModalResults) {
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.ToAll, TToAllButtons::NoToAll);
     EXPECT_EQ(ZelkTest::ShownBoxes()[1].Request.Text, QStringLiteral("Overwrite b?"));
 }
+
+namespace {
+
+struct TLogged {
+    QString Category, Text;
+};
+std::vector<TLogged> Logged;
+
+void KeepMessage(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    Logged.push_back({QString::fromLatin1(context.category ? context.category : ""), text});
+}
+
+}
+
+// Silent reports show nothing but go to the log with their reason.
+TEST(SilentReports, GoToTheLogWithTheirReason) {
+    Logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(KeepMessage);
+    ZelkTest::ResetBoxes();
+    SilentErrorLog(QStringLiteral("View.GetActViewRectangle range"));
+    SilentErrorMessage(QStringLiteral("StringX.StrToSym"), QStringLiteral("s=abc"), -999);
+    QString reason;
+    try {
+        throw std::runtime_error("disk full");
+    } catch (...) {
+        reason = CurrentExceptionReason();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    ASSERT_EQ(Logged.size(), 2u);
+    EXPECT_EQ(Logged[0].Category, QStringLiteral("zelk.silent"));
+    EXPECT_EQ(Logged[0].Text, QStringLiteral("View.GetActViewRectangle range"));
+    EXPECT_TRUE(Logged[1].Text.contains(QStringLiteral("s=abc"))) << Logged[1].Text.toStdString();
+    EXPECT_EQ(reason, QStringLiteral("disk full"));
+}

@@ -95,6 +95,8 @@ int DarkPixels(TKmd* kmd) {
 int main(int argc, char** argv) {
     Platform::UseOffscreenPlatformWithoutDisplay();
     QGuiApplication app(argc, argv);
+    InstallDocumentHooks();
+    InstallRenderHooks();
     QTemporaryDir folder;
     if (!folder.isValid())
         return Fail("no temporary folder");

@@ -570,6 +570,47 @@ TEST(DoubleLine, OffsetAtSharpTurnsIsLimited) {
     EXPECT_NEAR(d, 4 * 50, 1.5);
 }
 
+// A quarter circle of radius 5000 about (5000, 0): the left side line keeps the
+// curve, 60 outside it, so no sliver opens between the side line and the fill.
+TEST(DoubleLine, SideLinesFollowCurves) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.LineWidth = 0;
+    s.DblMode = 1;
+    s.DblFlags = 1;
+    s.DblWidth = 100;
+    s.DblLeftWidth = 20;
+    s.DblLeftColor = 1;
+    t.Object({Pt(0, 0), Pt(0, 2761, Bez1Flag), Pt(2239, 5000, Bez2Flag), Pt(5000, 5000)});
+    t.Draw();
+    ASSERT_EQ(t.Drawn.size(), 1u) << t.Text();
+    const std::vector<TPoint>& p = t.Drawn[0].Points;
+    auto radius = [](double x, double y) { return std::hypot(x / U - 5000, y / U); };
+    auto at = [&](size_t i) { return std::pair<double, double>(p[i].x & CoordinateMask, p[i].y & CoordinateMask); };
+    int curves = 0;
+    for (size_t i = 0; i + 1 < p.size(); ++i) {
+        if (!(p[i + 1].x & Bez1Flag)) {
+            const auto [x, y] = at(i);
+            EXPECT_NEAR(radius(x, y), 5060, 3) << "vertex " << i << ": " << t.Text();
+            continue;
+        }
+        ASSERT_LT(i + 3, p.size());
+        ASSERT_TRUE(p[i + 2].x & Bez2Flag) << t.Text();
+        // The middle of each curve piece lies on the side line's circle too.
+        const auto [x0, y0] = at(i);
+        const auto [x1, y1] = at(i + 1);
+        const auto [x2, y2] = at(i + 2);
+        const auto [x3, y3] = at(i + 3);
+        const double mx = (x0 + 3 * x1 + 3 * x2 + x3) / 8, my = (y0 + 3 * y1 + 3 * y2 + y3) / 8;
+        EXPECT_NEAR(radius(mx, my), 5060, 3) << "curve at " << i << ": " << t.Text();
+        ++curves;
+        i += 2;
+    }
+    EXPECT_GT(curves, 0) << t.Text();
+    const auto [xe, ye] = at(p.size() - 1);
+    EXPECT_NEAR(radius(xe, ye), 5060, 3);
+}
+
 // Symbols along lines: a tick element (0,0)-(0,40) shows where a symbol stands,
 // which way it looks and how large it is.
 TEST(SymbolsAlongLine, Positions) {

@@ -532,3 +532,32 @@ TEST_F(MapFileRender, BandsPollOnTheCallingThreadAndStopOnAbort) {
     EXPECT_FALSE(elsewhere);
     UserAbort = false;
 }
+
+// The document lays an unformatted text out when it stores it: its corners
+// and its index extent cover the text, not just the anchor point.
+TEST_F(MapFileRender, StoredTextsCarryTheirLaidOutBox) {
+    const TPoint anchor = At(50, 25);
+    uint32_t found = 0;
+    for (uint32_t l = 1; l <= Kmd->nIndex && !found; ++l)
+        if (Kmd->Entry(l)->ObjType == otUnformattedText)
+            found = l;
+    ASSERT_NE(found, 0u);
+    TZelkObject text;
+    ASSERT_TRUE(Kmd->GetObject(found, text, false));
+    ASSERT_EQ(text.nItem, 5u);
+    int32_t x1 = anchor.x, x2 = anchor.x, y1 = anchor.y, y2 = anchor.y;
+    for (uint32_t i = 1; i < 5; ++i) {
+        x1 = std::min(x1, text.Poly[i].x & CoordinateMask);
+        x2 = std::max(x2, text.Poly[i].x & CoordinateMask);
+        y1 = std::min(y1, text.Poly[i].y & CoordinateMask);
+        y2 = std::max(y2, text.Poly[i].y & CoordinateMask);
+    }
+    // "Hill" in a 1.2 mm font is more than a millimetre wide and about as high.
+    EXPECT_GT(x2 - x1, Mm);
+    EXPECT_GT(y2 - y1, Mm / 2);
+    const LRect rc = Kmd->Entry(found)->rc;
+    EXPECT_LE(rc.x1, x1);
+    EXPECT_LE(rc.y1, y1);
+    EXPECT_GE(rc.x2, x2);
+    EXPECT_GE(rc.y2, y2);
+}

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "document/Kmd.h"
+#include "render/KmdRenderDocument.h"
 #include "support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +17,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("ZelkTest"));
     ZelkTest::InstallRecordingAnswerers();
+    InstallDocumentHooks();
+    InstallRenderHooks();
     return RUN_ALL_TESTS();
 }

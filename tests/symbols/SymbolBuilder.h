@@ -258,15 +258,21 @@ class CurrentDocument {
 public:
     explicit CurrentDocument(FakeDocument& doc)
     {
+        Previous = Current;
+        PreviousHook = GetCurrentSymbolHostHook();
         Current = &doc;
         SetCurrentSymbolHostHook([]() -> TSymbolHost* { return Current; });
     }
     ~CurrentDocument()
     {
-        SetCurrentSymbolHostHook(nullptr);
-        Current = nullptr;
+        SetCurrentSymbolHostHook(PreviousHook);
+        Current = Previous;
     }
     static inline FakeDocument* Current = nullptr;
+
+private:
+    FakeDocument* Previous;
+    TCurrentSymbolHostHook PreviousHook;
 };
 
 }

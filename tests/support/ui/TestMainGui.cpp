@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "app/RegistryZelk.h"
+#include "document/Kmd.h"
 #include "platform/PlatformModal.h"
 #include "platform/ui/PlatformMessageBox.h"
+#include "render/KmdRenderDocument.h"
 #include "support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -24,5 +26,7 @@ int main(int argc, char** argv) {
         Platform::SetModalAnswerer([](QDialog&) { return int(QDialog::Rejected); });
     };
     ZelkTest::InstallRecordingAnswerers();
+    InstallDocumentHooks();
+    InstallRenderHooks();
     return RUN_ALL_TESTS();
 }

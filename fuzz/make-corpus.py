@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+# Writes the fuzz target's seed corpus: small map files of the current
+# version, laid out byte by byte as the document writes them.
+import os
+import struct
+import sys
+
+class MapBytes:
+    def __init__(self):
+        self.b = bytearray(60)
+        struct.pack_into('<hhI', self.b, 0, 3612, 0, 0)
+        struct.pack_into('<h', self.b, 4, 2018)
+        struct.pack_into('<I', self.b, 20, 2)
+
+    def append(self, n):
+        at = len(self.b)
+        self.b += bytes(n)
+        return at
+
+    def put(self, fmt, at, *v):
+        struct.pack_into('<' + fmt, self.b, at, *v)
+
+    def name_slot(self, name):
+        at = self.append(128)
+        self.b[at:at + len(name)] = name
+        self.put('II', 36, at, 128)
+
+    def object_block(self, link=12):
+        at = self.append(10244)
+        self.put('I', link, at)
+        return at
+
+    def string_block(self, link=32):
+        at = self.append(4100)
+        self.put('I', link, at)
+        return at
+
+    def entry(self, block, p, pos, length, sym, otp, rc):
+        e = block + 4 + 40 * p
+        self.put('iiii', e, *rc)
+        self.put('IIiB', e + 16, pos, length, sym, otp)
+        self.put('B', e + 30, 1)
+        self.put('h', e + 32, -1)
+
+    def record(self, sym, otp, coords, text=b''):
+        n_text = (len(text) + 7) // 8
+        at = self.append(56 + 8 * (len(coords) + n_text))
+        self.put('iB', at, sym, otp)
+        self.put('I', at + 44, len(coords))
+        self.put('H', at + 48, n_text)
+        for i, (x, y) in enumerate(coords):
+            self.put('ii', at + 56 + 8 * i, x, y)
+        t = at + 56 + 8 * len(coords)
+        self.b[t:t + len(text)] = text
+        return at, 56 + 8 * (len(coords) + n_text)
+
+    def string(self, block, p, rec_type, obj, text):
+        at = self.append(len(text))
+        self.b[at:at + len(text)] = text
+        self.put('IIiI', block + 4 + 16 * p, at, len(text), rec_type, obj)
+
+
+def empty():
+    m = MapBytes()
+    m.name_slot(b'empty.kmd')
+    return m.b
+
+def objects():
+    m = MapBytes()
+    m.name_slot(b'objects.kmd')
+    block = m.object_block()
+    strings = m.string_block()
+    line, length = m.record(102000, 2, [(0, 0), (25600 | 1, 0), (51200 | 2, 25600), (76800, 25600)])
+    m.entry(block, 0, line, length, 102000, 2, (0, 0, 76800, 25600))
+    point, length = m.record(101000, 1, [(12800, 12800)])
+    m.entry(block, 1, point, length, 101000, 1, (4608, 4608, 21000, 21000))
+    m.string(strings, 0, 9, 0, b'Black\tn1\tc0\tm0\ty0\tk100')
+    m.string(strings, 1, 1030, 0, b'\tx10\ty20\tz2')
+    return m.b
+
+def text_and_chain():
+    m = MapBytes()
+    m.name_slot(b'chain.kmd')
+    first = m.object_block()
+    second = m.object_block(link=first)
+    text, length = m.record(105000, 4, [(25600, 25600)] * 5, 'Hill'.encode('utf-16-le'))
+    m.entry(first, 0, text, length, 105000, 4, (25600, 25600, 25600, 25600))
+    m.entry(second, 0, text, length, 105000, 4, (25600, 25600, 25600, 25600))
+    return m.b
+
+folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
+os.makedirs(folder, exist_ok=True)
+for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain)):
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(make())

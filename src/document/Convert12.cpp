@@ -1,0 +1,378 @@
+#include "document/Convert12.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "course/Cs.h"
+#include "document/Convert11Symbols.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "foundation/Messages.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+#include "document/Act.h"
+#include "document/WorkState.h"
+
+namespace Convert12 {
+
+namespace {
+
+constexpr int MaxDamageLines = 30;
+constexpr uint32_t SymbolIndexBlockSize = sizeof(TSymbolIndexBlock);
+constexpr uint32_t ObjectHeaderSize = sizeof(TObjectHeader);
+constexpr uint32_t MinimumStringRecord = 64;
+
+QString Number(uint64_t v) { return QString::number(v); }
+
+}
+
+// ---- damage report
+
+void TDamageReport::Add(const QString& line)
+{
+    if (++Count <= MaxDamageLines)
+        Lines << line;
+}
+
+void TDamageReport::Show(const QString& where)
+{
+    if (Count == 0)
+        return;
+    QString detail = Lines.join(QLatin1Char('\n'));
+    if (Count > MaxDamageLines)
+        detail += QStringLiteral("\n… %1 more").arg(Count - MaxDamageLines);
+    InternalErrorMessage(where + QStringLiteral(": damaged items skipped: ") + Number(uint64_t(Count)),
+                         QLatin1Char('\n') + detail);
+    Lines.clear();
+    Count = 0;
+}
+
+QString Utf8Record(const QByteArray& bytes)
+{
+    const qsizetype zero = bytes.indexOf('\0');
+    return QString::fromUtf8(bytes.constData(), zero < 0 ? bytes.size() : zero);
+}
+
+// ---- reader
+
+TOldMapReader::TOldMapReader(TKmd& kmd, const QString& unit) : Kmd(kmd), Unit(unit)
+{
+    // Objects appended while converting must not touch an open window's state.
+    SavedAct = Act;
+    Act = &ConversionAct;
+    UserAbort = false;
+    Release();
+}
+
+void TOldMapReader::Release()
+{
+    Kmd.Symbols->SymList.Clear();
+    Kmd.Symbols->ActSym = nullptr;
+    for (auto& block : Kmd.ObjectIndexBlockList)
+        block.reset();
+    Kmd.ClearStringIndex();
+    Kmd.nIndex = 0;
+}
+
+TOldMapReader::~TOldMapReader()
+{
+    Act = SavedAct;
+    Damage.Show(Unit);
+    Old.Close();
+    if (Finished)
+        return;
+    // A half-made work file would be offered for recovery at the next start
+    // and could then be saved over the old map: it goes.
+    Release();
+    if (Kmd.WorkFile.IsLocked())
+        Kmd.WorkFile.Delete();
+}
+
+bool TOldMapReader::Open(const QString& fileName)
+{
+    if (!Old.OpenReadOnly(fileName))
+        return false;
+    Size = Old.Size();
+    Budget = 2 * uint64_t(Size);
+    return true;
+}
+
+bool TOldMapReader::ReadAt(uint32_t pos, void* data, uint32_t count)
+{
+    return uint64_t(pos) + count <= Size && Old.ReadAt(pos, data, count);
+}
+
+bool TOldMapReader::Take(uint64_t bytes)
+{
+    if (bytes > Budget) {
+        if (Budget > 0)
+            Damage.Add(QStringLiteral("Overlapping blocks or records: reading stopped"));
+        Budget = 0;
+        return false;
+    }
+    Budget -= bytes;
+    return true;
+}
+
+bool TOldMapReader::CreateWorkFile(uint8_t fileType, const QString& fileName)
+{
+    if (!::CreateWorkFile(Kmd.WorkFile))
+        return false;
+    TFileHeader& h = Kmd.FileHeader;
+    h.Init();
+    h.FileType = fileType;
+    h.Version = CurrentZelkFileVersion;
+    h.Subversion = ProgramSubversion();
+    h.SubSubversion = ProgramSubSubversion();
+    h.Res0 = ProgramRes0();
+    h.FileNamePosition = TFileHeader::Size();
+    h.FileNameSize = 0;
+    if (!h.Write(Kmd.WorkFile) || !Kmd.SaveFileNameInHeader(fileName))
+        return false;
+    Kmd.nIndex = 0;
+    Kmd.Cs->IsCourseSetting = fileType == 1;
+    return true;
+}
+
+bool TOldMapReader::ReadStrings(uint32_t first, const QString& startMessage, const TStringVisitor& visit)
+{
+    if (first > Size) {
+        InternalErrorMessage(Unit, QLatin1Char('\n') + startMessage);
+        return false;
+    }
+    std::unordered_set<uint32_t> visited;
+    uint32_t pos = first;
+    while (pos != 0 && pos < Size) {
+        if (!visited.insert(pos).second) {
+            Damage.Add(QStringLiteral("String index chain leads back to position ") + Number(pos));
+            break;
+        }
+        TStringIndexBlockFile block;
+        if (!Take(sizeof block))
+            break;
+        if (!ReadAt(pos, &block, sizeof block)) {
+            Damage.Add(QStringLiteral("String index block cut off at position ") + Number(pos));
+            break;
+        }
+        for (const TStringIndex& e : block.Table) {
+            if (e.Pos == 0 || e.Pos >= Size || e.RecType == 0)
+                continue;
+            const uint32_t len = std::min<uint32_t>(e.Len, Size - e.Pos);
+            // Records of these versions take at least 64 bytes each; counting
+            // that much keeps the number of strings within the file's size.
+            if (!Take(std::max<uint32_t>(len, MinimumStringRecord)))
+                return true;
+            QByteArray bytes(qsizetype(len), '\0');
+            if (!ReadAt(e.Pos, bytes.data(), len))
+                continue;
+            visit(e, bytes);
+        }
+        pos = block.NextBlock;
+    }
+    return true;
+}
+
+bool TOldMapReader::ReadSymbols(int version, uint32_t first)
+{
+    std::unordered_set<uint32_t> visited;
+    uint32_t pos = first;
+    int symbolIndex = 0;
+    const int32_t head = Convert11Symbols::HeadSize(version);
+    while (pos != 0 && pos < Size) {
+        if (!visited.insert(pos).second) {
+            Damage.Add(QStringLiteral("Symbol index chain leads back to position ") + Number(pos));
+            break;
+        }
+        TSymbolIndexBlock block;
+        if (!Take(SymbolIndexBlockSize))
+            break;
+        if (!ReadAt(pos, &block, SymbolIndexBlockSize)) {
+            Damage.Add(QStringLiteral("Symbol index block cut off at position ") + Number(pos));
+            break;
+        }
+        for (uint32_t at : block.Positions) {
+            const int index = symbolIndex++;
+            if (at == 0 || at >= Size)
+                continue;
+            // A record two places point at is read once.
+            if (!SymbolPositions.insert(at).second) {
+                Damage.Add(QStringLiteral("Symbol %1: record at position %2 read before").arg(index).arg(at));
+                continue;
+            }
+            int32_t size = 0;
+            if (!ReadAt(at, &size, 4) || size <= head)
+                continue;
+            if (uint64_t(at) + uint32_t(size) > Size) {
+                Damage.Add(QStringLiteral("Symbol %1: record of %2 bytes runs past the end of the file").arg(index).arg(size));
+                continue;
+            }
+            if (!Take(uint32_t(size)))
+                break;
+            QByteArray record(qsizetype(size), '\0');
+            if (!ReadAt(at, record.data(), uint32_t(size)))
+                continue;
+            PBaseSym sm = Convert11Symbols::ReadSymbol(version, record);
+            if (!sm)
+                continue;
+            if (Symbols::AppendSymbol(&Kmd, sm) == 0) {
+                InternalErrorMessage(Unit + QStringLiteral(".LoadAllSymbols.SymbolIndex: ") + Number(uint64_t(index)));
+                return false;
+            }
+        }
+        pos = block.NextBlock;
+    }
+    Kmd.BuildSymTable();
+    return true;
+}
+
+bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
+{
+    if (first > Size) {
+        InternalErrorMessage(Unit, QStringLiteral("\nObjectIndexBlock pointer out of file!"));
+        return false;
+    }
+    std::unordered_set<uint32_t> visited;
+    uint32_t pos = first;
+    uint32_t blocks = 0;
+    while (pos != 0 && pos < Size) {
+        if (blocks >= MaxObjectIndexBlocks) {
+            Damage.Add(Unit + QStringLiteral(".ReadObjects.pNextObjectIndexBlock: Invalid Pointer!\nNextObjectIndexBlock: ")
+                       + Number(pos) + QStringLiteral("\nFile szie: ") + Number(Size));
+            break;
+        }
+        // Without this a block that links to itself would append its objects
+        // again for each of the 65,536 blocks the index may have.
+        if (!visited.insert(pos).second) {
+            Damage.Add(QStringLiteral("Object index chain leads back to position ") + Number(pos));
+            break;
+        }
+        auto block = std::make_unique<TObjectIndexBlockFile>();
+        if (!Take(sizeof(TObjectIndexBlockFile)))
+            break;
+        if (!ReadAt(pos, block.get(), sizeof(TObjectIndexBlockFile))) {
+            Damage.Add(QStringLiteral("Object index block cut off at position ") + Number(pos));
+            break;
+        }
+        for (int p = 0; p < ObjectsPerIndexBlock && BudgetLeft(); ++p) {
+            const TObjectIndex& e = block->TableObjectIndex[p];
+            if (e.Len != 0)
+                visit(e, blocks * ObjectsPerIndexBlock + uint32_t(p) + 1);
+        }
+        if (!BudgetLeft())
+            break;
+        ++blocks;
+        pos = block->pNextIndexBlock;
+    }
+    return true;
+}
+
+bool TOldMapReader::ReadObjectHeader(const TObjectIndex& entry, uint32_t oldNumber, void* header, uint32_t headerSize)
+{
+    if (entry.Len < headerSize || !ReadAt(entry.Pos, header, headerSize)) {
+        Damage.Add(QStringLiteral("Object %1: record outside the file (position %2, length %3)")
+                       .arg(oldNumber).arg(entry.Pos).arg(entry.Len));
+        return false;
+    }
+    return true;
+}
+
+bool TOldMapReader::ReadObjectItems(const TObjectIndex& entry, uint32_t oldNumber, uint32_t headerSize,
+                                    uint64_t items, std::vector<TPoint>& poly)
+{
+    const uint64_t bytes = 8 * items;
+    if (items > MaxObjectItems || headerSize + bytes > entry.Len || entry.Pos + headerSize + bytes > Size) {
+        Damage.Add(QStringLiteral("Object %1: %2 items do not fit its record (position %3, length %4)")
+                       .arg(oldNumber).arg(items).arg(entry.Pos).arg(entry.Len));
+        return false;
+    }
+    if (!Take(headerSize + bytes))
+        return false;
+    EnsurePolyCapacity(poly, uint32_t(items));
+    return ReadAt(entry.Pos + headerSize, poly.data(), uint32_t(bytes));
+}
+
+void TOldMapReader::Finish()
+{
+    Release();
+    // No flush to disk: until the first edit the old map holds everything.
+    Finished = true;
+}
+
+// ---- version 12
+
+bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
+{
+    const QString unit = QStringLiteral("Convert12.OpenZelk12File");
+    TOldMapReader reader(Kmd, unit);
+    TFileHeader old;
+    try {
+        QByteArray head(qsizetype(TFileHeader::Size()), '\0');
+        if (!reader.Open(FileName) || !reader.ReadAt(0, head.data(), TFileHeader::Size()))
+            throw std::runtime_error("header");
+        old.FromBytes(head);
+        if (!reader.CreateWorkFile(old.FileType, FileName))
+            throw std::runtime_error("work file");
+    } catch (const std::exception&) {
+        InternalErrorMessage(unit + QStringLiteral(".ReadFileHeader"));
+        return false;
+    }
+
+    try {
+        const bool ok = reader.ReadStrings(old.FirstStringIndexBlockPosition,
+                                           QStringLiteral("FirstStringIndexBlockPosition pointer out of file!"),
+                                           [&](const TStringIndex& e, const QByteArray& bytes) {
+                                               if (Kmd.AppendParString(Utf8Record(bytes), e.RecType, e.ObjIndex) < 0)
+                                                   throw std::runtime_error("append");
+                                           });
+        if (!ok)
+            return false;
+    } catch (const std::exception&) {
+        InternalErrorMessage(unit + QStringLiteral(".ReadStrings"));
+        return false;
+    }
+
+    try {
+        if (!reader.ReadSymbols(12, old.FirstSymbolIndexBlockPosition))
+            return false;
+    } catch (const std::exception&) {
+        InternalErrorMessage(unit + QStringLiteral(".LoadAllSymbols.SymbolIndex: "));
+        return false;
+    }
+
+    try {
+        const bool ok = reader.ReadObjectIndex(old.ObjectIndexBlockPosition, [&](const TObjectIndex& e, uint32_t number) {
+            static_cast<TObjectIndex&>(MainObjectIndex) = e;
+            if (e.IsEncrypted()) {
+                // Its items are ciphered: left out, not given another object's coordinates.
+                reader.Damage.Add(QStringLiteral("Object %1: encrypted, skipped").arg(number));
+                return;
+            }
+            TObjectHeader header;
+            if (!reader.ReadObjectHeader(e, number, &header, ObjectHeaderSize))
+                return;
+            if (header.nItem == 0) {
+                reader.Damage.Add(unit + QStringLiteral(": Object has no Items!\nActObjectIndex: ") + Number(number));
+                return;
+            }
+            const uint64_t items = uint64_t(header.nItem) + header.nText + header.nObjectString + header.nDatabaseString;
+            if (!reader.ReadObjectItems(e, number, ObjectHeaderSize, items, LMain.Poly))
+                return;
+            LMain.Header() = header;
+            LMain.Mark = 0;
+            LMain.SnappingMark = 0;
+            LMain.PolyToAllStrings();
+            if (!Kmd.AppendObject(e.ViewType, e.ImpLayer, e.Status, false, false))
+                reader.Damage.Add(unit + QStringLiteral(".ReadObjects.AppendObject\nActObjectIndex: ") + Number(number));
+        });
+        if (!ok)
+            return false;
+    } catch (const std::exception&) {
+        InternalErrorMessage(unit + QStringLiteral(".ReadObjects"));
+        return false;
+    }
+    reader.Finish();
+    return true;
+}
+
+}

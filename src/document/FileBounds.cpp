@@ -1,0 +1,74 @@
+// FileBounds.cpp — claimed ranges of a map file and the damage found reading it.
+#include "document/FileBounds.h"
+
+Q_LOGGING_CATEGORY(lcMapFileDamage, "zelk.document.damage")
+
+namespace {
+constexpr int MaxDetailLines = 200;
+}
+
+TFileBounds::TFileBounds(uint32_t fileSize, uint32_t headerSize) : Size(fileSize), HeaderSize(headerSize) {}
+
+bool TFileBounds::Inside(uint64_t pos, uint64_t size) const
+{
+    return pos >= HeaderSize && pos <= Size && size <= Size - pos;
+}
+
+bool TFileBounds::OverlapsClaimed(uint64_t pos, uint64_t size) const
+{
+    if (size == 0)
+        return false;
+    const uint64_t end = pos + size;
+    if (pos >= GapFrom && end <= GapTo)
+        return false;
+    // The first range that ends after pos is the only one that can hold pos;
+    // ranges never overlap, so their ends grow with their starts.
+    auto next = Ranges.upper_bound(uint32_t(std::min<uint64_t>(pos, UINT32_MAX)));
+    if (next != Ranges.begin()) {
+        auto before = std::prev(next);
+        if (before->second > pos)
+            return true;
+        GapFrom = before->second;
+    } else {
+        GapFrom = 0;
+    }
+    GapTo = next == Ranges.end() ? uint64_t(UINT32_MAX) + 1 : next->first;
+    return end > GapTo;
+}
+
+bool TFileBounds::Claim(uint64_t pos, uint64_t size)
+{
+    if (!Inside(pos, size) || OverlapsClaimed(pos, size))
+        return false;
+    if (size == 0)
+        return true;
+    Ranges.emplace(uint32_t(pos), uint32_t(pos + size));
+    GapFrom = 1;
+    GapTo = 0;
+    return true;
+}
+
+void TFileDamage::Note(const QString& detail)
+{
+    if (Details.size() < MaxDetailLines)
+        Details << detail;
+    else
+        ++Dropped;
+}
+
+void TFileDamage::Log(const QString& fileName) const
+{
+    if (!Any())
+        return;
+    qCWarning(lcMapFileDamage).noquote()
+        << QStringLiteral("%1: %2 objects, %3 symbols, %4 settings records and %5 index blocks could not be read")
+               .arg(fileName)
+               .arg(Objects)
+               .arg(Symbols)
+               .arg(Strings)
+               .arg(IndexBlocks);
+    for (const QString& line : Details)
+        qCWarning(lcMapFileDamage).noquote() << "  " << line;
+    if (Dropped > 0)
+        qCWarning(lcMapFileDamage).noquote() << QStringLiteral("  ... and %1 more").arg(Dropped);
+}

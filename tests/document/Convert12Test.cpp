@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "course/Cs.h"
+#include "document/Convert12.h"
+#include "document/OldMapTestSupport.h"
+#include "print/Layout.h"
+
+using namespace ZelkTest;
+
+namespace {
+
+using Coords = std::vector<std::pair<int32_t, int32_t>>;
+
+Coords Flagged(int n, int seed)
+{
+    Coords c;
+    for (int i = 0; i < n; ++i)
+        c.push_back({(seed + i) * 2560, i * 1280});
+    c[0].first |= LeftSidelineGapFlag | VirtualGapFlag;
+    c[0].second |= CornerFlag | DashFlag | RightSidelineGapFlag;
+    if (n >= 4) {
+        c[1].first |= Bez1Flag;
+        c[2].first |= Bez2Flag;
+        c[n - 1].second |= HoleFlag;
+    }
+    return c;
+}
+
+class Convert12Test : public OldMapTest {};
+
+}
+
+TEST_F(Convert12Test, ObjectsStringsAndSymbolsArriveFieldByField) {
+    TOldMapWriter w(12, 1);
+    struct Kind { int32_t sym; uint8_t otp; int n; const char* text; uint8_t status; int16_t layer; };
+    const Kind kinds[] = {
+        {101000, 1, 1, "", 1, 0},       {102000, 2, 7, "", 2, 0},       {103000, 3, 12, "", 1, 0},
+        {104000, 4, 5, "Hill top", 1, 0}, {105000, 5, 4, "Two\nlines", 1, 0}, {106000, 6, 6, "Along", 1, 0},
+        {107000, 7, 4, "", 1, 0},       {-2, 11, 1, "", 1, 4},          {-2, 12, 1, "", 2, 5},
+        {-4, 3, 5, "", 1, 0},
+    };
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        TOldObject o;
+        o.Sym = kinds[k].sym;
+        o.Otp = kinds[k].otp;
+        o.Coords = Flagged(kinds[k].n, int(k));
+        if (o.Otp == 7)
+            for (auto& c : o.Coords)
+                c = {c.first & CoordinateMask, c.second & CoordinateMask};
+        o.Text = QString::fromUtf8(kinds[k].text);
+        o.ObjectString = k == 9 ? QStringLiteral("layout\tr0") : k == 2 ? QStringLiteral("031\tY c\ta31") : QString();
+        o.ObjectStringType = k == 9 ? 3 : k == 2 ? 1 : 0;
+        o.DatabaseString = k % 3 == 0 ? QStringLiteral("key%1\tdroads").arg(k) : QString();
+        o.Ang = int16_t(10 * k);
+        o.Col = 7;
+        o.LineWidth = 20;
+        o.DiamFlags = 300;
+        o.Height = int32_t(1234 * 256 + k);
+        o.Status = kinds[k].status;
+        o.ImpLayer = kinds[k].layer;
+        o.ModificationDate1 = 1000 + int32_t(k);
+        o.ModificationDate2 = 2000;
+        w.Objects.push_back(o);
+    }
+    w.Strings = {{2, 0, QStringLiteral("Course A\tYn")},
+                 {3, 0, QStringLiteral("Class 1")},
+                 {9, 0, QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100")},
+                 {27, 10, QStringLiteral("layout\tn10")},
+                 {1061, 0, QStringLiteral("Notes äöü €")},
+                 {-19, 0, QStringLiteral("gone")}};
+    w.Symbols = {PointSymbol(12, 101000, 1, QStringLiteral("Hill"))};
+
+    TKmd* kmd = Open(w);
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(kmd->FileHeader.Version, CurrentZelkFileVersion);
+    EXPECT_EQ(kmd->FileHeader.FileType & 1, 1);
+    EXPECT_TRUE(kmd->Cs->IsCourseSetting);
+    ASSERT_EQ(kmd->nIndex, std::size(kinds));
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        SCOPED_TRACE(k);
+        const TOldObject& e = w.Objects[k];
+        TZelkObject o;
+        ASSERT_TRUE(kmd->GetObject(uint32_t(k + 1), o, true));
+        EXPECT_EQ(o.Sym, e.Sym);
+        EXPECT_EQ(o.Otp, e.Otp);
+        ASSERT_EQ(o.nItem, e.Coords.size());
+        for (uint32_t i = 0; i < o.nItem; ++i)
+            EXPECT_EQ(o.Poly[i], (TPoint{e.Coords[i].first, e.Coords[i].second})) << i;
+        EXPECT_EQ(o.Text, e.Text);
+        EXPECT_EQ(o.ObjectString, e.ObjectString);
+        EXPECT_EQ(o.ObjectStringType, e.ObjectStringType);
+        EXPECT_EQ(o.DatabaseString, e.DatabaseString);
+        if (e.Sym < 0) {   // objects of a one-colour symbol read that colour
+            EXPECT_EQ(o.Col, e.Col);
+        }
+        EXPECT_EQ(o.LineWidth, e.LineWidth);
+        EXPECT_EQ(o.DiamFlags, e.DiamFlags);
+        EXPECT_EQ(o.Height, e.Height);
+        if (o.Otp != otRectangle) {
+            EXPECT_EQ(o.Ang, e.Ang);
+        }
+        EXPECT_EQ(o.ModificationDate1, e.ModificationDate1);   // stays as read
+        const TObjectIndex* entry = kmd->Entry(uint32_t(k + 1));
+        EXPECT_EQ(entry->Status, e.Status);
+        EXPECT_EQ(entry->ImpLayer, e.ImpLayer);
+        EXPECT_EQ(entry->Group, 0);
+    }
+    EXPECT_EQ(kmd->Cs->CourseList.Count(), 1);
+    EXPECT_EQ(kmd->Cs->ClassList.Count(), 1);
+    ASSERT_EQ(kmd->ColorList.Count(), 1);
+    EXPECT_EQ(kmd->ColorList.Strings(0), w.Strings[2].Text);
+    ASSERT_EQ(kmd->Layout->ObjectList.Count(), 1);
+    EXPECT_EQ(kmd->MapNotes, QString::fromUtf8("Notes äöü €"));
+    EXPECT_TRUE(kmd->SelectionList.IsEmpty());   // a negated type stays free
+
+    ASSERT_EQ(kmd->Symbols->SymList.Count(), 1);
+    const TBaseSym* s = kmd->Symbols->SymList.GetSym(0);
+    EXPECT_EQ(s->SymNum, 101000);
+    EXPECT_EQ(s->GetDescription(), QStringLiteral("Hill"));
+    EXPECT_EQ(s->nColors, 1);
+    EXPECT_EQ(s->IconBits[100], 7);
+    EXPECT_NE(kmd->WorkFile.FileName(), kmd->FileName);
+}
+
+TEST_F(Convert12Test, DamagedEntriesAreSkippedWithOneReport) {
+    TOldMapWriter w(12);
+    TOldObject good;
+    good.Sym = -2;
+    good.Otp = 2;
+    good.Coords = {{0, 0}, {25600, 0}};
+    TOldObject noItems = good;
+    noItems.Coords.clear();
+    TOldObject encrypted = good;
+    encrypted.EncryptedMode = 1;
+    w.Objects = {good, noItems, encrypted, good};
+    TKmd* kmd = Open(w);
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_EQ(kmd->nIndex, 2u);
+    ASSERT_EQ(ErrorBoxes().size(), 1u);
+    const QString text = ErrorBoxes()[0];
+    EXPECT_TRUE(text.contains(QStringLiteral("Object has no Items!"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("encrypted"))) << text.toStdString();
+}
+
+TEST_F(Convert12Test, ChainsThatLeadBackStopAtTheFirstBlockSeenAgain) {
+    TOldMapWriter w(12);
+    TOldObject o;
+    o.Sym = -2;
+    o.Otp = 1;
+    o.Coords = {{2560, 2560}};
+    w.Objects.assign(3, o);
+    w.Strings = {{2, 0, QStringLiteral("Course")}};
+    w.Symbols = {PointSymbol(12, 101000, 1, QStringLiteral("P"))};
+    QByteArray bytes = w.Build();
+    // Each chain's only block links to itself.
+    for (const auto& [at, size] : w.Layout.IndexBlocks)
+        std::memcpy(bytes.data() + at, &at, 4);
+    const QString file = Folder.File(QStringLiteral("loop.kmd"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(file, file, false, false, kmd, true));
+    EXPECT_EQ(kmd->nIndex, 3u);
+    EXPECT_EQ(kmd->Cs->CourseList.Count(), 1);
+    EXPECT_EQ(kmd->Symbols->SymList.Count(), 1);
+    EXPECT_EQ(BoxesWith(QStringLiteral("damaged items")), 1);
+}
+
+TEST_F(Convert12Test, AFailedConversionLeavesNoWorkFile) {
+    struct Case { const char* what; qsizetype at; uint32_t value; };
+    const Case cases[] = {
+        {"string chain outside the file", 32, 0x7FFFFFFF},
+        {"object chain outside the file", 12, 0x7FFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TOldMapWriter w(12);
+        QByteArray bytes = w.Build();
+        std::memcpy(bytes.data() + c.at, &c.value, 4);
+        const QString file = Folder.File(QStringLiteral("bad.kmd"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        TKmd* kmd = nullptr;
+        EXPECT_FALSE(OpenKmd(file, file, false, false, kmd, true));
+        EXPECT_EQ(kmd, nullptr);
+        EXPECT_TRUE(TempWorkFiles().isEmpty());
+    }
+}

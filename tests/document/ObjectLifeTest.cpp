@@ -1,0 +1,286 @@
+// The steps around an object's life and a document's opening that other
+// steps rely on: what deleting and restoring take along, the rectangle's
+// shape, the opening's offset shift, and what Init takes from the strings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "coords/ScaleAndCooSystemSys.h"
+#include "course/Cs.h"
+#include "document/Index.h"
+#include "foundation/StringX.h"
+#include "geometry/Calc.h"
+#include "document/Kmd.h"
+#include "geometry/AreaCalc.h"
+#include "print/Layout.h"
+#include "print/ThematicMap.h"
+#include "support/TestSupport.h"
+#include "symbols/Symbols.h"
+#include "background/BackgroundMap.h"
+#include "document/View.h"
+
+namespace {
+
+class ObjectLife : public ::testing::Test {
+protected:
+    void SetUp() override { ZelkTest::ResetBoxes(); }
+    void TearDown() override
+    {
+        SetCurrentKmd(nullptr);
+        while (!OpenDocumentList().empty()) {
+            TKmd* kmd = OpenDocumentList().front().Kmd;
+            kmd->Usage = 1;
+            ReleaseMap(kmd);
+        }
+    }
+    TKmd* OpenNew(const QString& name)
+    {
+        EXPECT_TRUE(WriteNewMapFile(Folder.File(name), false));
+        TKmd* kmd = nullptr;
+        EXPECT_TRUE(OpenKmd(Folder.File(name), Folder.File(name), false, false, kmd, true));
+        return kmd;
+    }
+    // The document's work file under another name, opened again.
+    TKmd* Reopen(TKmd* kmd, const QString& name, bool asSecondary = false, bool quiet = true)
+    {
+        kmd->FlushWork();
+        EXPECT_TRUE(kmd->WorkFile.CopyTo(Folder.File(name)));
+        TKmd* again = nullptr;
+        EXPECT_TRUE(OpenKmd(Folder.File(name), Folder.File(name), asSecondary, false, again, quiet));
+        return again;
+    }
+    static uint32_t AppendLine(TKmd* kmd, int32_t x)
+    {
+        LMain.Init(102000, otLine, 0, 0);
+        LMain.AddPoint({x * 256, 0});
+        LMain.AddPoint({x * 256 + 25600, 25600});
+        EXPECT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+        return MainObjectIndex.Index;
+    }
+    static void SetGroup(TKmd* kmd, uint32_t l, int16_t group)
+    {
+        ASSERT_TRUE(kmd->GetObjectIndex(l, false));
+        MainObjectIndex.Group = group;
+        ASSERT_TRUE(kmd->SaveObjectIndex(l));
+    }
+    ZelkTest::TTempFolder Folder;
+};
+
+}
+
+TEST_F(ObjectLife, RestoringAnObjectBringsBackItsParameterString) {
+    struct Case { const char* what; int32_t recType; };
+    const Case cases[] = {{"layout entry", 27}, {"thematic map entry", 34}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKmd* kmd = OpenNew(QStringLiteral("restore%1.kmd").arg(c.recType));
+        ASSERT_NE(kmd, nullptr);
+        AppendLine(kmd, 0);
+        const uint32_t l = AppendLine(kmd, 1000);
+        const QString text = QStringLiteral("entry\tn%1").arg(l);
+        const int32_t other = kmd->AppendParString(QStringLiteral("other\tn9"), c.recType, 9);
+        const int32_t n = kmd->AppendParString(text, c.recType, l);
+        ASSERT_GE(n, 0);
+        ASSERT_TRUE(kmd->DeletePString(other));
+        ASSERT_TRUE(kmd->DeletePString(n));
+        kmd->DeleteObject(l);
+
+        kmd->RestoreObject(l);
+        EXPECT_TRUE(kmd->GetObjectIndex(l, false));
+        EXPECT_EQ(kmd->StringEntry(other)->RecType, -c.recType) << "another object's string stays deleted";
+        if (c.recType == 34) {
+            ASSERT_GE(kmd->ThematicMap->ObjectList.Count(), 1);
+            EXPECT_EQ(kmd->ThematicMap->ObjectList.Strings(0), text);
+        } else {
+            EXPECT_EQ(kmd->StringEntry(n)->RecType, c.recType);
+        }
+        // On disk too: the reopened document finds the string.
+        TKmd* again = Reopen(kmd, QStringLiteral("restored%1.kmd").arg(c.recType));
+        ASSERT_NE(again, nullptr);
+        QString s;
+        again->LoadPString(s, c.recType);
+        EXPECT_EQ(s, text);
+        ReleaseMap(again);
+        ReleaseMap(kmd);
+    }
+}
+
+TEST_F(ObjectLife, DeletingAGroupedObjectDissolvesItsGroup) {
+    TKmd* kmd = OpenNew(QStringLiteral("group.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    for (int i = 0; i < 4; ++i)
+        AppendLine(kmd, i * 1000);
+    kmd->GroupList.AddNum(QStringLiteral("Bridge\tn5"), 0);
+    kmd->GroupList.AddNum(QStringLiteral("Hut\tn6"), 0);
+    ASSERT_TRUE(kmd->SavePStringList(kmd->GroupList, 23));
+    SetGroup(kmd, 1, 5);
+    SetGroup(kmd, 2, 5);
+    SetGroup(kmd, 3, 6);
+
+    kmd->DeleteObject(1);
+    EXPECT_EQ(MainObjectIndex.Index, 1u);
+    EXPECT_EQ(kmd->Entry(2)->Group, 0);
+    EXPECT_EQ(kmd->Entry(3)->Group, 6);
+    ASSERT_EQ(kmd->GroupList.Count(), 1);
+    EXPECT_EQ(kmd->GroupList.Strings(0), QStringLiteral("Hut\tn6"));
+
+    TKmd* again = Reopen(kmd, QStringLiteral("grouped.kmd"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Entry(2)->Group, 0);
+    EXPECT_EQ(again->Entry(3)->Group, 6);
+    ASSERT_EQ(again->GroupList.Count(), 1);
+    EXPECT_EQ(again->GroupList.Strings(0), QStringLiteral("Hut\tn6"));
+}
+
+TEST_F(ObjectLife, RectanglesAreStoredCounterClockwiseWithRightAngles) {
+    TKmd* kmd = OpenNew(QStringLiteral("rect.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    struct Case { const char* what; std::vector<std::pair<double, double>> corners; int16_t angle; };
+    // In 0.01 mm; the turned ones have a dragged third corner.
+    const Case cases[] = {
+        {"level, clockwise", {{0, 0}, {0, 500}, {1000, 500}, {1000, 0}}, 900},
+        {"turned by 30 degrees", {{0, 0}, {866.0254, 500}, {630, 940}, {-250, 433.0127}}, 300},
+        {"turned by -45 degrees", {{100, 100}, {807.1068, -607.1068}, {1200, -150}, {453.5534, 453.5534}}, -450},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LMain.Init(-2, otRectangle, 0, 0);
+        for (auto [x, y] : c.corners)
+            LMain.AddPoint({int32_t(std::lround(x * 256)) & CoordinateMask, int32_t(std::lround(y * 256)) & CoordinateMask});
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+        ASSERT_TRUE(kmd->GetObject(MainObjectIndex.Index, LMain, false));
+        ASSERT_EQ(LMain.nItem, 4u);
+        EXPECT_EQ(LMain.Ang, c.angle);
+        EXPECT_TRUE(AreaCalc::IsRingCcw(LMain.Poly, 4, 0));
+        for (int i = 0; i < 4; ++i) {
+            const TPoint a = LMain.Poly[i], b = LMain.Poly[(i + 1) % 4], d = LMain.Poly[(i + 2) % 4];
+            EXPECT_EQ(a.x & 0xFF, 0);
+            EXPECT_EQ(a.y & 0xFF, 0);
+            const double ux = b.x - a.x, uy = b.y - a.y, vx = d.x - b.x, vy = d.y - b.y;
+            const double cosine = (ux * vx + uy * vy) / std::hypot(ux, uy) / std::hypot(vx, vy);
+            EXPECT_NEAR(cosine, 0, 2e-3) << "corner " << i + 1;
+        }
+    }
+}
+
+TEST_F(ObjectLife, OpeningABackgroundMapSetsItsShiftToTheCurrentMap) {
+    TKmd* current = OpenNew(QStringLiteral("current.kmd"));
+    TKmd* other = OpenNew(QStringLiteral("other.kmd"));
+    ASSERT_TRUE(current && other);
+    for (auto [kmd, x, y, angle] : {std::tuple{current, 600000, 200000, 1.5}, std::tuple{other, 600150, 199900, 4.0}}) {
+        kmd->ScaleCs->MapScale = 10000;
+        kmd->ScaleCs->IsRealWorldCord = true;
+        kmd->ScaleCs->RealWorldOfsX = x;
+        kmd->ScaleCs->RealWorldOfsY = y;
+        kmd->ScaleCs->RealWorldAngle = angle;
+        kmd->ScaleCs->SaveDataInParameterStrings();
+    }
+    SetCurrentKmd(current);
+    other->FlushWork();
+    const QString name = Folder.File(QStringLiteral("background.kmd"));
+    ASSERT_TRUE(other->WorkFile.CopyTo(name));
+
+    TKmd* quiet = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, true, false, quiet, true));
+    EXPECT_EQ(quiet->OffsetShiftX, 0) << "a quiet opening sets no shift";
+    ReleaseMap(quiet);
+
+    TKmd* background = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, true, false, background, false));
+    // 150 m and -100 m at 1:10,000 are 15 mm and -10 mm.
+    EXPECT_EQ(background->OffsetShiftX, 15 * 25600);
+    EXPECT_EQ(background->OffsetShiftY, -10 * 25600);
+    EXPECT_DOUBLE_EQ(background->OffsetShiftAngle, 2.5);
+
+    // Found in the list, opened once more: the shift is set again.
+    background->OffsetShiftX = 0;
+    TKmd* shared = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, true, false, shared, false));
+    EXPECT_EQ(shared, background);
+    EXPECT_EQ(shared->OffsetShiftX, 15 * 25600);
+}
+
+TEST_F(ObjectLife, InitStoresAMendedGridKeyUnlessTheMapIsOnlyRead) {
+    TKmd* kmd = OpenNew(QStringLiteral("grid.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    kmd->ScaleCs->MapScale = 10000;
+    kmd->ScaleCs->GridZone = 13000;   // a retired key
+    kmd->ScaleCs->SaveDataInParameterStrings();
+    struct Case { const char* what; bool asSecondary; int32_t stored; };
+    const Case cases[] = {{"opened as the map", false, 13001}, {"opened as a background map", true, 13000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKmd* again = Reopen(kmd, QStringLiteral("grid%1.kmd").arg(c.asSecondary), c.asSecondary);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->ScaleCs->GridZone, 13001);
+        QString s;
+        again->LoadPString(s, PSTRING_TYPE_SCALE_AND_COO_SYSTEM);
+        EXPECT_EQ(GetIntField(s, QLatin1Char('i'), 0), c.stored) << s.toStdString();
+        ReleaseMap(again);
+    }
+}
+
+TEST_F(ObjectLife, InitTakesTheViewAndOptionsFromTheStrings) {
+    TKmd* kmd = OpenNew(QStringLiteral("init.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->SavePStringType(QStringLiteral("\tx12.5\ty-4\tz4\tv2\tm30\tt40\tb60\tc70\th1\tk1\tp1\td1\ti1\tl1"), 1030));
+    ASSERT_TRUE(kmd->SavePStringType(QStringLiteral("\ta1"), 1049));
+    TKmd* again = Reopen(kmd, QStringLiteral("init2.kmd"));
+    ASSERT_NE(again, nullptr);
+    const TView& v = *again->View;
+    EXPECT_EQ(v.Offset, (TPoint{Calc::RoundToInt32(12.5 * 25600), -4 * 25600}));
+    EXPECT_DOUBLE_EQ(v.Zoom, 4);
+    EXPECT_EQ(v.ViewMode, 2);
+    EXPECT_EQ(v.DraftPercMap, 30);
+    EXPECT_EQ(v.DraftPercBackgroundMap, 40);
+    EXPECT_EQ(v.DraftPercMapOnlyFavorites, 60);
+    EXPECT_EQ(v.DraftPercBackgroundMapOnlyFavorites, 70);
+    EXPECT_TRUE(v.HatchAreas);
+    EXPECT_TRUE(v.KeyLine);
+    EXPECT_TRUE(v.PrecisionZelk10);
+    EXPECT_TRUE(again->Bm->Hide);
+    EXPECT_TRUE(again->HideMap);
+    EXPECT_TRUE(again->Layout->Hide);
+    EXPECT_TRUE(again->Cs->IsAutoControlDescription);
+
+    // Absent fields take their defaults.
+    TKmd* plain = Reopen(OpenNew(QStringLiteral("plain.kmd")), QStringLiteral("plain2.kmd"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->View->Offset, (TPoint{0, 0}));
+    EXPECT_DOUBLE_EQ(plain->View->Zoom, 1);
+    EXPECT_EQ(plain->View->DraftPercMap, 50);
+    EXPECT_EQ(plain->View->DraftPercBackgroundMapOnlyFavorites, 50);
+    EXPECT_FALSE(plain->HideMap);
+    EXPECT_FALSE(plain->Cs->IsAutoControlDescription);
+}
+
+TEST_F(ObjectLife, CourseSettingTakesOverOnlyADeletedEntryOfTheSameLength) {
+    TKmd* kmd = OpenNew(QStringLiteral("reuse.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    kmd->Cs->IsCourseSetting = true;
+    for (int i = 0; i < 3; ++i)
+        AppendLine(kmd, i * 1000);   // 56 + 16 bytes each
+    const uint32_t pos = kmd->Entry(2)->Pos;
+    kmd->DeleteObject(2);
+    ASSERT_EQ(kmd->Entry(2)->Status, 0);
+
+    // Without the optimisation: a new entry.
+    LMain.Init(102000, otLine, 0, 0);
+    LMain.AddPoint({0, 0});
+    LMain.AddPoint({256, 256});
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    EXPECT_EQ(MainObjectIndex.Index, 4u);
+    // Live entry 1 has the same length too; the deleted entry 2 is taken.
+    LMain.Init(102000, otLine, 0, 0);
+    LMain.AddPoint({7 * 256, 7 * 256});
+    LMain.AddPoint({9 * 256, 9 * 256});
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+    EXPECT_EQ(MainObjectIndex.Index, 2u);
+    EXPECT_EQ(kmd->Entry(2)->Pos, pos);
+    EXPECT_EQ(kmd->Entry(2)->Status, 1);
+    EXPECT_EQ(kmd->nIndex, 4u);
+    ASSERT_TRUE(kmd->GetObject(2, LMain, false));
+    EXPECT_EQ(LMain.Poly[1], (TPoint{9 * 256, 9 * 256}));
+    ASSERT_TRUE(kmd->GetObject(1, LMain, false));
+    EXPECT_EQ(LMain.Poly[0], (TPoint{0, 0}));
+}
