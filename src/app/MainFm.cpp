@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QWidgetAction>
 #include <QToolButton>
 #include <QWindow>
 
@@ -53,6 +54,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/DpiSys.h"
+#include "forms/Icons.h"
 #include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "forms/Status.h"
@@ -157,37 +159,24 @@ bool IsCheckButton(const QString& n) {
     return names.contains(n);
 }
 
-// No pictures come with the program: each button shows a small plate with
-// the initials of its name until real icons exist.
+// The status bar's hide-state pictures, 16 logical pixels; the screen's
+// pixel ratio renders them sharper.
+TVirtualImageList& StatusImageList() {
+    static TVirtualImageList list = [] {
+        TVirtualImageList l;
+        l.Collection = &DpiSysDlg().StatusImageCollection;
+        for (int i = 0; i < l.Collection->Count(); ++i)
+            l.Add(i);
+        return l;
+    }();
+    return list;
+}
+
+// Buttons with a caption (key caps, units) show no picture.
 QIcon ButtonIcon(const QString& name) {
     if (!ButtonCaption(name).isEmpty())
         return QIcon();
-    QString core = name;
-    for (const char* cut : {"Btn", "Zelk", "Cs", "Dr"})
-        if (core.endsWith(QLatin1String(cut)))
-            core.chop(int(qstrlen(cut)));
-    QString initials;
-    for (QChar c : core)
-        if (c.isUpper() || c.isDigit())
-            initials += c;
-    if (initials.isEmpty())
-        initials = core.left(1).toUpper();
-    initials = initials.left(3);
-    const uint hue = qHash(name) % 360;
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor::fromHsv(int(hue), 90, 235));
-    p.setPen(QColor::fromHsv(int(hue), 160, 120));
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    QFont f = p.font();
-    f.setPixelSize(initials.size() > 2 ? 8 : 10);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(30, 30, 30));
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, initials);
-    return QIcon(pm);
+    return Icons::ButtonPicture(name);
 }
 
 void Report(const char* where, const std::exception& e) {
@@ -286,6 +275,7 @@ void TMainFm::FormCreate() {
     DockSite->setObjectName(QStringLiteral("LMDDockSite1"));
     addDockWidget(Qt::RightDockWidgetArea, DockSite);
     StatusControls = std::make_unique<TStatusBarControls>(statusBar());
+    StatusControls->VirtualStatusImageList = &StatusImageList();
     SetStatusBarControls(StatusControls.get());
     ConnectHandlers();
     // The status bar's view-mode list runs the handler of the chosen mode.
@@ -305,6 +295,7 @@ void TMainFm::FormCreate() {
         Settings::ReadSettingsFromRegistry();
         RegistryZelk::LoadRegistry2Config();
         Style::setStyle(WindowStyle);
+        LoadPictures();
         if (QAction* a = Action(QStringLiteral("ShowScreenGridBtn")))
             a->setChecked(ScreenGrid);
         if (QAction* a = Action(QStringLiteral("ViewShowScreenGrid"))) {
@@ -452,6 +443,8 @@ void TMainFm::BuildMenus() {
             ItemOrder.push_back(action);
         }
         action->setObjectName(name);
+        if (r.Level > 0)
+            action->setIcon(Icons::MenuPicture(name, QString::fromLatin1(r.Button)));
         Items[name] = action;
     }
     // Menus that exist to carry shortcuts or serve inside are not shown.
@@ -479,11 +472,24 @@ void TMainFm::BuildMenus() {
                           "WorkEntire"}) {
         QAction* a = WorkPopUp->addAction(QString::fromLatin1(n));
         a->setObjectName(QString::fromLatin1(n));
+        a->setIcon(Icons::MenuPicture(a->objectName(), Icons::WorkPopUpButton(a->objectName())));
         Items[QString::fromLatin1(n)] = a;
     }
     for (const char* n : {"ViewNormalMode", "ViewSpotColorMode", "ViewDraftMode", "ViewDraftModeFavorites"})
         if (QAction* a = Action(QString::fromLatin1(n)))
             a->setCheckable(true);
+}
+
+void TMainFm::LoadPictures() {
+    for (auto& [name, a] : Buttons)
+        if (!a->isSeparator() && !a->property("HasCaption").toBool() && !qobject_cast<QWidgetAction*>(a))
+            a->setIcon(ButtonIcon(name));
+    for (const MainMenu::TMenuRow& r : MainMenu::Rows())
+        if (QAction* a = Action(QString::fromLatin1(r.Item)); a && r.Level > 0)
+            a->setIcon(Icons::MenuPicture(a->objectName(), QString::fromLatin1(r.Button)));
+    if (WorkPopUp)
+        for (QAction* a : WorkPopUp->actions())
+            a->setIcon(Icons::MenuPicture(a->objectName(), Icons::WorkPopUpButton(a->objectName())));
 }
 
 QAction* TMainFm::ButtonAction(const QString& name) {

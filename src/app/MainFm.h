@@ -83,6 +83,9 @@ public:
                                                      const std::vector<QRect>& toolbars, int px16, int px20,
                                                      int px100, int px200);
 
+    // Gives every button and menu item its picture in the current ink.
+    void LoadPictures();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include "forms/Icons.h"
 #include "foundation/Messages.h"
 
 namespace RegistryZelk {
@@ -43,6 +44,7 @@ const TSetting kSettings[] = {
     {"Preferences", "AutoBackupCompressFile", TKind::Bool, &AutoBackupCompressFile},
     {"Preferences", "DefaultCoordinateSystem", TKind::Integer, &DefaultCoordinateSystem},
     {"Preferences", "AutoJoin", TKind::Bool, &AutoJoin},
+    {"Preferences", "FollowDesktopIcons", TKind::Bool, &Icons::FollowDesktopIcons},
     {"Preferences", "SmoothFreehandDrawing", TKind::Integer, &SmoothFreehandDrawing},
     {"Preferences", "AntiAlias", TKind::Bool, &AntiAlias},
     {"Preferences", "RenderThreads", TKind::Integer, &RenderThreads},

@@ -10,6 +10,7 @@
 #include "app/Splash.h"
 #include "document/Kmd.h"
 #include "document/Undo.h"
+#include "forms/Icons.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformVersion.h"
 #include "render/KmdRenderDocument.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
         }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelk"));
+    QApplication::setWindowIcon(Icons::Picture(QStringLiteral("Program"), QStringLiteral("zelk")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zelk"));
     InstallDocumentHooks();
     InstallRenderHooks();
     Platform::InstallWidgetMessageBox();

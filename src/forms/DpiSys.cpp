@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "forms/Icons.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformFolders.h"
 
@@ -37,6 +38,11 @@ T Guarded(const char* where, T fallback, F&& work) {
 
 }  // namespace
 
+void TImageCollection::LoadPictures(const QString& collection, const QStringList& names) {
+    for (const QString& name : names)
+        Images.push_back(Icons::Picture(collection, name));
+}
+
 QPixmap TVirtualImageList::Image(int entry, qreal devicePixelRatio) const {
     if (!Collection || entry < 0 || entry >= Count())
         return QPixmap();
@@ -45,6 +51,8 @@ QPixmap TVirtualImageList::Image(int entry, qreal devicePixelRatio) const {
         return QPixmap();
     const QSize device(qRound(Width * devicePixelRatio), qRound(Height * devicePixelRatio));
     QPixmap pixmap = Collection->Images[source].pixmap(device);
+    if (pixmap.isNull())
+        return pixmap;   // a missing picture: an empty one in its place
     if (pixmap.size() != device)
         pixmap = pixmap.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     pixmap.setDevicePixelRatio(devicePixelRatio);
@@ -220,6 +228,7 @@ TDpiSysDlg::TDpiSysDlg() {
     VirtualSymbolIconImageList.Collection = &SymbolIconImageCollection;
     VirtualSymbolIconImageList.Width = 22;
     VirtualSymbolIconImageList.Height = 22;
+    StatusImageCollection.LoadPictures(QStringLiteral("Status"), Icons::StatusImageNames());
 }
 
 TDpiSysDlg& DpiSysDlg() {

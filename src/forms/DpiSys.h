@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QStringList>
 
 class QAbstractButton;
 class QLabel;
@@ -18,6 +19,10 @@ class QWidget;
 class TImageCollection {
 public:
     void Add(const QImage& image) { Images.push_back(QIcon(QPixmap::fromImage(image))); }
+    void Add(const QIcon& picture) { Images.push_back(picture); }
+    // The pictures of one of our picture collections, in the order given; a
+    // missing file leaves an empty picture in its place.
+    void LoadPictures(const QString& collection, const QStringList& names);
     void Clear() { Images.clear(); }
     int Count() const { return int(Images.size()); }
     std::vector<QIcon> Images;
@@ -88,5 +93,13 @@ public:
     TDpiSysDlg();
     TImageCollection SymbolIconImageCollection;
     TVirtualImageList VirtualSymbolIconImageList;
+    // The status bar's hide states (Status pictures, indexes as HideStatusGridUpdate uses them).
+    TImageCollection StatusImageCollection;
+    // Collections of dialogs still to come; each fills its own when it is built.
+    TImageCollection DialogImagesCollection, HintGridIconsImageCollection, TrimBleedImageCollection,
+        LineSymImageCollection, LTextSymAlignmentImageCollection, TextSymAlignmentImageCollection,
+        TextSymbolIconImageCollection, AreaSymbolIconImageCollection, LineSymbolIconImageCollection,
+        PointSymbolIconImageCollection, ToolsImageCollection, GpsToolsImageCollection, SiIconsImageCollection,
+        ButtonImageCollection25x25, CsCanvasesImageCollection, ImageList1;
 };
 TDpiSysDlg& DpiSysDlg();
