@@ -17,7 +17,8 @@
 #include "symbols/SymbolSys.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's runtime keeps its own heap count; g++ ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using ZelkTest::TMapBytes;
