@@ -71,8 +71,9 @@ TEST(SymbolRecords, FieldsReadFromTheirDocumentedBytes)
     auto* ts = static_cast<PTextSym>(sm);
     EXPECT_EQ(ts->Size, 1036);
     EXPECT_EQ(ts->SymNum, 101005);
-    EXPECT_EQ(ts->PointSymNumber, 0x12345678);   // unaligned, at 993
-    EXPECT_EQ(ts->FrOfY, -7);
+    // Unaligned fields of the packed record are read by value, never bound to a reference.
+    EXPECT_EQ(int32_t{ts->PointSymNumber}, 0x12345678);   // at 993
+    EXPECT_EQ(int16_t{ts->FrOfY}, -7);
     EXPECT_EQ(ts->Res835, 0xAB);                 // carried, not read as anything
     EXPECT_EQ(ShortStringToText(ts->FontName, 32), "Arial");
     EXPECT_EQ(sm->GetColorNumbersString(), "3, 17");
