@@ -36,7 +36,8 @@ struct TSelectionFeedback {
     std::function<void(int32_t symbol, bool setDrawMode)> SelectSymbol;   // symbol box
     std::function<void()> ShowSelectedElement;                     // symbol element editor
     std::function<void(uint32_t objectIndex)> ObjectInformation;   // 0 clears the window
-    std::function<void()> CourseObjectSelected;                   // course-setting box
+    // The course-setting box; changed: another object than the one selected before.
+    std::function<void(bool changed)> CourseObjectSelected;
     std::function<void()> LayoutObjectSelected;                   // layout editor's list
 };
 TSelectionFeedback& Feedback();

@@ -324,8 +324,8 @@ void SelectObjects(LRect R, int32_t mode)
                 EditSys::MarkStretch();
                 EditSys::MultiMarked = false;
                 SelectedObjectCount = 1;
-                if (kmd->Cs && kmd->Cs->IsCourseSetting && fb.CourseObjectSelected && l != selectedAtEntry)
-                    fb.CourseObjectSelected();
+                if (kmd->Cs && kmd->Cs->IsCourseSetting && fb.CourseObjectSelected)
+                    fb.CourseObjectSelected(l != selectedAtEntry);
                 if (LMain.Sym == symLayoutObject && fb.LayoutObjectSelected)
                     fb.LayoutObjectSelected();
                 if (fb.SymbolHint)
