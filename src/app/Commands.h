@@ -13,7 +13,6 @@
 
 // Program-wide state the commands read.
 inline int32_t EditObjectIndex = 0;
-inline bool ShiftDown = false;
 inline int32_t SavedWorkMode = 0;
 inline int32_t LineModeBeforeSketch = 0;
 inline int32_t AltReturnWorkMode = 0;

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "document/MapCoordinate.h"
+
 // A command is running.
 inline bool Working = false;
 // A document window paints its map; commands wait like for Working.
@@ -22,6 +24,39 @@ extern int32_t LineMode;
 inline int32_t ActTool = 0;
 // False while a left-button drag runs in a work window; painting waits then.
 inline bool MouseReleased = true;
+
+// What the document window sets before every tool call. CursorPosMap is the
+// mouse in map units after snapping and the Alt axis lock; OldCursorPosMap
+// the one of the previous event. The modifiers count the key held or the
+// touch toolbar's toggle.
+inline TPoint CursorPosMap{};
+inline TPoint OldCursorPosMap{};
+inline bool ShiftDown = false;
+inline bool CtrlDown = false;
+inline bool AltDown = false;
+inline bool ShiftToggle = false;
+inline bool CtrlToggle = false;
+inline bool AltToggle = false;
+// A left press reached the tool and its release has not come yet.
+inline bool LeftButtonDown = false;
+// A move is held back by the drag throttle.
+inline bool MovePending = false;
+// A double click for the tool, and one while composing a course; both
+// cleared at the next release.
+inline bool DoubleClicked = false;
+inline bool CourseDoubleClicked = false;
+// Space went down with Ctrl held: typed characters wait for its release.
+inline bool CtrlSpaceDown = false;
+// The work mode Alt left for its temporary edit mode 17; 0 none.
+inline int32_t AltSavedWorkMode = 0;
+// Tab is held in work mode 17: snapping works meanwhile.
+inline bool TabSnapping = false;
+// Typing into a text object runs.
+inline bool WrTextActive = false;
+// The line tools: no object in progress, and the next tool continues the
+// object of the one that ends.
+inline bool DrawingIdle = true;
+inline bool ContinueDrawing = false;
 
 // An XML script or an automatic processing chain runs: no questions are asked.
 inline bool UnattendedRun = false;

@@ -170,9 +170,7 @@ void SetCursorToActPosition() {
             return;
         // Through the widget: the window may be anywhere, maximised or not.
         QPoint p;
-        Zelk2Screen(CurrentKmd->View ? CurrentKmd->View->Offset : TPoint{}, p);
-        if (CursorPosMapHook)
-            Zelk2Screen(CursorPosMapHook(), p);
+        Zelk2Screen(CursorPosMap, p);
         QCursor::setPos(win->mapToGlobal(p));
     } catch (const std::exception& e) {
         SilentErrorLog("Work.SetCursorToActPosition " + QString::fromUtf8(e.what()));
