@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/Commands.h"
+#include "app/MainFm.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
@@ -646,6 +648,31 @@ void MoveViewTo() {
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("View.MoveViewTo"), What(e));
     }
+}
+
+}
+
+namespace View {
+
+void InstallCommands() {
+    auto& commands = Commands::FeatureCommands();
+    commands[QStringLiteral("ViewZoomOut")] = [] { ZoomOut(); };
+    commands[QStringLiteral("ViewZoomIn")] = [] { ZoomInModeInit(); };
+    commands[QStringLiteral("ViewPan")] = [] { PanModeInit(); };
+    commands[QStringLiteral("ScPanLocked")] = [] {
+        PanModeInit();
+        ViewToolLocked = true;
+    };
+    commands[QStringLiteral("ScZoomInLocked")] = [] {
+        ZoomInModeInit();
+        ViewToolLocked = true;
+    };
+    commands[QStringLiteral("ViewZoomtoSelectedObjects")] = [] { ZoomToSelectedObjects(); };
+    commands[QStringLiteral("ViewShowEntireMap")] = [] { ShowEntireMap(); };
+    commands[QStringLiteral("ScZoomPrevious")] = [] { ZoomPrevious(); };
+    commands[QStringLiteral("ScZoomNext")] = [] { ZoomNext(); };
+    commands[QStringLiteral("ScZoomOutPrevious")] = [] { ZoomOutPrevious(); };
+    commands[QStringLiteral("ViewMoveTo")] = [] { MoveViewTo(); };
 }
 
 }

@@ -68,4 +68,7 @@ bool SetViewPort(const QString& x, const QString& y, const QString& scale);
 // View > Move To...: the dialog, then the move.
 void MoveViewTo();
 
+// The View menu's zoom, pan and move commands for the main window.
+void InstallCommands();
+
 }

@@ -134,10 +134,9 @@ void TWorkWin::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TWorkWin::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The double click is told before the second press, which is a press as well.
+    // The second press came as a press already; this only tells the double click.
     if (event->button() == Qt::LeftButton)
         Owner->WorkWinDblClick(event->modifiers());
-    mousePressEvent(event);
 }
 
 void TWorkWin::wheelEvent(QWheelEvent* event) {

@@ -124,8 +124,10 @@ public:
     void FormKeyPress(QChar& Key);
     void FormKeyUp(int& Key, Qt::KeyboardModifiers Shift);
     TPoint lastPtZelk{};                  // anchor of the Alt axis lock
-    // The modifiers of the last press, for the double click.
+    // The modifiers of the last two presses: a double click counts only
+    // when both pressed the same.
     bool DownShift = false, DownCtrl = false, DownAlt = false;
+    bool PrevDownShift = false, PrevDownCtrl = false, PrevDownAlt = false;
     struct TKeptMove {
         Qt::KeyboardModifiers Shift;
         Qt::MouseButtons Buttons;

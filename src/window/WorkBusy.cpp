@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMouseEvent>
 
 #include "app/Commands.h"
 #include "app/Cursors.h"
+#include "app/MainFm.h"
 #include "app/Toolbar.h"
 #include "coords/Scale.h"
 #include "document/Kmd.h"
@@ -14,6 +16,7 @@
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformAbort.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -83,6 +86,11 @@ void InstallHooks() {
     InstallDispatcher();
     UpdateToolBarHook = [] { Toolbar::UpdateToolBar(); };
     CursorHook = [](int number) { return Cursors::Cursor(number); };
+    ShowPopupHook = [](QPoint global, bool) {
+        if (QMenu* menu = MainFm() ? MainFm()->findChild<QMenu*>(QStringLiteral("WorkPopUp")) : nullptr)
+            menu->popup(global);
+    };
+    View::InstallCommands();
     WatchInput();
 }
 

@@ -147,6 +147,9 @@ void TMdiChild::WorkWinMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
         Work::ScaleActWork();
         StartPos = CursorPos;
         Work::SetModifierState(shift);
+        PrevDownShift = DownShift;
+        PrevDownCtrl = DownCtrl;
+        PrevDownAlt = DownAlt;
         DownShift = ShiftDown;
         DownCtrl = CtrlDown;
         DownAlt = AltDown;
@@ -198,7 +201,8 @@ void TMdiChild::ApplyAxisLock() {
 
 void TMdiChild::WorkWinMouseMove(Qt::KeyboardModifiers shift, Qt::MouseButtons buttons, int X, int Y) {
     try {
-        if (ActivationDelay || !Act.FileLoaded || !MdiKmd || !MdiKmd->View)
+        // A window in the background is only hovered: the running tool is the active window's.
+        if (ActivationDelay || !Act.FileLoaded || !MdiKmd || !MdiKmd->View || ::Act != &Act)
             return;
         // The zoom factors of this window: another one may have painted since.
         Work::ScaleActWork();
@@ -313,7 +317,8 @@ void TMdiChild::WorkWinDblClick(Qt::KeyboardModifiers shift) {
             return;
         const bool s = (shift & Qt::ShiftModifier) || ShiftToggle, c = (shift & Qt::ControlModifier) || CtrlToggle,
                    a = (shift & Qt::AltModifier) || AltToggle;
-        if (s == DownShift && c == DownCtrl && a == DownAlt && !CtrlSpaceDown) {
+        if (s == DownShift && c == DownCtrl && a == DownAlt && s == PrevDownShift && c == PrevDownCtrl &&
+            a == PrevDownAlt && !CtrlSpaceDown) {
             DoubleClicked = true;
             Work::ReleaseEditDC();
         }
@@ -354,7 +359,7 @@ void TMdiChild::ScrollTimerTimer() {
 
 void TMdiChild::WorkWinMouseWheel(Qt::KeyboardModifiers shift, int WheelDelta, QPoint MousePos) {
     try {
-        if (ActTool == 14 && Work::RotateHoldsWheelHook && Work::RotateHoldsWheelHook())
+        if (::Act != &Act || (ActTool == 14 && Work::RotateHoldsWheelHook && Work::RotateHoldsWheelHook()))
             return;
         if (ActivationDelay)
             return;

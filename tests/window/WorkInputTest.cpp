@@ -775,3 +775,27 @@ TEST_F(WorkInput, MoveToAcceptsTheEdgeAndRefusesBeyondIt) {
 }
 
 }
+
+namespace {
+
+TEST_F(WorkInput, ADoubleClickCountsOnlyWithTheSameModifiersOnBothPresses) {
+    struct Case {
+        Qt::KeyboardModifiers first, second;
+        bool counts;
+    };
+    for (const Case& c : {Case{Qt::NoModifier, Qt::NoModifier, true}, Case{Qt::NoModifier, Qt::ShiftModifier, false},
+                          Case{Qt::ShiftModifier, Qt::ShiftModifier, true}}) {
+        SCOPED_TRACE(int(c.first) + 2 * int(c.second));
+        bool seen = false;
+        Work::Tools()[13].LUp = [&seen] { seen = seen || DoubleClicked; };
+        Child->WorkWinMouseDown(Qt::LeftButton, c.first, 80, 80);
+        Child->WorkWinMouseUp(Qt::LeftButton, c.first, 80, 80);
+        Child->WorkWinMouseDown(Qt::LeftButton, c.second, 80, 80);
+        Child->WorkWinDblClick(c.second);
+        Child->WorkWinMouseUp(Qt::LeftButton, c.second, 80, 80);
+        EXPECT_EQ(seen, c.counts);
+        EXPECT_FALSE(DoubleClicked);   // cleared by the release
+    }
+}
+
+}
