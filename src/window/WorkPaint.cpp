@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "coords/Scale.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/WorkState.h"
@@ -255,13 +256,34 @@ void TMdiChild::DrawOverlays(const QRect& painted) {
 }
 
 void TMdiChild::ScrollWork(int32_t dx, int32_t dy) {
-    if (!MdiKmd || WorkWin->Image.isNull() || (dx == 0 && dy == 0))
-        return;
-    Work::ReleaseEditDC();
-    // The view moves by whole pixels, so the kept pixels stay exact.
-    ScaleWork(*MdiKmd->View, TWorkArea{Act.WorkWidth, Act.WorkHeight, 3, 3, window()->windowHandle()});
-    MdiKmd->View->Offset.x -= int32_t(std::lround(dx / ZoomX));
-    MdiKmd->View->Offset.y -= int32_t(std::lround(dy / ZoomY));
+    try {
+        if (WorkWin->isVisible())
+            WorkWin->setFocus();
+        if (!MdiKmd || !Act.FileLoaded || !MapIsOpen || WorkWin->Image.isNull() || (dx == 0 && dy == 0))
+            return;
+        Work::ReleaseEditDC();
+        TView& view = *MdiKmd->View;
+        const TWorkArea area{Act.WorkWidth, Act.WorkHeight, 3, 3, window()->windowHandle()};
+        ScaleWork(view, area);
+        const double zx = ZoomX, zy = ZoomY;
+        view.Offset.x += int32_t(std::lround(dx / zx));
+        view.Offset.y += int32_t(std::lround(dy / zy));
+        const TPoint asked = view.Offset;
+        // The drawing area may stop the view: the screen shifts only by what it moved.
+        ScaleWork(view, area);
+        if (asked.x != view.Offset.x)
+            dx -= int32_t(std::lround((asked.x - view.Offset.x) * zx));
+        if (asked.y != view.Offset.y)
+            dy -= int32_t(std::lround((asked.y - view.Offset.y) * zy));
+        if (dx != 0 || dy != 0)
+            ShiftImage(-dx, -dy);
+        ScaleWork(view, area);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Work.ScrollWork"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TMdiChild::ShiftImage(int32_t dx, int32_t dy) {
     const double dpr = WorkWin->Image.devicePixelRatio();
     QImage before = WorkWin->Image.copy();
     before.setDevicePixelRatio(1);

@@ -543,7 +543,8 @@ TEST_F(WorkWindow, AScrollPaintsOnlyTheUncoveredStripAndEqualsAFullRepaint) {
             Work::PaintBand(image, band, dpr);
             Work::PaintBandHook = std::move(hook);
         };
-        Child->ScrollWork(d.x(), d.y());
+        // The view moves against the pixels: d is the shift of the image.
+        Child->ScrollWork(-d.x(), -d.y());
         Settle();
         Work::PaintBandHook = nullptr;
         const int w = Child->Act.WorkWidth, h = Child->Act.WorkHeight;
