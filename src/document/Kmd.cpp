@@ -14,6 +14,7 @@
 #include "course/FileFeaturesRunnability.h"
 #include "document/Convert11.h"
 #include "document/Convert12.h"
+#include "document/Convert8.h"
 #include "document/EkmdCrypt.h"
 #include "document/Index.h"
 #include "exchange/AutomaticProcessing.h"
@@ -637,6 +638,8 @@ bool OpenByVersion(TKmd& kmd, int16_t version, const QString& FileName, bool AsS
         return Convert12::OpenZelk12File(kmd, FileName, AsTemplate);
     if (version >= 9 && version <= 11)
         return Convert11::OpenZelk9_10_11File(kmd, FileName, AsTemplate);
+    if (version >= 6 && version <= 8)
+        return Convert8::OpenZelk6_7_8File(kmd, FileName, AsTemplate);
     QString detail;
     if (version > 5)
         detail = QLatin1Char('\n') + s_Version + QStringLiteral(": ") + QString::number(version);
