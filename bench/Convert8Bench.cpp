@@ -25,8 +25,8 @@ const QString& Version8Map()
             w.Colors.push_back(c);
         }
         for (int s = 0; s < 10; ++s) {
-            TOldSymbol8 point(1, int16_t(1010 + 10 * s), 352 + 16);
-            point.Put16(TOldSymbol8::Part(796), 2);
+            TOldSymbol8 point(1, int16_t(1010 + 10 * s), 352 + 24);
+            point.Put16(TOldSymbol8::Part(796), 3);
             point.PutCircle(800, 200, 30);
             w.Symbols.push_back(point.B);
         }

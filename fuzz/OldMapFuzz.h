@@ -74,8 +74,8 @@ inline void WriteSeeds8(int version)
     w.Separations = {ZelkTest::TSeparation8{"Blue", 200, 0, 0, 0, 60, 450}};
     w.Setup.Put32(1076, 1);
     w.Notes = "Notes";
-    ZelkTest::TOldSymbol8 point(1, 10, 352 + 16);
-    point.Put16(ZelkTest::TOldSymbol8::Part(796), 2);
+    ZelkTest::TOldSymbol8 point(1, 10, 352 + 24);
+    point.Put16(ZelkTest::TOldSymbol8::Part(796), 3);
     point.PutCircle(800, 200, 30);
     w.Symbols = {point.B};
     ZelkTest::TObject8 o;

@@ -168,7 +168,7 @@ private:
     std::unordered_map<uint32_t, std::vector<int32_t>> StringsOfObject;
 
     bool ReadFixedParts();
-    bool WriteColors();
+    void WriteColors();
     bool WriteMapNotes();
     void ReadSymbols();
     std::vector<TOldString> ReadStringRecords();
@@ -213,7 +213,7 @@ int32_t TConversion::Append(const QString& s, int32_t recType, uint32_t objIndex
     return n;
 }
 
-bool TConversion::WriteColors()
+void TConversion::WriteColors()
 {
     const TSymbolHeader8& sh = *SymbolHeader;
     auto half = [](uint8_t v) { return v / 2.0; };
@@ -239,7 +239,6 @@ bool TConversion::WriteColors()
                           + MakeFloatField(QLatin1Char('a'), p.ScreenAngle / 10.0, 1);
         Append(s, SpotColorRecType, 0);
     }
-    return true;
 }
 
 bool TConversion::WriteMapNotes()
@@ -583,15 +582,23 @@ bool TConversion::Run()
         InternalErrorMessage(Unit + QStringLiteral(".CreateWorkFile"), QLatin1Char('\n') + FileName);
         return false;
     }
+    // A step that cannot be written leaves no map to open: said once, by step.
+    auto failed = [&](const char* step) {
+        InternalErrorMessage(Unit + QLatin1Char('.') + QLatin1String(step), QLatin1Char('\n') + FileName);
+        return false;
+    };
     try {
-        if (!WriteColors())
-            return false;
+        WriteColors();
+    } catch (const std::exception&) {
+        return failed("WriteColors");
+    }
+    try {
         if (!WriteMapNotes()) {
             Refuse(FileName, Version);
             return false;
         }
     } catch (const std::exception&) {
-        return false;
+        return failed("WriteMapNotes");
     }
     try {
         ReadSymbols();
@@ -606,9 +613,9 @@ bool TConversion::Run()
     }
     try {
         if (!WriteSettings())
-            return false;
+            return failed("WriteSettings");
     } catch (const std::exception&) {
-        return false;
+        return failed("WriteSettings");
     }
     ReadObjects();
     // Strings of objects that were not converted would name other objects
@@ -626,7 +633,7 @@ bool TConversion::Run()
         for (TStringIndex& e : table)
             e.RecType = std::max(e.RecType, 0);
         if (!Kmd.WorkFile.WriteAt(block->BlockPos + 4, table, sizeof table))
-            return false;
+            return failed("WriteStringIndexBlocks");
     }
     Kmd.FlushWork();
     Reader.Finish();

@@ -714,8 +714,10 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
                          QString(), HelpOpenFailed, false);
             return fail();
         }
-        // Without the cipher no record of an encrypted map can be read.
-        if (encrypted || header.CryptInfoPosition != 0 || header.CryptInfoSize != 0) {
+        // Without the cipher no record of an encrypted map can be read. Files
+        // of versions 6 to 8 keep their map notes where the cipher's record is named.
+        const bool namesCipher = header.Version > 8 && (header.CryptInfoPosition != 0 || header.CryptInfoSize != 0);
+        if (encrypted || namesCipher) {
             RefuseFile(s_EncryptedMapNotSupported, FileName);
             return fail();
         }

@@ -23,13 +23,13 @@ protected:
         w.Setup.Put32(1076, 2);
         w.Setup.PutDouble(924, 4);
         w.Notes = "Notes";
-        TOldSymbol8 point(1, 10, 352 + 16);
-        point.Put16(TOldSymbol8::Part(796), 2);
+        TOldSymbol8 point(1, 10, 352 + 24);
+        point.Put16(TOldSymbol8::Part(796), 3);
         point.PutCircle(800, 200, 30);
         point.SetIconBytes(0x9F);
-        TOldSymbol8 line(2, 20, 424 + 16);
-        line.Put16(TOldSymbol8::Part(860), 2);
-        line.Put16(TOldSymbol8::Part(822), 1);
+        TOldSymbol8 line(2, 20, 424 + 24);
+        line.Put16(TOldSymbol8::Part(860), 3);
+        line.Put16(TOldSymbol8::Part(818), 1);
         line.PutCircle(872, 200, 30);
         TOldSymbol8 area(3, 30, 380 + 16);
         area.Put16(378, 2);

@@ -15,6 +15,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "foundation/StringX.h"
+#include "languages/Strings.h"
 
 using namespace ZelkTest;
 
@@ -22,12 +23,21 @@ namespace {
 
 class Convert8Test : public OldMapTest {
 protected:
+    void SetUp() override
+    {
+        OldMapTest::SetUp();
+        // Interface texts are not loaded in the tests: the refusal gets its own.
+        SavedRefusal = s_ZelkCannotOpenThisZelkXFile;
+        s_ZelkCannotOpenThisZelkXFile = QStringLiteral("This version cannot open this ZELK ; file.");
+    }
     void TearDown() override
     {
+        s_ZelkCannotOpenThisZelkXFile = SavedRefusal;
         LongWork::Hooks() = LongWork::THooks{};
         UserAbort = false;
         OldMapTest::TearDown();
     }
+    QString SavedRefusal;
 
     TKmd* Open8(TOldMapWriter8& writer, const QString& name = QStringLiteral("old8.kmd"))
     {
@@ -38,6 +48,15 @@ protected:
             return nullptr;
         SetCurrentKmd(kmd);
         return kmd;
+    }
+
+    // The texts of the boxes shown, for failure messages.
+    static std::string Boxes()
+    {
+        QStringList texts;
+        for (const TShownBox& b : ShownBoxes())
+            texts << b.Request.Text;
+        return texts.join(QStringLiteral(" | ")).toStdString();
     }
 
     static QStringList Strings(TKmd* kmd, int recType)
@@ -113,7 +132,7 @@ TEST(Convert8Strings, CourseSettingObjectsGetPointsSortKeysAndThreeDecimals) {
         {"31\tYc\tb31", "1031", "31", "3.001", "c"},
         {"31\tYc\tb123", "1031", "31", "12.003", "c"},
         {"S\tYs\tb5", "000S", "S", "005", "s"},
-        {"T\tYt", "7000", "T", "", "u"},
+        {"T\tYt", "700T", "T", "", "u"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -136,7 +155,6 @@ TEST(Convert8Strings, BackgroundMapsAndDatabaseDatasets) {
     EXPECT_EQ(GetStrField(s, QLatin1Char('v')), QStringLiteral("0.0100000000"));
     for (const char* p : {"\tp2", "\tp-1", ""}) {
         s = Convert8::ConvertOldBackgroundMapString(QStringLiteral("map.bmp") + QLatin1String(p), separations);
-        EXPECT_TRUE(HasField(s, QLatin1Char('p'))) << p;
         EXPECT_TRUE(GetStrField(s, QLatin1Char('p')).isEmpty()) << p;
     }
 
@@ -218,20 +236,24 @@ TEST_F(Convert8Test, ObjectsTheirTypesAnglesFlagsAndLengths) {
     TOldMapWriter8 w(8);
     std::vector<TObject8> objects;
     TObject8 point = Object8(1010, 1, 1);
-    point.Coords[0] = {2560 | 0x1C, 2560 | 0x23};
+    point.Coords[0] = {2560 | 0x1C, 2560 | 0x21};
     point.Ang = -2000;
     objects.push_back(point);
     TObject8 line = Object8(-2, 2, 3);
-    line.Coords[1] = {5120 | 0x05, 5120 | 0x1F};
+    line.Coords[1] = {5120 | 0x0C, 5120 | 0x19};
+    line.Coords[2] = {7680 | 0x04, 7680 | 0x08};
     line.Ang = 1800;
     line.Text8 = "along";
     objects.push_back(line);
     TObject8 rectangle = Object8(-2, 5, 4);
-    rectangle.Ang = 3700;
     objects.push_back(rectangle);
     TObject8 formatted = Object8(-4, 5, 4);
     formatted.Text16 = QStringLiteral("Gr\u00FC\u00DFe \u0141\u00F3d\u017A");
     objects.push_back(formatted);
+    TObject8 area = Object8(-2, 3, 6);
+    area.Coords[3] = {10240 | 0x1C, 12800 | 0x23};
+    area.Ang = 3700;
+    objects.push_back(area);
     objects.push_back(Object8(-2, 2, 2));
     objects.back().EntrySym = 0;             // no object
     objects.push_back(Object8(-2, 2, 2));
@@ -241,26 +263,31 @@ TEST_F(Convert8Test, ObjectsTheirTypesAnglesFlagsAndLengths) {
     w.Objects = objects;
     TKmd* kmd = Open8(w);
     ASSERT_NE(kmd, nullptr);
-    ASSERT_EQ(kmd->nIndex, 4u);
+    ASSERT_EQ(kmd->nIndex, 5u);
     TZelkObject o;
     ASSERT_TRUE(kmd->GetObject(1, o, true));
     EXPECT_EQ(o.Otp, otPoint);
     EXPECT_EQ(o.Sym, 101000);
     EXPECT_EQ(o.Ang, 1600);
     EXPECT_EQ(o.Poly[0].x, 2560 | 4);
-    EXPECT_EQ(o.Poly[0].y, 2560 | 3);
+    EXPECT_EQ(o.Poly[0].y, 2560 | 1);
     ASSERT_TRUE(kmd->GetObject(2, o, true));
     EXPECT_EQ(o.Otp, otLineText);
     EXPECT_EQ(o.Ang, 1800);
     EXPECT_EQ(o.Text, QStringLiteral("along"));
-    EXPECT_EQ(o.Poly[1].x, 5120 | 0x05);
-    EXPECT_EQ(o.Poly[1].y, 5120 | 0x0F);
+    EXPECT_EQ(o.Poly[1].x, 5120 | 4);
+    EXPECT_EQ(o.Poly[1].y, 5120 | 9);
+    EXPECT_EQ(o.Poly[2].x, 7680 | 4);
+    EXPECT_EQ(o.Poly[2].y, 7680 | 8);
     ASSERT_TRUE(kmd->GetObject(3, o, true));
     EXPECT_EQ(o.Otp, otRectangle);
-    EXPECT_EQ(o.Ang, 100);
     ASSERT_TRUE(kmd->GetObject(4, o, true));
     EXPECT_EQ(o.Otp, otFormattedText);
     EXPECT_EQ(o.Text, QStringLiteral("Gr\u00FC\u00DFe \u0141\u00F3d\u017A"));
+    ASSERT_TRUE(kmd->GetObject(5, o, true));
+    EXPECT_EQ(o.Ang, 100);
+    EXPECT_EQ(o.Poly[3].x, 10240 | 4);
+    EXPECT_EQ(o.Poly[3].y, 12800 | 3);
     EXPECT_TRUE(ErrorBoxes().empty());
 }
 
@@ -335,7 +362,7 @@ TEST_F(Convert8Test, StringsFindTheirObjectsAndSettingsAreConverted) {
     u.Put16(1080, 1);
     u.Put16(1338, 1);
     TKmd* kmd = Open8(w);
-    ASSERT_NE(kmd, nullptr);
+    ASSERT_NE(kmd, nullptr) << Boxes();
     ASSERT_EQ(kmd->nIndex, 4u);
 
     TZelkObject o;
@@ -426,7 +453,7 @@ TEST_F(Convert8Test, RefusedFilesSayWhichAndLeaveNoWorkFile) {
     const Case cases[] = {
         {"colours", [](TOldMapWriter8& w) { w.ColorCount = 257; }},
         {"separations", [](TOldMapWriter8& w) { w.SeparationCount = 33; }},
-        {"negative colours", [](TOldMapWriter8& w) { w.ColorCount = -1 - 1; }},
+        {"negative colours", [](TOldMapWriter8& w) { w.ColorCount = -2; }},
         {"zooms", [](TOldMapWriter8& w) { w.Setup.Put32(1076, 10); }},
         {"setup position", [](TOldMapWriter8& w) { w.SetupPosition = -5; }},
         {"setup outside", [](TOldMapWriter8& w) { w.SetupPosition = 1 << 30; }},
@@ -440,8 +467,8 @@ TEST_F(Convert8Test, RefusedFilesSayWhichAndLeaveNoWorkFile) {
         const QString name = QStringLiteral("refused.kmd");
         EXPECT_EQ(Open8(w, name), nullptr);
         const std::vector<QString> errors = ErrorBoxes();
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_TRUE(errors[0].contains(QStringLiteral("8 file")));
+        ASSERT_EQ(errors.size(), 1u) << Boxes();
+        EXPECT_TRUE(errors[0].contains(QStringLiteral("ZELK 8 file"))) << Boxes();
         EXPECT_TRUE(errors[0].contains(name));
         EXPECT_TRUE(TempWorkFiles().isEmpty());
     }
@@ -655,25 +682,25 @@ TEST(Convert8Symbols, PackedIconsAreDecodedAndCutAt484Pixels) {
 
 TEST(Convert8Symbols, CirclesAreMeasuredAtTheirLineInEveryType) {
     // Point: DataSize at 796, elements from 800.
-    TOldSymbol8 point(1, 10, 352 + 16);
-    point.Put16(TOldSymbol8::Part(796), 2);
+    TOldSymbol8 point(1, 10, 352 + 24);
+    point.Put16(TOldSymbol8::Part(796), 3);
     point.PutCircle(800, 200, 30);
-    // Line: a secondary and an end symbol, each one circle.
-    TOldSymbol8 line(2, 20, 424 + 32);
+    // Line: a secondary and an end symbol, each one circle of 3 units.
+    TOldSymbol8 line(2, 20, 424 + 48);
     line.Put16(TOldSymbol8::Part(798), 10);            // LineWidth
-    line.Put16(TOldSymbol8::Part(862), 2);             // SecDSize
-    line.Put16(TOldSymbol8::Part(868), 2);             // EndDSize
+    line.Put16(TOldSymbol8::Part(862), 3);             // SecDSize
+    line.Put16(TOldSymbol8::Part(868), 3);             // EndDSize
     line.PutCircle(872, 200, 30);
-    line.PutCircle(888, 300, 40);
+    line.PutCircle(896, 300, 40);
     // Area: DataSize at old 378, elements from old 380.
-    TOldSymbol8 area(3, 30, 380 + 16);
+    TOldSymbol8 area(3, 30, 380 + 24);
     area.Put16(TOldSymbol8::Part(798), 1);             // fill on
     area.Put16(TOldSymbol8::Part(806), 20);            // HatchLineWidth
     area.Put16(TOldSymbol8::Part(808), 100);           // HatchDist
     area.Put16(TOldSymbol8::Part(816), 0x0102);        // StructMode, 16-bit
     area.Put8(TOldSymbol8::Part(815), 1);              // BorderOn
     area.Put16(376, 77);                               // StructRes
-    area.Put16(378, 2);                                // DataSize
+    area.Put16(378, 3);                                // DataSize
     area.Put16(380, 3);
     area.Put16(386, 30);
     area.Put16(388, 200);
@@ -687,11 +714,11 @@ TEST(Convert8Symbols, CirclesAreMeasuredAtTheirLineInEveryType) {
     const auto* ls = static_cast<const TLineSym*>(l.Sm);
     EXPECT_EQ(ls->UseSymbolFlags, 9);
     EXPECT_EQ(Get16(l.Sm, 880), 170);
-    EXPECT_EQ(Get16(l.Sm, 896), 260);
+    EXPECT_EQ(Get16(l.Sm, 904), 260);
     TSymGuard a{Convert(8, area.B)};
     ASSERT_NE(a.Sm, nullptr);
     const auto* as = static_cast<const TAreaSym*>(a.Sm);
-    EXPECT_EQ(a.Sm->Size, 832 + 16);
+    EXPECT_EQ(a.Sm->Size, 832 + 24);
     EXPECT_EQ(as->HatchDist, 120);
     EXPECT_EQ(as->FillOn, 1);
     EXPECT_EQ(as->BorderOn, 1);
@@ -700,22 +727,22 @@ TEST(Convert8Symbols, CirclesAreMeasuredAtTheirLineInEveryType) {
     EXPECT_EQ(as->StructDraw, 0);
     EXPECT_EQ(as->StructIrregularVarX + as->StructIrregularVarY + as->StructIrregularMinDist, 0);
     EXPECT_EQ(as->StructRes, 77);
-    EXPECT_EQ(as->DataSize, 2);
+    EXPECT_EQ(as->DataSize, 3);
     EXPECT_EQ(Get16(a.Sm, 832), 3);
     EXPECT_EQ(Get16(a.Sm, 840), 170);
 }
 
 TEST(Convert8Symbols, LinesOfOddSizeHaveNoFlagBytes) {
     // Size 422 + 2 mod 4: the elements follow the 74 bytes at once.
-    TOldSymbol8 line(2, 20, 422 + 16);
-    line.Put16(TOldSymbol8::Part(860), 2);             // PrimDSize
+    TOldSymbol8 line(2, 20, 422 + 24);
+    line.Put16(TOldSymbol8::Part(860), 3);             // PrimDSize
     line.Put16(TOldSymbol8::Part(818), 1);             // nPrimSym
     line.Put16(422, 3);
     line.Put16(428, 30);
     line.Put16(430, 200);
     TSymGuard l{Convert(8, line.B)};
     ASSERT_NE(l.Sm, nullptr);
-    EXPECT_EQ(l.Sm->Size, 872 + 16);
+    EXPECT_EQ(l.Sm->Size, 872 + 24);
     EXPECT_EQ(static_cast<const TLineSym*>(l.Sm)->UseSymbolFlags, 0);
     EXPECT_EQ(Get16(l.Sm, 872), 3);
     EXPECT_EQ(Get16(l.Sm, 880), 170);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <QByteArray>
@@ -72,11 +73,11 @@ public:
     uint8_t FileType;
     std::vector<TColor8> Colors;
     std::vector<TSeparation8> Separations;
-    int16_t ColorCount = -1;       // -1: Colors.size()
-    int16_t SeparationCount = -1;
+    std::optional<int16_t> ColorCount;       // else Colors.size()
+    std::optional<int16_t> SeparationCount;  // else Separations.size()
     TBytes8 Setup{1348};
     int32_t SetupSize = 1348;
-    int32_t SetupPosition = -1;    // -1: where the writer puts it
+    std::optional<int32_t> SetupPosition;   // else where the writer puts it
     QByteArray Notes;
     std::vector<QByteArray> Symbols;
     std::vector<TObject8> Objects;
@@ -95,7 +96,7 @@ public:
         M.Put16(4, int16_t(Version));
         WriteSymbolHeader();
         const uint32_t setup = Append(Setup.B);
-        M.Put32(16, SetupPosition >= 0 ? SetupPosition : int32_t(setup));
+        M.Put32(16, SetupPosition.value_or(int32_t(setup)));
         M.Put32(20, SetupSize);
         if (!Notes.isEmpty()) {
             M.Put32(24, int32_t(Append(Notes)));
@@ -128,8 +129,8 @@ private:
     void WriteSymbolHeader()
     {
         const uint32_t h = HeaderSize;
-        M.Put16(h, ColorCount >= 0 ? ColorCount : int16_t(Colors.size()));
-        M.Put16(h + 2, SeparationCount >= 0 ? SeparationCount : int16_t(Separations.size()));
+        M.Put16(h, ColorCount.value_or(int16_t(Colors.size())));
+        M.Put16(h + 2, SeparationCount.value_or(int16_t(Separations.size())));
         for (size_t i = 0; i < Colors.size() && i < 256; ++i) {
             const TColor8& c = Colors[i];
             const qsizetype e = h + 24 + 72 * qsizetype(i);
@@ -258,7 +259,7 @@ public:
         for (int r = 0; r < 22; ++r)
             std::memset(B.data() + 84 + 12 * r, v, 11);
     }
-    // A circle element at the current offset: diameter and line width.
+    // A circle element of 3 units at the current offset: diameter and line width.
     void PutCircle(qsizetype currentOffset, int16_t diameter, int16_t lineWidth)
     {
         const qsizetype e = Part(currentOffset);
