@@ -635,7 +635,7 @@ bool TConversion::Run()
         if (!Kmd.WorkFile.WriteAt(block->BlockPos + 4, table, sizeof table))
             return failed("WriteStringIndexBlocks");
     }
-    Kmd.FlushWork();
+    // No flush to disk: until the first edit the old map holds everything.
     Reader.Finish();
     return true;
 }

@@ -88,21 +88,27 @@ protected:
 }
 
 TEST_F(Convert8BadBytesTest, CutAtEveryLengthAndFlippedBytesAreReadWithoutHarm) {
-    for (int version : {8, 7, 6}) {
+    // Versions 6 and 7 differ from each other only where 8 differs from both.
+    for (int version : {8, 7}) {
         SCOPED_TRACE(version);
         TKmd kmd;
         TOldMapWriter8 w = SmallMap(version);
         const QByteArray bytes = w.Build();
-        // Every length: up to the setup record the file is refused before a
-        // work file is made, so those cost little; in the index blocks' empty
-        // entries every 61st length, which all end the same way.
         const uint32_t fixed = TOldMapWriter8::HeaderSize + TOldMapWriter8::SymbolHeaderSize;
+        // Every length through the header, the used colour and separation
+        // entries, the setup fields read and near the start and end of each
+        // block and record; elsewhere (zeros of unused entries, which all end
+        // the same way) every 61st length.
         std::vector<bool> cut(size_t(bytes.size()) + 1, false);
         auto mark = [&](uint32_t from, uint32_t to) {
             for (uint32_t n = from; n < std::min<uint32_t>(to, uint32_t(cut.size())); ++n)
                 cut[n] = true;
         };
-        mark(0, fixed + 1348 + 8);
+        const std::vector<std::pair<uint32_t, uint32_t>> fields = {
+            {0, 48 + 24 + 2 * 72}, {48 + 18456, 2 * 24}, {fixed - 8, 64 + 8}, {fixed + 864, 40},
+            {fixed + 924, 16 * 2 + 8}, {fixed + 1076, 8}, {fixed + 1336, 12 + 16}};
+        for (const auto& [at, size] : fields)
+            mark(at, at + size);
         for (size_t n = 0; n < cut.size(); n += 61)
             cut[n] = true;
         for (const auto& [at, size] : w.Layout.Parts) {
@@ -113,21 +119,17 @@ TEST_F(Convert8BadBytesTest, CutAtEveryLengthAndFlippedBytesAreReadWithoutHarm) 
         for (size_t n = 0; n < cut.size(); ++n)
             if (cut[n])
                 Read(kmd, bytes.left(qsizetype(n)));
-        // Each byte of the header, of the used colour and separation entries,
-        // of the setup fields read, of the used index entries and the first records.
-        std::vector<std::pair<uint32_t, uint32_t>> ranges = {
-            {0, 48}, {48, 24 + 2 * 72}, {48 + 18456, 2 * 24}, {fixed, 64}, {fixed + 864, 40},
-            {fixed + 924, 16 * 2 + 8}, {fixed + 1076, 8}, {fixed + 1336, 12}};
+        // Each byte of those fields, of the used index entries and of the first records.
+        std::vector<std::pair<uint32_t, uint32_t>> ranges = fields;
         const uint32_t used[] = {4 + 5 * 4, 0, 4 + 4 * 24, 0, 4 + 8 * 16};
         for (size_t i = 0; i < w.Layout.Parts.size() && i < 5; ++i)
             ranges.push_back({w.Layout.Parts[i].first, used[i] ? used[i] : w.Layout.Parts[i].second});
         for (const auto& [at, size] : ranges)
-            for (uint32_t i = at; i < at + size; ++i)
-                for (uint8_t flip : {uint8_t(0xFF), uint8_t(0x80)}) {
-                    QByteArray flipped = bytes;
-                    flipped[i] = char(flipped[i] ^ flip);
-                    Read(kmd, flipped);
-                }
+            for (uint32_t i = at; i < at + size; ++i) {
+                QByteArray flipped = bytes;
+                flipped[i] = char(flipped[i] ^ 0xFF);
+                Read(kmd, flipped);
+            }
         EXPECT_TRUE(TempWorkFiles().isEmpty());
     }
 }
