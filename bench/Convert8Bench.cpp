@@ -3,6 +3,7 @@
 // byte by byte by the tests' writer of old versions, once per run.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include "document/Index.h"
