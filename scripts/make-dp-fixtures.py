@@ -4,9 +4,10 @@
 # simplify(tolerance, preserve_topology=False). Needs python3-shapely.
 #
 # GEOS measures a vertex against the segment, smoothing against the line
-# through its ends, and rounds to whole units; a line is kept only where both
-# measures give the same result and no distance lies within a margin of the
-# tolerance or of another largest distance, so no case depends on a tie.
+# through its ends with the foot of the perpendicular in whole map units (up
+# to 0.7 of a unit off); a line is kept only where both measures give the
+# same result and no distance lies within a unit of the tolerance or of
+# another largest distance, so no case depends on a tie.
 import json
 import math
 import os
@@ -14,7 +15,7 @@ import random
 
 from shapely.geometry import LineString
 
-MARGIN = 16          # map units
+MARGIN = 256         # map units: one unit of 1/100 mm
 UNIT = 256           # one hundredth of a millimetre
 
 

@@ -5,7 +5,9 @@
 #include <random>
 
 #include "coords/Scale.h"
+#include "document/Files.h"
 #include "document/Index.h"
+#include "document/Kmd.h"
 #include "document/MatrixPolyRect.h"
 #include "document/ZelkObject.h"
 #include "document/ZelkObjectTools.h"
@@ -447,6 +449,7 @@ TEST(ZelkObjectGeometry, FlatteningBounds)
     std::mt19937 rng(3501);
     for (int n = 0; n < 300; ++n) {
         TZelkObject o = RandomObject(rng, n % 2 == 1);
+        // Vertices apart from curves, and curves (two control points and an end vertex each).
         uint32_t curves = 0, vertices = 0;
         for (uint32_t i = 0; i < o.nItem; ++i) {
             if (o.IsBez1Flag(i) && i > 0 && i + 2 < o.nItem) {
@@ -459,8 +462,8 @@ TEST(ZelkObjectGeometry, FlatteningBounds)
         const uint32_t before = o.nItem;
         TZelkObject copy = o;
         ASSERT_TRUE(o.ToPolyline());
-        EXPECT_GE(o.nItem, vertices + 2 * curves - curves) << n;   // each curve: 2..32 points for 3 coordinates
-        EXPECT_LE(o.nItem, vertices + 31 * curves) << n;
+        EXPECT_GE(o.nItem, vertices + 2 * curves) << n;   // each curve: 2..32 points
+        EXPECT_LE(o.nItem, vertices + 32 * curves) << n;
         EXPECT_FALSE(o.IsBezier());
         EXPECT_GE(o.nItem, before - curves);
         copy.ConvertBezPolyToPoints();
@@ -479,4 +482,43 @@ TEST(ZelkObjectGeometry, GrowOnDemandObjectsDoubleUntilTheStep)
     for (int i = 200; i < 40000; ++i)
         small.AddPoint({i * U, 0});
     EXPECT_EQ(small.Poly.size() % TZelkObject::CapacityStep, 0u);
+}
+
+TEST(ZelkObjectGeometry, FloatPointsAndMatrices)
+{
+    TObjectPolyF f;
+    f.AddPoint({1.6 * U, -2.2 * U, 1, 2});
+    f.AddPoint({10.0 * U, 0, 0, 0});
+    TZelkObject o = Make(otLine, {});
+    o.CopyPolyF(f, 2.0);
+    EXPECT_EQ(Points(o), (std::vector<TPoint>{{3 * U | 1, -5 * U | 2}, {20 * U, 0}}));
+    TMatrix m;
+    m.KmdAndMatrixCoordRelation = 2.0;
+    m.Translate(U, 0);   // one matrix unit is two map units
+    o.applyMatrix(m);
+    EXPECT_EQ(o.Poly[0], (TPoint{5 * U | 1, -5 * U | 2}));
+}
+
+TEST(ZelkObjectGeometry, RectangleBecomesItsOutline)
+{
+    ZelkTest::TTempFolder folder;
+    const QString name = folder.File(QStringLiteral("rect.kmd"));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+    TKmd* keep = CurrentKmd;
+    TGlobalsGuard guard;
+    SetCurrentKmd(kmd);
+    MainObjectIndex.ObjType = otRectangle;
+    TZelkObject r = Make(otRectangle, {{0, 0}, {10 * U, 0}, {10 * U, 5 * U}, {0, 5 * U}});
+    r.Sym = symLayoutObject;
+    r.Text = QStringLiteral("gone");
+    EXPECT_TRUE(r.ConvertRectangleToLineOrArea(-2, otArea));
+    EXPECT_EQ(Points(r), (std::vector<TPoint>{{0, 0}, {10 * U, 0}, {10 * U, 5 * U}, {0, 5 * U}, {0, 0}}));
+    EXPECT_EQ(r.Sym, -2);
+    EXPECT_EQ(r.Otp, otArea);
+    EXPECT_TRUE(r.Text.isEmpty());
+    EXPECT_FALSE(r.ConvertRectangleToLineOrArea(-2, otArea));   // no longer a rectangle
+    SetCurrentKmd(keep);
+    ReleaseMap(kmd);
 }
