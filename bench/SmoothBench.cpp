@@ -23,14 +23,15 @@ void BM_SmoothLines(benchmark::State& state)
 {
     constexpr int Lines = 100000, Vertices = 200;
     std::mt19937 rng(35);
-    std::uniform_int_distribution<int32_t> step(2 * 256, 40 * 256), wobble(-6 * 256, 6 * 256);
+    // Whole map units: the low byte of a coordinate holds its flags.
+    std::uniform_int_distribution<int32_t> step(2, 40), wobble(-6, 6);
     std::vector<TPoint> all;
     all.reserve(size_t(Lines) * Vertices);
     for (int l = 0; l < Lines; ++l) {
         int32_t x = (l % 300) * 4 * Mm - 600 * Mm, y = (l / 300) * Mm - 300 * Mm;
         for (int v = 0; v < Vertices; ++v) {
-            x += step(rng);
-            all.push_back({x, y + wobble(rng)});
+            x += step(rng) * 256;
+            all.push_back({x, y + wobble(rng) * 256});
         }
     }
     TZelkObject o(TZelkObject::TGrowOnDemand{512});

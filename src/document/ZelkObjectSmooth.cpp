@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "document/ContourSmooth.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/MatrixPolyRect.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "geometry/AreaCalc.h"
@@ -30,13 +32,6 @@ QString ObjectIndexText() { return QStringLiteral("\nObject:") + QString::number
 QString Join(const QString& s, const QString& finding) { return s.isEmpty() ? finding : s + QLatin1Char('\n') + finding; }
 
 int32_t GapFlags(const TPoint& p) { return (p.x & (LeftSidelineGapFlag | VirtualGapFlag)) | ((p.y & RightSidelineGapFlag) << 8); }
-
-// The deflection at vertex i in whole degrees within -180..180.
-int32_t DeflectionDegrees(const TZelkObject& o, uint32_t i)
-{
-    const double rad = Calc::GetDeflectionAngle(o.Poly[i - 1], o.Poly[i], o.Poly[i + 1]);
-    return int32_t(Calc::RoundEven(Calc::NormalizeAngleDeg180(rad * 180 / M_PI)));
-}
 
 // Vertex i may go unless a flag needs it; the corner and dash parts are
 // optional so that generalising can drop such vertices on request.
@@ -72,6 +67,38 @@ uint32_t RingLast(const TZelkObject& o, uint32_t s)
     return e;
 }
 
+// The distance of p from the line through a and b (from a when they
+// coincide), flags ignored, rounded: the same measure as the geometry's
+// point-to-line distance, without rounding the foot of the perpendicular to
+// whole map units first.
+class TLineDistance {
+public:
+    TLineDistance(const TPoint& a, const TPoint& b)
+        : Ax(a.x & Mask), Ay(a.y & Mask), Dx(double(b.x & Mask) - Ax), Dy(double(b.y & Mask) - Ay), A(a)
+    {
+        const double length = std::sqrt(Dx * Dx + Dy * Dy);
+        Coincide = length == 0;
+        InverseLength = Coincide ? 0 : 1 / length;
+    }
+    int64_t operator()(const TPoint& p) const
+    {
+        if (Coincide)
+            return Calc::GetPoint2PointDistance(p, A);
+        return Calc::RoundEven(Unrounded(p));
+    }
+    double Unrounded(const TPoint& p) const
+    {
+        if (Coincide)
+            return Calc::GetPoint2PointDistance(p, A);
+        return std::fabs(Dx * (double(p.y & Mask) - Ay) - Dy * (double(p.x & Mask) - Ax)) * InverseLength;
+    }
+
+private:
+    double Ax, Ay, Dx, Dy, InverseLength = 0;
+    TPoint A;
+    bool Coincide = false;
+};
+
 class TRingSmoother {
 public:
     TRingSmoother(TZelkObject& o, int32_t tolerance100, int32_t angleTolerance, bool keepCurvatureDirChange,
@@ -95,16 +122,40 @@ private:
     ContourSmooth::TNeighbours Neighbours;
     ContourSmooth::TRing* Ring = nullptr;
 
+    std::vector<std::pair<uint32_t, uint32_t>> Stack;
+    // Directions of the segments from each vertex, computed when first asked.
+    std::vector<double> Direction;
+    uint32_t DirectionBase = 0;
+
     void DouglasPeucker(uint32_t a, uint32_t b, int64_t T);
     void ListByVertexRules(uint32_t a, uint32_t b, int64_t T);
-    bool SameBendSign(uint32_t i) const;
+    bool SameBendSign(uint32_t i);
+    double SegmentDirection(uint32_t i);
+    int32_t Deflection(uint32_t i);
 };
+
+double TRingSmoother::SegmentDirection(uint32_t i)
+{
+    double& d = Direction[i - DirectionBase];
+    if (std::isnan(d))
+        d = Calc::GetLineAngle(O.Poly[i], O.Poly[i + 1]);
+    return d;
+}
+
+// The deflection at vertex i in whole degrees within -180..180.
+int32_t TRingSmoother::Deflection(uint32_t i)
+{
+    const double rad = SegmentDirection(i - 1) - SegmentDirection(i);
+    return int32_t(Calc::RoundEven(Calc::NormalizeAngleDeg180(rad * 180 / M_PI)));
+}
 
 uint32_t TRingSmoother::Smooth(uint32_t s, uint32_t e)
 {
     if (e <= s + 1)
         return 0;
     List.clear();
+    Direction.assign(e - s + 1, std::numeric_limits<double>::quiet_NaN());
+    DirectionBase = s;
     try {
         if (Contour && CurrentKmd)
             ContourSmooth::PrepareContourLinesFromSameHeightList(*CurrentKmd, O, Neighbours);
@@ -139,14 +190,19 @@ uint32_t TRingSmoother::Smooth(uint32_t s, uint32_t e)
 void TRingSmoother::DouglasPeucker(uint32_t a0, uint32_t b0, int64_t T)
 {
     // Depth first, left before right, so the list comes out ascending.
-    std::vector<std::pair<uint32_t, uint32_t>> stack{{a0, b0}};
-    while (!stack.empty()) {
-        const auto [a, b] = stack.back();
-        stack.pop_back();
+    Stack.assign(1, {a0, b0});
+    while (!Stack.empty()) {
+        const auto [a, b] = Stack.back();
+        Stack.pop_back();
         int64_t largest = -1;
         uint32_t f = a;
+        const TLineDistance distance(O.Poly[a], O.Poly[b]);
         for (uint32_t k = a + 1; k < b; ++k) {
-            const int64_t d = Calc::GetPoint2LineDistanceAndCrossPt(O.Poly[k], O.Poly[a], O.Poly[b]);
+            // Only a value of at least largest + 0.5 can round above largest.
+            const double raw = distance.Unrounded(O.Poly[k]);
+            if (raw < double(largest) + 0.5)
+                continue;
+            const int64_t d = Calc::RoundEven(raw);
             if (d > largest) {
                 largest = d;
                 f = k;
@@ -154,9 +210,9 @@ void TRingSmoother::DouglasPeucker(uint32_t a0, uint32_t b0, int64_t T)
         }
         if (largest >= T) {
             if (b - f > 1)
-                stack.push_back({f, b});
+                Stack.push_back({f, b});
             if (f - a > 1)
-                stack.push_back({a, f});
+                Stack.push_back({a, f});
             continue;
         }
         if (Contour && O.GetHeightCentiMeter() > 0)
@@ -168,16 +224,16 @@ void TRingSmoother::DouglasPeucker(uint32_t a0, uint32_t b0, int64_t T)
     List.erase(std::unique(List.begin(), List.end()), List.end());
 }
 
-bool TRingSmoother::SameBendSign(uint32_t i) const
+bool TRingSmoother::SameBendSign(uint32_t i)
 {
-    const int32_t d0 = DeflectionDegrees(O, i - 1), d1 = DeflectionDegrees(O, i), d2 = DeflectionDegrees(O, i + 1);
+    const int32_t d0 = Deflection(i - 1), d1 = Deflection(i), d2 = Deflection(i + 1);
     return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
 }
 
 void TRingSmoother::ListByVertexRules(uint32_t a, uint32_t b, int64_t T)
 {
     for (uint32_t i = a + 1; i < b; ++i) {
-        if (!PassesFlagRule(O, i, true) || !(std::abs(DeflectionDegrees(O, i)) < AngleTolerance))
+        if (!PassesFlagRule(O, i, true) || !(std::abs(Deflection(i)) < AngleTolerance))
             continue;
         if (KeepCurvature) {
             const bool bending = i > a + 1 && i < b - 1 && SameBendSign(i);
@@ -192,13 +248,32 @@ void TRingSmoother::ListByVertexRules(uint32_t a, uint32_t b, int64_t T)
 
 }
 
+namespace {
+
+// Removing repeated vertices compares each vertex with the one after it, or
+// with a curve's end vertex; when no such pair shares its place, there is
+// nothing to remove and the distances need not be measured.
+bool MayHaveRepeatedVertex(const TZelkObject& o)
+{
+    for (uint32_t i = 0; i + 1 < o.nItem; ++i) {
+        if (IsSamePoint(o.Poly[i], o.Poly[i + 1]))
+            return true;
+        if (i + 3 < o.nItem && (o.Poly[i + 1].x & Bez1Flag) && IsSamePoint(o.Poly[i], o.Poly[i + 3]))
+            return true;
+    }
+    return false;
+}
+
+}
+
 bool TZelkObject::Smooth(int32_t iSmoothTolerance100, int32_t iAngleDiffTolerance, bool bKeepCurvatureDirChange,
                          int32_t iHeightTolerance100)
 {
     if (!SmoothableType(Otp))
         return false;
     try {
-        RemoveDuplicateVertices(0);
+        if (MayHaveRepeatedVertex(*this))
+            RemoveDuplicateVertices(0);
         if (iSmoothTolerance100 == -1)
             iSmoothTolerance100 = SmoothDouglasPeuckerTolerance;
         TRingSmoother smoother(*this, iSmoothTolerance100, iAngleDiffTolerance, bKeepCurvatureDirChange,
