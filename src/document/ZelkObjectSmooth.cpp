@@ -80,17 +80,12 @@ public:
         Coincide = length == 0;
         InverseLength = Coincide ? 0 : 1 / length;
     }
-    int64_t operator()(const TPoint& p) const
+    // x and y: p without its flags.
+    double Unrounded(double x, double y, const TPoint& p) const
     {
         if (Coincide)
             return Calc::GetPoint2PointDistance(p, A);
-        return Calc::RoundEven(Unrounded(p));
-    }
-    double Unrounded(const TPoint& p) const
-    {
-        if (Coincide)
-            return Calc::GetPoint2PointDistance(p, A);
-        return std::fabs(Dx * (double(p.y & Mask) - Ay) - Dy * (double(p.x & Mask) - Ax)) * InverseLength;
+        return std::fabs(Dx * (y - Ay) - Dy * (x - Ax)) * InverseLength;
     }
 
 private:
@@ -126,6 +121,8 @@ private:
     // Directions of the segments from each vertex, computed when first asked.
     std::vector<double> Direction;
     uint32_t DirectionBase = 0;
+    // The ring's coordinates without flags, from DirectionBase on.
+    std::vector<double> Xs, Ys;
 
     void DouglasPeucker(uint32_t a, uint32_t b, int64_t T);
     void ListByVertexRules(uint32_t a, uint32_t b, int64_t T);
@@ -156,6 +153,12 @@ uint32_t TRingSmoother::Smooth(uint32_t s, uint32_t e)
     List.clear();
     Direction.assign(e - s + 1, std::numeric_limits<double>::quiet_NaN());
     DirectionBase = s;
+    Xs.resize(e - s + 1);
+    Ys.resize(e - s + 1);
+    for (uint32_t i = s; i <= e; ++i) {
+        Xs[i - s] = O.Poly[i].x & Mask;
+        Ys[i - s] = O.Poly[i].y & Mask;
+    }
     try {
         if (Contour && CurrentKmd)
             ContourSmooth::PrepareContourLinesFromSameHeightList(*CurrentKmd, O, Neighbours);
@@ -197,9 +200,11 @@ void TRingSmoother::DouglasPeucker(uint32_t a0, uint32_t b0, int64_t T)
         int64_t largest = -1;
         uint32_t f = a;
         const TLineDistance distance(O.Poly[a], O.Poly[b]);
+        const double* xs = Xs.data();
+        const double* ys = Ys.data();
         for (uint32_t k = a + 1; k < b; ++k) {
             // Only a value of at least largest + 0.5 can round above largest.
-            const double raw = distance.Unrounded(O.Poly[k]);
+            const double raw = distance.Unrounded(xs[k - DirectionBase], ys[k - DirectionBase], O.Poly[k]);
             if (raw < double(largest) + 0.5)
                 continue;
             const int64_t d = Calc::RoundEven(raw);
