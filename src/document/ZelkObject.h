@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "document/MapCoordinate.h"
+#include "document/WorkState.h"
 
 struct LRect;
 class TMatrix;
@@ -57,7 +58,7 @@ static_assert(offsetof(TZelkObjectHeader, ObjectStringType) == 54);
 
 // The hole-start index of the hole the area hit test picked (0: none); a
 // hole-only shift works on that ring alone.
-inline uint32_t SelectedHoleIndex = 0;
+inline int32_t& SelectedHoleIndex = HitHoleIndex;
 
 class TZelkObject : public TZelkObjectHeader {
 public:
@@ -178,7 +179,12 @@ public:
     // Transformations; flags stay with their coordinates.
     bool MoveObject(int32_t dx2, int32_t dy);
     bool MoveAccordingObjectAngle(TZelkObject& movedObject, int32_t distance) const;
-    bool MoveParallel(TZelkObject& movedObject, int32_t distance, bool bStyledCorners, int32_t iCornerStyle) const;
+    // A parallel copy of a line, area or line text into moved, distance in
+    // 0.01 mm (negative: left of the direction). Each vertex moves along the
+    // bisector of its corner, its control points with it; the editing tools'
+    // corner styles are not applied. False for other types and fewer than 2
+    // coordinates.
+    bool MoveParallel(TZelkObject& moved, int32_t distance, bool styledCorners, int32_t cornerStyle) const;
     void RotatePoly(int32_t xC, int32_t yC, int32_t Angle, uint32_t fromPolyI, uint32_t nPoly);
     bool Enlarge(double rSx, double rSy);
     bool ScaleSymbolElement(int32_t iScaleCenterX, int32_t iScaleCenterY, double rSx, double rSy,

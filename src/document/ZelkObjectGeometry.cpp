@@ -72,6 +72,8 @@ void RestoreRectangleCorners(TZelkObject& o, double rSx, double rSy)
 
 }
 
+int32_t HitTolerance() { return MarkSizeZelk; }
+
 // ---- rings and flags
 
 bool TZelkObject::IsBezierOnly() const
@@ -437,15 +439,6 @@ bool TZelkObject::MoveAccordingObjectAngle(TZelkObject& movedObject, int32_t dis
         movedObject.Poly[i] = Calc::GetPointByDistanceAndAngle(Calc::GetPointWithoutFlags(Poly[i]),
                                                                double(distance) * 256, a, 0);
     return true;
-}
-
-bool TZelkObject::MoveParallel(TZelkObject& movedObject, int32_t distance, bool bStyledCorners,
-                               int32_t iCornerStyle) const
-{
-    if (!IsRingLineOrArea(Otp))
-        return false;
-    movedObject.CopyFrom(*this);
-    return MoveParallelCommand(*this, movedObject, distance, bStyledCorners, iCornerStyle);
 }
 
 void TZelkObject::RotatePoly(int32_t xC, int32_t yC, int32_t Angle, uint32_t fromPolyI, uint32_t nPoly)

@@ -284,8 +284,9 @@ bool TZelkObject::Smooth(int32_t iSmoothTolerance100, int32_t iAngleDiffToleranc
         TRingSmoother smoother(*this, iSmoothTolerance100, iAngleDiffTolerance, bKeepCurvatureDirChange,
                                iHeightTolerance100);
         if (SelectedHoleIndex != 0) {
-            if (SelectedHoleIndex < nItem)
-                smoother.Smooth(SelectedHoleIndex, RingLast(*this, SelectedHoleIndex));
+            const uint32_t hole = uint32_t(SelectedHoleIndex);
+            if (SelectedHoleIndex > 0 && hole < nItem)
+                smoother.Smooth(hole, RingLast(*this, hole));
             return true;
         }
         uint32_t s = 0;
@@ -439,8 +440,8 @@ uint32_t TZelkObject::EliminateVerticesByAngle(int32_t iOffsetTolerance100, int3
     try {
         Smooth(1, 181, false, -1);
         uint32_t a = 0, b = CountPolyItemsUntilHole();
-        if (SelectedHoleIndex != 0 && SelectedHoleIndex < nItem) {
-            a = SelectedHoleIndex;
+        if (SelectedHoleIndex > 0 && uint32_t(SelectedHoleIndex) < nItem) {
+            a = uint32_t(SelectedHoleIndex);
             b = RingLast(*this, a);
         } else if (b > 0) {
             --b;

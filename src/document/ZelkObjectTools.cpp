@@ -1,5 +1,4 @@
-// ZelkObjectTools.cpp — closing area rings, reversing the edit object and the
-// parallel of a line.
+// ZelkObjectTools.cpp — closing area rings and reversing the edit object.
 #include "document/ZelkObjectTools.h"
 
 #include <algorithm>
@@ -81,69 +80,5 @@ void ReversePolyPart(uint32_t start)
             o.Poly[a].y |= HoleFlag;
         }
         a = b;
-    }
-}
-
-namespace {
-
-// Unit normal to the left of p -> q; false for a segment of no length.
-bool LeftNormal(const TPoint& p, const TPoint& q, double& nx, double& ny)
-{
-    const double dx = double(q.x & Mask) - (p.x & Mask), dy = double(q.y & Mask) - (p.y & Mask);
-    const double len = std::hypot(dx, dy);
-    if (len == 0)
-        return false;
-    nx = -dy / len;
-    ny = dx / len;
-    return true;
-}
-
-}
-
-bool MoveParallelCommand(const TZelkObject& source, TZelkObject& parallel, int32_t distance, bool /*styledCorners*/,
-                         int32_t /*cornerStyle*/)
-{
-    try {
-        if (source.nItem < 2)
-            return false;
-        const double d = double(distance) * 256;
-        parallel.nItem = source.nItem;
-        parallel.CheckSize();
-        for (uint32_t a = 0; a < source.nItem;) {
-            const uint32_t b = RingEnd(source, a);
-            const bool closed = b - a > 2 && IsSamePoint(source.Poly[a], source.Poly[b - 1]);
-            for (uint32_t i = a; i < b; ++i) {
-                int64_t prev = int64_t(i) - 1, next = int64_t(i) + 1;
-                if (closed && i == a)
-                    prev = b - 2;
-                if (closed && i == b - 1)
-                    next = a + 1;
-                double n1x = 0, n1y = 0, n2x = 0, n2y = 0;
-                const bool in = prev >= int64_t(a) && LeftNormal(source.Poly[size_t(prev)], source.Poly[i], n1x, n1y);
-                const bool out = next < int64_t(b) && LeftNormal(source.Poly[i], source.Poly[size_t(next)], n2x, n2y);
-                double ox = 0, oy = 0;
-                if (in && out) {
-                    const double c = 1 + n1x * n2x + n1y * n2y;
-                    // Mitre, held at four times the distance at sharp bends.
-                    const double f = c > 0.125 ? 1 / c : 8;
-                    ox = (n1x + n2x) * f;
-                    oy = (n1y + n2y) * f;
-                } else if (in) {
-                    ox = n1x;
-                    oy = n1y;
-                } else if (out) {
-                    ox = n2x;
-                    oy = n2y;
-                }
-                const TPoint& p = source.Poly[i];
-                parallel.Poly[i] = {(Calc::RoundToCoordinate((p.x & Mask) + d * ox) & Mask) | (p.x & FlagByteMask),
-                                    (Calc::RoundToCoordinate((p.y & Mask) + d * oy) & Mask) | (p.y & FlagByteMask)};
-            }
-            a = b;
-        }
-        return true;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("MoveParallel.MoveParallelCommand"), QString::fromLocal8Bit(e.what()));
-        return false;
     }
 }

@@ -131,7 +131,7 @@ protected:
 
     ZelkTest::TTempFolder Folder;
     TKmd* Kmd = nullptr;
-    uint32_t KeepHole = SelectedHoleIndex;
+    int32_t KeepHole = SelectedHoleIndex;
     TMainObjectIndex KeepMain = MainObjectIndex;
     TZelkObject KeepEdit = LMain;
 };
@@ -306,7 +306,7 @@ TZelkObject ContourLine(const TLine& pts, bool closed)
 
 TEST(ContourSmooth, SmallRingsAndShortLinesGetVerticesBack)
 {
-    const uint32_t keepHole = SelectedHoleIndex;
+    const int32_t keepHole = SelectedHoleIndex;
     SelectedHoleIndex = 0;
     TKmd* keepKmd = CurrentKmd;
     CurrentKmd = nullptr;   // no document: no neighbours, no elevation model

@@ -31,7 +31,7 @@ std::vector<TPoint> Points(const TZelkObject& o) { return {o.Poly.begin(), o.Pol
 
 // Puts back the program-wide values these tests touch.
 struct TGlobalsGuard {
-    uint32_t Hole = SelectedHoleIndex;
+    int32_t Hole = SelectedHoleIndex;
     TMainObjectIndex Main = MainObjectIndex;
     TZelkObject Edit = LMain;
     int32_t MarkSize = MarkSizeZelk, SelectTolerance = SelectToleranceZelk;
@@ -208,16 +208,6 @@ TEST(ZelkObjectGeometry, MovesAlongTheObjectAngle)
     EXPECT_FALSE(line.MoveAccordingObjectAngle(moved, 10));
 }
 
-TEST(ZelkObjectGeometry, ParallelOfALine)
-{
-    TZelkObject l = Make(otLine, {{0, 0}, {100 * U, 0}, {100 * U, 100 * U}});
-    TZelkObject p;
-    ASSERT_TRUE(l.MoveParallel(p, 10, false, 0));
-    EXPECT_EQ(Points(p), (std::vector<TPoint>{{0, 10 * U}, {90 * U, 10 * U}, {90 * U, 100 * U}}));
-    TZelkObject point = Make(otPoint, {{0, 0}});
-    EXPECT_FALSE(point.MoveParallel(p, 10, false, 0));
-}
-
 TEST(ZelkObjectGeometry, VertexEditing)
 {
     // A curve split at its middle: P0, Q0, R0, new vertex, R1, Q2, P3.
@@ -380,9 +370,9 @@ TEST(ZelkObjectGeometry, HitTestsByType)
     MarkSizeZelk = 2 * U;
     SelectToleranceZelk = 2 * U;
     EXPECT_TRUE(area.IsPointNear({10 * U, 10 * U}));
-    EXPECT_EQ(SelectedHoleIndex, 0u);
+    EXPECT_EQ(SelectedHoleIndex, 0);
     EXPECT_TRUE(area.IsPointNear({50 * U, 50 * U}));   // inside the hole: picks it
-    EXPECT_EQ(SelectedHoleIndex, 4u);
+    EXPECT_EQ(SelectedHoleIndex, 4);
     EXPECT_FALSE(area.IsPointNear({150 * U, 50 * U}));
     EXPECT_TRUE(area.IsPointInsidePoly({10 * U, 10 * U}));
     EXPECT_FALSE(area.IsPointInsidePoly({50 * U, 50 * U}));

@@ -28,7 +28,7 @@ TZelkObject Make(uint8_t otp, std::initializer_list<TPoint> pts)
 std::vector<TPoint> Points(const TZelkObject& o) { return {o.Poly.begin(), o.Poly.begin() + o.nItem}; }
 
 struct TSmoothGuard {
-    uint32_t Hole = SelectedHoleIndex;
+    int32_t Hole = SelectedHoleIndex;
     int32_t Tolerance = SmoothDouglasPeuckerTolerance;
     ~TSmoothGuard()
     {
