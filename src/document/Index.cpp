@@ -120,6 +120,8 @@ bool TKmd::SaveObjectIndex(uint32_t l)
         MainObjectIndex.ImpLayer = 0;
     if (!UpdateObjectIndexTable(l))
         return false;
+    if (ObjectEntryChangedHook)
+        ObjectEntryChangedHook(*this, l);
     TObjectIndex copy = MainObjectIndex;
     copy.Status = copy.StatusInFile();
     const uint32_t at = Block((l - 1) / 256)->BlockFilePos + 40 * ((l - 1) % 256);

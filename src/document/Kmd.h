@@ -348,6 +348,10 @@ bool GetMemoryOrReport(std::unique_ptr<uint8_t[]>& p, uint64_t size, bool report
 // that outline an unformatted text object.
 inline void (*CalculateTextExtentHook)(TKmd& kmd, TZelkObject& object) = nullptr;
 
+// Told whenever an object's index entry is written (the object was saved,
+// appended or deleted); the contour smoothing keeps its index of lines fresh.
+inline void (*ObjectEntryChangedHook)(TKmd& kmd, uint32_t l) = nullptr;
+
 // The work window tells its client size in pixels; without one the view is empty.
 inline void (*CurrentWorkWindowSizeHook)(int32_t& width, int32_t& height) = nullptr;
 
