@@ -1,10 +1,18 @@
 // Dem.h — the elevation model of a document.
 #pragma once
+#include <cstdint>
 #include <QString>
 
 #include "foundation/StringLists.h"
 
 class TKmd;
+
+// The grid of an elevation model, in centimetres.
+struct TDemHeader {
+    uint16_t Cellsize100 = 0;
+    int32_t EastingMin100 = 0;
+    int32_t NorthingMax100 = 0;
+};
 
 class TDem {
 public:
@@ -21,4 +29,5 @@ public:
     QString ExtractFeaturesPs;     // type 1086
     TNumStringList VegetationClassList;   // type 30
     bool Loaded = false;
+    TDemHeader Header;
 };
