@@ -26,4 +26,8 @@ void SetGpsRefPtLocal(double X, double Y) {
 double GetGpsRefPtLocalX() { return GpsRefPtLocal.X; }
 double GetGpsRefPtLocalY() { return GpsRefPtLocal.Y; }
 
+bool CommandGetNewCoordinateSystem(int32_t& GridZone) {
+    return CommandGetNewCoordinateSystemHook && CommandGetNewCoordinateSystemHook(GridZone);
+}
+
 }

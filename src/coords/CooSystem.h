@@ -2,6 +2,8 @@
 // geographic position converted or imported, and its grid coordinates, from
 // which the chooser and the GPS offset dialog propose a zone or an offset.
 #pragma once
+#include <cstdint>
+#include <functional>
 
 #include "devices/GpsSys.h"
 
@@ -20,5 +22,10 @@ double GetGpsRefPtGlobalLong();
 void SetGpsRefPtLocal(double X, double Y);
 double GetGpsRefPtLocalX();
 double GetGpsRefPtLocalY();
+
+// The chooser, run for a key of the caller: true with the chosen key. The
+// chooser dialog installs the hook; without it nothing is chosen.
+inline std::function<bool(int32_t& GridZone)> CommandGetNewCoordinateSystemHook;
+bool CommandGetNewCoordinateSystem(int32_t& GridZone);
 
 }

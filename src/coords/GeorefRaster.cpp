@@ -4,6 +4,8 @@
 #include <cmath>
 #include <exception>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include "background/BackgroundMap.h"
 #include "coords/CooTransformation.h"
@@ -141,6 +143,28 @@ void ApplyNewOffset(const TAnswer& a) {
         cs.MapScale = scale;
 }
 
+}
+
+QString FindWorldFile(const QString& rasterFileName) {
+    const QFileInfo info(rasterFileName);
+    const QString ext = info.suffix().toLower();
+    QStringList candidates;
+    if (ext == u"tif" || ext == u"tiff")
+        candidates = {QStringLiteral(".tfw"), QStringLiteral(".tifw")};
+    else if (ext == u"jpg" || ext == u"jpeg")
+        candidates = {QStringLiteral(".jgw"), QStringLiteral(".jpgw")};
+    else if (ext == u"bmp")
+        candidates = {QStringLiteral(".bpw"), QStringLiteral(".bmpw")};
+    else if (ext == u"gif")
+        candidates = {QStringLiteral(".gfw")};
+    else if (ext == u"png")
+        candidates = {QStringLiteral(".pgw"), QStringLiteral(".pngw")};
+    const QString stem = info.suffix().isEmpty() ? rasterFileName
+                                                 : rasterFileName.left(rasterFileName.size() - info.suffix().size() - 1);
+    for (const QString& c : candidates)
+        if (QFileInfo::exists(stem + c))
+            return stem + c;
+    return QString();
 }
 
 void ReadWorldFile(const QString& sFile) {

@@ -21,6 +21,12 @@ struct TGeoreference {
 };
 extern TGeoreference Georef;
 
+// The world file a raster loader reads: the first that exists of the names
+// for the raster's kind (".tfw" then ".tifw" for TIFF, ".jgw" then ".jpgw"
+// for JPEG, ".bpw" then ".bmpw", ".gfw", ".pgw" then ".pngw"), each on the
+// name without extension; empty when there is none.
+QString FindWorldFile(const QString& rasterFileName);
+
 // Reads a world file into Georef. A short file or a line that is no number
 // stops silently; pixel sizes below 0.0005 (degrees, most likely) are refused
 // with a message and set to 0.

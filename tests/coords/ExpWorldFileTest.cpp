@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 #include <QFile>
 
 #include "coords/ExpWorldFile.h"
@@ -253,4 +254,21 @@ TEST_F(WorldFiles, ZonePrefixIsStrippedInNorthernZones) {
     MapIsOpen = false;
     CurrentScaleCs().GridZone = 2032;
     EXPECT_NEAR(ReadFor(Folder.File("zone.pgw"), 1, 1).XCord, 32512345.6, 1e-6);
+}
+
+TEST_F(WorldFiles, LoadersLookInTheirOrder) {
+    struct Case { const char* raster; std::vector<const char*> present; const char* found; };
+    const Case cases[] = {
+        {"a.tif", {"a.tifw", "a.tfw"}, "a.tfw"}, {"b.TIFF", {"b.tifw"}, "b.tifw"},
+        {"c.jpg", {"c.jpgw", "c.jgw"}, "c.jgw"}, {"d.jpeg", {"d.jpgw"}, "d.jpgw"},
+        {"e.bmp", {"e.bmpw"}, "e.bmpw"}, {"f.gif", {"f.gfw"}, "f.gfw"},
+        {"g.png", {"g.pngw", "g.pgw"}, "g.pgw"}, {"h.png", {"h.tfw"}, ""}, {"i.ecw", {"i.tfw"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raster);
+        for (const char* name : c.present)
+            Write(Folder.File(QString::fromLatin1(name)), ExampleLines);
+        const QString expected = *c.found ? Folder.File(QString::fromLatin1(c.found)) : QString();
+        EXPECT_EQ(GeorefRaster::FindWorldFile(Folder.File(QString::fromLatin1(c.raster))), expected);
+    }
 }
