@@ -76,11 +76,6 @@ void StripZonePrefix(double& x) {
     x = std::fmod(whole, 1000000) + (x - whole);
 }
 
-const QString& BackgroundMapPath(const QString& ps, QString& storage) {
-    storage = GetFirstField(ps);
-    return storage;
-}
-
 bool ContainsPath(const QString& path, const QString& folder) {
     return !folder.isEmpty() && path.contains(folder);
 }
@@ -100,8 +95,7 @@ bool ManagerVisible() { return BackgroundMapManagerVisibleHook && BackgroundMapM
 
 bool ShouldAsk(const QString& ps) {
     const TScaleAndCooSystem& cs = CurrentScaleCs();
-    QString pathStorage;
-    const QString& path = BackgroundMapPath(ps, pathStorage);
+    const QString path = GetFirstField(ps);
     const bool isWms = GetBoolField(ps, 'm', false);
     if (!IsRasterTemplateFileLoaded(CurrentKmd, path)) {
         const bool editLayout = CurrentKmd && CurrentKmd->EditLayout;
@@ -347,8 +341,7 @@ bool Command(QString& BackgroundMapParameterString, int32_t wmsLayerX, int32_t w
         Georef.XCord = wmsLayerX;
         Georef.YCord = wmsLayerY;
     }
-    QString pathStorage;
-    if (IsTemporaryRaster(BackgroundMapPath(ps, pathStorage))) {
+    if (IsTemporaryRaster(GetFirstField(ps))) {
         PrepareBackgroundMapParameterString(ps);
         return true;
     }
