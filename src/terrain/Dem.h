@@ -9,6 +9,13 @@
 
 class TKmd;
 
+// The grid of an elevation model, in centimetres.
+struct TDemHeader {
+    uint16_t Cellsize100 = 0;
+    int32_t EastingMin100 = 0;
+    int32_t NorthingMax100 = 0;
+};
+
 class TDem {
 public:
     explicit TDem(TKmd* owner) : Kmd(owner) {}
@@ -44,4 +51,6 @@ public:
     // outside the grid.
     bool IsMinMaxHeightAlongSegmentWithinThreshold(const TPoint& p, const TPoint& q, int32_t heightCm,
                                                    int32_t thresholdCm) const;
+
+    TDemHeader Header;
 };
