@@ -409,8 +409,10 @@ bool TKmd::WriteObjectRecord(uint32_t pos, TZelkObject& object, bool IsUpdateMod
         return Crypter->EncodeObject(pos, object);
     }
     MainObjectIndex.EncryptedMode = 0;
-    // One write of header and items together.
-    std::vector<char> record(56 + size_t(items) * 8);
+    // One write of header and items together, through a buffer kept from
+    // one save to the next.
+    thread_local std::vector<char> record;
+    record.resize(56 + size_t(items) * 8);
     std::memcpy(record.data(), &object.Header(), 56);
     std::memcpy(record.data() + 56, object.Poly.data(), size_t(items) * 8);
     return WorkFile.WriteAt(pos, record.data(), uint32_t(record.size()));
