@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <QLocale>
 
 #include "languages/Strings.h"
@@ -325,9 +326,31 @@ QString TZelkObject::GetObjectType() const
     }
 }
 
+namespace {
+
+// The local time now as a file date. The local day and time of the current
+// second are looked up once a second: the lookup reads the time zone each
+// time, which dominated saving many objects at once.
+double NowAsFileDate()
+{
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local qint64 days = 0, msAtSecond = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 s = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (s != second) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(s * 1000);
+        days = FileDateEpoch.daysTo(local.date());
+        msAtSecond = local.time().msecsSinceStartOfDay();
+        second = s;
+    }
+    return double(days) + double(msAtSecond + (ms - s * 1000)) / double(MsecsPerDay);
+}
+
+}
+
 void TZelkObject::SetDateWhenSavingObject()
 {
-    const double now = DateTimeToFileDate(QDateTime::currentDateTime());
+    const double now = NowAsFileDate();
     if (CreationDate1 == 0 && CreationDate2 == 0)
         DoubleToHalves(now, CreationDate1, CreationDate2);
     DoubleToHalves(now, ModificationDate1, ModificationDate2);

@@ -145,11 +145,12 @@ protected:
 
 private:
     friend class TWorkWin;
-    // A paint in bands, top to bottom.
+    // A paint in bands of columns, left to right: each band is drawn in the
+    // renderer's rows on every core, with the view's full height.
     struct TPaintJob {
         QRect Rect;                 // the pending rectangle the paint took on
-        int32_t NextTop = 0;        // top of the next band
-        int32_t BandHeight = 16;
+        int32_t NextLeft = 0;       // left edge of the next band
+        int32_t BandWidth = 32;
         TKmd* SavedKmd = nullptr;
         TAct* SavedAct = nullptr;
         LRect Asked{};              // asked for while the paint ran
@@ -157,6 +158,9 @@ private:
         std::unique_ptr<Platform::TUserAbortWatch> Watch;
     };
     std::unique_ptr<TPaintJob> Job;
+    // Starts the next band. A timer, not a posted call: with a chain of
+    // posted calls no other timer of the program ran until the paint ended.
+    QTimer* PaintTimer = nullptr;
     std::unique_ptr<TKmdRenderDocument> RenderDoc;
     QWidget* Body = nullptr;
     void Layout();

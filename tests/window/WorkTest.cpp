@@ -520,7 +520,10 @@ TEST_F(WorkWindow, AKeyEndsThePaintAndIsHandledAfterIt) {
         ASSERT_FALSE(Child->PaintRunning());
         EXPECT_EQ(Child->Act.PaintPending, c.aborts);
         if (c.aborts) {
-            EXPECT_GT(Child->Act.rcPaintPending.y1, 0);   // the bands painted stay painted
+            // The bands run left to right; those painted stay painted.
+            EXPECT_GT(Child->Act.rcPaintPending.x1, 0);
+            EXPECT_EQ(Child->Act.rcPaintPending.x2, Child->Act.WorkWidth);
+            EXPECT_EQ(Child->Act.rcPaintPending.y1, 0);
             EXPECT_EQ(Child->Act.rcPaintPending.y2, Child->Act.WorkHeight);
         }
         // The key reached the window, after the paint.
