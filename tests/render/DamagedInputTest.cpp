@@ -1,7 +1,9 @@
 // Symbol records and objects as a damaged map file may hold them, drawn on the
 // screen and through the object-making and counting devices: the drawers may
-// draw anything or nothing, but must not crash, hang or touch memory outside
-// the records and objects (the sanitizer build checks the last).
+// draw anything or nothing, but must not crash, must keep their work bounded,
+// must show a record they cannot trust as the invalid symbol, must report
+// nothing but objects of unknown type, and must not touch memory outside the
+// records and objects (the sanitizer build checks the last).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -396,6 +398,12 @@ class TDamagedMap {
 public:
     TRecords Records;
     std::vector<TZelkObject> Objects;
+    // What the drawing did: the most paths, symbol elements and objects one
+    // object gave in one colour's pass, the objects made in the
+    // invalid-symbol colour, and the message boxes shown.
+    int64_t MostPaths = 0, MostElements = 0, MostMade = 0;
+    int64_t MadeInInvalidColour = 0;
+    std::vector<ZelkTest::TShownBox> Boxes;
 
     // The objects whose drawing reads the record of one kind: its own, areas
     // through their border line, texts through their point symbol.
@@ -421,11 +429,14 @@ public:
         }
         for (const TZelkObject& o : Objects)
             d.AddObject(o);
+        ZelkTest::ResetBoxes();
         DrawOnScreen(d, 1.0 / U / 100, 0, 0);
         const double whole = 48.0 / (double(DrawingAreaMax) - DrawingAreaMin);
         DrawOnScreen(d, whole, DrawingAreaMin, DrawingAreaMax);
-        for (int32_t device : {odGraphicObjects, odCountPaths, odCountSymbolElements})
+        for (int32_t device : {odLayoutObjects, odCountPaths, odCountSymbolElements})
             DrawOnDevice(d, device);
+        Boxes = ZelkTest::ShownBoxes();
+        ZelkTest::ResetBoxes();
     }
 
 private:
@@ -455,7 +466,12 @@ private:
         OutputDevice = device;
         OutputDC = nullptr;
         ViewRect = LRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
-        AppendObjectHook = [](TZelkObject&) { return true; };
+        int64_t made = 0;
+        AppendObjectHook = [this, &made](TZelkObject& o) {
+            ++made;
+            MadeInInvalidColour += o.Col == CmykAsInt(InvalidSymbolColor);
+            return true;
+        };
         for (uint32_t l = 1; l <= d.ObjectCount(); ++l)
             for (int32_t colour = 0; colour <= 3; ++colour) {
                 if (!d.GetObject(l, CurObject))
@@ -465,13 +481,50 @@ private:
                     continue;
                 CurColor = TCmyk{0, 0, 0, 255};
                 ActColor = colour;
+                made = 0;
+                DrawPathCount = 0;
+                SymbolElementCount = 0;
                 Redraw::DrawObject(d, 0);
+                MostMade = std::max(MostMade, made);
+                MostPaths = std::max<int64_t>(MostPaths, DrawPathCount);
+                MostElements = std::max<int64_t>(MostElements, SymbolElementCount);
             }
         AppendObjectHook = nullptr;
         OutputDevice = odScreen;
         CurSymbol = nullptr;
     }
 };
+
+// What the drawers owe a damaged map: bounded work and the damage reported
+// only where the renderer meets an object it cannot draw.
+// - a line's walks lay out at most 100,000 dashes each (main line, two side
+//   lines and a dashed fill);
+// - a line's symbols go through at most 1,000,000 element units a pass, and
+//   an element takes two at least;
+// - a grid has at most 10,000 lines a side and 100,000 numbered cells.
+constexpr int64_t MostPathsPerPass = 400000;
+constexpr int64_t MostElementsPerPass = 500000;
+constexpr int64_t MostObjectsPerPass = 1000000;
+
+bool KnownObjectType(uint8_t otp) {
+    for (uint8_t t : {otPoint, otCircle, otDot, otLine, otArea, otUnformattedText, otFormattedText, otLineText, otRectangle})
+        if (otp == t)
+            return true;
+    return false;
+}
+
+void ExpectSound(const TDamagedMap& map) {
+    EXPECT_LE(map.MostPaths, MostPathsPerPass);
+    EXPECT_LE(map.MostElements, MostElementsPerPass);
+    EXPECT_LE(map.MostMade, MostObjectsPerPass);
+    bool unknownType = false;
+    for (const TZelkObject& o : map.Objects)
+        unknownType = unknownType || !KnownObjectType(o.Otp);
+    // Anything else the renderer caught would be a box of its own.
+    for (const ZelkTest::TShownBox& b : map.Boxes)
+        EXPECT_TRUE(b.Request.Text.contains(QLatin1String("Redraw.DrawObject: unexpected object type"))) << b.Request.Text.toStdString();
+    EXPECT_EQ(!map.Boxes.empty(), unknownType);
+}
 
 // Object damages: each changes one thing of an object of any kind.
 struct TObjectDamage {
@@ -556,8 +609,8 @@ TEST(DamagedInput, EveryRecordFieldDamagedAlone) {
             f.Set(map.Records.Bytes[f.Kind].data(), v);
             map.AddObjectsReading(f.Kind);
             map.Draw();
+            ExpectSound(map);
         }
-    ZelkTest::ResetBoxes();
 }
 
 // Record sizes that do not match what the record declares.
@@ -573,9 +626,14 @@ TEST(DamagedInput, RecordSizesThatDoNotMatch) {
             map.Records.FitBufferToSize(kind);
             map.AddObjectsReading(kind);
             map.Draw();
+            ExpectSound(map);
+            // Symbols of fixed size the text drawers check draw no object of
+            // their own colour; the others show the invalid-symbol colour.
+            if (kind != kText && kind != kMultiText && kind != kLineText) {
+                EXPECT_EQ(map.MadeInInvalidColour > 0, size != valid);
+            }
         }
     }
-    ZelkTest::ResetBoxes();
 }
 
 // Element blocks whose counts run past the record or are negative.
@@ -593,9 +651,9 @@ TEST(DamagedInput, ElementBlocksRunningPastTheRecord) {
                 }
                 one.AddObjectsReading(kind);
                 one.Draw();
+                ExpectSound(one);
             }
         }
-    ZelkTest::ResetBoxes();
 }
 
 // Objects of every kind with one thing damaged, drawn with valid records.
@@ -610,8 +668,8 @@ TEST(DamagedInput, EveryObjectDamageAlone) {
                 damage.Apply(o, v);
                 map.Objects.push_back(o);
                 map.Draw();
+                ExpectSound(map);
             }
-    ZelkTest::ResetBoxes();
 }
 
 // Seeded random mutations of records and objects together.
@@ -655,6 +713,24 @@ TEST(DamagedInput, SeededRandomMutations) {
             if (damaged[kind])
                 map.AddObjectsReading(kind);
         map.Draw();
+        ExpectSound(map);
     }
-    ZelkTest::ResetBoxes();
+}
+
+// Dashes of 0.01 mm along a line round the whole drawing area: millions of
+// them unless the walk stops laying them out.
+TEST(DamagedInput, TinyDashesAlongTheWholeDrawingArea) {
+    TDamagedMap map;
+    TLineSym& s = As<TLineSym>(map.Records.Bytes[kLine]);
+    s.MainLength = 1;
+    s.EndLength = 1;
+    s.MainGap = 1;
+    TZelkObject o = ValidObject(kLine);
+    const TObjectDamage& corners = *std::find_if(std::begin(ObjectDamages), std::end(ObjectDamages),
+                                                 [](const TObjectDamage& d) { return std::strcmp(d.Name, "corners of the area") == 0; });
+    corners.Apply(o, 0);
+    map.Objects.push_back(o);
+    map.Draw();
+    ExpectSound(map);
+    EXPECT_GT(map.MostPaths, 1000);
 }
