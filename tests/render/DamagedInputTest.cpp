@@ -14,6 +14,7 @@
 #include "render/RenderDocument.h"
 #include "support/TestSupport.h"
 #include "symbols/Config.h"
+#include "support/SymbolRecordBuilder.h"
 
 using namespace GraphSys;
 
@@ -30,31 +31,13 @@ using TBytes = std::vector<uint8_t>;
 
 template <class T> T& As(TBytes& b) { return *reinterpret_cast<T*>(b.data()); }
 
-// Appends one element (coordinates in 0.01 mm) to an element area.
-void AddElement(TBytes& area, int16_t type, int16_t colour, int16_t width, int16_t diameter,
-                std::initializer_list<std::pair<int, int>> points) {
-    TSymElt e{};
-    e.stType = type;
-    e.stColor = colour;
-    e.stLineWidth = width;
-    e.stDiameter = diameter;
-    e.stnPoly = int16_t(points.size());
-    const size_t at = area.size();
-    area.resize(at + 16 + 8 * points.size());
-    std::memcpy(&area[at], &e, 16);
-    size_t k = at + 16;
-    for (auto [x, y] : points) {
-        const int32_t xy[2] = {x * U, y * U};
-        std::memcpy(&area[k], xy, 8);
-        k += 8;
-    }
-}
+using ZelkTest::Hundredths;
+using ZelkTest::TSymbolRecordBuilder;
 
-TBytes Head(uint8_t otp, int32_t symNum) {
-    TBytes b(size_t(FixedSymbolSize(otp)));
-    TBaseSym& s = As<TBaseSym>(b);
-    s.Otp = otp;
-    s.SymNum = symNum;
+// A record of the type with three colours, as the loader leaves it.
+TSymbolRecordBuilder Head(uint8_t otp, int32_t symNum) {
+    TSymbolRecordBuilder b(otp, symNum);
+    TBaseSym& s = b.As<TBaseSym>();
     s.nColors = 3;
     s.Colors[0] = 1;
     s.Colors[1] = 2;
@@ -62,32 +45,23 @@ TBytes Head(uint8_t otp, int32_t symNum) {
     return b;
 }
 
-void Finish(TBytes& b, const TBytes& elements) {
-    b.insert(b.end(), elements.begin(), elements.end());
-    As<TBaseSym>(b).Size = int32_t(b.size());
-}
-
-TBytes SomeElements() {
-    TBytes e;
-    AddElement(e, seLine, 1, 20, 0, {{-50, 0}, {50, 0}, {50, 40}});
-    AddElement(e, seArea, 2, 0, 0, {{-30, -30}, {30, -30}, {0, 30}, {-30, -30}});
-    AddElement(e, seCircle, 3, 15, 80, {{0, 0}});
-    AddElement(e, seDot, 1, 0, 30, {{10, 10}});
-    return e;
+void AddSomeElements(TSymbolRecordBuilder& b) {
+    b.Add({seLine, 1, 20, 0, Hundredths({{-50, 0}, {50, 0}, {50, 40}})});
+    b.Add({seArea, 2, 0, 0, Hundredths({{-30, -30}, {30, -30}, {0, 30}, {-30, -30}})});
+    b.Add({seCircle, 3, 15, 80, Hundredths({{0, 0}})});
+    b.Add({seDot, 1, 0, 30, Hundredths({{10, 10}})});
 }
 
 // Valid records of every type, made the way the symbol editors make them.
 TBytes PointRecord() {
-    TBytes b = Head(stPointSym, 1000);
-    const TBytes e = SomeElements();
-    As<TPointSym>(b).DataSize = uint16_t(e.size() / 8);
-    Finish(b, e);
-    return b;
+    TSymbolRecordBuilder b = Head(stPointSym, 1000);
+    AddSomeElements(b);
+    return b.Finish();
 }
 
 TBytes LineRecord() {
-    TBytes b = Head(stLineSym, 2000);
-    TLineSym& s = As<TLineSym>(b);
+    TSymbolRecordBuilder b = Head(stLineSym, 2000);
+    TLineSym& s = b.As<TLineSym>();
     s.LineColor = 1;
     s.LineWidth = 35;
     s.DistFromStart = 50;
@@ -113,29 +87,18 @@ TBytes LineRecord() {
     s.FrColor = 3;
     s.FrWidth = 70;
     s.UseSymbolFlags = 15;
-    TBytes groups[lgCount];
-    AddElement(groups[lgPrimary], seLine, 1, 15, 0, {{0, 0}, {0, 60}});
-    AddElement(groups[lgPrimary], seDot, 2, 0, 40, {{0, 30}});
-    AddElement(groups[lgSecondary], seCircle, 3, 10, 50, {{0, 0}});
-    AddElement(groups[lgCorner], seArea, 2, 0, 0, {{-20, -20}, {20, -20}, {0, 20}});
-    AddElement(groups[lgStart], seDot, 1, 0, 60, {{0, 0}});
-    AddElement(groups[lgEnd], seLine, 3, 20, 0, {{-30, 0}, {30, 0}});
-    TLineSym& t = As<TLineSym>(b);
-    t.PrimDSize = uint16_t(groups[lgPrimary].size() / 8);
-    t.SecDSize = uint16_t(groups[lgSecondary].size() / 8);
-    t.CornerDSize = uint16_t(groups[lgCorner].size() / 8);
-    t.StartDSize = uint16_t(groups[lgStart].size() / 8);
-    t.EndDSize = uint16_t(groups[lgEnd].size() / 8);
-    TBytes all;
-    for (const TBytes& g : groups)
-        all.insert(all.end(), g.begin(), g.end());
-    Finish(b, all);
-    return b;
+    b.Add(lgPrimary, {seLine, 1, 15, 0, Hundredths({{0, 0}, {0, 60}})});
+    b.Add(lgPrimary, {seDot, 2, 0, 40, Hundredths({{0, 30}})});
+    b.Add(lgSecondary, {seCircle, 3, 10, 50, Hundredths({{0, 0}})});
+    b.Add(lgCorner, {seArea, 2, 0, 0, Hundredths({{-20, -20}, {20, -20}, {0, 20}})});
+    b.Add(lgStart, {seDot, 1, 0, 60, Hundredths({{0, 0}})});
+    b.Add(lgEnd, {seLine, 3, 20, 0, Hundredths({{-30, 0}, {30, 0}})});
+    return b.Finish();
 }
 
 TBytes AreaRecord() {
-    TBytes b = Head(stAreaSym, 3000);
-    TAreaSym& s = As<TAreaSym>(b);
+    TSymbolRecordBuilder b = Head(stAreaSym, 3000);
+    TAreaSym& s = b.As<TAreaSym>();
     s.BorderSym = 2000;
     s.BorderOn = 1;
     s.FillOn = 1;
@@ -154,15 +117,13 @@ TBytes AreaRecord() {
     s.StructIrregularVarX = 20;
     s.StructIrregularVarY = 20;
     s.StructIrregularMinDist = 50;
-    const TBytes e = SomeElements();
-    s.DataSize = uint16_t(e.size() / 8);
-    Finish(b, e);
-    return b;
+    AddSomeElements(b);
+    return b.Finish();
 }
 
 TBytes TextRecord(uint8_t otp, int32_t symNum) {
-    TBytes b = Head(otp, symNum);
-    TTextSym& s = As<TTextSym>(b);
+    TSymbolRecordBuilder b = Head(otp, symNum);
+    TTextSym& s = b.As<TTextSym>();
     TextToShortString(s.FontName, 32, QStringLiteral("Arial"));
     s.FontColor = 1;
     s.FontSize = 120;
@@ -195,13 +156,12 @@ TBytes TextRecord(uint8_t otp, int32_t symNum) {
     s.FrWidth = 25;
     s.FrOfX = 10;
     s.FrOfY = 10;
-    Finish(b, {});
-    return b;
+    return b.Finish();
 }
 
 TBytes LineTextRecord() {
-    TBytes b = Head(stLineTextSym, 6000);
-    TLTextSym& s = As<TLTextSym>(b);
+    TSymbolRecordBuilder b = Head(stLineTextSym, 6000);
+    TLTextSym& s = b.As<TLTextSym>();
     TextToShortString(s.FontName, 32, QStringLiteral("Times New Roman"));
     s.FontColor = 1;
     s.FontSize = 100;
@@ -214,13 +174,12 @@ TBytes LineTextRecord() {
     s.FrWidth = 30;
     s.FrOfX = 5;
     s.FrOfY = 5;
-    Finish(b, {});
-    return b;
+    return b.Finish();
 }
 
 TBytes RectangleRecord() {
-    TBytes b = Head(stRectSym, 7000);
-    TRectSym& s = As<TRectSym>(b);
+    TSymbolRecordBuilder b = Head(stRectSym, 7000);
+    TRectSym& s = b.As<TRectSym>();
     s.LineColor = 1;
     s.LineWidth = 25;
     s.Radius = 200;
@@ -229,8 +188,7 @@ TBytes RectangleRecord() {
     s.CellHeight = 400;
     s.UnNumCells = 1;
     TextToShortString(s.UnNumText, 4, QStringLiteral("X"));
-    Finish(b, {});
-    return b;
+    return b.Finish();
 }
 
 enum TKind { kPoint, kLine, kArea, kText, kMultiText, kLineText, kRectangle, kKinds };

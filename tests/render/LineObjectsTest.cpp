@@ -15,6 +15,7 @@
 #include "render/RenderDocument.h"
 #include "render/SymbolsAlongLines.h"
 #include "symbols/Config.h"
+#include "support/SymbolRecordBuilder.h"
 
 using namespace GraphSys;
 
@@ -24,58 +25,19 @@ constexpr int32_t U = 256;   // map units per 0.01 mm
 
 TPoint Pt(int32_t x, int32_t y, int32_t xFlags = 0, int32_t yFlags = 0) { return TPoint{x * U | xFlags, y * U | yFlags}; }
 
-// A line-symbol record with element blocks, as the symbol set stores it.
-struct TLineSymbolRecord {
-    std::vector<uint8_t> Bytes = std::vector<uint8_t>(sizeof(TLineSym));
-    std::vector<int64_t> Blocks[lgCount];
-
-    TLineSymbolRecord() {
-        TLineSym& s = Sym();
-        s.Otp = stLineSym;
-        s.SymNum = 1000;
-        s.LineColor = 1;
-        s.LineWidth = 60;
+// The line symbol under test, 1000, drawn in colour 1, 0.6 mm wide.
+struct TLineSymbolRecord : ZelkTest::TSymbolRecordBuilder {
+    TLineSymbolRecord() : TSymbolRecordBuilder(stLineSym, 1000) {
+        Sym().LineColor = 1;
+        Sym().LineWidth = 60;
     }
-    TLineSym& Sym() { return *reinterpret_cast<TLineSym*>(Bytes.data()); }
+    TLineSym& Sym() { return As<TLineSym>(); }
     // One element of the colour, coordinates in 0.01 mm.
     void AddElement(int group, int16_t type, int16_t colour, std::initializer_list<std::pair<int, int>> points,
-                    int16_t width = 10, int16_t diameter = 0) {
-        TSymElt e{};
-        e.stType = type;
-        e.stColor = colour;
-        e.stLineWidth = width;
-        e.stDiameter = diameter;
-        e.stnPoly = int16_t(points.size());
-        int64_t head[2];
-        std::memcpy(head, &e, sizeof e);
-        Blocks[group].push_back(head[0]);
-        Blocks[group].push_back(head[1]);
-        for (auto [x, y] : points) {
-            const int32_t xy[2] = {x * U, y * U};
-            int64_t v;
-            std::memcpy(&v, xy, 8);
-            Blocks[group].push_back(v);
-        }
+                    int16_t width = 10, int16_t diameter = 0, int32_t nPoly = INT32_MIN) {
+        Add(group, {type, colour, width, diameter, ZelkTest::Hundredths(points), 0, nPoly});
     }
-    // Lays the blocks out behind the fixed part and sets the sizes.
-    const void* Record() {
-        TLineSym head = Sym();
-        head.PrimDSize = uint16_t(Blocks[lgPrimary].size());
-        head.SecDSize = uint16_t(Blocks[lgSecondary].size());
-        head.CornerDSize = uint16_t(Blocks[lgCorner].size());
-        head.StartDSize = uint16_t(Blocks[lgStart].size());
-        head.EndDSize = uint16_t(Blocks[lgEnd].size());
-        Bytes.resize(sizeof(TLineSym));
-        for (const auto& b : Blocks)
-            for (int64_t v : b) {
-                const size_t at = Bytes.size();
-                Bytes.resize(at + 8);
-                std::memcpy(&Bytes[at], &v, 8);
-            }
-        head.Size = int32_t(Bytes.size());
-        std::memcpy(Bytes.data(), &head, sizeof head);
-        return Bytes.data();
-    }
+    const void* Record() { return Finish().data(); }
 };
 
 struct TDrawn {
@@ -725,14 +687,9 @@ TEST(SymbolsAlongLine, DamagedBlockStopsThatBlockOnly) {
     s.LineWidth = 0;
     s.UseSymbolFlags = 2 | 1;
     t.Symbol.AddElement(lgStart, seLine, 1, {{0, 0}, {50, 0}});
-    t.Symbol.AddElement(lgStart, seLine, 1, {{0, 0}, {0, 50}});
-    t.Symbol.AddElement(lgEnd, seLine, 1, {{0, 0}, {50, 0}});
-    t.Symbol.Blocks[lgStart][4 + 0] = t.Symbol.Blocks[lgStart][4 + 0];
     // The second start element claims more points than its block holds.
-    TSymElt e;
-    std::memcpy(&e, &t.Symbol.Blocks[lgStart][4], sizeof e);
-    e.stnPoly = 40;
-    std::memcpy(&t.Symbol.Blocks[lgStart][4], &e, sizeof e);
+    t.Symbol.AddElement(lgStart, seLine, 1, {{0, 0}, {0, 50}}, 10, 0, 40);
+    t.Symbol.AddElement(lgEnd, seLine, 1, {{0, 0}, {50, 0}});
     t.Object({Pt(0, 0), Pt(1000, 0)});
     t.Draw();
     EXPECT_EQ(t.Text(), "L 0 50 | L 1000 1050");
