@@ -12,8 +12,8 @@
 #include "document/WorkState.h"
 
 // Program-wide state the commands read.
-inline int32_t EditObjectIndex = 0;
-inline bool ShiftDown = false;
+// The single selected object under the name the toolbar gives it.
+inline uint32_t& EditObjectIndex = SingleSelectedObject;
 inline int32_t SavedWorkMode = 0;
 inline int32_t LineModeBeforeSketch = 0;
 inline int32_t AltReturnWorkMode = 0;

@@ -1,6 +1,7 @@
 // Cs.h — the course-setting model of a document; so far only what the document asks of it.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include <QString>
 
 #include "foundation/StringLists.h"
@@ -31,6 +32,10 @@ public:
     QString LiveloxPs;             // type 1090
     QString RouteAnalyzerPs;       // type 1088, the route analyser's settings
     QString CanvasesPs;            // type 1093
+    // In preview: the numbers of the objects the previewed course shows, and
+    // the object string of the course preview object picked last.
+    std::vector<uint32_t> PreviewList;
+    QString PreviewPs;
     TNumStringList CourseList;     // type 2
     TNumStringList ClassList;      // type 3
     TNumStringList TextBlockList;  // type 31

@@ -1,7 +1,9 @@
 // Kmd.cpp — creating, opening and loading map documents; the list of open documents.
 #include "document/Kmd.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <unordered_set>
 #include <QDir>
 #include <QFileInfo>
@@ -352,66 +354,134 @@ void TKmd::DropUnreadableObjects()
     }
 }
 
+namespace {
+
+// Whether every coordinate of the record at e lies inside e's extent, looking
+// at the record's bytes from `record` (its first `have` bytes). As the reader
+// repairs a short record, only what fits counts; a point object's extent
+// follows its first coordinate alone.
+bool ExtentCovers(const TObjectIndex& e, const char* record, uint32_t have)
+{
+    if (have < sizeof(TObjectHeader))
+        return true;   // unreadable: the reader drops it, not this check
+    uint32_t nItem;
+    std::memcpy(&nItem, record + offsetof(TObjectHeader, nItem), 4);
+    uint32_t n = std::min(nItem, (std::min(e.Len, have) - uint32_t(sizeof(TObjectHeader))) / 8);
+    if (uint8_t(record[offsetof(TObjectHeader, Otp)]) == otPoint)
+        n = std::min(n, 1u);
+    const char* items = record + sizeof(TObjectHeader);
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t xy[2];
+        std::memcpy(xy, items + 8 * size_t(i), 8);
+        const int32_t x = xy[0] & CoordinateMask, y = xy[1] & CoordinateMask;
+        if (x < e.rc.x1 || x > e.rc.x2 || y < e.rc.y1 || y > e.rc.y2)
+            return false;
+    }
+    return true;
+}
+
+// The entries of one index block whose extent misses part of their object.
+// A block's records usually lie together, so their span is read at once.
+void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block, uint32_t b, std::vector<char>& buffer,
+                          std::vector<uint32_t>& uncovered)
+{
+    uint64_t from = UINT64_MAX, to = 0, total = 0;
+    for (const TObjectIndex& e : block.TableObjectIndex)
+        if (e.Len != 0 && e.EncryptedMode == 0) {
+            from = std::min<uint64_t>(from, e.Pos);
+            to = std::max<uint64_t>(to, uint64_t(e.Pos) + e.Len);
+            total += e.Len;
+        }
+    if (to <= from)
+        return;
+    to = std::min<uint64_t>(to, work.Size());
+    constexpr uint64_t MaxSpan = 4u << 20;
+    const bool together = to > from && to - from <= MaxSpan && to - from <= 2 * total;
+    if (together) {
+        buffer.resize(size_t(to - from));
+        if (!work.ReadShared(uint32_t(from), buffer.data(), uint32_t(to - from)))
+            return;
+    }
+    for (uint32_t p = 0; p < ObjectsPerIndexBlock; ++p) {
+        const TObjectIndex& e = block.TableObjectIndex[p];
+        if (e.Len == 0 || e.EncryptedMode != 0 || e.Pos >= to)
+            continue;
+        const uint32_t have = uint32_t(std::min<uint64_t>(e.Len, to - e.Pos));
+        const char* record;
+        if (together) {
+            record = buffer.data() + (e.Pos - from);
+        } else {
+            if (buffer.size() < have)
+                buffer.resize(have);
+            if (!work.ReadShared(e.Pos, buffer.data(), have))
+                continue;
+            record = buffer.data();
+        }
+        if (!ExtentCovers(e, record, have))
+            uncovered.push_back(b * 256 + p + 1);
+    }
+}
+
+}
+
 void TKmd::RepairObjectExtents()
 {
     // Other programs write extents that need not cover their object, and
-    // drawing and hit-testing skip whatever lies outside an extent. The test
-    // looks at the coordinates in place; only a failing object is read and
-    // its entry computed anew.
-    const TMainObjectIndex keep = MainObjectIndex;
-    std::vector<TPoint> buffer;
-    uint32_t repaired = 0;
-    for (uint32_t b = 0; b < GetNumberOfObjectIndexLists(); ++b) {
-        TObjectIndexBlock* block = Block(b);
-        if (!block)
-            continue;
-        bool changed = false;
-        for (uint32_t p = 0; p < ObjectsPerIndexBlock; ++p) {
-            TObjectIndex& e = block->TableObjectIndex[p];
-            if (e.Len == 0 || e.EncryptedMode != 0)
-                continue;
-            const char* header = WorkFile.Peek(e.Pos, sizeof(TObjectHeader));
-            if (!header)
-                continue;
-            uint32_t nItem;
-            std::memcpy(&nItem, header + offsetof(TObjectHeader, nItem), 4);
-            // As the reader repairs a short record: only what fits counts; a
-            // point object's extent follows its first coordinate alone.
-            uint32_t n = std::min(nItem, (e.Len - uint32_t(sizeof(TObjectHeader))) / 8);
-            if (uint8_t(header[offsetof(TObjectHeader, Otp)]) == otPoint)
-                n = std::min(n, 1u);
-            const uint32_t at = e.Pos + uint32_t(sizeof(TObjectHeader));
-            const char* items = WorkFile.Peek(at, 8 * n);
-            if (!items && n > 0) {
-                buffer.resize(n);
-                if (!WorkFile.ReadAt(at, buffer.data(), 8 * n))
-                    continue;
-                items = reinterpret_cast<const char*>(buffer.data());
-            }
-            bool covered = true;
-            for (uint32_t i = 0; i < n && covered; ++i) {
-                int32_t xy[2];
-                std::memcpy(xy, items + 8 * size_t(i), 8);
-                const int32_t x = xy[0] & CoordinateMask, y = xy[1] & CoordinateMask;
-                covered = x >= e.rc.x1 && x <= e.rc.x2 && y >= e.rc.y1 && y <= e.rc.y2;
-            }
-            if (covered)
-                continue;
-            TZelkObject object;
-            const uint32_t l = b * 256 + p + 1;
-            if (!GetObject(l, object, true))
-                continue;
-            BuildObjectIndex(object);
-            e.rc = MainObjectIndex.rc;
-            changed = true;
-            ++repaired;
-        }
-        if (!changed)
-            continue;
-        UpdateObjectIndexBlock(*block);
-        if (!WorkFile.IsReadOnly())
-            WorkFile.WriteAt(block->BlockFilePos, block->TableObjectIndex, sizeof block->TableObjectIndex);
+    // drawing and hit-testing skip whatever lies outside an extent. Looking at
+    // every record is a second pass over the file at each opening, so large
+    // maps are looked at on several threads (positioned reads, no shared
+    // state); only a failing object is read and its entry computed anew, here.
+    const uint32_t blocks = GetNumberOfObjectIndexLists();
+    const uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const uint32_t threads = std::min({cores, 8u, std::max(1u, blocks / 2)});
+    std::vector<std::vector<uint32_t>> found(threads);
+    const auto look = [&](uint32_t t) {
+        std::vector<char> buffer;
+        for (uint32_t b = t; b < blocks; b += threads)
+            if (const TObjectIndexBlock* block = Block(b))
+                FindUncoveredInBlock(WorkFile, *block, b, buffer, found[t]);
+    };
+    if (threads == 1) {
+        look(0);
+    } else {
+        std::vector<std::thread> workers;
+        for (uint32_t t = 1; t < threads; ++t)
+            workers.emplace_back(look, t);
+        look(0);
+        for (std::thread& w : workers)
+            w.join();
     }
+    std::vector<uint32_t> uncovered;
+    for (const auto& f : found)
+        uncovered.insert(uncovered.end(), f.begin(), f.end());
+    if (uncovered.empty())
+        return;
+    std::sort(uncovered.begin(), uncovered.end());
+
+    const TMainObjectIndex keep = MainObjectIndex;
+    uint32_t repaired = 0;
+    TObjectIndexBlock* changedBlock = nullptr;
+    const auto writeBack = [&] {
+        if (!changedBlock)
+            return;
+        UpdateObjectIndexBlock(*changedBlock);
+        if (!WorkFile.IsReadOnly())
+            WorkFile.WriteAt(changedBlock->BlockFilePos, changedBlock->TableObjectIndex, sizeof changedBlock->TableObjectIndex);
+        changedBlock = nullptr;
+    };
+    for (const uint32_t l : uncovered) {
+        TObjectIndexBlock* block = Block((l - 1) / 256);
+        if (block != changedBlock)
+            writeBack();
+        TZelkObject object;
+        if (!GetObject(l, object, true))
+            continue;
+        BuildObjectIndex(object);
+        block->TableObjectIndex[(l - 1) % 256].rc = MainObjectIndex.rc;
+        changedBlock = block;
+        ++repaired;
+    }
+    writeBack();
     MainObjectIndex = keep;
     if (repaired > 0)
         qCInfo(lcMapFileDamage).noquote() << QStringLiteral("%1: %2 object extents did not cover their object and were computed anew")

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "document/MapCoordinate.h"
+
 // A command is running.
 inline bool Working = false;
 // A document window paints its map; commands wait like for Working.
@@ -29,9 +31,18 @@ inline bool UnattendedRun = false;
 // The work windows may repaint; cleared while the program is in the background.
 inline bool PaintEnabled = true;
 
-// First vertex of the selected hole of the current area object; 0 when the
-// whole object is selected.
-inline int32_t SelectedHoleStart = 0;
+// First vertex of the smallest hole of the current area object that the
+// last area hit test found (0: none); the tools then work on that hole alone.
+inline int32_t HitHoleIndex = 0;
+// The names the toolbar and the drawing tools give the same hole.
+inline int32_t& SelectedHoleStart = HitHoleIndex;
+
+// The mouse input the document window sets before every tool call: the
+// cursor in map coordinates and the modifier keys (or their touch toggles).
+inline TPoint CursorPosMap{};
+inline bool ShiftDown = false;
+inline bool CtrlDown = false;
+inline bool AltDown = false;
 
 // The object information window follows changed objects; it installs itself here.
 inline void (*ObjectInformationUpdateObjectHook)(uint32_t objectIndex) = nullptr;

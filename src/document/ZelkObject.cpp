@@ -239,7 +239,7 @@ void TZelkObject::Shift(int32_t dx2, int32_t dy, bool isShiftHoleOnly)
         return;
     uint32_t first = 0, end = Otp == otPoint ? 1 : nItem;
     if (isShiftHoleOnly && Otp != otPoint) {
-        first = SelectedHoleIndex;
+        first = uint32_t(std::max(SelectedHoleIndex, 0));
         end = first < nItem ? first + 1 : first;
         while (end < nItem && (Poly[end].y & HoleFlag) == 0)
             ++end;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "document/MapCoordinate.h"
+#include "document/WorkState.h"
 
 struct LRect;
 
@@ -54,7 +55,7 @@ static_assert(offsetof(TZelkObjectHeader, ObjectStringType) == 54);
 
 // The hole-start index of the hole the area hit test picked (0: none); a
 // hole-only shift works on that ring alone.
-inline uint32_t SelectedHoleIndex = 0;
+inline int32_t& SelectedHoleIndex = HitHoleIndex;
 
 class TZelkObject : public TZelkObjectHeader {
 public:
@@ -134,6 +135,12 @@ public:
     // coordinate's flags; false when a coordinate left the drawing area (the
     // rotation is kept all the same).
     bool RotateByAngle(double RotationAngle, bool IsSymbolRotated, bool RotateObjectDirection);
+    // A parallel copy of a line, area or line text into moved, distance in
+    // 0.01 mm (negative: left of the direction). Each vertex moves along the
+    // bisector of its corner, its control points with it; the editing tools'
+    // corner styles are not applied. False for other types and fewer than 2
+    // coordinates.
+    bool MoveParallel(TZelkObject& moved, int32_t distance, bool styledCorners, int32_t cornerStyle) const;
     double GetHeightMeter() const { return (Height >> 8) / 1000.0; }
     int32_t GetHeightCentiMeter() const;
     void SetHeightMeter(double height);

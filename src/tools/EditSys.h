@@ -1,7 +1,5 @@
-// EditSys.h — the on-screen editing marks; so far only their marking state,
-// which object reading asks.
+// EditSys.h — the on-screen editing marks; the flags and routines live with
+// the selection state in the model.
 #pragma once
+#include "document/Marks.h"
 #include "document/WorkState.h"
-
-inline void MarkObject() { EditSys::MarkingState = true; }
-inline void UnmarkObject() { EditSys::MarkingState = false; }

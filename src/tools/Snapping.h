@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/EditObjectFeedback.h"
+
 namespace Snapping {
 
 // Object indices the snapping tool may snap to; the main window empties it
 // when it is shown and when it ends.
-inline std::vector<uint32_t> SnappingCandidateList;
+inline std::vector<uint32_t>& SnappingCandidateList = Redraw::SnappingCandidates;
 
 }

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/MainFm.h"
+#include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
@@ -37,6 +38,14 @@ QPointer<TWorkWin> StockDCWin;
 QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 TMdiChild* ChildOf(TAct* act) { return act ? dynamic_cast<TMdiChild*>(act->Form) : nullptr; }
+
+// The cursor in map coordinates and the modifier keys, for the tool's call.
+void TakeMouseState(const QMouseEvent* event) {
+    CursorPosMap = Screen2Zelk(event->position().toPoint());
+    ShiftDown = event->modifiers() & Qt::ShiftModifier;
+    CtrlDown = event->modifiers() & Qt::ControlModifier;
+    AltDown = event->modifiers() & Qt::AltModifier;
+}
 
 }
 
@@ -120,6 +129,7 @@ void TWorkWin::mousePressEvent(QMouseEvent* event) {
     if (Painting || event->button() != Qt::LeftButton)
         return;
     Owner->StartPos = Owner->CursorPos = event->position().toPoint();
+    TakeMouseState(event);
     MouseReleased = false;
     Work::WorkLDown();
 }
@@ -130,6 +140,7 @@ void TWorkWin::mouseMoveEvent(QMouseEvent* event) {
     Work::WorkMove1();
     Owner->OldCursorPos = Owner->CursorPos;
     Owner->CursorPos = event->position().toPoint();
+    TakeMouseState(event);
     Work::WorkMove2();
 }
 
@@ -138,6 +149,7 @@ void TWorkWin::mouseReleaseEvent(QMouseEvent* event) {
         return;
     const bool wasDown = !MouseReleased;
     MouseReleased = true;
+    TakeMouseState(event);
     if (wasDown && !Painting)
         Work::WorkLUp();
     Work::ReleaseEditDC();

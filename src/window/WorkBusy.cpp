@@ -14,6 +14,7 @@
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformAbort.h"
+#include "window/SelectionCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -84,6 +85,7 @@ void InstallHooks() {
     UpdateToolBarHook = [] { Toolbar::UpdateToolBar(); };
     CursorHook = [](int number) { return Cursors::Cursor(number); };
     WatchInput();
+    SelectionCommands::Install();
 }
 
 void SetWorking() {

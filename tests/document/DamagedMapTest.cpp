@@ -449,3 +449,56 @@ TEST_F(DamagedMapTest, ExtentsThatMissTheirObjectAreComputedAnew) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Entry(1)->rc.x2, rc1.x2);
 }
+
+// A large map is looked at on several threads, one share of the index blocks
+// each: wrong extents in different blocks are all found, right ones kept.
+TEST_F(DamagedMapTest, ExtentsAreCheckedInEveryBlockOfALargeMap) {
+    const QString made = Folder.File(QStringLiteral("large.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(made, false));
+    TKmd* kmd = Open(made);
+    ASSERT_NE(kmd, nullptr);
+    constexpr uint32_t Objects = 5 * 256 + 7;
+    for (uint32_t l = 1; l <= Objects; ++l) {
+        LMain.Init(-2, 2, 0, 0);
+        LMain.AddPoint({int32_t(l) * 256, 0});
+        LMain.AddPoint({int32_t(l) * 256 + 2560, 2560});
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    }
+    const LRect right = kmd->Entry(300)->rc;
+    const QString damaged = Folder.File(QStringLiteral("large-damaged.kmd"));
+    ASSERT_TRUE(kmd->WorkFile.CopyTo(damaged));
+    struct TSpoilt {
+        uint32_t Object;
+        uint32_t At;   // file position of its extent
+        LRect Right;
+    };
+    std::vector<TSpoilt> spoilt;
+    for (const uint32_t l : {1u, 257u, 700u, 1100u, Objects})
+        spoilt.push_back({l, kmd->Block((l - 1) / 256)->BlockFilePos + uint32_t(((l - 1) % 256) * sizeof(TObjectIndex) +
+                                                                              offsetof(TObjectIndex, rc)),
+                          kmd->Entry(l)->rc});
+    ReleaseMap(kmd);
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (const TSpoilt& s : spoilt) {
+            const int32_t far[4] = {5000000, 5000000, 5000001, 5000001};
+            ASSERT_TRUE(f.seek(s.At));
+            ASSERT_EQ(f.write(reinterpret_cast<const char*>(far), sizeof far), qint64(sizeof far));
+        }
+    }
+    TKmd* again = Open(damaged);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->FileChanged);
+    ASSERT_EQ(again->nIndex, Objects);
+    for (const TSpoilt& s : spoilt) {
+        const LRect rc = again->Entry(s.Object)->rc;
+        EXPECT_EQ(rc.x1, s.Right.x1) << "object " << s.Object;
+        EXPECT_EQ(rc.y1, s.Right.y1) << "object " << s.Object;
+        EXPECT_EQ(rc.x2, s.Right.x2) << "object " << s.Object;
+        EXPECT_EQ(rc.y2, s.Right.y2) << "object " << s.Object;
+    }
+    EXPECT_EQ(again->Entry(300)->rc.x1, right.x1);
+    EXPECT_EQ(again->Entry(300)->rc.y2, right.y2);
+    ReleaseMap(again);
+}

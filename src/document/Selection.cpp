@@ -1,0 +1,269 @@
+// Selection.cpp — the Select menu's whole-map commands and selection queries.
+#include "document/Selection.h"
+
+#include <exception>
+
+#include "course/Cs.h"
+#include "document/Check.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/Marks.h"
+#include "document/ObjectIteration.h"
+#include "document/WorkState.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "geometry/Intersection.h"
+#include "languages/Strings.h"
+#include "platform/PlatformAbort.h"
+#include "symbols/SymbolSys.h"
+
+using namespace ObjectIteration;
+
+namespace {
+
+bool IsPreview(const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsPreview; }
+bool IsSymEditor(const TKmd& kmd) { return kmd.Symbols && kmd.Symbols->SymEditor; }
+
+void Busy(bool on)
+{
+    if (Selection::Hooks().BusyCursor)
+        Selection::Hooks().BusyCursor(on);
+}
+
+void ShowSelectedCount()
+{
+    if (Selection::Hooks().ShowHint)
+        Selection::Hooks().ShowHint(MergeMessageParts(s_ObjectsSelected, QString::number(SelectedObjectCount)));
+}
+
+// Select all and invert: toggle every eligible entry, then the common ending.
+void ToggleEligible(const QString& where, bool clearFirst)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    try {
+        if (clearFirst)
+            DeselectAllObjects();
+        UserAbort = false;
+        Busy(true);
+        Platform::TUserAbortWatch watch(UserAbort, Platform::TAbortKeys::EscapeOnly);
+        for (uint32_t l = 1; l <= kmd->nIndex && !UserAbort; ++l) {
+            if (Selection::IsEligible(l))
+                ToggleObjectSelection(l);
+            if ((l & 0xFFFF) == 0)
+                Platform::TUserAbortWatch::Poll();
+        }
+        if (UserAbort)
+            DeselectAllObjects();
+        else if (WorkMode != 18)
+            WorkMode = 17;
+        kmd->FindObjectIndex = 0;
+        kmd->FindLastSymbolNumber = 0;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, QString::fromUtf8(e.what()));
+    }
+    Busy(false);
+    ShowSelectedCount();
+}
+
+}
+
+namespace Selection {
+
+TSelectionHooks& Hooks()
+{
+    static TSelectionHooks hooks;
+    return hooks;
+}
+
+bool IsEligible(uint32_t l)
+{
+    const TObjectIndex* e = CurrentKmd ? CurrentKmd->Entry(l) : nullptr;
+    return e && e->IsLive() && e->Sym != symLayoutObject && !e->IsPreviewObject();
+}
+
+void SelectAllObjectsCommand() { ToggleEligible(QStringLiteral("Selection.SelectAllObjectsCommand"), true); }
+
+void ClearSelectionCommand() { DeselectAllObjects(); }
+
+void InvertSelectionCommand() { ToggleEligible(QStringLiteral("Selection.InvertSelectionCommand"), false); }
+
+void NextObjectCommand()
+{
+    // The pick of the edit tool at the last pick point: the cyclic scan starts
+    // behind the object picked last, so the next object there is selected.
+    CursorPosMap = LastPickPoint;
+    if (Hooks().EditPick) {
+        Hooks().EditPick();
+    } else {
+        if (!ShiftDown) {
+            EditSys::UnmarkObject();
+            EditSys::UnmarkMulti();
+            DeselectAllObjects();
+            HitHoleIndex = 0;
+        }
+        LRect r;
+        InitLRect(r, CursorPosMap.x, CursorPosMap.y, CursorPosMap.x, CursorPosMap.y);
+        Check::SelectObjects(r, 0);
+    }
+    if (Hooks().RedrawScreen)
+        Hooks().RedrawScreen();
+}
+
+bool IsSelectMenuEnabled()
+{
+    const TKmd* kmd = CurrentKmd;
+    return kmd && !IsSymEditor(*kmd) && !kmd->EditLayout && !IsPreview(*kmd);
+}
+
+bool IsNextObjectEnabled()
+{
+    const TKmd* kmd = CurrentKmd;
+    return MapIsOpen && kmd && !IsPreview(*kmd) && !kmd->EditLayout && SingleSelectedObject >= 1;
+}
+
+}
+
+namespace SelectObjectByObjectIndex {
+
+bool IsFunctionEnabled()
+{
+    const TKmd* kmd = CurrentKmd;
+    return MapIsOpen && kmd && !IsPreview(*kmd) && !IsSymEditor(*kmd) && !kmd->EditLayout && kmd->nIndex > 0;
+}
+
+void Command()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    const Selection::TSelectionHooks& hooks = Selection::Hooks();
+    QString answer = QStringLiteral("1");
+    const QString prompt = s_PleaseEnterTheObjectIndex + QStringLiteral(" [1..") + CardinalToThousandsStr(kmd->nIndex)
+                         + QStringLiteral("] ");
+    // A cancelled box changes nothing (it does not stand for the offered "1").
+    if (!hooks.InputBox || !hooks.InputBox(s_SelectObjectByObjectIndex, prompt, answer))
+        return;
+    uint32_t l = 0;
+    if (!TryTextToCardinal(answer.trimmed(), l)) {
+        InternalErrorMessage(QStringLiteral("SelectObjectByObjectIndex.Command(): Invalid object index!"));
+        return;
+    }
+    try {
+        DeselectAllObjects();
+        const TObjectIndex* e = l >= 1 && l <= kmd->nIndex ? kmd->Entry(l) : nullptr;
+        if (e && e->IsLive() && !e->IsUnmodifiedPreviewObject() && e->Sym != symLayoutObject) {
+            WorkMode = 17;
+            ToggleObjectSelection(l);
+            if (hooks.ZoomToSelectedObjects)
+                hooks.ZoomToSelectedObjects();
+        } else if (hooks.RightTempHint) {
+            hooks.RightTempHint(s_ObjectNotFound);
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("SelectObjectByObjectIndex.Command()"), QString::fromUtf8(e.what()));
+    }
+}
+
+}
+
+namespace SelectSelfIntersectedObjects {
+
+bool IsFunctionEnabled()
+{
+    const TKmd* kmd = CurrentKmd;
+    return MapIsOpen && kmd && !IsSymEditor(*kmd) && !(kmd->Cs && kmd->Cs->IsCourseSetting) && kmd->nIndex > 0;
+}
+
+void Command()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    const Selection::TSelectionHooks& hooks = Selection::Hooks();
+    try {
+        UserAbort = false;
+        Busy(true);
+        EditSys::UnmarkObject();
+        EditSys::UnmarkMulti();
+        DeselectAllObjects();
+        kmd->FindObjectIndex = 0;
+        int found = 0;
+        if (hooks.StartProgress)
+            hooks.StartProgress(s_CheckingObj, s_ObjFound, int(kmd->nIndex));
+        Platform::TUserAbortWatch watch(UserAbort, Platform::TAbortKeys::EscapeOnly);
+        for (uint32_t l = 1; l <= kmd->nIndex && !UserAbort; ++l) {
+            const TObjectIndex* e = kmd->Entry(l);
+            if (!e || !e->IsLive())
+                continue;
+            if (e->ObjType != otLine && e->ObjType != otArea && e->ObjType != otLineText)
+                continue;
+            if (kmd->GetObject(l, LMain, false) && Intersection::IsSelfIntersecting(LMain)) {
+                ToggleObjectSelection(l);
+                ++found;
+            }
+            if (hooks.Progress)
+                hooks.Progress(found, int(l));
+            Platform::TUserAbortWatch::Poll();
+        }
+        if (hooks.CloseProgress)
+            hooks.CloseProgress();
+        if (SingleSelectedObject != 0) {
+            kmd->GetObject(SingleSelectedObject, LMain, false);
+            EditSys::MarkObject();
+        } else if (SelectedObjectCount > 1) {
+            EditSys::MarkMulti();
+        }
+        if (SelectedObjectCount > 0 && hooks.FindSelectedObjects)
+            hooks.FindSelectedObjects();
+        if (UserAbort)
+            DeselectAllObjects();
+        else if (WorkMode != 18)
+            WorkMode = 17;
+        Busy(false);
+        if (SelectedObjectCount > 0 && hooks.SaveSelection)
+            hooks.SaveSelection();
+        if (hooks.FocusWorkWindow)
+            hooks.FocusWorkWindow();
+        ShowSelectedCount();
+    } catch (const std::exception& e) {
+        Busy(false);
+        if (hooks.CloseProgress)
+            hooks.CloseProgress();
+        InternalErrorMessage(QStringLiteral("SelectSelfIntersectedObjects.Command"), QString::fromUtf8(e.what()));
+        DeselectAllObjects();
+    }
+}
+
+}
+
+namespace SelectionSys {
+
+bool IsOtpSelected(uint8_t objectType)
+{
+    if (SingleSelectedObject != 0)
+        return LMain.Otp == objectType;
+    if (SelectedObjectCount < 2 || !CurrentKmd)
+        return false;
+    try {
+        FirstSelectedObject();
+        while (NextSelectedObject()) {
+            if (!CurrentKmd->GetObject(MainObjectIndex.Index, LMain, false))
+                continue;
+            if (LMain.Otp == objectType)
+                return true;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("SelectionSys.IsOtpSelected ObjectType=") + QString::number(objectType),
+                             QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+bool IsLineOrAreaSelected() { return IsOtpSelected(otLine) || IsOtpSelected(otArea); }
+
+bool IsLineTextSelected() { return IsOtpSelected(otLineText); }
+
+}

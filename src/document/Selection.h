@@ -1,0 +1,65 @@
+// Selection.h — the Select menu's whole-map commands (select all, clear,
+// invert, next object, by object index, self-intersected objects) and the
+// selection queries other menus enable their entries by. The interface runs
+// them inside its command bracket and puts its boxes into SelectionHooks.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <QString>
+
+namespace Selection {
+
+// What the commands ask of the interface; each may stay empty.
+struct TSelectionHooks {
+    // An input box; false when cancelled. value holds the offered text and receives the answer.
+    std::function<bool(const QString& caption, const QString& prompt, QString& value)> InputBox;
+    std::function<void(const QString& text)> ShowHint;             // status bar hint panel
+    std::function<void(const QString& text)> RightTempHint;        // right panel, for a while
+    std::function<void(bool busy)> BusyCursor;
+    // Progress of the self-intersection search: start, step, end.
+    std::function<void(const QString& caption, const QString& label, int total)> StartProgress;
+    std::function<void(int found, int position)> Progress;
+    std::function<void()> CloseProgress;
+    std::function<void()> ZoomToSelectedObjects;                   // the view commands
+    std::function<void()> FindSelectedObjects;
+    std::function<void()> SaveSelection;                           // the save-selection dialog
+    std::function<void()> FocusWorkWindow;
+    // The edit tool completes a pick at CursorPosMap (Select next object).
+    std::function<void()> EditPick;
+    std::function<void()> RedrawScreen;
+};
+TSelectionHooks& Hooks();
+
+// An index entry select all and invert take: live, no layout object, no course preview object.
+bool IsEligible(uint32_t l);
+void SelectAllObjectsCommand();
+void ClearSelectionCommand();
+void InvertSelectionCommand();
+void NextObjectCommand();
+// Select All, Clear and Invert: not symbol editor, not layout editing, not preview.
+bool IsSelectMenuEnabled();
+bool IsNextObjectEnabled();
+
+}
+
+namespace SelectObjectByObjectIndex {
+void Command();
+bool IsFunctionEnabled();
+}
+
+namespace SelectSelfIntersectedObjects {
+void Command();
+bool IsFunctionEnabled();
+}
+
+namespace SelectObjectsWithInvalidGeometry {
+// Examines nothing; its menu entry shows disabled.
+inline void Command() {}
+inline bool IsFunctionEnabled() { return false; }
+}
+
+namespace SelectionSys {
+bool IsOtpSelected(uint8_t objectType);
+bool IsLineOrAreaSelected();
+bool IsLineTextSelected();
+}

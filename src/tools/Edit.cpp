@@ -1,0 +1,282 @@
+// Edit.cpp — the pick of the edit tool and the lasso tool.
+#include "tools/Edit.h"
+
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <QPoint>
+#include <QString>
+#include <vector>
+
+#include "coords/Scale.h"
+#include "document/Check.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/Marks.h"
+#include "document/ObjectIteration.h"
+#include "document/WorkState.h"
+#include "document/ZelkObject.h"
+#include "forms/Status.h"
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
+#include "platform/PlatformDC.h"
+#include "platform/PlatformMessages.h"
+#include "window/Work.h"
+#include "window/WorkModes.h"
+
+namespace {
+
+QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Device pixels of the edit DC, which draws on the window's image at ratio 1.
+QPoint DevicePixel(const TPoint& p)
+{
+    const QPoint logical = Zelk2ScreenPoint(p);
+    const TWorkWin* win = Work::EditDCWindow();
+    const double dpr = win ? win->devicePixelRatioF() : 1.0;
+    return {int(std::lround(logical.x() * dpr)), int(std::lround(logical.y() * dpr))};
+}
+
+void XorPolyline(const std::vector<TPoint>& points)
+{
+    Platform::TDeviceContext* dc = Work::EditDC();
+    if (!dc || points.size() < 2)
+        return;
+    std::vector<QPoint> px;
+    px.reserve(points.size());
+    for (const TPoint& p : points)
+        px.push_back(DevicePixel(p));
+    dc->Polyline(px.data(), int32_t(px.size()));
+}
+
+// The rubber rectangle of the pick, drawn twice to go.
+TPoint PickStart{};
+bool RubberShown = false;
+TPoint RubberEnd{};
+
+void XorRubber(TPoint a, TPoint b)
+{
+    XorPolyline({a, {b.x, a.y}, b, {a.x, b.y}, a});
+}
+
+void UpdateToolBar()
+{
+    if (Work::UpdateToolBarHook)
+        Work::UpdateToolBarHook();
+}
+
+// The lasso's state.
+bool LassoDrawing = false;
+TPoint PendingPoint{};
+TPoint PreviousPoint{};
+
+}
+
+namespace Edit {
+
+void EditInit(int32_t, bool)
+{
+    ActTool = 13;
+    EditStatus = 0;
+    RubberShown = false;
+    Work::WorkCursor(WorkMode == 18 ? 6 : 7);
+}
+
+void EditClose()
+{
+    if (RubberShown)
+        XorRubber(PickStart, RubberEnd);
+    RubberShown = false;
+    EditStatus = 0;
+    if (ActTool == 13)
+        ActTool = 0;
+}
+
+void EditLDown()
+{
+    if (!MapIsOpen)
+        return;
+    EditStatus = 1;
+    PickStart = CursorPosMap;
+    RubberShown = false;
+}
+
+void EditMove1()
+{
+    if (EditStatus == 1 && RubberShown) {
+        XorRubber(PickStart, RubberEnd);
+        RubberShown = false;
+    }
+}
+
+void EditMove2()
+{
+    if (EditStatus != 1 || MouseReleased)
+        return;
+    RubberEnd = CursorPosMap;
+    XorRubber(PickStart, RubberEnd);
+    RubberShown = true;
+}
+
+void EditLUp()
+{
+    if (EditStatus != 1)
+        return;
+    try {
+        if (RubberShown)
+            XorRubber(PickStart, RubberEnd);
+        RubberShown = false;
+        EditStatus = 0;
+        if (!ShiftDown) {
+            EditSys::UnmarkObject();
+            EditSys::UnmarkMulti();
+            EditSys::UnmarkStretch();
+            ObjectIteration::DeselectAllObjects();
+            HitHoleIndex = 0;
+        }
+        LRect r;
+        LRectFromTwoPoints(r, PickStart, CursorPosMap);
+        Check::SelectObjects(r, 0);
+        UpdateToolBar();
+        RedrawScreen();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Edit.EditLUp"), What(e));
+    }
+}
+
+void PickAtCursor()
+{
+    EditStatus = 1;
+    PickStart = CursorPosMap;
+    RubberShown = false;
+    EditLUp();
+}
+
+}
+
+namespace SelectByLasso {
+
+bool Drawing() { return LassoDrawing; }
+
+void Init(int32_t, bool)
+{
+    ActTool = 33;
+    LassoDrawing = false;
+    LassoObject = std::make_unique<TZelkObject>();
+    LassoObject->Init(-1, otArea, 0, 0);
+    Work::WorkCursor(65);
+}
+
+void LDown()
+{
+    try {
+        UserAbort = false;
+        if (LassoDrawing || !LassoObject)
+            return;
+        LassoObject->Init(-1, otArea, 0, 0);
+        if (!ShiftDown) {
+            EditSys::UnmarkObject();
+            EditSys::UnmarkMulti();
+            EditSys::UnmarkStretch();
+            ObjectIteration::DeselectAllObjects();
+            HitHoleIndex = 0;
+        }
+        ShowHintOnStatusBar(s_Drawing + QStringLiteral("..."));
+        PreviousPoint = PendingPoint = CursorPosMap;
+        LassoObject->AddPoint(CursorPosMap);
+        LassoDrawing = true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("SelectByLassoLDown"), What(e));
+    }
+}
+
+void Move1() {}
+
+void Move2()
+{
+    Work::WorkCursor(65);
+    if (!LassoDrawing || !LassoObject)
+        return;
+    if (LassoObject->nItem > 3999999) {
+        Platform::ErrorBeep();
+        ErrorMessage(s_MaxPoints, QString(), 1361);
+        TerminateLine();
+        return;
+    }
+    const QPoint a = Zelk2ScreenPoint(CursorPosMap), b = Zelk2ScreenPoint(PendingPoint);
+    if (std::abs(a.x() - b.x()) > 2 || std::abs(a.y() - b.y()) > 2) {
+        // The lasso follows the cursor one step behind.
+        LassoObject->AddPoint(PendingPoint);
+        XorPolyline({PreviousPoint, PendingPoint});
+        PreviousPoint = PendingPoint;
+        PendingPoint = CursorPosMap;
+    }
+}
+
+void LUp()
+{
+    if (!LassoDrawing || !LassoObject)
+        return;
+    std::vector<TPoint> points(LassoObject->Poly.begin(), LassoObject->Poly.begin() + LassoObject->nItem);
+    XorPolyline(points);
+    TerminateLine();
+}
+
+void TerminateLine()
+{
+    try {
+        LassoDrawing = false;
+        ClearHintOnStatusBar();
+        if (!LassoObject || LassoObject->nItem < 3)
+            return;
+        LRect extent;
+        LRectFromPoints(extent, LassoObject->Poly, LassoObject->nItem);
+        Check::SelectObjects(extent, 1);
+        UpdateToolBar();
+        RedrawScreen();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("SelectByLasso.TerminateLine"), What(e));
+    }
+}
+
+void Close()
+{
+    if (ActTool != 33) {
+        LassoObject.reset();
+        return;
+    }
+    if (LassoDrawing)
+        TerminateLine();
+    ClearHintOnStatusBar();
+    EditSys::UnmarkObject();
+    EditSys::UnmarkMulti();
+    EditSys::ImageMarksShown = false;
+    ActTool = 0;
+    Work::WorkCursor(0);
+    LassoObject.reset();
+}
+
+}
+
+namespace Work {
+
+void InstallSelectionTools()
+{
+    TTool& edit = Tools()[13];
+    edit.Init = Edit::EditInit;
+    edit.Close = Edit::EditClose;
+    edit.LDown = Edit::EditLDown;
+    edit.Move1 = Edit::EditMove1;
+    edit.Move2 = Edit::EditMove2;
+    edit.LUp = Edit::EditLUp;
+    TTool& lasso = Tools()[33];
+    lasso.Init = SelectByLasso::Init;
+    lasso.Close = SelectByLasso::Close;
+    lasso.LDown = SelectByLasso::LDown;
+    lasso.Move1 = SelectByLasso::Move1;
+    lasso.Move2 = SelectByLasso::Move2;
+    lasso.LUp = SelectByLasso::LUp;
+}
+
+}

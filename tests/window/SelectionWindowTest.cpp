@@ -1,0 +1,271 @@
+// Selecting with the mouse on the work window: click, rubber rectangle,
+// lasso, and the edit object drawn and erased on the window's image.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTest>
+
+#include "app/Commands.h"
+#include "coords/Scale.h"
+#include "document/Check.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/Marks.h"
+#include "document/ObjectIteration.h"
+#include "document/Selection.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "render/EditObjectFeedback.h"
+#include "render/RasterBuffers.h"
+#include "render/Redraw.h"
+#include "settings/Settings.h"
+#include "support/TestSupport.h"
+#include "symbols/Colors.h"
+#include "tools/Edit.h"
+#include "window/SelectionCommands.h"
+#include "window/Work.h"
+#include "window/WorkModes.h"
+
+namespace {
+
+constexpr int32_t Mm = 25600;
+
+class SelectionWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        Saved = {WorkMode, LineMode, SelectMode};
+        SavedChange = ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects;
+        SavedAntiAlias = AntiAlias;
+        AntiAlias = false;
+        Work::ResetTools();
+        SelectionCommands::Install();
+        Area.resize(420, 320);
+        Work::MdiAreaHook = [this] { return &Area; };
+        Area.show();
+        const QString name = Folder.File("select.kmd");
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        TKmd* kmd = nullptr;
+        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+        SetCurrentKmd(kmd);
+        kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
+        // Three short lines side by side, 10 mm apart, and a long one below.
+        for (int k = 0; k < 3; ++k)
+            Lines.push_back(AddLine(kmd, {(-15 + 10 * k) * Mm, 5 * Mm}, {(-11 + 10 * k) * Mm, 5 * Mm}));
+        Lines.push_back(AddLine(kmd, {-30 * Mm, -10 * Mm}, {30 * Mm, -10 * Mm}));
+        kmd->View->Zoom = 1;
+        kmd->View->Offset = TPoint{0, 0};
+        WorkMode = 17;
+        TMdiChild* child = nullptr;
+        ASSERT_TRUE(Work::CreateNewChild(name, child));
+        Child = child;
+        Child->Act.FileLoaded = true;
+        Child->FormActivate();
+        Settle();
+        ObjectIteration::DeselectAllObjects();
+        EditSys::InitMarkFlags(true, true);
+    }
+    void TearDown() override
+    {
+        ObjectIteration::DeselectAllObjects();
+        EditSys::InitMarkFlags(true, true);
+        if (Child) {
+            Child->FormClose();
+            delete Child.data();
+        }
+        SelectionCommands::Uninstall();
+        SelectionChangedHook = nullptr;
+        SetDispatcher(nullptr);
+        Work::MdiAreaHook = nullptr;
+        ActiveWorkAreaHook = nullptr;
+        AntiAlias = SavedAntiAlias;
+        for (TRasterBuffer& b : RasterBuffers)
+            b = TRasterBuffer();
+        ActTool = 0;
+        Working = Painting = false;
+        MapIsOpen = false;
+        MouseReleased = true;
+        UserAbort = false;
+        ShiftDown = CtrlDown = AltDown = false;
+        std::tie(WorkMode, LineMode, SelectMode) = Saved;
+        ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects = SavedChange;
+        SingleSelectedObject = 0;
+        SelectedObjectCount = 0;
+        LassoObject.reset();
+        Work::ResetTools();
+        Work::UpdateToolBarHook = nullptr;
+        SetCurrentKmd(nullptr);
+        ::Act = nullptr;
+    }
+    static uint32_t AddLine(TKmd* kmd, TPoint a, TPoint b)
+    {
+        LMain.Init(symGraphicObject, otLine, 0, 0);
+        LMain.AddPoint(a);
+        LMain.AddPoint(b);
+        LMain.Col = 1;
+        LMain.LineWidth = 50;
+        EXPECT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+        return kmd->nIndex;
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            if (Child)
+                Child->FinishPaint();
+        }
+    }
+    static QPoint Pixel(int32_t x, int32_t y) { return Zelk2ScreenPoint(TPoint{x, y}); }
+    // A drag with the left button, moving through the points.
+    void Drag(std::vector<QPoint> points, Qt::KeyboardModifiers keys = {})
+    {
+        QWidget* w = Child->WorkWin;
+        QTest::mousePress(w, Qt::LeftButton, keys, points.front());
+        for (size_t i = 1; i < points.size(); ++i) {
+            QMouseEvent move(QEvent::MouseMove, points[i], w->mapToGlobal(points[i]), Qt::NoButton, Qt::LeftButton,
+                             keys);
+            QApplication::sendEvent(w, &move);
+        }
+        QTest::mouseRelease(w, Qt::LeftButton, keys, points.back());
+        Settle();
+    }
+    std::vector<uint32_t> Selected()
+    {
+        std::vector<uint32_t> list;
+        ObjectIteration::FirstSelectedObject();
+        while (ObjectIteration::NextSelectedObject())
+            list.push_back(MainObjectIndex.Index);
+        return list;
+    }
+
+    QMdiArea Area;
+    ZelkTest::TTempFolder Folder;
+    QPointer<TMdiChild> Child;
+    std::vector<uint32_t> Lines;
+    std::tuple<int32_t, int32_t, int32_t> Saved;
+    bool SavedChange = false;
+    bool SavedAntiAlias = true;
+};
+
+TEST_F(SelectionWindow, ANinePixelDragIsAClick)
+{
+    ASSERT_EQ(ActTool, 13);
+    // Up from just below the first line: 9 pixels are a click where the
+    // button came up, on nothing; 10 pixels are a rectangle across the line.
+    const QPoint below = Pixel(-13 * Mm, 5 * Mm) + QPoint(0, 2);
+    Drag({below, below + QPoint(4, -9)});
+    EXPECT_TRUE(Selected().empty());
+    Drag({below, below + QPoint(4, -10)});
+    EXPECT_EQ(Selected(), (std::vector<uint32_t>{Lines[0]}));
+    // A click on the second line picks it alone, with its marks.
+    const QPoint on = Pixel(-3 * Mm, 5 * Mm);
+    Drag({on + QPoint(0, -9), on});
+    EXPECT_EQ(Selected(), (std::vector<uint32_t>{Lines[1]}));
+    EXPECT_EQ(SingleSelectedObject, Lines[1]);
+    EXPECT_TRUE(EditSys::ObjectMarked);
+    EXPECT_TRUE(EditSys::StretchMarked);
+    // A press beside every object clears the selection.
+    const QPoint empty = Pixel(0, 25 * Mm);
+    Drag({empty, empty + QPoint(3, 0)});
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(SelectionWindow, RubberRectangleTouchingAndInside)
+{
+    // Over the middle of the first two lines and the end of the third.
+    const QPoint a = Pixel(-14 * Mm, 8 * Mm), b = Pixel(7 * Mm, 2 * Mm);
+    SelectMode = 0;
+    Drag({a, (a + b) / 2, b});
+    EXPECT_EQ(Selected(), (std::vector<uint32_t>{Lines[0], Lines[1], Lines[2]}));
+    EXPECT_TRUE(EditSys::MultiMarked);
+    SelectMode = 1;
+    Drag({a, b});
+    EXPECT_EQ(Selected(), (std::vector<uint32_t>{Lines[1]}));
+}
+
+TEST_F(SelectionWindow, ShiftAddsAndAGroupIsToggledOnce)
+{
+    for (uint32_t l : {Lines[0], Lines[1]}) {
+        ASSERT_TRUE(CurrentKmd->GetObjectIndex(l, false));
+        MainObjectIndex.Group = 3;
+        ASSERT_TRUE(CurrentKmd->SaveObjectIndex(l));
+    }
+    static int toggles = 0;
+    toggles = 0;
+    SelectionChangedHook = [](uint32_t, bool) { ++toggles; };
+    const QPoint a = Pixel(-16 * Mm, 8 * Mm), b = Pixel(0, 2 * Mm);
+    Drag({a, b});
+    EXPECT_EQ(Selected(), (std::vector<uint32_t>{Lines[0], Lines[1]}));
+    EXPECT_EQ(toggles, 2);
+    // Shift and a click on the long line adds it.
+    const QPoint on = Pixel(20 * Mm, -10 * Mm);
+    Drag({on, on}, Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (std::vector<uint32_t>{Lines[0], Lines[1], Lines[3]}));
+}
+
+TEST_F(SelectionWindow, TwoObjectsSwitchEditPointToEditObjectWhenTheSettingAsks)
+{
+    const QPoint a = Pixel(-16 * Mm, 8 * Mm), b = Pixel(0, 2 * Mm);
+    ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects = false;
+    Drag({a, b});
+    EXPECT_EQ(WorkMode, 17);
+    ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects = true;
+    Drag({a, b});
+    EXPECT_EQ(Selected().size(), 2u);
+    EXPECT_EQ(WorkMode, 18);
+}
+
+TEST_F(SelectionWindow, LassoOfTwoPointsSelectsNothingAndALoopSelects)
+{
+    Work::CloseWorkMode();
+    WorkMode = 46;
+    Work::InitWorkMode();
+    ASSERT_EQ(ActTool, 33);
+    const QPoint start = Pixel(-16 * Mm, 8 * Mm);
+    Drag({start, start + QPoint(20, 0)});
+    EXPECT_TRUE(Selected().empty());
+    // Round the first line.
+    Drag({Pixel(-16 * Mm, 8 * Mm), Pixel(-9 * Mm, 8 * Mm), Pixel(-9 * Mm, 2 * Mm), Pixel(-16 * Mm, 2 * Mm),
+          Pixel(-16 * Mm, 7 * Mm)});
+    EXPECT_EQ(Selected(), (std::vector<uint32_t>{Lines[0]}));
+    EXPECT_FALSE(SelectByLasso::Drawing());
+}
+
+TEST_F(SelectionWindow, AnErasedEditObjectLeavesWhiteWhereItWasDrawn)
+{
+    ASSERT_TRUE(CurrentKmd->GetObject(Lines[3], LMain, false));
+    // A copy moved up into empty map, drawn straight onto the window's image.
+    for (uint32_t i = 0; i < LMain.nItem; ++i)
+        LMain.Poly[i].y += 20 * Mm;
+    const QPoint p = Pixel(0, 10 * Mm);
+    QImage& image = Child->WorkWin->Image;
+    const double dpr = image.devicePixelRatio();
+    const QPoint device(int(p.x() * dpr), int(p.y() * dpr));
+    ASSERT_EQ(image.pixel(device), qRgb(255, 255, 255));
+    Redraw::DrawEditObject();
+    EXPECT_LT(qRed(image.pixel(device)), 80);
+    Redraw::EraseEditObject();
+    EXPECT_EQ(image.pixel(device), qRgb(255, 255, 255));
+    // Nothing else of the window changed: the long line is still there.
+    const QPoint below = Pixel(0, -10 * Mm);
+    EXPECT_LT(qRed(image.pixel(int(below.x() * dpr), int(below.y() * dpr))), 80);
+}
+
+TEST_F(SelectionWindow, SelectAllAndObjectByIndexRunFromTheMenu)
+{
+    MapIsOpen = true;
+    Commands::FeatureCommand(QStringLiteral("SelectAll"));
+    EXPECT_EQ(Selected().size(), 4u);
+    Selection::Hooks().InputBox = [](const QString&, const QString&, QString& value) {
+        value = QStringLiteral("2");
+        return true;
+    };
+    Commands::FeatureCommand(QStringLiteral("SelectObjectbyObjectIndexMenuItem"));
+    EXPECT_EQ(Selected(), (std::vector<uint32_t>{2}));
+    EXPECT_EQ(Commands::FeatureCommands().count(QStringLiteral("SelectObjectsWithInvalidGeometryMenuItem")), 0u);
+}
+
+}
