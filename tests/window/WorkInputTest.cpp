@@ -2,6 +2,7 @@
 // them; scrolling, the zoom commands, the view history, the pan and zoom
 // tool and moving the view.
 #include <gtest/gtest.h>
+#include <QScopeGuard>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -578,14 +579,24 @@ TEST_F(WorkInput, ScrollingStopsAtTheEdgeOfTheDrawingArea) {
     Work::ScaleActWork();
     const int32_t hw = int32_t(std::nearbyint(Child->Act.WorkWidth / ZoomX / 2)) & CoordinateMask;
     V().Offset = TPoint{DrawingAreaMax - hw - 5 * 8192, 0};
+    int32_t painted = 0;   // columns drawn since the scroll
+    Work::PaintBandHook = [&painted](QImage& image, const QRect& band, double dpr) {
+        painted += band.width();
+        auto hook = std::move(Work::PaintBandHook);
+        Work::PaintBand(image, band, dpr);
+        Work::PaintBandHook = std::move(hook);
+    };
+    const auto restore = qScopeGuard([] { Work::PaintBandHook = nullptr; });
     Child->ScrollWork(40, 0);
-    EXPECT_EQ(V().Offset.x, DrawingAreaMax - hw);
-    // Only five pixels came in on the right.
-    EXPECT_TRUE(Child->Act.PaintPending);
-    EXPECT_EQ(Child->Act.rcPaintPending.x2 - Child->Act.rcPaintPending.x1, 5);
     Settle();
+    EXPECT_EQ(V().Offset.x, DrawingAreaMax - hw);
+    // Only five pixels came in on the right (a band may start one early, on an even edge).
+    EXPECT_GE(painted, 5);
+    EXPECT_LE(painted, 6);
+    painted = 0;
     Child->ScrollWork(40, 0);
-    EXPECT_FALSE(Child->Act.PaintPending);
+    Settle();
+    EXPECT_EQ(painted, 0);
 }
 
 TEST_F(WorkInput, ScrollBarRangesFromTheMapExtent) {
