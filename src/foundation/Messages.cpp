@@ -127,7 +127,9 @@ int AskYesNoYesToAllNoToAll(const QString& text, const QString& detail, int help
 }
 
 void InternalErrorMessage(const QString& where, const QString& detail) {
-    ShowMessageBox(s_InternalError + QStringLiteral(": ") + where, detail, kInternalErrorHelpContext,
+    // Before a language file has loaded, the report still says what it is.
+    const QString title = s_InternalError.isEmpty() ? QStringLiteral("Internal error") : s_InternalError;
+    ShowMessageBox(title + QStringLiteral(": ") + where, detail, kInternalErrorHelpContext,
                    Platform::MB_ICONERROR, true);
 }
 

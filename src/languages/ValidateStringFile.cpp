@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "languages/LanguageDigest.h"
+#include "languages/LanguageSalt.h"
 #include "languages/Strings.h"
 #include "foundation/Misc.h"
 #include "foundation/Sha1Digest.h"
@@ -13,23 +15,22 @@
 namespace ValidateStringFile {
 namespace {
 
-// Digests of the language files we deliver, computed with the default salt.
-// A changed file needs its new digest here; the English file's test prints it.
-// Both English display names share the one English file.
+// Digests of the language files we deliver, computed with the default salt
+// by the build. Both English display names share the one English file.
 struct TExpected {
     const char* DisplayName;
     const char* Digest;
 };
 const TExpected kExpected[] = {
-    {"English (British)", "B54CDAF28F3C13F71BFB19D4A4A6B75C02FE7151"},
-    {"English (United States)", "B54CDAF28F3C13F71BFB19D4A4A6B75C02FE7151"},
+    {"English (British)", EnglishFileDigest},
+    {"English (United States)", EnglishFileDigest},
 };
 
 }  // namespace
 
 const char* const SaltValueName = "LanguageFileSalt";
 
-QString DefaultSalt() { return QStringLiteral("Zk$18Lng"); }
+QString DefaultSalt() { return QLatin1String(DefaultLanguageSalt); }
 
 QString Salt() {
     Platform::TRegistry reg(Platform::TRegRoot::CurrentUser);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "document/Kmd.h"
+#include "languages/Strings.h"
 #include "render/KmdRenderDocument.h"
 #include "support/TestSupport.h"
 
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("ZelkTest"));
     ZelkTest::InstallRecordingAnswerers();
+    // The program names its internal errors so before a language file loads.
+    s_InternalError = QStringLiteral("Internal error");
     InstallDocumentHooks();
     InstallRenderHooks();
     return RUN_ALL_TESTS();

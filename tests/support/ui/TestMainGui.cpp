@@ -8,6 +8,7 @@
 
 #include "app/RegistryZelk.h"
 #include "document/Kmd.h"
+#include "languages/Strings.h"
 #include "platform/PlatformModal.h"
 #include "platform/ui/PlatformMessageBox.h"
 #include "render/KmdRenderDocument.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
         Platform::SetModalAnswerer([](QDialog&) { return int(QDialog::Rejected); });
     };
     ZelkTest::InstallRecordingAnswerers();
+    // The program names its internal errors so before a language file loads.
+    s_InternalError = QStringLiteral("Internal error");
     InstallDocumentHooks();
     InstallRenderHooks();
     return RUN_ALL_TESTS();
