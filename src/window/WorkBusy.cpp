@@ -14,6 +14,8 @@
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformAbort.h"
+#include "tools/DrCurve.h"
+#include "tools/EditFeedback.h"
 #include "window/SelectionCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -86,6 +88,8 @@ void InstallHooks() {
     CursorHook = [](int number) { return Cursors::Cursor(number); };
     WatchInput();
     SelectionCommands::Install();
+    DrCurve::Install();
+    EditSys::InstallFeedback();
 }
 
 void SetWorking() {
