@@ -1,6 +1,7 @@
 // AreaBench.cpp — one large area (50,000 vertices, 20 holes) filled, hatched
 // and structured, drawn into a 1920 × 1080 view by the map renderer: whole
-// sheet and zoomed in, with and without anti-aliasing.
+// sheet and zoomed in, with and without anti-aliasing, on one thread and on
+// one per core (threads 0).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -102,17 +103,17 @@ TMemoryRenderDocument& Map() {
 void DrawArea(benchmark::State& state) {
     TMemoryRenderDocument& d = Map();
     Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+    const int32_t threads = RenderThreads;
+    RenderThreads = int32_t(state.range(2));
     BenchRender::RepaintView(state, d, MapW, MapH, state.range(0) != 0 ? 8 : 1, state.range(1) != 0);
+    RenderThreads = threads;
 }
 
 }
 
 BENCHMARK(DrawArea)
-    ->ArgNames({"zoomed", "antialias"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
+    ->ArgNames({"zoomed", "antialias", "threads"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -83,11 +83,14 @@ void UndoSaveAllStep(benchmark::State& state)
         Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
         Undo::StoreUndo(Undo::u_SaveAll, 0, 0, 0);
         Undo::UndoEnabled = false;
-        for (uint32_t l = 1; every > 0 && l <= b.Kmd->nIndex; l += every)
-            if (b.Kmd->GetObject(l, LMain, false)) {
-                LMain.Shift(256, 256, false);
-                b.Kmd->SaveObject(l, false, false);
-            }
+        {
+            TKmd::TObjectBatch batch(*b.Kmd);
+            for (uint32_t l = 1; every > 0 && l <= b.Kmd->nIndex; l += every)
+                if (b.Kmd->GetObject(l, LMain, false)) {
+                    LMain.Shift(256, 256, false);
+                    b.Kmd->SaveObject(l, false, false);
+                }
+        }
         Undo::UndoEnabled = true;
         state.ResumeTiming();
         Undo::MakeUndo();

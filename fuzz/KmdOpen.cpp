@@ -30,7 +30,11 @@ QGuiApplication& Application()
         auto* a = new QGuiApplication(argc, argv);
         InstallDocumentHooks();
         InstallRenderHooks();
-        Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest&) { return Platform::IDNO; });
+        // Yes to converting an older version (an OK/Cancel question), so the
+        // readers of versions 6 to 12 are reached too; No to every other question.
+        Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest& r) {
+            return (r.Style & 0xF) == Platform::MB_OKCANCEL ? Platform::IDOK : Platform::IDNO;
+        });
         return a;
     }();
     return *app;

@@ -88,8 +88,51 @@ def text_and_chain():
     m.entry(second, 0, text, length, 105000, 4, (25600, 25600, 25600, 25600))
     return m.b
 
+def version8():
+    # A map file of version 8: 48-byte header, 19,224-byte symbol header with
+    # one colour and one separation, a setup record, one point symbol, one
+    # object and one string; the opener converts it.
+    b = bytearray(48 + 19224)
+    def put(fmt, at, *v):
+        struct.pack_into('<' + fmt, b, at, *v)
+    def append(data):
+        at = len(b)
+        b.extend(data)
+        return at
+    put('hBxh', 0, 3612, 0, 8)
+    put('hh', 48, 1, 1)
+    put('hhBBBB', 48 + 24, 1, 0, 0, 0, 0, 200)
+    b[48 + 24 + 8:48 + 24 + 14] = b'\x05Black'
+    b[48 + 24 + 40:48 + 24 + 72] = bytes([200] + [255] * 31)
+    b[48 + 18456:48 + 18456 + 5] = b'\x04Blue'
+    setup = bytearray(1348)
+    struct.pack_into('<d', setup, 924, 2.0)
+    put('ii', 16, append(setup), len(setup))
+    symbol = bytearray(376)
+    struct.pack_into('<hhH', symbol, 0, 376, 10, 1)
+    struct.pack_into('<H', symbol, 348, 3)
+    struct.pack_into('<hHhhhh', symbol, 352, 3, 0, 1, 30, 200, 1)
+    block = bytearray(1028)
+    struct.pack_into('<i', block, 4, len(b) + 1028)
+    put('i', 8, append(block))
+    append(symbol)
+    record = bytearray(32 + 8)
+    struct.pack_into('<hBBHHh', record, 0, 10, 1, 0, 1, 0, 0)
+    struct.pack_into('<ii', record, 32, 25600, 25600)
+    block = bytearray(6148)
+    struct.pack_into('<iHh', block, 4 + 16, len(b) + 6148, 1, 10)
+    put('i', 12, append(block))
+    append(record)
+    text = b'31\tYc\tb31\x00'
+    block = bytearray(4100)
+    struct.pack_into('<IIiI', block, 4, len(b) + 4100, len(text), 1, 1)
+    put('i', 32, append(block))
+    append(text)
+    return b
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
-for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain)):
+for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
+                   ('version8.kmd', version8)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

@@ -106,6 +106,9 @@ struct TWindow {
 void FullRepaintInBands(benchmark::State& state) {
     TWindow w;
     w.View(state.range(0) != 0, state.range(1) != 0);
+    // One paint first: a change of the anti-aliasing setting makes new rasters.
+    w.Child->WorkWinWmPaint(w.Child->WorkWin->rect());
+    w.Child->FinishPaint();
     double longest = 0, total = 0;
     int paints = 0;
     for (auto _ : state) {

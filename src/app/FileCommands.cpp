@@ -14,6 +14,7 @@
 #include "document/Backup.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/ui/FilesUi.h"
 #include "forms/Status.h"
 #include "platform/PlatformModal.h"
@@ -50,6 +51,16 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
         RedrawScreen();
     };
     h.AutoBackup = [] { return Backup::AutoBackupCommand(); };
+
+    // Long work of the model (old map files converted) shows its progress
+    // on the status bar and stops on Escape.
+    LongWork::THooks& w = LongWork::Hooks();
+    w.ShowProgress = [](const QString& caption, const QString& label, int total, int step, bool escapeHint) {
+        ShowProgressOnStatusBar(caption, label, total, step, escapeHint);
+    };
+    w.Progress = [](int counter, int position) { Progress(counter, position); };
+    w.CloseProgress = [] { CloseProgress(); };
+    w.TestAbort = [] { Work::TestAbort(); };
 
     Backup::TBackupHooks& b = Backup::BackupHooks();
     b.ChooseFolder = [](const QString& start, QString& folder) {
@@ -92,6 +103,7 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
         Files::DeleteAllTemporaryFiles(Config::GetZelkTemporaryPath());
         Files::FilesHooks() = Files::TFilesHooks{};
         Backup::BackupHooks() = Backup::TBackupHooks{};
+        LongWork::Hooks() = LongWork::THooks{};
         Work::MdiAreaHook = nullptr;
         Work::SaveFileHook = nullptr;
         Work::CloseDocumentHook = nullptr;

@@ -47,6 +47,7 @@
 #include "app/Style.h"
 #include "app/Toolbar.h"
 #include "background/WmsWmts.h"
+#include "coords/ui/GeorefRasterDlg.h"
 #include "exchange/ExpGlobal.h"
 #include "course/CsBox.h"
 #include "course/RouteAnalyzer.h"
@@ -329,6 +330,7 @@ void TMainFm::FormCreate() {
 
 void TMainFm::InstallApplicationHooks() {
     Work::InstallHooks();
+    InstallGeorefRasterDlg();
     FileCommands::Install(this, Mdi);
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)

@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "document/MapCoordinate.h"
 #include "foundation/StringX.h"
+
+bool CheckFPointInsideDrawingArea(double x, double y) {
+    return x >= DrawingAreaMin && x <= DrawingAreaMax && y >= DrawingAreaMin && y <= DrawingAreaMax;
+}
 
 QString DegToDegMinSecText(double degrees, int decimals, bool wide) {
     const double d = std::trunc(degrees);

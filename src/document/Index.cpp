@@ -56,6 +56,24 @@ void DropPacking(TZelkObject& object)
 
 }
 
+void TKmd::BeginObjectBatch()
+{
+    ++ObjectBatchDepth;
+    WorkFile.BeginBatch();
+}
+
+bool TKmd::EndObjectBatch()
+{
+    if (ObjectBatchDepth > 0 && --ObjectBatchDepth == 0) {
+        for (TObjectIndexBlock* block : ExtentsToRedo) {
+            UpdateObjectIndexBlock(*block);
+            block->ExtentToRedo = false;
+        }
+        ExtentsToRedo.clear();
+    }
+    return WorkFile.EndBatch();
+}
+
 TObjectIndex* TKmd::Entry(uint32_t l)
 {
     if (l == 0)
@@ -105,8 +123,26 @@ bool TKmd::UpdateObjectIndexTable(uint32_t l)
         InternalErrorMessage(QStringLiteral("Index.UpdateIndexTable ") + Number(l));
         return false;
     }
+    const bool wasLive = e->IsLive();
     *e = MainObjectIndex;
-    UpdateObjectIndexBlock(*Block((l - 1) / 256));
+    TObjectIndexBlock& block = *Block((l - 1) / 256);
+    if (ObjectBatchDepth == 0) {
+        UpdateObjectIndexBlock(block);
+        return true;
+    }
+    // In a batch the extent only grows, so it still covers every live entry,
+    // and the walk over all 256 entries is done once at the end.
+    block.nBlockObj = int16_t(block.nBlockObj + int(e->IsLive()) - int(wasLive));
+    if (e->IsLive()) {
+        if (block.nBlockObj == 1 && !block.ExtentToRedo)
+            block.rcIndexBlock = e->rc;
+        else
+            LRectUnion(block.rcIndexBlock, e->rc);
+    }
+    if (!block.ExtentToRedo) {
+        block.ExtentToRedo = true;
+        ExtentsToRedo.push_back(&block);
+    }
     return true;
 }
 
@@ -120,6 +156,8 @@ bool TKmd::SaveObjectIndex(uint32_t l)
         MainObjectIndex.ImpLayer = 0;
     if (!UpdateObjectIndexTable(l))
         return false;
+    if (ObjectEntryChangedHook)
+        ObjectEntryChangedHook(*this, l);
     TObjectIndex copy = MainObjectIndex;
     copy.Status = copy.StatusInFile();
     const uint32_t at = Block((l - 1) / 256)->BlockFilePos + 40 * ((l - 1) % 256);
@@ -373,8 +411,10 @@ bool TKmd::WriteObjectRecord(uint32_t pos, TZelkObject& object, bool IsUpdateMod
         return Crypter->EncodeObject(pos, object);
     }
     MainObjectIndex.EncryptedMode = 0;
-    // One write of header and items together.
-    std::vector<char> record(56 + size_t(items) * 8);
+    // One write of header and items together, through a buffer kept from
+    // one save to the next.
+    thread_local std::vector<char> record;
+    record.resize(56 + size_t(items) * 8);
     std::memcpy(record.data(), &object.Header(), 56);
     std::memcpy(record.data() + 56, object.Poly.data(), size_t(items) * 8);
     return WorkFile.WriteAt(pos, record.data(), uint32_t(record.size()));

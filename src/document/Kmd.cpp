@@ -16,6 +16,7 @@
 #include "course/FileFeaturesRunnability.h"
 #include "document/Convert11.h"
 #include "document/Convert12.h"
+#include "document/Convert8.h"
 #include "document/EkmdCrypt.h"
 #include "document/Index.h"
 #include "exchange/AutomaticProcessing.h"
@@ -707,6 +708,8 @@ bool OpenByVersion(TKmd& kmd, int16_t version, const QString& FileName, bool AsS
         return Convert12::OpenZelk12File(kmd, FileName, AsTemplate);
     if (version >= 9 && version <= 11)
         return Convert11::OpenZelk9_10_11File(kmd, FileName, AsTemplate);
+    if (version >= 6 && version <= 8)
+        return Convert8::OpenZelk6_7_8File(kmd, FileName, AsTemplate);
     QString detail;
     if (version > 5)
         detail = QLatin1Char('\n') + s_Version + QStringLiteral(": ") + QString::number(version);
@@ -781,8 +784,10 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
                          QString(), HelpOpenFailed, false);
             return fail();
         }
-        // Without the cipher no record of an encrypted map can be read.
-        if (encrypted || header.CryptInfoPosition != 0 || header.CryptInfoSize != 0) {
+        // Without the cipher no record of an encrypted map can be read. Files
+        // of versions 6 to 8 keep their map notes where the cipher's record is named.
+        const bool namesCipher = header.Version > 8 && (header.CryptInfoPosition != 0 || header.CryptInfoSize != 0);
+        if (encrypted || namesCipher) {
             RefuseFile(s_EncryptedMapNotSupported, FileName);
             return fail();
         }

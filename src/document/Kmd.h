@@ -46,6 +46,7 @@ struct TObjectIndexBlock : TObjectIndexBlockFile {
     int16_t _Res = 0;
     uint32_t BlockFilePos = 0;     // file position of entry 0
     std::bitset<256> Selected;
+    bool ExtentToRedo = false;     // in a batch: rcIndexBlock may be wider than its entries
 };
 
 // A string index block in memory, with the position its entries go back to.
@@ -301,8 +302,25 @@ public:
     TObjectIndex* Entry(uint32_t l);
     TObjectIndexBlock* Block(uint32_t b) { return b < ObjectIndexBlockList.size() ? ObjectIndexBlockList[b].get() : nullptr; }
     void UpdateObjectIndexBlock(TObjectIndexBlock& block);
+    // Many objects saved at once: the work file holds its writes back
+    // (TWorkFile::BeginBatch), and a block's extent only grows until the last
+    // batch ends, when each block touched is measured once. False from
+    // EndObjectBatch when held writes failed.
+    void BeginObjectBatch();
+    bool EndObjectBatch();
+    class TObjectBatch {
+    public:
+        explicit TObjectBatch(TKmd& kmd) : Kmd(kmd) { Kmd.BeginObjectBatch(); }
+        ~TObjectBatch() { Kmd.EndObjectBatch(); }
+        TObjectBatch(const TObjectBatch&) = delete;
+        TObjectBatch& operator=(const TObjectBatch&) = delete;
+    private:
+        TKmd& Kmd;
+    };
 
 private:
+    int32_t ObjectBatchDepth = 0;
+    std::vector<TObjectIndexBlock*> ExtentsToRedo;
     // No string entry below this one is free: appending many strings stays linear.
     int32_t FreeStringHint = 0;
     bool AppendObjectIndexBlock();
@@ -347,6 +365,10 @@ bool GetMemoryOrReport(std::unique_ptr<uint8_t[]>& p, uint64_t size, bool report
 // The renderer installs its measuring text layout, which sets the coordinates
 // that outline an unformatted text object.
 inline void (*CalculateTextExtentHook)(TKmd& kmd, TZelkObject& object) = nullptr;
+
+// Told whenever an object's index entry is written (the object was saved,
+// appended or deleted); the contour smoothing keeps its index of lines fresh.
+inline void (*ObjectEntryChangedHook)(TKmd& kmd, uint32_t l) = nullptr;
 
 // The work window tells its client size in pixels; without one the view is empty.
 inline void (*CurrentWorkWindowSizeHook)(int32_t& width, int32_t& height) = nullptr;

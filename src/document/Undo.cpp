@@ -826,18 +826,25 @@ void ApplyGuarded(TKmd& kmd, TUndo& u, bool undo)
     }
 }
 
-// Undo and redo record nothing and leave the flags as they were, however the walk ends.
+// Undo and redo record nothing and leave the flags as they were, however the
+// walk ends. The objects are saved as one batch: a step over a million
+// objects then costs a few large writes instead of four system calls an
+// object, and each index block's extent is measured once.
 struct TRunningGuard {
-    TRunningGuard()
+    explicit TRunningGuard(TKmd& kmd) : Kmd(kmd)
     {
         UndoEnabled = false;
         UndoRedoRunning = true;
+        Kmd.BeginObjectBatch();
     }
     ~TRunningGuard()
     {
+        if (!Kmd.EndObjectBatch())
+            InternalErrorMessage(QStringLiteral("Undo: the work file could not be written"), Kmd.WorkFile.FileName());
         UndoEnabled = true;
         UndoRedoRunning = false;
     }
+    TKmd& Kmd;
 };
 
 void AfterWalk(TKmd& kmd)
@@ -1009,7 +1016,7 @@ void MakeUndo()
     TAct& a = *Act;
     ObjectIteration::DeselectAllObjects();
     {
-        TRunningGuard running;
+        TRunningGuard running(*kmd);
         int32_t i = a.ActUndo;
         while (a.aUndo[i].Code != 0) {
             ApplyGuarded(*kmd, a.aUndo[i], true);
@@ -1028,7 +1035,7 @@ void MakeRedo()
     TAct& a = *Act;
     ObjectIteration::DeselectAllObjects();
     {
-        TRunningGuard running;
+        TRunningGuard running(*kmd);
         const int32_t begin = Next(a.ActUndo);
         if (begin == a.LastUndo) {
             a.ActUndo = a.LastUndo;   // an action without steps

@@ -1,12 +1,15 @@
 // View.cpp — the rectangle of the map a view shows.
 #include "document/View.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "symbols/SymbolSys.h"
 #include "geometry/Calc.h"
 
 void TView::SetActViewAsRectangle(bool isAntiAlias) {
@@ -52,4 +55,109 @@ bool TView::HasViewRectangleMoved() const {
     const LRect& a = DrawingAreaRealWorld;
     const LRect& b = LastWmsDrawingAreaRealWorld;
     return a.x1 != b.x1 || a.y1 != b.y1 || a.x2 != b.x2 || a.y2 != b.y2;
+}
+
+namespace View {
+
+void CheckMaxZoom(TView& view) {
+    if (view.Zoom > MaxZoom)
+        view.Zoom = MaxZoom;
+}
+
+QString ZoomListEntry(TPoint offset, double zoom) {
+    QString s;
+    auto real = [](double d) { return QString::number(d, 'f', 6); };
+    SetStrField(s, QLatin1Char('x'), real(offset.x / double(MapUnitsPerMm)));
+    SetStrField(s, QLatin1Char('y'), real(offset.y / double(MapUnitsPerMm)));
+    SetStrField(s, QLatin1Char('z'), real(zoom));
+    return s;
+}
+
+void ReadZoomListEntry(const QString& entry, TPoint& offset, double& zoom) {
+    offset.x = Calc::RoundToInt32(GetFloatField(entry, QLatin1Char('x'), 0) * MapUnitsPerMm);
+    offset.y = Calc::RoundToInt32(GetFloatField(entry, QLatin1Char('y'), 0) * MapUnitsPerMm);
+    zoom = GetFloatField(entry, QLatin1Char('z'), 1);
+}
+
+void UpdateZoomlist(TKmd& kmd) {
+    try {
+        TView* view = kmd.View.get();
+        if (!view || view->Zoom == 0 || (kmd.Symbols && kmd.Symbols->SymEditor))
+            return;
+        const QString entry = ZoomListEntry(view->Offset, view->Zoom);
+        TNumStringList& list = view->ZoomList;
+        if (list.IsNotEmpty() && list.Strings(list.High()) == entry)
+            return;
+        if (list.Count() >= ZoomListMax) {
+            while (list.Count() >= ZoomListMax)
+                list.Delete(0);
+            list.Add(entry);
+            kmd.SavePStringList(list, ZoomListRecType);
+        } else {
+            list.Add(entry);
+            kmd.AppendParString(entry, ZoomListRecType, 0);
+        }
+        SetZoomListIndexToLast(*view);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("View.UpdateZoomlist"), QString::fromUtf8(e.what()));
+    }
+}
+
+void CutZoomlist(TKmd& kmd) {
+    try {
+        if (!kmd.View)
+            return;
+        TNumStringList& list = kmd.View->ZoomList;
+        bool cut = false;
+        while (list.Count() > ZoomListMax) {
+            list.Delete(0);
+            cut = true;
+        }
+        if (cut)
+            kmd.SavePStringList(list, ZoomListRecType);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("View.CutZoomlist"), QString::fromUtf8(e.what()));
+    }
+}
+
+void ShowZoomListEntry(TView& view, int index) {
+    if (!view.ZoomList.InRange(index))
+        return;
+    ReadZoomListEntry(view.ZoomList.Strings(index), view.Offset, view.Zoom);
+}
+
+bool CalculateMovedPosition(const TKmd& kmd, const QString& x, const QString& y, TPoint& p) {
+    p = TPoint{};
+    try {
+        double vx = 0, vy = 0;
+        // A text that is no number gives no position; the caller refuses it.
+        if (!TryTextToFloat(x.trimmed(), vx) || !TryTextToFloat(y.trimmed(), vy) || !std::isfinite(vx) ||
+            !std::isfinite(vy))
+            return false;
+        if (kmd.ScaleCs && kmd.ScaleCs->IsRealWorldCord) {
+            const TScaleAndCooSystem& cs = *kmd.ScaleCs;
+            if (TestInOfBoundsRw(cs, vx, vy)) {
+                p = RealWorld2Zelk(cs, vx, vy);
+                return true;
+            }
+            // Beyond the drawing area, maybe beyond 32 bits: a point just
+            // outside on the axis that is out (exact for an unturned map).
+            const TFPoint origin = Zelk2RealWorld(cs, TPoint{});
+            const bool xOut = !TestInOfBoundsRw(cs, vx, origin.y);
+            p = xOut ? TPoint{DrawingAreaMax + 256, 0} : TPoint{0, DrawingAreaMax + 256};
+            return true;
+        }
+        // Far outside values stay outside instead of wrapping round.
+        auto mm = [](double v) {
+            const double units = std::nearbyint(v * 100) * 256;
+            return int32_t(std::clamp(units, -2147483648.0 + 256, 2147483647.0 - 256)) & CoordinateMask;
+        };
+        p = TPoint{mm(vx), mm(vy)};
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("View.CalculateMovedPosition"), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
 }

@@ -56,3 +56,35 @@ public:
 
 // The work area of the active document window, in pixels; the window installs it.
 inline std::function<QSize()> ActiveWorkAreaHook;
+
+// The unit View's model side: the zoom limit, the view history and the
+// positions typed in map or real-world units.
+namespace View {
+
+constexpr double MaxZoom = 64;
+inline double GetMaxZoom() { return MaxZoom; }
+// Lowers the zoom to 64 when it is above.
+void CheckMaxZoom(TView& view);
+
+// A history entry: empty first field, x and y of the centre in millimetres
+// and the zoom, each with six decimals.
+QString ZoomListEntry(TPoint offset, double zoom);
+void ReadZoomListEntry(const QString& entry, TPoint& offset, double& zoom);
+constexpr int ZoomListMax = 32;
+constexpr int32_t ZoomListRecType = 12;
+// Records the present view at the end of the history, once; the oldest of
+// 33 goes. The history is stored with the map as strings of type 12.
+void UpdateZoomlist(TKmd& kmd);
+// Keeps at most 32 entries (after a map is loaded).
+void CutZoomlist(TKmd& kmd);
+inline void SetZoomListIndexToLast(TView& view) { view.ZoomListIndex = view.ZoomList.Count() - 1; }
+// Shows a history entry (centre and zoom).
+void ShowZoomListEntry(TView& view, int index);
+
+// The map point of a typed position: metres on a map with real-world
+// coordinates, else millimetres. False when a text is no number.
+bool CalculateMovedPosition(const TKmd& kmd, const QString& x, const QString& y, TPoint& p);
+// Both coordinates within ±2,000 mm, bounds included.
+inline bool InsideDrawingArea(int64_t v) { return v >= DrawingAreaMin && v <= DrawingAreaMax; }
+
+}

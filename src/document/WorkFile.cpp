@@ -97,6 +97,8 @@ bool TWorkFile::CopyFrom(const QString& sourceName)
 {
     if (!File.IsOpen || File.ReadOnly)
         return false;
+    if (!Held.empty() && !WriteHeld())
+        return false;
     Unmap();
     // Only a regular file is copied: a FIFO or device would block or never end.
     const int src = ::open(Native(sourceName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -141,11 +143,15 @@ bool TWorkFile::CopyFrom(const QString& sourceName)
 
 bool TWorkFile::CopyTo(const QString& dest, const std::function<bool(const QString&)>& finish)
 {
+    if (!Held.empty() && !WriteHeld())
+        return false;
     return File.IsOpen && File.CopyOpenFile(dest, finish);
 }
 
 bool TWorkFile::Read(uint32_t pos, void* data, uint32_t count)
 {
+    if (!Held.empty() && !WriteHeld())
+        return false;
     try {
         return File.fSeek(pos) && File.fRead(data, count);
     } catch (const EFileError&) {
@@ -191,14 +197,106 @@ const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
     return Window.data() + (pos - WindowPos);
 }
 
+bool TWorkFile::WriteThrough(uint32_t pos, const void* data, uint32_t count)
+{
+    try {
+        return File.fSeek(pos) && File.fWrite(data, count);
+    } catch (const EFileError&) {
+        return false;
+    }
+}
+
+void TWorkFile::Hold(uint32_t pos, const char* data, uint32_t count)
+{
+    if (count == 0)
+        return;
+    const uint64_t end = uint64_t(pos) + count;
+    // The segments this write overlaps or touches become one with it.
+    auto first = Held.upper_bound(pos);
+    const auto following = first;
+    if (first != Held.begin()) {
+        auto before = std::prev(first);
+        const uint64_t beforeEnd = before->first + uint64_t(before->second.size());
+        // The usual cases: a write over held bytes, or one that carries a run on.
+        if (end <= beforeEnd) {
+            std::memcpy(before->second.data() + (pos - before->first), data, count);
+            return;
+        }
+        if (pos == beforeEnd && (following == Held.end() || following->first > end)) {
+            before->second.insert(before->second.end(), data, data + count);
+            HeldBytes += count;
+            return;
+        }
+        if (beforeEnd >= pos)
+            first = before;
+    }
+    auto last = first;
+    uint64_t to = end;
+    while (last != Held.end() && last->first <= end) {
+        to = std::max<uint64_t>(to, last->first + uint64_t(last->second.size()));
+        ++last;
+    }
+    if (first == last) {
+        Held.emplace(pos, std::vector<char>(data, data + count));
+        HeldBytes += count;
+        return;
+    }
+    const auto eraseFrom = first;
+    const uint32_t base = std::min(pos, first->first);
+    std::vector<char> merged;
+    if (first->first == base) {
+        // The usual case, a write that carries on a run: extend it in place.
+        merged = std::move(first->second);
+        HeldBytes -= merged.size();
+        ++first;
+    }
+    merged.resize(size_t(to - base));
+    for (auto it = first; it != last; ++it) {
+        std::memcpy(merged.data() + (it->first - base), it->second.data(), it->second.size());
+        HeldBytes -= it->second.size();
+    }
+    std::memcpy(merged.data() + (pos - base), data, count);
+    HeldBytes += merged.size();
+    Held.erase(eraseFrom, last);
+    Held.emplace(base, std::move(merged));
+}
+
+bool TWorkFile::WriteHeld()
+{
+    bool ok = true;
+    for (const auto& [pos, bytes] : Held)
+        if (ok && !WriteThrough(pos, bytes.data(), uint32_t(bytes.size())))
+            ok = false;
+    Held.clear();
+    HeldBytes = 0;
+    if (!ok)
+        HeldFailed = true;
+    return ok;
+}
+
+void TWorkFile::BeginBatch() { ++BatchDepth; }
+
+bool TWorkFile::EndBatch()
+{
+    if (BatchDepth > 0 && --BatchDepth > 0)
+        return !HeldFailed;
+    WriteHeld();
+    const bool ok = !HeldFailed;
+    HeldFailed = false;
+    return ok;
+}
+
 bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
 {
     if (!File.IsOpen || File.ReadOnly || uint64_t(pos) + count > MaxFileSize)
         return false;
-    try {
-        if (!File.fSeek(pos) || !File.fWrite(data, count))
+    if (BatchDepth > 0) {
+        // Far more held than one read window: out with it.
+        constexpr size_t HeldLimit = 16u << 20;
+        Hold(pos, static_cast<const char*>(data), count);
+        if (HeldBytes > HeldLimit && !WriteHeld())
             return false;
-    } catch (const EFileError&) {
+    } else if (!WriteThrough(pos, data, count)) {
         return false;
     }
     FileSize = std::max<uint32_t>(FileSize, pos + count);
@@ -212,12 +310,16 @@ bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
 
 void TWorkFile::Flush()
 {
+    if (!Held.empty())
+        WriteHeld();
     if (File.IsOpen && !File.ReadOnly)
         File.fFlush();
 }
 
 void TWorkFile::MapForSharedReads()
 {
+    if (!Held.empty())
+        WriteHeld();
     if (Mapped && MappedLen == FileSize)
         return;
     Unmap();
@@ -266,6 +368,10 @@ bool TWorkFile::ReadShared(uint32_t pos, void* data, uint32_t count) const
 
 void TWorkFile::Close()
 {
+    if (!Held.empty())
+        WriteHeld();
+    BatchDepth = 0;
+    HeldFailed = false;
     Unmap();
     File.fClose();   // also releases the lock
     Created = false;

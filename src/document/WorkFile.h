@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <cstdint>
+#include <map>
 #include <vector>
 #include <QString>
 
@@ -50,6 +51,23 @@ public:
     const char* Peek(uint32_t pos, uint32_t count);
     bool WriteAt(uint32_t pos, const void* data, uint32_t count);
     uint32_t Size() const { return FileSize; }
+    // While a batch is open, writes are held in memory, neighbours merged,
+    // and reach the file in few large writes: before any read that the read
+    // window cannot answer, when many bytes are held, and when the last
+    // batch closes. Reads see held bytes as written. A held write that then
+    // fails is reported by the call that wrote it out and by EndBatch.
+    void BeginBatch();
+    bool EndBatch();
+    // A batch for the life of the scope.
+    class TBatch {
+    public:
+        explicit TBatch(TWorkFile& f) : File(f) { File.BeginBatch(); }
+        ~TBatch() { File.EndBatch(); }
+        TBatch(const TBatch&) = delete;
+        TBatch& operator=(const TBatch&) = delete;
+    private:
+        TWorkFile& File;
+    };
     void Flush();
     void Close();
     // Closes and removes the file.
@@ -66,6 +84,15 @@ public:
 private:
     bool FillWindow(uint32_t pos);
     bool Read(uint32_t pos, void* data, uint32_t count);
+    bool WriteThrough(uint32_t pos, const void* data, uint32_t count);
+    void Hold(uint32_t pos, const char* data, uint32_t count);
+    // Writes out what is held; false when a write failed (the rest is dropped).
+    bool WriteHeld();
+
+    int32_t BatchDepth = 0;
+    bool HeldFailed = false;
+    size_t HeldBytes = 0;
+    std::map<uint32_t, std::vector<char>> Held;   // by position, never touching
 
     bool Created = false;
     uint32_t FileSize = 0;

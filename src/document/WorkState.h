@@ -25,6 +25,39 @@ inline int32_t ActTool = 0;
 // False while a left-button drag runs in a work window; painting waits then.
 inline bool MouseReleased = true;
 
+// What the document window sets before every tool call. CursorPosMap is the
+// mouse in map units after snapping and the Alt axis lock; OldCursorPosMap
+// the one of the previous event. The modifiers count the key held or the
+// touch toolbar's toggle.
+inline TPoint CursorPosMap{};
+inline TPoint OldCursorPosMap{};
+inline bool ShiftDown = false;
+inline bool CtrlDown = false;
+inline bool AltDown = false;
+inline bool ShiftToggle = false;
+inline bool CtrlToggle = false;
+inline bool AltToggle = false;
+// A left press reached the tool and its release has not come yet.
+inline bool LeftButtonDown = false;
+// A move is held back by the drag throttle.
+inline bool MovePending = false;
+// A double click for the tool, and one while composing a course; both
+// cleared at the next release.
+inline bool DoubleClicked = false;
+inline bool CourseDoubleClicked = false;
+// Space went down with Ctrl held: typed characters wait for its release.
+inline bool CtrlSpaceDown = false;
+// The work mode Alt left for its temporary edit mode 17; 0 none.
+inline int32_t AltSavedWorkMode = 0;
+// Tab is held in work mode 17: snapping works meanwhile.
+inline bool TabSnapping = false;
+// Typing into a text object runs.
+inline bool WrTextActive = false;
+// The line tools: no object in progress, and the next tool continues the
+// object of the one that ends.
+inline bool DrawingIdle = true;
+inline bool ContinueDrawing = false;
+
 // An XML script or an automatic processing chain runs: no questions are asked.
 inline bool UnattendedRun = false;
 
@@ -36,13 +69,6 @@ inline bool PaintEnabled = true;
 inline int32_t HitHoleIndex = 0;
 // The names the toolbar and the drawing tools give the same hole.
 inline int32_t& SelectedHoleStart = HitHoleIndex;
-
-// The mouse input the document window sets before every tool call: the
-// cursor in map coordinates and the modifier keys (or their touch toggles).
-inline TPoint CursorPosMap{};
-inline bool ShiftDown = false;
-inline bool CtrlDown = false;
-inline bool AltDown = false;
 
 // The object information window follows changed objects; it installs itself here.
 inline void (*ObjectInformationUpdateObjectHook)(uint32_t objectIndex) = nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <QLocale>
 
 #include "languages/Strings.h"
@@ -73,6 +74,20 @@ void EnsurePolyCapacity(TDPoly& poly, uint32_t len)
 
 TZelkObject::TZelkObject() : Poly(InitialCapacity) {}
 
+TZelkObject::TZelkObject(TGrowOnDemand small) : Poly(small.initialCapacity), GrowOnDemand(true) {}
+
+void TZelkObject::EnsureCapacity(uint32_t len)
+{
+    const size_t need = size_t(len) + 32;
+    if (Poly.size() >= need)
+        return;
+    if (!GrowOnDemand || need > CapacityStep) {
+        EnsurePolyCapacity(Poly, len);
+        return;
+    }
+    Poly.resize(std::max(need, 2 * Poly.size()));
+}
+
 void TZelkObject::Init(int32_t iSym, uint8_t iOtp, uint32_t inItem, int16_t iAng)
 {
     ClearObjectHeader();
@@ -114,7 +129,7 @@ void TZelkObject::CopyPolyFrom(const TZelkObject& templateObject, bool copyStrin
 {
     const uint32_t used = templateObject.GetUsedPolyLength();
     nItem = templateObject.nItem;
-    EnsurePolyCapacity(Poly, used);
+    EnsureCapacity(used);
     std::copy_n(templateObject.Poly.begin(), std::min<size_t>(used, templateObject.Poly.size()), Poly.begin());
     if (copyStrings) {
         Text = templateObject.Text;
@@ -149,7 +164,7 @@ void TZelkObject::CopyPolyToTDPoly(TDPoly& destPoly, uint32_t& destPolyItems) co
     AppendPolyToTDPoly(destPoly, destPolyItems);
 }
 
-void TZelkObject::CheckSize() { EnsurePolyCapacity(Poly, GetUsedPolyLength()); }
+void TZelkObject::CheckSize() { EnsureCapacity(GetUsedPolyLength()); }
 
 void TZelkObject::AddPoint(const TPoint& pt)
 {
@@ -260,7 +275,9 @@ bool TZelkObject::RotateByAngle(double RotationAngle, bool IsSymbolRotated, bool
     if (Otp == otPoint)
         n = 1;
     else if (Otp == otRectangle)
-        n = RotateObjectDirection ? std::min<uint32_t>(nItem, 4) : 1;
+        // A rectangle that turns (its symbol or its direction) turns all four
+        // corners; corner 0 alone would skew it. Otherwise it only moves.
+        n = (RotateObjectDirection || IsSymbolRotated) ? std::min<uint32_t>(nItem, 4) : 1;
     const TPoint corner0 = Poly[0];
     const double a = RotationAngle * M_PI / 180;
     const double sinA = std::sin(a), cosA = std::cos(a);
@@ -309,9 +326,31 @@ QString TZelkObject::GetObjectType() const
     }
 }
 
+namespace {
+
+// The local time now as a file date. The local day and time of the current
+// second are looked up once a second: the lookup reads the time zone each
+// time, which dominated saving many objects at once.
+double NowAsFileDate()
+{
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local qint64 days = 0, msAtSecond = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 s = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (s != second) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(s * 1000);
+        days = FileDateEpoch.daysTo(local.date());
+        msAtSecond = local.time().msecsSinceStartOfDay();
+        second = s;
+    }
+    return double(days) + double(msAtSecond + (ms - s * 1000)) / double(MsecsPerDay);
+}
+
+}
+
 void TZelkObject::SetDateWhenSavingObject()
 {
-    const double now = DateTimeToFileDate(QDateTime::currentDateTime());
+    const double now = NowAsFileDate();
     if (CreationDate1 == 0 && CreationDate2 == 0)
         DoubleToHalves(now, CreationDate1, CreationDate2);
     DoubleToHalves(now, ModificationDate1, ModificationDate2);
@@ -377,7 +416,7 @@ QString TZelkObject::GetYCoordinateP(uint32_t i) const { return DisplayText(GetY
 
 void TZelkObject::PackString(const QString& s, uint32_t items, uint32_t at)
 {
-    EnsurePolyCapacity(Poly, at + items);
+    EnsureCapacity(at + items);
     char* dest = reinterpret_cast<char*>(Poly.data() + at);
     const size_t bytes = size_t(items) * 8;
     std::memset(dest, 0, bytes);

@@ -8,6 +8,9 @@
 #include "document/WorkState.h"
 
 struct LRect;
+class TMatrix;
+class TObjectPolyF;
+class TSplittedObjectsList;
 
 // Object types (Otp).
 enum : uint8_t {
@@ -66,6 +69,10 @@ public:
     static constexpr int MaxPackedStringLength = 262111;
 
     TZelkObject();
+    // An object that starts with room for initialCapacity coordinates and
+    // grows by doubling: pieces and scratch copies, of which many live at once.
+    struct TGrowOnDemand { uint32_t initialCapacity = 0; };
+    explicit TZelkObject(TGrowOnDemand small);
 
     TDPoly Poly;                      // capacity = Poly.size()
     uint8_t Mark = 0;                 // 2 when marked
@@ -135,12 +142,81 @@ public:
     // coordinate's flags; false when a coordinate left the drawing area (the
     // rotation is kept all the same).
     bool RotateByAngle(double RotationAngle, bool IsSymbolRotated, bool RotateObjectDirection);
+    // Geometry (ZelkObjectGeometry.cpp): rings and flags.
+    bool IsBezierOnly() const;
+    bool HasHoles(uint32_t& firstHoleItem) const;
+    bool HasHoles() const;
+    uint32_t CountPolyItemsUntilHole() const;
+    uint32_t HowManyPointsToHoleOrEnd(uint32_t fromPolyI) const;
+    uint32_t HowManyPointsBackToHoleOrStart(uint32_t iPolyIndex) const;
+    uint32_t HowManyElementsInAreaObject() const;
+    uint32_t HowManyVerticesInsideDrawingArea() const;
+    bool IsGeometryIdentical(const TZelkObject& obj2) const;
+    bool PointExists(const TPoint& pt, uint32_t& PolyIndex) const;
+    // Extent and measures.
+    void GetCoordinatesExtent(LRect& rect, uint32_t iStart) const;
+    TPoint GetCentroidFromCoordinatesExtent() const;
+    TPoint GetCentroidFromCoordinates() const;
+    double GetLineLength() const;                 // 1/100 mm
+    double GetLineLengthM(double scale) const;    // metres in the terrain
+    double GetAreaSize() const;                   // (1/100 mm)^2
+    double GetAreaSizeM(double scale) const;      // square metres
+    bool IsShapeHorizontalRectangle() const;
+    // Hit tests.
+    bool IsPointNear(const TPoint& pt);
+    bool IsPointInsidePoly(const TPoint& pt) const;
+    // Editing the coordinate list.
+    void InsertBezierPointAtIndex(const TPoint& pt, uint32_t polyIndex, double t, int32_t xInsertFlag,
+                                  int32_t yInsertFlag);
+    void DeleteBezierPointsAfterLastVertex();
+    uint32_t RemoveDuplicateVertices(int32_t iTolerance100);
+    uint32_t RemoveInvalidHoles();
+    void DeleteBorderGapAndSideLineGapFlags(uint32_t i);
+    void ReverseBezierFlags(uint32_t i);
+    void CloseAreaPoly();
+    void Normalize();
+    void Create4PointRect(uint32_t fromPolyI, int32_t width, int32_t height);
+    // Transformations; flags stay with their coordinates.
+    bool MoveObject(int32_t dx2, int32_t dy);
+    bool MoveAccordingObjectAngle(TZelkObject& movedObject, int32_t distance) const;
     // A parallel copy of a line, area or line text into moved, distance in
     // 0.01 mm (negative: left of the direction). Each vertex moves along the
     // bisector of its corner, its control points with it; the editing tools'
     // corner styles are not applied. False for other types and fewer than 2
     // coordinates.
     bool MoveParallel(TZelkObject& moved, int32_t distance, bool styledCorners, int32_t cornerStyle) const;
+    void RotatePoly(int32_t xC, int32_t yC, int32_t Angle, uint32_t fromPolyI, uint32_t nPoly);
+    bool Enlarge(double rSx, double rSy);
+    bool ScaleSymbolElement(int32_t iScaleCenterX, int32_t iScaleCenterY, double rSx, double rSy,
+                            bool bScaleLineStroke);
+    bool Mirror(bool isMirrorX, int32_t xMirror, int32_t yMirror);
+    void applyMatrix(const TMatrix& trMatrix);
+    // Conversions.
+    void CopyPolyF(const TObjectPolyF& fromPoly, double KmdAndMatrixCoordRelation);
+    bool ToPolyline();
+    void ConvertBezPolyToPoints();
+    bool ConvertRectangleToLineOrArea(int32_t newSymNum, uint8_t newOtp);
+    void ReversePoly();
+    void SplitForFasterProcessing(TSplittedObjectsList& pSplittedObjList) const;
+
+    // Smoothing and validity checks (ZelkObjectSmooth.cpp).
+    bool Smooth(int32_t iSmoothTolerance100, int32_t iAngleDiffTolerance, bool bKeepCurvatureDirChange,
+                int32_t iHeightTolerance100);
+    uint32_t EliminateVerticesByAngle(int32_t iOffsetTolerance100, int32_t iAngleDiffTolerance, bool bGenByAngle,
+                                      bool bKeepCornerVertex, bool bKeepDashVertex);
+    bool CheckDamagedBezier(bool DoRepair, QString& s);
+    bool CheckObjectStartsWithHole(bool DoRepair, QString& s);
+    bool CheckLineObjectWithInvalidHoleFlag(bool DoRepair, QString& s);
+    bool CheckObjectWithInvalidCornerOrDashFlag(bool DoRepair, QString& s);
+    bool CheckAreaObjectWithInvalidGeometry(QString& s) const;
+    bool CheckLineObjectWithSameStartAndEndPoint(QString& s) const;
+    bool CheckLineOrAreaObjectWithSameAfterNextPoint(QString& s) const;
+    bool CheckAreaObjectWithInvalidHole(QString& s) const;
+    bool CheckAreaObjectWithBezierStartingHole(QString& s) const;
+    bool CheckAreaObjectWithInvalidExteriorRing(QString& s) const;
+    bool CheckGraphicObjectWithInvalidObjectType(QString& s) const;
+    bool CheckObjectWithInvalidNumberOfVertexes(QString& s) const;
+
     double GetHeightMeter() const { return (Height >> 8) / 1000.0; }
     int32_t GetHeightCentiMeter() const;
     void SetHeightMeter(double height);
@@ -183,6 +259,9 @@ public:
     uint8_t GetDatabaseStringHash(bool isKeyValue) const;
 
 private:
+    bool GrowOnDemand = false;
+    void EnsureCapacity(uint32_t len);
+    bool ScaleAbout(int32_t xC, int32_t yC, double rSx, double rSy, const char* where);
     bool XFlag(uint32_t i, int32_t bit, bool set) const
     {
         return i < nItem && ((Poly[i].x & bit) != 0) == set;
@@ -194,6 +273,10 @@ private:
     void PackString(const QString& s, uint32_t items, uint32_t at);
     QString UnpackString(uint32_t items, uint32_t at) const;
 };
+
+// The hit tolerance of the document window in map units: the edit-mark size
+// at the current zoom plus half a map unit (set with every zoom change).
+int32_t HitTolerance();
 
 // Items (8-byte units) a packed string of length code units takes; 0 for an empty one.
 constexpr uint32_t PackedStringItems(int64_t length)

@@ -1,6 +1,11 @@
 // Export.h — export settings of a document.
 #pragma once
 
+#include "document/MatrixPolyRect.h"
+
+// The map rectangle the running raster export draws; its writers set it
+// before they write the world file.
+inline LRect ExportExtentRect;
 
 class TKmd;
 

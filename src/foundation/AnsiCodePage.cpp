@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <map>
 #include <iconv.h>
 
 namespace AnsiCodePage {
@@ -121,6 +122,88 @@ QString ToUnicode(const char* bytes, qsizetype length)
 }
 
 QString ToUnicode(const QByteArray& bytes) { return ToUnicode(bytes.constData(), bytes.size()); }
+
+namespace {
+
+// A code page named by number: a table for single-byte ones, made once each;
+// none for multi-byte ones (they go through iconv text by text) and for names
+// iconv does not know.
+struct TNumberedCodePage {
+    bool Known = false;
+    bool SingleByte = false;
+    std::array<char16_t, 256> Table{};
+};
+
+const TNumberedCodePage& NumberedCodePage(int32_t codePage)
+{
+    static std::map<int32_t, TNumberedCodePage> pages;
+    auto it = pages.find(codePage);
+    if (it != pages.end())
+        return it->second;
+    TNumberedCodePage page;
+    const QByteArray name = "CP" + QByteArray::number(codePage);
+    if (MakeTable(name, page.Table)) {
+        page.Known = page.SingleByte = true;
+    } else if (iconv_t cd = iconv_open("UTF-16LE", name.constData()); cd != iconv_t(-1)) {
+        iconv_close(cd);
+        page.Known = true;
+    }
+    return pages.emplace(codePage, page).first->second;
+}
+
+// A multi-byte text through iconv; a byte sequence it cannot read becomes U+FFFD.
+QString ThroughIconv(const char* bytes, qsizetype length, int32_t codePage)
+{
+    const QByteArray name = "CP" + QByteArray::number(codePage);
+    iconv_t cd = iconv_open("UTF-16LE", name.constData());
+    if (cd == iconv_t(-1))
+        return ToUnicode(bytes, length);
+    QString out;
+    out.reserve(length);
+    char* in = const_cast<char*>(bytes);
+    size_t inLeft = size_t(length);
+    while (inLeft > 0) {
+        char16_t buffer[256];
+        char* outp = reinterpret_cast<char*>(buffer);
+        size_t outLeft = sizeof buffer;
+        const size_t r = iconv(cd, &in, &inLeft, &outp, &outLeft);
+        out.append(reinterpret_cast<const QChar*>(buffer), qsizetype((sizeof buffer - outLeft) / 2));
+        if (r == size_t(-1) && errno != E2BIG) {
+            // A bad or cut sequence: one replacement character for its first byte.
+            out.append(QChar(0xFFFD));
+            ++in;
+            --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+QString ToUnicode(const char* bytes, qsizetype length, int32_t codePage)
+{
+    if (codePage <= 0)
+        return ToUnicode(bytes, length);
+    if (codePage == 1252) {
+        QString out(length, Qt::Uninitialized);
+        for (qsizetype i = 0; i < length; ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            out[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+        }
+        return out;
+    }
+    const TNumberedCodePage& page = NumberedCodePage(codePage);
+    if (!page.Known)
+        return ToUnicode(bytes, length);
+    if (!page.SingleByte)
+        return ThroughIconv(bytes, length, codePage);
+    QString out(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        out[i] = QChar(page.Table[static_cast<unsigned char>(bytes[i])]);
+    return out;
+}
 
 QByteArray FromUnicode(const QString& text)
 {

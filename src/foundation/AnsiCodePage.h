@@ -1,6 +1,7 @@
 // AnsiCodePage.h — the 8-bit "ANSI" code page of the program's files and
 // texts: Windows-1252 unless the code-page setting names another.
 #pragma once
+#include <cstdint>
 #include <QByteArray>
 #include <QString>
 
@@ -10,6 +11,9 @@ namespace AnsiCodePage {
 // the control characters of the same code, as Windows gives them.
 QString ToUnicode(const char* bytes, qsizetype length);
 QString ToUnicode(const QByteArray& bytes);
+// The bytes in the Windows code page of that number (1250, 1251, 1253, 932,
+// ...); 0, or a code page iconv does not know, means the code-page setting.
+QString ToUnicode(const char* bytes, qsizetype length, int32_t codePage);
 
 // One byte per character; a character the code page lacks becomes "?", and a
 // character outside the basic plane (two UTF-16 units) becomes one "?".

@@ -116,15 +116,6 @@ namespace {
 // Enough gathered output to draw it, few enough to stay small.
 constexpr size_t MaxPendingItems = 1 << 15;
 
-void AddPieces(QPainterPath& path, const auto& pieces) {
-    for (const auto& piece : pieces) {
-        path.moveTo(piece.P[0]);
-        for (int32_t i = 1; i < piece.N; ++i)
-            path.lineTo(piece.P[i]);
-        path.closeSubpath();
-    }
-}
-
 }
 
 void TDeviceContext::StartPending(QRgb colour) {
@@ -138,11 +129,17 @@ void TDeviceContext::FlushPending() {
         return;
     if (Painter.isActive()) {
         const QBrush brush(QColor::fromRgb(PendingColor));
+        // Under a clip each piece is filled on its own: the same pixels as one
+        // winding fill of them all (the colour is opaque), without the cost of
+        // the general path filler, which made thin clipped lines (hatching) the
+        // slowest part of a view.
         if (!PendingPieces.empty() && !FillPiecesDirectly()) {
-            QPainterPath path;
-            path.setFillRule(Qt::WindingFill);
-            AddPieces(path, PendingPieces);
-            Painter.fillPath(path, brush);
+            Painter.save();
+            Painter.setPen(Qt::NoPen);
+            Painter.setBrush(brush);
+            for (const TPiece& piece : PendingPieces)
+                Painter.drawConvexPolygon(piece.P, piece.N);
+            Painter.restore();
         }
         if (!PendingPolygons.empty()) {
             Painter.save();

@@ -560,6 +560,16 @@ void DrawSketch(TDrawContext& ctx, TRenderDocument& D, int32_t buffer, int32_t o
     Deselect(ctx);
 }
 
+void FillArea(TRasterBuffer& b, int32_t w, int32_t h, uint8_t value) {
+    const uint32_t word = 0xFF000000u | uint32_t(value) << 16 | uint32_t(value) << 8 | value;
+    w = std::min(w, b.Width());
+    h = std::min(h, b.Height());
+    for (int32_t y = 0; y < h; ++y) {
+        uint32_t* p = reinterpret_cast<uint32_t*>(b.Row(y));
+        std::fill(p, p + w, word);
+    }
+}
+
 // Restores the drawing state DrawMap changes, also when it is left by an exception.
 struct TSavedState {
     int32_t Device = OutputDevice;
@@ -1101,9 +1111,12 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
                                      ? 1
                                  : ColorOutputMode == comSketchImage ? 253
                                                                      : 255;
-            if (GetRasterBuf(0, fill)) {
+            if (GetRasterBuf(0, 0)) {
                 ctx.Width = std::min(ctx.Width, RasterWidth);
                 ctx.Height = std::min(ctx.Height, RasterHeight);
+                // Only the area drawn is cleared: a window painted in slices
+                // would otherwise clear the whole screen-sized raster for each.
+                FillArea(RasterBuffers[0], ctx.Width, ctx.Height, fill);
                 const bool drawDocument = D && (!Document || LayoutIndex >= 0);
                 if (drawDocument && Bands > 1 && CanDrawInBands(*D) && D->BeginConcurrentReads()) {
                     DrawInBands(ctx, *D, std::min(Bands, std::max(1, ctx.Height / MinBandRows)));

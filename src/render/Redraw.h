@@ -69,7 +69,8 @@ int32_t BandCount(int32_t rows);
 
 // Draws Rect of the current output into raster 0 and, when asked, copies it
 // to the caller's device context (OutputDC). The current document is the one
-// CurrentRenderDocument names unless Document is given.
+// CurrentRenderDocument names unless Document is given. Only the part of
+// raster 0 that Rect covers is cleared and drawn; the rest keeps its bytes.
 bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
              const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
              int32_t LayoutIndex);

@@ -1,10 +1,20 @@
 // Dem.h — the elevation model of a document.
 #pragma once
+#include <cstdint>
+#include <vector>
 #include <QString>
 
+#include "document/MapCoordinate.h"
 #include "foundation/StringLists.h"
 
 class TKmd;
+
+// The grid of an elevation model, in centimetres.
+struct TDemHeader {
+    uint16_t Cellsize100 = 0;
+    int32_t EastingMin100 = 0;
+    int32_t NorthingMax100 = 0;
+};
 
 class TDem {
 public:
@@ -21,4 +31,26 @@ public:
     QString ExtractFeaturesPs;     // type 1086
     TNumStringList VegetationClassList;   // type 30
     bool Loaded = false;
+
+    // The height grid: Columns x Rows heights in metres, row 0 at the bottom;
+    // cell (0, 0) is centred on Origin, cells are CellSize map units wide.
+    TPoint Origin;
+    double CellSize = 0;
+    int32_t Columns = 0;
+    int32_t Rows = 0;
+    std::vector<float> Heights;
+
+    // Takes a grid and marks the model loaded; false (nothing taken) when the
+    // sizes do not fit.
+    bool SetGrid(const TPoint& origin, double cellSize, int32_t columns, int32_t rows, std::vector<float> heights);
+    // Bilinear height in metres at a map point; false outside the grid.
+    bool GetHeight(const TPoint& pt, double& metres) const;
+    // Sampled from p towards q at a tenth of a cell (at least one map unit),
+    // from one step after p: true while every height stays within thresholdCm
+    // of heightCm. Segments of a map unit or less never agree, nor do samples
+    // outside the grid.
+    bool IsMinMaxHeightAlongSegmentWithinThreshold(const TPoint& p, const TPoint& q, int32_t heightCm,
+                                                   int32_t thresholdCm) const;
+
+    TDemHeader Header;
 };

@@ -1,10 +1,34 @@
 // WrText.h — typing into a text object. The text tool is not built yet: its
-// entry points do nothing.
+// entry points do nothing until it installs them.
 #pragma once
+#include <functional>
 
 namespace WrText {
 
 // Applies the keys typed into a text object since the last call (idle time).
 inline void ProcessTextEntry() {}
+
+// The caret and clipboard keys of the typing (Qt key codes).
+struct TTyping {
+    std::function<void(int key)> CursorPosition;
+    std::function<void()> Copy, Paste, Cut, Delete, Init;
+};
+inline TTyping& Typing() {
+    static TTyping typing;
+    return typing;
+}
+inline void WrTextCursorPosition(int key) {
+    if (Typing().CursorPosition)
+        Typing().CursorPosition(key);
+}
+inline void Run(const std::function<void()>& f) {
+    if (f)
+        f();
+}
+inline void WrTextCopy() { Run(Typing().Copy); }
+inline void WrTextPaste() { Run(Typing().Paste); }
+inline void WrTextCut() { Run(Typing().Cut); }
+inline void WrTextDelete() { Run(Typing().Delete); }
+inline void WrTextInit() { Run(Typing().Init); }
 
 }

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMdiArea>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -38,14 +40,6 @@ QPointer<TWorkWin> StockDCWin;
 QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 TMdiChild* ChildOf(TAct* act) { return act ? dynamic_cast<TMdiChild*>(act->Form) : nullptr; }
-
-// The cursor in map coordinates and the modifier keys, for the tool's call.
-void TakeMouseState(const QMouseEvent* event) {
-    CursorPosMap = Screen2Zelk(event->position().toPoint());
-    ShiftDown = event->modifiers() & Qt::ShiftModifier;
-    CtrlDown = event->modifiers() & Qt::ControlModifier;
-    AltDown = event->modifiers() & Qt::AltModifier;
-}
 
 }
 
@@ -126,35 +120,60 @@ void TWorkWin::resizeEvent(QResizeEvent* event) {
 }
 
 void TWorkWin::mousePressEvent(QMouseEvent* event) {
-    if (Painting || event->button() != Qt::LeftButton)
-        return;
-    Owner->StartPos = Owner->CursorPos = event->position().toPoint();
-    TakeMouseState(event);
-    MouseReleased = false;
-    Work::WorkLDown();
+    const QPoint p = event->position().toPoint();
+    Owner->WorkWinMouseDown(event->button(), event->modifiers(), p.x(), p.y());
 }
 
 void TWorkWin::mouseMoveEvent(QMouseEvent* event) {
-    if (Painting)
-        return;
-    Work::WorkMove1();
-    Owner->OldCursorPos = Owner->CursorPos;
-    Owner->CursorPos = event->position().toPoint();
-    TakeMouseState(event);
-    Work::WorkMove2();
+    const QPoint p = event->position().toPoint();
+    Owner->WorkWinMouseMove(event->modifiers(), event->buttons(), p.x(), p.y());
 }
 
 void TWorkWin::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool wasDown = !MouseReleased;
-    MouseReleased = true;
-    TakeMouseState(event);
-    if (wasDown && !Painting)
-        Work::WorkLUp();
-    Work::ReleaseEditDC();
-    Owner->InvalidatePending();
+    const QPoint p = event->position().toPoint();
+    Owner->WorkWinMouseUp(event->button(), event->modifiers(), p.x(), p.y());
 }
+
+void TWorkWin::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press came as a press already; this only tells the double click.
+    if (event->button() == Qt::LeftButton)
+        Owner->WorkWinDblClick(event->modifiers());
+}
+
+void TWorkWin::wheelEvent(QWheelEvent* event) {
+    const QPoint p = event->position().toPoint();
+    const QPoint d = event->angleDelta();
+    // A horizontal wheel turns like Shift with the vertical one.
+    const bool horizontal = d.y() == 0 && d.x() != 0;
+    Owner->WorkWinMouseWheel(event->modifiers() | (horizontal ? Qt::ShiftModifier : Qt::NoModifier),
+                             horizontal ? d.x() : d.y(), p);
+    event->accept();
+}
+
+void TWorkWin::keyPressEvent(QKeyEvent* event) {
+    int key = event->key();
+    Owner->FormKeyDown(key, event->modifiers());
+    if (key != 0 && !event->text().isEmpty()) {
+        for (QChar c : event->text()) {
+            QChar ch = c;
+            Owner->FormKeyPress(ch);
+        }
+    }
+    event->accept();
+}
+
+void TWorkWin::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    int key = event->key();
+    Owner->FormKeyUp(key, event->modifiers());
+    // A swallowed Alt never reaches the menu bar.
+    event->accept();
+}
+
+bool TWorkWin::focusNextPrevChild(bool) { return false; }
 
 // --- Document window ---
 
@@ -179,6 +198,7 @@ TMdiChild::TMdiChild(TKmd* kmd, QWidget* parent) : QMdiSubWindow(parent), MdiKmd
     ScrollTimer->setInterval(70);
     MouseMoveTimer = new QTimer(this);
     MouseMoveTimer->setInterval(10);
+    ConnectInput();
     // Rulers, origin box, work area and scroll bars as the 17-pixel frame around it.
     auto* grid = new QGridLayout(Body);
     grid->setContentsMargins(0, 0, 0, 0);

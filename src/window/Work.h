@@ -47,9 +47,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Mouse, wheel and keys go to the document window's handlers.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Tab belongs to the tools, not to the focus chain.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     TMdiChild* Owner;
@@ -88,8 +95,45 @@ public:
     void WorkWinWmPaint(const QRect& asked);
     // Invalidates the pending rectangle so that it is painted when idle.
     void InvalidatePending();
-    // Moves the image by (dx, dy) pixels and asks only for the uncovered strips.
+    // Scrolls the map by pixels (positive dx shows more to the right, dy more
+    // to the bottom), no further than the drawing area lets the view move;
+    // the kept pixels shift and only the uncovered strips are painted.
     void ScrollWork(int32_t dx, int32_t dy);
+    // --- Input (WorkInput.cpp) ---
+    // Every tool call is preceded by the globals of WorkState.h: CursorPos
+    // (pixels) and CursorPosMap (map units, snapped and axis-locked), the
+    // modifiers, LeftButtonDown and MouseReleased. A press reaches the tool's
+    // LDown, each processed move Move1 (CursorPosMap still the old place,
+    // for erasing) and then Move2 (the new place), a release LUp, a typed
+    // character Char. Coordinates are work-window pixels.
+    void WorkWinMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void WorkWinMouseMove(Qt::KeyboardModifiers shift, Qt::MouseButtons buttons, int X, int Y);
+    void WorkWinMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void WorkWinDblClick(Qt::KeyboardModifiers shift);
+    // Replays the move the throttle held back.
+    void MouseMoveTimerTimer();
+    // Auto-scroll every 70 ms, and the end of the delay after a wheel turn.
+    void ScrollTimerTimer();
+    // Delta in eighths of a degree (120 a notch); pos in work-window pixels.
+    void WorkWinMouseWheel(Qt::KeyboardModifiers shift, int WheelDelta, QPoint MousePos);
+    // Scroll codes: 0 line up, 1 line down, 2 page up, 3 page down, 4 position, 8 end.
+    void HScrollScroll(int ScrollCode, int ScrollPos);
+    void VScrollScroll(int ScrollCode, int ScrollPos);
+    // Keys (Qt key codes) before the focused control sees them; a key set to 0 is swallowed.
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift);
+    void FormKeyPress(QChar& Key);
+    void FormKeyUp(int& Key, Qt::KeyboardModifiers Shift);
+    TPoint lastPtZelk{};                  // anchor of the Alt axis lock
+    // The modifiers of the last two presses: a double click counts only
+    // when both pressed the same.
+    bool DownShift = false, DownCtrl = false, DownAlt = false;
+    bool PrevDownShift = false, PrevDownCtrl = false, PrevDownAlt = false;
+    struct TKeptMove {
+        Qt::KeyboardModifiers Shift;
+        Qt::MouseButtons Buttons;
+        int X = 0, Y = 0;
+    } KeptMove;
+
     // A paint runs in bands; true until its last band or its abort.
     bool PaintRunning() const { return Job != nullptr; }
     // Runs the paint to its end in this call (tests and the benchmark).
@@ -101,11 +145,12 @@ protected:
 
 private:
     friend class TWorkWin;
-    // A paint in bands, top to bottom.
+    // A paint in bands of columns, left to right: each band is drawn in the
+    // renderer's rows on every core, with the view's full height.
     struct TPaintJob {
         QRect Rect;                 // the pending rectangle the paint took on
-        int32_t NextTop = 0;        // top of the next band
-        int32_t BandHeight = 16;
+        int32_t NextLeft = 0;       // left edge of the next band
+        int32_t BandWidth = 32;
         TKmd* SavedKmd = nullptr;
         TAct* SavedAct = nullptr;
         LRect Asked{};              // asked for while the paint ran
@@ -113,9 +158,22 @@ private:
         std::unique_ptr<Platform::TUserAbortWatch> Watch;
     };
     std::unique_ptr<TPaintJob> Job;
+    // Starts the next band. A timer, not a posted call: with a chain of
+    // posted calls no other timer of the program ran until the paint ended.
+    QTimer* PaintTimer = nullptr;
     std::unique_ptr<TKmdRenderDocument> RenderDoc;
     QWidget* Body = nullptr;
     void Layout();
+    // The timers and scroll bars to their handlers.
+    void ConnectInput();
+    // Moves the kept pixels by (dx, dy) and asks for the uncovered strips.
+    void ShiftImage(int32_t dx, int32_t dy);
+    // The Alt drag's anchor, then the lock of CursorPosMap to one axis.
+    void ApplyAxisLock();
+    // The keys of the tools and object commands (key down).
+    void KeyTable(int Key);
+    // Snapping at the present position when it applies.
+    void SnappingCall();
     void PaintWork();
     void PaintNextBand();
     void EndPaint(bool completed);
@@ -193,9 +251,53 @@ void ReleaseEditDC();
 TWorkWin* EditDCWindow();
 void WorkCursor(int16_t Index);
 void SetCursorToActPosition();
-// The current map position (CursorPosMap) of the mouse input; until it exists the view centre serves.
-inline std::function<TPoint()> CursorPosMapHook;
 void FocusActiveWorkWindow();
+// The mouse input's modifier state: the key held or its toggle.
+void SetModifierState(Qt::KeyboardModifiers shift);
+// Smallest counted mouse move at a zoom, map units.
+int32_t MinMoveDistance(double Zoom);
+// Arms the drag throttle after a Move2 (live preview or legibility halo only).
+void MoveTimerUpdateSettingsAndEnable();
+// Axis lock of an Alt drag: the larger component of the move from anchor stays.
+TPoint AxisLocked(TPoint p, TPoint anchor);
+// Scrolls the active document window and shows the new cursor position.
+void ScrollView(int32_t Dx, int32_t Dy);
+// Centres the current document's view on a map point and redraws.
+void ViewPosition(int32_t X, int32_t Y);
+// The scroll-bar ranges (mm) of the active window from a map rectangle.
+void InitScrollBars(LRect Rect, bool Enlarge);
+void EnlargeRectangleExtent(LRect& r);
+// True when the clamped rectangle has no width or no height.
+bool ClampToDrawingArea(LRect& r);
+// Invalidates and erases the whole work window of the active document.
+void RedrawActiveWindow();
+// The view of the current document scaled for the active window.
+void ScaleActWork();
+// The right button without context menu: between drawing and editing.
+void ChangeModeMouseButtonRight(bool ShiftDown);
+// The next enabled drawing method (Tab).
+void ChangeDrawMode(int32_t Mode);
+void ChangeLineDrawMode(int32_t Mode);
+// The edit tool's vertex hit at the last press (the hit tests install it);
+// an Alt drag then keeps to its axes. False when none was hit.
+inline std::function<bool(TPoint& vertex)> EditVertexAnchorHook;
+// The rotate tool holds the wheel in its states 1 and 3; it installs this.
+inline std::function<bool()> RotateHoldsWheelHook;
+// Whether a work mode's tool button is visible and enabled; the main window
+// installs it, without it every button counts.
+inline std::function<bool(int32_t workMode)> ToolButtonEnabledHook;
+// The main window's pop-up menus at a screen point: the work menu, and the
+// course-preview menu (course true).
+inline std::function<void(QPoint global, bool course)> ShowPopupHook;
+// The main window's buttons the keys press: A, V, P and the returns of a
+// temporary Alt mode; they run the work mode like a tool button.
+inline std::function<void(int32_t workMode)> PressToolButtonHook;
+// Puts a synthesised key on the input stream: the touch toolbar's toggles
+// pressed around it in order (Shift, Ctrl, Alt down, the key down and up,
+// then the toggles up in reverse). Returns the sequence (Qt key, down).
+std::vector<std::pair<int, bool>> SendKeyInput(int Key);
+// The input the program posts to itself; tests put a recorder in.
+inline std::function<void(QWidget* target, QEvent* event)> PostInputHook;
 // The cursor of a number of the cursor table; the main window installs it.
 inline std::function<QCursor(int)> CursorHook;
 

@@ -2,11 +2,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMouseEvent>
 
 #include "app/Commands.h"
 #include "app/Cursors.h"
+#include "app/MainFm.h"
 #include "app/Toolbar.h"
 #include "coords/Scale.h"
 #include "document/Kmd.h"
@@ -17,6 +19,7 @@
 #include "tools/DrCurve.h"
 #include "tools/EditFeedback.h"
 #include "window/SelectionCommands.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -86,6 +89,11 @@ void InstallHooks() {
     InstallDispatcher();
     UpdateToolBarHook = [] { Toolbar::UpdateToolBar(); };
     CursorHook = [](int number) { return Cursors::Cursor(number); };
+    ShowPopupHook = [](QPoint global, bool) {
+        if (QMenu* menu = MainFm() ? MainFm()->findChild<QMenu*>(QStringLiteral("WorkPopUp")) : nullptr)
+            menu->popup(global);
+    };
+    View::InstallCommands();
     WatchInput();
     SelectionCommands::Install();
     DrCurve::Install();
@@ -176,9 +184,7 @@ void SetCursorToActPosition() {
             return;
         // Through the widget: the window may be anywhere, maximised or not.
         QPoint p;
-        Zelk2Screen(CurrentKmd->View ? CurrentKmd->View->Offset : TPoint{}, p);
-        if (CursorPosMapHook)
-            Zelk2Screen(CursorPosMapHook(), p);
+        Zelk2Screen(CursorPosMap, p);
         QCursor::setPos(win->mapToGlobal(p));
     } catch (const std::exception& e) {
         SilentErrorLog("Work.SetCursorToActPosition " + QString::fromUtf8(e.what()));

@@ -8,6 +8,7 @@
 #include "document/WorkState.h"
 #include "document/Files.h"
 #include "foundation/Messages.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 
 namespace Work {
@@ -56,6 +57,19 @@ void ResetTools() {
         MapGoogleStreetView::Init();
         ActTool = 34;
     };
+    // The pan and zoom tool lies over the tool before it; ending it ends that one too.
+    TTool& pan = ToolTable[1];
+    pan.Init = [](int32_t, bool) { View::PanModeInit(); };
+    pan.Close = [] {
+        View::PanModeClose();
+        if (ActTool > 1 && ActTool < ToolCount && ToolTable[size_t(ActTool)].Close)
+            ToolTable[size_t(ActTool)].Close();
+    };
+    pan.LDown = [] { View::PanModeLDown(); };
+    pan.Move1 = [] { View::PanModeMove1(); };
+    pan.Move2 = [] { View::PanModeMove2(); };
+    pan.LUp = [] { View::PanModeLUp(); };
+    pan.Char = [](uint16_t ch) { View::PanModeChar(ch); };
     // Both ruler guides start through one Init, which picks the tool by work mode.
     ToolTable[28].Init = ToolTable[29].Init = [](int32_t, bool) { ActTool = WorkMode == 42 ? 28 : 29; };
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "coords/Scale.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/WorkState.h"
@@ -149,7 +150,7 @@ void TMdiChild::PaintWork() {
     r.x1 &= ~1;
     r.y1 &= ~1;
     Job->Rect = ToQRect(r);
-    Job->NextTop = Job->Rect.top();
+    Job->NextLeft = Job->Rect.left();
     Job->SavedKmd = CurrentKmd;
     Job->SavedAct = ::Act;
     MakeCurrent();
@@ -168,8 +169,11 @@ void TMdiChild::PaintNextBand() {
         EndPaint(false);
         return;
     }
+    // Bands of columns: each keeps the rows the renderer shares among the
+    // cores as tall as one whole paint has them, so an object is drawn about
+    // once, not once per thin slice and core.
     const QRect& all = Job->Rect;
-    const QRect band(all.left(), Job->NextTop, all.width(), std::min(Job->BandHeight, all.bottom() + 1 - Job->NextTop));
+    const QRect band(Job->NextLeft, all.top(), std::min(Job->BandWidth, all.right() + 1 - Job->NextLeft), all.height());
     QElapsedTimer clock;
     clock.start();
     try {
@@ -182,18 +186,24 @@ void TMdiChild::PaintNextBand() {
         SilentErrorMessage("TMdiChild.PaintWork\r\nFile: " + MdiKmd->FileName, QString::fromUtf8(e.what()), -999);
     }
     WorkWin->Present(band);
-    Job->NextTop += band.height();
-    // The next band as high as the target time allows, judged by this one; it
+    Job->NextLeft += band.width();
+    // The next band as wide as the target time allows, judged by this one; it
     // at most doubles, since an empty band says little about the next.
-    const double perRow = std::max<double>(clock.nsecsElapsed() / 1e6, 0.05) / std::max(1, band.height());
-    Job->BandHeight =
-        std::clamp(int32_t(Work::BandTargetMs / perRow), 4, std::max(4, std::min(2 * band.height(), all.height()))) &
+    const double perColumn = std::max<double>(clock.nsecsElapsed() / 1e6, 0.05) / std::max(1, band.width());
+    Job->BandWidth =
+        std::clamp(int32_t(Work::BandTargetMs / perColumn), 4, std::max(4, std::min(2 * band.width(), all.width()))) &
         ~1;
-    if (Job->NextTop > all.bottom()) {
+    if (Job->NextLeft > all.right()) {
         EndPaint(true);
         return;
     }
-    QTimer::singleShot(0, this, [this] { PaintNextBand(); });
+    if (!PaintTimer) {
+        PaintTimer = new QTimer(this);
+        PaintTimer->setSingleShot(true);
+        PaintTimer->setInterval(0);
+        QObject::connect(PaintTimer, &QTimer::timeout, this, [this] { PaintNextBand(); });
+    }
+    PaintTimer->start();
 }
 
 void TMdiChild::FinishPaint() {
@@ -202,16 +212,18 @@ void TMdiChild::FinishPaint() {
 }
 
 void TMdiChild::EndPaint(bool completed) {
-    const QRect painted(Job->Rect.left(), Job->Rect.top(), Job->Rect.width(), Job->NextTop - Job->Rect.top());
+    const QRect painted(Job->Rect.left(), Job->Rect.top(), Job->NextLeft - Job->Rect.left(), Job->Rect.height());
     if (!painted.isEmpty())
         DrawOverlays(painted);
     std::unique_ptr<TPaintJob> job = std::move(Job);
+    if (PaintTimer)
+        PaintTimer->stop();
     if (completed) {
         Act.PaintPending = false;
     } else {
         // What was not painted stays pending.
-        Act.rcPaintPending = ToLRect(QRect(QPoint(job->Rect.left(), job->NextTop), job->Rect.bottomRight()));
-        Act.PaintPending = job->NextTop <= job->Rect.bottom();
+        Act.rcPaintPending = ToLRect(QRect(QPoint(job->NextLeft, job->Rect.top()), job->Rect.bottomRight()));
+        Act.PaintPending = job->NextLeft <= job->Rect.right();
     }
     SetCurrentKmd(job->SavedKmd);
     ::Act = job->SavedAct;
@@ -255,13 +267,34 @@ void TMdiChild::DrawOverlays(const QRect& painted) {
 }
 
 void TMdiChild::ScrollWork(int32_t dx, int32_t dy) {
-    if (!MdiKmd || WorkWin->Image.isNull() || (dx == 0 && dy == 0))
-        return;
-    Work::ReleaseEditDC();
-    // The view moves by whole pixels, so the kept pixels stay exact.
-    ScaleWork(*MdiKmd->View, TWorkArea{Act.WorkWidth, Act.WorkHeight, 3, 3, window()->windowHandle()});
-    MdiKmd->View->Offset.x -= int32_t(std::lround(dx / ZoomX));
-    MdiKmd->View->Offset.y -= int32_t(std::lround(dy / ZoomY));
+    try {
+        if (WorkWin->isVisible())
+            WorkWin->setFocus();
+        if (!MdiKmd || !Act.FileLoaded || !MapIsOpen || WorkWin->Image.isNull() || (dx == 0 && dy == 0))
+            return;
+        Work::ReleaseEditDC();
+        TView& view = *MdiKmd->View;
+        const TWorkArea area{Act.WorkWidth, Act.WorkHeight, 3, 3, window()->windowHandle()};
+        ScaleWork(view, area);
+        const double zx = ZoomX, zy = ZoomY;
+        view.Offset.x += int32_t(std::lround(dx / zx));
+        view.Offset.y += int32_t(std::lround(dy / zy));
+        const TPoint asked = view.Offset;
+        // The drawing area may stop the view: the screen shifts only by what it moved.
+        ScaleWork(view, area);
+        if (asked.x != view.Offset.x)
+            dx -= int32_t(std::lround((asked.x - view.Offset.x) * zx));
+        if (asked.y != view.Offset.y)
+            dy -= int32_t(std::lround((asked.y - view.Offset.y) * zy));
+        if (dx != 0 || dy != 0)
+            ShiftImage(-dx, -dy);
+        ScaleWork(view, area);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Work.ScrollWork"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TMdiChild::ShiftImage(int32_t dx, int32_t dy) {
     const double dpr = WorkWin->Image.devicePixelRatio();
     QImage before = WorkWin->Image.copy();
     before.setDevicePixelRatio(1);

@@ -11,8 +11,6 @@ using namespace CooProjection;
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295;
-
 class TransverseMercator : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -128,4 +126,174 @@ TEST_F(TransverseMercator, PositionReachesTheMapAndComesBack) {
     ToGeo(cs.GridZone, back.x, back.y, lat, lon);
     EXPECT_NEAR(lat, 47, 2e-6);
     EXPECT_NEAR(lon, 10, 2e-6);
+}
+
+namespace {
+
+// A projection set up as the transformation sets it up for a grid row.
+TProjection MakeProjection(TProjectionId id, double scaleFactor = 1, double falseEasting = 0,
+                           double falseNorthing = 0, double centralMeridian = 0) {
+    TGridItem g;
+    g.ProjectionId = id;
+    g.ScaleFactor = scaleFactor;
+    g.FalseEasting = falseEasting;
+    g.FalseNorthing = falseNorthing;
+    g.CentralMeridian = centralMeridian;
+    TProjection p(id);
+    p.Prepare(g, TEllipsoid(TEllipsoidId::WGS_1984));
+    return p;
+}
+
+class ProjectionDispatcher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CooSys::InitCooSysTables();
+        ZelkTest::ResetBoxes();
+    }
+    void TearDown() override { ZelkTest::ResetBoxes(); }
+};
+
+}
+
+// Web Mercator against EPSG:3857, for example
+//   echo 7.25 46.5 | cs2cs -f %.4f +proj=longlat +datum=WGS84 +to EPSG:3857
+// The half circumference 20037508.34 m is 2.8 mm short of π·a, so the
+// figures part by up to that at the antimeridian.
+TEST_F(ProjectionDispatcher, SphericalMercatorAgreesWithEpsg3857) {
+    struct Case { double lat, lon, x, y; };
+    const Case cases[] = {
+        {0, 0, 0, 0},
+        {46.5, 7.25, 807066.3083, 5860839.8299},
+        {37.8, -122.4, -13625505.6731, 4551210.9197},
+        {0, 180, 20037508.3428, 0},
+        {-33.9, 151.2, 16831507.0079, -4015382.3601},
+        {85, 10, 1113194.9079, 19971868.8804},
+    };
+    const TProjection p = MakeProjection(TProjectionId::SPHERICAL_MERCATOR);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon);
+        double x = 0, y = 0;
+        p.Convert2xy(0, c.lat, c.lon, x, y);
+        EXPECT_NEAR(x, c.x, 0.004);
+        EXPECT_NEAR(y, c.y, 0.004);
+        // PROJ's figures on our sphere: within 3 mm again. 180° comes back
+        // as -180°, PROJ's easting there lying beyond our half circumference.
+        double lat = 0, lon = 0;
+        p.ConvertXyToGeo(0, c.x, c.y, lat, lon);
+        EXPECT_NEAR(lat, c.lat, 3e-8);
+        EXPECT_NEAR(std::remainder(lon - c.lon, 360), 0, 3e-8);
+    }
+    // The pole is clamped to 1.5707963267 rad and gives a finite northing.
+    double x = 0, y = 0;
+    p.Convert2xy(0, 90, 0, x, y);
+    EXPECT_TRUE(std::isfinite(y));
+    EXPECT_GT(y, 1e8);
+    p.Convert2xy(0, 0, 180, x, y);
+    EXPECT_EQ(x, 20037508.34);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+// The spherical Mercator's easting shows the longitude the dispatcher hands on.
+TEST_F(ProjectionDispatcher, LongitudeIsNormalisedOnceEachWay) {
+    struct Case { double in, out; };
+    const Case cases[] = {{190, -170}, {180.5, 180.5}, {181.5, -178.5}, {541, 181}, {-180.5, -180.5},
+                          {-181.5, 178.5}, {-190, 170}, {10, 10}};
+    const TProjection p = MakeProjection(TProjectionId::SPHERICAL_MERCATOR);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        double x = 0, y = 0;
+        p.Convert2xy(0, 0, c.in, x, y);
+        EXPECT_NEAR(x / 20037508.34 * 180, c.out, 1e-9);
+    }
+}
+
+TEST_F(ProjectionDispatcher, NoneBlankAndMissingProjections) {
+    // None: the entry values pass, scaled and shifted; the inverse takes them as radians.
+    const TProjection none = MakeProjection(TProjectionId::NONE_PROJECTION, 2, 100, 200);
+    double x = 3, y = 4;
+    none.Convert2xy(0, 47, 8, x, y);
+    EXPECT_EQ(x, 106);
+    EXPECT_EQ(y, 208);
+    double lat = 0.5, lon = 3.5;
+    none.ConvertXyToGeo(0, 106, 208, lat, lon);
+    EXPECT_DOUBLE_EQ(lat, 0.5 / DegToRad);
+    EXPECT_NEAR(lon, (3.5 - 2 * 3.141592653589793) / DegToRad, 1e-9);   // 3.5 rad wrapped once
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+
+    // Blank: reported, the false origin comes out.
+    const TProjection blank = MakeProjection(TProjectionId::P_BLANK, 1, 500000, 100);
+    blank.Convert2xy(0, 47, 8, x, y);
+    EXPECT_EQ(x, 500000);
+    EXPECT_EQ(y, 100);
+    blank.ConvertXyToGeo(0, 1, 1, lat, lon);
+    EXPECT_EQ(lat, 0);
+    EXPECT_EQ(lon, 0);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 2u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("CooProjection.Convert2xy (none projection)"));
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[1].Request.Text.contains("CooProjection.ConvertXyToGeo (none projection)"));
+
+    // Robinson has no inverse: the caller hears of it instead of getting 0°, 0°.
+    const TProjection robinson = MakeProjection(TProjectionId::ROBINSON_PROJECTION, 6378137);
+    EXPECT_THROW(robinson.ConvertXyToGeo(0, 1e6, 1e6, lat, lon), EProjectionError);
+    // A family without code yet, and a scale factor of 0, fail the same way.
+    const TProjection krovak = MakeProjection(TProjectionId::CZECH_KROVAK, -1);
+    EXPECT_THROW(krovak.Convert2xy(0, 50, 15, x, y), EProjectionError);
+    const TProjection zero = MakeProjection(TProjectionId::TRANSVERSE_MERCATOR, 0);
+    EXPECT_THROW(zero.ConvertXyToGeo(0, 1, 1, lat, lon), EProjectionError);
+}
+
+TEST_F(ProjectionDispatcher, TransverseMercatorOnASphereReportsAndGivesTheFalseOrigin) {
+    TGridItem g;
+    g.ScaleFactor = 0.9996;
+    g.FalseEasting = 500000;
+    g.FalseNorthing = 0;
+    TProjection p(TProjectionId::TRANSVERSE_MERCATOR);
+    p.Prepare(g, TEllipsoid(TEllipsoidId::PopularVisualisationSphere));
+    double x = 0, y = 0;
+    p.Convert2xy(0, 47, 8, x, y);
+    EXPECT_EQ(x, 500000);
+    EXPECT_EQ(y, 0);
+    double lat = 1, lon = 1;
+    p.ConvertXyToGeo(0, 600000, 1000, lat, lon);
+    EXPECT_EQ(lat, 0);
+    EXPECT_EQ(lon, 0);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 2u);
+}
+
+// Zone 60 and a point at 179° W: reduced into ±π the difference is 4°, not -356°.
+TEST_F(TransverseMercator, LongitudeDifferenceIsReduced) {
+    const TTransverseMercatorContext c{6378137, TEllipsoid(TEllipsoidId::WGS_1984).AxisB, 0, 177};
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    TransverseMercatorProjection(c, 16 * DegToRad, -179 * DegToRad, x1, y1);
+    TransverseMercatorProjection(c, 16 * DegToRad, 181 * DegToRad, x2, y2);
+    EXPECT_NEAR(x1, x2, 1e-6);
+    EXPECT_NEAR(y1, y2, 1e-6);
+    EXPECT_GT(x1, 4e5);
+    EXPECT_LT(x1, 4.5e5);
+}
+
+// The shared inverse of the families without a closed one, tried on the
+// transverse Mercator, whose inverse is known.
+TEST_F(TransverseMercator, GridSearchFindsThePoint) {
+    const TTransverseMercatorTerms t =
+        PrepareTransverseMercator({6377397.155, TEllipsoid(TEllipsoidId::BESSEL_1841).AxisB, 46, 10});
+    auto forward = [&](double phi, double lambda, double& x, double& y) {
+        TransverseMercatorProjection(t, phi, lambda, x, y);
+    };
+    struct Case { const char* what; double lat, lon; };
+    const Case cases[] = {
+        {"off the axes", 47.1, 11.3},
+        // On the central meridian x is 0: the first form returned 0°, 0° there.
+        {"on the central meridian", 47.3, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double x = 0, y = 0;
+        forward(c.lat * DegToRad, c.lon * DegToRad, x, y);
+        double phi = 0, lambda = 0;
+        GridSearchInverse(forward, x, y, 46 * DegToRad, 10 * DegToRad, 1e-9, 5000, phi, lambda);
+        EXPECT_NEAR(phi / DegToRad, c.lat, 1e-7);
+        EXPECT_NEAR(lambda / DegToRad, c.lon, 1e-7);
+    }
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }

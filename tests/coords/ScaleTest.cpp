@@ -12,7 +12,7 @@
 
 namespace {
 
-TView View(double zoom, TPoint offset) {
+TView ViewAt(double zoom, TPoint offset) {
     TView v(nullptr);
     v.Zoom = zoom;
     v.Offset = offset;
@@ -170,7 +170,7 @@ TEST_F(ScaleConversions, FormsWithoutSettingsReadTheCurrentDocument) {
 }
 
 TEST_F(ScaleConversions, PixelsAtZoomOne) {
-    TView view = View(1, {0, 0});
+    TView view = ViewAt(1, {0, 0});
     ScaleWork(view, TWorkArea{1000, 800});
     EXPECT_DOUBLE_EQ(ZoomX, 1.0 / 8192);
     EXPECT_DOUBLE_EQ(ZoomY, -1.0 / 8192);
@@ -194,7 +194,7 @@ TEST_F(ScaleConversions, PixelsAtZoomOne) {
 }
 
 TEST_F(ScaleConversions, RectanglesAndPolylinesOnScreen) {
-    TView view = View(2, {0, 0});
+    TView view = ViewAt(2, {0, 0});
     ScaleWork(view, TWorkArea{400, 400});
     const QRect px = Zelk2ScreenRect(LRect{0, 0, 40960, 20480});
     EXPECT_EQ(px.top(), 195);      // the map rectangle's y2
@@ -212,7 +212,7 @@ TEST_F(ScaleConversions, RectanglesAndPolylinesOnScreen) {
 
 TEST_F(ScaleConversions, ZoomAndScrollStayInsideTheDrawingArea) {
     // 1000 x 800 pixels cannot be zoomed below 0.08, where x is pinned to 0.
-    TView view = View(0.01, {5000000, 0});
+    TView view = ViewAt(0.01, {5000000, 0});
     ScaleWork(view, TWorkArea{1000, 800});
     EXPECT_DOUBLE_EQ(view.Zoom, 1000 / 51200000.0 * 4096);
     EXPECT_EQ(view.Offset.x, 0);
@@ -221,7 +221,7 @@ TEST_F(ScaleConversions, ZoomAndScrollStayInsideTheDrawingArea) {
 
     // Scrolling beyond an edge stops with the visible rectangle at the edge.
     for (const TPoint offset : {TPoint{MaxCoord, MaxCoord}, TPoint{MinCoord, MinCoord}, TPoint{60000000, -70000000}}) {
-        TView v = View(1, offset);
+        TView v = ViewAt(1, offset);
         ScaleWork(v, TWorkArea{1000, 800});
         EXPECT_GE(VisibleMapRect.x1, MinCoord);
         EXPECT_LE(VisibleMapRect.x2, MaxCoord);
@@ -232,7 +232,7 @@ TEST_F(ScaleConversions, ZoomAndScrollStayInsideTheDrawingArea) {
         EXPECT_EQ(OffsetX, VisibleMapRect.x1);
         EXPECT_EQ(OffsetY, VisibleMapRect.y2);
     }
-    TView right = View(1, {MaxCoord, 0});
+    TView right = ViewAt(1, {MaxCoord, 0});
     ScaleWork(right, TWorkArea{1000, 800});
     EXPECT_EQ(VisibleMapRect.x2, MaxCoord);
     EXPECT_EQ(right.Offset.x, MaxCoord - 4096000);
@@ -244,7 +244,7 @@ TEST_F(ScaleConversions, ScrollBarsCountWholeMillimetresDownwards) {
     ScaleWorkSetScrollbarsHook = [&](const TView&, int32_t h, int32_t v) { seen.push_back({h, v}); };
     ScaleWorkUpdateStatusBarHook = [&] { ++statusUpdates; };
     for (const TPoint offset : {TPoint{25599, 25599}, TPoint{-25600, -25600}, TPoint{51200, -51456}}) {
-        TView v = View(1, offset);
+        TView v = ViewAt(1, offset);
         ScaleWork(v, TWorkArea{100, 100});
     }
     ASSERT_EQ(seen.size(), 3u);
@@ -257,7 +257,7 @@ TEST_F(ScaleConversions, ScrollBarsCountWholeMillimetresDownwards) {
 TEST_F(ScaleConversions, MarkLineWidthGrowsEverySecondStep) {
     struct Case { int32_t markSize, width; };
     for (const Case c : {Case{3, 1}, Case{4, 1}, Case{5, 2}, Case{7, 3}}) {
-        TView v = View(1, {0, 0});
+        TView v = ViewAt(1, {0, 0});
         TWorkArea area{100, 100};
         area.MarkSize = c.markSize;
         ScaleWork(v, area);
@@ -270,7 +270,7 @@ TEST_F(ScaleConversions, FailingStagesAreReportedAndTheLaterOnesRun) {
     int statusUpdates = 0;
     ScaleWorkSetScrollbarsHook = [](const TView&, int32_t, int32_t) { throw std::runtime_error("bar"); };
     ScaleWorkUpdateStatusBarHook = [&] { ++statusUpdates; };
-    TView v = View(0, {0, 0});   // no work area: nothing raises a zoom of 0
+    TView v = ViewAt(0, {0, 0});   // no work area: nothing raises a zoom of 0
     ScaleWork(v, TWorkArea{0, 0});
     EXPECT_EQ(statusUpdates, 1);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 2u);
@@ -279,7 +279,7 @@ TEST_F(ScaleConversions, FailingStagesAreReportedAndTheLaterOnesRun) {
 }
 
 TEST_F(ScaleConversions, BackingImageIsScaledOnceByTheDevicePixelRatio) {
-    TView v = View(1, {0, 0});
+    TView v = ViewAt(1, {0, 0});
     ScaleWork(v, TWorkArea{100, 50});
     EXPECT_GT(DevicePixelRatio, 0);
     DevicePixelRatio = 2;   // as on a screen with twice the pixel density

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "devices/GpsSys.h"
 #include "foundation/StringX.h"
 #include "support/TestSupport.h"
@@ -15,5 +17,17 @@ TEST(DegToDegMinSecText, SplitsDegreesMinutesAndSeconds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);
         EXPECT_EQ(DegToDegMinSecText(c.degrees, c.decimals, c.wide), c.expected);
+    }
+}
+
+TEST(CheckFPointInsideDrawingArea, BoundsAreInside) {
+    struct Case { double x, y; bool inside; };
+    const Case cases[] = {
+        {0, 0, true}, {51200000, -51200000, true}, {51200000.5, 0, false},
+        {0, -51200001, false}, {std::nan(""), 0, false}, {1e300, 1e300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(CheckFPointInsideDrawingArea(c.x, c.y), c.inside);
     }
 }

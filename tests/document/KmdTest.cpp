@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <QDir>
 #include <QFile>
 
@@ -579,4 +581,86 @@ TEST_F(KmdTest, PreviewAndSymbolEditorModesHideAndRestoreInMemoryOnly) {
     const uint8_t afterPreview[] = {1, 1, 2, 0};
     for (uint32_t l = 1; l <= 4; ++l)
         EXPECT_EQ(kmd->Entry(l)->Status, afterPreview[l - 1]) << l;
+}
+
+// Saving, deleting, restoring and appending objects in one batch leaves the
+// index, the block extents, the objects and the entries on disk as doing it
+// one by one does; meanwhile each block's extent still covers its objects.
+TEST_F(KmdTest, ABatchOfObjectChangesEndsAsOneByOne) {
+    using TAction = std::function<void(TKmd&)>;
+    auto change = [](uint32_t l, int32_t dx, uint32_t extra) {
+        return [=](TKmd& k) {
+            ASSERT_TRUE(k.GetObject(l, LMain, false));
+            LMain.Shift(dx, -dx, false);
+            for (uint32_t i = 0; i < extra; ++i)
+                LMain.AddPoint({int32_t(i * 256), dx});
+            ASSERT_TRUE(k.SaveObject(l, false, false));
+        };
+    };
+    auto remove = [](uint32_t l) { return [=](TKmd& k) { k.DeleteObject(l); }; };
+    auto restore = [](uint32_t l) { return [=](TKmd& k) { k.RestoreObject(l); }; };
+    auto append = [](int32_t seed) {
+        return [=](TKmd& k) {
+            MakeObject(102000, 2, 5, seed);
+            ASSERT_TRUE(k.AppendObject(0, 0, 1, false, false));
+        };
+    };
+    struct Case {
+        const char* what;
+        std::vector<TAction> actions;
+    };
+    const std::vector<Case> cases = {
+        {"changes in place", {change(1, 2560, 0), change(2, -2560, 0), change(300, 99999, 0)}},
+        {"records that grow move to the end", {change(5, 256, 6), change(6, 256, 1), change(5, 512, 2)}},
+        {"the same object twice", {change(7, 256000, 0), change(7, -512000, 0)}},
+        {"deleted and restored", {remove(10), remove(258), restore(10), change(11, 1280, 0)}},
+        {"a block emptied of its extent's objects", {remove(513), remove(514), change(515, -9999999, 0)}},
+        {"appended into a new block", {append(900), change(516, 25600, 3), append(901), remove(514)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKmd* docs[2] = {OpenNew(Folder.File(QStringLiteral("one.kmd"))), OpenNew(Folder.File(QStringLiteral("batch.kmd")))};
+        for (TKmd* k : docs) {
+            ASSERT_NE(k, nullptr);
+            for (int i = 0; i < 515; ++i) {
+                MakeObject(102000, 2, 4 + i % 3, i * 3);
+                ASSERT_TRUE(k->AppendObject(0, 0, 1, false, false));
+            }
+        }
+        for (const TAction& a : c.actions)
+            a(*docs[0]);
+        docs[1]->BeginObjectBatch();
+        for (const TAction& a : c.actions) {
+            a(*docs[1]);
+            for (uint32_t l = 1; l <= docs[1]->nIndex; ++l) {
+                const TObjectIndex* e = docs[1]->Entry(l);
+                const LRect& b = docs[1]->Block((l - 1) / 256)->rcIndexBlock;
+                if (e->IsLive()) {
+                    ASSERT_TRUE(b.x1 <= e->rc.x1 && b.y1 <= e->rc.y1 && b.x2 >= e->rc.x2 && b.y2 >= e->rc.y2) << l;
+                }
+            }
+        }
+        ASSERT_TRUE(docs[1]->EndObjectBatch());
+        ASSERT_EQ(docs[0]->nIndex, docs[1]->nIndex);
+        TZelkObject a, b;
+        for (uint32_t l = 1; l <= docs[0]->nIndex; ++l) {
+            SCOPED_TRACE(l);
+            const TObjectIndex ea = *docs[0]->Entry(l), eb = *docs[1]->Entry(l);
+            EXPECT_EQ(std::memcmp(&ea, &eb, sizeof ea), 0);
+            const TObjectIndex da = EntryInFile(docs[0]->WorkFile.FileName(), *docs[0], l);
+            const TObjectIndex db = EntryInFile(docs[1]->WorkFile.FileName(), *docs[1], l);
+            EXPECT_EQ(std::memcmp(&da, &db, sizeof da), 0);
+            ASSERT_EQ(docs[0]->GetObject(l, a, true), docs[1]->GetObject(l, b, true));
+            EXPECT_EQ(a.nItem, b.nItem);
+            EXPECT_EQ(std::memcmp(a.Poly.data(), b.Poly.data(), 8 * a.nItem), 0);
+        }
+        for (uint32_t k = 0; docs[0]->Block(k); ++k) {
+            EXPECT_EQ(docs[0]->Block(k)->nBlockObj, docs[1]->Block(k)->nBlockObj);
+            const LRect ra = docs[0]->Block(k)->rcIndexBlock, rb = docs[1]->Block(k)->rcIndexBlock;
+            if (docs[0]->Block(k)->nBlockObj > 0) {
+                EXPECT_EQ(std::memcmp(&ra, &rb, sizeof ra), 0) << "block " << k;
+            }
+        }
+        TearDown();
+    }
 }

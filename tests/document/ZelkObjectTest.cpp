@@ -161,6 +161,14 @@ TEST(ZelkObject, DatesFillTheCreationOnlyOnce) {
     o.SetDateWhenSavingObject();
     EXPECT_EQ(o.GetCreationDate(), o.GetModificationDate());
     EXPECT_GT(o.GetCreationDate(), 40000.0);
+    // The local time now, to the millisecond, as the date and time functions give it.
+    for (int i = 0; i < 3; ++i) {
+        const double before = DateTimeToFileDate(QDateTime::currentDateTime());
+        o.SetDateWhenSavingObject();
+        const double after = DateTimeToFileDate(QDateTime::currentDateTime());
+        EXPECT_LE(before, o.GetModificationDate());
+        EXPECT_GE(after, o.GetModificationDate());
+    }
     o.SetCreationDate(1.5);   // 31 December 1899, noon
     o.SetDateWhenSavingObject();
     EXPECT_EQ(o.GetCreationDate(), 1.5);

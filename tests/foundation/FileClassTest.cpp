@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "languages/Strings.h"
 #include "foundation/FileClass.h"
 #include "foundation/StringX.h"
+#include "platform/PlatformFile.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -417,6 +419,59 @@ TEST_F(FileClassTest, CopiesTheOpenFileAndChecksTheDisk) {
         EXPECT_EQ(f.fPos(), uint32_t(size));
     }
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << Texts().toStdString();
+}
+
+// A copy that runs out of space, or that the disk does not hold as written
+// (its tail lost or changed behind the copy's back before the check), is
+// refused with its report; the map it was to replace stays, and no temporary
+// file is left beside it.
+TEST_F(FileClassTest, ACopyTheDiskDoesNotHoldIsRefused) {
+    struct Case {
+        const char* what;
+        Platform::TFileFaultOp op;
+        std::function<int64_t(const Platform::TFileFault&)> fault;
+        const char* report;
+    };
+    const int size = 10000;
+    const Case cases[] = {
+        {"disk full halfway", Platform::TFileFaultOp::Write,
+         [](const Platform::TFileFault& x) { return std::max<int64_t>(0, size / 2 - x.Pos); }, "FileSys.CopyOpenFile (1)"},
+        {"tail lost on the disk", Platform::TFileFaultOp::Flush,
+         [](const Platform::TFileFault& x) -> int64_t { return ::ftruncate(x.Handle, size - 100) == 0 ? -1 : 0; },
+         "Check for saved file ("},
+        {"tail changed on the disk", Platform::TFileFaultOp::Flush,
+         [](const Platform::TFileFault& x) -> int64_t { return ::pwrite(x.Handle, "x", 1, 8192) == 1 ? -1 : 0; },
+         "Check for saved file ("},
+    };
+    struct TFaultGuard {
+        ~TFaultGuard() { Platform::SetFileFaultHook({}); }
+    } guard;
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 7);
+    WriteBytes(Dir.File("work.~cd"), bytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        WriteBytes(Dir.File("map.kmd"), "the map as it was");
+        TFileClass f;
+        f.fOpen(Dir.File("work.~cd"));
+        bool hit = false;
+        Platform::SetFileFaultHook([&](const Platform::TFileFault& x) -> int64_t {
+            if (x.Op != c.op || x.Handle == f.iFileHandle)
+                return -1;
+            hit = true;
+            return c.fault(x);
+        });
+        EXPECT_FALSE(f.CopyOpenFile(Dir.File("map.kmd")));
+        Platform::SetFileFaultHook({});
+        EXPECT_TRUE(hit);
+        EXPECT_EQ(ReadBytes(Dir.File("map.kmd")), "the map as it was");
+        EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("map.kmd"), QStringLiteral("work.~cd")}));
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u) << Texts().toStdString();
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QLatin1String(c.report))) << Texts().toStdString();
+    }
 }
 
 TEST_F(FileClassTest, DiskCheckFindsACopyThatDiffers) {

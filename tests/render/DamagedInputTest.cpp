@@ -1,7 +1,9 @@
 // Symbol records and objects as a damaged map file may hold them, drawn on the
 // screen and through the object-making and counting devices: the drawers may
-// draw anything or nothing, but must not crash, hang or touch memory outside
-// the records and objects (the sanitizer build checks the last).
+// draw anything or nothing, but must not crash, must keep their work bounded,
+// must show a record they cannot trust as the invalid symbol, must report
+// nothing but objects of unknown type, and must not touch memory outside the
+// records and objects (the sanitizer build checks the last).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "render/RenderDocument.h"
 #include "support/TestSupport.h"
 #include "symbols/Config.h"
+#include "support/SymbolRecordBuilder.h"
 
 using namespace GraphSys;
 
@@ -28,31 +31,13 @@ using TBytes = std::vector<uint8_t>;
 
 template <class T> T& As(TBytes& b) { return *reinterpret_cast<T*>(b.data()); }
 
-// Appends one element (coordinates in 0.01 mm) to an element area.
-void AddElement(TBytes& area, int16_t type, int16_t colour, int16_t width, int16_t diameter,
-                std::initializer_list<std::pair<int, int>> points) {
-    TSymElt e{};
-    e.stType = type;
-    e.stColor = colour;
-    e.stLineWidth = width;
-    e.stDiameter = diameter;
-    e.stnPoly = int16_t(points.size());
-    const size_t at = area.size();
-    area.resize(at + 16 + 8 * points.size());
-    std::memcpy(&area[at], &e, 16);
-    size_t k = at + 16;
-    for (auto [x, y] : points) {
-        const int32_t xy[2] = {x * U, y * U};
-        std::memcpy(&area[k], xy, 8);
-        k += 8;
-    }
-}
+using ZelkTest::Hundredths;
+using ZelkTest::TSymbolRecordBuilder;
 
-TBytes Head(uint8_t otp, int32_t symNum) {
-    TBytes b(size_t(FixedSymbolSize(otp)));
-    TBaseSym& s = As<TBaseSym>(b);
-    s.Otp = otp;
-    s.SymNum = symNum;
+// A record of the type with three colours, as the loader leaves it.
+TSymbolRecordBuilder Head(uint8_t otp, int32_t symNum) {
+    TSymbolRecordBuilder b(otp, symNum);
+    TBaseSym& s = b.As<TBaseSym>();
     s.nColors = 3;
     s.Colors[0] = 1;
     s.Colors[1] = 2;
@@ -60,32 +45,23 @@ TBytes Head(uint8_t otp, int32_t symNum) {
     return b;
 }
 
-void Finish(TBytes& b, const TBytes& elements) {
-    b.insert(b.end(), elements.begin(), elements.end());
-    As<TBaseSym>(b).Size = int32_t(b.size());
-}
-
-TBytes SomeElements() {
-    TBytes e;
-    AddElement(e, seLine, 1, 20, 0, {{-50, 0}, {50, 0}, {50, 40}});
-    AddElement(e, seArea, 2, 0, 0, {{-30, -30}, {30, -30}, {0, 30}, {-30, -30}});
-    AddElement(e, seCircle, 3, 15, 80, {{0, 0}});
-    AddElement(e, seDot, 1, 0, 30, {{10, 10}});
-    return e;
+void AddSomeElements(TSymbolRecordBuilder& b) {
+    b.Add({seLine, 1, 20, 0, Hundredths({{-50, 0}, {50, 0}, {50, 40}})});
+    b.Add({seArea, 2, 0, 0, Hundredths({{-30, -30}, {30, -30}, {0, 30}, {-30, -30}})});
+    b.Add({seCircle, 3, 15, 80, Hundredths({{0, 0}})});
+    b.Add({seDot, 1, 0, 30, Hundredths({{10, 10}})});
 }
 
 // Valid records of every type, made the way the symbol editors make them.
 TBytes PointRecord() {
-    TBytes b = Head(stPointSym, 1000);
-    const TBytes e = SomeElements();
-    As<TPointSym>(b).DataSize = uint16_t(e.size() / 8);
-    Finish(b, e);
-    return b;
+    TSymbolRecordBuilder b = Head(stPointSym, 1000);
+    AddSomeElements(b);
+    return b.Finish();
 }
 
 TBytes LineRecord() {
-    TBytes b = Head(stLineSym, 2000);
-    TLineSym& s = As<TLineSym>(b);
+    TSymbolRecordBuilder b = Head(stLineSym, 2000);
+    TLineSym& s = b.As<TLineSym>();
     s.LineColor = 1;
     s.LineWidth = 35;
     s.DistFromStart = 50;
@@ -111,29 +87,18 @@ TBytes LineRecord() {
     s.FrColor = 3;
     s.FrWidth = 70;
     s.UseSymbolFlags = 15;
-    TBytes groups[lgCount];
-    AddElement(groups[lgPrimary], seLine, 1, 15, 0, {{0, 0}, {0, 60}});
-    AddElement(groups[lgPrimary], seDot, 2, 0, 40, {{0, 30}});
-    AddElement(groups[lgSecondary], seCircle, 3, 10, 50, {{0, 0}});
-    AddElement(groups[lgCorner], seArea, 2, 0, 0, {{-20, -20}, {20, -20}, {0, 20}});
-    AddElement(groups[lgStart], seDot, 1, 0, 60, {{0, 0}});
-    AddElement(groups[lgEnd], seLine, 3, 20, 0, {{-30, 0}, {30, 0}});
-    TLineSym& t = As<TLineSym>(b);
-    t.PrimDSize = uint16_t(groups[lgPrimary].size() / 8);
-    t.SecDSize = uint16_t(groups[lgSecondary].size() / 8);
-    t.CornerDSize = uint16_t(groups[lgCorner].size() / 8);
-    t.StartDSize = uint16_t(groups[lgStart].size() / 8);
-    t.EndDSize = uint16_t(groups[lgEnd].size() / 8);
-    TBytes all;
-    for (const TBytes& g : groups)
-        all.insert(all.end(), g.begin(), g.end());
-    Finish(b, all);
-    return b;
+    b.Add(lgPrimary, {seLine, 1, 15, 0, Hundredths({{0, 0}, {0, 60}})});
+    b.Add(lgPrimary, {seDot, 2, 0, 40, Hundredths({{0, 30}})});
+    b.Add(lgSecondary, {seCircle, 3, 10, 50, Hundredths({{0, 0}})});
+    b.Add(lgCorner, {seArea, 2, 0, 0, Hundredths({{-20, -20}, {20, -20}, {0, 20}})});
+    b.Add(lgStart, {seDot, 1, 0, 60, Hundredths({{0, 0}})});
+    b.Add(lgEnd, {seLine, 3, 20, 0, Hundredths({{-30, 0}, {30, 0}})});
+    return b.Finish();
 }
 
 TBytes AreaRecord() {
-    TBytes b = Head(stAreaSym, 3000);
-    TAreaSym& s = As<TAreaSym>(b);
+    TSymbolRecordBuilder b = Head(stAreaSym, 3000);
+    TAreaSym& s = b.As<TAreaSym>();
     s.BorderSym = 2000;
     s.BorderOn = 1;
     s.FillOn = 1;
@@ -152,15 +117,13 @@ TBytes AreaRecord() {
     s.StructIrregularVarX = 20;
     s.StructIrregularVarY = 20;
     s.StructIrregularMinDist = 50;
-    const TBytes e = SomeElements();
-    s.DataSize = uint16_t(e.size() / 8);
-    Finish(b, e);
-    return b;
+    AddSomeElements(b);
+    return b.Finish();
 }
 
 TBytes TextRecord(uint8_t otp, int32_t symNum) {
-    TBytes b = Head(otp, symNum);
-    TTextSym& s = As<TTextSym>(b);
+    TSymbolRecordBuilder b = Head(otp, symNum);
+    TTextSym& s = b.As<TTextSym>();
     TextToShortString(s.FontName, 32, QStringLiteral("Arial"));
     s.FontColor = 1;
     s.FontSize = 120;
@@ -193,13 +156,12 @@ TBytes TextRecord(uint8_t otp, int32_t symNum) {
     s.FrWidth = 25;
     s.FrOfX = 10;
     s.FrOfY = 10;
-    Finish(b, {});
-    return b;
+    return b.Finish();
 }
 
 TBytes LineTextRecord() {
-    TBytes b = Head(stLineTextSym, 6000);
-    TLTextSym& s = As<TLTextSym>(b);
+    TSymbolRecordBuilder b = Head(stLineTextSym, 6000);
+    TLTextSym& s = b.As<TLTextSym>();
     TextToShortString(s.FontName, 32, QStringLiteral("Times New Roman"));
     s.FontColor = 1;
     s.FontSize = 100;
@@ -212,13 +174,12 @@ TBytes LineTextRecord() {
     s.FrWidth = 30;
     s.FrOfX = 5;
     s.FrOfY = 5;
-    Finish(b, {});
-    return b;
+    return b.Finish();
 }
 
 TBytes RectangleRecord() {
-    TBytes b = Head(stRectSym, 7000);
-    TRectSym& s = As<TRectSym>(b);
+    TSymbolRecordBuilder b = Head(stRectSym, 7000);
+    TRectSym& s = b.As<TRectSym>();
     s.LineColor = 1;
     s.LineWidth = 25;
     s.Radius = 200;
@@ -227,8 +188,7 @@ TBytes RectangleRecord() {
     s.CellHeight = 400;
     s.UnNumCells = 1;
     TextToShortString(s.UnNumText, 4, QStringLiteral("X"));
-    Finish(b, {});
-    return b;
+    return b.Finish();
 }
 
 enum TKind { kPoint, kLine, kArea, kText, kMultiText, kLineText, kRectangle, kKinds };
@@ -396,6 +356,12 @@ class TDamagedMap {
 public:
     TRecords Records;
     std::vector<TZelkObject> Objects;
+    // What the drawing did: the most paths, symbol elements and objects one
+    // object gave in one colour's pass, the objects made in the
+    // invalid-symbol colour, and the message boxes shown.
+    int64_t MostPaths = 0, MostElements = 0, MostMade = 0;
+    int64_t MadeInInvalidColour = 0;
+    std::vector<ZelkTest::TShownBox> Boxes;
 
     // The objects whose drawing reads the record of one kind: its own, areas
     // through their border line, texts through their point symbol.
@@ -421,11 +387,14 @@ public:
         }
         for (const TZelkObject& o : Objects)
             d.AddObject(o);
+        ZelkTest::ResetBoxes();
         DrawOnScreen(d, 1.0 / U / 100, 0, 0);
         const double whole = 48.0 / (double(DrawingAreaMax) - DrawingAreaMin);
         DrawOnScreen(d, whole, DrawingAreaMin, DrawingAreaMax);
-        for (int32_t device : {odGraphicObjects, odCountPaths, odCountSymbolElements})
+        for (int32_t device : {odLayoutObjects, odCountPaths, odCountSymbolElements})
             DrawOnDevice(d, device);
+        Boxes = ZelkTest::ShownBoxes();
+        ZelkTest::ResetBoxes();
     }
 
 private:
@@ -455,7 +424,12 @@ private:
         OutputDevice = device;
         OutputDC = nullptr;
         ViewRect = LRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
-        AppendObjectHook = [](TZelkObject&) { return true; };
+        int64_t made = 0;
+        AppendObjectHook = [this, &made](TZelkObject& o) {
+            ++made;
+            MadeInInvalidColour += o.Col == CmykAsInt(InvalidSymbolColor);
+            return true;
+        };
         for (uint32_t l = 1; l <= d.ObjectCount(); ++l)
             for (int32_t colour = 0; colour <= 3; ++colour) {
                 if (!d.GetObject(l, CurObject))
@@ -465,13 +439,50 @@ private:
                     continue;
                 CurColor = TCmyk{0, 0, 0, 255};
                 ActColor = colour;
+                made = 0;
+                DrawPathCount = 0;
+                SymbolElementCount = 0;
                 Redraw::DrawObject(d, 0);
+                MostMade = std::max(MostMade, made);
+                MostPaths = std::max<int64_t>(MostPaths, DrawPathCount);
+                MostElements = std::max<int64_t>(MostElements, SymbolElementCount);
             }
         AppendObjectHook = nullptr;
         OutputDevice = odScreen;
         CurSymbol = nullptr;
     }
 };
+
+// What the drawers owe a damaged map: bounded work and the damage reported
+// only where the renderer meets an object it cannot draw.
+// - a line's walks lay out at most 100,000 dashes each (main line, two side
+//   lines and a dashed fill);
+// - a line's symbols go through at most 1,000,000 element units a pass, and
+//   an element takes two at least;
+// - a grid has at most 10,000 lines a side and 100,000 numbered cells.
+constexpr int64_t MostPathsPerPass = 400000;
+constexpr int64_t MostElementsPerPass = 500000;
+constexpr int64_t MostObjectsPerPass = 1000000;
+
+bool KnownObjectType(uint8_t otp) {
+    for (uint8_t t : {otPoint, otCircle, otDot, otLine, otArea, otUnformattedText, otFormattedText, otLineText, otRectangle})
+        if (otp == t)
+            return true;
+    return false;
+}
+
+void ExpectSound(const TDamagedMap& map) {
+    EXPECT_LE(map.MostPaths, MostPathsPerPass);
+    EXPECT_LE(map.MostElements, MostElementsPerPass);
+    EXPECT_LE(map.MostMade, MostObjectsPerPass);
+    bool unknownType = false;
+    for (const TZelkObject& o : map.Objects)
+        unknownType = unknownType || !KnownObjectType(o.Otp);
+    // Anything else the renderer caught would be a box of its own.
+    for (const ZelkTest::TShownBox& b : map.Boxes)
+        EXPECT_TRUE(b.Request.Text.contains(QLatin1String("Redraw.DrawObject: unexpected object type"))) << b.Request.Text.toStdString();
+    EXPECT_EQ(!map.Boxes.empty(), unknownType);
+}
 
 // Object damages: each changes one thing of an object of any kind.
 struct TObjectDamage {
@@ -556,8 +567,8 @@ TEST(DamagedInput, EveryRecordFieldDamagedAlone) {
             f.Set(map.Records.Bytes[f.Kind].data(), v);
             map.AddObjectsReading(f.Kind);
             map.Draw();
+            ExpectSound(map);
         }
-    ZelkTest::ResetBoxes();
 }
 
 // Record sizes that do not match what the record declares.
@@ -573,9 +584,14 @@ TEST(DamagedInput, RecordSizesThatDoNotMatch) {
             map.Records.FitBufferToSize(kind);
             map.AddObjectsReading(kind);
             map.Draw();
+            ExpectSound(map);
+            // Symbols of fixed size the text drawers check draw no object of
+            // their own colour; the others show the invalid-symbol colour.
+            if (kind != kText && kind != kMultiText && kind != kLineText) {
+                EXPECT_EQ(map.MadeInInvalidColour > 0, size != valid);
+            }
         }
     }
-    ZelkTest::ResetBoxes();
 }
 
 // Element blocks whose counts run past the record or are negative.
@@ -593,9 +609,9 @@ TEST(DamagedInput, ElementBlocksRunningPastTheRecord) {
                 }
                 one.AddObjectsReading(kind);
                 one.Draw();
+                ExpectSound(one);
             }
         }
-    ZelkTest::ResetBoxes();
 }
 
 // Objects of every kind with one thing damaged, drawn with valid records.
@@ -610,8 +626,8 @@ TEST(DamagedInput, EveryObjectDamageAlone) {
                 damage.Apply(o, v);
                 map.Objects.push_back(o);
                 map.Draw();
+                ExpectSound(map);
             }
-    ZelkTest::ResetBoxes();
 }
 
 // Seeded random mutations of records and objects together.
@@ -655,6 +671,24 @@ TEST(DamagedInput, SeededRandomMutations) {
             if (damaged[kind])
                 map.AddObjectsReading(kind);
         map.Draw();
+        ExpectSound(map);
     }
-    ZelkTest::ResetBoxes();
+}
+
+// Dashes of 0.01 mm along a line round the whole drawing area: millions of
+// them unless the walk stops laying them out.
+TEST(DamagedInput, TinyDashesAlongTheWholeDrawingArea) {
+    TDamagedMap map;
+    TLineSym& s = As<TLineSym>(map.Records.Bytes[kLine]);
+    s.MainLength = 1;
+    s.EndLength = 1;
+    s.MainGap = 1;
+    TZelkObject o = ValidObject(kLine);
+    const TObjectDamage& corners = *std::find_if(std::begin(ObjectDamages), std::end(ObjectDamages),
+                                                 [](const TObjectDamage& d) { return std::strcmp(d.Name, "corners of the area") == 0; });
+    corners.Apply(o, 0);
+    map.Objects.push_back(o);
+    map.Draw();
+    ExpectSound(map);
+    EXPECT_GT(map.MostPaths, 1000);
 }

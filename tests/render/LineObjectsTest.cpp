@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "coords/Scale.h"
 #include "geometry/LineSys.h"
@@ -14,6 +15,7 @@
 #include "render/RenderDocument.h"
 #include "render/SymbolsAlongLines.h"
 #include "symbols/Config.h"
+#include "support/SymbolRecordBuilder.h"
 
 using namespace GraphSys;
 
@@ -23,58 +25,19 @@ constexpr int32_t U = 256;   // map units per 0.01 mm
 
 TPoint Pt(int32_t x, int32_t y, int32_t xFlags = 0, int32_t yFlags = 0) { return TPoint{x * U | xFlags, y * U | yFlags}; }
 
-// A line-symbol record with element blocks, as the symbol set stores it.
-struct TLineSymbolRecord {
-    std::vector<uint8_t> Bytes = std::vector<uint8_t>(sizeof(TLineSym));
-    std::vector<int64_t> Blocks[lgCount];
-
-    TLineSymbolRecord() {
-        TLineSym& s = Sym();
-        s.Otp = stLineSym;
-        s.SymNum = 1000;
-        s.LineColor = 1;
-        s.LineWidth = 60;
+// The line symbol under test, 1000, drawn in colour 1, 0.6 mm wide.
+struct TLineSymbolRecord : ZelkTest::TSymbolRecordBuilder {
+    TLineSymbolRecord() : TSymbolRecordBuilder(stLineSym, 1000) {
+        Sym().LineColor = 1;
+        Sym().LineWidth = 60;
     }
-    TLineSym& Sym() { return *reinterpret_cast<TLineSym*>(Bytes.data()); }
+    TLineSym& Sym() { return As<TLineSym>(); }
     // One element of the colour, coordinates in 0.01 mm.
     void AddElement(int group, int16_t type, int16_t colour, std::initializer_list<std::pair<int, int>> points,
-                    int16_t width = 10, int16_t diameter = 0) {
-        TSymElt e{};
-        e.stType = type;
-        e.stColor = colour;
-        e.stLineWidth = width;
-        e.stDiameter = diameter;
-        e.stnPoly = int16_t(points.size());
-        int64_t head[2];
-        std::memcpy(head, &e, sizeof e);
-        Blocks[group].push_back(head[0]);
-        Blocks[group].push_back(head[1]);
-        for (auto [x, y] : points) {
-            const int32_t xy[2] = {x * U, y * U};
-            int64_t v;
-            std::memcpy(&v, xy, 8);
-            Blocks[group].push_back(v);
-        }
+                    int16_t width = 10, int16_t diameter = 0, int32_t nPoly = INT32_MIN) {
+        Add(group, {type, colour, width, diameter, ZelkTest::Hundredths(points), 0, nPoly});
     }
-    // Lays the blocks out behind the fixed part and sets the sizes.
-    const void* Record() {
-        TLineSym head = Sym();
-        head.PrimDSize = uint16_t(Blocks[lgPrimary].size());
-        head.SecDSize = uint16_t(Blocks[lgSecondary].size());
-        head.CornerDSize = uint16_t(Blocks[lgCorner].size());
-        head.StartDSize = uint16_t(Blocks[lgStart].size());
-        head.EndDSize = uint16_t(Blocks[lgEnd].size());
-        Bytes.resize(sizeof(TLineSym));
-        for (const auto& b : Blocks)
-            for (int64_t v : b) {
-                const size_t at = Bytes.size();
-                Bytes.resize(at + 8);
-                std::memcpy(&Bytes[at], &v, 8);
-            }
-        head.Size = int32_t(Bytes.size());
-        std::memcpy(Bytes.data(), &head, sizeof head);
-        return Bytes.data();
-    }
+    const void* Record() { return Finish().data(); }
 };
 
 struct TDrawn {
@@ -724,14 +687,9 @@ TEST(SymbolsAlongLine, DamagedBlockStopsThatBlockOnly) {
     s.LineWidth = 0;
     s.UseSymbolFlags = 2 | 1;
     t.Symbol.AddElement(lgStart, seLine, 1, {{0, 0}, {50, 0}});
-    t.Symbol.AddElement(lgStart, seLine, 1, {{0, 0}, {0, 50}});
-    t.Symbol.AddElement(lgEnd, seLine, 1, {{0, 0}, {50, 0}});
-    t.Symbol.Blocks[lgStart][4 + 0] = t.Symbol.Blocks[lgStart][4 + 0];
     // The second start element claims more points than its block holds.
-    TSymElt e;
-    std::memcpy(&e, &t.Symbol.Blocks[lgStart][4], sizeof e);
-    e.stnPoly = 40;
-    std::memcpy(&t.Symbol.Blocks[lgStart][4], &e, sizeof e);
+    t.Symbol.AddElement(lgStart, seLine, 1, {{0, 0}, {0, 50}}, 10, 0, 40);
+    t.Symbol.AddElement(lgEnd, seLine, 1, {{0, 0}, {50, 0}});
     t.Object({Pt(0, 0), Pt(1000, 0)});
     t.Draw();
     EXPECT_EQ(t.Text(), "L 0 50 | L 1000 1050");
@@ -798,4 +756,126 @@ TEST(DoubleLine, AreaRingKeepsItsClosingSegmentAfterAGap) {
     ASSERT_EQ(t.Drawn.size(), 2u) << t.Text();
     EXPECT_EQ(t.Drawn[0].Points.size(), 3u);
     EXPECT_EQ(t.Drawn[1].Points.size(), 2u);
+}
+
+// Symbols along lines of several sections: the first section decreases toward
+// the start, the last toward the end, a middle one never.
+TEST(SymbolsAlongLine, DecreasingOnLinesOfSeveralSections) {
+    const std::string full1 = "L 0 0,40 | L 200 200,40 | L 400 400,40 | L 600 600,40 | L 800 800,40";
+    const std::string toStart1 = "L 0 0,20 | L 200 200,25 | L 400 400,30 | L 600 600,35 | L 800 800,40";
+    const std::string full2 = "L 800 800,40 | L 1000 1000,40 | L 1200 1200,40 | L 1400 1400,40 | L 1600 1600,40";
+    const std::string toEnd2 = "L 800 800,40 | L 1000 1000,35 | L 1200 1200,30 | L 1400 1400,25 | L 1600 1600,20";
+    const std::string toEnd3 = "L 1600 1600,40 | L 1800 1800,35 | L 2000 2000,30 | L 2200 2200,25 | L 2400 2400,20";
+    struct Case {
+        const char* what;
+        uint16_t decMode;
+        bool threeSections;
+        std::string ticks;
+    };
+    const Case cases[] = {
+        {"toward the end", 1, false, full1 + " | " + toEnd2},
+        {"toward both ends", 2, false, toStart1 + " | " + toEnd2},
+        {"toward the start", 3, false, toStart1 + " | " + full2},
+        {"toward both ends, a middle section", 2, true, toStart1 + " | " + full2 + " | " + toEnd3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLineDrawing t;
+        TLineSym& s = t.Symbol.Sym();
+        s.LineWidth = 0;
+        s.MainLength = 200;
+        s.nPrimSym = 1;
+        s.DecMode = c.decMode;
+        s.DecSymbolSize = 50;
+        t.Symbol.AddElement(lgPrimary, seLine, 1, {{0, 0}, {0, 40}});
+        // Corner points cut the straight line into sections of 8 mm.
+        if (c.threeSections)
+            t.Object({Pt(0, 0), Pt(800, 0, 0, CornerFlag), Pt(1600, 0, 0, CornerFlag), Pt(2400, 0)});
+        else
+            t.Object({Pt(0, 0), Pt(800, 0, 0, CornerFlag), Pt(1600, 0)});
+        t.Draw();
+        EXPECT_EQ(t.Text(), c.ticks);
+    }
+}
+
+// Start and end symbols stand once each, at the ends of the whole line, however
+// many sections it has; a section too short for its distances has none.
+TEST(SymbolsAlongLine, StartAndEndSymbolsOnlyAtTheLineEnds) {
+    struct Case {
+        const char* what;
+        int16_t fromStart, toEnd;
+        const char* ticks;
+    };
+    const Case cases[] = {
+        {"three sections", 0, 0, "L 0 50 | L 0,1000 -50,1000"},
+        {"the last section too short for its end distance", 0, 600, "L 0 50"},
+        {"the first section too short for its start distance", 600, 0, "L 0,1000 -50,1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLineDrawing t;
+        TLineSym& s = t.Symbol.Sym();
+        s.LineWidth = 0;
+        s.DistFromStart = c.fromStart;
+        s.DistToEnd = c.toEnd;
+        s.UseSymbolFlags = 2 | 1;
+        t.Symbol.AddElement(lgStart, seLine, 1, {{0, 0}, {50, 0}});
+        t.Symbol.AddElement(lgEnd, seLine, 1, {{0, 0}, {50, 0}});
+        // East 5 mm, north 10 mm, west 5 mm: three sections.
+        t.Object({Pt(0, 0), Pt(500, 0, 0, CornerFlag), Pt(500, 1000, 0, CornerFlag), Pt(0, 1000)});
+        t.Draw();
+        EXPECT_EQ(t.Text(), c.ticks);
+    }
+}
+
+// A dash open at the end of a section runs on round the corner into the next.
+TEST(LineSymbol, DashesRunOnFromSectionToSection) {
+    TLineDrawing t;
+    TLineSym& s = t.Symbol.Sym();
+    s.MainLength = 300;
+    s.EndLength = 150;
+    s.MainGap = 100;
+    // Two sections of 11 mm, each two main dashes long, the second turning south.
+    t.Object({Pt(0, 0), Pt(1100, 0, 0, CornerFlag), Pt(1100, -1100)});
+    t.Draw();
+    EXPECT_EQ(t.Text(), "L 0 133 | L 233 500 | L 600 867 | L 967 1100 1100,-133 | L 1100,-233 1100,-500 | "
+                        "L 1100,-600 1100,-867 | L 1100,-967 1100,-1100");
+}
+
+// A closed dashed line cut into two sections at a point: its last dash ends
+// where the first began and takes the first dash's first segment on, so the
+// two meet in a join, except for round dashes, whose caps already meet.
+TEST(LineSymbol, ClosedDashedLineOfTwoSectionsJoinsItsFirstDash) {
+    // A 10 mm square, cut where it turns west; the cut at a dash point centres half dashes on it.
+    const std::string atCorner = "L 0 107 | L 207 529 | L 629 950 | L 1000,50 1000,371 | L 1000,471 1000,793 | "
+                                 "L 1000,893 1000,1000 893,1000 | L 793,1000 471,1000 | L 371,1000 50,1000 | "
+                                 "L 0,950 0,629 | L 0,529 0,207 | L 0,107 0";
+    const std::string atDashPoint = "L 0 103 | L 203 514 | L 614 924 | L 1000,24 1000,334 | L 1000,434 1000,745 | "
+                                    "L 1000,845 1000,1000 845,1000 | L 745,1000 434,1000 | L 334,1000 24,1000 | "
+                                    "L 0,924 0,614 | L 0,514 0,203 | L 0,103 0";
+    struct Case {
+        const char* what;
+        int16_t style;
+        int32_t cutFlag;
+        std::string strokes;
+    };
+    const Case cases[] = {
+        {"flat, cut at a corner point", 0, CornerFlag, atCorner + " 107"},
+        {"mitred, cut at a corner point", 4, CornerFlag, atCorner + " 107"},
+        {"round, cut at a corner point", 1, CornerFlag, atCorner},
+        {"flat, cut at a dash point", 0, DashFlag, atDashPoint + " 103"},
+        {"round, cut at a dash point", 1, DashFlag, atDashPoint},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLineDrawing t;
+        TLineSym& s = t.Symbol.Sym();
+        s.LineStyle = c.style;
+        s.MainLength = 300;
+        s.EndLength = 100;
+        s.MainGap = 100;
+        t.Object({Pt(0, 0), Pt(1000, 0), Pt(1000, 1000, 0, c.cutFlag), Pt(0, 1000), Pt(0, 0)});
+        t.Draw();
+        EXPECT_EQ(t.Text(), c.strokes);
+    }
 }

@@ -1,6 +1,8 @@
-// SymbolRecords.h — point and area symbol records built byte by byte for the
-// drawer tests, and a collector of the objects the converting device makes.
+// SymbolRecords.h — point and area symbol records (through the shared record
+// builder) for the drawer tests, and a collector of the objects the converting
+// device makes.
 #pragma once
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -8,47 +10,24 @@
 #include "render/GraphSys.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
+#include "support/SymbolRecordBuilder.h"
 
 namespace RenderTest {
 
-struct TElement {
-    int16_t Type;
-    int16_t Color;
-    int16_t LineWidth;
-    int16_t Diameter;
-    std::vector<TPoint> Points;
-    uint16_t Flags = 0;
-};
+using TElement = ZelkTest::TSymbolElement;
 
 // A symbol record that frees itself; Extra bytes make its size wrong on purpose.
 class TSymbolRecord {
 public:
     TSymbolRecord(uint8_t otp, const std::vector<TElement>& elements, int32_t extra = 0) {
-        const int32_t fixed = otp == stPointSym ? PointEltStart : AreaEltStart;
-        int32_t units = 0;
+        ZelkTest::TSymbolRecordBuilder b(otp, 1000);
         for (const TElement& e : elements)
-            units += 2 + int32_t(e.Points.size());
-        Sym = AllocSym(fixed + 8 * units + extra);
-        Sym->Otp = otp;
-        Sym->SymNum = 1000;
-        uint8_t* at = Sym->Bytes() + fixed;
-        for (const TElement& e : elements) {
-            TSymElt h{};
-            h.stType = e.Type;
-            h.stFlags = e.Flags;
-            h.stColor = e.Color;
-            h.stLineWidth = e.LineWidth;
-            h.stDiameter = e.Diameter;
-            h.stnPoly = int16_t(e.Points.size());
-            std::memcpy(at, &h, sizeof h);
-            for (size_t i = 0; i < e.Points.size(); ++i)
-                std::memcpy(at + 16 + 8 * i, &e.Points[i], 8);
-            at += 8 * (2 + e.Points.size());
-        }
-        if (otp == stPointSym)
-            static_cast<TPointSym*>(Sym)->DataSize = uint16_t(units);
-        else
-            static_cast<TAreaSym*>(Sym)->DataSize = uint16_t(units);
+            b.Add(e);
+        const std::vector<uint8_t>& bytes = b.Finish();
+        Sym = AllocSym(int32_t(bytes.size()) + extra);
+        const int32_t size = Sym->Size;
+        std::memcpy(Sym, bytes.data(), std::min(bytes.size(), size_t(size)));
+        Sym->Size = size;
     }
     ~TSymbolRecord() { FreeSym(Sym); }
     TSymbolRecord(const TSymbolRecord&) = delete;

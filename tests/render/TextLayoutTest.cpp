@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "RenderFixture.h"
+#include "support/SymbolRecordBuilder.h"
 #include "settings/Settings.h"
 #include "document/Index.h"
 #include "geometry/AreaCalc.h"
@@ -32,11 +33,8 @@ int32_t Clean(int32_t v) { return v & CoordinateMask; }
 
 TTextSym TextSymbol(int16_t alignment)
 {
-    TTextSym t;
-    std::memset(&t, 0, sizeof t);
-    t.Size = sizeof t;
-    t.SymNum = 1000;
-    t.Otp = stTextSym;
+    ZelkTest::TSymbolRecordBuilder b(stTextSym, 1000);
+    TTextSym& t = b.As<TTextSym>();
     TextToShortString(t.FontName, 32, "Arial");
     t.FontColor = 1;
     t.FontSize = 100;
@@ -49,11 +47,8 @@ TTextSym TextSymbol(int16_t alignment)
 
 TLTextSym LineTextSymbol(int16_t alignment)
 {
-    TLTextSym t;
-    std::memset(&t, 0, sizeof t);
-    t.Size = sizeof t;
-    t.SymNum = 2000;
-    t.Otp = stLineTextSym;
+    ZelkTest::TSymbolRecordBuilder b(stLineTextSym, 2000);
+    TLTextSym& t = b.As<TLTextSym>();
     TextToShortString(t.FontName, 32, "Arial");
     t.FontColor = 1;
     t.FontSize = 100;

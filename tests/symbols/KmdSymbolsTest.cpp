@@ -118,3 +118,48 @@ TEST(KmdSymbols, ObjectsMarkTheirSymbolsAndTakeNewColours)
     SetCurrentKmd(nullptr);
     ReleaseMap(kmd);
 }
+
+// The entry of an object keeps its one colour: the symbol's when it has
+// exactly one, a graphic object's own, else -1; reading the object back
+// gives it that colour whatever the record held.
+TEST(KmdSymbols, AnEntryKeepsTheSingleColourOfItsObject)
+{
+    ZelkTest::TTempFolder folder;
+    const QString name = folder.File("colour.kmd");
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    TKmd* kmd = OpenMap(name);
+    ASSERT_NE(kmd, nullptr);
+    SetCurrentKmd(kmd);
+    ASSERT_NE(AppendChecked(kmd, PointSymbol(101000, {{seDot, 4, 0, 50, {{0, 0}}}})), 0);
+    ASSERT_NE(AppendChecked(kmd, PointSymbol(102000, {{seDot, 4, 0, 50, {{0, 0}}}, {seDot, 5, 0, 30, {{0, 0}}}})), 0);
+    struct Case {
+        const char* what;
+        int32_t sym;
+        uint8_t otp;
+        int16_t entry;
+        int32_t readBack;
+    };
+    const Case cases[] = {
+        {"symbol of one colour", 101000, otPoint, 4, 4},
+        {"symbol of two colours", 102000, otPoint, -1, 77},
+        {"missing symbol", 999000, otPoint, -1, 77},
+        {"graphic object", symGraphicObject, otLine, 77, 77},
+        {"image object", symImageObject, otArea, -1, 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LMain.Init(c.sym, c.otp, 0, 0);
+        LMain.Col = 77;
+        LMain.AddPoint({0, 0});
+        LMain.AddPoint({25600, 0});
+        LMain.AddPoint({25600, 25600});
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
+        const uint32_t l = MainObjectIndex.Index;
+        EXPECT_EQ(kmd->Entry(l)->Color, c.entry);
+        TZelkObject obj;
+        ASSERT_TRUE(kmd->GetObject(l, obj, false));
+        EXPECT_EQ(obj.Col, c.readBack);
+    }
+    SetCurrentKmd(nullptr);
+    ReleaseMap(kmd);
+}

@@ -13,6 +13,7 @@
 #include "symbols/Config.h"
 #include "symbols/SymbolHost.h"
 #include "symbols/SymbolSys.h"
+#include "support/SymbolRecordBuilder.h"
 
 namespace SymTest {
 
@@ -50,23 +51,17 @@ public:
     // Appends elements; returns their length in 8-byte units.
     int AppendElements(const std::vector<Elt>& elts)
     {
+        std::vector<uint8_t> area;
         int units = 0;
         for (const Elt& e : elts) {
-            QByteArray head(16, '\0');
-            const int16_t n = e.nPolyOverride != -32768 ? e.nPolyOverride : int16_t(e.points.size());
-            auto put = [&](int off, int16_t v) { std::memcpy(head.data() + off, &v, 2); };
-            put(0, e.type);
-            put(4, e.color);
-            put(6, e.lineWidth);
-            put(8, e.diameter);
-            put(10, n);
-            b.append(head);
-            for (auto [x, y] : e.points) {
-                const int32_t xy[2] = {x * 256, y * 256};
-                b.append(reinterpret_cast<const char*>(xy), 8);
-            }
-            units += 2 + int(e.points.size());
+            ZelkTest::TSymbolElement element{e.type, e.color, e.lineWidth, e.diameter, {}};
+            for (auto [x, y] : e.points)
+                element.Points.push_back(TPoint{x * ZelkTest::UnitsPerHundredth, y * ZelkTest::UnitsPerHundredth});
+            if (e.nPolyOverride != -32768)
+                element.nPolyOverride = e.nPolyOverride;
+            units += ZelkTest::AppendSymbolElement(area, element);
         }
+        b.append(reinterpret_cast<const char*>(area.data()), qsizetype(area.size()));
         return units;
     }
 

@@ -520,7 +520,10 @@ TEST_F(WorkWindow, AKeyEndsThePaintAndIsHandledAfterIt) {
         ASSERT_FALSE(Child->PaintRunning());
         EXPECT_EQ(Child->Act.PaintPending, c.aborts);
         if (c.aborts) {
-            EXPECT_GT(Child->Act.rcPaintPending.y1, 0);   // the bands painted stay painted
+            // The bands run left to right; those painted stay painted.
+            EXPECT_GT(Child->Act.rcPaintPending.x1, 0);
+            EXPECT_EQ(Child->Act.rcPaintPending.x2, Child->Act.WorkWidth);
+            EXPECT_EQ(Child->Act.rcPaintPending.y1, 0);
             EXPECT_EQ(Child->Act.rcPaintPending.y2, Child->Act.WorkHeight);
         }
         // The key reached the window, after the paint.
@@ -543,7 +546,8 @@ TEST_F(WorkWindow, AScrollPaintsOnlyTheUncoveredStripAndEqualsAFullRepaint) {
             Work::PaintBand(image, band, dpr);
             Work::PaintBandHook = std::move(hook);
         };
-        Child->ScrollWork(d.x(), d.y());
+        // The view moves against the pixels: d is the shift of the image.
+        Child->ScrollWork(-d.x(), -d.y());
         Settle();
         Work::PaintBandHook = nullptr;
         const int w = Child->Act.WorkWidth, h = Child->Act.WorkHeight;

@@ -1,0 +1,18 @@
+// Converts a map file of version 6, 7 or 8 made of the fuzzer's bytes (the
+// first byte chooses the version) and loads the result: it must refuse or
+// read, never crash, loop or run away. ZELK_FUZZ_SEEDS as for Convert12.
+#include "OldMapFuzz.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    for (int version : {6, 7, 8})
+        OldMapFuzz::WriteSeeds8(version);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    return OldMapFuzz::ReadOne(6 + data[0] % 3, data + 1, size - 1);
+}

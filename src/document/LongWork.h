@@ -1,0 +1,40 @@
+// LongWork.h — progress and the Escape key for long work of the model, such
+// as converting an old map file. The interface installs the status bar's
+// progress display and its Escape poll; without them the calls do nothing.
+#pragma once
+#include <functional>
+#include <QString>
+
+namespace LongWork {
+
+struct THooks {
+    std::function<void(const QString& caption, const QString& label, int total, int step, bool escapeHint)> ShowProgress;
+    std::function<void(int counter, int total)> Progress;
+    std::function<void()> CloseProgress;
+    // Looks for Escape among the input that has arrived and raises UserAbort.
+    std::function<void()> TestAbort;
+};
+THooks& Hooks();
+
+inline void ShowProgressOnStatusBar(const QString& caption, const QString& label, int total, int step, bool escapeHint)
+{
+    if (Hooks().ShowProgress)
+        Hooks().ShowProgress(caption, label, total, step, escapeHint);
+}
+inline void Progress(int counter, int total)
+{
+    if (Hooks().Progress)
+        Hooks().Progress(counter, total);
+}
+inline void CloseProgress()
+{
+    if (Hooks().CloseProgress)
+        Hooks().CloseProgress();
+}
+inline void TestAbort()
+{
+    if (Hooks().TestAbort)
+        Hooks().TestAbort();
+}
+
+}

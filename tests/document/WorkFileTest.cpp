@@ -1,0 +1,120 @@
+// The work file's held writes: a batch leaves the same bytes in the file and
+// answers every read with the same bytes as writing straight through.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <QFile>
+
+#include "document/WorkFile.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// One step of a sequence: a write of count bytes of value at pos, or a read
+// of count bytes at pos when value is negative.
+struct TStep {
+    uint32_t Pos;
+    uint32_t Count;
+    int Value;
+};
+
+std::vector<char> Bytes(uint32_t count, int value)
+{
+    std::vector<char> b(count);
+    for (uint32_t i = 0; i < count; ++i)
+        b[i] = char(value + int(i % 7));
+    return b;
+}
+
+// Runs the steps on a new file of size bytes; returns what the reads saw and
+// then the whole file as it ends up on disk.
+std::vector<std::vector<char>> RunSteps(const ZelkTest::TTempFolder& folder, const char* name, uint32_t size,
+                                   const std::vector<TStep>& steps, bool batched)
+{
+    std::vector<std::vector<char>> seen;
+    const QString path = folder.File(QString::fromLatin1(name));
+    {
+        TWorkFile f;
+        EXPECT_TRUE(f.CreateExclusive(path));
+        const std::vector<char> start = Bytes(size, 1);
+        EXPECT_TRUE(f.WriteAt(0, start.data(), size));
+        if (batched)
+            f.BeginBatch();
+        for (const TStep& s : steps) {
+            if (s.Value < 0) {
+                std::vector<char> got(s.Count);
+                EXPECT_TRUE(f.ReadAt(s.Pos, got.data(), s.Count));
+                seen.push_back(got);
+            } else {
+                const std::vector<char> b = Bytes(s.Count, s.Value);
+                EXPECT_TRUE(f.WriteAt(s.Pos, b.data(), s.Count));
+            }
+        }
+        seen.push_back({char(f.Size() & 0xFF), char(f.Size() >> 8 & 0xFF), char(f.Size() >> 16 & 0xFF)});
+        if (batched) {
+            EXPECT_TRUE(f.EndBatch());
+        }
+        f.Close();
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    seen.emplace_back(all.begin(), all.end());
+    return seen;
+}
+
+TEST(WorkFileBatch, HeldWritesLeaveWhatWritingThroughLeaves) {
+    constexpr uint32_t Size = 3u << 20;   // three read windows
+    struct Case {
+        const char* what;
+        std::vector<TStep> steps;
+    };
+    const std::vector<Case> cases = {
+        {"a run of records", {{1000, 56, 10}, {1056, 160, 11}, {1216, 40, 12}, {1000, 300, -1}}},
+        {"records and their index entries in turn",
+         {{5000, 200, 20}, {100, 40, 21}, {5200, 200, 22}, {140, 40, 23}, {5400, 200, 24}, {180, 40, 25},
+          {90, 140, -1}, {4990, 700, -1}}},
+        {"a write over held bytes", {{2000, 500, 30}, {2100, 50, 31}, {2000, 500, -1}}},
+        {"a write joining two held runs", {{3000, 100, 40}, {3200, 100, 41}, {3090, 120, 42}, {2990, 320, -1}}},
+        {"a write before a run, touching it", {{4000, 100, 50}, {3900, 100, 51}, {3900, 200, -1}}},
+        {"a write covering several runs", {{6000, 10, 60}, {6020, 10, 61}, {6040, 10, 62}, {5990, 80, 63}}},
+        {"the file grows", {{Size - 10, 50, 70}, {Size + 40, 30, 71}, {Size - 20, 90, -1}}},
+        {"reads outside the window see held bytes",
+         {{10, 64, 80}, {(2u << 20) + 5, 64, 81}, {10, 64, -1}, {(2u << 20), 100, -1}, {20, 8, 82}, {0, 100, -1}}},
+        {"a read larger than the window takes", {{(1u << 20) + 3, 4000, 90}, {1u << 20, 1u << 19, -1}}},
+    };
+    ZelkTest::TTempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto through = RunSteps(folder, "through.tmp", Size, c.steps, false);
+        const auto held = RunSteps(folder, "held.tmp", Size, c.steps, true);
+        ASSERT_EQ(through.size(), held.size());
+        for (size_t i = 0; i < through.size(); ++i)
+            EXPECT_TRUE(through[i] == held[i]) << "result " << i;
+        QFile::remove(folder.File(QStringLiteral("through.tmp")));
+        QFile::remove(folder.File(QStringLiteral("held.tmp")));
+    }
+}
+
+TEST(WorkFileBatch, NestedBatchesWriteWhenTheLastEnds) {
+    ZelkTest::TTempFolder folder;
+    const QString path = folder.File(QStringLiteral("nested.tmp"));
+    TWorkFile f;
+    ASSERT_TRUE(f.CreateExclusive(path));
+    const std::vector<char> start(100, 'a');
+    ASSERT_TRUE(f.WriteAt(0, start.data(), 100));
+    auto onDisk = [&] {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    f.BeginBatch();
+    f.BeginBatch();
+    ASSERT_TRUE(f.WriteAt(10, "xyz", 3));
+    EXPECT_TRUE(f.EndBatch());
+    EXPECT_EQ(onDisk().mid(10, 3), QByteArray("aaa"));
+    EXPECT_TRUE(f.EndBatch());
+    EXPECT_EQ(onDisk().mid(10, 3), QByteArray("xyz"));
+}
+
+}
