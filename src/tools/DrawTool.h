@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "document/MapCoordinate.h"
+#include "document/WorkState.h"
 
 // The one selected object a tool works on (0 none or several).
 inline uint32_t ActObjIndex = 0;
@@ -11,10 +12,11 @@ inline uint32_t ActObjIndex = 0;
 inline uint32_t FirstDrawIdx = 0;
 // The draft of the drawn part is among the window's marks.
 inline bool DraftMarked = false;
-// No drawn object is in progress; each press clears it, each finish or cancel sets it.
-inline bool ObjectFinished = true;
+// No drawn object is in progress; each press clears it, each finish or cancel
+// sets it. The window's Tab reads it under its own name.
+inline bool& ObjectFinished = DrawingIdle;
 // The window closes the line tool to switch the line mode inside an object.
-inline bool SwitchingLineMode = false;
+inline bool& SwitchingLineMode = ContinueDrawing;
 // The selected object was prepared for a change and still waits for its redraw.
 inline bool ObjectChanged = false;
 // The object continues an existing line or area.
@@ -22,10 +24,8 @@ inline bool IsAppending = false;
 inline bool AppendReversed = false;
 // First coordinate of the hole vertex editing acts on (0 none).
 inline int32_t ActHoleStart = 0;
-// Typing into a text object is active.
-inline bool IsTextWriting = false;
-// The window saw a double click; read by the following release.
-inline bool DoubleClicked = false;
+// Typing into a text object is active (the window's name for it: WrTextActive).
+inline bool& IsTextWriting = WrTextActive;
 
 namespace DrawTool {
 
