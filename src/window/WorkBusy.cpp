@@ -16,6 +16,8 @@
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformAbort.h"
+#include "tools/DrCurve.h"
+#include "tools/EditFeedback.h"
 #include "window/SelectionCommands.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
@@ -94,6 +96,8 @@ void InstallHooks() {
     View::InstallCommands();
     WatchInput();
     SelectionCommands::Install();
+    DrCurve::Install();
+    EditSys::InstallFeedback();
 }
 
 void SetWorking() {

@@ -1,0 +1,365 @@
+// The curve tool driven through mouse events on the document window: the
+// objects it stores, their undo and redo, and the marks it leaves behind.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTest>
+
+#include "app/Commands.h"
+#include "coords/Scale.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/Marks.h"
+#include "document/ObjectIteration.h"
+#include "document/Undo.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "render/RasterBuffers.h"
+#include "settings/Settings.h"
+#include "support/TestSupport.h"
+#include "symbols/Colors.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
+#include "tools/DrCurve.h"
+#include "tools/DrawTool.h"
+#include "tools/EditFeedback.h"
+#include "window/SelectionCommands.h"
+#include "window/Work.h"
+#include "window/WorkModes.h"
+
+namespace {
+
+class CurveTool : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        Saved = {WorkMode, LineMode, CurveMode};
+        SavedStraight = CurveModeChangeToStraightLineMode;
+        SavedAntiAlias = AntiAlias;
+        SavedRedraw = RedrawBackground;
+        AntiAlias = false;
+        RedrawBackground = false;
+        Work::ResetTools();
+        SelectionCommands::Install();
+        DrCurve::Install();
+        EditSys::InstallFeedback();
+        Area.resize(420, 320);
+        Work::MdiAreaHook = [this] { return &Area; };
+        Area.show();
+        const QString name = Folder.File("curve.kmd");
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        TKmd* kmd = nullptr;
+        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+        SetCurrentKmd(kmd);
+        kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
+        kmd->View->Zoom = 1;
+        kmd->View->Offset = TPoint{0, 0};
+        ASSERT_TRUE(Undo::CreateUndoFile(Folder.Path()));
+        WorkMode = 13;
+        LineMode = 13;
+        TMdiChild* child = nullptr;
+        ASSERT_TRUE(Work::CreateNewChild(name, child));
+        Child = child;
+        Child->Act.FileLoaded = true;
+        Child->FormActivate();
+        Settle();
+        Work::CloseWorkMode();
+        Work::Tools()[8].Init(0, false);
+        ASSERT_EQ(ActTool, 8);
+    }
+    void TearDown() override
+    {
+        if (ActTool == 8)
+            DrCurve::DrCurveClose();
+        ObjectIteration::DeselectAllObjects();
+        EditSys::InitMarkFlags(true, true);
+        if (Child) {
+            Child->FormClose();
+            delete Child.data();
+        }
+        if (CurrentKmd && CurrentKmd->Symbols)
+            CurrentKmd->Symbols->ActSym = nullptr;
+        Undo::DeleteUndoFile();
+        EditSys::UninstallFeedback();
+        SelectionCommands::Uninstall();
+        SetDispatcher(nullptr);
+        Work::MdiAreaHook = nullptr;
+        ActiveWorkAreaHook = nullptr;
+        AntiAlias = SavedAntiAlias;
+        RedrawBackground = SavedRedraw;
+        for (TRasterBuffer& b : RasterBuffers)
+            b = TRasterBuffer();
+        ActTool = 0;
+        DrCurve::CurveStatus = DrCurve::st_Idle;
+        ObjectFinished = true;
+        DraftMarked = false;
+        DoubleClicked = false;
+        FirstDrawIdx = 0;
+        ActObjIndex = 0;
+        Working = Painting = false;
+        MapIsOpen = false;
+        MouseReleased = true;
+        UserAbort = false;
+        ShiftDown = CtrlDown = AltDown = false;
+        std::tie(WorkMode, LineMode, CurveMode) = Saved;
+        CurveModeChangeToStraightLineMode = SavedStraight;
+        SingleSelectedObject = 0;
+        SelectedObjectCount = 0;
+        Work::ResetTools();
+        Work::UpdateToolBarHook = nullptr;
+        SetCurrentKmd(nullptr);
+        ::Act = nullptr;
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            if (Child)
+                Child->FinishPaint();
+        }
+    }
+    void UseSymbol(uint8_t otp)
+    {
+        Sym = TBaseSym{};
+        Sym.SymNum = otp == otArea ? 401000 : 201000;
+        Sym.Otp = otp;
+        CurrentKmd->Symbols->ActSym = &Sym;
+        Work::Tools()[8].Close();
+        Work::Tools()[8].Init(0, false);
+    }
+    void Move(QPoint p)
+    {
+        QWidget* w = Child->WorkWin;
+        const Qt::MouseButtons held = MouseReleased ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, held, {});
+        QApplication::sendEvent(w, &move);
+    }
+    // Press at a, drag to b (a click when equal), release.
+    void Drag(QPoint a, QPoint b)
+    {
+        Move(a);
+        QTest::mousePress(Child->WorkWin, Qt::LeftButton, {}, a);
+        if (a != b) {
+            Move((a + b) / 2);
+            Move(b);
+        }
+        QTest::mouseRelease(Child->WorkWin, Qt::LeftButton, {}, b);
+    }
+    static TPoint Map(QPoint p) { return Screen2Zelk(p); }
+    // The live objects of the document.
+    uint32_t LiveObjects()
+    {
+        uint32_t count = 0;
+        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
+            if (CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
+                ++count;
+        return count;
+    }
+    TZelkObject Stored(uint32_t l)
+    {
+        TZelkObject o;
+        EXPECT_TRUE(CurrentKmd->GetObject(l, o, false));
+        return o;
+    }
+
+    QMdiArea Area;
+    ZelkTest::TTempFolder Folder;
+    QPointer<TMdiChild> Child;
+    TBaseSym Sym{};
+    std::tuple<int32_t, int32_t, int32_t> Saved;
+    bool SavedStraight = false, SavedAntiAlias = true, SavedRedraw = false;
+};
+
+struct TExpect {
+    TPoint Position;
+    int32_t FlagsX, FlagsY;
+};
+
+void ExpectCoordinates(const TZelkObject& o, const std::vector<TExpect>& want)
+{
+    ASSERT_EQ(o.nItem, want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "coordinate " << i);
+        EXPECT_NEAR(o.Poly[i].x & CoordinateMask, want[i].Position.x, 512);
+        EXPECT_NEAR(o.Poly[i].y & CoordinateMask, want[i].Position.y, 512);
+        EXPECT_EQ(o.Poly[i].x & FlagByteMask, want[i].FlagsX);
+        EXPECT_EQ(o.Poly[i].y & FlagByteMask, want[i].FlagsY);
+    }
+}
+
+TPoint Mirror(TPoint through, TPoint p) { return {2 * through.x - p.x, 2 * through.y - p.y}; }
+
+TEST_F(CurveTool, DrawnObjectsByStateAndEvent)
+{
+    const QPoint A(100, 200), B(220, 120), C(300, 200);
+    const QPoint dragA = A + QPoint(30, -10), dragB = B + QPoint(25, 15);
+    struct Case {
+        const char* what;
+        int32_t curveMode;
+        bool straight;
+        uint8_t otp;
+        std::function<void(CurveTool&)> input;
+        bool stored;
+        std::function<std::vector<TExpect>()> want;
+    };
+    const Case cases[] = {
+        {"A-B-C, handles as dragged", 1, false, otLine,
+         [&](CurveTool& t) { t.Drag(A, dragA); t.Drag(B, dragB); t.Drag(C, C); }, true,
+         [&] {
+             return std::vector<TExpect>{{Map(A), 0, 0}, {Map(dragA), Bez1Flag, 0},
+                                         {Mirror(Map(B), Map(dragB)), Bez2Flag, 0}, {Map(B), 0, 0}};
+         }},
+        {"a first click alone stores nothing", 0, false, otLine, [&](CurveTool& t) { t.Drag(A, A); }, false, {}},
+        {"straight clicks: a line of two is stored", 0, true, otLine,
+         [&](CurveTool& t) { t.Drag(A, A); t.Drag(B, B); DrCurve::TerminateLine(); }, true,
+         [&] { return std::vector<TExpect>{{Map(A), 0, 0}, {Map(B), 0, 0}}; }},
+        {"straight clicks: an area of two is not", 0, true, otArea,
+         [&](CurveTool& t) { t.Drag(A, A); t.Drag(B, B); DrCurve::TerminateLine(); }, false, {}},
+        {"straight clicks: an area of three is", 0, true, otArea,
+         [&](CurveTool& t) { t.Drag(A, A); t.Drag(B, B); t.Drag(C, C); DrCurve::TerminateLine(); }, true,
+         [&] { return std::vector<TExpect>{{Map(A), 0, 0}, {Map(B), 0, 0}, {Map(C), 0, 0}}; }},
+        {"a corner at B", 1, false, otLine,
+         [&](CurveTool& t) { t.Drag(A, dragA); t.Drag(B, dragB); t.Drag(B, B + QPoint(0, 40)); t.Drag(C, C); },
+         true,
+         [&] {
+             return std::vector<TExpect>{{Map(A), 0, 0}, {Map(dragA), Bez1Flag, 0},
+                                         {Mirror(Map(B), Map(dragB)), Bez2Flag, 0}, {Map(B), 0, CornerFlag}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurveMode = c.curveMode;
+        CurveModeChangeToStraightLineMode = c.straight;
+        UseSymbol(c.otp);
+        const uint32_t before = CurrentKmd->nIndex;
+        c.input(*this);
+        EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_Idle);
+        EXPECT_TRUE(ObjectFinished);
+        EXPECT_FALSE(DraftMarked);
+        if (!c.stored) {
+            EXPECT_EQ(CurrentKmd->nIndex, before);
+            continue;
+        }
+        ASSERT_EQ(CurrentKmd->nIndex, before + 1);
+        const TZelkObject o = Stored(before + 1);
+        EXPECT_EQ(o.Otp, c.otp);
+        ExpectCoordinates(o, c.want());
+        EXPECT_EQ(SingleSelectedObject, before + 1);
+        EXPECT_TRUE(EditSys::ObjectMarked);
+    }
+}
+
+TEST_F(CurveTool, HandlesOfCurveModeZeroAreFourTenthsOfTheChord)
+{
+    CurveMode = 0;
+    const QPoint A(100, 200), B(260, 200);
+    Drag(A, A + QPoint(10, -10));
+    Drag(B, B + QPoint(0, 30));
+    Drag(B + QPoint(60, 0), B + QPoint(60, 0));
+    const TZelkObject o = Stored(CurrentKmd->nIndex);
+    ASSERT_EQ(o.nItem, 4u);
+    const auto length = [](TPoint a, TPoint b) {
+        return std::hypot(double((a.x & CoordinateMask) - (b.x & CoordinateMask)),
+                          double((a.y & CoordinateMask) - (b.y & CoordinateMask)));
+    };
+    const double chord = length(o.Poly[0], o.Poly[3]);
+    EXPECT_NEAR(length(o.Poly[0], o.Poly[1]), 0.4 * chord, 512);
+    // The first handle keeps the dragged direction: 45 degrees up and right.
+    EXPECT_NEAR((o.Poly[1].x & CoordinateMask) - o.Poly[0].x, (o.Poly[1].y & CoordinateMask) - o.Poly[0].y, 512);
+    EXPECT_NEAR(length(o.Poly[3], o.Poly[2]), 0.4 * chord, 512);
+}
+
+TEST_F(CurveTool, BackspaceSmoothsACornerAndGivesUpAnObject)
+{
+    CurveMode = 1;
+    const QPoint A(100, 200), B(220, 120), dragA = A + QPoint(30, -10), dragB = B + QPoint(25, 15);
+    Drag(A, dragA);
+    Drag(B, dragB);
+    Drag(B, B + QPoint(0, 40));
+    ASSERT_EQ(LMain.nItem, 5u);
+    EXPECT_EQ(LMain.Poly[3].y & CornerFlag, CornerFlag);
+    Work::WorkChar(8, true);
+    ASSERT_EQ(LMain.nItem, 5u);
+    EXPECT_EQ(LMain.Poly[3].y & CornerFlag, 0);
+    // The handle mirrors the incoming one through B.
+    const TPoint h = Mirror(LMain.Poly[3], TPoint{LMain.Poly[2].x & CoordinateMask, LMain.Poly[2].y});
+    EXPECT_EQ(LMain.Poly[4].x, (h.x & CoordinateMask) | Bez1Flag);
+    EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_NextPoint);
+    // The handle and the vertex B go, then A's handle and the object.
+    Work::WorkChar(8, true);
+    EXPECT_EQ(LMain.nItem, 2u);
+    Work::WorkChar(8, true);
+    EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_Idle);
+    EXPECT_TRUE(ObjectFinished);
+    EXPECT_EQ(LiveObjects(), 0u);
+}
+
+TEST_F(CurveTool, UndoRemovesADrawnObjectAndRedoBringsItBackSelected)
+{
+    CurveModeChangeToStraightLineMode = true;
+    Drag({100, 100}, {100, 100});
+    Drag({200, 150}, {200, 150});
+    DrCurve::TerminateLine();
+    const uint32_t l = CurrentKmd->nIndex;
+    ASSERT_EQ(LiveObjects(), 1u);
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    EXPECT_EQ(LiveObjects(), 0u);
+    ASSERT_TRUE(Undo::CanRedo());
+    Undo::MakeRedo();
+    EXPECT_EQ(LiveObjects(), 1u);
+    EXPECT_TRUE(ObjectIteration::IsObjectSelected(l));
+    EXPECT_EQ(SingleSelectedObject, l);
+}
+
+TEST_F(CurveTool, TheRubberLeavesNoTraceOnTheImage)
+{
+    const QImage before = Child->WorkWin->Image.copy();
+    Drag({100, 200}, {130, 190});
+    for (int k = 0; k < 5; ++k)
+        Move(QPoint(200 + 10 * k, 150 + 3 * k));
+    EXPECT_NE(Child->WorkWin->Image, before);
+    Work::WorkChar(8, true);
+    EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_Idle);
+    Work::ReleaseEditDC();
+    EXPECT_EQ(Child->WorkWin->Image, before);
+}
+
+// Marking and unmarking leaves the window's image as it was, whatever the
+// object's type and its coordinates' flags, coinciding ones included.
+class MarkUnmark : public CurveTool, public ::testing::WithParamInterface<std::tuple<uint8_t, int>> {};
+
+TEST_P(MarkUnmark, LeavesTheImageByteIdentical)
+{
+    const auto [otp, flags] = GetParam();
+    LMain.Init(symGraphicObject, otp, 0, 0);
+    const TPoint base = Map({120, 160});
+    for (int k = 0; k < 6; ++k) {
+        TPoint p{base.x + 256 * 400 * k, base.y + 256 * 300 * (k % 2)};
+        if (k == 2 || k == 4) {
+            p.x |= flags & 0xFF;
+            p.y |= flags >> 8;
+        }
+        LMain.AddPoint(p);
+        if (k == 3)
+            LMain.AddPoint(p);   // a coinciding vertex
+    }
+    Work::ReleaseEditDC();
+    const QImage before = Child->WorkWin->Image.copy();
+    EditSys::MarkObject();
+    EXPECT_TRUE(EditSys::ObjectMarked);
+    EXPECT_NE(Child->WorkWin->Image, before);
+    EditSys::UnmarkObject();
+    Work::ReleaseEditDC();
+    EXPECT_EQ(Child->WorkWin->Image, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(TypesAndFlags, MarkUnmark,
+                         ::testing::Combine(::testing::Values(uint8_t(otLine), uint8_t(otArea), uint8_t(otPoint)),
+                                            ::testing::Values(0, Bez1Flag, Bez2Flag, CornerFlag << 8,
+                                                              HoleFlag << 8)));
+
+}
