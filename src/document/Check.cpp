@@ -53,12 +53,24 @@ bool IsLeftOf(TPoint a, TPoint b, TPoint p)
 bool IsHole(const TZelkObject& o, uint32_t i) { return o.IsHoleFlag(i); }
 
 // A line symbol record of the document, or null.
+// A symbol record read as a line or area symbol only when it holds the whole
+// fixed part: the stand-in for a missing symbol says "line" in fewer bytes.
+const TLineSym* AsLineSymbol(const TBaseSym* r)
+{
+    return r && r->IsLineSymbol() && r->Size >= int32_t(sizeof(TLineSym)) ? static_cast<const TLineSym*>(r) : nullptr;
+}
+
+const TAreaSym* AsAreaSymbol(const TBaseSym* r)
+{
+    return r && r->IsAreaSymbol() && r->Size >= int32_t(sizeof(TAreaSym)) ? static_cast<const TAreaSym*>(r) : nullptr;
+}
+
 const TLineSym* LineSymbol(int32_t n)
 {
     const TBaseSym* r = nullptr;
-    if (!CurrentKmd || n <= 0 || !CurrentKmd->GetSymInfo(n, r) || !r || !r->IsLineSymbol())
+    if (!CurrentKmd || n <= 0 || !CurrentKmd->GetSymInfo(n, r))
         return nullptr;
-    return static_cast<const TLineSym*>(r);
+    return AsLineSymbol(r);
 }
 
 }
@@ -205,12 +217,11 @@ bool CheckLineEx(TPoint P, const TZelkObject& O, bool fromSymbol, int32_t& D)
             case otLine:
                 if (O.Sym >= symThematicObject && O.Sym <= symGraphicObject && O.LineWidth > 0)
                     t = int32_t(O.LineWidth) * 128;
-                else if (sym && sym->IsLineSymbol())
-                    t = std::max(t, static_cast<const TLineSym*>(sym)->GetLineExtentZelk());
+                else if (const TLineSym* line = AsLineSymbol(sym))
+                    t = std::max(t, line->GetLineExtentZelk());
                 break;
             case otArea:
-                if (O.Sym > 0 && sym && sym->IsAreaSymbol()) {
-                    const auto* area = static_cast<const TAreaSym*>(sym);
+                if (const TAreaSym* area = O.Sym > 0 ? AsAreaSymbol(sym) : nullptr) {
                     if (area->BorderOn)
                         if (const TLineSym* border = LineSymbol(area->BorderSym))
                             t = std::max(t, border->GetLineExtentZelk());
@@ -321,12 +332,12 @@ bool CheckSideOfDoublelines(TPoint P, const TZelkObject& O, TZelkObject& M, int3
             return false;
         const TLineSym* line = nullptr;
         if (sym->IsLineSymbol()) {
-            line = static_cast<const TLineSym*>(sym);
-            if (line->DblMode == 0)
+            line = AsLineSymbol(sym);
+            if (!line || line->DblMode == 0)
                 return false;
         } else if (sym->IsAreaSymbol()) {
-            const auto* area = static_cast<const TAreaSym*>(sym);
-            line = area->BorderOn ? LineSymbol(area->BorderSym) : nullptr;
+            const TAreaSym* area = AsAreaSymbol(sym);
+            line = area && area->BorderOn ? LineSymbol(area->BorderSym) : nullptr;
             if (!line || line->DblMode == 0)
                 return false;
         }
