@@ -34,6 +34,8 @@ thread_local bool UseFallbackColor = false;
 thread_local bool MeasureOnly = false;
 thread_local const TTextSym* TextSym = nullptr;
 thread_local int32_t TextAlignment = 0;
+// The type of the object being laid out, which need not be the one last drawn.
+thread_local int32_t LaidOutType = 0;
 thread_local int32_t CaretPos = 0, CaretLine = 0, CaretLineStart = 0, CaretLineEnd = 0, CaretX = 0, CaretY = 0;
 thread_local bool CaretFound = false;
 thread_local int32_t SelPos = 0, SelLine = 0, SelX = 0, SelY = 0;
@@ -474,7 +476,7 @@ void LayoutFormattedLine(int32_t Start, bool FirstOfParagraph, int32_t Width, in
     } else if (h == 2) {
         X = remaining;
         LineStartX = X;
-    } else if (h == 3 && (broken || CurObject.Otp == otLine) && blanks > 0) {
+    } else if (h == 3 && (broken || LaidOutType == otLine) && blanks > 0) {
         JustifyExtra = remaining / blanks;
         JustifyRemainder = remaining - JustifyExtra * blanks;
     }
@@ -489,6 +491,7 @@ void LayoutFormattedLine(int32_t Start, bool FirstOfParagraph, int32_t Width, in
 
 void TextEngine(TRenderDocument& D, TZelkObject& Object, const QString& Text, int32_t Mode, bool SetX)
 {
+    LaidOutType = Object.Otp;
     PrepareTextSymbol(D, Object);
     PrepareString(Text);
     TextBarObject.nItem = 0;
