@@ -165,7 +165,9 @@ void StartObject()
 bool PressOnLastSegment()
 {
     const uint32_t n = N();
-    if (FirstDrawIdx + 4 >= n || !(P(n - 4).x & Bez1Flag))
+    // Where the cursor shows 7: on a handle of the last segment, its end vertex smooth.
+    if (FirstDrawIdx + 4 >= n || !(P(n - 4).x & Bez1Flag) || (P(n - 2).y & CornerFlag)
+        || !(Near(CursorPosMap, P(n - 4), DrawTool::MarkDistance()) || Near(CursorPosMap, P(n - 3), DrawTool::MarkDistance())))
         return false;
     int32_t taken = -1;
     for (uint32_t k = n - 5; k <= n - 2; ++k)

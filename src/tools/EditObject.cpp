@@ -33,6 +33,7 @@
 #include "tools/Snapping.h"
 #include "tools/WrText.h"
 #include "window/Work.h"
+#include "window/WorkModes.h"
 
 namespace Edit {
 
@@ -154,7 +155,8 @@ bool Mode18() { return !Mode17(); }
 uint8_t Type() { return LMain.Otp; }
 bool TypeIn(std::initializer_list<uint8_t> types) { return std::find(types.begin(), types.end(), Type()) != types.end(); }
 
-// The stretch frame is offered in work mode 18 only, with the setting on.
+// The stretch frame is offered in work mode 18 only, with the setting on;
+// elsewhere its flag stays as the selection set it, but no press takes it.
 bool StretchOffered() { return ObjectStretch && (WorkMode == 18 || ImagesMarked); }
 
 // Before the first change since the last redraw: the undo step of the object.
@@ -189,7 +191,7 @@ void CommonEnd()
 {
     if (ActObjIndex != 0)
         EditSys::MarkObject();
-    if (SelectedObjectCount > 0 && StretchOffered())
+    if (SelectedObjectCount > 0)
         EditSys::MarkStretch();
     UpdateUndoRedoButtons();
 }
@@ -218,8 +220,6 @@ void SelectionRelease()
     LRect r;
     LRectFromTwoPoints(r, SelStart, CursorPosMap);
     Check::SelectObjects(r, 0);
-    if (!StretchOffered())
-        EditSys::UnmarkStretch();
     AltToggle = false;
     UpdateToolBar();
 }
@@ -262,8 +262,7 @@ void MoveSelection(int32_t dx, int32_t dy)
     ObjectChangePrepared = false;
     Check::GetSelectionExtent();
     EditSys::MarkMulti();
-    if (StretchOffered())
-        EditSys::MarkStretch();
+    EditSys::MarkStretch();
 }
 
 // Frame resize of a rectangle object or formatted text.
@@ -538,8 +537,7 @@ void ReleaseSelectionMove()
     EditStatus = esIdle;
     if (MoveMultipleObjectsWarning && !AskMoveSelectedObjects()) {
         EditSys::MarkMulti();
-        if (StretchOffered())
-            EditSys::MarkStretch();
+        EditSys::MarkStretch();
         SetCursor(1);
         return;
     }
@@ -590,15 +588,13 @@ void EditInit(int32_t, bool)
                 if (kmd->Symbols)
                     kmd->Symbols->EditSym = const_cast<PBaseSym>(sym);
                 EditSys::MarkObject();
-                if (StretchOffered())
-                    EditSys::MarkStretch();
+                EditSys::MarkStretch();
                 SymbolHintOnStatusBar();
             }
         } else if (SelectedObjectCount >= 2) {
             Check::GetSelectionExtent();
             EditSys::MarkMulti();
-            if (StretchOffered())
-                EditSys::MarkStretch();
+            EditSys::MarkStretch();
             ShowHintOnStatusBar(MergeMessageParts(s_ObjectsSelected, QString::number(SelectedObjectCount)));
         }
         SetCursor(WorkMode == 3 || WorkMode == 17 ? 7 : 6);
@@ -785,8 +781,7 @@ void EditLUp()
             SaveEdited();
             EditSys::UpdateObject();
             EditSys::MarkObject();
-            if (StretchOffered())
-                EditSys::MarkStretch();
+            EditSys::MarkStretch();
             UpdateUndoRedoButtons();
             break;
         case esSelection: ReleaseSelectionMove(); break;
@@ -798,8 +793,7 @@ void EditLUp()
         case esRemoveVertex:
             EditSys::UnmarkStretch();
             Run(EditStatus == esInsertVertex ? Entries().InsertVertex : Entries().RemoveVertex);
-            if (StretchOffered())
-                EditSys::MarkStretch();
+            EditSys::MarkStretch();
             break;
         case esImages: EditStatus = esIdle; break;
         case esToggleSegment:
@@ -885,8 +879,7 @@ void EditKeyDown(int key, bool shift)
             SaveEdited();
             EditSys::UpdateObject();
             EditSys::MarkObject();
-            if (StretchOffered())
-                EditSys::MarkStretch();
+            EditSys::MarkStretch();
         } else if (EditSys::MultiMarked) {
             EditSys::UnmarkStretch();
             EditSys::UnmarkMulti();

@@ -11,6 +11,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include "document/View.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
@@ -43,10 +44,19 @@ bool MarkShown = false;
 
 // Where the last check started; a check runs only when the cursor moved.
 TPoint LastCheckPoint{INT32_MIN, INT32_MIN};
-// The view list is read anew after a paint.
+// The view list is read anew when the view or the number of objects changed.
 bool ViewStale = true;
+LRect BuiltForView{};
+uint32_t BuiltForObjects = 0;
 // The snap tolerance of the last candidate, pixels.
 int32_t CandidateTolerance = 0;
+
+// What the view shows; the list is built for it.
+LRect ViewKey()
+{
+    const TKmd* kmd = CurrentKmd;
+    return kmd && kmd->View ? kmd->View->DrawingAreaZelk : VisibleMapRect;
+}
 
 int32_t ToleranceZelk() { return std::max(256, Screen2ZelkDistance(SnappingTolerance)); }
 
@@ -104,8 +114,12 @@ bool IsSelected() { return SelectedObjectCount > 0; }
 
 bool IsDrawingTool() { return ActTool >= 2 && ActTool <= 8; }
 
-bool IsLineSymbolEdited()
+// A vertex counts by distance alone on a line; elsewhere only from inside
+// both of its segments. The candidate's own kind decides, beside the edited symbol.
+bool VerticesByDistance(const TZelkObject& o)
 {
+    if (o.Otp == otLine || o.Otp == otLineText)
+        return true;
     const TKmd* kmd = CurrentKmd;
     const TBaseSym* sym = kmd && kmd->Symbols ? kmd->Symbols->EditSym : nullptr;
     return sym && sym->IsLineSymbol();
@@ -148,6 +162,8 @@ void BuildSnappingObjectList(int32_t)
 {
     Redraw::BuildSnappingObjectList(true);
     ViewStale = false;
+    BuiltForView = ViewKey();
+    BuiltForObjects = CurrentKmd ? CurrentKmd->nIndex : 0;
 }
 
 void ViewChanged() { ViewStale = true; }
@@ -165,7 +181,8 @@ bool StartSnapping()
         return false;
     }
     std::vector<uint32_t>& view = SnappingCandidateList;
-    if (ViewStale || kmd->nIndex < view.size()) {
+    if (ViewStale || kmd->nIndex < view.size() || kmd->nIndex != BuiltForObjects
+        || !LRectsEqual(BuiltForView, ViewKey())) {
         try {
             BuildSnappingObjectList(0);
         } catch (const std::exception& e) {
@@ -322,7 +339,7 @@ bool GetNearestSegment(TPoint P, const TZelkObject& o, int32_t tolerancePx)
     HitSegmentParameter = 0;
     if (n == 0)
         return false;
-    const bool lineSymbol = IsLineSymbolEdited();
+    const bool lineSymbol = VerticesByDistance(o);
     const bool closes = o.Otp == otArea || o.Otp == otRectangle;
     const double px = P.x, py = P.y;
     uint32_t ringStart = 0;
@@ -397,10 +414,9 @@ void Install()
 {
     Redraw::SnappingForcedHook = [] { return TabSnapping || IsCourseSettingSnapping(); };
     Work::PaintOverlays().Snapping = [] {
-        // The paint drew the map afresh: the mark goes on again, and the view may have changed.
+        // The paint drew the map afresh under the mark: it goes on again.
         if (MarkShown)
             PaintMark();
-        ViewChanged();
     };
 }
 

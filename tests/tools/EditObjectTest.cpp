@@ -127,8 +127,9 @@ TEST_F(EditTool, AVertexDragIsStoredOnceAndUndone)
     SelectOne(Line);
     const QPoint from = Pixel(0, 10 * Mm), to = from + QPoint(20, -12);
     Drag({from, from + QPoint(10, -6), to});
-    const TPoint d = Delta(from, to);
-    ExpectAt(Line, {LinePoints[0], {d.x, 10 * Mm + d.y}, LinePoints[2]});
+    // The vertex goes where the cursor is.
+    const TPoint at = Map(to);
+    ExpectAt(Line, {LinePoints[0], {at.x & CoordinateMask, at.y & CoordinateMask}, LinePoints[2]});
     EXPECT_EQ(Edit::GetEditStatus(), 0);
     EXPECT_TRUE(EditSys::ObjectMarked);
     Undo::MakeUndo();

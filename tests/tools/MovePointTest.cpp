@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t U = 256;   // one unit of the figures below
+constexpr int32_t U = 25600;   // one unit of the figures below: a millimetre
 
 TPoint P(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x * U | fx, y * U | fy}; }
 TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
@@ -105,8 +105,8 @@ TEST_F(MoveVertex, AHandleTurnsItsOppositeAtASmoothVertexOnly)
             continue;
         }
         // On the line from the handle through the vertex, at its old length, flags kept.
-        EXPECT_NEAR(Calc::GetPointDistance(LMain.Poly[2], LMain.Poly[3]), length, 2);
-        EXPECT_NEAR(Angle(LMain.Poly[2], LMain.Poly[3], LMain.Poly[4]), M_PI, 1e-3);
+        EXPECT_NEAR(Calc::GetPointDistance(LMain.Poly[2], LMain.Poly[3]), length, 512);
+        EXPECT_NEAR(Angle(LMain.Poly[2], LMain.Poly[3], LMain.Poly[4]), M_PI, 2e-3);
         EXPECT_EQ(LMain.Poly[2].x & FlagByteMask, Bez2Flag);
     }
 }

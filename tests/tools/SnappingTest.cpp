@@ -73,8 +73,9 @@ TEST_F(SnappingWindow, SnapsByKindAndPass)
         EXPECT_EQ(CursorPosMap.x, c.snapped.x);
         EXPECT_EQ(CursorPosMap.y, c.snapped.y);
         EXPECT_EQ(Snapping::SnapCursor, c.cursorNumber);
-        if (c.type != Snapping::snNone)
+        if (c.type != Snapping::snNone) {
             EXPECT_EQ(pixel, Pixel(c.snapped));
+        }
     }
 }
 
@@ -89,8 +90,10 @@ TEST_F(SnappingWindow, EarlierCandidateWinsTheVertexPassAndTheMarkFollows)
     Check({Tolerance / 4, Tolerance / 5});
     EXPECT_EQ(Snapping::SnapObjectIndex, B);
     EXPECT_EQ(Snapping::MarkedIndex, B);
-    // Nothing found: the mark goes.
-    Check({-10 * Mm, 10 * Mm});
+    // A candidate near, but nothing hit: the mark goes.
+    AddLine(CurrentKmd, {-20 * Mm, 5 * Mm}, {-5 * Mm, 20 * Mm});
+    Check({-19 * Mm, 19 * Mm});
+    EXPECT_EQ(Snapping::SnapType, Snapping::snNone);
     EXPECT_EQ(Snapping::SnapObjectIndex, 0u);
     EXPECT_EQ(Snapping::MarkedIndex, 0u);
 }
@@ -145,9 +148,8 @@ TEST_F(SnappingWindow, AStaleViewListIsNeverReadPastTheObjects)
     Check({Tolerance / 4, Tolerance / 4});
     ASSERT_FALSE(Snapping::SnappingCandidateList.empty());
     // An index beyond the document: the list is emptied, nothing is read.
-    Snapping::SnappingCandidateList.insert(Snapping::SnappingCandidateList.begin(), CurrentKmd->nIndex + 5);
-    Snapping::SnappingCandidateList.push_back(A);
-    EXPECT_TRUE(Snapping::StartSnapping() || Snapping::SnappingCandidateList.empty());
+    Snapping::SnappingCandidateList.front() = CurrentKmd->nIndex + 5;
+    EXPECT_FALSE(Snapping::StartSnapping());
     EXPECT_TRUE(Snapping::SnappingCandidateList.empty());
     // More entries than objects: the list is built anew.
     Snapping::SnappingCandidateList.assign(CurrentKmd->nIndex + 3, A);
