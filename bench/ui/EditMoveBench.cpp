@@ -4,6 +4,7 @@
 // snapping check with about 50,000 objects in view.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <QApplication>
 #include <QDir>
@@ -178,10 +179,9 @@ void SelectionMoveUndo(benchmark::State& state)
 void SnappingCheck(benchmark::State& state)
 {
     TWindow w;
-    // The left half of the map: about 50,000 objects in view.
+    // Half the map's area round its centre: about 50,000 objects in view.
     TView& v = *Map()->View;
-    v.Zoom *= 2;
-    v.Offset = TPoint{MapW / 4, MapH / 2};
+    v.Zoom *= std::sqrt(2.0);
     Work::RedrawActiveWindow();
     w.Repaint();
     Work::CloseWorkMode();
@@ -211,4 +211,4 @@ void SnappingCheck(benchmark::State& state)
 
 BENCHMARK(SelectionMove)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(SelectionMoveUndo)->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(SnappingCheck)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SnappingCheck)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(5)->ReportAggregatesOnly(true);
