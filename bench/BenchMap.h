@@ -39,32 +39,29 @@ inline void MakeObject(uint32_t k)
         LMain.ObjectString = QStringLiteral("obj\tn%1").arg(k);
 }
 
-// fileName holding the first count objects of MakeObject, written by the
-// document code unless an earlier run left it there.
-inline QString KeptMap(const QString& fileName, uint32_t count)
-{
-    if (QFileInfo(fileName).size() > int64_t(count) * (56 + 8 * Vertices))
-        return fileName;
-    const QString source = fileName + QStringLiteral(".new");
-    TKmd* kmd = nullptr;
-    if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
-        qFatal("cannot create the benchmark map");
-    for (uint32_t k = 0; k < count; ++k) {
-        MakeObject(k);
-        if (!kmd->AppendObject(0, 0, 1, false, false))
-            qFatal("append failed");
-    }
-    kmd->WorkFile.CopyTo(fileName);
-    ReleaseMap(kmd);
-    QFile::remove(source);
-    return fileName;
-}
-
 inline const QString& BenchMap()
 {
-    static const QString name = KeptMap(BenchMapName(), ObjectCount);
+    static const QString name = [] {
+        const QString fileName = BenchMapName();
+        if (QFileInfo(fileName).size() > int64_t(ObjectCount) * (56 + 8 * Vertices))
+            return fileName;
+        const QString source = fileName + QStringLiteral(".new");
+        TKmd* kmd = nullptr;
+        if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
+            qFatal("cannot create the benchmark map");
+        for (uint32_t k = 0; k < ObjectCount; ++k) {
+            MakeObject(k);
+            if (!kmd->AppendObject(0, 0, 1, false, false))
+                qFatal("append failed");
+        }
+        kmd->WorkFile.CopyTo(fileName);
+        ReleaseMap(kmd);
+        QFile::remove(source);
+        return fileName;
+    }();
     return name;
 }
+
 
 // The same map with the colours and symbols its objects name: 102000 a
 // dashed brown line of 0.25 mm, 103000 a green area with a black border of

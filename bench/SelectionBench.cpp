@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "coords/Scale.h"
 #include "document/Check.h"
@@ -26,7 +28,24 @@ constexpr uint32_t SmallCount = 100000;
 // apart, each line about 24 mm long, so some 24 objects lie under any point.
 const QString& SmallMap()
 {
-    static const QString name = KeptMap(QDir::tempPath() + QStringLiteral("/zelk_bench_100k_v1.kmd"), SmallCount);
+    static const QString name = [] {
+        const QString fileName = QDir::tempPath() + QStringLiteral("/zelk_bench_100k_v1.kmd");
+        if (QFileInfo(fileName).size() > int64_t(SmallCount) * (56 + 8 * Vertices))
+            return fileName;
+        const QString source = fileName + QStringLiteral(".new");
+        TKmd* kmd = nullptr;
+        if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
+            qFatal("cannot create the benchmark map");
+        for (uint32_t k = 0; k < SmallCount; ++k) {
+            MakeObject(k);
+            if (!kmd->AppendObject(0, 0, 1, false, false))
+                qFatal("append failed");
+        }
+        kmd->WorkFile.CopyTo(fileName);
+        ReleaseMap(kmd);
+        QFile::remove(source);
+        return fileName;
+    }();
     return name;
 }
 

@@ -27,7 +27,6 @@
 #include "platform/PlatformModal.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
-#include "support/ui/WorkWindowFixture.h"
 #include "tools/EditSys.h"
 #include "tools/Snapping.h"
 #include "window/ViewCommands.h"
@@ -119,11 +118,21 @@ protected:
         Work::ResetTools();
         Edit.Install(13);
         WorkMode = 17;
-        ZelkTest::ShowWorkArea(Area);
+        Area.resize(420, 320);
+        Work::MdiAreaHook = [this] { return &Area; };
+        Area.show();
         const QString name = Folder.File("input.kmd");
+        ASSERT_TRUE(WriteNewMapFile(name, false));
         TKmd* kmd = nullptr;
-        ASSERT_NO_FATAL_FAILURE(ZelkTest::OpenNewMap(name, kmd));
-        ASSERT_NO_FATAL_FAILURE(ZelkTest::OpenWorkWindow(name, Child));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+        SetCurrentKmd(kmd);
+        kmd->View->Zoom = 1;
+        kmd->View->Offset = TPoint{0, 0};
+        TMdiChild* child = nullptr;
+        ASSERT_TRUE(Work::CreateNewChild(name, child));
+        Child = child;
+        Child->Act.FileLoaded = true;
+        Child->FormActivate();
         Settle();
         Edit.Calls.clear();
     }
@@ -133,7 +142,10 @@ protected:
         Platform::SetModalAnswerer(nullptr);
         ZelkTest::InstallRecordingAnswerers();
         ZelkTest::ResetBoxes();
-        ZelkTest::CloseWorkWindow(Child);
+        if (Child) {
+            Child->FormClose();
+            delete Child.data();
+        }
         SetDispatcher(nullptr);
         Work::MdiAreaHook = nullptr;
         Work::ShowPopupHook = nullptr;
@@ -167,7 +179,13 @@ protected:
         SetCurrentKmd(nullptr);
         ::Act = nullptr;
     }
-    void Settle() { ZelkTest::SettleWindow(Child, 10); }
+    void Settle() {
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents();
+            if (Child)
+                Child->FinishPaint();
+        }
+    }
     TView& V() { return *Child->MdiKmd->View; }
     TPoint MapAt(QPoint p) {
         Work::ScaleActWork();

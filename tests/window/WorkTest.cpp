@@ -27,7 +27,6 @@
 #include "render/Redraw.h"
 #include "render/RasterBuffers.h"
 #include "support/TestSupport.h"
-#include "support/ui/WorkWindowFixture.h"
 #include "symbols/Colors.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -309,15 +308,25 @@ protected:
         ZelkTest::ResetBoxes();
         SavedAntiAlias = AntiAlias;
         AntiAlias = false;
-        ZelkTest::ShowWorkArea(Area);
+        Area.resize(420, 320);
+        Work::MdiAreaHook = [this] { return &Area; };
+        Area.show();
         const QString name = Folder.File("window.kmd");
+        ASSERT_TRUE(WriteNewMapFile(name, false));
         TKmd* kmd = nullptr;
-        ASSERT_NO_FATAL_FAILURE(ZelkTest::OpenNewMap(name, kmd));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+        SetCurrentKmd(kmd);
         kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
         kmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Blue"), 2, 100, 0, 0, 0, false, 100));
         AddLine(kmd, 2, 0, 500);
         AddLine(kmd, 1, -8 * MmUnits, 200);
-        ASSERT_NO_FATAL_FAILURE(ZelkTest::OpenWorkWindow(name, Child));
+        kmd->View->Zoom = 1;
+        kmd->View->Offset = TPoint{0, 0};
+        TMdiChild* child = nullptr;
+        ASSERT_TRUE(Work::CreateNewChild(name, child));
+        Child = child;
+        Child->Act.FileLoaded = true;
+        Child->FormActivate();
         Settle();
     }
     void TearDown() override {
@@ -326,7 +335,10 @@ protected:
         Work::PaintOverlays() = Work::TPaintOverlays();
         Platform::SetMessageBoxAnswerer(nullptr);
         ZelkTest::InstallRecordingAnswerers();
-        ZelkTest::CloseWorkWindow(Child);
+        if (Child) {
+            Child->FormClose();
+            delete Child.data();
+        }
         SetDispatcher(nullptr);
         Work::MdiAreaHook = nullptr;
         ActiveWorkAreaHook = nullptr;
@@ -347,7 +359,14 @@ protected:
         LMain.CopyFrom(o);
         ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
     }
-    void Settle() { ZelkTest::SettleWindow(Child); }
+    // Lets the window system deliver what is queued and every paint finish.
+    void Settle() {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            if (Child)
+                Child->FinishPaint();
+        }
+    }
     QImage Grab() { return Child->WorkWin->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     // The same view drawn in one piece.
     QImage OnePiece() {

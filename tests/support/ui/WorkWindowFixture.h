@@ -43,52 +43,6 @@ namespace ZelkTest {
 
 constexpr int32_t Mm = 25600;
 
-// The test's own MDI area, where new work windows open.
-inline void ShowWorkArea(QMdiArea& area)
-{
-    area.resize(420, 320);
-    Work::MdiAreaHook = [&area] { return &area; };
-    area.show();
-}
-
-// A new empty map file, open and current.
-inline void OpenNewMap(const QString& name, TKmd*& kmd)
-{
-    ASSERT_TRUE(WriteNewMapFile(name, false));
-    ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
-    SetCurrentKmd(kmd);
-}
-
-// The current map's work window at zoom 1 round the origin, loaded and active.
-inline void OpenWorkWindow(const QString& name, QPointer<TMdiChild>& child)
-{
-    CurrentKmd->View->Zoom = 1;
-    CurrentKmd->View->Offset = TPoint{0, 0};
-    TMdiChild* opened = nullptr;
-    ASSERT_TRUE(Work::CreateNewChild(name, opened));
-    child = opened;
-    child->Act.FileLoaded = true;
-    child->FormActivate();
-}
-
-inline void CloseWorkWindow(QPointer<TMdiChild>& child)
-{
-    if (child) {
-        child->FormClose();
-        delete child.data();
-    }
-}
-
-// Lets the window system deliver what is queued and every paint finish.
-inline void SettleWindow(const QPointer<TMdiChild>& child, int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        QApplication::processEvents();
-        if (child)
-            child->FinishPaint();
-    }
-}
-
 class TWorkWindowFixture : public ::testing::Test {
 protected:
     // The work mode the window starts in, and whether the undo file is made.
@@ -108,15 +62,25 @@ protected:
         SelectionCommands::Install();
         EditSys::InstallFeedback();
         Snapping::Install();
-        ShowWorkArea(Area);
+        Area.resize(420, 320);
+        Work::MdiAreaHook = [this] { return &Area; };
+        Area.show();
         const QString name = Folder.File("work.kmd");
+        ASSERT_TRUE(WriteNewMapFile(name, false));
         TKmd* kmd = nullptr;
-        ASSERT_NO_FATAL_FAILURE(OpenNewMap(name, kmd));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+        SetCurrentKmd(kmd);
         kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
         AddObjects(kmd);
+        kmd->View->Zoom = 1;
+        kmd->View->Offset = TPoint{0, 0};
         ASSERT_TRUE(Undo::CreateUndoFile(Folder.Path()));
         WorkMode = StartWorkMode();
-        ASSERT_NO_FATAL_FAILURE(OpenWorkWindow(name, Child));
+        TMdiChild* child = nullptr;
+        ASSERT_TRUE(Work::CreateNewChild(name, child));
+        Child = child;
+        Child->Act.FileLoaded = true;
+        Child->FormActivate();
         Settle();
         ObjectIteration::DeselectAllObjects();
         EditSys::InitMarkFlags(true, true);
@@ -126,7 +90,10 @@ protected:
         Work::CloseWorkMode();
         ObjectIteration::DeselectAllObjects();
         EditSys::InitMarkFlags(true, true);
-        CloseWorkWindow(Child);
+        if (Child) {
+            Child->FormClose();
+            delete Child.data();
+        }
         if (CurrentKmd && CurrentKmd->Symbols)
             CurrentKmd->Symbols->ActSym = nullptr;
         Undo::DeleteUndoFile();
@@ -177,7 +144,14 @@ protected:
         ::Act = nullptr;
     }
 
-    void Settle() { SettleWindow(Child); }
+    void Settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            if (Child)
+                Child->FinishPaint();
+        }
+    }
     static QPoint Pixel(int32_t x, int32_t y) { return Zelk2ScreenPoint(TPoint{x, y}); }
     static QPoint Pixel(TPoint p) { return Zelk2ScreenPoint(p); }
     static TPoint Map(QPoint p) { return Screen2Zelk(p); }
