@@ -88,11 +88,14 @@ private:
     void Hold(uint32_t pos, const char* data, uint32_t count);
     // Writes out what is held; false when a write failed (the rest is dropped).
     bool WriteHeld();
+    // The bytes at pos from the read window or the file.
+    bool FileBytes(uint32_t pos, char* data, uint32_t count) const;
 
     int32_t BatchDepth = 0;
     bool HeldFailed = false;
     size_t HeldBytes = 0;
     std::map<uint32_t, std::vector<char>> Held;   // by position, never touching
+    std::vector<char> Joined;                     // held runs written as one
 
     bool Created = false;
     uint32_t FileSize = 0;
