@@ -192,6 +192,15 @@ bool TWorkFile::ReadAt(uint32_t pos, void* data, uint32_t count)
     return true;
 }
 
+bool TWorkFile::ReadDirect(uint32_t pos, void* data, uint32_t count)
+{
+    if (!File.IsOpen || uint64_t(pos) + count > FileSize)
+        return false;
+    if (!Held.empty() && !WriteHeld())
+        return false;
+    return ReadShared(pos, data, count);
+}
+
 const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
 {
     if (!File.IsOpen || uint64_t(pos) + count > FileSize || count > WindowSize / 4)

@@ -38,6 +38,10 @@ public:
     bool CopyTo(const QString& dest, const std::function<bool(const QString&)>& finish = {});
 
     bool ReadAt(uint32_t pos, void* data, uint32_t count);
+    // Reads at pos straight from the file, leaving the read window as it is:
+    // for a pass that takes a few bytes far apart (the index blocks at
+    // opening), where filling the window would read the whole file.
+    bool ReadDirect(uint32_t pos, void* data, uint32_t count);
     // Several threads may read at once through these: MapForSharedReads maps
     // the file as it is now (call it while no one reads), ReadShared copies
     // from the mapping, or reads at a position without moving the file's
