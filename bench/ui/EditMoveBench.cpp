@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <random>
+#include <QApplication>
 #include <QDir>
+#include <QMdiArea>
 
 #include "coords/Scale.h"
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
@@ -19,7 +22,6 @@
 #include "render/EditObjectFeedback.h"
 #include "render/RasterBuffers.h"
 #include "settings/Settings.h"
-#include "support/ui/BenchWorkWindow.h"
 #include "symbols/Colors.h"
 #include "tools/Edit.h"
 #include "tools/EditFeedback.h"
@@ -30,15 +32,20 @@
 
 namespace {
 
-using namespace BenchWork;
-
+constexpr int32_t MapW = 400 * MapUnitsPerMm, MapH = 300 * MapUnitsPerMm;
+constexpr int ViewW = 1920, ViewH = 1080;
 constexpr uint32_t Objects = 100000;
 
 // Short graphic lines of 6 to 15 vertices on a grid, written by the document code.
 TKmd* Map()
 {
     static TKmd* kmd = [] {
-        TKmd* k = NewMap(QDir::tempPath() + QStringLiteral("/zelk_bench_editmove_100k_v1.kmd"));
+        const QString name = QDir::tempPath() + QStringLiteral("/zelk_bench_editmove_100k_v1.kmd");
+        QFile::remove(name);
+        TKmd* k = nullptr;
+        if (!WriteNewMapFile(name, false) || !OpenKmd(name, name, false, false, k, true))
+            qFatal("cannot create the benchmark map");
+        SetCurrentKmd(k);
         k->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
         std::mt19937 rnd(11);
         std::uniform_int_distribution<int32_t> step(-MapUnitsPerMm, MapUnitsPerMm);
@@ -64,10 +71,12 @@ TKmd* Map()
     return kmd;
 }
 
-// The whole map in view, the edit tool with its feedback and snapping in.
-struct TWindow : TWorkWindow {
+struct TWindow {
+    QMdiArea Area;
+    TMdiChild* Child = nullptr;
     TWindow()
     {
+        Work::MdiAreaHook = [this] { return &Area; };
         SetCurrentKmd(Map());
         SelectionCommands::Install();
         EditSys::InstallFeedback();
@@ -75,19 +84,38 @@ struct TWindow : TWorkWindow {
         if (Undo::UndoFileName().isEmpty() && !Undo::CreateUndoFile(QDir::tempPath()))
             qFatal("no undo file");
         AntiAlias = false;
-        FitView(Map(), 1);
+        TView& v = *Map()->View;
+        v.Zoom = std::min(double(ViewW) / MapW, double(ViewH) / MapH) * 8192;
+        v.Offset = TPoint{MapW / 2, MapH / 2};
         WorkMode = 17;
-        Open(Map());
+        Area.resize(ViewW + 60, ViewH + 60);
+        Area.show();
+        if (!Work::CreateNewChild(Map()->FileName, Child))
+            qFatal("no window");
+        Child->Act.FileLoaded = true;
+        Child->FormActivate();
+        QApplication::processEvents();
+        Area.resize(Area.width() + ViewW - Child->WorkWin->width(), Area.height() + ViewH - Child->WorkWin->height());
         Repaint();
     }
     ~TWindow()
     {
         Work::CloseWorkMode();
         ObjectIteration::DeselectAllObjects();
-        Close();
+        Child->FinishPaint();
+        delete Child;
         Snapping::Uninstall();
         EditSys::UninstallFeedback();
         SelectionCommands::Uninstall();
+        Work::MdiAreaHook = nullptr;
+        ::Act = nullptr;
+    }
+    void Repaint()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            Child->FinishPaint();
+        }
     }
     void SelectAll()
     {
