@@ -357,6 +357,16 @@ void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
     }
 }
 
+void TDeviceContext::XorImage(const QImage& image, QPoint at) {
+    if (!Painter.isActive() || image.isNull())
+        return;
+    FlushPending();
+    Painter.save();
+    Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    Painter.drawImage(at, image);
+    Painter.restore();
+}
+
 bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
     if (!Target || count < 3)
         return false;
