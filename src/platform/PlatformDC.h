@@ -93,6 +93,9 @@ private:
     bool Xor = false;
     bool ClipOn = false;
     QPainterPath Clip;
+    // The clip is this one rectangle (SetClipRect), not a polygon.
+    bool ClipIsRect = false;
+    QRect ClipRect;
     bool BandOn = false;
     QRect Band;
     // A convex piece of a thin line, counter-clockwise.

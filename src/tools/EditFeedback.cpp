@@ -5,9 +5,9 @@
 #include <cmath>
 #include <unordered_map>
 
-#include <QPainter>
 
 #include "coords/Scale.h"
+#include "course/Cs.h"
 #include "document/Act.h"
 #include "document/Check.h"
 #include "document/Files.h"
@@ -23,6 +23,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "platform/PlatformDC.h"
+#include "render/GraphSys.h"
 #include "render/EditObjectFeedback.h"
 #include "settings/Settings.h"
 #include "symbols/Config.h"
@@ -32,6 +33,7 @@
 #include "window/Work.h"
 
 LRect EditSys::MultiExtent{};
+std::vector<uint32_t> EditSys::OverlapList;
 
 namespace {
 
@@ -40,6 +42,144 @@ QRgb EditPenColour()
     // The inverse of the mark colour: XOR with it turns white into the mark colour.
     const QColor mark = QColor::fromRgb(QRgb(MarkColor) & 0xFFFFFF);
     return MarkPens::InvertColor(QColor(mark.blue(), mark.green(), mark.red())).rgb() & 0xFFFFFF;
+}
+
+// The widest line a symbol draws (0.01 mm): main line, double line, framing.
+int32_t LineSymbolWidth(const TBaseSym* sym)
+{
+    if (!sym || sym->Otp != otLine)
+        return 0;
+    const TLineSym& l = *static_cast<const TLineSym*>(sym);
+    int32_t w = l.LineWidth;
+    if (l.DblMode != 0)
+        w = std::max(w, l.DblWidth + (l.DblLeftWidth + l.DblRightWidth) / 2);
+    return std::max(w, int32_t(l.FrWidth));
+}
+
+// Screen pixels of the line the edit object's symbol (or the active one) draws.
+int32_t PreviewWidth(bool fromObject)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !kmd->Symbols)
+        return 1;
+    const TBaseSym* sym = fromObject ? kmd->Symbols->FindSymbol(LMain.Sym) : nullptr;
+    if (!sym)
+        sym = kmd->Symbols->ActSym;
+    int32_t w = 0;
+    if (sym && sym->Otp == otArea) {
+        const TAreaSym& a = *static_cast<const TAreaSym*>(sym);
+        if (a.BorderOn)
+            w = LineSymbolWidth(kmd->Symbols->FindSymbol(a.BorderSym));
+    } else {
+        w = LineSymbolWidth(sym);
+    }
+    return std::max(1, Zelk2ScreenDistance(w * 256));
+}
+
+// The pen of drafts and rubber lines: as wide as the symbol's line with the
+// live preview, one pixel otherwise.
+int32_t EditPenWidth(double dpr)
+{
+    if (!LivePreview)
+        return 1;
+    return std::max(1, int32_t(std::lround(GraphSys::GetPreviewLineWidth(true) * dpr)));
+}
+
+// A one-pixel segment from a to b without its last pixel, as the line of a
+// polyline: its end is the next segment's start. Parts outside the box are
+// cut off first. Dashes run on along the polyline (dash counts its pixels).
+template <class F> void ThinSegment(QPoint a, QPoint b, const QRect& box, bool dashed, int32_t& dash, F&& toggle)
+{
+    double x0 = a.x(), y0 = a.y(), x1 = b.x(), y1 = b.y();
+    bool endCut = false;
+    if (!box.contains(a) || !box.contains(b)) {
+        // Liang-Barsky against the box grown by a pixel.
+        const double l = box.left() - 1, r = box.right() + 1, t = box.top() - 1, btm = box.bottom() + 1;
+        double u0 = 0, u1 = 1;
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0 - l, r - x0, y0 - t, btm - y0};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0)
+                    return;
+            } else {
+                const double u = q[i] / p[i];
+                if (p[i] < 0)
+                    u0 = std::max(u0, u);
+                else
+                    u1 = std::min(u1, u);
+            }
+        }
+        if (u0 > u1)
+            return;
+        endCut = u1 < 1;   // the end was cut off: the cut end is drawn
+        const double nx0 = x0 + u0 * dx, ny0 = y0 + u0 * dy;
+        x1 = x0 + u1 * dx;
+        y1 = y0 + u1 * dy;
+        x0 = nx0;
+        y0 = ny0;
+    }
+    int32_t x = int32_t(std::lround(x0)), y = int32_t(std::lround(y0));
+    const int32_t ex = int32_t(std::lround(x1)), ey = int32_t(std::lround(y1));
+    const int32_t ddx = std::abs(ex - x), ddy = -std::abs(ey - y);
+    const int32_t sx = x < ex ? 1 : -1, sy = y < ey ? 1 : -1;
+    int32_t err = ddx + ddy;
+    while (true) {
+        const bool last = x == ex && y == ey;
+        if (last && !endCut)
+            break;
+        if (!dashed || dash % 6 < 4)
+            toggle(x, y);
+        ++dash;
+        if (last)
+            break;
+        const int32_t e2 = 2 * err;
+        if (e2 >= ddy) {
+            err += ddy;
+            x += sx;
+        }
+        if (e2 <= ddx) {
+            err += ddx;
+            y += sy;
+        }
+    }
+}
+
+// A polyline of a wide pen with round ends and joins: the pixels whose
+// centres lie within half the width of one of its segments, each once.
+template <class F> void WideRun(const QPoint* pts, size_t count, int32_t width, const QRect& box, F&& toggle)
+{
+    const double r = width / 2.0;
+    const int32_t g = int32_t(std::ceil(r)) + 1;
+    int32_t x1 = pts[0].x(), x2 = x1, y1 = pts[0].y(), y2 = y1;
+    for (size_t i = 0; i < count; ++i) {
+        x1 = std::min(x1, pts[i].x());
+        x2 = std::max(x2, pts[i].x());
+        y1 = std::min(y1, pts[i].y());
+        y2 = std::max(y2, pts[i].y());
+    }
+    const QRect area = QRect(QPoint(x1 - g, y1 - g), QPoint(x2 + g, y2 + g)) & box;
+    if (area.isEmpty())
+        return;
+    std::vector<uint8_t> covered(size_t(area.width()) * size_t(area.height()), 0);
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const QPoint a = pts[i], b = pts[i + 1];
+        const QRect seg = QRect(QPoint(std::min(a.x(), b.x()) - g, std::min(a.y(), b.y()) - g),
+                                QPoint(std::max(a.x(), b.x()) + g, std::max(a.y(), b.y()) + g)) & area;
+        const double dx = b.x() - a.x(), dy = b.y() - a.y(), len2 = dx * dx + dy * dy;
+        for (int32_t y = seg.top(); y <= seg.bottom(); ++y)
+            for (int32_t x = seg.left(); x <= seg.right(); ++x) {
+                double t = len2 > 0 ? ((x - a.x()) * dx + (y - a.y()) * dy) / len2 : 0;
+                t = std::clamp(t, 0.0, 1.0);
+                const double px = a.x() + t * dx - x, py = a.y() + t * dy - y;
+                if (px * px + py * py <= r * r)
+                    covered[size_t(y - area.top()) * size_t(area.width()) + size_t(x - area.left())] = 1;
+            }
+    }
+    for (int32_t y = area.top(); y <= area.bottom(); ++y)
+        for (int32_t x = area.left(); x <= area.right(); ++x)
+            if (covered[size_t(y - area.top()) * size_t(area.width()) + size_t(x - area.left())])
+                toggle(x, y);
 }
 
 // A set of shapes put on the surface at once. Pixel coordinates are those of
@@ -146,31 +286,33 @@ public:
                     span(y, f.right(), f.right());
             }
         }
-        if (!Runs.empty() || !Ellipses.empty()) {
-            QPainter p(&m.Image);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-            p.translate(-box.left(), -box.top());
-            p.setBrush(Qt::NoBrush);
-            const QColor colour = QColor::fromRgb(c);
-            const auto pen = [&](int32_t width, bool dashed) {
-                QPen pen(colour);
-                pen.setWidth(width <= 1 ? 0 : width);
-                pen.setCapStyle(Qt::RoundCap);
-                pen.setJoinStyle(Qt::RoundJoin);
-                if (dashed)
-                    pen.setStyle(Qt::DashLine);
-                return pen;
-            };
-            for (const TRun& r : Runs) {
-                p.setPen(pen(r.Width, r.Dashed));
-                p.drawPolyline(&Points[r.First], int(r.Count));
+        const auto toggle = [&](int32_t x, int32_t y) {
+            if (box.contains(x, y))
+                row(y)[x] ^= c;
+        };
+        for (const TRun& r : Runs) {
+            const QPoint* pts = &Points[r.First];
+            if (r.Width <= 1) {
+                int32_t dash = 0;
+                for (size_t i = 0; i + 1 < r.Count; ++i)
+                    ThinSegment(pts[i], pts[i + 1], box, r.Dashed, dash, toggle);
+            } else {
+                WideRun(pts, r.Count, r.Width, box, toggle);
             }
-            for (const auto& [e, w] : Ellipses) {
-                p.setPen(pen(w, false));
-                const double h = w > 1 ? w / 2.0 : 0.5;
-                p.drawEllipse(QRectF(e).adjusted(h, h, -h, -h));
-            }
+        }
+        for (const auto& [e, w] : Ellipses) {
+            // The pixels whose centres lie in the ring of the pen's width inside the box.
+            const double cx = e.left() + e.width() / 2.0, cy = e.top() + e.height() / 2.0;
+            const double rx = e.width() / 2.0, ry = e.height() / 2.0;
+            for (int32_t y = e.top(); y <= e.bottom(); ++y)
+                for (int32_t x = e.left(); x <= e.right(); ++x) {
+                    const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                    const double outer = (dx * dx) / (rx * rx) + (dy * dy) / (ry * ry);
+                    const double ix = std::max(0.0, rx - w), iy = std::max(0.0, ry - w);
+                    const bool inner = ix > 0 && iy > 0 && (dx * dx) / (ix * ix) + (dy * dy) / (iy * iy) <= 1.0;
+                    if (outer <= 1.0 && !inner)
+                        toggle(x, y);
+                }
         }
         return m;
     }
@@ -432,7 +574,7 @@ void AddPath(TShapes& sh, const TZelkObject& o, uint32_t start, uint32_t to, boo
         std::vector<QPoint> ring = PathPixels(sh, o, ringStart, i);
         if (closeAreas && o.Otp == otArea && i - ringStart > 2 && !ring.empty())
             ring.push_back(ring.front());
-        sh.Polyline(ring, 1);
+        sh.Polyline(ring, EditPenWidth(sh.Dpr));
         if (start != 0)
             break;
         ringStart = i;
@@ -689,7 +831,7 @@ void DrawEditLine(const TPoint& a, const TPoint& b)
 {
     Report("EditSys.Line", [&] {
         TShapes sh;
-        sh.Line(sh.Pixel(a), sh.Pixel(b), 1);
+        sh.Line(sh.Pixel(a), sh.Pixel(b), EditPenWidth(sh.Dpr));
         Put(sh);
     });
 }
@@ -707,7 +849,7 @@ void MarkLine(const TPoint& a, const TPoint& b)
 {
     Report("EditSys.MarkLine", [&] {
         TShapes sh;
-        sh.Line(sh.Pixel(a), sh.Pixel(b), 1);
+        sh.Line(sh.Pixel(a), sh.Pixel(b), EditPenWidth(sh.Dpr));
         AddLoneMark(sh, a);
         if (a != b)
             AddLoneMark(sh, b);
@@ -721,7 +863,7 @@ void MarkBezier(const TPoint& a, const TPoint& h1, const TPoint& h2, const TPoin
         TShapes sh;
         std::vector<QPoint> curve{sh.Pixel(a)};
         Flatten(sh, curve, a, h1, h2, b);
-        sh.Polyline(curve, 1);
+        sh.Polyline(curve, EditPenWidth(sh.Dpr));
         sh.Line(sh.Pixel(a), sh.Pixel(h1), 1, true);
         sh.Line(sh.Pixel(b), sh.Pixel(h2), 1, true);
         for (const TPoint& p : {a, b}) {
@@ -880,14 +1022,67 @@ void UpdateObject()
         } else {
             // The old image painted away, the new one straight on.
             Work::ReleaseEditDC();
-            const TZelkObject now = LMain;
-            LMain = UndoMain;
+            TZelkObject now;
+            now.CopyFrom(LMain);
+            LMain.CopyFrom(UndoMain);
             Redraw::EraseEditObject();
-            LMain = now;
+            LMain.CopyFrom(now);
             Redraw::DrawEditObject();
         }
         ObjectChanged = false;
     });
+}
+
+void PrepareOverlappingObjectsListAndSaveForUndo(bool segmentMode, const TPoint& a, const TPoint& b)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || (kmd->Cs && kmd->Cs->IsCourseSetting))
+        return;
+    OverlapList.clear();
+    const uint32_t keep = SingleSelectedObject;
+    TZelkObject copy;
+    copy.CopyFrom(LMain);
+    const auto same = [](const TPoint& p, const TPoint& q) {
+        return ((p.x ^ q.x) & CoordinateMask) == 0 && ((p.y ^ q.y) & CoordinateMask) == 0;
+    };
+    try {
+        Redraw::BuildSnappingObjectList(true);
+        std::vector<uint32_t> candidates = Redraw::SnappingCandidates;
+        if (candidates.empty())
+            for (uint32_t l = 1; l <= kmd->nIndex; ++l)
+                if (const TObjectIndex* e = kmd->Entry(l); e && e->IsLive())
+                    candidates.push_back(l);
+        TZelkObject other;
+        for (const uint32_t l : candidates) {
+            if (l == keep || std::find(OverlapList.begin(), OverlapList.end(), l) != OverlapList.end())
+                continue;
+            if (!kmd->GetObject(l, other, false) || other.nItem == 0)
+                continue;
+            for (uint32_t i = 0; i < other.nItem; ++i)
+                if (same(other.Poly[i], a) || (segmentMode && same(other.Poly[i], b))) {
+                    OverlapList.push_back(l);
+                    break;
+                }
+        }
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        ObjectIteration::ClearObjectSelection();
+        for (const uint32_t l : OverlapList)
+            ObjectIteration::ToggleObjectSelection(l);
+        Undo::StoreUndo(Undo::u_SaveMulti, 0, 0, 0);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("EditSys.PrepareOverlappingObjectsListAndSaveForUndo"),
+                             QString::fromUtf8(e.what()));
+    }
+    // The selection as it was, whatever happened above.
+    ObjectIteration::ClearObjectSelection();
+    if (keep != 0) {
+        if (!kmd->GetObjectIndex(keep, false))
+            InternalErrorMessage(QStringLiteral("EditSys.PrepareOverlappingObjectsListAndSaveForUndo: ")
+                                 + QString::number(keep));
+        else
+            ObjectIteration::SelectSingleObject(keep);
+    }
+    LMain.CopyFrom(copy);
 }
 
 bool GroupExtent(int32_t group, LRect& rc)
@@ -927,6 +1122,7 @@ void InstallFeedback()
         StretchMask = {};
     };
     Undo::UpdateRectHook = UpdateRectHookFn;
+    GraphSys::PreviewLineWidthHook = PreviewWidth;
     // A repaint drew the map afresh under the marks: they go on again where it painted.
     Work::PaintOverlays().Mark = [] { Mark(); };
 }
@@ -936,6 +1132,8 @@ void UninstallFeedback()
     MarkPainters = {};
     if (Undo::UpdateRectHook == UpdateRectHookFn)
         Undo::UpdateRectHook = nullptr;
+    if (GraphSys::PreviewLineWidthHook == PreviewWidth)
+        GraphSys::PreviewLineWidthHook = nullptr;
     Work::PaintOverlays().Mark = nullptr;
     ObjectMask = {};
     DraftMask = {};

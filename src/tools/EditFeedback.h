@@ -83,6 +83,14 @@ void UpdateRect(const LRect& rc);
 // and the new one drawn). Nothing unless a change was prepared and the update
 // is pending (ObjectChanged).
 void UpdateObject();
+// The objects other than the selected one with a vertex exactly on a moved
+// point (on either end of a moved segment in segment mode, b the other end);
+// filled by PrepareOverlappingObjectsListAndSaveForUndo.
+extern std::vector<uint32_t> OverlapList;
+// Before a vertex or segment moves: every other object sharing it goes into
+// OverlapList and is saved for undo in one step; the selection and LMain are
+// as they were afterwards, after a failure too.
+void PrepareOverlappingObjectsListAndSaveForUndo(bool segmentMode, const TPoint& a, const TPoint& b);
 // The union of the extents of a group's objects; false when it has none.
 bool GroupExtent(int32_t group, LRect& rc);
 

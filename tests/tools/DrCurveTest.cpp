@@ -405,7 +405,7 @@ TEST_F(Marks, TheShapeOfAVertexMarkFollowsItsFlags)
     struct Case {
         const char* what;
         int32_t flagsX, flagsY;
-        bool centre, corner;   // the centre pixel, a pixel at (s, s) from it
+        bool centre, corner;   // the centre pixel, a pixel at (-s, -s) from it
     };
     const Case cases[] = {
         {"a plain vertex: a filled square", 0, 0, true, true},
@@ -429,7 +429,7 @@ TEST_F(Marks, TheShapeOfAVertexMarkFollowsItsFlags)
         const QImage marked = Snapshot();
         const int32_t s = MarkSizePx;
         EXPECT_EQ(marked.pixel(at) != before.pixel(at), c.centre);
-        EXPECT_EQ(marked.pixel(at + QPoint(s, s)) != before.pixel(at + QPoint(s, s)), c.corner);
+        EXPECT_EQ(marked.pixel(at - QPoint(s, s)) != before.pixel(at - QPoint(s, s)), c.corner);
         EXPECT_GT(Changed(marked, before, QRect(at - QPoint(8, 8), at + QPoint(8, 8))), 0);
         EditSys::MarkPoint(LMain, 1, false);
         EXPECT_EQ(Snapshot(), before);
@@ -560,6 +560,40 @@ TEST_F(Marks, AGroupIsFramedOnce)
     EXPECT_EQ(framed.pixel(innerA), before.pixel(innerA));
     EditSys::UnmarkMulti();
     EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Marks, TheLivePreviewDraftIsAsWideAsTheSymbolsLine)
+{
+    const bool savedPreview = LivePreview;
+    TLineSym line{};
+    line.SymNum = 201000;
+    line.Otp = otLine;
+    CurrentKmd->Symbols->ActSym = &line;
+    LMain.Init(line.SymNum, otLine, 0, 0);
+    LMain.AddPoint(Map({100, 150}));
+    LMain.AddPoint(Map({300, 150}));
+    struct Case {
+        bool preview;
+        int32_t pixels;   // wanted on the screen
+    };
+    for (const Case c : {Case{false, 5}, Case{true, 5}, Case{true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.preview << " " << c.pixels);
+        LivePreview = c.preview;
+        line.LineWidth = int16_t(Screen2ZelkDistance(c.pixels) / 256);
+        const int32_t want = c.preview ? std::max(1, Zelk2ScreenDistance(line.LineWidth * 256)) : 1;
+        const QImage before = Snapshot();
+        EditSys::MarkDraft();
+        const QImage drawn = Snapshot();
+        EditSys::MarkDraft();
+        EXPECT_EQ(Snapshot(), before);
+        const int32_t across = Changed(drawn, before, QRect(200, 120, 1, 60));
+        if (want == 1)
+            EXPECT_EQ(across, 1);
+        else
+            EXPECT_NEAR(across, want, 1);
+    }
+    LivePreview = savedPreview;
+    CurrentKmd->Symbols->ActSym = nullptr;
 }
 
 // A hole drawn into the selected area with cut hole.
@@ -696,6 +730,40 @@ TEST_F(CurveTool, TheFinishJoinsAndTakesBackADeclinedCourseObject)
     EXPECT_EQ(SingleSelectedObject, 0u);
     EXPECT_FALSE(EditSys::ObjectMarked);
     EXPECT_TRUE(ObjectFinished);
+}
+
+}
+
+namespace {
+
+TEST_F(CurveTool, ObjectsSharingAMovedVertexAreSavedAndTheSelectionStays)
+{
+    CurveModeChangeToStraightLineMode = true;
+    UseSymbol(otLine);
+    const auto draw = [&](QPoint a, QPoint b) {
+        Drag(a, a);
+        Drag(b, b);
+        DrCurve::TerminateLine();
+        return CurrentKmd->nIndex;
+    };
+    const uint32_t moved = draw({60, 60}, {160, 100});
+    const uint32_t sharing = draw({160, 100}, {260, 60});
+    const uint32_t apart = draw({60, 250}, {160, 250});
+    (void)apart;
+    ObjectIteration::SelectSingleObject(moved);
+    ASSERT_TRUE(CurrentKmd->GetObject(moved, LMain, false));
+    const TZelkObject before = Stored(moved);
+    const uint32_t undoBefore = uint32_t(::Act->ActUndo);
+    EditSys::PrepareOverlappingObjectsListAndSaveForUndo(false, LMain.Poly[1], LMain.Poly[1]);
+    EXPECT_EQ(EditSys::OverlapList, std::vector<uint32_t>{sharing});
+    EXPECT_EQ(SingleSelectedObject, moved);
+    EXPECT_FALSE(ObjectIteration::IsObjectSelected(sharing));
+    EXPECT_TRUE(LMain.IsGeometryIdentical(before));
+    EXPECT_NE(uint32_t(::Act->ActUndo), undoBefore);
+    // Segment mode: either end of the moved segment.
+    EditSys::PrepareOverlappingObjectsListAndSaveForUndo(true, LMain.Poly[0], LMain.Poly[0]);
+    EXPECT_TRUE(EditSys::OverlapList.empty());
+    EditSys::OverlapList.clear();
 }
 
 }
