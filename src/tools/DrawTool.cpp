@@ -12,6 +12,7 @@
 #include "document/WorkState.h"
 #include "document/Undo.h"
 #include "document/ZelkObject.h"
+#include "document/ZelkObjectTools.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -98,7 +99,7 @@ uint32_t FinishExisting(int32_t purpose, uint32_t startCount, int32_t& step)
     if (IsAppending) {
         Follow::RestoreHoles();
         if (AppendReversed) {
-            LMain.ReversePoly();
+            ReversePolyPart(0);
             AppendReversed = false;
         }
     }

@@ -13,6 +13,7 @@
 #include "document/Kmd.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
+#include "document/ZelkObjectTools.h"
 #include "document/Undo.h"
 #include "document/View.h"
 #include "document/WorkState.h"
@@ -409,7 +410,7 @@ TEST_F(Marks, TheShapeOfAVertexMarkFollowsItsFlags)
     };
     const Case cases[] = {
         {"a plain vertex: a filled square", 0, 0, true, true},
-        {"a control point: a circle", Bez1Flag, 0, false, false},
+        {"a control point: a circle, its handle line from the centre", Bez1Flag, 0, true, false},
         {"a corner: a square outline", 0, CornerFlag, false, true},
         {"the first point of a hole: a square outline", 0, HoleFlag, false, true},
         {"a dash point: a diamond", 0, DashFlag, false, false},
@@ -666,7 +667,7 @@ TEST_F(CurveTool, AppendingContinuesTheLineAndStoresItInPlace)
             return false;
         PrepareObjectChange(l, 0);
         ActObjIndex = l;
-        LMain.ReversePoly();   // the press was on the first coordinate
+        ReversePolyPart(0);   // the press was on the first coordinate
         AppendReversed = true;
         return true;
     };
