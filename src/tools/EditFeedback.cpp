@@ -712,6 +712,7 @@ TMask MarkTheMulti()
     const LRect& area = kmd->View->DrawingAreaZelk;
     const bool anyArea = area.x1 == area.x2 && area.y1 == area.y2;
     const TMainObjectIndex keep = MainObjectIndex;
+    const uint32_t cursor = SelectionCursor;
     std::vector<uint32_t> visible;
     ObjectIteration::FirstSelectedObject();
     while (ObjectIteration::NextSelectedObject())
@@ -744,11 +745,16 @@ TMask MarkTheMulti()
         if (std::find(groups.begin(), groups.end(), e->Group) != groups.end())
             continue;
         groups.push_back(e->Group);
+        // The group's record names it by its number in field n.
+        bool listed = false;
+        for (int i = 0; i < kmd->GroupList.Count() && !listed; ++i)
+            listed = GetIntField(kmd->GroupList.Strings(i), QLatin1Char('n'), -1) == e->Group;
         LRect rc;
-        if (EditSys::GroupExtent(e->Group, rc))
+        if (listed && EditSys::GroupExtent(e->Group, rc))
             frame(rc, 0);
     }
     MainObjectIndex = keep;
+    SelectionCursor = cursor;
     return Put(sh);
 }
 

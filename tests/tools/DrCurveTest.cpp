@@ -546,6 +546,7 @@ TEST_F(Marks, AGroupIsFramedOnce)
         MainObjectIndex.Group = 7;
         ASSERT_TRUE(CurrentKmd->SaveObjectIndex(l));
     }
+    CurrentKmd->GroupList.Add(QStringLiteral("\tn7"));
     EditSys::UnmarkObject();
     ObjectIteration::DeselectAllObjects();
     ObjectIteration::ToggleObjectSelection(a);
@@ -765,6 +766,38 @@ TEST_F(CurveTool, ObjectsSharingAMovedVertexAreSavedAndTheSelectionStays)
     EditSys::PrepareOverlappingObjectsListAndSaveForUndo(true, LMain.Poly[0], LMain.Poly[0]);
     EXPECT_TRUE(EditSys::OverlapList.empty());
     EditSys::OverlapList.clear();
+}
+
+}
+
+namespace {
+
+TEST_F(CurveTool, UpdateObjectRedrawsOnlyAPreparedPendingChange)
+{
+    RedrawBackground = true;
+    const bool savedPrepared = ObjectChangePrepared;
+    const TMainObjectIndex savedNow = MainObjectIndex, savedOld = OldMainObjectIndex;
+    const TPoint a = Map({100, 100}), b = Map({140, 60});
+    MainObjectIndex.rc = LRect{a.x, a.y, b.x, b.y};
+    OldMainObjectIndex.rc = MainObjectIndex.rc;
+    OldMainObjectIndex.Index = 1;
+    struct Case {
+        bool changed, prepared, redraws;
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.changed << c.prepared);
+        Settle();
+        Child->Act.PaintPending = false;
+        ObjectChanged = c.changed;
+        ObjectChangePrepared = c.prepared;
+        EditSys::UpdateObject();
+        EXPECT_EQ(Child->Act.PaintPending, c.redraws);
+        EXPECT_EQ(ObjectChanged, c.changed && !c.redraws);
+    }
+    Settle();
+    ObjectChangePrepared = savedPrepared;
+    MainObjectIndex = savedNow;
+    OldMainObjectIndex = savedOld;
 }
 
 }
