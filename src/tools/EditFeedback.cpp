@@ -182,6 +182,10 @@ template <class F> void WideRun(const QPoint* pts, size_t count, int32_t width, 
                 toggle(x, y);
 }
 
+// The raster of the last mask given up, for the next one of its size: a new
+// raster of a whole window costs more in fresh pages than the marks in it.
+QImage SpareMask;
+
 // A set of shapes put on the surface at once. Pixel coordinates are those of
 // the surface (device pixels); each shape toggles its pixels.
 class TShapes {
@@ -258,7 +262,10 @@ public:
         if (box.isEmpty())
             return m;
         m.At = box.topLeft();
-        m.Image = QImage(box.size(), QImage::Format_RGB32);
+        if (SpareMask.size() == box.size())
+            std::swap(m.Image, SpareMask);
+        else
+            m.Image = QImage(box.size(), QImage::Format_RGB32);
         m.Image.fill(0xFF000000u);
         const uint32_t c = EditPenColour();
         uchar* bits = m.Image.bits();
@@ -342,6 +349,13 @@ QRect SurfaceRect()
 {
     const TWorkWin* win = Work::EditDCWindow();
     return win ? QRect(QPoint(0, 0), win->Image.size()) : QRect();
+}
+
+void Recycle(TMask& m)
+{
+    if (!m.Image.isNull() && m.Image.isDetached())
+        SpareMask = std::move(m.Image);
+    m = {};
 }
 
 void Apply(const TMask& m)
@@ -696,7 +710,7 @@ TMask DraftOf(uint32_t upTo)
     TShapes sh;
     const uint32_t n = std::min({LMain.nItem, upTo, uint32_t(LMain.Poly.size())});
     const uint32_t start = std::min(EditSys::DraftStartIndex, n);
-    if (n > start && VisibleVertices(sh, LMain, start, n) <= EditSys::MaxDraftVertices)
+    if (n > start && VisibleVertices(sh, LMain, 0, n) <= EditSys::MaxDraftVertices)
         AddPath(sh, LMain, start, n, false);
     return Put(sh);
 }
@@ -950,7 +964,7 @@ void MarkDraft(uint32_t upTo)
     Report("EditSys.MarkDraft", [&] {
         if (DraftOn) {
             Apply(DraftMask);
-            DraftMask = {};
+            Recycle(DraftMask);
             DraftOn = false;
             return;
         }
@@ -1115,7 +1129,7 @@ void InstallFeedback()
     MarkPainters.MarkObject = [] { ObjectMask = MarkTheObject(); };
     MarkPainters.UnmarkObject = [] {
         Apply(ObjectMask);
-        ObjectMask = {};
+        Recycle(ObjectMask);
     };
     MarkPainters.MarkMulti = [] { MultiMask = MarkTheMulti(); };
     MarkPainters.UnmarkMulti = [] {
@@ -1145,6 +1159,7 @@ void UninstallFeedback()
     DraftMask = {};
     MultiMask = {};
     StretchMask = {};
+    SpareMask = QImage();
     DraftOn = false;
     DraftUpTo = UINT32_MAX;
     DraftStartIndex = 0;
