@@ -33,7 +33,6 @@
 #include "window/Work.h"
 
 LRect EditSys::MultiExtent{};
-std::vector<uint32_t> EditSys::OverlapList;
 
 namespace {
 
@@ -959,6 +958,18 @@ void UnmarkObject(bool withDraft, bool withVertices)
     ObjectMarkVertices = withVertices;
 }
 
+void XorPolylines(const std::vector<std::vector<QPoint>>& lines)
+{
+    Report("EditSys.Line", [&] {
+        TShapes sh;
+        for (const std::vector<QPoint>& line : lines)
+            sh.Polyline(line, 1);
+        Put(sh);
+    });
+}
+
+void MarkObjectOutline(const TZelkObject& o) { MarkObject2(o, true, true); }
+
 void MarkDraft(uint32_t upTo)
 {
     Report("EditSys.MarkDraft", [&] {
@@ -1025,84 +1036,6 @@ void UpdateRect(const LRect& rc)
         if (Work::MergePaintRequest(child->Act, px))
             child->InvalidatePending();
     });
-}
-
-void UpdateObject()
-{
-    Report("EditSys.UpdateObject", [&] {
-        if (!ObjectChanged || !ObjectChangePrepared)
-            return;
-        if (RedrawBackground) {
-            LRect rc = OldMainObjectIndex.rc;
-            if (OldMainObjectIndex.Index == 0)
-                rc = MainObjectIndex.rc;
-            else
-                LRectUnion(rc, MainObjectIndex.rc);
-            UpdateRect(rc);
-        } else {
-            // The old image painted away, the new one straight on.
-            Work::ReleaseEditDC();
-            TZelkObject now;
-            now.CopyFrom(LMain);
-            LMain.CopyFrom(UndoMain);
-            Redraw::EraseEditObject();
-            LMain.CopyFrom(now);
-            Redraw::DrawEditObject();
-        }
-        ObjectChanged = false;
-    });
-}
-
-void PrepareOverlappingObjectsListAndSaveForUndo(bool segmentMode, const TPoint& a, const TPoint& b)
-{
-    TKmd* kmd = CurrentKmd;
-    if (!kmd || (kmd->Cs && kmd->Cs->IsCourseSetting))
-        return;
-    OverlapList.clear();
-    const uint32_t keep = SingleSelectedObject;
-    TZelkObject copy;
-    copy.CopyFrom(LMain);
-    const auto same = [](const TPoint& p, const TPoint& q) {
-        return ((p.x ^ q.x) & CoordinateMask) == 0 && ((p.y ^ q.y) & CoordinateMask) == 0;
-    };
-    try {
-        Redraw::BuildSnappingObjectList(true);
-        std::vector<uint32_t> candidates = Redraw::SnappingCandidates;
-        if (candidates.empty())
-            for (uint32_t l = 1; l <= kmd->nIndex; ++l)
-                if (const TObjectIndex* e = kmd->Entry(l); e && e->IsLive())
-                    candidates.push_back(l);
-        TZelkObject other;
-        for (const uint32_t l : candidates) {
-            if (l == keep || std::find(OverlapList.begin(), OverlapList.end(), l) != OverlapList.end())
-                continue;
-            if (!kmd->GetObject(l, other, false) || other.nItem == 0)
-                continue;
-            for (uint32_t i = 0; i < other.nItem; ++i)
-                if (same(other.Poly[i], a) || (segmentMode && same(other.Poly[i], b))) {
-                    OverlapList.push_back(l);
-                    break;
-                }
-        }
-        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-        ObjectIteration::ClearObjectSelection();
-        for (const uint32_t l : OverlapList)
-            ObjectIteration::ToggleObjectSelection(l);
-        Undo::StoreUndo(Undo::u_SaveMulti, 0, 0, 0);
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("EditSys.PrepareOverlappingObjectsListAndSaveForUndo"),
-                             QString::fromUtf8(e.what()));
-    }
-    // The selection as it was, whatever happened above.
-    ObjectIteration::ClearObjectSelection();
-    if (keep != 0) {
-        if (!kmd->GetObjectIndex(keep, false))
-            InternalErrorMessage(QStringLiteral("EditSys.PrepareOverlappingObjectsListAndSaveForUndo: ")
-                                 + QString::number(keep));
-        else
-            ObjectIteration::SelectSingleObject(keep);
-    }
-    LMain.CopyFrom(copy);
 }
 
 bool GroupExtent(int32_t group, LRect& rc)

@@ -15,6 +15,7 @@
 #include <QPoint>
 
 #include "document/MapCoordinate.h"
+#include "tools/EditUpdate.h"
 
 struct LRect;
 class TZelkObject;
@@ -65,6 +66,10 @@ void MarkObject2(const TZelkObject& o, bool withDraft, bool withVertices);
 // remembered arguments, then remembers the new ones.
 void MarkObject(bool withDraft, bool withVertices);
 void UnmarkObject(bool withDraft, bool withVertices);
+// Pixel polylines (edit-surface pixels) drawn with the edit pen: twice removes them.
+void XorPolylines(const std::vector<std::vector<QPoint>>& lines);
+// The outline of an object with its vertex marks: drawing it twice removes it.
+void MarkObjectOutline(const TZelkObject& o);
 // The draft of the drawn part of LMain: drawn when not shown, removed when
 // shown. Nothing is drawn above MaxDraftVertices visible vertices. upTo ends
 // the drawn part before a segment still being shaped.
@@ -78,19 +83,6 @@ void HideMark();
 // Asks the document window to repaint a map rectangle grown by the mark
 // size; nothing is painted at once.
 void UpdateRect(const LRect& rc);
-// After a prepared change of the edit object is stored: its old and new
-// extents are redrawn (or, without background redraw, the old image erased
-// and the new one drawn). Nothing unless a change was prepared and the update
-// is pending (ObjectChanged).
-void UpdateObject();
-// The objects other than the selected one with a vertex exactly on a moved
-// point (on either end of a moved segment in segment mode, b the other end);
-// filled by PrepareOverlappingObjectsListAndSaveForUndo.
-extern std::vector<uint32_t> OverlapList;
-// Before a vertex or segment moves: every other object sharing it goes into
-// OverlapList and is saved for undo in one step; the selection and LMain are
-// as they were afterwards, after a failure too.
-void PrepareOverlappingObjectsListAndSaveForUndo(bool segmentMode, const TPoint& a, const TPoint& b);
 // The union of the extents of a group's objects; false when it has none.
 bool GroupExtent(int32_t group, LRect& rc);
 

@@ -13,9 +13,9 @@ inline void ProcessTextEntry() {}
 struct TTyping {
     std::function<void(int key)> CursorPosition;
     std::function<void()> Copy, Paste, Cut, Delete, Init;
-    // The drawing tools pass their events on while typing is active.
-    std::function<void()> Ldown, Close, Move2, LUp;
-    std::function<void(uint16_t key)> AddChar;
+    // The mouse on the text being typed, the end of the typing, a typed character.
+    std::function<void()> LDown, Move2, LUp, DblClick, Close;
+    std::function<void(uint16_t ch)> AddChar;
 };
 inline TTyping& Typing() {
     static TTyping typing;
@@ -34,13 +34,14 @@ inline void WrTextPaste() { Run(Typing().Paste); }
 inline void WrTextCut() { Run(Typing().Cut); }
 inline void WrTextDelete() { Run(Typing().Delete); }
 inline void WrTextInit() { Run(Typing().Init); }
-inline void WrTextLdown() { Run(Typing().Ldown); }
-inline void WrTextClose() { Run(Typing().Close); }
+inline void WrTextLdown() { Run(Typing().LDown); }
 inline void WrTextMove2() { Run(Typing().Move2); }
 inline void WrTextLUp() { Run(Typing().LUp); }
-inline void WrTextAddChar(uint16_t key) {
+inline void WrTextDblClick() { Run(Typing().DblClick); }
+inline void WrTextClose() { Run(Typing().Close); }
+inline void WrTextAddChar(uint16_t ch) {
     if (Typing().AddChar)
-        Typing().AddChar(key);
+        Typing().AddChar(ch);
 }
 
 }

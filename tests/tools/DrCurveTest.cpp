@@ -736,39 +736,6 @@ TEST_F(CurveTool, TheFinishJoinsAndTakesBackADeclinedCourseObject)
 
 }
 
-namespace {
-
-TEST_F(CurveTool, ObjectsSharingAMovedVertexAreSavedAndTheSelectionStays)
-{
-    CurveModeChangeToStraightLineMode = true;
-    UseSymbol(otLine);
-    const auto draw = [&](QPoint a, QPoint b) {
-        Drag(a, a);
-        Drag(b, b);
-        DrCurve::TerminateLine();
-        return CurrentKmd->nIndex;
-    };
-    const uint32_t moved = draw({60, 60}, {160, 100});
-    const uint32_t sharing = draw({160, 100}, {260, 60});
-    const uint32_t apart = draw({60, 250}, {160, 250});
-    (void)apart;
-    ObjectIteration::SelectSingleObject(moved);
-    ASSERT_TRUE(CurrentKmd->GetObject(moved, LMain, false));
-    const TZelkObject before = Stored(moved);
-    const uint32_t undoBefore = uint32_t(::Act->ActUndo);
-    EditSys::PrepareOverlappingObjectsListAndSaveForUndo(false, LMain.Poly[1], LMain.Poly[1]);
-    EXPECT_EQ(EditSys::OverlapList, std::vector<uint32_t>{sharing});
-    EXPECT_EQ(SingleSelectedObject, moved);
-    EXPECT_FALSE(ObjectIteration::IsObjectSelected(sharing));
-    EXPECT_TRUE(LMain.IsGeometryIdentical(before));
-    EXPECT_NE(uint32_t(::Act->ActUndo), undoBefore);
-    // Segment mode: either end of the moved segment.
-    EditSys::PrepareOverlappingObjectsListAndSaveForUndo(true, LMain.Poly[0], LMain.Poly[0]);
-    EXPECT_TRUE(EditSys::OverlapList.empty());
-    EditSys::OverlapList.clear();
-}
-
-}
 
 namespace {
 
