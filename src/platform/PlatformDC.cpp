@@ -357,6 +357,39 @@ void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
     }
 }
 
+void TDeviceContext::XorImage(const QImage& image, QPoint at) {
+    if (!Painter.isActive() || image.isNull())
+        return;
+    FlushPending();
+    // Straight into the raster where it is the painter's own and the clip a
+    // rectangle: the painter's raster operations on images go pixel by pixel
+    // through its general blender, a hundred times slower.
+    const bool rgb = Target->format() == QImage::Format_RGB32 || Target->format() == QImage::Format_ARGB32 ||
+                     Target->format() == QImage::Format_ARGB32_Premultiplied;
+    if (rgb && image.format() == QImage::Format_RGB32 && Target->isDetached() && (!ClipOn || ClipIsRect)) {
+        QRect area = QRect(at, image.size()) & Target->rect();
+        if (ClipOn)
+            area &= ClipRect;
+        if (BandOn)
+            area &= Band;
+        if (area.isEmpty())
+            return;
+        uchar* bits = Target->bits();
+        const qsizetype stride = Target->bytesPerLine();
+        for (int32_t y = area.top(); y <= area.bottom(); ++y) {
+            uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * stride) + area.left();
+            const uint32_t* s = reinterpret_cast<const uint32_t*>(image.constScanLine(y - at.y())) + (area.left() - at.x());
+            for (int32_t x = 0, n = area.width(); x < n; ++x)
+                d[x] ^= s[x] & 0xFFFFFFu;
+        }
+        return;
+    }
+    Painter.save();
+    Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    Painter.drawImage(at, image);
+    Painter.restore();
+}
+
 bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
     if (!Target || count < 3)
         return false;
@@ -373,6 +406,7 @@ bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
         Clip = Clip.intersected(path);
     }
     ClipOn = true;
+    ClipIsRect = false;
     ApplyState();
     return !Clip.isEmpty();
 }
@@ -383,9 +417,12 @@ void TDeviceContext::SetClipRect(const QRect* rect) {
         Clip = QPainterPath();
         Clip.addRect(QRectF(*rect));
         ClipOn = true;
+        ClipIsRect = true;
+        ClipRect = *rect;
     } else {
         Clip = QPainterPath();
         ClipOn = false;
+        ClipIsRect = false;
     }
     ApplyState();
 }

@@ -54,6 +54,9 @@ public:
     void Ellipse(const QRect& box);
     void Rectangle(const QRect& box);
     void SetPixel(int32_t x, int32_t y, QRgb color);
+    // The red, green and blue bits of each pixel of an image, at a point,
+    // XORed onto the surface under the clip: black leaves the surface as it is.
+    void XorImage(const QImage& image, QPoint at);
     // One glyph of a raw font with its baseline origin at the point, turned
     // counter-clockwise by angle degrees, in the colour, with smoothed edges
     // or without; the pen stays as set.
@@ -90,6 +93,9 @@ private:
     bool Xor = false;
     bool ClipOn = false;
     QPainterPath Clip;
+    // The clip is this one rectangle (SetClipRect), not a polygon.
+    bool ClipIsRect = false;
+    QRect ClipRect;
     bool BandOn = false;
     QRect Band;
     // A convex piece of a thin line, counter-clockwise.

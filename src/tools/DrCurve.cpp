@@ -13,10 +13,12 @@
 #include "languages/Strings.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
+#include "tools/DrawServices.h"
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/MovePoint.h"
 #include "tools/Snapping.h"
+#include "tools/WrText.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -106,8 +108,35 @@ void Cancel()
 {
     RemoveRubber();
     DrCurveResetAreaCompletation();
-    DrawTool::CancelObject(StartCount);
+    DrawTool::CancelObject(Purpose, StartCount);
     CurveStatus = st_Idle;
+}
+
+// A first press released without a direction: the vertex goes, cut area is
+// restored.
+void GiveUpFirstPoint()
+{
+    RemoveRubber();
+    DrCurveResetAreaCompletation();
+    if (Purpose == DrawTool::pCutArea)
+        DrawServices::CancelCutArea();
+    DrawTool::CancelObject(Purpose == DrawTool::pCutArea || Purpose == DrawTool::pReshape ? DrawTool::pDraw : Purpose,
+                           StartCount);
+    CurveStatus = st_Idle;
+}
+
+// Reshape finishes only when the drawn line ends on the object or the user stops.
+bool ReshapeMayFinish()
+{
+    if (Purpose != DrawTool::pReshape)
+        return true;
+    const int32_t status = DrawServices::CheckReshapeStatus();
+    return status == 1 || status == 3;
+}
+
+bool StartsFollowing()
+{
+    return CtrlDown && !AltDown && Follow::StartFollow();
 }
 
 void CountPending()
@@ -144,19 +173,25 @@ void StartObject()
 {
     ObjectFinished = false;
     CompletionShown = false;
-    if (Purpose != 0)
-        return;   // cut area, cut hole and reshape refuse until they exist
-    if (!DrawTool::StartNewObject())
+    if (DrawTool::PressToText())
         return;
-    StartCount = 0;
-    AreaCompletionOn = LMain.Otp == otArea;
-    // Following (Ctrl) refuses until follow mode exists: a vertex is set.
-    LMain.AddPoint(Masked(CursorPosMap));
+    uint32_t startCount = 0;
+    if (!DrawTool::StartObject(Purpose, ShiftDown, startCount))
+        return;
+    StartCount = startCount;
     LMain.CheckSize();
-    ShowHintOnStatusBar(s_IndicateDir);
-    Pending() = WithX(CursorPosMap, Bez1Flag);
-    ShowLine(P(N() - 1), Pending());
-    CurveStatus = st_FirstPoint;
+    if (StartsFollowing()) {
+        Pending() = CursorPosMap;
+        CurveStatus = st_Follow;
+    } else {
+        if (!IsAppending)
+            LMain.AddPoint(Masked(CursorPosMap));
+        LMain.CheckSize();
+        ShowHintOnStatusBar(s_IndicateDir);
+        Pending() = WithX(CursorPosMap, Bez1Flag);
+        ShowLine(P(N() - 1), Pending());
+        CurveStatus = st_FirstPoint;
+    }
     EditSys::MarkDraft();
     DraftMarked = true;
 }
@@ -192,6 +227,12 @@ void PressNextPoint()
         return;
     if (AtLimit())
         return;
+    if (StartsFollowing()) {
+        RemoveRubber();
+        Pending() = CursorPosMap;
+        CurveStatus = st_Follow;
+        return;
+    }
     RemoveRubber();
     if (Near(CursorPosMap, P(n - 2), DrawTool::MarkDistance())) {
         // (d) a corner at the last vertex
@@ -225,6 +266,13 @@ void PressStraight()
 {
     if (AtLimit())
         return;
+    if (StartsFollowing()) {
+        DrCurveResetAreaCompletation();
+        RemoveRubber();
+        Pending() = CursorPosMap;
+        CurveStatus = st_Follow;
+        return;
+    }
     RemoveRubber();
     ShowHintOnStatusBar(s_IndicateDir);
     if (Near(CursorPosMap, P(N() - 1), DrawTool::MarkDistance())) {
@@ -259,7 +307,8 @@ bool DoubleClickEnds()
     case st_StraightLineVertexDir: N() -= 1; break;
     default: break;
     }
-    TerminateLine();
+    if (ReshapeMayFinish())
+        TerminateLine();
     return true;
 }
 
@@ -286,6 +335,14 @@ void ReleaseCurvePoint()
         Pending() = Masked(CursorPosMap);
         RefreshDraft();
         ShowLine(P(N() - 1), Pending());
+        return;
+    }
+    if (!ReshapeMayFinish()) {
+        // Reshape goes on: V's outgoing handle is counted again.
+        N() += 1;
+        CurveStatus = st_NextPoint;
+        RefreshDraft();
+        ShowHandleLine();
         return;
     }
     TerminateLine();
@@ -315,6 +372,8 @@ void DrCurveInit(int32_t purpose)
         CursorNumber = purpose == 3 ? 49 : purpose > 0 ? 34 : 16;
         if (CurrentKmd && CurrentKmd->Symbols && purpose == 0)
             CurrentKmd->Symbols->EditSym = CurrentKmd->Symbols->ActSym;
+        if (purpose > 0 && !SwitchingLineMode)
+            DrawTool::LoadSelectedObject();
         Work::WorkCursor(CursorNumber);
         ShowHintOnStatusBar(s_NewCurve);
     });
@@ -349,6 +408,10 @@ void DrCurveMove1()
         case st_StraightAfterFollow:
             RemoveRubber();
             break;
+        case st_Follow:
+            RemoveRubber();
+            DrCurveResetAreaCompletation();
+            break;
         case st_MovePoint:
             RemoveRubber();
             MovePoint::MovePtMove1(false);
@@ -382,7 +445,16 @@ void DrCurveMove2()
     DrawTool::Guard(straight ? "DrCurve.DrCurveMove2 (st_StraightLineVertex)" : "DrCurve.DrCurveMove2", !straight,
                     [&] {
         int16_t cursor = CursorNumber;
+        if (IsTextWriting && Check::CheckLine(CursorPosMap, LMain)) {
+            Work::WorkCursor(41);
+            WrText::WrTextMove2();
+            return;
+        }
         switch (CurveStatus) {
+        case st_Follow:
+            Pending() = CursorPosMap;
+            ShowLine(P(N() - 1), Pending(), true);
+            break;
         case st_FirstPoint:
         case st_StraightAfterFollow:
             Pending() = WithX(CursorPosMap, Bez1Flag);
@@ -463,6 +535,22 @@ void DrCurveLUp()
             return;
         }
         switch (CurveStatus) {
+        case st_Idle:
+            if (IsTextWriting)
+                WrText::WrTextLUp();
+            break;
+        case st_Follow:
+            RemoveRubber();
+            Follow::EndFollow();
+            if (N() >= DrawTool::MaxDrawnPoints) {
+                ErrorMessageBeep(s_MaxPoints, QString(), 1361);
+                TerminateLine();
+                break;
+            }
+            LMain.CheckSize();
+            CurveStatus = st_FollowEnd;
+            RefreshDraft();
+            break;
         case st_FirstPoint:
             if (!Near(CursorPosMap, P(N() - 1), DrawTool::MarkDistance())) {
                 RemoveRubber();
@@ -474,7 +562,7 @@ void DrCurveLUp()
                 CurveStatus = st_StraightLineVertex;
                 Pending() = Masked(CursorPosMap);
             } else {
-                Cancel();
+                GiveUpFirstPoint();
             }
             break;
         case st_CurvePoint: ReleaseCurvePoint(); break;
@@ -483,7 +571,7 @@ void DrCurveLUp()
             if (Near(CursorPosMap, P(N() - 1), DrawTool::MarkDistance())) {
                 RemoveRubber();
                 DrCurveResetAreaCompletation();
-                if (!CurveModeChangeToStraightLineMode) {
+                if (!CurveModeChangeToStraightLineMode && ReshapeMayFinish()) {
                     TerminateLine();
                     break;
                 }
@@ -508,7 +596,10 @@ void DrCurveLUp()
 void DrCurveChar(uint16_t key)
 {
     DrawTool::Guard("DrCurve.DrCurveChar", false, [&] {
-        // Text typing takes the keys once it exists (IsTextWriting in state 0).
+        if (IsTextWriting && CurveStatus == st_Idle) {
+            WrText::WrTextAddChar(key);
+            return;
+        }
         if (key != 8)
             return;
         if (CurveStatus != st_NextPoint && CurveStatus != st_FollowEnd && CurveStatus != st_StraightLineVertex)
@@ -563,15 +654,12 @@ void TerminateLine()
         });
         return;
     }
-    int step = 0;
+    int32_t step = 0;
     try {
         CurveStatus = st_Idle;
         RemoveRubber();
         DrCurveResetAreaCompletation();
-        step = 20;
-        const uint32_t stored = DrawTool::FinishNewObject();
-        step = stored ? 30 : 50;
-        (void)stored;
+        DrawTool::Finish(Purpose, StartCount, step);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("DrCurve.TerminateLine (2): ") + QString::number(step) + QStringLiteral("|")
                                  + QString::number(LMain.nItem) + QStringLiteral(" CurveStatus=")
@@ -621,9 +709,19 @@ void DrCurveClose()
     DrawTool::Guard("DrCurve.DrCurveClose", false, [&] {
         if (ActTool != 8)
             return;
-        if (CurveStatus > st_Idle)
-            TerminateLine();
+        if (CurveStatus > st_Idle) {
+            if (Purpose == DrawTool::pReshape) {
+                const int32_t status = DrawServices::CheckReshapeStatus();
+                if (status == 2)
+                    return;   // the user goes on reshaping: the tool stays
+                if (status == 1 || status == 3)
+                    TerminateLine();
+            } else {
+                TerminateLine();
+            }
+        }
         RemoveRubber();
+        DrawTool::CloseCommon(Purpose);
         Work::WorkCursor(0);
         ActTool = 0;
         ClearHintOnStatusBar();

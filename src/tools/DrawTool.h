@@ -38,17 +38,39 @@ int32_t MarkDistance();
 // Both coordinates within the tolerance in x and y (flag bytes included).
 bool Near(const TPoint& a, const TPoint& b, int32_t tolerance);
 
+// Purposes of a line tool: what its finish does with the drawn line.
+enum : int32_t { pDraw = 0, pCutArea = 1, pCutHole = 2, pReshape = 3 };
+
+// Init of a line tool with a purpose other than drawing: the selected object
+// read into LMain and marked. False when there is none.
+bool LoadSelectedObject();
+// While typing is active a press on the line of LMain goes to the typing
+// (true: the press is used up); any other press ends the typing.
+bool PressToText();
+// The start of an object at the first press, for a purpose: appending with
+// Shift, a new object, cut area or reshape on the loaded one, a hole in it.
+// startCount receives the coordinates the object had. False when the press
+// has no further effect (refused, or LMain full, with the error box shown).
+bool StartObject(int32_t purpose, bool shift, uint32_t& startCount);
 // The start of a new object (purpose 0): a cleared LMain with the active
 // symbol, the selection removed. False, with the error box shown, when LMain
 // has no room for another coordinate.
 bool StartNewObject();
-// Ends the object without storing it: back to startCount coordinates, the draft removed.
+// Ends the object without storing it: cut area and reshape end, otherwise
+// back to startCount coordinates; the draft removed.
+void CancelObject(int32_t purpose, uint32_t startCount);
 void CancelObject(uint32_t startCount);
-// The finish of a drawn new object from its first step on (the tool has
-// reset its own state): draft removed, a trailing first handle dropped, the
-// object stored when it has enough coordinates, selected and redrawn, undo
-// buttons updated. Returns the new index, 0 when nothing was stored.
+// The finish of a drawn object from its first step on (the tool has reset
+// its own state): draft removed, a trailing first handle dropped, joined,
+// handed to cut area or reshape, a hole or an appended part stored into the
+// existing object, or the new object stored when it has enough coordinates,
+// selected and redrawn; undo buttons updated. Returns the stored index, 0
+// when nothing was stored. step follows the finish for failure reports.
+uint32_t Finish(int32_t purpose, uint32_t startCount, int32_t& step);
 uint32_t FinishNewObject();
+// Close of a line tool after its finish: typing ended, the mark of a loaded
+// or continued object removed.
+void CloseCommon(int32_t purpose);
 
 // The object type drawn: the active symbol's, a line without one.
 uint8_t ActiveObjectType();

@@ -13,6 +13,7 @@
 #include "document/Kmd.h"
 #include "document/Marks.h"
 #include "document/ObjectIteration.h"
+#include "document/ZelkObjectTools.h"
 #include "document/Undo.h"
 #include "document/View.h"
 #include "document/WorkState.h"
@@ -23,6 +24,7 @@
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrCurve.h"
+#include "tools/DrawServices.h"
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "window/SelectionCommands.h"
@@ -40,6 +42,7 @@ public:
         SavedStraight = CurveModeChangeToStraightLineMode;
         SavedAntiAlias = AntiAlias;
         SavedRedraw = RedrawBackground;
+        SavedAutoJoin = AutoJoin;
         AntiAlias = false;
         RedrawBackground = false;
         Work::ResetTools();
@@ -90,6 +93,12 @@ public:
         ActiveWorkAreaHook = nullptr;
         AntiAlias = SavedAntiAlias;
         RedrawBackground = SavedRedraw;
+        AutoJoin = SavedAutoJoin;
+        Follow::Hooks() = {};
+        DrawServices::Hooks() = {};
+        IsAppending = AppendReversed = false;
+        ObjectChanged = false;
+        ActHoleStart = 0;
         for (TRasterBuffer& b : RasterBuffers)
             b = TRasterBuffer();
         ActTool = 0;
@@ -170,7 +179,7 @@ public:
     QPointer<TMdiChild> Child;
     TBaseSym Sym{};
     std::tuple<int32_t, int32_t, int32_t> Saved;
-    bool SavedStraight = false, SavedAntiAlias = true, SavedRedraw = false;
+    bool SavedStraight = false, SavedAntiAlias = true, SavedRedraw = false, SavedAutoJoin = false;
 };
 
 struct TExpect {
@@ -358,8 +367,404 @@ TEST_P(MarkUnmark, LeavesTheImageByteIdentical)
 }
 
 INSTANTIATE_TEST_SUITE_P(TypesAndFlags, MarkUnmark,
-                         ::testing::Combine(::testing::Values(uint8_t(otLine), uint8_t(otArea), uint8_t(otPoint)),
-                                            ::testing::Values(0, Bez1Flag, Bez2Flag, CornerFlag << 8,
-                                                              HoleFlag << 8)));
+                         ::testing::Combine(::testing::Values(uint8_t(otLine), uint8_t(otArea), uint8_t(otPoint),
+                                                              uint8_t(otLineText), uint8_t(otRectangle)),
+                                            ::testing::Values(0, Bez1Flag, Bez2Flag, VirtualGapFlag,
+                                                              CornerFlag << 8, HoleFlag << 8, DashFlag << 8)));
+
+
+// Pixels of the window's image that differ from another image.
+int32_t Changed(const QImage& a, const QImage& b, const QRect& in)
+{
+    int32_t n = 0;
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++n;
+    return n;
+}
+
+class Marks : public CurveTool {
+public:
+    QImage& Image() { return Child->WorkWin->Image; }
+    QImage Snapshot()
+    {
+        Work::ReleaseEditDC();
+        return Image().copy();
+    }
+    // A line of count vertices, 6 pixels apart along rows.
+    void Line(uint32_t count, uint8_t otp = otLine)
+    {
+        LMain.Init(symGraphicObject, otp, 0, 0);
+        for (uint32_t i = 0; i < count; ++i)
+            LMain.AddPoint(Map(QPoint(10 + int(i % 60) * 6, 10 + int(i / 60) * 6)));
+    }
+};
+
+TEST_F(Marks, TheShapeOfAVertexMarkFollowsItsFlags)
+{
+    struct Case {
+        const char* what;
+        int32_t flagsX, flagsY;
+        bool centre, corner;   // the centre pixel, a pixel at (-s, -s) from it
+    };
+    const Case cases[] = {
+        {"a plain vertex: a filled square", 0, 0, true, true},
+        {"a control point: a circle, its handle line from the centre", Bez1Flag, 0, true, false},
+        {"a corner: a square outline", 0, CornerFlag, false, true},
+        {"the first point of a hole: a square outline", 0, HoleFlag, false, true},
+        {"a dash point: a diamond", 0, DashFlag, false, false},
+    };
+    const QPoint at(200, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LMain.Init(symGraphicObject, otLine, 0, 0);
+        LMain.AddPoint(Map({100, 150}));
+        TPoint v = Map(at);
+        v.x |= c.flagsX;
+        v.y |= c.flagsY;
+        LMain.AddPoint(v);
+        LMain.AddPoint(Map({300, 150}));
+        const QImage before = Snapshot();
+        EditSys::MarkPoint(LMain, 1, false);
+        const QImage marked = Snapshot();
+        const int32_t s = MarkSizePx;
+        EXPECT_EQ(marked.pixel(at) != before.pixel(at), c.centre);
+        EXPECT_EQ(marked.pixel(at - QPoint(s, s)) != before.pixel(at - QPoint(s, s)), c.corner);
+        EXPECT_GT(Changed(marked, before, QRect(at - QPoint(8, 8), at + QPoint(8, 8))), 0);
+        EditSys::MarkPoint(LMain, 1, false);
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(Marks, EndsOfALineAndCoincidingVerticesAreMarkedOnce)
+{
+    Line(3);
+    LMain.Poly[2] = LMain.Poly[1];   // the last vertex on the middle one
+    const QImage before = Snapshot();
+    EditSys::MarkPoint(LMain, 0, false);
+    const QImage first = Snapshot();
+    const QPoint p0 = Zelk2ScreenPoint(LMain.Poly[0]);
+    // The first vertex: nested outlines, its centre left alone.
+    EXPECT_EQ(first.pixel(p0), before.pixel(p0));
+    EXPECT_GT(Changed(first, before, QRect(p0 - QPoint(8, 8), p0 + QPoint(8, 8))), 0);
+    EditSys::MarkPoint(LMain, 0, false);
+    // A middle vertex on an earlier one with the same flags is not marked again.
+    LMain.AddPoint(LMain.Poly[1]);
+    LMain.AddPoint(Map({300, 300}));
+    EditSys::MarkPoint(LMain, 3, false);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Marks, UnmarkErasesWithTheArgumentsOfTheMark)
+{
+    Line(8);
+    const QImage before = Snapshot();
+    EditSys::MarkObject(false, true);
+    EXPECT_TRUE(EditSys::ObjectMarked);
+    EditSys::UnmarkObject(true, false);
+    EXPECT_FALSE(EditSys::ObjectMarked);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(EditSys::ObjectMarkDraft);
+    EXPECT_FALSE(EditSys::ObjectMarkVertices);
+    // Marked twice, drawn once.
+    EditSys::MarkObject(true, true);
+    const QImage once = Snapshot();
+    EditSys::MarkObject(true, true);
+    EXPECT_EQ(Snapshot(), once);
+    EditSys::UnmarkObject(true, true);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Marks, ManyVisibleVerticesAreThinnedAndLoseTheirDraft)
+{
+    const int32_t savedMode = WorkMode;
+    WorkMode = 18;
+    Line(1200);   // 1,200 visible vertices in the edit-object mode: every second one
+    const QImage before = Snapshot();
+    EditSys::MarkObject2(LMain, true, true);
+    const QImage thinned = Snapshot();
+    EditSys::MarkObject2(LMain, true, true);
+    for (uint32_t i = 0; i < LMain.nItem; i += 2)
+        EditSys::MarkPoint(LMain, i, false);
+    const QImage even = Snapshot();
+    for (uint32_t i = 0; i < LMain.nItem; i += 2)
+        EditSys::MarkPoint(LMain, i, false);
+    WorkMode = savedMode;
+    EXPECT_NE(thinned, before);
+    EXPECT_EQ(thinned, even);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Marks, HideMarkTakesTheMarksOffAndMarkBringsThemBack)
+{
+    UseSymbol(otLine);
+    CurveModeChangeToStraightLineMode = true;
+    Drag({100, 100}, {100, 100});
+    Drag({200, 150}, {200, 150});
+    DrCurve::TerminateLine();
+    ASSERT_NE(SingleSelectedObject, 0u);
+    const int32_t savedMode = WorkMode;
+    const bool savedStretch = ObjectStretch;
+    WorkMode = 18;
+    ObjectStretch = true;
+    EditSys::UnmarkObject();
+    const QImage before = Snapshot();
+    EditSys::MarkObject();
+    EditSys::MarkStretch();
+    const QImage marked = Snapshot();
+    EditSys::HideMark();
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(EditSys::StretchMarked);
+    EXPECT_TRUE(EditSys::ObjectMarked);
+    EditSys::Mark();
+    const QImage again = Snapshot();
+    EXPECT_NE(again, before);
+    EXPECT_NE(again, marked);   // all but the stretch frame
+    EditSys::MarkStretch();
+    EXPECT_EQ(Snapshot(), marked);
+    EditSys::UnmarkStretch();
+    EditSys::UnmarkObject();
+    EXPECT_EQ(Snapshot(), before);
+    WorkMode = savedMode;
+    ObjectStretch = savedStretch;
+}
+
+TEST_F(Marks, AGroupIsFramedOnce)
+{
+    UseSymbol(otLine);
+    CurveModeChangeToStraightLineMode = true;
+    const auto draw = [&](QPoint a, QPoint b) {
+        Drag(a, a);
+        Drag(b, b);
+        DrCurve::TerminateLine();
+        return CurrentKmd->nIndex;
+    };
+    const uint32_t a = draw({60, 60}, {120, 100}), b = draw({200, 180}, {260, 220});
+    for (uint32_t l : {a, b}) {
+        ASSERT_TRUE(CurrentKmd->GetObjectIndex(l, false));
+        MainObjectIndex.Group = 7;
+        ASSERT_TRUE(CurrentKmd->SaveObjectIndex(l));
+    }
+    CurrentKmd->GroupList.Add(QStringLiteral("\tn7"));
+    EditSys::UnmarkObject();
+    ObjectIteration::DeselectAllObjects();
+    ObjectIteration::ToggleObjectSelection(a);
+    ObjectIteration::ToggleObjectSelection(b);
+    LRect group;
+    ASSERT_TRUE(EditSys::GroupExtent(7, group));
+    const QImage before = Snapshot();
+    EditSys::MarkMulti();
+    const QImage framed = Snapshot();
+    const QPoint outer = Zelk2ScreenPoint(TPoint{group.x2, group.y1});
+    const QPoint innerA = Zelk2ScreenPoint(TPoint{CurrentKmd->Entry(a)->rc.x2, CurrentKmd->Entry(a)->rc.y1});
+    EXPECT_NE(framed.pixel(outer), before.pixel(outer));
+    EXPECT_EQ(framed.pixel(innerA), before.pixel(innerA));
+    EditSys::UnmarkMulti();
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Marks, TheLivePreviewDraftIsAsWideAsTheSymbolsLine)
+{
+    const bool savedPreview = LivePreview;
+    TLineSym line{};
+    line.SymNum = 201000;
+    line.Otp = otLine;
+    CurrentKmd->Symbols->ActSym = &line;
+    LMain.Init(line.SymNum, otLine, 0, 0);
+    LMain.AddPoint(Map({100, 150}));
+    LMain.AddPoint(Map({300, 150}));
+    struct Case {
+        bool preview;
+        int32_t pixels;   // wanted on the screen
+    };
+    for (const Case c : {Case{false, 5}, Case{true, 5}, Case{true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.preview << " " << c.pixels);
+        LivePreview = c.preview;
+        line.LineWidth = int16_t(Screen2ZelkDistance(c.pixels) / 256);
+        const int32_t want = c.preview ? std::max(1, Zelk2ScreenDistance(line.LineWidth * 256)) : 1;
+        const QImage before = Snapshot();
+        EditSys::MarkDraft();
+        const QImage drawn = Snapshot();
+        EditSys::MarkDraft();
+        EXPECT_EQ(Snapshot(), before);
+        const int32_t across = Changed(drawn, before, QRect(200, 120, 1, 60));
+        if (want == 1)
+            EXPECT_EQ(across, 1);
+        else
+            EXPECT_NEAR(across, want, 1);
+    }
+    LivePreview = savedPreview;
+    CurrentKmd->Symbols->ActSym = nullptr;
+}
+
+// A hole drawn into the selected area with cut hole.
+TEST_F(CurveTool, CutHoleAddsARingAndAHoleOfTwoLeavesTheArea)
+{
+    CurveModeChangeToStraightLineMode = true;
+    UseSymbol(otArea);
+    Drag({40, 40}, {40, 40});
+    Drag({380, 40}, {380, 40});
+    Drag({210, 300}, {210, 300});
+    DrCurve::TerminateLine();
+    const uint32_t l = CurrentKmd->nIndex;
+    ASSERT_EQ(Stored(l).nItem, 3u);
+    ASSERT_EQ(SingleSelectedObject, l);
+    const auto hole = [&](std::vector<QPoint> clicks) {
+        Work::Tools()[8].Close();
+        Work::Tools()[8].Init(DrawTool::pCutHole, false);
+        ASSERT_EQ(LMain.nItem, 3u);
+        for (QPoint p : clicks)
+            Drag(p, p);
+        DrCurve::TerminateLine();
+        EXPECT_TRUE(ObjectFinished);
+    };
+    hole({{180, 100}, {240, 100}});
+    EXPECT_EQ(Stored(l).nItem, 3u);
+    EXPECT_EQ(CurrentKmd->nIndex, l);
+    hole({{180, 100}, {240, 100}, {210, 160}});
+    const TZelkObject o = Stored(l);
+    ASSERT_EQ(o.nItem, 6u);
+    EXPECT_EQ(o.Poly[3].y & HoleFlag, HoleFlag);
+    EXPECT_EQ(o.Poly[4].y & HoleFlag, 0);
+    EXPECT_EQ(CurrentKmd->nIndex, l);
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    EXPECT_EQ(Stored(l).nItem, 3u);
+}
+
+TEST_F(CurveTool, CutAreaAndReshapeRefuseUntilTheyExist)
+{
+    CurveModeChangeToStraightLineMode = true;
+    UseSymbol(otArea);
+    Drag({40, 40}, {40, 40});
+    Drag({380, 40}, {380, 40});
+    Drag({210, 300}, {210, 300});
+    DrCurve::TerminateLine();
+    const uint32_t objects = CurrentKmd->nIndex;
+    for (int32_t purpose : {DrawTool::pCutArea, DrawTool::pReshape}) {
+        SCOPED_TRACE(purpose);
+        Work::Tools()[8].Close();
+        Work::Tools()[8].Init(purpose, false);
+        Drag({100, 100}, {100, 100});
+        EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_Idle);
+        EXPECT_EQ(CurrentKmd->nIndex, objects);
+    }
+}
+
+// Appending and following through the hooks the follow mode installs.
+TEST_F(CurveTool, AppendingContinuesTheLineAndStoresItInPlace)
+{
+    CurveModeChangeToStraightLineMode = true;
+    UseSymbol(otLine);
+    Drag({60, 200}, {60, 200});
+    Drag({160, 200}, {160, 200});
+    DrCurve::TerminateLine();
+    const uint32_t l = CurrentKmd->nIndex;
+    int restored = 0;
+    Follow::Hooks().CheckAppend = [&] {
+        ObjectIteration::SelectSingleObject(l);
+        if (!CurrentKmd->GetObject(l, LMain, false))
+            return false;
+        PrepareObjectChange(l, 0);
+        ActObjIndex = l;
+        ReversePolyPart(0);   // the press was on the first coordinate
+        AppendReversed = true;
+        return true;
+    };
+    Follow::Hooks().RestoreHoles = [&] { ++restored; };
+    Move({60, 200});
+    QTest::mousePress(Child->WorkWin, Qt::LeftButton, Qt::ShiftModifier, {60, 200});
+    QTest::mouseRelease(Child->WorkWin, Qt::LeftButton, Qt::ShiftModifier, {60, 200});
+    EXPECT_TRUE(IsAppending);
+    Drag({60, 100}, {60, 100});
+    DrCurve::TerminateLine();
+    EXPECT_EQ(CurrentKmd->nIndex, l);
+    EXPECT_EQ(restored, 1);
+    ExpectCoordinates(Stored(l), {{Map({60, 100}), 0, 0}, {Map({60, 200}), 0, 0}, {Map({160, 200}), 0, 0}});
+}
+
+TEST_F(CurveTool, FollowingTakesOverTheFollowedVertices)
+{
+    CurveModeChangeToStraightLineMode = true;
+    UseSymbol(otLine);
+    Follow::Hooks().StartFollow = [] { return true; };
+    Follow::Hooks().EndFollow = [&] {
+        LMain.AddPoint(Map({150, 150}));
+        LMain.AddPoint(Map({200, 150}));
+    };
+    Drag({100, 150}, {100, 150});
+    EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_StraightLineVertex);
+    Move({120, 150});
+    QTest::mousePress(Child->WorkWin, Qt::LeftButton, Qt::ControlModifier, {120, 150});
+    EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_Follow);
+    Move({200, 150});
+    QTest::mouseRelease(Child->WorkWin, Qt::LeftButton, Qt::ControlModifier, {200, 150});
+    CtrlDown = false;
+    EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_FollowEnd);
+    Drag({200, 250}, {200, 250});
+    DrCurve::TerminateLine();
+    ExpectCoordinates(Stored(CurrentKmd->nIndex), {{Map({100, 150}), 0, 0},
+                                                   {Map({150, 150}), 0, 0},
+                                                   {Map({200, 150}), 0, 0},
+                                                   {Map({200, 250}), 0, 0}});
+}
+
+TEST_F(CurveTool, TheFinishJoinsAndTakesBackADeclinedCourseObject)
+{
+    CurveModeChangeToStraightLineMode = true;
+    UseSymbol(otLine);
+    int joins = 0;
+    bool shown = false;
+    DrawServices::Hooks().AutoJoin = [&] { ++joins; };
+    DrawServices::Hooks().CheckAndAddCsObjectCommand = [&](bool showDialog) {
+        shown = showDialog;
+        return false;
+    };
+    AutoJoin = true;
+    const uint32_t before = LiveObjects();
+    Drag({60, 200}, {60, 200});
+    Drag({160, 200}, {160, 200});
+    DrCurve::TerminateLine();
+    EXPECT_EQ(joins, 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(LiveObjects(), before);
+    EXPECT_EQ(SingleSelectedObject, 0u);
+    EXPECT_FALSE(EditSys::ObjectMarked);
+    EXPECT_TRUE(ObjectFinished);
+}
+
+}
+
+
+namespace {
+
+TEST_F(CurveTool, UpdateObjectRedrawsOnlyAPreparedPendingChange)
+{
+    RedrawBackground = true;
+    const bool savedPrepared = ObjectChangePrepared;
+    const TMainObjectIndex savedNow = MainObjectIndex, savedOld = OldMainObjectIndex;
+    const TPoint a = Map({100, 100}), b = Map({140, 60});
+    MainObjectIndex.rc = LRect{a.x, a.y, b.x, b.y};
+    OldMainObjectIndex.rc = MainObjectIndex.rc;
+    OldMainObjectIndex.Index = 1;
+    struct Case {
+        bool changed, prepared, redraws;
+    };
+    for (const Case c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.changed << c.prepared);
+        Settle();
+        Child->Act.PaintPending = false;
+        ObjectChanged = c.changed;
+        ObjectChangePrepared = c.prepared;
+        EditSys::UpdateObject();
+        EXPECT_EQ(Child->Act.PaintPending, c.redraws);
+        EXPECT_EQ(ObjectChanged, c.changed && !c.redraws);
+    }
+    Settle();
+    ObjectChangePrepared = savedPrepared;
+    MainObjectIndex = savedNow;
+    OldMainObjectIndex = savedOld;
+}
 
 }
