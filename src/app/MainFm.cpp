@@ -48,6 +48,7 @@
 #include "app/Toolbar.h"
 #include "background/WmsWmts.h"
 #include "coords/ui/GeorefRasterDlg.h"
+#include "document/ui/OptimizeDlg.h"
 #include "exchange/ExpGlobal.h"
 #include "course/CsBox.h"
 #include "course/RouteAnalyzer.h"
@@ -331,6 +332,7 @@ void TMainFm::FormCreate() {
 void TMainFm::InstallApplicationHooks() {
     Work::InstallHooks();
     InstallGeorefRasterDlg();
+    InstallOptimizeDlg();
     FileCommands::Install(this, Mdi);
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
