@@ -362,7 +362,8 @@ TEST_F(SubsetWriter, CopiesTheEmbeddedElevationModelOrSaysItIsGone) {
         ASSERT_NE(kmd, nullptr);
         ASSERT_TRUE(AppendLine(kmd, 102000, 0));
         const QByteArray block(1000, '\x5a');
-        const uint32_t at = kmd->WorkFile.Size();
+        // Unused bytes before the block: its place in the new file differs.
+        const uint32_t at = kmd->WorkFile.Size() + 500;
         ASSERT_TRUE(kmd->WorkFile.WriteAt(at, block.constData(), uint32_t(block.size())));
         const uint32_t size = c.whole ? 1000 : 100000;
         kmd->Dem->ParameterString = QStringLiteral("dem\te1\tP%1\tS%2").arg(at).arg(size);

@@ -299,10 +299,7 @@ TEST_F(OptimizeRun, AFailureAtAnyStepOrAtTheReplacementKeepsTheWorkFile) {
     kmd->DeleteObject(2);
     kmd->GroupList.AddNum(QStringLiteral("unused\tn6"), 0);
     ASSERT_TRUE(kmd->SavePStringList(kmd->GroupList, 23));
-    kmd->FlushWork();
     const QString work = kmd->WorkFile.FileName();
-    const QByteArray before = ReadFileBytes(work);
-    const std::vector<TObjectKey> objects = LiveObjects(kmd);
     MapSubsetWriter::BufferLimit() = 0;
     auto optTemps = [] {
         return QDir(Platform::TempFolder()).entryList({QStringLiteral("*zelk_opttemp*")}, QDir::Files | QDir::Hidden);
@@ -319,6 +316,11 @@ TEST_F(OptimizeRun, AFailureAtAnyStepOrAtTheReplacementKeepsTheWorkFile) {
         SCOPED_TRACE(f.what);
         for (int failAt = 1; failAt <= f.maxCount; ++failAt) {
             SCOPED_TRACE(failAt);
+            // A run that met no fault went through: the next starts from its result.
+            kmd->FlushWork();
+            const QByteArray before = ReadFileBytes(work);
+            const std::vector<TObjectKey> objects = LiveObjects(kmd);
+            const int groups = kmd->GroupList.Count();
             int count = 0;
             bool hit = false;
             TFaultScope scope([&](const Platform::TFileFault& x) -> int64_t {
@@ -339,15 +341,13 @@ TEST_F(OptimizeRun, AFailureAtAnyStepOrAtTheReplacementKeepsTheWorkFile) {
             kmd->FlushWork();
             ASSERT_EQ(ReadFileBytes(work), before) << "the work file is as it was";
             EXPECT_EQ(LiveObjects(kmd), objects);
-            EXPECT_EQ(kmd->GroupList.Count(), 1) << "the list came back from the work file";
+            EXPECT_EQ(kmd->GroupList.Count(), groups) << "the list came back from the work file";
             EXPECT_TRUE(optTemps().isEmpty());
             EXPECT_TRUE(ShownBoxes().empty());
         }
     }
-    // Without a fault the run goes through and leaves no temporary behind.
-    ASSERT_TRUE(Optimize::Command(false));
-    EXPECT_EQ(LiveObjects(kmd), objects);
+    // The runs that met no fault went through and left no temporary behind.
     EXPECT_EQ(kmd->GroupList.Count(), 0);
+    EXPECT_EQ(kmd->nIndex, 2u);
     EXPECT_TRUE(optTemps().isEmpty());
-    EXPECT_NE(ReadFileBytes(work), before);
 }
