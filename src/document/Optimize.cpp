@@ -510,7 +510,10 @@ bool Command(bool ShowDialog, uint32_t& ReplacementIndex)
     if (newFile.isEmpty() || !MapSubsetWriter::CreateSubsetFile(newFile, kmd.FileName, kmd.FileHeader.FileType)) {
         if (!newFile.isEmpty())
             QFile::remove(newFile);
-        Report(silent, QStringLiteral("Optimize.Command"), QLatin1Char('\n') + MapSubsetWriter::FailureReason());
+        // A refused target has had its box already.
+        if (MapSubsetWriter::FailureReason() != s_ReadOnlyWrite)
+            Report(silent, QStringLiteral("Optimize.Command"),
+                   QLatin1Char('\n') + (newFile.isEmpty() ? Platform::TempFolder() : MapSubsetWriter::FailureReason()));
         finish();
         return false;
     }

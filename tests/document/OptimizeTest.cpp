@@ -351,3 +351,22 @@ TEST_F(OptimizeRun, AFailureAtAnyStepOrAtTheReplacementKeepsTheWorkFile) {
     EXPECT_EQ(kmd->nIndex, 2u);
     EXPECT_TRUE(optTemps().isEmpty());
 }
+
+// The limit is on the items a record holds: an object the format allows is
+// kept even where growing a buffer in fixed steps would pass the limit.
+TEST_F(OptimizeRun, KeepsAnObjectJustBelowTheItemLimit) {
+    TKmd* kmd = OpenNew(QStringLiteral("big.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    constexpr uint32_t items = 3999990;
+    LMain.Init(LineSym, otLine, 0, 0);
+    for (uint32_t i = 0; i < items; ++i)
+        LMain.AddPoint({int32_t(i % 2000) * 256, int32_t(i / 2000) * 256});
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    AddLine(kmd, LineSym, 0);
+    ASSERT_TRUE(Optimize::Command(false));
+    EXPECT_EQ(Optimize::LastResult().Deleted, 0u);
+    ASSERT_EQ(kmd->nIndex, 2u);
+    TZelkObject obj;
+    ASSERT_TRUE(kmd->GetObject(1, obj, false));
+    EXPECT_EQ(obj.nItem, items);
+}
