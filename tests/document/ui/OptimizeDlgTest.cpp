@@ -72,7 +72,8 @@ TEST_F(OptimizeDialog, TheMenuCommandShowsTheRunsCounts) {
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(title, s_OptimizeRslt);
     EXPECT_EQ(spurious, QStringLiteral("1"));
-    EXPECT_EQ(unknown, QStringLiteral("1 (") + s_NotDeleted + QLatin1Char(')'));
+    // Findings come before the spurious check: the left-out line counts too.
+    EXPECT_EQ(unknown, QStringLiteral("2 (") + s_NotDeleted + QLatin1Char(')'));
     EXPECT_FALSE(unknownStyle.isEmpty()) << "shown in red";
     EXPECT_TRUE(invalidStyle.isEmpty());
     EXPECT_EQ(oldSize, CardinalToThousandsStr(Optimize::LastResult().OldFileSize));
