@@ -40,6 +40,7 @@
 #include "app/Toolbar.h"
 #include "background/WmsWmts.h"
 #include "coords/ui/GeorefRasterDlg.h"
+#include "document/ui/OptimizeDlg.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
 #include "document/Files.h"
@@ -174,6 +175,7 @@ void TMainFm::FormCreate() {
 void TMainFm::InstallApplicationHooks() {
     Work::InstallHooks();
     InstallGeorefRasterDlg();
+    InstallOptimizeDlg();
     FileCommands::Install(this, Mdi);
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)

@@ -1,6 +1,7 @@
 // Files.h — scratch map documents made from a template, and single values read
 // from a map file that is not open.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -74,6 +75,8 @@ bool OpenMapFile(const QString& FileName);
 bool GetFile(const QString& FileName);
 // The set-up of a document that has just become current.
 bool InitOpenedDocument(bool Quiet);
+// The feature level written into the header: the highest feature the map uses.
+int32_t GetCurrentProgramFileVersionForSaveOrExport(const TKmd& kmd);
 // File > Save (false) and File > Save As (true).
 bool SaveFile(bool SaveAs);
 bool SaveFileWithName(const QString& FileName);

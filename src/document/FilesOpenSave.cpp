@@ -208,19 +208,18 @@ void DeleteMatching(const QString& folder, const QString& pattern)
 
 bool OfferWorkFile(const QString& workName, const QString& workFolder);
 
-// The feature level written into the header: the highest feature the map
-// uses. Map flips, embedded elevation models, embedded layout rasters and
-// stored routes do not exist yet, so only the sketch layer raises it.
+}  // namespace
+
+namespace Files {
+
+// Map flips, embedded elevation models, embedded layout rasters and stored
+// routes do not exist yet, so only the sketch layer raises it.
 int32_t GetCurrentProgramFileVersionForSaveOrExport(const TKmd& kmd)
 {
     if (kmd.FileHeader.SketchLayerHeaderPosition != 0)
         return 5;
     return 2;
 }
-
-}  // namespace
-
-namespace Files {
 
 TFilesHooks& FilesHooks()
 {

@@ -368,6 +368,32 @@ bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
     return true;
 }
 
+bool TWorkFile::ReplaceWith(const QString& newFile)
+{
+    if (!File.IsOpen || File.ReadOnly || !Created || Name.isEmpty())
+        return false;
+    if (!Held.empty() && !WriteHeld())
+        return false;
+    const Platform::TFileHandle h = Platform::FileOpenReadWrite(newFile);
+    if (h == Platform::InvalidFileHandle)
+        return false;
+    const int64_t size = Platform::FileSize(h);
+    if (size < 0 || uint64_t(size) > MaxFileSize || !Platform::FileFlush(h) || !Platform::FileRename(newFile, Name)) {
+        Platform::FileClose(h);
+        return false;
+    }
+    Platform::FlushFolderOf(Name);
+    Unmap();
+    Platform::FileClose(File.iFileHandle);
+    File.iFileHandle = h;
+    File.FilePos = 0;
+    File.Eof = false;
+    File.Buffer.clear();
+    FileSize = uint32_t(size);
+    WindowLen = 0;
+    return true;
+}
+
 void TWorkFile::Flush()
 {
     if (!Held.empty())

@@ -72,6 +72,11 @@ public:
     private:
         TWorkFile& File;
     };
+    // Puts the complete file newFile in this file's place: newFile is
+    // synced and locked as the work file is, renamed over it, and the old
+    // handle dropped, so the work file's name is never unlocked or half
+    // written. False with the work file as it was, byte for byte.
+    bool ReplaceWith(const QString& newFile);
     void Flush();
     void Close();
     // Closes and removes the file.

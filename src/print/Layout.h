@@ -1,6 +1,7 @@
 // Layout.h — the layout of a document and its list of layout objects.
 #pragma once
 #include <cstdint>
+#include <QString>
 
 #include "foundation/StringLists.h"
 
@@ -12,6 +13,10 @@ public:
     TKmd* Kmd;
     bool Hide = false;
     TNumStringList ObjectList;   // type 27
+
+    // One value per code: the first field, then the codes A-Z and a-z in
+    // that order with the value of their first occurrence; empty values go.
+    static QString FixDoubleValuesInParameterString(const QString& s);
 };
 
 namespace LayoutObjects {

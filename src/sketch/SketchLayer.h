@@ -23,6 +23,7 @@ public:
     void GetExtent(LRect& extent, const LRect& start) const { extent = start; }
     // Some layer holds a feature; none can be drawn yet.
     bool HasFeatures() const { return false; }
+    int GetCurrentLayerVisibleFeaturesCount() const { return 0; }
     // Pen widths of the layer for the screen's pixel density; drawing is not built yet.
     void SetDpiAwarePenWidth() {}
 };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/Kmd.h"
+#include "foundation/StringX.h"
 #include "geometry/Calc.h"
 
 bool TDem::SetGrid(const TPoint& origin, double cellSize, int32_t columns, int32_t rows, std::vector<float> heights)
@@ -59,6 +61,23 @@ bool TDem::IsMinMaxHeightAlongSegmentWithinThreshold(const TPoint& p, const TPoi
         high = std::max(high, cm);
         if (heightCm - low > thresholdCm || high - heightCm > thresholdCm)
             return false;
+    }
+    return true;
+}
+
+bool TDem::IsEmbeddedDem() const { return GetBoolField(ParameterString, QLatin1Char('e'), false); }
+
+bool TDem::GetStreamFromEmbeddedDem(TKmd& doc, QByteArray& stream) const
+{
+    stream.clear();
+    const uint64_t pos = GetCardinalField(ParameterString, QLatin1Char('P'), 0);
+    const uint64_t size = GetCardinalField(ParameterString, QLatin1Char('S'), 0);
+    if (pos == 0 || size == 0 || pos + size > doc.WorkFile.Size())
+        return false;
+    stream.resize(qsizetype(size));
+    if (!doc.WorkFile.ReadAt(uint32_t(pos), stream.data(), uint32_t(size))) {
+        stream.clear();
+        return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include <QByteArray>
 #include <QString>
 
 #include "document/MapCoordinate.h"
@@ -53,4 +54,10 @@ public:
                                                    int32_t thresholdCm) const;
 
     TDemHeader Header;
+
+    // Field e of the model's string: the model is embedded in the map file.
+    bool IsEmbeddedDem() const;
+    // The embedded block as it lies in doc's work file (S bytes at P), not
+    // decompressed; false when P or S is missing or the block is not all there.
+    bool GetStreamFromEmbeddedDem(TKmd& doc, QByteArray& stream) const;
 };

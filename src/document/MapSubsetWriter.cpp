@@ -1,0 +1,686 @@
+// MapSubsetWriter.cpp — writing a new map file from a subset of the current
+// document's objects, and the replacement list of object indices.
+#include "document/MapSubsetWriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+#include <QFileInfo>
+
+#include "background/BackgroundMap.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "foundation/FileClass.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "platform/PlatformFile.h"
+#include "print/Layout.h"
+#include "sketch/SketchLayer.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
+#include "terrain/Dem.h"
+
+TObjectIndexReplacementList ObjectIndexReplacementList;
+
+// ---- the replacement list
+
+void TObjectIndexReplacementList::Add(uint32_t OldIndex, uint32_t NewIndex)
+{
+    try {
+        if (!OldIndices.empty() && OldIndex < OldIndices.back())
+            Rising = false;
+        OldIndices.push_back(OldIndex);
+        try {
+            NewIndices.push_back(NewIndex);
+        } catch (...) {
+            OldIndices.pop_back();
+            throw;
+        }
+        SortedValid = false;
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("ObjectIndexReplacementList.Add()"),
+                             QStringLiteral("\nOldIndex: %1\nNewIndex: %2").arg(OldIndex).arg(NewIndex));
+    }
+}
+
+void TObjectIndexReplacementList::SortPlaces() const
+{
+    if (SortedValid)
+        return;
+    SortedPlaces.resize(OldIndices.size());
+    for (uint32_t i = 0; i < SortedPlaces.size(); ++i)
+        SortedPlaces[i] = i;
+    // Stable: of the pairs of one old index the first added comes first.
+    std::stable_sort(SortedPlaces.begin(), SortedPlaces.end(),
+                     [this](uint32_t a, uint32_t b) { return OldIndices[a] < OldIndices[b]; });
+    SortedValid = true;
+}
+
+bool TObjectIndexReplacementList::Find(uint32_t OldIndex, uint32_t& NewIndex) const
+{
+    if (Rising) {
+        const auto it = std::lower_bound(OldIndices.begin(), OldIndices.end(), OldIndex);
+        if (it == OldIndices.end() || *it != OldIndex)
+            return false;
+        NewIndex = NewIndices[size_t(it - OldIndices.begin())];
+        return true;
+    }
+    SortPlaces();
+    const auto it = std::lower_bound(SortedPlaces.begin(), SortedPlaces.end(), OldIndex,
+                                     [this](uint32_t place, uint32_t old) { return OldIndices[place] < old; });
+    if (it == SortedPlaces.end() || OldIndices[*it] != OldIndex)
+        return false;
+    NewIndex = NewIndices[*it];
+    return true;
+}
+
+bool TObjectIndexReplacementList::FindNext(uint32_t Start, uint32_t& Next, uint32_t OldIndex, uint32_t& NewIndex) const
+{
+    if (Start >= Count())
+        return false;
+    uint32_t place = Start;
+    if (Rising) {
+        const auto it = std::lower_bound(OldIndices.begin() + Start, OldIndices.end(), OldIndex);
+        if (it == OldIndices.end() || *it != OldIndex)
+            return false;
+        place = uint32_t(it - OldIndices.begin());
+    } else {
+        while (place < Count() && OldIndices[place] != OldIndex)
+            ++place;
+        if (place == Count())
+            return false;
+    }
+    NewIndex = NewIndices[place];
+    Next = place + 1;
+    return true;
+}
+
+void TObjectIndexReplacementList::Replace(QString& ParameterString) const
+{
+    try {
+        const QString list = GetStrField(ParameterString, QLatin1Char('o'));
+        QString renumbered = QStringLiteral(";");
+        for (const QString& piece : list.split(QLatin1Char(';'))) {
+            uint32_t old = 0, now = 0;
+            if (!piece.isEmpty() && TryTextToCardinal(piece, old) && Find(old, now))
+                renumbered += QString::number(now) + QLatin1Char(';');
+        }
+        if (renumbered.size() > 1) {
+            SetStrField(ParameterString, QLatin1Char('o'), renumbered);
+        } else {
+            while (HasField(ParameterString, QLatin1Char('o')))
+                DeleteField(ParameterString, QLatin1Char('o'));
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ObjectIndexReplacementList.Replace()"),
+                             QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TObjectIndexReplacementList::Reset()
+{
+    OldIndices.clear();
+    NewIndices.clear();
+    SortedPlaces.clear();
+    OldIndices.shrink_to_fit();
+    NewIndices.shrink_to_fit();
+    SortedPlaces.shrink_to_fit();
+    SortedValid = false;
+    Rising = true;
+}
+
+// ---- the writer
+
+namespace {
+
+constexpr uint32_t HeaderSymbolIndexField = 8;
+constexpr uint32_t HeaderObjectIndexField = 12;
+constexpr uint32_t HeaderStringIndexField = 32;
+constexpr uint32_t SymbolIndexBlockSize = 4 + 1024;
+constexpr uint64_t MaxFileSize = 0xFFFFFFFFull;   // positions are 32-bit
+
+class EWriteFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The new file: a replacement of the target, written through a buffer that
+// holds the tail of the file. Appends go to the buffer; a write before it
+// goes straight to the file.
+class TTarget {
+public:
+    explicit TTarget(const QString& target) : Target(target) {}
+    ~TTarget() { Out.Abort(); }
+
+    bool Begin(QString& reason)
+    {
+        if (Out.Begin(Target))
+            return true;
+        reason = Out.Reason();
+        return false;
+    }
+    uint32_t End() const { return uint32_t(Start + Buffer.size()); }
+
+    void Append(const void* data, size_t count)
+    {
+        if (uint64_t(End()) + count > MaxFileSize)
+            throw EWriteFailed("the new file would reach 4 GiB");
+        const char* p = static_cast<const char*>(data);
+        Buffer.insert(Buffer.end(), p, p + count);
+        if (Buffer.size() >= MapSubsetWriter::BufferLimit())
+            Flush();
+    }
+    void AppendZeros(size_t count)
+    {
+        if (uint64_t(End()) + count > MaxFileSize)
+            throw EWriteFailed("the new file would reach 4 GiB");
+        Buffer.resize(Buffer.size() + count, '\0');
+        if (Buffer.size() >= MapSubsetWriter::BufferLimit())
+            Flush();
+    }
+    void WriteAt(uint32_t pos, const void* data, size_t count)
+    {
+        if (uint64_t(pos) + count > End())
+            throw EWriteFailed("a write past the end of the new file");
+        const char* p = static_cast<const char*>(data);
+        // The part that lies in the buffer is copied there.
+        if (uint64_t(pos) + count > Start) {
+            const uint64_t from = std::max<uint64_t>(pos, Start);
+            std::memcpy(Buffer.data() + (from - Start), p + (from - pos), size_t(uint64_t(pos) + count - from));
+            count = size_t(std::max<int64_t>(0, int64_t(Start) - int64_t(pos)));
+        }
+        if (count > 0)
+            WriteThrough(pos, p, count);
+    }
+    void Flush()
+    {
+        if (Buffer.empty())
+            return;
+        WriteThrough(Start, Buffer.data(), Buffer.size());
+        Start += Buffer.size();
+        Buffer.clear();
+    }
+    bool Commit(QString& reason)
+    {
+        if (!Out.Commit()) {
+            reason = Out.Reason();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void WriteThrough(uint64_t pos, const char* data, size_t count)
+    {
+        if (Platform::FileSeek(Out.Handle(), int64_t(pos)) != int64_t(pos)
+            || Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
+            throw EWriteFailed(Platform::LastFileErrorText().toStdString());
+    }
+
+    QString Target;
+    Platform::TReplacement Out;
+    uint64_t Start = 0;           // file position of Buffer[0]
+    std::vector<char> Buffer;
+};
+
+struct TWriter {
+    TKmd* Doc = nullptr;
+    std::unique_ptr<TTarget> File;
+    bool ErrorFlag = false;       // an object, the elevation model or the sketch layer failed
+    bool Failed = false;          // any step failed: the new file is not put in place
+    QString Reason;
+    uint32_t LinkPosition = 0;
+    uint32_t EntryCount = 0;
+    uint32_t DemPosition = 0;
+    std::vector<uint8_t> UsedSymbols;
+    // The first list place of each symbol number, for the marks.
+    std::unordered_map<int32_t, int> FirstPlace;
+};
+
+TWriter& W()
+{
+    static TWriter writer;
+    return writer;
+}
+
+void Fail(const QString& reason)
+{
+    TWriter& w = W();
+    if (!w.Failed)
+        w.Reason = reason;
+    w.Failed = true;
+}
+
+QString ReasonOf(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
+
+// Puts the object's strings back in their fields however the writing ends.
+struct TUnpackAtExit {
+    TZelkObject& Object;
+    ~TUnpackAtExit() { Object.PolyToAllStrings(); }
+};
+
+void Link(uint32_t blockPos)
+{
+    TWriter& w = W();
+    w.File->WriteAt(w.LinkPosition, &blockPos, 4);
+    w.LinkPosition = blockPos;
+}
+
+void MarkSymbol(int32_t symNum)
+{
+    TWriter& w = W();
+    const auto it = w.FirstPlace.find(symNum);
+    if (it != w.FirstPlace.end())
+        w.UsedSymbols[size_t(it->second)] = 1;
+}
+
+// Every symbol of that number, not only the first: a border or a text's
+// point symbol may be listed twice.
+void MarkAllSymbolsOfNumber(int32_t symNum)
+{
+    TWriter& w = W();
+    const TSymList& list = w.Doc->Symbols->SymList;
+    for (int i = 0; i < list.Count(); ++i)
+        if (list.GetSym(i) && list.GetSym(i)->SymNum == symNum)
+            w.UsedSymbols[size_t(i)] = 1;
+}
+
+void MarkSymbolsOf(int32_t sym)
+{
+    TWriter& w = W();
+    const auto it = w.FirstPlace.find(sym);
+    if (it == w.FirstPlace.end() || w.UsedSymbols[size_t(it->second)])
+        return;
+    const TBaseSym* sm = w.Doc->Symbols->SymList.GetSym(it->second);
+    if (sm->Otp == stAreaSym && sm->Size >= int32_t(sizeof(TAreaSym))) {
+        const auto* area = static_cast<const TAreaSym*>(sm);
+        if (area->BorderOn)
+            MarkAllSymbolsOfNumber(area->BorderSym);
+    } else if (sm->Otp == stTextSym && sm->Size >= int32_t(sizeof(TTextSym))) {
+        const auto* text = static_cast<const TTextSym*>(sm);
+        if (text->PointSymOn)
+            MarkAllSymbolsOfNumber(text->PointSymNumber);
+    }
+    MarkSymbol(sym);
+}
+
+bool WriteObject(TZelkObject& Obj, bool editObject)
+{
+    TWriter& w = W();
+    if (!w.File || w.Failed)
+        return false;
+    if ((Obj.Otp == otLine && Obj.nItem <= 1) || (Obj.Otp == otArea && Obj.nItem <= 2))
+        return true;
+    try {
+        if (w.EntryCount % ObjectsPerIndexBlock == 0) {
+            const uint32_t block = w.File->End();
+            w.File->AppendZeros(sizeof(TObjectIndexBlockFile));
+            Link(block);
+        }
+        const uint32_t pos = w.File->End();
+        if (!Obj.AllStringsToPoly()) {
+            Obj.nText = Obj.nObjectString = Obj.nDatabaseString = 0;
+            throw EWriteFailed("a string of the object is too long for its record");
+        }
+        TUnpackAtExit unpack{Obj};
+        w.Doc->BuildObjectIndex(Obj);
+        MainObjectIndex.Pos = pos;
+        MainObjectIndex.Len = Obj.GetObjectLengthByte();
+        MainObjectIndex.EncryptedMode = 0;
+        if (!editObject) {
+            MainObjectIndex.Status = isNormal;
+            MainObjectIndex.ViewType = vtNormal;
+        }
+        w.File->Append(&Obj.Header(), sizeof(TZelkObjectHeader));
+        w.File->Append(Obj.Poly.data(), Obj.GetPolyLengthByte());
+        const TObjectIndex entry = MainObjectIndex;
+        w.File->WriteAt(w.LinkPosition + 4 + 40 * (w.EntryCount % ObjectsPerIndexBlock), &entry, sizeof entry);
+        if (!editObject)
+            MarkSymbolsOf(Obj.Sym);
+        ObjectIndexReplacementList.Add(editObject ? SingleSelectedObject : MainObjectIndex.Index, w.EntryCount + 1);
+        ++w.EntryCount;
+        return true;
+    } catch (const std::exception& e) {
+        w.ErrorFlag = true;
+        Fail(QStringLiteral("Object %1: ").arg(w.EntryCount + 1) + ReasonOf(e));
+        return false;
+    }
+}
+
+// Fields of a record as they go into the new file.
+struct TStringRecord {
+    int32_t RecType;
+    uint32_t ObjIndex;
+    QString Text;
+};
+
+bool IsCourseSettingType(int32_t t)
+{
+    switch (t) {
+    case 2: case 3: case 25: case 31: case 1027: case 1037: case 1048: case 1049: return true;
+    default: return false;
+    }
+}
+
+bool RefersToObject(int32_t t) { return t == 1 || t == 5 || t == 7 || t == 27 || t == 34; }
+
+void Drop(TStringRecord& r) { r.RecType = -std::abs(r.RecType); }
+
+void RemoveAllFields(QString& s, QChar code)
+{
+    while (HasField(s, code))
+        DeleteField(s, code);
+}
+
+// The type changes of one record, in the order they apply.
+void ChangeRecord(TStringRecord& r, bool OmitCourseSetting, bool OmitBackgroundMapsAndLayout, bool& display,
+                  bool& view)
+{
+    TWriter& w = W();
+    const int32_t type = r.RecType;
+    if (OmitCourseSetting && IsCourseSettingType(type))
+        Drop(r);
+    if (OmitBackgroundMapsAndLayout) {
+        if (type == 8 || type == 27)
+            Drop(r);
+        if (type == 1039)
+            SetStrField(r.Text, QLatin1Char('r'), QStringLiteral("0"));
+    }
+    if (type == 1024) {
+        if (display)
+            Drop(r);
+        display = true;
+    }
+    if (type == 1030) {
+        if (view)
+            Drop(r);
+        view = true;
+    }
+    if (r.ObjIndex != 0) {
+        if (RefersToObject(type)) {
+            uint32_t now = 0;
+            if (ObjectIndexReplacementList.Find(r.ObjIndex, now)) {
+                r.ObjIndex = now;
+                if (type == 27 || type == 34)
+                    SetIntField(r.Text, QLatin1Char('n'), int32_t(now));
+            } else {
+                Drop(r);
+            }
+            if (r.ObjIndex == 0)
+                Drop(r);
+        } else {
+            r.ObjIndex = 0;
+        }
+    }
+    if (type == 19) {
+        ObjectIndexReplacementList.Replace(r.Text);
+        if (GetStrField(r.Text, QLatin1Char('o')).isEmpty())
+            Drop(r);
+    }
+    if (type == 1045 && w.Doc->Dem->IsEmbeddedDem()) {
+        const uint64_t size = GetCardinalField(r.Text, QLatin1Char('S'), 0);
+        if (w.DemPosition != 0 && w.DemPosition + size <= w.File->End()) {
+            SetStrField(r.Text, QLatin1Char('P'), QString::number(w.DemPosition));
+        } else {
+            SetStrField(r.Text, QLatin1Char('e'), QStringLiteral("0"));
+            RemoveAllFields(r.Text, QLatin1Char('P'));
+            RemoveAllFields(r.Text, QLatin1Char('S'));
+        }
+    }
+}
+
+// Padded record size: two zero bytes at least, a multiple of 16.
+constexpr uint32_t PaddedSize(uint32_t utf8Length) { return (utf8Length + 17) / 16 * 16; }
+
+}  // namespace
+
+namespace MapSubsetWriter {
+
+size_t& BufferLimit()
+{
+    static size_t limit = DefaultBufferLimit;
+    return limit;
+}
+
+std::function<void()>& IdleHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+bool HasFailed() { return W().Failed; }
+QString FailureReason() { return W().Reason; }
+uint32_t SubsetFileSize() { return W().File ? W().File->End() : 0; }
+uint32_t SubsetObjectCount() { return W().EntryCount; }
+
+bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint8_t FileType)
+{
+    TWriter& w = W();
+    w = TWriter();
+    ObjectIndexReplacementList.Reset();
+    const QFileInfo info(FileName);
+    // Read-only means no write permission for the owner, whoever runs us.
+    if (info.exists()
+        && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner) || IsFileLocked(FileName))) {
+        const QString text = s_ReadOnlyWrite;
+        const qsizetype gap = text.indexOf(QLatin1Char(';'));
+        // The name may hold a ";": it is put in the text's gap as it stands.
+        ErrorMessage(gap < 0 ? text + QLatin1Char(' ') + FileName : text.left(gap) + FileName + text.mid(gap + 1),
+                     QString(), 0, false);
+        w.Failed = true;
+        w.ErrorFlag = true;
+        w.Reason = s_ReadOnlyWrite;
+        return false;
+    }
+    try {
+        if (!CurrentKmd)
+            throw EWriteFailed("no document is open");
+        w.Doc = CurrentKmd;
+        auto file = std::make_unique<TTarget>(FileName);
+        QString reason;
+        if (!file->Begin(reason))
+            throw EWriteFailed(reason.toStdString());
+        TFileHeader header = w.Doc->FileHeader;
+        header.FileType = FileType;
+        header.FirstSymbolIndexBlockPosition = 0;
+        header.ObjectIndexBlockPosition = 0;
+        header._OfflineSyncSerial = 0;
+        header.FirstStringIndexBlockPosition = 0;
+        header.SketchLayerHeaderPosition = 0;
+        header.MrHeaderPosition = 0;
+        header.CurrentFileVersion = Files::GetCurrentProgramFileVersionForSaveOrExport(*w.Doc);
+        const QByteArray name = NameInHeader.toUtf8();
+        header.FileNamePosition = TFileHeader::Size();
+        header.FileNameSize = FileNameSlotSize(uint32_t(name.size()));
+        file->Append(&header, sizeof header);
+        QByteArray slot(qsizetype(header.FileNameSize), '\0');
+        std::memcpy(slot.data(), name.constData(), size_t(name.size()));
+        file->Append(slot.constData(), size_t(slot.size()));
+        w.File = std::move(file);
+        w.LinkPosition = HeaderObjectIndexField;
+        const TSymList& list = w.Doc->Symbols->SymList;
+        w.UsedSymbols.assign(size_t(list.Count()), 0);
+        for (int i = list.Count() - 1; i >= 0; --i)
+            if (list.GetSym(i))
+                w.FirstPlace[list.GetSym(i)->SymNum] = i;
+        return true;
+    } catch (const std::exception& e) {
+        w.File.reset();
+        w.ErrorFlag = true;
+        Fail(ReasonOf(e));
+        return false;
+    }
+}
+
+void ResetSubsetObjectIndex(uint32_t LinkPosition, uint32_t Count)
+{
+    ObjectIndexReplacementList.Reset();
+    W().LinkPosition = LinkPosition;
+    W().EntryCount = Count;
+}
+
+bool SaveSubsetObject(TZelkObject& Obj) { return WriteObject(Obj, false); }
+
+bool SaveSubsetEditObject(TZelkObject& Obj) { return WriteObject(Obj, true); }
+
+bool SaveSubsetEmbeddedDem()
+{
+    TWriter& w = W();
+    if (!w.File || w.Failed)
+        return false;
+    try {
+        if (!w.Doc->Dem->IsEmbeddedDem())
+            return true;
+        QByteArray stream;
+        if (!w.Doc->Dem->GetStreamFromEmbeddedDem(*w.Doc, stream))
+            return true;   // the model's string then says it is not embedded
+        const uint32_t at = w.File->End();
+        w.File->Append(stream.constData(), size_t(stream.size()));
+        w.DemPosition = at;
+        return true;
+    } catch (const std::exception& e) {
+        w.ErrorFlag = true;
+        Fail(QStringLiteral("Elevation model: ") + ReasonOf(e));
+        return false;
+    }
+}
+
+bool SaveSubsetParameterStrings(bool OmitCourseSetting, bool OmitBackgroundMapsAndLayout)
+{
+    TWriter& w = W();
+    if (!w.File || w.Failed)
+        return false;
+    try {
+        TKmd& doc = *w.Doc;
+        w.LinkPosition = HeaderStringIndexField;
+        uint32_t written = 0;
+        uint32_t walked = 0;
+        bool display = false, view = false;
+        const uint32_t workSize = doc.WorkFile.Size();
+        QByteArray bytes;
+        for (int32_t n = 0; n < doc.NumberOfStringEntries(); ++n) {
+            if (++walked % 256 == 0 && IdleHook())
+                IdleHook()();
+            const TStringIndex entry = *doc.StringEntry(n);
+            if (entry.RecType <= 0 || entry.Pos == 0 || entry.Pos >= workSize)
+                continue;
+            const uint32_t len = uint32_t(std::min<uint64_t>(entry.Len, workSize - entry.Pos));
+            bytes.resize(qsizetype(len));
+            if (!doc.WorkFile.ReadAt(entry.Pos, bytes.data(), len))
+                throw EWriteFailed(QStringLiteral("settings record %1 cannot be read").arg(n).toStdString());
+            TStringRecord r{entry.RecType, entry.ObjIndex, DecodeUtf8Slot(bytes)};
+            // Both keep each field code once.
+            if (r.RecType == 27 || r.RecType == 8)
+                r.Text = TLayout::FixDoubleValuesInParameterString(r.Text);
+            uint32_t size = std::min(entry.Len, PaddedSize(uint32_t(r.Text.toUtf8().size())));
+            if (r.Text.isEmpty())
+                continue;
+            if (written % StringsPerIndexBlock == 0) {
+                const uint32_t block = w.File->End();
+                w.File->AppendZeros(sizeof(TStringIndexBlockFile));
+                Link(block);
+            }
+            ChangeRecord(r, OmitCourseSetting, OmitBackgroundMapsAndLayout, display, view);
+            const QByteArray utf8 = r.Text.toUtf8();
+            // A record that grew in the changes (a longer index or position)
+            // gets the room it needs rather than losing its end.
+            if (uint32_t(utf8.size()) + 1 > size)
+                size = PaddedSize(uint32_t(utf8.size()));
+            const TStringIndex out{w.File->End(), size, r.RecType, r.ObjIndex};
+            w.File->Append(utf8.constData(), std::min<size_t>(size_t(utf8.size()), size));
+            w.File->AppendZeros(size - std::min<uint32_t>(uint32_t(utf8.size()), size));
+            w.File->WriteAt(w.LinkPosition + 4 + 16 * (written % StringsPerIndexBlock), &out, sizeof out);
+            ++written;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Fail(QStringLiteral("Settings: ") + ReasonOf(e));
+        return false;
+    }
+}
+
+bool SaveSubsetSymbols(bool AllSymbols, bool ClearCourseSettingFields)
+{
+    TWriter& w = W();
+    if (!w.File || w.Failed)
+        return false;
+    try {
+        w.LinkPosition = HeaderSymbolIndexField;
+        uint32_t counter = 0;
+        uint32_t table[256] = {};
+        const TSymList& list = w.Doc->Symbols->SymList;
+        for (int i = 0; i < list.Count(); ++i) {
+            TBaseSym* sm = list.GetSym(i);
+            if (!sm || (!AllSymbols && !(size_t(i) < w.UsedSymbols.size() && w.UsedSymbols[size_t(i)])))
+                continue;
+            if (counter % 256 == 0) {
+                const uint32_t block = w.File->End();
+                w.File->AppendZeros(SymbolIndexBlockSize);
+                Link(block);
+                std::fill(std::begin(table), std::end(table), 0u);
+            }
+            table[counter % 256] = w.File->End();
+            sm->Status = uint8_t(sm->GetStatus());
+            if (ClearCourseSettingFields) {
+                QByteArray copy(reinterpret_cast<const char*>(sm->Bytes()), qsizetype(sm->Size));
+                auto* head = reinterpret_cast<TBaseSym*>(copy.data());
+                head->CsMode = 0;
+                head->CsObjType = 0;
+                head->CsCdFlags = 0;
+                w.File->Append(copy.constData(), size_t(copy.size()));
+            } else {
+                w.File->Append(sm->Bytes(), size_t(sm->Size));
+            }
+            if (counter % 256 == 255)
+                w.File->WriteAt(w.LinkPosition + 4, table, sizeof table);
+            ++counter;
+        }
+        if (counter > 0)
+            w.File->WriteAt(w.LinkPosition + 4, table, sizeof table);
+        return true;
+    } catch (const std::exception& e) {
+        Fail(QStringLiteral("Symbols: ") + ReasonOf(e));
+        return false;
+    }
+}
+
+bool SaveSubsetSketchLayer()
+{
+    TWriter& w = W();
+    if (!w.File || w.Failed)
+        return false;
+    // The sketch layer holds no features yet (drawing on it is not built),
+    // so an active layer has nothing to write.
+    return true;
+}
+
+bool CloseSubsetFile()
+{
+    TWriter& w = W();
+    bool placed = false;
+    try {
+        if (w.File && !w.Failed) {
+            w.File->Flush();
+            QString reason;
+            placed = w.File->Commit(reason);
+            if (!placed)
+                Fail(reason);
+        }
+    } catch (const std::exception& e) {
+        Fail(ReasonOf(e));
+        placed = false;
+    }
+    w.File.reset();   // an uncommitted new file goes with it
+    w.Doc = nullptr;
+    w.UsedSymbols.clear();
+    w.FirstPlace.clear();
+    ObjectIndexReplacementList.Reset();
+    return placed;
+}
+
+}  // namespace MapSubsetWriter
