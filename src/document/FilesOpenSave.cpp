@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "document/Kmd.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
