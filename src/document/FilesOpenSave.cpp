@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "document/Kmd.h"
 #include "foundation/FileClass.h"
@@ -359,6 +360,7 @@ bool InitOpenedDocument(bool Quiet)
         }
         if (FilesHooks().InitOpenedDocument)
             FilesHooks().InitOpenedDocument(kmd, Quiet);
+        BackgroundMapOptions::LoadAllBackgroundMapsAndLayoutImages();
         MapIsOpen = true;
         return true;
     } catch (const std::exception& e) {
