@@ -602,8 +602,11 @@ bool NewBackgroundMap(const QString& fileName, bool visible, const QString& extr
                 DeleteTemporaryWmsFiles(GetFirstField(record));
             return false;
         }
-        // The raster stays loaded for the new item: that is the use the list holds.
+        // A visible item keeps the use of this load; a hidden one gives it
+        // back, as only visible items are unloaded when the window closes.
         CurrentRaster = nullptr;
+        if (!IsVisible(record))
+            UnloadBackgroundMap(*kmd, record);
         const QString first = GetFirstField(record);
         BackgroundMapFolder = Slashed(first).contains(QLatin1Char('/')) ? FolderOf(Slashed(first)) : QString();
 
@@ -780,6 +783,10 @@ void ScaleBackgroundMaps(double factor) {
                 any = any || values[k] != 0;
             }
             if (any) {
+                // An absent pixel size is the default 0.1 mm, not 0.
+                for (int k = 2; k < 4; ++k)
+                    if (!HasField(record, codes[k]))
+                        values[k] = 0.1;
                 for (int k = 0; k < 4; ++k)
                     SetFloatField(record, codes[k], values[k] * factor, 8);
                 SaveItem(*kmd, i, record);
