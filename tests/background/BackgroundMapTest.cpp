@@ -426,3 +426,34 @@ TEST_F(BackgroundMaps, ScalingDoublesPlacementAndReloadsMapFiles) {
 }
 
 }
+
+namespace {
+
+TEST_F(BackgroundMaps, OpenCommandRefusesTheMapItselfAndAddsTheOthers) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    const QString other = MakeFile(QStringLiteral("sub/other.fake"));
+    QString title, folder;
+    size_t filters = 0;
+    Hooks().ChooseFiles = [&](const QString& t, const QString& f, const std::vector<std::pair<QString, QString>>& list) {
+        title = t;
+        folder = f;
+        filters = list.size();
+        return QStringList({kmd->FileName, other});
+    };
+    int wholeMap = 0;
+    Hooks().ShowEntireMap = [&] { ++wholeMap; };
+    BackgroundMapFolder.clear();
+    OpenBackgroundMap(true);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(kmd->FileName));
+    EXPECT_EQ(FirstFields(*kmd), QStringList({other}));
+    EXPECT_EQ(GetStrField(kmd->Bm->BackgroundMapList.Strings(0), QLatin1Char('c')), QStringLiteral("sub/"));
+    EXPECT_EQ(title, s_OpenBackgroundMap);
+    EXPECT_EQ(folder, QFileInfo(kmd->FileName).absolutePath());
+    EXPECT_EQ(filters, 10u);
+    EXPECT_EQ(wholeMap, 1) << "an empty map with one background map is shown whole";
+    EXPECT_EQ(BackgroundMapFolder, QFileInfo(other).absolutePath());
+    EXPECT_FALSE(IsFirstBackgroundMap);
+}
+
+}
