@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <sys/mman.h>
 #include <QFile>
 #include <QFileInfo>
 
@@ -79,6 +80,16 @@ bool StopAtEscape() {
         UserAbort = false;
         return false;
     }
+}
+
+// A large raster is touched page by page as its rows arrive; in 2 MB pages
+// that costs a fraction of the faults.
+void AskForLargePages(uint8_t* p, uint64_t size) {
+    constexpr uintptr_t Large = uintptr_t(2) << 20;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + Large - 1) & ~(Large - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) & ~(Large - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 bool Place(QString& record, int mode, bool useStream, int32_t width) {
@@ -245,6 +256,7 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
                                QStringLiteral("LoadBmpBackgroundMap: ") + fileName, false))
             return false;
         uint8_t* bits = raster->Bits.get();
+        AskForLargePages(bits, uint64_t(rowBytes) * uint64_t(h.Height));
         for (int32_t k = 0; k < h.Height; ++k) {
             const int64_t row = h.TopDown ? k : h.Height - 1 - k;
             if (!dev->seek(int64_t(h.DataOffset) + padded * k)
