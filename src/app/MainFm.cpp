@@ -39,6 +39,7 @@
 #include "app/Style.h"
 #include "app/Toolbar.h"
 #include "background/WmsWmts.h"
+#include "background/ui/BackgroundMapResolDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "course/RouteAnalyzer.h"
@@ -176,6 +177,7 @@ void TMainFm::InstallApplicationHooks() {
     Work::InstallHooks();
     InstallGeorefRasterDlg();
     InstallOptimizeDlg();
+    InstallBackgroundMapUi();
     FileCommands::Install(this, Mdi);
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)

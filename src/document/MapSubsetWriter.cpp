@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <QFileInfo>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
