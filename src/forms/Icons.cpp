@@ -10,6 +10,7 @@
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QSvgRenderer>
 
@@ -258,6 +259,24 @@ QStringList FileNames(const QString& collection) {
 void ForgetReports() {
     Reported.clear();
     Cache.clear();
+}
+
+QPixmap CcwPicture(qreal ratio) {
+    const int size = 16;
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.5));
+    p.drawArc(QRectF(3, 3, 10, 10), 0, 270 * 16);
+    QPainterPath head;
+    head.moveTo(13, 8);
+    head.lineTo(10.5, 4.5);
+    head.lineTo(15.5, 4.5);
+    head.closeSubpath();
+    p.fillPath(head, Qt::black);
+    return pixmap;
 }
 
 }  // namespace Icons

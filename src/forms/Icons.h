@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -60,5 +61,9 @@ QStringList FileNames(const QString& collection);
 
 // Forgets the missing files already reported (tests).
 void ForgetReports();
+
+// A quarter circle with its arrow head, turning counter-clockwise, 16 logical
+// pixels at the given device-pixel ratio.
+QPixmap CcwPicture(qreal ratio);
 
 }  // namespace Icons

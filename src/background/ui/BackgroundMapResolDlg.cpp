@@ -22,6 +22,7 @@
 #include "document/WorkState.h"
 #include "forms/EditChecks.h"
 #include "forms/MessageDialogs.h"
+#include "forms/Icons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -34,25 +35,6 @@
 using namespace BackgroundMapResol;
 
 namespace {
-
-// A quarter circle with its arrow head, turning counter-clockwise.
-QPixmap CcwPicture(qreal ratio) {
-    const int size = 16;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.5));
-    p.drawArc(QRectF(3, 3, 10, 10), 0, 270 * 16);
-    QPainterPath head;
-    head.moveTo(13, 8);
-    head.lineTo(10.5, 4.5);
-    head.lineTo(15.5, 4.5);
-    head.closeSubpath();
-    p.fillPath(head, Qt::black);
-    return pixmap;
-}
 
 QString FilterText(const std::vector<std::pair<QString, QString>>& filters) {
     QStringList parts;
@@ -151,7 +133,7 @@ void TBackgroundMapResolDlg::FormLoader1LoadStrings(TFormLoader*) {
 }
 
 void TBackgroundMapResolDlg::FormShow() {
-    CcwImg->setPixmap(CcwPicture(devicePixelRatioF()));
+    CcwImg->setPixmap(Icons::CcwPicture(devicePixelRatioF()));
     if (Proposal.NoResolution) {
         NoBackgroundMapResolL->setText(s_NoBackgroundMapResol);
         ResolB->setEditText(QStringLiteral("0"));

@@ -20,6 +20,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "forms/EditChecks.h"
 #include "forms/MessageDialogs.h"
+#include "forms/Icons.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -27,29 +28,6 @@
 #include "platform/PlatformMessages.h"
 
 using namespace GeorefRaster;
-
-namespace {
-
-// A quarter circle with its arrow head, turning counter-clockwise.
-QPixmap CcwPicture(qreal ratio) {
-    const int size = 16;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.5));
-    p.drawArc(QRectF(3, 3, 10, 10), 0, 270 * 16);
-    QPainterPath head;
-    head.moveTo(13, 8);
-    head.lineTo(10.5, 4.5);
-    head.lineTo(15.5, 4.5);
-    head.closeSubpath();
-    p.fillPath(head, Qt::black);
-    return pixmap;
-}
-
-}
 
 TGeorefRasterDlg::TGeorefRasterDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     setObjectName(QStringLiteral("GeorefRasterDlg"));
@@ -139,7 +117,7 @@ void TGeorefRasterDlg::FormCreate() {
 
 void TGeorefRasterDlg::SetPixelByDpi() {
     try {
-        CcwImg->setPixmap(CcwPicture(devicePixelRatioF()));
+        CcwImg->setPixmap(Icons::CcwPicture(devicePixelRatioF()));
     } catch (const std::exception& e) {
         InternalErrorMessage(objectName() + ".SetPixelByDpi", QString::fromUtf8(e.what()));
     }
