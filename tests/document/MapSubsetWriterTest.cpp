@@ -32,21 +32,10 @@ protected:
         MapSubsetWriter::BufferLimit() = MapSubsetWriter::DefaultBufferLimit;
         SingleSelectedObject = 0;
         SetCurrentKmd(nullptr);
-        while (!OpenDocumentList().empty()) {
-            TKmd* kmd = OpenDocumentList().front().Kmd;
-            kmd->Usage = 1;
-            ReleaseMap(kmd);
-        }
+        ReleaseAllDocuments();
         ResetBoxes();
     }
-    TKmd* OpenNew(const QString& name)
-    {
-        EXPECT_TRUE(WriteNewMapFile(Folder.File(name), false));
-        TKmd* kmd = nullptr;
-        EXPECT_TRUE(OpenKmd(Folder.File(name), Folder.File(name), false, false, kmd, true));
-        SetCurrentKmd(kmd);
-        return kmd;
-    }
+    TKmd* OpenNew(const QString& name) { return OpenNewMap(Folder.File(name)); }
     // Objects `which` of the current document into target; true when every step and the close succeeded.
     static bool Write(const QString& target, const std::vector<uint32_t>& which, bool omitCs = false,
                       bool omitBm = false, bool allSymbols = true)

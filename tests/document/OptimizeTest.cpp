@@ -36,21 +36,10 @@ protected:
         SingleSelectedObject = 0;
         MapIsOpen = false;
         SetCurrentKmd(nullptr);
-        while (!OpenDocumentList().empty()) {
-            TKmd* kmd = OpenDocumentList().front().Kmd;
-            kmd->Usage = 1;
-            ReleaseMap(kmd);
-        }
+        ReleaseAllDocuments();
         ResetBoxes();
     }
-    TKmd* OpenNew(const QString& name)
-    {
-        EXPECT_TRUE(WriteNewMapFile(Folder.File(name), false));
-        TKmd* kmd = nullptr;
-        EXPECT_TRUE(OpenKmd(Folder.File(name), Folder.File(name), false, false, kmd, true));
-        SetCurrentKmd(kmd);
-        return kmd;
-    }
+    TKmd* OpenNew(const QString& name) { return OpenNewMap(Folder.File(name)); }
     TTempFolder Folder;
 };
 

@@ -1,6 +1,8 @@
 // SubsetTestSupport.h — documents made by our own code for the subset
 // writer and Optimize tests, and readers of the raw chains of a map file.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QString>
 
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/KmdFile.h"
@@ -19,6 +22,26 @@
 #include "symbols/Symbols.h"
 
 namespace ZelkTest {
+
+// Releases every open document, whatever its use count.
+inline void ReleaseAllDocuments()
+{
+    while (!OpenDocumentList().empty()) {
+        TKmd* kmd = OpenDocumentList().front().Kmd;
+        kmd->Usage = 1;
+        ReleaseMap(kmd);
+    }
+}
+
+// A new empty map file, opened and made the current document.
+inline TKmd* OpenNewMap(const QString& file)
+{
+    EXPECT_TRUE(WriteNewMapFile(file, false));
+    TKmd* kmd = nullptr;
+    EXPECT_TRUE(OpenKmd(file, file, false, false, kmd, true));
+    SetCurrentKmd(kmd);
+    return kmd;
+}
 
 inline QByteArray ReadFileBytes(const QString& name)
 {
