@@ -21,6 +21,9 @@ namespace LS = LineSys;
 
 namespace MainLine {
 
+bool SkipDashesOnOnePixel = true;
+thread_local uint64_t DashWalks = 0;
+
 namespace {
 
 // The ring-start and first-dash stores; their counts are the walk's, which
@@ -116,6 +119,32 @@ void PointLengths(int32_t c, int32_t d, bool shareWithOtherEnd, int32_t& a, int3
 }
 
 bool TooThinForPoints() { return Sym().LineWidth * 256.0 * std::fabs(ZoomX) < 1.5; }
+
+// Every point the strokes of the object can have (its points with any flag
+// bits, curve splits inside their control polygons) rounds to the same device
+// pixel. Rounding is monotone, so the ends of the object's box decide.
+bool ObjectOnOnePixel() {
+    const TZelkObject* o = LS::DrawObj;
+    if (!o || o->nItem == 0 || !IsGdiDevice(OutputDevice))
+        return false;
+    int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
+    for (uint32_t i = 0; i < o->nItem; ++i) {
+        const TPoint& p = o->Poly[i];
+        x1 = std::min<int64_t>(x1, p.x & CoordinateMask);
+        x2 = std::max<int64_t>(x2, int64_t(p.x & CoordinateMask) + 255);
+        y1 = std::min<int64_t>(y1, p.y & CoordinateMask);
+        y2 = std::max<int64_t>(y2, int64_t(p.y & CoordinateMask) + 255);
+    }
+    // The device transformation wraps at 32 bits; a box across the wrap is not one pixel.
+    auto inRange = [](int64_t a, int64_t b, int64_t offset) {
+        return a - offset >= INT32_MIN && b - offset <= INT32_MAX && b <= INT32_MAX;
+    };
+    if (!inRange(x1, x2, OffsetX) || !inRange(y1, y2, OffsetY))
+        return false;
+    const QPoint a = Zelk2ScreenPoint(TPoint{int32_t(x1), int32_t(y1)});
+    const QPoint b = Zelk2ScreenPoint(TPoint{int32_t(x2), int32_t(y2)});
+    return a == b;
+}
 
 } // namespace
 
@@ -317,6 +346,7 @@ void DrawDashes(const TDashPattern& pattern) {
     TDashPattern p = pattern;
     for (int32_t* v : {&p.MainLength, &p.Gap, &p.EndLength, &p.SecGap, &p.EndGap})
         *v = std::max(*v, 0);
+    ++DashWalks;
     TTrimShortEnds trim;
     const TLineSym& s = Sym();
     const bool joins = p.JoinsAlways || p.Style != 1;
@@ -419,6 +449,13 @@ void DrawDashes(const TDashPattern& pattern) {
 
 void DrawDashedMainLine() {
     const TLineSym& s = Sym();
+    if (SkipDashesOnOnePixel && ObjectOnOnePixel()) {
+        PathClear();
+        for (uint32_t i = 0; i < LS::DrawObj->nItem; ++i)
+            PathLineTo(Clean(LS::DrawObj->Poly[i]));
+        DrawPath(s.LineWidth, s.LineStyle & ~2);
+        return;
+    }
     TDashPattern p;
     p.MainLength = s.MainLength;
     p.Gap = s.MainGap;
