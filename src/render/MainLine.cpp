@@ -225,7 +225,7 @@ void RememberFirstDash(int32_t dashIndex) {
 void DrawSolidLine(int32_t width, int32_t style) {
     const int32_t drawStyle = style & ~2;
     PathClear();
-    LS::SplitIntoSegments(0, false);
+    LS::SplitIntoUnmeasuredSegments(0, false);
     while (NextSection()) {
         for (int32_t k = 0; k < nWalkPoly; ++k) {
             const TPoint p = WalkPoly[size_t(k)];
