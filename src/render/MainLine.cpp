@@ -30,8 +30,10 @@ namespace {
 // empties them at every walk start and at the first point of a hole.
 thread_local TPoint RingStartStore[4];
 thread_local TPoint FirstDashStore[4];
-int32_t& RingStartCount = LS::RingDashCount1;
-int32_t& FirstDashCount = LS::RingDashCount2;
+// Looked up on each use: a reference bound once would name the first
+// thread's counts, and every band would share them.
+int32_t& RingStartCount() { return LS::RingDashCount1; }
+int32_t& FirstDashCount() { return LS::RingDashCount2; }
 
 // Where the current path ends on the walk's current step, so that a curve is
 // continued from there and not from its start.
@@ -171,11 +173,11 @@ bool SectionHasBreak() {
 void MoveWalkTo(int32_t distance) {
     // The walk only goes forward; a place behind it is reached from the section start.
     if (distance < LS::StepStart) {
-        const int32_t serial = SectionSerial, ring = RingStartCount, dash = FirstDashCount;
+        const int32_t serial = SectionSerial, ring = RingStartCount(), dash = FirstDashCount();
         CalcSection(CalcMain, CalcGap, CalcEnd);
         SectionSerial = serial;
-        RingStartCount = ring;
-        FirstDashCount = dash;
+        RingStartCount() = ring;
+        FirstDashCount() = dash;
     }
     LS::WalkToDistance(distance, Exact());
 }
@@ -206,18 +208,18 @@ void AddPathToDistance(int32_t d) {
 // ---- Closing joins ----
 
 void AppendFirstSegmentIfClosed() {
-    if (RingStartCount == 0 && PathCount >= 2)
-        CopyFirstSegment(RingStartStore, RingStartCount);
-    AppendStored(RingStartStore, RingStartCount);
+    if (RingStartCount() == 0 && PathCount >= 2)
+        CopyFirstSegment(RingStartStore, RingStartCount());
+    AppendStored(RingStartStore, RingStartCount());
 }
 
-void AppendFirstDashIfClosed() { AppendStored(FirstDashStore, FirstDashCount); }
+void AppendFirstDashIfClosed() { AppendStored(FirstDashStore, FirstDashCount()); }
 
 void RememberFirstDash(int32_t dashIndex) {
-    if (FirstDashCount != 0 || PathCount < 2)
+    if (FirstDashCount() != 0 || PathCount < 2)
         return;
     if ((LS::nSegments >= 2 && LS::IsFirstSegment) || (LS::RepeatCount > 0 && dashIndex == 0))
-        CopyFirstSegment(FirstDashStore, FirstDashCount);
+        CopyFirstSegment(FirstDashStore, FirstDashCount());
 }
 
 // ---- Solid lines ----
@@ -439,7 +441,7 @@ void DrawDashes(const TDashPattern& pattern) {
     if (!open)
         return;
     if (joins) {
-        if (FirstDashCount > 0)
+        if (FirstDashCount() > 0)
             AppendFirstDashIfClosed();
         else
             AppendFirstSegmentIfClosed();
