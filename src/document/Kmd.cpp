@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <thread>
 #include <unordered_set>
 #include <QDir>
@@ -278,7 +279,9 @@ bool TKmd::LoadObjectIndices()
             }
             starts.insert(pos);
             auto block = std::make_unique<TObjectIndexBlock>();
-            if (!WorkFile.ReadAt(pos, static_cast<TObjectIndexBlockFile*>(block.get()), sizeof(TObjectIndexBlockFile))) {
+            // The blocks lie far apart: through the read window this pass
+            // would read the whole file, which the extent check reads anyway.
+            if (!WorkFile.ReadDirect(pos, static_cast<TObjectIndexBlockFile*>(block.get()), sizeof(TObjectIndexBlockFile))) {
                 InternalErrorMessage(QStringLiteral("TKmd.LoadObjectIndices"),
                                      QStringLiteral("\nObjectIndexBlock unreadable at position %1").arg(pos));
                 return false;
@@ -370,15 +373,22 @@ bool ExtentCovers(const TObjectIndex& e, const char* record, uint32_t have)
     uint32_t n = std::min(nItem, (std::min(e.Len, have) - uint32_t(sizeof(TObjectHeader))) / 8);
     if (uint8_t(record[offsetof(TObjectHeader, Otp)]) == otPoint)
         n = std::min(n, 1u);
+    if (n == 0)
+        return true;
+    // The coordinates' span against the extent, without a branch per
+    // coordinate: this looks at every coordinate of the map at each opening.
     const char* items = record + sizeof(TObjectHeader);
+    int32_t x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
     for (uint32_t i = 0; i < n; ++i) {
         int32_t xy[2];
         std::memcpy(xy, items + 8 * size_t(i), 8);
         const int32_t x = xy[0] & CoordinateMask, y = xy[1] & CoordinateMask;
-        if (x < e.rc.x1 || x > e.rc.x2 || y < e.rc.y1 || y > e.rc.y2)
-            return false;
+        x1 = std::min(x1, x);
+        x2 = std::max(x2, x);
+        y1 = std::min(y1, y);
+        y2 = std::max(y2, y);
     }
-    return true;
+    return x1 >= e.rc.x1 && x2 <= e.rc.x2 && y1 >= e.rc.y1 && y2 <= e.rc.y2;
 }
 
 // The entries of one index block whose extent misses part of their object.

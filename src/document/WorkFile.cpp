@@ -164,7 +164,12 @@ bool TWorkFile::FillWindow(uint32_t pos)
     if (Window.size() != WindowSize)
         Window.resize(WindowSize);
     const uint32_t len = std::min<uint32_t>(WindowSize, FileSize - pos);
+    // Held writes go out while the old window can still give the bytes
+    // between them.
+    const bool written = Held.empty() || WriteHeld();
     WindowLen = 0;
+    if (!written)
+        return false;
     if (!Read(pos, Window.data(), len))
         return false;
     WindowPos = pos;
@@ -185,6 +190,15 @@ bool TWorkFile::ReadAt(uint32_t pos, void* data, uint32_t count)
         return false;
     std::memcpy(data, Window.data() + (pos - WindowPos), count);
     return true;
+}
+
+bool TWorkFile::ReadDirect(uint32_t pos, void* data, uint32_t count)
+{
+    if (!File.IsOpen || uint64_t(pos) + count > FileSize)
+        return false;
+    if (!Held.empty() && !WriteHeld())
+        return false;
+    return ReadShared(pos, data, count);
 }
 
 const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
@@ -261,12 +275,58 @@ void TWorkFile::Hold(uint32_t pos, const char* data, uint32_t count)
     Held.emplace(base, std::move(merged));
 }
 
+bool TWorkFile::FileBytes(uint32_t pos, char* data, uint32_t count) const
+{
+    // The window is true to the file with the held bytes in it; elsewhere
+    // the file itself is read (the caller lays the held bytes on), and what
+    // lies past its end is zeros, as a write past the end would leave it.
+    if (pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen) {
+        std::memcpy(data, Window.data() + (pos - WindowPos), count);
+        return true;
+    }
+    uint32_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(File.iFileHandle, data + done, count - done, off_t(pos) + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += uint32_t(n);
+    }
+    std::memset(data + done, 0, count - done);
+    return true;
+}
+
 bool TWorkFile::WriteHeld()
 {
+    // Held writes a few bytes apart (every tenth object changed, each with
+    // its index entry) go out as one write with the bytes between them as
+    // the file has them: a system call or two per run instead of per write.
+    constexpr uint64_t JoinGap = 4096;
     bool ok = true;
-    for (const auto& [pos, bytes] : Held)
-        if (ok && !WriteThrough(pos, bytes.data(), uint32_t(bytes.size())))
-            ok = false;
+    for (auto it = Held.begin(); ok && it != Held.end();) {
+        auto last = std::next(it);
+        uint64_t end = it->first + uint64_t(it->second.size());
+        while (last != Held.end() && last->first - end <= JoinGap) {
+            end = last->first + uint64_t(last->second.size());
+            ++last;
+        }
+        if (last == std::next(it)) {
+            ok = WriteThrough(it->first, it->second.data(), uint32_t(it->second.size()));
+        } else {
+            const uint32_t from = it->first;
+            Joined.resize(size_t(end - from));
+            ok = FileBytes(from, Joined.data(), uint32_t(end - from));
+            for (auto s = it; ok && s != last; ++s)
+                std::memcpy(Joined.data() + (s->first - from), s->second.data(), s->second.size());
+            ok = ok && WriteThrough(from, Joined.data(), uint32_t(Joined.size()));
+        }
+        it = last;
+    }
+    if (Joined.capacity() > (4u << 20))
+        std::vector<char>().swap(Joined);
     Held.clear();
     HeldBytes = 0;
     if (!ok)

@@ -38,6 +38,10 @@ public:
     bool CopyTo(const QString& dest, const std::function<bool(const QString&)>& finish = {});
 
     bool ReadAt(uint32_t pos, void* data, uint32_t count);
+    // Reads at pos straight from the file, leaving the read window as it is:
+    // for a pass that takes a few bytes far apart (the index blocks at
+    // opening), where filling the window would read the whole file.
+    bool ReadDirect(uint32_t pos, void* data, uint32_t count);
     // Several threads may read at once through these: MapForSharedReads maps
     // the file as it is now (call it while no one reads), ReadShared copies
     // from the mapping, or reads at a position without moving the file's
@@ -88,11 +92,14 @@ private:
     void Hold(uint32_t pos, const char* data, uint32_t count);
     // Writes out what is held; false when a write failed (the rest is dropped).
     bool WriteHeld();
+    // The bytes at pos from the read window or the file.
+    bool FileBytes(uint32_t pos, char* data, uint32_t count) const;
 
     int32_t BatchDepth = 0;
     bool HeldFailed = false;
     size_t HeldBytes = 0;
     std::map<uint32_t, std::vector<char>> Held;   // by position, never touching
+    std::vector<char> Joined;                     // held runs written as one
 
     bool Created = false;
     uint32_t FileSize = 0;

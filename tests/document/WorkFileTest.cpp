@@ -82,6 +82,16 @@ TEST(WorkFileBatch, HeldWritesLeaveWhatWritingThroughLeaves) {
         {"reads outside the window see held bytes",
          {{10, 64, 80}, {(2u << 20) + 5, 64, 81}, {10, 64, -1}, {(2u << 20), 100, -1}, {20, 8, 82}, {0, 100, -1}}},
         {"a read larger than the window takes", {{(1u << 20) + 3, 4000, 90}, {1u << 20, 1u << 19, -1}}},
+        // Writes a few bytes apart leave as one with the bytes between them
+        // taken from the window or from the file.
+        {"writes a few bytes apart, the window elsewhere",
+         {{1000, 40, 100}, {1400, 40, 101}, {2000, 200, 102}, {6000, 8, 103}, {(2u << 20), 16, -1}, {900, 5200, -1}}},
+        {"writes a few bytes apart inside the window",
+         {{0, 16, -1}, {1000, 40, 104}, {1400, 40, 105}, {1700, 3, 106}, {(2u << 20), 16, -1}, {900, 1000, -1}}},
+        {"writes a few bytes apart across the window's end",
+         {{0, 16, -1}, {(1u << 20) - 100, 40, 107}, {(1u << 20) + 500, 40, 108}, {(2u << 20) + 10, 16, -1},
+          {(1u << 20) - 200, 800, -1}}},
+        {"writes apart past the end of the file", {{Size + 100, 20, 109}, {Size + 2000, 20, 110}, {Size - 50, 2070, -1}}},
     };
     ZelkTest::TTempFolder folder;
     for (const Case& c : cases) {
