@@ -201,7 +201,9 @@ bool ArePointsClose(TPoint p, TPoint q, int32_t d) {
            std::llabs(int64_t(p.y & Mask) - (q.y & Mask)) <= limit;
 }
 
-void SplitIntoSegments(int32_t side, bool skipGaps) {
+namespace {
+
+void Split(int32_t side, bool skipGaps, bool measure) {
     const int32_t gapX = VirtualGapFlag | (side == 1 ? LeftSidelineGapFlag : 0);
     const int32_t gapY = side == 2 ? RightSidelineGapFlag : 0;
     nWalkPoly = 0;
@@ -220,11 +222,11 @@ void SplitIntoSegments(int32_t side, bool skipGaps) {
     auto addSegment = [&](int32_t k, bool beforeGap) {
         if (start >= k)
             return;
-        const int32_t len = MeasureSection(start, k, true);
+        if (measure)
+            MaxSegmentLength = std::max(MaxSegmentLength, MeasureSection(start, k, true));
         if (nSegments >= int32_t(Segments.size()))
             Segments.resize(Segments.size() + 256);
         Segments[nSegments++] = TSegment{uint32_t(start), uint32_t(k), beforeGap};
-        MaxSegmentLength = std::max(MaxSegmentLength, len);
     };
     for (int32_t k = 0; k < n; ++k) {
         if (skipGaps) {
@@ -261,8 +263,17 @@ void SplitIntoSegments(int32_t side, bool skipGaps) {
         }
     }
     ResetWalk();
+    // The walk starts where the measuring left it: at the last section's first point.
+    if (!measure && nSegments > 0)
+        WalkPoint = Clean(poly[Segments[nSegments - 1].First]);
     SegmentIndex = -1;
 }
+
+} // namespace
+
+void SplitIntoSegments(int32_t side, bool skipGaps) { Split(side, skipGaps, true); }
+
+void SplitIntoUnmeasuredSegments(int32_t side, bool skipGaps) { Split(side, skipGaps, false); }
 
 bool GetNextSegment() {
     ++SegmentIndex;

@@ -69,6 +69,9 @@ constexpr int64_t MaxRepeatsPerWalk = 100000;
 
 // side 0 main line, 1 left, 2 right side line of a double line.
 void SplitIntoSegments(int32_t side, bool skipGaps);
+// The same sections without their lengths (MaxSegmentLength stays 0), for
+// strokes that follow the points and never ask how long a section is.
+void SplitIntoUnmeasuredSegments(int32_t side, bool skipGaps);
 bool GetNextSegment();
 void CalcNextLength(int32_t mainLength, int32_t gapLength, int32_t endPartLength, int32_t startLen, int32_t endLen,
                     int32_t minOne, bool exact);

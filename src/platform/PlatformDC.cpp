@@ -6,10 +6,35 @@
 
 namespace Platform {
 
+// The gathered output's storage outlives each context on its thread, so a
+// drawing does not grow and fault in megabytes anew for every view.
+struct TPendingStore {
+    std::vector<TDeviceContext::TPiece> Pieces;
+    std::vector<QPoint> PolygonPoints;
+    std::vector<TDeviceContext::TPendingPolygon> Polygons;
+    ~TPendingStore();
+};
+
+namespace {
+// A context that ends after its thread's store (a static one at exit) keeps its own.
+thread_local bool SpareStoreGone = false;
+thread_local TPendingStore SpareStore;
+}
+
+TPendingStore::~TPendingStore() { SpareStoreGone = true; }
+
 TDeviceContext::~TDeviceContext() {
     FlushPending();
     if (Painter.isActive())
         Painter.end();
+    if (SpareStoreGone)
+        return;
+    if (PendingPieces.capacity() > SpareStore.Pieces.capacity())
+        SpareStore.Pieces.swap(PendingPieces);
+    if (PendingPolygonPoints.capacity() > SpareStore.PolygonPoints.capacity())
+        SpareStore.PolygonPoints.swap(PendingPolygonPoints);
+    if (PendingPolygons.capacity() > SpareStore.Polygons.capacity())
+        SpareStore.Polygons.swap(PendingPolygons);
 }
 
 QImage* TDeviceContext::SelectImage(QImage* image) {
@@ -119,6 +144,12 @@ constexpr size_t MaxPendingItems = 1 << 15;
 }
 
 void TDeviceContext::StartPending(QRgb colour) {
+    if (PendingPieces.capacity() == 0 && PendingPolygons.capacity() == 0 && PendingPolygonPoints.capacity() == 0 &&
+        !SpareStoreGone) {
+        PendingPieces.swap(SpareStore.Pieces);
+        PendingPolygonPoints.swap(SpareStore.PolygonPoints);
+        PendingPolygons.swap(SpareStore.Polygons);
+    }
     if (HasPending() && (colour != PendingColor || PendingPieces.size() + PendingPolygons.size() > MaxPendingItems))
         FlushPending();
     PendingColor = colour;

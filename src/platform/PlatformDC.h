@@ -98,6 +98,8 @@ private:
     QRect ClipRect;
     bool BandOn = false;
     QRect Band;
+    // Keeps the gathered output's storage from one context to the next.
+    friend struct TPendingStore;
     // A convex piece of a thin line, counter-clockwise.
     struct TPiece {
         QPointF P[4];

@@ -21,14 +21,19 @@ namespace LS = LineSys;
 
 namespace MainLine {
 
+bool SkipDashesOnOnePixel = true;
+thread_local uint64_t DashWalks = 0;
+
 namespace {
 
 // The ring-start and first-dash stores; their counts are the walk's, which
 // empties them at every walk start and at the first point of a hole.
 thread_local TPoint RingStartStore[4];
 thread_local TPoint FirstDashStore[4];
-int32_t& RingStartCount = LS::RingDashCount1;
-int32_t& FirstDashCount = LS::RingDashCount2;
+// Looked up on each use: a reference bound once would name the first
+// thread's counts, and every band would share them.
+int32_t& RingStartCount() { return LS::RingDashCount1; }
+int32_t& FirstDashCount() { return LS::RingDashCount2; }
 
 // Where the current path ends on the walk's current step, so that a curve is
 // continued from there and not from its start.
@@ -117,6 +122,32 @@ void PointLengths(int32_t c, int32_t d, bool shareWithOtherEnd, int32_t& a, int3
 
 bool TooThinForPoints() { return Sym().LineWidth * 256.0 * std::fabs(ZoomX) < 1.5; }
 
+// Every point the strokes of the object can have (its points with any flag
+// bits, curve splits inside their control polygons) rounds to the same device
+// pixel. Rounding is monotone, so the ends of the object's box decide.
+bool ObjectOnOnePixel() {
+    const TZelkObject* o = LS::DrawObj;
+    if (!o || o->nItem == 0 || !IsGdiDevice(OutputDevice))
+        return false;
+    int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
+    for (uint32_t i = 0; i < o->nItem; ++i) {
+        const TPoint& p = o->Poly[i];
+        x1 = std::min<int64_t>(x1, p.x & CoordinateMask);
+        x2 = std::max<int64_t>(x2, int64_t(p.x & CoordinateMask) + 255);
+        y1 = std::min<int64_t>(y1, p.y & CoordinateMask);
+        y2 = std::max<int64_t>(y2, int64_t(p.y & CoordinateMask) + 255);
+    }
+    // The device transformation wraps at 32 bits; a box across the wrap is not one pixel.
+    auto inRange = [](int64_t a, int64_t b, int64_t offset) {
+        return a - offset >= INT32_MIN && b - offset <= INT32_MAX && b <= INT32_MAX;
+    };
+    if (!inRange(x1, x2, OffsetX) || !inRange(y1, y2, OffsetY))
+        return false;
+    const QPoint a = Zelk2ScreenPoint(TPoint{int32_t(x1), int32_t(y1)});
+    const QPoint b = Zelk2ScreenPoint(TPoint{int32_t(x2), int32_t(y2)});
+    return a == b;
+}
+
 } // namespace
 
 // ---- The walk ----
@@ -142,11 +173,11 @@ bool SectionHasBreak() {
 void MoveWalkTo(int32_t distance) {
     // The walk only goes forward; a place behind it is reached from the section start.
     if (distance < LS::StepStart) {
-        const int32_t serial = SectionSerial, ring = RingStartCount, dash = FirstDashCount;
+        const int32_t serial = SectionSerial, ring = RingStartCount(), dash = FirstDashCount();
         CalcSection(CalcMain, CalcGap, CalcEnd);
         SectionSerial = serial;
-        RingStartCount = ring;
-        FirstDashCount = dash;
+        RingStartCount() = ring;
+        FirstDashCount() = dash;
     }
     LS::WalkToDistance(distance, Exact());
 }
@@ -177,18 +208,18 @@ void AddPathToDistance(int32_t d) {
 // ---- Closing joins ----
 
 void AppendFirstSegmentIfClosed() {
-    if (RingStartCount == 0 && PathCount >= 2)
-        CopyFirstSegment(RingStartStore, RingStartCount);
-    AppendStored(RingStartStore, RingStartCount);
+    if (RingStartCount() == 0 && PathCount >= 2)
+        CopyFirstSegment(RingStartStore, RingStartCount());
+    AppendStored(RingStartStore, RingStartCount());
 }
 
-void AppendFirstDashIfClosed() { AppendStored(FirstDashStore, FirstDashCount); }
+void AppendFirstDashIfClosed() { AppendStored(FirstDashStore, FirstDashCount()); }
 
 void RememberFirstDash(int32_t dashIndex) {
-    if (FirstDashCount != 0 || PathCount < 2)
+    if (FirstDashCount() != 0 || PathCount < 2)
         return;
     if ((LS::nSegments >= 2 && LS::IsFirstSegment) || (LS::RepeatCount > 0 && dashIndex == 0))
-        CopyFirstSegment(FirstDashStore, FirstDashCount);
+        CopyFirstSegment(FirstDashStore, FirstDashCount());
 }
 
 // ---- Solid lines ----
@@ -196,7 +227,7 @@ void RememberFirstDash(int32_t dashIndex) {
 void DrawSolidLine(int32_t width, int32_t style) {
     const int32_t drawStyle = style & ~2;
     PathClear();
-    LS::SplitIntoSegments(0, false);
+    LS::SplitIntoUnmeasuredSegments(0, false);
     while (NextSection()) {
         for (int32_t k = 0; k < nWalkPoly; ++k) {
             const TPoint p = WalkPoly[size_t(k)];
@@ -317,6 +348,7 @@ void DrawDashes(const TDashPattern& pattern) {
     TDashPattern p = pattern;
     for (int32_t* v : {&p.MainLength, &p.Gap, &p.EndLength, &p.SecGap, &p.EndGap})
         *v = std::max(*v, 0);
+    ++DashWalks;
     TTrimShortEnds trim;
     const TLineSym& s = Sym();
     const bool joins = p.JoinsAlways || p.Style != 1;
@@ -409,7 +441,7 @@ void DrawDashes(const TDashPattern& pattern) {
     if (!open)
         return;
     if (joins) {
-        if (FirstDashCount > 0)
+        if (FirstDashCount() > 0)
             AppendFirstDashIfClosed();
         else
             AppendFirstSegmentIfClosed();
@@ -419,6 +451,13 @@ void DrawDashes(const TDashPattern& pattern) {
 
 void DrawDashedMainLine() {
     const TLineSym& s = Sym();
+    if (SkipDashesOnOnePixel && ObjectOnOnePixel()) {
+        PathClear();
+        for (uint32_t i = 0; i < LS::DrawObj->nItem; ++i)
+            PathLineTo(Clean(LS::DrawObj->Poly[i]));
+        DrawPath(s.LineWidth, s.LineStyle & ~2);
+        return;
+    }
     TDashPattern p;
     p.MainLength = s.MainLength;
     p.Gap = s.MainGap;

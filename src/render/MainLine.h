@@ -13,6 +13,13 @@ void DrawSolidLine(int32_t width, int32_t style);
 void DrawMainLineWithEnds();
 // The dashed main line of the current line symbol.
 void DrawDashedMainLine();
+// On a raster device a line whose every point falls on one device pixel draws
+// nothing, dashed or not: each of its strokes keeps one device point. Such a
+// dashed line is drawn as its plain main line, without walking its dashes.
+// On by default; off only to compare with the full walk.
+extern bool SkipDashesOnOnePixel;
+// Dash walks this thread has begun (DrawDashes calls).
+extern thread_local uint64_t DashWalks;
 
 // How a dashed stroke is laid out along the sections of the object.
 struct TDashPattern {

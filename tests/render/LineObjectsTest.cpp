@@ -11,11 +11,13 @@
 #include "geometry/LineSys.h"
 #include "render/GraphSys.h"
 #include "render/LineObjects.h"
+#include "render/MainLine.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
 #include "render/SymbolsAlongLines.h"
 #include "symbols/Config.h"
 #include "support/SymbolRecordBuilder.h"
+#include "RenderFixture.h"
 
 using namespace GraphSys;
 
@@ -877,5 +879,115 @@ TEST(LineSymbol, ClosedDashedLineOfTwoSectionsJoinsItsFirstDash) {
         t.Object({Pt(0, 0), Pt(1000, 0), Pt(1000, 1000, 0, c.cutFlag), Pt(0, 1000), Pt(0, 0)});
         t.Draw();
         EXPECT_EQ(t.Text(), c.strokes);
+    }
+}
+
+// A dashed line whose points all round to one pixel is drawn as its main line
+// without a walk along its dashes, on raster devices only; every other line
+// keeps the walk. The pixels are those of the full walk in every case.
+TEST(LineSymbol, DashesOnOnePixelAreNotWalked) {
+    struct TSkipOn {
+        ~TSkipOn() { MainLine::SkipDashesOnOnePixel = true; }
+    } restore;
+    struct Case {
+        const char* what;
+        int32_t device;
+        std::vector<TPoint> points;   // 0.01 mm, ten a pixel
+        bool walked;
+    };
+    const Case cases[] = {
+        {"inside one pixel", odBitmap, {Pt(16, -16), Pt(24, -18), Pt(17, -24), Pt(23, -21)}, false},
+        {"curve inside one pixel", odBitmap,
+         {Pt(16, -16), Pt(24, -16, Bez1Flag), Pt(24, -24, Bez2Flag), Pt(16, -24)}, false},
+        {"across a pixel edge", odBitmap, {Pt(16, -16), Pt(26, -18), Pt(17, -24)}, true},
+        {"a longer line", odBitmap, {Pt(100, -500), Pt(900, -500), Pt(900, -200)}, true},
+        {"inside one pixel, on the object device", odGraphicObjects, {Pt(16, -16), Pt(24, -18), Pt(17, -24)}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage drawn[2];
+        uint64_t walks[2];
+        size_t strokes[2];
+        for (int skip = 0; skip < 2; ++skip) {
+            MainLine::SkipDashesOnOnePixel = skip == 1;
+            TLineDrawing t(c.device);
+            TLineSym& s = t.Symbol.Sym();
+            s.LineWidth = 8;
+            s.MainLength = 6;
+            s.EndLength = 3;
+            s.MainGap = 2;
+            RenderTest::TCanvas canvas(100, 60, c.device);
+            CurObject.Init(1000, otLine, 0, 0);
+            for (const TPoint& p : c.points)
+                CurObject.AddPoint(p);
+            const uint64_t before = MainLine::DashWalks;
+            t.Draw();
+            walks[skip] = MainLine::DashWalks - before;
+            strokes[skip] = t.Drawn.size();
+            drawn[skip] = canvas.Done().copy();
+        }
+        EXPECT_EQ(walks[0], 1u);
+        EXPECT_EQ(walks[1], c.walked ? 1u : 0u);
+        EXPECT_EQ(strokes[1], strokes[0]);
+        EXPECT_TRUE(drawn[1] == drawn[0]);
+        if (c.device == odGraphicObjects) {
+            EXPECT_GT(strokes[1], 0u);
+        }
+    }
+}
+
+// Seen from far, a map of small dashed lines draws the same pixels with the
+// walk left out where it can be, with and without anti-aliasing.
+TEST(LineSymbol, ManyDashedLinesOnFewPixelsDrawTheSameWithoutTheirWalks) {
+    struct TSkipOn {
+        ~TSkipOn() { MainLine::SkipDashesOnOnePixel = true; }
+    } restore;
+    TMemoryRenderDocument doc;
+    ZelkTest::TSymbolRecordBuilder line(stLineSym, 1000);
+    line.As<TLineSym>().LineColor = 1;
+    line.As<TLineSym>().LineWidth = 25;
+    line.As<TLineSym>().MainLength = 20;
+    line.As<TLineSym>().EndLength = 10;
+    line.As<TLineSym>().MainGap = 4;
+    TRenderSymbol s;
+    s.SymNum = 1000;
+    s.Otp = otLine;
+    s.nColors = 1;
+    s.Colors = {1};
+    s.Record = line.Finish().data();
+    doc.Symbols[1000] = s;
+    doc.Colors = {QStringLiteral("Brown\tn1\tm56\ty100\tk18")};
+    // Zigzags of 0.12 × 0.08 mm every 0.45 mm, some with a curve.
+    for (int32_t k = 0; k < 400; ++k) {
+        TZelkObject o;
+        o.Init(1000, otLine, 0, 0);
+        const int32_t x0 = (k % 20) * 45, y0 = -(k / 20) * 45;
+        const bool curve = k % 4 == 0;
+        for (int32_t i = 0; i < 6; ++i) {
+            const int32_t flag = curve && i == 1 ? Bez1Flag : curve && i == 2 ? Bez2Flag : 0;
+            o.AddPoint(Pt(x0 + i * 2 + k % 7, y0 - (i % 2) * 8 - k % 5, flag));
+        }
+        doc.AddObject(o);
+    }
+    const int32_t w = 24, h = 24;
+    RenderTest::TRasterView view(w, h, 5 * 2560);   // 0.5 mm a pixel
+    for (bool doubleSize : {false, true}) {
+        SCOPED_TRACE(doubleSize ? "anti-aliased" : "plain");
+        QByteArray bytes[2];
+        uint64_t walks[2];
+        for (int skip = 0; skip < 2; ++skip) {
+            MainLine::SkipDashesOnOnePixel = skip == 1;
+            const uint64_t before = MainLine::DashWalks;
+            CurrentRenderDocument = &doc;
+            Redraw::DrawMapInBands(QRect(0, 0, w, h), doubleSize, false, 1, nullptr, nullptr, false, -1, 1);
+            walks[skip] = MainLine::DashWalks - before;
+            for (int32_t y = 0; y < h; ++y)
+                bytes[skip].append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), 4 * w);
+        }
+        EXPECT_TRUE(bytes[1] == bytes[0]);
+        EXPECT_NE(bytes[0].count(char(255)), bytes[0].size());
+        EXPECT_EQ(walks[0], 400u);
+        EXPECT_LT(walks[1], walks[0]);
+        EXPECT_GT(walks[1], 0u);
     }
 }
