@@ -1,6 +1,7 @@
 // KmdRenderDocument.cpp — the renderer's questions answered by the map document.
 #include "render/KmdRenderDocument.h"
 
+#include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "document/Index.h"
 #include "document/EkmdCrypt.h"
@@ -61,6 +62,20 @@ bool TKmdRenderDocument::KmdBackgroundMapAdjust(TZelkObject& object) {
     const bool ok = Kmd.KmdBackgroundMapAdjust();
     object.CopyFrom(KmdBackgroundObject);
     return ok;
+}
+
+TOffsetShift TKmdRenderDocument::OffsetShift() const {
+    TOffsetShift s;
+    s.RealWorldAngle = Kmd.ScaleCs ? Kmd.ScaleCs->RealWorldAngle : 0;
+    s.X = Kmd.OffsetShiftX & CoordinateMask;
+    s.Y = Kmd.OffsetShiftY & CoordinateMask;
+    s.Angle = Kmd.OffsetShiftAngle;
+    return s;
+}
+
+void TKmdRenderDocument::AdjustMapExtent2OffsetShift(LRect& rc) const {
+    if (Kmd.ScaleCs)
+        Kmd.AdjustMapExtent2OffsetShift(rc);
 }
 
 void TKmdRenderDocument::BackgroundMapsDrawn() {

@@ -44,6 +44,8 @@ public:
     bool IsNewKmdMapOffset() const override;
     void SetKmdBackgroundMapOffsetShift() override;
     bool KmdBackgroundMapAdjust(TZelkObject& object) override;
+    TOffsetShift OffsetShift() const override;
+    void AdjustMapExtent2OffsetShift(LRect& rc) const override;
     void BackgroundMapsDrawn() override;
     uint32_t CurrentEntryNumber() const override;
     void RestoreCurrentEntry(uint32_t l) override;
