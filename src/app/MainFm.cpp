@@ -47,6 +47,7 @@
 #include "app/Style.h"
 #include "app/Toolbar.h"
 #include "background/WmsWmts.h"
+#include "background/ui/BackgroundMapResolDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
 #include "exchange/ExpGlobal.h"
 #include "course/CsBox.h"
@@ -331,6 +332,7 @@ void TMainFm::FormCreate() {
 void TMainFm::InstallApplicationHooks() {
     Work::InstallHooks();
     InstallGeorefRasterDlg();
+    InstallBackgroundMapUi();
     FileCommands::Install(this, Mdi);
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "coords/CooTransformation.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"

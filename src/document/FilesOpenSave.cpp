@@ -11,7 +11,8 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
 #include "document/Kmd.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -359,6 +360,7 @@ bool InitOpenedDocument(bool Quiet)
         }
         if (FilesHooks().InitOpenedDocument)
             FilesHooks().InitOpenedDocument(kmd, Quiet);
+        BackgroundMapOptions::LoadAllBackgroundMapsAndLayoutImages();
         MapIsOpen = true;
         return true;
     } catch (const std::exception& e) {

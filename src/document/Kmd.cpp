@@ -9,7 +9,7 @@
 #include <QFileInfo>
 
 #include "languages/Strings.h"
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "course/Cs.h"

@@ -358,9 +358,10 @@ void GetSymEditObjects(std::vector<uint8_t>& buffer);
 // Appends each element of the first units 8-byte units of buffer as a graphic object.
 void SymbolElementsToObjects(const uint8_t* buffer, int32_t units);
 
-// A new zeroed block of size bytes; false (with the error box when report) when
-// the memory cannot be had.
-bool GetMemoryOrReport(std::unique_ptr<uint8_t[]>& p, uint64_t size, bool report, const QString& where);
+// A new block of size bytes, zeroed unless the caller fills every byte;
+// false (with the error box when report) when the memory cannot be had.
+bool GetMemoryOrReport(std::unique_ptr<uint8_t[]>& p, uint64_t size, bool report, const QString& where,
+                       bool zeroed = true);
 
 // The renderer installs its measuring text layout, which sets the coordinates
 // that outline an unformatted text object.

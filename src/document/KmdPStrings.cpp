@@ -4,7 +4,7 @@
 #include <map>
 #include <unordered_set>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "course/Cs.h"
 #include "document/EkmdCrypt.h"

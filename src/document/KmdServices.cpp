@@ -750,7 +750,7 @@ void SymbolElementsToObjects(const uint8_t* buffer, int32_t units)
     }
 }
 
-bool GetMemoryOrReport(std::unique_ptr<uint8_t[]>& p, uint64_t size, bool report, const QString& where)
+bool GetMemoryOrReport(std::unique_ptr<uint8_t[]>& p, uint64_t size, bool report, const QString& where, bool zeroed)
 {
     auto gb = [](uint64_t bytes) { return QString::number(double(bytes) / 1e9, 'f', 2); };
     auto fail = [&](const QString& detail) {
@@ -759,7 +759,7 @@ bool GetMemoryOrReport(std::unique_ptr<uint8_t[]>& p, uint64_t size, bool report
         return false;
     };
     try {
-        p.reset(new (std::nothrow) uint8_t[size]());
+        p.reset(zeroed ? new (std::nothrow) uint8_t[size]() : new (std::nothrow) uint8_t[size]);
         if (p)
             return true;
         return fail(QStringLiteral("Could not allocate additional ") + gb(size) + QStringLiteral("GB (totally ")

@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"

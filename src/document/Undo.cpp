@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "document/Act.h"

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "app/MainFm.h"
+#include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -349,6 +350,8 @@ void TMdiChild::FormClose() {
         RenderDoc.reset();
         TKmd* kmd = MdiKmd;
         MdiKmd = nullptr;
+        if (kmd)
+            BackgroundMapOptions::UnloadAllBackgroundMaps(*kmd);
         SetCurrentKmd(nullptr);
         if (kmd && Work::CloseDocumentHook)
             Work::CloseDocumentHook(kmd);

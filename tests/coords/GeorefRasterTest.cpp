@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "coords/CooTransformation.h"

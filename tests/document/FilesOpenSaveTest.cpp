@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"

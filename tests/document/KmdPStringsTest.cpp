@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "languages/Strings.h"
 #include "course/Cs.h"

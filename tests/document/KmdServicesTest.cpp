@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Index.h"

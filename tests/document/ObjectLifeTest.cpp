@@ -16,7 +16,7 @@
 #include "print/ThematicMap.h"
 #include "support/TestSupport.h"
 #include "symbols/Symbols.h"
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "document/View.h"
 
 namespace {

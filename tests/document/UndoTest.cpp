@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "document/Act.h"
 #include "document/Index.h"
 #include "document/Kmd.h"

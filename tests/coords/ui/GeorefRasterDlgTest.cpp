@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "background/BackgroundMap.h"
+#include "background/BackgroundMapSys.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "coords/GeorefRaster.h"

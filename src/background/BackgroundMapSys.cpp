@@ -1,0 +1,91 @@
+// BackgroundMapSys.cpp — the background-map list of a document and the raster cache.
+#include "background/BackgroundMapSys.h"
+
+#include <exception>
+
+#include "document/Kmd.h"
+#include "document/View.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "settings/Settings.h"
+
+bool IsRasterTemplateFileLoaded(const TKmd* kmd, const QString& fileName) {
+    return kmd && kmd->RasterTemplateList.ItemExists(fileName);
+}
+
+namespace {
+
+int32_t ViewModeOf(const TKmd* kmd) { return kmd && kmd->View ? kmd->View->ViewMode : 0; }
+
+bool IsMapFileRecord(const QString& record) {
+    const QString name = GetFirstField(record);
+    return name.endsWith(QLatin1String(".kmd"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".ekmd"), Qt::CaseInsensitive);
+}
+
+}
+
+bool TBackgroundMap::IsBackgroundMapShown(bool includeMapFiles) const {
+    const int32_t mode = ViewModeOf(o);
+    for (int i = 0; i < BackgroundMapList.Count(); ++i) {
+        const QString& s = BackgroundMapList.Strings(i);
+        if (!includeMapFiles && IsMapFileRecord(s))
+            continue;
+        const bool visible = GetBoolField(s, QLatin1Char('s'), false);
+        bool counts = false;
+        switch (mode) {
+        case 1: counts = !GetStrField(s, QLatin1Char('p')).isEmpty(); break;
+        case 3: counts = visible && GetBoolField(s, QLatin1Char('r'), false); break;
+        default: counts = visible; break;
+        }
+        if (counts)
+            return true;
+    }
+    return false;
+}
+
+void TBackgroundMap::BackgroundMapWarningInSpotColorView() const {
+    if (!HiddenBackgroundMapsInSpotColorViewWarning || Hide || ViewModeOf(o) != 1)
+        return;
+    for (int i = 0; i < BackgroundMapList.Count(); ++i) {
+        const QString& s = BackgroundMapList.Strings(i);
+        if (GetBoolField(s, QLatin1Char('s'), false) && GetStrField(s, QLatin1Char('p')).isEmpty()) {
+            WarningMessage(s_HiddenBackgroundMapsInSpotColorViewWarning, QString(), 0);
+            return;
+        }
+    }
+}
+
+QString TBackgroundMap::FixDoubleValuesInParameterString(const QString& s) {
+    try {
+        QString out = GetFirstField(s);
+        auto take = [&](char16_t code) {
+            const QChar c(code);
+            if (!HasField(s, c))
+                return;
+            const QString value = GetStrField(s, c);
+            if (!value.isEmpty())
+                out += QLatin1Char('\t') + c + value;
+        };
+        for (char16_t c = u'A'; c <= u'Z'; ++c)
+            take(c);
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            take(c);
+        return out;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TBackgroundMap.FixDoubleValuesInParameterString"),
+                             QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what()));
+        return s;
+    }
+}
+
+TLoadedRasterList& LoadedRasterList() {
+    static TLoadedRasterList list;
+    return list;
+}
+
+void FreeLoadedRasters() {
+    CurrentRaster = nullptr;
+    LoadedRasterList().clear();
+}
