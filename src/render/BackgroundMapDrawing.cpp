@@ -8,7 +8,9 @@
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
+#include "print/Layout.h"
 #include "render/GraphSys.h"
+#include "render/RasterBuffers.h"
 #include "render/RasterTransform.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
@@ -47,6 +49,118 @@ void HideForSession(const TRenderDocument& D, THiddenList List, const QString& P
     WarningMessage(FillSemicolonPlaceholders(s_CannotOpen, ExpandToFileFolder(GetFirstField(Ps), D.FileName()),
                                              QString()),
                    Reason, 0);
+}
+
+bool TransparencyPresent = false;
+
+namespace {
+
+void PrepareDocumentRasterFlags(TRenderDocument& D, int32_t Depth, const TDocumentChain* Chain, bool& seen) {
+    for (const TDocumentChain* c = Chain; c; c = c->Next)
+        if (c->Document == &D)
+            return;
+    const TDocumentChain node{Chain, &D};
+    const int32_t viewMode = D.ViewMode();
+    const TLayout* layout = D.Layout();
+    const bool rasterAll = ((viewMode >= 1 && viewMode <= 3) && ColorOutputMode != comImpassable) ||
+                           (GraphSys::OutputDevice == GraphSys::odScreen && AntiAlias) ||
+                           (GraphSys::OutputDevice == GraphSys::odPostScript && layout &&
+                            layout->HasVisibleRasterObject());
+    if (rasterAll) {
+        BackgroundMapObjectsAsVectors = false;
+        return;
+    }
+    if (Depth == 0)
+        TopObjectsAsVectors = true;
+    if (!D.BackgroundMapsHidden()) {
+        if (Depth == 0)
+            BackgroundMapObjectsAsVectors = true;
+        const QStringList maps = D.BackgroundMapList();
+        for (int32_t i = int32_t(maps.size()) - 1; i >= 0; --i) {
+            const QString& bm = maps[i];
+            if (!GetBoolField(bm, QLatin1Char('s'), true))
+                continue;
+            const QString file = ExpandToFileFolder(GetFirstField(bm), D.FileName());
+            if (!QFileInfo(file).isFile()) {
+                WarningMessage(FillSemicolonPlaceholders(s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap,
+                                                         QFileInfo(file).fileName(),
+                                                         QFileInfo(D.FileName()).fileName()),
+                               QString(), 0);
+                continue;
+            }
+            const QString suffix = QFileInfo(file).suffix().toLower();
+            if (suffix == QLatin1String("kmd") || suffix == QLatin1String("ekmd")) {
+                if (D.SymbolEditorActive())
+                    continue;
+                if (TRenderDocument* bd = D.OpenBackgroundMapDocument(file)) {
+                    if (Depth <= 0 && GetBoolField(bm, QLatin1Char('t'), false) && seen)
+                        BackgroundMapObjectsAsVectors = false;
+                    PrepareDocumentRasterFlags(*bd, Depth + 1, &node, seen);
+                    seen = true;
+                    D.ReleaseBackgroundMapDocument(bd);
+                }
+                continue;
+            }
+            seen = true;
+            BackgroundMapObjectsAsVectors = false;
+        }
+    }
+    if (layout && !layout->Hide && !D.SymbolEditorActive())
+        for (int i = 0; i < layout->ObjectList.Count(); ++i)
+            if (GetBoolField(layout->ObjectList.Strings(i), QLatin1Char('s'), false))
+                seen = true;
+    if (Depth == 0 && !seen)
+        BackgroundMapObjectsAsVectors = false;
+    bool transparent = false;
+    for (int32_t c = 0; c < D.ColorCount() && !transparent; ++c) {
+        const QString cs = D.ColorString(c);
+        if (GetIntField(cs, QLatin1Char('t'), 100) < 100 &&
+            (GraphSys::OutputDevice == GraphSys::odScreen || D.IsColorUsedInMap(GetIntField(cs, QLatin1Char('n'), 0))))
+            transparent = true;
+    }
+    if (((viewMode == 2 || viewMode == 3) && seen) || transparent) {
+        transparent = true;
+        TransparencyPresent = true;
+    }
+    D.SetHasTransparentColor(transparent);
+    if ((GraphSys::OutputDevice == GraphSys::odPrinter || GraphSys::OutputDevice == GraphSys::odPostScript) &&
+        (viewMode == 2 || viewMode == 3 || transparent)) {
+        BackgroundMapObjectsAsVectors = false;
+        if (Depth == 0)
+            TopObjectsAsVectors = false;
+    }
+}
+
+}
+
+void PrepareBackgroundMapSpotColors(bool Enabled) {
+    TopObjectsAsVectors = BackgroundMapObjectsAsVectors = TransparencyPresent = false;
+    if (!Enabled)
+        return;
+    try {
+        switch (ColorOutputMode) {
+        case comNormal:
+            if (CurrentRenderDocument) {
+                bool seen = false;
+                PrepareDocumentRasterFlags(*CurrentRenderDocument, 0, nullptr, seen);
+            }
+            break;
+        case comSeparation:
+        case comSeparationExport:
+            if (CurrentRenderDocument)
+                for (int32_t s = 0; s < CurrentRenderDocument->SpotColorCount(); ++s)
+                    if (GetBoolField(CurrentRenderDocument->SpotColorString(s), QLatin1Char('v'), false))
+                        TopObjectsAsVectors = true;
+            break;
+        case comCoursePrint:
+        case comAllBlack:
+            TopObjectsAsVectors = true;
+            break;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Redraw.PrepareBackgroundMapSpotColors"), QString::fromUtf8(e.what()));
+    }
 }
 
 void ResetHiddenForSession() {

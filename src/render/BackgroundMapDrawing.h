@@ -14,6 +14,15 @@ namespace Redraw {
 // the session and reported once; the map file is not changed.
 void DrawBackgroundMap(TDrawContext& Context, TRenderDocument& D, int32_t Index, double Factor);
 
+// Before a print or export (and the window's painting, Enabled true):
+// decides what the vector devices write as vectors and whether some
+// colour or view needs raster blending (TopObjectsAsVectors,
+// BackgroundMapObjectsAsVectors, TransparencyPresent), for the current
+// document, ColorOutputMode, OutputDevice and view mode.
+void PrepareBackgroundMapSpotColors(bool Enabled);
+// Some colour or view of the current job needs raster blending.
+extern bool TransparencyPresent;
+
 // Lists whose entries can be hidden for the session.
 enum class THiddenList { BackgroundMaps, LayoutImages };
 // The entry (its parameter string) of D's list failed before and is not drawn again.

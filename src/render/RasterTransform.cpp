@@ -115,7 +115,9 @@ bool RasterPlacementFromString(const QString& Ps, const TOffsetShift* Shift, TRa
     P.M12 = -v * std::sin(b);
     P.M21 = u * std::sin(a);
     P.M22 = v * std::cos(b);
-    return P.Det() != 0 && std::isfinite(P.Det());
+    // Columns and rows (nearly) along one line: no area to resample.
+    const double det = P.Det();
+    return std::isfinite(det) && std::fabs(det) > 1e-9 * std::fabs(u * v);
 }
 
 LRect RasterPlacementExtent(const TRasterPlacement& P, int32_t Width, int32_t Height) {

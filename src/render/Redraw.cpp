@@ -353,7 +353,24 @@ void ColorPass(TDrawContext& ctx, TRenderDocument& D, TPassState& st, int32_t c)
     st.PrevOpacity = st.Opacity;
 }
 
-bool BackgroundMapFileMissing(const QString& file) { return !QFileInfo::exists(file); }
+// Only regular files are read (links followed); anything else counts as missing.
+bool BackgroundMapFileMissing(const QString& file) { return !QFileInfo(file).isFile(); }
+
+// The same existing file by its canonical path.
+bool SameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
+}
+
+// The document, or a document of that file, is already being drawn.
+bool InChain(const TDocumentChain* chain, const TRenderDocument* d, const QString& file) {
+    for (const TDocumentChain* c = chain; c; c = c->Next)
+        if (c->Document == d || SameFile(c->Document->FileName(), file))
+            return true;
+    return false;
+}
 
 void WarnMissingBackgroundMap(const QString& file, const TRenderDocument& D) {
     WarningMessage(FillSemicolonPlaceholders(s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap,
@@ -697,9 +714,8 @@ void DrawObject(TRenderDocument& D, int32_t Pass) {
 
 void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Transparent, int32_t Depth,
                   const TDocumentChain* Chain) {
-    for (const TDocumentChain* c = Chain; c; c = c->Next)
-        if (c->Document == &D)
-            return;   // a map that shows itself is drawn once
+    if (InChain(Chain, &D, D.FileName()))
+        return;   // a map that shows itself is drawn once
     const TDocumentChain node{Chain, &D};
     const int32_t viewMode = D.ViewMode();
     if (!ctx.InBand)
@@ -717,7 +733,7 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
             const bool visible = GetBoolField(bm, QLatin1Char('s'), true);
             const bool shown = ((viewMode == 0 || viewMode == 2) && visible) ||
                                (viewMode == 3 && visible && GetBoolField(bm, QLatin1Char('r'), false));
-            if (!shown)
+            if (!shown || IsHiddenForSession(D, THiddenList::BackgroundMaps, bm))
                 continue;
             if (BackgroundMapFileMissing(file)) {
                 WarnMissingBackgroundMap(file, D);
@@ -726,6 +742,9 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
             const QString suffix = QFileInfo(file).suffix().toLower();
             const bool transparent = GetBoolField(bm, QLatin1Char('t'), false);
             if (suffix == QLatin1String("kmd") || suffix == QLatin1String("ekmd")) {
+                // A map reached again through other maps is not opened again.
+                if (InChain(&node, nullptr, file))
+                    continue;
                 if (TRenderDocument* bd = D.OpenBackgroundMapDocument(file)) {
                     DrawDocument(ctx, *bd, f, transparent, Depth + 1, &node);
                     D.ReleaseBackgroundMapDocument(bd);

@@ -139,6 +139,10 @@ public:
     // The map object a parameter string of a list belongs to (the list
     // entry's number), 0 when none.
     virtual uint32_t ParStringObject(int32_t /*number*/) const { return 0; }
+    // Colour number n is used by some object of the map.
+    virtual bool IsColorUsedInMap(int32_t /*n*/) const { return true; }
+    // The document's note that some colour needs raster blending.
+    virtual void SetHasTransparentColor(bool /*on*/) {}
     // Object l exists with index status 1 (normal).
     virtual bool IsNormalObject(uint32_t /*l*/) const { return false; }
     // A layout image's raster, loaded for this drawing; none when it cannot be.
@@ -201,6 +205,8 @@ public:
     std::unique_ptr<TThematicMap> ThematicModel;
     std::unique_ptr<TSketchLayer> SketchModel;
     bool Thematic = false;
+    bool HasTransparentColor = false;
+    void SetHasTransparentColor(bool on) override { HasTransparentColor = on; }
     TOffsetShift Shift;
     bool ShiftOn = false;
 
