@@ -56,7 +56,10 @@ struct TChart {
         return ThematicCmyk(i >= 0 && i < P.FillColor.size() ? P.FillColor[i] : QStringLiteral("0 0 0 100"));
     }
     TCmyk Stroke() const { return ThematicCmyk(P.StrokeColor); }
-    TPoint Offset(double dx, double dy) const { return TPoint{Round(Centre.x + dx), Round(Centre.y + dy)}; }
+    // Map points carry flags in their low byte: offsets are whole map positions.
+    TPoint Offset(double dx, double dy) const {
+        return TPoint{Round(Centre.x + dx) & CoordinateMask, Round(Centre.y + dy) & CoordinateMask};
+    }
     TCmyk ValueColor(int32_t i) const;
 };
 

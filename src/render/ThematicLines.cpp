@@ -41,7 +41,8 @@ void DrawArrow() {
     PathClear();
     for (uint32_t i = 0; i + 1 < n; ++i)
         PathLineTo(CurObject.Poly[i]);
-    PathLineToXY(Round(tip.x - shortBy * std::cos(angle)), Round(tip.y - shortBy * std::sin(angle)));
+    PathLineToXY(Round(tip.x - shortBy * std::cos(angle)) & CoordinateMask,
+                 Round(tip.y - shortBy * std::sin(angle)) & CoordinateMask);
     DrawPath(width, 4);
     // The head: back along the line, 30 degrees either side.
     const double len = double(w) * 256;
@@ -49,8 +50,8 @@ void DrawArrow() {
     auto head = [&] {
         PathClear();
         PathMoveTo(tip);
-        PathLineToXY(Round(tip.x + len * std::cos(a1)), Round(tip.y + len * std::sin(a1)));
-        PathLineToXY(Round(tip.x + len * std::cos(a2)), Round(tip.y + len * std::sin(a2)));
+        PathLineToXY(Round(tip.x + len * std::cos(a1)) & CoordinateMask, Round(tip.y + len * std::sin(a1)) & CoordinateMask);
+        PathLineToXY(Round(tip.x + len * std::cos(a2)) & CoordinateMask, Round(tip.y + len * std::sin(a2)) & CoordinateMask);
         PathLineTo(tip);
     };
     head();
