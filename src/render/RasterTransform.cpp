@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "coords/Scale.h"
 #include "document/Kmd.h"
@@ -236,22 +237,48 @@ bool TransformRaster(const TRenderDocument& D, const TRaster& Raster, int32_t W,
         walk.RowStep = std::llround(rowStep * 65536);
         const double b = (OffsetX - p.X0) + 0.5 / ZoomX;
         const int32_t first = std::max(0, BandRows.First), end = std::min(H, BandRows.End);
+        // Each row's start: whole source positions and their 16.16 fractions.
+        struct TStart {
+            int64_t Col, ColFraction, Row, RowFraction;
+        };
+        std::vector<TStart> starts(size_t(std::max(0, end - first)));
         for (int32_t j = first; j < end; ++j) {
             const double hm = (OffsetY - p.Y0) + (j + 0.5) / ZoomY;
             const double k = Raster.Width / 2.0 + (p.M22 * b - p.M12 * hm) / det;
             const double r = Raster.Height / 2.0 - (p.M11 * hm - p.M21 * b) / det;
-            if (!std::isfinite(k) || !std::isfinite(r) || std::fabs(k) > 4e15 || std::fabs(r) > 4e15)
+            if (!std::isfinite(k) || !std::isfinite(r) || std::fabs(k) > 4e12 || std::fabs(r) > 4e12)
                 throw std::runtime_error("placement out of range");
             const double fk = std::floor(k), fr = std::floor(r);
-            walk.Col = int64_t(fk);
-            walk.Row = int64_t(fr);
-            walk.ColFraction = std::llround((k - fk) * 65536);
-            walk.RowFraction = std::llround((r - fr) * 65536);
-            walk.DestStart = dest->Row(j);
-            walk.DestEnd = walk.DestStart + 4 * int64_t(W);
-            if (!line(Raster, tables, walk))
-                throw std::runtime_error("row failed");
+            starts[size_t(j - first)] = TStart{int64_t(fk), std::llround((k - fk) * 65536), int64_t(fr),
+                                               std::llround((r - fr) * 65536)};
         }
+        // Tiles of the destination keep the source rows a tile reads few, so
+        // a turned image is not read across thousands of rows per line. The
+        // fixed-point walk is exact: a tile starts where the row's walk would be.
+        constexpr int32_t Tile = 64;
+        for (int32_t j0 = first; j0 < end; j0 += Tile)
+            for (int32_t i0 = 0; i0 < W; i0 += Tile) {
+                const int32_t i1 = std::min(W, i0 + Tile);
+                for (int32_t j = j0; j < std::min(end, j0 + Tile); ++j) {
+                    const TStart& s0 = starts[size_t(j - first)];
+                    walk.Col = s0.Col;
+                    walk.ColFraction = s0.ColFraction;
+                    walk.Row = s0.Row;
+                    walk.RowFraction = s0.RowFraction;
+                    if (i0 > 0) {
+                        const int64_t cf = s0.ColFraction + int64_t(i0) * walk.ColStep;
+                        const int64_t rf = s0.RowFraction + int64_t(i0) * walk.RowStep;
+                        walk.Col += cf >> 16;
+                        walk.ColFraction = cf & 65535;
+                        walk.Row += rf >> 16;
+                        walk.RowFraction = rf & 65535;
+                    }
+                    walk.DestStart = dest->Row(j) + 4 * int64_t(i0);
+                    walk.DestEnd = dest->Row(j) + 4 * int64_t(i1);
+                    if (!line(Raster, tables, walk))
+                        throw std::runtime_error("row failed");
+                }
+            }
         return true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Redraw.TransformRaster w=%1 h=%2").arg(W).arg(H),

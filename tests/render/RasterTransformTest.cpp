@@ -189,3 +189,41 @@ TEST(RasterTransform, PlacementExtentCoversTheTurnedRaster) {
     EXPECT_NEAR(r.y1, -20 * 25600, 2);
     EXPECT_NEAR(r.y2, 20 * 25600, 2);
 }
+
+#include "RasterOracle.h"
+
+TEST(RasterTransform, MatchesAnOutsideNearestNeighbourResampler) {
+    // The grey raster the oracle was made from (the same small generator).
+    const int32_t w = 16, h = 12;
+    std::vector<uint8_t> bytes;
+    uint32_t seed = 12345;
+    for (int32_t i = 0; i < w * h; ++i) {
+        seed = (seed * 1103515245u + 12345u) & 0x7fffffffu;
+        bytes.push_back(uint8_t(1 + (seed >> 16) % 250));
+    }
+    const auto r = MakeRaster(w, h, 8, bytes);
+    std::vector<uint8_t> expected;
+    for (size_t k = 0; k + 1 < std::size(RasterOracle::NearRuns); k += 2)
+        expected.insert(expected.end(), RasterOracle::NearRuns[k + 1], uint8_t(RasterOracle::NearRuns[k]));
+    ASSERT_EQ(expected.size(), 100u * 70u);
+
+    TMemoryRenderDocument d;
+    TPlaced p(100, 70);
+    const double x0 = 5.0, y0 = -3.5, u = 0.37, v = 0.29, a = M_PI / 6;
+    ASSERT_TRUE(p.Draw(d, *r, "m.png\tx5\ty-3.5\tu0.37\tv0.29\ta30\tb30"));
+    int32_t compared = 0;
+    for (int32_t y = 0; y < 70; ++y)
+        for (int32_t x = 0; x < 100; ++x) {
+            // The pixel centre in source columns and rows; centres on a source edge may go either way.
+            const double dx = (x + 0.5) * 0.1 - x0, dy = -(y + 0.5) * 0.1 - y0;
+            const double k = w / 2.0 + (dx * std::cos(a) + dy * std::sin(a)) / u;
+            const double rr = h / 2.0 - (-dx * std::sin(a) + dy * std::cos(a)) / v;
+            const double fk = k - std::floor(k), fr = rr - std::floor(rr);
+            if (fk < 1e-3 || fk > 1 - 1e-3 || fr < 1e-3 || fr > 1 - 1e-3)
+                continue;
+            const uint8_t want = expected[size_t(y * 100 + x)];
+            ASSERT_EQ(p.View.Pixel(x, y), qRgb(want, want, want)) << x << ", " << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, 6900);
+}
