@@ -125,18 +125,24 @@ void DrawSketchLayer(TDrawContext& ctx, TRenderDocument& D, int32_t BaseIndex, i
     }
     bool havePrevious = false;
     uint32_t previousColor = 0;
-    TSketchFeature f;
+    TSketchFeature copy;
     for (size_t li = 0; li < sketch->SketchLayers.size(); ++li) {
         const TSketchLayerRecord& layer = sketch->SketchLayers[li];
         if (!layer.isVisible || layer.isDeleted)
             continue;
         const TSketchFeatureList& list = *layer.SketchFeaturesList;
         for (size_t j = 0; j < list.size(); ++j) {
-            TSketchLayer::CopyFeature(list[j], f);
-            if (shifted && !AdjustToForegroundMapOffset(shift, f)) {
-                DeselectRaster(ctx);
-                return;   // the overlay is not blended
+            // Only a stroke moved into another map needs a working copy.
+            const TSketchFeature* fp = &list[j];
+            if (shifted) {
+                TSketchLayer::CopyFeature(list[j], copy);
+                if (!AdjustToForegroundMapOffset(shift, copy)) {
+                    DeselectRaster(ctx);
+                    return;   // the overlay is not blended
+                }
+                fp = &copy;
             }
+            const TSketchFeature& f = *fp;
             const uint32_t n = std::min<uint32_t>(f.nPoints, uint32_t(f.sketchpoints.size()));
             if (f.Status != 1 || n == 0 || !LRectsIntersect(f.rc, ViewRect))
                 continue;
