@@ -58,6 +58,29 @@ QString BareName(const QString& name) {
     return s.mid(s.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// The file a record names, without asking the file system.
+QString PlainFileName(const TKmd& kmd, const QString& record) {
+    const QString name = Slashed(GetFirstField(record));
+    if (name.isEmpty() || HasDriveLetter(name))
+        return name;
+    return QDir::cleanPath(QDir::isAbsolutePath(name) ? name : DocumentFolder(kmd) + QLatin1Char('/') + name);
+}
+
+TRaster* CachedByName(const QString& plain) {
+    const auto name = LoadedRasterNames().find(plain);
+    if (name == LoadedRasterNames().end())
+        return nullptr;
+    const auto it = LoadedRasterList().find(name->second);
+    return it == LoadedRasterList().end() ? nullptr : it->second.get();
+}
+
+void ForgetRaster(TLoadedRasterList::iterator it) {
+    auto& names = LoadedRasterNames();
+    for (auto n = names.begin(); n != names.end();)
+        n = n->second == it->first ? names.erase(n) : std::next(n);
+    LoadedRasterList().erase(it);
+}
+
 bool Contains(const TVisited& visited, const QString& key) {
     return std::find(visited.begin(), visited.end(), key) != visited.end();
 }
@@ -163,7 +186,7 @@ bool ReadRaster(const TRasterReader& reader, QString& record, const QString& ful
     return raster != nullptr;
 }
 
-bool LoadRaster(TKmd& kmd, QString& record, const QString& full, int mode) {
+bool LoadRaster(TKmd& kmd, QString& record, const QString& full, const QString& plain, int mode) {
     const QString ext = QLatin1Char('.') + QFileInfo(full).suffix().toLower();
     const auto reader = RasterReaders().find(ext);
     if (reader == RasterReaders().end() || !reader->second)
@@ -180,6 +203,7 @@ bool LoadRaster(TKmd& kmd, QString& record, const QString& full, int mode) {
     auto found = cache.find(key);
     if (found != cache.end()) {
         TRaster* cached = found->second.get();
+        LoadedRasterNames()[plain] = key;
         if (mode == lmReload) {
             ++cached->Usage;
             CurrentRaster = cached;
@@ -211,6 +235,7 @@ bool LoadRaster(TKmd& kmd, QString& record, const QString& full, int mode) {
     raster->Usage = 1;
     CurrentRaster = raster.get();
     cache[key] = std::move(raster);
+    LoadedRasterNames()[plain] = key;
     return true;
 }
 
@@ -218,10 +243,22 @@ bool LoadBody(TKmd& kmd, QString& record, int mode, TVisited& visited) {
     try {
         if (!record.contains(QLatin1Char('.')))
             return false;
+        const bool mapFile = IsKmdBackgroundMap(record);
+        const QString plain = PlainFileName(kmd, record);
+        // A draw only counts a use of the raster the opening decoded.
+        if (!mapFile && mode == lmReload) {
+            if (TRaster* cached = CachedByName(plain)) {
+                ++cached->Usage;
+                CurrentRaster = cached;
+                return true;
+            }
+        }
         const QString full = BackgroundMapFileName(kmd, record);
-        if (IsKmdBackgroundMap(record))
+        if (visited.empty())
+            visited.push_back(RasterKey(kmd.FileName));
+        if (mapFile)
             return LoadMapFile(kmd, full, visited);
-        return LoadRaster(kmd, record, full, mode);
+        return LoadRaster(kmd, record, full, plain, mode);
     } catch (const std::exception& e) {
         QString text = QStringLiteral("BackgroundMapOptions.LoadBackgroundMap: ") + CrLf + record + CrLf;
         const QString full = BackgroundMapFileName(kmd, record);
@@ -236,16 +273,20 @@ bool LoadBody(TKmd& kmd, QString& record, int mode, TVisited& visited) {
 }
 
 void UnloadBody(TKmd& kmd, const QString& record, TVisited& visited) {
-    const QString full = BackgroundMapFileName(kmd, record);
-    const QString key = RasterKey(full);
     if (!IsKmdBackgroundMap(record)) {
         TLoadedRasterList& cache = LoadedRasterList();
-        const auto it = cache.find(key);
+        const QString plain = PlainFileName(kmd, record);
+        const auto name = LoadedRasterNames().find(plain);
+        const auto it = cache.find(name != LoadedRasterNames().end() ? name->second
+                                                                     : RasterKey(BackgroundMapFileName(kmd, record)));
         if (it != cache.end() && --it->second->Usage <= 0)
-            cache.erase(it);
+            ForgetRaster(it);
         CurrentRaster = nullptr;
         return;
     }
+    const QString key = RasterKey(BackgroundMapFileName(kmd, record));
+    if (visited.empty())
+        visited.push_back(RasterKey(kmd.FileName));
     // The mirror of loading: what the load skipped is skipped here.
     if (Contains(visited, key))
         return;
@@ -508,7 +549,7 @@ bool LoadBackgroundMap(TKmd& kmd, QString& record, int mode) {
     Working = true;
     bool ok = false;
     try {
-        TVisited visited{RasterKey(kmd.FileName)};
+        TVisited visited;   // the owner goes in first, when a map file needs it
         ok = LoadBody(kmd, record, mode, visited);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("BackgroundMapOptions.LoadBackgroundMap"), What(e));
@@ -521,7 +562,7 @@ bool LoadBackgroundMap(TKmd& kmd, QString& record, int mode) {
 
 void UnloadBackgroundMap(TKmd& kmd, const QString& record) {
     try {
-        TVisited visited{RasterKey(kmd.FileName)};
+        TVisited visited;
         UnloadBody(kmd, record, visited);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("BackgroundMapOptions.UnloadBackgroundMap"), What(e));
@@ -602,8 +643,11 @@ bool NewBackgroundMap(const QString& fileName, bool visible, const QString& extr
                 DeleteTemporaryWmsFiles(GetFirstField(record));
             return false;
         }
-        // The raster stays loaded for the new item: that is the use the list holds.
+        // A visible item keeps the use of this load; a hidden one gives it
+        // back, as only visible items are unloaded when the window closes.
         CurrentRaster = nullptr;
+        if (!IsVisible(record))
+            UnloadBackgroundMap(*kmd, record);
         const QString first = GetFirstField(record);
         BackgroundMapFolder = Slashed(first).contains(QLatin1Char('/')) ? FolderOf(Slashed(first)) : QString();
 
@@ -780,6 +824,10 @@ void ScaleBackgroundMaps(double factor) {
                 any = any || values[k] != 0;
             }
             if (any) {
+                // An absent pixel size is the default 0.1 mm, not 0.
+                for (int k = 2; k < 4; ++k)
+                    if (!HasField(record, codes[k]))
+                        values[k] = 0.1;
                 for (int k = 0; k < 4; ++k)
                     SetFloatField(record, codes[k], values[k] * factor, 8);
                 SaveItem(*kmd, i, record);

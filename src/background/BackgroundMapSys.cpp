@@ -85,7 +85,13 @@ TLoadedRasterList& LoadedRasterList() {
     return list;
 }
 
+std::map<QString, QString>& LoadedRasterNames() {
+    static std::map<QString, QString> names;
+    return names;
+}
+
 void FreeLoadedRasters() {
     CurrentRaster = nullptr;
     LoadedRasterList().clear();
+    LoadedRasterNames().clear();
 }

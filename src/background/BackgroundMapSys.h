@@ -56,6 +56,9 @@ inline std::function<bool()> BackgroundMapManagerVisibleHook;
 // resolved) compared exactly: two files may differ only in case here.
 using TLoadedRasterList = std::map<QString, std::unique_ptr<TRaster>>;
 TLoadedRasterList& LoadedRasterList();
+// The names records gave for a cached raster, each with its key: a draw finds
+// its raster without asking the file system.
+std::map<QString, QString>& LoadedRasterNames();
 // Frees every raster still cached (the main window at its end; tests).
 void FreeLoadedRasters();
 

@@ -1,0 +1,187 @@
+// BackgroundMapFixture.h — maps, bitmap files and a fake raster reader for
+// the background-map tests, all made here.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
+#include "background/Bmp.h"
+#include "coords/GeorefRaster.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "languages/Strings.h"
+#include "settings/Settings.h"
+#include "support/TestSupport.h"
+
+namespace BgTest {
+
+// A BMP file, byte by byte. rows are top first, each rowBytes long (unpadded).
+struct TBmpSpec {
+    int32_t Width = 1, Height = 1;
+    uint16_t BitCount = 24;
+    uint32_t HeaderSize = 40;      // 12 core, 40, 108 or 124
+    uint32_t Compression = 0;
+    int32_t PixelsPerMetre = 0;
+    bool TopDown = false;          // negative height, rows stored top first
+    std::vector<uint8_t> Palette;  // blue, green, red per entry
+    std::vector<std::vector<uint8_t>> Rows;
+};
+
+inline void Put16(QByteArray& b, int at, uint16_t v) {
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char(v >> 8);
+}
+inline void Put32(QByteArray& b, int at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+inline QByteArray MakeBmp(const TBmpSpec& s) {
+    const bool core = s.HeaderSize == 12;
+    const int entrySize = core ? 3 : 4;
+    const int entries = int(s.Palette.size() / 3);
+    const int headerEnd = 14 + int(s.HeaderSize) + entries * entrySize;
+    QByteArray b(headerEnd, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    Put32(b, 10, uint32_t(headerEnd));
+    Put32(b, 14, s.HeaderSize);
+    if (core) {
+        Put16(b, 18, uint16_t(s.Width));
+        Put16(b, 20, uint16_t(s.Height));
+        Put16(b, 22, 1);
+        Put16(b, 24, s.BitCount);
+    } else {
+        Put32(b, 18, uint32_t(s.Width));
+        Put32(b, 22, uint32_t(s.TopDown ? -s.Height : s.Height));
+        Put16(b, 26, 1);
+        Put16(b, 28, s.BitCount);
+        Put32(b, 30, s.Compression);
+        Put32(b, 38, uint32_t(s.PixelsPerMetre));
+        Put32(b, 42, uint32_t(s.PixelsPerMetre));
+    }
+    for (int i = 0; i < entries; ++i)
+        for (int k = 0; k < 3; ++k)
+            b[14 + int(s.HeaderSize) + i * entrySize + k] = char(s.Palette[size_t(i * 3 + k)]);
+    const int64_t rowBytes = (int64_t(s.Width) * s.BitCount + 7) / 8;
+    const int64_t padded = (rowBytes + 3) / 4 * 4;
+    for (int k = 0; k < s.Height; ++k) {
+        const auto& row = s.Rows[size_t(s.TopDown ? k : s.Height - 1 - k)];
+        QByteArray r(int(padded), '\0');
+        for (int64_t i = 0; i < rowBytes && i < int64_t(row.size()); ++i)
+            r[int(i)] = char(row[size_t(i)]);
+        b += r;
+    }
+    Put32(b, 2, uint32_t(b.size()));
+    return b;
+}
+
+inline bool WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile f(name);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A fake raster reader for ".fake" files: a 4 × 2 8-bit raster; a file whose
+// text starts with "bad" is refused. Counts its calls.
+struct TFakeReader {
+    int Calls = 0;
+    bool operator()(QString& /*record*/, const QString& fileName, int /*mode*/) {
+        ++Calls;
+        QFile f(fileName);
+        if (!f.open(QIODevice::ReadOnly) || f.read(3) == "bad")
+            return false;
+        CurrentRaster->Width = 4;
+        CurrentRaster->Height = 2;
+        CurrentRaster->BitCount = 8;
+        CurrentRaster->Bits.reset(new uint8_t[8]());
+        return true;
+    }
+};
+
+// Documents in a temporary folder; every hook and global the tests touch is
+// put back when the test ends.
+class TBackgroundMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelkTest::ResetBoxes();
+        SavedReaders = BackgroundMapOptions::RasterReaders();
+        SavedHooks = BackgroundMapOptions::Hooks();
+        SavedFolder = BackgroundMapFolder;
+        BackgroundMapOptions::RasterReaders()[QStringLiteral(".fake")] = [this](QString& r, const QString& f, int m) {
+            return Fake(r, f, m);
+        };
+    }
+    void TearDown() override {
+        while (!OpenDocumentList().empty()) {
+            TKmd* kmd = OpenDocumentList().front().Kmd;
+            kmd->Usage = 1;
+            ReleaseMap(kmd);
+        }
+        SetCurrentKmd(nullptr);
+        FreeLoadedRasters();
+        BackgroundMapOptions::RasterReaders() = SavedReaders;
+        BackgroundMapOptions::Hooks() = SavedHooks;
+        BackgroundMapOptions::LastBackgroundMapPath.clear();
+        BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps = false;
+        BackgroundMapOptions::DoAbortSearchingAllBackgroundMaps = false;
+        BackgroundMapOptions::IgnoreMissingBackgroundMaps = false;
+        BackgroundMapResol::BackgroundMapResolDlgHook = nullptr;
+        BackgroundMapResol::InputQueryImageWidthHook = nullptr;
+        GeorefRaster::GeorefRasterDlgHook = nullptr;
+        GeorefRaster::Georef = GeorefRaster::TGeoreference();
+        IsFirstBackgroundMap = false;
+        DoTransformBackgroundMap = false;
+        BackgroundMapDpi = 0;
+        BackgroundMapFolder = SavedFolder;
+        Working = false;
+        UserAbort = false;
+        ZelkTest::ResetBoxes();
+    }
+
+    // A new map file opened as a document of scale 10,000.
+    TKmd* MakeMap(const QString& name, bool current = true) {
+        const QString file = Folder.File(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        TKmd* kmd = nullptr;
+        if (!WriteNewMapFile(file, false) || !OpenKmd(file, file, false, false, kmd, true))
+            return nullptr;
+        kmd->ScaleCs->MapScale = 10000;
+        if (current)
+            SetCurrentKmd(kmd);
+        return kmd;
+    }
+    // Adds a record to the list and to the map file, at the end.
+    static void AddRecord(TKmd& kmd, const QString& record) {
+        kmd.Bm->BackgroundMapList.AddNum(record, kmd.AppendParString(record, 8, 0));
+    }
+    QString MakeFile(const QString& name, const QByteArray& bytes = "ok") {
+        const QString file = Folder.File(name);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        EXPECT_TRUE(WriteFile(file, bytes));
+        return file;
+    }
+    static TRaster* Cached(const QString& file) {
+        const auto it = LoadedRasterList().find(BackgroundMapOptions::RasterKey(file));
+        return it == LoadedRasterList().end() ? nullptr : it->second.get();
+    }
+
+    ZelkTest::TTempFolder Folder;
+    TFakeReader Fake;
+
+private:
+    std::map<QString, BackgroundMapOptions::TRasterReader> SavedReaders;
+    BackgroundMapOptions::THooks SavedHooks;
+    QString SavedFolder;
+};
+
+}

@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include "BackgroundMapFixture.h"
+#include "document/Act.h"
+#include "document/Undo.h"
+
+using namespace BgTest;
+using namespace BackgroundMapOptions;
+
+namespace {
+
+QStringList FirstFields(const TKmd& kmd) {
+    QStringList out;
+    for (int i = 0; i < kmd.Bm->BackgroundMapList.Count(); ++i)
+        out << GetFirstField(kmd.Bm->BackgroundMapList.Strings(i));
+    return out;
+}
+
+QStringList StoredFirstFields(TKmd& kmd) {
+    TNumStringList stored;
+    kmd.LoadPStringList(stored, 8);
+    QStringList out;
+    for (int i = 0; i < stored.Count(); ++i)
+        out << GetFirstField(stored.Strings(i));
+    return out;
+}
+
+TEST(BackgroundMapRecord, FixDoubleValuesKeepsFirstValueOfEachCodeInOrder) {
+    struct Case {
+        const char* In;
+        const char* Out;
+    } cases[] = {
+        {"a.bmp\ts1\tx5\ts0\tAq\tu\tb7", "a.bmp\tAq\tb7\ts1\tx5"},
+        {"a.bmp", "a.bmp"},
+        {"k.kmd\tz1\tZ2\tz3", "k.kmd\tZ2\tz1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TBackgroundMap::FixDoubleValuesInParameterString(QString::fromLatin1(c.In)), QString::fromLatin1(c.Out));
+}
+
+TEST(BackgroundMapRecord, MapFilesByTheirExtension) {
+    struct Case {
+        const char* Record;
+        bool Kmd, Ekmd;
+    } cases[] = {
+        {"a.kmd\ts1", true, false}, {"A.KMD", true, false}, {"b.EKMD\tx1.0", true, true},
+        {"a.kmd.bmp", false, false}, {"kmd", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Record);
+        EXPECT_EQ(IsKmdBackgroundMap(QString::fromLatin1(c.Record)), c.Kmd);
+        EXPECT_EQ(IsEkmdBackgroundMap(QString::fromLatin1(c.Record)), c.Ekmd);
+    }
+}
+
+class BackgroundMaps : public TBackgroundMapTest {};
+
+TEST_F(BackgroundMaps, ShownPerViewMode) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    struct Case {
+        const char* Record;
+        int ViewMode;
+        bool WithMapFiles;
+        bool Shown;
+    } cases[] = {
+        {"a.bmp\ts1", 0, false, true},    {"a.bmp\ts0", 0, false, false}, {"a.bmp\ts1", 2, false, true},
+        {"a.bmp\ts1", 3, false, false},   {"a.bmp\ts1\tr1", 3, false, true},
+        {"a.bmp\ts0\tpBlack", 1, false, true}, {"a.bmp\ts1", 1, false, false},
+        {"k.kmd\ts1", 0, false, false},   {"k.kmd\ts1", 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Record);
+        kmd->Bm->BackgroundMapList.Clear();
+        kmd->Bm->BackgroundMapList.Add(QString::fromLatin1(c.Record));
+        kmd->View->ViewMode = c.ViewMode;
+        EXPECT_EQ(kmd->Bm->IsBackgroundMapShown(c.WithMapFiles), c.Shown);
+    }
+    kmd->View->ViewMode = 0;
+}
+
+TEST_F(BackgroundMaps, ExtentFromSizeAndPlacementOnly) {
+    TRaster raster;
+    raster.Width = 100;
+    raster.Height = 50;
+    CurrentRaster = &raster;
+    struct Case {
+        const char* Record;
+        LRect Expected;
+    } cases[] = {
+        {"a.bmp", {-128000, -64000, 128000, 64000}},
+        {"a.bmp\tx10\ty-1\tu0.2\tv0.2", {256000 - 256000, -25600 - 128000, 256000 + 256000, -25600 + 128000}},
+        {"a.bmp\ta90\tb90", {-64000, -128000, 64000, 128000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Record);
+        LRect rc;
+        ASSERT_TRUE(BackgroundMapExtentFromString(QString::fromLatin1(c.Record), rc));
+        EXPECT_EQ(rc.x1, c.Expected.x1);
+        EXPECT_EQ(rc.y1, c.Expected.y1);
+        EXPECT_EQ(rc.x2, c.Expected.x2);
+        EXPECT_EQ(rc.y2, c.Expected.y2);
+    }
+    CurrentRaster = nullptr;
+}
+
+TEST_F(BackgroundMaps, TwoDocumentsShareOneRasterUntilBothClose) {
+    TKmd* a = MakeMap(QStringLiteral("a/map.kmd"));
+    TKmd* b = MakeMap(QStringLiteral("b/map.kmd"));
+    const QString file = MakeFile(QStringLiteral("shared/scan.fake"));
+    const QString record = file + QStringLiteral("\ts1");
+    AddRecord(*a, record);
+    AddRecord(*b, record);
+    for (TKmd* kmd : {a, b}) {
+        SetCurrentKmd(kmd);
+        LoadAllBackgroundMapsAndLayoutImages();
+    }
+    EXPECT_EQ(Fake.Calls, 1) << "decoded once";
+    ASSERT_TRUE(Cached(file));
+    EXPECT_EQ(Cached(file)->Usage, 2);
+
+    // A draw is a load and an unload that only count.
+    QString r = record;
+    ASSERT_TRUE(LoadBackgroundMap(*a, r, lmReload));
+    EXPECT_EQ(CurrentRaster, Cached(file));
+    EXPECT_EQ(Cached(file)->Usage, 3);
+    UnloadBackgroundMap(*a, r);
+    EXPECT_EQ(CurrentRaster, nullptr);
+
+    UnloadAllBackgroundMaps(*a);
+    ASSERT_TRUE(Cached(file));
+    EXPECT_EQ(Cached(file)->Usage, 1);
+    UnloadAllBackgroundMaps(*b);
+    EXPECT_FALSE(Cached(file));
+    EXPECT_EQ(Fake.Calls, 1);
+}
+
+TEST_F(BackgroundMaps, AddingAgainMovesToTopAndRefreshesWithoutSecondUse) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    for (const char* name : {"one.fake", "two.fake", "three.fake"})
+        ASSERT_TRUE(NewBackgroundMap(MakeFile(QString::fromLatin1(name)), true));
+    EXPECT_EQ(FirstFields(*kmd), QStringList({"three.fake", "two.fake", "one.fake"}));
+    EXPECT_EQ(StoredFirstFields(*kmd), FirstFields(*kmd));
+    EXPECT_EQ(Fake.Calls, 3);
+
+    // The list item's switches are lost: the new record replaces it.
+    QString one = kmd->Bm->BackgroundMapList.Strings(2);
+    SetStrField(one, QLatin1Char('d'), QStringLiteral("40"));
+    kmd->Bm->BackgroundMapList.SetStrings(2, one);
+    kmd->Bm->Hide = true;
+    ASSERT_TRUE(NewBackgroundMap(Folder.File(QStringLiteral("one.fake")), true));
+    EXPECT_EQ(FirstFields(*kmd), QStringList({"one.fake", "three.fake", "two.fake"}));
+    EXPECT_EQ(StoredFirstFields(*kmd), FirstFields(*kmd));
+    EXPECT_FALSE(HasField(kmd->Bm->BackgroundMapList.Strings(0), QLatin1Char('d')));
+    EXPECT_FALSE(kmd->Bm->Hide);
+    EXPECT_EQ(Fake.Calls, 4) << "the pixels are read again";
+    EXPECT_EQ(Cached(Folder.File(QStringLiteral("one.fake")))->Usage, 1) << "but not counted twice";
+    EXPECT_EQ(BackgroundMapFolder, QString()) << "a bare name has no folder";
+}
+
+TEST_F(BackgroundMaps, HiddenWhenAddedWithShiftAndNotLoadedOnOpening) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    ASSERT_TRUE(NewBackgroundMap(MakeFile(QStringLiteral("hidden.fake")), false));
+    const QString record = kmd->Bm->BackgroundMapList.Strings(0);
+    EXPECT_EQ(GetStrField(record, QLatin1Char('s')), QStringLiteral("0"));
+    EXPECT_EQ(GetStrField(record, QLatin1Char('r')), QStringLiteral("0"));
+    EXPECT_TRUE(LoadedRasterList().empty()) << "a hidden item holds no raster";
+    Fake.Calls = 0;
+    LoadAllBackgroundMapsAndLayoutImages();
+    EXPECT_EQ(Fake.Calls, 0);
+    EXPECT_TRUE(LoadedRasterList().empty());
+}
+
+TEST_F(BackgroundMaps, RefusedFileIsNotAddedAndNothingCached) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    EXPECT_FALSE(NewBackgroundMap(MakeFile(QStringLiteral("broken.fake"), "bad bytes"), true));
+    EXPECT_EQ(kmd->Bm->BackgroundMapList.Count(), 0);
+    EXPECT_TRUE(LoadedRasterList().empty());
+    EXPECT_EQ(CurrentRaster, nullptr);
+    // A record without any "." is never loaded, nor a kind no reader takes.
+    for (const char* r : {"noextension\ts1", "image.xyz\ts1", "doc.pdf\ts1"}) {
+        QString record = QString::fromLatin1(r);
+        EXPECT_FALSE(LoadBackgroundMap(*kmd, record, lmReload)) << r;
+    }
+    EXPECT_EQ(Fake.Calls, 1);
+}
+
+TEST_F(BackgroundMaps, RefreshThatFailsKeepsTheRasterOfTheOtherHolders) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    const QString file = MakeFile(QStringLiteral("x.fake"));
+    ASSERT_TRUE(NewBackgroundMap(file, true));
+    TRaster* held = Cached(file);
+    ASSERT_TRUE(held && held->Bits);
+    WriteFile(file, "bad now");
+    QString record = QStringLiteral("x.fake\ts1");
+    EXPECT_FALSE(LoadBackgroundMap(*kmd, record, lmNew));
+    ASSERT_EQ(Cached(file), held);
+    EXPECT_TRUE(held->Bits);
+    EXPECT_EQ(held->Usage, 1);
+}
+
+TEST_F(BackgroundMaps, OnlyRegularFilesAreOpened) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    const QString fifo = Folder.File(QStringLiteral("pipe.fake"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString bmpFifo = Folder.File(QStringLiteral("pipe.bmp"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(bmpFifo).constData(), 0600), 0);
+    const QString kmdFifo = Folder.File(QStringLiteral("pipe.kmd"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(kmdFifo).constData(), 0600), 0);
+    for (const QString& name : {QStringLiteral("pipe.fake"), QStringLiteral("pipe.bmp"), QStringLiteral("pipe.kmd")}) {
+        QString record = name + QStringLiteral("\ts1");
+        EXPECT_FALSE(LoadBackgroundMap(*kmd, record, lmReload)) << name.toStdString();
+    }
+    EXPECT_EQ(Fake.Calls, 0);
+}
+
+TEST_F(BackgroundMaps, NamesWrittenOnWindowsAreFound) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    const QString file = MakeFile(QStringLiteral("sub/Scan.FAKE"));
+    struct Case {
+        const char* Record;
+    } cases[] = {{"sub\\scan.fake\ts1"}, {"sub/SCAN.fake\ts1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Record);
+        const QString record = QString::fromLatin1(c.Record);
+        EXPECT_EQ(BackgroundMapFileName(*kmd, record), file);
+    }
+    // Two files that differ only in case are two rasters here.
+    const QString upper = MakeFile(QStringLiteral("Same.fake"));
+    const QString lower = MakeFile(QStringLiteral("same.fake"));
+    QString r1 = QStringLiteral("Same.fake\ts1"), r2 = QStringLiteral("same.fake\ts1");
+    ASSERT_TRUE(LoadBackgroundMap(*kmd, r1, lmReload));
+    ASSERT_TRUE(LoadBackgroundMap(*kmd, r2, lmReload));
+    EXPECT_NE(Cached(upper), Cached(lower));
+    EXPECT_EQ(Fake.Calls, 2);
+}
+
+TEST_F(BackgroundMaps, MapFileChainBackToItselfStops) {
+    TKmd* a = MakeMap(QStringLiteral("a.kmd"));
+    TKmd* b = MakeMap(QStringLiteral("b.kmd"), false);
+    AddRecord(*b, QStringLiteral("a.kmd\ts1"));
+    AddRecord(*b, QStringLiteral("inner.fake\ts1"));
+    MakeFile(QStringLiteral("inner.fake"));
+    SetCurrentKmd(b);
+    ASSERT_TRUE(Files::SaveFileWithName(b->FileName));
+    ReleaseMap(b);   // b is read back from its file
+    SetCurrentKmd(a);
+    ASSERT_EQ(OpenDocumentList().size(), 1u);
+    AddRecord(*a, QStringLiteral("b.kmd\ts1"));
+
+    LoadAllBackgroundMapsAndLayoutImages();
+    ASSERT_EQ(OpenDocumentList().size(), 2u) << "b opened once, a not again";
+    EXPECT_EQ(Fake.Calls, 1);
+    EXPECT_EQ(Cached(Folder.File(QStringLiteral("inner.fake")))->Usage, 1);
+
+    // A draw of b adds and gives back one use of each.
+    QString record = a->Bm->BackgroundMapList.Strings(0);
+    ASSERT_TRUE(LoadBackgroundMap(*a, record, lmReload));
+    EXPECT_EQ(Cached(Folder.File(QStringLiteral("inner.fake")))->Usage, 2);
+    UnloadBackgroundMap(*a, record);
+    EXPECT_EQ(Cached(Folder.File(QStringLiteral("inner.fake")))->Usage, 1);
+
+    UnloadAllBackgroundMaps(*a);
+    EXPECT_EQ(OpenDocumentList().size(), 1u);
+    EXPECT_TRUE(LoadedRasterList().empty());
+}
+
+TEST_F(BackgroundMaps, ExtentOfDocumentWithItsRasters) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    MakeFile(QStringLiteral("e.fake"));
+    AddRecord(*kmd, QStringLiteral("e.fake\ts1\tx100\ty0\tu1\tv1"));
+    LRect objects;
+    const bool hasObjects = kmd->MapExtent(objects, true);
+    LRect expected{2560000 - 2 * 25600, -25600, 2560000 + 2 * 25600, 25600};
+    if (hasObjects)
+        LRectUnion(expected, objects);
+    LRect rc;
+    ASSERT_TRUE(BackgroundMapExtent(*kmd, rc));
+    EXPECT_EQ(rc.x1, expected.x1);
+    EXPECT_EQ(rc.x2, expected.x2);
+    EXPECT_EQ(rc.y1, expected.y1);
+    EXPECT_EQ(rc.y2, expected.y2);
+    EXPECT_TRUE(LoadedRasterList().empty()) << "the extent gives back what it took";
+    kmd->Bm->Hide = true;
+    EXPECT_EQ(BackgroundMapExtent(*kmd, rc), hasObjects) << "hidden: only the objects";
+    if (hasObjects) {
+        EXPECT_EQ(rc.x2, objects.x2);
+    }
+    kmd->Bm->Hide = false;
+}
+
+// ---- Searching ----------------------------------------------------------------------
+
+TEST_F(BackgroundMaps, MovedFolderFoundThroughRelativePathThenLastFolderFirst) {
+    TKmd* kmd = MakeMap(QStringLiteral("moved/map.kmd"));
+    const QString first = MakeFile(QStringLiteral("moved/images/first.fake"));
+    const QString second = MakeFile(QStringLiteral("moved/images/second.fake"));
+    AddRecord(*kmd, QStringLiteral("/gone/images/second.fake\ts1"));
+    AddRecord(*kmd, QStringLiteral("/gone/images/first.fake\ts1\tcimages\\"));
+    LoadAllBackgroundMapsAndLayoutImages();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << "nothing asked";
+    EXPECT_EQ(FirstFields(*kmd), QStringList({second, first}));
+    EXPECT_EQ(StoredFirstFields(*kmd), FirstFields(*kmd));
+    EXPECT_EQ(LastBackgroundMapPath, QFileInfo(first).absolutePath());
+    EXPECT_EQ(GetStrField(kmd->Bm->BackgroundMapList.Strings(1), QLatin1Char('c')), QStringLiteral("images/"));
+    EXPECT_EQ(Fake.Calls, 2);
+}
+
+TEST_F(BackgroundMaps, RelativePathKeepsItsParentSteps) {
+    TKmd* kmd = MakeMap(QStringLiteral("maps/here/map.kmd"));
+    const QString file = MakeFile(QStringLiteral("maps/scans/old.fake"));
+    AddRecord(*kmd, QStringLiteral("C:\\Old\\scans\\old.fake\ts1\tc..\\scans\\"));
+    ASSERT_TRUE(SearchBackgroundMap(*kmd, 0));
+    EXPECT_EQ(GetFirstField(kmd->Bm->BackgroundMapList.Strings(0)), file);
+    EXPECT_EQ(GetStrField(kmd->Bm->BackgroundMapList.Strings(0), QLatin1Char('c')), QStringLiteral("../scans/"));
+}
+
+TEST_F(BackgroundMaps, NoToAllHidesEveryFurtherMapOfTheLoad) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    MakeFile(QStringLiteral("exists.fake"));
+    AddRecord(*kmd, QStringLiteral("exists.fake\ts1"));
+    AddRecord(*kmd, QStringLiteral("missing1.fake\ts1"));
+    AddRecord(*kmd, QStringLiteral("missing2.fake\ts1"));
+    ZelkTest::QueueAnswers({Platform::mrNoToAll});
+    LoadAllBackgroundMapsAndLayoutImages();
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GetStrField(kmd->Bm->BackgroundMapList.Strings(i), QLatin1Char('s')), QStringLiteral("0")) << i;
+    EXPECT_EQ(Fake.Calls, 0);
+    TNumStringList stored;
+    kmd->LoadPStringList(stored, 8);
+    EXPECT_EQ(GetStrField(stored.Strings(0), QLatin1Char('s')), QStringLiteral("0"));
+}
+
+TEST_F(BackgroundMaps, SearchAnswers) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    const QString elsewhere = MakeFile(QStringLiteral("else/where.fake"));
+    struct Case {
+        const char* What;
+        int Answer;
+        QString Chosen;
+        bool Found;
+        bool AbortAll;
+    } cases[] = {
+        {"yes and a file chosen", Platform::IDYES, elsewhere, true, false},
+        {"yes and cancelled", Platform::IDYES, QString(), false, false},
+        {"no", Platform::IDNO, QString(), false, false},
+        {"no to all", Platform::mrNoToAll, QString(), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        kmd->Bm->BackgroundMapList.Clear();
+        AddRecord(*kmd, QStringLiteral("where.fake\ts1"));
+        DoAbortSearchingAllBackgroundMaps = false;
+        LastBackgroundMapPath.clear();
+        QString proposal;
+        Hooks().ChooseFile = [&](const QString&, const QString& p, const std::vector<std::pair<QString, QString>>&) {
+            proposal = p;
+            return c.Chosen;
+        };
+        ZelkTest::ResetBoxes();
+        ZelkTest::QueueAnswers({c.Answer});
+        EXPECT_EQ(SearchBackgroundMap(*kmd, 0), c.Found);
+        EXPECT_EQ(DoAbortSearchingAllBackgroundMaps, c.AbortAll);
+        EXPECT_EQ(GetFirstField(kmd->Bm->BackgroundMapList.Strings(0)), c.Found ? elsewhere : QStringLiteral("where.fake"));
+        if (c.Answer == Platform::IDYES) {
+            EXPECT_EQ(proposal, Folder.File(QStringLiteral("where.fake")));
+        }
+    }
+    IgnoreMissingBackgroundMaps = true;
+    ZelkTest::ResetBoxes();
+    EXPECT_FALSE(SearchBackgroundMap(*kmd, 0));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << "ignored unasked";
+}
+
+// ---- Rotating and scaling --------------------------------------------------------------
+
+TEST_F(BackgroundMaps, RotatingTurnsCentreAndDirectionsWithOneUndoStepEach) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    auto ring = std::make_unique<TAct>();
+    ring->FileLoaded = true;
+    Act = ring.get();
+    struct TUndoGuard {
+        ~TUndoGuard() {
+            Undo::DeleteUndoFile();
+            Act = nullptr;
+        }
+    } guard;
+    ASSERT_TRUE(Undo::CreateUndoFile(Folder.File(QStringLiteral("undo"))));
+    Undo::ClearUndo();
+    AddRecord(*kmd, QStringLiteral("r.bmp\ts1\tx10\ty0\ta0\tb300"));
+    RotateBackgroundMaps(90, true);
+    const QString turned = kmd->Bm->BackgroundMapList.Strings(0);
+    EXPECT_NEAR(GetFloatField(turned, QLatin1Char('x'), 1), 0, 1e-8);
+    EXPECT_NEAR(GetFloatField(turned, QLatin1Char('y'), 0), 10, 1e-8);
+    EXPECT_EQ(GetStrField(turned, QLatin1Char('a')), QStringLiteral("90.00000000"));
+    EXPECT_EQ(GetStrField(turned, QLatin1Char('b')), QStringLiteral("30.00000000"));
+    QString stored;
+    kmd->LoadPString(stored, 8);
+    EXPECT_EQ(stored, turned);
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    EXPECT_EQ(kmd->Bm->BackgroundMapList.Strings(0), QStringLiteral("r.bmp\ts1\tx10\ty0\ta0\tb300"));
+}
+
+TEST_F(BackgroundMaps, ScalingDoublesPlacementAndReloadsMapFiles) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    TKmd* other = MakeMap(QStringLiteral("other.kmd"), false);
+    ReleaseMap(other);
+    SetCurrentKmd(kmd);
+    AddRecord(*kmd, QStringLiteral("r.bmp\ts1\tx10\ty-2\tu0.1"));
+    AddRecord(*kmd, QStringLiteral("other.kmd\ts1"));
+    LoadAllBackgroundMapsAndLayoutImages();
+    ASSERT_EQ(OpenDocumentList().size(), 2u);
+    ScaleBackgroundMaps(2);
+    const QString scaled = kmd->Bm->BackgroundMapList.Strings(0);
+    EXPECT_EQ(GetStrField(scaled, QLatin1Char('x')), QStringLiteral("20.00000000"));
+    EXPECT_EQ(GetStrField(scaled, QLatin1Char('y')), QStringLiteral("-4.00000000"));
+    EXPECT_EQ(GetStrField(scaled, QLatin1Char('u')), QStringLiteral("0.20000000"));
+    EXPECT_EQ(GetStrField(scaled, QLatin1Char('v')), QStringLiteral("0.20000000")) << "absent v is 0.1 mm";
+    EXPECT_EQ(kmd->Bm->BackgroundMapList.Strings(1), QStringLiteral("other.kmd\ts1"));
+    ASSERT_EQ(OpenDocumentList().size(), 2u) << "the map file was opened again";
+    EXPECT_EQ(OpenDocumentList().back().Kmd->Usage, 1);
+}
+
+}
+
+namespace {
+
+TEST_F(BackgroundMaps, OpenCommandRefusesTheMapItselfAndAddsTheOthers) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    const QString other = MakeFile(QStringLiteral("sub/other.fake"));
+    QString title, folder;
+    size_t filters = 0;
+    Hooks().ChooseFiles = [&](const QString& t, const QString& f, const std::vector<std::pair<QString, QString>>& list) {
+        title = t;
+        folder = f;
+        filters = list.size();
+        return QStringList({kmd->FileName, other});
+    };
+    int wholeMap = 0;
+    Hooks().ShowEntireMap = [&] { ++wholeMap; };
+    BackgroundMapFolder.clear();
+    OpenBackgroundMap(true);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(kmd->FileName));
+    EXPECT_EQ(FirstFields(*kmd), QStringList({other}));
+    EXPECT_EQ(GetStrField(kmd->Bm->BackgroundMapList.Strings(0), QLatin1Char('c')), QStringLiteral("sub/"));
+    EXPECT_EQ(title, s_OpenBackgroundMap);
+    EXPECT_EQ(folder, QFileInfo(kmd->FileName).absolutePath());
+    EXPECT_EQ(filters, 10u);
+    EXPECT_EQ(wholeMap, 1) << "an empty map with one background map is shown whole";
+    EXPECT_EQ(BackgroundMapFolder, QFileInfo(other).absolutePath());
+    EXPECT_FALSE(IsFirstBackgroundMap);
+}
+
+}
