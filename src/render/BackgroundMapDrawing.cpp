@@ -53,6 +53,22 @@ void HideForSession(const TRenderDocument& D, THiddenList List, const QString& P
 
 bool TransparencyPresent = false;
 
+TCmyk CurBackgroundMapSpotCmyk(bool& found) {
+    found = false;
+    TCmyk cmyk{0, 0, 0, 0};
+    if (!CurrentRenderDocument)
+        return cmyk;
+    const QString name = GetStrField(CurBackgroundMapPs, QLatin1Char('p'));
+    for (int32_t s = 0; s < CurrentRenderDocument->SpotColorCount(); ++s) {
+        const QString spot = CurrentRenderDocument->SpotColorString(s);
+        if (GetFirstField(spot) == name) {
+            cmyk = GetCmykField(spot);
+            found = true;
+        }
+    }
+    return cmyk;
+}
+
 namespace {
 
 void PrepareDocumentRasterFlags(TRenderDocument& D, int32_t Depth, const TDocumentChain* Chain, bool& seen) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <QString>
 
+#include "foundation/StringX.h"
+
 class TRenderDocument;
 struct TDrawContext;
 
@@ -22,6 +24,10 @@ void DrawBackgroundMap(TDrawContext& Context, TRenderDocument& D, int32_t Index,
 void PrepareBackgroundMapSpotColors(bool Enabled);
 // Some colour or view of the current job needs raster blending.
 extern bool TransparencyPresent;
+
+// The spot colour of the current background map (its field "p") among the
+// current document's spot colours, the last of that name; found false when none.
+TCmyk CurBackgroundMapSpotCmyk(bool& found);
 
 // Lists whose entries can be hidden for the session.
 enum class THiddenList { BackgroundMaps, LayoutImages };

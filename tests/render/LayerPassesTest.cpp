@@ -671,3 +671,50 @@ TEST(SketchLayer, PartsSinglePointsAndPrinting) {
     s.View.Draw(s.D);
     EXPECT_TRUE(pieces.empty());
 }
+
+TEST(BackgroundMaps, ABlockOutMapPaintsItsSpotColour) {
+    TLayerTest t;
+    Touch(t.Folder.File("mask.png"));
+    TRasterView view;
+    TMemoryRenderDocument d;
+    d.Name = t.Folder.File("map.kmd");
+    d.SpotColors = {"Blue\tc100\tm0\ty0\tk0"};
+    d.Rasters["mask.png"] = GreyRaster(10, 10, 90);
+    d.BackgroundMaps = {"mask.png\tx1\ty-1\tt1\tq1\tpBlue"};
+    view.Draw(d);
+    // Every painted pixel of the mask takes the spot colour.
+    EXPECT_EQ(view.Pixel(10, 10), qRgb(0, 255, 255));
+    EXPECT_EQ(view.Pixel(20, 20), qRgb(255, 255, 255));
+}
+
+TEST(BackgroundMaps, DimFactorsMultiplyThroughNestedMapFiles) {
+    TLayerTest t;
+    Touch(t.Folder.File("a.kmd"));
+    Touch(t.Folder.File("b.kmd"));
+    TRasterView view;
+    TMemoryRenderDocument top, a, b;
+    for (TMemoryRenderDocument* d : {&top, &a, &b}) {
+        d->Colors = {"Black\tn1\tk100"};
+        TRenderSymbol s;
+        s.SymNum = 1000;
+        s.Otp = otArea;
+        s.nColors = 1;
+        s.Colors = {1};
+        d->Symbols[1000] = s;
+    }
+    top.Name = t.Folder.File("top.kmd");
+    a.Name = t.Folder.File("a.kmd");
+    b.Name = t.Folder.File("b.kmd");
+    top.BackgroundMaps = {"a.kmd\td40"};
+    a.BackgroundMaps = {"b.kmd\td50"};
+    top.MapFiles[t.Folder.File("a.kmd")] = &a;
+    a.MapFiles[t.Folder.File("b.kmd")] = &b;
+    a.AddObject(Square(1000, 0, 0, 5));
+    b.AddObject(Square(1000, 10, 0, 5));
+    Redraw::ObjectDrawers.DrawAreaObject = [](TRenderDocument&, int32_t) {
+        FillPoly(CurObject.Poly, int32_t(CurObject.nItem), false);
+    };
+    view.Draw(top);
+    EXPECT_EQ(view.Pixel(2, 2), CmykToQRgb(TCmyk{0, 0, 0, 153}, false));   // 0.6
+    EXPECT_EQ(view.Pixel(12, 2), CmykToQRgb(TCmyk{0, 0, 0, 76}, false));   // 0.6 × 0.5 = 0.3
+}
