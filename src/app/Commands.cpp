@@ -17,7 +17,7 @@ TToolDispatcher* CurrentDispatcher = &BareDispatcher;
 }  // namespace
 
 void TToolDispatcher::InitWorkMode() {
-    if (WorkMode == 47)
+    if (WorkMode == wmStreetView)
         MapGoogleStreetView::Init();
     // The tool start ends with the buttons in line with the new state.
     Toolbar::UpdateToolBar();
@@ -71,7 +71,8 @@ void RunSelectTool(int32_t workMode, bool lasso) {
     if (Main::IsBusy())
         return;
     Dispatcher().SetWorking();
-    const bool fromSelectTool = WorkMode == 17 || WorkMode == 18 || (lasso && WorkMode == 46);
+    const bool fromSelectTool = WorkMode == wmSelectObjectAndEditVertex || WorkMode == wmSelectAndEditObjects ||
+                                (lasso && WorkMode == wmSelectByLasso);
     if (!ShiftDown && fromSelectTool && EditObjectIndex == 0 && SelectedObjectCount > 1)
         Dispatcher().DeselectAllObjects();
     WorkMode = workMode;
@@ -88,55 +89,72 @@ void RunView(const std::function<void()>& action) {
 const std::vector<TToolRow>& ToolRows() {
     using K = TToolKind;
     static const std::vector<TToolRow> rows = {
-        {"CurveBtn", "DrawingCurve", "CurveBtnClick", K::Tool, 13, 13, false},
-        {"EllipseBtn", "DrawingEllipse", "EllipseBtnClick", K::Tool, 12, 12, false},
-        {"CircleBtn", "DrawingCircle", "CircleBtnClick", K::Tool, 11, 11, false},
-        {"RectlineBtn", "DrawingRectline", "RectLineBtnClick", K::Tool, 9, 9, false},
-        {"RectangularBtn", "DrawingRectangular", "RectangularBtnClick", K::Tool, 10, 10, false},
-        {"DrStairwayBtn", "DrawingStairway", "DrStairwayBtnClick", K::Tool, 16, 16, false},
-        {"StraightBtn", "DrawingStraight", "StraightBtnClick", K::Tool, 8, 8, false},
-        {"FreehandBtn", "DrawingFreehand", "FreehandBtnClick", K::Tool, 7, 7, false},
-        {"NumericBtn", "DrawingNumeric", "NumericBtnClick", K::Tool, 6, 6, false},
-        {"DrMultipleBtn", "DrawingMultiple", "DrMultipleBtnClick", K::Tool, 14, 14, false},
-        {"DrFillBoundedAreaBtn", "DrawingFillBoundedArea", "DrFillBoundedAreaBtnClick", K::Tool, 52, 52, false},
-        {"DrLaserDistanceBtn", "DrawingLaserDistance", "DrLaserDistanceBtnClick", K::Tool, 15, 15, false},
-        {"RotateBtn", "ObjectRotate", "RotateBtnClick", K::Tool, 22, -1, false},
-        {"DirectionBtn", "ObjectIndicateDirection", "DirectionBtnClick", K::Tool, 23, -1, false},
-        {"NormalPtBtn", "ScAddNormalVertex", "NormalPtBtnClick", K::Tool, 24, -1, true},
-        {"CornerPtBtn", "ScAddCornerVertex", "CornerPtBtnClick", K::Tool, 25, -1, true},
-        {"DashPtBtn", "ScAddDashVertex", "DashPtBtnClick", K::Tool, 26, -1, true},
-        {"RemovePtBtn", "ScRemoveVertex", "RemovePtBtnClick", K::Tool, 27, -1, false},
-        {"CutLineBtn", "ObjectCutLine", "CutLineBtnClick", K::Tool, 19, -1, true},
-        {"CutAreaBtn", "ObjectCutArea", "CutAreaBtnClick", K::Tool, 20, -1, true},
-        {"CutHoleBtn", "ObjectCutHole", "CutHoleBtnClick", K::Tool, 21, -1, true},
-        {"ReshapeBtn", "ObjectReshape", "ReshapeBtnClick", K::Tool, 45, -1, true},
-        {"MoveParallelBtn", "ObjectMoveParallel", "ObjectMoveParallelClick", K::Tool, 33, -1, false},
-        {"EditObjBtn", "WorkEditObj,SelectAndEditObjects", "SelectAndEditObjectsBtnClick", K::Select, 18, -1, false},
-        {"EditPointBtn", "WorkEditPoint,SelectObjectAndEditVertex", "SelectObjectAndEditVertexBtnClick", K::Select, 17,
+        {"CurveBtn", "DrawingCurve", "CurveBtnClick", K::Tool, wmCurve, wmCurve, false},
+        {"EllipseBtn", "DrawingEllipse", "EllipseBtnClick", K::Tool, wmEllipse, wmEllipse, false},
+        {"CircleBtn", "DrawingCircle", "CircleBtnClick", K::Tool, wmCircle, wmCircle, false},
+        {"RectlineBtn", "DrawingRectline", "RectLineBtnClick", K::Tool, wmRectangleLine, wmRectangleLine, false},
+        {"RectangularBtn", "DrawingRectangular", "RectangularBtnClick", K::Tool, wmRectangular, wmRectangular, false},
+        {"DrStairwayBtn", "DrawingStairway", "DrStairwayBtnClick", K::Tool, wmStairway, wmStairway, false},
+        {"StraightBtn", "DrawingStraight", "StraightBtnClick", K::Tool, wmStraight, wmStraight, false},
+        {"FreehandBtn", "DrawingFreehand", "FreehandBtnClick", K::Tool, wmFreehand, wmFreehand, false},
+        {"NumericBtn", "DrawingNumeric", "NumericBtnClick", K::Tool, wmNumeric, wmNumeric, false},
+        {"DrMultipleBtn", "DrawingMultiple", "DrMultipleBtnClick", K::Tool, wmMultiple, wmMultiple, false},
+        {"DrFillBoundedAreaBtn", "DrawingFillBoundedArea", "DrFillBoundedAreaBtnClick", K::Tool, wmFillBoundedArea,
+         wmFillBoundedArea, false},
+        {"DrLaserDistanceBtn", "DrawingLaserDistance", "DrLaserDistanceBtnClick", K::Tool, wmLaserDistance,
+         wmLaserDistance, false},
+        {"RotateBtn", "ObjectRotate", "RotateBtnClick", K::Tool, wmRotate, -1, false},
+        {"DirectionBtn", "ObjectIndicateDirection", "DirectionBtnClick", K::Tool, wmIndicateDirection, -1, false},
+        {"NormalPtBtn", "ScAddNormalVertex", "NormalPtBtnClick", K::Tool, wmAddNormalVertex, -1, true},
+        {"CornerPtBtn", "ScAddCornerVertex", "CornerPtBtnClick", K::Tool, wmAddCornerVertex, -1, true},
+        {"DashPtBtn", "ScAddDashVertex", "DashPtBtnClick", K::Tool, wmAddDashVertex, -1, true},
+        {"RemovePtBtn", "ScRemoveVertex", "RemovePtBtnClick", K::Tool, wmRemoveVertex, -1, false},
+        {"CutLineBtn", "ObjectCutLine", "CutLineBtnClick", K::Tool, wmCutLine, -1, true},
+        {"CutAreaBtn", "ObjectCutArea", "CutAreaBtnClick", K::Tool, wmCutArea, -1, true},
+        {"CutHoleBtn", "ObjectCutHole", "CutHoleBtnClick", K::Tool, wmCutHole, -1, true},
+        {"ReshapeBtn", "ObjectReshape", "ReshapeBtnClick", K::Tool, wmReshape, -1, true},
+        {"MoveParallelBtn", "ObjectMoveParallel", "ObjectMoveParallelClick", K::Tool, wmMoveParallel, -1, false},
+        {"EditObjBtn", "WorkEditObj,SelectAndEditObjects", "SelectAndEditObjectsBtnClick", K::Select,
+         wmSelectAndEditObjects, -1, false},
+        {"EditPointBtn", "WorkEditPoint,SelectObjectAndEditVertex", "SelectObjectAndEditVertexBtnClick", K::Select,
+         wmSelectObjectAndEditVertex, -1, false},
+        {"SelectObjectsByLassoBtn", "SelectObjectsByLasso", "SelectObjectsByLassoBtnClick", K::Select, wmSelectByLasso,
          -1, false},
-        {"SelectObjectsByLassoBtn", "SelectObjectsByLasso", "SelectObjectsByLassoBtnClick", K::Select, 46, -1, false},
         {"", "WorkDraw", "WorkDrawClick", K::Tool, -1, -1, false},
-        {"CsAddStartBtn", "DrawingAddStart", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
-        {"CsAddControlBtn", "DrawingAddControl", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
-        {"CsAddFinishBtn", "DrawingAddFinish", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
-        {"CsAddMarkedRouteBtn", "DrawingAddMarkedRoute", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
-        {"CsAddMapIssuePointBtn", "DrawingAddMapIssuePoint", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
-        {"CsAddOutOfBoundsBoundaryBtn", "DrawingAddOutOfBoundsBoundary", "CsAddObjectBtnClick", K::CourseObject, 4, 4,
+        {"CsAddStartBtn", "DrawingAddStart", "CsAddObjectBtnClick", K::CourseObject, wmAddCourseObject,
+         wmAddCourseObject, false},
+        {"CsAddControlBtn", "DrawingAddControl", "CsAddObjectBtnClick", K::CourseObject, wmAddCourseObject,
+         wmAddCourseObject, false},
+        {"CsAddFinishBtn", "DrawingAddFinish", "CsAddObjectBtnClick", K::CourseObject, wmAddCourseObject,
+         wmAddCourseObject, false},
+        {"CsAddMarkedRouteBtn", "DrawingAddMarkedRoute", "CsAddObjectBtnClick", K::CourseObject, wmAddCourseObject,
+         wmAddCourseObject, false},
+        {"CsAddMapIssuePointBtn", "DrawingAddMapIssuePoint", "CsAddObjectBtnClick", K::CourseObject, wmAddCourseObject,
+         wmAddCourseObject, false},
+        {"CsAddOutOfBoundsBoundaryBtn", "DrawingAddOutOfBoundsBoundary", "CsAddObjectBtnClick", K::CourseObject,
+         wmAddCourseObject, wmAddCourseObject, false},
+        {"CsAddOutOfBoundsAreaBtn", "DrawingAddOutOfBoundsArea", "CsAddObjectBtnClick", K::CourseObject,
+         wmAddCourseObject, wmAddCourseObject, false},
+        {"CsAddCrossingPointBtn", "DrawingAddCrossingPoint", "CsAddObjectBtnClick", K::CourseObject, wmAddCourseObject,
+         wmAddCourseObject, false},
+        {"CsAddForbiddenRouteBtn", "DrawingAddForbiddenRoute", "CsAddObjectBtnClick", K::CourseObject,
+         wmAddCourseObject, wmAddCourseObject, false},
+        {"CsAddFirstAidBtn", "DrawingAddFirstAid", "CsAddObjectBtnClick", K::CourseObject, wmAddCourseObject,
+         wmAddCourseObject, false},
+        {"CsAddRefreshmentPointBtn", "DrawingAddRefreshmentPoint", "CsAddObjectBtnClick", K::CourseObject,
+         wmAddCourseObject, wmAddCourseObject, false},
+        {"CsAddControlDescriptionBtn", "DrawingAddControlDescription", "CsAddObjectBtnClick", K::CourseObject,
+         wmAddCourseObject, wmAddCourseObject, false},
+        {"CsAddCourseTitleBtn", "DrawingAddCourseTitle", "CsAddObjectBtnClick", K::CourseObject, wmAddCourseObject,
+         wmAddCourseObject, false},
+        {"CsComposeCourseBtn", "DrawingComposeCourse", "CsComposeCourseBtnClick", K::ComposeCourse, wmComposeCourse,
+         wmComposeCourse, false},
+        {"SketchPenBtn", "DrawingSketchPen", "SketchPenBtnClick", K::Sketch, wmSketchPen, wmSketchPen, false},
+        {"SketchNoToolBtn", "", "SketchPenBtnClick", K::Sketch, wmSketchPen, wmSketchPen, false},
+        {"SketchEraserBtn", "DrawingSketchEraser", "SketchEraserBtnClick", K::Sketch, wmSketchEraser, wmSketchEraser,
          false},
-        {"CsAddOutOfBoundsAreaBtn", "DrawingAddOutOfBoundsArea", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
-        {"CsAddCrossingPointBtn", "DrawingAddCrossingPoint", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
-        {"CsAddForbiddenRouteBtn", "DrawingAddForbiddenRoute", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
-        {"CsAddFirstAidBtn", "DrawingAddFirstAid", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
-        {"CsAddRefreshmentPointBtn", "DrawingAddRefreshmentPoint", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
-        {"CsAddControlDescriptionBtn", "DrawingAddControlDescription", "CsAddObjectBtnClick", K::CourseObject, 4, 4,
-         false},
-        {"CsAddCourseTitleBtn", "DrawingAddCourseTitle", "CsAddObjectBtnClick", K::CourseObject, 4, 4, false},
-        {"CsComposeCourseBtn", "DrawingComposeCourse", "CsComposeCourseBtnClick", K::ComposeCourse, 3, 3, false},
-        {"SketchPenBtn", "DrawingSketchPen", "SketchPenBtnClick", K::Sketch, 50, 50, false},
-        {"SketchNoToolBtn", "", "SketchPenBtnClick", K::Sketch, 50, 50, false},
-        {"SketchEraserBtn", "DrawingSketchEraser", "SketchEraserBtnClick", K::Sketch, 51, 51, false},
-        {"SketchModeBtn", "DrawingSketch", "SketchModeBtnClick", K::Sketch, 50, 50, false},
-        {"OpenGoogleStreetViewBtn", "", "OpenGoogleStreetViewBtnClick", K::StreetView, 47, -1, false},
+        {"SketchModeBtn", "DrawingSketch", "SketchModeBtnClick", K::Sketch, wmSketchPen, wmSketchPen, false},
+        {"OpenGoogleStreetViewBtn", "", "OpenGoogleStreetViewBtnClick", K::StreetView, wmStreetView, -1, false},
     };
     return rows;
 }
@@ -158,9 +176,7 @@ void StartTool(const TToolRow& row) {
         // The pop-up's draw item returns to the drawing method in use.
         RunTool(row.WorkMode < 0 ? LineMode : row.WorkMode, row.LineMode, row.CancelAltReturn);
         break;
-    case TToolKind::Select:
-        RunSelectTool(row.WorkMode, row.WorkMode == 46);
-        break;
+    case TToolKind::Select: RunSelectTool(row.WorkMode, row.WorkMode == wmSelectByLasso); break;
     case TToolKind::CourseObject:
         if (Main::IsBusy())
             return;
@@ -170,8 +186,8 @@ void StartTool(const TToolRow& row) {
                 CurrentKmd->Cs->InitIsomSymbolNumbers();
             if (SelectSymbolByNumberHook)
                 SelectSymbolByNumberHook(CourseButtonSymbolNumber(QString::fromLatin1(row.Button)));
-            WorkMode = 4;
-            LineMode = 4;
+            WorkMode = wmAddCourseObject;
+            LineMode = wmAddCourseObject;
             Dispatcher().InitWorkMode();
         } catch (const std::exception& e) {
             InternalErrorMessage(QStringLiteral("TMainFm.CsAddObjectBtnClick"), QString::fromLocal8Bit(e.what()));
@@ -198,8 +214,8 @@ void StartTool(const TToolRow& row) {
         Dispatcher().CloseWorkMode();
         // Without a selected course no tool starts.
         if (cs.IsCourseSelected()) {
-            WorkMode = 3;
-            LineMode = 3;
+            WorkMode = wmComposeCourse;
+            LineMode = wmComposeCourse;
             Dispatcher().InitWorkMode();
         }
         break;
@@ -208,11 +224,12 @@ void StartTool(const TToolRow& row) {
         if (Main::IsBusy())
             return;
         if (row.Handler == QLatin1String("SketchModeBtnClick")) {
-            if ((WorkMode == 50 || WorkMode == 51) && SketchToolbarVisibleHook && SketchToolbarVisibleHook())
+            if ((WorkMode == wmSketchPen || WorkMode == wmSketchEraser) && SketchToolbarVisibleHook &&
+                SketchToolbarVisibleHook())
                 return;
-            if (WorkMode < 14 || WorkMode == 16)
+            if (WorkMode < wmMultiple || WorkMode == wmStairway)
                 LineModeBeforeSketch = WorkMode;
-        } else if (LineMode != 50 && LineMode != 51) {
+        } else if (LineMode != wmSketchPen && LineMode != wmSketchEraser) {
             LineModeBeforeSketch = LineMode;
         }
         Dispatcher().CloseWorkMode();
@@ -226,7 +243,7 @@ void StartTool(const TToolRow& row) {
         if (Main::IsBusy())
             return;
         Dispatcher().CloseWorkMode();
-        WorkMode = 47;
+        WorkMode = wmStreetView;
         Dispatcher().InitWorkMode();
         // The mode to come back to once the street view closes.
         WorkMode = SavedWorkMode;
@@ -285,7 +302,7 @@ bool SetViewMode(TViewModeState& s, int32_t mode) {
         s.DraftSliderVisible = false;
     if (mode == 1)
         s.HatchAreas = false;
-    if (mode == 2 || mode == 3)
+    if (mode == 2 || mode == wmComposeCourse)
         s.DraftSliderVisible = true;
     if (mode != old)
         s.FileChanged = true;

@@ -105,34 +105,35 @@ bool Query(const TToolbarInput& in, const char* button) {
 
 QString WorkModeButton(int32_t workMode, const QString& activeCourseSymbolButton) {
     switch (workMode) {
-    case 3: return QStringLiteral("CsComposeCourseBtn");
-    case 4: return activeCourseSymbolButton.isEmpty() ? QStringLiteral("CsAddControlBtn") : activeCourseSymbolButton;
-    case 6: return QStringLiteral("NumericBtn");
-    case 7: return QStringLiteral("FreehandBtn");
-    case 8: return QStringLiteral("StraightBtn");
-    case 9: return QStringLiteral("RectlineBtn");
-    case 10: return QStringLiteral("RectangularBtn");
-    case 11: return QStringLiteral("CircleBtn");
-    case 12: return QStringLiteral("EllipseBtn");
-    case 13: return QStringLiteral("CurveBtn");
-    case 14: return QStringLiteral("DrMultipleBtn");
-    case 15: return QStringLiteral("DrLaserDistanceBtn");
-    case 16: return QStringLiteral("DrStairwayBtn");
-    case 17: return QStringLiteral("EditPointBtn");
-    case 18: return QStringLiteral("EditObjBtn");
-    case 19: return QStringLiteral("CutLineBtn");
-    case 20: return QStringLiteral("CutAreaBtn");
-    case 21: return QStringLiteral("CutHoleBtn");
-    case 22: return QStringLiteral("RotateBtn");
-    case 23: return QStringLiteral("DirectionBtn");
-    case 24: return QStringLiteral("NormalPtBtn");
-    case 25: return QStringLiteral("CornerPtBtn");
-    case 26: return QStringLiteral("DashPtBtn");
-    case 27: return QStringLiteral("RemovePtBtn");
-    case 45: return QStringLiteral("ReshapeBtn");
-    case 50: return QStringLiteral("SketchPenBtn");
-    case 51: return QStringLiteral("SketchEraserBtn");
-    case 52: return QStringLiteral("DrFillBoundedAreaBtn");
+    case wmComposeCourse: return QStringLiteral("CsComposeCourseBtn");
+    case wmAddCourseObject:
+        return activeCourseSymbolButton.isEmpty() ? QStringLiteral("CsAddControlBtn") : activeCourseSymbolButton;
+    case wmNumeric: return QStringLiteral("NumericBtn");
+    case wmFreehand: return QStringLiteral("FreehandBtn");
+    case wmStraight: return QStringLiteral("StraightBtn");
+    case wmRectangleLine: return QStringLiteral("RectlineBtn");
+    case wmRectangular: return QStringLiteral("RectangularBtn");
+    case wmCircle: return QStringLiteral("CircleBtn");
+    case wmEllipse: return QStringLiteral("EllipseBtn");
+    case wmCurve: return QStringLiteral("CurveBtn");
+    case wmMultiple: return QStringLiteral("DrMultipleBtn");
+    case wmLaserDistance: return QStringLiteral("DrLaserDistanceBtn");
+    case wmStairway: return QStringLiteral("DrStairwayBtn");
+    case wmSelectObjectAndEditVertex: return QStringLiteral("EditPointBtn");
+    case wmSelectAndEditObjects: return QStringLiteral("EditObjBtn");
+    case wmCutLine: return QStringLiteral("CutLineBtn");
+    case wmCutArea: return QStringLiteral("CutAreaBtn");
+    case wmCutHole: return QStringLiteral("CutHoleBtn");
+    case wmRotate: return QStringLiteral("RotateBtn");
+    case wmIndicateDirection: return QStringLiteral("DirectionBtn");
+    case wmAddNormalVertex: return QStringLiteral("NormalPtBtn");
+    case wmAddCornerVertex: return QStringLiteral("CornerPtBtn");
+    case wmAddDashVertex: return QStringLiteral("DashPtBtn");
+    case wmRemoveVertex: return QStringLiteral("RemovePtBtn");
+    case wmReshape: return QStringLiteral("ReshapeBtn");
+    case wmSketchPen: return QStringLiteral("SketchPenBtn");
+    case wmSketchEraser: return QStringLiteral("SketchEraserBtn");
+    case wmFillBoundedArea: return QStringLiteral("DrFillBoundedAreaBtn");
     default: return QString();
     }
 }
@@ -176,8 +177,8 @@ TToolbarState ComputeToolbarState(const TToolbarInput& in) {
     const bool layoutImage = in.EditLayout && in.LayoutImageSelected;
     const bool o = in.EditObjectIndex != 0;
     const int32_t type = in.EditObjectType;
-    const bool lineLike = o && (type == 2 || type == 3 || type == 6);
-    const bool area = o && type == 3;
+    const bool lineLike = o && (type == otLine || type == otArea || type == otLineText);
+    const bool area = o && type == otArea;
     int32_t holeStart = in.SelectedHoleStart;
     if ((o && !area) || in.SelectionCount > 1)
         holeStart = 0;
@@ -223,7 +224,7 @@ TToolbarState ComputeToolbarState(const TToolbarInput& in) {
     b.Enable(QStringLiteral("CutHoleBtn"), area && holeStart == 0);
     b.Enable(QStringLiteral("CutAreaBtn"), area && holeStart == 0);
     const bool cutLine =
-        o && (in.IsCutCircle || type == 2 || type == 6 || (area && holeStart == 0 && in.AreaBorderOn));
+        o && (in.IsCutCircle || type == otLine || type == otLineText || (area && holeStart == 0 && in.AreaBorderOn));
     b.Enable(QStringLiteral("CutLineBtn"), cutLine);
     b.Enable(QStringLiteral("MoveParallelBtn"), lineLike && holeStart == 0);
     b.Enable(QStringLiteral("ReshapeBtn"), lineLike);
@@ -252,8 +253,8 @@ TToolbarState ComputeToolbarState(const TToolbarInput& in) {
 
     // The pressed work-mode button; a mode without a button leaves the last one pressed.
     int32_t mode = in.WorkMode;
-    if ((in.SymEditor || in.EditLayout) && (mode == 50 || mode == 51))
-        mode = 17;
+    if ((in.SymEditor || in.EditLayout) && (mode == wmSketchPen || mode == wmSketchEraser))
+        mode = wmSelectObjectAndEditVertex;
     const QString pressed = WorkModeButton(mode, in.ActiveCourseSymbolButton);
     if (!pressed.isEmpty()) {
         for (const char* n : WorkModeButtons)
@@ -263,7 +264,7 @@ TToolbarState ComputeToolbarState(const TToolbarInput& in) {
             b.Down(QString::fromLatin1(n), false);
         b.Down(pressed, true);
     }
-    const bool sketch = mode == 50 || mode == 51;
+    const bool sketch = mode == wmSketchPen || mode == wmSketchEraser;
     b.Down(QStringLiteral("SketchModeBtn"), sketch);
     if (!sketch)
         b.Down(QStringLiteral("SketchNoToolBtn"), true);
@@ -285,9 +286,9 @@ TToolbarState ComputeToolbarState(const TToolbarInput& in) {
     b.Enable(QStringLiteral("NumKeypadMinusBtn"), true);
 
     if (in.IsPreview) {
-        if (mode == 17)
+        if (mode == wmSelectObjectAndEditVertex)
             b.Down(QStringLiteral("EditPointBtn"), true);
-        if (mode == 18)
+        if (mode == wmSelectAndEditObjects)
             b.Down(QStringLiteral("EditObjBtn"), true);
     }
 
@@ -296,11 +297,11 @@ TToolbarState ComputeToolbarState(const TToolbarInput& in) {
         return st.Down.value_or(false) && st.Enabled.value_or(false);
     };
     s.NumericToolbarVisible = downAndEnabled("NumericBtn");
-    if (!*s.NumericToolbarVisible && mode == 6)
-        mode = 18;
+    if (!*s.NumericToolbarVisible && mode == wmNumeric)
+        mode = wmSelectAndEditObjects;
     s.LaserWindowVisible = downAndEnabled("DrLaserDistanceBtn");
-    if (!*s.LaserWindowVisible && mode == 15)
-        mode = 18;
+    if (!*s.LaserWindowVisible && mode == wmLaserDistance)
+        mode = wmSelectAndEditObjects;
     s.WorkMode = mode;
     return s;
 }
@@ -365,7 +366,7 @@ TToolbarInput DocumentInput() {
         in.EditObjectType = LMain.Otp;
         // An area's border can be cut when its symbol draws one.
         const TBaseSym* record = nullptr;
-        if (LMain.Otp == 3 && kmd->GetSymInfo(LMain.Sym, record) && record && record->IsAreaSymbol())
+        if (LMain.Otp == otArea && kmd->GetSymInfo(LMain.Sym, record) && record && record->IsAreaSymbol())
             in.AreaBorderOn = static_cast<const TAreaSym*>(record)->BorderOn != 0;
     }
     in.OneSymbolSelected = symbols && symbols->IsOneSymbolSelected();
@@ -410,7 +411,7 @@ void UpdateToolBar() {
     TToolbarInput facts = in;
     facts.WorkMode = WorkMode;
     const TToolbarState s = ComputeToolbarState(facts);
-    if (facts.MapOpen && ((facts.EditObjectIndex != 0 && facts.EditObjectType != 3) || facts.SelectionCount > 1))
+    if (facts.MapOpen && ((facts.EditObjectIndex != 0 && facts.EditObjectType != otArea) || facts.SelectionCount > 1))
         SelectedHoleStart = 0;
     WorkMode = s.WorkMode;
     if (ApplyHook)

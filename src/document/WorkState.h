@@ -19,6 +19,44 @@ inline std::atomic<bool> UserAbort{false};
 extern int32_t WorkMode;
 extern int32_t LineMode;
 
+// The numbers WorkMode takes; the drawing ones are LineMode's too. The stored
+// settings hold these numbers, so they never change.
+enum TWorkModeNumber : int32_t {
+    wmComposeCourse = 3,
+    wmAddCourseObject = 4,
+    wmNumeric = 6,
+    wmFreehand = 7,
+    wmStraight = 8,
+    wmRectangleLine = 9,
+    wmRectangular = 10,
+    wmCircle = 11,
+    wmEllipse = 12,
+    wmCurve = 13,
+    wmMultiple = 14,
+    wmLaserDistance = 15,
+    wmStairway = 16,
+    wmSelectObjectAndEditVertex = 17,   // the default
+    wmSelectAndEditObjects = 18,
+    wmCutLine = 19,
+    wmCutArea = 20,
+    wmCutHole = 21,
+    wmRotate = 22,
+    wmIndicateDirection = 23,
+    wmAddNormalVertex = 24,
+    wmAddCornerVertex = 25,
+    wmAddDashVertex = 26,
+    wmRemoveVertex = 27,
+    wmMoveParallel = 33,
+    wmPartOfMapRectangle = 36,
+    wmReshape = 45,
+    wmSelectByLasso = 46,
+    wmStreetView = 47,
+    wmAnalyzeRoute = 49,
+    wmSketchPen = 50,
+    wmSketchEraser = 51,
+    wmFillBoundedArea = 52,
+};
+
 // Number of the running tool; 0 none. Only the tools' Init sets it and only
 // their Close clears it.
 inline int32_t ActTool = 0;

@@ -24,11 +24,15 @@ enum : int32_t {
     odSymbolElements = 7, odGraphicObjects = 8, odPdf = 9, odKml = 10, odLayoutObjects = 11,
     odImageObjects = 12, odDxf = 20, odCountPaths = 30, odCountSymbolElements = 31,
 };
-inline bool IsGdiDevice(int32_t d) { return d >= 0 && d <= 2; }
-inline bool IsFileDevice(int32_t d) { return d == 4 || d == 5 || d == 6 || d == 9 || d == 20; }
-inline bool IsObjectDevice(int32_t d) { return d == 7 || d == 8 || d == 11 || d == 12; }
+inline bool IsGdiDevice(int32_t d) { return d >= odScreen && d <= odBitmap; }
+inline bool IsFileDevice(int32_t d) {
+    return d == odPostScript || d == odIllustrator || d == odSvg || d == odPdf || d == odDxf;
+}
+inline bool IsObjectDevice(int32_t d) {
+    return d == odSymbolElements || d == odGraphicObjects || d == odLayoutObjects || d == odImageObjects;
+}
 // Printer and vector files: the short-end threshold is scaled on them.
-inline bool IsScaledOutputDevice(int32_t d) { return d == 1 || IsFileDevice(d); }
+inline bool IsScaledOutputDevice(int32_t d) { return d == odPrinter || IsFileDevice(d); }
 
 // ---- Drawing state (one for the program; nested drawing saves and restores) --
 // The transformation (ZoomX, ZoomY, OffsetX, OffsetY) is the process-wide one

@@ -1168,7 +1168,7 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
     {
         TSavedState saved;
         try {
-            if (OutputDevice > 2)
+            if (OutputDevice > odBitmap)
                 OutputDevice = odBitmap;
             IntensityPercent = 100;   // applied to the finished raster, not per colour
             ViewRect = Screen2ZelkRect(Rect);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "document/Check.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
@@ -14,6 +15,8 @@
 #include "symbols/SymbolSys.h"
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
+#include "tools/MovePoint.h"
+#include "tools/Snapping.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -158,10 +161,35 @@ void StartObject()
     DraftMarked = true;
 }
 
+// (a) A press on a handle or vertex of the last curve segment drags it.
+bool PressOnLastSegment()
+{
+    const uint32_t n = N();
+    // Where the cursor shows 7: on a handle of the last segment, its end vertex smooth.
+    if (FirstDrawIdx + 4 >= n || !(P(n - 4).x & Bez1Flag) || (P(n - 2).y & CornerFlag)
+        || !(Near(CursorPosMap, P(n - 4), DrawTool::MarkDistance()) || Near(CursorPosMap, P(n - 3), DrawTool::MarkDistance())))
+        return false;
+    int32_t taken = -1;
+    for (uint32_t k = n - 5; k <= n - 2; ++k)
+        if (Near(CursorPosMap, P(k), DrawTool::MarkDistance()))
+            taken = int32_t(k);
+    if (taken < 0)
+        return false;
+    RemoveRubber();
+    // The draft goes while the segment is shaped; the drag draws its own marks.
+    if (EditSys::DraftShown())
+        EditSys::MarkDraft();
+    HitVertexIndex = taken;
+    MovePoint::MovePtInit();
+    CurveStatus = st_MovePoint;
+    return true;
+}
+
 void PressNextPoint()
 {
     const uint32_t n = N();
-    // (a) moving a point of the last segment comes with the edit-object tool.
+    if (PressOnLastSegment())
+        return;
     if (AtLimit())
         return;
     RemoveRubber();
@@ -321,6 +349,10 @@ void DrCurveMove1()
         case st_StraightAfterFollow:
             RemoveRubber();
             break;
+        case st_MovePoint:
+            RemoveRubber();
+            MovePoint::MovePtMove1(false);
+            break;
         case st_CurvePoint:
             RemoveRubber();
             if (AreaCompletionOn && !CompletionShown)
@@ -385,6 +417,11 @@ void DrCurveMove2()
             }
             break;
         }
+        case st_MovePoint:
+            MovePoint::MovePtMove2(false);
+            if (N() >= 2)
+                ShowLine(P(N() - 2), P(N() - 1));
+            break;
         case st_StraightLineVertex:
             Pending() = Masked(CursorPosMap);
             ShowLine(P(N() - 1), Pending());
@@ -401,12 +438,25 @@ void DrCurveMove2()
         }
         default: break;
         }
-        Work::WorkCursor(cursor);
+        // A snap shows its own cursor.
+        if (!(SnappingEnabled && Snapping::SnapType != Snapping::snNone))
+            Work::WorkCursor(cursor);
     });
 }
 
 void DrCurveLUp()
 {
+    if (CurveStatus == st_MovePoint) {
+        DrawTool::Guard("DrCurve.DrCurveLUp (st_MovePoint)", false, [&] {
+            RemoveRubber();
+            MovePoint::MovePtLUp();
+            CurveStatus = st_NextPoint;
+            RefreshDraft();
+            ShowHandleLine();
+        });
+        DoubleClicked = false;
+        return;
+    }
     DrawTool::Guard("DrCurve.DrCurveLUp", false, [&] {
         if (DoubleClickEnds()) {
             DoubleClicked = false;

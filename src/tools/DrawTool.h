@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "document/MapCoordinate.h"
+#include "document/ObjectIteration.h"
 #include "document/WorkState.h"
 
-// The one selected object a tool works on (0 none or several).
-inline uint32_t ActObjIndex = 0;
+// The one selected object a tool works on (0 none or several): the selection's own.
+inline uint32_t& ActObjIndex = SingleSelectedObject;
 // First coordinate of LMain the running tool drew.
 inline uint32_t FirstDrawIdx = 0;
 // The draft of the drawn part is among the window's marks.
@@ -22,8 +23,8 @@ inline bool ObjectChanged = false;
 // The object continues an existing line or area.
 inline bool IsAppending = false;
 inline bool AppendReversed = false;
-// First coordinate of the hole vertex editing acts on (0 none).
-inline int32_t ActHoleStart = 0;
+// First coordinate of the hole vertex editing acts on (0 none): the one the area hit test found.
+inline int32_t& ActHoleStart = HitHoleIndex;
 // Typing into a text object is active (the window's name for it: WrTextActive).
 inline bool& IsTextWriting = WrTextActive;
 

@@ -1,4 +1,4 @@
-// Edit.cpp — the pick of the edit tool and the lasso tool.
+// Edit.cpp — the lasso tool, and the edit tools in the tool table.
 #include "tools/Edit.h"
 
 #include <cmath>
@@ -22,6 +22,8 @@
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
+#include "tools/EditSys.h"
+#include "tools/MovePoint.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -50,16 +52,6 @@ void XorPolyline(const std::vector<TPoint>& points)
     dc->Polyline(px.data(), int32_t(px.size()));
 }
 
-// The rubber rectangle of the pick, drawn twice to go.
-TPoint PickStart{};
-bool RubberShown = false;
-TPoint RubberEnd{};
-
-void XorRubber(TPoint a, TPoint b)
-{
-    XorPolyline({a, {b.x, a.y}, b, {a.x, b.y}, a});
-}
-
 void UpdateToolBar()
 {
     if (Work::UpdateToolBarHook)
@@ -70,88 +62,6 @@ void UpdateToolBar()
 bool LassoDrawing = false;
 TPoint PendingPoint{};
 TPoint PreviousPoint{};
-
-}
-
-namespace Edit {
-
-void EditInit(int32_t, bool)
-{
-    ActTool = 13;
-    EditStatus = 0;
-    RubberShown = false;
-    Work::WorkCursor(WorkMode == 18 ? 6 : 7);
-}
-
-void EditClose()
-{
-    if (RubberShown)
-        XorRubber(PickStart, RubberEnd);
-    RubberShown = false;
-    EditStatus = 0;
-    if (ActTool == 13)
-        ActTool = 0;
-}
-
-void EditLDown()
-{
-    if (!MapIsOpen)
-        return;
-    EditStatus = 1;
-    PickStart = CursorPosMap;
-    RubberShown = false;
-}
-
-void EditMove1()
-{
-    if (EditStatus == 1 && RubberShown) {
-        XorRubber(PickStart, RubberEnd);
-        RubberShown = false;
-    }
-}
-
-void EditMove2()
-{
-    if (EditStatus != 1 || MouseReleased)
-        return;
-    RubberEnd = CursorPosMap;
-    XorRubber(PickStart, RubberEnd);
-    RubberShown = true;
-}
-
-void EditLUp()
-{
-    if (EditStatus != 1)
-        return;
-    try {
-        if (RubberShown)
-            XorRubber(PickStart, RubberEnd);
-        RubberShown = false;
-        EditStatus = 0;
-        if (!ShiftDown) {
-            EditSys::UnmarkObject();
-            EditSys::UnmarkMulti();
-            EditSys::UnmarkStretch();
-            ObjectIteration::DeselectAllObjects();
-            HitHoleIndex = 0;
-        }
-        LRect r;
-        LRectFromTwoPoints(r, PickStart, CursorPosMap);
-        Check::SelectObjects(r, 0);
-        UpdateToolBar();
-        RedrawScreen();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Edit.EditLUp"), What(e));
-    }
-}
-
-void PickAtCursor()
-{
-    EditStatus = 1;
-    PickStart = CursorPosMap;
-    RubberShown = false;
-    EditLUp();
-}
 
 }
 
@@ -270,6 +180,23 @@ void InstallSelectionTools()
     edit.Move1 = Edit::EditMove1;
     edit.Move2 = Edit::EditMove2;
     edit.LUp = Edit::EditLUp;
+    edit.Char = Edit::EditChar;
+    edit.HasChar = true;
+    EditSys::EditCommands().EditKeyDown = [](int key, bool shift) {
+        if (ActTool == 13)
+            Edit::EditKeyDown(key, shift);
+    };
+    // An Alt drag of a vertex keeps to the axes through its place at the press.
+    EditVertexAnchorHook = [](TPoint& vertex) {
+        if (Edit::EditStatus != Edit::esVertex)
+            return false;
+        vertex = MovePoint::OldVertex();
+        return true;
+    };
+    EditSys::EditCommands().UpdateEditCursor = [] {
+        if (ActTool == 13)
+            Edit::UpdateEditCursor();
+    };
     TTool& lasso = Tools()[33];
     lasso.Init = SelectByLasso::Init;
     lasso.Close = SelectByLasso::Close;

@@ -264,6 +264,13 @@ void MarkPoints(const TZelkObject& o, uint32_t from, uint32_t to)
         DrawMarkShape(dc, p);
 }
 
+void XorPolylines(const std::vector<std::vector<QPoint>>& lines)
+{
+    Platform::TDeviceContext* dc = Surface(false);
+    for (const std::vector<QPoint>& line : lines)
+        Polyline(dc, line);
+}
+
 void MarkObjectOutline(const TZelkObject& o) { Paint(OutlineOf(o)); }
 
 void MarkDraft(uint32_t upTo)

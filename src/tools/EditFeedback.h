@@ -33,6 +33,8 @@ void MarkPoint(const TPoint& p);
 // The marks of coordinates [from, to) of an object; coinciding coordinates
 // with the same flags are marked once, so marking twice still erases.
 void MarkPoints(const TZelkObject& o, uint32_t from, uint32_t to);
+// Pixel polylines (edit-surface pixels) drawn with the edit pen: twice removes them.
+void XorPolylines(const std::vector<std::vector<QPoint>>& lines);
 // The outline of an object with its vertex marks: drawing it twice removes it.
 void MarkObjectOutline(const TZelkObject& o);
 // The draft of the drawn part of LMain: drawn when not shown, removed when

@@ -1,36 +1,70 @@
-// Snapping.h — the snapping tool's program-wide state, and its entry points
-// for the document window. Snapping itself is not built yet: a position is
-// moved only by a snapping the drawing tools install.
+// Snapping.h — moving the cursor onto a nearby end point, vertex or line of
+// an existing object before the running tool sees it, with the snapping mark
+// on the object hit and a cursor of its own.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <vector>
 #include <QPoint>
 
+#include "document/MapCoordinate.h"
+#include "document/MatrixPolyRect.h"
 #include "render/EditObjectFeedback.h"
+
+class TZelkObject;
 
 namespace Snapping {
 
-// Object indices the snapping tool may snap to; the main window empties it
-// when it is shown and when it ends.
+// Kinds of snap.
+enum : int32_t {
+    snNone = 0, snEndPoint = 1, snVertex = 2, snLine = 3, snPointObject = 4, snCourseRoute = 5,
+};
+// Cursors of the kinds.
+enum : int16_t { crEndPoint = 46, crVertex = 47, crLine = 48, crPointObject = 23 };
+
+// The objects in view that snapping may use; the renderer fills it. The main
+// window empties it when it is shown and when it ends.
 inline std::vector<uint32_t>& SnappingCandidateList = Redraw::SnappingCandidates;
 
-// Moves the pixel position and CursorPosMap onto a nearby object.
-inline std::function<void(QPoint& pixel, int32_t mode)> CheckSnappingHook;
-inline void CheckSnapping(QPoint& pixel, int32_t mode) {
-    if (CheckSnappingHook)
-        CheckSnappingHook(pixel, mode);
-}
-// The running mode forces snapping on; none does until those modes exist.
+// State of the last check.
+inline int32_t SnapType = snNone;
+// Candidates near the cursor, rebuilt by every check.
+inline std::vector<uint32_t> SnapList;
+inline LRect SnapBox{};
+// The object snapped to, and the one whose mark is shown (0 none).
+inline uint32_t SnapObjectIndex = 0;
+inline uint32_t MarkedIndex = 0;
+// The cursor the last snap set (0 none since the last reset).
+inline int16_t SnapCursor = 0;
+
+// The window's entry on every press and move: on a snap the pixel position
+// becomes the snapped CursorPosMap. force checks also when the cursor stayed.
+void CheckSnapping(QPoint& pixel, bool force);
+// Snapping applies in the running work mode and tool.
+bool SnappingApplies();
+bool StartSnapping();
+bool SnapToObject(bool drawingTool);
+bool CheckSnapType(const TZelkObject& object, bool vertices);
+// The nearest segment of the object within the tolerance (pixels) of P;
+// leaves it in HitSegmentIndex and HitSegmentParameter.
+bool GetNearestSegment(TPoint P, const TZelkObject& object, int32_t tolerancePx);
+TPoint GetPointOnSegment(const TZelkObject& object, int32_t i, double t);
+// No snap: the type cleared, the candidates and the mark gone.
+void ResetSnapping();
+// The view list is read again before the next check (the window painted).
+void ViewChanged();
+
+// Course setting and route analysis force snapping; none does until those modes exist.
 inline std::function<bool()> ForcedSnappingHook;
 inline bool IsCourseSettingSnapping() { return ForcedSnappingHook && ForcedSnappingHook(); }
 inline bool IsRouteLegSnapping() { return false; }
 inline bool IsRouteViaPointSnapping() { return false; }
-// Fills the candidate list from what the renderer drew.
-inline std::function<void(int32_t mode)> BuildSnappingObjectListHook;
-inline void BuildSnappingObjectList(int32_t mode) {
-    if (BuildSnappingObjectListHook)
-        BuildSnappingObjectListHook(mode);
-}
+// Fills the candidate list from the objects in view.
+void BuildSnappingObjectList(int32_t mode);
+
+// Puts the check into the window and the snapping mark among the paint's
+// overlays; Uninstall takes them out again.
+void Install();
+void Uninstall();
 
 }

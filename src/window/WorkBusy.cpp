@@ -18,6 +18,7 @@
 #include "platform/PlatformAbort.h"
 #include "tools/DrCurve.h"
 #include "tools/EditFeedback.h"
+#include "tools/Snapping.h"
 #include "window/SelectionCommands.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
@@ -98,6 +99,7 @@ void InstallHooks() {
     SelectionCommands::Install();
     DrCurve::Install();
     EditSys::InstallFeedback();
+    Snapping::Install();
 }
 
 void SetWorking() {

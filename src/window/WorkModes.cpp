@@ -8,6 +8,7 @@
 #include "document/WorkState.h"
 #include "document/Files.h"
 #include "foundation/Messages.h"
+#include "tools/Snapping.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 
@@ -255,6 +256,7 @@ void CloseWorkMode() {
             return;
         if (ActTool > 0 && ActTool < ToolCount && Tools()[size_t(ActTool)].Close)
             Tools()[size_t(ActTool)].Close();
+        Snapping::ResetSnapping();
         ReleaseEditDC();
         WorkCursor(0);
     } catch (const std::exception& e) {

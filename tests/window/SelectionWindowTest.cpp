@@ -22,6 +22,7 @@
 #include "render/Redraw.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
+#include "support/ui/WorkWindowFixture.h"
 #include "symbols/Colors.h"
 #include "tools/Edit.h"
 #include "window/SelectionCommands.h"
@@ -30,124 +31,19 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
-class SelectionWindow : public ::testing::Test {
+class SelectionWindow : public ZelkTest::TWorkWindowFixture {
 protected:
-    void SetUp() override
+    void AddObjects(TKmd* kmd) override
     {
-        ZelkTest::ResetBoxes();
-        Saved = {WorkMode, LineMode, SelectMode};
-        SavedChange = ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects;
-        SavedAntiAlias = AntiAlias;
-        AntiAlias = false;
-        Work::ResetTools();
-        SelectionCommands::Install();
-        Area.resize(420, 320);
-        Work::MdiAreaHook = [this] { return &Area; };
-        Area.show();
-        const QString name = Folder.File("select.kmd");
-        ASSERT_TRUE(WriteNewMapFile(name, false));
-        TKmd* kmd = nullptr;
-        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
-        SetCurrentKmd(kmd);
-        kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
         // Three short lines side by side, 10 mm apart, and a long one below.
         for (int k = 0; k < 3; ++k)
             Lines.push_back(AddLine(kmd, {(-15 + 10 * k) * Mm, 5 * Mm}, {(-11 + 10 * k) * Mm, 5 * Mm}));
         Lines.push_back(AddLine(kmd, {-30 * Mm, -10 * Mm}, {30 * Mm, -10 * Mm}));
-        kmd->View->Zoom = 1;
-        kmd->View->Offset = TPoint{0, 0};
-        WorkMode = 17;
-        TMdiChild* child = nullptr;
-        ASSERT_TRUE(Work::CreateNewChild(name, child));
-        Child = child;
-        Child->Act.FileLoaded = true;
-        Child->FormActivate();
-        Settle();
-        ObjectIteration::DeselectAllObjects();
-        EditSys::InitMarkFlags(true, true);
-    }
-    void TearDown() override
-    {
-        ObjectIteration::DeselectAllObjects();
-        EditSys::InitMarkFlags(true, true);
-        if (Child) {
-            Child->FormClose();
-            delete Child.data();
-        }
-        SelectionCommands::Uninstall();
-        SelectionChangedHook = nullptr;
-        SetDispatcher(nullptr);
-        Work::MdiAreaHook = nullptr;
-        ActiveWorkAreaHook = nullptr;
-        AntiAlias = SavedAntiAlias;
-        for (TRasterBuffer& b : RasterBuffers)
-            b = TRasterBuffer();
-        ActTool = 0;
-        Working = Painting = false;
-        MapIsOpen = false;
-        MouseReleased = true;
-        UserAbort = false;
-        ShiftDown = CtrlDown = AltDown = false;
-        std::tie(WorkMode, LineMode, SelectMode) = Saved;
-        ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects = SavedChange;
-        SingleSelectedObject = 0;
-        SelectedObjectCount = 0;
-        LassoObject.reset();
-        Work::ResetTools();
-        Work::UpdateToolBarHook = nullptr;
-        SetCurrentKmd(nullptr);
-        ::Act = nullptr;
-    }
-    static uint32_t AddLine(TKmd* kmd, TPoint a, TPoint b)
-    {
-        LMain.Init(symGraphicObject, otLine, 0, 0);
-        LMain.AddPoint(a);
-        LMain.AddPoint(b);
-        LMain.Col = 1;
-        LMain.LineWidth = 50;
-        EXPECT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
-        return kmd->nIndex;
-    }
-    void Settle()
-    {
-        for (int i = 0; i < 20; ++i) {
-            QApplication::processEvents();
-            if (Child)
-                Child->FinishPaint();
-        }
-    }
-    static QPoint Pixel(int32_t x, int32_t y) { return Zelk2ScreenPoint(TPoint{x, y}); }
-    // A drag with the left button, moving through the points.
-    void Drag(std::vector<QPoint> points, Qt::KeyboardModifiers keys = {})
-    {
-        QWidget* w = Child->WorkWin;
-        QTest::mousePress(w, Qt::LeftButton, keys, points.front());
-        for (size_t i = 1; i < points.size(); ++i) {
-            QMouseEvent move(QEvent::MouseMove, points[i], w->mapToGlobal(points[i]), Qt::NoButton, Qt::LeftButton,
-                             keys);
-            QApplication::sendEvent(w, &move);
-        }
-        QTest::mouseRelease(w, Qt::LeftButton, keys, points.back());
-        Settle();
-    }
-    std::vector<uint32_t> Selected()
-    {
-        std::vector<uint32_t> list;
-        ObjectIteration::FirstSelectedObject();
-        while (ObjectIteration::NextSelectedObject())
-            list.push_back(MainObjectIndex.Index);
-        return list;
     }
 
-    QMdiArea Area;
-    ZelkTest::TTempFolder Folder;
-    QPointer<TMdiChild> Child;
     std::vector<uint32_t> Lines;
-    std::tuple<int32_t, int32_t, int32_t> Saved;
-    bool SavedChange = false;
-    bool SavedAntiAlias = true;
 };
 
 TEST_F(SelectionWindow, ANinePixelDragIsAClick)

@@ -1,0 +1,175 @@
+// Dragging one coordinate of the edit object: what follows it and what stays.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "document/Check.h"
+#include "document/Index.h"
+#include "document/WorkState.h"
+#include "document/ZelkObject.h"
+#include "geometry/Calc.h"
+#include "settings/Settings.h"
+#include "tools/MovePoint.h"
+
+namespace {
+
+constexpr int32_t U = 25600;   // one unit of the figures below: a millimetre
+
+TPoint P(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x * U | fx, y * U | fy}; }
+TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+
+class MoveVertex : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SavedClosed = LetLineAndAreaObjectsClosedWhenEditing;
+        SavedCursor = CursorPosMap;
+        Saved.CopyFrom(LMain);
+    }
+    void TearDown() override
+    {
+        LetLineAndAreaObjectsClosedWhenEditing = SavedClosed;
+        CursorPosMap = SavedCursor;
+        HitVertexIndex = -1;
+        MovePoint::MovingVertexMarks = false;
+        LMain.CopyFrom(Saved);
+    }
+    static void Make(uint8_t otp, const std::vector<TPoint>& points)
+    {
+        LMain.Init(symGraphicObject, otp, 0, 0);
+        for (const TPoint& p : points)
+            LMain.AddPoint(p);
+    }
+    // Press on coordinate v, drag through the points, release.
+    static void DragVertex(int32_t v, std::vector<TPoint> to, bool rightAngle = false)
+    {
+        HitVertexIndex = v;
+        CursorPosMap = Pure(LMain.Poly[size_t(v)]);
+        MovePoint::MovePtInit();
+        for (const TPoint& p : to) {
+            MovePoint::MovePtMove1(rightAngle);
+            CursorPosMap = p;
+            MovePoint::MovePtMove2(rightAngle);
+        }
+        MovePoint::MovePtLUp();
+    }
+    static double Angle(TPoint a, TPoint v, TPoint b)
+    {
+        const double ax = double(Pure(a).x - Pure(v).x), ay = double(Pure(a).y - Pure(v).y);
+        const double bx = double(Pure(b).x - Pure(v).x), by = double(Pure(b).y - Pure(v).y);
+        return std::acos((ax * bx + ay * by) / std::hypot(ax, ay) / std::hypot(bx, by));
+    }
+
+    bool SavedClosed = false;
+    TPoint SavedCursor{};
+    TZelkObject Saved;
+};
+
+TEST_F(MoveVertex, AVertexTakesItsHandlesAlongButNotTheNeighboursOnes)
+{
+    // V0 H H V3 H H V6 H H V9, vertex 6 a corner.
+    Make(otLine, {P(0, 0), P(10, 10, Bez1Flag), P(20, 10, Bez2Flag), P(30, 0), P(40, -10, Bez1Flag),
+                  P(50, -10, Bez2Flag), P(60, 0, 0, CornerFlag), P(70, 10, Bez1Flag), P(80, 10, Bez2Flag), P(90, 0)});
+    const TZelkObject before = [] { TZelkObject o; o.CopyFrom(LMain); return o; }();
+    for (int32_t v : {3, 6}) {
+        SCOPED_TRACE(v);
+        LMain.CopyFrom(before);
+        DragVertex(v, {P(v * 10 + 2, 3), P(v * 10 + 5, 7)});
+        for (uint32_t k = 0; k < LMain.nItem; ++k) {
+            const bool moves = int32_t(k) >= v - 1 && int32_t(k) <= v + 1;
+            const TPoint want = moves ? TPoint{before.Poly[k].x + 5 * U, before.Poly[k].y + 7 * U} : before.Poly[k];
+            EXPECT_EQ(LMain.Poly[k].x, want.x) << k;
+            EXPECT_EQ(LMain.Poly[k].y, want.y) << k;
+        }
+    }
+}
+
+TEST_F(MoveVertex, AHandleTurnsItsOppositeAtASmoothVertexOnly)
+{
+    struct Case {
+        const char* what;
+        int32_t cornerFlag;
+        bool turns;
+    };
+    for (const Case c : {Case{"smooth", 0, true}, Case{"corner", CornerFlag, false}}) {
+        SCOPED_TRACE(c.what);
+        // Vertex 3 with its incoming handle 2 and outgoing handle 4.
+        Make(otLine, {P(0, 0), P(10, 10, Bez1Flag), P(20, 0, Bez2Flag), P(30, 0, 0, c.cornerFlag),
+                      P(40, 0, Bez1Flag), P(50, 10, Bez2Flag), P(60, 0)});
+        const TPoint opposite = LMain.Poly[2];
+        const double length = Calc::GetPointDistance(LMain.Poly[2], LMain.Poly[3]);
+        DragVertex(4, {P(38, 6), P(38, 8)});
+        EXPECT_EQ(Pure(LMain.Poly[4]), Pure(P(38, 8)));
+        if (!c.turns) {
+            EXPECT_EQ(LMain.Poly[2], opposite);
+            continue;
+        }
+        // On the line from the handle through the vertex, at its old length, flags kept.
+        EXPECT_NEAR(Calc::GetPointDistance(LMain.Poly[2], LMain.Poly[3]), length, 512);
+        EXPECT_NEAR(Angle(LMain.Poly[2], LMain.Poly[3], LMain.Poly[4]), M_PI, 2e-3);
+        EXPECT_EQ(LMain.Poly[2].x & FlagByteMask, Bez2Flag);
+    }
+}
+
+TEST_F(MoveVertex, ShiftKeepsARightAngledCornerRight)
+{
+    struct Case {
+        const char* what;
+        bool rightAngle;   // Shift without Alt
+    };
+    for (const Case c : {Case{"Shift", true}, Case{"Alt and Shift", false}}) {
+        SCOPED_TRACE(c.what);
+        // A rectangle drawn as a closed line.
+        Make(otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)});
+        DragVertex(2, {P(45, 33), P(52, 37)}, c.rightAngle);
+        const TDPoly& p = LMain.Poly;
+        if (c.rightAngle) {
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(Angle(p[size_t((k + 3) % 4)], p[size_t(k)], p[size_t(k + 1)]), M_PI / 2, 1e-3) << k;
+            EXPECT_EQ(Pure(p[1]), Pure(P(52, 0)));
+            EXPECT_EQ(Pure(p[3]), Pure(P(0, 37)));
+        } else {
+            EXPECT_EQ(Pure(p[1]), Pure(P(40, 0)));
+            EXPECT_EQ(Pure(p[3]), Pure(P(0, 30)));
+        }
+    }
+}
+
+TEST_F(MoveVertex, TheEndsOfAClosedLineFollowWithTheSetting)
+{
+    for (const bool setting : {true, false}) {
+        SCOPED_TRACE(setting);
+        LetLineAndAreaObjectsClosedWhenEditing = setting;
+        for (const int32_t v : {0, 4}) {
+            Make(otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)});
+            DragVertex(v, {P(-3, -4), P(-5, -6)});
+            const TPoint other = LMain.Poly[v == 0 ? 4 : 0];
+            EXPECT_EQ(Pure(LMain.Poly[size_t(v)]), Pure(P(-5, -6)));
+            EXPECT_EQ(Pure(other), setting ? Pure(P(-5, -6)) : Pure(P(0, 0))) << v;
+        }
+    }
+}
+
+TEST_F(MoveVertex, ATextFrameFollowsItsAnchor)
+{
+    Make(otUnformattedText, {P(10, 10), P(8, 8), P(30, 8), P(30, 14), P(8, 14)});
+    DragVertex(0, {P(15, 12), P(20, 15)});
+    const TPoint want[5] = {P(20, 15), P(18, 13), P(40, 13), P(40, 19), P(18, 19)};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(Pure(LMain.Poly[size_t(k)]), Pure(want[k])) << k;
+}
+
+TEST_F(MoveVertex, ThePressPointGivesTheDistanceMoved)
+{
+    Make(otLine, {P(0, 0), P(10, 0)});
+    HitVertexIndex = 1;
+    CursorPosMap = P(10, 0);
+    MovePoint::MovePtInit();
+    EXPECT_LT(MovePoint::MovePtDistance(), 1);
+    CursorPosMap = P(13, 4);
+    EXPECT_EQ(MovePoint::MovePtDistance(), 5 * U);
+    MovePoint::MovePtLUp();
+    EXPECT_FALSE(MovePoint::MovingVertexMarks);
+}
+
+}

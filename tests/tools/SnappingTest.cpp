@@ -1,0 +1,168 @@
+// Snapping onto end points, vertices, lines and point objects of the objects
+// in view, in the work modes where it applies.
+#include <gtest/gtest.h>
+
+#include "support/ui/WorkWindowFixture.h"
+#include "tools/Snapping.h"
+
+namespace {
+
+using ZelkTest::Mm;
+
+class SnappingWindow : public ZelkTest::TWorkWindowFixture {
+protected:
+    int32_t StartWorkMode() const override { return 13; }
+    void AddObjects(TKmd* kmd) override
+    {
+        // Two lines meeting at (0, 0); a line with an inner vertex; a point object.
+        A = AddObject(kmd, otLine, {{-20 * Mm, 0}, {0, 0}});
+        B = AddObject(kmd, otLine, {{0, 0}, {0, 20 * Mm}});
+        C = AddObject(kmd, otLine, {{20 * Mm, -20 * Mm}, {30 * Mm, -20 * Mm}, {40 * Mm, -20 * Mm}});
+        LMain.Init(symGraphicObject, otPoint, 0, 0);
+        LMain.AddPoint({-20 * Mm, -20 * Mm});
+        EXPECT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+        D = kmd->nIndex;
+    }
+    void SetUp() override
+    {
+        ZelkTest::TWorkWindowFixture::SetUp();
+        SnappingEnabled = true;
+        SnappingTolerance = 5;
+        Work::CloseWorkMode();
+        // A drawing tool runs: snapping examines every candidate.
+        ActTool = 8;
+        Tolerance = std::max(256, Screen2ZelkDistance(5));
+    }
+    // The check at p; the pixel position it leaves.
+    QPoint Check(TPoint p)
+    {
+        CursorPosMap = p;
+        QPoint pixel = Pixel(p);
+        Snapping::CheckSnapping(pixel, true);
+        return pixel;
+    }
+
+    uint32_t A = 0, B = 0, C = 0, D = 0;
+    int32_t Tolerance = 256;
+};
+
+TEST_F(SnappingWindow, SnapsByKindAndPass)
+{
+    const int32_t t = Tolerance;
+    struct Case {
+        const char* what;
+        TPoint cursor;
+        int32_t type;
+        TPoint snapped;
+        int16_t cursorNumber;
+    };
+    const Case cases[] = {
+        {"end point where two lines meet", {t / 3, t / 4}, Snapping::snEndPoint, {0, 0}, Snapping::crEndPoint},
+        {"inner vertex", {30 * Mm + t / 3, -20 * Mm - t / 3}, Snapping::snVertex, {30 * Mm, -20 * Mm},
+         Snapping::crVertex},
+        {"line, far from its vertices", {-10 * Mm, t / 2}, Snapping::snLine, {-10 * Mm, 0}, Snapping::crLine},
+        {"point object, exactly", {-20 * Mm + t / 2, -20 * Mm - t / 3}, Snapping::snPointObject,
+         {-20 * Mm, -20 * Mm}, Snapping::crPointObject},
+        {"nothing near", {-10 * Mm, 10 * Mm}, Snapping::snNone, {-10 * Mm, 10 * Mm}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Snapping::ResetSnapping();
+        const QPoint pixel = Check(c.cursor);
+        EXPECT_EQ(Snapping::SnapType, c.type);
+        EXPECT_EQ(CursorPosMap.x, c.snapped.x);
+        EXPECT_EQ(CursorPosMap.y, c.snapped.y);
+        EXPECT_EQ(Snapping::SnapCursor, c.cursorNumber);
+        if (c.type != Snapping::snNone) {
+            EXPECT_EQ(pixel, Pixel(c.snapped));
+        }
+    }
+}
+
+TEST_F(SnappingWindow, EarlierCandidateWinsTheVertexPassAndTheMarkFollows)
+{
+    Check({Tolerance / 4, Tolerance / 4});
+    ASSERT_EQ(Snapping::SnapType, Snapping::snEndPoint);
+    EXPECT_EQ(Snapping::SnapObjectIndex, A);
+    EXPECT_EQ(Snapping::MarkedIndex, A);
+    // The view list in the other order: the other line wins.
+    std::reverse(Snapping::SnappingCandidateList.begin(), Snapping::SnappingCandidateList.end());
+    Check({Tolerance / 4, Tolerance / 5});
+    EXPECT_EQ(Snapping::SnapObjectIndex, B);
+    EXPECT_EQ(Snapping::MarkedIndex, B);
+    // A candidate near, but nothing hit: the mark goes.
+    AddLine(CurrentKmd, {-20 * Mm, 5 * Mm}, {-5 * Mm, 20 * Mm});
+    Check({-19 * Mm, 19 * Mm});
+    EXPECT_EQ(Snapping::SnapType, Snapping::snNone);
+    EXPECT_EQ(Snapping::SnapObjectIndex, 0u);
+    EXPECT_EQ(Snapping::MarkedIndex, 0u);
+}
+
+TEST_F(SnappingWindow, AVertexOfAnyCandidateBeatsACloserLine)
+{
+    // The cursor is closer to line A's body than to the end of this line,
+    // but a vertex found in the first pass wins.
+    const uint32_t E = AddLine(CurrentKmd, {-10 * Mm + Tolerance / 2, Tolerance}, {-10 * Mm + Tolerance / 2, 10 * Mm});
+    Snapping::ViewChanged();
+    Check({-10 * Mm, Tolerance / 4});
+    EXPECT_EQ(Snapping::SnapType, Snapping::snEndPoint);
+    EXPECT_EQ(Snapping::SnapObjectIndex, E);
+}
+
+TEST_F(SnappingWindow, OnlyInTheModesWhereItApplies)
+{
+    struct Case {
+        const char* what;
+        int32_t workMode;
+        int32_t tool;
+        int32_t editStatus;
+        bool snaps;
+    };
+    const Case cases[] = {
+        {"curve tool", 13, 8, 0, true},
+        {"select and edit object", 18, 13, 0, false},
+        {"edit vertex, idle", 17, 13, 0, false},
+        {"edit vertex, a vertex moved", 17, 13, Edit::esVertex, true},
+        {"cut area with a drawing tool", 20, 8, 0, true},
+    };
+    ObjectIteration::SelectSingleObject(C);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Snapping::ResetSnapping();
+        WorkMode = c.workMode;
+        ActTool = c.tool;
+        Edit::EditStatus = c.editStatus;
+        const TPoint near{Tolerance / 3, Tolerance / 4};
+        Check(near);
+        EXPECT_EQ(Snapping::SnapType != Snapping::snNone, c.snaps);
+        if (!c.snaps) {
+            EXPECT_EQ(CursorPosMap.x, near.x);
+            EXPECT_EQ(CursorPosMap.y, near.y);
+        }
+    }
+    Edit::EditStatus = 0;
+}
+
+TEST_F(SnappingWindow, AStaleViewListIsNeverReadPastTheObjects)
+{
+    Check({Tolerance / 4, Tolerance / 4});
+    ASSERT_FALSE(Snapping::SnappingCandidateList.empty());
+    // An index beyond the document: the list is emptied, nothing is read.
+    Snapping::SnappingCandidateList.front() = CurrentKmd->nIndex + 5;
+    EXPECT_FALSE(Snapping::StartSnapping());
+    EXPECT_TRUE(Snapping::SnappingCandidateList.empty());
+    // More entries than objects: the list is built anew.
+    Snapping::SnappingCandidateList.assign(CurrentKmd->nIndex + 3, A);
+    EXPECT_TRUE(Snapping::StartSnapping());
+    EXPECT_LE(Snapping::SnappingCandidateList.size(), CurrentKmd->nIndex);
+}
+
+TEST_F(SnappingWindow, ADeletedObjectIsNoCandidate)
+{
+    CurrentKmd->DeleteObject(A);
+    CurrentKmd->DeleteObject(B);
+    Check({Tolerance / 4, Tolerance / 4});
+    EXPECT_EQ(Snapping::SnapType, Snapping::snNone);
+}
+
+}
