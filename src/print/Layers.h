@@ -1,11 +1,21 @@
-// Layers.h — colour and thematic layers of a document.
+// Layers.h — colour and thematic layers of a document, and the style the
+// renderer draws a layer's objects with.
 #pragma once
-
+#include <cstdint>
 #include <QString>
 
 #include "foundation/StringLists.h"
+#include "foundation/StringX.h"
 
 class TKmd;
+
+// How the objects of one layer are drawn (lengths in 0.01 mm).
+struct TLayerVisualizationProperties {
+    TCmyk FillColor{0, 0, 0, 0};
+    TCmyk StrokeColor{0, 0, 0, 255};
+    int32_t StrokeWidth = 10;
+    int32_t Opacity = 100;
+};
 
 class TLayers {
 public:
@@ -13,6 +23,12 @@ public:
     TKmd* Kmd;
     bool ShowColorLayers() const { return false; }
     TNumStringList LayerList;   // type 35
+    // The style SetLayerStyle set last.
+    TLayerVisualizationProperties DrawStyle;
+    // The layer string's style: fill c, stroke d (CMYK texts), stroke width
+    // e (default 10), opacity o (default 100). A text that is no colour is
+    // reported with the string and leaves the style as it was.
+    void SetLayerStyle(const QString& layer);
     // The thematic layer an object string names, and whether its objects may
     // be picked; with no layer model every layer is normal (status 0).
     int GetStatus(const QString& /*objectString*/) const { return 0; }

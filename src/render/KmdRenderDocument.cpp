@@ -1,7 +1,16 @@
 // KmdRenderDocument.cpp — the renderer's questions answered by the map document.
 #include "render/KmdRenderDocument.h"
 
+#include <QFileInfo>
+
+#include "coords/ScaleAndCooSystemSys.h"
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
 #include "course/Cs.h"
+#include "print/Layers.h"
+#include "print/Layout.h"
+#include "print/ThematicMap.h"
+#include "sketch/SketchLayer.h"
 #include "document/Index.h"
 #include "document/EkmdCrypt.h"
 #include "document/Kmd.h"
@@ -61,6 +70,20 @@ bool TKmdRenderDocument::KmdBackgroundMapAdjust(TZelkObject& object) {
     const bool ok = Kmd.KmdBackgroundMapAdjust();
     object.CopyFrom(KmdBackgroundObject);
     return ok;
+}
+
+TOffsetShift TKmdRenderDocument::OffsetShift() const {
+    TOffsetShift s;
+    s.RealWorldAngle = Kmd.ScaleCs ? Kmd.ScaleCs->RealWorldAngle : 0;
+    s.X = Kmd.OffsetShiftX & CoordinateMask;
+    s.Y = Kmd.OffsetShiftY & CoordinateMask;
+    s.Angle = Kmd.OffsetShiftAngle;
+    return s;
+}
+
+void TKmdRenderDocument::AdjustMapExtent2OffsetShift(LRect& rc) const {
+    if (Kmd.ScaleCs)
+        Kmd.AdjustMapExtent2OffsetShift(rc);
 }
 
 void TKmdRenderDocument::BackgroundMapsDrawn() {
@@ -264,4 +287,78 @@ void InstallRenderHooks()
         TKmdRenderDocument document(kmd);
         Texts::CalcTextObjectLayout(document, object);
     };
+}
+
+double TKmdRenderDocument::ViewZoom() const { return Kmd.View ? Kmd.View->Zoom : 1; }
+
+bool TKmdRenderDocument::BackgroundMapsHidden() const { return !Kmd.Bm || Kmd.Bm->Hide; }
+
+QStringList TKmdRenderDocument::BackgroundMapList() const {
+    QStringList list;
+    if (Kmd.Bm)
+        for (int i = 0; i < Kmd.Bm->BackgroundMapList.Count(); ++i)
+            list.append(Kmd.Bm->BackgroundMapList.Strings(i));
+    return list;
+}
+
+TRenderDocument* TKmdRenderDocument::OpenBackgroundMapDocument(const QString& fileName) {
+    // Only a regular file is opened; an open document of that file is shared.
+    const QString key = BackgroundMapOptions::RasterKey(fileName);
+    if (!QFileInfo(key).isFile())
+        return nullptr;
+    TKmd* kmd = nullptr;
+    if (!OpenKmd(key, key, true, false, kmd, true) || !kmd)
+        return nullptr;
+    auto adapter = std::make_unique<TKmdRenderDocument>(*kmd);
+    TRenderDocument* d = adapter.get();
+    OpenMaps.emplace(d, std::make_pair(std::move(adapter), kmd));
+    return d;
+}
+
+void TKmdRenderDocument::ReleaseBackgroundMapDocument(TRenderDocument* d) {
+    const auto it = OpenMaps.find(d);
+    if (it == OpenMaps.end())
+        return;
+    TKmd* kmd = it->second.second;
+    OpenMaps.erase(it);
+    ReleaseMap(kmd);
+}
+
+const TRaster* TKmdRenderDocument::LoadBackgroundMap(const QString& ps, QString& error) {
+    QString record = ps;
+    if (BackgroundMapOptions::LoadBackgroundMap(Kmd, record, BackgroundMapOptions::lmReload) && CurrentRaster)
+        return CurrentRaster;
+    error = QStringLiteral("the background map cannot be loaded");
+    return nullptr;
+}
+
+void TKmdRenderDocument::UnloadBackgroundMap(const QString& ps) { BackgroundMapOptions::UnloadBackgroundMap(Kmd, ps); }
+
+TLayout* TKmdRenderDocument::Layout() const { return Kmd.Layout.get(); }
+TLayers* TKmdRenderDocument::Layers() const { return Kmd.Layers.get(); }
+TThematicMap* TKmdRenderDocument::ThematicMap() const { return Kmd.ThematicMap.get(); }
+TSketchLayer* TKmdRenderDocument::SketchLayer() const { return Kmd.SketchLayer.get(); }
+bool TKmdRenderDocument::IsThematicMap() const { return Kmd.IsThematicMap; }
+
+uint32_t TKmdRenderDocument::ParStringObject(int32_t number) const {
+    const TStringIndex* e = Kmd.StringEntry(number);
+    return e && e->ObjIndex >= 1 && e->ObjIndex <= Kmd.nIndex ? e->ObjIndex : 0;
+}
+
+bool TKmdRenderDocument::IsNormalObject(uint32_t l) const {
+    const TObjectIndex* e = l >= 1 && l <= Kmd.nIndex ? Kmd.Entry(l) : nullptr;
+    return e && e->Status == isNormal;
+}
+
+const TRaster* TKmdRenderDocument::LoadLayoutImage(const QString& ps, QString& error) {
+    if (!LayoutImage)
+        LayoutImage = std::make_unique<TRaster>();
+    if (!LayoutObjects::LoadLayoutObject(Kmd.FileName, ps, *LayoutImage, error))
+        return nullptr;
+    return LayoutImage.get();
+}
+
+void TKmdRenderDocument::UnloadLayoutImage(const QString& /*ps*/) {
+    if (LayoutImage)
+        LayoutObjects::UnloadLayoutObject(*LayoutImage);
 }

@@ -3,6 +3,7 @@
 // Background maps come once their owner stands.
 #pragma once
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -44,6 +45,8 @@ public:
     bool IsNewKmdMapOffset() const override;
     void SetKmdBackgroundMapOffsetShift() override;
     bool KmdBackgroundMapAdjust(TZelkObject& object) override;
+    TOffsetShift OffsetShift() const override;
+    void AdjustMapExtent2OffsetShift(LRect& rc) const override;
     void BackgroundMapsDrawn() override;
     uint32_t CurrentEntryNumber() const override;
     void RestoreCurrentEntry(uint32_t l) override;
@@ -52,9 +55,28 @@ public:
     bool GetObject(uint32_t l, TZelkObject& object) const override;
     bool BeginConcurrentReads() override;
     void EndConcurrentReads() override;
+    double ViewZoom() const override;
+    bool BackgroundMapsHidden() const override;
+    QStringList BackgroundMapList() const override;
+    TRenderDocument* OpenBackgroundMapDocument(const QString& fileName) override;
+    void ReleaseBackgroundMapDocument(TRenderDocument* d) override;
+    const TRaster* LoadBackgroundMap(const QString& ps, QString& error) override;
+    void UnloadBackgroundMap(const QString& ps) override;
+    TLayout* Layout() const override;
+    TLayers* Layers() const override;
+    TThematicMap* ThematicMap() const override;
+    TSketchLayer* SketchLayer() const override;
+    bool IsThematicMap() const override;
+    uint32_t ParStringObject(int32_t number) const override;
+    bool IsNormalObject(uint32_t l) const override;
+    const TRaster* LoadLayoutImage(const QString& ps, QString& error) override;
+    void UnloadLayoutImage(const QString& ps) override;
 
 private:
     TKmd& Kmd;
+    // Map files drawn as background maps: their adapters and documents.
+    std::map<TRenderDocument*, std::pair<std::unique_ptr<TKmdRenderDocument>, TKmd*>> OpenMaps;
+    std::unique_ptr<TRaster> LayoutImage;
     mutable std::unordered_map<int32_t, TRenderSymbol> SymbolCache;
     mutable TRenderSymbol BuiltIn;
     // While bands read: the symbol set's heads are all in the cache, which

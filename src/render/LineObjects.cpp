@@ -1,6 +1,7 @@
 // LineObjects.cpp — which way a line object is drawn, and the drawing of lines
 // without a line symbol.
 #include "render/LineObjects.h"
+#include "render/ThematicLines.h"
 
 #include <exception>
 
@@ -22,7 +23,7 @@ namespace LineObjects {
 
 thread_local const TLineSym* CurLineSym = nullptr;
 thread_local bool ExactLengths = true;
-std::function<void(TRenderDocument& D)> DrawThematicLine;
+std::function<void(TRenderDocument& D)> DrawThematicLine = ThematicLines::DrawThematicLine;
 
 namespace {
 

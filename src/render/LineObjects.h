@@ -15,7 +15,8 @@ namespace LineObjects {
 extern thread_local const TLineSym* CurLineSym;
 extern thread_local bool ExactLengths;
 
-// Lines of thematic maps (symbol -5) are drawn by the thematic layer; none draws nothing.
+// Lines of thematic maps (symbol -5): the thematic line drawer unless
+// another is put in; none draws nothing.
 extern std::function<void(TRenderDocument& D)> DrawThematicLine;
 
 // A line symbol record whose size matches its fixed part and element blocks.

@@ -2,6 +2,7 @@
 // arcs at the object's gaps), graphic circles and dots, the placeholder
 // cross and the key-line view of points.
 #include "render/PointObjects.h"
+#include "render/ThematicCharts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,9 @@
 using namespace GraphSys;
 
 namespace PointObjects {
+
+std::function<void(TRenderDocument& D, int32_t Part, int32_t ValueIndex)> DrawThematicChart =
+    ThematicCharts::DrawThematicChart;
 
 namespace {
 
@@ -181,7 +185,7 @@ void DrawPointSymbol() {
     }
 }
 
-void DrawPointObject(TRenderDocument& D, int32_t /*Pass*/, int32_t /*ValueIndex*/) {
+void DrawPointObject(TRenderDocument& D, int32_t Pass, int32_t ValueIndex) {
     if (CurObject.nItem < 1)
         return;
     if (D.ViewKeyLine()) {
@@ -192,8 +196,13 @@ void DrawPointObject(TRenderDocument& D, int32_t /*Pass*/, int32_t /*ValueIndex*
         DrawGraphicPoint();
         return;
     }
-    if (CurObject.Otp != otPoint || CurObject.Sym == symThematicObject)
-        return;   // thematic charts come with the thematic map
+    if (CurObject.Otp == otPoint && CurObject.Sym == symThematicObject) {
+        if (PointObjects::DrawThematicChart)
+            PointObjects::DrawThematicChart(D, Pass, ValueIndex);
+        return;
+    }
+    if (CurObject.Otp != otPoint)
+        return;
     if (CurSymbol && IsValidPointSymbol(CurSymbol->Record))
         DrawPointSymbol();
     else

@@ -1,6 +1,7 @@
 // PointObjects.h — point objects and point symbols.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 class TRenderDocument;
 
@@ -12,6 +13,11 @@ void DrawPointSymbol();
 void DrawTextPointSymbol(TRenderDocument& D);
 
 namespace PointObjects {
+
+// Charts of thematic maps (symbol -5 points): the chart drawer unless
+// another is put in; none draws nothing. Part and value index as the
+// vector exports ask (Part 0 fills of that value, 1 outlines).
+extern std::function<void(TRenderDocument& D, int32_t Part, int32_t ValueIndex)> DrawThematicChart;
 
 // The record is a point symbol whose size is exactly its fixed part and its elements.
 bool IsValidPointSymbol(const void* record);

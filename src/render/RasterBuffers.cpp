@@ -1,5 +1,6 @@
 // RasterBuffers.cpp — raster buffers and their byte-wise compositing.
 #include "render/RasterBuffers.h"
+#include "render/BackgroundMapDrawing.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,7 +15,7 @@ thread_local int32_t CurRasterIndex = 0;
 thread_local TRasterRows BandRows;
 // AntiAlias is the settings unit's variable (RegistryZelk); one definition for the program.
 std::function<TScreenArea()> ScreenAreaHook;
-std::function<TCmyk(bool& found)> CurBackgroundMapSpotCmykHook;
+std::function<TCmyk(bool& found)> CurBackgroundMapSpotCmykHook = Redraw::CurBackgroundMapSpotCmyk;
 
 TRasterBuffer::TRasterBuffer(int32_t width, int32_t height) : Image(width, height, QImage::Format_RGB32) {}
 

@@ -96,5 +96,5 @@ void CopyDraft(int32_t W, int32_t H, int32_t MapPercent, int32_t BackgroundPerce
 
 // The spot colour SubtractC paints with: the current background map's
 // spot-colour name (its field "p") looked up among the document's spot
-// colours. The background-map and colour owners fill it in; until then white.
+// colours (Redraw::CurBackgroundMapSpotCmyk unless another is put in).
 extern std::function<TCmyk(bool& found)> CurBackgroundMapSpotCmykHook;

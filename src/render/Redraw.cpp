@@ -1,6 +1,7 @@
 // Redraw.cpp — DrawMap, the per-document drawing, the object dispatch, the
 // colour passes and the finishing passes over raster 0.
 #include "render/Redraw.h"
+#include "settings/Settings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -17,11 +18,19 @@
 #include "foundation/DeferredMessages.h"
 #include "geometry/Calc.h"
 #include "platform/PlatformDC.h"
+#include "print/Layers.h"
+#include "print/Layout.h"
+#include "sketch/SketchLayer.h"
 #include "render/AreaObjects.h"
+#include "render/BackgroundMapDrawing.h"
+#include "render/LayoutPasses.h"
+#include "render/SketchDrawing.h"
 #include "render/GlyphText.h"
 #include "render/GraphSys.h"
 #include "render/LineObjects.h"
 #include "render/LineTextObjects.h"
+#include "render/ThematicCharts.h"
+#include "render/ThematicLines.h"
 #include "render/PointObjects.h"
 #include "render/RasterBuffers.h"
 #include "render/RectangleObjects.h"
@@ -51,13 +60,17 @@ TObjectDrawers::TObjectDrawers()
     : DrawPointObject(::DrawPointObject), DrawLineObject(::DrawLineObject), DrawAreaObject(::DrawAreaObject),
       DrawTextObject(::DrawTextObject), DrawLineTextObject(::DrawLineTextObject),
       DrawRectangleObject(::DrawRectangleObject) {}
+TLayerDrawers::TLayerDrawers()
+    : DrawBackgroundMap(Redraw::DrawBackgroundMap), DrawSketchLayer(Redraw::DrawSketchLayer),
+      DrawLayoutObjects(Redraw::DrawLayoutObjects), DrawThematicLayers(Redraw::DrawThematicLayers) {}
 TLayerDrawers LayerDrawers;
 TAnalysisHooks AnalysisHooks;
 thread_local uint32_t CurrentObjectIndex = 0;
 bool TopObjectsAsVectors = false;
 bool BackgroundMapObjectsAsVectors = false;
-bool DisplaySketchLayerBehindMap = false;
-int32_t SketchLayerOpacity = 100;
+bool& DisplaySketchLayerBehindMap = ::DisplaySketchLayerBehindMap;
+int32_t& SketchLayerOpacity = ::SketchLayerOpacity;
+bool& SketchLayerTransparent = ::SketchLayerTransparent;
 
 namespace {
 
@@ -82,6 +95,26 @@ void Deselect(TDrawContext& c) {
         c.MemDC->SelectImage(nullptr);
 }
 
+bool HasLayoutObjects(const TRenderDocument& D) {
+    const TLayout* layout = D.Layout();
+    return layout && !layout->Hide && layout->ObjectList.Count() > 0;
+}
+
+bool IsThematicWithLayers(const TRenderDocument& D) {
+    const TLayers* layers = D.Layers();
+    return D.IsThematicMap() && layers && layers->LayerList.Count() > 0;
+}
+
+bool HasSketchToDraw(const TRenderDocument& D) {
+    const TSketchLayer* sketch = D.SketchLayer();
+    return sketch && !sketch->isHidden && !sketch->SketchLayers.empty();
+}
+
+int32_t LayoutObjectCount(const TRenderDocument& D) {
+    const TLayout* layout = D.Layout();
+    return layout ? layout->ObjectList.Count() : 0;
+}
+
 bool PassesAnalysisFilter(TRenderDocument& D, const TRenderSymbol& s) {
     switch (ColorOutputMode) {
     case comImpassable: return AnalysisHooks.IsImpassableFeatureSymbol && AnalysisHooks.IsImpassableFeatureSymbol(D, s);
@@ -92,21 +125,6 @@ bool PassesAnalysisFilter(TRenderDocument& D, const TRenderSymbol& s) {
 }
 
 // ---- Colour object lists ----
-
-struct TColorObjectList {
-    int32_t Colour = 0;
-    std::vector<std::pair<uint32_t, int32_t>> Entries;   // object index, symbol number
-};
-
-struct TPassState {
-    int32_t BaseIndex = 0;
-    int32_t Opacity = 100, PrevOpacity = 100;
-    bool Selected = false;
-    QImage* OldImage = nullptr;
-    double Factor = 1;
-    std::vector<TColorObjectList> Lists;
-    std::unordered_map<int32_t, size_t> ListOfColour;
-};
 
 void BuildColorObjectLists(TRenderDocument& D, TPassState& st, const LRect& rect) {
     st.Lists.assign(size_t(D.ColorCount()) + 3, TColorObjectList());
@@ -295,7 +313,7 @@ void FlushOverlay(TDrawContext& ctx, TPassState& st, int32_t opacity) {
                      1.0);
 }
 
-void DrawColorPass(TDrawContext& ctx, TRenderDocument& D, TPassState& st, int32_t c) {
+void ColorPass(TDrawContext& ctx, TRenderDocument& D, TPassState& st, int32_t c) {
     st.Opacity = std::clamp(GetIntField(D.ColorString(c), QLatin1Char('t'), 100), 0, 100);
     if (!IsAnalysisColorMode() && (st.Opacity != st.PrevOpacity || st.Opacity < 100)) {
         // Every translucent colour is blended on its own.
@@ -335,7 +353,24 @@ void DrawColorPass(TDrawContext& ctx, TRenderDocument& D, TPassState& st, int32_
     st.PrevOpacity = st.Opacity;
 }
 
-bool BackgroundMapFileMissing(const QString& file) { return !QFileInfo::exists(file); }
+// Only regular files are read (links followed); anything else counts as missing.
+bool BackgroundMapFileMissing(const QString& file) { return !QFileInfo(file).isFile(); }
+
+// The same existing file by its canonical path.
+bool SameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+    return !ca.isEmpty() && ca == cb;
+}
+
+// The document, or a document of that file, is already being drawn.
+bool InChain(const TDocumentChain* chain, const TRenderDocument* d, const QString& file) {
+    for (const TDocumentChain* c = chain; c; c = c->Next)
+        if (c->Document == d || SameFile(c->Document->FileName(), file))
+            return true;
+    return false;
+}
 
 void WarnMissingBackgroundMap(const QString& file, const TRenderDocument& D) {
     WarningMessage(FillSemicolonPlaceholders(s_BackgroundMapWasNotFoundOpenToSearchOrHideBackgroundMap,
@@ -522,31 +557,33 @@ void DrawObjectsByColor(TDrawContext& ctx, TRenderDocument& D, double Factor, bo
             BuildColorObjectLists(D, st, ObjectRectOf(ctx));
             ActColor = symImageObject;   // image objects lie below everything
             DrawObjectsCmykColor(ctx, D, st);
-            if (LayerDrawers.DrawThematicLayers && LayerDrawers.DrawThematicLayers(ctx, D)) {
+            if (LayerDrawers.DrawThematicLayers && LayerDrawers.DrawThematicLayers(ctx, st, D)) {
                 // the thematic layers replace the colour passes
             } else if (ColorOutputMode == comRunnability) {
                 if (AnalysisHooks.SelectedRunnabilityColorIndex && AnalysisHooks.SelectedRunnabilityColorIndex(D) >= 0)
-                    DrawColorPass(ctx, D, st, AnalysisHooks.SelectedRunnabilityColorIndex(D));
+                    ColorPass(ctx, D, st, AnalysisHooks.SelectedRunnabilityColorIndex(D));
             } else {
                 for (int32_t c = D.ColorCount() - 1; c >= 0 && !UserAbort; --c) {
-                    DrawColorPass(ctx, D, st, c);
+                    ColorPass(ctx, D, st, c);
                     if (NowMs() - ctx.LastCopy > ProgressInterval && ctx.AbortPoll)
                         ctx.AbortPoll();
                 }
             }
             if ((ColorOutputMode == comNormal || ColorOutputMode == comCoursePrint) && LayerDrawers.DrawLayoutObjects) {
                 ActColor = symLayoutObject;
-                LayerDrawers.DrawLayoutObjects(ctx, D, -1);
+                LayerDrawers.DrawLayoutObjects(ctx, st, D, LayoutObjectCount(D) - 1, 0);
             }
         } else if ((ColorOutputMode == comNormal || ColorOutputMode == comCoursePrint) &&
                    LayerDrawers.DrawLayoutObjects) {
-            LayerDrawers.DrawLayoutObjects(ctx, D, ctx.LayoutIndex);
+            LayerDrawers.DrawLayoutObjects(ctx, st, D, ctx.LayoutIndex, ctx.LayoutIndex);
         }
     }
     st.Lists.clear();
     Deselect(ctx);
-    if (ctx.PendingOverlay && st.Opacity < 100 && !IsAnalysisColorMode())
-        FlushOverlay(ctx, st, st.Opacity);
+    // What was drawn last decides: a translucent layout or thematic object
+    // after opaque colours still waits in the overlay.
+    if (ctx.PendingOverlay && st.PrevOpacity < 100 && !IsAnalysisColorMode())
+        FlushOverlay(ctx, st, st.PrevOpacity);
     if (ctx.MemDC)
         ctx.MemDC->SelectImage(st.OldImage);
 }
@@ -554,9 +591,8 @@ void DrawObjectsByColor(TDrawContext& ctx, TRenderDocument& D, double Factor, bo
 void DrawSketch(TDrawContext& ctx, TRenderDocument& D, int32_t buffer, int32_t opacity) {
     if (!LayerDrawers.DrawSketchLayer)
         return;
-    GetRasterBuf(buffer, 0);
-    SelectBuffer(ctx, buffer);
-    LayerDrawers.DrawSketchLayer(ctx, D, opacity);
+    Deselect(ctx);
+    LayerDrawers.DrawSketchLayer(ctx, D, buffer, opacity);
     Deselect(ctx);
 }
 
@@ -588,6 +624,40 @@ struct TSavedState {
     }
 };
 
+}
+
+void DrawColorPass(TDrawContext& Context, TRenderDocument& D, TPassState& State, int32_t c) {
+    ColorPass(Context, D, State, c);
+}
+
+void SelectRaster(TDrawContext& Context, int32_t Index) { SelectBuffer(Context, Index); }
+void DeselectRaster(TDrawContext& Context) { Deselect(Context); }
+
+void DrawWithOpacity(TDrawContext& ctx, TPassState& st, TRenderDocument& D, int32_t o, int32_t Pass) {
+    o = std::clamp(o, 0, 100);
+    if (o != st.PrevOpacity || o < 100) {
+        Deselect(ctx);
+        st.Selected = false;
+        if (ctx.PendingOverlay && st.PrevOpacity < 100)
+            FlushOverlay(ctx, st, st.PrevOpacity);
+        ctx.PendingOverlay = false;
+    }
+    CopyProgressToTarget(ctx);
+    if (!st.Selected) {
+        if (o != 100)
+            GetRasterBuf(st.BaseIndex + 1, 253);
+        else
+            GetRasterBuf(st.BaseIndex, 0);
+        SelectBuffer(ctx, CurRasterIndex);
+        st.Selected = true;
+    }
+    if (o > 0) {
+        DrawObject(D, Pass);
+        ctx.Drawn = true;
+        ctx.PendingOverlay = true;
+    }
+    st.PrevOpacity = o;
+    st.Opacity = o;
 }
 
 void CopyProgressToTarget(TDrawContext& ctx) {
@@ -644,9 +714,8 @@ void DrawObject(TRenderDocument& D, int32_t Pass) {
 
 void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Transparent, int32_t Depth,
                   const TDocumentChain* Chain) {
-    for (const TDocumentChain* c = Chain; c; c = c->Next)
-        if (c->Document == &D)
-            return;   // a map that shows itself is drawn once
+    if (InChain(Chain, &D, D.FileName()))
+        return;   // a map that shows itself is drawn once
     const TDocumentChain node{Chain, &D};
     const int32_t viewMode = D.ViewMode();
     if (!ctx.InBand)
@@ -664,7 +733,7 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
             const bool visible = GetBoolField(bm, QLatin1Char('s'), true);
             const bool shown = ((viewMode == 0 || viewMode == 2) && visible) ||
                                (viewMode == 3 && visible && GetBoolField(bm, QLatin1Char('r'), false));
-            if (!shown)
+            if (!shown || IsHiddenForSession(D, THiddenList::BackgroundMaps, bm))
                 continue;
             if (BackgroundMapFileMissing(file)) {
                 WarnMissingBackgroundMap(file, D);
@@ -673,6 +742,9 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
             const QString suffix = QFileInfo(file).suffix().toLower();
             const bool transparent = GetBoolField(bm, QLatin1Char('t'), false);
             if (suffix == QLatin1String("kmd") || suffix == QLatin1String("ekmd")) {
+                // A map reached again through other maps is not opened again.
+                if (InChain(&node, nullptr, file))
+                    continue;
                 if (TRenderDocument* bd = D.OpenBackgroundMapDocument(file)) {
                     DrawDocument(ctx, *bd, f, transparent, Depth + 1, &node);
                     D.ReleaseBackgroundMapDocument(bd);
@@ -932,8 +1004,17 @@ bool CanDrawInBands(TRenderDocument& D) {
         !IsOwnDrawer(d.DrawLineTextObject, &::DrawLineTextObject) ||
         !IsOwnDrawer(d.DrawRectangleObject, &::DrawRectangleObject))
         return false;
-    if (LayerDrawers.DrawBackgroundMap || LayerDrawers.DrawSketchLayer || LayerDrawers.DrawLayoutObjects ||
-        LayerDrawers.DrawThematicLayers || AreaObjects::DrawThematicArea || LineObjects::DrawThematicLine)
+    const TLayerDrawers& l = LayerDrawers;
+    if ((l.DrawBackgroundMap && !IsOwnDrawer(l.DrawBackgroundMap, &Redraw::DrawBackgroundMap)) ||
+        (l.DrawSketchLayer && !IsOwnDrawer(l.DrawSketchLayer, &Redraw::DrawSketchLayer)) ||
+        (l.DrawLayoutObjects && !IsOwnDrawer(l.DrawLayoutObjects, &Redraw::DrawLayoutObjects)) ||
+        (l.DrawThematicLayers && !IsOwnDrawer(l.DrawThematicLayers, &Redraw::DrawThematicLayers)) ||
+        AreaObjects::DrawThematicArea || !IsOwnDrawer(LineObjects::DrawThematicLine, &ThematicLines::DrawThematicLine) ||
+        !IsOwnDrawer(PointObjects::DrawThematicChart, &ThematicCharts::DrawThematicChart))
+        return false;
+    // The layers drawn outside the colour passes write the raster directly
+    // or keep state of their own: a map that has any is drawn on one thread.
+    if (HasLayoutObjects(D) || IsThematicWithLayers(D) || HasSketchToDraw(D))
         return false;
     if (IsAnalysisColorMode() || ColorOutputMode == comSketchImage)
         return false;

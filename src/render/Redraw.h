@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
+#include <QImage>
 #include <QRect>
 
 #include "document/MatrixPolyRect.h"
@@ -113,15 +115,50 @@ struct TObjectDrawers {
 };
 extern TObjectDrawers ObjectDrawers;
 
-// Layers the renderer draws through their owners; each draws nothing until installed.
+// One colour pass list: the objects (index, symbol number) of one colour,
+// or of the graphic (-2), image (-3) and layout (-4) objects.
+struct TColorObjectList {
+    int32_t Colour = 0;
+    std::vector<std::pair<uint32_t, int32_t>> Entries;
+};
+
+// The state the colour passes share with the layout and thematic passes:
+// the raster drawn into, the opacity of what was drawn last and whether its
+// overlay still waits to be blended.
+struct TPassState {
+    int32_t BaseIndex = 0;
+    int32_t Opacity = 100, PrevOpacity = 100;
+    bool Selected = false;
+    QImage* OldImage = nullptr;
+    double Factor = 1;
+    std::vector<TColorObjectList> Lists;
+    std::unordered_map<int32_t, size_t> ListOfColour;
+};
+
+// One colour of the colour table (index c), with its opacity.
+void DrawColorPass(TDrawContext& Context, TRenderDocument& D, TPassState& State, int32_t c);
+// Draws CurObject outside the colour passes with opacity o: a change of
+// opacity (or any opacity below 100) blends what the overlay holds first.
+void DrawWithOpacity(TDrawContext& Context, TPassState& State, TRenderDocument& D, int32_t o, int32_t Pass);
+// Selects raster index into the drawing's memory DC / none.
+void SelectRaster(TDrawContext& Context, int32_t Index);
+void DeselectRaster(TDrawContext& Context);
+
+// Layers drawn outside the colour passes. They start as the renderer's own
+// (background maps, sketch layer, layout, thematic layers); a caller may put
+// others in, and an empty one leaves the layer out.
 struct TLayerDrawers {
+    TLayerDrawers();
     // A raster background map (list index) into the selected raster with its dim factor.
     std::function<void(TDrawContext& C, TRenderDocument& D, int32_t Index, double Factor)> DrawBackgroundMap;
-    std::function<void(TDrawContext& C, TRenderDocument& D, int32_t Opacity)> DrawSketchLayer;
-    // Layout objects from the last to the first, or only Index when it is 0 or above.
-    std::function<void(TDrawContext& C, TRenderDocument& D, int32_t Index)> DrawLayoutObjects;
-    // Thematic layers; answers false when the document has none.
-    std::function<bool(TDrawContext& C, TRenderDocument& D)> DrawThematicLayers;
+    // The sketch layer into raster BaseIndex, through the overlay above it below opacity 100.
+    std::function<void(TDrawContext& C, TRenderDocument& D, int32_t BaseIndex, int32_t Opacity)> DrawSketchLayer;
+    // Layout objects with list index From down to To.
+    std::function<void(TDrawContext& C, TPassState& S, TRenderDocument& D, int32_t From, int32_t To)>
+        DrawLayoutObjects;
+    // The thematic layer loop in place of the colour passes; false when the
+    // document is no thematic map with layers.
+    std::function<bool(TDrawContext& C, TPassState& S, TRenderDocument& D)> DrawThematicLayers;
 };
 extern TLayerDrawers LayerDrawers;
 
@@ -158,9 +195,11 @@ extern TAnalysisHooks AnalysisHooks;
 // raster holds only what lies below them).
 extern bool TopObjectsAsVectors;
 extern bool BackgroundMapObjectsAsVectors;
-// Sketch-layer settings "DisplaySketchLayerBehindMap" and "SketchLayerOpacity".
-extern bool DisplaySketchLayerBehindMap;
-extern int32_t SketchLayerOpacity;
+// The sketch-layer settings "DisplaySketchLayerBehindMap", "SketchLayerOpacity"
+// and "SketchLayerTransparent" (the settings unit keeps them; these name the same values).
+extern bool& DisplaySketchLayerBehindMap;
+extern int32_t& SketchLayerOpacity;
+extern bool& SketchLayerTransparent;
 // Number of the object being drawn, for reports.
 extern thread_local uint32_t CurrentObjectIndex;
 

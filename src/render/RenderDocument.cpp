@@ -2,6 +2,14 @@
 #include "render/RenderDocument.h"
 #include "geometry/Calc.h"
 
+#include <QFileInfo>
+
+#include "document/Kmd.h"
+#include "print/Layers.h"
+#include "print/Layout.h"
+#include "print/ThematicMap.h"
+#include "sketch/SketchLayer.h"
+
 bool TRenderSymbol::ColorUsedInSymbolElements(int32_t colour) const {
     return std::find(ElementColors.begin(), ElementColors.end(), colour) != ElementColors.end();
 }
@@ -127,4 +135,38 @@ bool TMemoryRenderDocument::GetObject(uint32_t l, TZelkObject& object) const {
     object.Text = o.Text;
     object.ObjectString = o.ObjectString;
     return true;
+}
+
+TMemoryRenderDocument::TMemoryRenderDocument()
+    : LayoutModel(std::make_unique<TLayout>(nullptr)), LayersModel(std::make_unique<TLayers>(nullptr)),
+      ThematicModel(std::make_unique<TThematicMap>(nullptr)), SketchModel(std::make_unique<TSketchLayer>(nullptr)) {}
+
+TMemoryRenderDocument::~TMemoryRenderDocument() = default;
+
+TRenderDocument* TMemoryRenderDocument::OpenBackgroundMapDocument(const QString& fileName) {
+    const QString canonical = QFileInfo(fileName).canonicalFilePath();
+    for (const auto& [name, d] : MapFiles)
+        if (name == fileName || (!canonical.isEmpty() && QFileInfo(name).canonicalFilePath() == canonical))
+            return d;
+    return nullptr;
+}
+
+namespace {
+const TRaster* RasterNamed(const std::map<QString, std::shared_ptr<TRaster>>& rasters, const QString& ps,
+                           QString& error) {
+    const auto it = rasters.find(GetFirstField(ps));
+    if (it == rasters.end() || !it->second) {
+        error = QStringLiteral("no raster: ") + GetFirstField(ps);
+        return nullptr;
+    }
+    return it->second.get();
+}
+}
+
+const TRaster* TMemoryRenderDocument::LoadBackgroundMap(const QString& ps, QString& error) {
+    return RasterNamed(Rasters, ps, error);
+}
+
+const TRaster* TMemoryRenderDocument::LoadLayoutImage(const QString& ps, QString& error) {
+    return RasterNamed(Rasters, ps, error);
 }

@@ -42,6 +42,20 @@ struct TRenderEntry {
     LRect rc;
 };
 
+// How a map file used as background map is moved into the current map.
+struct TOffsetShift {
+    double RealWorldAngle = 0;   // degrees
+    int32_t X = 0, Y = 0;        // map units
+    double Angle = 0;            // degrees
+};
+
+class TRenderDocument;
+class TLayout;
+class TLayers;
+class TThematicMap;
+class TSketchLayer;
+class TRaster;
+
 class TRenderDocument {
 public:
     virtual ~TRenderDocument() = default;
@@ -63,6 +77,8 @@ public:
 
     // View switches.
     virtual int32_t ViewMode() const { return 0; }
+    // The view's zoom factor.
+    virtual double ViewZoom() const { return 1; }
     virtual bool HatchAreas() const { return false; }
     virtual void SetKeyLine(bool /*on*/) {}
     // The view's key-line and line-precision switches, and the display string
@@ -95,6 +111,11 @@ public:
     virtual bool IsNewKmdMapOffset() const { return false; }
     virtual void SetKmdBackgroundMapOffsetShift() {}
     virtual bool KmdBackgroundMapAdjust(TZelkObject& /*object*/) { return true; }
+    // The shift a map placed with an offset is drawn with (after
+    // SetKmdBackgroundMapOffsetShift): its real-world angle, the shift and
+    // the shift's angle (degrees), and its extents moved the same way.
+    virtual TOffsetShift OffsetShift() const { return {}; }
+    virtual void AdjustMapExtent2OffsetShift(LRect& /*rc*/) const {}
     // The current object-index entry, which reading objects overwrites: its
     // number, and putting it back when it is another.
     virtual uint32_t CurrentEntryNumber() const { return 0; }
@@ -102,6 +123,31 @@ public:
 
     // Course options: the white area behind control descriptions (option "B").
     virtual bool WhiteAreaBehindControlDescriptions() const { return false; }
+
+    // Raster background maps: the raster of the entry whose string is given
+    // (loaded for this drawing), none when it cannot be loaded; then freed.
+    virtual const TRaster* LoadBackgroundMap(const QString& /*ps*/, QString& /*error*/) { return nullptr; }
+    virtual void UnloadBackgroundMap(const QString& /*ps*/) {}
+
+    // The layout, layers, thematic map and sketch layer; none when the
+    // document has no such part.
+    virtual TLayout* Layout() const { return nullptr; }
+    virtual TLayers* Layers() const { return nullptr; }
+    virtual TThematicMap* ThematicMap() const { return nullptr; }
+    virtual TSketchLayer* SketchLayer() const { return nullptr; }
+    virtual bool IsThematicMap() const { return false; }
+    // The map object a parameter string of a list belongs to (the list
+    // entry's number), 0 when none.
+    virtual uint32_t ParStringObject(int32_t /*number*/) const { return 0; }
+    // Colour number n is used by some object of the map.
+    virtual bool IsColorUsedInMap(int32_t /*n*/) const { return true; }
+    // The document's note that some colour needs raster blending.
+    virtual void SetHasTransparentColor(bool /*on*/) {}
+    // Object l exists with index status 1 (normal).
+    virtual bool IsNormalObject(uint32_t /*l*/) const { return false; }
+    // A layout image's raster, loaded for this drawing; none when it cannot be.
+    virtual const TRaster* LoadLayoutImage(const QString& /*ps*/, QString& /*error*/) { return nullptr; }
+    virtual void UnloadLayoutImage(const QString& /*ps*/) {}
 
     // Symbols; the built-in kinds -2 .. -5 answer their built-in records.
     virtual const TRenderSymbol* GetSymInfo(int32_t symbolNumber) const = 0;
@@ -145,6 +191,41 @@ public:
     // The status of the built-in graphic, image and layout records.
     uint8_t GraphicStatus = 0, ImageStatus = 0, LayoutStatus = 0;
 
+    TMemoryRenderDocument();
+    ~TMemoryRenderDocument() override;
+    // Background maps (first entry on top) and the rasters their files name,
+    // by the string's first field; layout images the same way.
+    bool HideBackgroundMaps = false;
+    QStringList BackgroundMaps;
+    std::map<QString, std::shared_ptr<TRaster>> Rasters;
+    // Map files used as background maps, by file name.
+    std::map<QString, TRenderDocument*> MapFiles;
+    std::unique_ptr<TLayout> LayoutModel;
+    std::unique_ptr<TLayers> LayersModel;
+    std::unique_ptr<TThematicMap> ThematicModel;
+    std::unique_ptr<TSketchLayer> SketchModel;
+    bool Thematic = false;
+    bool HasTransparentColor = false;
+    void SetHasTransparentColor(bool on) override { HasTransparentColor = on; }
+    TOffsetShift Shift;
+    bool ShiftOn = false;
+
+    bool BackgroundMapsHidden() const override { return HideBackgroundMaps; }
+    QStringList BackgroundMapList() const override { return BackgroundMaps; }
+    TRenderDocument* OpenBackgroundMapDocument(const QString& fileName) override;
+    const TRaster* LoadBackgroundMap(const QString& ps, QString& error) override;
+    const TRaster* LoadLayoutImage(const QString& ps, QString& error) override;
+    TLayout* Layout() const override { return LayoutModel.get(); }
+    TLayers* Layers() const override { return LayersModel.get(); }
+    TThematicMap* ThematicMap() const override { return ThematicModel.get(); }
+    TSketchLayer* SketchLayer() const override { return SketchModel.get(); }
+    bool IsThematicMap() const override { return Thematic; }
+    // The numbers of the memory document's lists are the object indices.
+    uint32_t ParStringObject(int32_t number) const override { return number > 0 ? uint32_t(number) : 0; }
+    bool IsNormalObject(uint32_t l) const override { return l >= 1 && l <= Entries.size() && Entries[l - 1].Status == 1; }
+    bool IsNewKmdMapOffset() const override { return ShiftOn; }
+    TOffsetShift OffsetShift() const override { return Shift; }
+
     // Appends an object with status 1; returns its 1-based index.
     uint32_t AddObject(const TZelkObject& object);
     void SetStatus(uint32_t l, uint8_t status);
@@ -163,6 +244,8 @@ public:
     }
     bool GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc) const override;
     int32_t ViewMode() const override { return ViewModeValue; }
+    double ViewZoomValue = 1;
+    double ViewZoom() const override { return ViewZoomValue; }
     bool HatchAreas() const override { return HatchAreasValue; }
     void SetKeyLine(bool on) override { KeyLine = on; }
     bool ViewKeyLine() const override { return KeyLine; }

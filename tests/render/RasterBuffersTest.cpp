@@ -83,6 +83,7 @@ TEST(RasterCompositing, SubtractWhitensAndSubtractCPaintsTheSpotColour) {
     EXPECT_EQ(d.At(0, 0, 0), 255);
     EXPECT_EQ(d.At(0, 0, 1), 0);
 
+    const auto savedSpot = CurBackgroundMapSpotCmykHook;
     CurBackgroundMapSpotCmykHook = [](bool& found) { found = true; return TCmyk{255, 0, 0, 0}; };
     TRasterBuffer d2 = Filled(200);
     s.At(0, 0, TRasterBuffer::Red) = 10;
@@ -94,7 +95,7 @@ TEST(RasterCompositing, SubtractWhitensAndSubtractCPaintsTheSpotColour) {
     SubtractC(4, 2, s, d2);
     EXPECT_EQ(d2.At(1, 1, 2), 0);   // black on separations
     ColorOutputMode = comNormal;
-    CurBackgroundMapSpotCmykHook = nullptr;
+    CurBackgroundMapSpotCmykHook = savedSpot;
 }
 
 TEST(RasterCompositing, DraftMixesMapAndBackgroundInk) {

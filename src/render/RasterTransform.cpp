@@ -1,0 +1,290 @@
+// RasterTransform.cpp — channel tables, the affine placement and the
+// fixed-point resampler of raster background maps and layout images.
+#include "render/RasterTransform.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "coords/Scale.h"
+#include "document/Kmd.h"
+#include "foundation/Messages.h"
+#include "geometry/Calc.h"
+#include "geometry/CalcColors.h"
+#include "render/GraphSys.h"
+#include "render/RasterBuffers.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+
+namespace Redraw {
+
+thread_local QString CurBackgroundMapPs;
+
+namespace {
+
+int32_t Round(double v) { return Calc::RoundToInt32(v); }
+
+constexpr double DegToRad = M_PI / 180.0;
+
+// Rotates (x, y) about the origin by angle (radians), counter-clockwise.
+void Rotate(double& x, double& y, double angle) {
+    const double s = std::sin(angle), c = std::cos(angle);
+    const double nx = x * c - y * s;
+    y = x * s + y * c;
+    x = nx;
+}
+
+}
+
+void BuildChannelTables(const TRenderDocument& D, const TRaster& Raster, const QString& Ps, double Factor,
+                        TChannelTables& T) {
+    const bool sketch = GetBoolField(Ps, QLatin1Char('f'), false);
+    const bool identity = Raster.BitCount == 24;
+    auto dim = [Factor](int v) { return uint8_t(std::clamp(v + Round((255 - v) * (1 - Factor)), 0, 255)); };
+    for (int i = 0; i < 256; ++i) {
+        const int r = identity ? i : Raster.Red[i], g = identity ? i : Raster.Green[i],
+                  b = identity ? i : Raster.Blue[i];
+        if (sketch && i == 253) {
+            // The untouched marker of a sketch image keeps its palette value.
+            T.Red[i] = uint8_t(r);
+            T.Green[i] = uint8_t(g);
+            T.Blue[i] = uint8_t(b);
+            continue;
+        }
+        T.Red[i] = dim(r);
+        T.Green[i] = dim(g);
+        T.Blue[i] = dim(b);
+        if (sketch) {
+            // 253 stays the marker of bytes nothing was drawn into.
+            for (uint8_t* c : {&T.Red[i], &T.Green[i], &T.Blue[i]})
+                if (*c == 253)
+                    *c = 252;
+        }
+    }
+    if (ColorOutputMode == comSeparation || ColorOutputMode == comSeparationExport)
+        return;
+    if (GetBoolField(Ps, QLatin1Char('q'), false)) {
+        // Block-out: a mask, everything not white becomes black.
+        for (int i = 0; i < 256; ++i)
+            if (T.Red[i] != 255 || T.Green[i] != 255 || T.Blue[i] != 255)
+                T.Red[i] = T.Green[i] = T.Blue[i] = 0;
+        return;
+    }
+    const QString spot = GetStrField(Ps, QLatin1Char('p'));
+    if (spot.isEmpty())
+        return;
+    for (int32_t s = 0; s < D.SpotColorCount(); ++s) {
+        const QString sc = D.SpotColorString(s);
+        if (GetFirstField(sc) != spot)
+            continue;
+        const int32_t rgb = Calc::CmykToRgb(GraphSys::CmykAsInt(GetCmykField(sc)), false);
+        const int cr = rgb & 0xFF, cg = (rgb >> 8) & 0xFF, cb = (rgb >> 16) & 0xFF;
+        // White stays white, black becomes the spot colour.
+        auto tint = [](uint8_t out, int c) { return uint8_t(255 - Round((255 - out) / 255.0 * (255 - c))); };
+        for (int i = 0; i < 256; ++i) {
+            T.Red[i] = tint(T.Red[i], cr);
+            T.Green[i] = tint(T.Green[i], cg);
+            T.Blue[i] = tint(T.Blue[i], cb);
+        }
+        return;
+    }
+}
+
+bool RasterPlacementFromString(const QString& Ps, const TOffsetShift* Shift, TRasterPlacement& P) {
+    double x0 = Mm2Zelk(GetFloatField(Ps, QLatin1Char('x'), 0));
+    double y0 = Mm2Zelk(GetFloatField(Ps, QLatin1Char('y'), 0));
+    const double u = GetFloatField(Ps, QLatin1Char('u'), 0.1) * 25600;
+    const double v = GetFloatField(Ps, QLatin1Char('v'), 0.1) * 25600;
+    double a = GetFloatField(Ps, QLatin1Char('a'), 0) * DegToRad;
+    double b = GetFloatField(Ps, QLatin1Char('b'), 0) * DegToRad;
+    if (Shift) {
+        const TOffsetShift& shift = *Shift;
+        Rotate(x0, y0, -shift.RealWorldAngle * DegToRad);
+        x0 += shift.X;
+        y0 += shift.Y;
+        Rotate(x0, y0, (shift.RealWorldAngle - shift.Angle) * DegToRad);
+        // The image turns with its placement point: by the net turn of the
+        // two rotations, which is minus the shift angle.
+        a -= shift.Angle * DegToRad;
+        b -= shift.Angle * DegToRad;
+    }
+    if (u == 0 || v == 0)
+        return false;
+    P.X0 = x0;
+    P.Y0 = y0;
+    P.M11 = u * std::cos(a);
+    P.M12 = -v * std::sin(b);
+    P.M21 = u * std::sin(a);
+    P.M22 = v * std::cos(b);
+    // Columns and rows (nearly) along one line: no area to resample.
+    const double det = P.Det();
+    return std::isfinite(det) && std::fabs(det) > 1e-9 * std::fabs(u * v);
+}
+
+LRect RasterPlacementExtent(const TRasterPlacement& P, int32_t Width, int32_t Height) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool first = true;
+    for (int sk : {-1, 1})
+        for (int sr : {-1, 1}) {
+            // Column offset dk, row offset dr (rows run downwards).
+            const double dk = sk * Width / 2.0, dr = sr * Height / 2.0;
+            const double x = P.X0 + P.M11 * dk - P.M12 * dr;
+            const double y = P.Y0 + P.M21 * dk - P.M22 * dr;
+            if (first) {
+                x1 = x2 = x;
+                y1 = y2 = y;
+                first = false;
+            }
+            x1 = std::min(x1, x);
+            x2 = std::max(x2, x);
+            y1 = std::min(y1, y);
+            y2 = std::max(y2, y);
+        }
+    auto clamp = [](double v) { return int32_t(std::clamp(std::floor(v), -2147483648.0, 2147483647.0)); };
+    return LRect{clamp(x1), clamp(y1), clamp(std::ceil(x2)), clamp(std::ceil(y2))};
+}
+
+namespace {
+
+inline void Advance(TRowWalk& w) {
+    w.ColFraction += w.ColStep;
+    w.Col += w.ColFraction >> 16;
+    w.ColFraction &= 65535;
+    w.RowFraction += w.RowStep;
+    w.Row += w.RowFraction >> 16;
+    w.RowFraction &= 65535;
+}
+
+// Walks the row; Value(rowBytes, col) gives the table index of a source pixel.
+template <typename F>
+bool WalkIndexed(const TRaster& R, const TChannelTables& T, TRowWalk w, F value) {
+    const uint8_t* bits = R.Bits.get();
+    for (uint8_t* p = w.DestStart; p < w.DestEnd; p += 4) {
+        if (w.Col >= 0 && w.Col < R.Width && w.Row >= 0 && w.Row < R.Height) {
+            const uint8_t v = value(bits + w.Row * w.SourceStride, w.Col);
+            p[TRasterBuffer::Blue] = T.Blue[v];
+            p[TRasterBuffer::Green] = T.Green[v];
+            p[TRasterBuffer::Red] = T.Red[v];
+        }
+        Advance(w);
+    }
+    return true;
+}
+
+}
+
+bool Line1(const TRaster& R, const TChannelTables& T, TRowWalk W) {
+    return WalkIndexed(R, T, W, [](const uint8_t* row, int64_t col) {
+        return uint8_t((row[col >> 3] >> (7 - (col & 7))) & 1);   // most significant bit first
+    });
+}
+
+bool Line4(const TRaster& R, const TChannelTables& T, TRowWalk W) {
+    return WalkIndexed(R, T, W, [](const uint8_t* row, int64_t col) {
+        const uint8_t b = row[col >> 1];
+        return uint8_t((col & 1) ? b & 0x0F : b >> 4);   // high nibble first
+    });
+}
+
+bool Line8(const TRaster& R, const TChannelTables& T, TRowWalk W) {
+    return WalkIndexed(R, T, W, [](const uint8_t* row, int64_t col) { return row[col]; });
+}
+
+bool Line24(const TRaster& R, const TChannelTables& T, TRowWalk w) {
+    const uint8_t* bits = R.Bits.get();
+    for (uint8_t* p = w.DestStart; p < w.DestEnd; p += 4) {
+        if (w.Col >= 0 && w.Col < R.Width && w.Row >= 0 && w.Row < R.Height) {
+            const uint8_t* s = bits + w.Row * w.SourceStride + 3 * w.Col;
+            p[TRasterBuffer::Blue] = T.Blue[s[0]];
+            p[TRasterBuffer::Green] = T.Green[s[1]];
+            p[TRasterBuffer::Red] = T.Red[s[2]];
+        }
+        Advance(w);
+    }
+    return true;
+}
+
+bool TransformRaster(const TRenderDocument& D, const TRaster& Raster, int32_t W, int32_t H, double Factor) {
+    try {
+        TChannelTables tables;
+        BuildChannelTables(D, Raster, CurBackgroundMapPs, Factor, tables);
+        TRasterPlacement p;
+        const TOffsetShift shift = D.OffsetShift();
+        if (!RasterPlacementFromString(CurBackgroundMapPs, D.IsNewKmdMapOffset() ? &shift : nullptr, p))
+            throw std::runtime_error("degenerate placement");
+        if (Raster.Width <= 0 || Raster.Height <= 0 || !Raster.Bits)
+            throw std::runtime_error("empty raster");
+        bool (*line)(const TRaster&, const TChannelTables&, TRowWalk) = nullptr;
+        switch (Raster.BitCount) {
+        case 1: line = Line1; break;
+        case 4: line = Line4; break;
+        case 8: line = Line8; break;
+        case 24: line = Line24; break;
+        default: return true;   // other formats draw nothing
+        }
+        TRasterBuffer* dest = CurRasterBuffer();
+        if (!dest || dest->IsNull())
+            throw std::runtime_error("no raster");
+        W = std::min(W, dest->Width());
+        H = std::min(H, dest->Height());
+        const double det = p.Det();
+        // Along a row only the map x changes, by 1 / ZoomX a pixel.
+        const double colStep = p.M22 / det / ZoomX;
+        const double rowStep = p.M21 / det / ZoomX;
+        TRowWalk walk;
+        walk.SourceStride = (int64_t(Raster.Width) * Raster.BitCount + 7) / 8;
+        walk.ColStep = std::llround(colStep * 65536);
+        walk.RowStep = std::llround(rowStep * 65536);
+        const double b = (OffsetX - p.X0) + 0.5 / ZoomX;
+        const int32_t first = std::max(0, BandRows.First), end = std::min(H, BandRows.End);
+        // Each row's start: whole source positions and their 16.16 fractions.
+        struct TStart {
+            int64_t Col, ColFraction, Row, RowFraction;
+        };
+        std::vector<TStart> starts(size_t(std::max(0, end - first)));
+        for (int32_t j = first; j < end; ++j) {
+            const double hm = (OffsetY - p.Y0) + (j + 0.5) / ZoomY;
+            const double k = Raster.Width / 2.0 + (p.M22 * b - p.M12 * hm) / det;
+            const double r = Raster.Height / 2.0 - (p.M11 * hm - p.M21 * b) / det;
+            if (!std::isfinite(k) || !std::isfinite(r) || std::fabs(k) > 4e12 || std::fabs(r) > 4e12)
+                throw std::runtime_error("placement out of range");
+            const double fk = std::floor(k), fr = std::floor(r);
+            starts[size_t(j - first)] = TStart{int64_t(fk), std::llround((k - fk) * 65536), int64_t(fr),
+                                               std::llround((r - fr) * 65536)};
+        }
+        // Tiles of the destination keep the source rows a tile reads few, so
+        // a turned image is not read across thousands of rows per line. The
+        // fixed-point walk is exact: a tile starts where the row's walk would be.
+        constexpr int32_t Tile = 64;
+        for (int32_t j0 = first; j0 < end; j0 += Tile)
+            for (int32_t i0 = 0; i0 < W; i0 += Tile) {
+                const int32_t i1 = std::min(W, i0 + Tile);
+                for (int32_t j = j0; j < std::min(end, j0 + Tile); ++j) {
+                    const TStart& s0 = starts[size_t(j - first)];
+                    walk.Col = s0.Col;
+                    walk.ColFraction = s0.ColFraction;
+                    walk.Row = s0.Row;
+                    walk.RowFraction = s0.RowFraction;
+                    if (i0 > 0) {
+                        const int64_t cf = s0.ColFraction + int64_t(i0) * walk.ColStep;
+                        const int64_t rf = s0.RowFraction + int64_t(i0) * walk.RowStep;
+                        walk.Col += cf >> 16;
+                        walk.ColFraction = cf & 65535;
+                        walk.Row += rf >> 16;
+                        walk.RowFraction = rf & 65535;
+                    }
+                    walk.DestStart = dest->Row(j) + 4 * int64_t(i0);
+                    walk.DestEnd = dest->Row(j) + 4 * int64_t(i1);
+                    if (!line(Raster, tables, walk))
+                        throw std::runtime_error("row failed");
+                }
+            }
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Redraw.TransformRaster w=%1 h=%2").arg(W).arg(H),
+                             QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+}
