@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QPixmap>
-#include <QTest>
+#include <QMouseEvent>
 
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -115,7 +115,11 @@ void ClickUpToTheRunningTool(benchmark::State& state)
         Work::CloseWorkMode();
         WorkMode = 17;
         const QPoint cell = SymBox::GetSymbolsBRectBySymIndex(i++ % 20).center();
-        QTest::mouseClick(dlg.SymbolsB, Qt::LeftButton, {}, cell);
+        const QPoint global = dlg.SymbolsB->mapToGlobal(cell);
+        QMouseEvent press(QEvent::MouseButtonPress, cell, global, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(dlg.SymbolsB, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, cell, global, Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(dlg.SymbolsB, &release);
         QApplication::processEvents();
         if (ActTool != 8)
             state.SkipWithError("the curve tool did not start");

@@ -60,8 +60,9 @@ TEST_F(SymBoxRules, MovingTheActiveSymbol)
         EXPECT_EQ(SymBox::MoveActiveSymbol(doc.Symbols, c.to), c.moved);
         EXPECT_EQ(Order(), c.order);
         EXPECT_EQ(doc.Symbols.SymIndex, c.newIndex);
-        if (c.moved)
+        if (c.moved) {
             EXPECT_EQ(doc.Symbols.ActSym, doc.Symbols.SymList.GetSym(c.newIndex));
+        }
         // The number table follows the new order.
         EXPECT_EQ(doc.Symbols.FindSymbol(c.order[0] * 1000), doc.Symbols.SymList.GetSym(0));
     }

@@ -26,8 +26,9 @@ TEST(SymbolIconColors, IndexToColorAndBack)
         EXPECT_EQ(canvas, uint32_t(c.r | c.g << 8 | c.b << 16));
         EXPECT_EQ(IconIndexToColor(c.index, true), uint32_t(c.b | c.g << 8 | c.r << 16));
         EXPECT_EQ(SwapRedBlue(canvas), IconIndexToColor(c.index, true));
-        if (c.index <= 124)
+        if (c.index <= 124) {
             EXPECT_EQ(ColorToIconIndex(IconIndexToColor(c.index, true)), c.index);
+        }
     }
 }
 
@@ -123,7 +124,8 @@ TEST_F(DefaultIcon, ByTypeInTheFirstColour)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(MakeDefaultIcon(&doc, c.sm));
-        EXPECT_EQ(Indices(c.sm), c.inkPixels == 484 ? std::set<int>{c.inkIndex} : std::set<int>{c.inkIndex, 124});
+        const std::set<int> want = c.inkPixels == 484 ? std::set<int>{c.inkIndex} : std::set<int>{c.inkIndex, 124};
+        EXPECT_EQ(Indices(c.sm), want);
         EXPECT_EQ(std::count(std::begin(c.sm->IconBits), std::end(c.sm->IconBits), uint8_t(c.inkIndex)), c.inkPixels);
     }
     // The line's bar lies in picture lines 9..12, stored rows 9..12 as well.

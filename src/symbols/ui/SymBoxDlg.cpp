@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -361,6 +362,15 @@ void TSymBoxDlg::resizeEvent(QResizeEvent* event)
     TOForm::resizeEvent(event);
     SetPixelByDpi();
     ResizeSymbolBox();
+}
+
+void TSymBoxDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    TOForm::keyPressEvent(event);
 }
 
 void TSymBoxDlg::ResizeSymbolBox()
@@ -814,6 +824,12 @@ void InstallSymBox(QMainWindow* mainWindow)
         TheSymBox->FavorB->update();
         TheSymBox->ResizeSymbolBox();
     };
+    SymBoxDpiChangedHook = [] {
+        if (TheSymBox) {
+            TheSymBox->wmDpiChanged();
+            TheSymBox->ResizeSymbolBox();
+        }
+    };
     SymBox::MakeSymVisibleHook = [] {
         try {
             TSymbols* s = CurrentSymbols();
@@ -855,6 +871,7 @@ void UninstallSymBox()
     SymBox::RefreshSymbolBoxHook = nullptr;
     SymBox::MakeSymVisibleHook = nullptr;
     SymBox::PopupHook = nullptr;
+    SymBoxDpiChangedHook = nullptr;
     Work::FillWorkModeContextHook = nullptr;
     Commands::FeatureCommands().erase(QStringLiteral("SymbolIcon"));
     SymBox::Dragging = false;

@@ -115,6 +115,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A docked panel is no dialog: Escape must not close it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();

@@ -13,12 +13,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "app/Cursors.h"
 #include "forms/DpiSys.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
@@ -290,7 +292,10 @@ TSymbolIconDlg::TSymbolIconDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
     enlarged->OnMove = [this](QMouseEvent* e) {
         if (e->buttons() & Qt::LeftButton)
             EnlargedBMouseMove(e->position().toPoint());
+        else
+            UpdateSelectCursor(e->position().toPoint());
     };
+    enlarged->setMouseTracking(true);
     enlarged->OnUp = [this](QMouseEvent* e) {
         if (e->button() == Qt::LeftButton)
             EnlargedBMouseUp(e->position().toPoint());
@@ -469,7 +474,8 @@ void TSymbolIconDlg::FormShow()
         SelectedSymbolIconPalette = -1;
         isColorAlreadySelected = false;
         std::fill(std::begin(ColorSymbolArray), std::end(ColorSymbolArray), QRgb(0));
-        EnlargedB->setCursor(Qt::CrossCursor);
+        Cursors::LoadSymbolIconCursors(CursorType);
+        SetToolCursor();
         OpenPaintBtn->setVisible(!IconImageEditor.trimmed().isEmpty());
         UpdateButtons();
         Timer1->start();
@@ -694,7 +700,25 @@ void TSymbolIconDlg::SelectTool(SymbolIcon::TDrawingTool tool)
     for (int i = 0; i < 9; ++i)
         if (ButtonTools[i] == tool)
             ToolBtn[i]->setChecked(true);
-    EnlargedB->setCursor(tool == dtSelect ? Qt::ArrowCursor : Qt::CrossCursor);
+    SetToolCursor();
+}
+
+void TSymbolIconDlg::SetToolCursor()
+{
+    // The editor's cursors are numbers 55 to 63: pen .. filled circle, fill, pick, select.
+    static const int numbers[9] = {55, 56, 57, 58, 59, 60, 63, 61, 62};
+    EnlargedB->setCursor(Cursors::ScreenCursor(numbers[DrawingTool]));
+}
+
+void TSymbolIconDlg::UpdateSelectCursor(QPoint pixel)
+{
+    const QPoint cell(pixel.x() / iScale, pixel.y() / iScale);
+    const bool over = DrawingTool == dtSelect && SelExists && cell.x() >= SelRect.left() &&
+                      cell.x() <= SelRect.right() + 1 && cell.y() >= SelRect.top() && cell.y() <= SelRect.bottom() + 1;
+    if (over)
+        EnlargedB->setCursor(Qt::SizeAllCursor);
+    else
+        SetToolCursor();
 }
 
 void TSymbolIconDlg::RotCCWBtnClick()

@@ -83,6 +83,7 @@ public:
     QImage GetSymbolIconFromPalette(int n);
     void UpdateIcon(QPoint a, QPoint b);
     void DeleteRect();
+    void SetToolCursor();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -92,6 +93,7 @@ private:
     void DrawShape(QPoint a, QPoint b, bool preview);
     void MoveSelection(QPoint cell);
     void UpdateButtons();
+    void UpdateSelectCursor(QPoint pixel);
     QRgb SymbolFirstColor(bool& found);
 };
 

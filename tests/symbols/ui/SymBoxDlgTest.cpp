@@ -214,10 +214,11 @@ TEST_F(SymbolBox, SelectionByPresses)
         for (const Step& s : c.steps)
             Click(s.index, s.keys);
         EXPECT_EQ(S().SymIndex, c.active);
-        if (c.active >= 0)
+        if (c.active >= 0) {
             EXPECT_EQ(S().ActSym, S().SymList.GetSym(c.active));
-        else
+        } else {
             EXPECT_EQ(Selected(), c.selected);
+        }
         EXPECT_EQ(Order(), Straight());
     }
 }
@@ -402,8 +403,9 @@ TEST_F(SymbolBox, ChoosingSetsTheDrawingMethod)
         EXPECT_EQ(LineMode, c.wantLine);
         EXPECT_EQ(WorkMode, c.afterPress);
         Release(c.index);
-        if (c.afterRelease >= 0)
+        if (c.afterRelease >= 0) {
             EXPECT_EQ(WorkMode, c.afterRelease);
+        }
     }
     LineModeBeforeSketch = 0;
     // SelectSymbolByNumber and UpdateSelection.
