@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "app/Commands.h"
 #include "document/Files.h"
@@ -185,6 +186,26 @@ TEST_F(SymbolBox, LaysOutTheGridForThePanel)
     EXPECT_TRUE(Box->SymbolsB->VScroll()->isVisible());
     EXPECT_LT(Box->nColumn, 5);
     EXPECT_GE(Box->nColumn, 1);
+    // The wheel scrolls a row only while the mouse is over the grid.
+    auto wheel = [&](int delta) {
+        const QPointF at(10, 10);
+        QWheelEvent e(at, Box->SymbolsB->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Box->SymbolsB, &e);
+    };
+    Box->isMouseInsideSymbolBox = false;
+    wheel(-120);
+    EXPECT_EQ(Box->SymbolsB->TopRow(), 0);
+    Box->isMouseInsideSymbolBox = true;
+    wheel(-120);
+    EXPECT_EQ(Box->SymbolsB->TopRow(), 1);
+    wheel(120);
+    wheel(120);
+    EXPECT_EQ(Box->SymbolsB->TopRow(), 0);
+    // Choosing a symbol out of view scrolls it in.
+    SymBox::SelectSymbolByNumber(30000);
+    EXPECT_GT(Box->SymbolsB->TopRow(), 0);
+    Box->isMouseInsideSymbolBox = false;
 }
 
 TEST_F(SymbolBox, SelectionByPresses)
