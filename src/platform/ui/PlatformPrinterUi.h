@@ -1,0 +1,11 @@
+// PlatformPrinterUi.h — the system's print queues (CUPS through Qt's
+// printers) for the printer layer, each with its own QPrinter standing for
+// the driver's settings, and QPageSetupDialog as its settings dialog.
+#pragma once
+
+namespace Platform {
+
+// Lists the system's printers and names its default one.
+void InstallSystemPrinters();
+
+}
