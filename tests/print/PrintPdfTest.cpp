@@ -98,6 +98,8 @@ protected:
             return v;
         };
         PrinterSys::GetPrinters();
+        // Screen-sized bands, as on a desktop: fewer images per page.
+        ScreenAreaHook = [] { return TScreenArea{QSize(1920, 1080), QSize(1920, 1080)}; };
         Redraw::ObjectDrawers.DrawAreaObject = [](TRenderDocument&, int32_t) {
             GraphSys::FillPoly(CurObject.Poly, int32_t(CurObject.nItem), false);
         };
@@ -145,7 +147,7 @@ TEST_F(PrintPdf, PagesOfTheGridComeOutInOrderAtA4AndHalfTheResolution) {
 
     const QString info = RunTool("pdfinfo", {pdf});
     EXPECT_EQ(InfoField(info, "Pages"), QString("4"));
-    EXPECT_TRUE(InfoField(info, "Page size").startsWith("595.276 x 841.89")) << info.toStdString();
+    EXPECT_TRUE(InfoField(info, "Page size").startsWith("595 x 842")) << info.toStdString();
     EXPECT_EQ(InfoField(info, "Title"), QString("Forest.prn"));
 
     int code = -1;

@@ -6,12 +6,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "platform/PlatformModal.h"
 #include "platform/PlatformPrinter.h"
 
 namespace Platform {
 
 namespace {
+
+std::function<int(QDialog&)> RunModal;
 
 class TQtPrintJob : public TPrintJob {
 public:
@@ -82,7 +83,7 @@ public:
     bool Setup(TDeviceMode& mode) override {
         QPrinter& p = Apply(mode);
         QPageSetupDialog dialog(&p, QApplication::activeWindow());
-        if (RunModal(dialog) != QDialog::Accepted)
+        if (!RunModal || RunModal(dialog) != QDialog::Accepted)
             return false;
         return DeviceMode(mode);
     }
@@ -122,7 +123,8 @@ private:
 
 }
 
-void InstallSystemPrinters() {
+void InstallSystemPrinters(std::function<int(QDialog&)> runModal) {
+    RunModal = std::move(runModal);
     SystemPrintersHook = [] {
         std::vector<std::unique_ptr<TPrinter>> printers;
         for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())

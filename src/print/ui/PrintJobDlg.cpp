@@ -257,6 +257,12 @@ void Command() {
     if (!PrinterSys::GetPageDimensions(choice.PrinterIndex, landscape))
         return;
     SetPrintRectangle(dlg.MapSize());
+    // The print loop shares the drawing state with the window's paint, which
+    // goes on between the events the Escape poll lets through: end it first.
+    if (TMdiChild* child = Work::ActiveChild())
+        child->FinishPaint();
+    if (Painting)
+        return;
     Work::SetWorking();
     UserAbort = false;
     try {
@@ -271,6 +277,6 @@ void Command() {
 }
 
 void InstallPrintUi() {
-    Platform::InstallSystemPrinters();
+    Platform::InstallSystemPrinters([](QDialog& dialog) { return Platform::RunModal(dialog); });
     Commands::FeatureCommands()[QStringLiteral("FilePrint")] = [] { PrintJob::Command(); };
 }

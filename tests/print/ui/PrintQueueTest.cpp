@@ -13,7 +13,7 @@ using PrintQueue = PrintTest::TPrintFixture;
 TEST_F(PrintQueue, AJobOnTheCupsPdfQueueIsAccepted) {
     auto savedSystem = Platform::SystemPrintersHook;
     auto savedDefault = Platform::DefaultPrinterNameHook;
-    Platform::InstallSystemPrinters();
+    Platform::InstallSystemPrinters(nullptr);
     PrinterSys::FreePrinters();
     PrinterSys::EnumPrintersHook = [] { return Platform::EnumPrinters(); };
     PrinterSys::GetPrinters();
