@@ -62,8 +62,9 @@ void UsePrinter(QPageSize::PageSizeId paper, int32_t dpi) {
     PrinterSys::GetPrinters();
 }
 
-// Prints the map once, the print scale fitting the sheet on one page.
-bool PrintMap(TRenderDocument& d) {
+// Prints the map once on one page whose lower left corner is the map's; the
+// print rectangle (the map sheet unless given) clips the page.
+bool PrintMap(TRenderDocument& d, LRect rect = LRect{0, 0, BenchRender::MapW, BenchRender::MapH}) {
     using namespace BenchRender;
     ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
     AntiAlias = false;
@@ -71,7 +72,7 @@ bool PrintMap(TRenderDocument& d) {
     s.MapScale = 10000;
     s.PrintScale = 10000;
     s.HorOverlap = s.VerOverlap = 0;
-    s.PrintRect = LRect{0, 0, MapW, MapH};
+    s.PrintRect = rect;
     TExport exp(nullptr);
     PrintDlg::TJobDocument job;
     job.Document = &d;
@@ -116,8 +117,11 @@ void PrintPaperMemory(benchmark::State& state) {
     PrinterSys::PdfFileName = QDir::temp().filePath(QStringLiteral("zelk_print_bench_mem.pdf"));
     state.SetLabel(a0 ? "A0" : "A4");
     const double before = PeakRssMb();
+    // A rectangle larger than A0, so the whole page is drawn on either paper.
+    const LRect all{0, 0, 1200 * MapUnitsPerMm, 900 * MapUnitsPerMm};
     for (auto _ : state)
-        benchmark::DoNotOptimize(PrintMap(d));
+        benchmark::DoNotOptimize(PrintMap(d, all));
+    state.counters["bands"] = PrintState().PrintProgressCount;
     state.counters["peak_rss_MB"] = PeakRssMb();
     state.counters["rss_growth_MB"] = PeakRssMb() - before;
     QFile::remove(PrinterSys::PdfFileName);

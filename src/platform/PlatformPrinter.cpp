@@ -9,6 +9,7 @@ namespace Platform {
 
 std::function<std::vector<std::unique_ptr<TPrinter>>()> SystemPrintersHook;
 std::function<QString()> DefaultPrinterNameHook;
+std::function<bool(TDeviceMode& mode)> PdfFileSetupHook;
 
 namespace {
 
@@ -95,6 +96,8 @@ bool TPdfFilePrinter::DeviceMode(TDeviceMode& mode) {
     mode.CopiesSupported = false;
     return true;
 }
+
+bool TPdfFilePrinter::Setup(TDeviceMode& mode) { return PdfFileSetupHook && PdfFileSetupHook(mode); }
 
 std::unique_ptr<TPrintJob> TPdfFilePrinter::Start(const TDeviceMode& mode, const QString& title,
                                                   const QString& outputFile, QString& error) {

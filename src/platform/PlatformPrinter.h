@@ -63,12 +63,16 @@ public:
     QString Name() const override;
     bool IsPdfFile() const override { return true; }
     bool DeviceMode(TDeviceMode& mode) override;
+    // The paper dialog, when the interface has installed it.
+    bool Setup(TDeviceMode& mode) override;
     std::unique_ptr<TPrintJob> Start(const TDeviceMode& mode, const QString& title, const QString& outputFile,
                                      QString& error) override;
 };
 
 // The printers of the system in their order; without the hook there are none.
 extern std::function<std::vector<std::unique_ptr<TPrinter>>()> SystemPrintersHook;
+// The paper and orientation dialog of the PDF-file printer; false when cancelled.
+extern std::function<bool(TDeviceMode& mode)> PdfFileSetupHook;
 // The name of the system's default printer, empty when none is known.
 extern std::function<QString()> DefaultPrinterNameHook;
 

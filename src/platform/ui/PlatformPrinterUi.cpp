@@ -132,6 +132,17 @@ void InstallSystemPrinters(std::function<int(QDialog&)> runModal) {
         return printers;
     };
     DefaultPrinterNameHook = [] { return QPrinterInfo::defaultPrinterName(); };
+    // The PDF-file printer's paper and orientation through the same dialog.
+    PdfFileSetupHook = [](TDeviceMode& mode) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(mode.Layout);
+        QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+        if (!RunModal || RunModal(dialog) != QDialog::Accepted)
+            return false;
+        mode.Layout = printer.pageLayout();
+        return true;
+    };
 }
 
 }

@@ -13,6 +13,7 @@ using PrintQueue = PrintTest::TPrintFixture;
 TEST_F(PrintQueue, AJobOnTheCupsPdfQueueIsAccepted) {
     auto savedSystem = Platform::SystemPrintersHook;
     auto savedDefault = Platform::DefaultPrinterNameHook;
+    auto savedPdfSetup = Platform::PdfFileSetupHook;
     Platform::InstallSystemPrinters(nullptr);
     PrinterSys::FreePrinters();
     PrinterSys::EnumPrintersHook = [] { return Platform::EnumPrinters(); };
@@ -25,6 +26,7 @@ TEST_F(PrintQueue, AJobOnTheCupsPdfQueueIsAccepted) {
     }
     Platform::SystemPrintersHook = savedSystem;
     Platform::DefaultPrinterNameHook = savedDefault;
+    Platform::PdfFileSetupHook = savedPdfSetup;
     if (queue < 0)
         GTEST_SKIP() << "no cups-pdf queue on this machine";
     TMemoryRenderDocument map;
