@@ -2,7 +2,10 @@
 // printer, the file dialog the target, and the map lands in the PDF file.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QRadioButton>
+#include <QSpinBox>
 
 #include "platform/PlatformModal.h"
 #include "print/Print.h"
