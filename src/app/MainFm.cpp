@@ -41,6 +41,7 @@
 #include "app/Toolbar.h"
 #include "background/WmsWmts.h"
 #include "background/ui/BackgroundMapResolDlg.h"
+#include "print/ui/PrintJobDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "course/RouteAnalyzer.h"
@@ -181,6 +182,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallGeorefRasterDlg();
     InstallOptimizeDlg();
     InstallBackgroundMapUi();
+    InstallPrintUi();
     FileCommands::Install(this, Mdi);
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
