@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "background/LzwDecode.h"
+#include "background/Lzw.h"
 
 namespace {
 
