@@ -22,10 +22,13 @@ void TLzwDecoder::LzwDecodeInit(int rootCodeSize, TOutput output)
     Reset();
 }
 
+// With a root of 1 bit the first free code, 4, needs 3 bits already.
+int FirstWidth(int root) { return std::max(root + 1, 3); }
+
 void TLzwDecoder::Reset()
 {
     NextCode = EndCode + 1;
-    Width = Root + 1;
+    Width = FirstWidth(Root);
     Previous = -1;
 }
 
@@ -137,7 +140,7 @@ bool TLzwEncoder::Init(int root, bool tiffOrder, TWriter writer, bool writeClear
     Hash.assign(HashSize, 0);
     ResetTable();
     ReaderNext = ClearCode + 2;
-    ReaderWidth = Root + 1;
+    ReaderWidth = FirstWidth(Root);
     ReaderFirst = true;
     if (writeClear)
         WriteCode(ClearCode);
@@ -196,7 +199,7 @@ void TLzwEncoder::WriteCode(int code)
     // first after a clear, and widens as its own order says.
     if (code == ClearCode) {
         ReaderNext = ClearCode + 2;
-        ReaderWidth = Root + 1;
+        ReaderWidth = FirstWidth(Root);
         ReaderFirst = true;
         return;
     }

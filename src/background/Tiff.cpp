@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -58,7 +59,9 @@ void GeoTiffExtender(TIFF* tif) {
 
 struct TClient {
     QIODevice* Dev = nullptr;
+    bool Mapped = false;   // libtiff 4.5 reads uncompressed tiles as RGBA only from a mapping
     int Errors = 0;
+    int Warnings = 0;
     QString LastError;
 };
 
@@ -88,8 +91,32 @@ toff_t SeekProc(thandle_t h, toff_t off, int whence) {
 }
 int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t h) { return toff_t(static_cast<TClient*>(h)->Dev->size()); }
-int MapProc(thandle_t, void**, toff_t*) { return 0; }
-void UnmapProc(thandle_t, void*, toff_t) {}
+int MapProc(thandle_t h, void** base, toff_t* size) {
+    auto* c = static_cast<TClient*>(h);
+    if (!c->Mapped)
+        return 0;
+    if (auto* f = qobject_cast<QFile*>(c->Dev)) {
+        uchar* p = f->size() > 0 ? f->map(0, f->size()) : nullptr;
+        if (!p)
+            return 0;
+        *base = p;
+        *size = toff_t(f->size());
+        return 1;
+    }
+    if (auto* b = qobject_cast<QBuffer*>(c->Dev)) {
+        if (b->buffer().isEmpty())
+            return 0;
+        *base = const_cast<char*>(b->buffer().constData());
+        *size = toff_t(b->buffer().size());
+        return 1;
+    }
+    return 0;
+}
+void UnmapProc(thandle_t h, void* base, toff_t) {
+    auto* c = static_cast<TClient*>(h);
+    if (auto* f = qobject_cast<QFile*>(c->Dev))
+        f->unmap(static_cast<uchar*>(base));
+}
 
 int ErrorProc(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
     auto* c = static_cast<TClient*>(user);
@@ -99,7 +126,10 @@ int ErrorProc(TIFF*, void* user, const char* module, const char* fmt, va_list ap
     c->LastError = QString::fromUtf8(module ? module : "") + QStringLiteral(": ") + QString::fromUtf8(text);
     return 1;
 }
-int WarningProc(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int WarningProc(TIFF*, void* user, const char*, const char*, va_list) {
+    ++static_cast<TClient*>(user)->Warnings;
+    return 1;
+}
 
 struct TTiffCloser {
     void operator()(TIFF* t) const { TIFFClose(t); }
@@ -107,13 +137,15 @@ struct TTiffCloser {
 using TTiffPtr = std::unique_ptr<TIFF, TTiffCloser>;
 
 // chopping: libtiff may split one big uncompressed strip into small ones.
+// Mapped only where needed: touched pages of a mapping count as our memory.
 TTiffPtr OpenClient(TClient& client, const QString& name, bool chopping) {
     InstallGeoTiffTags();
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, ErrorProc, &client);
     TIFFOpenOptionsSetWarningHandlerExtR(options, WarningProc, &client);
     const QByteArray n = name.toUtf8();
-    TIFF* t = TIFFClientOpenExt(n.constData(), chopping ? "rm" : "rmc", &client, ReadProc, WriteProc, SeekProc,
+    const char* mode = client.Mapped ? (chopping ? "r" : "rc") : (chopping ? "rm" : "rmc");
+    TIFF* t = TIFFClientOpenExt(n.constData(), mode, &client, ReadProc, WriteProc, SeekProc,
                                 CloseProc, SizeProc, MapProc, UnmapProc, options);
     TIFFOpenOptionsFree(options);
     return TTiffPtr(t);
@@ -338,9 +370,10 @@ struct TLoad {
     // libtiff cannot decode fails the load.
     bool Strip(uint32_t s, uint8_t* dest, tmsize_t size) {
         std::memset(dest, 0, size_t(size));
-        const int errorsBefore = Client->Errors;
+        const int before = Client->Errors + Client->Warnings;
         const tmsize_t got = TIFFReadEncodedStrip(Tif, s, dest, size);
-        if (IsFax(P->Compression) && (got < 0 || Client->Errors != errorsBefore)) {
+        // libtiff's fax decoder reports bad codes and row lengths and goes on.
+        if (IsFax(P->Compression) && (got < 0 || Client->Errors + Client->Warnings != before)) {
             ErrorMessage(s_ErrorCcitt, FileName, 0);
             return false;
         }
@@ -661,6 +694,13 @@ bool Load(QString& record, const QString& fileName, int mode, bool showProgress,
         return false;
     }
     if (p.TryToReadTiffViaWic) {
+        if (TIFFIsTiled(tif.get())) {
+            tif.reset();
+            client.Mapped = true;
+            if (!dev.seek(0) || !(tif = OpenClient(client, fileName, true)))
+                return false;
+            l.Tif = tif.get();
+        }
         result = TryToReadTiffViaWic(l);
     } else if (p.Interpret == PHOTOMETRIC_SEPARATED && p.SamplesPerPixel == 4) {
         result = Read32(l, PHOTOMETRIC_SEPARATED, false);
