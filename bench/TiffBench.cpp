@@ -158,16 +158,17 @@ std::vector<std::vector<uint8_t>>& RawStrips() {
 void BM_LzwDecodeOurs(benchmark::State& state) {
     const auto& strips = RawStrips();
     size_t bytes = 0;
+    const size_t stripBytes = size_t(10000 / Scale()) * 3 * 16;
+    std::unique_ptr<uint8_t[]> out(new uint8_t[stripBytes * strips.size()]);
     for (auto _ : state) {
         bytes = 0;
         TLzwDecoder d;
         for (const auto& s : strips) {
-            d.LzwDecodeInit(8, [&](uint8_t) { ++bytes; });
-            for (uint8_t b : s)
-                if (!d.LzwDecodeByteTiff(b))
-                    break;
+            d.LzwDecodeInit(8, out.get() + bytes, stripBytes);
+            d.LzwDecodeBytesTiff(s.data(), s.size());
+            bytes += std::min(d.LzwDecodedCount(), stripBytes);
         }
-        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(out.get());
     }
     state.counters["MB"] = double(bytes) / 1e6;
 }

@@ -7,10 +7,27 @@
 
 void TLzwDecoder::LzwDecodeInit(int rootCodeSize, TOutput output)
 {
+    LzwDecodeInit(rootCodeSize, TBlockOutput());
+    Output = std::move(output);
+}
+
+void TLzwDecoder::LzwDecodeInit(int rootCodeSize, uint8_t* out, size_t capacity)
+{
+    LzwDecodeInit(rootCodeSize, TBlockOutput());
+    Out = out;
+    Capacity = out ? capacity : 0;
+}
+
+void TLzwDecoder::LzwDecodeInit(int rootCodeSize, TBlockOutput output)
+{
     Root = std::clamp(rootCodeSize, 1, 8);
     ClearCode = 1 << Root;
     EndCode = ClearCode + 1;
-    Output = std::move(output);
+    Output = nullptr;
+    BlockOutput = std::move(output);
+    Out = nullptr;
+    Capacity = 0;
+    Count = 0;
     Bits = 0;
     BitCount = 0;
     Ended = false;
@@ -18,6 +35,7 @@ void TLzwDecoder::LzwDecodeInit(int rootCodeSize, TOutput output)
         Prefix[c] = 0;
         Suffix[c] = uint8_t(c);
         First[c] = uint8_t(c);
+        Length[c] = 1;
     }
     Reset();
 }
@@ -32,18 +50,44 @@ void TLzwDecoder::Reset()
     Previous = -1;
 }
 
-void TLzwDecoder::Emit(int code)
+void TLzwDecoder::Emit(int code, int extra)
 {
-    // A string is at most one byte longer than the number of codes made, so
-    // the stack of 4,096 bytes holds the longest.
-    int n = 0;
-    while (code > EndCode && n < MaxCodes - 1) {
-        Stack[n++] = Suffix[code];
+    // Every string is shorter than the table, so the stack holds it and the
+    // extra byte; it is filled from its end, which gives the bytes in order.
+    int length = Length[code];
+    const int total = length + (extra >= 0 ? 1 : 0);
+    if (Out && Count + size_t(total) <= Capacity) {
+        // Straight into place.
+        uint8_t* at = Out + Count;
+        if (extra >= 0)
+            at[length] = uint8_t(extra);
+        for (int n = length; n > 0; --n) {
+            at[n - 1] = Suffix[code];
+            code = Prefix[code];
+        }
+        Count += size_t(total);
+        return;
+    }
+    for (int n = length; n > 0; --n) {
+        Stack[n - 1] = Suffix[code];
         code = Prefix[code];
     }
-    Stack[n++] = Suffix[code];
-    while (n > 0)
-        Output(Stack[--n]);
+    if (extra >= 0)
+        Stack[length++] = uint8_t(extra);
+    if (Out) {
+        if (Count < Capacity)
+            std::memcpy(Out + Count, Stack, std::min(size_t(length), Capacity - Count));
+        Count += size_t(length);
+        return;
+    }
+    Count += size_t(length);
+    if (BlockOutput) {
+        BlockOutput(Stack, length);
+        return;
+    }
+    if (Output)
+        for (int n = 0; n < length; ++n)
+            Output(Stack[n]);
 }
 
 bool TLzwDecoder::Code(int code, bool tiffOrder)
@@ -71,13 +115,13 @@ bool TLzwDecoder::Code(int code, bool tiffOrder)
     } else {
         // The code being defined: the previous string and its own first byte.
         first = First[Previous];
-        Emit(Previous);
-        Output(first);
+        Emit(Previous, first);
     }
     if (NextCode < MaxCodes) {
         Prefix[NextCode] = uint16_t(Previous);
         Suffix[NextCode] = first;
         First[NextCode] = First[Previous];
+        Length[NextCode] = uint16_t(Length[Previous] + 1);
         ++NextCode;
         // TIFF writers change width one code early.
         if (NextCode + (tiffOrder ? 1 : 0) == (1 << Width) && Width < MaxBits)
@@ -87,17 +131,28 @@ bool TLzwDecoder::Code(int code, bool tiffOrder)
     return true;
 }
 
-bool TLzwDecoder::LzwDecodeByteGif(uint8_t byte)
+template <bool TiffOrder>
+inline bool TLzwDecoder::Feed(uint8_t byte)
 {
     if (Ended)
         return false;
-    Bits |= uint32_t(byte) << BitCount;
+    // GIF: new bits above the ones held; TIFF: read from the top, new bits below.
+    if (TiffOrder)
+        Bits |= uint32_t(byte) << (24 - BitCount);
+    else
+        Bits |= uint32_t(byte) << BitCount;
     BitCount += 8;
     while (BitCount >= Width) {
-        const int code = int(Bits & ((1u << Width) - 1));
-        Bits >>= Width;
+        int code;
+        if (TiffOrder) {
+            code = int(Bits >> (32 - Width));
+            Bits <<= Width;
+        } else {
+            code = int(Bits & ((1u << Width) - 1));
+            Bits >>= Width;
+        }
         BitCount -= Width;
-        if (!Code(code, false)) {
+        if (!Code(code, TiffOrder)) {
             Ended = true;
             return false;
         }
@@ -105,23 +160,24 @@ bool TLzwDecoder::LzwDecodeByteGif(uint8_t byte)
     return true;
 }
 
-bool TLzwDecoder::LzwDecodeByteTiff(uint8_t byte)
+bool TLzwDecoder::LzwDecodeByteGif(uint8_t byte) { return Feed<false>(byte); }
+
+bool TLzwDecoder::LzwDecodeByteTiff(uint8_t byte) { return Feed<true>(byte); }
+
+bool TLzwDecoder::LzwDecodeBytesGif(const uint8_t* bytes, size_t count)
 {
-    if (Ended)
-        return false;
-    // Read from the top: new bits go below the ones held.
-    Bits |= uint32_t(byte) << (24 - BitCount);
-    BitCount += 8;
-    while (BitCount >= Width) {
-        const int code = int(Bits >> (32 - Width));
-        Bits <<= Width;
-        BitCount -= Width;
-        if (!Code(code, true)) {
-            Ended = true;
-            return false;
-        }
-    }
-    return true;
+    bool ok = !Ended;
+    for (size_t i = 0; i < count && ok; ++i)
+        ok = Feed<false>(bytes[i]);
+    return ok;
+}
+
+bool TLzwDecoder::LzwDecodeBytesTiff(const uint8_t* bytes, size_t count)
+{
+    bool ok = !Ended;
+    for (size_t i = 0; i < count && ok; ++i)
+        ok = Feed<true>(bytes[i]);
+    return ok;
 }
 
 // ---- Encoder ------------------------------------------------------------------

@@ -14,26 +14,42 @@
 class TLzwDecoder {
 public:
     using TOutput = std::function<void(uint8_t)>;
+    // Takes the string of one code at a time: for callers that copy in bulk.
+    using TBlockOutput = std::function<void(const uint8_t* bytes, int count)>;
 
     // Starts a stream: root code size 1 to 8 bits (8 for bytes, and always 8
     // in the TIFF order); each decoded byte goes to output.
     void LzwDecodeInit(int rootCodeSize, TOutput output);
+    void LzwDecodeInit(int rootCodeSize, TBlockOutput output);
+    // Decodes into out; bytes past capacity are dropped (counted all the same).
+    void LzwDecodeInit(int rootCodeSize, uint8_t* out, size_t capacity);
+    // The bytes decoded since the Init.
+    size_t LzwDecodedCount() const { return Count; }
     // Feed one byte of the stream in GIF or TIFF bit order. False when the
     // end code has arrived or a code beyond the next free one (the stream is
     // damaged); feed no more then.
     bool LzwDecodeByteGif(uint8_t byte);
     bool LzwDecodeByteTiff(uint8_t byte);
+    // Feed many bytes; the result is that of the last byte fed.
+    bool LzwDecodeBytesGif(const uint8_t* bytes, size_t count);
+    bool LzwDecodeBytesTiff(const uint8_t* bytes, size_t count);
 
 private:
     static constexpr int MaxCodes = 4096;
     static constexpr int MaxBits = 12;
 
+    template <bool TiffOrder>
+    bool Feed(uint8_t byte);
     bool Code(int code, bool tiffOrder);
     void Reset();
-    // Writes the string of code, first byte first.
-    void Emit(int code);
+    // Writes the string of code, first byte first, with extra after it when >= 0.
+    void Emit(int code, int extra = -1);
 
     TOutput Output;
+    TBlockOutput BlockOutput;
+    uint8_t* Out = nullptr;
+    size_t Capacity = 0;
+    size_t Count = 0;
     int Root = 8;
     int ClearCode = 256;
     int EndCode = 257;
@@ -46,7 +62,8 @@ private:
     uint16_t Prefix[MaxCodes] = {};
     uint8_t Suffix[MaxCodes] = {};
     uint8_t First[MaxCodes] = {};
-    uint8_t Stack[MaxCodes] = {};
+    uint16_t Length[MaxCodes] = {};
+    uint8_t Stack[MaxCodes + 1] = {};
 };
 
 class TLzwEncoder {

@@ -427,3 +427,21 @@ TEST(LzwEncode, CrossDecodesWithLibtiff) {
         EXPECT_TRUE(r.Output == data);
     }
 }
+
+TEST(LzwDecode, IntoABufferAndInBulk) {
+    const std::vector<uint8_t> data = Words(50000, 9);
+    for (bool tiff : {false, true}) {
+        SCOPED_TRACE(tiff ? "TIFF" : "GIF");
+        const std::vector<uint8_t> stream = Encode(tiff, 8, data);
+        for (size_t capacity : {data.size(), size_t(1000), size_t(0)}) {
+            std::vector<uint8_t> out(capacity + 1, 0xEE);
+            TLzwDecoder d;
+            d.LzwDecodeInit(8, out.data(), capacity);
+            EXPECT_FALSE(tiff ? d.LzwDecodeBytesTiff(stream.data(), stream.size())
+                              : d.LzwDecodeBytesGif(stream.data(), stream.size()));   // the end code
+            EXPECT_EQ(d.LzwDecodedCount(), data.size());
+            EXPECT_TRUE(std::equal(out.begin(), out.begin() + qsizetype(capacity), data.begin()));
+            EXPECT_EQ(out[capacity], 0xEE) << "nothing past the capacity";
+        }
+    }
+}
