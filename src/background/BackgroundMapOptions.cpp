@@ -10,6 +10,7 @@
 
 #include "background/BackgroundMapSys.h"
 #include "background/Bmp.h"
+#include "background/Tiff.h"
 #include "coords/ExpWorldFile.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
@@ -537,6 +538,14 @@ std::map<QString, TRasterReader>& RasterReaders() {
         {QStringLiteral(".bmp"),
          [](QString& record, const QString& fileName, int mode) {
              return Bmp::LoadBmpBackgroundMap(record, fileName, mode);
+         }},
+        {QStringLiteral(".tif"),
+         [](QString& record, const QString& fileName, int mode) {
+             return Tiff::LoadTiffBackgroundMap(record, fileName, mode, true);
+         }},
+        {QStringLiteral(".tiff"),
+         [](QString& record, const QString& fileName, int mode) {
+             return Tiff::LoadTiffBackgroundMap(record, fileName, mode, true);
          }},
     };
     return readers;
