@@ -177,6 +177,7 @@ void TMainFm::ConnectHandlers() {
     connectAll(Items);
     connectAll(Buttons);
     DisableUnbuiltItems();
+    ConnectMenuStates();
 }
 
 void TMainFm::DisableUnbuiltItems() {
