@@ -26,6 +26,7 @@
 
 #include "app/Commands.h"
 #include "app/FileCommands.h"
+#include "app/ViewMenuCommands.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
 #include "app/DragAndDropFiles.h"
@@ -179,6 +180,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallOptimizeDlg();
     InstallBackgroundMapUi();
     FileCommands::Install(this, Mdi);
+    ViewMenuCommands::Install();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

@@ -9,6 +9,10 @@
 #include "app/Commands.h"
 #include "app/MainFm.h"
 #include "app/MenuState.h"
+#include "app/Toolbar.h"
+#include "document/View.h"
+#include "foundation/StringX.h"
+#include "render/GraphSys.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -378,6 +382,48 @@ TEST_F(MenuWindow, SelectMenuOfAnOpenMap)
     Opened("SelectMenu");
     EXPECT_TRUE(Item("SelectNextObject")->isEnabled());
     EXPECT_FALSE(Item("SelectObjectbyObjectIndexMenuItem")->isVisible());
+}
+
+TEST_F(MenuWindow, ViewSwitchesToggleAndTheirStateIsShownAndStored)
+{
+    Open();
+    const bool antiAlias = AntiAlias, grid = ScreenGrid;
+    const auto restore = qScopeGuard([=] {
+        AntiAlias = antiAlias;
+        ScreenGrid = grid;
+    });
+    Toolbar::UpdateToolBar();   // the commands registered after the window
+    TView& view = *CurrentKmd->View;
+    struct Case {
+        const char* item;
+        std::function<bool()> state;
+        const char* checked;
+    };
+    const Case cases[] = {
+        {"ViewShowRulers", [&view] { return view.ShowRulers; }, "ViewShowRulers"},
+        {"ViewRulerGuidesShow", [&view] { return view.ShowRulerGuides; }, "ViewRulerGuidesShow"},
+        {"ViewAntiAliasing", [] { return AntiAlias; }, "ViewAntiAliasing"},
+        {"ViewShowScreenGrid", [] { return ScreenGrid; }, "ShowScreenGridBtn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const bool before = c.state();
+        ASSERT_TRUE(Item(c.item)->isEnabled());
+        Item(c.item)->trigger();
+        EXPECT_EQ(c.state(), !before);
+        Opened("ViewMenu");
+        EXPECT_EQ(Item(c.checked)->isChecked(), !before);
+        Item(c.item)->trigger();
+        EXPECT_EQ(c.state(), before);
+    }
+    // The shown states travel with the map.
+    view.ShowRulers = false;
+    Item("ViewShowRulers")->trigger();
+    EXPECT_EQ(GetIntField(view.RulersPs, QLatin1Char('s'), 0), 1);
+    EXPECT_TRUE(Item("ShowRulersBtn")->isChecked());
+    Item("ViewShowRulers")->trigger();
+    EXPECT_EQ(GetIntField(view.RulersPs, QLatin1Char('s'), 1), 0);
+    EXPECT_FALSE(Item("ShowRulersBtn")->isChecked());
 }
 
 TEST(SavedSelectionCount, CountsTheObjectsThatStillExist)
