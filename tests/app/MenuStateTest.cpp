@@ -337,9 +337,11 @@ TEST_F(MenuWindow, WithoutAMapEveryDirectItemIsDisabled)
         SCOPED_TRACE(menu);
         QMenu* m = Opened(menu);
         ASSERT_NE(m, nullptr);
-        for (QAction* a : m->actions())
-            if (!a->isSeparator())
+        for (QAction* a : m->actions()) {
+            if (!a->isSeparator()) {
                 EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+            }
+        }
     }
     EXPECT_FALSE(Item("SelectGroup")->isVisible());
     EXPECT_FALSE(Item("ObjectFindReplaceText")->isVisible());
