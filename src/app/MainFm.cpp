@@ -26,7 +26,7 @@
 
 #include "app/Commands.h"
 #include "app/FileCommands.h"
-#include "app/ViewMenuCommands.h"
+#include "app/MenuCommands.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
 #include "app/DragAndDropFiles.h"
@@ -180,7 +180,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallOptimizeDlg();
     InstallBackgroundMapUi();
     FileCommands::Install(this, Mdi);
-    ViewMenuCommands::Install();
+    MenuCommands::Install();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

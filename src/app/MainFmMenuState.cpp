@@ -3,6 +3,7 @@
 #include "app/MainFm.h"
 
 #include <exception>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "app/Commands.h"
@@ -12,6 +13,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -35,6 +37,84 @@ void TMainFm::ConnectMenuStates() {
         }
     if (WorkPopUp)
         QObject::connect(WorkPopUp, &QMenu::aboutToShow, this, [this] { MenuOpening(QStringLiteral("WorkPopUp")); });
+
+    // The recent files: 50 entries made once, filled as the submenu opens.
+    if (QAction* recent = Action(QStringLiteral("FileOpenRecentlyUsedZelkFiles"))) {
+        // A submenu now, not a command waiting for its feature.
+        FeatureItems.erase(recent->objectName());
+        if (UnbuiltDisabled.erase(recent->objectName()))
+            recent->setEnabled(true);
+        QMenu* sub = SubmenuOf(recent, this);
+        for (int i = 0; i < MenuState::RecentSlotCount; ++i) {
+            QAction* a = sub->addAction(QString());
+            a->setVisible(false);
+            QObject::connect(a, &QAction::triggered, this, [a] {
+                const int tag = a->data().toInt();
+                if (tag > 0)
+                    Commands::RunCommand(QStringLiteral("TMainFm.FileOpenRecentlyUsedZelkFilesSubmenuClick"),
+                                         [tag] { Files::OpenHistFile(tag); });
+            });
+        }
+        QObject::connect(sub, &QMenu::aboutToShow, this, [sub] {
+            try {
+                QStringList hist;
+                for (const QString& name : Cfg.HistFile)
+                    hist << name;
+                const auto items = MenuState::RecentFiles(hist, [](const QString& f) { return QFileInfo::exists(f); });
+                const QList<QAction*> actions = sub->actions();
+                for (int i = 0; i < actions.size() && size_t(i) < items.size(); ++i) {
+                    const MenuState::TItemState& st = items[size_t(i)];
+                    actions[i]->setVisible(st.Visible.value_or(false));
+                    actions[i]->setText(st.Caption.value_or(QString()));
+                    actions[i]->setData(st.Tag.value_or(0));
+                    actions[i]->setEnabled(st.Enabled.value_or(false));
+                }
+            } catch (const std::exception& e) {
+                InternalErrorMessage(QStringLiteral("TMainFm.FileOpenRecentlyUsedZelkFilesClick"),
+                                     QString::fromUtf8(e.what()));
+            }
+        });
+    }
+    // The exported documents, newest first below Delete List.
+    if (QMenu* docs = Menu(QStringLiteral("FileOpenRecentlyExportedDocuments"))) {
+        docs->addSeparator();
+        for (int i = 0; i < MenuState::RecentSlotCount; ++i) {
+            QAction* a = docs->addAction(QString());
+            a->setObjectName(QStringLiteral("OptionsRecentDoc") + QString::number(i));
+            a->setVisible(false);
+            QObject::connect(a, &QAction::triggered, this, [a] {
+                const QString name = a->text();
+                if (MenuState::OpenRecentDocHook)
+                    Commands::RunCommand(QStringLiteral("TMainFm.OptionsRecentDoc0Click"),
+                                         [name] { MenuState::OpenRecentDocHook(name); });
+            });
+            Items[a->objectName()] = a;
+        }
+        QObject::connect(docs, &QMenu::aboutToShow, this, [this] {
+            try {
+                const QStringList list = MapIsOpen && CurrentKmd ? [] {
+                    QStringList l;
+                    for (int i = 0; i < CurrentKmd->RecentDocsList.Count(); ++i)
+                        l << CurrentKmd->RecentDocsList.Strings(i);
+                    return l;
+                }() : QStringList();
+                const auto items = MenuState::RecentDocs(list, [](const QString& f) { return QFileInfo::exists(f); });
+                for (int i = 0; i < MenuState::RecentSlotCount; ++i) {
+                    QAction* a = Action(QStringLiteral("OptionsRecentDoc") + QString::number(i));
+                    if (!a)
+                        continue;
+                    const MenuState::TItemState& st = items[size_t(i)];
+                    a->setVisible(st.Visible.value_or(false));
+                    a->setText(st.Caption.value_or(QString()));
+                    // Nothing opens an exported document yet: listed, not chosen.
+                    a->setEnabled(st.Enabled.value_or(false) && bool(MenuState::OpenRecentDocHook));
+                }
+            } catch (const std::exception& e) {
+                InternalErrorMessage(QStringLiteral("TMainFm.FileOpenRecentlyExportedDocumentsClick"),
+                                     QString::fromUtf8(e.what()));
+            }
+        });
+    }
 }
 
 void TMainFm::MenuOpening(const QString& menu) {
@@ -112,8 +192,12 @@ void TMainFm::MenuOpening(const QString& menu) {
                 });
             }
             // Nothing behind the entries yet: the submenu cannot claim to reload.
-            if (!hook)
+            if (hook) {
+                UnbuiltDisabled.erase(name);
+                it->second->setEnabled(s.Of(name).Enabled.value_or(false));
+            } else {
                 it->second->setEnabled(false);
+            }
         }
         if (!s.BookmarkSlots.empty())
             if (QMenu* marks = Menu(QStringLiteral("ViewBookmarks"))) {

@@ -79,6 +79,45 @@ QString SavedSelectionCaption(const QString& name, uint32_t count) {
     return name + QStringLiteral("  (") + QString::number(count) + QLatin1Char(' ') + s_Objects + QLatin1Char(')');
 }
 
+QString RecentFileCaption(int number, const QString& fileName) {
+    const int slash = int(fileName.lastIndexOf(QLatin1Char('/')));
+    const QString shown = fileName.size() > 64 ? QStringLiteral(".../") + fileName.mid(slash + 1) : fileName;
+    return QString::number(number) + QLatin1Char(' ') + shown;
+}
+
+std::vector<TItemState> RecentFiles(const QStringList& histFile, const std::function<bool(const QString&)>& exists) {
+    std::vector<TItemState> items(RecentSlotCount);
+    for (int i = 0; i < RecentSlotCount; ++i) {
+        TItemState& it = items[size_t(i)];
+        const QString name = histFile.value(i);
+        it.Visible = !name.isEmpty();
+        if (name.isEmpty())
+            continue;
+        it.Caption = RecentFileCaption(i + 1, name);
+        it.Tag = i + 1;
+        // No drives here: an entry is usable when its file is there.
+        it.Enabled = exists(name);
+    }
+    return items;
+}
+
+std::vector<TItemState> RecentDocs(const QStringList& docs, const std::function<bool(const QString&)>& exists) {
+    std::vector<TItemState> items(RecentSlotCount);
+    const int c = int(docs.size());
+    for (int k = 0; k < RecentSlotCount; ++k) {
+        TItemState& it = items[size_t(k)];
+        // The last entry is the newest and comes first.
+        const int entry = c - 1 - k;
+        it.Visible = entry >= 0;
+        if (entry < 0)
+            continue;
+        it.Caption = docs[entry];
+        it.Tag = entry;
+        it.Enabled = exists(docs[entry]);
+    }
+    return items;
+}
+
 TMenuState FileMenu(const TMenuFacts& f) {
     TBuilder b;
     const bool notSym = NotInSymbolEditor(f);

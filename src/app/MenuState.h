@@ -4,6 +4,7 @@
 // from the facts of the current document so that a table can test them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -119,6 +120,21 @@ QString SavedSelectionCaption(const QString& name, uint32_t count);
 // The number of bookmark entries the View menu has.
 constexpr int BookmarkSlotCount = 64;
 
+// The recent-files submenu and the recently-exported-documents submenu
+// have this many entries.
+constexpr int RecentSlotCount = 50;
+// Caption of a recent file: its number, a blank and the name, a name over
+// 64 characters shortened to ".../" and the file name.
+QString RecentFileCaption(int number, const QString& fileName);
+// The recent files' entries (HistFile, newest first): an empty name hides
+// its entry; the others show, tagged with their number, enabled when the
+// file exists.
+std::vector<TItemState> RecentFiles(const QStringList& histFile, const std::function<bool(const QString&)>& exists);
+// The exported documents (oldest first in the list) newest first: the
+// entries, enabled when the file exists, tagged with their list index; the
+// rest hidden.
+std::vector<TItemState> RecentDocs(const QStringList& docs, const std::function<bool(const QString&)>& exists);
+
 }
 
 #include <functional>
@@ -132,5 +148,8 @@ namespace MenuState {
 inline std::function<void(int32_t group)> SelectGroupHook;
 inline std::function<void(int32_t selection)> ReloadSelectionHook;
 inline std::function<void(int32_t index)> ViewBookmarkHook;
+// Opens an exported document (a map in the program, another file with the
+// program the desktop gives it).
+inline std::function<void(const QString& fileName)> OpenRecentDocHook;
 
 }

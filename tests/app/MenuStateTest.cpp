@@ -280,6 +280,39 @@ TEST(MenuStateWorkPopUp, DrawItemFitsTheActiveSymbol)
     }
 }
 
+TEST(MenuStateRecent, RecentFilesAndExportedDocuments)
+{
+    const QString folder = QStringLiteral("/maps/");
+    const QString at64 = folder + QString(64 - folder.size() - 4, QLatin1Char('a')) + QStringLiteral(".kmd");
+    const QString at65 = folder + QString(65 - folder.size() - 4, QLatin1Char('b')) + QStringLiteral(".kmd");
+    ASSERT_EQ(at64.size(), 64);
+    ASSERT_EQ(at65.size(), 65);
+    const QStringList hist = {at64, at65, QString(), QStringLiteral("/gone.kmd")};
+    auto exists = [](const QString& f) { return f != QLatin1String("/gone.kmd"); };
+    const auto files = MenuState::RecentFiles(hist, exists);
+    ASSERT_EQ(files.size(), size_t(MenuState::RecentSlotCount));
+    EXPECT_EQ(files[0].Caption, QStringLiteral("1 ") + at64);
+    EXPECT_EQ(files[1].Caption, QStringLiteral("2 .../") + at65.mid(folder.size()));
+    EXPECT_EQ(files[1].Tag, 2);
+    EXPECT_EQ(files[2].Visible, false);
+    EXPECT_EQ(files[3].Visible, true);
+    EXPECT_EQ(files[3].Enabled, false);
+    EXPECT_EQ(files[0].Enabled, true);
+    for (size_t i = 4; i < files.size(); ++i)
+        EXPECT_EQ(files[i].Visible, false) << i;
+
+    // Three exported documents, oldest first in the list, newest first in the menu.
+    const QStringList docs = {QStringLiteral("/a.pdf"), QStringLiteral("/gone.kmd"), QStringLiteral("/c.png")};
+    const auto items = MenuState::RecentDocs(docs, exists);
+    ASSERT_EQ(items.size(), size_t(MenuState::RecentSlotCount));
+    EXPECT_EQ(items[0].Caption, QStringLiteral("/c.png"));
+    EXPECT_EQ(items[1].Caption, QStringLiteral("/gone.kmd"));
+    EXPECT_EQ(items[1].Enabled, false);
+    EXPECT_EQ(items[2].Caption, QStringLiteral("/a.pdf"));
+    for (size_t i = 3; i < items.size(); ++i)
+        EXPECT_EQ(items[i].Visible, false) << i;
+}
+
 // --- On the main window, with a map made by the document code ---
 
 class MenuWindow : public ::testing::Test {

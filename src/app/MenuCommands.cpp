@@ -1,5 +1,5 @@
-// ViewMenuCommands.cpp — the View menu's own commands.
-#include "app/ViewMenuCommands.h"
+// MenuCommands.cpp — the File and View menus' own commands.
+#include "app/MenuCommands.h"
 
 #include <QAction>
 
@@ -19,7 +19,7 @@
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 
-namespace ViewMenuCommands {
+namespace MenuCommands {
 
 namespace {
 
@@ -39,14 +39,20 @@ void StoreShown(QString& ps, bool shown, int32_t recType) {
     CurrentKmd->SavePStringType(ps, recType);
 }
 
-const char* const Names[] = {"ViewKeyLine",      "ViewAntiAliasing",     "ViewLineObjectsPrecisionZELK10",
-                             "ViewRedraw",       "ViewShowScreenGrid",   "ViewShowRulers",
-                             "ViewRulerGuidesShow", "ViewZoomUserDefined", "ViewFindSelectedObjects"};
+const char* const Names[] = {"FileClose",           "ViewKeyLine",        "ViewAntiAliasing",
+                             "ViewLineObjectsPrecisionZELK10", "ViewRedraw",  "ViewShowScreenGrid",
+                             "ViewShowRulers",      "ViewRulerGuidesShow", "ViewZoomUserDefined",
+                             "ViewFindSelectedObjects"};
 
 }
 
 void Install() {
     auto& c = Commands::FeatureCommands();
+    c[QStringLiteral("FileClose")] = [] {
+        // The window's own close query asks about unsaved changes.
+        if (TMdiChild* child = Work::ActiveChild())
+            child->close();
+    };
     c[QStringLiteral("ViewKeyLine")] = [] {
         if (TView* v = CurrentView()) {
             v->KeyLine = !v->KeyLine;
