@@ -159,6 +159,12 @@ void DrawObjects(TKmd& Doc, TRenderDocument& D) {
         const Redraw::TObjectDrawers& draw = Redraw::ObjectDrawers;
         while (!UserAbort && ObjectIteration::NextObject(Doc, ViewRect, ActColor)) {
             const uint32_t l = MainObjectIndex.Index;
+            // Graphic objects belong to their colours' passes: drawn again
+            // here they would come out on top of every colour, points in
+            // whatever colour was current, and reading them all costs a
+            // whole-map paint as much again.
+            if (ActColor == -2 && MainObjectIndex.Sym == symGraphicObject)
+                continue;
             const TRenderSymbol* s = D.GetSymInfo(MainObjectIndex.Sym);
             if (((s && s->IsStatusVisible()) || ActColor == -2) && D.GetObject(l, CurObject)) {
                 CurSymbol = s;

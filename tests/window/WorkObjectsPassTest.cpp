@@ -126,8 +126,9 @@ TEST_F(WorkObjectsPass, PassTakesWhatItsFilterSelects)
         std::vector<uint32_t> drawn;
     };
     const Case cases[] = {
-        {"missing, undefined and graphic", false, false, false, {Missing, Undefined, Graphic}},
-        {"in the symbol editor graphic objects are the edited elements", false, true, false, {Missing, Undefined}},
+        // Graphic objects are drawn by their colours' passes, not again on top.
+        {"missing and undefined", false, false, false, {Missing, Undefined}},
+        {"in the symbol editor", false, true, false, {Missing, Undefined}},
         {"a hidden map draws nothing", true, false, false, {}},
         {"an abort ends the pass", false, false, true, {}},
     };
