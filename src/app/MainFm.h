@@ -110,6 +110,7 @@ private:
     void DisableUnbuiltItems();
     void ConnectViewModes();
     void ConnectMenuStates();
+    void ConnectMobileToolbar();
     void ConnectNumericToolbar();
     void InstallApplicationHooks();
     void AppIdle();

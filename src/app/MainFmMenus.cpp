@@ -125,6 +125,7 @@ void TMainFm::ConnectHandlers() {
     }
     ConnectViewModes();
     ConnectNumericToolbar();
+    ConnectMobileToolbar();
     Handlers[QStringLiteral("FileExitZelk")] = [this] { close(); };
 
     // Every other item runs its feature's command inside the working bracket.

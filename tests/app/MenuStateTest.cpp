@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
 
@@ -22,6 +26,7 @@
 #include "languages/Strings.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
+#include "window/Work.h"
 
 namespace {
 
@@ -327,9 +332,14 @@ protected:
     void TearDown() override
     {
         MenuState::ReloadSelectionHook = nullptr;
-        if (CurrentKmd) {
-            CurrentKmd->FileChanged = false;
+        if (CurrentKmd)
             ObjectIteration::DeselectAllObjects();
+        // The maps go with their windows, unsaved changes dropped.
+        while (!Fm->MdiArea()->subWindowList().isEmpty()) {
+            if (CurrentKmd)
+                CurrentKmd->FileChanged = false;
+            Fm->MdiArea()->subWindowList().front()->close();
+            QCoreApplication::processEvents();
         }
         Fm.reset();
         AutoBackup = SavedAutoBackup;
@@ -459,6 +469,37 @@ TEST_F(MenuWindow, ViewSwitchesToggleAndTheirStateIsShownAndStored)
     Item("ViewShowRulers")->trigger();
     EXPECT_EQ(GetIntField(view.RulersPs, QLatin1Char('s'), 1), 0);
     EXPECT_FALSE(Item("ShowRulersBtn")->isChecked());
+}
+
+TEST_F(MenuWindow, MobileToolbarLatchesAndSendsKeys)
+{
+    std::vector<std::pair<int, bool>> sent;
+    Work::PostInputHook = [&sent](QWidget*, QEvent* e) {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+            sent.emplace_back(static_cast<QKeyEvent*>(e)->key(), e->type() == QEvent::KeyPress);
+    };
+    const auto restore = qScopeGuard([] {
+        Work::PostInputHook = nullptr;
+        ShiftToggle = CtrlToggle = AltToggle = false;
+    });
+    Item("MobileShiftBtn")->trigger();
+    EXPECT_TRUE(ShiftToggle);
+    EXPECT_TRUE(Toolbar::MobileShiftLatched);
+    Item("MobileCtrlBtn")->trigger();
+    EXPECT_TRUE(CtrlToggle);
+    // Without a map Alt does nothing; the function keys go out in any case.
+    Item("MobileAltBtn")->trigger();
+    EXPECT_FALSE(AltToggle);
+    Item("MobileF5Btn")->trigger();
+    const std::vector<std::pair<int, bool>> expected = {{Qt::Key_Shift, true},   {Qt::Key_Control, true},
+                                                        {Qt::Key_F5, true},      {Qt::Key_F5, false},
+                                                        {Qt::Key_Control, false}, {Qt::Key_Shift, false}};
+    EXPECT_EQ(sent, expected);
+    Item("MobileShiftBtn")->trigger();
+    EXPECT_FALSE(ShiftToggle);
+    sent.clear();
+    Item("MobileEnterBtn")->trigger();
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST(SavedSelectionCount, CountsTheObjectsThatStillExist)
