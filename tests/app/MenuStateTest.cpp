@@ -335,7 +335,7 @@ protected:
         if (CurrentKmd)
             ObjectIteration::DeselectAllObjects();
         // The maps go with their windows, unsaved changes dropped.
-        while (!Fm->MdiArea()->subWindowList().isEmpty()) {
+        for (int guard = 0; guard < 10 && !Fm->MdiArea()->subWindowList().isEmpty(); ++guard) {
             if (CurrentKmd)
                 CurrentKmd->FileChanged = false;
             Fm->MdiArea()->subWindowList().front()->close();
