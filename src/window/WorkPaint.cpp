@@ -202,7 +202,12 @@ void DrawObjects(TKmd& Doc, TRenderDocument& D) {
                 default: break;
                 }
             }
-            TestActionForUserAbort();
+            // The flags the input filter raised, without turning the event
+            // loop here: the band holds a painter on the window's image,
+            // and what ran meanwhile could not paint on it.
+            const TSeenInput& seen = SeenInput();
+            if (seen.Escape || seen.ActionKey || seen.Click)
+                UserAbort = true;
         }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Work.DrawObjects"), QString::fromUtf8(e.what()));
