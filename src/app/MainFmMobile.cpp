@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/Toolbar.h"
+#include "document/Act.h"
 #include "document/Files.h"
 #include "document/WorkState.h"
 #include "window/Work.h"
@@ -13,7 +14,14 @@
 namespace {
 
 // The active document window's key handlers, only with a map open.
-TMdiChild* KeyTarget() { return MapIsOpen ? Work::ActiveChild() : nullptr; }
+TMdiChild* KeyTarget() {
+    if (!MapIsOpen)
+        return nullptr;
+    if (TMdiChild* c = Work::ActiveChild())
+        return c;
+    // The current document's window, also while the main window is not the active one.
+    return ::Act ? dynamic_cast<TMdiChild*>(::Act->Form) : nullptr;
+}
 
 void KeyDown(int key) {
     if (TMdiChild* c = KeyTarget())

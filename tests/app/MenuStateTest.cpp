@@ -473,6 +473,8 @@ TEST_F(MenuWindow, ViewSwitchesToggleAndTheirStateIsShownAndStored)
 
 TEST_F(MenuWindow, MobileToolbarLatchesAndSendsKeys)
 {
+    Open();
+    Toolbar::UpdateToolBar();
     std::vector<std::pair<int, bool>> sent;
     Work::PostInputHook = [&sent](QWidget*, QEvent* e) {
         if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
@@ -482,24 +484,28 @@ TEST_F(MenuWindow, MobileToolbarLatchesAndSendsKeys)
         Work::PostInputHook = nullptr;
         ShiftToggle = CtrlToggle = AltToggle = false;
     });
+    ASSERT_TRUE(Item("MobileShiftBtn")->isEnabled());
     Item("MobileShiftBtn")->trigger();
     EXPECT_TRUE(ShiftToggle);
     EXPECT_TRUE(Toolbar::MobileShiftLatched);
     Item("MobileCtrlBtn")->trigger();
     EXPECT_TRUE(CtrlToggle);
-    // Without a map Alt does nothing; the function keys go out in any case.
-    Item("MobileAltBtn")->trigger();
-    EXPECT_FALSE(AltToggle);
     Item("MobileF5Btn")->trigger();
     const std::vector<std::pair<int, bool>> expected = {{Qt::Key_Shift, true},   {Qt::Key_Control, true},
                                                         {Qt::Key_F5, true},      {Qt::Key_F5, false},
                                                         {Qt::Key_Control, false}, {Qt::Key_Shift, false}};
     EXPECT_EQ(sent, expected);
     Item("MobileShiftBtn")->trigger();
+    Item("MobileCtrlBtn")->trigger();
     EXPECT_FALSE(ShiftToggle);
+    EXPECT_FALSE(CtrlToggle);
     sent.clear();
     Item("MobileEnterBtn")->trigger();
-    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(sent, (std::vector<std::pair<int, bool>>{{Qt::Key_Return, true}, {Qt::Key_Return, false}}));
+    Item("MobileAltBtn")->trigger();
+    EXPECT_TRUE(AltToggle);
+    Item("MobileAltBtn")->trigger();
+    EXPECT_FALSE(AltToggle);
 }
 
 TEST(SavedSelectionCount, CountsTheObjectsThatStillExist)
