@@ -31,8 +31,9 @@ void SelectMenuWithSavedSelections(benchmark::State& state)
     MapIsOpen = true;
     for (int s = 0; s < 50; ++s) {
         QString o = QStringLiteral(";");
+        // Saved selections keep their indices ascending; each spreads over the whole map.
         for (uint32_t k = 0; k < 50000; ++k)
-            o += QString::number(1 + (uint32_t(s) * 7919 + k * 19) % BenchMaps::ObjectCount) + QLatin1Char(';');
+            o += QString::number(1 + uint32_t(s) + k * 19) + QLatin1Char(';');
         kmd->SelectionList.Add(QStringLiteral("Selection %1\tn%1\to").arg(s + 1) + o);
     }
     QAction* reload = fm.Action(QStringLiteral("SelectReloadSelection"));
