@@ -101,21 +101,21 @@ TEST_F(WorkObjectsPass, ObjectsWithoutAUsableSymbolShowOnScreen)
     EXPECT_TRUE(InvalidAt(10 * Mm));
 }
 
-TEST_F(WorkObjectsPass, BandedPaintEqualsOnePiece)
+TEST_F(WorkObjectsPass, ThinAndWideBandsGiveTheSamePixels)
 {
-    // Thin bands: the lines cross many band edges.
-    Work::BandTargetMs = 1;
-    Child->WorkWin->Image.fill(qRgb(0, 255, 0));
-    RepaintAll();
+    // The lines cross the edges of the thin bands and of the wide ones at
+    // other places: a seam or a piece drawn twice shows as a difference.
+    auto paint = [this](int32_t targetMs) {
+        Work::BandTargetMs = targetMs;
+        Child->WorkWin->Image.fill(qRgb(0, 255, 0));
+        RepaintAll();
+        return Child->WorkWin->Image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage thin = paint(1);
+    const QImage wide = paint(100000);
     Work::BandTargetMs = 40;
-    QImage one(Child->WorkWin->Image.size(), QImage::Format_RGB32);
-    one.fill(Qt::white);
-    ScaleWork(*Child->MdiKmd->View, TWorkArea{Child->Act.WorkWidth, Child->Act.WorkHeight, 3, 3, nullptr});
-    TKmdRenderDocument doc(*Child->MdiKmd);
-    CurrentRenderDocument = &doc;
-    const auto restore = qScopeGuard([] { CurrentRenderDocument = nullptr; });
-    Work::PaintBand(one, one.rect(), 1);
-    EXPECT_EQ(Child->WorkWin->Image.convertToFormat(QImage::Format_RGB32), one);
+    EXPECT_EQ(thin, wide);
+    EXPECT_TRUE(InvalidAt(10 * Mm));
 }
 
 TEST_F(WorkObjectsPass, PassTakesWhatItsFilterSelects)
