@@ -202,12 +202,11 @@ void DrawObjects(TKmd& Doc, TRenderDocument& D) {
                 default: break;
                 }
             }
-            // The flags the input filter raised, without turning the event
-            // loop here: the band holds a painter on the window's image,
-            // and what ran meanwhile could not paint on it.
-            const TSeenInput& seen = SeenInput();
-            if (seen.Escape || seen.ActionKey || seen.Click)
-                UserAbort = true;
+            // No abort test that turns the event loop here: the band holds a
+            // painter on the window's image, and what ran meanwhile could not
+            // paint on it. The paint's own watch raises UserAbort between
+            // bands; the filter's flags are not read, since they keep input
+            // from before the paint and would end every paint after a click.
         }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Work.DrawObjects"), QString::fromUtf8(e.what()));
