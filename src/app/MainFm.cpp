@@ -26,6 +26,7 @@
 
 #include "app/Commands.h"
 #include "app/FileCommands.h"
+#include "app/MenuCommands.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
 #include "app/DragAndDropFiles.h"
@@ -184,6 +185,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallBackgroundMapUi();
     InstallPrintUi();
     FileCommands::Install(this, Mdi);
+    MenuCommands::Install();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);
