@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include "forms/Icons.h"
 
@@ -68,10 +69,16 @@ int Sheet(const QString& out, bool light) {
             const int col = (i - heads[h]) % columns;
             const int x = col * cellW;
             const QIcon icon = Icons::Picture(items[i].Collection, items[i].Name);
+            // Wide pictures (the product picture) keep their proportions.
+            const QSize design = QSvgRenderer(Icons::FileName(items[i].Collection, items[i].Name)).defaultSize();
+            const double aspect = design.height() > 0 ? double(design.width()) / design.height() : 1.0;
             int ix = x + 6;
             for (int size : {16, 24, 48}) {
-                p.drawPixmap(ix, y + 52 - size, icon.pixmap(QSize(size, size)));
-                ix += size + 8;
+                const int width = qRound(size * aspect);
+                if (ix + width > x + cellW * (aspect > 1 ? columns : 1))
+                    break;
+                p.drawPixmap(ix, y + 52 - size, icon.pixmap(QSize(width, size)));
+                ix += width + 8;
             }
             p.setPen(text);
             p.drawText(QRect(x + 2, y + 56, cellW - 4, 20), Qt::AlignLeft | Qt::TextWrapAnywhere,
