@@ -1,7 +1,7 @@
 // Draws every picture of every collection at 16, 24 and 48 px with its name on
 // one sheet, through the program's own picture code, for review; with
 // --program-icons it writes the program icon's PNG sizes for the desktop.
-// Usage: zelk_icon_sheet out.png [--light]
+// Usage: zelk_icon_sheet out.png [--light] [collection ...]
 //        zelk_icon_sheet --program-icons <folder>
 #include <cstdio>
 #include <QDir>
@@ -31,13 +31,17 @@ int ProgramIcons(const QString& folder) {
     return 0;
 }
 
-int Sheet(const QString& out, bool light) {
+int Sheet(const QString& out, bool light, const QStringList& only) {
     Icons::SetInk(light ? Icons::TInk::Light : Icons::TInk::Dark);
     const int cellW = 150, cellH = 78, columns = 8;
     struct TItem { QString Collection, Name; };
     std::vector<TItem> items;
     std::vector<int> heads;   // index of the first item of each collection
-    for (const QString& c : Icons::Collections()) {
+    QStringList collections;
+    for (const QString& c : Icons::Collections())
+        if (only.isEmpty() || only.contains(c))
+            collections << c;
+    for (const QString& c : collections) {
         heads.push_back(int(items.size()));
         for (const QString& n : Icons::FileNames(c))
             items.push_back({c, n});
@@ -62,7 +66,7 @@ int Sheet(const QString& out, bool light) {
         bold.setPixelSize(16);
         bold.setBold(true);
         p.setFont(bold);
-        p.drawText(8, y + 30, Icons::Collections()[int(h)]);
+        p.drawText(8, y + 30, collections[int(h)]);
         p.setFont(font);
         y += cellH;
         for (int i = heads[h]; i < end; ++i) {
@@ -99,8 +103,12 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[1] == QLatin1String("--program-icons"))
         return ProgramIcons(args[2]);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: zelk_icon_sheet out.png [--light] | --program-icons <folder>\n");
+        std::fprintf(stderr, "usage: zelk_icon_sheet out.png [--light] [collection ...] | --program-icons <folder>\n");
         return 2;
     }
-    return Sheet(args[1], args.contains(QStringLiteral("--light")));
+    QStringList only;   // collections named after the file: those alone
+    for (const QString& a : args.mid(2))
+        if (!a.startsWith(QLatin1String("--")))
+            only << a;
+    return Sheet(args[1], args.contains(QStringLiteral("--light")), only);
 }

@@ -409,16 +409,16 @@ TB["TrimMarks"] = [R(6, 6, 12, 12, c=ACCENT, dash="1.5 1.5", w=1)] + corner_mark
 TB["BleedMarks"] = [shaded("M4 4h16v16h-16z"), R(6, 6, 12, 12, c=ACCENT, dash="1.5 1.5", w=1)] + corner_marks(2.5, 4.5)
 
 
-def thick(d, cap="butt", join="miter"):
+def thick(d, cap="butt", join="miter", w=5):
     """A wide line with its centre line, showing how its ends or corners are shaped."""
-    return [P(d, w=5, extra=' stroke-linecap="%s" stroke-linejoin="%s" stroke-opacity="0.55"' % (cap, join)),
+    return [P(d, w=w, extra=' stroke-linecap="%s" stroke-linejoin="%s" stroke-opacity="0.55"' % (cap, join)),
             P(d, c=ACCENT, w=1)]
 
 
 LS = {}
-LS["FlatEnds"] = thick("M6 12h12", "butt")
-LS["RoundEnds"] = thick("M6 12h12", "round")
-LS["PointedEnds"] = [P("M2.5 12l5-3h9l5 3l-5 3h-9z", fill=INK, extra=' stroke="none" fill-opacity="0.55"'),
+LS["FlatEnds"] = thick("M5 12h14", "butt", w=8)
+LS["RoundEnds"] = thick("M5 12h14", "round", w=8)
+LS["PointedEnds"] = [P("M1.5 12l5-4h11l5 4l-5 4h-11z", fill=INK, extra=' stroke="none" fill-opacity="0.55"'),
                      P("M2.5 12h19", c=ACCENT, w=1)]
 LS["BevelledJoins"] = thick("M4 19l8-11l8 11", "butt", "bevel")
 LS["RoundJoins"] = thick("M4 19l8-11l8 11", "butt", "round")
@@ -460,11 +460,11 @@ PSI["CircleElement"] = [C(12, 12, 7.5, w=2)]
 PSI["DotElement"] = [C(12, 12, 6, fill=INK)]
 
 LSI = {}
-LSI["MainLine"] = [P("M3 17c4-8 14-8 18 0", w=2.5)]
-LSI["DashedLine"] = [P("M3 17c4-8 14-8 18 0", w=2.5, dash="4 2.5", extra=' stroke-linecap="butt"')]
-LSI["DoubleLine"] = [P("M3 13.5c4-8 14-8 18 0"), P("M3 19.5c4-8 14-8 18 0"),
-                     L(3, 13.5, 3, 19.5, c=ACCENT, w=1, dash="1 1"), L(21, 13.5, 21, 19.5, c=ACCENT, w=1, dash="1 1")]
-LSI["Framing"] = [P("M3 17c4-8 14-8 18 0", c=ACCENT, w=6, extra=' stroke-opacity="0.4"'), P("M3 17c4-8 14-8 18 0")]
+LSI["MainLine"] = [P("M3 18c4-11 14-11 18 0", w=2.5)]
+LSI["DashedLine"] = [P("M3 18c4-11 14-11 18 0", w=2.5, dash="4 2.5", extra=' stroke-linecap="butt"')]
+LSI["DoubleLine"] = [P("M3 15c4-11 14-11 18 0"), P("M3 20.5c4-11 14-11 18 0"),
+                     L(3, 15, 3, 20.5, c=ACCENT, w=1, dash="1 1"), L(21, 15, 21, 20.5, c=ACCENT, w=1, dash="1 1")]
+LSI["Framing"] = [P("M3 18c4-11 14-11 18 0", c=ACCENT, w=6, extra=' stroke-opacity="0.4"'), P("M3 18c4-11 14-11 18 0")]
 LSI["SymbolsAlongLine"] = [L(2.5, 17, 21.5, 17)] + [P("M%s 14.5l2.5-5l2.5 5z" % x, c=ACCENT, fill=ACCENT)
                                                    for x in (3.5, 9.5, 15.5)]
 
@@ -525,8 +525,8 @@ def person(x=9):
 
 SI = {}
 SI["Upload"] = [P("M4 15v5h16v-5"), arrow(12, 16, 12, 3.5, ACCENT, 4)]
-SI["SignIn"] = person(8) + [arrow(13.5, 12, 21, 12, GREEN, 3)]
-SI["SignOut"] = person(8) + [arrow(21, 12, 13.5, 12, RED, 3)]
+SI["SignIn"] = person(8) + [arrow(21, 12, 14, 12, GREEN, 3)]
+SI["SignOut"] = person(8) + [arrow(14, 12, 21, 12, RED, 3)]
 
 B25 = {}
 B25["Search"] = magnifier()

@@ -235,7 +235,7 @@ TEST(Icons, TheSharedCollectionsHoldTheirPicturesInIndexOrder) {
         }
         EXPECT_EQ(int(looks.size()), collection->Count());
     }
-    EXPECT_EQ(distinct.size(), 17u);   // every collection of the shared form is filled
+    EXPECT_EQ(distinct.size(), 17u);   // all but the scratch collection of symbol icons
     // The order dialogs rely on: a text symbol's alignment value (row base
     // 0 bottom, 4 middle, 8 top, plus the column) and the text frame mode.
     const QStringList& text = Icons::CollectionPictures(QStringLiteral("TextSymAlignment"));
