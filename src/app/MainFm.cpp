@@ -67,6 +67,7 @@
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "app/MainFmParts.h"
+#include "app/ResizeToolbarIcons.h"
 
 using MainFmParts::Report;
 
@@ -296,7 +297,7 @@ void TMainFm::FormShow() {
         LoadMainMenuStrings();
         SetPixelByDpi();
         Toolbar::UpdateToolBar();
-        ResizeToolbarIcons();
+        ResizeToolbarIcons::Command(this);
         IsHatchedAreaViewModeUsed = false;
         setWindowTitle(QStringLiteral("ZELK ") + VersionText + QStringLiteral(" Ruzadidazazo - 64-bit"));
         if ((CheckForServiceUpdates || ShowNewZelkBlogPosts) && HttpInitialized && Online::IsServerRunning(0, 60000))

@@ -194,6 +194,7 @@ int MulDiv(int n, int ppi) { return TDpiAware::ScalePixels(n, ppi); }
 }  // namespace
 
 void TMainFm::LoadPictures() {
+    DpiSysDlg().LoadPictures();   // the shared collections follow the style's ink too
     for (auto& [name, a] : Buttons)
         if (!a->isSeparator() && !a->property("HasCaption").toBool() && !qobject_cast<QWidgetAction*>(a))
             a->setIcon(ButtonIcon(name));
