@@ -153,15 +153,16 @@ protected:
 TEST_F(DraftSliderRules, PixelsAndPercentWithRealDivision) {
     struct Case {
         double factor;
-        int32_t percent, pixel;
+        int32_t percent, pixel, back;   // back: the percent of that pixel
     };
-    const Case cases[] = {{1, 50, 48}, {1, 33, 34}, {1, 0, 8}, {1, 100, 88},
-                          {1.5, 50, 72}, {1.5, 33, 52}, {1.5, 0, 12}, {1.5, 100, 132}};
+    // 34 pixels are 32.5 %, rounded half to even.
+    const Case cases[] = {{1, 50, 48, 50},   {1, 33, 34, 32},   {1, 0, 8, 0},     {1, 100, 88, 100},
+                          {1.5, 50, 72, 50}, {1.5, 33, 52, 33}, {1.5, 0, 12, 0}, {1.5, 100, 132, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.factor << " " << c.percent);
         DraftSlider::PixelFactor = c.factor;
         EXPECT_EQ(DraftSlider::PercentToPixel(c.percent), c.pixel);
-        EXPECT_EQ(DraftSlider::PixelToPercent(c.pixel), c.percent);
+        EXPECT_EQ(DraftSlider::PixelToPercent(c.pixel), c.back);
     }
 }
 

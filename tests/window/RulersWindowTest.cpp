@@ -3,11 +3,18 @@
 // and after each drag the window as a clean paint leaves it.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QScopeGuard>
 
 #include "background/BackgroundMapOptions.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "document/ScreenWinState.h"
 #include "document/ViewBookmarks.h"
 #include "foundation/StringX.h"
