@@ -33,6 +33,7 @@
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
 #include "app/RightBox.h"
+#include "symbols/ui/SymBoxDlg.h"
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
 #include "app/Splash.h"
@@ -106,6 +107,7 @@ TMainFm::~TMainFm() {
     Commands::SketchToolbarVisibleHook = nullptr;
     DraftSlider::RepaintHook = nullptr;
     RightBox::HideHook = nullptr;
+    UninstallSymBox();
     SetMainWindowHelpContextHook(nullptr);
     SetStatusBarControls(nullptr);
     if (TheMainFm == this)
@@ -121,6 +123,7 @@ void TMainFm::FormCreate() {
     DockSite = new QDockWidget(this);
     DockSite->setObjectName(QStringLiteral("LMDDockSite1"));
     addDockWidget(Qt::RightDockWidgetArea, DockSite);
+    InstallSymBox(this);
     StatusControls = std::make_unique<TStatusBarControls>(statusBar());
     StatusControls->VirtualStatusImageList = &StatusImageList();
     SetStatusBarControls(StatusControls.get());
