@@ -61,6 +61,7 @@
 #include "sketch/SketchLayer.h"
 #include "tools/Snapping.h"
 #include "tools/WrText.h"
+#include "window/ViewBookmarkDlg.h"
 #include "window/DraftSlider.h"
 #include "window/Grid.h"
 #include "document/View.h"
@@ -181,6 +182,7 @@ void TMainFm::FormCreate() {
 
 void TMainFm::InstallApplicationHooks() {
     Work::InstallHooks();
+    ViewBookmarkMenu::Install(Menu(QStringLiteral("ViewBookmarks")));
     InstallGeorefRasterDlg();
     InstallOptimizeDlg();
     InstallBackgroundMapUi();

@@ -1,5 +1,6 @@
 // EditFeedback.cpp — XOR feedback on the edit surface and screen updates.
 #include "tools/EditFeedback.h"
+#include "tools/ScreenWinMarks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1003,6 +1004,10 @@ void Mark()
             DraftMask = DraftOf(DraftUpTo);
         if (StretchMarked)
             StretchMask = MarkTheStretch();
+        if (ScreenWinMarked)
+            MarkScreenWin();
+        if (PrintPagesMarked)
+            MarkPrintPages();
     });
 }
 
