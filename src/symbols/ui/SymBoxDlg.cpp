@@ -509,6 +509,19 @@ void TSymBoxDlg::DrawSymbolCell(QPainter& p, const QRect& cell, int index, bool 
     }
 }
 
+void TSymBoxDlg::RightPressMakesActive(TSymbols& s, int i) {
+    // A right press on another symbol makes it active, unless it belongs to
+    // the multi-selection the pop-up is for.
+    if (i < 0 || i == s.SymIndex || (s.SymIndex < 0 && s.SymList.GetSym(i)->Selected))
+        return;
+    ClearSelectedFlags(s);
+    s.SymIndex = i;
+    s.ActSym = s.SymList.GetSym(i);
+    ShowSymbolOnStatusBar(s.ActSym);
+    SymBox::SetDrawModeForSymbol(s.ActSym->SymNum);
+    RepaintGrids();
+}
+
 void TSymBoxDlg::RepaintGrids()
 {
     SymbolsB->repaint();
@@ -551,14 +564,7 @@ void TSymBoxDlg::SymbolsBMouseDown(QMouseEvent* e)
         if (e->button() == Qt::RightButton) {
             if (CurrentKmd->Cs && CurrentKmd->Cs->IsPreview)
                 return;
-            if (i >= 0 && i != s->SymIndex && !(s->SymIndex < 0 && s->SymList.GetSym(i)->Selected)) {
-                ClearSelectedFlags(*s);
-                s->SymIndex = i;
-                s->ActSym = s->SymList.GetSym(i);
-                ShowSymbolOnStatusBar(s->ActSym);
-                SymBox::SetDrawModeForSymbol(s->ActSym->SymNum);
-                RepaintGrids();
-            }
+            RightPressMakesActive(*s, i);
             SymPopupPos = e->globalPosition().toPoint();
             mbRightNoFocus = true;
             PopupShowsGridItems = true;
@@ -704,14 +710,7 @@ void TSymBoxDlg::FavorBMouseDown(QMouseEvent* e)
         if (e->button() == Qt::RightButton) {
             if (CurrentKmd->Cs && CurrentKmd->Cs->IsPreview)
                 return;
-            if (i >= 0 && i != s->SymIndex && !(s->SymIndex < 0 && s->SymList.GetSym(i)->Selected)) {
-                ClearSelectedFlags(*s);
-                s->SymIndex = i;
-                s->ActSym = s->SymList.GetSym(i);
-                ShowSymbolOnStatusBar(s->ActSym);
-                SymBox::SetDrawModeForSymbol(s->ActSym->SymNum);
-                RepaintGrids();
-            }
+            RightPressMakesActive(*s, i);
             FavorPopupPos = e->globalPosition().toPoint();
             PopupShowsGridItems = false;
             return;

@@ -122,6 +122,7 @@ private:
     void FormCreate();
     void ReleaseTail(bool fromFavorites, bool right, QPoint popupPos);
     void RepaintGrids();
+    void RightPressMakesActive(TSymbols& s, int i);
     bool PlainPress = false;
 };
 
