@@ -17,6 +17,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "languages/Strings.h"
@@ -183,5 +184,39 @@ private:
     BackgroundMapOptions::THooks SavedHooks;
     QString SavedFolder;
 };
+
+
+// Escape pressed at every poll of a reader's load, the question answered in
+// turn: No each time reads on, Yes stops this raster, Yes to all the whole
+// load. polls is how often the reader asks over the whole file.
+inline void ExpectEscapeQuestionAnswers(int polls, const std::function<bool(TRaster&)>& load) {
+    const LongWork::THooks saved = LongWork::Hooks();
+    struct TRestore {
+        LongWork::THooks Hooks;
+        ~TRestore() { LongWork::Hooks() = Hooks; }
+    } restore{saved};
+    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    struct Case {
+        const char* What;
+        std::vector<int> Answers;
+        bool Loads;
+        bool AbortAll;
+    } cases[] = {
+        {"no each time: read on", std::vector<int>(size_t(polls), Platform::IDNO), true, false},
+        {"yes: this raster stops", {Platform::IDNO, Platform::IDYES}, false, false},
+        {"yes to all: the load stops", {Platform::mrYesToAll}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ZelkTest::ResetBoxes();
+        ZelkTest::QueueAnswers(c.Answers);
+        BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps = false;
+        TRaster raster;
+        EXPECT_EQ(load(raster), c.Loads);
+        EXPECT_EQ(bool(raster.Bits), c.Loads);
+        EXPECT_EQ(BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps, c.AbortAll);
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.Answers.size());
+    }
+}
 
 }

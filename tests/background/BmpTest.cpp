@@ -290,41 +290,13 @@ TEST_F(BmpReader, EscapeAsksAndYesToAllStopsTheWholeLoad) {
     s.Height = 6;
     s.Rows.assign(6, std::vector<uint8_t>(12, 3));
     const QString file = MakeFile(QStringLiteral("slow.bmp"), MakeBmp(s));
-    const LongWork::THooks saved = LongWork::Hooks();
-    struct TRestore {
-        LongWork::THooks Hooks;
-        ~TRestore() { LongWork::Hooks() = Hooks; }
-    } restore{saved};
-    int polls = 0;
-    LongWork::Hooks().TestAbort = [&] {
-        ++polls;
-        UserAbort = true;
-    };
-    struct Case {
-        const char* What;
-        std::vector<int> Answers;
-        bool Loads;
-        bool AbortAll;
-    } cases[] = {
-        {"no each time: read on", std::vector<int>(6, Platform::IDNO), true, false},
-        {"yes: this raster stops", {Platform::IDNO, Platform::IDYES}, false, false},
-        {"yes to all: the load stops", {Platform::mrYesToAll}, false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
-        ZelkTest::ResetBoxes();
-        ZelkTest::QueueAnswers(c.Answers);
-        BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps = false;
-        polls = 0;
-        TRaster raster;
+    ExpectEscapeQuestionAnswers(6, [&](TRaster& raster) {
         CurrentRaster = &raster;
         QString record = QStringLiteral("slow.bmp");
-        EXPECT_EQ(Bmp::LoadBmpBackgroundMap(record, file, BackgroundMapOptions::lmReload), c.Loads);
+        const bool loaded = Bmp::LoadBmpBackgroundMap(record, file, BackgroundMapOptions::lmReload);
         CurrentRaster = nullptr;
-        EXPECT_EQ(bool(raster.Bits), c.Loads);
-        EXPECT_EQ(BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps, c.AbortAll);
-        EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.Answers.size());
-    }
+        return loaded;
+    });
 }
 
 // ---- Placement without position ----------------------------------------------------

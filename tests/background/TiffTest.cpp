@@ -558,33 +558,7 @@ TEST_F(TiffReader, EscapeAsksAndYesToAllStopsTheWholeLoad) {
     s.RowsPerStrip = 1;
     const QString file = Folder.File(QStringLiteral("slow.tif"));
     ASSERT_TRUE(WriteTiff(file, s));
-    const LongWork::THooks saved = LongWork::Hooks();
-    struct TRestore {
-        LongWork::THooks Hooks;
-        ~TRestore() { LongWork::Hooks() = Hooks; }
-    } restore{saved};
-    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
-    struct Case {
-        const char* What;
-        std::vector<int> Answers;
-        bool Loads;
-        bool AbortAll;
-    } cases[] = {
-        {"no at every strip: read on", std::vector<int>(5, Platform::IDNO), true, false},
-        {"yes: this raster stops", {Platform::IDNO, Platform::IDYES}, false, false},
-        {"yes to all: the load stops", {Platform::mrYesToAll}, false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
-        ZelkTest::ResetBoxes();
-        ZelkTest::QueueAnswers(c.Answers);
-        BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps = false;
-        TRaster raster;
-        EXPECT_EQ(Load(file, raster), c.Loads);
-        EXPECT_EQ(bool(raster.Bits), c.Loads);
-        EXPECT_EQ(BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps, c.AbortAll);
-        EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.Answers.size());
-    }
+    ExpectEscapeQuestionAnswers(5, [&](TRaster& raster) { return Load(file, raster); });
 }
 
 // ---- Placement ---------------------------------------------------------------------
