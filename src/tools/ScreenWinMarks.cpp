@@ -16,15 +16,6 @@ namespace EditSys {
 
 namespace {
 
-template <class F>
-void Report(const char* where, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QString::fromLatin1(where), QString::fromUtf8(e.what()));
-    }
-}
-
 int32_t Odd(int32_t w) { return w > 1 && w % 2 == 0 ? w - 1 : w; }
 
 int32_t Px(int32_t n) {
@@ -56,7 +47,7 @@ QRect ScreenCorners(const LRect& r) {
 }
 
 void MarkScreenWin() {
-    Report("EditSys.MarkScreenWin", [] {
+    ReportInternalErrors("EditSys.MarkScreenWin", [] {
         Platform::TDeviceContext* dc = Work::EditDC();
         if (!dc)
             return;
@@ -94,7 +85,7 @@ std::vector<LRect> PrintPageRects(const LRect& window, const TPrintPageLayout& l
 }
 
 void MarkPrintPages() {
-    Report("EditSys.MarkPrintPages", [] {
+    ReportInternalErrors("EditSys.MarkPrintPages", [] {
         TPrintPageLayout layout;
         if (!CalculatePageLayoutHook || !CalculatePageLayoutHook(layout))
             return;

@@ -22,15 +22,6 @@ namespace DraftSlider {
 
 namespace {
 
-template <class F>
-void Report(const char* where, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QString::fromLatin1(where), QString::fromUtf8(e.what()));
-    }
-}
-
 void Repaint() {
     if (RepaintHook)
         RepaintHook();
@@ -40,7 +31,7 @@ bool InMapRow(int y, int height) { return y >= 0 && y <= int(std::nearbyint(heig
 bool InBackgroundRow(int y, int height) { return y > int(std::nearbyint(height * 0.5)) && y < height; }
 
 void InitSliderDown(int x, int32_t& value, bool map) {
-    Report("DraftSlider.InitSliderDown", [&] {
+    ReportInternalErrors("DraftSlider.InitSliderDown", [&] {
         int32_t p = PercentToPixel(value);
         if (std::abs(x - p) <= 4) {
             Drag.GrabOffset = x - p;
@@ -64,7 +55,7 @@ void InitSliderDown(int x, int32_t& value, bool map) {
 }
 
 void UpdateSliderMove(int x, int32_t& value) {
-    Report("DraftSlider.UpdateSliderMove", [&] {
+    ReportInternalErrors("DraftSlider.UpdateSliderMove", [&] {
         value = std::clamp(PixelToPercent(x - Drag.GrabOffset), 0, 100);
         Repaint();
     });
@@ -97,7 +88,7 @@ void SetBackgroundMapPercent(int32_t percent) {
 }
 
 void DraftSliderDown(int x, int y, int height) {
-    Report("DraftSlider.DraftSliderDown", [&] {
+    ReportInternalErrors("DraftSlider.DraftSliderDown", [&] {
         if (InMapRow(y, height))
             InitSliderDown(x, MapPercent, true);
         else if (InBackgroundRow(y, height))
@@ -114,7 +105,7 @@ void DraftSliderMove(int x, int y, int height) {
 }
 
 void DraftSliderUp() {
-    Report("DraftSlider.DraftSliderUp", [] {
+    ReportInternalErrors("DraftSlider.DraftSliderUp", [] {
         if (Drag.Dragging && ::Act && CurrentKmd && CurrentKmd->View) {
             TView& v = *CurrentKmd->View;
             if (v.ViewMode == 2) {

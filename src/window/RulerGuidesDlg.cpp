@@ -37,15 +37,6 @@ namespace {
 
 QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-template <class F>
-void Report(const char* where, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QString::fromLatin1(where), What(e));
-    }
-}
-
 // The XOR line of a guide across the whole image.
 void GuideLine(Platform::TDeviceContext& dc, const QImage& image, bool horizontal, const QPoint& at) {
     const QPoint line[2] = {horizontal ? QPoint(0, at.y()) : QPoint(at.x(), 0),
@@ -167,7 +158,7 @@ TRulerGuidesDlg::TRulerGuidesDlg(QWidget* parent) : TOForm(parent), FormLoader1(
 }
 
 void TRulerGuidesDlg::FormCreate() {
-    Report("TRulerGuidesDlg.FormCreate", [this] {
+    ReportInternalErrors("TRulerGuidesDlg.FormCreate", [this] {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
     });
@@ -194,7 +185,7 @@ void TRulerGuidesDlg::FormLoader1LoadStrings(TFormLoader*) {
 }
 
 void TRulerGuidesDlg::FormShow() {
-    Report("TRulerGuidesDlg.FormShow", [this] {
+    ReportInternalErrors("TRulerGuidesDlg.FormShow", [this] {
         double mapScale = 0;
         double printScale = 0;
         if (CurrentKmd) {
@@ -246,7 +237,7 @@ void TRulerGuidesDlg::AddUnique(QListWidget* list, double mm) {
 }
 
 void TRulerGuidesDlg::AddNewRulerGuideBtnClick() {
-    Report("TRulerGuidesDlg.AddNewRulerGuideBtnClick()", [this] {
+    ReportInternalErrors("TRulerGuidesDlg.AddNewRulerGuideBtnClick()", [this] {
         if (VerticalRulerGuideRb->isChecked())
             AddUnique(VerticalRulerGuidesLb, TextToFloat(NewRulerGuideXE->text()));
         else if (HorizontalRulerGuideRb->isChecked())
@@ -257,7 +248,7 @@ void TRulerGuidesDlg::AddNewRulerGuideBtnClick() {
 }
 
 void TRulerGuidesDlg::AddDefaultSizeBtnClick() {
-    Report("TRulerGuidesDlg.AddDefaultSizeBtnClick()", [this] {
+    ReportInternalErrors("TRulerGuidesDlg.AddDefaultSizeBtnClick()", [this] {
         const int i = DefaultSizeCb->currentIndex();
         if (i >= 0 && i < int(PaperSizes.size())) {
             AddUnique(HorizontalRulerGuidesLb, 0);
@@ -282,7 +273,7 @@ void TRulerGuidesDlg::VerticalRulerGuidesLbClick() {
 }
 
 void TRulerGuidesDlg::DeleteBtnClick() {
-    Report("TRulerGuidesDlg.DeleteBtnClick()", [this] {
+    ReportInternalErrors("TRulerGuidesDlg.DeleteBtnClick()", [this] {
         const std::vector<QListWidgetItem*> h = SelectedOf(HorizontalRulerGuidesLb);
         const std::vector<QListWidgetItem*> v = SelectedOf(VerticalRulerGuidesLb);
         if (h.empty() && v.empty()) {
@@ -303,7 +294,7 @@ void TRulerGuidesDlg::DeleteBtnClick() {
 }
 
 void TRulerGuidesDlg::LoadBtnClick() {
-    Report("TRulerGuidesDlg.LoadBtnClick()", [this] {
+    ReportInternalErrors("TRulerGuidesDlg.LoadBtnClick()", [this] {
         if (!CurrentKmd)
             return;
         QString name = QFileInfo(CurrentKmd->FileName).absolutePath() + QLatin1Char('/');
@@ -382,7 +373,7 @@ bool TRulerGuidesDlg::Command(bool IsFromMainMenu) {
 // --- Drawing ---
 
 void TRulerGuidesDlg::DrawBlueRulerGuides() {
-    Report("TRulerGuidesDlg.DrawBlueRulerGuides()", [] {
+    ReportInternalErrors("TRulerGuidesDlg.DrawBlueRulerGuides()", [] {
         TMdiChild* child = ::Act ? dynamic_cast<TMdiChild*>(::Act->Form) : nullptr;
         const TKmd* kmd = child ? child->MdiKmd : nullptr;
         if (!kmd || !kmd->View || !kmd->View->ShowRulerGuides)
@@ -405,7 +396,7 @@ void TRulerGuidesDlg::DrawBlueRulerGuides() {
 }
 
 void TRulerGuidesDlg::DrawGuide() {
-    Report("TRulerGuidesDlg.DrawGuide()", [] {
+    ReportInternalErrors("TRulerGuidesDlg.DrawGuide()", [] {
         const QPoint at = Zelk2ScreenPoint(CursorPosMap);
         if (at.x() <= 16 || at.y() <= 16)
             return;
@@ -417,7 +408,7 @@ void TRulerGuidesDlg::DrawGuide() {
 }
 
 void TRulerGuidesDlg::ShowGuideInit() {
-    Report("TRulerGuidesDlg.ShowGuideInit", [] {
+    ReportInternalErrors("TRulerGuidesDlg.ShowGuideInit", [] {
         ActTool = WorkMode == 42 ? 28 : 29;
         GuideDragging = false;
         Work::WorkCursor(42);
@@ -425,7 +416,7 @@ void TRulerGuidesDlg::ShowGuideInit() {
 }
 
 void TRulerGuidesDlg::ShowGuideClose() {
-    Report("TRulerGuidesDlg.ShowGuideClose()", [] {
+    ReportInternalErrors("TRulerGuidesDlg.ShowGuideClose()", [] {
         if (ActTool != 28 && ActTool != 29)
             return;
         ActTool = 0;
@@ -434,7 +425,7 @@ void TRulerGuidesDlg::ShowGuideClose() {
 }
 
 void TRulerGuidesDlg::ShowGuideLeftDown() {
-    Report("TRulerGuidesDlg.ShowGuideLeftDown()", [] {
+    ReportInternalErrors("TRulerGuidesDlg.ShowGuideLeftDown()", [] {
         if (GuideDragging)
             return;
         ObjectIteration::DeselectAllObjects();
@@ -444,21 +435,21 @@ void TRulerGuidesDlg::ShowGuideLeftDown() {
 }
 
 void TRulerGuidesDlg::ShowGuideMove1() {
-    Report("TRulerGuidesDlg.ShowGuideMove1()", [] {
+    ReportInternalErrors("TRulerGuidesDlg.ShowGuideMove1()", [] {
         if (GuideDragging)
             DrawGuide();
     });
 }
 
 void TRulerGuidesDlg::ShowGuideMove2() {
-    Report("TRulerGuidesDlg.ShowGuideMove2()", [] {
+    ReportInternalErrors("TRulerGuidesDlg.ShowGuideMove2()", [] {
         if (GuideDragging)
             DrawGuide();
     });
 }
 
 void TRulerGuidesDlg::ShowGuideLeftUp() {
-    Report("TRulerGuidesDlg.ShowGuideLeftUp()", [] {
+    ReportInternalErrors("TRulerGuidesDlg.ShowGuideLeftUp()", [] {
         if (GuideDragging) {
             DrawGuide();
             GuideDragging = false;

@@ -31,15 +31,6 @@ namespace {
 
 QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-template <class F>
-void Report(const char* where, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QString::fromLatin1(where), What(e));
-    }
-}
-
 bool Fits(int32_t p, int32_t n, const TRulerScaling& px) {
     const int32_t d = px.Px(n);
     return d != 0 && p % d == 0;
@@ -254,7 +245,7 @@ void PaintVerticalRuler(TKmd* kmd, QWidget* box) {
 // --- The ruler-origin tool ---
 
 void DrawRulers() {
-    Report("Rulers.DrawRulers()", [] {
+    ReportInternalErrors("Rulers.DrawRulers()", [] {
         const QPoint at = Zelk2ScreenPoint(CursorPosMap);
         const int32_t px17 = DpiPx(17);
         if (at.x() < px17 || at.y() < px17)
@@ -272,7 +263,7 @@ void DrawRulers() {
 }
 
 void ShowRulersInit() {
-    Report("Rulers.ShowRulersInit", [] {
+    ReportInternalErrors("Rulers.ShowRulersInit", [] {
         ActTool = 27;
         RulerOriginDragging = false;
         Work::WorkCursor(42);
@@ -280,7 +271,7 @@ void ShowRulersInit() {
 }
 
 void ShowRulersClose() {
-    Report("Rulers.ShowRulersClose()", [] {
+    ReportInternalErrors("Rulers.ShowRulersClose()", [] {
         if (ActTool != 27)
             return;
         ActTool = 0;
@@ -289,7 +280,7 @@ void ShowRulersClose() {
 }
 
 void ShowRulersLeftDown() {
-    Report("Rulers.ShowRulersLeftDown()", [] {
+    ReportInternalErrors("Rulers.ShowRulersLeftDown()", [] {
         if (RulerOriginDragging)
             return;
         ObjectIteration::DeselectAllObjects();
@@ -299,21 +290,21 @@ void ShowRulersLeftDown() {
 }
 
 void ShowRulersMove1() {
-    Report("Rulers.ShowRulersMove1()", [] {
+    ReportInternalErrors("Rulers.ShowRulersMove1()", [] {
         if (RulerOriginDragging)
             DrawRulers();
     });
 }
 
 void ShowRulersMove2() {
-    Report("Rulers.ShowRulersMove2()", [] {
+    ReportInternalErrors("Rulers.ShowRulersMove2()", [] {
         if (RulerOriginDragging)
             DrawRulers();
     });
 }
 
 void ShowRulersLeftUp() {
-    Report("Rulers.ShowRulersLeftUp()", [] {
+    ReportInternalErrors("Rulers.ShowRulersLeftUp()", [] {
         if (RulerOriginDragging) {
             DrawRulers();
             RulerOriginDragging = false;

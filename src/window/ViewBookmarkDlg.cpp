@@ -31,15 +31,6 @@ namespace {
 
 QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-template <class F>
-void Report(const char* where, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QString::fromLatin1(where), What(e));
-    }
-}
-
 // The memo keeps at most 256 characters.
 void LimitMemo(QPlainTextEdit* memo) {
     QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
@@ -89,7 +80,7 @@ TViewBookmarkCreateDlg::TViewBookmarkCreateDlg(QWidget* parent) : TOForm(parent)
 }
 
 void TViewBookmarkCreateDlg::FormCreate() {
-    Report("TViewBookmarkCreateDlg.FormCreate", [this] {
+    ReportInternalErrors("TViewBookmarkCreateDlg.FormCreate", [this] {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
     });
@@ -186,7 +177,7 @@ TViewBookmarkManageDlg::TViewBookmarkManageDlg(QWidget* parent) : TOForm(parent)
 }
 
 void TViewBookmarkManageDlg::FormCreate() {
-    Report("TViewBookmarkManageDlg.FormCreate", [this] {
+    ReportInternalErrors("TViewBookmarkManageDlg.FormCreate", [this] {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
     });
@@ -223,7 +214,7 @@ int TViewBookmarkManageDlg::SingleSelected() const {
 }
 
 void TViewBookmarkManageDlg::Refresh() {
-    Report("ViewBookmarkManageDlg.Refresh", [this] {
+    ReportInternalErrors("ViewBookmarkManageDlg.Refresh", [this] {
         const QSignalBlocker block(BookmarkListB);
         BookmarkListB->clear();
         BookmarkDescB->clear();
@@ -241,7 +232,7 @@ void TViewBookmarkManageDlg::Refresh() {
 }
 
 void TViewBookmarkManageDlg::BookmarkListBClick() {
-    Report("ViewBookmarkManageDlg.BookmarkListBClick", [this] {
+    ReportInternalErrors("ViewBookmarkManageDlg.BookmarkListBClick", [this] {
         const int i = SingleSelected();
         if (i >= 0) {
             if (iLastSavedItem >= 0 && iLastSavedItem < tempBookmarkList.size())
@@ -265,7 +256,7 @@ void TViewBookmarkManageDlg::BookmarkListBClick() {
 }
 
 void TViewBookmarkManageDlg::DeleteBtnClick() {
-    Report("ViewBookmarkManageDlg.DeleteBtnClick", [this] {
+    ReportInternalErrors("ViewBookmarkManageDlg.DeleteBtnClick", [this] {
         int deleted = 0;
         for (int i = 0; i < BookmarkListB->count(); ++i)
             if (BookmarkListB->item(i)->isSelected()) {
@@ -279,7 +270,7 @@ void TViewBookmarkManageDlg::DeleteBtnClick() {
 }
 
 void TViewBookmarkManageDlg::RenameBtnClick() {
-    Report("ViewBookmarkManageDlg.RenameBtnClick", [this] {
+    ReportInternalErrors("ViewBookmarkManageDlg.RenameBtnClick", [this] {
         const int i = SingleSelected();
         if (i < 0)
             return;
@@ -297,7 +288,7 @@ void TViewBookmarkManageDlg::RenameBtnClick() {
 }
 
 void TViewBookmarkManageDlg::UpdateWindowBtnClick() {
-    Report("ViewBookmarkManageDlg.UpdateWindowBtnClick", [this] {
+    ReportInternalErrors("ViewBookmarkManageDlg.UpdateWindowBtnClick", [this] {
         const int i = SingleSelected();
         if (i < 0 || !CurrentKmd || !CurrentKmd->View)
             return;
