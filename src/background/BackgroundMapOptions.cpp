@@ -16,6 +16,7 @@
 #include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
@@ -871,6 +872,27 @@ void DeleteTemporaryWmsFiles(const QString& fileName) {
 THooks& Hooks() {
     static THooks hooks;
     return hooks;
+}
+
+TLoadProgressGuard::~TLoadProgressGuard() {
+    if (Shown)
+        LongWork::CloseProgress();
+}
+
+bool StopLoadingAtEscape() {
+    LongWork::TestAbort();
+    if (!UserAbort)
+        return false;
+    switch (AskYesNoYesToAll(s_CloseBackgroundMapQuestion, QString(), 0)) {
+    case Platform::IDYES:
+        return true;
+    case Platform::mrYesToAll:
+        DoAbortLoadingAllBackgroundMaps = true;
+        return true;
+    default:
+        UserAbort = false;
+        return false;
+    }
 }
 
 }

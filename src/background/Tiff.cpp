@@ -317,31 +317,6 @@ void ReadDirectory(TIFF* tif, TTiffProperties& p) {
 
 // ---- Reading ---------------------------------------------------------------------
 
-struct TProgressGuard {
-    bool Shown = false;
-    ~TProgressGuard() {
-        if (Shown)
-            LongWork::CloseProgress();
-    }
-};
-
-// Asks whether to stop at Escape; true to stop.
-bool StopAtEscape() {
-    LongWork::TestAbort();
-    if (!UserAbort)
-        return false;
-    switch (AskYesNoYesToAll(s_CloseBackgroundMapQuestion, QString(), 0)) {
-    case Platform::IDYES:
-        return true;
-    case Platform::mrYesToAll:
-        BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps = true;
-        return true;
-    default:
-        UserAbort = false;
-        return false;
-    }
-}
-
 enum class TRead { Ok, Failed, Stopped };
 
 struct TLoad {
@@ -397,7 +372,7 @@ struct TLoad {
                 return TRead::Failed;
             perRows(dest, rows);
             Report(int(row0 + rows));
-            if (StopAtEscape())
+            if (BackgroundMapOptions::StopLoadingAtEscape())
                 return TRead::Stopped;
         }
         return TRead::Ok;
@@ -508,7 +483,7 @@ TRead Read32(TLoad& l, int interpret, bool infrared) {
             }
         }
         l.Report(int(row0 + rows));
-        if (StopAtEscape())
+        if (BackgroundMapOptions::StopLoadingAtEscape())
             return TRead::Stopped;
     }
     return TRead::Ok;
@@ -562,7 +537,7 @@ TRead TryToReadTiffViaWic(TLoad& l) {
                             cols, transparent);
             }
             l.Report(int(y + rows));
-            if (StopAtEscape())
+            if (BackgroundMapOptions::StopLoadingAtEscape())
                 return TRead::Stopped;
         }
         return TRead::Ok;
@@ -578,7 +553,7 @@ TRead TryToReadTiffViaWic(TLoad& l) {
             PutRgba(strip.data() + size_t(rows - 1 - k) * p.Width, bits + (int64_t(y) + k) * rowBytes, p.Width,
                     transparent);
         l.Report(int(y + rows));
-        if (StopAtEscape())
+        if (BackgroundMapOptions::StopLoadingAtEscape())
             return TRead::Stopped;
     }
     return TRead::Ok;
@@ -674,7 +649,7 @@ bool Load(QString& record, const QString& fileName, int mode, bool showProgress,
     if (!Place(record, mode))
         return false;
 
-    TProgressGuard progress;
+    BackgroundMapOptions::TLoadProgressGuard progress;
     if (showProgress) {
         LongWork::ShowProgressOnStatusBar(s_Loading, s_BackgroundMap + QStringLiteral(": ") + s_LinesRead, p.Height,
                                           100, true);
