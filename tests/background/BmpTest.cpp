@@ -11,34 +11,6 @@ using namespace BgTest;
 
 namespace {
 
-// Red, green, blue of every pixel, top row first, as the raster holds them.
-QByteArray RasterRgb(const TRaster& r) {
-    QByteArray out;
-    const int64_t rowBytes = (int64_t(r.Width) * r.BitCount + 7) / 8;
-    for (int y = 0; y < r.Height; ++y) {
-        const uint8_t* row = r.Bits.get() + y * rowBytes;
-        for (int x = 0; x < r.Width; ++x) {
-            if (r.BitCount == 24) {
-                out += char(row[x * 3 + 2]);
-                out += char(row[x * 3 + 1]);
-                out += char(row[x * 3]);
-                continue;
-            }
-            int index = 0;
-            if (r.BitCount == 8)
-                index = row[x];
-            else if (r.BitCount == 4)
-                index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
-            else
-                index = (row[x / 8] >> (7 - x % 8)) & 1;
-            out += char(r.Red[index]);
-            out += char(r.Green[index]);
-            out += char(r.Blue[index]);
-        }
-    }
-    return out;
-}
-
 // ImageMagick's reading of the same file, where it is installed.
 bool ImageMagickRgb(const QString& file, QByteArray& rgb) {
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
@@ -170,7 +142,7 @@ TEST_F(BmpReader, ReadsRowsTopFirstUnpaddedAndAsImageMagickDoes) {
             }
             QByteArray reference;
             if (ImageMagickRgb(file, reference)) {
-                EXPECT_EQ(RasterRgb(raster), reference);
+                EXPECT_EQ(RasterRgb(raster), std::vector<uint8_t>(reference.begin(), reference.end()));
             }
         }
     }

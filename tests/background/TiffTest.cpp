@@ -16,30 +16,6 @@ using namespace BgTest;
 
 namespace {
 
-// Red, green, blue of every pixel, top row first, as the raster holds them.
-std::vector<uint8_t> RasterRgb(const TRaster& r) {
-    std::vector<uint8_t> out;
-    const int64_t rowBytes = (int64_t(r.Width) * r.BitCount + 7) / 8;
-    for (int y = 0; y < r.Height; ++y) {
-        const uint8_t* row = r.Bits.get() + y * rowBytes;
-        for (int x = 0; x < r.Width; ++x) {
-            if (r.BitCount == 24) {
-                out.insert(out.end(), {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]});
-                continue;
-            }
-            int index = 0;
-            if (r.BitCount == 8)
-                index = row[x];
-            else if (r.BitCount == 4)
-                index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
-            else
-                index = (row[x / 8] >> (7 - x % 8)) & 1;
-            out.insert(out.end(), {r.Red[index], r.Green[index], r.Blue[index]});
-        }
-    }
-    return out;
-}
-
 // A TIFF written by libtiff from pixels made here.
 struct TTiffSpec {
     uint32_t Width = 1, Height = 1;
