@@ -439,11 +439,12 @@ TMenuFacts DocumentFacts(const std::map<QString, bool>& buttons) {
             const QString& s = kmd->GroupList.Strings(i);
             f.Groups.emplace_back(GetFirstField(s), GetIntField(s, QLatin1Char('n'), 0));
         }
-        for (int i = 0; i < kmd->SelectionList.Count(); ++i) {
-            const QString& s = kmd->SelectionList.Strings(i);
-            const int32_t number = GetIntField(s, QLatin1Char('n'), 0);
-            f.Selections.push_back({GetFirstField(s), number, SelectionSys::GetNumberOfObjects(number)});
-        }
+        std::vector<int32_t> numbers;
+        for (int i = 0; i < kmd->SelectionList.Count(); ++i)
+            numbers.push_back(GetIntField(kmd->SelectionList.Strings(i), QLatin1Char('n'), 0));
+        const std::vector<uint32_t> counts = SelectionSys::GetNumberOfObjectsOfEach(numbers);
+        for (int i = 0; i < kmd->SelectionList.Count(); ++i)
+            f.Selections.push_back({GetFirstField(kmd->SelectionList.Strings(i)), numbers[size_t(i)], counts[size_t(i)]});
     }
     f.EditObjectIndex = f.MapOpen ? int32_t(SingleSelectedObject) : 0;
     f.EditObjectType = f.EditObjectIndex != 0 ? LMain.Otp : 0;

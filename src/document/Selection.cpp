@@ -266,57 +266,135 @@ bool IsLineOrAreaSelected() { return IsOtpSelected(otLine) || IsOtpSelected(otAr
 
 bool IsLineTextSelected() { return IsOtpSelected(otLineText); }
 
+namespace {
+
+// Which objects still exist (normal or hidden), one bit per object index: the
+// Select menu counts every saved selection at each opening, and on a large
+// map the index entries that many lookups reach lie far apart in memory.
+class TLiveObjects {
+public:
+    explicit TLiveObjects(TKmd& kmd) : Kmd(kmd), Count(kmd.nIndex) {}
+    void MakeTable()
+    {
+        Bits.assign(size_t(Count) / 64 + 1, 0);
+        for (uint32_t b = 0; b < Kmd.GetNumberOfObjectIndexLists(); ++b) {
+            const TObjectIndexBlock* block = Kmd.Block(b);
+            if (!block)
+                continue;
+            for (uint32_t p = 0; p < uint32_t(ObjectsPerIndexBlock); ++p) {
+                const uint32_t l = b * 256 + p + 1;
+                if (l <= Count && block->TableObjectIndex[p].IsLive())
+                    Bits[l / 64] |= uint64_t(1) << (l % 64);
+            }
+        }
+    }
+    bool IsLive(uint32_t l) const
+    {
+        if (l < 1 || l > Count)
+            return false;
+        if (!Bits.empty())
+            return (Bits[l / 64] >> (l % 64)) & 1;
+        const TObjectIndexBlock* block = Kmd.Block((l - 1) / 256);
+        return block && block->TableObjectIndex[(l - 1) % 256].IsLive();
+    }
+
+private:
+    TKmd& Kmd;
+    uint32_t Count;
+    std::vector<uint64_t> Bits;
+};
+
+// The indices of a saved selection's "o" field that name live objects. Plain
+// digits are read here, anything else as the user would write it.
+uint32_t CountLiveIndices(const QString& s, const TLiveObjects& live)
+{
+    const qsizetype at = s.indexOf(QStringView(u"\to"));
+    if (at < 0)
+        return 0;
+    const qsizetype from = at + 2;
+    qsizetype to = s.indexOf(QLatin1Char('\t'), from);
+    if (to < 0)
+        to = s.size();
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    uint32_t count = 0;
+    qsizetype k = from;
+    while (k <= to) {
+        const qsizetype start = k;
+        uint64_t value = 0;
+        while (k < to && k - start < 10 && p[k] >= u'0' && p[k] <= u'9') {
+            value = value * 10 + (p[k] - u'0');
+            ++k;
+        }
+        if (k == to || p[k] == u';') {
+            if (k > start && value <= UINT32_MAX && live.IsLive(uint32_t(value)))
+                ++count;
+            ++k;
+            continue;
+        }
+        while (k < to && p[k] != u';')
+            ++k;
+        uint32_t l = 0;
+        if (TryTextToCardinal(s.mid(start, k - start), l) && live.IsLive(l))
+            ++count;
+        ++k;
+    }
+    return count;
+}
+
+// The first saved selection numbered Selection, -1 when there is none.
+int FindSavedSelection(const TKmd& kmd, int32_t Selection)
+{
+    for (int i = 0; i < kmd.SelectionList.Count(); ++i)
+        if (GetIntField(kmd.SelectionList.Strings(i), QLatin1Char('n'), 0) == Selection)
+            return i;
+    return -1;
+}
+
+}
+
 uint32_t GetNumberOfObjects(int32_t Selection)
 {
     TKmd* kmd = CurrentKmd;
     if (!kmd)
         return 0;
     try {
-        for (int i = 0; i < kmd->SelectionList.Count(); ++i) {
-            const QString& s = kmd->SelectionList.Strings(i);
-            if (GetIntField(s, QLatin1Char('n'), 0) != Selection)
-                continue;
-            const QString o = GetStrField(s, QLatin1Char('o'));
-            uint32_t count = 0;
-            auto counts = [kmd](uint32_t l) {
-                const TObjectIndex* e = l >= 1 && l <= kmd->nIndex ? kmd->Entry(l) : nullptr;
-                return e && e->IsLive();
-            };
-            // The menu counts every saved selection each time it opens:
-            // plain digits are read here, anything else as the user would write it.
-            const QChar* p = o.constData();
-            const qsizetype n = o.size();
-            qsizetype start = 0;
-            for (qsizetype k = 0; k <= n; ++k) {
-                if (k < n && p[k] != QLatin1Char(';'))
-                    continue;
-                if (k > start) {
-                    uint64_t value = 0;
-                    bool digits = k - start <= 10;
-                    for (qsizetype j = start; j < k && digits; ++j) {
-                        const char16_t c = p[j].unicode();
-                        digits = c >= u'0' && c <= u'9';
-                        value = value * 10 + (c - u'0');
-                    }
-                    uint32_t l = 0;
-                    bool ok = false;
-                    if (digits) {
-                        ok = value <= UINT32_MAX;
-                        l = uint32_t(value);
-                    } else {
-                        ok = TryTextToCardinal(o.mid(start, k - start), l);
-                    }
-                    if (ok && counts(l))
-                        ++count;
-                }
-                start = k + 1;
-            }
-            return count;
-        }
+        const int i = FindSavedSelection(*kmd, Selection);
+        if (i >= 0)
+            return CountLiveIndices(kmd->SelectionList.Strings(i), TLiveObjects(*kmd));
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("SelectionSys.GetNumberOfObjects"), QString::fromUtf8(e.what()));
     }
     return 0;
+}
+
+std::vector<uint32_t> GetNumberOfObjectsOfEach(const std::vector<int32_t>& selections)
+{
+    std::vector<uint32_t> counts(selections.size(), 0);
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return counts;
+    TLiveObjects live(*kmd);
+    // The table costs one pass over the index: worth it once the lookups
+    // (at least two characters each) could reach a good part of it.
+    qsizetype chars = 0;
+    for (int i = 0; i < kmd->SelectionList.Count(); ++i)
+        chars += kmd->SelectionList.Strings(i).size();
+    try {
+        if (uint64_t(chars) / 2 >= kmd->nIndex / 16)
+            live.MakeTable();
+    } catch (const std::bad_alloc&) {
+        // looked up entry by entry instead: the same counts
+    }
+    for (size_t k = 0; k < selections.size(); ++k) {
+        try {
+            const int i = FindSavedSelection(*kmd, selections[k]);
+            if (i >= 0)
+                counts[k] = CountLiveIndices(kmd->SelectionList.Strings(i), live);
+        } catch (const std::exception& e) {
+            InternalErrorMessage(QStringLiteral("SelectionSys.GetNumberOfObjects"), QString::fromUtf8(e.what()));
+        }
+    }
+    return counts;
 }
 
 }

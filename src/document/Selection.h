@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <QString>
 
 namespace Selection {
@@ -65,4 +66,7 @@ bool IsLineTextSelected();
 // The objects of the saved selection numbered Selection that still exist
 // (normal or hidden); 0 when there is no such selection.
 uint32_t GetNumberOfObjects(int32_t Selection);
+// GetNumberOfObjects of each number in Selections, at once: the Select menu
+// counts every saved selection at each opening.
+std::vector<uint32_t> GetNumberOfObjectsOfEach(const std::vector<int32_t>& Selections);
 }

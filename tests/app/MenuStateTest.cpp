@@ -546,10 +546,52 @@ TEST(SavedSelectionCount, CountsTheObjectsThatStillExist)
         kmd->SelectionList.Clear();
         kmd->SelectionList.Add(QStringLiteral("Other\tn1\to;1;2;3;4;"));
         kmd->SelectionList.Add(QStringLiteral("Mine\tn2\to") + QString::fromLatin1(c.list));
+        // A second selection of the same number is never counted.
+        kmd->SelectionList.Add(QStringLiteral("Mine again\tn2\to;1;"));
         EXPECT_EQ(SelectionSys::GetNumberOfObjects(2), c.count);
+        // The menu's count of all at once reads the objects through a table of its own.
+        const std::vector<uint32_t> all{4, c.count, 0, c.count};
+        EXPECT_EQ(SelectionSys::GetNumberOfObjectsOfEach({1, 2, 3, 2}), all);
     }
     EXPECT_EQ(SelectionSys::GetNumberOfObjects(3), 0u);
     kmd->SelectionList.Clear();
+}
+
+TEST(SavedSelectionCount, CountsOfAllAtOnceAgreeAtWordAndBlockEdges)
+{
+    ZelkTest::TTempFolder folder;
+    const QString path = folder.File(QStringLiteral("counts.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(path, false));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(path, path, false, false, kmd, true));
+    SetCurrentKmd(kmd);
+    const auto close = qScopeGuard([kmd]() mutable {
+        kmd->SelectionList.Clear();
+        SetCurrentKmd(nullptr);
+        kmd->Usage = 1;
+        ReleaseMap(kmd);
+    });
+    for (int i = 0; i < 300; ++i) {
+        LMain.Init(symGraphicObject, otLine, 0, 0);
+        LMain.AddPoint(TPoint{0, 0});
+        LMain.AddPoint(TPoint{25600, i * 256});
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+    }
+    // Objects at the edges of 64-bit words and of the first index block.
+    for (const uint32_t l : {63u, 64u, 128u, 256u, 257u})
+        kmd->Entry(l)->Status = isDeletedForUndo;
+    kmd->Entry(65)->Status = isHidden;
+    kmd->SelectionList.Add(QStringLiteral("Edges\tn1\to;1;63;64;65;127;128;129;255;256;257;258;300;301;"));
+    kmd->SelectionList.Add(QStringLiteral("All\tn2\to;") + [] {
+        QString o;
+        for (int l = 1; l <= 300; ++l)
+            o += QString::number(l) + QLatin1Char(';');
+        return o;
+    }());
+    EXPECT_EQ(SelectionSys::GetNumberOfObjects(1), 7u);
+    EXPECT_EQ(SelectionSys::GetNumberOfObjects(2), 295u);
+    const std::vector<uint32_t> all{7, 295, 0};
+    EXPECT_EQ(SelectionSys::GetNumberOfObjectsOfEach({1, 2, 7}), all);
 }
 
 }
