@@ -22,6 +22,8 @@
 
 namespace {
 
+void DecodeAllStrips(const QString& file);
+
 int Scale() {
     bool ok = false;
     const int v = qEnvironmentVariableIntValue("ZELK_BENCH_TIFF_SCALE", &ok);
@@ -62,6 +64,12 @@ QString RgbFile() {
             TIFFWriteEncodedStrip(t, s, strip.data(), tmsize_t(size_t(rows) * w * 3));
         }
         TIFFClose(t);
+        // A raster under 32 MB comes from fresh pages in the first two loads
+        // (page faults, four times the decoding here) and from memory the
+        // allocator kept afterwards, so whichever reader ran first paid twice:
+        // both are timed after two loads.
+        DecodeAllStrips(file);
+        DecodeAllStrips(file);
         return file;
     }();
     return name;
@@ -93,6 +101,12 @@ QString FaxFile() {
             TIFFWriteEncodedStrip(t, s, strip.data(), tmsize_t(size_t(rows) * rowBytes));
         }
         TIFFClose(t);
+        // A raster under 32 MB comes from fresh pages in the first two loads
+        // (page faults, four times the decoding here) and from memory the
+        // allocator kept afterwards, so whichever reader ran first paid twice:
+        // both are timed after two loads.
+        DecodeAllStrips(file);
+        DecodeAllStrips(file);
         return file;
     }();
     return name;
@@ -117,20 +131,24 @@ void LoadOurs(benchmark::State& state, const QString& file) {
     state.counters["peak_rss_above_raster_MB"] = peakAbove / 1e6;
 }
 
+// Decodes every strip of the file with libtiff alone.
+void DecodeAllStrips(const QString& file) {
+    TIFF* t = TIFFOpen(file.toUtf8().constData(), "r");
+    const tmsize_t size = TIFFStripSize(t);
+    uint32_t h = 0;
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+    const uint32_t strips = TIFFNumberOfStrips(t);
+    const size_t total = size_t(size) * strips;
+    std::unique_ptr<uint8_t[]> out(new uint8_t[total]);
+    for (uint32_t s = 0; s < strips; ++s)
+        TIFFReadEncodedStrip(t, s, out.get() + size_t(s) * size, size);
+    TIFFClose(t);
+    benchmark::DoNotOptimize(out.get());
+}
+
 void BareLoop(benchmark::State& state, const QString& file) {
-    for (auto _ : state) {
-        TIFF* t = TIFFOpen(file.toUtf8().constData(), "r");
-        const tmsize_t size = TIFFStripSize(t);
-        uint32_t h = 0;
-        TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
-        const uint32_t strips = TIFFNumberOfStrips(t);
-        const size_t total = size_t(size) * strips;
-        std::unique_ptr<uint8_t[]> out(new uint8_t[total]);
-        for (uint32_t s = 0; s < strips; ++s)
-            TIFFReadEncodedStrip(t, s, out.get() + size_t(s) * size, size);
-        TIFFClose(t);
-        benchmark::DoNotOptimize(out.get());
-    }
+    for (auto _ : state)
+        DecodeAllStrips(file);
 }
 
 void BM_LoadRgbLzw(benchmark::State& state) { LoadOurs(state, RgbFile()); }
