@@ -1,5 +1,7 @@
 #include "platform/PlatformPrinter.h"
 
+#include <future>
+
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -35,7 +37,13 @@ public:
         return true;
     }
 
+    ~TPdfFileJob() override {
+        if (Pending.valid())
+            Pending.wait();
+    }
+
     bool StartPage() override {
+        Wait();
         if (Painter.isActive())
             return Writer->newPage();
         if (!Painter.begin(Writer.get()))
@@ -44,12 +52,24 @@ public:
         return true;
     }
 
+    // The PDF engine encodes each band image, a fixed cost per band: it runs
+    // on a thread of its own while the caller draws the next band. The
+    // painter is used by one thread at a time, in the callers' order, so the
+    // file is the same; the band is copied, as the caller draws into it next.
     void DrawBand(const QImage& image, const QRect& source, const QRect& target) override {
-        if (Painter.isActive())
-            Painter.drawImage(QRectF(target), image, QRectF(source));
+        Wait();
+        if (!Painter.isActive())
+            return;
+        const QRect inside = source.intersected(image.rect());
+        QImage band = inside == image.rect() ? image.copy() : image.copy(inside);
+        const QRectF from(source.translated(-inside.topLeft()));
+        Pending = std::async(std::launch::async, [this, band = std::move(band), from, target] {
+            Painter.drawImage(QRectF(target), band, from);
+        });
     }
 
     void SetClip(const QRect* clip) override {
+        Wait();
         if (!Painter.isActive())
             return;
         if (clip)
@@ -58,9 +78,13 @@ public:
             Painter.setClipping(false);
     }
 
-    bool EndPage() override { return Painter.isActive(); }
+    bool EndPage() override {
+        Wait();
+        return Painter.isActive();
+    }
 
     bool End() override {
+        Wait();
         // A job whose pages were all skipped still gives a valid file of one blank page.
         if (!Painter.isActive() && !Painter.begin(Writer.get()))
             return false;
@@ -70,6 +94,7 @@ public:
     }
 
     void Abort() override {
+        Wait();
         File.cancelWriting();
         if (Painter.isActive())
             Painter.end();
@@ -82,6 +107,12 @@ private:
     QSaveFile File;
     std::unique_ptr<QPdfWriter> Writer;
     QPainter Painter;
+    std::future<void> Pending;   // the band being drawn into the file
+
+    void Wait() {
+        if (Pending.valid())
+            Pending.get();
+    }
 };
 
 }
