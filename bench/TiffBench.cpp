@@ -64,12 +64,6 @@ QString RgbFile() {
             TIFFWriteEncodedStrip(t, s, strip.data(), tmsize_t(size_t(rows) * w * 3));
         }
         TIFFClose(t);
-        // A raster under 32 MB comes from fresh pages in the first two loads
-        // (page faults, four times the decoding here) and from memory the
-        // allocator kept afterwards, so whichever reader ran first paid twice:
-        // both are timed after two loads.
-        DecodeAllStrips(file);
-        DecodeAllStrips(file);
         return file;
     }();
     return name;
