@@ -130,18 +130,28 @@ TOlderVersionWriter::~TOlderVersionWriter()
     if (File)
         File->Out.Abort();
     ObjectIndexReplacementList.Reset();
-    HourGlass(false);
+    EndBusy();
+}
+
+void TOlderVersionWriter::EndBusy()
+{
+    if (Busy)
+        HourGlass(false);
+    Busy = false;
 }
 
 bool TOlderVersionWriter::Begin(const QString& fileName)
 {
     const QFileInfo info(fileName);
-    if (info.exists() && (!info.isWritable() || IsFileLocked(fileName))) {
+    // Read-only means no write permission for the owner, whoever runs us.
+    if (info.exists()
+        && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner) || IsFileLocked(fileName))) {
         ErrorMessage(FillGap(s_ReadOnlyWrite, fileName), QString(), 0, false);
         return false;
     }
     ObjectIndexReplacementList.Reset();
     HourGlass(true);
+    Busy = true;
     auto file = std::make_unique<TTarget>();
     if (!file->Out.Begin(fileName)) {
         InternalErrorMessage(Unit, QLatin1Char('\n') + file->Out.Reason());
@@ -248,9 +258,9 @@ bool TOlderVersionWriter::Commit()
     return true;
 }
 
-void TOlderVersionWriter::TellUser() const
+void TOlderVersionWriter::TellUser()
 {
-    HourGlass(false);
+    EndBusy();
     const QString confirmation = FillGap(s_EarlierFormatConfirmation, QString::number(Version));
     if (Lost.isEmpty()) {
         InfoMessage(confirmation, QString(), 0);

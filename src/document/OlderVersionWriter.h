@@ -71,10 +71,12 @@ public:
     bool Commit();
     // The closing message: the information box, or the compatibility form
     // with the lost-feature lines.
-    void TellUser() const;
+    void TellUser();
 
 private:
+    void EndBusy();
     class TTarget;
+    bool Busy = false;
     std::unique_ptr<TTarget> File;
     uint32_t SymbolBlock = 0;
     uint32_t SymbolCount = 0;

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Far more held than one read window: out with it.
+constexpr size_t HeldLimit = 16u << 20;
+
 constexpr uint32_t WindowSize = 1u << 20;
 constexpr uint64_t MaxFileSize = 0xFFFFFFFFull;   // positions are 32-bit
 
@@ -237,7 +240,12 @@ void TWorkFile::Hold(uint32_t pos, const char* data, uint32_t count)
             return;
         }
         if (pos == beforeEnd && (following == Held.end() || following->first > end)) {
-            before->second.insert(before->second.end(), data, data + count);
+            // A long run (record after record appended) gets room for all
+            // that is held before it goes out, rather than growing by copies.
+            std::vector<char>& run = before->second;
+            if (run.size() + count > run.capacity() && run.size() >= (1u << 20))
+                run.reserve(std::max(run.size() + count, HeldLimit + (1u << 20)));
+            run.insert(run.end(), data, data + count);
             HeldBytes += count;
             return;
         }
@@ -351,8 +359,6 @@ bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
     if (!File.IsOpen || File.ReadOnly || uint64_t(pos) + count > MaxFileSize)
         return false;
     if (BatchDepth > 0) {
-        // Far more held than one read window: out with it.
-        constexpr size_t HeldLimit = 16u << 20;
         Hold(pos, static_cast<const char*>(data), count);
         if (HeldBytes > HeldLimit && !WriteHeld())
             return false;

@@ -15,6 +15,7 @@
 #include "document/OldMapTestSupport.h"
 #include "document/OlderVersionWriter.h"
 #include "foundation/StringX.h"
+#include "languages/Strings.h"
 #include "print/Layout.h"
 #include "symbols/Symbols.h"
 
@@ -175,6 +176,24 @@ TEST_P(OlderVersionWriterTest, ADocumentComesBackFieldByFieldMinusTheLosses) {
     EXPECT_TRUE(ErrorBoxes().empty());
     // Versions 9 to 11 lose symbol features; version 12 holds all of this map.
     EXPECT_EQ(formText.isEmpty(), version == 12);
+    // The lost-feature lines, in their order.
+    struct Lines { int version; std::vector<QString> lines; };
+    const Lines expectedLines[] = {
+        {11, {s_IrregularPatternForAreaSymbolRemoved.left(20), s_LayoutTextObjectAlignmentBoldItalicRemoved.left(20)}},
+        {10, {s_IrregularPatternForAreaSymbolRemoved.left(20), s_LayoutObjectDeleted}},
+        {9, {s_IrregularPatternForAreaSymbolRemoved.left(20), s_TextAlignmentChanged, s_HeightPointObjectsRemoved,
+             s_LayoutObjectDeleted}},
+    };
+    for (const Lines& e : expectedLines) {
+        if (e.version != version)
+            continue;
+        qsizetype at = 0;
+        for (const QString& line : e.lines) {
+            const qsizetype found = formText.indexOf(line, at);
+            EXPECT_GE(found, at) << line.toStdString();
+            at = std::max(at, found);
+        }
+    }
     // An export: the document keeps its name.
     EXPECT_EQ(a->FileName, Folder.File(QStringLiteral("source.kmd")));
 
@@ -204,7 +223,9 @@ TEST_P(OlderVersionWriterTest, ADocumentComesBackFieldByFieldMinusTheLosses) {
         EXPECT_EQ(y.Sym, x.Sym);
         EXPECT_EQ(y.Otp, x.Otp);
         ASSERT_EQ(y.nItem, x.nItem);
-        for (uint32_t i = 0; i < y.nItem; ++i)
+        // An unformatted text is laid out anew around its anchor on reading.
+        const uint32_t compared = y.Otp == otUnformattedText ? 1 : y.nItem;
+        for (uint32_t i = 0; i < compared; ++i)
             EXPECT_EQ(y.Poly[i], x.Poly[i]) << i;
         EXPECT_EQ(y.Text, x.Text);
         EXPECT_EQ(y.Ang, x.Ang);
@@ -234,7 +255,9 @@ TEST_P(OlderVersionWriterTest, ADocumentComesBackFieldByFieldMinusTheLosses) {
     EXPECT_EQ(GetStrField(b->SelectionList.Strings(0), QLatin1Char('o')), QStringLiteral(";2;3;"));
     EXPECT_EQ(GetIntField(Record(b, 1024), QLatin1Char('v'), 0), 112);
     EXPECT_EQ(GetIntField(Record(a, 1024), QLatin1Char('v'), 0), 112);
-    EXPECT_EQ(GetIntField(Record(b, 1039), QLatin1Char('i'), 0), version <= 10 ? 14000 : 14001);
+    // Versions 9 and 10 store grid 14001 as 14000, which reading maps back.
+    EXPECT_EQ(bytes.contains("\ti14000"), version <= 10);
+    EXPECT_EQ(GetIntField(Record(b, 1039), QLatin1Char('i'), 0), 14001);
     EXPECT_EQ(GetIntField(Record(a, 1039), QLatin1Char('i'), 0), 14001);
     EXPECT_EQ(Record(b, 1061), QStringLiteral("one\r\ntwo\r\nthree"));
 
