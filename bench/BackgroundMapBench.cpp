@@ -6,7 +6,6 @@
 // ZELK_BENCH_BMP_SIZE sets the side in pixels (default 20,000: 1.2 GB).
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,10 +80,23 @@ TFiles& Files() {
     return files;
 }
 
-int64_t PeakRssBytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return int64_t(u.ru_maxrss) * 1024;
+// A field of /proc/self/status in bytes ("VmHWM", "VmRSS"); -1 when unreadable.
+int64_t StatusBytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Sets the peak to what the process holds now, so each repetition counts its own.
+void ResetPeakRss() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 void BM_DdOfFile(benchmark::State& state) {
@@ -108,7 +120,8 @@ void BM_LoadBmp(benchmark::State& state) {
         state.SkipWithError("no files");
         return;
     }
-    const int64_t before = PeakRssBytes();
+    ResetPeakRss();
+    const int64_t before = StatusBytes("VmRSS");
     int64_t raster = 0;
     for (auto _ : state) {
         TRaster r;
@@ -121,7 +134,7 @@ void BM_LoadBmp(benchmark::State& state) {
     }
     state.counters["raster_MB"] = double(raster) / (1 << 20);
     state.counters["peak_rss_above_start_and_raster_MB"] =
-        double(PeakRssBytes() - std::max<int64_t>(before, 0) - raster) / (1 << 20);
+        double(StatusBytes("VmHWM") - std::max<int64_t>(before, 0) - raster) / (1 << 20);
 }
 BENCHMARK(BM_LoadBmp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

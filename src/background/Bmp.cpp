@@ -1,10 +1,19 @@
 // Bmp.cpp — BMP files into a raster; placing rasters without position.
 #include "background/Bmp.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 
@@ -90,6 +99,78 @@ void AskForLargePages(uint8_t* p, uint64_t size) {
     const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) & ~(Large - 1);
     if (end > start)
         madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+// Reads count bytes at offset; false at an error or the file's end.
+bool ReadAt(int fd, uint8_t* to, int64_t count, int64_t offset) {
+    while (count > 0) {
+        const ssize_t got = pread(fd, to, size_t(count), off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        to += got;
+        offset += got;
+        count -= got;
+    }
+    return true;
+}
+
+// The rows of a large file are read by several threads: the time goes into
+// the kernel clearing the raster's new pages and copying into them, and both
+// run on every core. This thread shows the progress and asks at Escape.
+// False when a row could not be read or the user stopped.
+bool ReadRowsInParallel(int fd, const THeader& h, int64_t padded, int64_t rowBytes, uint8_t* bits) {
+    constexpr int32_t RowsPerTurn = 16;
+    const int threads = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 2, 8));
+    std::atomic<int32_t> next{0}, done{0};
+    std::atomic<bool> stop{false}, failed{false};
+    std::mutex m;
+    std::condition_variable finished;
+    int running = threads;
+    auto work = [&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+            const int32_t k0 = next.fetch_add(RowsPerTurn, std::memory_order_relaxed);
+            if (k0 >= h.Height)
+                break;
+            const int32_t k1 = std::min(k0 + RowsPerTurn, h.Height);
+            for (int32_t k = k0; k < k1; ++k) {
+                const int64_t row = h.TopDown ? k : h.Height - 1 - k;
+                if (!ReadAt(fd, bits + row * rowBytes, rowBytes, int64_t(h.DataOffset) + padded * k)) {
+                    failed = true;
+                    stop = true;
+                    break;
+                }
+            }
+            done.fetch_add(k1 - k0, std::memory_order_relaxed);
+        }
+        std::lock_guard lock(m);
+        if (--running == 0)
+            finished.notify_one();
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(size_t(threads));
+    for (int i = 0; i < threads; ++i)
+        pool.emplace_back(work);
+    {
+        std::unique_lock lock(m);
+        while (running > 0) {
+            finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return running == 0; });
+            if (running == 0)
+                break;
+            lock.unlock();
+            LongWork::Progress(done.load(std::memory_order_relaxed), h.Height);
+            if (StopAtEscape())
+                stop = true;
+            lock.lock();
+        }
+    }
+    for (std::thread& t : pool)
+        t.join();
+    if (stop)
+        return false;
+    LongWork::Progress(h.Height, h.Height);
+    return true;
 }
 
 bool Place(QString& record, int mode, bool useStream, int32_t width) {
@@ -257,6 +338,13 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
             return false;
         uint8_t* bits = raster->Bits.get();
         AskForLargePages(bits, uint64_t(rowBytes) * uint64_t(h.Height));
+        if (dev == &file && rowBytes * h.Height >= ParallelReadMinBytes) {
+            if (!ReadRowsInParallel(int(file.handle()), h, padded, rowBytes, bits)) {
+                raster->Bits.reset();
+                return false;
+            }
+            return true;
+        }
         for (int32_t k = 0; k < h.Height; ++k) {
             const int64_t row = h.TopDown ? k : h.Height - 1 - k;
             if (!dev->seek(int64_t(h.DataOffset) + padded * k)

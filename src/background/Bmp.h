@@ -23,6 +23,9 @@ namespace Bmp {
 bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bool useStream = false,
                           QIODevice* stream = nullptr);
 
+// Files whose rows take at least this many bytes are read by several threads.
+inline int64_t ParallelReadMinBytes = int64_t(64) << 20;
+
 }
 
 namespace BackgroundMapResol {

@@ -123,45 +123,55 @@ std::vector<TCase> Cases() {
 class BmpReader : public TBackgroundMapTest {};
 
 TEST_F(BmpReader, ReadsRowsTopFirstUnpaddedAndAsImageMagickDoes) {
-    for (const TCase& c : Cases()) {
-        SCOPED_TRACE(c.What);
-        ZelkTest::ResetBoxes();
-        const QString file = MakeFile(QStringLiteral("case.bmp"), MakeBmp(c.Spec));
-        TRaster raster;
-        CurrentRaster = &raster;
-        QString record = QStringLiteral("case.bmp\ts1\tx1.5");
-        const bool ok = Bmp::LoadBmpBackgroundMap(record, file, BackgroundMapOptions::lmReload);
-        CurrentRaster = nullptr;
-        ASSERT_EQ(ok, c.Loads);
-        EXPECT_EQ(record, QStringLiteral("case.bmp\ts1\tx1.5")) << "mode 2 keeps the placement";
-        if (!c.Loads) {
-            ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-            EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_BmpNotSupported));
-            EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QString::fromLatin1(c.Detail)));
-            EXPECT_FALSE(raster.Bits);
-            continue;
-        }
-        const TBmpSpec& s = c.Spec;
-        EXPECT_EQ(raster.Width, s.Width);
-        EXPECT_EQ(raster.Height, s.Height);
-        EXPECT_EQ(raster.BitCount, s.BitCount);
-        const size_t rowBytes = size_t((int64_t(s.Width) * s.BitCount + 7) / 8);
-        for (int y = 0; y < s.Height; ++y)
-            EXPECT_EQ(std::vector<uint8_t>(raster.Bits.get() + y * rowBytes, raster.Bits.get() + (y + 1) * rowBytes),
-                      s.Rows[size_t(y)])
-                << "row " << y;
-        if (s.BitCount == 1) {
-            for (int i = 2; i < 256; ++i)
-                ASSERT_TRUE(raster.Red[i] == raster.Red[1] && raster.Green[i] == raster.Green[1]
-                            && raster.Blue[i] == raster.Blue[1]);
-        }
-        if (s.BitCount == 4) {
-            for (int i = 1; i < 16; ++i)
-                ASSERT_TRUE(raster.Red[16 * i] == raster.Red[i] && raster.Blue[16 * i] == raster.Blue[i]);
-        }
-        QByteArray reference;
-        if (ImageMagickRgb(file, reference)) {
-            EXPECT_EQ(RasterRgb(raster), reference);
+    const int64_t savedThreshold = Bmp::ParallelReadMinBytes;
+    struct TRestore {
+        int64_t Threshold;
+        ~TRestore() { Bmp::ParallelReadMinBytes = Threshold; }
+    } restore{savedThreshold};
+    // Small files are read row by row, large ones by several threads: both alike.
+    for (const int64_t threshold : {savedThreshold, int64_t(1)}) {
+        for (const TCase& c : Cases()) {
+            Bmp::ParallelReadMinBytes = threshold;
+            SCOPED_TRACE(c.What);
+            SCOPED_TRACE(threshold == 1 ? "read by several threads" : "read row by row");
+            ZelkTest::ResetBoxes();
+            const QString file = MakeFile(QStringLiteral("case.bmp"), MakeBmp(c.Spec));
+            TRaster raster;
+            CurrentRaster = &raster;
+            QString record = QStringLiteral("case.bmp\ts1\tx1.5");
+            const bool ok = Bmp::LoadBmpBackgroundMap(record, file, BackgroundMapOptions::lmReload);
+            CurrentRaster = nullptr;
+            ASSERT_EQ(ok, c.Loads);
+            EXPECT_EQ(record, QStringLiteral("case.bmp\ts1\tx1.5")) << "mode 2 keeps the placement";
+            if (!c.Loads) {
+                ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+                EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_BmpNotSupported));
+                EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QString::fromLatin1(c.Detail)));
+                EXPECT_FALSE(raster.Bits);
+                continue;
+            }
+            const TBmpSpec& s = c.Spec;
+            EXPECT_EQ(raster.Width, s.Width);
+            EXPECT_EQ(raster.Height, s.Height);
+            EXPECT_EQ(raster.BitCount, s.BitCount);
+            const size_t rowBytes = size_t((int64_t(s.Width) * s.BitCount + 7) / 8);
+            for (int y = 0; y < s.Height; ++y)
+                EXPECT_EQ(std::vector<uint8_t>(raster.Bits.get() + y * rowBytes, raster.Bits.get() + (y + 1) * rowBytes),
+                          s.Rows[size_t(y)])
+                    << "row " << y;
+            if (s.BitCount == 1) {
+                for (int i = 2; i < 256; ++i)
+                    ASSERT_TRUE(raster.Red[i] == raster.Red[1] && raster.Green[i] == raster.Green[1]
+                                && raster.Blue[i] == raster.Blue[1]);
+            }
+            if (s.BitCount == 4) {
+                for (int i = 1; i < 16; ++i)
+                    ASSERT_TRUE(raster.Red[16 * i] == raster.Red[i] && raster.Blue[16 * i] == raster.Blue[i]);
+            }
+            QByteArray reference;
+            if (ImageMagickRgb(file, reference)) {
+                EXPECT_EQ(RasterRgb(raster), reference);
+            }
         }
     }
 }
