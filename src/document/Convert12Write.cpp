@@ -55,6 +55,7 @@ void WriteObjects(TKmd& doc, TOlderVersionWriter& w, const std::function<bool(TZ
             InternalErrorMessage(w.Unit + QStringLiteral(".ConvertObjects"), QStringLiteral("\nObject: ") + QString::number(l));
         }
     }
+    w.FinishObjects();
 }
 
 void AddCommonLosses(TKmd& doc, TOlderVersionWriter& w)

@@ -18,7 +18,8 @@ namespace Convert12 {
 namespace {
 
 constexpr uint64_t MaxFileSize = 0xFFFFFFFFull;   // positions are 32-bit
-constexpr size_t BufferLimit = 16u << 20;
+// Written while still in the cache: much faster here than large buffers.
+constexpr size_t BufferLimit = 1u << 20;
 constexpr uint32_t SymbolIndexBlockSize = 4 + 1024;
 constexpr int HelpCompatibilityCheck = 1111;
 constexpr int AnsiStringLimit = 960;
@@ -205,19 +206,29 @@ uint32_t TOlderVersionWriter::AppendObject(const void* header, size_t headerSize
     if (ObjectCount % ObjectsPerIndexBlock == 0) {
         const uint32_t block = End();
         AppendZeros(sizeof(TObjectIndexBlockFile));
-        if (ObjectBlock == 0)
+        if (ObjectBlock == 0) {
             FirstObjectBlock = block;
-        else
-            WriteAt(ObjectBlock, &block, 4);
+        } else {
+            Objects.pNextIndexBlock = block;
+            WriteAt(ObjectBlock, &Objects, sizeof Objects);
+        }
         ObjectBlock = block;
+        Objects = TObjectIndexBlockFile();
     }
     entry.Pos = End();
     entry.Len = uint32_t(headerSize + itemBytes);
     Append(header, headerSize);
     Append(items, itemBytes);
-    LastEntry = ObjectBlock + 4 + 40 * (ObjectCount % ObjectsPerIndexBlock);
-    WriteAt(LastEntry, &entry, sizeof entry);
+    // The block's entries are kept here and written once it is full: one
+    // write a block instead of one an object.
+    Objects.TableObjectIndex[ObjectCount % ObjectsPerIndexBlock] = entry;
     return ++ObjectCount;
+}
+
+void TOlderVersionWriter::FinishObjects()
+{
+    if (ObjectBlock != 0)
+        WriteAt(ObjectBlock, &Objects, sizeof Objects);
 }
 
 void TOlderVersionWriter::AppendString(const QByteArray& record, int32_t recType, uint32_t objIndex)

@@ -55,8 +55,7 @@ public:
     // the new file.
     uint32_t AppendObject(const void* header, size_t headerSize, const void* items, size_t itemBytes,
                           TObjectIndex entry);
-    // The entry of the object written last, for a field set afterwards.
-    uint32_t LastEntryPosition() const { return LastEntry; }
+    void FinishObjects();
     // One string record, already encoded and padded; empty text is not written.
     void AppendString(const QByteArray& record, int32_t recType, uint32_t objIndex);
     void FinishStrings();
@@ -83,7 +82,7 @@ private:
     std::vector<uint32_t> SymbolTable;
     uint32_t ObjectBlock = 0;
     uint32_t ObjectCount = 0;
-    uint32_t LastEntry = 0;
+    TObjectIndexBlockFile Objects;
     uint32_t StringBlock = 0;
     uint32_t StringCount = 0;
     TStringIndexBlockFile Strings;
