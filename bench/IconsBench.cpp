@@ -26,4 +26,21 @@ void LoadAllCollections(benchmark::State& state) {
 }
 BENCHMARK(LoadAllCollections)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
+// What the shared form costs when it is made: every file read and parsed, none
+// drawn yet (a dialog draws its pictures when it shows them).
+void ParseAllCollections(benchmark::State& state) {
+    int pictures = 0;
+    for (auto _ : state) {
+        Icons::ForgetReports();
+        pictures = 0;
+        for (const QString& collection : Icons::Collections())
+            for (const QString& name : Icons::FileNames(collection)) {
+                benchmark::DoNotOptimize(Icons::Picture(collection, name).isNull());
+                ++pictures;
+            }
+    }
+    state.counters["pictures"] = pictures;
+}
+BENCHMARK(ParseAllCollections)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,13 +1,14 @@
 // Draws every picture of every collection at 16, 24 and 48 px with its name on
 // one sheet, through the program's own picture code, for review; with
 // --program-icons it writes the program icon's PNG sizes for the desktop.
-// Usage: zelk_icon_sheet out.png [--light]
+// Usage: zelk_icon_sheet out.png [--light] [collection ...]
 //        zelk_icon_sheet --program-icons <folder>
 #include <cstdio>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include "forms/Icons.h"
 
@@ -30,13 +31,17 @@ int ProgramIcons(const QString& folder) {
     return 0;
 }
 
-int Sheet(const QString& out, bool light) {
+int Sheet(const QString& out, bool light, const QStringList& only) {
     Icons::SetInk(light ? Icons::TInk::Light : Icons::TInk::Dark);
     const int cellW = 150, cellH = 78, columns = 8;
     struct TItem { QString Collection, Name; };
     std::vector<TItem> items;
     std::vector<int> heads;   // index of the first item of each collection
-    for (const QString& c : Icons::Collections()) {
+    QStringList collections;
+    for (const QString& c : Icons::Collections())
+        if (only.isEmpty() || only.contains(c))
+            collections << c;
+    for (const QString& c : collections) {
         heads.push_back(int(items.size()));
         for (const QString& n : Icons::FileNames(c))
             items.push_back({c, n});
@@ -61,17 +66,23 @@ int Sheet(const QString& out, bool light) {
         bold.setPixelSize(16);
         bold.setBold(true);
         p.setFont(bold);
-        p.drawText(8, y + 30, Icons::Collections()[int(h)]);
+        p.drawText(8, y + 30, collections[int(h)]);
         p.setFont(font);
         y += cellH;
         for (int i = heads[h]; i < end; ++i) {
             const int col = (i - heads[h]) % columns;
             const int x = col * cellW;
             const QIcon icon = Icons::Picture(items[i].Collection, items[i].Name);
+            // Wide pictures (the product picture) keep their proportions.
+            const QSize design = QSvgRenderer(Icons::FileName(items[i].Collection, items[i].Name)).defaultSize();
+            const double aspect = design.height() > 0 ? double(design.width()) / design.height() : 1.0;
             int ix = x + 6;
             for (int size : {16, 24, 48}) {
-                p.drawPixmap(ix, y + 52 - size, icon.pixmap(QSize(size, size)));
-                ix += size + 8;
+                const int width = qRound(size * aspect);
+                if (ix + width > x + cellW * (aspect > 1 ? columns : 1))
+                    break;
+                p.drawPixmap(ix, y + 52 - size, icon.pixmap(QSize(width, size)));
+                ix += width + 8;
             }
             p.setPen(text);
             p.drawText(QRect(x + 2, y + 56, cellW - 4, 20), Qt::AlignLeft | Qt::TextWrapAnywhere,
@@ -92,8 +103,12 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[1] == QLatin1String("--program-icons"))
         return ProgramIcons(args[2]);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: zelk_icon_sheet out.png [--light] | --program-icons <folder>\n");
+        std::fprintf(stderr, "usage: zelk_icon_sheet out.png [--light] [collection ...] | --program-icons <folder>\n");
         return 2;
     }
-    return Sheet(args[1], args.contains(QStringLiteral("--light")));
+    QStringList only;   // collections named after the file: those alone
+    for (const QString& a : args.mid(2))
+        if (!a.startsWith(QLatin1String("--")))
+            only << a;
+    return Sheet(args[1], args.contains(QStringLiteral("--light")), only);
 }

@@ -20,8 +20,8 @@ COURSE = "#b0308a"    # course-setting objects are printed in this colour
 PAPER = "#ffffff"     # fills that must hide what lies below
 
 
-def svg(body):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">\n'
+def svg(body, width=24, height=24):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n' % (width, height, width, height) +
             '<g fill="none" stroke="%s" stroke-width="1.5" stroke-linecap="round" stroke-linejoin="round">\n'
             '%s\n</g>\n</svg>\n' % (INK, "\n".join(body)))
 
@@ -370,7 +370,188 @@ G["zelk"] = [R(2, 2, 20, 20, 3.5, c="#5d6b3a", w=1, fill="#f6f2df")] + MAP
 G["application-x-zelk-map"] = [P("M3.5 1.5h12l5 5v16h-17z", c="#5d6b3a", w=1, fill="#f6f2df"),
                                P("M15.5 1.5v5h5", c="#5d6b3a", w=1)] + MAP
 
-COLLECTIONS = {"Toolbar": T, "Menu": M, "Status": S, "Program": G}
+# ---------------------------------------------------------------- shared image collections
+# Pictures the dialogs take from the shared collections, in index order; the
+# program reads the same order from its own table (Icons::CollectionPictures).
+WARN = "#c98a00"      # warnings
+
+
+def shaded(d, c=ACCENT, opacity="0.35"):
+    return P(d, fill=c, extra=' stroke="none" fill-opacity="%s"' % opacity)
+
+
+D = {}
+D["Information"] = T["InformationBtn"]
+D["Warning"] = [P("M12 3.5l9.25 16.5h-18.5z", c=WARN), L(12, 9.5, 12, 14, c=WARN, w=2), dot(12, 17.1, WARN, 1.2)]
+D["Question"] = [C(12, 12, 8.75, c=ACCENT), P("M9.5 9.5a2.5 2.5 0 1 1 3.5 2.3c-0.8 0.4-1 1-1 1.7v0.5", c=ACCENT, w=1.75),
+                 dot(12, 17, ACCENT, 1.2)]
+D["Error"] = [C(12, 12, 8.75, c=RED), L(8.75, 8.75, 15.25, 15.25, c=RED, w=2), L(15.25, 8.75, 8.75, 15.25, c=RED, w=2)]
+
+# The tick of a grid's check column; the second one sits on the selection colour.
+HG = {}
+HG["Tick"] = [P("M5 12.5l4.5 4.5l9.5-10", w=2.25)]
+HG["TickSelected"] = [P("M5 12.5l4.5 4.5l9.5-10", c=PAPER, w=2.25)]
+
+
+def corner_marks(o, g):
+    """Trim marks at the corners of the square 6..18, each from o to g units off it."""
+    out = []
+    for x in (6, 18):
+        s = -1 if x == 6 else 1
+        for y in (6, 18):
+            t = -1 if y == 6 else 1
+            out += [L(x + s * o, y, x + s * g, y, w=1.25), L(x, y + t * o, x, y + t * g, w=1.25)]
+    return out
+
+
+TB = {}
+TB["TrimMarks"] = [R(6, 6, 12, 12, c=ACCENT, dash="1.5 1.5", w=1)] + corner_marks(1.5, 4)
+TB["BleedMarks"] = [shaded("M4 4h16v16h-16z"), R(6, 6, 12, 12, c=ACCENT, dash="1.5 1.5", w=1)] + corner_marks(2.5, 4.5)
+
+
+def thick(d, cap="butt", join="miter", w=5):
+    """A wide line with its centre line, showing how its ends or corners are shaped."""
+    return [P(d, w=w, extra=' stroke-linecap="%s" stroke-linejoin="%s" stroke-opacity="0.55"' % (cap, join)),
+            P(d, c=ACCENT, w=1)]
+
+
+LS = {}
+LS["FlatEnds"] = thick("M5 12h14", "butt", w=8)
+LS["RoundEnds"] = thick("M5 12h14", "round", w=8)
+LS["PointedEnds"] = [P("M1.5 12l5-4h11l5 4l-5 4h-11z", fill=INK, extra=' stroke="none" fill-opacity="0.55"'),
+                     P("M2.5 12h19", c=ACCENT, w=1)]
+LS["BevelledJoins"] = thick("M4 19l8-11l8 11", "butt", "bevel")
+LS["RoundJoins"] = thick("M4 19l8-11l8 11", "butt", "round")
+LS["MitredJoins"] = thick("M4 19l8-11l8 11", "butt", "miter")
+
+ROWS = [("Bottom", 20.25), ("Middle", 12), ("Top", 3.75)]
+
+
+def anchor(x, y):
+    return C(x, y, 1.75, c=ACCENT, fill=PAPER, w=1.25)
+
+
+# Text symbols: the alignment value is the row (0 bottom, 4 middle, 8 top)
+# plus the column (left, centre, right, justified); the dot is the anchor.
+TA = {}
+for row, ay in ROWS:
+    for col, ax in (("Left", 4), ("Centre", 12), ("Right", 20), ("Justified", 4)):
+        lines = []
+        for y, n in ((7, 16), (12, 11), (17, 13.5)):
+            if col == "Justified":
+                n = 16 if y != 17 else 10
+            x0 = {"Left": 4, "Justified": 4, "Centre": 12 - n / 2, "Right": 20 - n}[col]
+            lines.append(L(x0, y, x0 + n, y, w=2, extra=' stroke-linecap="butt"'))
+        TA[row + col] = lines + [anchor(ax, ay)]
+
+# Line texts: the text's place along its line (start, middle, end, the whole
+# line) and on it (above, centred on, below).
+LTA = {}
+for row, dy in (("Bottom", -3.25), ("Middle", 0), ("Top", 3.25)):
+    for col, starts in (("Left", (3, 7, 11)), ("Centre", (7, 11, 15)), ("Right", (11, 15, 19)),
+                        ("AllLine", (3, 11, 19))):
+        blocks = [R(x - 0.5, 9.5 + dy, 3, 5, 0.5, fill=INK, extra=' stroke="none"') for x in starts]
+        LTA[row + col] = [L(2.5, 12, 21.5, 12, c=ACCENT, w=1.25)] + blocks
+
+PSI = {}
+PSI["LineElement"] = [P("M4 18l5-9l5 6l6-10", w=2)]
+PSI["AreaElement"] = [P("M4 6l14-2l2 14l-15 2z", c=INK), shaded("M4 6l14-2l2 14l-15 2z", ACCENT, "0.5")]
+PSI["CircleElement"] = [C(12, 12, 7.5, w=2)]
+PSI["DotElement"] = [C(12, 12, 6, fill=INK)]
+
+LSI = {}
+LSI["MainLine"] = [P("M3 18c4-11 14-11 18 0", w=2.5)]
+LSI["DashedLine"] = [P("M3 18c4-11 14-11 18 0", w=2.5, dash="4 2.5", extra=' stroke-linecap="butt"')]
+LSI["DoubleLine"] = [P("M3 15c4-11 14-11 18 0"), P("M3 20.5c4-11 14-11 18 0"),
+                     L(3, 15, 3, 20.5, c=ACCENT, w=1, dash="1 1"), L(21, 15, 21, 20.5, c=ACCENT, w=1, dash="1 1")]
+LSI["Framing"] = [P("M3 18c4-11 14-11 18 0", c=ACCENT, w=6, extra=' stroke-opacity="0.4"'), P("M3 18c4-11 14-11 18 0")]
+LSI["SymbolsAlongLine"] = [L(2.5, 17, 21.5, 17)] + [P("M%s 14.5l2.5-5l2.5 5z" % x, c=ACCENT, fill=ACCENT)
+                                                   for x in (3.5, 9.5, 15.5)]
+
+
+def hatch(step, reverse=False):
+    """Lines at 45 degrees across the square 4..20."""
+    out = []
+    k = 4 + step
+    while k < 36:
+        x1, y1 = (4, k) if k <= 20 else (k - 16, 20)
+        x2, y2 = (k, 4) if k <= 20 else (20, k - 16)
+        if reverse:
+            x1, x2 = 24 - x1, 24 - x2
+        out.append(L(x1, y1, x2, y2, c=ACCENT, w=1.25))
+        k += step
+    return out
+
+
+ASI = {}
+ASI["FillColour"] = [R(4, 4, 16, 16, 0.5, c=INK), shaded("M5 5h14v14h-14z", ACCENT, "0.6")]
+ASI["Hatch"] = hatch(5) + [R(4, 4, 16, 16, 0.5)]
+ASI["CrossHatch"] = hatch(5) + hatch(5, True) + [R(4, 4, 16, 16, 0.5)]
+ASI["Pattern"] = [R(4, 4, 16, 16, 0.5)] + [dot(x, y, ACCENT, 1.3) for x in (8, 12, 16) for y in (8, 12, 16)]
+ASI["Border"] = [shaded("M4 4h16v16h-16z", ACCENT, "0.25"), R(4.75, 4.75, 14.5, 14.5, c=ACCENT, w=3)]
+
+GLYPH = "M6.5 19l5.5-14l5.5 14M8.5 14h7"
+TSI = {}
+TSI["FrameOff"] = [P(GLYPH, w=2)]
+TSI["FrameShadow"] = [P(GLYPH, c=ACCENT, w=2, extra=' transform="translate(1.75 1.25)"'), P(GLYPH, w=2)]
+TSI["FrameLine"] = [P(GLYPH, c=ACCENT, w=5.5, extra=' stroke-opacity="0.45"'), P(GLYPH, w=2)]
+TSI["FrameRectangle"] = [R(3, 3, 18, 18, 1, c=ACCENT, fill=ACCENT, extra=' fill-opacity="0.2"'), P(GLYPH, w=2)]
+
+TL = {}
+TL["Add"] = [plus(12, 12, 7)]
+TL["Remove"] = [minus(12, 12, 7)]
+TL["Edit"] = [L(3.5, 20.5, 12, 20.5, c=ACCENT)] + pencil(20.5, 3.5, 16)
+TL["MoveUp"] = [arrow(12, 20, 12, 4.5, INK, 5)]
+TL["MoveDown"] = [arrow(12, 4, 12, 19.5, INK, 5)]
+
+# The buttons of the GPS panel, under their own names.
+GT = {}
+GT["FilterGpsSettingsBtn"] = [P("M3.5 4.5h17l-6.5 7.5v6l-4 2.5v-8.5z")]
+GT["AccCircleGpsSettingsBtn"] = [C(12, 12, 8, c=ACCENT, dash="2 1.75"), dot(12, 12, INK, 2)]
+GT["PauseGpsMeasurementBtn"] = [R(6.5, 5, 3.5, 14, 0.5, fill=INK), R(14, 5, 3.5, 14, 0.5, fill=INK)]
+GT["FindBtn"] = [C(12, 12, 6.5), L(12, 2.5, 12, 7.5), L(12, 16.5, 12, 21.5), L(2.5, 12, 7.5, 12),
+                 L(16.5, 12, 21.5, 12), dot(12, 12, ACCENT, 2.25)]
+GT["StartGpsMeasurementBtn"] = [C(12, 12, 6.5, c=RED, fill=RED)]
+GT["StopGpsMeasurementBtn"] = [R(6.5, 6.5, 11, 11, 1, fill=INK)]
+PIN = "M10 21s-5.75-5.75-5.75-10.25a5.75 5.75 0 0 1 11.5 0c0 4.5-5.75 10.25-5.75 10.25z"
+GT["AddGpsPositionBtn"] = [P(PIN, c=ACCENT), dot(10, 10.75, ACCENT, 1.75), plus(18.5, 5.5, 3)]
+GT["ShowTailBtn"] = [dot(3.5, 19.5, INK, 0.9), dot(6.5, 16, INK, 1.05), dot(9, 12.5, INK, 1.2), dot(12.5, 10, INK, 1.35),
+                     C(17.5, 8, 3, c=ACCENT, fill=ACCENT)]
+
+
+def person(x=9):
+    return [C(x, 7.5, 3.25), P("M%s 20c0-4 3-6.5 6-6.5s6 2.5 6 6.5" % (x - 6))]
+
+
+SI = {}
+SI["Upload"] = [P("M4 15v5h16v-5"), arrow(12, 16, 12, 3.5, ACCENT, 4)]
+SI["SignIn"] = person(8) + [arrow(21, 12, 14, 12, GREEN, 3)]
+SI["SignOut"] = person(8) + [arrow(14, 12, 21, 12, RED, 3)]
+
+B25 = {}
+B25["Search"] = magnifier()
+B25["Folder"] = [P("M2.75 19.25v-13.5h6l2 2h10.5v11.5z")]
+B25["PickOnMap"] = [R(3.25, 3.25, 17.5, 17.5, 1, dash="2 1.5", w=1), L(12, 6, 12, 18, c=ACCENT),
+                    L(6, 12, 18, 12, c=ACCENT), C(12, 12, 3, c=ACCENT)]
+
+CC = {}
+CC["Canvas"] = [R(2.75, 5.25, 18.5, 13.5, 1), P("M6.5 15l2.5-4.5h-5z", c=COURSE, w=1.25), C(15.5, 11, 2.5, c=COURSE, w=1.25),
+                L(8.3, 12.2, 13.1, 11.4, c=COURSE, w=1.25)]
+CC["CanvasExtent"] = [R(2.75, 5.25, 18.5, 13.5, 1), R(6.5, 8.5, 11, 7, c=ACCENT, dash="2 1.5", w=1.25),
+                      dot(6.5, 8.5, ACCENT, 1.2), dot(17.5, 15.5, ACCENT, 1.2)]
+
+# The product picture of the splash window and the About box: the program icon
+# and the name, 82 by 24 units; its colours stay in every style, like the icon's.
+WORD = "#5d6b3a"
+ED = {}
+ED["Product"] = G["zelk"] + [P("M30 6h10l-10 12h10", c=WORD, w=2.5), P("M54 6h-10v12h10M44 12h8", c=WORD, w=2.5),
+                             P("M58 6v12h9", c=WORD, w=2.5), P("M71 6v12M80 6l-9 6.5l9 5.5", c=WORD, w=2.5)]
+SIZES = {"Edition": (82, 24)}
+
+COLLECTIONS = {"Toolbar": T, "Menu": M, "Status": S, "Program": G, "Dialog": D, "HintGrid": HG, "TrimBleed": TB,
+               "LineSym": LS, "TextSymAlignment": TA, "LTextSymAlignment": LTA, "PointSymbolIcon": PSI,
+               "LineSymbolIcon": LSI, "AreaSymbolIcon": ASI, "TextSymbolIcon": TSI, "Tools": TL, "GpsTools": GT,
+               "SiIcons": SI, "Buttons25x25": B25, "CsCanvases": CC, "Edition": ED}
 
 
 def flatten(parts):
@@ -393,7 +574,7 @@ def main():
                 os.remove(os.path.join(folder, name))
         for name, parts in sorted(pictures.items()):
             with open(os.path.join(folder, name + ".svg"), "w", encoding="utf-8") as f:
-                f.write(svg(flatten(parts)))
+                f.write(svg(flatten(parts), *SIZES.get(collection, (24, 24))))
 
 
 if __name__ == "__main__":

@@ -26,6 +26,7 @@
 
 #include "app/Commands.h"
 #include "app/FileCommands.h"
+#include "app/MenuCommands.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
 #include "app/DragAndDropFiles.h"
@@ -33,6 +34,7 @@
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
 #include "app/RightBox.h"
+#include "symbols/ui/SymBoxDlg.h"
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
 #include "app/Splash.h"
@@ -40,6 +42,7 @@
 #include "app/Toolbar.h"
 #include "background/WmsWmts.h"
 #include "background/ui/BackgroundMapResolDlg.h"
+#include "print/ui/PrintJobDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "course/RouteAnalyzer.h"
@@ -58,12 +61,14 @@
 #include "sketch/SketchLayer.h"
 #include "tools/Snapping.h"
 #include "tools/WrText.h"
+#include "window/ViewBookmarkDlg.h"
 #include "window/DraftSlider.h"
 #include "window/Grid.h"
 #include "document/View.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "app/MainFmParts.h"
+#include "app/ResizeToolbarIcons.h"
 
 using MainFmParts::Report;
 
@@ -105,6 +110,7 @@ TMainFm::~TMainFm() {
     Commands::SketchToolbarVisibleHook = nullptr;
     DraftSlider::RepaintHook = nullptr;
     RightBox::HideHook = nullptr;
+    UninstallSymBox();
     SetMainWindowHelpContextHook(nullptr);
     SetStatusBarControls(nullptr);
     if (TheMainFm == this)
@@ -120,6 +126,7 @@ void TMainFm::FormCreate() {
     DockSite = new QDockWidget(this);
     DockSite->setObjectName(QStringLiteral("LMDDockSite1"));
     addDockWidget(Qt::RightDockWidgetArea, DockSite);
+    InstallSymBox(this);
     StatusControls = std::make_unique<TStatusBarControls>(statusBar());
     StatusControls->VirtualStatusImageList = &StatusImageList();
     SetStatusBarControls(StatusControls.get());
@@ -175,10 +182,13 @@ void TMainFm::FormCreate() {
 
 void TMainFm::InstallApplicationHooks() {
     Work::InstallHooks();
+    ViewBookmarkMenu::Install(Menu(QStringLiteral("ViewBookmarks")));
     InstallGeorefRasterDlg();
     InstallOptimizeDlg();
     InstallBackgroundMapUi();
+    InstallPrintUi();
     FileCommands::Install(this, Mdi);
+    MenuCommands::Install();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);
@@ -289,7 +299,7 @@ void TMainFm::FormShow() {
         LoadMainMenuStrings();
         SetPixelByDpi();
         Toolbar::UpdateToolBar();
-        ResizeToolbarIcons();
+        ResizeToolbarIcons::Command(this);
         IsHatchedAreaViewModeUsed = false;
         setWindowTitle(QStringLiteral("ZELK ") + VersionText + QStringLiteral(" Ruzadidazazo - 64-bit"));
         if ((CheckForServiceUpdates || ShowNewZelkBlogPosts) && HttpInitialized && Online::IsServerRunning(0, 60000))

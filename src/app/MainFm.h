@@ -42,6 +42,9 @@ public:
     QDockWidget* RightDock() const { return DockSite; }
     QWidget* DraftSlider() const { return DraftSliderB; }
     void SetViewMode(int mode);
+    // What a menu shows when it opens (File, View, Select, Object and
+    // Topology menus, the work pop-up), set from the current document.
+    void MenuOpening(const QString& menu);
 
     // The topic F1 opens; tools and controls change it while they are active.
     int HelpContext() const { return MainHelpContext; }
@@ -106,6 +109,8 @@ private:
     // Items and buttons whose feature has not registered its command show disabled.
     void DisableUnbuiltItems();
     void ConnectViewModes();
+    void ConnectMenuStates();
+    void ConnectMobileToolbar();
     void ConnectNumericToolbar();
     void InstallApplicationHooks();
     void AppIdle();

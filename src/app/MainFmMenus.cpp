@@ -125,6 +125,7 @@ void TMainFm::ConnectHandlers() {
     }
     ConnectViewModes();
     ConnectNumericToolbar();
+    ConnectMobileToolbar();
     Handlers[QStringLiteral("FileExitZelk")] = [this] { close(); };
 
     // Every other item runs its feature's command inside the working bracket.
@@ -177,6 +178,7 @@ void TMainFm::ConnectHandlers() {
     connectAll(Items);
     connectAll(Buttons);
     DisableUnbuiltItems();
+    ConnectMenuStates();
 }
 
 void TMainFm::DisableUnbuiltItems() {

@@ -166,34 +166,12 @@ QString ButtonCaption(const QString& n) {
     return QString();
 }
 
-// The draft slider of the view toolbar: two bars, the map's and the
-// background maps' share in the draft view modes.
-class TDraftSliderBox : public QWidget {
-public:
-    explicit TDraftSliderBox(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("DraftSliderB"));
-        setMouseTracking(true);
-        setFixedSize(100, 24);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const int w = width() - 4;
-        const int h = (height() - 6) / 2;
-        p.fillRect(2, 2, w, h, palette().window().color().darker(110));
-        p.fillRect(2, 2, w * DraftSlider::MapPercent / 100, h, palette().highlight());
-        p.fillRect(2, 4 + h, w, h, palette().window().color().darker(110));
-        p.fillRect(2, 4 + h, w * DraftSlider::BackgroundMapPercent / 100, h, palette().highlight().color().lighter(130));
-    }
-    void mouseMoveEvent(QMouseEvent* e) override { DraftSlider::DraftSliderMove(e->pos().x(), e->pos().y()); }
-};
-
 int MulDiv(int n, int ppi) { return TDpiAware::ScalePixels(n, ppi); }
 
 }  // namespace
 
 void TMainFm::LoadPictures() {
+    DpiSysDlg().LoadPictures();   // the shared collections follow the style's ink too
     for (auto& [name, a] : Buttons)
         if (!a->isSeparator() && !a->property("HasCaption").toBool() && !qobject_cast<QWidgetAction*>(a))
             a->setIcon(ButtonIcon(name));
@@ -234,7 +212,7 @@ void TMainFm::BuildToolbars() {
                 continue;
             }
             if (n == QLatin1String("DraftSliderB")) {
-                DraftSliderB = new TDraftSliderBox(bar);
+                DraftSliderB = DraftSlider::CreatePaintBox(bar);
                 QAction* a = bar->addWidget(DraftSliderB);
                 a->setObjectName(n);
                 a->setVisible(false);

@@ -39,6 +39,7 @@ const TSetting kStartup[] = {
 const TSetting kSettings[] = {
     {"Preferences", "TemporaryZelkFolder", TKind::String, &TemporaryZelkFolder},
     {"Preferences", "GhostScriptFilePath", TKind::String, &GhostScriptFilePath},
+    {"Preferences", "IconImageEditor", TKind::String, &IconImageEditor},
     {"Preferences", "AutoBackup", TKind::Bool, &AutoBackup},
     {"Preferences", "AutoBackupFolder", TKind::String, &AutoBackupFolder},
     {"Preferences", "AutoBackupCompressFile", TKind::Bool, &AutoBackupCompressFile},

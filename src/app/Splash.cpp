@@ -11,6 +11,7 @@
 #include "app/Config.h"
 #include "app/RegistryZelk.h"
 #include "app/SingleInstance.h"
+#include "forms/Icons.h"
 #include "languages/Strings.h"
 #include "languages/ValidateStringFile.h"
 #include "foundation/Messages.h"
@@ -142,6 +143,8 @@ int StartupSequence(const QStringList& arguments) {
     SplashForm->VersionStringL->setText(GetProgramTitleAndBuildDate(true));
     SplashForm->Version1L->setText(QStringLiteral("Version  2020 (Build ") + QString::number(GetZelkBuildNumber()) +
                                    QStringLiteral(")  -  64-bit"));
+    SplashForm->ProductImg->setVisible(true);
+    SplashForm->SetPixelByDpi();
     SplashForm->show();
     SplashForm->repaint();
     InitHttp();
@@ -176,20 +179,27 @@ void CloseSplash() {
 TSplashForm::TSplashForm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("SplashForm"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("ZELK"), this);
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() * 3);
-    big.setBold(true);
-    title->setFont(big);
-    title->setAlignment(Qt::AlignCenter);
+    EditionImageCollection.LoadPictures(QStringLiteral("Edition"), Icons::CollectionPictures(QStringLiteral("Edition")));
+    VirtualEditionImageList.Collection = &EditionImageCollection;
+    VirtualEditionImageList.Width = 246;   // the picture's 82 by 24 units, three pixels each
+    VirtualEditionImageList.Height = 72;
+    ProductImg = new QLabel(this);
+    ProductImg->setObjectName(QStringLiteral("ProductImg"));
+    ProductImg->setProperty("Tag", 0);
+    ProductImg->setAlignment(Qt::AlignCenter);
+    ProductImg->setMinimumHeight(VirtualEditionImageList.Height);
     VersionStringL = new QLabel(this);
     Version1L = new QLabel(this);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
-    layout->addWidget(title);
+    layout->addWidget(ProductImg);
     layout->addWidget(VersionStringL);
     layout->addWidget(Version1L);
     layout->addWidget(ProgressBar1);
     resize(480, 240);
+}
+
+void TSplashForm::SetPixelByDpi() {
+    TDpiAware::LoadResizedPictureToAllImages(this, VirtualEditionImageList);
 }

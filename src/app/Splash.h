@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "forms/DpiSys.h"
+
 class QLabel;
 class QProgressBar;
 
@@ -25,9 +27,15 @@ enum : int {
 class TSplashForm : public QWidget {
 public:
     TSplashForm();
+    // Gives each visible picture control the product picture of its Tag,
+    // drawn for the screen's density; a failure leaves it as it was.
+    void SetPixelByDpi();
+    QLabel* ProductImg;
     QLabel* VersionStringL;
     QLabel* Version1L;
     QProgressBar* ProgressBar1;
+    TImageCollection EditionImageCollection;
+    TVirtualImageList VirtualEditionImageList;
 };
 
 namespace SingleInstance { class TInstanceServer; }

@@ -17,9 +17,6 @@ inline void setStyle(int32_t windowStyle) {
 
 }
 
-// Enlarged tool buttons follow the settings; not built yet.
-inline void ResizeToolbarIcons() {}
-
 namespace ToolbarNumericKeypad {
 
 // Types the key of a keypad button (its character code) into the edit field

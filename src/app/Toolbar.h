@@ -8,6 +8,8 @@
 #include <optional>
 #include <QString>
 
+#include "document/WorkState.h"
+
 namespace Toolbar {
 
 // What the update needs to know of the current document. The document window
@@ -101,10 +103,11 @@ void HideUnusedToolbarButtons();
 // neither, so nothing is left to do.
 inline void UpdateSketchToolbarOptions() {}
 
-// Modifier keys latched on the mobile toolbar.
-inline bool MobileShiftLatched = false;
-inline bool MobileCtrlLatched = false;
-inline bool MobileAltLatched = false;
+// Modifier keys latched on the mobile toolbar: the document window's
+// toggles themselves, not copies of them.
+inline bool& MobileShiftLatched = ShiftToggle;
+inline bool& MobileCtrlLatched = CtrlToggle;
+inline bool& MobileAltLatched = AltToggle;
 // Raises latched Shift and Ctrl (the object-editing tool starts).
 void ReleaseMobileShiftCtrl();
 // Raises a latched Alt and clicks it, which releases the latch.

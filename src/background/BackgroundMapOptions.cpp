@@ -10,11 +10,13 @@
 
 #include "background/BackgroundMapSys.h"
 #include "background/Bmp.h"
+#include "background/Tiff.h"
 #include "coords/ExpWorldFile.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
@@ -538,6 +540,14 @@ std::map<QString, TRasterReader>& RasterReaders() {
          [](QString& record, const QString& fileName, int mode) {
              return Bmp::LoadBmpBackgroundMap(record, fileName, mode);
          }},
+        {QStringLiteral(".tif"),
+         [](QString& record, const QString& fileName, int mode) {
+             return Tiff::LoadTiffBackgroundMap(record, fileName, mode, true);
+         }},
+        {QStringLiteral(".tiff"),
+         [](QString& record, const QString& fileName, int mode) {
+             return Tiff::LoadTiffBackgroundMap(record, fileName, mode, true);
+         }},
     };
     return readers;
 }
@@ -862,6 +872,27 @@ void DeleteTemporaryWmsFiles(const QString& fileName) {
 THooks& Hooks() {
     static THooks hooks;
     return hooks;
+}
+
+TLoadProgressGuard::~TLoadProgressGuard() {
+    if (Shown)
+        LongWork::CloseProgress();
+}
+
+bool StopLoadingAtEscape() {
+    LongWork::TestAbort();
+    if (!UserAbort)
+        return false;
+    switch (AskYesNoYesToAll(s_CloseBackgroundMapQuestion, QString(), 0)) {
+    case Platform::IDYES:
+        return true;
+    case Platform::mrYesToAll:
+        DoAbortLoadingAllBackgroundMaps = true;
+        return true;
+    default:
+        UserAbort = false;
+        return false;
+    }
 }
 
 }

@@ -132,4 +132,13 @@ struct THooks {
 };
 THooks& Hooks();
 
+// For the raster readers: closes the load's progress however the load ends.
+struct TLoadProgressGuard {
+    bool Shown = false;
+    ~TLoadProgressGuard();
+};
+// Polls for Escape; when pressed, asks whether to stop loading this raster
+// (Yes), every background map (Yes to all) or read on (No). True to stop.
+bool StopLoadingAtEscape();
+
 }

@@ -56,15 +56,6 @@ bool ReadExactly(QIODevice& dev, void* data, int64_t count) {
     return true;
 }
 
-// Closes the progress and clears the hint however the load ends.
-struct TProgressGuard {
-    bool Shown = false;
-    ~TProgressGuard() {
-        if (Shown)
-            LongWork::CloseProgress();
-    }
-};
-
 struct THeader {
     int32_t Width = 0, Height = 0, BitCount = 0;
     bool TopDown = false;
@@ -73,23 +64,6 @@ struct THeader {
     int32_t PixelsPerMetre = 0;
     uint32_t DataOffset = 0;
 };
-
-// Asks whether to stop at Escape; true to stop.
-bool StopAtEscape() {
-    LongWork::TestAbort();
-    if (!UserAbort)
-        return false;
-    switch (AskYesNoYesToAll(s_CloseBackgroundMapQuestion, QString(), 0)) {
-    case Platform::IDYES:
-        return true;
-    case Platform::mrYesToAll:
-        BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps = true;
-        return true;
-    default:
-        UserAbort = false;
-        return false;
-    }
-}
 
 // A large raster is touched page by page as its rows arrive; in 2 MB pages
 // that costs a fraction of the faults.
@@ -160,7 +134,7 @@ bool ReadRowsInParallel(int fd, const THeader& h, int64_t padded, int64_t rowByt
                 break;
             lock.unlock();
             LongWork::Progress(done.load(std::memory_order_relaxed), h.Height);
-            if (StopAtEscape())
+            if (BackgroundMapOptions::StopLoadingAtEscape())
                 stop = true;
             lock.lock();
         }
@@ -203,7 +177,7 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
     TRaster* raster = CurrentRaster;
     if (!raster)
         return false;
-    TProgressGuard progress;
+    BackgroundMapOptions::TLoadProgressGuard progress;
     GeorefRaster::Georef.XPixelSize = 0;
     GeorefRaster::Georef.YPixelSize = 0;
     UserAbort = false;
@@ -353,7 +327,7 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
                 return false;
             }
             LongWork::Progress(k + 1, h.Height);
-            if (StopAtEscape()) {
+            if (BackgroundMapOptions::StopLoadingAtEscape()) {
                 raster->Bits.reset();
                 return false;
             }

@@ -17,10 +17,9 @@ namespace {
 constexpr double MapUnitsPerPaperMetre = 2.56e7;
 constexpr double DegToRad = 3.141592653589793 / 180;
 
-// The processor's rounding: to nearest, halves to even.
-int64_t Nearest64(double v) { return std::llrint(v); }
-// As the conversions keep it: the low 32 bits of the 64-bit value.
-int32_t Nearest(double v) { return int32_t(uint32_t(uint64_t(std::llrint(v)))); }
+using ScaleRounding::Nearest;
+using ScaleRounding::Nearest64;
+using ScaleRounding::Subtract32;
 
 bool FitsInt64(double v) { return std::isfinite(v) && std::fabs(v) < 9.2e18; }
 bool FitsInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
@@ -55,8 +54,6 @@ bool RealWorldToMap64(const TScaleAndCooSystem& cs, double easting, double north
     y = Nearest64(vy) & CoordinateMask;
     return true;
 }
-
-int32_t Subtract32(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
 }
 
@@ -263,17 +260,6 @@ void ScaleWork(TView& view, const TWorkArea& workArea) {
     } catch (const std::exception& e) {
         InternalErrorMessage("Scale.ScaleWork\r\n" + What(e));
     }
-}
-
-void Zelk2Screen(const TPoint& p, QPoint& pixel) {
-    pixel.setX(Nearest(ZoomX * Subtract32(p.x, OffsetX)));
-    pixel.setY(Nearest(ZoomY * Subtract32(p.y, OffsetY)));
-}
-
-QPoint Zelk2ScreenPoint(const TPoint& p) {
-    QPoint pixel;
-    Zelk2Screen(p, pixel);
-    return pixel;
 }
 
 QRect Zelk2ScreenRect(const LRect& r) {

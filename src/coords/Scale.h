@@ -1,8 +1,12 @@
 // Scale.h — conversions between map coordinates, paper millimetres, real-world
 // metres and screen pixels, and the drawing area every map coordinate lies in.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -88,8 +92,31 @@ void ScaleWork(TView& view, const TWorkArea& workArea);
 extern std::function<void(const TView& view, int32_t hScroll, int32_t vScroll)> ScaleWorkSetScrollbarsHook;
 extern std::function<void()> ScaleWorkUpdateStatusBarHook;
 
-void Zelk2Screen(const TPoint& p, QPoint& pixel);
-QPoint Zelk2ScreenPoint(const TPoint& p);
+namespace ScaleRounding {
+// The processor's rounding: to nearest, halves to even, as llrint gives it
+// (the same instruction, without the library call every drawn point paid).
+inline int64_t Nearest64(double v) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    return _mm_cvtsd_si64(_mm_set_sd(v));
+#else
+    return std::llrint(v);
+#endif
+}
+// As the conversions keep it: the low 32 bits of the 64-bit value.
+inline int32_t Nearest(double v) { return int32_t(uint32_t(uint64_t(Nearest64(v)))); }
+inline int32_t Subtract32(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+}
+
+// Inline: the drawers convert every point of every object.
+inline void Zelk2Screen(const TPoint& p, QPoint& pixel) {
+    pixel.setX(ScaleRounding::Nearest(ZoomX * ScaleRounding::Subtract32(p.x, OffsetX)));
+    pixel.setY(ScaleRounding::Nearest(ZoomY * ScaleRounding::Subtract32(p.y, OffsetY)));
+}
+inline QPoint Zelk2ScreenPoint(const TPoint& p) {
+    QPoint pixel;
+    Zelk2Screen(p, pixel);
+    return pixel;
+}
 // Corners as left, top, right, bottom; the top is the map rectangle's y2.
 QRect Zelk2ScreenRect(const LRect& r);
 void Zelk2ScreenPoly(const TPoint* points, QPoint* pixels, int n);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "background/LzwDecode.h"
+#include "background/Lzw.h"
 #include "document/Convert8.h"
 #include "symbols/Symbols.h"
 

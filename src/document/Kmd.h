@@ -291,7 +291,7 @@ public:
     bool AppendObjectTemporary() { return AppendObject(vtTemporary, 0, isNormal, true, true); }
     void DeleteObject(uint32_t l);
     void RestoreObject(uint32_t l);
-    void UpdateSymInfo(int32_t fromSym, int32_t toSym);
+    void UpdateSymInfo(int32_t fromSym, int32_t toSym) override;
     bool HasMapObjects() const;
     // Undo data stays out of saved maps: in a copy of the work file just
     // written, every entry deleted for undo becomes a free entry and its

@@ -266,4 +266,57 @@ bool IsLineOrAreaSelected() { return IsOtpSelected(otLine) || IsOtpSelected(otAr
 
 bool IsLineTextSelected() { return IsOtpSelected(otLineText); }
 
+uint32_t GetNumberOfObjects(int32_t Selection)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return 0;
+    try {
+        for (int i = 0; i < kmd->SelectionList.Count(); ++i) {
+            const QString& s = kmd->SelectionList.Strings(i);
+            if (GetIntField(s, QLatin1Char('n'), 0) != Selection)
+                continue;
+            const QString o = GetStrField(s, QLatin1Char('o'));
+            uint32_t count = 0;
+            auto counts = [kmd](uint32_t l) {
+                const TObjectIndex* e = l >= 1 && l <= kmd->nIndex ? kmd->Entry(l) : nullptr;
+                return e && e->IsLive();
+            };
+            // The menu counts every saved selection each time it opens:
+            // plain digits are read here, anything else as the user would write it.
+            const QChar* p = o.constData();
+            const qsizetype n = o.size();
+            qsizetype start = 0;
+            for (qsizetype k = 0; k <= n; ++k) {
+                if (k < n && p[k] != QLatin1Char(';'))
+                    continue;
+                if (k > start) {
+                    uint64_t value = 0;
+                    bool digits = k - start <= 10;
+                    for (qsizetype j = start; j < k && digits; ++j) {
+                        const char16_t c = p[j].unicode();
+                        digits = c >= u'0' && c <= u'9';
+                        value = value * 10 + (c - u'0');
+                    }
+                    uint32_t l = 0;
+                    bool ok = false;
+                    if (digits) {
+                        ok = value <= UINT32_MAX;
+                        l = uint32_t(value);
+                    } else {
+                        ok = TryTextToCardinal(o.mid(start, k - start), l);
+                    }
+                    if (ok && counts(l))
+                        ++count;
+                }
+                start = k + 1;
+            }
+            return count;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("SelectionSys.GetNumberOfObjects"), QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
+
 }

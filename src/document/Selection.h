@@ -62,4 +62,7 @@ namespace SelectionSys {
 bool IsOtpSelected(uint8_t objectType);
 bool IsLineOrAreaSelected();
 bool IsLineTextSelected();
+// The objects of the saved selection numbered Selection that still exist
+// (normal or hidden); 0 when there is no such selection.
+uint32_t GetNumberOfObjects(int32_t Selection);
 }

@@ -1,5 +1,7 @@
 // Export.h — export settings of a document.
 #pragma once
+#include <cstdint>
+#include <vector>
 
 #include "document/MatrixPolyRect.h"
 
@@ -13,6 +15,9 @@ class TExport {
 public:
     explicit TExport(TKmd* owner) : Kmd(owner) {}
     TKmd* Kmd;
-    // Builds the spot-colour table of the export from the document's spot colours.
-    void InitSpotColorsArray() {}
+    // By spot-colour index: the spot colours a separation draws.
+    std::vector<bool> SelectedSpotColors;
+    int32_t SelectedSpotColorIndex = -1;
+    // Sizes the flags to the document's spot colours and clears them.
+    void InitSpotColorsArray();
 };

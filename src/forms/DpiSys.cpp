@@ -228,7 +228,37 @@ TDpiSysDlg::TDpiSysDlg() {
     VirtualSymbolIconImageList.Collection = &SymbolIconImageCollection;
     VirtualSymbolIconImageList.Width = 22;
     VirtualSymbolIconImageList.Height = 22;
-    StatusImageCollection.LoadPictures(QStringLiteral("Status"), Icons::StatusImageNames());
+    LoadPictures();
+}
+
+const std::vector<std::pair<QString, TImageCollection*>>& TDpiSysDlg::PictureCollections() {
+    if (Folders.empty())
+        Folders = {{QStringLiteral("Status"), &StatusImageCollection},
+                   {QStringLiteral("Dialog"), &DialogImagesCollection},
+                   {QStringLiteral("HintGrid"), &HintGridIconsImageCollection},
+                   {QStringLiteral("TrimBleed"), &TrimBleedImageCollection},
+                   {QStringLiteral("LineSym"), &LineSymImageCollection},
+                   {QStringLiteral("LTextSymAlignment"), &LTextSymAlignmentImageCollection},
+                   {QStringLiteral("TextSymAlignment"), &TextSymAlignmentImageCollection},
+                   {QStringLiteral("TextSymbolIcon"), &TextSymbolIconImageCollection},
+                   {QStringLiteral("AreaSymbolIcon"), &AreaSymbolIconImageCollection},
+                   {QStringLiteral("LineSymbolIcon"), &LineSymbolIconImageCollection},
+                   {QStringLiteral("PointSymbolIcon"), &PointSymbolIconImageCollection},
+                   {QStringLiteral("Tools"), &ToolsImageCollection},
+                   {QStringLiteral("GpsTools"), &GpsToolsImageCollection},
+                   {QStringLiteral("SiIcons"), &SiIconsImageCollection},
+                   {QStringLiteral("Buttons25x25"), &ButtonImageCollection25x25},
+                   {QStringLiteral("CsCanvases"), &CsCanvasesImageCollection},
+                   // The plain list behind the grids' ticks draws the same pictures.
+                   {QStringLiteral("HintGrid"), &ImageList1}};
+    return Folders;
+}
+
+void TDpiSysDlg::LoadPictures() {
+    for (const auto& [folder, collection] : PictureCollections()) {
+        collection->Clear();
+        collection->LoadPictures(folder, Icons::CollectionPictures(folder));
+    }
 }
 
 TDpiSysDlg& DpiSysDlg() {

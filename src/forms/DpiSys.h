@@ -4,6 +4,7 @@
 // only where a picture file is chosen (DevicePixelsPerInch).
 #pragma once
 #include <functional>
+#include <utility>
 #include <vector>
 #include <QIcon>
 #include <QImage>
@@ -91,15 +92,22 @@ public:
 class TDpiSysDlg {
 public:
     TDpiSysDlg();
+    // (Re)draws every collection from its picture folder, in the current ink.
+    void LoadPictures();
+    // The picture folder each collection is drawn from.
+    const std::vector<std::pair<QString, TImageCollection*>>& PictureCollections();
     TImageCollection SymbolIconImageCollection;
     TVirtualImageList VirtualSymbolIconImageList;
     // The status bar's hide states (Status pictures, indexes as HideStatusGridUpdate uses them).
     TImageCollection StatusImageCollection;
-    // Collections of dialogs still to come; each fills its own when it is built.
+    // The dialogs' collections; dialogs render them through virtual lists of their own.
     TImageCollection DialogImagesCollection, HintGridIconsImageCollection, TrimBleedImageCollection,
         LineSymImageCollection, LTextSymAlignmentImageCollection, TextSymAlignmentImageCollection,
         TextSymbolIconImageCollection, AreaSymbolIconImageCollection, LineSymbolIconImageCollection,
         PointSymbolIconImageCollection, ToolsImageCollection, GpsToolsImageCollection, SiIconsImageCollection,
         ButtonImageCollection25x25, CsCanvasesImageCollection, ImageList1;
+
+private:
+    std::vector<std::pair<QString, TImageCollection*>> Folders;
 };
 TDpiSysDlg& DpiSysDlg();

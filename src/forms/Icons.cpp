@@ -33,7 +33,14 @@ const std::pair<const char*, const char*> kLightInk[] = {
     {"#3a9a3a", "#74d474"},   // adding
     {"#b0308a", "#e77cc9"},   // course objects
     {"#ffffff", "#2b2d2f"},   // covering fills
+    {"#c98a00", "#f0c050"},   // warnings
 };
+
+// Pictures that keep their own colours in every style: the program's icon
+// and its product picture.
+bool KeepsColours(const QString& collection) {
+    return collection == QLatin1String("Program") || collection == QLatin1String("Edition");
+}
 
 void ReportOnce(const QString& file, const char* what) {
     if (!Reported.insert(file).second)
@@ -95,8 +102,7 @@ QIcon Load(const QString& collection, const QString& name) {
         return QIcon();
     }
     QByteArray svg = in.readAll();
-    // The program's own icon keeps its colours in every style.
-    if (CurrentInk == TInk::Light && collection != QLatin1String("Program"))
+    if (CurrentInk == TInk::Light && !KeepsColours(collection))
         for (const auto& [dark, light] : kLightInk)
             svg.replace(dark, light);
     auto renderer = std::make_shared<QSvgRenderer>(svg);
@@ -222,9 +228,66 @@ TInk Ink() { return CurrentInk; }
 void SetInk(TInk ink) { CurrentInk = ink; }
 
 const QStringList& Collections() {
-    static const QStringList names = {QStringLiteral("Toolbar"), QStringLiteral("Menu"), QStringLiteral("Status"),
-                                      QStringLiteral("Program")};
+    static const QStringList names = [] {
+        QStringList all = {QStringLiteral("Toolbar"), QStringLiteral("Menu"), QStringLiteral("Status"),
+                           QStringLiteral("Program")};
+        for (const auto& [collection, pictures] : SharedCollections())
+            if (!all.contains(collection))
+                all << collection;
+        return all;
+    }();
     return names;
+}
+
+const std::map<QString, QStringList>& SharedCollections() {
+    // Index order: dialogs address the pictures by number (a text symbol's
+    // alignment value, a frame mode, a line style's place in its list).
+    static const std::map<QString, QStringList> pictures = [] {
+        std::map<QString, QStringList> p;
+        auto list = [](std::initializer_list<const char*> names) {
+            QStringList out;
+            for (const char* n : names)
+                out << QString::fromLatin1(n);
+            return out;
+        };
+        p[QStringLiteral("Status")] = StatusImageNames();
+        p[QStringLiteral("Dialog")] = list({"Information", "Warning", "Question", "Error"});
+        p[QStringLiteral("HintGrid")] = list({"Tick", "TickSelected"});
+        p[QStringLiteral("TrimBleed")] = list({"TrimMarks", "BleedMarks"});
+        p[QStringLiteral("LineSym")] =
+            list({"FlatEnds", "RoundEnds", "PointedEnds", "BevelledJoins", "RoundJoins", "MitredJoins"});
+        QStringList text, lineText;
+        for (const char* row : {"Bottom", "Middle", "Top"}) {
+            for (const char* column : {"Left", "Centre", "Right", "Justified"})
+                text << QLatin1String(row) + QLatin1String(column);
+            for (const char* column : {"Left", "Centre", "Right", "AllLine"})
+                lineText << QLatin1String(row) + QLatin1String(column);
+        }
+        p[QStringLiteral("TextSymAlignment")] = text;
+        p[QStringLiteral("LTextSymAlignment")] = lineText;
+        p[QStringLiteral("PointSymbolIcon")] = list({"LineElement", "AreaElement", "CircleElement", "DotElement"});
+        p[QStringLiteral("LineSymbolIcon")] =
+            list({"MainLine", "DashedLine", "DoubleLine", "Framing", "SymbolsAlongLine"});
+        p[QStringLiteral("AreaSymbolIcon")] = list({"FillColour", "Hatch", "CrossHatch", "Pattern", "Border"});
+        p[QStringLiteral("TextSymbolIcon")] = list({"FrameOff", "FrameShadow", "FrameLine", "FrameRectangle"});
+        p[QStringLiteral("Tools")] = list({"Add", "Remove", "Edit", "MoveUp", "MoveDown"});
+        p[QStringLiteral("GpsTools")] =
+            list({"FilterGpsSettingsBtn", "AccCircleGpsSettingsBtn", "PauseGpsMeasurementBtn", "FindBtn",
+                  "StartGpsMeasurementBtn", "StopGpsMeasurementBtn", "AddGpsPositionBtn", "ShowTailBtn"});
+        p[QStringLiteral("SiIcons")] = list({"Upload", "SignIn", "SignOut"});
+        p[QStringLiteral("Buttons25x25")] = list({"Search", "Folder", "PickOnMap"});
+        p[QStringLiteral("CsCanvases")] = list({"Canvas", "CanvasExtent"});
+        p[QStringLiteral("Edition")] = list({"Product"});
+        return p;
+    }();
+    return pictures;
+}
+
+const QStringList& CollectionPictures(const QString& collection) {
+    static const QStringList none;
+    const auto& all = SharedCollections();
+    const auto it = all.find(collection);
+    return it == all.end() ? none : it->second;
 }
 
 const QStringList& MenuItemsWithPicture() {

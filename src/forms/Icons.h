@@ -3,6 +3,7 @@
 // density gets sharp lines, in the ink that suits the colour style.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -52,6 +53,10 @@ void SetInk(TInk ink);
 
 // Every collection.
 const QStringList& Collections();
+// The collections the dialogs share, each with its picture names in index
+// order, and one collection's names ("" none).
+const std::map<QString, QStringList>& SharedCollections();
+const QStringList& CollectionPictures(const QString& collection);
 // Menu items that share no tool button but carry a picture of their own.
 const QStringList& MenuItemsWithPicture();
 // The tool button whose picture a work pop-up item shows; "" none.

@@ -1,6 +1,7 @@
 // Messages.h — every message box of the program and every report of a
 // caught exception goes through here.
 #pragma once
+#include <exception>
 #include <QString>
 
 class QObject;
@@ -31,6 +32,15 @@ int AskYesNoYesToAllNoToAll(const QString& text, const QString& detail, int help
 void InternalErrorMessage(const QString& where, const QString& detail = QString());
 void FormInternalErrorMessage(const QObject* form, const QString& handler, const QString& detail = QString());
 void FormInternalErrorMessage(const QString& formName, const QString& handler, const QString& detail = QString());
+// Runs f; an exception it throws is reported as an internal error of where.
+template <class F>
+void ReportInternalErrors(const char* where, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QString::fromLatin1(where), QString::fromUtf8(e.what()));
+    }
+}
 
 // Diagnostics the user is not shown: they go to the log (category
 // "zelk.silent"), where a fault can still be traced.

@@ -203,19 +203,6 @@ TPoint SetPointFlags(TPoint p, int32_t xFlags, int32_t yFlags) {
 
 // ---- Distances and products ---------------------------------------------
 
-double GetVectorLength(double a, double b) {
-    return std::sqrt(a * a + b * b);
-}
-
-int64_t RoundVectorLength(int64_t a, int64_t b) {
-    return RoundEven(GetVectorLength(double(a), double(b)));
-}
-
-int32_t GetRoundedVectorLength(int32_t a, int32_t b) {
-    const int64_t l = RoundVectorLength(a, b);
-    return l >= 2147483647 ? 2147483647 : int32_t(l);
-}
-
 double GetPointDistance(TPoint p, TPoint q) {
     return GetVectorLength(Diff(q.x, p.x), Diff(q.y, p.y));
 }

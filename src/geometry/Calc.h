@@ -65,9 +65,13 @@ void GetPointGapFlags(TPoint p, int32_t& xGap, int32_t& yGap);
 TPoint SetPointFlags(TPoint p, int32_t xFlags, int32_t yFlags);
 
 // Distances and products
-double GetVectorLength(double a, double b);
-int64_t RoundVectorLength(int64_t a, int64_t b);
-int32_t GetRoundedVectorLength(int32_t a, int32_t b);
+// Inline: the dash and symbol walks measure every segment of every line.
+inline double GetVectorLength(double a, double b) { return std::sqrt(a * a + b * b); }
+inline int64_t RoundVectorLength(int64_t a, int64_t b) { return RoundEven(GetVectorLength(double(a), double(b))); }
+inline int32_t GetRoundedVectorLength(int32_t a, int32_t b) {
+    const int64_t l = RoundVectorLength(a, b);
+    return l >= 2147483647 ? 2147483647 : int32_t(l);
+}
 double GetPointDistance(TPoint p, TPoint q);
 double GetFPointDistance(const TFPoint& p, const TFPoint& q);
 double GetDistanceXY(double x1, double y1, double x2, double y2);

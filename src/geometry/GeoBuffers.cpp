@@ -15,9 +15,7 @@ thread_local int32_t nWalkPoly = 0;
 
 namespace GeoBuffers {
 
-void EnsureCapacity(TDPoly& poly, int64_t needed) {
-    if (int64_t(poly.size()) >= needed + 32)
-        return;
+void GrowCapacity(TDPoly& poly, int64_t needed) {
     EnsurePolyCapacity(poly, uint32_t(std::clamp<int64_t>(needed, 0, INT32_MAX)));
 }
 

@@ -24,6 +24,11 @@ namespace GeoBuffers {
 
 // The map object's capacity rule (EnsurePolyCapacity) behind a quick test,
 // for the indices the geometry counts in.
-void EnsureCapacity(TDPoly& poly, int64_t needed);
+void GrowCapacity(TDPoly& poly, int64_t needed);
+// Inline: the path grows by one point per call of its builders.
+inline void EnsureCapacity(TDPoly& poly, int64_t needed) {
+    if (int64_t(poly.size()) < needed + 32)
+        GrowCapacity(poly, needed);
+}
 
 } // namespace GeoBuffers

@@ -73,14 +73,16 @@ int32_t StepLen(TPoint p, TPoint q, bool exact) {
 
 // Sums the steps of WalkPoly[from..to]; a curve piece counts by its chord.
 int32_t MeasureWalkPoly(int32_t from, int32_t to, bool exact) {
+    // Named once: each naming of a thread-local buffer costs a call.
+    const TDPoly& walk = WalkPoly;
     int64_t sum = 0;
     int32_t i = from;
     while (i < to) {
-        if (i + 3 <= to && HasX(WalkPoly[i + 1], Bez1Flag)) {
-            sum += StepLen(WalkPoly[i], WalkPoly[i + 3], exact);
+        if (i + 3 <= to && HasX(walk[i + 1], Bez1Flag)) {
+            sum += StepLen(walk[i], walk[i + 3], exact);
             i += 3;
         } else {
-            sum += StepLen(WalkPoly[i], WalkPoly[i + 1], exact);
+            sum += StepLen(walk[i], walk[i + 1], exact);
             ++i;
         }
     }
@@ -88,8 +90,9 @@ int32_t MeasureWalkPoly(int32_t from, int32_t to, bool exact) {
 }
 
 void AppendWalk(TPoint p) {
-    GeoBuffers::EnsureCapacity(WalkPoly, nWalkPoly + 1);
-    WalkPoly[nWalkPoly++] = p;
+    TDPoly& walk = WalkPoly;
+    GeoBuffers::EnsureCapacity(walk, nWalkPoly + 1);
+    walk[nWalkPoly++] = p;
 }
 
 int32_t RingFirst(int32_t k) {
@@ -162,15 +165,15 @@ void NeighbourDirection(double& dx, double& dy) {
         dx = dy = 0;
         return;
     }
+    const TDPoly& walk = WalkPoly;
     int32_t c = std::min<int32_t>(int32_t(WalkIndex), nWalkPoly - 1);
     int32_t i = c > 0 ? c - 1 : 0;
-    while (i > 0 && ArePointsClose(WalkPoly[i], WalkPoint, 25) && ArePointsClose(WalkPoly[i], WalkPoly[c], 25))
+    while (i > 0 && ArePointsClose(walk[i], WalkPoint, 25) && ArePointsClose(walk[i], walk[c], 25))
         --i;
-    while (c < nWalkPoly - 1 && ArePointsClose(WalkPoly[c], WalkPoint, 25) &&
-           ArePointsClose(WalkPoly[i], WalkPoly[c], 25))
+    while (c < nWalkPoly - 1 && ArePointsClose(walk[c], WalkPoint, 25) && ArePointsClose(walk[i], walk[c], 25))
         ++c;
-    dx = double(WalkPoly[c].x & Mask) - (WalkPoly[i].x & Mask);
-    dy = double(WalkPoly[c].y & Mask) - (WalkPoly[i].y & Mask);
+    dx = double(walk[c].x & Mask) - (walk[i].x & Mask);
+    dy = double(walk[c].y & Mask) - (walk[i].y & Mask);
 }
 
 // De Casteljau with every intermediate point rounded; flags left out.
@@ -391,7 +394,8 @@ void WalkStep(bool exact) {
     CasteljauT = 0;
     if (nWalkPoly <= 0)
         return;
-    StepStartPoint = WalkPoly[std::min<int32_t>(int32_t(WalkIndex), nWalkPoly - 1)];
+    const TDPoly& walk = WalkPoly;
+    StepStartPoint = walk[std::min<int32_t>(int32_t(WalkIndex), nWalkPoly - 1)];
     CasteljauP012 = StepStartPoint;
     WalkPoint = Clean(StepStartPoint);
     ++WalkIndex;
@@ -399,14 +403,14 @@ void WalkStep(bool exact) {
         WalkPoint = Clean(StepEndPoint);
         return;
     }
-    if (HasX(WalkPoly[WalkIndex], Bez1Flag) && int64_t(WalkIndex) < int64_t(WalkLastIndex) - 1) {
-        StepCtrl1 = WalkPoly[WalkIndex];
+    if (HasX(walk[WalkIndex], Bez1Flag) && int64_t(WalkIndex) < int64_t(WalkLastIndex) - 1) {
+        StepCtrl1 = walk[WalkIndex];
         CasteljauP123 = StepCtrl1;
-        StepCtrl2 = WalkPoly[WalkIndex + 1];
+        StepCtrl2 = walk[WalkIndex + 1];
         WalkIndex += 2;
         StepIsCurve = true;
     }
-    StepEndPoint = WalkPoly[WalkIndex];
+    StepEndPoint = walk[WalkIndex];
     AtCorner = HasY(StepEndPoint, CornerFlag);
     StepStart = int32_t(std::min<int64_t>(int64_t(StepStart) + StepLength, MaxSectionLength));
     WalkDistance = StepStart;

@@ -2,14 +2,13 @@
 #include "print/Layout.h"
 
 #include <cstring>
-#include <stdexcept>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
+#include "background/BackgroundMapSys.h"
 #include "document/Kmd.h"
 #include "foundation/FileClass.h"
-#include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "render/RasterTransform.h"
 
@@ -138,23 +137,8 @@ bool LayoutImageObjectExtentFromString(const QString& layoutString, const TRaste
 
 }
 
+// Layout strings are cleaned by the rule of background-map strings.
 QString TLayout::FixDoubleValuesInParameterString(const QString& s)
 {
-    try {
-        QString result = GetFirstField(s);
-        auto add = [&](char16_t code) {
-            const QString value = GetStrField(s, QChar(code));
-            if (!value.isEmpty())
-                result += MakeStrField(QChar(code), value);
-        };
-        for (char16_t c = u'A'; c <= u'Z'; ++c)
-            add(c);
-        for (char16_t c = u'a'; c <= u'z'; ++c)
-            add(c);
-        return result;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TLayout.FixDoubleValuesInParameterString"),
-                             QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what()));
-        return s;
-    }
+    return TBackgroundMap::FixDoubleValuesInParameterString(s);
 }

@@ -105,11 +105,15 @@ QRect DeviceBox() {
     return QRect(QPoint(x1, y1), QPoint(x2, y2));
 }
 
-void AppendDevicePoint(int32_t x, int32_t y) {
-    if (size_t(DeviceCount) >= DevicePoints.size())
-        DevicePoints.resize(DevicePoints.size() * 2);
-    DevicePoints[DeviceCount++] = QPoint(x, y);
+// The buffers are thread-local with a dynamic start: every naming of one
+// costs a call, so the per-point routines take them as arguments.
+void AppendDevicePoint(std::vector<QPoint>& device, int32_t x, int32_t y) {
+    if (size_t(DeviceCount) >= device.size())
+        device.resize(device.size() * 2);
+    device[DeviceCount++] = QPoint(x, y);
 }
+
+void AppendDevicePoint(int32_t x, int32_t y) { AppendDevicePoint(DevicePoints, x, y); }
 
 // The dot or circle square reaching d map units from the first path point meets the view.
 bool SquareMeetsView(int64_t d) {
@@ -453,10 +457,12 @@ void PathMoveTo(const TPoint& p) {
 void PathMoveToXY(int32_t x, int32_t y) { PathMoveTo(TPoint{x, y}); }
 
 void PathLineTo(const TPoint& p) {
-    if (PathCount > 0 && PathPoints[size_t(PathCount - 1)] == p)
+    TDPoly& points = PathPoints;
+    int32_t& count = PathCount;
+    if (count > 0 && points[size_t(count - 1)] == p)
         return;
-    GeoBuffers::EnsureCapacity(PathPoints, PathCount + 1);
-    PathPoints[size_t(PathCount++)] = p;
+    GeoBuffers::EnsureCapacity(points, count + 1);
+    points[size_t(count++)] = p;
 }
 
 void PathLineToXY(int32_t x, int32_t y) { PathLineTo(TPoint{x, y}); }
@@ -521,39 +527,49 @@ void PathArc(const TPoint& centre, int32_t radius, int32_t startAngle, int32_t e
 
 // ---- Transformation ----
 
-void AddDeviceSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+namespace {
+
+void AddDeviceSegment(std::vector<QPoint>& device, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     const double dx = double(x1) - x0, dy = double(y1) - y0;
     if (dx * dx + dy * dy > 4000.0 * 4000.0) {
         const int32_t mx = int32_t((int64_t(x0) + x1) / 2), my = int32_t((int64_t(y0) + y1) / 2);
-        AddDeviceSegment(x0, y0, mx, my);
-        AddDeviceSegment(mx, my, x1, y1);
+        AddDeviceSegment(device, x0, y0, mx, my);
+        AddDeviceSegment(device, mx, my, x1, y1);
         return;
     }
-    AppendDevicePoint(x1, y1);
+    AppendDevicePoint(device, x1, y1);
+}
+
+}
+
+void AddDeviceSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    AddDeviceSegment(DevicePoints, x0, y0, x1, y1);
 }
 
 void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDistanceOne) {
     DeviceCount = 0;
     if (n < 1)
         return;
+    std::vector<QPoint>& device = DevicePoints;
     const QPoint first = Zelk2ScreenPoint(poly[0]);
-    AppendDevicePoint(first.x(), first.y());
-    auto farEnough = [](const QPoint& q, int32_t minimum) {
-        const QPoint& last = DevicePoints[size_t(DeviceCount - 1)];
+    AppendDevicePoint(device, first.x(), first.y());
+    auto farEnough = [&device](const QPoint& q, int32_t minimum) {
+        const QPoint& last = device[size_t(DeviceCount - 1)];
         const double dx = q.x() - last.x(), dy = q.y() - last.y();
         return dx * dx + dy * dy >= double(minimum) * minimum;
     };
     for (int32_t i = 1; i < n; ++i) {
         if (n > 3 && i < n - 2 && IsBez1(poly[size_t(i)])) {
-            FlatCount = Bezier::FlattenBezier(poly, FlatPoints, i - 1, 0, 5, tolerance, false);
+            TDPoly& flat = FlatPoints;
+            FlatCount = Bezier::FlattenBezier(poly, flat, i - 1, 0, 5, tolerance, false);
             for (int32_t j = 0; j < FlatCount; ++j) {
-                const QPoint q = Zelk2ScreenPoint(FlatPoints[size_t(j)]);
+                const QPoint q = Zelk2ScreenPoint(flat[size_t(j)]);
                 const bool lastFlat = j == FlatCount - 1;
                 const int32_t minimum = minDistanceOne || (lastFlat && DeviceCount == 1) ? 1 : 2;
                 if (farEnough(q, minimum))
-                    AppendDevicePoint(q.x(), q.y());
+                    AppendDevicePoint(device, q.x(), q.y());
                 else if (lastFlat && i == n - 3 && DeviceCount > 1)
-                    DevicePoints[size_t(DeviceCount - 1)] = q;   // keep the true end
+                    device[size_t(DeviceCount - 1)] = q;   // keep the true end
             }
             i += 2;
             continue;
@@ -561,8 +577,8 @@ void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDist
         const QPoint q = Zelk2ScreenPoint(poly[size_t(i)]);
         const int32_t minimum = minDistanceOne || (i == n - 1 && DeviceCount == 1) ? 1 : 2;
         if (farEnough(q, minimum)) {
-            const QPoint last = DevicePoints[size_t(DeviceCount - 1)];
-            AddDeviceSegment(last.x(), last.y(), q.x(), q.y());
+            const QPoint last = device[size_t(DeviceCount - 1)];
+            AddDeviceSegment(device, last.x(), last.y(), q.x(), q.y());
         }
     }
 }
@@ -664,8 +680,12 @@ void CutRepeatedFirstSegment() {
 void DrawPath(int32_t width, int32_t style) {
     if (PathCount < 2 || width == 0)
         return;
-    for (int32_t i = 0; i < PathCount; ++i)
-        PathPoints[size_t(i)].y &= ~HoleFlag;
+    {
+        TDPoly& points = PathPoints;
+        const int32_t count = PathCount;
+        for (int32_t i = 0; i < count; ++i)
+            points[size_t(i)].y &= ~HoleFlag;
+    }
     switch (OutputDevice) {
     case odSymbolElements:
         RecordSymElement(1, int16_t(style), int16_t(width), 0, PathPoints.data(), PathCount);
@@ -711,8 +731,12 @@ void DrawPath(int32_t width, int32_t style) {
         PathCount -= s;
     }
     bool noLength = true;
-    for (int32_t i = 1; i < PathCount && noLength; ++i)
-        noLength = PathPoints[size_t(i)] == PathPoints[size_t(i - 1)];
+    {
+        const TDPoly& points = PathPoints;
+        const int32_t count = PathCount;
+        for (int32_t i = 1; i < count && noLength; ++i)
+            noLength = points[size_t(i)] == points[size_t(i - 1)];
+    }
     StrokePath(width, noLength ? 0 : style);
 }
 

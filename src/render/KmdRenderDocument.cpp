@@ -19,6 +19,7 @@
 #include "render/TextObjects.h"
 #include "symbols/SymbolSys.h"
 #include "document/View.h"
+#include "exchange/Export.h"
 
 QString TKmdRenderDocument::FileName() const { return Kmd.FileName; }
 
@@ -38,6 +39,13 @@ int32_t TKmdRenderDocument::SpotColorCount() const { return Kmd.SpotColorList.Co
 
 QString TKmdRenderDocument::SpotColorString(int32_t s) const {
     return Kmd.SpotColorList.InRange(s) ? Kmd.SpotColorList.Strings(s) : QString();
+}
+
+bool TKmdRenderDocument::SpotColorSelectedForExport(int32_t s) const {
+    if (!Kmd.Export)
+        return false;
+    const std::vector<bool>& flags = Kmd.Export->SelectedSpotColors;
+    return s >= 0 && size_t(s) < flags.size() && flags[size_t(s)];
 }
 
 void TKmdRenderDocument::GetColorInfo(int32_t c, int32_t& number, TCmyk& cmyk) const {

@@ -29,6 +29,8 @@ public:
     QString ColorString(int32_t c) const override;
     int32_t SpotColorCount() const override;
     QString SpotColorString(int32_t s) const override;
+    // The plate flags of the document's export settings.
+    bool SpotColorSelectedForExport(int32_t s) const override;
     bool GetSpotColorPerc(int32_t c, int32_t s, int32_t& perc) const override;
     int32_t ViewMode() const override;
     bool HatchAreas() const override;

@@ -8,6 +8,7 @@ bool AutoLoad = true;
 int32_t WindowStyle = 0;
 QString TemporaryZelkFolder;
 QString GhostScriptFilePath;
+QString IconImageEditor;
 bool AutoBackup = false;
 QString AutoBackupFolder;
 bool AutoBackupCompressFile = false;

@@ -32,6 +32,8 @@ extern int32_t WindowStyle;
 // Preferences
 extern QString TemporaryZelkFolder;
 extern QString GhostScriptFilePath;
+// The image editor the icon editor's "Open Paint" starts; empty hides the button.
+extern QString IconImageEditor;
 extern bool AutoBackup;
 extern QString AutoBackupFolder;
 extern bool AutoBackupCompressFile;

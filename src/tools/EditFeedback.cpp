@@ -1,5 +1,6 @@
 // EditFeedback.cpp — XOR feedback on the edit surface and screen updates.
 #include "tools/EditFeedback.h"
+#include "tools/ScreenWinMarks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -828,15 +829,6 @@ TMask MarkTheStretch()
 
 void UpdateRectHookFn(const LRect& rc) { EditSys::UpdateRect(rc); }
 
-template <class F> void Report(const char* where, F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QString::fromUtf8(where), QString::fromUtf8(e.what()));
-    }
-}
-
 }
 
 namespace EditSys {
@@ -848,7 +840,7 @@ std::vector<QPoint> ObjectPixels(const TZelkObject& o, uint32_t from, uint32_t t
 
 void DrawEditLine(const TPoint& a, const TPoint& b)
 {
-    Report("EditSys.Line", [&] {
+    ReportInternalErrors("EditSys.Line", [&] {
         TShapes sh;
         sh.Line(sh.Pixel(a), sh.Pixel(b), EditPenWidth(sh.Dpr));
         Put(sh);
@@ -857,7 +849,7 @@ void DrawEditLine(const TPoint& a, const TPoint& b)
 
 void DrawEditLineWithPen2(const TPoint& a, const TPoint& b)
 {
-    Report("EditSys.Line", [&] {
+    ReportInternalErrors("EditSys.Line", [&] {
         TShapes sh;
         sh.Line(sh.Pixel(a), sh.Pixel(b), 1, true);
         Put(sh);
@@ -866,7 +858,7 @@ void DrawEditLineWithPen2(const TPoint& a, const TPoint& b)
 
 void MarkLine(const TPoint& a, const TPoint& b)
 {
-    Report("EditSys.MarkLine", [&] {
+    ReportInternalErrors("EditSys.MarkLine", [&] {
         TShapes sh;
         sh.Line(sh.Pixel(a), sh.Pixel(b), EditPenWidth(sh.Dpr));
         AddLoneMark(sh, a);
@@ -878,7 +870,7 @@ void MarkLine(const TPoint& a, const TPoint& b)
 
 void MarkBezier(const TPoint& a, const TPoint& h1, const TPoint& h2, const TPoint& b)
 {
-    Report("EditSys.MarkBezier", [&] {
+    ReportInternalErrors("EditSys.MarkBezier", [&] {
         TShapes sh;
         std::vector<QPoint> curve{sh.Pixel(a)};
         Flatten(sh, curve, a, h1, h2, b);
@@ -901,7 +893,7 @@ void MarkBezier(const TPoint& a, const TPoint& h1, const TPoint& h2, const TPoin
 
 void MarkPoint(const TPoint& p)
 {
-    Report("EditSys.MarkPoint", [&] {
+    ReportInternalErrors("EditSys.MarkPoint", [&] {
         TShapes sh;
         AddLoneMark(sh, p);
         Put(sh);
@@ -910,7 +902,7 @@ void MarkPoint(const TPoint& p)
 
 void MarkPoint(const TZelkObject& o, uint32_t index, bool withDraft)
 {
-    Report("EditSys.MarkPoint", [&] {
+    ReportInternalErrors("EditSys.MarkPoint", [&] {
         TShapes sh;
         TDuplicates dup(o);
         AddVertexMark(sh, o, index, withDraft, &dup);
@@ -920,7 +912,7 @@ void MarkPoint(const TZelkObject& o, uint32_t index, bool withDraft)
 
 void MarkPoints(const TZelkObject& o, uint32_t from, uint32_t to)
 {
-    Report("EditSys.MarkPoint", [&] {
+    ReportInternalErrors("EditSys.MarkPoint", [&] {
         TShapes sh;
         TDuplicates dup(o);
         to = std::min(to, o.nItem);
@@ -932,7 +924,7 @@ void MarkPoints(const TZelkObject& o, uint32_t from, uint32_t to)
 
 void MarkObject2(const TZelkObject& o, bool withDraft, bool withVertices)
 {
-    Report("EditSys.MarkObject2", [&] {
+    ReportInternalErrors("EditSys.MarkObject2", [&] {
         TShapes sh;
         AddObjectMark(sh, o, withDraft, withVertices);
         Put(sh);
@@ -960,7 +952,7 @@ void UnmarkObject(bool withDraft, bool withVertices)
 
 void XorPolylines(const std::vector<std::vector<QPoint>>& lines)
 {
-    Report("EditSys.Line", [&] {
+    ReportInternalErrors("EditSys.Line", [&] {
         TShapes sh;
         for (const std::vector<QPoint>& line : lines)
             sh.Polyline(line, 1);
@@ -972,7 +964,7 @@ void MarkObjectOutline(const TZelkObject& o) { MarkObject2(o, true, true); }
 
 void MarkDraft(uint32_t upTo)
 {
-    Report("EditSys.MarkDraft", [&] {
+    ReportInternalErrors("EditSys.MarkDraft", [&] {
         if (DraftOn) {
             Apply(DraftMask);
             Recycle(DraftMask);
@@ -989,7 +981,7 @@ bool DraftShown() { return DraftOn; }
 
 void Mark()
 {
-    Report("EditSys.Mark", [&] {
+    ReportInternalErrors("EditSys.Mark", [&] {
         const TKmd* kmd = CurrentKmd;
         if (kmd && SingleSelectedObject > kmd->nIndex)
             return;
@@ -1003,12 +995,16 @@ void Mark()
             DraftMask = DraftOf(DraftUpTo);
         if (StretchMarked)
             StretchMask = MarkTheStretch();
+        if (ScreenWinMarked)
+            MarkScreenWin();
+        if (PrintPagesMarked)
+            MarkPrintPages();
     });
 }
 
 void HideMark()
 {
-    Report("EditSys.HideMark", [&] {
+    ReportInternalErrors("EditSys.HideMark", [&] {
         if (!MapIsOpen || !::Act || !::Act->FileLoaded)
             return;
         if (ObjectMarked)
@@ -1024,7 +1020,7 @@ void HideMark()
 
 void UpdateRect(const LRect& rc)
 {
-    Report("EditSys.UpdateRect", [&] {
+    ReportInternalErrors("EditSys.UpdateRect", [&] {
         TMdiChild* child = ::Act ? dynamic_cast<TMdiChild*>(::Act->Form) : nullptr;
         if (!child)
             return;

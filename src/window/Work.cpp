@@ -31,6 +31,7 @@
 #include "platform/PlatformMessages.h"
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
+#include "window/Rulers.h"
 #include "window/WorkModes.h"
 
 namespace {
@@ -183,11 +184,9 @@ TMdiChild::TMdiChild(TKmd* kmd, QWidget* parent) : QMdiSubWindow(parent), MdiKmd
     Act = TAct{};
     Act.Form = this;
     Body = new QWidget(this);
-    VerScale = new QWidget(Body);
-    HorScale = new QWidget(Body);
-    RulerOriginPb = new QWidget(Body);
-    RulerOriginPb->setAutoFillBackground(true);
-    RulerOriginPb->setStyleSheet(QStringLiteral("background-color: red"));
+    VerScale = Rulers::CreateRulerBox(this, Rulers::TRulerBoxKind::Vertical, Body);
+    HorScale = Rulers::CreateRulerBox(this, Rulers::TRulerBoxKind::Horizontal, Body);
+    RulerOriginPb = Rulers::CreateRulerBox(this, Rulers::TRulerBoxKind::Origin, Body);
     WorkWin = new TWorkWin(this, Body);
     VScroll = new QScrollBar(Qt::Vertical, Body);
     HScroll = new QScrollBar(Qt::Horizontal, Body);

@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QRegion>
 #include <QString>
@@ -24,6 +25,8 @@ class QScrollBar;
 class QTimer;
 class TKmd;
 class TKmdRenderDocument;
+class TRenderDocument;
+struct TAreaSym;
 class TMdiChild;
 namespace Platform { class TDeviceContext; }
 
@@ -319,5 +322,21 @@ inline std::function<void(QImage& image, const QRect& band, double dpr)> PaintBa
 void PaintBand(QImage& image, const QRect& band, double dpr);
 // Time a band should take; the paint picks the band height from the last one.
 inline int32_t BandTargetMs = 40;
+
+// Draws the objects of Doc in the view rectangle that match ActColor on the
+// current DC with the drawers of their types; -2 takes the objects whose
+// symbol is undefined or missing from the set (and graphic objects outside
+// the symbol element editor), which the colour passes leave out.
+void DrawObjects(TKmd& Doc, TRenderDocument& D);
+// The symbol the symbol element editor edits; the editor installs it. While
+// it answers none, a paint draws no structure repetitions.
+inline std::function<const TAreaSym*()> EditedAreaSymbolHook;
+// Where a paint repeats the objects of an edited area structure of W × H
+// symbol units: the rows above and below (offset by half a width in mode 2),
+// then left and right.
+std::vector<QPoint> StructureRepetitionShifts(int32_t W, int32_t H, int32_t StructMode);
+// The objects of the current document once more, shifted by (Dx, Dy) symbol
+// units turned by the edited structure's angle, in InvalidSymbolColor.
+void ShadowDraw(TRenderDocument& D, int32_t Dx, int32_t Dy);
 
 }

@@ -19,7 +19,11 @@
 #include "tools/DrCurve.h"
 #include "tools/EditFeedback.h"
 #include "tools/Snapping.h"
+#include "window/RulerGuidesDlg.h"
+#include "window/Rulers.h"
+#include "window/ScrnWin.h"
 #include "window/SelectionCommands.h"
+#include "window/ViewBookmarkDlg.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -98,6 +102,10 @@ void InstallHooks() {
     WatchInput();
     SelectionCommands::Install();
     DrCurve::Install();
+    Rulers::Install();
+    TRulerGuidesDlg::Install();
+    ScrnWin::Install();
+    ViewBookmarkMenu::InstallCommands();
     EditSys::InstallFeedback();
     Snapping::Install();
 }

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "coords/Scale.h"
 #include "document/Files.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/ObjectIteration.h"
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
@@ -19,12 +22,58 @@
 #include "render/KmdRenderDocument.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
+#include "render/RenderDocument.h"
+#include "symbols/Config.h"
 #include "window/Work.h"
 
 namespace {
 
 QRect ToQRect(const LRect& r) { return QRect(QPoint(r.x1, r.y1), QPoint(r.x2 - 1, r.y2 - 1)); }
 LRect ToLRect(const QRect& r) { return LRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+
+// The edited area symbol when its structure is repeated on screen: the
+// symbol element editor is on and the structure has a size.
+const TAreaSym* RepeatedStructure(const TRenderDocument& D) {
+    if (!D.SymbolEditorActive() || !Work::EditedAreaSymbolHook)
+        return nullptr;
+    const TAreaSym* a = Work::EditedAreaSymbolHook();
+    if (!a || a->Otp != stAreaSym || a->StructWidth <= 0 || a->StructHeight <= 0)
+        return nullptr;
+    return a;
+}
+
+// After the colour passes of a band: the objects they leave out, then the
+// structure repetitions of an edited area symbol, drawn straight on the
+// window's image and clipped to the band, as the paint DC is.
+void DrawSecondPass(const QRect& device) {
+    using namespace GraphSys;
+    if (!CurrentKmd || !CurrentRenderDocument || !OutputDC)
+        return;
+    const LRect savedView = ViewRect;
+    const int32_t savedColor = ActColor;
+    const uint32_t savedEntry = CurrentRenderDocument->CurrentEntryNumber();
+    auto restore = qScopeGuard([&] {
+        ClipRegion.reset();
+        if (OutputDC)
+            OutputDC->SetClipRect(nullptr);
+        ViewRect = savedView;
+        ActColor = savedColor;
+        if (savedEntry != 0)
+            CurrentRenderDocument->RestoreCurrentEntry(savedEntry);
+    });
+    ViewRect = Screen2ZelkRect(device);
+    SetupDC();
+    ClipRegion = device;
+    OutputDC->SetClipRect(&device);
+    ActColor = -2;
+    Work::DrawObjects(*CurrentKmd, *CurrentRenderDocument);
+    if (!UserAbort) {
+        if (const TAreaSym* a = RepeatedStructure(*CurrentRenderDocument))
+            for (const QPoint& shift : Work::StructureRepetitionShifts(a->StructWidth, a->StructHeight, a->StructMode))
+                Work::ShadowDraw(*CurrentRenderDocument, shift.x(), shift.y());
+    }
+    FreeDC();
+}
 
 }
 
@@ -84,6 +133,7 @@ void PaintBand(QImage& image, const QRect& band, double dpr) {
     try {
         // DrawMap draws each slice in parallel bands, one per core.
         Redraw::DrawMap(device, antiAlias, true, 1, nullptr, nullptr, false, -1);
+        DrawSecondPass(device);
     } catch (...) {
         OutputDC = savedDC;
         ScreenAreaHook = savedArea;
@@ -98,6 +148,120 @@ void PaintBand(QImage& image, const QRect& band, double dpr) {
     ZoomX = savedZoomX;
     ZoomY = savedZoomY;
     image.setDevicePixelRatio(imageDpr);
+}
+
+void DrawObjects(TKmd& Doc, TRenderDocument& D) {
+    using namespace GraphSys;
+    try {
+        ObjectIteration::FirstObject(Doc, 0);
+        if (Doc.HideMap)
+            return;
+        const Redraw::TObjectDrawers& draw = Redraw::ObjectDrawers;
+        while (!UserAbort && ObjectIteration::NextObject(Doc, ViewRect, ActColor)) {
+            const uint32_t l = MainObjectIndex.Index;
+            // Graphic objects belong to their colours' passes: drawn again
+            // here they would come out on top of every colour, points in
+            // whatever colour was current, and reading them all costs a
+            // whole-map paint as much again.
+            if (ActColor == -2 && MainObjectIndex.Sym == symGraphicObject)
+                continue;
+            const TRenderSymbol* s = D.GetSymInfo(MainObjectIndex.Sym);
+            if (((s && s->IsStatusVisible()) || ActColor == -2) && D.GetObject(l, CurObject)) {
+                CurSymbol = s;
+                Redraw::CurrentObjectIndex = l;
+                // The drawers themselves, not the renderer's dispatch, which
+                // would look for the symbol the set lacks.
+                switch (CurObject.Otp) {
+                case 1:
+                case 11:
+                case 12:
+                    if (draw.DrawPointObject)
+                        draw.DrawPointObject(D, 0, 0);
+                    break;
+                case 2:
+                    if (draw.DrawLineObject)
+                        draw.DrawLineObject(D);
+                    break;
+                case 3:
+                    if (draw.DrawAreaObject)
+                        draw.DrawAreaObject(D, 0);
+                    break;
+                case 4:
+                case 5:
+                    if (draw.DrawTextObject)
+                        draw.DrawTextObject(D);
+                    break;
+                case 6:
+                    if (draw.DrawLineTextObject)
+                        draw.DrawLineTextObject(D);
+                    break;
+                case 7:
+                    if (draw.DrawRectangleObject)
+                        draw.DrawRectangleObject(D);
+                    break;
+                default: break;
+                }
+            }
+            // No abort test that turns the event loop here: the band holds a
+            // painter on the window's image, and what ran meanwhile could not
+            // paint on it. The paint's own watch raises UserAbort between
+            // bands; the filter's flags are not read, since they keep input
+            // from before the paint and would end every paint after a click.
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Work.DrawObjects"), QString::fromUtf8(e.what()));
+    }
+}
+
+std::vector<QPoint> StructureRepetitionShifts(int32_t W, int32_t H, int32_t StructMode) {
+    std::vector<QPoint> shifts;
+    if (W <= 0 || H <= 0)
+        return shifts;
+    if (StructMode == 2) {
+        // Offset rows: half a width either way, truncated towards zero.
+        shifts = {{(-W) / 2, -H}, {W / 2, -H}, {(-W) / 2, H}, {W / 2, H}};
+    } else {
+        for (int32_t i = -1; i <= 1; ++i) {
+            shifts.emplace_back(i * W, -H);
+            shifts.emplace_back(i * W, H);
+        }
+    }
+    shifts.emplace_back(-W, 0);
+    shifts.emplace_back(W, 0);
+    return shifts;
+}
+
+void ShadowDraw(TRenderDocument& D, int32_t Dx, int32_t Dy) {
+    using namespace GraphSys;
+    TKmd* kmd = CurrentKmd;
+    const TAreaSym* a = Work::EditedAreaSymbolHook ? Work::EditedAreaSymbolHook() : nullptr;
+    if (!kmd || !a)
+        return;
+    // The offsets come back also when drawing fails: a paint after a failed
+    // repetition would otherwise draw the whole map shifted.
+    const int32_t savedX = OffsetX, savedY = OffsetY;
+    const TCmyk savedColor = CurColor;
+    auto restore = qScopeGuard([&] {
+        OffsetX = savedX;
+        OffsetY = savedY;
+        CurColor = savedColor;
+    });
+    try {
+        const double angle = a->StructAngle / 1800.0 * M_PI;
+        OffsetX += int32_t(std::lround(Dx * 256 * std::cos(angle) - Dy * 256 * std::sin(angle)));
+        OffsetY += int32_t(std::lround(Dx * 256 * std::sin(angle) + Dy * 256 * std::cos(angle)));
+        for (int32_t c = D.ColorCount() - 1; c >= 0 && Painting; --c) {
+            int32_t number = 0;
+            TCmyk cmyk;
+            if (!kmd->GetColorInfo(c, number, cmyk))
+                continue;
+            CurColor = InvalidSymbolColor;
+            ActColor = number;
+            DrawObjects(*kmd, D);
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Work.ShadowDraw"), QString::fromUtf8(e.what()));
+    }
 }
 
 TPaintOverlays& PaintOverlays() {

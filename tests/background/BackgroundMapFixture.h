@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "languages/Strings.h"
@@ -183,5 +185,63 @@ private:
     BackgroundMapOptions::THooks SavedHooks;
     QString SavedFolder;
 };
+
+
+// Escape pressed at every poll of a reader's load, the question answered in
+// turn: No each time reads on, Yes stops this raster, Yes to all the whole
+// load. polls is how often the reader asks over the whole file.
+inline void ExpectEscapeQuestionAnswers(int polls, const std::function<bool(TRaster&)>& load) {
+    const LongWork::THooks saved = LongWork::Hooks();
+    struct TRestore {
+        LongWork::THooks Hooks;
+        ~TRestore() { LongWork::Hooks() = Hooks; }
+    } restore{saved};
+    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    struct Case {
+        const char* What;
+        std::vector<int> Answers;
+        bool Loads;
+        bool AbortAll;
+    } cases[] = {
+        {"no each time: read on", std::vector<int>(size_t(polls), Platform::IDNO), true, false},
+        {"yes: this raster stops", {Platform::IDNO, Platform::IDYES}, false, false},
+        {"yes to all: the load stops", {Platform::mrYesToAll}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ZelkTest::ResetBoxes();
+        ZelkTest::QueueAnswers(c.Answers);
+        BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps = false;
+        TRaster raster;
+        EXPECT_EQ(load(raster), c.Loads);
+        EXPECT_EQ(bool(raster.Bits), c.Loads);
+        EXPECT_EQ(BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps, c.AbortAll);
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.Answers.size());
+    }
+}
+
+// Red, green, blue of every pixel, top row first, as the raster holds them.
+inline std::vector<uint8_t> RasterRgb(const TRaster& r) {
+    std::vector<uint8_t> out;
+    const int64_t rowBytes = (int64_t(r.Width) * r.BitCount + 7) / 8;
+    for (int y = 0; y < r.Height; ++y) {
+        const uint8_t* row = r.Bits.get() + y * rowBytes;
+        for (int x = 0; x < r.Width; ++x) {
+            if (r.BitCount == 24) {
+                out.insert(out.end(), {row[x * 3 + 2], row[x * 3 + 1], row[x * 3]});
+                continue;
+            }
+            int index = 0;
+            if (r.BitCount == 8)
+                index = row[x];
+            else if (r.BitCount == 4)
+                index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
+            else
+                index = (row[x / 8] >> (7 - x % 8)) & 1;
+            out.insert(out.end(), {r.Red[index], r.Green[index], r.Blue[index]});
+        }
+    }
+    return out;
+}
 
 }

@@ -11,34 +11,6 @@ using namespace BgTest;
 
 namespace {
 
-// Red, green, blue of every pixel, top row first, as the raster holds them.
-QByteArray RasterRgb(const TRaster& r) {
-    QByteArray out;
-    const int64_t rowBytes = (int64_t(r.Width) * r.BitCount + 7) / 8;
-    for (int y = 0; y < r.Height; ++y) {
-        const uint8_t* row = r.Bits.get() + y * rowBytes;
-        for (int x = 0; x < r.Width; ++x) {
-            if (r.BitCount == 24) {
-                out += char(row[x * 3 + 2]);
-                out += char(row[x * 3 + 1]);
-                out += char(row[x * 3]);
-                continue;
-            }
-            int index = 0;
-            if (r.BitCount == 8)
-                index = row[x];
-            else if (r.BitCount == 4)
-                index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 15;
-            else
-                index = (row[x / 8] >> (7 - x % 8)) & 1;
-            out += char(r.Red[index]);
-            out += char(r.Green[index]);
-            out += char(r.Blue[index]);
-        }
-    }
-    return out;
-}
-
 // ImageMagick's reading of the same file, where it is installed.
 bool ImageMagickRgb(const QString& file, QByteArray& rgb) {
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
@@ -170,7 +142,7 @@ TEST_F(BmpReader, ReadsRowsTopFirstUnpaddedAndAsImageMagickDoes) {
             }
             QByteArray reference;
             if (ImageMagickRgb(file, reference)) {
-                EXPECT_EQ(RasterRgb(raster), reference);
+                EXPECT_EQ(RasterRgb(raster), std::vector<uint8_t>(reference.begin(), reference.end()));
             }
         }
     }
@@ -290,41 +262,13 @@ TEST_F(BmpReader, EscapeAsksAndYesToAllStopsTheWholeLoad) {
     s.Height = 6;
     s.Rows.assign(6, std::vector<uint8_t>(12, 3));
     const QString file = MakeFile(QStringLiteral("slow.bmp"), MakeBmp(s));
-    const LongWork::THooks saved = LongWork::Hooks();
-    struct TRestore {
-        LongWork::THooks Hooks;
-        ~TRestore() { LongWork::Hooks() = Hooks; }
-    } restore{saved};
-    int polls = 0;
-    LongWork::Hooks().TestAbort = [&] {
-        ++polls;
-        UserAbort = true;
-    };
-    struct Case {
-        const char* What;
-        std::vector<int> Answers;
-        bool Loads;
-        bool AbortAll;
-    } cases[] = {
-        {"no each time: read on", std::vector<int>(6, Platform::IDNO), true, false},
-        {"yes: this raster stops", {Platform::IDNO, Platform::IDYES}, false, false},
-        {"yes to all: the load stops", {Platform::mrYesToAll}, false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.What);
-        ZelkTest::ResetBoxes();
-        ZelkTest::QueueAnswers(c.Answers);
-        BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps = false;
-        polls = 0;
-        TRaster raster;
+    ExpectEscapeQuestionAnswers(6, [&](TRaster& raster) {
         CurrentRaster = &raster;
         QString record = QStringLiteral("slow.bmp");
-        EXPECT_EQ(Bmp::LoadBmpBackgroundMap(record, file, BackgroundMapOptions::lmReload), c.Loads);
+        const bool loaded = Bmp::LoadBmpBackgroundMap(record, file, BackgroundMapOptions::lmReload);
         CurrentRaster = nullptr;
-        EXPECT_EQ(bool(raster.Bits), c.Loads);
-        EXPECT_EQ(BackgroundMapOptions::DoAbortLoadingAllBackgroundMaps, c.AbortAll);
-        EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.Answers.size());
-    }
+        return loaded;
+    });
 }
 
 // ---- Placement without position ----------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "app/MainFm.h"
 #include "app/MainMenuTable.h"
+#include "app/Splash.h"
 #include "forms/DpiSys.h"
 #include "forms/Icons.h"
 #include "support/TestSupport.h"
@@ -114,6 +115,8 @@ TEST(Icons, NamesInTheCollectionsMatchTheFiles) {
     for (const QString& name : Icons::StatusImageNames())
         used[QStringLiteral("Status")].insert(name);
     used[QStringLiteral("Program")] = {QStringLiteral("zelk"), QStringLiteral("application-x-zelk-map")};
+    for (const auto& [collection, names] : Icons::SharedCollections())
+        used[collection].insert(names.begin(), names.end());
     for (const QString& collection : Icons::Collections()) {
         SCOPED_TRACE(collection.toStdString());
         const QStringList files = Icons::FileNames(collection);
@@ -208,6 +211,84 @@ TEST(Icons, TheDesktopThemeTakesStandardActionsWhenFollowed) {
     Icons::FollowDesktopIcons = true;
     ExpectDrawn(Icons::ButtonPicture(QStringLiteral("NewBtn")));
     QIcon::setThemeName(oldTheme);
+}
+
+TEST(Icons, TheSharedCollectionsHoldTheirPicturesInIndexOrder) {
+    TIconsGuard guard;
+    TDpiSysDlg& shared = DpiSysDlg();
+    shared.LoadPictures();
+    ASSERT_EQ(shared.PictureCollections().size(), 17u);
+    std::set<const TImageCollection*> distinct;
+    for (const auto& [folder, collection] : shared.PictureCollections()) {
+        SCOPED_TRACE(folder.toStdString());
+        distinct.insert(collection);
+        const QStringList& names = Icons::CollectionPictures(folder);
+        ASSERT_FALSE(names.isEmpty());
+        ASSERT_EQ(collection->Count(), names.size());
+        // Each index shows its own picture: no two of a collection alike.
+        std::set<QByteArray> looks;
+        for (int i = 0; i < collection->Count(); ++i) {
+            SCOPED_TRACE(names[i].toStdString());
+            ExpectDrawn(collection->Images[size_t(i)]);
+            const QImage image = collection->Images[size_t(i)].pixmap(QSize(24, 24)).toImage();
+            looks.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+        }
+        EXPECT_EQ(int(looks.size()), collection->Count());
+    }
+    EXPECT_EQ(distinct.size(), 17u);   // all but the scratch collection of symbol icons
+    // The order dialogs rely on: a text symbol's alignment value (row base
+    // 0 bottom, 4 middle, 8 top, plus the column) and the text frame mode.
+    const QStringList& text = Icons::CollectionPictures(QStringLiteral("TextSymAlignment"));
+    ASSERT_EQ(text.size(), 12);
+    EXPECT_EQ(text[0], QStringLiteral("BottomLeft"));
+    EXPECT_EQ(text[5], QStringLiteral("MiddleCentre"));
+    EXPECT_EQ(text[11], QStringLiteral("TopJustified"));
+    EXPECT_EQ(Icons::CollectionPictures(QStringLiteral("LTextSymAlignment"))[7], QStringLiteral("MiddleAllLine"));
+    EXPECT_EQ(Icons::CollectionPictures(QStringLiteral("TextSymbolIcon"))[3], QStringLiteral("FrameRectangle"));
+    EXPECT_TRUE(Icons::CollectionPictures(QStringLiteral("NoSuchCollection")).isEmpty());
+}
+
+TEST(Icons, AVirtualListRendersACollectionAtItsOwnScaledSize) {
+    TIconsGuard guard;
+    struct Case { const char* what; int width, height; qreal ratio; QSize device; };
+    const Case cases[] = {
+        {"16 at 100 %", 16, 16, 1.0, {16, 16}},
+        {"16 at 150 %", 16, 16, 1.5, {24, 24}},
+        {"25 at 200 %", 25, 25, 2.0, {50, 50}},
+        {"22 at 125 %", 22, 22, 1.25, {28, 28}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TVirtualImageList list;
+        list.Collection = &DpiSysDlg().ButtonImageCollection25x25;
+        list.Width = c.width;
+        list.Height = c.height;
+        list.Add(0);
+        const QPixmap pixmap = list.Image(0, c.ratio);
+        EXPECT_EQ(pixmap.size(), c.device);
+        EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QSize(c.width, c.height));
+        EXPECT_GT(Inked(pixmap), 0);
+        EXPECT_TRUE(list.Image(1, c.ratio).isNull());   // past the list's entries
+    }
+}
+
+TEST(Icons, TheSplashWindowShowsTheProductPicture) {
+    TIconsGuard guard;
+    TSplashForm splash;
+    splash.SetPixelByDpi();
+    const QPixmap picture = splash.ProductImg->pixmap();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(246, 72));
+    EXPECT_GT(Inked(picture), 246 * 72 / 20);
+    // Its colours stay in the light ink, like the program icon's.
+    auto colours = [] {
+        Icons::ForgetReports();
+        return Icons::Picture(QStringLiteral("Edition"), QStringLiteral("Product")).pixmap(QSize(82, 24)).toImage();
+    };
+    Icons::SetInk(Icons::TInk::Dark);
+    const QImage dark = colours();
+    Icons::SetInk(Icons::TInk::Light);
+    EXPECT_EQ(colours(), dark);
 }
 
 }  // namespace

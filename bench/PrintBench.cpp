@@ -1,0 +1,148 @@
+// PrintBench.cpp — the 100,000-object map of the render benchmark printed on
+// A3 at 600 dpi into a PDF file, against the same bands drawn by DrawMap
+// alone (a printer that keeps nothing); and the peak memory of printing on
+// A4 and on A0, which must not grow with the paper.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+
+#include "RenderView.h"
+#include "document/WorkState.h"
+#include "exchange/Export.h"
+#include "print/Print.h"
+#include "print/PrintDlg.h"
+#include "print/PrinterSys.h"
+
+namespace {
+
+// The PDF-file printer on a chosen paper at a chosen resolution.
+class TPaperPdf : public Platform::TPdfFilePrinter {
+public:
+    TPaperPdf(QPageSize::PageSizeId paper, int32_t dpi) : Paper(paper), Dpi(dpi) {}
+    bool DeviceMode(Platform::TDeviceMode& mode) override {
+        mode.Layout = QPageLayout(QPageSize(Paper), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
+                                  QPageLayout::Millimeter);
+        mode.Resolution = Dpi;
+        return true;
+    }
+    QPageSize::PageSizeId Paper;
+    int32_t Dpi;
+};
+
+// A printer on the same paper whose bands go nowhere: DrawMap's share alone.
+class TNullPrinter : public TPaperPdf {
+public:
+    using TPaperPdf::TPaperPdf;
+    bool IsPdfFile() const override { return false; }
+    std::unique_ptr<Platform::TPrintJob> Start(const Platform::TDeviceMode&, const QString&, const QString&,
+                                               QString&) override {
+        struct TJob : Platform::TPrintJob {
+            bool StartPage() override { return true; }
+            void DrawBand(const QImage&, const QRect&, const QRect&) override {}
+            void SetClip(const QRect*) override {}
+            bool EndPage() override { return true; }
+            bool End() override { return true; }
+            void Abort() override {}
+        };
+        return std::make_unique<TJob>();
+    }
+};
+
+template <class P>
+void UsePrinter(QPageSize::PageSizeId paper, int32_t dpi) {
+    PrinterSys::FreePrinters();
+    PrinterSys::EnumPrintersHook = [paper, dpi] {
+        std::vector<std::unique_ptr<Platform::TPrinter>> v;
+        v.push_back(std::make_unique<P>(paper, dpi));
+        return v;
+    };
+    PrinterSys::GetPrinters();
+}
+
+// Prints the map once on one page whose lower left corner is the map's; the
+// print rectangle (the map sheet unless given) clips the page.
+bool PrintMap(TRenderDocument& d, LRect rect = LRect{0, 0, BenchRender::MapW, BenchRender::MapH}) {
+    using namespace BenchRender;
+    ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
+    AntiAlias = false;
+    TPrintState& s = PrintState();
+    s.MapScale = 10000;
+    s.PrintScale = 10000;
+    s.HorOverlap = s.VerOverlap = 0;
+    s.PrintRect = rect;
+    TExport exp(nullptr);
+    PrintDlg::TJobDocument job;
+    job.Document = &d;
+    job.FileName = QStringLiteral("Bench.kmd");
+    job.Export = &exp;
+    PrintDlg::TPrintChoice choice;
+    choice.PrinterIndex = 0;
+    choice.OnePage = true;
+    UserAbort = false;
+    return PrintDlg::PrintAll(job, choice);
+}
+
+double PeakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+void PrintA3(benchmark::State& state) {
+    TMemoryRenderDocument& d = BenchRender::HundredThousandObjectMap();
+    BenchRender::InstallStandInDrawers();
+    const bool pdf = state.range(0) != 0;
+    if (pdf)
+        UsePrinter<TPaperPdf>(QPageSize::A3, 600);
+    else
+        UsePrinter<TNullPrinter>(QPageSize::A3, 600);
+    PrinterSys::PdfFileName = QDir::temp().filePath(QStringLiteral("zelk_print_bench.pdf"));
+    state.SetLabel(pdf ? "into a PDF file" : "DrawMap of the bands alone");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PrintMap(d));
+    state.counters["bands"] = PrintState().PrintProgressCount;
+    QFile::remove(PrinterSys::PdfFileName);
+}
+
+// Peak memory of one A4 or A0 page at 600 dpi into a PDF file; run each in a
+// process of its own (--benchmark_filter) to compare them.
+void PrintPaperMemory(benchmark::State& state) {
+    TMemoryRenderDocument& d = BenchRender::HundredThousandObjectMap();
+    BenchRender::InstallStandInDrawers();
+    const bool a0 = state.range(0) != 0;
+    UsePrinter<TPaperPdf>(a0 ? QPageSize::A0 : QPageSize::A4, 600);
+    PrinterSys::PdfFileName = QDir::temp().filePath(QStringLiteral("zelk_print_bench_mem.pdf"));
+    state.SetLabel(a0 ? "A0" : "A4");
+    const double before = PeakRssMb();
+    // A rectangle larger than A0, so the whole page is drawn on either paper.
+    const LRect all{0, 0, 1200 * MapUnitsPerMm, 900 * MapUnitsPerMm};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PrintMap(d, all));
+    state.counters["bands"] = PrintState().PrintProgressCount;
+    state.counters["peak_rss_MB"] = PeakRssMb();
+    state.counters["rss_growth_MB"] = PeakRssMb() - before;
+    QFile::remove(PrinterSys::PdfFileName);
+}
+
+}
+
+BENCHMARK(PrintA3)
+    ->ArgName("pdf")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(PrintPaperMemory)
+    ->ArgName("a0")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(1);

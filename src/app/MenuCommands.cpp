@@ -1,0 +1,126 @@
+// MenuCommands.cpp — the File and View menus' own commands.
+#include "app/MenuCommands.h"
+
+#include <QAction>
+
+#include "app/Commands.h"
+#include "app/MainFm.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/Marks.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "forms/Status.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "render/GraphSys.h"
+#include "settings/Settings.h"
+#include "window/ViewCommands.h"
+#include "window/Work.h"
+
+namespace MenuCommands {
+
+namespace {
+
+TView* CurrentView() { return MapIsOpen && CurrentKmd ? CurrentKmd->View.get() : nullptr; }
+
+void Check(const char* name, bool on) {
+    if (TMainFm* fm = MainFm())
+        if (QAction* a = fm->Action(QString::fromLatin1(name))) {
+            a->setCheckable(true);
+            a->setChecked(on);
+        }
+}
+
+// Rulers and guides keep their shown state in field "s" of their string.
+void StoreShown(QString& ps, bool shown, int32_t recType) {
+    SetBoolField(ps, QLatin1Char('s'), shown);
+    CurrentKmd->SavePStringType(ps, recType);
+}
+
+const char* const Names[] = {"FileClose",           "ViewKeyLine",        "ViewAntiAliasing",
+                             "ViewLineObjectsPrecisionZELK10", "ViewRedraw",  "ViewShowScreenGrid",
+                             "ViewShowRulers",      "ViewRulerGuidesShow", "ViewZoomUserDefined",
+                             "ViewFindSelectedObjects"};
+
+}
+
+void Install() {
+    auto& c = Commands::FeatureCommands();
+    c[QStringLiteral("FileClose")] = [] {
+        // The window's own close query asks about unsaved changes.
+        if (TMdiChild* child = Work::ActiveChild())
+            child->close();
+    };
+    c[QStringLiteral("ViewKeyLine")] = [] {
+        if (TView* v = CurrentView()) {
+            v->KeyLine = !v->KeyLine;
+            View::RedrawScreen();
+        }
+    };
+    c[QStringLiteral("ViewAntiAliasing")] = [] {
+        AntiAlias = !AntiAlias;
+        ShowViewModeOnStatusBar();
+        View::RedrawScreen();
+    };
+    c[QStringLiteral("ViewLineObjectsPrecisionZELK10")] = [] {
+        TView* v = CurrentView();
+        if (!v)
+            return;
+        WarningMessage(s_ChangeLineObjectsAppearanceWarning, QString(), 1032);
+        v->PrecisionZelk10 = !v->PrecisionZelk10;
+        View::RedrawScreen();
+    };
+    c[QStringLiteral("ViewRedraw")] = [] {
+        TView* v = CurrentView();
+        if (!v)
+            return;
+        Work::FocusActiveWorkWindow();
+        TView::ResetViewRectangle(v->LastWmsDrawingAreaRealWorld);
+        View::RedrawScreen();
+        if (::Act)
+            ::Act->PaintPending = false;
+        EditSys::ObjectMarked = false;
+    };
+    c[QStringLiteral("ViewShowScreenGrid")] = [] {
+        ScreenGrid = !ScreenGrid;
+        Check("ShowScreenGridBtn", ScreenGrid);
+        Check("ViewShowScreenGrid", ScreenGrid);
+        // The grid belongs to every window, not only the active one.
+        for (TMdiChild* child : Work::Children())
+            if (child->WorkWin)
+                child->WorkWin->Invalidate(child->WorkWin->rect());
+    };
+    c[QStringLiteral("ViewShowRulers")] = [] {
+        TView* v = CurrentView();
+        if (!v)
+            return;
+        v->ShowRulers = !v->ShowRulers;
+        StoreShown(v->RulersPs, v->ShowRulers, 1058);
+        View::RedrawScreen();
+    };
+    c[QStringLiteral("ViewRulerGuidesShow")] = [] {
+        TView* v = CurrentView();
+        if (!v)
+            return;
+        v->ShowRulerGuides = !v->ShowRulerGuides;
+        StoreShown(v->RulerGuidesPs, v->ShowRulerGuides, 1059);
+        View::RedrawScreen();
+    };
+    c[QStringLiteral("ViewZoomUserDefined")] = [] {
+        if (CurrentView())
+            View::SetZoom(ViewZoomUserDefined);
+    };
+    c[QStringLiteral("ViewFindSelectedObjects")] = [] {
+        if (CurrentView())
+            View::FindSelectedObjects();
+    };
+}
+
+void Uninstall() {
+    for (const char* n : Names)
+        Commands::FeatureCommands().erase(QString::fromLatin1(n));
+}
+
+}

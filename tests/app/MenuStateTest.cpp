@@ -1,0 +1,555 @@
+// What the File, View, Select, Object and Topology menus and the work pop-up
+// show when they open, and the count of a saved selection's objects.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScopeGuard>
+
+#include "app/Commands.h"
+#include "app/MainFm.h"
+#include "app/MenuState.h"
+#include "app/Toolbar.h"
+#include "document/View.h"
+#include "foundation/StringX.h"
+#include "render/GraphSys.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "document/Selection.h"
+#include "document/WorkState.h"
+#include "languages/Strings.h"
+#include "settings/Settings.h"
+#include "support/TestSupport.h"
+#include "window/Work.h"
+
+namespace {
+
+using MenuState::TMenuFacts;
+using MenuState::TMenuState;
+
+TMenuFacts OpenMap()
+{
+    TMenuFacts f;
+    f.MapOpen = true;
+    f.ObjectCount = 10;
+    f.SymbolListNotEmpty = true;
+    return f;
+}
+
+std::optional<bool> Enabled(const TMenuState& s, const char* item) { return s.Of(QString::fromLatin1(item)).Enabled; }
+
+TEST(MenuStateFile, WhatIsEnabledWithoutAMapAndInTheSymbolEditor)
+{
+    struct Case {
+        const char* what;
+        bool mapOpen, symEditor, hist;
+        std::vector<const char*> enabled;
+    };
+    const Case cases[] = {
+        {"no map", false, false, true,
+         {"FileNew", "FileNewMapWizardMenuItem", "FileNewCourseSettingProjectWizardMenuItem", "FileOpen",
+          "FileOpenSampleMap", "FileExport", "FileExportZelkInternetMap", "FileExecuteXmlScript",
+          "FileOpenRecentlyUsedZelkFiles"}},
+        {"no map, no recent file", false, false, false,
+         {"FileNew", "FileNewMapWizardMenuItem", "FileNewCourseSettingProjectWizardMenuItem", "FileOpen",
+          "FileOpenSampleMap", "FileExport", "FileExportZelkInternetMap", "FileExecuteXmlScript"}},
+        {"symbol editor", true, true, true,
+         {"FileClose", "FileExport", "FileExportZelkInternetMap", "FileZelkSketchAppDataTransfer",
+          "FileExecuteXmlScript"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMenuFacts f;
+        f.MapOpen = c.mapOpen;
+        f.SymEditor = c.symEditor;
+        f.HistFileFirst = c.hist;
+        const TMenuState s = MenuState::FileMenu(f);
+        EXPECT_FALSE(s.DisableDirectItems);
+        std::vector<QString> on, expected;
+        for (const auto& [name, st] : s.Items)
+            if (s.Of(name).Enabled.value_or(false) && std::find(on.begin(), on.end(), name) == on.end())
+                on.push_back(name);
+        for (const char* n : c.enabled)
+            expected.push_back(QString::fromLatin1(n));
+        EXPECT_EQ(on, expected);
+        EXPECT_EQ(s.Of(QStringLiteral("FileExportZelkInternetMap")).Visible, false);
+        EXPECT_FALSE(s.Of(QStringLiteral("FileExitZelk")).Enabled.has_value());
+    }
+}
+
+TEST(MenuStateView, BookmarksZoomChecksAndTheUserFactor)
+{
+    struct Case {
+        const char* what;
+        int bookmarks;
+        double zoom;
+        bool create, manage, userChecked, twoChecked;
+        int shown;
+    };
+    const Case cases[] = {
+        {"no bookmarks", 0, 1, true, false, false, false, 0},
+        {"64 bookmarks", 64, 10, false, true, true, false, 64},
+        {"more than the menu holds", 70, 2, false, true, false, true, 64},
+        {"a factor a hair off a preset checks none", 1, 2.0000001, true, true, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMenuFacts f = OpenMap();
+        for (int i = 0; i < c.bookmarks; ++i)
+            f.Bookmarks << QStringLiteral("Mark %1").arg(i);
+        f.Zoom = c.zoom;
+        f.ViewZoomUserDefined = 10;
+        const TMenuState s = MenuState::ViewMenu(f);
+        EXPECT_EQ(Enabled(s, "ViewBookmarksCreate"), c.create);
+        EXPECT_EQ(Enabled(s, "ViewBookmarksManage"), c.manage);
+        EXPECT_EQ(s.Of(QStringLiteral("ViewZoomUserDefined")).Checked, c.userChecked);
+        EXPECT_EQ(s.Of(QStringLiteral("View2X")).Checked, c.twoChecked);
+        ASSERT_EQ(s.BookmarkSlots.size(), size_t(MenuState::BookmarkSlotCount));
+        int shown = 0;
+        for (size_t i = 0; i < s.BookmarkSlots.size(); ++i) {
+            const MenuState::TItemState& slot = s.BookmarkSlots[i];
+            if (!slot.Visible.value_or(false)) {
+                EXPECT_EQ(slot.Caption, QString());
+                EXPECT_EQ(slot.Enabled, false);
+                continue;
+            }
+            ++shown;
+            EXPECT_EQ(slot.Caption, QStringLiteral("Mark %1").arg(i));
+            EXPECT_EQ(slot.Tag, int32_t(i));
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(s.Of(QStringLiteral("ViewZoomUserDefined")).Caption, s_ZoomUserDefined + QStringLiteral(" (10x)"));
+        EXPECT_EQ(s.Of(QStringLiteral("ViewKeyLine")).Visible, false);
+    }
+}
+
+TEST(MenuStateView, ModesHatchingAndWithoutAMap)
+{
+    TMenuFacts f = OpenMap();
+    f.ViewMode = 1;
+    f.SpotColors = true;
+    TMenuState s = MenuState::ViewMenu(f);
+    EXPECT_EQ(s.ViewMode, 1);
+    EXPECT_EQ(s.Of(QStringLiteral("ViewSpotColorMode")).Checked, true);
+    EXPECT_EQ(Enabled(s, "ViewHatchAreas"), false);   // no hatching in the spot-colour view
+    EXPECT_FALSE(s.SwitchOffHatching);
+
+    f.CourseSetting = true;
+    f.ViewMode = 0;
+    s = MenuState::ViewMenu(f);
+    EXPECT_EQ(s.Of(QStringLiteral("ViewHatchAreas")).Visible, false);
+    EXPECT_TRUE(s.SwitchOffHatching);
+
+    f.ThematicMap = true;
+    EXPECT_EQ(MenuState::ViewMenu(f).Of(QStringLiteral("ViewSpotColorMode")).Visible, false);
+
+    TMenuFacts none;
+    none.ViewZoomUserDefined = 10;
+    s = MenuState::ViewMenu(none);
+    EXPECT_TRUE(s.DisableDirectItems);
+    EXPECT_FALSE(s.ViewMode.has_value());
+    EXPECT_EQ(s.Of(QStringLiteral("ViewZoomUserDefined")).Caption, s_ZoomUserDefined + QStringLiteral(" (10x)"));
+}
+
+TEST(MenuStateSelect, ItemsFollowTheirButtonsAndQueries)
+{
+    struct Case {
+        const char* what;
+        bool symEditor, layout, preview;
+        int32_t editObject, selected;
+        bool whole, next, save;
+    };
+    const Case cases[] = {
+        {"nothing selected", false, false, false, 0, 0, true, false, false},
+        {"one object", false, false, false, 4, 1, true, true, true},
+        {"three objects", false, false, false, 0, 3, true, false, true},
+        {"symbol editor", true, false, false, 4, 1, false, true, false},
+        {"layout editing", false, true, false, 4, 1, false, false, false},
+        {"course preview", false, false, true, 4, 1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMenuFacts f = OpenMap();
+        f.SymEditor = c.symEditor;
+        f.EditLayout = c.layout;
+        f.Preview = c.preview;
+        f.EditObjectIndex = c.editObject;
+        f.SelectionCount = c.selected;
+        f.Buttons[QStringLiteral("EditObjBtn")] = true;
+        MenuState::AddSelectionQueries(f);
+        const TMenuState s = MenuState::SelectMenu(f);
+        EXPECT_EQ(Enabled(s, "SelectAll"), c.whole);
+        EXPECT_EQ(Enabled(s, "SelectInvertSelection"), c.whole);
+        EXPECT_EQ(Enabled(s, "SelectNextObject"), c.next);
+        EXPECT_EQ(Enabled(s, "SelectSaveSelection"), c.save);
+        EXPECT_EQ(Enabled(s, "SelectAndEditObjects"), true);
+        EXPECT_EQ(Enabled(s, "SelectObjectAndEditVertex"), false);
+        for (const char* hidden : {"SelectObjectbyObjectIndexMenuItem", "SelectObjectsWithInvalidGeometryMenuItem",
+                                   "SelectLineTextObjectsWithTooShortLineMenuItem", "SelectGroup"})
+            EXPECT_EQ(s.Of(QString::fromLatin1(hidden)).Visible, false) << hidden;
+    }
+}
+
+TEST(MenuStateSelect, SavedSelectionsAndGroupsAreListed)
+{
+    TMenuFacts f = OpenMap();
+    f.Selections = {{QStringLiteral("Gone"), 1, 0}, {QStringLiteral("Paths"), 2, 3}};
+    f.Groups = {{QStringLiteral("Houses"), 7}};
+    MenuState::AddSelectionQueries(f);
+    const TMenuState s = MenuState::SelectMenu(f);
+    const std::vector<MenuState::TEntry> reloads = {
+        {QStringLiteral("Paths  (3 ") + s_Objects + QStringLiteral(")"), 2}};
+    EXPECT_EQ(s.Rebuilt.at(QStringLiteral("SelectReloadSelection")), reloads);
+    EXPECT_EQ(s.Rebuilt.at(QStringLiteral("SelectGroup")), (std::vector<MenuState::TEntry>{{QStringLiteral("Houses"), 7}}));
+    EXPECT_EQ(Enabled(s, "SelectReloadSelection"), true);
+    EXPECT_EQ(Enabled(s, "SelectEditSelection"), true);
+
+    TMenuFacts none;
+    const TMenuState closed = MenuState::SelectMenu(none);
+    EXPECT_TRUE(closed.DisableDirectItems);
+    EXPECT_TRUE(closed.Rebuilt.empty());
+}
+
+TEST(MenuStateObject, CutObjectsFollowsItsThreeButtons)
+{
+    struct Case {
+        bool hole, area, line, cut;
+    };
+    const Case cases[] = {{false, false, false, false}, {true, false, false, true}, {false, false, true, true}};
+    for (const Case& c : cases) {
+        TMenuFacts f = OpenMap();
+        f.Buttons[QStringLiteral("CutHoleBtn")] = c.hole;
+        f.Buttons[QStringLiteral("CutAreaBtn")] = c.area;
+        f.Buttons[QStringLiteral("CutLineBtn")] = c.line;
+        f.Queries[QStringLiteral("Measure.IsFunctionEnabled")] = true;
+        const TMenuState s = MenuState::ObjectMenu(f);
+        EXPECT_EQ(Enabled(s, "ObjectCutObjects"), c.cut);
+        EXPECT_EQ(Enabled(s, "ObjectMeasure"), true);
+        f.SymEditor = true;
+        EXPECT_EQ(Enabled(MenuState::ObjectMenu(f), "ObjectMeasure"), false);
+    }
+    TMenuFacts f = OpenMap();
+    EXPECT_EQ(Enabled(MenuState::ObjectMenu(f), "ObjectCut"), false);
+    f.SelectionCount = 2;
+    EXPECT_EQ(Enabled(MenuState::ObjectMenu(f), "ObjectCut"), true);
+    EXPECT_EQ(MenuState::ObjectMenu(f).Of(QStringLiteral("ObjectFindReplaceText")).Visible, false);
+    f.EditObjectIndex = 3;
+    f.EditObjectType = 2;
+    EXPECT_EQ(Enabled(MenuState::TopologyMenu(f), "TopologyJoinMenuItem"), true);
+    f.EditObjectType = 3;
+    EXPECT_EQ(Enabled(MenuState::TopologyMenu(f), "TopologyJoinMenuItem"), false);
+    EXPECT_TRUE(MenuState::TopologyMenu(TMenuFacts()).DisableDirectItems);
+}
+
+TEST(MenuStateWorkPopUp, DrawItemFitsTheActiveSymbol)
+{
+    struct Case {
+        const char* what;
+        int32_t workMode, lineMode, otp;
+        bool drawShown;
+        std::optional<int32_t> lineModeAfter;
+        int32_t image;
+        const QString* caption;
+        bool editPoint, editObj;
+    };
+    const Case cases[] = {
+        {"point symbol keeps the multiple method", 17, 14, 1, true, std::nullopt, 12, &s_PointObject, false, true},
+        {"line symbol turns multiple into the curve", 17, 14, 2, true, 13, 6, &s_CurveHint, false, true},
+        {"area symbol and the stairway", 18, 16, 3, true, 13, 6, &s_CurveHint, true, false},
+        {"fill bounded area fits an area", 18, 52, 3, true, std::nullopt, 130, &s_DrFillBoundedAreaHint, true, false},
+        {"a drawing tool runs", 13, 13, 2, false, std::nullopt, 0, nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMenuFacts f = OpenMap();
+        f.WorkMode = c.workMode;
+        f.LineMode = c.lineMode;
+        f.ActSymOtp = c.otp;
+        f.OneSymbolSelected = true;
+        const TMenuState s = MenuState::WorkPopUp(f);
+        const MenuState::TItemState draw = s.Of(QStringLiteral("WorkDraw"));
+        EXPECT_EQ(draw.Visible, c.drawShown);
+        EXPECT_EQ(s.LineMode, c.lineModeAfter);
+        if (c.drawShown) {
+            EXPECT_EQ(draw.Image, c.image);
+            EXPECT_EQ(draw.Caption, *c.caption);
+        }
+        EXPECT_EQ(s.Of(QStringLiteral("WorkEditPoint")).Visible, c.editPoint);
+        EXPECT_EQ(s.Of(QStringLiteral("WorkEditObj")).Visible, c.editObj);
+    }
+}
+
+TEST(MenuStateRecent, RecentFilesAndExportedDocuments)
+{
+    const QString folder = QStringLiteral("/maps/");
+    const QString at64 = folder + QString(64 - folder.size() - 4, QLatin1Char('a')) + QStringLiteral(".kmd");
+    const QString at65 = folder + QString(65 - folder.size() - 4, QLatin1Char('b')) + QStringLiteral(".kmd");
+    ASSERT_EQ(at64.size(), 64);
+    ASSERT_EQ(at65.size(), 65);
+    const QStringList hist = {at64, at65, QString(), QStringLiteral("/gone.kmd")};
+    auto exists = [](const QString& f) { return f != QLatin1String("/gone.kmd"); };
+    const auto files = MenuState::RecentFiles(hist, exists);
+    ASSERT_EQ(files.size(), size_t(MenuState::RecentSlotCount));
+    EXPECT_EQ(files[0].Caption, QStringLiteral("1 ") + at64);
+    EXPECT_EQ(files[1].Caption, QStringLiteral("2 .../") + at65.mid(folder.size()));
+    EXPECT_EQ(files[1].Tag, 2);
+    EXPECT_EQ(files[2].Visible, false);
+    EXPECT_EQ(files[3].Visible, true);
+    EXPECT_EQ(files[3].Enabled, false);
+    EXPECT_EQ(files[0].Enabled, true);
+    for (size_t i = 4; i < files.size(); ++i)
+        EXPECT_EQ(files[i].Visible, false) << i;
+
+    // Three exported documents, oldest first in the list, newest first in the menu.
+    const QStringList docs = {QStringLiteral("/a.pdf"), QStringLiteral("/gone.kmd"), QStringLiteral("/c.png")};
+    const auto items = MenuState::RecentDocs(docs, exists);
+    ASSERT_EQ(items.size(), size_t(MenuState::RecentSlotCount));
+    EXPECT_EQ(items[0].Caption, QStringLiteral("/c.png"));
+    EXPECT_EQ(items[1].Caption, QStringLiteral("/gone.kmd"));
+    EXPECT_EQ(items[1].Enabled, false);
+    EXPECT_EQ(items[2].Caption, QStringLiteral("/a.pdf"));
+    for (size_t i = 3; i < items.size(); ++i)
+        EXPECT_EQ(items[i].Visible, false) << i;
+}
+
+// --- On the main window, with a map made by the document code ---
+
+class MenuWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        SavedAutoBackup = AutoBackup;
+        AutoBackup = false;
+        Fm = std::make_unique<TMainFm>();
+    }
+    void TearDown() override
+    {
+        MenuState::ReloadSelectionHook = nullptr;
+        if (CurrentKmd)
+            ObjectIteration::DeselectAllObjects();
+        // The maps go with their windows, unsaved changes dropped.
+        for (int guard = 0; guard < 10 && !Fm->MdiArea()->subWindowList().isEmpty(); ++guard) {
+            if (CurrentKmd)
+                CurrentKmd->FileChanged = false;
+            Fm->MdiArea()->subWindowList().front()->close();
+            QCoreApplication::processEvents();
+        }
+        Fm.reset();
+        AutoBackup = SavedAutoBackup;
+        ZelkTest::ResetBoxes();
+    }
+    void Open()
+    {
+        const QString path = Folder.File(QStringLiteral("menus.kmd"));
+        ASSERT_TRUE(WriteNewMapFile(path, false));
+        ASSERT_TRUE(Files::GetFile(path));
+        ASSERT_TRUE(MapIsOpen);
+        for (int i = 0; i < 4; ++i) {
+            LMain.Init(symGraphicObject, otLine, 0, 0);
+            LMain.AddPoint(TPoint{i * 25600, 0});
+            LMain.AddPoint(TPoint{i * 25600, 25600});
+            LMain.Col = 1;
+            ASSERT_TRUE(CurrentKmd->AppendObject(0, 0, 1, true, true));
+        }
+    }
+    QMenu* Opened(const char* menu)
+    {
+        QMenu* m = Fm->Menu(QString::fromLatin1(menu));
+        EXPECT_NE(m, nullptr);
+        if (m)
+            Q_EMIT m->aboutToShow();
+        return m;
+    }
+    QAction* Item(const char* name) { return Fm->Action(QString::fromLatin1(name)); }
+
+    std::unique_ptr<TMainFm> Fm;
+    ZelkTest::TTempFolder Folder;
+    bool SavedAutoBackup = false;
+};
+
+TEST_F(MenuWindow, WithoutAMapEveryDirectItemIsDisabled)
+{
+    for (const char* menu : {"ViewMenu", "SelectMenu", "ObjectMenu", "TopologyMenu"}) {
+        SCOPED_TRACE(menu);
+        QMenu* m = Opened(menu);
+        ASSERT_NE(m, nullptr);
+        for (QAction* a : m->actions()) {
+            if (!a->isSeparator()) {
+                EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(Item("SelectGroup")->isVisible());
+    EXPECT_FALSE(Item("ObjectFindReplaceText")->isVisible());
+    Opened("FileMenu");
+    EXPECT_FALSE(Item("FileSave")->isEnabled());
+    EXPECT_TRUE(Item("FileOpen")->isEnabled());
+    // Its feature is not built: its rule would enable it, it stays disabled.
+    if (!Commands::FeatureCommands().count(QStringLiteral("FileExecuteXmlScript"))) {
+        EXPECT_FALSE(Item("FileExecuteXmlScript")->isEnabled());
+    }
+}
+
+TEST_F(MenuWindow, SelectMenuOfAnOpenMap)
+{
+    Open();
+    CurrentKmd->SelectionList.Add(QStringLiteral("Gone\tn1\to;900;"));
+    CurrentKmd->SelectionList.Add(QStringLiteral("Three\tn2\to;1;3;4;77;x;"));
+    Opened("SelectMenu");
+    EXPECT_TRUE(Item("SelectAll")->isEnabled());
+    EXPECT_TRUE(Item("SelectClearSelection")->isEnabled());
+    EXPECT_FALSE(Item("SelectNextObject")->isEnabled());
+    QAction* reload = Item("SelectReloadSelection");
+    ASSERT_NE(reload->menu(), nullptr);
+    ASSERT_EQ(reload->menu()->actions().size(), 1);
+    EXPECT_EQ(reload->menu()->actions()[0]->text(), QStringLiteral("Three  (3 ") + s_Objects + QStringLiteral(")"));
+    EXPECT_EQ(reload->menu()->actions()[0]->data().toInt(), 2);
+    // Nothing reloads a saved selection yet: the entries cannot be chosen.
+    EXPECT_FALSE(reload->isEnabled());
+    EXPECT_FALSE(reload->menu()->actions()[0]->isEnabled());
+
+    // A second opening rebuilds, it does not add.
+    std::vector<int32_t> reloaded;
+    MenuState::ReloadSelectionHook = [&reloaded](int32_t n) { reloaded.push_back(n); };
+    Opened("SelectMenu");
+    ASSERT_EQ(reload->menu()->actions().size(), 1);
+    reload->menu()->actions()[0]->trigger();
+    EXPECT_EQ(reloaded, std::vector<int32_t>{2});
+
+    ObjectIteration::SelectSingleObject(2);
+    Opened("SelectMenu");
+    EXPECT_TRUE(Item("SelectNextObject")->isEnabled());
+    EXPECT_FALSE(Item("SelectObjectbyObjectIndexMenuItem")->isVisible());
+}
+
+TEST_F(MenuWindow, ViewSwitchesToggleAndTheirStateIsShownAndStored)
+{
+    Open();
+    const bool antiAlias = AntiAlias, grid = ScreenGrid;
+    const auto restore = qScopeGuard([=] {
+        AntiAlias = antiAlias;
+        ScreenGrid = grid;
+    });
+    Toolbar::UpdateToolBar();   // the commands registered after the window
+    TView& view = *CurrentKmd->View;
+    struct Case {
+        const char* item;
+        std::function<bool()> state;
+        const char* checked;
+    };
+    const Case cases[] = {
+        {"ViewShowRulers", [&view] { return view.ShowRulers; }, "ViewShowRulers"},
+        {"ViewRulerGuidesShow", [&view] { return view.ShowRulerGuides; }, "ViewRulerGuidesShow"},
+        {"ViewAntiAliasing", [] { return AntiAlias; }, "ViewAntiAliasing"},
+        {"ViewShowScreenGrid", [] { return ScreenGrid; }, "ShowScreenGridBtn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const bool before = c.state();
+        ASSERT_TRUE(Item(c.item)->isEnabled());
+        Item(c.item)->trigger();
+        EXPECT_EQ(c.state(), !before);
+        Opened("ViewMenu");
+        EXPECT_EQ(Item(c.checked)->isChecked(), !before);
+        Item(c.item)->trigger();
+        EXPECT_EQ(c.state(), before);
+    }
+    // The shown states travel with the map.
+    view.ShowRulers = false;
+    Item("ViewShowRulers")->trigger();
+    EXPECT_EQ(GetIntField(view.RulersPs, QLatin1Char('s'), 0), 1);
+    EXPECT_TRUE(Item("ShowRulersBtn")->isChecked());
+    Item("ViewShowRulers")->trigger();
+    EXPECT_EQ(GetIntField(view.RulersPs, QLatin1Char('s'), 1), 0);
+    EXPECT_FALSE(Item("ShowRulersBtn")->isChecked());
+}
+
+TEST_F(MenuWindow, MobileToolbarLatchesAndSendsKeys)
+{
+    Open();
+    Toolbar::UpdateToolBar();
+    std::vector<std::pair<int, bool>> sent;
+    Work::PostInputHook = [&sent](QWidget*, QEvent* e) {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+            sent.emplace_back(static_cast<QKeyEvent*>(e)->key(), e->type() == QEvent::KeyPress);
+    };
+    const auto restore = qScopeGuard([] {
+        Work::PostInputHook = nullptr;
+        ShiftToggle = CtrlToggle = AltToggle = false;
+    });
+    ASSERT_TRUE(Item("MobileShiftBtn")->isEnabled());
+    Item("MobileShiftBtn")->trigger();
+    EXPECT_TRUE(ShiftToggle);
+    EXPECT_TRUE(Toolbar::MobileShiftLatched);
+    Item("MobileCtrlBtn")->trigger();
+    EXPECT_TRUE(CtrlToggle);
+    Item("MobileF5Btn")->trigger();
+    const std::vector<std::pair<int, bool>> expected = {{Qt::Key_Shift, true},   {Qt::Key_Control, true},
+                                                        {Qt::Key_F5, true},      {Qt::Key_F5, false},
+                                                        {Qt::Key_Control, false}, {Qt::Key_Shift, false}};
+    EXPECT_EQ(sent, expected);
+    Item("MobileShiftBtn")->trigger();
+    Item("MobileCtrlBtn")->trigger();
+    EXPECT_FALSE(ShiftToggle);
+    EXPECT_FALSE(CtrlToggle);
+    sent.clear();
+    Item("MobileEnterBtn")->trigger();
+    EXPECT_EQ(sent, (std::vector<std::pair<int, bool>>{{Qt::Key_Return, true}, {Qt::Key_Return, false}}));
+    Item("MobileAltBtn")->trigger();
+    EXPECT_TRUE(AltToggle);
+    Item("MobileAltBtn")->trigger();
+    EXPECT_FALSE(AltToggle);
+}
+
+TEST(SavedSelectionCount, CountsTheObjectsThatStillExist)
+{
+    ZelkTest::TTempFolder folder;
+    const QString path = folder.File(QStringLiteral("count.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(path, false));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(path, path, false, false, kmd, true));
+    SetCurrentKmd(kmd);
+    const auto close = qScopeGuard([kmd]() mutable {
+        SetCurrentKmd(nullptr);
+        kmd->Usage = 1;
+        ReleaseMap(kmd);
+    });
+    for (int i = 0; i < 5; ++i) {
+        LMain.Init(symGraphicObject, otLine, 0, 0);
+        LMain.AddPoint(TPoint{0, 0});
+        LMain.AddPoint(TPoint{25600, i * 25600});
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+    }
+    kmd->Entry(3)->Status = isHidden;
+    kmd->Entry(5)->Status = isDeletedForUndo;
+    struct Case {
+        const char* what;
+        const char* list;
+        uint32_t count;
+    };
+    const Case cases[] = {
+        {"plain", ";1;2;", 2},
+        {"hidden counts, deleted does not", ";3;5;", 1},
+        {"past the last object, zero and words", ";0;6;4294967295;99999999999;x;", 0},
+        {"empty pieces", ";;1;;", 1},
+        {"no list", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kmd->SelectionList.Clear();
+        kmd->SelectionList.Add(QStringLiteral("Other\tn1\to;1;2;3;4;"));
+        kmd->SelectionList.Add(QStringLiteral("Mine\tn2\to") + QString::fromLatin1(c.list));
+        EXPECT_EQ(SelectionSys::GetNumberOfObjects(2), c.count);
+    }
+    EXPECT_EQ(SelectionSys::GetNumberOfObjects(3), 0u);
+    kmd->SelectionList.Clear();
+}
+
+}

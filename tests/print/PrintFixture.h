@@ -1,0 +1,79 @@
+// PrintFixture.h — the print tests' set-up: a print state of their own, the
+// recording printers in place of the system's, a small screen (so pages cut
+// into several bands), and every hook and global put back afterwards.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "document/LongWork.h"
+#include "document/WorkState.h"
+#include "print/Print.h"
+#include "print/PrinterSys.h"
+#include "render/GraphSys.h"
+#include "render/RasterBuffers.h"
+#include "render/Redraw.h"
+#include "support/RecordingPrinter.h"
+#include "support/TestSupport.h"
+
+namespace PrintTest {
+
+class TPrintFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelkTest::ResetBoxes();
+        SavedScreen = ScreenAreaHook;
+        SavedAntiAlias = AntiAlias;
+        SavedHooks = LongWork::Hooks();
+        SavedMode = ColorOutputMode;
+        ScreenAreaHook = [] { return TScreenArea{QSize(600, 400), QSize(600, 400)}; };
+        AntiAlias = false;
+        PrintState() = TPrintState{};
+        UseRecordingPrinters({{QStringLiteral("Recorder"), ZelkTest::RecordingMode(150, 200, 600)}});
+    }
+    void TearDown() override {
+        PrinterSys::FreePrinters();
+        PrinterSys::FreeDeviceMode();
+        PrinterSys::CurrentPrinterIndex = 0;
+        PrinterSys::PdfFileName.clear();
+        PrinterSys::EnumPrintersHook = [] { return Platform::EnumPrinters(); };
+        PrintState() = TPrintState{};
+        ScreenAreaHook = SavedScreen;
+        AntiAlias = SavedAntiAlias;
+        LongWork::Hooks() = SavedHooks;
+        ColorOutputMode = SavedMode;
+        Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+        UserAbort = false;
+        ZelkTest::ResetBoxes();
+    }
+
+    struct TPrinterSpec {
+        QString Name;
+        Platform::TDeviceMode Mode;
+        bool Pdf = false;
+    };
+    // The printers listed from now on, each recording into Log.
+    void UseRecordingPrinters(std::vector<TPrinterSpec> specs) {
+        PrinterSys::FreePrinters();
+        PrinterSys::EnumPrintersHook = [this, specs] {
+            std::vector<std::unique_ptr<Platform::TPrinter>> v;
+            for (const TPrinterSpec& s : specs) {
+                auto p = std::make_unique<ZelkTest::TRecordingPrinter>(s.Name, Log, s.Mode, s.Pdf);
+                Printers.push_back(p.get());
+                v.push_back(std::move(p));
+            }
+            return v;
+        };
+        Printers.clear();
+        PrinterSys::GetPrinters();
+    }
+
+    ZelkTest::TPrintLog Log;
+    std::vector<ZelkTest::TRecordingPrinter*> Printers;
+
+private:
+    std::function<TScreenArea()> SavedScreen;
+    bool SavedAntiAlias = false;
+    LongWork::THooks SavedHooks;
+    int32_t SavedMode = 0;
+};
+
+}

@@ -1,0 +1,241 @@
+// Tests of printing into a PDF file, read back with the PDF tools: page
+// count, size and title, the bands' resolution, each page's content and
+// order, a cancelled job, and the spot-colour plates.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "PrintFixture.h"
+#include "exchange/Export.h"
+#include "print/PrintDlg.h"
+#include "render/RenderDocument.h"
+
+using namespace PrintTest;
+
+namespace {
+
+constexpr int32_t Mm = 25600;
+
+bool HaveTools() {
+    for (const char* tool : {"pdfinfo", "pdfimages", "pdftoppm", "qpdf"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    return true;
+}
+
+// Runs a tool; its standard output, and exit code through code.
+QString RunTool(const QString& program, const QStringList& args, int* code = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (code)
+        *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QString InfoField(const QString& info, const QString& field) {
+    for (const QString& line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(field + QLatin1Char(':')))
+            return line.mid(field.size() + 1).trimmed();
+    return {};
+}
+
+class TPlateDocument : public TMemoryRenderDocument {
+public:
+    TExport* Export = nullptr;
+    bool SpotColorSelectedForExport(int32_t s) const override {
+        return Export && s >= 0 && size_t(s) < Export->SelectedSpotColors.size() &&
+               Export->SelectedSpotColors[size_t(s)];
+    }
+};
+
+TZelkObject Square(int32_t sym, TPoint centre, int32_t sideMm) {
+    TZelkObject o;
+    o.Sym = sym;
+    o.Otp = otArea;
+    const int32_t h = sideMm * Mm / 2;
+    const TPoint pts[] = {{centre.x - h, centre.y - h}, {centre.x + h, centre.y - h}, {centre.x + h, centre.y + h},
+                          {centre.x - h, centre.y + h}, {centre.x - h, centre.y - h}};
+    for (int i = 0; i < 5; ++i)
+        o.Poly[size_t(i)] = pts[i];
+    o.nItem = 5;
+    return o;
+}
+
+TRenderSymbol AreaSymbol(int32_t num, int16_t colour) {
+    TRenderSymbol s;
+    s.SymNum = num;
+    s.Otp = otArea;
+    s.nColors = 1;
+    s.Colors = {colour};
+    return s;
+}
+
+// The dark pixels' bounding box of a grey page image within a region.
+QRect DarkBox(const QImage& page, const QRect& region) {
+    QRect box;
+    for (int y = std::max(0, region.top()); y <= std::min(page.height() - 1, region.bottom()); ++y)
+        for (int x = std::max(0, region.left()); x <= std::min(page.width() - 1, region.right()); ++x)
+            if (qGray(page.pixel(x, y)) < 100)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+class PrintPdf : public TPrintFixture {
+protected:
+    void SetUp() override {
+        TPrintFixture::SetUp();
+        if (!HaveTools())
+            GTEST_SKIP() << "poppler-utils or qpdf missing";
+        PrinterSys::FreePrinters();
+        PrinterSys::EnumPrintersHook = [] {
+            std::vector<std::unique_ptr<Platform::TPrinter>> v;
+            v.push_back(std::make_unique<Platform::TPdfFilePrinter>());
+            return v;
+        };
+        PrinterSys::GetPrinters();
+        // Screen-sized bands, as on a desktop: fewer images per page.
+        ScreenAreaHook = [] { return TScreenArea{QSize(1920, 1080), QSize(1920, 1080)}; };
+        Redraw::ObjectDrawers.DrawAreaObject = [](TRenderDocument&, int32_t) {
+            GraphSys::FillPoly(CurObject.Poly, int32_t(CurObject.nItem), false);
+        };
+        Map.Colors = {QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100")};
+        Map.Symbols[1000] = AreaSymbol(1000, 1);
+        Map.Export = &Export;
+        Job.Document = &Map;
+        Job.FileName = QStringLiteral("/maps/Forest.kmd");
+        Job.Export = &Export;
+        Choice.PrinterIndex = 0;
+        TPrintState& s = PrintState();
+        s.MapScale = s.PrintScale = 10000;
+        s.HorOverlap = s.VerOverlap = 1000;
+        PrinterSys::PdfFileName = Folder.File("Forest.pdf");
+    }
+
+    ZelkTest::TTempFolder Folder;
+    TPlateDocument Map;
+    TExport Export{nullptr};
+    PrintDlg::TJobDocument Job;
+    PrintDlg::TPrintChoice Choice;
+};
+
+}
+
+TEST_F(PrintPdf, PagesOfTheGridComeOutInOrderAtA4AndHalfTheResolution) {
+    TPrintState& s = PrintState();
+    s.PrintRect = LRect{0, 0, 400 * Mm, 560 * Mm};   // 2 × 2 A4 pages
+    // The layout the job will make, to place one square per page.
+    ASSERT_TRUE(PrinterSys::GetPageDimensions(0, false));
+    s.PrintArea = s.PrintRect;
+    Print::CalculatePageLayout();
+    ASSERT_EQ(s.PagesAcross, 2);
+    ASSERT_EQ(s.PagesDown, 2);
+    // Page n (in printing order) carries a square of 10 + 10 n mm at its centre.
+    for (int n = 0; n < 4; ++n)
+        Map.AddObject(Square(1000, Print::PageCentre(n / 2, n % 2), 10 + 10 * n));
+    // A small mark in the overlap of the two top pages.
+    const TPoint topLeft = Print::PageCentre(0, 0);
+    Map.AddObject(Square(1000, TPoint{topLeft.x + 100 * Mm, topLeft.y + 50 * Mm}, 4));
+
+    ASSERT_TRUE(PrintDlg::PrintAll(Job, Choice));
+    const QString pdf = Folder.File("Forest.pdf");
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    const QString info = RunTool("pdfinfo", {pdf});
+    EXPECT_EQ(InfoField(info, "Pages"), QString("4"));
+    EXPECT_TRUE(InfoField(info, "Page size").startsWith("595 x 842")) << info.toStdString();
+    EXPECT_EQ(InfoField(info, "Title"), QString("Forest.prn"));
+
+    int code = -1;
+    RunTool("qpdf", {"--check", pdf}, &code);
+    EXPECT_EQ(code, 0);
+
+    // Every band is an image of 600 pixels per inch (1200 dpi halved).
+    const QStringList lines = RunTool("pdfimages", {"-list", pdf}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 2);
+    for (int k = 2; k < lines.size(); ++k) {
+        const QStringList f = lines[k].split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(f.size(), 14) << lines[k].toStdString();
+        EXPECT_EQ(f[12], QString("600")) << lines[k].toStdString();
+        EXPECT_EQ(f[13], QString("600")) << lines[k].toStdString();
+    }
+
+    RunTool("pdftoppm", {"-r", "50", "-gray", pdf, Folder.File("page")});
+    const double px = 50 / 25.4;   // pixels per mm
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        const QImage page(Folder.File(QString("page-%1.pgm").arg(n + 1)));
+        ASSERT_FALSE(page.isNull());
+        const QPoint c(page.width() / 2, page.height() / 2);
+        const QRect box = DarkBox(page, QRect(c - QPoint(30 * px, 30 * px), c + QPoint(30 * px, 30 * px)));
+        EXPECT_NEAR(box.width(), (10 + 10 * n) * px, 2);
+        EXPECT_NEAR(box.center().x(), c.x(), 2);
+        EXPECT_NEAR(box.center().y(), c.y(), 2);
+        // The overlap mark: near the right edge of the first page, the left edge of the third.
+        const int markY = int(c.y() - 50 * px);
+        const bool right = !DarkBox(page, QRect(int(page.width() - 10 * px), markY - 5, int(10 * px), 10)).isEmpty();
+        const bool left = !DarkBox(page, QRect(0, markY - 5, int(10 * px), 10)).isEmpty();
+        EXPECT_EQ(right, n == 0);
+        EXPECT_EQ(left, n == 2);
+    }
+}
+
+TEST_F(PrintPdf, EscapeLeavesNoFileAndAnOldOneAsItWas) {
+    PrintState().PrintRect = LRect{0, 0, 400 * Mm, 560 * Mm};
+    Map.AddObject(Square(1000, TPoint{100 * Mm, 100 * Mm}, 20));
+    const QString pdf = Folder.File("Forest.pdf");
+    int polls = 0;
+    LongWork::Hooks().TestAbort = [&] {
+        if (++polls == 5)
+            UserAbort = true;
+    };
+    EXPECT_FALSE(PrintDlg::PrintAll(Job, Choice));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    polls = 0;
+    EXPECT_FALSE(PrintDlg::PrintAll(Job, Choice));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Forest.pdf"});
+}
+
+TEST_F(PrintPdf, EachPlateHoldsOnlyItsSpotColour) {
+    Map.SpotColors = {QStringLiteral("Green\tc100\tm0\ty100\tk0"), QStringLiteral("Brown\tc0\tm50\ty100\tk30")};
+    Map.Colors = {QStringLiteral("Green colour\tn1\tc100\tm0\ty100\tk0\tsGreen\tp100"),
+                  QStringLiteral("Brown colour\tn2\tc0\tm50\ty100\tk30\tsBrown\tp100")};
+    Map.Symbols[1000] = AreaSymbol(1000, 1);
+    Map.Symbols[2000] = AreaSymbol(2000, 2);
+    Map.AddObject(Square(1000, TPoint{30 * Mm, 50 * Mm}, 20));
+    Map.AddObject(Square(2000, TPoint{70 * Mm, 50 * Mm}, 20));
+    Job.SpotColorNames = {QStringLiteral("Green"), QStringLiteral("Brown")};
+    PrintState().PrintRect = LRect{0, 0, 100 * Mm, 100 * Mm};
+    Choice.Separations = true;
+    Choice.SpotColors = {0, 1};
+    ASSERT_TRUE(PrintDlg::PrintAll(Job, Choice));
+    const double px = 50 / 25.4;
+    struct Case { const char* file; bool left, right; };
+    for (const Case& c : {Case{"Forest.Green.pdf", true, false}, Case{"Forest.Brown.pdf", false, true}}) {
+        SCOPED_TRACE(c.file);
+        const QString pdf = Folder.File(c.file);
+        ASSERT_TRUE(QFile::exists(pdf));
+        RunTool("pdftoppm", {"-r", "50", "-gray", "-singlefile", pdf, Folder.File("plate")});
+        const QImage page(Folder.File("plate.pgm"));
+        ASSERT_FALSE(page.isNull());
+        // The print rectangle's centre (50, 50) mm lies at the page centre.
+        const QPoint c0(page.width() / 2, page.height() / 2);
+        const QRect leftSquare(int(c0.x() - 25 * px), int(c0.y() - 5 * px), int(10 * px), int(10 * px));
+        const QRect rightSquare(int(c0.x() + 15 * px), int(c0.y() - 5 * px), int(10 * px), int(10 * px));
+        EXPECT_EQ(!DarkBox(page, leftSquare).isEmpty(), c.left);
+        EXPECT_EQ(!DarkBox(page, rightSquare).isEmpty(), c.right);
+    }
+    EXPECT_FALSE(QFile::exists(Folder.File("Forest.pdf")));
+}
