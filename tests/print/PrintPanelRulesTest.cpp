@@ -80,7 +80,7 @@ TEST_F(PrintPanelRules, SaveSettingsWritesEveryFieldWithItsDecimals) {
     s.PrintScale = 10000;
     s.PrintRect = LRect{-10 * Mm, 256, 40 * Mm, 30 * Mm};
     PrintDlg::TPanelSettings v;
-    v.PrintScaleText = QStringLiteral("7,500");
+    v.PrintScaleText = FloatToNumberStr(7500, 0);
     v.Landscape = true;
     v.Separations = true;
     v.MapSize = 1;

@@ -55,6 +55,7 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "tools/ScreenWinMarks.h"
+#include "window/ScrnWin.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -63,6 +64,9 @@ namespace {
 
 TPrintDlg* Panel = nullptr;
 QPointer<QLabel> HintWindow;
+// The print window's size text reads the print scale while the panel is open.
+std::function<double()> SavedOutputScaleHook;
+bool OutputScaleHookTaken = false;
 
 constexpr int32_t wmPrintWindow = 34, wmOnePageWindow = 35;
 
@@ -330,6 +334,11 @@ void TPrintDlg::Command() {
         TPrintDlg& panel = PrintPanel();
         if (panel.IsPanelVisible())
             return;
+        // The menu runs it inside the command bracket, which then starts the
+        // tool of the print window; called alone it brackets itself.
+        const bool bracket = !Working;
+        if (bracket)
+            Work::SetWorking();
         QMainWindow* main = MainFm();
         RightBox::SaveCurrentDocks(main);
         RightBox::DockRightPanel(main, panel.PrintDockPanel, QStringLiteral("PrintDlg.PrintDockPanel"), 565);
@@ -339,6 +348,8 @@ void TPrintDlg::Command() {
             RightBox::SetDpiAwareRightDockPanelWidth(main, panel.PrintDockPanel, 274);
         panel.show();
         panel.PrintDockPanelShow();
+        if (bracket)
+            Work::ReleaseWorking();
         if (panel.PrintBtn->isEnabled() && panel.PrintBtn->isVisible())
             panel.PrintBtn->setFocus();
     } catch (const std::exception& e) {
@@ -353,6 +364,10 @@ void TPrintDlg::PrintDockPanelShow() {
         FormLoader1.LoadStrings();
         if (WorkMode != wmPrintWindow && WorkMode != wmOnePageWindow)
             SavedWorkMode = WorkMode;
+        if (!OutputScaleHookTaken)
+            SavedOutputScaleHook = ScrnWin::OutputScaleHook;
+        OutputScaleHookTaken = true;
+        ScrnWin::OutputScaleHook = [] { return PrintState().PrintScale; };
         ReloadData();
         Work::ResetUserAbort();
         FormKeyEventTimer->start();
@@ -364,6 +379,11 @@ void TPrintDlg::PrintDockPanelShow() {
 void TPrintDlg::PrintDockPanelClose() {
     try {
         FormKeyEventTimer->stop();
+        if (OutputScaleHookTaken) {
+            ScrnWin::OutputScaleHook = SavedOutputScaleHook;
+            SavedOutputScaleHook = nullptr;
+            OutputScaleHookTaken = false;
+        }
         if (!MapIsOpen || !CurrentKmd)
             return;
         Work::CloseWorkMode();
