@@ -9,6 +9,7 @@
 #include "document/ScreenWinState.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
+#include "platform/PlatformPrinter.h"
 #include "foundation/StringX.h"
 #include "print/MapNameIndexDlg.h"
 #include "print/Print.h"

@@ -772,6 +772,11 @@ void TPrintDlg::keyPressEvent(QKeyEvent* event) {
         CancelBtnClick();
         return;
     }
+    // F1 opens the panel's help page; Return presses no button of a panel.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        ShowHelp();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 
