@@ -421,6 +421,15 @@ void TPrintDlg::LoadColorsToComboBox(int32_t colorNumber) {
         const QString& s = CurrentKmd->ColorList.Strings(i);
         const int32_t n = GetIntField(s, QLatin1Char('n'), 0);
         PrintScreenGridB->addItem(QString::number(n) + QStringLiteral(": ") + GetFirstField(s), QVariant(n));
+        // Each item in its colour, its text black or white by brightness.
+        auto part = [&s](char code) { return std::clamp(GetFloatField(s, QLatin1Char(code), 0), 0.0, 100.0) / 100; };
+        const double k = part('k');
+        const QColor colour = QColor::fromRgbF(float((1 - part('c')) * (1 - k)), float((1 - part('m')) * (1 - k)),
+                                               float((1 - part('y')) * (1 - k)));
+        const int item = PrintScreenGridB->count() - 1;
+        PrintScreenGridB->setItemData(item, colour, Qt::BackgroundRole);
+        PrintScreenGridB->setItemData(item, colour.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black),
+                                      Qt::ForegroundRole);
         if (n == colorNumber)
             PrintScreenGridB->setCurrentIndex(PrintScreenGridB->count() - 1);
     }
@@ -544,7 +553,8 @@ void TPrintDlg::UpdatePrintWindows() {
     }
     // A redraw of a large map is slow: its view stays.
     if (CurrentKmd->nIndex < 100000) {
-        const LRect view = CurrentKmd->GetCurrentView(5);
+        LRect view = CurrentKmd->GetCurrentView(5);
+        LRectNormalize(view);
         if (!Contains(view, s.PrintRect)) {
             LRect u = view;
             LRectUnion(u, s.PrintRect);
@@ -705,8 +715,10 @@ void TPrintDlg::PartOfMapEntireBtnClick() {
 void TPrintDlg::PartOfMapViewBtnClick() {
     Work::CloseWorkMode();
     UnmarkPages();
-    if (CurrentKmd)
+    if (CurrentKmd) {
         PrintState().PrintRect = CurrentKmd->GetCurrentView(5);
+        LRectNormalize(PrintState().PrintRect);
+    }
     PartOfMapB->setChecked(true);
     UpdatePrintWindows();
     UpdateEnable();

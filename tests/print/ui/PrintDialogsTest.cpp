@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -217,9 +219,10 @@ TEST_F(PrintDialogs, ImportedRectanglesShiftByTheMapDistanceOfTheOffsetsOnlyAtTh
             d.ImportFromFile(other);
             const int i = d.printRectangleList.IndexOfFirst(QStringLiteral("Far"));
             EXPECT_GE(i, 0);
-            if (i >= 0)
+            if (i >= 0) {
                 EXPECT_EQ(PrintPartOfMap::RectangleOf(d.printRectangleList.Strings(i)),
                           (LRect{c.dx, 0, c.dx + 10 * Mm, 10 * Mm}));
+            }
             return int(QDialog::Rejected);
         });
         PrintPanel().CancelBtnClick();
@@ -248,8 +251,9 @@ TEST_F(PrintDialogs, ARenameToANameInUseIsRefusedAndAskedAgain) {
             if (!input)
                 return int(QDialog::Rejected);
             ++renames;
-            if (renames == 1)
+            if (renames == 1) {
                 EXPECT_EQ(input->textValue(), QStringLiteral("Far_1"));
+            }
             input->setTextValue(names.takeFirst());
             return int(QDialog::Accepted);
         };
@@ -281,7 +285,7 @@ TEST_F(PrintDialogs, TheSelectedObjectGivesTheRectangle) {
         SelectedObjectCount = 1;
         PartOfMap([&](TPrintPartOfMapDlg& d) {
             d.SetFromSelectedObjectBtn->click();
-            EXPECT_EQ(d.printRect, c.corners ? LRect{0, 0, 50 * Mm, 40 * Mm} : extent);
+            EXPECT_EQ(d.printRect, (c.corners ? LRect{0, 0, 50 * Mm, 40 * Mm} : extent));
             return int(QDialog::Rejected);
         });
         PrintPanel().CancelBtnClick();

@@ -33,6 +33,13 @@ protected:
         };
         PrinterSys::GetPrinters();
         PrintDlg::InstallPageLayoutHook();
+        // As the program's window hooks give it: the view is the work window's.
+        CurrentWorkWindowSizeHook = [](int32_t& width, int32_t& height) {
+            if (::Act) {
+                width = ::Act->WorkWidth;
+                height = ::Act->WorkHeight;
+            }
+        };
     }
     void TearDown() override {
         if (PrintPanelExists() && PrintPanel().IsPanelVisible())
@@ -45,6 +52,7 @@ protected:
         PrinterSys::EnumPrintersHook = [] { return Platform::EnumPrinters(); };
         PrintState() = TPrintState{};
         CalculatePageLayoutHook = nullptr;
+        CurrentWorkWindowSizeHook = nullptr;
         ScreenWinRect = LRect{};
         EditSys::PrintPagesMarked = EditSys::ScreenWinMarked = false;
         SavedWorkMode = 0;

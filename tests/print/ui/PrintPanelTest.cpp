@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -148,8 +149,8 @@ TEST_F(PrintPanel, PrintingRunsTheJobSetsTheCopiesBackToOneAndClosesThePanel) {
 }
 
 TEST_F(PrintPanel, TheEntireMapShowsItsPageFramesOnTheMapUntilThePanelCloses) {
-    // A map inside the view and pages a third of the view wide, so no zoom
-    // moves the view and the frames lie in the window.
+    // A map inside the view and pages a third of the view wide, so the
+    // frames lie in the window.
     const LRect view = CurrentKmd->GetCurrentView(5);
     const int32_t w = view.x2 - view.x1, h = view.y2 - view.y1;
     const TPoint c{view.x1 / 2 + view.x2 / 2, view.y1 / 2 + view.y2 / 2};
@@ -158,8 +159,19 @@ TEST_F(PrintPanel, TheEntireMapShowsItsPageFramesOnTheMapUntilThePanelCloses) {
     const double printScale = std::nearbyint(mapScale * (w / 3.0) / (150.0 * Mm));
     ASSERT_GE(printScale, mapScale / 100);
     CurrentKmd->PrintPar = QStringLiteral("\tr0\ta") + QString::number(printScale);
-    Settle();
-    const QImage before = Shot();
+    auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    // The window drawn afresh, without anything over the map.
+    auto clean = [this] {
+        Work::RedrawActiveWindow();
+        Settle();
+        return Shot();
+    };
     TPrintDlg& panel = Open();
     EXPECT_EQ(WorkMode, 17);
     EXPECT_TRUE(EditSys::PrintPagesMarked);
@@ -169,17 +181,16 @@ TEST_F(PrintPanel, TheEntireMapShowsItsPageFramesOnTheMapUntilThePanelCloses) {
     EXPECT_GE(layout.PagesAcross, 1);
     EXPECT_EQ(PrintState().PrintScale, printScale);
     EXPECT_EQ(PrintState().PrintRect, PrintState().EntireMapRect);
-    const QImage framed = Shot();
-    ASSERT_EQ(framed.size(), before.size());
-    int changed = 0;
-    for (int y = 0; y < framed.height(); ++y)
-        for (int x = 0; x < framed.width(); ++x)
-            changed += framed.pixel(x, y) != before.pixel(x, y);
-    EXPECT_GT(changed, 100);
+    // A repaint draws the frames again over the new picture.
+    const QImage framed = clean();
     panel.CancelBtnClick();
     Settle();
     EXPECT_FALSE(EditSys::PrintPagesMarked);
-    EXPECT_EQ(Shot(), before);
+    const QImage after = Shot();
+    const QImage map = clean();
+    ASSERT_EQ(framed.size(), map.size());
+    EXPECT_GT(differing(framed, map), 100);
+    EXPECT_EQ(differing(after, map), 0);
 }
 
 TEST_F(PrintPanel, SwitchingToOnePageCentresThePageOnTheRectangle) {
