@@ -42,7 +42,7 @@
 #include "app/Toolbar.h"
 #include "background/WmsWmts.h"
 #include "background/ui/BackgroundMapResolDlg.h"
-#include "print/ui/PrintJobDlg.h"
+#include "print/ui/PrintDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "course/RouteAnalyzer.h"

@@ -57,6 +57,17 @@ bool CheckAngleEdit(QLineEdit* edit, const QString& caption) {
     return true;
 }
 
+bool CheckRealEdit(QLineEdit* edit, const QString& caption, const QString& unitText, double min, double max,
+                   int decimals) {
+    const QString text = edit->text().trimmed();
+    double value = 0;
+    if (!text.isEmpty() && (!TryTextToFloatNoThousands(text, value) || !std::isfinite(value)))
+        return Refuse(edit, s_NoNumber, WithoutColon(caption));
+    if (value < min || value > max)
+        return Between(edit, caption, FloatToFixedStr(min, decimals), FloatToFixedStr(max, decimals), unitText);
+    return true;
+}
+
 bool CheckFloatComboBox(QComboBox* box, const QString& caption, double min, double max) {
     const QString text = box->currentText().trimmed();
     double value = 0;

@@ -11,6 +11,9 @@ bool CheckIntEdit(QLineEdit* edit, const QString& caption, const QString& unitTe
                   bool allowEmpty);
 // A real within -360..360 degrees, or empty.
 bool CheckAngleEdit(QLineEdit* edit, const QString& caption);
+// A real edit (an up-down's buddy) within min..max; an empty text counts as 0.
+bool CheckRealEdit(QLineEdit* edit, const QString& caption, const QString& unitText, double min, double max,
+                   int decimals);
 // A real within min..max; an empty text counts as 0.
 bool CheckFloatComboBox(QComboBox* box, const QString& caption, double min, double max);
 

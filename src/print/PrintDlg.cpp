@@ -8,6 +8,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/ScreenWinState.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "exchange/Export.h"
@@ -114,6 +115,63 @@ void LoadPrintState(TKmd& kmd) {
     if (BackgroundMapOptions::BackgroundMapExtent(kmd, rc))
         s.EntireMapRect = rc;
 }
+
+void SaveSettings(TKmd& kmd, const TPanelSettings& v) {
+    TPrintState& s = PrintState();
+    ColorOutputMode = v.Separations ? 2 : 0;
+    double scale = 0;
+    if (TryTextToFloatNoThousands(v.PrintScaleText, scale) && scale > 0)
+        s.PrintScale = scale;
+    s.PrintIntensity = int16_t(v.Intensity);
+    s.PrintLineWidth = int16_t(v.LineWidth);
+    s.PrintScreenGrid = v.ScreenGrid;
+    s.PrintScreenGridColor = int16_t(v.ScreenGridColor);
+    try {
+        QString& p = kmd.PrintPar;
+        SetFloatField(p, QLatin1Char('a'), s.PrintScale, 2);
+        SetBoolField(p, QLatin1Char('l'), v.Landscape);
+        SetBoolField(p, QLatin1Char('c'), v.Separations);
+        SetIntField(p, QLatin1Char('r'), v.MapSize == 1 || v.MapSize == 2 ? v.MapSize : 0);
+        SetFloatField(p, QLatin1Char('L'), s.PrintRect.x1 / 25600.0, 6);
+        SetFloatField(p, QLatin1Char('B'), s.PrintRect.y1 / 25600.0, 6);
+        SetFloatField(p, QLatin1Char('R'), s.PrintRect.x2 / 25600.0, 6);
+        SetFloatField(p, QLatin1Char('T'), s.PrintRect.y2 / 25600.0, 6);
+        SetIntField(p, QLatin1Char('i'), s.PrintIntensity);
+        SetIntField(p, QLatin1Char('w'), s.PrintLineWidth);
+        SetBoolField(p, QLatin1Char('g'), s.PrintScreenGrid);
+        SetIntField(p, QLatin1Char('d'), s.PrintScreenGridColor);
+        kmd.SavePStringType(p, 1026);
+    } catch (const std::exception&) {
+        // The printer name and the spot colours are still saved by the caller.
+    }
+}
+
+LRect OnePageRect(const LRect& r) {
+    const TPrintState& s = PrintState();
+    const double printScale = s.PrintScale > 0 ? s.PrintScale : s.MapScale;
+    const double k = 25600.0 * printScale / s.MapScale;
+    const int32_t left = RoundToInt32((double(r.x2) + r.x1) / 2 - s.PageWidthMm * k / 2);
+    const int32_t bottom = RoundToInt32((double(r.y2) + r.y1) / 2 - s.PageHeightMm * k / 2);
+    return LRect{left, bottom, left + RoundToInt32(s.PageWidthMm * k), bottom + RoundToInt32(s.PageHeightMm * k)};
+}
+
+bool PageLayoutOfPrintWindow(TPrintPageLayout& layout) {
+    TPrintState& s = PrintState();
+    if (s.PageWidthMm <= 0 || s.PageHeightMm <= 0 || !(s.MapScale > 0))
+        return false;
+    // The window tool drags ScreenWinRect: it is the print rectangle.
+    s.PrintRect = ScreenWinRect;
+    Print::CalculatePageLayout();
+    layout.PageWidth = s.PageWidthMap;
+    layout.PageHeight = s.PageHeightMap;
+    layout.OverlapX = s.OverlapXMap;
+    layout.OverlapY = s.OverlapYMap;
+    layout.PagesAcross = s.PagesAcross;
+    layout.PagesDown = s.PagesDown;
+    return true;
+}
+
+void InstallPageLayoutHook() { CalculatePageLayoutHook = PageLayoutOfPrintWindow; }
 
 bool PrintDocument(const TJobDocument& job, const TPrintChoice& choice, const QString& spotColor) {
     TPrintState& s = PrintState();

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/MatrixPolyRect.h"
+
 class TKmd;
+struct TPrintPageLayout;
 class TExport;
 class TRenderDocument;
 
@@ -41,6 +44,29 @@ bool IsFunctionEnabled();
 // The print state from the document's print string: scale, rectangle,
 // overlaps, intensity, line width, screen grid, and the entire map's extent.
 void LoadPrintState(TKmd& kmd);
+
+// What the print panel writes into the print string besides the print
+// rectangle (already in the print state).
+struct TPanelSettings {
+    QString PrintScaleText;   // taken when it parses
+    bool Landscape = false;
+    bool Separations = false;
+    int32_t MapSize = 2;      // 0 entire map, 1 part of map, 2 one page
+    int32_t Intensity = 100;
+    int32_t LineWidth = 100;
+    bool ScreenGrid = false;
+    int32_t ScreenGridColor = 0;
+};
+// The colour output mode, the print scale and the print string (stored as
+// RecType 1026); a failing store is ignored.
+void SaveSettings(TKmd& kmd, const TPanelSettings& settings);
+// The page of the print state's size on the map, centred where r is.
+LRect OnePageRect(const LRect& r);
+// The page outlines of the print window: the page layout of the window at
+// the print scale; false before the page size is known.
+bool PageLayoutOfPrintWindow(TPrintPageLayout& layout);
+// Lets the print window's outlines use it.
+void InstallPageLayoutHook();
 
 // One job (for a spot colour's plate, or all colours when spot is empty):
 // false when it did not start, was stopped, or failed.

@@ -105,6 +105,13 @@ void InstallHooks() {
     Rulers::Install();
     TRulerGuidesDlg::Install();
     ScrnWin::Install();
+    // The current view (less a border) the print and export rectangles start from.
+    CurrentWorkWindowSizeHook = [](int32_t& width, int32_t& height) {
+        if (::Act) {
+            width = ::Act->WorkWidth;
+            height = ::Act->WorkHeight;
+        }
+    };
     ViewBookmarkMenu::InstallCommands();
     EditSys::InstallFeedback();
     Snapping::Install();

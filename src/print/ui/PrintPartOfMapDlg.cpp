@@ -1,0 +1,521 @@
+// PrintPartOfMapDlg.cpp — the part-of-map print dialog.
+#include "print/ui/PrintPartOfMapDlg.h"
+
+#include <exception>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/WorkState.h"
+#include "exchange/ReferencePointSys.h"
+#include "exchange/ui/ReferencePointSys.h"
+#include "forms/EditChecks.h"
+#include "forms/FileSys.h"
+#include "forms/MessageDialogs.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "languages/ui/Strings.h"
+#include "platform/PlatformMessages.h"
+#include "platform/PlatformModal.h"
+#include "print/Print.h"
+#include "print/PrintPartOfMapDlg.h"
+
+namespace {
+
+constexpr double MaxField = 2147483647.0, MinField = -2147483648.0;
+
+QString Number(double v) { return FloatToFixedStr(v, 2); }
+
+double Value(const QLineEdit* e) {
+    double v = 0;
+    return TryTextToFloatNoThousands(e->text(), v) ? v : 0;
+}
+
+QLabel* Unit(QWidget* parent) { return new QLabel(QStringLiteral("mm"), parent); }
+
+}
+
+TPrintPartOfMapDlg::TPrintPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
+    setObjectName(QStringLiteral("PrintPartOfMapDlg"));
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    CordB = new QGroupBox(this);
+    PaperB = new QRadioButton(CordB);
+    RealWorldB = new QRadioButton(CordB);
+    PaperB->setChecked(true);
+    PrintMapSizeGb = new QGroupBox(this);
+    RectangleRb = new QRadioButton(PrintMapSizeGb);
+    ReferencePointRb = new QRadioButton(PrintMapSizeGb);
+    RectangleRb->setChecked(true);
+    LeftL = new QLabel(this);
+    BottomL = new QLabel(this);
+    RightL = new QLabel(this);
+    TopL = new QLabel(this);
+    LeftE = edit("LeftE");
+    BottomE = edit("BottomE");
+    RightE = edit("RightE");
+    TopE = edit("TopE");
+    ReferencePointPb = new TReferencePointBox(this);
+    XL = new QLabel(this);
+    YL = new QLabel(this);
+    WidthL = new QLabel(this);
+    HeightL = new QLabel(this);
+    XE = edit("XE");
+    YE = edit("YE");
+    WidthE = edit("WidthE");
+    HeightE = edit("HeightE");
+    for (QLabel*& u : UnitL)
+        u = Unit(this);
+    HorOvlL = new QLabel(this);
+    VerOvlL = new QLabel(this);
+    HorOvlE = edit("HorOvlE");
+    VerOvlE = edit("VerOvlE");
+    HorOvlUnitL = Unit(this);
+    VerOvlUnitL = Unit(this);
+    SaveNameL = new QLabel(this);
+    SaveNameE = edit("SaveNameE");
+    SaveBtn = new QPushButton(this);
+    LoadNameL = new QLabel(this);
+    LoadNameCb = new QComboBox(this);
+    LoadBtn = new QPushButton(this);
+    DeleteBtn = new QPushButton(this);
+    SetFromSelectedObjectBtn = new QPushButton(this);
+    ImportBtn = new QPushButton(this);
+    OKBtn = new QPushButton(this);
+    CancelBtn = new QPushButton(this);
+    HelpBtn = new QPushButton(this);
+
+    auto* units = new QHBoxLayout(CordB);
+    units->addWidget(PaperB);
+    units->addWidget(RealWorldB);
+    auto* size = new QGridLayout(PrintMapSizeGb);
+    size->addWidget(ReferencePointRb, 0, 0, 1, 4);
+    size->addWidget(ReferencePointPb, 1, 0, 2, 1);
+    const std::pair<QLabel*, QLineEdit*> refRows[] = {{XL, XE}, {YL, YE}, {WidthL, WidthE}, {HeightL, HeightE}};
+    int row = 1, unit = 0;
+    for (const auto& [label, field] : refRows) {
+        size->addWidget(label, row, 1);
+        size->addWidget(field, row, 2);
+        size->addWidget(UnitL[unit++], row++, 3);
+    }
+    size->addWidget(RectangleRb, row++, 0, 1, 4);
+    const std::pair<QLabel*, QLineEdit*> rectRows[] = {{LeftL, LeftE}, {BottomL, BottomE}, {RightL, RightE}, {TopL, TopE}};
+    for (const auto& [label, field] : rectRows) {
+        size->addWidget(label, row, 1);
+        size->addWidget(field, row, 2);
+        size->addWidget(UnitL[unit++], row++, 3);
+    }
+    auto* overlaps = new QGridLayout;
+    overlaps->addWidget(HorOvlL, 0, 0);
+    overlaps->addWidget(HorOvlE, 0, 1);
+    overlaps->addWidget(HorOvlUnitL, 0, 2);
+    overlaps->addWidget(VerOvlL, 1, 0);
+    overlaps->addWidget(VerOvlE, 1, 1);
+    overlaps->addWidget(VerOvlUnitL, 1, 2);
+    auto* names = new QGridLayout;
+    names->addWidget(SaveNameL, 0, 0);
+    names->addWidget(SaveNameE, 0, 1);
+    names->addWidget(SaveBtn, 0, 2);
+    names->addWidget(LoadNameL, 1, 0);
+    names->addWidget(LoadNameCb, 1, 1);
+    names->addWidget(LoadBtn, 1, 2);
+    names->addWidget(DeleteBtn, 1, 3);
+    names->addWidget(SetFromSelectedObjectBtn, 2, 0, 1, 2);
+    names->addWidget(ImportBtn, 2, 2, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(HelpBtn);
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(CordB);
+    all->addWidget(PrintMapSizeGb);
+    all->addLayout(overlaps);
+    all->addLayout(names);
+    all->addLayout(buttons);
+
+    OKBtn->setDefault(true);
+    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
+    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    for (QRadioButton* b : {PaperB, RealWorldB, RectangleRb, ReferencePointRb})
+        QObject::connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                SettingChanged();
+        });
+    ReferencePointPb->OnMouseDown = [this](int32_t x, int32_t y) { ReferencePointPbMouseDown(x, y); };
+    QObject::connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
+    QObject::connect(LoadBtn, &QPushButton::clicked, this, [this] { LoadBtnClick(); });
+    QObject::connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });
+    QObject::connect(SetFromSelectedObjectBtn, &QPushButton::clicked, this, [this] { SetFromSelectedObjectBtnClick(); });
+    QObject::connect(ImportBtn, &QPushButton::clicked, this, [this] { ImportBtnClick(); });
+    QObject::connect(LoadNameCb, &QComboBox::activated, this, [this] {
+        UpdateEnable();
+        LoadBtn->setFocus();
+    });
+    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
+    FormCreate();
+}
+
+void TPrintPartOfMapDlg::FormCreate() {
+    try {
+        UpdateStartupProgress();
+        SetFormLoader(&FormLoader1);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.FormCreate"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TPrintPartOfMapDlg::FormLoader1LoadStrings(TFormLoader*) {
+    HelpContext = 1116;
+    SetFormFontByLanguage(this);
+    setWindowTitle(s_SetupPartOfMapPrint);
+    CordB->setTitle(s_Coordinates);
+    PaperB->setText(s_Paper);
+    RealWorldB->setText(s_RealWorld);
+    PrintMapSizeGb->setTitle(s_PrintMapSize);
+    ReferencePointRb->setText(s_ReferencePointWidthAndHeight);
+    ReferencePointPb->setToolTip(s_ReferencePoint);
+    XL->setText(QStringLiteral("X:"));
+    YL->setText(QStringLiteral("Y:"));
+    WidthL->setText(s_Width + ":");
+    HeightL->setText(s_Height + ":");
+    RectangleRb->setText(s_Rectangle);
+    LeftL->setText(s_Left + ":");
+    BottomL->setText(s_Bottom + ":");
+    RightL->setText(s_Right + ":");
+    TopL->setText(s_Top + ":");
+    HorOvlL->setText(s_HorOverlap + ":");
+    VerOvlL->setText(s_VerOverlap + ":");
+    SaveNameL->setText(s_Name + ":");
+    LoadNameL->setText(s_Name + ":");
+    SaveBtn->setText(s_Save);
+    LoadBtn->setText(s_Load);
+    DeleteBtn->setText(s_Delete);
+    ImportBtn->setText(s_Import + "...");
+    SetFromSelectedObjectBtn->setText(s_SetFromSelectedObjects);
+    OKBtn->setText(s_Ok);
+    CancelBtn->setText(s_Cancel);
+    HelpBtn->setText(s_Help);
+}
+
+QList<QLineEdit*> TPrintPartOfMapDlg::Fields() const {
+    return {XE, YE, WidthE, HeightE, LeftE, BottomE, RightE, TopE};
+}
+
+bool TPrintPartOfMapDlg::FieldsEdited() const {
+    QStringList now;
+    for (const QLineEdit* e : Fields())
+        now << e->text();
+    return now != ShownTexts;
+}
+
+void TPrintPartOfMapDlg::FormShow() {
+    if (CurrentKmd && CurrentKmd->ScaleCs && CurrentKmd->ScaleCs->IsRealWorldCord)
+        RealWorldB->setChecked(true);
+    LoadDataFromParameterStrings();
+    SaveNameE->clear();
+    if (ReferencePointRb->isChecked()) {
+        XE->setFocus();
+        XE->selectAll();
+    } else {
+        LeftE->setFocus();
+    }
+}
+
+void TPrintPartOfMapDlg::LoadDataFromParameterStrings() {
+    try {
+        printRectangleList = CurrentKmd ? CurrentKmd->PrintAndExportRectangleList : TNumStringList();
+        LoadPrintAndExportRectanglesToComboBox(0);
+        const QString par = CurrentKmd ? CurrentKmd->PrintPar : QString();
+        referencePointIndex = GetIntField(par, QLatin1Char('p'), 0);
+        if (referencePointIndex < 0 || referencePointIndex > 8)
+            referencePointIndex = 0;
+        ReferencePointPb->Index = referencePointIndex;
+        const TPrintState& s = PrintState();
+        printRect = s.PrintRect;
+        HorOvlE->setText(Number(s.HorOverlap / 100.0));
+        VerOvlE->setText(Number(s.VerOverlap / 100.0));
+        UpdateDataFromRectangleToForm();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.LoadDataFromParameterStrings"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TPrintPartOfMapDlg::UpdateDataFromRectangleToForm() {
+    try {
+        const bool paper = PaperB->isChecked();
+        const bool reference = ReferencePointRb->isChecked();
+        for (QLabel* u : UnitL)
+            u->setText(paper ? QStringLiteral("mm") : QStringLiteral("m"));
+        LRectNormalize(printRect);
+        if (reference) {
+            double x = 0, y = 0, w = 0, h = 0;
+            ReferencePointSys::RectangleToForm(printRect, paper, referencePointIndex, x, y, w, h);
+            XE->setText(Number(x));
+            YE->setText(Number(y));
+            WidthE->setText(Number(w));
+            HeightE->setText(Number(h));
+            for (QLineEdit* e : {LeftE, BottomE, RightE, TopE})
+                e->setText(Number(0));
+        } else {
+            double l = 0, b = 0, r = 0, t = 0;
+            ReferencePointSys::RectangleToForm2(printRect, paper, l, b, r, t);
+            XE->setText(Number(0));
+            YE->setText(Number(0));
+            WidthE->setText(Number(1));
+            HeightE->setText(Number(1));
+            LeftE->setText(Number(l));
+            BottomE->setText(Number(b));
+            RightE->setText(Number(r));
+            TopE->setText(Number(t));
+        }
+        ShownPaper = paper;
+        ShownReference = reference;
+        ShownTexts.clear();
+        for (const QLineEdit* e : Fields())
+            ShownTexts << e->text();
+        UpdateEnable();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.UpdateDataFromRectangleToForm"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TPrintPartOfMapDlg::UpdateDataFromFormToRectangle() {
+    try {
+        // Fields shown and not touched keep the rectangle exact: its numbers
+        // are rounded for showing.
+        if (!FieldsEdited())
+            return;
+        if (ShownReference)
+            ReferencePointSys::FormToRectangle(printRect, ShownPaper, referencePointIndex, Value(XE), Value(YE),
+                                               Value(WidthE), Value(HeightE));
+        else
+            ReferencePointSys::FormToRectangle2(printRect, ShownPaper, Value(LeftE), Value(BottomE), Value(RightE),
+                                                Value(TopE));
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.UpdateDataFromFormToRectangle"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TPrintPartOfMapDlg::SettingChanged() {
+    UpdateDataFromFormToRectangle();
+    UpdateDataFromRectangleToForm();
+    if (ReferencePointRb->isChecked())
+        XE->setFocus();
+    else
+        LeftE->setFocus();
+}
+
+void TPrintPartOfMapDlg::UpdateEnable() {
+    const bool reference = ReferencePointRb->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(ReferencePointPb), static_cast<QWidget*>(XL), static_cast<QWidget*>(XE),
+                       static_cast<QWidget*>(YL), static_cast<QWidget*>(YE), static_cast<QWidget*>(WidthL),
+                       static_cast<QWidget*>(WidthE), static_cast<QWidget*>(HeightL), static_cast<QWidget*>(HeightE)})
+        w->setEnabled(reference);
+    for (QWidget* w : {static_cast<QWidget*>(LeftL), static_cast<QWidget*>(LeftE), static_cast<QWidget*>(BottomL),
+                       static_cast<QWidget*>(BottomE), static_cast<QWidget*>(RightL), static_cast<QWidget*>(RightE),
+                       static_cast<QWidget*>(TopL), static_cast<QWidget*>(TopE)})
+        w->setEnabled(!reference);
+    const bool named = LoadNameCb->currentIndex() >= 0;
+    LoadNameL->setEnabled(named);
+    LoadNameCb->setEnabled(named);
+    LoadBtn->setEnabled(named);
+    DeleteBtn->setEnabled(named);
+}
+
+void TPrintPartOfMapDlg::ReferencePointPbMouseDown(int32_t x, int32_t y) {
+    try {
+        if (!ReferencePointRb->isChecked())
+            return;
+        UpdateDataFromFormToRectangle();
+        referencePointIndex = ReferencePointSys::GetReferencePointIndex(
+            x, y, [this](int32_t n) { return ReferencePointPb->Scaled(n); });
+        ReferencePointPb->Index = referencePointIndex;
+        ReferencePointPb->update();
+        UpdateDataFromRectangleToForm();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.ReferencePointPbMouseDown"), QString::fromUtf8(e.what()));
+    }
+}
+
+bool TPrintPartOfMapDlg::Check() {
+    const bool paper = PaperB->isChecked();
+    const QString unit = paper ? QStringLiteral("mm") : QStringLiteral("m");
+    if (ReferencePointRb->isChecked()) {
+        if (!CheckRealEdit(XE, XL->text(), unit, MinField, MaxField, 2) ||
+            !CheckRealEdit(YE, YL->text(), unit, MinField, MaxField, 2) ||
+            !CheckRealEdit(WidthE, WidthL->text(), unit, 1, MaxField, 2) ||
+            !CheckRealEdit(HeightE, HeightL->text(), unit, 1, MaxField, 2))
+            return false;
+    } else {
+        for (const auto& [e, l] : {std::pair{LeftE, LeftL}, std::pair{BottomE, BottomL}, std::pair{RightE, RightL},
+                                   std::pair{TopE, TopL}})
+            if (!CheckRealEdit(e, l->text(), unit, MinField, MaxField, 2))
+                return false;
+    }
+    if (!CheckRealEdit(HorOvlE, HorOvlL->text(), QStringLiteral("mm"), -100, 100, 2) ||
+        !CheckRealEdit(VerOvlE, VerOvlL->text(), QStringLiteral("mm"), -100, 100, 2))
+        return false;
+    UpdateDataFromFormToRectangle();
+    LRect r = printRect;
+    LRectNormalize(r);
+    return PrintPartOfMap::CheckPrintRectangle(r);
+}
+
+void TPrintPartOfMapDlg::OKBtnClick() {
+    if (!Check())
+        return;
+    done(Platform::IDOK);
+}
+
+void TPrintPartOfMapDlg::LoadPrintAndExportRectanglesToComboBox(int selected) {
+    try {
+        LoadNameCb->clear();
+        for (int i = 0; i < printRectangleList.Count(); ++i)
+            LoadNameCb->addItem(GetFirstField(printRectangleList.Strings(i)));
+        if (LoadNameCb->count() > 0)
+            LoadNameCb->setCurrentIndex(std::clamp(selected, 0, LoadNameCb->count() - 1));
+        UpdateEnable();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.LoadPrintAndExportRectanglesToComboBox"),
+                             QString::fromUtf8(e.what()));
+    }
+}
+
+void TPrintPartOfMapDlg::SaveBtnClick() {
+    try {
+        if (!Check())
+            return;
+        const QString name = SaveNameE->text().trimmed();
+        if (name.isEmpty()) {
+            InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.SaveBtnClick: Save name is empty!"));
+            SaveNameE->setFocus();
+            return;
+        }
+        LRect r = printRect;
+        LRectNormalize(r);
+        const QString s = PrintPartOfMap::RectangleString(name, r);
+        const int existing = printRectangleList.IndexOfFirst(name);
+        if (existing >= 0) {
+            if (AskOkCancel(s_ThisNameAlreadyExistsReplace, name, 0) != Platform::IDOK) {
+                SaveNameE->setFocus();
+                return;
+            }
+            printRectangleList.SetStrings(existing, s);
+        } else {
+            printRectangleList.Add(s);
+        }
+        LoadPrintAndExportRectanglesToComboBox(printRectangleList.High());
+        SaveNameE->clear();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.SaveBtnClick"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TPrintPartOfMapDlg::LoadBtnClick() {
+    try {
+        const int i = LoadNameCb->currentIndex();
+        if (!printRectangleList.InRange(i))
+            return;
+        printRect = PrintPartOfMap::RectangleOf(printRectangleList.Strings(i));
+        UpdateDataFromRectangleToForm();
+        OKBtn->setFocus();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.LoadBtnClick"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TPrintPartOfMapDlg::DeleteBtnClick() {
+    try {
+        const int i = LoadNameCb->currentIndex();
+        if (!printRectangleList.InRange(i))
+            return;
+        printRectangleList.Delete(i);
+        LoadPrintAndExportRectanglesToComboBox(0);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.DeleteBtnClick"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TPrintPartOfMapDlg::SetFromSelectedObjectBtnClick() {
+    if (!CurrentKmd)
+        return;
+    LRect r;
+    if (!PrintPartOfMap::RectangleFromSelection(*CurrentKmd, r))
+        return;
+    printRect = r;
+    UpdateDataFromRectangleToForm();
+}
+
+void TPrintPartOfMapDlg::ImportBtnClick() {
+    try {
+        if (!CurrentKmd)
+            return;
+        QString fileName = QFileInfo(CurrentKmd->FileName).absolutePath() + QLatin1Char('/');
+        if (!FileSysDlg().OpenKmdFileDialog(s_ImportPrintAndExportRectanglesFromFile, fileName, this))
+            return;
+        ImportFromFile(fileName);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.ImportBtnClick()"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TPrintPartOfMapDlg::ImportFromFile(const QString& fileName) {
+    try {
+        if (!CurrentKmd || QFileInfo(fileName) == QFileInfo(CurrentKmd->FileName))
+            return;
+        TNumStringList imported;
+        if (!Files::GetParStringListFromFile(fileName, 29, imported))
+            return;
+        QString otherCs;
+        Files::GetParStringFromFile(fileName, PSTRING_TYPE_SCALE_AND_COO_SYSTEM, otherCs);
+        int32_t dx = 0, dy = 0;
+        if (CurrentKmd->ScaleCs && PrintPartOfMap::ImportOffset(*CurrentKmd->ScaleCs, otherCs, dx, dy))
+            PrintPartOfMap::ShiftRectangles(imported, dx, dy);
+        PrintPartOfMap::MergeImported(printRectangleList, imported, [this](QString& name) {
+            QInputDialog box(this);
+            box.setWindowTitle(s_Rename);
+            box.setLabelText(s_Name);
+            box.setTextValue(name);
+            if (Platform::RunModal(box) != QDialog::Accepted)
+                return false;
+            name = box.textValue();
+            return true;
+        });
+        LoadPrintAndExportRectanglesToComboBox(0);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.ImportBtnClick()"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TPrintPartOfMapDlg::Command() {
+    if (!CurrentKmd)
+        return;
+    TPrintPartOfMapDlg& dlg = PrintPartOfMapDlg();
+    if (dlg.ShowModal() != Platform::IDOK) {
+        dlg.printRectangleList.Clear();
+        return;
+    }
+    PrintPartOfMap::SaveDataToParamaterStrings(*CurrentKmd, dlg.printRect, Value(dlg.HorOvlE), Value(dlg.VerOvlE),
+                                               dlg.referencePointIndex, dlg.printRectangleList);
+    dlg.printRectangleList.Clear();
+}
+
+TPrintPartOfMapDlg& PrintPartOfMapDlg() { return MessageDialogs::Instance<TPrintPartOfMapDlg>(); }
