@@ -109,7 +109,8 @@ bool Followable(uint8_t otp) { return otp == otLine || otp == otArea || otp == o
 
 // The hit of p on the follow object; with FollowingSideLine a nearer side
 // line of a double line takes its place.
-bool HitFollowObject(const TPoint& p, int32_t& index, double& parameter, bool sideLineNeedsDouble)
+bool HitFollowObject(const TPoint& p, int32_t& index, double& parameter, bool sideLineNeedsDouble,
+                     bool sideLines = true)
 {
     TZelkObject& o = Follow::FollowObject();
     TEditSymScope scope;
@@ -119,7 +120,7 @@ bool HitFollowObject(const TPoint& p, int32_t& index, double& parameter, bool si
     index = HitSegmentIndex;
     parameter = HitSegmentParameter;
     bool hit = centre;
-    bool mayFollowSide = FollowingSideLine;
+    bool mayFollowSide = sideLines && FollowingSideLine;
     if (sideLineNeedsDouble) {
         const TLineSym* line =
             FollowSym && FollowSym->IsLineSymbol() ? static_cast<const TLineSym*>(FollowSym) : nullptr;
@@ -341,7 +342,8 @@ bool EndFollow()
         const TPoint p = CursorPosMap;
         int32_t index = 0;
         double parameter = 0;
-        if (!HitFollowObject(p, index, parameter, false) || o.nItem == 0
+        // The follow object already is the side line that was pressed.
+        if (!HitFollowObject(p, index, parameter, false, false) || o.nItem == 0
             || (LMain.nItem > 0 && DrawTool::Near(p, LMain.Poly[LMain.nItem - 1], SelectDistance())))
             return true;
         passedTest = true;
