@@ -486,7 +486,8 @@ void DrPointMove2()
                 ClosesWorkMode();
                 ObjectIteration::DeselectAllObjects();
                 CursorPosMap = PressedObjectPoint;
-                ObjectIteration::ToggleObjectSelection(pressed);
+                if (pressed > 0 && CurrentKmd && pressed <= CurrentKmd->nIndex)
+                    ObjectIteration::ToggleObjectSelection(pressed);
                 HandToEditTool();
             }
             return;

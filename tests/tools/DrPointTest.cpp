@@ -6,6 +6,7 @@
 
 #include "course/Cs.h"
 #include "course/CsCompose.h"
+#include "symbols/Config.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/DrPoint.h"
 #include "tools/DrawServices.h"
@@ -221,6 +222,14 @@ protected:
                            {{50 * Mm, 10 * Mm}, "c", "32", true},
                            {{50 * Mm, 40 * Mm}, "c", "33", false}};
         Courses.LastOnCourse = QStringLiteral("c32");
+        // The course symbols, so that the tool can make them active.
+        for (int32_t n : {701000, 702000, 703000}) {
+            PBaseSym s = NewSymbolRecord(stPointSym);
+            s->SymNum = n;
+            s->Extent = 300;
+            CurrentKmd->Symbols->SymList.Add(s);
+        }
+        CurrentKmd->BuildSymTable();
         CsCompose::SetEntries(&Courses);
         StartTool(3);
         ASSERT_EQ(ActTool, 2);
