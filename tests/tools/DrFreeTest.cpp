@@ -284,7 +284,7 @@ TEST_F(FreeTool, EachPartIsThinnedWithTheSettingsStrength)
 TEST_F(FreeTool, FreehandToCurveFitsCurvesThroughTheTracedPoints)
 {
     FreehandToCurve = true;
-    ToCurveTolerance = 20;
+    ToCurveTolerance = 100;
     UseSymbol(otLine, false);
     Down({60, 200});
     Up({60, 200});
