@@ -534,7 +534,6 @@ void DrPointLUp()
         if (Cs().IsAutoControlDescription())
             Cs().SetObjectDirection(-1);
         RemoveDirection();
-        PrepareObjectChange(0, 0);
         ObjectIteration::DeselectAllObjects();
         const bool symbolEditor = kmd->Symbols && kmd->Symbols->SymEditor;
         if (!PressOnCsObject) {
@@ -558,7 +557,8 @@ void DrPointLUp()
         const bool repeated = LastPlaced().nItem > 0 && !PressOnCsObject
                               && Calc::GetPointDistance(Masked(LastPlaced().Poly[0]), DirStart) < 2560;
         if (repeated) {
-            // a second release on the same spot places nothing
+            // A second release on the same spot places nothing, and prepares
+            // no undo step that would leave the next undo empty.
         } else if (PressOnCsObject) {
             if (compose) {
                 if (CtrlDown && RemoveMode) {
@@ -574,29 +574,32 @@ void DrPointLUp()
                     }
                 }
             }
-        } else if (kmd->AppendObject(0, 0, 1, true, true)) {
-            const uint32_t l = MainObjectIndex.Index;
-            if (DrawServices::CheckAndAddCsObjectCommand(!ShiftDown && WorkMode != wmComposeCourse)) {
-                if (compose) {
-                    ResetDraftAndMark();
-                    Cs().InsertCsObjectToCourse(0);
-                    if (AppendAtCourseEnd)
-                        SetNextConnectionLinePts(2);
-                }
-                ObjectIteration::SelectSingleObject(l);
-                if (RedrawBackground) {
-                    EditSys::UpdateRect(MainObjectIndex.rc);
+        } else {
+            PrepareObjectChange(0, 0);
+            if (kmd->AppendObject(0, 0, 1, true, true)) {
+                const uint32_t l = MainObjectIndex.Index;
+                if (DrawServices::CheckAndAddCsObjectCommand(!ShiftDown && WorkMode != wmComposeCourse)) {
+                    if (compose) {
+                        ResetDraftAndMark();
+                        Cs().InsertCsObjectToCourse(0);
+                        if (AppendAtCourseEnd)
+                            SetNextConnectionLinePts(2);
+                    }
+                    ObjectIteration::SelectSingleObject(l);
+                    if (RedrawBackground) {
+                        EditSys::UpdateRect(MainObjectIndex.rc);
+                    } else {
+                        Work::ReleaseEditDC();
+                        Redraw::DrawEditObject();
+                    }
                 } else {
-                    Work::ReleaseEditDC();
-                    Redraw::DrawEditObject();
+                    kmd->DeleteObject(l);
                 }
-            } else {
-                kmd->DeleteObject(l);
+                LastPlaced().CopyFrom(LMain);
+                kmd->FlushWork();
+                if (Work::UpdateToolBarHook)
+                    Work::UpdateToolBarHook();
             }
-            LastPlaced().CopyFrom(LMain);
-            kmd->FlushWork();
-            if (Work::UpdateToolBarHook)
-                Work::UpdateToolBarHook();
         }
         if (compose)
             ShowHintOnStatusBar(ComposeHint());

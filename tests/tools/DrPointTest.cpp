@@ -190,6 +190,22 @@ TEST_F(PointTool, TheSameSpotTwicePlacesOnePointAndUndoTakesItBack)
     EXPECT_EQ(LiveObjects(), 2u);
 }
 
+TEST_F(PointTool, ThePreviewFollowsTheCursorAndLeavesNoTrace)
+{
+    LivePreview = true;
+    StartTool(1);
+    Work::ReleaseEditDC();
+    const QImage before = Child->WorkWin->Image.copy();
+    for (QPoint p : {QPoint(100, 100), QPoint(140, 120), QPoint(180, 150)})
+        Move(p);
+    Work::ReleaseEditDC();
+    EXPECT_NE(Child->WorkWin->Image, before);
+    Work::CloseWorkMode();
+    Work::ReleaseEditDC();
+    EXPECT_EQ(Child->WorkWin->Image, before);
+    Settle();
+}
+
 TEST_F(PointTool, ADeclinedCourseObjectIsDeletedAgain)
 {
     DrawServices::Hooks().CheckAndAddCsObjectCommand = [](bool) { return false; };
