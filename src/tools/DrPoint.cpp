@@ -25,6 +25,7 @@
 #include "tools/DrawServices.h"
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
+#include "tools/Snapping.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -299,6 +300,7 @@ void DrPointInit()
             }
             Cs().InitStandardSymbolNumbers();
             if (ComposeCourse()) {
+                Snapping::BuildSnappingObjectList(0);
                 AppendAtCourseEnd = InsertMode = RecomputeInsert = false;
                 DraftShownNow = false;
                 if (Cs().IsCourseEmpty()) {
