@@ -183,7 +183,7 @@ void StartTool(const TToolRow& row) {
         try {
             Dispatcher().CloseWorkMode();
             if (CurrentKmd && CurrentKmd->Cs)
-                CurrentKmd->Cs->InitIsomSymbolNumbers();
+                CurrentKmd->Cs->InitStandardSymbolNumbers();
             if (SelectSymbolByNumberHook)
                 SelectSymbolByNumberHook(CourseButtonSymbolNumber(QString::fromLatin1(row.Button)));
             WorkMode = wmAddCourseObject;

@@ -374,7 +374,7 @@ TToolbarInput DocumentInput() {
         in.IsCourseSetting = kmd->Cs->IsCourseSetting;
         in.IsPreview = kmd->Cs->IsPreview;
         if (in.IsCourseSetting) {
-            kmd->Cs->InitIsomSymbolNumbers();
+            kmd->Cs->InitStandardSymbolNumbers();
             in.IsNotExportedCourseMap = kmd->Cs->IsNotExportedCourseMap();
             const TCsSymbolNumbers& n = kmd->Cs->SymbolNumbers;
             auto exists = [kmd](int32_t number) { return number > 0 && kmd->SymbolExists(number); };

@@ -51,7 +51,7 @@ public:
     void SelectCourse() {}
     // Fills SymbolNumbers for the document's standard; the course-setting
     // symbols are not built yet, so all stay 0.
-    void InitIsomSymbolNumbers() {}
+    void InitStandardSymbolNumbers() {}
     // At least one symbol of the document is a course-setting symbol (a
     // course map exported to plain symbols has none).
     bool IsNotExportedCourseMap() const;

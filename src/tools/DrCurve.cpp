@@ -541,8 +541,7 @@ void DrCurveLUp()
             break;
         case st_Follow:
             RemoveRubber();
-            Follow::EndFollow();
-            if (N() >= DrawTool::MaxDrawnPoints) {
+            if (!Follow::EndFollow() || N() >= DrawTool::MaxDrawnPoints) {
                 ErrorMessageBeep(s_MaxPoints, QString(), 1361);
                 TerminateLine();
                 break;

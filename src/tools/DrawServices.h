@@ -1,47 +1,14 @@
 // DrawServices.h — what the line and area tools hand over to other tools:
 // following and continuing existing objects, cut area, cut hole's partners
 // reshape, joining line ends, closing areas, and the course-object check.
-// Until those tools install themselves, following and appending refuse, cut
-// area and reshape refuse their start, joining and closing do nothing and the
-// course-object check accepts.
+// Following and appending are the follow mode's own (Follow.h). Until the
+// other tools install themselves, cut area and reshape refuse their start,
+// joining and closing do nothing and the course-object check accepts.
 #pragma once
 #include <cstdint>
 #include <functional>
 
-namespace Follow {
-
-struct TFollowHooks {
-    // Shift at the first press on an end of a line (or the ends of an area's
-    // outer ring) of the active symbol: loads it into LMain, selects it and
-    // turns it so that drawing goes on from its last coordinate (setting
-    // AppendReversed when it had to be reversed). False: a new object.
-    std::function<bool()> CheckAppend;
-    // Ctrl at a press: following starts on the object under the cursor.
-    std::function<bool()> StartFollow;
-    // The release after following: the followed vertices are added to LMain.
-    std::function<void()> EndFollow;
-    // The holes of a continued area go back in.
-    std::function<void()> RestoreHoles;
-};
-inline TFollowHooks& Hooks()
-{
-    static TFollowHooks hooks;
-    return hooks;
-}
-inline bool CheckAppend() { return Hooks().CheckAppend && Hooks().CheckAppend(); }
-inline bool StartFollow() { return Hooks().StartFollow && Hooks().StartFollow(); }
-inline void EndFollow()
-{
-    if (Hooks().EndFollow)
-        Hooks().EndFollow();
-}
-inline void RestoreHoles()
-{
-    if (Hooks().RestoreHoles)
-        Hooks().RestoreHoles();
-}
-
-}
+#include "tools/Follow.h"
 
 namespace DrawServices {
 

@@ -1,7 +1,10 @@
 // DrawTool.cpp — start, cancel and finish of a drawn object.
 #include "tools/DrawTool.h"
 
+#include <cmath>
 #include <cstdlib>
+
+#include "app/MainFm.h"
 
 #include "coords/Scale.h"
 #include "document/Check.h"
@@ -29,6 +32,21 @@
 namespace DrawTool {
 
 int32_t MarkDistance() { return Check::MarkSizeDistance() + 128; }
+
+int32_t DpiAwarePx(int32_t n)
+{
+    if (DpiScale > 0)
+        return int32_t(std::lround(n * DpiScale));
+    const TMainFm* fm = MainFm();
+    if (!fm)
+        return n;
+    switch (n) {
+    case 2: return fm->DpiAwarePx2;
+    case 3: return fm->DpiAwarePx3;
+    case 16: return fm->DpiAwarePx16;
+    default: return n;
+    }
+}
 
 bool Near(const TPoint& a, const TPoint& b, int32_t tolerance)
 {

@@ -35,6 +35,10 @@ constexpr uint32_t MaxDrawnPoints = 3999997;
 
 // MarkSize and SelectTolerance in map units at the current zoom, plus 128.
 int32_t MarkDistance();
+// n screen pixels scaled for the monitor's density: the main window's
+// figure for n; with DpiScale above 0 (tests) n times that scale.
+int32_t DpiAwarePx(int32_t n);
+inline double DpiScale = 0;
 // Both coordinates within the tolerance in x and y (flag bytes included).
 bool Near(const TPoint& a, const TPoint& b, int32_t tolerance);
 

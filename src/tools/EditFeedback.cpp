@@ -715,6 +715,18 @@ TMask DraftOf(uint32_t upTo)
     return Put(sh);
 }
 uint32_t DraftUpTo = UINT32_MAX;
+// The pieces a growing draft added since it was drawn whole, and how many
+// vertices they hold: the removal takes them off with the draft.
+std::vector<TMask> DraftPieces;
+uint32_t DraftPieceVertices = 0;
+bool DraftDrawnWhole = false;
+void RemoveDraftPieces()
+{
+    for (TMask& m : DraftPieces)
+        Apply(m);
+    DraftPieces.clear();
+    DraftPieceVertices = 0;
+}
 
 // Frames of the visible selected objects and of their groups.
 TMask MarkTheMulti()
@@ -968,12 +980,33 @@ void MarkDraft(uint32_t upTo)
         if (DraftOn) {
             Apply(DraftMask);
             Recycle(DraftMask);
+            RemoveDraftPieces();
             DraftOn = false;
             return;
         }
         DraftUpTo = upTo;
         DraftMask = DraftOf(upTo);
+        DraftDrawnWhole = !DraftMask.Image.isNull() || LMain.nItem <= DraftStartIndex + 1;
         DraftOn = true;
+    });
+}
+
+void ExtendDraft(uint32_t from)
+{
+    ReportInternalErrors("EditSys.ExtendDraft", [&] {
+        const uint32_t n = std::min<uint32_t>(LMain.nItem, uint32_t(LMain.Poly.size()));
+        if (!DraftOn || DraftUpTo != UINT32_MAX || !DraftDrawnWhole || from == 0 || from >= n
+            || from <= DraftStartIndex || DraftPieceVertices + (n - from) > MaxDraftVertices)
+            return;
+        TShapes sh;
+        const std::vector<QPoint> px = PathPixels(sh, LMain, from - 1, n);
+        const int32_t width = EditPenWidth(sh.Dpr);
+        sh.Polyline(px, width);
+        // The joint pixel is the earlier part's already.
+        if (width == 1 && !px.empty())
+            sh.Fill(px.front().x(), px.front().y(), px.front().x(), px.front().y());
+        DraftPieces.push_back(Put(sh));
+        DraftPieceVertices += n - from;
     });
 }
 
@@ -991,8 +1024,11 @@ void Mark()
             ObjectMask = MarkTheObject();
         if (MultiMarked)
             MultiMask = MarkTheMulti();
-        if (DraftOn)
+        if (DraftOn) {
+            DraftPieces.clear();
+            DraftPieceVertices = 0;
             DraftMask = DraftOf(DraftUpTo);
+        }
         if (StretchMarked)
             StretchMask = MarkTheStretch();
         if (ScreenWinMarked)
@@ -1011,8 +1047,11 @@ void HideMark()
             Apply(ObjectMask);
         if (MultiMarked)
             Apply(MultiMask);
-        if (DraftOn)
+        if (DraftOn) {
             Apply(DraftMask);
+            for (TMask& m : DraftPieces)
+                Apply(m);
+        }
         // The stretch frame goes for good.
         EditSys::UnmarkStretch();
     });
@@ -1090,6 +1129,8 @@ void UninstallFeedback()
     StretchMask = {};
     SpareMask = QImage();
     DraftOn = false;
+    DraftPieces.clear();
+    DraftPieceVertices = 0;
     DraftUpTo = UINT32_MAX;
     DraftStartIndex = 0;
     ObjectMarkDraft = ObjectMarkVertices = true;

@@ -74,6 +74,10 @@ void MarkObjectOutline(const TZelkObject& o);
 // shown. Nothing is drawn above MaxDraftVertices visible vertices. upTo ends
 // the drawn part before a segment still being shaped.
 void MarkDraft(uint32_t upTo = UINT32_MAX);
+// A shown draft grows by the coordinates of LMain from index from on: only
+// the new part is drawn, and removing the draft removes it too. Nothing is
+// drawn where the whole draft was not (too many vertices).
+void ExtendDraft(uint32_t from);
 // The draft is on the screen.
 bool DraftShown();
 // Draws every flagged mark again after a repaint; takes them off for a while

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTabletEvent>
 #include <QWheelEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -140,6 +141,26 @@ void TWorkWin::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press came as a press already; this only tells the double click.
     if (event->button() == Qt::LeftButton)
         Owner->WorkWinDblClick(event->modifiers());
+}
+
+void TWorkWin::tabletEvent(QTabletEvent* event) {
+    const QPoint p = event->position().toPoint();
+    switch (event->type()) {
+    case QEvent::TabletPress:
+        Owner->WorkWinMouseDown(Qt::LeftButton, event->modifiers(), p.x(), p.y());
+        break;
+    case QEvent::TabletMove:
+        Owner->WorkWinMouseMove(event->modifiers(), event->buttons() & Qt::LeftButton, p.x(), p.y());
+        break;
+    case QEvent::TabletRelease:
+        Owner->WorkWinMouseUp(Qt::LeftButton, event->modifiers(), p.x(), p.y());
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    // Accepted: no mouse events are made from it.
+    event->accept();
 }
 
 void TWorkWin::wheelEvent(QWheelEvent* event) {

@@ -17,6 +17,8 @@
 #include "foundation/Messages.h"
 #include "platform/PlatformAbort.h"
 #include "tools/DrCurve.h"
+#include "tools/DrFree.h"
+#include "tools/DrPoint.h"
 #include "tools/EditFeedback.h"
 #include "tools/Snapping.h"
 #include "window/RulerGuidesDlg.h"
@@ -102,6 +104,8 @@ void InstallHooks() {
     WatchInput();
     SelectionCommands::Install();
     DrCurve::Install();
+    DrFree::Install();
+    DrPoint::Install();
     Rulers::Install();
     TRulerGuidesDlg::Install();
     ScrnWin::Install();

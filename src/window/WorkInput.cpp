@@ -30,6 +30,8 @@
 #include "forms/Status.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
+#include "tools/DrFree.h"
+#include "tools/DrPoint.h"
 #include "tools/EditSys.h"
 #include "tools/Snapping.h"
 #include "tools/WrText.h"
@@ -157,8 +159,11 @@ void TMdiChild::WorkWinMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
             Screen2Zelk(CursorPos, CursorPosMap);
             SnappingCall();
         }
-        if (button == Qt::MiddleButton)
+        if (button == Qt::MiddleButton) {
+            if (ActTool == 2)
+                DrPoint::DrPointHideDraft();
             View::SpacePanModeInit();
+        }
         if (button == Qt::LeftButton || (button == Qt::MiddleButton && ActTool == 1)) {
             MouseReleased = false;
             if (!Painting) {
@@ -366,6 +371,8 @@ void TMdiChild::WorkWinMouseWheel(Qt::KeyboardModifiers shift, int WheelDelta, Q
         CtrlDown = (shift & Qt::ControlModifier) || CtrlToggle;
         ShiftDown = (shift & Qt::ShiftModifier) || ShiftToggle;
         if (UseMouseWheelToZoomInsteadOfScrolling != CtrlDown) {
+            if (ActTool == 3)
+                DrFree::RefreshCompletion();
             View::ScrollZoom(WheelDelta > 0);
         } else {
             if (!Main::IsBusy() && MousePos.x() >= 0 && MousePos.x() <= Act.WorkWidth && MousePos.y() >= 0 &&

@@ -24,6 +24,7 @@
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
+#include "tools/DrPoint.h"
 #include "window/Work.h"
 
 namespace {
@@ -305,6 +306,9 @@ void TMdiChild::InvalidatePending() {
 void TMdiChild::PaintWork() {
     if (Job || !Act.PaintPending || !MdiKmd || WorkWin->Image.isNull())
         return;
+    // The point preview is not among the marks a paint puts back.
+    if (ActTool == 2)
+        DrPoint::DrPointHideDraft();
     Painting = true;
     UserAbort = false;
     Job = std::make_unique<TPaintJob>();

@@ -25,6 +25,7 @@
 #include "symbols/SymbolSys.h"
 #include "tools/DrCurve.h"
 #include "tools/DrawServices.h"
+#include "tools/Follow.h"
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "window/SelectionCommands.h"
@@ -94,7 +95,7 @@ public:
         AntiAlias = SavedAntiAlias;
         RedrawBackground = SavedRedraw;
         AutoJoin = SavedAutoJoin;
-        Follow::Hooks() = {};
+        Follow::Reset();
         DrawServices::Hooks() = {};
         IsAppending = AppendReversed = false;
         ObjectChanged = false;
@@ -652,7 +653,7 @@ TEST_F(CurveTool, CutAreaAndReshapeRefuseUntilTheyExist)
     }
 }
 
-// Appending and following through the hooks the follow mode installs.
+// Appending and following with the follow mode.
 TEST_F(CurveTool, AppendingContinuesTheLineAndStoresItInPlace)
 {
     CurveModeChangeToStraightLineMode = true;
@@ -661,53 +662,43 @@ TEST_F(CurveTool, AppendingContinuesTheLineAndStoresItInPlace)
     Drag({160, 200}, {160, 200});
     DrCurve::TerminateLine();
     const uint32_t l = CurrentKmd->nIndex;
-    int restored = 0;
-    Follow::Hooks().CheckAppend = [&] {
-        ObjectIteration::SelectSingleObject(l);
-        if (!CurrentKmd->GetObject(l, LMain, false))
-            return false;
-        PrepareObjectChange(l, 0);
-        ActObjIndex = l;
-        ReversePolyPart(0);   // the press was on the first coordinate
-        AppendReversed = true;
-        return true;
-    };
-    Follow::Hooks().RestoreHoles = [&] { ++restored; };
     Move({60, 200});
     QTest::mousePress(Child->WorkWin, Qt::LeftButton, Qt::ShiftModifier, {60, 200});
     QTest::mouseRelease(Child->WorkWin, Qt::LeftButton, Qt::ShiftModifier, {60, 200});
     EXPECT_TRUE(IsAppending);
+    EXPECT_TRUE(AppendReversed);
     Drag({60, 100}, {60, 100});
     DrCurve::TerminateLine();
     EXPECT_EQ(CurrentKmd->nIndex, l);
-    EXPECT_EQ(restored, 1);
     ExpectCoordinates(Stored(l), {{Map({60, 100}), 0, 0}, {Map({60, 200}), 0, 0}, {Map({160, 200}), 0, 0}});
 }
 
 TEST_F(CurveTool, FollowingTakesOverTheFollowedVertices)
 {
     CurveModeChangeToStraightLineMode = true;
+    LMain.Init(symGraphicObject, otLine, 0, 0);
+    for (QPoint p : {QPoint(120, 150), QPoint(170, 150), QPoint(220, 150)})
+        LMain.AddPoint(Map(p));
+    LMain.Col = 1;
+    LMain.LineWidth = 20;
+    ASSERT_TRUE(CurrentKmd->AppendObject(0, 0, 1, true, true));
     UseSymbol(otLine);
-    Follow::Hooks().StartFollow = [] { return true; };
-    Follow::Hooks().EndFollow = [&] {
-        LMain.AddPoint(Map({150, 150}));
-        LMain.AddPoint(Map({200, 150}));
-    };
     Drag({100, 150}, {100, 150});
     EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_StraightLineVertex);
     Move({120, 150});
     QTest::mousePress(Child->WorkWin, Qt::LeftButton, Qt::ControlModifier, {120, 150});
     EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_Follow);
-    Move({200, 150});
-    QTest::mouseRelease(Child->WorkWin, Qt::LeftButton, Qt::ControlModifier, {200, 150});
+    Move({220, 150});
+    QTest::mouseRelease(Child->WorkWin, Qt::LeftButton, Qt::ControlModifier, {220, 150});
     CtrlDown = false;
     EXPECT_EQ(DrCurve::CurveStatus, DrCurve::st_FollowEnd);
-    Drag({200, 250}, {200, 250});
+    Drag({220, 250}, {220, 250});
     DrCurve::TerminateLine();
     ExpectCoordinates(Stored(CurrentKmd->nIndex), {{Map({100, 150}), 0, 0},
-                                                   {Map({150, 150}), 0, 0},
-                                                   {Map({200, 150}), 0, 0},
-                                                   {Map({200, 250}), 0, 0}});
+                                                   {Map({120, 150}), 0, CornerFlag},
+                                                   {Map({170, 150}), 0, 0},
+                                                   {Map({220, 150}), 0, CornerFlag},
+                                                   {Map({220, 250}), 0, 0}});
 }
 
 TEST_F(CurveTool, TheFinishJoinsAndTakesBackADeclinedCourseObject)

@@ -983,7 +983,7 @@ void SetDrawModeForSymbol(int32_t symbolNumber)
         return;
     TCs* cs = CurrentKmd->Cs.get();
     if (cs && cs->IsCourseSetting && WorkMode <= 16) {
-        cs->InitIsomSymbolNumbers();
+        cs->InitStandardSymbolNumbers();
         QAction* start = MainFm() ? MainFm()->Action(QStringLiteral("CsAddStartBtn")) : nullptr;
         const TCsSymbolNumbers& n = cs->SymbolNumbers;
         if (start && start->isVisible() && start->isEnabled() &&
