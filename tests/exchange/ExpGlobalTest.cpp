@@ -133,7 +133,8 @@ TEST_F(TExportFixture, SettingsGoThroughTheDocumentAndBack) {
     EXPECT_EQ(DecimalSeparatorToPoint(back.PixelSizeText), QStringLiteral("2.50"));
     EXPECT_FALSE(back.CreateWorldFile);
     EXPECT_EQ(back.JpegQualityText, QStringLiteral("80"));
-    EXPECT_EQ(back.ResolutionText, QStringLiteral("600"));
+    // With the pixel size chosen the resolution list is not read: r keeps the last resolution.
+    EXPECT_EQ(back.ResolutionText, QStringLiteral("300"));
     EXPECT_EQ(ScreenWinRect, (LRect{25600, 51200, 256000, 512000}));
 
     // A new document starts from the last export of any document.
@@ -367,8 +368,9 @@ TEST_F(TExportFixture, EachFormatReachesItsWriterWithItsArguments) {
         EXPECT_EQ(a.Code, c.code);
         EXPECT_EQ(a.FileName, Folder.File(QStringLiteral("forest") + QString::fromLatin1(c.extension)));
         EXPECT_EQ(a.Rect, ExportRectangle);
-        if (IsRasterFormat(c.code))
+        if (IsRasterFormat(c.code)) {
             EXPECT_DOUBLE_EQ(a.Resolution, c.pixelSize ? 0.0254 / 2 * 10000 : 150);
+        }
         if (c.code == efJpeg) {
             EXPECT_EQ(a.JpegQuality, 70);
             EXPECT_TRUE(a.WorldFile);

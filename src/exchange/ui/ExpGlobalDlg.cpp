@@ -898,7 +898,8 @@ void TExpGlobalDlg::Command(bool csKmzCommand) {
             TheMainWindow->addDockWidget(Qt::RightDockWidgetArea, ExportDockPanel);
             TheMainWindow->resizeDocks({ExportDockPanel}, {525}, Qt::Vertical);
             const bool course = Usable() && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting;
-            if (course) {
+            const auto* symbols = TheMainWindow->findChild<QDockWidget*>(QStringLiteral("SymDockPanel"));
+            if (course || (symbols && !symbols->isFloating())) {
                 const qreal dpi = TheMainWindow->screen() ? TheMainWindow->screen()->logicalDotsPerInch() : 96;
                 TheMainWindow->resizeDocks({ExportDockPanel}, {int(274 * dpi / 96)}, Qt::Horizontal);
             }
