@@ -19,6 +19,7 @@
 
 #include "app/Commands.h"
 #include "app/Config.h"
+#include "app/MainFm.h"
 #include "app/MenuState.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
@@ -596,7 +597,8 @@ void TExpGlobalDlg::ChangeExportFormat() {
         if (l.KmzCompressSuffix)
             CompressZipB->setText(s_CompressFile + QStringLiteral(" (.kmz)"));
         if (code == efPdf && kmd.View && (kmd.View->ViewMode == 2 || kmd.View->ViewMode == 3))
-            Commands::FeatureCommand(QStringLiteral("ViewNormalMode"));
+            if (auto* fm = dynamic_cast<TMainFm*>(TheMainWindow))
+                fm->SetViewMode(0);
         QWidget* const pages[] = {Panel2JpegQualtiy, Panel3Resolution, Panel4GeoReferenz, Panel5AntiAliasing,
                                   Panel6PartOfMap,   Panel7Scale,      Panel8Tiles,       Panel9Colors,
                                   Panel10Dxf,        Panel11Gpx,       Panel12Kmz,        Panel13Kml,
