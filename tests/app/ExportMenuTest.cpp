@@ -6,6 +6,7 @@
 #include <QDockWidget>
 
 #include "app/MainFm.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/WorkState.h"
@@ -36,10 +37,15 @@ TEST(MainFm, FileExportOpensThePanelAndPdfLeavesTheDraftView) {
         panel->ExpFormatB->setCurrentIndex(pdf);
         panel->ExpFormatBChange();
         EXPECT_EQ(kmd.View->ViewMode, 0);
-        // Back to a draft view while the panel shows: the list follows.
+        // PDF keeps the view normal; with BMP a draft view takes the vector formats away.
         fm.Handler(QStringLiteral("ViewDraftMode"))();
+        EXPECT_EQ(kmd.View->ViewMode, 0);
+        panel->ExpFormatB->setCurrentIndex(panel->ExpFormatB->findData(ExpGlobal::efBmp));
+        panel->ExpFormatBChange();
+        fm.Handler(QStringLiteral("ViewDraftMode"))();
+        EXPECT_EQ(kmd.View->ViewMode, 2);
         EXPECT_EQ(panel->ExpFormatB->findData(ExpGlobal::efSvg), -1);
-        EXPECT_EQ(panel->ExpFormatB->currentData().toInt(), ExpGlobal::efPdf);
+        EXPECT_EQ(panel->ExpFormatB->currentData().toInt(), ExpGlobal::efBmp);
         panel->ExportDockPanel->hide();
         MapIsOpen = false;
         CurrentKmd = nullptr;
