@@ -26,6 +26,8 @@ TEST(MainFm, FileExportOpensThePanelAndPdfLeavesTheDraftView) {
         CurrentKmd = &kmd;
         MapIsOpen = true;
         kmd.View->ViewMode = 2;
+        // The main window read the last export's settings from the registry; this map has its own.
+        kmd.ExportPar = QStringLiteral("BMP");
         fm.Handler(QStringLiteral("FileExport"))();
         TExpGlobalDlg* panel = ExpGlobalDlgInstance();
         ASSERT_NE(panel, nullptr);
