@@ -43,6 +43,7 @@
 #include "background/WmsWmts.h"
 #include "background/ui/BackgroundMapResolDlg.h"
 #include "print/ui/PrintDlg.h"
+#include "exchange/ui/ExpGlobalDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "course/RouteAnalyzer.h"
@@ -111,6 +112,7 @@ TMainFm::~TMainFm() {
     DraftSlider::RepaintHook = nullptr;
     RightBox::HideHook = nullptr;
     UninstallSymBox();
+    UninstallExportUi();
     SetMainWindowHelpContextHook(nullptr);
     SetStatusBarControls(nullptr);
     if (TheMainFm == this)
@@ -187,6 +189,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallOptimizeDlg();
     InstallBackgroundMapUi();
     InstallPrintUi();
+    InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();
     SetMainWindowHelpContextHook([](int helpContext) {

@@ -24,7 +24,7 @@
 #include "app/Style.h"
 #include "app/Toolbar.h"
 #include "coords/ui/GeorefRasterDlg.h"
-#include "exchange/ExpGlobal.h"
+#include "exchange/ui/ExpGlobalDlg.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/DpiSys.h"
@@ -281,10 +281,8 @@ void TMainFm::SetViewMode(int mode) {
     }
     if (QAction* slider = Action(QStringLiteral("DraftSliderB")))
         slider->setVisible(v.DraftSliderVisible);
-    if (old != v.Mode && TExpGlobalDlg::IsVisible()) {
-        TExpGlobalDlg::UpdateExportFormats();
-        TExpGlobalDlg::ExpFormatBChange();
-    }
+    if (old != v.Mode)
+        ExpGlobalDlg::ViewStateChanged();
     if (sliderChanged)
         RepaintToolbar(ToolBarNamed(QStringLiteral("Zelk2018ViewToolbar")));
     ShowViewModeOnStatusBar();

@@ -15,6 +15,8 @@ class TExport {
 public:
     explicit TExport(TKmd* owner) : Kmd(owner) {}
     TKmd* Kmd;
+    // The running export or print works in spot-colour separations.
+    bool SpotColorsExport = false;
     // By spot-colour index: the spot colours a separation draws.
     std::vector<bool> SelectedSpotColors;
     int32_t SelectedSpotColorIndex = -1;
