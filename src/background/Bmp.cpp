@@ -147,30 +147,6 @@ bool ReadRowsInParallel(int fd, const THeader& h, int64_t padded, int64_t rowByt
     return true;
 }
 
-bool Place(QString& record, int mode, bool useStream, int32_t width) {
-    using namespace GeorefRaster;
-    switch (mode) {
-    case BackgroundMapOptions::lmAsk:
-        return BackgroundMapResol::Command(record);
-    case BackgroundMapOptions::lmNew:
-        if (Georef.XPixelSize != 0 && Georef.YPixelSize != 0)
-            return GeorefRaster::Command(record, 0, 0);
-        if (useStream && BackgroundMapResol::InputQueryImageWidthHook) {
-            double widthMm = 0;
-            if (!BackgroundMapResol::InputQueryImageWidthHook(width, widthMm) || !(widthMm > 0))
-                return false;
-            BackgroundMapDpi = int32_t(std::nearbyint(width / widthMm * 25.4));
-            if (BackgroundMapDpi <= 0)
-                return false;
-            SetFloatField(record, QLatin1Char('u'), 25.4 / BackgroundMapDpi, 10);
-            SetFloatField(record, QLatin1Char('v'), 25.4 / BackgroundMapDpi, 10);
-        }
-        return BackgroundMapResol::Command(record);
-    default:
-        return true;
-    }
-}
-
 }
 
 bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bool useStream, QIODevice* stream) {
@@ -301,7 +277,7 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
         const QString worldFile = GeorefRaster::FindWorldFile(fileName);
         if (!worldFile.isEmpty() && QFileInfo(worldFile).isFile())
             GeorefRaster::ReadWorldFile(worldFile);
-        if (!Place(record, mode, useStream, h.Width))
+        if (!BackgroundMapResol::PlaceRaster(record, mode, useStream, h.Width))
             return false;
 
         LongWork::ShowProgressOnStatusBar(s_LoadingBackgroundMap, s_BackgroundMap + QStringLiteral(": ") + s_LinesRead,
@@ -356,6 +332,29 @@ QString Between(const QString& caption, const QString& min, const QString& max, 
                                                 + QStringLiteral("; ") + unit);
 }
 
+}
+
+bool PlaceRaster(QString& record, int mode, bool askWidth, int32_t width) {
+    switch (mode) {
+    case BackgroundMapOptions::lmAsk:
+        return Command(record);
+    case BackgroundMapOptions::lmNew:
+        if (GeorefRaster::Georef.XPixelSize != 0 && GeorefRaster::Georef.YPixelSize != 0)
+            return GeorefRaster::Command(record, 0, 0);
+        if (askWidth && InputQueryImageWidthHook) {
+            double widthMm = 0;
+            if (!InputQueryImageWidthHook(width, widthMm) || !(widthMm > 0))
+                return false;
+            BackgroundMapDpi = int32_t(std::nearbyint(width / widthMm * 25.4));
+            if (BackgroundMapDpi <= 0)
+                return false;
+            SetFloatField(record, QLatin1Char('u'), 25.4 / BackgroundMapDpi, 10);
+            SetFloatField(record, QLatin1Char('v'), 25.4 / BackgroundMapDpi, 10);
+        }
+        return Command(record);
+    default:
+        return true;
+    }
 }
 
 bool CheckAnswer(const TAnswer& answer, double mapScale, QString& message, int& field) {
