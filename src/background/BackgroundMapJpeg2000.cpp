@@ -138,7 +138,10 @@ bool ReadTabFile(const QString& fileName, double& pixelSize, TGeoreference& geo)
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return false;
-        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        // A final line break ends the last line; it starts none.
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
         if (lines.isEmpty())
             return false;
         bool raster = false;

@@ -27,6 +27,8 @@ namespace {
 struct TInput {
     QIODevice* Dev = nullptr;
     int LastByte = -1;
+    int64_t LastByteAt = -1;
+    int64_t Read = 0;
     bool AtEnd = false;
 };
 
@@ -41,8 +43,11 @@ int ReadFn(GifFileType* gif, GifByteType* to, int count) {
         }
         done += got;
     }
-    if (count == 1 && done == 1)
+    if (count == 1 && done == 1) {
         in->LastByte = to[0];
+        in->LastByteAt = in->Read;
+    }
+    in->Read += done;
     return int(done);
 }
 
@@ -80,13 +85,14 @@ enum class TFrame { Decoded, Damaged, Stopped, Failed };
 
 // One image: descriptor, colour table, rows. The raster takes this frame's size.
 TFrame ReadFrame(GifFileType* gif, TInput& input, TRaster& r, int32_t& bitCount, const QString& fileName) {
-    if (DGifGetImageDesc(gif) != GIF_OK)
-        return TFrame::Failed;
-    // The code size is the last byte the descriptor's reading took.
-    if (input.LastByte > 8) {
+    const bool described = DGifGetImageDesc(gif) == GIF_OK;
+    // The code size is the last byte the descriptor's reading takes, on its own.
+    if (input.LastByte > 8 && input.LastByteAt == input.Read - 1) {
         ErrorMessage(s_ErrorGif, QString(), 0);
         return TFrame::Failed;
     }
+    if (!described)
+        return TFrame::Failed;
     const GifImageDesc& desc = gif->Image;
     if (desc.ColorMap) {
         bitCount = BitCountForTableSize(desc.ColorMap->BitsPerPixel - 1);
@@ -144,6 +150,11 @@ void ReadExtension(GifFileType* gif, TRaster& r, bool& ok) {
 
 // Decodes the whole file; true when a frame was read (rows up to a damage count).
 bool Decode(QIODevice& dev, TRaster& r, const QString& fileName, bool& stopped) {
+    // giflib takes any version after "GIF"; only the two that exist are ours.
+    char signature[6] = {};
+    if (dev.read(signature, 6) != 6
+        || (std::memcmp(signature, "GIF87a", 6) != 0 && std::memcmp(signature, "GIF89a", 6) != 0) || !dev.seek(0))
+        return false;
     TInput input;
     input.Dev = &dev;
     int error = 0;

@@ -182,19 +182,15 @@ int32_t JfifDpi(const jpeg_decompress_struct& info) {
 // question. False when the library failed or the user stopped.
 bool ReadRows(TDecoder& d, uint8_t* bits, int64_t rowBytes, bool& stopped) {
     jpeg_decompress_struct& info = d.Info;
-    const int32_t height = int32_t(info.output_height);
+    const int32_t height = int32_t(info.image_height);
     const int32_t step = std::max<int32_t>(1, (height + 19) / 20);
     stopped = false;
     return Guarded(d.Error, [&] {
         jpeg_start_decompress(&info);
         int32_t nextReport = step;
         while (info.output_scanline < info.output_height) {
-            JSAMPROW rows[4];
-            const int32_t at = int32_t(info.output_scanline);
-            const int n = int(std::min<JDIMENSION>(4, info.output_height - info.output_scanline));
-            for (int i = 0; i < n; ++i)
-                rows[i] = bits + (at + i) * rowBytes;
-            jpeg_read_scanlines(&info, rows, JDIMENSION(n));
+            JSAMPROW rows[1] = {bits + int64_t(info.output_scanline) * rowBytes};
+            jpeg_read_scanlines(&info, rows, 1);
             if (int32_t(info.output_scanline) >= nextReport || info.output_scanline == info.output_height) {
                 nextReport += step;
                 LongWork::Progress(int32_t(info.output_scanline), height);
