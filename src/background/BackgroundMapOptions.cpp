@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <sys/mman.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -921,6 +922,14 @@ THooks& Hooks() {
 TLoadProgressGuard::~TLoadProgressGuard() {
     if (Shown)
         LongWork::CloseProgress();
+}
+
+void AskForLargePages(uint8_t* p, uint64_t size) {
+    constexpr uintptr_t Large = uintptr_t(2) << 20;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + Large - 1) & ~(Large - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) & ~(Large - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 bool StopLoadingAtEscape() {

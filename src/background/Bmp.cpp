@@ -65,16 +65,6 @@ struct THeader {
     uint32_t DataOffset = 0;
 };
 
-// A large raster is touched page by page as its rows arrive; in 2 MB pages
-// that costs a fraction of the faults.
-void AskForLargePages(uint8_t* p, uint64_t size) {
-    constexpr uintptr_t Large = uintptr_t(2) << 20;
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + Large - 1) & ~(Large - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) & ~(Large - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
-
 // Reads count bytes at offset; false at an error or the file's end.
 bool ReadAt(int fd, uint8_t* to, int64_t count, int64_t offset) {
     while (count > 0) {
@@ -287,7 +277,7 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
                                QStringLiteral("LoadBmpBackgroundMap: ") + fileName, false))
             return false;
         uint8_t* bits = raster->Bits.get();
-        AskForLargePages(bits, uint64_t(rowBytes) * uint64_t(h.Height));
+        BackgroundMapOptions::AskForLargePages(bits, uint64_t(rowBytes) * uint64_t(h.Height));
         if (dev == &file && rowBytes * h.Height >= ParallelReadMinBytes) {
             if (!ReadRowsInParallel(int(file.handle()), h, padded, rowBytes, bits)) {
                 raster->Bits.reset();

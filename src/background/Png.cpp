@@ -41,14 +41,28 @@ struct TError {
 }
 void WarningFn(png_structp, png_const_charp) {}
 
+// libpng asks for a few bytes at a time: they come from a buffer of our own.
+struct TInput {
+    QIODevice* Dev = nullptr;
+    int64_t At = 0, End = 0;
+    uint8_t Buffer[64 * 1024];
+};
+
 void ReadFn(png_structp png, png_bytep data, size_t count) {
-    auto* dev = static_cast<QIODevice*>(png_get_io_ptr(png));
+    auto* in = static_cast<TInput*>(png_get_io_ptr(png));
     while (count > 0) {
-        const int64_t got = dev->read(reinterpret_cast<char*>(data), int64_t(count));
-        if (got <= 0)
-            png_error(png, "unexpected end of file");
-        data += got;
-        count -= size_t(got);
+        if (in->At == in->End) {
+            const int64_t got = in->Dev->read(reinterpret_cast<char*>(in->Buffer), int64_t(sizeof in->Buffer));
+            if (got <= 0)
+                png_error(png, "unexpected end of file");
+            in->At = 0;
+            in->End = got;
+        }
+        const size_t n = std::min<size_t>(count, size_t(in->End - in->At));
+        std::memcpy(data, in->Buffer + in->At, n);
+        in->At += int64_t(n);
+        data += n;
+        count -= n;
     }
 }
 
@@ -87,7 +101,7 @@ bool OpenInput(QFile& file, const QString& fileName, bool useStream, QIODevice* 
     if (!QFileInfo(fileName).isFile())
         return false;
     file.setFileName(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     dev = &file;
     return true;
@@ -134,11 +148,13 @@ bool ReadPngViaTPngImage(const QString& fileName, bool useStream, QIODevice* str
     TReader r;
     if (!r.Png || !r.Info)
         return false;
+    auto input = std::make_unique<TInput>();
+    input->Dev = dev;
     png_uint_32 width = 0, height = 0;
     int colorType = 0, depth = 0, passes = 1, channels = 0;
     bool plainRgb = false;
     const bool headerRead = Guarded(r.Error, [&] {
-        png_set_read_fn(r.Png, dev, ReadFn);
+        png_set_read_fn(r.Png, input.get(), ReadFn);
         png_read_info(r.Png, r.Info);
         width = png_get_image_width(r.Png, r.Info);
         height = png_get_image_height(r.Png, r.Info);
@@ -168,6 +184,7 @@ bool ReadPngViaTPngImage(const QString& fileName, bool useStream, QIODevice* str
     if (!GetMemoryOrReport(raster->Bits, uint64_t(rowBytes) * height, true,
                            QStringLiteral("LoadPngBackgroundMap: ") + fileName, false))
         return false;
+    BackgroundMapOptions::AskForLargePages(raster->Bits.get(), uint64_t(rowBytes) * height);
     // Alpha needs the whole pixel before it is laid on white: a row, or for an
     // interlaced file, whose passes come back to every row, the whole image.
     std::unique_ptr<uint8_t[]> alphaRows;

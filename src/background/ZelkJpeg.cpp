@@ -258,6 +258,7 @@ bool LoadJpegBackgroundMap(QString& record, const QString& fileName, int mode, b
     if (!GetMemoryOrReport(raster->Bits, uint64_t(rowBytes) * uint64_t(height), true,
                            QStringLiteral("Jpeg.LoadJpegBackgroundMap: ") + fileName, false))
         return false;
+    BackgroundMapOptions::AskForLargePages(raster->Bits.get(), uint64_t(rowBytes) * uint64_t(height));
     bool stopped = false;
     if (!ReadRows(d, raster->Bits.get(), rowBytes, stopped)) {
         raster->Bits.reset();
