@@ -4,13 +4,19 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <sys/mman.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "background/BackgroundMapJpeg2000.h"
+#include "background/BackgroundMapPdf.h"
 #include "background/BackgroundMapSys.h"
 #include "background/Bmp.h"
+#include "background/Gif.h"
+#include "background/Png.h"
 #include "background/Tiff.h"
+#include "background/ZelkJpeg.h"
 #include "coords/ExpWorldFile.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
@@ -241,6 +247,24 @@ bool LoadRaster(TKmd& kmd, QString& record, const QString& full, const QString& 
     return true;
 }
 
+// PDF and JPEG 2000 files become JPEG files, four-component JPEG files TIFF
+// files (after the question): the record then names the new file.
+bool ConvertForLoading(TKmd& kmd, QString& record) {
+    const QString ext = QLatin1Char('.') + QFileInfo(GetFirstField(record)).suffix().toLower();
+    if (ext == u".pdf" && !BackgroundMapPdf::ConvertPdfToJpg(kmd, record))
+        return false;
+    if (ext == u".jp2" && !BackgroundMapJpeg2000::ConvertJp2ToJpg(kmd, record))
+        return false;
+    if (ext != u".jpg" && ext != u".jpeg")
+        return true;
+    const QString full = BackgroundMapFileName(kmd, record);
+    if (!ZelkJpeg::IsJpeg32Bit(full))
+        return true;
+    if (AskYesNo(s_CannotLoad32bitJpgConvertAndLoadAsTiff, QString(), 1296) != Platform::IDYES)
+        return false;
+    return ZelkJpeg::ConvertJpegToTiffViaWic(record, full);
+}
+
 bool LoadBody(TKmd& kmd, QString& record, int mode, TVisited& visited) {
     try {
         if (!record.contains(QLatin1Char('.')))
@@ -260,6 +284,11 @@ bool LoadBody(TKmd& kmd, QString& record, int mode, TVisited& visited) {
             visited.push_back(RasterKey(kmd.FileName));
         if (mapFile)
             return LoadMapFile(kmd, full, visited);
+        const QString before = GetFirstField(record);
+        if (!ConvertForLoading(kmd, record))
+            return false;
+        if (GetFirstField(record) != before)
+            return LoadRaster(kmd, record, BackgroundMapFileName(kmd, record), PlainFileName(kmd, record), mode);
         return LoadRaster(kmd, record, full, plain, mode);
     } catch (const std::exception& e) {
         QString text = QStringLiteral("BackgroundMapOptions.LoadBackgroundMap: ") + CrLf + record + CrLf;
@@ -539,6 +568,22 @@ std::map<QString, TRasterReader>& RasterReaders() {
         {QStringLiteral(".bmp"),
          [](QString& record, const QString& fileName, int mode) {
              return Bmp::LoadBmpBackgroundMap(record, fileName, mode);
+         }},
+        {QStringLiteral(".gif"),
+         [](QString& record, const QString& fileName, int mode) {
+             return Gif::LoadGifBackgroundMap(record, fileName, mode);
+         }},
+        {QStringLiteral(".png"),
+         [](QString& record, const QString& fileName, int mode) {
+             return Png::LoadPngBackgroundMap(record, fileName, mode);
+         }},
+        {QStringLiteral(".jpg"),
+         [](QString& record, const QString& fileName, int mode) {
+             return ZelkJpeg::LoadJpegBackgroundMap(record, fileName, mode);
+         }},
+        {QStringLiteral(".jpeg"),
+         [](QString& record, const QString& fileName, int mode) {
+             return ZelkJpeg::LoadJpegBackgroundMap(record, fileName, mode);
          }},
         {QStringLiteral(".tif"),
          [](QString& record, const QString& fileName, int mode) {
@@ -877,6 +922,14 @@ THooks& Hooks() {
 TLoadProgressGuard::~TLoadProgressGuard() {
     if (Shown)
         LongWork::CloseProgress();
+}
+
+void AskForLargePages(uint8_t* p, uint64_t size) {
+    constexpr uintptr_t Large = uintptr_t(2) << 20;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + Large - 1) & ~(Large - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) & ~(Large - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 bool StopLoadingAtEscape() {

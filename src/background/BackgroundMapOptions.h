@@ -137,6 +137,9 @@ struct TLoadProgressGuard {
     bool Shown = false;
     ~TLoadProgressGuard();
 };
+// A raster's new memory is touched page by page as its rows arrive; in 2 MB
+// pages that costs a fraction of the faults. For the readers, right after allocating.
+void AskForLargePages(uint8_t* p, uint64_t size);
 // Polls for Escape; when pressed, asks whether to stop loading this raster
 // (Yes), every background map (Yes to all) or read on (No). True to stop.
 bool StopLoadingAtEscape();

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "background/RasterTemplate.h"
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "foundation/Messages.h"
@@ -11,7 +12,7 @@
 #include "settings/Settings.h"
 
 bool IsRasterTemplateFileLoaded(const TKmd* kmd, const QString& fileName) {
-    return kmd && kmd->RasterTemplateList.ItemExists(fileName);
+    return kmd && RasterTemplate::IsRasterTemplateFileLoaded(*kmd, fileName);
 }
 
 namespace {

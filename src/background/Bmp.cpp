@@ -65,16 +65,6 @@ struct THeader {
     uint32_t DataOffset = 0;
 };
 
-// A large raster is touched page by page as its rows arrive; in 2 MB pages
-// that costs a fraction of the faults.
-void AskForLargePages(uint8_t* p, uint64_t size) {
-    constexpr uintptr_t Large = uintptr_t(2) << 20;
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + Large - 1) & ~(Large - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + size) & ~(Large - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
-
 // Reads count bytes at offset; false at an error or the file's end.
 bool ReadAt(int fd, uint8_t* to, int64_t count, int64_t offset) {
     while (count > 0) {
@@ -145,30 +135,6 @@ bool ReadRowsInParallel(int fd, const THeader& h, int64_t padded, int64_t rowByt
         return false;
     LongWork::Progress(h.Height, h.Height);
     return true;
-}
-
-bool Place(QString& record, int mode, bool useStream, int32_t width) {
-    using namespace GeorefRaster;
-    switch (mode) {
-    case BackgroundMapOptions::lmAsk:
-        return BackgroundMapResol::Command(record);
-    case BackgroundMapOptions::lmNew:
-        if (Georef.XPixelSize != 0 && Georef.YPixelSize != 0)
-            return GeorefRaster::Command(record, 0, 0);
-        if (useStream && BackgroundMapResol::InputQueryImageWidthHook) {
-            double widthMm = 0;
-            if (!BackgroundMapResol::InputQueryImageWidthHook(width, widthMm) || !(widthMm > 0))
-                return false;
-            BackgroundMapDpi = int32_t(std::nearbyint(width / widthMm * 25.4));
-            if (BackgroundMapDpi <= 0)
-                return false;
-            SetFloatField(record, QLatin1Char('u'), 25.4 / BackgroundMapDpi, 10);
-            SetFloatField(record, QLatin1Char('v'), 25.4 / BackgroundMapDpi, 10);
-        }
-        return BackgroundMapResol::Command(record);
-    default:
-        return true;
-    }
 }
 
 }
@@ -301,7 +267,7 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
         const QString worldFile = GeorefRaster::FindWorldFile(fileName);
         if (!worldFile.isEmpty() && QFileInfo(worldFile).isFile())
             GeorefRaster::ReadWorldFile(worldFile);
-        if (!Place(record, mode, useStream, h.Width))
+        if (!BackgroundMapResol::PlaceRaster(record, mode, useStream, h.Width))
             return false;
 
         LongWork::ShowProgressOnStatusBar(s_LoadingBackgroundMap, s_BackgroundMap + QStringLiteral(": ") + s_LinesRead,
@@ -311,7 +277,7 @@ bool LoadBmpBackgroundMap(QString& record, const QString& fileName, int mode, bo
                                QStringLiteral("LoadBmpBackgroundMap: ") + fileName, false))
             return false;
         uint8_t* bits = raster->Bits.get();
-        AskForLargePages(bits, uint64_t(rowBytes) * uint64_t(h.Height));
+        BackgroundMapOptions::AskForLargePages(bits, uint64_t(rowBytes) * uint64_t(h.Height));
         if (dev == &file && rowBytes * h.Height >= ParallelReadMinBytes) {
             if (!ReadRowsInParallel(int(file.handle()), h, padded, rowBytes, bits)) {
                 raster->Bits.reset();
@@ -356,6 +322,29 @@ QString Between(const QString& caption, const QString& min, const QString& max, 
                                                 + QStringLiteral("; ") + unit);
 }
 
+}
+
+bool PlaceRaster(QString& record, int mode, bool askWidth, int32_t width) {
+    switch (mode) {
+    case BackgroundMapOptions::lmAsk:
+        return Command(record);
+    case BackgroundMapOptions::lmNew:
+        if (GeorefRaster::Georef.XPixelSize != 0 && GeorefRaster::Georef.YPixelSize != 0)
+            return GeorefRaster::Command(record, 0, 0);
+        if (askWidth && InputQueryImageWidthHook) {
+            double widthMm = 0;
+            if (!InputQueryImageWidthHook(width, widthMm) || !(widthMm > 0))
+                return false;
+            BackgroundMapDpi = int32_t(std::nearbyint(width / widthMm * 25.4));
+            if (BackgroundMapDpi <= 0)
+                return false;
+            SetFloatField(record, QLatin1Char('u'), 25.4 / BackgroundMapDpi, 10);
+            SetFloatField(record, QLatin1Char('v'), 25.4 / BackgroundMapDpi, 10);
+        }
+        return Command(record);
+    default:
+        return true;
+    }
 }
 
 bool CheckAnswer(const TAnswer& answer, double mapScale, QString& message, int& field) {

@@ -61,4 +61,9 @@ bool CheckAnswer(const TAnswer& answer, double mapScale, QString& message, int& 
 // unless the record holds a usable one. False on Cancel, nothing changed.
 bool Command(QString& record);
 
+// Places a raster just read, by the load mode: 0 the dialog, 1 the world file
+// read before (GeorefRaster::Georef) or else the dialog, 2 nothing. With
+// askWidth (an embedded image without resolution) the width query comes first.
+bool PlaceRaster(QString& record, int mode, bool askWidth, int32_t width);
+
 }

@@ -1,0 +1,133 @@
+// BackgroundMapPdf.cpp — PDF pages into JPEG files through Ghostscript.
+#include "background/BackgroundMapPdf.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUuid>
+
+#include "background/BackgroundMapOptions.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "settings/Settings.h"
+
+namespace BackgroundMapPdf {
+
+QString GhostScriptProgram() {
+    const QString chosen = GhostScriptFilePath.trimmed();
+    if (!chosen.isEmpty())
+        return chosen;
+    return QStandardPaths::findExecutable(QStringLiteral("gs"));
+}
+
+QStringList GhostScriptArguments(const QString& sourcePdf, const QString& outputJpeg) {
+    QString output = outputJpeg;
+    output.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return {QStringLiteral("-dSAFER"),
+            QStringLiteral("-dBATCH"),
+            QStringLiteral("-dNOPAUSE"),
+            QStringLiteral("-dFirstPage=1"),
+            QStringLiteral("-dLastPage=1"),
+            QStringLiteral("-dJPEGQ=100"),
+            QStringLiteral("-r600"),
+            QStringLiteral("-sDEVICE=jpeg"),
+            QStringLiteral("-sOutputFile=") + output,
+            QFileInfo(sourcePdf).absoluteFilePath()};
+}
+
+QString ChangeExtension(const QString& fileName, const QString& ext) {
+    const int slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return (dot > slash ? fileName.left(dot) : fileName) + ext;
+}
+
+bool MoveOutputOnto(const QString& temporary, const QString& target) {
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        return false;
+    return QFile::rename(temporary, target);
+}
+
+bool RunOutsideProgram(const QString& program, const QStringList& arguments, int timeoutMs, const QString& status) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(&process, &QProcess::finished, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            ended = true;
+            loop.quit();
+        }
+    });
+    const int seconds = std::max(1, timeoutMs / 1000);
+    LongWork::ShowProgressOnStatusBar(status, status, seconds, 1, false);
+    BackgroundMapOptions::TLoadProgressGuard progress;
+    progress.Shown = true;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    tick.setInterval(250);
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        LongWork::Progress(int(clock.elapsed() / 1000), seconds);
+        if (clock.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    process.start(program, arguments);
+    tick.start();
+    if (!ended)
+        loop.exec();
+    tick.stop();
+    if (!ended || process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+        return false;
+    }
+    return process.error() != QProcess::FailedToStart && process.exitStatus() == QProcess::NormalExit
+           && process.exitCode() == 0;
+}
+
+bool ConvertPdfToJpg(const TKmd& kmd, QString& record) {
+    try {
+        const QString program = GhostScriptProgram();
+        if (program.isEmpty()) {
+            ErrorMessage(QStringLiteral("BackgroundMapPdf.ConvertPdfToJpg: GhostScriptFilePath is empty!"), QString(), 0);
+            return false;
+        }
+        if (!QFileInfo(program).isFile()) {
+            ErrorMessage(QStringLiteral("BackgroundMapPdf.ConvertPdfToJpg: GhostScript not found!"), program, 0);
+            return false;
+        }
+        const QString source = QFileInfo(BackgroundMapOptions::BackgroundMapFileName(kmd, record)).absoluteFilePath();
+        if (!QFileInfo(source).isFile())
+            return false;
+        const QString target = ChangeExtension(source, QStringLiteral(".jpg"));
+        const QString temporary =
+            target + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+        const bool ran = RunOutsideProgram(program, GhostScriptArguments(source, temporary), PdfTimeoutMs,
+                                           s_Create + QStringLiteral("  ") + QFileInfo(target).fileName());
+        if (!ran || QFileInfo(temporary).size() <= 0 || !MoveOutputOnto(temporary, target)) {
+            QFile::remove(temporary);
+            ErrorMessage(QStringLiteral("Convert to JPG failed or took too long"), source, 0);
+            return false;
+        }
+        SetFirstField(record, ChangeExtension(GetFirstField(record), QStringLiteral(".jpg")));
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("BackgroundMapPdf.ConvertPdfToJpg"), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+}

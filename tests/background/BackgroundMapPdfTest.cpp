@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStandardPaths>
+
+#include "BackgroundMapFixture.h"
+#include "background/BackgroundMapPdf.h"
+#include "background/ZelkJpeg.h"
+
+using namespace BgTest;
+
+namespace {
+
+// A 20 × 20 mm page, black from 5 to 15 mm each way.
+void WriteSquarePdf(const QString& file) {
+    QPdfWriter pdf(file);
+    pdf.setPageSize(QPageSize(QSizeF(20, 20), QPageSize::Millimeter));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setResolution(600);
+    QPainter p(&pdf);
+    const double perMm = 600 / 25.4;
+    p.fillRect(QRectF(5 * perMm, 5 * perMm, 10 * perMm, 10 * perMm), Qt::black);
+}
+
+class PdfTest : public TBackgroundMapTest {
+protected:
+    void SetUp() override {
+        TBackgroundMapTest::SetUp();
+        SavedPath = GhostScriptFilePath;
+    }
+    void TearDown() override {
+        GhostScriptFilePath = SavedPath;
+        TBackgroundMapTest::TearDown();
+    }
+    QString SavedPath;
+};
+
+// The grey at a point of a loaded raster, as mm from the top-left corner.
+int GreyAt(const TRaster& r, double xMm, double yMm) {
+    const int x = int(xMm * r.Width / 20), y = int(yMm * r.Height / 20);
+    const std::vector<uint8_t> rgb = RasterRgb(r);
+    const size_t at = size_t((int64_t(y) * r.Width + x) * 3);
+    return (rgb[at] + rgb[at + 1] + rgb[at + 2]) / 3;
+}
+
+}
+
+TEST(PdfArguments, SafeModeFirstPagePercentDoubledAbsoluteSource) {
+    const QStringList a = BackgroundMapPdf::GhostScriptArguments(QStringLiteral("/maps/a b.pdf"),
+                                                                  QStringLiteral("/maps/p%d 100%.jpg"));
+    EXPECT_EQ(a.first(), QStringLiteral("-dSAFER"));
+    EXPECT_TRUE(a.contains(QStringLiteral("-dFirstPage=1")));
+    EXPECT_TRUE(a.contains(QStringLiteral("-dLastPage=1")));
+    EXPECT_TRUE(a.contains(QStringLiteral("-r600")));
+    EXPECT_TRUE(a.contains(QStringLiteral("-dJPEGQ=100")));
+    EXPECT_TRUE(a.contains(QStringLiteral("-sDEVICE=jpeg")));
+    EXPECT_TRUE(a.contains(QStringLiteral("-sOutputFile=/maps/p%%d 100%%.jpg")));
+    EXPECT_EQ(a.last(), QStringLiteral("/maps/a b.pdf"));
+    // A relative source becomes absolute, so it is never read as an option.
+    EXPECT_TRUE(QFileInfo(BackgroundMapPdf::GhostScriptArguments(QStringLiteral("-x.pdf"), QStringLiteral("o.jpg")).last())
+                    .isAbsolute());
+}
+
+TEST(PdfArguments, ChangeExtension) {
+    const char* cases[][3] = {
+        {"a.pdf", ".jpg", "a.jpg"},
+        {"maps\\x.y\\b.PDF", ".jpg", "maps\\x.y\\b.jpg"},
+        {"/m.d/noext", ".jgw", "/m.d/noext.jgw"},
+        {"/m/p.jp2", ".j2w", "/m/p.j2w"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BackgroundMapPdf::ChangeExtension(QString::fromLatin1(c[0]), QString::fromLatin1(c[1])),
+                  QString::fromLatin1(c[2]));
+}
+
+TEST_F(PdfTest, MissingOrFailingGhostscriptKeepsEverything) {
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    ASSERT_TRUE(kmd);
+    const QString pdf = Folder.File(QStringLiteral("p.pdf"));
+    WriteSquarePdf(pdf);
+    const QString stale = MakeFile(QStringLiteral("p.jpg"), "stale");
+    struct Case {
+        const char* What;
+        QString Program;
+        const char* Message;
+    } cases[] = {
+        {"not there", Folder.File(QStringLiteral("no-gs")), "BackgroundMapPdf.ConvertPdfToJpg: GhostScript not found!"},
+        {"fails", QStandardPaths::findExecutable(QStringLiteral("false")), "Convert to JPG failed or took too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Program.isEmpty())
+            continue;
+        ZelkTest::ResetBoxes();
+        GhostScriptFilePath = c.Program;
+        QString record = QStringLiteral("p.pdf\ts1");
+        EXPECT_FALSE(BackgroundMapPdf::ConvertPdfToJpg(*kmd, record));
+        EXPECT_EQ(GetFirstField(record), QStringLiteral("p.pdf"));
+        ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.startsWith(QString::fromLatin1(c.Message)))
+            << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+        QFile f(stale);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("stale"));
+    }
+    // Nothing beside the source but the two files.
+    EXPECT_EQ(QDir(Folder.Path()).entryList({QStringLiteral("p.*")}, QDir::Files).size(), 2);
+}
+
+TEST_F(PdfTest, GhostscriptRendersThePageAt600Dpi) {
+    if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
+        GTEST_SKIP() << "Ghostscript missing";
+    GhostScriptFilePath.clear();   // the gs on PATH
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    ASSERT_TRUE(kmd);
+    struct Case {
+        const char* What;
+        const char* Name;
+        bool Stale;
+    } cases[] = {
+        {"plain name", "square.pdf", false},
+        {"a page pattern in the name", "page%d.pdf", false},
+        {"beside a stale jpg", "old.pdf", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString name = QString::fromLatin1(c.Name);
+        WriteSquarePdf(Folder.File(name));
+        const QString jpg = BackgroundMapPdf::ChangeExtension(Folder.File(name), QStringLiteral(".jpg"));
+        if (c.Stale)
+            WriteFile(jpg, "stale");
+        QString record = name + QStringLiteral("\ts1");
+        ASSERT_TRUE(BackgroundMapPdf::ConvertPdfToJpg(*kmd, record));
+        EXPECT_EQ(GetFirstField(record), BackgroundMapPdf::ChangeExtension(name, QStringLiteral(".jpg")));
+        TRaster r;
+        CurrentRaster = &r;
+        QString jr = jpg;
+        ASSERT_TRUE(ZelkJpeg::LoadJpegBackgroundMap(jr, jpg, BackgroundMapOptions::lmReload));
+        CurrentRaster = nullptr;
+        // 20 mm is 56.7 points; the page is a whole number of points.
+        EXPECT_NEAR(r.Width, 472, 4);
+        EXPECT_NEAR(r.Height, 472, 4);
+        EXPECT_LT(GreyAt(r, 10, 10), 20);
+        EXPECT_LT(GreyAt(r, 5.5, 14.5), 20);
+        EXPECT_GT(GreyAt(r, 2, 2), 235);
+        EXPECT_GT(GreyAt(r, 16, 10), 235);
+        EXPECT_GT(GreyAt(r, 10, 4.5), 235);
+    }
+}
+
+TEST_F(PdfTest, APdfRecordLoadsAsItsJpeg) {
+    if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
+        GTEST_SKIP() << "Ghostscript missing";
+    GhostScriptFilePath.clear();
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    ASSERT_TRUE(kmd);
+    WriteSquarePdf(Folder.File(QStringLiteral("bg.pdf")));
+    QString record = QStringLiteral("bg.pdf\ts1");
+    ASSERT_TRUE(BackgroundMapOptions::LoadBackgroundMap(*kmd, record, BackgroundMapOptions::lmReload));
+    EXPECT_EQ(GetFirstField(record), QStringLiteral("bg.jpg"));
+    ASSERT_TRUE(Cached(Folder.File(QStringLiteral("bg.jpg"))));
+    EXPECT_TRUE(QFileInfo::exists(Folder.File(QStringLiteral("bg.pdf"))));
+    BackgroundMapOptions::UnloadBackgroundMap(*kmd, record);
+}
