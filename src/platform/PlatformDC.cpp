@@ -277,6 +277,15 @@ bool TDeviceContext::FillPiecesDirectly() {
     return true;
 }
 
+QImage* TDeviceContext::PixelsForDirectDrawing(QRect& rows) {
+    if (!Painter.isActive() || ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
+        (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
+        return nullptr;
+    FlushPending();
+    rows = BandOn ? Band & Target->rect() : Target->rect();
+    return Target;
+}
+
 void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     if (!Painter.isActive() || count < 2)
         return;

@@ -73,6 +73,11 @@ public:
     // its own: what falls inside it comes out as it would without it.
     void SetBand(const QRect* rows);
 
+    // The image, when a caller may set pixels straight into it and get what
+    // opaque painting would give (no clip, no XOR, one pixel a pixel), with
+    // the rows it may touch; what was gathered is drawn first. None otherwise.
+    QImage* PixelsForDirectDrawing(QRect& rows);
+
     // Copies an area of this DC's image into another DC's image, stretched when the sizes differ.
     void CopyTo(TDeviceContext& target, const QRect& targetRect, const QRect& sourceRect);
 

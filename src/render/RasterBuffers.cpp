@@ -8,6 +8,7 @@
 #include "foundation/Messages.h"
 #include "geometry/CalcColors.h"
 #include "render/Redraw.h"
+#include "render/RenderWorkers.h"
 
 TRasterBuffer RasterBuffers[4];
 int32_t RasterWidth = 0, RasterHeight = 0;
@@ -23,10 +24,17 @@ void TRasterBuffer::Fill(uint8_t value) {
     if (Image.isNull())
         return;
     const uint32_t word = 0xFF000000u | uint32_t(value) << 16 | uint32_t(value) << 8 | value;
-    for (int32_t y = std::max(0, BandRows.First); y < std::min(Height(), BandRows.End); ++y) {
-        uint32_t* p = reinterpret_cast<uint32_t*>(Row(y));
-        std::fill(p, p + Width(), word);
-    }
+    const int32_t first = std::max(0, BandRows.First), end = std::min(Height(), BandRows.End), w = Width();
+    if (end <= first)
+        return;
+    uint8_t* bits = Row(0);
+    const qsizetype stride = Image.bytesPerLine();
+    RenderWorkers::ForRanges(first, end, 64, [=](int32_t a, int32_t b) {
+        for (int32_t y = a; y < b; ++y) {
+            uint32_t* p = reinterpret_cast<uint32_t*>(bits + y * stride);
+            FillPixels(p, size_t(w), word);
+        }
+    });
 }
 
 TRasterBuffer* CurRasterBuffer() { return &RasterBuffers[CurRasterIndex]; }
@@ -59,6 +67,22 @@ bool ClampArea(int32_t& W, int32_t& H, const TRasterBuffer& a, const TRasterBuff
     W = std::min({W, a.Width(), b.Width()});
     H = std::min({H, a.Height(), b.Height()});
     return W > 0 && H > 0;
+}
+
+// Calls Row(src, dst) for each row of the top H rows this thread owns, the
+// rows shared out to the drawing threads.
+template <typename S, typename F>
+void ForOwnRows(int32_t H, S& Src, TRasterBuffer& Dst, const F& Row) {
+    const int32_t first = std::max(0, BandRows.First), end = std::min(H, BandRows.End);
+    if (end <= first)
+        return;
+    auto* s = Src.Row(0);
+    uint8_t* d = Dst.Row(0);
+    const qsizetype ss = Src.Image.bytesPerLine(), ds = Dst.Image.bytesPerLine();
+    RenderWorkers::ForRanges(first, end, 16, [=, &Row](int32_t a, int32_t b) {
+        for (int32_t y = a; y < b; ++y)
+            Row(s + y * ss, d + y * ds);
+    });
 }
 
 }
@@ -121,15 +145,13 @@ void CopyTransparent(int32_t W, int32_t H, TRasterBuffer& Src, TRasterBuffer& Ds
     try {
         if (!ClampArea(W, H, Src, Dst))
             return;
-        for (int32_t y = std::max(0, BandRows.First); y < std::min(H, BandRows.End); ++y) {
-            uint8_t* s = Src.Row(y);
-            uint8_t* d = Dst.Row(y);
+        ForOwnRows(H, Src, Dst, [W](uint8_t* s, uint8_t* d) {
             for (int32_t i = 0; i < 4 * W; i = TRasterBuffer::NextByte(i)) {
                 const int v = s[i] + d[i] - 255;
                 s[i] = 255;
                 d[i] = uint8_t(v < 0 ? 0 : v);
             }
-        }
+        });
     } catch (const std::exception& e) {
         InternalErrorMessage("Redraw.CopyTransparent w=" + SizeText(W, H), QString::fromUtf8(e.what()));
     }
@@ -139,13 +161,11 @@ void Subtract(int32_t W, int32_t H, const TRasterBuffer& Src, TRasterBuffer& Dst
     try {
         if (!ClampArea(W, H, Src, Dst))
             return;
-        for (int32_t y = std::max(0, BandRows.First); y < std::min(H, BandRows.End); ++y) {
-            const uint8_t* s = Src.Row(y);
-            uint8_t* d = Dst.Row(y);
+        ForOwnRows(H, Src, Dst, [W](const uint8_t* s, uint8_t* d) {
             for (int32_t i = 0; i < 4 * W; i = TRasterBuffer::NextByte(i))
                 if (s[i] != 255)
                     d[i] = 255;
-        }
+        });
     } catch (const std::exception& e) {
         SilentErrorMessage("BackgroundMap.Subtract w=" + SizeText(W, H) + "\r\n" + QString::fromUtf8(e.what()),
                            QString(), -999);
@@ -169,13 +189,11 @@ void SubtractC(int32_t W, int32_t H, const TRasterBuffer& Src, TRasterBuffer& Ds
         }
         if (ColorOutputMode == 2 || ColorOutputMode == 5)
             colour[0] = colour[1] = colour[2] = 0;
-        for (int32_t y = std::max(0, BandRows.First); y < std::min(H, BandRows.End); ++y) {
-            const uint8_t* s = Src.Row(y);
-            uint8_t* d = Dst.Row(y);
+        ForOwnRows(H, Src, Dst, [W, &colour](const uint8_t* s, uint8_t* d) {
             for (int32_t i = 0; i < 4 * W; i = TRasterBuffer::NextByte(i))
                 if (s[i] != 255)
                     d[i] = colour[i & 3];
-        }
+        });
     } catch (const std::exception& e) {
         SilentErrorMessage("BackgroundMap.SubtractC w=" + SizeText(W, H) + "\r\n" + QString::fromUtf8(e.what()),
                            QString(), -999);
@@ -194,9 +212,7 @@ void CopyTransparentV(int32_t W, int32_t H, TRasterBuffer& Src, TRasterBuffer& D
             t2[v] = int32_t(std::nearbyint(a * (255 - v)));
         }
         const bool mix = Strength <= 0.9;
-        for (int32_t y = std::max(0, BandRows.First); y < std::min(H, BandRows.End); ++y) {
-            uint8_t* s = Src.Row(y);
-            uint8_t* d = Dst.Row(y);
+        ForOwnRows(H, Src, Dst, [&](uint8_t* s, uint8_t* d) {
             for (int32_t i = 0; i < 4 * W; i = TRasterBuffer::NextByte(i)) {
                 const int sv = s[i];
                 if (sv == 253)
@@ -213,7 +229,7 @@ void CopyTransparentV(int32_t W, int32_t H, TRasterBuffer& Src, TRasterBuffer& D
                 }
                 d[i] = uint8_t(std::clamp(r, 0, 255));
             }
-        }
+        });
     } catch (const std::exception& e) {
         SilentErrorMessage("BackgroundMap.CopyTransparentV w=" + SizeText(W, H) + "\r\n" +
                                QString::fromUtf8(e.what()),
@@ -232,16 +248,14 @@ void CopyDraft(int32_t W, int32_t H, int32_t MapPercent, int32_t BackgroundPerce
             tm[v] = uint8_t(std::clamp(std::nearbyint(255 - (255 - v) * MapPercent / 100.1), 0.0, 255.0));
             tb[v] = uint8_t(std::clamp(std::nearbyint(255 - (255 - v) * BackgroundPercent / 100.1), 0.0, 255.0));
         }
-        for (int32_t y = std::max(0, BandRows.First); y < std::min(H, BandRows.End); ++y) {
-            uint8_t* m = map.Row(y);
-            uint8_t* b = back.Row(y);
+        ForOwnRows(H, map, back, [&](uint8_t* m, uint8_t* b) {
             for (int32_t i = 0; i < 4 * W; i = TRasterBuffer::NextByte(i)) {
                 const int x = tm[m[i]];
                 m[i] = 255;
                 const int v = x + tb[b[i]] - 255;
                 b[i] = uint8_t(v < 0 ? 0 : v);
             }
-        }
+        });
     } catch (const std::exception& e) {
         SilentErrorMessage("BackgroundMap.CopyDraft w=" + SizeText(W, H) + "\r\n" + QString::fromUtf8(e.what()),
                            QString(), -999);

@@ -1,8 +1,10 @@
 // RasterBuffers.h — the four screen-sized 24-bit rasters the map is drawn into,
 // and the byte-wise operations that combine them.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <climits>
+#include <cwchar>
 #include <functional>
 #include <QImage>
 #include <QSize>
@@ -49,6 +51,15 @@ public:
 
     QImage Image;   // Format_RGB32; the device-context layer draws into it
 };
+
+// Sets Count pixels to one value with the C library's block fill, which
+// writes a large raster several times faster than a loop of stores.
+inline void FillPixels(uint32_t* Pixels, size_t Count, uint32_t Value) {
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t))
+        std::wmemset(reinterpret_cast<wchar_t*>(Pixels), wchar_t(Value), Count);
+    else
+        std::fill(Pixels, Pixels + Count, Value);
+}
 
 // The memory rasters, created on first use and kept for all later drawing.
 extern TRasterBuffer RasterBuffers[4];

@@ -15,6 +15,7 @@
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderWorkers.h"
 
 namespace Redraw {
 
@@ -146,28 +147,58 @@ LRect RasterPlacementExtent(const TRasterPlacement& P, int32_t Width, int32_t He
 
 namespace {
 
-inline void Advance(TRowWalk& w) {
-    w.ColFraction += w.ColStep;
-    w.Col += w.ColFraction >> 16;
-    w.ColFraction &= 65535;
-    w.RowFraction += w.RowStep;
-    w.Row += w.RowFraction >> 16;
-    w.RowFraction &= 65535;
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// Narrows [first, last] to the steps i at which Start + i * Step lies in [0, End).
+void KeepInside(int64_t start, int64_t step, int64_t end, int64_t& first, int64_t& last) {
+    if (step == 0) {
+        if (start < 0 || start >= end)
+            last = first - 1;
+        return;
+    }
+    if (step > 0) {
+        first = std::max(first, CeilDiv(-start, step));
+        last = std::min(last, FloorDiv(end - 1 - start, step));
+    } else {
+        first = std::max(first, CeilDiv(start - end + 1, -step));
+        last = std::min(last, FloorDiv(start, -step));
+    }
+}
+
+// The walk in whole 16.16 positions: a pixel's source column is X >> 16,
+// its row Y >> 16, exactly where stepping the fractions gets to. Calls
+// Pixel(dest, col, row) for the pixels whose source lies inside the raster,
+// without testing each; the others keep their bytes.
+template <typename F>
+void Walk(const TRaster& R, const TRowWalk& w, F pixel) {
+    const int64_t n = (w.DestEnd - w.DestStart) / 4;
+    const int64_t x0 = w.Col * 65536 + w.ColFraction, y0 = w.Row * 65536 + w.RowFraction;
+    int64_t first = 0, last = n - 1;
+    // A fraction not yet carried into its whole part counts from the next step on.
+    if (n > 0 && (w.ColFraction < 0 || w.ColFraction > 65535 || w.RowFraction < 0 || w.RowFraction > 65535)) {
+        if (w.Col >= 0 && w.Col < R.Width && w.Row >= 0 && w.Row < R.Height)
+            pixel(w.DestStart, w.Col, w.Row);
+        first = 1;
+    }
+    KeepInside(x0, w.ColStep, int64_t(R.Width) * 65536, first, last);
+    KeepInside(y0, w.RowStep, int64_t(R.Height) * 65536, first, last);
+    int64_t x = x0 + first * w.ColStep, y = y0 + first * w.RowStep;
+    uint8_t* p = w.DestStart + 4 * first;
+    for (int64_t i = first; i <= last; ++i, p += 4, x += w.ColStep, y += w.RowStep)
+        pixel(p, x >> 16, y >> 16);
 }
 
 // Walks the row; Value(rowBytes, col) gives the table index of a source pixel.
 template <typename F>
-bool WalkIndexed(const TRaster& R, const TChannelTables& T, TRowWalk w, F value) {
+bool WalkIndexed(const TRaster& R, const TChannelTables& T, const TRowWalk& w, F value) {
     const uint8_t* bits = R.Bits.get();
-    for (uint8_t* p = w.DestStart; p < w.DestEnd; p += 4) {
-        if (w.Col >= 0 && w.Col < R.Width && w.Row >= 0 && w.Row < R.Height) {
-            const uint8_t v = value(bits + w.Row * w.SourceStride, w.Col);
-            p[TRasterBuffer::Blue] = T.Blue[v];
-            p[TRasterBuffer::Green] = T.Green[v];
-            p[TRasterBuffer::Red] = T.Red[v];
-        }
-        Advance(w);
-    }
+    Walk(R, w, [&](uint8_t* p, int64_t col, int64_t row) {
+        const uint8_t v = value(bits + row * w.SourceStride, col);
+        p[TRasterBuffer::Blue] = T.Blue[v];
+        p[TRasterBuffer::Green] = T.Green[v];
+        p[TRasterBuffer::Red] = T.Red[v];
+    });
     return true;
 }
 
@@ -192,15 +223,12 @@ bool Line8(const TRaster& R, const TChannelTables& T, TRowWalk W) {
 
 bool Line24(const TRaster& R, const TChannelTables& T, TRowWalk w) {
     const uint8_t* bits = R.Bits.get();
-    for (uint8_t* p = w.DestStart; p < w.DestEnd; p += 4) {
-        if (w.Col >= 0 && w.Col < R.Width && w.Row >= 0 && w.Row < R.Height) {
-            const uint8_t* s = bits + w.Row * w.SourceStride + 3 * w.Col;
-            p[TRasterBuffer::Blue] = T.Blue[s[0]];
-            p[TRasterBuffer::Green] = T.Green[s[1]];
-            p[TRasterBuffer::Red] = T.Red[s[2]];
-        }
-        Advance(w);
-    }
+    Walk(R, w, [&](uint8_t* p, int64_t col, int64_t row) {
+        const uint8_t* s = bits + row * w.SourceStride + 3 * col;
+        p[TRasterBuffer::Blue] = T.Blue[s[0]];
+        p[TRasterBuffer::Green] = T.Green[s[1]];
+        p[TRasterBuffer::Red] = T.Red[s[2]];
+    });
     return true;
 }
 
@@ -231,10 +259,10 @@ bool TransformRaster(const TRenderDocument& D, const TRaster& Raster, int32_t W,
         // Along a row only the map x changes, by 1 / ZoomX a pixel.
         const double colStep = p.M22 / det / ZoomX;
         const double rowStep = p.M21 / det / ZoomX;
-        TRowWalk walk;
-        walk.SourceStride = (int64_t(Raster.Width) * Raster.BitCount + 7) / 8;
-        walk.ColStep = std::llround(colStep * 65536);
-        walk.RowStep = std::llround(rowStep * 65536);
+        TRowWalk rowWalk;
+        rowWalk.SourceStride = (int64_t(Raster.Width) * Raster.BitCount + 7) / 8;
+        rowWalk.ColStep = std::llround(colStep * 65536);
+        rowWalk.RowStep = std::llround(rowStep * 65536);
         const double b = (OffsetX - p.X0) + 0.5 / ZoomX;
         const int32_t first = std::max(0, BandRows.First), end = std::min(H, BandRows.End);
         // Each row's start: whole source positions and their 16.16 fractions.
@@ -254,31 +282,37 @@ bool TransformRaster(const TRenderDocument& D, const TRaster& Raster, int32_t W,
         }
         // Tiles of the destination keep the source rows a tile reads few, so
         // a turned image is not read across thousands of rows per line. The
-        // fixed-point walk is exact: a tile starts where the row's walk would be.
+        // fixed-point walk is exact: a tile starts where the row's walk would
+        // be, so tiles and the threads' runs of rows can go in any order.
         constexpr int32_t Tile = 64;
-        for (int32_t j0 = first; j0 < end; j0 += Tile)
-            for (int32_t i0 = 0; i0 < W; i0 += Tile) {
-                const int32_t i1 = std::min(W, i0 + Tile);
-                for (int32_t j = j0; j < std::min(end, j0 + Tile); ++j) {
-                    const TStart& s0 = starts[size_t(j - first)];
-                    walk.Col = s0.Col;
-                    walk.ColFraction = s0.ColFraction;
-                    walk.Row = s0.Row;
-                    walk.RowFraction = s0.RowFraction;
-                    if (i0 > 0) {
-                        const int64_t cf = s0.ColFraction + int64_t(i0) * walk.ColStep;
-                        const int64_t rf = s0.RowFraction + int64_t(i0) * walk.RowStep;
-                        walk.Col += cf >> 16;
-                        walk.ColFraction = cf & 65535;
-                        walk.Row += rf >> 16;
-                        walk.RowFraction = rf & 65535;
+        uint8_t* destBits = dest->Row(0);
+        const qsizetype destStride = dest->Image.bytesPerLine();
+        RenderWorkers::ForRanges(first, end, Tile, [&](int32_t top, int32_t bottom) {
+            TRowWalk walk = rowWalk;   // each run of rows its own
+            for (int32_t j0 = top; j0 < bottom; j0 += Tile)
+                for (int32_t i0 = 0; i0 < W; i0 += Tile) {
+                    const int32_t i1 = std::min(W, i0 + Tile);
+                    for (int32_t j = j0; j < std::min(bottom, j0 + Tile); ++j) {
+                        const TStart& s0 = starts[size_t(j - first)];
+                        walk.Col = s0.Col;
+                        walk.ColFraction = s0.ColFraction;
+                        walk.Row = s0.Row;
+                        walk.RowFraction = s0.RowFraction;
+                        if (i0 > 0) {
+                            const int64_t cf = s0.ColFraction + int64_t(i0) * walk.ColStep;
+                            const int64_t rf = s0.RowFraction + int64_t(i0) * walk.RowStep;
+                            walk.Col += cf >> 16;
+                            walk.ColFraction = cf & 65535;
+                            walk.Row += rf >> 16;
+                            walk.RowFraction = rf & 65535;
+                        }
+                        uint8_t* row = destBits + j * destStride;
+                        walk.DestStart = row + 4 * int64_t(i0);
+                        walk.DestEnd = row + 4 * int64_t(i1);
+                        line(Raster, tables, walk);
                     }
-                    walk.DestStart = dest->Row(j) + 4 * int64_t(i0);
-                    walk.DestEnd = dest->Row(j) + 4 * int64_t(i1);
-                    if (!line(Raster, tables, walk))
-                        throw std::runtime_error("row failed");
                 }
-            }
+        });
         return true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Redraw.TransformRaster w=%1 h=%2").arg(W).arg(H),

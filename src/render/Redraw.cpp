@@ -5,10 +5,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 
 #include "languages/Strings.h"
@@ -34,6 +30,7 @@
 #include "render/PointObjects.h"
 #include "render/RasterBuffers.h"
 #include "render/RectangleObjects.h"
+#include "render/RenderWorkers.h"
 #include "render/SymbolsAlongLines.h"
 #include "render/RenderDocument.h"
 #include "render/TextObjects.h"
@@ -600,10 +597,16 @@ void FillArea(TRasterBuffer& b, int32_t w, int32_t h, uint8_t value) {
     const uint32_t word = 0xFF000000u | uint32_t(value) << 16 | uint32_t(value) << 8 | value;
     w = std::min(w, b.Width());
     h = std::min(h, b.Height());
-    for (int32_t y = 0; y < h; ++y) {
-        uint32_t* p = reinterpret_cast<uint32_t*>(b.Row(y));
-        std::fill(p, p + w, word);
-    }
+    if (w <= 0 || h <= 0)
+        return;
+    uint8_t* bits = b.Row(0);
+    const qsizetype stride = b.Image.bytesPerLine();
+    RenderWorkers::ForRanges(0, h, 64, [=](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
+            uint32_t* p = reinterpret_cast<uint32_t*>(bits + y * stride);
+            FillPixels(p, size_t(w), word);
+        }
+    });
 }
 
 // Restores the drawing state DrawMap changes, also when it is left by an exception.
@@ -818,22 +821,53 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
     SelectBuffer(ctx, 0);
 }
 
+namespace {
+
+// The mean of four pixels, colour by colour, rounded down; the fourth byte is 0.
+inline uint32_t MeanOfFour(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    // Blue and red, then green, summed in 16-bit lanes that cannot overflow.
+    constexpr uint32_t m = 0x00FF00FFu;
+    const uint32_t br = (a & m) + (b & m) + (c & m) + (d & m);
+    const uint32_t g = ((a >> 8) & 0xFF) + ((b >> 8) & 0xFF) + ((c >> 8) & 0xFF) + ((d >> 8) & 0xFF);
+    return ((br >> 2) & m) | ((g >> 2) << 8);
+}
+
+}
+
 void HalveBuffer(int32_t Width, int32_t Height) {
     TRasterBuffer& b = RasterBuffers[0];
     if (b.IsNull())
         return;
     Width = std::min(Width, b.Width());
     Height = std::min(Height, b.Height());
-    for (int32_t c = 0; c < Height / 2; ++c) {
-        const uint8_t* r0 = b.Row(2 * c);
-        const uint8_t* r1 = b.Row(2 * c + 1);
-        uint8_t* out = b.Row(c);
-        for (int32_t g = 0; g < Width / 2; ++g)
-            for (int k = 0; k < 3; ++k) {
-                const int i = 8 * g + k;
-                out[4 * g + k] = uint8_t((r0[i] + r0[i + 4] + r1[i] + r1[i + 4]) >> 2);
-            }
-    }
+    const int32_t rows = Height / 2, cols = Width / 2;
+    if (rows <= 0 || cols <= 0)
+        return;
+    uint8_t* bits = b.Row(0);
+    const qsizetype stride = b.Image.bytesPerLine();
+    // Row c takes rows 2c and 2c + 1: the halves go aside first, so that
+    // the rows can be done in any order, then into the top-left quarter,
+    // each pixel keeping its fourth byte.
+    thread_local std::vector<uint32_t> halves;
+    halves.resize(size_t(rows) * size_t(cols));
+    uint32_t* out = halves.data();
+    RenderWorkers::ForRanges(0, rows, 16, [=](int32_t first, int32_t end) {
+        for (int32_t c = first; c < end; ++c) {
+            const uint32_t* r0 = reinterpret_cast<const uint32_t*>(bits + 2 * c * stride);
+            const uint32_t* r1 = reinterpret_cast<const uint32_t*>(bits + (2 * c + 1) * stride);
+            uint32_t* o = out + size_t(c) * size_t(cols);
+            for (int32_t g = 0; g < cols; ++g)
+                o[g] = MeanOfFour(r0[2 * g], r0[2 * g + 1], r1[2 * g], r1[2 * g + 1]);
+        }
+    });
+    RenderWorkers::ForRanges(0, rows, 16, [=](int32_t first, int32_t end) {
+        for (int32_t c = first; c < end; ++c) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(bits + c * stride);
+            const uint32_t* o = out + size_t(c) * size_t(cols);
+            for (int32_t g = 0; g < cols; ++g)
+                row[g] = (row[g] & 0xFF000000u) | o[g];
+        }
+    });
 }
 
 void ApplyScreenColorCorrection(int32_t Width, int32_t Height) {
@@ -842,15 +876,21 @@ void ApplyScreenColorCorrection(int32_t Width, int32_t Height) {
         return;
     Width = std::min(Width, b.Width());
     Height = std::min(Height, b.Height());
-    for (int32_t y = 0; y < Height; ++y) {
-        uint8_t* p = b.Row(y);
-        for (int32_t x = 0; x < Width; ++x, p += 4) {
-            const int r = p[TRasterBuffer::Red], g = p[TRasterBuffer::Green], bl = p[TRasterBuffer::Blue];
-            p[TRasterBuffer::Blue] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[bl]];
-            p[TRasterBuffer::Green] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[g]];
-            p[TRasterBuffer::Red] = ColorCurveTable[512 + r];
+    if (Width <= 0 || Height <= 0)
+        return;
+    uint8_t* bits = b.Row(0);
+    const qsizetype stride = b.Image.bytesPerLine();
+    RenderWorkers::ForRanges(0, Height, 16, [=](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
+            uint8_t* p = bits + y * stride;
+            for (int32_t x = 0; x < Width; ++x, p += 4) {
+                const int r = p[TRasterBuffer::Red], g = p[TRasterBuffer::Green], bl = p[TRasterBuffer::Blue];
+                p[TRasterBuffer::Blue] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[bl]];
+                p[TRasterBuffer::Green] = ColorCurveTable[512 + ColorMixTable[r] + ColorKeepTable[g]];
+                p[TRasterBuffer::Red] = ColorCurveTable[512 + r];
+            }
         }
-    }
+    });
 }
 
 void ApplyIntensity(int32_t Width, int32_t Height) {
@@ -862,11 +902,17 @@ void ApplyIntensity(int32_t Width, int32_t Height) {
         t[v] = uint8_t(255 - Round((255 - v) * IntensityPercent / 100.0));
     Width = std::min(Width, b.Width());
     Height = std::min(Height, b.Height());
-    for (int32_t y = 0; y < Height; ++y) {
-        uint8_t* p = b.Row(y);
-        for (int32_t i = 0; i < 4 * Width; i = TRasterBuffer::NextByte(i))
-            p[i] = t[p[i]];
-    }
+    if (Width <= 0 || Height <= 0)
+        return;
+    uint8_t* bits = b.Row(0);
+    const qsizetype stride = b.Image.bytesPerLine();
+    RenderWorkers::ForRanges(0, Height, 16, [=, &t](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y) {
+            uint8_t* p = bits + y * stride;
+            for (int32_t i = 0; i < 4 * Width; i = TRasterBuffer::NextByte(i))
+                p[i] = t[p[i]];
+        }
+    });
 }
 
 namespace {
@@ -936,57 +982,6 @@ struct TDrawingInputs {
         Texts::DefaultTextSym = DefaultText;
     }
 };
-
-// Threads that stay for the program's run, so that each keeps its fonts and
-// glyph caches from one drawing to the next. They wait until the program
-// ends and are never joined: their fonts must not outlive the application.
-class TBandPool {
-public:
-    // Runs the jobs and returns when all are done; Poll runs on the calling
-    // thread every few milliseconds meanwhile.
-    void Run(std::vector<std::function<void()>>& jobs, const std::function<void()>& Poll) {
-        std::unique_lock<std::mutex> lock(Lock);
-        while (Threads.size() < jobs.size())
-            Threads.emplace_back([this] { Work(); });
-        for (auto& job : jobs)
-            Jobs.push_back(&job);
-        Left = int32_t(jobs.size());
-        Wake.notify_all();
-        while (Left > 0) {
-            Done.wait_for(lock, std::chrono::milliseconds(10));
-            if (Left > 0 && Poll) {
-                lock.unlock();
-                Poll();
-                lock.lock();
-            }
-        }
-    }
-
-private:
-    void Work() {
-        std::unique_lock<std::mutex> lock(Lock);
-        for (;;) {
-            Wake.wait(lock, [this] { return !Jobs.empty(); });
-            std::function<void()>* job = Jobs.front();
-            Jobs.pop_front();
-            lock.unlock();
-            (*job)();
-            lock.lock();
-            if (--Left == 0)
-                Done.notify_all();
-        }
-    }
-    std::mutex Lock;
-    std::condition_variable Wake, Done;
-    std::deque<std::function<void()>*> Jobs;
-    std::vector<std::thread> Threads;
-    int32_t Left = 0;
-};
-
-TBandPool& BandPool() {
-    static TBandPool* pool = new TBandPool;
-    return *pool;
-}
 
 template <typename F>
 bool IsOwnDrawer(const std::function<F>& f, F* own) {
@@ -1122,7 +1117,7 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
         jobs.emplace_back([&ctx, &D, &inputs, &bands, &rects, k] {
             DrawBand(ctx, D, inputs, bands[size_t(k)], rects[size_t(k)]);
         });
-    BandPool().Run(jobs, ctx.AbortPoll);
+    RenderWorkers::Run(jobs, ctx.AbortPoll);
     for (const TBand& b : bands) {
         ctx.Drawn = ctx.Drawn || b.Drawn;
         ShowDeferredMessages(b.Messages);
@@ -1135,11 +1130,7 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
 
 }
 
-int32_t BandCount(int32_t rows) {
-    const int32_t cores = std::max(1, int32_t(std::thread::hardware_concurrency()));
-    const int32_t wanted = RenderThreads > 0 ? std::min(RenderThreads, cores) : cores;
-    return std::max(1, std::min(wanted, rows / MinBandRows));
-}
+int32_t BandCount(int32_t rows) { return std::max(1, std::min(RenderWorkers::ThreadCount(), rows / MinBandRows)); }
 
 bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
              const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,

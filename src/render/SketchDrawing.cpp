@@ -13,6 +13,8 @@
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/RenderWorkers.h"
+#include "render/StrokeRaster.h"
 #include "sketch/SketchLayer.h"
 
 using namespace GraphSys;
@@ -58,11 +60,162 @@ bool AdjustToForegroundMapOffset(const TOffsetShift& s, TSketchFeature& f) {
     return true;
 }
 
+// One piece of a stroke as the pen draws it: its device points, pen and the
+// raster rows it can reach.
+struct TPiece {
+    size_t First = 0;
+    int32_t Count = 0;
+    int32_t Width = 1;
+    QRgb Colour = 0;
+    int32_t Top = 0, Bottom = -1;
+};
+
+// The pieces of a run of strokes in drawing order, with their points.
+struct TPieces {
+    std::vector<QPoint> Points;
+    std::vector<TPiece> List;
+    void Clear() {
+        Points.clear();
+        List.clear();
+    }
+};
+
+// The pen of a stroke.
+int32_t StrokeWidth(const TSketchFeature& f) { return std::max(1, Zelk2ScreenDistance(Mm2Zelk(f.width / 100.0))); }
+QRgb StrokeColour(const TSketchFeature& f) {
+    const uint32_t bgr = f.color == 0 ? DefaultSketchColor : f.color;
+    return qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+// Cuts strokes into pieces: a new piece at each part start, and after 256
+// points, the next piece starting where the last one ended.
+struct TPieceCutter {
+    explicit TPieceCutter(TPieces& out) : Out(out) {}
+    TPieces& Out;
+    int32_t Width = 1;
+    QRgb Colour = 0;
+    std::vector<QPoint> Points;
+    LRect Bounds;
+
+    void Add(const TPoint& map, const QPoint& screen) {
+        const LRect r{map.x & CoordinateMask, map.y & CoordinateMask, map.x & CoordinateMask, map.y & CoordinateMask};
+        if (Points.empty()) {
+            Bounds = r;
+        } else {
+            Bounds.x1 = std::min(Bounds.x1, r.x1);
+            Bounds.y1 = std::min(Bounds.y1, r.y1);
+            Bounds.x2 = std::max(Bounds.x2, r.x2);
+            Bounds.y2 = std::max(Bounds.y2, r.y2);
+        }
+        Points.push_back(screen);
+    }
+    void Emit() {
+        if (Points.empty())
+            return;
+        if (SketchEraserErasing && !LRectsIntersect(Bounds, ViewRect))
+            return;
+        if (Points.size() == 1)
+            Points.push_back(Points.front());   // a single point is drawn too
+        TPiece piece;
+        piece.First = Out.Points.size();
+        piece.Count = int32_t(Points.size());
+        piece.Width = Width;
+        piece.Colour = Colour;
+        StrokeRaster::RowsOf(Points.data(), piece.Count, Width, piece.Top, piece.Bottom);
+        Out.Points.insert(Out.Points.end(), Points.begin(), Points.end());
+        Out.List.push_back(piece);
+    }
+    void Cut(const TSketchFeature& f, uint32_t n) {
+        Width = StrokeWidth(f);
+        Colour = StrokeColour(f);
+        Points.clear();
+        QPoint last;
+        for (uint32_t i = 0; i < n; ++i) {
+            const TPoint& p = f.sketchpoints[i];
+            QPoint screen;
+            Zelk2Screen(TPoint{p.x & CoordinateMask, p.y & CoordinateMask}, screen);
+            const bool lastOfFeature = i + 1 == n;
+            // TSketchLayer::IsFirstPoint, for a point known to exist.
+            const bool starts = i == 0 || (p.x & SketchPartStartFlag) != 0;
+            const bool nextStarts = !lastOfFeature && (f.sketchpoints[i + 1].x & SketchPartStartFlag) != 0;
+            if (starts && !Points.empty()) {
+                Emit();
+                Points.clear();
+            }
+            if (lastOfFeature || starts || nextStarts || Points.empty() || screen != last) {
+                Add(p, screen);
+                last = screen;
+            }
+            if (lastOfFeature || nextStarts) {
+                Emit();
+                Points.clear();
+            } else if (Points.size() == size_t(PieceSize)) {
+                // The next piece starts where this one ends.
+                Emit();
+                const QPoint keepScreen = Points.back();
+                Points.clear();
+                Add(p, keepScreen);
+            }
+        }
+    }
+};
+
+// The raster the current device context draws into, when pieces may be set
+// straight into its pixels.
+bool DirectTarget(StrokeRaster::TTarget& t) {
+    if (!OutputDC)
+        return false;
+    QRect rows;
+    QImage* image = OutputDC->PixelsForDirectDrawing(rows);
+    if (!image)
+        return false;
+    t.Bits = image->bits();
+    t.Stride = image->bytesPerLine();
+    t.Width = image->width();
+    t.Height = image->height();
+    t.FirstRow = std::max(0, rows.top());
+    t.EndRow = std::min(t.Height, rows.bottom() + 1);
+    return true;
+}
+
+void DrawPiece(const StrokeRaster::TTarget& t, const TPieces& pieces, const TPiece& p) {
+    if (p.Bottom < t.FirstRow || p.Top >= t.EndRow)
+        return;
+    StrokeRaster::DrawRoundPolyline(t, &pieces.Points[p.First], p.Count, p.Width, 0xFF000000u | p.Colour);
+}
+
+// Hands the pieces to the watch and draws them in order; straight into the
+// raster where the context allows, its rows shared out to the drawing
+// threads when asked.
+void DrawPieces(const std::vector<const TPieces*>& runs, bool shareRows) {
+    if (SketchPolylineWatch)
+        for (const TPieces* run : runs)
+            for (const TPiece& p : run->List)
+                SketchPolylineWatch(&run->Points[p.First], p.Count);
+    StrokeRaster::TTarget target;
+    if (DirectTarget(target)) {
+        RenderWorkers::ForRanges(target.FirstRow, target.EndRow, shareRows ? 32 : INT32_MAX, [&](int32_t first, int32_t end) {
+            StrokeRaster::TTarget rows = target;
+            rows.FirstRow = first;
+            rows.EndRow = end;
+            for (const TPieces* run : runs)
+                for (const TPiece& p : run->List)
+                    DrawPiece(rows, *run, p);
+        });
+        return;
+    }
+    if (!OutputDC)
+        return;
+    for (const TPieces* run : runs)
+        for (const TPiece& p : run->List) {
+            OutputDC->SetPen(p.Colour, p.Width, Platform::TPenShape::Round);
+            OutputDC->Polyline(&run->Points[p.First], p.Count);
+        }
+}
+
 struct TSketchPainter {
     TDrawContext& Ctx;
     int32_t BaseIndex, Opacity;
-    std::vector<QPoint> Points;
-    LRect Bounds;
 
     void SelectDrawingBuffer() {
         if (Opacity == 100)
@@ -76,31 +229,52 @@ struct TSketchPainter {
         CopyTransparentV(Ctx.Width, Ctx.Height, RasterBuffers[BaseIndex + 1], RasterBuffers[BaseIndex], Opacity,
                          1.0);
     }
-    void Add(const TPoint& map, const QPoint& screen) {
-        const LRect r{map.x & CoordinateMask, map.y & CoordinateMask, map.x & CoordinateMask, map.y & CoordinateMask};
-        if (Points.empty()) {
-            Bounds = r;
-        } else {
-            Bounds.x1 = std::min(Bounds.x1, r.x1);
-            Bounds.y1 = std::min(Bounds.y1, r.y1);
-            Bounds.x2 = std::max(Bounds.x2, r.x2);
-            Bounds.y2 = std::max(Bounds.y2, r.y2);
-        }
-        Points.push_back(screen);
-    }
-    void Draw() {
-        if (Points.empty())
-            return;
-        if (SketchEraserErasing && !LRectsIntersect(Bounds, ViewRect))
-            return;
-        if (Points.size() == 1)
-            Points.push_back(Points.front());   // a single point is drawn too
-        if (SketchPolylineWatch)
-            SketchPolylineWatch(Points.data(), int32_t(Points.size()));
-        if (OutputDC)
-            OutputDC->Polyline(Points.data(), int32_t(Points.size()));
-    }
 };
+
+// A stroke that is drawn: shown, with points, touching the view.
+const TSketchFeature* Shown(const TSketchFeature& f, uint32_t& n) {
+    n = std::min<uint32_t>(f.nPoints, uint32_t(f.sketchpoints.size()));
+    return f.Status != 1 || n == 0 || !LRectsIntersect(f.rc, ViewRect) ? nullptr : &f;
+}
+
+// The strokes cut on the drawing threads, each thread a run of them, and
+// drawn in their order. The pieces' storage stays for the next drawing.
+void DrawStrokesTogether(const std::vector<std::pair<const TSketchFeature*, uint32_t>>& strokes) {
+    thread_local std::vector<TPieces> kept;
+    std::vector<TPieces>& runs = kept;   // the calling thread's, also inside the jobs
+    const int32_t count = int32_t(strokes.size());
+    const int32_t parts = std::max(1, std::min(RenderWorkers::ThreadCount(), count / 16));
+    if (runs.size() < size_t(parts))
+        runs.resize(size_t(parts));
+    // The view the drawing threads convert points with.
+    const double zx = ZoomX, zy = ZoomY;
+    const int32_t ox = OffsetX, oy = OffsetY;
+    const LRect view = ViewRect;
+    std::vector<std::function<void()>> jobs;
+    for (int32_t k = 0; k < parts; ++k)
+        jobs.emplace_back([&, k] {
+            ZoomX = zx;
+            ZoomY = zy;
+            OffsetX = ox;
+            OffsetY = oy;
+            ViewRect = view;
+            TPieces& run = runs[size_t(k)];
+            run.Clear();
+            TPieceCutter cutter(run);
+            for (int32_t i = int32_t(int64_t(count) * k / parts); i < int32_t(int64_t(count) * (k + 1) / parts); ++i)
+                cutter.Cut(*strokes[size_t(i)].first, strokes[size_t(i)].second);
+        });
+    if (parts == 1 || RenderWorkers::OnWorkerThread()) {
+        for (auto& job : jobs)
+            job();
+    } else {
+        RenderWorkers::Run(jobs, nullptr);
+    }
+    std::vector<const TPieces*> order;
+    for (int32_t k = 0; k < parts; ++k)
+        order.push_back(&runs[size_t(k)]);
+    DrawPieces(order, true);
+}
 
 }
 
@@ -114,10 +288,34 @@ void DrawSketchLayer(TDrawContext& ctx, TRenderDocument& D, int32_t BaseIndex, i
         return;
     Opacity = std::clamp(Opacity, 0, 100);
     BaseIndex = std::clamp(BaseIndex, 0, 2);
-    const bool batch = SketchLayerTransparent && D.ViewZoom() >= 10;
-    TSketchPainter painter{ctx, BaseIndex, Opacity, {}, {}};
+    const bool batch = SketchLayerTransparent && D.ViewZoom() >= 10 && Opacity < 100;
+    TSketchPainter painter{ctx, BaseIndex, Opacity};
     painter.SelectDrawingBuffer();
     const bool shifted = D.IsNewKmdMapOffset();
+    if (!shifted && !batch) {
+        // Nothing between the strokes: all of them are cut and drawn at once.
+        std::vector<std::pair<const TSketchFeature*, uint32_t>> strokes;
+        for (const TSketchLayerRecord& layer : sketch->SketchLayers) {
+            if (!layer.isVisible || layer.isDeleted)
+                continue;
+            for (const TSketchFeature& f : *layer.SketchFeaturesList) {
+                uint32_t n;
+                if (Shown(f, n))
+                    strokes.emplace_back(&f, n);
+            }
+        }
+        if (!strokes.empty()) {
+            DrawStrokesTogether(strokes);
+            if (OutputDC)
+                OutputDC->SetNullPen();
+            ctx.Drawn = true;
+        }
+        if (Opacity < 100)
+            painter.Blend();
+        else
+            DeselectRaster(ctx);
+        return;
+    }
     TOffsetShift shift;
     if (shifted) {
         D.SetKmdBackgroundMapOffsetShift();
@@ -126,6 +324,9 @@ void DrawSketchLayer(TDrawContext& ctx, TRenderDocument& D, int32_t BaseIndex, i
     bool havePrevious = false;
     uint32_t previousColor = 0;
     TSketchFeature copy;
+    TPieces pieces;
+    TPieceCutter cutter(pieces);
+    const std::vector<const TPieces*> run{&pieces};
     for (size_t li = 0; li < sketch->SketchLayers.size(); ++li) {
         const TSketchLayerRecord& layer = sketch->SketchLayers[li];
         if (!layer.isVisible || layer.isDeleted)
@@ -142,50 +343,18 @@ void DrawSketchLayer(TDrawContext& ctx, TRenderDocument& D, int32_t BaseIndex, i
                 }
                 fp = &copy;
             }
-            const TSketchFeature& f = *fp;
-            const uint32_t n = std::min<uint32_t>(f.nPoints, uint32_t(f.sketchpoints.size()));
-            if (f.Status != 1 || n == 0 || !LRectsIntersect(f.rc, ViewRect))
+            uint32_t n;
+            if (!Shown(*fp, n))
                 continue;
-            if (batch && (j == 0 || !havePrevious || f.color != previousColor || j + 1 == list.size()) &&
-                Opacity < 100) {
+            const TSketchFeature& f = *fp;
+            if (batch && (j == 0 || !havePrevious || f.color != previousColor || j + 1 == list.size())) {
                 // Strokes of one colour are painted opaque among themselves and blended together.
                 painter.Blend();
                 painter.SelectDrawingBuffer();
             }
-            const int32_t width = std::max(1, Zelk2ScreenDistance(Mm2Zelk(f.width / 100.0)));
-            const uint32_t bgr = f.color == 0 ? DefaultSketchColor : f.color;
-            const QRgb rgb = qRgb(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-            if (OutputDC)
-                OutputDC->SetPen(rgb, width, Platform::TPenShape::Round);
-            painter.Points.clear();
-            QPoint last;
-            for (uint32_t i = 0; i < n; ++i) {
-                const TPoint& p = f.sketchpoints[i];
-                QPoint screen;
-                Zelk2Screen(TPoint{p.x & CoordinateMask, p.y & CoordinateMask}, screen);
-                const bool lastOfFeature = i + 1 == n;
-                const bool starts = sketch->IsFirstPoint(int32_t(li), int32_t(j), int32_t(i));
-                const bool nextStarts = !lastOfFeature && (f.sketchpoints[i + 1].x & SketchPartStartFlag) != 0;
-                if (starts && !painter.Points.empty()) {
-                    painter.Draw();
-                    painter.Points.clear();
-                }
-                if (lastOfFeature || starts || nextStarts || painter.Points.empty() || screen != last) {
-                    painter.Add(p, screen);
-                    last = screen;
-                }
-                if (lastOfFeature || nextStarts) {
-                    painter.Draw();
-                    painter.Points.clear();
-                } else if (painter.Points.size() == size_t(PieceSize)) {
-                    // The next piece starts where this one ends.
-                    painter.Draw();
-                    const TPoint& keep = p;
-                    const QPoint keepScreen = painter.Points.back();
-                    painter.Points.clear();
-                    painter.Add(keep, keepScreen);
-                }
-            }
+            pieces.Clear();
+            cutter.Cut(f, n);
+            DrawPieces(run, false);
             if (OutputDC)
                 OutputDC->SetNullPen();
             previousColor = f.color;

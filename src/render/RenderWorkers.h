@@ -1,0 +1,30 @@
+// RenderWorkers.h — the threads a drawing shares its work out to: the bands
+// of a view, and the rows of the raster passes before and after them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace RenderWorkers {
+
+// The threads a drawing may use: the setting RenderThreads capped by the
+// cores, at least 1.
+int32_t ThreadCount();
+
+// Runs the jobs on the drawing threads and returns when all are done; Poll
+// runs on the calling thread every few milliseconds meanwhile.
+void Run(std::vector<std::function<void()>>& Jobs, const std::function<void()>& Poll);
+
+// True on one of the drawing threads (they never wait for each other).
+bool OnWorkerThread();
+
+// Splits [First, End) (raster rows, strokes ...) into up to ThreadCount()
+// runs of at least MinCount and calls Job(first, end) for each, on the
+// drawing threads; on the calling thread alone when one run is enough or
+// when it is a drawing thread itself. Job must touch only what its run owns,
+// and it reads none of the drawing's thread-local state (zoom, offsets,
+// current raster): the caller hands it what it needs.
+void ForRanges(int32_t First, int32_t End, int32_t MinCount,
+               const std::function<void(int32_t first, int32_t end)>& Job);
+
+}
