@@ -56,6 +56,16 @@ protected:
         for (uint32_t l = 1; l <= kmd.nIndex; ++l)
             ObjectIteration::ToggleObjectSelection(l);
     }
+    // A symbol stored in the map's file, as paste keeps them.
+    static TBaseSym* StoreSymbol(TKmd* kmd, int otp, int32_t n, const char16_t* description)
+    {
+        PBaseSym s = NewSymbolRecord(otp);
+        s->SymNum = n * 1000;
+        SetDescription(s, description);
+        Symbols::CheckSymbol(s);
+        EXPECT_EQ(Symbols::AppendSymbol(kmd, s), n * 1000);
+        return s;
+    }
     static void SetDescription(TBaseSym* s, const char16_t* text)
     {
         std::memset(s->Description, 0, sizeof s->Description);
@@ -81,10 +91,8 @@ TEST(CopyGeometry, OriginAndDuplicateOffset)
 
 TEST_F(ClipboardTest, CopyPastesIntoAnotherMapWithSymbolsAppendedOrRenumbered)
 {
-    auto* line = AddSymbol<TLineSym>(2, 101, 50);
-    SetDescription(line, u"Path");
-    AddSymbol<TAreaSym>(3, 102, 0);
-    ASSERT_TRUE(Symbols::SaveSymList(Kmd, true));
+    TBaseSym* line = StoreSymbol(Kmd, 2, 101, u"Path");
+    StoreSymbol(Kmd, 3, 102, u"Field");
     const uint32_t a = AddObject(101000, otLine, {{10, 10}, {20, 10}, {20, 30, 0, CornerFlag}});
     const uint32_t b = AddObject(102000, otArea, {{30, 10}, {40, 10}, {40, 20}, {30, 10}});
     LMain.Init(symGraphicObject, otLine, 0, 0);   // no symbol: no symbol record
@@ -105,12 +113,7 @@ TEST_F(ClipboardTest, CopyPastesIntoAnotherMapWithSymbolsAppendedOrRenumbered)
 
     // The other map holds another symbol under 101 and none under 102.
     OpenOther();
-    PBaseSym clash = NewSymbolRecord(2);
-    clash->SymNum = 101000;
-    SetDescription(clash, u"Road");
-    Other->Symbols->SymList.Add(clash);
-    Other->BuildSymTable();
-    ASSERT_TRUE(Symbols::SaveSymList(Other, true));
+    StoreSymbol(Other, 2, 101, u"Road");
     const TPoint centre{5 * Mm + 77, -3 * Mm};
     uint32_t pasted = 0;
     ASSERT_TRUE(Paste::PasteObjects(blocks.Objects, &blocks.Symbols, centre, &pasted));
@@ -136,8 +139,7 @@ TEST_F(ClipboardTest, CopyPastesIntoAnotherMapWithSymbolsAppendedOrRenumbered)
 
 TEST_F(ClipboardTest, PasteInTheSameMapKeepsItsSymbols)
 {
-    AddSymbol<TLineSym>(2, 101, 50);
-    ASSERT_TRUE(Symbols::SaveSymList(Kmd, true));
+    StoreSymbol(Kmd, 2, 101, u"Path");
     AddObject(101000, otLine, {{10, 10}, {20, 10}});
     AddObject(101000, otLine, {{10, 20}, {20, 20}});
     SelectAll(*Kmd);
@@ -162,8 +164,7 @@ TEST_F(ClipboardTest, NothingToCopyWithoutCurrentObjectAndFewerThanTwoSelected)
 // Blocks that are not what they claim to be paste nothing and say so.
 TEST_F(ClipboardTest, DamagedBlocksPasteNothing)
 {
-    AddSymbol<TLineSym>(2, 101, 50);
-    ASSERT_TRUE(Symbols::SaveSymList(Kmd, true));
+    StoreSymbol(Kmd, 2, 101, u"Path");
     AddObject(101000, otLine, {{10, 10}, {20, 10}});
     AddObject(101000, otLine, {{10, 20}, {20, 20}});
     SelectAll(*Kmd);

@@ -382,7 +382,8 @@ TEST_F(CutReshape, AReshapeEndingOffTheObjectAsks)
     Reshape({{100, 200}, {200, 100}, {250, 120}});
     EXPECT_EQ(Stored(l).nItem, original.nItem);
     ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
-    EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, s_ReshapeMustStartAndEndOnLineOrBorderOfArea);
+    // The Yes/No question ends with the continue question.
+    EXPECT_TRUE(ZelkTest::ShownBoxes().back().Request.Text.endsWith(s_Continue + QLatin1Char('?')));
 }
 
 }

@@ -66,8 +66,10 @@ protected:
 
 TEST_F(FuncCommands, CopyAndPasteThroughTheClipboard)
 {
-    AddSymbol<TLineSym>(2, 101, 50);
-    ASSERT_TRUE(Symbols::SaveSymList(Kmd, true));
+    PBaseSym line = NewSymbolRecord(2);
+    line->SymNum = 101000;
+    Symbols::CheckSymbol(line);
+    ASSERT_EQ(Symbols::AppendSymbol(Kmd, line), 101000);
     const uint32_t a = AddObject(101000, otLine, {{10, 10}, {20, 10}});
     const uint32_t b = AddObject(101000, otLine, {{10, 20}, {20, 20}});
     Select({a, b});
