@@ -27,6 +27,8 @@
 #include "app/Commands.h"
 #include "app/FileCommands.h"
 #include "app/MenuCommands.h"
+#include "tools/Func.h"
+#include "tools/PasteDlg.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
 #include "app/DragAndDropFiles.h"
@@ -192,6 +194,8 @@ void TMainFm::InstallApplicationHooks() {
     InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();
+    Func::Install();
+    PasteCommands::Install();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

@@ -452,6 +452,9 @@ TMenuFacts DocumentFacts(const std::map<QString, bool>& buttons) {
     f.UndoAvailable = f.MapOpen && Undo::CanUndo();
     f.RedoAvailable = f.MapOpen && Undo::CanRedo();
     AddSelectionQueries(f);
+    if (f.MapOpen)
+        for (const auto& [name, query] : FeatureQueries())
+            f.Queries[name] = query && query();
     return f;
 }
 

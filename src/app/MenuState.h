@@ -151,5 +151,11 @@ inline std::function<void(int32_t index)> ViewBookmarkHook;
 // Opens an exported document (a map in the program, another file with the
 // program the desktop gives it).
 inline std::function<void(const QString& fileName)> OpenRecentDocHook;
+// The features' own enabling queries by name; DocumentFacts asks each.
+inline std::map<QString, std::function<bool()>>& FeatureQueries()
+{
+    static std::map<QString, std::function<bool()>> queries;
+    return queries;
+}
 
 }

@@ -623,6 +623,11 @@ bool TZelkObject::ConvertRectangleToLineOrArea(int32_t newSymNum, uint8_t newOtp
 
 void TZelkObject::ReversePoly()
 {
+    // The edit object itself: putting the kept copy back would undo the reversal.
+    if (this == &LMain) {
+        ReversePolyPart(0);
+        return;
+    }
     TZelkObject& keep = ScratchObject();
     keep.CopyFrom(LMain);
     try {

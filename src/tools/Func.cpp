@@ -1,0 +1,429 @@
+// Func.cpp — basic object commands and the program's clipboard.
+#include "tools/Func.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QMimeData>
+
+#include "app/Commands.h"
+#include "app/Config.h"
+#include "app/MenuState.h"
+#include "course/Cs.h"
+#include "document/Index.h"
+#include "document/Join.h"
+#include "document/Kmd.h"
+#include "document/Marks.h"
+#include "document/ObjectClipboard.h"
+#include "document/ObjectIteration.h"
+#include "document/Undo.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "document/ZelkObjectTools.h"
+#include "coords/Scale.h"
+#include "foundation/Messages.h"
+#include "foundation/Misc.h"
+#include "foundation/StringLists.h"
+#include "languages/Strings.h"
+#include "render/EditObjectFeedback.h"
+#include "settings/Settings.h"
+#include "symbols/SymbolSys.h"
+#include "tools/DrawServices.h"
+#include "tools/DrawTool.h"
+#include "tools/EditFeedback.h"
+#include "tools/EditSys.h"
+#include "tools/EditUpdate.h"
+
+namespace Func {
+
+namespace {
+
+struct THourglass {
+    THourglass()
+    {
+        if (qApp)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~THourglass()
+    {
+        if (qApp)
+            QApplication::restoreOverrideCursor();
+    }
+};
+
+// Per-object undo recording is off for a run over several objects, and on again at every exit.
+struct TUndoSuspended {
+    TUndoSuspended() { Undo::UndoEnabled = false; }
+    ~TUndoSuspended() { Undo::UndoEnabled = true; }
+};
+
+bool Preview() { return CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsPreview; }
+bool CourseSetting() { return CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }
+bool HasCurrent() { return MapIsOpen && CurrentKmd && SingleSelectedObject != 0; }
+bool Several() { return MapIsOpen && CurrentKmd && SelectedObjectCount >= 2; }
+bool IsReversible(uint8_t otp) { return otp == otLine || otp == otArea || otp == otLineText; }
+
+std::vector<uint32_t> SelectedList()
+{
+    std::vector<uint32_t> list;
+    list.reserve(SelectedObjectCount);
+    ObjectIteration::FirstSelectedObject();
+    while (ObjectIteration::NextSelectedObject())
+        list.push_back(MainObjectIndex.Index);
+    return list;
+}
+
+// The current object read afresh (the edit object may hold an unsaved draft of another).
+bool LoadCurrent()
+{
+    if (!HasCurrent())
+        return false;
+    if (MainObjectIndex.Index == SingleSelectedObject && LMain.nItem > 0)
+        return CurrentKmd->GetObjectIndex(SingleSelectedObject, false);
+    return CurrentKmd->GetObject(SingleSelectedObject, LMain, false);
+}
+
+void SaveCurrent()
+{
+    ObjectChanged = true;
+    CurrentKmd->SaveObject(SingleSelectedObject, true, true);
+    EditSys::UpdateObject();
+}
+
+}
+
+bool IsCutEnabled() { return HasCurrent() || Several(); }
+bool IsCopyEnabled() { return IsCutEnabled(); }
+bool IsDeleteEnabled() { return HasCurrent() || (!Preview() && Several()); }
+
+bool IsDuplicateEnabled()
+{
+    if (!MapIsOpen || !CurrentKmd || Preview())
+        return false;
+    if (HasCurrent())
+        return ActHoleStart == 0;
+    return Several();
+}
+
+bool IsReverseEnabled()
+{
+    if (HasCurrent() && IsReversible(LMain.Otp))
+        return true;
+    return !Preview() && Several();
+}
+
+bool IsRemoveDuplicateVerticesEnabled() { return (HasCurrent() && IsReversible(LMain.Otp)) || Several(); }
+
+QMimeData* CopyToMimeData()
+{
+    TCopyBlocks blocks;
+    if (BuildCopyBlocks(blocks) != TCopyResult::Done)
+        return nullptr;
+    auto* mime = new QMimeData;
+    mime->setData(ObjectClipboardFormat, blocks.Objects);
+    mime->setData(SymbolClipboardFormat, blocks.Symbols);
+    return mime;
+}
+
+bool CopyFunc()
+{
+    THourglass hourglass;
+    QMimeData* mime = CopyToMimeData();
+    if (!mime)
+        return false;
+    if (QClipboard* c = QGuiApplication::clipboard())
+        c->setMimeData(mime);
+    else
+        delete mime;
+    return true;
+}
+
+void CutFunc()
+{
+    if (CopyFunc())
+        DeleteFunc();
+}
+
+void DeleteFunc()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || Preview())
+        return;
+    THourglass hourglass;
+    try {
+        if (HasCurrent()) {
+            if (!LoadCurrent())
+                return;
+            if (LMain.Otp == otArea && ActHoleStart > 0 && uint32_t(ActHoleStart) < LMain.nItem) {
+                PrepareObjectChange(SingleSelectedObject, 0);
+                ObjectChanged = true;
+                const uint32_t at = uint32_t(ActHoleStart);
+                uint32_t end = at + 1;
+                while (end < LMain.nItem && !(LMain.Poly[end].y & HoleFlag))
+                    ++end;
+                std::copy(LMain.Poly.begin() + end, LMain.Poly.begin() + LMain.nItem, LMain.Poly.begin() + at);
+                LMain.nItem -= end - at;
+                ActHoleStart = 0;
+                SaveCurrent();
+                return;
+            }
+            EditSys::UnmarkObject();
+            PrepareObjectChange(SingleSelectedObject, 0);
+            const LRect rc = MainObjectIndex.rc;
+            if (!RedrawBackground)
+                Redraw::EraseEditObject();
+            kmd->DeleteObject(SingleSelectedObject);
+            ObjectIteration::DeselectAllObjects();
+            SingleSelectedObject = 0;
+            EditSys::UpdateRect(rc);
+            return;
+        }
+        if (!Several())
+            return;
+        EditSys::UnmarkMulti();
+        EditSys::UnmarkStretch();
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        Undo::StoreUndo(Undo::u_DeleteMulti, 0, 0, 0);
+        EditSys::SavedSelExtent = SelectionExtent;
+        {
+            TUndoSuspended suspended;
+            TKmd::TObjectBatch batch(*kmd);
+            for (const uint32_t l : SelectedList()) {
+                if (!RedrawBackground && kmd->GetObject(l, LMain, false))
+                    Redraw::EraseEditObject();
+                kmd->DeleteObject(l);
+            }
+        }
+        ObjectIteration::DeselectAllObjects();
+        EditSys::UpdateMulti(RedrawBackground);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Func.DeleteFunc()"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void Duplicate()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    THourglass hourglass;
+    try {
+        const TPoint d = DuplicateOffset(ZoomX, ZoomY);
+        if (HasCurrent()) {
+            EditSys::UnmarkObject();
+            if (ObjectChanged)
+                EditSys::UpdateObject();
+            if (!LoadCurrent())
+                return;
+            PrepareObjectChange(0, 0);
+            LMain.Shift(d.x, d.y, false);
+            LMain._ServerObjectId = -1;
+            LMain.DatabaseString.clear();
+            if (!kmd->AppendObject(0, 0, isNormal, true, true))
+                return;
+            const uint32_t l = MainObjectIndex.Index;
+            if (CourseSetting()) {
+                if (!DrawServices::CheckAndAddCsObjectCommand(!ShiftDown)) {
+                    kmd->DeleteObject(l);
+                    return;
+                }
+                ObjectIteration::SelectSingleObject(l);
+            } else {
+                ObjectIteration::DeselectAllObjects();
+                ObjectIteration::ToggleObjectSelection(l);
+            }
+            if (RedrawBackground)
+                EditSys::UpdateRect(MainObjectIndex.rc);
+            else
+                Redraw::DrawEditObject();
+            EditSys::MarkObject();
+            if (Undo::UndoRedoButtonsHook)
+                Undo::UndoRedoButtonsHook();
+        } else if (Several()) {
+            EditSys::UnmarkMulti();
+            EditSys::UnmarkStretch();
+            std::vector<uint32_t> made;
+            {
+                TUndoSuspended suspended;
+                TKmd::TObjectBatch batch(*kmd);
+                for (const uint32_t l : SelectedList()) {
+                    if (!kmd->GetObject(l, LMain, false))
+                        continue;
+                    LMain.Shift(d.x, d.y, false);
+                    LMain._ServerObjectId = -1;
+                    LMain.DatabaseString.clear();
+                    if (!kmd->AppendObject(0, 0, isNormal, true, true))
+                        continue;
+                    if (!RedrawBackground)
+                        Redraw::DrawEditObject();
+                    made.push_back(MainObjectIndex.Index);
+                }
+            }
+            EditSys::SavedSelExtent = SelectionExtent;
+            ObjectIteration::SelectObjectsFromList(made);
+            Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+            Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
+            EditSys::UpdateMulti(true);
+            EditSys::MarkMulti();
+        }
+        kmd->FlushWork();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Func.Duplicate"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void ReverseFunc()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    THourglass hourglass;
+    try {
+        if (HasCurrent()) {
+            if (!LoadCurrent() || !IsReversible(LMain.Otp) || LMain.nItem <= 1)
+                return;
+            if (!ObjectChanged)
+                PrepareObjectChange(SingleSelectedObject, 0);
+            EditSys::UnmarkObject();
+            ReversePolyPart(0);
+            SaveCurrent();
+            EditSys::MarkObject();
+        } else if (Several()) {
+            PrepareObjectChange(0, SelectedObjectCount);
+            EditSys::SavedSelExtent = SelectionExtent;
+            {
+                TUndoSuspended suspended;
+                TKmd::TObjectBatch batch(*kmd);
+                for (const uint32_t l : SelectedList()) {
+                    if (!kmd->GetObject(l, LMain, false) || !IsReversible(LMain.Otp) || LMain.nItem <= 1)
+                        continue;
+                    ReversePolyPart(0);
+                    kmd->SaveObject(l, false, true);
+                }
+            }
+            EditSys::UpdateMulti(true);
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Func.ReverseFunc"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QString DuplicateVerticesReportFileName()
+{
+    // A fixed ASCII name: a translated title may hold characters a file name cannot.
+    return Config::GetZelkTemporaryPath() + QStringLiteral("RemoveDuplicateVertices.txt");
+}
+
+void RemoveDuplicateVerticesFromSelectedObjects()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    THourglass hourglass;
+    TStringListRecord report;
+    report.Add(s_Report + QStringLiteral(": ") + s_TopologyRemoveDuplicateVerticesFromSelectedObjects
+               + QStringLiteral("\r\n\r\nobject index \tremoved vertices\tremaining vertices"));
+    auto removeFrom = [&report](uint32_t l) {
+        const uint32_t r = LMain.RemoveDuplicateVertices(0);
+        if (r > 0)
+            report.Add(QStringLiteral("\r\n") + QString::number(l) + QLatin1Char('\t') + QString::number(r)
+                       + QLatin1Char('\t') + QString::number(LMain.nItem));
+    };
+    try {
+        if (HasCurrent()) {
+            if (LoadCurrent()) {
+                EditSys::UnmarkObject();
+                PrepareObjectChange(SingleSelectedObject, 0);
+                removeFrom(SingleSelectedObject);
+                SaveCurrent();
+                EditSys::MarkObject();
+            }
+        } else if (Several()) {
+            PrepareObjectChange(0, SelectedObjectCount);
+            EditSys::SavedSelExtent = SelectionExtent;
+            {
+                TUndoSuspended suspended;
+                TKmd::TObjectBatch batch(*kmd);
+                for (const uint32_t l : SelectedList()) {
+                    if (!kmd->GetObject(l, LMain, false))
+                        continue;
+                    removeFrom(l);
+                    kmd->SaveObject(l, false, true);
+                }
+            }
+            EditSys::UpdateMulti(true);
+        }
+        const QString name = DuplicateVerticesReportFileName();
+        report.SaveToFile(name, TEncoding::UTF8);
+        OpenExternalFile(name, 1);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Func.RemoveDuplicateVerticesFromSelectedObjects.\r\n")
+                             + QString::fromLocal8Bit(e.what()));
+    }
+    RedrawScreen();
+}
+
+bool IsJoinEnabled() { return HasCurrent() && LMain.Otp == otLine; }
+
+void JoinCommand()
+{
+    THourglass hourglass;
+    try {
+        if (!IsJoinEnabled() || !LoadCurrent())
+            return;
+        EditSys::UnmarkObject();
+        PrepareObjectChange(SingleSelectedObject, 0);
+        Join::JoinMain(SingleSelectedObject);
+        SaveCurrent();
+        EditSys::MarkObject();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Join.Command\r\n") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+namespace {
+
+const char* const CommandNames[] = {"ObjectCut", "ObjectCopy", "ObjectDelete", "ObjectDuplicate",
+                                    "ObjectReverseDirection", "TopologyRemoveDuplicateVerticesFromSelectedObjectsMenuItem",
+                                    "TopologyJoinMenuItem", "DeleteBtn", "DuplicateBtn", "ReverseBtn", "JoinBtn"};
+const char* const QueryNames[] = {"Func.IsDeleteEnabled", "Func.IsDuplicateEnabled", "Func.IsReverseEnabled",
+                                  "Func.IsRemoveDuplicateVerticesEnabled"};
+
+}
+
+void Install()
+{
+    auto& c = Commands::FeatureCommands();
+    c[QStringLiteral("ObjectCut")] = [] { CutFunc(); };
+    c[QStringLiteral("ObjectCopy")] = [] { CopyFunc(); };
+    c[QStringLiteral("ObjectDelete")] = c[QStringLiteral("DeleteBtn")] = [] { DeleteFunc(); };
+    c[QStringLiteral("ObjectDuplicate")] = c[QStringLiteral("DuplicateBtn")] = [] { Duplicate(); };
+    c[QStringLiteral("ObjectReverseDirection")] = c[QStringLiteral("ReverseBtn")] = [] { ReverseFunc(); };
+    c[QStringLiteral("TopologyRemoveDuplicateVerticesFromSelectedObjectsMenuItem")] = [] {
+        RemoveDuplicateVerticesFromSelectedObjects();
+    };
+    c[QStringLiteral("TopologyJoinMenuItem")] = c[QStringLiteral("JoinBtn")] = [] { JoinCommand(); };
+    auto& q = MenuState::FeatureQueries();
+    q[QStringLiteral("Func.IsDeleteEnabled")] = IsDeleteEnabled;
+    q[QStringLiteral("Func.IsDuplicateEnabled")] = IsDuplicateEnabled;
+    q[QStringLiteral("Func.IsReverseEnabled")] = IsReverseEnabled;
+    q[QStringLiteral("Func.IsRemoveDuplicateVerticesEnabled")] = IsRemoveDuplicateVerticesEnabled;
+    EditSys::EditCommands().CopyFunc = [] { CopyFunc(); };
+    EditSys::EditCommands().CutFunc = [] { CutFunc(); };
+    EditSys::EditCommands().DeleteFunc = [] { DeleteFunc(); };
+    DrawServices::Hooks().AutoJoin = [] { Join::AutoJoin(); };
+}
+
+void Uninstall()
+{
+    for (const char* n : CommandNames)
+        Commands::FeatureCommands().erase(QString::fromLatin1(n));
+    for (const char* n : QueryNames)
+        MenuState::FeatureQueries().erase(QString::fromLatin1(n));
+    EditSys::EditCommands().CopyFunc = nullptr;
+    EditSys::EditCommands().CutFunc = nullptr;
+    EditSys::EditCommands().DeleteFunc = nullptr;
+    DrawServices::Hooks().AutoJoin = nullptr;
+}
+
+}

@@ -1,0 +1,389 @@
+// Cut area and reshape driven through the curve tool's straight clicks on the
+// document window, with shapely (when installed) as the oracle of the pieces.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "app/Commands.h"
+#include "coords/Scale.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/Marks.h"
+#include "document/ObjectIteration.h"
+#include "document/Undo.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "languages/Strings.h"
+#include "render/RasterBuffers.h"
+#include "settings/Settings.h"
+#include "support/TestSupport.h"
+#include "symbols/Colors.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
+#include "tools/CutArea.h"
+#include "tools/DrCurve.h"
+#include "tools/DrawServices.h"
+#include "tools/DrawTool.h"
+#include "tools/EditFeedback.h"
+#include "tools/ReshapeObject.h"
+#include "window/SelectionCommands.h"
+#include "window/Work.h"
+#include "window/WorkModes.h"
+
+namespace {
+
+class CutReshape : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        Saved = {WorkMode, LineMode, CurveMode};
+        SavedStraight = CurveModeChangeToStraightLineMode;
+        SavedAntiAlias = AntiAlias;
+        SavedRedraw = RedrawBackground;
+        SavedAutoJoin = AutoJoin;
+        AntiAlias = false;
+        RedrawBackground = false;
+        AutoJoin = false;
+        Work::ResetTools();
+        SelectionCommands::Install();
+        DrCurve::Install();
+        EditSys::InstallFeedback();
+        CutArea::Install();
+        ReshapeObject::Install();
+        Area.resize(420, 320);
+        Work::MdiAreaHook = [this] { return &Area; };
+        Area.show();
+        const QString name = Folder.File("cut.kmd");
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        TKmd* kmd = nullptr;
+        ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+        SetCurrentKmd(kmd);
+        kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
+        kmd->View->Zoom = 1;
+        kmd->View->Offset = TPoint{0, 0};
+        ASSERT_TRUE(Undo::CreateUndoFile(Folder.Path()));
+        WorkMode = 13;
+        LineMode = 13;
+        CurveModeChangeToStraightLineMode = true;
+        TMdiChild* child = nullptr;
+        ASSERT_TRUE(Work::CreateNewChild(name, child));
+        Child = child;
+        Child->Act.FileLoaded = true;
+        Child->FormActivate();
+        Settle();
+        Work::CloseWorkMode();
+        Work::Tools()[8].Init(0, false);
+        ASSERT_EQ(ActTool, 8);
+    }
+    void TearDown() override
+    {
+        if (ActTool == 8)
+            DrCurve::DrCurveClose();
+        ObjectIteration::DeselectAllObjects();
+        EditSys::InitMarkFlags(true, true);
+        if (Child) {
+            Child->FormClose();
+            delete Child.data();
+        }
+        if (CurrentKmd && CurrentKmd->Symbols)
+            CurrentKmd->Symbols->ActSym = nullptr;
+        Undo::DeleteUndoFile();
+        CutArea::Uninstall();
+        ReshapeObject::Uninstall();
+        EditSys::UninstallFeedback();
+        SelectionCommands::Uninstall();
+        SetDispatcher(nullptr);
+        Work::MdiAreaHook = nullptr;
+        ActiveWorkAreaHook = nullptr;
+        AntiAlias = SavedAntiAlias;
+        RedrawBackground = SavedRedraw;
+        AutoJoin = SavedAutoJoin;
+        Follow::Hooks() = {};
+        DrawServices::Hooks() = {};
+        IsAppending = AppendReversed = false;
+        ObjectChanged = false;
+        ActHoleStart = 0;
+        for (TRasterBuffer& b : RasterBuffers)
+            b = TRasterBuffer();
+        ActTool = 0;
+        DrCurve::CurveStatus = DrCurve::st_Idle;
+        ObjectFinished = true;
+        DraftMarked = false;
+        DoubleClicked = false;
+        FirstDrawIdx = 0;
+        ActObjIndex = 0;
+        Working = Painting = false;
+        MapIsOpen = false;
+        MouseReleased = true;
+        UserAbort = false;
+        ShiftDown = CtrlDown = AltDown = false;
+        std::tie(WorkMode, LineMode, CurveMode) = Saved;
+        CurveModeChangeToStraightLineMode = SavedStraight;
+        SingleSelectedObject = 0;
+        SelectedObjectCount = 0;
+        Work::ResetTools();
+        Work::UpdateToolBarHook = nullptr;
+        SetCurrentKmd(nullptr);
+        ::Act = nullptr;
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            if (Child)
+                Child->FinishPaint();
+        }
+    }
+    void UseSymbol(uint8_t otp)
+    {
+        Sym = TBaseSym{};
+        Sym.SymNum = otp == otArea ? 401000 : 201000;
+        Sym.Otp = otp;
+        CurrentKmd->Symbols->ActSym = &Sym;
+        Restart(DrawTool::pDraw);
+    }
+    void Restart(int32_t purpose)
+    {
+        Work::Tools()[8].Close();
+        Work::Tools()[8].Init(purpose, false);
+    }
+    void Click(QPoint p)
+    {
+        QWidget* w = Child->WorkWin;
+        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(w, &move);
+        QTest::mousePress(w, Qt::LeftButton, {}, p);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, p);
+    }
+    void Draw(std::initializer_list<QPoint> clicks)
+    {
+        for (QPoint p : clicks)
+            Click(p);
+        DrCurve::TerminateLine();
+    }
+    // Reshape ends as the tool closes: it asks whether the line ends on the object.
+    void Reshape(std::initializer_list<QPoint> clicks)
+    {
+        for (QPoint p : clicks)
+            Click(p);
+        DrCurve::DrCurveClose();
+    }
+    static TPoint Map(QPoint p) { return Screen2Zelk(p); }
+    TZelkObject Stored(uint32_t l)
+    {
+        TZelkObject o;
+        EXPECT_TRUE(CurrentKmd->GetObject(l, o, false));
+        return o;
+    }
+    // The rectangular area of the tests, 340 × 180 pixels, selected.
+    uint32_t Square()
+    {
+        UseSymbol(otArea);
+        Draw({{40, 40}, {380, 40}, {380, 220}, {40, 220}});
+        return CurrentKmd->nIndex;
+    }
+
+    QMdiArea Area;
+    ZelkTest::TTempFolder Folder;
+    QPointer<TMdiChild> Child;
+    TBaseSym Sym{};
+    std::tuple<int32_t, int32_t, int32_t> Saved;
+    bool SavedStraight = false, SavedAntiAlias = true, SavedRedraw = false, SavedAutoJoin = false;
+};
+
+// A ring of an object as WKT coordinates, in millimetres (straight segments only).
+QString Ring(const TZelkObject& o, uint32_t from, uint32_t to)
+{
+    QStringList pts;
+    for (uint32_t i = from; i < to; ++i)
+        pts << QStringLiteral("%1 %2").arg((o.Poly[i].x & CoordinateMask) / 25600.0, 0, 'f', 4)
+                   .arg((o.Poly[i].y & CoordinateMask) / 25600.0, 0, 'f', 4);
+    pts << pts.first();
+    return QLatin1Char('(') + pts.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+QString Polygon(const TZelkObject& o)
+{
+    QStringList rings;
+    uint32_t a = 0;
+    while (a < o.nItem) {
+        uint32_t b = a + 1;
+        while (b < o.nItem && !(o.Poly[b].y & HoleFlag))
+            ++b;
+        rings << Ring(o, a, b);
+        a = b;
+    }
+    return QStringLiteral("POLYGON(") + rings.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// A python3 with shapely, or none.
+QString ShapelyPython()
+{
+    for (const QString& candidate : {QStringLiteral("python3"), QStringLiteral("/usr/bin/python3")}) {
+        const QString exe = candidate.startsWith(QLatin1Char('/')) ? candidate : QStandardPaths::findExecutable(candidate);
+        if (exe.isEmpty())
+            continue;
+        QProcess p;
+        p.start(exe, {QStringLiteral("-c"), QStringLiteral("import shapely.wkt")});
+        if (p.waitForFinished(20000) && p.exitCode() == 0)
+            return exe;
+    }
+    return QString();
+}
+
+// Runs a shapely script with the WKT texts as w[0], w[1], …; its printed answer.
+QString Shapely(const QString& python, const QStringList& wkt, const QString& script)
+{
+    QString code = QStringLiteral("import shapely.wkt\nw=[");
+    for (const QString& t : wkt)
+        code += QStringLiteral("shapely.wkt.loads('%1'),").arg(t);
+    code += QStringLiteral("]\n") + script;
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), code});
+    p.waitForFinished(30000);
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed() + QString::fromLatin1(p.readAllStandardError()).trimmed();
+}
+
+TEST_F(CutReshape, ASquareCutInHalves)
+{
+    const uint32_t l = Square();
+    const TZelkObject original = Stored(l);
+    ASSERT_EQ(original.nItem, 4u);
+    struct Case {
+        const char* what;
+        std::vector<QPoint> cut;
+    };
+    const Case cases[] = {
+        {"edge to edge", {{210, 40}, {210, 220}}},
+        {"past the outline", {{210, 40}, {200, 130}, {210, 260}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Put the square back as it was.
+        for (uint32_t k = l + 1; k <= CurrentKmd->nIndex; ++k)
+            CurrentKmd->DeleteObject(k);
+        LMain.CopyFrom(original);
+        ASSERT_TRUE(CurrentKmd->SaveObject(l, true, true));
+        ObjectIteration::DeselectAllObjects();
+        ObjectIteration::SelectSingleObject(l);
+        CurrentKmd->GetObject(l, LMain, false);
+        const uint32_t before = CurrentKmd->nIndex;
+        Restart(DrawTool::pCutArea);
+        for (QPoint p : c.cut)
+            Click(p);
+        DrCurve::TerminateLine();
+        ASSERT_EQ(CurrentKmd->nIndex, before + 1);
+        const TZelkObject first = Stored(l), second = Stored(before + 1);
+        EXPECT_EQ(second.Sym, original.Sym);
+        const double a0 = std::fabs(original.GetAreaSize());
+        const double a1 = std::fabs(first.GetAreaSize()), a2 = std::fabs(second.GetAreaSize());
+        EXPECT_NEAR(a1 + a2, a0, a0 * 1e-6);
+        EXPECT_GT(a1, a0 * 0.4);
+        EXPECT_GT(a2, a0 * 0.4);
+        // The smaller piece (the second on a tie) is the one selected.
+        EXPECT_EQ(SelectedObjectCount, 1u);
+        EXPECT_EQ(SingleSelectedObject, a1 < a2 ? l : before + 1);
+        const QString python = ShapelyPython();
+        if (python.isEmpty())
+            continue;
+        EXPECT_EQ(Shapely(python, {Polygon(original), Polygon(first), Polygon(second)},
+                          QStringLiteral("u=w[1].union(w[2])\n"
+                                         "print(w[1].is_valid and w[2].is_valid and u.symmetric_difference(w[0]).area < 1e-6"
+                                         " and abs(w[1].area+w[2].area-w[0].area) < 1e-6)")),
+                  QStringLiteral("True"));
+    }
+}
+
+TEST_F(CutReshape, ACutEndingAtItsStartMakesOnePiece)
+{
+    const uint32_t l = Square();
+    Restart(DrawTool::pCutArea);
+    Draw({{210, 40}, {250, 150}, {210, 40}});
+    EXPECT_EQ(CurrentKmd->nIndex, l);
+}
+
+TEST_F(CutReshape, ACutStartingInsideIsRefused)
+{
+    const uint32_t l = Square();
+    const TZelkObject original = Stored(l);
+    Restart(DrawTool::pCutArea);
+    ZelkTest::ResetBoxes();
+    Click({200, 130});
+    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_CutAreaMsg);
+    EXPECT_EQ(CurrentKmd->nIndex, l);
+    EXPECT_EQ(Stored(l).nItem, original.nItem);
+}
+
+TEST_F(CutReshape, ALineReshapedEitherWay)
+{
+    UseSymbol(otLine);
+    Draw({{40, 200}, {140, 200}, {260, 200}, {380, 200}});
+    const uint32_t l = CurrentKmd->nIndex;
+    const TZelkObject original = Stored(l);
+    for (const bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards);
+        LMain.CopyFrom(original);
+        ASSERT_TRUE(CurrentKmd->SaveObject(l, true, true));
+        ObjectIteration::DeselectAllObjects();
+        ObjectIteration::SelectSingleObject(l);
+        CurrentKmd->GetObject(l, LMain, false);
+        Restart(DrawTool::pReshape);
+        if (backwards)
+            Reshape({{320, 200}, {200, 100}, {90, 200}});
+        else
+            Reshape({{90, 200}, {200, 100}, {320, 200}});
+        const TZelkObject o = Stored(l);
+        // A, S, the drawn vertex, E, D.
+        ASSERT_EQ(o.nItem, 5u);
+        EXPECT_EQ(o.Poly[0] , original.Poly[0]);
+        EXPECT_NEAR(o.Poly[1].x, Map({90, 200}).x, 512);
+        EXPECT_NEAR(o.Poly[2].y, Map({200, 100}).y, 512);
+        EXPECT_NEAR(o.Poly[3].x, Map({320, 200}).x, 512);
+        EXPECT_EQ(o.Poly[4], original.Poly[3]);
+    }
+}
+
+TEST_F(CutReshape, ASquareReshapedOnOneSide)
+{
+    const uint32_t l = Square();
+    const TZelkObject original = Stored(l);
+    Restart(DrawTool::pReshape);
+    Reshape({{100, 40}, {200, 10}, {300, 40}});
+    const TZelkObject o = Stored(l);
+    // Every corner stays, the ring is closed and the bump added.
+    for (uint32_t k = 0; k < original.nItem; ++k) {
+        uint32_t at = 0;
+        EXPECT_TRUE(o.PointExists(original.Poly[k], at)) << k;
+    }
+    EXPECT_EQ(o.Poly[0], o.Poly[o.nItem - 1]);
+    const double bump = 0.5 * (Map({300, 40}).x - Map({100, 40}).x) / 256.0 * (Map({200, 10}).y - Map({100, 40}).y) / 256.0;
+    EXPECT_NEAR(std::fabs(o.GetAreaSize()), std::fabs(original.GetAreaSize()) + std::fabs(bump),
+                std::fabs(bump) * 0.05);
+    const QString python = ShapelyPython();
+    if (!python.isEmpty()) {
+        EXPECT_EQ(Shapely(python, {Polygon(o)}, QStringLiteral("print(w[0].is_valid)")), QStringLiteral("True"));
+    }
+}
+
+TEST_F(CutReshape, AReshapeEndingOffTheObjectAsks)
+{
+    UseSymbol(otLine);
+    Draw({{40, 200}, {380, 200}});
+    const uint32_t l = CurrentKmd->nIndex;
+    const TZelkObject original = Stored(l);
+    Restart(DrawTool::pReshape);
+    ZelkTest::QueueAnswers({Platform::IDNO});
+    Reshape({{100, 200}, {200, 100}, {250, 120}});
+    EXPECT_EQ(Stored(l).nItem, original.nItem);
+    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+    // The Yes/No question ends with the continue question.
+    EXPECT_TRUE(ZelkTest::ShownBoxes().back().Request.Text.endsWith(s_Continue + QLatin1Char('?')));
+}
+
+}

@@ -1,0 +1,208 @@
+// The Object menu's basic commands on a small map: copy and paste through the
+// clipboard, delete, duplicate, reverse, remove duplicate vertices, and the
+// menu's enabling queries.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+
+#include "app/MenuState.h"
+#include "document/CheckFixture.h"
+#include "document/View.h"
+#include "document/ObjectClipboard.h"
+#include "languages/Strings.h"
+#include "platform/PlatformShell.h"
+#include "tools/DrawTool.h"
+#include "tools/Func.h"
+#include "tools/PasteDlg.h"
+
+namespace {
+
+using CheckTest::Mm;
+
+class FuncCommands : public CheckTest::TCheckFixture {
+protected:
+    void SetUp() override
+    {
+        TCheckFixture::SetUp();
+        Func::Install();
+        PasteCommands::Install();
+        Platform::SetOpenHandler([this](const QString& name, QString&) {
+            Opened << name;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        Platform::SetOpenHandler({});
+        PasteCommands::Uninstall();
+        Func::Uninstall();
+        if (QClipboard* c = QGuiApplication::clipboard())
+            c->clear();
+        ObjectChanged = false;
+        ActHoleStart = 0;
+        TCheckFixture::TearDown();
+    }
+    void Select(std::initializer_list<uint32_t> objects)
+    {
+        ObjectIteration::DeselectAllObjects();
+        for (const uint32_t l : objects)
+            ObjectIteration::ToggleObjectSelection(l);
+        if (SingleSelectedObject != 0)
+            Kmd->GetObject(SingleSelectedObject, LMain, false);
+    }
+    uint32_t Live()
+    {
+        uint32_t n = 0;
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            if (Kmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
+                ++n;
+        return n;
+    }
+    QStringList Opened;
+};
+
+TEST_F(FuncCommands, CopyAndPasteThroughTheClipboard)
+{
+    PBaseSym line = NewSymbolRecord(2);
+    line->SymNum = 101000;
+    Symbols::CheckSymbol(line);
+    ASSERT_EQ(Symbols::AppendSymbol(Kmd, line), 101000);
+    const uint32_t a = AddObject(101000, otLine, {{10, 10}, {20, 10}});
+    const uint32_t b = AddObject(101000, otLine, {{10, 20}, {20, 20}});
+    Select({a, b});
+    EXPECT_TRUE(Func::IsCopyEnabled());
+    ASSERT_TRUE(Func::CopyFunc());
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasFormat(Func::ObjectClipboardFormat));
+    EXPECT_TRUE(mime->hasFormat(Func::SymbolClipboardFormat));
+    Kmd->View->Offset = At(50, 50);
+    PasteDlg().CommandOn(mime);
+    EXPECT_EQ(Kmd->nIndex, 4u);
+    EXPECT_EQ(SelectedObjectCount, 2u);
+    EXPECT_EQ(WorkMode, int32_t(wmSelectAndEditObjects));
+    ASSERT_TRUE(Kmd->GetObject(3, LMain, false));
+    // The copy's centre (15, 15) lands on the view centre.
+    EXPECT_NEAR(LMain.Poly[0].x, At(45, 45).x, 256);
+    EXPECT_NEAR(LMain.Poly[0].y, At(45, 45).y, 256);
+}
+
+TEST_F(FuncCommands, CutCopiesAndDeletes)
+{
+    const uint32_t a = AddObject(-1, otLine, {{10, 10}, {20, 10}});
+    Select({a});
+    Func::CutFunc();
+    EXPECT_EQ(Live(), 0u);
+    EXPECT_EQ(SingleSelectedObject, 0u);
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(Func::ObjectClipboardFormat));
+}
+
+TEST_F(FuncCommands, DeleteHoleOneOrMany)
+{
+    const uint32_t area = AddObject(-1, otArea, {{0, 0}, {10, 0}, {10, 10}, {0, 0}, {2, 2, 0, HoleFlag}, {3, 2}, {3, 3},
+                                                  {6, 6, 0, HoleFlag}, {7, 6}, {7, 7}});
+    const uint32_t c = AddObject(-1, otLine, {{10, 10}, {20, 10}});
+    const uint32_t d = AddObject(-1, otLine, {{10, 20}, {20, 20}});
+    // A selected hole goes alone; the area stays selected without a hole.
+    Select({area});
+    ActHoleStart = 4;
+    Func::DeleteFunc();
+    ASSERT_TRUE(Kmd->GetObject(area, LMain, false));
+    ASSERT_EQ(LMain.nItem, 7u);
+    EXPECT_EQ(LMain.Poly[4], (TPoint{At(6, 6).x, At(6, 6).y | HoleFlag}));
+    EXPECT_EQ(ActHoleStart, 0);
+    EXPECT_EQ(SingleSelectedObject, area);
+    // The current object.
+    Func::DeleteFunc();
+    EXPECT_EQ(Live(), 2u);
+    EXPECT_EQ(SingleSelectedObject, 0u);
+    // Several.
+    Select({c, d});
+    EXPECT_TRUE(Func::IsDeleteEnabled());
+    Func::DeleteFunc();
+    EXPECT_EQ(Live(), 0u);
+    EXPECT_EQ(SelectedObjectCount, 0u);
+}
+
+TEST_F(FuncCommands, DuplicateShiftsThirtyPixelsAndSelectsTheCopies)
+{
+    ZoomX = 2.0 / 256;
+    ZoomY = -2.0 / 256;
+    const uint32_t a = AddObject(-1, otLine, {{10, 10}, {20, 10}});
+    const uint32_t b = AddObject(-1, otLine, {{10, 20}, {20, 20}});
+    Select({a});
+    Func::Duplicate();
+    ASSERT_EQ(Kmd->nIndex, 3u);
+    EXPECT_EQ(SingleSelectedObject, 3u);
+    ASSERT_TRUE(Kmd->GetObject(3, LMain, false));
+    EXPECT_EQ(LMain.Poly[0], (TPoint{At(10, 10).x + 3840, At(10, 10).y - 3840}));
+    Select({a, b});
+    Func::Duplicate();
+    EXPECT_EQ(Kmd->nIndex, 5u);
+    EXPECT_EQ(SelectedObjectCount, 2u);
+    EXPECT_TRUE(ObjectIteration::IsObjectSelected(4));
+    EXPECT_TRUE(ObjectIteration::IsObjectSelected(5));
+}
+
+TEST_F(FuncCommands, ReverseTheCurrentObjectOrTheSelection)
+{
+    const uint32_t a = AddObject(-1, otLine, {{10, 10}, {20, 10}, {30, 10}});
+    const uint32_t p = AddObject(-1, otPoint, {{5, 5}});
+    const uint32_t b = AddObject(-1, otArea, {{0, 0}, {10, 0}, {10, 10}});
+    Select({a});
+    EXPECT_TRUE(Func::IsReverseEnabled());
+    Func::ReverseFunc();
+    ASSERT_TRUE(Kmd->GetObject(a, LMain, false));
+    EXPECT_EQ(LMain.Poly[0], At(30, 10));
+    Select({p});
+    EXPECT_FALSE(Func::IsReverseEnabled());
+    Select({a, p, b});
+    Func::ReverseFunc();
+    ASSERT_TRUE(Kmd->GetObject(a, LMain, false));
+    EXPECT_EQ(LMain.Poly[0], At(10, 10));
+    ASSERT_TRUE(Kmd->GetObject(b, LMain, false));
+    EXPECT_EQ(LMain.Poly[0], At(10, 10));
+    EXPECT_EQ(SelectedObjectCount, 3u);
+}
+
+TEST_F(FuncCommands, RemoveDuplicateVerticesWritesAndOpensItsReport)
+{
+    const uint32_t a = AddObject(-1, otLine, {{10, 10}, {10, 10}, {20, 10}, {20, 10}, {30, 10}});
+    const uint32_t p = AddObject(-1, otPoint, {{5, 5}});
+    Select({a, p});
+    Func::RemoveDuplicateVerticesFromSelectedObjects();
+    ASSERT_TRUE(Kmd->GetObject(a, LMain, false));
+    EXPECT_EQ(LMain.nItem, 3u);
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_EQ(Opened[0], Func::DuplicateVerticesReportFileName());
+    QFile f(Opened[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n%1\t2\t3").arg(a))) << text.toStdString();
+    // Points remove nothing: the report holds its header only.
+    Select({p});
+    Func::RemoveDuplicateVerticesFromSelectedObjects();
+    QFile g(Opened.last());
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(g.readAll()).contains(QLatin1Char('\t') + QString::number(p) + QLatin1Char('\t')));
+}
+
+TEST_F(FuncCommands, TheMenusAskTheCommands)
+{
+    const uint32_t a = AddObject(-1, otLine, {{10, 10}, {20, 10}});
+    Select({a});
+    const MenuState::TMenuFacts f = MenuState::DocumentFacts({});
+    const MenuState::TMenuState s = MenuState::ObjectMenu(f);
+    EXPECT_EQ(s.Of(QStringLiteral("ObjectDelete")).Enabled, std::optional<bool>(true));
+    EXPECT_EQ(s.Of(QStringLiteral("ObjectReverseDirection")).Enabled, std::optional<bool>(true));
+    EXPECT_EQ(s.Of(QStringLiteral("ObjectDuplicate")).Enabled, std::optional<bool>(true));
+    const MenuState::TMenuState t = MenuState::TopologyMenu(f);
+    EXPECT_EQ(t.Of(QStringLiteral("TopologyRemoveDuplicateVerticesFromSelectedObjectsMenuItem")).Enabled,
+              std::optional<bool>(true));
+    EXPECT_EQ(t.Of(QStringLiteral("TopologyCloseAreaObjectsMenuItem")).Enabled, std::optional<bool>(true));
+}
+
+}
