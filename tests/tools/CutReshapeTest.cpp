@@ -104,7 +104,7 @@ public:
         AntiAlias = SavedAntiAlias;
         RedrawBackground = SavedRedraw;
         AutoJoin = SavedAutoJoin;
-        Follow::Hooks() = {};
+        Follow::Reset();
         DrawServices::Hooks() = {};
         IsAppending = AppendReversed = false;
         ObjectChanged = false;
