@@ -33,6 +33,7 @@
 #include "platform/PlatformShell.h"
 #include "print/Layout.h"
 #include "reports/Db.h"
+#include "terrain/Dem.h"
 #include "symbols/SymbolSys.h"
 
 namespace SendFileByEmail {

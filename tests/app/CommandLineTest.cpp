@@ -40,13 +40,15 @@ TEST(CommandLine, ArgumentsGiveFileCentreAndScale) {
         EXPECT_EQ(line.FileName, QString::fromUtf8(c.file));
         EXPECT_EQ(line.ViewPortXyFound, c.xy);
         EXPECT_EQ(line.ViewPortScaleFound, c.scale);
-        if (c.xy || c.x)
+        if (c.xy || c.x) {
             EXPECT_EQ(line.ViewPortX, c.x);
+        }
         if (c.xy) {
             EXPECT_EQ(line.ViewPortY, c.y);
         }
-        if (c.scale)
+        if (c.scale) {
             EXPECT_EQ(line.ViewPortScale, c.s);
+        }
     }
     TCommandLine script;
     script.Parse({QStringLiteral("zelk"), QStringLiteral(" /jobs/run.xml ")});

@@ -7,12 +7,15 @@
 #include <QStandardPaths>
 
 #include "app/FileCommands.h"
+#include "app/RegistryZelk.h"
 #include "app/MainFm.h"
 #include "app/SendFileByEmail.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/StringX.h"
+#include "settings/Settings.h"
 #include "platform/PlatformModal.h"
+#include "platform/PlatformShell.h"
 #include "support/TestSupport.h"
 
 using namespace SendFileByEmail;
