@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "document/Convert11.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "platform/PlatformMessages.h"
 #include "BenchMap.h"
 
 using namespace BenchMaps;
@@ -156,5 +158,28 @@ void OpenVersion12Map(benchmark::State& state)
     }
 }
 BENCHMARK(OpenVersion12Map)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Save As version 11: every object read, converted and written to a new file.
+void WriteVersion11Map(benchmark::State& state)
+{
+    Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest&) { return Platform::IDOK; });
+    const QString& name = SymbolizedBenchMap();
+    TKmd* kmd = nullptr;
+    if (!OpenKmd(name, name, true, false, kmd, true)) {
+        state.SkipWithError("open failed");
+        Platform::SetMessageBoxAnswerer(nullptr);
+        return;
+    }
+    SetCurrentKmd(kmd);
+    const QString target = QDir::tempPath() + QStringLiteral("/zelk_bench_v11_out.kmd");
+    for (auto _ : state)
+        if (!Convert11::MakeZelk11File(11, target))
+            state.SkipWithError("write failed");
+    QFile::remove(target);
+    SetCurrentKmd(nullptr);
+    ReleaseMap(kmd);
+    Platform::SetMessageBoxAnswerer(nullptr);
+}
+BENCHMARK(WriteVersion11Map)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }

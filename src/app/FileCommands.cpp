@@ -19,6 +19,7 @@
 #include "app/Toolbar.h"
 #include "document/Backup.h"
 #include "document/Files.h"
+#include "document/OlderVersionWriter.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/ui/FilesUi.h"
@@ -136,6 +137,7 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
     QObject::connect(mainWindow, &QObject::destroyed, [] {
         Files::DeleteAllTemporaryFiles(Config::GetZelkTemporaryPath());
         Files::FilesHooks() = Files::TFilesHooks{};
+        Convert12::MessageFormHook() = nullptr;
         Backup::BackupHooks() = Backup::TBackupHooks{};
         LongWork::Hooks() = LongWork::THooks{};
         Work::MdiAreaHook = nullptr;

@@ -291,8 +291,7 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
         InternalErrorMessage(unit + QStringLiteral(".ReadObjects"));
         return false;
     }
-    reader.Finish();
-    return true;
+    return reader.Finish();
 }
 
 }

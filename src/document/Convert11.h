@@ -101,6 +101,12 @@ constexpr int32_t DefaultScrollBarWidth = 17;
 // Kmd, as Convert12::OpenZelk12File does for version 12.
 bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool AsTemplate);
 
+// Writes the current document as the version-11 file FileName; an export,
+// as Convert12::MakeZelk12File.
+bool MakeZelk11File(uint8_t Version, const QString& FileName);
+// The writer of versions 9, 10 and 11 (Version), for Convert9 and the above.
+bool WriteOlderFile(uint8_t Version, const QString& FileName);
+
 // The parameter-string conversions of reading, one string each.
 // A course-setting object string: its code moves to field a, the first field
 // becomes the sort key, control-description numbers get three decimals.

@@ -1,6 +1,10 @@
 #include "document/Convert11Symbols.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
 
 #include "foundation/AnsiCodePage.h"
 #include "symbols/Symbols.h"
@@ -144,6 +148,271 @@ PBaseSym ReadSymbol(int version, const QByteArray& record)
     }
     Symbols::CheckSymbol(sm);
     return sm;
+}
+
+}
+
+// ---- writing older records
+
+namespace Convert11Symbols {
+
+namespace {
+
+constexpr int32_t PointFixed11 = 800;
+constexpr int32_t LineFixed11 = 872;
+constexpr int32_t AreaFixed11 = 828;
+constexpr int32_t TextFixed11 = 1036;
+constexpr int32_t LineTextFixed11 = 888;
+constexpr int32_t RectFixed11 = 864;
+constexpr int32_t PointFixed9 = 576;
+constexpr int32_t LineFixed9 = 648;
+constexpr int32_t AreaFixed9 = 604;
+// Field places in the current records.
+constexpr int PointDataSizeAt = 796;
+constexpr int LineDecModeAt = 848;
+constexpr int LineDecSymbolDistanceAt = 852;
+constexpr int AreaStructDrawAt = 817;
+
+// The record's text with the quoted number and description in its gap.
+QString WithSymbol(const QString& text, const TBaseSym* sm)
+{
+    const QString value = QLatin1Char('"') + sm->GetNumberAndDescription() + QLatin1Char('"');
+    const qsizetype gap = text.indexOf(QLatin1Char(';'));
+    return gap < 0 ? text + QLatin1Char(' ') + value : text.left(gap) + value + text.mid(gap + 1);
+}
+
+void Put16(QByteArray& b, int at, int32_t v)
+{
+    const int16_t x = int16_t(v);
+    std::memcpy(b.data() + at, &x, 2);
+}
+
+void Put32(QByteArray& b, int at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
+
+// Bytes of the record from `from`, as many as it holds of count.
+void CopyFrom(QByteArray& out, int to, const TBaseSym* sm, int32_t from, int32_t count)
+{
+    const int32_t have = std::max<int32_t>(0, std::min<int32_t>(count, sm->Size - from));
+    if (have > 0 && to + have <= out.size())
+        std::memcpy(out.data() + to, sm->Bytes() + from, size_t(have));
+}
+
+void LineDecreaseLoss(const TLineSym* ls, QByteArray& out, int decModeAt, TSymbolLosses& losses)
+{
+    if (ls->DecMode == 3) {
+        Put16(out, decModeAt, 0);
+        losses.Lines << WithSymbol(s_DecreaseOptionForLineSymbolChanged, ls);
+    } else if ((ls->DecMode == 1 || ls->DecMode == 2) && (ls->DecSymbolDistance || ls->DecSymbolWidth)) {
+        losses.Lines << WithSymbol(s_DecreaseOptionForLineSymbolChanged, ls);
+    }
+}
+
+void AreaLosses(const TAreaSym* as, TSymbolLosses& losses)
+{
+    if (as->StructDraw)
+        losses.Lines << WithSymbol(s_CutStructureElementAtBorderOptionForAreaSymbolRemoved, as);
+    if (as->StructIrregularVarX > 0 || as->StructIrregularVarY > 0 || as->StructIrregularMinDist > 0)
+        losses.Lines << WithSymbol(s_IrregularPatternForAreaSymbolRemoved, as);
+}
+
+// Alignments of version 9: no vertical choices for text, values 0 to 3.
+int16_t Alignment9(int16_t a, bool lineText)
+{
+    switch (a) {
+    case 4: case 8: return 0;
+    case 5: case 9: return 1;
+    case 6: case 10: return 2;
+    case 7: case 11: return lineText ? 3 : a;
+    default: return a;
+    }
+}
+
+}
+
+QByteArray WriteSymbol11(TBaseSym* sm, TSymbolLosses& losses)
+{
+    int32_t fixed = 0;
+    switch (sm->Otp) {
+    case stPointSym: fixed = PointFixed11; break;
+    case stLineSym: fixed = LineFixed11; break;
+    case stAreaSym: fixed = AreaFixed11; break;
+    // The text layout symbol keeps the text record's layout.
+    case stTextSym: case stMultiTextSym: fixed = TextFixed11; break;
+    case stLineTextSym: fixed = LineTextFixed11; break;
+    case stRectSym: fixed = RectFixed11; break;
+    default: return QByteArray();
+    }
+    if (sm->Size < fixed)
+        return QByteArray();
+    QByteArray out(fixed, '\0');
+    std::memcpy(out.data(), sm->Bytes(), size_t(fixed));
+    auto* head = reinterpret_cast<TBaseSym*>(out.data());
+    if (head->GetStatus() == 3)
+        head->Status = uint8_t((head->Status & ~15) | 2);
+    switch (sm->Otp) {
+    case stPointSym: {
+        auto* ps = static_cast<TPointSym*>(sm);
+        if (ps->Size < PointFixed11 + 8 * int32_t(ps->DataSize)) {
+            ps->DataSize = uint16_t((ps->Size - PointFixed11) / 8);
+            InternalErrorMessage(QStringLiteral("Convert11.MakeZelk11File.SaveSymbol.Invalid data size!"),
+                                 QStringLiteral("\nSymbol: ") + ps->GetNumberAndDescription());
+        }
+        const int32_t data = 8 * int32_t(ps->DataSize);
+        out.resize(PointFixed11 + data);
+        Put16(out, PointDataSizeAt, ps->DataSize);
+        CopyFrom(out, PointFixed11, ps, PointFixed11, data);
+        break;
+    }
+    case stLineSym: {
+        const auto* ls = static_cast<const TLineSym*>(sm);
+        const int32_t data = 8 * (int32_t(ls->PrimDSize) + ls->SecDSize + ls->CornerDSize + ls->StartDSize + ls->EndDSize);
+        out.resize(LineFixed11 + data);
+        CopyFrom(out, LineFixed11, ls, LineFixed11, data);
+        LineDecreaseLoss(ls, out, LineDecModeAt, losses);
+        out[LineDecSymbolDistanceAt] = 0;
+        out[LineDecSymbolDistanceAt + 1] = 0;
+        break;
+    }
+    case stAreaSym: {
+        const auto* as = static_cast<const TAreaSym*>(sm);
+        const int32_t data = 8 * int32_t(as->DataSize);
+        out.resize(AreaFixed11 + data);
+        Put16(out, 824, as->StructRes);
+        Put16(out, 826, as->DataSize);
+        out[AreaStructDrawAt] = 0;
+        CopyFrom(out, AreaFixed11, as, int32_t(sizeof(TAreaSym)), data);
+        AreaLosses(as, losses);
+        break;
+    }
+    default:
+        break;
+    }
+    Put32(out, 0, int32_t(out.size()));
+    return out;
+}
+
+QByteArray WriteSymbol9(int version, const TBaseSym* sm, TSymbolLosses& losses)
+{
+    const int32_t shift = HeadShift9;
+    int32_t fixed = 0;
+    switch (sm->Otp) {
+    case stPointSym: fixed = PointFixed9; break;
+    case stLineSym: fixed = LineFixed9; break;
+    case stAreaSym: fixed = AreaFixed9; break;
+    case stTextSym: case stMultiTextSym: fixed = TextSize9; break;
+    case stLineTextSym: fixed = LineTextSize9; break;
+    case stRectSym: fixed = RectSize9; break;
+    default: return QByteArray();
+    }
+    if (sm->Size < fixed + shift)
+        return QByteArray();
+    QByteArray out(fixed, '\0');
+    TBaseSym9 h{};
+    h.SymNum = sm->SymNum;
+    std::memcpy(&h.Otp, &sm->Otp, 8);   // Otp to CsCdFlags
+    if ((h.Status & 15) == 3)
+        h.Status = uint8_t((h.Status & ~15) | 2);
+    h.Extent = sm->Extent;
+    h.FilePos = sm->FilePos;
+    const uint16_t groups = uint16_t(256 * sm->SymbolTreeGroup[1] + sm->SymbolTreeGroup[0]);
+    std::memcpy(&h.SymbolTreeGroup1, &groups, 2);
+    h.nColors = sm->nColors;
+    std::memcpy(h.Colors, sm->Colors, sizeof h.Colors);
+    const QByteArray description = AnsiCodePage::FromUnicode(sm->GetDescription()).left(31);
+    h.Description[0] = uint8_t(description.size());
+    std::memcpy(h.Description + 1, description.constData(), size_t(description.size()));
+    std::memcpy(h.IconBits, sm->IconBits, sizeof h.IconBits);
+    std::memcpy(out.data(), &h, sizeof h);
+
+    switch (sm->Otp) {
+    case stPointSym: {
+        const auto* ps = static_cast<const TPointSym*>(sm);
+        // Never more elements than the record holds.
+        const int32_t units = std::min<int32_t>(ps->DataSize, (ps->Size - PointFixed11) / 8);
+        out.resize(PointFixed9 + 8 * units);
+        Put16(out, 572, units);
+        CopyFrom(out, PointFixed9, ps, PointFixed11, 8 * units);
+        break;
+    }
+    case stLineSym: {
+        const auto* ls = static_cast<const TLineSym*>(sm);
+        CopyFrom(out, 572, ls, 796, 54);
+        LineDecreaseLoss(ls, out, 624, losses);
+        Put16(out, 626, ls->DecSymbolSize);
+        Put16(out, 630, ls->FrColor);
+        Put16(out, 632, ls->FrWidth);
+        Put16(out, 634, ls->FrStyle);
+        const uint16_t sizes[5] = {ls->PrimDSize, ls->SecDSize, ls->CornerDSize, ls->StartDSize, ls->EndDSize};
+        const bool used[5] = {ls->HasPrimarySymbol(), ls->HasSecondarySymbol(), ls->HasCornerSymbol(),
+                              ls->HasStartSymbol(), ls->HasEndSymbol()};
+        int32_t from = LineFixed11;
+        for (int k = 0; k < 5; ++k) {
+            const int32_t bytes = 8 * int32_t(sizes[k]);
+            if (used[k]) {
+                Put16(out, 636 + 2 * k, sizes[k]);
+                const int at = int(out.size());
+                out.resize(at + bytes);
+                CopyFrom(out, at, ls, from, bytes);
+            }
+            from += bytes;
+        }
+        break;
+    }
+    case stAreaSym: {
+        const auto* as = static_cast<const TAreaSym*>(sm);
+        const int32_t data = 8 * int32_t(as->DataSize);
+        CopyFrom(out, 572, as, 796, 20);   // BorderSym to BorderOn
+        Put16(out, 592, as->StructMode);
+        Put16(out, 594, as->StructWidth);
+        Put16(out, 596, as->StructHeight);
+        Put16(out, 598, as->StructAngle);
+        Put16(out, 600, as->StructRes);
+        Put16(out, 602, as->DataSize);
+        out.resize(AreaFixed9 + data);
+        CopyFrom(out, AreaFixed9, as, int32_t(sizeof(TAreaSym)), data);
+        AreaLosses(as, losses);
+        break;
+    }
+    case stTextSym:
+    case stMultiTextSym: {
+        const auto* ts = static_cast<const TTextSym*>(sm);
+        CopyFrom(out, 572, ts, 796, TextSize9 - 572);
+        out[611] = 0;
+        std::memset(out.data() + 764, 0, 2);
+        std::memset(out.data() + 773, 0, 19);
+        if (version == 9) {
+            const int16_t a = Alignment9(ts->Alignment, false);
+            if (a != ts->Alignment)
+                losses.AlignmentChanged = true;
+            Put16(out, 616, a);
+            if (ts->PointSymOn)
+                losses.PointSymbolRemoved = true;
+            std::memset(out.data() + 768, 0, 5);
+        }
+        break;
+    }
+    case stLineTextSym: {
+        const auto* ts = static_cast<const TLTextSym*>(sm);
+        CopyFrom(out, 572, ts, 796, LineTextSize9 - 572);
+        out[611] = 0;
+        std::memset(out.data() + 620, 0, 32);
+        if (version == 9) {
+            const int16_t a = Alignment9(ts->Alignment, true);
+            if (a != ts->Alignment)
+                losses.AlignmentChanged = true;
+            Put16(out, 616, a);
+        }
+        break;
+    }
+    case stRectSym:
+        CopyFrom(out, 572, sm, 796, RectSize9 - 572);
+        Put16(out, 594, 0);
+        break;
+    default:
+        break;
+    }
+    Put32(out, 0, int32_t(out.size()));
+    return out;
 }
 
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <QByteArray>
+#include <QStringList>
 
 #include "symbols/Config.h"
 
@@ -120,5 +121,25 @@ int32_t RecordSize(const QByteArray& bytes);
 // the current layout and only has its head cleaned. The caller owns the
 // record (FreeSym).
 PBaseSym ReadSymbol(int version, const QByteArray& record);
+
+}
+
+namespace Convert11Symbols {
+
+// What writing symbols into an older version loses: lines for the user, and
+// the two changes of version 9 that are reported once for all symbols.
+struct TSymbolLosses {
+    QStringList Lines;
+    bool AlignmentChanged = false;
+    bool PointSymbolRemoved = false;
+};
+
+// The record of sm as version 11 stores it; empty when its type has no
+// version-11 record. A point symbol whose Size is too small for its
+// DataSize is repaired in sm as well (reported).
+QByteArray WriteSymbol11(TBaseSym* sm, TSymbolLosses& losses);
+// The record of sm as version 9 or 10 stores it; empty when its type has
+// no such record.
+QByteArray WriteSymbol9(int version, const TBaseSym* sm, TSymbolLosses& losses);
 
 }

@@ -77,6 +77,7 @@ void TOldMapReader::Release()
 
 TOldMapReader::~TOldMapReader()
 {
+    EndBatch();
     Act = SavedAct;
     Damage.Show(Unit);
     Old.Close();
@@ -132,7 +133,19 @@ bool TOldMapReader::CreateWorkFile(uint8_t fileType, const QString& fileName)
         return false;
     Kmd.nIndex = 0;
     Kmd.Cs->IsCourseSetting = fileType == 1;
+    // Appends are held in memory and reach the work file in few large
+    // writes: one write per object and entry made opening slow.
+    Kmd.BeginObjectBatch();
+    Batching = true;
     return true;
+}
+
+bool TOldMapReader::EndBatch()
+{
+    if (!Batching)
+        return true;
+    Batching = false;
+    return Kmd.EndObjectBatch();
 }
 
 bool TOldMapReader::ReadStrings(uint32_t first, const QString& startMessage, const TStringVisitor& visit)
@@ -292,11 +305,16 @@ bool TOldMapReader::ReadObjectItems(const TObjectIndex& entry, uint32_t oldNumbe
     return ReadAt(entry.Pos + headerSize, poly.data(), uint32_t(bytes));
 }
 
-void TOldMapReader::Finish()
+bool TOldMapReader::Finish()
 {
+    if (!EndBatch()) {
+        InternalErrorMessage(Unit, QStringLiteral("\nThe work file cannot be written: ") + Kmd.WorkFile.FileName());
+        return false;
+    }
     Release();
     // No flush to disk: until the first edit the old map holds everything.
     Finished = true;
+    return true;
 }
 
 // ---- version 12
@@ -371,8 +389,7 @@ bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
         InternalErrorMessage(unit + QStringLiteral(".ReadObjects"));
         return false;
     }
-    reader.Finish();
-    return true;
+    return reader.Finish();
 }
 
 }

@@ -22,6 +22,12 @@ namespace Convert12 {
 // work file is left behind. AsTemplate has no effect here.
 bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool AsTemplate);
 
+// Writes the current document as the version-12 file FileName (Version goes
+// into the header). An export: the document keeps its name, work file and
+// changed state. The file replaces FileName only when it is complete; the
+// user is told what the older version could not hold.
+bool MakeZelk12File(uint8_t Version, const QString& FileName);
+
 // Lines of damage met while reading, reported once at the end.
 class TDamageReport {
 public:
@@ -90,12 +96,14 @@ public:
                          std::vector<TPoint>& poly);
 
     // Frees what the document holds in memory (it loads again from the work
-    // file) and keeps the work file.
-    void Finish();
+    // file) and keeps the work file; false when held writes failed.
+    bool Finish();
 
 private:
     // The document's symbols, object index and string index in memory.
     void Release();
+    // Ends the batch of held writes begun with the work file.
+    bool EndBatch();
 
     TAct ConversionAct;
     TAct* SavedAct = nullptr;
@@ -103,6 +111,7 @@ private:
     uint32_t Size = 0;
     uint64_t Budget = 0;
     bool Finished = false;
+    bool Batching = false;
     std::unordered_set<uint32_t> SymbolPositions;
 };
 

@@ -636,8 +636,7 @@ bool TConversion::Run()
             return failed("WriteStringIndexBlocks");
     }
     // No flush to disk: until the first edit the old map holds everything.
-    Reader.Finish();
-    return true;
+    return Reader.Finish();
 }
 
 }

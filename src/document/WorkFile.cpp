@@ -15,6 +15,15 @@
 
 namespace {
 
+// Far more held than one read window: out with it.
+constexpr size_t HeldLimit = 16u << 20;
+// A run of appends this long goes out at once: written while its bytes are
+// still in the cache it costs a fraction of a run written from cold memory
+// (1 MB runs wrote 262 MB in 0.24 s here, 16 MB runs took 0.9 to 7.8 s).
+constexpr size_t RunLimit = 1u << 20;
+// The storage of a run written out, for the next run of this thread.
+thread_local std::vector<char> Spare;
+
 constexpr uint32_t WindowSize = 1u << 20;
 constexpr uint64_t MaxFileSize = 0xFFFFFFFFull;   // positions are 32-bit
 
@@ -237,7 +246,8 @@ void TWorkFile::Hold(uint32_t pos, const char* data, uint32_t count)
             return;
         }
         if (pos == beforeEnd && (following == Held.end() || following->first > end)) {
-            before->second.insert(before->second.end(), data, data + count);
+            std::vector<char>& run = before->second;
+            run.insert(run.end(), data, data + count);
             HeldBytes += count;
             return;
         }
@@ -251,7 +261,10 @@ void TWorkFile::Hold(uint32_t pos, const char* data, uint32_t count)
         ++last;
     }
     if (first == last) {
-        Held.emplace(pos, std::vector<char>(data, data + count));
+        // The storage of a run written out before serves again.
+        std::vector<char> run = std::move(Spare);
+        run.assign(data, data + count);
+        Held.emplace(pos, std::move(run));
         HeldBytes += count;
         return;
     }
@@ -327,6 +340,9 @@ bool TWorkFile::WriteHeld()
     }
     if (Joined.capacity() > (4u << 20))
         std::vector<char>().swap(Joined);
+    for (auto& held : Held)
+        if (held.second.capacity() > Spare.capacity() && held.second.capacity() <= 2 * RunLimit)
+            Spare = std::move(held.second);
     Held.clear();
     HeldBytes = 0;
     if (!ok)
@@ -351,10 +367,10 @@ bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
     if (!File.IsOpen || File.ReadOnly || uint64_t(pos) + count > MaxFileSize)
         return false;
     if (BatchDepth > 0) {
-        // Far more held than one read window: out with it.
-        constexpr size_t HeldLimit = 16u << 20;
         Hold(pos, static_cast<const char*>(data), count);
-        if (HeldBytes > HeldLimit && !WriteHeld())
+        const auto next = Held.upper_bound(pos);
+        const bool longRun = next != Held.begin() && std::prev(next)->second.size() >= RunLimit;
+        if ((HeldBytes > HeldLimit || longRun) && !WriteHeld())
             return false;
     } else if (!WriteThrough(pos, data, count)) {
         return false;

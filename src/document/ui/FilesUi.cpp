@@ -8,9 +8,14 @@
 #include <QMdiArea>
 #include <QPointer>
 
+#include "document/Convert11.h"
+#include "document/Convert12.h"
+#include "document/Convert9.h"
 #include "document/Files.h"
+#include "document/OlderVersionWriter.h"
 #include "document/Kmd.h"
 #include "forms/FileSys.h"
+#include "forms/MessageForm.h"
 #include "window/Work.h"
 
 namespace {
@@ -67,6 +72,16 @@ void Install(QMdiArea* area)
             Files::CloseDocument(kmd);
     };
     h.SetMainFmFileCaption = [](const QString& fileName) { Work::SetMainFmFileCaption(fileName); };
+    h.WriteOlderVersion = [](int version, const QString& fileName) {
+        if (version == 12)
+            return Convert12::MakeZelk12File(12, fileName);
+        if (version == 11)
+            return Convert11::MakeZelk11File(11, fileName);
+        return Convert9::MakeZelk9_10File(uint8_t(version), fileName);
+    };
+    Convert12::MessageFormHook() = [](const QString& caption, const QString& text, int helpContext) {
+        MessageFormDlg().Command(caption, text, helpContext);
+    };
     h.HourGlass = [](bool on) {
         if (on)
             QApplication::setOverrideCursor(Qt::WaitCursor);
