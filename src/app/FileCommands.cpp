@@ -4,8 +4,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMainWindow>
+#include <QTimer>
 
+#include "window/ViewCommands.h"
 #include "window/Work.h"
+#include "window/WorkScript.h"
+#include "app/CommandLine.h"
+#include "app/SendFileByEmail.h"
+#include "app/XmlScriptMainDlg.h"
 #include "app/Commands.h"
 #include "app/Config.h"
 #include "app/RegistryZelk.h"
@@ -32,6 +38,33 @@ QString CommandLineFileName(const QStringList& arguments)
         return a;
     }
     return QString();
+}
+
+void OpenStartupFiles()
+{
+    // Without a display nobody could answer for left-over work: it waits
+    // for the next start with a screen.
+    const bool headless = CommandLine::IsHeadless();
+    const bool noOther = !headless && (FirstInstance || QApplication::arguments().join(QLatin1Char(' ')).contains(
+                                                            QLatin1String("/NewInstance")));
+    const TCommandLine& c = ParsedCommandLine;
+    Files::InitFiles(c.FileName, noOther, ::File, AutoLoad);
+    if (CommandLine::NamesScript(c)) {
+        XmlScriptMainDlg().Command(c.FileName.trimmed());
+        if (headless) {
+            // The run ends with the script, whatever its last command was.
+            CommandLine::HeadlessExitCode = XmlScriptMainDlg().ExitCode();
+            QTimer::singleShot(0, [] {
+                UnattendedRun = true;
+                Work::ZelkClose();
+                UnattendedRun = false;
+                QCoreApplication::exit(CommandLine::HeadlessExitCode);
+            });
+            return;
+        }
+    }
+    if (MapIsOpen && c.ViewPortXyFound && c.ViewPortScaleFound)
+        View::SetViewPort(QString::number(c.ViewPortX), QString::number(c.ViewPortY), QString::number(c.ViewPortScale));
 }
 
 void Install(QMainWindow* mainWindow, QMdiArea* area)
@@ -86,6 +119,11 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
     commands[QStringLiteral("FileOpenSampleMap")] = [] { Files::OpenSampleMap(); };
     commands[QStringLiteral("FileSave")] = [] { Files::SaveFile(false); };
     commands[QStringLiteral("FileSaveAs")] = [] { Files::SaveFile(true); };
+    InstallSendFileByEmailDlg();
+    commands[QStringLiteral("FileExecuteXmlScript")] = [] {
+        if (!(MapIsOpen && CurrentKmd && CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor))
+            XmlScriptMainDlg().Command(QString());
+    };
     commands[QStringLiteral("FileCreateBackup")] = [] {
         if (MapIsOpen && CurrentKmd && !CurrentKmd->Symbols->SymEditor)
             Backup::BackupFile();
@@ -93,11 +131,7 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
 
     // A hook already there (a test's) stays.
     if (!Commands::InitFilesHook)
-        Commands::InitFilesHook = [] {
-            const bool noOther = FirstInstance || QApplication::arguments().join(QLatin1Char(' ')).contains(
-                                                      QLatin1String("/NewInstance"));
-            Files::InitFiles(CommandLineFileName(QApplication::arguments()), noOther, ::File, AutoLoad);
-        };
+        Commands::InitFilesHook = [] { OpenStartupFiles(); };
     // The scratch files go when the main window does (work files go with
     // their documents), and so do the hooks into its windows.
     QObject::connect(mainWindow, &QObject::destroyed, [] {
@@ -109,7 +143,8 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
         Work::MdiAreaHook = nullptr;
         Work::SaveFileHook = nullptr;
         Work::CloseDocumentHook = nullptr;
-        for (const char* item : {"FileOpen", "FileOpenSampleMap", "FileSave", "FileSaveAs", "FileCreateBackup"})
+        for (const char* item : {"FileOpen", "FileOpenSampleMap", "FileSave", "FileSaveAs", "FileCreateBackup",
+                                 "FileSendFileByEmail", "FileExecuteXmlScript"})
             Commands::FeatureCommands().erase(QString::fromLatin1(item));
     });
 }

@@ -11,6 +11,10 @@ namespace FileCommands {
 // Installs the dialogs, the document windows and the commands.
 void Install(QMainWindow* mainWindow, QMdiArea* area);
 
+// At the first paint: left-over work, then the map or script of the command
+// line, and its view centre and scale.
+void OpenStartupFiles();
+
 // The map file named on the command line: its last argument that is not a switch.
 QString CommandLineFileName(const QStringList& arguments);
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/CheckZelkResources.h"
+#include "app/CommandLine.h"
 #include "app/Config.h"
 #include "app/RegistryZelk.h"
 #include "app/SingleInstance.h"
@@ -123,7 +124,9 @@ int StartupSequence(const QStringList& arguments) {
                             QString(), 208, ExitInvalidLanguageFile);
     Config::GetVersionCaption();
 
-    if (!arguments.join(QLatin1Char(' ')).contains(QLatin1String("/NewInstance"))) {
+    // A script run without a display neither hands over nor takes a hand-over.
+    const bool headlessScript = CommandLine::HeadlessScriptRun();
+    if (!headlessScript && !arguments.join(QLatin1Char(' ')).contains(QLatin1String("/NewInstance"))) {
         const bool hasParameters = arguments.size() > 1;
         const auto found = SingleInstance::FindRunningInstance(hasParameters ? HandOverText(arguments) : QString());
         if (found != SingleInstance::TSearch::NoInstance) {
@@ -132,7 +135,7 @@ int StartupSequence(const QStringList& arguments) {
                 return ExitHandedOver;
         }
     }
-    if (FirstInstance)
+    if (FirstInstance && !headlessScript)
         Server = std::make_unique<SingleInstance::TInstanceServer>([](const QString& text) {
             if (HandOverHandler)
                 HandOverHandler(text);

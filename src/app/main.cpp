@@ -1,8 +1,11 @@
 // Entry point of the program.
 #include <cstdio>
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
+#include "app/CommandLine.h"
+#include "app/Commands.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
 #include "app/MainFm.h"
@@ -12,20 +15,27 @@
 #include "document/Undo.h"
 #include "forms/Icons.h"
 #include "platform/PlatformMessages.h"
+#include "platform/PlatformModal.h"
 #include "platform/PlatformVersion.h"
 #include "render/KmdRenderDocument.h"
 #include "platform/ui/PlatformMessageBox.h"
 
 namespace {
 
-// Where nobody can see a window, a box would wait for ever: it goes to
-// standard error and takes its first answer.
+// Where nobody can see a window, a box or dialog would wait for ever: it
+// goes to standard error and is answered at once with No, else Cancel, so
+// nothing is changed or overwritten on a guess.
 void AnswerBoxesOnStandardError() {
     Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest& r) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(r.Caption), qPrintable(r.Text));
         const int buttons = r.Style & 0xF;
-        return buttons == Platform::MB_YESNO || buttons == Platform::MB_YESNOCANCEL ? int(Platform::IDYES)
-                                                                                   : int(Platform::IDOK);
+        if (buttons == Platform::MB_YESNO || buttons == Platform::MB_YESNOCANCEL)
+            return int(Platform::IDNO);
+        return buttons == Platform::MB_OKCANCEL ? int(Platform::IDCANCEL) : int(Platform::IDOK);
+    });
+    Platform::SetModalAnswerer([](QDialog& dialog) {
+        std::fprintf(stderr, "%s: cancelled, no display\n", qPrintable(dialog.windowTitle()));
+        return int(QDialog::Rejected);
     });
 }
 
@@ -45,9 +55,9 @@ int main(int argc, char** argv) {
     InstallDocumentHooks();
     InstallRenderHooks();
     Platform::InstallWidgetMessageBox();
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+    if (CommandLine::IsHeadless())
         AnswerBoxesOnStandardError();
+    ParsedCommandLine.Parse(QApplication::arguments());
 
     const int refused = Splash::StartupSequence(QApplication::arguments());
     if (refused >= 0)
@@ -71,7 +81,10 @@ int main(int argc, char** argv) {
     });
     frame.show();
     QTimer::singleShot(0, [] { Splash::CloseSplash(); });
+    // Without a display no paint may come: the start-up files open once the loop runs.
+    if (CommandLine::IsHeadless())
+        QTimer::singleShot(0, &frame, [] { Commands::FirstPaint(); });
     const int result = app.exec();
     Undo::DeleteUndoFile();
-    return result;
+    return CommandLine::HeadlessExitCode >= 0 ? CommandLine::HeadlessExitCode : result;
 }

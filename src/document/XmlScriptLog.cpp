@@ -1,0 +1,63 @@
+#include "document/XmlScriptLog.h"
+
+#include <optional>
+
+namespace XmlScriptLog {
+namespace {
+
+std::optional<QStringList> Log;
+bool ErrorOrWarning = false;
+
+void Add(const QString& line, bool flag) {
+    if (!Log)
+        return;
+    Log->append(line);
+    if (flag)
+        ErrorOrWarning = true;
+}
+
+}  // namespace
+
+void Begin() {
+    Log.emplace();
+    ErrorOrWarning = false;
+}
+
+void End() { Log.reset(); }
+
+bool Active() { return Log.has_value(); }
+
+const QStringList& Lines() {
+    static const QStringList none;
+    return Log ? *Log : none;
+}
+
+bool& IsErrorOrWarning() { return ErrorOrWarning; }
+
+QString Quoted(const QString& text) {
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
+
+void WriteLogFileLine(const QString& text) { Add(text, false); }
+
+void WriteLogFileError(const QString& text) { Add(QStringLiteral("ERROR: ") + text, true); }
+
+void WriteLogFileErrorChildNotFound(const QString& command, const QString& child) {
+    Add(QStringLiteral("ERROR-") + command + QStringLiteral(": child ") + Quoted(child) + QStringLiteral(" not found"),
+        true);
+}
+
+void WriteLogFileWarning(const QString& text) { Add(QStringLiteral("WARNING: ") + text, true); }
+
+void WriteLogFileWarningChildNotFound(const QString& command, const QString& child) {
+    Add(QStringLiteral("WARNING-") + command + QStringLiteral(": child ") + Quoted(child) + QStringLiteral(" not found"),
+        true);
+}
+
+void WriteLogFileWarningInvalidValue(const QString& command, const QString& value) {
+    Add(QStringLiteral("WARNING-") + command + QStringLiteral(": invalid value ") + Quoted(value), true);
+}
+
+}  // namespace XmlScriptLog

@@ -1,0 +1,154 @@
+#include "foundation/XmlNode.h"
+
+#include <QDomElement>
+
+#include <stdexcept>
+
+#include "foundation/StringX.h"
+
+QString XmlTrimmed(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 32)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 32)
+        --e;
+    return text.mid(b, e - b);
+}
+
+QString XmlNodeText(const QDomNode& node) {
+    const QDomNodeList children = node.childNodes();
+    if (children.isEmpty())
+        return QString();
+    if (children.size() == 1 && (children.at(0).isText() || children.at(0).isCDATASection()))
+        return children.at(0).nodeValue();
+    throw std::runtime_error("the element " + node.nodeName().toStdString() + " holds more than a text");
+}
+
+namespace {
+
+QDomNode FirstChild(const QDomNode& node, const QString& name) {
+    for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling())
+        if (c.isElement() && c.nodeName() == name)
+            return c;
+    return QDomNode();
+}
+
+bool ChildText(const QDomNode& node, const QString& name, QString& text) {
+    const QDomNode c = FirstChild(node, name);
+    if (c.isNull())
+        return false;
+    text = XmlTrimmed(XmlNodeText(c));
+    return true;
+}
+
+}  // namespace
+
+bool XmlGetNodeValue(const QDomNode& node, const QString& name, QString& value) {
+    if (node.nodeName() != name)
+        return false;
+    value = XmlTrimmed(XmlNodeText(node));
+    return true;
+}
+
+bool XmlGetChildValue(const QDomNode& node, const QString& name, QString& value) {
+    return ChildText(node, name, value);
+}
+
+bool XmlGetChildValueList(const QDomNode& node, const QString& name, QStringList& list) {
+    list.clear();
+    for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling())
+        if (c.isElement() && c.nodeName() == name) {
+            const QString text = XmlTrimmed(XmlNodeText(c));
+            if (!text.isEmpty())
+                list << text;
+        }
+    return !list.isEmpty();
+}
+
+bool XmlGetChildInteger(const QDomNode& node, const QString& name, int32_t& value) {
+    QString text;
+    return ChildText(node, name, text) && TryTextToInt(text, value);
+}
+
+bool XmlGetChildCardinal(const QDomNode& node, const QString& name, uint32_t& value) {
+    QString text;
+    return ChildText(node, name, text) && TryTextToCardinal(text, value);
+}
+
+bool XmlGetChildWord(const QDomNode& node, const QString& name, uint16_t& value) {
+    QString text;
+    int32_t v = 0;
+    if (!ChildText(node, name, text))
+        return false;
+    const bool ok = TryTextToInt(text, v);
+    if (ok)
+        value = uint16_t(uint32_t(v) & 0xFFFF);
+    return ok;
+}
+
+bool XmlGetChildByte(const QDomNode& node, const QString& name, uint8_t& value) {
+    QString text;
+    int32_t v = 0;
+    if (!ChildText(node, name, text))
+        return false;
+    const bool ok = TryTextToInt(text, v);
+    if (ok)
+        value = uint8_t(uint32_t(v) & 0xFF);
+    return ok;
+}
+
+bool XmlGetChildDouble(const QDomNode& node, const QString& name, double& value) {
+    QString text;
+    double v = 0;
+    if (!ChildText(node, name, text) || !TryTextToFloat(text, v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool XmlGetChildBoolean(const QDomNode& node, const QString& name, bool& flag) {
+    QString text;
+    const bool found = ChildText(node, name, text);
+    flag = found && text == QLatin1String("true");
+    return found;
+}
+
+bool XmlGetChildOfChildValue(const QDomNode& node, const QString& outerName, const QString& innerName,
+                             QString& value) {
+    const QDomNode outer = FirstChild(node, outerName);
+    return !outer.isNull() && ChildText(outer, innerName, value);
+}
+
+bool XmlGetChildOfChildBoolean(const QDomNode& node, const QString& outerName, const QString& innerName,
+                               bool& flag) {
+    flag = false;
+    const QDomNode outer = FirstChild(node, outerName);
+    QString text;
+    if (outer.isNull() || !ChildText(outer, innerName, text))
+        return false;
+    flag = text == QLatin1String("true");
+    return true;
+}
+
+bool XmlGetChildOfChildDouble(const QDomNode& node, const QString& outerName, const QString& innerName,
+                              double& value) {
+    value = 0;
+    bool last = false;
+    for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (!c.isElement() || c.nodeName() != outerName)
+            continue;
+        double v = 0;
+        last = XmlGetChildDouble(c, innerName, v);
+        if (last)
+            value = v;
+    }
+    return last;
+}
+
+bool XmlGetAttribute(const QDomNode& node, const QString& name, QString& value) {
+    const QDomElement e = node.toElement();
+    if (e.isNull() || !e.hasAttribute(name))
+        return false;
+    value = XmlTrimmed(e.attribute(name));
+    return true;
+}

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "document/Kmd.h"
+#include "support/TestSupport.h"
+
+// Scripts written by the test and run by the built program without a
+// display, as a server job would run them.
+namespace {
+
+struct TScriptRun {
+    bool Finished = false;
+    int ExitCode = -1;
+    QString Errors;
+    QString LogFile;
+    QByteArray LogBytes;
+    QStringList Log;   // lines without the byte-order mark and line ends
+};
+
+class XmlScriptRun : public ::testing::Test {
+protected:
+    ZelkTest::TTempFolder Home;
+    ZelkTest::TTempFolder Dir;
+
+    QString Write(const QString& name, const QByteArray& xml) {
+        const QString path = Dir.File(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+        f.close();
+        return path;
+    }
+
+    // The scripts are well-formed XML for a standard checker too.
+    void ExpectWellFormed(const QString& path) {
+        const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+        if (xmllint.isEmpty())
+            return;
+        QProcess p;
+        p.start(xmllint, {QStringLiteral("--noout"), path});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    }
+
+    TScriptRun Run(const QString& script, const QStringList& extra = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // A home of its own: settings, work files and the log stay apart.
+        for (const char* sub : {"config", "data", "cache", "runtime", "tmp"})
+            QDir(Home.Path()).mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(Home.File(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home.File(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), Home.File(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), Home.File(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home.File(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("TMPDIR"), Home.File(QStringLiteral("tmp")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZELK_PROGRAM), extra + QStringList{script});
+        TScriptRun r;
+        r.Finished = p.waitForStarted() && p.waitForFinished(60000);
+        if (!r.Finished) {
+            p.kill();
+            p.waitForFinished();
+        }
+        r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.Errors = QString::fromUtf8(p.readAllStandardError());
+        for (const QString& line : r.Errors.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("Log file: ")))
+                r.LogFile = line.mid(10).trimmed();
+        QFile log(r.LogFile);
+        if (!r.LogFile.isEmpty() && log.open(QIODevice::ReadOnly)) {
+            r.LogBytes = log.readAll();
+            QByteArray body = r.LogBytes;
+            if (body.startsWith("\xEF\xBB\xBF"))
+                body.remove(0, 3);
+            r.Log = QString::fromUtf8(body).split(QStringLiteral("\r\n"));
+            if (!r.Log.isEmpty() && r.Log.last().isEmpty())
+                r.Log.removeLast();
+        }
+        return r;
+    }
+
+    QString Map(const QString& name) {
+        const QString path = Dir.File(name);
+        EXPECT_TRUE(WriteNewMapFile(path, false));
+        return path;
+    }
+
+    // The lines between the header and the footer.
+    static QStringList Body(const TScriptRun& r) {
+        return r.Log.size() >= 8 ? r.Log.mid(6, r.Log.size() - 8) : QStringList();
+    }
+};
+
+QByteArray Script(const QString& body, const char* root = "ZelkScript") {
+    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + QLatin1String(root) +
+            QStringLiteral(">\n") + body + QStringLiteral("\n</") + QLatin1String(root) + QStringLiteral(">\n"))
+        .toUtf8();
+}
+
+QString Quoted(const QString& s) {
+    QString q = s;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+}  // namespace
+
+TEST_F(XmlScriptRun, EmptyScriptLogsHeaderAndFooterAndEndsWithZero) {
+    const QString script = Write(QStringLiteral("empty.xml"), Script(QString()));
+    ExpectWellFormed(script);
+    const TScriptRun r = Run(script);
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+    ASSERT_TRUE(r.LogFile.endsWith(QLatin1String("/empty_log.txt"))) << r.Errors.toStdString();
+    EXPECT_TRUE(r.LogBytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(r.LogBytes.endsWith("\r\n"));
+    EXPECT_FALSE(QString::fromUtf8(r.LogBytes).remove(QStringLiteral("\r\n")).contains(QLatin1Char('\n')));
+    ASSERT_EQ(r.Log.size(), 8) << r.Log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(r.Log[0], QStringLiteral("Logfile from XML file: ") + script);
+    EXPECT_TRUE(r.Log[1].startsWith(QLatin1String("Date: ")));
+    EXPECT_TRUE(r.Log[2].startsWith(QLatin1String("Time: ")));
+    EXPECT_EQ(r.Log[3], QString());
+    EXPECT_EQ(r.Log[4], QStringLiteral("START LOG FILE ") + QString(53, QLatin1Char('*')));
+    EXPECT_TRUE(r.Log[5].startsWith(QLatin1String("  XML file executed with: ZELK ")));
+    EXPECT_EQ(r.Log[6], QString());
+    EXPECT_EQ(r.Log[7], QStringLiteral("END LOG FILE ") + QString(55, QLatin1Char('*')));
+}
+
+// Each script's body lines, and the exit code the run ends with.
+TEST_F(XmlScriptRun, CommandsLogTheirLinesAndTheRunEndsWithItsCode) {
+    const QString map = Map(QStringLiteral("forest.kmd"));
+    const QString missing = Dir.File(QStringLiteral("gone.kmd"));
+    const QString open = QStringLiteral("<File.Open><File> ") + map + QStringLiteral(" </File></File.Open>");
+    struct Case {
+        const char* what;
+        const char* root;
+        QString body;
+        QStringList lines;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"lower-case root", "zelkscript", QStringLiteral("<ZelkVersion>ZELK test</ZelkVersion>"),
+         {QStringLiteral("  XML file created with: ZELK test")}, 0},
+        {"command names keep their case", "ZelkScript", QStringLiteral("<File.open/><!-- skipped -->"),
+         {QStringLiteral("WARNING: Invalid node name 'File.open'")}, 0},
+        {"switch TRUE is not true", "ZelkScript",
+         open + QStringLiteral("<File.Save><Enabled>TRUE</Enabled></File.Save>"
+                               "<File.Close><Enabled> true</Enabled></File.Close>"),
+         {QStringLiteral("  File.Open: ") + Quoted(map), QStringLiteral("WARNING-File.Save.Enabled: invalid value 'TRUE'"),
+          QStringLiteral("WARNING-File.Close.Enabled: invalid value ' true'")},
+         0},
+        {"single quotes are doubled", "ZelkScript", QStringLiteral("<File.Exit><Enabled>it's</Enabled></File.Exit>"),
+         {QStringLiteral("WARNING-File.Exit.Enabled: invalid value 'it''s'")}, 0},
+        {"missing children", "ZelkScript", QStringLiteral("<File.Open/><File.Save/><File.SaveAs/>"),
+         {QStringLiteral("WARNING-File.Open: child 'File' not found"),
+          QStringLiteral("WARNING-File.Save: child 'Enabled' not found"),
+          QStringLiteral("WARNING-File.SaveAs.File: child 'File' not found")},
+         0},
+        {"a missing map ends the script", "ZelkScript",
+         QStringLiteral("<File.Open><File>") + missing + QStringLiteral("</File></File.Open><ZelkVersion>x</ZelkVersion>"),
+         {QStringLiteral("  File.Open: ") + Quoted(missing),
+          QStringLiteral("ERROR: File.Open: File ") + Quoted(missing) + QStringLiteral(" does not exist!")},
+         4},
+        {"a save without a map fails", "ZelkScript", QStringLiteral("<File.Save><Enabled>true</Enabled></File.Save>"),
+         {QStringLiteral("ERROR: File.Save: can not save file ''")}, 4},
+        {"a feature that is not there fails", "ZelkScript",
+         QStringLiteral("<File.ExportWmts><ExportPath>/x</ExportPath></File.ExportWmts>"),
+         {QStringLiteral("ERROR: File.ExportWmts: command not available in this version"),
+          QStringLiteral("  File.ExportWmts: false")},
+         4},
+        {"map-only commands need a map", "ZelkScript", QStringLiteral("<File.Import.Kmd/><CsCanvas/>"),
+         {QStringLiteral("WARNING: Invalid node name 'File.Import.Kmd'"), QStringLiteral("WARNING: Invalid node name 'CsCanvas'")},
+         0},
+        {"a missing folder stops the script", "ZelkScript",
+         open + QStringLiteral("<File.Import.Kmd><Directory>") + Dir.File(QStringLiteral("nowhere")) +
+             QStringLiteral("</Directory></File.Import.Kmd><ZelkVersion>x</ZelkVersion>"),
+         {QStringLiteral("  File.Open: ") + Quoted(map)}, 4},
+        {"a tile size that is no integer stops the script", "ZelkScript",
+         QStringLiteral("<Dem.MergeTiles><InputFolder>a</InputFolder><OutputFolder>b</OutputFolder>"
+                        "<TileSize>12a</TileSize></Dem.MergeTiles><ZelkVersion>x</ZelkVersion>"),
+         {}, 4},
+        {"commands after exit still run", "ZelkScript",
+         QStringLiteral("<File.Exit><Enabled>true</Enabled></File.Exit><ZelkVersion>after</ZelkVersion>"),
+         {QStringLiteral("  File.Exit"), QStringLiteral("  XML file created with: after")}, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString script = Write(QStringLiteral("case%1.xml").arg(++n), Script(c.body, c.root));
+        ExpectWellFormed(script);
+        const TScriptRun r = Run(script);
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, c.exitCode) << r.Errors.toStdString();
+        EXPECT_EQ(Body(r), c.lines) << r.Log.join(QLatin1Char('\n')).toStdString();
+        ASSERT_GE(r.Log.size(), 8);
+        EXPECT_EQ(r.Log.last(), QStringLiteral("END LOG FILE ") + QString(55, QLatin1Char('*')));
+    }
+}
+
+TEST_F(XmlScriptRun, SaveAsABareNameSavesBesideTheScriptAndCloseKeepsTheMap) {
+    const QString map = Map(QStringLiteral("forest.kmd"));
+    const QString script = Write(QStringLiteral("save.xml"),
+                                 Script(QStringLiteral("<File.Open><File>") + map +
+                                        QStringLiteral("</File></File.Open>"
+                                                       "<File.SaveAs><File>copy.kmd</File></File.SaveAs>"
+                                                       "<File.SaveAs><File>") +
+                                        Dir.File(QStringLiteral("new/deeper/third.kmd")) +
+                                        QStringLiteral("</File></File.SaveAs>"
+                                                       "<File.Close><Enabled>true</Enabled></File.Close>")));
+    ExpectWellFormed(script);
+    const TScriptRun r = Run(script);
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+    const QString copy = QFileInfo(Dir.File(QStringLiteral("copy.kmd"))).absoluteFilePath();
+    const QString third = Dir.File(QStringLiteral("new/deeper/third.kmd"));
+    EXPECT_EQ(Body(r), QStringList({QStringLiteral("  File.Open: ") + Quoted(map),
+                                    QStringLiteral("  File.SaveAs: ") + Quoted(copy),
+                                    QStringLiteral("  File.SaveAs: ") + Quoted(third), QStringLiteral("  File.Close")}));
+    EXPECT_TRUE(QFileInfo(copy).isFile());
+    EXPECT_TRUE(QFileInfo(third).isFile());
+    // Closing deletes the work copy, never a map.
+    EXPECT_TRUE(QFileInfo(map).isFile());
+}
+
+TEST_F(XmlScriptRun, FailedSaveAsIsAnErrorAndUnreadableScriptsEndWithFive) {
+    const QString map = Map(QStringLiteral("forest.kmd"));
+    // A folder stands where the map should go.
+    QDir().mkpath(Dir.File(QStringLiteral("taken.kmd")));
+    const QString taken = Dir.File(QStringLiteral("taken.kmd"));
+    const QString script = Write(QStringLiteral("fail.xml"),
+                                 Script(QStringLiteral("<File.Open><File>") + map + QStringLiteral("</File></File.Open>") +
+                                        QStringLiteral("<File.SaveAs><File>") + taken +
+                                        QStringLiteral("</File></File.SaveAs>")));
+    const TScriptRun failed = Run(script);
+    ASSERT_TRUE(failed.Finished);
+    EXPECT_EQ(failed.ExitCode, 4) << failed.Errors.toStdString();
+    EXPECT_EQ(Body(failed), QStringList({QStringLiteral("  File.Open: ") + Quoted(map),
+                                         QStringLiteral("ERROR: File.SaveAs: can not save file ") + Quoted(taken)}));
+
+    const QString broken = Write(QStringLiteral("broken.xml"), QByteArrayLiteral("<ZelkScript><File.Open></ZelkScript>"));
+    const TScriptRun unreadable = Run(broken);
+    ASSERT_TRUE(unreadable.Finished);
+    EXPECT_EQ(unreadable.ExitCode, 5);
+    EXPECT_TRUE(unreadable.Errors.contains(QLatin1String("Malformed XML")));
+    EXPECT_TRUE(unreadable.LogFile.isEmpty());
+
+    // The log's place is taken by a folder: it cannot be written.
+    const QString script2 = Write(QStringLiteral("nolog.xml"), Script(QString()));
+    const TScriptRun first = Run(script2);
+    ASSERT_FALSE(first.LogFile.isEmpty());
+    ASSERT_TRUE(QFile::remove(first.LogFile));
+    ASSERT_TRUE(QDir().mkpath(first.LogFile));
+    const TScriptRun noLog = Run(script2);
+    ASSERT_TRUE(noLog.Finished);
+    EXPECT_EQ(noLog.ExitCode, 5) << noLog.Errors.toStdString();
+}
+
+TEST_F(XmlScriptRun, ExternalEntitiesAreNotRead) {
+    const QString secret = Dir.File(QStringLiteral("secret.txt"));
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SECRET");
+    f.close();
+    const QString script = Write(QStringLiteral("entity.xml"),
+                                 (QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE ZelkScript [<!ENTITY e SYSTEM \"file://") +
+                                  secret + QStringLiteral("\">]>\n<ZelkScript><ZelkVersion>&e;</ZelkVersion></ZelkScript>\n"))
+                                     .toUtf8());
+    const TScriptRun r = Run(script);
+    ASSERT_TRUE(r.Finished);
+    EXPECT_FALSE(QString::fromUtf8(r.LogBytes).contains(QLatin1String("SECRET")));
+    EXPECT_FALSE(r.Errors.contains(QLatin1String("SECRET")));
+}

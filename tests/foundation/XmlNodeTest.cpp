@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <QDomDocument>
+#include <QDomElement>
+
+#include "foundation/XmlNode.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+QDomElement Parse(QDomDocument& doc, const char* xml) {
+    EXPECT_TRUE(doc.setContent(QByteArray(xml)));
+    return doc.documentElement();
+}
+
+}  // namespace
+
+TEST(XmlNode, TextsAndNumbersOfTheFirstChildOfAName) {
+    QDomDocument doc;
+    const QDomElement e = Parse(doc,
+                                "<c><Empty/><N> 12\n</N><R>12.5</R><K>12,5</K><File>a</File><File>b</File>"
+                                "<file>c</file><ows:Title xmlns:ows='x'>t</ows:Title><Blank>  </Blank>"
+                                "<File>  </File><B>300</B><W>-1</W></c>");
+    QString s = QStringLiteral("kept");
+    EXPECT_TRUE(XmlGetChildValue(e, QStringLiteral("Empty"), s));
+    EXPECT_EQ(s, QString());
+    int32_t i = 7;
+    EXPECT_FALSE(XmlGetChildInteger(e, QStringLiteral("Empty"), i));
+    EXPECT_TRUE(XmlGetChildInteger(e, QStringLiteral("N"), i));
+    EXPECT_EQ(i, 12);
+    EXPECT_FALSE(XmlGetChildInteger(e, QStringLiteral("R"), i));
+    double d = 0;
+    EXPECT_TRUE(XmlGetChildDouble(e, QStringLiteral("R"), d));
+    EXPECT_DOUBLE_EQ(d, 12.5);
+    d = 0;
+    EXPECT_TRUE(XmlGetChildDouble(e, QStringLiteral("K"), d));
+    EXPECT_DOUBLE_EQ(d, 12.5);
+    EXPECT_FALSE(XmlGetChildDouble(e, QStringLiteral("Blank"), d));
+    EXPECT_DOUBLE_EQ(d, 12.5);
+
+    EXPECT_TRUE(XmlGetChildValue(e, QStringLiteral("File"), s));
+    EXPECT_EQ(s, QStringLiteral("a"));
+    QStringList list;
+    EXPECT_TRUE(XmlGetChildValueList(e, QStringLiteral("File"), list));
+    EXPECT_EQ(list, QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    s = QStringLiteral("kept");
+    EXPECT_FALSE(XmlGetChildValue(e, QStringLiteral("FILE"), s));
+    EXPECT_EQ(s, QStringLiteral("kept"));
+    EXPECT_FALSE(XmlGetChildValue(e, QStringLiteral("Title"), s));
+    EXPECT_TRUE(XmlGetChildValue(e, QStringLiteral("ows:Title"), s));
+    EXPECT_EQ(s, QStringLiteral("t"));
+
+    uint8_t byte = 9;
+    EXPECT_TRUE(XmlGetChildByte(e, QStringLiteral("B"), byte));
+    EXPECT_EQ(byte, 44);
+    EXPECT_FALSE(XmlGetChildByte(e, QStringLiteral("Missing"), byte));
+    EXPECT_EQ(byte, 44);
+    uint16_t word = 0;
+    EXPECT_TRUE(XmlGetChildWord(e, QStringLiteral("W"), word));
+    EXPECT_EQ(word, 65535);
+}
+
+TEST(XmlNode, BooleansAreTrueOnlyForTheExactText) {
+    QDomDocument doc;
+    const QDomElement e = Parse(doc, "<c><T> true </T><C>True</C><U>TRUE</U><F>false</F></c>");
+    struct Case { const char* name; bool found; bool flag; };
+    const Case cases[] = {{"T", true, true}, {"C", true, false}, {"U", true, false}, {"F", true, false},
+                          {"Missing", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool flag = !c.flag;
+        EXPECT_EQ(XmlGetChildBoolean(e, QString::fromLatin1(c.name), flag), c.found);
+        EXPECT_EQ(flag, c.flag);
+    }
+}
+
+TEST(XmlNode, ChildOfChildReadsTheFirstOuterOrTheLastValue) {
+    QDomDocument doc;
+    {
+        const QDomElement e = Parse(doc, "<c><A><B>1.5</B></A><A/></c>");
+        double v = 9;
+        EXPECT_FALSE(XmlGetChildOfChildDouble(e, QStringLiteral("A"), QStringLiteral("B"), v));
+        EXPECT_DOUBLE_EQ(v, 1.5);
+    }
+    {
+        const QDomElement e = Parse(doc, "<c><A/><A><B>2</B><E>true</E></A></c>");
+        double v = 9;
+        EXPECT_TRUE(XmlGetChildOfChildDouble(e, QStringLiteral("A"), QStringLiteral("B"), v));
+        EXPECT_DOUBLE_EQ(v, 2);
+        bool flag = true;
+        // Only the first outer element counts here.
+        EXPECT_FALSE(XmlGetChildOfChildBoolean(e, QStringLiteral("A"), QStringLiteral("E"), flag));
+        EXPECT_FALSE(flag);
+    }
+}
+
+TEST(XmlNode, AttributesAndElementsThatHoldMoreThanText) {
+    QDomDocument doc;
+    const QDomElement e = Parse(doc, "<c status='' name=' n '><Outer><Inner>x</Inner></Outer></c>");
+    QString v = QStringLiteral("kept");
+    EXPECT_TRUE(XmlGetAttribute(e, QStringLiteral("status"), v));
+    EXPECT_EQ(v, QString());
+    EXPECT_TRUE(XmlGetAttribute(e, QStringLiteral("name"), v));
+    EXPECT_EQ(v, QStringLiteral("n"));
+    v = QStringLiteral("kept");
+    EXPECT_FALSE(XmlGetAttribute(e, QStringLiteral("Status"), v));
+    EXPECT_EQ(v, QStringLiteral("kept"));
+    EXPECT_THROW(XmlGetChildValue(e, QStringLiteral("Outer"), v), std::runtime_error);
+}
