@@ -66,7 +66,9 @@ TCopyResult BuildCopyBlocks(TCopyBlocks& out)
             else
                 LRectUnion(out.Extent, MainObjectIndex.rc);
             first = false;
-            estimate += 8 * int64_t(MainObjectIndex.Len) + 40;
+            // Len is the record's length in bytes already (the rule of eight
+            // bytes per Len refused a copy of 50,000 ordinary objects).
+            estimate += int64_t(MainObjectIndex.Len) + int64_t(sizeof(TZelkObjectHeader));
             if (MainObjectIndex.Sym >= 1 && std::find(syms.begin(), syms.end(), MainObjectIndex.Sym) == syms.end())
                 syms.push_back(MainObjectIndex.Sym);
         }

@@ -161,6 +161,23 @@ TEST_F(ClipboardTest, NothingToCopyWithoutCurrentObjectAndFewerThanTwoSelected)
     EXPECT_EQ(Func::BuildCopyBlocks(blocks), Func::TCopyResult::NothingToCopy);
 }
 
+// The size limit weighs the bytes each object takes: two long lines of
+// 6.4 MB in all are copied (eight times their record length would be 51 MB).
+TEST_F(ClipboardTest, LongLinesWellUnderTheLimitAreCopied)
+{
+    for (int line = 0; line < 2; ++line) {
+        LMain.Init(symGraphicObject, otLine, 0, 0);
+        for (int i = 0; i < 400000; ++i)
+            LMain.AddPoint({i * 256, line * 256});
+        ASSERT_TRUE(Kmd->AppendObject(0, 0, 1, false, false));
+    }
+    SelectAll(*Kmd);
+    Func::TCopyBlocks blocks;
+    ASSERT_EQ(Func::BuildCopyBlocks(blocks), Func::TCopyResult::Done);
+    EXPECT_EQ(blocks.Count, 2u);
+    EXPECT_LT(blocks.Objects.size(), Func::MaxCopyBytes / 4);
+}
+
 // Blocks that are not what they claim to be paste nothing and say so.
 TEST_F(ClipboardTest, DamagedBlocksPasteNothing)
 {
