@@ -67,6 +67,31 @@ void OpenStartupFiles()
         View::SetViewPort(QString::number(c.ViewPortX), QString::number(c.ViewPortY), QString::number(c.ViewPortScale));
 }
 
+void OpenHandedOver(const QString& text)
+{
+    // A busy program drops it: the second start has ended already.
+    if (Main::IsBusy())
+        return;
+    Work::TWorkingScope working;
+    TCommandLine& c = ParsedCommandLine;
+    c.Init();
+    const Splash::THandOver h = Splash::ParseHandOver(text);
+    if (h.Kind == Splash::THandOver::Map) {
+        if (!h.CenterText.isEmpty())
+            c.SplitViewPortCenter(h.CenterText);
+        if (!h.ScaleText.isEmpty())
+            c.SplitScale(h.ScaleText);
+        TKmd* before = MapIsOpen ? CurrentKmd : nullptr;
+        if (!Files::GetFile(h.FileName) && before)
+            SetCurrentKmd(before);
+    } else if (h.Kind == Splash::THandOver::Script) {
+        Work::TWorkingScope script;
+        XmlScriptMainDlg().Command(h.FileName);
+    }
+    if (MapIsOpen && c.ViewPortXyFound && c.ViewPortScaleFound)
+        View::SetViewPort(QString::number(c.ViewPortX), QString::number(c.ViewPortY), QString::number(c.ViewPortScale));
+}
+
 void Install(QMainWindow* mainWindow, QMdiArea* area)
 {
     FilesUi::Install(area);

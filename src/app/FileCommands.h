@@ -15,6 +15,10 @@ void Install(QMainWindow* mainWindow, QMdiArea* area);
 // line, and its view centre and scale.
 void OpenStartupFiles();
 
+// A command line handed over by a second start: its map opens (centred and
+// scaled when it says so) or its script runs; any other file is left alone.
+void OpenHandedOver(const QString& text);
+
 // The map file named on the command line: its last argument that is not a switch.
 QString CommandLineFileName(const QStringList& arguments);
 

@@ -8,6 +8,7 @@
 #include "app/Commands.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
+#include "app/FileCommands.h"
 #include "app/MainFm.h"
 #include "app/RegistryZelk.h"
 #include "app/Splash.h"
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
     TMainFm frame;
     // The feature dialogs come here, each once, in their fixed order.
 
-    Splash::SetHandOverHandler([&frame](const QString&) {
-        // Until maps open from here, a hand-over brings the window forward.
+    Splash::SetHandOverHandler([&frame](const QString& text) {
+        FileCommands::OpenHandedOver(text);
         if (frame.isMinimized())
             frame.showNormal();
         frame.raise();

@@ -9,6 +9,8 @@
 #include "app/RegistryZelk.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/View.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "languages/Strings.h"
 #include "support/TestSupport.h"
 
@@ -67,6 +69,41 @@ TEST(FileCommands, DocumentWindowsHoldTheirMapAndAskBeforeDroppingChanges)
     }
     // The hooks into the windows went with the main window.
     EXPECT_FALSE(Files::FilesHooks().CreateNewChild);
+    AutoBackup = autoBackup;
+    ZelkTest::ResetBoxes();
+}
+
+constexpr int32_t MmUnits = 25600;   // map units in a millimetre
+
+// A second start hands its command line over: the map opens and is centred
+// and scaled as asked; a name the program cannot open changes nothing.
+TEST(FileCommands, AHandedOverMapOpensCentredAndScaled)
+{
+    ZelkTest::ResetBoxes();
+    ZelkTest::TTempFolder dir;
+    const QString path = dir.File(QStringLiteral("my forest.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(path, false));
+    const bool autoBackup = AutoBackup;
+    AutoBackup = false;
+    {
+        TMainFm fm;
+        FileCommands::OpenHandedOver(QStringLiteral("  -c 10,-20 -s 5000 ") + path + QStringLiteral("\n"));
+        ASSERT_TRUE(MapIsOpen);
+        TKmd* kmd = CurrentKmd;
+        ASSERT_NE(kmd, nullptr);
+        EXPECT_EQ(fm.MdiArea()->subWindowList().size(), 1);
+        const double zoom = kmd->ScaleCs->MapScale / 5000.0;
+        EXPECT_EQ(kmd->View->Zoom, std::min(64.0, zoom));
+        EXPECT_EQ(kmd->View->Offset, (TPoint{10 * MmUnits, -20 * MmUnits}));
+        // Neither a missing map nor another kind of file takes the document away.
+        FileCommands::OpenHandedOver(dir.File(QStringLiteral("gone.kmd")));
+        FileCommands::OpenHandedOver(dir.File(QStringLiteral("notes.txt")));
+        EXPECT_EQ(CurrentKmd, kmd);
+        EXPECT_EQ(fm.MdiArea()->subWindowList().size(), 1);
+        kmd->FileChanged = false;
+        fm.MdiArea()->subWindowList().front()->close();
+        QCoreApplication::processEvents();
+    }
     AutoBackup = autoBackup;
     ZelkTest::ResetBoxes();
 }
