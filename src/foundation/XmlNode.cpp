@@ -75,26 +75,27 @@ bool XmlGetChildCardinal(const QDomNode& node, const QString& name, uint32_t& va
     return ChildText(node, name, text) && TryTextToCardinal(text, value);
 }
 
-bool XmlGetChildWord(const QDomNode& node, const QString& name, uint16_t& value) {
+namespace {
+
+// An integer child cut to the low bits of a narrower type, as a cast would.
+template <typename T>
+bool ChildIntCut(const QDomNode& node, const QString& name, T& value) {
     QString text;
     int32_t v = 0;
-    if (!ChildText(node, name, text))
+    if (!ChildText(node, name, text) || !TryTextToInt(text, v))
         return false;
-    const bool ok = TryTextToInt(text, v);
-    if (ok)
-        value = uint16_t(uint32_t(v) & 0xFFFF);
-    return ok;
+    value = T(uint32_t(v));
+    return true;
+}
+
+}  // namespace
+
+bool XmlGetChildWord(const QDomNode& node, const QString& name, uint16_t& value) {
+    return ChildIntCut(node, name, value);
 }
 
 bool XmlGetChildByte(const QDomNode& node, const QString& name, uint8_t& value) {
-    QString text;
-    int32_t v = 0;
-    if (!ChildText(node, name, text))
-        return false;
-    const bool ok = TryTextToInt(text, v);
-    if (ok)
-        value = uint8_t(uint32_t(v) & 0xFF);
-    return ok;
+    return ChildIntCut(node, name, value);
 }
 
 bool XmlGetChildDouble(const QDomNode& node, const QString& name, double& value) {

@@ -201,6 +201,20 @@ void DeleteFunc()
     }
 }
 
+namespace {
+
+// The edit object moved by d and appended as a new object of its own: no
+// server id and no database record of the original go with it.
+bool AppendShiftedCopy(TKmd& kmd, const TPoint& d)
+{
+    LMain.Shift(d.x, d.y, false);
+    LMain._ServerObjectId = -1;
+    LMain.DatabaseString.clear();
+    return kmd.AppendObject(0, 0, isNormal, true, true);
+}
+
+}  // namespace
+
 void Duplicate()
 {
     TKmd* kmd = CurrentKmd;
@@ -216,10 +230,7 @@ void Duplicate()
             if (!LoadCurrent())
                 return;
             PrepareObjectChange(0, 0);
-            LMain.Shift(d.x, d.y, false);
-            LMain._ServerObjectId = -1;
-            LMain.DatabaseString.clear();
-            if (!kmd->AppendObject(0, 0, isNormal, true, true))
+            if (!AppendShiftedCopy(*kmd, d))
                 return;
             const uint32_t l = MainObjectIndex.Index;
             if (CourseSetting()) {
@@ -247,12 +258,7 @@ void Duplicate()
                 TUndoSuspended suspended;
                 TKmd::TObjectBatch batch(*kmd);
                 for (const uint32_t l : SelectedList()) {
-                    if (!kmd->GetObject(l, LMain, false))
-                        continue;
-                    LMain.Shift(d.x, d.y, false);
-                    LMain._ServerObjectId = -1;
-                    LMain.DatabaseString.clear();
-                    if (!kmd->AppendObject(0, 0, isNormal, true, true))
+                    if (!kmd->GetObject(l, LMain, false) || !AppendShiftedCopy(*kmd, d))
                         continue;
                     if (!RedrawBackground)
                         Redraw::DrawEditObject();
