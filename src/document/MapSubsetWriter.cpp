@@ -18,6 +18,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "document/BufferedReplacement.h"
 #include "platform/PlatformFile.h"
 #include "print/Layout.h"
 #include "sketch/SketchLayer.h"
@@ -142,19 +143,16 @@ constexpr uint32_t HeaderSymbolIndexField = 8;
 constexpr uint32_t HeaderObjectIndexField = 12;
 constexpr uint32_t HeaderStringIndexField = 32;
 constexpr uint32_t SymbolIndexBlockSize = 4 + 1024;
-constexpr uint64_t MaxFileSize = 0xFFFFFFFFull;   // positions are 32-bit
 
 class EWriteFailed : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The new file: a replacement of the target, written through a buffer that
-// holds the tail of the file. Appends go to the buffer; a write before it
-// goes straight to the file.
-class TTarget {
+// The new file: a replacement of the target.
+class TTarget : public TBufferedReplacement {
 public:
-    explicit TTarget(const QString& target) : Target(target) {}
+    explicit TTarget(const QString& target) : TBufferedReplacement(MapSubsetWriter::BufferLimit()), Target(target) {}
     ~TTarget() { Out.Abort(); }
 
     bool Begin(QString& reason)
@@ -163,47 +161,6 @@ public:
             return true;
         reason = Out.Reason();
         return false;
-    }
-    uint32_t End() const { return uint32_t(Start + Buffer.size()); }
-
-    void Append(const void* data, size_t count)
-    {
-        if (uint64_t(End()) + count > MaxFileSize)
-            throw EWriteFailed("the new file would reach 4 GiB");
-        const char* p = static_cast<const char*>(data);
-        Buffer.insert(Buffer.end(), p, p + count);
-        if (Buffer.size() >= MapSubsetWriter::BufferLimit())
-            Flush();
-    }
-    void AppendZeros(size_t count)
-    {
-        if (uint64_t(End()) + count > MaxFileSize)
-            throw EWriteFailed("the new file would reach 4 GiB");
-        Buffer.resize(Buffer.size() + count, '\0');
-        if (Buffer.size() >= MapSubsetWriter::BufferLimit())
-            Flush();
-    }
-    void WriteAt(uint32_t pos, const void* data, size_t count)
-    {
-        if (uint64_t(pos) + count > End())
-            throw EWriteFailed("a write past the end of the new file");
-        const char* p = static_cast<const char*>(data);
-        // The part that lies in the buffer is copied there.
-        if (uint64_t(pos) + count > Start) {
-            const uint64_t from = std::max<uint64_t>(pos, Start);
-            std::memcpy(Buffer.data() + (from - Start), p + (from - pos), size_t(uint64_t(pos) + count - from));
-            count = size_t(std::max<int64_t>(0, int64_t(Start) - int64_t(pos)));
-        }
-        if (count > 0)
-            WriteThrough(pos, p, count);
-    }
-    void Flush()
-    {
-        if (Buffer.empty())
-            return;
-        WriteThrough(Start, Buffer.data(), Buffer.size());
-        Start += Buffer.size();
-        Buffer.clear();
     }
     bool Commit(QString& reason)
     {
@@ -215,17 +172,7 @@ public:
     }
 
 private:
-    void WriteThrough(uint64_t pos, const char* data, size_t count)
-    {
-        if (Platform::FileSeek(Out.Handle(), int64_t(pos)) != int64_t(pos)
-            || Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
-            throw EWriteFailed(Platform::LastFileErrorText().toStdString());
-    }
-
     QString Target;
-    Platform::TReplacement Out;
-    uint64_t Start = 0;           // file position of Buffer[0]
-    std::vector<char> Buffer;
 };
 
 struct TWriter {

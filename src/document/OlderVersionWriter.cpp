@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <QFileInfo>
 
+#include "document/BufferedReplacement.h"
 #include "document/Files.h"
 #include "document/MapSubsetWriter.h"
 #include "foundation/AnsiCodePage.h"
@@ -17,9 +18,8 @@ namespace Convert12 {
 
 namespace {
 
-constexpr uint64_t MaxFileSize = 0xFFFFFFFFull;   // positions are 32-bit
 // Written while still in the cache: much faster here than large buffers.
-constexpr size_t BufferLimit = 1u << 20;
+constexpr size_t OutputBufferBytes = 1u << 20;
 constexpr uint32_t SymbolIndexBlockSize = 4 + 1024;
 constexpr int HelpCompatibilityCheck = 1111;
 constexpr int AnsiStringLimit = 960;
@@ -62,62 +62,10 @@ QByteArray AnsiStringRecord(const QString& s)
     return b;
 }
 
-// The new file beside the target, written through a buffer that holds its
-// tail: appends go to the buffer, a write before it goes to the file.
-class TOlderVersionWriter::TTarget {
+// The new file beside the target.
+class TOlderVersionWriter::TTarget : public TBufferedReplacement {
 public:
-    Platform::TReplacement Out;
-    uint64_t Start = 0;
-    std::vector<char> Buffer;
-
-    uint32_t End() const { return uint32_t(Start + Buffer.size()); }
-    void Room(size_t count) const
-    {
-        if (uint64_t(End()) + count > MaxFileSize)
-            throw std::runtime_error("the file would reach 4 GiB");
-    }
-    void Append(const void* data, size_t count)
-    {
-        Room(count);
-        const char* p = static_cast<const char*>(data);
-        Buffer.insert(Buffer.end(), p, p + count);
-        if (Buffer.size() >= BufferLimit)
-            Flush();
-    }
-    void AppendZeros(size_t count)
-    {
-        Room(count);
-        Buffer.resize(Buffer.size() + count, '\0');
-        if (Buffer.size() >= BufferLimit)
-            Flush();
-    }
-    void WriteAt(uint32_t pos, const void* data, size_t count)
-    {
-        if (uint64_t(pos) + count > End())
-            throw std::runtime_error("a write past the end of the file");
-        const char* p = static_cast<const char*>(data);
-        if (uint64_t(pos) + count > Start) {
-            const uint64_t from = std::max<uint64_t>(pos, Start);
-            std::memcpy(Buffer.data() + (from - Start), p + (from - pos), size_t(uint64_t(pos) + count - from));
-            count = size_t(std::max<int64_t>(0, int64_t(Start) - int64_t(pos)));
-        }
-        if (count > 0)
-            Through(pos, p, count);
-    }
-    void Flush()
-    {
-        if (Buffer.empty())
-            return;
-        Through(Start, Buffer.data(), Buffer.size());
-        Start += Buffer.size();
-        Buffer.clear();
-    }
-    void Through(uint64_t pos, const char* data, size_t count)
-    {
-        if (Platform::FileSeek(Out.Handle(), int64_t(pos)) != int64_t(pos)
-            || Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
-            throw std::runtime_error(Platform::LastFileErrorText().toStdString());
-    }
+    TTarget() : TBufferedReplacement(OutputBufferBytes) {}
 };
 
 TOlderVersionWriter::TOlderVersionWriter(const QString& unit, int version, uint32_t headerSize)

@@ -1,0 +1,78 @@
+// BufferedReplacement.h — a new map file written beside its target through a
+// buffer that holds the file's tail: appends go to the buffer and out in large
+// writes, a write before the buffer goes straight to the file. Positions are
+// 32-bit, so the file stops short of 4 GiB. Failures throw std::runtime_error.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/PlatformFile.h"
+
+class TBufferedReplacement {
+public:
+    explicit TBufferedReplacement(size_t bufferLimit) : BufferLimit(bufferLimit) {}
+
+    Platform::TReplacement Out;
+
+    uint32_t End() const { return uint32_t(Start + Buffer.size()); }
+
+    void Append(const void* data, size_t count)
+    {
+        Room(count);
+        const char* p = static_cast<const char*>(data);
+        Buffer.insert(Buffer.end(), p, p + count);
+        if (Buffer.size() >= BufferLimit)
+            Flush();
+    }
+    void AppendZeros(size_t count)
+    {
+        Room(count);
+        Buffer.resize(Buffer.size() + count, '\0');
+        if (Buffer.size() >= BufferLimit)
+            Flush();
+    }
+    void WriteAt(uint32_t pos, const void* data, size_t count)
+    {
+        if (uint64_t(pos) + count > End())
+            throw std::runtime_error("a write past the end of the new file");
+        const char* p = static_cast<const char*>(data);
+        // The part that lies in the buffer is copied there.
+        if (uint64_t(pos) + count > Start) {
+            const uint64_t from = std::max<uint64_t>(pos, Start);
+            std::memcpy(Buffer.data() + (from - Start), p + (from - pos), size_t(uint64_t(pos) + count - from));
+            count = size_t(std::max<int64_t>(0, int64_t(Start) - int64_t(pos)));
+        }
+        if (count > 0)
+            WriteThrough(pos, p, count);
+    }
+    void Flush()
+    {
+        if (Buffer.empty())
+            return;
+        WriteThrough(Start, Buffer.data(), Buffer.size());
+        Start += Buffer.size();
+        Buffer.clear();
+    }
+
+private:
+    static constexpr uint64_t MaxFileSize = 0xFFFFFFFFull;
+
+    void Room(size_t count) const
+    {
+        if (uint64_t(End()) + count > MaxFileSize)
+            throw std::runtime_error("the new file would reach 4 GiB");
+    }
+    void WriteThrough(uint64_t pos, const char* data, size_t count)
+    {
+        if (Platform::FileSeek(Out.Handle(), int64_t(pos)) != int64_t(pos)
+            || Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
+            throw std::runtime_error(Platform::LastFileErrorText().toStdString());
+    }
+
+    size_t BufferLimit;
+    uint64_t Start = 0;           // file position of Buffer[0]
+    std::vector<char> Buffer;
+};
