@@ -605,7 +605,7 @@ namespace {
 TEST(SampleMaps, OpenAsMapsOfTheCurrentVersion)
 {
     ZelkTest::ResetBoxes();
-    const QString name = QStringLiteral(ZELK_BUILD_DATA_DIR "/Samples/Sample map.kmd");
+    const QString name = Platform::ProgramDataFolder() + QStringLiteral("/Samples/Sample map.kmd");
     ASSERT_TRUE(QFileInfo(name).isFile());
     TKmd* kmd = nullptr;
     ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));

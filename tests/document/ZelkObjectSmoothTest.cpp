@@ -129,7 +129,7 @@ TEST(ZelkObjectSmooth, MatchesShapelyOnFlagFreeLines)
 {
     TSmoothGuard guard;
     SelectedHoleIndex = 0;
-    QFile file(QStringLiteral(ZELK_TEST_FIXTURES "/douglas_peucker.json"));
+    QFile file(ZelkTest::FixturesFolder() + QStringLiteral("/douglas_peucker.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonArray cases = QJsonDocument::fromJson(file.readAll()).array();
     ASSERT_GE(cases.size(), 50);

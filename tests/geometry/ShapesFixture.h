@@ -9,6 +9,7 @@
 #include <QJsonObject>
 
 #include "document/MapCoordinate.h"
+#include "support/TestSupport.h"
 
 namespace ShapesFixture {
 
@@ -32,7 +33,7 @@ inline TPoint Unit(const QJsonValue& v) {
 }
 
 inline QJsonObject Load() {
-    QFile f(QStringLiteral(ZELK_TEST_FIXTURES "/geometry/shapes.json"));
+    QFile f(ZelkTest::FixturesFolder() + QStringLiteral("/geometry/shapes.json"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(f.readAll()).object();

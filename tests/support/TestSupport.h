@@ -13,6 +13,9 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace ZelkTest {
 
+// The source tree's tests/fixtures folder.
+QString FixturesFolder();
+
 // Every message box shown since the last Reset, with the answer it got.
 struct TShownBox {
     Platform::TMessageBoxRequest Request;
