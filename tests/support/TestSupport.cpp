@@ -6,8 +6,6 @@
 
 namespace ZelkTest {
 
-QString FixturesFolder() { return QStringLiteral(ZELK_TEST_FIXTURES); }
-
 namespace {
 std::deque<int>& Queue() {
     static std::deque<int> q;

@@ -1,0 +1,7 @@
+#include "support/TestSupport.h"
+
+namespace ZelkTest {
+
+QString FixturesFolder() { return QStringLiteral(ZELK_TEST_FIXTURES); }
+
+}
