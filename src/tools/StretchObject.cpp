@@ -264,6 +264,14 @@ void StretchLUp()
     StretchUpdate();
     if (Images)
         Run(LayoutImageHooks().FinishMoveImages);
+    // The stretch ends here, whatever is stored below.
+    struct TEnd {
+        ~TEnd()
+        {
+            Single = Several = Images = false;
+            Mark = -1;
+        }
+    } end;
     if (!kmd)
         return;
     LRect images{};
