@@ -229,7 +229,8 @@ private:
         if (!(i == n - 1 && Closed)) {
             const double r = double(d) * 256;
             if (Style == 1 || Style == 4) {
-                TDPoly arc;
+                // One buffer for every corner: the arc routine reserves room in large steps.
+                static thread_local TDPoly arc;
                 int32_t count = 0;
                 if (d > 0) {
                     count = Calc::BezierArc(V, r, Calc::NormalizeAngleRad(a1 - Pi / 2),

@@ -1,6 +1,7 @@
 // StretchObject.cpp — the stretch of the selection at its frame marks.
 #include "tools/StretchObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -233,9 +234,15 @@ void StretchUpdate()
         LMain.SetMarked(false);
         EditSys::MarkObjectOutline(LMain);
     } else if (Several && kmd) {
+        // Like the marks of a large selection, only every k-th frame is drawn.
+        const uint32_t every = std::max<uint32_t>(1, SelectedObjectCount / EditSys::MultiFrameThinning);
         std::vector<std::vector<QPoint>> frames;
+        frames.reserve(SelectedObjectCount / every + 1);
+        uint32_t counter = 0;
         ObjectIteration::FirstSelectedObject();
         while (ObjectIteration::NextSelectedObject()) {
+            if (counter++ % every != 0)
+                continue;
             LRect r = MainObjectIndex.rc;
             StretchRect(r);
             const QPoint a = DevicePixel({r.x1, r.y1}), b = DevicePixel({r.x2, r.y2});
