@@ -177,7 +177,7 @@ void TerminateMoving()
 
 int32_t ParallelDistanceAtCursor()
 {
-    const TPoint c = Pure(CursorPosMap), r = Pure(Reference);
+    const TPoint c = CursorPosMap, r = Pure(Reference);
     const int64_t along = (int64_t(c.x) - r.x) * Direction.x / 256 + (int64_t(c.y) - r.y) * Direction.y / 256;
     return int32_t(along / 256);
 }
