@@ -231,8 +231,11 @@ void StretchUpdate()
     TKmd* kmd = CurrentKmd;
     if (Single) {
         StretchCoordinates(LMain, WorkCopyObject, From, To);
+        // Drawn as an unmarked object; stored later with its selection mark.
+        const uint8_t mark = LMain.Mark;
         LMain.SetMarked(false);
         EditSys::MarkObjectOutline(LMain);
+        LMain.Mark = mark;
     } else if (Several && kmd) {
         // Like the marks of a large selection, only every k-th frame is drawn.
         const uint32_t every = std::max<uint32_t>(1, SelectedObjectCount / EditSys::MultiFrameThinning);

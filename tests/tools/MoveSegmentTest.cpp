@@ -201,3 +201,30 @@ TEST_F(SegmentTool, WithoutTabOnlyTheEditedObjectMoves)
 }
 
 }
+
+namespace {
+
+TEST_F(SegmentTool, TheMarksOfADragLeaveNoTrace)
+{
+    static int64_t clock = 0;
+    Edit::ClockHook = [] { return clock += 1000; };
+    SelectOne(Left);
+    Settle();
+    const QImage before = Child->WorkWin->Image.copy();
+    const QPoint from = Pixel(0, 0);
+    Press(from);
+    ASSERT_EQ(Edit::GetEditStatus(), Edit::esSegment);
+    Move(from + QPoint(12, 3));
+    Move(from + QPoint(20, -4));
+    Settle();
+    EXPECT_NE(Child->WorkWin->Image, before);
+    // Back to the press point: nothing moved, so nothing is stored.
+    Move(from);
+    Release(from);
+    Settle();
+    EXPECT_FALSE(EditSys::SegmentMoveMarked);
+    EXPECT_EQ(Child->WorkWin->Image, before);
+    EXPECT_EQ(Pure(Stored(Left).Poly[1]), (TPoint{0, -10 * Mm}));
+}
+
+}

@@ -145,3 +145,30 @@ TEST_F(Stretch, OffsetsKeepTheGridAndTheFlagBytes)
 }
 
 }
+
+namespace {
+
+TEST_F(Stretch, TheOutlineOfAStretchLeavesNoTrace)
+{
+    const uint32_t l = AddObject(CurrentKmd, otLine, {P(0, 0), P(10, 5)});
+    SelectOne(l);
+    Settle();
+    const QImage before = Child->WorkWin->Image.copy();
+    HitStretchMark = 4;
+    CursorPosMap = P(10, 5);
+    StretchObject::StretchInit();
+    for (const TPoint to : {P(14, 7), P(20, 9), P(10, 5)}) {
+        StretchObject::StretchMove1();
+        CursorPosMap = to;
+        StretchObject::StretchMove2();
+        if (to.x != P(10, 5).x) {
+            EXPECT_NE(Child->WorkWin->Image, before);
+        }
+    }
+    StretchObject::StretchLUp();
+    HitStretchMark = -1;
+    // Before the repaint the release asked for: every outline drawn was taken off again.
+    EXPECT_EQ(Child->WorkWin->Image, before);
+}
+
+}
