@@ -566,10 +566,17 @@ bool IsEditPointFunctionEnabled()
         if (ActObjIndex != 0)
             return ActHoleStart == 0 && TakesDirection(LMain);
         if (SelectedObjectCount > 1) {
+            // The toolbar asks often: the index entry's type rules out lines
+            // and the like without reading the object.
             std::vector<uint32_t> selected;
             ObjectIteration::FirstSelectedObject();
-            while (ObjectIteration::NextSelectedObject())
-                selected.push_back(MainObjectIndex.Index);
+            while (ObjectIteration::NextSelectedObject()) {
+                const uint8_t t = MainObjectIndex.ObjType;
+                if (t == otPoint || t == otUnformattedText)
+                    return true;
+                if (t == otArea || t == otFormattedText)
+                    selected.push_back(MainObjectIndex.Index);
+            }
             TZelkObject o{TZelkObject::TGrowOnDemand{64}};
             for (const uint32_t l : selected)
                 if (kmd->GetObject(l, o, false) && TakesDirection(o))

@@ -162,13 +162,14 @@ void TerminateMoving()
 {
     try {
         const uint32_t moved = LMain.nItem;
-        const uint32_t before = uint32_t(Start);
-        const uint32_t after = ScratchObject.nItem > uint32_t(End) + 1 ? ScratchObject.nItem - uint32_t(End) - 1 : 0;
+        const uint32_t kept = ScratchObject.nItem;
+        const uint32_t before = std::min(uint32_t(std::max(Start, 0)), kept);
+        const uint32_t from = std::min(uint32_t(std::max(End, 0)) + 1, kept);
         TDPoly all;
-        all.reserve(size_t(moved) + before + after);
+        all.reserve(size_t(moved) + kept);
         all.insert(all.end(), ScratchObject.Poly.begin(), ScratchObject.Poly.begin() + before);
         all.insert(all.end(), LMain.Poly.begin(), LMain.Poly.begin() + moved);
-        all.insert(all.end(), ScratchObject.Poly.begin() + End + 1, ScratchObject.Poly.begin() + End + 1 + after);
+        all.insert(all.end(), ScratchObject.Poly.begin() + from, ScratchObject.Poly.begin() + kept);
         LMain.CopyPolyFromTDPoly(all, uint32_t(all.size()));
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("MoveParallelWithDistance.TerminateMoving\r\n") + What(e));

@@ -136,6 +136,8 @@ TEST_F(MoveParallelDlg, AGeoreferencedMapStartsOnPaper)
         EXPECT_EQ(dlg.PaperCoordinatesB->isChecked(), realWorld);
         EXPECT_EQ(dlg.DistancePaperE->isEnabled(), realWorld);
         EXPECT_EQ(dlg.DistanceRealWorldE->isEnabled(), !realWorld);
+        EXPECT_FALSE(dlg.isModal());
+        EXPECT_TRUE(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
     }
     ObjectIteration::DeselectAllObjects();
     EXPECT_FALSE(TMoveDuplicateParallelBySpecifiedDistanceDlg::IsFunctionEnabled());
