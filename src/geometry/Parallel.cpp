@@ -226,7 +226,9 @@ private:
 
     void StyledCorner()
     {
-        if (!(i == n - 1 && Closed)) {
+        // The last coordinate of a closed ring repeats the first, whose corner is made.
+        const bool repeatsFirst = i == n - 1 && Closed && Within(V, Pure(S.Poly[0]));
+        if (!repeatsFirst) {
             const double r = double(d) * 256;
             if (Style == 1 || Style == 4) {
                 // One buffer for every corner: the arc routine reserves room in large steps.

@@ -147,6 +147,18 @@ TEST(ParallelOffset, ClosedRingsStayClosed)
     }
 }
 
+TEST(ParallelOffset, AnAreaRingWithoutItsClosingCoordinateGetsEveryCorner)
+{
+    // Four corners, the ring not repeated: each outside corner is round, and the result closes.
+    const TZelkObject area = Make(otArea, {{0, 0}, {10 * Mm, 0}, {10 * Mm, 10 * Mm}, {0, 10 * Mm}});
+    const TZelkObject out = Offset(area, 100, true, 2);
+    ASSERT_EQ(out.nItem, 9u);
+    EXPECT_EQ(Pure(out.Poly[0]), Pure(out.Poly[8]));
+    const TPoint corners[4] = {{0, 0}, {10 * Mm, 0}, {10 * Mm, 10 * Mm}, {0, 10 * Mm}};
+    for (uint32_t k = 0; k < 8; ++k)
+        EXPECT_NEAR(Distance(out.Poly[k], corners[k / 2]), Mm, 300) << k;
+}
+
 TEST(ParallelOffset, ASegmentTheOffsetReversesIsDropped)
 {
     // A 1.4 mm chamfer between two left turns, offset 2 mm to the inside: its
