@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 #include <QCollator>
+#include <QLocale>
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Index.h"
@@ -25,7 +26,7 @@ const QString Dash = QStringLiteral("-");
 
 }
 
-void GetSelectedObjectProperties(TKmd& kmd, TSelectedObjectRow& row)
+void GetSelectedObjectProperties(TKmd& kmd, TSelectedObjectRow& row, bool withDates)
 {
     TSelectedObjectProperties& p = row.P;
     TSelectedObjectValues& v = row.V;
@@ -43,8 +44,8 @@ void GetSelectedObjectProperties(TKmd& kmd, TSelectedObjectRow& row)
     p.ObjectType = o.GetObjectType();
     p.Symbol = kmd.GetSymbolNumberAndDescription(MainObjectIndex.Sym);
     p.Colors = kmd.GetColorString(o);
-    p.CreationDate = o.GetCreationDateString();
-    p.ModificationDate = o.GetModificationDateString();
+    p.CreationDate = withDates ? o.GetCreationDateString() : QString();
+    p.ModificationDate = withDates ? o.GetModificationDateString() : QString();
     p.NumberOfVertices = QString::number(v.NumberOfVertices);
     p.Height = Fixed(v.Height, 2);
     if (o.Otp == otLine || o.Otp == otLineText) {
@@ -73,12 +74,17 @@ void GetSelectedObjectProperties(TKmd& kmd, TSelectedObjectRow& row)
     }
 }
 
-bool LoadRow(TKmd& kmd, uint32_t l, TSelectedObjectRow& row)
+bool LoadRow(TKmd& kmd, uint32_t l, TSelectedObjectRow& row, bool withDates)
 {
     if (!kmd.GetLMainObject(l))
         return false;
-    GetSelectedObjectProperties(kmd, row);
+    GetSelectedObjectProperties(kmd, row, withDates);
     return true;
+}
+
+QString DateText(double fileDate)
+{
+    return QLocale::system().toString(FileDateToDateTime(fileDate), QLocale::ShortFormat);
 }
 
 QString ColumnHeader(int column)
@@ -109,8 +115,8 @@ QString CellText(const TSelectedObjectRow& row, int column)
     case 2: return p.ObjectType;
     case 3: return p.Symbol;
     case 4: return p.Colors;
-    case 5: return p.CreationDate;
-    case 6: return p.ModificationDate;
+    case 5: return p.CreationDate.isEmpty() ? DateText(row.V.CreationDate) : p.CreationDate;
+    case 6: return p.ModificationDate.isEmpty() ? DateText(row.V.ModificationDate) : p.ModificationDate;
     case 7: return p.NumberOfVertices;
     case 8: return p.Height;
     case 9: return p.Length;
@@ -225,7 +231,7 @@ bool TSelectedObjectRows::Add(TKmd& kmd, uint32_t l)
     if (Position.contains(l))
         return false;
     TSelectedObjectRow row;
-    if (!LoadRow(kmd, l, row))
+    if (!LoadRow(kmd, l, row, false))
         return false;
     row.V.Index = l;
     Position.insert(l, int(Rows.size()));
@@ -240,7 +246,7 @@ bool TSelectedObjectRows::Update(TKmd& kmd, uint32_t l)
     if (it == Position.cend())
         return false;
     TSelectedObjectRow row;
-    if (!LoadRow(kmd, l, row))
+    if (!LoadRow(kmd, l, row, false))
         return false;
     row.V.Index = l;
     Rows[size_t(*it)] = std::move(row);

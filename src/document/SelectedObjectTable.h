@@ -36,10 +36,13 @@ struct TSelectedObjectRow {
 namespace SelectedObjectTable {
 
 // Fills the row from LMain and the current index entry (the caller loaded the
-// object with TKmd::GetLMainObject).
-void GetSelectedObjectProperties(TKmd& kmd, TSelectedObjectRow& row);
+// object with TKmd::GetLMainObject). Without withDates the two date texts stay
+// empty and CellText writes them when a cell shows them: a date in the user's
+// time zone costs more than reading the object.
+void GetSelectedObjectProperties(TKmd& kmd, TSelectedObjectRow& row, bool withDates = true);
 // Loads object l and fills its row; false when it cannot be read.
-bool LoadRow(TKmd& kmd, uint32_t l, TSelectedObjectRow& row);
+bool LoadRow(TKmd& kmd, uint32_t l, TSelectedObjectRow& row, bool withDates = true);
+QString DateText(double fileDate);
 
 // The table's twelve columns.
 constexpr int ColumnCount = 12;
