@@ -12,6 +12,9 @@
 #include "document/SelectObjectsbyDate.h"
 #include "foundation/StringX.h"
 
+#include <QKeyEvent>
+#include <QTest>
+
 using namespace CheckTest;
 using namespace ObjectIteration;
 
@@ -318,6 +321,41 @@ TEST_F(Searches, LastModifiedTakesAHundredAndTheirTies)
             EXPECT_EQ(s.front(), base + 1);
             EXPECT_EQ(s.back(), base + uint32_t(c.ties));
         }
+    }
+}
+
+TEST_F(Searches, EscapeClearsTheSelectionInEverySearch)
+{
+    // Enough objects for the searches that look for Escape every 1,000 entries; pairs of copies.
+    {
+        TKmd::TObjectBatch batch(*Kmd);
+        for (int k = 0; k < 2100; ++k)
+            AddObject(-1, otPoint, {{double(k / 2), 0}});
+    }
+    QObject receiver;
+    struct Case { const char* what; std::function<void()> run; };
+    const Case cases[] = {
+        {"by property", [] { SelectByProperties::SelectObjects({SelectByProperties::pVertices,
+                                                                SelectByProperties::opEqual, 1,
+                                                                SelectByProperties::smAllObjects, QString()}); }},
+        {"by symbol", [] { BySymbol::SelectObjects(BySymbol::scUnsymbolized, QString()); }},
+        {"duplicates", [] { SelectDuplicateObjects::Command(false); }},
+        {"by date", [] { SelectObjectsbyDate::SelectObjects({true, 0, 1e9, true}); }},
+        {"last modified", [] { SelectObjectsbyDate::SelectLastModified(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.run();
+        EXPECT_GT(SelectedObjectCount, 0u);   // without Escape the search selects
+        // The abort watch looks at the input at most every 20 ms.
+        QTest::qWait(30);
+        QCoreApplication::postEvent(&receiver, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        c.run();
+        EXPECT_EQ(SelectedObjectCount, 0u);
+        EXPECT_TRUE(Selected().empty());
+        // The key held back during the search arrives afterwards; let it go by.
+        QCoreApplication::processEvents();
+        UserAbort = false;
     }
 }
 
