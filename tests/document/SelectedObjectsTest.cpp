@@ -161,6 +161,17 @@ TEST_F(SelectedObjects, CoordinateRowsNameFlagsAndCuts)
     EXPECT_EQ(rows[2].Y, FloatToFixedStr(180, 1) + u'°');
 }
 
+TEST_F(SelectedObjects, NoCoordinateListAboveAMillionCoordinates)
+{
+    TZelkObject o;
+    o.Init(-1, otLine, 0, 0);
+    EnsurePolyCapacity(o.Poly, ObjectInformation::MaxListedCoordinates + 1);
+    o.nItem = ObjectInformation::MaxListedCoordinates + 1;
+    std::vector<ObjectInformation::TCoordinateRow> rows(1);
+    EXPECT_FALSE(ObjectInformation::CoordinateRows(*Kmd, o, rows));
+    EXPECT_TRUE(rows.empty());
+}
+
 TEST_F(SelectedObjects, ElevationEditSavesOnlyAChangedNumberOfTheShownObject)
 {
     const uint32_t a = AddObject(-1, otLine, {{0, 0}, {1, 0}});
