@@ -633,6 +633,7 @@ void InstallDocumentHooks()
     // The symbol model finds the current document through this.
     SetCurrentSymbolHostHook([]() -> TSymbolHost* { return CurrentKmd; });
     InstallParameterStringHooks();
+    LayoutObjects::InstallLayoutHooks();
 }
 
 QString GetTempWorkFileName()
