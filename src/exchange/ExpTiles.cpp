@@ -174,4 +174,10 @@ void InstallRasterWriters() {
     ExportTilesHook = ExportTiles;
 }
 
+void UninstallRasterWriters() {
+    for (int32_t code : {efBmp, efPng, efGif, efJpeg})
+        Writers().erase(code);
+    ExportTilesHook = nullptr;
+}
+
 }

@@ -46,5 +46,7 @@ int32_t GetNumberOfGarminCustomMapsTiles(const LRect& rect, const ExpGlobal::TEx
 // Puts the BMP, PNG, GIF and JPEG writers and the tiled export into the
 // export dispatcher.
 void InstallRasterWriters();
+// Takes them out again (the interface's uninstall, tests).
+void UninstallRasterWriters();
 
 }
