@@ -2,7 +2,10 @@
 
 #include <csetjmp>
 #include <exception>
+#include <future>
+#include <vector>
 #include <png.h>
+#include <zlib.h>
 
 #include "coords/ExpWorldFile.h"
 #include "document/Kmd.h"
@@ -47,7 +50,9 @@ public:
         if (pixelsPerMetre > 0)
             png_set_pHYs(Png, Info, png_uint_32(pixelsPerMetre), png_uint_32(pixelsPerMetre), PNG_RESOLUTION_METER);
         // Maps are large flat areas: the fast levels lose little and save much time.
-        png_set_compression_level(Png, 3);
+        png_set_compression_level(Png, 1);
+        png_set_compression_strategy(Png, Z_RLE);
+        png_set_filter(Png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
         png_write_info(Png, Info);
         png_set_bgr(Png);   // the strips hold blue, green, red
         return true;
@@ -141,13 +146,39 @@ bool ExpPngFile(const LRect& Extent, double Resolution, const QString& FileName,
         run.DoubleSize = DoubleSize;
         run.ShowProgress = ShowProgress;
         run.RowBytes = 3 * W;
+        // A finished strip is coded on a thread of its own while the next one is
+        // drawn; the copy it codes from is the one more strip this costs.
+        std::vector<uint8_t> coding;
+        int32_t codingRows = 0;
+        std::future<bool> pending;
         bool coded = true;
-        run.StripDone = [&png, &coded](const ExpRaster::TStrip& s) {
-            for (int32_t i = 0; i < s.Rows && coded; ++i)
-                coded = png.Row(s.Row(i));
+        auto wait = [&pending, &coded] {
+            if (pending.valid())
+                coded = pending.get() && coded;
             return coded;
         };
-        const ExpRaster::TRunEnd end = ExpRaster::RunTiles(run, 1135);
+        run.StripDone = [&](const ExpRaster::TStrip& s) {
+            if (!wait())
+                return false;
+            const size_t bytes = size_t(s.Rows) * size_t(s.RowBytes);
+            coding.assign(s.Bits, s.Bits + bytes);
+            codingRows = s.Rows;
+            pending = std::async(std::launch::async, [&png, &coding, codingRows, rowBytes = s.RowBytes] {
+                for (int32_t i = 0; i < codingRows; ++i)
+                    if (!png.Row(coding.data() + size_t(i) * size_t(rowBytes)))
+                        return false;
+                return true;
+            });
+            return true;
+        };
+        ExpRaster::TRunEnd end = ExpRaster::TRunEnd::Failed;
+        try {
+            end = ExpRaster::RunTiles(run, 1135);
+        } catch (...) {
+            wait();
+            throw;
+        }
+        wait();
         if (end != ExpRaster::TRunEnd::Done && coded) {
             file.Abort();
             return false;
