@@ -92,6 +92,12 @@ void SetBitmapDrawingState(const LRect& extent, double resolution, bool colourCo
 }
 
 bool CheckExportSize(int32_t W, int32_t H, int32_t limit, int helpContext) {
+    // An image without pixels is no picture any reader opens: say so, write nothing.
+    if (W < 1 || H < 1) {
+        ErrorMessage(QStringLiteral("The export extent is smaller than one pixel at this resolution."), QString(),
+                     helpContext, false);
+        return false;
+    }
     if (W <= limit && H <= limit)
         return true;
     const QString n = QString::number(limit);

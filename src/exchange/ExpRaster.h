@@ -54,7 +54,7 @@ private:
 void SetBitmapDrawingState(const LRect& extent, double resolution, bool colourCorrection);
 
 // The size check of a writer: false with the message shown when W or H is
-// above limit.
+// above limit or below one pixel.
 bool CheckExportSize(int32_t W, int32_t H, int32_t limit, int helpContext);
 
 // Pixels of one strip, three bytes each in blue, green, red order, rows top

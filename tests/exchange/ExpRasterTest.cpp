@@ -81,7 +81,7 @@ TEST(RasterExportCore, PixelSizeCutsToHundredthsAndRoundsHalfToEven) {
 
 TEST_F(TRasterExportFixture, BmpMatchesTheRendererPixelForPixel) {
     struct Case { int32_t W, H; };
-    const Case cases[] = {{1, 1}, {42, 25}, {100, 61}, {43, 26}, {84, 50}};
+    const Case cases[] = {{1, 1}, {42, 25}, {100, 61}, {43, 26}, {84, 50}, {32000, 2}, {2, 32000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.W << " x " << c.H);
         Tiles.clear();
@@ -109,7 +109,7 @@ TEST_F(TRasterExportFixture, BmpMatchesTheRendererPixelForPixel) {
 
 TEST_F(TRasterExportFixture, PngAndGifMatchTheRenderer) {
     struct Case { int32_t W, H; };
-    const Case cases[] = {{1, 1}, {100, 61}, {42, 25}};
+    const Case cases[] = {{1, 1}, {100, 61}, {42, 25}, {32000, 1}, {1, 32000}};
     for (int32_t code : {efPng, efGif}) {
         Pattern = code == efGif ? GridPattern : FullPattern;
         for (const Case& c : cases) {
@@ -153,6 +153,8 @@ TEST_F(TRasterExportFixture, SizeLimitsOfEachWriter) {
         {efGif, 65535, 1, true, 0, ""},           {efGif, 65536, 1, false, 1138, "65535x65535"},
         {efGif, 1, 65536, false, 1138, "65535x65535"},
         {efJpeg, 65500, 1, true, 0, ""},          {efJpeg, 1, 65536, false, 1140, "65535x65535"},
+        {efBmp, 0, 5, false, 1135, nullptr},       {efPng, 5, 0, false, 1135, nullptr},
+        {efGif, 0, 0, false, 1138, nullptr},       {efJpeg, 5, 0, false, 1140, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << Name(c.code) << " " << c.W << " x " << c.H);
@@ -167,7 +169,11 @@ TEST_F(TRasterExportFixture, SizeLimitsOfEachWriter) {
         }
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
         const auto& box = ZelkTest::ShownBoxes()[0].Request;
-        EXPECT_TRUE(box.Text.contains(QStringLiteral("Export size is limited by %1 pixels").arg(c.limit))) << box.Text.toStdString();
+        if (c.limit)
+            EXPECT_TRUE(box.Text.contains(QStringLiteral("Export size is limited by %1 pixels").arg(c.limit)))
+                << box.Text.toStdString();
+        else
+            EXPECT_TRUE(box.Text.contains(QStringLiteral("smaller than one pixel"))) << box.Text.toStdString();
         EXPECT_EQ(box.HelpContext, c.help);
     }
 }
