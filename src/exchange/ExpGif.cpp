@@ -279,7 +279,7 @@ bool ExpGifFile(const LRect& Extent, double Resolution, const QString& FileName,
         GraphSys::SetLineWidthAndIntensity(100, 100, ColourCorrection);
         GraphSys::OutputDevice = GraphSys::odBitmap;
         ExportExtentRect = Extent;
-        ExpRaster::TProgressScope progress(ShowProgress, Resolution);
+        ExpRaster::TProgressScope progress(ShowProgress, Resolution, true);
         ClearPalette();
 
         file.Begin(FileName);

@@ -59,7 +59,7 @@ bool ExpJpegFile(const LRect& Extent, double Resolution, int32_t Quality, const 
     try {
         Redraw::PrepareBackgroundMapSpotColors(false);
         ExportExtentRect = Extent;
-        ExpRaster::TProgressScope progress(ShowProgress, Resolution);
+        ExpRaster::TProgressScope progress(ShowProgress, Resolution, true);
         file.Begin(FileName);
         TFileDevice device(file);
         ZelkJpeg::TJpegWriter jpeg;

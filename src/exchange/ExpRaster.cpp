@@ -189,8 +189,10 @@ TRunEnd RunTiles(TTileRun& run, int helpContext) {
     return TRunEnd::Done;
 }
 
-TProgressScope::TProgressScope(bool show, double resolution) : Shown(show) {
+TProgressScope::TProgressScope(bool show, double resolution, bool hint) : Shown(show), Hint(show && hint) {
     UserAbort = false;
+    if (Hint)
+        LongWork::ShowHintOnStatusBar(s_Exporting + QStringLiteral("..."));
     if (Shown)
         LongWork::ShowProgressOnStatusBar(s_Exporting, QString(), RasterTileCount(resolution), 1, true);
 }
@@ -198,6 +200,8 @@ TProgressScope::TProgressScope(bool show, double resolution) : Shown(show) {
 TProgressScope::~TProgressScope() {
     if (Shown)
         LongWork::CloseProgress();
+    if (Hint)
+        LongWork::ClearHintOnStatusBar();
 }
 
 TRasterFile::TRasterFile() : Out(1 << 20) {}

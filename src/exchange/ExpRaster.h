@@ -89,16 +89,17 @@ struct TTileRun {
 // draws every tile and hands over every strip. Escape shows s_ExportAborted.
 TRunEnd RunTiles(TTileRun& run, int helpContext);
 
-// The progress display of one export, closed on every way out.
+// The progress display of one export, closed on every way out; with hint,
+// the status bar also says "Exporting..." meanwhile (GIF and JPEG).
 class TProgressScope {
 public:
-    TProgressScope(bool show, double resolution);
+    TProgressScope(bool show, double resolution, bool hint = false);
     ~TProgressScope();
     TProgressScope(const TProgressScope&) = delete;
     TProgressScope& operator=(const TProgressScope&) = delete;
 
 private:
-    bool Shown;
+    bool Shown, Hint;
 };
 
 // The output file, written beside its target and renamed over it only when

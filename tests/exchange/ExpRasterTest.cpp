@@ -169,11 +169,9 @@ TEST_F(TRasterExportFixture, SizeLimitsOfEachWriter) {
         }
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
         const auto& box = ZelkTest::ShownBoxes()[0].Request;
-        if (c.limit)
-            EXPECT_TRUE(box.Text.contains(QStringLiteral("Export size is limited by %1 pixels").arg(c.limit)))
-                << box.Text.toStdString();
-        else
-            EXPECT_TRUE(box.Text.contains(QStringLiteral("smaller than one pixel"))) << box.Text.toStdString();
+        const QString expected = c.limit ? QStringLiteral("Export size is limited by %1 pixels").arg(c.limit)
+                                         : QStringLiteral("smaller than one pixel");
+        EXPECT_TRUE(box.Text.contains(expected)) << box.Text.toStdString();
         EXPECT_EQ(box.HelpContext, c.help);
     }
 }
@@ -267,8 +265,9 @@ TEST_F(TRasterExportFixture, GifBytesAsTabledAndDecodedLikeThePalette) {
     while (at < b.size() && uint8_t(b[at]) != 0) {
         last = uint8_t(b[at]);
         at += 1 + last;
-        if (at < b.size() && uint8_t(b[at]) != 0)
+        if (at < b.size() && uint8_t(b[at]) != 0) {
             EXPECT_EQ(last, 255);
+        }
     }
     EXPECT_LT(last, 255);
     EXPECT_EQ(at + 2, b.size());

@@ -39,8 +39,9 @@ TEST(TileSize, ReadFromAnEdit) {
         SCOPED_TRACE(c.text);
         int32_t v = 0;
         EXPECT_EQ(ExpTiles::ReadTileSize(QString::fromUtf8(c.text), v), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value);
+        }
     }
 }
 
