@@ -152,3 +152,23 @@ TEST_F(TTilesFixture, TiledExportThroughTheDispatcherWritesEveryTile) {
     EXPECT_FALSE(QFile::exists(Folder.File(QStringLiteral("forest_2_0.bmp"))));
     EXPECT_FALSE(QFile::exists(Folder.File(QStringLiteral("forest_0_2.bmp"))));
 }
+
+TEST_F(TTilesFixture, EscapeInTileThreeKeepsItsOldFileAndStops) {
+    ExpTiles::InstallRasterWriters();
+    ExpTiles::SetTileSize(*Kmd, 40, 20);   // one drawn tile of the buffer each
+    ExportFormat = efBmp;
+    const QString old = Folder.File(QStringLiteral("forest_0_1.bmp"));
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the old tile");
+    }
+    AbortAtTile = 3;
+    EXPECT_FALSE(ExpTiles::ExportTiles(LRect{0, 0, 80 * PixelUnits, 40 * PixelUnits},
+                                       Folder.File(QStringLiteral("forest.bmp")), 254));
+    EXPECT_EQ(ReadAll(old), QByteArray("the old tile"));
+    EXPECT_TRUE(QFile::exists(Folder.File(QStringLiteral("forest_0_0.bmp"))));
+    EXPECT_TRUE(QFile::exists(Folder.File(QStringLiteral("forest_1_0.bmp"))));
+    EXPECT_FALSE(QFile::exists(Folder.File(QStringLiteral("forest_1_1.bmp"))));
+    EXPECT_EQ(Tiles.size(), 3u);
+}
