@@ -19,6 +19,7 @@
 #include "render/GraphSysVector.h"
 #include "render/Redraw.h"
 #include "RenderView.h"
+#include "symbols/SymbolSys.h"
 
 using namespace GraphSys;
 
@@ -37,7 +38,7 @@ void DrawAllObjects(TMemoryRenderDocument& d) {
     }
 }
 
-void VectorOutput(benchmark::State& state) {
+void VectorFiles(benchmark::State& state) {
     static const char* names[] = {"counting device", "EPS", "SVG", "PDF", "DXF"};
     static const int32_t devices[] = {odCountPaths, odPostScript, odSvg, odPdf, odDxf};
     const int k = int(state.range(0));
@@ -101,5 +102,5 @@ void ScreenGrid(benchmark::State& state) {
 
 }
 
-BENCHMARK(VectorOutput)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(VectorFiles)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(ScreenGrid)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
