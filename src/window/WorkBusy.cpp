@@ -21,6 +21,7 @@
 #include "tools/DrPoint.h"
 #include "tools/EditFeedback.h"
 #include "tools/Snapping.h"
+#include "window/Grid.h"
 #include "window/RulerGuidesDlg.h"
 #include "window/Rulers.h"
 #include "window/ScrnWin.h"
@@ -108,6 +109,7 @@ void InstallHooks() {
     DrPoint::Install();
     Rulers::Install();
     TRulerGuidesDlg::Install();
+    Grid::Install();
     ScrnWin::Install();
     // The current view (less a border) the print and export rectangles start from.
     CurrentWorkWindowSizeHook = [](int32_t& width, int32_t& height) {
