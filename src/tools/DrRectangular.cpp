@@ -510,16 +510,13 @@ void DrRectangularClose()
         if (ActTool != 5)
             return;
         if (Status > st_Idle) {
-            const bool finish = [] {
-                if (Purpose != DrawTool::pReshape)
-                    return true;
+            bool finish = true;
+            if (Purpose == DrawTool::pReshape) {
                 const int32_t status = DrawServices::CheckReshapeStatus();
                 if (status == 2)
-                    return false;
-                return status == 1 || status == 3;
-            }();
-            if (Purpose == DrawTool::pReshape && !finish && DrawServices::CheckReshapeStatus() == 2)
-                return;
+                    return;   // the user goes on reshaping: the tool stays
+                finish = status == 1 || status == 3;
+            }
             if (finish) {
                 RemoveRubber();
                 if (Completion.Count > 0)

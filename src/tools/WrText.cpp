@@ -176,7 +176,8 @@ void WrTextInit()
         Layout(Texts::tmMeasure);
         Texts::SaveTextCursorState();
         Texts::CalcTextCursor(LMain);
-        EditSys::ObjectMarked = false;
+        // The mark of the selected object gives way to the typing's mark.
+        Unmark();
         Mark();
         AnchorPos() = CaretPos();
         DblClickTick = 0;

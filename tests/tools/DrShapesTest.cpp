@@ -561,3 +561,66 @@ TEST_F(Shapes, DrawEllipseDialogTakesHalfAxesAndAnAngle)
 }
 
 }
+
+namespace {
+
+TEST_F(Shapes, TabInsideALineContinuesItWithTheRectangleLine)
+{
+    Start(otLine, 3, 0, false);
+    Work::CloseWorkMode();
+    // What the freehand tool leaves when Tab switches in the middle of a line.
+    const TPoint a = Bare(Map({100, 200})), b = Bare(Map({160, 200}));
+    LMain.Init(Sym.SymNum, otLine, 0, 0);
+    LMain.AddPoint(a);
+    LMain.AddPoint(b);
+    ObjectFinished = false;
+    FirstDrawIdx = 0;
+    WorkMode = LineMode = 7;
+    SwitchingLineMode = true;
+    Work::ChangeLineDrawMode(7);
+    EXPECT_FALSE(SwitchingLineMode);
+    ASSERT_EQ(ActTool, 5);
+    EXPECT_EQ(WorkMode, 9);
+    EXPECT_EQ(DrRectangular::Status, DrRectangular::st_FirstSide);
+    MoveTo({160, 120});
+    Up({160, 120});
+    EXPECT_EQ(DrRectangular::Status, DrRectangular::st_WaitNext);
+    const uint32_t before = Live();
+    Click({160, 120});
+    ASSERT_EQ(Live(), before + 1);
+    const std::vector<TPoint> c = Coordinates(Last());
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(Bare(c[0]), a);
+    EXPECT_EQ(Bare(c[1]), b);
+    EXPECT_EQ(Bare(c[2]), b) << "the last vertex starts the first side";
+    EXPECT_EQ(Bare(c[3]), (TPoint{b.x, Bare(Map({160, 120})).y}));
+    ExpectCleanSurface();
+}
+
+TEST_F(Shapes, DrawRectangleStartsInRealWorldUnitsOnAGeoreferencedMap)
+{
+    CurrentKmd->ScaleCs->MapScale = 10000;
+    CurrentKmd->ScaleCs->IsRealWorldCord = true;
+    TDrRectangularDlg& dlg = TDrRectangularDlg::Instance();
+    dlg.isFirstStart = true;
+    dlg.referencePointIndex = 0;
+    dlg.ReferencePointPb->Index = 0;
+    dlg.PaperB->setChecked(true);
+    dlg.WidthE->setText(QStringLiteral("0"));
+    dlg.HeightE->setText(QStringLiteral("0"));
+    QStringList units;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        if (auto* r = dynamic_cast<TDrRectangularDlg*>(&d))
+            units << r->XmmL->text() + " " + r->WidthE->text();
+        return int(QDialog::Rejected);
+    });
+    Start(otArea, 5, 0, true);
+    Click({120, 120});
+    // Later starts keep the user's choice.
+    dlg.PaperB->setChecked(true);
+    Click({120, 120});
+    EXPECT_EQ(units, QStringList({QStringLiteral("m 100.00"), QStringLiteral("mm 100.00")}));
+    CurrentKmd->ScaleCs->IsRealWorldCord = false;
+}
+
+}
