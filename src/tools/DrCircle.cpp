@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/MainFm.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Check.h"
@@ -187,6 +188,8 @@ void DrCircleInit(int32_t purpose)
             DrawTool::LoadSelectedObject();
             CursorNo = 36;
         }
+        if (TMainFm* fm = MainFm())
+            fm->SetHelpContext(IsHole ? 1184 : 1170);
         Work::WorkCursor(CursorNo);
         ShowHintOnStatusBar(s_DragDiam);
     });

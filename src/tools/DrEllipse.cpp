@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/MainFm.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Check.h"
@@ -134,6 +135,8 @@ void DrEllipseInit(int32_t purpose)
             DrawTool::LoadSelectedObject();
             CursorNo = 35;
         }
+        if (TMainFm* fm = MainFm())
+            fm->SetHelpContext(IsHole ? 1184 : 1171);
         Work::WorkCursor(CursorNo);
         ShowHintOnStatusBar(s_DragLongerAx);
     });

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/MainFm.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Check.h"
@@ -253,6 +254,8 @@ void DrRectangularInit(int32_t purpose, int32_t rectangular)
             DrawTool::LoadSelectedObject();
             CursorNo = purpose == DrawTool::pReshape ? 52 : (IsRectangular ? 38 : 37);
         }
+        if (TMainFm* fm = MainFm())
+            fm->SetHelpContext(purpose == DrawTool::pDraw ? 1167 : purpose == DrawTool::pReshape ? 1202 : 1184);
         Work::WorkCursor(CursorNo);
         ShowHintOnStatusBar(s_DragFirst);
         if (Status == st_FirstSide) {

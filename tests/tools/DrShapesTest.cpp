@@ -477,18 +477,25 @@ TEST_F(Shapes, DrawCircleDialogCentresATypedRadiusAtTheClick)
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_CircleOut);
 }
 
-TEST_F(Shapes, CircleAsAHoleOfTheSelectedArea)
+TEST_F(Shapes, CircleAndEllipseAsHolesOfTheSelectedArea)
 {
-    const uint32_t area = AddObject(CurrentKmd, otArea, {Map({50, 50}), Map({350, 50}), Map({350, 280}),
-                                                         Map({50, 280}), Map({50, 50})});
-    ObjectIteration::SelectSingleObject(area);
-    Start(otArea, 6, 2);
-    DragTo({150, 150}, {250, 150});
-    const TZelkObject o = Stored(area);
-    ASSERT_EQ(o.nItem, 5u + 13u);
-    EXPECT_TRUE(o.Poly[5].y & HoleFlag);
-    EXPECT_EQ(SingleSelectedObject, area);
-    Work::CloseWorkMode();
+    for (int32_t tool : {6, 7}) {
+        SCOPED_TRACE(tool == 6 ? "circle" : "ellipse");
+        const uint32_t area = AddObject(CurrentKmd, otArea, {Map({50, 50}), Map({350, 50}), Map({350, 280}),
+                                                             Map({50, 280}), Map({50, 50})});
+        ObjectIteration::DeselectAllObjects();
+        ObjectIteration::SelectSingleObject(area);
+        Start(otArea, tool, 2);
+        DragTo({150, 150}, {250, 150});
+        if (tool == 7)
+            DragTo({200, 150}, {200, 120});
+        const TZelkObject o = Stored(area);
+        ASSERT_EQ(o.nItem, 5u + 13u);
+        EXPECT_TRUE(o.Poly[5].y & HoleFlag);
+        EXPECT_EQ(SingleSelectedObject, area);
+        Work::CloseWorkMode();
+        ObjectChanged = false;
+    }
 }
 
 TEST_F(Shapes, EllipseByTwoDragsWithItsCornerOnTheAxisEnd)
