@@ -19,6 +19,10 @@
 #include "tools/DrCurve.h"
 #include "tools/DrFree.h"
 #include "tools/DrPoint.h"
+#include "tools/DrCircle.h"
+#include "tools/DrEllipse.h"
+#include "tools/DrRectangular.h"
+#include "tools/DrText.h"
 #include "tools/EditFeedback.h"
 #include "tools/Snapping.h"
 #include "window/Grid.h"
@@ -107,6 +111,10 @@ void InstallHooks() {
     DrCurve::Install();
     DrFree::Install();
     DrPoint::Install();
+    DrText::Install();
+    DrRectangular::Install();
+    DrCircle::Install();
+    DrEllipse::Install();
     Rulers::Install();
     TRulerGuidesDlg::Install();
     Grid::Install();
