@@ -18,6 +18,7 @@
 #include "platform/PlatformAbort.h"
 #include "tools/DrCurve.h"
 #include "tools/DrFree.h"
+#include "tools/DrSketch.h"
 #include "tools/DrPoint.h"
 #include "tools/EditFeedback.h"
 #include "tools/Snapping.h"
@@ -106,6 +107,7 @@ void InstallHooks() {
     DrCurve::Install();
     DrFree::Install();
     DrPoint::Install();
+    DrSketch::Install();
     Rulers::Install();
     TRulerGuidesDlg::Install();
     ScrnWin::Install();
