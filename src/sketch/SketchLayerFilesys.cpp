@@ -284,9 +284,14 @@ bool TSketchFile::LoadFromFileV1(TSketchFileIo& file)
                 f.rc = head.rc;
                 f.nPoints = head.nPoints;
                 f.Status = head.Status;
-                f.sketchpoints.resize(head.nPoints);
-                if (head.nPoints > 0)
-                    Read(file, entry.Position + SketchFeatureHeadSize, f.sketchpoints.data(), head.nPoints * 8);
+                try {
+                    f.sketchpoints.resize(head.nPoints);
+                    if (head.nPoints > 0)
+                        Read(file, entry.Position + SketchFeatureHeadSize, f.sketchpoints.data(), head.nPoints * 8);
+                } catch (const std::exception& e) {
+                    InternalErrorMessage(QStringLiteral("TSketchFile.LoadFromFileV1 - Read Features"), What(e));
+                    return false;
+                }
                 f.fileposition = entry.Position;
                 f.sizeInFile = entry.Size;
                 f.modified = false;

@@ -17,6 +17,7 @@
 #include "tools/DrSketchEraser.h"
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -167,6 +168,7 @@ void Install()
             Work::UpdateToolBarHook();
     };
     h.ScaledPixelsByMonitor = [](int pixels) { return TDpiAware::GetScaledPixelsByMonitor(pixels, MainFm()); };
+    SketchZoomToRectHook = [](const LRect& rc, double maxZoom) { View::ZoomToRectangle(rc, true, maxZoom); };
 }
 
 void Reset()
