@@ -18,6 +18,7 @@
 #include "platform/PlatformAbort.h"
 #include "tools/DrCurve.h"
 #include "tools/DrFree.h"
+#include "tools/DrSketch.h"
 #include "tools/DrPoint.h"
 #include "tools/DrCircle.h"
 #include "tools/DrEllipse.h"
@@ -115,6 +116,7 @@ void InstallHooks() {
     DrRectangular::Install();
     DrCircle::Install();
     DrEllipse::Install();
+    DrSketch::Install();
     Rulers::Install();
     TRulerGuidesDlg::Install();
     Grid::Install();
