@@ -643,6 +643,8 @@ void TKmd::RestoreObjectPString(uint32_t l)
         QString s;
         ReadStringRecord(*e, n, s, QStringLiteral("Index.RestoreObject"));
         if (e->RecType == layoutObjectsRecType) {
+            // The string comes back into the list; adding then finds it there.
+            Layout->ObjectsList.InsertNum(0, s, n);
             LayoutObjects::AddObjectToLayoutObjectsList(this, l);
         } else if (e->RecType == thematicObjectsRecType) {
             GetLMainObject(l);

@@ -689,6 +689,7 @@ void InstallDocumentHooks()
     // The symbol model finds the current document through this.
     SetCurrentSymbolHostHook([]() -> TSymbolHost* { return CurrentKmd; });
     InstallParameterStringHooks();
+    LayoutObjects::InstallLayoutHooks();
 }
 
 QString GetTempWorkFileName()

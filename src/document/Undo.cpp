@@ -667,9 +667,16 @@ void RestoreStrings(TKmd& kmd, const TUndo& u, bool undo)
     const QStringList& strings = undo ? u.ParameterStringListOld : u.ParameterStringListNew;
     const bool bookmarks = u.Code == u_Bookmark;
     if (u.Code == u_LayoutImage) {
-        // Found again by the first field; a removed image is skipped.
-        for (const QString& s : strings) {
+        // At its position while that still holds the same file, else found
+        // again by the first field; a removed image is skipped.
+        for (qsizetype i = 0; i < strings.size(); ++i) {
+            const QString& s = strings[i];
             const QString key = GetFirstField(s);
+            const int32_t at = i < qsizetype(u.lIndexList.size()) ? u.lIndexList[size_t(i)] : -1;
+            if (list->InRange(at) && GetFirstField(list->Strings(at)) == key) {
+                PutString(kmd, *list, at, s, true);
+                continue;
+            }
             for (int k = list->High(); k >= 0; --k)
                 if (GetFirstField(list->Strings(k)) == key) {
                     PutString(kmd, *list, k, s, true);
