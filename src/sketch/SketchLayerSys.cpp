@@ -867,6 +867,38 @@ void DeleteSketchPoint(TSketchFeature& feature, int32_t index)
 
 }  // namespace SketchLayerSys
 
+namespace {
+
+// Where the segment a → b crosses the axis-parallel edge c → d of the eraser
+// square (flags cleared, on whole map units). Parallel segments and a touch
+// at a shared end point do not cross. Computed here rather than by the general
+// crossing of lines, whose far-off crossings of nearly parallel lines are
+// reported as faults: the eraser meets such segments all the time.
+bool CrossesSquareEdge(TPoint a, TPoint b, const TPoint& c, const TPoint& d, TPoint& x)
+{
+    a = {a.x & CoordinateMask, a.y & CoordinateMask};
+    b = {b.x & CoordinateMask, b.y & CoordinateMask};
+    const bool horizontal = c.y == d.y;
+    // u along the edge, v across it.
+    const double au = horizontal ? a.x : a.y, av = horizontal ? a.y : a.x;
+    const double bu = horizontal ? b.x : b.y, bv = horizontal ? b.y : b.x;
+    const double ev = horizontal ? c.y : c.x;
+    const double e1 = horizontal ? std::min(c.x, d.x) : std::min(c.y, d.y);
+    const double e2 = horizontal ? std::max(c.x, d.x) : std::max(c.y, d.y);
+    if (av == bv || (av - ev) * (bv - ev) > 0)
+        return false;
+    const double u = au + (ev - av) / (bv - av) * (bu - au);
+    if (u < e1 || u > e2)
+        return false;
+    const int32_t ui = int32_t(std::llround(u / 256)) * 256, vi = int32_t(ev);
+    x = horizontal ? TPoint{ui, vi} : TPoint{vi, ui};
+    const bool atSegmentEnd = x == a || x == b;
+    const bool atEdgeEnd = x == c || x == d;
+    return !(atSegmentEnd && atEdgeEnd);
+}
+
+}  // namespace
+
 bool TSketchLayer::Erase(const TPoint& actErasePt, const TPoint& lastErasePt)
 {
     bool result = false;
@@ -917,7 +949,7 @@ bool TSketchLayer::ErasePoint(const TPoint& P)
         // The first edge (in edge order) the segment a → b crosses.
         auto firstCrossing = [&](const TPoint& a, const TPoint& b, TPoint& x) {
             for (int e = 0; e < 4; ++e)
-                if (GetLineSegmentCrossPoint(a, b, square[size_t(e)], square[size_t(e) + 1], x, false))
+                if (CrossesSquareEdge(a, b, square[size_t(e)], square[size_t(e) + 1], x))
                     return true;
             return false;
         };
@@ -953,7 +985,7 @@ bool TSketchLayer::ErasePoint(const TPoint& P)
                         int found = 0;
                         for (int e = 0; e < 4 && found < 2; ++e) {
                             TPoint x;
-                            if (GetLineSegmentCrossPoint(cur, next, square[size_t(e)], square[size_t(e) + 1], x, false))
+                            if (CrossesSquareEdge(cur, next, square[size_t(e)], square[size_t(e) + 1], x))
                                 xs[found++] = x;
                         }
                         if (found == 2) {

@@ -175,6 +175,24 @@ TEST_F(SketchLayer, EraserCutsStrokesAsItsSquareGoes)
     }
 }
 
+TEST_F(SketchLayer, EraserCutsNearlyParallelAndSkewSegmentsQuietlyOnWholeUnits)
+{
+    const int32_t h = Reach() / 2;
+    ZelkTest::ResetBoxes();
+    // Along the bottom edge, one unit off over its whole length.
+    Stroke({{-h - 51200, -h + 256}, {h + 51200, -h}}, 1);
+    // Crossing the right edge at no whole map unit.
+    Stroke({{0, 0}, {1024000, 25344}}, 1);
+    Drag({{0, 0}});
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    for (const TSketchFeature& f : List())
+        for (uint32_t i = 0; i < f.nPoints; ++i) {
+            EXPECT_EQ(f.sketchpoints[i].x & 0xFE, 0) << i;
+            EXPECT_EQ(f.sketchpoints[i].y & 0xFF, 0) << i;
+        }
+    EXPECT_EQ(Points(1).front().x, h | 1);
+}
+
 TEST_F(SketchLayer, EraserFillsThePathAtStepsOfOneReach)
 {
     const int32_t r = Reach();
