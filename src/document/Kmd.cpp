@@ -6,6 +6,9 @@
 #include <climits>
 #include <thread>
 #include <unordered_set>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <QDir>
 #include <QFileInfo>
 
@@ -428,20 +431,32 @@ bool ExtentCovers(const TObjectIndex& e, const char* record, uint32_t have)
         n = std::min(n, 1u);
     if (n == 0)
         return true;
-    // The coordinates' span against the extent, without a branch per
-    // coordinate: this looks at every coordinate of the map at each opening.
+    // Every coordinate against the extent, without a branch per coordinate:
+    // this looks at every coordinate of the map at each opening.
     const char* items = record + sizeof(TObjectHeader);
-    int32_t x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
-    for (uint32_t i = 0; i < n; ++i) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Two coordinates (x, y, x, y) at a time; a lane turns all ones where one
+    // lies below or above the extent.
+    const __m128i mask = _mm_set1_epi32(CoordinateMask);
+    const __m128i low = _mm_setr_epi32(e.rc.x1, e.rc.y1, e.rc.x1, e.rc.y1);
+    const __m128i high = _mm_setr_epi32(e.rc.x2, e.rc.y2, e.rc.x2, e.rc.y2);
+    __m128i outside = _mm_setzero_si128();
+    for (; i + 2 <= n; i += 2) {
+        const __m128i xy = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(items + 8 * size_t(i))), mask);
+        outside = _mm_or_si128(outside, _mm_or_si128(_mm_cmpgt_epi32(low, xy), _mm_cmpgt_epi32(xy, high)));
+    }
+    if (_mm_movemask_epi8(outside) != 0)
+        return false;
+#endif
+    bool inside = true;
+    for (; i < n; ++i) {
         int32_t xy[2];
         std::memcpy(xy, items + 8 * size_t(i), 8);
         const int32_t x = xy[0] & CoordinateMask, y = xy[1] & CoordinateMask;
-        x1 = std::min(x1, x);
-        x2 = std::max(x2, x);
-        y1 = std::min(y1, y);
-        y2 = std::max(y2, y);
+        inside &= x >= e.rc.x1 && x <= e.rc.x2 && y >= e.rc.y1 && y <= e.rc.y2;
     }
-    return x1 >= e.rc.x1 && x2 <= e.rc.x2 && y1 >= e.rc.y1 && y2 <= e.rc.y2;
+    return inside;
 }
 
 // The entries of one index block whose extent misses part of their object.
@@ -674,6 +689,7 @@ void InstallDocumentHooks()
     // The symbol model finds the current document through this.
     SetCurrentSymbolHostHook([]() -> TSymbolHost* { return CurrentKmd; });
     InstallParameterStringHooks();
+    LayoutObjects::InstallLayoutHooks();
 }
 
 QString GetTempWorkFileName()

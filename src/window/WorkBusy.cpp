@@ -18,6 +18,7 @@
 #include "platform/PlatformAbort.h"
 #include "tools/DrCurve.h"
 #include "tools/DrFree.h"
+#include "tools/DrSketch.h"
 #include "tools/DrPoint.h"
 #include "tools/DrCircle.h"
 #include "tools/DrEllipse.h"
@@ -25,6 +26,7 @@
 #include "tools/DrText.h"
 #include "tools/EditFeedback.h"
 #include "tools/Snapping.h"
+#include "window/Grid.h"
 #include "window/RulerGuidesDlg.h"
 #include "window/Rulers.h"
 #include "window/ScrnWin.h"
@@ -114,8 +116,10 @@ void InstallHooks() {
     DrRectangular::Install();
     DrCircle::Install();
     DrEllipse::Install();
+    DrSketch::Install();
     Rulers::Install();
     TRulerGuidesDlg::Install();
+    Grid::Install();
     ScrnWin::Install();
     // The current view (less a border) the print and export rectangles start from.
     CurrentWorkWindowSizeHook = [](int32_t& width, int32_t& height) {
