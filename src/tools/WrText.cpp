@@ -614,7 +614,10 @@ void ProcessTextEntry()
         return;
     try {
         TKmd* kmd = CurrentKmd;
-        if (!TextTyped || TextMouseState == 3 || !kmd) {
+        // A text that is not stored (none selected) only follows the keys.
+        if (TextTyped && (!kmd || ActObjIndex == 0))
+            LMain.Text = TextBuf;
+        if (!TextTyped || TextMouseState == 3 || !kmd || ActObjIndex == 0) {
             Unmark();
             Layout(Texts::tmMeasure);
             if (!RedrawBackground && CurrentRenderDocument) {

@@ -18,6 +18,7 @@
 #include "tools/DrRectangular.h"
 #include "tools/DrText.h"
 #include "tools/WrText.h"
+#include "window/ViewCommands.h"
 
 namespace {
 
@@ -110,7 +111,13 @@ protected:
     {
         Work::CloseWorkMode();
         EXPECT_FALSE(EditSys::DraftShown());
+        Settle();
+        const QImage shown = Grab();
+        View::RedrawScreen();
+        Settle();
+        EXPECT_TRUE(Grab() == shown) << "feedback left on the window";
     }
+    QImage Grab() { return Child->WorkWin->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     TBaseSym Sym{};
     std::tuple<bool, bool> Saved;
@@ -156,6 +163,7 @@ TEST_F(Shapes, TextToolPlacesPointTextsAndNormalisedBoxes)
         Work::CloseWorkMode();
         EXPECT_FALSE(IsTextWriting);
         EXPECT_EQ(Last().Text, QStringLiteral("x"));
+        ExpectCleanSurface();
     }
 }
 
@@ -475,6 +483,7 @@ TEST_F(Shapes, DrawCircleDialogCentresATypedRadiusAtTheClick)
     EXPECT_EQ(Live(), before + 1);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_CircleOut);
+    ExpectCleanSurface();
 }
 
 TEST_F(Shapes, CircleAndEllipseAsHolesOfTheSelectedArea)
@@ -565,6 +574,7 @@ TEST_F(Shapes, DrawEllipseDialogTakesHalfAxesAndAnAngle)
     EXPECT_EQ(Bare(c[6]), (TPoint{p.x, p.y + 512000}));
     EXPECT_EQ(c[6].y & 0xff, CornerFlag);
     EXPECT_EQ(Bare(c[3]), (TPoint{p.x + 256000, p.y}));
+    ExpectCleanSurface();
 }
 
 }
