@@ -18,7 +18,12 @@
 #include "platform/PlatformAbort.h"
 #include "tools/DrCurve.h"
 #include "tools/DrFree.h"
+#include "tools/DrSketch.h"
 #include "tools/DrPoint.h"
+#include "tools/DrCircle.h"
+#include "tools/DrEllipse.h"
+#include "tools/DrRectangular.h"
+#include "tools/DrText.h"
 #include "tools/EditFeedback.h"
 #include "tools/Snapping.h"
 #include "window/Grid.h"
@@ -107,6 +112,11 @@ void InstallHooks() {
     DrCurve::Install();
     DrFree::Install();
     DrPoint::Install();
+    DrText::Install();
+    DrRectangular::Install();
+    DrCircle::Install();
+    DrEllipse::Install();
+    DrSketch::Install();
     Rulers::Install();
     TRulerGuidesDlg::Install();
     Grid::Install();
