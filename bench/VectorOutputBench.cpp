@@ -82,10 +82,10 @@ void ScreenGrid(benchmark::State& state) {
     QImage window(1920, 1080, QImage::Format_RGB32);
     window.fill(Qt::white);
     Platform::TDeviceContext dc(&window);
-    dc.SetXorMode(true);
+    dc.SetXorMode(state.range(1) != 0);
     TKmd kmd;
     kmd.ScaleCs->MapScale = 15000;
-    kmd.Symbols->SymEditor = true;   // the editor's 0.2 mm grid with its three pens
+    kmd.ScaleCs->GridDistance = 0.2;
     ZoomX = pxPerMm / MapUnitsPerMm;
     ZoomY = -ZoomX;
     OffsetX = -int32_t(960 / ZoomX);
@@ -103,4 +103,4 @@ void ScreenGrid(benchmark::State& state) {
 }
 
 BENCHMARK(VectorFiles)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-BENCHMARK(ScreenGrid)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(ScreenGrid)->ArgNames({"px", "xor"})->Args({2, 1})->Args({5, 1})->Args({5, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);

@@ -298,10 +298,46 @@ QImage* TDeviceContext::PixelsForDirectDrawing(QRect& rows) {
     return Target;
 }
 
+namespace {
+
+// A horizontal or vertical one-pixel line XORed into a 32-bit raster inside
+// area; both ends included, as the painter's one-pixel pen draws them.
+void XorStraightLine(QImage& target, const QRect& area, QPoint a, QPoint b, uint32_t colour) {
+    const QRect line = QRect(a, b).normalized() & area;
+    if (line.isEmpty())
+        return;
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    for (int32_t y = line.top(); y <= line.bottom(); ++y) {
+        uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * stride);
+        for (int32_t x = line.left(); x <= line.right(); ++x)
+            d[x] ^= colour;
+    }
+}
+
+}
+
 void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     if (!Painter.isActive() || count < 2)
         return;
     const int w = Pen.width();
+    // Straight one-pixel lines under XOR (grids, guides, rubber bands) go
+    // straight into the raster, as XorImage does: the painter's raster
+    // operations take the general blender, far slower.
+    if (Xor && count == 2 && (points[0].x() == points[1].x() || points[0].y() == points[1].y()) && PenOn &&
+        w <= 1 && Pen.style() == Qt::SolidLine && (!ClipOn || ClipIsRect) && Target->isDetached() &&
+        Target->devicePixelRatio() == 1.0 &&
+        (Target->format() == QImage::Format_RGB32 || Target->format() == QImage::Format_ARGB32 ||
+         Target->format() == QImage::Format_ARGB32_Premultiplied)) {
+        FlushPending();
+        QRect area = Target->rect();
+        if (ClipOn)
+            area &= ClipRect;
+        if (BandOn)
+            area &= Band;
+        XorStraightLine(*Target, area, points[0], points[1], Pen.color().rgb() & 0xFFFFFFu);
+        return;
+    }
     if (w < 2 || w > 3 || Xor) {
         FlushPending();
         Painter.drawPolyline(points, count);
