@@ -13,6 +13,7 @@
 #include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "print/Layout.h"
 
 namespace Convert11 {
 
@@ -111,6 +112,7 @@ QString ConvertDisplayString(const QString& s)
 
 bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
 {
+    const LayoutObjects::TLayoutObjectsListKept keepLayout(Kmd.Layout.get());
     const QString unit = QStringLiteral("Convert11.OpenZelk9_10_11File");
     Convert12::TOldMapReader reader(Kmd, unit);
     const double startTime = DateTimeToFileDate(QDateTime::currentDateTime());

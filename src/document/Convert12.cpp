@@ -13,6 +13,7 @@
 #include "symbols/Symbols.h"
 #include "document/Act.h"
 #include "document/WorkState.h"
+#include "print/Layout.h"
 
 namespace Convert12 {
 
@@ -321,6 +322,7 @@ bool TOldMapReader::Finish()
 
 bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
 {
+    const LayoutObjects::TLayoutObjectsListKept keepLayout(Kmd.Layout.get());
     const QString unit = QStringLiteral("Convert12.OpenZelk12File");
     TOldMapReader reader(Kmd, unit);
     TFileHeader old;

@@ -24,6 +24,7 @@
 #include "foundation/StringX.h"
 #include "render/GraphFont.h"
 #include "symbols/Symbols.h"
+#include "print/Layout.h"
 
 namespace Convert8 {
 
@@ -701,6 +702,7 @@ QString ConvertOldDatabaseDatasetString(const QString& s, const QString& mapFold
 
 bool OpenZelk6_7_8File(TKmd& Kmd, const QString& FileName, bool AsTemplate)
 {
+    const LayoutObjects::TLayoutObjectsListKept keepLayout(Kmd.Layout.get());
     TConversion conversion(Kmd, FileName, AsTemplate);
     return conversion.Run();
 }

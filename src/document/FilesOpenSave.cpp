@@ -19,6 +19,7 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
+#include "sketch/SketchLayerSys.h"
 #include "platform/PlatformMessages.h"
 #include "print/Layout.h"
 #include "settings/Settings.h"
@@ -149,10 +150,14 @@ bool MoveReference(QString& record, const QString& OldFolder, const QString& New
     return true;
 }
 
-void MoveReferences(TKmd& kmd, TNumStringList& list, const QString& OldFolder, const QString& NewFolder)
+void MoveReferences(TKmd& kmd, TNumStringList& list, const QString& OldFolder, const QString& NewFolder,
+                    bool linkedPicturesOnly = false)
 {
     for (int i = 0; i < list.Count(); ++i) {
         QString record = list.Strings(i);
+        // Element strings name no file, and an embedded picture carries its own.
+        if (linkedPicturesOnly && (!TLayout::IsRasterImage(record) || TLayout::IsEmbeddedRasterImage(record)))
+            continue;
         if (!MoveReference(record, OldFolder, NewFolder))
             continue;
         list.SetStrings(i, record);
@@ -217,6 +222,8 @@ namespace Files {
 // routes do not exist yet, so only the sketch layer raises it.
 int32_t GetCurrentProgramFileVersionForSaveOrExport(const TKmd& kmd)
 {
+    if (kmd.Layout && kmd.Layout->HasEmbeddedRasterObjects())
+        return 6;
     if (kmd.FileHeader.SketchLayerHeaderPosition != 0)
         return 5;
     return 2;
@@ -410,6 +417,8 @@ bool SaveFile(bool SaveAs)
                     return false;
                 }
                 HourGlass(true);
+                if (kmd.SketchLayer)
+                    kmd.SketchLayer->SaveToFile();
                 const bool ok = kmd.WorkFile.CopyTo(present, WipeUndoData(kmd));
                 HourGlass(false);
                 if (ok)
@@ -472,6 +481,8 @@ bool SaveFile(bool SaveAs)
             kmd.FileName = chosen;
             HourGlass(true);
             bool ok = kmd.SaveFileNameInHeader(chosen);
+            if (ok && kmd.SketchLayer)
+                kmd.SketchLayer->SaveToFile();
             if (ok && kmd.WorkFile.FileName() != chosen)
                 ok = kmd.WorkFile.CopyTo(chosen, WipeUndoData(kmd));
             if (ok) {
@@ -562,7 +573,7 @@ void MakeFullNames(const QString& OldFolder, const QString& NewFolder)
     try {
         TKmd& kmd = *CurrentKmd;
         MoveReferences(kmd, kmd.Bm->BackgroundMapList, WithSlash(OldFolder), WithSlash(NewFolder));
-        MoveReferences(kmd, kmd.Layout->ObjectList, WithSlash(OldFolder), WithSlash(NewFolder));
+        MoveReferences(kmd, kmd.Layout->ObjectsList, WithSlash(OldFolder), WithSlash(NewFolder), true);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Files.MakeFullNames()"), CrLf + QString::fromLocal8Bit(e.what()));
     }

@@ -188,6 +188,8 @@ void DeselectAllObjects()
 {
     ClearObjectSelection();
     SingleSelectedObject = 0;
+    if (CurrentKmd && CurrentKmd->Layout)
+        CurrentKmd->Layout->ClearImagesSelection();
     if (SelectionClearedHook)
         SelectionClearedHook(true);
 }

@@ -9,6 +9,7 @@
 #include "course/Cs.h"
 #include "print/Layers.h"
 #include "print/Layout.h"
+#include "print/LayoutImageObjects.h"
 #include "print/ThematicMap.h"
 #include "sketch/SketchLayer.h"
 #include "document/Index.h"
@@ -358,15 +359,13 @@ bool TKmdRenderDocument::IsNormalObject(uint32_t l) const {
     return e && e->Status == isNormal;
 }
 
+// Through the document's picture cache: a draw decodes nothing already loaded.
 const TRaster* TKmdRenderDocument::LoadLayoutImage(const QString& ps, QString& error) {
-    if (!LayoutImage)
-        LayoutImage = std::make_unique<TRaster>();
-    if (!LayoutObjects::LoadLayoutObject(Kmd.FileName, ps, *LayoutImage, error))
-        return nullptr;
-    return LayoutImage.get();
+    QString s = ps;
+    if (LayoutImageObjects::LoadLayoutImageObject(Kmd, s, BackgroundMapOptions::lmReload) && CurrentRaster)
+        return CurrentRaster;
+    error = QStringLiteral("the layout image cannot be loaded");
+    return nullptr;
 }
 
-void TKmdRenderDocument::UnloadLayoutImage(const QString& /*ps*/) {
-    if (LayoutImage)
-        LayoutObjects::UnloadLayoutObject(*LayoutImage);
-}
+void TKmdRenderDocument::UnloadLayoutImage(const QString& ps) { LayoutImageObjects::UnloadLayoutImageObjects(Kmd, ps); }

@@ -78,7 +78,6 @@ private:
     TKmd& Kmd;
     // Map files drawn as background maps: their adapters and documents.
     std::map<TRenderDocument*, std::pair<std::unique_ptr<TKmdRenderDocument>, TKmd*>> OpenMaps;
-    std::unique_ptr<TRaster> LayoutImage;
     mutable std::unordered_map<int32_t, TRenderSymbol> SymbolCache;
     mutable TRenderSymbol BuiltIn;
     // While bands read: the symbol set's heads are all in the cache, which
