@@ -411,9 +411,9 @@ TEST_F(MenuWindow, SelectMenuOfAnOpenMap)
     ASSERT_EQ(reload->menu()->actions().size(), 1);
     EXPECT_EQ(reload->menu()->actions()[0]->text(), QStringLiteral("Three  (3 ") + s_Objects + QStringLiteral(")"));
     EXPECT_EQ(reload->menu()->actions()[0]->data().toInt(), 2);
-    // Nothing reloads a saved selection yet: the entries cannot be chosen.
-    EXPECT_FALSE(reload->isEnabled());
-    EXPECT_FALSE(reload->menu()->actions()[0]->isEnabled());
+    // The reload window is installed: the entries can be chosen.
+    EXPECT_TRUE(reload->isEnabled());
+    EXPECT_TRUE(reload->menu()->actions()[0]->isEnabled());
 
     // A second opening rebuilds, it does not add.
     std::vector<int32_t> reloaded;
