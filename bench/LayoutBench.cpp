@@ -45,7 +45,7 @@ const QString& Map200k() {
     return name;
 }
 
-void AppendObjects(benchmark::State& state, bool layout) {
+void AppendObjects(benchmark::State& state, bool layout, bool listed = true) {
     const QString& name = Map200k();
     for (auto _ : state) {
         state.PauseTiming();
@@ -59,6 +59,7 @@ void AppendObjects(benchmark::State& state, bool layout) {
         {
             // One command: a batch for the layout's strings.
             LayoutObjects::TLayoutObjectsBatch batch(layout ? kmd : nullptr);
+            const LayoutObjects::TLayoutObjectsListKept unlisted(listed ? nullptr : kmd->Layout.get());
             for (uint32_t k = 0; k < Added; ++k) {
                 BenchMaps::MakeObject(k);
                 if (layout)
@@ -70,7 +71,7 @@ void AppendObjects(benchmark::State& state, bool layout) {
             }
         }
         state.PauseTiming();
-        if (layout && kmd->Layout->ObjectsList.Count() != int(Added))
+        if (layout && listed && kmd->Layout->ObjectsList.Count() != int(Added))
             state.SkipWithError("layout strings missing");
         SetCurrentKmd(nullptr);
         ReleaseMap(kmd);
@@ -80,6 +81,9 @@ void AppendObjects(benchmark::State& state, bool layout) {
 
 void BM_AppendPlainObjects(benchmark::State& state) { AppendObjects(state, false); }
 void BM_AppendLayoutElements(benchmark::State& state) { AppendObjects(state, true); }
+// The objects of symbol -4 alone, their strings left out: what the strings cost.
+void BM_AppendLayoutObjectsUnlisted(benchmark::State& state) { AppendObjects(state, true, false); }
+BENCHMARK(BM_AppendLayoutObjectsUnlisted)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AppendPlainObjects)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AppendLayoutElements)->Unit(benchmark::kMillisecond)->Iterations(5);
 
