@@ -120,6 +120,8 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
     w.Progress = [](int counter, int position) { Progress(counter, position); };
     w.CloseProgress = [] { CloseProgress(); };
     w.TestAbort = [] { Work::TestAbort(); };
+    w.ShowHint = [](const QString& text) { ShowHintOnStatusBar(text); };
+    w.ClearHint = [] { ClearHintOnStatusBar(); };
 
     Backup::TBackupHooks& b = Backup::BackupHooks();
     b.ChooseFolder = [](const QString& start, QString& folder) {

@@ -28,6 +28,7 @@
 #include "app/FileCommands.h"
 #include "app/MenuCommands.h"
 #include "tools/Func.h"
+#include "tools/MoveParallelWithDistanceDlg.h"
 #include "tools/PasteDlg.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
@@ -196,6 +197,7 @@ void TMainFm::InstallApplicationHooks() {
     MenuCommands::Install();
     Func::Install();
     PasteCommands::Install();
+    MoveParallelWithDistance::InstallDialog();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

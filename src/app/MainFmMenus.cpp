@@ -46,6 +46,7 @@
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 #include "document/WorkState.h"
+#include "tools/WrText.h"
 
 
 void TMainFm::BuildMenus() {
@@ -142,6 +143,22 @@ void TMainFm::ConnectHandlers() {
             Handlers[n] = command(n);
             FeatureItems[n] = n;
         }
+    // While a text is typed, the object menu's clipboard items act on the
+    // typed text; the working bracket would end the typing first.
+    const std::pair<const char*, void (*)()> typing[] = {{"ObjectCut", WrText::WrTextCut},
+                                                         {"ObjectCopy", WrText::WrTextCopy},
+                                                         {"ObjectPaste", WrText::WrTextPaste},
+                                                         {"ObjectDelete", WrText::WrTextDelete}};
+    for (const auto& [name, typed] : typing) {
+        const QString n = QString::fromLatin1(name);
+        const std::function<void()> objects = Handlers.count(n) ? Handlers[n] : std::function<void()>();
+        Handlers[n] = [objects, typed] {
+            if (WrTextActive && !Main::IsBusy())
+                typed();
+            else if (objects)
+                objects();
+        };
+    }
     for (const auto& [n, a] : Buttons) {
         if (Handlers.count(n) || a->isSeparator() || n.endsWith(QLatin1Char('L')) || n == QLatin1String("DraftSliderB") ||
             (n.startsWith(QLatin1String("Num")) && n.endsWith(QLatin1Char('B'))))

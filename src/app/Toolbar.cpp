@@ -16,6 +16,7 @@
 #include "reports/Db.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrNumeric.h"
+#include "tools/EditPoint.h"
 #include "sketch/SketchLayer.h"
 #include "window/DraftSlider.h"
 #include "document/Undo.h"
@@ -401,6 +402,7 @@ TToolbarInput DocumentInput() {
     in.FeatureEnabled[QStringLiteral("NewBtn")] = !in.SymEditor;
     in.FeatureEnabled[QStringLiteral("OpenGoogleStreetViewBtn")] = StreetView::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("DrLaserDistanceBtn")] = TLaserDistanceMeterDlg::IsFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("DirectionBtn")] = EditPoint::IsEditPointFunctionEnabled();
     return in;
 }
 

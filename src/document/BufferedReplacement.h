@@ -48,6 +48,20 @@ public:
         if (count > 0)
             WriteThrough(pos, p, count);
     }
+    // Bytes already written: from the buffer or the file; false beyond the end.
+    bool ReadAt(uint32_t pos, void* data, size_t count)
+    {
+        if (uint64_t(pos) + count > End())
+            return false;
+        char* p = static_cast<char*>(data);
+        if (uint64_t(pos) + count > Start) {
+            const uint64_t from = std::max<uint64_t>(pos, Start);
+            std::memcpy(p + (from - pos), Buffer.data() + (from - Start), size_t(uint64_t(pos) + count - from));
+            count = size_t(std::max<int64_t>(0, int64_t(Start) - int64_t(pos)));
+        }
+        return count == 0 || (Platform::FileSeek(Out.Handle(), int64_t(pos)) == int64_t(pos) &&
+                              Platform::FileRead(Out.Handle(), p, count) == int64_t(count));
+    }
     void Flush()
     {
         if (Buffer.empty())

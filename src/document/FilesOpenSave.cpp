@@ -19,6 +19,7 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
+#include "sketch/SketchLayerSys.h"
 #include "platform/PlatformMessages.h"
 #include "print/Layout.h"
 #include "settings/Settings.h"
@@ -416,6 +417,8 @@ bool SaveFile(bool SaveAs)
                     return false;
                 }
                 HourGlass(true);
+                if (kmd.SketchLayer)
+                    kmd.SketchLayer->SaveToFile();
                 const bool ok = kmd.WorkFile.CopyTo(present, WipeUndoData(kmd));
                 HourGlass(false);
                 if (ok)
@@ -478,6 +481,8 @@ bool SaveFile(bool SaveAs)
             kmd.FileName = chosen;
             HourGlass(true);
             bool ok = kmd.SaveFileNameInHeader(chosen);
+            if (ok && kmd.SketchLayer)
+                kmd.SketchLayer->SaveToFile();
             if (ok && kmd.WorkFile.FileName() != chosen)
                 ok = kmd.WorkFile.CopyTo(chosen, WipeUndoData(kmd));
             if (ok) {

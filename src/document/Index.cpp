@@ -2,6 +2,7 @@
 // appending, deleting and restoring of objects through it.
 #include "document/Index.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QFileInfo>
 
@@ -84,15 +85,24 @@ TObjectIndex* TKmd::Entry(uint32_t l)
 
 void TKmd::UpdateObjectIndexBlock(TObjectIndexBlock& block)
 {
-    block.nBlockObj = 0;
+    // Runs for every block at each opening: the union is spelled out here.
+    int16_t live = 0;
+    LRect rc{};
     for (const TObjectIndex& e : block.TableObjectIndex) {
         if (!e.IsLive())
             continue;
-        if (block.nBlockObj++ == 0)
-            block.rcIndexBlock = e.rc;
-        else
-            LRectUnion(block.rcIndexBlock, e.rc);
+        if (live++ == 0) {
+            rc = e.rc;
+            continue;
+        }
+        rc.x1 = std::min(rc.x1, e.rc.x1);
+        rc.y1 = std::min(rc.y1, e.rc.y1);
+        rc.x2 = std::max(rc.x2, e.rc.x2);
+        rc.y2 = std::max(rc.y2, e.rc.y2);
     }
+    block.nBlockObj = live;
+    if (live > 0)
+        block.rcIndexBlock = rc;
 }
 
 void TKmd::ReportObjectIndexOutOfRange(const QString& where, uint32_t l)

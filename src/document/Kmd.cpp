@@ -6,6 +6,9 @@
 #include <climits>
 #include <thread>
 #include <unordered_set>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <QDir>
 #include <QFileInfo>
 
@@ -322,39 +325,92 @@ uint32_t TKmd::LiveEntriesOfLostBlock(uint32_t pos)
     return live;
 }
 
+namespace {
+
+// Runs look(t, threads) on up to eight threads, each taking every
+// threads-th index block from its own t. A map's passes over all its objects
+// at opening share out the blocks this way: no block is touched by two.
+template <typename F>
+uint32_t ForBlocksOnThreads(uint32_t blocks, F&& look)
+{
+    const uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const uint32_t threads = std::min({cores, 8u, std::max(1u, blocks / 2)});
+    if (threads == 1) {
+        look(0u, 1u);
+        return 1;
+    }
+    std::vector<std::thread> workers;
+    for (uint32_t t = 1; t < threads; ++t)
+        workers.emplace_back(look, t, threads);
+    look(0u, threads);
+    for (std::thread& w : workers)
+        w.join();
+    return threads;
+}
+
+// An index entry the reader leaves out, for the damage report.
+struct TDroppedEntry {
+    uint32_t Block, Place, Pos, Len;
+    bool Live, Enciphered;
+};
+
+}
+
 void TKmd::DropUnreadableObjects()
 {
+    // Every entry of the map is tested at each opening, so the blocks are
+    // shared out on threads; each has its own copy of the claimed ranges (the
+    // copy keeps the gap of its last test) and changes only its own blocks.
+    // What was dropped is reported and written back afterwards, in order.
     const uint32_t fileSize = WorkFile.Size();
-    for (uint32_t b = 0; b < GetNumberOfObjectIndexLists(); ++b) {
-        TObjectIndexBlock* block = Block(b);
-        if (!block)
-            continue;
-        bool cleared = false;
-        for (TObjectIndex& e : block->TableObjectIndex) {
-            if (e.Len == 0)
+    const uint32_t blocks = GetNumberOfObjectIndexLists();
+    const bool encoded = Crypter->IsEncoded;
+    std::vector<std::vector<TDroppedEntry>> dropped(std::min(8u, std::max(1u, blocks)));
+    ForBlocksOnThreads(blocks, [&](uint32_t t, uint32_t threads) {
+        const TFileBounds bounds = Bounds;
+        for (uint32_t b = t; b < blocks; b += threads) {
+            TObjectIndexBlock* block = Block(b);
+            if (!block)
                 continue;
-            const bool readable = e.Pos >= TFileHeader::Size() && e.Len >= sizeof(TObjectHeader)
-                                  && uint64_t(e.Pos) + e.Len <= fileSize && !Bounds.OverlapsClaimed(e.Pos, e.Len)
-                                  && (e.EncryptedMode == 0 || Crypter->IsEncoded);
-            if (readable)
-                continue;
-            // Entries of deleted objects go too: their space could be taken over.
-            if (e.IsLive()) {
-                ++Damage.Objects;
-                Damage.Note(QStringLiteral("Object %1: record at %2 (%3 bytes) %4")
-                                .arg(b * 256 + uint32_t(&e - block->TableObjectIndex) + 1)
-                                .arg(e.Pos)
-                                .arg(e.Len)
-                                .arg(e.EncryptedMode != 0 ? QStringLiteral("is enciphered")
-                                                          : QStringLiteral("lies outside the file, in the header or over "
-                                                                           "other records")));
+            for (uint32_t p = 0; p < ObjectsPerIndexBlock; ++p) {
+                TObjectIndex& e = block->TableObjectIndex[p];
+                if (e.Len == 0)
+                    continue;
+                const bool readable = e.Pos >= TFileHeader::Size() && e.Len >= sizeof(TObjectHeader)
+                                      && uint64_t(e.Pos) + e.Len <= fileSize && !bounds.OverlapsClaimed(e.Pos, e.Len)
+                                      && (e.EncryptedMode == 0 || encoded);
+                if (readable)
+                    continue;
+                // Entries of deleted objects go too: their space could be taken over.
+                dropped[t].push_back({b, p, e.Pos, e.Len, e.IsLive(), e.EncryptedMode != 0});
+                e = TObjectIndex();
             }
-            e = TObjectIndex();
-            cleared = true;
+            UpdateObjectIndexBlock(*block);
         }
-        UpdateObjectIndexBlock(*block);
-        if (cleared && !WorkFile.IsReadOnly())
+    });
+    std::vector<TDroppedEntry> all;
+    for (const auto& d : dropped)
+        all.insert(all.end(), d.begin(), d.end());
+    std::sort(all.begin(), all.end(), [](const TDroppedEntry& x, const TDroppedEntry& y) {
+        return x.Block != y.Block ? x.Block < y.Block : x.Place < y.Place;
+    });
+    for (size_t i = 0; i < all.size(); ++i) {
+        const TDroppedEntry& d = all[i];
+        if (d.Live) {
+            ++Damage.Objects;
+            Damage.Note(QStringLiteral("Object %1: record at %2 (%3 bytes) %4")
+                            .arg(d.Block * 256 + d.Place + 1)
+                            .arg(d.Pos)
+                            .arg(d.Len)
+                            .arg(d.Enciphered ? QStringLiteral("is enciphered")
+                                              : QStringLiteral("lies outside the file, in the header or over "
+                                                               "other records")));
+        }
+        const bool lastOfBlock = i + 1 == all.size() || all[i + 1].Block != d.Block;
+        if (lastOfBlock && !WorkFile.IsReadOnly()) {
+            const TObjectIndexBlock* block = Block(d.Block);
             WorkFile.WriteAt(block->BlockFilePos, block->TableObjectIndex, sizeof block->TableObjectIndex);
+        }
     }
 }
 
@@ -375,20 +431,32 @@ bool ExtentCovers(const TObjectIndex& e, const char* record, uint32_t have)
         n = std::min(n, 1u);
     if (n == 0)
         return true;
-    // The coordinates' span against the extent, without a branch per
-    // coordinate: this looks at every coordinate of the map at each opening.
+    // Every coordinate against the extent, without a branch per coordinate:
+    // this looks at every coordinate of the map at each opening.
     const char* items = record + sizeof(TObjectHeader);
-    int32_t x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
-    for (uint32_t i = 0; i < n; ++i) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Two coordinates (x, y, x, y) at a time; a lane turns all ones where one
+    // lies below or above the extent.
+    const __m128i mask = _mm_set1_epi32(CoordinateMask);
+    const __m128i low = _mm_setr_epi32(e.rc.x1, e.rc.y1, e.rc.x1, e.rc.y1);
+    const __m128i high = _mm_setr_epi32(e.rc.x2, e.rc.y2, e.rc.x2, e.rc.y2);
+    __m128i outside = _mm_setzero_si128();
+    for (; i + 2 <= n; i += 2) {
+        const __m128i xy = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(items + 8 * size_t(i))), mask);
+        outside = _mm_or_si128(outside, _mm_or_si128(_mm_cmpgt_epi32(low, xy), _mm_cmpgt_epi32(xy, high)));
+    }
+    if (_mm_movemask_epi8(outside) != 0)
+        return false;
+#endif
+    bool inside = true;
+    for (; i < n; ++i) {
         int32_t xy[2];
         std::memcpy(xy, items + 8 * size_t(i), 8);
         const int32_t x = xy[0] & CoordinateMask, y = xy[1] & CoordinateMask;
-        x1 = std::min(x1, x);
-        x2 = std::max(x2, x);
-        y1 = std::min(y1, y);
-        y2 = std::max(y2, y);
+        inside &= x >= e.rc.x1 && x <= e.rc.x2 && y >= e.rc.y1 && y <= e.rc.y2;
     }
-    return x1 >= e.rc.x1 && x2 <= e.rc.x2 && y1 >= e.rc.y1 && y2 <= e.rc.y2;
+    return inside;
 }
 
 // The entries of one index block whose extent misses part of their object.
@@ -443,25 +511,13 @@ void TKmd::RepairObjectExtents()
     // maps are looked at on several threads (positioned reads, no shared
     // state); only a failing object is read and its entry computed anew, here.
     const uint32_t blocks = GetNumberOfObjectIndexLists();
-    const uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const uint32_t threads = std::min({cores, 8u, std::max(1u, blocks / 2)});
-    std::vector<std::vector<uint32_t>> found(threads);
-    const auto look = [&](uint32_t t) {
+    std::vector<std::vector<uint32_t>> found(std::min(8u, std::max(1u, blocks)));
+    ForBlocksOnThreads(blocks, [&](uint32_t t, uint32_t threads) {
         std::vector<char> buffer;
         for (uint32_t b = t; b < blocks; b += threads)
             if (const TObjectIndexBlock* block = Block(b))
                 FindUncoveredInBlock(WorkFile, *block, b, buffer, found[t]);
-    };
-    if (threads == 1) {
-        look(0);
-    } else {
-        std::vector<std::thread> workers;
-        for (uint32_t t = 1; t < threads; ++t)
-            workers.emplace_back(look, t);
-        look(0);
-        for (std::thread& w : workers)
-            w.join();
-    }
+    });
     std::vector<uint32_t> uncovered;
     for (const auto& f : found)
         uncovered.insert(uncovered.end(), f.begin(), f.end());

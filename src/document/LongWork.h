@@ -13,6 +13,9 @@ struct THooks {
     std::function<void()> CloseProgress;
     // Looks for Escape among the input that has arrived and raises UserAbort.
     std::function<void()> TestAbort;
+    // The status bar's hint text while the work runs.
+    std::function<void(const QString& text)> ShowHint;
+    std::function<void()> ClearHint;
 };
 THooks& Hooks();
 
@@ -30,6 +33,16 @@ inline void CloseProgress()
 {
     if (Hooks().CloseProgress)
         Hooks().CloseProgress();
+}
+inline void ShowHintOnStatusBar(const QString& text)
+{
+    if (Hooks().ShowHint)
+        Hooks().ShowHint(text);
+}
+inline void ClearHintOnStatusBar()
+{
+    if (Hooks().ClearHint)
+        Hooks().ClearHint();
 }
 inline void TestAbort()
 {

@@ -596,14 +596,56 @@ bool SaveSubsetSymbols(bool AllSymbols, bool ClearCourseSettingFields)
     }
 }
 
+namespace {
+
+// The new file as the sketch layer's writer sees it: a write at its end appends.
+class TSubsetSketchIo : public TSketchFileIo {
+public:
+    explicit TSubsetSketchIo(TTarget& target) : Target(target) {}
+    uint32_t Size() override { return Target.End(); }
+    bool ReadAt(uint32_t pos, void* data, uint32_t count) override { return Target.ReadAt(pos, data, count); }
+    bool WriteAt(uint32_t pos, const void* data, uint32_t count) override
+    {
+        const uint32_t end = Target.End();
+        if (pos > end)
+            return false;
+        const uint32_t inside = std::min<uint32_t>(count, end - pos);
+        if (inside > 0)
+            Target.WriteAt(pos, data, inside);
+        if (inside < count)
+            Target.Append(static_cast<const char*>(data) + inside, count - inside);
+        return true;
+    }
+    // A file not yet complete is no backup.
+    bool CopyTo(const QString&) override { return false; }
+
+private:
+    TTarget& Target;
+};
+
+}  // namespace
+
 bool SaveSubsetSketchLayer()
 {
     TWriter& w = W();
     if (!w.File || w.Failed)
         return false;
-    // The sketch layer holds no features yet (drawing on it is not built),
-    // so an active layer has nothing to write.
-    return true;
+    TSketchLayer* sketch = w.Doc ? w.Doc->SketchLayer.get() : nullptr;
+    if (!sketch || !sketch->isActive)
+        return true;
+    try {
+        TSubsetSketchIo io(*w.File);
+        if (!sketch->OptimizeAndSaveToFile(io)) {
+            w.ErrorFlag = true;
+            Fail(QStringLiteral("Sketch layer"));
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        w.ErrorFlag = true;
+        Fail(QStringLiteral("Sketch layer: ") + ReasonOf(e));
+        return false;
+    }
 }
 
 bool CloseSubsetFile()

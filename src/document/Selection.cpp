@@ -118,6 +118,16 @@ bool IsSelectMenuEnabled()
     return kmd && !IsSymEditor(*kmd) && !kmd->EditLayout && !IsPreview(*kmd);
 }
 
+void ShowSelectedCountHint() { ShowSelectedCount(); }
+
+void BusyCursor(bool on) { Busy(on); }
+
+void EnterEditMode()
+{
+    if (WorkMode != 18)
+        WorkMode = 17;
+}
+
 bool IsNextObjectEnabled()
 {
     const TKmd* kmd = CurrentKmd;

@@ -28,6 +28,11 @@ struct TSelectionHooks {
     // The edit tool completes a pick at CursorPosMap (Select next object).
     std::function<void()> EditPick;
     std::function<void()> RedrawScreen;
+    // The object information window or table shows the selection (the
+    // searches' ending); the table sorted by a column; menus and tool buttons.
+    std::function<void()> ObjectInformation;
+    std::function<void(int column)> SortSelectedObjectTable;
+    std::function<void()> UpdateToolBar;
 };
 TSelectionHooks& Hooks();
 
@@ -40,6 +45,12 @@ void NextObjectCommand();
 // Select All, Clear and Invert: not symbol editor, not layout editing, not preview.
 bool IsSelectMenuEnabled();
 bool IsNextObjectEnabled();
+// The status-bar hint with the number of selected objects, and the busy
+// cursor, as every selecting command ends and works.
+void ShowSelectedCountHint();
+void BusyCursor(bool on);
+// Work mode 17 (edit point) unless it is 18 (edit object).
+void EnterEditMode();
 
 }
 

@@ -26,6 +26,7 @@
 #include "foundation/StringX.h"
 #include "platform/PlatformFolders.h"
 #include "print/Layout.h"
+#include "sketch/SketchLayerSys.h"
 
 namespace Undo {
 
@@ -693,6 +694,11 @@ void RestoreStrings(TKmd& kmd, const TUndo& u, bool undo)
         PutString(kmd, *list, u.lIndexList[size_t(i)], strings[i], !bookmarks);
 }
 
+const char* FailureTextSketch(bool undo)
+{
+    return undo ? "Undo.MakeUndoOrRedoSaveSketch (MakeUndo)" : "Undo.MakeUndoOrRedoSaveSketch (MakeRedo)";
+}
+
 const char* FailureText(int32_t code, bool undo)
 {
     switch (code) {
@@ -707,12 +713,126 @@ const char* FailureText(int32_t code, bool undo)
     case u_Bookmark: return undo ? "Undo.MakeUndo.u_Bookmark" : "Undo.MakeRedo.u_Bookmark";
     case u_LayoutImage: return undo ? "Undo.MakeUndo.MoveLayoutImage" : "Undo.MakeRedo.u_LayoutImage";
     case u_Scale: return undo ? "Undo.MakeUndo.u_Scale" : "Undo.MakeRedo.u_Scale";
-    case 14: return undo ? "Undo.MakeUndoOrRedoSaveSketch (MakeUndo)" : "Undo.MakeUndoOrRedoSaveSketch (MakeRedo)";
+    case 14: return FailureTextSketch(undo);
     case 15:
         return undo ? "Undo.MakeUndoRedoSaveSketchAll.SketchSaveAll (MakeUndo)"
                     : "Undo.MakeUndoRedoSaveSketchAll.SketchSaveAll (MakeRedo)";
     default: return undo ? "Undo.MakeUndo" : "Undo.MakeRedo";
     }
+}
+
+// ---- the sketch steps
+
+TSketchLayer* SketchOf(TKmd* kmd) { return kmd && kmd->SketchLayer ? kmd->SketchLayer.get() : nullptr; }
+
+// The current sketch layer's stroke list, or null.
+TSketchFeatureList* CurrentSketchList(TSketchLayer& s)
+{
+    if (s.SketchLayers.empty() || s.currentLayerId <= 0 || size_t(s.currentLayerId) > s.SketchLayers.size())
+        return nullptr;
+    return s.SketchLayers[size_t(s.currentLayerId - 1)].SketchFeaturesList.get();
+}
+
+// A stroke as one block of its 56-byte head and its points.
+std::vector<char> SketchBlock(const TSketchFeature& f)
+{
+    const TKmdSketchFeatureHead head = f.FileHead();
+    const size_t n = std::min<size_t>(f.nPoints, f.sketchpoints.size());
+    std::vector<char> block(SketchFeatureHeadSize + n * 8);
+    std::memcpy(block.data(), &head, SketchFeatureHeadSize);
+    if (n > 0)
+        std::memcpy(block.data() + SketchFeatureHeadSize, f.sketchpoints.data(), n * 8);
+    return block;
+}
+
+// The head of a block over f, keeping f's place in the file.
+void PutSketchHead(const TKmdSketchFeatureHead& head, TSketchFeature& f)
+{
+    f.color = head.color;
+    f.width = head.width;
+    f.creationDate = head.creationDate;
+    f.modificationDate = head.modificationDate;
+    f.rc = head.rc;
+    f.nPoints = head.nPoints;
+    f.Status = head.Status;
+}
+
+// Step 14: the kept stroke and the present one change places.
+void SketchFeatureSwap(TKmd& kmd, TUndo& u, bool undo)
+{
+    TSketchLayer* s = SketchOf(&kmd);
+    TSketchFeatureList* list = s ? CurrentSketchList(*s) : nullptr;
+    if (!list || u.SketchFeaturePtr.size() < SketchFeatureHeadSize)
+        return;
+    if (u.lIndex >= list->size())
+        throw std::runtime_error("sketch feature index");
+    TSketchFeature f;
+    TSketchLayer::CopyFeature((*list)[u.lIndex], f);
+    LRect r = f.rc;
+    LRectUnion(r, u.rcUndo);
+    TSketchLayer::CopyFeature(f, s->UndoSketchFeature);
+    TKmdSketchFeatureHead head;
+    std::memcpy(&head, u.SketchFeaturePtr.data(), SketchFeatureHeadSize);
+    PutSketchHead(head, f);
+    const size_t points = (u.SketchFeaturePtr.size() - SketchFeatureHeadSize) / 8;
+    if (points < head.nPoints)
+        InternalErrorMessage(QString::fromLatin1(FailureTextSketch(undo)),
+                             QStringLiteral(" size=%1 points=%2 arrLength=%3")
+                                 .arg(u.SketchFeaturePtr.size())
+                                 .arg(head.nPoints)
+                                 .arg(points));
+    f.nPoints = uint32_t(std::min<size_t>(head.nPoints, points));
+    f.sketchpoints.resize(f.nPoints);
+    if (f.nPoints > 0)
+        std::memcpy(f.sketchpoints.data(), u.SketchFeaturePtr.data() + SketchFeatureHeadSize, size_t(f.nPoints) * 8);
+    s->SaveUndoRedoFeature(int32_t(u.lIndex), f);
+    u.SketchFeaturePtr = SketchBlock(s->UndoSketchFeature);
+    u.rcUndo = s->UndoSketchFeature.rc;
+    Redraw(r);
+}
+
+// Step 15: every kept stroke of the record and the present ones change places;
+// the present states go into a new record of the same layout.
+void SketchLayerSwap(TKmd& kmd, TUndo& u)
+{
+    if (u.RecordBroken)
+        throw std::runtime_error("record not written whole");
+    TSketchLayer* s = SketchOf(&kmd);
+    TSketchFeatureList* list = s ? CurrentSketchList(*s) : nullptr;
+    uint64_t R = u.fUndoPos;
+    u.fUndoPos = UndoFile.Size();
+    for (;;) {
+        int32_t j = -1;
+        if (!UndoFile.ReadAt(R, &j, 4))
+            throw std::runtime_error("sketch record");
+        R += 4;
+        UndoFile.AppendInt(j);
+        if (j < 0)
+            break;
+        TKmdSketchFeatureHead head;
+        if (!UndoFile.ReadAt(R, &head, SketchFeatureHeadSize) || head.nPoints > MaxObjectItems)
+            throw std::runtime_error("sketch record");
+        std::vector<TPoint> points(head.nPoints);
+        if (head.nPoints > 0 && !UndoFile.ReadAt(R + SketchFeatureHeadSize, points.data(), size_t(head.nPoints) * 8))
+            throw std::runtime_error("sketch record");
+        R += SketchFeatureHeadSize + uint64_t(head.nPoints) * 8;
+        if (!list || size_t(j) >= list->size()) {
+            // The layer no longer holds the stroke: the record keeps it as it was.
+            UndoFile.Append(&head, SketchFeatureHeadSize);
+            UndoFile.Append(points.data(), points.size() * 8);
+            continue;
+        }
+        TSketchFeature f;
+        TSketchLayer::CopyFeature((*list)[size_t(j)], f);
+        const std::vector<char> present = SketchBlock(f);
+        UndoFile.Append(present.data(), present.size());
+        PutSketchHead(head, f);
+        f.sketchpoints = std::move(points);
+        f.nPoints = uint32_t(f.sketchpoints.size());
+        s->SaveUndoRedoFeature(j, f);
+    }
+    UndoFile.Flush();
+    RedrawScreen();
 }
 
 void ApplyStep(TKmd& kmd, TUndo& u, bool undo)
@@ -777,25 +897,16 @@ void ApplyStep(TKmd& kmd, TUndo& u, bool undo)
         RedrawScreen();
         break;
     case u_SketchAppend:
-        // The sketch layer holds no features yet: nothing to take back.
+        if (TSketchLayer* s = SketchOf(&kmd)) {
+            if (undo)
+                s->DeleteFeature(int32_t(u.lIndex));
+            else
+                s->RestoreFeature(int32_t(u.lIndex));
+        }
         Redraw(u.rcUndo);
         break;
-    case u_SketchSave:
-        break;
-    case u_SketchSaveAll: {
-        // The record is copied so that the next swap finds it again; a layer
-        // with features would be swapped here.
-        if (u.RecordBroken)
-            throw std::runtime_error("record not written whole");
-        int32_t j = 0;
-        if (!UndoFile.ReadAt(u.fUndoPos, &j, 4) || j >= 0)
-            throw std::runtime_error("sketch record");
-        u.fUndoPos = UndoFile.Size();
-        UndoFile.AppendInt(-1);
-        UndoFile.Flush();
-        RedrawScreen();
-        break;
-    }
+    case u_SketchSave: SketchFeatureSwap(kmd, u, undo); break;
+    case u_SketchSaveAll: SketchLayerSwap(kmd, u); break;
     case u_Course:
     case u_BackgroundMap:
     case u_TextBlock:
@@ -910,13 +1021,40 @@ void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy)
             RecordInFile(u, "Undo.StoreUndo.MoveAll", [kmd] { WriteIndexList(*kmd, true); });
         break;
     case u_SketchAppend:
+        if (TSketchLayer* s = SketchOf(kmd))
+            s->GetFeatureExtent(int32_t(index), u.rcUndo);
+        if (UndoRedoButtonsHook)
+            UndoRedoButtonsHook();
+        break;
     case u_SketchSave:
+        if (TSketchLayer* s = SketchOf(kmd)) {
+            try {
+                u.SketchFeaturePtr = SketchBlock(s->UndoSketchFeature);
+                u.rcUndo = s->UndoSketchFeature.rc;
+            } catch (const std::exception&) {
+                InternalErrorMessage(QStringLiteral("Undo.StoreUndo.SketchSave"));
+            }
+        }
         if (UndoRedoButtonsHook)
             UndoRedoButtonsHook();
         break;
     case u_SketchSaveAll:
-        // No sketch layer holds features yet: the record is its end mark alone.
-        RecordInFile(u, "Undo.StoreUndo.SketchSaveAll", [] { UndoFile.AppendInt(-1); });
+        RecordInFile(u, "Undo.StoreUndo.SketchSaveAll", [kmd, &u] {
+            TSketchLayer* s = SketchOf(kmd);
+            TSketchFeatureList* list = s ? CurrentSketchList(*s) : nullptr;
+            if (list)
+                for (size_t j = 0; j < list->size(); ++j) {
+                    const TSketchFeature& f = (*list)[j];
+                    UndoFile.AppendInt(int32_t(j));
+                    const std::vector<char> block = SketchBlock(f);
+                    UndoFile.Append(block.data(), block.size());
+                    if (j == 0)
+                        u.rcUndo = f.rc;
+                    else
+                        LRectUnion(u.rcUndo, f.rc);
+                }
+            UndoFile.AppendInt(-1);
+        });
         if (UndoRedoButtonsHook)
             UndoRedoButtonsHook();
         break;

@@ -180,10 +180,10 @@ public:
     bool MoveObject(int32_t dx2, int32_t dy);
     bool MoveAccordingObjectAngle(TZelkObject& movedObject, int32_t distance) const;
     // A parallel copy of a line, area or line text into moved, distance in
-    // 0.01 mm (negative: left of the direction). Each vertex moves along the
-    // bisector of its corner, its control points with it; the editing tools'
-    // corner styles are not applied. False for other types and fewer than 2
-    // coordinates.
+    // 0.01 mm (negative: left of the direction): mitred corners, round or
+    // bevelled outside corners with styledCorners, curves carried along,
+    // segments the offset reverses dropped (Parallel::MoveParallelCommand).
+    // False for other types and fewer than 2 coordinates.
     bool MoveParallel(TZelkObject& moved, int32_t distance, bool styledCorners, int32_t cornerStyle) const;
     void RotatePoly(int32_t xC, int32_t yC, int32_t Angle, uint32_t fromPolyI, uint32_t nPoly);
     bool Enlarge(double rSx, double rSy);

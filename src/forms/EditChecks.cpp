@@ -68,6 +68,19 @@ bool CheckRealEdit(QLineEdit* edit, const QString& caption, const QString& unitT
     return true;
 }
 
+bool CheckFloatEdit(QLineEdit* edit, const QString& caption, const QString& unitText, double min, double max,
+                    bool allowEmpty) {
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty() && allowEmpty)
+        return true;
+    double value = 0;
+    if (!TryTextToFloat(text, value) || !std::isfinite(value))
+        return Refuse(edit, s_NoNumber, WithoutColon(caption));
+    if (value < min || value > max)
+        return Between(edit, caption, FloatToFixedStr(min, 0), FloatToFixedStr(max, 0), unitText);
+    return true;
+}
+
 bool CheckFloatComboBox(QComboBox* box, const QString& caption, double min, double max) {
     const QString text = box->currentText().trimmed();
     double value = 0;

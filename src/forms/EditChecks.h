@@ -14,6 +14,9 @@ bool CheckAngleEdit(QLineEdit* edit, const QString& caption);
 // A real edit (an up-down's buddy) within min..max; an empty text counts as 0.
 bool CheckRealEdit(QLineEdit* edit, const QString& caption, const QString& unitText, double min, double max,
                    int decimals);
+// A real ("." or "," as decimal point) within min..max; an empty text only when allowed.
+bool CheckFloatEdit(QLineEdit* edit, const QString& caption, const QString& unitText, double min, double max,
+                    bool allowEmpty);
 // A real within min..max; an empty text counts as 0.
 bool CheckFloatComboBox(QComboBox* box, const QString& caption, double min, double max);
 

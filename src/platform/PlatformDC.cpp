@@ -130,6 +130,18 @@ void TDeviceContext::SetNullBrush() {
         Painter.setBrush(Brush);
 }
 
+void TDeviceContext::SetPenStyle(int32_t gdiStyle) {
+    static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                              Qt::DashDotDotLine, Qt::NoPen};
+    const Qt::PenStyle style = gdiStyle >= 0 && gdiStyle <= 5 ? styles[gdiStyle] : Qt::SolidLine;
+    if (Pen.style() == style)
+        return;
+    FlushPending();
+    Pen.setStyle(style);
+    if (Painter.isActive())
+        Painter.setPen(Pen);
+}
+
 void TDeviceContext::SetXorMode(bool on) {
     FlushPending();
     Xor = on;

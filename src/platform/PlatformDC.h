@@ -38,6 +38,9 @@ public:
     // Geometric pen of a device width; width 0 is the one-pixel pen.
     void SetPen(QRgb color, int32_t width, TPenShape shape);
     void SetNullPen();
+    // The dash pattern of the pen by its GDI style number: 0 solid, 1 dash,
+    // 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none; others solid.
+    void SetPenStyle(int32_t gdiStyle);
     bool HasPen() const { return PenOn; }
     void SetSolidBrush(QRgb color);
     void SetHatchBrush(QRgb color, THatch style, QPoint origin);

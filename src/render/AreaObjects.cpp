@@ -11,6 +11,7 @@
 #include "geometry/AreaSplt.h"
 #include "geometry/Bezier.h"
 #include "geometry/Calc.h"
+#include "render/AreaPatterns.h"
 #include "render/AreaStructures.h"
 #include "render/GraphSys.h"
 #include "render/LineObjects.h"
@@ -241,6 +242,9 @@ void DrawHatchAndStructure(const TAreaSym& a, int32_t structDraw, bool withHatch
 }
 
 bool DrawAreaPart(const TAreaSym& a, TDPoly& points, int32_t count) {
+    // Illustrator, SVG and PDF fill hatches and regular structures with named patterns.
+    if (OutputDevice == odIllustrator || OutputDevice == odSvg || OutputDevice == odPdf)
+        return AreaPatterns::DrawVectorAreaPart(a, points, count);
     const bool hatch = a.IsHatchWithLineWidthAndDistance() && a.HatchColor == ActColor;
     const bool structure = a.StructMode != 0 && AreaStructures::StructureUsesColor(a, ActColor);
     if (!hatch && !structure)

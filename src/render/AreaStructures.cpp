@@ -9,6 +9,7 @@
 #include "geometry/AreaCalc.h"
 #include "geometry/Calc.h"
 #include "platform/PlatformAbort.h"
+#include "render/AreaPatterns.h"
 #include "render/GraphSys.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
@@ -319,6 +320,11 @@ void DrawStructure(const TAreaSym& a, int32_t structDraw, const TDPoly& points, 
     MeasureStructureElements(a, e);
     if (e.Count == 0)
         return;
+    // PostScript stamps a regular clipped structure as a pattern procedure.
+    const bool psPattern = OutputDevice == odPostScript && structDraw == sdClipped && !a.IsStructIrregular();
+    TStructElements unturned;
+    if (psPattern)
+        unturned = e;
     double scale = 1;
     const bool screen = OutputDevice == odScreen;
     if (screen) {
@@ -360,6 +366,10 @@ void DrawStructure(const TAreaSym& a, int32_t structDraw, const TDPoly& points, 
         lastCol = int64_t(std::ceil((box.x2 / 256 + R) / W));
     };
     grid();
+    if (psPattern) {
+        AreaPatterns::WriteStructurePattern(a, unturned, firstRow, lastRow, firstCol, lastCol, W, H);
+        return;
+    }
     // A damaged size (0.01 mm cells over metres) would lay out billions of
     // cells; past the budget the grid is spread, as dense screen structures are.
     // Each cell may test its origin and every element point (a circle's rim

@@ -15,6 +15,7 @@
 #include "geometry/CalcColors.h"
 #include "geometry/GeoBuffers.h"
 #include "platform/PlatformDC.h"
+#include "render/GraphSysVector.h"
 
 // The settings unit's values.
 extern int32_t ScreenGamma;
@@ -52,6 +53,11 @@ int16_t ColorMixTable[256];
 int16_t ColorKeepTable[256];
 
 TVectorOutput* VectorOutput = nullptr;
+
+namespace {
+// The installed vector output, else the built-in file writers.
+TVectorOutput& FileOutput() { return VectorOutput ? *VectorOutput : VectorFileDevices(); }
+}
 
 thread_local std::vector<int64_t> SymElementBuffer(SymElementBufferUnits);
 thread_local int32_t SymElementCount = 0;
@@ -373,6 +379,7 @@ void SetupDC() {
     try {
         PenWidth = 1;
         PenStyle = -1;
+        ResetVectorPenCache();
         PenColor = CmykAsInt(TCmyk{0, 0, 0, 255});
         BrushColor = PenColor;
         if (OutputDC && IsGdiDevice(OutputDevice)) {
@@ -389,6 +396,7 @@ void SetupDC() {
 }
 
 void FreeDC() {
+    FlushGraphOutput();
     if (OutputDC && IsGdiDevice(OutputDevice)) {
         OutputDC->SetNullPen();
         OutputDC->SetNullBrush();
@@ -407,8 +415,7 @@ void SetHatchAreas(bool on) { HatchAreasOn = on; }
 
 void SetPen(int32_t width, int32_t style, bool on) {
     if (IsFileDevice(OutputDevice)) {
-        if (VectorOutput)
-            VectorOutput->SetPen(width, style, on);
+        FileOutput().SetPen(width, style, on);
         return;
     }
     if (!IsGdiDevice(OutputDevice) || !OutputDC)
@@ -658,10 +665,10 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
         if (DeviceCount < 2)
             return;
         StrokeOnGdi(w, style);
-    } else if (IsFileDevice(OutputDevice) && VectorOutput) {
+    } else if (IsFileDevice(OutputDevice)) {
         const int32_t fw = OutputDevice == odPostScript ? std::max(1, Round(width * LineWidthPercent / 100.0)) : width;
-        VectorOutput->SetPen(fw, style, true);
-        VectorOutput->StrokePath(poly, n, fw, style);
+        FileOutput().SetPen(fw, style, true);
+        FileOutput().StrokePath(poly, n, fw, style);
     }
 }
 
@@ -757,7 +764,7 @@ bool FillRing(TDPoly& poly, int32_t n) {
         return true;
     }
     if (IsFileDevice(OutputDevice))
-        return VectorOutput ? VectorOutput->FillRing(poly, n) : true;
+        return FileOutput().FillRing(poly, n);
     if (!IsGdiDevice(OutputDevice) || !OutputDC)
         return true;
     if (n > 128)
@@ -830,7 +837,7 @@ int32_t ClipToPath() {
         return 1;
     if (OutputDevice == odPostScript || OutputDevice == odIllustrator || OutputDevice == odSvg ||
         OutputDevice == odPdf)
-        return VectorOutput && VectorOutput->ClipToPath(PathPoints, PathCount) ? 1 : 2;
+        return FileOutput().ClipToPath(PathPoints, PathCount) ? 1 : 2;
     if (!IsGdiDevice(OutputDevice) || !OutputDC)
         return 2;
     PathToDevice(PathPoints, PathCount, MinFlattenTolerance, true);
@@ -860,9 +867,8 @@ void EndClip() {
     if (IsGdiDevice(OutputDevice)) {
         if (OutputDC)
             OutputDC->SetClipRect(ClipRegion ? &*ClipRegion : nullptr);
-    } else if ((OutputDevice == odPostScript || OutputDevice == odIllustrator || OutputDevice == odPdf) &&
-               VectorOutput) {
-        VectorOutput->EndClip();
+    } else if (OutputDevice == odPostScript || OutputDevice == odIllustrator || OutputDevice == odPdf) {
+        FileOutput().EndClip();
     }
 }
 
@@ -885,8 +891,7 @@ void DrawDot(int32_t diameter) {
         break;
     }
     if (IsFileDevice(OutputDevice)) {
-        if (VectorOutput)
-            VectorOutput->DrawDot(PathPoints[0], diameter);
+        FileOutput().DrawDot(PathPoints[0], diameter);
         return;
     }
     if (!IsGdiDevice(OutputDevice) || !OutputDC)
@@ -927,8 +932,7 @@ void DrawCircle(int32_t width, int32_t diameter) {
         break;
     }
     if (IsFileDevice(OutputDevice)) {
-        if (VectorOutput)
-            VectorOutput->DrawCircle(PathPoints[0], width, diameter);
+        FileOutput().DrawCircle(PathPoints[0], width, diameter);
         return;
     }
     if (!IsGdiDevice(OutputDevice) || !OutputDC)
@@ -953,8 +957,7 @@ void FillSmallArea() {
         return;
     }
     if (IsFileDevice(OutputDevice)) {
-        if (VectorOutput)
-            VectorOutput->FillSmallArea(PathPoints, PathCount);
+        FileOutput().FillSmallArea(PathPoints, PathCount);
         return;
     }
     if (!IsGdiDevice(OutputDevice) || !OutputDC)

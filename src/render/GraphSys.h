@@ -130,7 +130,8 @@ int32_t CmykAsInt(const TCmyk& c);
 TCmyk IntAsCmyk(int32_t v);
 
 // ---- Vector file devices ------------------------------------------------------------
-// The file writers fill this in; without one the file devices draw nothing.
+// Another vector output may be installed (tests record with one); without
+// one the built-in file writers of GraphSysVector write the formats.
 class TVectorOutput {
 public:
     virtual ~TVectorOutput() = default;

@@ -190,9 +190,8 @@ void DrawRectangleObject(TRenderDocument& D)
     }
     PathClear();
     if ((rs->GridFlags & 2) && !keyLine && int64_t(nx) * ny <= MaxNumberedCells) {
-        // An unset size becomes the default in the record itself.
-        if (rs->FontSize == 0 && rs != &DefaultRectSym)
-            const_cast<TRectSym*>(rs)->FontSize = 150;
+        // An unset size is the default; the symbol check writes it into the
+        // record, as bands on other threads read this record at once.
         SetGraphFont(QStringLiteral("Arial"), rs->NumberingFontSize(), 700, false);
         UpdateGlyphFont(true);
         UpdateGlyphFont(false);

@@ -219,6 +219,9 @@ bool CheckSymbol(TBaseSym* sm)
         case stRectSym: {
             auto* rs = static_cast<TRectSym*>(sm);
             rs->Extent = rs->LineWidth / 2;
+            // Numbered cells of an unset size take the default size.
+            if ((rs->GridFlags & 2) && rs->FontSize == 0)
+                rs->FontSize = 150;
             AddColorToList(rs, rs->LineColor);
             break;
         }

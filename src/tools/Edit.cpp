@@ -22,8 +22,11 @@
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
+#include "tools/EditPoint.h"
 #include "tools/EditSys.h"
 #include "tools/MovePoint.h"
+#include "tools/MoveSegment.h"
+#include "tools/StretchObject.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -197,6 +200,10 @@ void InstallSelectionTools()
         if (ActTool == 13)
             Edit::UpdateEditCursor();
     };
+    // The segment move, stretch and vertex tools the edit tool hands presses to.
+    MoveSegmentUnit::Install();
+    StretchObject::Install();
+    EditPoint::Install();
     TTool& lasso = Tools()[33];
     lasso.Init = SelectByLasso::Init;
     lasso.Close = SelectByLasso::Close;

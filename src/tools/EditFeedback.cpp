@@ -26,6 +26,7 @@
 #include "platform/PlatformDC.h"
 #include "render/GraphSys.h"
 #include "render/EditObjectFeedback.h"
+#include "render/TextObjects.h"
 #include "settings/Settings.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -687,6 +688,16 @@ void AddObjectMark(TShapes& sh, const TZelkObject& o, bool withDraft, bool withV
         break;
     }
     default: break;
+    }
+    // While typing, the caret or the selection the layout located.
+    if (WrTextActive && (o.Otp == otUnformattedText || o.Otp == otFormattedText || o.Otp == otLineText)
+        && Texts::CursorCount >= 2) {
+        std::vector<QPoint> caret;
+        for (int32_t i = 0; i < std::min<int32_t>(Texts::CursorCount, 8); ++i)
+            caret.push_back(sh.Pixel(Texts::CursorPoints[i]));
+        if (caret.size() > 2)
+            caret.push_back(caret.front());
+        sh.Polyline(caret, 1);
     }
 }
 

@@ -385,7 +385,9 @@ bool PressRules()
             Prepare();
             EditSys::UnmarkStretch();
             if (Mode17()) {
-                if (MoveSegment && !CourseSettingMap() && uint32_t(HitSegmentIndex) + 1 < LMain.nItem
+                // An area's closing segment starts at its last coordinate.
+                const bool closing = Type() == otArea && uint32_t(HitSegmentIndex) + 1 == LMain.nItem;
+                if (MoveSegment && !CourseSettingMap() && (uint32_t(HitSegmentIndex) + 1 < LMain.nItem || closing)
                     && (TypeIn({otLine, otArea, otFormattedText}) || (Type() == otLineText && !IsCursorOnText()))) {
                     EditStatus = esSegment;
                     Run(Entries().MoveSegmentInit);
@@ -517,8 +519,8 @@ void ReleaseMove(bool vertex)
         return;
     }
     if (ActObjIndex != 0) {
-        if (MoveOverlapping && vertex)
-            MovePoint::PrepareOverlappingObjectsListAndSaveForUndo(false);
+        if (MoveOverlapping)
+            MovePoint::PrepareOverlappingObjectsListAndSaveForUndo(!vertex);
         SaveEdited();
         if (MoveOverlapping) {
             if (vertex)

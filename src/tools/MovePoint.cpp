@@ -19,6 +19,7 @@
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
+#include "tools/MoveSegment.h"
 
 namespace MovePoint {
 
@@ -324,7 +325,7 @@ bool IsAtOldVertexPosition(const TZelkObject& o, uint32_t k)
     return k < o.nItem && Calc::GetPoint2PointDistance(OldV, o.Poly[k]) == 0;
 }
 
-void PrepareOverlappingObjectsListAndSaveForUndo(bool)
+void PrepareOverlappingObjectsListAndSaveForUndo(bool segments)
 {
     OverlappingList.clear();
     TKmd* kmd = CurrentKmd;
@@ -337,7 +338,7 @@ void PrepareOverlappingObjectsListAndSaveForUndo(bool)
         if (l == edited || l == 0 || l > kmd->nIndex || !kmd->GetObject(l, other, false))
             continue;
         for (uint32_t k = 0; k < other.nItem; ++k)
-            if (IsAtOldVertexPosition(other, k)) {
+            if (segments ? MoveSegmentUnit::IsAtOldSegmentEnd(other, k) : IsAtOldVertexPosition(other, k)) {
                 OverlappingList.push_back(l);
                 break;
             }

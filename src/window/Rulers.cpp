@@ -21,6 +21,7 @@
 #include "forms/DpiSys.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformDC.h"
+#include "window/Grid.h"
 #include "window/RulersDlg.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -333,9 +334,14 @@ protected:
         try {
             if (Kind == TRulerBoxKind::Origin || !Child->Act.FileLoaded || !Child->MdiKmd || !Child->MdiKmd->View)
                 return;
-            // Without millimetre rulers the boxes would show grid coordinates, which are not built.
-            if (!Child->MdiKmd->View->ShowRulers)
+            // Without millimetre rulers the boxes show grid coordinates.
+            if (!Child->MdiKmd->View->ShowRulers) {
+                if (Kind == TRulerBoxKind::Horizontal)
+                    Grid::PaintHorizontalGridRuler(Child->MdiKmd, this);
+                else
+                    Grid::PaintVerticalGridRuler(Child->MdiKmd, this);
                 return;
+            }
             if (Kind == TRulerBoxKind::Horizontal)
                 PaintHorizontalRuler(Child->MdiKmd, this);
             else

@@ -14,6 +14,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "tools/Edit.h"
+#include "window/SelectionDialogs.h"
 #include "window/Work.h"
 
 namespace SelectionCommands {
@@ -109,10 +110,12 @@ void Install()
     };
     // Select Objects with Invalid Geometry examines nothing: it stays
     // unregistered, so its menu entry shows disabled.
+    SelectionDialogs::Install();
 }
 
 void Uninstall()
 {
+    SelectionDialogs::Uninstall();
     Check::Feedback() = {};
     Selection::Hooks() = {};
     Redraw::EditObjectTargetHook = nullptr;

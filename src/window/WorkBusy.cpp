@@ -18,9 +18,15 @@
 #include "platform/PlatformAbort.h"
 #include "tools/DrCurve.h"
 #include "tools/DrFree.h"
+#include "tools/DrSketch.h"
 #include "tools/DrPoint.h"
+#include "tools/DrCircle.h"
+#include "tools/DrEllipse.h"
+#include "tools/DrRectangular.h"
+#include "tools/DrText.h"
 #include "tools/EditFeedback.h"
 #include "tools/Snapping.h"
+#include "window/Grid.h"
 #include "window/RulerGuidesDlg.h"
 #include "window/Rulers.h"
 #include "window/ScrnWin.h"
@@ -106,8 +112,14 @@ void InstallHooks() {
     DrCurve::Install();
     DrFree::Install();
     DrPoint::Install();
+    DrText::Install();
+    DrRectangular::Install();
+    DrCircle::Install();
+    DrEllipse::Install();
+    DrSketch::Install();
     Rulers::Install();
     TRulerGuidesDlg::Install();
+    Grid::Install();
     ScrnWin::Install();
     // The current view (less a border) the print and export rectangles start from.
     CurrentWorkWindowSizeHook = [](int32_t& width, int32_t& height) {

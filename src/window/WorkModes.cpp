@@ -128,7 +128,8 @@ TToolStart ToolForWorkMode(const TWorkModeContext& c) {
                 start(14);
             break;
         case 23:
-            if (((c.SelectedObject != 0) != (c.SelectedCount != 0)) || c.LayoutImageSelected)
+            // Objects or layout images, not both.
+            if ((c.SelectedObject != 0 || c.SelectedCount != 0) != c.LayoutImageSelected)
                 start(15, 5);
             break;
         case 24: case 25: case 26: case 27:

@@ -25,6 +25,7 @@
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
 #include "tools/DrPoint.h"
+#include "window/PaintWhileDragging.h"
 #include "window/Work.h"
 
 namespace {
@@ -291,7 +292,7 @@ void TMdiChild::WorkWinWmPaint(const QRect& asked) {
             return;
         }
         Work::MergePaintRequest(Act, r);
-        if (PaintEnabled && !Painting && !Working && MouseReleased)
+        if (PaintEnabled && !Painting && !Working && (MouseReleased || Work::PaintWhileDragging))
             PaintWork();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Work.WorkWinWmPaint"), QString::fromUtf8(e.what()));

@@ -502,3 +502,58 @@ TEST_F(DamagedMapTest, ExtentsAreCheckedInEveryBlockOfALargeMap) {
     EXPECT_EQ(again->Entry(300)->rc.y2, right.y2);
     ReleaseMap(again);
 }
+
+// The check looks at coordinates two at a time with a single one left over:
+// a coordinate outside the stored extent is found in every place of a line,
+// on every side of the extent.
+TEST_F(DamagedMapTest, ACoordinateOutsideTheExtentIsFoundInAnyPlace) {
+    const QString made = Folder.File(QStringLiteral("places.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(made, false));
+    TKmd* kmd = Open(made);
+    ASSERT_NE(kmd, nullptr);
+    struct TCase {
+        uint32_t Object;
+        int Side;   // 0 left, 1 right, 2 bottom, 3 top: where the coordinate sticks out
+        LRect Right;
+    };
+    std::vector<TCase> cases;
+    for (int n = 2; n <= 5; ++n)
+        for (int k = 0; k < n; ++k) {
+            LMain.Init(-2, 2, 0, 0);
+            const int side = (n + k) % 4;
+            for (int i = 0; i < n; ++i) {
+                TPoint p{(20 + i) * 256, (20 + 2 * i) * 256};
+                if (i == k)
+                    p = side == 0 ? TPoint{256, 25 * 256} : side == 1 ? TPoint{90 * 256, 25 * 256}
+                        : side == 2                                   ? TPoint{22 * 256, 256}
+                                                                      : TPoint{22 * 256, 90 * 256};
+                LMain.AddPoint(p);
+            }
+            ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+            cases.push_back({kmd->nIndex, side, kmd->Entry(kmd->nIndex)->rc});
+        }
+    const uint32_t blockAt = kmd->Block(0)->BlockFilePos;
+    const QString damaged = Folder.File(QStringLiteral("places-damaged.kmd"));
+    ASSERT_TRUE(kmd->WorkFile.CopyTo(damaged));
+    ReleaseMap(kmd);
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (const TCase& c : cases) {
+            // The extent of the other coordinates alone.
+            LRect spoilt = c.Right;
+            (c.Side == 0 ? spoilt.x1 : c.Side == 1 ? spoilt.x2 : c.Side == 2 ? spoilt.y1 : spoilt.y2) =
+                c.Side == 0 || c.Side == 2 ? 20 * 256 : 30 * 256;
+            ASSERT_TRUE(f.seek(blockAt + (c.Object - 1) * sizeof(TObjectIndex) + offsetof(TObjectIndex, rc)));
+            ASSERT_EQ(f.write(reinterpret_cast<const char*>(&spoilt), sizeof spoilt), qint64(sizeof spoilt));
+        }
+    }
+    TKmd* again = Open(damaged);
+    ASSERT_NE(again, nullptr);
+    for (const TCase& c : cases) {
+        const LRect rc = again->Entry(c.Object)->rc;
+        EXPECT_TRUE(rc.x1 == c.Right.x1 && rc.y1 == c.Right.y1 && rc.x2 == c.Right.x2 && rc.y2 == c.Right.y2)
+            << "object " << c.Object << " side " << c.Side;
+    }
+    ReleaseMap(again);
+}

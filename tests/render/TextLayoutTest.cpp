@@ -633,7 +633,9 @@ TEST(RectangleObject, NumbersAreDrawnGlyphByGlyphInTheirCells)
     DrawAs(doc.D, TextObject(3000, otRectangle, "", {{0, 0}, {30 * Mm, 0}, {30 * Mm, 20 * Mm}, {0, 20 * Mm}}), 1);
     // Frame, two vertical and one horizontal line, then the glyphs of 1 .. 6.
     ASSERT_EQ(made.Made.size(), 4u + 6u);
-    EXPECT_EQ(rs.FontSize, 150);
+    // The unset size is drawn as 15 pt; the record, read by other bands at
+    // the same time, is left as it is (the symbol check sets it).
+    EXPECT_EQ(rs.FontSize, 0);
     // "1" sits in the top-left cell, 1.5 capital heights of 15 pt below its top.
     const TMadeObject& one = made.Made[4];
     EXPECT_EQ(one.Otp, otArea);

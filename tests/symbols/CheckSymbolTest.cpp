@@ -201,3 +201,25 @@ TEST(CheckSymbol, ValidSymbolNumbers)
     EXPECT_TRUE(IsValidSymbolNumber(1));
     EXPECT_TRUE(IsValidSymbolNumber(1999999999));
 }
+
+// The check gives numbered cells of an unset size the default size; the
+// drawer only reads the record, as it draws on several threads at once.
+TEST(CheckSymbol, RectangleNumberingOfUnsetSizeTakesTheDefault)
+{
+    struct Case { const char* what; uint16_t gridFlags; int16_t fontSize; int16_t checked; };
+    const Case cases[] = {
+        {"numbered, unset", 3, 0, 150},
+        {"numbered, set", 2, 90, 90},
+        {"grid alone", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordBytes r(stRectSym, 864);
+        r.I16(796, 1).I16(798, 40).U16(802, c.gridFlags).I16(854, c.fontSize);
+        PBaseSym sm = Make(r.Finish());
+        CheckSymbol(sm);
+        EXPECT_EQ(static_cast<TRectSym*>(sm)->FontSize, c.checked);
+        EXPECT_EQ(sm->Extent, 20);
+        FreeSym(sm);
+    }
+}

@@ -27,8 +27,10 @@
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "exchange/ExpTiles.h"
 #include "exchange/Export.h"
 #include "exchange/RecentlyExportedDocuments.h"
+#include "exchange/ui/ExpTiles.h"
 #include "forms/EditChecks.h"
 #include "forms/FileSys.h"
 #include "foundation/Messages.h"
@@ -184,7 +186,6 @@ TExpGlobalDlg::TExpGlobalDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     Panel8Tiles = Page(this, "Panel8Tiles");
     TilesB = named(new QCheckBox(Panel8Tiles), "TilesB");
     TilesSetupBtn = named(new QPushButton(QStringLiteral("..."), Panel8Tiles), "TilesSetupBtn");
-    TilesSetupBtn->hide();   // the tile-size dialog comes with the tiled export
     {
         auto* l = new QHBoxLayout;
         l->addWidget(TilesB);
@@ -325,6 +326,7 @@ TExpGlobalDlg::TExpGlobalDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     connect(FormKeyEventTimer, &QTimer::timeout, this, [this] { FormKeyEventTimerTimer(); });
 
     connect(ExpFormatB, &QComboBox::activated, this, [this] { ExpFormatBChange(); });
+    connect(TilesSetupBtn, &QPushButton::clicked, this, [] { TExpTilesDlg::Command(); });
     connect(ExportBtn, &QPushButton::clicked, this, [this] { ExportBtnClick(); });
     connect(CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
@@ -426,6 +428,10 @@ void TExpGlobalDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     TOForm::keyPressEvent(event);
+}
+
+int32_t TExpGlobalDlg::GetNumberOfGarminCustomMapsTiles() const {
+    return ExpTiles::GetNumberOfGarminCustomMapsTiles(PartOfMapRectangle, Values());
 }
 
 int32_t TExpGlobalDlg::CurrentCode() const {
@@ -932,6 +938,7 @@ void ViewStateChanged() {
 
 void InstallExportUi(QMainWindow* mainWindow) {
     TheMainWindow = mainWindow;
+    ExpTiles::InstallRasterWriters();
     if (!ThePanel) {
         ThePanel = new TExpGlobalDlg(mainWindow);
         ThePanel->ExportDockPanel = new QDockWidget(s_Export, mainWindow);
@@ -981,6 +988,8 @@ void InstallExportUi(QMainWindow* mainWindow) {
         if (ExpGlobalDlg::IsPanelVisible()) {
             s.ExportFormatCode = ExportFormat;
             s.KmzTilesChosen = ThePanel->KmzGarminCustomMapsRb->isChecked() || ThePanel->KmzTilesRb->isChecked();
+            if (s.ExportFormatCode == efKmz && s.KmzTilesChosen)
+                s.TileCount = ThePanel->GetNumberOfGarminCustomMapsTiles();
         }
         return s;
     };
@@ -992,6 +1001,7 @@ void InstallExportUi(QMainWindow* mainWindow) {
 
 void UninstallExportUi() {
     DispatchHooks() = TDispatchHooks{};
+    ExpTiles::UninstallRasterWriters();
     Commands::FeatureCommands().erase(QStringLiteral("FileExport"));
     Commands::FeatureCommands().erase(QStringLiteral("FileExportZelkInternetMap"));
     Commands::FeatureCommands().erase(QStringLiteral("FileRecentDocDeleteList"));

@@ -107,6 +107,8 @@ public:
 
     // The controls' values and back.
     ExpGlobal::TExpPanelValues Values() const;
+    // The KMZ tiles of the part-of-map window for Garmin custom maps; 0 when not valid.
+    int32_t GetNumberOfGarminCustomMapsTiles() const;
     void SetValues(const ExpGlobal::TExpPanelValues& v);
 
 protected:

@@ -1,0 +1,125 @@
+// ExpRaster.h — what every raster export shares: the pixel size of an extent,
+// the drawing state for bitmap output, the tiles and strips the renderer draws
+// the extent in (never the whole image at once), progress and Escape, and the
+// file the image is written into beside its target. The BMP, PNG, GIF, JPEG
+// and TIFF writers are built on these.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+#include <QRect>
+#include <QString>
+
+#include "document/BufferedReplacement.h"
+#include "document/MatrixPolyRect.h"
+
+namespace ExpRaster {
+
+// Image size of a map length: cut to whole hundredths of a millimetre, then
+// scaled and rounded half to even.
+int32_t ExportPixels(int32_t mapUnits, double resolution);
+// Progress total of a raster export: tiles of the raster buffer that cover
+// ExportExtentRect at the resolution (or the vector exports' raster resolution).
+int32_t RasterTileCount(double resolution);
+// The raster resolution of vector exports at the export scale, 0 while no
+// vector export has set it.
+inline std::function<double()> RasterDpiForExpScaleHook;
+
+// The raster buffer's size (BW × BH), created when needed; tiles are half of it.
+QSize RasterBufferSize();
+
+// The renderer's drawing of one tile (image pixels, left and top from the
+// extent's north-west corner) into raster 0, whose top-left pixel becomes the
+// tile's. DrawMap unless a test puts a double in; an empty function restores it.
+using TDrawTile = std::function<void(const QRect& tile, bool doubleSize)>;
+void SetDrawTile(TDrawTile draw);
+void DrawTile(const QRect& tile, bool doubleSize);
+
+// Saves the view transform and device a raster export changes and puts them
+// back when it ends, so the windows' next paint finds its own. ExportExtentRect
+// stays set: the world file and the tile counter read it afterwards.
+class TDrawingStateScope {
+public:
+    TDrawingStateScope();
+    ~TDrawingStateScope();
+    TDrawingStateScope(const TDrawingStateScope&) = delete;
+    TDrawingStateScope& operator=(const TDrawingStateScope&) = delete;
+
+private:
+    double ZoomX, ZoomY;
+    int32_t OffsetX, OffsetY, MinFlatten, Bezier, Device;
+};
+// Bitmap output: ExportExtentRect, device 2, scale, origin at the north-west
+// corner, minimum stroke, line width and intensity with the colour correction.
+void SetBitmapDrawingState(const LRect& extent, double resolution, bool colourCorrection);
+
+// The size check of a writer: false with the message shown when W or H is
+// above limit or below one pixel.
+bool CheckExportSize(int32_t W, int32_t H, int32_t limit, int helpContext);
+
+// Pixels of one strip, three bytes each in blue, green, red order, rows top
+// first. RowBytes may exceed 3 × W (padding).
+struct TStrip {
+    const uint8_t* Bits = nullptr;
+    int32_t RowBytes = 0;
+    int32_t Top = 0;       // image row of the strip's first row
+    int32_t Rows = 0;
+    const uint8_t* Row(int32_t i) const { return Bits + size_t(i) * size_t(RowBytes); }
+};
+
+// What ends a run of the tiles.
+enum class TRunEnd { Done, Aborted, Failed };
+
+// One export's walk over the tiles.
+struct TTileRun {
+    int32_t W = 0, H = 0;
+    bool DoubleSize = false;
+    bool ShowProgress = false;
+    bool BottomUp = false;          // strips from the bottom of the image (BMP)
+    int32_t RowBytes = 0;           // strip-buffer row; at least 3 × W
+    // Called after each tile is drawn (pixels in raster 0 from its top-left).
+    std::function<void(const QRect& tile)> TileDrawn;
+    // False: the tiles are drawn and not copied (the GIF counting pass).
+    bool Copy = true;
+    // Each finished strip; false stops the run as a failure.
+    std::function<bool(const TStrip& strip)> StripDone;
+    int32_t TilesDrawn = 0;         // counts on over several passes (progress)
+};
+// Allocates the strip buffer (s_ExpMemory with helpContext when it cannot),
+// draws every tile and hands over every strip. Escape shows s_ExportAborted.
+TRunEnd RunTiles(TTileRun& run, int helpContext);
+
+// The progress display of one export, closed on every way out; with hint,
+// the status bar also says "Exporting..." meanwhile (GIF and JPEG).
+class TProgressScope {
+public:
+    TProgressScope(bool show, double resolution, bool hint = false);
+    ~TProgressScope();
+    TProgressScope(const TProgressScope&) = delete;
+    TProgressScope& operator=(const TProgressScope&) = delete;
+
+private:
+    bool Shown, Hint;
+};
+
+// The output file, written beside its target and renamed over it only when
+// complete: an export that fails or is stopped leaves an old file as it was.
+// Failures throw std::runtime_error.
+class TRasterFile {
+public:
+    TRasterFile();
+    // Throws when the target cannot be replaced.
+    void Begin(const QString& fileName);
+    void Append(const void* data, size_t count) { Out.Append(data, count); }
+    void WriteAt(uint32_t pos, const void* data, size_t count) { Out.WriteAt(pos, data, count); }
+    uint32_t End() const { return Out.End(); }
+    void Commit();
+    // Drops the new file (also when the object goes while not committed).
+    void Abort();
+
+private:
+    TBufferedReplacement Out;
+    bool Open = false;
+};
+
+}

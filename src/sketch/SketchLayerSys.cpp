@@ -1,0 +1,1015 @@
+// SketchLayerSys.cpp — the sketch layer's model: layers, pen, strokes, their
+// changes and undo steps, the eraser and the whole-map transformations.
+#include "sketch/SketchLayerSys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "coords/Scale.h"
+#include "document/Kmd.h"
+#include "document/Undo.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "geometry/AreaCalc.h"
+#include "geometry/Calc.h"
+
+using namespace Calc;
+using namespace AreaCalc;
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+QString What(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
+
+TSketchWorkFileIo WorkIo(TKmd& kmd) { return TSketchWorkFileIo(kmd.WorkFile); }
+
+}  // namespace
+
+TSketchHooks& SketchHooks()
+{
+    static TSketchHooks hooks;
+    return hooks;
+}
+
+// ---- life cycle and storage
+
+TSketchLayer::TSketchLayer(TKmd* pVod) : o(pVod)
+{
+    try {
+        SetColor(0);
+        SetPenWidth(500);
+        eraserPenWidth = 25;
+        eraserPenWidthDpiAware = 25;
+        FileAccess = std::make_unique<TSketchFile>(o);
+        ParameterString = QStringLiteral("SKETCH");
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.Create"), What(e));
+    }
+}
+
+TSketchLayer::~TSketchLayer() = default;
+
+bool TSketchLayer::LoadFromFile()
+{
+    if (!o || !FileAccess)
+        return false;
+    TSketchWorkFileIo io = WorkIo(*o);
+    FileAccess->LoadFromFile(io);
+    if (currentPenWidth100 < 150)
+        SetPenWidth(500);
+    else
+        SetDpiAwarePenWidth();
+    isAutoDetectByPattern = GetBoolField(ParameterString, QLatin1Char('a'), false);
+    return true;
+}
+
+void TSketchLayer::SaveToFile()
+{
+    try {
+        if (!o || !FileAccess || o->WorkFile.IsReadOnly())
+            return;
+        TSketchWorkFileIo io = WorkIo(*o);
+        FileAccess->SaveToFile(io);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveToFile"), What(e));
+    }
+}
+
+bool TSketchLayer::OptimizeAndSaveToFile(TSketchFileIo& destFile)
+{
+    try {
+        for (int32_t i = int32_t(SketchLayers.size()) - 1; i >= 0; --i) {
+            const TSketchLayerRecord& l = SketchLayers[size_t(i)];
+            if (l.isDeleted || l.SketchFeaturesList->empty())
+                DeleteLayer(i);
+        }
+        for (int32_t i = int32_t(SketchLayers.size()) - 1; i >= 0; --i) {
+            TSketchLayerRecord& l = SketchLayers[size_t(i)];
+            TSketchFeatureList& list = *l.SketchFeaturesList;
+            for (size_t j = list.size(); j-- > 0;) {
+                TSketchFeature& f = list[j];
+                if (f.nPoints == 0 || f.Status == skNone || f.Status == skDeleted) {
+                    list.erase(list.begin() + std::ptrdiff_t(j));
+                    continue;
+                }
+                f.fileposition = 0;
+                f.sizeInFile = 0;
+            }
+            if (list.empty()) {
+                DeleteLayer(i);
+                continue;
+            }
+            l.pFilePosition = 0;
+            l.pFirstFeatureBlock = 0;
+        }
+        // The new file's header already says it has no sketch area.
+        if (SketchLayers.empty())
+            return true;
+        QByteArray header(int(TFileHeader::Size()), '\0');
+        if (!destFile.ReadAt(0, header.data(), TFileHeader::Size()))
+            throw std::runtime_error("the new file's header cannot be read");
+        o->FileHeader.FromBytes(header);
+        FileAccess->PrepareToSaveOptimizedFile();
+        return FileAccess->WriteWholeArea(destFile);
+    } catch (const std::exception& e) {
+        SilentErrorLog(QStringLiteral("TSketchLayer.OptimizeAndSaveToFile: ") + What(e));
+        return false;
+    }
+}
+
+// ---- layers
+
+TSketchLayerRecord* TSketchLayer::CurrentLayer()
+{
+    const int32_t i = GetCurrentLayerIndex();
+    return i >= 0 && size_t(i) < SketchLayers.size() ? &SketchLayers[size_t(i)] : nullptr;
+}
+
+TSketchFeatureList* TSketchLayer::CurrentList()
+{
+    TSketchLayerRecord* l = CurrentLayer();
+    return l ? l->SketchFeaturesList.get() : nullptr;
+}
+
+void TSketchLayer::InitializeLayers()
+{
+    try {
+        SketchLayers.clear();
+        SetLayer(int32_t(SketchLayers.size()));
+        if (FileAccess)
+            FileAccess->isSketchBlockCurrent = false;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.InitializeLayers"), QStringLiteral("\n") + What(e));
+    }
+}
+
+namespace {
+
+// The smallest id 1 … 256 no layer has; 0 when all are taken.
+uint32_t FreeLayerId(const std::vector<TSketchLayerRecord>& layers)
+{
+    std::vector<bool> taken(MaxSketchLayers + 1, false);
+    for (const TSketchLayerRecord& l : layers)
+        if (l.layerId >= 1 && l.layerId <= uint32_t(MaxSketchLayers))
+            taken[l.layerId] = true;
+    for (uint32_t id = 1; id <= uint32_t(MaxSketchLayers); ++id)
+        if (!taken[id])
+            return id;
+    return 0;
+}
+
+bool RefuseLayer(const QString& name)
+{
+    ErrorMessage(QStringLiteral("A map keeps at most %1 sketch layers; the layer \"%2\" was not added.")
+                     .arg(MaxSketchLayers)
+                     .arg(name),
+                 QString(), 1260);
+    return false;
+}
+
+}  // namespace
+
+bool TSketchLayer::AddLayer(const QString& sLayerName)
+{
+    try {
+        const uint32_t id = FreeLayerId(SketchLayers);
+        if (id == 0 || SketchLayers.size() >= size_t(MaxSketchLayers))
+            return RefuseLayer(sLayerName);
+        TSketchLayerRecord r;
+        r.layerId = id;
+        r.name = sLayerName;
+        r.isVisible = true;
+        r.isDeleted = false;
+        r.creationDate = r.modificationDate = SketchDateNow();
+        SketchLayers.push_back(r);
+        SetLayer(int32_t(SketchLayers.size()));
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.AddLayer (1) ") + sLayerName, QStringLiteral("\n") + What(e));
+        return false;
+    }
+}
+
+bool TSketchLayer::AddLayer(const TSketchLayerRecord& tmpLayer)
+{
+    try {
+        if (SketchLayers.size() >= size_t(MaxSketchLayers))
+            return RefuseLayer(tmpLayer.name);
+        SketchLayers.push_back(tmpLayer);
+        SetLayer(int32_t(SketchLayers.size()));
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.AddLayer (2) ") + tmpLayer.name, QStringLiteral("\n") + What(e));
+        return false;
+    }
+}
+
+bool TSketchLayer::CopyLayerFrom(const TSketchLayerRecord& srcLayer)
+{
+    try {
+        const uint32_t id = FreeLayerId(SketchLayers);
+        if (id == 0 || SketchLayers.size() >= size_t(MaxSketchLayers))
+            return RefuseLayer(srcLayer.name);
+        TSketchLayerRecord r;
+        r.layerId = id;
+        r.name = srcLayer.name;
+        r.isVisible = srcLayer.isVisible;
+        r.isDeleted = srcLayer.isDeleted;
+        r.creationDate = srcLayer.creationDate;
+        r.modificationDate = srcLayer.modificationDate;
+        SketchLayers.push_back(r);
+        SetLayer(int32_t(SketchLayers.size()));
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.CopyLayerFrom ") + srcLayer.name, QStringLiteral("\n") + What(e));
+        return false;
+    }
+}
+
+void TSketchLayer::DeleteLayer(int32_t idxLayer)
+{
+    try {
+        if (idxLayer < 0 || size_t(idxLayer) >= SketchLayers.size())
+            return;
+        SketchLayers.erase(SketchLayers.begin() + idxLayer);
+        SetLayer(int32_t(SketchLayers.size()));
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.DeleteLayer (%1)").arg(idxLayer), QStringLiteral("\n") + What(e));
+    }
+}
+
+void TSketchLayer::DeleteAllLayers()
+{
+    try {
+        for (int32_t i = int32_t(SketchLayers.size()) - 1; i >= 0; --i) {
+            TSketchLayerRecord copy = SketchLayers[size_t(i)];
+            copy.isDeleted = true;
+            copy.SketchFeaturesList->clear();
+            SketchLayers[size_t(i)] = copy;
+            DeleteLayer(i);
+        }
+        Undo::ClearUndo();
+        SaveToFile();
+        RedrawScreen();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.DeleteAllLayers"), What(e));
+    }
+}
+
+void TSketchLayer::CheckLayer()
+{
+    try {
+        if (SketchLayers.empty())
+            AddLayer(QStringLiteral("Sketch-") + QString::number(1));
+        else if (currentLayerId <= 0)
+            SetLayer(int32_t(SketchLayers.size()));
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.CheckLayer"), What(e));
+    }
+}
+
+void TSketchLayer::SetLayer(int32_t iLayerId)
+{
+    // The append cache belongs to the layer it was filled for.
+    if (iLayerId != currentLayerId && FileAccess)
+        FileAccess->isSketchBlockCurrent = false;
+    currentLayerId = iLayerId;
+}
+
+// ---- pen, eraser and display
+
+void TSketchLayer::SetColor(int32_t color)
+{
+    try {
+        currentColor = color;
+        if (FileAccess && o) {
+            TSketchWorkFileIo io = WorkIo(*o);
+            FileAccess->SaveSketchHeaderToFile(io);
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SetColor"), What(e));
+    }
+}
+
+void TSketchLayer::SetPenWidth(int32_t penWidth)
+{
+    try {
+        currentPenWidth100 = penWidth;
+        SetDpiAwarePenWidth();
+        if (FileAccess && o) {
+            TSketchWorkFileIo io = WorkIo(*o);
+            FileAccess->SaveSketchHeaderToFile(io);
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SetPenWidth"), What(e));
+    }
+}
+
+void TSketchLayer::SetDpiAwarePenWidth()
+{
+    try {
+        const auto& scaled = SketchHooks().ScaledPixelsByMonitor;
+        const double pixels = scaled ? scaled(currentPenWidth100) : currentPenWidth100;
+        currentDpiAwarePenWidth = int32_t(std::lround(pixels / 100.0));
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.UpdateDpiAwarePenWidth"), What(e));
+    }
+}
+
+void TSketchLayer::ToggleHideShow(bool doRedraw)
+{
+    try {
+        isHidden = !isHidden;
+        if (FileAccess && o) {
+            TSketchWorkFileIo io = WorkIo(*o);
+            FileAccess->SaveSketchHeaderToFile(io);
+        }
+        if (doRedraw)
+            RedrawScreen();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.ToggleHideShow"), What(e));
+    }
+}
+
+void TSketchLayer::MakeVisible()
+{
+    if (isHidden)
+        ToggleHideShow(true);
+}
+
+void TSketchLayer::ToggleAutoDetectByPattern()
+{
+    try {
+        isAutoDetectByPattern = !isAutoDetectByPattern;
+        SetStrField(ParameterString, QLatin1Char('a'), isAutoDetectByPattern ? QStringLiteral("1") : QStringLiteral("0"));
+        if (o)
+            o->SavePStringType(ParameterString, 1089);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.ToggleAutoDetectByPattern"), What(e));
+    }
+}
+
+// ---- drawing a stroke
+
+void TSketchLayer::InitCurrentFeature()
+{
+    try {
+        currentFeature = TSketchFeature();
+        currentFeature.color = uint32_t(currentColor);
+        currentFeature.width = uint32_t(std::max<int64_t>(0, std::llround(Zelk2Mm(Screen2ZelkDistance(currentDpiAwarePenWidth)) * 100)));
+        currentFeature.creationDate = currentFeature.modificationDate = SketchDateNow();
+        currentFeature.modified = true;
+        currentFeature.Status = skNormal;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.InitCurrentFeature"), What(e));
+    }
+}
+
+void TSketchLayer::AppendPoint(const TPoint& newPoint)
+{
+    try {
+        currentFeature.sketchpoints.resize(currentFeature.nPoints);
+        currentFeature.sketchpoints.push_back(newPoint);
+        ++currentFeature.nPoints;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.AppendPoint"), What(e));
+    }
+}
+
+void TSketchLayer::AppendFeature()
+{
+    try {
+        currentFeature.UpdateRect();
+        TSketchFeatureList* list = CurrentList();
+        if (currentLayerId < 1 || !list) {
+            SilentErrorLog(QStringLiteral("TSketchLayer.AppendFeature: self.currentLayerId < 1"));
+            return;
+        }
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        TSketchFeature f;
+        CopyFeature(currentFeature, f);
+        f.fileposition = 0;
+        f.sizeInFile = 0;
+        list->push_back(std::move(f));
+        const int32_t index = int32_t(list->size()) - 1;
+        Undo::StoreUndo(Undo::u_SketchAppend, uint32_t(index), 0, 0);
+        if (FileAccess && o && !o->WorkFile.IsReadOnly()) {
+            TSketchWorkFileIo io = WorkIo(*o);
+            FileAccess->AppendFeatureToFile(io);
+        }
+        Redraw((*list)[size_t(index)].rc);
+        if (o)
+            o->FlushWork();
+        if (list->size() == 1 && SketchHooks().UpdateToolBar)
+            SketchHooks().UpdateToolBar();
+        ManagerUpdateFeatures(-1);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.AppendFeature"), What(e));
+    }
+}
+
+void TSketchLayer::AppendFeature(const TSketchFeature& feature)
+{
+    CheckLayer();
+    TSketchFeature whole = feature;
+    whole.nPoints = uint32_t(whole.sketchpoints.size());
+    CopyFeature(whole, currentFeature);
+    AppendFeature();
+}
+
+// Turning strokes into map objects by their shape is built with the shape
+// recognition; while detection by pattern is off there is nothing to do.
+void TSketchLayer::SketchLayerToZelkObj() {}
+
+// ---- queries
+
+bool TSketchLayer::IsFirstPoint(int32_t iLayer, int32_t iFeature, int32_t iPoint) const
+{
+    try {
+        if (iLayer < 0 || size_t(iLayer) >= SketchLayers.size())
+            throw std::out_of_range("layer index");
+        const TSketchFeatureList& list = *SketchLayers[size_t(iLayer)].SketchFeaturesList;
+        if (iFeature < 0 || size_t(iFeature) >= list.size())
+            throw std::out_of_range("stroke index");
+        const TSketchFeature& f = list[size_t(iFeature)];
+        if (iPoint < 0 || size_t(iPoint) >= f.sketchpoints.size())
+            throw std::out_of_range("point index");
+        return iPoint == 0 || (f.sketchpoints[size_t(iPoint)].x & SketchPartStartFlag) != 0;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.IsFirstPoint"), What(e));
+        return false;
+    }
+}
+
+bool TSketchLayer::GetFeatureExtent(int32_t iFeature, LRect& rcFeature)
+{
+    const TSketchFeatureList* list = CurrentList();
+    if (!list || iFeature < 0 || size_t(iFeature) >= list->size())
+        return false;
+    rcFeature = (*list)[size_t(iFeature)].rc;
+    return true;
+}
+
+bool TSketchLayer::GetCurrentLayerExtent(LRect& rect)
+{
+    const TSketchFeatureList* list = CurrentList();
+    if (!list)
+        return false;
+    bool found = false;
+    for (const TSketchFeature& f : *list) {
+        if (f.Status != skNormal)
+            continue;
+        if (!found)
+            rect = f.rc;
+        else
+            LRectUnion(rect, f.rc);
+        found = true;
+    }
+    return found;
+}
+
+template <class F>
+void TSketchLayer::ForEachLayerAsCurrent(F&& f)
+{
+    const int32_t keep = currentLayerId;
+    try {
+        for (size_t i = 0; i < SketchLayers.size(); ++i) {
+            currentLayerId = int32_t(i) + 1;
+            if (!f(int32_t(i)))
+                break;
+        }
+    } catch (...) {
+        currentLayerId = keep;
+        throw;
+    }
+    currentLayerId = keep;
+}
+
+void TSketchLayer::GetExtent(LRect& extent, const LRect& start)
+{
+    extent = start;
+    if (isHidden || SketchLayers.empty())
+        return;
+    bool found = false;
+    try {
+        ForEachLayerAsCurrent([&](int32_t) {
+            LRect r;
+            if (GetCurrentLayerExtent(r)) {
+                if (!found)
+                    extent = r;
+                else
+                    LRectUnion(extent, r);
+                found = true;
+            }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.GetExtent"), What(e));
+    }
+}
+
+bool TSketchLayer::HasFeatures()
+{
+    bool has = false;
+    try {
+        ForEachLayerAsCurrent([&](int32_t) {
+            for (const TSketchFeature& f : *CurrentList())
+                if (f.HasPointsAndIsVisibleOrHidden()) {
+                    has = true;
+                    return false;
+                }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.HasFeatures"), What(e));
+        return false;
+    }
+    return has;
+}
+
+int TSketchLayer::GetCurrentLayerVisibleFeaturesCount()
+{
+    const TSketchFeatureList* list = CurrentList();
+    if (!list)
+        return 0;
+    return int(std::count_if(list->begin(), list->end(), [](const TSketchFeature& f) { return f.HasPointsAndIsVisible(); }));
+}
+
+int TSketchLayer::GetCurrentLayerVisibleOrHiddenFeaturesCount()
+{
+    const TSketchFeatureList* list = CurrentList();
+    if (!list)
+        return 0;
+    return int(std::count_if(list->begin(), list->end(),
+                             [](const TSketchFeature& f) { return f.HasPointsAndIsVisibleOrHidden(); }));
+}
+
+void TSketchLayer::CopyFeature(const TSketchFeature& src, TSketchFeature& dest)
+{
+    dest.color = src.color;
+    dest.width = src.width;
+    dest.creationDate = src.creationDate;
+    dest.modificationDate = src.modificationDate;
+    dest.fileposition = src.fileposition;
+    dest.sizeInFile = src.sizeInFile;
+    dest.nPoints = src.nPoints;
+    dest.Status = src.Status;
+    dest.rc = src.rc;
+    dest.modified = true;
+    try {
+        const size_t n = std::min<size_t>(src.nPoints, src.sketchpoints.size());
+        dest.sketchpoints.assign(src.sketchpoints.begin(), src.sketchpoints.begin() + std::ptrdiff_t(n));
+        dest.nPoints = uint32_t(n);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.CopyFeature"), What(e));
+    }
+}
+
+// ---- whole-map transformations
+
+namespace {
+
+void ReportStrokesLeftInPlace(const char* where, int count)
+{
+    if (count > 0)
+        InternalErrorMessage(QString::fromLatin1(where),
+                             QStringLiteral("\n%1 sketch strokes would leave the drawing area and were left in place")
+                                 .arg(count));
+}
+
+}  // namespace
+
+void TSketchLayer::MoveAllFeatures(int32_t dx, int32_t dy)
+{
+    int refused = 0;
+    try {
+        ForEachLayerAsCurrent([&](int32_t) {
+            TSketchFeatureList& list = *CurrentList();
+            for (size_t j = 0; j < list.size(); ++j) {
+                TSketchFeature copy;
+                CopyFeature(list[j], copy);
+                // A stroke goes only when all of it stays in the drawing area.
+                if (!copy.Move(*o, dx, dy)) {
+                    ++refused;
+                    continue;
+                }
+                list[j] = copy;
+                SaveFeature(int32_t(j));
+            }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.MoveAllFeatures"), What(e));
+    }
+    ReportStrokesLeftInPlace("TSketchLayer.MoveAllFeatures", refused);
+}
+
+void TSketchLayer::RotateAllFeatures(double dAngle)
+{
+    int refused = 0;
+    try {
+        const double a = dAngle / 180 * Pi;
+        ForEachLayerAsCurrent([&](int32_t) {
+            TSketchFeatureList& list = *CurrentList();
+            for (size_t j = 0; j < list.size(); ++j) {
+                TSketchFeature copy;
+                CopyFeature(list[j], copy);
+                if (!copy.RotateCCW(0, 0, std::sin(a), std::cos(a))) {
+                    ++refused;
+                    continue;
+                }
+                copy.UpdateRect();
+                list[j] = copy;
+                SaveFeature(int32_t(j));
+            }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.RotateAllFeatures"), What(e));
+    }
+    ReportStrokesLeftInPlace("TSketchLayer.RotateAllFeatures", refused);
+}
+
+void TSketchLayer::TransformAllFeatures(int32_t newGridZone, int32_t newEastingOffset, int32_t newNorthingOffset)
+{
+    int refused = 0;
+    try {
+        ForEachLayerAsCurrent([&](int32_t) {
+            TSketchFeatureList& list = *CurrentList();
+            for (size_t j = 0; j < list.size(); ++j) {
+                TSketchFeature copy;
+                CopyFeature(list[j], copy);
+                if (!copy.Transform(newGridZone, newEastingOffset, newNorthingOffset)) {
+                    ++refused;
+                    continue;
+                }
+                copy.UpdateRect();
+                list[j] = copy;
+                SaveFeature(int32_t(j));
+            }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.TransformAllFeatures"), What(e));
+    }
+    ReportStrokesLeftInPlace("TSketchLayer.TransformAllFeatures", refused);
+}
+
+void TSketchLayer::EnlargeAllFeatures(double rSx, double rSy)
+{
+    try {
+        ForEachLayerAsCurrent([&](int32_t) {
+            TSketchFeatureList& list = *CurrentList();
+            for (size_t j = 0; j < list.size(); ++j) {
+                TSketchFeature copy;
+                CopyFeature(list[j], copy);
+                if (copy.Enlarge(rSx, rSy))
+                    copy.UpdateRect();
+                else
+                    copy.Status = skDeleted;
+                list[j] = copy;
+                SaveFeature(int32_t(j));
+            }
+            return true;
+        });
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.EnlargeAllFeatures"), What(e));
+    }
+}
+
+// ---- stroke changes and undo hooks
+
+void TSketchLayer::Redraw(const LRect& rc)
+{
+    if (SketchHooks().UpdateRect)
+        SketchHooks().UpdateRect(rc);
+}
+
+void TSketchLayer::ManagerUpdateFeatures(int32_t index)
+{
+    if (o)
+        o->FileChanged = true;
+    if (SketchHooks().ManagerUpdateFeatures)
+        SketchHooks().ManagerUpdateFeatures(index);
+}
+
+void TSketchLayer::SaveFeature(int32_t iLastModifiedFeatureIdx)
+{
+    try {
+        if (FileAccess && o && !o->WorkFile.IsReadOnly()) {
+            TSketchWorkFileIo io = WorkIo(*o);
+            FileAccess->SaveFeatureToFile(iLastModifiedFeatureIdx, io);
+        }
+        ManagerUpdateFeatures(iLastModifiedFeatureIdx);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveFeature: FeatureIndex=%1").arg(iLastModifiedFeatureIdx),
+                             What(e));
+    }
+}
+
+void TSketchLayer::UpdateFeatureInSketchFeaturesList(int32_t index, const TSketchFeature& feature, bool doRedraw)
+{
+    try {
+        if (currentLayerId < 1) {
+            SilentErrorLog(QStringLiteral("TSketchLayer.UpdateFeatureInSketchFeaturesList: self.currentLayerId < 1"));
+            return;
+        }
+        TSketchFeatureList* list = CurrentList();
+        if (!list || index < 0 || size_t(index) >= list->size())
+            throw std::out_of_range("stroke index");
+        TSketchFeature copy;
+        CopyFeature(feature, copy);
+        copy.modificationDate = SketchDateNow();
+        (*list)[size_t(index)] = std::move(copy);
+        if (doRedraw)
+            Redraw((*list)[size_t(index)].rc);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.UpdateFeatureInSketchFeaturesList: FeatureIndex=%1").arg(index),
+                             What(e));
+    }
+}
+
+void TSketchLayer::SaveModifiedFeature(int32_t index, const TSketchFeature& feature, bool doRedraw)
+{
+    try {
+        TSketchFeatureList* list = CurrentList();
+        if (!list || index < 0 || size_t(index) >= list->size())
+            throw std::out_of_range("stroke index");
+        if (modifiedFeaturesList.empty())
+            Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        CopyFeature((*list)[size_t(index)], UndoSketchFeature);
+        UpdateFeatureInSketchFeaturesList(index, feature, doRedraw);
+        if (std::find(modifiedFeaturesList.begin(), modifiedFeaturesList.end(), index) == modifiedFeaturesList.end()) {
+            modifiedFeaturesList.push_back(index);
+            Undo::StoreUndo(Undo::u_SketchSave, uint32_t(index), 0, 0);
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveModifiedFeature: FeatureIndex=%1").arg(index), What(e));
+    }
+}
+
+void TSketchLayer::SaveModifiedFeatures()
+{
+    try {
+        for (int32_t index : modifiedFeaturesList)
+            SaveFeature(index);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveModifiedFeatures"), What(e));
+    }
+}
+
+void TSketchLayer::RemoveFeature(int32_t iFeature)
+{
+    try {
+        TSketchFeatureList* list = CurrentList();
+        if (!list || iFeature < 0 || size_t(iFeature) >= list->size())
+            throw std::out_of_range("stroke index");
+        TSketchFeature copy;
+        CopyFeature((*list)[size_t(iFeature)], copy);
+        copy.Status = skDeleted;
+        SaveModifiedFeature(iFeature, copy, false);
+        SaveModifiedFeatures();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.RemoveFeature: FeatureIndex=%1").arg(iFeature), What(e));
+    }
+}
+
+void TSketchLayer::DeleteFeature(int32_t iFeature)
+{
+    try {
+        TSketchFeatureList* list = CurrentList();
+        if (!list || iFeature < 0 || size_t(iFeature) >= list->size())
+            return;
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        TSketchFeature copy;
+        CopyFeature((*list)[size_t(iFeature)], copy);
+        copy.Status = skDeleted;
+        (*list)[size_t(iFeature)] = std::move(copy);
+        Undo::StoreUndo(Undo::u_SketchDelete, uint32_t(iFeature), 0, 0);
+        if (FileAccess && o && !o->WorkFile.IsReadOnly()) {
+            TSketchWorkFileIo io = WorkIo(*o);
+            FileAccess->SaveFeatureToFile(iFeature, io);
+        }
+        ManagerUpdateFeatures(-1);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.DeleteFeature"), What(e));
+    }
+}
+
+void TSketchLayer::RestoreFeature(int32_t iFeature)
+{
+    try {
+        TSketchFeatureList* list = CurrentList();
+        if (!list || iFeature < 0 || size_t(iFeature) >= list->size())
+            return;
+        TSketchFeature copy;
+        CopyFeature((*list)[size_t(iFeature)], copy);
+        copy.Status = skNormal;
+        (*list)[size_t(iFeature)] = std::move(copy);
+        // The stroke is written at once: a map saved or closed after the redo
+        // would otherwise keep it deleted.
+        if (FileAccess && o && !o->WorkFile.IsReadOnly()) {
+            TSketchWorkFileIo io = WorkIo(*o);
+            FileAccess->SaveFeatureToFile(iFeature, io);
+        }
+        ManagerUpdateFeatures(-1);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.RestoreFeature"), What(e));
+    }
+}
+
+void TSketchLayer::SaveUndoRedoFeature(int32_t iFeature, const TSketchFeature& actSketchFeature)
+{
+    try {
+        UpdateFeatureInSketchFeaturesList(iFeature, actSketchFeature, true);
+        SaveFeature(iFeature);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveUndoRedoFeature: FeatureIndex=%1").arg(iFeature), What(e));
+    }
+}
+
+// ---- the eraser
+
+namespace SketchLayerSys {
+
+bool IsFirstFlag(const TSketchFeature& feature, int32_t index)
+{
+    return index == 0 || (feature.sketchpoints[size_t(index)].x & SketchPartStartFlag) != 0;
+}
+
+void InsertSketchPoint(TSketchFeature& feature, int32_t index, const TPoint& point)
+{
+    try {
+        feature.sketchpoints.resize(feature.nPoints);
+        if (index < 0 || uint32_t(index) > feature.nPoints)
+            throw std::out_of_range("insert index");
+        feature.sketchpoints.insert(feature.sketchpoints.begin() + index, point);
+        ++feature.nPoints;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("SketchLayerSys.InsertSketchPoint: InsertIndex=%1").arg(index), What(e));
+    }
+}
+
+void DeleteSketchPoint(TSketchFeature& feature, int32_t index)
+{
+    try {
+        if (index < 0 || uint32_t(index) >= feature.nPoints)
+            throw std::out_of_range("delete index");
+        feature.sketchpoints.resize(feature.nPoints);
+        feature.sketchpoints.erase(feature.sketchpoints.begin() + index);
+        --feature.nPoints;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("SketchLayerSys.DeleteSketchPoint: DeleteIndex=%1").arg(index), What(e));
+    }
+}
+
+}  // namespace SketchLayerSys
+
+bool TSketchLayer::Erase(const TPoint& actErasePt, const TPoint& lastErasePt)
+{
+    bool result = false;
+    try {
+        if (SketchLayers.empty()) {
+            SilentErrorLog(QStringLiteral("TSketchLayer.Erase - no Layer"));
+            return false;
+        }
+        if (!CurrentLayer()) {
+            SilentErrorLog(QStringLiteral("TSketchLayer.Erase - LayerId not set %1").arg(currentLayerId));
+            return false;
+        }
+        const int32_t r = Screen2ZelkDistance(eraserPenWidthDpiAware);
+        if (r <= 0)
+            return false;
+        int32_t dist = 0;
+        double angle = 0;
+        GetDistanceAndAngle(actErasePt, lastErasePt, dist, angle);
+        const int32_t n = int32_t(std::floor(double(dist) / r));
+        for (int32_t k = n; k >= 1; --k)
+            if (ErasePoint(GetPointByDistanceAndAngle(actErasePt, double(k) * r, angle, 0)))
+                result = true;
+        if (ErasePoint(actErasePt))
+            result = true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.Erase"), What(e));
+    }
+    return result;
+}
+
+bool TSketchLayer::ErasePoint(const TPoint& P)
+{
+    using namespace SketchLayerSys;
+    bool result = false;
+    try {
+        const int32_t r = Screen2ZelkDistance(eraserPenWidthDpiAware);
+        const int32_t h = r / 2;
+        auto masked = [](int64_t x, int64_t y) {
+            return TPoint{int32_t(x) & CoordinateMask, int32_t(y) & CoordinateMask};
+        };
+        const int64_t px = P.x, py = P.y;
+        const TDPoly square{masked(px - h, py - h), masked(px + h, py - h), masked(px + h, py + h),
+                            masked(px - h, py + h), masked(px - h, py - h)};
+        LRect extent{square[0].x, square[0].y, square[2].x, square[2].y};
+        auto inside = [&](const TPoint& p) {
+            return IsPointInsideArea({p.x & CoordinateMask, p.y & CoordinateMask}, square, 0, 5);
+        };
+        // The first edge (in edge order) the segment a → b crosses.
+        auto firstCrossing = [&](const TPoint& a, const TPoint& b, TPoint& x) {
+            for (int e = 0; e < 4; ++e)
+                if (GetLineSegmentCrossPoint(a, b, square[size_t(e)], square[size_t(e) + 1], x, false))
+                    return true;
+            return false;
+        };
+        TSketchFeatureList* list = CurrentList();
+        if (!list)
+            return false;
+        for (int32_t i = int32_t(list->size()) - 1; i >= 0; --i) {
+            if (!LRectsIntersect((*list)[size_t(i)].rc, extent))
+                continue;
+            const uint32_t nBefore = (*list)[size_t(i)].nPoints;
+            TSketchFeature& f = currentEraseFeature;
+            CopyFeature((*list)[size_t(i)], f);
+            for (int32_t j = int32_t(f.nPoints) - 1; j >= 0; --j) {
+                if (uint32_t(j) >= f.nPoints)
+                    continue;
+                const TPoint cur = f.sketchpoints[size_t(j)];
+                if (uint32_t(j) + 1 < f.nPoints && !IsFirstFlag(f, j + 1)) {
+                    const TPoint next = f.sketchpoints[size_t(j) + 1];
+                    const bool curIn = inside(cur), nextIn = inside(next);
+                    if (curIn && nextIn) {
+                        DeleteSketchPoint(f, j + 1);
+                        result = true;
+                    } else if (curIn) {
+                        TPoint x;
+                        if (firstCrossing(cur, next, x)) {
+                            x.x |= SketchPartStartFlag;
+                            InsertSketchPoint(f, j + 1, x);
+                            result = true;
+                        }
+                    } else if (GetPoint2PointDistance(cur, next) > r &&
+                               LRectsIntersect(GetRectFromPoints(cur, next), extent)) {
+                        TPoint xs[2];
+                        int found = 0;
+                        for (int e = 0; e < 4 && found < 2; ++e) {
+                            TPoint x;
+                            if (GetLineSegmentCrossPoint(cur, next, square[size_t(e)], square[size_t(e) + 1], x, false))
+                                xs[found++] = x;
+                        }
+                        if (found == 2) {
+                            if (GetPointDistance(cur, xs[0]) > GetPointDistance(cur, xs[1]))
+                                std::swap(xs[0], xs[1]);
+                            xs[1].x |= SketchPartStartFlag;
+                            InsertSketchPoint(f, j + 1, xs[1]);
+                            InsertSketchPoint(f, j + 1, xs[0]);
+                            result = true;
+                        }
+                    }
+                } else if (j > 0 && inside(cur)) {
+                    const TPoint prev = f.sketchpoints[size_t(j) - 1];
+                    if (inside(prev)) {
+                        DeleteSketchPoint(f, j);
+                        result = true;
+                    } else {
+                        TPoint x;
+                        if (firstCrossing(prev, cur, x)) {
+                            int32_t fx = 0, fy = 0;
+                            GetPointFlags(cur, fx, fy);
+                            f.sketchpoints[size_t(j)] = SetPointFlags(x, fx, fy);
+                            result = true;
+                        }
+                    }
+                }
+            }
+            SaveModifiedFeature(i, f, false);
+            // Second pass: parts of a single point go.
+            CopyFeature((*list)[size_t(i)], f);
+            bool changed = false;
+            if (f.nPoints == 1 && nBefore > 1) {
+                DeleteSketchPoint(f, 0);
+                changed = true;
+            }
+            for (int32_t j = int32_t(f.nPoints) - 1; j >= 0; --j) {
+                if (uint32_t(j) >= f.nPoints)
+                    continue;
+                const bool starts = IsFirstFlag(f, j);
+                if (uint32_t(j) + 1 < f.nPoints) {
+                    if (starts && IsFirstFlag(f, j + 1)) {
+                        DeleteSketchPoint(f, j);
+                        changed = true;
+                    }
+                } else if (starts) {
+                    DeleteSketchPoint(f, j);
+                    changed = true;
+                }
+            }
+            if (changed) {
+                SaveModifiedFeature(i, f, false);
+                result = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSketchLayer.ErasePoint"), What(e));
+    }
+    return result;
+}

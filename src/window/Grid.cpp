@@ -1,0 +1,72 @@
+// Grid.cpp — the screen grid overlay and the grid-coordinate rulers.
+#include "window/Grid.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QWidget>
+
+#include "coords/Scale.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "foundation/Messages.h"
+#include "platform/PlatformDC.h"
+#include "settings/Settings.h"
+#include "window/Work.h"
+
+namespace Grid {
+
+namespace {
+
+bool MayPaint(TKmd* kmd) { return kmd && kmd->View && MapIsOpen && !MessageBoxShowing; }
+
+void PaintBox(TKmd* kmd, QWidget* box, bool horizontal) {
+    if (!MayPaint(kmd))
+        return;
+    Work::ScaleActWork();
+    QPainter p(box);
+    PaintGridRuler(p, box->size(), *kmd, horizontal);
+}
+
+void DrawOverlay() {
+    if (!ScreenGrid || !CurrentKmd)
+        return;
+    if (Platform::TDeviceContext* dc = Work::EditDC())
+        DrawScreenGrid(*CurrentKmd, *dc, VisibleMapRect);
+}
+
+}
+
+void PaintGridRuler(QPainter& p, const QSize& size, const TKmd& kmd, bool horizontal) {
+    const int w = size.width(), h = size.height();
+    const QColor panel = QPalette().color(QPalette::Window);
+    p.fillRect(0, 0, w, h, panel);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.setBackgroundMode(Qt::TransparentMode);
+    const QFontMetrics fm(font);
+    const auto width = [&fm](const QString& s) { return int32_t(fm.horizontalAdvance(s)); };
+    for (const TRulerLabel& label : GridRulerLabels(kmd, horizontal, VisibleMapRect, width, fm.height())) {
+        if (horizontal) {
+            p.drawText(QPoint(label.At[0].x(), label.At[0].y() + fm.ascent()), label.Text);
+            continue;
+        }
+        for (qsizetype k = 0; k < label.Text.size() && k < qsizetype(label.At.size()); ++k)
+            p.drawText(QPoint(label.At[size_t(k)].x(), label.At[size_t(k)].y() + fm.ascent()), QString(label.Text[k]));
+    }
+    if (horizontal) {
+        p.setPen(QPalette().color(QPalette::Dark));
+        p.drawLine(0, 0, 0, h);
+        p.setPen(Qt::white);
+        p.drawLine(1, 0, 1, h);
+    }
+}
+
+void PaintHorizontalGridRuler(TKmd* kmd, QWidget* box) { PaintBox(kmd, box, true); }
+void PaintVerticalGridRuler(TKmd* kmd, QWidget* box) { PaintBox(kmd, box, false); }
+
+void Install() { Work::PaintOverlays().ScreenGrid = DrawOverlay; }
+
+}

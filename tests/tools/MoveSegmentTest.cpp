@@ -1,0 +1,230 @@
+// Dragging one segment of the edit object: the constrained directions, the
+// handles and ring ends that go along, and the shared segments of other
+// objects with Tab.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "document/Check.h"
+#include "document/Index.h"
+#include "document/Undo.h"
+#include "document/WorkState.h"
+#include "document/ZelkObject.h"
+#include "settings/Settings.h"
+#include "support/ui/WorkWindowFixture.h"
+#include "tools/MovePoint.h"
+#include "tools/MoveSegment.h"
+
+namespace {
+
+constexpr int32_t U = 25600;   // one unit of the figures below: a millimetre
+
+TPoint P(double x, double y, int32_t fx = 0, int32_t fy = 0)
+{
+    return {(int32_t(std::lround(x * U)) & CoordinateMask) | fx, (int32_t(std::lround(y * U)) & CoordinateMask) | fy};
+}
+TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+
+class SegmentDrag : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SavedClosed = LetLineAndAreaObjectsClosedWhenEditing;
+        SavedCursor = CursorPosMap;
+        Saved.CopyFrom(LMain);
+    }
+    void TearDown() override
+    {
+        LetLineAndAreaObjectsClosedWhenEditing = SavedClosed;
+        CursorPosMap = SavedCursor;
+        HitSegmentIndex = 0;
+        MovePoint::MovingVertexMarks = false;
+        LMain.CopyFrom(Saved);
+    }
+    bool SavedClosed = false;
+    TPoint SavedCursor{};
+    TZelkObject Saved;
+};
+
+TEST_F(SegmentDrag, NeighboursKeepTheirDirections)
+{
+    struct Case {
+        const char* what;
+        uint8_t otp;
+        std::vector<TPoint> points;
+        int32_t s;
+        bool closedSetting;
+        TPoint press, to;
+        // Every coordinate's offset after the drag, millimetres.
+        std::vector<std::pair<double, double>> moved;
+    };
+    const Case cases[] = {
+        {"rectangle side, dragged mostly across", otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)}, 1, false,
+         P(40, 15), P(45, 18), {{0, 0}, {5, 0}, {5, 0}, {0, 0}, {0, 0}}},
+        {"rectangle bottom, neighbours vertical", otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)}, 0, false,
+         P(20, 0), P(23, -5), {{0, -5}, {0, -5}, {0, 0}, {0, 0}, {0, 0}}},
+        {"parallel neighbours: along them", otLine, {P(0, 0), P(10, 10), P(30, 10), P(40, 20)}, 1, false,
+         P(20, 10), P(25, 10), {{0, 0}, {2.5, 2.5}, {2.5, 2.5}, {0, 0}}},
+        {"near-vertical parallel neighbours: up, not sideways", otLine,
+         {P(-0.1, -30), P(0, 0), P(40, 0), P(40.1, -30)}, 1, false, P(20, 0), P(25, 3),
+         {{0, 0}, {0, 3}, {0, 3}, {0, 0}}},
+        {"between Bezier segments: free, handles along", otLine,
+         {P(0, 0), P(5, 5, Bez1Flag), P(10, 5, Bez2Flag), P(15, 0), P(25, 0), P(30, -5, Bez1Flag), P(35, -5, Bez2Flag), P(40, 0)},
+         3, false, P(20, 0), P(22, 3), {{0, 0}, {0, 0}, {2, 3}, {2, 3}, {2, 3}, {2, 3}, {0, 0}, {0, 0}}},
+        {"closing segment of an area ring", otArea, {P(0, 0), P(40, 0), P(40, 30), P(0, 30)}, 3, false, P(0, 15),
+         P(-5, 16), {{-5, 0}, {0, 0}, {0, 0}, {-5, 0}}},
+        {"first segment of a closed line, setting on", otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)}, 0,
+         true, P(20, 0), P(21, -4), {{0, -4}, {0, -4}, {0, 0}, {0, 0}, {0, -4}}},
+        {"first segment of a closed line, setting off", otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)}, 0,
+         false, P(20, 0), P(21, -4), {{0, -4}, {0, -4}, {0, 0}, {0, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LetLineAndAreaObjectsClosedWhenEditing = c.closedSetting;
+        LMain.Init(symGraphicObject, c.otp, 0, 0);
+        for (const TPoint& p : c.points)
+            LMain.AddPoint(p);
+        HitSegmentIndex = c.s;
+        CursorPosMap = c.press;
+        MoveSegmentUnit::MoveSegmentInit();
+        // Through a middle point, so that the moves add up.
+        const TPoint mid{(c.press.x + c.to.x) / 2 & CoordinateMask, (c.press.y + c.to.y) / 2 & CoordinateMask};
+        for (const TPoint to : {mid, c.to}) {
+            MoveSegmentUnit::MoveSegmentMove1();
+            CursorPosMap = to;
+            MoveSegmentUnit::MoveSegmentMove2();
+        }
+        MoveSegmentUnit::MoveSegmentLUp();
+        EXPECT_FALSE(MovePoint::MovingVertexMarks);
+        ASSERT_EQ(LMain.nItem, c.points.size());
+        for (size_t k = 0; k < c.points.size(); ++k) {
+            EXPECT_NEAR(double(Pure(LMain.Poly[k]).x - Pure(c.points[k]).x) / U, c.moved[k].first, 0.02) << k;
+            EXPECT_NEAR(double(Pure(LMain.Poly[k]).y - Pure(c.points[k]).y) / U, c.moved[k].second, 0.02) << k;
+            EXPECT_EQ(LMain.Poly[k].x & FlagByteMask, c.points[k].x & FlagByteMask) << k;
+            EXPECT_EQ(LMain.Poly[k].y & FlagByteMask, c.points[k].y & FlagByteMask) << k;
+        }
+    }
+}
+
+TEST_F(SegmentDrag, TheDistanceMovedAndTheOldEnds)
+{
+    LMain.Init(symGraphicObject, otLine, 0, 0);
+    for (const TPoint p : {P(0, 0), P(10, 0), P(20, 5)})
+        LMain.AddPoint(p);
+    HitSegmentIndex = 0;
+    CursorPosMap = P(5, 0);
+    MoveSegmentUnit::MoveSegmentInit();
+    EXPECT_LT(MoveSegmentUnit::MoveSegmentDistance(), 1);
+    CursorPosMap = P(8, 4);
+    EXPECT_EQ(MoveSegmentUnit::MoveSegmentDistance(), 5 * U);
+    TZelkObject other;
+    other.Init(symGraphicObject, otLine, 0, 0);
+    for (const TPoint p : {P(10, 0), P(0, 0), P(0, 0.01)})
+        other.AddPoint(p);
+    EXPECT_TRUE(MoveSegmentUnit::IsAtOldSegmentEnd(other, 0));
+    EXPECT_TRUE(MoveSegmentUnit::IsAtOldSegmentEnd(other, 1));
+    EXPECT_FALSE(MoveSegmentUnit::IsAtOldSegmentEnd(other, 2));
+    MoveSegmentUnit::MoveSegmentLUp();
+}
+
+using ZelkTest::Mm;
+
+class SegmentTool : public ZelkTest::TWorkWindowFixture {
+protected:
+    void AddObjects(TKmd* kmd) override
+    {
+        // Two areas sharing the edge x = 0 from y -10 to 10 mm, one of them the
+        // other way round; a line sharing only the end (0, 10) mm.
+        Left = AddObject(kmd, otArea, {{-20 * Mm, -10 * Mm}, {0, -10 * Mm}, {0, 10 * Mm}, {-20 * Mm, 10 * Mm}});
+        Right = AddObject(kmd, otArea, {{0, 10 * Mm}, {0, -10 * Mm}, {20 * Mm, -10 * Mm}, {20 * Mm, 10 * Mm}});
+        Same = AddObject(kmd, otLine, {{0, -10 * Mm}, {0, 10 * Mm}, {5 * Mm, 30 * Mm}});
+        EndOnly = AddObject(kmd, otLine, {{0, 10 * Mm}, {-10 * Mm, 30 * Mm}});
+    }
+    void SetUp() override
+    {
+        ZelkTest::TWorkWindowFixture::SetUp();
+        ::MoveSegment = true;
+    }
+    uint32_t Left = 0, Right = 0, Same = 0, EndOnly = 0;
+};
+
+TEST_F(SegmentTool, TabTakesSharedSegmentsAlongBothWaysInOneUndoStep)
+{
+    std::vector<TZelkObject> before;
+    for (uint32_t l : {Left, Right, Same, EndOnly})
+        before.push_back(Stored(l));
+    SelectOne(Left);
+    TabSnapping = true;
+    SnappingEnabled = false;
+    Snapping::BuildSnappingObjectList(0);
+    const QPoint from = Pixel(0, 0), to = from + QPoint(9, 2);
+    Drag({from, from + QPoint(4, 1), to});
+    TabSnapping = false;
+    const TZelkObject left = Stored(Left), right = Stored(Right), same = Stored(Same), endOnly = Stored(EndOnly);
+    // The edge moved across (its neighbours are horizontal), by the drag's x.
+    const int32_t dx = (Map(to).x & CoordinateMask) - (Map(from).x & CoordinateMask);
+    ASSERT_NE(dx, 0);
+    EXPECT_EQ(Pure(left.Poly[1]), (TPoint{dx, -10 * Mm}));
+    EXPECT_EQ(Pure(left.Poly[2]), (TPoint{dx, 10 * Mm}));
+    // The other way round, in the same direction, and the shared end alone.
+    EXPECT_EQ(Pure(right.Poly[1]), Pure(left.Poly[1]));
+    EXPECT_EQ(Pure(right.Poly[0]), Pure(left.Poly[2]));
+    EXPECT_EQ(Pure(same.Poly[0]), Pure(left.Poly[1]));
+    EXPECT_EQ(Pure(same.Poly[1]), Pure(left.Poly[2]));
+    EXPECT_EQ(Pure(same.Poly[2]), Pure(before[2].Poly[2]));
+    EXPECT_EQ(Pure(endOnly.Poly[0]), Pure(left.Poly[2]));
+    EXPECT_EQ(Pure(endOnly.Poly[1]), Pure(before[3].Poly[1]));
+    EXPECT_EQ(Selected(), std::vector<uint32_t>{Left});
+    EXPECT_TRUE(Undo::UndoEnabled);
+    EXPECT_EQ(Edit::GetEditStatus(), 0);
+    Undo::MakeUndo();
+    int i = 0;
+    for (uint32_t l : {Left, Right, Same, EndOnly}) {
+        const TZelkObject o = Stored(l);
+        for (uint32_t k = 0; k < o.nItem; ++k)
+            EXPECT_EQ(Pure(o.Poly[k]), Pure(before[size_t(i)].Poly[k])) << l << ":" << k;
+        ++i;
+    }
+}
+
+TEST_F(SegmentTool, WithoutTabOnlyTheEditedObjectMoves)
+{
+    const TZelkObject right = Stored(Right);
+    SelectOne(Left);
+    const QPoint from = Pixel(0, 0), to = from + QPoint(9, 2);
+    Drag({from, to});
+    const TZelkObject left = Stored(Left);
+    EXPECT_NE(Pure(left.Poly[1]).x, 0);
+    EXPECT_EQ(Pure(Stored(Right).Poly[1]), Pure(right.Poly[1]));
+    Undo::MakeUndo();
+    EXPECT_EQ(Pure(Stored(Left).Poly[1]), (TPoint{0, -10 * Mm}));
+}
+
+}
+
+namespace {
+
+TEST_F(SegmentTool, TheMarksOfADragLeaveNoTrace)
+{
+    static int64_t clock = 0;
+    Edit::ClockHook = [] { return clock += 1000; };
+    SelectOne(Left);
+    Settle();
+    const QImage before = Child->WorkWin->Image.copy();
+    const QPoint from = Pixel(0, 0);
+    Press(from);
+    ASSERT_EQ(Edit::GetEditStatus(), Edit::esSegment);
+    Move(from + QPoint(12, 3));
+    Move(from + QPoint(20, -4));
+    Settle();
+    EXPECT_NE(Child->WorkWin->Image, before);
+    // Back to the press point: nothing moved, so nothing is stored.
+    Move(from);
+    Release(from);
+    Settle();
+    EXPECT_FALSE(EditSys::SegmentMoveMarked);
+    EXPECT_EQ(Child->WorkWin->Image, before);
+    EXPECT_EQ(Pure(Stored(Left).Poly[1]), (TPoint{0, -10 * Mm}));
+}
+
+}
