@@ -182,11 +182,31 @@ void RefreshElementStrings(TKmd& kmd, bool write) {
     TZelkObject object;
     for (int i = 0; i < list.Count(); ++i) {
         const int32_t n = list.GetNum(i);
-        if (n < 0 || !kmd.GetObjectIndexFromParStringIndex(n))
+        uint32_t l = 0;
+        if (n >= 0) {
+            if (!kmd.GetObjectIndexFromParStringIndex(n))
+                continue;
+            l = MainObjectIndex.Index;
+        } else {
+            // Listed in a batch and not stored yet: its n is its object.
+            const QString& s = list.Strings(i);
+            if (Is(s, u'r', u'1'))
+                continue;
+            l = uint32_t(GetIntField(s, QLatin1Char('n'), 0));
+            const TObjectIndex* e = kmd.Entry(l);
+            if (l == 0 || l > kmd.nIndex || !e || !e->IsLive())
+                continue;
+        }
+        // Only a text's description needs more of the object than its entry.
+        const TObjectIndex* entry = kmd.Entry(l);
+        if (!entry)
             continue;
-        const uint32_t l = MainObjectIndex.Index;
-        if (!kmd.GetObject(l, object, true))
-            continue;
+        if (entry->ObjType == otUnformattedText || entry->ObjType == otFormattedText) {
+            if (!kmd.GetObject(l, object, true))
+                continue;
+        } else {
+            object.Otp = entry->ObjType;
+        }
         QString s = list.Strings(i);
         SetFirstField(s, TLayout::GetLayoutObjectDescription(object, i));
         SetIntField(s, QLatin1Char('n'), int32_t(l));
@@ -246,10 +266,10 @@ void AddObjectToLayoutObjectsList(TKmd* kmd, uint32_t objectIndex) {
             if (n >= 0)
                 layout.ObjectsList.InsertNum(0, s, n);
         }
-        // n follows the string index before the save takes the object indices from it.
+        // Descriptions and n from the string index, before the save takes
+        // the object indices from n: one write of each string.
         RefreshElementStrings(*kmd, false);
         kmd->SavePStringList(layout.ObjectsList, LayoutRecType);
-        RefreshElementStrings(*kmd, true);
         if (MainObjectIndex.Index != 0 && MainObjectIndex.Index <= kmd->nIndex)
             kmd->GetLMainObject(MainObjectIndex.Index);
         AfterElementsAdded(*kmd);
@@ -290,8 +310,11 @@ void EndLayoutObjectsBatch(TKmd* kmd) {
         if (!added)
             return;
         RefreshElementStrings(*kmd, false);
-        kmd->SavePStringList(layout.ObjectsList, LayoutRecType);
-        RefreshElementStrings(*kmd, true);
+        {
+            // Thousands of small string writes go out together.
+            TWorkFile::TBatch writes(kmd->WorkFile);
+            kmd->SavePStringList(layout.ObjectsList, LayoutRecType);
+        }
         AfterElementsAdded(*kmd);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("LayoutObjects.AddObjectToLayoutObjectsList"), What(e));

@@ -1,5 +1,6 @@
 // PrintDlg.cpp — the print panel.
 #include "print/ui/PrintDlg.h"
+#include "print/ui/LayoutUi.h"
 
 #include <algorithm>
 #include <exception>
@@ -837,6 +838,7 @@ void FreePrintPanel() {
 void InstallPrintUi() {
     Platform::InstallSystemPrinters([](QDialog& dialog) { return Platform::RunModal(dialog); });
     PrintDlg::InstallPageLayoutHook();
+    InstallLayoutUi();
     auto& commands = Commands::FeatureCommands();
     commands[QStringLiteral("FilePrint")] = [] { TPrintDlg::Command(); };
     commands[QStringLiteral("MapCreateWgs84Grid")] = [] { TMapGraticuleDlg::Command(); };

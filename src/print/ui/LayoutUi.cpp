@@ -1,0 +1,44 @@
+// LayoutUi.cpp — what the layout asks of the interface: the picture dialogs,
+// the width box, the status bar's hide cells, and Layout > Hide.
+#include "print/ui/LayoutUi.h"
+
+#include <QApplication>
+#include <QInputDialog>
+
+#include "app/Commands.h"
+#include "background/BackgroundMapOptions.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/WorkState.h"
+#include "forms/Status.h"
+#include "print/Layout.h"
+#include "print/LayoutImageObjects.h"
+
+void InstallLayoutUi() {
+    LayoutImageObjects::THooks& h = LayoutImageObjects::Hooks();
+    // The same file dialogs as the background maps'.
+    h.ChooseFiles = [](const QString& title, const QString& folder,
+                       const std::vector<std::pair<QString, QString>>& filters) {
+        const auto& bm = BackgroundMapOptions::Hooks();
+        return bm.ChooseFiles ? bm.ChooseFiles(title, folder, filters) : QStringList();
+    };
+    h.ChooseFile = [](const QString& title, const QString& proposal,
+                      const std::vector<std::pair<QString, QString>>& filters) {
+        const auto& bm = BackgroundMapOptions::Hooks();
+        return bm.ChooseFile ? bm.ChooseFile(title, proposal, filters) : QString();
+    };
+    h.InputBox = [](const QString& caption, const QString& prompt, QString& value) {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
+        if (ok)
+            value = answer;
+        return ok;
+    };
+    h.HideStatusChanged = [] { ShowHideStatusOnStatusBar(); };
+    Commands::FeatureCommands()[QStringLiteral("LayoutHide")] = [] {
+        if (Working || !MapIsOpen || !CurrentKmd || !CurrentKmd->Layout)
+            return;
+        CurrentKmd->Layout->ToggleHide();
+    };
+}

@@ -1,0 +1,4 @@
+// LayoutUi.h — installs the interface the layout model asks for.
+#pragma once
+
+void InstallLayoutUi();
