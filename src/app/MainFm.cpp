@@ -43,6 +43,8 @@
 #include "app/Splash.h"
 #include "app/Style.h"
 #include "app/Toolbar.h"
+#include "background/BackgroundMapSys.h"
+#include "background/RasterTemplate.h"
 #include "background/WmsWmts.h"
 #include "background/ui/BackgroundMapResolDlg.h"
 #include "print/ui/PrintDlg.h"
@@ -373,6 +375,9 @@ void TMainFm::FormDestroy() {
             CurrentKmd->WorkFile.Close();
         MapIsOpen = false;
         FreeOpenDocuments();
+        // The program-wide raster caches live as long as the main window.
+        FreeLoadedRasters();
+        RasterTemplate::FreeLoadedRasterTemplates();
         Snapping::SnappingCandidateList.clear();
         if (GpsLog)
             TGpsLogger::Close();

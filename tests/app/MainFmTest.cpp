@@ -12,6 +12,8 @@
 #include <QFileInfo>
 
 #include "app/Commands.h"
+#include "background/BackgroundMapSys.h"
+#include "background/RasterTemplate.h"
 #include "app/Config.h"
 #include "document/Kmd.h"
 #include "platform/PlatformFolders.h"
@@ -32,6 +34,18 @@
 #include "document/WorkState.h"
 
 namespace {
+
+// Loaded rasters are shared by all open maps and live as long as the main
+// window: it frees both caches with every raster still in them.
+TEST(MainFm, TheRasterCachesEndWithTheWindow) {
+    {
+        TMainFm fm;
+        LoadedRasterList()[QStringLiteral("/maps/base.bmp")] = std::make_unique<TRaster>();
+        RasterTemplate::LoadedRasterTemplateList()[QStringLiteral("/maps/template.tif")] = std::make_unique<TRaster>();
+    }
+    EXPECT_TRUE(LoadedRasterList().empty());
+    EXPECT_TRUE(RasterTemplate::LoadedRasterTemplateList().empty());
+}
 
 TEST(MainFm, EveryMenuItemHasCaptionAndHandler) {
     TMainFm fm;
