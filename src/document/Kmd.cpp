@@ -327,17 +327,24 @@ uint32_t TKmd::LiveEntriesOfLostBlock(uint32_t pos)
 
 namespace {
 
-// Runs look(t, threads) on up to eight threads, each taking every
-// threads-th index block from its own t. A map's passes over all its objects
-// at opening share out the blocks this way: no block is touched by two.
-template <typename F>
-uint32_t ForBlocksOnThreads(uint32_t blocks, F&& look)
+// How many threads share out a map's index blocks: up to eight, and no more
+// than one for every two blocks.
+uint32_t ThreadsForBlocks(uint32_t blocks)
 {
     const uint32_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const uint32_t threads = std::min({cores, 8u, std::max(1u, blocks / 2)});
+    return std::min({cores, 8u, std::max(1u, blocks / 2)});
+}
+
+// Runs look(t, threads) on ThreadsForBlocks(blocks) threads, each taking
+// every threads-th index block from its own t. A map's passes over all its
+// objects at opening share out the blocks this way: no block is touched by two.
+template <typename F>
+void ForBlocksOnThreads(uint32_t blocks, F&& look)
+{
+    const uint32_t threads = ThreadsForBlocks(blocks);
     if (threads == 1) {
         look(0u, 1u);
-        return 1;
+        return;
     }
     std::vector<std::thread> workers;
     for (uint32_t t = 1; t < threads; ++t)
@@ -345,7 +352,6 @@ uint32_t ForBlocksOnThreads(uint32_t blocks, F&& look)
     look(0u, threads);
     for (std::thread& w : workers)
         w.join();
-    return threads;
 }
 
 // An index entry the reader leaves out, for the damage report.
@@ -365,7 +371,7 @@ void TKmd::DropUnreadableObjects()
     const uint32_t fileSize = WorkFile.Size();
     const uint32_t blocks = GetNumberOfObjectIndexLists();
     const bool encoded = Crypter->IsEncoded;
-    std::vector<std::vector<TDroppedEntry>> dropped(std::min(8u, std::max(1u, blocks)));
+    std::vector<std::vector<TDroppedEntry>> dropped(ThreadsForBlocks(blocks));
     ForBlocksOnThreads(blocks, [&](uint32_t t, uint32_t threads) {
         const TFileBounds bounds = Bounds;
         for (uint32_t b = t; b < blocks; b += threads) {
@@ -511,7 +517,7 @@ void TKmd::RepairObjectExtents()
     // maps are looked at on several threads (positioned reads, no shared
     // state); only a failing object is read and its entry computed anew, here.
     const uint32_t blocks = GetNumberOfObjectIndexLists();
-    std::vector<std::vector<uint32_t>> found(std::min(8u, std::max(1u, blocks)));
+    std::vector<std::vector<uint32_t>> found(ThreadsForBlocks(blocks));
     ForBlocksOnThreads(blocks, [&](uint32_t t, uint32_t threads) {
         std::vector<char> buffer;
         for (uint32_t b = t; b < blocks; b += threads)
