@@ -114,7 +114,7 @@ TEST(HalftoneScreen, ATintInksItsShareOfEveryCell) {
         SetHalftoneScreen(c.cell, c.angle);
         ASSERT_EQ(Screen().dx * Screen().dx + Screen().dy * Screen().dy, c.F);
         const int32_t margin = 13, W = c.F + 2 * margin;
-        std::vector<uint8_t> darker;
+        std::vector<uint8_t> lighter;
         for (const int tint : {255, 250, 200, 128, 90}) {
             SCOPED_TRACE(tint);
             std::vector<uint8_t> s = Strip(W, W, [tint](int32_t, int32_t) { return uint8_t(tint); });
@@ -126,9 +126,9 @@ TEST(HalftoneScreen, ATintInksItsShareOfEveryCell) {
             const double perCell = double(black) / c.F;
             EXPECT_NEAR(perCell, (255 - tint) / 256.0 * c.F, 1.0);
             // Dots grow: what a lighter tint inks, every darker one inks too.
-            for (size_t p = 0; p < darker.size(); p += 3)
-                ASSERT_TRUE(s[p] != 0 || darker[p] == 0) << p / 3;
-            darker = std::move(s);
+            for (size_t p = 0; p < lighter.size(); p += 3)
+                ASSERT_TRUE(lighter[p] != 0 || s[p] == 0) << p / 3;
+            lighter = std::move(s);
         }
     }
 }
