@@ -111,6 +111,7 @@ TRunEnd RunTiles(TTileRun& run, int helpContext) {
     const QSize buffer = RasterBufferSize();
     const int32_t tileW = std::max(1, buffer.width() / 2), tileH = std::max(1, buffer.height() / 2);
     const int32_t rowBytes = std::max(run.RowBytes, 3 * run.W);
+    run.StripRows = tileH;
     std::vector<uint8_t> strip;
     if (run.Copy) {
         try {

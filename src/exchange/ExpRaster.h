@@ -85,6 +85,9 @@ struct TTileRun {
     // Each finished strip; false stops the run as a failure.
     std::function<bool(const TStrip& strip)> StripDone;
     int32_t TilesDrawn = 0;         // counts on over several passes (progress)
+    // Set by RunTiles before the first tile: the rows of every strip but the
+    // last. Each run measures the raster buffer anew, so passes may differ.
+    int32_t StripRows = 0;
 };
 // Allocates the strip buffer (s_ExpMemory with helpContext when it cannot),
 // draws every tile and hands over every strip. Escape shows s_ExportAborted.

@@ -294,8 +294,7 @@ bool GeoTiffValues(TGeoTiff& g) {
     return true;
 }
 
-void SetTags(TIFF* tif, int32_t mode, int32_t W, int32_t H, int32_t rowsPerStrip, int32_t compression,
-             double resolution) {
+void SetTags(TIFF* tif, int32_t mode, int32_t W, int32_t H, int32_t compression, double resolution) {
     const int32_t bits = BitsOfMode(mode);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(W));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(H));
@@ -307,7 +306,6 @@ void SetTags(TIFF* tif, int32_t mode, int32_t W, int32_t H, int32_t rowsPerStrip
     }
     TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PhotometricOfMode(mode));
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip));
     const double r = double(Calc::RoundEven(3000 * resolution)) / 3000;
     TIFFSetField(tif, TIFFTAG_XRESOLUTION, r);
     TIFFSetField(tif, TIFFTAG_YRESOLUTION, r);
@@ -444,6 +442,7 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
     const int32_t compression =
         TiffCompression(CurrentKmd ? GetIntField(CurrentKmd->TiffPar, QLatin1Char('c'), 0) : 0, bits);
     const int32_t plates = Mode == tmCmykPlates ? 4 : 1;
+    // Strips of BH div 2 rows; the run measures the raster buffer again when it starts.
     const int32_t RS = std::max(1, ExpRaster::RasterBufferSize().height() / 2);
     const size_t packedRow = (size_t(bits) * size_t(W) + 7) / 8;
     const bool big = NeedsBigTiff(W, H, bits, compression, RS);
@@ -481,7 +480,7 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
             TTiffFile& file = *files.back();
             file.Begin(plates == 4 ? PlateFileName(FileName, p) : FileName, big);
             TIFF* tif = file.Handle();
-            SetTags(tif, Mode, W, H, RS, compression, Resolution);
+            SetTags(tif, Mode, W, H, compression, Resolution);
             ExpRaster::SetBitmapDrawingState(Extent, Resolution, ColourCorrection);
             if (Mode == tm256) {
                 // The palette must fit the whole image: a first pass only counts.
@@ -499,13 +498,21 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
             }
             if (Mode == tmHalftone)
                 SetSpotColourScreen(Resolution);
-            uint32_t strip = 0;
             run.StripDone = [&](const ExpRaster::TStrip& s) {
+                // The strips are those of this run's raster buffer.
+                const int32_t rs = run.StripRows;
+                if (s.Top == 0 && !TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(rs)))
+                    file.Fail();
+                if (rs <= 0 || s.Top % rs != 0 || s.Rows != std::min(rs, H - s.Top))
+                    throw std::runtime_error("a strip does not match the rows per strip");
+                const uint32_t strip = uint32_t(s.Top / rs);
+                if (bits == 32 && cmyk.size() < packedRow * size_t(s.Rows))
+                    cmyk.resize(packedRow * size_t(s.Rows));
                 uint8_t* bytes = s.Bits;
                 ConvertTiffStrip(Mode, p, bytes, W, s.Rows, s.Top, cmyk.data(), cache);
                 const uint8_t* data = bits == 32 ? cmyk.data() : bytes;
                 const tmsize_t size = tmsize_t(packedRow * size_t(s.Rows));
-                if (TIFFWriteEncodedStrip(tif, strip++, const_cast<uint8_t*>(data), size) != size)
+                if (TIFFWriteEncodedStrip(tif, strip, const_cast<uint8_t*>(data), size) != size)
                     file.Fail();
                 return true;
             };

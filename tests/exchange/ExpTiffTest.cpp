@@ -453,3 +453,24 @@ TEST_F(TTiffExportFixture, TheDispatcherRunsTheTiffWriter) {
     ExpTiles::UninstallRasterWriters();
     EXPECT_EQ(Writers().count(efTiff), 0u);
 }
+
+TEST_F(TTiffExportFixture, StripsFollowARasterBufferThatChangesBetweenPasses) {
+    // The counting pass draws into 84 × 50 buffers, the drawing pass into 84 × 36.
+    ScreenAreaHook = [this] {
+        const QSize s(2 * TileW, Tiles.size() < 9 ? 2 * TileH : 36);
+        return TScreenArea{s, s};
+    };
+    Pattern = GridPattern;
+    const QString file = Folder.File(QStringLiteral("pal.tif"));
+    ASSERT_TRUE(Tiff(tm256, 100, 61, file));
+    const TTiffImage t = Read(file);
+    EXPECT_EQ(t.RowsPerStrip, 18u);
+    EXPECT_EQ(t.Strips, 4u);
+    int wrong = 0;
+    for (int32_t y = 0; y < 61; ++y)
+        for (int32_t x = 0; x < 100; ++x) {
+            const uint8_t i = t.Row(uint32_t(y))[x];
+            wrong += t.Red[i] != ColorMapValue(GridPattern(x, y).r) || t.Green[i] != ColorMapValue(GridPattern(x, y).g);
+        }
+    EXPECT_EQ(wrong, 0);
+}
