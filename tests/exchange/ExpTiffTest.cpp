@@ -399,9 +399,15 @@ TEST_F(TTiffExportFixture, NoGeoKeysWithoutRealWorldNoCodeWithoutEpsg) {
     EXPECT_FALSE(plain.contains(QLatin1String("33550")));
     Kmd->ScaleCs->IsRealWorldCord = true;
     Kmd->ScaleCs->GridZone = 1000;   // no coordinate system
+    // Without the pixel-size choice the pixel is 0.0254 m / r at the map scale: 1 m at 254 dpi and 1:10,000.
+    Kmd->ExportPar = QStringLiteral("TIFF\tw0\tr254");
+    ASSERT_TRUE(QFile::remove(Folder.File(QStringLiteral("plain.tfw"))));
     ASSERT_TRUE(Tiff(tmGray, 8, 8, file));
-    EXPECT_TRUE(Dump(file).contains(QLatin1String("34735 (0x87af) SHORT (3) 12<1 1 0 2 1024 0 1 1 1025 0 1 1>")))
-        << Dump(file).toStdString();
+    const QString dump = Dump(file);
+    EXPECT_TRUE(dump.contains(QLatin1String("34735 (0x87af) SHORT (3) 12<1 1 0 2 1024 0 1 1 1025 0 1 1>")))
+        << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QLatin1String("33550 (0x830e) DOUBLE (12) 3<1 1 0>"))) << dump.toStdString();
+    EXPECT_FALSE(QFile::exists(Folder.File(QStringLiteral("plain.tfw"))));
 }
 
 TEST_F(TTiffExportFixture, EscapeOrAFailedWriteLeavesTheOldFiles) {
