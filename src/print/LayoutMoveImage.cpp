@@ -187,10 +187,8 @@ bool ApplyImageTransformation(int32_t angle10) {
             newStrings << s;
             processed = true;
         }
-        if (!indices.empty()) {
-            Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        if (!indices.empty())
             Undo::StoreUndoParameterStringArray(Undo::u_LayoutImage, indices, oldStrings, newStrings);
-        }
         return processed;
     } catch (const std::exception& e) {
         InternalErrorMessage(s_CannotAdjust, What(e));
@@ -208,6 +206,36 @@ void FinishMoveImages() {
             UpdateSelectedImagesExtent(int(i));
         }
     MoveImageMode = miNone;
+}
+
+void FinishWrittenImages() {
+    MoveImageMode = miResize;
+    FinishMoveImages();
+}
+
+void CancelMoveImages() {
+    for (size_t i = 0; i < MoveImageList.size(); ++i)
+        if (!MoveImageList[i].SaveParameterString.isEmpty())
+            SetRecordString(int(i), MoveImageList[i].SaveParameterString);
+    MoveImageMode = miNone;
+}
+
+void SetRecordString(int i, const QString& s) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !kmd->Layout || i < 0 || size_t(i) >= MoveImageList.size())
+        return;
+    TMoveImageList& r = MoveImageList[size_t(i)];
+    r.ParameterString = s;
+    PutString(*kmd, r, s);
+    UpdateSelectedImagesExtent(i);
+}
+
+bool TransformSelectedImages(int32_t mode, int32_t angle10) {
+    LoadMoveImageList();
+    MoveImageMode = mode;
+    const bool done = ApplyImageTransformation(angle10);
+    ResetMoveImageMode();
+    return done;
 }
 
 }

@@ -53,8 +53,20 @@ void StartMoveImages(int32_t mode);
 void MoveImages();
 // Writes the final values into the strings and stores the undo step;
 // angle10 in tenths of a degree for modes 3 and 4. True when a record was
-// processed in modes 1 to 4.
+// processed in modes 1 to 4. The caller opens the undo action, so that the
+// images join the objects changed in the same action.
 bool ApplyImageTransformation(int32_t angle10);
 void FinishMoveImages();
+// Ends an action whose placement the tool wrote itself (arrow keys): the
+// undo step of the written strings.
+void FinishWrittenImages();
+// Puts back the strings an unfinished action started from; no undo step.
+void CancelMoveImages();
+// A tool's own placement of record i (stretch, arrow keys): the string into
+// the record, the layout's list and the file, the extent refreshed.
+void SetRecordString(int i, const QString& s);
+// Turns the selected images in one call: mode 3 by angle10, mode 4 to it
+// (tenths of a degree); the undo action is the caller's.
+bool TransformSelectedImages(int32_t mode, int32_t angle10);
 
 }

@@ -24,6 +24,7 @@
 #include "platform/PlatformMessages.h"
 #include "tools/EditPoint.h"
 #include "tools/EditSys.h"
+#include "tools/LayoutImageTools.h"
 #include "tools/MovePoint.h"
 #include "tools/MoveSegment.h"
 #include "tools/StretchObject.h"
@@ -204,6 +205,7 @@ void InstallSelectionTools()
     MoveSegmentUnit::Install();
     StretchObject::Install();
     EditPoint::Install();
+    LayoutImageTools::Install();
     TTool& lasso = Tools()[33];
     lasso.Init = SelectByLasso::Init;
     lasso.Close = SelectByLasso::Close;

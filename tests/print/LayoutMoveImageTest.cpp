@@ -55,6 +55,7 @@ TEST_F(LayoutMoveImages, TwoImagesMovedFiveMillimetresAreRestoredByOneUndo) {
     CursorPosMap.x += 128000;
     LayoutMoveImage::MoveImages();
     LayoutMoveImage::HideImageMarks();
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);   // the tool opens the action
     LayoutMoveImage::FinishMoveImages();
     ASSERT_EQ(LayoutMoveImage::MoveImageList.size(), 2u);
     for (const TMoveImageList& r : LayoutMoveImage::MoveImageList)
@@ -90,10 +91,9 @@ TEST_F(LayoutMoveImages, RotateAndSetTheDirection) {
         AddImageString(QStringLiteral("a.png\tr1\ts0\tx10\ty10") + QString::fromLatin1(c.fields));
         Undo::ClearUndo();
         Kmd->Layout->AddImageToSelection(0);
-        LayoutMoveImage::LoadMoveImageList();
-        LayoutMoveImage::MoveImageMode = c.mode;
-        EXPECT_TRUE(LayoutMoveImage::ApplyImageTransformation(c.angle10));
-        LayoutMoveImage::ResetMoveImageMode();
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        EXPECT_TRUE(LayoutMoveImage::TransformSelectedImages(c.mode, c.angle10));
+        EXPECT_EQ(LayoutMoveImage::MoveImageMode, 0);
         EXPECT_DOUBLE_EQ(Field(0, 'a'), c.a);
         EXPECT_DOUBLE_EQ(Field(0, 'b'), c.b);
         EXPECT_DOUBLE_EQ(Field(0, 'x'), 10) << "turned about its own centre";
@@ -116,6 +116,7 @@ TEST_F(LayoutMoveImages, StartValuesOfAnAction) {
     EXPECT_EQ(r.SaveParameterString, At(0));
 
     // A resize without any drag stores a step whose strings are equal.
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
     LayoutMoveImage::StartMoveImages(LayoutMoveImage::miResize);
     LayoutMoveImage::FinishMoveImages();
     ASSERT_TRUE(Undo::CanUndo());
