@@ -6,6 +6,7 @@
 
 #include "coords/Scale.h"
 #include "document/Kmd.h"
+#include "document/Marks.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"

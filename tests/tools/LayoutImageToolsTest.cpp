@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include "background/BackgroundMapSys.h"
 #include "document/Undo.h"
 #include "foundation/StringX.h"
 #include "print/Layout.h"
@@ -59,9 +60,16 @@ protected:
         list.AddNum(s, Kmd->AppendParString(s, 27, 0));
         return list.High();
     }
+    void ClearImages()
+    {
+        TNumStringList& list = Kmd->Layout->ObjectsList;
+        for (int i = 0; i < list.Count(); ++i)
+            Kmd->DeletePString(list.GetNum(i));
+        list.Clear();
+    }
     QString At(int i) const { return Kmd->Layout->ObjectsList.Strings(i); }
     double Field(int i, char code) const { return GetFloatField(At(i), QLatin1Char(code), -1); }
-    QStringList Stored() const
+    QStringList StoredStrings() const
     {
         TNumStringList list;
         Kmd->LoadPStringList(list, 27);
@@ -159,7 +167,7 @@ TEST_F(LayoutImageTools, DraggingTheSelectedImagesIsOneUndoStep)
     EXPECT_NEAR(Field(1, 'x'), 30 + mm, 1e-6);
     EXPECT_DOUBLE_EQ(Field(1, 'y'), 0);
     EXPECT_EQ(GetStrField(At(1), QLatin1Char('s')), QStringLiteral("1")) << "a moved image is shown";
-    EXPECT_EQ(Stored(), Listed());
+    EXPECT_EQ(StoredStrings(), Listed());
     EXPECT_EQ(LayoutMoveImage::MoveImageMode, 0);
     EXPECT_EQ(Edit::EditStatus, 0);
     EXPECT_TRUE(EditSys::ImageMarksShown);
@@ -167,7 +175,7 @@ TEST_F(LayoutImageTools, DraggingTheSelectedImagesIsOneUndoStep)
 
     EXPECT_EQ(UndoSteps(), 1);
     EXPECT_EQ(Listed(), before);
-    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(StoredStrings(), before);
 }
 
 TEST_F(LayoutImageTools, ObjectsAndImagesMoveTogether)
@@ -194,7 +202,7 @@ TEST_F(LayoutImageTools, ObjectsAndImagesMoveTogether)
         const int32_t dy = (Map(to).y & CoordinateMask) - (Map(from).y & CoordinateMask);
         if (cancelled) {
             EXPECT_EQ(Listed(), before) << "the images go back with the objects";
-            EXPECT_EQ(Stored(), before);
+            EXPECT_EQ(StoredStrings(), before);
             EXPECT_EQ(Stored(l).Poly[0].y & CoordinateMask, -20 * Mm);
             EXPECT_EQ(LayoutMoveImage::MoveImageMode, 0);
             EXPECT_FALSE(Undo::CanUndo());
@@ -229,7 +237,7 @@ TEST_F(LayoutImageTools, StretchingAtTheImageMarksOrTheFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ObjectIteration::DeselectAllObjects();
-        Kmd->Layout->ObjectsList.Clear();
+        ClearImages();
         AddImage(QStringLiteral("logo.png\tr1\ts1\tx0\ty0"));
         const QStringList before = Listed();
         Click(P(0, 0));
@@ -247,7 +255,7 @@ TEST_F(LayoutImageTools, StretchingAtTheImageMarksOrTheFrame)
         EXPECT_NEAR(Field(0, 'y'), c.y, 0.3);
         EXPECT_NEAR(Field(0, 'u'), c.u, 0.005);
         EXPECT_NEAR(Field(0, 'v'), c.v, 0.005);
-        EXPECT_EQ(Stored(), Listed());
+        EXPECT_EQ(StoredStrings(), Listed());
         EXPECT_TRUE(EditSys::ImageMarksShown);
         EXPECT_TRUE(EditSys::StretchMarked);
         EXPECT_EQ(SelectionExtent, Kmd->Layout->SelectedImagesExtent);
