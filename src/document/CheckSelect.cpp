@@ -478,6 +478,7 @@ bool CheckLayoutImage(TPoint P)
 {
     if (!IsLayoutImageSelected())
         return false;
+    LayoutMoveImage::EnsureRecordsOfCurrentDocument();
     for (const TMoveImageList& r : LayoutMoveImage::MoveImageList)
         if (IsPointInLRect(r.Extent, Pure(P)))
             return true;

@@ -49,9 +49,22 @@ THooks& Hooks() {
     return hooks;
 }
 
+void EnsureRecordsOfCurrentDocument() {
+    TLayout* layout = CurrentLayout();
+    if (!layout || layout == MoveImageListOwner)
+        return;
+    if (layout->IsImageSelected()) {
+        layout->RebuildMoveImageList();
+    } else {
+        MoveImageList.clear();
+        MoveImageListOwner = layout;
+    }
+}
+
 void ResetMoveImageMode() { MoveImageMode = miNone; }
 
 void ShowImageMarks() {
+    EnsureRecordsOfCurrentDocument();
     if (Hooks().MarkLayoutImages)
         for (const TMoveImageList& r : MoveImageList)
             Hooks().MarkLayoutImages(r.Extent);
@@ -90,6 +103,7 @@ void LoadMoveImageList() {
     TLayout* layout = CurrentLayout();
     if (!layout)
         return;
+    EnsureRecordsOfCurrentDocument();
     for (TMoveImageList& r : MoveImageList) {
         if (layout->ObjectsList.InRange(r.Index))
             r.SaveParameterString = layout->ObjectsList.Strings(r.Index);
@@ -131,6 +145,7 @@ void MoveImages() {
     TKmd* kmd = CurrentKmd;
     if (!kmd || !kmd->Layout)
         return;
+    EnsureRecordsOfCurrentDocument();
     try {
         for (size_t i = 0; i < MoveImageList.size(); ++i) {
             TMoveImageList& r = MoveImageList[i];
@@ -151,6 +166,7 @@ bool ApplyImageTransformation(int32_t angle10) {
     TKmd* kmd = CurrentKmd;
     if (!kmd || !kmd->Layout || kmd->Layout->ObjectsList.IsEmpty())
         return false;
+    EnsureRecordsOfCurrentDocument();
     try {
         TNumStringList& list = kmd->Layout->ObjectsList;
         std::vector<int32_t> indices;

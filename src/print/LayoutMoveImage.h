@@ -10,6 +10,8 @@
 
 #include "document/MatrixPolyRect.h"
 
+class TLayout;
+
 // One selected image while it is moved, stretched or turned.
 struct TMoveImageList {
     int Index = 0;                    // position in the layout's ObjectsList
@@ -33,6 +35,9 @@ inline std::vector<TMoveImageList> MoveImageList;
 enum : int32_t { miNone = 0, miMove = 1, miResize = 2, miRotate = 3, miDirection = 4 };
 inline int32_t MoveImageMode = miNone;
 inline TPoint MoveImageStartPoint{};
+// Whose image selection the records hold: the records are one array for the
+// program, the selections are each document's.
+inline const TLayout* MoveImageListOwner = nullptr;
 
 // The XOR marks of one image's extent; the editing tools install them.
 struct THooks {
@@ -40,6 +45,9 @@ struct THooks {
 };
 THooks& Hooks();
 
+// The records of the current document's selection, rebuilt when they were
+// another document's.
+void EnsureRecordsOfCurrentDocument();
 void ResetMoveImageMode();
 void ShowImageMarks();
 void HideImageMarks();
