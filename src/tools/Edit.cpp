@@ -22,6 +22,7 @@
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
+#include "print/LayoutMoveImage.h"
 #include "tools/EditPoint.h"
 #include "tools/EditSys.h"
 #include "tools/LayoutImageTools.h"
@@ -165,7 +166,8 @@ void Close()
     ClearHintOnStatusBar();
     EditSys::UnmarkObject();
     EditSys::UnmarkMulti();
-    EditSys::ImageMarksShown = false;
+    if (EditSys::ImageMarksShown)
+        LayoutMoveImage::HideImageMarks();
     ActTool = 0;
     Work::WorkCursor(0);
     LassoObject.reset();

@@ -118,6 +118,9 @@ TEST_F(LayoutImageTools, AClickPicksAShownImageEvenWithoutObjects)
     EXPECT_TRUE(Check::CheckLayoutImage(P(9, -4)));
     EXPECT_FALSE(Check::CheckLayoutImage(P(11, 0)));
 
+    Move(Pixel(P(3, 3)));
+    EXPECT_EQ(Edit::EditCursor, 1) << "the move cursor over a selected image";
+
     Click(P(30, 0));
     EXPECT_FALSE(layout.IsImageSelected()) << "a hidden image is not picked; the click elsewhere deselects";
     EXPECT_FALSE(EditSys::ImageMarksShown);
@@ -177,6 +180,28 @@ TEST_F(LayoutImageTools, DraggingTheSelectedImagesIsOneUndoStep)
     EXPECT_EQ(UndoSteps(), 1);
     EXPECT_EQ(Listed(), before);
     EXPECT_EQ(StoredStrings(), before);
+}
+
+TEST_F(LayoutImageTools, ADragThatNoReleaseEndsLeavesNoTrace)
+{
+    AddImage(QStringLiteral("logo.png\tr1\ts0\tx0\ty0"));
+    Kmd->Layout->AddImageToSelection(0);
+    Work::CloseWorkMode();
+    Work::InitWorkMode();
+    const QStringList before = Listed();
+    Undo::ClearUndo();
+    Press(Pixel(P(0, 0)));
+    Move(Pixel(P(0, 0)) + QPoint(4, 0));
+    Move(Pixel(P(6, 0)));
+    ASSERT_EQ(Edit::EditStatus, Edit::esImages);
+    ASSERT_NE(Listed(), before) << "the image follows the mouse";
+    Work::CloseWorkMode();
+    EXPECT_EQ(Listed(), before);
+    EXPECT_EQ(StoredStrings(), before);
+    EXPECT_EQ(LayoutMoveImage::MoveImageMode, 0);
+    EXPECT_FALSE(EditSys::ImageMarksShown);
+    EXPECT_FALSE(Undo::CanUndo());
+    Release(Pixel(P(6, 0)));
 }
 
 TEST_F(LayoutImageTools, ObjectsAndImagesMoveTogether)
@@ -312,11 +337,17 @@ TEST_F(LayoutImageTools, TheDirectionToolTurnsTheImages)
 TEST_F(LayoutImageTools, MarkThenUnmarkLeavesTheSurface)
 {
     AddImage(QStringLiteral("logo.png\tr1\ts1\tx0\ty0"));
+    RedrawScreen();
     Settle();
     const QImage clean = Surface();
     Kmd->Layout->AddImageToSelection(0);
     LayoutMoveImage::ShowImageMarks();
-    EXPECT_NE(Surface(), clean);
+    const QImage marked = Surface();
+    EXPECT_NE(marked, clean);
+    // A repaint draws the map afresh and the marks on it again.
+    RedrawScreen();
+    Settle();
+    EXPECT_EQ(Surface(), marked);
     LayoutMoveImage::HideImageMarks();
     EXPECT_EQ(Surface(), clean);
 }
