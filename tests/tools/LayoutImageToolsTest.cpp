@@ -305,6 +305,23 @@ TEST_F(LayoutImageTools, ArrowKeysNudgeTheImagesOneStepEach)
     EXPECT_TRUE(EditSys::ImageMarksShown);
     EXPECT_EQ(UndoSteps(), 2);
     EXPECT_DOUBLE_EQ(Field(0, 'x'), 0);
+
+    // With an object selected too, both move in one step.
+    const uint32_t l = AddLine(Kmd, P(-30, -20), P(-20, -20));
+    Work::CloseWorkMode();
+    ObjectIteration::DeselectAllObjects();
+    EditSys::InitMarkFlags(true, true);
+    ObjectIteration::ToggleObjectSelection(l);
+    Kmd->Layout->AddImageToSelection(0);
+    Work::InitWorkMode();
+    ASSERT_TRUE(EditSys::MultiMarked);
+    Undo::ClearUndo();
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Stored(l).Poly[0].x & CoordinateMask, -30 * Mm - step);
+    EXPECT_NEAR(Field(0, 'x'), -step / 25600.0, 1e-6);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(Stored(l).Poly[0].x & CoordinateMask, -30 * Mm);
+    EXPECT_DOUBLE_EQ(Field(0, 'x'), 0);
 }
 
 TEST_F(LayoutImageTools, TheDirectionToolTurnsTheImages)
