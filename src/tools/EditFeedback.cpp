@@ -24,6 +24,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "platform/PlatformDC.h"
+#include "print/LayoutMoveImage.h"
 #include "render/GraphSys.h"
 #include "render/EditObjectFeedback.h"
 #include "render/TextObjects.h"
@@ -1046,6 +1047,8 @@ void Mark()
             MarkScreenWin();
         if (PrintPagesMarked)
             MarkPrintPages();
+        if (ImageMarksShown)
+            LayoutMoveImage::ShowImageMarks();
     });
 }
 
