@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <zlib.h>
 
+#include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
@@ -19,6 +20,7 @@
 #include "foundation/AnsiCodePage.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
+#include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "render/BackgroundMapDrawing.h"
 #include "render/GraphSys.h"

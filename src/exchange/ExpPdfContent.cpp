@@ -141,7 +141,7 @@ public:
                 Stopped = true;
                 break;
             }
-            Redraw::CurSymbol = s;
+            CurSymbol = s;
             Redraw::CurrentObjectIndex = e->Index;
             const bool image = colourNum == symImageObject;
             if (!any || image) {
@@ -327,7 +327,7 @@ void DrawLayoutObjects(TPdfWriter& w, const TPdfDocumentRef& d) {
             const TRenderSymbol* s = D.GetSymInfo(symLayoutObject);
             if (!s || !s->IsStatusVisible())
                 continue;
-            Redraw::CurSymbol = s;
+            CurSymbol = s;
             Redraw::CurrentObjectIndex = l;
             const TCmyk colour = VectorExport::DimCmyk(GraphSys::IntAsCmyk(CurObject.Col), d.Dim);
             GraphSys::ResetVectorPenCache();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "coords/CooSys.h"
+#include "coords/Scale.h"
 #include "coords/CooTransformation.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/WorkState.h"
@@ -419,7 +420,7 @@ void WritePageGeoreferencingEpsg(TPdfWriter& w) {
         return;
     try {
         int32_t epsg = 0;
-        GetGridEpsgCode(cs->GridZone, epsg);
+        CooSys::GetGridEpsgCode(cs->GridZone, epsg);
         const LRect& e = w.Job.Extent;
         const TPoint corners[4] = {{e.x1, e.y2}, {e.x1, e.y1}, {e.x2, e.y1}, {e.x2, e.y2}};
         QByteArray gpts;

@@ -29,7 +29,7 @@ constexpr int32_t Mm = 25600;
 
 TPoint Xy(double x, double y) { return TPoint{int32_t(x * Mm) & CoordinateMask, int32_t(y * Mm) & CoordinateMask}; }
 
-QByteArray Run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+QByteArray RunProgram(const QString& program, const QStringList& args, int* exitCode = nullptr) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
@@ -112,7 +112,7 @@ protected:
         std::map<QString, int> inks;
         const QString out = Folder.File(QStringLiteral("plate.tif"));
         int rc = 0;
-        Run(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+        RunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
                                    QStringLiteral("-sDEVICE=tiffsep"), QStringLiteral("-dOverprint=/enable"),
                                    QStringLiteral("-r150"), QStringLiteral("-sOutputFile=") + out, File},
             &rc);
@@ -134,7 +134,11 @@ protected:
             TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bits);
             std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
             int value = -1;
-            if (bits == 8 && uint32_t(x) < w && uint32_t(y) < h && TIFFReadScanline(t, row.data(), uint32_t(y)) == 1)
+            // Scanlines in order: the plates are compressed.
+            bool read = bits == 8 && uint32_t(x) < w && uint32_t(y) < h;
+            for (uint32_t r = 0; read && r <= uint32_t(y); ++r)
+                read = TIFFReadScanline(t, row.data(), r) == 1;
+            if (read)
                 value = photometric == PHOTOMETRIC_MINISWHITE ? row[size_t(x)] : 255 - row[size_t(x)];
             TIFFClose(t);
             inks[QString::fromLatin1(plate.data(), qsizetype(plate.size()))] = value;
@@ -169,7 +173,7 @@ void ExpectXrefPointsAtObjects(const QByteArray& pdf) {
     EXPECT_TRUE(pdf.contains("trailer\r\n<< /Size " + QByteArray::number(n) + "\r\n"));
 }
 
-int Count(const QByteArray& pdf, const char* what) { return int(pdf.count(what)); }
+int Count(const QByteArray& pdf, const QByteArray& what) { return int(pdf.count(what)); }
 
 }  // namespace
 
@@ -194,7 +198,7 @@ TEST_F(PdfExportTest, EmptyMapGivesCompleteFile) {
         EXPECT_EQ(pdf.contains("/Filter [/FlateDecode]"), compress);
         if (Have("qpdf")) {
             int rc = -1;
-            const QByteArray out = Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+            const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
             EXPECT_EQ(rc, 0) << out.constData();
         }
     }
@@ -208,8 +212,9 @@ TEST_F(PdfExportTest, PageSizeIsExtentAtExportScale) {
     BrownSquareUnderBlackLine();
     Job.OutputScale = 5000;   // twice the size: 40 mm = 113.39 pt
     ASSERT_TRUE(Export());
-    const QByteArray info = Run(QStringLiteral("pdfinfo"), {File});
-    EXPECT_TRUE(info.contains("Page size:      113.386 x 113.386 pts")) << info.constData();
+    const QByteArray info = RunProgram(QStringLiteral("pdfinfo"), {File});
+    EXPECT_TRUE(QString::fromLatin1(info).contains(QRegularExpression(QStringLiteral("Page size:\\s+113.386 x 113.386 pts"))))
+        << info.constData();
 }
 
 // Process colours: overprint keeps the inks under a black line, without it
@@ -253,9 +258,10 @@ TEST_F(PdfExportTest, ProcessPlatesHonourOverprintAndBlackMode) {
 TEST_F(PdfExportTest, SpotPlatesCarryTintsAndOverprint) {
     Doc.SpotColors = {QString::fromUtf8("Brown \xC3\xBC\tc0\tm56\ty100\tk18\tv1"), QStringLiteral("Black\tc0\tm0\ty0\tk100\tv1")};
     Doc.SelectedSpotColors = {true, true};
-    Doc.Colors = {QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100"),
-                  QString::fromUtf8("Brown\tn2\tc0\tm56\ty100\tk18\tsBrown \xC3\xBC\tp50"),
-                  QString::fromUtf8("Both\tn3\tc0\tm56\ty100\tk100\tsBrown \xC3\xBC\tp100\tsBlack\tp100")};
+    // The colour of both spot colours lies on top, beside the black line.
+    Doc.Colors = {QString::fromUtf8("Both\tn3\tc0\tm56\ty100\tk100\tsBrown \xC3\xBC\tp100\tsBlack\tp100"),
+                  QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100"),
+                  QString::fromUtf8("Brown\tn2\tc0\tm56\ty100\tk18\tsBrown \xC3\xBC\tp50")};
     BrownSquareUnderBlackLine();
     Graphic(otArea, 3, {Xy(0, 0), Xy(5, 0), Xy(5, 5), Xy(0, 5), Xy(0, 0)});
     TExport x(nullptr);
@@ -271,12 +277,13 @@ TEST_F(PdfExportTest, SpotPlatesCarryTintsAndOverprint) {
     EXPECT_TRUE(pdf.contains("/ColorSpace "));
     if (Have("qpdf")) {
         int rc = -1;
-        const QByteArray out = Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
         EXPECT_EQ(rc, 0) << out.constData();
     }
     if (!Have("gs"))
         GTEST_SKIP() << "Ghostscript is not installed";
-    const QString brown = QString::fromLatin1("Brown \xFC");
+    // Ghostscript names the plate's file with the name's byte as "%FC".
+    const QString brown = QStringLiteral("Brown %FC");
     const auto under = Inks(59, 59), beside = Inks(59, 20), both = Inks(5, 110);
     ASSERT_TRUE(beside.count(brown)) << "plates: " << beside.size();
     EXPECT_NEAR(beside.at(brown), 128, 3);
@@ -357,7 +364,7 @@ TEST_F(PdfExportTest, PatternsOncePerName) {
                 pdf.contains("/Matrix [0.98480775 0.17364818 -0.17364818 0.98480775 0.00000000 0.00000000]"));
     if (Have("qpdf")) {
         int rc = -1;
-        const QByteArray out = Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
         EXPECT_EQ(rc, 0) << out.constData();
     }
 }
@@ -404,7 +411,7 @@ TEST_F(PdfExportTest, GeoreferencedViewport) {
     EXPECT_TRUE(pdf.contains("PARAMETER[\"central_meridian\",9]"));
     if (Have("gdalinfo")) {
         int rc = -1;
-        const QByteArray info = Run(QStringLiteral("gdalinfo"), {File}, &rc);
+        const QByteArray info = RunProgram(QStringLiteral("gdalinfo"), {File}, &rc);
         if (rc == 0 && info.contains("Upper Left")) {
             EXPECT_TRUE(info.contains("ID[\"EPSG\",32632]")) << info.constData();
             double east = 0, north = 0;
