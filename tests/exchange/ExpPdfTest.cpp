@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -16,9 +17,11 @@
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "exchange/ExpPdf.h"
+#include "exchange/ExpPng.h"
 #include "exchange/Export.h"
 #include "exchange/VectorExport.h"
 #include "render/GraphSys.h"
+#include "render/Redraw.h"
 #include "render/RenderDocument.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
@@ -412,7 +415,8 @@ TEST_F(PdfExportTest, GeoreferencedViewport) {
     if (Have("gdalinfo")) {
         int rc = -1;
         const QByteArray info = RunProgram(QStringLiteral("gdalinfo"), {File}, &rc);
-        if (rc == 0 && info.contains("Upper Left")) {
+        ASSERT_EQ(rc, 0) << info.constData();
+        {
             EXPECT_TRUE(info.contains("ID[\"EPSG\",32632]")) << info.constData();
             double east = 0, north = 0;
             ASSERT_TRUE(cs.Zelk2RealWorld(TPoint{0, 20 * Mm}, east, north));
@@ -449,4 +453,43 @@ TEST_F(PdfDispatchTest, ExportPanelWritesPdf) {
     ASSERT_TRUE(pdf.startsWith("%PDF-1.4"));
     ExpectXrefPointsAtObjects(pdf);
     EXPECT_TRUE(RecentNames().contains(file));
+}
+
+// pdftoppm's picture of the file equals our own PNG export of the extent,
+// but for edges and the two programs' CMYK-to-RGB conversions.
+TEST_F(PdfExportTest, RasterisedFileMatchesPngExport) {
+    if (!Have("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is not installed";
+    BrownSquareUnderBlackLine();
+    Graphic(otLine, 1, {Xy(3, 3), Xy(17, 17)}, 50);
+    ASSERT_TRUE(Export());
+    const QString png = Folder.File(QStringLiteral("ours.png"));
+    TRenderDocument* savedDocument = CurrentRenderDocument;
+    const double savedMap = GraphSys::MapScale, savedOutput = GraphSys::OutputScale;
+    CurrentRenderDocument = &Doc;
+    GraphSys::MapScale = GraphSys::OutputScale = 10000;
+    const bool written = ExpPng::ExpPngFile(Job.Extent, 150, png, false, false, false, 0);
+    CurrentRenderDocument = savedDocument;
+    GraphSys::MapScale = savedMap;
+    GraphSys::OutputScale = savedOutput;
+    ASSERT_TRUE(written);
+    int rc = -1;
+    RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                            QStringLiteral("-singlefile"), File, Folder.File(QStringLiteral("theirs"))},
+               &rc);
+    ASSERT_EQ(rc, 0);
+    const QImage ours(png), theirs(Folder.File(QStringLiteral("theirs.png")));
+    // pdftoppm rounds the page's pixel size up.
+    ASSERT_LE(std::abs(ours.width() - theirs.width()), 1);
+    ASSERT_LE(std::abs(ours.height() - theirs.height()), 1);
+    const int W = std::min(ours.width(), theirs.width()), H = std::min(ours.height(), theirs.height());
+    int differ = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 60 || std::abs(qGreen(a) - qGreen(b)) > 60 ||
+                std::abs(qBlue(a) - qBlue(b)) > 60)
+                ++differ;
+        }
+    EXPECT_LT(differ, W * H / 50);
 }
