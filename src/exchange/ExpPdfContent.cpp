@@ -284,16 +284,22 @@ void WriteColorLayer(TPdfWriter& w, const TPdfDocumentRef& d, int32_t c) {
 }
 
 
-// The shown vector layout objects of a document, from the last list entry to
-// the first, as (list position, object index).
-std::vector<std::pair<int32_t, uint32_t>> VectorLayoutObjects(TRenderDocument& D) {
+// The shown layout entries of a document, from the last list entry to the
+// first: (list position, object index of a vector object or 0 for an image).
+std::vector<std::pair<int32_t, uint32_t>> LayoutEntries(TRenderDocument& D) {
     std::vector<std::pair<int32_t, uint32_t>> out;
     const TLayout* layout = D.Layout();
     if (!layout || layout->Hide || D.SymbolEditorActive())
         return out;
     for (int32_t i = layout->ObjectList.Count() - 1; i >= 0; --i) {
         const QString ps = layout->ObjectList.Strings(i);
-        if (GetStrField(ps, QLatin1Char('r')) == QLatin1String("1") || GetStrField(ps, QLatin1Char('s')) == QLatin1String("0"))
+        const bool image = GetStrField(ps, QLatin1Char('r')) == QLatin1String("1");
+        if (image) {
+            if (GetStrField(ps, QLatin1Char('s')) == QLatin1String("1"))
+                out.emplace_back(i, 0);
+            continue;
+        }
+        if (GetStrField(ps, QLatin1Char('s')) == QLatin1String("0"))
             continue;
         const uint32_t l = D.ParStringObject(layout->ObjectList.GetNum(i));
         if (l != 0 && D.IsNormalObject(l))
@@ -314,10 +320,21 @@ void DrawLayoutObjects(TPdfWriter& w, const TPdfDocumentRef& d) {
     if (shifted)
         D.SetKmdBackgroundMapOffsetShift();
     ActColor = symLayoutObject;
-    for (const auto& [position, l] : VectorLayoutObjects(D)) {
+    for (const auto& [position, l] : LayoutEntries(D)) {
         if (UserAbort)
             break;
         try {
+            if (l == 0) {
+                // A layout image, rasterised unless a spot colour is written.
+                LRect extent;
+                const QString ps = D.Layout()->ObjectList.Strings(position);
+                if (w.Job.RenderMode == 2 || w.Job.RenderMode == 5 || !LayoutObjects::LayoutImageObjectExtentFromString(ps, extent))
+                    continue;
+                if (shifted)
+                    D.AdjustMapExtent2OffsetShift(extent);
+                w.LayoutImageOf[{d.Prefix, position}] = WriteLayoutImage(w, D, position, extent);
+                continue;
+            }
             if (!D.GetObject(l, CurObject) || CurObject.Sym != symLayoutObject)
                 continue;
             if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
@@ -350,7 +367,13 @@ void DrawLayoutObjects(TPdfWriter& w, const TPdfDocumentRef& d) {
 
 void WriteLayoutLayers(TPdfWriter& w, const TPdfDocumentRef& d) {
     TRenderDocument& D = *d.Document;
-    for (const auto& [position, l] : VectorLayoutObjects(D)) {
+    for (const auto& [position, l] : LayoutEntries(D)) {
+        if (l == 0) {
+            const auto it = w.LayoutImageOf.find({d.Prefix, position});
+            if (it != w.LayoutImageOf.end())
+                WriteLayoutImageLayer(w, it->second);
+            continue;
+        }
         TZelkObject o;
         if (!D.GetObject(l, o) || o.Sym != symLayoutObject)
             continue;

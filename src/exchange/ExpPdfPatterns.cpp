@@ -9,6 +9,7 @@
 #include "coords/Scale.h"
 #include "coords/CooTransformation.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "exchange/ExpPdfWriter.h"
 #include "exchange/ExpRaster.h"
@@ -307,7 +308,8 @@ int32_t BeginCmykImage(TPdfWriter& w, int32_t kind, const LRect& extent) {
 
 // Renders the extent in bitmap tiles and hands each band's rows over, top first.
 bool RenderExtent(TPdfWriter& w, const LRect& extent, double dpi, int32_t& W, int32_t& H,
-                  const std::function<void(const uint8_t* bgr, int32_t width)>& row) {
+                  const std::function<void(const uint8_t* bgr, int32_t width)>& row,
+                  const ExpRaster::TDrawTile& draw = nullptr) {
     W = std::max(1, ExpRaster::ExportPixels(extent.x2 - extent.x1, dpi));
     H = std::max(1, ExpRaster::ExportPixels(extent.y2 - extent.y1, dpi));
     // The drawing state of the forms comes back after the bitmap tiles.
@@ -321,6 +323,7 @@ bool RenderExtent(TPdfWriter& w, const LRect& extent, double dpi, int32_t& W, in
     run.W = W;
     run.H = H;
     run.RowBytes = 3 * W;
+    run.Draw = draw;
     run.StripDone = [&row, W](const ExpRaster::TStrip& s) {
         for (int32_t i = 0; i < s.Rows; ++i)
             row(s.Row(i), W);
@@ -359,31 +362,36 @@ double RasterResolution(const TPdfWriter& w) {
 
 }  // namespace
 
-void WriteBackgroundImage(TPdfWriter& w) {
-    const LRect extent = w.Job.Extent;
+namespace {
+
+// The CMYK image of kind 0 (the extent's background) or 1 (one layout image).
+void WriteRasterImage(TPdfWriter& w, const LRect& extent, int32_t kind, const ExpRaster::TDrawTile& draw) {
     const double dpi = RasterResolution(w);
-    BeginCmykImage(w, 0, extent);
+    BeginCmykImage(w, kind, extent);
     QByteArray samples;
     int32_t W = 0, H = 0;
     int32_t rows = 0;
-    RenderExtent(w, extent, dpi, W, H, [&](const uint8_t* bgr, int32_t width) {
-        samples.resize(qsizetype(width) * 4);
-        int32_t last = -1;
-        uint32_t cmyk = 0;
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t rgb = bgr[3 * x + 2] | (bgr[3 * x + 1] << 8) | (bgr[3 * x] << 16);
-            if (rgb != last) {
-                cmyk = uint32_t(Calc::RgbToCmyk(rgb, false));
-                last = rgb;
+    RenderExtent(
+        w, extent, dpi, W, H,
+        [&](const uint8_t* bgr, int32_t width) {
+            samples.resize(qsizetype(width) * 4);
+            int32_t last = -1;
+            uint32_t cmyk = 0;
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t rgb = bgr[3 * x + 2] | (bgr[3 * x + 1] << 8) | (bgr[3 * x] << 16);
+                if (rgb != last) {
+                    cmyk = uint32_t(Calc::RgbToCmyk(rgb, false));
+                    last = rgb;
+                }
+                samples[4 * x] = char(cmyk & 0xFF);
+                samples[4 * x + 1] = char((cmyk >> 8) & 0xFF);
+                samples[4 * x + 2] = char((cmyk >> 16) & 0xFF);
+                samples[4 * x + 3] = char((cmyk >> 24) & 0xFF);
             }
-            samples[4 * x] = char(cmyk & 0xFF);
-            samples[4 * x + 1] = char((cmyk >> 8) & 0xFF);
-            samples[4 * x + 2] = char((cmyk >> 16) & 0xFF);
-            samples[4 * x + 3] = char((cmyk >> 24) & 0xFF);
-        }
-        w.Content(samples.constData(), size_t(samples.size()));
-        ++rows;
-    });
+            w.Content(samples.constData(), size_t(samples.size()));
+            ++rows;
+        },
+        draw);
     // A run that stopped early is padded to its size; the export is discarded.
     const QByteArray blank(qsizetype(W) * 4, '\0');
     for (; rows < H; ++rows)
@@ -391,6 +399,35 @@ void WriteBackgroundImage(TPdfWriter& w) {
     w.EndStream();
     w.NumberObject(uint64_t(W));
     w.NumberObject(uint64_t(H));
+}
+
+}  // namespace
+
+void WriteBackgroundImage(TPdfWriter& w) { WriteRasterImage(w, w.Job.Extent, 0, nullptr); }
+
+int32_t WriteLayoutImage(TPdfWriter& w, TRenderDocument& document, int32_t position, const LRect& extent) {
+    TRenderDocument* d = &document;
+    WriteRasterImage(w, extent, 1, [d, position](const QRect& tile, bool doubleSize) {
+        const std::function<void()> poll = [] { LongWork::TestAbort(); };
+        Redraw::DrawMap(tile, doubleSize, false, 1, poll, d, true, position);
+    });
+    return int32_t(w.LayoutImageList.size()) - 1;
+}
+
+void WriteLayoutImageLayer(TPdfWriter& w, int32_t index) {
+    if (index < 0 || index >= int32_t(w.LayoutImageList.size()))
+        return;
+    const TPdfImageList& im = w.LayoutImageList[size_t(index)];
+    const LRect& e = w.Job.Extent;
+    w.ContentLine("/Layer <</Title ( Raster)/Visible true /Editable true /Print true /Preview true /Dimmed false "
+                  "/flatLayer false /Transparency false >>BDC");
+    w.ContentLine("q");
+    w.ContentLine(w.Pt(double(im.Extent.x2) - im.Extent.x1) + " 0 0 " + w.Pt(double(im.Extent.y2) - im.Extent.y1) +
+                  ' ' + w.Pt(double(im.Extent.x1) - e.x1) + ' ' + w.Pt(double(im.Extent.y1) - e.y1) + " cm");
+    w.ContentLine("/GSNormal100 gs");
+    w.ContentLine('/' + im.Name.toLatin1() + " Do");
+    w.ContentLine("Q");
+    w.ContentLine("EMC");
 }
 
 void WriteRasterImageLayers(TPdfWriter& w) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 #include <QByteArray>
@@ -95,6 +96,8 @@ public:
     // The spot colour the colour operators write (index into the exported
     // document's spot colours), -1 none.
     int32_t SelectedSpot = -1;
+    // The layout images written, by document prefix and layout position.
+    std::map<std::pair<QString, int32_t>, int32_t> LayoutImageOf;
     // Escape was already reported (by the raster tiles).
     bool AbortShown = false;
 
@@ -145,6 +148,9 @@ QByteArray SpotName(TPdfWriter& w, int32_t spotIndex);
 void WriteAreaPatterns(TPdfWriter& w, const TPdfDocumentRef& d);
 // The rasterised background (Kind 0) of the exported document over the extent.
 void WriteBackgroundImage(TPdfWriter& w);
+// One layout image of a document over its extent; its index in LayoutImageList.
+int32_t WriteLayoutImage(TPdfWriter& w, TRenderDocument& document, int32_t position, const LRect& extent);
+void WriteLayoutImageLayer(TPdfWriter& w, int32_t index);
 // Placements of the background images at the start of the page content.
 void WriteRasterImageLayers(TPdfWriter& w);
 // The viewport lines of the page dictionary; nothing unless georeferenced.

@@ -18,8 +18,10 @@
 #include "document/WorkState.h"
 #include "exchange/ExpPdf.h"
 #include "exchange/ExpPng.h"
+#include "exchange/ExportBlendMode.h"
 #include "exchange/Export.h"
 #include "exchange/VectorExport.h"
+#include "print/Layout.h"
 #include "render/GraphSys.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
@@ -492,4 +494,88 @@ TEST_F(PdfExportTest, RasterisedFileMatchesPngExport) {
                 ++differ;
         }
     EXPECT_LT(differ, W * H / 50);
+}
+
+// A colour's blend mode and opacity choose its graphics state; with spot
+// colours every colour is placed with a Normal state.
+TEST_F(PdfExportTest, BlendModeAndOpacityChooseGraphicsState) {
+    Doc.Colors[0] = QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tbMultiply\tt40");
+    Doc.Colors[1] = QStringLiteral("Brown\tn2\tc0\tm56\ty100\tk18\tbDarken");
+    Job.Compress = false;
+    ASSERT_TRUE(Export());
+    QByteArray pdf = ReadAll(File);
+    EXPECT_TRUE(pdf.contains("/GSMultiply40 gs\r\n/Fm0_0_1 Do"));
+    EXPECT_TRUE(pdf.contains("/GSDarken100 gs\r\n/Fm0_0_2 Do"));
+    EXPECT_TRUE(pdf.contains("/Title (Black)/Visible true /Editable true /Print true /Preview true /Dimmed false "
+                             "/flatLayer false /Transparency true >>BDC"));
+    Doc.SpotColors = {QStringLiteral("Black\tc0\tm0\ty0\tk100\tv1")};
+    Doc.SelectedSpotColors = {true};
+    TExport x(nullptr);
+    x.SpotColorsExport = true;
+    x.SelectedSpotColorIndex = 0;
+    Job.Export = &x;
+    Job.RenderMode = 2;
+    ASSERT_TRUE(Export());
+    pdf = ReadAll(File);
+    EXPECT_TRUE(pdf.contains("/GSNormal40 gs\r\n/Fm0_0_1 Do"));
+    EXPECT_FALSE(pdf.contains("/GSDarken"));
+}
+
+namespace {
+
+class BlendModeTest : public ExportTest::TExportFixture {};
+
+}
+
+// The blend modes of the colour list: "Normal" where a colour has none,
+// stored in field "b" of each colour's string.
+TEST_F(BlendModeTest, LoadAndSaveInColourStrings) {
+    Kmd->ColorList.AddNum(QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1"), 0);
+    Kmd->ColorList.AddNum(QStringLiteral("Blue\tn2\tc100\tm0\ty0\tk0\tt60\tbDarken"), 1);
+    ASSERT_TRUE(ExportBlendMode::IsFunctionEnabled(Kmd));
+    std::vector<ExportBlendMode::TColorRow> rows = ExportBlendMode::LoadDataFromParameterStrings(*Kmd);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].BlendMode, QStringLiteral("Normal"));
+    EXPECT_TRUE(rows[0].Overprint);
+    EXPECT_EQ(rows[0].Opacity, 100);
+    EXPECT_EQ(rows[1].BlendMode, QStringLiteral("Darken"));
+    EXPECT_EQ(rows[1].Opacity, 60);
+    EXPECT_EQ(rows[1].Cmyk.cyan, 255);
+    rows[1].BlendMode = QStringLiteral(" Multiply ");
+    ASSERT_TRUE(ExportBlendMode::SaveDataInParameterStrings(*Kmd, rows));
+    EXPECT_EQ(GetStrField(Kmd->ColorList.Strings(0), QLatin1Char('b')), QStringLiteral("Normal"));
+    EXPECT_EQ(GetStrField(Kmd->ColorList.Strings(1), QLatin1Char('b')), QStringLiteral("Multiply"));
+    EXPECT_EQ(GetIntField(Kmd->ColorList.Strings(1), QLatin1Char('t'), 100), 60);
+    Kmd->ColorList.Clear();
+    EXPECT_FALSE(ExportBlendMode::IsFunctionEnabled(Kmd));
+}
+
+// A vector layout object gets a form of its own, placed after the colours
+// with its opacity; with spot colours it is left out.
+TEST_F(PdfExportTest, LayoutObjectsGetForms) {
+    Doc.LayoutModel = std::make_unique<TLayout>(nullptr);
+    TZelkObject o;
+    o.Sym = symLayoutObject;
+    o.Otp = otLine;
+    o.LineWidth = 100;
+    o.Col = GraphSys::CmykAsInt(TCmyk{255, 0, 0, 0});
+    o.ObjectString = QStringLiteral("\to60");
+    const std::vector<TPoint> line{Xy(2, 2), Xy(18, 18)};
+    o.Poly.assign(line.begin(), line.end());
+    o.nItem = uint32_t(line.size());
+    const uint32_t l = Doc.AddObject(o);
+    Doc.LayoutModel->ObjectList.AddNum(QStringLiteral("\tr0\ts1"), int32_t(l));
+    Job.Compress = false;
+    ASSERT_TRUE(Export());
+    const QByteArray pdf = ReadAll(File);
+    const qsizetype form = pdf.indexOf("/Title (Layout objects)");
+    ASSERT_GT(form, 0);
+    EXPECT_TRUE(pdf.mid(form).contains("/GSNormal60 gs\r\n/Fm0_0_-4_0_"));
+    EXPECT_GT(form, pdf.indexOf("/Fm0_0_1 Do"));
+    EXPECT_EQ(Count(pdf, "/Subtype /Form"), 4);
+    if (Have("qpdf")) {
+        int rc = -1;
+        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+    }
 }

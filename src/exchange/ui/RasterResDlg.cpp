@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "document/XmlScriptLog.h"
 #include "exchange/ExpGlobal.h"
 #include "exchange/ExpRaster.h"
+#include "exchange/Export.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
