@@ -192,12 +192,14 @@ TRunEnd RunTiles(TTileRun& run, int helpContext) {
     return TRunEnd::Done;
 }
 
-TProgressScope::TProgressScope(bool show, double resolution, bool hint) : Shown(show), Hint(show && hint) {
+TProgressScope::TProgressScope(bool show, double resolution, bool hint, int32_t passes)
+    : Shown(show), Hint(show && hint) {
     UserAbort = false;
     if (Hint)
         LongWork::ShowHintOnStatusBar(s_Exporting + QStringLiteral("..."));
     if (Shown)
-        LongWork::ShowProgressOnStatusBar(s_Exporting, QString(), RasterTileCount(resolution), 1, true);
+        LongWork::ShowProgressOnStatusBar(s_Exporting, QString(), RasterTileCount(resolution) * std::max(1, passes), 1,
+                                          true);
 }
 
 TProgressScope::~TProgressScope() {

@@ -58,9 +58,10 @@ void SetBitmapDrawingState(const LRect& extent, double resolution, bool colourCo
 bool CheckExportSize(int32_t W, int32_t H, int32_t limit, int helpContext);
 
 // Pixels of one strip, three bytes each in blue, green, red order, rows top
-// first. RowBytes may exceed 3 × W (padding).
+// first. RowBytes may exceed 3 × W (padding). The bytes are the run's own
+// until the next strip: a writer may convert them in place.
 struct TStrip {
-    const uint8_t* Bits = nullptr;
+    uint8_t* Bits = nullptr;
     int32_t RowBytes = 0;
     int32_t Top = 0;       // image row of the strip's first row
     int32_t Rows = 0;
@@ -92,10 +93,11 @@ struct TTileRun {
 TRunEnd RunTiles(TTileRun& run, int helpContext);
 
 // The progress display of one export, closed on every way out; with hint,
-// the status bar also says "Exporting..." meanwhile (GIF and JPEG).
+// the status bar also says "Exporting..." meanwhile (GIF, JPEG and TIFF).
+// passes: how often the extent is drawn (TIFF plates and counting passes).
 class TProgressScope {
 public:
-    TProgressScope(bool show, double resolution, bool hint = false);
+    TProgressScope(bool show, double resolution, bool hint = false, int32_t passes = 1);
     ~TProgressScope();
     TProgressScope(const TProgressScope&) = delete;
     TProgressScope& operator=(const TProgressScope&) = delete;
