@@ -536,7 +536,8 @@ bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
         WriteGraphicsStates(w);
         WriteTransparencyGroup(w);
         VectorExport::RunVectorExportPasses(
-            D, [&w](const VectorExport::TWalkDocument& d, bool second) { PdfDocumentPass(w, d, second); }, nullptr);
+            D, [&w](const VectorExport::TWalkDocument& d, bool second) { PdfDocumentPass(w, d, second); },
+            [&w] { WriteSpotColorRasters(w); });
         w.BeginContentStream();
         w.PageContentNum = w.CurrentObjectNum;
         WriteRasterImageLayers(w);

@@ -14,6 +14,7 @@
 #include "exchange/ExpPdfWriter.h"
 #include "exchange/ExpRaster.h"
 #include "exchange/Export.h"
+#include "exchange/HalftoneScreen.h"
 #include "exchange/VectorExport.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -429,6 +430,104 @@ void WriteLayoutImageLayer(TPdfWriter& w, int32_t index) {
     w.ContentLine("Q");
     w.ContentLine("EMC");
 }
+
+// ---- Spot-colour raster masks ----
+
+namespace {
+
+bool IsMapFileName(const QString& file) {
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    return suffix == QLatin1String("kmd") || suffix == QLatin1String("ekmd");
+}
+
+}  // namespace
+
+bool SpotColorHasRasterBackground(TRenderDocument& D, int32_t spot) {
+    if (D.BackgroundMapsHidden() || spot < 0 || spot >= D.SpotColorCount())
+        return false;
+    const QString name = GetFirstField(D.SpotColorString(spot));
+    for (const QString& bm : D.BackgroundMapList())
+        if (GetBoolField(bm, QLatin1Char('s'), true) && !IsMapFileName(GetFirstField(bm)) &&
+            GetStrField(bm, QLatin1Char('p')) == name)
+            return true;
+    return false;
+}
+
+void WriteSpotColorRasters(TPdfWriter& w) {
+    const int32_t mode = w.Job.RenderMode;
+    if ((mode != 2 && mode != 5) || !w.SpotColors)
+        return;
+    TRenderDocument& D = w.Document;
+    TExport* x = w.Job.Export;
+    const int32_t savedSpot = w.SelectedSpot;
+    const std::vector<bool> savedSelection = x ? x->SelectedSpotColors : std::vector<bool>();
+    for (int32_t s = D.SpotColorCount() - 1; s >= 0 && !UserAbort; --s) {
+        if (!D.SpotColorSelectedForExport(s) || !SpotColorHasRasterBackground(D, s))
+            continue;
+        const QString spot = D.SpotColorString(s);
+        w.SelectedSpot = s;
+        // Only this spot colour's raster is drawn into the mask.
+        if (x) {
+            x->SelectedSpotColorIndex = s;
+            for (size_t k = 0; k < x->SelectedSpotColors.size(); ++k)
+                x->SelectedSpotColors[k] = int32_t(k) == s;
+        }
+        const double dpi = RasterResolution(w);
+        const double frequency = GetIntField(spot, QLatin1Char('f'), 0) / 10.0;
+        const double angle = GetFloatField(spot, QLatin1Char('a'), 45);
+        if (frequency > 0)
+            HalftoneScreen::SetHalftoneScreen(dpi / frequency, angle);
+        WriteSpotColorRasterMask(w, mode == 2 ? QString() : GetFirstField(spot), dpi);
+    }
+    if (x) {
+        x->SelectedSpotColors = savedSelection;
+        x->SelectedSpotColorIndex = savedSpot;
+    }
+    w.SelectedSpot = savedSpot;
+}
+
+void WriteSpotColorRasterMask(TPdfWriter& w, const QString& spotName, double dpi) {
+    const int32_t n = w.BeginObject();
+    TPdfImageList im;
+    im.Name = QStringLiteral("BackgroundIm") + QString::number(w.BackgroundImageList.size());
+    im.Address = QString::number(n);
+    im.Extent = w.Job.Extent;
+    im.SpotColor = spotName;
+    w.BackgroundImageList.push_back(im);
+    w.Line("<< /Type /XObject /Subtype /Image /Name /X /Width " + QByteArray::number(n + 2) + " 0 R /Height " +
+           QByteArray::number(n + 3) + " 0 R /BitsPerComponent 1  /ImageMask true ");
+    if (w.Job.Compress)
+        w.Line("/Filter [/FlateDecode]");
+    w.Line("/Length " + QByteArray::number(n + 1) + " 0 R");
+    w.Line(" >>");
+    w.OpenStream();
+    int32_t W = 0, H = 0, rows = 0;
+    QByteArray bits;
+    std::vector<uint8_t> screened;
+    RenderExtent(
+        w, w.Job.Extent, dpi, W, H,
+        [&](const uint8_t* bgr, int32_t width) {
+            screened.assign(bgr, bgr + size_t(width) * 3);
+            HalftoneScreen::ApplyHalftoneScreen(screened.data(), width, 1, rows);
+            bits.fill(char(0xFF), (width + 7) / 8);
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* p = screened.data() + 3 * x;
+                const bool paper = p[0] >= 128 && p[1] >= 128 && p[2] >= 128;
+                if (!paper)
+                    bits[x / 8] = char(uint8_t(bits[x / 8]) & ~(0x80 >> (x % 8)));
+            }
+            w.Content(bits.constData(), size_t(bits.size()));
+            ++rows;
+        },
+        nullptr);
+    const QByteArray blank(qsizetype((W + 7) / 8), char(0xFF));
+    for (; rows < H; ++rows)
+        w.Content(blank.constData(), size_t(blank.size()));
+    w.EndStream();
+    w.NumberObject(uint64_t(W));
+    w.NumberObject(uint64_t(H));
+}
+
 
 void WriteRasterImageLayers(TPdfWriter& w) {
     for (const TPdfImageList& im : w.BackgroundImageList) {

@@ -151,6 +151,11 @@ void WriteBackgroundImage(TPdfWriter& w);
 // One layout image of a document over its extent; its index in LayoutImageList.
 int32_t WriteLayoutImage(TPdfWriter& w, TRenderDocument& document, int32_t position, const LRect& extent);
 void WriteLayoutImageLayer(TPdfWriter& w, int32_t index);
+// Between the passes (modes 2 and 5): for each selected spot colour with a
+// raster background map of its own, that raster screened into an image mask.
+bool SpotColorHasRasterBackground(TRenderDocument& document, int32_t spot);
+void WriteSpotColorRasters(TPdfWriter& w);
+void WriteSpotColorRasterMask(TPdfWriter& w, const QString& spotName, double dpi);
 // Placements of the background images at the start of the page content.
 void WriteRasterImageLayers(TPdfWriter& w);
 // The viewport lines of the page dictionary; nothing unless georeferenced.

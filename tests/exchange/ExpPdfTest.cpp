@@ -22,6 +22,7 @@
 #include "exchange/Export.h"
 #include "exchange/VectorExport.h"
 #include "print/Layout.h"
+#include "render/BackgroundMapDrawing.h"
 #include "render/GraphSys.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
@@ -578,4 +579,69 @@ TEST_F(PdfExportTest, LayoutObjectsGetForms) {
         const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
         EXPECT_EQ(rc, 0) << out.constData();
     }
+}
+
+namespace {
+
+std::shared_ptr<TRaster> GreyRaster(int32_t w, int32_t h, uint8_t grey) {
+    auto r = std::make_shared<TRaster>();
+    r->Width = w;
+    r->Height = h;
+    r->BitCount = 8;
+    r->Bits = std::make_unique<uint8_t[]>(size_t(w) * size_t(h));
+    std::memset(r->Bits.get(), grey, size_t(w) * size_t(h));
+    for (int i = 0; i < 256; ++i)
+        r->Red[i] = r->Green[i] = r->Blue[i] = uint8_t(i);
+    return r;
+}
+
+}
+
+// A raster background map becomes the CMYK background image; printed in a
+// spot colour it becomes a screened 1-bit mask painted in that spot colour.
+TEST_F(PdfExportTest, RasterBackgroundAsImageAndSpotMask) {
+    {
+        QFile f(Folder.File(QStringLiteral("photo.png")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Doc.Rasters[QStringLiteral("photo.png")] = GreyRaster(200, 200, 128);
+    Doc.BackgroundMaps = {QStringLiteral("photo.png\tx10\ty10\tu0.1\tv0.1")};
+    BrownSquareUnderBlackLine();
+    Job.RasterDpi = 100;
+    Job.Compress = false;
+    ASSERT_TRUE(Export());
+    QByteArray pdf = ReadAll(File);
+    EXPECT_TRUE(pdf.contains("/BitsPerComponent 8 /ColorSpace /DeviceCMYK"));
+    EXPECT_TRUE(pdf.contains("/BackgroundIm0 Do"));
+    if (Have("pdfimages")) {
+        const QByteArray list = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File});
+        EXPECT_TRUE(list.contains(" image ") && list.contains("cmyk")) << list.constData();
+        EXPECT_TRUE(list.contains("   79    79 ")) << list.constData();   // 20 mm at 100 dpi
+    }
+
+    Doc.SpotColors = {QStringLiteral("Brown\tc0\tm56\ty100\tk18\tv1\tf1000")};
+    Doc.SelectedSpotColors = {true};
+    Doc.BackgroundMaps = {QStringLiteral("photo.png\tx10\ty10\tu0.1\tv0.1\tpBrown")};
+    Doc.Colors[1] = QStringLiteral("Brown\tn2\tc0\tm56\ty100\tk18\tsBrown\tp100");
+    TExport x(nullptr);
+    x.SpotColorsExport = true;
+    x.SelectedSpotColorIndex = 0;
+    Job.Export = &x;
+    Job.RenderMode = 5;
+    ASSERT_TRUE(Export());
+    pdf = ReadAll(File);
+    EXPECT_TRUE(pdf.contains("/BitsPerComponent 1  /ImageMask true "));
+    EXPECT_TRUE(pdf.contains("/Title (Brown Raster)"));
+    EXPECT_TRUE(pdf.contains("/Brown cs 1.000 scn"));
+    EXPECT_FALSE(pdf.contains("/DeviceCMYK /"));
+    if (Have("pdfimages")) {
+        const QByteArray list = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File});
+        EXPECT_TRUE(list.contains("stencil")) << list.constData();
+    }
+    if (Have("qpdf")) {
+        int rc = -1;
+        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+    }
+    Redraw::ResetHiddenForSession();
 }
