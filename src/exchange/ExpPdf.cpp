@@ -481,8 +481,7 @@ struct TSavedState {
         Redraw::BackgroundMapObjectsAsVectors = Back;
         VectorExport::PatternNameList.clear();
         VectorExport::PdfSpotPatternIndex = -1;
-        // The device stays PDF after an export (as the pattern of the
-        // drawing layer expects); screen painting sets its own.
+        // The device goes back too: a window painting next finds its own.
         GraphSys::OutputDevice = Device;
     }
 };
