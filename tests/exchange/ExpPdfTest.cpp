@@ -288,6 +288,18 @@ TEST_F(PdfExportTest, SpotPlatesCarryTintsAndOverprint) {
     }
     if (!Have("gs"))
         GTEST_SKIP() << "Ghostscript is not installed";
+    // The colour of both spot colours draws the lighter spot colour first.
+    {
+        Job.Compress = false;
+        ASSERT_TRUE(Export());
+        const QByteArray plain = ReadAll(File);
+        const qsizetype brownAt = plain.indexOf("/Brown#20#FC cs 1.000 scn");
+        ASSERT_GT(brownAt, 0);
+        const qsizetype form = plain.lastIndexOf("/Subtype /Form", brownAt);
+        EXPECT_GT(plain.indexOf("/Black cs 1.000 scn", form), brownAt);
+        Job.Compress = true;
+        ASSERT_TRUE(Export());
+    }
     // Ghostscript names the plate's file with the name's byte as "%FC".
     const QString brown = QStringLiteral("Brown %FC");
     const auto under = Inks(59, 59), beside = Inks(59, 20), both = Inks(5, 110);
@@ -644,4 +656,35 @@ TEST_F(PdfExportTest, RasterBackgroundAsImageAndSpotMask) {
         EXPECT_EQ(rc, 0) << out.constData();
     }
     Redraw::ResetHiddenForSession();
+}
+
+// The reasons for rasterising that the raster-resolution dialog lists: a
+// raster background map and a transparent map file, each once; a shown
+// layout image asks for the resolution too.
+TEST_F(PdfExportTest, RasterReasonsOfBackgroundMaps) {
+    const QString savedRaster = s_RasterBackgroundMap, savedTransparent = s_TransparentZELKBackgroundMap;
+    s_RasterBackgroundMap = QStringLiteral("raster");
+    s_TransparentZELKBackgroundMap = QStringLiteral("transparent map file");
+    TMemoryRenderDocument b;
+    b.Name = Folder.File(QStringLiteral("b.kmd"));
+    b.BackgroundMaps = {QStringLiteral("other.png\ts1")};
+    Doc.MapFiles[b.Name] = &b;
+    Doc.BackgroundMaps = {QStringLiteral("photo.png\ts1"), QStringLiteral("b.kmd\ts1\tt1"), QStringLiteral("hidden.png\ts0")};
+    {
+        QFile f(b.Name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    VectorExport::TRasterReasons r = VectorExport::RasterModeExists(Doc, GraphSys::odPdf, false);
+    EXPECT_EQ(r.Reasons, (QStringList{QStringLiteral("transparent map file"), QStringLiteral("raster")}));
+    EXPECT_FALSE(r.LayoutImagesExist);
+    Doc.BackgroundMaps.clear();
+    Doc.LayoutModel = std::make_unique<TLayout>(nullptr);
+    Doc.LayoutModel->ObjectList.AddNum(QStringLiteral("logo.png\tr1\ts1"), 1);
+    r = VectorExport::RasterModeExists(Doc, GraphSys::odPdf, false);
+    EXPECT_FALSE(r.Any());
+    EXPECT_TRUE(r.LayoutImagesExist);
+    EXPECT_EQ(VectorExport::RasterDpiForExpScale(300, 10000, 20000), 150);
+    EXPECT_EQ(VectorExport::RasterDpiForExpScale(0, 10000, 20000), 0);
+    s_RasterBackgroundMap = savedRaster;
+    s_TransparentZELKBackgroundMap = savedTransparent;
 }
