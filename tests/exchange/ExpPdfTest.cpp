@@ -643,6 +643,21 @@ TEST_F(PdfExportTest, RasterBackgroundAsImageAndSpotMask) {
     ASSERT_TRUE(Export());
     pdf = ReadAll(File);
     EXPECT_TRUE(pdf.contains("/BitsPerComponent 1  /ImageMask true "));
+    {
+        // 79 × 79 pixels at 100 dpi: rows of 10 bytes whose last bit is
+        // padding (1); the 50 % grey is screened to about half ink (0 bits).
+        const qsizetype at = pdf.indexOf("stream\r\n", pdf.indexOf("/ImageMask true")) + 8;
+        const QByteArray mask = pdf.mid(at, 790);
+        ASSERT_EQ(mask.size(), 790);
+        int ink = 0;
+        for (int row = 0; row < 79; ++row) {
+            EXPECT_EQ(uint8_t(mask[row * 10 + 9]) & 1, 1) << row;
+            for (int x = 0; x < 79; ++x)
+                ink += (uint8_t(mask[row * 10 + x / 8]) & (0x80 >> (x % 8))) == 0;
+        }
+        EXPECT_GT(ink, 79 * 79 * 3 / 10);
+        EXPECT_LT(ink, 79 * 79 * 7 / 10);
+    }
     EXPECT_TRUE(pdf.contains("/Title (Brown Raster)"));
     EXPECT_TRUE(pdf.contains("/Brown cs 1.000 scn"));
     EXPECT_FALSE(pdf.contains("/DeviceCMYK /"));
