@@ -153,7 +153,10 @@ TRunEnd RunTiles(TTileRun& run, int helpContext) {
             if (UserAbort)
                 return aborted();
             const QRect tile(l, t, r - l, b - t);
-            DrawTile(tile, run.DoubleSize);
+            if (run.Draw)
+                run.Draw(tile, run.DoubleSize);
+            else
+                DrawTile(tile, run.DoubleSize);
             const bool stopped = UserAbort;
             if (run.TileDrawn)
                 run.TileDrawn(tile);

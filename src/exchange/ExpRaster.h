@@ -78,6 +78,8 @@ struct TTileRun {
     bool ShowProgress = false;
     bool BottomUp = false;          // strips from the bottom of the image (BMP)
     int32_t RowBytes = 0;           // strip-buffer row; at least 3 × W
+    // Draws one tile in place of DrawTile (the vector exports' layout images).
+    TDrawTile Draw;
     // Called after each tile is drawn (pixels in raster 0 from its top-left).
     std::function<void(const QRect& tile)> TileDrawn;
     // False: the tiles are drawn and not copied (the GIF counting pass).
