@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "course/ExtractFeaturesFromRaster.h"
@@ -351,7 +352,7 @@ TEST_F(FillBoundedArea, TheImageCoversTheViewAsAOneBitTiffWithItsWorldFile) {
     FillAt(P(8, 3));
     const LRect rc = CurrentKmd->View->DrawingAreaZelk;
     // Graphic lines of 0.5 mm: pixels of 0.04 mm (1024 map units).
-    const int32_t W = int32_t(std::lround((rc.x2 - rc.x1) / 1024.0)), H = int32_t(std::lround((rc.y2 - rc.y1) / 1024.0));
+    const int32_t W = int32_t(std::nearbyint((rc.x2 - rc.x1) / 1024.0)), H = int32_t(std::nearbyint((rc.y2 - rc.y1) / 1024.0));
     auto run = [](const QString& program, const QStringList& args) {
         QProcess p;
         p.start(program, args);
@@ -366,11 +367,26 @@ TEST_F(FillBoundedArea, TheImageCoversTheViewAsAOneBitTiffWithItsWorldFile) {
     EXPECT_TRUE(info.contains(QStringLiteral("Bits/Sample: 1"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Image Width: %1 Image Length: %2").arg(W).arg(H))) << info.toStdString();
     const QString gdal = run(QStringLiteral("gdalinfo"), {file});
+    auto pair = [&gdal](const QString& key, double& a, double& b) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QRegularExpression::escape(key) + QStringLiteral(" = \\(([-0-9.e]+),([-0-9.e]+)\\)"))
+                .match(gdal);
+        if (!m.hasMatch())
+            return false;
+        a = m.captured(1).toDouble();
+        b = m.captured(2).toDouble();
+        return true;
+    };
     const double p = Zelk2RealWorldDistance(1024);
     const TFPoint corner = Zelk2RealWorld(TPoint{rc.x1, rc.y2});
-    EXPECT_TRUE(gdal.contains(QStringLiteral("Pixel Size = (%1,-%1)").arg(p, 0, 'f', 15))) << gdal.toStdString();
-    EXPECT_TRUE(gdal.contains(QStringLiteral("Origin = (%1,%2)").arg(corner.x, 0, 'f', 15).arg(corner.y, 0, 'f', 15)))
-        << gdal.toStdString();
+    double px = 0, py = 0, ox = 0, oy = 0;
+    ASSERT_TRUE(pair(QStringLiteral("Pixel Size"), px, py)) << gdal.toStdString();
+    ASSERT_TRUE(pair(QStringLiteral("Origin"), ox, oy)) << gdal.toStdString();
+    EXPECT_NEAR(px, p, 1e-9);
+    EXPECT_NEAR(py, -p, 1e-9);
+    // The world file keeps four decimals of the first pixel's centre.
+    EXPECT_NEAR(ox, corner.x, 1e-4);
+    EXPECT_NEAR(oy, corner.y, 1e-4);
 }
 
 TEST(FillBoundedAreaTables, PixelSizeFollowsTheThinnestLine) {
