@@ -436,6 +436,8 @@ bool TFillBoundedArea::PrepareAreaBoundingFeaturesImage() {
     try {
         if (!Kmd.View || !Kmd.ScaleCs)
             return false;
+        // The view rectangle as the window's next paint would make it.
+        Kmd.View->SetActViewAsRectangle(AntiAlias && Kmd.View->Zoom <= 16);
         rc = Kmd.View->DrawingAreaZelk;
         drawingAreaObj.Init(-1, otArea, 0, 0);
         for (const TPoint& p : {TPoint{rc.x1, rc.y1}, TPoint{rc.x2, rc.y1}, TPoint{rc.x2, rc.y2}, TPoint{rc.x1, rc.y2},
@@ -459,9 +461,24 @@ bool TFillBoundedArea::PrepareAreaBoundingFeaturesImage() {
                 [this](TRenderDocument&, TZelkObject& o, const TRenderSymbol*& s, TCmyk& c) {
                     SetAreaBoundingFeaturesMapRendering(o, s, c);
                 };
+            // The renderer sets the view rectangle for the image's scale: the window's comes back.
+            struct TViewScope {
+                TFillBoundedArea& F;
+                ~TViewScope() {
+                    Work::ScaleActWork();
+                    F.Kmd.View->DrawingAreaZelk = F.rc;
+                }
+            } view{*this};
             ExpRaster::TDrawingStateScope state;
             ExpRaster::SetBitmapDrawingState(rc, resolution, false);
+            // The renderer draws the document it is given only for layout objects: this
+            // map goes in as the current one for the time of the image.
             TKmdRenderDocument doc(Kmd);
+            struct TDocumentScope {
+                TRenderDocument* Saved = CurrentRenderDocument;
+                ~TDocumentScope() { CurrentRenderDocument = Saved; }
+            } current;
+            CurrentRenderDocument = &doc;
             const QSize buffer = ExpRaster::RasterBufferSize();
             const int32_t tileW = std::max(1, buffer.width() / 2), tileH = std::max(1, buffer.height() / 2);
             const std::function<void()> poll = [] { Work::PeekEscapeKey(); };
@@ -471,7 +488,7 @@ bool TFillBoundedArea::PrepareAreaBoundingFeaturesImage() {
                     if (UserAbort)
                         return false;
                     const QRect tile(l, t, std::min(tileW, W - l), std::min(tileH, H - t));
-                    Redraw::DrawMap(tile, false, false, 1, poll, &doc, false, -1);
+                    Redraw::DrawMap(tile, false, false, 1, poll, nullptr, false, -1);
                     if (UserAbort)
                         return false;
                     const TRasterBuffer& b = RasterBuffers[0];
@@ -488,7 +505,6 @@ bool TFillBoundedArea::PrepareAreaBoundingFeaturesImage() {
                 }
             }
         }
-        Work::ScaleActWork();
         const double px = PixelUnits / double(MapUnitsPerMm);
         RasterPosition = ExtractFeaturesFromRaster::RasterPositionString(
             QString(), (rc.x1 + W * PixelUnits / 2.0) / MapUnitsPerMm, (rc.y2 - H * PixelUnits / 2.0) / MapUnitsPerMm,
@@ -501,6 +517,8 @@ bool TFillBoundedArea::PrepareAreaBoundingFeaturesImage() {
         return true;
     } catch (const std::exception& e) {
         Work::ScaleActWork();
+        if (Kmd.View)
+            Kmd.View->DrawingAreaZelk = rc;
         InternalErrorMessage(QStringLiteral("TFillBoundedArea.PrepareAreaBoundingFeaturesImage"),
                              QString::fromUtf8(e.what()));
         return false;
@@ -1405,6 +1423,7 @@ void DrFillBoundedAreaCommand(TPoint point) {
     Running = true;
     Undo::UndoEnabled = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    Work::ScaleActWork();
     TFillBoundedArea fill(*kmd);
     FillBoundedArea = &fill;
     const TMainObjectIndex keptIndex = MainObjectIndex;

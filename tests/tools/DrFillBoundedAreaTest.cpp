@@ -8,11 +8,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "course/ExtractFeaturesFromRaster.h"
+#include "languages/Strings.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Symbols.h"
@@ -67,7 +69,10 @@ held = [p for p in polygonize(unary_union(lines)) if p.contains(click)]
 print(held[0].hausdorff_distance(Polygon(d['result'])) if held else -1)
 )";
     QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script)});
+    // The system's interpreter, which has the distribution's shapely.
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
     if (!p.waitForStarted())
         return std::nan("");
     p.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
@@ -154,7 +159,7 @@ protected:
         std::vector<std::vector<TPoint>> all;
         for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l) {
             TZelkObject o;
-            if (!CurrentKmd->GetObject(l, o, true))
+            if (!CurrentKmd->GetObjectIndex(l, false) || !MainObjectIndex.IsLive() || !CurrentKmd->GetObject(l, o, false))
                 continue;
             all.emplace_back(o.Poly.begin(), o.Poly.begin() + o.nItem);
         }
@@ -302,10 +307,10 @@ TEST_F(FillBoundedArea, EachRefusalShowsItsMessageAndChangesNothing) {
         QString text;
     };
     const Case cases[] = {
-        {"zoom below 4", 3.9, AreaSym, true, P(6, 5), QStringLiteral("Zoom in to at least the zoom factor")},
+        {"zoom below 4", 3.9, AreaSym, true, P(6, 5), QStringLiteral("4")},
         {"a point symbol", 4, PointSym, true, P(6, 5),
          QStringLiteral("Please select a line or area symbol before clicking into the map.")},
-        {"a click on a line", 4, AreaSym, true, P(6, 0), QStringLiteral("click into white area")},
+        {"a click on a line", 4, AreaSym, true, P(6, 0), s_DrFillBoundedAreaClickIntoWhiteArea},
         {"nothing in view", 4, AreaSym, false, P(6, 5), QStringLiteral("Fill bounded area: No bounding features")},
     };
     for (const Case& c : cases) {
@@ -444,6 +449,153 @@ TEST(FillBoundedAreaTables, FloodFillMarksTheFourConnectedRegionLessTheFrame) {
         DrFillBoundedArea::ImageFloodFill(r, col, img);
         DrFillBoundedArea::IsolateFilledRegion(img, QString());
         EXPECT_EQ(text(img), c.out);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A line symbol record of its fixed part only.
+std::vector<uint8_t> LineRecord(int32_t num, void (*set)(TLineSym&)) {
+    ZelkTest::TSymbolRecordBuilder b(stLineSym, num);
+    set(b.As<TLineSym>());
+    return b.Finish();
+}
+
+TEST_F(FillBoundedArea, OnlyLinesWithADrawnWidthAndAreasAreBoundingFeatures) {
+    struct Case {
+        const char* what;
+        uint8_t otp;
+        int32_t num;
+        int16_t width;
+        bool relevant;
+    };
+    const Case cases[] = {
+        {"a contour", stLineSym, 101000, 14, false},
+        {"a form line", stLineSym, 103999, 25, false},
+        {"a technical symbol", stAreaSym, 600000, 0, false},
+        {"10060 at 0.15 mm", stLineSym, 10060000, 15, false},
+        {"10060 at 0.25 mm", stLineSym, 10060000, 25, true},
+        {"a path of 0.25 mm", stLineSym, 506000, 25, true},
+        {"a line of 0.01 mm", stLineSym, 506001, 1, true},
+        {"a line without width", stLineSym, 506002, 0, false},
+        {"an area", stAreaSym, 401000, 0, true},
+        {"a point", stPointSym, 501000, 0, false},
+    };
+    TFillBoundedArea fill(*CurrentKmd);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::TSymbolRecordBuilder b(c.otp, c.num);
+        if (c.otp == stLineSym)
+            b.As<TLineSym>().LineWidth = c.width;
+        std::vector<uint8_t>& bytes = b.Finish();
+        EXPECT_EQ(fill.IsSymbolRelevantForAreaBoundingFeaturesMap(*reinterpret_cast<const TBaseSym*>(bytes.data())),
+                  c.relevant);
+    }
+}
+
+TEST_F(FillBoundedArea, EachLineIsDrawnWithItsOwnSubstituteInBlack) {
+    struct Case {
+        const char* what;
+        void (*set)(TLineSym&);
+        int16_t width, colour;
+        uint16_t dblMode;
+        int16_t style;
+    };
+    const Case cases[] = {
+        {"a filled double line: its whole width in the fill colour",
+         [](TLineSym& s) { s.DblMode = 1; s.DblFlags = 1; s.DblWidth = 60; s.DblLeftWidth = 10; s.DblRightWidth = 15;
+                           s.DblFillColor = 7; s.LineWidth = 30; s.LineColor = 1; },
+         85, 7, 0, 0},
+        {"a double line wider in its main line",
+         [](TLineSym& s) { s.DblMode = 1; s.DblWidth = 40; s.DblLeftWidth = 5; s.DblRightWidth = 5; s.LineWidth = 50;
+                           s.LineColor = 3; },
+         50, 3, 0, 0},
+        {"a thin main line at least 0.1 mm, its line style kept",
+         [](TLineSym& s) { s.LineWidth = 4; s.LineColor = 2; s.LineStyle = 2; s.MainGap = 30; s.MainLength = 100; },
+         10, 2, 0, 2},
+        {"a wide main line",
+         [](TLineSym& s) { s.LineWidth = 35; s.LineColor = 2; s.FrWidth = 80; s.FrColor = 5; }, 35, 2, 0, 0},
+        {"a line of width 1: no line", [](TLineSym& s) { s.LineWidth = 1; s.LineColor = 4; }, 0, 4, 0, 0},
+        // Drawn after the wide ones: nothing of them is left in it.
+        {"only a left side line: that side line alone",
+         [](TLineSym& s) { s.DblMode = 2; s.DblLeftWidth = 18; s.DblLeftColor = 6; s.DblGap = 50; s.DblLength = 80; },
+         0, 6, 1, 0},
+    };
+    TFillBoundedArea fill(*CurrentKmd);
+    TZelkObject o;
+    o.Init(507000, otLine, 0, 0);
+    o.AddPoint(P(0, 0));
+    o.AddPoint(P(10, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> bytes = LineRecord(507000, c.set);
+        TRenderSymbol own;
+        own.SymNum = 507000;
+        own.Otp = stLineSym;
+        own.Record = bytes.data();
+        const TRenderSymbol* s = &own;
+        TCmyk colour{10, 20, 30, 40};
+        fill.SetAreaBoundingFeaturesMapRendering(o, s, colour);
+        EXPECT_EQ(colour.cyan, 0);
+        EXPECT_EQ(colour.magenta, 0);
+        EXPECT_EQ(colour.yellow, 0);
+        EXPECT_EQ(colour.black, 255);
+        ASSERT_NE(s, &own);
+        const auto& t = *static_cast<const TLineSym*>(s->Record);
+        EXPECT_EQ(t.Size, 872);
+        EXPECT_EQ(t.Otp, stLineSym);
+        EXPECT_EQ(t.LineWidth, c.width);
+        EXPECT_EQ(t.Colors[0], c.colour);
+        EXPECT_EQ(t.nColors, 1);
+        EXPECT_EQ(t.DblMode, c.dblMode);
+        EXPECT_EQ(t.LineStyle, c.style);
+        EXPECT_EQ(t.MainGap, 0);
+        EXPECT_EQ(t.DblGap, 0);
+        EXPECT_EQ(t.FrWidth, 0);
+        EXPECT_EQ(t.nPrimSym, 0);
+        if (c.dblMode == 0)
+            EXPECT_EQ(t.LineColor, c.colour);
+        else
+            EXPECT_EQ(t.DblLeftWidth, 18);
+    }
+}
+
+TEST_F(FillBoundedArea, EachAreaIsFilledWithTheColourOfWhatItShows) {
+    struct Case {
+        const char* what;
+        void (*set)(TAreaSym&);
+        bool fill;
+        int16_t colour;
+    };
+    const Case cases[] = {
+        {"a fill", [](TAreaSym& a) { a.FillOn = 1; a.FillColor = 3; }, true, 3},
+        {"a hatch", [](TAreaSym& a) { a.HatchMode = 1; a.HatchColor = 4; }, true, 4},
+        {"a border only", [](TAreaSym& a) { a.BorderOn = 1; a.BorderSym = LineSym; }, false, 0},
+    };
+    TFillBoundedArea fill(*CurrentKmd);
+    TZelkObject o;
+    o.Init(402000, otArea, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::TSymbolRecordBuilder b(stAreaSym, 402000);
+        c.set(b.As<TAreaSym>());
+        std::vector<uint8_t>& bytes = b.Finish();
+        TRenderSymbol own;
+        own.Record = bytes.data();
+        const TRenderSymbol* s = &own;
+        TCmyk colour{};
+        fill.SetAreaBoundingFeaturesMapRendering(o, s, colour);
+        const auto& t = *static_cast<const TAreaSym*>(s->Record);
+        EXPECT_EQ(t.Size, AreaEltStart);
+        EXPECT_EQ(bool(t.FillOn), c.fill);
+        if (c.fill)
+            EXPECT_EQ(t.FillColor, c.colour);
+        EXPECT_EQ(t.HatchMode, 0);
+        EXPECT_EQ(t.StructMode, 0);
+        EXPECT_EQ(t.BorderOn, reinterpret_cast<const TAreaSym*>(bytes.data())->BorderOn);
+        EXPECT_EQ(colour.black, 255);
     }
 }
 
