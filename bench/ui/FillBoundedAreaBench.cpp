@@ -17,6 +17,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
+#include "settings/Settings.h"
 #include "symbols/Colors.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrFillBoundedArea.h"
@@ -69,16 +70,30 @@ void FillOneRegion(benchmark::State& state) {
     // A work area of 200 x 150 mm at zoom 4.
     kmd->View->Zoom = 4;
     kmd->View->Offset = TPoint{0, 0};
-    // A logical pixel is 1/96 inch at zoom 1.
-    const int w = int(200 / 25.4 * 96 * 4) + 2, h = int(150 / 25.4 * 96 * 4) + 2;
     Work::MdiAreaHook = [&area] { return &area; };
-    area.resize(w + 60, h + 80);
+    area.resize(800, 600);
     area.show();
     if (!Work::CreateNewChild(name, child))
         qFatal("no window");
     child->Act.FileLoaded = true;
     child->FormActivate();
     child->showMaximized();
+    QApplication::processEvents();
+    child->FinishPaint();
+    Work::ScaleActWork();
+    // The window grown to show 200 x 150 mm at this zoom.
+    const QSize work = child->WorkWin->size();
+    const int w = int(200.0 * MapUnitsPerMm * ZoomX + 0.5), h = int(150.0 * MapUnitsPerMm * -ZoomY + 0.5);
+    area.resize(area.width() + w - work.width(), area.height() + h - work.height());
+    QApplication::processEvents();
+    child->FinishPaint();
+    Work::ScaleActWork();
+    // Once more by what the view rectangle came out as (double-size drawing doubles it).
+    kmd->View->SetActViewAsRectangle(AntiAlias);
+    const LRect first = kmd->View->DrawingAreaZelk;
+    const double fx = 200.0 * MapUnitsPerMm / (first.x2 - first.x1), fy = 150.0 * MapUnitsPerMm / (first.y2 - first.y1);
+    const QSize now = child->WorkWin->size();
+    area.resize(area.width() + int(now.width() * fx) - now.width(), area.height() + int(now.height() * fy) - now.height());
     QApplication::processEvents();
     child->FinishPaint();
     Work::ScaleActWork();
