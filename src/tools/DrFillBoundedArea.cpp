@@ -35,6 +35,7 @@
 #include "geometry/Calc.h"
 #include "geometry/LineSys.h"
 #include "languages/Strings.h"
+#include "platform/PlatformAbort.h"
 #include "render/EditObjectFeedback.h"
 #include "render/KmdRenderDocument.h"
 #include "render/RasterBuffers.h"
@@ -1433,6 +1434,8 @@ void DrFillBoundedAreaCommand(TPoint point) {
     UserAbort = false;
     Work::SeenInput().Escape = false;
     try {
+        // Escape is looked for between the stages and per outline vertex; other input waits for the end.
+        Platform::TUserAbortWatch watch(UserAbort, Platform::TAbortKeys::EscapeOnly);
         [&] {
             const TBaseSym* act = kmd->Symbols ? kmd->Symbols->ActSym : nullptr;
             if (!act || (act->Otp != otLine && act->Otp != otArea)) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFileInfo>
@@ -338,6 +339,25 @@ TEST_F(FillBoundedArea, EachRefusalShowsItsMessageAndChangesNothing) {
     }
 }
 
+TEST_F(FillBoundedArea, EscapeDuringTheClickEndsItQuietly) {
+    Line({P(0, 0), P(12, 0)});
+    Line({P(12, 0), P(12, 10)});
+    Line({P(12, 10), P(0, 0)});
+    Show(P(6, 5));
+    const uint32_t n = CurrentKmd->nIndex;
+    ZelkTest::ResetBoxes();
+    QCoreApplication::postEvent(Child->WorkWin, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    DrFillBoundedArea::DrFillBoundedAreaCommand(P(8, 3));
+    Settle();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_EQ(CurrentKmd->nIndex, n);
+    EXPECT_TRUE(Undo::UndoEnabled);
+    EXPECT_EQ(DrFillBoundedArea::FillBoundedArea, nullptr);
+    // The next click works again.
+    UserAbort = false;
+    FillAt(P(8, 3));
+}
+
 TEST_F(FillBoundedArea, ASecondPressBeforeTheReleaseKeepsTheFirstPoint) {
     Show(P(0, 0));
     CursorPosMap = P(1, 1);
@@ -555,10 +575,11 @@ TEST_F(FillBoundedArea, EachLineIsDrawnWithItsOwnSubstituteInBlack) {
         EXPECT_EQ(t.DblGap, 0);
         EXPECT_EQ(t.FrWidth, 0);
         EXPECT_EQ(t.nPrimSym, 0);
-        if (c.dblMode == 0)
+        if (c.dblMode == 0) {
             EXPECT_EQ(t.LineColor, c.colour);
-        else
+        } else {
             EXPECT_EQ(t.DblLeftWidth, 18);
+        }
     }
 }
 
@@ -590,8 +611,9 @@ TEST_F(FillBoundedArea, EachAreaIsFilledWithTheColourOfWhatItShows) {
         const auto& t = *static_cast<const TAreaSym*>(s->Record);
         EXPECT_EQ(t.Size, AreaEltStart);
         EXPECT_EQ(bool(t.FillOn), c.fill);
-        if (c.fill)
+        if (c.fill) {
             EXPECT_EQ(t.FillColor, c.colour);
+        }
         EXPECT_EQ(t.HatchMode, 0);
         EXPECT_EQ(t.StructMode, 0);
         EXPECT_EQ(t.BorderOn, reinterpret_cast<const TAreaSym*>(bytes.data())->BorderOn);
