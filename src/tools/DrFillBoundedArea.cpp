@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <tiffio.h>
 
+#include "app/Config.h"
 #include "app/MainFm.h"
 #include "coords/ExpWorldFile.h"
 #include "coords/Scale.h"
@@ -221,8 +221,7 @@ int32_t PixelUnitsForLineWidth(int32_t w) {
 }
 
 QString GetAreaBoundingFeaturesTemporaryImagePath(const TKmd& kmd) {
-    return QDir::temp().filePath(QStringLiteral("_areaBoundingFeatures_") +
-                                 QFileInfo(kmd.WorkFile.FileName()).completeBaseName()) +
+    return Config::GetZelkTemporaryPathSubFolder(QStringLiteral("_areaBoundingFeatures_"), kmd.WorkFile.FileName()) +
            QLatin1Char('/');
 }
 
