@@ -22,6 +22,7 @@
 #include "document/Check.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/Marks.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/View.h"
@@ -1236,6 +1237,7 @@ void TFillBoundedArea::FollowCrossPoints() {
                 Work::ReleaseEditDC();
                 Redraw::DrawEditObject();
             }
+            EditSys::MarkObject();
             ActHoleStart = 0;
             Kmd.FlushWork();
             if (Work::UpdateToolBarHook)
