@@ -15,6 +15,7 @@
 #include "platform/PlatformRegistry.h"
 #include "reports/Db.h"
 #include "symbols/SymbolSys.h"
+#include "tools/DrFillBoundedArea.h"
 #include "tools/DrNumeric.h"
 #include "tools/EditPoint.h"
 #include "sketch/SketchLayer.h"
@@ -403,6 +404,7 @@ TToolbarInput DocumentInput() {
     in.FeatureEnabled[QStringLiteral("OpenGoogleStreetViewBtn")] = StreetView::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("DrLaserDistanceBtn")] = TLaserDistanceMeterDlg::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("DirectionBtn")] = EditPoint::IsEditPointFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("DrFillBoundedAreaBtn")] = DrFillBoundedArea::IsFunctionEnabled();
     return in;
 }
 

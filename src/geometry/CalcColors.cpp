@@ -298,10 +298,66 @@ double LowPassFilter(const TDoubleImageArray& img, const TDoubleImageArray& k, i
     return t / w;
 }
 
+namespace {
+
+// Radius 1 decides an inner cell by its 3 x 3 neighbourhood alone: the 512
+// answers of the general filter are looked up instead of summed for each
+// cell, which takes a 75-million-cell image from seconds to a fraction.
+void LowPassFilterRadius1(TBooleanImageArray& img) {
+    TFilterKernelArray kernels;
+    CreateFilterKernels(kernels, 1);
+    const TDoubleImageArray& k = kernels[1];
+    bool answer[512];
+    TBooleanImageArray window(3, std::vector<bool>(3, false));
+    for (int32_t m = 0; m < 512; ++m) {
+        for (int32_t b = 0; b < 9; ++b)
+            window[size_t(b / 3)][size_t(b % 3)] = (m >> b) & 1;
+        answer[m] = LowPassFilter(window, k, 1, 1);
+    }
+    const TBooleanImageArray source = img;
+    const int32_t rows = int32_t(source.size()), cols = ColumnCount(source);
+    std::vector<uint8_t> up(size_t(std::max(cols, 0))), mid(up.size()), down(up.size());
+    auto bytes = [&source, cols](int32_t r, std::vector<uint8_t>& out) {
+        const std::vector<bool>& row = source[size_t(r)];
+        for (int32_t c = 0; c < cols; ++c)
+            out[size_t(c)] = row[size_t(c)];
+    };
+    for (int32_t r = 0; r < rows; ++r) {
+        std::vector<bool>& out = img[size_t(r)];
+        const bool inner = r > 0 && r + 1 < rows;
+        if (inner) {
+            if (r == 1) {
+                bytes(0, up);
+                bytes(1, mid);
+            } else {
+                up.swap(mid);
+                mid.swap(down);
+            }
+            bytes(r + 1, down);
+        }
+        for (int32_t c = 0; c < cols; ++c) {
+            if (!inner || c == 0 || c + 1 == cols) {
+                out[size_t(c)] = LowPassFilter(source, k, r, c);
+                continue;
+            }
+            const int32_t m = up[size_t(c - 1)] | up[size_t(c)] << 1 | up[size_t(c + 1)] << 2 | mid[size_t(c - 1)] << 3 |
+                              mid[size_t(c)] << 4 | mid[size_t(c + 1)] << 5 | down[size_t(c - 1)] << 6 |
+                              down[size_t(c)] << 7 | down[size_t(c + 1)] << 8;
+            out[size_t(c)] = answer[m];
+        }
+    }
+}
+
+} // namespace
+
 void LowPassFilterArray(TBooleanImageArray& img, int32_t radius) {
     if (radius <= 0)
         return;
     try {
+        if (radius == 1) {
+            LowPassFilterRadius1(img);
+            return;
+        }
         FilterImage(img, radius, [](const TBooleanImageArray& src, const TDoubleImageArray& k, int32_t i, int32_t j) {
             return LowPassFilter(src, k, i, j);
         });

@@ -22,6 +22,7 @@
 #include "tools/DrPoint.h"
 #include "tools/DrCircle.h"
 #include "tools/DrEllipse.h"
+#include "tools/DrFillBoundedArea.h"
 #include "tools/DrRectangular.h"
 #include "tools/DrText.h"
 #include "tools/EditFeedback.h"
@@ -116,6 +117,7 @@ void InstallHooks() {
     DrRectangular::Install();
     DrCircle::Install();
     DrEllipse::Install();
+    DrFillBoundedArea::Install();
     DrSketch::Install();
     Rulers::Install();
     TRulerGuidesDlg::Install();

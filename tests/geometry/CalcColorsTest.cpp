@@ -106,6 +106,20 @@ TEST(CalcRaster, FiltersCellsAndImages) {
     LowPassFilterArray(b, 1);
     EXPECT_TRUE(b[0][0]);  // three of its four neighbours-in-reach are true
 
+    // Radius 1 gives every cell of an irregular image what the kernel sum gives it.
+    TBooleanImageArray noisy(9, std::vector<bool>(11, false));
+    uint32_t seed = 7;
+    for (auto& row : noisy)
+        for (size_t c = 0; c < row.size(); ++c) {
+            seed = seed * 1103515245u + 12345u;
+            row[c] = (seed >> 16) % 3 != 0;
+        }
+    const TBooleanImageArray before = noisy;
+    LowPassFilterArray(noisy, 1);
+    for (int32_t r = 0; r < 9; ++r)
+        for (int32_t c = 0; c < 11; ++c)
+            EXPECT_EQ(noisy[size_t(r)][size_t(c)], LowPassFilter(before, k1, r, c)) << r << " " << c;
+
     TByteImageArray inv{{0, 10, 255}};
     InvertByteImageArray(inv);
     EXPECT_EQ(inv, (TByteImageArray{{255, 245, 0}}));

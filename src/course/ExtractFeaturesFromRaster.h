@@ -1,0 +1,40 @@
+// ExtractFeaturesFromRaster.h — raster images as arrays: pixels and map
+// coordinates through a raster's position string, the edges of a gray image
+// cleaned of loose ends, and a chain of edge pixels traced into a line or an
+// area ring.
+#pragma once
+#include <cstdint>
+#include <QString>
+
+#include "document/MapCoordinate.h"
+#include "geometry/CalcColors.h"
+
+class TZelkObject;
+
+namespace ExtractFeaturesFromRaster {
+
+// The raster-position string of an image placed on the map sheet: its
+// centre (fields x, y, millimetres on the map) and pixel size (u, v).
+QString RasterPositionString(const QString& fileName, double centreXMm, double centreYMm, double pixelWidthMm,
+                             double pixelHeightMm);
+
+// The map coordinate of the centre of pixel (row, col), row 0 the north edge;
+// flags cleared. Images placed along the map sheet.
+TPoint GetZelkCoordFromRasterPixel(const QString& sTemp, int32_t rows, int32_t cols, int32_t row, int32_t col);
+// The pixel that holds P; row and col may lie outside the image.
+void GetRasterPixelFromZelkCoord(const QString& sTemp, int32_t rows, int32_t cols, TPoint P, int32_t& row,
+                                 int32_t& col);
+
+}
+
+// Operations on image arrays; they use no data of the instance.
+struct TExtractFeaturesFromImageArray {
+    // The bright side of every dark-bright boundary of the gray image,
+    // cleaned of dead ends; edges has the gray image's size.
+    void EdgeDetection(const Calc::TByteImageArray& gray, Calc::TBooleanImageArray& edges, const QString& sTemp) const;
+    // Eats loose line ends back: single and double dead ends, ten passes each at most.
+    void CleanEdges(Calc::TBooleanImageArray& img) const;
+    // One chain of set pixels from the first start pixel (scanning from the
+    // south row up) into the object: an area ring with area, else a line.
+    void TraceVectors(const Calc::TBooleanImageArray& img, const QString& sTemp, bool area, TZelkObject& object) const;
+};
