@@ -52,8 +52,8 @@ inline int32_t Successor(const TDPoly& poly, int32_t n, int32_t i, bool isLine) 
 inline TPoint Interpolate(TPoint a, TPoint b, double t) {
     a = Clean(a);
     b = Clean(b);
-    return TPoint{int32_t(Calc::RoundEven((1 - t) * a.x + t * b.x)) & Mask,
-                  int32_t(Calc::RoundEven((1 - t) * a.y + t * b.y)) & Mask};
+    // Rounded to the nearest whole map unit: the flag byte holds no position.
+    return TPoint{Calc::RoundToCoordinate((1 - t) * a.x + t * b.x), Calc::RoundToCoordinate((1 - t) * a.y + t * b.y)};
 }
 
 inline TPoint CurvePoint(const TDPoly& poly, int32_t i, double t) {
@@ -480,30 +480,26 @@ int32_t FindNextCrossPoint(const TDPoly& poly2, int32_t count2, int32_t current)
     return choice;
 }
 
+// The walks of a crop follow each ring of Poly1 from crossing to crossing
+// in the table's order, so the records of a ring keep their order along it:
+// ordering a hole's records by their place on Poly2 would run its walk
+// backwards and drop the crop. Only the outer ring's run is turned, to begin
+// where Poly1 enters.
 void SortCrossPoints() {
     if (nCrossPoints < 2)
         return;
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (int32_t k = nCrossPoints - 1; k >= 1; --k) {
-            TCrossPoint& a = CrossPoints[size_t(k - 1)];
-            TCrossPoint& b = CrossPoints[size_t(k)];
-            if (b.RingStart1 > 0 && (b.Index2 < a.Index2 || (b.Index2 == a.Index2 && a.T2 > b.T2))) {
-                std::swap(a, b);
-                swapped = true;
-            }
-        }
-    }
     RotateCrossPoints();
 }
 
 void RotateCrossPoints() {
     try {
-        for (int32_t moves = 0; moves < nCrossPoints; ++moves) {
-            const TCrossPoint& first = CrossPoints[0];
-            if (first.RingStart1 == 0 && first.Entering)
+        int32_t run = 0;
+        while (run < nCrossPoints && CrossPoints[size_t(run)].RingStart1 == 0)
+            ++run;
+        for (int32_t moves = 0; moves < run; ++moves) {
+            if (CrossPoints[0].Entering)
                 break;
-            std::rotate(CrossPoints.begin(), CrossPoints.begin() + 1, CrossPoints.begin() + nCrossPoints);
+            std::rotate(CrossPoints.begin(), CrossPoints.begin() + 1, CrossPoints.begin() + run);
         }
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("SortCrossPoints\n") + QString::fromUtf8(e.what()));

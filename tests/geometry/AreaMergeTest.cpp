@@ -58,7 +58,13 @@ void CropLine(const TDPoly& line, const TDPoly& area, TResults& out) {
     CropLineByArea(line, area, int32_t(line.size()), int32_t(area.size()), Extent(line), Extent(area), out.Sink());
 }
 
-double Area(const TDPoly& p) { return std::fabs(GetPolyArea(p, int32_t(p.size()), 0)); }
+// Under the even-odd rule, whatever the order of the rings: a merge may give a pocket first.
+double Area(const TDPoly& p) {
+    TDPoly copy = p;
+    double sum = 0;
+    ClarifyHoles(copy, int32_t(copy.size()), [&sum](TDPoly& q, int32_t n) { sum += std::fabs(GetPolyArea(q, n, 0)); }, 0);
+    return sum;
+}
 
 // The distinct positions of a list in whole map units, neighbours within one unit taken as one.
 std::vector<std::pair<int32_t, int32_t>> Corners(const TDPoly& p) {

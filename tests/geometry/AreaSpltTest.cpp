@@ -109,7 +109,7 @@ TEST(AreaSplt, WhollyKeptWhollyDroppedAndVerticesOnTheLine) {
 
 TEST(AreaSplt, ACurveIsCutAtItsCrossing) {
     // A half disc standing on the x axis, its arc one curve from (100, 0) to (-100, 0).
-    const TDPoly dome{U(-100, 0), U(100, 0), U(100, 133, Bez1Flag), U(-100, 133, Bez2Flag)};
+    const TDPoly dome{U(-100, 0), U(100, 0), U(100, 133, Bez1Flag), U(-100, 133, Bez2Flag), U(-100, 0)};
     const TTaken t = Cut(dome, 0, 0);   // keeps x <= 0
     ASSERT_EQ(t.Parts.size(), 1u);
     const TDPoly& p = t.Parts[0];
