@@ -84,6 +84,37 @@ void Merge(benchmark::State& state) {
 }
 BENCHMARK(Merge)->Unit(benchmark::kMillisecond);
 
+// Nearly the same circle with other waves: a crossing every few millimetres.
+const TDPoly& Wavy() {
+    static TDPoly p = [] {
+        TDPoly q;
+        for (int32_t k = 0; k < 50000; ++k) {
+            const double a = 2 * M_PI * k / 50000;
+            const double rr = 100.5 * Mm + 3 * Mm * std::sin(a * 41 + 1);
+            q.push_back(TPoint{int32_t(std::lround(rr * std::cos(a))) & CoordinateMask,
+                               int32_t(std::lround(rr * std::sin(a))) & CoordinateMask});
+        }
+        return q;
+    }();
+    return p;
+}
+
+void MergeManyCrossings(benchmark::State& state) {
+    const TDPoly& a = MergeA();
+    const TDPoly& b = Wavy();
+    const LRect ea = Extent(a), eb = Extent(b);
+    int32_t n = 0;
+    for (auto _ : state) {
+        if (!AreaCalc::AreaMerge(a, b, int32_t(a.size()), int32_t(b.size()), ea, eb,
+                                 [&n](TDPoly&, int32_t count) { n = count; }))
+            state.SkipWithError("merge failed");
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["crossings"] = double(AreaCalc::nCrossPoints);
+    state.counters["result"] = double(n);
+}
+BENCHMARK(MergeManyCrossings)->Unit(benchmark::kMillisecond);
+
 void CropByRectangle(benchmark::State& state) {
     const TDPoly& a = Holed();
     const TDPoly& r = CropRect();
