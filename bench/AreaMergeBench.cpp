@@ -81,6 +81,8 @@ void Merge(benchmark::State& state) {
     }
     state.counters["crossings"] = double(AreaCalc::nCrossPoints);
     state.counters["result"] = double(n);
+    // (0.01 mm)^2, against Shapely's union; PathPoly still holds the result.
+    state.counters["area"] = AreaCalc::GetPolyArea(PathPoly, nPathPoly, 0);
 }
 BENCHMARK(Merge)->Unit(benchmark::kMillisecond);
 

@@ -557,23 +557,29 @@ bool AreaMerge(const TDPoly& poly1In, const TDPoly& poly2In, int32_t count1, int
                 return false;
         }
         // Rings without a used crossing that stick out of the other area.
-        auto appendOutside = [&](const TDPoly& poly, int32_t n, const TDPoly& other, int32_t otherCount, bool second) {
+        auto appendOutside = [&](const TDPoly& poly, int32_t n, const TDPoly& other, int32_t otherCount,
+                                 const LRect& otherExtent, bool second) {
             std::unique_ptr<TInsideIndex> index;
             for (int32_t s = 0; s < n; s = RingEndOf(poly, n, s)) {
                 const int32_t end = RingEndOf(poly, n, s);
                 if (nPathPoly > 0 && RingHasCrossing(s, second, true))
                     continue;
-                if (!index)
-                    index = std::make_unique<TInsideIndex>(other, otherCount);
                 bool outside = false;
-                for (int32_t k = s; k < end && !outside; ++k)
+                for (int32_t k = s; k < end && !outside; ++k) {
+                    if (!IsPointInLRect(otherExtent, Clean(poly[k]))) {
+                        outside = true;
+                        break;
+                    }
+                    if (!index)
+                        index = std::make_unique<TInsideIndex>(other, otherCount);
                     outside = !index->Inside(poly[k]);
+                }
                 if (outside)
                     AppendRing(poly, s, end);
             }
         };
-        appendOutside(poly1, count1, poly2, count2, false);
-        appendOutside(poly2, count2, poly1, count1, true);
+        appendOutside(poly1, count1, poly2, count2, extent2, false);
+        appendOutside(poly2, count2, poly1, count1, extent1, true);
         if (PathOverflow || nPathPoly < 1)
             return false;
         PathPoly[0].y &= ~HoleFlag;
@@ -638,28 +644,32 @@ void CropAreaByArea(const TDPoly& poly1In, const TDPoly& poly2In, int32_t count1
     if (nPathPoly > 0)
         PathPoly[0].y &= ~HoleFlag;
     // Rings without crossings that lie wholly inside the other area.
-    auto appendInside = [&](const TDPoly& poly, int32_t n, const TDPoly& other, int32_t otherCount, bool second) {
+    auto appendInside = [&](const TDPoly& poly, int32_t n, const TDPoly& other, int32_t otherCount,
+                            const LRect& otherExtent, bool second) {
         std::unique_ptr<TInsideIndex> index;
         for (int32_t s = 0; s < n; s = RingEndOf(poly, n, s)) {
             const int32_t end = RingEndOf(poly, n, s);
             if (RingHasCrossing(s, second, false))
                 continue;
-            if (!index)
-                index = std::make_unique<TInsideIndex>(other, otherCount);
             int32_t vertices = 0;
             bool inside = true;
             for (int32_t k = s; k < end && inside; ++k) {
                 if (IsControl(poly[k]))
                     continue;
                 ++vertices;
+                inside = IsPointInLRect(otherExtent, Clean(poly[k]));
+                if (!inside)
+                    break;
+                if (!index)
+                    index = std::make_unique<TInsideIndex>(other, otherCount);
                 inside = index->Inside(poly[k]);
             }
             if (inside && vertices > 1)
                 AppendRing(poly, s, end);
         }
     };
-    appendInside(poly1, count1, poly2, count2, false);
-    appendInside(poly2, count2, poly1, count1, true);
+    appendInside(poly1, count1, poly2, count2, extent2, false);
+    appendInside(poly2, count2, poly1, count1, extent1, true);
     if (PathOverflow || nPathPoly < 1)
         return;
     PathPoly[0].y &= ~HoleFlag;
