@@ -358,7 +358,7 @@ void CutPolyAtAxisLine(const TDPoly& poly, int32_t count, int32_t value, const T
         return;
     side &= 3;
     value &= Mask;
-    const int32_t c = (side == 0 || side == 3) ? value : -value;
+    const int32_t c = (side == 0 || side == 3) ? value : Calc::Wrap32(-int64_t(value));
     if (int32_t(CutWorkPoly.size()) < count)
         CutWorkPoly.resize((size_t(count) + 4095) / 4096 * 4096);
     std::copy(poly.begin(), poly.begin() + count, CutWorkPoly.begin());
