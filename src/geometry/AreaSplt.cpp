@@ -2,75 +2,340 @@
 #include "geometry/AreaSplt.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
-#include "geometry/Bezier.h"
+#include "geometry/Calc.h"
 
 namespace AreaSplt {
+
+thread_local TDPoly CutWorkPoly(32768);
 
 namespace {
 
 constexpr int32_t Mask = CoordinateMask;
+// Where a ring kept whole begins and ends on the line: nowhere.
+constexpr int32_t ClosedPos = 2147483647 & Mask;
 
-using TRing = std::vector<TPoint>;
+inline int32_t X(const TPoint& p) { return p.x & Mask; }
+inline bool IsHole(const TPoint& p) { return (p.y & HoleFlag) != 0; }
 
-// The rings of an outline as plain points, curves flattened.
-std::vector<TRing> Rings(const TDPoly& poly, int32_t count) {
-    std::vector<TRing> rings;
-    TDPoly flat(64);
-    for (int32_t i = 0; i < count; ++i) {
-        if (i == 0 || (poly[size_t(i)].y & HoleFlag))
-            rings.emplace_back();
-        TRing& r = rings.back();
-        r.push_back(TPoint{poly[size_t(i)].x & Mask, poly[size_t(i)].y & Mask});
-        if (i + 3 < count + 0 && (poly[size_t(i + 1)].x & Bez1Flag) && i + 3 <= count - 1) {
-            const int32_t n = Bezier::FlattenBezier(poly, flat, i, 0, 5, 4, false);
-            for (int32_t k = 0; k + 1 < n; ++k)
-                r.push_back(TPoint{flat[size_t(k)].x & Mask, flat[size_t(k)].y & Mask});
-            i += 2;   // the curve's end point is the next ring point
+// One piece of the kept outline, from the line back to the line (or a whole ring).
+struct TSect {
+    int32_t d1 = 0, d2 = 0;
+    int32_t iFirst = 0, iLast = 0;
+    bool Closed() const { return d1 == ClosedPos && d2 == ClosedPos; }
+};
+
+// One cut: the walk over the turned copy, kept side x <= c.
+class TCut {
+public:
+    TCut(const TDPoly& w, int32_t count, int32_t c) : W(w), Count(count), C(c) {
+        Out.resize(size_t(count) + 16);
+        Sects.reserve(32);
+    }
+
+    void Walk();
+    TDPoly Out;
+    int32_t OutCount = 0;
+    std::vector<TSect> Sects;
+
+private:
+    const TDPoly& W;
+    const int32_t Count;
+    const int32_t C;
+    bool InPart = false, Recording = true, FirstRunPending = false, SecondPass = false;
+    bool SectOpen = false;
+    int32_t RingStart = 0;
+    TPoint RingFirst{};
+    // The remaining curve being cut, its parameter start and the gap flags of its segment.
+    TPoint C0{}, C1{}, C2{}, C3{};
+    double TDone = 0;
+    int32_t Gx = 0, Gy = 0;
+
+    void AddCutPoint(int32_t x, int32_t y) {
+        if (!Recording)
+            return;
+        if (OutCount >= int32_t(Out.size()))
+            Out.resize(Out.size() + 1024);
+        Out[size_t(OutCount++)] = TPoint{x, y};
+    }
+    void StartPart(int32_t index, int32_t pos) {
+        if (Recording) {
+            if (Sects.size() == Sects.capacity())
+                Sects.reserve(Sects.size() + 32);
+            Sects.push_back(TSect{pos & Mask, 0, index, index});
+            SectOpen = true;
+        }
+        InPart = true;
+    }
+    void EndPart(int32_t index, int32_t pos) {
+        if (!InPart)
+            return;
+        if (Recording && SectOpen) {
+            Sects.back().iLast = index;
+            Sects.back().d2 = pos & Mask;
+            SectOpen = false;
+        }
+        InPart = false;
+        if (FirstRunPending) {
+            Recording = true;
+            FirstRunPending = false;
+        }
+        if (SecondPass)
+            Recording = false;
+    }
+    void StartRing(int32_t i) {
+        if (i >= Count)
+            return;
+        SecondPass = false;
+        RingStart = i;
+        if (X(W[size_t(i)]) < C) {
+            FirstRunPending = true;
+            Recording = false;
+            StartPart(OutCount, W[size_t(i)].y);
+        } else {
+            InPart = false;
+            FirstRunPending = false;
+            Recording = true;
         }
     }
-    for (TRing& r : rings)
-        if (r.size() > 1 && r.front() == r.back())
-            r.pop_back();
-    return rings;
-}
+    void CutSegment(int32_t i, const TPoint& next);
+    void CutCurve(int32_t i);
+    void FindCurveCrossings(int64_t x0, int64_t x1, int64_t x2, int64_t x3, double t0, double t1, int32_t depth);
+    void EmitCurveCrossing(double t);
+};
 
-bool Inside(const TPoint& p, int32_t value, int32_t side) {
-    switch (side) {
-    case 0: return p.x <= value;
-    case 2: return p.x >= value;
-    case 1: return p.y <= value;
-    default: return p.y >= value;
+void TCut::CutSegment(int32_t i, const TPoint& next) {
+    const TPoint& p = W[size_t(i)];
+    if (!InPart && X(p) == C && X(next) < C) {
+        AddCutPoint(p.x, p.y & ~HoleFlag);
+        StartPart(OutCount - 1, p.y);
+    } else if (InPart && X(p) == C && X(next) > C) {
+        EndPart(OutCount - 1, p.y);
+    } else {
+        int32_t gx, gy;
+        Calc::GetPointGapFlags(p, gx, gy);
+        const int32_t y = Calc::GetLineYAtX(Calc::GetPointWithoutFlags(p), Calc::GetPointWithoutFlags(next), C);
+        AddCutPoint(C | gx, y | CornerFlag | gy);
+        if (InPart)
+            EndPart(OutCount - 1, y);
+        else
+            StartPart(OutCount - 1, y);
     }
 }
 
-bool OnLine(const TPoint& p, int32_t value, int32_t side) { return (side % 2 == 0 ? p.x : p.y) == value; }
-
-TPoint Crossing(const TPoint& a, const TPoint& b, int32_t value, int32_t side) {
-    if (side % 2 == 0) {
-        const double t = (double(value) - a.x) / (double(b.x) - a.x);
-        return TPoint{value, int32_t(std::nearbyint(a.y + t * (double(b.y) - a.y))) & Mask};
+void TCut::CutCurve(int32_t i) {
+    C0 = W[size_t(i)];
+    C1 = W[size_t(i + 1)];
+    C2 = W[size_t(i + 2)];
+    C3 = W[size_t(i + 3)];
+    TDone = 0;
+    Calc::GetPointGapFlags(W[size_t(i)], Gx, Gy);
+    FindCurveCrossings(X(C0), X(C1), X(C2), X(C3), 0, 1, 0);
+    if (InPart) {
+        AddCutPoint((C1.x & Mask) | Bez1Flag | Gx, (C1.y & Mask) | Gy);
+        AddCutPoint((C2.x & Mask) | Bez2Flag | Gx, (C2.y & Mask) | Gy);
     }
-    const double t = (double(value) - a.y) / (double(b.y) - a.y);
-    return TPoint{int32_t(std::nearbyint(a.x + t * (double(b.x) - a.x))) & Mask, value};
 }
 
-TRing Clip(const TRing& ring, int32_t value, int32_t side) {
-    TRing out;
-    const size_t n = ring.size();
-    for (size_t i = 0; i < n; ++i) {
-        const TPoint& a = ring[i];
-        const TPoint& b = ring[(i + 1) % n];
-        const bool ia = Inside(a, value, side), ib = Inside(b, value, side);
-        if (ia)
-            out.push_back(a);
-        if (ia != ib && !OnLine(a, value, side) && !OnLine(b, value, side))
-            out.push_back(Crossing(a, b, value, side));
+// Halves the x values of the curve in integers; a crossing is where a
+// sub-curve starts on the line and heads across.
+void TCut::FindCurveCrossings(int64_t x0, int64_t x1, int64_t x2, int64_t x3, double t0, double t1, int32_t depth) {
+    if ((x0 > C && x1 > C && x2 > C && x3 > C) || (x0 < C && x1 < C && x2 < C && x3 < C) ||
+        (x0 == C && x1 == C && x2 == C && x3 == C))
+        return;
+    if (x0 == C) {
+        if (!InPart && x1 <= C && x2 <= C && x3 < C) {
+            EmitCurveCrossing(t0);
+            return;
+        }
+        if (InPart && x1 >= C && x2 >= C && x3 > C) {
+            EmitCurveCrossing(t0);
+            return;
+        }
     }
-    return out;
+    const int64_t m01 = (x0 + x1) / 2, m12 = (x1 + x2) / 2, m23 = (x2 + x3) / 2;
+    const int64_t a = (m01 + m12) / 2, b = (m12 + m23) / 2, s = (a + b) / 2;
+    if (depth > 20)
+        return;
+    const double tm = (t0 + t1) / 2;
+    FindCurveCrossings(x0, m01, a, s, t0, tm, depth + 1);
+    FindCurveCrossings(s, b, m23, x3, tm, t1, depth + 1);
+}
+
+void TCut::EmitCurveCrossing(double t) {
+    if (TDone >= 1)
+        return;
+    const double u = (t - TDone) / (1 - TDone);
+    auto l = [u](const TPoint& a, const TPoint& b) {
+        return TPoint{Calc::RoundToInt32(u * b.x + (1 - u) * a.x), Calc::RoundToInt32(u * b.y + (1 - u) * a.y)};
+    };
+    const TPoint q0 = l(C0, C1), q1 = l(C1, C2), q2 = l(C2, C3);
+    const TPoint r0 = l(q0, q1), r1 = l(q1, q2);
+    const TPoint s = l(r0, r1);
+    if (InPart) {
+        AddCutPoint((q0.x & Mask) | Bez1Flag | Gx, (q0.y & Mask) | Gy);
+        AddCutPoint((r0.x & Mask) | Bez2Flag | Gx, (r0.y & Mask) | Gy);
+        AddCutPoint(C | Gx, (s.y & Mask) | CornerFlag | Gy);
+        EndPart(OutCount - 1, s.y);
+    } else {
+        AddCutPoint(C | Gx, (s.y & Mask) | CornerFlag | Gy);
+        StartPart(OutCount - 1, s.y);
+    }
+    C0 = s;
+    C1 = r1;
+    C2 = q2;
+    TDone = t;
+}
+
+void TCut::Walk() {
+    StartRing(0);
+    for (int32_t i = 0; i < Count; ++i) {
+        const TPoint& p = W[size_t(i)];
+        if (i == 0 || IsHole(p)) {
+            RingFirst = TPoint{p.x & ~Bez1Flag, p.y};
+            RingStart = i;
+        }
+        const bool ringEnds = [&] { return i == Count - 1 || IsHole(W[size_t(i + 1)]); }();
+        const TPoint next = ringEnds ? RingFirst : W[size_t(i + 1)];
+        const bool curve = i < Count - 3 && (W[size_t(i + 1)].x & Bez1Flag);
+        if (InPart) {
+            if (X(p) <= C)
+                AddCutPoint(p.x, p.y & ~HoleFlag);
+            if (curve) {
+                if (X(W[size_t(i + 1)]) > C || X(W[size_t(i + 2)]) > C || X(W[size_t(i + 3)]) > C) {
+                    CutCurve(i);
+                    i += 2;
+                }
+            } else if (X(next) > C) {
+                CutSegment(i, next);
+            }
+        } else if (curve) {
+            if (X(W[size_t(i + 1)]) < C || X(W[size_t(i + 2)]) < C || X(W[size_t(i + 3)]) < C)
+                CutCurve(i);
+            i += 2;
+        } else if (X(next) < C) {
+            CutSegment(i, next);
+        }
+        if (!(i == Count - 1 || IsHole(W[size_t(i + 1)])))
+            continue;
+        // The ring ends at i.
+        if (!InPart || X(RingFirst) > C) {
+            StartRing(i + 1);
+        } else if (X(RingFirst) == C) {
+            AddCutPoint(RingFirst.x, RingFirst.y & ~HoleFlag);
+            EndPart(OutCount - 1, RingFirst.y);
+            StartRing(i + 1);
+        } else if (FirstRunPending) {
+            // Never left the kept side: the ring is kept whole.
+            Recording = true;
+            StartPart(OutCount, ClosedPos);
+            for (int32_t k = RingStart; k <= i; ++k)
+                AddCutPoint(W[size_t(k)].x, W[size_t(k)].y);
+            EndPart(OutCount - 1, ClosedPos);
+            StartRing(i + 1);
+        } else if (SecondPass) {
+            StartRing(i + 1);
+        } else {
+            // The ring's first inside run, skipped so far, closes the piece open at its end.
+            SecondPass = true;
+            i = RingStart - 1;
+        }
+    }
+}
+
+// Reverses a piece into out: the control points swap their roles.
+void AppendReversed(const TDPoly& src, const TSect& s, TDPoly& out, int32_t& n) {
+    for (int32_t k = s.iLast; k >= s.iFirst; --k) {
+        TPoint p = src[size_t(k)];
+        const int32_t bez = p.x & (Bez1Flag | Bez2Flag);
+        if (bez == Bez1Flag)
+            p.x = (p.x & ~Bez1Flag) | Bez2Flag;
+        else if (bez == Bez2Flag)
+            p.x = (p.x & ~Bez2Flag) | Bez1Flag;
+        out[size_t(n++)] = p;
+    }
+}
+
+void AppendPiece(const TDPoly& src, const TSect& s, TDPoly& out, int32_t& n) {
+    const int32_t first = n;
+    for (int32_t k = s.iFirst; k <= s.iLast; ++k)
+        out[size_t(n++)] = src[size_t(k)];
+    if (first > 0 && n > first)
+        out[size_t(first)].y |= HoleFlag;
+}
+
+// Chains the pieces along the line into rings; the closed pieces follow as holes.
+int32_t Assemble(const TDPoly& out, std::vector<TSect>& sects, TDPoly& result) {
+    int64_t total = 0;
+    for (const TSect& s : sects)
+        total += s.iLast - s.iFirst + 1;
+    result.resize(size_t(std::max<int64_t>(total, 0)) + 32);
+    int32_t n = 0;
+    auto anyOpen = [&] { return std::any_of(sects.begin(), sects.end(), [](const TSect& s) { return !s.Closed(); }); };
+    while (anyOpen()) {
+        int32_t chosen = -1;
+        int64_t best = 0;
+        for (int32_t k = 0; k < int32_t(sects.size()); ++k) {
+            const TSect& s = sects[size_t(k)];
+            if (s.Closed())
+                continue;
+            if (chosen < 0 || s.d1 < best) {
+                chosen = k;
+                best = s.d1;
+            }
+            if (s.d2 < best) {
+                chosen = k;
+                best = s.d2;
+            }
+        }
+        const int32_t chainStart = sects[size_t(chosen)].d1;
+        int32_t chainEnd = sects[size_t(chosen)].d2;
+        int32_t lo = std::min(chainStart, chainEnd), hi = std::max(chainStart, chainEnd);
+        AppendPiece(out, sects[size_t(chosen)], result, n);
+        sects.erase(sects.begin() + chosen);
+        while (anyOpen()) {
+            int32_t take = -1;
+            bool reversed = false;
+            int64_t bestDist = 0;
+            for (int32_t k = 0; k < int32_t(sects.size()); ++k) {
+                const TSect& s = sects[size_t(k)];
+                if (s.Closed() || !((s.d1 >= lo && s.d1 <= hi) || (s.d2 >= lo && s.d2 <= hi)))
+                    continue;
+                const int64_t f = std::llabs(int64_t(s.d1) - chainEnd);
+                if (take < 0 || f < bestDist) {
+                    take = k;
+                    bestDist = f;
+                    reversed = false;
+                }
+                const int64_t r = std::llabs(int64_t(s.d2) - chainEnd);
+                if (r < bestDist) {
+                    take = k;
+                    bestDist = r;
+                    reversed = true;
+                }
+            }
+            if (take < 0)
+                break;
+            const TSect s = sects[size_t(take)];
+            if (reversed) {
+                AppendReversed(out, s, result, n);
+                chainEnd = s.d1;
+            } else {
+                for (int32_t k = s.iFirst; k <= s.iLast; ++k)
+                    result[size_t(n++)] = out[size_t(k)];
+                chainEnd = s.d2;
+            }
+            lo = std::min(chainEnd, chainStart);
+            hi = std::max(chainEnd, chainStart);
+            sects.erase(sects.begin() + take);
+        }
+    }
+    for (const TSect& s : sects)
+        AppendPiece(out, s, result, n);
+    return n;
 }
 
 // Pieces one split may still hand to its callback. A damaged outline (thousands
@@ -89,38 +354,27 @@ struct TPieceBudget {
 
 void CutPolyAtAxisLine(const TDPoly& poly, int32_t count, int32_t value, const TAreaSplitCallback& callback,
                        int32_t depth, int32_t side) {
+    if (count < 1)
+        return;
+    side &= 3;
     value &= Mask;
-    std::vector<TRing> touching, apart;
-    for (const TRing& ring : Rings(poly, count)) {
-        TRing r = Clip(ring, value, side);
-        if (r.size() < 3)
-            continue;
-        auto on = std::find_if(r.begin(), r.end(), [&](const TPoint& p) { return OnLine(p, value, side); });
-        if (on == r.end()) {
-            apart.push_back(std::move(r));
-        } else {
-            std::rotate(r.begin(), on, r.end());
-            touching.push_back(std::move(r));
-        }
+    const int32_t c = (side == 0 || side == 3) ? value : Calc::Wrap32(-int64_t(value));
+    if (int32_t(CutWorkPoly.size()) < count)
+        CutWorkPoly.resize((size_t(count) + 4095) / 4096 * 4096);
+    std::copy(poly.begin(), poly.begin() + count, CutWorkPoly.begin());
+    Calc::RotatePoly90(CutWorkPoly, count, side);
+    TCut cut(CutWorkPoly, count, c);
+    cut.Walk();
+    // CutWorkPoly is free again: the offers below may cut anew.
+    Calc::RotatePoly90(cut.Out, cut.OutCount, (-side) & 3);
+    if (cut.Sects.empty())
+        return;
+    if (cut.Sects.size() == 1) {
+        SplitAreaRecursively(cut.Out, cut.Sects[0].iLast + 1, callback, depth + 1);
+        return;
     }
     TDPoly result;
-    // Rings cut by the line start and end on it, so chaining them adds only
-    // edges along the line, which cancel under the even-odd rule.
-    for (const TRing& r : touching) {
-        result.insert(result.end(), r.begin(), r.end());
-        result.push_back(r.front());
-    }
-    for (const TRing& r : apart) {
-        const size_t start = result.size();
-        result.insert(result.end(), r.begin(), r.end());
-        result.push_back(r.front());
-        if (start > 0)
-            result[start].y |= HoleFlag;
-    }
-    if (result.size() < 3)
-        return;
-    const int32_t n = int32_t(result.size());
-    result.resize(result.size() + 32);
+    const int32_t n = Assemble(cut.Out, cut.Sects, result);
     SplitAreaRecursively(result, n, callback, depth + 1);
 }
 
@@ -137,26 +391,25 @@ void SplitAreaRecursively(TDPoly& poly, int32_t count, const TAreaSplitCallback&
     poly[0].y &= ~HoleFlag;
     if (callback(poly, count) || depth >= 32)
         return;
-    int32_t x1 = poly[0].x & Mask, x2 = x1, y1 = poly[0].y & Mask, y2 = y1;
+    int64_t x1 = poly[0].x & Mask, x2 = x1, y1 = poly[0].y & Mask, y2 = y1;
     for (int32_t i = 1; i < count; ++i) {
-        x1 = std::min(x1, poly[size_t(i)].x & Mask);
-        x2 = std::max(x2, poly[size_t(i)].x & Mask);
-        y1 = std::min(y1, poly[size_t(i)].y & Mask);
-        y2 = std::max(y2, poly[size_t(i)].y & Mask);
+        x1 = std::min<int64_t>(x1, poly[size_t(i)].x & Mask);
+        x2 = std::max<int64_t>(x2, poly[size_t(i)].x & Mask);
+        y1 = std::min<int64_t>(y1, poly[size_t(i)].y & Mask);
+        y2 = std::max<int64_t>(y2, poly[size_t(i)].y & Mask);
     }
-    const TDPoly source(poly.begin(), poly.begin() + count);
-    if (int64_t(x2) - x1 >= int64_t(y2) - y1) {
-        if (int64_t(x2) - x1 < 512)
-            return;
-        const int32_t mid = int32_t((int64_t(x1) + x2) / 2) & Mask;
-        CutPolyAtAxisLine(source, count, mid, callback, depth, 0);
-        CutPolyAtAxisLine(source, count, mid, callback, depth, 2);
+    // Below two map units a cut line can only fall on an edge of the box:
+    // each half would be the whole outline again.
+    if (std::max(x2 - x1, y2 - y1) < 512)
+        return;
+    if (x2 - x1 < y2 - y1) {
+        const int32_t m = int32_t((y1 + y2) / 2) & Mask;
+        CutPolyAtAxisLine(poly, count, m, callback, depth, 3);
+        CutPolyAtAxisLine(poly, count, m, callback, depth, 1);
     } else {
-        if (int64_t(y2) - y1 < 512)
-            return;
-        const int32_t mid = int32_t((int64_t(y1) + y2) / 2) & Mask;
-        CutPolyAtAxisLine(source, count, mid, callback, depth, 1);
-        CutPolyAtAxisLine(source, count, mid, callback, depth, 3);
+        const int32_t m = int32_t((x1 + x2) / 2) & Mask;
+        CutPolyAtAxisLine(poly, count, m, callback, depth, 0);
+        CutPolyAtAxisLine(poly, count, m, callback, depth, 2);
     }
 }
 

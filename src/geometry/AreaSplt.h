@@ -8,14 +8,19 @@
 
 namespace AreaSplt {
 
-// True when the outline was taken; false asks for halves.
+// True when the outline was taken; false asks for halves. The taker may cut
+// the list it receives again.
 using TAreaSplitCallback = std::function<bool(TDPoly& poly, int32_t count)>;
 
+// The turned copy of the outline being cut; reused by nested cuts only after a walk ends.
+extern thread_local TDPoly CutWorkPoly;
+
 // Cuts the first count points at x = value (side 0 keeps x <= value, side 2
-// x >= value) or y = value (side 1 keeps y <= value, side 3 y >= value) and
-// offers what remains. Curves are flattened in the result; rings cut open by
-// the line are joined into the first ring along the line, the others follow
-// as holes. poly is not changed.
+// x >= value) or y = value (side 1 keeps y >= value, side 3 y <= value);
+// points on the line are kept. What remains is rebuilt as one outline (rings
+// cut open are chained along the line, rings wholly kept follow as holes),
+// curves cut at their crossings, and offered with SplitAreaRecursively at
+// depth + 1. poly is not changed.
 void CutPolyAtAxisLine(const TDPoly& poly, int32_t count, int32_t value, const TAreaSplitCallback& callback,
                        int32_t depth, int32_t side);
 

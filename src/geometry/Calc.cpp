@@ -529,17 +529,18 @@ void RotatePoly90(TDPoly& poly, int32_t n, int32_t code) {
         const int32_t fx = poly[i].x & 0xFF, fy = poly[i].y & 0xFF;
         int32_t nx = x, ny = y;
         switch (code) {
+        // Damaged coordinates may hold the lowest value, whose negation wraps.
         case 1:
-            nx = -y;
+            nx = Wrap32(-int64_t(y));
             ny = x;
             break;
         case 2:
-            nx = -x;
-            ny = -y;
+            nx = Wrap32(-int64_t(x));
+            ny = Wrap32(-int64_t(y));
             break;
         case 3:
             nx = y;
-            ny = -x;
+            ny = Wrap32(-int64_t(x));
             break;
         }
         poly[i] = TPoint{nx | fx, ny | fy};

@@ -9,6 +9,7 @@
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "geometry/AreaCalc.h"
+#include "geometry/Bezier.h"
 #include "geometry/Calc.h"
 
 namespace Parallel {
@@ -29,6 +30,19 @@ TPoint WithFlags(TPoint position, TPoint flags)
 TPoint Rounded(double x, double y, TPoint flags)
 {
     return WithFlags({Calc::RoundToCoordinate(x), Calc::RoundToCoordinate(y)}, flags);
+}
+
+constexpr double SharpCurve = 1.6022122533307945;   // 1.02 × π/2
+// The curve from vertex j − 1 over j and j + 1 to j + 2 turns so far from its
+// chord that an offset of its control points would not follow it.
+bool IsSharp(const TDPoly& p, uint32_t j)
+{
+    const double chord = Calc::GetLineAngle(p[j - 1], p[j + 2]);
+    const double startTangent = Calc::GetLineAngle(p[j - 1], p[j]);
+    const double endTangent = Calc::GetLineAngle(p[j + 1], p[j + 2]);
+    return std::fabs(Calc::NormalizeAngleRadHalf(chord - startTangent))
+             + std::fabs(Calc::NormalizeAngleRadHalf(chord - endTangent))
+         > SharpCurve;
 }
 
 class TWalk {
@@ -285,6 +299,54 @@ bool MoveParallelCommand(const TZelkObject& source, TZelkObject& destination, in
         InternalErrorMessage(QStringLiteral("Parallel.MoveParallelCommand"), QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+uint32_t SplitSharpCurves(const TDPoly& in, uint32_t count, TDPoly& out)
+{
+    out.clear();
+    out.reserve(count + 64);
+    uint32_t added = 0;
+    for (uint32_t j = 0; j < count; ++j) {
+        const TPoint c = in[j];
+        if ((c.x & Bez1Flag) && j > 0 && j + 2 < count && IsSharp(in, j)) {
+            TPoint c1, c2, m, d1, d2;
+            Bezier::SplitBezierStart(in[j - 1], in[j], in[j + 1], in[j + 2], 0.5, c1, c2, m);
+            Bezier::SplitBezierEnd(in[j - 1], in[j], in[j + 1], in[j + 2], 0.5, m, d1, d2);
+            // The handles keep their own flags (gaps), the new vertex none.
+            const auto flags = [](TPoint at, TPoint of) {
+                return TPoint{(at.x & CoordinateMask) | (of.x & FlagByteMask), (at.y & CoordinateMask) | (of.y & FlagByteMask)};
+            };
+            out.push_back(flags(c1, in[j]));
+            out.push_back(flags(c2, in[j + 1]));
+            out.push_back(Pure(m));
+            out.push_back(flags(d1, in[j]));
+            out.push_back(flags(d2, in[j + 1]));
+            j += 1;
+            added += 3;
+            continue;
+        }
+        out.push_back(c);
+    }
+    return added;
+}
+
+
+void PrepareMovingAndAddVertexes(TZelkObject& object)
+{
+    if (object.nItem < 4)
+        return;
+    TDPoly ring(object.Poly.begin(), object.Poly.begin() + object.nItem);
+    TDPoly split;
+    uint32_t used = object.nItem;
+    for (int round = 0; round < 2; ++round) {
+        const uint32_t added = SplitSharpCurves(ring, used, split);
+        ring.swap(split);
+        used = uint32_t(ring.size());
+        if (added == 0)
+            break;
+    }
+    if (used != object.nItem)
+        object.CopyPolyFromTDPoly(ring, used);
 }
 
 }

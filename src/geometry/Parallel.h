@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "document/MapCoordinate.h"
+
 class TZelkObject;
 
 namespace Parallel {
@@ -17,5 +19,14 @@ namespace Parallel {
 // False for a source of fewer than 2 coordinates or a failure (reported).
 bool MoveParallelCommand(const TZelkObject& source, TZelkObject& destination, int32_t distance,
                          bool bStyledCorners, int32_t iCornerStyle);
+
+// One round over count coordinates of in: each curve that turns so far from
+// its chord that its offset control points would not follow it is halved;
+// out receives the list, the result is the number of coordinates added.
+uint32_t SplitSharpCurves(const TDPoly& in, uint32_t count, TDPoly& out);
+
+// The object's sharp curves halved (two rounds), ready for an offset: the
+// model's part of preparing a parallel move, for routines outside the tools.
+void PrepareMovingAndAddVertexes(TZelkObject& object);
 
 }

@@ -9,6 +9,7 @@
 #include "foundation/Messages.h"
 #include "render/GraphFont.h"
 #include "symbols/Config.h"
+#include "symbols/SymbolElements.h"
 #include "symbols/SymbolHost.h"
 #include "symbols/SymbolSys.h"
 
@@ -411,6 +412,8 @@ bool SaveSymList(TSymbolHost* doc, bool Reload)
 
 bool SaveSymbol(TSymbolHost* doc, int i, bool MayRelocate)
 {
+    // The halo may show the record as it was.
+    SymbolElementsHalo.sym = -1;
     try {
         TSymbols& symbols = doc->HostSymbols();
         PBaseSym sm = symbols.SymList.GetSym(i);
