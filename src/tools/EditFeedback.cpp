@@ -973,15 +973,19 @@ void UnmarkObject(bool withDraft, bool withVertices)
     ObjectMarkVertices = withVertices;
 }
 
-void XorPolylines(const std::vector<std::vector<QPoint>>& lines)
+void XorPolylines(const std::vector<std::vector<QPoint>>& lines, int32_t width)
 {
     ReportInternalErrors("EditSys.Line", [&] {
         TShapes sh;
         for (const std::vector<QPoint>& line : lines)
-            sh.Polyline(line, 1);
+            sh.Polyline(line, width);
         Put(sh);
     });
 }
+
+QPoint SurfacePixel(const TPoint& p) { return TShapes().Pixel(p); }
+
+double SurfacePixelRatio() { return TShapes().Dpr; }
 
 void MarkObjectOutline(const TZelkObject& o) { MarkObject2(o, true, true); }
 
@@ -1046,6 +1050,7 @@ void Mark()
             MarkScreenWin();
         if (PrintPagesMarked)
             MarkPrintPages();
+        RedrawFeatureMarks();
     });
 }
 
@@ -1063,6 +1068,7 @@ void HideMark()
             for (TMask& m : DraftPieces)
                 Apply(m);
         }
+        RedrawFeatureMarks();
         // The stretch frame goes for good.
         EditSys::UnmarkStretch();
     });
@@ -1124,6 +1130,7 @@ void InstallFeedback()
     GraphSys::PreviewLineWidthHook = PreviewWidth;
     // A repaint drew the map afresh under the marks: they go on again where it painted.
     Work::PaintOverlays().Mark = [] { Mark(); };
+    InstallFeatureMarks();
 }
 
 void UninstallFeedback()
@@ -1134,6 +1141,7 @@ void UninstallFeedback()
     if (GraphSys::PreviewLineWidthHook == PreviewWidth)
         GraphSys::PreviewLineWidthHook = nullptr;
     Work::PaintOverlays().Mark = nullptr;
+    UninstallFeatureMarks();
     ObjectMask = {};
     DraftMask = {};
     MultiMask = {};
