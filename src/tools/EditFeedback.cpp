@@ -1068,6 +1068,10 @@ void HideMark()
             for (TMask& m : DraftPieces)
                 Apply(m);
         }
+        if (ScreenWinMarked)
+            MarkScreenWin();
+        if (PrintPagesMarked)
+            MarkPrintPages();
         RedrawFeatureMarks();
         // The stretch frame goes for good.
         EditSys::UnmarkStretch();

@@ -26,7 +26,7 @@ protected:
         CalculatePageLayoutHook = nullptr;
         ScreenWinRect = LRect{};
         DrNumeric::NumericPos = TPoint{};
-        EditSys::NumericMarked = EditSys::GpsMarked = EditSys::PrintPagesMarked = false;
+        EditSys::NumericMarked = EditSys::GpsMarked = EditSys::PrintPagesMarked = EditSys::ScreenWinMarked = false;
         TWorkWindowFixture::TearDown();
     }
     QImage Surface()
@@ -90,9 +90,13 @@ TEST_F(FeatureMarks, MarkThenUnmarkLeavesTheSurfaceUnchanged)
 
 TEST_F(FeatureMarks, FlaggedMarksComeBackAfterARepaintAndHideTakesThemOff)
 {
-    DrNumeric::NumericPos = Middle();
+    const TPoint m = Middle();
+    DrNumeric::NumericPos = m;
+    ScreenWinRect = LRect{m.x - 20 * Mm, m.y - 15 * Mm, m.x + 20 * Mm, m.y + 15 * Mm};
     const QImage clean = Surface();
     EditSys::MarkNumeric();
+    EditSys::MarkScreenWin();
+    EditSys::ScreenWinMarked = true;
     const QImage marked = Surface();
     Child->WorkWin->Invalidate(Child->WorkWin->rect());
     Settle();
@@ -103,6 +107,8 @@ TEST_F(FeatureMarks, FlaggedMarksComeBackAfterARepaintAndHideTakesThemOff)
     EditSys::Mark();
     EXPECT_EQ(Surface(), marked);
     EditSys::UnmarkNumeric();
+    EditSys::MarkScreenWin();
+    EditSys::ScreenWinMarked = false;
     EXPECT_EQ(Surface(), clean);
 }
 
