@@ -30,40 +30,6 @@ constexpr double Dpi = 300;
 const LRect A4{0, 0, 297 * MapUnitsPerMm, 210 * MapUnitsPerMm};
 const LRect A0{0, 0, 1189 * MapUnitsPerMm, 841 * MapUnitsPerMm};
 
-// The render benchmark's map generator with ten times the objects at ten
-// times the density, for the growth from 100,000 to 1,000,000 objects.
-TMemoryRenderDocument& MillionObjectMap() {
-    static TMemoryRenderDocument d;
-    if (d.ObjectCount() > 0)
-        return d;
-    const TMemoryRenderDocument& small = HundredThousandObjectMap();
-    d.Colors = small.Colors;
-    d.Symbols = small.Symbols;
-    std::mt19937 rnd(11);
-    std::uniform_int_distribution<int32_t> step(-3 * MapUnitsPerMm, 3 * MapUnitsPerMm);
-    TZelkObject o;
-    const int32_t cells = 1000;
-    for (int i = 0; i < 1000000; ++i) {
-        const int32_t cx = (i % cells) * (MapW / cells), cy = ((i / cells) % cells) * (MapH / cells);
-        const int c = int(rnd() % 8);
-        const bool area = i % 3 == 0;
-        o.Sym = ((area ? 400 : 100) + c) * 1000;
-        o.Otp = area ? otArea : otLine;
-        int n = 6 + int(rnd() % 10);
-        TPoint p{(cx + step(rnd)) & CoordinateMask, (cy + step(rnd)) & CoordinateMask};
-        for (int k = 0; k < n; ++k) {
-            o.Poly[size_t(k)] = p;
-            p.x = (p.x + step(rnd) / 2) & CoordinateMask;
-            p.y = (p.y + step(rnd) / 2) & CoordinateMask;
-        }
-        if (area)
-            o.Poly[size_t(n++)] = o.Poly[0];
-        o.nItem = uint32_t(n);
-        d.AddObject(o);
-    }
-    return d;
-}
-
 void UseMap(TRenderDocument& d) {
     ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
     AntiAlias = false;

@@ -451,7 +451,23 @@ bool IsAreaLikeType(uint8_t t)
     return t == otArea || t == otUnformattedText || t == otFormattedText || t == otRectangle;
 }
 
-// Layout editing: the shown entries of the layout list that name map objects.
+// A layout image under P is added to the image selection.
+bool CheckLayoutImageAt(TKmd& kmd, int position, TPoint P)
+{
+    QString s = kmd.Layout->ObjectList.Strings(position);
+    if (!LayoutObjects::LoadLayoutObject(kmd, s, 2))
+        return false;
+    LRect extent;
+    const bool hit = LayoutObjects::LayoutImageObjectExtentFromString(s, extent) && IsPointInLRect(extent, Pure(P));
+    LayoutObjects::UnloadLayoutObject(kmd, s);
+    if (hit) {
+        SingleSelectedObject = 0;
+        kmd.Layout->AddImageToSelection(position);
+    }
+    return hit;
+}
+
+// Layout editing: the shown entries of the layout list, images and map objects.
 bool CheckLayoutObjects(TKmd& kmd, TPoint P)
 {
     if (kmd.Layout->Hide)
@@ -461,9 +477,11 @@ bool CheckLayoutObjects(TKmd& kmd, TPoint P)
         const QString& s = list.Strings(i);
         if (!GetBoolField(s, QLatin1Char('s'), true))
             continue;
-        // Layout raster images are picked by the layout editor, which is not built.
-        if (GetBoolField(s, QLatin1Char('r'), false))
+        if (LayoutObjects::IsRasterImageObject(s)) {
+            if (CheckLayoutImageAt(kmd, i, P))
+                return true;
             continue;
+        }
         if (!kmd.GetObjectIndexFromParStringIndex(list.GetNum(i)))
             continue;
         const uint32_t l = MainObjectIndex.Index;
@@ -485,14 +503,15 @@ bool CheckLayoutObjects(TKmd& kmd, TPoint P)
 bool CheckObject(TPoint P)
 {
     TKmd* kmd = CurrentKmd;
+    // A layout may hold images without any object.
+    if (kmd && kmd->EditLayout && kmd->Layout)
+        return CheckLayoutObjects(*kmd, P);
     if (!kmd || kmd->nIndex == 0)
         return false;
     if (PickStartIndex == 0 || PickStartIndex > kmd->nIndex)
         PickStartIndex = kmd->nIndex;
     LRect square;
     InitLRectAroundPoint(square, Pure(P), SelectToleranceDistance());
-    if (kmd->EditLayout)
-        return CheckLayoutObjects(*kmd, P);
     bool found = false;
     for (int pass = 1; pass <= 2 && !found; ++pass) {
         ObjectIteration::FirstObject(*kmd, PickStartIndex);

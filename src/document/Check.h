@@ -72,6 +72,8 @@ bool IsExtentInRect(const LRect& R, const LRect& E);
 void GetSelectionExtent();
 bool IsPointInSelectionExtent();
 bool CheckStretchMarks();
+// Inside a selected layout image; on a handle of the selected images' extent E.
+bool CheckLayoutImage(TPoint P);
 bool CheckLayoutImageMarks(const LRect& E);
 uint32_t CountSelectedObjectsInView();
 // The position of handle 0..7 round r at distance a.

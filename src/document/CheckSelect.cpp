@@ -23,6 +23,7 @@
 #include "platform/PlatformAbort.h"
 #include "print/Layers.h"
 #include "print/Layout.h"
+#include "print/LayoutMoveImage.h"
 #include "settings/Settings.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -233,7 +234,8 @@ void SelectObjects(LRect R, int32_t mode)
                     SelectionExtent = MainObjectIndex.rc;
             }
         }
-        EditSys::ImageMarksShown = false;
+        if (EditSys::ImageMarksShown)
+            LayoutMoveImage::HideImageMarks();
         // Pixel distances between the corners: a drag of 9 pixels is still a click.
         const QRect px = Zelk2ScreenRect(R);
         if (std::max(px.right() - px.left(), px.bottom() - px.top()) >= 10) {
@@ -253,9 +255,18 @@ void SelectObjects(LRect R, int32_t mode)
                 const TNumStringList& list = kmd->Layout->ObjectList;
                 for (int i = 0; !kmd->Layout->Hide && i < list.Count() && !UserAbort; ++i) {
                     const QString& s = list.Strings(i);
-                    // Layout raster images belong to the layout editor, which is not built.
-                    if (!GetBoolField(s, QLatin1Char('s'), true) || GetBoolField(s, QLatin1Char('r'), false))
+                    if (!GetBoolField(s, QLatin1Char('s'), true))
                         continue;
+                    if (LayoutObjects::IsRasterImageObject(s)) {
+                        QString image = s;
+                        if (!LayoutObjects::LoadLayoutObject(*kmd, image, 2))
+                            continue;
+                        LRect E;
+                        if (LayoutObjects::LayoutImageObjectExtentFromString(image, E) && IsExtentInRect(R, E))
+                            kmd->Layout->AddImageToSelection(i);
+                        LayoutObjects::UnloadLayoutObject(*kmd, image);
+                        continue;
+                    }
                     if (!kmd->GetObjectIndexFromParStringIndex(list.GetNum(i)))
                         continue;
                     const uint32_t l = MainObjectIndex.Index;
@@ -356,7 +367,7 @@ void SelectObjects(LRect R, int32_t mode)
             if (SelectedObjectCount > 0)
                 EditSys::MarkMulti();
             if (images > 0) {
-                EditSys::ImageMarksShown = true;
+                LayoutMoveImage::ShowImageMarks();
                 if (fb.LayoutObjectSelected)
                     fb.LayoutObjectSelected();
             }
@@ -368,7 +379,7 @@ void SelectObjects(LRect R, int32_t mode)
             SingleSelectedObject = 0;
             EditSys::InitMarkFlags(true, false);
             GetSelectionExtent();
-            EditSys::ImageMarksShown = true;
+            LayoutMoveImage::ShowImageMarks();
             if (fb.LayoutObjectSelected)
                 fb.LayoutObjectSelected();
             EditSys::MarkStretch();
@@ -405,7 +416,12 @@ void GetSelectionExtent()
             first = false;
         }
     }
-    // Selected layout images join through the layout editor, which is not built.
+    if (IsLayoutImageSelected() && kmd->Layout) {
+        if (SingleSelectedObject != 0 || SelectedObjectCount >= 2)
+            LRectUnion(SelectionExtent, kmd->Layout->SelectedImagesExtent);
+        else
+            SelectionExtent = kmd->Layout->SelectedImagesExtent;
+    }
 }
 
 bool IsPointInSelectionExtent()
@@ -458,11 +474,29 @@ bool CheckStretchMarks()
     return HitStretchMark >= 0;
 }
 
-// The layout-image handles are switched on by nothing yet.
-bool CheckLayoutImageMarks(const LRect& /*E*/)
+bool CheckLayoutImage(TPoint P)
+{
+    if (!IsLayoutImageSelected())
+        return false;
+    LayoutMoveImage::EnsureRecordsOfCurrentDocument();
+    for (const TMoveImageList& r : LayoutMoveImage::MoveImageList)
+        if (IsPointInLRect(r.Extent, Pure(P)))
+            return true;
+    return false;
+}
+
+// The handles sit on the corners and edge middles of E itself; they are
+// live while the image marks are shown.
+bool CheckLayoutImageMarks(const LRect& E)
 {
     HitStretchMark = -1;
-    return false;
+    if (!EditSys::ImageMarksShown)
+        return false;
+    const int32_t a = Screen2ZelkDistance(8);
+    for (int32_t m = 0; m < 8; ++m)
+        if (ArePointsNear(StretchMarkPosition(E, 0, m), Pure(CursorPosMap), a))
+            HitStretchMark = m;
+    return HitStretchMark >= 0;
 }
 
 uint32_t CountSelectedObjectsInView()

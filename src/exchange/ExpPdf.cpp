@@ -1,15 +1,596 @@
-// ExpPdf.cpp — collecting the page content of a PDF export.
+// ExpPdf.cpp — the PDF document writer: file, objects, streams, the fixed
+// objects and the order in which everything is written.
 #include "exchange/ExpPdf.h"
 
+#include <stdexcept>
+#include <QDateTime>
+#include <QFileInfo>
+#include <zlib.h>
+
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
+#include "exchange/ExpGlobal.h"
+#include "exchange/ExpPdfWriter.h"
+#include "exchange/ExpRaster.h"
+#include "exchange/Export.h"
+#include "exchange/VectorExport.h"
 #include "foundation/AnsiCodePage.h"
+#include "foundation/Messages.h"
+#include "foundation/Misc.h"
+#include "geometry/Calc.h"
+#include "languages/Strings.h"
+#include "render/BackgroundMapDrawing.h"
+#include "render/GraphSys.h"
+#include "render/GraphSysVector.h"
+#include "render/KmdRenderDocument.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
 
 namespace ExpPdf {
 
 QByteArray PageContent;
+TPdfWriter* Running = nullptr;
+
+namespace {
+
+constexpr double MapUnitsPerInch = 650240;
+constexpr size_t FileBufferSize = size_t(1) << 20;
+constexpr size_t DeflateChunk = size_t(1) << 18;
+// The cross-reference table has ten digits per offset.
+constexpr uint64_t MaxXrefOffset = 9999999999ull;
+
+// Escape: the file is completed, then discarded.
+struct TAborted {};
+
+}
+
+struct TPdfWriter::TDeflate {
+    z_stream S{};
+    bool Started = false;
+    std::vector<char> Out = std::vector<char>(DeflateChunk);
+    ~TDeflate() {
+        if (Started)
+            deflateEnd(&S);
+    }
+};
+
+QByteArray Fixed(double v, int decimals) { return FloatToPointStr(v, decimals).toLatin1(); }
 
 void WriteContentLine(const QString& text) {
+    if (Running) {
+        Running->ContentLine(AnsiCodePage::FromUnicode(text));
+        return;
+    }
     PageContent += AnsiCodePage::FromUnicode(text);
     PageContent += "\r\n";
 }
+
+QByteArray PdfName(const QString& text) {
+    static const QByteArray delimiters("()<>[]{}/%#");
+    const QByteArray bytes = AnsiCodePage::FromUnicode(text);
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto c = uint8_t(ch);
+        if (c < '!' || c > '~' || delimiters.contains(ch))
+            out += '#' + QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
+        else
+            out += ch;
+    }
+    return out;
+}
+
+QByteArray PdfLiteral(const QString& text) {
+    const QByteArray bytes = AnsiCodePage::FromUnicode(text);
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto c = uint8_t(ch);
+        if (c == '(' || c == ')' || c == '\\')
+            out += '_';
+        else if (c >= ' ' && c <= '~')
+            out += ch;
+        else
+            out += '\\' + QByteArray::number(c, 8).rightJustified(3, '0');
+    }
+    return out;
+}
+
+QByteArray CmykToPdfColor(const TCmyk& c) {
+    QByteArray s;
+    for (uint8_t b : {c.cyan, c.magenta, c.yellow, c.black})
+        s += Fixed(Calc::RoundToInt32(b / 2.55) / 100.0, 3) + ' ';
+    return s;
+}
+
+// ---- The file ----
+
+TPdfWriter::TPdfWriter(const TPdfJob& job, TRenderDocument& document)
+    : Job(job), Document(document), Z(std::make_unique<TDeflate>()) {
+    Buffer.reserve(FileBufferSize);
+}
+
+TPdfWriter::~TPdfWriter() { Abort(); }
+
+void TPdfWriter::Begin() {
+    if (!Out.Begin(Job.FileName))
+        throw std::runtime_error(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(Job.FileName, Out.Reason()).toStdString());
+    Open = true;
+}
+
+void TPdfWriter::Flush() {
+    if (Buffer.empty())
+        return;
+    if (Platform::FileWrite(Out.Handle(), Buffer.data(), Buffer.size()) != int64_t(Buffer.size()))
+        throw std::runtime_error(Platform::LastFileErrorText().toStdString());
+    Written += Buffer.size();
+    Buffer.clear();
+}
+
+void TPdfWriter::Commit() {
+    Flush();
+    if (!Out.Commit())
+        throw std::runtime_error(("ExpPdf.PrintPdf: Can not copy the temporary pdf file.\r\n\"" + Out.TempName() +
+                                  "\"\r\n" + Out.Reason())
+                                     .toStdString());
+    Open = false;
+}
+
+void TPdfWriter::Abort() {
+    if (Open)
+        Out.Abort();
+    Open = false;
+}
+
+void TPdfWriter::Raw(const char* data, size_t count) {
+    if (!Open)
+        throw std::runtime_error("the PDF file is not open");
+    Buffer.insert(Buffer.end(), data, data + count);
+    if (Buffer.size() >= FileBufferSize)
+        Flush();
+}
+
+void TPdfWriter::Line(const QByteArray& text) {
+    Raw(text.constData(), size_t(text.size()));
+    Raw("\r\n", 2);
+}
+
+void TPdfWriter::Content(const char* data, size_t count) {
+    if (!Job.Compress) {
+        Raw(data, count);
+        return;
+    }
+    Pending.insert(Pending.end(), data, data + count);
+    if (Pending.size() >= DeflateChunk)
+        DeflateInput(Z_NO_FLUSH);
+}
+
+void TPdfWriter::ContentLine(const QByteArray& text) {
+    Content(text.constData(), size_t(text.size()));
+    Content("\r\n", 2);
+}
+
+void TPdfWriter::DeflateInput(int flush) {
+    TDeflate& z = *Z;
+    if (!z.Started) {
+        z.S = z_stream{};
+        if (deflateInit(&z.S, Z_DEFAULT_COMPRESSION) != Z_OK)
+            throw std::runtime_error("zlib could not start");
+        z.Started = true;
+    }
+    z.S.next_in = reinterpret_cast<Bytef*>(Pending.data());
+    z.S.avail_in = uInt(Pending.size());
+    int rc = Z_OK;
+    do {
+        z.S.next_out = reinterpret_cast<Bytef*>(z.Out.data());
+        z.S.avail_out = uInt(z.Out.size());
+        rc = deflate(&z.S, flush);
+        if (rc == Z_STREAM_ERROR)
+            throw std::runtime_error("zlib failed");
+        const size_t made = z.Out.size() - z.S.avail_out;
+        Raw(z.Out.data(), made);
+        StreamLength += made;
+    } while (z.S.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
+    Pending.clear();
+    if (flush == Z_FINISH) {
+        deflateEnd(&z.S);
+        z.Started = false;
+    }
+}
+
+// ---- Objects ----
+
+int32_t TPdfWriter::BeginObject() {
+    ++CurrentObjectNum;
+    ObjectOffsetList.push_back(Position());
+    Line(QByteArray::number(CurrentObjectNum) + " 0 obj");
+    return CurrentObjectNum;
+}
+
+void TPdfWriter::OpenStream() {
+    Line("stream");
+    InStream = true;
+    StreamStart = Position();
+    StreamLength = 0;
+    Pending.clear();
+}
+
+void TPdfWriter::EndStream() {
+    uint64_t length = 0;
+    if (Job.Compress) {
+        // A stream that received nothing stays empty, with the length 0.
+        if (Z->Started || !Pending.empty()) {
+            DeflateInput(Z_FINISH);
+            length = StreamLength;
+            Raw("\r\n", 2);
+        }
+    } else {
+        length = Position() - StreamStart;
+    }
+    InStream = false;
+    Line("endstream");
+    Line("endobj");
+    NumberObject(length);
+}
+
+void TPdfWriter::NumberObject(uint64_t value) {
+    BeginObject();
+    Line(QByteArray::number(qulonglong(value)));
+    Line("endobj");
+}
+
+void TPdfWriter::BeginContentStream() {
+    const int32_t n = BeginObject();
+    Line("<< /Length " + QByteArray::number(n + 1) + " 0 R");
+    if (Job.Compress)
+        Line("/Filter [/FlateDecode]");
+    Line(" >>");
+    OpenStream();
+}
+
+void TPdfWriter::BeginForm(const QString& formName) {
+    const int32_t n = BeginObject();
+    Line("<< /Subtype /Form /FormType 1 /Matrix [ 1 0 0 1 0 0 ]");
+    Line("/BBox [0 0 " + Fixed(WidthPt, 8) + ' ' + Fixed(HeightPt, 8) + ']');
+    Line("/Group " + QByteArray::number(Group) + " 0 R");
+    Line("/Length " + QByteArray::number(n + 1) + " 0 R");
+    if (Job.Compress)
+        Line("/Filter [/FlateDecode]");
+    Line(" >>");
+    FormNames << QStringLiteral("Fm") + formName;
+    FormNumbers.push_back(n);
+    OpenStream();
+}
+
+QByteArray TPdfWriter::Pt(double mapUnits) const { return Fixed(mapUnits / MapUnitsPerInch * PdfScale, 8); }
+
+// ---- The document ----
+
+namespace {
+
+void WriteGraphicsStates(TPdfWriter& w) {
+    auto state = [&w](const QString& name, std::initializer_list<QByteArray> body) {
+        const int32_t n = w.BeginObject();
+        w.Line("<< /Type /ExtGState");
+        for (const QByteArray& b : body)
+            w.Line(b);
+        w.Line(">>");
+        w.Line("endobj");
+        w.ExtGStateNames << name;
+        w.ExtGStateNumbers.push_back(n);
+    };
+    state(QStringLiteral("GSOP1"), {"/OP true", "/OPM 1"});
+    state(QStringLiteral("GSOP0"), {"/OP false"});
+    QStringList blends{QStringLiteral("Normal")};
+    if (!w.SpotColors)
+        blends << QStringLiteral("Darken") << QStringLiteral("Multiply");
+    for (const QString& blend : blends)
+        for (int i = 0; i <= 100; ++i) {
+            const QByteArray v = Fixed(i / 100.0, 2);
+            state(QStringLiteral("GS") + blend + QString::number(i),
+                  {"/ca " + v, "/CA " + v, "/BM /" + blend.toLatin1(), "/AIS false"});
+        }
+}
+
+void WriteTransparencyGroup(TPdfWriter& w) {
+    w.Group = w.BeginObject();
+    for (const char* l : {"<< /Type /Group", "/S /Transparency", "/I false", "/K false", ">>", "endobj"})
+        w.Line(l);
+}
+
+// Something of the exported document must become the background image: a
+// shown raster background map, a map file not written as vectors, or the
+// document's own objects when they are not vectors.
+bool NeedsRasterBackground(TRenderDocument& D) {
+    if (!Redraw::TopObjectsAsVectors)
+        return true;
+    if (D.BackgroundMapsHidden())
+        return false;
+    for (const QString& bm : D.BackgroundMapList()) {
+        if (!GetBoolField(bm, QLatin1Char('s'), true))
+            continue;
+        const QString suffix = QFileInfo(GetFirstField(bm)).suffix().toLower();
+        const bool mapFile = suffix == QLatin1String("kmd") || suffix == QLatin1String("ekmd");
+        if (!mapFile || !Redraw::BackgroundMapObjectsAsVectors)
+            return true;
+    }
+    return false;
+}
+
+// The form-name prefix of a document: depth and list position, made unique
+// when two documents of the walk share them.
+QString PrefixOf(TPdfWriter& w, const VectorExport::TWalkDocument& d) {
+    if (d.Visit < int32_t(w.Documents.size()))
+        return w.Documents[size_t(d.Visit)].Prefix;
+    QString p = QString::number(d.Depth) + QLatin1Char('_') + QString::number(d.NumberInBackgroundMapList);
+    for (const TPdfDocumentRef& r : w.Documents)
+        if (r.Prefix == p) {
+            p += QLatin1Char('_') + QString::number(d.Visit);
+            break;
+        }
+    return p;
+}
+
+TPdfDocumentRef RefOf(TPdfWriter& w, const VectorExport::TWalkDocument& d) {
+    TPdfDocumentRef r;
+    r.Document = d.Document;
+    r.Depth = d.Depth;
+    r.NumberInBackgroundMapList = d.NumberInBackgroundMapList;
+    r.Dim = d.Dim;
+    r.Prefix = PrefixOf(w, d);
+    return r;
+}
+
+void PdfDocumentPass(TPdfWriter& w, const VectorExport::TWalkDocument& d, bool secondPass) {
+    const TPdfDocumentRef ref = RefOf(w, d);
+    if (!secondPass) {
+        if (d.Visit >= int32_t(w.Documents.size()))
+            w.Documents.push_back(ref);
+        WriteAreaPatterns(w, ref);
+        return;
+    }
+    if (d.Depth > 0) {
+        if (Redraw::BackgroundMapObjectsAsVectors)
+            PdfRedraw(w, ref);
+        return;
+    }
+    if (w.Job.RenderMode != 2 && w.Job.RenderMode != 5 && NeedsRasterBackground(*d.Document))
+        WriteBackgroundImage(w);
+    if (Redraw::TopObjectsAsVectors)
+        PdfRedraw(w, ref);
+}
+
+void WritePageAndTrailer(TPdfWriter& w) {
+    // Pattern dictionary.
+    w.PatternDict = w.BeginObject();
+    w.Line("<<");
+    for (int i = 0; i < VectorExport::PatternNameList.size() && i < w.PatternRefs.size(); ++i)
+        w.Line('/' + VectorExport::PatternNameList[i].toLatin1() + ' ' + w.PatternRefs[i].toLatin1());
+    w.Line(">>");
+    w.Line("endobj");
+    w.Outlines = w.BeginObject();
+    for (const char* l : {"<< /Type /Outlines", "/Count 0", ">>", "endobj"})
+        w.Line(l);
+    w.Pages = w.BeginObject();
+    w.Line("<< /Type /Pages");
+    w.Line("/Kids [");
+    w.Line(QByteArray::number(w.Pages + 1) + " 0 R");
+    w.Line("]");
+    w.Line("/Count 1");
+    w.Line(">>");
+    w.Line("endobj");
+    w.BeginObject();
+    w.Line("<< /Type /Page");
+    w.Line("/Parent " + QByteArray::number(w.Pages) + " 0 R");
+    w.Line("/MediaBox [0 0 " + Fixed(w.WidthPt, 8) + ' ' + Fixed(w.HeightPt, 8) + ']');
+    w.Line("/Contents " + QByteArray::number(w.PageContentNum) + " 0 R");
+    WritePageGeoreferencingEpsg(w);
+    w.Line("/Resources <<");
+    w.Line("/Pattern " + QByteArray::number(w.PatternDict) + " 0 R");
+    if (w.SpotColors)
+        w.Line("/ColorSpace " + QByteArray::number(w.ColorSpaceDict) + " 0 R");
+    w.Line("/ExtGState <<");
+    for (int i = 0; i < w.ExtGStateNames.size(); ++i)
+        w.Line('/' + w.ExtGStateNames[i].toLatin1() + ' ' + QByteArray::number(w.ExtGStateNumbers[size_t(i)]) +
+               " 0 R");
+    w.Line(">>");
+    w.Line("/XObject <<");
+    for (const auto* list : {&w.LayoutImageList, &w.BackgroundImageList})
+        for (const TPdfImageList& im : *list)
+            w.Line('/' + im.Name.toLatin1() + ' ' + im.Address.toLatin1() + " 0 R");
+    for (int i = 0; i < w.FormNames.size(); ++i)
+        w.Line('/' + w.FormNames[i].toLatin1() + ' ' + QByteArray::number(w.FormNumbers[size_t(i)]) + " 0 R");
+    w.Line(">>");
+    w.Line("/ProcSet [/PDF /ImageB ]");
+    w.Line(">>");
+    w.Line(">>");
+    w.Line("endobj");
+    w.Catalog = w.BeginObject();
+    w.Line("<< /Type /Catalog");
+    w.Line("/Pages " + QByteArray::number(w.Pages) + " 0 R");
+    w.Line("/Outlines " + QByteArray::number(w.Outlines) + " 0 R");
+    w.Line(">>");
+    w.Line("endobj");
+    w.Info = w.BeginObject();
+    w.Line("<<");
+    w.Line("/Creator (ZELK " + PdfLiteral(GetZelkVersion()) + ')');
+    w.Line("/CreationDate (D:" + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() +
+           ')');
+    w.Line(">>");
+    w.Line("endobj");
+
+    const int32_t N = w.CurrentObjectNum + 1;
+    const uint64_t xref = w.Position();
+    if (xref > MaxXrefOffset)
+        throw std::runtime_error("the PDF file is too large for its cross-reference table");
+    w.Line("xref");
+    w.Line("0 " + QByteArray::number(N));
+    w.Line("0000000000 65535 f");
+    for (int32_t k = 0; k < N - 1; ++k)
+        w.Line(QByteArray::number(qulonglong(w.ObjectOffsetList[size_t(k)])).rightJustified(10, '0') + " 00000 n");
+    w.Line("trailer");
+    w.Line("<< /Size " + QByteArray::number(N));
+    w.Line("/Root " + QByteArray::number(w.Catalog) + " 0 R");
+    w.Line("/Info " + QByteArray::number(w.Info) + " 0 R");
+    w.Line(">>");
+    w.Line("startxref");
+    w.Line(QByteArray::number(qulonglong(xref)));
+    w.Line("%%EOF");
+}
+
+// The drawing state an export changes, put back however it ends.
+struct TSavedState {
+    double ZX = ZoomX, ZY = ZoomY;
+    int32_t OX = OffsetX, OY = OffsetY, Bezier = BezierTolerance, Flatten = GraphSys::MinFlattenTolerance;
+    int32_t Device = GraphSys::OutputDevice;
+    Platform::TDeviceContext* DC = GraphSys::OutputDC;
+    double Scale = GraphSys::OutputScale, Map = GraphSys::MapScale;
+    int32_t Width = GraphSys::LineWidthPercent, Intensity = GraphSys::IntensityPercent;
+    bool Hatch = GraphSys::HatchAreasOn, Correction = GraphSys::ColorCorrection;
+    LRect View = GraphSys::ViewRect, Window = GraphSys::WindowRect;
+    int32_t Mode = ColorOutputMode, Render = ExpGlobal::RenderMode, Act = GraphSys::ActColor;
+    TCmyk Colour = GraphSys::CurColor;
+    TRenderDocument* Current = CurrentRenderDocument;
+    bool Top = Redraw::TopObjectsAsVectors, Back = Redraw::BackgroundMapObjectsAsVectors;
+    ~TSavedState() {
+        ZoomX = ZX;
+        ZoomY = ZY;
+        OffsetX = OX;
+        OffsetY = OY;
+        BezierTolerance = Bezier;
+        GraphSys::MinFlattenTolerance = Flatten;
+        GraphSys::OutputDC = DC;
+        GraphSys::OutputScale = Scale;
+        GraphSys::MapScale = Map;
+        GraphSys::LineWidthPercent = Width;
+        GraphSys::IntensityPercent = Intensity;
+        GraphSys::HatchAreasOn = Hatch;
+        GraphSys::ColorCorrection = Correction;
+        GraphSys::ViewRect = View;
+        GraphSys::WindowRect = Window;
+        GraphSys::ActColor = Act;
+        GraphSys::CurColor = Colour;
+        ColorOutputMode = Mode;
+        ExpGlobal::RenderMode = Render;
+        CurrentRenderDocument = Current;
+        Redraw::TopObjectsAsVectors = Top;
+        Redraw::BackgroundMapObjectsAsVectors = Back;
+        VectorExport::PatternNameList.clear();
+        VectorExport::PdfSpotPatternIndex = -1;
+        // The device goes back too: a window painting next finds its own.
+        GraphSys::OutputDevice = Device;
+    }
+};
+
+}  // namespace
+
+bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
+    if (Running)
+        return false;
+    if (job.MapScale <= 0 || job.OutputScale <= 0 || job.Extent.x2 <= job.Extent.x1 || job.Extent.y2 <= job.Extent.y1) {
+        ErrorMessage(QStringLiteral("The export extent or scale is empty."), QString(), 0, false);
+        return false;
+    }
+    TSavedState saved;
+    TPdfWriter w(job, D);
+    bool ok = false;
+    ExportExtentRect = job.Extent;
+    GraphSys::OutputDevice = GraphSys::odPdf;
+    GraphSys::OutputDC = nullptr;
+    ColorOutputMode = job.RenderMode;
+    ExpGlobal::RenderMode = job.RenderMode;
+    CurrentRenderDocument = &D;
+    GraphSys::MapScale = job.MapScale;
+    GraphSys::OutputScale = job.OutputScale;
+    Redraw::PrepareBackgroundMapSpotColors(true);
+    w.SpotColors = job.Export && job.Export->SpotColorsExport;
+    w.SelectedSpot = job.Export ? job.Export->SelectedSpotColorIndex : -1;
+    VectorExport::PatternNameList.clear();
+    VectorExport::PdfSpotPatternIndex = w.SpotColors ? w.SelectedSpot : -1;
+    UserAbort = false;
+    GraphSys::ViewRect = job.Extent;
+    GraphSys::WindowRect = job.Extent;
+    OffsetX = job.Extent.x1;
+    OffsetY = job.Extent.y1;
+    ZoomX = ZoomY = job.MapScale / job.OutputScale / 256;
+    w.PdfScale = job.MapScale * 72 / job.OutputScale;
+    w.WidthPt = (double(job.Extent.x2) - job.Extent.x1) / MapUnitsPerInch * w.PdfScale;
+    w.HeightPt = (double(job.Extent.y2) - job.Extent.y1) / MapUnitsPerInch * w.PdfScale;
+    GraphSys::SetLineWidthAndIntensity(100, 100, false);
+    GraphSys::SetHatchAreas(false);
+    GraphSys::SetupDC();
+    Running = &w;
+    try {
+        w.Begin();
+        w.Line("%PDF-1.4");
+        w.Line(QByteArray("\x25\xE2\x61\x44\xD3", 5));
+        if (w.SpotColors) {
+            WriteSeparations(w);
+            WriteColorSpaceDictionary(w);
+        }
+        WriteGraphicsStates(w);
+        WriteTransparencyGroup(w);
+        VectorExport::RunVectorExportPasses(
+            D, [&w](const VectorExport::TWalkDocument& d, bool second) { PdfDocumentPass(w, d, second); },
+            [&w] { WriteSpotColorRasters(w); });
+        w.BeginContentStream();
+        w.PageContentNum = w.CurrentObjectNum;
+        WriteRasterImageLayers(w);
+        VectorExport::WalkBackgroundMapFiles(D, false, [&w](const VectorExport::TWalkDocument& d, bool) {
+            WriteLayers(w, RefOf(w, d));
+        });
+        w.EndStream();
+        WritePageAndTrailer(w);
+        if (UserAbort) {
+            if (!w.AbortShown)
+                ErrorMessage(s_ExportAborted, QString(), 0);
+            throw TAborted();
+        }
+        w.Commit();
+        ok = true;
+    } catch (const TAborted&) {
+        w.Abort();
+    } catch (const std::exception& e) {
+        w.Abort();
+        InternalErrorMessage(QStringLiteral("ExpPdf.PrintPdf"), QString::fromUtf8(e.what()));
+    }
+    Running = nullptr;
+    GraphSys::FreeDC();
+    LongWork::CloseProgress();
+    UserAbort = false;
+    return ok;
+}
+
+bool PrintPdf(const LRect& Extent, const QString& FileName, bool Compress) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd) {
+        InternalErrorMessage(QStringLiteral("ExpPdf.PrintPdf"), QStringLiteral("No map is open."));
+        return false;
+    }
+    TKmdRenderDocument document(*kmd);
+    TPdfJob job;
+    job.Extent = Extent;
+    job.FileName = FileName;
+    job.Compress = Compress;
+    job.MapScale = kmd->ScaleCs && kmd->ScaleCs->MapScale > 0 ? kmd->ScaleCs->MapScale : 15000;
+    job.OutputScale = GraphSys::OutputScale > 0 ? GraphSys::OutputScale : job.MapScale;
+    job.RenderMode = ExpGlobal::RenderMode;
+    job.Export = kmd->Export.get();
+    job.CooSystem = kmd->ScaleCs.get();
+    job.RasterDpi = ExpGlobal::RasterDpi;
+    return PrintPdfDocument(document, job);
+}
+
+void InstallPdfWriter() {
+    ExpGlobal::Writers()[ExpGlobal::efPdf] = [](const ExpGlobal::TWriterArgs& a) {
+        return PrintPdf(a.Rect, a.FileName, a.Compress);
+    };
+}
+
+void UninstallPdfWriter() { ExpGlobal::Writers().erase(ExpGlobal::efPdf); }
 
 }

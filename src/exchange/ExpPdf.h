@@ -1,16 +1,70 @@
-// ExpPdf.h — the page content of the running PDF export, which the drawing
-// layer fills line by line while its output device is PDF.
+// ExpPdf.h — the PDF export: one extent of the map as a single-page PDF file
+// a print shop can separate. Every colour of every map document becomes a
+// form XObject drawn by the drawing layer (output device 9); the page places
+// the forms in "Layer" sequences. Process colours with overprint, one or all
+// selected spot colours as Separation spaces, hatches and structures as
+// tiling patterns, rasterised parts as images and a geospatial viewport.
 #pragma once
+#include <cstdint>
 #include <QByteArray>
 #include <QString>
 
+#include "document/MatrixPolyRect.h"
+#include "foundation/StringX.h"
+
+class TRenderDocument;
+class TExport;
+class TScaleAndCooSystem;
+
 namespace ExpPdf {
 
-// The content stream of the page being written; the PDF writer compresses it
-// (or not) when it writes the page object, and clears it for the next page.
+// Content lines while no PDF export runs (the drawing layer's own tests and
+// benchmarks collect the page content here).
 extern QByteArray PageContent;
 
-// One line of page content, ended by CR LF.
+// One line of content, ended by CR LF: into the stream the running export is
+// writing, else into PageContent.
 void WriteContentLine(const QString& text);
+
+// One export's inputs beside the document.
+struct TPdfJob {
+    LRect Extent{};
+    QString FileName;
+    bool Compress = true;
+    double MapScale = 15000;
+    double OutputScale = 15000;
+    // 0 process colours, 2 one spot colour, 3 course only, 4 black only,
+    // 5 the selected spot colours combined.
+    int32_t RenderMode = 0;
+    // The document's spot-colour selection: its SpotColorsExport switches the
+    // Separation spaces on, its selected index is the plate of mode 2. None:
+    // process colours.
+    TExport* Export = nullptr;
+    // The map's coordinate system: the page gets a viewport when it is georeferenced.
+    const TScaleAndCooSystem* CooSystem = nullptr;
+    // The raster resolution at the export scale (0: 300) for rasterised parts.
+    double RasterDpi = 0;
+};
+
+// Writes the job's extent of the document. The file is written beside the
+// target and renamed over it when complete; a failure or Escape leaves an
+// old target as it was and no temporary file. False when no file was written.
+bool PrintPdfDocument(TRenderDocument& document, const TPdfJob& job);
+
+// The current document's extent at the export scale, as File > Export calls it.
+bool PrintPdf(const LRect& Extent, const QString& FileName, bool Compress);
+
+// Puts the PDF writer into the export dispatcher's table (and takes it out).
+void InstallPdfWriter();
+void UninstallPdfWriter();
+
+// Name and literal-string forms of a text in the ANSI code page: a name
+// escapes every byte outside "!".."~" and the delimiters as "#" and two hex
+// digits; a literal string turns "(", ")" and "\" into "_" and other bytes
+// outside " ".."~" into "\" and three octal digits.
+QByteArray PdfName(const QString& text);
+QByteArray PdfLiteral(const QString& text);
+// Four CMYK bytes as "c m y k " (whole percent / 100, three decimals each).
+QByteArray CmykToPdfColor(const TCmyk& c);
 
 }

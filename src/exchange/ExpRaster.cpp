@@ -111,6 +111,7 @@ TRunEnd RunTiles(TTileRun& run, int helpContext) {
     const QSize buffer = RasterBufferSize();
     const int32_t tileW = std::max(1, buffer.width() / 2), tileH = std::max(1, buffer.height() / 2);
     const int32_t rowBytes = std::max(run.RowBytes, 3 * run.W);
+    run.StripRows = tileH;
     std::vector<uint8_t> strip;
     if (run.Copy) {
         try {
@@ -152,7 +153,10 @@ TRunEnd RunTiles(TTileRun& run, int helpContext) {
             if (UserAbort)
                 return aborted();
             const QRect tile(l, t, r - l, b - t);
-            DrawTile(tile, run.DoubleSize);
+            if (run.Draw)
+                run.Draw(tile, run.DoubleSize);
+            else
+                DrawTile(tile, run.DoubleSize);
             const bool stopped = UserAbort;
             if (run.TileDrawn)
                 run.TileDrawn(tile);
@@ -189,12 +193,14 @@ TRunEnd RunTiles(TTileRun& run, int helpContext) {
     return TRunEnd::Done;
 }
 
-TProgressScope::TProgressScope(bool show, double resolution, bool hint) : Shown(show), Hint(show && hint) {
+TProgressScope::TProgressScope(bool show, double resolution, bool hint, int32_t passes)
+    : Shown(show), Hint(show && hint) {
     UserAbort = false;
     if (Hint)
         LongWork::ShowHintOnStatusBar(s_Exporting + QStringLiteral("..."));
     if (Shown)
-        LongWork::ShowProgressOnStatusBar(s_Exporting, QString(), RasterTileCount(resolution), 1, true);
+        LongWork::ShowProgressOnStatusBar(s_Exporting, QString(), RasterTileCount(resolution) * std::max(1, passes), 1,
+                                          true);
 }
 
 TProgressScope::~TProgressScope() {

@@ -58,9 +58,10 @@ void SetBitmapDrawingState(const LRect& extent, double resolution, bool colourCo
 bool CheckExportSize(int32_t W, int32_t H, int32_t limit, int helpContext);
 
 // Pixels of one strip, three bytes each in blue, green, red order, rows top
-// first. RowBytes may exceed 3 × W (padding).
+// first. RowBytes may exceed 3 × W (padding). The bytes are the run's own
+// until the next strip: a writer may convert them in place.
 struct TStrip {
-    const uint8_t* Bits = nullptr;
+    uint8_t* Bits = nullptr;
     int32_t RowBytes = 0;
     int32_t Top = 0;       // image row of the strip's first row
     int32_t Rows = 0;
@@ -77,6 +78,8 @@ struct TTileRun {
     bool ShowProgress = false;
     bool BottomUp = false;          // strips from the bottom of the image (BMP)
     int32_t RowBytes = 0;           // strip-buffer row; at least 3 × W
+    // Draws one tile in place of DrawTile (the vector exports' layout images).
+    TDrawTile Draw;
     // Called after each tile is drawn (pixels in raster 0 from its top-left).
     std::function<void(const QRect& tile)> TileDrawn;
     // False: the tiles are drawn and not copied (the GIF counting pass).
@@ -84,16 +87,20 @@ struct TTileRun {
     // Each finished strip; false stops the run as a failure.
     std::function<bool(const TStrip& strip)> StripDone;
     int32_t TilesDrawn = 0;         // counts on over several passes (progress)
+    // Set by RunTiles before the first tile: the rows of every strip but the
+    // last. Each run measures the raster buffer anew, so passes may differ.
+    int32_t StripRows = 0;
 };
 // Allocates the strip buffer (s_ExpMemory with helpContext when it cannot),
 // draws every tile and hands over every strip. Escape shows s_ExportAborted.
 TRunEnd RunTiles(TTileRun& run, int helpContext);
 
 // The progress display of one export, closed on every way out; with hint,
-// the status bar also says "Exporting..." meanwhile (GIF and JPEG).
+// the status bar also says "Exporting..." meanwhile (GIF, JPEG and TIFF).
+// passes: how often the extent is drawn (TIFF plates and counting passes).
 class TProgressScope {
 public:
-    TProgressScope(bool show, double resolution, bool hint = false);
+    TProgressScope(bool show, double resolution, bool hint = false, int32_t passes = 1);
     ~TProgressScope();
     TProgressScope(const TProgressScope&) = delete;
     TProgressScope& operator=(const TProgressScope&) = delete;

@@ -11,6 +11,7 @@
 #include "exchange/ExpGlobal.h"
 #include "exchange/ExpJpeg.h"
 #include "exchange/ExpPng.h"
+#include "exchange/ExpTiff.h"
 #include "exchange/Export.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -171,11 +172,15 @@ void InstallRasterWriters() {
         return ExpJpeg::ExpJpegFile(a.Rect, a.Resolution, a.JpegQuality, a.FileName, a.AntiAliasing,
                                     a.ColorCorrection, a.Progress, a.WorldFile);
     };
+    Writers()[efTiff] = [](const TWriterArgs& a) {
+        return ExpTiff::ExpTiffFile(a.Rect, a.Resolution, a.ColorDepth, a.FileName, a.Progress, a.AntiAliasing,
+                                    a.ColorCorrection);
+    };
     ExportTilesHook = ExportTiles;
 }
 
 void UninstallRasterWriters() {
-    for (int32_t code : {efBmp, efPng, efGif, efJpeg})
+    for (int32_t code : {efBmp, efPng, efGif, efJpeg, efTiff})
         Writers().erase(code);
     ExportTilesHook = nullptr;
 }

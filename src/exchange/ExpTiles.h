@@ -43,7 +43,7 @@ bool ExportTiles(const LRect& rect, const QString& fileName, double resolution);
 // when the value is not valid or no choice is made.
 int32_t GetNumberOfGarminCustomMapsTiles(const LRect& rect, const ExpGlobal::TExpPanelValues& v);
 
-// Puts the BMP, PNG, GIF and JPEG writers and the tiled export into the
+// Puts the BMP, PNG, GIF, JPEG and TIFF writers and the tiled export into the
 // export dispatcher.
 void InstallRasterWriters();
 // Takes them out again (the interface's uninstall, tests).

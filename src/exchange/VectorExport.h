@@ -3,9 +3,11 @@
 // the flip switch of SVG patterns and the names of the patterns defined.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
+#include "document/MatrixPolyRect.h"
 #include "foundation/StringX.h"
 
 class TFileClass;
@@ -25,10 +27,61 @@ extern QStringList PatternNameList;
 // the dim percentage of the map file being written and its nesting depth.
 extern int32_t BackgroundMapDim;
 extern int32_t BackgroundMapDepth;
+// The spot-colour index a PDF separation's patterns are named with, -1 none.
+extern int32_t PdfSpotPatternIndex;
 
 // "H" (hatch) or "P" (structure), the symbol number / 10 with one decimal,
 // "c" colour, "ang" angle, "dim" dim, "t" depth.
 QString PatternName(bool isHatch, int32_t symbolNumber, int32_t colourNumber, int32_t angle, int32_t dim,
                     int32_t depth);
+
+}
+
+class TRenderDocument;
+
+namespace VectorExport {
+
+// One map document of a vector export's walk: the exported document (depth
+// 0) or a map file used as background map, with its place in its parent's
+// background-map list and the dim percentage it is drawn with.
+struct TWalkDocument {
+    TRenderDocument* Document = nullptr;
+    int32_t Depth = 0;
+    int32_t NumberInBackgroundMapList = 0;
+    int32_t Dim = 0;
+    int32_t Visit = 0;       // counts the documents of one walk from 0
+};
+using TPassCallback = std::function<void(const TWalkDocument& d, bool secondPass)>;
+
+// Every document after its own shown map-file background maps (last in the
+// list first), the exported document last. A file already in the chain (a
+// map that lists a map back) is not entered again. BackgroundMapDim and
+// BackgroundMapDepth hold the document's values while it is passed.
+void WalkBackgroundMapFiles(TRenderDocument& document, bool secondPass, const TPassCallback& callback);
+// The two passes with the spot-colour rasters (between) after the first.
+void RunVectorExportPasses(TRenderDocument& document, const TPassCallback& callback,
+                           const std::function<void()>& between);
+
+// Lightened by the dim percentage (1..100), then by the drawing intensity.
+TCmyk DimCmyk(const TCmyk& cmyk, int32_t dimPercent);
+
+}
+
+namespace VectorExport {
+
+// Why parts of a vector export must be rasterised, for the raster-resolution
+// dialog: each reason text once, and whether layout images are shown.
+struct TRasterReasons {
+    QStringList Reasons;
+    bool LayoutImagesExist = false;
+    bool Any() const { return !Reasons.isEmpty(); }
+};
+// device: 4 EPS, 6 SVG, 9 PDF; spotChoice: the panel's spot-colour choice.
+// Walks the document's shown background maps, map files recursively.
+TRasterReasons RasterModeExists(TRenderDocument& document, int32_t device, bool spotChoice);
+// Pixels per map inch that give rasterDpi on the exported scale; 0 while none.
+double RasterDpiForExpScale(int32_t rasterDpi, double mapScale, double outputScale);
+// PDF 9, EPS 4, SVG 6, BMP 2, DXF 20, else 0.
+int32_t ExportFormatToDevice(int32_t format);
 
 }

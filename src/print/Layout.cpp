@@ -541,6 +541,10 @@ using namespace LayoutObjects;
 TLayout::TLayout(TKmd* owner) : o(owner) {}
 
 TLayout::~TLayout() {
+    if (LayoutMoveImage::MoveImageListOwner == this) {
+        LayoutMoveImage::MoveImageListOwner = nullptr;
+        LayoutMoveImage::MoveImageList.clear();
+    }
     for (auto& [key, raster] : ImageObjectsList)
         if (CurrentRaster == raster.get())
             CurrentRaster = nullptr;
@@ -597,18 +601,7 @@ void TLayout::AddImageToSelection(int position) {
             SelectedImagesList.Delete(selected);
         else
             SelectedImagesList.AddNum(name, position);
-        auto& records = LayoutMoveImage::MoveImageList;
-        records.clear();
-        for (int i = 0; i < SelectedImagesList.Count(); ++i) {
-            TMoveImageList r;
-            r.Index = SelectedImagesList.GetNum(i);
-            if (ObjectsList.InRange(r.Index))
-                r.ParameterString = ObjectsList.Strings(r.Index);
-            records.push_back(r);
-        }
-        SelectedImagesExtent = LRect();
-        for (size_t i = 0; i < records.size(); ++i)
-            LayoutMoveImage::UpdateSelectedImagesExtent(int(i));
+        RebuildMoveImageList();
         if (IsImageSelected())
             LRectUnion(SelectionExtent, SelectedImagesExtent);
     } catch (const std::exception& e) {
@@ -616,14 +609,33 @@ void TLayout::AddImageToSelection(int position) {
     }
 }
 
+void TLayout::RebuildMoveImageList() {
+    auto& records = LayoutMoveImage::MoveImageList;
+    records.clear();
+    LayoutMoveImage::MoveImageListOwner = this;
+    for (int i = 0; i < SelectedImagesList.Count(); ++i) {
+        TMoveImageList r;
+        r.Index = SelectedImagesList.GetNum(i);
+        if (ObjectsList.InRange(r.Index))
+            r.ParameterString = ObjectsList.Strings(r.Index);
+        records.push_back(r);
+    }
+    SelectedImagesExtent = LRect();
+    for (size_t i = 0; i < records.size(); ++i)
+        LayoutMoveImage::UpdateSelectedImagesExtent(int(i));
+}
+
 void TLayout::ClearImagesSelection() {
     try {
-        if (EditSys::ImageMarksShown)
+        // The records and marks of another document's selection stay its own.
+        const bool own = LayoutMoveImage::MoveImageListOwner == this || !LayoutMoveImage::MoveImageListOwner;
+        if (EditSys::ImageMarksShown && own)
             LayoutMoveImage::EraseImageMarks();
         if (EditSys::StretchMarked && IsImageSelected())
             EditSys::UnmarkStretch();
         SelectedImagesList.Clear();
-        LayoutMoveImage::MoveImageList.clear();
+        if (own)
+            LayoutMoveImage::MoveImageList.clear();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TLayout.ClearImagesSelection"), What(e));
     }

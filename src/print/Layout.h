@@ -61,6 +61,8 @@ public:
     // Toggles the selection of the image at a position of ObjectsList (all
     // images of its file name go together) and rebuilds the move records.
     void AddImageToSelection(int position);
+    // The move records and SelectedImagesExtent from SelectedImagesList.
+    void RebuildMoveImageList();
     void ClearImagesSelection();
     bool IsImageSelected() const { return SelectedImagesList.IsNotEmpty(); }
     static bool IsEmbeddedRasterImage(const QString& s);

@@ -49,9 +49,22 @@ THooks& Hooks() {
     return hooks;
 }
 
+void EnsureRecordsOfCurrentDocument() {
+    TLayout* layout = CurrentLayout();
+    if (!layout || layout == MoveImageListOwner)
+        return;
+    if (layout->IsImageSelected()) {
+        layout->RebuildMoveImageList();
+    } else {
+        MoveImageList.clear();
+        MoveImageListOwner = layout;
+    }
+}
+
 void ResetMoveImageMode() { MoveImageMode = miNone; }
 
 void ShowImageMarks() {
+    EnsureRecordsOfCurrentDocument();
     if (Hooks().MarkLayoutImages)
         for (const TMoveImageList& r : MoveImageList)
             Hooks().MarkLayoutImages(r.Extent);
@@ -90,6 +103,7 @@ void LoadMoveImageList() {
     TLayout* layout = CurrentLayout();
     if (!layout)
         return;
+    EnsureRecordsOfCurrentDocument();
     for (TMoveImageList& r : MoveImageList) {
         if (layout->ObjectsList.InRange(r.Index))
             r.SaveParameterString = layout->ObjectsList.Strings(r.Index);
@@ -131,6 +145,7 @@ void MoveImages() {
     TKmd* kmd = CurrentKmd;
     if (!kmd || !kmd->Layout)
         return;
+    EnsureRecordsOfCurrentDocument();
     try {
         for (size_t i = 0; i < MoveImageList.size(); ++i) {
             TMoveImageList& r = MoveImageList[i];
@@ -151,6 +166,7 @@ bool ApplyImageTransformation(int32_t angle10) {
     TKmd* kmd = CurrentKmd;
     if (!kmd || !kmd->Layout || kmd->Layout->ObjectsList.IsEmpty())
         return false;
+    EnsureRecordsOfCurrentDocument();
     try {
         TNumStringList& list = kmd->Layout->ObjectsList;
         std::vector<int32_t> indices;
@@ -187,10 +203,8 @@ bool ApplyImageTransformation(int32_t angle10) {
             newStrings << s;
             processed = true;
         }
-        if (!indices.empty()) {
-            Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        if (!indices.empty())
             Undo::StoreUndoParameterStringArray(Undo::u_LayoutImage, indices, oldStrings, newStrings);
-        }
         return processed;
     } catch (const std::exception& e) {
         InternalErrorMessage(s_CannotAdjust, What(e));
@@ -208,6 +222,36 @@ void FinishMoveImages() {
             UpdateSelectedImagesExtent(int(i));
         }
     MoveImageMode = miNone;
+}
+
+void FinishWrittenImages() {
+    MoveImageMode = miResize;
+    FinishMoveImages();
+}
+
+void CancelMoveImages() {
+    for (size_t i = 0; i < MoveImageList.size(); ++i)
+        if (!MoveImageList[i].SaveParameterString.isEmpty())
+            SetRecordString(int(i), MoveImageList[i].SaveParameterString);
+    MoveImageMode = miNone;
+}
+
+void SetRecordString(int i, const QString& s) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !kmd->Layout || i < 0 || size_t(i) >= MoveImageList.size())
+        return;
+    TMoveImageList& r = MoveImageList[size_t(i)];
+    r.ParameterString = s;
+    PutString(*kmd, r, s);
+    UpdateSelectedImagesExtent(i);
+}
+
+bool TransformSelectedImages(int32_t mode, int32_t angle10) {
+    LoadMoveImageList();
+    MoveImageMode = mode;
+    const bool done = ApplyImageTransformation(angle10);
+    ResetMoveImageMode();
+    return done;
 }
 
 }

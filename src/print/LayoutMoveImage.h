@@ -10,6 +10,8 @@
 
 #include "document/MatrixPolyRect.h"
 
+class TLayout;
+
 // One selected image while it is moved, stretched or turned.
 struct TMoveImageList {
     int Index = 0;                    // position in the layout's ObjectsList
@@ -33,6 +35,9 @@ inline std::vector<TMoveImageList> MoveImageList;
 enum : int32_t { miNone = 0, miMove = 1, miResize = 2, miRotate = 3, miDirection = 4 };
 inline int32_t MoveImageMode = miNone;
 inline TPoint MoveImageStartPoint{};
+// Whose image selection the records hold: the records are one array for the
+// program, the selections are each document's.
+inline const TLayout* MoveImageListOwner = nullptr;
 
 // The XOR marks of one image's extent; the editing tools install them.
 struct THooks {
@@ -40,6 +45,9 @@ struct THooks {
 };
 THooks& Hooks();
 
+// The records of the current document's selection, rebuilt when they were
+// another document's.
+void EnsureRecordsOfCurrentDocument();
 void ResetMoveImageMode();
 void ShowImageMarks();
 void HideImageMarks();
@@ -53,8 +61,20 @@ void StartMoveImages(int32_t mode);
 void MoveImages();
 // Writes the final values into the strings and stores the undo step;
 // angle10 in tenths of a degree for modes 3 and 4. True when a record was
-// processed in modes 1 to 4.
+// processed in modes 1 to 4. The caller opens the undo action, so that the
+// images join the objects changed in the same action.
 bool ApplyImageTransformation(int32_t angle10);
 void FinishMoveImages();
+// Ends an action whose placement the tool wrote itself (arrow keys): the
+// undo step of the written strings.
+void FinishWrittenImages();
+// Puts back the strings an unfinished action started from; no undo step.
+void CancelMoveImages();
+// A tool's own placement of record i (stretch, arrow keys): the string into
+// the record, the layout's list and the file, the extent refreshed.
+void SetRecordString(int i, const QString& s);
+// Turns the selected images in one call: mode 3 by angle10, mode 4 to it
+// (tenths of a degree); the undo action is the caller's.
+bool TransformSelectedImages(int32_t mode, int32_t angle10);
 
 }

@@ -26,6 +26,9 @@ QString Fixed(double v, int decimals) { return FloatToPointStr(v, decimals); }
 
 // Illustrator and PDF name the separation's patterns apart.
 QString SpotSuffix() {
+    if (OutputDevice == odPdf)
+        return VectorExport::PdfSpotPatternIndex >= 0 ? QLatin1Char('.') + QString::number(VectorExport::PdfSpotPatternIndex)
+                                                      : QString();
     if (!CurrentKmd || !CurrentKmd->Export || !CurrentKmd->Export->SpotColorsExport)
         return QString();
     return QLatin1Char('.') + QString::number(CurrentKmd->Export->SelectedSpotColorIndex);

@@ -22,8 +22,10 @@
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
+#include "print/LayoutMoveImage.h"
 #include "tools/EditPoint.h"
 #include "tools/EditSys.h"
+#include "tools/LayoutImageTools.h"
 #include "tools/MovePoint.h"
 #include "tools/MoveSegment.h"
 #include "tools/StretchObject.h"
@@ -164,7 +166,8 @@ void Close()
     ClearHintOnStatusBar();
     EditSys::UnmarkObject();
     EditSys::UnmarkMulti();
-    EditSys::ImageMarksShown = false;
+    if (EditSys::ImageMarksShown)
+        LayoutMoveImage::HideImageMarks();
     ActTool = 0;
     Work::WorkCursor(0);
     LassoObject.reset();
@@ -204,6 +207,7 @@ void InstallSelectionTools()
     MoveSegmentUnit::Install();
     StretchObject::Install();
     EditPoint::Install();
+    LayoutImageTools::Install();
     TTool& lasso = Tools()[33];
     lasso.Init = SelectByLasso::Init;
     lasso.Close = SelectByLasso::Close;

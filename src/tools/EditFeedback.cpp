@@ -24,6 +24,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "platform/PlatformDC.h"
+#include "print/LayoutMoveImage.h"
 #include "render/GraphSys.h"
 #include "render/EditObjectFeedback.h"
 #include "render/TextObjects.h"
@@ -1051,6 +1052,8 @@ void Mark()
         if (PrintPagesMarked)
             MarkPrintPages();
         RedrawFeatureMarks();
+        if (ImageMarksShown)
+            LayoutMoveImage::ShowImageMarks();
     });
 }
 
@@ -1134,7 +1137,6 @@ void InstallFeedback()
     GraphSys::PreviewLineWidthHook = PreviewWidth;
     // A repaint drew the map afresh under the marks: they go on again where it painted.
     Work::PaintOverlays().Mark = [] { Mark(); };
-    InstallFeatureMarks();
 }
 
 void UninstallFeedback()
@@ -1145,7 +1147,7 @@ void UninstallFeedback()
     if (GraphSys::PreviewLineWidthHook == PreviewWidth)
         GraphSys::PreviewLineWidthHook = nullptr;
     Work::PaintOverlays().Mark = nullptr;
-    UninstallFeatureMarks();
+    ForgetFeatureMarks();
     ObjectMask = {};
     DraftMask = {};
     MultiMask = {};

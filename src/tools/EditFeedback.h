@@ -97,11 +97,11 @@ bool GroupExtent(int32_t group, LRect& rc);
 // flattened; the flattening the draft, the outline and the tests share.
 std::vector<QPoint> ObjectPixels(const TZelkObject& o, uint32_t from, uint32_t to);
 
-// The marks of other features (FeatureMarks): drawn again by Mark, taken off
-// by HideMark, put in and out with the feedback.
+// The flagged marks of other features (FeatureMarks) drawn once more: again
+// after a repaint (Mark), or off the screen (HideMark). Forget clears their
+// flags when the feedback goes.
 void RedrawFeatureMarks();
-void InstallFeatureMarks();
-void UninstallFeatureMarks();
+void ForgetFeatureMarks();
 
 // Puts the mark painters, the update hook and the draft redraw around paints
 // in; Uninstall takes them out again.

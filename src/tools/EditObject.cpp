@@ -24,11 +24,14 @@
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
+#include "print/Layout.h"
+#include "print/LayoutMoveImage.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrawTool.h"
 #include "tools/EditFeedback.h"
 #include "tools/EditUpdate.h"
+#include "tools/LayoutImageTools.h"
 #include "tools/MovePoint.h"
 #include "tools/Snapping.h"
 #include "tools/WrText.h"
@@ -155,6 +158,15 @@ bool Mode18() { return !Mode17(); }
 uint8_t Type() { return LMain.Otp; }
 bool TypeIn(std::initializer_list<uint8_t> types) { return std::find(types.begin(), types.end(), Type()) != types.end(); }
 
+using LayoutImageTools::ImagesSelected;
+int SelectedImagesCount()
+{
+    const TKmd* kmd = CurrentKmd;
+    return kmd && kmd->Layout ? kmd->Layout->GetSelectedImagesCount() : 0;
+}
+// The selected images follow the mouse since the press.
+bool ImagesMoving() { return LayoutMoveImage::MoveImageMode == LayoutMoveImage::miMove; }
+
 // The stretch frame is offered in work mode 18 only, with the setting on;
 // elsewhere its flag stays as the selection set it, but no press takes it.
 bool StretchOffered() { return ObjectStretch && (WorkMode == 18 || ImagesMarked); }
@@ -224,15 +236,11 @@ void SelectionRelease()
     UpdateToolBar();
 }
 
-// Moves every selected object by (dx, dy) with one several-objects undo step.
-void MoveSelection(int32_t dx, int32_t dy)
+// The selected objects moved by (dx, dy) with the several-objects undo step.
+void MoveObjects(TKmd& kmd, int32_t dx, int32_t dy)
 {
-    TKmd* kmd = CurrentKmd;
-    if (!kmd)
-        return;
     if (Check::Feedback().BusyCursor)
         Check::Feedback().BusyCursor(true);
-    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
     Undo::StoreUndo(Undo::u_MoveMulti, 0, dx, dy);
     EditSys::SavedSelExtent = SelectionExtent;
     std::vector<uint32_t> selected;
@@ -246,23 +254,78 @@ void MoveSelection(int32_t dx, int32_t dy)
             ~TUndoBack() { Undo::UndoEnabled = true; }
         } undoBack;
         Undo::UndoEnabled = false;
-        TKmd::TObjectBatch batch(*kmd);
+        TKmd::TObjectBatch batch(kmd);
         for (const uint32_t l : selected) {
-            if (!kmd->GetObject(l, LMain, false) || LMain.nItem == 0)
+            if (!kmd.GetObject(l, LMain, false) || LMain.nItem == 0)
                 continue;
             LMain.Shift(dx, dy, false);
-            kmd->SaveObject(l, true, true);
+            kmd.SaveObject(l, true, true);
         }
     }
     if (Check::Feedback().BusyCursor)
         Check::Feedback().BusyCursor(false);
     LRectShift(SelectionExtent, dx, dy, true);
+}
+
+// How the selected layout images take part in a move of the selection.
+enum class TImagesFollow { No, FinishMove, Shift };
+
+// Moves every selected object by (dx, dy) with one several-objects undo step;
+// the selected images join the same undo action.
+void MoveSelection(int32_t dx, int32_t dy, TImagesFollow images = TImagesFollow::No)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    const bool objects = SelectedObjectCount > 0 && (dx != 0 || dy != 0);
+    if (objects)
+        MoveObjects(*kmd, dx, dy);
+    else
+        EditSys::SavedSelExtent = SelectionExtent;
+    if (images == TImagesFollow::Shift)
+        LayoutImageTools::ShiftSelectedLayoutImages(dx, dy);
+    if (images != TImagesFollow::No && kmd->Layout)
+        LRectUnion(SelectionExtent, kmd->Layout->SelectedImagesExtent);
     Undo::SetUndoRect(SelectionExtent);
     EditSys::UpdateMulti(true);
     ObjectChangePrepared = false;
+    if (images == TImagesFollow::FinishMove) {
+        LayoutMoveImage::FinishMoveImages();
+        LayoutMoveImage::ShowImageMarks();
+    }
     Check::GetSelectionExtent();
-    EditSys::MarkMulti();
+    if (SelectedObjectCount > 0)
+        EditSys::MarkMulti();
     EditSys::MarkStretch();
+}
+
+// A drag of the images that no release ends leaves no trace: they go back.
+void CancelImagesMove(bool marked)
+{
+    if (ImagesMarked)
+        LayoutMoveImage::HideImageMarks();
+    LayoutMoveImage::CancelMoveImages();
+    EditSys::UpdateMulti(true);
+    if (marked)
+        LayoutMoveImage::ShowImageMarks();
+}
+
+// The release of a drag of the selected images alone.
+void ReleaseImagesMove()
+{
+    LayoutMoveImage::HideImageMarks();
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    LayoutMoveImage::FinishMoveImages();
+    if (CurrentKmd && CurrentKmd->Layout)
+        LRectUnion(SelectionExtent, CurrentKmd->Layout->SelectedImagesExtent);
+    Undo::SetUndoRect(SelectionExtent);
+    EditSys::UpdateMulti(true);
+    Check::GetSelectionExtent();
+    LayoutMoveImage::ShowImageMarks();
+    EditSys::MarkStretch();
+    UpdateUndoRedoButtons();
+    EditStatus = esIdle;
 }
 
 // Frame resize of a rectangle object or formatted text.
@@ -444,16 +507,32 @@ bool PressRules()
     }
     // R9 move selection
     if ((EditSys::MultiMarked || (EditSys::ObjectMarked && ImagesMarked)) && !shift
-        && Check::IsPointInSelectionExtent()) {
+        && (Check::IsPointInSelectionExtent() || Check::CheckLayoutImage(CursorPosMap))) {
         EditSys::SavedSelExtent = SelectionExtent;
         EditSys::UnmarkStretch();
         EditStatus = esSelection;
         MoveStart = CursorPosMap;
+        if (ImagesMarked)
+            LayoutMoveImage::StartMoveImages(LayoutMoveImage::miMove);
         ShowSelectionFrame({});
         SetCursor(1);
         return true;
     }
-    // R10, R11: layout images are handled by the layout editor once it exists.
+    // R10 image marks
+    if (ImagesMarked && !ctrl && !alt && CurrentKmd && CurrentKmd->Layout
+        && Check::CheckLayoutImageMarks(CurrentKmd->Layout->SelectedImagesExtent)) {
+        EditStatus = esStretch;
+        Run(Entries().StretchInit);
+        return true;
+    }
+    // R11 image body
+    if (ImagesMarked && !shift && Check::CheckLayoutImage(CursorPosMap)) {
+        EditSys::UnmarkStretch();
+        EditSys::SavedSelExtent = SelectionExtent;
+        LayoutMoveImage::StartMoveImages(LayoutMoveImage::miMove);
+        EditStatus = esImages;
+        return true;
+    }
     // R12: a control dragged into a course needs a course-setting document.
     return false;
 }
@@ -480,7 +559,12 @@ void CancelPressForDoubleClick()
         ReloadEdited();
         EditSys::MarkObject();
         break;
-    case esSelection: HideSelectionFrame(); break;
+    case esSelection:
+        HideSelectionFrame();
+        if (ImagesMoving())
+            CancelImagesMove(true);
+        break;
+    case esImages: CancelImagesMove(true); break;
     case esObject:
     case esFrame:
     case esToggleSegment:
@@ -536,8 +620,17 @@ void ReleaseMove(bool vertex)
 void ReleaseSelectionMove()
 {
     HideSelectionFrame();
+    const bool images = ImagesMoving();
+    if (images)
+        LayoutMoveImage::HideImageMarks();
     EditStatus = esIdle;
     if (MoveMultipleObjectsWarning && !AskMoveSelectedObjects()) {
+        if (images) {
+            // The images followed the mouse: they go back to where the objects stayed.
+            LayoutMoveImage::CancelMoveImages();
+            LayoutMoveImage::ShowImageMarks();
+            EditSys::UpdateMulti(true);
+        }
         EditSys::MarkMulti();
         EditSys::MarkStretch();
         SetCursor(1);
@@ -545,8 +638,8 @@ void ReleaseSelectionMove()
     }
     const TPoint d{(CursorPosMap.x & CoordinateMask) - (MoveStart.x & CoordinateMask),
                    (CursorPosMap.y & CoordinateMask) - (MoveStart.y & CoordinateMask)};
-    if (d.x != 0 || d.y != 0)
-        MoveSelection(d.x, d.y);
+    if (d.x != 0 || d.y != 0 || images)
+        MoveSelection(d.x, d.y, images ? TImagesFollow::FinishMove : TImagesFollow::No);
     UpdateUndoRedoButtons();
     SetCursor(1);
 }
@@ -583,7 +676,8 @@ void EditInit(int32_t, bool)
         HitVertexIndex = -1;
         RubberShown = SelectionFrameShown = false;
         TKmd* kmd = CurrentKmd;
-        if (kmd && ActObjIndex != 0 && !ImagesMarked) {
+        const bool images = ImagesSelected();
+        if (kmd && ActObjIndex != 0 && !images) {
             if (kmd->GetObject(ActObjIndex, LMain, false)) {
                 const TBaseSym* sym = nullptr;
                 kmd->GetSymInfo(LMain.Sym, sym);
@@ -593,11 +687,18 @@ void EditInit(int32_t, bool)
                 EditSys::MarkStretch();
                 SymbolHintOnStatusBar();
             }
-        } else if (SelectedObjectCount >= 2) {
+        } else if (SelectedObjectCount + uint32_t(SelectedImagesCount()) >= 2 || images) {
             Check::GetSelectionExtent();
-            EditSys::MarkMulti();
+            if (SelectedObjectCount > 0)
+                EditSys::MarkMulti();
+            if (images) {
+                LayoutMoveImage::ResetMoveImageMode();
+                if (!ImagesMarked)
+                    LayoutMoveImage::ShowImageMarks();
+            }
             EditSys::MarkStretch();
-            ShowHintOnStatusBar(MergeMessageParts(s_ObjectsSelected, QString::number(SelectedObjectCount)));
+            const uint32_t n = SelectedObjectCount + uint32_t(SelectedImagesCount());
+            ShowHintOnStatusBar(MergeMessageParts(s_ObjectsSelected, QString::number(n)));
         }
         SetCursor(WorkMode == 3 || WorkMode == 17 ? 7 : 6);
     } catch (const std::exception& e) {
@@ -622,8 +723,15 @@ void EditClose()
             if (!IsTextWriting)
                 EditSys::UnmarkStretch();
         }
+        if (ImagesMoving())
+            CancelImagesMove(false);
         if (EditSys::MultiMarked) {
             EditSys::UnmarkMulti();
+            if (ImagesMarked)
+                LayoutMoveImage::HideImageMarks();
+            EditSys::UnmarkStretch();
+        } else if (ImagesMarked) {
+            LayoutMoveImage::HideImageMarks();
             EditSys::UnmarkStretch();
         }
         if (IsTextWriting)
@@ -692,7 +800,12 @@ void EditMove1()
             break;
         case esObject:
         case esFrame: EditSys::UnmarkObject(); break;
-        case esSelection: HideSelectionFrame(); break;
+        case esSelection:
+            HideSelectionFrame();
+            if (ImagesMoving())
+                LayoutMoveImage::EraseImageMarks();
+            break;
+        case esImages: LayoutMoveImage::EraseImageMarks(); break;
         case esStretch: Run(Entries().StretchMove1); break;
         case esSegment:
             Run(Entries().MoveSegmentMove1);
@@ -739,7 +852,12 @@ void EditMove2()
             FrameStep();
             EditSys::MarkObject();
             break;
-        case esSelection: ShowSelectionFrame(OffsetFromMoveStart()); break;
+        case esSelection:
+            ShowSelectionFrame(OffsetFromMoveStart());
+            if (ImagesMoving())
+                LayoutMoveImage::MoveImages();
+            break;
+        case esImages: LayoutMoveImage::MoveImages(); break;
         case esStretch: Run(Entries().StretchMove2); break;
         case esSegment: Run(Entries().MoveSegmentMove2); break;
         default: break;
@@ -797,7 +915,7 @@ void EditLUp()
             Run(EditStatus == esInsertVertex ? Entries().InsertVertex : Entries().RemoveVertex);
             EditSys::MarkStretch();
             break;
-        case esImages: EditStatus = esIdle; break;
+        case esImages: ReleaseImagesMove(); break;
         case esToggleSegment:
         case esToggleVertex: {
             const bool segment = EditStatus == esToggleSegment;
@@ -881,11 +999,21 @@ void EditKeyDown(int key, bool shift)
             SaveEdited();
             EditSys::UpdateObject();
             EditSys::MarkObject();
+            LayoutImageTools::ShiftSelectedLayoutImages(dx, dy);
             EditSys::MarkStretch();
         } else if (EditSys::MultiMarked) {
             EditSys::UnmarkStretch();
             EditSys::UnmarkMulti();
-            MoveSelection(dx, dy);
+            MoveSelection(dx, dy, ImagesSelected() ? TImagesFollow::Shift : TImagesFollow::No);
+        } else if (ImagesSelected()) {
+            Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+            EditSys::SavedSelExtent = SelectionExtent;
+            EditSys::UnmarkStretch();
+            LayoutImageTools::ShiftSelectedLayoutImages(dx, dy);
+            Undo::SetUndoRect(SelectionExtent);
+            Check::GetSelectionExtent();
+            EditSys::UpdateMulti(true);
+            EditSys::MarkStretch();
         }
         UpdateUndoRedoButtons();
     } catch (const std::exception& e) {
@@ -1024,6 +1152,8 @@ void UpdateEditCursor()
             cursor = 1;
         } else if (marked && plain && TypeIn({otArea, otUnformattedText, otFormattedText}) && Mode18()
                    && Check::CheckArea(CursorPosMap, LMain) && ActHoleStart == hole) {
+            cursor = 1;
+        } else if (ImagesMarked && Check::CheckLayoutImage(CursorPosMap)) {
             cursor = 1;
         } else if (!CoursePreview() && marked && plain && Mode17() && IsCursorOnText()) {
             cursor = 41;

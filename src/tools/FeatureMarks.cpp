@@ -1,4 +1,4 @@
-// FeatureMarks.cpp — marks of numeric input, layout images and GPS.
+// FeatureMarks.cpp — marks of numeric input and GPS.
 #include "tools/FeatureMarks.h"
 
 #include <cmath>
@@ -6,9 +6,7 @@
 
 #include "app/MainFm.h"
 #include "coords/Scale.h"
-#include "document/MatrixPolyRect.h"
 #include "foundation/Messages.h"
-#include "print/LayoutMoveImage.h"
 #include "tools/DrNumeric.h"
 #include "tools/EditFeedback.h"
 
@@ -41,13 +39,6 @@ void NumericCross()
                   {QPoint(c.x(), c.y() - s), QPoint(c.x(), c.y() + s + 1)}});
 }
 
-void ImageFrame(const LRect& r)
-{
-    const QPoint a = SurfacePixel(TPoint{r.x1, r.y1}), b = SurfacePixel(TPoint{r.x2, r.y1});
-    const QPoint c = SurfacePixel(TPoint{r.x2, r.y2}), d = SurfacePixel(TPoint{r.x1, r.y2});
-    XorPolylines({{a, b, c, d, a}});
-}
-
 }
 
 void MarkNumeric()
@@ -66,16 +57,6 @@ void UnmarkNumeric()
         NumericCross();
         NumericMarked = false;
     });
-}
-
-void MarkLayoutImages(const LRect& rect)
-{
-    ReportInternalErrors("EditSys.MarkLayoutImages", [&] { ImageFrame(rect); });
-}
-
-void UnmarkLayoutImages(const LRect& rect)
-{
-    ReportInternalErrors("EditSys.UnmarkLayoutImages", [&] { ImageFrame(rect); });
 }
 
 void DrawGpsMark()
@@ -124,16 +105,6 @@ void RedrawFeatureMarks()
         NumericCross();
 }
 
-void InstallFeatureMarks()
-{
-    LayoutMoveImage::Hooks().MarkLayoutImages = MarkLayoutImages;
-    LayoutMoveImage::Hooks().UnmarkLayoutImages = UnmarkLayoutImages;
-}
-
-void UninstallFeatureMarks()
-{
-    LayoutMoveImage::Hooks() = {};
-    NumericMarked = GpsMarked = false;
-}
+void ForgetFeatureMarks() { NumericMarked = GpsMarked = false; }
 
 }

@@ -1,13 +1,12 @@
 // FeatureMarks.h — the XOR marks of features that live elsewhere: the
-// position of numeric input, the frames of layout images and the real-time
-// GPS position. Drawing one twice removes it; the flagged ones are drawn
-// again after a repaint. The course-setting marks wait for courses.
+// position of numeric input and the real-time GPS position. Drawing one twice
+// removes it; the flagged ones are drawn again after a repaint. The frames of
+// layout images are the layout-image tools'; the course-setting marks wait
+// for courses.
 #pragma once
 #include <functional>
 
 #include "document/MapCoordinate.h"
-
-struct LRect;
 
 namespace EditSys {
 
@@ -17,11 +16,6 @@ inline bool GpsMarked = false;
 // The cross at the numeric input position; set / (when set) clear NumericMarked.
 void MarkNumeric();
 void UnmarkNumeric();
-
-// The closed outline of a layout image's extent; the layout-image editing
-// calls them in pairs and they keep no flag.
-void MarkLayoutImages(const LRect& rect);
-void UnmarkLayoutImages(const LRect& rect);
 
 // The real-time position, once a position source installs itself here (map
 // coordinates; false while there is no position). No location service of the

@@ -14,6 +14,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "tools/Edit.h"
+#include "tools/LayoutImageTools.h"
 #include "window/SelectionDialogs.h"
 #include "window/Work.h"
 
@@ -116,6 +117,7 @@ void Install()
 void Uninstall()
 {
     SelectionDialogs::Uninstall();
+    LayoutImageTools::Uninstall();
     Check::Feedback() = {};
     Selection::Hooks() = {};
     Redraw::EditObjectTargetHook = nullptr;

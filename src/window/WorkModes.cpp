@@ -231,6 +231,7 @@ void InitWorkMode() {
         c.LineMode = LineMode;
         c.SelectedObject = SingleSelectedObject;
         c.SelectedCount = SelectedObjectCount;
+        c.LayoutImageSelected = IsLayoutImageSelectedHook && IsLayoutImageSelectedHook();
         if (FillWorkModeContextHook)
             FillWorkModeContextHook(c);
         const TToolStart s = ToolForWorkMode(c);

@@ -48,6 +48,7 @@ protected:
         LayoutMoveImage::MoveImageList.clear();
         LayoutMoveImage::MoveImageMode = 0;
         LayoutMoveImage::MoveImageStartPoint = {};
+        LayoutMoveImage::MoveImageListOwner = nullptr;
         LayoutImageObjects::Hooks() = {};
         LayoutImageObjects::LayoutImageObjectFolder.clear();
         LayoutObjects::LayoutObjectLoading = false;

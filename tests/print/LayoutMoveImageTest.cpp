@@ -2,6 +2,8 @@
 // one undo step per finished action.
 #include "LayoutFixture.h"
 
+#include "document/Check.h"
+
 using namespace LayoutTest;
 
 namespace {
@@ -55,6 +57,7 @@ TEST_F(LayoutMoveImages, TwoImagesMovedFiveMillimetresAreRestoredByOneUndo) {
     CursorPosMap.x += 128000;
     LayoutMoveImage::MoveImages();
     LayoutMoveImage::HideImageMarks();
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);   // the tool opens the action
     LayoutMoveImage::FinishMoveImages();
     ASSERT_EQ(LayoutMoveImage::MoveImageList.size(), 2u);
     for (const TMoveImageList& r : LayoutMoveImage::MoveImageList)
@@ -90,10 +93,9 @@ TEST_F(LayoutMoveImages, RotateAndSetTheDirection) {
         AddImageString(QStringLiteral("a.png\tr1\ts0\tx10\ty10") + QString::fromLatin1(c.fields));
         Undo::ClearUndo();
         Kmd->Layout->AddImageToSelection(0);
-        LayoutMoveImage::LoadMoveImageList();
-        LayoutMoveImage::MoveImageMode = c.mode;
-        EXPECT_TRUE(LayoutMoveImage::ApplyImageTransformation(c.angle10));
-        LayoutMoveImage::ResetMoveImageMode();
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        EXPECT_TRUE(LayoutMoveImage::TransformSelectedImages(c.mode, c.angle10));
+        EXPECT_EQ(LayoutMoveImage::MoveImageMode, 0);
         EXPECT_DOUBLE_EQ(Field(0, 'a'), c.a);
         EXPECT_DOUBLE_EQ(Field(0, 'b'), c.b);
         EXPECT_DOUBLE_EQ(Field(0, 'x'), 10) << "turned about its own centre";
@@ -116,12 +118,43 @@ TEST_F(LayoutMoveImages, StartValuesOfAnAction) {
     EXPECT_EQ(r.SaveParameterString, At(0));
 
     // A resize without any drag stores a step whose strings are equal.
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
     LayoutMoveImage::StartMoveImages(LayoutMoveImage::miResize);
     LayoutMoveImage::FinishMoveImages();
     ASSERT_TRUE(Undo::CanUndo());
     const QString s = At(0);
     Undo::MakeUndo();
     EXPECT_EQ(At(0), s);
+}
+
+TEST_F(LayoutMoveImages, EachDocumentMovesItsOwnSelection) {
+    AddImageString(QStringLiteral("a.png\tr1\ts1\tx10\ty10"));
+    AddImageString(QStringLiteral("b.png\tr1\ts1\tx-3\ty4"));
+    Kmd->Layout->AddImageToSelection(1);
+    // A second map of the same folder with its own selection.
+    TKmd* other = OpenMap(QStringLiteral("other.kmd"));
+    ASSERT_NE(other, nullptr);
+    SetCurrentKmd(other);
+    other->Layout->ObjectsList.AddNum(QStringLiteral("a.png\tr1\ts1\tx0\ty0"),
+                                      other->AppendParString(QStringLiteral("a.png\tr1\ts1\tx0\ty0"), 27, 0));
+    other->Layout->AddImageToSelection(0);
+    ASSERT_EQ(LayoutMoveImage::MoveImageList[0].Index, 0);
+
+    SetCurrentKmd(Kmd);
+    EXPECT_TRUE(Check::CheckLayoutImage({-3 * 25600, 4 * 25600})) << "the records follow the current document";
+    CursorPosMap = {0, 0};
+    LayoutMoveImage::StartMoveImages(LayoutMoveImage::miMove);
+    ASSERT_EQ(LayoutMoveImage::MoveImageList.size(), 1u);
+    EXPECT_EQ(LayoutMoveImage::MoveImageList[0].Index, 1);
+    CursorPosMap.x += 25600;
+    LayoutMoveImage::MoveImages();
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    LayoutMoveImage::FinishMoveImages();
+    EXPECT_DOUBLE_EQ(Field(0, 'x'), 10);
+    EXPECT_DOUBLE_EQ(Field(1, 'x'), -2);
+    EXPECT_EQ(GetFirstField(At(1)), QStringLiteral("b.png"));
+    EXPECT_EQ(other->Layout->ObjectsList.Strings(0), QStringLiteral("a.png\tr1\ts1\tx0\ty0"));
+    EXPECT_TRUE(other->Layout->IsImageSelected()) << "its selection stays";
 }
 
 TEST_F(LayoutMoveImages, NothingToApplyWithoutStrings) {

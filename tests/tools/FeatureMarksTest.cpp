@@ -8,10 +8,10 @@
 
 #include "app/MainFm.h"
 #include "document/ScreenWinState.h"
-#include "print/LayoutMoveImage.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/DrNumeric.h"
 #include "tools/FeatureMarks.h"
+#include "tools/LayoutImageTools.h"
 #include "tools/ScreenWinMarks.h"
 
 namespace {
@@ -63,8 +63,8 @@ TEST_F(FeatureMarks, MarkThenUnmarkLeavesTheSurfaceUnchanged)
     const Case cases[] = {
         {"numeric input", EditSys::MarkNumeric, EditSys::UnmarkNumeric},
         {"GPS position", EditSys::MarkGps, EditSys::UnmarkGps},
-        {"layout image", [&] { LayoutMoveImage::Hooks().MarkLayoutImages(image); },
-         [&] { LayoutMoveImage::Hooks().UnmarkLayoutImages(image); }},
+        {"layout image", [&] { LayoutImageTools::MarkLayoutImages(image); },
+         [&] { LayoutImageTools::UnmarkLayoutImages(image); }},
         {"print window", EditSys::MarkScreenWin, EditSys::MarkScreenWin},
         {"print pages", EditSys::MarkPrintPages, EditSys::MarkPrintPages},
     };

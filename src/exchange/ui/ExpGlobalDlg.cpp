@@ -27,6 +27,8 @@
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "exchange/ExpPdf.h"
+#include "exchange/ui/RasterResDlg.h"
 #include "exchange/ExpTiles.h"
 #include "exchange/Export.h"
 #include "exchange/RecentlyExportedDocuments.h"
@@ -939,6 +941,8 @@ void ViewStateChanged() {
 void InstallExportUi(QMainWindow* mainWindow) {
     TheMainWindow = mainWindow;
     ExpTiles::InstallRasterWriters();
+    ExpPdf::InstallPdfWriter();
+    InstallRasterResolutionCheck();
     if (!ThePanel) {
         ThePanel = new TExpGlobalDlg(mainWindow);
         ThePanel->ExportDockPanel = new QDockWidget(s_Export, mainWindow);

@@ -1,0 +1,705 @@
+// The PDF export on maps made in memory: the file's structure (checked by
+// qpdf and by reading every cross-reference offset), the plates Ghostscript
+// separates it into, the patterns, the viewport, Escape and the dispatcher.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <tiffio.h>
+
+#include "ExportFixture.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
+#include "exchange/ExpPdf.h"
+#include "exchange/ExpPng.h"
+#include "exchange/ExportBlendMode.h"
+#include "exchange/Export.h"
+#include "exchange/VectorExport.h"
+#include "print/Layout.h"
+#include "render/BackgroundMapDrawing.h"
+#include "render/GraphSys.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+#include "support/SymbolRecordBuilder.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int32_t Mm = 25600;
+
+TPoint Xy(double x, double y) { return TPoint{int32_t(x * Mm) & CoordinateMask, int32_t(y * Mm) & CoordinateMask}; }
+
+QByteArray RunProgram(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(120000)) {
+        if (exitCode)
+            *exitCode = -1;
+        return {};
+    }
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAll();
+}
+
+bool Have(const char* program) { return !QStandardPaths::findExecutable(QLatin1String(program)).isEmpty(); }
+
+QByteArray ReadAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An area symbol record that frees itself.
+struct TAreaRecord {
+    explicit TAreaRecord(int32_t number, std::initializer_list<ZelkTest::TSymbolElement> elements = {}) {
+        ZelkTest::TSymbolRecordBuilder b(stAreaSym, number);
+        for (const auto& e : elements)
+            b.Add(e);
+        const std::vector<uint8_t>& bytes = b.Finish();
+        Sym = AllocSym(int32_t(bytes.size()));
+        std::memcpy(Sym, bytes.data(), bytes.size());
+    }
+    ~TAreaRecord() { FreeSym(Sym); }
+    TAreaRecord(const TAreaRecord&) = delete;
+    TAreaRecord& operator=(const TAreaRecord&) = delete;
+    TAreaSym& Area() { return *static_cast<TAreaSym*>(Sym); }
+    PBaseSym Sym;
+};
+
+class PdfExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelkTest::ResetBoxes();
+        UserAbort = false;
+        SavedAborted = s_ExportAborted;
+        s_ExportAborted = QStringLiteral("Export aborted.");
+        Doc.Name = Folder.File(QStringLiteral("map.kmd"));
+        Doc.Colors = {QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1"),
+                      QStringLiteral("Brown\tn2\tc0\tm56\ty100\tk18")};
+        File = Folder.File(QStringLiteral("map.pdf"));
+        Job.Extent = LRect{0, 0, 20 * Mm, 20 * Mm};
+        Job.FileName = File;
+        Job.MapScale = Job.OutputScale = 10000;
+    }
+    void TearDown() override {
+        LongWork::Hooks() = SavedHooks;
+        s_ExportAborted = SavedAborted;
+        UserAbort = false;
+        ZelkTest::ResetBoxes();
+    }
+
+    // A graphic object of colour number colour: a line of width w (0.01 mm) or an area.
+    void Graphic(uint8_t otp, int32_t colour, std::vector<TPoint> points, int16_t width = 0) {
+        TZelkObject o;
+        o.Sym = symGraphicObject;
+        o.Otp = otp;
+        o.Col = colour;
+        o.LineWidth = width;
+        o.Poly.assign(points.begin(), points.end());
+        o.nItem = uint32_t(points.size());
+        Doc.AddObject(o);
+    }
+    void BrownSquareUnderBlackLine() {
+        Graphic(otArea, 2, {Xy(0, 0), Xy(20, 0), Xy(20, 20), Xy(0, 20), Xy(0, 0)});
+        Graphic(otLine, 1, {Xy(0, 10), Xy(20, 10)}, 200);
+    }
+    bool Export() { return ExpPdf::PrintPdfDocument(Doc, Job); }
+
+    // The inks of the plates Ghostscript separates the file into, at (x, y)
+    // in pixels at 150 dpi (0 none, 255 full), by plate name.
+    std::map<QString, int> Inks(int x, int y) {
+        std::map<QString, int> inks;
+        const QString out = Folder.File(QStringLiteral("plate.tif"));
+        int rc = 0;
+        RunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                   QStringLiteral("-sDEVICE=tiffsep"), QStringLiteral("-dOverprint=/enable"),
+                                   QStringLiteral("-r150"), QStringLiteral("-sOutputFile=") + out, File},
+            &rc);
+        EXPECT_EQ(rc, 0);
+        for (const auto& entry : std::filesystem::directory_iterator(Folder.Path().toStdString())) {
+            const std::string name = entry.path().filename().string();
+            const size_t open = name.find("plate("), close = name.rfind(").tif");
+            if (open != 0 || close == std::string::npos)
+                continue;
+            const std::string plate = name.substr(6, close - 6);
+            TIFF* t = TIFFOpen(entry.path().c_str(), "r");
+            if (!t)
+                continue;
+            uint32_t w = 0, h = 0;
+            uint16_t photometric = 0, bits = 0;
+            TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+            TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+            TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+            TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bits);
+            std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
+            int value = -1;
+            // Scanlines in order: the plates are compressed.
+            bool read = bits == 8 && uint32_t(x) < w && uint32_t(y) < h;
+            for (uint32_t r = 0; read && r <= uint32_t(y); ++r)
+                read = TIFFReadScanline(t, row.data(), r) == 1;
+            if (read)
+                value = photometric == PHOTOMETRIC_MINISWHITE ? row[size_t(x)] : 255 - row[size_t(x)];
+            TIFFClose(t);
+            inks[QString::fromLatin1(plate.data(), qsizetype(plate.size()))] = value;
+        }
+        return inks;
+    }
+
+    ZelkTest::TTempFolder Folder;
+    TMemoryRenderDocument Doc;
+    ExpPdf::TPdfJob Job;
+    QString File;
+    LongWork::THooks SavedHooks = LongWork::Hooks();
+    QString SavedAborted;
+};
+
+// Object numbers at the offsets the cross-reference table lists.
+void ExpectXrefPointsAtObjects(const QByteArray& pdf) {
+    const qsizetype start = pdf.lastIndexOf("startxref\r\n");
+    ASSERT_GT(start, 0);
+    const qsizetype xref = pdf.mid(start + 11).split('\r').first().toLongLong();
+    ASSERT_TRUE(pdf.mid(xref).startsWith("xref\r\n0 "));
+    const QList<QByteArray> lines = pdf.mid(xref).split('\n');
+    const int n = lines[1].trimmed().split(' ')[1].toInt();
+    ASSERT_GT(n, 1);
+    EXPECT_EQ(lines[2], QByteArray("0000000000 65535 f\r"));
+    for (int k = 1; k < n; ++k) {
+        const QByteArray& e = lines[2 + k];
+        ASSERT_EQ(e.size(), 19) << k;   // 20 bytes with the LF
+        const qsizetype at = e.left(10).toLongLong();
+        EXPECT_TRUE(pdf.mid(at).startsWith(QByteArray::number(k) + " 0 obj\r\n")) << "object " << k;
+    }
+    EXPECT_TRUE(pdf.contains("trailer\r\n<< /Size " + QByteArray::number(n) + "\r\n"));
+}
+
+int Count(const QByteArray& pdf, const QByteArray& what) { return int(pdf.count(what)); }
+
+}  // namespace
+
+// An empty map, compressed or not: a complete file qpdf accepts, one form per
+// colour and the image-object form, 305 graphics states and no colour spaces.
+TEST_F(PdfExportTest, EmptyMapGivesCompleteFile) {
+    for (bool compress : {true, false}) {
+        SCOPED_TRACE(compress);
+        Job.Compress = compress;
+        ASSERT_TRUE(Export());
+        const QByteArray pdf = ReadAll(File);
+        EXPECT_TRUE(pdf.startsWith("%PDF-1.4\r\n\x25\xE2\x61\x44\xD3\r\n"));
+        EXPECT_TRUE(pdf.endsWith("%%EOF\r\n"));
+        ExpectXrefPointsAtObjects(pdf);
+        EXPECT_EQ(Count(pdf, "/Type /ExtGState"), 305);
+        EXPECT_EQ(Count(pdf, "/Subtype /Form"), 3);
+        EXPECT_FALSE(pdf.contains("/ColorSpace"));
+        EXPECT_FALSE(pdf.contains("/VP"));
+        EXPECT_TRUE(pdf.contains("/Fm0_0_-3 "));
+        EXPECT_TRUE(pdf.contains("/Fm0_0_1 "));
+        EXPECT_TRUE(pdf.contains("/Fm0_0_2 "));
+        EXPECT_EQ(pdf.contains("/Filter [/FlateDecode]"), compress);
+        if (Have("qpdf")) {
+            int rc = -1;
+            const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+            EXPECT_EQ(rc, 0) << out.constData();
+        }
+    }
+    EXPECT_EQ(QDir(Folder.Path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files), QStringList{QStringLiteral("map.pdf")});
+}
+
+// The page is the extent in points at the export scale.
+TEST_F(PdfExportTest, PageSizeIsExtentAtExportScale) {
+    if (!Have("pdfinfo"))
+        GTEST_SKIP() << "pdfinfo is not installed";
+    BrownSquareUnderBlackLine();
+    Job.OutputScale = 5000;   // twice the size: 40 mm = 113.39 pt
+    ASSERT_TRUE(Export());
+    const QByteArray info = RunProgram(QStringLiteral("pdfinfo"), {File});
+    EXPECT_TRUE(QString::fromLatin1(info).contains(QRegularExpression(QStringLiteral("Page size:\\s+113.386 x 113.386 pts"))))
+        << info.constData();
+}
+
+// Process colours: overprint keeps the inks under a black line, without it
+// they are knocked out; 100 % cyan with 55 % magenta; black-only mode.
+TEST_F(PdfExportTest, ProcessPlatesHonourOverprintAndBlackMode) {
+    if (!Have("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed";
+    BrownSquareUnderBlackLine();
+    ASSERT_TRUE(Export());
+    auto under = Inks(59, 59), beside = Inks(59, 20);
+    EXPECT_GT(under[QStringLiteral("Black")], 250);
+    EXPECT_NEAR(under[QStringLiteral("Magenta")], beside[QStringLiteral("Magenta")], 3);
+    EXPECT_GT(under[QStringLiteral("Yellow")], 250);
+    EXPECT_NEAR(beside[QStringLiteral("Magenta")], 143, 3);   // 56 %
+    EXPECT_NEAR(beside[QStringLiteral("Black")], 46, 3);      // 18 %
+
+    Doc.Colors[0] = QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100");
+    ASSERT_TRUE(Export());
+    under = Inks(59, 59);
+    EXPECT_LT(under[QStringLiteral("Magenta")], 3);
+    EXPECT_LT(under[QStringLiteral("Yellow")], 3);
+
+    Doc.Colors[1] = QStringLiteral("Blue\tn2\tc100\tm55\ty0\tk0");
+    ASSERT_TRUE(Export());
+    beside = Inks(59, 20);
+    EXPECT_EQ(beside[QStringLiteral("Cyan")], 255);
+    EXPECT_NEAR(beside[QStringLiteral("Magenta")], 140, 2);
+    EXPECT_TRUE(ReadAll(File).isEmpty() == false);
+
+    Job.RenderMode = 4;
+    ASSERT_TRUE(Export());
+    beside = Inks(59, 20);
+    EXPECT_EQ(beside[QStringLiteral("Cyan")], 0);
+    EXPECT_EQ(beside[QStringLiteral("Magenta")], 0);
+    EXPECT_EQ(beside[QStringLiteral("Yellow")], 0);
+    EXPECT_EQ(beside[QStringLiteral("Black")], 255);
+}
+
+// Spot colours: Separation spaces under their escaped names, tints, spot
+// inks overprinting in mode 5, a colour of two spot colours inking both.
+TEST_F(PdfExportTest, SpotPlatesCarryTintsAndOverprint) {
+    Doc.SpotColors = {QString::fromUtf8("Brown \xC3\xBC\tc0\tm56\ty100\tk18\tv1"), QStringLiteral("Black\tc0\tm0\ty0\tk100\tv1")};
+    Doc.SelectedSpotColors = {true, true};
+    // The colour of both spot colours lies on top, beside the black line.
+    Doc.Colors = {QString::fromUtf8("Both\tn3\tc0\tm56\ty100\tk100\tsBrown \xC3\xBC\tp100\tsBlack\tp100"),
+                  QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100"),
+                  QString::fromUtf8("Brown\tn2\tc0\tm56\ty100\tk18\tsBrown \xC3\xBC\tp50")};
+    BrownSquareUnderBlackLine();
+    Graphic(otArea, 3, {Xy(0, 0), Xy(5, 0), Xy(5, 5), Xy(0, 5), Xy(0, 0)});
+    TExport x(nullptr);
+    x.SpotColorsExport = true;
+    x.SelectedSpotColorIndex = 0;
+    Job.Export = &x;
+    Job.RenderMode = 5;
+    ASSERT_TRUE(Export());
+    const QByteArray pdf = ReadAll(File);
+    EXPECT_EQ(Count(pdf, "/Type /ExtGState"), 103);
+    EXPECT_TRUE(pdf.contains("[ /Separation /Brown#20#FC /DeviceCMYK \r\n"));
+    EXPECT_TRUE(pdf.contains("/C1 [ 0.000 0.561 1.000 0.180 ]"));
+    EXPECT_TRUE(pdf.contains("/ColorSpace "));
+    if (Have("qpdf")) {
+        int rc = -1;
+        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+    }
+    if (!Have("gs"))
+        GTEST_SKIP() << "Ghostscript is not installed";
+    // The colour of both spot colours draws the lighter spot colour first.
+    {
+        Job.Compress = false;
+        ASSERT_TRUE(Export());
+        const QByteArray plain = ReadAll(File);
+        const qsizetype brownAt = plain.indexOf("/Brown#20#FC cs 1.000 scn");
+        ASSERT_GT(brownAt, 0);
+        const qsizetype form = plain.lastIndexOf("/Subtype /Form", brownAt);
+        EXPECT_GT(plain.indexOf("/Black cs 1.000 scn", form), brownAt);
+        Job.Compress = true;
+        ASSERT_TRUE(Export());
+    }
+    // Ghostscript names the plate's file with the name's byte as "%FC".
+    const QString brown = QStringLiteral("Brown %FC");
+    const auto under = Inks(59, 59), beside = Inks(59, 20), both = Inks(5, 110);
+    ASSERT_TRUE(beside.count(brown)) << "plates: " << beside.size();
+    EXPECT_NEAR(beside.at(brown), 128, 3);
+    EXPECT_NEAR(under.at(brown), 128, 3);
+    EXPECT_GT(under.at(QStringLiteral("Black")), 250);
+    EXPECT_GT(both.at(brown), 250);
+    EXPECT_GT(both.at(QStringLiteral("Black")), 250);
+}
+
+// Escape: the export stops with its message, the old file stays as it was
+// and no temporary file is left.
+TEST_F(PdfExportTest, EscapeKeepsOldFile) {
+    BrownSquareUnderBlackLine();
+    {
+        QFile f(File);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    EXPECT_FALSE(Export());
+    EXPECT_EQ(ReadAll(File), QByteArray("old"));
+    EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("map.pdf")});
+    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+    EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, s_ExportAborted);
+}
+
+// Hatches at 10 and 190 degrees share one pattern; a structure whose symbol
+// lists its fill colour writes no pattern for that colour; the content fills
+// with the names the patterns were written under.
+TEST_F(PdfExportTest, PatternsOncePerName) {
+    TAreaRecord hatch(401000);
+    TAreaSym& h = hatch.Area();
+    h.HatchMode = 1;
+    h.HatchColor = 1;
+    h.HatchLineWidth = 20;
+    h.HatchDist = 100;
+    TAreaRecord structure(402000, {{seDot, 1, 0, 100, {TPoint{0, 0}}}});
+    TAreaSym& st = structure.Area();
+    st.StructMode = 1;
+    st.StructWidth = st.StructHeight = 300;
+    st.FillOn = 1;
+    st.FillColor = 2;
+    auto render = [](PBaseSym sym, std::vector<int16_t> colours) {
+        TRenderSymbol r;
+        r.SymNum = sym->SymNum;
+        r.Otp = sym->Otp;
+        r.nColors = int16_t(colours.size());
+        r.Colors = std::move(colours);
+        r.Record = sym;
+        return r;
+    };
+    Doc.Symbols[401000] = render(hatch.Sym, {1});
+    Doc.Symbols[402000] = render(structure.Sym, {1, 2});
+    auto area = [this](int32_t sym, int16_t angle, double x) {
+        TZelkObject o;
+        o.Sym = sym;
+        o.Otp = otArea;
+        o.Ang = angle;
+        const std::vector<TPoint> ring{Xy(x, 2), Xy(x + 5, 2), Xy(x + 5, 7), Xy(x, 7), Xy(x, 2)};
+        o.Poly.assign(ring.begin(), ring.end());
+        o.nItem = uint32_t(ring.size());
+        Doc.AddObject(o);
+    };
+    area(401000, 100, 1);
+    area(401000, -1700, 8);
+    area(402000, 0, 14);
+    Job.Compress = false;
+    ASSERT_TRUE(Export());
+    const QByteArray pdf = ReadAll(File);
+    EXPECT_EQ(Count(pdf, "/Type /Pattern"), 2);
+    const QByteArray hatchName = VectorExport::PatternName(true, 401000, 1, 100, 0, 0).toLatin1();
+    const QByteArray structureName = VectorExport::PatternName(false, 402000, 1, 0, 0, 0).toLatin1();
+    EXPECT_EQ(Count(pdf, "/Pattern cs /" + hatchName + " scn"), 2);
+    EXPECT_EQ(Count(pdf, "/Pattern cs /" + structureName + " scn"), 1);
+    EXPECT_FALSE(pdf.contains(VectorExport::PatternName(false, 402000, 2, 0, 0, 0).toLatin1()));
+    // Anchored at the map origin: the extent starts at 0, so no shift.
+    EXPECT_TRUE(pdf.contains("/Matrix [0.98480775 0.17364818 -0.17364818 0.98480775 -0.00000000 -0.00000000]") ||
+                pdf.contains("/Matrix [0.98480775 0.17364818 -0.17364818 0.98480775 0.00000000 0.00000000]"));
+    if (Have("qpdf")) {
+        int rc = -1;
+        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+    }
+}
+
+// A map file that lists the exported map as its background map is walked
+// once: its forms and layers appear once, and the walk stops at the repeat.
+TEST_F(PdfExportTest, BackgroundChainWalkedOnce) {
+    TMemoryRenderDocument b;
+    b.Name = Folder.File(QStringLiteral("b.kmd"));
+    b.Colors = {QStringLiteral("Blue\tn7\tc100\tm0\ty0\tk0")};
+    b.BackgroundMaps = {QStringLiteral("map.kmd\ts1")};
+    b.MapFiles[Doc.Name] = &Doc;
+    Doc.BackgroundMaps = {QStringLiteral("b.kmd\ts1")};
+    Doc.MapFiles[b.Name] = &b;
+    for (const QString& f : {Doc.Name, b.Name}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Job.Compress = false;
+    ASSERT_TRUE(Export());
+    const QByteArray pdf = ReadAll(File);
+    EXPECT_EQ(Count(pdf, "/Fm1_0_7 Do"), 1);
+    EXPECT_EQ(Count(pdf, "/Fm0_0_1 Do"), 1);
+    EXPECT_FALSE(pdf.contains("/Fm2_"));
+    EXPECT_LT(pdf.indexOf("/Fm1_0_7 Do"), pdf.indexOf("/Fm0_0_1 Do"));
+    EXPECT_FALSE(pdf.contains("/BackgroundIm"));
+}
+
+// A UTM 32 N map: GDAL reads EPSG 32632 and the corners our coordinate
+// system gives; a map without real-world coordinates has no viewport.
+TEST_F(PdfExportTest, GeoreferencedViewport) {
+    TScaleAndCooSystem cs;
+    cs.MapScale = 10000;
+    cs.IsRealWorldCord = true;
+    cs.GridZone = 2032;
+    cs.RealWorldOfsX = 440000;
+    cs.RealWorldOfsY = 5260000;
+    Job.CooSystem = &cs;
+    Job.Compress = false;
+    BrownSquareUnderBlackLine();
+    ASSERT_TRUE(Export());
+    const QByteArray pdf = ReadAll(File);
+    EXPECT_TRUE(pdf.contains("/GCS << /EPSG 32632/Type /PROJCS /WKT (PROJCS[\"WGS 84 / UTM zone 32N\""));
+    EXPECT_TRUE(pdf.contains("PARAMETER[\"central_meridian\",9]"));
+    if (Have("gdalinfo")) {
+        int rc = -1;
+        const QByteArray info = RunProgram(QStringLiteral("gdalinfo"), {File}, &rc);
+        ASSERT_EQ(rc, 0) << info.constData();
+        {
+            EXPECT_TRUE(info.contains("ID[\"EPSG\",32632]")) << info.constData();
+            double east = 0, north = 0;
+            ASSERT_TRUE(cs.Zelk2RealWorld(TPoint{0, 20 * Mm}, east, north));
+            const QRegularExpression ul(QStringLiteral("Upper Left\\s*\\(\\s*([0-9.]+),\\s*([0-9.]+)\\)"));
+            const auto m = ul.match(QString::fromLatin1(info));
+            ASSERT_TRUE(m.hasMatch()) << info.constData();
+            EXPECT_NEAR(m.captured(1).toDouble(), east, 0.5);
+            EXPECT_NEAR(m.captured(2).toDouble(), north, 0.5);
+        }
+    }
+    cs.IsRealWorldCord = false;
+    ASSERT_TRUE(Export());
+    EXPECT_FALSE(ReadAll(File).contains("/VP"));
+}
+
+namespace {
+
+class PdfDispatchTest : public ExportTest::TExportFixture {};
+
+}
+
+// File > Export: the dispatcher's table holds the PDF writer, which writes
+// the current map's part-of-map extent and lists the file.
+TEST_F(PdfDispatchTest, ExportPanelWritesPdf) {
+    ExpPdf::InstallPdfWriter();
+    ExpGlobal::TExpPanelValues v = Values(ExpGlobal::efPdf);
+    v.PartOfMap = true;
+    ScreenWinRect = LRect{0, 0, 30 * Mm, 20 * Mm};
+    ExpGlobal::TExpRun run;
+    ASSERT_TRUE(ExpGlobal::Check(*Kmd, v, run, false, true));
+    QString file = Folder.File(QStringLiteral("forest.pdf"));
+    ASSERT_TRUE(ExpGlobal::DoUsualExport(*Kmd, v, run, file, false, 0));
+    const QByteArray pdf = ReadAll(file);
+    ASSERT_TRUE(pdf.startsWith("%PDF-1.4"));
+    ExpectXrefPointsAtObjects(pdf);
+    EXPECT_TRUE(RecentNames().contains(file));
+}
+
+// pdftoppm's picture of the file equals our own PNG export of the extent,
+// but for edges and the two programs' CMYK-to-RGB conversions.
+TEST_F(PdfExportTest, RasterisedFileMatchesPngExport) {
+    if (!Have("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is not installed";
+    BrownSquareUnderBlackLine();
+    Graphic(otLine, 1, {Xy(3, 3), Xy(17, 17)}, 50);
+    ASSERT_TRUE(Export());
+    const QString png = Folder.File(QStringLiteral("ours.png"));
+    TRenderDocument* savedDocument = CurrentRenderDocument;
+    const double savedMap = GraphSys::MapScale, savedOutput = GraphSys::OutputScale;
+    CurrentRenderDocument = &Doc;
+    GraphSys::MapScale = GraphSys::OutputScale = 10000;
+    const bool written = ExpPng::ExpPngFile(Job.Extent, 150, png, false, false, false, 0);
+    CurrentRenderDocument = savedDocument;
+    GraphSys::MapScale = savedMap;
+    GraphSys::OutputScale = savedOutput;
+    ASSERT_TRUE(written);
+    int rc = -1;
+    RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                            QStringLiteral("-singlefile"), File, Folder.File(QStringLiteral("theirs"))},
+               &rc);
+    ASSERT_EQ(rc, 0);
+    const QImage ours(png), theirs(Folder.File(QStringLiteral("theirs.png")));
+    // pdftoppm rounds the page's pixel size up.
+    ASSERT_LE(std::abs(ours.width() - theirs.width()), 1);
+    ASSERT_LE(std::abs(ours.height() - theirs.height()), 1);
+    const int W = std::min(ours.width(), theirs.width()), H = std::min(ours.height(), theirs.height());
+    int differ = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 60 || std::abs(qGreen(a) - qGreen(b)) > 60 ||
+                std::abs(qBlue(a) - qBlue(b)) > 60)
+                ++differ;
+        }
+    EXPECT_LT(differ, W * H / 50);
+}
+
+// A colour's blend mode and opacity choose its graphics state; with spot
+// colours every colour is placed with a Normal state.
+TEST_F(PdfExportTest, BlendModeAndOpacityChooseGraphicsState) {
+    Doc.Colors[0] = QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tbMultiply\tt40");
+    Doc.Colors[1] = QStringLiteral("Brown\tn2\tc0\tm56\ty100\tk18\tbDarken");
+    Job.Compress = false;
+    ASSERT_TRUE(Export());
+    QByteArray pdf = ReadAll(File);
+    EXPECT_TRUE(pdf.contains("/GSMultiply40 gs\r\n/Fm0_0_1 Do"));
+    EXPECT_TRUE(pdf.contains("/GSDarken100 gs\r\n/Fm0_0_2 Do"));
+    EXPECT_TRUE(pdf.contains("/Title (Black)/Visible true /Editable true /Print true /Preview true /Dimmed false "
+                             "/flatLayer false /Transparency true >>BDC"));
+    Doc.SpotColors = {QStringLiteral("Black\tc0\tm0\ty0\tk100\tv1")};
+    Doc.SelectedSpotColors = {true};
+    TExport x(nullptr);
+    x.SpotColorsExport = true;
+    x.SelectedSpotColorIndex = 0;
+    Job.Export = &x;
+    Job.RenderMode = 2;
+    ASSERT_TRUE(Export());
+    pdf = ReadAll(File);
+    EXPECT_TRUE(pdf.contains("/GSNormal40 gs\r\n/Fm0_0_1 Do"));
+    EXPECT_FALSE(pdf.contains("/GSDarken"));
+}
+
+namespace {
+
+class BlendModeTest : public ExportTest::TExportFixture {};
+
+}
+
+// The blend modes of the colour list: "Normal" where a colour has none,
+// stored in field "b" of each colour's string.
+TEST_F(BlendModeTest, LoadAndSaveInColourStrings) {
+    Kmd->ColorList.AddNum(QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1"), 0);
+    Kmd->ColorList.AddNum(QStringLiteral("Blue\tn2\tc100\tm0\ty0\tk0\tt60\tbDarken"), 1);
+    ASSERT_TRUE(ExportBlendMode::IsFunctionEnabled(Kmd));
+    std::vector<ExportBlendMode::TColorRow> rows = ExportBlendMode::LoadDataFromParameterStrings(*Kmd);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].BlendMode, QStringLiteral("Normal"));
+    EXPECT_TRUE(rows[0].Overprint);
+    EXPECT_EQ(rows[0].Opacity, 100);
+    EXPECT_EQ(rows[1].BlendMode, QStringLiteral("Darken"));
+    EXPECT_EQ(rows[1].Opacity, 60);
+    EXPECT_EQ(rows[1].Cmyk.cyan, 255);
+    rows[1].BlendMode = QStringLiteral(" Multiply ");
+    ASSERT_TRUE(ExportBlendMode::SaveDataInParameterStrings(*Kmd, rows));
+    EXPECT_EQ(GetStrField(Kmd->ColorList.Strings(0), QLatin1Char('b')), QStringLiteral("Normal"));
+    EXPECT_EQ(GetStrField(Kmd->ColorList.Strings(1), QLatin1Char('b')), QStringLiteral("Multiply"));
+    EXPECT_EQ(GetIntField(Kmd->ColorList.Strings(1), QLatin1Char('t'), 100), 60);
+    Kmd->ColorList.Clear();
+    EXPECT_FALSE(ExportBlendMode::IsFunctionEnabled(Kmd));
+}
+
+// A vector layout object gets a form of its own, placed after the colours
+// with its opacity; with spot colours it is left out.
+TEST_F(PdfExportTest, LayoutObjectsGetForms) {
+    Doc.LayoutModel = std::make_unique<TLayout>(nullptr);
+    TZelkObject o;
+    o.Sym = symLayoutObject;
+    o.Otp = otLine;
+    o.LineWidth = 100;
+    o.Col = GraphSys::CmykAsInt(TCmyk{255, 0, 0, 0});
+    o.ObjectString = QStringLiteral("\to60");
+    const std::vector<TPoint> line{Xy(2, 2), Xy(18, 18)};
+    o.Poly.assign(line.begin(), line.end());
+    o.nItem = uint32_t(line.size());
+    const uint32_t l = Doc.AddObject(o);
+    Doc.LayoutModel->ObjectList.AddNum(QStringLiteral("\tr0\ts1"), int32_t(l));
+    Job.Compress = false;
+    ASSERT_TRUE(Export());
+    const QByteArray pdf = ReadAll(File);
+    const qsizetype form = pdf.indexOf("/Title (Layout objects)");
+    ASSERT_GT(form, 0);
+    EXPECT_TRUE(pdf.mid(form).contains("/GSNormal60 gs\r\n/Fm0_0_-4_0_"));
+    EXPECT_GT(form, pdf.indexOf("/Fm0_0_1 Do"));
+    EXPECT_EQ(Count(pdf, "/Subtype /Form"), 4);
+    if (Have("qpdf")) {
+        int rc = -1;
+        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+    }
+}
+
+namespace {
+
+std::shared_ptr<TRaster> GreyRaster(int32_t w, int32_t h, uint8_t grey) {
+    auto r = std::make_shared<TRaster>();
+    r->Width = w;
+    r->Height = h;
+    r->BitCount = 8;
+    r->Bits = std::make_unique<uint8_t[]>(size_t(w) * size_t(h));
+    std::memset(r->Bits.get(), grey, size_t(w) * size_t(h));
+    for (int i = 0; i < 256; ++i)
+        r->Red[i] = r->Green[i] = r->Blue[i] = uint8_t(i);
+    return r;
+}
+
+}
+
+// A raster background map becomes the CMYK background image; printed in a
+// spot colour it becomes a screened 1-bit mask painted in that spot colour.
+TEST_F(PdfExportTest, RasterBackgroundAsImageAndSpotMask) {
+    {
+        QFile f(Folder.File(QStringLiteral("photo.png")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Doc.Rasters[QStringLiteral("photo.png")] = GreyRaster(200, 200, 128);
+    Doc.BackgroundMaps = {QStringLiteral("photo.png\tx10\ty10\tu0.1\tv0.1")};
+    BrownSquareUnderBlackLine();
+    Job.RasterDpi = 100;
+    Job.Compress = false;
+    ASSERT_TRUE(Export());
+    QByteArray pdf = ReadAll(File);
+    EXPECT_TRUE(pdf.contains("/BitsPerComponent 8 /ColorSpace /DeviceCMYK"));
+    EXPECT_TRUE(pdf.contains("/BackgroundIm0 Do"));
+    if (Have("pdfimages")) {
+        const QByteArray list = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File});
+        EXPECT_TRUE(list.contains(" image ") && list.contains("cmyk")) << list.constData();
+        EXPECT_TRUE(list.contains("   79    79 ")) << list.constData();   // 20 mm at 100 dpi
+    }
+
+    Doc.SpotColors = {QStringLiteral("Brown\tc0\tm56\ty100\tk18\tv1\tf1000")};
+    Doc.SelectedSpotColors = {true};
+    Doc.BackgroundMaps = {QStringLiteral("photo.png\tx10\ty10\tu0.1\tv0.1\tpBrown")};
+    Doc.Colors[1] = QStringLiteral("Brown\tn2\tc0\tm56\ty100\tk18\tsBrown\tp100");
+    TExport x(nullptr);
+    x.SpotColorsExport = true;
+    x.SelectedSpotColorIndex = 0;
+    Job.Export = &x;
+    Job.RenderMode = 5;
+    ASSERT_TRUE(Export());
+    pdf = ReadAll(File);
+    EXPECT_TRUE(pdf.contains("/BitsPerComponent 1  /ImageMask true "));
+    {
+        // 79 × 79 pixels at 100 dpi: rows of 10 bytes whose last bit is
+        // padding (1); the 50 % grey is screened to about half ink (0 bits).
+        const qsizetype at = pdf.indexOf("stream\r\n", pdf.indexOf("/ImageMask true")) + 8;
+        const QByteArray mask = pdf.mid(at, 790);
+        ASSERT_EQ(mask.size(), 790);
+        int ink = 0;
+        for (int row = 0; row < 79; ++row) {
+            EXPECT_EQ(uint8_t(mask[row * 10 + 9]) & 1, 1) << row;
+            for (int x = 0; x < 79; ++x)
+                ink += (uint8_t(mask[row * 10 + x / 8]) & (0x80 >> (x % 8))) == 0;
+        }
+        EXPECT_GT(ink, 79 * 79 * 3 / 10);
+        EXPECT_LT(ink, 79 * 79 * 7 / 10);
+    }
+    EXPECT_TRUE(pdf.contains("/Title (Brown Raster)"));
+    EXPECT_TRUE(pdf.contains("/Brown cs 1.000 scn"));
+    EXPECT_FALSE(pdf.contains("/DeviceCMYK /"));
+    if (Have("pdfimages")) {
+        const QByteArray list = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File});
+        EXPECT_TRUE(list.contains("stencil")) << list.constData();
+    }
+    if (Have("qpdf")) {
+        int rc = -1;
+        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+    }
+    Redraw::ResetHiddenForSession();
+}
+
+// The reasons for rasterising that the raster-resolution dialog lists: a
+// raster background map and a transparent map file, each once; a shown
+// layout image asks for the resolution too.
+TEST_F(PdfExportTest, RasterReasonsOfBackgroundMaps) {
+    const QString savedRaster = s_RasterBackgroundMap, savedTransparent = s_TransparentZELKBackgroundMap;
+    s_RasterBackgroundMap = QStringLiteral("raster");
+    s_TransparentZELKBackgroundMap = QStringLiteral("transparent map file");
+    TMemoryRenderDocument b;
+    b.Name = Folder.File(QStringLiteral("b.kmd"));
+    b.BackgroundMaps = {QStringLiteral("other.png\ts1")};
+    Doc.MapFiles[b.Name] = &b;
+    Doc.BackgroundMaps = {QStringLiteral("photo.png\ts1"), QStringLiteral("b.kmd\ts1\tt1"), QStringLiteral("hidden.png\ts0")};
+    {
+        QFile f(b.Name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    VectorExport::TRasterReasons r = VectorExport::RasterModeExists(Doc, GraphSys::odPdf, false);
+    EXPECT_EQ(r.Reasons, (QStringList{QStringLiteral("transparent map file"), QStringLiteral("raster")}));
+    EXPECT_FALSE(r.LayoutImagesExist);
+    Doc.BackgroundMaps.clear();
+    Doc.LayoutModel = std::make_unique<TLayout>(nullptr);
+    Doc.LayoutModel->ObjectList.AddNum(QStringLiteral("logo.png\tr1\ts1"), 1);
+    r = VectorExport::RasterModeExists(Doc, GraphSys::odPdf, false);
+    EXPECT_FALSE(r.Any());
+    EXPECT_TRUE(r.LayoutImagesExist);
+    EXPECT_EQ(VectorExport::RasterDpiForExpScale(300, 10000, 20000), 150);
+    EXPECT_EQ(VectorExport::RasterDpiForExpScale(0, 10000, 20000), 0);
+    s_RasterBackgroundMap = savedRaster;
+    s_TransparentZELKBackgroundMap = savedTransparent;
+}
