@@ -317,7 +317,8 @@ TMenuState TopologyMenu(const TMenuFacts& f) {
                  Query(f, "Func.IsRemoveDuplicateVerticesEnabled"));
     }
     b.Show("TopologyLengthenLineTextObjectsMenuItem", false);
-    b.Show("TopologyCloseAreaObjectsMenuItem", false);
+    // Closing area objects is built: its item shows, enabled by its dialog's query.
+    b.Show("TopologyCloseAreaObjectsMenuItem", true);
     return b.S;
 }
 

@@ -43,9 +43,24 @@ QImage* TDeviceContext::SelectImage(QImage* image) {
     if (Painter.isActive())
         Painter.end();
     Target = image;
+    Device = nullptr;
     if (Target && !Target->isNull())
         Begin();
     return previous;
+}
+
+void TDeviceContext::SelectDevice(QPaintDevice* device, const QRect& area) {
+    FlushPending();
+    if (Painter.isActive())
+        Painter.end();
+    Target = nullptr;
+    Device = device;
+    DeviceArea = area;
+    if (!Device)
+        return;
+    Painter.begin(Device);
+    Painter.setRenderHint(QPainter::Antialiasing, false);
+    ApplyState();
 }
 
 void TDeviceContext::Begin() {
@@ -325,7 +340,7 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     // straight into the raster, as XorImage does: the painter's raster
     // operations take the general blender, far slower.
     if (Xor && count == 2 && (points[0].x() == points[1].x() || points[0].y() == points[1].y()) && PenOn &&
-        w <= 1 && Pen.style() == Qt::SolidLine && (!ClipOn || ClipIsRect) && Target->isDetached() &&
+        w <= 1 && Pen.style() == Qt::SolidLine && (!ClipOn || ClipIsRect) && Target && Target->isDetached() &&
         Target->devicePixelRatio() == 1.0 &&
         (Target->format() == QImage::Format_RGB32 || Target->format() == QImage::Format_ARGB32 ||
          Target->format() == QImage::Format_ARGB32_Premultiplied)) {
@@ -338,7 +353,7 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
         XorStraightLine(*Target, area, points[0], points[1], Pen.color().rgb() & 0xFFFFFFu);
         return;
     }
-    if (w < 2 || w > 3 || Xor) {
+    if (w < 2 || w > 3 || Xor || !Target) {
         FlushPending();
         Painter.drawPolyline(points, count);
         return;
@@ -386,7 +401,7 @@ bool TDeviceContext::Polygon(const QPoint* points, int32_t count) {
     if (!Painter.isActive() || count < 2)
         return false;
     // Plain fills of an opaque colour join the gathered output of that colour.
-    if (!PenOn && !Xor && Brush.style() == Qt::SolidPattern && Brush.color().alpha() == 255) {
+    if (!PenOn && !Xor && Target && Brush.style() == Qt::SolidPattern && Brush.color().alpha() == 255) {
         StartPending(Brush.color().rgb());
         PendingPolygons.push_back(TPendingPolygon{int32_t(PendingPolygonPoints.size()), count});
         PendingPolygonPoints.insert(PendingPolygonPoints.end(), points, points + count);
@@ -429,7 +444,8 @@ void TDeviceContext::Rectangle(const QRect& box) {
 }
 
 void TDeviceContext::SetPixel(int32_t x, int32_t y, QRgb color) {
-    if (!Target || x < 0 || y < 0 || x >= Target->width() || y >= Target->height())
+    const QRect area = Target ? Target->rect() : DeviceArea;
+    if ((!Target && !Device) || !area.contains(x, y))
         return;
     if (BandOn && !Band.contains(x, y))
         return;
@@ -452,8 +468,8 @@ void TDeviceContext::XorImage(const QImage& image, QPoint at) {
     // Straight into the raster where it is the painter's own and the clip a
     // rectangle: the painter's raster operations on images go pixel by pixel
     // through its general blender, a hundred times slower.
-    const bool rgb = Target->format() == QImage::Format_RGB32 || Target->format() == QImage::Format_ARGB32 ||
-                     Target->format() == QImage::Format_ARGB32_Premultiplied;
+    const bool rgb = Target && (Target->format() == QImage::Format_RGB32 || Target->format() == QImage::Format_ARGB32 ||
+                                Target->format() == QImage::Format_ARGB32_Premultiplied);
     if (rgb && image.format() == QImage::Format_RGB32 && Target->isDetached() && (!ClipOn || ClipIsRect)) {
         QRect area = QRect(at, image.size()) & Target->rect();
         if (ClipOn)
@@ -479,7 +495,7 @@ void TDeviceContext::XorImage(const QImage& image, QPoint at) {
 }
 
 bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
-    if (!Target || count < 3)
+    if ((!Target && !Device) || count < 3)
         return false;
     FlushPending();
     QPainterPath path;
@@ -488,7 +504,7 @@ bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
     path.closeSubpath();
     if (!ClipOn) {
         QPainterPath whole;
-        whole.addRect(QRectF(Target->rect()));
+        whole.addRect(QRectF(Target ? Target->rect() : DeviceArea));
         Clip = whole.intersected(path);
     } else {
         Clip = Clip.intersected(path);

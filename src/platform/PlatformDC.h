@@ -34,6 +34,10 @@ public:
     // Selects the image to draw on (none ends drawing); returns the one before.
     QImage* SelectImage(QImage* image);
     QImage* Image() const { return Target; }
+    // Draws on another paint device (a vector picture) over the given area
+    // in device units, none ends drawing. Output goes straight through the
+    // painter, shape by shape: no gathering, no pixel shortcuts.
+    void SelectDevice(QPaintDevice* device, const QRect& area);
 
     // Geometric pen of a device width; width 0 is the one-pixel pen.
     void SetPen(QRgb color, int32_t width, TPenShape shape);
@@ -94,6 +98,9 @@ private:
     bool FillPiecesDirectly();
 
     QImage* Target = nullptr;
+    // A device that is no raster (SelectDevice), and its area.
+    QPaintDevice* Device = nullptr;
+    QRect DeviceArea;
     QPainter Painter;
     QPen Pen{Qt::NoPen};
     QBrush Brush{Qt::NoBrush};

@@ -247,7 +247,9 @@ uint32_t Finish(int32_t purpose, uint32_t startCount, int32_t& step)
     ClearHintOnStatusBar();
     // F4
     step = 3;
-    if (AutoJoin)
+    // A cut or reshape line is no object of its own: joining it to line ends
+    // (or closing it onto itself) would move the ends that lie on the area.
+    if (AutoJoin && purpose != pCutArea && purpose != pReshape)
         DrawServices::AutoJoin();
     TKmd* kmd = CurrentKmd;
     // F5

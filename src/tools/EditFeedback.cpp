@@ -974,15 +974,19 @@ void UnmarkObject(bool withDraft, bool withVertices)
     ObjectMarkVertices = withVertices;
 }
 
-void XorPolylines(const std::vector<std::vector<QPoint>>& lines)
+void XorPolylines(const std::vector<std::vector<QPoint>>& lines, int32_t width)
 {
     ReportInternalErrors("EditSys.Line", [&] {
         TShapes sh;
         for (const std::vector<QPoint>& line : lines)
-            sh.Polyline(line, 1);
+            sh.Polyline(line, width);
         Put(sh);
     });
 }
+
+QPoint SurfacePixel(const TPoint& p) { return TShapes().Pixel(p); }
+
+double SurfacePixelRatio() { return TShapes().Dpr; }
 
 void MarkObjectOutline(const TZelkObject& o) { MarkObject2(o, true, true); }
 
@@ -1047,6 +1051,7 @@ void Mark()
             MarkScreenWin();
         if (PrintPagesMarked)
             MarkPrintPages();
+        RedrawFeatureMarks();
         if (ImageMarksShown)
             LayoutMoveImage::ShowImageMarks();
     });
@@ -1066,6 +1071,11 @@ void HideMark()
             for (TMask& m : DraftPieces)
                 Apply(m);
         }
+        if (ScreenWinMarked)
+            MarkScreenWin();
+        if (PrintPagesMarked)
+            MarkPrintPages();
+        RedrawFeatureMarks();
         // The stretch frame goes for good.
         EditSys::UnmarkStretch();
     });
@@ -1137,6 +1147,7 @@ void UninstallFeedback()
     if (GraphSys::PreviewLineWidthHook == PreviewWidth)
         GraphSys::PreviewLineWidthHook = nullptr;
     Work::PaintOverlays().Mark = nullptr;
+    ForgetFeatureMarks();
     ObjectMask = {};
     DraftMask = {};
     MultiMask = {};

@@ -67,7 +67,10 @@ void MarkObject2(const TZelkObject& o, bool withDraft, bool withVertices);
 void MarkObject(bool withDraft, bool withVertices);
 void UnmarkObject(bool withDraft, bool withVertices);
 // Pixel polylines (edit-surface pixels) drawn with the edit pen: twice removes them.
-void XorPolylines(const std::vector<std::vector<QPoint>>& lines);
+void XorPolylines(const std::vector<std::vector<QPoint>>& lines, int32_t width = 1);
+// The edit-surface pixel of a map coordinate, and surface pixels per screen pixel.
+QPoint SurfacePixel(const TPoint& p);
+double SurfacePixelRatio();
 // The outline of an object with its vertex marks: drawing it twice removes it.
 void MarkObjectOutline(const TZelkObject& o);
 // The draft of the drawn part of LMain: drawn when not shown, removed when
@@ -93,6 +96,12 @@ bool GroupExtent(int32_t group, LRect& rc);
 // The pixel polyline of coordinates [from, to) of an object, cubic segments
 // flattened; the flattening the draft, the outline and the tests share.
 std::vector<QPoint> ObjectPixels(const TZelkObject& o, uint32_t from, uint32_t to);
+
+// The flagged marks of other features (FeatureMarks) drawn once more: again
+// after a repaint (Mark), or off the screen (HideMark). Forget clears their
+// flags when the feedback goes.
+void RedrawFeatureMarks();
+void ForgetFeatureMarks();
 
 // Puts the mark painters, the update hook and the draft redraw around paints
 // in; Uninstall takes them out again.

@@ -1,10 +1,13 @@
 // Func.cpp — basic object commands and the program's clipboard.
 #include "tools/Func.h"
 
+#include <cmath>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QMimeData>
+#include <QSvgGenerator>
 
 #include "app/Commands.h"
 #include "app/Config.h"
@@ -25,7 +28,13 @@
 #include "foundation/Misc.h"
 #include "foundation/StringLists.h"
 #include "languages/Strings.h"
+#include "platform/PlatformDC.h"
 #include "render/EditObjectFeedback.h"
+#include "render/GraphSys.h"
+#include "render/KmdRenderDocument.h"
+#include "render/ObjectListDrawing.h"
+#include "render/RasterBuffers.h"
+#include "render/RenderDocument.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrawServices.h"
@@ -90,6 +99,123 @@ void SaveCurrent()
     EditSys::UpdateObject();
 }
 
+// The drawing layer's state the copy's drawing passes change, put back at
+// every exit: the screen's next paint need not mend it, and Cut's redraw
+// finds its own scale.
+struct TDrawingState {
+    int32_t Device = GraphSys::OutputDevice;
+    Platform::TDeviceContext* DC = GraphSys::OutputDC;
+    double ZX = ZoomX, ZY = ZoomY;
+    int32_t OX = OffsetX, OY = OffsetY;
+    LRect View = GraphSys::ViewRect, Window = GraphSys::WindowRect;
+    int32_t Width = GraphSys::LineWidthPercent, Intensity = GraphSys::IntensityPercent;
+    bool Correction = GraphSys::ColorCorrection, Hatch = GraphSys::HatchAreasOn;
+    int32_t Colour = GraphSys::ActColor;
+    TCmyk Cmyk = GraphSys::CurColor;
+    std::function<TScreenArea()> Area = ScreenAreaHook;
+    ~TDrawingState()
+    {
+        GraphSys::OutputDevice = Device;
+        GraphSys::OutputDC = DC;
+        ZoomX = ZX;
+        ZoomY = ZY;
+        OffsetX = OX;
+        OffsetY = OY;
+        GraphSys::ViewRect = View;
+        GraphSys::WindowRect = Window;
+        GraphSys::SetLineWidthAndIntensity(Width, Intensity, Correction);
+        GraphSys::SetHatchAreas(Hatch);
+        GraphSys::ActColor = Colour;
+        GraphSys::CurColor = Cmyk;
+        ScreenAreaHook = Area;
+    }
+};
+
+// 300 device units per inch: 650,240 coordinate units (25.4 mm x 100 x 256).
+constexpr double CopyPictureZoom = 300.0 / 650240.0;
+
+int32_t PictureLength(int64_t units) { return std::max(1, int32_t(std::lround(double(units) * CopyPictureZoom))); }
+
+// The drawing of the copied objects at 300 dpi with the extent's top left at (0, 0).
+void SetCopyDrawing(const LRect& extent, int32_t device)
+{
+    GraphSys::SetLineWidthAndIntensity(100, 100, false);
+    GraphSys::SetHatchAreas(false);
+    GraphSys::OutputDevice = device;
+    ZoomX = CopyPictureZoom;
+    ZoomY = -CopyPictureZoom;
+    OffsetX = extent.x1;
+    OffsetY = extent.y2;
+    GraphSys::ViewRect = extent;
+    GraphSys::WindowRect = extent;
+}
+
+}
+
+void DrawSelectedObjects()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    const TMainObjectIndex keepIndex = MainObjectIndex;
+    std::vector<TRenderEntry> entries;
+    ObjectIteration::FirstSelectedObject();
+    while (ObjectIteration::NextSelectedObject()) {
+        TRenderEntry e;
+        e.Index = MainObjectIndex.Index;
+        e.Sym = MainObjectIndex.Sym;
+        e.Otp = MainObjectIndex.ObjType;
+        e.Status = MainObjectIndex.Status;
+        e.Col = MainObjectIndex.Color;
+        e.rc = MainObjectIndex.rc;
+        entries.push_back(e);
+    }
+    TKmdRenderDocument document(*kmd);
+    // The element collection takes objects without their symbol as well.
+    Redraw::DrawObjectList(document, entries, GraphSys::OutputDevice == GraphSys::odSymbolElements);
+    MainObjectIndex = keepIndex;
+}
+
+static QByteArray SymbolGraphicsPass(const LRect& extent, const TPoint& origin)
+{
+    TDrawingState keep;
+    SetCopyDrawing(extent, GraphSys::odSymbolElements);
+    GraphSys::OutputDC = nullptr;
+    // Element coordinates are relative to the copy origin.
+    OffsetX = origin.x;
+    OffsetY = origin.y;
+    GraphSys::SymElementCount = 0;
+    DrawSelectedObjects();
+    const QByteArray block = SymbolGraphicsBlock(GraphSys::SymElementBuffer.data(), GraphSys::SymElementCount);
+    GraphSys::SymElementCount = 0;
+    return block;
+}
+
+static QByteArray PicturePass(const LRect& extent)
+{
+    TDrawingState keep;
+    const QSize size(PictureLength(int64_t(extent.x2) - extent.x1), PictureLength(int64_t(extent.y2) - extent.y1));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setResolution(300);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        // Drawn as into a bitmap: a mode that draws into its device context
+        // (the element collection of the pass before draws nothing).
+        SetCopyDrawing(extent, GraphSys::odBitmap);
+        ScreenAreaHook = [size] { return TScreenArea{size, size}; };
+        Platform::TDeviceContext dc;
+        dc.SelectDevice(&svg, QRect(QPoint(0, 0), size));
+        GraphSys::OutputDC = &dc;
+        GraphSys::SetupDC();
+        DrawSelectedObjects();
+        GraphSys::FreeDC();
+        dc.SelectDevice(nullptr, QRect());
+    }
+    return buffer.data();
 }
 
 bool IsCutEnabled() { return HasCurrent() || Several(); }
@@ -122,6 +248,17 @@ QMimeData* CopyToMimeData()
     auto* mime = new QMimeData;
     mime->setData(ObjectClipboardFormat, blocks.Objects);
     mime->setData(SymbolClipboardFormat, blocks.Symbols);
+    try {
+        // BuildCopyBlocks put the edit object back; the passes read into the renderer's own.
+        mime->setData(SymbolGraphicsClipboardFormat, SymbolGraphicsPass(blocks.Extent, blocks.Origin));
+        const QByteArray picture = PicturePass(blocks.Extent);
+        if (!picture.isEmpty())
+            mime->setData(CopyPictureFormat, picture);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Func.CopyFunc"), QString::fromLocal8Bit(e.what()));
+        delete mime;
+        return nullptr;
+    }
     return mime;
 }
 

@@ -27,6 +27,11 @@ QString DuplicateVerticesReportFileName();
 
 // The clipboard content Copy made, without the system clipboard (tests, benchmarks).
 QMimeData* CopyToMimeData();
+// The picture of the copy, for other programs, in place of a metafile.
+inline const QString CopyPictureFormat = QStringLiteral("image/svg+xml");
+// Draws the current object or the selection through the drawing layer's
+// current output device, colour by colour.
+void DrawSelectedObjects();
 
 // The Topology menu's Join on the current line object.
 bool IsJoinEnabled();

@@ -307,6 +307,39 @@ TEST_F(CutReshape, ACutEndingAtItsStartMakesOnePiece)
     EXPECT_EQ(CurrentKmd->nIndex, l);
 }
 
+// The cut or reshape line is no object of its own: automatic joining would
+// close a line whose end comes back near its start onto that start.
+TEST_F(CutReshape, CutAndReshapeLinesAreNotJoined)
+{
+    const int32_t savedTolerance = JoinTolerance;
+    AutoJoin = true;
+    JoinTolerance = 100;
+    const std::vector<QPoint> line = {{100, 40}, {150, 120}, {250, 120}, {102, 40}};
+    ASSERT_LT(Map(line.back()).x - Map(line.front()).x, JoinTolerance * 256);
+    for (const int32_t purpose : {DrawTool::pCutArea, DrawTool::pReshape}) {
+        SCOPED_TRACE(purpose);
+        for (uint32_t k = 1; k <= CurrentKmd->nIndex; ++k)
+            CurrentKmd->DeleteObject(k);
+        const uint32_t l = Square();
+        const uint32_t before = CurrentKmd->nIndex;
+        Restart(purpose);
+        for (QPoint p : line)
+            Click(p);
+        if (purpose == DrawTool::pCutArea) {
+            DrCurve::TerminateLine();
+            EXPECT_EQ(CurrentKmd->nIndex, before + 1);
+        } else {
+            DrCurve::DrCurveClose();
+            const TZelkObject o = Stored(l);
+            bool drawnEnd = false;
+            for (uint32_t k = 0; k < o.nItem; ++k)
+                drawnEnd = drawnEnd || std::abs((o.Poly[k].x & CoordinateMask) - Map(line.back()).x) <= 512;
+            EXPECT_TRUE(drawnEnd);
+        }
+    }
+    JoinTolerance = savedTolerance;
+}
+
 TEST_F(CutReshape, ACutStartingInsideIsRefused)
 {
     const uint32_t l = Square();

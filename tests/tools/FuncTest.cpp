@@ -6,12 +6,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "app/MenuState.h"
 #include "document/CheckFixture.h"
 #include "document/View.h"
 #include "document/ObjectClipboard.h"
+#include "document/Paste.h"
+#include "render/GraphSys.h"
+#include "symbols/Colors.h"
 #include "languages/Strings.h"
 #include "platform/PlatformShell.h"
 #include "tools/DrawTool.h"
@@ -88,6 +94,113 @@ TEST_F(FuncCommands, CopyAndPasteThroughTheClipboard)
     // The copy's centre (15, 15) lands on the view centre.
     EXPECT_NEAR(LMain.Poly[0].x, At(45, 45).x, 256);
     EXPECT_NEAR(LMain.Poly[0].y, At(45, 45).y, 256);
+}
+
+// A program of the machine on the arguments; its exit code, -1 when it is missing.
+int RunTool(const QString& program, const QStringList& arguments)
+{
+    const QString exe = QStandardPaths::findExecutable(program);
+    if (exe.isEmpty())
+        return -1;
+    QProcess p;
+    p.start(exe, arguments);
+    if (!p.waitForFinished(30000))
+        return -2;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+}
+
+// Copy draws the objects twice: into symbol elements relative to the copy
+// origin, which paste takes back, and into a 300 dpi picture for other programs.
+TEST_F(FuncCommands, CopyDrawsSymbolElementsAndAPicture)
+{
+    Kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
+    auto* line = static_cast<TLineSym*>(NewSymbolRecord(2));
+    line->SymNum = 101000;
+    line->LineWidth = 50;
+    line->LineColor = 1;
+    Symbols::CheckSymbol(line);
+    ASSERT_EQ(Symbols::AppendSymbol(Kmd, line), 101000);
+    const uint32_t a = AddObject(101000, otLine, {{10, 10}, {30, 10}});
+    const uint32_t b = AddObject(101000, otLine, {{10, 20}, {30, 20}});
+    // Its symbol is missing: drawn into the elements all the same, as a placeholder.
+    const uint32_t c = AddObject(999000, otLine, {{10, 15}, {20, 15}});
+    const double zoom = ZoomX;
+    Select({a, b, c});
+    std::unique_ptr<QMimeData> mime(Func::CopyToMimeData());
+    ASSERT_NE(mime, nullptr);
+    // The screen's drawing state is as it was.
+    EXPECT_EQ(ZoomX, zoom);
+    EXPECT_EQ(GraphSys::OutputDevice, GraphSys::odScreen);
+
+    Func::TCopyBlocks blocks;
+    ASSERT_EQ(Func::BuildCopyBlocks(blocks), Func::TCopyResult::Done);
+    const QByteArray elements = mime->data(Func::SymbolGraphicsClipboardFormat);
+    std::vector<int32_t> units;
+    ASSERT_TRUE(Func::CheckSymbolGraphicsBlock(elements, &units));
+    ASSERT_EQ(units.size(), 3u);
+    // Eight zero bytes end the block.
+    EXPECT_EQ(elements.right(8), QByteArray(8, '\0'));
+    int32_t wide = 0;
+    for (const int32_t u : units) {
+        TSymElt e;
+        std::memcpy(&e, elements.constData() + qsizetype(u) * 8, sizeof e);
+        EXPECT_EQ(e.stType, seLine);
+        EXPECT_EQ(e.stnPoly, 2);
+        if (e.stLineWidth == 50) {
+            ++wide;
+            EXPECT_EQ(e.stColor, 1);
+        }
+    }
+    EXPECT_EQ(wide, 2);
+    // Pasting the elements gives graphic objects at the same places.
+    const uint32_t before = Kmd->nIndex;
+    ASSERT_TRUE(Paste::PasteSymbolGraphics(elements));
+    ASSERT_EQ(Kmd->nIndex, before + 3);
+    bool found = false;
+    for (uint32_t l = before + 1; l <= Kmd->nIndex; ++l) {
+        ASSERT_TRUE(Kmd->GetObject(l, LMain, false));
+        EXPECT_EQ(LMain.Sym, symGraphicObject);
+        if (LMain.Poly[1] == TPoint{At(30, 20).x - blocks.Origin.x, At(30, 20).y - blocks.Origin.y}) {
+            found = true;
+            EXPECT_EQ(LMain.LineWidth, 50);
+            EXPECT_EQ(LMain.Col, 1);
+            EXPECT_EQ(LMain.Poly[0], (TPoint{At(10, 20).x - blocks.Origin.x, At(10, 20).y - blocks.Origin.y}));
+        }
+    }
+    EXPECT_TRUE(found);
+
+    // The picture: well-formed SVG over the copy extent at 300 dpi, the lines drawn.
+    ASSERT_TRUE(mime->hasFormat(QStringLiteral("image/svg+xml")));
+    const QByteArray svg = mime->data(QStringLiteral("image/svg+xml"));
+    const QString svgFile = Folder.File(QStringLiteral("copy.svg")), pngFile = Folder.File(QStringLiteral("copy.png"));
+    QFile f(svgFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(svg);
+    f.close();
+    const int viewWidth = int(std::lround((blocks.Extent.x2 - blocks.Extent.x1) * 300.0 / 650240.0));
+    const int viewHeight = int(std::lround((blocks.Extent.y2 - blocks.Extent.y1) * 300.0 / 650240.0));
+    EXPECT_TRUE(svg.contains(QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(viewWidth).arg(viewHeight).toLatin1()));
+    const int xmllint = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svgFile});
+    if (xmllint != -1) {
+        EXPECT_EQ(xmllint, 0);
+    }
+    const int rsvg = RunTool(QStringLiteral("rsvg-convert"), {QStringLiteral("--background-color=white"),
+                                                          QStringLiteral("-o"), pngFile, svgFile});
+    if (rsvg == -1)
+        return;
+    ASSERT_EQ(rsvg, 0);
+    QImage png(pngFile);
+    ASSERT_FALSE(png.isNull());
+    const double sx = double(png.width()) / viewWidth, sy = double(png.height()) / viewHeight;
+    // The picture's pixel of a map point.
+    auto at = [&](TPoint p) {
+        return QPoint(int((p.x - blocks.Extent.x1) * 300.0 / 650240.0 * sx),
+                      int((blocks.Extent.y2 - p.y) * 300.0 / 650240.0 * sy));
+    };
+    EXPECT_LT(qGray(png.pixel(at(At(20, 10)))), 128);
+    EXPECT_LT(qGray(png.pixel(at(At(20, 20)))), 128);
+    // Between the lines the paper stays white.
+    EXPECT_GT(qGray(png.pixel(at(At(25, 15)))), 200);
 }
 
 TEST_F(FuncCommands, CutCopiesAndDeletes)
@@ -203,6 +316,14 @@ TEST_F(FuncCommands, TheMenusAskTheCommands)
     EXPECT_EQ(t.Of(QStringLiteral("TopologyRemoveDuplicateVerticesFromSelectedObjectsMenuItem")).Enabled,
               std::optional<bool>(true));
     EXPECT_EQ(t.Of(QStringLiteral("TopologyCloseAreaObjectsMenuItem")).Enabled, std::optional<bool>(true));
+    EXPECT_EQ(t.Of(QStringLiteral("TopologyCloseAreaObjectsMenuItem")).Visible, std::optional<bool>(true));
+    // An empty map has nothing to close.
+    ObjectIteration::DeselectAllObjects();
+    const uint32_t objects = Kmd->nIndex;
+    Kmd->nIndex = 0;
+    const MenuState::TMenuState empty = MenuState::TopologyMenu(MenuState::DocumentFacts({}));
+    Kmd->nIndex = objects;
+    EXPECT_EQ(empty.Of(QStringLiteral("TopologyCloseAreaObjectsMenuItem")).Enabled, std::optional<bool>(false));
 }
 
 }
