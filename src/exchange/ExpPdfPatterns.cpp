@@ -311,44 +311,7 @@ int32_t BeginCmykImage(TPdfWriter& w, int32_t kind, const LRect& extent) {
 bool RenderExtent(TPdfWriter& w, const LRect& extent, double dpi, int32_t& W, int32_t& H,
                   const std::function<void(const uint8_t* bgr, int32_t width)>& row,
                   const ExpRaster::TDrawTile& draw = nullptr) {
-    W = std::max(1, ExpRaster::ExportPixels(extent.x2 - extent.x1, dpi));
-    H = std::max(1, ExpRaster::ExportPixels(extent.y2 - extent.y1, dpi));
-    // The drawing state of the forms comes back after the bitmap tiles.
-    const double zx = ZoomX, zy = ZoomY;
-    const int32_t ox = OffsetX, oy = OffsetY, flatten = GraphSys::MinFlattenTolerance, bezier = BezierTolerance;
-    const LRect view = GraphSys::ViewRect, window = GraphSys::WindowRect;
-    const LRect exportRect = ExportExtentRect;
-    const int32_t act = GraphSys::ActColor;
-    ExpRaster::SetBitmapDrawingState(extent, dpi, false);
-    ExpRaster::TTileRun run;
-    run.W = W;
-    run.H = H;
-    run.RowBytes = 3 * W;
-    run.Draw = draw;
-    run.StripDone = [&row, W](const ExpRaster::TStrip& s) {
-        for (int32_t i = 0; i < s.Rows; ++i)
-            row(s.Row(i), W);
-        return true;
-    };
-    ExpRaster::TRunEnd end = ExpRaster::TRunEnd::Failed;
-    try {
-        end = ExpRaster::RunTiles(run, 0);
-    } catch (...) {
-        end = ExpRaster::TRunEnd::Failed;
-    }
-    GraphSys::OutputDevice = GraphSys::odPdf;
-    ZoomX = zx;
-    ZoomY = zy;
-    OffsetX = ox;
-    OffsetY = oy;
-    GraphSys::MinFlattenTolerance = flatten;
-    BezierTolerance = bezier;
-    GraphSys::ViewRect = view;
-    GraphSys::WindowRect = window;
-    GraphSys::ActColor = act;
-    ExportExtentRect = exportRect;
-    GraphSys::SetLineWidthAndIntensity(100, 100, false);
-    GraphSys::ResetVectorPenCache();
+    const ExpRaster::TRunEnd end = VectorExport::RenderRasterRows(extent, dpi, W, H, row, draw);
     if (end == ExpRaster::TRunEnd::Aborted) {
         UserAbort = true;
         w.AbortShown = true;

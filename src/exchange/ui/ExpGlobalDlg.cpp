@@ -27,6 +27,7 @@
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "exchange/ExpEps.h"
 #include "exchange/ExpPdf.h"
 #include "exchange/ui/RasterResDlg.h"
 #include "exchange/ExpTiles.h"
@@ -942,6 +943,7 @@ void InstallExportUi(QMainWindow* mainWindow) {
     TheMainWindow = mainWindow;
     ExpTiles::InstallRasterWriters();
     ExpPdf::InstallPdfWriter();
+    ExpEps::InstallEpsWriter();
     InstallRasterResolutionCheck();
     if (!ThePanel) {
         ThePanel = new TExpGlobalDlg(mainWindow);
