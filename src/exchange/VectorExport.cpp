@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 #include <QFileInfo>
 
@@ -14,6 +15,7 @@
 #include "print/Layout.h"
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"
+#include "symbols/Config.h"
 #include "render/Redraw.h"
 #include "exchange/ExpGlobal.h"
 #include "exchange/Export.h"
@@ -452,6 +454,102 @@ ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W,
     GraphSys::SetLineWidthAndIntensity(100, 100, false);
     GraphSys::ResetVectorPenCache();
     return end;
+}
+
+}
+
+namespace VectorExport {
+
+namespace {
+
+constexpr int32_t MinTile = 192000;    // 7.5 mm in map units
+
+const TAreaSym* AreaRecord(const TRenderSymbol* s) {
+    if (!s || s->Otp != 3 || !s->Record)
+        return nullptr;
+    const auto* a = static_cast<const TAreaSym*>(s->Record);
+    if (a->Size < 832 || a->Otp != 3)
+        return nullptr;
+    return a;
+}
+
+int32_t DoubledTile(int32_t units) {
+    int64_t t = std::max<int64_t>(1, units);
+    while (t < MinTile)
+        t *= 2;
+    return int32_t(std::min<int64_t>(t, INT32_MAX / 2));
+}
+
+}  // namespace
+
+void ForEachAreaPattern(TRenderDocument& D, const std::function<void(const TAreaSym& a, int32_t objectAngle)>& f) {
+    if (D.HideMap())
+        return;
+    const bool shifted = D.IsNewKmdMapOffset();
+    if (shifted)
+        D.SetKmdBackgroundMapOffsetShift();
+    uint32_t cursor = 0;
+    TRenderEntry e;
+    TZelkObject object;
+    while (!UserAbort && D.NextObjectInRect(GraphSys::ViewRect, cursor, e)) {
+        if (e.Sym < 0)
+            continue;
+        const TRenderSymbol* s = D.GetSymInfo(e.Sym);
+        const TAreaSym* a = AreaRecord(s);
+        if (!a || !s->IsStatusVisible() || (a->StructMode == 0 && a->HatchMode <= 0))
+            continue;
+        if (!D.GetObject(e.Index, object))
+            continue;
+        // The angle the object has when it is drawn, after the shift of a background map file.
+        if (shifted && !D.KmdBackgroundMapAdjust(object))
+            continue;
+        f(*a, object.Ang);
+    }
+}
+
+bool TStructureTile::Make(const TAreaSym& a) {
+    if ((a.StructMode != 1 && a.StructMode != 2) || a.StructWidth < 1 || a.StructHeight < 1 || a.DataSize == 0 ||
+        !AreaStructures::StructureBlockUsable(a))
+        return false;
+    const int32_t W = a.StructWidth, H = a.StructHeight, E = a.Extent;
+    TileW = DoubledTile(W << 8);
+    TileH = DoubledTile((a.StructMode == 2 ? 2 * H : H) << 8);
+    Row0 = (-E - 1) / H - 1;
+    Row1 = (int64_t(TileH / 256) + E + 1) / H + 1;
+    Col0 = (-E - 1) / W - 1;
+    Col1 = (int64_t(TileW / 256) + E + 1) / W + 1;
+    OddCol0 = (W / 2 - E - 1) / W - 1;
+    OddCol1 = (int64_t(TileW / 256) + W / 2 + E + 1) / W + 1;
+    Elements = AreaStructures::TStructElements();
+    AreaStructures::MeasureStructureElements(a, Elements);
+    if (a.StructAngle != 0) {
+        const double r = -a.StructAngle / 1800.0 * M_PI;
+        const double sn = std::sin(r), cs = std::cos(r);
+        for (AreaStructures::TStructElement& el : Elements.Elements)
+            for (TPoint& p : el.Points)
+                Calc::RotatePoint(0, 0, p, p, sn, cs);
+    }
+    return true;
+}
+
+void TStructureTile::Draw(const TAreaSym& a, int32_t colourNumber) const {
+    const int32_t W = a.StructWidth, H = a.StructHeight;
+    GraphSys::ResetVectorPenCache();
+    // Pattern space is anchored at the map origin.
+    const int32_t ox = OffsetX, oy = OffsetY, act = GraphSys::ActColor;
+    OffsetX = OffsetY = 0;
+    GraphSys::ActColor = colourNumber;
+    for (int64_t i = Row0; i <= Row1; ++i) {
+        const bool odd = a.StructMode == 2 && (i & 1);
+        for (int64_t j = odd ? OddCol0 : Col0; j <= (odd ? OddCol1 : Col1); ++j) {
+            const int64_t x = odd ? (j * W - W / 2) * 256 : j * W * 256;
+            AreaStructures::DrawStructureElements(int32_t(x), int32_t(i * H * 256), Elements, AreaStructures::sdClipped,
+                                                  1);
+        }
+    }
+    OffsetX = ox;
+    OffsetY = oy;
+    GraphSys::ActColor = act;
 }
 
 }

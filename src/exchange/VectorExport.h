@@ -157,3 +157,29 @@ ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W,
                                     const ExpRaster::TDrawTile& draw = nullptr);
 
 }
+
+#include "render/AreaStructures.h"
+
+struct TAreaSym;
+
+namespace VectorExport {
+
+// Every visible area object of the document in the view rectangle whose
+// symbol has a hatch or a structure: its symbol and the object's angle
+// (after the shift of a map file used as background map).
+void ForEachAreaPattern(TRenderDocument& D, const std::function<void(const TAreaSym& a, int32_t objectAngle)>& f);
+
+// The tile of a structure pattern: the grid cell doubled until it is at
+// least 7.5 mm each way, the rows and columns of elements that reach it and
+// the elements turned by the structure's angle.
+struct TStructureTile {
+    int32_t TileW = 0, TileH = 0;     // map units
+    int64_t Row0 = 0, Row1 = 0, Col0 = 0, Col1 = 0, OddCol0 = 0, OddCol1 = 0;
+    AreaStructures::TStructElements Elements;
+    // False when the symbol has no regular structure to tile.
+    bool Make(const TAreaSym& a);
+    // Draws the elements at every grid place with the origin at the tile's corner.
+    void Draw(const TAreaSym& a, int32_t colourNumber) const;
+};
+
+}
