@@ -308,6 +308,8 @@ void TVectorTextFile::Detach() {
     }
 }
 
+void TVectorTextFile::Flush() { GraphSys::FlushGraphOutput(); }
+
 void TVectorTextFile::Commit() {
     if (!File)
         throw std::runtime_error("the export file is not open");

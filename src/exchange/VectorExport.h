@@ -119,7 +119,8 @@ public:
     void Begin(const QString& target);
     // Flushes the gathered lines, then renames; throws when that fails.
     void Commit();
-    // With the lines written so far in the temporary file: its name.
+    // The lines gathered so far into the temporary file.
+    void Flush();
     QString TempName() const { return Out.TempName(); }
     // Drops the new file (also when the object goes uncommitted).
     void Abort();

@@ -19,6 +19,7 @@
 #include "render/GraphSys.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
 
 namespace VectorExportTest {
@@ -79,6 +80,35 @@ inline int DifferingPixels(const QImage& ours, const QImage& theirs, int toleran
                 ++differ;
         }
     return differ;
+}
+
+// An area symbol record that frees itself.
+struct TAreaRecord {
+    explicit TAreaRecord(int32_t number, std::initializer_list<ZelkTest::TSymbolElement> elements = {}) {
+        ZelkTest::TSymbolRecordBuilder b(stAreaSym, number);
+        for (const auto& e : elements)
+            b.Add(e);
+        const std::vector<uint8_t>& bytes = b.Finish();
+        Sym = AllocSym(int32_t(bytes.size()));
+        std::memcpy(Sym, bytes.data(), bytes.size());
+    }
+    ~TAreaRecord() { FreeSym(Sym); }
+    TAreaRecord(const TAreaRecord&) = delete;
+    TAreaRecord& operator=(const TAreaRecord&) = delete;
+    TAreaSym& Area() { return *static_cast<TAreaSym*>(Sym); }
+    PBaseSym Sym;
+};
+
+
+// A render symbol of a record with its colour numbers.
+inline TRenderSymbol RenderSymbol(PBaseSym sym, std::vector<int16_t> colours) {
+    TRenderSymbol r;
+    r.SymNum = sym->SymNum;
+    r.Otp = sym->Otp;
+    r.nColors = int16_t(colours.size());
+    r.Colors = std::move(colours);
+    r.Record = sym;
+    return r;
 }
 
 class TVectorExportFixture : public ::testing::Test {

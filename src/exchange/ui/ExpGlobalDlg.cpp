@@ -29,6 +29,7 @@
 #include "document/WorkState.h"
 #include "exchange/ExpEps.h"
 #include "exchange/ExpPdf.h"
+#include "exchange/ExpSvg.h"
 #include "exchange/ui/RasterResDlg.h"
 #include "exchange/ExpTiles.h"
 #include "exchange/Export.h"
@@ -944,6 +945,7 @@ void InstallExportUi(QMainWindow* mainWindow) {
     ExpTiles::InstallRasterWriters();
     ExpPdf::InstallPdfWriter();
     ExpEps::InstallEpsWriter();
+    ExpSvg::InstallSvgWriter();
     InstallRasterResolutionCheck();
     if (!ThePanel) {
         ThePanel = new TExpGlobalDlg(mainWindow);
