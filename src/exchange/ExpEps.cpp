@@ -390,11 +390,11 @@ bool ExpEpsDocument(TRenderDocument& D, const TEpsJob& job) {
     ZoomX = ZoomY = 1.0 / 256;
     GraphSys::SetLineWidthAndIntensity(100, 100, false);
     GraphSys::SetHatchAreas(false);
+    GraphSys::SetupDC();
     VectorExport::TVectorTextFile file;
     bool ok = false;
     try {
         file.Begin(j.FileName);
-        GraphSys::SetupDC();
         if (MakeEps(D, j, QFileInfo(j.FileName).fileName(), false)) {
             file.Commit();
             ok = true;

@@ -453,11 +453,11 @@ bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
     ZoomX = ZoomY = 1.0 / 256;
     VectorExport::SvgUnflipped = false;
     Redraw::PrepareBackgroundMapSpotColors(true);
+    GraphSys::SetupDC();
     VectorExport::TVectorTextFile file;
     bool ok = false;
     try {
         file.Begin(job.FileName);
-        GraphSys::SetupDC();
         WriteHead(r);
         GraphSys::SetLineWidthAndIntensity(100, 100, false);
         GraphSys::SetHatchAreas(false);

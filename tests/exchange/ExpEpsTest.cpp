@@ -9,6 +9,7 @@
 #include "VectorExportFixture.h"
 #include "exchange/ExpEps.h"
 #include "exchange/Export.h"
+#include "print/Layout.h"
 #include "render/BackgroundMapDrawing.h"
 
 using namespace VectorExportTest;
@@ -189,6 +190,38 @@ TEST_F(EpsExportTest, RasterRunsWithoutWhite) {
     EXPECT_FALSE(l.contains(QStringLiteral("grestore")));
     for (const QString& s : l)
         EXPECT_FALSE(s.endsWith(QStringLiteral(" r")) || s.endsWith(QStringLiteral(" rg"))) << s.toStdString();
+}
+
+// Layout objects follow the map in modes 0 and 3, in their own colour;
+// black-only output leaves them out.
+TEST_F(EpsExportTest, LayoutObjectsAfterMap) {
+    Doc.LayoutModel = std::make_unique<TLayout>(nullptr);
+    TZelkObject o;
+    o.Sym = symLayoutObject;
+    o.Otp = otLine;
+    o.LineWidth = 100;
+    o.Col = GraphSys::CmykAsInt(TCmyk{255, 0, 0, 0});
+    const std::vector<TPoint> line{Xy(2, 2), Xy(18, 18)};
+    o.Poly.assign(line.begin(), line.end());
+    o.nItem = uint32_t(line.size());
+    const uint32_t l = Doc.AddObject(o);
+    Doc.LayoutModel->ObjectList.AddNum(QStringLiteral("\tr0\ts1"), int32_t(l));
+    Graphic(otLine, 1, {Xy(0, 10), Xy(20, 10)}, 200);
+    for (int32_t mode : {0, 3, 4}) {
+        SCOPED_TRACE(mode);
+        Job.RenderMode = mode;
+        ASSERT_TRUE(Export());
+        const QStringList lines = Lines();
+        const int layout = int(lines.indexOf(QStringLiteral("255 0 0 0 cmyk")));
+        if (mode == 4) {
+            EXPECT_LT(layout, 0);
+            continue;
+        }
+        ASSERT_GT(layout, 0);
+        EXPECT_EQ(lines[layout - 1], QStringLiteral("0 O"));
+        EXPECT_GT(layout, lines.indexOf(QStringLiteral("0 0 0 255 cmyk")));
+        EXPECT_EQ(lines[layout + 1], QStringLiteral("100 w 2 j 0 J"));
+    }
 }
 
 // Escape: the message, the old file as it was and no temporary file.
