@@ -442,50 +442,6 @@ void WritePageAndTrailer(TPdfWriter& w) {
     w.Line("%%EOF");
 }
 
-// The drawing state an export changes, put back however it ends.
-struct TSavedState {
-    double ZX = ZoomX, ZY = ZoomY;
-    int32_t OX = OffsetX, OY = OffsetY, Bezier = BezierTolerance, Flatten = GraphSys::MinFlattenTolerance;
-    int32_t Device = GraphSys::OutputDevice;
-    Platform::TDeviceContext* DC = GraphSys::OutputDC;
-    double Scale = GraphSys::OutputScale, Map = GraphSys::MapScale;
-    int32_t Width = GraphSys::LineWidthPercent, Intensity = GraphSys::IntensityPercent;
-    bool Hatch = GraphSys::HatchAreasOn, Correction = GraphSys::ColorCorrection;
-    LRect View = GraphSys::ViewRect, Window = GraphSys::WindowRect;
-    int32_t Mode = ColorOutputMode, Render = ExpGlobal::RenderMode, Act = GraphSys::ActColor;
-    TCmyk Colour = GraphSys::CurColor;
-    TRenderDocument* Current = CurrentRenderDocument;
-    bool Top = Redraw::TopObjectsAsVectors, Back = Redraw::BackgroundMapObjectsAsVectors;
-    ~TSavedState() {
-        ZoomX = ZX;
-        ZoomY = ZY;
-        OffsetX = OX;
-        OffsetY = OY;
-        BezierTolerance = Bezier;
-        GraphSys::MinFlattenTolerance = Flatten;
-        GraphSys::OutputDC = DC;
-        GraphSys::OutputScale = Scale;
-        GraphSys::MapScale = Map;
-        GraphSys::LineWidthPercent = Width;
-        GraphSys::IntensityPercent = Intensity;
-        GraphSys::HatchAreasOn = Hatch;
-        GraphSys::ColorCorrection = Correction;
-        GraphSys::ViewRect = View;
-        GraphSys::WindowRect = Window;
-        GraphSys::ActColor = Act;
-        GraphSys::CurColor = Colour;
-        ColorOutputMode = Mode;
-        ExpGlobal::RenderMode = Render;
-        CurrentRenderDocument = Current;
-        Redraw::TopObjectsAsVectors = Top;
-        Redraw::BackgroundMapObjectsAsVectors = Back;
-        VectorExport::PatternNameList.clear();
-        VectorExport::PdfSpotPatternIndex = -1;
-        // The device goes back too: a window painting next finds its own.
-        GraphSys::OutputDevice = Device;
-    }
-};
-
 }  // namespace
 
 bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
@@ -495,7 +451,7 @@ bool PrintPdfDocument(TRenderDocument& D, const TPdfJob& job) {
         ErrorMessage(QStringLiteral("The export extent or scale is empty."), QString(), 0, false);
         return false;
     }
-    TSavedState saved;
+    VectorExport::TExportDrawingState saved;
     TPdfWriter w(job, D);
     bool ok = false;
     ExportExtentRect = job.Extent;

@@ -47,76 +47,11 @@ bool SpotPercOf(TPdfWriter& w, TRenderDocument& doc, int32_t c, int32_t s, int32
     return SpotColorPercOf(doc.ColorString(c), SpotNameText(w, s), perc) && perc > 0;
 }
 
-// The objects of one form, grouped by symbol: graphic objects first, then
-// the symbols by number; objects of one symbol keep their index order.
-struct TEntry {
-    uint32_t Index;
-    int32_t Sym;
-};
-using TEntries = std::vector<TEntry>;
-
-struct TDocumentObjects {
-    std::vector<TEntries> ByColour;   // by colour index
-    TEntries Images;
-    int64_t Count = 0;
-};
-
-void CollectObjects(TRenderDocument& D, TDocumentObjects& out) {
-    const int32_t colours = D.ColorCount();
-    out.ByColour.assign(size_t(std::max(0, colours)), TEntries());
-    std::vector<std::pair<int32_t, int32_t>> numbers;   // colour number, first index with it
-    for (int32_t c = 0; c < colours; ++c) {
-        int32_t n;
-        TCmyk k;
-        D.GetColorInfo(c, n, k);
-        if (std::none_of(numbers.begin(), numbers.end(), [n](const auto& p) { return p.first == n; }))
-            numbers.emplace_back(n, c);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    auto indexOf = [&numbers](int32_t number) {
-        const auto it = std::lower_bound(numbers.begin(), numbers.end(), std::make_pair(number, INT32_MIN));
-        return it != numbers.end() && it->first == number ? it->second : -1;
-    };
-    if (D.HideMap())
-        return;
-    uint32_t cursor = 0;
-    TRenderEntry e;
-    while (D.NextObjectInRect(GraphSys::ViewRect, cursor, e)) {
-        const TRenderSymbol* s = D.GetSymInfo(e.Sym);
-        if (!s || !s->IsStatusVisible())
-            continue;
-        ++out.Count;
-        if (e.Sym == symImageObject) {
-            out.Images.push_back({e.Index, e.Sym});
-            continue;
-        }
-        if (e.Sym == symGraphicObject) {
-            const int32_t c = indexOf(e.Col);
-            if (c >= 0)
-                out.ByColour[size_t(c)].push_back({e.Index, e.Sym});
-            continue;
-        }
-        if (e.Sym < 0)
-            continue;
-        if (s->nColors < 0) {
-            for (const auto& [number, c] : numbers)
-                if (s->Otp == 2 || s->ColorUsedInSymbolElements(number))
-                    out.ByColour[size_t(c)].push_back({e.Index, e.Sym});
-        } else {
-            for (int32_t k = 0; k < s->nColors && size_t(k) < s->Colors.size(); ++k) {
-                const int32_t c = indexOf(s->Colors[size_t(k)]);
-                if (c >= 0)
-                    out.ByColour[size_t(c)].push_back({e.Index, e.Sym});
-            }
-        }
-    }
-    for (TEntries& list : out.ByColour)
-        std::stable_sort(list.begin(), list.end(), [](const TEntry& a, const TEntry& b) {
-            const int64_t ka = a.Sym == symGraphicObject ? INT64_MIN : a.Sym;
-            const int64_t kb = b.Sym == symGraphicObject ? INT64_MIN : b.Sym;
-            return ka < kb;
-        });
-}
+using VectorExport::TEntry;
+using VectorExport::TEntries;
+using VectorExport::TDocumentObjects;
+using VectorExport::CollectObjects;
+using VectorExport::LayoutEntries;
 
 // One form being filled by the object groups of one document.
 class TFormDrawer {
@@ -283,30 +218,6 @@ void WriteColorLayer(TPdfWriter& w, const TPdfDocumentRef& d, int32_t c) {
     w.ContentLine("EMC");
 }
 
-
-// The shown layout entries of a document, from the last list entry to the
-// first: (list position, object index of a vector object or 0 for an image).
-std::vector<std::pair<int32_t, uint32_t>> LayoutEntries(TRenderDocument& D) {
-    std::vector<std::pair<int32_t, uint32_t>> out;
-    const TLayout* layout = D.Layout();
-    if (!layout || layout->Hide || D.SymbolEditorActive())
-        return out;
-    for (int32_t i = layout->ObjectList.Count() - 1; i >= 0; --i) {
-        const QString ps = layout->ObjectList.Strings(i);
-        const bool image = GetStrField(ps, QLatin1Char('r')) == QLatin1String("1");
-        if (image) {
-            if (GetStrField(ps, QLatin1Char('s')) == QLatin1String("1"))
-                out.emplace_back(i, 0);
-            continue;
-        }
-        if (GetStrField(ps, QLatin1Char('s')) == QLatin1String("0"))
-            continue;
-        const uint32_t l = D.ParStringObject(layout->ObjectList.GetNum(i));
-        if (l != 0 && D.IsNormalObject(l))
-            out.emplace_back(i, l);
-    }
-    return out;
-}
 
 // The form name of a layout object: position, object type and colour.
 QString LayoutFormName(const TPdfDocumentRef& d, int32_t position, const TZelkObject& o) {

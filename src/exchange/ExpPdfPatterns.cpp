@@ -166,32 +166,14 @@ void WriteHatchPatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TAreaSym&
     }
 }
 
-int32_t DoubledTile(int32_t units) {
-    int64_t t = std::max<int64_t>(1, units);
-    while (t < MinTile)
-        t *= 2;
-    return int32_t(std::min<int64_t>(t, INT32_MAX / 2));
-}
-
 void WriteStructurePatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TAreaSym& a, int32_t angle) {
     if ((a.StructMode != 1 && a.StructMode != 2) || a.StructWidth < 1 || a.StructHeight < 1 || a.DataSize == 0 ||
         !AreaStructures::StructureBlockUsable(a))
         return;
-    const int32_t W = a.StructWidth, H = a.StructHeight, E = a.Extent;
-    const int32_t tileW = DoubledTile(W << 8);
-    const int32_t tileH = DoubledTile((a.StructMode == 2 ? 2 * H : H) << 8);
-    const int64_t row0 = (-E - 1) / H - 1, row1 = (int64_t(tileH / 256) + E + 1) / H + 1;
-    const int64_t col0 = (-E - 1) / W - 1, col1 = (int64_t(tileW / 256) + E + 1) / W + 1;
-    const int64_t oddCol0 = (W / 2 - E - 1) / W - 1, oddCol1 = (int64_t(tileW / 256) + W / 2 + E + 1) / W + 1;
-    AreaStructures::TStructElements elements;
-    AreaStructures::MeasureStructureElements(a, elements);
-    if (a.StructAngle != 0) {
-        const double r = -a.StructAngle / 1800.0 * M_PI;
-        const double sn = std::sin(r), cs = std::cos(r);
-        for (AreaStructures::TStructElement& el : elements.Elements)
-            for (TPoint& p : el.Points)
-                Calc::RotatePoint(0, 0, p, p, sn, cs);
-    }
+    VectorExport::TStructureTile tile;
+    if (!tile.Make(a))
+        return;
+    const int32_t tileW = tile.TileW, tileH = tile.TileH;
     TRenderDocument& D = *d.Document;
     const TRenderSymbol* rs = D.GetSymInfo(a.SymNum);
     for (int32_t c = D.ColorCount() - 1; c >= 0; --c) {
@@ -214,21 +196,7 @@ void WriteStructurePatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TArea
                 w.ContentLine(ops + 'K');
             }
             GraphSys::ResetVectorPenCache();
-            // Pattern space is anchored at the map origin.
-            const int32_t ox = OffsetX, oy = OffsetY, act = GraphSys::ActColor;
-            OffsetX = OffsetY = 0;
-            GraphSys::ActColor = number;
-            for (int64_t i = row0; i <= row1; ++i) {
-                const bool odd = a.StructMode == 2 && (i & 1);
-                for (int64_t j = odd ? oddCol0 : col0; j <= (odd ? oddCol1 : col1); ++j) {
-                    const int64_t x = odd ? (j * W - W / 2) * 256 : j * W * 256;
-                    AreaStructures::DrawStructureElements(int32_t(x), int32_t(i * H * 256), elements,
-                                                          AreaStructures::sdClipped, 1);
-                }
-            }
-            OffsetX = ox;
-            OffsetY = oy;
-            GraphSys::ActColor = act;
+            tile.Draw(a, number);
             EndTilingPattern(w, name, n);
         };
         if (w.SpotColors) {
@@ -240,48 +208,18 @@ void WriteStructurePatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TArea
     }
 }
 
-const TAreaSym* AreaRecord(const TRenderSymbol* s) {
-    if (!s || s->Otp != 3 || !s->Record)
-        return nullptr;
-    const auto* a = static_cast<const TAreaSym*>(s->Record);
-    if (a->Size < 832 || a->Otp != 3)
-        return nullptr;
-    return a;
-}
-
 }  // namespace
 
 void WriteAreaPatterns(TPdfWriter& w, const TPdfDocumentRef& d) {
-    TRenderDocument& D = *d.Document;
-    if (D.HideMap())
-        return;
-    const bool shifted = D.IsNewKmdMapOffset();
-    if (shifted)
-        D.SetKmdBackgroundMapOffsetShift();
-    uint32_t cursor = 0;
-    TRenderEntry e;
-    TZelkObject object;
-    while (!UserAbort && D.NextObjectInRect(GraphSys::ViewRect, cursor, e)) {
-        if (e.Sym < 0)
-            continue;
-        const TRenderSymbol* s = D.GetSymInfo(e.Sym);
-        const TAreaSym* a = AreaRecord(s);
-        if (!a || !s->IsStatusVisible() || (a->StructMode == 0 && a->HatchMode <= 0))
-            continue;
-        if (!D.GetObject(e.Index, object))
-            continue;
-        // The angle the object has when it is drawn, after the shift of a background map file.
-        if (shifted && !D.KmdBackgroundMapAdjust(object))
-            continue;
-        const int32_t ang = object.Ang;
-        if (a->StructMode != 0)
-            WriteStructurePatterns(w, d, *a, AreaPatterns::WrapPdfAngle(ang + a->StructAngle));
-        if (a->HatchMode == 1 || a->HatchMode == 2) {
-            WriteHatchPatterns(w, d, *a, AreaPatterns::WrapPdfAngle(ang + a->HatchAngle1));
-            if (a->HatchMode == 2)
-                WriteHatchPatterns(w, d, *a, AreaPatterns::WrapPdfAngle(ang + a->HatchAngle2));
+    VectorExport::ForEachAreaPattern(*d.Document, [&w, &d](const TAreaSym& a, int32_t ang) {
+        if (a.StructMode != 0)
+            WriteStructurePatterns(w, d, a, AreaPatterns::WrapPdfAngle(ang + a.StructAngle));
+        if (a.HatchMode == 1 || a.HatchMode == 2) {
+            WriteHatchPatterns(w, d, a, AreaPatterns::WrapPdfAngle(ang + a.HatchAngle1));
+            if (a.HatchMode == 2)
+                WriteHatchPatterns(w, d, a, AreaPatterns::WrapPdfAngle(ang + a.HatchAngle2));
         }
-    }
+    });
 }
 
 // ---- Images ----
@@ -311,44 +249,7 @@ int32_t BeginCmykImage(TPdfWriter& w, int32_t kind, const LRect& extent) {
 bool RenderExtent(TPdfWriter& w, const LRect& extent, double dpi, int32_t& W, int32_t& H,
                   const std::function<void(const uint8_t* bgr, int32_t width)>& row,
                   const ExpRaster::TDrawTile& draw = nullptr) {
-    W = std::max(1, ExpRaster::ExportPixels(extent.x2 - extent.x1, dpi));
-    H = std::max(1, ExpRaster::ExportPixels(extent.y2 - extent.y1, dpi));
-    // The drawing state of the forms comes back after the bitmap tiles.
-    const double zx = ZoomX, zy = ZoomY;
-    const int32_t ox = OffsetX, oy = OffsetY, flatten = GraphSys::MinFlattenTolerance, bezier = BezierTolerance;
-    const LRect view = GraphSys::ViewRect, window = GraphSys::WindowRect;
-    const LRect exportRect = ExportExtentRect;
-    const int32_t act = GraphSys::ActColor;
-    ExpRaster::SetBitmapDrawingState(extent, dpi, false);
-    ExpRaster::TTileRun run;
-    run.W = W;
-    run.H = H;
-    run.RowBytes = 3 * W;
-    run.Draw = draw;
-    run.StripDone = [&row, W](const ExpRaster::TStrip& s) {
-        for (int32_t i = 0; i < s.Rows; ++i)
-            row(s.Row(i), W);
-        return true;
-    };
-    ExpRaster::TRunEnd end = ExpRaster::TRunEnd::Failed;
-    try {
-        end = ExpRaster::RunTiles(run, 0);
-    } catch (...) {
-        end = ExpRaster::TRunEnd::Failed;
-    }
-    GraphSys::OutputDevice = GraphSys::odPdf;
-    ZoomX = zx;
-    ZoomY = zy;
-    OffsetX = ox;
-    OffsetY = oy;
-    GraphSys::MinFlattenTolerance = flatten;
-    BezierTolerance = bezier;
-    GraphSys::ViewRect = view;
-    GraphSys::WindowRect = window;
-    GraphSys::ActColor = act;
-    ExportExtentRect = exportRect;
-    GraphSys::SetLineWidthAndIntensity(100, 100, false);
-    GraphSys::ResetVectorPenCache();
+    const ExpRaster::TRunEnd end = VectorExport::RenderRasterRows(extent, dpi, W, H, row, draw);
     if (end == ExpRaster::TRunEnd::Aborted) {
         UserAbort = true;
         w.AbortShown = true;

@@ -2,6 +2,9 @@
 #include "exchange/VectorExport.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <stdexcept>
 #include <QFileInfo>
 
 #include "document/WorkState.h"
@@ -11,6 +14,13 @@
 #include "languages/Strings.h"
 #include "print/Layout.h"
 #include "render/GraphSys.h"
+#include "render/GraphSysVector.h"
+#include "symbols/Config.h"
+#include "render/Redraw.h"
+#include "exchange/ExpGlobal.h"
+#include "exchange/Export.h"
+#include "document/Kmd.h"
+#include "coords/Scale.h"
 #include "render/RenderDocument.h"
 
 namespace VectorExport {
@@ -219,6 +229,329 @@ int32_t ExportFormatToDevice(int32_t format) {
     case 10: return GraphSys::odDxf;
     default: return 0;
     }
+}
+
+}
+
+namespace VectorExport {
+
+struct TExportDrawingState::TState {
+    double ZX = ZoomX, ZY = ZoomY;
+    int32_t OX = OffsetX, OY = OffsetY, Bezier = BezierTolerance, Flatten = GraphSys::MinFlattenTolerance;
+    int32_t Device = GraphSys::OutputDevice;
+    Platform::TDeviceContext* DC = GraphSys::OutputDC;
+    double Scale = GraphSys::OutputScale, Map = GraphSys::MapScale;
+    int32_t Width = GraphSys::LineWidthPercent, Intensity = GraphSys::IntensityPercent;
+    bool Hatch = GraphSys::HatchAreasOn, Correction = GraphSys::ColorCorrection;
+    LRect View = GraphSys::ViewRect, Window = GraphSys::WindowRect;
+    int32_t Mode = ColorOutputMode, Render = ExpGlobal::RenderMode, Act = GraphSys::ActColor;
+    TCmyk Colour = GraphSys::CurColor;
+    TRenderDocument* Current = CurrentRenderDocument;
+    bool Top = Redraw::TopObjectsAsVectors, Back = Redraw::BackgroundMapObjectsAsVectors;
+    void Restore() {
+        ZoomX = ZX;
+        ZoomY = ZY;
+        OffsetX = OX;
+        OffsetY = OY;
+        BezierTolerance = Bezier;
+        GraphSys::MinFlattenTolerance = Flatten;
+        GraphSys::OutputDC = DC;
+        GraphSys::OutputScale = Scale;
+        GraphSys::MapScale = Map;
+        GraphSys::LineWidthPercent = Width;
+        GraphSys::IntensityPercent = Intensity;
+        GraphSys::HatchAreasOn = Hatch;
+        GraphSys::ColorCorrection = Correction;
+        GraphSys::ViewRect = View;
+        GraphSys::WindowRect = Window;
+        GraphSys::ActColor = Act;
+        GraphSys::CurColor = Colour;
+        ColorOutputMode = Mode;
+        ExpGlobal::RenderMode = Render;
+        CurrentRenderDocument = Current;
+        Redraw::TopObjectsAsVectors = Top;
+        Redraw::BackgroundMapObjectsAsVectors = Back;
+        VectorExport::PatternNameList.clear();
+        VectorExport::PdfSpotPatternIndex = -1;
+        // The device goes back too: a window painting next finds its own.
+        GraphSys::OutputDevice = Device;
+    }
+};
+
+
+TExportDrawingState::TExportDrawingState() : S(std::make_unique<TState>()) {}
+TExportDrawingState::~TExportDrawingState() { S->Restore(); }
+
+TVectorTextFile::~TVectorTextFile() { Abort(); }
+
+void TVectorTextFile::Begin(const QString& target) {
+    Abort();
+    if (!Out.Begin(target))
+        throw std::runtime_error(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(target, Out.Reason()).toStdString());
+    File = std::make_unique<TFileClass>();
+    File->iFileHandle = Out.Handle();
+    File->FileName = Out.TempName();
+    File->IsOpen = true;
+    OutputFile = File.get();
+}
+
+void TVectorTextFile::Detach() {
+    GraphSys::FlushGraphOutput();
+    if (OutputFile == File.get())
+        OutputFile = nullptr;
+    if (File) {
+        // The replacement owns the handle.
+        File->iFileHandle = Platform::InvalidFileHandle;
+        File->IsOpen = false;
+        File.reset();
+    }
+}
+
+void TVectorTextFile::Flush() { GraphSys::FlushGraphOutput(); }
+
+void TVectorTextFile::Commit() {
+    if (!File)
+        throw std::runtime_error("the export file is not open");
+    Detach();
+    if (!Out.Commit())
+        throw std::runtime_error(
+            QStringLiteral("Cannot replace \"%1\". %2").arg(Out.Target(), Out.Reason()).toStdString());
+}
+
+void TVectorTextFile::Abort() {
+    if (!File)
+        return;
+    // Lines still gathered belong to the dropped file.
+    try {
+        Detach();
+    } catch (...) {
+    }
+    Out.Abort();
+}
+
+void CollectObjects(TRenderDocument& D, TDocumentObjects& out) {
+    const int32_t colours = D.ColorCount();
+    out.ByColour.assign(size_t(std::max(0, colours)), TEntries());
+    std::vector<std::pair<int32_t, int32_t>> numbers;   // colour number, first index with it
+    for (int32_t c = 0; c < colours; ++c) {
+        int32_t n;
+        TCmyk k;
+        D.GetColorInfo(c, n, k);
+        if (std::none_of(numbers.begin(), numbers.end(), [n](const auto& p) { return p.first == n; }))
+            numbers.emplace_back(n, c);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    auto indexOf = [&numbers](int32_t number) {
+        const auto it = std::lower_bound(numbers.begin(), numbers.end(), std::make_pair(number, INT32_MIN));
+        return it != numbers.end() && it->first == number ? it->second : -1;
+    };
+    if (D.HideMap())
+        return;
+    uint32_t cursor = 0;
+    TRenderEntry e;
+    while (D.NextObjectInRect(GraphSys::ViewRect, cursor, e)) {
+        const TRenderSymbol* s = D.GetSymInfo(e.Sym);
+        if (!s || !s->IsStatusVisible())
+            continue;
+        ++out.Count;
+        if (e.Sym == symImageObject) {
+            out.Images.push_back({e.Index, e.Sym});
+            continue;
+        }
+        if (e.Sym == symGraphicObject) {
+            const int32_t c = indexOf(e.Col);
+            if (c >= 0)
+                out.ByColour[size_t(c)].push_back({e.Index, e.Sym});
+            continue;
+        }
+        if (e.Sym < 0)
+            continue;
+        if (s->nColors < 0) {
+            for (const auto& [number, c] : numbers)
+                if (s->Otp == 2 || s->ColorUsedInSymbolElements(number))
+                    out.ByColour[size_t(c)].push_back({e.Index, e.Sym});
+        } else {
+            for (int32_t k = 0; k < s->nColors && size_t(k) < s->Colors.size(); ++k) {
+                const int32_t c = indexOf(s->Colors[size_t(k)]);
+                if (c >= 0)
+                    out.ByColour[size_t(c)].push_back({e.Index, e.Sym});
+            }
+        }
+    }
+    for (TEntries& list : out.ByColour)
+        std::stable_sort(list.begin(), list.end(), [](const TEntry& a, const TEntry& b) {
+            const int64_t ka = a.Sym == symGraphicObject ? INT64_MIN : a.Sym;
+            const int64_t kb = b.Sym == symGraphicObject ? INT64_MIN : b.Sym;
+            return ka < kb;
+        });
+}
+
+
+// The shown layout entries of a document, from the last list entry to the
+// first: (list position, object index of a vector object or 0 for an image).
+std::vector<std::pair<int32_t, uint32_t>> LayoutEntries(TRenderDocument& D) {
+    std::vector<std::pair<int32_t, uint32_t>> out;
+    const TLayout* layout = D.Layout();
+    if (!layout || layout->Hide || D.SymbolEditorActive())
+        return out;
+    for (int32_t i = layout->ObjectList.Count() - 1; i >= 0; --i) {
+        const QString ps = layout->ObjectList.Strings(i);
+        const bool image = GetStrField(ps, QLatin1Char('r')) == QLatin1String("1");
+        if (image) {
+            if (GetStrField(ps, QLatin1Char('s')) == QLatin1String("1"))
+                out.emplace_back(i, 0);
+            continue;
+        }
+        if (GetStrField(ps, QLatin1Char('s')) == QLatin1String("0"))
+            continue;
+        const uint32_t l = D.ParStringObject(layout->ObjectList.GetNum(i));
+        if (l != 0 && D.IsNormalObject(l))
+            out.emplace_back(i, l);
+    }
+    return out;
+}
+
+
+ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W, int32_t& H,
+                                    const std::function<void(const uint8_t* bgr, int32_t width)>& row,
+                                    const ExpRaster::TDrawTile& draw) {
+    W = std::max(1, ExpRaster::ExportPixels(extent.x2 - extent.x1, dpi));
+    H = std::max(1, ExpRaster::ExportPixels(extent.y2 - extent.y1, dpi));
+    // The drawing state of the forms comes back after the bitmap tiles.
+    const double zx = ZoomX, zy = ZoomY;
+    const int32_t ox = OffsetX, oy = OffsetY, flatten = GraphSys::MinFlattenTolerance, bezier = BezierTolerance;
+    const LRect view = GraphSys::ViewRect, window = GraphSys::WindowRect;
+    const LRect exportRect = ExportExtentRect;
+    const int32_t act = GraphSys::ActColor;
+    const int32_t device = GraphSys::OutputDevice;
+    ExpRaster::SetBitmapDrawingState(extent, dpi, false);
+    ExpRaster::TTileRun run;
+    run.W = W;
+    run.H = H;
+    run.RowBytes = 3 * W;
+    run.Draw = draw;
+    run.StripDone = [&row, W](const ExpRaster::TStrip& s) {
+        for (int32_t i = 0; i < s.Rows; ++i)
+            row(s.Row(i), W);
+        return true;
+    };
+    ExpRaster::TRunEnd end = ExpRaster::TRunEnd::Failed;
+    try {
+        end = ExpRaster::RunTiles(run, 0);
+    } catch (...) {
+        end = ExpRaster::TRunEnd::Failed;
+    }
+    GraphSys::OutputDevice = device;
+    ZoomX = zx;
+    ZoomY = zy;
+    OffsetX = ox;
+    OffsetY = oy;
+    GraphSys::MinFlattenTolerance = flatten;
+    BezierTolerance = bezier;
+    GraphSys::ViewRect = view;
+    GraphSys::WindowRect = window;
+    GraphSys::ActColor = act;
+    ExportExtentRect = exportRect;
+    GraphSys::SetLineWidthAndIntensity(100, 100, false);
+    GraphSys::ResetVectorPenCache();
+    return end;
+}
+
+}
+
+namespace VectorExport {
+
+namespace {
+
+constexpr int32_t MinTile = 192000;    // 7.5 mm in map units
+
+const TAreaSym* AreaRecord(const TRenderSymbol* s) {
+    if (!s || s->Otp != 3 || !s->Record)
+        return nullptr;
+    const auto* a = static_cast<const TAreaSym*>(s->Record);
+    if (a->Size < 832 || a->Otp != 3)
+        return nullptr;
+    return a;
+}
+
+int32_t DoubledTile(int32_t units) {
+    int64_t t = std::max<int64_t>(1, units);
+    while (t < MinTile)
+        t *= 2;
+    return int32_t(std::min<int64_t>(t, INT32_MAX / 2));
+}
+
+}  // namespace
+
+void ForEachAreaPattern(TRenderDocument& D, const std::function<void(const TAreaSym& a, int32_t objectAngle)>& f) {
+    if (D.HideMap())
+        return;
+    const bool shifted = D.IsNewKmdMapOffset();
+    if (shifted)
+        D.SetKmdBackgroundMapOffsetShift();
+    uint32_t cursor = 0;
+    TRenderEntry e;
+    TZelkObject object;
+    while (!UserAbort && D.NextObjectInRect(GraphSys::ViewRect, cursor, e)) {
+        if (e.Sym < 0)
+            continue;
+        const TRenderSymbol* s = D.GetSymInfo(e.Sym);
+        const TAreaSym* a = AreaRecord(s);
+        if (!a || !s->IsStatusVisible() || (a->StructMode == 0 && a->HatchMode <= 0))
+            continue;
+        if (!D.GetObject(e.Index, object))
+            continue;
+        // The angle the object has when it is drawn, after the shift of a background map file.
+        if (shifted && !D.KmdBackgroundMapAdjust(object))
+            continue;
+        f(*a, object.Ang);
+    }
+}
+
+bool TStructureTile::Make(const TAreaSym& a) {
+    if ((a.StructMode != 1 && a.StructMode != 2) || a.StructWidth < 1 || a.StructHeight < 1 || a.DataSize == 0 ||
+        !AreaStructures::StructureBlockUsable(a))
+        return false;
+    const int32_t W = a.StructWidth, H = a.StructHeight, E = a.Extent;
+    TileW = DoubledTile(W << 8);
+    TileH = DoubledTile((a.StructMode == 2 ? 2 * H : H) << 8);
+    Row0 = (-E - 1) / H - 1;
+    Row1 = (int64_t(TileH / 256) + E + 1) / H + 1;
+    Col0 = (-E - 1) / W - 1;
+    Col1 = (int64_t(TileW / 256) + E + 1) / W + 1;
+    OddCol0 = (W / 2 - E - 1) / W - 1;
+    OddCol1 = (int64_t(TileW / 256) + W / 2 + E + 1) / W + 1;
+    Elements = AreaStructures::TStructElements();
+    AreaStructures::MeasureStructureElements(a, Elements);
+    if (a.StructAngle != 0) {
+        const double r = -a.StructAngle / 1800.0 * M_PI;
+        const double sn = std::sin(r), cs = std::cos(r);
+        for (AreaStructures::TStructElement& el : Elements.Elements)
+            for (TPoint& p : el.Points)
+                Calc::RotatePoint(0, 0, p, p, sn, cs);
+    }
+    return true;
+}
+
+void TStructureTile::Draw(const TAreaSym& a, int32_t colourNumber) const {
+    const int32_t W = a.StructWidth, H = a.StructHeight;
+    GraphSys::ResetVectorPenCache();
+    // Pattern space is anchored at the map origin.
+    const int32_t ox = OffsetX, oy = OffsetY, act = GraphSys::ActColor;
+    OffsetX = OffsetY = 0;
+    GraphSys::ActColor = colourNumber;
+    for (int64_t i = Row0; i <= Row1; ++i) {
+        const bool odd = a.StructMode == 2 && (i & 1);
+        for (int64_t j = odd ? OddCol0 : Col0; j <= (odd ? OddCol1 : Col1); ++j) {
+            const int64_t x = odd ? (j * W - W / 2) * 256 : j * W * 256;
+            AreaStructures::DrawStructureElements(int32_t(x), int32_t(i * H * 256), Elements, AreaStructures::sdClipped,
+                                                  1);
+        }
+    }
+    OffsetX = ox;
+    OffsetY = oy;
+    GraphSys::ActColor = act;
 }
 
 }

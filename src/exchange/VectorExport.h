@@ -85,3 +85,102 @@ double RasterDpiForExpScale(int32_t rasterDpi, double mapScale, double outputSca
 int32_t ExportFormatToDevice(int32_t format);
 
 }
+
+#include <memory>
+#include <vector>
+
+#include "exchange/ExpRaster.h"
+#include "platform/PlatformFile.h"
+
+namespace VectorExport {
+
+// The drawing state a vector export changes, put back however it ends.
+struct TExportDrawingState {
+    TExportDrawingState();
+    ~TExportDrawingState();
+    TExportDrawingState(const TExportDrawingState&) = delete;
+    TExportDrawingState& operator=(const TExportDrawingState&) = delete;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> S;
+};
+
+// The text file of an EPS, SVG or DXF export: written beside its target as
+// OutputFile (through GraphWriteLn) and renamed over it only when complete,
+// so a failure or Escape leaves an old target as it was.
+class TVectorTextFile {
+public:
+    TVectorTextFile() = default;
+    ~TVectorTextFile();
+    TVectorTextFile(const TVectorTextFile&) = delete;
+    TVectorTextFile& operator=(const TVectorTextFile&) = delete;
+    // Throws std::runtime_error when the target cannot be replaced.
+    void Begin(const QString& target);
+    // Flushes the gathered lines, then renames; throws when that fails.
+    void Commit();
+    // The lines gathered so far into the temporary file.
+    void Flush();
+    QString TempName() const { return Out.TempName(); }
+    // Drops the new file (also when the object goes uncommitted).
+    void Abort();
+
+private:
+    void Detach();
+    Platform::TReplacement Out;
+    std::unique_ptr<TFileClass> File;
+};
+
+// The objects of one document by colour, grouped by symbol: graphic objects
+// first, then the symbols by number; objects of one symbol keep their index
+// order. Image objects apart.
+struct TEntry {
+    uint32_t Index;
+    int32_t Sym;
+};
+using TEntries = std::vector<TEntry>;
+struct TDocumentObjects {
+    std::vector<TEntries> ByColour;   // by colour index
+    TEntries Images;
+    int64_t Count = 0;
+};
+// The visible objects in the view rectangle.
+void CollectObjects(TRenderDocument& D, TDocumentObjects& out);
+// The shown layout entries of a document, from the last list entry to the
+// first: (list position, object index of a vector object or 0 for an image).
+std::vector<std::pair<int32_t, uint32_t>> LayoutEntries(TRenderDocument& D);
+
+// Renders the extent at dpi (pixels per map inch) in bitmap tiles and hands
+// each row over, top first, in blue-green-red order; the drawing state of
+// the vector output comes back afterwards.
+ExpRaster::TRunEnd RenderRasterRows(const LRect& extent, double dpi, int32_t& W, int32_t& H,
+                                    const std::function<void(const uint8_t* bgr, int32_t width)>& row,
+                                    const ExpRaster::TDrawTile& draw = nullptr);
+
+}
+
+#include "render/AreaStructures.h"
+
+struct TAreaSym;
+
+namespace VectorExport {
+
+// Every visible area object of the document in the view rectangle whose
+// symbol has a hatch or a structure: its symbol and the object's angle
+// (after the shift of a map file used as background map).
+void ForEachAreaPattern(TRenderDocument& D, const std::function<void(const TAreaSym& a, int32_t objectAngle)>& f);
+
+// The tile of a structure pattern: the grid cell doubled until it is at
+// least 7.5 mm each way, the rows and columns of elements that reach it and
+// the elements turned by the structure's angle.
+struct TStructureTile {
+    int32_t TileW = 0, TileH = 0;     // map units
+    int64_t Row0 = 0, Row1 = 0, Col0 = 0, Col1 = 0, OddCol0 = 0, OddCol1 = 0;
+    AreaStructures::TStructElements Elements;
+    // False when the symbol has no regular structure to tile.
+    bool Make(const TAreaSym& a);
+    // Draws the elements at every grid place with the origin at the tile's corner.
+    void Draw(const TAreaSym& a, int32_t colourNumber) const;
+};
+
+}

@@ -13,6 +13,7 @@
 #include <tiffio.h>
 
 #include "ExportFixture.h"
+#include "VectorExportFixture.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
@@ -56,22 +57,7 @@ QByteArray ReadAll(const QString& file) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// An area symbol record that frees itself.
-struct TAreaRecord {
-    explicit TAreaRecord(int32_t number, std::initializer_list<ZelkTest::TSymbolElement> elements = {}) {
-        ZelkTest::TSymbolRecordBuilder b(stAreaSym, number);
-        for (const auto& e : elements)
-            b.Add(e);
-        const std::vector<uint8_t>& bytes = b.Finish();
-        Sym = AllocSym(int32_t(bytes.size()));
-        std::memcpy(Sym, bytes.data(), bytes.size());
-    }
-    ~TAreaRecord() { FreeSym(Sym); }
-    TAreaRecord(const TAreaRecord&) = delete;
-    TAreaRecord& operator=(const TAreaRecord&) = delete;
-    TAreaSym& Area() { return *static_cast<TAreaSym*>(Sym); }
-    PBaseSym Sym;
-};
+using VectorExportTest::TAreaRecord;
 
 class PdfExportTest : public ::testing::Test {
 protected:

@@ -27,7 +27,9 @@
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "exchange/ExpEps.h"
 #include "exchange/ExpPdf.h"
+#include "exchange/ExpSvg.h"
 #include "exchange/ui/RasterResDlg.h"
 #include "exchange/ExpTiles.h"
 #include "exchange/Export.h"
@@ -942,6 +944,8 @@ void InstallExportUi(QMainWindow* mainWindow) {
     TheMainWindow = mainWindow;
     ExpTiles::InstallRasterWriters();
     ExpPdf::InstallPdfWriter();
+    ExpEps::InstallEpsWriter();
+    ExpSvg::InstallSvgWriter();
     InstallRasterResolutionCheck();
     if (!ThePanel) {
         ThePanel = new TExpGlobalDlg(mainWindow);

@@ -1,0 +1,101 @@
+// VectorExportBench.cpp — the render benchmark's 100,000-object map written
+// as EPS and as SVG (the whole sheet, 400 × 300 mm at 1:15,000), against
+// Ghostscript reading the EPS (nullpage) and rsvg-convert drawing the SVG at
+// 96 dpi, with the peak memory each export adds to the open document.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "RenderView.h"
+#include "document/WorkState.h"
+#include "exchange/ExpEps.h"
+#include "exchange/ExpSvg.h"
+
+namespace {
+
+using namespace BenchRender;
+
+double PeakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+QString FileOf(const char* extension) { return QDir::tempPath() + QStringLiteral("/zelk_bench_vector.") + extension; }
+
+void EpsExport(benchmark::State& state) {
+    TMemoryRenderDocument& d = HundredThousandObjectMap();
+    const double before = PeakRssMb();
+    for (auto _ : state) {
+        InstallStandInDrawers();
+        UserAbort = false;
+        ExpEps::TEpsJob job;
+        job.Extent = LRect{0, 0, MapW, MapH};
+        job.FileName = FileOf("eps");
+        job.MapScale = job.OutputScale = 15000;
+        if (!ExpEps::ExpEpsDocument(d, job))
+            state.SkipWithError("the export failed");
+    }
+    state.counters["MB"] = double(QFileInfo(FileOf("eps")).size()) / 1e6;
+    state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
+}
+
+void SvgExport(benchmark::State& state) {
+    TMemoryRenderDocument& d = HundredThousandObjectMap();
+    const double before = PeakRssMb();
+    for (auto _ : state) {
+        InstallStandInDrawers();
+        UserAbort = false;
+        ExpSvg::TSvgJob job;
+        job.Extent = LRect{0, 0, MapW, MapH};
+        job.FileName = FileOf("svg");
+        job.MapScale = job.OutputScale = 15000;
+        if (!ExpSvg::ExpSvgDocument(d, job))
+            state.SkipWithError("the export failed");
+    }
+    state.counters["MB"] = double(QFileInfo(FileOf("svg")).size()) / 1e6;
+    state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
+}
+
+// The reader of a file the export wrote (run the export first).
+void Reader(benchmark::State& state, const char* program, QStringList args, const char* extension) {
+    const QString file = FileOf(extension);
+    if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty() || !QFileInfo::exists(file)) {
+        state.SkipWithError("the program or the exported file is missing");
+        return;
+    }
+    args << file;
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QLatin1String(program), args);
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
+            state.SkipWithError("the reader failed");
+    }
+}
+
+void GhostscriptOfEps(benchmark::State& state) {
+    Reader(state, "gs",
+           {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dQUIET"),
+            QStringLiteral("-sDEVICE=nullpage")},
+           "eps");
+}
+
+void RsvgOfSvg(benchmark::State& state) {
+    Reader(state, "rsvg-convert",
+           {QStringLiteral("-d"), QStringLiteral("96"), QStringLiteral("-p"), QStringLiteral("96"), QStringLiteral("-o"),
+            QDir::tempPath() + QStringLiteral("/zelk_bench_vector_rsvg.png")},
+           "svg");
+    QFile::remove(QDir::tempPath() + QStringLiteral("/zelk_bench_vector_rsvg.png"));
+}
+
+}  // namespace
+
+BENCHMARK(EpsExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(GhostscriptOfEps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(SvgExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(RsvgOfSvg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -1,0 +1,438 @@
+// ExpEps.cpp — the EPS writer: header, prolog, the raster runs, the colour
+// loop of every map document and the layout objects.
+#include "exchange/ExpEps.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <stdexcept>
+#include <QFileInfo>
+
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Grid.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
+#include "exchange/ExpGlobal.h"
+#include "exchange/ExpRaster.h"
+#include "exchange/Export.h"
+#include "exchange/VectorExport.h"
+#include "foundation/Messages.h"
+#include "foundation/Misc.h"
+#include "foundation/StringX.h"
+#include "geometry/Calc.h"
+#include "geometry/CalcColors.h"
+#include "languages/Strings.h"
+#include "print/Layout.h"
+#include "render/BackgroundMapDrawing.h"
+#include "render/GraphSys.h"
+#include "render/GraphSysVector.h"
+#include "render/KmdRenderDocument.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+
+namespace ExpEps {
+
+namespace {
+
+constexpr double MapUnitsPerInch = 650240;
+constexpr int32_t ProgressStep = 1000;
+
+using GraphSys::CurColor;
+
+const char* const Prolog[] = {
+    "/ndf{1 index where{pop pop pop}",
+    "  {dup xcheck{bind}if def}ifelse}bind def",
+    "/ccmyk{dup 5 -1 roll sub dup 0 lt{pop 0}if exch}ndf",
+    "/setcmykcolor{1 exch sub ccmyk ccmyk ccmyk pop setrgbcolor}ndf",
+    "/setoverprint{pop}ndf",
+    "/m /moveto load def",
+    "/rm /rmoveto load def",
+    "/l /rlineto load def",
+    "/c /rcurveto load def",
+    "/w /setlinewidth load def",
+    "/j /setlinejoin load def",
+    "/J /setlinecap load def",
+    "/S /stroke load def",
+    "/s {closepath stroke} bind def",
+    "/n /newpath load def",
+    "/cp /closepath load def",
+    "/f {gsave{{eofill}stopped{currentflat 1 add setflat}",
+    "  {exit}ifelse}loop grestore n} bind def",
+    "/gray {255 exch sub 255 div setgray} bind def",
+    "/cmyk {4 1 roll 255 div 4 1 roll 255 div",
+    "       4 1 roll 255 div 4 1 roll 255 div",
+    "       setcmykcolor} bind def",
+    "/rg {gray 3 1 roll m 0 1 l 0 l 0 -1 l fill} bind def",
+    "/r {cmyk 3 1 roll m 0 1 l 0 l 0 -1 l fill} bind def",
+    "/O {0 ne setoverprint} bind def",
+    "/cl {gsave{{eoclip}stopped{currentflat 1 add setflat}",
+    "  {exit}ifelse}loop n} bind def",
+    "/re {grestore n} bind def",
+    "/d {n 0 360 arc f} bind def",
+    "/ci {n 0 360 arc s} bind def",
+    "/dts {{2 index 2 index d} for pop pop} bind def",
+    "/rt {gsave translate 10 div rotate} bind def",
+};
+
+void Ln(const QString& s) { GraphSys::GraphWriteLn(s); }
+void Ln(const char* s) { GraphSys::GraphWriteLn(QLatin1String(s)); }
+QString N(int64_t v) { return QString::number(v); }
+QString N(int32_t v) { return QString::number(v); }
+
+struct TEpsRun {
+    const TEpsJob& Job;
+    TRenderDocument& Document;
+    double Ratio = 1;          // map scale / output scale
+    int32_t WBody = 0, HBody = 0;
+    int64_t Drawn = 0, Total = 0;
+    bool AbortShown = false;
+    // The selected spot colour's name in mode 2, empty none.
+    QString SpotName;
+};
+
+bool SpotColorsExported(const TEpsJob& job) { return job.Export && job.Export->SpotColorsExport; }
+
+// The share (half percent) of the selected spot colour in colour c of doc.
+bool SpotPerc(const TEpsRun& r, TRenderDocument& doc, int32_t c, int32_t& perc) {
+    perc = 0;
+    return !r.SpotName.isEmpty() && SpotColorPercOf(doc.ColorString(c), r.SpotName, perc) && perc > 0;
+}
+
+void WriteColour(const TEpsRun& r, const TCmyk& k, bool overprint) {
+    switch (r.Job.RenderMode) {
+    case 0:
+    case 3:
+        Ln(overprint ? "1 O" : "0 O");
+        Ln(N(int32_t(k.cyan)) + u' ' + N(int32_t(k.magenta)) + u' ' + N(int32_t(k.yellow)) + u' ' +
+           N(int32_t(k.black)) + QLatin1String(" cmyk"));
+        break;
+    default: Ln(N(int32_t(k.black)) + QLatin1String(" gray")); break;
+    }
+}
+
+void Advance(TEpsRun& r) {
+    ++r.Drawn;
+    if (r.Drawn % 256 == 0) {
+        LongWork::TestAbort();
+        if (r.Drawn % ProgressStep == 0)
+            LongWork::Progress(int(std::min<int64_t>(r.Drawn, INT_MAX)), int(std::min<int64_t>(r.Total, INT_MAX)));
+    }
+}
+
+// The objects of one colour (colourNum -3: image objects, each in its own colour).
+void DrawObjects(TEpsRun& r, TRenderDocument& D, const VectorExport::TEntries& entries, int32_t colourNum,
+                 const TCmyk& cmyk, bool overprint, int32_t dim, bool shifted) {
+    bool any = false;
+    GraphSys::ActColor = colourNum;
+    for (const VectorExport::TEntry& e : entries) {
+        if (UserAbort)
+            break;
+        try {
+            const TRenderSymbol* s = D.GetSymInfo(e.Sym);
+            if (!s || !D.GetObject(e.Index, CurObject))
+                continue;
+            if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
+                InternalErrorMessage(QStringLiteral("ExpEps.EpsRedraw.DrawObjects: KmdBackgroundMapAdjust error"));
+                break;
+            }
+            CurSymbol = s;
+            Redraw::CurrentObjectIndex = e.Index;
+            const bool image = colourNum == symImageObject;
+            if (!any || image) {
+                TCmyk colour = cmyk;
+                if (image) {
+                    colour = GraphSys::IntAsCmyk(CurObject.Col);
+                    if (r.Job.RenderMode == 4)
+                        colour = TCmyk{0, 0, 0, 255};
+                    colour = VectorExport::DimCmyk(colour, dim);
+                }
+                CurColor = colour;
+                GraphSys::ResetVectorPenCache();
+                WriteColour(r, colour, overprint);
+            }
+            any = true;
+            Redraw::DrawObject(D, 0);
+            Advance(r);
+        } catch (const std::exception&) {
+            // the rest of the colour is left out
+            break;
+        }
+    }
+}
+
+void LayoutObjects(TRenderDocument& D, int32_t dim) {
+    const bool shifted = D.IsNewKmdMapOffset();
+    if (shifted)
+        D.SetKmdBackgroundMapOffsetShift();
+    GraphSys::ActColor = symLayoutObject;
+    for (const auto& [position, l] : VectorExport::LayoutEntries(D)) {
+        if (UserAbort)
+            break;
+        // Layout images are part of the raster.
+        if (l == 0)
+            continue;
+        try {
+            if (!D.GetObject(l, CurObject) || CurObject.Sym != symLayoutObject)
+                continue;
+            if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
+                InternalErrorMessage(QStringLiteral("ExpEps.EpsRedraw.DrawObjects: KmdBackgroundMapAdjust error"));
+                break;
+            }
+            const TRenderSymbol* s = D.GetSymInfo(symLayoutObject);
+            if (!s || !s->IsStatusVisible())
+                continue;
+            CurSymbol = s;
+            Redraw::CurrentObjectIndex = l;
+            const TCmyk colour = VectorExport::DimCmyk(GraphSys::IntAsCmyk(CurObject.Col), dim);
+            CurColor = colour;
+            GraphSys::ResetVectorPenCache();
+            Ln("0 O");
+            Ln(N(int32_t(colour.cyan)) + u' ' + N(int32_t(colour.magenta)) + u' ' + N(int32_t(colour.yellow)) + u' ' +
+               N(int32_t(colour.black)) + QLatin1String(" cmyk"));
+            Redraw::DrawObject(D, 0);
+        } catch (const std::exception&) {
+            // a layout object that cannot be drawn is left out
+        }
+    }
+}
+
+// The colour loop of one document: image objects, then the colour table
+// from its last entry, so that its first colour ends on top.
+void EpsRedraw(TEpsRun& r, TRenderDocument& D, int32_t dim) {
+    if (D.HideMap())
+        return;
+    VectorExport::TDocumentObjects objects;
+    VectorExport::CollectObjects(D, objects);
+    r.Total += objects.Count;
+    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), int(std::min<int64_t>(objects.Count, INT_MAX)),
+                                      ProgressStep, true);
+    const bool shifted = D.IsNewKmdMapOffset();
+    if (shifted)
+        D.SetKmdBackgroundMapOffsetShift();
+    DrawObjects(r, D, objects.Images, symImageObject, TCmyk{0, 0, 0, 255}, false, dim, shifted);
+    const int32_t mode = r.Job.RenderMode;
+    for (int32_t c = D.ColorCount() - 1; c >= 0 && !UserAbort; --c) {
+        int32_t number = 0;
+        TCmyk k{};
+        D.GetColorInfo(c, number, k);
+        TCmyk colour{0, 0, 0, 0};
+        int32_t perc = 0;
+        const bool inSpot = SpotPerc(r, D, c, perc);
+        if (mode == 0 || mode == 3)
+            colour = k;
+        else if (mode == 2 && inSpot)
+            // p × 1.275 exactly: the double 1.275 lies below it and would round 127.5 down.
+            colour.black = uint8_t(std::clamp(Calc::RoundToInt32(perc * 255 / 200.0), 0, 255));
+        else if (mode == 4)
+            colour.black = 255;
+        colour = VectorExport::DimCmyk(colour, dim);
+        if (mode == 2 && !inSpot)
+            continue;
+        const bool overprint = GetBoolField(D.ColorString(c), QLatin1Char('o'), false);
+        DrawObjects(r, D, objects.ByColour[size_t(c)], number, colour, overprint, dim, shifted);
+    }
+    if (!SpotColorsExported(r.Job) && (mode == 0 || mode == 3) && !UserAbort)
+        LayoutObjects(D, dim);
+    LongWork::CloseProgress();
+}
+
+// Something of the exported document is rasterised: a raster reason, or its
+// own objects when they are not written as vectors.
+bool RasterPartExists(const TEpsRun& r) {
+    if (!Redraw::TopObjectsAsVectors)
+        return true;
+    return VectorExport::RasterModeExists(r.Document, GraphSys::odPostScript, SpotColorsExported(r.Job)).Any();
+}
+
+double RasterDpi(const TEpsRun& r) {
+    const double dpi = r.Job.RasterDpi > 0 ? r.Job.RasterDpi : 150;
+    return std::round(dpi * r.Ratio);
+}
+
+// The raster part as runs of equal colour, one line each; white is left out.
+void EpsBackground(TEpsRun& r) {
+    const int32_t mode = r.Job.RenderMode;
+    if (!RasterPartExists(r) || (mode != 0 && mode != 2))
+        return;
+    const double D = RasterDpi(r);
+    if (D <= 0)
+        return;
+    Ln(QLatin1String("gsave 0 ") + N(r.HBody) + QLatin1String(" translate"));
+    Ln(QLatin1String("2540 ") + N(int64_t(D)) + QLatin1String(" div dup neg scale"));
+    if (mode == 0)
+        Ln("1 O");
+    int32_t W = 0, H = 0, y = 0;
+    const ExpRaster::TRunEnd end = VectorExport::RenderRasterRows(
+        r.Job.Extent, D, W, H, [&r, &y, mode](const uint8_t* bgr, int32_t width) {
+            const QString row = QLatin1Char(' ') + N(y) + QLatin1Char(' ');
+            for (int32_t x = 0; x < width;) {
+                const uint8_t* p = bgr + 3 * size_t(x);
+                int32_t n = 1;
+                while (x + n < width && std::equal(p, p + 3, bgr + 3 * size_t(x + n)))
+                    ++n;
+                if (p[0] != 255 || p[1] != 255 || p[2] != 255) {
+                    const int32_t rgb = p[2] | (p[1] << 8) | (p[0] << 16);
+                    const auto cmyk = uint32_t(Calc::RgbToCmyk(rgb, false));
+                    const QString k = N(int32_t((cmyk >> 24) & 0xFF));
+                    if (mode == 0)
+                        Ln(N(x) + row + N(n) + u' ' + N(int32_t(cmyk & 0xFF)) + u' ' + N(int32_t((cmyk >> 8) & 0xFF)) +
+                           u' ' + N(int32_t((cmyk >> 16) & 0xFF)) + u' ' + k + QLatin1String(" r"));
+                    else
+                        Ln(N(x) + row + N(n) + u' ' + k + QLatin1String(" rg"));
+                }
+                x += n;
+            }
+            ++y;
+        });
+    GraphSys::OutputDevice = GraphSys::odPostScript;
+    GraphSys::SetLineWidthAndIntensity(100, 100, false);
+    GraphSys::ResetVectorPenCache();
+    if (end == ExpRaster::TRunEnd::Aborted) {
+        UserAbort = true;
+        r.AbortShown = true;
+    }
+    Ln("grestore");
+}
+
+void EpsDocument(TEpsRun& r, const VectorExport::TWalkDocument& d, bool secondPass) {
+    if (!secondPass)
+        return;
+    if (d.Depth == 0) {
+        EpsBackground(r);
+        if (Redraw::TopObjectsAsVectors && !UserAbort)
+            EpsRedraw(r, *d.Document, d.Dim);
+    } else if (Redraw::BackgroundMapObjectsAsVectors) {
+        EpsRedraw(r, *d.Document, d.Dim);
+    }
+}
+
+void EpsSetScreen(int32_t angle, int32_t frequency) {
+    if (frequency == 0)
+        frequency = 1500;
+    Ln(QLatin1String("currentscreen 3 1 roll pop ") + N(angle) + QLatin1String(" 10 div 3 1 roll pop ") +
+       N(frequency) + QLatin1String(" 10 div 3 1 roll setscreen"));
+}
+
+}  // namespace
+
+bool MakeEps(TRenderDocument& D, const TEpsJob& job, const QString& title, bool withGrid) {
+    TEpsRun r{job, D, 1, 0, 0, 0, 0, false, QString()};
+    const double output = job.OutputScale > 0 ? job.OutputScale : job.MapScale;
+    r.Ratio = job.MapScale / output;
+    const LRect& e = job.Extent;
+    const double width = double(e.x2) - e.x1, height = double(e.y2) - e.y1;
+    r.WBody = Calc::RoundToInt32(width / 256);
+    r.HBody = Calc::RoundToInt32(height / 256);
+    if (job.RenderMode == 2 && job.Export && job.Export->SelectedSpotColorIndex >= 0 &&
+        job.Export->SelectedSpotColorIndex < D.SpotColorCount())
+        r.SpotName = GetFirstField(D.SpotColorString(job.Export->SelectedSpotColorIndex));
+    const double wPt = r.Ratio * width / MapUnitsPerInch * 72, hPt = r.Ratio * height / MapUnitsPerInch * 72;
+    Ln("%!PS-Adobe-3.0 EPSF-2.0");
+    Ln(QLatin1String("%%Creator: ZELK ") + GetZelkVersion());
+    Ln(QLatin1String("%%Title: ") + title);
+    Ln(QLatin1String("%%BoundingBox: 0 0 ") + N(Calc::RoundToInt32(wPt)) + u' ' + N(Calc::RoundToInt32(hPt)));
+    Ln(QLatin1String("%%HiResBoundingBox: 0 0 ") + FloatToPointStr(wPt, 4) + u' ' + FloatToPointStr(hPt, 4));
+    Ln(job.RenderMode == 0 ? "%%DocumentProcessColors: Cyan Magenta Yellow Black" : "%%DocumentProcessColors: Black");
+    Ln("%%EndComments");
+    for (const char* line : Prolog)
+        Ln(line);
+    Ln(N(Calc::RoundToInt32(r.Ratio * 10000)) + QLatin1String(" 10000 div 72 mul 2540 div dup scale"));
+    Ln("0 0 m");
+    Ln(N(r.WBody) + QLatin1String(" 0 lineto"));
+    Ln(N(r.WBody) + u' ' + N(r.HBody) + QLatin1String(" lineto"));
+    Ln(QLatin1String("0 ") + N(r.HBody) + QLatin1String(" lineto eoclip n"));
+    Ln("0 w 0 J 1 j");
+    if (job.RenderMode == 2 && job.Export && job.Export->SelectedSpotColorIndex >= 0 &&
+        job.Export->SelectedSpotColorIndex < D.SpotColorCount()) {
+        const QString spot = D.SpotColorString(job.Export->SelectedSpotColorIndex);
+        EpsSetScreen(Calc::RoundToInt32(10 * GetFloatField(spot, QLatin1Char('a'), 45)),
+                     Calc::RoundToInt32(GetFloatField(spot, QLatin1Char('f'), 150)));
+    }
+    Redraw::PrepareBackgroundMapSpotColors(true);
+    VectorExport::RunVectorExportPasses(
+        D, [&r](const VectorExport::TWalkDocument& d, bool second) { EpsDocument(r, d, second); }, [] {});
+    if (withGrid && !UserAbort)
+        Grid::DrawPrintGrid();
+    Ln("showpage");
+    Ln("%%Trailer");
+    Ln("%%EOF");
+    GraphSys::FlushGraphOutput();
+    if (UserAbort && !r.AbortShown)
+        ErrorMessage(s_PrintUserAbort, QString(), 0);
+    return !UserAbort;
+}
+
+bool ExpEpsDocument(TRenderDocument& D, const TEpsJob& job) {
+    if (job.MapScale <= 0 || job.OutputScale < 0 || job.Extent.x2 <= job.Extent.x1 || job.Extent.y2 <= job.Extent.y1) {
+        ErrorMessage(QStringLiteral("The export extent or scale is empty."), QString(), 0, false);
+        return false;
+    }
+    VectorExport::TExportDrawingState saved;
+    TEpsJob j = job;
+    if (j.OutputScale <= 0)
+        j.OutputScale = j.MapScale;
+    ExportExtentRect = j.Extent;
+    GraphSys::OutputDevice = GraphSys::odPostScript;
+    GraphSys::OutputDC = nullptr;
+    ColorOutputMode = j.RenderMode;
+    ExpGlobal::RenderMode = j.RenderMode;
+    CurrentRenderDocument = &D;
+    GraphSys::MapScale = j.MapScale;
+    GraphSys::OutputScale = j.OutputScale;
+    VectorExport::PatternNameList.clear();
+    UserAbort = false;
+    GraphSys::ViewRect = j.Extent;
+    GraphSys::WindowRect = j.Extent;
+    OffsetX = j.Extent.x1;
+    OffsetY = j.Extent.y1;
+    ZoomX = ZoomY = 1.0 / 256;
+    GraphSys::SetLineWidthAndIntensity(100, 100, false);
+    GraphSys::SetHatchAreas(false);
+    GraphSys::SetupDC();
+    VectorExport::TVectorTextFile file;
+    bool ok = false;
+    try {
+        file.Begin(j.FileName);
+        if (MakeEps(D, j, QFileInfo(j.FileName).fileName(), false)) {
+            file.Commit();
+            ok = true;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ExportEps.MakeEps"), QString::fromUtf8(e.what()));
+    }
+    file.Abort();
+    GraphSys::FreeDC();
+    LongWork::CloseProgress();
+    UserAbort = false;
+    return ok;
+}
+
+bool ExpEpsFile(const LRect& Extent, const QString& FileName) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd) {
+        InternalErrorMessage(QStringLiteral("ExportEps.MakeEps"), QStringLiteral("No map is open."));
+        return false;
+    }
+    TKmdRenderDocument document(*kmd);
+    TEpsJob job;
+    job.Extent = Extent;
+    job.FileName = FileName;
+    job.MapScale = kmd->ScaleCs && kmd->ScaleCs->MapScale > 0 ? kmd->ScaleCs->MapScale : 15000;
+    job.OutputScale = GraphSys::OutputScale > 0 ? GraphSys::OutputScale : job.MapScale;
+    job.RenderMode = ExpGlobal::RenderMode;
+    job.Export = kmd->Export.get();
+    job.RasterDpi = ExpGlobal::RasterDpi;
+    return ExpEpsDocument(document, job);
+}
+
+void InstallEpsWriter() {
+    ExpGlobal::Writers()[ExpGlobal::efEps] = [](const ExpGlobal::TWriterArgs& a) {
+        return ExpEpsFile(a.Rect, a.FileName);
+    };
+}
+
+void UninstallEpsWriter() { ExpGlobal::Writers().erase(ExpGlobal::efEps); }
+
+}

@@ -1,0 +1,519 @@
+// ExpSvg.cpp — the SVG writer: head, frame groups, patterns, the colour and
+// symbol groups of every map document and the embedded raster images.
+#include "exchange/ExpSvg.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
+#include "exchange/ExpGif.h"
+#include "exchange/ExpGlobal.h"
+#include "exchange/Export.h"
+#include "exchange/VectorExport.h"
+#include "foundation/Compress.h"
+#include "foundation/Html.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "geometry/Calc.h"
+#include "languages/Strings.h"
+#include "print/Layout.h"
+#include "render/BackgroundMapDrawing.h"
+#include "render/GraphSys.h"
+#include "render/GraphSysVector.h"
+#include "render/KmdRenderDocument.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+#include "symbols/Config.h"
+
+namespace ExpSvg {
+
+namespace {
+
+constexpr int32_t ProgressStep = 1000;
+constexpr int32_t MinTile = 192000;            // 7.5 mm in map units
+constexpr QChar DQ = u'"';
+
+using GraphSys::CurColor;
+
+void Ln(const QString& s) { GraphSys::GraphWriteLn(s); }
+void Ln(const char* s) { GraphSys::GraphWriteLn(QLatin1String(s)); }
+QString F(double v, int decimals) { return FloatToPointStr(v, decimals); }
+QString Q(const QString& v) { return DQ + v + DQ; }
+
+struct TSvgRun {
+    const TSvgJob& Job;
+    TRenderDocument& Document;
+    double Ratio = 1;
+    int64_t Drawn = 0, Total = 0;
+    bool AbortShown = false;
+    QString SpotName;
+};
+
+bool SpotPerc(const TSvgRun& r, TRenderDocument& doc, int32_t c, int32_t& perc) {
+    perc = 0;
+    return !r.SpotName.isEmpty() && SpotColorPercOf(doc.ColorString(c), r.SpotName, perc) && perc > 0;
+}
+
+void Advance(TSvgRun& r) {
+    ++r.Drawn;
+    if (r.Drawn % 256 == 0) {
+        LongWork::TestAbort();
+        if (r.Drawn % ProgressStep == 0)
+            LongWork::Progress(int(std::min<int64_t>(r.Drawn, INT_MAX)), int(std::min<int64_t>(r.Total, INT_MAX)));
+    }
+}
+
+// The map's origin in user space, where every pattern's tiles start.
+QString PatternXy(const TSvgRun& r) {
+    return QLatin1String("x=") + Q(F(-double(r.Job.Extent.x1) / 25600, 2)) + QLatin1String(" y=") +
+           Q(F(double(r.Job.Extent.y2) / 25600, 2));
+}
+
+QString PatternNameOf(bool hatch, const TAreaSym& a, int32_t colourNumber, int32_t angle) {
+    return VectorExport::PatternName(hatch, a.SymNum, colourNumber, angle, VectorExport::BackgroundMapDim,
+                                     VectorExport::BackgroundMapDepth);
+}
+
+TCmyk PatternColour(TRenderDocument& D, int32_t c) {
+    return VectorExport::DimCmyk(GetCmykField(D.ColorString(c)), VectorExport::BackgroundMapDim);
+}
+
+void WriteHatchPattern(const TSvgRun& r, TRenderDocument& D, const TAreaSym& a, int32_t angle) {
+    if (a.HatchMode < 1 || a.HatchMode > 2 || a.HatchLineWidth <= 0 || a.HatchDist <= 0)
+        return;
+    const int32_t dist = a.HatchDist;
+    int32_t k = 1;
+    while (int64_t(k) * dist * 256 < MinTile)
+        ++k;
+    const QString wp = F(k * dist / 100.0, 2);
+    for (int32_t c = D.ColorCount() - 1; c >= 0; --c) {
+        int32_t number = 0;
+        TCmyk unused{};
+        D.GetColorInfo(c, number, unused);
+        if (number != a.HatchColor)
+            continue;
+        const QString name = PatternNameOf(true, a, number, angle);
+        if (VectorExport::PatternNameList.contains(name))
+            continue;
+        Ln(QLatin1String("<pattern id=") + Q(name) + QLatin1String(" patternUnits=\"userSpaceOnUse\" "));
+        Ln(QLatin1String("patternTransform=\"rotate(") + F(90 - angle / 10.0, 2) + QLatin1String(")\" ") +
+           PatternXy(r) + QLatin1String(" width=") + Q(wp) + QLatin1String(" height=\"12.70\" viewBox=\"0 0 ") + wp +
+           QLatin1String(" 12.70\" >"));
+        Ln(QLatin1String("<g stroke=") + Q(GraphSys::ColorToRgbString(PatternColour(D, c))) + QLatin1Char(' '));
+        Ln(QLatin1String(" stroke-width=") + Q(F(a.HatchLineWidth / 100.0, 2)) + QLatin1String(" >"));
+        Ln("<path d=\"");
+        for (int32_t f = 0; f <= k; ++f) {
+            const QString x = F(f * dist / 100.0, 2);
+            Ln(QLatin1Char('M') + x + QLatin1String(" 0.00"));
+            Ln(QLatin1Char('L') + x + QLatin1String(" 12.70"));
+        }
+        Ln("\" />");
+        Ln(" </g>");
+        Ln("</pattern>");
+        VectorExport::PatternNameList.append(name);
+    }
+}
+
+void WriteStructurePattern(const TSvgRun& r, TRenderDocument& D, const TAreaSym& a, int32_t angle) {
+    VectorExport::TStructureTile tile;
+    if (!tile.Make(a))
+        return;
+    const TRenderSymbol* rs = D.GetSymInfo(a.SymNum);
+    const QString wt = F(tile.TileW / 25600.0, 2), ht = F(tile.TileH / 25600.0, 2);
+    for (int32_t c = D.ColorCount() - 1; c >= 0; --c) {
+        int32_t number = 0;
+        TCmyk unused{};
+        D.GetColorInfo(c, number, unused);
+        if (!rs || !rs->UsesColor(number) || !AreaStructures::StructureUsesColor(a, number))
+            continue;
+        const QString name = PatternNameOf(false, a, number, angle);
+        if (VectorExport::PatternNameList.contains(name))
+            continue;
+        const TCmyk colour = PatternColour(D, c);
+        Ln(QLatin1String("<pattern id=") + Q(name) + QLatin1String(" patternUnits=\"userSpaceOnUse\"") +
+           QLatin1String(" patternTransform=\"rotate(") + F(-angle / 10.0, 2) +
+           QLatin1String(") matrix(1 0 0 -1 0 0)\" ") + PatternXy(r) + QLatin1String(" width=") + Q(wt) +
+           QLatin1String(" height=") + Q(ht) + QLatin1String(" viewBox=\"0.00 0.00 ") + wt + QLatin1Char(' ') + ht +
+           QLatin1String("\" >"));
+        Ln(QLatin1String("<g stroke=") + Q(GraphSys::ColorToRgbString(colour)) + QLatin1String(" >"));
+        const TCmyk savedColour = CurColor, savedVector = VectorExport::VectorColor;
+        CurColor = VectorExport::VectorColor = colour;
+        VectorExport::SvgUnflipped = true;
+        tile.Draw(a, number);
+        VectorExport::SvgUnflipped = false;
+        CurColor = savedColour;
+        VectorExport::VectorColor = savedVector;
+        Ln(" </g>");
+        Ln("</pattern>");
+        VectorExport::PatternNameList.append(name);
+    }
+}
+
+// The group id of a symbol's objects: number, description and colour.
+QString GroupId(const TRenderSymbol* s, int32_t sym, int32_t colourNum) {
+    QString description;
+    if (s && s->Record && sym >= 0)
+        description = static_cast<const TBaseSym*>(s->Record)->GetDescription();
+    return SymToStr(sym) + QLatin1Char(' ') + EncodeStringForXML(EscapeNonPrintable(description)) + QLatin1Char(' ') +
+           QString::number(colourNum);
+}
+
+// The objects of one symbol in one colour (colourNum -3: image objects, each
+// in its own colour and groups).
+void DrawObjects(TSvgRun& r, TRenderDocument& D, const VectorExport::TEntry* first, const VectorExport::TEntry* last,
+                 int32_t colourNum, const TCmyk& cmyk, int32_t dim, bool shifted) {
+    const int32_t mode = r.Job.RenderMode;
+    const bool image = colourNum == symImageObject;
+    bool open = false;
+    GraphSys::ActColor = colourNum;
+    for (const VectorExport::TEntry* e = first; e != last && !UserAbort; ++e) {
+        try {
+            const TRenderSymbol* s = D.GetSymInfo(e->Sym);
+            if (!s || !D.GetObject(e->Index, CurObject))
+                continue;
+            if (shifted && !D.KmdBackgroundMapAdjust(CurObject)) {
+                SilentErrorLog(QStringLiteral("ExpSvg.SvgRedraw.DrawObjects: KmdBackgroundMapAdjust error"));
+                break;
+            }
+            CurSymbol = s;
+            Redraw::CurrentObjectIndex = e->Index;
+            if (!open || image) {
+                TCmyk colour = cmyk;
+                if (image)
+                    colour = VectorExport::DimCmyk(mode == 4 ? TCmyk{0, 0, 0, 255} : GraphSys::IntAsCmyk(CurObject.Col),
+                                                   dim);
+                if (mode == 1 || mode == 2 || mode == 4)
+                    colour.cyan = colour.magenta = colour.yellow = 0;
+                if (mode == 1)
+                    InternalErrorMessage(QStringLiteral("ExpSVG.DrawObjects\r\nInvalid Rendermode 1"));
+                CurColor = VectorExport::VectorColor = colour;
+                GraphSys::ResetVectorPenCache();
+                Ln(QLatin1String("<g id=") + Q(GroupId(s, e->Sym, colourNum)) + QLatin1String(" >"));
+                Ln(QLatin1String("<g stroke=") + Q(GraphSys::ColorToRgbString(colour)) + QLatin1String(">"));
+                open = true;
+            }
+            Redraw::DrawObject(D, 0);
+            if (image) {
+                Ln("</g>");
+                Ln("</g>");
+            }
+            Advance(r);
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    if (open && !image) {
+        Ln("</g>");
+        Ln("</g>");
+    }
+}
+
+void SvgRedraw(TSvgRun& r, TRenderDocument& D, int32_t dim) {
+    if (D.HideMap())
+        return;
+    VectorExport::TDocumentObjects objects;
+    VectorExport::CollectObjects(D, objects);
+    r.Total += objects.Count;
+    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), int(std::min<int64_t>(objects.Count, INT_MAX)),
+                                      ProgressStep, true);
+    const bool shifted = D.IsNewKmdMapOffset();
+    if (shifted)
+        D.SetKmdBackgroundMapOffsetShift();
+    DrawObjects(r, D, objects.Images.data(), objects.Images.data() + objects.Images.size(), symImageObject,
+                TCmyk{0, 0, 0, 255}, dim, shifted);
+    const int32_t mode = r.Job.RenderMode;
+    for (int32_t c = D.ColorCount() - 1; c >= 0 && !UserAbort; --c) {
+        int32_t number = 0;
+        TCmyk k{};
+        D.GetColorInfo(c, number, k);
+        TCmyk colour{0, 0, 0, 0};
+        int32_t perc = 0;
+        const bool inSpot = SpotPerc(r, D, c, perc);
+        if (mode == 0 || mode == 3)
+            colour = k;
+        else if (mode == 2 && inSpot)
+            colour.black = uint8_t(std::clamp(Calc::RoundToInt32(perc * 255 / 200.0), 0, 255));
+        else if (mode == 4)
+            colour.black = 255;
+        colour = VectorExport::DimCmyk(colour, dim);
+        const int32_t t = std::clamp(GetIntField(D.ColorString(c), QLatin1Char('t'), 100), 0, 100);
+        Ln(QLatin1String("<g opacity=") + Q(F(t / 100.0, 2)) + QLatin1String(">"));
+        if (mode != 2 || inSpot) {
+            const VectorExport::TEntries& list = objects.ByColour[size_t(c)];
+            for (size_t i = 0; i < list.size() && !UserAbort;) {
+                size_t j = i + 1;
+                while (j < list.size() && list[j].Sym == list[i].Sym)
+                    ++j;
+                DrawObjects(r, D, list.data() + i, list.data() + j, number, colour, dim, shifted);
+                i = j;
+            }
+        }
+        Ln("</g>");
+    }
+    LongWork::CloseProgress();
+}
+
+// The raster of an extent as one Base64 GIF image placed over it.
+void WriteRasterImage(TSvgRun& r, const LRect& extent, double dpi, int32_t layoutPosition) {
+    const double zx = ZoomX, zy = ZoomY;
+    const int32_t ox = OffsetX, oy = OffsetY, flatten = GraphSys::MinFlattenTolerance, bezier = BezierTolerance;
+    const LRect view = GraphSys::ViewRect, window = GraphSys::WindowRect, exportRect = ExportExtentRect;
+    const int32_t act = GraphSys::ActColor;
+    QTemporaryFile temp(QFileInfo(r.Job.FileName).absolutePath() + QStringLiteral("/.XXXXXX.~SvgRaster"));
+    bool written = false;
+    if (temp.open()) {
+        temp.close();
+        if (layoutPosition < 0) {
+            written = ExpGif::ExpGifFile(extent, dpi, temp.fileName(), true, true, true);
+        } else {
+            TRenderDocument* d = &r.Document;
+            ExpRaster::SetDrawTile([d, layoutPosition](const QRect& tile, bool doubleSize) {
+                const std::function<void()> poll = [] { LongWork::TestAbort(); };
+                Redraw::DrawMap(tile, doubleSize, false, 1, poll, d, true, layoutPosition);
+            });
+            try {
+                written = ExpGif::ExpGifFile(extent, dpi, temp.fileName(), true, true, true);
+            } catch (...) {
+                ExpRaster::SetDrawTile(nullptr);
+                throw;
+            }
+            ExpRaster::SetDrawTile(nullptr);
+        }
+    }
+    GraphSys::OutputDevice = GraphSys::odSvg;
+    ZoomX = zx;
+    ZoomY = zy;
+    OffsetX = ox;
+    OffsetY = oy;
+    GraphSys::MinFlattenTolerance = flatten;
+    BezierTolerance = bezier;
+    GraphSys::ViewRect = view;
+    GraphSys::WindowRect = window;
+    GraphSys::ActColor = act;
+    ExportExtentRect = exportRect;
+    GraphSys::SetLineWidthAndIntensity(100, 100, false);
+    GraphSys::ResetVectorPenCache();
+    if (UserAbort) {
+        r.AbortShown = true;
+        return;
+    }
+    if (!written)
+        throw std::runtime_error("the raster image could not be made");
+    QFile f(temp.fileName());
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the raster image could not be read");
+    const QByteArray gif = f.readAll();
+    const LRect& e = r.Job.Extent;
+    const double R = r.Ratio;
+    Ln(QLatin1String("<g transform=\"scale(") + F(1 / R, 8) + QLatin1String(")\">"));
+    // The data URL names its type: without one it would mean plain text.
+    Ln(QLatin1String("<image x=") + Q(F(R * (double(extent.x1) - e.x1) / 25600, 4)) + QLatin1String(" y=") +
+       Q(F(R * (double(e.y2) - extent.y2) / 25600, 4)) + QLatin1String(" width=") +
+       Q(F(R * (double(extent.x2) - extent.x1) / 25600, 4)) + QLatin1String(" height=") +
+       Q(F(R * (double(extent.y2) - extent.y1) / 25600, 4)) + QLatin1String(" xlink:href=\"data:image/gif;base64,"));
+    Ln(QString::fromLatin1(EncodeBase64(gif)) + QLatin1String("\"/>"));
+    Ln("</g>");
+}
+
+bool HasShownBackgroundMap(TRenderDocument& D) {
+    if (D.BackgroundMapsHidden())
+        return false;
+    for (const QString& bm : D.BackgroundMapList())
+        if (GetBoolField(bm, QLatin1Char('s'), true))
+            return true;
+    return false;
+}
+
+double RasterDpi(const TSvgRun& r) { return r.Job.RasterDpi > 0 ? r.Job.RasterDpi * r.Ratio : 0; }
+
+void SvgDocument(TSvgRun& r, const VectorExport::TWalkDocument& d, bool secondPass) {
+    TRenderDocument& D = *d.Document;
+    if (!secondPass) {
+        VectorExport::ForEachAreaPattern(D, [&r, &D](const TAreaSym& a, int32_t ang) {
+            if (a.StructMode != 0)
+                WriteStructurePattern(r, D, a, ang + a.StructAngle);
+            WriteHatchPattern(r, D, a, ang + a.HatchAngle1);
+            if (a.HatchMode == 2)
+                WriteHatchPattern(r, D, a, ang + a.HatchAngle2);
+        });
+        return;
+    }
+    const double dpi = RasterDpi(r);
+    if (d.Depth == 0) {
+        const bool raster = !Redraw::TopObjectsAsVectors ||
+                            (HasShownBackgroundMap(D) &&
+                             VectorExport::RasterModeExists(D, GraphSys::odSvg, false).Any());
+        if (raster && dpi > 0)
+            WriteRasterImage(r, r.Job.Extent, dpi, -1);
+        if (Redraw::TopObjectsAsVectors && !UserAbort)
+            SvgRedraw(r, D, d.Dim);
+    } else if (Redraw::BackgroundMapObjectsAsVectors) {
+        SvgRedraw(r, D, d.Dim);
+    }
+    // Each shown layout image over its own extent, once.
+    const int32_t mode = r.Job.RenderMode;
+    if (mode == 2 || mode == 5 || dpi <= 0 || d.Depth > 0)
+        return;
+    const bool shifted = D.IsNewKmdMapOffset();
+    for (const auto& [position, l] : VectorExport::LayoutEntries(D)) {
+        if (l != 0 || UserAbort)
+            continue;
+        LRect extent;
+        if (!LayoutObjects::LayoutImageObjectExtentFromString(D.Layout()->ObjectList.Strings(position), extent))
+            continue;
+        if (shifted)
+            D.AdjustMapExtent2OffsetShift(extent);
+        WriteRasterImage(r, extent, dpi, position);
+    }
+}
+
+void WriteHead(const TSvgRun& r) {
+    const LRect& e = r.Job.Extent;
+    const double R = r.Ratio, w = double(e.x2) - e.x1, h = double(e.y2) - e.y1;
+    Ln("<?xml version=\"1.0\" standalone=\"no\"?>");
+    Ln("<!-- Generator: ZELK -->");
+    Ln("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"");
+    Ln("\"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\" [");
+    Ln("<!ENTITY stR \"stroke-linejoin:round;stroke-linecap:round\">");
+    Ln("<!ENTITY stB \"stroke-linejoin:bevel\">");
+    Ln("]>");
+    Ln(QLatin1String("<svg id=\"mainMap\" width=") + Q(F(R * w / 256000, 4) + QLatin1String("cm")) +
+       QLatin1String(" height=") + Q(F(R * h / 256000, 4) + QLatin1String("cm")) + QLatin1String(" viewBox=\"0 0 ") +
+       F(R * w / 25600, 4) + QLatin1Char(' ') + F(R * h / 25600, 4) + QLatin1String("\"") +
+       QLatin1String(" style=\"fill:none;stroke-width:0;fill-rule:evenodd\"") +
+       QLatin1String(" xmlns:xlink=\"http://www.w3.org/1999/xlink\"") +
+       QLatin1String(" xmlns=\"http://www.w3.org/2000/svg\" >"));
+    Ln("<desc>Map</desc>");
+}
+
+void WriteFrameGroups(const TSvgRun& r) {
+    const LRect& e = r.Job.Extent;
+    Ln(QLatin1String("<g id=\"scaleTransform\" transform=\"scale(") + F(r.Ratio, 8) + QLatin1String(")\">"));
+    Ln("<g id=\"mainMapContent\">");
+    Ln("<!-- map fill color -->");
+    Ln("<rect id=\"mapBg\" x=\"-100%\" y=\"-100%\" width=\"200%\" height=\"200%\" fill=\"none\" />");
+    Ln("<g>");
+    Ln("<clipPath id=\"Clip\" fill=\"none\" stroke=\"none\">");
+    Ln(QLatin1String("<rect x=\"0\" y=\"0\" width=") + Q(F((double(e.x2) - e.x1) / 25600, 4)) +
+       QLatin1String(" height=") + Q(F((double(e.y2) - e.y1) / 25600, 4)) + QLatin1String(" fill=\"none\" />"));
+    Ln("</clipPath>");
+    Ln("<g clip-path=\"url(#Clip)\">");
+}
+
+QString SvgzName(const QString& fileName) {
+    const QFileInfo fi(fileName);
+    return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".svgz");
+}
+
+}  // namespace
+
+QByteArray EncodeBase64(const QByteArray& data) {
+    const QByteArray plain = data.toBase64();
+    QByteArray out;
+    out.reserve(plain.size() + plain.size() / 36 + 2);
+    for (qsizetype i = 0; i < plain.size(); i += 72) {
+        if (i > 0)
+            out += "\r\n";
+        out += plain.mid(i, 72);
+    }
+    return out;
+}
+
+bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
+    if (job.MapScale <= 0 || job.OutputScale <= 0 || job.Extent.x2 <= job.Extent.x1 || job.Extent.y2 <= job.Extent.y1) {
+        ErrorMessage(QStringLiteral("The export extent or scale is empty."), QString(), 0, false);
+        return false;
+    }
+    VectorExport::TExportDrawingState saved;
+    TSvgRun r{job, D, job.MapScale / job.OutputScale, 0, 0, false, QString()};
+    if (job.RenderMode == 2 && job.Export && job.Export->SelectedSpotColorIndex >= 0 &&
+        job.Export->SelectedSpotColorIndex < D.SpotColorCount())
+        r.SpotName = GetFirstField(D.SpotColorString(job.Export->SelectedSpotColorIndex));
+    ExportExtentRect = job.Extent;
+    GraphSys::OutputDevice = GraphSys::odSvg;
+    GraphSys::OutputDC = nullptr;
+    ColorOutputMode = job.RenderMode;
+    ExpGlobal::RenderMode = job.RenderMode;
+    CurrentRenderDocument = &D;
+    GraphSys::MapScale = job.MapScale;
+    GraphSys::OutputScale = job.OutputScale;
+    UserAbort = false;
+    GraphSys::ViewRect = job.Extent;
+    GraphSys::WindowRect = job.Extent;
+    OffsetX = job.Extent.x1;
+    OffsetY = job.Extent.y1;
+    ZoomX = ZoomY = 1.0 / 256;
+    VectorExport::SvgUnflipped = false;
+    Redraw::PrepareBackgroundMapSpotColors(true);
+    GraphSys::SetupDC();
+    VectorExport::TVectorTextFile file;
+    bool ok = false;
+    try {
+        file.Begin(job.FileName);
+        WriteHead(r);
+        GraphSys::SetLineWidthAndIntensity(100, 100, false);
+        GraphSys::SetHatchAreas(false);
+        VectorExport::PatternNameList.clear();
+        WriteFrameGroups(r);
+        VectorExport::RunVectorExportPasses(
+            D, [&r](const VectorExport::TWalkDocument& d, bool second) { SvgDocument(r, d, second); }, [] {});
+        for (int i = 0; i < 4; ++i)
+            Ln("</g>");
+        Ln("</svg>");
+        file.Flush();
+        if (UserAbort) {
+            if (!r.AbortShown)
+                ErrorMessage(s_ExportAborted, QString(), 0);
+        } else if (job.Compress) {
+            ok = Compress::CompressFileToGZip(file.TempName(), SvgzName(job.FileName));
+        } else {
+            file.Commit();
+            ok = true;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ExpSvg.ExpSvgFile"), QString::fromUtf8(e.what()));
+    }
+    file.Abort();
+    VectorExport::SvgUnflipped = false;
+    GraphSys::FreeDC();
+    LongWork::CloseProgress();
+    UserAbort = false;
+    return ok;
+}
+
+bool ExpSvgFile(const LRect& Extent, const QString& FileName, bool Compress) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd) {
+        InternalErrorMessage(QStringLiteral("ExpSvg.ExpSvgFile"), QStringLiteral("No map is open."));
+        return false;
+    }
+    TKmdRenderDocument document(*kmd);
+    TSvgJob job;
+    job.Extent = Extent;
+    job.FileName = FileName;
+    job.Compress = Compress;
+    job.MapScale = kmd->ScaleCs && kmd->ScaleCs->MapScale > 0 ? kmd->ScaleCs->MapScale : 15000;
+    job.OutputScale = GraphSys::OutputScale > 0 ? GraphSys::OutputScale : job.MapScale;
+    job.RenderMode = ExpGlobal::RenderMode;
+    job.Export = kmd->Export.get();
+    job.RasterDpi = ExpGlobal::RasterDpi;
+    return ExpSvgDocument(document, job);
+}
+
+void InstallSvgWriter() {
+    ExpGlobal::Writers()[ExpGlobal::efSvg] = [](const ExpGlobal::TWriterArgs& a) {
+        return ExpSvgFile(a.Rect, a.FileName, a.Compress);
+    };
+}
+
+void UninstallSvgWriter() { ExpGlobal::Writers().erase(ExpGlobal::efSvg); }
+
+}

@@ -1,0 +1,183 @@
+// VectorExportFixture.h — what the tests of the EPS and SVG exports share: a
+// map made in memory, the outside programs that read the files back, and
+// our own PNG export of the same extent to compare their pictures with.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "document/LongWork.h"
+#include "document/WorkState.h"
+#include "exchange/ExpPng.h"
+#include "languages/Strings.h"
+#include "render/GraphSys.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+#include "support/SymbolRecordBuilder.h"
+#include "support/TestSupport.h"
+
+namespace VectorExportTest {
+
+constexpr int32_t Mm = 25600;
+
+inline TPoint Xy(double x, double y) {
+    return TPoint{int32_t(x * Mm) & CoordinateMask, int32_t(y * Mm) & CoordinateMask};
+}
+
+// Output and exit code of a program; -1 when it did not finish.
+inline QByteArray RunProgram(const QString& program, const QStringList& args, int* exitCode = nullptr,
+                             bool mergeErrors = true) {
+    QProcess p;
+    if (mergeErrors)
+        p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(120000)) {
+        if (exitCode)
+            *exitCode = -1;
+        return {};
+    }
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAll();
+}
+
+inline bool Have(const char* program) { return !QStandardPaths::findExecutable(QLatin1String(program)).isEmpty(); }
+
+inline QByteArray ReadAll(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline std::shared_ptr<TRaster> GreyRaster(int32_t w, int32_t h, uint8_t grey) {
+    auto r = std::make_shared<TRaster>();
+    r->Width = w;
+    r->Height = h;
+    r->BitCount = 8;
+    r->Bits = std::make_unique<uint8_t[]>(size_t(w) * size_t(h));
+    std::memset(r->Bits.get(), grey, size_t(w) * size_t(h));
+    for (int i = 0; i < 256; ++i)
+        r->Red[i] = r->Green[i] = r->Blue[i] = uint8_t(i);
+    return r;
+}
+
+// Pixels whose channels differ by more than tolerance; the sizes may differ by one.
+inline int DifferingPixels(const QImage& ours, const QImage& theirs, int tolerance) {
+    EXPECT_LE(std::abs(ours.width() - theirs.width()), 1);
+    EXPECT_LE(std::abs(ours.height() - theirs.height()), 1);
+    const int W = std::min(ours.width(), theirs.width()), H = std::min(ours.height(), theirs.height());
+    int differ = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > tolerance || std::abs(qGreen(a) - qGreen(b)) > tolerance ||
+                std::abs(qBlue(a) - qBlue(b)) > tolerance)
+                ++differ;
+        }
+    return differ;
+}
+
+// An area symbol record that frees itself.
+struct TAreaRecord {
+    explicit TAreaRecord(int32_t number, std::initializer_list<ZelkTest::TSymbolElement> elements = {}) {
+        ZelkTest::TSymbolRecordBuilder b(stAreaSym, number);
+        for (const auto& e : elements)
+            b.Add(e);
+        const std::vector<uint8_t>& bytes = b.Finish();
+        Sym = AllocSym(int32_t(bytes.size()));
+        std::memcpy(Sym, bytes.data(), bytes.size());
+    }
+    ~TAreaRecord() { FreeSym(Sym); }
+    TAreaRecord(const TAreaRecord&) = delete;
+    TAreaRecord& operator=(const TAreaRecord&) = delete;
+    TAreaSym& Area() { return *static_cast<TAreaSym*>(Sym); }
+    PBaseSym Sym;
+};
+
+
+// A render symbol of a record with its colour numbers.
+inline TRenderSymbol RenderSymbol(PBaseSym sym, std::vector<int16_t> colours) {
+    TRenderSymbol r;
+    r.SymNum = sym->SymNum;
+    r.Otp = sym->Otp;
+    r.nColors = int16_t(colours.size());
+    r.Colors = std::move(colours);
+    r.Record = sym;
+    return r;
+}
+
+class TVectorExportFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelkTest::ResetBoxes();
+        UserAbort = false;
+        SavedAborted = s_ExportAborted;
+        SavedUserAbort = s_PrintUserAbort;
+        s_ExportAborted = QStringLiteral("Export aborted.");
+        s_PrintUserAbort = QStringLiteral("Stopped by the user.");
+        Doc.Name = Folder.File(QStringLiteral("map.kmd"));
+        Doc.Colors = {QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1"),
+                      QStringLiteral("Brown\tn2\tc0\tm56\ty100\tk18")};
+    }
+    void TearDown() override {
+        LongWork::Hooks() = SavedHooks;
+        s_ExportAborted = SavedAborted;
+        s_PrintUserAbort = SavedUserAbort;
+        UserAbort = false;
+        ZelkTest::ResetBoxes();
+    }
+
+    // A graphic object of colour number colour: a line of width w (0.01 mm) or an area.
+    void Graphic(uint8_t otp, int32_t colour, std::vector<TPoint> points, int16_t width = 0) {
+        TZelkObject o;
+        o.Sym = symGraphicObject;
+        o.Otp = otp;
+        o.Col = colour;
+        o.LineWidth = width;
+        o.Poly.assign(points.begin(), points.end());
+        o.nItem = uint32_t(points.size());
+        Doc.AddObject(o);
+    }
+    void BrownSquareUnderBlackLine() {
+        Graphic(otArea, 2, {Xy(0, 0), Xy(20, 0), Xy(20, 20), Xy(0, 20), Xy(0, 0)});
+        Graphic(otLine, 1, {Xy(0, 10), Xy(20, 10)}, 200);
+    }
+    // A shown raster background map of 50 % grey over (10, 10)..(30, 30) mm.
+    void GreyBackground() {
+        QFile f(Folder.File(QStringLiteral("photo.png")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        Doc.Rasters[QStringLiteral("photo.png")] = GreyRaster(200, 200, 128);
+        Doc.BackgroundMaps = {QStringLiteral("photo.png\tx10\ty10\tu0.1\tv0.1")};
+    }
+    // Our PNG export of the extent at dpi.
+    QImage OurPng(const LRect& extent, double scale, int dpi) {
+        const QString png = Folder.File(QStringLiteral("ours.png"));
+        TRenderDocument* savedDocument = CurrentRenderDocument;
+        const double savedMap = GraphSys::MapScale, savedOutput = GraphSys::OutputScale;
+        CurrentRenderDocument = &Doc;
+        GraphSys::MapScale = GraphSys::OutputScale = scale;
+        const bool written = ExpPng::ExpPngFile(extent, dpi, png, false, false, false, 0);
+        CurrentRenderDocument = savedDocument;
+        GraphSys::MapScale = savedMap;
+        GraphSys::OutputScale = savedOutput;
+        EXPECT_TRUE(written);
+        return QImage(png).convertToFormat(QImage::Format_RGB32);
+    }
+    void WriteOld(const QString& file) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+
+    ZelkTest::TTempFolder Folder;
+    TMemoryRenderDocument Doc;
+    LongWork::THooks SavedHooks = LongWork::Hooks();
+    QString SavedAborted, SavedUserAbort;
+};
+
+}
