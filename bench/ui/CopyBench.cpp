@@ -1,5 +1,6 @@
-// The whole Copy of 50,000 selected lines and areas in their symbols: the
-// object and symbol blocks, the symbol elements and the 300 dpi picture.
+// Copy of 50,000 selected lines and areas in their symbols: the copy itself
+// (object and symbol blocks, symbol elements, the picture's snapshot), and
+// apart from it the first request of the 300 dpi picture, which draws it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -49,32 +50,67 @@ TKmd* MakeMap(const QString& name)
     return kmd;
 }
 
-void CopyFiftyThousandWithPicture(benchmark::State& state)
+// The map of one benchmark, closed and removed at its end.
+struct TCopyMap {
+    QString Name = QDir::tempPath() + QStringLiteral("/zelk_bench_copy_picture.kmd");
+    TKmd* Kmd = MakeMap(Name);
+    ~TCopyMap()
+    {
+        ObjectIteration::DeselectAllObjects();
+        MapIsOpen = false;
+        SetCurrentKmd(nullptr);
+        if (Kmd)
+            ReleaseMap(Kmd);
+        QFile::remove(Name);
+    }
+    bool Made() const { return Kmd && Kmd->nIndex == Count; }
+};
+
+void CopyFiftyThousand(benchmark::State& state)
 {
-    const QString name = QDir::tempPath() + QStringLiteral("/zelk_bench_copy_picture.kmd");
-    TKmd* kmd = MakeMap(name);
-    if (!kmd || kmd->nIndex != Count) {
+    const TCopyMap map;
+    if (!map.Made()) {
         state.SkipWithError("map not made");
         return;
     }
-    qsizetype svg = 0, elements = 0;
+    qsizetype elements = 0;
     for (auto _ : state) {
         std::unique_ptr<QMimeData> mime(Func::CopyToMimeData());
         if (!mime) {
             state.SkipWithError("copy failed");
             break;
         }
-        svg = mime->data(Func::CopyPictureFormat).size();
         elements = mime->data(QStringLiteral("application/x-zelk2018-symbol-graphics")).size();
+        state.PauseTiming();
+        mime.reset();
+        state.ResumeTiming();
+    }
+    state.counters["element units"] = double(elements) / 8;
+}
+BENCHMARK(CopyFiftyThousand)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void FirstPictureRequest(benchmark::State& state)
+{
+    const TCopyMap map;
+    if (!map.Made()) {
+        state.SkipWithError("map not made");
+        return;
+    }
+    qsizetype svg = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<QMimeData> mime(Func::CopyToMimeData());
+        state.ResumeTiming();
+        if (!mime) {
+            state.SkipWithError("copy failed");
+            break;
+        }
+        svg = mime->data(Func::CopyPictureFormat).size();
+        state.PauseTiming();
+        mime.reset();
+        state.ResumeTiming();
     }
     state.counters["SVG MB"] = double(svg) / 1e6;
-    state.counters["element units"] = double(elements) / 8;
-    ObjectIteration::DeselectAllObjects();
-    MapIsOpen = false;
-    SetCurrentKmd(nullptr);
-    ReleaseMap(kmd);
-    QFile::remove(name);
 }
-BENCHMARK(CopyFiftyThousandWithPicture)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-
+BENCHMARK(FirstPictureRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 }

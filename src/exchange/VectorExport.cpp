@@ -114,6 +114,7 @@ void WalkBackgroundMapFiles(TRenderDocument& document, bool secondPass, const TP
 
 void RunVectorExportPasses(TRenderDocument& document, const TPassCallback& callback,
                            const std::function<void()>& between) {
+    const GraphSys::TDrawingRun run;
     WalkBackgroundMapFiles(document, false, callback);
     if (between && !UserAbort)
         between();

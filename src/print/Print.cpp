@@ -109,6 +109,7 @@ int32_t BandsPerPage() {
 
 bool PrintPage(int32_t x, int32_t y) {
     using namespace GraphSys;
+    const TDrawingRun run;
     TPrintState& s = PrintState();
     if (!s.PrinterDC || !(ZoomX > 0) || ZoomY == 0)
         return !UserAbort;

@@ -24,6 +24,7 @@ extern int32_t ScreenColor;
 namespace GraphSys {
 
 thread_local int32_t OutputDevice = odScreen;
+thread_local int32_t DrawingRuns = 0;
 thread_local Platform::TDeviceContext* OutputDC = nullptr;
 thread_local TCmyk CurColor{0, 0, 0, 255};
 thread_local int32_t ActColor = 0;

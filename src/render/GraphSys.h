@@ -79,6 +79,17 @@ void InitColorCurveTables();
 // Rebuilds them when the settings changed since they were built.
 void UpdateColorCurveTables();
 
+// Drawing runs under way on this thread. A drawing the event loop may start
+// at any time (a clipboard request) declines while one runs: the run's pens,
+// paths and object would not survive it.
+extern thread_local int32_t DrawingRuns;
+struct TDrawingRun {
+    TDrawingRun() { ++DrawingRuns; }
+    ~TDrawingRun() { --DrawingRuns; }
+    TDrawingRun(const TDrawingRun&) = delete;
+    TDrawingRun& operator=(const TDrawingRun&) = delete;
+};
+
 // ---- Set-up --------------------------------------------------------------------
 void SetupDC();
 void FreeDC();

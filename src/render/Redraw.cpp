@@ -1142,6 +1142,7 @@ bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t Stre
 bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
                     const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
                     int32_t LayoutIndex, int32_t Bands) {
+    const TDrawingRun run;
     TDrawContext ctx;
     ctx.Rect = Rect;
     ctx.DoubleSize = DoubleSize;

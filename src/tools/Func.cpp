@@ -1,7 +1,10 @@
 // Func.cpp — basic object commands and the program's clipboard.
 #include "tools/Func.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -34,8 +37,10 @@
 #include "render/KmdRenderDocument.h"
 #include "render/ObjectListDrawing.h"
 #include "render/RasterBuffers.h"
+#include "render/Redraw.h"
 #include "render/RenderDocument.h"
 #include "settings/Settings.h"
+#include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrawServices.h"
 #include "tools/DrawTool.h"
@@ -191,9 +196,118 @@ static QByteArray SymbolGraphicsPass(const LRect& extent, const TPoint& origin)
     return block;
 }
 
-static QByteArray PicturePass(const LRect& extent)
+namespace {
+
+int32_t PicturesDrawn = 0;
+
+// What the picture of a copy is drawn from, taken at copy time: the object
+// block as copied, the whole symbol set (borders and point symbols of texts
+// name other symbols) and the colours and view switches. The picture shows
+// the copy, whatever happens to the document or its window afterwards.
+struct TCopyPictureSource {
+    QByteArray Objects;
+    TPoint Origin;
+    LRect Extent;
+    struct TFreeSym {
+        void operator()(TBaseSym* sm) const { FreeSym(sm); }
+    };
+    // The document's symbols point into these records.
+    std::vector<std::unique_ptr<TBaseSym, TFreeSym>> Records;
+    TMemoryRenderDocument Document;
+};
+
+std::unique_ptr<TCopyPictureSource> TakePictureSource(TKmd& kmd, const TCopyBlocks& blocks)
 {
+    auto source = std::make_unique<TCopyPictureSource>();
+    source->Objects = blocks.Objects;
+    source->Origin = blocks.Origin;
+    source->Extent = blocks.Extent;
+    TMemoryRenderDocument& d = source->Document;
+    const TKmdRenderDocument map(kmd);
+    d.Name = map.FileName();
+    for (int32_t c = 0; c < map.ColorCount(); ++c)
+        d.Colors.append(map.ColorString(c));
+    d.ViewModeValue = map.ViewMode();
+    d.ViewZoomValue = map.ViewZoom();
+    d.HatchAreasValue = map.HatchAreas();
+    d.KeyLine = map.ViewKeyLine();
+    d.PrecisionZelk10Value = map.ViewPrecisionZelk10();
+    d.DisplayParValue = map.DisplayPar();
+    d.SymEditor = map.SymbolEditorActive();
+    d.WhiteArea = map.WhiteAreaBehindControlDescriptions();
+    for (int32_t k = 0; k < 4; ++k)
+        d.Draft[k] = map.DraftPerc(k);
+    auto builtInStatus = [&map](int32_t n) {
+        const TRenderSymbol* s = map.GetSymInfo(n);
+        return s ? s->Status : uint8_t(0);
+    };
+    d.GraphicStatus = builtInStatus(symGraphicObject);
+    d.ImageStatus = builtInStatus(symImageObject);
+    d.LayoutStatus = builtInStatus(symLayoutObject);
+    if (kmd.Symbols) {
+        const TSymList& list = kmd.Symbols->SymList;
+        source->Records.reserve(size_t(list.Count()));
+        for (int i = 0; i < list.Count(); ++i) {
+            const TBaseSym* sm = list.GetSym(i);
+            const TRenderSymbol* head = sm ? map.GetSymInfo(sm->SymNum) : nullptr;
+            if (!head || d.Symbols.count(sm->SymNum))
+                continue;
+            source->Records.emplace_back(CopySym(sm));
+            TRenderSymbol copy = *head;
+            copy.Record = source->Records.back().get();
+            d.Symbols.emplace(sm->SymNum, std::move(copy));
+        }
+    }
+    return source;
+}
+
+// The copied objects back at their map places, in the order copied.
+std::vector<TRenderEntry> LoadCopiedObjects(TCopyPictureSource& source)
+{
+    TMemoryRenderDocument& d = source.Document;
+    TZelkObject o(TZelkObject::TGrowOnDemand{64});
+    ForEachObjectRecord(source.Objects, [&](const TObjectRecordView& r) {
+        o.Init(r.Header->Sym, r.Header->Otp, 0, 0);
+        o.Header() = *r.Header;
+        const uint32_t items = o.GetUsedPolyLength();
+        o.Poly.resize(std::max<size_t>(o.Poly.size(), items + 8));
+        std::memcpy(o.Poly.data(), r.Items, size_t(items) * 8);
+        o.Shift(source.Origin.x, source.Origin.y, false);
+        o.PolyToAllStrings();
+        d.AddObject(o);
+    });
+    source.Objects.clear();
+    std::vector<TRenderEntry> entries;
+    entries.reserve(d.ObjectCount());
+    const LRect all{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    TRenderEntry e;
+    for (uint32_t cursor = 0; d.NextObjectInRect(all, cursor, e);)
+        entries.push_back(e);
+    return entries;
+}
+
+// The renderer's current object, kept for whoever was drawing before the request.
+struct TCurrentObjectKept {
+    TZelkObject Object{TZelkObject::TGrowOnDemand{16}};
+    const TRenderSymbol* Symbol = CurSymbol;
+    uint32_t Index = Redraw::CurrentObjectIndex;
+    TCurrentObjectKept() { Object.CopyFrom(CurObject); }
+    ~TCurrentObjectKept()
+    {
+        CurObject.CopyFrom(Object);
+        CurSymbol = Symbol;
+        Redraw::CurrentObjectIndex = Index;
+    }
+};
+
+QByteArray PicturePass(TCopyPictureSource& source)
+{
+    const std::vector<TRenderEntry> entries = LoadCopiedObjects(source);
+    const LRect& extent = source.Extent;
     TDrawingState keep;
+    TCurrentObjectKept current;
+    const GraphSys::TDrawingRun run;
+    ++PicturesDrawn;
     const QSize size(PictureLength(int64_t(extent.x2) - extent.x1), PictureLength(int64_t(extent.y2) - extent.y1));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -203,20 +317,63 @@ static QByteArray PicturePass(const LRect& extent)
         svg.setResolution(300);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
-        // Drawn as into a bitmap: a mode that draws into its device context
-        // (the element collection of the pass before draws nothing).
+        // Drawn as into a bitmap: a mode that draws into its device context.
         SetCopyDrawing(extent, GraphSys::odBitmap);
         ScreenAreaHook = [size] { return TScreenArea{size, size}; };
         Platform::TDeviceContext dc;
         dc.SelectDevice(&svg, QRect(QPoint(0, 0), size));
         GraphSys::OutputDC = &dc;
         GraphSys::SetupDC();
-        DrawSelectedObjects();
+        Redraw::DrawObjectList(source.Document, entries, false);
         GraphSys::FreeDC();
         dc.SelectDevice(nullptr, QRect());
     }
     return buffer.data();
 }
+
+// Copy's clipboard content. The picture, by far the dearest part, is drawn
+// when a program first asks for it, then kept.
+class TCopyMimeData : public QMimeData {
+public:
+    explicit TCopyMimeData(std::unique_ptr<TCopyPictureSource> source) : Source(std::move(source)) {}
+
+    QStringList formats() const override
+    {
+        QStringList list = QMimeData::formats();
+        if ((Source || !Picture.isEmpty()) && !list.contains(CopyPictureFormat))
+            list.append(CopyPictureFormat);
+        return list;
+    }
+    bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override
+    {
+        if (format != CopyPictureFormat)
+            return QMimeData::retrieveData(format, type);
+        if (Picture.isEmpty() && Source) {
+            // Asked while a drawing runs (from its progress or a message box):
+            // nothing now rather than a broken drawing; a later request draws.
+            if (GraphSys::DrawingRuns > 0)
+                return QVariant();
+            try {
+                Picture = PicturePass(*Source);
+            } catch (const std::exception& e) {
+                InternalErrorMessage(QStringLiteral("Func.CopyFunc"), QString::fromLocal8Bit(e.what()));
+            }
+            Source.reset();
+        }
+        return Picture.isEmpty() ? QVariant() : QVariant(Picture);
+    }
+
+private:
+    mutable std::unique_ptr<TCopyPictureSource> Source;
+    mutable QByteArray Picture;
+};
+
+}
+
+int32_t CopyPictureDrawCount() { return PicturesDrawn; }
 
 bool IsCutEnabled() { return HasCurrent() || Several(); }
 bool IsCopyEnabled() { return IsCutEnabled(); }
@@ -245,15 +402,13 @@ QMimeData* CopyToMimeData()
     TCopyBlocks blocks;
     if (BuildCopyBlocks(blocks) != TCopyResult::Done)
         return nullptr;
-    auto* mime = new QMimeData;
-    mime->setData(ObjectClipboardFormat, blocks.Objects);
-    mime->setData(SymbolClipboardFormat, blocks.Symbols);
+    QMimeData* mime = nullptr;
     try {
-        // BuildCopyBlocks put the edit object back; the passes read into the renderer's own.
+        mime = new TCopyMimeData(TakePictureSource(*CurrentKmd, blocks));
+        mime->setData(ObjectClipboardFormat, blocks.Objects);
+        mime->setData(SymbolClipboardFormat, blocks.Symbols);
+        // BuildCopyBlocks put the edit object back; the pass reads into the renderer's own.
         mime->setData(SymbolGraphicsClipboardFormat, SymbolGraphicsPass(blocks.Extent, blocks.Origin));
-        const QByteArray picture = PicturePass(blocks.Extent);
-        if (!picture.isEmpty())
-            mime->setData(CopyPictureFormat, picture);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Func.CopyFunc"), QString::fromLocal8Bit(e.what()));
         delete mime;

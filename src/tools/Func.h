@@ -29,6 +29,8 @@ QString DuplicateVerticesReportFileName();
 QMimeData* CopyToMimeData();
 // The picture of the copy, for other programs, in place of a metafile.
 inline const QString CopyPictureFormat = QStringLiteral("image/svg+xml");
+// Pictures of copies drawn so far: a copy draws none until one is asked for.
+int32_t CopyPictureDrawCount();
 // Draws the current object or the selection through the drawing layer's
 // current output device, colour by colour.
 void DrawSelectedObjects();

@@ -111,6 +111,7 @@ void PaintBand(QImage& image, const QRect& band, double dpr) {
         return;
     }
     using namespace GraphSys;
+    const TDrawingRun run;
     // The renderer draws in device pixels: the zoom and the band scaled by the ratio.
     const double savedZoomX = ZoomX, savedZoomY = ZoomY;
     const QRect device(int(std::floor(band.left() * dpr)), int(std::floor(band.top() * dpr)),

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 
 #include "app/MenuState.h"
 #include "document/CheckFixture.h"
@@ -66,6 +68,18 @@ protected:
             if (Kmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
                 ++n;
         return n;
+    }
+    // Two black lines 0.5 mm wide, at y 10 and 20 mm from x 10 to 30 mm.
+    std::pair<uint32_t, uint32_t> AddTwoBlackLines()
+    {
+        Kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
+        auto* line = static_cast<TLineSym*>(NewSymbolRecord(2));
+        line->SymNum = 101000;
+        line->LineWidth = 50;
+        line->LineColor = 1;
+        Symbols::CheckSymbol(line);
+        Symbols::AppendSymbol(Kmd, line);
+        return {AddObject(101000, otLine, {{10, 10}, {30, 10}}), AddObject(101000, otLine, {{10, 20}, {30, 20}})};
     }
     QStringList Opened;
 };
@@ -201,6 +215,67 @@ TEST_F(FuncCommands, CopyDrawsSymbolElementsAndAPicture)
     EXPECT_LT(qGray(png.pixel(at(At(20, 20)))), 128);
     // Between the lines the paper stays white.
     EXPECT_GT(qGray(png.pixel(at(At(25, 15)))), 200);
+}
+
+// The picture is drawn when first asked for, not by the copy, and once; a
+// request while a drawing runs gets nothing and leaves it for later.
+TEST_F(FuncCommands, CopyDrawsThePictureOnlyWhenAskedFor)
+{
+    const auto [a, b] = AddTwoBlackLines();
+    Select({a, b});
+    const int32_t drawn = Func::CopyPictureDrawCount();
+    std::unique_ptr<QMimeData> mime(Func::CopyToMimeData());
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasFormat(Func::CopyPictureFormat));
+    EXPECT_TRUE(mime->formats().contains(Func::CopyPictureFormat));
+    EXPECT_EQ(Func::CopyPictureDrawCount(), drawn);
+    {
+        const GraphSys::TDrawingRun run;
+        EXPECT_TRUE(mime->data(Func::CopyPictureFormat).isEmpty());
+    }
+    EXPECT_EQ(Func::CopyPictureDrawCount(), drawn);
+    const QByteArray svg = mime->data(Func::CopyPictureFormat);
+    EXPECT_TRUE(svg.contains("<svg"));
+    EXPECT_EQ(Func::CopyPictureDrawCount(), drawn + 1);
+    EXPECT_EQ(mime->data(Func::CopyPictureFormat), svg);
+    EXPECT_EQ(Func::CopyPictureDrawCount(), drawn + 1);
+}
+
+// Asked for after the copied objects were moved and deleted, the picture
+// still shows them where they were copied from.
+TEST_F(FuncCommands, CopyPictureShowsWhatWasCopied)
+{
+    const auto [a, b] = AddTwoBlackLines();
+    Select({a, b});
+    std::unique_ptr<QMimeData> mime(Func::CopyToMimeData());
+    ASSERT_NE(mime, nullptr);
+    Func::TCopyBlocks blocks;
+    ASSERT_EQ(Func::BuildCopyBlocks(blocks), Func::TCopyResult::Done);
+    const LRect extent = blocks.Extent;
+
+    Select({a});
+    LMain.Shift(0, At(0, 5).y, false);
+    ASSERT_TRUE(Kmd->SaveObject(a, true, true));
+    Select({b});
+    Func::DeleteFunc();
+    ASSERT_EQ(Live(), 1u);
+
+    QSvgRenderer svg(mime->data(Func::CopyPictureFormat));
+    ASSERT_TRUE(svg.isValid());
+    const QSize size = svg.viewBox().size();
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        svg.render(&p);
+    }
+    auto grey = [&](double x, double y) {
+        const TPoint m = At(x, y);
+        return qGray(picture.pixel(int((m.x - extent.x1) * 300.0 / 650240.0), int((extent.y2 - m.y) * 300.0 / 650240.0)));
+    };
+    EXPECT_LT(grey(20, 10), 128);
+    EXPECT_LT(grey(20, 20), 128);
+    EXPECT_GT(grey(20, 15), 200);
 }
 
 TEST_F(FuncCommands, CutCopiesAndDeletes)
