@@ -1,6 +1,7 @@
 // GraphSysVector.cpp — the vector file devices of the drawing layer.
 #include "render/GraphSysVector.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "coords/Scale.h"
@@ -376,22 +377,73 @@ QString ColorToRgbString(const TCmyk& c) {
 
 // ---- Path writers ----
 
+namespace {
+
+// PostScript path lines are plain ASCII: they are built as bytes, without the
+// text conversions of GraphWriteLn, which cost more than the drawing itself.
+void AppendNumber(QByteArray& line, int64_t v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    line.append(digits, qsizetype(end - digits));
+    line.append(' ');
+}
+
+void AppendPsPoint(QByteArray& line, const TPoint& p) {
+    AppendNumber(line, PsX(p));
+    AppendNumber(line, PsY(p));
+}
+
+void AppendPsRelPoint(QByteArray& line, const TPoint& p0, const TPoint& p) {
+    AppendNumber(line, PsX(p) - PsX(p0));
+    AppendNumber(line, PsY(p) - PsY(p0));
+}
+
+}
+
+void GraphWriteAsciiLn(const QByteArray& line) {
+    if (OutputDevice == odPdf) {
+        ExpPdf::WriteContentLine(QString::fromLatin1(line));
+        return;
+    }
+    if (!VectorExport::OutputFile)
+        return;
+    if (PendingFile != VectorExport::OutputFile) {
+        FlushGraphOutput();
+        PendingFile = VectorExport::OutputFile;
+    }
+    Pending += line;
+    Pending += "\r\n";
+    if (Pending.size() >= FlushSize)
+        FlushGraphOutput();
+}
+
 void WritePsPath(const TDPoly& points, int32_t n) {
     if (n < 1)
         return;
-    Line(QLatin1String("n ") + FormatPointXY(points[0]) + QLatin1Char('m'));
+    QByteArray line;
+    line.reserve(80);
+    line.append("n ");
+    AppendPsPoint(line, points[0]);
+    line.append('m');
+    GraphWriteAsciiLn(line);
     for (int32_t i = 1; i < n; ++i) {
         const TPoint& p = points[size_t(i)];
+        line.clear();
         if (IsHole(p)) {
-            Line(FormatPointXY(p) + QLatin1Char('m'));
+            AppendPsPoint(line, p);
+            line.append('m');
         } else if (i < n - 2 && IsBez1(p)) {
             const TPoint& p0 = points[size_t(i - 1)];
-            Line(FormatPsRelPoint(p0, p) + FormatPsRelPoint(p0, points[size_t(i + 1)]) +
-                 FormatPsRelPoint(p0, points[size_t(i + 2)]) + QLatin1Char('c'));
+            AppendPsRelPoint(line, p0, p);
+            AppendPsRelPoint(line, p0, points[size_t(i + 1)]);
+            AppendPsRelPoint(line, p0, points[size_t(i + 2)]);
+            line.append('c');
             i += 2;
         } else {
-            Line(FormatPsRelPoint(points[size_t(i - 1)], p) + QLatin1Char('l'));
+            AppendPsRelPoint(line, points[size_t(i - 1)], p);
+            line.append('l');
         }
+        GraphWriteAsciiLn(line);
     }
 }
 

@@ -17,6 +17,8 @@ class TVectorOutput;
 // Lines are gathered and reach the file at FlushGraphOutput or FreeDC; an
 // export that writes its own lines does so through here too.
 void GraphWriteLn(const QString& text);
+// The same for a line of ASCII bytes (numbers and operators), without text conversion.
+void GraphWriteAsciiLn(const QByteArray& line);
 void FlushGraphOutput();
 
 // The built-in writers; the drawing layer uses them while no other vector
