@@ -18,6 +18,7 @@
 #include "tools/DrFillBoundedArea.h"
 #include "tools/DrNumeric.h"
 #include "tools/EditPoint.h"
+#include "tools/Measure.h"
 #include "sketch/SketchLayer.h"
 #include "window/DraftSlider.h"
 #include "document/Undo.h"
@@ -405,6 +406,7 @@ TToolbarInput DocumentInput() {
     in.FeatureEnabled[QStringLiteral("DrLaserDistanceBtn")] = TLaserDistanceMeterDlg::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("DirectionBtn")] = EditPoint::IsEditPointFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("DrFillBoundedAreaBtn")] = DrFillBoundedArea::IsFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("MeasureBtn")] = Measure::IsFunctionEnabled();
     return in;
 }
 
