@@ -30,6 +30,7 @@
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "tools/Measure.h"
+#include "tools/MergeCommand.h"
 #include "tools/PasteDlg.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
@@ -202,6 +203,7 @@ void TMainFm::InstallApplicationHooks() {
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
     Measure::Install();
+    MergeCommand::Install();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

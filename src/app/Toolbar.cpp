@@ -19,6 +19,7 @@
 #include "tools/DrNumeric.h"
 #include "tools/EditPoint.h"
 #include "tools/Measure.h"
+#include "document/Merge.h"
 #include "sketch/SketchLayer.h"
 #include "window/DraftSlider.h"
 #include "document/Undo.h"
@@ -407,6 +408,7 @@ TToolbarInput DocumentInput() {
     in.FeatureEnabled[QStringLiteral("DirectionBtn")] = EditPoint::IsEditPointFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("DrFillBoundedAreaBtn")] = DrFillBoundedArea::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("MeasureBtn")] = Measure::IsFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("MergeBtn")] = Merge::IsFunctionEnabled();
     return in;
 }
 

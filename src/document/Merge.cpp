@@ -1,0 +1,402 @@
+// Merge.cpp — lines joined at their ends, areas united.
+#include "document/Merge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "coords/Scale.h"
+#include "document/Check.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/ObjectIteration.h"
+#include "document/Undo.h"
+#include "document/WorkState.h"
+#include "document/ZelkObject.h"
+#include "document/ZelkObjectTools.h"
+#include "foundation/Messages.h"
+#include "geometry/AreaCalc.h"
+#include "geometry/Calc.h"
+#include "geometry/Intersection.h"
+#include "languages/Strings.h"
+#include "settings/Settings.h"
+
+namespace Merge {
+
+namespace {
+
+constexpr uint64_t MaxMergedItems = 4000000;
+
+QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Undo records again at every exit, a thrown one included.
+struct TUndoBack {
+    ~TUndoBack() { Undo::UndoEnabled = true; }
+};
+
+std::vector<uint32_t> SelectedObjects()
+{
+    std::vector<uint32_t> list;
+    ObjectIteration::FirstSelectedObject();
+    while (ObjectIteration::NextSelectedObject())
+        list.push_back(MainObjectIndex.Index);
+    return list;
+}
+
+void UpdateSelectionRect()
+{
+    Check::GetSelectionExtent();
+    if (Undo::UpdateRectHook)
+        Undo::UpdateRectHook(SelectionExtent);
+}
+
+struct TCandidate {
+    uint32_t Index;
+    TPoint First, Last;
+    int32_t Sym;
+    uint8_t Otp;
+};
+
+TCandidate CandidateOf(uint32_t l, const TZelkObject& o)
+{
+    return {l, o.Poly[0], o.Poly[o.nItem - 1], o.Sym, o.Otp};
+}
+
+int32_t Dist(TPoint a, TPoint b)
+{
+    return Calc::GetPoint2PointDistance(Calc::GetPointWithoutFlags(a), Calc::GetPointWithoutFlags(b));
+}
+
+// LMain (the candidate) in front of the seed; the candidate's last
+// coordinate takes the place of the seed's first.
+void PrependCandidate(TZelkObject& seed)
+{
+    const uint32_t m = LMain.nItem, n = seed.nItem;
+    TZelkObject joined{TZelkObject::TGrowOnDemand{64}};
+    joined.CopyFrom(seed);
+    joined.nItem = 0;
+    for (uint32_t k = 0; k < m; ++k)
+        joined.AddPoint(LMain.Poly[k]);
+    for (uint32_t k = 1; k < n; ++k)
+        joined.AddPoint(seed.Poly[k]);
+    if (seed.Otp == otLineText)
+        joined.Text = LMain.Text + seed.Text;
+    seed.CopyFrom(joined);
+}
+
+// LMain behind the seed; the joint keeps a gap only where the candidate's first has it too.
+void AppendCandidate(TZelkObject& seed)
+{
+    TPoint& joint = seed.Poly[seed.nItem - 1];
+    const TPoint c = LMain.Poly[0];
+    joint.x &= ~((VirtualGapFlag | LeftSidelineGapFlag) & ~c.x);
+    joint.y &= ~(RightSidelineGapFlag & ~c.y);
+    for (uint32_t k = 1; k < LMain.nItem; ++k)
+        seed.AddPoint(LMain.Poly[k]);
+    if (seed.Otp == otLineText)
+        seed.Text += LMain.Text;
+}
+
+std::vector<int32_t> ToleranceSteps(int32_t d)
+{
+    if (d <= 0)
+        return {0};
+    if (d == 1)
+        return {0, 1};
+    if (d == 2)
+        return {0, 1, 2};
+    return {0, d / 4, d / 2, 3 * (d / 4), d};
+}
+
+}
+
+bool IsFunctionEnabled()
+{
+    MergeType = 0;
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || SingleSelectedObject != 0 || SelectedObjectCount < 2)
+        return false;
+    int32_t sym = 0;
+    uint8_t type = 0;
+    bool first = true;
+    TZelkObject o{TZelkObject::TGrowOnDemand{64}};
+    for (const uint32_t l : SelectedObjects()) {
+        if (!kmd->GetObject(l, o, false))
+            return false;
+        if (first) {
+            sym = o.Sym;
+            type = o.Otp;
+            // Texts are not merged here.
+            if (type != otLine && type != otArea && type != otLineText)
+                return false;
+            first = false;
+        } else if (o.Sym != sym || o.Otp != type) {
+            return false;
+        }
+    }
+    MergeType = type;
+    return true;
+}
+
+void Command()
+{
+    if (!IsFunctionEnabled())
+        return;
+    if (MergeType == otLine || MergeType == otLineText)
+        MergeLine(Mm2Zelk(MergeLinesTolerance / 100.0), true, true);
+    else if (MergeType == otArea)
+        MergeArea(true, true);
+}
+
+void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    TUndoBack undoBack;
+    std::vector<uint32_t> result = SelectedObjects();
+    std::vector<uint32_t> stored;
+    const int total = int(result.size());
+    try {
+        if (showProgress)
+            LongWork::ShowProgressOnStatusBar(s_ObjectMerge, QStringLiteral(" ; ") + s_ObjectMerged + QStringLiteral("..."),
+                                              total, 10, true);
+        if (storeUndo) {
+            Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+            Undo::StoreUndo(Undo::u_SaveMulti, 0, 0, 0);
+        }
+        Undo::UndoEnabled = false;
+        TZelkObject seed{TZelkObject::TGrowOnDemand{64}};
+        for (const int32_t t : ToleranceSteps(tolerance)) {
+            std::vector<TCandidate> list;
+            for (const uint32_t l : SelectedObjects())
+                if (kmd->GetObject(l, LMain, false) && LMain.nItem > 0)
+                    list.push_back(CandidateOf(l, LMain));
+            ObjectIteration::DeselectAllObjects();
+            if (list.size() < 2)
+                break;
+            while (!list.empty()) {
+                const uint32_t seedIndex = list.front().Index;
+                list.erase(list.begin());
+                if (!kmd->GetObject(seedIndex, seed, false))
+                    continue;
+                if (showProgress && list.size() % 10 == 0)
+                    LongWork::Progress(total - int(list.size()), total);
+                bool merged = false;
+                // The seed sweeps again while it grows, so that a piece passed
+                // over before the seed reached it still joins this seed.
+                bool grew = true;
+                while (grew) {
+                    grew = false;
+                    size_t pos = 0;
+                    while (pos < list.size()) {
+                        const TCandidate c = list[pos];
+                        if (c.Otp != seed.Otp || c.Sym != seed.Sym) {
+                            ++pos;
+                            continue;
+                        }
+                        const TPoint sf = seed.Poly[0], sl = seed.Poly[seed.nItem - 1];
+                        const int32_t ff = Dist(sf, c.First), fl = Dist(sf, c.Last), lf = Dist(sl, c.First),
+                                      ll = Dist(sl, c.Last);
+                        int32_t best = t;
+                        int how = 0;   // 1 prepend reversed, 2 prepend, 3 append, 4 append reversed
+                        if (ff <= t) {
+                            how = 1;
+                            best = ff;
+                        }
+                        if (fl <= t && fl <= best) {
+                            how = 2;
+                            best = fl;
+                        }
+                        if (lf <= t && lf <= best) {
+                            how = 3;
+                            best = lf;
+                        }
+                        if (ll <= t && ll <= best) {
+                            how = 4;
+                            best = ll;
+                        }
+                        if (how == 0 || !kmd->GetObject(c.Index, LMain, false)
+                            || uint64_t(LMain.nItem) + seed.nItem > MaxMergedItems) {
+                            ++pos;
+                            continue;
+                        }
+                        // The seed takes the candidate's database link when it has none;
+                        // no database record is kept here, so a differing one is left alone.
+                        if (seed.DatabaseString.isEmpty() && !LMain.DatabaseString.isEmpty())
+                            seed.DatabaseString = LMain.DatabaseString;
+                        if (how == 1 || how == 4)
+                            ReversePolyPart(0);
+                        if (how <= 2)
+                            PrependCandidate(seed);
+                        else
+                            AppendCandidate(seed);
+                        kmd->DeleteObject(c.Index);
+                        list.erase(list.begin() + std::ptrdiff_t(pos));
+                        merged = grew = true;
+                    }
+                }
+                if (merged) {
+                    if (kmd->GetObjectIndex(seedIndex, false) && MainObjectIndex.Status == isNormal) {
+                        LMain.CopyFrom(seed);
+                        kmd->SaveObject(seedIndex, true, true);
+                    }
+                    stored.push_back(seedIndex);
+                    if (std::find(result.begin(), result.end(), seedIndex) == result.end())
+                        result.push_back(seedIndex);
+                    list.push_back(CandidateOf(seedIndex, seed));
+                }
+                if (showProgress)
+                    LongWork::Progress(total - int(list.size()), total);
+            }
+            ObjectIteration::SelectObjectsFromCardinalList(result);
+        }
+        ObjectIteration::SelectObjectsFromCardinalList(result);
+        UpdateSelectionRect();
+        kmd->FlushWork();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Merge.MergeLine()"), What(e));
+        ObjectIteration::SelectObjectsFromCardinalList(result);
+    }
+    Undo::UndoEnabled = true;
+    if (SingleSelectedObject != 0)
+        kmd->GetObject(SingleSelectedObject, LMain, false);
+    if (showProgress) {
+        LongWork::CloseProgress();
+        LongWork::ClearHintOnStatusBar();
+    }
+    if (Undo::UndoRedoButtonsHook)
+        Undo::UndoRedoButtonsHook();
+}
+
+bool MergeArea(bool showProgress, bool reportFailure)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return false;
+    TUndoBack undoBack;
+    const std::vector<uint32_t> selected = SelectedObjects();
+    if (selected.size() < 2)
+        return false;
+    bool failed = false, done = false;
+    try {
+        const int total = int(selected.size());
+        if (showProgress)
+            LongWork::ShowProgressOnStatusBar(s_ObjectMerge, QStringLiteral(" ; ") + s_AreaObjects + QStringLiteral("..."),
+                                              total, 10, true);
+        TZelkObject unionObj{TZelkObject::TGrowOnDemand{64}};
+        QStringList databaseStrings;
+        std::vector<uint32_t> failedUnions;
+        auto noteFailure = [&](uint32_t l) {
+            if (std::find(failedUnions.begin(), failedUnions.end(), l) == failedUnions.end())
+                failedUnions.push_back(l);
+        };
+        if (!kmd->GetObject(selected[0], unionObj, false))
+            return false;
+        double smallest = 100;
+        smallest = std::min(smallest, std::fabs(AreaCalc::GetPolyArea(unionObj.Poly, int32_t(unionObj.nItem), 0)));
+        unionObj.RemoveDuplicateVertices(0);
+        unionObj.Normalize();
+        AreaCalc::AdjustRingDirections(unionObj.Poly, int32_t(unionObj.nItem));
+        if (!unionObj.DatabaseString.isEmpty())
+            databaseStrings << unionObj.DatabaseString;
+        TDPoly result;
+        int32_t resultCount = 0;
+        for (size_t i = 1; i < selected.size(); ++i) {
+            if (!kmd->GetObject(selected[i], LMain, false))
+                continue;
+            LMain.RemoveDuplicateVertices(0);
+            LMain.Normalize();
+            AreaCalc::AdjustRingDirections(LMain.Poly, int32_t(LMain.nItem));
+            if (!LMain.DatabaseString.isEmpty())
+                databaseStrings << LMain.DatabaseString;
+            if (uint64_t(unionObj.nItem) + LMain.nItem > MaxMergedItems) {
+                ErrorMessage(s_TooManyMerge, QString(), 1187);
+                failed = true;
+                continue;
+            }
+            LRect e1{}, e2{};
+            unionObj.GetCoordinatesExtent(e1, 0);
+            LMain.GetCoordinatesExtent(e2, 0);
+            resultCount = 0;
+            const bool ok = AreaCalc::AreaMerge(unionObj.Poly, LMain.Poly, int32_t(unionObj.nItem),
+                                                int32_t(LMain.nItem), e1, e2, [&](TDPoly& poly, int32_t n) {
+                                                    result.assign(poly.begin(), poly.begin() + n);
+                                                    resultCount = n;
+                                                });
+            if (ok && resultCount > 0) {
+                unionObj.nItem = 0;
+                for (int32_t k = 0; k < resultCount; ++k)
+                    unionObj.AddPoint(result[size_t(k)]);
+            } else {
+                // The area stays in the result as a ring of its own.
+                for (uint32_t k = 0; k < LMain.nItem; ++k) {
+                    TPoint p = LMain.Poly[k];
+                    if (k == 0)
+                        p.y |= HoleFlag;
+                    unionObj.AddPoint(p);
+                }
+                noteFailure(selected[i]);
+                noteFailure(selected[0]);
+            }
+            if (showProgress)
+                LongWork::Progress(int(i), total);
+        }
+        if (!failed) {
+            Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+            Undo::StoreUndo(Undo::u_DeleteMulti, 0, 0, 0);
+            LMain._ServerObjectId = -1;
+            const int16_t layer = MainObjectIndex.ImpLayer;
+            Undo::UndoEnabled = false;
+            for (const uint32_t l : selected)
+                kmd->DeleteObject(l);
+            Undo::UndoEnabled = true;
+            ObjectIteration::DeselectAllObjects();
+            if (LMain.DatabaseString.isEmpty() && !databaseStrings.isEmpty())
+                LMain.DatabaseString = databaseStrings.front();
+            unionObj.RemoveDuplicateVertices(0);
+            TDPoly rings(unionObj.Poly.begin(), unionObj.Poly.begin() + unionObj.nItem);
+            bool appendFailed = false;
+            AreaCalc::ClarifyHoles(rings, int32_t(unionObj.nItem), [&](TDPoly& poly, int32_t n) {
+                LMain.nItem = 0;
+                for (int32_t k = 0; k < n; ++k)
+                    LMain.AddPoint(poly[size_t(k)]);
+                LMain.Otp = otArea;
+                if (kmd->AppendObject(0, layer, isNormal, true, true))
+                    ObjectIteration::ToggleObjectSelection(MainObjectIndex.Index);
+                else
+                    appendFailed = true;
+            }, smallest);
+            if (appendFailed)
+                ErrorMessage(s_MaxPoints, QString(), 1187);
+            if (showProgress)
+                UpdateSelectionRect();
+            kmd->FlushWork();
+            done = true;
+        } else if (reportFailure) {
+            std::vector<uint32_t> crossing;
+            TZelkObject o{TZelkObject::TGrowOnDemand{64}};
+            for (const uint32_t l : failedUnions)
+                if (kmd->GetObject(l, o, false) && Intersection::IsSelfIntersecting(o))
+                    crossing.push_back(l);
+            if (crossing.empty()) {
+                InternalErrorMessage(QStringLiteral("Merge.MergeArea: AreaMerge function failed."));
+            } else {
+                ObjectIteration::SelectObjectsFromList(crossing);
+                ErrorMessage(s_MergeAreaFailedBecauseZelkCannotMergeSelfIntersectedObjects,
+                             QString::number(crossing.size()), 0);
+            }
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Merge.MergeArea()"), What(e));
+    }
+    if (showProgress)
+        LongWork::CloseProgress();
+    if (Undo::UndoRedoButtonsHook)
+        Undo::UndoRedoButtonsHook();
+    return done;
+}
+
+}

@@ -1,0 +1,179 @@
+// Merging the selection: lines joined at their ends by the tolerance passes
+// (the seed keeping index and header, the gap flags at the joint), areas
+// united; each merge one undo step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "document/Merge.h"
+#include "settings/Settings.h"
+#include "support/ui/WorkWindowFixture.h"
+
+namespace {
+
+using ZelkTest::Mm;
+
+TPoint P(double x, double y, int32_t fx = 0) { return {int32_t(x * Mm) | fx, int32_t(y * Mm)}; }
+TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+
+class MergeSelection : public ZelkTest::TWorkWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::TWorkWindowFixture::SetUp();
+        SavedTolerance = MergeLinesTolerance;
+        MergeLinesTolerance = 25;
+        Work::CloseWorkMode();
+    }
+    void TearDown() override
+    {
+        MergeLinesTolerance = SavedTolerance;
+        ZelkTest::TWorkWindowFixture::TearDown();
+    }
+    void SelectAll(const std::vector<uint32_t>& list)
+    {
+        ObjectIteration::DeselectAllObjects();
+        for (const uint32_t l : list)
+            ObjectIteration::ToggleObjectSelection(l);
+    }
+    bool Alive(uint32_t l)
+    {
+        return CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.Status == isNormal;
+    }
+    std::vector<uint32_t> AliveOf(const std::vector<uint32_t>& list)
+    {
+        std::vector<uint32_t> out;
+        for (const uint32_t l : list)
+            if (Alive(l))
+                out.push_back(l);
+        return out;
+    }
+    int32_t SavedTolerance = 25;
+};
+
+TEST_F(MergeSelection, TheDefaultToleranceJoinsEndsUpToAQuarterMillimetre)
+{
+    for (const double gap : {0.25, 0.26}) {
+        SCOPED_TRACE(gap);
+        const uint32_t a = AddLine(CurrentKmd, P(0, 0), P(10, 0));
+        const uint32_t b = AddLine(CurrentKmd, P(10 + gap, 0), P(20, 0));
+        SelectAll({a, b});
+        ASSERT_TRUE(Merge::IsFunctionEnabled());
+        Merge::Command();
+        EXPECT_EQ(AliveOf({a, b}).size(), gap == 0.25 ? 1u : 2u);
+        EXPECT_TRUE(Alive(a));
+        EXPECT_TRUE(Undo::UndoEnabled);
+    }
+}
+
+TEST_F(MergeSelection, AChainOfThreeInEveryOrderEndsAsOneLineUnderTheLowestIndex)
+{
+    const std::array<std::array<TPoint, 2>, 3> pieces{{{P(0, 0), P(10, 0)}, {P(10, 0), P(20, 5)}, {P(20, 5), P(30, 5)}}};
+    std::array<int, 3> order{0, 1, 2};
+    do {
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2] << reversed);
+            std::vector<uint32_t> ids;
+            for (const int k : order) {
+                const auto& p = pieces[size_t(k)];
+                ids.push_back(reversed && k == 1 ? AddLine(CurrentKmd, p[1], p[0]) : AddLine(CurrentKmd, p[0], p[1]));
+            }
+            CurrentKmd->GetObject(ids[0], LMain, false);
+            LMain.DatabaseString = QStringLiteral("first");
+            CurrentKmd->SaveObject(ids[0], false, false);
+            SelectAll(ids);
+            Merge::MergeLine(0, false, true);
+            ASSERT_EQ(AliveOf(ids), std::vector<uint32_t>{ids[0]});
+            TZelkObject o = Stored(ids[0]);
+            ASSERT_EQ(o.nItem, 4u);
+            const bool forward = Pure(o.Poly[0]) == P(0, 0);
+            EXPECT_EQ(Pure(o.Poly[forward ? 0 : 3]), P(0, 0));
+            EXPECT_EQ(Pure(o.Poly[forward ? 1 : 2]), P(10, 0));
+            EXPECT_EQ(Pure(o.Poly[forward ? 2 : 1]), P(20, 5));
+            EXPECT_EQ(Pure(o.Poly[forward ? 3 : 0]), P(30, 5));
+            EXPECT_EQ(o.DatabaseString, QStringLiteral("first"));
+            EXPECT_EQ(Selected(), std::vector<uint32_t>{ids[0]});
+            // One undo gives the three pieces back.
+            Undo::MakeUndo();
+            EXPECT_EQ(AliveOf(ids), ids);
+            EXPECT_EQ(Stored(ids[0]).nItem, 2u);
+            for (const uint32_t l : ids)
+                CurrentKmd->DeleteObject(l);
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(MergeSelection, GapFlagsAtTheJointAndOtherSymbols)
+{
+    // Appended: the seed's last coordinate loses the gap the candidate's first lacks.
+    const uint32_t a = AddObject(CurrentKmd, otLine, {P(0, 0), P(10, 0, VirtualGapFlag)});
+    const uint32_t b = AddLine(CurrentKmd, P(10, 0), P(20, 0));
+    SelectAll({a, b});
+    Merge::MergeLine(0, false, true);
+    TZelkObject o = Stored(a);
+    ASSERT_EQ(o.nItem, 3u);
+    EXPECT_EQ(o.Poly[1].x & VirtualGapFlag, 0);
+    // Prepended: the candidate's last coordinate stays with its flags.
+    const uint32_t c = AddObject(CurrentKmd, otLine, {P(50, 0), P(60, 0)});
+    const uint32_t d = AddObject(CurrentKmd, otLine, {P(40, 0), P(50, 0, VirtualGapFlag)});
+    SelectAll({c, d});
+    Merge::MergeLine(0, false, true);
+    o = Stored(c);
+    ASSERT_EQ(o.nItem, 3u);
+    EXPECT_EQ(Pure(o.Poly[0]), P(40, 0));
+    EXPECT_NE(o.Poly[1].x & VirtualGapFlag, 0);
+    // Another symbol is never joined, and the command is off for it.
+    const uint32_t e = AddLine(CurrentKmd, P(0, 50), P(10, 50));
+    const uint32_t f = AddLine(CurrentKmd, P(10, 50), P(20, 50));
+    CurrentKmd->GetObject(f, LMain, false);
+    LMain.Sym = 101000;
+    CurrentKmd->SaveObject(f, false, false);
+    SelectAll({e, f});
+    EXPECT_FALSE(Merge::IsFunctionEnabled());
+    Merge::MergeLine(0, false, false);
+    EXPECT_EQ(AliveOf({e, f}).size(), 2u);
+}
+
+TEST_F(MergeSelection, AreasBecomeTheirUnion)
+{
+    auto square = [](double x, double y, double s) {
+        return std::vector<TPoint>{P(x, y), P(x + s, y), P(x + s, y + s), P(x, y + s), P(x, y)};
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<TPoint>> areas;
+        std::vector<double> wantMm2;   // sorted
+    };
+    const Case cases[] = {
+        {"two overlapping squares", {square(0, 0, 10), square(5, 5, 10)}, {175}},
+        {"two apart", {square(0, 0, 10), square(30, 0, 5)}, {25, 100}},
+        {"a chain of three", {square(0, 0, 10), square(10, 0, 10), square(20, 0, 10)}, {300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> ids;
+        for (const auto& a : c.areas)
+            ids.push_back(AddObject(CurrentKmd, otArea, a));
+        SelectAll(ids);
+        ASSERT_TRUE(Merge::IsFunctionEnabled());
+        EXPECT_EQ(Merge::MergeType, otArea);
+        ASSERT_TRUE(Merge::MergeArea(false, true));
+        EXPECT_TRUE(AliveOf(ids).empty());
+        std::vector<double> got;
+        for (const uint32_t l : Selected())
+            got.push_back(Stored(l).GetAreaSize() / 10000);
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got.size(), c.wantMm2.size());
+        for (size_t k = 0; k < got.size(); ++k)
+            EXPECT_NEAR(got[k], c.wantMm2[k], 0.01);
+        const std::vector<uint32_t> made = Selected();
+        Undo::MakeUndo();
+        EXPECT_EQ(AliveOf(ids), ids);
+        EXPECT_TRUE(AliveOf(made).empty());
+        for (const uint32_t l : ids)
+            CurrentKmd->DeleteObject(l);
+    }
+}
+
+}
