@@ -128,8 +128,8 @@ bool IsFunctionEnabled()
         if (first) {
             sym = o.Sym;
             type = o.Otp;
-            // Texts are not merged here.
-            if (type != otLine && type != otArea && type != otLineText)
+            if (type != otLine && type != otArea && type != otUnformattedText && type != otFormattedText
+                && type != otLineText)
                 return false;
             first = false;
         } else if (o.Sym != sym || o.Otp != type) {
@@ -148,6 +148,8 @@ void Command()
         MergeLine(Mm2Zelk(MergeLinesTolerance / 100.0), true, true);
     else if (MergeType == otArea)
         MergeArea(true, true);
+    else if (MergeType == otUnformattedText || MergeType == otFormattedText)
+        MergeText();
 }
 
 void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
@@ -394,6 +396,105 @@ bool MergeArea(bool showProgress, bool reportFailure)
     }
     if (showProgress)
         LongWork::CloseProgress();
+    if (Undo::UndoRedoButtonsHook)
+        Undo::UndoRedoButtonsHook();
+    return done;
+}
+
+bool MergeText()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return false;
+    TUndoBack undoBack;
+    const std::vector<uint32_t> selected = SelectedObjects();
+    if (selected.size() < 2)
+        return false;
+    bool done = false;
+    try {
+        const int total = int(selected.size());
+        LongWork::ShowProgressOnStatusBar(s_ObjectMerge, QStringLiteral(" ; ") + s_TextObjects + QStringLiteral("..."),
+                                          total, 10, true);
+        struct TKeyed {
+            int64_t Key;
+            uint32_t Index;
+        };
+        std::vector<TKeyed> keys;
+        bool anyFormatted = false;
+        TPoint ref{};
+        double sinA = 0, cosA = 1;
+        int32_t widest = 0;
+        for (size_t i = 0; i < selected.size(); ++i) {
+            if (!kmd->GetObject(selected[i], LMain, false) || LMain.nItem == 0)
+                continue;
+            anyFormatted = anyFormatted || LMain.Otp == otFormattedText;
+            TPoint key = Calc::GetPointWithoutFlags(LMain.Poly[LMain.nItem - 1]);
+            const int32_t width = LMain.nItem >= 2
+                ? Calc::GetPoint2PointDistance(Calc::GetPointWithoutFlags(LMain.Poly[LMain.nItem - 2]), key)
+                : 0;
+            if (keys.empty()) {
+                ref = key;
+                const double a = LMain.Ang / 1800.0 * M_PI;
+                sinA = std::sin(a);
+                cosA = std::cos(a);
+                widest = width;
+            } else {
+                TPoint back{};
+                Calc::RotatePointBack(ref.x, ref.y, key, back, sinA, cosA);
+                key = back;
+                widest = std::max(widest, width);
+            }
+            // 64 bits: twenty times a y difference of a few metres leaves 32.
+            keys.push_back({int64_t(key.x) - ref.x + 20 * (int64_t(ref.y) - key.y), selected[i]});
+        }
+        if (keys.size() < 2)
+            return false;
+        // Top to bottom, then left to right; equal keys keep the selection's order.
+        std::stable_sort(keys.begin(), keys.end(), [](const TKeyed& a, const TKeyed& b) { return a.Key < b.Key; });
+        QStringList texts;
+        TZelkObject o{TZelkObject::TGrowOnDemand{64}};
+        for (const TKeyed& k : keys)
+            if (kmd->GetObject(k.Index, o, false))
+                texts << o.Text;
+        kmd->GetObject(keys.front().Index, LMain, false);
+        if (LMain.Otp == otUnformattedText && anyFormatted && LMain.nItem >= 5) {
+            for (uint32_t k = 0; k < 4; ++k)
+                LMain.Poly[k] = LMain.Poly[k + 1];
+            LMain.nItem = 4;
+            LMain.Otp = otFormattedText;
+        }
+        if (LMain.Otp == otFormattedText && LMain.nItem >= 4) {
+            const double a = LMain.Ang / 1800.0 * M_PI;
+            const double s = std::sin(a), c = std::cos(a);
+            const TPoint pivot = LMain.Poly[3];
+            TDPoly corners(LMain.Poly.begin(), LMain.Poly.begin() + 4), back(4);
+            Calc::RotatePolyBack(pivot.x, pivot.y, corners, back, s, c, 4);
+            const int32_t w = (widest + 256) & -256;
+            back[1].x = back[0].x + w;
+            back[2].x = back[3].x + w;
+            Calc::RotatePolyPoints(pivot.x, pivot.y, back, corners, s, c, 4);
+            for (uint32_t k = 0; k < 4; ++k)
+                LMain.Poly[k] = corners[k];
+        }
+        LMain.Text = texts.join(QStringLiteral("\r\n"));
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        if (kmd->AppendObject(0, 0, isNormal, true, true)) {
+            const uint32_t made = MainObjectIndex.Index;
+            Undo::StoreUndo(Undo::u_DeleteMulti, 0, 0, 0);
+            Undo::UndoEnabled = false;
+            for (const uint32_t l : selected)
+                kmd->DeleteObject(l);
+            Undo::UndoEnabled = true;
+            UpdateSelectionRect();
+            ObjectIteration::SelectSingleObject(made);
+            kmd->GetObject(made, LMain, false);
+            kmd->FlushWork();
+            done = true;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Merge.MergeText()"), What(e));
+    }
+    LongWork::CloseProgress();
     if (Undo::UndoRedoButtonsHook)
         Undo::UndoRedoButtonsHook();
     return done;

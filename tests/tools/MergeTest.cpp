@@ -177,3 +177,33 @@ TEST_F(MergeSelection, AreasBecomeTheirUnion)
 }
 
 }
+
+namespace {
+
+TEST_F(MergeSelection, TextsInTwoRowsJoinRowByRowLeftToRight)
+{
+    // Unformatted texts: anchor then the four corners, the last two the baseline's ends.
+    auto text = [](const QString& s, double x, double y, double w) {
+        LMain.Init(symGraphicObject, otUnformattedText, 0, 0);
+        for (const TPoint p : {P(x, y), P(x, y + 3), P(x + w, y + 3), P(x + w, y), P(x, y)})
+            LMain.AddPoint(p);
+        LMain.Text = s;
+        EXPECT_TRUE(CurrentKmd->AppendObject(0, 0, 1, true, true));
+        return CurrentKmd->nIndex;
+    };
+    // Selected out of order; the rows lie 10 m apart on paper, beyond what 32-bit keys hold.
+    const std::vector<uint32_t> ids{text("d", 40, 0, 5), text("a", 0, 10000, 8), text("c", 0, 0, 5),
+                                    text("b", 20, 10000, 6)};
+    SelectAll(ids);
+    ASSERT_TRUE(Merge::IsFunctionEnabled());
+    ASSERT_TRUE(Merge::MergeText());
+    EXPECT_TRUE(AliveOf(ids).empty());
+    ASSERT_EQ(Selected().size(), 1u);
+    const TZelkObject o = Stored(Selected()[0]);
+    EXPECT_EQ(o.Text, QStringLiteral("a\r\nb\r\nc\r\nd"));
+    EXPECT_TRUE(Undo::UndoEnabled);
+    Undo::MakeUndo();
+    EXPECT_EQ(AliveOf(ids), ids);
+}
+
+}
