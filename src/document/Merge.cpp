@@ -21,6 +21,8 @@
 #include "geometry/Calc.h"
 #include "geometry/Intersection.h"
 #include "languages/Strings.h"
+#include "reports/Db.h"
+#include "reports/DbActDb.h"
 #include "settings/Settings.h"
 
 namespace Merge {
@@ -226,7 +228,9 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                             continue;
                         }
                         // The seed takes the candidate's database link when it has none;
-                        // no database record is kept here, so a differing one is left alone.
+                        // a differing record of the candidate goes with the candidate.
+                        const bool dropRecord = !seed.DatabaseString.isEmpty() && !LMain.DatabaseString.isEmpty()
+                                                && seed.DatabaseString != LMain.DatabaseString;
                         if (seed.DatabaseString.isEmpty() && !LMain.DatabaseString.isEmpty())
                             seed.DatabaseString = LMain.DatabaseString;
                         if (how == 1 || how == 4)
@@ -235,6 +239,9 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                             PrependCandidate(seed);
                         else
                             AppendCandidate(seed);
+                        if (dropRecord && kmd->Db && kmd->Db->GetObject(c.Index))
+                            if (const TActDb* db = DbActDb::CurrentMapConnection())
+                                db->DeleteRecord(false);
                         kmd->DeleteObject(c.Index);
                         list.erase(list.begin() + std::ptrdiff_t(pos));
                         merged = grew = true;
