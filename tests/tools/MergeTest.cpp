@@ -5,6 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include "document/Merge.h"
 #include "settings/Settings.h"
@@ -14,7 +20,11 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint P(double x, double y, int32_t fx = 0) { return {int32_t(x * Mm) | fx, int32_t(y * Mm)}; }
+// Whole map units: the low byte of a coordinate holds its flags.
+TPoint P(double x, double y, int32_t fx = 0)
+{
+    return {(int32_t(std::lround(x * Mm)) & CoordinateMask) | fx, int32_t(std::lround(y * Mm)) & CoordinateMask};
+}
 TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 class MergeSelection : public ZelkTest::TWorkWindowFixture {
@@ -204,6 +214,71 @@ TEST_F(MergeSelection, TextsInTwoRowsJoinRowByRowLeftToRight)
     EXPECT_TRUE(Undo::UndoEnabled);
     Undo::MakeUndo();
     EXPECT_EQ(AliveOf(ids), ids);
+}
+
+}
+
+namespace {
+
+// The area of shapely's union of the polygons (mm), NaN without shapely.
+double ShapelyUnionArea(const std::vector<std::vector<TPoint>>& polys)
+{
+    QJsonArray all;
+    for (const auto& poly : polys) {
+        QJsonArray ring;
+        for (const TPoint& p : poly)
+            ring.append(QJsonArray{(p.x & CoordinateMask) / double(Mm), (p.y & CoordinateMask) / double(Mm)});
+        all.append(ring);
+    }
+    const char* script = R"(
+import sys, json
+from shapely.geometry import Polygon
+from shapely.ops import unary_union
+print(unary_union([Polygon(r) for r in json.loads(sys.stdin.read())]).area)
+)";
+    QProcess p;
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
+    if (!p.waitForStarted())
+        return std::nan("");
+    p.write(QJsonDocument(all).toJson(QJsonDocument::Compact));
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return std::nan("");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+}
+
+TEST_F(MergeSelection, AreaUnionMatchesShapely)
+{
+    // Stars and a ring of triangles, some clockwise, overlapping in many places.
+    std::vector<std::vector<TPoint>> polys;
+    for (int s = 0; s < 5; ++s) {
+        std::vector<TPoint> star;
+        const double cx = 10 + 7 * s, cy = 10 + 3 * (s % 2);
+        for (int k = 0; k < 10; ++k) {
+            const double r = k % 2 ? 3 : 8, a = k * M_PI / 5 + 0.1 * s;
+            star.push_back(P(cx + r * std::cos(a), cy + r * std::sin(a)));
+        }
+        if (s % 2)
+            std::reverse(star.begin(), star.end());
+        star.push_back(star.front());
+        polys.push_back(star);
+    }
+    for (int t = 0; t < 4; ++t)
+        polys.push_back({P(5 + 10 * t, 25), P(14 + 10 * t, 26), P(9 + 10 * t, 33), P(5 + 10 * t, 25)});
+    const double want = ShapelyUnionArea(polys);
+    if (std::isnan(want))
+        GTEST_SKIP() << "python3 with shapely is missing";
+    std::vector<uint32_t> ids;
+    for (const auto& poly : polys)
+        ids.push_back(AddObject(CurrentKmd, otArea, poly));
+    SelectAll(ids);
+    ASSERT_TRUE(Merge::MergeArea(false, true));
+    double got = 0;
+    for (const uint32_t l : Selected())
+        got += Stored(l).GetAreaSize() / 10000;
+    EXPECT_NEAR(got, want, want * 1e-4) << Selected().size();
 }
 
 }
