@@ -225,7 +225,7 @@ void ReleaseCut(uint32_t first, uint32_t oldCount)
             LMain.CopyFrom(second);
             DropFirst(LMain, hi);
             LMain.Poly[0].y &= ~HoleFlag;
-            if (lo == hi && ShiftDown)
+            if (lo == hi && (ShiftDown || ShiftToggle))
                 InsertMainGap();
             LMain._ServerObjectId = -1;
             LMain.DatabaseString.clear();
