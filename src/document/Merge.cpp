@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "coords/Scale.h"
@@ -101,6 +103,33 @@ void AppendCandidate(TZelkObject& seed)
         seed.Text += LMain.Text;
 }
 
+// Candidate numbers by the grid cell of their end points; a cell is at
+// least the tolerance wide, so ends within it lie in neighbouring cells.
+class TEndGrid {
+public:
+    explicit TEndGrid(int32_t tolerance) : Cell(std::max<int64_t>(tolerance, 256)) {}
+    void Add(uint32_t seq, TPoint p) { Cells[Key(CellOf(p.x), CellOf(p.y))].push_back(seq); }
+    // Every candidate with an end in the 3 x 3 cells round p (some twice).
+    void Near(TPoint p, std::vector<uint32_t>& out) const
+    {
+        const int64_t cx = CellOf(p.x), cy = CellOf(p.y);
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                if (const auto it = Cells.find(Key(cx + dx, cy + dy)); it != Cells.end())
+                    out.insert(out.end(), it->second.begin(), it->second.end());
+    }
+
+private:
+    int64_t CellOf(int32_t v) const
+    {
+        const int64_t c = v & CoordinateMask;
+        return c >= 0 ? c / Cell : -((-c + Cell - 1) / Cell);
+    }
+    static uint64_t Key(int64_t x, int64_t y) { return (uint64_t(x) << 32) ^ uint64_t(uint32_t(y)); }
+    int64_t Cell;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> Cells;
+};
+
 std::vector<int32_t> ToleranceSteps(int32_t d)
 {
     if (d <= 0)
@@ -162,6 +191,7 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
     TUndoBack undoBack;
     std::vector<uint32_t> result = SelectedObjects();
     std::vector<uint32_t> stored;
+    std::unordered_set<uint32_t> inResult(result.begin(), result.end());
     const int total = int(result.size());
     try {
         if (showProgress)
@@ -174,68 +204,100 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
         Undo::UndoEnabled = false;
         TZelkObject seed{TZelkObject::TGrowOnDemand{64}};
         for (const int32_t t : ToleranceSteps(tolerance)) {
+            // The candidates in sweep order; a joined or seeded one dies, a
+            // grown seed comes back at the end. The grid finds the candidates
+            // whose ends lie near the seed's, so the sweep need not look at
+            // the others: the lowest live one that matches is the one a walk
+            // through the list would join.
             std::vector<TCandidate> list;
+            std::vector<char> alive;
+            TEndGrid grid(t);
+            auto add = [&](const TCandidate& c) {
+                const uint32_t seq = uint32_t(list.size());
+                list.push_back(c);
+                alive.push_back(1);
+                grid.Add(seq, c.First);
+                grid.Add(seq, c.Last);
+            };
             for (const uint32_t l : SelectedObjects())
                 if (kmd->GetObject(l, LMain, false) && LMain.nItem > 0)
-                    list.push_back(CandidateOf(l, LMain));
+                    add(CandidateOf(l, LMain));
             ObjectIteration::DeselectAllObjects();
             if (list.size() < 2)
                 break;
-            while (!list.empty()) {
-                const uint32_t seedIndex = list.front().Index;
-                list.erase(list.begin());
-                if (!kmd->GetObject(seedIndex, seed, false))
+            size_t remaining = list.size(), front = 0;
+            std::vector<uint32_t> near;
+            while (true) {
+                while (front < list.size() && !alive[front])
+                    ++front;
+                if (front >= list.size())
+                    break;
+                const uint32_t seedIndex = list[front].Index;
+                alive[front] = 0;
+                --remaining;
+                if (!kmd->GetObject(seedIndex, seed, false) || seed.nItem == 0)
                     continue;
-                if (showProgress && list.size() % 10 == 0)
-                    LongWork::Progress(total - int(list.size()), total);
+                if (showProgress && remaining % 10 == 0)
+                    LongWork::Progress(total - int(remaining), total);
                 bool merged = false;
                 // The seed sweeps again while it grows, so that a piece passed
                 // over before the seed reached it still joins this seed.
                 bool grew = true;
                 while (grew) {
                     grew = false;
-                    size_t pos = 0;
-                    while (pos < list.size()) {
-                        const TCandidate c = list[pos];
-                        if (c.Otp != seed.Otp || c.Sym != seed.Sym) {
-                            ++pos;
-                            continue;
-                        }
+                    uint32_t cur = 0;
+                    while (true) {
                         const TPoint sf = seed.Poly[0], sl = seed.Poly[seed.nItem - 1];
-                        const int32_t ff = Dist(sf, c.First), fl = Dist(sf, c.Last), lf = Dist(sl, c.First),
-                                      ll = Dist(sl, c.Last);
-                        int32_t best = t;
-                        int how = 0;   // 1 prepend reversed, 2 prepend, 3 append, 4 append reversed
-                        if (ff <= t) {
-                            how = 1;
-                            best = ff;
+                        near.clear();
+                        grid.Near(sf, near);
+                        grid.Near(sl, near);
+                        uint32_t pick = UINT32_MAX;
+                        int pickHow = 0;
+                        for (const uint32_t s : near) {
+                            if (s < cur || s >= pick || !alive[s])
+                                continue;
+                            const TCandidate& c = list[s];
+                            if (c.Otp != seed.Otp || c.Sym != seed.Sym)
+                                continue;
+                            const int32_t ff = Dist(sf, c.First), fl = Dist(sf, c.Last), lf = Dist(sl, c.First),
+                                          ll = Dist(sl, c.Last);
+                            int32_t best = t;
+                            int how = 0;   // 1 prepend reversed, 2 prepend, 3 append, 4 append reversed
+                            if (ff <= t) {
+                                how = 1;
+                                best = ff;
+                            }
+                            if (fl <= t && fl <= best) {
+                                how = 2;
+                                best = fl;
+                            }
+                            if (lf <= t && lf <= best) {
+                                how = 3;
+                                best = lf;
+                            }
+                            if (ll <= t && ll <= best)
+                                how = 4;
+                            if (how != 0) {
+                                pick = s;
+                                pickHow = how;
+                            }
                         }
-                        if (fl <= t && fl <= best) {
-                            how = 2;
-                            best = fl;
-                        }
-                        if (lf <= t && lf <= best) {
-                            how = 3;
-                            best = lf;
-                        }
-                        if (ll <= t && ll <= best) {
-                            how = 4;
-                            best = ll;
-                        }
-                        if (how == 0 || !kmd->GetObject(c.Index, LMain, false)
-                            || uint64_t(LMain.nItem) + seed.nItem > MaxMergedItems) {
-                            ++pos;
+                        if (pick == UINT32_MAX)
+                            break;
+                        cur = pick + 1;
+                        const TCandidate c = list[pick];
+                        if (!kmd->GetObject(c.Index, LMain, false)
+                            || uint64_t(LMain.nItem) + seed.nItem > MaxMergedItems)
                             continue;
-                        }
                         // The seed takes the candidate's database link when it has none;
                         // a differing record of the candidate goes with the candidate.
                         const bool dropRecord = !seed.DatabaseString.isEmpty() && !LMain.DatabaseString.isEmpty()
                                                 && seed.DatabaseString != LMain.DatabaseString;
                         if (seed.DatabaseString.isEmpty() && !LMain.DatabaseString.isEmpty())
                             seed.DatabaseString = LMain.DatabaseString;
-                        if (how == 1 || how == 4)
+                        if (pickHow == 1 || pickHow == 4)
                             ReversePolyPart(0);
-                        if (how <= 2)
+                        if (pickHow <= 2)
                             PrependCandidate(seed);
                         else
                             AppendCandidate(seed);
@@ -243,7 +305,8 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                             if (const TActDb* db = DbActDb::CurrentMapConnection())
                                 db->DeleteRecord(false);
                         kmd->DeleteObject(c.Index);
-                        list.erase(list.begin() + std::ptrdiff_t(pos));
+                        alive[pick] = 0;
+                        --remaining;
                         merged = grew = true;
                     }
                 }
@@ -253,12 +316,13 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                         kmd->SaveObject(seedIndex, true, true);
                     }
                     stored.push_back(seedIndex);
-                    if (std::find(result.begin(), result.end(), seedIndex) == result.end())
+                    if (inResult.insert(seedIndex).second)
                         result.push_back(seedIndex);
-                    list.push_back(CandidateOf(seedIndex, seed));
+                    add(CandidateOf(seedIndex, seed));
+                    ++remaining;
                 }
                 if (showProgress)
-                    LongWork::Progress(total - int(list.size()), total);
+                    LongWork::Progress(total - int(remaining), total);
             }
             ObjectIteration::SelectObjectsFromCardinalList(result);
         }
