@@ -29,6 +29,8 @@
 #include "app/MenuCommands.h"
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
+#include "tools/Measure.h"
+#include "tools/MergeCommand.h"
 #include "tools/PasteDlg.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
@@ -200,6 +202,8 @@ void TMainFm::InstallApplicationHooks() {
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
+    Measure::Install();
+    MergeCommand::Install();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

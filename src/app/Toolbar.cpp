@@ -18,6 +18,8 @@
 #include "tools/DrFillBoundedArea.h"
 #include "tools/DrNumeric.h"
 #include "tools/EditPoint.h"
+#include "tools/Measure.h"
+#include "document/Merge.h"
 #include "sketch/SketchLayer.h"
 #include "window/DraftSlider.h"
 #include "document/Undo.h"
@@ -405,6 +407,8 @@ TToolbarInput DocumentInput() {
     in.FeatureEnabled[QStringLiteral("DrLaserDistanceBtn")] = TLaserDistanceMeterDlg::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("DirectionBtn")] = EditPoint::IsEditPointFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("DrFillBoundedAreaBtn")] = DrFillBoundedArea::IsFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("MeasureBtn")] = Measure::IsFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("MergeBtn")] = Merge::IsFunctionEnabled();
     return in;
 }
 

@@ -1,5 +1,6 @@
 // Db.h — the database link of a document.
 #pragma once
+#include <cstdint>
 #include <QString>
 
 #include "foundation/StringLists.h"
@@ -23,4 +24,6 @@ public:
     // The database box follows the selection; the link is off in this system.
     void SaveRecordInDatabase(bool /*ask*/) {}
     void LoadSelectedObjectAndWriteRecordInDatabaseBox() {}
+    // The database record of an object; no table holds one in this system.
+    bool GetObject(uint32_t /*index*/) { return false; }
 };

@@ -16,6 +16,8 @@ public:
         return IsConnectionTypeOdbc() && DataSource.startsWith(QStringLiteral("PostgreSQL"));
     }
     bool IsTableNameWithSchema(const QString& name) const { return name.contains(QLatin1Char('.')); }
+    // Deletes the current record; no table is connected in this system.
+    void DeleteRecord(bool /*ask*/) const {}
 };
 
 namespace DbActDb {

@@ -23,6 +23,7 @@
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
 #include "print/LayoutMoveImage.h"
+#include "tools/CutLine.h"
 #include "tools/EditPoint.h"
 #include "tools/EditSys.h"
 #include "tools/LayoutImageTools.h"
@@ -207,6 +208,7 @@ void InstallSelectionTools()
     MoveSegmentUnit::Install();
     StretchObject::Install();
     EditPoint::Install();
+    CutLine::Install();
     LayoutImageTools::Install();
     TTool& lasso = Tools()[33];
     lasso.Init = SelectByLasso::Init;

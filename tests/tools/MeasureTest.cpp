@@ -1,0 +1,170 @@
+// Measuring the selection: when the command is enabled, the paper and real
+// texts with kilometres and the locale's separator, the azimuth of the chord,
+// areas with holes, and the status-bar texts.
+#include <gtest/gtest.h>
+
+#include "coords/ScaleAndCooSystemSys.h"
+#include "languages/Strings.h"
+#include "platform/PlatformLocale.h"
+#include "support/ui/WorkWindowFixture.h"
+#include "tools/Measure.h"
+
+namespace {
+
+using ZelkTest::Mm;
+
+TPoint P(double x, double y, int32_t fy = 0) { return {int32_t(x * Mm), int32_t(y * Mm) | fy}; }
+
+class MeasureSelection : public ZelkTest::TWorkWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::TWorkWindowFixture::SetUp();
+        CurrentKmd->ScaleCs->MapScale = 10000;
+        SavedSeparator = Platform::FormatSettings().DecimalSeparator;
+        Platform::FormatSettings().DecimalSeparator = u'.';
+    }
+    void TearDown() override
+    {
+        Platform::FormatSettings().DecimalSeparator = SavedSeparator;
+        SelectedHoleStart = 0;
+        ZelkTest::TWorkWindowFixture::TearDown();
+    }
+    void SelectAll(const std::vector<uint32_t>& list)
+    {
+        Work::CloseWorkMode();
+        ObjectIteration::DeselectAllObjects();
+        for (const uint32_t l : list)
+            ObjectIteration::ToggleObjectSelection(l);
+    }
+    QChar SavedSeparator;
+};
+
+TEST_F(MeasureSelection, EnabledForOneTypeOrTwoPoints)
+{
+    const uint32_t a = AddLine(CurrentKmd, P(0, 0), P(10, 0));
+    const uint32_t b = AddLine(CurrentKmd, P(0, 5), P(0, 25));
+    const uint32_t c = AddObject(CurrentKmd, otLine, {P(0, 0), P(3, 4)});
+    const uint32_t area = AddObject(CurrentKmd, otArea, {P(0, 0), P(10, 0), P(10, 10), P(0, 0)});
+    const uint32_t p1 = AddObject(CurrentKmd, otPoint, {P(0, 0)});
+    const uint32_t p2 = AddObject(CurrentKmd, otPoint, {P(30, 40)});
+    const uint32_t p3 = AddObject(CurrentKmd, otPoint, {P(1, 1)});
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> selected;
+        bool enabled;
+        QString paper;
+    };
+    const Case cases[] = {
+        {"three lines: the sum", {a, b, c}, true, QStringLiteral("35.00 mm")},
+        {"a line and an area", {a, area}, false, {}},
+        {"two points: their distance", {p1, p2}, true, QStringLiteral("50.00 mm")},
+        {"one point", {p1}, false, {}},
+        {"three points", {p1, p2, p3}, false, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        if (k.selected.size() == 1)
+            SelectOne(k.selected[0]);
+        else
+            SelectAll(k.selected);
+        EXPECT_EQ(Measure::IsFunctionEnabled(), k.enabled);
+        const Measure::TMeasureResult r = Measure::MeasureSelection();
+        EXPECT_EQ(r.Valid, k.enabled);
+        if (k.enabled) {
+            EXPECT_EQ(r.Paper, k.paper);
+            EXPECT_FALSE(r.ShowAzimuth);
+        }
+    }
+}
+
+TEST_F(MeasureSelection, RealLengthsGoOnInKilometresAboveOneThousandMetres)
+{
+    struct Case {
+        double mm;
+        QChar separator;
+        QString real, clip;
+    };
+    const Case cases[] = {
+        {150, u'.', QStringLiteral("1500.000 m  /  1.500 km"), QStringLiteral("1500.000")},
+        {100, u'.', QStringLiteral("1000.000 m"), QStringLiteral("1000.000")},
+        {150, u',', QStringLiteral("1500,000 m  /  1,500 km"), QStringLiteral("1500,000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mm);
+        Platform::FormatSettings().DecimalSeparator = c.separator;
+        SelectOne(AddLine(CurrentKmd, P(0, 0), P(c.mm, 0)));
+        const Measure::TMeasureResult r = Measure::MeasureSelection();
+        ASSERT_TRUE(r.Valid);
+        EXPECT_EQ(r.RealWorld, c.real);
+        EXPECT_EQ(r.ClipBoardLengthRealWorld, c.clip);
+    }
+}
+
+TEST_F(MeasureSelection, AzimuthOfTheChord)
+{
+    struct Case {
+        const char* what;
+        std::vector<TPoint> points;
+        QString azimuth;
+    };
+    const Case cases[] = {
+        {"south to north", {P(0, 0), P(0, 10)}, QStringLiteral("360.00°  /  400.00 ") + s_Gradian},
+        {"west to east", {P(0, 0), P(10, 0)}, QStringLiteral("90.00°  /  100.00 ") + s_Gradian},
+        {"a closed line", {P(0, 0), P(10, 0), P(10, 10), P(0, 0)}, QStringLiteral("180.00°  /  200.00 ") + s_Gradian},
+        {"the chord, not the first segment", {P(0, 0), P(0, 10), P(10, 10), P(10, 0)},
+         QStringLiteral("90.00°  /  100.00 ") + s_Gradian},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectOne(AddObject(CurrentKmd, otLine, c.points));
+        const Measure::TMeasureResult r = Measure::MeasureSelection();
+        ASSERT_TRUE(r.ShowAzimuth);
+        EXPECT_FALSE(r.ShowGrid);
+        EXPECT_EQ(r.Azimuth, c.azimuth);
+        EXPECT_EQ(r.AzimuthLabel, s_Azimuth + QStringLiteral(":"));
+    }
+    // With a real-world angle the grid azimuth follows.
+    CurrentKmd->ScaleCs->IsRealWorldCord = true;
+    CurrentKmd->ScaleCs->RealWorldAngle = 2.5;
+    SelectOne(AddLine(CurrentKmd, P(0, 0), P(0, 10)));
+    const Measure::TMeasureResult r = Measure::MeasureSelection();
+    ASSERT_TRUE(r.ShowGrid);
+    EXPECT_EQ(r.ClipBoardAzimuthTop, QStringLiteral("360.00"));
+    EXPECT_EQ(r.ClipBoardAzimuthGrid, QStringLiteral("2.50"));
+}
+
+TEST_F(MeasureSelection, AreasLessTheirHolesOrTheSelectedHoleAlone)
+{
+    // 100 x 100 mm less holes of 10 x 10 and 20 x 20 mm.
+    const std::vector<TPoint> pts{P(0, 0), P(100, 0), P(100, 100), P(0, 100), P(0, 0),
+                                  P(10, 10, HoleFlag), P(20, 10), P(20, 20), P(10, 20), P(10, 10),
+                                  P(40, 40, HoleFlag), P(60, 40), P(60, 60), P(40, 60), P(40, 40)};
+    SelectOne(AddObject(CurrentKmd, otArea, pts));
+    Measure::TMeasureResult r = Measure::MeasureSelection();
+    EXPECT_EQ(r.Result, s_AreaSize);
+    EXPECT_EQ(r.Paper, QStringLiteral("9500.00 mm2"));
+    // 9500 mm² at 1:10,000 is 950,000 m².
+    EXPECT_EQ(r.RealWorld, QStringLiteral("950000.00 m2  /  0.9500 km2"));
+    EXPECT_EQ(r.ClipBoardLengthPaper, QStringLiteral("9500.00"));
+    SelectedHoleStart = 10;
+    r = Measure::MeasureSelection();
+    EXPECT_EQ(r.Paper, QStringLiteral("400.00 mm2"));
+}
+
+TEST_F(MeasureSelection, StatusBarTexts)
+{
+    SelectOne(AddLine(CurrentKmd, P(0, 0), P(30, 0)));
+    double length = 0, area = 0;
+    CursorPosMap = P(30, 40);
+    const QString withCursor = Measure::GetObjectLengthOrAreaAsString(true, otLine, length, area);
+    EXPECT_DOUBLE_EQ(length, 70);
+    EXPECT_TRUE(withCursor.startsWith(s_Length + QStringLiteral(": 70.00 mm (700")));
+    EXPECT_TRUE(withCursor.endsWith(QStringLiteral(" | 0°")));
+    EXPECT_TRUE(Measure::GetObjectHeigthAsString().isEmpty());
+    LMain.Height = 1234500 << 8;
+    EXPECT_EQ(Measure::GetObjectHeigthAsString(), s_Elevation + QStringLiteral(": 1234.50"));
+    LMain.Height = 0;
+}
+
+}

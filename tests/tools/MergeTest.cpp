@@ -1,0 +1,284 @@
+// Merging the selection: lines joined at their ends by the tolerance passes
+// (the seed keeping index and header, the gap flags at the joint), areas
+// united; each merge one undo step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "document/Merge.h"
+#include "settings/Settings.h"
+#include "support/ui/WorkWindowFixture.h"
+
+namespace {
+
+using ZelkTest::Mm;
+
+// Whole map units: the low byte of a coordinate holds its flags.
+TPoint P(double x, double y, int32_t fx = 0)
+{
+    return {(int32_t(std::lround(x * Mm)) & CoordinateMask) | fx, int32_t(std::lround(y * Mm)) & CoordinateMask};
+}
+TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+
+class MergeSelection : public ZelkTest::TWorkWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::TWorkWindowFixture::SetUp();
+        SavedTolerance = MergeLinesTolerance;
+        MergeLinesTolerance = 25;
+        Work::CloseWorkMode();
+    }
+    void TearDown() override
+    {
+        MergeLinesTolerance = SavedTolerance;
+        ZelkTest::TWorkWindowFixture::TearDown();
+    }
+    void SelectAll(const std::vector<uint32_t>& list)
+    {
+        ObjectIteration::DeselectAllObjects();
+        for (const uint32_t l : list)
+            ObjectIteration::ToggleObjectSelection(l);
+    }
+    bool Alive(uint32_t l)
+    {
+        return CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.Status == isNormal;
+    }
+    std::vector<uint32_t> AliveOf(const std::vector<uint32_t>& list)
+    {
+        std::vector<uint32_t> out;
+        for (const uint32_t l : list)
+            if (Alive(l))
+                out.push_back(l);
+        return out;
+    }
+    int32_t SavedTolerance = 25;
+};
+
+TEST_F(MergeSelection, TheDefaultToleranceJoinsEndsUpToAQuarterMillimetre)
+{
+    for (const double gap : {0.25, 0.26}) {
+        SCOPED_TRACE(gap);
+        const uint32_t a = AddLine(CurrentKmd, P(0, 0), P(10, 0));
+        const uint32_t b = AddLine(CurrentKmd, P(10 + gap, 0), P(20, 0));
+        SelectAll({a, b});
+        ASSERT_TRUE(Merge::IsFunctionEnabled());
+        Merge::Command();
+        EXPECT_EQ(AliveOf({a, b}).size(), gap == 0.25 ? 1u : 2u);
+        EXPECT_TRUE(Alive(a));
+        EXPECT_TRUE(Undo::UndoEnabled);
+    }
+}
+
+TEST_F(MergeSelection, AChainOfThreeInEveryOrderEndsAsOneLineUnderTheLowestIndex)
+{
+    const std::array<std::array<TPoint, 2>, 3> pieces{{{P(0, 0), P(10, 0)}, {P(10, 0), P(20, 5)}, {P(20, 5), P(30, 5)}}};
+    std::array<int, 3> order{0, 1, 2};
+    do {
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << order[0] << order[1] << order[2] << reversed);
+            std::vector<uint32_t> ids;
+            for (const int k : order) {
+                const auto& p = pieces[size_t(k)];
+                ids.push_back(reversed && k == 1 ? AddLine(CurrentKmd, p[1], p[0]) : AddLine(CurrentKmd, p[0], p[1]));
+            }
+            CurrentKmd->GetObject(ids[0], LMain, false);
+            LMain.DatabaseString = QStringLiteral("first");
+            CurrentKmd->SaveObject(ids[0], false, false);
+            SelectAll(ids);
+            Merge::MergeLine(0, false, true);
+            ASSERT_EQ(AliveOf(ids), std::vector<uint32_t>{ids[0]});
+            TZelkObject o = Stored(ids[0]);
+            ASSERT_EQ(o.nItem, 4u);
+            const bool forward = Pure(o.Poly[0]) == P(0, 0);
+            EXPECT_EQ(Pure(o.Poly[forward ? 0 : 3]), P(0, 0));
+            EXPECT_EQ(Pure(o.Poly[forward ? 1 : 2]), P(10, 0));
+            EXPECT_EQ(Pure(o.Poly[forward ? 2 : 1]), P(20, 5));
+            EXPECT_EQ(Pure(o.Poly[forward ? 3 : 0]), P(30, 5));
+            EXPECT_EQ(o.DatabaseString, QStringLiteral("first"));
+            EXPECT_EQ(Selected(), std::vector<uint32_t>{ids[0]});
+            // One undo gives the three pieces back.
+            Undo::MakeUndo();
+            EXPECT_EQ(AliveOf(ids), ids);
+            EXPECT_EQ(Stored(ids[0]).nItem, 2u);
+            for (const uint32_t l : ids)
+                CurrentKmd->DeleteObject(l);
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(MergeSelection, GapFlagsAtTheJointAndOtherSymbols)
+{
+    // Appended: the seed's last coordinate loses the gap the candidate's first lacks.
+    const uint32_t a = AddObject(CurrentKmd, otLine, {P(0, 0), P(10, 0, VirtualGapFlag)});
+    const uint32_t b = AddLine(CurrentKmd, P(10, 0), P(20, 0));
+    SelectAll({a, b});
+    Merge::MergeLine(0, false, true);
+    TZelkObject o = Stored(a);
+    ASSERT_EQ(o.nItem, 3u);
+    EXPECT_EQ(o.Poly[1].x & VirtualGapFlag, 0);
+    // Prepended: the candidate's last coordinate stays with its flags.
+    const uint32_t c = AddObject(CurrentKmd, otLine, {P(50, 0), P(60, 0)});
+    const uint32_t d = AddObject(CurrentKmd, otLine, {P(40, 0), P(50, 0, VirtualGapFlag)});
+    SelectAll({c, d});
+    Merge::MergeLine(0, false, true);
+    o = Stored(c);
+    ASSERT_EQ(o.nItem, 3u);
+    EXPECT_EQ(Pure(o.Poly[0]), P(40, 0));
+    EXPECT_NE(o.Poly[1].x & VirtualGapFlag, 0);
+    // Another symbol is never joined, and the command is off for it.
+    const uint32_t e = AddLine(CurrentKmd, P(0, 50), P(10, 50));
+    const uint32_t f = AddLine(CurrentKmd, P(10, 50), P(20, 50));
+    CurrentKmd->GetObject(f, LMain, false);
+    LMain.Sym = 101000;
+    CurrentKmd->SaveObject(f, false, false);
+    SelectAll({e, f});
+    EXPECT_FALSE(Merge::IsFunctionEnabled());
+    Merge::MergeLine(0, false, false);
+    EXPECT_EQ(AliveOf({e, f}).size(), 2u);
+}
+
+TEST_F(MergeSelection, AreasBecomeTheirUnion)
+{
+    auto square = [](double x, double y, double s) {
+        return std::vector<TPoint>{P(x, y), P(x + s, y), P(x + s, y + s), P(x, y + s), P(x, y)};
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<TPoint>> areas;
+        std::vector<double> wantMm2;   // sorted
+    };
+    const Case cases[] = {
+        {"two overlapping squares", {square(0, 0, 10), square(5, 5, 10)}, {175}},
+        {"two apart", {square(0, 0, 10), square(30, 0, 5)}, {25, 100}},
+        {"a chain of three", {square(0, 0, 10), square(10, 0, 10), square(20, 0, 10)}, {300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint32_t> ids;
+        for (const auto& a : c.areas)
+            ids.push_back(AddObject(CurrentKmd, otArea, a));
+        SelectAll(ids);
+        ASSERT_TRUE(Merge::IsFunctionEnabled());
+        EXPECT_EQ(Merge::MergeType, otArea);
+        ASSERT_TRUE(Merge::MergeArea(false, true));
+        EXPECT_TRUE(AliveOf(ids).empty());
+        std::vector<double> got;
+        for (const uint32_t l : Selected())
+            got.push_back(Stored(l).GetAreaSize() / 10000);
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got.size(), c.wantMm2.size());
+        for (size_t k = 0; k < got.size(); ++k)
+            EXPECT_NEAR(got[k], c.wantMm2[k], 0.01);
+        const std::vector<uint32_t> made = Selected();
+        Undo::MakeUndo();
+        EXPECT_EQ(AliveOf(ids), ids);
+        EXPECT_TRUE(AliveOf(made).empty());
+        for (const uint32_t l : ids)
+            CurrentKmd->DeleteObject(l);
+    }
+}
+
+}
+
+namespace {
+
+TEST_F(MergeSelection, TextsInTwoRowsJoinRowByRowLeftToRight)
+{
+    // Unformatted texts: anchor then the four corners, the last two the baseline's ends.
+    auto text = [](const QString& s, double x, double y, double w) {
+        LMain.Init(symGraphicObject, otUnformattedText, 0, 0);
+        for (const TPoint p : {P(x, y), P(x, y + 3), P(x + w, y + 3), P(x + w, y), P(x, y)})
+            LMain.AddPoint(p);
+        LMain.Text = s;
+        EXPECT_TRUE(CurrentKmd->AppendObject(0, 0, 1, true, true));
+        return CurrentKmd->nIndex;
+    };
+    // Selected out of order; the rows lie 10 m apart on paper, beyond what 32-bit keys hold.
+    const std::vector<uint32_t> ids{text("d", 40, 0, 5), text("a", 0, 10000, 8), text("c", 0, 0, 5),
+                                    text("b", 20, 10000, 6)};
+    SelectAll(ids);
+    ASSERT_TRUE(Merge::IsFunctionEnabled());
+    ASSERT_TRUE(Merge::MergeText());
+    EXPECT_TRUE(AliveOf(ids).empty());
+    ASSERT_EQ(Selected().size(), 1u);
+    const TZelkObject o = Stored(Selected()[0]);
+    EXPECT_EQ(o.Text, QStringLiteral("a\r\nb\r\nc\r\nd"));
+    EXPECT_TRUE(Undo::UndoEnabled);
+    Undo::MakeUndo();
+    EXPECT_EQ(AliveOf(ids), ids);
+}
+
+}
+
+namespace {
+
+// The area of shapely's union of the polygons (mm), NaN without shapely.
+double ShapelyUnionArea(const std::vector<std::vector<TPoint>>& polys)
+{
+    QJsonArray all;
+    for (const auto& poly : polys) {
+        QJsonArray ring;
+        for (const TPoint& p : poly)
+            ring.append(QJsonArray{(p.x & CoordinateMask) / double(Mm), (p.y & CoordinateMask) / double(Mm)});
+        all.append(ring);
+    }
+    const char* script = R"(
+import sys, json
+from shapely.geometry import Polygon
+from shapely.ops import unary_union
+print(unary_union([Polygon(r) for r in json.loads(sys.stdin.read())]).area)
+)";
+    QProcess p;
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
+    if (!p.waitForStarted())
+        return std::nan("");
+    p.write(QJsonDocument(all).toJson(QJsonDocument::Compact));
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return std::nan("");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+}
+
+TEST_F(MergeSelection, AreaUnionMatchesShapely)
+{
+    // Stars and a ring of triangles, some clockwise, overlapping in many places.
+    std::vector<std::vector<TPoint>> polys;
+    for (int s = 0; s < 5; ++s) {
+        std::vector<TPoint> star;
+        const double cx = 10 + 7 * s, cy = 10 + 3 * (s % 2);
+        for (int k = 0; k < 10; ++k) {
+            const double r = k % 2 ? 3 : 8, a = k * M_PI / 5 + 0.1 * s;
+            star.push_back(P(cx + r * std::cos(a), cy + r * std::sin(a)));
+        }
+        if (s % 2)
+            std::reverse(star.begin(), star.end());
+        star.push_back(star.front());
+        polys.push_back(star);
+    }
+    for (int t = 0; t < 4; ++t)
+        polys.push_back({P(5 + 10 * t, 25), P(14 + 10 * t, 26), P(9 + 10 * t, 33), P(5 + 10 * t, 25)});
+    const double want = ShapelyUnionArea(polys);
+    if (std::isnan(want))
+        GTEST_SKIP() << "python3 with shapely is missing";
+    std::vector<uint32_t> ids;
+    for (const auto& poly : polys)
+        ids.push_back(AddObject(CurrentKmd, otArea, poly));
+    SelectAll(ids);
+    ASSERT_TRUE(Merge::MergeArea(false, true));
+    double got = 0;
+    for (const uint32_t l : Selected())
+        got += Stored(l).GetAreaSize() / 10000;
+    EXPECT_NEAR(got, want, want * 1e-4) << Selected().size();
+}
+
+}
