@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -211,17 +212,24 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
             // through the list would join.
             std::vector<TCandidate> list;
             std::vector<char> alive;
+            // Each live candidate as read: joining reads them in no file
+            // order, and a read at a random place after a delete costs a
+            // refill of the work file's read window.
+            std::vector<std::unique_ptr<TZelkObject>> held;
             TEndGrid grid(t);
-            auto add = [&](const TCandidate& c) {
+            auto add = [&](uint32_t l, const TZelkObject& o) {
+                const TCandidate c = CandidateOf(l, o);
                 const uint32_t seq = uint32_t(list.size());
                 list.push_back(c);
                 alive.push_back(1);
+                held.push_back(std::make_unique<TZelkObject>(TZelkObject::TGrowOnDemand{o.nItem}));
+                held.back()->CopyFrom(o);
                 grid.Add(seq, c.First);
                 grid.Add(seq, c.Last);
             };
             for (const uint32_t l : SelectedObjects())
                 if (kmd->GetObject(l, LMain, false) && LMain.nItem > 0)
-                    add(CandidateOf(l, LMain));
+                    add(l, LMain);
             ObjectIteration::DeselectAllObjects();
             if (list.size() < 2)
                 break;
@@ -235,7 +243,9 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                 const uint32_t seedIndex = list[front].Index;
                 alive[front] = 0;
                 --remaining;
-                if (!kmd->GetObject(seedIndex, seed, false) || seed.nItem == 0)
+                seed.CopyFrom(*held[front]);
+                held[front].reset();
+                if (seed.nItem == 0)
                     continue;
                 if (showProgress && remaining % 10 == 0)
                     LongWork::Progress(total - int(remaining), total);
@@ -286,9 +296,9 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                             break;
                         cur = pick + 1;
                         const TCandidate c = list[pick];
-                        if (!kmd->GetObject(c.Index, LMain, false)
-                            || uint64_t(LMain.nItem) + seed.nItem > MaxMergedItems)
+                        if (uint64_t(held[pick]->nItem) + seed.nItem > MaxMergedItems)
                             continue;
+                        LMain.CopyFrom(*held[pick]);
                         // The seed takes the candidate's database link when it has none;
                         // a differing record of the candidate goes with the candidate.
                         const bool dropRecord = !seed.DatabaseString.isEmpty() && !LMain.DatabaseString.isEmpty()
@@ -306,6 +316,7 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                                 db->DeleteRecord(false);
                         kmd->DeleteObject(c.Index);
                         alive[pick] = 0;
+                        held[pick].reset();
                         --remaining;
                         merged = grew = true;
                     }
@@ -318,7 +329,7 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo)
                     stored.push_back(seedIndex);
                     if (inResult.insert(seedIndex).second)
                         result.push_back(seedIndex);
-                    add(CandidateOf(seedIndex, seed));
+                    add(seedIndex, seed);
                     ++remaining;
                 }
                 if (showProgress)
