@@ -305,6 +305,22 @@ void FlushGraphOutput() {
     PendingFile = nullptr;
 }
 
+namespace {
+
+// Appends one encoded line to the lines held for the export's output file.
+void HoldLine(const QByteArray& bytes) {
+    if (PendingFile != VectorExport::OutputFile) {
+        FlushGraphOutput();
+        PendingFile = VectorExport::OutputFile;
+    }
+    Pending += bytes;
+    Pending += "\r\n";
+    if (Pending.size() >= FlushSize)
+        FlushGraphOutput();
+}
+
+}
+
 void GraphWriteLn(const QString& text) {
     if (OutputDevice == odPdf) {
         ExpPdf::WriteContentLine(text);
@@ -312,18 +328,8 @@ void GraphWriteLn(const QString& text) {
     }
     if (!VectorExport::OutputFile)
         return;
-    if (PendingFile != VectorExport::OutputFile) {
-        FlushGraphOutput();
-        PendingFile = VectorExport::OutputFile;
-    }
     // SVG is written as UTF-8 (its document head declares it); the others as ANSI text.
-    if (OutputDevice == odSvg)
-        Pending += text.toUtf8();
-    else
-        Pending += AnsiCodePage::FromUnicode(text);
-    Pending += "\r\n";
-    if (Pending.size() >= FlushSize)
-        FlushGraphOutput();
+    HoldLine(OutputDevice == odSvg ? text.toUtf8() : AnsiCodePage::FromUnicode(text));
 }
 
 // ---- Number formats ----
@@ -405,16 +411,8 @@ void GraphWriteAsciiLn(const QByteArray& line) {
         ExpPdf::WriteContentLine(QString::fromLatin1(line));
         return;
     }
-    if (!VectorExport::OutputFile)
-        return;
-    if (PendingFile != VectorExport::OutputFile) {
-        FlushGraphOutput();
-        PendingFile = VectorExport::OutputFile;
-    }
-    Pending += line;
-    Pending += "\r\n";
-    if (Pending.size() >= FlushSize)
-        FlushGraphOutput();
+    if (VectorExport::OutputFile)
+        HoldLine(line);
 }
 
 void WritePsPath(const TDPoly& points, int32_t n) {
