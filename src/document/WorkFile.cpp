@@ -170,8 +170,8 @@ bool TWorkFile::Read(uint32_t pos, void* data, uint32_t count)
 
 bool TWorkFile::FillWindow(uint32_t pos)
 {
-    if (Window.size() != WindowSize)
-        Window.resize(WindowSize);
+    if (!Window)
+        Window.reset(new char[WindowSize]);
     const uint32_t len = std::min<uint32_t>(WindowSize, FileSize - pos);
     // Held writes go out while the old window can still give the bytes
     // between them.
@@ -179,7 +179,7 @@ bool TWorkFile::FillWindow(uint32_t pos)
     WindowLen = 0;
     if (!written)
         return false;
-    if (!Read(pos, Window.data(), len))
+    if (!Read(pos, Window.get(), len))
         return false;
     WindowPos = pos;
     WindowLen = len;
@@ -197,7 +197,7 @@ bool TWorkFile::ReadAt(uint32_t pos, void* data, uint32_t count)
     const bool inWindow = pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen;
     if (!inWindow && !FillWindow(pos))
         return false;
-    std::memcpy(data, Window.data() + (pos - WindowPos), count);
+    std::memcpy(data, Window.get() + (pos - WindowPos), count);
     return true;
 }
 
@@ -217,7 +217,7 @@ const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
     const bool inWindow = pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen;
     if (!inWindow && !FillWindow(pos))
         return nullptr;
-    return Window.data() + (pos - WindowPos);
+    return Window.get() + (pos - WindowPos);
 }
 
 bool TWorkFile::WriteThrough(uint32_t pos, const void* data, uint32_t count)
@@ -294,7 +294,7 @@ bool TWorkFile::FileBytes(uint32_t pos, char* data, uint32_t count) const
     // the file itself is read (the caller lays the held bytes on), and what
     // lies past its end is zeros, as a write past the end would leave it.
     if (pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen) {
-        std::memcpy(data, Window.data() + (pos - WindowPos), count);
+        std::memcpy(data, Window.get() + (pos - WindowPos), count);
         return true;
     }
     uint32_t done = 0;
@@ -380,7 +380,7 @@ bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
     const uint64_t from = std::max<uint64_t>(pos, WindowPos);
     const uint64_t to = std::min<uint64_t>(uint64_t(pos) + count, uint64_t(WindowPos) + WindowLen);
     if (from < to)
-        std::memcpy(Window.data() + (from - WindowPos), static_cast<const char*>(data) + (from - pos), size_t(to - from));
+        std::memcpy(Window.get() + (from - WindowPos), static_cast<const char*>(data) + (from - pos), size_t(to - from));
     return true;
 }
 

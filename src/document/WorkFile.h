@@ -5,6 +5,7 @@
 #include <functional>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 #include <QString>
 
@@ -109,7 +110,9 @@ private:
     bool Created = false;
     uint32_t FileSize = 0;
     QString Name;
-    std::vector<char> Window;
+    // Left uninitialised: a small file reads only a few of its bytes, and
+    // clearing a megabyte at every opening was most of a small map's reading.
+    std::unique_ptr<char[]> Window;
     uint32_t WindowPos = 0;
     uint32_t WindowLen = 0;
     const char* Mapped = nullptr;
