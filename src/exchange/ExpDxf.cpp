@@ -725,9 +725,20 @@ void TDxfWriter::WriteText(TRenderDocument& D, const TRenderSymbol& s, const TZe
         } else {
             Texts::SplitTextObject(D, piece, false);
             // The point symbol of the text symbol is drawn into the file by the drawing layer.
+            // Its elements draw colour by colour, as in a colour pass.
             if (!o.Text.isEmpty() && static_cast<const TTextSym*>(record)->PointSymOn) {
-                CurObject.CopyFrom(o);
-                DrawTextPointSymbol(D);
+                const int32_t act = GraphSys::ActColor;
+                TZelkObject boxed(TZelkObject::TGrowOnDemand{8});
+                boxed.CopyFrom(o);
+                // The symbol stands in the middle of the text's box, which a stored text carries.
+                if (boxed.nItem < (boxed.Otp == otUnformattedText ? 5u : 4u))
+                    Texts::CalcTextObjectLayout(D, boxed);
+                for (const auto& [number, cmyk] : ColourCache) {
+                    CurObject.CopyFrom(boxed);
+                    GraphSys::ActColor = number;
+                    DrawTextPointSymbol(D);
+                }
+                GraphSys::ActColor = act;
             }
         }
     } catch (...) {

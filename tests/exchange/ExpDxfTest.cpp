@@ -53,9 +53,12 @@ print(json.dumps([read(name) for name in sys.argv[1:]]))
 constexpr const char* Python = "/usr/bin/python3";
 
 bool HaveEzdxf() {
-    int code = 0;
-    RunProgram(QLatin1String(Python), {QStringLiteral("-c"), QStringLiteral("import ezdxf")}, &code);
-    return code == 0;
+    static const bool have = [] {
+        int code = 0;
+        RunProgram(QLatin1String(Python), {QStringLiteral("-c"), QStringLiteral("import ezdxf")}, &code);
+        return code == 0;
+    }();
+    return have;
 }
 
 // One run of Python for all files: it takes most of a test's time.
@@ -104,8 +107,11 @@ protected:
         TVectorExportFixture::TearDown();
     }
     // A symbol of the type, number × 1000, in colour 1 (Black).
-    TBaseSym& Symbol(uint8_t otp, int32_t number, const char* description = "") {
+    TBaseSym& Symbol(uint8_t otp, int32_t number, const char* description = "",
+                     std::initializer_list<ZelkTest::TSymbolElement> elements = {}) {
         auto r = std::make_unique<TRecord>(otp, number);
+        for (const auto& e : elements)
+            r->Builder.Add(e);
         TBaseSym& base = r->Builder.As<TBaseSym>();
         base.SetDescription(QString::fromUtf8(description));
         if (otp == stTextSym) {
@@ -198,6 +204,8 @@ QPointF At(const QJsonArray& points, int i) {
 // A map without objects: header, tables, an empty entity section and the
 // end; the spline form carries every template line in order.
 TEST_F(DxfExportTest, EmptyMapInBothForms) {
+    if (!HaveEzdxf())
+        GTEST_SKIP() << "ezdxf is not installed";
     BothForms([this](const QJsonObject& r, bool splines) {
         EXPECT_TRUE(Entities(r).isEmpty());
         const QByteArray bytes = ReadAll(File);
@@ -383,6 +391,31 @@ TEST_F(DxfExportTest, TextLinesAndLineTexts) {
     Job.Options.ExportAsSplines = true;
     ASSERT_TRUE(Export());
     EXPECT_TRUE(Lines().contains(QStringLiteral("  Z\\U+00FCrich ")));
+}
+
+// The point symbol of a text symbol comes from the drawing layer, in the
+// text object's colour: a dot of the brown point symbol on a black text.
+TEST_F(DxfExportTest, TextPointSymbolInObjectColour) {
+    Symbol(stPointSym, 9000, "", {ZelkTest::TSymbolElement{4, 2, 0, 100, {TPoint{0, 0}}}});
+    auto& text = static_cast<TTextSym&>(Symbol(stTextSym, 4000));
+    text.PointSymOn = 1;
+    text.PointSymNumber = 9000;
+    Object(4000, otUnformattedText, {Xy(10, 10)}, "Hut");
+    Job.Options.ExportAsSplines = true;
+    ASSERT_TRUE(Export());
+    const QStringList l = Lines();
+    const int hatch = int(l.indexOf(QStringLiteral("HATCH")));
+    ASSERT_GT(hatch, 0);
+    EXPECT_EQ(l[hatch + 6], QStringLiteral("4000"));
+    EXPECT_EQ(l[hatch + 7], QStringLiteral(" 62"));
+    EXPECT_EQ(l[hatch + 8], QStringLiteral("    7"));
+    EXPECT_GT(l.indexOf(QStringLiteral("MTEXT")), 0);
+    if (!HaveEzdxf())
+        return;
+    const QJsonObject r = Ezdxf({File})[0];
+    EXPECT_EQ(ErrorCount(r), 0) << QJsonDocument(r.value(QStringLiteral("errors")).toArray()).toJson().constData();
+    ASSERT_EQ(Entities(r).size(), 2);
+    EXPECT_EQ(Type(Entity(r, 1)), QStringLiteral("HATCH"));
 }
 
 // Layer names: the number, with the description on request, a
