@@ -12,6 +12,7 @@
 #include "VectorExportFixture.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Index.h"
+#include "document/XmlScriptLog.h"
 #include "exchange/ExpDxf.h"
 #include "exchange/ExpDxfResources.h"
 #include "symbols/CrtFile.h"
@@ -577,4 +578,36 @@ TEST(DxfOptions, InitValues) {
     EXPECT_TRUE(r.IsExportingOnlySelectedSymbole);
     EXPECT_FALSE(r.ExportAsSplines || r.IsRealWorld || r.AddSymbolDescription || r.ConvertOemToUnicode);
     EXPECT_EQ(r.CrtOption, 0);
+}
+
+// The cross-reference table: "-1" lines and symbols the map has are read,
+// others skipped; the option -1 writes no table beside the file.
+TEST_F(DxfDispatchTest, CrossReferenceTable) {
+    const QString crt = Folder.File(QStringLiteral("layers.crt"));
+    {
+        QFile f(crt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF-1 Rest of it\r\n999.000 NOSUCH\r\nnonsense\r\n  -1\tTabbed  \r\n");
+    }
+    QString name = crt;
+    ASSERT_TRUE(CrtFile::LoadCrtFileText(name));
+    ASSERT_EQ(CrtFile::CrtLayerCount, 2);
+    EXPECT_EQ(CrtFile::CrtLayerTable[0].Name, QStringLiteral("Rest of it"));
+    EXPECT_EQ(CrtFile::CrtLayerTable[1].Name, QStringLiteral("Tabbed"));
+    EXPECT_EQ(CrtFile::CrtLayerTable[1].Sym, -1);
+    // A missing file with no one to ask: reported, the table empty.
+    XmlScriptRunning = true;
+    name = Folder.File(QStringLiteral("missing.crt"));
+    EXPECT_FALSE(CrtFile::LoadCrtFileText(name));
+    XmlScriptRunning = false;
+    EXPECT_EQ(CrtFile::CrtLayerCount, 0);
+    ExpDxf::InstallDxfWriter();
+    ExpGlobal::TExpPanelValues v = Values(ExpGlobal::efDxf);
+    v.CrtIndex = -1;
+    ExpGlobal::TExpRun run;
+    ASSERT_TRUE(ExpGlobal::Check(*Kmd, v, run, false, true));
+    QString file = Folder.File(QStringLiteral("forest.dxf"));
+    ASSERT_TRUE(ExpGlobal::DoUsualExport(*Kmd, v, run, file, false, 0));
+    EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("forest.kmdCrt"))));
+    CrtFile::ClearCrtArray();
 }
