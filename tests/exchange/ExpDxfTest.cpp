@@ -46,6 +46,8 @@ def read(name):
             d["height"] = e.dxf.char_height if t == "MTEXT" else e.dxf.height
         elif t == "POLYLINE":
             d["points"] = [list(v.dxf.location)[:2] for v in e.vertices]
+        elif t == "POINT":
+            d["points"] = [list(e.dxf.location)[:2]]
         out["entities"].append(d)
     return out
 print(json.dumps([read(name) for name in sys.argv[1:]]))
@@ -266,6 +268,43 @@ TEST_F(DxfExportTest, UnitFactorsAndCoordinates) {
             EXPECT_EQ(l[x + 4], QStringLiteral(" 50"));
         }
     }
+}
+
+// Real-world metres with heights: every kind of object in both forms reads
+// back without error, the heights as z or elevation, the extents in metres.
+TEST_F(DxfExportTest, RealWorldWithHeights) {
+    if (!HaveEzdxf())
+        GTEST_SKIP() << "ezdxf is not installed";
+    TScaleAndCooSystem cs;
+    cs.MapScale = 10000;
+    cs.IsRealWorldCord = true;
+    cs.RealWorldOfsX = 440000;
+    cs.RealWorldOfsY = 5260000;
+    Job.CooSystem = &cs;
+    Job.Options.IsRealWorld = true;
+    for (auto [otp, number] : {std::pair{stPointSym, 1000}, {stLineSym, 2000}, {stAreaSym, 3000}, {stTextSym, 4000},
+                               {stLineTextSym, 6000}, {stRectSym, 7000}})
+        Symbol(otp, number);
+    const int32_t h = 256 * 1500;
+    const TPoint c1{Xy(10, 10).x | Bez1Flag, Xy(10, 10).y}, c2{Xy(20, 10).x | Bez2Flag, Xy(20, 10).y};
+    TPoint hole = Xy(5, 5);
+    hole.y |= HoleFlag;
+    Object(1000, otPoint, {Xy(1, 1)}, "", h);
+    Object(2000, otLine, {Xy(0, 0), Xy(5, 0), c1, c2, Xy(25, 0), Xy(30, 5)}, "", h);
+    Object(3000, otArea, {Xy(0, 0), Xy(20, 0), Xy(20, 20), Xy(0, 0), hole, Xy(10, 5), Xy(10, 10), Xy(5, 5)}, "", h);
+    Object(4000, otUnformattedText, {Xy(10, 10)}, "Hill", h);
+    Object(6000, otLineText, {Xy(0, 30), Xy(30, 30)}, "River", h);
+    Object(7000, otRectangle, {Xy(30, 0), Xy(40, 0), Xy(40, 10), Xy(30, 10)}, "", h);
+    BothForms([this](const QJsonObject& r, bool splines) {
+        EXPECT_EQ(Entities(r).size(), splines ? 9 : 6);
+        const QStringList l = Lines();
+        const int min = int(l.indexOf(QStringLiteral("$EXTMIN")));
+        ASSERT_GT(min, 0);
+        EXPECT_EQ(l.mid(min + 1, 4), (QStringList{QStringLiteral(" 10"), QStringLiteral("440000.00"),
+                                                  QStringLiteral(" 20"), QStringLiteral("5260000.00")}));
+        EXPECT_TRUE(l.contains(QStringLiteral("1.500")));
+        EXPECT_EQ(At(Points(Entity(r, 0)), 0), QPointF(440010, 5260010));
+    });
 }
 
 // A four-point curve is a cubic spline; straight-curve-straight gives three
