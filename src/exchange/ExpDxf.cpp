@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <set>
 #include <QSet>
-#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -22,7 +21,6 @@
 #include "document/ZelkObject.h"
 #include "exchange/ExpDxfResources.h"
 #include "exchange/ExpGlobal.h"
-#include "foundation/AnsiCodePage.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "geometry/CalcColors.h"
