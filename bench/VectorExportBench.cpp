@@ -1,7 +1,8 @@
 // VectorExportBench.cpp — the render benchmark's 100,000-object map written
-// as EPS and as SVG (the whole sheet, 400 × 300 mm at 1:15,000), against
-// Ghostscript reading the EPS (nullpage) and rsvg-convert drawing the SVG at
-// 96 dpi, with the peak memory each export adds to the open document.
+// as EPS, SVG and DXF (the whole sheet, 400 × 300 mm at 1:15,000), against
+// Ghostscript reading the EPS (nullpage), rsvg-convert drawing the SVG at
+// 96 dpi and ogrinfo reading the DXF, with the peak memory each export adds
+// to the open document.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 
 #include "RenderView.h"
 #include "document/WorkState.h"
+#include "exchange/ExpDxf.h"
 #include "exchange/ExpEps.h"
 #include "exchange/ExpSvg.h"
 
@@ -62,6 +64,28 @@ void SvgExport(benchmark::State& state) {
     state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
 }
 
+// Argument 0: plain form, 1: spline form.
+const char* DxfExtension(int64_t form) { return form ? "spline.dxf" : "dxf"; }
+
+void DxfExport(benchmark::State& state) {
+    TMemoryRenderDocument& d = HundredThousandObjectMap();
+    const double before = PeakRssMb();
+    for (auto _ : state) {
+        UserAbort = false;
+        ExpDxf::TDxfJob job;
+        job.Extent = LRect{0, 0, MapW, MapH};
+        job.FileName = FileOf(DxfExtension(state.range(0)));
+        job.MapScale = job.OutputScale = 15000;
+        job.Options.Init();
+        job.Options.IsExportingOnlySelectedSymbole = false;
+        job.Options.ExportAsSplines = state.range(0) != 0;
+        if (!ExpDxf::ExpDxfDocument(d, job))
+            state.SkipWithError("the export failed");
+    }
+    state.counters["MB"] = double(QFileInfo(FileOf(DxfExtension(state.range(0)))).size()) / 1e6;
+    state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
+}
+
 // The reader of a file the export wrote (run the export first).
 void Reader(benchmark::State& state, const char* program, QStringList args, const char* extension) {
     const QString file = FileOf(extension);
@@ -93,9 +117,15 @@ void RsvgOfSvg(benchmark::State& state) {
     QFile::remove(QDir::tempPath() + QStringLiteral("/zelk_bench_vector_rsvg.png"));
 }
 
+void OgrinfoOfDxf(benchmark::State& state) {
+    Reader(state, "ogrinfo", {QStringLiteral("-al"), QStringLiteral("-q")}, DxfExtension(state.range(0)));
+}
+
 }  // namespace
 
 BENCHMARK(EpsExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(GhostscriptOfEps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(SvgExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(RsvgOfSvg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(DxfExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(OgrinfoOfDxf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

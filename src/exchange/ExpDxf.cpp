@@ -1,14 +1,41 @@
-// ExpDxf.cpp — DXF group pairs written for the drawing layer.
+// ExpDxf.cpp — the DXF writer: header, tables, the entities object by object
+// and, in spline form, the fixed sections around them.
 #include "exchange/ExpDxf.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <set>
+#include <QSet>
+#include <unordered_map>
+#include <vector>
 
 #include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
+#include "document/ZelkObject.h"
+#include "exchange/ExpDxfResources.h"
+#include "exchange/ExpGlobal.h"
+#include "foundation/FileClass.h"
+#include "foundation/Messages.h"
 #include "geometry/CalcColors.h"
+#include "languages/Strings.h"
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"
+#include "render/KmdRenderDocument.h"
+#include "render/LineTextObjects.h"
+#include "render/PointObjects.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+#include "render/TextObjects.h"
+#include "symbols/Config.h"
+#include "symbols/CrtFile.h"
+#include "symbols/SymbolSys.h"
 
 namespace ExpDxf {
 
@@ -16,6 +43,7 @@ int32_t HandleCounter = 39;
 double UnitFactor = 0.01;
 int32_t Decimals = 3;
 bool RealWorldMode = false;
+const TScaleAndCooSystem* CooSystem = nullptr;
 QString LayerName = QStringLiteral("0");
 
 namespace {
@@ -67,26 +95,45 @@ const std::array<TRgb, 256>& AciTable() {
     return table;
 }
 
+void Ln(const QString& s) { GraphSys::GraphWriteLn(s); }
+void Ln(const char* s) { GraphSys::GraphWriteLn(QLatin1String(s)); }
+void Pair(const char* code, const char* value) {
+    Ln(code);
+    Ln(value);
+}
+void Pair(const char* code, const QString& value) {
+    Ln(code);
+    Ln(value);
+}
+
 QString Number(double v) { return FloatToPointStr(v, Decimals); }
+
+TFPoint RealWorldPoint(int32_t x, int32_t y) {
+    const TPoint p{x & CoordinateMask, y & CoordinateMask};
+    return CooSystem ? Zelk2RealWorld(*CooSystem, p) : Zelk2RealWorld(p);
+}
+
+// Paper millimetres at the export scale; the division drops the flag bits.
+double PaperMm(int32_t v) {
+    const double r = GraphSys::OutputScale > 0 ? GraphSys::MapScale / GraphSys::OutputScale : 1;
+    return (v / 256) / 100.0 * r;
+}
 
 void Coordinates(const char* xCode, const char* yCode, int32_t x, int32_t y) {
     double ex, ny;
     if (RealWorldMode) {
-        const TFPoint p = Zelk2RealWorld(TPoint{x, y});
+        const TFPoint p = RealWorldPoint(x, y);
         ex = p.x;
         ny = p.y;
     } else {
-        const double r = GraphSys::OutputScale > 0 ? GraphSys::MapScale / GraphSys::OutputScale : 1;
-        ex = (x / 256) / 100.0 * r;
-        ny = (y / 256) / 100.0 * r;
+        ex = PaperMm(x);
+        ny = PaperMm(y);
     }
-    GraphSys::GraphWriteLn(QLatin1String(xCode));
-    GraphSys::GraphWriteLn(Number(ex));
-    GraphSys::GraphWriteLn(QLatin1String(yCode));
-    GraphSys::GraphWriteLn(Number(ny));
+    Pair(xCode, Number(ex));
+    Pair(yCode, Number(ny));
 }
 
-}
+}  // namespace
 
 int32_t GetNearestAciColor(uint8_t red, uint8_t green, uint8_t blue) {
     const auto& t = AciTable();
@@ -103,43 +150,710 @@ int32_t GetNearestAciColor(uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 void WriteHandle() {
-    GraphSys::GraphWriteLn(QStringLiteral("  5"));
-    GraphSys::GraphWriteLn(QString::number(uint32_t(HandleCounter), 16).toUpper());
+    Pair(" 5", QString::number(uint32_t(HandleCounter), 16).toUpper().rightJustified(2, QLatin1Char('0')));
     ++HandleCounter;
 }
 
 void WriteEntityLayer() {
-    GraphSys::GraphWriteLn(QStringLiteral("100"));
-    GraphSys::GraphWriteLn(QStringLiteral("AcDbEntity"));
-    GraphSys::GraphWriteLn(QStringLiteral("  8"));
-    GraphSys::GraphWriteLn(LayerName);
+    Pair("100", "AcDbEntity");
+    Pair("  8", LayerName);
 }
 
 void WriteVertexCount(const char* groupCode, int32_t count) {
-    GraphSys::GraphWriteLn(QLatin1Char(' ') + QLatin1String(groupCode));
-    GraphSys::GraphWriteLn(QStringLiteral("%1").arg(count, 9));
+    Ln(QLatin1Char(' ') + QLatin1String(groupCode));
+    Ln(QStringLiteral("%1").arg(count, 9));
 }
 
 void WriteColor(const TCmyk& colour) {
     const int32_t rgb = Calc::CmykToRgb(GraphSys::CmykAsInt(colour), false);
-    GraphSys::GraphWriteLn(QStringLiteral(" 62"));
-    GraphSys::GraphWriteLn(QStringLiteral("    ") +
-                           QString::number(GetNearestAciColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16))));
+    Pair(" 62", QStringLiteral("    ") +
+                    QString::number(GetNearestAciColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16))));
 }
 
-void WriteConstantWidth(int32_t width) {
-    GraphSys::GraphWriteLn(QStringLiteral(" 43"));
-    GraphSys::GraphWriteLn(Number(width * UnitFactor));
-}
+void WriteConstantWidth(int32_t width) { Pair("  43", Number(width * UnitFactor)); }
 
 void WritePoint(int32_t x, int32_t y, double z) {
     Coordinates(" 10", " 20", x, y);
-    if (RealWorldMode && z != 0) {
-        GraphSys::GraphWriteLn(QStringLiteral(" 30"));
-        GraphSys::GraphWriteLn(FloatToPointStr(z, 3));
-    }
+    if (RealWorldMode && z != 0)
+        Pair(" 30", FloatToPointStr(z, 3));
 }
 
 void WriteSecondPoint(int32_t x, int32_t y) { Coordinates(" 11", " 21", x, y); }
+
+void WriteAngle(int32_t angle) {
+    const TScaleAndCooSystem* cs = CooSystem ? CooSystem : (CurrentKmd ? CurrentKmd->ScaleCs.get() : nullptr);
+    double degrees = angle / 10.0;
+    // The map's own coordinate system decides, not the export option.
+    if (cs && cs->IsRealWorldCord)
+        degrees -= cs->RealWorldAngle;
+    Pair(" 50", FloatToPointStr(degrees, 1));
+}
+
+int32_t AttachmentPoint(int32_t alignment) {
+    static const int32_t points[12] = {7, 8, 9, 7, 4, 5, 6, 4, 1, 2, 3, 1};
+    return alignment >= 0 && alignment < 12 ? points[alignment] : 7;
+}
+
+namespace {
+
+constexpr int32_t ProgressStep = 1000;
+const LRect Everywhere{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+
+bool IsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
+bool IsHole(const TPoint& p) { return (p.y & HoleFlag) != 0; }
+
+// The DXF writer of one export.
+class TDxfWriter {
+public:
+    TDxfWriter(const TDxfJob& job) : Job(job), Options(job.Options) {}
+
+    void WriteHeader();
+    void CollectLayers(TRenderDocument& D);
+    void WriteTables();
+    void WriteDocument(TRenderDocument& D);
+    void WriteEnd();
+    // The file offset of the handle seed, patched once the last handle is known.
+    uint32_t HandSeedPos = 0;
+    bool Aborted = false;
+
+private:
+    bool Wanted(TRenderDocument& D, const TRenderEntry& e, const TRenderSymbol*& s) const;
+    QString LayerOf(const TRenderSymbol& s) const;
+    void WriteObject(TRenderDocument& D, const TRenderSymbol& s, TZelkObject& o);
+    void WritePointObject(const TZelkObject& o);
+    void WriteLine(const TZelkObject& o);
+    void WriteArea(const TZelkObject& o);
+    void WriteRectangle(const TZelkObject& o);
+    void WriteText(TRenderDocument& D, const TRenderSymbol& s, const TZelkObject& o);
+    void WriteLwPolyline(const TDPoly& p, int32_t first, int32_t count, bool closed, double z, bool elevation);
+    void WriteSpline(const TDPoly& points, double z, bool elevation);
+    void WritePolylineVertices(const TDPoly& p, int32_t count, double z);
+    void WriteElevation(double z);
+    QString TextValue(const QString& text, bool lineText) const;
+
+    const TDxfJob& Job;
+    TExportDxfRecord Options;
+    // Declared layers, in the order first met.
+    QStringList Layers;
+    QSet<QString> LayerSet;
+    std::unordered_map<int32_t, QString> LayerCache;
+    // The document's colours by number, first entry of a number.
+    std::unordered_map<int32_t, TCmyk> ColourCache;
+    TZelkObject Flat{TZelkObject::TGrowOnDemand{256}};
+};
+
+void TDxfWriter::WriteHeader() {
+    const LRect& e = Job.Extent;
+    double x1, y1, x2, y2;
+    if (Options.IsRealWorld) {
+        x1 = y1 = INFINITY;
+        x2 = y2 = -INFINITY;
+        for (const TPoint& c : {TPoint{e.x1, e.y1}, TPoint{e.x2, e.y1}, TPoint{e.x2, e.y2}, TPoint{e.x1, e.y2}}) {
+            const TFPoint p = RealWorldPoint(c.x, c.y);
+            x1 = std::min(x1, p.x);
+            y1 = std::min(y1, p.y);
+            x2 = std::max(x2, p.x);
+            y2 = std::max(y2, p.y);
+        }
+    } else {
+        x1 = PaperMm(e.x1);
+        y1 = PaperMm(e.y1);
+        x2 = PaperMm(e.x2);
+        y2 = PaperMm(e.y2);
+    }
+    Pair("  0", "SECTION");
+    Pair("  2", "HEADER");
+    if (Options.ExportAsSplines) {
+        Pair("  9", "$ACADVER");
+        Pair("  1", "AC1015");
+        Pair("  9", "$HANDSEED");
+        Ln("  5");
+        GraphSys::FlushGraphOutput();
+        HandSeedPos = VectorExport::OutputFile->fPos();
+        // Eight digits, patched at the end: the seed lies above every handle written.
+        Ln("00000000");
+    }
+    Pair("  9", "$EXTNAMES");
+    Pair("290", "     1");
+    Pair("  9", "$EXTMIN");
+    Pair(" 10", Number(x1));
+    Pair(" 20", Number(y1));
+    Pair("  9", "$EXTMAX");
+    Pair(" 10", Number(x2));
+    Pair(" 20", Number(y2));
+    if (Options.ExportAsSplines) {
+        Pair("  9", "$MEASUREMENT");
+        Pair(" 70", "1");
+    }
+    Pair("  0", "ENDSEC");
+}
+
+bool TDxfWriter::Wanted(TRenderDocument& D, const TRenderEntry& e, const TRenderSymbol*& s) const {
+    if (e.Sym == symImageObject || e.Sym == symLayoutObject)
+        return false;
+    s = D.GetSymInfo(e.Sym);
+    if (!s || !s->IsStatusVisible())
+        return false;
+    if (Options.IsExportingOnlySelectedSymbole)
+        return s->Record && static_cast<const TBaseSym*>(s->Record)->Selected != 0;
+    return true;
+}
+
+QString TDxfWriter::LayerOf(const TRenderSymbol& s) const {
+    QString name;
+    if (CrtFile::LayerNameOf(s.SymNum, name))
+        return name;
+    name = QString::number(s.SymNum);
+    if (Options.AddSymbolDescription && s.Record)
+        name += QLatin1Char(' ') + static_cast<const TBaseSym*>(s.Record)->GetDescription();
+    return name;
+}
+
+void TDxfWriter::CollectLayers(TRenderDocument& D) {
+    std::set<int32_t> used;
+    uint32_t cursor = 0;
+    TRenderEntry e;
+    const TRenderSymbol* s = nullptr;
+    while (D.NextObjectInRect(Everywhere, cursor, e))
+        if (Wanted(D, e, s))
+            used.insert(e.Sym);
+    for (int32_t sym : used) {
+        const QString name = LayerOf(*D.GetSymInfo(sym));
+        if (!LayerSet.contains(name)) {
+            LayerSet.insert(name);
+            Layers << name;
+        }
+    }
+}
+
+void TDxfWriter::WriteTables() {
+    if (Options.ExportAsSplines) {
+        HandleCounter = 200;
+        // The template declares layer "0" only; the layers of the entities
+        // follow it in its LAYER table, each with a handle of its own.
+        const QString& t = ExpDxfResources::DxfBeginMemo();
+        const qsizetype layer = t.indexOf(QLatin1String("\r\nLAYER\r\n"));
+        const qsizetype end = t.indexOf(QLatin1String("  0\r\nENDTAB\r\n"), layer);
+        GraphSys::GraphWriteLn(t.left(end - 2));
+        for (const QString& name : Layers) {
+            Pair("  0", "LAYER");
+            Pair("  5", QString::number(uint32_t(HandleCounter++), 16).toUpper());
+            Pair("330", " 1A");
+            Pair("100", "AcDbSymbolTableRecord");
+            Pair("100", "AcDbLayerTableRecord");
+            Pair("  2", name);
+            Pair(" 70", "0");
+            Pair(" 62", "7");
+            Pair("  6", "Continuous");
+            Pair("370", "-3");
+            Pair("390", " 19");
+        }
+        const QString rest = t.mid(end);
+        GraphSys::GraphWriteLn(rest.left(rest.size() - 2));
+        return;
+    }
+    HandleCounter = 39;
+    Pair("  0", "SECTION");
+    Pair("  2", "TABLES");
+    Pair("  0", "TABLE");
+    Pair("  2", "LAYER");
+    Pair("  2", "2");
+    Pair("100", "AcDbSymbolTable");
+    Pair(" 70", "     2");
+    for (const QString& name : Layers) {
+        Pair("  0", "LAYER");
+        Pair("  5", QString::number(uint32_t(HandleCounter++), 16).toUpper());
+        Pair("100", "AcDbSymbolTableRecord");
+        Pair("100", "AcDbLayerTableRecord");
+        Pair("  2", name);
+        Pair(" 70", "     0");
+        Pair(" 62", "     7");
+        Pair("  6", "CONTINUOUS");
+    }
+    Pair("  0", "ENDTAB");
+    Pair("  0", "ENDSEC");
+}
+
+void TDxfWriter::WriteEnd() {
+    Pair("  0", "ENDSEC");
+    if (Options.ExportAsSplines) {
+        const QString& t = ExpDxfResources::DxfEndMemo();
+        GraphSys::GraphWriteLn(t.left(t.size() - 2));
+        GraphSys::FlushGraphOutput();
+        const QByteArray seed = QByteArray::number(uint32_t(HandleCounter), 16).toUpper().rightJustified(8, '0');
+        TFileClass& f = *VectorExport::OutputFile;
+        const uint32_t end = f.fPos();
+        f.fSeek(HandSeedPos);
+        f.fWrite(seed.constData(), uint32_t(seed.size()));
+        f.fSeek(end);
+    } else {
+        Pair("  0", "EOF");
+    }
+}
+
+void TDxfWriter::WriteDocument(TRenderDocument& D) {
+    LayerCache.clear();
+    ColourCache.clear();
+    for (int32_t c = 0; c < D.ColorCount(); ++c) {
+        int32_t number;
+        TCmyk cmyk;
+        D.GetColorInfo(c, number, cmyk);
+        ColourCache.emplace(number, cmyk);
+    }
+    int64_t total = 0;
+    {
+        uint32_t cursor = 0;
+        TRenderEntry e;
+        while (D.NextObjectInRect(Everywhere, cursor, e))
+            ++total;
+    }
+    const int totalShown = int(std::min<int64_t>(total, INT_MAX));
+    LongWork::ShowProgressOnStatusBar(s_ObjDrawn, QString(), totalShown, ProgressStep, true);
+    const bool shifted = D.IsNewKmdMapOffset();
+    if (shifted)
+        D.SetKmdBackgroundMapOffsetShift();
+    uint32_t cursor = 0;
+    TRenderEntry e;
+    TZelkObject o;
+    int64_t count = 0;
+    while (D.NextObjectInRect(Everywhere, cursor, e)) {
+        const TRenderSymbol* s = nullptr;
+        if (!Wanted(D, e, s) || !D.GetObject(e.Index, o))
+            continue;
+        if (shifted && !D.KmdBackgroundMapAdjust(o))
+            continue;
+        WriteObject(D, *s, o);
+        ++count;
+        LongWork::TestAbort();
+        if (UserAbort) {
+            Aborted = true;
+            break;
+        }
+        if (count % ProgressStep == 0)
+            LongWork::Progress(int(std::min<int64_t>(count, INT_MAX)), totalShown);
+    }
+    LongWork::CloseProgress();
+}
+
+void TDxfWriter::WriteObject(TRenderDocument& D, const TRenderSymbol& s, TZelkObject& o) {
+    auto cached = LayerCache.find(s.SymNum);
+    if (cached == LayerCache.end())
+        cached = LayerCache.emplace(s.SymNum, LayerOf(s)).first;
+    LayerName = cached->second;
+    // What the drawing layer draws for the object carries the object's colour.
+    const int32_t colour = o.Sym == symGraphicObject ? o.Col : (s.nColors > 0 && !s.Colors.empty() ? s.Colors[0] : -1);
+    const auto known = ColourCache.find(colour);
+    VectorExport::VectorColor = known != ColourCache.end() ? known->second : TCmyk{0, 0, 0, 255};
+    switch (o.Otp) {
+    case otPoint: WritePointObject(o); break;
+    case otLine: WriteLine(o); break;
+    case otArea: WriteArea(o); break;
+    case otUnformattedText:
+    case otFormattedText:
+    case otLineText: WriteText(D, s, o); break;
+    case otRectangle: WriteRectangle(o); break;
+    default: break;
+    }
+}
+
+void TDxfWriter::WriteElevation(double z) {
+    if (z != 0)
+        Pair(" 38", FloatToPointStr(z, 3));
+}
+
+void TDxfWriter::WritePointObject(const TZelkObject& o) {
+    if (o.nItem < 1)
+        return;
+    Pair("  0", "POINT");
+    if (Options.ExportAsSplines) {
+        WriteHandle();
+        WriteEntityLayer();
+        Pair("100", "AcDbPoint");
+    } else {
+        WriteEntityLayer();
+    }
+    WritePoint(o.Poly[0].x, o.Poly[0].y, o.GetHeightMeter());
+    WriteAngle(o.Ang);
+}
+
+void TDxfWriter::WriteLwPolyline(const TDPoly& p, int32_t first, int32_t count, bool closed, double z,
+                                 bool elevation) {
+    Pair("  0", "LWPOLYLINE");
+    WriteHandle();
+    WriteEntityLayer();
+    Pair("100", "AcDbPolyline");
+    Pair(" 90", QStringLiteral("    ") + QString::number(count));
+    Pair(" 70", closed ? " 1" : " 0");
+    Pair(" 43", "0.0");
+    if (elevation)
+        WriteElevation(z);
+    // The polyline's vertices are plane: its height is the elevation pair.
+    for (int32_t i = first; i < first + count; ++i)
+        WritePoint(p[size_t(i)].x, p[size_t(i)].y, 0);
+}
+
+void TDxfWriter::WriteSpline(const TDPoly& points, double z, bool elevation) {
+    const int32_t n = int32_t(points.size());
+    Pair("  0", "SPLINE");
+    WriteHandle();
+    WriteEntityLayer();
+    Pair("100", "AcDbSpline");
+    Pair("210", "0.0");
+    Pair("220", "0.0");
+    Pair("230", "1.0");
+    Pair(" 70", "8");
+    Pair(" 71", "3");
+    Pair(" 72", QString::number(n + 4));
+    Pair(" 73", QString::number(n));
+    Pair(" 74", "0");
+    Pair(" 42", "0.00000001");
+    Pair(" 43", "0.00000001");
+    if (elevation)
+        WriteElevation(z);
+    int32_t knot = 0;
+    for (int32_t j = 0; j < n + 4; ++j) {
+        Pair(" 40", FloatToPointStr(knot, 1));
+        if (j > 0 && j <= n && j % 3 == 0)
+            ++knot;
+    }
+    for (const TPoint& p : points)
+        WritePoint(p.x, p.y, z);
+}
+
+// The points before the first hole.
+int32_t FirstRing(const TZelkObject& o) {
+    int32_t n = int32_t(o.nItem);
+    for (int32_t i = 1; i < n; ++i)
+        if (IsHole(o.Poly[size_t(i)]))
+            return i;
+    return n;
+}
+
+void TDxfWriter::WriteLine(const TZelkObject& o) {
+    const double z = o.GetHeightMeter();
+    const int32_t n = FirstRing(o);
+    if (n < 1)
+        return;
+    if (!Options.ExportAsSplines) {
+        Flat.CopyFrom(o);
+        Flat.ConvertBezPolyToPoints();
+        Pair("  0", "POLYLINE");
+        Pair(" 66", "1");
+        WriteEntityLayer();
+        WriteElevation(z);
+        WritePolylineVertices(Flat.Poly, FirstRing(Flat), z);
+        Pair("  0", "SEQEND");
+        return;
+    }
+    // Runs of curves and runs of straight segments; neighbours share the point between them.
+    TDPoly run{o.Poly[0]};
+    bool curves = false, first = true;
+    auto close = [&] {
+        if (run.size() < 2)
+            return;
+        if (curves) {
+            WriteSpline(run, z, true);
+        } else {
+            WriteLwPolyline(run, 0, int32_t(run.size()), false, z, first);
+            first = false;
+        }
+    };
+    for (int32_t i = 0; i + 1 < n;) {
+        const bool curve = i + 3 < n && IsBez1(o.Poly[size_t(i + 1)]);
+        if (curve != curves && run.size() > 1) {
+            close();
+            run.assign(1, o.Poly[size_t(i)]);
+        }
+        curves = curve;
+        const int32_t step = curve ? 3 : 1;
+        for (int32_t k = 1; k <= step; ++k)
+            run.push_back(o.Poly[size_t(i + k)]);
+        i += step;
+    }
+    close();
+}
+
+void TDxfWriter::WritePolylineVertices(const TDPoly& p, int32_t count, double z) {
+    for (int32_t i = 0; i < count; ++i) {
+        Pair("  0", "VERTEX");
+        WriteEntityLayer();
+        WritePoint(p[size_t(i)].x, p[size_t(i)].y, z);
+    }
+}
+
+void TDxfWriter::WriteArea(const TZelkObject& o) {
+    const int32_t n = int32_t(o.nItem);
+    if (n < 1)
+        return;
+    const double z = o.GetHeightMeter();
+    if (Options.ExportAsSplines) {
+        bool curvesOnly = n >= 4 && (n - 1) % 3 == 0 && FirstRing(o) == n;
+        for (int32_t i = 1; curvesOnly && i < n; i += 3)
+            curvesOnly = IsBez1(o.Poly[size_t(i)]);
+        if (curvesOnly) {
+            TDPoly points(o.Poly.begin(), o.Poly.begin() + n);
+            points.insert(points.end(), 3, o.Poly[0]);
+            WriteSpline(points, z, true);
+            return;
+        }
+        Flat.CopyFrom(o);
+        Flat.ConvertBezPolyToPoints();
+        const int32_t m = int32_t(Flat.nItem);
+        for (int32_t start = 0; start < m;) {
+            int32_t end = start + 1;
+            while (end < m && !IsHole(Flat.Poly[size_t(end)]))
+                ++end;
+            WriteLwPolyline(Flat.Poly, start, end - start, true, z, false);
+            start = end;
+        }
+        return;
+    }
+    Flat.CopyFrom(o);
+    Flat.ConvertBezPolyToPoints();
+    const int32_t m = int32_t(Flat.nItem);
+    std::vector<std::pair<int32_t, int32_t>> rings;
+    for (int32_t i = 0; i < m; ++i) {
+        if (i == 0 || IsHole(Flat.Poly[size_t(i)]))
+            rings.emplace_back(i, 0);
+        ++rings.back().second;
+    }
+    Pair("  0", "HATCH");
+    WriteHandle();
+    WriteEntityLayer();
+    Pair("100", "AcDbHatch");
+    Pair(" 10", "0");
+    Pair(" 20", "0");
+    Pair(" 30", "0");
+    Pair(" 210", "0");
+    Pair(" 220", "0");
+    Pair(" 230", "1");
+    Pair("  2", "SOLID");
+    Pair(" 70", "1");
+    Pair(" 71", "0");
+    Pair(" 91", QString::number(rings.size()));
+    bool firstRing = true;
+    for (const auto& [start, count] : rings) {
+        Pair(" 92", "2");
+        Pair(" 72", "0");
+        Pair(" 73", "1");
+        Pair(firstRing ? " 93" : "  93", QString::number(count));
+        firstRing = false;
+        // The boundary is plane; the hatch's own elevation point is 0.
+        for (int32_t i = start; i < start + count; ++i)
+            Coordinates(" 10", " 20", Flat.Poly[size_t(i)].x, Flat.Poly[size_t(i)].y);
+    }
+    Pair(" 97", "0");
+    Pair(" 75", "0");
+    Pair(" 76", "1");
+    Pair(" 98", "0");
+}
+
+void TDxfWriter::WriteRectangle(const TZelkObject& o) {
+    if (o.nItem < 4)
+        return;
+    if (Options.ExportAsSplines) {
+        // Four corners follow, so the count says four.
+        WriteLwPolyline(o.Poly, 0, 4, true, 0, false);
+        return;
+    }
+    Pair("  0", "POLYLINE");
+    Pair(" 66", "1");
+    WriteEntityLayer();
+    for (int32_t i : {0, 1, 2, 3, 0}) {
+        Pair("  0", "VERTEX");
+        WriteEntityLayer();
+        WritePoint(o.Poly[size_t(i)].x, o.Poly[size_t(i)].y, o.GetHeightMeter());
+    }
+    Pair("  0", "SEQEND");
+}
+
+QString TDxfWriter::TextValue(const QString& text, bool lineText) const {
+    if (Options.ConvertOemToUnicode)
+        return EncodeUnicodeEscapes(text);
+    auto trim = [](const QString& s) {
+        qsizetype b = 0, e = s.size();
+        while (b < e && s[b].unicode() <= 32)
+            ++b;
+        while (e > b && s[e - 1].unicode() <= 32)
+            --e;
+        return s.mid(b, e - b);
+    };
+    QString v = lineText ? trim(text).left(255) : trim(text.left(255));
+    return v.isEmpty() ? QStringLiteral(" ") : v;
+}
+
+void TDxfWriter::WriteText(TRenderDocument& D, const TRenderSymbol& s, const TZelkObject& o) {
+    const auto* record = static_cast<const TBaseSym*>(s.Record);
+    if (!record)
+        return;
+    const bool lineText = o.Otp == otLineText;
+    if (lineText ? (record->Size != int32_t(sizeof(TLTextSym)) || record->Otp != stLineTextSym)
+                 : (record->Size != int32_t(sizeof(TTextSym)) || record->Otp != stTextSym))
+        return;
+    const int32_t fontSize =
+        lineText ? static_cast<const TLTextSym*>(record)->FontSize : static_cast<const TTextSym*>(record)->FontSize;
+    const QString height = Number(fontSize / 720.0 * 2540 * UnitFactor);
+    const double z = o.GetHeightMeter();
+    const bool plainLineText = lineText && !Options.ExportAsSplines;
+    const int32_t attachment = lineText ? 0 : AttachmentPoint(static_cast<const TTextSym*>(record)->Alignment);
+    auto piece = [&](TZelkObject& p) {
+        if (plainLineText) {
+            Pair("  0", "TEXT");
+            WriteEntityLayer();
+        } else {
+            Pair("  0", "MTEXT");
+            WriteHandle();
+            WriteEntityLayer();
+            Pair("100", "AcDbMText");
+        }
+        WritePoint(p.Poly[0].x, p.Poly[0].y, z);
+        Pair(" 40", height);
+        Pair("  1", TextValue(p.Text, lineText));
+        WriteAngle(p.Ang);
+        if (!lineText)
+            Pair(" 71", QString::number(attachment));
+    };
+    // The text engine splits the edit object; it gets its own back afterwards.
+    TZelkObject saved(TZelkObject::TGrowOnDemand{16});
+    saved.CopyFrom(LMain);
+    try {
+        LMain.CopyFrom(o);
+        if (lineText) {
+            LineTexts::SplitLineTextObject(D, piece);
+        } else {
+            Texts::SplitTextObject(D, piece, false);
+            // The point symbol of the text symbol is drawn into the file by the drawing layer.
+            // Its elements draw colour by colour, as in a colour pass.
+            if (!o.Text.isEmpty() && static_cast<const TTextSym*>(record)->PointSymOn) {
+                const int32_t act = GraphSys::ActColor;
+                TZelkObject boxed(TZelkObject::TGrowOnDemand{8});
+                boxed.CopyFrom(o);
+                // The symbol stands in the middle of the text's box, which a stored text carries.
+                if (boxed.nItem < (boxed.Otp == otUnformattedText ? 5u : 4u))
+                    Texts::CalcTextObjectLayout(D, boxed);
+                for (const auto& [number, cmyk] : ColourCache) {
+                    CurObject.CopyFrom(boxed);
+                    GraphSys::ActColor = number;
+                    DrawTextPointSymbol(D);
+                }
+                GraphSys::ActColor = act;
+            }
+        }
+    } catch (...) {
+        LMain.CopyFrom(saved);
+        throw;
+    }
+    LMain.CopyFrom(saved);
+}
+
+}  // namespace
+
+bool ExpDxfDocument(TRenderDocument& D, const TDxfJob& job) {
+    if (job.MapScale <= 0 || job.OutputScale < 0) {
+        ErrorMessage(QStringLiteral("The export scale is empty."), QString(), 0, false);
+        return false;
+    }
+    VectorExport::TExportDrawingState saved;
+    TDxfJob j = job;
+    if (j.OutputScale <= 0)
+        j.OutputScale = j.MapScale;
+    const TExportDxfRecord& opt = j.Options;
+    const TScaleAndCooSystem* savedCs = CooSystem;
+    CooSystem = j.CooSystem;
+    RealWorldMode = opt.IsRealWorld;
+    UnitFactor = opt.IsRealWorld ? j.MapScale / 100000 : j.MapScale / j.OutputScale / 100;
+    Decimals = opt.IsRealWorld ? 2 : 3;
+    if (UnitFactor < 0.01)
+        Decimals = 4;
+    if (UnitFactor < 0.0001)
+        Decimals = 8;
+    GraphSys::OutputDevice = GraphSys::odDxf;
+    GraphSys::OutputDC = nullptr;
+    GraphSys::MapScale = j.MapScale;
+    GraphSys::OutputScale = j.OutputScale;
+    CurrentRenderDocument = &D;
+    ColorOutputMode = 0;
+    UserAbort = false;
+    GraphSys::ViewRect = Everywhere;
+    GraphSys::WindowRect = Everywhere;
+    OffsetX = OffsetY = 0;
+    ZoomX = ZoomY = 1.0 / 256;
+    GraphSys::SetLineWidthAndIntensity(100, 100, false);
+    GraphSys::SetupDC();
+    const TCmyk savedColour = VectorExport::VectorColor;
+    VectorExport::TVectorTextFile file;
+    bool ok = false;
+    try {
+        file.Begin(j.FileName);
+        TDxfWriter w(j);
+        w.WriteHeader();
+        VectorExport::RunVectorExportPasses(
+            D,
+            [&w](const VectorExport::TWalkDocument& d, bool second) {
+                if (w.Aborted)
+                    return;
+                if (!second)
+                    w.CollectLayers(*d.Document);
+                else
+                    w.WriteDocument(*d.Document);
+            },
+            [&w] {
+                w.WriteTables();
+                Pair("  0", "SECTION");
+                Pair("  2", "ENTITIES");
+            });
+        if (UserAbort || w.Aborted) {
+            ErrorMessage(s_ExportAborted, QString(), 0);
+        } else {
+            w.WriteEnd();
+            file.Commit();
+            ok = true;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ExpDxf.ExpDxfFile"), QString::fromUtf8(e.what()));
+    }
+    file.Abort();
+    VectorExport::VectorColor = savedColour;
+    CooSystem = savedCs;
+    GraphSys::FreeDC();
+    LongWork::CloseProgress();
+    UserAbort = false;
+    return ok;
+}
+
+bool ExpDxfCommand(const TExportDxfRecord& options) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd) {
+        InternalErrorMessage(QStringLiteral("ExpDxf.ExpDxfCommand"), QStringLiteral("No map is open."));
+        return false;
+    }
+    TDxfJob job;
+    job.Options = options;
+    if (options.CrtOption == 1)
+        CrtFile::SaveSymbolsToCrtFile(options.Filename, options.AddSymbolDescription);
+    VectorExport::FillJobFromMap(job, *kmd, ExpGlobal::EntireMapRectangle(*kmd), options.Filename);
+    job.CooSystem = kmd->ScaleCs.get();
+    if (kmd->Symbols)
+        kmd->Symbols->SymList.SelectOneSymbol(kmd->Symbols->SymIndex);
+    TKmdRenderDocument document(*kmd);
+    return ExpDxfDocument(document, job);
+}
+
+void InstallDxfWriter() {
+    ExpGlobal::Writers()[ExpGlobal::efDxf] = [](const ExpGlobal::TWriterArgs& a) {
+        TExportDxfRecord r;
+        r.Init();
+        r.Filename = a.FileName;
+        r.ConvertOemToUnicode = a.ConvertOemToUnicode;
+        r.IsExportingOnlySelectedSymbole = a.IsExportingOnlySelectedSymbole;
+        r.AddSymbolDescription = a.AddSymbolDescription;
+        r.CrtOption = a.CrtOption;
+        r.ExportAsSplines = a.ExportAsSplines;
+        r.IsRealWorld = a.IsRealWorld;
+        return ExpDxfCommand(r);
+    };
+}
+
+void UninstallDxfWriter() { ExpGlobal::Writers().erase(ExpGlobal::efDxf); }
 
 }

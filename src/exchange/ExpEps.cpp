@@ -417,13 +417,7 @@ bool ExpEpsFile(const LRect& Extent, const QString& FileName) {
     }
     TKmdRenderDocument document(*kmd);
     TEpsJob job;
-    job.Extent = Extent;
-    job.FileName = FileName;
-    job.MapScale = kmd->ScaleCs && kmd->ScaleCs->MapScale > 0 ? kmd->ScaleCs->MapScale : 15000;
-    job.OutputScale = GraphSys::OutputScale > 0 ? GraphSys::OutputScale : job.MapScale;
-    job.RenderMode = ExpGlobal::RenderMode;
-    job.Export = kmd->Export.get();
-    job.RasterDpi = ExpGlobal::RasterDpi;
+    VectorExport::FillJobFromMap(job, *kmd, Extent, FileName);
     return ExpEpsDocument(document, job);
 }
 

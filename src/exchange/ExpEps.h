@@ -7,27 +7,15 @@
 #include <QString>
 
 #include "document/MatrixPolyRect.h"
+#include "exchange/VectorExport.h"
 
 class TRenderDocument;
 class TExport;
 
 namespace ExpEps {
 
-// One export's inputs beside the document.
-struct TEpsJob {
-    LRect Extent{};
-    QString FileName;
-    double MapScale = 15000;
-    // 0 means the map's scale.
-    double OutputScale = 15000;
-    // 0 process colours, 2 one spot colour in grey, 3 course only, 4 black only.
-    int32_t RenderMode = 0;
-    // The document's spot-colour selection: the plate of mode 2, and no layout
-    // objects while spot colours are exported.
-    TExport* Export = nullptr;
-    // The raster resolution at the export scale for rasterised parts (0: 150).
-    double RasterDpi = 0;
-};
+// One export's inputs beside the document (the raster resolution 0: 150).
+struct TEpsJob : VectorExport::TVectorJob {};
 
 // The lines of the document into the drawing layer's current output file;
 // true unless Escape stopped it. With grid the print grid follows the map.

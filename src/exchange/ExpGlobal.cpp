@@ -16,6 +16,7 @@
 #include "print/Print.h"
 #include "render/GraphSys.h"
 #include "settings/Settings.h"
+#include "symbols/CrtFile.h"
 
 namespace ExpGlobal {
 
@@ -382,6 +383,7 @@ void LoadDataFromParameterStrings(TKmd& kmd, TExpPanelValues& v) {
     v.AnsiToUnicode = GetBoolField(dxf, QLatin1Char('o'), false);
     v.SelSym = GetBoolField(dxf, QLatin1Char('s'), false);
     v.DxfAddSymbolDescription = GetBoolField(dxf, QLatin1Char('l'), false);
+    CrtFile::ClearCrtArray();
     v.CrtIndex = 0;
     v.DxfExportCurves = GetBoolField(dxf, QLatin1Char('e'), false);
     v.RealWorld = realWorld && GetBoolField(dxf, QLatin1Char('c'), true);
@@ -789,7 +791,7 @@ bool RunTiles(const TWriterArgs& a) {
 
 void AfterExport() {
     try {
-        // No cross-reference table is loaded by this build; the panel closes.
+        CrtFile::ClearCrtArray();
         if (DispatchHooks().ClosePanel)
             DispatchHooks().ClosePanel();
     } catch (const std::exception& e) {

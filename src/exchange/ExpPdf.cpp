@@ -529,15 +529,9 @@ bool PrintPdf(const LRect& Extent, const QString& FileName, bool Compress) {
     }
     TKmdRenderDocument document(*kmd);
     TPdfJob job;
-    job.Extent = Extent;
-    job.FileName = FileName;
+    VectorExport::FillJobFromMap(job, *kmd, Extent, FileName);
     job.Compress = Compress;
-    job.MapScale = kmd->ScaleCs && kmd->ScaleCs->MapScale > 0 ? kmd->ScaleCs->MapScale : 15000;
-    job.OutputScale = GraphSys::OutputScale > 0 ? GraphSys::OutputScale : job.MapScale;
-    job.RenderMode = ExpGlobal::RenderMode;
-    job.Export = kmd->Export.get();
     job.CooSystem = kmd->ScaleCs.get();
-    job.RasterDpi = ExpGlobal::RasterDpi;
     return PrintPdfDocument(document, job);
 }
 

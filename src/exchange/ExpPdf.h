@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "document/MatrixPolyRect.h"
+#include "exchange/VectorExport.h"
 #include "foundation/StringX.h"
 
 class TRenderDocument;
@@ -26,24 +27,13 @@ extern QByteArray PageContent;
 // writing, else into PageContent.
 void WriteContentLine(const QString& text);
 
-// One export's inputs beside the document.
-struct TPdfJob {
-    LRect Extent{};
-    QString FileName;
+// One export's inputs beside the document (the raster resolution 0: 300).
+// Its Export's SpotColorsExport switches the Separation spaces on; none:
+// process colours.
+struct TPdfJob : VectorExport::TVectorJob {
     bool Compress = true;
-    double MapScale = 15000;
-    double OutputScale = 15000;
-    // 0 process colours, 2 one spot colour, 3 course only, 4 black only,
-    // 5 the selected spot colours combined.
-    int32_t RenderMode = 0;
-    // The document's spot-colour selection: its SpotColorsExport switches the
-    // Separation spaces on, its selected index is the plate of mode 2. None:
-    // process colours.
-    TExport* Export = nullptr;
     // The map's coordinate system: the page gets a viewport when it is georeferenced.
     const TScaleAndCooSystem* CooSystem = nullptr;
-    // The raster resolution at the export scale (0: 300) for rasterised parts.
-    double RasterDpi = 0;
 };
 
 // Writes the job's extent of the document. The file is written beside the

@@ -7,24 +7,16 @@
 #include <QString>
 
 #include "document/MatrixPolyRect.h"
+#include "exchange/VectorExport.h"
 
 class TRenderDocument;
 class TExport;
 
 namespace ExpSvg {
 
-struct TSvgJob {
-    LRect Extent{};
-    QString FileName;
+// One export's inputs beside the document (the raster resolution 0: no raster image).
+struct TSvgJob : VectorExport::TVectorJob {
     bool Compress = false;
-    double MapScale = 15000;
-    double OutputScale = 15000;
-    // 0 process colours, 2 one spot colour in grey, 3 course only, 4 black only.
-    int32_t RenderMode = 0;
-    // The selected spot colour of mode 2.
-    TExport* Export = nullptr;
-    // The raster resolution at the export scale; 0: no raster image.
-    double RasterDpi = 0;
 };
 
 // Writes the job's extent of the document beside the target and renames it

@@ -22,6 +22,7 @@
 #include "document/Kmd.h"
 #include "coords/Scale.h"
 #include "render/RenderDocument.h"
+#include "coords/ScaleAndCooSystemSys.h"
 
 namespace VectorExport {
 
@@ -32,6 +33,16 @@ QStringList PatternNameList;
 int32_t BackgroundMapDim = 0;
 int32_t BackgroundMapDepth = 0;
 int32_t PdfSpotPatternIndex = -1;
+
+void FillJobFromMap(TVectorJob& job, TKmd& kmd, const LRect& extent, const QString& fileName) {
+    job.Extent = extent;
+    job.FileName = fileName;
+    job.MapScale = kmd.ScaleCs && kmd.ScaleCs->MapScale > 0 ? kmd.ScaleCs->MapScale : 15000;
+    job.OutputScale = GraphSys::OutputScale > 0 ? GraphSys::OutputScale : job.MapScale;
+    job.RenderMode = ExpGlobal::RenderMode;
+    job.Export = kmd.Export.get();
+    job.RasterDpi = ExpGlobal::RasterDpi;
+}
 
 QString PatternName(bool isHatch, int32_t symbolNumber, int32_t colourNumber, int32_t angle, int32_t dim,
                     int32_t depth) {

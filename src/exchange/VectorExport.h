@@ -11,8 +11,30 @@
 #include "foundation/StringX.h"
 
 class TFileClass;
+class TExport;
+class TKmd;
 
 namespace VectorExport {
+
+// What a vector export is given beside the document; each writer's job adds its own.
+struct TVectorJob {
+    LRect Extent{};
+    QString FileName;
+    double MapScale = 15000;
+    // 0 means the map's scale.
+    double OutputScale = 15000;
+    // 0 process colours, 2 one spot colour, 3 course only, 4 black only,
+    // 5 the selected spot colours combined (PDF).
+    int32_t RenderMode = 0;
+    // The document's spot-colour selection: the plate of mode 2; no layout
+    // objects while spot colours are exported.
+    TExport* Export = nullptr;
+    // The raster resolution at the export scale for rasterised parts (0: the writer's own).
+    double RasterDpi = 0;
+};
+// The job as File > Export runs it on a map: its scale, the export scale,
+// render mode and raster resolution of the export globals.
+void FillJobFromMap(TVectorJob& job, TKmd& kmd, const LRect& extent, const QString& fileName);
 
 // The text file of the running EPS, SVG or DXF export; none while no export runs.
 extern TFileClass* OutputFile;

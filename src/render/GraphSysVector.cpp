@@ -505,7 +505,7 @@ void WriteDxfPolyline(const TDPoly& points, int32_t n) {
     Line(QStringLiteral("100"));
     Line(QStringLiteral("AcDbPolyline"));
     ExpDxf::WriteVertexCount("90", count);
-    ExpDxf::WriteColor(CurColor);
+    ExpDxf::WriteColor(VectorExport::VectorColor);
     ExpDxf::WriteConstantWidth(CachedWidth);
     for (int32_t i = 0; i < count; ++i)
         ExpDxf::WritePoint(Flat[size_t(i)].x, Flat[size_t(i)].y & Mask, 0);
@@ -628,7 +628,7 @@ void WriteDxfHatch(const TDPoly& points, int32_t n) {
     pair("  0", "HATCH");
     ExpDxf::WriteHandle();
     ExpDxf::WriteEntityLayer();
-    ExpDxf::WriteColor(CurColor);
+    ExpDxf::WriteColor(VectorExport::VectorColor);
     pair("100", "AcDbHatch");
     pair(" 10", "0");
     pair(" 20", "0");

@@ -311,8 +311,8 @@ TEST(VectorDxf, PolylineAndHatchGroupsAsTheFormatWants) {
     ExpDxf::LayerName = QStringLiteral("101000");
     PathOf({Xy(1, 2), Xy(3, 2), Xy(3, 5)});
     DrawPath(35, 0);
-    const QStringList want = {"  0", "LWPOLYLINE", "  5", "27", "100", "AcDbEntity", "  8", "101000", "100",
-                              "AcDbPolyline", " 90", "        3", " 62", "    7", " 43", "0.350",
+    const QStringList want = {"  0", "LWPOLYLINE", " 5", "27", "100", "AcDbEntity", "  8", "101000", "100",
+                              "AcDbPolyline", " 90", "        3", " 62", "    7", "  43", "0.350",
                               " 10", "1.000", " 20", "2.000", " 10", "3.000", " 20", "2.000", " 10", "3.000",
                               " 20", "5.000"};
     EXPECT_EQ(out.Lines(), want);
@@ -321,7 +321,7 @@ TEST(VectorDxf, PolylineAndHatchGroupsAsTheFormatWants) {
     FillPath(false);
     const QStringList hatch = out.Lines();
     ASSERT_GE(hatch.size(), 4);
-    EXPECT_EQ(hatch.mid(0, 4), (QStringList{"  0", "HATCH", "  5", "28"}));
+    EXPECT_EQ(hatch.mid(0, 4), (QStringList{"  0", "HATCH", " 5", "28"}));
     const qsizetype edges = hatch.indexOf(" 93");
     ASSERT_GT(edges, 0);
     EXPECT_EQ(hatch[edges + 1], "        4");

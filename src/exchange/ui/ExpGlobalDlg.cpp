@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "exchange/ExpDxf.h"
 #include "exchange/ExpEps.h"
 #include "exchange/ExpPdf.h"
 #include "exchange/ExpSvg.h"
@@ -43,6 +45,7 @@
 #include "print/PrinterSys.h"
 #include "render/GraphSys.h"
 #include "settings/Settings.h"
+#include "symbols/CrtFile.h"
 #include "window/ScrnWin.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
@@ -219,6 +222,7 @@ TExpGlobalDlg::TExpGlobalDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     AnsiToUnicodeB = named(new QCheckBox(Panel10Dxf), "AnsiToUnicodeB");
     CrtGrp = named(new QComboBox(Panel10Dxf), "CrtGrp");
     CrtGrp->addItems({QString(), QString()});
+    CrtLoadBtn = named(new QPushButton(QStringLiteral("..."), Panel10Dxf), "CrtLoadBtn");
     DxfExpAddSymbolDescriptionCb = named(new QCheckBox(Panel10Dxf), "DxfExpAddSymbolDescriptionCb");
     RealWorldB = named(new QRadioButton(Panel10Dxf), "RealWorldB");
     PaperCoorB = named(new QRadioButton(Panel10Dxf), "PaperCoorB");
@@ -226,8 +230,13 @@ TExpGlobalDlg::TExpGlobalDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     SelSymB = named(new QCheckBox(Panel10Dxf), "SelSymB");
     {
         auto* l = new QVBoxLayout;
-        for (QWidget* w : std::initializer_list<QWidget*>{AnsiToUnicodeB, CrtGrp, DxfExpAddSymbolDescriptionCb,
-                                                          RealWorldB, PaperCoorB, DxfExportCurves, SelSymB})
+        auto* crt = new QHBoxLayout;
+        crt->addWidget(CrtGrp, 1);
+        crt->addWidget(CrtLoadBtn);
+        l->addWidget(AnsiToUnicodeB);
+        l->addLayout(crt);
+        for (QWidget* w : std::initializer_list<QWidget*>{DxfExpAddSymbolDescriptionCb, RealWorldB, PaperCoorB,
+                                                          DxfExportCurves, SelSymB})
             l->addWidget(w);
         add(Panel10Dxf, l);
     }
@@ -356,6 +365,7 @@ TExpGlobalDlg::TExpGlobalDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
                                                                       KmzTilesRb})
         connect(b, &QAbstractButton::clicked, this, [this] { UpdateEnable(); });
     connect(CrtGrp, &QComboBox::activated, this, [this] { UpdateEnable(); });
+    connect(CrtLoadBtn, &QPushButton::clicked, this, [this] { CrtBtnClick(); });
     FormCreate();
 }
 
@@ -677,6 +687,15 @@ void TExpGlobalDlg::UpdateEnable() {
         CreateWorldFileCb->setEnabled(realWorld && code != efKmz);
         CombineB->setEnabled(SpotB->isChecked());
         SpotColorsB->setEnabled(SpotB->isChecked());
+        CrtLoadBtn->setEnabled(CrtGrp->currentIndex() == 0);
+    });
+}
+
+void TExpGlobalDlg::CrtBtnClick() {
+    Guarded("CrtBtnClick", [this] {
+        QString file;
+        const bool loaded = CrtFile::LoadCrtFileText(file);
+        CrtGrp->setItemText(0, s_UseCrtFile + QStringLiteral(": ") + (loaded ? QFileInfo(file).fileName() : QString()));
     });
 }
 
@@ -946,6 +965,11 @@ void InstallExportUi(QMainWindow* mainWindow) {
     ExpPdf::InstallPdfWriter();
     ExpEps::InstallEpsWriter();
     ExpSvg::InstallSvgWriter();
+    ExpDxf::InstallDxfWriter();
+    CrtFile::AskCrtFileName() = [mainWindow](QString& fileName) {
+        return FileSysDlg().OpenFileDialog(s_LoadCrtFile, s_CrtFiles + QStringLiteral(" (*.crt;*.kmdCrt)"),
+                                           QStringLiteral("*.crt;*.kmdCrt"), fileName, mainWindow);
+    };
     InstallRasterResolutionCheck();
     if (!ThePanel) {
         ThePanel = new TExpGlobalDlg(mainWindow);

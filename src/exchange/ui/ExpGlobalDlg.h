@@ -58,6 +58,7 @@ public:
     QListWidget* SpotColorsB;
     QCheckBox *AnsiToUnicodeB, *SelSymB, *DxfExpAddSymbolDescriptionCb, *DxfExportCurves;
     QComboBox* CrtGrp;
+    QPushButton* CrtLoadBtn;
     QRadioButton *RealWorldB, *PaperCoorB;
     QRadioButton *GpxRoutesRb, *GpxTracksRb;
     QLineEdit *GpxAuthorB, *GpxDescriptionB, *GpxKeywordsB;
@@ -83,6 +84,8 @@ public:
     void ChangeExportFormat();
     void ExpFormatBChange();
     void UpdateEnable();
+    // Loads a cross-reference table for the DXF layer names.
+    void CrtBtnClick();
     void UpdateColorItems();
     void UpdateTiffCompressionItems();
     void ShowPanel(QWidget* page, bool show);

@@ -1,0 +1,134 @@
+// CrtFile.cpp — the layer form of cross-reference tables.
+#include "symbols/CrtFile.h"
+
+#include <QFileInfo>
+
+#include "document/Kmd.h"
+#include "document/XmlScriptLog.h"
+#include "foundation/Messages.h"
+#include "foundation/StringLists.h"
+#include "foundation/StringX.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
+
+namespace CrtFile {
+
+std::vector<TCrtLayer> CrtLayerTable;
+int32_t CrtLayerCount = 0;
+
+TAskFileName& AskCrtFileName() {
+    static TAskFileName ask;
+    return ask;
+}
+
+namespace {
+
+QString Quoted(const QString& s) {
+    QString q = s;
+    q.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+// Trimmed of characters up to and including the blank at both ends.
+QString TrimLine(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 32)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The first blank, or the first tab when it comes earlier or alone; -1 none.
+qsizetype Separator(const QString& line) {
+    const qsizetype blank = line.indexOf(QLatin1Char(' ')), tab = line.indexOf(QLatin1Char('\t'));
+    if (tab >= 0 && (blank < 0 || tab < blank))
+        return tab;
+    return blank;
+}
+
+void Append(int32_t sym, int32_t otp, const QString& name) {
+    if (size_t(CrtLayerCount) >= CrtLayerTable.size())
+        CrtLayerTable.resize(CrtLayerTable.size() + 16);
+    CrtLayerTable[size_t(CrtLayerCount++)] = TCrtLayer{sym, otp, name};
+}
+
+}  // namespace
+
+bool LoadCrtFileText(QString& FileName) {
+    const bool missing = !FileName.isEmpty() && !QFileInfo(FileName).isFile();
+    if (FileName.isEmpty() || (missing && !XmlScriptRunning)) {
+        if (!AskCrtFileName() || !AskCrtFileName()(FileName))
+            return false;
+    }
+    CrtLayerCount = 0;
+    if (!QFileInfo(FileName).isFile()) {
+        InternalErrorMessage(QStringLiteral("CrtFile.LoadCrtFileText.File does not exist: ") + Quoted(FileName));
+        return false;
+    }
+    TKmd* kmd = CurrentKmd;
+    QString line;
+    try {
+        TStringListRecord lines;
+        lines.LoadFromFile(FileName);
+        for (int i = 0; i < lines.GetCount(); ++i) {
+            line = TrimLine(lines.GetItem(i));
+            const qsizetype sep = Separator(line);
+            // The symbol text takes at least two characters.
+            if (sep < 1)
+                continue;
+            const QString symbol = TrimLine(line.left(sep)), name = TrimLine(line.mid(sep));
+            if (symbol == QLatin1String("-1")) {
+                Append(-1, 0, name);
+                continue;
+            }
+            int32_t number = 0;
+            if (kmd && TryStrToSym(symbol, number) && kmd->SymbolExists(number))
+                Append(number, kmd->GetSymOtp(number), name);
+        }
+    } catch (const std::exception&) {
+        CrtLayerCount = 0;
+        InternalErrorMessage(QStringLiteral("CrtFile.LoadCrtFileText: ") + Quoted(line));
+        return false;
+    }
+    return true;
+}
+
+void ClearCrtArray() {
+    CrtLayerTable.clear();
+    CrtLayerCount = 0;
+}
+
+void SaveSymbolsToCrtFile(const QString& FileName, bool WithDescription) {
+    if (FileName.isEmpty())
+        return;
+    try {
+        TKmd* kmd = CurrentKmd;
+        if (!kmd || !kmd->Symbols)
+            return;
+        const TSymList& list = kmd->Symbols->SymList;
+        TStringListRecord lines;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TBaseSym* s = list.GetSym(i);
+            QString line = SymToStr(s->SymNum) + QLatin1Char(' ') + QString::number(s->SymNum);
+            if (WithDescription)
+                line += QLatin1Char(' ') + s->GetDescription();
+            lines.Add(line);
+        }
+        const QFileInfo f(FileName);
+        lines.SaveToFile(f.path() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral(".kmdCrt"), TEncoding::UTF8);
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("CrtFile.SaveSymbolsToCrtFile"));
+    }
+}
+
+bool LayerNameOf(int32_t symbolNumber, QString& name) {
+    for (int32_t i = 0; i < CrtLayerCount && size_t(i) < CrtLayerTable.size(); ++i)
+        if (CrtLayerTable[size_t(i)].Sym == symbolNumber) {
+            name = CrtLayerTable[size_t(i)].Name;
+            return true;
+        }
+    return false;
+}
+
+}
