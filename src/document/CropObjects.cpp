@@ -49,6 +49,26 @@ struct TRestoreAtExit {
     }
 };
 
+// A batch of object writes that also ends when the walk is left by an exception.
+class TObjectBatchScope {
+public:
+    explicit TObjectBatchScope(TKmd& kmd) : Kmd(kmd) { Kmd.BeginObjectBatch(); }
+    ~TObjectBatchScope()
+    {
+        if (!Ended)
+            Kmd.EndObjectBatch();
+    }
+    bool End()
+    {
+        Ended = true;
+        return Kmd.EndObjectBatch();
+    }
+
+private:
+    TKmd& Kmd;
+    bool Ended = false;
+};
+
 class TCrop {
 public:
     TCrop(TKmd& kmd, const TCropSettings& s) : Kmd(kmd), S(s) {}
@@ -515,7 +535,11 @@ TCropResult Crop(const TCropSettings& settings)
             Undo::UndoEnabled = false;
             TCrop crop(*kmd, settings);
             if (crop.BuildShape()) {
+                // The deletes and appends reach the file in few large writes.
+                TObjectBatchScope batch(*kmd);
                 crop.Walk();
+                if (!batch.End())
+                    ErrorMessage(MergeMessageParts(s_CannotWrite, kmd->WorkFile.FileName()), QString(), 1198);
                 crop.FinishUndo();
                 // Undo records again: deleting the cropping object is a step of its own.
                 crop.FinishCuttingObject();

@@ -22,6 +22,7 @@
 #include "geometry/AreaCalc.h"
 #include "languages/Strings.h"
 #include "support/ui/WorkWindowFixture.h"
+#include "symbols/Symbols.h"
 #include "tools/CropObjectsDlg.h"
 
 namespace {
@@ -346,6 +347,40 @@ TEST_F(Crop, OnlyTheChosenObjectsAndHiddenOnes)
     EXPECT_FALSE(Alive(b));
     EXPECT_FALSE(Alive(c));
     EXPECT_EQ(r.Appended, 1u);
+}
+
+TEST_F(Crop, TheSelectedSymbolsComeDownToTheCurrentOne)
+{
+    for (const int32_t num : {101000, 102000}) {
+        auto* line = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
+        line->SymNum = num;
+        line->LineColor = 1;
+        line->LineWidth = 25;
+        Symbols::CheckSymbol(line);
+        ASSERT_EQ(Symbols::AppendSymbol(CurrentKmd, line), num);
+    }
+    TSymList& list = CurrentKmd->Symbols->SymList;
+    const int first = list.GetSymbolIndexBySymbolNumber(101000), second = list.GetSymbolIndexBySymbolNumber(102000);
+    list.GetSym(first)->Selected = 1;
+    list.GetSym(second)->Selected = 1;
+    CurrentKmd->Symbols->SymIndex = first;
+    auto line = [](int32_t sym, double y) {
+        const uint32_t l = AddObject(CurrentKmd, otLine, {P(-10, y), P(30, y)});
+        CurrentKmd->GetObject(l, LMain, false);
+        LMain.Sym = sym;
+        CurrentKmd->SaveObject(l, false, false);
+        return l;
+    };
+    const uint32_t a = line(101000, 5), b = line(102000, 10), graphic = AddObject(CurrentKmd, otPoint, {P(50, 50)});
+    CropObjects::TCropSettings s;
+    s.ObjectSet = CropObjects::osAllObjectsFromSelectedSymbols;
+    const CropObjects::TCropResult r = Run(s);
+    EXPECT_FALSE(Alive(a));
+    EXPECT_TRUE(Alive(b));
+    EXPECT_TRUE(Alive(graphic));
+    EXPECT_EQ(r.Appended, 1u);
+    EXPECT_TRUE(list.GetSym(first)->Selected);
+    EXPECT_FALSE(list.GetSym(second)->Selected);
 }
 
 TEST_F(Crop, AnObjectWhosePiecesCannotBeStoredStaysAndIsReported)
