@@ -143,9 +143,11 @@ bool TCrop::BuildShape()
         const TBaseSym* sym = nullptr;
         isSelectedObjectRectangle = false;
         if (Shape.Sym >= 0 && Kmd.GetSymInfo(Shape.Sym, sym) && sym) {
+            // A turned rectangle's corners are not axis-parallel: cutting it
+            // along its extent would keep too much.
             if (sym->Otp == otRectangle && otp == otRectangle)
                 isSelectedObjectRectangle = reinterpret_cast<const TRectSym*>(sym)->Radius == 0
-                                            && (sym->Flags == 1 || angle == 0);
+                                            && (sym->Flags == 1 || angle == 0) && Shape.IsShapeHorizontalRectangle();
             else if (sym->Otp == otLine || sym->Otp == otArea)
                 isSelectedObjectRectangle = Shape.IsShapeHorizontalRectangle();
         }
