@@ -381,6 +381,29 @@ TEST_F(Crop, TheSelectedSymbolsComeDownToTheCurrentOne)
     EXPECT_EQ(r.Appended, 1u);
     EXPECT_TRUE(list.GetSym(first)->Selected);
     EXPECT_FALSE(list.GetSym(second)->Selected);
+
+    // An axis-parallel area of a line symbol crops along its sides, a turned one by its outline.
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned);
+        const uint32_t cutter = AddObject(CurrentKmd, otArea,
+                                          turned ? std::vector<TPoint>{P(10, 0), P(20, 10), P(10, 20), P(0, 10), P(10, 0)}
+                                                 : Square(0, 0, 20, 20));
+        CurrentKmd->GetObject(cutter, LMain, false);
+        LMain.Sym = 101000;
+        CurrentKmd->SaveObject(cutter, false, false);
+        const uint32_t area = AddObject(CurrentKmd, otArea, Square(10, 10, 30, 30));
+        const uint32_t before = CurrentKmd->nIndex;
+        CropObjects::cuttingObjectIndex = cutter;
+        CropObjects::TCropSettings chosen;
+        chosen.UseCroppingRectangle = false;
+        chosen.ObjectSet = CropObjects::osOnlyChosenObjects;
+        CropObjects::objectsToCropList = {area};
+        Run(chosen);
+        const std::vector<uint32_t> pieces = LiveAbove(before);
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_NEAR(AreaMm2(pieces[0]), turned ? 50 : 100, 0.01);
+        EXPECT_TRUE(Alive(cutter));
+    }
 }
 
 TEST_F(Crop, AnObjectWhosePiecesCannotBeStoredStaysAndIsReported)
