@@ -1,8 +1,10 @@
 // Merge: MergeLine at tolerance 0 of 50,000 contour segments in shuffled
-// order (500 contours of 100 segments, some segments drawn backwards).
+// order (500 contours of 100 segments, some segments drawn backwards), and
+// MergeArea of 1,000 overlapping areas.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <QDir>
 #include <QFile>
@@ -63,5 +65,47 @@ void MergeContourSegments(benchmark::State& state)
     state.counters["lines_left"] = double(left);
 }
 BENCHMARK(MergeContourSegments)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// 40 x 25 sixteen-gons of 1.2 mm across, 1 mm apart: neighbours overlap, so
+// the union is one outline with a hole between every four of them.
+void MergeThousandAreas(benchmark::State& state)
+{
+    const QString name = QDir::tempPath() + QStringLiteral("/zelk_bench_merge_areas.kmd");
+    size_t left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(name);
+        TKmd* kmd = nullptr;
+        if (!WriteNewMapFile(name, false) || !OpenKmd(name, name, true, false, kmd, true))
+            qFatal("cannot create the benchmark map");
+        SetCurrentKmd(kmd);
+        for (int i = 0; i < 1000; ++i) {
+            const double cx = (i % 40) * 25600.0, cy = (i / 40) * 25600.0;
+            LMain.Init(103000, otArea, 0, 0);
+            for (int k = 0; k <= 16; ++k) {
+                const double a = 2 * M_PI * (k % 16) / 16 + 0.1;
+                LMain.AddPoint({int32_t(std::lround(cx + 15360 * std::cos(a))) & CoordinateMask,
+                                int32_t(std::lround(cy + 15360 * std::sin(a))) & CoordinateMask});
+            }
+            if (!kmd->AppendObject(0, 0, 1, false, false))
+                qFatal("append failed");
+        }
+        ObjectIteration::DeselectAllObjects();
+        for (uint32_t l = 1; l <= kmd->nIndex; ++l)
+            ObjectIteration::ToggleObjectSelection(l);
+        state.ResumeTiming();
+        if (!Merge::MergeArea(false, false))
+            state.SkipWithError("merge failed");
+        state.PauseTiming();
+        left = SelectedObjectCount;
+        ObjectIteration::DeselectAllObjects();
+        SetCurrentKmd(nullptr);
+        ReleaseMap(kmd);
+        QFile::remove(name);
+        state.ResumeTiming();
+    }
+    state.counters["areas_left"] = double(left);
+}
+BENCHMARK(MergeThousandAreas)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }

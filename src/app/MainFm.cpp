@@ -31,6 +31,7 @@
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
+#include "tools/CropObjectsDlg.h"
 #include "tools/PasteDlg.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
@@ -204,6 +205,7 @@ void TMainFm::InstallApplicationHooks() {
     MoveParallelWithDistance::InstallDialog();
     Measure::Install();
     MergeCommand::Install();
+    CropObjectsDialog::Install();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

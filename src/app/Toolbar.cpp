@@ -20,6 +20,7 @@
 #include "tools/EditPoint.h"
 #include "tools/Measure.h"
 #include "document/Merge.h"
+#include "document/CropObjects.h"
 #include "sketch/SketchLayer.h"
 #include "window/DraftSlider.h"
 #include "document/Undo.h"
@@ -409,6 +410,7 @@ TToolbarInput DocumentInput() {
     in.FeatureEnabled[QStringLiteral("DrFillBoundedAreaBtn")] = DrFillBoundedArea::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("MeasureBtn")] = Measure::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("MergeBtn")] = Merge::IsFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("CropObjectsBtn")] = CropObjects::IsFunctionEnabled();
     return in;
 }
 

@@ -609,6 +609,12 @@ void RecordSwap(TKmd& kmd, TUndo& u, bool select, LRect* widen)
             DeleteLive(kmd, uint32_t(n));
         } else {
             SaveUndoRedoObject(kmd, uint32_t(n), stored.ViewType);
+            // Saving makes an object visible; a hidden one stays hidden.
+            if (stored.Status == isHidden && EntryWithStatus(kmd, uint32_t(n), true)) {
+                kmd.GetObjectIndex(uint32_t(n), false);
+                MainObjectIndex.Status = isHidden;
+                kmd.SaveObjectIndex(uint32_t(n));
+            }
             if (select && EntryWithStatus(kmd, uint32_t(n), true))
                 SelectByCourseRule(kmd, uint32_t(n));
         }
