@@ -47,10 +47,13 @@ bool Touches(const LRect& a, const LRect& b) {
 
 // A copy of obj with the piece's coordinates.
 bool SavePiece(const TZelkObject& obj, const TDPoly& poly, int32_t n, const std::function<bool(TZelkObject&)>& save) {
-    TZelkObject piece = obj;
-    piece.nItem = 0;
-    for (int32_t k = 0; k < n; ++k)
-        piece.AddPoint(poly[size_t(k)]);
+    // A whole copy would carry the object's full coordinate buffer along.
+    thread_local TZelkObject piece{TZelkObject::TGrowOnDemand{256}};
+    piece.CopyHeader(obj);
+    piece.Text = obj.Text;
+    piece.ObjectString = obj.ObjectString;
+    piece.DatabaseString = obj.DatabaseString;
+    piece.CopyPolyFromTDPoly(poly, uint32_t(n));
     return save(piece);
 }
 
@@ -183,6 +186,10 @@ bool CropAndSaveObject(TZelkObject& obj, const TBoundary& b, const std::function
     case otLine: {
         LRect e1{}, e2{};
         obj.GetCoordinatesExtent(e1, 0);
+        // A line inside the rectangle crosses none of its sides: the cut
+        // would give it back whole.
+        if (b.IsRectangle && b.Trim.x1 <= e1.x1 && e1.x2 <= b.Trim.x2 && b.Trim.y1 <= e1.y1 && e1.y2 <= b.Trim.y2)
+            return save(obj);
         outline.GetCoordinatesExtent(e2, 0);
         bool ok = true;
         AreaCalc::CropLineByArea(obj.Poly, outline.Poly, int32_t(obj.nItem), int32_t(outline.nItem), e1, e2,
