@@ -16,6 +16,7 @@
 #include "background/BackgroundMapOptions.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
+#include "document/ObjectIteration.h"
 #include "document/View.h"
 #include "exchange/ExpGlobal.h"
 #include "exchange/ExpSetupPartOfMap.h"
