@@ -223,13 +223,16 @@ TEST_F(PartOfMapExport, TheRectangleCutsAreasLinesAndKeepsTextsAndPointsByTheIns
     EXPECT_EQ(count[30], 1);
     EXPECT_EQ(count[31], 0);
     for (const TRead& r : got) {
-        if (r.Tag == 2)
+        if (r.Tag == 2) {
             EXPECT_EQ(r.Poly, inside) << "an area inside is copied unchanged";
-        if (r.Tag == 20)
+        }
+        if (r.Tag == 20) {
             EXPECT_EQ(r.Poly.size(), 5u);
-        if (r.Tag == 10)
+        }
+        if (r.Tag == 10) {
             for (TPoint p : r.Poly)
                 EXPECT_LE(p.y & ~0xFF, 20 * Mm + 256) << "the crossing within 0.01 mm";
+        }
     }
     const std::map<int, double> diff =
         OracleDifferences(Box(0, 0, 20, 20), {{1, corner}, {2, inside}, {4, holed}, {5, Box(2, 12, 4, 14)}}, pieces);
@@ -242,8 +245,8 @@ TEST_F(PartOfMapExport, TheRectangleCutsAreasLinesAndKeepsTextsAndPointsByTheIns
 }
 
 TEST_F(PartOfMapExport, ARotatedObjectBoundaryCutsWithTheGeneralCropAndMayComeAlong) {
-    // A square turned by 45°, as an area of the area symbol.
-    const std::vector<TPoint> diamond = {P(10, 0), P(20, 10), P(10, 20), P(0, 10), P(10, 0)};
+    // A square turned by 45°, as an area of the area symbol, stored clockwise.
+    const std::vector<TPoint> diamond = {P(10, 0), P(0, 10), P(10, 20), P(20, 10), P(10, 0)};
     const std::vector<TPoint> area = Box(12, 5, 30, 15);
     Append(103000, otArea, area, 1);
     Append(102000, otLine, {P(-5, 8), P(25, 8)}, 2);
@@ -305,6 +308,14 @@ TEST_F(PartOfMapExport, AnAxisParallelAreaObjectCutsAlongItsSides) {
     EXPECT_FALSE(ExpPartOfMap::Run(*Kmd, s, [&](QString&) { return asked = true; }));
     EXPECT_FALSE(asked);
     ASSERT_EQ(ShownBoxes().size(), 1u);
+    // The map itself, open as a document, is not written over.
+    ResetBoxes();
+    s.ObjectBoundary = false;
+    ExpGlobal::PartOfMapRectangle = LRect{0, 0, 20 * Mm, 20 * Mm};
+    const QByteArray before = ReadFileBytes(Kmd->FileName);
+    EXPECT_FALSE(ExpPartOfMap::Run(*Kmd, s, [&](QString& f) { f = Kmd->FileName; return true; }));
+    EXPECT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ReadFileBytes(Kmd->FileName), before);
 }
 
 TEST_F(PartOfMapExport, AFailedWritingEndsWithAMessageAndLeavesNoFile) {

@@ -287,6 +287,21 @@ TDefineExtentDlg::TDefineExtentDlg(QWidget* parent) : TOForm(parent), FormLoader
     }
 }
 
+bool TDefineExtentDlg::CommandNonModal(int32_t form, const LRect& defaultRect, const LRect& cancelRect) {
+    try {
+        if (!DefineExtent::CommandNonModal(form, defaultRect, cancelRect))
+            return false;
+        TDefineExtentDlg& dlg = DefineExtentDlg();
+        dlg.FormLoader1.LoadStrings();
+        dlg.show();
+        dlg.raise();
+        dlg.OkBtn->setFocus();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 TExpPartOfMapDlg* ExpPartOfMapDlgInstance() { return ThePanel; }
 
 TDefineExtentDlg& DefineExtentDlg() { return MessageDialogs::Instance<TDefineExtentDlg>(); }

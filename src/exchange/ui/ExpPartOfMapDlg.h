@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "document/MatrixPolyRect.h"
 #include "forms/ZelkVcl.h"
 
 class QCheckBox;
@@ -50,6 +51,9 @@ private:
 class TDefineExtentDlg : public TOForm {
 public:
     explicit TDefineExtentDlg(QWidget* parent = nullptr);
+    // Starts a run for the dialog form (DefineExtent::SketchAppDataTransfer)
+    // and shows the window without waiting; false when it could not start.
+    static bool CommandNonModal(int32_t form, const LRect& defaultRect, const LRect& cancelRect);
     QLabel* HintL;
     QPushButton *EntireMapBtn, *OkBtn, *CancelBtn;
     TFormLoader FormLoader1;
