@@ -1,6 +1,7 @@
 #include "exchange/ui/ExpGlobalDlg.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFormLayout>
@@ -864,8 +865,12 @@ void TExpGlobalDlg::ExportBtnClick() {
                 return DoUsualExport(kmd, v, Run, fileName, showDialog, -1);
             };
             h.UserAbort = [] { return UserAbort.load(); };
+            h.ProcessIdle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+            // The dispatcher hook holds this call's values: it goes when the run ends.
+            struct TDrop {
+                ~TDrop() { ExpCourseMaps::Hooks().Export = nullptr; }
+            } drop;
             ExpCourseMaps::ExportCourseMaps(kmd, Config::GetDefaultFileName(QStringLiteral(".kmd"), false, QString(), false));
-            h.Export = nullptr;
             return;
         }
         TExpPanelValues v = Values();
