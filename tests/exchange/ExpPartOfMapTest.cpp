@@ -299,6 +299,24 @@ TEST_F(PartOfMapExport, AnAxisParallelAreaObjectCutsAlongItsSides) {
     ASSERT_TRUE(ExpPartOfMap::ObjectBoundary(*Kmd, b));
     EXPECT_TRUE(b.IsRectangle);
     EXPECT_EQ(b.Trim, (LRect{0, 0, 20 * Mm, 20 * Mm}));
+    // Rectangle objects: axis-parallel unless turned by an angle the symbol
+    // does not turn with the map, or rounded.
+    auto* rectSym = static_cast<TRectSym*>(Kmd->Symbols->SymList.GetSym(Kmd->Symbols->SymList.GetSymbolIndexBySymbolNumber(701000)));
+    ASSERT_NE(rectSym, nullptr);
+    struct Case { int16_t ang; uint8_t flags; int16_t radius; bool rectangle; };
+    for (const Case& c : {Case{0, 0, 0, true}, Case{450, 0, 0, false}, Case{450, 1, 0, true}, Case{0, 0, 50, false}}) {
+        SCOPED_TRACE(testing::Message() << c.ang << " " << int(c.flags) << " " << c.radius);
+        rectSym->Flags = c.flags;
+        rectSym->Radius = c.radius;
+        LMain.Init(701000, otRectangle, 0, c.ang);
+        for (TPoint p : Box(0, 0, 20, 20))
+            LMain.AddPoint(p);
+        ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+        ObjectIteration::SelectSingleObject(Kmd->nIndex);
+        ExpPartOfMap::TBoundary r;
+        ASSERT_TRUE(ExpPartOfMap::ObjectBoundary(*Kmd, r));
+        EXPECT_EQ(r.IsRectangle, c.rectangle);
+    }
     // A point object is no boundary.
     const uint32_t point = Append(501000, otPoint, {P(1, 1)}, 30);
     ObjectIteration::SelectSingleObject(point);
