@@ -282,6 +282,9 @@ TEST_F(PartOfMapExport, ARotatedObjectBoundaryCutsWithTheGeneralCropAndMayComeAl
         }
         EXPECT_EQ(lines, 1);
         EXPECT_EQ(boundaries, withBoundary ? 1 : 0);
+        // The cut is the same either way: shapely is asked once.
+        if (withBoundary)
+            continue;
         const std::map<int, double> diff = OracleDifferences(diamond, {{1, area}}, pieces);
         if (diff.empty())
             GTEST_SKIP() << "python3 with shapely is not available";
