@@ -2,6 +2,8 @@
 // give, the numbers a rectangle gives, and the selector's hit test.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "coords/ScaleAndCooSystemSys.h"
 #include "exchange/ReferencePointSys.h"
 #include "support/TestSupport.h"
@@ -120,4 +122,41 @@ TEST(ReferencePointSys, TheSelectorPicksTheLowerCellOnAThreshold) {
                                                                              : std::function<int32_t(int32_t)>(unscaled)),
                   c.expected);
     }
+}
+
+TEST(ReferencePointSys, ARotatedMapRoundTripsWithinOneMapUnit) {
+    TScaleAndCooSystem cs = RealWorld(15000, 600000, 5200000);
+    cs.RealWorldAngle = 7.5;
+    const LRect r{-37 * Mm + 512, 12 * Mm, 41 * Mm, 80 * Mm - 256};
+    for (int index : {0, 4, 8}) {
+        SCOPED_TRACE(index);
+        double x = 0, y = 0, w = 0, h = 0;
+        ReferencePointSys::RectangleToForm(cs, r, false, index, x, y, w, h);
+        LRect back{};
+        ReferencePointSys::FormToRectangle(cs, back, false, index, x, y, w, h);
+        EXPECT_NEAR(back.x1, r.x1, 256);
+        EXPECT_NEAR(back.y2, r.y2, 256);
+        EXPECT_NEAR(back.x2 - back.x1, r.x2 - r.x1, 256);
+    }
+    double left = 0, bottom = 0, right = 0, top = 0;
+    ReferencePointSys::RectangleToForm2(cs, r, false, left, bottom, right, top);
+    LRect back{};
+    ReferencePointSys::FormToRectangle2(cs, back, false, left, bottom, right, top);
+    EXPECT_NEAR(back.x1, r.x1, 256);
+    EXPECT_NEAR(back.y1, r.y1, 256);
+    EXPECT_NEAR(back.x2, r.x2, 256);
+    EXPECT_NEAR(back.y2, r.y2, 256);
+    // The corners turn with the map: the easting of the bottom left is not
+    // the unturned one.
+    EXPECT_GT(std::abs(left - (600000 + (r.x1 / 25600.0) * 15)), 1.0);
+}
+
+TEST(ReferencePointSys, TheThresholdsScaleAt144Dpi) {
+    const auto scaled = [](int32_t n) { return int32_t(std::lround(n * 1.5)); };
+    // S(12) = 18, S(27) = 41: a click on either stays in the lower cell.
+    const int32_t low = scaled(12), high = scaled(27);
+    EXPECT_EQ(ReferencePointSys::GetReferencePointIndex(low, low, scaled), 0);
+    EXPECT_EQ(ReferencePointSys::GetReferencePointIndex(low + 1, low, scaled), 1);
+    EXPECT_EQ(ReferencePointSys::GetReferencePointIndex(high, high, scaled), 4);
+    EXPECT_EQ(ReferencePointSys::GetReferencePointIndex(high + 1, high + 1, scaled), 8);
 }

@@ -1,6 +1,7 @@
 #include "exchange/ui/ExpGlobalDlg.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "exchange/ExpCourseMaps.h"
 #include "exchange/ExpDxf.h"
 #include "exchange/ExpEps.h"
 #include "exchange/ExpPdf.h"
@@ -36,6 +38,8 @@
 #include "exchange/ExpTiles.h"
 #include "exchange/Export.h"
 #include "exchange/RecentlyExportedDocuments.h"
+#include "exchange/ui/ExpPartOfMapDlg.h"
+#include "exchange/ui/ExpSetupPartOfMapDlg.h"
 #include "exchange/ui/ExpTiles.h"
 #include "forms/EditChecks.h"
 #include "forms/FileSys.h"
@@ -172,8 +176,6 @@ TExpGlobalDlg::TExpGlobalDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
         l->addWidget(PaperSizeCb, 1, 0, 1, 4);
         add(Panel6PartOfMap, l);
     }
-    // The part-of-map dialog is a later step; the button stays until it exists.
-    PartOfMapSetupBtn->hide();
 
     Panel7Scale = Page(this, "Panel7Scale");
     MapScaleL = named(new QLabel(Panel7Scale), "MapScaleL");
@@ -347,6 +349,16 @@ TExpGlobalDlg::TExpGlobalDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     connect(PartOfMapB, &QCheckBox::clicked, this, [this] { PartOfMapBClick(); });
     connect(PartOfMapEntireBtn, &QPushButton::clicked, this, [this] { PartOfMapEntireBtnClick(); });
     connect(PartOfMapViewBtn, &QPushButton::clicked, this, [this] { PartOfMapViewBtnClick(); });
+    connect(PartOfMapSetupBtn, &QPushButton::clicked, this, [this] {
+        Guarded("PartOfMapSetupBtnClick", [this] {
+            if (!Usable() || !TExpSetupPartOfMapDlg::Command())
+                return;
+            PaperSizeCb->setCurrentIndex(-1);
+            PartOfMapB->setChecked(true);
+            RestartTool(wmPartOfMapRectangle);
+            UpdateEnable();
+        });
+    });
     connect(PaperSizeCb, &QComboBox::activated, this, [this] { PaperSizeCbChange(); });
     connect(ExpScaleB, &QComboBox::currentTextChanged, this, [this] { ExpScaleBChange(); });
     connect(ResolutionDpiRb, &QRadioButton::clicked, this, [this] { ResolutionDpiRbClick(ResolutionDpiRb); });
@@ -861,8 +873,23 @@ void TExpGlobalDlg::ExportBtnClick() {
         if (!Check(true, true))
             return;
         if (kmd.Cs && kmd.Cs->IsCourseSetting) {
-            // The course exports come with the course-map issue.
-            ErrorMessage(s_CsCoursesKmz + QStringLiteral(": this export is not available yet."), QString(), 0, false);
+            ExpCourseMaps::THooks& h = ExpCourseMaps::Hooks();
+            if (!h.CourseSelect) {
+                // The course chooser comes with the course-setting model.
+                ErrorMessage(s_CsCoursesKmz + QStringLiteral(": this export is not available yet."), QString(), 0, false);
+                return;
+            }
+            TExpPanelValues v = Values();
+            h.Export = [&kmd, &v, this](QString& fileName, bool showDialog) {
+                return DoUsualExport(kmd, v, Run, fileName, showDialog, -1);
+            };
+            h.UserAbort = [] { return UserAbort.load(); };
+            h.ProcessIdle = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+            // The dispatcher hook holds this call's values: it goes when the run ends.
+            struct TDrop {
+                ~TDrop() { ExpCourseMaps::Hooks().Export = nullptr; }
+            } drop;
+            ExpCourseMaps::ExportCourseMaps(kmd, Config::GetDefaultFileName(QStringLiteral(".kmd"), false, QString(), false));
             return;
         }
         TExpPanelValues v = Values();
@@ -1029,9 +1056,11 @@ void InstallExportUi(QMainWindow* mainWindow) {
         if (ThePanel)
             ThePanel->PaperSizeCb->setCurrentIndex(-1);
     };
+    InstallPartOfMapExportUi(mainWindow);
 }
 
 void UninstallExportUi() {
+    UninstallPartOfMapExportUi();
     DispatchHooks() = TDispatchHooks{};
     ExpTiles::UninstallRasterWriters();
     Commands::FeatureCommands().erase(QStringLiteral("FileExport"));

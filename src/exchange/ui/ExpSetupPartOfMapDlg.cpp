@@ -1,0 +1,478 @@
+// ExpSetupPartOfMapDlg.cpp — the part-of-map rectangle dialog of exports.
+#include "exchange/ui/ExpSetupPartOfMapDlg.h"
+
+#include <algorithm>
+#include <exception>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "background/BackgroundMapOptions.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "document/View.h"
+#include "exchange/ExpGlobal.h"
+#include "exchange/ExpSetupPartOfMap.h"
+#include "exchange/ReferencePointSys.h"
+#include "exchange/ui/ReferencePointSys.h"
+#include "forms/EditChecks.h"
+#include "forms/MessageDialogs.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "languages/ui/Strings.h"
+#include "platform/PlatformMessages.h"
+#include "print/PrintPartOfMapDlg.h"
+#include "print/PrinterSys.h"
+
+namespace {
+
+constexpr double MaxField = 2147483647.0, MinField = -2147483648.0;
+
+QString Number(double v) { return FloatToFixedStr(v, 2); }
+
+double Value(const QLineEdit* e) {
+    double v = 0;
+    return TryTextToFloatNoThousands(e->text(), v) ? v : 0;
+}
+
+}
+
+TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
+    setObjectName(QStringLiteral("ExpSetupPartOfMapDlg"));
+    auto edit = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    CordB = new QGroupBox(this);
+    PaperB = new QRadioButton(CordB);
+    RealWorldB = new QRadioButton(CordB);
+    PaperB->setChecked(true);
+    SizeGb = new QGroupBox(this);
+    ReferencePointRb = new QRadioButton(SizeGb);
+    RectangleRb = new QRadioButton(SizeGb);
+    ReferencePointRb->setChecked(true);
+    PaperSizeL = new QLabel(this);
+    PaperSizeCb = new QComboBox(this);
+    PaperSizeCb->setObjectName(QStringLiteral("PaperSizeCb"));
+    EntireMapBtn = new QPushButton(this);
+    SetFromSelectedObjectBtn = new QPushButton(this);
+    ReferencePointPb = new TReferencePointBox(this);
+    for (QLabel** l : {&XL, &YL, &WidthL, &HeightL, &LeftL, &BottomL, &RightL, &TopL})
+        *l = new QLabel(this);
+    XE = edit("XE");
+    YE = edit("YE");
+    WidthE = edit("WidthE");
+    HeightE = edit("HeightE");
+    LeftE = edit("LeftE");
+    BottomE = edit("BottomE");
+    RightE = edit("RightE");
+    TopE = edit("TopE");
+    for (QLabel*& u : UnitL)
+        u = new QLabel(QStringLiteral("mm"), this);
+    SaveNameL = new QLabel(this);
+    SaveNameE = edit("SaveNameE");
+    SaveBtn = new QPushButton(this);
+    SelectL = new QLabel(this);
+    SelectCb = new QComboBox(this);
+    LoadBtn = new QPushButton(this);
+    DeleteBtn = new QPushButton(this);
+    OKBtn = new QPushButton(this);
+    CancelBtn = new QPushButton(this);
+    HelpBtn = new QPushButton(this);
+
+    auto* units = new QHBoxLayout(CordB);
+    units->addWidget(PaperB);
+    units->addWidget(RealWorldB);
+    auto* size = new QGridLayout(SizeGb);
+    size->addWidget(ReferencePointRb, 0, 0, 1, 4);
+    size->addWidget(ReferencePointPb, 1, 0, 2, 1);
+    const std::pair<QLabel*, QLineEdit*> rows[] = {{XL, XE},     {YL, YE},         {WidthL, WidthE}, {HeightL, HeightE},
+                                                   {LeftL, LeftE}, {BottomL, BottomE}, {RightL, RightE}, {TopL, TopE}};
+    int row = 1, unit = 0;
+    for (const auto& [label, field] : rows) {
+        if (unit == 4)
+            size->addWidget(RectangleRb, row++, 0, 1, 4);
+        size->addWidget(label, row, 1);
+        size->addWidget(field, row, 2);
+        size->addWidget(UnitL[unit++], row++, 3);
+    }
+    auto* from = new QGridLayout;
+    from->addWidget(PaperSizeL, 0, 0);
+    from->addWidget(PaperSizeCb, 0, 1);
+    from->addWidget(EntireMapBtn, 1, 0);
+    from->addWidget(SetFromSelectedObjectBtn, 1, 1);
+    auto* names = new QGridLayout;
+    names->addWidget(SaveNameL, 0, 0);
+    names->addWidget(SaveNameE, 0, 1);
+    names->addWidget(SaveBtn, 0, 2);
+    names->addWidget(SelectL, 1, 0);
+    names->addWidget(SelectCb, 1, 1);
+    names->addWidget(LoadBtn, 1, 2);
+    names->addWidget(DeleteBtn, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(HelpBtn);
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(CordB);
+    all->addWidget(SizeGb);
+    all->addLayout(from);
+    all->addLayout(names);
+    all->addLayout(buttons);
+
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
+    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    for (QRadioButton* b : {PaperB, RealWorldB, RectangleRb, ReferencePointRb})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                SettingChanged();
+        });
+    for (QLineEdit* e : Fields())
+        connect(e, &QLineEdit::textEdited, this, [this] { UpdateDataFromFormToRectangle(); });
+    ReferencePointPb->OnMouseDown = [this](int32_t x, int32_t y) { ReferencePointPbMouseDown(x, y); };
+    connect(PaperSizeCb, &QComboBox::activated, this, [this] { PaperSizeCbChange(); });
+    connect(EntireMapBtn, &QPushButton::clicked, this, [this] { EntireMapBtnClick(); });
+    connect(SetFromSelectedObjectBtn, &QPushButton::clicked, this, [this] { SetFromSelectedObjectBtnClick(); });
+    connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
+    connect(LoadBtn, &QPushButton::clicked, this, [this] { LoadBtnClick(); });
+    connect(DeleteBtn, &QPushButton::clicked, this, [this] { DeleteBtnClick(); });
+    connect(SelectCb, &QComboBox::activated, this, [this] { LoadBtn->setFocus(); });
+    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
+    try {
+        UpdateStartupProgress();
+        SetFormLoader(&FormLoader1);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TExpSetupPartOfMapDlg.FormCreate"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TExpSetupPartOfMapDlg::FormLoader1LoadStrings(TFormLoader*) {
+    HelpContext = 1133;
+    SetFormFontByLanguage(this);
+    setWindowTitle(s_Extent);
+    CordB->setTitle(s_Coordinates);
+    PaperB->setText(s_Paper);
+    RealWorldB->setText(s_RealWorld);
+    SizeGb->setTitle(s_ExtentSize);
+    ReferencePointRb->setText(s_ReferencePointWidthAndHeight);
+    RectangleRb->setText(s_Rectangle);
+    PaperSizeL->setText(s_SetFromPaperFormat + ":");
+    EntireMapBtn->setText(s_SetEntireMap);
+    SetFromSelectedObjectBtn->setText(s_SetFromSelectedObjects);
+    ReferencePointPb->setToolTip(s_ReferencePoint);
+    XL->setText(QStringLiteral("X:"));
+    YL->setText(QStringLiteral("Y:"));
+    WidthL->setText(s_Width + ":");
+    HeightL->setText(s_Height + ":");
+    LeftL->setText(s_Left + ":");
+    BottomL->setText(s_Bottom + ":");
+    RightL->setText(s_Right + ":");
+    TopL->setText(s_Top + ":");
+    SaveNameL->setText(s_Name + ":");
+    SelectL->setText(s_Name + ":");
+    SaveBtn->setText(s_Save);
+    LoadBtn->setText(s_Load);
+    DeleteBtn->setText(s_Delete);
+    OKBtn->setText(s_Ok);
+    CancelBtn->setText(s_Cancel);
+    HelpBtn->setText(s_Help);
+}
+
+QList<QLineEdit*> TExpSetupPartOfMapDlg::Fields() const {
+    return {XE, YE, WidthE, HeightE, LeftE, BottomE, RightE, TopE};
+}
+
+void TExpSetupPartOfMapDlg::FormShow() {
+    if (CurrentKmd && CurrentKmd->ScaleCs && CurrentKmd->ScaleCs->IsRealWorldCord)
+        RealWorldB->setChecked(true);
+    LoadDataFromParameterStrings();
+    SaveNameE->clear();
+    CancelBtn->show();
+    PaperSizeCb->clear();
+    for (const TPaperFormat& f : PrinterSys::PaperFormats)
+        PaperSizeCb->addItem(f.Name, f.Id);
+    PaperSizeCb->setCurrentIndex(-1);
+    if (ReferencePointRb->isChecked()) {
+        XE->setFocus();
+        XE->selectAll();
+    } else {
+        LeftE->setFocus();
+    }
+}
+
+void TExpSetupPartOfMapDlg::LoadDataFromParameterStrings() {
+    try {
+        if (!CurrentKmd)
+            return;
+        exportRectangleList.Clear();
+        for (int i = 0; i < CurrentKmd->PrintAndExportRectangleList.Count(); ++i)
+            exportRectangleList.Add(CurrentKmd->PrintAndExportRectangleList.Strings(i));
+        FillSelectCb(0);
+        referencePointIndex = std::clamp(GetIntField(CurrentKmd->ExportPartOfMapPar, QLatin1Char('r'), 0), 0, 8);
+        ReferencePointPb->Index = referencePointIndex;
+        exportRect = ExpSetupPartOfMap::InitialRectangle(ExpGlobal::PartOfMapRectangle, CurrentKmd->GetCurrentView(5));
+        UpdateDataFromRectangleToForm();
+        EnableControls();
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("LoadDataFromParameterStrings"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TExpSetupPartOfMapDlg::UpdateDataFromRectangleToForm() {
+    try {
+        const bool paper = PaperB->isChecked();
+        const bool reference = ReferencePointRb->isChecked();
+        for (QLabel* u : UnitL)
+            u->setText(paper ? QStringLiteral("mm") : QStringLiteral("m"));
+        LRectNormalize(exportRect);
+        if (reference) {
+            double x = 0, y = 0, w = 0, h = 0;
+            ReferencePointSys::RectangleToForm(exportRect, paper, referencePointIndex, x, y, w, h);
+            XE->setText(Number(x));
+            YE->setText(Number(y));
+            WidthE->setText(Number(w));
+            HeightE->setText(Number(h));
+            for (QLineEdit* e : {LeftE, BottomE, RightE, TopE})
+                e->setText(Number(0));
+        } else {
+            double l = 0, b = 0, r = 0, t = 0;
+            ReferencePointSys::RectangleToForm2(exportRect, paper, l, b, r, t);
+            XE->setText(Number(0));
+            YE->setText(Number(0));
+            WidthE->setText(Number(1));
+            HeightE->setText(Number(1));
+            LeftE->setText(Number(l));
+            BottomE->setText(Number(b));
+            RightE->setText(Number(r));
+            TopE->setText(Number(t));
+        }
+        ShownPaper = paper;
+        ShownReference = reference;
+        ShownTexts.clear();
+        for (const QLineEdit* e : Fields())
+            ShownTexts << e->text();
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("UpdateDataFromRectangleToForm"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TExpSetupPartOfMapDlg::UpdateDataFromFormToRectangle() {
+    try {
+        // Numbers shown and not edited keep the rectangle exact: they are rounded for showing.
+        QStringList now;
+        for (const QLineEdit* e : Fields())
+            now << e->text();
+        if (now == ShownTexts)
+            return;
+        if (ShownReference)
+            ReferencePointSys::FormToRectangle(exportRect, ShownPaper, referencePointIndex, Value(XE), Value(YE),
+                                               Value(WidthE), Value(HeightE));
+        else
+            ReferencePointSys::FormToRectangle2(exportRect, ShownPaper, Value(LeftE), Value(BottomE), Value(RightE),
+                                                Value(TopE));
+        ShownTexts = now;
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("UpdateDataFromFormToRectangle"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TExpSetupPartOfMapDlg::SettingChanged() {
+    UpdateDataFromFormToRectangle();
+    UpdateDataFromRectangleToForm();
+    EnableControls();
+    if (ReferencePointRb->isChecked()) {
+        XE->setFocus();
+        XE->selectAll();
+    } else {
+        LeftE->setFocus();
+    }
+}
+
+void TExpSetupPartOfMapDlg::EnableControls() {
+    SetFromSelectedObjectBtn->setEnabled(SingleSelectedObject != 0 || SelectedObjectCount > 1);
+    const bool named = SelectCb->currentIndex() >= 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{SelectL, SelectCb, DeleteBtn, LoadBtn})
+        w->setEnabled(named);
+    const bool reference = ReferencePointRb->isChecked();
+    QList<QWidget*> point{ReferencePointPb, XL, XE, YL, YE, WidthL, WidthE, HeightL, HeightE,
+                          UnitL[0], UnitL[1], UnitL[2], UnitL[3]};
+    QList<QWidget*> corners{LeftL, LeftE, BottomL, BottomE, RightL, RightE, TopL, TopE,
+                            UnitL[4], UnitL[5], UnitL[6], UnitL[7]};
+    for (QWidget* w : point)
+        w->setEnabled(reference);
+    for (QWidget* w : corners)
+        w->setEnabled(!reference);
+}
+
+void TExpSetupPartOfMapDlg::ReferencePointPbMouseDown(int32_t x, int32_t y) {
+    try {
+        UpdateDataFromFormToRectangle();
+        referencePointIndex =
+            ReferencePointSys::GetReferencePointIndex(x, y, [this](int32_t n) { return ReferencePointPb->Scaled(n); });
+        ReferencePointPb->Index = referencePointIndex;
+        ReferencePointPb->update();
+        UpdateDataFromRectangleToForm();
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("ReferencePointPbMouseDown"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TExpSetupPartOfMapDlg::PaperSizeCbChange() {
+    try {
+        if (!CurrentKmd || PaperSizeCb->currentIndex() < 0)
+            return;
+        TPaperFormat f;
+        PrinterSys::GetPaperFormat(PaperSizeCb->currentData().toInt(), f);
+        const TPoint centre = CurrentKmd->View ? CurrentKmd->View->Offset : TPoint{};
+        exportRect = ExpSetupPartOfMap::PaperFormatRectangle(f.Width, f.Height, centre);
+        UpdateDataFromRectangleToForm();
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("PaperSizeCbChange"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    }
+}
+
+void TExpSetupPartOfMapDlg::EntireMapBtnClick() {
+    if (!CurrentKmd)
+        return;
+    BackgroundMapOptions::BackgroundMapExtent(*CurrentKmd, exportRect);
+    UpdateDataFromRectangleToForm();
+}
+
+void TExpSetupPartOfMapDlg::SetFromSelectedObjectBtnClick() {
+    try {
+        LRect r;
+        if (CurrentKmd && PrintPartOfMap::RectangleFromSelection(*CurrentKmd, r)) {
+            exportRect = r;
+            UpdateDataFromRectangleToForm();
+        }
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("SetFromSelectedObjectBtnClick"), QString::fromUtf8(e.what()));
+    }
+}
+
+bool TExpSetupPartOfMapDlg::CheckExportRectangle() {
+    const QString unit = PaperB->isChecked() ? QStringLiteral("mm") : QStringLiteral("m");
+    if (ReferencePointRb->isChecked()) {
+        if (!CheckRealEdit(XE, XL->text(), unit, MinField, MaxField, 2) ||
+            !CheckRealEdit(YE, YL->text(), unit, MinField, MaxField, 2) ||
+            !CheckRealEdit(WidthE, WidthL->text(), unit, 1, MaxField, 2) ||
+            !CheckRealEdit(HeightE, HeightL->text(), unit, 1, MaxField, 2))
+            return false;
+    } else {
+        for (const auto& [e, l] : {std::pair{LeftE, LeftL}, std::pair{BottomE, BottomL}, std::pair{RightE, RightL},
+                                   std::pair{TopE, TopL}})
+            if (!CheckRealEdit(e, l->text(), unit, MinField, MaxField, 2))
+                return false;
+    }
+    UpdateDataFromFormToRectangle();
+    LRect r = exportRect;
+    LRectNormalize(r);
+    return ExpSetupPartOfMap::CheckExportRectangle(r);
+}
+
+void TExpSetupPartOfMapDlg::OKBtnClick() {
+    if (CheckExportRectangle())
+        done(Platform::IDOK);
+}
+
+void TExpSetupPartOfMapDlg::FillSelectCb(int selected) {
+    SelectCb->clear();
+    for (int i = 0; i < exportRectangleList.Count(); ++i)
+        SelectCb->addItem(GetFirstField(exportRectangleList.Strings(i)));
+    if (SelectCb->count() > 0)
+        SelectCb->setCurrentIndex(std::clamp(selected, 0, SelectCb->count() - 1));
+}
+
+void TExpSetupPartOfMapDlg::SaveBtnClick() {
+    try {
+        UpdateDataFromFormToRectangle();
+        LRect r = exportRect;
+        LRectNormalize(r);
+        using R = ExpSetupPartOfMap::TSaveResult;
+        const R result = ExpSetupPartOfMap::SaveNamed(exportRectangleList, SaveNameE->text(), r);
+        if (result == R::EmptyName || result == R::Kept) {
+            SaveNameE->setFocus();
+            return;
+        }
+        if (result == R::Refused)
+            return;
+        FillSelectCb(exportRectangleList.High());
+        SaveNameE->clear();
+        EnableControls();
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("SaveBtnClick"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TExpSetupPartOfMapDlg::LoadBtnClick() {
+    try {
+        if (!ExpSetupPartOfMap::LoadNamed(exportRectangleList, SelectCb->currentIndex(), exportRect))
+            return;
+        UpdateDataFromRectangleToForm();
+        OKBtn->setFocus();
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("LoadBtnClick"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TExpSetupPartOfMapDlg::DeleteBtnClick() {
+    try {
+        const int i = SelectCb->currentIndex();
+        if (!exportRectangleList.InRange(i))
+            return;
+        exportRectangleList.Delete(i);
+        FillSelectCb(0);
+        if (SelectCb->count() > 0)
+            SelectCb->setFocus();
+        EnableControls();
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("DeleteBtnClick"), QString::fromUtf8(e.what()));
+    }
+}
+
+bool TExpSetupPartOfMapDlg::Command() {
+    TExpSetupPartOfMapDlg& dlg = ExpSetupPartOfMapDlg();
+    try {
+        if (!CurrentKmd)
+            return false;
+        dlg.exportRectangleList.Clear();
+        dlg.IsShowModal = true;
+        const bool ok = dlg.ShowModal() == Platform::IDOK;
+        dlg.IsShowModal = false;
+        if (ok && CurrentKmd)
+            ExpSetupPartOfMap::SaveDataToParamaterStrings(*CurrentKmd, dlg.exportRect, dlg.referencePointIndex,
+                                                          dlg.exportRectangleList);
+        dlg.exportRectangleList.Clear();
+        return ok;
+    } catch (const std::exception& e) {
+        dlg.IsShowModal = false;
+        FormInternalErrorMessage(&dlg, QStringLiteral("Command"), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TExpSetupPartOfMapDlg::UpdateExtent() {
+    try {
+        TExpSetupPartOfMapDlg& dlg = ExpSetupPartOfMapDlg();
+        if (!dlg.isVisible())
+            return;
+        dlg.exportRect = ExpGlobal::PartOfMapRectangle;
+        dlg.UpdateDataFromRectangleToForm();
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(QStringLiteral("ExpSetupPartOfMapDlg"), QStringLiteral("UpdateExtent"), QString::fromUtf8(e.what()));
+    }
+}
+
+TExpSetupPartOfMapDlg& ExpSetupPartOfMapDlg() { return MessageDialogs::Instance<TExpSetupPartOfMapDlg>(); }
