@@ -24,7 +24,10 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "app/AboutDlg.h"
 #include "app/Commands.h"
+#include "app/NonModalForms.h"
+#include "languages/ui/Language.h"
 #include "app/FileCommands.h"
 #include "app/MenuCommands.h"
 #include "tools/Func.h"
@@ -121,6 +124,8 @@ TMainFm::~TMainFm() {
     RightBox::HideHook = nullptr;
     UninstallSymBox();
     UninstallExportUi();
+    Language::UninstallInterface();
+    TAboutDlg::Uninstall();
     SetMainWindowHelpContextHook(nullptr);
     SetStatusBarControls(nullptr);
     if (TheMainFm == this)
@@ -140,6 +145,10 @@ void TMainFm::FormCreate() {
     StatusControls = std::make_unique<TStatusBarControls>(statusBar());
     StatusControls->VirtualStatusImageList = &StatusImageList();
     SetStatusBarControls(StatusControls.get());
+    // Commands of their own units, there before the handlers connect.
+    Language::InstallInterface(this);
+    TAboutDlg::Install();
+    NonModalForms::ResetVisibleNonModalForms();
     ConnectHandlers();
     // The status bar's view-mode list runs the handler of the chosen mode.
     if (QComboBox* modes = StatusControls->ViewStatusCb)

@@ -24,14 +24,26 @@ void CenterOnMainWindow(QWidget* form);
 void DeleteAtExit(QWidget* instance);
 
 template <typename T>
-T& Instance() {
+T*& InstanceSlot() {
     static T* instance = nullptr;
+    return instance;
+}
+
+template <typename T>
+T& Instance() {
+    T*& instance = InstanceSlot<T>();
     if (!instance) {
         instance = new T();
         DeleteAtExit(instance);
-        QObject::connect(instance, &QObject::destroyed, [] { instance = nullptr; });
+        QObject::connect(instance, &QObject::destroyed, [] { InstanceSlot<T>() = nullptr; });
     }
     return *instance;
+}
+
+// The instance while it exists; nullptr before it is first used.
+template <typename T>
+T* Existing() {
+    return InstanceSlot<T>();
 }
 
 }

@@ -1,5 +1,6 @@
 // Filling the interface strings from a language file.
 #include "languages/Strings.h"
+#include "languages/LanguageTable.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -59,6 +60,10 @@ bool ReadTextFileLines(const QString& path, QStringList& lines, QString& error) 
 }
 
 QString ReadLanguageString(QStringList& lines, const QString& key) {
+    return ReadLanguageString(lines, key, s_UsedLanguage);
+}
+
+QString ReadLanguageString(QStringList& lines, const QString& key, QString& usedLanguage) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         const qsizetype eq = line.indexOf(QLatin1Char('='));
@@ -70,9 +75,9 @@ QString ReadLanguageString(QStringList& lines, const QString& key) {
             value = TrimControl(value.left(comment));
         const qsizetype bar = value.indexOf(QLatin1Char('|'));
         if (bar >= 0) {
-            if (s_UsedLanguage.isEmpty())
-                s_UsedLanguage = value;
-            value = PreferFirstAlternative(s_UsedLanguage) ? TrimControl(value.left(bar))
+            if (usedLanguage.isEmpty())
+                usedLanguage = value;
+            value = PreferFirstAlternative(usedLanguage) ? TrimControl(value.left(bar))
                                                                 : TrimControl(value.mid(bar + 1));
         }
         value.replace(QLatin1String(" NEWLINE NEWLINE "), QLatin1String("\r\n\r\n"));
@@ -95,12 +100,16 @@ void ClearLanguageStrings() {
 
 }  // namespace Strings
 
-bool GetStrings(const QString& name) {
+namespace {
+
+// The file's lines without blank and comment lines. A file that cannot be
+// read is reported and gives no lines; false then.
+bool ReadFilteredLines(const QString& name, QStringList& lines) {
     const QString file = Platform::LanguagesFolder() + QLatin1Char('/') +
                          (name.isEmpty() ? QStringLiteral("English") : name) + QStringLiteral(".ini");
-    QStringList lines;
     QString error;
-    if (!Strings::ReadTextFileLines(file, lines, error)) {
+    const bool readable = Strings::ReadTextFileLines(file, lines, error);
+    if (!readable) {
         Platform::TMessageBoxRequest box;
         box.Text = QStringLiteral("GetStrings (") + name + QStringLiteral(")\r\n") + error;
         box.Caption = GetProgramTitle();
@@ -108,12 +117,20 @@ bool GetStrings(const QString& name) {
         Platform::RunMessageBox(box);
         lines.clear();
     }
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString trimmed = TrimControl(lines[i]);
+        if (trimmed.isEmpty() || (trimmed.size() > 1 && lines[i].startsWith(QLatin1Char('/'))))
+            lines.removeAt(i);
+    }
+    return readable;
+}
+
+}  // namespace
+
+bool GetStrings(const QString& name) {
+    QStringList lines;
     try {
-        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-            const QString trimmed = TrimControl(lines[i]);
-            if (trimmed.isEmpty() || (trimmed.size() > 1 && lines[i].startsWith(QLatin1Char('/'))))
-                lines.removeAt(i);
-        }
+        ReadFilteredLines(name, lines);
         Strings::AssignLanguageStrings(lines);
     } catch (...) {
         SilentErrorLog(QStringLiteral("Strings.GetStrings: ") + CurrentExceptionReason());
@@ -122,3 +139,39 @@ bool GetStrings(const QString& name) {
     return true;
 }
 
+namespace Strings {
+
+bool LoadLanguageTable(const QString& name, TLanguageTable& table) {
+    table.Texts.assign(size_t(LanguageKeyCount), QString());
+    table.Unreadable = false;
+    QStringList lines;
+    try {
+        table.Unreadable = !ReadFilteredLines(name, lines);
+        // The "|" choices before the file's own display name is read are
+        // made with the name of the language still loaded, as a reload does.
+        QString used = s_UsedLanguage;
+        for (int i = 0; i < LanguageKeyCount; ++i) {
+            table.Texts[size_t(i)] = ReadLanguageString(lines, QLatin1String(LanguageKeys[i].Key), used);
+            if (LanguageKeys[i].Text == &s_UsedLanguage)
+                used = table.Texts[size_t(i)];
+        }
+    } catch (...) {
+        SilentErrorLog(QStringLiteral("Strings.LoadLanguageTable: ") + CurrentExceptionReason());
+        return false;
+    }
+    return true;
+}
+
+QString UsedLanguageOf(const TLanguageTable& table) {
+    for (int i = 0; i < LanguageKeyCount && size_t(i) < table.Texts.size(); ++i)
+        if (LanguageKeys[i].Text == &s_UsedLanguage)
+            return table.Texts[size_t(i)];
+    return QString();
+}
+
+void TakeLanguageTable(const TLanguageTable& table) {
+    for (int i = 0; i < LanguageKeyCount && size_t(i) < table.Texts.size(); ++i)
+        *LanguageKeys[i].Text = table.Texts[size_t(i)];
+}
+
+}  // namespace Strings

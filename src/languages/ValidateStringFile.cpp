@@ -26,7 +26,14 @@ const TExpected kExpected[] = {
     {"English (United States)", EnglishFileDigest},
 };
 
+ValidateStringFile::TExtraDigests& ExtraDigests() {
+    static ValidateStringFile::TExtraDigests digests;
+    return digests;
+}
+
 }  // namespace
+
+void SetExtraDigests(TExtraDigests digests) { ExtraDigests() = std::move(digests); }
 
 const char* const SaltValueName = "LanguageFileSalt";
 
@@ -56,13 +63,11 @@ QString ExpectedDigest(const QString& displayName) {
     for (const TExpected& e : kExpected)
         if (displayName == QString::fromUtf8(e.DisplayName))
             return QLatin1String(e.Digest);
-    return QString();
+    return ExtraDigests() ? ExtraDigests()(displayName) : QString();
 }
 
-}  // namespace ValidateStringFile
-
-bool IsValidStringFile() {
-    const QString path = Platform::LanguagesFolder() + QLatin1Char('/') + LanguageName + QStringLiteral(".ini");
+bool IsValidStringFile(const QString& languageName, const QString& usedLanguage) {
+    const QString path = Platform::LanguagesFolder() + QLatin1Char('/') + languageName + QStringLiteral(".ini");
     QStringList lines;
     QString error;
     if (!Strings::ReadTextFileLines(path, lines, error)) {
@@ -72,8 +77,12 @@ bool IsValidStringFile() {
         box.Style = Platform::MB_OK;
         Platform::RunMessageBox(box);
     }
-    const QString expected = ValidateStringFile::ExpectedDigest(s_UsedLanguage);
+    const QString expected = ExpectedDigest(usedLanguage);
     if (expected.isEmpty())
         return false;
-    return ValidateStringFile::FileDigest(path, ValidateStringFile::Salt()) == expected;
+    return FileDigest(path, Salt()) == expected;
 }
+
+}  // namespace ValidateStringFile
+
+bool IsValidStringFile() { return ValidateStringFile::IsValidStringFile(LanguageName, s_UsedLanguage); }

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "app/MainFm.h"
+#include "app/NonModalForms.h"
 #include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
@@ -270,6 +271,8 @@ void TMdiChild::FormActivate() {
         Act.hWork = WorkWin;
         if (::Act != &Act) {
             Work::CloseWorkMode();
+            // The tool windows show the document being left: out of sight until the switch is done.
+            NonModalForms::CloseVisibleNonModalForms();
             SingleSelectedObject = 0;
             SelectedObjectCount = 0;
             switch (WorkMode) {
@@ -285,6 +288,7 @@ void TMdiChild::FormActivate() {
             if (Act.FileLoaded) {
                 MakeCurrent();
                 MapIsOpen = true;
+                NonModalForms::OpenVisibleNonModalForms();
             }
         }
         if (Act.FileLoaded) {
@@ -365,6 +369,7 @@ void TMdiChild::FormClose() {
             Painting = false;
         }
         MakeCurrent();
+        NonModalForms::CloseVisibleNonModalForms();
         if (CurrentRenderDocument == RenderDoc.get())
             CurrentRenderDocument = nullptr;
         RenderDoc.reset();

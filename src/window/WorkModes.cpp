@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "app/NonModalForms.h"
 #include "background/StreetView.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
@@ -246,7 +247,9 @@ void InitWorkMode() {
             if (Tools()[13].Init)
                 Tools()[13].Init(0, false);
         }
-        FocusActiveWorkWindow();
+        // An open tool window keeps the keyboard.
+        if (!NonModalForms::IsOneNonModalFormsVisible())
+            FocusActiveWorkWindow();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Work.InitWorkMode"), QString::fromUtf8(e.what()));
     }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/Commands.h"
+#include "app/NonModalForms.h"
 #include "document/Kmd.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
@@ -125,6 +126,8 @@ bool TOptimizeDlg::Command(bool ShowDialog) {
 
 bool TOptimizeDlg::Command(bool ShowDialog, uint32_t& ReplacementIndex) {
     try {
+        // The tool windows would show objects the optimisation moves or removes.
+        NonModalForms::CloseVisibleNonModalForms();
         return Optimize::Command(ShowDialog, ReplacementIndex);
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("Command"), QString::fromUtf8(e.what()));

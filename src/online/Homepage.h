@@ -1,0 +1,16 @@
+// Homepage.h — the maker's home page, opened in the user's web browser.
+#pragma once
+#include <QString>
+
+namespace Online {
+
+// The address of the home page: the settings "Homepage" and "HomepageGerman"
+// under the program key's "Settings", else the built-in ones.
+QString HomepageAddress(bool german);
+
+}
+
+// Opens the German home page when the interface is German, else the English one.
+void OpenZelkHomepage();
+// Opens an address or a file with the desktop's program for it; failures are reported.
+void OpenUrlInBrowser(const QString& address);
