@@ -55,6 +55,7 @@
 #include "background/ui/BackgroundMapResolDlg.h"
 #include "print/ui/PrintDlg.h"
 #include "exchange/ui/ExpGlobalDlg.h"
+#include "exchange/ui/ExpSetupPartOfMapDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "course/RouteAnalyzer.h"
@@ -124,6 +125,7 @@ TMainFm::~TMainFm() {
     RightBox::HideHook = nullptr;
     UninstallSymBox();
     UninstallExportUi();
+    CropObjectsDialog::PartOfMapSetupHook = nullptr;
     Language::UninstallInterface();
     TAboutDlg::Uninstall();
     SetMainWindowHelpContextHook(nullptr);
@@ -215,6 +217,7 @@ void TMainFm::InstallApplicationHooks() {
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
+    CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);
