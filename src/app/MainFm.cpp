@@ -45,6 +45,7 @@
 #include "app/Splash.h"
 #include "app/Style.h"
 #include "app/Toolbar.h"
+#include "platform/ui/PlatformDocking.h"
 #include "background/BackgroundMapSys.h"
 #include "background/RasterTemplate.h"
 #include "background/WmsWmts.h"
@@ -117,7 +118,7 @@ TMainFm::~TMainFm() {
     Commands::ShowSketchLayerHook = nullptr;
     Commands::SketchToolbarVisibleHook = nullptr;
     DraftSlider::RepaintHook = nullptr;
-    RightBox::HideHook = nullptr;
+    FreeRightDockArea();
     UninstallSymBox();
     UninstallExportUi();
     SetMainWindowHelpContextHook(nullptr);
@@ -132,13 +133,11 @@ void TMainFm::FormCreate() {
     setCentralWidget(Mdi);
     BuildMenus();
     BuildToolbars();
-    DockSite = new QDockWidget(this);
-    DockSite->setObjectName(QStringLiteral("LMDDockSite1"));
-    addDockWidget(Qt::RightDockWidgetArea, DockSite);
     InstallSymBox(this);
     StatusControls = std::make_unique<TStatusBarControls>(statusBar());
     StatusControls->VirtualStatusImageList = &StatusImageList();
     SetStatusBarControls(StatusControls.get());
+    CreateRightDockArea();
     ConnectHandlers();
     // The status bar's view-mode list runs the handler of the chosen mode.
     if (QComboBox* modes = StatusControls->ViewStatusCb)
@@ -242,10 +241,6 @@ void TMainFm::InstallApplicationHooks() {
     DraftSlider::RepaintHook = [this] {
         if (DraftSliderB)
             DraftSliderB->update();
-    };
-    RightBox::HideHook = [this](bool hide) {
-        if (DockSite)
-            DockSite->setVisible(!hide);
     };
     // The idle hook runs each time the event loop has emptied its queue.
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
@@ -398,7 +393,7 @@ void TMainFm::resizeEvent(QResizeEvent* event) {
     UpdateMinimumSize();
     if (!MapIsOpen || Working)
         return;
-    if (DockSite && !DockSite->isHidden())
+    if (ZELKMainFMDockmanager && ZELKMainFMDockmanager->SiteShowing())
         RightBox::SetupRightPanel(0);
 }
 

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "app/MainFm.h"
+#include "app/RightBox.h"
 #include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
@@ -285,6 +286,8 @@ void TMdiChild::FormActivate() {
             if (Act.FileLoaded) {
                 MakeCurrent();
                 MapIsOpen = true;
+                RightBox::SetupRightPanel(0);
+                RightBox::CheckRightDockingPanels();
             }
         }
         if (Act.FileLoaded) {
@@ -305,6 +308,8 @@ void TMdiChild::FormActivate() {
 
 void TMdiChild::FormDeactivate() {
     try {
+        if (MdiKmd)
+            LastDocumentKind = RightBox::DocumentKind(*MdiKmd);
         Work::ReleaseEditDC();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Work.FormDeactivate"), What(e));
@@ -365,6 +370,10 @@ void TMdiChild::FormClose() {
             Painting = false;
         }
         MakeCurrent();
+        if (MapIsOpen && RightBox::IsPrintOrExportPanelVisible()) {
+            RightBox::HideRightPanel(true);
+            RightBox::SetupRightPanel(0);
+        }
         if (CurrentRenderDocument == RenderDoc.get())
             CurrentRenderDocument = nullptr;
         RenderDoc.reset();
@@ -379,6 +388,9 @@ void TMdiChild::FormClose() {
             ReleaseMap(kmd);
         Act.FileLoaded = false;
         MapIsOpen = false;
+        RightBox::HideRightPanel(true);
+        if (Work::Children().size() <= 1)
+            LastDocumentKind = 0;
         if (Work::UpdateToolBarHook)
             Work::UpdateToolBarHook();
         Work::ReleaseEditDC();
