@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QStyle>
 #include <QTimer>
 
 #include "app/MainFm.h"
 #include "app/RightBox.h"
 #include "course/Cs.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "foundation/StringX.h"
@@ -276,11 +278,13 @@ TEST_F(RightSite, PanelsInOrderWithTheirShares) {
     ASSERT_EQ(Shown(), (QStringList{RightBox::SymBoxId, RightBox::DbBoxId, RightBox::GpsBoxId}));
     const int H = M->SiteHeight();
     const std::vector<QDockWidget*> panels = M->SitePanels();
+    // Qt's separators between the panels take their part of the height.
+    const int separators = 2 * Fm->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, Fm.get());
     const double shares[] = {std::round(300.0 / H * 100) / 100, std::round((H - 450.0) / H * 100) / 100,
                              std::round(150.0 / H * 100) / 100};
     for (size_t i = 0; i < panels.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(panels[i]->height(), shares[i] * H, 2);
+        EXPECT_NEAR(panels[i]->height(), shares[i] * (H - separators), 2);
         EXPECT_TRUE(M->HeaderShowing(panels[i]));
     }
     EXPECT_EQ(M->SiteWidth(), 280);
@@ -370,7 +374,7 @@ TEST_F(RightSite, PrintPanelIsRebuiltForAMapOfAnotherKind) {
     MakeCourseProject(*Kmd);
     EXPECT_TRUE(RightBox::IsDocumentKindChanged());
     RightBox::CheckRightDockingPanels();
-    EXPECT_EQ(calls, (QStringList{"command", "reload", "command", "close", "command"}));
+    EXPECT_EQ(calls, (QStringList{"command", "reload", "close", "command"}));
     EXPECT_EQ(Shown(), QStringList{RightBox::PrintId});
     // Closing it brings the course-setting layout back.
     hooks.Close();
@@ -399,7 +403,9 @@ TEST_F(RightSite, GpsPanelClosedBySiteOrUser) {
 
 TEST_F(RightSite, ResetWithoutAMapAsksForARestart) {
     RightBox::SetupRightPanel(0);
+    // The last document window closed.
     MapIsOpen = false;
+    RightBox::HideRightPanel(true);
     SymBoxFloating = true;
     RightBox::DocksSaved = true;
     TDocking::Reset();

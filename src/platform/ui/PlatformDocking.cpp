@@ -327,7 +327,7 @@ void TDockManager::SetSiteWidth(int width) {
             sizes << std::max(1, int(std::lround(double(p->width()) * width / now)));
     } else {
         for (size_t i = 0; i < v.size(); ++i)
-            sizes << width;
+            sizes << std::max(1, width);
     }
     Main->resizeDocks(list, sizes, Qt::Horizontal);
     Sync();
@@ -413,8 +413,8 @@ void TDockManager::ApplyLimits() {
         const bool inSite = std::find(site.begin(), site.end(), e.Panel.data()) != site.end();
         const int minimum = inSite ? (across ? MinWidth / n : MinWidth) : 0;
         const int maximum = inSite && MaxWidth > 0 ? std::max(minimum, across ? MaxWidth / n : MaxWidth) : QWIDGETSIZE_MAX;
-        e.Panel->setMinimumWidth(minimum);
-        e.Panel->setMaximumWidth(maximum);
+        e.Panel->setMinimumSize(minimum, std::max(0, e.Panel->minimumHeight()));
+        e.Panel->setMaximumSize(maximum, std::max(0, e.Panel->maximumHeight()));
     }
 }
 
