@@ -14,6 +14,7 @@
 #include "app/MainFm.h"
 #include "app/RightBox.h"
 #include "course/Cs.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "platform/ui/PlatformDocking.h"
@@ -79,7 +80,9 @@ void SetupRightPanelOnActivation(benchmark::State& state) {
         }
         int layouts = 0;
         for (auto _ : state) {
+            // As the document window's activation does.
             SetCurrentKmd(layouts % 2 ? course : plain);
+            MapIsOpen = true;
             RightBox::SetupRightPanel(0);
             QApplication::processEvents();
             ++layouts;

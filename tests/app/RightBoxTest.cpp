@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QStatusBar>
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QStyle>
@@ -15,6 +18,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "forms/Status.h"
 #include "foundation/StringX.h"
 #include "platform/ui/PlatformDocking.h"
 #include "reports/Db.h"
@@ -508,6 +512,21 @@ TEST_F(RightSite, ViewTimerRunsEverySecond) {
     EXPECT_EQ(Fm->ViewTimer->interval(), 1000);
     EXPECT_TRUE(Fm->ViewTimer->isActive());
     EXPECT_EQ(Fm->HideUnusedDockTimer->interval(), 750);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RightSite, StatusBarCentresItsPanelsAndHintsTheCells) {
+    TStatusBarControls* c = StatusBarControls();
+    ASSERT_NE(c, nullptr);
+    Fm->StatusResize();
+    EXPECT_EQ(c->LeftStatus->minimumWidth(),
+              TMainFm::LeftStatusWidth(c->Bar->width(), c->CenterStatus->width(), c->ViewStatusCb->width()));
+    ASSERT_NE(c->HideStatusGrid, nullptr);
+    EXPECT_TRUE(Fm->HideStatusGridGridHint(3).isEmpty());
+    EXPECT_TRUE(Fm->HideStatusGridGridHint(1).contains(QStringLiteral(": ")));
 }
 
 }  // namespace
