@@ -15,6 +15,7 @@
 #include "app/Commands.h"
 #include "app/Config.h"
 #include "app/RegistryZelk.h"
+#include "app/RightBox.h"
 #include "app/Splash.h"
 #include "app/Toolbar.h"
 #include "document/Backup.h"
@@ -108,6 +109,11 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
             return;
         RemoveFromRecentFiles(kmd.FileName);
         RedrawScreen();
+        // Once the open has ended and the map counts as open.
+        QTimer::singleShot(0, [] {
+            RightBox::SetupRightPanel(0);
+            RightBox::CheckRightDockingPanels();
+        });
     };
     h.AutoBackup = [] { return Backup::AutoBackupCommand(); };
 

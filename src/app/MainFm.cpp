@@ -49,6 +49,7 @@
 #include "app/Splash.h"
 #include "app/Style.h"
 #include "app/Toolbar.h"
+#include "platform/ui/PlatformDocking.h"
 #include "background/BackgroundMapSys.h"
 #include "background/RasterTemplate.h"
 #include "background/WmsWmts.h"
@@ -122,7 +123,7 @@ TMainFm::~TMainFm() {
     Commands::ShowSketchLayerHook = nullptr;
     Commands::SketchToolbarVisibleHook = nullptr;
     DraftSlider::RepaintHook = nullptr;
-    RightBox::HideHook = nullptr;
+    FreeRightDockArea();
     UninstallSymBox();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
@@ -140,9 +141,6 @@ void TMainFm::FormCreate() {
     setCentralWidget(Mdi);
     BuildMenus();
     BuildToolbars();
-    DockSite = new QDockWidget(this);
-    DockSite->setObjectName(QStringLiteral("LMDDockSite1"));
-    addDockWidget(Qt::RightDockWidgetArea, DockSite);
     InstallSymBox(this);
     StatusControls = std::make_unique<TStatusBarControls>(statusBar());
     StatusControls->VirtualStatusImageList = &StatusImageList();
@@ -151,6 +149,7 @@ void TMainFm::FormCreate() {
     Language::InstallInterface(this);
     TAboutDlg::Install();
     NonModalForms::ResetVisibleNonModalForms();
+    CreateRightDockArea();
     ConnectHandlers();
     // The status bar's view-mode list runs the handler of the chosen mode.
     if (QComboBox* modes = StatusControls->ViewStatusCb)
@@ -256,10 +255,6 @@ void TMainFm::InstallApplicationHooks() {
     DraftSlider::RepaintHook = [this] {
         if (DraftSliderB)
             DraftSliderB->update();
-    };
-    RightBox::HideHook = [this](bool hide) {
-        if (DockSite)
-            DockSite->setVisible(!hide);
     };
     // The idle hook runs each time the event loop has emptied its queue.
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
@@ -412,7 +407,7 @@ void TMainFm::resizeEvent(QResizeEvent* event) {
     UpdateMinimumSize();
     if (!MapIsOpen || Working)
         return;
-    if (DockSite && !DockSite->isHidden())
+    if (ZELKMainFMDockmanager && ZELKMainFMDockmanager->SiteShowing())
         RightBox::SetupRightPanel(0);
 }
 

@@ -10,15 +10,20 @@
 #include <QPoint>
 #include <QRect>
 
+#include "app/RightBox.h"
+
 class QAction;
 class QActionGroup;
 class QDockWidget;
 class QMdiArea;
 class QMenu;
+class QPainter;
+class QTimer;
 class QToolBar;
 class QWidget;
 class TFormSaver;
 class TStatusBarControls;
+namespace Platform { class TDockManager; }
 namespace Toolbar { struct TToolbarState; }
 
 class TMainFm : public QMainWindow {
@@ -39,7 +44,6 @@ public:
     // Writes a computed toolbar state into the buttons.
     void ApplyToolbarState(const Toolbar::TToolbarState& state);
     QMdiArea* MdiArea() const { return Mdi; }
-    QDockWidget* RightDock() const { return DockSite; }
     QWidget* DraftSlider() const { return DraftSliderB; }
     void SetViewMode(int mode);
     // What a menu shows when it opens (File, View, Select, Object and
@@ -89,6 +93,27 @@ public:
     // Gives every button and menu item its picture in the current ink.
     void LoadPictures();
 
+    // The right dock site with its splitter, and the status bar's own events
+    // (MainFmDocking.cpp). The dock manager's site is LMDDockSite1.
+    Platform::TDockManager* ZELKMainFMDockmanager = nullptr;
+    RightBox::TSymSplitter SymSplitter;
+    QTimer* HideUnusedDockTimer = nullptr;
+    QTimer* ViewTimer = nullptr;
+    // A docked panel (symbol box, GPS box) is being dragged.
+    bool CurrentlyTryingToDock = false;
+    void StatusResize();
+    // LeftStatus's width that centres the centre and view panels.
+    static int LeftStatusWidth(int status, int center, int view);
+    void HideStatusGridDrawCell(QPainter& canvas, int column);
+    QString HideStatusGridGridHint(int column);
+    void LMDDockSite1Change();
+    void LMDDockSite1DockOver();
+    void LMDDockSite1UpdateHotSpots(unsigned& areas);
+    bool SymSplitterCanResize(int& newSize);
+    void SymSplitterMoved();
+    void HideUnusedDockTimerTimer();
+    void ViewTimerTimer();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -119,10 +144,11 @@ private:
     void ComposeCourse();
     int TopDockHeight() const;
     void UpdateMinimumSize();
+    void CreateRightDockArea();
+    void FreeRightDockArea();
     QAction* ButtonAction(const QString& name);
 
     QMdiArea* Mdi = nullptr;
-    QDockWidget* DockSite = nullptr;
     QMenu* WorkPopUp = nullptr;
     QWidget* DraftSliderB = nullptr;
     std::unique_ptr<TStatusBarControls> StatusControls;

@@ -33,7 +33,8 @@
 #include "languages/ui/Strings.h"
 #include "app/Style.h"
 #include "app/Toolbar.h"
-#include "course/CsBox.h"
+#include "course/ui/CsBoxDlg.h"
+#include "platform/ui/PlatformDocking.h"
 #include "document/Kmd.h"
 #include "forms/DpiSys.h"
 #include "forms/Icons.h"
@@ -544,7 +545,7 @@ int TMainFm::TopDockHeight() const {
 }
 
 bool TMainFm::FormCanResize(int newWidth, int newHeight) const {
-    const int dock = DockSite && !DockSite->isHidden() ? DockSite->width() : 0;
+    const int dock = ZELKMainFMDockmanager && ZELKMainFMDockmanager->SiteShowing() ? ZELKMainFMDockmanager->SiteWidth() : 0;
     const int splitter = dock > 0 ? style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this) : 0;
     return newHeight >= TopDockHeight() + TDpiAware::GetScaledPixelsByMonitor(120, this) &&
            newWidth >= dock + splitter + TDpiAware::GetScaledPixelsByMonitor(80, this);
@@ -552,7 +553,7 @@ bool TMainFm::FormCanResize(int newWidth, int newHeight) const {
 
 void TMainFm::UpdateMinimumSize() {
     // Qt asks no question before a resize: the smallest size the check allows becomes the minimum.
-    const int dock = DockSite && !DockSite->isHidden() ? DockSite->width() : 0;
+    const int dock = ZELKMainFMDockmanager && ZELKMainFMDockmanager->SiteShowing() ? ZELKMainFMDockmanager->SiteWidth() : 0;
     const int splitter = dock > 0 ? style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this) : 0;
     setMinimumSize(dock + splitter + TDpiAware::GetScaledPixelsByMonitor(80, this),
                    TopDockHeight() + TDpiAware::GetScaledPixelsByMonitor(120, this));

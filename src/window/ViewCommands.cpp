@@ -87,6 +87,13 @@ QTimer* TheViewTimer() {
     }
     return ViewTimer;
 }
+// The preview looks every 100 ms whether the cursor left the window.
+void StartViewTimer() {
+    if (QTimer* t = TheViewTimer()) {
+        t->setInterval(100);
+        t->start();
+    }
+}
 void StopViewTimer() {
     if (ViewTimer)
         ViewTimer->stop();
@@ -332,8 +339,7 @@ void ZoomFactorModeInit(double factor) {
     const double f = v->Zoom / factor;
     ZoomFrameHalf = QPoint(int(std::nearbyint(::Act->WorkWidth / 2 * f)), int(std::nearbyint(::Act->WorkHeight / 2 * f)));
     ZoomFrameDrawn = false;
-    if (QTimer* t = TheViewTimer())
-        t->start();
+    StartViewTimer();
     ViewToolPreviousTool = ActTool;
     ActTool = 1;
     ViewToolState = 4;
@@ -445,8 +451,7 @@ void PanModeMove2() {
         ZoomFrameCentre = Zelk2ScreenPoint(CursorPosMap);
         DrawZoomFrame();
         ZoomFrameDrawn = true;
-        if (QTimer* t = TheViewTimer())
-            t->start();
+        StartViewTimer();
         break;
     default: break;
     }
@@ -515,6 +520,12 @@ void PanModeLUp() {
 void PanModeChar(uint16_t key) {
     if (key == 27)
         PanModeClose();
+}
+
+void SetViewTimer(QTimer* timer) {
+    if (ViewTimer && ViewTimer->parent() == QCoreApplication::instance() && ViewTimer != timer)
+        delete ViewTimer.data();
+    ViewTimer = timer;
 }
 
 void HideZoomFactorFrame() {

@@ -7,6 +7,8 @@
 
 #include "document/MatrixPolyRect.h"
 
+class QTimer;
+
 namespace View {
 
 // Draws the current document's window anew.
@@ -53,6 +55,9 @@ void PanModeLUp();
 void PanModeChar(uint16_t key);
 // The view timer: the zoom-factor frame goes when the cursor leaves the window.
 void HideZoomFactorFrame();
+// The main window's view timer, which runs HideZoomFactorFrame itself; the
+// preview sets it to 100 ms. Without one the unit keeps a timer of its own.
+void SetViewTimer(QTimer* timer);
 
 // --- Moving the view ---
 // Makes the object the only selected one and brings it into view (unless it

@@ -19,6 +19,7 @@
 
 #include "app/MainFm.h"
 #include "app/NonModalForms.h"
+#include "app/RightBox.h"
 #include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
@@ -288,6 +289,8 @@ void TMdiChild::FormActivate() {
             if (Act.FileLoaded) {
                 MakeCurrent();
                 MapIsOpen = true;
+                RightBox::SetupRightPanel(0);
+                RightBox::CheckRightDockingPanels();
                 NonModalForms::OpenVisibleNonModalForms();
             }
         }
@@ -309,6 +312,8 @@ void TMdiChild::FormActivate() {
 
 void TMdiChild::FormDeactivate() {
     try {
+        if (MdiKmd)
+            LastDocumentKind = RightBox::DocumentKind(*MdiKmd);
         Work::ReleaseEditDC();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Work.FormDeactivate"), What(e));
@@ -370,6 +375,10 @@ void TMdiChild::FormClose() {
         }
         MakeCurrent();
         NonModalForms::CloseVisibleNonModalForms();
+        if (MapIsOpen && RightBox::IsPrintOrExportPanelVisible()) {
+            RightBox::HideRightPanel(true);
+            RightBox::SetupRightPanel(0);
+        }
         if (CurrentRenderDocument == RenderDoc.get())
             CurrentRenderDocument = nullptr;
         RenderDoc.reset();
@@ -384,6 +393,9 @@ void TMdiChild::FormClose() {
             ReleaseMap(kmd);
         Act.FileLoaded = false;
         MapIsOpen = false;
+        RightBox::HideRightPanel(true);
+        if (Work::Children().size() <= 1)
+            LastDocumentKind = 0;
         if (Work::UpdateToolBarHook)
             Work::UpdateToolBarHook();
         Work::ReleaseEditDC();

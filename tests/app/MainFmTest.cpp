@@ -28,6 +28,7 @@
 #include "render/GraphSys.h"
 #include "tools/MarkPens.h"
 #include "app/MainFm.h"
+#include "platform/ui/PlatformDocking.h"
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
 #include "languages/Strings.h"
@@ -167,7 +168,9 @@ TEST(MainFm, ShownWindowSizesItsButtonsAndOpensStartupFilesOnce) {
     TMainFm fm;
     fm.show();
     EXPECT_TRUE(fm.windowTitle().startsWith(QStringLiteral("ZELK ") + VersionText));
-    EXPECT_TRUE(fm.RightDock()->isHidden());
+    // No map: the right site holds nothing and is hidden.
+    EXPECT_FALSE(fm.ZELKMainFMDockmanager->SiteShowing());
+    EXPECT_EQ(fm.ZELKMainFMDockmanager->SitePanelCount(), 0);
     for (int i = 0; i < 5; ++i) {
         fm.repaint();
         QCoreApplication::processEvents();
@@ -239,7 +242,7 @@ TEST(MainFm, ViewModesOfTheCurrentDocument) {
 
 TEST(MainFm, RefusesSizesBelowTheToolbarsAndDock) {
     TMainFm fm;
-    fm.RightDock()->hide();
+    fm.ZELKMainFMDockmanager->SetSiteShowing(false);
     EXPECT_TRUE(fm.FormCanResize(800, 600));
     EXPECT_FALSE(fm.FormCanResize(79, 600));
     EXPECT_FALSE(fm.FormCanResize(800, 119));

@@ -23,6 +23,7 @@
 #include "app/Config.h"
 #include "app/MainFm.h"
 #include "app/MenuState.h"
+#include "app/RightBox.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "document/Files.h"
@@ -942,6 +943,7 @@ void TExpGlobalDlg::ExportDockPanelClose() {
             WorkMode = SavedWorkMode;
         Work::InitWorkMode();
         RedrawScreen();
+        RightBox::ReloadCurrentDocks();
     });
 }
 
@@ -952,16 +954,11 @@ void TExpGlobalDlg::Command(bool csKmzCommand) {
         isCsKmzCommand = csKmzCommand;
         if (!ExportDockPanel || ExportDockPanel->isVisible())
             return;
-        if (TheMainWindow) {
-            TheMainWindow->addDockWidget(Qt::RightDockWidgetArea, ExportDockPanel);
-            TheMainWindow->resizeDocks({ExportDockPanel}, {525}, Qt::Vertical);
-            const bool course = Usable() && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting;
-            const auto* symbols = TheMainWindow->findChild<QDockWidget*>(QStringLiteral("SymDockPanel"));
-            if (course || (symbols && !symbols->isFloating())) {
-                const qreal dpi = TheMainWindow->screen() ? TheMainWindow->screen()->logicalDotsPerInch() : 96;
-                TheMainWindow->resizeDocks({ExportDockPanel}, {int(274 * dpi / 96)}, Qt::Horizontal);
-            }
-        }
+        RightBox::SaveCurrentDocks();
+        RightBox::SingleDialogShowing(RightBox::ExportId, 525);
+        const bool course = Usable() && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting;
+        if (course || !SymBoxFloating)
+            RightBox::SetDpiAwareRightDockPanelWidth(274);
         ExportDockPanel->show();
         ExportDockPanelShow();
         if (ExportBtn->isVisible() && ExportBtn->isEnabled())
@@ -1000,10 +997,23 @@ void InstallExportUi(QMainWindow* mainWindow) {
     InstallRasterResolutionCheck();
     if (!ThePanel) {
         ThePanel = new TExpGlobalDlg(mainWindow);
-        ThePanel->ExportDockPanel = new QDockWidget(s_Export, mainWindow);
-        ThePanel->ExportDockPanel->setObjectName(QStringLiteral("ExpGlobalDlg.ExportDockPanel"));
-        ThePanel->ExportDockPanel->setWidget(ThePanel);
-        ThePanel->ExportDockPanel->hide();
+        ThePanel->ExportDockPanel = RightBox::NewPanel(mainWindow, RightBox::ExportId, s_Export, ThePanel);
+        RightBox::TPanelHooks hooks;
+        hooks.Visible = [] { return ExpGlobalDlg::IsPanelVisible(); };
+        // Closed for another map: nothing of it goes into that map.
+        hooks.Close = [] {
+            if (ThePanel)
+                ThePanel->CancelBtnClick();
+        };
+        hooks.Command = [] {
+            if (ThePanel && Usable())
+                ThePanel->Command(false);
+        };
+        hooks.ReloadData = [] {
+            if (ThePanel)
+                ThePanel->ReloadData();
+        };
+        RightBox::RegisterPanel(RightBox::ExportId, nullptr, hooks);
         QObject::connect(ThePanel->ExportDockPanel, &QDockWidget::visibilityChanged, ThePanel, [](bool visible) {
             if (!visible && ThePanel && ThePanel->ExportDockPanel->isHidden())
                 ThePanel->ExportDockPanelClose();
@@ -1071,6 +1081,7 @@ void UninstallExportUi() {
     ScrnWin::ExportPanelHook = nullptr;
     ScrnWin::PaperSizeUnselectHook = nullptr;
     // The panel is a child of the main window and goes with it.
+    RightBox::UnregisterPanel(RightBox::ExportId);
     ThePanel = nullptr;
     TheMainWindow = nullptr;
 }

@@ -29,7 +29,7 @@
 
 #include "app/Commands.h"
 #include "app/MainFm.h"
-#include "app/RightBoxDocks.h"
+#include "app/RightBox.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "document/ScreenWinState.h"
@@ -340,13 +340,11 @@ void TPrintDlg::Command() {
         const bool bracket = !Working;
         if (bracket)
             Work::SetWorking();
-        QMainWindow* main = MainFm();
-        RightBox::SaveCurrentDocks(main);
-        RightBox::DockRightPanel(main, panel.PrintDockPanel, QStringLiteral("PrintDlg.PrintDockPanel"), 565);
-        const bool symBoxDocked = SymBoxDlgExists() && SymBoxDlg().SymDockPanel && !SymBoxDlg().SymDockPanel->isHidden();
+        RightBox::SaveCurrentDocks();
+        RightBox::SingleDialogShowing(RightBox::PrintId, 565);
         const bool course = CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting;
-        if (symBoxDocked || course)
-            RightBox::SetDpiAwareRightDockPanelWidth(main, panel.PrintDockPanel, 274);
+        if (!SymBoxFloating || course)
+            RightBox::SetDpiAwareRightDockPanelWidth(274);
         panel.show();
         panel.PrintDockPanelShow();
         if (bracket)
@@ -393,7 +391,7 @@ void TPrintDlg::PrintDockPanelClose() {
             WorkMode = SavedWorkMode;
         Work::InitWorkMode();
         RedrawScreen();
-        RightBox::ReloadCurrentDocks(MainFm());
+        RightBox::ReloadCurrentDocks();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TPrintDlg.PrintDockPanelClose\r\n") + QString::fromUtf8(e.what()));
     }
@@ -814,10 +812,15 @@ TPrintDlg& PrintPanel() {
         QMainWindow* main = MainFm();
         Panel = new TPrintDlg;
         Panel->PrintDockPanel = new QDockWidget(s_Print, main);
-        Panel->PrintDockPanel->setObjectName(QStringLiteral("PrintDlg.PrintDockPanel"));
         Panel->PrintDockPanel->setFeatures(QDockWidget::DockWidgetMovable);
         Panel->PrintDockPanel->setWidget(Panel);
         Panel->PrintDockPanel->hide();
+        RightBox::RegisterPanel(RightBox::PrintId, Panel->PrintDockPanel);
+        // Closed by the site (another work panel, a switch of maps): as Cancel.
+        QObject::connect(Panel->PrintDockPanel, &QDockWidget::visibilityChanged, Panel, [](bool visible) {
+            if (!visible && Panel && Panel->PrintDockPanel->isHidden() && !Panel->IsClosing())
+                Panel->ClosePanel(false);
+        });
     }
     return *Panel;
 }
@@ -841,6 +844,13 @@ void InstallPrintUi() {
     InstallLayoutUi();
     auto& commands = Commands::FeatureCommands();
     commands[QStringLiteral("FilePrint")] = [] { TPrintDlg::Command(); };
+    RightBox::TPanelHooks hooks;
+    hooks.Visible = [] { return PrintPanelExists() && PrintPanel().IsPanelVisible(); };
+    // Closed for another map: its settings stay those of the map it was open for.
+    hooks.Close = [] { PrintPanel().ClosePanel(false); };
+    hooks.Command = [] { TPrintDlg::Command(); };
+    hooks.ReloadData = [] { PrintPanel().ReloadData(); };
+    RightBox::RegisterPanel(RightBox::PrintId, nullptr, hooks);
     commands[QStringLiteral("MapCreateWgs84Grid")] = [] { TMapGraticuleDlg::Command(); };
     commands[QStringLiteral("MapNameIndex")] = [] { TMapNameIndexDlg::Command(); };
     commands[QStringLiteral("MapGraticuleNameIndex")] = [] { TMapGraticuleNameIndexDlg::Command(); };

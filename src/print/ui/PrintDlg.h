@@ -103,6 +103,9 @@ public:
     // Shown and closed as the dock panel is.
     void PrintDockPanelShow();
     void PrintDockPanelClose();
+    // Hides the panel and ends the print windows; save stores the settings.
+    void ClosePanel(bool save);
+    bool IsClosing() const { return Closing; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -118,7 +121,6 @@ private:
     void TakePrintScale(double minimum);
     // The window tool moved the print rectangle: the print state follows it.
     void TakeWindowRectangle();
-    void ClosePanel(bool save);
     bool Loading = false;
     bool Closing = false;
 };

@@ -19,6 +19,7 @@
 
 #include "app/Commands.h"
 #include "app/MainFm.h"
+#include "app/RightBox.h"
 #include "app/Toolbar.h"
 #include "course/Cs.h"
 #include "document/Files.h"
@@ -419,6 +420,7 @@ void TSymBoxDlg::ResizeSymbolBox()
         SymbolsB->show();
         SetSymbolGridSize();
         SymBox::LayoutInProgress = false;
+        RightBox::ResizeRightBoxPanels();
     } catch (const std::exception& e) {
         SymBox::LayoutInProgress = false;
         SilentErrorMessage(QStringLiteral("SymBoxDlg.ResizeSymbolBox\n") + Reason(e), QString(), 0);
@@ -799,10 +801,8 @@ void InstallSymBox(QMainWindow* mainWindow)
     TSymBoxDlg& box = SymBoxDlg();
     if (mainWindow && !box.SymDockPanel) {
         TheMainWindow = mainWindow;
-        box.SymDockPanel = new QDockWidget(s_SymbolBox, mainWindow);
-        box.SymDockPanel->setObjectName(QStringLiteral("SymDockPanel"));
-        box.SymDockPanel->setWidget(&box);
-        mainWindow->addDockWidget(Qt::RightDockWidgetArea, box.SymDockPanel);
+        // The right site's layout places the panel once a map is open.
+        box.SymDockPanel = RightBox::NewPanel(mainWindow, RightBox::SymBoxId, s_SymbolBox, &box);
         // A document window coming to the front brings its symbols into the box.
         if (auto* mdi = qobject_cast<QMdiArea*>(mainWindow->centralWidget()))
             QObject::connect(mdi, &QMdiArea::subWindowActivated, &box, [] { SymBox::RefreshSymbolBox(); });
