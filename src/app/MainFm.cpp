@@ -32,6 +32,7 @@
 #include "app/MenuCommands.h"
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
+#include "geometry/ui/PolylineToCurveDlg.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/CropObjectsDlg.h"
@@ -213,6 +214,7 @@ void TMainFm::InstallApplicationHooks() {
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
+    PolylineToCurve::InstallDialog();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
