@@ -18,6 +18,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "exchange/ui/ExpPartOfMapDlg.h"
 #include "forms/Status.h"
 #include "foundation/StringX.h"
 #include "platform/ui/PlatformDocking.h"
@@ -346,6 +347,32 @@ TEST_F(RightSite, WorkPanelTakesTheSiteAndGivesItBackAsItWas) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(M->LockSet(), unsigned(Platform::dlNone));
     RightBox::UnregisterPanel(RightBox::SymEditId);
+}
+
+TEST_F(RightSite, PartOfMapPanelTakesTheSiteAndGivesItBack) {
+    Kmd->Db->IsDatabase = true;
+    RightBox::SetupRightPanel(0);
+    Settle();
+    std::vector<QRect> before;
+    for (QDockWidget* p : M->SitePanels())
+        before.push_back(p->geometry());
+    ASSERT_EQ(before.size(), 2u);
+    TExpPartOfMapDlg* dlg = ExpPartOfMapDlgInstance();
+    ASSERT_NE(dlg, nullptr);
+    dlg->Command();
+    Settle();
+    EXPECT_EQ(Shown(), QStringList{RightBox::ExpPartOfMapId});
+    EXPECT_TRUE(RightBox::DocksSaved);
+    EXPECT_TRUE(RightBox::IsPrintOrExportPanelVisible());
+    EXPECT_GE(M->SiteWidth(), 274);
+    dlg->CancelBtn->click();
+    Settle();
+    EXPECT_FALSE(RightBox::DocksSaved);
+    EXPECT_FALSE(RightBox::IsPrintOrExportPanelVisible());
+    std::vector<QRect> after;
+    for (QDockWidget* p : M->SitePanels())
+        after.push_back(p->geometry());
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(RightSite, PrintPanelIsRebuiltForAMapOfAnotherKind) {
