@@ -389,6 +389,12 @@ void TMainFm::FormDestroy() {
         if (MapIsOpen && CurrentKmd)
             CurrentKmd->WorkFile.Close();
         MapIsOpen = false;
+        // The document windows go after their maps: as they are taken down
+        // they activate one another and must not reach a freed map.
+        for (TMdiChild* child : Work::Children()) {
+            child->MdiKmd = nullptr;
+            child->Act.FileLoaded = false;
+        }
         FreeOpenDocuments();
         // The program-wide raster caches live as long as the main window.
         FreeLoadedRasters();
