@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 
 #include "SymbolBuilder.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
 #include "document/ObjectClipboard.h"
 #include "foundation/AnsiCodePage.h"
 #include "platform/PlatformClipboard.h"
@@ -447,4 +449,61 @@ TEST_F(Descriptions, SavedFileLoadsBack)
     ZelkTest::ResetBoxes();
     EXPECT_FALSE(Reports::CommandSymbolDescriptions(folder.File(QStringLiteral("no/such/folder/x.txt"))));
     EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+}
+
+TEST(SymbolCommandsOnAMap, DeleteRefreshesTheExtentsOfEveryDeletedNumber)
+{
+    ZelkTest::TTempFolder folder;
+    ZelkTest::ResetBoxes();
+    const QString name = folder.File(QStringLiteral("m.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+    SetCurrentKmd(kmd);
+    for (const QByteArray& bytes : {LineSymbol(1000, 1, 2000), LineSymbol(2000, 1, 1000), LineSymbol(3000, 1, 500)}) {
+        PBaseSym sm = Make(bytes);
+        CheckSymbol(sm);
+        ASSERT_NE(AppendSymbol(kmd, sm), 0);
+    }
+    // Objects of each symbol, spread over two index blocks.
+    for (int i = 0; i < 300; ++i) {
+        LMain.Init(1000 * (1 + i % 3), 2, 0, 0);
+        LMain.AddPoint({i * 2560, 0});
+        LMain.AddPoint({i * 2560 + 2560, 2560});
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    }
+    auto width = [&](uint32_t l) { return kmd->Entry(l)->rc.Width(); };
+    const int32_t before1 = width(1), before2 = width(2), before3 = width(3);
+    ASSERT_GT(before1, before2);
+    kmd->Symbols->SymList.GetSym(0)->Selected = 1;
+    kmd->Symbols->SymList.GetSym(1)->Selected = 1;
+    DeleteSymbols();
+
+    // Both deleted numbers lose their extents, the kept one keeps its own.
+    EXPECT_LT(width(1), before2);
+    EXPECT_EQ(width(2), width(1));
+    EXPECT_EQ(width(3), before3);
+    for (uint32_t b = 0; b < 2; ++b) {
+        const TObjectIndexBlock* block = kmd->Block(b);
+        LRect u = block->TableObjectIndex[0].rc;
+        for (const TObjectIndex& e : block->TableObjectIndex)
+            if (e.IsLive()) {
+                u.x1 = std::min(u.x1, e.rc.x1);
+                u.x2 = std::max(u.x2, e.rc.x2);
+            }
+        EXPECT_EQ(block->rcIndexBlock.x1, u.x1);
+        EXPECT_EQ(block->rcIndexBlock.x2, u.x2);
+    }
+    // The work file holds them too.
+    kmd->FlushWork();
+    const QString copy = folder.File(QStringLiteral("copy.kmd"));
+    ASSERT_TRUE(kmd->WorkFile.CopyTo(copy));
+    TKmd* reopened = nullptr;
+    ASSERT_TRUE(OpenKmd(copy, copy, false, false, reopened, true));
+    for (uint32_t l : {1u, 2u, 3u, 299u, 300u})
+        EXPECT_EQ(reopened->Entry(l)->rc.Width(), width(l)) << l;
+    ReleaseMap(reopened);
+    SetCurrentKmd(nullptr);
+    ReleaseMap(kmd);
+    LMain.Init(0, 0, 0, 0);
 }

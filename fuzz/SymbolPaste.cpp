@@ -1,0 +1,21 @@
+// Feeds the fuzzer's bytes to the symbol paste as another program may offer
+// them on the clipboard: the records it takes must lie inside the bytes and
+// pass the symbol check without reading past them.
+#include <cstddef>
+#include <cstdint>
+#include <QByteArray>
+
+#include "symbols/Config.h"
+#include "symbols/Symbols.h"
+#include "symbols/SymbolsCommands.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (int32_t at : Symbols::PastableSymbolRecords(bytes)) {
+        PBaseSym sm = CopySym(reinterpret_cast<const TBaseSym*>(bytes.constData() + at));
+        Symbols::CheckSymbol(sm);
+        FreeSym(sm);
+    }
+    return 0;
+}
