@@ -4,10 +4,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <QByteArray>
+#include <QGuiApplication>
 
 #include "symbols/Config.h"
 #include "symbols/Symbols.h"
 #include "symbols/SymbolsCommands.h"
+
+// The check measures text symbols with the system's fonts, which need a GUI
+// application; offscreen, since no screen is there.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_SymbolPaste";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Kept to the end: Qt's fonts outlive any destruction order at exit.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    return app ? 0 : 1;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

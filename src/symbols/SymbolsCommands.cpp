@@ -301,13 +301,17 @@ bool GetSymbolDescriptionsFromFile(const QString& fileName)
         return false;
     // The list loader reports a file it cannot read and gives no lines, which
     // must not pass for an empty file.
-    if (QFile file(fileName); !file.open(QIODevice::ReadOnly)) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
         InternalErrorMessage(QStringLiteral("Symbols.LoadDescriptionsFromFile"),
                              fileName + QStringLiteral(": ") + file.errorString());
         return false;
     }
     TStringListRecord lines;
     lines.LoadFromFile(fileName);
+    // Bytes beyond a byte-order mark that give no line could not be decoded (reported).
+    if (lines.GetCount() == 0 && file.size() > 3)
+        return false;
     std::vector<TDescriptionLine> parsed;
     for (int i = 0; i < lines.GetCount(); ++i) {
         TDescriptionLine d;

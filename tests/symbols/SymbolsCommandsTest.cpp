@@ -390,9 +390,14 @@ TEST_F(Descriptions, OneBadLineChangesNothing)
         EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QLatin1Char('\'') + QString::fromUtf8(c.line)
                                                                      + QLatin1Char('\'')));
     }
-    ZelkTest::ResetBoxes();
-    EXPECT_FALSE(GetSymbolDescriptionsFromFile(folder.File(QStringLiteral("missing.txt"))));
-    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    // A file that cannot be read or decoded is no empty file.
+    for (const QString& name : {folder.File(QStringLiteral("missing.txt")), Write("\xEF\xBB\xBF1.000\t\xFF\xFE\n")}) {
+        SCOPED_TRACE(name);
+        ZelkTest::ResetBoxes();
+        EXPECT_FALSE(GetSymbolDescriptionsFromFile(name));
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_EQ(Description(0), QStringLiteral("old"));
+    }
 }
 
 TEST_F(Descriptions, EveryEncodingGivesTheSameTexts)

@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include "app/Commands.h"
 #include "app/MainFm.h"
 #include "app/RightBox.h"
 #include "app/Toolbar.h"
