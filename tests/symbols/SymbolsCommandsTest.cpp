@@ -391,8 +391,8 @@ TEST_F(Descriptions, OneBadLineChangesNothing)
                                                                      + QLatin1Char('\'')));
     }
     // A file that cannot be read or decoded is no empty file.
-    for (const QString& name : {folder.File(QStringLiteral("missing.txt")), Write("\xEF\xBB\xBF1.000\t\xFF\xFE\n")}) {
-        SCOPED_TRACE(name);
+    for (const QString& name : {folder.File(QStringLiteral("missing.txt")), Write("\xEF\xBB\xBF" "1.000\t\xFF\xFE\n")}) {
+        SCOPED_TRACE(name.toStdString());
         ZelkTest::ResetBoxes();
         EXPECT_FALSE(GetSymbolDescriptionsFromFile(name));
         EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
