@@ -45,6 +45,7 @@
 #include "app/RegistryZelk.h"
 #include "app/RightBox.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
 #include "app/Splash.h"
@@ -125,6 +126,7 @@ TMainFm::~TMainFm() {
     Commands::SketchToolbarVisibleHook = nullptr;
     DraftSlider::RepaintHook = nullptr;
     FreeRightDockArea();
+    SymbolsCommandsUi::Uninstall();
     UninstallSymBox();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
@@ -211,6 +213,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();
+    SymbolsCommandsUi::Install(this);
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
