@@ -33,6 +33,7 @@
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "geometry/ui/PolylineToCurveDlg.h"
+#include "geometry/ui/IntersectionDlg.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/CropObjectsDlg.h"
@@ -218,6 +219,7 @@ void TMainFm::InstallApplicationHooks() {
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
     PolylineToCurve::InstallDialog();
+    Intersection::InstallDialog();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
