@@ -34,6 +34,7 @@
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "geometry/ui/PolylineToCurveDlg.h"
 #include "geometry/ui/IntersectionDlg.h"
+#include "geometry/ui/OvershootDlg.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/CropObjectsDlg.h"
@@ -220,6 +221,7 @@ void TMainFm::InstallApplicationHooks() {
     MoveParallelWithDistance::InstallDialog();
     PolylineToCurve::InstallDialog();
     Intersection::InstallDialog();
+    Overshoot::InstallDialog();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
