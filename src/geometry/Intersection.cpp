@@ -2,6 +2,7 @@
 #include "geometry/Intersection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <vector>
 
@@ -22,6 +23,28 @@
 #include "geometry/Calc.h"
 
 namespace Intersection {
+
+bool LineCross(TPoint p1, TPoint p2, TPoint p3, TPoint p4, TPoint& x)
+{
+    // The same sums as the plane's crossing, in doubles, to see where it would land.
+    const double d = (double(p2.y) - p1.y) * (double(p3.x) - p4.x) - (double(p4.y) - p3.y) * (double(p1.x) - p2.x);
+    if (d == 0)
+        return false;
+    const double c1 = double(p1.y) * p2.x - double(p2.y) * p1.x;
+    const double c2 = double(p3.y) * p4.x - double(p4.y) * p3.x;
+    const double cx = ((double(p1.x) - p2.x) * c2 - (double(p3.x) - p4.x) * c1) / d;
+    const double cy = (c1 * (double(p4.y) - p3.y) - c2 * (double(p2.y) - p1.y)) / d;
+    constexpr double Reach = 8388607.0 * 256;
+    if (!std::isfinite(cx) || !std::isfinite(cy) || std::fabs(cx) >= Reach || std::fabs(cy) >= Reach)
+        return false;
+    return Calc::GetLineCrossPoint(p1, p2, p3, p4, x);
+}
+
+bool SegmentCross(TPoint p1, TPoint p2, TPoint p3, TPoint p4, TPoint& x, bool firstIsLine)
+{
+    TPoint y;
+    return LineCross(p1, p2, p3, p4, y) && Calc::GetLineSegmentCrossPoint(p1, p2, p3, p4, x, firstIsLine);
+}
 
 namespace {
 
@@ -78,14 +101,14 @@ bool PiecesCross(const std::vector<TPoint>& a, const std::vector<TPoint>& b, TPo
             const bool near = LRectsIntersect(ra, PieceRect(b[j], b[j + 1]));
             if (!extendFirst && !near)
                 continue;
-            if (Calc::GetLineSegmentCrossPoint(a[i], a[i + 1], b[j], b[j + 1], x, extendFirst))
+            if (SegmentCross(a[i], a[i + 1], b[j], b[j + 1], x, extendFirst))
                 return true;
             if (!ends || !near)
                 continue;
             const bool atEnd = (i == 0 && ends->aFirst) || (i + 2 == a.size() && ends->aLast)
                 || (j == 0 && ends->bFirst) || (j + 2 == b.size() && ends->bLast);
             TPoint p;
-            if (atEnd && Calc::GetLineCrossPoint(a[i], a[i + 1], b[j], b[j + 1], p)
+            if (atEnd && LineCross(a[i], a[i + 1], b[j], b[j + 1], p)
                 && CheckTouchIntersection(uint32_t(i), uint32_t(j), uint32_t(a.size()), uint32_t(b.size()), a.data(),
                                           b.data(), p)) {
                 x = p;
@@ -173,7 +196,7 @@ bool CheckSelfIntersections(const TZelkObject& A, int32_t& index)
             for (size_t p = 0; p + 1 < flat.size(); ++p)
                 for (size_t k = p + 2; k + 1 < flat.size(); ++k)
                     if (LRectsIntersect(PieceRect(flat[p], flat[p + 1]), PieceRect(flat[k], flat[k + 1]))
-                        && Calc::GetLineSegmentCrossPoint(flat[p], flat[p + 1], flat[k], flat[k + 1], x, false)) {
+                        && SegmentCross(flat[p], flat[p + 1], flat[k], flat[k + 1], x, false)) {
                         index = int32_t(i);
                         return true;
                     }
@@ -209,10 +232,10 @@ bool CheckSelfIntersections(const TZelkObject& A, int32_t& index)
             if (k - p < 2)
                 return false;
             if (k + 1 < n && !hole(p + 1) && !hole(k + 1) && LRectsOverlap(pRect, rects[k])
-                && Calc::GetLineSegmentCrossPoint(P[p], P[p + 1], P[k], P[k + 1], x, false))
+                && SegmentCross(P[p], P[p + 1], P[k], P[k + 1], x, false))
                 return true;
             return lastOfRing(k) && openArea && LRectsOverlap(pRect, PieceRect(P[k], P[0]))
-                && Calc::GetLineSegmentCrossPoint(P[p], P[p + 1], P[k], P[0], x, false);
+                && SegmentCross(P[p], P[p + 1], P[k], P[0], x, false);
         };
         // The pair scan in index order would be quadratic; only pairs whose
         // boxes overlap in x can cross, so a sweep along x finds the same
@@ -609,6 +632,28 @@ bool HoleIn(const TZelkObject& o, uint32_t from, uint32_t to)
     return false;
 }
 
+// Meets no other box.
+constexpr LRect NoBox{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+
+// The box of each segment (none at control points) and their union.
+void SegmentBoxes(const TZelkObject& o, std::vector<LRect>& boxes, LRect& extent)
+{
+    boxes.assign(o.nItem, NoBox);
+    bool any = false;
+    for (uint32_t k = 0; k + 1 < o.nItem; ++k) {
+        if (o.IsBezFlag(k))
+            continue;
+        boxes[k] = SegmentBox(o, k, CurveAt(o, k));
+        if (!any)
+            extent = boxes[k];
+        extent = {std::min(extent.x1, boxes[k].x1), std::min(extent.y1, boxes[k].y1), std::max(extent.x2, boxes[k].x2),
+                  std::max(extent.y2, boxes[k].y2)};
+        any = true;
+    }
+    if (!any)
+        extent = NoBox;
+}
+
 // The items an action at segment k of L inserted: a curve or a straight one.
 uint32_t ActAt(TZelkObject& L, uint32_t l, uint32_t k, TPoint x)
 {
@@ -639,15 +684,35 @@ bool GetLineCrossPoints(TZelkObject& A, TZelkObject& B, uint32_t la, uint32_t lb
         const uint32_t nA = A.nItem, nB = B.nItem;
         std::vector<TPoint> crossings;
         uint32_t inserted = 0;
+        // Only segments whose boxes meet can cross or touch: B's segments that
+        // meet A's extent are the candidates of every row, in index order.
+        std::vector<LRect> boxesA, boxesB;
+        LRect extA{}, extB{};
+        std::vector<uint32_t> candidates;
+        auto rebuild = [&] {
+            SegmentBoxes(A, boxesA, extA);
+            SegmentBoxes(B, boxesB, extB);
+            candidates.clear();
+            for (uint32_t j = 0; j + 1 < B.nItem; ++j)
+                if (!B.IsBezFlag(j) && LRectsIntersect(boxesB[j], extA))
+                    candidates.push_back(j);
+        };
         for (int pass = 0; pass < MaxPasses; ++pass) {
             if (A.nItem < 2 || B.nItem < 2)
                 break;
+            rebuild();
             uint32_t passInserted = 0;
             for (uint32_t i = 0; i + 2 <= A.nItem; ++i) {
-                if (A.IsBezFlag(i))
+                if (A.IsBezFlag(i) || !LRectsIntersect(boxesA[i], extB))
                     continue;
-                for (uint32_t j = 0; j + 2 <= B.nItem && i + 2 <= A.nItem;) {
-                    if (B.IsBezFlag(j)) {
+                size_t c = 0;
+                for (uint32_t j = 0; j + 2 <= B.nItem && i + 2 <= A.nItem && !A.IsBezFlag(i);) {
+                    while (c < candidates.size() && candidates[c] < j)
+                        ++c;
+                    if (c == candidates.size())
+                        break;
+                    j = candidates[c];
+                    if (!LRectsIntersect(boxesA[i], boxesB[j])) {
                         ++j;
                         continue;
                     }
@@ -671,13 +736,14 @@ bool GetLineCrossPoints(TZelkObject& A, TZelkObject& B, uint32_t la, uint32_t lb
                             && LRectsIntersect(SegmentBox(A, i, false), SegmentBox(B, j, true))
                             && LineBezierCrossPoints(A, &B, i, j, x, false, touch);
                     } else if (LRectsIntersect(SegmentBox(A, i, false), SegmentBox(B, j, false))) {
-                        found = Calc::GetLineSegmentCrossPoint(A.Poly[i], A.Poly[i + 1], B.Poly[j], B.Poly[j + 1], x,
+                        found = SegmentCross(A.Poly[i], A.Poly[i + 1], B.Poly[j], B.Poly[j + 1], x,
                                                                false);
-                        if (!found && insert && touch && Calc::GetLineCrossPoint(A.Poly[i], A.Poly[i + 1], B.Poly[j],
+                        if (!found && insert && touch && LineCross(A.Poly[i], A.Poly[i + 1], B.Poly[j],
                                                                                    B.Poly[j + 1], x))
                             found = CheckTouchIntersection(i, j, A.nItem, B.nItem, A.Poly.data(), B.Poly.data(), x);
                     }
                     uint32_t insA = 0, insB = 0;
+                    const uint32_t countA = A.nItem, countB = B.nItem;
                     if (found) {
                         result = true;
                         x = Calc::GetPointWithoutFlags(x);
@@ -701,7 +767,13 @@ bool GetLineCrossPoints(TZelkObject& A, TZelkObject& B, uint32_t la, uint32_t lb
                     if (insA > 0 || insB > 0) {
                         j += insB;
                         i += insA;
+                        rebuild();
+                        c = 0;
                     } else {
+                        if (A.nItem != countA || B.nItem != countB) {
+                            rebuild();
+                            c = 0;
+                        }
                         ++j;
                     }
                 }
@@ -742,7 +814,7 @@ void GetSelfIntersections(TZelkObject& A, uint32_t la)
             for (size_t p = 0; p + 1 < flat.size() && !found; ++p)
                 for (size_t k = p + 2; k + 1 < flat.size() && !found; ++k)
                     found = LRectsIntersect(PieceRect(flat[p], flat[p + 1]), PieceRect(flat[k], flat[k + 1]))
-                        && Calc::GetLineSegmentCrossPoint(flat[p], flat[p + 1], flat[k], flat[k + 1], x, false);
+                        && SegmentCross(flat[p], flat[p + 1], flat[k], flat[k + 1], x, false);
             if (!found)
                 continue;
             uint32_t s = i;
@@ -763,6 +835,9 @@ void GetSelfIntersections(TZelkObject& A, uint32_t la)
                 break;
             }
             uint32_t passInserted = 0;
+            std::vector<LRect> boxes;
+            LRect extent;
+            SegmentBoxes(A, boxes, extent);
             for (uint32_t i = 0; i + 3 <= A.nItem; ++i) {
                 if (A.IsBezFlag(i))
                     continue;
@@ -771,7 +846,8 @@ void GetSelfIntersections(TZelkObject& A, uint32_t la)
                 if (closed && (i == 0 || i + 2 == n))
                     continue;
                 for (uint32_t k = i + 1; k + 2 <= A.nItem && i + 3 <= A.nItem;) {
-                    if (A.IsBezFlag(k)) {
+                    // Segments apart cannot cross, nor share a vertex.
+                    if (A.IsBezFlag(k) || !LRectsIntersect(boxes[i], boxes[k])) {
                         ++k;
                         continue;
                     }
@@ -799,7 +875,7 @@ void GetSelfIntersections(TZelkObject& A, uint32_t la)
                     } else {
                         found = !A.IsHoleFlag(i + 1) && !A.IsHoleFlag(k + 1)
                             && LRectsIntersect(SegmentBox(A, i, false), SegmentBox(A, k, false))
-                            && Calc::GetLineSegmentCrossPoint(A.Poly[i], A.Poly[i + 1], A.Poly[k], A.Poly[k + 1], x,
+                            && SegmentCross(A.Poly[i], A.Poly[i + 1], A.Poly[k], A.Poly[k + 1], x,
                                                               false);
                     }
                     if (!found) {
@@ -821,6 +897,8 @@ void GetSelfIntersections(TZelkObject& A, uint32_t la)
                     } else {
                         k += 1 + d;
                     }
+                    if (A.nItem != before || d > 0 || e > 0)
+                        SegmentBoxes(A, boxes, extent);
                 }
             }
             if (passInserted == 0)

@@ -34,6 +34,11 @@ bool LineBezierCrossPoints(const TZelkObject& A, const TZelkObject* B, uint32_t 
 bool CheckTouchIntersection(uint32_t i, uint32_t j, uint32_t na, uint32_t nb, const TPoint* a, const TPoint* b,
                             TPoint& x);
 
+// The plane's crossings, without the fault report nearly parallel lines give
+// when they meet beyond the coordinate range: such lines do not cross here.
+bool LineCross(TPoint p1, TPoint p2, TPoint p3, TPoint p4, TPoint& x);
+bool SegmentCross(TPoint p1, TPoint p2, TPoint p3, TPoint p4, TPoint& x, bool firstIsLine);
+
 // True at the first self-crossing; index: the first segment of the pair, -1 none.
 bool CheckSelfIntersections(const TZelkObject& A, int32_t& index);
 bool IsSelfIntersecting(const TZelkObject& A);

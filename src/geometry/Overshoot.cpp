@@ -131,7 +131,7 @@ void FindUndershootPoint(TZelkObject& A, const TZelkObject& B, uint32_t k, bool 
             A.DeleteItem(n);
         }
     } else {
-        hit = Calc::GetLineSegmentCrossPoint(end, ext, B.Poly[k], B.Poly[k + 1], x, true);
+        hit = Intersection::SegmentCross(end, ext, B.Poly[k], B.Poly[k + 1], x, true);
     }
     if (!hit)
         return;
@@ -331,7 +331,7 @@ bool CheckUndershoot(const TZelkObject& A, const TZelkObject& B, TOvershootType 
         TPoint x;
         auto free = [&](TPoint bEnd, TPoint bNext) {
             return !Calc::IsPointWithinDistance(P, bEnd, JointDistance)
-                && !Calc::GetLineSegmentCrossPoint(P, Q, bEnd, bNext, x, false);
+                && !Intersection::SegmentCross(P, Q, bEnd, bNext, x, false);
         };
         // Both ends of B: an end of A at one of B's ends is a joint, not a gap.
         return free(B.Poly[0], B.Poly[1]) && free(B.Poly[m - 1], B.Poly[m - 2]);

@@ -132,6 +132,18 @@ TEST(IntersectionTouch, TheSegmentFindersTouchOnlyWhenAsked)
     EXPECT_TRUE(Intersection::BezierLineCrossPoints(curve, &line, 0, 0, x, true));
 }
 
+TEST(IntersectionTouch, NearlyParallelLinesMeetingOutOfRangeDoNotCross)
+{
+    ZelkTest::ResetBoxes();
+    const TPoint a0{0, 0}, a1{1 << 29, 0}, b0{0, 2560}, b1{1 << 29, 2816};
+    TPoint x;
+    EXPECT_FALSE(Intersection::LineCross(a0, a1, b0, b1, x));
+    EXPECT_FALSE(Intersection::SegmentCross(a0, a1, b0, b1, x, true));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_TRUE(Intersection::LineCross(a0, a1, b0, {1 << 29, -2560}, x));
+    EXPECT_EQ(x, (TPoint{1 << 28, 0}));
+}
+
 QJsonObject Crossings()
 {
     QFile f(ZelkTest::FixturesFolder() + QStringLiteral("/geometry/crossings.json"));
