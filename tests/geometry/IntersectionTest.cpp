@@ -144,6 +144,36 @@ TEST(IntersectionTouch, NearlyParallelLinesMeetingOutOfRangeDoNotCross)
     EXPECT_EQ(x, (TPoint{1 << 28, 0}));
 }
 
+TEST(IntersectionCleanUp, NearDuplicatesLeftByInsertionMerge)
+{
+    // A vertex inserted at the crossing X = (5, 0) mm beside one 0.02 mm away.
+    const TPoint X = U(500, 0);
+    struct Case {
+        const char* what;
+        std::vector<TPoint> line;
+        uint32_t inserted;
+        std::vector<TPoint> want;
+    };
+    const Case cases[] = {
+        {"the crossing keeps its place, the neighbour goes", {U(0, 0), X, U(502, 0), U(900, 0)}, 1,
+         {U(0, 0), X, U(900, 0)}},
+        {"a vertex before the crossing goes", {U(0, 0), U(498, 0), X, U(900, 0)}, 1, {U(0, 0), X, U(900, 0)}},
+        {"an exact duplicate goes", {U(0, 0), X, X, U(900, 0)}, 1, {U(0, 0), X, U(900, 0)}},
+        {"0.04 mm apart both stay", {U(0, 0), X, U(504, 0), U(900, 0)}, 1, {U(0, 0), X, U(504, 0), U(900, 0)}},
+        {"nothing inserted, nothing merged", {U(0, 0), X, U(502, 0), U(900, 0)}, 0,
+         {U(0, 0), X, U(502, 0), U(900, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TZelkObject o;
+        o.Init(-1, otLine, 0, 0);
+        for (const TPoint& p : c.line)
+            o.AddPoint(p);
+        Intersection::CleanUp(o, {X}, c.inserted);
+        EXPECT_EQ(std::vector<TPoint>(o.Poly.begin(), o.Poly.begin() + o.nItem), c.want);
+    }
+}
+
 QJsonObject Crossings()
 {
     QFile f(ZelkTest::FixturesFolder() + QStringLiteral("/geometry/crossings.json"));

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QRadioButton>
 
+#include "document/LongWork.h"
 #include "document/Undo.h"
 #include "geometry/Intersection.h"
 #include "geometry/ui/IntersectionDlg.h"
@@ -189,6 +190,25 @@ TEST_F(InsertIntersections, TwoMeetingEndsAreNoCrossingButAThirdEndIs)
     Run(2, 0, true);
     ASSERT_EQ(PointObjects().size(), 1u);
     EXPECT_EQ(Pure(Stored(PointObjects()[0]).Poly[0]), At(5, 5));
+}
+
+TEST_F(InsertIntersections, EscapeStopsAfterTheRowAndKeepsWhatWasDone)
+{
+    // Row 0 is a with b, then Escape: c and d are never crossed.
+    const uint32_t a = Line({At(0, 0), At(10, 10)}), b = Line({At(0, 10), At(10, 0)});
+    const uint32_t c = Line({At(20, 0), At(30, 10)}), d = Line({At(20, 10), At(30, 0)});
+    Select({a, b, c, d});
+    auto& hooks = LongWork::Hooks();
+    const auto saved = hooks.TestAbort;
+    hooks.TestAbort = [] { UserAbort = true; };
+    Run(0, 0, true);
+    hooks.TestAbort = saved;
+    UserAbort = false;
+    EXPECT_EQ(Points(a).size(), 3u);
+    EXPECT_EQ(Points(b).size(), 3u);
+    EXPECT_EQ(Points(c).size(), 2u);
+    EXPECT_EQ(Selected(), (std::vector<uint32_t>{a, b, c, d}));
+    EXPECT_TRUE(Undo::UndoEnabled);
 }
 
 TEST_F(InsertIntersections, ACrossingOnACurveSplitsIt)
