@@ -2,6 +2,7 @@
 #include "geometry/ui/IntersectionDlg.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -78,8 +79,12 @@ TIntersectionDlg::TIntersectionDlg(QWidget* parent) : TOForm(parent), FormLoader
     buttons->addWidget(CancelBtn);
     buttons->addWidget(HelpBtn);
     all->addLayout(buttons);
-    for (QRadioButton* r : {InsertVertexRb, CutLineRb, AddPointObjectRb})
+    // The action is one choice of three wherever the buttons sit.
+    auto* actions = new QButtonGroup(this);
+    for (QRadioButton* r : {InsertVertexRb, CutLineRb, AddPointObjectRb}) {
+        actions->addButton(r);
         QObject::connect(r, &QRadioButton::toggled, this, [this] { EnableOptionControls(); });
+    }
     QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
     QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
