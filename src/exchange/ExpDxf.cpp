@@ -266,13 +266,15 @@ void TDxfWriter::WriteHeader() {
     if (Options.ExportAsSplines) {
         Pair("  9", "$ACADVER");
         Pair("  1", "AC1015");
-        Pair("  9", "$HANDSEED");
-        Ln("  5");
-        GraphSys::FlushGraphOutput();
-        HandSeedPos = VectorExport::OutputFile->fPos();
-        // Eight digits, patched at the end: the seed lies above every handle written.
-        Ln("00000000");
     }
+    // Both forms: a reader numbers the entities that carry no handle from
+    // the seed, so it must lie above every handle the file holds.
+    Pair("  9", "$HANDSEED");
+    Ln("  5");
+    GraphSys::FlushGraphOutput();
+    HandSeedPos = VectorExport::OutputFile->fPos();
+    // Eight digits, patched at the end.
+    Ln("00000000");
     Pair("  9", "$EXTNAMES");
     Pair("290", "     1");
     Pair("  9", "$EXTMIN");
@@ -379,16 +381,16 @@ void TDxfWriter::WriteEnd() {
     if (Options.ExportAsSplines) {
         const QString& t = ExpDxfResources::DxfEndMemo();
         GraphSys::GraphWriteLn(t.left(t.size() - 2));
-        GraphSys::FlushGraphOutput();
-        const QByteArray seed = QByteArray::number(uint32_t(HandleCounter), 16).toUpper().rightJustified(8, '0');
-        TFileClass& f = *VectorExport::OutputFile;
-        const uint32_t end = f.fPos();
-        f.fSeek(HandSeedPos);
-        f.fWrite(seed.constData(), uint32_t(seed.size()));
-        f.fSeek(end);
     } else {
         Pair("  0", "EOF");
     }
+    GraphSys::FlushGraphOutput();
+    const QByteArray seed = QByteArray::number(uint32_t(HandleCounter), 16).toUpper().rightJustified(8, '0');
+    TFileClass& f = *VectorExport::OutputFile;
+    const uint32_t end = f.fPos();
+    f.fSeek(HandSeedPos);
+    f.fWrite(seed.constData(), uint32_t(seed.size()));
+    f.fSeek(end);
 }
 
 void TDxfWriter::WriteDocument(TRenderDocument& D) {

@@ -21,13 +21,14 @@ using namespace VectorExportTest;
 
 namespace {
 
-// Reads the file with ezdxf, audits it and lists the model-space entities.
+// Reads the file with ezdxf, audits it (a repair counts as an error) and
+// lists the model-space entities.
 const char* const EzdxfScript = R"(
 import sys, json, ezdxf
 def read(name):
     doc = ezdxf.readfile(name)
     a = doc.audit()
-    out = {"errors": [str(e.message) for e in a.errors], "entities": [],
+    out = {"errors": [str(e.message) for e in a.errors] + ["fix: " + str(f.message) for f in a.fixes], "entities": [],
            "layers": [l.dxf.name for l in doc.layers]}
     for e in doc.modelspace():
         d = {"type": e.dxftype(), "layer": e.dxf.layer}
@@ -214,7 +215,8 @@ TEST_F(DxfExportTest, EmptyMapInBothForms) {
         const QByteArray bytes = ReadAll(File);
         EXPECT_TRUE(bytes.contains("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n"));
         if (!splines) {
-            EXPECT_TRUE(bytes.startsWith("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$EXTNAMES\r\n290\r\n     1\r\n"));
+            EXPECT_TRUE(bytes.startsWith("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$HANDSEED\r\n  5\r\n"));
+            EXPECT_TRUE(bytes.contains("\r\n  9\r\n$EXTNAMES\r\n290\r\n     1\r\n"));
             EXPECT_TRUE(bytes.endsWith("  0\r\nEOF\r\n"));
             return;
         }
@@ -525,8 +527,8 @@ TEST(DxfColours, NearestIndex) {
     EXPECT_EQ(ExpDxf::AttachmentPoint(12), 7);
 }
 
-// Handles are unique and the seed lies above the last; ogrinfo reads the
-// plain file's geometry.
+// Handles are unique and the seed lies above the last in both forms;
+// ogrinfo reads the plain file's geometry.
 TEST_F(DxfExportTest, HandlesUniqueAndOgrReadsPlainFile) {
     Symbol(stLineSym, 2000);
     Symbol(stAreaSym, 3000);
@@ -548,11 +550,9 @@ TEST_F(DxfExportTest, HandlesUniqueAndOgrReadsPlainFile) {
                 last = std::max(last, h);
             }
         EXPECT_GE(handles.size(), splines ? 10 : 7);
-        if (splines) {
-            const int seed = int(l.indexOf(QStringLiteral("$HANDSEED")));
-            ASSERT_GT(seed, 0);
-            EXPECT_GT(l[seed + 2].toInt(nullptr, 16), last);
-        }
+        const int seed = int(l.indexOf(QStringLiteral("$HANDSEED")));
+        ASSERT_GT(seed, 0);
+        EXPECT_GT(l[seed + 2].toInt(nullptr, 16), last);
     }
     if (!Have("ogrinfo"))
         GTEST_SKIP() << "ogrinfo is not installed";
@@ -564,6 +564,21 @@ TEST_F(DxfExportTest, HandlesUniqueAndOgrReadsPlainFile) {
     EXPECT_TRUE(out.contains("Feature Count: 10")) << out.constData();
     EXPECT_TRUE(out.contains("LINESTRING (0 0,0 10)")) << out.constData();
     EXPECT_TRUE(out.contains("POLYGON ((0 20,1 20,1 21,0 20))")) << out.constData();
+}
+
+// Entities without handles come before the first hatch: a reader that
+// numbers them from the seed must not reach a handle written later, or it
+// loses entities.
+TEST_F(DxfExportTest, ManyEntitiesReadBackWhole) {
+    if (!HaveEzdxf())
+        GTEST_SKIP() << "ezdxf is not installed";
+    Symbol(stLineSym, 2000);
+    Symbol(stAreaSym, 3000);
+    for (int i = 0; i < 40; ++i)
+        Object(2000, otLine, {Xy(i, 0), Xy(i, 5), Xy(i, 10)});
+    for (int i = 0; i < 10; ++i)
+        Object(3000, otArea, {Xy(i, 20), Xy(i + 1, 20), Xy(i + 1, 21), Xy(i, 20)});
+    BothForms([](const QJsonObject& r, bool) { EXPECT_EQ(Entities(r).size(), 50); });
 }
 
 // Escape: the message, the old file as it was and no temporary file.
