@@ -301,14 +301,24 @@ bool TDxfWriter::Wanted(TRenderDocument& D, const TRenderEntry& e, const TRender
     return true;
 }
 
+// CAD programs refuse a layer name with one of these characters (readers
+// put its entities on layer "0"), and a line break would split the value line.
+QString ValidLayerName(QString name) {
+    static const QString forbidden = QStringLiteral("<>/\\\":;?*|,=`");
+    for (QChar& c : name)
+        if (c.unicode() < 32 || forbidden.contains(c))
+            c = QLatin1Char('_');
+    return name;
+}
+
 QString TDxfWriter::LayerOf(const TRenderSymbol& s) const {
     QString name;
     if (CrtFile::LayerNameOf(s.SymNum, name))
-        return name;
+        return ValidLayerName(name);
     name = QString::number(s.SymNum);
     if (Options.AddSymbolDescription && s.Record)
         name += QLatin1Char(' ') + static_cast<const TBaseSym*>(s.Record)->GetDescription();
-    return name;
+    return ValidLayerName(name);
 }
 
 void TDxfWriter::CollectLayers(TRenderDocument& D) {

@@ -460,14 +460,14 @@ TEST_F(DxfExportTest, TextPointSymbolInObjectColour) {
     EXPECT_EQ(Type(Entity(r, 1)), QStringLiteral("HATCH"));
 }
 
-// Layer names: the number, with the description on request, a
-// cross-reference entry before both; every layer declared in both forms;
-// only the selected symbol's objects on request.
+// Layer names: the number, with the description on request (characters a
+// layer name cannot hold as "_"), a cross-reference entry before both; every
+// layer declared in both forms; only the selected symbol's objects on request.
 TEST_F(DxfExportTest, LayerNamesAndSelection) {
     if (!HaveEzdxf())
         GTEST_SKIP() << "ezdxf is not installed";
     TBaseSym& contour = Symbol(stLineSym, 101000, "Contour");
-    Symbol(stLineSym, 102000, "Index contour");
+    Symbol(stLineSym, 102000, "Index/contour: 5 m");
     Object(101000, otLine, {Xy(0, 0), Xy(10, 0)});
     Object(102000, otLine, {Xy(0, 5), Xy(10, 5)});
     auto layers = [](const QJsonObject& r) {
@@ -501,8 +501,8 @@ TEST_F(DxfExportTest, LayerNamesAndSelection) {
         EXPECT_EQ(layers(r), (QStringList{QStringLiteral("101000"), QStringLiteral("102000")}));
     }, files);
     ASSERT_EQ(r.size(), 3u);
-    EXPECT_EQ(layers(r[0]), (QStringList{QStringLiteral("101000 Contour"), QStringLiteral("102000 Index contour")}));
-    EXPECT_EQ(layers(r[1]), (QStringList{QStringLiteral("HOEHENLINIE"), QStringLiteral("102000 Index contour")}));
+    EXPECT_EQ(layers(r[0]), (QStringList{QStringLiteral("101000 Contour"), QStringLiteral("102000 Index_contour_ 5 m")}));
+    EXPECT_EQ(layers(r[1]), (QStringList{QStringLiteral("HOEHENLINIE"), QStringLiteral("102000 Index_contour_ 5 m")}));
     EXPECT_EQ(layers(r[2]), QStringList{QStringLiteral("HOEHENLINIE")});
     EXPECT_TRUE(r[1].value(QStringLiteral("layers")).toArray().contains(QStringLiteral("HOEHENLINIE")));
     for (const QJsonObject& x : r)
