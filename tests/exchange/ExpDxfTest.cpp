@@ -436,12 +436,14 @@ TEST_F(DxfExportTest, TextLinesAndLineTexts) {
 }
 
 // The point symbol of a text symbol comes from the drawing layer, in the
-// text object's colour: a dot of the brown point symbol on a black text.
+// text object's colour: a dot of the brown point symbol on a cyan text.
 TEST_F(DxfExportTest, TextPointSymbolInObjectColour) {
+    Doc.Colors << QStringLiteral("Cyan\tn3\tc100\tm0\ty0\tk0");
     Symbol(stPointSym, 9000, "", {ZelkTest::TSymbolElement{4, 2, 0, 100, {TPoint{0, 0}}}});
     auto& text = static_cast<TTextSym&>(Symbol(stTextSym, 4000));
     text.PointSymOn = 1;
     text.PointSymNumber = 9000;
+    Doc.Symbols[4000].Colors = {3};
     Object(4000, otUnformattedText, {Xy(10, 10)}, "Hut");
     Job.Options.ExportAsSplines = true;
     ASSERT_TRUE(Export());
@@ -450,7 +452,7 @@ TEST_F(DxfExportTest, TextPointSymbolInObjectColour) {
     ASSERT_GT(hatch, 0);
     EXPECT_EQ(l[hatch + 6], QStringLiteral("4000"));
     EXPECT_EQ(l[hatch + 7], QStringLiteral(" 62"));
-    EXPECT_EQ(l[hatch + 8], QStringLiteral("    7"));
+    EXPECT_EQ(l[hatch + 8], QStringLiteral("    4"));
     EXPECT_GT(l.indexOf(QStringLiteral("MTEXT")), 0);
     if (!HaveEzdxf())
         return;
