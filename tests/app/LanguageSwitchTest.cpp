@@ -83,9 +83,11 @@ protected:
         ZelkTest::ResetBoxes();
         // The rest of the program's folder as it is: pictures, cursors, System.
         const QDir data(Platform::ProgramDataFolder());
-        for (const QString& entry : data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (entry != QLatin1String("Languages"))
+        for (const QString& entry : data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry != QLatin1String("Languages")) {
                 ASSERT_TRUE(QFile::link(data.filePath(entry), Folder.File(entry)));
+            }
+        }
         QDir().mkpath(Folder.File(QStringLiteral("Languages")));
         ASSERT_TRUE(QFile::copy(Platform::LanguagesFolder() + QStringLiteral("/English.ini"),
                                 Folder.File(QStringLiteral("Languages/English.ini"))));
