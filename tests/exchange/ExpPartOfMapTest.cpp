@@ -306,13 +306,16 @@ TEST_F(PartOfMapExport, AnAxisParallelAreaObjectCutsAlongItsSides) {
     // does not turn with the map, or rounded.
     auto* rectSym = static_cast<TRectSym*>(Kmd->Symbols->SymList.GetSym(Kmd->Symbols->SymList.GetSymbolIndexBySymbolNumber(701000)));
     ASSERT_NE(rectSym, nullptr);
-    struct Case { int16_t ang; uint8_t flags; int16_t radius; bool rectangle; };
-    for (const Case& c : {Case{0, 0, 0, true}, Case{450, 0, 0, false}, Case{450, 1, 0, true}, Case{0, 0, 50, false}}) {
-        SCOPED_TRACE(testing::Message() << c.ang << " " << int(c.flags) << " " << c.radius);
+    // One turned with the map has turned corners: its extent is no boundary.
+    struct Case { int16_t ang; uint8_t flags; int16_t radius; bool turnedCorners; bool rectangle; };
+    const std::vector<TPoint> turned = {P(10, 0), P(20, 10), P(10, 20), P(0, 10)};
+    for (const Case& c : {Case{0, 0, 0, false, true}, Case{450, 0, 0, false, false}, Case{450, 1, 0, false, true},
+                          Case{0, 0, 50, false, false}, Case{450, 1, 0, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.ang << " " << int(c.flags) << " " << c.radius << " " << c.turnedCorners);
         rectSym->Flags = c.flags;
         rectSym->Radius = c.radius;
         LMain.Init(701000, otRectangle, 0, c.ang);
-        for (TPoint p : Box(0, 0, 20, 20))
+        for (TPoint p : c.turnedCorners ? turned : Box(0, 0, 20, 20))
             LMain.AddPoint(p);
         ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
         ObjectIteration::SelectSingleObject(Kmd->nIndex);
