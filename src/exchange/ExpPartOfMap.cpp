@@ -244,6 +244,7 @@ bool ExportPartOfMap(TKmd& kmd, const QString& fileName, const TBoundary& b, con
         return false;
     }
     bool complete = false;
+    QString error;
     try {
         LongWork::ShowProgressOnStatusBar(s_ExportPartOfMap, s_ObjExported, int(kmd.nIndex), 1000, false);
         const LRect window = PartOfMapRectangle;
@@ -268,8 +269,11 @@ bool ExportPartOfMap(TKmd& kmd, const QString& fileName, const TBoundary& b, con
                    && MapSubsetWriter::SaveSubsetSymbols(true, false)
                    && MapSubsetWriter::SaveSubsetParameterStrings(false, false);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TExpPartOfMapDlg.ExportPartOfMap"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
+        error = QString::fromUtf8(e.what());
     }
+    // An exception left the file incomplete though the writer has not failed.
+    if (!complete && !MapSubsetWriter::HasFailed())
+        MapSubsetWriter::AbandonSubsetFile(error);
     const QString reason = MapSubsetWriter::FailureReason();
     // An incomplete file is not put in place: the writer deletes it.
     const bool placed = MapSubsetWriter::CloseSubsetFile() && complete;

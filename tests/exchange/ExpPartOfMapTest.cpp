@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <stdexcept>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +16,7 @@
 
 #include "course/Cs.h"
 #include "document/Index.h"
+#include "document/LongWork.h"
 #include "document/MapSubsetWriter.h"
 #include "document/ObjectIteration.h"
 #include "document/SubsetTestSupport.h"
@@ -362,6 +365,31 @@ TEST_F(PartOfMapExport, AFailedWritingEndsWithAMessageAndLeavesNoFile) {
     EXPECT_FALSE(ExportObjectsBySymbol::ExportObjects(*Kmd, target, true));
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_FALSE(ShownBoxes().empty());
+}
+
+TEST_F(PartOfMapExport, AnExceptionInTheObjectLoopLeavesNoFile) {
+    Append(103000, otArea, Box(1, 1, 5, 5), 1);
+    ExpGlobal::PartOfMapRectangle = LRect{0, 0, 20 * Mm, 20 * Mm};
+    const QString target = Folder.File(QStringLiteral("thrown.kmd"));
+    struct TRestore {
+        LongWork::THooks Saved = LongWork::Hooks();
+        ~TRestore() { LongWork::Hooks() = Saved; }
+    } restore;
+    LongWork::Hooks().Progress = [](int, int) { throw std::runtime_error("progress display gone"); };
+    ExpPartOfMap::TBoundary b;
+    ExpPartOfMap::RectangleBoundary(*Kmd, b);
+    const std::function<bool()> exports[] = {
+        [&] { return ExpPartOfMap::ExportPartOfMap(*Kmd, target, b, {}); },
+        [&] { return ExportObjectsBySymbol::ExportObjects(*Kmd, target, true); },
+    };
+    for (const auto& run : exports) {
+        ResetBoxes();
+        EXPECT_FALSE(run());
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(Kmd->RecentDocsList.Count(), 0);
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_TRUE(ShownBoxes()[0].Request.Text.contains(QStringLiteral("progress display gone")));
+    }
 }
 
 TEST_F(PartOfMapExport, ObjectsBySymbolsOrSelectionGoWholeWithoutCourses) {
