@@ -247,6 +247,29 @@ TEST_F(PartOfMapExport, TheRectangleCutsAreasLinesAndKeepsTextsAndPointsByTheIns
     EXPECT_EQ(recent.back(), target);
 }
 
+TEST_F(PartOfMapExport, DatabaseLinksGoAlongOnlyWhenKept) {
+    Append(103000, otArea, Box(-5, -5, 5, 5), 1);
+    Append(501000, otPoint, {P(1, 1)}, 2);
+    for (const uint32_t l : {1u, 2u}) {
+        Kmd->GetObject(l, LMain, false);
+        LMain.DatabaseString = QStringLiteral("Trees\t42");
+        Kmd->SaveObject(l, false, false);
+    }
+    ExpGlobal::PartOfMapRectangle = LRect{0, 0, 20 * Mm, 20 * Mm};
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links);
+        ExpPartOfMap::TSettings s;
+        s.DatabaseLinks = links;
+        const QString target = Folder.File(links ? QStringLiteral("links.kmd") : QStringLiteral("nolinks.kmd"));
+        ASSERT_TRUE(ExpPartOfMap::Run(*Kmd, s, [&](QString& f) { f = target; return true; }));
+        EXPECT_EQ(GetBoolField(Kmd->ExportPartOfMapPar, QLatin1Char('l'), !links), links);
+        const std::vector<TRead> got = ReadBack(target);
+        ASSERT_EQ(got.size(), 2u);
+        for (const TRead& r : got)
+            EXPECT_EQ(r.Db, links ? QStringLiteral("Trees\t42") : QString()) << "object " << r.Tag;
+    }
+}
+
 TEST_F(PartOfMapExport, ARotatedObjectBoundaryCutsWithTheGeneralCropAndMayComeAlong) {
     // A square turned by 45°, as an area of the area symbol, stored clockwise.
     const std::vector<TPoint> diamond = {P(10, 0), P(0, 10), P(10, 20), P(20, 10), P(10, 0)};
