@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +18,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "app/HintFm.h"
 #include "app/MenuState.h"
 #include "document/CropObjects.h"
 #include "exchange/ExpGlobal.h"
@@ -592,6 +595,31 @@ TEST_F(CropWindow, PresetsEnablingAndTheWorkModeItGivesBack)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(CropObjects::objectsToCropList.empty());
     EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
+}
+
+TEST_F(CropWindow, TheHintButtonShowsTheCropPicture)
+{
+    ZelkTest::TTempFolder folder;
+    const QString images = folder.File(QStringLiteral("HelpImages"));
+    ASSERT_TRUE(QDir().mkpath(images));
+    // A 1 × 1 GIF.
+    const QByteArray gif = QByteArray::fromHex("474946383961010001008000000000" "00ffffff21f90401000000002c0000"
+                                               "0000010001000002024401003b");
+    QFile f(images + QStringLiteral("/11-CropObjects.gif"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(gif);
+    f.close();
+    AddObject(CurrentKmd, otLine, {P(-10, 5), P(30, 5)});
+    TCropObjectsDlg& dlg = CropObjectsDlg();
+    dlg.Command();
+    ASSERT_TRUE(dlg.isVisible());
+    ASSERT_TRUE(dlg.DuplicateHintBtn->isEnabled());
+    qputenv("ZELK_DATA_DIR", QFile::encodeName(folder.Path()));
+    dlg.DuplicateHintBtn->click();
+    qunsetenv("ZELK_DATA_DIR");
+    EXPECT_TRUE(HintFm().isVisible());
+    EXPECT_TRUE(HintFm().ShownFile().endsWith(QStringLiteral("/11-CropObjects.gif")));
+    HintFm().hide();
 }
 
 }
