@@ -409,6 +409,49 @@ TEST_F(Crop, TheSelectedSymbolsComeDownToTheCurrentOne)
     }
 }
 
+TEST_F(Crop, ARectangleObjectTurnedWithTheMapCutsByItsOutline)
+{
+    auto* rect = static_cast<PRectSym>(NewSymbolRecord(stRectSym));
+    rect->SymNum = 701000;
+    rect->Radius = 0;
+    rect->Flags = 1;   // turns with the map
+    Symbols::CheckSymbol(rect);
+    ASSERT_EQ(Symbols::AppendSymbol(CurrentKmd, rect), 701000);
+    struct Case {
+        const char* what;
+        int16_t angle;
+        std::vector<TPoint> corners;
+        double pieceArea;
+    };
+    const Case cases[] = {
+        {"upright", 0, {P(0, 0), P(20, 0), P(20, 20), P(0, 20)}, 100},
+        // The corners turned by 45°: cut along its extent it would keep 100 mm².
+        {"turned", 450, {P(10, 0), P(20, 10), P(10, 20), P(0, 10)}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LMain.Init(701000, otRectangle, 0, c.angle);
+        for (const TPoint p : c.corners)
+            LMain.AddPoint(p);
+        ASSERT_TRUE(CurrentKmd->AppendObject(0, 0, isNormal, true, true));
+        const uint32_t cutter = CurrentKmd->nIndex;
+        const uint32_t area = AddObject(CurrentKmd, otArea, Square(10, 10, 30, 30));
+        const uint32_t before = CurrentKmd->nIndex;
+        CropObjects::cuttingObjectIndex = cutter;
+        CropObjects::objectsToCropList = {area};
+        CropObjects::TCropSettings s;
+        s.UseCroppingRectangle = false;
+        s.ObjectSet = CropObjects::osOnlyChosenObjects;
+        Run(s);
+        const std::vector<uint32_t> pieces = LiveAbove(before);
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_NEAR(AreaMm2(pieces[0]), c.pieceArea, 0.01);
+        EXPECT_TRUE(Alive(cutter));
+        for (const uint32_t l : LiveAbove(0))
+            CurrentKmd->DeleteObject(l);
+    }
+}
+
 TEST_F(Crop, AnObjectWhosePiecesCannotBeStoredStaysAndIsReported)
 {
     const uint32_t a = AddObject(CurrentKmd, otLine, {P(-10, 5), P(30, 5)});
