@@ -3,6 +3,7 @@
 #include "window/Work.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -202,7 +203,18 @@ bool TWorkWin::focusNextPrevChild(bool) { return false; }
 
 // --- Document window ---
 
+namespace {
+// The document windows whose destructor has not begun: the area may announce
+// another window's activation while one is being destroyed, when the pointer
+// to it is not yet cleared.
+std::unordered_set<const TMdiChild*>& LiveChildren() {
+    static std::unordered_set<const TMdiChild*> live;
+    return live;
+}
+}
+
 TMdiChild::TMdiChild(TKmd* kmd, QWidget* parent) : QMdiSubWindow(parent), MdiKmd(kmd) {
+    LiveChildren().insert(this);
     setAttribute(Qt::WA_DeleteOnClose);
     Act = TAct{};
     Act.Form = this;
@@ -243,6 +255,7 @@ TMdiChild::TMdiChild(TKmd* kmd, QWidget* parent) : QMdiSubWindow(parent), MdiKmd
 }
 
 TMdiChild::~TMdiChild() {
+    LiveChildren().erase(this);
     if (Job) {
         Job.reset();
         Painting = false;
@@ -459,7 +472,7 @@ bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
             area->setProperty("zelkWork", true);
             auto last = std::make_shared<QPointer<TMdiChild>>();
             QObject::connect(area, &QMdiArea::subWindowActivated, area, [last](QMdiSubWindow* w) {
-                if (*last && *last != w)
+                if (*last && *last != w && LiveChildren().count(last->data()))
                     (*last)->FormDeactivate();
                 *last = dynamic_cast<TMdiChild*>(w);
                 if (*last)
