@@ -294,12 +294,11 @@ void ShowMustBetweenMessage(const QLabel* label, QWidget* control, double min, d
 // ---- Fillers and selectors ----
 
 void SetScale(QComboBox* box, double scale) {
-    if (!MapIsOpen || !CurrentKmd || !CurrentKmd->ScaleCs)
-        return;
     try {
         std::vector<int32_t> scales = {100,  250,  500,  750,   1000,  2000,  2500, 3000,
                                        4000, 5000, 7500, 10000, 12500, 15000, 20000};
-        const double mapScale = std::nearbyint(CurrentKmd->ScaleCs->MapScale);
+        // The current map's scale; dialogs set up before a map is open get the default record's.
+        const double mapScale = std::nearbyint(CurrentScaleCs().MapScale);
         const int32_t s = mapScale > 2e9 ? INT32_MAX : mapScale < -2e9 ? INT32_MIN : int32_t(mapScale);
         const auto at = std::lower_bound(scales.begin(), scales.end(), s);
         if (at != scales.end() && s < *at) {

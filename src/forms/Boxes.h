@@ -70,7 +70,7 @@ void ShowMustBetweenMessage(const QLabel* label, QWidget* control, double min, d
 // ---- Fillers and selectors ----
 
 // The 15 common scales with the document's own in its sorted place (the
-// largest then falls off); the text shows the given scale. Only while a map is open.
+// largest then falls off); the text shows the given scale.
 void SetScale(QComboBox* box, double scale);
 // Horizontal scroll extent: the widest item + 30 pixels.
 void SetListBoxHorScrollbar(QListWidget* list);

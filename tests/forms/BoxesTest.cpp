@@ -316,10 +316,6 @@ TEST_F(BoxesOnMap, SetScaleInsertsTheMapScale) {
         EXPECT_EQ(items.join(u' '), c.items ? QString::fromLatin1(c.items) : standard);
         EXPECT_EQ(box.currentText(), QStringLiteral("12,346"));
     }
-    MapIsOpen = false;
-    QComboBox box;
-    SetScale(&box, 1000);
-    EXPECT_EQ(box.count(), 0);
 }
 
 TEST_F(BoxesOnMap, ColoursFillTheirBoxAndDrawInTheirColour) {
