@@ -1,5 +1,6 @@
 #include "foundation/TextFileReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -15,22 +16,34 @@ void Report(const char* where, const QString& message) {
 QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // Lines end at CR, LF or CR LF; an end at the very end adds no empty line.
-void SplitLines(const QString& text, QStringList& list) {
+// Each line is decoded on its own, straight from the block's bytes.
+void SplitLines(const char* bytes, qsizetype length, QStringList& list) {
     list.clear();
-    const QChar* data = text.constData();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c != u'\r' && c != u'\n')
-            continue;
-        list.append(QString(data + start, i - start));
-        if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    list.reserve(qsizetype(std::count(bytes, bytes + length, '\n')) + 1);
+    const bool latin1 = AnsiCodePage::DecodesAsLatin1(bytes, length);
+    auto add = [&](const char* from, const char* to) {
+        list.append(latin1 ? QString::fromLatin1(from, to - from) : AnsiCodePage::ToUnicode(from, to - from));
+    };
+    const char* p = bytes;
+    const char* const end = bytes + length;
+    const char* nl = nullptr;   // the next LF at or after p, or end
+    while (p < end) {
+        // Found once per LF, so lines ending in CR alone cost no rescans.
+        if (!nl || nl < p) {
+            const void* lf = std::memchr(p, '\n', size_t(end - p));
+            nl = lf ? static_cast<const char*>(lf) : end;
+        }
+        const void* cr = std::memchr(p, '\r', size_t(nl - p));
+        if (cr) {
+            add(p, static_cast<const char*>(cr));
+            p = static_cast<const char*>(cr) + 1;
+            if (p < end && *p == '\n')
+                ++p;
+        } else {
+            add(p, nl);
+            p = nl < end ? nl + 1 : end;
+        }
     }
-    if (start < n)
-        list.append(QString(data + start, n - start));
 }
 
 }  // namespace
@@ -60,8 +73,8 @@ bool TTextFileReader::GetNextBlock(QStringList& list) {
     try {
         if (Position >= Size)
             return true;
+        // Only the bytes read count (up to a zero byte), so the block needs no clearing.
         char* block = aBlock.data();
-        std::memset(block, 0, size_t(iBlockSize));
         const qint64 count = std::min<qint64>(iBlockSize, Size - Position);
         if (!reader.seek(Position) || reader.read(block, count) != count)
             throw std::runtime_error(("read error: " + reader.errorString()).toStdString());
@@ -73,12 +86,11 @@ bool TTextFileReader::GetNextBlock(QStringList& list) {
                 --kept;
             if (kept == 0)
                 throw std::runtime_error("line longer than the block");
-            std::memset(block + kept, 0, size_t(count - kept));
             next = Position + kept;
         }
         const void* zero = std::memchr(block, 0, size_t(kept));
         const qsizetype length = zero ? static_cast<const char*>(zero) - block : qsizetype(kept);
-        SplitLines(AnsiCodePage::ToUnicode(block, length), list);
+        SplitLines(block, length, list);
         Position = next;
         return true;
     } catch (const std::exception& e) {
