@@ -140,15 +140,26 @@ TOScrollBar::TOScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
         case SliderPageStepAdd: Scroll(3, pending); break;
         case SliderToMinimum: Scroll(6, pending); break;
         case SliderToMaximum: Scroll(7, pending); break;
-        case SliderMove: Scroll(5, pending); break;
+        case SliderMove:
+            // A drag tracks the thumb; the wheel moves by lines, as the system's bar does.
+            if (Tracking) {
+                TrackPos = pending;
+                Scroll(5, pending);
+            } else {
+                Scroll(pending < FPosition ? 0 : 1, pending);
+            }
+            break;
         default: break;
         }
     });
-    QObject::connect(this, &QAbstractSlider::sliderPressed, this, [this] { Tracking = true; });
+    QObject::connect(this, &QAbstractSlider::sliderPressed, this, [this] {
+        Tracking = true;
+        TrackPos = FPosition;
+    });
     QObject::connect(this, &QAbstractSlider::sliderReleased, this, [this] {
         Tracking = false;
-        Scroll(4, sliderPosition());
         setSliderPosition(FPosition);
+        Scroll(4, TrackPos);
         Scroll(8, FPosition);
     });
 }

@@ -106,6 +106,7 @@ public:
 private:
     int FPosition = 0, FMin = 0, FMax = 100;
     bool Tracking = false;
+    int TrackPos = 0;   // where the dragged thumb was last
 };
 
 // A string grid that shows a hint for the cell the mouse rests on (after

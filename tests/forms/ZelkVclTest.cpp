@@ -162,6 +162,15 @@ TEST(TOScrollBar, ScrollingTellsTheOwnerAndMovesNothing) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].first, 1);
     EXPECT_EQ(seen[1].first, 2);
+    // A drag tells each thumb position and, at the release, the last one.
+    seen.clear();
+    bar.setSliderDown(true);
+    bar.setSliderPosition(70);
+    bar.setSliderPosition(80);
+    bar.setSliderDown(false);
+    EXPECT_EQ(bar.value(), 50);
+    const std::vector<std::pair<int, int>> drag = {{5, 70}, {5, 80}, {4, 80}, {8, 50}};
+    EXPECT_EQ(seen, drag);
     // The owner moves it.
     bar.OnScroll = [&](TOScrollBar* s, int code, int&) {
         if (code == 1)
