@@ -46,7 +46,8 @@ void TCustomUpDown::SetAssociate(QLineEdit* buddy) {
 }
 
 bool TCustomUpDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FAssociate && ArrowKeys && isEnabled() && event->type() == QEvent::KeyPress) {
+    // The type first: the buddy also sends events while it is being destroyed.
+    if (event->type() == QEvent::KeyPress && ArrowKeys && isEnabled() && watched == FAssociate) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             Click(key == Qt::Key_Up ? TUDBtnType::btNext : TUDBtnType::btPrev);
