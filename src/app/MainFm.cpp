@@ -83,6 +83,7 @@
 #include "window/Work.h"
 #include "app/MainFmParts.h"
 #include "app/ResizeToolbarIcons.h"
+#include "symbols/ui/ColorsDlg.h"
 
 using MainFmParts::Report;
 
@@ -216,6 +217,7 @@ void TMainFm::InstallApplicationHooks() {
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
+    ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
