@@ -30,6 +30,7 @@
 #include "symbols/ColorPicker.h"
 #include "symbols/ColorTable.h"
 #include "symbols/ui/ColorPickerDlg.h"
+#include "symbols/ui/SpotColorsDlg.h"
 
 using namespace ColorTable;
 
@@ -751,6 +752,7 @@ namespace ColorDialogs {
 void Install()
 {
     Commands::FeatureCommands()[QStringLiteral("MapColors")] = [] { TColorsDlg::Command(); };
+    Commands::FeatureCommands()[QStringLiteral("MapDefineSpotColors")] = [] { TSpotColorsDlg::Command(); };
 }
 
 }
