@@ -30,6 +30,7 @@
 #include "symbols/ColorPicker.h"
 #include "symbols/ColorTable.h"
 #include "symbols/ui/ColorPickerDlg.h"
+#include "symbols/ui/MapColorSwatchDlg.h"
 #include "symbols/ui/SpotColorsDlg.h"
 
 using namespace ColorTable;
@@ -637,7 +638,7 @@ void TColorsDlg::OpenColorSwatchDialogBtnClick()
 {
     if (!CurrentKmd || !CommitCurrentCell())
         return;
-    if (!ColorSwatchCommand || !ColorSwatchCommand())
+    if (!TMapColorSwatchDlg::Command())
         return;
     isColorTableLoaded = false;
     LoadColorTable();

@@ -1,8 +1,6 @@
 // ColorsDlg.h — the colour table editor: one row per colour of the current
 // document, edited in place; every committed cell is stored at once.
 #pragma once
-#include <functional>
-
 #include "forms/ZelkVcl.h"
 
 class QCheckBox;
@@ -27,8 +25,6 @@ public:
     QLineEdit* FindColorEdit;
     QListWidget* FindColorList;
     TFormLoader FormLoader1;
-    // The swatch dialog; true when it changed the colours.
-    inline static std::function<bool()> ColorSwatchCommand;
 
     // The cell the next commit writes (row = colour position, -1: none).
     int selectedRow = -1;
