@@ -30,6 +30,7 @@
 #include "symbols/ColorPicker.h"
 #include "symbols/ColorTable.h"
 #include "symbols/ui/ColorPickerDlg.h"
+#include "symbols/ui/CreateColorGradientDlg.h"
 #include "symbols/ui/MapColorSwatchDlg.h"
 #include "symbols/ui/SpotColorsDlg.h"
 
@@ -754,6 +755,9 @@ void Install()
 {
     Commands::FeatureCommands()[QStringLiteral("MapColors")] = [] { TColorsDlg::Command(); };
     Commands::FeatureCommands()[QStringLiteral("MapDefineSpotColors")] = [] { TSpotColorsDlg::Command(); };
+    Commands::FeatureCommands()[QStringLiteral("ObjectCreateColorGradient")] = [] { TCreateColorGradientDlg::Command(); };
+    MenuState::FeatureQueries()[QStringLiteral("TCreateColorGradientDlg.IsFunctionEnabled")] =
+        TCreateColorGradientDlg::IsFunctionEnabled;
 }
 
 }
