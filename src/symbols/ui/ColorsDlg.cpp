@@ -25,6 +25,7 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
+#include "platform/PlatformRegistry.h"
 #include "render/GraphSys.h"
 #include "reports/ui/ReportsDlg.h"
 #include "symbols/ColorPicker.h"
@@ -85,7 +86,8 @@ TColorsDlg::TColorsDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     setModal(false);
     ListG = new QTableWidget(this);
     ListG->setObjectName(QStringLiteral("ListG"));
-    ListG->verticalHeader()->hide();
+    // The row handles at the left drag a colour to its new place.
+    ListG->verticalHeader()->setFixedWidth(14);
     ListG->setSelectionMode(QAbstractItemView::SingleSelection);
     ListG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
@@ -282,6 +284,7 @@ void TColorsDlg::FillRow(int row)
     };
     item(colSwatch, QString(), false);
     item(colNumber, QString::number(number), true);
+    const QString hint = QString::number(number) + QStringLiteral(": ") + GetFirstField(s);
     item(colName, GetFirstField(s), true);
     const double p[4] = {f.Cyan, f.Magenta, f.Yellow, f.Black};
     for (int i = 0; i < 4; ++i)
@@ -302,10 +305,22 @@ void TColorsDlg::FillRow(int row)
     PaintRow(row);
 }
 
+bool TColorsDlg::Stale()
+{
+    if (CurrentKmd == LoadedKmd)
+        return false;
+    if (CurrentKmd)
+        Open(isShiftKeyPressed);
+    else
+        hide();
+    return true;
+}
+
 void TColorsDlg::LoadColorTable()
 {
     UnusedColorCount = 0;
     TKmd* kmd = CurrentKmd;
+    LoadedKmd = kmd;
     const int spots = kmd ? kmd->SpotColorList.Count() : 0;
     ListG->setRowCount(kmd ? kmd->ColorList.Count() : 0);
     ListG->setColumnCount(colFirstSpot + spots);
@@ -327,6 +342,12 @@ void TColorsDlg::LoadColorTable()
         ListG->setColumnWidth(c, c < colFirstSpot ? widths[c] : 58);
     ListG->setColumnHidden(colSymbols, isShiftKeyPressed);
     ListG->setColumnHidden(colMap, isShiftKeyPressed);
+    bool processHidden = false;
+    Platform::TRegistry reg;
+    if (reg.OpenKeyReadOnly(QStringLiteral("Software\\Zelk\\ZELK 2018 Ruzadidazazo\\Preferences")))
+        processHidden = reg.ReadBool(QStringLiteral("ProcessColorsHidden")).value_or(false);
+    for (int c = colCyan; c <= colOpacity; ++c)
+        ListG->setColumnHidden(c, processHidden);
 }
 
 void TColorsDlg::Open(bool shiftDown)
@@ -381,6 +402,8 @@ void TColorsDlg::SelectCell(int row, int column)
 
 bool TColorsDlg::CheckCurrentCell()
 {
+    if (Stale())
+        return false;
     if (selectedRow < 0 || selectedCol < 1 || selectedRow >= ListG->rowCount() || !CurrentKmd)
         return true;
     QStringList others;
@@ -400,6 +423,8 @@ bool TColorsDlg::CheckCurrentCell()
 
 void TColorsDlg::StoreCurrentCell()
 {
+    if (Stale())
+        return;
     if (selectedCol < 0 || selectedRow < 0 || selectedRow >= ListG->rowCount() || !CurrentKmd)
         return;
     const QString text = Cell(selectedRow, selectedCol);
@@ -439,6 +464,8 @@ void TColorsDlg::ListGSelectCell(int row, int column, int oldRow, int oldColumn)
 
 void TColorsDlg::ListGMouseUp(int row, int column)
 {
+    if (Stale())
+        return;
     if (row < 0)
         return;
     if (column == colSwatch || IsTickColumn(column)) {
@@ -503,6 +530,8 @@ void TColorsDlg::DuplicateBtnClick()
 
 void TColorsDlg::DeleteRowBtnClick()
 {
+    if (Stale())
+        return;
     TKmd* kmd = CurrentKmd;
     const int r = selectedRow;
     if (!kmd || r < 0 || r >= kmd->ColorList.Count())
@@ -538,6 +567,8 @@ void TColorsDlg::DeleteRowBtnClick()
 
 void TColorsDlg::DelUnusedBtnClick()
 {
+    if (Stale())
+        return;
     TKmd* kmd = CurrentKmd;
     if (!kmd || AskOkCancel(s_DoYouReallyWantToDeleteTheUnusedColors, QString(), 0) != Platform::IDOK)
         return;
@@ -724,7 +755,7 @@ void TColorsDlg::CloseBtnClick()
 void TColorsDlg::closeEvent(QCloseEvent* event)
 {
     // The close box commits like Close; a refused cell keeps the window open.
-    if (isColorTableLoaded && !CommitCurrentCell()) {
+    if (isColorTableLoaded && CurrentKmd == LoadedKmd && !CommitCurrentCell()) {
         event->ignore();
         return;
     }

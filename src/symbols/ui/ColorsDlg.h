@@ -73,7 +73,11 @@ private:
     void SetCell(int row, int column, const QString& text);
     QStringList SpotCells(int row) const;
     QString ColumnTitle(int column) const;
+    // The grid shows another document than the current one: it is loaded
+    // anew (or hidden without a document) and the action is not carried out.
+    bool Stale();
     bool Selecting = false;
+    const void* LoadedKmd = nullptr;
 };
 
 TColorsDlg& ColorsDlg();

@@ -22,6 +22,7 @@ protected:
     {
         // The mode outlives a call; the next test starts in CMYK.
         ColorPickerDlg().CmykRb->setChecked(true);
+        ColorPickerDlg().IntensitySlider->setValue(100);
         ZelkTest::InstallInterfaceAnswerers();
     }
     // Runs the picker on value with the answer's steps; the result and the value.

@@ -221,3 +221,32 @@ TEST_F(ColorsDialog, Search)
     Dlg->FindColorEdit->clear();
     EXPECT_FALSE(Dlg->FindColorList->isVisible());
 }
+
+TEST_F(ColorsDialog, DraggingARowMovesTheColour)
+{
+    Dlg->ListGRowMoved(0, 3);
+    QList<int> numbers;
+    for (int i = 0; i < Kmd->ColorList.Count(); ++i)
+        numbers << GetIntField(Kmd->ColorList.Strings(i), u'n', 0);
+    EXPECT_EQ(numbers, (QList<int>{2, 3, 4, 1, 5}));
+    EXPECT_EQ(Dlg->ListG->item(3, colNumber)->text(), "1");
+    EXPECT_EQ(GetIntField(Stored(3), u'n', 0), 1);
+}
+
+TEST_F(ColorsDialog, AnotherCurrentDocumentReloadsTheTableFirst)
+{
+    const QString name = Folder.File(QStringLiteral("other.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    TKmd* other = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, false, false, other, true));
+    other->ColorList.AddNum(MakeColorString(QStringLiteral("Only"), 9, 0, 0, 0, 0, false, 100), 0);
+    Type(0, colName, QStringLiteral("Typed for the first map"));
+    SetCurrentKmd(other);
+    Dlg->AddBtnClick();
+    EXPECT_EQ(other->ColorList.Count(), 1);
+    ASSERT_EQ(Dlg->ListG->rowCount(), 1);
+    EXPECT_EQ(Dlg->ListG->item(0, colName)->text(), "Only");
+    EXPECT_EQ(GetFirstField(Stored(0)), "C1");
+    SetCurrentKmd(Kmd);
+    ReleaseMap(other);
+}

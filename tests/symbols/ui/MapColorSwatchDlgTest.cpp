@@ -39,6 +39,10 @@ protected:
     }
     void TearDown() override
     {
+        // The dialog keeps its options between showings; they start ticked.
+        TMapColorSwatchDlg& d = MapColorSwatchDlg();
+        for (QCheckBox* c : {d.OverwriteColorNameCb, d.OverwriteOverprintCb, d.OverwriteOpacityCb})
+            c->setChecked(true);
         DefaultColorSwatchFile = SavedDefault;
         SetCurrentKmd(nullptr);
         MapIsOpen = false;
