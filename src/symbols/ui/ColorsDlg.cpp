@@ -570,7 +570,9 @@ void TColorsDlg::DelUnusedBtnClick()
     if (Stale())
         return;
     TKmd* kmd = CurrentKmd;
-    if (!kmd || AskOkCancel(s_DoYouReallyWantToDeleteTheUnusedColors, QString(), 0) != Platform::IDOK)
+    // Opened with Shift the usage is unknown: nothing may count as unused.
+    if (!kmd || isShiftKeyPressed
+        || AskOkCancel(s_DoYouReallyWantToDeleteTheUnusedColors, QString(), 0) != Platform::IDOK)
         return;
     try {
         TColorUsage usage;

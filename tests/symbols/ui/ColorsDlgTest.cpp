@@ -250,3 +250,19 @@ TEST_F(ColorsDialog, AnotherCurrentDocumentReloadsTheTableFirst)
     SetCurrentKmd(Kmd);
     ReleaseMap(other);
 }
+
+TEST_F(ColorsDialog, DeleteUnusedKeepsWhatIsUsedAndNothingWithShift)
+{
+    Dlg->hide();
+    Dlg->Open(true);
+    Dlg->DelUnusedBtnClick();
+    EXPECT_EQ(Kmd->ColorList.Count(), 5);
+    Dlg->hide();
+    Dlg->Open(false);
+    Dlg->RedrawScreenWhenChangingAColorCb->setChecked(true);
+    ZelkTest::QueueAnswers({Platform::IDOK});
+    Dlg->DelUnusedBtnClick();
+    ASSERT_EQ(Kmd->ColorList.Count(), 1);
+    EXPECT_EQ(GetIntField(Stored(0), u'n', 0), 5);
+    EXPECT_FALSE(Dlg->DelUnusedBtn->isEnabled());
+}
