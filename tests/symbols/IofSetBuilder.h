@@ -115,7 +115,7 @@ inline void AddStandardSet(TKmd* kmd, Standard s)
         Add(kmd, Line(101000, Brown, 14));
     Add(kmd, Line(102000, Brown, 25));
     Add(kmd, Line(201000, Black, 35));
-    Add(kmd, Area(301000, Blue));
+    Add(kmd, Area(301500, Blue));
     Add(kmd, Area(405000, White));
     Add(kmd, Area(406000, LightGreen));
     switch (s) {
