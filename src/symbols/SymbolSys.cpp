@@ -492,7 +492,7 @@ TSymbols::TStatusMenuState TSymbols::StatusMenuState() const
     } else {
         st.ProtectCaption = s_SymbolProtectObjects;
         st.ProtectChecked = false;
-        st.ProtectTag = allProtected || !SymList.AreAllMarkedSymbolsNotProtected() ? (allProtected ? 2 : 3) : 2;
+        st.ProtectTag = !allProtected && !SymList.AreAllMarkedSymbolsNotProtected() ? 3 : 2;
     }
     if (allHidden) {
         st.HideCaption = s_SymbolHidden;
