@@ -15,16 +15,27 @@ namespace {
 
 class SymbolSetStandards : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        savedRefresh = SymBox::RefreshSymbolBoxHook;
+        savedRedraw = RedrawScreenHook;
+        savedMenu = StatusMenuHook;
+        savedProtectVisible = SetSymbolStatusVisibleWhenChangingToProtected;
+    }
     void TearDown() override
     {
         ObjectIteration::DeselectAllObjects();
         MainObjectIndex = TMainObjectIndex{};
         LMain.Init(0, 0, 0, 0);
-        SetSymbolStatusVisibleWhenChangingToProtected = true;
-        SymBox::RefreshSymbolBoxHook = nullptr;
-        RedrawScreenHook = nullptr;
-        StatusMenuHook = nullptr;
+        SetSymbolStatusVisibleWhenChangingToProtected = savedProtectVisible;
+        SymBox::RefreshSymbolBoxHook = savedRefresh;
+        RedrawScreenHook = savedRedraw;
+        StatusMenuHook = savedMenu;
     }
+    std::function<void()> savedRefresh;
+    void (*savedRedraw)() = nullptr;
+    std::function<void(const TSymbols::TStatusMenuState&)> savedMenu;
+    bool savedProtectVisible = true;
     static void AddObject(TKmd* kmd, int32_t sym)
     {
         LMain.Init(sym, 1, 0, 0);
