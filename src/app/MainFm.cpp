@@ -45,6 +45,7 @@
 #include "app/RegistryZelk.h"
 #include "app/RightBox.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "symbols/ui/SymbolStatusUi.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
@@ -128,6 +129,7 @@ TMainFm::~TMainFm() {
     DraftSlider::RepaintHook = nullptr;
     FreeRightDockArea();
     SymbolsCommandsUi::Uninstall();
+    SymbolStatusUi::Uninstall();
     UninstallSymBox();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
@@ -215,6 +217,7 @@ void TMainFm::InstallApplicationHooks() {
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();
     SymbolsCommandsUi::Install(this);
+    SymbolStatusUi::Install(this);
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
