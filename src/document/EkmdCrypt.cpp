@@ -32,12 +32,7 @@ QByteArray EkmdDefaultKeyText()
 
 TEkmdCrypter::TEkmdCrypter(TKmd* owner) : o(owner), Key(EkmdDefaultKeyText()) {}
 
-TEkmdCrypter::~TEkmdCrypter()
-{
-    ClearKey();
-    if (Ctx)
-        EVP_CIPHER_CTX_free(Ctx);
-}
+TEkmdCrypter::~TEkmdCrypter() { ClearKey(); }
 
 bool TEkmdCrypter::IsFileEncrypted() const { return o && !o->FileName.isEmpty() && IsFileEncrypted(o->FileName); }
 
@@ -81,6 +76,10 @@ void TEkmdCrypter::ClearKey()
         OPENSSL_cleanse(FKey.data(), size_t(FKey.size()));
     FKmdPassword.clear();
     FKey.clear();
+    // The context holds the expanded key.
+    if (Ctx)
+        EVP_CIPHER_CTX_free(Ctx);
+    Ctx = nullptr;
 }
 
 bool TEkmdCrypter::Crypt(uint32_t pos, void* data, uint32_t count)
@@ -89,16 +88,23 @@ bool TEkmdCrypter::Crypt(uint32_t pos, void* data, uint32_t count)
         return false;
     if (count == 0)
         return true;
-    if (!Ctx && !(Ctx = EVP_CIPHER_CTX_new()))
-        return false;
+    // The key schedule is run once per key; each unit sets only its counter.
+    if (!Ctx) {
+        Ctx = EVP_CIPHER_CTX_new();
+        if (!Ctx || EVP_EncryptInit_ex(Ctx, EVP_aes_256_ctr(), nullptr,
+                                       reinterpret_cast<const unsigned char*>(FKey.constData()), nullptr) != 1) {
+            EVP_CIPHER_CTX_free(Ctx);
+            Ctx = nullptr;
+            return false;
+        }
+    }
     // The counter block is the offset's 16-byte block number, big-endian;
     // the bytes before pos in its block are skipped.
     unsigned char iv[16] = {};
     const uint32_t block = pos / 16;
     for (int i = 0; i < 4; ++i)
         iv[15 - i] = uint8_t(block >> (8 * i));
-    if (EVP_EncryptInit_ex(Ctx, EVP_aes_256_ctr(), nullptr, reinterpret_cast<const unsigned char*>(FKey.constData()), iv)
-        != 1)
+    if (EVP_EncryptInit_ex(Ctx, nullptr, nullptr, nullptr, iv) != 1)
         return false;
     int n = 0;
     if (const int skip = int(pos % 16); skip != 0) {

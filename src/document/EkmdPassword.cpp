@@ -25,17 +25,21 @@ TKmd* Asking = nullptr;
 
 bool HasNoPassword(const TKmd& kmd) { return kmd.CryptInfo->Info.PasswordCrc == QLatin1String(EkmdNoPassword); }
 
-// Sets the key of the password (the empty one for a map without password).
-bool TakeKey(TKmd& kmd, const QByteArray& password, QByteArray* verifier)
+// Derives the key of a password (the empty one for a map without password)
+// once: the verifier it gives is compared before the key is taken.
+bool TakeKey(TKmd& kmd, const QByteArray& password, bool checkVerifier)
 {
     const TCryptInfoRecord& info = kmd.CryptInfo->Info;
-    QByteArray key, check;
-    if (!TEkmdCrypter::DeriveKey(password, info.Salt, info.Iterations, key, check))
+    QByteArray key, verifier;
+    if (!TEkmdCrypter::DeriveKey(password, info.Salt, info.Iterations, key, verifier))
         return false;
-    if (verifier)
-        *verifier = check;
-    else
-        kmd.Crypter->SetKey(password, key);
+    if (checkVerifier) {
+        const QByteArray stored = QByteArray::fromHex(info.PasswordCrc.toLatin1());
+        if (stored.size() != verifier.size()
+            || CRYPTO_memcmp(stored.constData(), verifier.constData(), size_t(stored.size())) != 0)
+            return false;
+    }
+    kmd.Crypter->SetKey(password, key);
     return true;
 }
 
@@ -75,16 +79,12 @@ bool AskPassword(TKmd& kmd, QString& typed)
 bool CheckPassword(const QByteArray& typed, TKmd& kmd)
 {
     if (HasNoPassword(kmd))
-        return TakeKey(kmd, QByteArray(), nullptr);
-    QByteArray verifier;
-    const QByteArray stored = QByteArray::fromHex(kmd.CryptInfo->Info.PasswordCrc.toLatin1());
-    const bool same = TakeKey(kmd, typed, &verifier) && stored.size() == verifier.size()
-                      && CRYPTO_memcmp(stored.constData(), verifier.constData(), size_t(stored.size())) == 0;
-    if (!same) {
+        return TakeKey(kmd, QByteArray(), false);
+    if (!TakeKey(kmd, typed, true)) {
         ErrorMessage(s_PasswordIncorrect, QString(), 0);
         return false;
     }
-    return TakeKey(kmd, typed, nullptr);
+    return true;
 }
 
 bool Command(TKmd& kmd)
