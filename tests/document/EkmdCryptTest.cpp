@@ -296,6 +296,10 @@ TEST_F(EkmdTest, TheInformationTextIsReadAsItsLinesAndVersionsSay) {
     good.Iterations = 1000;
     TCryptInfoRecord second = good;
     second.Version = 2;
+    TCryptInfoRecord endless = good;
+    endless.Iterations = EkmdMaxKeyIterations + 1;
+    TCryptInfoRecord otherMethod = good;
+    otherMethod.Method = QStringLiteral("TEA");
     const QByteArray goodText = TEkmdCryptInfo::InfoText(good);
     QByteArray badCheck = goodText;
     badCheck.replace(QByteArrayLiteral("oAnn"), QByteArrayLiteral("oBob"));
@@ -320,6 +324,8 @@ TEST_F(EkmdTest, TheInformationTextIsReadAsItsLinesAndVersionsSay) {
         {"no line", 2018, QByteArray(128, '\0'), true, false, QString()},
         {"version 2", 2018, TEkmdCryptInfo::InfoText(second), false, true, File(QStringLiteral("info.ekmd"))},
         {"a header of 2017", 2017, badCheck, true, false, QString()},
+        {"a derivation beyond the limit", 2018, TEkmdCryptInfo::InfoText(endless), false, true, File(QStringLiteral("info.ekmd"))},
+        {"another method", 2018, TEkmdCryptInfo::InfoText(otherMethod), false, true, File(QStringLiteral("info.ekmd"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -516,4 +522,18 @@ TEST_F(EkmdTest, AFaultAtAnObjectTheInformationOrTheRenameLeavesTheChosenNameAlo
             EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_TRUE(FilesIn(Folder.Path()).filter(QStringLiteral(".tmp")).isEmpty()) << FilesIn(Folder.Path()).join(' ').toStdString();
     }
+}
+
+TEST_F(EkmdTest, APlainMapNamedEkmdOpensReadOnlyInPlace) {
+    const QString name = File(QStringLiteral("plain.ekmd"));
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    const QByteArray before = ReadFileBytes(name);
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, false, false, kmd, true));
+    EXPECT_TRUE(kmd->WorkFile.IsReadOnly());
+    EXPECT_EQ(kmd->WorkFile.FileName(), name);
+    EXPECT_FALSE(kmd->CryptInfo->Info.IsEncoded);
+    EXPECT_EQ(Asked, 0);
+    ReleaseMap(kmd);
+    EXPECT_EQ(ReadFileBytes(name), before);
 }
