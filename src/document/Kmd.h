@@ -265,7 +265,8 @@ public:
     static void RegisterSingleStringOwner(int32_t RecType, TSingleStringOwner owner, bool saved = true);
     static void RegisterStringListOwner(int32_t RecType, TStringListOwner owner, bool saved = true);
     static const TPStringOwner* PStringOwner(int32_t RecType);
-    bool WorkFileDiffersFromMapFile() override { return WorksOnCopy(); }
+    // The symbols of a copy are written back plain, never an encrypted map's.
+    bool WorkFileDiffersFromMapFile() override { return WorksOnCopy() && !IsSymbolEncryption(); }
     TFileBounds* SymFileBounds() override { return LoadingFile ? &Bounds : nullptr; }
     TFileDamage* SymFileDamage() override { return LoadingFile ? &Damage : nullptr; }
     // An encrypted map's symbol records are enciphered where they lie.

@@ -235,6 +235,18 @@ TEST_F(EkmdTest, AnExportLoadsAsBackgroundAsTheOptimizedMapAndHidesEveryText) {
     EXPECT_EQ(ContentOf(background), optimized);
     EXPECT_EQ(ReadFileBytes(target), bytes) << "read in place, never written";
     EXPECT_TRUE(ShownBoxes().empty());
+
+    // Under a plain map's name it loads through a work copy, whose symbols
+    // stay enciphered: reading them again gives the same records.
+    const QString renamed = File(QStringLiteral("renamed.kmd"));
+    ASSERT_TRUE(QFile::copy(target, renamed));
+    Answers = {QStringLiteral("s\u00e9cret pass")};
+    TKmd* copy = OpenAsBackground(renamed);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->WorksOnCopy());
+    EXPECT_TRUE(copy->Symbols->ReloadAllSymbols());
+    EXPECT_EQ(ContentOf(copy), optimized);
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 // An outside implementation deciphers what we write: a unit cut out of the
