@@ -61,6 +61,7 @@
 #include "exchange/ui/ExpGlobalDlg.h"
 #include "exchange/ui/ExpSetupPartOfMapDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
+#include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
@@ -211,6 +212,7 @@ void TMainFm::InstallApplicationHooks() {
     ViewBookmarkMenu::Install(Menu(QStringLiteral("ViewBookmarks")));
     InstallGeorefRasterDlg();
     InstallOptimizeDlg();
+    InstallEkmdDialogs();
     InstallBackgroundMapUi();
     InstallPrintUi();
     InstallExportUi(this);

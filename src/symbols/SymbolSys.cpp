@@ -261,6 +261,8 @@ bool TSymbols::ReloadAllSymbols()
             QByteArray bytes(sm->Size, '\0');
             if (!o->SymWorkFileRead(pos, bytes.data(), uint32_t(sm->Size)))
                 throw std::runtime_error("read failed");
+            if (o->IsSymbolEncryption())
+                bytes = o->DecryptSymbolBytes(bytes, pos);
             // Only the same record may come back over it.
             const auto* read = reinterpret_cast<const TBaseSym*>(bytes.constData());
             if (read->Size != sm->Size || read->Otp != sm->Otp)
