@@ -43,7 +43,9 @@
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
 #include "app/RightBox.h"
+#include "symbols/ui/PointSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "symbols/ui/SymEditDlg.h"
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
 #include "app/Splash.h"
@@ -125,6 +127,10 @@ TMainFm::~TMainFm() {
     DraftSlider::RepaintHook = nullptr;
     FreeRightDockArea();
     UninstallSymBox();
+    UninstallPointSymDlg();
+    SymEditUi::Uninstall();
+    FreePointSymDlg();
+    FreeSymEditDlg();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
     Language::UninstallInterface();
@@ -207,6 +213,8 @@ void TMainFm::InstallApplicationHooks() {
     InstallOptimizeDlg();
     InstallBackgroundMapUi();
     InstallPrintUi();
+    SymEditUi::Install();
+    InstallPointSymDlg();
     InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();

@@ -10,6 +10,9 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "document/Kmd.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
 
 namespace {
 
@@ -102,4 +105,24 @@ void SetScale(QComboBox* box, double scale) {
     for (const double s : scales)
         box->addItem(FloatToNumberStr(s, 0));
     box->setCurrentText(FloatToNumberStr(whole, 0));
+}
+
+bool CheckSymbolNumberEdit(QLineEdit* edit, bool checkDuplicate, int ownIndex) {
+    constexpr int HelpSymbolNumber = 1065;
+    int32_t number = 0;
+    // Number 0 is no symbol the set can keep: a loader leaves such a record out.
+    if (!TryStrToSym(edit->text(), number) || !Symbols::IsValidSymbolNumber(number)) {
+        ErrorMessage(s_SymNumRange, QString(), HelpSymbolNumber);
+        edit->setFocus();
+        return false;
+    }
+    if (checkDuplicate && CurrentKmd && CurrentKmd->Symbols) {
+        const int i = CurrentKmd->Symbols->SymList.GetSymbolIndexBySymbolNumber(number);
+        if (i >= 0 && i != ownIndex) {
+            ErrorMessage(s_SymNumExists, QString(), HelpSymbolNumber);
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
 }

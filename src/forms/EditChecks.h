@@ -23,3 +23,8 @@ bool CheckFloatComboBox(QComboBox* box, const QString& caption, double min, doub
 // Fills a scale box with the 15 common scales; a scale not among them takes
 // its sorted place and the largest goes, so 15 stay. The text shows the scale.
 void SetScale(QComboBox* box, double scale);
+
+// A symbol number edit: a valid number (0.001 to 1999999.999) and, with
+// checkDuplicate, none that another symbol of the current document uses
+// (ownIndex is the edited symbol's place in the list, -1 for a new one).
+bool CheckSymbolNumberEdit(QLineEdit* edit, bool checkDuplicate, int ownIndex);

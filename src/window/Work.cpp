@@ -30,6 +30,7 @@
 #include "foundation/Messages.h"
 #include "forms/Status.h"
 #include "languages/Strings.h"
+#include "symbols/SymbolSys.h"
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
 #include "render/KmdRenderDocument.h"
@@ -272,6 +273,9 @@ void TMdiChild::FormActivate() {
         Act.hWork = WorkWin;
         if (::Act != &Act) {
             Work::CloseWorkMode();
+            // The window left still is the current one: its editor saves there.
+            if (CurrentKmd && CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor && Work::EndSymbolEditorHook)
+                Work::EndSymbolEditorHook(false);
             // The tool windows show the document being left: out of sight until the switch is done.
             NonModalForms::CloseVisibleNonModalForms();
             SingleSelectedObject = 0;
@@ -374,6 +378,8 @@ void TMdiChild::FormClose() {
             Painting = false;
         }
         MakeCurrent();
+        if (MdiKmd && MdiKmd->Symbols && MdiKmd->Symbols->SymEditor && Work::EndSymbolEditorHook)
+            Work::EndSymbolEditorHook(true);
         NonModalForms::CloseVisibleNonModalForms();
         if (MapIsOpen && RightBox::IsPrintOrExportPanelVisible()) {
             RightBox::HideRightPanel(true);
