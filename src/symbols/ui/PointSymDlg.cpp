@@ -228,6 +228,7 @@ void TPointSymDlg::resizeEvent(QResizeEvent* event)
 
 void TPointSymDlg::FormShow()
 {
+    setResult(0);
     SetPixelByDpi();
     const TPointSym* copy = Copy();
     if (!copy)
