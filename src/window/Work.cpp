@@ -203,6 +203,25 @@ bool TWorkWin::focusNextPrevChild(bool) { return false; }
 
 // --- Document window ---
 
+namespace {
+
+// The symbol element editor of the window being left saves its symbol in
+// that window's map, whichever map is current meanwhile.
+void EndSymbolEditorOfWindowLeft() {
+    auto* left = ::Act ? dynamic_cast<TMdiChild*>(::Act->Form) : nullptr;
+    if (!left || !left->MdiKmd || !left->MdiKmd->Symbols || !left->MdiKmd->Symbols->SymEditor
+        || !Work::EndSymbolEditorHook)
+        return;
+    TKmd* current = CurrentKmd;
+    TAct* act = ::Act;
+    left->MakeCurrent();
+    Work::EndSymbolEditorHook(false);
+    SetCurrentKmd(current);
+    ::Act = act;
+}
+
+}
+
 TMdiChild::TMdiChild(TKmd* kmd, QWidget* parent) : QMdiSubWindow(parent), MdiKmd(kmd) {
     setAttribute(Qt::WA_DeleteOnClose);
     Act = TAct{};
@@ -273,9 +292,7 @@ void TMdiChild::FormActivate() {
         Act.hWork = WorkWin;
         if (::Act != &Act) {
             Work::CloseWorkMode();
-            // The window left still is the current one: its editor saves there.
-            if (CurrentKmd && CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor && Work::EndSymbolEditorHook)
-                Work::EndSymbolEditorHook(false);
+            EndSymbolEditorOfWindowLeft();
             // The tool windows show the document being left: out of sight until the switch is done.
             NonModalForms::CloseVisibleNonModalForms();
             SingleSelectedObject = 0;
@@ -457,6 +474,7 @@ std::vector<TMdiChild*> Children() {
 bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
     Form = nullptr;
     try {
+        EndSymbolEditorOfWindowLeft();
         MapIsOpen = false;
         QMdiArea* area = MdiArea();
         if (!area)
