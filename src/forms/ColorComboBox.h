@@ -5,8 +5,8 @@
 
 class QComboBox;
 
-// Fills the box with the colour table and selects the colour number, or the
-// first colour when the table has no such number.
+// Fills the box and selects the colour number, or the first colour when the
+// table has no such number.
 void LoadColorsToComboBox(QComboBox* box, int32_t colorNumber);
 // The colour number of the selected item; 0 when none is selected.
 int32_t GetSelectedColorNumber(const QComboBox* box);

@@ -350,6 +350,9 @@ bool TMdiChild::FormCloseQuery() {
         if (Painting || Working)
             return false;
         Work::CloseWorkMode();
+        // The symbol being edited is settled before the map's changes are asked about.
+        if (MdiKmd && MdiKmd->Symbols && MdiKmd->Symbols->SymEditor && Work::EndSymbolEditorHook)
+            Work::EndSymbolEditorHook(true);
         SingleSelectedObject = 0;
         SelectedObjectCount = 0;
         Working = true;

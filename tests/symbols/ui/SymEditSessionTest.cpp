@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "app/RightBox.h"
+#include "forms/ColorComboBox.h"
 #include "platform/PlatformModal.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/ui/WorkWindowFixture.h"
@@ -179,6 +180,73 @@ TEST_F(ElementEditor, ALineDrawnWithTheCurveToolBecomesTheSymbolsElement)
     EXPECT_EQ(Status(MapLine), isNormal);
     EXPECT_EQ(Status(HiddenLine), isHidden);
     EXPECT_EQ(Status(drawn[0]), isDeleted);
+}
+
+TEST_F(ElementEditor, ChangeGivesTheSelectionThePanelsStyleWithinEachFamily)
+{
+    CurrentKmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Red"), 2, 0, 100, 100, 0, false, 100));
+    StartEditor(true);
+    TSymEditDlg& panel = SymEditDlg();
+    auto add = [](uint8_t otp, std::vector<TPoint> points, int16_t diamFlags) {
+        LMain.Init(symGraphicObject, otp, 0, 0);
+        for (TPoint p : points)
+            LMain.AddPoint(p);
+        LMain.Col = 1;
+        LMain.LineWidth = 10;
+        LMain.DiamFlags = diamFlags;
+        EXPECT_TRUE(CurrentKmd->AppendObject(0, 0, isNormal, true, true));
+        return CurrentKmd->nIndex;
+    };
+    const uint32_t line = add(otLine, {{0, 0}, {Mm, 0}}, 4);
+    const uint32_t area = add(otArea, {{0, 0}, {Mm, 0}, {Mm, Mm}, {0, 0}}, 0);
+    const uint32_t circle = add(otCircle, {{0, 0}}, 100);
+    LMain = Stored(line);
+    panel.GetGraphicParameter();
+    EXPECT_TRUE(panel.LineBtn->isChecked());
+    EXPECT_TRUE(panel.LineStyle2B->isChecked());
+    // The circle button puts defaults into zero fields.
+    panel.LineWidthB->setValue(0);
+    panel.DiameterB->setValue(0);
+    panel.CircleBtn->click();
+    EXPECT_DOUBLE_EQ(panel.LineWidthB->value(), 0.10);
+    EXPECT_DOUBLE_EQ(panel.DiameterB->value(), 1.00);
+    panel.AreaBtn->click();
+    ASSERT_TRUE(SelectColorNumber(panel.ColorB, 2));
+    Work::CloseWorkMode();
+    ObjectIteration::DeselectAllObjects();
+    ObjectIteration::SelectObjectsFromList({line, area, circle});
+    // The toolbar's update after a selection brings the panel along.
+    panel.UpdateSymEditPanel();
+    ASSERT_TRUE(panel.ChangeBtn->isEnabled());
+    panel.ChangeBtn->click();
+    EXPECT_EQ(Stored(line).Otp, otArea);
+    EXPECT_EQ(Stored(line).Col, 2);
+    EXPECT_EQ(Stored(line).DiamFlags, 0);
+    EXPECT_EQ(Stored(area).Col, 2);
+    EXPECT_EQ(Stored(circle).Otp, otCircle);
+    EXPECT_EQ(Stored(circle).Col, 1);
+}
+
+TEST_F(ElementEditor, ClosingTheWindowShowsTheDialogAgainFirst)
+{
+    StartEditor(true);
+    LMain.Init(symGraphicObject, otDot, 0, 0);
+    LMain.AddPoint({0, 0});
+    LMain.DiamFlags = 100;
+    ASSERT_TRUE(CurrentKmd->AppendObject(0, 0, isNormal, true, true));
+    AnswerAgain(Platform::IDOK);
+    CurrentKmd->FileChanged = true;
+    // Cancel at the question about the map's changes keeps the window.
+    ZelkTest::QueueAnswers({Platform::IDCANCEL});
+    Child->close();
+    Settle();
+    ASSERT_TRUE(Child);
+    EXPECT_EQ(Showings, 1);
+    EXPECT_FALSE(CurrentKmd->Symbols->SymEditor);
+    const TPointSym* sm = Saved(1000);
+    ASSERT_NE(sm, nullptr);
+    EXPECT_EQ(sm->DataSize, 3);
+    EXPECT_EQ(Status(MapLine), isNormal);
 }
 
 TEST_F(ElementEditor, DeletingEveryElementStoresNone)
