@@ -208,7 +208,11 @@ namespace {
 // The symbol element editor of the window being left saves its symbol in
 // that window's map, whichever map is current meanwhile.
 void EndSymbolEditorOfWindowLeft() {
-    auto* left = ::Act ? dynamic_cast<TMdiChild*>(::Act->Form) : nullptr;
+    // Found among the live windows: ::Act may still name a window that is gone.
+    TMdiChild* left = nullptr;
+    for (TMdiChild* c : Work::Children())
+        if (::Act == &c->Act)
+            left = c;
     if (!left || !left->MdiKmd || !left->MdiKmd->Symbols || !left->MdiKmd->Symbols->SymEditor
         || !Work::EndSymbolEditorHook)
         return;
