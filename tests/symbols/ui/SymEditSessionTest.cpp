@@ -249,6 +249,30 @@ TEST_F(ElementEditor, ClosingTheWindowShowsTheDialogAgainFirst)
     EXPECT_EQ(Status(MapLine), isNormal);
 }
 
+TEST_F(ElementEditor, CirclesArePlacedWithThePointTool)
+{
+    DrPoint::Install();
+    StartEditor(true);
+    TSymEditDlg& panel = SymEditDlg();
+    panel.CircleBtn->click();
+    WorkMode = 13;
+    Work::CloseWorkMode();
+    Work::InitWorkMode();
+    ASSERT_EQ(ActTool, 2);
+    const QPoint p = Pixel(Mm / 8, 0);
+    Move(p);
+    Drag({p, p});
+    const std::vector<uint32_t> placed = Elements();
+    ASSERT_EQ(placed.size(), 1u);
+    const TZelkObject o = Stored(placed[0]);
+    EXPECT_EQ(o.Sym, symGraphicObject);
+    EXPECT_EQ(o.Otp, otCircle);
+    EXPECT_EQ(o.DiamFlags, 100);
+    EXPECT_EQ(o.LineWidth, 10);
+    Work::CloseWorkMode();
+    DrPoint::Reset();
+}
+
 TEST_F(ElementEditor, DeletingEveryElementStoresNone)
 {
     ZelkTest::TSymbolRecordBuilder b(stPointSym, 101000);
