@@ -16,7 +16,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
-#include "geometry/ToCurve.h"
+#include "geometry/PolylineToCurve.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "tools/DrFree.h"
@@ -121,7 +121,7 @@ void FreehandMove2OnAMillionCoordinates(benchmark::State& state)
     for (uint32_t i = 0; i < 1000000; ++i)
         LMain.AddPoint({last.x - int32_t(1000000 - i) * 512, last.y + int32_t(i % 2) * 2560});
     LMain.AddPoint(last);
-    ToCurve::FreehandParts.assign(1, {LMain.nItem - 1, LMain.nItem - 1});
+    PolylineToCurve::FreehandRanges.assign(1, {LMain.nItem - 1, LMain.nItem - 1});
     LMain.CheckSize();
     int k = 0;
     for (auto _ : state) {
@@ -134,7 +134,7 @@ void FreehandMove2OnAMillionCoordinates(benchmark::State& state)
     state.counters["coordinates"] = double(LMain.nItem);
     Work::WorkMove1();
     LMain.nItem = 0;
-    ToCurve::FreehandParts.clear();
+    PolylineToCurve::FreehandRanges.clear();
     DrFree::FreeStatus = DrFree::st_Idle;
     Work::Tools()[3].Close();
     w.Kmd->Symbols->ActSym = nullptr;

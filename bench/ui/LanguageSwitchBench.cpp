@@ -13,6 +13,7 @@
 #include "platform/PlatformRegistry.h"
 #include "print/ui/PrintDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "tools/CropObjectsDlg.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "window/ObjectInformationDlg.h"
 #include "window/SaveSelectionDlg.h"
@@ -35,7 +36,7 @@ void SwitchWithEveryWindowMade(benchmark::State& state)
         PrintPanel();
         const std::vector<QWidget*> windows = {&SelectByPropertiesDlg(), &SelectedObjectTableDlg(),
                                                &ObjectInformationDlg(), &ReloadSelectionDlg(),
-                                               &MoveDuplicateParallelBySpecifiedDistanceDlg()};
+                                               &MoveDuplicateParallelBySpecifiedDistanceDlg(), &CropObjectsDlg()};
         for (QWidget* w : windows)
             w->show();
         for (auto _ : state) {

@@ -32,6 +32,7 @@
 #include "app/MenuCommands.h"
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
+#include "geometry/ui/PolylineToCurveDlg.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/CropObjectsDlg.h"
@@ -46,6 +47,7 @@
 #include "symbols/ui/PointSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymEditDlg.h"
+#include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
 #include "app/Splash.h"
@@ -126,6 +128,7 @@ TMainFm::~TMainFm() {
     Commands::SketchToolbarVisibleHook = nullptr;
     DraftSlider::RepaintHook = nullptr;
     FreeRightDockArea();
+    SymbolsCommandsUi::Uninstall();
     UninstallSymBox();
     UninstallPointSymDlg();
     SymEditUi::Uninstall();
@@ -218,9 +221,11 @@ void TMainFm::InstallApplicationHooks() {
     InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();
+    SymbolsCommandsUi::Install(this);
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
+    PolylineToCurve::InstallDialog();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
@@ -395,6 +400,12 @@ void TMainFm::FormDestroy() {
         if (MapIsOpen && CurrentKmd)
             CurrentKmd->WorkFile.Close();
         MapIsOpen = false;
+        // The document windows go after their maps: as they are taken down
+        // they activate one another and must not reach a freed map.
+        for (TMdiChild* child : Work::Children()) {
+            child->MdiKmd = nullptr;
+            child->Act.FileLoaded = false;
+        }
         FreeOpenDocuments();
         // The program-wide raster caches live as long as the main window.
         FreeLoadedRasters();

@@ -17,6 +17,7 @@
 #include "forms/ZelkVcl.h"
 #include "foundation/Messages.h"
 #include "sketch/SketchLayerSys.h"
+#include "tools/CropObjectsDlg.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "window/ObjectInformationDlg.h"
 #include "window/SaveSelectionDlg.h"
@@ -50,6 +51,7 @@ std::array<TSlot, WindowCount> BuiltSlots() {
     s[size_t(TWindow::ReloadSelection)].Find = Existing<TReloadSelectionDlg>();
     s[size_t(TWindow::MoveDuplicateParallelBySpecifiedDistance)].Find =
         Existing<TMoveDuplicateParallelBySpecifiedDistanceDlg>();
+    s[size_t(TWindow::CropObjects)].Find = Existing<TCropObjectsDlg>();
     return s;
 }
 

@@ -658,6 +658,10 @@ void TKmd::RestoreObjectPString(uint32_t l)
 
 void TKmd::UpdateSymInfo(int32_t fromSym, int32_t toSym)
 {
+    // Most extents come out as they were: only a changed one is written, and
+    // a block's extent is measured once after the last change in it.
+    TObjectIndexBlock* changed = nullptr;
+    TWorkFile::TBatch batch(WorkFile);
     for (uint32_t l = 1; l <= nIndex; ++l) {
         const TObjectIndex* e = Entry(l);
         if (!e || e->Sym < fromSym || e->Sym > toSym)
@@ -666,14 +670,23 @@ void TKmd::UpdateSymInfo(int32_t fromSym, int32_t toSym)
             continue;
         BuildObjectIndex(LMain);
         TObjectIndex* target = Entry(l);
-        target->rc = MainObjectIndex.rc;
-        const uint32_t at = Block((l - 1) / 256)->BlockFilePos + 40 * ((l - 1) % 256);
-        WorkFile.WriteAt(at, &target->rc, sizeof(LRect));
+        TObjectIndexBlock* block = Block((l - 1) / 256);
+        if (changed && changed != block) {
+            UpdateObjectIndexBlock(*changed);
+            changed = nullptr;
+        }
+        const LRect& rc = MainObjectIndex.rc;
+        if (rc.x1 != target->rc.x1 || rc.y1 != target->rc.y1 || rc.x2 != target->rc.x2 || rc.y2 != target->rc.y2) {
+            target->rc = rc;
+            WorkFile.WriteAt(block->BlockFilePos + 40 * ((l - 1) % 256), &target->rc, sizeof(LRect));
+            changed = block;
+        }
         if (LMain.nText > 0)
             WorkFile.WriteAt(target->Pos + 56, LMain.Poly.data(), 8 * LMain.nItem);
         LMain.PolyToAllStrings();
-        UpdateObjectIndexBlock(*Block((l - 1) / 256));
     }
+    if (changed)
+        UpdateObjectIndexBlock(*changed);
     if (nIndex > 0)
         FileChanged = true;
 }

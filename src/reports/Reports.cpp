@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "foundation/Messages.h"
+#include "symbols/SymbolHost.h"
+#include "symbols/SymbolsCommands.h"
+
 namespace Reports {
 
 namespace {
@@ -49,6 +53,25 @@ bool SaveReport(const TReportTable& t, const QString& fileName, QString& error)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
         error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool CommandSymbolDescriptions(const QString& fileName)
+{
+    TSymbolHost* doc = CurrentSymbolHost();
+    if (!doc)
+        return false;
+    QString text;
+    for (const QString& line : Symbols::SymbolDescriptionLines(doc->HostSymbols()))
+        text += line + QStringLiteral("\r\n");
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray("\xEF\xBB\xBF") + text.toUtf8()) < 0
+        || !file.commit()) {
+        InternalErrorMessage(QStringLiteral("TReportsDlg.CommandSymbolDescriptions"),
+                             QStringLiteral("Can not create file ") + fileName + QStringLiteral(": ")
+                                 + file.errorString());
         return false;
     }
     return true;

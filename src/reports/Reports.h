@@ -19,4 +19,9 @@ QString ReportToHtml(const TReportTable& table);
 // false with error set when the file cannot be written.
 bool SaveReport(const TReportTable& table, const QString& fileName, QString& error);
 
+// The report dialog's symbol descriptions file: one line per symbol of the
+// current document in list order, the number, a tab and the description;
+// UTF-8 with its mark, CR LF. False (reported) when it cannot be written.
+bool CommandSymbolDescriptions(const QString& fileName);
+
 }

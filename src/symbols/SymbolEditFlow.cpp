@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "symbols/Config.h"
+#include "symbols/SymBox.h"
 #include "symbols/SymbolHost.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
@@ -103,7 +104,10 @@ bool SaveCopy(TSymbolHost* doc, int32_t originalNumber)
     if (!copy)
         return false;
     RenumberReferences(doc, copy->Otp, originalNumber, copy->SymNum);
-    return Symbols::SaveEditSymbol();
+    const bool saved = Symbols::SaveEditSymbol();
+    // Also after the element editor, when the command that opened the dialog has ended.
+    SymBox::RefreshSymbolBox();
+    return saved;
 }
 
 bool ReplaceElements(TSymbols& symbols, const std::vector<uint8_t>& elements)

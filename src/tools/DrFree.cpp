@@ -15,7 +15,7 @@
 #include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "geometry/LineSys.h"
-#include "geometry/ToCurve.h"
+#include "geometry/PolylineToCurve.h"
 #include "languages/Strings.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
@@ -46,7 +46,7 @@ int32_t LastReshapeStatus = 0;
 bool RubberShown = false;
 TPoint RubberA{}, RubberB{};
 
-std::vector<ToCurve::TPart>& Parts() { return ToCurve::FreehandParts; }
+std::vector<PolylineToCurve::TRange>& Parts() { return PolylineToCurve::FreehandRanges; }
 
 TPoint Masked(const TPoint& p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 uint32_t& N() { return LMain.nItem; }
@@ -505,7 +505,7 @@ void SmoothLine()
             return;
         ShowHintOnStatusBar(s_Smoothing + QStringLiteral("..."));
         if (FreehandToCurve) {
-            ToCurve::FreehandToCurve(LMain);
+            PolylineToCurve::FreehandToCurve(LMain);
         } else {
             // The thinning reads the strength from its own copy of the setting.
             const int32_t saved = LineSys::SmoothFreehandDrawing;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app/NonModalForms.h"
+#include "app/RightBox.h"
 #include "background/StreetView.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
@@ -247,8 +248,8 @@ void InitWorkMode() {
             if (Tools()[13].Init)
                 Tools()[13].Init(0, false);
         }
-        // An open tool window keeps the keyboard.
-        if (!NonModalForms::IsOneNonModalFormsVisible())
+        // An open tool window or print or export panel keeps the keyboard.
+        if (!NonModalForms::IsOneNonModalFormsVisible() && !RightBox::IsPrintOrExportPanelVisible())
             FocusActiveWorkWindow();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Work.InitWorkMode"), QString::fromUtf8(e.what()));

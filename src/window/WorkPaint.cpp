@@ -346,6 +346,12 @@ void TMdiChild::PaintNextBand() {
     const QRect band(Job->NextLeft, all.top(), std::min(Job->BandWidth, all.right() + 1 - Job->NextLeft), all.height());
     QElapsedTimer clock;
     clock.start();
+    // This document is current only while a band draws: another window made
+    // current between two bands stays current when the paint ends.
+    if (CurrentKmd != MdiKmd || ::Act != &Act) {
+        Job->SavedKmd = CurrentKmd;
+        Job->SavedAct = ::Act;
+    }
     try {
         SetCurrentKmd(MdiKmd);
         ::Act = &Act;
@@ -355,6 +361,8 @@ void TMdiChild::PaintNextBand() {
     } catch (const std::exception& e) {
         SilentErrorMessage("TMdiChild.PaintWork\r\nFile: " + MdiKmd->FileName, QString::fromUtf8(e.what()), -999);
     }
+    SetCurrentKmd(Job->SavedKmd);
+    ::Act = Job->SavedAct;
     WorkWin->Present(band);
     Job->NextLeft += band.width();
     // The next band as wide as the target time allows, judged by this one; it
@@ -410,7 +418,14 @@ void TMdiChild::EndPaint(bool completed) {
 void TMdiChild::DrawOverlays(const QRect& painted) {
     try {
         // The overlays draw on the edit DC, clipped to what this paint covered.
+        // Between bands another document may be current: the overlays are this one's.
         TAct* saved = ::Act;
+        TKmd* savedKmd = CurrentKmd;
+        auto restore = qScopeGuard([&] {
+            SetCurrentKmd(savedKmd);
+            ::Act = saved;
+        });
+        SetCurrentKmd(MdiKmd);
         ::Act = &Act;
         Work::ReleaseEditDC();
         if (Platform::TDeviceContext* dc = Work::EditDC()) {
@@ -429,7 +444,6 @@ void TMdiChild::DrawOverlays(const QRect& painted) {
                 o.Mark();
         }
         Work::ReleaseEditDC();
-        ::Act = saved;
     } catch (const std::exception& e) {
         SilentErrorMessage("TMdiChild.PaintWork\r\nFile: " + (MdiKmd ? MdiKmd->FileName : QString()),
                            QString::fromUtf8(e.what()), -999);

@@ -12,6 +12,7 @@
 #include "app/MainFm.h"
 #include "app/NonModalForms.h"
 #include "app/AboutDlg.h"
+#include "exchange/ui/ExpPartOfMapDlg.h"
 #include "forms/ZelkVcl.h"
 #include "languages/Language.h"
 #include "languages/Strings.h"
@@ -23,6 +24,7 @@
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "tools/CropObjectsDlg.h"
 
 namespace {
 
@@ -83,9 +85,11 @@ protected:
         ZelkTest::ResetBoxes();
         // The rest of the program's folder as it is: pictures, cursors, System.
         const QDir data(Platform::ProgramDataFolder());
-        for (const QString& entry : data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (entry != QLatin1String("Languages"))
+        for (const QString& entry : data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry != QLatin1String("Languages")) {
                 ASSERT_TRUE(QFile::link(data.filePath(entry), Folder.File(entry)));
+            }
+        }
         QDir().mkpath(Folder.File(QStringLiteral("Languages")));
         ASSERT_TRUE(QFile::copy(Platform::LanguagesFolder() + QStringLiteral("/English.ini"),
                                 Folder.File(QStringLiteral("Languages/English.ini"))));
@@ -210,6 +214,10 @@ TEST_F(LanguageSwitch, OnlyAFileThatPassesReplacesTheTexts) {
     QAction* newButton = fm.Action(QStringLiteral("NewBtn"));
     QDockWidget* symbolBox = SymBoxDlg().SymDockPanel;
     ASSERT_NE(symbolBox, nullptr);
+    ASSERT_NE(ExpPartOfMapDlgInstance(), nullptr);
+    QDockWidget* partOfMap = ExpPartOfMapDlgInstance()->ExpPartOfMapDockPanel;
+    // A non-modal window of the program's own, made and hidden.
+    TCropObjectsDlg& crop = CropObjectsDlg();
     fm.LoadMainMenuStrings();
     loader.LoadStrings();
     const QString englishNew = newItem->text();
@@ -238,6 +246,8 @@ TEST_F(LanguageSwitch, OnlyAFileThatPassesReplacesTheTexts) {
     EXPECT_EQ(newItem->text(), Marker("s_FileNew") + QStringLiteral("..."));
     EXPECT_EQ(newButton->toolTip(), Marker("s_FileNew") + QStringLiteral(" (Ctrl+N)"));
     EXPECT_EQ(symbolBox->windowTitle(), Marker("s_SymbolBox"));
+    EXPECT_EQ(partOfMap->windowTitle(), Marker("s_ExportPartOfMap"));
+    EXPECT_EQ(crop.windowTitle(), Marker("s_ObjectCropObjects"));
     EXPECT_EQ(nonModal.windowTitle(), Marker("s_MapSelectObjectsByProperty"));
     fm.Action(QStringLiteral("HelpAbout"))->trigger();
     EXPECT_EQ(aboutTitle, Marker("s_AboutZelk"));

@@ -18,6 +18,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "exchange/ui/ExpPartOfMapDlg.h"
 #include "forms/Status.h"
 #include "foundation/StringX.h"
 #include "platform/ui/PlatformDocking.h"
@@ -348,6 +349,60 @@ TEST_F(RightSite, WorkPanelTakesTheSiteAndGivesItBackAsItWas) {
     RightBox::UnregisterPanel(RightBox::SymEditId);
 }
 
+TEST_F(RightSite, PartOfMapPanelTakesTheSiteAndGivesItBack) {
+    Kmd->Db->IsDatabase = true;
+    RightBox::SetupRightPanel(0);
+    Settle();
+    std::vector<QRect> before;
+    for (QDockWidget* p : M->SitePanels())
+        before.push_back(p->geometry());
+    ASSERT_EQ(before.size(), 2u);
+    TExpPartOfMapDlg* dlg = ExpPartOfMapDlgInstance();
+    ASSERT_NE(dlg, nullptr);
+    dlg->Command();
+    Settle();
+    EXPECT_EQ(Shown(), QStringList{RightBox::ExpPartOfMapId});
+    EXPECT_TRUE(RightBox::DocksSaved);
+    EXPECT_TRUE(RightBox::IsPrintOrExportPanelVisible());
+    EXPECT_GE(M->SiteWidth(), 274);
+    dlg->CancelBtn->click();
+    Settle();
+    EXPECT_FALSE(RightBox::DocksSaved);
+    EXPECT_FALSE(RightBox::IsPrintOrExportPanelVisible());
+    std::vector<QRect> after;
+    for (QDockWidget* p : M->SitePanels())
+        after.push_back(p->geometry());
+    EXPECT_EQ(after, before);
+}
+
+// Widths are stored at 96 dpi; each routine reads v with its own default.
+TEST_F(RightSite, StoredWidthsAt96DpiAndTheDefaultsOfEachRoutine) {
+    RightBox::PpiOverride = 192;
+    Kmd->DisplayPar = QStringLiteral("\tv150");
+    RightBox::SetupRightPanel(0);
+    EXPECT_EQ(M->SiteWidth(), 300);
+    EXPECT_EQ(GetIntField(Kmd->DisplayPar, QLatin1Char('v'), 0), 150);
+    M->SetSiteWidth(500);
+    Fm->SymSplitterMoved();
+    EXPECT_EQ(GetIntField(Kmd->DisplayPar, QLatin1Char('v'), 0), 250);
+    EXPECT_EQ(M->SiteWidth(), 500);
+    RightBox::PpiOverride = 96;
+    // The site change and the reload of saved docks: 268.
+    DeleteField(Kmd->DisplayPar, QLatin1Char('v'));
+    Fm->LMDDockSite1Change();
+    EXPECT_EQ(M->SiteWidth(), 268);
+    M->SetSiteWidth(200);
+    RightBox::SaveCurrentDocks();
+    RightBox::ReloadCurrentDocks();
+    EXPECT_EQ(M->SiteWidth(), 268);
+    // The splitter moved with no v: 27 is the width it compares with.
+    DeleteField(Kmd->DisplayPar, QLatin1Char('v'));
+    Kmd->FileChanged = false;
+    Fm->SymSplitterMoved();
+    EXPECT_TRUE(Kmd->FileChanged);
+    EXPECT_EQ(GetIntField(Kmd->DisplayPar, QLatin1Char('v'), 0), M->SiteWidth());
+}
+
 TEST_F(RightSite, PrintPanelIsRebuiltForAMapOfAnotherKind) {
     const RightBox::TPanelHooks real = RightBox::PanelHooks(RightBox::PrintId);
     QDockWidget* print = RightBox::NewPanel(Fm.get(), RightBox::PrintId, QStringLiteral("Print"), nullptr);
@@ -430,7 +485,9 @@ TEST_F(RightSite, ResetWithoutAMapAsksForARestart) {
 
 TEST(MainFmEvents, StatusLeftWidth) {
     struct Case { int Status, Center, View, Left; };
-    const Case cases[] = {{1000, 263, 180, 278}, {263, 263, 180, 0}, {200, 263, 180, 0}, {501, 263, 180, 29}};
+    // Wider than the centre panel but not than both: no negative width.
+    const Case cases[] = {{1000, 263, 180, 278}, {263, 263, 180, 0}, {200, 263, 180, 0}, {501, 263, 180, 29},
+                          {300, 263, 180, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Status);
         EXPECT_EQ(TMainFm::LeftStatusWidth(c.Status, c.Center, c.View), c.Left);

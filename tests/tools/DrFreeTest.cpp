@@ -7,7 +7,7 @@
 #include <QPointingDevice>
 
 #include "geometry/LineSys.h"
-#include "geometry/ToCurve.h"
+#include "geometry/PolylineToCurve.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/DrCurve.h"
 #include "tools/DrFree.h"
@@ -38,7 +38,7 @@ protected:
             DrFree::DrFreeClose();
         DrFree::FreeStatus = DrFree::st_Idle;
         DrCurve::CurveStatus = DrCurve::st_Idle;
-        ToCurve::FreehandParts.clear();
+        PolylineToCurve::FreehandRanges.clear();
         Follow::Reset();
         DrawTool::DpiScale = 0;
         IsAppending = AppendReversed = false;
@@ -256,7 +256,7 @@ TEST_F(FreeTool, EachPartIsThinnedWithTheSettingsStrength)
         Up({60, 150});
         for (QPoint p : stroke)
             MoveTo(p);
-        ASSERT_EQ(ToCurve::FreehandParts.size(), 1u);
+        ASSERT_EQ(PolylineToCurve::FreehandRanges.size(), 1u);
         // What the thinning gives for this strength on the traced part.
         TZelkObject traced;
         traced.CopyFrom(LMain);

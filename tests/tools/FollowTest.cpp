@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "geometry/ToCurve.h"
+#include "geometry/PolylineToCurve.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Config.h"
 #include "tools/DrFree.h"
@@ -38,7 +38,7 @@ protected:
         if (ActTool == 3)
             DrFree::DrFreeClose();
         DrFree::FreeStatus = DrFree::st_Idle;
-        ToCurve::FreehandParts.clear();
+        PolylineToCurve::FreehandRanges.clear();
         Follow::Reset();
         FollowingSideLine = SavedSide;
         IsAppending = AppendReversed = false;

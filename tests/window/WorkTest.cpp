@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QThread>
 
 #include "app/Commands.h"
@@ -532,6 +533,51 @@ TEST_F(WorkWindow, AKeyEndsThePaintAndIsHandledAfterIt) {
         Child->InvalidatePending();
         Settle();
     }
+}
+
+// A paint runs over several turns of the event loop; a document another window
+// makes current in between stays current when the paint ends.
+TEST_F(WorkWindow, ADocumentMadeCurrentDuringAPaintStaysCurrent) {
+    const QString name = Folder.File("other.kmd");
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    TKmd* other = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, false, false, other, true));
+    TAct otherAct;
+    auto release = qScopeGuard([&] {
+        Work::PaintBandHook = nullptr;
+        Work::PaintOverlays().ScreenGrid = nullptr;
+        Child->FinishPaint();
+        SetCurrentKmd(Child->MdiKmd);
+        ::Act = &Child->Act;
+        ReleaseMap(other);
+    });
+    Work::BandTargetMs = 1;
+    std::vector<TKmd*> drawnWith;
+    TKmd* overlaysWith = nullptr;
+    Work::PaintOverlays().ScreenGrid = [&overlaysWith] { overlaysWith = CurrentKmd; };
+    Work::PaintBandHook = [&drawnWith](QImage& image, const QRect& band, double dpr) {
+        drawnWith.push_back(CurrentKmd);
+        auto hook = std::move(Work::PaintBandHook);
+        Work::PaintBand(image, band, dpr);
+        Work::PaintBandHook = std::move(hook);
+        QThread::msleep(2);
+    };
+    Child->WorkWinWmPaint(Child->WorkWin->rect());
+    ASSERT_TRUE(Child->PaintRunning());
+    EXPECT_EQ(CurrentKmd, Child->MdiKmd);   // between bands: the state before the paint
+    SetCurrentKmd(other);
+    ::Act = &otherAct;
+    QElapsedTimer clock;
+    clock.start();
+    while (Child->PaintRunning() && clock.elapsed() < 20000)
+        QApplication::processEvents();
+    ASSERT_FALSE(Child->PaintRunning());
+    ASSERT_GT(drawnWith.size(), 1u);
+    for (TKmd* k : drawnWith)
+        EXPECT_EQ(k, Child->MdiKmd);
+    EXPECT_EQ(overlaysWith, Child->MdiKmd);
+    EXPECT_EQ(CurrentKmd, other);
+    EXPECT_EQ(::Act, &otherAct);
 }
 
 TEST_F(WorkWindow, AScrollPaintsOnlyTheUncoveredStripAndEqualsAFullRepaint) {

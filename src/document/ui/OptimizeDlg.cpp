@@ -128,7 +128,11 @@ bool TOptimizeDlg::Command(bool ShowDialog, uint32_t& ReplacementIndex) {
     try {
         // The tool windows would show objects the optimisation moves or removes.
         NonModalForms::CloseVisibleNonModalForms();
-        return Optimize::Command(ShowDialog, ReplacementIndex);
+        const bool ok = Optimize::Command(ShowDialog, ReplacementIndex);
+        // The map has been opened again: the windows come back and show it as it is now.
+        if (MapIsOpen)
+            NonModalForms::OpenVisibleNonModalForms();
+        return ok;
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("Command"), QString::fromUtf8(e.what()));
         return false;

@@ -11,10 +11,10 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/Commands.h"
+#include "app/RightBox.h"
 #include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "course/Cs.h"
@@ -33,6 +33,7 @@
 #include "languages/ui/Strings.h"
 #include "render/GraphSys.h"
 #include "reports/Db.h"
+#include "settings/Settings.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "window/ScrnWin.h"
 #include "window/ViewCommands.h"
@@ -205,15 +206,12 @@ void TExpPartOfMapDlg::Command() {
         if (!ExpPartOfMapDockPanel || ExpPartOfMapDockPanel->isVisible() || !Usable())
             return;
         GraphSys::OutputScale = CurrentKmd->ScaleCs ? CurrentKmd->ScaleCs->MapScale : GraphSys::OutputScale;
-        if (TheMainWindow) {
-            TheMainWindow->addDockWidget(Qt::RightDockWidgetArea, ExpPartOfMapDockPanel);
-            const bool course = CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting;
-            const auto* symbols = TheMainWindow->findChild<QDockWidget*>(QStringLiteral("SymDockPanel"));
-            if (course || (symbols && !symbols->isFloating())) {
-                const qreal dpi = TheMainWindow->screen() ? TheMainWindow->screen()->logicalDotsPerInch() : 96;
-                TheMainWindow->resizeDocks({ExpPartOfMapDockPanel}, {int(274 * dpi / 96)}, Qt::Horizontal);
-            }
-        }
+        // The panel takes the whole right site until it closes.
+        RightBox::SaveCurrentDocks();
+        RightBox::SingleDialogShowing(RightBox::ExpPartOfMapId, 0);
+        const bool course = CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting;
+        if (course || !SymBoxFloating)
+            RightBox::SetDpiAwareRightDockPanelWidth(274);
         FormLoader1.LoadStrings();
         ExpPartOfMapDockPanel->show();
         ReloadData();
@@ -245,6 +243,7 @@ void TExpPartOfMapDlg::ExpPartOfMapDockPanelClose() {
             WorkMode = SavedWorkMode;
         Work::InitWorkMode();
         View::RedrawScreen();
+        RightBox::ReloadCurrentDocks();
     });
 }
 
@@ -310,10 +309,26 @@ void InstallPartOfMapExportUi(QMainWindow* mainWindow) {
     TheMainWindow = mainWindow;
     if (!ThePanel) {
         ThePanel = new TExpPartOfMapDlg(mainWindow);
-        ThePanel->ExpPartOfMapDockPanel = new QDockWidget(s_ExportPartOfMap, mainWindow);
-        ThePanel->ExpPartOfMapDockPanel->setObjectName(QStringLiteral("ExpPartOfMapDlg.ExpPartOfMapDockPanel"));
-        ThePanel->ExpPartOfMapDockPanel->setWidget(ThePanel);
-        ThePanel->ExpPartOfMapDockPanel->hide();
+        ThePanel->ExpPartOfMapDockPanel =
+            RightBox::NewPanel(mainWindow, RightBox::ExpPartOfMapId, s_ExportPartOfMap, ThePanel);
+        RightBox::TPanelHooks hooks;
+        hooks.Visible = [] {
+            return ThePanel && ThePanel->ExpPartOfMapDockPanel && ThePanel->ExpPartOfMapDockPanel->isVisible();
+        };
+        // Closed for another map: as Cancel, nothing is written.
+        hooks.Close = [] {
+            if (ThePanel && ThePanel->ExpPartOfMapDockPanel)
+                ThePanel->ExpPartOfMapDockPanel->hide();
+        };
+        hooks.Command = [] {
+            if (ThePanel && Usable() && !(CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting))
+                ThePanel->Command();
+        };
+        hooks.ReloadData = [] {
+            if (ThePanel)
+                ThePanel->ReloadData();
+        };
+        RightBox::RegisterPanel(RightBox::ExpPartOfMapId, nullptr, hooks);
         QObject::connect(ThePanel->ExpPartOfMapDockPanel, &QDockWidget::visibilityChanged, ThePanel, [](bool visible) {
             if (!visible && ThePanel && ThePanel->ExpPartOfMapDockPanel->isHidden())
                 ThePanel->ExpPartOfMapDockPanelClose();
@@ -364,6 +379,7 @@ void UninstallPartOfMapExportUi() {
     DefineExtent::Hooks() = {};
     for (const char* item : {"MapExportPartOfMap", "MapExportObjectBySymbols", "MapExportSelectedObjects"})
         Commands::FeatureCommands().erase(QString::fromLatin1(item));
+    RightBox::UnregisterPanel(RightBox::ExpPartOfMapId);
     ThePanel = nullptr;
     TheMainWindow = nullptr;
 }

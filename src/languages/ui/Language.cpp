@@ -8,6 +8,7 @@
 #include "app/MainFm.h"
 #include "app/NonModalForms.h"
 #include "exchange/ui/ExpGlobalDlg.h"
+#include "exchange/ui/ExpPartOfMapDlg.h"
 #include "languages/Language.h"
 #include "print/ui/PrintDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
@@ -82,6 +83,7 @@ void ReloadInterfaceTexts() {
     if (PrintPanelExists())
         ReloadForm(&PrintPanel());
     ReloadForm(ExpGlobalDlgInstance());
+    ReloadForm(ExpPartOfMapDlgInstance());
     if (SymBoxDlgExists())
         ReloadForm(&SymBoxDlg());
     NonModalForms::ChangeLanguage();

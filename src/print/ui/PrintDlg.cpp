@@ -54,6 +54,7 @@
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "settings/Settings.h"
+#include "symbols/SymbolsQueries.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "tools/ScreenWinMarks.h"
@@ -618,6 +619,8 @@ void TPrintDlg::PrintBtnClick() {
     if (!CheckInput())
         return;
     SaveSettings();
+    if (!Symbols::CheckHiddenSymbolsBeforeOutput())
+        return;
     TKmd& kmd = *CurrentKmd;
     const PrintDlg::TPrintChoice choice = Choice();
     const auto* device = choice.PrinterIndex >= 0 && choice.PrinterIndex < PrinterSys::PrinterCount()

@@ -37,7 +37,6 @@
 #include "symbols/SymbolIcon.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
-#include "symbols/ui/SymbolIconDlg.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
@@ -807,15 +806,6 @@ void InstallSymBox(QMainWindow* mainWindow)
         if (auto* mdi = qobject_cast<QMdiArea*>(mainWindow->centralWidget()))
             QObject::connect(mdi, &QMdiArea::subWindowActivated, &box, [] { SymBox::RefreshSymbolBox(); });
     }
-    Commands::FeatureCommands()[QStringLiteral("SymbolIcon")] = [] {
-        TSymbols* s = CurrentSymbols();
-        if (!s || !s->IsOneSymbolSelected() || !s->ActSym)
-            return;
-        if (SymbolIconDlg().Command(s->ActSym, true)) {
-            Symbols::SaveSymbol(CurrentKmd, s->SymIndex, true);
-            SymBox::RefreshSymbolBox();
-        }
-    };
     SymBox::RefreshSymbolBoxHook = [] {
         if (!TheSymBox)
             return;
@@ -875,7 +865,6 @@ void UninstallSymBox()
     SymBox::PopupHook = nullptr;
     SymBoxDpiChangedHook = nullptr;
     Work::FillWorkModeContextHook = nullptr;
-    Commands::FeatureCommands().erase(QStringLiteral("SymbolIcon"));
     SymBox::Dragging = false;
     SymBox::DropMarkerIndex = -1;
     SymBox::LastStatusIndex = -999;

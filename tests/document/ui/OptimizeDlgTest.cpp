@@ -1,9 +1,11 @@
 // The result dialog of Optimize/Repair: shown once after a run from the menu,
 // with the counts of that run.
 #include <QLabel>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "app/Commands.h"
+#include "app/NonModalForms.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/Optimize.h"
@@ -55,10 +57,17 @@ TEST_F(OptimizeDialog, TheMenuCommandShowsTheRunsCounts) {
             LMain.AddPoint({i * 25600, 0});
         ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
     }
+    QWidget colours;
+    colours.setGeometry(40, 50, 300, 200);
+    colours.show();
+    const NonModalForms::TSlot kept =
+        NonModalForms::SetSlot(NonModalForms::TWindow::Colors, {[&colours] { return &colours; }, {}, {}});
+    bool colourWindowShownMeanwhile = true;
     int shown = 0;
     QString spurious, unknown, unknownStyle, invalidStyle, title, oldSize;
     Platform::SetModalAnswerer([&](QDialog& d) {
         auto& dlg = static_cast<TOptimizeDlg&>(d);
+        colourWindowShownMeanwhile = colours.isVisible();
         ++shown;
         title = dlg.windowTitle();
         spurious = dlg.SpuriousB->text();
@@ -69,6 +78,12 @@ TEST_F(OptimizeDialog, TheMenuCommandShowsTheRunsCounts) {
         return int(QDialog::Accepted);
     });
     Commands::FeatureCommand(QStringLiteral("MapOptimizeRepair"));
+    NonModalForms::SetSlot(NonModalForms::TWindow::Colors, kept);
+    NonModalForms::ResetVisibleNonModalForms();
+    // The tool window was out of sight while the map was rebuilt, and is back where it stood.
+    EXPECT_FALSE(colourWindowShownMeanwhile);
+    EXPECT_TRUE(colours.isVisible());
+    EXPECT_EQ(colours.geometry(), QRect(40, 50, 300, 200));
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(title, s_OptimizeRslt);
     EXPECT_EQ(spurious, QStringLiteral("1"));

@@ -1,0 +1,341 @@
+// PolylineToCurveDlg.cpp — the To Curve command and its dialog.
+#include "geometry/ui/PolylineToCurveDlg.h"
+
+#include <cmath>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "app/Commands.h"
+#include "app/MenuState.h"
+#include "course/Cs.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/Marks.h"
+#include "document/ObjectIteration.h"
+#include "document/Selection.h"
+#include "document/Undo.h"
+#include "document/WorkState.h"
+#include "forms/EditChecks.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "languages/ui/Strings.h"
+#include "reports/Db.h"
+#include "tools/DrawTool.h"
+#include "tools/EditSys.h"
+#include "tools/EditUpdate.h"
+
+namespace {
+
+constexpr int32_t PolylineToCurveRecType = 1076;
+
+// The edit of an up-down and its buttons kept in step.
+template <typename TBox>
+void Couple(QLineEdit* edit, TBox* box, int decimals)
+{
+    box->setFixedWidth(18);
+    box->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(box, &TBox::valueChanged, edit, [edit, decimals](auto v) {
+        edit->setText(decimals > 0 ? FloatToNumberStr(double(v), decimals) : QString::number(int(v)));
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, box, [box](const QString& text) {
+        double v = 0;
+        if (TryTextToFloat(text, v)) {
+            const QSignalBlocker blocker(box);
+            box->setValue(v);
+        }
+    });
+}
+
+struct THourglass {
+    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~THourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+// Per-object undo recording is off for a run over several objects, and on again at every exit.
+struct TUndoOff {
+    TUndoOff() { Undo::UndoEnabled = false; }
+    ~TUndoOff() { Undo::UndoEnabled = true; }
+};
+
+}
+
+TPolylineToCurveDlg::TPolylineToCurveDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
+{
+    setObjectName(QStringLiteral("PolylineToCurveDlg"));
+    auto* all = new QVBoxLayout(this);
+    ConvertAllSegmentsRb = new QRadioButton(this);
+    ConvertAllSegmentsRb->setObjectName(QStringLiteral("ConvertAllSegmentsRb"));
+    ConvertAllSegmentsRb->setChecked(true);
+    all->addWidget(ConvertAllSegmentsRb);
+    CustomConversionOptionsPanel = new QFrame(this);
+    auto* grid = new QGridLayout(CustomConversionOptionsPanel);
+    grid->setContentsMargins(20, 0, 0, 0);
+    TangentLengthL = new QLabel(CustomConversionOptionsPanel);
+    TangentLengthE = new QLineEdit(CustomConversionOptionsPanel);
+    TangentLengthE->setObjectName(QStringLiteral("TangentLengthE"));
+    TangentLengthB = new QDoubleSpinBox(CustomConversionOptionsPanel);
+    TangentLengthB->setObjectName(QStringLiteral("TangentLengthB"));
+    TangentLengthB->setDecimals(1);
+    TangentLengthB->setSingleStep(0.1);
+    TangentLengthB->setRange(PolylineToCurve::MinTangentFactor, PolylineToCurve::MaxTangentFactor);
+    Couple(TangentLengthE, TangentLengthB, 1);
+    KeepAngleStartEndCb = new QCheckBox(CustomConversionOptionsPanel);
+    KeepAngleStartEndCb->setObjectName(QStringLiteral("KeepAngleStartEndCb"));
+    KeepIncontinuityCb = new QCheckBox(CustomConversionOptionsPanel);
+    KeepIncontinuityCb->setObjectName(QStringLiteral("KeepIncontinuityCb"));
+    KeepIncontinuityAngleE = new QLineEdit(CustomConversionOptionsPanel);
+    KeepIncontinuityAngleE->setObjectName(QStringLiteral("KeepIncontinuityAngleE"));
+    KeepIncontinuityAngleB = new QSpinBox(CustomConversionOptionsPanel);
+    KeepIncontinuityAngleB->setObjectName(QStringLiteral("KeepIncontinuityAngleB"));
+    KeepIncontinuityAngleB->setRange(0, PolylineToCurve::MaxIncontinuityAngle);
+    Couple(KeepIncontinuityAngleE, KeepIncontinuityAngleB, 0);
+    DegL = new QLabel(QStringLiteral("°"), CustomConversionOptionsPanel);
+    grid->addWidget(TangentLengthL, 0, 0);
+    grid->addWidget(TangentLengthE, 0, 1);
+    grid->addWidget(TangentLengthB, 0, 2);
+    grid->addWidget(KeepAngleStartEndCb, 1, 0, 1, 4);
+    grid->addWidget(KeepIncontinuityCb, 2, 0);
+    grid->addWidget(KeepIncontinuityAngleE, 2, 1);
+    grid->addWidget(KeepIncontinuityAngleB, 2, 2);
+    grid->addWidget(DegL, 2, 3);
+    all->addWidget(CustomConversionOptionsPanel);
+    ConvertByKeepingStraightPartsRb = new QRadioButton(this);
+    ConvertByKeepingStraightPartsRb->setObjectName(QStringLiteral("ConvertByKeepingStraightPartsRb"));
+    all->addWidget(ConvertByKeepingStraightPartsRb);
+    ButtonPanel = new QFrame(this);
+    auto* buttons = new QHBoxLayout(ButtonPanel);
+    buttons->addStretch();
+    OKBtn = new QPushButton(ButtonPanel);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(ButtonPanel);
+    HelpBtn = new QPushButton(ButtonPanel);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(HelpBtn);
+    all->addWidget(ButtonPanel);
+    QObject::connect(ConvertAllSegmentsRb, &QRadioButton::toggled, this, [this] { ConvertOptionRbClick(); });
+    QObject::connect(ConvertByKeepingStraightPartsRb, &QRadioButton::toggled, this,
+                     [this] { ConvertOptionRbClick(); });
+    QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
+        if (FormCloseQuery())
+            accept();
+    });
+    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
+    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
+    ReportInternalErrors("TPolylineToCurveDlg.FormCreate", [this] {
+        UpdateStartupProgress();
+        SetFormLoader(&FormLoader1);
+    });
+}
+
+void TPolylineToCurveDlg::FormLoader1LoadStrings(TFormLoader*)
+{
+    HelpContext = 1204;
+    SetFormFontByLanguage(this);
+    setWindowTitle(s_ConvertPolylineToCurve);
+    ConvertAllSegmentsRb->setText(s_ConvertAllSegmentsToCurve);
+    ConvertByKeepingStraightPartsRb->setText(s_ConvertByKeepingStraightParts);
+    TangentLengthL->setText(s_TangentLengthFactor + QLatin1Char(':'));
+    KeepIncontinuityCb->setText(s_KeepIncontinuityIfAngleChangeIsGreaterThan + QLatin1Char(':'));
+    KeepAngleStartEndCb->setText(s_KeepAngleAtPolylineStartAndEnd);
+    OKBtn->setText(s_Ok);
+    CancelBtn->setText(s_Cancel);
+    HelpBtn->setText(s_Help);
+}
+
+void TPolylineToCurveDlg::LoadDataFromParameterStrings()
+{
+    const PolylineToCurve::TConversion c = PolylineToCurve::StoredConversion();
+    (c.Mode == 1 ? ConvertByKeepingStraightPartsRb : ConvertAllSegmentsRb)->setChecked(true);
+    const double factor = std::clamp(c.TangentPercent / 100.0, PolylineToCurve::MinTangentFactor,
+                                     PolylineToCurve::MaxTangentFactor);
+    TangentLengthB->setValue(factor);
+    TangentLengthE->setText(FloatToNumberStr(factor, 1));
+    KeepAngleStartEndCb->setChecked(c.KeepEndAngles);
+    KeepIncontinuityCb->setChecked(c.KeepIncontinuity);
+    const int32_t angle = std::clamp(c.MaxAngle, 0, PolylineToCurve::MaxIncontinuityAngle);
+    KeepIncontinuityAngleB->setValue(angle);
+    KeepIncontinuityAngleE->setText(QString::number(angle));
+}
+
+void TPolylineToCurveDlg::SaveDataToParameterStrings()
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    QString& ps = kmd->PolylineToCurvePar;
+    double factor = 1;
+    TryTextToFloat(TangentLengthE->text(), factor);
+    int32_t angle = 30;
+    TryTextToInt(KeepIncontinuityAngleE->text(), angle);
+    SetIntField(ps, QLatin1Char('A'), ConvertByKeepingStraightPartsRb->isChecked() ? 1 : 0);
+    SetIntField(ps, QLatin1Char('t'), int32_t(std::lround(factor * 100)));
+    SetBoolField(ps, QLatin1Char('a'), KeepAngleStartEndCb->isChecked());
+    SetBoolField(ps, QLatin1Char('i'), KeepIncontinuityCb->isChecked());
+    SetIntField(ps, QLatin1Char('v'), angle);
+    kmd->SavePStringType(ps, PolylineToCurveRecType);
+}
+
+void TPolylineToCurveDlg::ConvertOptionRbClick()
+{
+    const bool all = ConvertAllSegmentsRb->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{TangentLengthL, TangentLengthE, TangentLengthB,
+                                                       KeepAngleStartEndCb, KeepIncontinuityCb, KeepIncontinuityAngleE,
+                                                       KeepIncontinuityAngleB, DegL})
+        w->setEnabled(all);
+}
+
+bool TPolylineToCurveDlg::FormCloseQuery()
+{
+    if (!CheckRealEdit(TangentLengthE, s_TangentLengthFactor, QString(), PolylineToCurve::MinTangentFactor,
+                       PolylineToCurve::MaxTangentFactor, 1))
+        return false;
+    return CheckIntEdit(KeepIncontinuityAngleE, KeepIncontinuityCb->text(), QStringLiteral("°"), 0,
+                        PolylineToCurve::MaxIncontinuityAngle, false);
+}
+
+void TPolylineToCurveDlg::FormShow()
+{
+    LoadDataFromParameterStrings();
+    ConvertOptionRbClick();
+    if (TangentLengthE->isEnabled())
+        TangentLengthE->setFocus();
+}
+
+void TPolylineToCurveDlg::Command(bool showDialog)
+{
+    try {
+        if (!PolylineToCurve::IsPolylineToCurveEnabled())
+            return;
+        if (!showDialog) {
+            const PolylineToCurve::TConversion c = PolylineToCurve::StoredConversion();
+            PolylineToCurve::SelectedToCurveCommand(c.Mode, c.TangentPercent, c.KeepEndAngles, c.KeepIncontinuity,
+                                                    c.MaxAngle);
+        } else if (ShowModal() == QDialog::Accepted) {
+            double factor = 1;
+            TryTextToFloat(TangentLengthE->text(), factor);
+            int32_t angle = 30;
+            TryTextToInt(KeepIncontinuityAngleE->text(), angle);
+            PolylineToCurve::SelectedToCurveCommand(ConvertByKeepingStraightPartsRb->isChecked() ? 1 : 0,
+                                                    int32_t(std::lround(factor * 100)),
+                                                    KeepAngleStartEndCb->isChecked(), KeepIncontinuityCb->isChecked(),
+                                                    angle);
+            SaveDataToParameterStrings();
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPolylineToCurveDlg.Command\r\n") + QString::fromLocal8Bit(e.what()));
+    }
+    unsetCursor();
+}
+
+TPolylineToCurveDlg& PolylineToCurveDlg()
+{
+    static TPolylineToCurveDlg* dlg = new TPolylineToCurveDlg;
+    return *dlg;
+}
+
+namespace PolylineToCurve {
+
+bool IsPolylineToCurveEnabled()
+{
+    if (!MapIsOpen || !CurrentKmd)
+        return false;
+    // Course setting has no temporary objects yet: nothing chosen can be one.
+    return SelectionSys::IsLineOrAreaSelected() || SelectionSys::IsLineTextSelected();
+}
+
+TConversion StoredConversion()
+{
+    TConversion c;
+    if (!CurrentKmd)
+        return c;
+    const QString& ps = CurrentKmd->PolylineToCurvePar;
+    c.Mode = GetIntField(ps, QLatin1Char('A'), 0) == 1 ? 1 : 0;
+    c.TangentPercent = GetIntField(ps, QLatin1Char('t'), 100);
+    c.KeepEndAngles = GetBoolField(ps, QLatin1Char('a'), false);
+    c.KeepIncontinuity = GetBoolField(ps, QLatin1Char('i'), false);
+    c.MaxAngle = GetIntField(ps, QLatin1Char('v'), 90);
+    return c;
+}
+
+void SelectedToCurveCommand(int32_t mode, int32_t tangentPercent, bool keepEndAngles, bool keepIncontinuity,
+                            int32_t maxAngle)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    THourglass hourglass;
+    const TConversion c{mode, tangentPercent, keepEndAngles, keepIncontinuity, maxAngle};
+    try {
+        if (SingleSelectedObject != 0) {
+            const uint32_t l = SingleSelectedObject;
+            const bool loaded = MainObjectIndex.Index == l && LMain.nItem > 0 ? kmd->GetObjectIndex(l, false)
+                                                                              : kmd->GetObject(l, LMain, false);
+            if (!loaded)
+                return;
+            EditSys::UnmarkObject();
+            PrepareObjectChange(l, 0);
+            ConvertObject(LMain, c, SelectedHoleStart);
+            ObjectChanged = true;
+            kmd->SaveObject(l, true, true);
+            EditSys::UpdateObject();
+            EditSys::MarkObject();
+        } else if (SelectedObjectCount > 1) {
+            SelectedHoleStart = 0;
+            PrepareObjectChange(0, SelectedObjectCount);
+            EditSys::SavedSelExtent = SelectionExtent;
+            std::vector<uint32_t> list;
+            list.reserve(SelectedObjectCount);
+            ObjectIteration::FirstSelectedObject();
+            while (ObjectIteration::NextSelectedObject())
+                list.push_back(MainObjectIndex.Index);
+            {
+                TUndoOff undoOff;
+                TKmd::TObjectBatch batch(*kmd);
+                for (const uint32_t l : list) {
+                    if (!kmd->GetObject(l, LMain, false))
+                        continue;
+                    ConvertObject(LMain, c, 0);
+                    kmd->SaveObject(l, false, true);
+                }
+            }
+            EditSys::UpdateMulti(true);
+        }
+        if (kmd->Db)
+            kmd->Db->LoadSelectedObjectAndWriteRecordInDatabaseBox();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("PolylineToCurve.SelectedToCurveCommand()\r\n")
+                             + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void InstallDialog()
+{
+    auto run = [] { PolylineToCurveDlg().Command(!(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)); };
+    Commands::FeatureCommands()[QStringLiteral("ObjectChangeToBezierCurve")] = run;
+    Commands::FeatureCommands()[QStringLiteral("ToCurveBtn")] = run;
+    MenuState::FeatureQueries()[QStringLiteral("IsPolylineToCurveEnabled")] = IsPolylineToCurveEnabled;
+}
+
+void UninstallDialog()
+{
+    Commands::FeatureCommands().erase(QStringLiteral("ObjectChangeToBezierCurve"));
+    Commands::FeatureCommands().erase(QStringLiteral("ToCurveBtn"));
+    MenuState::FeatureQueries().erase(QStringLiteral("IsPolylineToCurveEnabled"));
+}
+
+}
