@@ -26,6 +26,7 @@
 #include "symbols/SymbolEditors.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
+#include "symbols/SymbolsCommands.h"
 #include "symbols/ui/PointSymDlg.h"
 
 namespace {
@@ -126,6 +127,19 @@ TEST_F(PointSymbolDialog, FieldsChangedThroughTheWidgetsAreStored)
     // The file holds the same record.
     ASSERT_TRUE(Symbols::LoadSymbols(Kmd));
     EXPECT_EQ(Stored(101500), got);
+}
+
+TEST_F(PointSymbolDialog, SymbolEditOpensItOnTheSelectedSymbol)
+{
+    Platform::SetModalAnswerer([](QDialog& dlg) {
+        auto& d = static_cast<TPointSymDlg&>(dlg);
+        EXPECT_EQ(d.SymNumB->text(), SymToStr(101000));
+        d.SymbolDescriptionB->setText(QStringLiteral("Cairn"));
+        d.OkBtn->click();
+        return d.result();
+    });
+    EXPECT_TRUE(Symbols::EditSymbol());
+    EXPECT_EQ(Kmd->Symbols->FindSymbol(101000)->GetDescription(), QStringLiteral("Cairn"));
 }
 
 TEST_F(PointSymbolDialog, BadNumbersKeepTheDialogOpen)
