@@ -488,13 +488,15 @@ bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
             throw std::runtime_error("no document area");
         if (!area->property("zelkWork").toBool()) {
             area->setProperty("zelkWork", true);
-            auto last = std::make_shared<QPointer<TMdiChild>>();
+            // A window being destroyed is a TMdiChild no longer: the cast at
+            // use leaves it alone, and with it its map, released already.
+            auto last = std::make_shared<QPointer<QMdiSubWindow>>();
             QObject::connect(area, &QMdiArea::subWindowActivated, area, [last](QMdiSubWindow* w) {
-                if (*last && *last != w)
-                    (*last)->FormDeactivate();
-                *last = dynamic_cast<TMdiChild*>(w);
-                if (*last)
-                    (*last)->FormActivate();
+                if (auto* left = dynamic_cast<TMdiChild*>(last->data()); left && left != w)
+                    left->FormDeactivate();
+                *last = w;
+                if (auto* child = dynamic_cast<TMdiChild*>(w))
+                    child->FormActivate();
             });
         }
         InstallDispatcher();

@@ -349,7 +349,8 @@ TEST_F(ElementEditor, CancelAfterTheEditorLeavesEveryReference)
         CurrentKmd->Symbols->BuildSymTable();
         const auto* t = static_cast<const TTextSym*>(CurrentKmd->Symbols->FindSymbol(301000));
         ASSERT_NE(t, nullptr);
-        EXPECT_EQ(t->PointSymNumber, want);
+        const int32_t reference = t->PointSymNumber;   // unaligned in the record
+        EXPECT_EQ(reference, want);
         EXPECT_NE(CurrentKmd->Symbols->FindSymbol(want), nullptr);
         EXPECT_EQ(CurrentKmd->Symbols->EditorSym, nullptr);
     }
