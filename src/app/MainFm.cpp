@@ -87,6 +87,7 @@
 #include "window/Work.h"
 #include "app/MainFmParts.h"
 #include "app/ResizeToolbarIcons.h"
+#include "symbols/ui/ColorsDlg.h"
 
 using MainFmParts::Report;
 
@@ -229,6 +230,7 @@ void TMainFm::InstallApplicationHooks() {
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
+    ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)

@@ -593,7 +593,9 @@ bool TKmd::HostSaveObject(int l, const TZelkObject& obj)
 {
     if (l < 1)
         return false;
-    LMain = obj;
+    // The coordinates in use only: the whole buffer is 32,768 points or more.
+    if (&obj != &LMain)
+        LMain.CopyFrom(obj);
     return SaveObject(uint32_t(l), false, true);
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "symbols/SymbolHost.h"
+#include "symbols/Symbols.h"
 
 // ---- TSymList ----
 
@@ -323,4 +324,22 @@ QString TSymbols::GetStringFromCheckedSymbolList(const TCheckedSymbolsArray& Che
         parts << (c.Checked ? QStringLiteral("-1") : QStringLiteral("0"));
     }
     return parts.join(QLatin1Char('|'));
+}
+
+void TSymbols::ChangeColorNumberInAllSymbols(int OldColorNumber, int NewColorNumber)
+{
+    if (OldColorNumber == NewColorNumber)
+        return;
+    try {
+        for (int i = 0; i < SymList.Count(); ++i) {
+            PBaseSym sm = SymList.GetSym(i);
+            if (!Symbols::IsColorInSymbolColorList(sm, OldColorNumber))
+                continue;
+            Symbols::ChangeColorInSymbol(sm, OldColorNumber, NewColorNumber);
+            if (!Symbols::SaveSymbol(o, i, true))
+                return;
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TSymbols.ChangeColorNumberInAllSymbols"), QString::fromUtf8(e.what()));
+    }
 }

@@ -118,4 +118,6 @@ public:
     bool IsSymbolSetCourseSetting();
     void StringToCheckedSymbolList(const QString& sParString, TCheckedSymbolsArray& CheckedSymbolsArray);
     QString GetStringFromCheckedSymbolList(const TCheckedSymbolsArray& CheckedSymbolsArray);
+    // Every symbol drawn in the old colour number is drawn in the new one, and stored.
+    void ChangeColorNumberInAllSymbols(int OldColorNumber, int NewColorNumber);
 };

@@ -3,6 +3,7 @@
 #include "window/Work.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -204,6 +205,13 @@ bool TWorkWin::focusNextPrevChild(bool) { return false; }
 // --- Document window ---
 
 namespace {
+// The document windows whose destructor has not begun: the area may announce
+// another window's activation while one is being destroyed, when the pointer
+// to it is not yet cleared.
+std::unordered_set<const TMdiChild*>& LiveChildren() {
+    static std::unordered_set<const TMdiChild*> live;
+    return live;
+}
 
 // The symbol element editor of the window being left saves its symbol in
 // that window's map, whichever map is current meanwhile.
@@ -227,6 +235,7 @@ void EndSymbolEditorOfWindowLeft() {
 }
 
 TMdiChild::TMdiChild(TKmd* kmd, QWidget* parent) : QMdiSubWindow(parent), MdiKmd(kmd) {
+    LiveChildren().insert(this);
     setAttribute(Qt::WA_DeleteOnClose);
     Act = TAct{};
     Act.Form = this;
@@ -267,6 +276,7 @@ TMdiChild::TMdiChild(TKmd* kmd, QWidget* parent) : QMdiSubWindow(parent), MdiKmd
 }
 
 TMdiChild::~TMdiChild() {
+    LiveChildren().erase(this);
     if (Job) {
         Job.reset();
         Painting = false;
@@ -488,15 +498,13 @@ bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
             throw std::runtime_error("no document area");
         if (!area->property("zelkWork").toBool()) {
             area->setProperty("zelkWork", true);
-            // A window being destroyed is a TMdiChild no longer: the cast at
-            // use leaves it alone, and with it its map, released already.
-            auto last = std::make_shared<QPointer<QMdiSubWindow>>();
+            auto last = std::make_shared<QPointer<TMdiChild>>();
             QObject::connect(area, &QMdiArea::subWindowActivated, area, [last](QMdiSubWindow* w) {
-                if (auto* left = dynamic_cast<TMdiChild*>(last->data()); left && left != w)
-                    left->FormDeactivate();
-                *last = w;
-                if (auto* child = dynamic_cast<TMdiChild*>(w))
-                    child->FormActivate();
+                if (*last && *last != w && LiveChildren().count(last->data()))
+                    (*last)->FormDeactivate();
+                *last = dynamic_cast<TMdiChild*>(w);
+                if (*last)
+                    (*last)->FormActivate();
             });
         }
         InstallDispatcher();

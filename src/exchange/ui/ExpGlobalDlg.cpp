@@ -42,7 +42,7 @@
 #include "exchange/ui/ExpPartOfMapDlg.h"
 #include "exchange/ui/ExpSetupPartOfMapDlg.h"
 #include "exchange/ui/ExpTiles.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "forms/FileSys.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"

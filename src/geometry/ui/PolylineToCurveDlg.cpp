@@ -26,7 +26,7 @@
 #include "document/Selection.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"

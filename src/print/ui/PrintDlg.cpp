@@ -34,9 +34,8 @@
 #include "document/Kmd.h"
 #include "document/ScreenWinState.h"
 #include "document/WorkState.h"
-#include "forms/ColorComboBox.h"
 #include "forms/DpiSys.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -415,7 +414,25 @@ void TPrintDlg::ClosePanel(bool save) {
 }
 
 void TPrintDlg::LoadColorsToComboBox(int32_t colorNumber) {
-    ::LoadColorsToComboBox(PrintScreenGridB, colorNumber);
+    PrintScreenGridB->clear();
+    if (!CurrentKmd)
+        return;
+    for (int i = 0; i < CurrentKmd->ColorList.Count(); ++i) {
+        const QString& s = CurrentKmd->ColorList.Strings(i);
+        const int32_t n = GetIntField(s, QLatin1Char('n'), 0);
+        PrintScreenGridB->addItem(QString::number(n) + QStringLiteral(": ") + GetFirstField(s), QVariant(n));
+        // Each item in its colour, its text black or white by brightness.
+        auto part = [&s](char code) { return std::clamp(GetFloatField(s, QLatin1Char(code), 0), 0.0, 100.0) / 100; };
+        const double k = part('k');
+        const QColor colour = QColor::fromRgbF(float((1 - part('c')) * (1 - k)), float((1 - part('m')) * (1 - k)),
+                                               float((1 - part('y')) * (1 - k)));
+        const int item = PrintScreenGridB->count() - 1;
+        PrintScreenGridB->setItemData(item, colour, Qt::BackgroundRole);
+        PrintScreenGridB->setItemData(item, colour.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black),
+                                      Qt::ForegroundRole);
+        if (n == colorNumber)
+            PrintScreenGridB->setCurrentIndex(PrintScreenGridB->count() - 1);
+    }
 }
 
 int32_t TPrintDlg::GetSelectedColorNumber() const {

@@ -19,7 +19,7 @@
 #include "app/RightBox.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"

@@ -30,8 +30,7 @@
 #include "document/Undo.h"
 #include "document/View.h"
 #include "document/WorkState.h"
-#include "forms/ColorComboBox.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -238,7 +237,7 @@ void TSymEditDlg::GetGraphicParameter()
 {
     const SymEdit::TElementStyle s = SymEdit::StyleOfObject(LMain, Style());
     TypeGroup->button(int(s.Kind))->setChecked(true);
-    SelectColorNumber(ColorB, s.Color);
+    SelectColorNumber(s.Color);
     LineWidthB->setValue(s.LineWidth / 100.0);
     LineStyleGroup->button(s.LineStyleButton)->setChecked(true);
     DiameterB->setValue(s.Diameter / 100.0);
@@ -339,6 +338,19 @@ void TSymEditDlg::UpdateSymEditPanel()
     ShownObject = SingleSelectedObject;
     UpdateEnable();
     UpdateWarning();
+}
+
+bool TSymEditDlg::SelectColorNumber(int32_t colorNumber)
+{
+    if (!CurrentKmd)
+        return false;
+    const TNumStringList& colours = CurrentKmd->ColorList;
+    for (int i = 0; i < colours.Count() && i < ColorB->count(); ++i)
+        if (GetIntField(colours.Strings(i), QLatin1Char('n'), 0) == colorNumber) {
+            ColorB->setCurrentIndex(i);
+            return true;
+        }
+    return false;
 }
 
 void TSymEditDlg::UpdateColorComboBox()

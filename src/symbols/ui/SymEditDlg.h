@@ -74,6 +74,8 @@ public:
     void UpdateWarning();
     void UpdateSymEditPanel();
     void UpdateColorComboBox();
+    // Selects the colour of that number; false when the table has none.
+    bool SelectColorNumber(int32_t colorNumber);
     SymEdit::TElementStyle Style() const;
     SymEdit::TElementKind Kind() const;
 

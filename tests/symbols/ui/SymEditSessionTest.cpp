@@ -12,7 +12,6 @@
 #include <QToolButton>
 
 #include "app/RightBox.h"
-#include "forms/ColorComboBox.h"
 #include "platform/PlatformModal.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/ui/WorkWindowFixture.h"
@@ -211,7 +210,7 @@ TEST_F(ElementEditor, ChangeGivesTheSelectionThePanelsStyleWithinEachFamily)
     EXPECT_DOUBLE_EQ(panel.LineWidthB->value(), 0.10);
     EXPECT_DOUBLE_EQ(panel.DiameterB->value(), 1.00);
     panel.AreaBtn->click();
-    ASSERT_TRUE(SelectColorNumber(panel.ColorB, 2));
+    ASSERT_TRUE(panel.SelectColorNumber(2));
     Work::CloseWorkMode();
     ObjectIteration::DeselectAllObjects();
     ObjectIteration::SelectObjectsFromList({line, area, circle});
