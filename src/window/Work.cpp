@@ -498,13 +498,19 @@ bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
             throw std::runtime_error("no document area");
         if (!area->property("zelkWork").toBool()) {
             area->setProperty("zelkWork", true);
-            auto last = std::make_shared<QPointer<TMdiChild>>();
+            // Kept as the sub-window it is: a window being destroyed is no
+            // TMdiChild any more, and only a live one is reached as such.
+            auto last = std::make_shared<QPointer<QMdiSubWindow>>();
             QObject::connect(area, &QMdiArea::subWindowActivated, area, [last](QMdiSubWindow* w) {
-                if (*last && *last != w && LiveChildren().count(last->data()))
-                    (*last)->FormDeactivate();
-                *last = dynamic_cast<TMdiChild*>(w);
-                if (*last)
-                    (*last)->FormActivate();
+                if (const QMdiSubWindow* left = last->data(); left && left != w)
+                    for (const TMdiChild* c : LiveChildren())
+                        if (static_cast<const QMdiSubWindow*>(c) == left) {
+                            const_cast<TMdiChild*>(c)->FormDeactivate();
+                            break;
+                        }
+                *last = w;
+                if (auto* child = dynamic_cast<TMdiChild*>(w))
+                    child->FormActivate();
             });
         }
         InstallDispatcher();
