@@ -44,8 +44,10 @@
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
 #include "app/RightBox.h"
+#include "symbols/ui/PointSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolStatusUi.h"
+#include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
@@ -132,6 +134,10 @@ TMainFm::~TMainFm() {
     SymbolsCommandsUi::Uninstall();
     SymbolStatusUi::Uninstall();
     UninstallSymBox();
+    UninstallPointSymDlg();
+    SymEditUi::Uninstall();
+    FreePointSymDlg();
+    FreeSymEditDlg();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
     Language::UninstallInterface();
@@ -215,6 +221,8 @@ void TMainFm::InstallApplicationHooks() {
     InstallEkmdDialogs();
     InstallBackgroundMapUi();
     InstallPrintUi();
+    SymEditUi::Install();
+    InstallPointSymDlg();
     InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();

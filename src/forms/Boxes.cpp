@@ -256,7 +256,8 @@ bool CheckRealUpDown(TRealUpDown* upDown, const QLabel* label, const QLabel* uni
 
 bool CheckSymbolNumberEdit(QLineEdit* edit, bool checkDuplicates, int ownIndex) {
     int32_t number = 0;
-    if (!TryStrToSym(edit->text(), number))
+    // Number 0 is no symbol a set keeps: a loader leaves such a record out.
+    if (!TryStrToSym(edit->text(), number) || !Symbols::IsValidSymbolNumber(number))
         return Refuse(edit, s_SymNumRange, QString(), kSymbolHelp);
     if (checkDuplicates && CurrentKmd && CurrentKmd->Symbols) {
         const TSymList& list = CurrentKmd->Symbols->SymList;

@@ -279,6 +279,8 @@ bool TSymbols::ReloadAllSymbols()
 
 int TSymbols::GetActSymOtp() const
 {
+    if (SymEditor && SymEditObjTypeHook)
+        return SymEditObjTypeHook();
     return ActSym ? ActSym->Otp : 0;
 }
 

@@ -72,6 +72,10 @@ struct TCheckedSymbols {
 static_assert(sizeof(TCheckedSymbols) == 8);
 using TCheckedSymbolsArray = std::vector<TCheckedSymbols>;
 
+// While the symbol element editor runs, the type its panel draws stands in
+// for the active symbol's; the panel installs it.
+inline int (*SymEditObjTypeHook)() = nullptr;
+
 class TSymbols {
 public:
     explicit TSymbols(TSymbolHost* pKmd);
