@@ -5,7 +5,6 @@
 // to the open document.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,17 +21,33 @@ namespace {
 
 using namespace BenchRender;
 
-double PeakRssMb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss / 1024.0;
+// A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double StatusMb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
+
+// The memory the document holds now, with the peak reset to it: the peak
+// of building the map lies above it and would hide what an export adds.
+double ResidentMbWithPeakReset() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+    return StatusMb("VmRSS");
+}
+double PeakRssMb() { return StatusMb("VmHWM"); }
 
 QString FileOf(const char* extension) { return QDir::tempPath() + QStringLiteral("/zelk_bench_vector.") + extension; }
 
 void EpsExport(benchmark::State& state) {
     TMemoryRenderDocument& d = HundredThousandObjectMap();
-    const double before = PeakRssMb();
+    const double before = ResidentMbWithPeakReset();
     for (auto _ : state) {
         InstallStandInDrawers();
         UserAbort = false;
@@ -49,7 +64,7 @@ void EpsExport(benchmark::State& state) {
 
 void SvgExport(benchmark::State& state) {
     TMemoryRenderDocument& d = HundredThousandObjectMap();
-    const double before = PeakRssMb();
+    const double before = ResidentMbWithPeakReset();
     for (auto _ : state) {
         InstallStandInDrawers();
         UserAbort = false;
@@ -69,7 +84,7 @@ const char* DxfExtension(int64_t form) { return form ? "spline.dxf" : "dxf"; }
 
 void DxfExport(benchmark::State& state) {
     TMemoryRenderDocument& d = HundredThousandObjectMap();
-    const double before = PeakRssMb();
+    const double before = ResidentMbWithPeakReset();
     for (auto _ : state) {
         UserAbort = false;
         ExpDxf::TDxfJob job;

@@ -130,9 +130,24 @@ def version8():
     append(text)
     return b
 
+def crc32_from_zero(data):
+    # The program's CRC-32: started at 0, not inverted at the end.
+    crc = 0
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ (0xEDB88320 if crc & 1 else 0)
+    return crc
+
+def ekmd_info():
+    # An encrypted map's information text: one checked line, zero-padded.
+    line = 'AES-256-CTR\tz0.00\tv1\te0\toOwner\tc0\ta' + '00' * 16 + '\ti1000'
+    text = (line + '\ts%d\r\n' % crc32_from_zero(line.encode())).encode()
+    return text + bytes(128 - len(text) % 128)
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
-                   ('version8.kmd', version8)):
+                   ('version8.kmd', version8), ('ekmd-info.txt', ekmd_info)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

@@ -46,7 +46,10 @@
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
 #include "app/RightBox.h"
+#include "symbols/ui/PointSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "symbols/ui/SymbolStatusUi.h"
+#include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
@@ -62,6 +65,7 @@
 #include "exchange/ui/ExpGlobalDlg.h"
 #include "exchange/ui/ExpSetupPartOfMapDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
+#include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
@@ -87,6 +91,7 @@
 #include "window/Work.h"
 #include "app/MainFmParts.h"
 #include "app/ResizeToolbarIcons.h"
+#include "symbols/ui/ColorsDlg.h"
 
 using MainFmParts::Report;
 
@@ -129,7 +134,12 @@ TMainFm::~TMainFm() {
     DraftSlider::RepaintHook = nullptr;
     FreeRightDockArea();
     SymbolsCommandsUi::Uninstall();
+    SymbolStatusUi::Uninstall();
     UninstallSymBox();
+    UninstallPointSymDlg();
+    SymEditUi::Uninstall();
+    FreePointSymDlg();
+    FreeSymEditDlg();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
     Language::UninstallInterface();
@@ -210,12 +220,16 @@ void TMainFm::InstallApplicationHooks() {
     ViewBookmarkMenu::Install(Menu(QStringLiteral("ViewBookmarks")));
     InstallGeorefRasterDlg();
     InstallOptimizeDlg();
+    InstallEkmdDialogs();
     InstallBackgroundMapUi();
     InstallPrintUi();
+    SymEditUi::Install();
+    InstallPointSymDlg();
     InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();
     SymbolsCommandsUi::Install(this);
+    SymbolStatusUi::Install(this);
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
@@ -225,6 +239,7 @@ void TMainFm::InstallApplicationHooks() {
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
+    ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)

@@ -12,6 +12,7 @@
 #include "document/Undo.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "exchange/ExpVector.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "render/GraphSys.h"
@@ -420,6 +421,7 @@ TMenuFacts DocumentFacts(const std::map<QString, bool>& buttons) {
             f.OneSymbolSelected = kmd->Symbols->IsOneSymbolSelected();
             f.ActSymOtp = kmd->Symbols->GetActSymOtp();
         }
+        f.AllowPrintExport = ExpVector::AllowPrintExport(kmd);
         f.ObjectCount = kmd->nIndex;
         f.RecentDocs = kmd->RecentDocsList.IsNotEmpty();
         f.SpotColors = kmd->SpotColorList.IsNotEmpty();

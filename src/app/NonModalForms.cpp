@@ -23,6 +23,7 @@
 #include "window/SaveSelectionDlg.h"
 #include "window/SelectedObjectTableDlg.h"
 #include "window/SelectionSearchDlgs.h"
+#include "symbols/ui/ColorsDlg.h"
 
 namespace NonModalForms {
 namespace {
@@ -41,6 +42,7 @@ std::function<QWidget*()> Existing() {
 
 std::array<TSlot, WindowCount> BuiltSlots() {
     std::array<TSlot, WindowCount> s;
+    s[size_t(TWindow::Colors)].Find = Existing<TColorsDlg>();
     s[size_t(TWindow::SelectByProperties)].Find = Existing<TSelectByPropertiesDlg>();
     s[size_t(TWindow::SelectByProperties)].HideEdit = [] {
         if (auto* dlg = MessageDialogs::Existing<TSelectByPropertiesDlg>())

@@ -291,17 +291,17 @@ bool TKmd::ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& 
     auto read = [&](uint32_t pos, void* data, uint32_t count) {
         return shared ? WorkFile.ReadShared(pos, data, count) : WorkFile.ReadAt(pos, data, count);
     };
-    if (entry.EncryptedMode == 1) {
-        if (shared)
-            return false;
-        if (!Crypter->DecodeObject(entry.Pos, object)) {
+    // An enciphered record is deciphered where it lies, header and items
+    // apart, so a short record is repaired as a plain one is.
+    const bool enciphered = entry.EncryptedMode == 1;
+    if (enciphered && (shared || !Crypter->HasKey())) {
+        if (!shared)
             InternalErrorMessage(QStringLiteral("Index.GetObject 1 ") + Number(l), QStringLiteral("\nThe record is enciphered."));
-            return false;
-        }
-        return true;
+        return false;
     }
     object.ClearObjectHeader();
-    if (!read(entry.Pos, &object.Header(), sizeof(TZelkObjectHeader))) {
+    if (!read(entry.Pos, &object.Header(), sizeof(TZelkObjectHeader))
+        || (enciphered && !Crypter->Crypt(entry.Pos, &object.Header(), sizeof(TZelkObjectHeader)))) {
         if (!shared)
             InternalErrorMessage(QStringLiteral("Index.GetObject 1 ") + Number(l), QStringLiteral("\nRecord outside the file."));
         return false;
@@ -325,7 +325,8 @@ bool TKmd::ReadObjectRecord(uint32_t l, const TObjectIndex& entry, TZelkObject& 
         object.ClearObjectHeader();
         return true;
     }
-    if (!read(entry.Pos + 56, object.Poly.data(), 8 * used)) {
+    if (!read(entry.Pos + 56, object.Poly.data(), 8 * used)
+        || (enciphered && !Crypter->Crypt(entry.Pos + 56, object.Poly.data(), 8 * used))) {
         if (!shared)
             InternalErrorMessage(QStringLiteral("Index.GetObject 3 ") + Number(l));
         return false;
@@ -416,17 +417,16 @@ bool TKmd::WriteObjectRecord(uint32_t pos, TZelkObject& object, bool IsUpdateMod
     if (IsUpdateModificationDate)
         object.SetDateWhenSavingObject();
     const uint32_t items = object.GetUsedPolyLength();
-    if (Crypter->IsEncoded) {
-        MainObjectIndex.EncryptedMode = 1;
-        return Crypter->EncodeObject(pos, object);
-    }
-    MainObjectIndex.EncryptedMode = 0;
+    const bool encode = Crypter->IsEncoded;
+    MainObjectIndex.EncryptedMode = encode ? 1 : 0;
     // One write of header and items together, through a buffer kept from
     // one save to the next.
     thread_local std::vector<char> record;
     record.resize(56 + size_t(items) * 8);
     std::memcpy(record.data(), &object.Header(), 56);
     std::memcpy(record.data() + 56, object.Poly.data(), size_t(items) * 8);
+    if (encode && !Crypter->Crypt(pos, record.data(), uint32_t(record.size())))
+        return false;
     return WorkFile.WriteAt(pos, record.data(), uint32_t(record.size()));
 }
 

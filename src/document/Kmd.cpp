@@ -562,6 +562,12 @@ void TKmd::RepairObjectExtents()
                                                  .arg(repaired);
 }
 
+bool TKmd::IsSymbolEncryption() { return Crypter && Crypter->IsEncoded; }
+
+QByteArray TKmd::EncryptSymbolBytes(const QByteArray& plain, uint32_t pos) { return Crypter->Crypted(pos, plain); }
+
+QByteArray TKmd::DecryptSymbolBytes(const QByteArray& cipher, uint32_t pos) { return Crypter->Crypted(pos, cipher); }
+
 bool TKmd::LoadSymbols()
 {
     return Symbols::LoadSymbols(this);
@@ -593,7 +599,9 @@ bool TKmd::HostSaveObject(int l, const TZelkObject& obj)
 {
     if (l < 1)
         return false;
-    LMain = obj;
+    // The coordinates in use only: the whole buffer is 32,768 points or more.
+    if (&obj != &LMain)
+        LMain.CopyFrom(obj);
     return SaveObject(uint32_t(l), false, true);
 }
 
@@ -795,6 +803,8 @@ bool OpenByVersion(TKmd& kmd, int16_t version, const QString& FileName, bool AsS
 bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecondary, bool AsTemplate,
              TKmd*& Kmd, bool Quiet)
 {
+    if (!MapOpeningAllowed)
+        return false;
     TKmd* const previous = Kmd;
     Kmd = nullptr;
     const bool isBackground = AsSecondary
@@ -855,13 +865,6 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
             ErrorMessage(MergeMessageParts(s_ZelkLoadsOnlyEncryptedZelkXFiles,
                                            QStringLiteral("2018;") + QString::number(header.Version)),
                          QString(), HelpOpenFailed, false);
-            return fail();
-        }
-        // Without the cipher no record of an encrypted map can be read. Files
-        // of versions 6 to 8 keep their map notes where the cipher's record is named.
-        const bool namesCipher = header.Version > 8 && (header.CryptInfoPosition != 0 || header.CryptInfoSize != 0);
-        if (encrypted || namesCipher) {
-            RefuseFile(s_EncryptedMapNotSupported, FileName);
             return fail();
         }
         if (header.Version == CurrentZelkFileVersion && header.CurrentFileVersion > 8) {

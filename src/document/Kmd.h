@@ -265,9 +265,14 @@ public:
     static void RegisterSingleStringOwner(int32_t RecType, TSingleStringOwner owner, bool saved = true);
     static void RegisterStringListOwner(int32_t RecType, TStringListOwner owner, bool saved = true);
     static const TPStringOwner* PStringOwner(int32_t RecType);
-    bool WorkFileDiffersFromMapFile() override { return WorksOnCopy(); }
+    // The symbols of a copy are written back plain, never an encrypted map's.
+    bool WorkFileDiffersFromMapFile() override { return WorksOnCopy() && !IsSymbolEncryption(); }
     TFileBounds* SymFileBounds() override { return LoadingFile ? &Bounds : nullptr; }
     TFileDamage* SymFileDamage() override { return LoadingFile ? &Damage : nullptr; }
+    // An encrypted map's symbol records are enciphered where they lie.
+    bool IsSymbolEncryption() override;
+    QByteArray EncryptSymbolBytes(const QByteArray& plain, uint32_t pos) override;
+    QByteArray DecryptSymbolBytes(const QByteArray& cipher, uint32_t pos) override;
 
     // The object index and object access.
     bool GetObjectIndex(uint32_t l, bool checkDeletedForUndo);
@@ -411,6 +416,10 @@ void SetCurrentKmd(TKmd* kmd);
 // program and the test programs call it once at start.
 void InstallDocumentHooks();
 void InstallParameterStringHooks();
+
+// While false (an encrypted map's password is being asked), OpenKmd opens
+// nothing and fails.
+inline bool MapOpeningAllowed = true;
 
 // Every open document by name, with its usage count.
 struct TOpenDocument {

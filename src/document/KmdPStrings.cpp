@@ -224,11 +224,11 @@ bool TKmd::WriteStringIndexBlock(const TStIndexBlock& block)
 
 bool TKmd::WriteStringRecord(uint32_t pos, const QByteArray& utf8, uint32_t len)
 {
-    // The cipher of encrypted maps is not built: never write their strings in clear.
-    if (Crypter->IsEncoded)
-        return false;
     QByteArray record(qsizetype(len), '\0');
     std::memcpy(record.data(), utf8.constData(), size_t(std::min<qsizetype>(utf8.size(), len)));
+    // An encrypted map's strings are never written in clear.
+    if (Crypter->IsEncoded && !Crypter->Crypt(pos, record.data(), len))
+        return false;
     return WorkFile.WriteAt(pos, record.constData(), len);
 }
 
@@ -244,10 +244,10 @@ bool TKmd::ReadStringRecord(const TStringIndex& entry, int32_t n, QString& s, co
                                  .arg(n).arg(fileSize).arg(entry.Len).arg(entry.Pos));
         len = fileSize - entry.Pos;
     }
-    if (Crypter->IsEncoded)
-        return false;
     QByteArray bytes(qsizetype(len), '\0');
     if (!WorkFile.ReadAt(entry.Pos, bytes.data(), len))
+        return false;
+    if (Crypter->IsEncoded && !Crypter->Crypt(entry.Pos, bytes.data(), len))
         return false;
     s = DecodeUtf8Slot(bytes);
     return true;

@@ -400,6 +400,8 @@ std::function<void()>& IdleHook()
     return hook;
 }
 
+void AbandonSubsetFile(const QString& Reason) { Fail(Reason); }
+
 bool HasFailed() { return W().Failed; }
 QString FailureReason() { return W().Reason; }
 uint32_t SubsetFileSize() { return W().File ? W().File->End() : 0; }

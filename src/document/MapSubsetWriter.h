@@ -67,6 +67,10 @@ bool SaveSubsetSketchLayer();
 // is in place. Empties the replacement list.
 bool CloseSubsetFile();
 
+// The caller's own part of the writing failed: CloseSubsetFile deletes the
+// new file as after a failed step.
+void AbandonSubsetFile(const QString& Reason);
+
 // A step has failed since CreateSubsetFile; later steps do nothing and
 // return false.
 bool HasFailed();

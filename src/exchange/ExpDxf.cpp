@@ -266,13 +266,15 @@ void TDxfWriter::WriteHeader() {
     if (Options.ExportAsSplines) {
         Pair("  9", "$ACADVER");
         Pair("  1", "AC1015");
-        Pair("  9", "$HANDSEED");
-        Ln("  5");
-        GraphSys::FlushGraphOutput();
-        HandSeedPos = VectorExport::OutputFile->fPos();
-        // Eight digits, patched at the end: the seed lies above every handle written.
-        Ln("00000000");
     }
+    // Both forms: a reader numbers the entities that carry no handle from
+    // the seed, so it must lie above every handle the file holds.
+    Pair("  9", "$HANDSEED");
+    Ln("  5");
+    GraphSys::FlushGraphOutput();
+    HandSeedPos = VectorExport::OutputFile->fPos();
+    // Eight digits, patched at the end.
+    Ln("00000000");
     Pair("  9", "$EXTNAMES");
     Pair("290", "     1");
     Pair("  9", "$EXTMIN");
@@ -299,14 +301,24 @@ bool TDxfWriter::Wanted(TRenderDocument& D, const TRenderEntry& e, const TRender
     return true;
 }
 
+// CAD programs refuse a layer name with one of these characters (readers
+// put its entities on layer "0"), and a line break would split the value line.
+QString ValidLayerName(QString name) {
+    static const QString forbidden = QStringLiteral("<>/\\\":;?*|,=`");
+    for (QChar& c : name)
+        if (c.unicode() < 32 || forbidden.contains(c))
+            c = QLatin1Char('_');
+    return name;
+}
+
 QString TDxfWriter::LayerOf(const TRenderSymbol& s) const {
     QString name;
     if (CrtFile::LayerNameOf(s.SymNum, name))
-        return name;
+        return ValidLayerName(name);
     name = QString::number(s.SymNum);
     if (Options.AddSymbolDescription && s.Record)
         name += QLatin1Char(' ') + static_cast<const TBaseSym*>(s.Record)->GetDescription();
-    return name;
+    return ValidLayerName(name);
 }
 
 void TDxfWriter::CollectLayers(TRenderDocument& D) {
@@ -379,16 +391,16 @@ void TDxfWriter::WriteEnd() {
     if (Options.ExportAsSplines) {
         const QString& t = ExpDxfResources::DxfEndMemo();
         GraphSys::GraphWriteLn(t.left(t.size() - 2));
-        GraphSys::FlushGraphOutput();
-        const QByteArray seed = QByteArray::number(uint32_t(HandleCounter), 16).toUpper().rightJustified(8, '0');
-        TFileClass& f = *VectorExport::OutputFile;
-        const uint32_t end = f.fPos();
-        f.fSeek(HandSeedPos);
-        f.fWrite(seed.constData(), uint32_t(seed.size()));
-        f.fSeek(end);
     } else {
         Pair("  0", "EOF");
     }
+    GraphSys::FlushGraphOutput();
+    const QByteArray seed = QByteArray::number(uint32_t(HandleCounter), 16).toUpper().rightJustified(8, '0');
+    TFileClass& f = *VectorExport::OutputFile;
+    const uint32_t end = f.fPos();
+    f.fSeek(HandSeedPos);
+    f.fWrite(seed.constData(), uint32_t(seed.size()));
+    f.fSeek(end);
 }
 
 void TDxfWriter::WriteDocument(TRenderDocument& D) {

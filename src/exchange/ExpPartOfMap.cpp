@@ -75,6 +75,15 @@ bool AnyCoordinateInside(const TZelkObject& obj, const TZelkObject& outline) {
     return false;
 }
 
+// The outline's four corners lie on two x and two y values, whatever its type.
+bool HasAxisParallelCorners(TZelkObject& outline) {
+    const uint8_t otp = outline.Otp;
+    outline.Otp = otArea;
+    const bool parallel = outline.IsShapeHorizontalRectangle();
+    outline.Otp = otp;
+    return parallel;
+}
+
 // The areas along the trim rectangle's sides, each side only where the
 // object's extent reaches past it.
 bool CutAlongSides(TZelkObject& obj, const TBoundary& b, const std::function<bool(TZelkObject&)>& save) {
@@ -169,7 +178,10 @@ bool ObjectBoundary(TKmd& kmd, TBoundary& b) {
     const TBaseSym* sym = nullptr;
     if (kmd.GetSymInfo(b.Outline.Sym, sym) && sym) {
         if (sym->IsRectangleSymbol())
-            b.IsRectangle = static_cast<const TRectSym*>(sym)->Radius == 0 && (sym->Flags == 1 || b.Outline.Ang == 0);
+            // A rectangle turned with the map has turned corners: cut along
+            // its extent, it would keep too much.
+            b.IsRectangle = static_cast<const TRectSym*>(sym)->Radius == 0 && (sym->Flags == 1 || b.Outline.Ang == 0)
+                            && HasAxisParallelCorners(b.Outline);
         else if (sym->IsLineSymbol() || sym->IsAreaSymbol())
             b.IsRectangle = b.Outline.IsShapeHorizontalRectangle();
     }
@@ -232,6 +244,7 @@ bool ExportPartOfMap(TKmd& kmd, const QString& fileName, const TBoundary& b, con
         return false;
     }
     bool complete = false;
+    QString error;
     try {
         LongWork::ShowProgressOnStatusBar(s_ExportPartOfMap, s_ObjExported, int(kmd.nIndex), 1000, false);
         const LRect window = PartOfMapRectangle;
@@ -256,8 +269,11 @@ bool ExportPartOfMap(TKmd& kmd, const QString& fileName, const TBoundary& b, con
                    && MapSubsetWriter::SaveSubsetSymbols(true, false)
                    && MapSubsetWriter::SaveSubsetParameterStrings(false, false);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TExpPartOfMapDlg.ExportPartOfMap"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
+        error = QString::fromUtf8(e.what());
     }
+    // An exception left the file incomplete though the writer has not failed.
+    if (!complete && !MapSubsetWriter::HasFailed())
+        MapSubsetWriter::AbandonSubsetFile(error);
     const QString reason = MapSubsetWriter::FailureReason();
     // An incomplete file is not put in place: the writer deletes it.
     const bool placed = MapSubsetWriter::CloseSubsetFile() && complete;

@@ -34,6 +34,7 @@ bool ExportObjects(TKmd& kmd, const QString& fileName, bool bySymbols) {
         return false;
     }
     bool complete = false;
+    QString error;
     try {
         TSymbols& symbols = *kmd.Symbols;
         // One symbol clicked in the box is the only one taken.
@@ -67,8 +68,11 @@ bool ExportObjects(TKmd& kmd, const QString& fileName, bool bySymbols) {
                    && MapSubsetWriter::SaveSubsetSymbols(true, false);
     } catch (const std::exception& e) {
         LongWork::CloseProgress();
-        InternalErrorMessage(QStringLiteral("ExportObjectsBySymbol.Command"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
+        error = QString::fromUtf8(e.what());
     }
+    // An exception left the file incomplete though the writer has not failed.
+    if (!complete && !MapSubsetWriter::HasFailed())
+        MapSubsetWriter::AbandonSubsetFile(error);
     const QString reason = MapSubsetWriter::FailureReason();
     // The writer deletes an incomplete file instead of putting it in place.
     const bool placed = MapSubsetWriter::CloseSubsetFile() && complete;

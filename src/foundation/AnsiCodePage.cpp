@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <iconv.h>
 
@@ -122,6 +123,26 @@ QString ToUnicode(const char* bytes, qsizetype length)
 }
 
 QString ToUnicode(const QByteArray& bytes) { return ToUnicode(bytes.constData(), bytes.size()); }
+
+bool DecodesAsLatin1(const char* bytes, qsizetype length)
+{
+    if (!Current().BuiltIn)
+        return false;
+    // Eight bytes at a time: a byte of 0x80 to 0x9F has 100 in its top bits.
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        const uint64_t x = (w & 0xE0E0E0E0E0E0E0E0ull) ^ highs;   // 0 where the top bits are 100
+        if ((x - ones) & ~x & highs)
+            return false;
+    }
+    for (; i < length; ++i)
+        if ((uint8_t(bytes[i]) & 0xE0) == 0x80)
+            return false;
+    return true;
+}
 
 namespace {
 

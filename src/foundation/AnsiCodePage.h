@@ -15,6 +15,10 @@ QString ToUnicode(const QByteArray& bytes);
 // ...); 0, or a code page iconv does not know, means the code-page setting.
 QString ToUnicode(const char* bytes, qsizetype length, int32_t codePage);
 
+// True when the code page turns these bytes into the characters of the same
+// codes (Windows-1252 outside 0x80 to 0x9F), so a Latin-1 decoder may read them.
+bool DecodesAsLatin1(const char* bytes, qsizetype length);
+
 // One byte per character; a character the code page lacks becomes "?", and a
 // character outside the basic plane (two UTF-16 units) becomes one "?".
 QByteArray FromUnicode(const QString& text);

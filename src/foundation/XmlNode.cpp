@@ -1,5 +1,6 @@
 #include "foundation/XmlNode.h"
 
+#include <QDateTime>
 #include <QDomElement>
 
 #include <stdexcept>
@@ -153,3 +154,15 @@ bool XmlGetAttribute(const QDomNode& node, const QString& name, QString& value) 
     value = XmlTrimmed(e.attribute(name));
     return true;
 }
+
+QString XmlDateTimeText(const QDateTime& moment) {
+    QString text = moment.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    const int minutes = moment.offsetFromUtc() / 60;
+    if (minutes == 0)
+        return text + QLatin1Char('Z');
+    const int a = minutes < 0 ? -minutes : minutes;
+    text += minutes < 0 ? QLatin1Char('-') : QLatin1Char('+');
+    return text + QStringLiteral("%1:%2").arg(a / 60, 2, 10, QLatin1Char('0')).arg(a % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString XmlNowAsDateTime() { return XmlDateTimeText(QDateTime::currentDateTime()); }

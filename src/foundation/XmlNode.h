@@ -7,6 +7,7 @@
 #include <QStringList>
 
 // Only the files that parse XML include the document model's headers.
+class QDateTime;
 class QDomNode;
 
 // The node's own text: empty for an element without content, the text of its
@@ -35,6 +36,12 @@ bool XmlGetChildOfChildBoolean(const QDomNode& node, const QString& outerName, c
 bool XmlGetChildOfChildDouble(const QDomNode& node, const QString& outerName, const QString& innerName,
                               double& value);
 bool XmlGetAttribute(const QDomNode& node, const QString& name, QString& value);
+
+// The current local time as an XML Schema dateTime with milliseconds and the
+// offset in force ("Z" at 0), whatever the locale.
+QString XmlNowAsDateTime();
+// The same for any moment, in its own offset from UTC.
+QString XmlDateTimeText(const QDateTime& moment);
 
 // Leading and trailing characters of code 32 and below removed.
 QString XmlTrimmed(const QString& text);

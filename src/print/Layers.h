@@ -33,4 +33,16 @@ public:
     // be picked; with no layer model every layer is normal (status 0).
     int GetStatus(const QString& /*objectString*/) const { return 0; }
     bool IsSelectable(const QString& objectString) const { return GetStatus(objectString) == 0; }
+
+    // Colour layers (field a 5: first field the colour number, b its name)
+    // follow the colour table; each stores the list.
+    void AddColorInLayerList(int32_t numberAbove, int32_t newNumber, const QString& name, bool fromImport);
+    void RemoveColorFromLayerList(int32_t number);
+    void MoveColorInLayerList(int32_t number, int offset);
+    void UpdateColorNumberInLayerList(int32_t oldNumber, const QString& newNumber);
+    void UpdateColorNameInLayerList(int32_t number, const QString& name);
+
+private:
+    bool IsColorLayer(int i, int32_t number) const;
+    void SaveLayerList();
 };

@@ -11,6 +11,7 @@
 #include "document/ScreenWinState.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
+#include "exchange/ExpVector.h"
 #include "exchange/Export.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -92,7 +93,9 @@ QString JobName(const QString& fileName, const QString& courseName, const QStrin
 }
 
 bool IsFunctionEnabled() {
-    return MapIsOpen && CurrentKmd && !(CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor);
+    // The owner of an encrypted background map may forbid printing.
+    return MapIsOpen && CurrentKmd && !(CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor)
+           && ExpVector::AllowPrintExport(CurrentKmd);
 }
 
 void LoadPrintState(TKmd& kmd) {

@@ -86,6 +86,17 @@ void InitFonts()
     CurFontInfo = FontInfos.empty() ? TGraphFontInfo() : FontInfos[0];
 }
 
+QStringList InstalledFontNames()
+{
+    QStringList names = FontList;
+    if (names.isEmpty())
+        for (const QString& family : QFontDatabase::families())
+            if (QFontDatabase::isSmoothlyScalable(family))
+                names << family;
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
 void FreeFonts()
 {
     try {

@@ -47,6 +47,9 @@ void InitFonts();
 void FreeFonts();
 // The index of a face (case-insensitive), or -1.
 int32_t FontListIndexOf(const QString& faceName);
+// The installed faces sorted by name, for the font boxes; read from the font
+// database when the list has not been made yet.
+QStringList InstalledFontNames();
 
 // The current font of a text; size in tenths of a point.
 extern thread_local QString GraphFontName;

@@ -621,6 +621,12 @@ void WriteDxfHatch(const TDPoly& points, int32_t n) {
             rings.emplace_back(i, 0);
         ++rings.back().second;
     }
+    // A ring that ends on its first vertex closes with that edge already: one
+    // more edge of no length would read as a ring of its own in GIS programs.
+    auto same = [](const TPoint& a, const TPoint& b) { return a.x == b.x && (a.y & Mask) == (b.y & Mask); };
+    for (auto& [first, k] : rings)
+        if (k > 1 && same(Flat[size_t(first)], Flat[size_t(first + k - 1)]))
+            --k;
     auto pair = [](const char* code, const char* value) {
         Line(QLatin1String(code));
         Line(QLatin1String(value));

@@ -11,4 +11,10 @@ public:
     int32_t Status = 0;
     bool IsHidden = false;
     void LoadDataFromParameterStrings() {}
+    // New image objects show: the hidden bit goes, the protected bit stays.
+    void SetVisible()
+    {
+        Status &= ~int32_t(2);
+        IsHidden = false;
+    }
 };

@@ -35,10 +35,11 @@ public:
     virtual void SetFirstSymbolIndexBlockPosition(uint32_t pos) = 0;
     virtual void SetFileChanged() = 0;
 
-    // Encrypted maps cipher the head and the rest of a record apart.
+    // Encrypted maps cipher the head and the rest of a record apart; pos is
+    // where the bytes lie in the work file.
     virtual bool IsSymbolEncryption() { return false; }
-    virtual QByteArray EncryptSymbolBytes(const QByteArray& plain) { return plain; }
-    virtual QByteArray DecryptSymbolBytes(const QByteArray& cipher) { return cipher; }
+    virtual QByteArray EncryptSymbolBytes(const QByteArray& plain, uint32_t /*pos*/) { return plain; }
+    virtual QByteArray DecryptSymbolBytes(const QByteArray& cipher, uint32_t /*pos*/) { return cipher; }
 
     // Object index, numbered 1 .. ObjectCount().
     virtual int ObjectCount() = 0;

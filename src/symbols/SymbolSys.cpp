@@ -1,10 +1,26 @@
 #include "symbols/SymbolSys.h"
 
 #include <cstring>
+#include <stdexcept>
+#include <QFileInfo>
 
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "settings/Settings.h"
+#include "symbols/SymBox.h"
 #include "symbols/SymbolHost.h"
+#include "symbols/Symbols.h"
+#include "symbols/SymbolsCommands.h"
+#include "symbols/SymbolsQueries.h"
+
+namespace {
+constexpr int SymbolTreeRecType = 15;
+}
 
 // ---- TSymList ----
 
@@ -245,6 +261,8 @@ bool TSymbols::ReloadAllSymbols()
             QByteArray bytes(sm->Size, '\0');
             if (!o->SymWorkFileRead(pos, bytes.data(), uint32_t(sm->Size)))
                 throw std::runtime_error("read failed");
+            if (o->IsSymbolEncryption())
+                bytes = o->DecryptSymbolBytes(bytes, pos);
             // Only the same record may come back over it.
             const auto* read = reinterpret_cast<const TBaseSym*>(bytes.constData());
             if (read->Size != sm->Size || read->Otp != sm->Otp)
@@ -261,6 +279,8 @@ bool TSymbols::ReloadAllSymbols()
 
 int TSymbols::GetActSymOtp() const
 {
+    if (SymEditor && SymEditObjTypeHook)
+        return SymEditObjTypeHook();
     return ActSym ? ActSym->Otp : 0;
 }
 
@@ -321,4 +341,393 @@ QString TSymbols::GetStringFromCheckedSymbolList(const TCheckedSymbolsArray& Che
         parts << (c.Checked ? QStringLiteral("-1") : QStringLiteral("0"));
     }
     return parts.join(QLatin1Char('|'));
+}
+
+// ---- the IOF standard of the set ----
+
+namespace {
+
+TKmd* AsKmd(TSymbolHost* host) { return dynamic_cast<TKmd*>(host); }
+
+TColorGroup MainLineGroup(TSymbolHost* host, const TBaseSym* sm)
+{
+    if (TKmd* kmd = AsKmd(host))
+        return TColorGroup(Symbols::CallSymbolFunction(kmd, Symbols::SymbolQuery::LineMainLineColorGroup, sm));
+    return TColorGroup(Symbols::SymbolQuery::LineMainLineColorGroup(sm));
+}
+
+bool LineHasArea(TSymbolHost* host, const TBaseSym* sm)
+{
+    if (TKmd* kmd = AsKmd(host))
+        return Symbols::CallSymbolFunction(kmd, Symbols::SymbolQuery::LineHasSymbolEltType, sm, int32_t(seArea)) != 0;
+    return Symbols::SymbolQuery::LineHasSymbolEltType(sm, seArea) != 0;
+}
+
+bool IsSolidSingleLine(const TBaseSym* sm)
+{
+    if (!sm || !sm->IsLineSymbol())
+        return false;
+    const auto* ls = static_cast<const TLineSym*>(sm);
+    return ls->HasSolidMainLine() && ls->IsNotDblLine();
+}
+
+bool IsDblLineSymbol(const TBaseSym* sm)
+{
+    return sm && sm->IsLineSymbol() && static_cast<const TLineSym*>(sm)->IsDblLine();
+}
+
+} // namespace
+
+bool TSymbols::IsSymbolSetRuzadidazazo()
+{
+    PBaseSym sm = nullptr;
+    return GetSymRangeInfo(101000, 101005, sm) && IsSolidSingleLine(sm) && MainLineGroup(o, sm) == cgBrown;
+}
+
+TIofSpecification TSymbols::GetIofSpecification(bool HasMapNoObjects)
+{
+    auto first = [this](int32_t from, int32_t to) -> PBaseSym {
+        PBaseSym sm = nullptr;
+        return GetSymRangeInfo(from, to, sm) ? sm : nullptr;
+    };
+    auto solidLineOf = [&](int32_t from, int32_t to, TColorGroup group) {
+        const PBaseSym sm = first(from, to);
+        return IsSolidSingleLine(sm) && MainLineGroup(o, sm) == group;
+    };
+    // Marks are the records' own bits: none may stay behind.
+    auto used = [&](int32_t from, int32_t to) {
+        if (HasMapNoObjects)
+            return true;
+        SymList.MarkAllUsed();
+        bool found = false;
+        for (int i = 0; i < SymList.Count() && !found; ++i) {
+            const PBaseSym sm = SymList.GetSym(i);
+            found = sm->IsStatusMarked() && sm->SymNum >= from && sm->SymNum <= to;
+        }
+        SymList.UnmarkAll();
+        return found;
+    };
+    auto isType = [&](int32_t number, uint8_t otp) {
+        const PBaseSym sm = FindSymbol(number);
+        return sm && sm->Otp == otp;
+    };
+    auto areaOf = [&](int32_t from, int32_t to) {
+        const PBaseSym sm = first(from, to);
+        return sm && sm->IsAreaSymbol();
+    };
+
+    TIofSpecification result = spUndefined;
+    try {
+        const PBaseSym road = FindSymbol(503000);
+        const bool singleRoad = road && road->IsLineSymbol() && static_cast<const TLineSym*>(road)->IsNotDblLine();
+        TKmd* kmd = AsKmd(o);
+        const double scale = kmd && kmd->ScaleCs ? kmd->ScaleCs->MapScale : 0;
+        if (!IsSymbolSetRuzadidazazo()) {
+            result = spUndefined;
+        } else if (solidLineOf(801000, 801005, cgDarkGreen) && used(800000, 814999)) {
+            result = spISSkiOM;
+        } else if (solidLineOf(831000, 831005, cgBlack) && used(815000, 844999)) {
+            result = spISMTBOM2010;
+        } else if (solidLineOf(815000, 815005, cgBlack) && used(815000, 844999)) {
+            result = spISMTBOM2022;
+        } else if ((isType(104000, stLineSym) || isType(104001, stLineSym) || isType(103001, stPointSym)) && singleRoad) {
+            result = spISOM2017;
+        } else if (isType(104000, stPointSym) && singleRoad) {
+            result = spISOM2000;
+        } else if (scale <= 5000 && (IsDblLineSymbol(first(506001, 506004)) || IsDblLineSymbol(first(506011, 506014)))) {
+            const PBaseSym wall = first(513000, 513200);
+            if (wall && wall->IsLineSymbol() && LineHasArea(o, wall))
+                result = areaOf(512300, 512314) ? spISSprOM2019_2 : spISSprOM2019;
+            else
+                result = spISSOM2007;
+        } else if (scale > 5000) {
+            result = spUndefined;
+        } else if (IsDblLineSymbol(first(505000, 505005)) || IsDblLineSymbol(FindSymbol(506100))) {
+            result = areaOf(512300, 512310) ? spISSprOM2019_2 : spISSprOM2019;
+        }
+    } catch (...) {
+        SymList.UnmarkAll();
+        InternalErrorMessage(QStringLiteral("TSymbols.GetIofSpecification"), CurrentExceptionReason());
+        result = spUndefined;
+    }
+    IofSpecification = result;
+    return result;
+}
+
+bool TSymbols::IsSymbolSetIsom()
+{
+    const TIofSpecification sp = GetIofSpecification(false);
+    return sp == spISOM2000 || sp == spISOM2017;
+}
+
+bool TSymbols::IsSymbolSetIssprom2019()
+{
+    const TIofSpecification sp = GetIofSpecification(false);
+    return sp == spISSprOM2019 || sp == spISSprOM2019_2;
+}
+
+bool TSymbols::IsSymbolSetIssomOrIssprom()
+{
+    const TIofSpecification sp = GetIofSpecification(false);
+    return sp == spISSOM2007 || sp == spISSprOM2019 || sp == spISSprOM2019_2;
+}
+
+bool TSymbols::IsSymbolSetISMTBOM()
+{
+    const TIofSpecification sp = GetIofSpecification(false);
+    return sp == spISMTBOM2010 || sp == spISMTBOM2022;
+}
+
+// ---- status changes ----
+
+TSymbols::TStatusMenuState TSymbols::StatusMenuState() const
+{
+    TStatusMenuState st;
+    bool anyMarked = false;
+    for (int i = 0; i < SymList.Count() && !anyMarked; ++i)
+        anyMarked = SymList.GetSym(i)->IsStatusMarked();
+    // With nothing marked the items offer the change, as for visible symbols.
+    const bool allProtected = anyMarked && SymList.AreAllMarkedSymbolsProtected();
+    const bool allHidden = anyMarked && SymList.AreAllMarkedSymbolsHidden();
+    if (allProtected && !SetSymbolStatusVisibleWhenChangingToProtected) {
+        st.ProtectCaption = s_SymbolProtected;
+        st.ProtectChecked = true;
+        st.ProtectTag = 1;
+    } else {
+        st.ProtectCaption = s_SymbolProtectObjects;
+        st.ProtectChecked = false;
+        st.ProtectTag = !allProtected && !SymList.AreAllMarkedSymbolsNotProtected() ? 3 : 2;
+    }
+    if (allHidden) {
+        st.HideCaption = s_SymbolHidden;
+        st.HideChecked = true;
+        st.HideTag = 4;
+    } else {
+        st.HideCaption = s_SymbolHideObjects;
+        st.HideChecked = false;
+        st.HideTag = 5;
+    }
+    return st;
+}
+
+void TSymbols::SetStatusInMainMenu()
+{
+    try {
+        const TStatusMenuState st = StatusMenuState();
+        if (StatusMenuHook)
+            StatusMenuHook(st);
+    } catch (...) {
+        InternalErrorMessage(QStringLiteral("TSymbols.SetStatusInMainMenu"), CurrentExceptionReason());
+    }
+}
+
+uint8_t TSymbols::ChangedStatus(int iFunction, uint8_t Status)
+{
+    const uint8_t s = Status & 15;
+    switch (iFunction) {
+    case 0: return 0;
+    case 1: return s & 2;
+    case 2:
+    case 3: return SetSymbolStatusVisibleWhenChangingToProtected ? 1 : uint8_t((s & 2) | 1);
+    case 4: return s & 1;
+    case 5: return uint8_t((s & 1) | 2);
+    default: return s;
+    }
+}
+
+bool TSymbols::ChangeStatusOfTargets(int iFunction, const std::vector<int>& targets, bool& hiddenChanged)
+{
+    hiddenChanged = false;
+    for (int i : targets) {
+        PBaseSym sm = SymList.GetSym(i);
+        const uint8_t before = sm->Status;
+        sm->Status = ChangedStatus(iFunction, before);
+        if ((before ^ sm->Status) & 2)
+            hiddenChanged = true;
+        if (o && !Symbols::SaveSymbol(o, i, false))
+            return false;
+    }
+    return true;
+}
+
+void TSymbols::AfterStatusChange(bool hiddenChanged)
+{
+    SymBox::RefreshSymbolBox();
+    if (HideStatusOnStatusBarHook)
+        HideStatusOnStatusBarHook();
+    if (hiddenChanged)
+        RedrawScreen();
+}
+
+void TSymbols::ChangeStatusSelected(int iFunction)
+{
+    try {
+        bool hiddenChanged = false;
+        ChangeStatusOfTargets(iFunction, Symbols::CommandTargets(*this), hiddenChanged);
+        if (iFunction != 0)
+            ObjectIteration::DeselectAllObjects();
+        AfterStatusChange(hiddenChanged);
+    } catch (...) {
+        InternalErrorMessage(QStringLiteral("TSymbols.ChangeStatusSelected"), CurrentExceptionReason());
+    }
+}
+
+void TSymbols::ChangeStatusSymbolTreeGroup(int iFunction, int iSymTreeGroup)
+{
+    try {
+        SymTreeGroup = iSymTreeGroup;
+        std::vector<int> targets;
+        for (int i = 0; i < SymList.Count(); ++i)
+            if (iSymTreeGroup == -1 || SymList.GetSym(i)->IsInSymbolTreeGroupNew(iSymTreeGroup))
+                targets.push_back(i);
+        bool hiddenChanged = false;
+        ChangeStatusOfTargets(iFunction, targets, hiddenChanged);
+        ObjectIteration::DeselectAllObjects();
+        AfterStatusChange(hiddenChanged);
+    } catch (...) {
+        InternalErrorMessage(QStringLiteral("TSymbols.ChangeStatusSymbolTreeGroup"), CurrentExceptionReason());
+    }
+}
+
+// ---- colours, tree groups, templates ----
+
+void TSymbols::ChangeColorNumberInAllSymbols(int OldColorNumber, int NewColorNumber)
+{
+    if (OldColorNumber == NewColorNumber)
+        return;
+    try {
+        for (int i = 0; i < SymList.Count(); ++i) {
+            PBaseSym sm = SymList.GetSym(i);
+            if (!Symbols::IsColorInSymbolColorList(sm, OldColorNumber))
+                continue;
+            Symbols::ChangeColorInSymbol(sm, OldColorNumber, NewColorNumber);
+            if (o && !Symbols::SaveSymbol(o, i, false))
+                throw std::runtime_error("symbol not saved");
+        }
+    } catch (...) {
+        InternalErrorMessage(QStringLiteral("TSymbols.ChangeColorNumberInAllSymbols"), CurrentExceptionReason());
+    }
+}
+
+void TSymbols::DeleteSymTreeGroupInAllSymbols(int iGroupToDelete)
+{
+    if (!MapIsOpen || !o)
+        return;
+    try {
+        for (int i = 0; i < SymList.Count(); ++i) {
+            PBaseSym sm = SymList.GetSym(i);
+            if (!sm->DeleteSymbolTreeGroup(iGroupToDelete))
+                continue;
+            oldSymSize = sm->Size;
+            if (!Symbols::SaveSymbol(o, i, false))
+                throw std::runtime_error("symbol not saved");
+        }
+    } catch (...) {
+        InternalErrorMessage(QStringLiteral("TSymbols.DeleteSymTreeGroupInAllSymbols"), CurrentExceptionReason());
+    }
+}
+
+void TSymbols::DeleteSymTreeList()
+{
+    if (!MapIsOpen || !o)
+        return;
+    try {
+        for (int n = 1; n < SymTreeList.Count(); ++n)
+            DeleteSymTreeGroupInAllSymbols(GetIntField(SymTreeList.Strings(n), QLatin1Char('g'), 0));
+        SymTreeList.Clear();
+        o->SavePStringList(SymTreeList, SymbolTreeRecType);
+        SymTreeGroup = -1;
+        SymBox::RefreshSymbolBox();
+    } catch (...) {
+        InternalErrorMessage(QStringLiteral("TSymbols.DeleteSymTreeList"), CurrentExceptionReason());
+    }
+}
+
+bool TSymbols::LoadSymbolTreeFrom(const QString& TemplateFilename)
+{
+    if (!QFileInfo::exists(TemplateFilename))
+        return false;
+    bool result = false;
+    TKmd* self = AsKmd(o);
+    TKmd* tpl = nullptr;
+    try {
+        DeleteSymTreeList();
+        if (self && !self->IsSameFilename(TemplateFilename)) {
+            if (!OpenKmd(TemplateFilename, TemplateFilename, true, true, tpl, true))
+                throw std::runtime_error("template not opened");
+            for (int n = 0; n < tpl->Symbols->SymTreeList.Count(); ++n)
+                SymTreeList.AddNum(tpl->Symbols->SymTreeList.Strings(n), 0);
+            o->SavePStringList(SymTreeList, SymbolTreeRecType);
+            for (int t = 0; t < tpl->Symbols->SymList.Count(); ++t) {
+                const PBaseSym from = tpl->Symbols->SymList.GetSym(t);
+                const int i = SymList.GetSymbolIndexBySymbolNumber(from->SymNum);
+                if (i < 0)
+                    continue;
+                std::memcpy(SymList.GetSym(i)->SymbolTreeGroup, from->SymbolTreeGroup, sizeof(from->SymbolTreeGroup));
+                if (!Symbols::SaveSymbol(o, i, false))
+                    throw std::runtime_error("symbol not saved");
+            }
+            result = true;
+        }
+    } catch (...) {
+        InternalErrorMessage(QStringLiteral("TSymbols.LoadSymbolTreeFrom()"), CurrentExceptionReason());
+        result = false;
+    }
+    if (tpl)
+        ReleaseMap(tpl);
+    SymBox::RefreshSymbolBox();
+    return result;
+}
+
+bool TSymbols::ImportColorsAndSymbolsFromTemplateFile(const QString& sFilename, const QStringList& symNumList)
+{
+    if (!QFileInfo::exists(sFilename)) {
+        InternalErrorMessage(QStringLiteral("TSymbols.ImportColorsAndSymbolsFromTemplateFile: Template file not found!")
+                             + QLatin1Char('\n') + QStringLiteral("File name: ") + sFilename);
+        return false;
+    }
+    TKmd* self = AsKmd(o);
+    if (!self)
+        return false;
+    bool result = true;
+    TKmd* tpl = nullptr;
+    try {
+        if (!OpenKmd(sFilename, sFilename, true, true, tpl, true)) {
+            tpl = nullptr;
+            InternalErrorMessage(QStringLiteral("TSymbols.ImportColorsAndSymbolsFromTemplateFile: Can not load the template file!")
+                                 + QLatin1Char('\n') + QStringLiteral("File name: ") + sFilename);
+            result = false;
+        } else {
+            // Added from the last to the first, each on top: the template's order stays.
+            for (int c = tpl->ColorList.Count() - 1; c >= 0; --c) {
+                const QString s = tpl->ColorList.Strings(c);
+                int32_t number = GetIntField(s, QLatin1Char('n'), 0);
+                if (self->ColorExists(number))
+                    continue;
+                if (!self->AddColorTop(s, number))
+                    throw std::runtime_error("colour not added");
+            }
+            for (int t = 0; t < tpl->Symbols->SymList.Count(); ++t) {
+                const PBaseSym from = tpl->Symbols->SymList.GetSym(t);
+                if (!symNumList.isEmpty() && !symNumList.contains(QString::number(from->SymNum)))
+                    continue;
+                if (SymList.SymbolNumberExists(from->SymNum))
+                    continue;
+                if (Symbols::AppendSymbol(o, CopySym(from)) == 0)
+                    throw std::runtime_error("symbol not appended");
+            }
+        }
+    } catch (...) {
+        InternalErrorMessage(QStringLiteral("TSymbols.ImportColorsAndSymbolsFromTemplateFile"), CurrentExceptionReason());
+        result = false;
+    }
+    if (tpl)
+        ReleaseMap(tpl);
+    o->SetFileChanged();
+    ResetSymIndex();
+    BuildSymTable();
+    o->UpdateSymInfo(1, Symbols::MaxSymbolNumber);
+    SymBox::RefreshSymbolBox();
+    RedrawScreen();
+    return result;
 }

@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include <functional>
 #include <QString>
+#include <QStringList>
 
 #include "foundation/StringLists.h"
 #include "symbols/Config.h"
@@ -70,6 +72,10 @@ struct TCheckedSymbols {
 static_assert(sizeof(TCheckedSymbols) == 8);
 using TCheckedSymbolsArray = std::vector<TCheckedSymbols>;
 
+// While the symbol element editor runs, the type its panel draws stands in
+// for the active symbol's; the panel installs it.
+inline int (*SymEditObjTypeHook)() = nullptr;
+
 class TSymbols {
 public:
     explicit TSymbols(TSymbolHost* pKmd);
@@ -114,4 +120,66 @@ public:
     bool IsSymbolSetCourseSetting();
     void StringToCheckedSymbolList(const QString& sParString, TCheckedSymbolsArray& CheckedSymbolsArray);
     QString GetStringFromCheckedSymbolList(const TCheckedSymbolsArray& CheckedSymbolsArray);
+
+    // ---- the IOF standard of the set ----
+
+    // The first of 101.000-101.005 is a solid single line in a brown colour.
+    bool IsSymbolSetRuzadidazazo();
+    // Detects the standard and stores it in IofSpecification. With
+    // HasMapNoObjects the set alone decides; otherwise the ski and mountain
+    // bike standards also need one of their symbols used in the map.
+    TIofSpecification GetIofSpecification(bool HasMapNoObjects);
+    bool IsSymbolSetIsom2000() { return GetIofSpecification(false) == spISOM2000; }
+    bool IsSymbolSetIsom2017() { return GetIofSpecification(false) == spISOM2017; }
+    bool IsSymbolSetIssom2007() { return GetIofSpecification(false) == spISSOM2007; }
+    bool IsSymbolSetIssprom2019_1() { return GetIofSpecification(false) == spISSprOM2019; }
+    bool IsSymbolSetIssprom2019_2() { return GetIofSpecification(false) == spISSprOM2019_2; }
+    bool IsSymbolSetISMTBOM2010() { return GetIofSpecification(false) == spISMTBOM2010; }
+    bool IsSymbolSetISSkiOM() { return GetIofSpecification(false) == spISSkiOM; }
+    bool IsSymbolSetUndefined() { return GetIofSpecification(false) == spUndefined; }
+    bool IsSymbolSetIsom();
+    bool IsSymbolSetIssprom2019();
+    bool IsSymbolSetIssomOrIssprom();
+    bool IsSymbolSetISMTBOM();
+
+    // ---- status changes ----
+
+    // Captions, check marks and tags of the protect and hide menu items,
+    // from the marked symbols; SetStatusInMainMenu hands them to StatusMenuHook.
+    struct TStatusMenuState {
+        QString ProtectCaption;
+        bool ProtectChecked = false;
+        int ProtectTag = 2;
+        QString HideCaption;
+        bool HideChecked = false;
+        int HideTag = 5;
+    };
+    TStatusMenuState StatusMenuState() const;
+    void SetStatusInMainMenu();
+    // iFunction: 0 normal, 1 unprotect, 2 and 3 protect, 4 show, 5 hide.
+    static uint8_t ChangedStatus(int iFunction, uint8_t Status);
+    void ChangeStatusSelected(int iFunction);
+    // iSymTreeGroup -1 acts on all symbols, 0 on those of no group.
+    void ChangeStatusSymbolTreeGroup(int iFunction, int iSymTreeGroup);
+
+    // ---- colours, tree groups, templates ----
+
+    void ChangeColorNumberInAllSymbols(int OldColorNumber, int NewColorNumber);
+    void DeleteSymTreeGroupInAllSymbols(int iGroupToDelete);
+    void DeleteSymTreeList();
+    bool LoadSymbolTreeFrom(const QString& TemplateFilename);
+    // symNumList holds numbers as decimal text of the stored value; empty
+    // takes every symbol. False when the template is missing, cannot be
+    // opened or the import failed.
+    bool ImportColorsAndSymbolsFromTemplateFile(const QString& sFilename, const QStringList& symNumList);
+
+private:
+    bool ChangeStatusOfTargets(int iFunction, const std::vector<int>& targets, bool& hiddenChanged);
+    void AfterStatusChange(bool hiddenChanged);
 };
+
+// The interface sets the status items of the main menu and their two pop-up
+// twins from the state.
+inline std::function<void(const TSymbols::TStatusMenuState&)> StatusMenuHook;
+// The interface shows the hide states on the status bar again.
+inline std::function<void()> HideStatusOnStatusBarHook;

@@ -425,8 +425,9 @@ bool SaveSymbol(TSymbolHost* doc, int i, bool MayRelocate)
             sm->FilePos = oldPos;
         const QByteArray bytes = SymToBytes(sm);
         if (doc->IsSymbolEncryption()) {
-            const QByteArray head = doc->EncryptSymbolBytes(bytes.left(int(sizeof(TBaseSym))));
-            const QByteArray rest = doc->EncryptSymbolBytes(bytes.mid(int(sizeof(TBaseSym))));
+            const QByteArray head = doc->EncryptSymbolBytes(bytes.left(int(sizeof(TBaseSym))), sm->FilePos);
+            const QByteArray rest =
+                doc->EncryptSymbolBytes(bytes.mid(int(sizeof(TBaseSym))), sm->FilePos + uint32_t(sizeof(TBaseSym)));
             Write(doc, sm->FilePos, head.constData(), uint32_t(head.size()));
             if (!rest.isEmpty())
                 Write(doc, sm->FilePos + uint32_t(head.size()), rest.constData(), uint32_t(rest.size()));
@@ -638,7 +639,7 @@ bool LoadSymbols(TSymbolHost* doc)
                 QByteArray head(int(sizeof(TBaseSym)), '\0');
                 Read(doc, pos, head.data(), uint32_t(head.size()));
                 if (doc->IsSymbolEncryption())
-                    head = doc->DecryptSymbolBytes(head);
+                    head = doc->DecryptSymbolBytes(head, pos);
                 const auto* h = reinterpret_cast<const TBaseSym*>(head.constData());
                 if (FixedSymbolSize(h->Otp) == 0 || h->Size < FixedSymbolSize(h->Otp)) {
                     drop("is of an unknown type or too short for its type");
@@ -651,7 +652,7 @@ bool LoadSymbols(TSymbolHost* doc)
                 QByteArray rest(int(h->Size - int32_t(sizeof(TBaseSym))), '\0');
                 Read(doc, pos + uint32_t(sizeof(TBaseSym)), rest.data(), uint32_t(rest.size()));
                 if (doc->IsSymbolEncryption())
-                    rest = doc->DecryptSymbolBytes(rest);
+                    rest = doc->DecryptSymbolBytes(rest, pos + uint32_t(sizeof(TBaseSym)));
                 PBaseSym sm = SymFromBytes(head + rest);
                 if (!sm) {
                     drop("cannot be taken");

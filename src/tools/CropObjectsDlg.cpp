@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/Commands.h"
+#include "app/HintFm.h"
 #include "app/MenuState.h"
 #include "document/CropObjects.h"
 #include "document/Index.h"
@@ -98,11 +99,14 @@ TCropObjectsDlg::TCropObjectsDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     shapes->addWidget(DeleteCroppingObjectCb, 3, 0, 1, 3);
 
     CutAHoleCb = new QCheckBox(this);
+    DuplicateHintBtn = new QToolButton(this);
+    DuplicateHintBtn->setText(QStringLiteral("?"));
     CropBtn = new QPushButton(this);
     CropBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(DuplicateHintBtn);
     buttons->addStretch();
     buttons->addWidget(CropBtn);
     buttons->addWidget(CancelBtn);
@@ -125,6 +129,7 @@ TCropObjectsDlg::TCropObjectsDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     connect(PartOfMapViewBtn, &QToolButton::clicked, this, [this] { PartOfMapViewBtnClick(); });
     connect(CropBtn, &QPushButton::clicked, this, [this] { CropBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    connect(DuplicateHintBtn, &QToolButton::clicked, this, [this] { DuplicateHintBtnClick(); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
@@ -352,6 +357,11 @@ void TCropObjectsDlg::CropBtnClick()
         } back{this};
         CropObjects::Crop(CropObjects::Settings);
     });
+}
+
+void TCropObjectsDlg::DuplicateHintBtnClick()
+{
+    Guarded("DuplicateHintBtnClick", [] { HintFm().Command(QStringLiteral("11-CropObjects.gif")); });
 }
 
 void TCropObjectsDlg::CancelBtnClick()

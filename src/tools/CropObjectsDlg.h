@@ -32,6 +32,7 @@ public:
     QPushButton* ChooseSelectedCropObjecttBtn;
     QCheckBox* DeleteCroppingObjectCb;
     QCheckBox* CutAHoleCb;
+    QToolButton* DuplicateHintBtn;
     QPushButton* CropBtn;
     QPushButton* CancelBtn;
     QPushButton* HelpBtn;
@@ -53,6 +54,7 @@ public:
     void PartOfMapSetupBtnClick();
     void PartOfMapViewBtnClick();
     void CancelBtnClick();
+    void DuplicateHintBtnClick();
 
 protected:
     void FormShow() override;

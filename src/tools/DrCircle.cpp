@@ -23,7 +23,7 @@
 #include "document/Undo.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"

@@ -19,7 +19,7 @@
 #include "document/Marks.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"

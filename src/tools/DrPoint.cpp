@@ -346,6 +346,7 @@ void DrPointLdown()
         const TBaseSym* sym = CurrentKmd->Symbols ? CurrentKmd->Symbols->ActSym : nullptr;
         const int otp = CurrentKmd->Symbols ? CurrentKmd->Symbols->GetActSymOtp() : 0;
         LMain.Init(sym ? sym->SymNum : symGraphicObject, otp > 0 ? uint8_t(otp) : uint8_t(otPoint), 1, 0);
+        DrawTool::SetGraphicParameter();
         LMain.CheckSize();
         LMain.Poly[0] = Masked(CursorPosMap);
         if (WorkMode == wmAddCourseObject && Cs().CheckAndSelectCsObjectNear(CursorPosMap, 76800, false, true))

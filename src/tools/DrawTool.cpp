@@ -53,6 +53,13 @@ bool Near(const TPoint& a, const TPoint& b, int32_t tolerance)
     return std::abs(int64_t(a.x) - b.x) <= tolerance && std::abs(int64_t(a.y) - b.y) <= tolerance;
 }
 
+void SetGraphicParameter()
+{
+    const TKmd* kmd = CurrentKmd;
+    if (kmd && kmd->Symbols && kmd->Symbols->SymEditor && SetGraphicParameterHook)
+        SetGraphicParameterHook();
+}
+
 uint8_t ActiveObjectType()
 {
     const TKmd* kmd = CurrentKmd;
@@ -72,6 +79,7 @@ void NewObjectHeader()
         LMain.Init(sym->SymNum, sym->Otp, 0, 0);
     else
         LMain.Init(symGraphicObject, otLine, 0, 0);
+    SetGraphicParameter();
     ObjectIteration::DeselectAllObjects();
     EditSys::UnmarkObject();
 }

@@ -30,6 +30,12 @@ inline bool& IsTextWriting = WrTextActive;
 
 namespace DrawTool {
 
+// While the symbol element editor runs, its panel turns each new object into
+// an element object; false when the panel's values are refused.
+inline bool (*SetGraphicParameterHook)() = nullptr;
+// Calls the hook when the element editor runs on the current document.
+void SetGraphicParameter();
+
 // Coordinates a press may leave counted at most.
 constexpr uint32_t MaxDrawnPoints = 3999997;
 

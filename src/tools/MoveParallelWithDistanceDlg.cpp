@@ -22,7 +22,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"

@@ -23,7 +23,7 @@
 #include "document/Selection.h"
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
@@ -251,7 +251,7 @@ void TSelectByPropertiesDlg::SelectBtnClick()
 {
     try {
         if (!ValueE->isHidden()
-            && !CheckFloatEdit(ValueE, s_Value, QStringLiteral("m"), 0, SelectByProperties::MaxValue, false))
+            && !CheckFloatEdit(ValueE, s_Value, QStringLiteral("m"), 0, SelectByProperties::MaxValue, 0, false))
             return;
         SelectByProperties::TQuery q;
         q.Property = ObjectProperty;

@@ -3,6 +3,7 @@
 #include "window/Work.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -30,6 +31,7 @@
 #include "foundation/Messages.h"
 #include "forms/Status.h"
 #include "languages/Strings.h"
+#include "symbols/SymbolSys.h"
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
 #include "render/KmdRenderDocument.h"
@@ -202,7 +204,38 @@ bool TWorkWin::focusNextPrevChild(bool) { return false; }
 
 // --- Document window ---
 
+namespace {
+// The document windows whose destructor has not begun: the area may announce
+// another window's activation while one is being destroyed, when the pointer
+// to it is not yet cleared.
+std::unordered_set<const TMdiChild*>& LiveChildren() {
+    static std::unordered_set<const TMdiChild*> live;
+    return live;
+}
+
+// The symbol element editor of the window being left saves its symbol in
+// that window's map, whichever map is current meanwhile.
+void EndSymbolEditorOfWindowLeft() {
+    // Found among the live windows: ::Act may still name a window that is gone.
+    TMdiChild* left = nullptr;
+    for (TMdiChild* c : Work::Children())
+        if (::Act == &c->Act)
+            left = c;
+    if (!left || !left->MdiKmd || !left->MdiKmd->Symbols || !left->MdiKmd->Symbols->SymEditor
+        || !Work::EndSymbolEditorHook)
+        return;
+    TKmd* current = CurrentKmd;
+    TAct* act = ::Act;
+    left->MakeCurrent();
+    Work::EndSymbolEditorHook(false);
+    SetCurrentKmd(current);
+    ::Act = act;
+}
+
+}
+
 TMdiChild::TMdiChild(TKmd* kmd, QWidget* parent) : QMdiSubWindow(parent), MdiKmd(kmd) {
+    LiveChildren().insert(this);
     setAttribute(Qt::WA_DeleteOnClose);
     Act = TAct{};
     Act.Form = this;
@@ -243,6 +276,7 @@ TMdiChild::TMdiChild(TKmd* kmd, QWidget* parent) : QMdiSubWindow(parent), MdiKmd
 }
 
 TMdiChild::~TMdiChild() {
+    LiveChildren().erase(this);
     if (Job) {
         Job.reset();
         Painting = false;
@@ -272,6 +306,7 @@ void TMdiChild::FormActivate() {
         Act.hWork = WorkWin;
         if (::Act != &Act) {
             Work::CloseWorkMode();
+            EndSymbolEditorOfWindowLeft();
             // The tool windows show the document being left: out of sight until the switch is done.
             NonModalForms::CloseVisibleNonModalForms();
             SingleSelectedObject = 0;
@@ -329,6 +364,9 @@ bool TMdiChild::FormCloseQuery() {
         if (Painting || Working)
             return false;
         Work::CloseWorkMode();
+        // The symbol being edited is settled before the map's changes are asked about.
+        if (MdiKmd && MdiKmd->Symbols && MdiKmd->Symbols->SymEditor && Work::EndSymbolEditorHook)
+            Work::EndSymbolEditorHook(true);
         SingleSelectedObject = 0;
         SelectedObjectCount = 0;
         Working = true;
@@ -374,6 +412,8 @@ void TMdiChild::FormClose() {
             Painting = false;
         }
         MakeCurrent();
+        if (MdiKmd && MdiKmd->Symbols && MdiKmd->Symbols->SymEditor && Work::EndSymbolEditorHook)
+            Work::EndSymbolEditorHook(true);
         NonModalForms::CloseVisibleNonModalForms();
         if (MapIsOpen && RightBox::IsPrintOrExportPanelVisible()) {
             RightBox::HideRightPanel(true);
@@ -451,19 +491,26 @@ std::vector<TMdiChild*> Children() {
 bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
     Form = nullptr;
     try {
+        EndSymbolEditorOfWindowLeft();
         MapIsOpen = false;
         QMdiArea* area = MdiArea();
         if (!area)
             throw std::runtime_error("no document area");
         if (!area->property("zelkWork").toBool()) {
             area->setProperty("zelkWork", true);
-            auto last = std::make_shared<QPointer<TMdiChild>>();
+            // Kept as the sub-window it is: a window being destroyed is no
+            // TMdiChild any more, and only a live one is reached as such.
+            auto last = std::make_shared<QPointer<QMdiSubWindow>>();
             QObject::connect(area, &QMdiArea::subWindowActivated, area, [last](QMdiSubWindow* w) {
-                if (*last && *last != w)
-                    (*last)->FormDeactivate();
-                *last = dynamic_cast<TMdiChild*>(w);
-                if (*last)
-                    (*last)->FormActivate();
+                if (const QMdiSubWindow* left = last->data(); left && left != w)
+                    for (const TMdiChild* c : LiveChildren())
+                        if (static_cast<const QMdiSubWindow*>(c) == left) {
+                            const_cast<TMdiChild*>(c)->FormDeactivate();
+                            break;
+                        }
+                *last = w;
+                if (auto* child = dynamic_cast<TMdiChild*>(w))
+                    child->FormActivate();
             });
         }
         InstallDispatcher();

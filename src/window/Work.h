@@ -309,6 +309,10 @@ inline std::function<QCursor(int)> CursorHook;
 // Saves the current document for the close query (true when saved); the
 // file commands install it. Without it nothing can be saved and the window stays.
 inline std::function<bool()> SaveFileHook;
+// Ends the symbol element editor of the current document: when its window
+// closes (showDialog: the symbol's dialog comes back) or another window
+// becomes active (the symbol is saved at once). The editor installs it.
+inline std::function<void(bool showDialog)> EndSymbolEditorHook;
 // Ends the document of a closed window (its work file and all); the file
 // commands install it. Without it the document is released.
 inline std::function<void(TKmd*& kmd)> CloseDocumentHook;

@@ -325,7 +325,8 @@ TEST_F(DamagedMapTest, FilesThatCannotBeOpenedGetOneClearMessage) {
         {"a missing file", missing, QStringLiteral("File not found: \"%1\"").arg(missing)},
         {"a wrong mark", wrong, QStringLiteral("\"%1\" is not a map file.").arg(wrong)},
         {"zeros", empty, QStringLiteral("\"%1\" is not a map file.").arg(empty)},
-        {"an encrypted map", crypt, QStringLiteral("\"%1\" is encrypted.").arg(crypt)},
+        {"an encryption information that fails its check", crypt,
+         QStringLiteral("Internal error: TEkmdCryptInfo.LoadParameterString: Security dictionary corrupted")},
         {"a newer version", newer, QStringLiteral("Cannot open version 2019\n\"%1\"").arg(newer)},
     };
     const QStringList workFilesBefore = WorkFiles();

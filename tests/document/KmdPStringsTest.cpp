@@ -214,7 +214,7 @@ TEST_F(KmdPStringsTest, FailedWriteInSavePStringListKeepsTheOldList)
     EXPECT_EQ(loaded.Strings(1), QStringLiteral("yellow"));
     EXPECT_EQ(changed.GetNum(1), 1);   // numbers are left alone on failure
 
-    Kmd->Crypter->IsEncoded = true;    // strings of an encrypted map cannot be written yet
+    Kmd->Crypter->IsEncoded = true;    // an encrypted map without its key writes no string
     EXPECT_FALSE(Kmd->SavePStringList(changed, 9));
     Kmd->Crypter->IsEncoded = false;
     Reopen();

@@ -21,13 +21,14 @@ using namespace VectorExportTest;
 
 namespace {
 
-// Reads the file with ezdxf, audits it and lists the model-space entities.
+// Reads the file with ezdxf, audits it (a repair counts as an error) and
+// lists the model-space entities.
 const char* const EzdxfScript = R"(
 import sys, json, ezdxf
 def read(name):
     doc = ezdxf.readfile(name)
     a = doc.audit()
-    out = {"errors": [str(e.message) for e in a.errors], "entities": [],
+    out = {"errors": [str(e.message) for e in a.errors] + ["fix: " + str(f.message) for f in a.fixes], "entities": [],
            "layers": [l.dxf.name for l in doc.layers]}
     for e in doc.modelspace():
         d = {"type": e.dxftype(), "layer": e.dxf.layer}
@@ -214,7 +215,8 @@ TEST_F(DxfExportTest, EmptyMapInBothForms) {
         const QByteArray bytes = ReadAll(File);
         EXPECT_TRUE(bytes.contains("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n"));
         if (!splines) {
-            EXPECT_TRUE(bytes.startsWith("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$EXTNAMES\r\n290\r\n     1\r\n"));
+            EXPECT_TRUE(bytes.startsWith("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$HANDSEED\r\n  5\r\n"));
+            EXPECT_TRUE(bytes.contains("\r\n  9\r\n$EXTNAMES\r\n290\r\n     1\r\n"));
             EXPECT_TRUE(bytes.endsWith("  0\r\nEOF\r\n"));
             return;
         }
@@ -434,12 +436,14 @@ TEST_F(DxfExportTest, TextLinesAndLineTexts) {
 }
 
 // The point symbol of a text symbol comes from the drawing layer, in the
-// text object's colour: a dot of the brown point symbol on a black text.
+// text object's colour: a dot of the brown point symbol on a cyan text.
 TEST_F(DxfExportTest, TextPointSymbolInObjectColour) {
+    Doc.Colors << QStringLiteral("Cyan\tn3\tc100\tm0\ty0\tk0");
     Symbol(stPointSym, 9000, "", {ZelkTest::TSymbolElement{4, 2, 0, 100, {TPoint{0, 0}}}});
     auto& text = static_cast<TTextSym&>(Symbol(stTextSym, 4000));
     text.PointSymOn = 1;
     text.PointSymNumber = 9000;
+    Doc.Symbols[4000].Colors = {3};
     Object(4000, otUnformattedText, {Xy(10, 10)}, "Hut");
     Job.Options.ExportAsSplines = true;
     ASSERT_TRUE(Export());
@@ -448,7 +452,7 @@ TEST_F(DxfExportTest, TextPointSymbolInObjectColour) {
     ASSERT_GT(hatch, 0);
     EXPECT_EQ(l[hatch + 6], QStringLiteral("4000"));
     EXPECT_EQ(l[hatch + 7], QStringLiteral(" 62"));
-    EXPECT_EQ(l[hatch + 8], QStringLiteral("    7"));
+    EXPECT_EQ(l[hatch + 8], QStringLiteral("    4"));
     EXPECT_GT(l.indexOf(QStringLiteral("MTEXT")), 0);
     if (!HaveEzdxf())
         return;
@@ -458,14 +462,14 @@ TEST_F(DxfExportTest, TextPointSymbolInObjectColour) {
     EXPECT_EQ(Type(Entity(r, 1)), QStringLiteral("HATCH"));
 }
 
-// Layer names: the number, with the description on request, a
-// cross-reference entry before both; every layer declared in both forms;
-// only the selected symbol's objects on request.
+// Layer names: the number, with the description on request (characters a
+// layer name cannot hold as "_"), a cross-reference entry before both; every
+// layer declared in both forms; only the selected symbol's objects on request.
 TEST_F(DxfExportTest, LayerNamesAndSelection) {
     if (!HaveEzdxf())
         GTEST_SKIP() << "ezdxf is not installed";
     TBaseSym& contour = Symbol(stLineSym, 101000, "Contour");
-    Symbol(stLineSym, 102000, "Index contour");
+    Symbol(stLineSym, 102000, "Index/contour: 5 m");
     Object(101000, otLine, {Xy(0, 0), Xy(10, 0)});
     Object(102000, otLine, {Xy(0, 5), Xy(10, 5)});
     auto layers = [](const QJsonObject& r) {
@@ -499,8 +503,8 @@ TEST_F(DxfExportTest, LayerNamesAndSelection) {
         EXPECT_EQ(layers(r), (QStringList{QStringLiteral("101000"), QStringLiteral("102000")}));
     }, files);
     ASSERT_EQ(r.size(), 3u);
-    EXPECT_EQ(layers(r[0]), (QStringList{QStringLiteral("101000 Contour"), QStringLiteral("102000 Index contour")}));
-    EXPECT_EQ(layers(r[1]), (QStringList{QStringLiteral("HOEHENLINIE"), QStringLiteral("102000 Index contour")}));
+    EXPECT_EQ(layers(r[0]), (QStringList{QStringLiteral("101000 Contour"), QStringLiteral("102000 Index_contour_ 5 m")}));
+    EXPECT_EQ(layers(r[1]), (QStringList{QStringLiteral("HOEHENLINIE"), QStringLiteral("102000 Index_contour_ 5 m")}));
     EXPECT_EQ(layers(r[2]), QStringList{QStringLiteral("HOEHENLINIE")});
     EXPECT_TRUE(r[1].value(QStringLiteral("layers")).toArray().contains(QStringLiteral("HOEHENLINIE")));
     for (const QJsonObject& x : r)
@@ -525,8 +529,8 @@ TEST(DxfColours, NearestIndex) {
     EXPECT_EQ(ExpDxf::AttachmentPoint(12), 7);
 }
 
-// Handles are unique and the seed lies above the last; ogrinfo reads the
-// plain file's geometry.
+// Handles are unique and the seed lies above the last in both forms;
+// ogrinfo reads the plain file's geometry.
 TEST_F(DxfExportTest, HandlesUniqueAndOgrReadsPlainFile) {
     Symbol(stLineSym, 2000);
     Symbol(stAreaSym, 3000);
@@ -548,11 +552,9 @@ TEST_F(DxfExportTest, HandlesUniqueAndOgrReadsPlainFile) {
                 last = std::max(last, h);
             }
         EXPECT_GE(handles.size(), splines ? 10 : 7);
-        if (splines) {
-            const int seed = int(l.indexOf(QStringLiteral("$HANDSEED")));
-            ASSERT_GT(seed, 0);
-            EXPECT_GT(l[seed + 2].toInt(nullptr, 16), last);
-        }
+        const int seed = int(l.indexOf(QStringLiteral("$HANDSEED")));
+        ASSERT_GT(seed, 0);
+        EXPECT_GT(l[seed + 2].toInt(nullptr, 16), last);
     }
     if (!Have("ogrinfo"))
         GTEST_SKIP() << "ogrinfo is not installed";
@@ -564,6 +566,21 @@ TEST_F(DxfExportTest, HandlesUniqueAndOgrReadsPlainFile) {
     EXPECT_TRUE(out.contains("Feature Count: 10")) << out.constData();
     EXPECT_TRUE(out.contains("LINESTRING (0 0,0 10)")) << out.constData();
     EXPECT_TRUE(out.contains("POLYGON ((0 20,1 20,1 21,0 20))")) << out.constData();
+}
+
+// Entities without handles come before the first hatch: a reader that
+// numbers them from the seed must not reach a handle written later, or it
+// loses entities.
+TEST_F(DxfExportTest, ManyEntitiesReadBackWhole) {
+    if (!HaveEzdxf())
+        GTEST_SKIP() << "ezdxf is not installed";
+    Symbol(stLineSym, 2000);
+    Symbol(stAreaSym, 3000);
+    for (int i = 0; i < 40; ++i)
+        Object(2000, otLine, {Xy(i, 0), Xy(i, 5), Xy(i, 10)});
+    for (int i = 0; i < 10; ++i)
+        Object(3000, otArea, {Xy(i, 20), Xy(i + 1, 20), Xy(i + 1, 21), Xy(i, 20)});
+    BothForms([](const QJsonObject& r, bool) { EXPECT_EQ(Entities(r).size(), 50); });
 }
 
 // Escape: the message, the old file as it was and no temporary file.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <stdexcept>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +16,7 @@
 
 #include "course/Cs.h"
 #include "document/Index.h"
+#include "document/LongWork.h"
 #include "document/MapSubsetWriter.h"
 #include "document/ObjectIteration.h"
 #include "document/SubsetTestSupport.h"
@@ -244,6 +247,29 @@ TEST_F(PartOfMapExport, TheRectangleCutsAreasLinesAndKeepsTextsAndPointsByTheIns
     EXPECT_EQ(recent.back(), target);
 }
 
+TEST_F(PartOfMapExport, DatabaseLinksGoAlongOnlyWhenKept) {
+    Append(103000, otArea, Box(-5, -5, 5, 5), 1);
+    Append(501000, otPoint, {P(1, 1)}, 2);
+    for (const uint32_t l : {1u, 2u}) {
+        Kmd->GetObject(l, LMain, false);
+        LMain.DatabaseString = QStringLiteral("Trees\t42");
+        Kmd->SaveObject(l, false, false);
+    }
+    ExpGlobal::PartOfMapRectangle = LRect{0, 0, 20 * Mm, 20 * Mm};
+    for (const bool links : {true, false}) {
+        SCOPED_TRACE(links);
+        ExpPartOfMap::TSettings s;
+        s.DatabaseLinks = links;
+        const QString target = Folder.File(links ? QStringLiteral("links.kmd") : QStringLiteral("nolinks.kmd"));
+        ASSERT_TRUE(ExpPartOfMap::Run(*Kmd, s, [&](QString& f) { f = target; return true; }));
+        EXPECT_EQ(GetBoolField(Kmd->ExportPartOfMapPar, QLatin1Char('l'), !links), links);
+        const std::vector<TRead> got = ReadBack(target);
+        ASSERT_EQ(got.size(), 2u);
+        for (const TRead& r : got)
+            EXPECT_EQ(r.Db, links ? QStringLiteral("Trees\t42") : QString()) << "object " << r.Tag;
+    }
+}
+
 TEST_F(PartOfMapExport, ARotatedObjectBoundaryCutsWithTheGeneralCropAndMayComeAlong) {
     // A square turned by 45°, as an area of the area symbol, stored clockwise.
     const std::vector<TPoint> diamond = {P(10, 0), P(0, 10), P(10, 20), P(20, 10), P(10, 0)};
@@ -306,13 +332,16 @@ TEST_F(PartOfMapExport, AnAxisParallelAreaObjectCutsAlongItsSides) {
     // does not turn with the map, or rounded.
     auto* rectSym = static_cast<TRectSym*>(Kmd->Symbols->SymList.GetSym(Kmd->Symbols->SymList.GetSymbolIndexBySymbolNumber(701000)));
     ASSERT_NE(rectSym, nullptr);
-    struct Case { int16_t ang; uint8_t flags; int16_t radius; bool rectangle; };
-    for (const Case& c : {Case{0, 0, 0, true}, Case{450, 0, 0, false}, Case{450, 1, 0, true}, Case{0, 0, 50, false}}) {
-        SCOPED_TRACE(testing::Message() << c.ang << " " << int(c.flags) << " " << c.radius);
+    // One turned with the map has turned corners: its extent is no boundary.
+    struct Case { int16_t ang; uint8_t flags; int16_t radius; bool turnedCorners; bool rectangle; };
+    const std::vector<TPoint> turned = {P(10, 0), P(20, 10), P(10, 20), P(0, 10)};
+    for (const Case& c : {Case{0, 0, 0, false, true}, Case{450, 0, 0, false, false}, Case{450, 1, 0, false, true},
+                          Case{0, 0, 50, false, false}, Case{450, 1, 0, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.ang << " " << int(c.flags) << " " << c.radius << " " << c.turnedCorners);
         rectSym->Flags = c.flags;
         rectSym->Radius = c.radius;
         LMain.Init(701000, otRectangle, 0, c.ang);
-        for (TPoint p : Box(0, 0, 20, 20))
+        for (TPoint p : c.turnedCorners ? turned : Box(0, 0, 20, 20))
             LMain.AddPoint(p);
         ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
         ObjectIteration::SelectSingleObject(Kmd->nIndex);
@@ -359,6 +388,31 @@ TEST_F(PartOfMapExport, AFailedWritingEndsWithAMessageAndLeavesNoFile) {
     EXPECT_FALSE(ExportObjectsBySymbol::ExportObjects(*Kmd, target, true));
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_FALSE(ShownBoxes().empty());
+}
+
+TEST_F(PartOfMapExport, AnExceptionInTheObjectLoopLeavesNoFile) {
+    Append(103000, otArea, Box(1, 1, 5, 5), 1);
+    ExpGlobal::PartOfMapRectangle = LRect{0, 0, 20 * Mm, 20 * Mm};
+    const QString target = Folder.File(QStringLiteral("thrown.kmd"));
+    struct TRestore {
+        LongWork::THooks Saved = LongWork::Hooks();
+        ~TRestore() { LongWork::Hooks() = Saved; }
+    } restore;
+    LongWork::Hooks().Progress = [](int, int) { throw std::runtime_error("progress display gone"); };
+    ExpPartOfMap::TBoundary b;
+    ExpPartOfMap::RectangleBoundary(*Kmd, b);
+    const std::function<bool()> exports[] = {
+        [&] { return ExpPartOfMap::ExportPartOfMap(*Kmd, target, b, {}); },
+        [&] { return ExportObjectsBySymbol::ExportObjects(*Kmd, target, true); },
+    };
+    for (const auto& run : exports) {
+        ResetBoxes();
+        EXPECT_FALSE(run());
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(Kmd->RecentDocsList.Count(), 0);
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_TRUE(ShownBoxes()[0].Request.Text.contains(QStringLiteral("progress display gone")));
+    }
 }
 
 TEST_F(PartOfMapExport, ObjectsBySymbolsOrSelectionGoWholeWithoutCourses) {

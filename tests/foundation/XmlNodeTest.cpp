@@ -1,13 +1,28 @@
 #include <gtest/gtest.h>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <ctime>
 
 #include "foundation/XmlNode.h"
 #include "support/TestSupport.h"
 
 namespace {
 
+// The inputs are well-formed XML by another parser's judgement too.
+void ExpectWellFormed(const char* xml) {
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+    lint.write(xml);
+    lint.closeWriteChannel();
+    ASSERT_TRUE(lint.waitForFinished(10000));
+    EXPECT_EQ(lint.exitCode(), 0) << xml << lint.readAllStandardError().toStdString();
+}
+
 QDomElement Parse(QDomDocument& doc, const char* xml) {
+    ExpectWellFormed(xml);
     EXPECT_TRUE(doc.setContent(QByteArray(xml)));
     return doc.documentElement();
 }
@@ -105,4 +120,48 @@ TEST(XmlNode, AttributesAndElementsThatHoldMoreThanText) {
     EXPECT_FALSE(XmlGetAttribute(e, QStringLiteral("Status"), v));
     EXPECT_EQ(v, QStringLiteral("kept"));
     EXPECT_THROW(XmlGetChildValue(e, QStringLiteral("Outer"), v), std::runtime_error);
+}
+
+TEST(XmlNode, DateTimesCarryTheOffsetInForce) {
+    struct Case { const char* zone; int month; const char* text; };
+    const Case cases[] = {
+        {"Europe/Zurich", 11, "2023-11-27T14:05:09.042+01:00"},
+        {"America/New_York", 7, "2023-07-27T14:05:09.042-04:00"},
+        {"America/St_Johns", 11, "2023-11-27T14:05:09.042-03:30"},
+        {"Asia/Kolkata", 11, "2023-11-27T14:05:09.042+05:30"},
+        {"UTC", 7, "2023-07-27T14:05:09.042Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const QDateTime moment(QDate(2023, c.month, 27), QTime(14, 5, 9, 42), QTimeZone(c.zone));
+        EXPECT_EQ(XmlDateTimeText(moment), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(XmlNode, NowUsesTheSystemZone) {
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    for (const char* zone : {"UTC", "Europe/Zurich", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        tzset();
+        const QString now = XmlNowAsDateTime();
+        QProcess date;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+        date.setProcessEnvironment(env);
+        date.start(QStringLiteral("date"), {QStringLiteral("+%:z")});
+        ASSERT_TRUE(date.waitForFinished(10000));
+        QString offset = QString::fromLatin1(date.readAllStandardOutput()).trimmed();
+        if (offset == QLatin1String("+00:00"))
+            offset = QStringLiteral("Z");
+        EXPECT_TRUE(now.endsWith(offset)) << now.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(Z|[+-]\\d\\d:\\d\\d)$"))
+                        .match(now).hasMatch()) << now.toStdString();
+    }
+    if (hadTz)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
 }

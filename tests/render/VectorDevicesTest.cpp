@@ -316,18 +316,29 @@ TEST(VectorDxf, PolylineAndHatchGroupsAsTheFormatWants) {
                               " 10", "1.000", " 20", "2.000", " 10", "3.000", " 20", "2.000", " 10", "3.000",
                               " 20", "5.000"};
     EXPECT_EQ(out.Lines(), want);
-    // A hatch: one boundary path whose edges close the ring.
-    PathOf({Xy(0, 0), Xy(4, 0), Xy(4, 4), Xy(0, 0)});
-    FillPath(false);
-    const QStringList hatch = out.Lines();
-    ASSERT_GE(hatch.size(), 4);
-    EXPECT_EQ(hatch.mid(0, 4), (QStringList{"  0", "HATCH", " 5", "28"}));
-    const qsizetype edges = hatch.indexOf(" 93");
-    ASSERT_GT(edges, 0);
-    EXPECT_EQ(hatch[edges + 1], "        4");
-    const qsizetype lastEdge = hatch.lastIndexOf(" 72");
-    EXPECT_EQ(hatch.mid(lastEdge + 2, 8), (QStringList{" 10", "0.000", " 20", "0.000", " 11", "0.000", " 21", "0.000"}));
-    EXPECT_EQ(hatch.mid(hatch.size() - 4), (QStringList{" 10", "0.0", " 20", "0.0"}));
+    // A hatch: one boundary path whose edges close the ring, open or ending
+    // on its start, with no edge of no length.
+    const char* handle[] = {"28", "29"};
+    int h = 0;
+    for (bool closed : {true, false}) {
+        SCOPED_TRACE(closed);
+        if (closed)
+            PathOf({Xy(0, 0), Xy(4, 0), Xy(4, 4), Xy(0, 0)});
+        else
+            PathOf({Xy(0, 0), Xy(4, 0), Xy(4, 4)});
+        FillPath(false);
+        const QStringList hatch = out.Lines();
+        ASSERT_GE(hatch.size(), 4);
+        EXPECT_EQ(hatch.mid(0, 4), (QStringList{"  0", "HATCH", " 5", handle[h++]}));
+        const qsizetype edges = hatch.indexOf(" 93");
+        ASSERT_GT(edges, 0);
+        EXPECT_EQ(hatch[edges + 1], "        3");
+        EXPECT_EQ(hatch.count(" 72"), 3);
+        const qsizetype lastEdge = hatch.lastIndexOf(" 72");
+        EXPECT_EQ(hatch.mid(lastEdge + 2, 8),
+                  (QStringList{" 10", "4.000", " 20", "4.000", " 11", "0.000", " 21", "0.000"}));
+        EXPECT_EQ(hatch.mid(hatch.size() - 4), (QStringList{" 10", "0.0", " 20", "0.0"}));
+    }
 }
 
 TEST(VectorDxf, NearestColourIndexFollowsTheColourTable) {

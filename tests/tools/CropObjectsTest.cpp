@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +18,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "app/HintFm.h"
 #include "app/MenuState.h"
 #include "document/CropObjects.h"
 #include "exchange/ExpGlobal.h"
@@ -406,6 +409,49 @@ TEST_F(Crop, TheSelectedSymbolsComeDownToTheCurrentOne)
     }
 }
 
+TEST_F(Crop, ARectangleObjectTurnedWithTheMapCutsByItsOutline)
+{
+    auto* rect = static_cast<PRectSym>(NewSymbolRecord(stRectSym));
+    rect->SymNum = 701000;
+    rect->Radius = 0;
+    rect->Flags = 1;   // turns with the map
+    Symbols::CheckSymbol(rect);
+    ASSERT_EQ(Symbols::AppendSymbol(CurrentKmd, rect), 701000);
+    struct Case {
+        const char* what;
+        int16_t angle;
+        std::vector<TPoint> corners;
+        double pieceArea;
+    };
+    const Case cases[] = {
+        {"upright", 0, {P(0, 0), P(20, 0), P(20, 20), P(0, 20)}, 100},
+        // The corners turned by 45°: cut along its extent it would keep 100 mm².
+        {"turned", 450, {P(10, 0), P(20, 10), P(10, 20), P(0, 10)}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LMain.Init(701000, otRectangle, 0, c.angle);
+        for (const TPoint p : c.corners)
+            LMain.AddPoint(p);
+        ASSERT_TRUE(CurrentKmd->AppendObject(0, 0, isNormal, true, true));
+        const uint32_t cutter = CurrentKmd->nIndex;
+        const uint32_t area = AddObject(CurrentKmd, otArea, Square(10, 10, 30, 30));
+        const uint32_t before = CurrentKmd->nIndex;
+        CropObjects::cuttingObjectIndex = cutter;
+        CropObjects::objectsToCropList = {area};
+        CropObjects::TCropSettings s;
+        s.UseCroppingRectangle = false;
+        s.ObjectSet = CropObjects::osOnlyChosenObjects;
+        Run(s);
+        const std::vector<uint32_t> pieces = LiveAbove(before);
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_NEAR(AreaMm2(pieces[0]), c.pieceArea, 0.01);
+        EXPECT_TRUE(Alive(cutter));
+        for (const uint32_t l : LiveAbove(0))
+            CurrentKmd->DeleteObject(l);
+    }
+}
+
 TEST_F(Crop, AnObjectWhosePiecesCannotBeStoredStaysAndIsReported)
 {
     const uint32_t a = AddObject(CurrentKmd, otLine, {P(-10, 5), P(30, 5)});
@@ -529,6 +575,87 @@ TEST_F(Crop, PiecesMatchShapely)
     }
 }
 
+// A circle of four cubic arcs, counter-clockwise from its east point.
+std::vector<TPoint> Circle(double cx, double cy, double r)
+{
+    const double k = 0.5523 * r;
+    auto c1 = [](TPoint p) { return TPoint{p.x | Bez1Flag, p.y}; };
+    auto c2 = [](TPoint p) { return TPoint{p.x | Bez2Flag, p.y}; };
+    return {P(cx + r, cy),         c1(P(cx + r, cy + k)), c2(P(cx + k, cy + r)), P(cx, cy + r),
+            c1(P(cx - k, cy + r)), c2(P(cx - r, cy + k)), P(cx - r, cy),         c1(P(cx - r, cy - k)),
+            c2(P(cx - k, cy - r)), P(cx, cy - r),         c1(P(cx + k, cy - r)), c2(P(cx + r, cy - k)),
+            P(cx + r, cy)};
+}
+
+// The outline with every cubic segment replaced by 64 chords.
+std::vector<TPoint> Flattened(const std::vector<TPoint>& poly)
+{
+    std::vector<TPoint> out;
+    for (size_t i = 0; i < poly.size();) {
+        if (i + 3 < poly.size() && (poly[i + 1].x & Bez1Flag)) {
+            const TPoint a = Pure(poly[i]), b = Pure(poly[i + 1]), c = Pure(poly[i + 2]), d = Pure(poly[i + 3]);
+            for (int k = 0; k < 64; ++k) {
+                const double t = k / 64.0, u = 1 - t;
+                const double x = u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x;
+                const double y = u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y;
+                out.push_back(P(x / Mm, y / Mm));
+            }
+            i += 3;
+        } else {
+            out.push_back(Pure(poly[i]));
+            ++i;
+        }
+    }
+    return out;
+}
+
+TEST_F(Crop, CurvedAreasAgainstTheRectangleMatchShapely)
+{
+    // Over a corner, over the left side, over the bottom, inside and outside;
+    // cut along the sides, or punched out by the general cut.
+    const std::vector<std::vector<TPoint>> circles = {Circle(20, 20, 8), Circle(0, 10, 6), Circle(10, -3, 5),
+                                                      Circle(10, 10, 4), Circle(28, 10, 4)};
+    std::vector<std::vector<TPoint>> flat;
+    for (const auto& c : circles)
+        flat.push_back(Flattened(c));
+    const std::vector<TPoint> rectangle = Square(0, 0, 20, 20);
+    for (const bool hole : {false, true}) {
+        SCOPED_TRACE(hole);
+        const auto [want, wantPieces] = ShapelyCrop(flat, rectangle, hole);
+        if (std::isnan(want))
+            GTEST_SKIP() << "python3 with shapely is missing";
+        std::vector<uint32_t> ids;
+        for (const auto& c : circles)
+            ids.push_back(AddObject(CurrentKmd, otArea, c));
+        const uint32_t before = CurrentKmd->nIndex;
+        CropObjects::TCropSettings s;
+        s.CutAHole = hole;
+        Run(s);
+        double got = 0;
+        int pieces = 0;
+        for (const uint32_t l : ids)
+            if (Alive(l)) {
+                got += AreaMm2(l);
+                ++pieces;
+            }
+        for (const uint32_t l : LiveAbove(before)) {
+            got += AreaMm2(l);
+            ++pieces;
+            // The axis cuts split the curves and keep them.
+            const TZelkObject o = Stored(l);
+            bool curved = false;
+            for (uint32_t k = 0; k < o.nItem; ++k)
+                curved = curved || (o.Poly[k].x & Bez1Flag);
+            EXPECT_TRUE(curved || hole) << "piece " << l;
+        }
+        EXPECT_NEAR(got, want, want * 2e-3);
+        EXPECT_EQ(pieces, wantPieces);
+        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
+            if (Alive(l))
+                CurrentKmd->DeleteObject(l);
+    }
+}
+
 // ---- the window
 
 class CropWindow : public Crop {
@@ -592,6 +719,31 @@ TEST_F(CropWindow, PresetsEnablingAndTheWorkModeItGivesBack)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(CropObjects::objectsToCropList.empty());
     EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
+}
+
+TEST_F(CropWindow, TheHintButtonShowsTheCropPicture)
+{
+    ZelkTest::TTempFolder folder;
+    const QString images = folder.File(QStringLiteral("HelpImages"));
+    ASSERT_TRUE(QDir().mkpath(images));
+    // A 1 × 1 GIF.
+    const QByteArray gif = QByteArray::fromHex("474946383961010001008000000000" "00ffffff21f90401000000002c0000"
+                                               "0000010001000002024401003b");
+    QFile f(images + QStringLiteral("/11-CropObjects.gif"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(gif);
+    f.close();
+    AddObject(CurrentKmd, otLine, {P(-10, 5), P(30, 5)});
+    TCropObjectsDlg& dlg = CropObjectsDlg();
+    dlg.Command();
+    ASSERT_TRUE(dlg.isVisible());
+    ASSERT_TRUE(dlg.DuplicateHintBtn->isEnabled());
+    qputenv("ZELK_DATA_DIR", QFile::encodeName(folder.Path()));
+    dlg.DuplicateHintBtn->click();
+    qunsetenv("ZELK_DATA_DIR");
+    EXPECT_TRUE(HintFm().isVisible());
+    EXPECT_TRUE(HintFm().ShownFile().endsWith(QStringLiteral("/11-CropObjects.gif")));
+    HintFm().hide();
 }
 
 }

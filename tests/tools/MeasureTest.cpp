@@ -3,6 +3,14 @@
 // areas with holes, and the status-bar texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointF>
+#include <QProcess>
+
 #include "coords/ScaleAndCooSystemSys.h"
 #include "languages/Strings.h"
 #include "platform/PlatformLocale.h"
@@ -165,6 +173,116 @@ TEST_F(MeasureSelection, StatusBarTexts)
     LMain.Height = 1234500 << 8;
     EXPECT_EQ(Measure::GetObjectHeigthAsString(), s_Elevation + QStringLiteral(": 1234.50"));
     LMain.Height = 0;
+}
+
+// A cubic segment of a b c d into 64 chords, a included, d not.
+void AddChords(std::vector<QPointF>& out, TPoint a, TPoint b, TPoint c, TPoint d)
+{
+    auto pure = [](TPoint p) { return QPointF((p.x & CoordinateMask) / double(Mm), (p.y & CoordinateMask) / double(Mm)); };
+    const QPointF pa = pure(a), pb = pure(b), pc = pure(c), pd = pure(d);
+    for (int k = 0; k < 64; ++k) {
+        const double t = k / 64.0, u = 1 - t;
+        out.push_back(u * u * u * pa + 3 * u * u * t * pb + 3 * u * t * t * pc + t * t * t * pd);
+    }
+}
+
+// The rings (split at the hole flag) of a coordinate list, curves as chords, in mm.
+QJsonArray FlatRings(const std::vector<TPoint>& poly)
+{
+    QJsonArray rings;
+    std::vector<QPointF> ring;
+    auto flush = [&] {
+        QJsonArray r;
+        for (const QPointF& p : ring)
+            r.append(QJsonArray{p.x(), p.y()});
+        if (!ring.empty())
+            rings.append(r);
+        ring.clear();
+    };
+    for (size_t i = 0; i < poly.size();) {
+        if (i > 0 && (poly[i].y & HoleFlag))
+            flush();
+        if (i + 3 < poly.size() && (poly[i + 1].x & Bez1Flag)) {
+            AddChords(ring, poly[i], poly[i + 1], poly[i + 2], poly[i + 3]);
+            i += 3;
+            continue;
+        }
+        ring.push_back(QPointF((poly[i].x & CoordinateMask) / double(Mm), (poly[i].y & CoordinateMask) / double(Mm)));
+        ++i;
+    }
+    flush();
+    return rings;
+}
+
+TEST_F(MeasureSelection, LengthsAndAreasMatchShapely)
+{
+    // Whole hundredths of a millimetre: no flag bits.
+    auto P = [](double x, double y, int32_t fy = 0) {
+        return TPoint{int32_t(std::lround(x * 100)) * 256, (int32_t(std::lround(y * 100)) * 256) | fy};
+    };
+    auto b1 = [](TPoint p) { return TPoint{p.x | Bez1Flag, p.y}; };
+    auto b2 = [](TPoint p) { return TPoint{p.x | Bez2Flag, p.y}; };
+    const std::vector<std::vector<TPoint>> lines = {
+        {P(0, 0), P(13, 7), P(20, -4), P(31, 2)},
+        {P(0, 0), b1(P(10, 20)), b2(P(30, -20)), P(40, 0), P(45, 8)},
+    };
+    const std::vector<std::vector<TPoint>> areas = {
+        {P(0, 0), P(30, 0), P(30, 20), P(0, 20), P(0, 0), P(5, 5, HoleFlag), P(12, 5), P(12, 15), P(5, 15), P(5, 5)},
+        {P(10, 0), b1(P(15.52, 0)), b2(P(20, 4.48)), P(20, 10), b1(P(20, 15.52)), b2(P(15.52, 20)), P(10, 20),
+         b1(P(4.48, 20)), b2(P(0, 15.52)), P(0, 10), b1(P(0, 4.48)), b2(P(4.48, 0)), P(10, 0)},
+    };
+    // The program follows a curve by chords within a coordinate step of it:
+    // the sums of curved objects come out a little short of the curve's.
+    constexpr double CurveShare = 3e-3;
+    QJsonArray jl, ja;
+    for (const auto& l : lines)
+        jl.append(FlatRings(l).at(0));
+    for (const auto& a : areas)
+        ja.append(FlatRings(a));
+    const char* script = R"(
+import sys, json
+from shapely.geometry import LineString, Polygon
+job = json.loads(sys.stdin.read())
+print(" ".join(str(LineString(l).length) for l in job["lines"]))
+print(" ".join(str(Polygon(a[0], a[1:]).area) for a in job["areas"]))
+)";
+    QProcess p;
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    p.start(python, {QStringLiteral("-c"), QString::fromUtf8(script)});
+    if (!p.waitForStarted())
+        GTEST_SKIP() << "python3 is missing";
+    p.write(QJsonDocument(QJsonObject{{QStringLiteral("lines"), jl}, {QStringLiteral("areas"), ja}}).toJson());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        GTEST_SKIP() << "python3 with shapely is missing";
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(out.size(), 2);
+    const QStringList lengths = out[0].split(QLatin1Char(' ')), areaSizes = out[1].split(QLatin1Char(' '));
+    ASSERT_EQ(lengths.size(), qsizetype(lines.size()));
+    ASSERT_EQ(areaSizes.size(), qsizetype(areas.size()));
+    for (size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(k);
+        TZelkObject o{TZelkObject::TGrowOnDemand{64}};
+        o.Init(0, otLine, 0, 0);
+        for (const TPoint q : lines[k])
+            o.AddPoint(q);
+        double sum = 0;
+        Measure::AddObjectLengthOrArea(o, sum);
+        const double want = lengths[qsizetype(k)].toDouble();
+        EXPECT_NEAR(sum / 100, want, want * (k == 0 ? 1e-5 : CurveShare));
+    }
+    for (size_t k = 0; k < areas.size(); ++k) {
+        SCOPED_TRACE(k);
+        TZelkObject o{TZelkObject::TGrowOnDemand{64}};
+        o.Init(0, otArea, 0, 0);
+        for (const TPoint q : areas[k])
+            o.AddPoint(q);
+        double sum = 0;
+        Measure::AddObjectLengthOrArea(o, sum);
+        const double want = areaSizes[qsizetype(k)].toDouble();
+        EXPECT_NEAR(sum / 10000, want, want * (k == 0 ? 1e-5 : CurveShare));
+    }
 }
 
 }

@@ -18,7 +18,7 @@
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "coords/ScaleAndCooSystemSys.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "forms/MessageDialogs.h"
 #include "forms/Icons.h"
 #include "foundation/Messages.h"

@@ -32,6 +32,7 @@
 #include "document/WorkState.h"
 #include "exchange/ExpCourseMaps.h"
 #include "exchange/ExpDxf.h"
+#include "exchange/ExpVector.h"
 #include "exchange/ExpEps.h"
 #include "exchange/ExpPdf.h"
 #include "exchange/ExpSvg.h"
@@ -42,7 +43,7 @@
 #include "exchange/ui/ExpPartOfMapDlg.h"
 #include "exchange/ui/ExpSetupPartOfMapDlg.h"
 #include "exchange/ui/ExpTiles.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "forms/FileSys.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -1030,12 +1031,13 @@ void InstallExportUi(QMainWindow* mainWindow) {
         if (ThePanel && ThePanel->ExportDockPanel)
             ThePanel->ExportDockPanel->hide();
     };
+    // The owner of an encrypted background map may forbid exporting.
     Commands::FeatureCommands()[QStringLiteral("FileExport")] = [] {
-        if (ThePanel && Usable())
+        if (ThePanel && Usable() && ExpVector::AllowPrintExport(CurrentKmd))
             ThePanel->Command(false);
     };
     Commands::FeatureCommands()[QStringLiteral("FileExportZelkInternetMap")] = [] {
-        if (ThePanel && Usable())
+        if (ThePanel && Usable() && ExpVector::AllowPrintExport(CurrentKmd))
             ThePanel->Command(false);
     };
     Commands::FeatureCommands()[QStringLiteral("FileRecentDocDeleteList")] = [] {

@@ -374,6 +374,7 @@ void InstallPartOfMapExportUi(QMainWindow* mainWindow) {
 }
 
 void UninstallPartOfMapExportUi() {
+    RightBox::UnregisterPanel(RightBox::ExpPartOfMapId);
     ScrnWin::UpdateExtentHook = nullptr;
     ExportObjectsBySymbol::SaveKmdFileDialogHook = nullptr;
     DefineExtent::Hooks() = {};

@@ -22,7 +22,7 @@
 #include "exchange/ExpSetupPartOfMap.h"
 #include "exchange/ReferencePointSys.h"
 #include "exchange/ui/ReferencePointSys.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"

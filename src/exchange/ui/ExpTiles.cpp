@@ -13,7 +13,7 @@
 
 #include "document/Kmd.h"
 #include "exchange/ExpTiles.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"

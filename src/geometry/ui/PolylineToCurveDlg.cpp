@@ -4,7 +4,6 @@
 #include <cmath>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -13,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "app/Commands.h"
@@ -26,7 +24,8 @@
 #include "document/Selection.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
+#include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -39,24 +38,6 @@
 namespace {
 
 constexpr int32_t PolylineToCurveRecType = 1076;
-
-// The edit of an up-down and its buttons kept in step.
-template <typename TBox>
-void Couple(QLineEdit* edit, TBox* box, int decimals)
-{
-    box->setFixedWidth(18);
-    box->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(box, &TBox::valueChanged, edit, [edit, decimals](auto v) {
-        edit->setText(decimals > 0 ? FloatToNumberStr(double(v), decimals) : QString::number(int(v)));
-    });
-    QObject::connect(edit, &QLineEdit::textEdited, box, [box](const QString& text) {
-        double v = 0;
-        if (TryTextToFloat(text, v)) {
-            const QSignalBlocker blocker(box);
-            box->setValue(v);
-        }
-    });
-}
 
 struct THourglass {
     THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -85,22 +66,24 @@ TPolylineToCurveDlg::TPolylineToCurveDlg(QWidget* parent) : TOForm(parent), Form
     TangentLengthL = new QLabel(CustomConversionOptionsPanel);
     TangentLengthE = new QLineEdit(CustomConversionOptionsPanel);
     TangentLengthE->setObjectName(QStringLiteral("TangentLengthE"));
-    TangentLengthB = new QDoubleSpinBox(CustomConversionOptionsPanel);
+    TangentLengthB = new TRealUpDown(CustomConversionOptionsPanel);
     TangentLengthB->setObjectName(QStringLiteral("TangentLengthB"));
-    TangentLengthB->setDecimals(1);
-    TangentLengthB->setSingleStep(0.1);
-    TangentLengthB->setRange(PolylineToCurve::MinTangentFactor, PolylineToCurve::MaxTangentFactor);
-    Couple(TangentLengthE, TangentLengthB, 1);
+    TangentLengthB->Decimals = 1;
+    TangentLengthB->Increment = 0.1;
+    TangentLengthB->MinValue = PolylineToCurve::MinTangentFactor;
+    TangentLengthB->MaxValue = PolylineToCurve::MaxTangentFactor;
+    TangentLengthB->SetAssociate(TangentLengthE);
     KeepAngleStartEndCb = new QCheckBox(CustomConversionOptionsPanel);
     KeepAngleStartEndCb->setObjectName(QStringLiteral("KeepAngleStartEndCb"));
     KeepIncontinuityCb = new QCheckBox(CustomConversionOptionsPanel);
     KeepIncontinuityCb->setObjectName(QStringLiteral("KeepIncontinuityCb"));
     KeepIncontinuityAngleE = new QLineEdit(CustomConversionOptionsPanel);
     KeepIncontinuityAngleE->setObjectName(QStringLiteral("KeepIncontinuityAngleE"));
-    KeepIncontinuityAngleB = new QSpinBox(CustomConversionOptionsPanel);
+    KeepIncontinuityAngleB = new TIntUpDown(CustomConversionOptionsPanel);
     KeepIncontinuityAngleB->setObjectName(QStringLiteral("KeepIncontinuityAngleB"));
-    KeepIncontinuityAngleB->setRange(0, PolylineToCurve::MaxIncontinuityAngle);
-    Couple(KeepIncontinuityAngleE, KeepIncontinuityAngleB, 0);
+    KeepIncontinuityAngleB->SetMin(0);
+    KeepIncontinuityAngleB->SetMax(PolylineToCurve::MaxIncontinuityAngle);
+    KeepIncontinuityAngleB->SetAssociate(KeepIncontinuityAngleE);
     DegL = new QLabel(QStringLiteral("°"), CustomConversionOptionsPanel);
     grid->addWidget(TangentLengthL, 0, 0);
     grid->addWidget(TangentLengthE, 0, 1);
@@ -163,13 +146,11 @@ void TPolylineToCurveDlg::LoadDataFromParameterStrings()
     (c.Mode == 1 ? ConvertByKeepingStraightPartsRb : ConvertAllSegmentsRb)->setChecked(true);
     const double factor = std::clamp(c.TangentPercent / 100.0, PolylineToCurve::MinTangentFactor,
                                      PolylineToCurve::MaxTangentFactor);
-    TangentLengthB->setValue(factor);
-    TangentLengthE->setText(FloatToNumberStr(factor, 1));
+    TangentLengthB->SetValue(factor);
     KeepAngleStartEndCb->setChecked(c.KeepEndAngles);
     KeepIncontinuityCb->setChecked(c.KeepIncontinuity);
     const int32_t angle = std::clamp(c.MaxAngle, 0, PolylineToCurve::MaxIncontinuityAngle);
-    KeepIncontinuityAngleB->setValue(angle);
-    KeepIncontinuityAngleE->setText(QString::number(angle));
+    KeepIncontinuityAngleB->SetPosition(angle);
 }
 
 void TPolylineToCurveDlg::SaveDataToParameterStrings()
@@ -201,11 +182,8 @@ void TPolylineToCurveDlg::ConvertOptionRbClick()
 
 bool TPolylineToCurveDlg::FormCloseQuery()
 {
-    if (!CheckRealEdit(TangentLengthE, s_TangentLengthFactor, QString(), PolylineToCurve::MinTangentFactor,
-                       PolylineToCurve::MaxTangentFactor, 1))
-        return false;
-    return CheckIntEdit(KeepIncontinuityAngleE, KeepIncontinuityCb->text(), QStringLiteral("°"), 0,
-                        PolylineToCurve::MaxIncontinuityAngle, false);
+    return CheckRealUpDown(TangentLengthB, TangentLengthL, nullptr)
+        && CheckIntUpDownText(KeepIncontinuityAngleB, KeepIncontinuityCb->text(), QStringLiteral("°"));
 }
 
 void TPolylineToCurveDlg::FormShow()

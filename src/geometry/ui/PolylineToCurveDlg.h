@@ -7,13 +7,13 @@
 #include "geometry/PolylineToCurve.h"
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class TIntUpDown;
+class TRealUpDown;
 
 class TPolylineToCurveDlg : public TOForm {
 public:
@@ -24,11 +24,11 @@ public:
     QFrame* CustomConversionOptionsPanel;
     QLabel* TangentLengthL;
     QLineEdit* TangentLengthE;
-    QDoubleSpinBox* TangentLengthB;
+    TRealUpDown* TangentLengthB;
     QCheckBox* KeepAngleStartEndCb;
     QCheckBox* KeepIncontinuityCb;
     QLineEdit* KeepIncontinuityAngleE;
-    QSpinBox* KeepIncontinuityAngleB;
+    TIntUpDown* KeepIncontinuityAngleB;
     QLabel* DegL;
     QFrame* ButtonPanel;
     QPushButton* OKBtn;

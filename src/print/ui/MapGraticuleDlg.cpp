@@ -13,7 +13,7 @@
 
 #include "document/Kmd.h"
 #include "document/WorkState.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"

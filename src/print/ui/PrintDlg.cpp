@@ -35,7 +35,7 @@
 #include "document/ScreenWinState.h"
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"

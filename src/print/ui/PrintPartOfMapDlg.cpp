@@ -21,7 +21,7 @@
 #include "document/WorkState.h"
 #include "exchange/ReferencePointSys.h"
 #include "exchange/ui/ReferencePointSys.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
 #include "forms/FileSys.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"

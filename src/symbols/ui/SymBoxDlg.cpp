@@ -846,7 +846,10 @@ void InstallSymBox(QMainWindow* mainWindow)
     // The drawing tools take the active symbol's type and preferred tool from here.
     Work::FillWorkModeContextHook = [](Work::TWorkModeContext& c) {
         TSymbols* s = CurrentSymbols();
-        if (s && s->IsOneSymbolSelected() && s->ActSym) {
+        if (s && s->SymEditor) {
+            c.ObjectType = s->GetActSymOtp();
+            c.NotSymEditorOrEditLayout = false;
+        } else if (s && s->IsOneSymbolSelected() && s->ActSym) {
             c.ObjectType = s->ActSym->Otp;
             c.PreferredDrawingTool = s->ActSym->PreferredDrawingTool;
         }

@@ -99,3 +99,27 @@ TEST_F(SetupPartOfMapDialog, CancelAfterSavingNamesLeavesTheList) {
     EXPECT_EQ(Kmd->PrintAndExportRectangleList.Count(), 0);
     EXPECT_EQ(ExpGlobal::PartOfMapRectangle, before);
 }
+
+TEST_F(SetupPartOfMapDialog, MovingTheRectangleReachesTheFieldsOnlyWhileShown) {
+    Kmd->ScaleCs->IsRealWorldCord = false;
+    ExpGlobal::PartOfMapRectangle = LRect{Mm, Mm, 5 * Mm, 5 * Mm};
+    QString left;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& dlg = static_cast<TExpSetupPartOfMapDlg&>(d);
+        dlg.RectangleRb->setChecked(true);
+        // The answerer stands in for the modal run: the window shows as it would.
+        dlg.show();
+        // The rectangle tool moved it.
+        ExpGlobal::PartOfMapRectangle = LRect{-30 * Mm, 2 * Mm, 40 * Mm, 9 * Mm};
+        TExpSetupPartOfMapDlg::UpdateExtent();
+        left = dlg.LeftE->text();
+        dlg.hide();
+        return int(Platform::IDCANCEL);
+    });
+    EXPECT_FALSE(TExpSetupPartOfMapDlg::Command());
+    EXPECT_EQ(left, QStringLiteral("-30.00"));
+    // Hidden: a move changes nothing of it.
+    ExpGlobal::PartOfMapRectangle = LRect{0, 0, 7 * Mm, 7 * Mm};
+    TExpSetupPartOfMapDlg::UpdateExtent();
+    EXPECT_EQ(ExpSetupPartOfMapDlg().LeftE->text(), QStringLiteral("-30.00"));
+}

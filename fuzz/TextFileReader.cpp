@@ -1,0 +1,33 @@
+// Reads the fuzzer's bytes (after the first, which picks a block size of 1 to
+// 64) block by block: the reader must end every file, never loop or overrun.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+
+#include "foundation/TextFileReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static const QString name = QDir::temp().filePath(QStringLiteral("zelk-fuzz-text-%1.txt").arg(getpid()));
+    {
+        QFile f(name);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
+    }
+    TTextFileReader reader(name, 1 + data[0] % 64);
+    QStringList lines;
+    // Every successful block moves on by at least one byte.
+    for (size_t blocks = 0; !reader.isEndOfFile(); ++blocks) {
+        if (!reader.GetNextBlock(lines))
+            break;
+        if (blocks > size)
+            abort();
+    }
+    return 0;
+}

@@ -1,0 +1,147 @@
+// SymbolEditFlow.cpp — the editor copy of the symbol dialogs.
+#include "symbols/SymbolEditFlow.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "symbols/Config.h"
+#include "symbols/SymBox.h"
+#include "symbols/SymbolHost.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+
+namespace SymbolEditFlow {
+
+int32_t NewSymbolNumber(TSymbols& symbols)
+{
+    symbols.BuildSymTable();
+    int32_t n = 1000;
+    while (n < MaxSymbolNumber && symbols.FindSymbol(n))
+        ++n;
+    return n;
+}
+
+void ReleaseCopy(TSymbols& symbols)
+{
+    FreeSym(symbols.EditorSym);
+    symbols.EditorSym = nullptr;
+}
+
+TBaseSym* StartNewCopy(TSymbols& symbols, int otp)
+{
+    const int32_t fixed = FixedSymbolSize(otp);
+    if (fixed == 0)
+        return nullptr;
+    ReleaseCopy(symbols);
+    PBaseSym sm = AllocSym(fixed);
+    sm->Otp = uint8_t(otp);
+    sm->SymNum = NewSymbolNumber(symbols);
+    std::memset(sm->IconBits, 255, sizeof sm->IconBits);
+    symbols.EditorSym = sm;
+    return sm;
+}
+
+TBaseSym* StartCopyOfActive(TSymbols& symbols, int otp)
+{
+    ReleaseCopy(symbols);
+    const TBaseSym* act = symbols.ActSym;
+    if (!act || act->Size < FixedSymbolSize(otp) || int64_t(act->Size) < DeclaredSymbolSize(act))
+        return nullptr;
+    PBaseSym sm = CopySym(act);
+    sm->Otp = uint8_t(otp);
+    symbols.EditorSym = sm;
+    return sm;
+}
+
+int32_t AnnouncedElementUnits(const TBaseSym* sm)
+{
+    if (!sm)
+        return 0;
+    switch (sm->Otp) {
+    case stPointSym: return static_cast<const TPointSym*>(sm)->DataSize;
+    case stAreaSym: return static_cast<const TAreaSym*>(sm)->DataSize;
+    case stLineSym: return static_cast<const TLineSym*>(sm)->TotalElementUnits();
+    default: return 0;
+    }
+}
+
+int RenumberReferences(TSymbolHost* doc, int otp, int32_t fromNumber, int32_t toNumber)
+{
+    if (!doc || fromNumber == toNumber)
+        return 0;
+    TSymbols& symbols = doc->HostSymbols();
+    int changed = 0;
+    for (int i = 0; i < symbols.SymList.Count(); ++i) {
+        PBaseSym sm = symbols.SymList.GetSym(i);
+        bool hit = false;
+        if (otp == stLineSym && sm->Otp == stAreaSym && sm->Size >= FixedSymbolSize(stAreaSym)) {
+            auto* area = static_cast<TAreaSym*>(sm);
+            if (area->BorderOn && area->BorderSym == fromNumber) {
+                area->BorderSym = toNumber;
+                hit = true;
+            }
+        } else if (otp == stPointSym && sm->Otp == stTextSym && sm->Size >= FixedSymbolSize(stTextSym)) {
+            auto* text = static_cast<TTextSym*>(sm);
+            if (text->PointSymOn && text->PointSymNumber == fromNumber) {
+                text->PointSymNumber = toNumber;
+                hit = true;
+            }
+        }
+        if (!hit)
+            continue;
+        ++changed;
+        Symbols::SaveSymbol(doc, i, true);
+    }
+    return changed;
+}
+
+bool SaveCopy(TSymbolHost* doc, int32_t originalNumber)
+{
+    if (!doc)
+        return false;
+    TSymbols& symbols = doc->HostSymbols();
+    const TBaseSym* copy = symbols.EditorSym;
+    if (!copy)
+        return false;
+    RenumberReferences(doc, copy->Otp, originalNumber, copy->SymNum);
+    const bool saved = Symbols::SaveEditSymbol();
+    // Also after the element editor, when the command that opened the dialog has ended.
+    SymBox::RefreshSymbolBox();
+    return saved;
+}
+
+bool ReplaceElements(TSymbols& symbols, const std::vector<uint8_t>& elements)
+{
+    PBaseSym sm = symbols.EditorSym;
+    if (!sm || (sm->Otp != stPointSym && sm->Otp != stAreaSym))
+        return false;
+    // Whole elements only, as many as a 16-bit count of units holds.
+    size_t keep = 0;
+    while (keep + sizeof(TSymElt) <= elements.size()) {
+        TSymElt head;
+        std::memcpy(&head, elements.data() + keep, sizeof head);
+        const size_t next = keep + 8 * size_t(std::max(0, head.Units()));
+        if (next > elements.size() || next / 8 > 65535)
+            break;
+        keep = next;
+    }
+    const int32_t fixed = FixedSymbolSize(sm->Otp);
+    const int32_t size = fixed + int32_t(keep);
+    if (sm->Size < size) {
+        PBaseSym grown = AllocSym(size);
+        std::memcpy(grown, sm, size_t(fixed));
+        FreeSym(sm);
+        symbols.EditorSym = sm = grown;
+    }
+    if (keep > 0)
+        std::memcpy(sm->Bytes() + fixed, elements.data(), keep);
+    const auto units = uint16_t(keep / 8);
+    if (sm->Otp == stPointSym)
+        static_cast<TPointSym*>(sm)->DataSize = units;
+    else
+        static_cast<TAreaSym*>(sm)->DataSize = units;
+    sm->Size = size;
+    return true;
+}
+
+}

@@ -1,0 +1,434 @@
+// PointSymDlg.cpp — the point symbol dialog.
+#include "symbols/ui/PointSymDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/HintFm.h"
+#include "app/RightBox.h"
+#include "course/Cs.h"
+#include "document/Kmd.h"
+#include "forms/Boxes.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "platform/PlatformMessages.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolEditFlow.h"
+#include "symbols/SymbolEditors.h"
+#include "symbols/SymbolIcon.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+#include "symbols/ui/SymEditDlg.h"
+#include "symbols/ui/SymbolIconDlg.h"
+
+namespace {
+
+constexpr int HelpPointSymbol = 1066;
+constexpr int FixedPart = 800;
+constexpr int ResultEdit = Platform::IDYES;
+// CsObjType of the items of CsObjTypeB.
+constexpr uint8_t ObjTypes[] = {0, 1, 2, 4};
+
+TPointSymDlg* TheDialog = nullptr;
+
+TSymbols* CurrentSymbols() { return CurrentKmd ? CurrentKmd->Symbols.get() : nullptr; }
+
+TPointSym* Copy()
+{
+    TSymbols* s = CurrentSymbols();
+    return s && s->EditorSym && s->EditorSym->Otp == stPointSym ? static_cast<TPointSym*>(s->EditorSym) : nullptr;
+}
+
+bool CourseSettingProject() { return CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }
+
+}
+
+// ---- the column grid ----
+
+TCsGrid::TCsGrid(TPointSymDlg* dialog) : QWidget(dialog), Dialog(dialog)
+{
+    setObjectName(QStringLiteral("CsGrid"));
+}
+
+QSize TCsGrid::sizeHint() const
+{
+    const int cell = Dialog->CellSize, line = Dialog->DpiAwarePenWidth;
+    return {7 * cell + 6 * line + 4, cell + 4};
+}
+
+int TCsGrid::ColumnAt(int x) const
+{
+    const int step = Dialog->CellSize + Dialog->DpiAwarePenWidth;
+    const int inside = x - 2;
+    if (inside < 0 || inside >= 7 * step)
+        return -1;
+    return inside / step;
+}
+
+void TCsGrid::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    const TPointSym* copy = Copy();
+    const int cell = Dialog->CellSize, line = Dialog->DpiAwarePenWidth, step = cell + line;
+    for (int c = 0; c < 7; ++c) {
+        const int x = 2 + c * step;
+        // Thick lines after C and F part the columns as on the sheet.
+        const int width = c == 1 || c == 4 ? Dialog->DpiAwareThickerPenWidth : line;
+        if (c < 6)
+            p.fillRect(x + cell, 2, width, cell, Qt::black);
+        if (copy && (copy->CsCdFlags & (64 >> c))) {
+            p.setPen(QPen(Qt::black, Dialog->DpiAwareThickerPenWidth));
+            const int o = Dialog->DpiAwareCsCrossOffset;
+            p.drawLine(x + o, 2 + o, x + cell - o, 2 + cell - o);
+            p.drawLine(x + cell - o, 2 + o, x + o, 2 + cell - o);
+        }
+    }
+}
+
+void TCsGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int c = ColumnAt(int(event->position().x()));
+    if (c >= 0)
+        Dialog->ToggleColumn(c);
+}
+
+// ---- the dialog ----
+
+TPointSymDlg::TPointSymDlg(QWidget* parent) : TOForm(parent)
+{
+    try {
+        setObjectName(QStringLiteral("PointSymDlg"));
+        UpdateStartupProgress();
+        auto* layout = new QVBoxLayout(this);
+        auto* top = new QGridLayout;
+        SymNumL = new QLabel(this);
+        SymNumB = new QLineEdit(this);
+        SymbolDescriptionL = new QLabel(this);
+        SymbolDescriptionB = new QLineEdit(this);
+        SymbolDescriptionB->setMaxLength(64);
+        top->addWidget(SymNumL, 0, 0);
+        top->addWidget(SymNumB, 0, 1);
+        top->addWidget(SymbolDescriptionL, 1, 0);
+        top->addWidget(SymbolDescriptionB, 1, 1);
+        NorthB = new QCheckBox(this);
+        HintBtn = new QToolButton(this);
+        HintBtn->setText(QStringLiteral("?"));
+        HintBtn->setToolTip(QStringLiteral("11-OrientatedToNorthWhenRotatingTheMap.gif"));
+        top->addWidget(NorthB, 2, 1);
+        top->addWidget(HintBtn, 2, 2);
+        layout->addLayout(top);
+
+        CourseGrp = new QGroupBox(this);
+        auto* course = new QGridLayout(CourseGrp);
+        NotUsedCourseB = new QRadioButton(CourseGrp);
+        CsSymbolB = new QRadioButton(CourseGrp);
+        CdSymbolB = new QRadioButton(CourseGrp);
+        CsObjTypeB = new QComboBox(CourseGrp);
+        course->addWidget(NotUsedCourseB, 0, 0, 1, 2);
+        course->addWidget(CsSymbolB, 1, 0);
+        course->addWidget(CsObjTypeB, 1, 1);
+        course->addWidget(CdSymbolB, 2, 0);
+        auto* columns = new QWidget(CourseGrp);
+        auto* grid = new QGridLayout(columns);
+        grid->setContentsMargins(0, 0, 0, 0);
+        static const char* const letters[] = {"B", "C", "D", "E", "F", "G", "H"};
+        for (int c = 0; c < 7; ++c) {
+            CsColumnL[c] = new QLabel(QString::fromLatin1(letters[c]), columns);
+            CsColumnL[c]->setAlignment(Qt::AlignCenter);
+            grid->addWidget(CsColumnL[c], 0, c);
+        }
+        CsGrid = new TCsGrid(this);
+        grid->addWidget(CsGrid, 1, 0, 1, 7);
+        course->addWidget(columns, 2, 1);
+        layout->addWidget(CourseGrp);
+
+        auto* buttons = new QHBoxLayout;
+        IconBtn = new QPushButton(this);
+        EditBtn = new QPushButton(this);
+        OkBtn = new QPushButton(this);
+        CancelBtn = new QPushButton(this);
+        HelpBtn = new QPushButton(this);
+        for (QPushButton* b : {IconBtn, EditBtn, OkBtn, CancelBtn, HelpBtn})
+            buttons->addWidget(b);
+        OkBtn->setDefault(true);
+        layout->addLayout(buttons);
+
+        connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
+        connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
+        connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+        connect(EditBtn, &QPushButton::clicked, this, [this] { EditBtnClick(); });
+        connect(IconBtn, &QPushButton::clicked, this, [this] { IconBtnClick(); });
+        connect(HintBtn, &QToolButton::clicked, this, [this] { HintClick(); });
+        for (QRadioButton* b : {NotUsedCourseB, CsSymbolB, CdSymbolB})
+            connect(b, &QRadioButton::toggled, this, [this] { UpdateEnable(); });
+        connect(CsObjTypeB, &QComboBox::activated, this, [this] { CsObjTypeBClick(); });
+        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
+        SetFormLoader(&FormLoader1);
+        FormLoader1LoadStrings();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPointSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    }
+}
+
+void TPointSymDlg::FormLoader1LoadStrings()
+{
+    HelpContext = HelpPointSymbol;
+    setWindowTitle(QStringLiteral("Point Symbol"));
+    SymNumL->setText(s_SymbolNumber + QLatin1Char(':'));
+    SymbolDescriptionL->setText(s_Description + QLatin1Char(':'));
+    NorthB->setText(s_OrientNorth);
+    CourseGrp->setTitle(s_CourseSetting);
+    NotUsedCourseB->setText(s_NotUsedCourse);
+    CsSymbolB->setText(s_CourseSymbol + QLatin1Char(':'));
+    CdSymbolB->setText(s_CdSymbol + QLatin1Char(':'));
+    const int item = CsObjTypeB->currentIndex();
+    CsObjTypeB->clear();
+    CsObjTypeB->addItems({s_StartType, s_Control, s_Finish, s_CdType});
+    CsObjTypeB->setCurrentIndex(item);
+    IconBtn->setText(s_Icon + QStringLiteral("..."));
+    EditBtn->setText(s_Edit + QStringLiteral("..."));
+    OkBtn->setText(s_Ok);
+    CancelBtn->setText(s_Cancel);
+    HelpBtn->setText(s_Help);
+}
+
+void TPointSymDlg::SetPixelByDpi()
+{
+    try {
+        const double scale = std::max(1.0, logicalDpiX() / 96.0);
+        auto scaled = [scale](int px) { return std::max(1, int(std::lround(px * scale))); };
+        DpiAwarePenWidth = scaled(1);
+        DpiAwareThickerPenWidth = scaled(2);
+        DpiAwareCsCrossOffset = scaled(7);
+        CellSize = scaled(22);
+        CsGrid->setFixedSize(CsGrid->sizeHint());
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("PointSymDlg.SetPixelByDpi"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    }
+}
+
+void TPointSymDlg::resizeEvent(QResizeEvent* event)
+{
+    TOForm::resizeEvent(event);
+    SetPixelByDpi();
+}
+
+void TPointSymDlg::FormShow()
+{
+    setResult(0);
+    SetPixelByDpi();
+    const TPointSym* copy = Copy();
+    if (!copy)
+        return;
+    SymNumB->setText(SymToStr(copy->SymNum));
+    SymbolDescriptionB->setText(copy->GetDescription().left(64));
+    NorthB->setChecked((copy->Flags & 1) == 0);
+    const bool course = CourseSettingProject();
+    CourseGrp->setVisible(course);
+    if (course) {
+        if (copy->CsMode == 0)
+            NotUsedCourseB->setChecked(true);
+        else if (copy->CsMode == 1)
+            CsSymbolB->setChecked(true);
+        else if (copy->CsMode == 2)
+            CdSymbolB->setChecked(true);
+        for (int i = 0; i < 4; ++i)
+            if (copy->CsObjType == ObjTypes[i])
+                CsObjTypeB->setCurrentIndex(i);
+    }
+    SymNumB->selectAll();
+    SymNumB->setFocus();
+    UpdateEnable();
+}
+
+void TPointSymDlg::UpdateEnable()
+{
+    CsObjTypeB->setEnabled(CsSymbolB->isChecked());
+    CsGrid->setEnabled(CdSymbolB->isChecked());
+    for (QLabel* l : CsColumnL)
+        l->setEnabled(CdSymbolB->isChecked());
+}
+
+void TPointSymDlg::CsObjTypeBClick() { CsSymbolB->setChecked(true); }
+
+void TPointSymDlg::ToggleColumn(int column)
+{
+    TPointSym* copy = Copy();
+    if (!copy || column < 0 || column > 6)
+        return;
+    copy->CsCdFlags ^= uint8_t(64 >> column);
+    if (copy->CsCdFlags & (64 >> column))
+        CdSymbolB->setChecked(true);
+    CsGrid->update();
+}
+
+bool TPointSymDlg::CheckBoxes()
+{
+    const TSymbols* s = CurrentSymbols();
+    const TBaseSym* copy = Copy();
+    const int own = copy && copy->FilePos != 0 && s ? s->SymIndex : -1;
+    return CheckSymbolNumberEdit(SymNumB, true, own);
+}
+
+void TPointSymDlg::GetData()
+{
+    TPointSym* copy = Copy();
+    if (!copy)
+        return;
+    copy->Size = FixedPart + 8 * copy->DataSize;
+    // References to the old number follow when the copy is saved.
+    int32_t number = 0;
+    if (TryStrToSym(SymNumB->text(), number))
+        copy->SymNum = number;
+    copy->Otp = stPointSym;
+    std::fill(std::begin(copy->Description), std::end(copy->Description), u'\0');
+    copy->SetDescription(SymbolDescriptionB->text());
+    if (NorthB->isChecked())
+        copy->Flags &= uint8_t(~1);
+    else
+        copy->Flags |= 1;
+    if (CourseSettingProject()) {
+        if (NotUsedCourseB->isChecked())
+            copy->CsMode = 0;
+        else if (CsSymbolB->isChecked())
+            copy->CsMode = 1;
+        else if (CdSymbolB->isChecked())
+            copy->CsMode = 2;
+    } else {
+        copy->CsMode = 0;
+    }
+    const int item = CsObjTypeB->currentIndex();
+    if (item >= 0 && item < 4)
+        copy->CsObjType = ObjTypes[item];
+    Symbols::CheckSymbol(copy);
+}
+
+void TPointSymDlg::done(int r)
+{
+    if (r == Platform::IDOK && !CheckBoxes())
+        return;
+    TOForm::done(r);
+}
+
+void TPointSymDlg::EditBtnClick()
+{
+    if (!CheckBoxes())
+        return;
+    setResult(ResultEdit);
+    TPointSym* copy = Copy();
+    if (copy)
+        TSymEditDlg::Command(copy->Bytes() + FixedPart, copy->DataSize);
+    TOForm::done(ResultEdit);
+}
+
+void TPointSymDlg::IconBtnClick()
+{
+    TPointSym* copy = Copy();
+    if (!copy)
+        return;
+    isCreatingNewIcon = false;
+    SymbolIconDlg().Command(copy, false);
+}
+
+void TPointSymDlg::HintClick() { HintFm().Command(HintBtn->toolTip()); }
+
+bool TPointSymDlg::ShowAndFinish(bool afterElementEditor)
+{
+    TSymbols* s = CurrentSymbols();
+    if (!s)
+        return false;
+    const int r = ShowModal();
+    if (r == Platform::IDOK) {
+        GetData();
+        if (isCreatingNewIcon)
+            SymbolIcon::AddDefaultSymbolIconForNewSymbol();
+        const bool ok = SymbolEditFlow::SaveCopy(CurrentKmd, OriginalSymNum);
+        RightBox::SetupRightPanel(0);
+        RedrawScreen();
+        return ok;
+    }
+    if (r == ResultEdit)
+        return false;
+    SymbolEditFlow::ReleaseCopy(*s);
+    if (afterElementEditor)
+        RedrawScreen();
+    return false;
+}
+
+bool TPointSymDlg::Command(bool New)
+{
+    TSymbols* s = CurrentSymbols();
+    if (!s)
+        return false;
+    isCreatingNewIcon = New;
+    const TBaseSym* copy = New ? SymbolEditFlow::StartNewCopy(*s, stPointSym)
+                               : SymbolEditFlow::StartCopyOfActive(*s, stPointSym);
+    if (!copy) {
+        if (!New)
+            InternalErrorMessage(QStringLiteral("PointSym.Command.PointSymbolSize"));
+        return false;
+    }
+    OriginalSymNum = copy->SymNum;
+    return ShowAndFinish(false);
+}
+
+void TPointSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
+{
+    TSymbols* s = CurrentSymbols();
+    if (!s || !Copy())
+        return;
+    if (hasMadeScreenshot)
+        isCreatingNewIcon = false;
+    std::vector<uint8_t> elements;
+    GetSymEditObjects(elements);
+    SymbolEditFlow::ReplaceElements(*s, elements);
+    SymEditUi::RestoreFromSymbolEditor();
+    GetData();
+    if (ShowDialog) {
+        ShowAndFinish(true);
+        return;
+    }
+    SymbolEditFlow::SaveCopy(CurrentKmd, OriginalSymNum);
+    RightBox::SetupRightPanel(0);
+    RedrawScreen();
+}
+
+TPointSymDlg& PointSymDlg()
+{
+    if (!TheDialog)
+        TheDialog = new TPointSymDlg;
+    return *TheDialog;
+}
+
+void FreePointSymDlg()
+{
+    delete TheDialog;
+    TheDialog = nullptr;
+}
+
+void InstallPointSymDlg()
+{
+    SymbolEditors::EditorCommands[stPointSym] = [](bool isNew) { return PointSymDlg().Command(isNew); };
+    CloseSymbolEditorCommands[stPointSym] = [](bool showDialog, bool& hasMadeScreenshot) {
+        PointSymDlg().CloseSymbolEditor(showDialog, hasMadeScreenshot);
+    };
+}
+
+void UninstallPointSymDlg()
+{
+    SymbolEditors::EditorCommands[stPointSym] = nullptr;
+    CloseSymbolEditorCommands[stPointSym] = nullptr;
+}
