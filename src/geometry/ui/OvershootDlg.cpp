@@ -4,20 +4,18 @@
 #include <cmath>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/Commands.h"
 #include "app/MenuState.h"
-#include "forms/EditChecks.h"
+#include "forms/Boxes.h"
+#include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
-#include "foundation/StringX.h"
 #include "geometry/Overshoot.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -26,13 +24,6 @@
 namespace {
 
 constexpr double MaxTolerance = 10.0;
-
-double EditValue(const QLineEdit* edit)
-{
-    double v = 0;
-    TryTextToFloat(edit->text(), v);
-    return std::clamp(v, 0.0, MaxTolerance);
-}
 
 }
 
@@ -48,22 +39,13 @@ TOvershootDlg::TOvershootDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     ToleranceL = new QLabel(this);
     ToleranceE = new QLineEdit(this);
     ToleranceE->setObjectName(QStringLiteral("ToleranceE"));
-    ToleranceB = new QDoubleSpinBox(this);
+    ToleranceB = new TRealUpDown(this);
     ToleranceB->setObjectName(QStringLiteral("ToleranceB"));
-    ToleranceB->setRange(0, MaxTolerance);
-    ToleranceB->setDecimals(2);
-    ToleranceB->setSingleStep(0.1);
-    ToleranceB->setFixedWidth(18);
-    ToleranceB->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(ToleranceB, &QDoubleSpinBox::valueChanged, ToleranceE,
-                     [this](double v) { ToleranceE->setText(FloatToNumberStr(v, 2)); });
-    QObject::connect(ToleranceE, &QLineEdit::textEdited, ToleranceB, [this](const QString& text) {
-        double v = 0;
-        if (TryTextToFloat(text, v)) {
-            const QSignalBlocker blocker(ToleranceB);
-            ToleranceB->setValue(v);
-        }
-    });
+    ToleranceB->MinValue = 0;
+    ToleranceB->MaxValue = MaxTolerance;
+    ToleranceB->Decimals = 2;
+    ToleranceB->Increment = 0.1;
+    ToleranceB->SetAssociate(ToleranceE);
     UnitL = new QLabel(QStringLiteral("mm"), this);
     grid->addWidget(RemoveOvershootsB, 0, 0, 1, 4);
     grid->addWidget(RemoveUndershootsB, 1, 0, 1, 4);
@@ -114,8 +96,7 @@ void TOvershootDlg::FormShow()
         RemoveOvershootsB->setChecked(RemoveOvershoots);
         RemoveUndershootsB->setChecked(RemoveUndershoots);
         const double value = std::clamp(OvershootTolerance / 100.0, 0.0, MaxTolerance);
-        ToleranceB->setValue(value);
-        ToleranceE->setText(FloatToNumberStr(value, 2));
+        ToleranceB->SetValue(value);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("OvershootDlg.FormShow"), QString::fromUtf8(e.what()));
     }
@@ -123,7 +104,7 @@ void TOvershootDlg::FormShow()
 
 bool TOvershootDlg::FormCloseQuery()
 {
-    return CheckRealEdit(ToleranceE, ToleranceL->text(), UnitL->text(), 0, MaxTolerance, 2);
+    return CheckRealUpDown(ToleranceB, ToleranceL, UnitL);
 }
 
 void TOvershootDlg::Command()
@@ -135,7 +116,7 @@ void TOvershootDlg::Command()
             return false;
         RemoveOvershoots = RemoveOvershootsB->isChecked();
         RemoveUndershoots = RemoveUndershootsB->isChecked();
-        OvershootTolerance = int32_t(std::nearbyint(EditValue(ToleranceE) * 100));
+        OvershootTolerance = int32_t(std::nearbyint(ToleranceB->Value() * 100));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return true;
     });

@@ -5,10 +5,10 @@
 #include "forms/ZelkVcl.h"
 
 class QCheckBox;
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TRealUpDown;
 
 class TOvershootDlg : public TOForm {
 public:
@@ -18,7 +18,7 @@ public:
     QCheckBox* RemoveUndershootsB;
     QLabel* ToleranceL;
     QLineEdit* ToleranceE;
-    QDoubleSpinBox* ToleranceB;
+    TRealUpDown* ToleranceB;
     QLabel* UnitL;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
