@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +19,8 @@
 #include "geometry/Intersection.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
-#include "print/ui/MapGraticuleDlg.h"
+#include "forms/Boxes.h"
+#include "forms/ToolSelector.h"
 #include "tools/EditSys.h"
 
 namespace {
@@ -58,7 +58,7 @@ TIntersectionDlg::TIntersectionDlg(QWidget* parent) : TOForm(parent), FormLoader
     AddPointObjectGroup = new QGroupBox(this);
     auto* point = new QHBoxLayout(AddPointObjectGroup);
     SymbolL = new QLabel(AddPointObjectGroup);
-    IntersectionPointSymbolSelector = new QComboBox(AddPointObjectGroup);
+    IntersectionPointSymbolSelector = new TToolSelector(AddPointObjectGroup);
     IntersectionPointSymbolSelector->setObjectName(QStringLiteral("IntersectionPointSymbolSelector"));
     PointSymbolNameL = new QLabel(AddPointObjectGroup);
     point->addWidget(SymbolL);
@@ -88,6 +88,7 @@ TIntersectionDlg::TIntersectionDlg(QWidget* parent) : TOForm(parent), FormLoader
     QObject::connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
     QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    IntersectionPointSymbolSelector->OnSelect = [this](TToolSelector*, int) { IntersectionPointSymbolSelectorSelect(); };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TIntersectionDlg.FormCreate", [this] {
         UpdateStartupProgress();
@@ -117,7 +118,7 @@ void TIntersectionDlg::FormShow()
 {
     try {
         PointSymbolNameL->clear();
-        LoadSymbolsToSelector(IntersectionPointSymbolSelector, PointSymbolNameL, 1);
+        LoadSymbolsToSelector(IntersectionPointSymbolSelector, VirtualPointSymbolIconList, PointSymbolIconCollection, 1);
         LoadDataFromParameterStrings();
         EnableOptionControls();
     } catch (const std::exception& e) {
@@ -156,11 +157,10 @@ bool TIntersectionDlg::LoadDataFromParameterStrings()
             CornerVertexB->setChecked(true);
         else if (v == DashFlag)
             DashVertexB->setChecked(true);
-        // The stored symbol, else the first item.
-        const int index = IntersectionPointSymbolSelector->findData(QVariant(GetIntField(ps, QLatin1Char('s'), 0)));
-        IntersectionPointSymbolSelector->setCurrentIndex(index >= 0 ? index
-                                                          : (IntersectionPointSymbolSelector->count() > 0 ? 0 : -1));
-        PointSymbolNameL->setText(IntersectionPointSymbolSelector->currentData(Qt::UserRole + 1).toString());
+        // The stored symbol, else the symbol box's choice, else the first item.
+        IntersectionPointSymbolSelector->SetItemIndex(-1);
+        PointSymbolNameL->setText(
+            SelectSelectorIcon(IntersectionPointSymbolSelector, GetIntField(ps, QLatin1Char('s'), 0), 1));
         IncludeTouchingObjectsB->setChecked(GetBoolField(ps, QLatin1Char('t'), true));
         return true;
     } catch (const std::exception& e) {
@@ -184,8 +184,13 @@ bool TIntersectionDlg::SaveDataToParameterStrings()
             SetIntField(ps, QLatin1Char('v'), CornerFlag);
         else if (DashVertexB->isChecked())
             SetIntField(ps, QLatin1Char('v'), DashFlag);
-        if (IntersectionPointSymbolSelector->currentIndex() >= 0)
-            SetIntField(ps, QLatin1Char('s'), IntersectionPointSymbolSelector->currentData().toInt());
+        const int item = IntersectionPointSymbolSelector->ItemIndex();
+        if (item >= 0) {
+            int32_t symbol = 0;
+            if (!TryStrToSym(IntersectionPointSymbolSelector->Items[size_t(item)].Value, symbol))
+                symbol = 0;
+            SetIntField(ps, QLatin1Char('s'), symbol);
+        }
         SetBoolField(ps, QLatin1Char('t'), IncludeTouchingObjectsB->isChecked());
         return kmd->SavePStringType(ps, IntersectionRecType);
     } catch (const std::exception& e) {
@@ -196,7 +201,18 @@ bool TIntersectionDlg::SaveDataToParameterStrings()
 
 bool TIntersectionDlg::FormCloseQuery()
 {
-    return !(AddPointObjectRb->isChecked() && IntersectionPointSymbolSelector->currentIndex() < 0);
+    return !(AddPointObjectRb->isChecked() && IntersectionPointSymbolSelector->ItemIndex() < 0);
+}
+
+void TIntersectionDlg::IntersectionPointSymbolSelectorSelect()
+{
+    try {
+        const int item = IntersectionPointSymbolSelector->ItemIndex();
+        PointSymbolNameL->setText(item >= 0 ? IntersectionPointSymbolSelector->Items[size_t(item)].Caption : QString());
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("IntersectionDlg.IntersectionPointSymbolSelectorSelect"),
+                             QString::fromUtf8(e.what()));
+    }
 }
 
 void TIntersectionDlg::done(int result)
@@ -209,7 +225,7 @@ void TIntersectionDlg::FormClose()
 {
     try {
         SaveDataToParameterStrings();
-        IntersectionPointSymbolSelector->clear();
+        IntersectionPointSymbolSelector->ClearItems();
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("FormClose"), QString::fromUtf8(e.what()));
     }

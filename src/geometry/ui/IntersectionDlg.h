@@ -2,14 +2,15 @@
 // action at crossings and its settings in the map, and the command.
 #pragma once
 
+#include "forms/DpiSys.h"
 #include "forms/ZelkVcl.h"
 
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class TToolSelector;
 
 class TIntersectionDlg : public TOForm {
 public:
@@ -25,7 +26,9 @@ public:
     QCheckBox* IncludeTouchingObjectsB;
     QGroupBox* AddPointObjectGroup;
     QLabel* SymbolL;
-    QComboBox* IntersectionPointSymbolSelector;
+    TToolSelector* IntersectionPointSymbolSelector;
+    TVirtualImageList VirtualPointSymbolIconList;
+    TImageCollection PointSymbolIconCollection;
     QLabel* PointSymbolNameL;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
@@ -39,6 +42,7 @@ public:
     // No closing, by any button, while a point object is asked for without a symbol.
     bool FormCloseQuery();
     void FormClose();
+    void IntersectionPointSymbolSelectorSelect();
 
 protected:
     void FormShow() override;

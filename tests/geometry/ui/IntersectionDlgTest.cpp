@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QFile>
 #include <QJsonArray>
@@ -15,6 +14,7 @@
 #include "document/LongWork.h"
 #include "document/Undo.h"
 #include "geometry/Intersection.h"
+#include "forms/ToolSelector.h"
 #include "geometry/ui/IntersectionDlg.h"
 #include "platform/PlatformModal.h"
 #include "support/ui/WorkWindowFixture.h"
@@ -287,7 +287,7 @@ TEST_F(InsertIntersections, APointObjectIsRefusedWithoutASymbol)
     Platform::SetModalAnswerer([&](QDialog& d) {
         auto& dlg = static_cast<TIntersectionDlg&>(d);
         dlg.AddPointObjectRb->setChecked(true);
-        dlg.IntersectionPointSymbolSelector->setCurrentIndex(-1);
+        dlg.IntersectionPointSymbolSelector->SetItemIndex(-1);
         EXPECT_FALSE(dlg.FormCloseQuery());
         return int(Platform::IDOK);
     });
