@@ -33,6 +33,8 @@
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "geometry/ui/PolylineToCurveDlg.h"
+#include "geometry/ui/IntersectionDlg.h"
+#include "geometry/ui/OvershootDlg.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/CropObjectsDlg.h"
@@ -232,6 +234,8 @@ void TMainFm::InstallApplicationHooks() {
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
     PolylineToCurve::InstallDialog();
+    Intersection::InstallDialog();
+    Overshoot::InstallDialog();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();

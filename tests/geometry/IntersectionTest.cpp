@@ -1,10 +1,17 @@
-// Self-crossings of lines and areas.
+// Self-crossings of lines and areas, the touch rule at line ends, and both
+// checked against Shapely on random polylines.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "document/ZelkObject.h"
+#include "geometry/Calc.h"
 #include "geometry/Intersection.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -49,6 +56,142 @@ TEST(Intersection, SelfCrossingsOfLinesAndAreas)
         EXPECT_EQ(Intersection::CheckSelfIntersections(c.object, index), c.crosses);
         EXPECT_EQ(index, c.index);
         EXPECT_EQ(Intersection::IsSelfIntersecting(c.object), c.crosses);
+    }
+}
+
+// The run's touch list and pair put back.
+struct TTouchGuard {
+    TTouchGuard() { Intersection::IntersectionTouchPtList.clear(); }
+    ~TTouchGuard()
+    {
+        Intersection::IntersectionTouchPtList.clear();
+        Intersection::PairFirst = Intersection::PairSecond = 0;
+    }
+};
+
+TPoint U(int32_t x, int32_t y) { return {x * 256, y * 256}; }
+
+TEST(IntersectionTouch, LineEndsThatStopShortOfAPiece)
+{
+    TTouchGuard guard;
+    struct Case {
+        const char* what;
+        std::vector<TPoint> a, b;   // two-point pieces, each a whole line
+        bool touches;
+    };
+    // b runs along x = 100 map units; a comes from the left.
+    const std::vector<TPoint> b = {U(100, 0), U(100, 200)};
+    const Case cases[] = {
+        {"start 1 unit short of the piece", {U(99, 50), U(0, 50)}, b, true},
+        {"end 1 unit short", {U(0, 50), U(99, 50)}, b, true},
+        {"3 units short is beyond the reach", {U(0, 50), U(97, 50)}, b, false},
+        {"short of the piece's end, beside it", {U(0, 210), U(99, 210)}, b, false},
+        {"an end near the other's end is no T", {U(0, 0), U(99, 1)}, b, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPoint x;
+        ASSERT_TRUE(Calc::GetLineCrossPoint(c.a[0], c.a[1], c.b[0], c.b[1], x));
+        EXPECT_EQ(Intersection::CheckTouchIntersection(0, 0, 2, 2, c.a.data(), c.b.data(), x), c.touches);
+    }
+}
+
+TEST(IntersectionTouch, TheThirdLineEndAtAMeetingPointMakesItACrossing)
+{
+    TTouchGuard guard;
+    const std::vector<TPoint> one = {U(0, 0), U(50, 50)}, two = {U(100, 0), U(50, 50)}, three = {U(50, 100), U(50, 50)};
+    auto meet = [](uint32_t first, uint32_t second, const std::vector<TPoint>& a, const std::vector<TPoint>& b) {
+        Intersection::PairFirst = first;
+        Intersection::PairSecond = second;
+        TPoint x;
+        EXPECT_TRUE(Calc::GetLineCrossPoint(a[0], a[1], b[0], b[1], x));
+        return Intersection::CheckTouchIntersection(0, 0, 2, 2, a.data(), b.data(), x);
+    };
+    EXPECT_FALSE(meet(1, 2, one, two));
+    EXPECT_FALSE(meet(2, 1, two, one));
+    EXPECT_TRUE(meet(1, 3, one, three));
+    EXPECT_EQ(Intersection::IntersectionTouchPtList.size(), 1);
+}
+
+TEST(IntersectionTouch, TheSegmentFindersTouchOnlyWhenAsked)
+{
+    TTouchGuard guard;
+    // A straight curve along the diagonal and a line whose end stops 1 unit above
+    // it, the boxes of the flattened pieces reaching the line's.
+    const TZelkObject curve = Make(otLine, {{0, 0}, {3, 3, Bez1Flag}, {7, 7, Bez2Flag}, {10, 10}});
+    TZelkObject line;
+    line.Init(-1, otLine, 0, 0);
+    line.AddPoint(U(500, 1000));
+    line.AddPoint(U(500, 501));
+    TPoint x;
+    EXPECT_FALSE(Intersection::LineBezierCrossPoints(line, &curve, 0, 0, x, false, false));
+    EXPECT_TRUE(Intersection::LineBezierCrossPoints(line, &curve, 0, 0, x, false, true));
+    EXPECT_NEAR(x.x, U(500, 0).x, 256);
+    EXPECT_NEAR(x.y, U(0, 500).y, 256);
+    EXPECT_FALSE(Intersection::BezierLineCrossPoints(curve, &line, 0, 0, x, false));
+    EXPECT_TRUE(Intersection::BezierLineCrossPoints(curve, &line, 0, 0, x, true));
+}
+
+TEST(IntersectionTouch, NearlyParallelLinesMeetingOutOfRangeDoNotCross)
+{
+    ZelkTest::ResetBoxes();
+    const TPoint a0{0, 0}, a1{1 << 29, 0}, b0{0, 2560}, b1{1 << 29, 2816};
+    TPoint x;
+    EXPECT_FALSE(Intersection::LineCross(a0, a1, b0, b1, x));
+    EXPECT_FALSE(Intersection::SegmentCross(a0, a1, b0, b1, x, true));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_TRUE(Intersection::LineCross(a0, a1, b0, {1 << 29, -2560}, x));
+    EXPECT_EQ(x, (TPoint{1 << 28, 0}));
+}
+
+TEST(IntersectionCleanUp, NearDuplicatesLeftByInsertionMerge)
+{
+    // A vertex inserted at the crossing X = (5, 0) mm beside one 0.02 mm away.
+    const TPoint X = U(500, 0);
+    struct Case {
+        const char* what;
+        std::vector<TPoint> line;
+        uint32_t inserted;
+        std::vector<TPoint> want;
+    };
+    const Case cases[] = {
+        {"the crossing keeps its place, the neighbour goes", {U(0, 0), X, U(502, 0), U(900, 0)}, 1,
+         {U(0, 0), X, U(900, 0)}},
+        {"a vertex before the crossing goes", {U(0, 0), U(498, 0), X, U(900, 0)}, 1, {U(0, 0), X, U(900, 0)}},
+        {"an exact duplicate goes", {U(0, 0), X, X, U(900, 0)}, 1, {U(0, 0), X, U(900, 0)}},
+        {"0.04 mm apart both stay", {U(0, 0), X, U(504, 0), U(900, 0)}, 1, {U(0, 0), X, U(504, 0), U(900, 0)}},
+        {"nothing inserted, nothing merged", {U(0, 0), X, U(502, 0), U(900, 0)}, 0,
+         {U(0, 0), X, U(502, 0), U(900, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TZelkObject o;
+        o.Init(-1, otLine, 0, 0);
+        for (const TPoint& p : c.line)
+            o.AddPoint(p);
+        Intersection::CleanUp(o, {X}, c.inserted);
+        EXPECT_EQ(std::vector<TPoint>(o.Poly.begin(), o.Poly.begin() + o.nItem), c.want);
+    }
+}
+
+QJsonObject Crossings()
+{
+    QFile f(ZelkTest::FixturesFolder() + QStringLiteral("/geometry/crossings.json"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+TEST(IntersectionOracle, SelfCrossingAgreesWithShapely)
+{
+    const QJsonArray singles = Crossings()[QStringLiteral("singles")].toArray();
+    ASSERT_FALSE(singles.isEmpty());
+    for (const QJsonValue& v : singles) {
+        TZelkObject o;
+        o.Init(-1, otLine, 0, 0);
+        for (const QJsonValue& p : v.toObject()[QStringLiteral("points")].toArray())
+            o.AddPoint(U(p.toArray()[0].toInt(), p.toArray()[1].toInt()));
+        EXPECT_EQ(Intersection::IsSelfIntersecting(o), !v.toObject()[QStringLiteral("simple")].toBool())
+            << QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact).toStdString();
     }
 }
 
