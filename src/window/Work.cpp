@@ -208,8 +208,8 @@ namespace {
 // The document windows whose destructor has not begun: the area may announce
 // another window's activation while one is being destroyed, when the pointer
 // to it is not yet cleared.
-std::unordered_set<const TMdiChild*>& LiveChildren() {
-    static std::unordered_set<const TMdiChild*> live;
+std::unordered_set<TMdiChild*>& LiveChildren() {
+    static std::unordered_set<TMdiChild*> live;
     return live;
 }
 
@@ -503,9 +503,9 @@ bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
             auto last = std::make_shared<QPointer<QMdiSubWindow>>();
             QObject::connect(area, &QMdiArea::subWindowActivated, area, [last](QMdiSubWindow* w) {
                 if (const QMdiSubWindow* left = last->data(); left && left != w)
-                    for (const TMdiChild* c : LiveChildren())
+                    for (TMdiChild* c : LiveChildren())
                         if (static_cast<const QMdiSubWindow*>(c) == left) {
-                            const_cast<TMdiChild*>(c)->FormDeactivate();
+                            c->FormDeactivate();
                             break;
                         }
                 *last = w;
