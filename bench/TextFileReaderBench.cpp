@@ -1,5 +1,6 @@
 // The block-wise text reader on a 500 MB file of XYZ points in the 32 MB
-// blocks of the point-file imports, next to `wc -l` on the same warm file.
+// blocks of the point-file imports, as strings and as views, next to
+// `wc -l` on the same warm file.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -60,6 +61,27 @@ void BM_TextFileReaderXyz(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * QFile(name).size());
 }
 BENCHMARK(BM_TextFileReaderXyz)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same file with the lines as views into the block, as the point-file
+// parsers read it.
+void BM_TextFileReaderXyzViews(benchmark::State& state) {
+    const QString& name = XyzFile();
+    int64_t lines = 0;
+    for (auto _ : state) {
+        TTextFileReader reader(name, kBlock);
+        TTextLines list;
+        lines = 0;
+        while (!reader.isEndOfFile()) {
+            if (!reader.GetNextBlock(list))
+                break;
+            lines += list.count();
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = double(lines);
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFile(name).size());
+}
+BENCHMARK(BM_TextFileReaderXyzViews)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The yardstick: counting the same file's lines with wc.
 void BM_WcLinesXyz(benchmark::State& state) {

@@ -2,10 +2,38 @@
 // hands each block over as its lines; no line is split between two blocks.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+
+// One block's lines as views into its bytes: the lines cost no string each,
+// and a line is decoded only when asked for. Parsers of big point files read
+// the bytes; everyone else asks for the text.
+class TTextLines {
+public:
+    struct TLine { uint32_t Start; uint32_t Length; };
+
+    qsizetype count() const { return qsizetype(aLines.size()); }
+    qsizetype size() const { return count(); }
+    bool isEmpty() const { return aLines.empty(); }
+    // The line's bytes, without its line end; valid while the list holds this block.
+    QByteArrayView bytes(qsizetype i) const {
+        return QByteArrayView(aBytes.get() + aLines[size_t(i)].Start, aLines[size_t(i)].Length);
+    }
+    // The line decoded through the ANSI code page.
+    QString operator[](qsizetype i) const;
+    QString at(qsizetype i) const { return (*this)[i]; }
+    QStringList toStringList() const;
+
+private:
+    friend class TTextFileReader;
+    std::shared_ptr<char[]> aBytes;  // the block's memory, shared by copies of the list
+    std::vector<TLine> aLines;
+};
 
 class TTextFileReader {
 public:
@@ -22,10 +50,19 @@ public:
     // list stays as it was. False after a failure, the list unchanged: also
     // for a block that is not the file's last one and holds no line end.
     bool GetNextBlock(QStringList& list);
+    // The same, with the lines as views into the block: the list takes the
+    // block's bytes over and gives its former buffer back to the reader.
+    bool GetNextBlock(TTextLines& list);
 
 private:
+    // Reads the next block into aBlock and splits it into aSpans; throws on a
+    // failure. Gives the position of the block after it.
+    qint64 ReadBlock();
+
     uint32_t iBlockSize;
-    QByteArray aBlock;
+    std::shared_ptr<char[]> aBlock;
+    std::vector<TTextLines::TLine> aSpans;
+    qsizetype TextLength = 0;
     QFile reader;
     qint64 Position = 0;
     qint64 Size = 0;
