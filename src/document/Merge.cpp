@@ -27,6 +27,7 @@
 #include "reports/Db.h"
 #include "reports/DbActDb.h"
 #include "settings/Settings.h"
+#include "symbols/Config.h"
 
 namespace Merge {
 
@@ -142,6 +143,57 @@ std::vector<int32_t> ToleranceSteps(int32_t d)
     return {0, d / 4, d / 2, 3 * (d / 4), d};
 }
 
+}
+
+namespace {
+
+// Selects the live objects from firstIndex on that match and merges them by type.
+template <class Match>
+void MergeMatching(TKmd& kmd, uint32_t firstIndex, int32_t objectType, Match match)
+{
+    ObjectIteration::DeselectAllObjects();
+    for (uint32_t l = std::max<uint32_t>(firstIndex, 1); l <= kmd.nIndex; ++l) {
+        const TObjectIndex* e = kmd.Entry(l);
+        if (e && e->IsLive() && match(*e))
+            ObjectIteration::ToggleObjectSelection(l);
+    }
+    if (SelectedObjectCount <= 1)
+        return;
+    if (objectType == otLine)
+        MergeLine(0, true, false);
+    else if (objectType == otArea)
+        MergeArea(true, true);
+    else if (objectType == otUnformattedText || objectType == otFormattedText)
+        MergeText();
+}
+
+}
+
+void MergeBySymbol(int32_t symbol, uint32_t firstIndex)
+{
+    TKmd* kmd = CurrentKmd;
+    const TBaseSym* record = nullptr;
+    if (!kmd)
+        return;
+    if (!kmd->GetSymInfo(symbol, record) || !record) {
+        ObjectIteration::DeselectAllObjects();
+        return;
+    }
+    MergeMatching(*kmd, firstIndex, record->Otp, [symbol](const TObjectIndex& e) { return e.Sym == symbol; });
+}
+
+void MergeByImportLayer(const QString& layerName, uint32_t firstIndex, int32_t objectType)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    ObjectIteration::DeselectAllObjects();
+    const int32_t layer = GetLayerIndexByName(layerName);
+    if (layer < 0)
+        return;
+    MergeMatching(*kmd, firstIndex, objectType, [layer](const TObjectIndex& e) {
+        return (e.Sym == -1 || e.Sym == symImageObject) && e.ImpLayer == layer;
+    });
 }
 
 bool IsFunctionEnabled()

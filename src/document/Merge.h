@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+class QString;
+
 namespace Merge {
 
 // The object type IsFunctionEnabled found in the selection.
@@ -21,6 +23,13 @@ void MergeLine(int32_t tolerance, bool showProgress, bool storeUndo);
 // Replaces the selected areas by the rings of their union; false when nothing
 // was stored.
 bool MergeArea(bool showProgress, bool reportFailure);
+// For an import that merges what it read: the selection becomes the live
+// objects from firstIndex on of that symbol, or without symbol (-1 or -3) in
+// that import layer, and with more than one they merge by the object type
+// (the symbol's, or the one given): lines without undo at tolerance 0,
+// areas, texts. Nothing without that symbol or layer.
+void MergeBySymbol(int32_t symbol, uint32_t firstIndex);
+void MergeByImportLayer(const QString& layerName, uint32_t firstIndex, int32_t objectType);
 // One text of the selected texts' lines in reading order (top to bottom,
 // left to right in the first text's frame); false when nothing was stored.
 bool MergeText();

@@ -13,7 +13,10 @@
 #include <QProcess>
 
 #include "document/Merge.h"
+#include "print/Layers.h"
 #include "settings/Settings.h"
+#include "support/SymbolRecordBuilder.h"
+#include "symbols/Symbols.h"
 #include "support/ui/WorkWindowFixture.h"
 
 namespace {
@@ -143,6 +146,49 @@ TEST_F(MergeSelection, GapFlagsAtTheJointAndOtherSymbols)
     EXPECT_FALSE(Merge::IsFunctionEnabled());
     Merge::MergeLine(0, false, false);
     EXPECT_EQ(AliveOf({e, f}).size(), 2u);
+}
+
+// What an import merges after reading: its own objects by symbol, and its
+// objects without symbol by import layer.
+TEST_F(MergeSelection, AnImportMergesItsOwnObjectsBySymbolAndByLayer)
+{
+    const std::vector<uint8_t> bytes = ZelkTest::TSymbolRecordBuilder(stLineSym, 105000).Finish();
+    PBaseSym sm = AllocSym(int32_t(bytes.size()));
+    std::memcpy(sm, bytes.data(), bytes.size());
+    Symbols::CheckSymbol(sm);
+    ASSERT_NE(Symbols::AppendSymbol(CurrentKmd, sm), 0);
+    CurrentKmd->Symbols->BuildSymTable();
+    auto line = [](double x0, double x1, int32_t sym, int16_t layer) {
+        LMain.Init(sym, otLine, 0, 0);
+        LMain.AddPoint(P(x0, 0));
+        LMain.AddPoint(P(x1, 0));
+        LMain.Col = 1;
+        EXPECT_TRUE(CurrentKmd->AppendObject(0, layer, 1, true, true));
+        return CurrentKmd->nIndex;
+    };
+    const uint32_t before = line(0, 10, 105000, 0);
+    const uint32_t first = line(10, 20, 105000, 0);
+    const uint32_t second = line(20, 30, 105000, 0);
+    const uint32_t other = line(30, 40, -2, 0);
+    Merge::MergeBySymbol(105000, first);
+    EXPECT_EQ(AliveOf({before, first, second, other}), (std::vector<uint32_t>{before, first, other}));
+    EXPECT_EQ(Stored(first).nItem, 3u);
+    // No such symbol: the selection is cleared and nothing merges.
+    SelectAll({before, first});
+    Merge::MergeBySymbol(106000, 1);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(AliveOf({before, first}).size(), 2u);
+
+    CurrentKmd->Layers->LayerList.AddNum(QStringLiteral("Takkant\tn4"), 0);
+    const uint32_t a = line(0, 10, -1, 4);
+    const uint32_t b = line(10, 20, -1, 4);
+    const uint32_t graphic = line(20, 30, -2, 4);
+    const uint32_t elsewhere = line(20, 30, -1, 5);
+    Merge::MergeByImportLayer(QStringLiteral("Nowhere"), a, otLine);
+    EXPECT_EQ(AliveOf({a, b}).size(), 2u);
+    Merge::MergeByImportLayer(QStringLiteral("Takkant"), a, otLine);
+    EXPECT_EQ(AliveOf({a, b, graphic, elsewhere}), (std::vector<uint32_t>{a, graphic, elsewhere}));
+    EXPECT_EQ(Stored(a).nItem, 3u);
 }
 
 TEST_F(MergeSelection, AreasBecomeTheirUnion)
