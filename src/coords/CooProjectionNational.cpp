@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 #include "coords/CooEllipsoid.h"
 #include "coords/CooProjection.h"
@@ -95,9 +94,10 @@ void SwissGridInvers(const TSwissTerms& t, double x, double y, double& phi, doub
         double p = t.phi0, delta = 1;
         int count = 0;
         bool failed = false;
+        // The sphere's part of S is the same in every pass.
+        const double sphere = (1 / t.alpha) * (L(std::tan(QuarterPi + b / 2)) - t.K);
         while (delta > 1e-15) {
-            const double S = (1 / t.alpha) * (L(std::tan(QuarterPi + b / 2)) - t.K)
-                + t.E * L(std::tan(QuarterPi + std::asin(t.E * std::sin(p)) / 2));
+            const double S = sphere + t.E * L(std::tan(QuarterPi + std::asin(t.E * std::sin(p)) / 2));
             const double next = 2 * std::atan(std::exp(S)) - HalfPi;
             if (!Finite(S, next)) {
                 failed = true;
@@ -629,14 +629,28 @@ void NetherlandsSchreiberInverse(double x, double y, double& phi, double& lambda
 
 namespace {
 
-using TComplex = std::complex<double>;
+// Pairs (real, imaginary) with the plain sum, product and quotient: the
+// quotient multiplies by the conjugate and divides by the squared modulus.
+struct TComplex {
+    double re = 0, im = 0;
+    constexpr TComplex(double r = 0, double i = 0) : re(r), im(i) {}
+    double real() const { return re; }
+    double imag() const { return im; }
+};
+TComplex operator+(TComplex a, TComplex b) { return {a.re + b.re, a.im + b.im}; }
+TComplex operator*(TComplex a, TComplex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+TComplex operator*(double k, TComplex a) { return {k * a.re, k * a.im}; }
+TComplex operator/(TComplex a, TComplex b) {
+    const double m = b.re * b.re + b.im * b.im;
+    return {(a.re * b.re + a.im * b.im) / m, (a.im * b.re - a.re * b.im) / m};
+}
 
 // The coefficient sets of the published algorithm of Land Information New Zealand.
 constexpr double NzA[] = {0.6399175073, -0.1358797613, 0.063294409, -0.02526853, 0.0117879,
                           -0.0055161, 0.0026906, -0.001333, 0.00067, -0.00034};
-const TComplex NzB[] = {{0.7557853228, 0}, {0.249204646, 0.003371507}, {-0.001541739, 0.041058560},
+constexpr TComplex NzB[] = {{0.7557853228, 0}, {0.249204646, 0.003371507}, {-0.001541739, 0.041058560},
                         {-0.10162907, 0.01727609}, {-0.26623489, -0.36249218}, {-0.6870983, -1.1651967}};
-const TComplex NzC[] = {{1.3231270439, 0}, {-0.577245789, -0.007809598}, {0.508307513, -0.112208952},
+constexpr TComplex NzC[] = {{1.3231270439, 0}, {-0.577245789, -0.007809598}, {0.508307513, -0.112208952},
                         {-0.15094762, 0.18200602}, {1.01418179, 1.64497696}, {1.9660549, 2.5127645}};
 constexpr double NzD[] = {1.5627014243, 0.5185406398, -0.03333098, -0.1052906, -0.0368594,
                           0.007317, 0.01220, 0.00394, -0.0013};
@@ -676,9 +690,9 @@ void NewZealandMapGridInverse(double x, double y, double& phi, double& lambda) {
     for (int step = 0; step < 2; ++step) {
         TComplex num = z, den = NzB[0], power = zeta;   // power holds ζ^(k-1)
         for (int k = 2; k <= 6; ++k) {
-            den += double(k) * NzB[k - 1] * power;
-            power *= zeta;
-            num += double(k - 1) * NzB[k - 1] * power;
+            den = den + double(k) * (NzB[k - 1] * power);
+            power = power * zeta;
+            num = num + double(k - 1) * (NzB[k - 1] * power);
         }
         zeta = num / den;
     }

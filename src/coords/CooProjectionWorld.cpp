@@ -85,34 +85,55 @@ constexpr double RobinsonY[RobinsonNodes] = {
     0, 0, 0, 0.0620, 0.1240, 0.1860, 0.2480, 0.3100, 0.3720, 0.4340, 0.4958, 0.5571,
     0.6176, 0.6769, 0.7346, 0.7903, 0.8435, 0.8936, 0.9394, 0.9761, 1.0000, 1.0000, 1.0000};
 
-// Neville's scheme over every node: the single polynomial of degree 22.
-double RobinsonInterpolate(const double (&table)[RobinsonNodes], double p) {
-    double P[RobinsonNodes];
-    for (int k = 0; k < RobinsonNodes; ++k)
-        P[k] = table[k];
+// Neville's scheme over every node: the single polynomial of degree 22. Both
+// tables go through the same passes side by side, each value as on its own.
+void RobinsonInterpolate(double p, double& X, double& Y) {
+    double PX[RobinsonNodes], PY[RobinsonNodes];
+    for (int k = 0; k < RobinsonNodes; ++k) {
+        PX[k] = RobinsonX[k];
+        PY[k] = RobinsonY[k];
+    }
     for (int i = 0; i < RobinsonNodes; ++i) {
         const double phiI = 5.0 * i - 10;
+        const double dp = p - phiI;
         for (int j = i - 1; j >= 0; --j) {
-            const double phiJ = 5.0 * j - 10;
-            P[j] = P[j + 1] + (P[j + 1] - P[j]) * (p - phiI) / (phiI - phiJ);
+            const double span = phiI - (5.0 * j - 10);
+            PX[j] = PX[j + 1] + (PX[j + 1] - PX[j]) * dp / span;
+            PY[j] = PY[j + 1] + (PY[j + 1] - PY[j]) * dp / span;
         }
     }
-    if (!std::isfinite(P[0])) {
+    X = PX[0];
+    Y = PY[0];
+    // Each table's failure is reported and gives 1.0.
+    if (!std::isfinite(X)) {
         InternalErrorMessage("ERROR");
-        return 1.0;
+        X = 1.0;
     }
-    return P[0];
+    if (!std::isfinite(Y)) {
+        InternalErrorMessage("ERROR");
+        Y = 1.0;
+    }
 }
 
 }
 
-double RobinsonParallelLength(double p) { return RobinsonInterpolate(RobinsonX, p); }
-double RobinsonDistance(double p) { return RobinsonInterpolate(RobinsonY, p); }
+double RobinsonParallelLength(double p) {
+    double X = 0, Y = 0;
+    RobinsonInterpolate(p, X, Y);
+    return X;
+}
+
+double RobinsonDistance(double p) {
+    double X = 0, Y = 0;
+    RobinsonInterpolate(p, X, Y);
+    return Y;
+}
 
 void RobinsonProjection(double phi, double lambda, double& x, double& y) {
-    const double p = std::fabs(phi / DegToRad);
-    const double rx = 0.8487 * RobinsonParallelLength(p) * lambda;
-    double ry = 1.3523 * RobinsonDistance(p);
+    double X = 0, Y = 0;
+    RobinsonInterpolate(std::fabs(phi / DegToRad), X, Y);
+    const double rx = 0.8487 * X * lambda;
+    double ry = 1.3523 * Y;
     if (phi < 0)
         ry = -ry;
     if (!std::isfinite(rx) || !std::isfinite(ry))

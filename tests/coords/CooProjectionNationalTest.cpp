@@ -35,6 +35,9 @@ const TRowFixture Rows[] = {
     {7007, LAMBERT_FRANCE, CLARKE_1880, Paris, Paris, 42.165, 41.560387777778, 42.767663333334, 1, 0, 0},
     {4001, LAMBERT_CONFORMAL_CONIC, HAYFORD_1909, 4.367486666666667, 0, 90, 51.16666723333333, 49.8333339, 1, 150000.013, 5400088.438},
     {7009, LAMBERT_CONFORMAL_CONIC, GRs_1980, 3, 0, 46.5, 49, 44, 1, 700000, 6600000},
+    // User-defined conics with one standard parallel.
+    {55000, LAMBERT_CONFORMAL_CONIC, CLARKE_1880, Paris, 0, 46.8, 46.8, 46.8, 1, 0, 0},
+    {55001, LAMBERT_CONFORMAL_CONIC, CLARKE_1880, 20, 0, 46.8, 46.8, 46.8, 1, 0, 0},
     {72000, LMABERT_AZIMUTHAL_EQUAL_AREA, GRs_1980, 0, 10, 52, 0, 0, 1, 4321000, 3210000},
     {54001, MALAYSIA_OBLIQUE_MERCATOR, GRs_1980, 0, 0, 0, 0, 0, 1, 0, 0},
     {54002, MALAYSIA_OBLIQUE_MERCATOR, GRs_1980, 0, 0, 0, 0, 0, 1, 0, 0},
@@ -141,7 +144,10 @@ TEST_F(NationalProjection, AgreesWithProjOverEachGridArea) {
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
-// The worked examples: centres, false origins and named points.
+// The worked examples: centres, false origins and named points. Figures to
+// four decimals are PROJ's, for example
+//   echo 2.3522 48.8566 | cs2cs -f %.4f +proj=longlat +a=6378249.145 +rf=293.466021
+//     +to +proj=lcc +lat_1=46.8 +lat_0=46.8 +lon_0=2.337229166666667 +a=6378249.145 +rf=293.466021
 TEST_F(NationalProjection, WorkedExamples) {
     struct TCase { const char* what; int32_t key; double lat, lon, x, y, tolerance; };
     const TCase cases[] = {
@@ -152,6 +158,8 @@ TEST_F(NationalProjection, WorkedExamples) {
         {"NTF Paris 7002", 7002, 48.8566, 2.3522, 601098.5715, 1128452.6946, 0.002},
         {"NTF Paris meridian", 7001, 47, 2.337229166666667, 600000, 0, -1},
         {"Belgian conic, apex at the pole", 4001, 50.8467, 4.3525, 148945, 170639, 1},
+        {"conic with one standard parallel", 55000, 48.8566, 2.3522, 1099.3527, 228716.2143, 0.001},
+        {"conic 190 degrees west of its meridian", 55001, 10, -170, 8584814.5020, 11774553.4936, 0.001},
         {"Lambert-93 Paris", 7009, 48.8566, 2.3522, 652469.0227, 6862035.2594, 0.001},
         {"equal-area centre", 72000, 52, 10, 4321000, 3210000, 1e-6},
         {"equal-area Berlin", 72000, 52.52, 13.405, 4552036, 3273268, 1},
