@@ -230,6 +230,19 @@ TEST_F(NationalProjection, WorkedInverses) {
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
+// The equal-area inverse's longitude is a plain arctangent: a point 100° east
+// of the centre comes back within 90° of it.
+TEST_F(NationalProjection, EqualAreaInverseStaysWithinAQuarterOfTheCentre) {
+    const TProjection p = Make(72000);
+    double x = 0, y = 0;
+    p.Convert2xy(72000, 52, 110, x, y);
+    double lat = 0, lon = 0;
+    p.ConvertXyToGeo(72000, x, y, lat, lon);
+    EXPECT_GE(lon, 10 - 90);
+    EXPECT_LE(lon, 10 + 90);
+    EXPECT_NE(lon, 110);
+}
+
 // The degree-22 polynomial passes through the nodes and swings between them.
 TEST_F(NationalProjection, RobinsonTable) {
     struct TCase { double p, X, Y, tolerance; };
