@@ -345,7 +345,7 @@ void LambertAzimuthalEqualArea(const TEqualAreaTerms& t, double phi, double lamb
                                double& y) {
     const double beta = std::asin(EqualAreaQ(t, phi) / t.qP);
     const double sb = std::sin(beta), cb = std::cos(beta), cl = std::cos(lambda - t.lambda0);
-    const double B = t.Rq * std::pow(2 / (1 + t.sinBeta0 * sb + t.cosBeta0 * cb * cl), 0.5);
+    const double B = t.Rq * std::sqrt(2 / (1 + t.sinBeta0 * sb + t.cosBeta0 * cb * cl));
     const double rx = B * t.D * cb * std::sin(lambda - t.lambda0);
     const double ry = (B / t.D) * (t.cosBeta0 * sb - t.sinBeta0 * cb * cl);
     if (!Finite(rx, ry))
@@ -356,7 +356,7 @@ void LambertAzimuthalEqualArea(const TEqualAreaTerms& t, double phi, double lamb
 
 void LambertAzimuthalEqualAreaInverse(const TEqualAreaTerms& t, double x, double y, double& phi,
                                       double& lambda) {
-    const double rho = std::pow((x / t.D) * (x / t.D) + (t.D * y) * (t.D * y), 0.5);
+    const double rho = std::sqrt((x / t.D) * (x / t.D) + (t.D * y) * (t.D * y));
     if (rho == 0) {
         // The centre, which the forward maps to (0, 0).
         phi = t.phi0;
@@ -787,7 +787,7 @@ void CassiniSoldner(const TCassiniTerms& t, double phi, double lambda, double& x
     const double A = (lambda - t.lambda0) * c;
     const double T = tn * tn;
     const double C = t.e2 * c * c / (1 - t.e2);
-    const double N = t.a / std::pow(1 - t.e2 * s * s, 0.5);
+    const double N = t.a / std::sqrt(1 - t.e2 * s * s);
     const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A;
     const double rx = N * (A - T * A3 / 6 - (8 - T + 8 * C) * T * A5 / 120);
     const double ry = CassiniArc(t, phi) - t.m0 + N * tn * (A2 / 2 + (5 - T + 6 * C) * A4 / 24);
