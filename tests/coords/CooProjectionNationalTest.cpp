@@ -216,6 +216,9 @@ TEST_F(NationalProjection, WorkedInverses) {
         {"Krovak Prague", 46001, -741907.1890, -1044567.9139, 50.0755, 14.4378, 5e-7},
         {"Van der Grinten 30 N 60 W", 71000, -10183596, 5487797, 30, -60, 1e-5},
         {"Van der Grinten centre line", 71000, 0, 7e6, 47.6, 0, -1},
+        // On the equator the cubic is 0/0 at the origin; its latitude is 0.
+        {"Van der Grinten origin", 71000, 0, 0, 0, 0, 0},
+        {"Van der Grinten equator", 71000, 1e7, 0, 0, 1e7 / 1e7 / DegToRad, 1e-9},
         {"conic apex", 4001, 150000.013, 5400088.438, 90, 4.367486666666667, 1e-12},
     };
     for (const TCase& c : cases) {
