@@ -161,31 +161,17 @@ void SphericalMercatorInverse(double x, double y, double& phi, double& lambda) {
 
 using namespace CooProjection;
 
-namespace {
-
-// A family whose code this program does not have yet fails like a family
-// without a handler: the caller sees the failure instead of a wrong point.
-[[noreturn]] void FamilyMissing(const char* where, TProjectionId id) {
-    throw EProjectionError(QStringLiteral("%1 (projection %2 not available)")
-                               .arg(QLatin1String(where)).arg(int(id)));
-}
-
-bool IsKnownId(TProjectionId id) {
-    return int(id) >= int(TProjectionId::NONE_PROJECTION)
-        && int(id) <= int(TProjectionId::LMABERT_AZIMUTHAL_EQUAL_AREA);
-}
-
-}
-
 void TProjection::Prepare(const TGridItem& grid, const TEllipsoid& ellipsoid) {
     FalseEasting = grid.FalseEasting;
     FalseNorthing = grid.FalseNorthing;
     ScaleFactor = grid.ScaleFactor;
     if (projectionId == TProjectionId::TRANSVERSE_MERCATOR)
         Tm = PrepareTransverseMercator({ellipsoid.AxisA, ellipsoid.AxisB, grid.Lat0, grid.CentralMeridian});
+    else
+        Family = PrepareFamily(projectionId, grid, ellipsoid);
 }
 
-void TProjection::Convert2xy(int32_t /*GridZone*/, double Latitude, double Longitude, double& x,
+void TProjection::Convert2xy(int32_t GridZone, double Latitude, double Longitude, double& x,
                              double& y) const {
     const double phi = Latitude * DegToRad;
     // One correction each way: 541 becomes 181, not 181 - 360.
@@ -204,8 +190,8 @@ void TProjection::Convert2xy(int32_t /*GridZone*/, double Latitude, double Longi
         SphericalMercator(phi, lambda, x, y);
         break;
     default:
-        if (IsKnownId(projectionId))
-            FamilyMissing("CooProjection.Convert2xy", projectionId);
+        if (FamilyForward(projectionId, Family, GridZone, phi, lambda, x, y))
+            break;
         InternalErrorMessage("CooProjection.Convert2xy (none projection)");
         x = 0;
         y = 0;
@@ -215,7 +201,7 @@ void TProjection::Convert2xy(int32_t /*GridZone*/, double Latitude, double Longi
     y = y * ScaleFactor + FalseNorthing;
 }
 
-void TProjection::ConvertXyToGeo(int32_t /*GridZone*/, double x, double y, double& Latitude,
+void TProjection::ConvertXyToGeo(int32_t GridZone, double x, double y, double& Latitude,
                                  double& Longitude) const {
     // A scale factor of 0 has no inverse; no handler takes it.
     if (ScaleFactor == 0)
@@ -236,8 +222,8 @@ void TProjection::ConvertXyToGeo(int32_t /*GridZone*/, double x, double y, doubl
         // The family has no inverse; 0°, 0° would pass for a real position.
         throw EProjectionError(QStringLiteral("CooProjection.ConvertXyToGeo (Robinson has no inverse)"));
     default:
-        if (IsKnownId(projectionId))
-            FamilyMissing("CooProjection.ConvertXyToGeo", projectionId);
+        if (FamilyInverse(projectionId, Family, GridZone, xs, ys, phi, lambda))
+            break;
         InternalErrorMessage("CooProjection.ConvertXyToGeo (none projection)");
         phi = 0;
         lambda = 0;

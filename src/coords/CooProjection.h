@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <QString>
 
+#include "coords/CooProjectionNational.h"
 #include "coords/CooSys.h"
 
 class TEllipsoid;
@@ -127,4 +128,5 @@ private:
     double FalseNorthing = 0;
     double ScaleFactor = 1;
     CooProjection::TTransverseMercatorTerms Tm;
+    CooProjection::TFamilyTerms Family;
 };

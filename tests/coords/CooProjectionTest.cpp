@@ -235,9 +235,7 @@ TEST_F(ProjectionDispatcher, NoneBlankAndMissingProjections) {
     // Robinson has no inverse: the caller hears of it instead of getting 0°, 0°.
     const TProjection robinson = MakeProjection(TProjectionId::ROBINSON_PROJECTION, 6378137);
     EXPECT_THROW(robinson.ConvertXyToGeo(0, 1e6, 1e6, lat, lon), EProjectionError);
-    // A family without code yet, and a scale factor of 0, fail the same way.
-    const TProjection krovak = MakeProjection(TProjectionId::CZECH_KROVAK, -1);
-    EXPECT_THROW(krovak.Convert2xy(0, 50, 15, x, y), EProjectionError);
+    // A scale factor of 0 fails the same way.
     const TProjection zero = MakeProjection(TProjectionId::TRANSVERSE_MERCATOR, 0);
     EXPECT_THROW(zero.ConvertXyToGeo(0, 1, 1, lat, lon), EProjectionError);
 }

@@ -343,8 +343,9 @@ TEST_F(Wgs84Chain, ShortFormUsesTheDocumentsKeyAndReportsFailures) {
     double e = 0, n = 0;
     EXPECT_TRUE(T().CalculateCoo(47, 10, e, n));
     EXPECT_NEAR(e, 576025.3121, 0.001);
-    // A user-defined grid on a projection this program has no code for.
-    CurrentScaleCs().UserDefinedCoordinateSystemPs = QStringLiteral("\td3\te7");
+    // A user-defined equal-area grid on a sphere, whose formulas divide by
+    // the eccentricity 0: a failure without a handler.
+    CurrentScaleCs().UserDefinedCoordinateSystemPs = QStringLiteral("\td73\te16");
     CooSys::UpdateGrid(GRID_KEY_USER_DEFINED);
     CurrentScaleCs().GridZone = GRID_KEY_USER_DEFINED;
     EXPECT_FALSE(T().CalculateCoo(47, 10, e, n));
