@@ -309,3 +309,74 @@ TEST_F(CsProject, SelectionPredicatesLookAtTheSelectedObjects)
 }
 
 }
+
+namespace {
+
+TEST_F(CsProject, AnEditedCourseObjectMovedOverAMillimetreLosesItsPreviewObjects)
+{
+    AddCourseSymbols();
+    const uint32_t c31 = AddCsObject(QStringLiteral("c"), QStringLiteral("31"), 703000, Xy(10, 10));
+    AddPreviewObject(QStringLiteral("A\to31"));
+    AddPreviewObject(QStringLiteral("A\td32"));
+    Load();
+    struct Case {
+        double x;
+        int previews;
+    };
+    for (const Case& c : {Case{10.9, 2}, Case{11.1, 1}}) {
+        SCOPED_TRACE(c.x);
+        ASSERT_TRUE(Kmd->GetObject(c31, LMain, false));
+        CsEditTakenUpPosition = Xy(10, 10);
+        LMain.Poly[0] = Xy(c.x, 10);
+        Cs->CsObjectEdited(c31);
+        EXPECT_EQ(Cs->PreviewList.Count(), c.previews);
+        EXPECT_EQ(MainObjectIndex.Index, c31);
+    }
+    CsEditTakenUpPosition = TPoint{};
+    // Undo brings a control back: its code becomes the last one used.
+    Cs->LastUsedControlCode = 0;
+    Cs->RestoreLoadCourseSettingAndPreviewObjects(c31);
+    EXPECT_EQ(Cs->LastUsedControlCode, 31);
+    EXPECT_EQ(Box.Row, 0);
+    EXPECT_TRUE(Box.Called(QStringLiteral("LoadData")));
+}
+
+TEST_F(CsProject, PreviewCoursePickerAndNewCourseGoThroughTheirHooks)
+{
+    static int previews = 0;
+    previews = 0;
+    UpdateCsPreviewHook = [] { ++previews; };
+    Cs->SetPreview(true);
+    EXPECT_TRUE(Box.PreviewDown);
+    EXPECT_TRUE(Cs->IsPreview);
+    Cs->SetPreview(true);
+    EXPECT_EQ(previews, 1);
+    UpdateCsPreviewHook = nullptr;
+
+    SelectOneCourseHook = [](int32_t& index) {
+        index = 1;
+        return true;
+    };
+    Cs->SelectCourse();
+    EXPECT_EQ(Cs->SelectedCourseIndex, 1);
+    EXPECT_TRUE(Box.Called(QStringLiteral("UpdateCourses")));
+    SelectOneCourseHook = nullptr;
+
+    static QString proposed, added;
+    AskCourseNameHook = [](const QString&, const QString&, QString& name) {
+        proposed = name;
+        name = QStringLiteral("Long");
+        return true;
+    };
+    AddCourseByNameHook = [](const QString& name) { added = name; };
+    const QString saved = s_Course;
+    s_Course = QStringLiteral("Course");
+    Cs->AddCourse();
+    s_Course = saved;
+    AskCourseNameHook = nullptr;
+    AddCourseByNameHook = nullptr;
+    EXPECT_EQ(proposed, QLatin1String("Course 1"));
+    EXPECT_EQ(added, QLatin1String("Long"));
+}
+
+}
