@@ -1,67 +1,261 @@
-// Cs.h — the course-setting model of a document; so far only what the document asks of it.
+// Cs.h — the course-setting model of a document: its course objects, text
+// blocks, courses, classes, preview objects and course symbol numbers.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
+#include "course/Canvases.h"
+#include "course/CsSymbolNumbers.h"
+#include "course/FeaturesRunnability.h"
+#include "course/RouteAnalyzer.h"
+#include "document/MapCoordinate.h"
 #include "foundation/StringLists.h"
 
 class TKmd;
+class TZelkObject;
 
-// The course symbols of the document's symbol standard, numbers × 1000;
-// 0 where the standard has none.
-struct TCsSymbolNumbers {
-    int32_t Start = 0, ControlPoint = 0, Finish = 0, MarkedRoute = 0, MapIssuePoint = 0,
-            OutOfBoundsBoundary = 0, OutOfBoundsArea = 0, CrossingPoint = 0, ForbiddenRoute = 0,
-            FirstAidPost = 0, RefreshmentPoint = 0, ControlDescription = 0, CourseTitle = 0;
+// The course box as the model sees it. The box installs itself; while none
+// is installed the calls do nothing and no row is selected.
+class TCsBoxListener {
+public:
+    virtual ~TCsBoxListener() = default;
+    // CsObjectBoxB: one row per course object, the row's text its code.
+    virtual void FillCsObjectRows(const QStringList& codes, const QList<int32_t>& numbers) = 0;
+    virtual int SelectedCsObjectRow() = 0;
+    virtual void SelectCsObjectInListBox(int row) = 0;
+    virtual void SelectCsObjectInListBox(const QString& code) = 0;
+    virtual void SaveCourse(const QString& course, bool flag) = 0;
+    virtual void SetInsertPos(int32_t position) = 0;
+    virtual void SaveDataToParamaterStrings() = 0;
+    virtual void LoadDataFromParameterStrings() = 0;
+    virtual void UpdateCourses() = 0;
+    virtual void RepaintCoursePaint() = 0;
+    virtual bool IsPreviewBtnDown() = 0;
+    virtual void SetPreviewBtnDown(bool down) = 0;
 };
+inline TCsBoxListener* CsBoxListener = nullptr;
+
+// The course preview rebuilds or clears its objects; installed by the preview.
+inline void (*UpdateCsPreviewHook)() = nullptr;
+// The course picker: true with the chosen course's index on OK.
+inline bool (*SelectOneCourseHook)(int32_t& courseIndex) = nullptr;
+// Asks for a new course's name (true on OK), and lets the courses dialog add it.
+inline bool (*AskCourseNameHook)(const QString& caption, const QString& prompt, QString& name) = nullptr;
+inline void (*AddCourseByNameHook)(const QString& name) = nullptr;
+// The route texts of an edited route object follow their line.
+inline void (*UpdateModifiedRouteObjTextHook)(uint32_t objectIndex) = nullptr;
+// Where the point-editing tool took up the point object it moves.
+inline TPoint CsEditTakenUpPosition{};
+
+// A course-line piece of the selected course, cut short at both objects.
+struct TConnectionLine {
+    int32_t pos = 0;
+    TPoint pt1{}, pt2{};
+    int32_t dist1 = 0, dist2 = 0;
+};
+
+// Kinds of course objects (the symbols' CsObjType).
+enum : int32_t { csStart = 0, csControl = 1, csFinish = 2, csMarkedRoute = 3, csTextBlock = 8 };
 
 class TCs {
 public:
-    explicit TCs(TKmd* owner) : Kmd(owner) {}
-    TKmd* Kmd;
+    explicit TCs(TKmd* owner);
+    ~TCs();
+    TCs(const TCs&) = delete;
+    TCs& operator=(const TCs&) = delete;
+
+    TKmd* o;
+    TNumStringList TextBlockList;   // type 31
     bool IsCourseSetting = false;
-    bool IsPreview = false;
     bool IsObjectsLocked = false;
     bool IsCoursesLocked = false;
+    bool IsPreview = false;
     bool IsAutoControlDescription = false;
-    QString OptionsPs;   // type 1031
-    QString CdPrintPs;             // type 1027
-    QString ExportCoursesTextPs;   // type 1037
-    QString SportIdentCenterPs;    // type 1087
-    QString LiveloxPs;             // type 1090
-    QString RouteAnalyzerPs;       // type 1088, the route analyser's settings
-    QString CanvasesPs;            // type 1093
-    // In preview: the numbers of the objects the previewed course shows, and
-    // the object string of the course preview object picked last.
-    std::vector<uint32_t> PreviewList;
+    TNumStringList CourseList;      // type 2
+    TNumStringList ClassList;       // type 3
+    QString OptionsPs;              // type 1031
+    QString ExportCoursesTextPs;    // type 1037
+    QString CdPrintPs;              // type 1027
+    QString SportIdentCenterPs;     // type 1087
+    QString LiveloxPs;              // type 1090
+    // Course objects and text blocks (number 0), sorted by their strings.
+    TNumStringList ObjectList;
+    int32_t LastUsedControlCode = 0;
+    // A CourseList index; -3 "<AllCourses>", other negative values "<All>".
+    int32_t SelectedCourseIndex = -1;
+    TNumStringList PreviewList;
+    QString PreviewCourse;
     QString PreviewPs;
-    TNumStringList CourseList;     // type 2
-    TNumStringList ClassList;      // type 3
-    TNumStringList TextBlockList;  // type 31
-    // Type 59, the route analyser's user-defined symbol runnability: loaded
-    // with the document, saved by the route-analysis settings.
+    QStringList ObjectTypeList;
+    std::vector<TConnectionLine> ConnectionLineList;
+    int32_t InsertIndex = -1;
+    TSymbolNumbers SymbolNumbers{};
+    std::unique_ptr<TRouteAnalyzer> RouteAnalyzer;
+    std::unique_ptr<TFeaturesRunnability> FeaturesRunnability;
+    std::unique_ptr<TCanvases> Canvases;
+    // Type 59, the route analyser's user-defined symbol runnability.
     TNumStringList UserDefinedSymbolRunnabilityList;
-    TCsSymbolNumbers SymbolNumbers;
+    // The object GetObject read last.
+    std::unique_ptr<TZelkObject> CsObj;
 
-    // Courses cannot be chosen or added yet.
+    void DeleteAllCourses() {}
+
+    // Loading.
+    bool LoadCourseSettingAndPreviewObjects(const QString& selectedCode);
+    void RestoreLoadCourseSettingAndPreviewObjects(uint32_t objectIndex);
+
+    // Object access.
+    bool GetObject(const QString& code, QString& objectString);
+    void ObjectListSaveObject(int listIndex, const QString& objectString);
+    bool DeleteObject(uint32_t objectIndex);
+    bool DeleteTextblock();
+    QStringList GetListWithAllCodes() const;
+    bool IsCodeInCsObjectList(const QString& code) const;
+    bool IsObjTypeUsed(int kindIndex) const;
+    int32_t GetCsFirstUsedControlCode() const;
+    static QString GetSortStringForObjectList(const QString& objectString);
+    QChar GetCsTypeIndex(int index) const;
+    static QChar GetCsLetterFromIndex(int index);
+
+    // Course box glue.
+    int GetSelectedItemIndexFromListBox() const;
+    int32_t GetSelectedObjectIndexFromListBox() const;
+    int32_t GetObjectIndexFromListBox(int row) const;
+    QString GetParameterStringFromSelectedIndexFromListBox() const;
+    bool IsCourseSelected() const { return SelectedCourseIndex >= 0; }
     int CourseCount() const { return CourseList.Count(); }
-    bool IsCourseSelected() const { return false; }
-    void AddCourse() {}
-    void SelectCourse() {}
-    // Fills SymbolNumbers for the document's standard; the course-setting
-    // symbols are not built yet, so all stay 0.
-    void InitStandardSymbolNumbers() {}
-    // At least one symbol of the document is a course-setting symbol (a
-    // course map exported to plain symbols has none).
+    void SelectCourse();
+    void AddCourse();
+    void SetPreview(bool on);
     bool IsNotExportedCourseMap() const;
-    // The 4-character sort key kept as the first field of a course-setting
-    // object string: the kind's thousands (field Y), the code's last digits.
-    static QString GetSortStringForObjectList(const QString& s);
 
-    // Deleting in a project goes through the course checks; none exist yet, so
-    // the entry is marked deleted (status 0).
-    void DeleteObject(uint32_t objectIndex);
-    bool IsObjectFromPreviewCourse(const QString& /*objectString*/, uint8_t /*viewType*/) const { return true; }
-    void RestoreLoadCourseSettingAndPreviewObjects(uint32_t /*objectIndex*/) {}
+    // Called by the editing tools and the selection commands.
+    void CsObjectEdited(uint32_t objectIndex);
+    bool IsCsSymbolObjectSelected() const;
+    bool IsCsPreviewObjectSelected() const;
+    bool IsTemporaryObjectSelected() const;
+    bool AreSelectedObjectsOfActiveCsType() const;
+    static void ShowCsObjectUsedInCoursesError(const QString& code, const QString& courses);
+
+    // Course types, by course string or by CourseList index.
+    static bool IsNormalCourse(const QString& course);
+    bool IsNormalCourse(int courseIndex) const;
+    static bool IsRelayCourse(const QString& course);
+    bool IsRelayCourse(int courseIndex) const;
+    static bool IsOneManRelayCourse(const QString& course);
+    bool IsOneManRelayCourse(int courseIndex) const;
+    static bool IsRelayOrOneManRelayCourse(const QString& course);
+    bool IsRelayOrOneManRelayCourse(int courseIndex) const;
+
+    // Legs, runners, classes.
+    static bool IsNumberOfLegsDefined(const QString& course);
+    bool IsNumberOfLegsDefined(int courseIndex) const;
+    static int32_t GetNumberOfLegsByCourse(const QString& course);
+    int32_t GetNumberOfLegsByCourse(int courseIndex) const;
+    int32_t GetRunnersOrTeamsPerCourse(const QString& course) const;
+    int32_t GetRunnersFromClassesAssignedToCourse(const QString& courseName) const;
+    void GetClassesAssignedToCourse(const QString& course, QStringList& list, const QString& delimiter) const;
+    QString GetClassesAssignedToCourse(const QString& course, const QString& delimiter) const;
+    int GetNumberOfClassesAssignedToCourse(const QString& course) const;
+    bool IsCourseUsedInClassList(int courseIndex, QString& names) const;
+    static bool AskDeleteCourseUsedInClasses(const QString& course, const QString& classes);
+
+    // Look-ups.
+    int GetCourseIndexByName(const QString& course) const;
+    int GetClassIndexByName(const QString& classString) const;
+    int GetCourseIndexByCourseName(const QString& name) const;
+    QString GetSelectedCoursePreviewName() const;
+
+    // Options.
+    bool IsCourseTitleClasses() const;
+    bool IsCourseTitleCourseAndClasses() const;
+    bool IsCourseTitleCourseOnly() const;
+    bool IsCourseTitleClassesOrCourseAndClasses() const;
+    bool IsCourseTitleCourseAndClassesOrCourseOnly() const;
+    bool IsClassesCreatedAutomatically() const;
+
+    // Course objects in courses.
+    bool IsStartUsedInCourse(int courseIndex, const QString& code) const;
+    bool IsControlUsedInCourse(int courseIndex, const QString& code) const;
+    bool IsMarkedRouteUsedInCourse(int courseIndex, const QString& code) const;
+    bool IsFinishUsedInCourse(int courseIndex, const QString& code) const;
+    bool IsStartUsedInCourse(int courseIndex) const;
+    bool IsControlUsedInCourse(int courseIndex) const;
+    bool IsMarkedRouteUsedInCourse(int courseIndex) const;
+    bool IsFinishUsedInCourse(int courseIndex) const;
+    bool IsCsObjTypeUsedInCourse(int courseIndex, const QString& letter) const;
+    bool IsStartAndFinishUsedInCourse(int courseIndex) const;
+    bool IsCourseEmpty(int courseIndex) const;
+    bool IsCourseObjectUsedInCourse(int courseIndex, const QString& code) const;
+    bool IsCourseObjectUsedInAnyCourse(const QString& code) const;
+    static bool IsCsElementInCourseString(const QString& course, const QString& code);
+    bool CsCheckObjectInCourses(const QString& key, QString& courses, bool& usedInSelected) const;
+    int32_t GetPosAfterCourseObject(int courseIndex, const QString& letter, const QString& code) const;
+    int32_t GetPosAfterLastCourseObject(int courseIndex) const;
+    bool IsCourseObjectUsedAtEndOfCourse(int courseIndex, const QString& letter, const QString& code) const;
+    bool HasMapFlip() const;
+
+    // Changes of courses.
+    void RemoveCsObjectFromSelectedCourse(const QString& key);
+    void UpdateCourseList(const QString& oldLetter, const QString& newLetter, const QString& oldCode,
+                          const QString& newCode);
+
+    // IOF specification and symbol numbers.
+    int32_t GetIofSpecification() const;
+    bool IsIofSpecificationISOM() const;
+    bool IsIofSpecificationISSOM() const;
+    bool IsIofSpecificationISSprOM() const;
+    bool IsIofSpecificationIssomOrIssprom() const;
+    bool IsIofSpecificationIsSkiOM() const;
+    bool IsIofSpecificationISMTBOM() const;
+    bool IsIofSpecificationISCD2018() const;
+    bool IsIofSpecificationISCD2024() const;
+    void InitIsomSymbolNumbers();
+    // The name the menus and tools know it by.
+    void InitStandardSymbolNumbers() { InitIsomSymbolNumbers(); }
+    bool IsIsom2017() const;
+    bool IsWhiteFramingPossibleIsom2000orISSOM2007() const;
+    bool WhiteOutlineOnControlNumberIsSetManually() const;
+    void ChangeWhiteFraming(bool on);
+    int32_t GetCsControlPointOuterRadius() const;
+    int32_t GetCsMinimumDistanceZelkBetweenControls(bool sameFeature) const;
+
+    // Preview objects.
+    void PreviewListSaveObject(int listIndex, const QString& objectString);
+    void UpdatePreviewList(const QString& oldCode, const QString& newCode);
+    void PreviewDeleteCourse(const QString& courseName);
+    void DeletePreviewObject(uint32_t objectIndex);
+    void ResetSelectedPreviewObjects();
+    void PreviewDeleteObjects(const QString& code, const QString& course);
+    bool IsObjectFromPreviewCourse(const QString& objectString, uint8_t viewType) const;
+
+    // Connection lines.
+    bool IsNearConnectionLine(const TPoint& p, int& lineIndex) const;
+    bool IsNearConnectionLine(const TPoint& p) const;
+    int GetConnectionLineIndexByFromControl(const TPoint& p) const;
+    TPoint GetConnectionLineEndpoint(const TPoint& p, int32_t& gap) const;
+
+    // Picking.
+    bool CheckAndSelectCsObjectNear(const TPoint& p, int32_t tolerance, bool startControlFinish, bool select);
+    bool CheckCsMarkedRouteNear(const TPoint& p, int32_t tolerance);
+
+private:
+    const QString* CourseAt(int courseIndex) const;
+    void SetObjectStatusDeleted(uint32_t objectIndex);
+    void SortObjectList();
+    int32_t PickedSym = 0;   // symbol of the object CheckAndSelectCsObjectNear found
 };
+
+// The one position helper over course strings: the 0-based index of tab +
+// letter + code + tab in the string followed by one tab, -1 when absent; so
+// c31 never matches inside c310.
+int CourseElementIndex(const QString& course, const QString& letterAndCode);
+// s with every whole field oldField (tab-delimited, the end counting as a
+// tab) made newField, trailing blanks and controls removed.
+QString CsReplaceWholeFields(const QString& s, const QString& oldField, const QString& newField);
+// Rebuilds or clears the course preview.
+void UpdateCsPreview();

@@ -1,8 +1,10 @@
-// RouteAnalyzer.h — the route analysis of a course-setting project. Not built
-// yet: resetting it does nothing.
+// RouteAnalyzer.h — the route analysis of a course-setting project. Only its
+// settings string (type 1088) is kept so far; resetting it does nothing.
 #pragma once
+#include <QString>
 
 class TRouteAnalyzer {
 public:
     static void Reset(bool /*keepResults*/) {}
+    QString ParameterString;
 };

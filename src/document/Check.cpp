@@ -419,8 +419,11 @@ bool IsSelectableInPreview()
     if (LMain.IsCsObject())
         return false;
     const uint32_t l = MainObjectIndex.Index;
-    const std::vector<uint32_t>& list = kmd->Cs->PreviewList;
-    return std::find(list.begin(), list.end(), l) != list.end();
+    const TNumStringList& list = kmd->Cs->PreviewList;
+    for (int i = 0; i < list.Count(); ++i)
+        if (uint32_t(list.GetNum(i)) == l)
+            return true;
+    return false;
 }
 
 namespace {

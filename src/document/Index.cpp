@@ -585,7 +585,9 @@ void TKmd::DeleteObject(uint32_t l)
         if (!GetObjectIndex(l, false) && MainObjectIndex.Index != l)
             return;
         if (Cs->IsCourseSetting) {
-            Cs->DeleteObject(l);
+            // A course object that courses still use stays, and so does its group.
+            if (!Cs->DeleteObject(l))
+                return;
         } else {
             Undo::StoreUndo(Undo::ukDeleted, l, 0, 0);
             GetObjectIndex(l, true);

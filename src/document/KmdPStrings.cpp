@@ -103,10 +103,10 @@ std::map<int32_t, TKmd::TPStringOwner>& Owners()
         single(1083, [](TKmd& k) { return &k.Dem->CreateContourLinesPs; });
         single(1086, [](TKmd& k) { return &k.Dem->ExtractFeaturesPs; });
         single(1087, [](TKmd& k) { return &k.Cs->SportIdentCenterPs; });
-        single(1088, [](TKmd& k) { return &k.Cs->RouteAnalyzerPs; });
+        single(1088, [](TKmd& k) { return &k.Cs->RouteAnalyzer->ParameterString; });
         single(1090, [](TKmd& k) { return &k.Cs->LiveloxPs; });
         single(1091, [](TKmd& k) { return &k.Symbols->AreaBoundingFeaturesSymbols; });
-        single(1093, [](TKmd& k) { return &k.Cs->CanvasesPs; });
+        single(1093, [](TKmd& k) { return &k.Cs->Canvases->ParameterString; });
         list(2, [](TKmd& k) { return &k.Cs->CourseList; });
         list(3, [](TKmd& k) { return &k.Cs->ClassList; });
         list(8, [](TKmd& k) { return &k.Bm->BackgroundMapList; });

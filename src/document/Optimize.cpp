@@ -347,13 +347,14 @@ void PrepareCourseSetting(TRun& run)
     QSet<QString> courses{QStringLiteral("<AllCourses>"), QStringLiteral("<All>")};
     for (int i = 0; i < kmd.Cs->CourseList.Count(); ++i)
         courses.insert(GetFirstField(kmd.Cs->CourseList.Strings(i)));
-    std::vector<uint32_t>& preview = kmd.Cs->PreviewList;
-    for (size_t i = preview.size(); i-- > 0;) {
-        const QString course = GetFirstField(kmd.GetObjectString(preview[i]));
+    TNumStringList& preview = kmd.Cs->PreviewList;
+    for (int i = preview.High(); i >= 0; --i) {
+        const uint32_t l = uint32_t(preview.GetNum(i));
+        const QString course = GetFirstField(kmd.GetObjectString(l));
         if (courses.contains(course))
             continue;
-        run.Skipped.insert(preview[i]);
-        preview.erase(preview.begin() + std::ptrdiff_t(i));
+        run.Skipped.insert(l);
+        preview.Delete(i);
     }
 }
 

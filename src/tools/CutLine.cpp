@@ -232,7 +232,7 @@ void ReleaseCut(uint32_t first, uint32_t oldCount)
             if (kmd->AppendObject(viewType, layer, isNormal, true, true)) {
                 newIndex = MainObjectIndex.Index;
                 if (preview && kmd->Cs)
-                    kmd->Cs->PreviewList.push_back(newIndex);
+                    kmd->Cs->PreviewList.AddNum(LMain.ObjectString, int32_t(newIndex));
             } else {
                 ErrorMessage(s_MaxPoints, QString(), 1184);
             }

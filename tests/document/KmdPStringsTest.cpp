@@ -300,10 +300,10 @@ TEST_F(KmdPStringsTest, EveryRecordTypeReachesItsOwner)
         {1083, [](TKmd& k) { return &k.Dem->CreateContourLinesPs; }},
         {1086, [](TKmd& k) { return &k.Dem->ExtractFeaturesPs; }},
         {1087, [](TKmd& k) { return &k.Cs->SportIdentCenterPs; }},
-        {1088, [](TKmd& k) { return &k.Cs->RouteAnalyzerPs; }},
+        {1088, [](TKmd& k) { return &k.Cs->RouteAnalyzer->ParameterString; }},
         {1090, [](TKmd& k) { return &k.Cs->LiveloxPs; }},
         {1091, [](TKmd& k) { return &k.Symbols->AreaBoundingFeaturesSymbols; }},
-        {1093, [](TKmd& k) { return &k.Cs->CanvasesPs; }},
+        {1093, [](TKmd& k) { return &k.Cs->Canvases->ParameterString; }},
     };
     struct TList {
         int32_t Type;

@@ -512,7 +512,10 @@ TEST_F(KmdTest, CourseSettingReusesTheSpaceOfADeletedObjectOfEqualLength) {
     MakeObject(102000, 2, 8);
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
     const uint32_t pos = kmd->Entry(1)->Pos;
-    kmd->DeleteObject(1);
+    // A free entry, as a preview object deleted while the preview shows leaves it.
+    kmd->GetObjectIndex(1, false);
+    MainObjectIndex.Status = isDeleted;
+    kmd->SaveObjectIndex(1);
     EXPECT_EQ(kmd->Entry(1)->Status, 0);
     MakeObject(102000, 2, 9);   // 128 bytes: a new entry
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));

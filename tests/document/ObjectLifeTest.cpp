@@ -261,7 +261,10 @@ TEST_F(ObjectLife, CourseSettingTakesOverOnlyADeletedEntryOfTheSameLength) {
     for (int i = 0; i < 3; ++i)
         AppendLine(kmd, i * 1000);   // 56 + 16 bytes each
     const uint32_t pos = kmd->Entry(2)->Pos;
-    kmd->DeleteObject(2);
+    // A free entry, as a preview object deleted while the preview shows leaves it.
+    kmd->GetObjectIndex(2, false);
+    MainObjectIndex.Status = isDeleted;
+    kmd->SaveObjectIndex(2);
     ASSERT_EQ(kmd->Entry(2)->Status, 0);
 
     // Without the optimisation: a new entry.
