@@ -23,7 +23,9 @@
 #include "platform/PlatformMessages.h"
 #include "online/Homepage.h"
 #include "print/Layout.h"
+#include "reports/Db.h"
 #include "sketch/SketchLayerSys.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 
 namespace FeatureMenus {
@@ -33,6 +35,19 @@ namespace {
 const char* const FeatureNames[] = {"OptionsBackupandRestoreOptions", "LayoutHide", "SketchHide",
                                     "WindowTileHorizontally", "WindowTileVertically", "WindowCascade",
                                     "HelpContents", "HelpFileMenu", "HelpToolbar", "HelpTutorials", "HelpWhatsNew"};
+// The database link is off in this system: these items do nothing.
+const char* const DatabaseNames[] = {
+    "DbManageDatabaseConnectionMenuItem", "DbCreateAndUpdateRecordsMenuItem", "DatabaseUpdateSpecialFieldsMenuItem",
+    "DbCreateObjectsFromTableMenuItem", "DbAssignSymbolsByRecordsMenuItem", "DbAddTextsByRecordsMenuItem",
+    "DbDefineObjectDirectionsByRecordsMenuItem", "DbMergeObjectsByRecordMenuItem",
+    "DatabaseSelectLinkedObjectsWithRecordMenuItem", "DatabaseSelectLinkedObjectsWithoutRecordMenuItem",
+    "DatabaseSelectObjectswithoutDatabaseRecordLinkMenuItem", "DatabaseSelectObjectsLinkedtothesameRecordMenuItem",
+    "DbDeleteRecordsWithoutLinkedObjectMenuItem", "DbDatabaseInformationMenuItem",
+    "DbDeleteRecordWhenDeletingObjectMenuItem", "DbCreateRecordWhenCuttingObjectMenuItem"};
+const std::pair<const char*, double> ZoomFactors[] = {{"View01X", 0.1}, {"View025X", 0.25}, {"View05X", 0.5},
+                                                     {"View1X", 1},    {"View2X", 2},      {"View4X", 4},
+                                                     {"View8X", 8},    {"View16X", 16},    {"View32X", 32},
+                                                     {"View64X", 64}};
 const char* const OwnFrameNames[] = {"LayoutDelete", "SketchDeleteAllSketchFeatures", "HelpHomepage",
                                      "HelpServiceUpdateMenuItem", "HelpGettingStarted"};
 
@@ -200,6 +215,37 @@ void Install() {
                 OpenExternalFile(file, 4);
         });
     };
+    for (const char* n : DatabaseNames)
+        c[QString::fromLatin1(n)] = [] {};
+    // The fixed zoom factors of View > Zoom, with their captions.
+    for (const auto& [name, factor] : ZoomFactors) {
+        const double f = factor;
+        own[QString::fromLatin1(name)] = [f] {
+            Commands::RunView([f] {
+                if (MapIsOpen)
+                    View::SetZoom(f);
+            });
+        };
+        if (QAction* a = Item(name))
+            a->setText(QString::number(f) + QLatin1Char('x'));
+    }
+    auto toggle = [](bool TDb::*flag, const char* item) {
+        return [flag, item] {
+            TDb* db = MapIsOpen && CurrentKmd ? CurrentKmd->Db.get() : nullptr;
+            if (!db)
+                return;
+            db->*flag = !(db->*flag);
+            db->SaveDataInOptionsParamaterStrings();
+            if (QAction* a = Item(item)) {
+                a->setCheckable(true);
+                a->setChecked(db->*flag);
+            }
+        };
+    };
+    c[QStringLiteral("DbDeleteRecordWhenDeletingObjectMenuItem")] =
+        toggle(&TDb::DeleteRecordWhenDeletingObject, "DbDeleteRecordWhenDeletingObjectMenuItem");
+    c[QStringLiteral("DbCreateRecordWhenCuttingObjectMenuItem")] =
+        toggle(&TDb::CreateRecordCuttingObject, "DbCreateRecordWhenCuttingObjectMenuItem");
     if (TMainFm* fm = MainFm())
         if (QMenu* sketch = fm->Menu(QStringLiteral("SketchMenu")))
             QObject::connect(sketch, &QMenu::aboutToShow, fm, SketchMenuClick);
@@ -207,10 +253,16 @@ void Install() {
 
 void Uninstall() {
     TShortCutDlg::Uninstall();
+    // The list points at the window's items.
+    ShortCut::ShortcutList().clear();
     for (const char* n : FeatureNames)
         Commands::FeatureCommands().erase(QString::fromLatin1(n));
     for (const char* n : OwnFrameNames)
         Commands::OwnFrameCommands().erase(QString::fromLatin1(n));
+    for (const char* n : DatabaseNames)
+        Commands::FeatureCommands().erase(QString::fromLatin1(n));
+    for (const auto& [name, factor] : ZoomFactors)
+        Commands::OwnFrameCommands().erase(QString::fromLatin1(name));
     for (const char* n : {"HelpContents", "HelpFileMenu", "HelpToolbar", "HelpTutorials", "HelpWhatsNew"})
         Commands::OwnFrameCommands().erase(QString::fromLatin1(n));
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <QAction>
 
 #include "app/MainFm.h"
@@ -402,7 +403,7 @@ QStringList OfferedShortCuts(const TShortCutList& list, const QString& current) 
     for (int n = 0; n <= 9; ++n)
         candidates << s_Ctrl + QStringLiteral("+%1").arg(n);
     for (char c = 'A'; c <= 'U'; ++c)
-        if (!QByteArrayView("CEFMNOPS").contains(c))
+        if (std::string_view("CEFMNOPS").find(c) == std::string_view::npos)
             candidates << s_Ctrl + QLatin1Char('+') + QLatin1Char(c);
     for (char c = 'A'; c <= 'Z'; ++c)
         candidates << s_Alt + QLatin1Char('+') + QLatin1Char(c);
