@@ -66,7 +66,7 @@ QString ValueLine(const QString& name, const std::variant<QString, int32_t, QByt
     if (const auto* text = std::get_if<QString>(&data))
         return line + Quoted(*text);
     if (const auto* number = std::get_if<int32_t>(&data))
-        return line + QStringLiteral("dword:%1").arg(uint32_t(*number), 8, 16, QLatin1Char('0')).toUpper();
+        return line + QStringLiteral("dword:") + QStringLiteral("%1").arg(uint32_t(*number), 8, 16, QLatin1Char('0')).toUpper();
     QStringList bytes;
     for (char b : std::get<QByteArray>(data))
         bytes << QStringLiteral("%1").arg(uint8_t(b), 2, 16, QLatin1Char('0')).toUpper();
