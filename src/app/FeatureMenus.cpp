@@ -32,7 +32,8 @@ namespace FeatureMenus {
 
 namespace {
 
-const char* const FeatureNames[] = {"OptionsBackupandRestoreOptions", "LayoutHide", "SketchHide",
+const char* const FeatureNames[] = {"OptionsBackupandRestoreOptions", "SketchHide", "SketchAutoDetectByPatternBtn",
+                                    "MapNameIndex", "MapGraticuleNameIndex",
                                     "WindowTileHorizontally", "WindowTileVertically", "WindowCascade",
                                     "HelpContents", "HelpFileMenu", "HelpToolbar", "HelpTutorials", "HelpWhatsNew"};
 // The database link is off in this system: these items do nothing.
@@ -182,12 +183,18 @@ void Install() {
     TShortCutDlg::Install();
     auto& c = Commands::FeatureCommands();
     c[QStringLiteral("OptionsBackupandRestoreOptions")] = [] { BackupAndRestoreOptionsDlg().Command(); };
-    // The layout's own command gave up inside the working bracket; here it runs in it.
-    c[QStringLiteral("LayoutHide")] = [] {
-        if (MapIsOpen && CurrentKmd && CurrentKmd->Layout)
-            CurrentKmd->Layout->ToggleHide();
-    };
     c[QStringLiteral("SketchHide")] = SketchHideShow;
+    c[QStringLiteral("SketchAutoDetectByPatternBtn")] = [] {
+        TSketchLayer* layer = Sketch();
+        if (!layer)
+            return;
+        layer->ToggleAutoDetectByPattern();
+        if (QAction* a = Item("SketchAutoDetectByPatternBtn"); a && a->isCheckable())
+            a->setChecked(layer->isAutoDetectByPattern);
+    };
+    // Their dialogs have nothing to do in this system.
+    c[QStringLiteral("MapNameIndex")] = [] {};
+    c[QStringLiteral("MapGraticuleNameIndex")] = [] {};
     c[QStringLiteral("WindowTileHorizontally")] = [] { Tile(true); };
     c[QStringLiteral("WindowTileVertically")] = [] { Tile(false); };
     c[QStringLiteral("WindowCascade")] = [] {

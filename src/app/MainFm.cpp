@@ -145,6 +145,8 @@ TMainFm::~TMainFm() {
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
     FeatureMenus::Uninstall();
+    // The application's look goes with its window.
+    Style::ResetStyle();
     Language::UninstallInterface();
     TAboutDlg::Uninstall();
     SetMainWindowHelpContextHook(nullptr);
