@@ -710,7 +710,8 @@ bool TLayout::Delete() {
     try {
         for (uint32_t l = 1; l <= o->nIndex; ++l) {
             const TObjectIndex* e = o->Entry(l);
-            if (e && e->IsLive() && e->Sym == symLayoutObject)
+            // The undo step keeps the object as loaded.
+            if (e && e->IsLive() && e->Sym == symLayoutObject && o->GetLMainObject(l))
                 o->DeleteObject(l);
         }
         o->FileChanged = true;
