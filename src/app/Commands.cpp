@@ -335,6 +335,11 @@ std::map<QString, std::function<void()>>& FeatureCommands() {
     return commands;
 }
 
+std::map<QString, std::function<void()>>& OwnFrameCommands() {
+    static std::map<QString, std::function<void()>> commands;
+    return commands;
+}
+
 void FeatureCommand(const QString& item) {
     const auto& commands = FeatureCommands();
     if (auto it = commands.find(item); it != commands.end() && it->second)

@@ -108,5 +108,8 @@ TViewModeState& CurrentViewMode();
 // point here; an item whose feature is not there yet runs an empty action.
 std::map<QString, std::function<void()>>& FeatureCommands();
 void FeatureCommand(const QString& item);
+// Commands that run their own frame instead: a question before it, or an
+// action after an empty bracket. The item runs this instead of the frame.
+std::map<QString, std::function<void()>>& OwnFrameCommands();
 
 }  // namespace Commands

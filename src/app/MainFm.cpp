@@ -53,6 +53,8 @@
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
+#include "app/ui/ShortCutDlg.h"
+#include "app/FeatureMenus.h"
 #include "app/Splash.h"
 #include "app/Style.h"
 #include "app/Toolbar.h"
@@ -142,6 +144,9 @@ TMainFm::~TMainFm() {
     FreeSymEditDlg();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
+    FeatureMenus::Uninstall();
+    // The application's look goes with its window.
+    Style::ResetStyle();
     Language::UninstallInterface();
     TAboutDlg::Uninstall();
     SetMainWindowHelpContextHook(nullptr);
@@ -241,6 +246,7 @@ void TMainFm::InstallApplicationHooks() {
     CropObjectsDialog::Install();
     ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
+    FeatureMenus::Install();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);
@@ -542,6 +548,7 @@ bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
                  button->defaultAction()->objectName().startsWith(QLatin1String("NumKeypad"))) {
             // A keypad button: remember the field the click will take the focus from.
             CurrentEditControl = QApplication::focusWidget();
+            ToolbarNumericKeypad::KeypadTargetControl = CurrentEditControl;
             MainHelpContext = 1014;
         }
         break;

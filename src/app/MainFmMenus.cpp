@@ -18,6 +18,7 @@
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
 #include "app/RightBox.h"
+#include "app/ShortCut.h"
 #include "app/Splash.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
@@ -131,7 +132,13 @@ void TMainFm::ConnectHandlers() {
 
     // Every other item runs its feature's command inside the working bracket.
     auto command = [](const QString& n) {
-        return [n] { Commands::RunCommand(QStringLiteral("TMainFm.") + n, [n] { Commands::FeatureCommand(n); }); };
+        return [n] {
+            const auto& own = Commands::OwnFrameCommands();
+            if (auto it = own.find(n); it != own.end() && it->second)
+                it->second();
+            else
+                Commands::RunCommand(QStringLiteral("TMainFm.") + n, [n] { Commands::FeatureCommand(n); });
+        };
     };
     for (QAction* a : ItemOrder)
         if (!Handlers.count(a->objectName())) {
@@ -204,7 +211,7 @@ void TMainFm::DisableUnbuiltItems() {
         QAction* a = Action(n);
         if (!a)
             continue;
-        if (!built.count(feature)) {
+        if (!built.count(feature) && !Commands::OwnFrameCommands().count(feature)) {
             a->setEnabled(false);
             UnbuiltDisabled.insert(n);
         } else if (UnbuiltDisabled.erase(n)) {
@@ -311,7 +318,7 @@ void TMainFm::LoadMainMenuStrings() {
     for (const auto& [n, m] : Menus)
         SetFormFontByLanguage(m);
     SetFormFontByLanguage(WorkPopUp);
-    auto shortcutText = [](QAction* a) { return a->shortcut().toString(QKeySequence::NativeText); };
+    auto shortcutText = [](QAction* a) { return ShortCut::ShortCutToText(a->shortcut()); };
     for (const MainMenu::TMenuRow& r : MainMenu::Rows()) {
         QAction* item = Action(QString::fromLatin1(r.Item));
         if (!r.Caption || !item)

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include "app/ToolbarCustomize.h"
 #include "forms/Icons.h"
 #include "foundation/Messages.h"
 
@@ -347,6 +348,21 @@ QString DefaultViewUrl() {
     return QStringLiteral("https://www.google.com/maps?q=&layer=c&cbll={latitude},{longitude}&cbp=11,{direction},0,0,0");
 }
 
+std::vector<std::pair<QString, TRegType>> SubkeyValueTypes(const QString& subkey) {
+    std::vector<std::pair<QString, TRegType>> types;
+    ForEachSetting([&](const TSetting& s) {
+        if (subkey != QLatin1String(s.Subkey))
+            return;
+        switch (s.Kind) {
+        case TKind::String: case TKind::CurrentKeyString: types.emplace_back(QLatin1String(s.Name), TRegType::String); break;
+        case TKind::Bool: case TKind::Integer: types.emplace_back(QLatin1String(s.Name), TRegType::Integer); break;
+        case TKind::Rect: types.emplace_back(QLatin1String(s.Name), TRegType::Binary); break;
+        case TKind::Secret: break;
+        }
+    });
+    return types;
+}
+
 QString SecretsFile() {
     return QFileInfo(Platform::RegistryFile()).absolutePath() + QStringLiteral("/secrets.ini");
 }
@@ -445,6 +461,7 @@ void LoadRegistry2Config() {
                 ReadSubkey(reg, chosen, sub, current, wrong);
             if (!DefaultImportPath.isEmpty())
                 DefaultImportPath = NormaliseImportPath(DefaultImportPath);
+            ToolbarCustomize::LoadFromRegistry(chosen);
         }
         // Also at a first start, when no key holds a ViewUrl.
         if (ViewUrl.isEmpty())
@@ -486,6 +503,7 @@ void SaveConfigRegistry() {
             WriteValue(reg, s);
         }
         reg.CloseKey();
+        ToolbarCustomize::SaveToRegistry();
         if (!SaveSecrets())
             InternalErrorMessage(QStringLiteral("RegistryZelk.SaveConfigRegistry"),
                                  QStringLiteral("\r\nCannot write ") + SecretsFile());

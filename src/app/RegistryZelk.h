@@ -2,6 +2,8 @@
 // store and their save back to it; the values themselves are in Settings.h.
 #pragma once
 #include <cstdint>
+#include <utility>
+#include <vector>
 #include <QString>
 
 #include "document/WorkState.h"
@@ -30,6 +32,10 @@ void CheckSettingRanges();
 void KeepSettingsDefaults();
 // Puts every setting back to its default (tests, and a restore of settings).
 void ResetSettingsToDefaults();
+
+// The values the program keeps in a subkey with their types; secrets are
+// left out (they never leave their own file).
+std::vector<std::pair<QString, Platform::TRegType>> SubkeyValueTypes(const QString& subkey);
 
 // The default web-map address of ViewUrl.
 QString DefaultViewUrl();

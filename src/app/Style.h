@@ -1,26 +1,27 @@
-// Style.h — the colour style of toolbars and menus. The styles' colours are
-// not built yet: every index keeps the desktop's own look, and only the
-// pictures take the ink that suits the style.
+// Style.h — the colour style of menus, toolbars and panels: twelve palettes
+// over the Fusion look, chosen by WindowStyle.
 #pragma once
 #include <cstdint>
-#include <QGuiApplication>
-#include <QPalette>
+#include <QColor>
+#include <QString>
 
-#include "forms/Icons.h"
+#include "app/ToolbarNumericKeypad.h"
 
 namespace Style {
 
-inline void setStyle(int32_t windowStyle) {
-    const bool darkPalette = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-    Icons::SetInk(Icons::InkForWindowStyle(windowStyle, darkPalette));
-}
+struct TStyleRow {
+    QColor Menu;      // menus and the menu bar
+    QColor Toolbar;   // toolbars
+    QColor Panel;     // docked panels
+};
+// The row of a style index; any index outside 0..11 is row 0.
+TStyleRow StyleRow(int32_t windowStyle);
+// The preferences list's label of a style.
+QString StyleLabel(int32_t windowStyle);
 
-}
-
-namespace ToolbarNumericKeypad {
-
-// Types the key of a keypad button (its character code) into the edit field
-// that had the focus; not built yet.
-inline void Command(int /*characterCode*/) {}
+// Applies the style and stores the index in WindowStyle.
+void setStyle(int32_t windowStyle);
+// Back to the look before the first setStyle (tests).
+void ResetStyle();
 
 }

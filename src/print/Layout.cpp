@@ -704,6 +704,25 @@ bool TLayout::HasEmbeddedRasterObjects() const {
     return false;
 }
 
+bool TLayout::Delete() {
+    if (!o)
+        return false;
+    try {
+        for (uint32_t l = 1; l <= o->nIndex; ++l) {
+            const TObjectIndex* e = o->Entry(l);
+            // The undo step keeps the object as loaded.
+            if (e && e->IsLive() && e->Sym == symLayoutObject && o->GetLMainObject(l))
+                o->DeleteObject(l);
+        }
+        o->FileChanged = true;
+        RedrawScreen();
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TLayout.Delete"), What(e));
+        return false;
+    }
+}
+
 void TLayout::ToggleHide() {
     Hide = !Hide;
     ShowLayoutWhenAddingLayoutObjects = 0;

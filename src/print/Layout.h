@@ -83,6 +83,8 @@ public:
     bool HasEmbeddedRasterObjects() const;
     // Layout > Hide.
     void ToggleHide();
+    // Layout > Delete: every layout object of the map goes; true when done.
+    bool Delete();
 
     // The cache key of an embedded picture: the SHA-1 of its F text, computed
     // once per string. Strings are shared, so a string seen before is known

@@ -19,6 +19,10 @@ public:
     // strings stay in the file, so the list stays empty.
     TNumStringList DatasetList;
     bool isImportingShapeFile = false;
+    // Options of the Database menu, kept in memory only.
+    bool DeleteRecordWhenDeletingObject = true;
+    bool CreateRecordCuttingObject = true;
+    void SaveDataInOptionsParamaterStrings() {}
     void UpdateLMainSpecialFields(const QString& /*databaseString*/) {}
     void LoadDataFromOptionsParameterStrings() {}
     // The database box follows the selection; the link is off in this system.

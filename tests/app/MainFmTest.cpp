@@ -72,12 +72,12 @@ TEST(MainFm, ItemsOfFeaturesNotBuiltShowDisabled) {
     auto& features = Commands::FeatureCommands();
     const auto kept = features;
     features.erase(QStringLiteral("FileNew"));
-    features.erase(QStringLiteral("HelpWhatsNew"));
+    features.erase(QStringLiteral("HelpZelkBlogMenuItem"));
     {
         TMainFm fm;
         EXPECT_FALSE(fm.Action(QStringLiteral("FileNew"))->isEnabled());
         EXPECT_FALSE(fm.Action(QStringLiteral("NewBtn"))->isEnabled());
-        EXPECT_FALSE(fm.Action(QStringLiteral("HelpWhatsNew"))->isEnabled());
+        EXPECT_FALSE(fm.Action(QStringLiteral("HelpZelkBlogMenuItem"))->isEnabled());
         EXPECT_TRUE(fm.Action(QStringLiteral("FileExitZelk"))->isEnabled());
 
         int opened = 0;
@@ -85,7 +85,7 @@ TEST(MainFm, ItemsOfFeaturesNotBuiltShowDisabled) {
         Toolbar::UpdateToolBar();
         EXPECT_TRUE(fm.Action(QStringLiteral("FileNew"))->isEnabled());
         EXPECT_TRUE(fm.Action(QStringLiteral("NewBtn"))->isEnabled());
-        EXPECT_FALSE(fm.Action(QStringLiteral("HelpWhatsNew"))->isEnabled());
+        EXPECT_FALSE(fm.Action(QStringLiteral("HelpZelkBlogMenuItem"))->isEnabled());
         fm.Action(QStringLiteral("FileNew"))->trigger();
         EXPECT_EQ(opened, 1);
     }

@@ -126,6 +126,20 @@ TEST_F(LayoutModel, ElementStringsFollowAppendDeleteAndRestore) {
     EXPECT_EQ(lines, 1);
 }
 
+TEST_F(LayoutModel, DeleteTakesEveryLayoutObjectAndNothingElse) {
+    TLayout& layout = *Kmd->Layout;
+    const uint32_t map = AppendLine(102000);
+    const uint32_t first = AppendLine(symLayoutObject, 100);
+    const uint32_t second = AppendText(QStringLiteral("Title"));
+    ASSERT_EQ(layout.ObjectsList.Count(), 2);
+    EXPECT_TRUE(layout.Delete());
+    EXPECT_TRUE(layout.ObjectsList.IsEmpty());
+    EXPECT_TRUE(Kmd->Entry(map)->IsLive());
+    EXPECT_FALSE(Kmd->Entry(first)->IsLive());
+    EXPECT_FALSE(Kmd->Entry(second)->IsLive());
+    EXPECT_TRUE(Kmd->FileChanged);
+}
+
 TEST_F(LayoutModel, ABatchGivesTheSameStringsSavedOnce) {
     TKmd* one = Kmd;
     for (int k = 0; k < 3; ++k)

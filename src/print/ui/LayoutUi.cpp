@@ -37,7 +37,8 @@ void InstallLayoutUi() {
     };
     h.HideStatusChanged = [] { ShowHideStatusOnStatusBar(); };
     Commands::FeatureCommands()[QStringLiteral("LayoutHide")] = [] {
-        if (Working || !MapIsOpen || !CurrentKmd || !CurrentKmd->Layout)
+        // The item's frame has set Working: a test of it here would refuse every click.
+        if (!MapIsOpen || !CurrentKmd || !CurrentKmd->Layout)
             return;
         CurrentKmd->Layout->ToggleHide();
     };

@@ -1,0 +1,26 @@
+// FeatureMenus.h — the Layout, Sketch, Database, Options, Window and Help
+// menus' own commands, and the tiling of the document windows.
+#pragma once
+#include <vector>
+#include <QRect>
+#include <QString>
+
+namespace FeatureMenus {
+
+// Registers the commands with the main window's feature commands; Uninstall
+// takes them out again.
+void Install();
+void Uninstall();
+
+// Rectangles for n windows in the area: horizontal stacks them one above the
+// other across the full width, vertical puts them side by side.
+std::vector<QRect> TileRects(const QRect& area, int n, bool horizontal);
+// Tiles the main window's document windows and keeps the mode for later tiling.
+void Tile(bool horizontal);
+inline bool TileHorizontal = true;
+
+// The getting-started document for the language, else the English one,
+// below programPath; empty when neither exists.
+QString GettingStartedFile(const QString& programPath, const QString& language);
+
+}

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include "app/Commands.h"
+#include "app/FeatureMenus.h"
+#include "app/MainFm.h"
+#include "app/RegistryZelk.h"
+#include "app/ShortCut.h"
+#include "app/ui/BackupAndRestoreOptionsDlg.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/WorkState.h"
+#include "languages/Strings.h"
+#include "platform/PlatformMessages.h"
+#include "platform/PlatformModal.h"
+#include "platform/PlatformRegistry.h"
+#include "print/Layout.h"
+#include "sketch/SketchLayerSys.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+TEST(WindowTiling, RectanglesShareTheArea) {
+    const QRect area(10, 20, 300, 200);
+    const auto across = FeatureMenus::TileRects(area, 3, true);
+    ASSERT_EQ(across.size(), 3u);
+    EXPECT_EQ(across[0], QRect(10, 20, 300, 66));
+    EXPECT_EQ(across[1], QRect(10, 86, 300, 67));
+    EXPECT_EQ(across[2], QRect(10, 153, 300, 67));
+    const auto side = FeatureMenus::TileRects(area, 3, false);
+    EXPECT_EQ(side[0], QRect(10, 20, 100, 200));
+    EXPECT_EQ(side[2], QRect(210, 20, 100, 200));
+    EXPECT_TRUE(FeatureMenus::TileRects(area, 0, true).empty());
+}
+
+TEST(WindowTiling, ThreeWindowsBothWays) {
+    TMainFm fm;
+    fm.show();
+    std::vector<QMdiSubWindow*> windows;
+    for (int i = 0; i < 3; ++i) {
+        windows.push_back(fm.MdiArea()->addSubWindow(new QWidget));
+        windows.back()->show();
+    }
+    const QRect area = fm.MdiArea()->viewport()->rect();
+    for (bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal);
+        fm.Handler(horizontal ? QStringLiteral("WindowTileHorizontally") : QStringLiteral("WindowTileVertically"))();
+        EXPECT_EQ(FeatureMenus::TileHorizontal, horizontal);
+        const auto expected = FeatureMenus::TileRects(area, 3, horizontal);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(windows[i]->geometry(), expected[i]) << i;
+    }
+    FeatureMenus::TileHorizontal = true;
+}
+
+TEST(HelpMenu, GettingStartedInTheLanguageElseEnglish) {
+    ZelkTest::TTempFolder program;
+    const QString folder = program.Path() + QStringLiteral("/");
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Getting Started")));
+    auto make = [&](const char* language) {
+        QFile f(folder + QStringLiteral("Getting Started/Getting Started_ZELK_") + QLatin1String(language) +
+                QStringLiteral(".pdf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    EXPECT_EQ(FeatureMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")), QString());
+    make("English");
+    EXPECT_TRUE(FeatureMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")).endsWith(QStringLiteral("_English.pdf")));
+    make("Norwegian");
+    EXPECT_TRUE(FeatureMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")).endsWith(QStringLiteral("_Norwegian.pdf")));
+}
+
+class MapMenus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelkTest::ResetBoxes();
+        KeptAutoBackup = AutoBackup;
+        AutoBackup = false;
+    }
+    void TearDown() override {
+        AutoBackup = KeptAutoBackup;
+        WorkMode = wmSelectObjectAndEditVertex;
+    }
+    QAction* Open(TMainFm& fm) {
+        const QString map = Folder.File(QStringLiteral("map.kmd"));
+        EXPECT_TRUE(WriteNewMapFile(map, false));
+        EXPECT_TRUE(Files::GetFile(map));
+        return fm.Action(QStringLiteral("SketchMenu"));
+    }
+    static std::map<QString, bool> Enabled(TMainFm& fm) {
+        fm.Menu(QStringLiteral("SketchMenu"))->aboutToShow();
+        std::map<QString, bool> on;
+        for (const char* n : {"SketchHide", "SketchImport", "SketchManageFeatures", "SketchDeleteAllSketchFeatures",
+                              "SketchOptions"})
+            on[QString::fromLatin1(n)] = fm.Action(QString::fromLatin1(n))->isEnabled();
+        return on;
+    }
+    ZelkTest::TTempFolder Folder;
+    bool KeptAutoBackup = false;
+};
+
+TEST_F(MapMenus, SketchMenuFollowsTheLayer) {
+    TMainFm fm;
+    fm.show();
+    using M = std::map<QString, bool>;
+    EXPECT_EQ(Enabled(fm), (M{{"SketchHide", false}, {"SketchImport", false}, {"SketchManageFeatures", false},
+                             {"SketchDeleteAllSketchFeatures", false}, {"SketchOptions", true}}));
+    Open(fm);
+    ASSERT_TRUE(CurrentKmd && CurrentKmd->SketchLayer);
+    EXPECT_EQ(Enabled(fm), (M{{"SketchHide", true}, {"SketchImport", true}, {"SketchManageFeatures", true},
+                             {"SketchDeleteAllSketchFeatures", false}, {"SketchOptions", true}}));
+    TSketchLayer& s = *CurrentKmd->SketchLayer;
+    s.CheckLayer();
+    s.InitCurrentFeature();
+    s.currentFeature.width = 50;
+    s.AppendPoint(TPoint{0, 0});
+    s.AppendPoint(TPoint{25600, 25600});
+    s.AppendFeature();
+    EXPECT_TRUE(Enabled(fm)[QStringLiteral("SketchDeleteAllSketchFeatures")]);
+
+    // Hiding the layer while the pen draws goes back to vertex editing.
+    WorkMode = wmSketchPen;
+    fm.Handler(QStringLiteral("SketchHide"))();
+    EXPECT_TRUE(s.isHidden);
+    EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
+    EXPECT_TRUE(fm.Action(QStringLiteral("SketchHide"))->isChecked());
+    fm.Handler(QStringLiteral("SketchHide"))();
+    EXPECT_FALSE(s.isHidden);
+
+    // Delete all asks first (no undo); Cancel keeps the features.
+    for (int answer : {int(Platform::IDCANCEL), int(Platform::IDOK)}) {
+        SCOPED_TRACE(answer);
+        ZelkTest::ResetBoxes();
+        ZelkTest::QueueAnswers({answer});
+        fm.Handler(QStringLiteral("SketchDeleteAllSketchFeatures"))();
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_DeleteAllSketchFeaturesQuestion));
+        EXPECT_EQ(s.HasFeatures(), answer != int(Platform::IDOK));
+    }
+    CurrentKmd->FileChanged = false;
+}
+
+TEST_F(MapMenus, LayoutDeleteAsksBeforeTheBracket) {
+    TMainFm fm;
+    fm.show();
+    Open(fm);
+    ASSERT_TRUE(CurrentKmd && CurrentKmd->Layout);
+    // Counts the brackets in front of the document window's own.
+    struct TCounting : TToolDispatcher {
+        explicit TCounting(TToolDispatcher& inner) : Inner(inner) {}
+        void CloseWorkMode() override { Inner.CloseWorkMode(); }
+        void InitWorkMode() override { Inner.InitWorkMode(); }
+        void SetWorking() override { ++Brackets; Inner.SetWorking(); }
+        void ReleaseWorking() override { Inner.ReleaseWorking(); }
+        TToolDispatcher& Inner;
+        int Brackets = 0;
+    } counter(Dispatcher());
+    SetDispatcher(&counter);
+    for (int answer : {int(Platform::IDCANCEL), int(Platform::IDOK)}) {
+        SCOPED_TRACE(answer);
+        ZelkTest::ResetBoxes();
+        ZelkTest::QueueAnswers({answer});
+        counter.Brackets = 0;
+        fm.Handler(QStringLiteral("LayoutDelete"))();
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_EQ(counter.Brackets, answer == int(Platform::IDOK) ? 1 : 0);
+    }
+    SetDispatcher(&counter.Inner);
+    // Hide runs inside its bracket and toggles.
+    const bool hidden = CurrentKmd->Layout->Hide;
+    fm.Handler(QStringLiteral("LayoutHide"))();
+    EXPECT_NE(CurrentKmd->Layout->Hide, hidden);
+    CurrentKmd->FileChanged = false;
+}
+
+class RestoreSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelkTest::ResetBoxes();
+        Platform::SetRegistryFile(Folder.File(QStringLiteral("registry.ini")));
+    }
+    void TearDown() override {
+        ZelkTest::InstallInterfaceAnswerers();
+        ShortCut::ShortcutList().clear();
+        Platform::SetRegistryFile(QString());
+        RegistryZelk::ResetSettingsToDefaults();
+    }
+    QString Write(const QString& text) {
+        const QString name = Folder.File(QStringLiteral("restore.reg"));
+        QFile f(name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xFF\xFE", 2);
+        for (QChar c : text) {
+            f.putChar(char(c.unicode() & 0xFF));
+            f.putChar(char(c.unicode() >> 8));
+        }
+        return name;
+    }
+    static QString Block(const char* subkey, const QString& lines) {
+        return QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\") +
+               RegistryZelk::ProgramKey() + QLatin1Char('\\') + QLatin1String(subkey) + QStringLiteral("]\r\n") + lines;
+    }
+    ZelkTest::TTempFolder Folder;
+};
+
+TEST_F(RestoreSettings, AsksWithTheChangesThenReloads) {
+    TMainFm fm;
+    fm.show();
+    const QString file = Write(Block("ShortCuts", QStringLiteral("\"ViewRedraw\"=\"Ctrl+Alt+R\"\r\n")) +
+                               QStringLiteral("[HKEY_CURRENT_USER\\") + RegistryZelk::ProgramKey() +
+                               QStringLiteral("\\Preferences]\r\n\"SelectTolerance\"=dword:00000009\r\n"));
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& dlg = static_cast<TBackupAndRestoreOptionsDlg&>(d);
+        ZelkTest::QueueAnswers({Platform::IDCANCEL, Platform::IDOK});
+        EXPECT_FALSE(dlg.RestoreFrom(file));
+        EXPECT_FALSE(dlg.isRestored);
+        EXPECT_TRUE(dlg.RestoreFrom(file));
+        EXPECT_TRUE(dlg.isRestored);
+        return int(QDialog::Accepted);
+    });
+    BackupAndRestoreOptionsDlg().Command();
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 2u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("ShortCuts\\ViewRedraw: F5 -> Ctrl+Alt+R")));
+    EXPECT_EQ(ShortCut::ShortCutToText(fm.Action(QStringLiteral("ViewRedraw"))->shortcut()), QStringLiteral("Ctrl+Alt+R"));
+    EXPECT_EQ(SelectTolerance, 9);
+}
+
+TEST_F(RestoreSettings, RefusesAFileWithOtherValues) {
+    TMainFm fm;
+    fm.show();
+    const char* const lines[] = {"\"ViewRedraw\"=dword:00000001\r\n", "\"NoSuchCommand\"=\"F5\"\r\n"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        ZelkTest::ResetBoxes();
+        EXPECT_FALSE(BackupAndRestoreOptionsDlg().RestoreFrom(Write(Block("ShortCuts", QString::fromLatin1(line)))));
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);   // the error, no question
+    }
+    EXPECT_FALSE(BackupAndRestoreOptionsDlg().RestoreFrom(
+        Write(Block("Docking", QStringLiteral("\"Layout\"=\"x\"\r\n")))));
+    Platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(RegistryZelk::ProgramKey() + QStringLiteral("\\ShortCuts")));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("ViewRedraw")), QStringLiteral("F5"));
+}
+
+}  // namespace
