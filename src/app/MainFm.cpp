@@ -46,6 +46,8 @@
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
 #include "app/RightBox.h"
+#include "symbols/ui/AreaSymDlg.h"
+#include "symbols/ui/LineSymDlg.h"
 #include "symbols/ui/PointSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolStatusUi.h"
@@ -137,8 +139,12 @@ TMainFm::~TMainFm() {
     SymbolStatusUi::Uninstall();
     UninstallSymBox();
     UninstallPointSymDlg();
+    UninstallLineSymDlg();
+    UninstallAreaSymDlg();
     SymEditUi::Uninstall();
     FreePointSymDlg();
+    FreeLineSymDlg();
+    FreeAreaSymDlg();
     FreeSymEditDlg();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
@@ -225,6 +231,8 @@ void TMainFm::InstallApplicationHooks() {
     InstallPrintUi();
     SymEditUi::Install();
     InstallPointSymDlg();
+    InstallLineSymDlg();
+    InstallAreaSymDlg();
     InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();
