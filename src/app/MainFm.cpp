@@ -49,6 +49,7 @@
 #include "symbols/ui/AreaSymDlg.h"
 #include "symbols/ui/LineSymDlg.h"
 #include "symbols/ui/PointSymDlg.h"
+#include "symbols/ui/TextSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolStatusUi.h"
 #include "symbols/ui/SymEditDlg.h"
@@ -141,10 +142,12 @@ TMainFm::~TMainFm() {
     UninstallPointSymDlg();
     UninstallLineSymDlg();
     UninstallAreaSymDlg();
+    UninstallTextSymDlg();
     SymEditUi::Uninstall();
     FreePointSymDlg();
     FreeLineSymDlg();
     FreeAreaSymDlg();
+    FreeTextSymDlg();
     FreeSymEditDlg();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
@@ -233,6 +236,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallPointSymDlg();
     InstallLineSymDlg();
     InstallAreaSymDlg();
+    InstallTextSymDlg();
     InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();

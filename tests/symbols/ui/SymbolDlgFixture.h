@@ -79,6 +79,8 @@ protected:
         Symbols::CheckSymbol(w);
         if (w->Otp == stAreaSym)
             Symbols::CopyBorderLineInfoToAreaSymbol(Kmd, w);
+        if (w->Otp == stTextSym)
+            Symbols::CheckTextPointSymbol(Kmd, w);
         if (const TBaseSym* got = Kmd->Symbols->FindSymbol(storedNumber))
             w->FilePos = got->FilePos;
         return want;
