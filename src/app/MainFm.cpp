@@ -47,6 +47,7 @@
 #include "app/RegistryZelk.h"
 #include "app/RightBox.h"
 #include "symbols/ui/AreaSymDlg.h"
+#include "symbols/ui/LTextSymDlg.h"
 #include "symbols/ui/LineSymDlg.h"
 #include "symbols/ui/PointSymDlg.h"
 #include "symbols/ui/TextSymDlg.h"
@@ -143,11 +144,13 @@ TMainFm::~TMainFm() {
     UninstallLineSymDlg();
     UninstallAreaSymDlg();
     UninstallTextSymDlg();
+    UninstallLTextSymDlg();
     SymEditUi::Uninstall();
     FreePointSymDlg();
     FreeLineSymDlg();
     FreeAreaSymDlg();
     FreeTextSymDlg();
+    FreeLTextSymDlg();
     FreeSymEditDlg();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
@@ -237,6 +240,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallLineSymDlg();
     InstallAreaSymDlg();
     InstallTextSymDlg();
+    InstallLTextSymDlg();
     InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();

@@ -47,15 +47,6 @@ TTextSymDlg* TheDialog = nullptr;
 
 TTextSym* Copy() { return EditorCopyAs<TTextSym>(stTextSym); }
 
-// The screen colour the colour box keeps with its item (red in the low byte).
-QColor FontColor(const QComboBox* box)
-{
-    if (box->currentIndex() < 0)
-        return Qt::black;
-    const int32_t rgb = box->currentData().toInt();
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
 }
 
 TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 2500)
@@ -520,7 +511,7 @@ void TTextSymDlg::PaintFontPreview(QPainter& p)
     const int scale = std::max(1, int(std::lround(logicalDpiX() / 96.0)));
     PlaceSample(font, 10 * scale, FontPreviewB->height() - 25 * scale);
     p.setFont(font);
-    p.setPen(FontColor(FontColorB));
+    p.setPen(BoxColor(FontColorB));
     for (int k = 0; k < int(aPrevPos.size()); ++k)
         p.drawText(aPrevPos[size_t(k)], QString(sPrev[k]));
 }
@@ -535,14 +526,14 @@ void TTextSymDlg::PaintLineBelowPreview(QPainter& p)
     int height = int(std::lround(LBWidthB->Value() * perMm));
     if (LBWidthB->Value() > 0)
         height = std::max(1, height);
-    p.fillRect(QRect(aPrevPos[0].x(), top, PrevEnd + 1 - aPrevPos[0].x(), height), FontColor(LBColorB));
+    p.fillRect(QRect(aPrevPos[0].x(), top, PrevEnd + 1 - aPrevPos[0].x(), height), BoxColor(LBColorB));
 }
 
 void TTextSymDlg::PaintParagraphPreview(QPainter& p)
 {
     QFont font = CreateGraphFont(QStringLiteral("Arial"), 12, 400, 0, 0, false);
     p.setFont(font);
-    p.setPen(FontColor(FontColorB));
+    p.setPen(BoxColor(FontColorB));
     const QFontMetrics fm(font);
     const QString word = QStringLiteral("AaBbCcDd");
     const double size = std::max(0.1, FontSizeB->Value());

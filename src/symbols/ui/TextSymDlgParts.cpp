@@ -185,6 +185,14 @@ void TTextSymDlgBase::IconBtnClick()
     SymbolIconDlg().Command(s->EditorSym, false);
 }
 
+QColor TTextSymDlgBase::BoxColor(const QComboBox* box)
+{
+    if (box->currentIndex() < 0)
+        return Qt::black;
+    const int32_t rgb = box->currentData().toInt();
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
 void TTextSymDlgBase::UncheckAll(std::initializer_list<QRadioButton*> buttons)
 {
     for (QRadioButton* b : buttons) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+#include <QColor>
 #include <QPoint>
 #include <QWidget>
 
@@ -95,6 +96,8 @@ protected:
     // The framing style buttons from a GetFrLineStyle choice, and back (-1: none).
     void ShowFrameStyle(int choice);
     int FrameStyleChoice() const;
+    // The screen colour a colour box keeps with its selected item (red in the low byte).
+    static QColor BoxColor(const QComboBox* box);
     // Unchecks every one of a group of radio buttons.
     static void UncheckAll(std::initializer_list<QRadioButton*> buttons);
     int32_t OriginalSymNum = 0;
