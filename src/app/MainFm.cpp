@@ -50,6 +50,7 @@
 #include "symbols/ui/LTextSymDlg.h"
 #include "symbols/ui/LineSymDlg.h"
 #include "symbols/ui/PointSymDlg.h"
+#include "symbols/ui/RectSymDlg.h"
 #include "symbols/ui/TextSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolStatusUi.h"
@@ -145,12 +146,14 @@ TMainFm::~TMainFm() {
     UninstallAreaSymDlg();
     UninstallTextSymDlg();
     UninstallLTextSymDlg();
+    UninstallRectSymDlg();
     SymEditUi::Uninstall();
     FreePointSymDlg();
     FreeLineSymDlg();
     FreeAreaSymDlg();
     FreeTextSymDlg();
     FreeLTextSymDlg();
+    FreeRectSymDlg();
     FreeSymEditDlg();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
@@ -241,6 +244,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallAreaSymDlg();
     InstallTextSymDlg();
     InstallLTextSymDlg();
+    InstallRectSymDlg();
     InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();
