@@ -77,6 +77,7 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TOForm(parent)
         FillOnB = new QCheckBox(FillGrp);
         FillColorL = new QLabel(FillGrp);
         FillColorB = new QComboBox(FillGrp);
+        DrawItemsInTheirColors(FillColorB);
         fill->addWidget(FillOnB, 0, 0, 1, 2);
         fill->addWidget(FillColorL, 1, 0);
         fill->addWidget(FillColorB, 1, 1);
@@ -101,6 +102,7 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TOForm(parent)
         g->addWidget(HatchCrossB, 0, 2);
         HatchColorL = new QLabel(HatchTab);
         HatchColorB = new QComboBox(HatchTab);
+        DrawItemsInTheirColors(HatchColorB);
         g->addWidget(HatchColorL, 1, 0);
         g->addWidget(HatchColorB, 1, 1, 1, 3);
         HatchLineWidthB = AddRealRow(HatchTab, g, 2, HatchLineWidthL, HatchLineWidthE, HatchLineWidthU, mm, 0, 20, 2, 0.01);

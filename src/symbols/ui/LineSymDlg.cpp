@@ -73,6 +73,7 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
         PreferredDrawingToolB = new QComboBox(MainLineTab);
         LineColorL = new QLabel(MainLineTab);
         LineColorB = new QComboBox(MainLineTab);
+        DrawItemsInTheirColors(LineColorB);
         g->addWidget(SymNumL, 0, 0);
         g->addWidget(SymNumB, 0, 1, 1, 3);
         g->addWidget(SymbolDescriptionL, 1, 0);
@@ -138,16 +139,19 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
         DblFillOnB = new QCheckBox(DoubleLineTab);
         DblFillColorL = new QLabel(DoubleLineTab);
         DblFillColorB = new QComboBox(DoubleLineTab);
+        DrawItemsInTheirColors(DblFillColorB);
         g->addWidget(DblFillOnB, 2, 1);
         g->addWidget(DblFillColorL, 3, 0);
         g->addWidget(DblFillColorB, 3, 1, 1, 3);
         DblLeftColorL = new QLabel(DoubleLineTab);
         DblLeftColorB = new QComboBox(DoubleLineTab);
+        DrawItemsInTheirColors(DblLeftColorB);
         g->addWidget(DblLeftColorL, 4, 0);
         g->addWidget(DblLeftColorB, 4, 1, 1, 3);
         DblLeftWidthB = AddRealRow(DoubleLineTab, g, 5, DblLeftWidthL, DblLeftWidthE, DblLeftWidthU, mm, 0, 20, 2, 0.01);
         DblRightColorL = new QLabel(DoubleLineTab);
         DblRightColorB = new QComboBox(DoubleLineTab);
+        DrawItemsInTheirColors(DblRightColorB);
         g->addWidget(DblRightColorL, 6, 0);
         g->addWidget(DblRightColorB, 6, 1, 1, 3);
         DblRightWidthB = AddRealRow(DoubleLineTab, g, 7, DblRightWidthL, DblRightWidthE, DblRightWidthU, mm, 0, 20, 2, 0.01);
@@ -173,6 +177,7 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
         g = Page(FramingTab, PageControl);
         FrColorL = new QLabel(FramingTab);
         FrColorB = new QComboBox(FramingTab);
+        DrawItemsInTheirColors(FrColorB);
         g->addWidget(FrColorL, 0, 0);
         g->addWidget(FrColorB, 0, 1, 1, 3);
         FrWidthB = AddRealRow(FramingTab, g, 1, FrWidthL, FrWidthE, FrWidthU, mm, 0, 50, 2, 0.1);

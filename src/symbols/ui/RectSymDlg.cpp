@@ -56,6 +56,7 @@ TRectSymDlg::TRectSymDlg(QWidget* parent) : TOForm(parent)
         SymbolDescriptionB->setMaxLength(64);
         LineColorL = new QLabel(this);
         LineColorB = new QComboBox(this);
+        DrawItemsInTheirColors(LineColorB);
         g->addWidget(SymNumL, 0, 0);
         g->addWidget(SymNumB, 0, 1, 1, 3);
         g->addWidget(SymbolDescriptionL, 1, 0);

@@ -7,9 +7,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 
 #include "course/Cs.h"
 #include "document/Kmd.h"
+#include "forms/Boxes.h"
 #include "forms/ZelkUpDown.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -78,6 +80,24 @@ TIntUpDown* AddIntRow(QWidget* parent, QGridLayout* grid, int row, QLabel*& labe
     grid->addWidget(unit, row, 3);
     return b;
 }
+
+namespace {
+
+class TColorItemDelegate : public QStyledItemDelegate {
+public:
+    TColorItemDelegate(QComboBox* box) : QStyledItemDelegate(box), Box(box) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        DrawColorComboItem(Box, index.row(), *painter, option.rect);
+    }
+
+private:
+    QComboBox* Box;
+};
+
+}
+
+void DrawItemsInTheirColors(QComboBox* box) { box->setItemDelegate(new TColorItemDelegate(box)); }
 
 void LoadSymbolsOfType(QComboBox* box, uint8_t otp)
 {

@@ -42,6 +42,9 @@ TRealUpDown* AddRealRow(QWidget* parent, QGridLayout* grid, int row, QLabel*& la
 TIntUpDown* AddIntRow(QWidget* parent, QGridLayout* grid, int row, QLabel*& label, QLineEdit*& edit,
                       QLabel*& unit, const QString& unitText, int min, int max, int step);
 
+// The items of a colour box are drawn in their colours (ColorListDrawItem).
+void DrawItemsInTheirColors(QComboBox* box);
+
 // Every symbol of type otp, as number and description, in list order.
 void LoadSymbolsOfType(QComboBox* box, uint8_t otp);
 // Selects the item of the number; false (no item selected) when none has it.

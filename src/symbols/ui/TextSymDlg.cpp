@@ -109,6 +109,7 @@ TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 2500)
         LBOnB = new QCheckBox(LineBelowTab);
         LBColorL = new QLabel(LineBelowTab);
         LBColorB = new QComboBox(LineBelowTab);
+        DrawItemsInTheirColors(LBColorB);
         g->addWidget(LBOnB, 0, 0, 1, 2);
         g->addWidget(LBColorL, 1, 0);
         g->addWidget(LBColorB, 1, 1, 1, 3);

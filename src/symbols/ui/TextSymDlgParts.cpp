@@ -49,6 +49,7 @@ TTextSymDlgBase::TTextSymDlgBase(QWidget* parent, double maxFontSize) : TOForm(p
     FontNameB = new QComboBox(GeneralTab);
     FontColorL = new QLabel(GeneralTab);
     FontColorB = new QComboBox(GeneralTab);
+    DrawItemsInTheirColors(FontColorB);
     auto* g = new QGridLayout(GeneralTab);
     g->addWidget(SymNumL, 0, 0);
     g->addWidget(SymNumB, 0, 1, 1, 3);
@@ -90,6 +91,7 @@ TTextSymDlgBase::TTextSymDlgBase(QWidget* parent, double maxFontSize) : TOForm(p
     f->addWidget(styles, 4, 1, 1, 3);
     FrColorL = new QLabel(FramingTab);
     FrColorB = new QComboBox(FramingTab);
+    DrawItemsInTheirColors(FrColorB);
     f->addWidget(FrColorL, 5, 0);
     f->addWidget(FrColorB, 5, 1, 1, 3);
 
