@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <stdexcept>
+
 #include "forms/ZelkUpDown.h"
+#include "platform/PlatformMessages.h"
 #include "symbols/ui/LineSymDlg.h"
 #include "symbols/ui/SymbolDlgParts.h"
 #include "symbols/ui/SymbolDlgFixture.h"
@@ -306,6 +309,52 @@ TEST_F(LineSymbolDialog, ANewSymbolIsEmptyWithItsNumberAndCancelStoresNothing)
     EXPECT_EQ(ls->LineWidth, 0);
     EXPECT_EQ(ls->MinSym, 0);
     EXPECT_EQ(ls->DblMode, 0);
+}
+
+TEST_F(LineSymbolDialog, ACheckThatBreaksDoesNotPass)
+{
+    // The first message box throws, as a failing check would.
+    bool thrown = false;
+    Platform::SetMessageBoxAnswerer([&](const Platform::TMessageBoxRequest& r) {
+        if (!thrown) {
+            thrown = true;
+            throw std::runtime_error("broken check");
+        }
+        ZelkTest::ShownBoxes().push_back({r, Platform::IDOK});
+        return int(Platform::IDOK);
+    });
+    bool open = false;
+    EXPECT_FALSE(Edit(false, [&](TLineSymDlg& d) {
+        d.LineWidthE->setText(QStringLiteral("51"));
+        d.OkBtn->click();
+        open = d.result() != Platform::IDOK;
+        return int(Platform::IDCANCEL);
+    }));
+    ZelkTest::InstallRecordingAnswerers();
+    EXPECT_TRUE(thrown);
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(Shown(QStringLiteral("TLineSymDlg.CheckBoxes")));
+    EXPECT_EQ(ZelkTest::Differences(Stored(201000), Expected(Original, 201000)), "");
+}
+
+TEST_F(LineSymbolDialog, TheMarkedRouteOnlyInCourseSettingProjects)
+{
+    struct Case { bool course, tick; uint8_t mode, type; };
+    for (const Case c : {Case{true, true, 1, 3}, Case{true, false, 0, 7}, Case{false, true, 2, 7}}) {
+        SCOPED_TRACE(c.course);
+        Kmd->Cs->IsCourseSetting = c.course;
+        Kmd->Symbols->FindSymbol(201000)->CsMode = 2;
+        Kmd->Symbols->FindSymbol(201000)->CsObjType = 7;
+        Select(201000);
+        ASSERT_TRUE(Edit(false, [&](TLineSymDlg& d) {
+            EXPECT_EQ(d.CsModeB->isHidden(), !c.course);
+            d.CsModeB->setChecked(c.tick);
+            return Ok(d);
+        }));
+        EXPECT_EQ(Kmd->Symbols->FindSymbol(201000)->CsMode, c.mode);
+        EXPECT_EQ(Kmd->Symbols->FindSymbol(201000)->CsObjType, c.type);
+    }
+    Kmd->Cs->IsCourseSetting = false;
 }
 
 }

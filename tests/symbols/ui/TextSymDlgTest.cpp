@@ -3,6 +3,7 @@
 // framing styles, the font and its character height, page checks, the
 // point symbol and the course-setting role.
 #include <QApplication>
+#include <QImage>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -441,6 +442,39 @@ TEST_F(TextSymbolDialog, ANewSymbolHasItsDefaults)
     EXPECT_EQ(t->FrLineStyle, 4);
     EXPECT_EQ(t->nTabs, 0);
     EXPECT_NE(std::count(std::begin(t->IconBits), std::end(t->IconBits), 255), 484);
+}
+
+TEST_F(TextSymbolDialog, PreviewsFollowTheSpacingAndTheLineBelow)
+{
+    Edit(false, [](TTextSymDlg& d) {
+        d.resize(500, 500);
+        d.FontColorB->setCurrentIndex(0);
+        d.CharSpaceE->setText(QStringLiteral("0"));
+        d.LBPreviewB->grab();
+        EXPECT_EQ(d.aPrevPos.size(), 6u);
+        if (d.aPrevPos.size() != 6u)
+            return int(Platform::IDCANCEL);
+        EXPECT_EQ(d.aPrevPos[0].x(), 10);
+        EXPECT_EQ(d.aPrevPos[0].y(), d.LBPreviewB->height() - 25);
+        const std::vector<QPoint> tight = d.aPrevPos;
+        // Each character k moves by k widths of the space per 100 %.
+        d.CharSpaceE->setText(QStringLiteral("100"));
+        d.LBPreviewB->grab();
+        const int shift1 = d.aPrevPos[1].x() - tight[1].x();
+        EXPECT_GT(shift1, 0);
+        EXPECT_NEAR(d.aPrevPos[5].x() - tight[5].x(), 5 * shift1, 3);
+        EXPECT_EQ(d.aPrevPos[0].x(), tight[0].x());
+        // The bar of the line below lies LBDist under the base line, in its colour.
+        d.LBColorB->setCurrentIndex(1);
+        d.LBDistE->setText(QStringLiteral("1"));
+        d.LBWidthE->setText(QStringLiteral("1"));
+        const QImage picture = d.LBPreviewB->grab().toImage();
+        const int below = d.aPrevPos[0].y() + int(std::lround(d.logicalDpiY() / 25.4 * 1.5));
+        EXPECT_NE(picture.pixelColor(d.aPrevPos[0].x() + 2, below), QColor(Qt::white));
+        d.LBOnB->setChecked(false);
+        EXPECT_EQ(d.LBPreviewB->grab().toImage().pixelColor(d.aPrevPos[0].x() + 2, below), QColor(Qt::white));
+        return int(Platform::IDCANCEL);
+    });
 }
 
 }
