@@ -46,9 +46,14 @@
 #include "app/MainMenuTable.h"
 #include "app/RegistryZelk.h"
 #include "app/RightBox.h"
+#include "symbols/ui/AreaSymDlg.h"
+#include "symbols/ui/LTextSymDlg.h"
+#include "symbols/ui/LineSymDlg.h"
 #include "symbols/ui/PointSymDlg.h"
+#include "symbols/ui/RectSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolStatusUi.h"
+#include "symbols/ui/TextSymDlg.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
@@ -139,8 +144,18 @@ TMainFm::~TMainFm() {
     SymbolStatusUi::Uninstall();
     UninstallSymBox();
     UninstallPointSymDlg();
+    UninstallLineSymDlg();
+    UninstallAreaSymDlg();
+    UninstallTextSymDlg();
+    UninstallLTextSymDlg();
+    UninstallRectSymDlg();
     SymEditUi::Uninstall();
     FreePointSymDlg();
+    FreeLineSymDlg();
+    FreeAreaSymDlg();
+    FreeTextSymDlg();
+    FreeLTextSymDlg();
+    FreeRectSymDlg();
     FreeSymEditDlg();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
@@ -230,6 +245,11 @@ void TMainFm::InstallApplicationHooks() {
     InstallPrintUi();
     SymEditUi::Install();
     InstallPointSymDlg();
+    InstallLineSymDlg();
+    InstallAreaSymDlg();
+    InstallTextSymDlg();
+    InstallLTextSymDlg();
+    InstallRectSymDlg();
     InstallExportUi(this);
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();

@@ -5,13 +5,19 @@
 
 #include "foundation/Messages.h"
 
+namespace {
+
+const struct { const char* face; const char* twin; } Twins[] = {
+    {"Arial", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+};
+
+}
+
 QString GraphFontFamily(const QString& faceName)
 {
-    static const struct { const char* face; const char* twin; } twins[] = {
-        {"Arial", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
-    };
+    const auto& twins = Twins;
     const QStringList families = QFontDatabase::families();
     if (families.contains(faceName, Qt::CaseInsensitive))
         return faceName;
@@ -93,8 +99,23 @@ QStringList InstalledFontNames()
         for (const QString& family : QFontDatabase::families())
             if (QFontDatabase::isSmoothlyScalable(family))
                 names << family;
+    // Maps name these faces; where only the metric twin is installed it draws them.
+    for (const auto& t : Twins)
+        if (!names.contains(QLatin1String(t.face), Qt::CaseInsensitive)
+            && names.contains(QLatin1String(t.twin), Qt::CaseInsensitive))
+            names << QLatin1String(t.face);
     names.sort(Qt::CaseInsensitive);
     return names;
+}
+
+int32_t GetFontCharHeight(const QString& name, int32_t size, bool bold, bool italic)
+{
+    const int pixels = int(std::lround(size / 72.0 * 254));
+    const QRawFont raw = CreateGraphRawFont(name, std::max(1, pixels), bold ? 700 : 400, italic);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("A"));
+    if (!raw.isValid() || glyphs.isEmpty())
+        return 0;
+    return int32_t(std::lround(raw.boundingRect(glyphs[0]).height()));
 }
 
 void FreeFonts()

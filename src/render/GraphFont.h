@@ -48,8 +48,12 @@ void FreeFonts();
 // The index of a face (case-insensitive), or -1.
 int32_t FontListIndexOf(const QString& faceName);
 // The installed faces sorted by name, for the font boxes; read from the font
-// database when the list has not been made yet.
+// database when the list has not been made yet. A face whose metric twin is
+// installed in its place counts as installed.
 QStringList InstalledFontNames();
+// The black-box height of the glyph "A" of the face made Round(size / 72 × 254)
+// device units high (size in points: the height in 0.1 mm); 0 without a font.
+int32_t GetFontCharHeight(const QString& name, int32_t size, bool bold, bool italic);
 
 // The current font of a text; size in tenths of a point.
 extern thread_local QString GraphFontName;

@@ -110,21 +110,42 @@ bool SaveCopy(TSymbolHost* doc, int32_t originalNumber)
     return saved;
 }
 
-bool ReplaceElements(TSymbols& symbols, const std::vector<uint8_t>& elements)
+namespace {
+
+// Bytes of whole elements at the front, as many as a 16-bit count of units holds.
+size_t WholeElements(const std::vector<uint8_t>& elements, size_t maxUnits)
 {
-    PBaseSym sm = symbols.EditorSym;
-    if (!sm || (sm->Otp != stPointSym && sm->Otp != stAreaSym))
-        return false;
-    // Whole elements only, as many as a 16-bit count of units holds.
     size_t keep = 0;
     while (keep + sizeof(TSymElt) <= elements.size()) {
         TSymElt head;
         std::memcpy(&head, elements.data() + keep, sizeof head);
         const size_t next = keep + 8 * size_t(std::max(0, head.Units()));
-        if (next > elements.size() || next / 8 > 65535)
+        if (next > elements.size() || next / 8 > maxUnits)
             break;
         keep = next;
     }
+    return keep;
+}
+
+uint16_t& LineGroupSize(TLineSym& ls, int group)
+{
+    switch (group) {
+    case lgSecondary: return ls.SecDSize;
+    case lgCorner: return ls.CornerDSize;
+    case lgStart: return ls.StartDSize;
+    case lgEnd: return ls.EndDSize;
+    default: return ls.PrimDSize;
+    }
+}
+
+}
+
+bool ReplaceElements(TSymbols& symbols, const std::vector<uint8_t>& elements)
+{
+    PBaseSym sm = symbols.EditorSym;
+    if (!sm || (sm->Otp != stPointSym && sm->Otp != stAreaSym))
+        return false;
+    const size_t keep = WholeElements(elements, 65535);
     const int32_t fixed = FixedSymbolSize(sm->Otp);
     const int32_t size = fixed + int32_t(keep);
     if (sm->Size < size) {
@@ -141,6 +162,39 @@ bool ReplaceElements(TSymbols& symbols, const std::vector<uint8_t>& elements)
     else
         static_cast<TAreaSym*>(sm)->DataSize = units;
     sm->Size = size;
+    return true;
+}
+
+bool ReplaceLineGroup(TSymbols& symbols, int group, const std::vector<uint8_t>& elements)
+{
+    auto* old = static_cast<TLineSym*>(symbols.EditorSym);
+    if (!old || old->Otp != stLineSym || group < lgPrimary || group >= lgCount || old->Size < LineEltStart
+        || int64_t(old->Size) < DeclaredSymbolSize(old))
+        return false;
+    const size_t keep = WholeElements(elements, 65535);
+    int32_t units = int32_t(keep / 8);
+    for (int g = 0; g < lgCount; ++g)
+        if (g != group)
+            units += old->GroupSize(g);
+    auto* ls = static_cast<TLineSym*>(AllocSym(LineEltStart + 8 * units));
+    std::memcpy(ls, old, size_t(LineEltStart));
+    ls->Size = LineEltStart + 8 * units;
+    LineGroupSize(*ls, group) = uint16_t(keep / 8);
+    uint8_t* to = ls->Bytes() + LineEltStart;
+    for (int g = 0; g < lgCount; ++g) {
+        if (g == group) {
+            if (keep > 0)
+                std::memcpy(to, elements.data(), keep);
+            to += keep;
+            continue;
+        }
+        const size_t n = 8 * size_t(old->GroupSize(g));
+        if (n > 0)
+            std::memcpy(to, old->Bytes() + LineEltStart + 8 * old->GroupOffset(g), n);
+        to += n;
+    }
+    FreeSym(old);
+    symbols.EditorSym = ls;
     return true;
 }
 

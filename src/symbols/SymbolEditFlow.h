@@ -41,5 +41,9 @@ bool SaveCopy(TSymbolHost* doc, int32_t originalNumber);
 // record grows when it is too small); false when the copy is of another type.
 // Elements beyond what the 16-bit unit count holds are left out.
 bool ReplaceElements(TSymbols& symbols, const std::vector<uint8_t>& elements);
+// A line copy gets a new block in which only the element group (0 main,
+// 1 secondary, 2 corner, 3 start, 4 end) is the given elements; the fixed
+// part and the other four groups keep their bytes. False for another type.
+bool ReplaceLineGroup(TSymbols& symbols, int group, const std::vector<uint8_t>& elements);
 
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QProcess>
 
 #include "render/GraphFont.h"
 
@@ -30,4 +31,31 @@ TEST(GraphFont, SizeIsTheCharacterHeightInDeviceUnits)
     EXPECT_EQ(CreateGraphFont("Arial", 200, 550, 0, 0, false).weight(), QFont::Normal);
     // Liberation Sans keeps Arial's advance widths: "M" is 0.833 em.
     EXPECT_NEAR(QFontMetricsF(font).horizontalAdvance(QLatin1Char('M')), 0.833 * 200, 2);
+}
+
+TEST(GraphFont, ArialIsInstalledThroughItsTwin)
+{
+    // The test machine's fontconfig gives Arial's metric twin.
+    QProcess fcMatch;
+    fcMatch.start(QStringLiteral("fc-match"), {QStringLiteral("Arial")});
+    if (fcMatch.waitForFinished(10000)) {
+        EXPECT_TRUE(fcMatch.readAllStandardOutput().contains("Liberation Sans"));
+    }
+    const QStringList names = GraphSys::InstalledFontNames();
+    EXPECT_TRUE(names.contains(QStringLiteral("Arial")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Liberation Sans")));
+    EXPECT_FALSE(names.contains(QStringLiteral("No Such Face")));
+}
+
+TEST(GraphFont, CharHeightIsTheHeightOfA)
+{
+    // 1000 pt is 3528 tenths of a millimetre; "A" of Liberation Sans stands
+    // 1409 of 2048 units high, so a point of size gives about 0.243 mm.
+    struct Case { const char* face; bool bold, italic; };
+    for (const Case c : {Case{"Arial", false, false}, Case{"Arial", true, false}, Case{"Liberation Sans", false, true}}) {
+        SCOPED_TRACE(c.face);
+        const double r = GraphSys::GetFontCharHeight(c.face, 1000, c.bold, c.italic) / 10000.0;
+        EXPECT_NEAR(r, 0.688 * 0.3528, 0.005);
+    }
+    EXPECT_NEAR(GraphSys::GetFontCharHeight("Arial", 12, false, false), 0.688 * 42, 1.5);
 }

@@ -4,6 +4,7 @@
 
 #include "SymbolBuilder.h"
 #include "document/Kmd.h"
+#include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
 #include "symbols/SymbolEditFlow.h"
 #include "symbols/Symbols.h"
@@ -182,6 +183,46 @@ TEST_F(EditorCopy, ElementsTakenBackGrowTheRecordAndSetItsSizes)
     // A text symbol has no elements.
     SymbolEditFlow::StartNewCopy(*Kmd->Symbols, stTextSym);
     EXPECT_FALSE(SymbolEditFlow::ReplaceElements(*Kmd->Symbols, elements));
+}
+
+TEST_F(EditorCopy, ALineGroupTakenBackLeavesTheOtherGroupsAsTheyWere)
+{
+    // Five groups of different lengths, each element with its own colour.
+    ZelkTest::TSymbolRecordBuilder b(stLineSym, 105000);
+    for (int g = 0; g < lgCount; ++g)
+        for (int k = 0; k <= g % 3; ++k)
+            b.Add(g, {seDot, int16_t(10 * g + k), 0, 40, ZelkTest::Hundredths({{g, k}})});
+    std::vector<uint8_t>& bytes = b.Finish();
+    bytes[800] = 1;   // LineStyle, a byte of the fixed part
+    Add(QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
+    Kmd->Symbols->ActSym = Find(105000);
+    std::vector<uint8_t> secondary;
+    for (int k = 0; k < 3; ++k)
+        ZelkTest::AppendSymbolElement(secondary, {seLine, 99, 10, 0, ZelkTest::Hundredths({{0, 0}, {k, 100}})});
+    ASSERT_NE(SymbolEditFlow::StartCopyOfActive(*Kmd->Symbols, stLineSym), nullptr);
+    const std::vector<uint8_t> before(Kmd->Symbols->EditorSym->Bytes(),
+                                      Kmd->Symbols->EditorSym->Bytes() + Kmd->Symbols->EditorSym->Size);
+    ASSERT_TRUE(SymbolEditFlow::ReplaceLineGroup(*Kmd->Symbols, lgSecondary, secondary));
+    const auto* was = reinterpret_cast<const TLineSym*>(before.data());
+    const auto* ls = static_cast<const TLineSym*>(Kmd->Symbols->EditorSym);
+    EXPECT_EQ(ls->SecDSize, secondary.size() / 8);
+    EXPECT_EQ(ls->Size, was->Size + int32_t(secondary.size()) - 8 * was->SecDSize);
+    EXPECT_EQ(std::memcmp(ls->Bytes() + 4, was->Bytes() + 4, 860 - 4), 0);
+    for (int g = 0; g < lgCount; ++g) {
+        SCOPED_TRACE(g);
+        const uint8_t* got = ls->Bytes() + LineEltStart + 8 * ls->GroupOffset(g);
+        if (g == lgSecondary) {
+            EXPECT_EQ(std::memcmp(got, secondary.data(), secondary.size()), 0);
+            continue;
+        }
+        ASSERT_EQ(ls->GroupSize(g), was->GroupSize(g));
+        EXPECT_EQ(std::memcmp(got, before.data() + LineEltStart + 8 * was->GroupOffset(g), 8 * size_t(ls->GroupSize(g))), 0);
+    }
+    // An empty group; a point copy is no line.
+    ASSERT_TRUE(SymbolEditFlow::ReplaceLineGroup(*Kmd->Symbols, lgPrimary, {}));
+    EXPECT_EQ(static_cast<const TLineSym*>(Kmd->Symbols->EditorSym)->PrimDSize, 0);
+    SymbolEditFlow::StartNewCopy(*Kmd->Symbols, stPointSym);
+    EXPECT_FALSE(SymbolEditFlow::ReplaceLineGroup(*Kmd->Symbols, lgSecondary, secondary));
 }
 
 }

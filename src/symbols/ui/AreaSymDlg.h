@@ -1,0 +1,89 @@
+// AreaSymDlg.h — the area symbol dialog: fill, border line symbol, single or
+// cross hatch, and a structure of elements in rows (edited in the symbol
+// element editor).
+#pragma once
+#include <cstdint>
+
+#include "forms/ZelkVcl.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+class TIntUpDown;
+class TRealUpDown;
+namespace SymbolDlgParts { class TSymbolPages; }
+
+class TAreaSymDlg : public TOForm {
+public:
+    explicit TAreaSymDlg(QWidget* parent = nullptr);
+
+    SymbolDlgParts::TSymbolPages* PageControl;
+    QWidget *GeneralTab, *HatchTab, *StructureTab;
+    QLabel *SymNumL, *SymbolDescriptionL, *PreferredDrawingToolL;
+    QLineEdit *SymNumB, *SymbolDescriptionB;
+    QComboBox* PreferredDrawingToolB;
+    QCheckBox* NorthB;
+    QGroupBox *FillGrp, *BorderGrp;
+    QCheckBox *FillOnB, *BorderOnB;
+    QLabel *FillColorL, *BorderSymL;
+    QComboBox *FillColorB, *BorderSymB;
+
+    QRadioButton *HatchNoneB, *HatchSingleB, *HatchCrossB;
+    QLabel *HatchColorL;
+    QComboBox* HatchColorB;
+    QLabel *HatchLineWidthL, *HatchDistL, *HatchAngle1L, *HatchAngle2L;
+    QLabel *HatchLineWidthU, *HatchDistU, *HatchAngle1U, *HatchAngle2U;
+    QLineEdit *HatchLineWidthE, *HatchDistE, *HatchAngle1E, *HatchAngle2E;
+    TRealUpDown *HatchLineWidthB, *HatchDistB, *HatchAngle1B, *HatchAngle2B;
+
+    QRadioButton *StructNoneB, *RectB, *OffsetB;
+    QLabel *StructWidthL, *StructHeightL, *StructAngleL;
+    QLabel *StructWidthU, *StructHeightU, *StructAngleU;
+    QLineEdit *StructWidthE, *StructHeightE, *StructAngleE;
+    TRealUpDown *StructWidthB, *StructHeightB, *StructAngleB;
+    QPushButton* EditBtn;
+    QCheckBox* StructNotCutCb;
+    QRadioButton *StructCompleteInsideRb, *StructCenterInsideRb, *StructPartiallyInsideRb;
+    QGroupBox* IrregularGrp;
+    QLabel *IrregularPatternHorVariationL, *IrregularPatternVerVariationL, *IrregularPatternMinDistanceL;
+    QLabel *IrregularPatternHorVariationU, *IrregularPatternVerVariationU, *IrregularPatternMinDistanceU;
+    QLineEdit *IrregularPatternHorVariationE, *IrregularPatternVerVariationE, *IrregularPatternMinDistanceE;
+    TIntUpDown *IrregularPatternHorVariationB, *IrregularPatternVerVariationB;
+    TRealUpDown* IrregularPatternMinDistanceB;
+
+    QPushButton *IconBtn, *OkBtn, *CancelBtn, *HelpBtn;
+    TFormLoader FormLoader1{this};
+
+    bool isCreatingNewIcon = false;
+    bool CheckEnabled = false;
+
+    // Edits the active area symbol or a new one; true when it was stored.
+    bool Command(bool New);
+    void CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot);
+    bool CheckBoxes();
+    void GetData();
+    void UpdateEnable();
+    void UpdateWarning();
+    void UpdateEnableAndUpdateWarningClick();
+    void EditBtnClick();
+    void IconBtnClick();
+    void FormLoader1LoadStrings();
+    void done(int r) override;
+
+protected:
+    void FormShow() override;
+
+private:
+    bool ShowAndFinish();
+    int32_t OriginalSymNum = 0;
+};
+
+TAreaSymDlg& AreaSymDlg();
+void FreeAreaSymDlg();
+void InstallAreaSymDlg();
+void UninstallAreaSymDlg();

@@ -1,0 +1,304 @@
+// LTextSymDlg.cpp — the line text symbol dialog.
+#include "symbols/ui/LTextSymDlg.h"
+
+#include <cmath>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/RightBox.h"
+#include "document/Kmd.h"
+#include "forms/Boxes.h"
+#include "forms/ZelkUpDown.h"
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
+#include "platform/PlatformMessages.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolEditFlow.h"
+#include "symbols/SymbolEditors.h"
+#include "symbols/SymbolIcon.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+#include "symbols/ui/SymbolDlgParts.h"
+
+using namespace SymbolDlgParts;
+
+namespace {
+
+constexpr int HelpLineTextSymbol = 1070;
+
+TLTextSymDlg* TheDialog = nullptr;
+
+TLTextSym* Copy() { return EditorCopyAs<TLTextSym>(stLineTextSym); }
+
+}
+
+TLTextSymDlg::TLTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 1000)
+{
+    try {
+        setObjectName(QStringLiteral("LTextSymDlg"));
+        UpdateStartupProgress();
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(PageControl);
+        auto* g = static_cast<QGridLayout*>(GeneralTab->layout());
+        PreferredDrawingToolL = new QLabel(GeneralTab);
+        PreferredDrawingToolB = new QComboBox(GeneralTab);
+        g->addWidget(PreferredDrawingToolL, 8, 0);
+        g->addWidget(PreferredDrawingToolB, 8, 1, 1, 4);
+
+        SpaceTab = new QWidget(PageControl);
+        g = new QGridLayout(SpaceTab);
+        AddSpacingRows(SpaceTab, g, 0);
+        AlignmentL = new QLabel(SpaceTab);
+        g->addWidget(AlignmentL, 2, 0);
+        AlignmentGrp = new QButtonGroup(this);
+        auto* align = new QGridLayout;
+        QToolButton** buttons[] = {&BottomLeftB, &BottomCenterB, &BottomRightB, &BottomJustifiedB,
+                                   &MiddleLeftB, &MiddleCenterB, &MiddleRightB, &MiddleJustifiedB,
+                                   &TopLeftB,    &TopCenterB,    &TopRightB,    &TopJustifiedB};
+        for (int code = 0; code < 12; ++code) {
+            auto* b = new QToolButton(SpaceTab);
+            b->setCheckable(true);
+            AlignmentGrp->addButton(b, code);
+            align->addWidget(b, 2 - code / 4, code % 4);
+            *buttons[code] = b;
+        }
+        g->addLayout(align, 2, 1, 3, 3);
+
+        for (QWidget* page : {GeneralTab, SpaceTab, FramingTab})
+            PageControl->addTab(page, QString());
+        auto* bottom = new QHBoxLayout;
+        bottom->addWidget(IconBtn);
+        bottom->addStretch();
+        for (QPushButton* b : {OkBtn, CancelBtn, HelpBtn})
+            bottom->addWidget(b);
+        layout->addLayout(bottom);
+
+        auto update = [this] { UpdateEnableAndUpdateWarningClick(); };
+        for (QRadioButton* b : {FrOffB, FrShadowB, FrLineB})
+            connect(b, &QRadioButton::toggled, this, update);
+        for (QLineEdit* e : {FrOfxE, FrOfyE, FrWidthE})
+            connect(e, &QLineEdit::textChanged, this, update);
+        for (QLineEdit* e : {CharSpaceE, WordSpaceE})
+            connect(e, &QLineEdit::textChanged, this, [this] { FontPreviewB->update(); });
+        connect(AlignmentGrp, &QButtonGroup::idToggled, this, [this] { FontPreviewB->update(); });
+        FontPreviewB->OnPaint = [this](QPainter& p) { PaintFontPreview(p); };
+        PageControl->OnChanging = [this] { return Check(); };
+        PageControl->OnChange = update;
+        FormLoader1.OnLoadStrings = [this](TFormLoader*) { FormLoader1LoadStrings(); };
+        SetFormLoader(&FormLoader1);
+        FormLoader1LoadStrings();
+        PageControl->setCurrentWidget(GeneralTab);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TLTextSymDlg.FormCreate"), QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    }
+}
+
+void TLTextSymDlg::FormLoader1LoadStrings()
+{
+    HelpContext = HelpLineTextSymbol;
+    setWindowTitle(s_LTextSymbol);
+    LoadCommonStrings();
+    PageControl->setTabText(0, s_General);
+    PageControl->setTabText(1, s_Spacing);
+    PageControl->setTabText(2, s_Framing);
+    PreferredDrawingToolL->setText(s_PreferredDrawingTool + QLatin1Char(':'));
+    const int tool = PreferredDrawingToolB->currentIndex();
+    PreferredDrawingToolB->clear();
+    PreferredDrawingToolB->addItems({s_NonePreferredTool, s_CurveHint, s_EllipseHint, s_CircleHint,
+                                     s_RectanglarLineHint, s_RectangularHint, s_StraightHint, s_FreehandHint});
+    PreferredDrawingToolB->setCurrentIndex(tool);
+    AlignmentL->setText(s_Alignment);
+    const QString* hints[] = {&s_AlignBottomLeft, &s_AlignBottomCenter, &s_AlignBottomRight, &s_AlignBottomAllLine,
+                              &s_AlignMiddleLeft, &s_AlignMiddleCenter, &s_AlignMiddleRight, &s_AlignMiddleAllLine,
+                              &s_AlignTopLeft,    &s_AlignTopCenter,    &s_AlignTopRight,    &s_AlignTopAllLine};
+    for (int code = 0; code < 12; ++code)
+        AlignmentGrp->button(code)->setToolTip(*hints[code]);
+}
+
+void TLTextSymDlg::FormShow()
+{
+    setResult(0);
+    CheckEnabled = false;
+    const TLTextSym* c = Copy();
+    if (!c)
+        return;
+    ShowFontFields(c);
+    PreferredDrawingToolB->setCurrentIndex(c->PreferredDrawingTool <= 7 ? c->PreferredDrawingTool : 0);
+    if (QAbstractButton* b = AlignmentGrp->button(c->Alignment)) {
+        b->setChecked(true);
+    } else {
+        AlignmentGrp->setExclusive(false);
+        for (QAbstractButton* other : AlignmentGrp->buttons())
+            other->setChecked(false);
+        AlignmentGrp->setExclusive(true);
+    }
+    ShowFrameMode(c->FrMode);
+    ShowFraming(c->FrColor, c->FrWidth, c->FrOfX, c->FrOfY, c->GetFrLineStyle());
+    CheckEnabled = true;
+    if (PageControl->currentWidget() == GeneralTab) {
+        SymNumB->selectAll();
+        SymNumB->setFocus();
+    }
+    PageControl->setCurrentWidget(GeneralTab);
+    UpdateEnableAndUpdateWarningClick();
+}
+
+int TLTextSymDlg::GetAlignmentFromButton()
+{
+    const int id = AlignmentGrp->checkedId();
+    return id >= 0 ? id : 0;
+}
+
+bool TLTextSymDlg::Check()
+{
+    if (!CheckEnabled)
+        return true;
+    return CheckGeneral() && CheckIntUpDown(CharSpaceB, CharSpaceL, CharSpaceU)
+        && CheckIntUpDown(WordSpaceB, WordSpaceL, WordSpaceU) && CheckRealUpDown(FrWidthB, FrWidthL, FrWidthU);
+}
+
+void TLTextSymDlg::UpdateEnable()
+{
+    const bool line = FrLineB->isChecked(), shadow = FrShadowB->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{FrWidthL, FrWidthE, FrWidthB, FrWidthU, FrLineStyleL, FrStyle0B,
+                                                      FrStyle1B, FrStyle2B})
+        w->setEnabled(line);
+    for (QWidget* w : std::initializer_list<QWidget*>{FrOfxL, FrOfxE, FrOfxB, FrOfxU, FrOfyL, FrOfyE, FrOfyB, FrOfyU})
+        w->setEnabled(shadow);
+    FrColorL->setEnabled(!FrOffB->isChecked());
+    FrColorB->setEnabled(!FrOffB->isChecked());
+}
+
+void TLTextSymDlg::UpdateWarning()
+{
+    HighlightEqualValue(FrWidthE, 0, FrLineB->isChecked(), true);
+    const bool both = FrOfxB->Value() == 0 && FrOfyB->Value() == 0;
+    HighlightEqualValue(FrOfxE, 0, FrShadowB->isChecked(), both);
+    HighlightEqualValue(FrOfyE, 0, FrShadowB->isChecked(), both);
+}
+
+void TLTextSymDlg::UpdateEnableAndUpdateWarningClick()
+{
+    UpdateEnable();
+    UpdateWarning();
+}
+
+void TLTextSymDlg::GetData()
+{
+    TLTextSym* c = Copy();
+    if (!c)
+        return;
+    c->Size = FixedSymbolSize(stLineTextSym);
+    GetFontFields(c);
+    c->Otp = stLineTextSym;
+    c->PreferredDrawingTool = uint8_t(std::max(0, PreferredDrawingToolB->currentIndex()));
+    c->Alignment = int16_t(GetAlignmentFromButton());
+    if (FrOffB->isChecked())
+        c->FrMode = 0;
+    else if (FrLineB->isChecked())
+        c->FrMode = 2;
+    else if (FrShadowB->isChecked())
+        c->FrMode = 1;
+    c->SetFrLineStyle(FrameStyleChoice());
+    c->FrWidth = Hundredths(FrWidthB);
+    c->FrOfX = Hundredths(FrOfxB);
+    c->FrOfY = Hundredths(FrOfyB);
+    c->FrColor = int16_t(GetSelectedColorNumber(FrColorB));
+    Symbols::CheckSymbol(c);
+}
+
+void TLTextSymDlg::done(int r)
+{
+    if (r == Platform::IDOK && !Check())
+        return;
+    TOForm::done(r);
+}
+
+bool TLTextSymDlg::Command(bool New)
+{
+    TSymbols* s = CurrentSymbols();
+    if (!s)
+        return false;
+    isCreatingNewIcon = New;
+    TBaseSym* copy = New ? SymbolEditFlow::StartNewCopy(*s, stLineTextSym)
+                         : SymbolEditFlow::StartCopyOfActive(*s, stLineTextSym);
+    if (!copy)
+        return false;
+    if (New) {
+        auto* t = static_cast<TLTextSym*>(copy);
+        TextToShortString(t->FontName, 32, QStringLiteral("Arial"));
+        t->FontSize = 120;
+        t->WordSpace = 100;
+    }
+    OriginalSymNum = copy->SymNum;
+    if (ShowModal() != Platform::IDOK) {
+        SymbolEditFlow::ReleaseCopy(*s);
+        return false;
+    }
+    GetData();
+    if (isCreatingNewIcon)
+        SymbolIcon::AddDefaultSymbolIconForNewSymbol();
+    const bool ok = SymbolEditFlow::SaveCopy(CurrentKmd, OriginalSymNum);
+    RightBox::SetupRightPanel(0);
+    RedrawScreen();
+    return ok;
+}
+
+void TLTextSymDlg::PaintFontPreview(QPainter& p)
+{
+    const int w = FontPreviewB->width(), mid = FontPreviewB->height() / 2;
+    p.setPen(Qt::red);
+    p.drawLine(20, mid, w - 20, mid);
+    const QFont font = PreviewFont();
+    const int code = GetAlignmentFromButton();
+    const int vertical = code / 4, horizontal = code % 4;
+    const double size = FontSizeB->Value();
+    const int base = mid + (vertical == 1 ? int(std::lround(size * 0.5)) : vertical == 2 ? int(std::lround(size)) : 0);
+    PlaceSample(font, 20, base);
+    const int n = int(aPrevPos.size());
+    const int free = w - PrevEnd - 20;
+    for (int k = 0; k < n; ++k) {
+        QPoint& at = aPrevPos[size_t(k)];
+        if (horizontal == 1)
+            at.rx() += free / 2;
+        else if (horizontal == 2)
+            at.rx() += free;
+        else if (horizontal == 3 && n > 1)
+            at.rx() += int(std::lround(double(k) * free / (n - 1)));
+    }
+    p.setFont(font);
+    p.setPen(BoxColor(FontColorB));
+    for (int k = 0; k < n; ++k)
+        p.drawText(aPrevPos[size_t(k)], QString(sPrev[k]));
+}
+
+TLTextSymDlg& LTextSymDlg()
+{
+    if (!TheDialog)
+        TheDialog = new TLTextSymDlg;
+    return *TheDialog;
+}
+
+void FreeLTextSymDlg()
+{
+    delete TheDialog;
+    TheDialog = nullptr;
+}
+
+void InstallLTextSymDlg()
+{
+    SymbolEditors::EditorCommands[stLineTextSym] = [](bool isNew) { return LTextSymDlg().Command(isNew); };
+}
+
+void UninstallLTextSymDlg() { SymbolEditors::EditorCommands[stLineTextSym] = nullptr; }

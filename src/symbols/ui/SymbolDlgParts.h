@@ -1,0 +1,68 @@
+// SymbolDlgParts.h — what the line, area, text, line-text and rectangle
+// symbol dialogs build alike: number rows with their up-downs, pages whose
+// change a check may refuse, the symbol lists of a type and the units of the
+// records (hundredths of a millimetre, tenths of a point or degree).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <QTabWidget>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+class TIntUpDown;
+class TRealUpDown;
+class TSymbols;
+struct TBaseSym;
+
+namespace SymbolDlgParts {
+
+TSymbols* CurrentSymbols();
+// The editor copy when it is of type otp, else nullptr.
+TBaseSym* EditorCopy(uint8_t otp);
+template <class T> T* EditorCopyAs(uint8_t otp) { return static_cast<T*>(EditorCopy(otp)); }
+bool CourseSettingProject();
+// The index the duplicate test skips: the symbol's own when the copy was saved before.
+int OwnIndex(const TBaseSym* copy);
+
+// Value × factor, rounded (halves to even) and kept within Int16.
+int16_t Scaled(const TRealUpDown* upDown, double factor);
+void SetScaled(TRealUpDown* upDown, int value, double factor);
+inline int16_t Hundredths(const TRealUpDown* b) { return Scaled(b, 100); }
+inline int16_t Tenths(const TRealUpDown* b) { return Scaled(b, 10); }
+inline void SetHundredths(TRealUpDown* b, int v) { SetScaled(b, v, 100); }
+inline void SetTenths(TRealUpDown* b, int v) { SetScaled(b, v, 10); }
+
+// A row of label, edit, up-down and unit label at the grid's row.
+TRealUpDown* AddRealRow(QWidget* parent, QGridLayout* grid, int row, QLabel*& label, QLineEdit*& edit,
+                        QLabel*& unit, const QString& unitText, double min, double max, int decimals,
+                        double step);
+TIntUpDown* AddIntRow(QWidget* parent, QGridLayout* grid, int row, QLabel*& label, QLineEdit*& edit,
+                      QLabel*& unit, const QString& unitText, int min, int max, int step);
+
+// The items of a colour box are drawn in their colours (ColorListDrawItem).
+void DrawItemsInTheirColors(QComboBox* box);
+
+// Every symbol of type otp, as number and description, in list order.
+void LoadSymbolsOfType(QComboBox* box, uint8_t otp);
+// Selects the item of the number; false (no item selected) when none has it.
+bool SelectSymbolItem(QComboBox* box, int32_t number);
+
+// Pages whose change OnChanging may refuse (the page then stays); OnChange
+// runs after a change that went through.
+class TSymbolPages : public QTabWidget {
+public:
+    explicit TSymbolPages(QWidget* parent);
+    std::function<bool()> OnChanging;
+    std::function<void()> OnChange;
+    // The page that was current before the change under way.
+    int LastPage() const { return Last; }
+
+private:
+    int Last = 0;
+    bool Reverting = false;
+};
+
+}

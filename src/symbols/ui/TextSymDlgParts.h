@@ -1,0 +1,104 @@
+// TextSymDlgParts.h — what the text and line-text symbol dialogs share: the
+// font fields with the link of font size and character height, spacing, the
+// framing line and shadow, the sample of the font preview.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+#include <QColor>
+#include <QPoint>
+#include <QWidget>
+
+#include "forms/ZelkVcl.h"
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TIntUpDown;
+class TRealUpDown;
+struct TLTextSym;
+namespace SymbolDlgParts { class TSymbolPages; }
+
+// A box its owner paints.
+class TPaintBox : public QWidget {
+public:
+    explicit TPaintBox(QWidget* parent) : QWidget(parent) { setMinimumSize(200, 60); }
+    std::function<void(QPainter&)> OnPaint;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+class TTextSymDlgBase : public TOForm {
+public:
+    TTextSymDlgBase(QWidget* parent, double maxFontSize);
+
+    SymbolDlgParts::TSymbolPages* PageControl;
+    QWidget* GeneralTab;
+    QLabel *SymNumL, *SymbolDescriptionL, *FontNameL, *FontColorL;
+    QLineEdit *SymNumB, *SymbolDescriptionB;
+    QComboBox *FontNameB, *FontColorB;
+    QLabel *FontSizeL, *FontSizeU, *CharHeightL, *CharHeightU;
+    QLineEdit *FontSizeE, *CharHeightE;
+    TRealUpDown *FontSizeB, *CharHeightB;
+    QCheckBox *BoldB, *ItalicB;
+    TPaintBox* FontPreviewB;
+    QLabel *CharSpaceL, *CharSpaceU, *WordSpaceL, *WordSpaceU;
+    QLineEdit *CharSpaceE, *WordSpaceE;
+    TIntUpDown *CharSpaceB, *WordSpaceB;
+    QWidget* FramingTab;
+    QRadioButton *FrOffB, *FrShadowB, *FrLineB;
+    QLabel *FrColorL, *FrWidthL, *FrWidthU, *FrOfxL, *FrOfxU, *FrOfyL, *FrOfyU, *FrLineStyleL;
+    QComboBox* FrColorB;
+    QLineEdit *FrWidthE, *FrOfxE, *FrOfyE;
+    TRealUpDown *FrWidthB, *FrOfxB, *FrOfyB;
+    QRadioButton *FrStyle0B, *FrStyle1B, *FrStyle2B;
+    QPushButton *IconBtn, *OkBtn, *CancelBtn, *HelpBtn;
+    TFormLoader FormLoader1{this};
+
+    bool isCreatingNewIcon = false;
+    bool CheckEnabled = false;
+    QString sPrev = QStringLiteral("AaBbCc");
+    // Where the sample's characters stand, and where it ends.
+    std::vector<QPoint> aPrevPos;
+    int PrevEnd = 0;
+
+    // Character height in mm per point of size of the chosen font.
+    double CharRatio() const;
+    // Size drives the character height: while its edit has the focus, or from code.
+    void FontSizeEChange(bool fromCode);
+    // The character height drives the size while its edit has the focus.
+    void CharHeightEChange();
+    void InvalidatePreviewChange();
+    void IconBtnClick();
+
+protected:
+    // The controls of the number, font and spacing of one record (these
+    // fields stand at the same offsets in text and line-text symbols).
+    void ShowFontFields(const TLTextSym* c);
+    void GetFontFields(TLTextSym* c) const;
+    // Number, font and size checks of the General page.
+    bool CheckGeneral();
+    // The sample placed character by character from x on the base line y.
+    void PlaceSample(const QFont& font, int x, int y);
+    QFont PreviewFont() const;
+    void LoadCommonStrings();
+    // The character and word spacing rows, on the page the dialog gives them.
+    void AddSpacingRows(QWidget* page, QGridLayout* grid, int row);
+    // Colour, width, shadow offsets and line style of the framing.
+    void ShowFraming(int color, int width, int ofX, int ofY, int styleChoice);
+    // Framing buttons: each checked exactly when its value is stored.
+    void ShowFrameMode(int mode);
+    // The framing style buttons from a GetFrLineStyle choice, and back (-1: none).
+    void ShowFrameStyle(int choice);
+    int FrameStyleChoice() const;
+    // The screen colour a colour box keeps with its selected item (red in the low byte).
+    static QColor BoxColor(const QComboBox* box);
+    // Unchecks every one of a group of radio buttons.
+    static void UncheckAll(std::initializer_list<QRadioButton*> buttons);
+    int32_t OriginalSymNum = 0;
+};

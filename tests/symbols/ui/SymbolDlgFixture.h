@@ -1,0 +1,146 @@
+// SymbolDlgFixture.h — a map with two colours and the symbols a dialog test
+// builds byte by byte; the dialog runs offscreen through the modal answerer.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <QColor>
+#include <QLineEdit>
+#include <QPalette>
+
+#include "course/Cs.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "languages/Strings.h"
+#include "platform/PlatformModal.h"
+#include "support/SymbolRecordBuilder.h"
+#include "support/TestSupport.h"
+#include "symbols/Colors.h"
+#include "symbols/SymbolEditors.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+
+namespace ZelkTest {
+
+class TSymbolDlgFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The texts the dialogs fill in or the tests look for; put back after.
+        for (auto& [text, value] : Texts) {
+            Saved.push_back(*text);
+            *text = QString::fromLatin1(value);
+        }
+        ResetBoxes();
+        const QString name = Folder.File(QStringLiteral("symbols.kmd"));
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
+        SetCurrentKmd(Kmd);
+        MapIsOpen = true;
+        Kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 0, 0, 0, 0, 100, false, 100));
+        Kmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Blue"), 5, 100, 0, 0, 0, false, 100));
+    }
+    void TearDown() override
+    {
+        Platform::SetModalAnswerer(nullptr);
+        ResetBoxes();
+        MapIsOpen = false;
+        SetCurrentKmd(nullptr);
+        ReleaseMap(Kmd);
+        for (size_t i = 0; i < Saved.size(); ++i)
+            *Texts[i].first = Saved[i];
+    }
+    void AddSymbol(const std::vector<uint8_t>& bytes)
+    {
+        PBaseSym sm = AllocSym(int32_t(bytes.size()));
+        std::memcpy(sm, bytes.data(), bytes.size());
+        Symbols::CheckSymbol(sm);
+        ASSERT_NE(Symbols::AppendSymbol(Kmd, sm), 0);
+    }
+    void Select(int32_t number)
+    {
+        TSymbols& s = *Kmd->Symbols;
+        s.BuildSymTable();
+        s.SymIndex = s.SymList.GetSymbolIndexBySymbolNumber(number);
+        s.ActSym = s.SymList.GetSym(s.SymIndex);
+    }
+    std::vector<uint8_t> Stored(int32_t number)
+    {
+        const TBaseSym* sm = Kmd->Symbols->FindSymbol(number);
+        return sm ? std::vector<uint8_t>(sm->Bytes(), sm->Bytes() + sm->Size) : std::vector<uint8_t>();
+    }
+    // What the dialog should have stored: the bytes with the derived values
+    // the symbol check gives and the file position the saving gave.
+    std::vector<uint8_t> Expected(std::vector<uint8_t> want, int32_t storedNumber)
+    {
+        auto* w = reinterpret_cast<TBaseSym*>(want.data());
+        Symbols::CheckSymbol(w);
+        if (w->Otp == stAreaSym)
+            Symbols::CopyBorderLineInfoToAreaSymbol(Kmd, w);
+        if (w->Otp == stTextSym)
+            Symbols::CheckTextPointSymbol(Kmd, w);
+        if (const TBaseSym* got = Kmd->Symbols->FindSymbol(storedNumber))
+            w->FilePos = got->FilePos;
+        return want;
+    }
+    // Runs the dialog of type otp with the answer; true when it stored.
+    template <class Dlg> bool Edit(uint8_t otp, bool isNew, std::function<int(Dlg&)> answer)
+    {
+        Platform::SetModalAnswerer([&](QDialog& d) { return answer(static_cast<Dlg&>(d)); });
+        const bool stored = SymbolEditors::Command(otp, isNew);
+        Platform::SetModalAnswerer(nullptr);
+        return stored;
+    }
+    static bool Warned(const QWidget* w) { return w->palette().color(QPalette::Base) == QColor(255, 177, 177); }
+    // The first message shown holds the text.
+    static bool Shown(const QString& text)
+    {
+        return !ShownBoxes().empty() && ShownBoxes()[0].Request.Text.contains(text);
+    }
+
+    TTempFolder Folder;
+    TKmd* Kmd = nullptr;
+
+private:
+    const std::vector<std::pair<QString*, const char*>> Texts = {
+        {&s_DblModeChoices, "Off;Full lines;Left line dashed;Both lines dashed;All dashed"},
+        {&s_MustBetween, "[must be between]"},
+        {&s_NoNumber, "[no number]"},
+        {&s_SymNumRange, "[symbol number range]"},
+        {&s_SymNumExists, "[symbol number exists]"},
+        {&s_SymNumNotCorr, "[symbol number not correct]"},
+        {&s_SymbolNotFound, "[symbol not found]"},
+        {&s_BorderSymNotLine, "[border not line]"},
+        {&s_TextPointSymNotPoint, "[text point not point]"},
+        {&s_FontNotFound, "[font not found]"},
+        {&s_BorderlineSymbolUsedInAreaSymbolNotFound, "[border ; of ; missing]"},
+    };
+    std::vector<QString> Saved;
+};
+
+// The offsets at which two records differ ("size" when their lengths do), empty when equal.
+inline std::string Differences(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want)
+{
+    std::string out;
+    if (got.size() != want.size())
+        out = "size " + std::to_string(got.size()) + " != " + std::to_string(want.size()) + ";";
+    for (size_t i = 0; i < std::min(got.size(), want.size()); ++i)
+        if (got[i] != want[i])
+            out += " " + std::to_string(i) + ":" + std::to_string(got[i]) + "!=" + std::to_string(want[i]);
+    return out;
+}
+
+template <class T> void Put(std::vector<uint8_t>& bytes, int offset, T value)
+{
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+template <class T> T Get(const std::vector<uint8_t>& bytes, int offset)
+{
+    T v;
+    std::memcpy(&v, bytes.data() + offset, sizeof v);
+    return v;
+}
+
+}
