@@ -59,7 +59,7 @@
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
 #include "app/ui/ShortCutDlg.h"
-#include "app/FeatureMenus.h"
+#include "app/FurtherMenus.h"
 #include "app/Splash.h"
 #include "app/Style.h"
 #include "app/Toolbar.h"
@@ -159,7 +159,7 @@ TMainFm::~TMainFm() {
     FreeSymEditDlg();
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
-    FeatureMenus::Uninstall();
+    FurtherMenus::Uninstall();
     // The application's look goes with its window.
     Style::ResetStyle();
     Language::UninstallInterface();
@@ -266,7 +266,7 @@ void TMainFm::InstallApplicationHooks() {
     CropObjectsDialog::Install();
     ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
-    FeatureMenus::Install();
+    FurtherMenus::Install();
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

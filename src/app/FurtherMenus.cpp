@@ -1,4 +1,4 @@
-#include "app/FeatureMenus.h"
+#include "app/FurtherMenus.h"
 
 #include <exception>
 #include <QAction>
@@ -28,7 +28,7 @@
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 
-namespace FeatureMenus {
+namespace FurtherMenus {
 
 namespace {
 
@@ -274,4 +274,4 @@ void Uninstall() {
         Commands::OwnFrameCommands().erase(QString::fromLatin1(n));
 }
 
-}  // namespace FeatureMenus
+}  // namespace FurtherMenus

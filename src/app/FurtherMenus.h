@@ -1,11 +1,11 @@
-// FeatureMenus.h — the Layout, Sketch, Database, Options, Window and Help
+// FurtherMenus.h — the Layout, Sketch, Database, Options, Window and Help
 // menus' own commands, and the tiling of the document windows.
 #pragma once
 #include <vector>
 #include <QRect>
 #include <QString>
 
-namespace FeatureMenus {
+namespace FurtherMenus {
 
 // Registers the commands with the main window's feature commands; Uninstall
 // takes them out again.

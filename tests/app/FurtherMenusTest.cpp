@@ -7,7 +7,7 @@
 #include <QMenu>
 
 #include "app/Commands.h"
-#include "app/FeatureMenus.h"
+#include "app/FurtherMenus.h"
 #include "app/MainFm.h"
 #include "app/RegistryZelk.h"
 #include "app/ShortCut.h"
@@ -27,15 +27,15 @@ namespace {
 
 TEST(WindowTiling, RectanglesShareTheArea) {
     const QRect area(10, 20, 300, 200);
-    const auto across = FeatureMenus::TileRects(area, 3, true);
+    const auto across = FurtherMenus::TileRects(area, 3, true);
     ASSERT_EQ(across.size(), 3u);
     EXPECT_EQ(across[0], QRect(10, 20, 300, 66));
     EXPECT_EQ(across[1], QRect(10, 86, 300, 67));
     EXPECT_EQ(across[2], QRect(10, 153, 300, 67));
-    const auto side = FeatureMenus::TileRects(area, 3, false);
+    const auto side = FurtherMenus::TileRects(area, 3, false);
     EXPECT_EQ(side[0], QRect(10, 20, 100, 200));
     EXPECT_EQ(side[2], QRect(210, 20, 100, 200));
-    EXPECT_TRUE(FeatureMenus::TileRects(area, 0, true).empty());
+    EXPECT_TRUE(FurtherMenus::TileRects(area, 0, true).empty());
 }
 
 TEST(WindowTiling, ThreeWindowsBothWays) {
@@ -50,12 +50,12 @@ TEST(WindowTiling, ThreeWindowsBothWays) {
     for (bool horizontal : {true, false}) {
         SCOPED_TRACE(horizontal);
         fm.Handler(horizontal ? QStringLiteral("WindowTileHorizontally") : QStringLiteral("WindowTileVertically"))();
-        EXPECT_EQ(FeatureMenus::TileHorizontal, horizontal);
-        const auto expected = FeatureMenus::TileRects(area, 3, horizontal);
+        EXPECT_EQ(FurtherMenus::TileHorizontal, horizontal);
+        const auto expected = FurtherMenus::TileRects(area, 3, horizontal);
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ(windows[i]->geometry(), expected[i]) << i;
     }
-    FeatureMenus::TileHorizontal = true;
+    FurtherMenus::TileHorizontal = true;
 }
 
 TEST(HelpMenu, GettingStartedInTheLanguageElseEnglish) {
@@ -67,11 +67,11 @@ TEST(HelpMenu, GettingStartedInTheLanguageElseEnglish) {
                 QStringLiteral(".pdf"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     };
-    EXPECT_EQ(FeatureMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")), QString());
+    EXPECT_EQ(FurtherMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")), QString());
     make("English");
-    EXPECT_TRUE(FeatureMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")).endsWith(QStringLiteral("_English.pdf")));
+    EXPECT_TRUE(FurtherMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")).endsWith(QStringLiteral("_English.pdf")));
     make("Norwegian");
-    EXPECT_TRUE(FeatureMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")).endsWith(QStringLiteral("_Norwegian.pdf")));
+    EXPECT_TRUE(FurtherMenus::GettingStartedFile(folder, QStringLiteral("Norwegian")).endsWith(QStringLiteral("_Norwegian.pdf")));
 }
 
 class MapMenus : public ::testing::Test {
