@@ -40,6 +40,8 @@ std::vector<QMetaObject::Connection> Connections;
 std::set<QString> Registered;
 // Shift at the click of Background Map > Open.
 bool OpenShift = false;
+const QString OpenRoutine = QStringLiteral("BackgroundMapOptions.OpenBackgroundMap");
+bool OpenRoutineInstalled = false;
 
 constexpr int32_t DisplayParType = 1024;
 
@@ -189,8 +191,9 @@ const std::map<QString, std::function<void()>>& OwnActions() {
         {QStringLiteral("MapHide"), HideMap},
         {QStringLiteral("BackgroundMapOpen"),
          [] {
+             // Shift held opens the maps hidden.
              if (Document())
-                 BackgroundMapOptions::OpenBackgroundMap(!OpenShift);
+                 CallRoutine(OpenRoutine, {!OpenShift});
          }},
         {QStringLiteral("BackgroundMapHideAll"), HideAllBackgroundMaps},
         {QStringLiteral("CourseExportStat"),
@@ -507,6 +510,12 @@ void Install(TMainFm& fm) {
         if (fm.Action(item))
             fm.SetHandler(item, Handler(row));
     }
+    if (!HasRoutine(OpenRoutine)) {
+        Routines()[OpenRoutine] = [](const QVariantList& args) {
+            BackgroundMapOptions::OpenBackgroundMap(args.value(0).toBool());
+        };
+        OpenRoutineInstalled = true;
+    }
     for (const char* name : FeatureMenuNames)
         if (QMenu* m = fm.Menu(QString::fromLatin1(name))) {
             const QString menu = QString::fromLatin1(name);
@@ -531,6 +540,9 @@ void Uninstall() {
     for (const QString& item : Registered)
         Commands::FeatureCommands().erase(item);
     Registered.clear();
+    if (OpenRoutineInstalled)
+        Routines().erase(OpenRoutine);
+    OpenRoutineInstalled = false;
     PreviewPopUp = nullptr;   // the window owns it
     Window = nullptr;
     OpenShift = false;
