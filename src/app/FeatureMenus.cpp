@@ -516,6 +516,10 @@ void Install(TMainFm& fm) {
         };
         OpenRoutineInstalled = true;
     }
+    // Checked in the menus' design, until their first opening.
+    for (const char* n : {"SymbolShowUnsymbolizedObjects", "SymbolShowGraphicObjects", "DemShowFrame",
+                          "DemLidarPointCloudShowFrameMenuItem"})
+        SetChecked(n, true);
     for (const char* name : FeatureMenuNames)
         if (QMenu* m = fm.Menu(QString::fromLatin1(name))) {
             const QString menu = QString::fromLatin1(name);
