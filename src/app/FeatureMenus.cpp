@@ -12,6 +12,7 @@
 #include "app/Commands.h"
 #include "app/FeatureMenuState.h"
 #include "app/MainFm.h"
+#include "app/MainMenuTable.h"
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "course/Cs.h"
@@ -24,6 +25,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "symbols/ImageObjects.h"
+#include "symbols/SymBoxCommands.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "window/ViewCommands.h"
 
@@ -41,7 +43,24 @@ std::set<QString> Registered;
 // Shift at the click of Background Map > Open.
 bool OpenShift = false;
 const QString OpenRoutine = QStringLiteral("BackgroundMapOptions.OpenBackgroundMap");
-bool OpenRoutineInstalled = false;
+// The routines this unit put in the table (the built ones it calls).
+std::set<QString> OwnRoutines;
+
+// The routines that exist in the tree, by their names.
+std::map<QString, TRoutine> BuiltRoutines() {
+    auto plain = [](void (*routine)()) { return [routine](const QVariantList&) { routine(); }; };
+    return {
+        {OpenRoutine, [](const QVariantList& args) { BackgroundMapOptions::OpenBackgroundMap(args.value(0).toBool()); }},
+        {QStringLiteral("SymBox.SortSymbolsByNumber"), plain(SymBox::SortSymbolsByNumber)},
+        {QStringLiteral("SymBox.SortSymbolsBySymbolType"), plain(SymBox::SortSymbolsBySymbolType)},
+        {QStringLiteral("SymBox.SortSymbolBySymbolStatus"), plain(SymBox::SortSymbolBySymbolStatus)},
+        {QStringLiteral("SymBox.SortSymbolsByUsageFrequency"), plain(SymBox::SortSymbolsByUsageFrequency)},
+        {QStringLiteral("SymBox.SelectUsedSymbols"), plain(SymBox::SelectUsedSymbols)},
+        {QStringLiteral("SymBox.SelectUnusedSymbols"), plain(SymBox::SelectUnusedSymbols)},
+        {QStringLiteral("SymBox.InvertSymbolSelection"), plain(SymBox::InvertSymbolSelection)},
+        {QStringLiteral("SymBox.SelectAllSymbols"), plain(SymBox::SelectAllSymbols)},
+    };
+}
 
 constexpr int32_t DisplayParType = 1024;
 
@@ -267,6 +286,19 @@ bool Built(TMainFm& fm, const QString& item) {
     return Commands::FeatureCommands().count(item) != 0;
 }
 
+// The items of the submenus of a main-menu menu, in menu order.
+QStringList SubmenuItems(const QString& menu) {
+    QStringList items;
+    const auto& rows = MainMenu::Rows();
+    size_t i = 0;
+    while (i < rows.size() && !(rows[i].Level == 0 && menu == QLatin1String(rows[i].Item)))
+        ++i;
+    for (++i; i < rows.size() && rows[i].Level > 0; ++i)
+        if (rows[i].Level > 1)
+            items << QString::fromLatin1(rows[i].Item);
+    return items;
+}
+
 void Apply(TMainFm& fm, const MenuState::TMenuState& s) {
     for (const auto& [name, st] : s.Items) {
         QAction* a = fm.Action(name);
@@ -474,7 +506,13 @@ void MenuOpening(TMainFm& fm, const QString& menu) {
         FeatureMenuState::TFeatureFacts facts = FeatureMenuState::DocumentFacts(menu);
         if (menu == QLatin1String("SymbolMenu"))
             facts.ClipboardSymbols = SymbolsOnClipboard();
-        Apply(fm, FeatureMenuState::ForMenu(menu, facts));
+        const MenuState::TMenuState state = FeatureMenuState::ForMenu(menu, facts);
+        Apply(fm, state);
+        // The submenus' commands the rules leave alone show whether their feature is there.
+        for (const QString& item : SubmenuItems(menu))
+            if (!state.Of(item).Enabled && FindRow(item))
+                if (QAction* a = fm.Action(item))
+                    a->setEnabled(Built(fm, item));
     } catch (const std::exception& e) {
         if (menu == QLatin1String("BackgroundMapMenu"))
             FormInternalErrorMessage(&fm, QStringLiteral("MainFm.BackgroundMapMenuClick"), QString::fromUtf8(e.what()));
@@ -510,12 +548,11 @@ void Install(TMainFm& fm) {
         if (fm.Action(item))
             fm.SetHandler(item, Handler(row));
     }
-    if (!HasRoutine(OpenRoutine)) {
-        Routines()[OpenRoutine] = [](const QVariantList& args) {
-            BackgroundMapOptions::OpenBackgroundMap(args.value(0).toBool());
-        };
-        OpenRoutineInstalled = true;
-    }
+    for (auto& [name, routine] : BuiltRoutines())
+        if (!HasRoutine(name)) {
+            Routines()[name] = routine;
+            OwnRoutines.insert(name);
+        }
     // Checked in the menus' design, until their first opening.
     for (const char* n : {"SymbolShowUnsymbolizedObjects", "SymbolShowGraphicObjects", "DemShowFrame",
                           "DemLidarPointCloudShowFrameMenuItem"})
@@ -544,9 +581,9 @@ void Uninstall() {
     for (const QString& item : Registered)
         Commands::FeatureCommands().erase(item);
     Registered.clear();
-    if (OpenRoutineInstalled)
-        Routines().erase(OpenRoutine);
-    OpenRoutineInstalled = false;
+    for (const QString& name : OwnRoutines)
+        Routines().erase(name);
+    OwnRoutines.clear();
     PreviewPopUp = nullptr;   // the window owns it
     Window = nullptr;
     OpenShift = false;

@@ -426,6 +426,11 @@ TEST_F(FeatureMenuWindow, OpeningSetsTheItemsAndUnbuiltFeaturesStayDisabled)
     EXPECT_TRUE(Item("SymbolShowUnsymbolizedObjects")->isEnabled());
     EXPECT_TRUE(Item("SymbolShowUnsymbolizedObjects")->isChecked());
     EXPECT_TRUE(Item("SymbolSortSymbolBox")->isEnabled());
+    // In the submenus the built commands are there, the others wait.
+    EXPECT_TRUE(Item("SymbolSortByNumber")->isEnabled());
+    EXPECT_TRUE(Item("SymbolSelectAll")->isEnabled());
+    EXPECT_FALSE(Item("SymbolSortByColor")->isEnabled());
+    EXPECT_FALSE(Item("SymbolSelectByFont")->isEnabled());
     FakeRoutines();
     Opened("SymbolMenu");
     EXPECT_TRUE(Item("SymbolNew")->isEnabled());

@@ -1,0 +1,23 @@
+// SymBoxCommands.h — the symbol box's Sort and Select commands on the symbol
+// set of the current document: the order they leave is saved with the map.
+#pragma once
+
+class TSymbolHost;
+
+namespace SymBox {
+
+// With at least two symbols: by number, by symbol type, by status (normal,
+// protected, hidden) or by the number of objects that use each symbol (most
+// first); ties keep their order, and the active symbol stays active.
+void SortSymbolsByNumber();
+void SortSymbolsBySymbolType();
+void SortSymbolBySymbolStatus();
+void SortSymbolsByUsageFrequency();
+// The symbols used by objects, those not used, the others, or all become the
+// selection; a selection of one makes that symbol the active one.
+void SelectUsedSymbols();
+void SelectUnusedSymbols();
+void InvertSymbolSelection();
+void SelectAllSymbols();
+
+}
