@@ -9,6 +9,7 @@
 #include "app/RightBox.h"
 #include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "course/Cs.h"
 #include "document/EkmdCrypt.h"
 #include "document/Kmd.h"
 #include "foundation/StringX.h"
@@ -47,11 +48,6 @@ public:
     }
     bool Enabled(const char* name) const { return S.Of(QString::fromLatin1(name)).Enabled.value_or(false); }
 };
-
-bool Query(const TFeatureFacts& f, const char* name) {
-    const auto it = f.Queries.find(QString::fromLatin1(name));
-    return it != f.Queries.end() && it->second;
-}
 
 bool SymbolEditor(const TFeatureFacts& f) { return f.MapOpen && f.SymEditor; }
 bool LayoutEditing(const TFeatureFacts& f) { return f.MapOpen && f.EditLayout; }
@@ -119,13 +115,13 @@ TMenuState MapMenu(const TFeatureFacts& f) {
         b.Show("MapCreateWgs84Grid", false);
         b.Enable("MapTransformRotateMapToMagneticNorthMenuItem", f.RealWorldGrid);
         b.Enable("MapTransformChangeCoordinateSystem", f.RealWorldGrid);
-        b.Enable("MapExportSelectedObjects", !f.Preview && !f.SymEditor && MenuState::ObjectSelected(f));
+        b.Enable("MapExportSelectedObjects", f.EditObjectIndex != 0 || f.SelectionCount >= 1);
         b.Enable("MapSymbolSetConversionMenuItem", !f.CourseSetting);
         b.Enable("MapUpdateSymbolSetMenuItem", !f.CourseSetting && f.UpdatableSymbolSet);
         b.Enable("MapRenumberSymbolsMenuItem", false);
         b.Show("MapRenumberSymbolsMenuItem", false);
         b.Enable("MapCheckLegibilityMenuItem", !f.SymEditor && !f.CourseSetting && f.ObjectCount != 0);
-        b.Enable("MapShowImpassableFeaturesMenuItem", Query(f, "TMapImpassableFeaturesDlg.IsFunctionEnabled"));
+        b.Enable("MapShowImpassableFeaturesMenuItem", f.RunnabilitySymbolSet);
         b.Enable("MapRoutingMenuItem", f.RealWorldGrid);
         b.Show("MapRoutingMenuItem", false);
         b.Show("MapConvertAreaOrLineObjectsToPointObjects", false);
@@ -346,6 +342,7 @@ TFeatureFacts DocumentFacts(const QString& menu) {
                 f.TextSymbols = sm->IsTextOrMultiTextSymbol() || sm->IsLineTextSymbol();
             }
             const TIofSpecification spec = s->GetIofSpecification(false);
+            f.RunnabilitySymbolSet = spec != spUndefined || (kmd->Cs && kmd->Cs->IsNotExportedCourseMap());
             f.UpdatableSymbolSet = spec == spISOM2017 || spec == spISSprOM2019 || spec == spISSprOM2019_2 ||
                                    spec == spISMTBOM2010 || spec == spISMTBOM2022;
             f.AllSelectedFavorites = kmd->IsSymbolInSymbolFavorites(true);

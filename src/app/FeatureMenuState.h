@@ -32,6 +32,7 @@ struct TFeatureFacts : MenuState::TMenuFacts {
     bool ColorsDlgVisible = false;
     bool RealWorldGrid = false;         // real-world coordinates with a defined grid
     bool UpdatableSymbolSet = false;    // a symbol set the update knows
+    bool RunnabilitySymbolSet = false;  // a ruzadidazazo or course-setting symbol set
     // Layout menu.
     bool HasLayout = false;
     bool LayoutHide = false;

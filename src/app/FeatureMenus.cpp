@@ -51,6 +51,12 @@ std::map<QString, TRoutine> BuiltRoutines() {
     auto plain = [](void (*routine)()) { return [routine](const QVariantList&) { routine(); }; };
     return {
         {OpenRoutine, [](const QVariantList& args) { BackgroundMapOptions::OpenBackgroundMap(args.value(0).toBool()); }},
+        // Course KMZ: the export panel, closed first when it is open, for the courses.
+        {QStringLiteral("TExpGlobalDlg.Command"),
+         [](const QVariantList& args) {
+             if (TExpGlobalDlg* panel = ExpGlobalDlgInstance())
+                 panel->Command(args.value(1).toBool());
+         }},
         {QStringLiteral("SymBox.SortSymbolsByNumber"), plain(SymBox::SortSymbolsByNumber)},
         {QStringLiteral("SymBox.SortSymbolsBySymbolType"), plain(SymBox::SortSymbolsBySymbolType)},
         {QStringLiteral("SymBox.SortSymbolBySymbolStatus"), plain(SymBox::SortSymbolBySymbolStatus)},

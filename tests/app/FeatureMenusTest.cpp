@@ -544,6 +544,26 @@ TEST_F(FeatureMenuWindow, EachItemReachesItsRoutineInItsFrame)
     EXPECT_FALSE(CurrentKmd->FileChanged);
 }
 
+TEST_F(FeatureMenuWindow, ItemsWhoseFeatureIsNotThereChangeNothing)
+{
+    Open();
+    CurrentKmd->FileChanged = false;
+    const QString display = CurrentKmd->DisplayPar;
+    int tried = 0;
+    for (const FeatureMenus::TCommandRow& row : FeatureMenus::CommandRows()) {
+        if (!row.Routine || FeatureMenus::HasRoutine(QString::fromLatin1(row.Routine)))
+            continue;
+        SCOPED_TRACE(row.Item);
+        ++tried;
+        Fm->Handler(QString::fromLatin1(row.Item))();
+        EXPECT_FALSE(Working);
+        EXPECT_FALSE(CurrentKmd->FileChanged);
+        EXPECT_EQ(CurrentKmd->DisplayPar, display);
+    }
+    EXPECT_GT(tried, 50);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
 TEST_F(FeatureMenuWindow, DisplayFieldsAreStoredAndTheMapKeepsThem)
 {
     Open();
