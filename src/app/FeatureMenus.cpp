@@ -58,6 +58,7 @@ std::map<QString, TRoutine> BuiltRoutines() {
                  panel->Command(args.value(1).toBool());
          }},
         {QStringLiteral("SymBox.SortSymbolsByNumber"), plain(SymBox::SortSymbolsByNumber)},
+        {QStringLiteral("SymBox.SortSymbolsByColor"), plain(SymBox::SortSymbolsByColor)},
         {QStringLiteral("SymBox.SortSymbolsBySymbolType"), plain(SymBox::SortSymbolsBySymbolType)},
         {QStringLiteral("SymBox.SortSymbolBySymbolStatus"), plain(SymBox::SortSymbolBySymbolStatus)},
         {QStringLiteral("SymBox.SortSymbolsByUsageFrequency"), plain(SymBox::SortSymbolsByUsageFrequency)},

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "foundation/Messages.h"
+#include "foundation/StringLists.h"
+#include "foundation/StringX.h"
 #include "symbols/Config.h"
 #include "symbols/SymBox.h"
 #include "symbols/SymbolHost.h"
@@ -90,6 +92,22 @@ void Select(const std::function<bool(const TBaseSym*, bool selected, bool used)>
 
 void SortSymbolsByNumber() {
     SortBy("SymBox.SortSymbolsByNumber", [](const TBaseSym* sm) { return int64_t(sm->SymNum); });
+}
+
+void SortSymbolsByColor() {
+    TSymbolHost* host = Host();
+    if (!host)
+        return;
+    std::vector<int32_t> numbers;   // colour numbers in table order
+    const TNumStringList& colors = host->HostColorList();
+    for (int i = 0; i < colors.Count(); ++i)
+        numbers.push_back(GetIntField(colors.Strings(i), QLatin1Char('n'), 0));
+    SortBy("SymBox.SortSymbolsByColor", [&numbers](const TBaseSym* sm) {
+        for (size_t p = 0; p < numbers.size(); ++p)
+            if (Symbols::IsColorInSymbolColorList(sm, numbers[p]))
+                return int64_t(p);
+        return int64_t(numbers.size());
+    });
 }
 
 void SortSymbolsBySymbolType() {

@@ -6,10 +6,12 @@ class TSymbolHost;
 
 namespace SymBox {
 
-// With at least two symbols: by number, by symbol type, by status (normal,
+// With at least two symbols: by number, by colour (the first place in the
+// colour table of a colour the symbol uses; symbols without colour last), by symbol type, by status (normal,
 // protected, hidden) or by the number of objects that use each symbol (most
 // first); ties keep their order, and the active symbol stays active.
 void SortSymbolsByNumber();
+void SortSymbolsByColor();
 void SortSymbolsBySymbolType();
 void SortSymbolBySymbolStatus();
 void SortSymbolsByUsageFrequency();

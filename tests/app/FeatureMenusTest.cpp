@@ -429,7 +429,7 @@ TEST_F(FeatureMenuWindow, OpeningSetsTheItemsAndUnbuiltFeaturesStayDisabled)
     // In the submenus the built commands are there, the others wait.
     EXPECT_TRUE(Item("SymbolSortByNumber")->isEnabled());
     EXPECT_TRUE(Item("SymbolSelectAll")->isEnabled());
-    EXPECT_FALSE(Item("SymbolSortByColor")->isEnabled());
+    EXPECT_TRUE(Item("SymbolSortByColor")->isEnabled());
     EXPECT_FALSE(Item("SymbolSelectByFont")->isEnabled());
     FakeRoutines();
     Opened("SymbolMenu");

@@ -6,6 +6,7 @@
 #include "SymbolBuilder.h"
 #include "support/TestSupport.h"
 #include "symbols/SymBox.h"
+#include "symbols/Colors.h"
 #include "symbols/SymBoxCommands.h"
 #include "symbols/Symbols.h"
 
@@ -114,6 +115,30 @@ TEST_F(SymBoxCommands, SelectionsFromUseAndFromTheSelection)
     // The marks of the used symbols are gone again.
     for (int i = 0; i < doc.Symbols.SymList.Count(); ++i)
         EXPECT_FALSE(doc.Symbols.SymList.GetSym(i)->IsStatusMarked());
+}
+
+}
+
+namespace {
+
+TEST(SymBoxColorSort, ByTheFirstPlaceOfAColourInTheTable)
+{
+    FakeDocument doc;
+    CurrentDocument current{doc};
+    for (int n : {5, 2, 9})
+        doc.Colours.Add(MakeColorString(QStringLiteral("C%1").arg(n), n, 0, 0, 0, 100, false, 100));
+    // Symbol 1 in colour 9, 2 in 5, 3 in 2, and 4 without a line.
+    const std::pair<int32_t, int16_t> lines[] = {{1000, 9}, {2000, 5}, {3000, 2}, {4000, 0}};
+    for (const auto& [number, colour] : lines) {
+        PBaseSym sm = Make(LineSymbol(number, colour, colour ? 100 : 0));
+        Symbols::CheckSymbol(sm);
+        ASSERT_EQ(Symbols::AppendSymbol(&doc, sm), number);
+    }
+    SymBox::SortSymbolsByColor();
+    std::vector<int32_t> order;
+    for (int i = 0; i < doc.Symbols.SymList.Count(); ++i)
+        order.push_back(doc.Symbols.SymList.GetSym(i)->SymNum / 1000);
+    EXPECT_EQ(order, (std::vector<int32_t>{2, 3, 1, 4}));
 }
 
 }
