@@ -286,8 +286,10 @@ bool Built(TMainFm& fm, const QString& item) {
     if (fm.Menu(item))
         return true;
     if (const TCommandRow* row = FindRow(item)) {
+        // A feature may also register the item's command itself.
         if (row->Routine)
-            return HasRoutine(QString::fromLatin1(row->Routine));
+            return HasRoutine(QString::fromLatin1(row->Routine)) ||
+                   (Commands::FeatureCommands().count(item) && !Registered.count(item));
         return true;
     }
     return Commands::FeatureCommands().count(item) != 0;

@@ -544,6 +544,31 @@ TEST_F(FeatureMenuWindow, EachItemReachesItsRoutineInItsFrame)
     EXPECT_FALSE(CurrentKmd->FileChanged);
 }
 
+TEST_F(FeatureMenuWindow, AFeatureMayRegisterTheItemsCommandItself)
+{
+    // Registered before the window, as the features do at start-up.
+    Fm.reset();
+    int ran = 0;
+    Commands::FeatureCommands()[QStringLiteral("GpsImportFromFile")] = [&ran] { ++ran; };
+    const auto restore = qScopeGuard([] { Commands::FeatureCommands().erase(QStringLiteral("GpsImportFromFile")); });
+    Fm = std::make_unique<TMainFm>();
+    Open();
+    Opened("GpsMenu");
+    EXPECT_TRUE(Item("GpsImportFromFile")->isEnabled());
+    EXPECT_FALSE(Item("GpsImportDataFromGpsDevice")->isEnabled());
+    Item("GpsImportFromFile")->trigger();
+    EXPECT_EQ(ran, 1);
+    // Its own command stays when the window goes.
+    for (int guard = 0; guard < 10 && !Fm->MdiArea()->subWindowList().isEmpty(); ++guard) {
+        CurrentKmd->FileChanged = false;
+        Fm->MdiArea()->subWindowList().front()->close();
+        QCoreApplication::processEvents();
+    }
+    Fm.reset();
+    EXPECT_TRUE(Commands::FeatureCommands().count(QStringLiteral("GpsImportFromFile")));
+    Fm = std::make_unique<TMainFm>();
+}
+
 TEST_F(FeatureMenuWindow, ItemsWhoseFeatureIsNotThereChangeNothing)
 {
     Open();
