@@ -28,6 +28,7 @@
 #include "app/Commands.h"
 #include "app/NonModalForms.h"
 #include "languages/ui/Language.h"
+#include "app/FeatureMenus.h"
 #include "app/FileCommands.h"
 #include "app/MenuCommands.h"
 #include "tools/Func.h"
@@ -140,6 +141,7 @@ TMainFm::~TMainFm() {
     Commands::SketchToolbarVisibleHook = nullptr;
     DraftSlider::RepaintHook = nullptr;
     FreeRightDockArea();
+    FeatureMenus::Uninstall();
     SymbolsCommandsUi::Uninstall();
     SymbolStatusUi::Uninstall();
     UninstallSymBox();
@@ -267,6 +269,8 @@ void TMainFm::InstallApplicationHooks() {
     ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     FurtherMenus::Install();
+    // After the features: their own commands stay, the menus' frames are set.
+    FeatureMenus::Install(*this);
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

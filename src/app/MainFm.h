@@ -41,6 +41,8 @@ public:
     const std::vector<QAction*>& MenuItems() const { return ItemOrder; }
     // The handler that an item or button runs; empty when it has none.
     std::function<void()> Handler(const QString& name) const;
+    // A command that runs in a frame of its own replaces the item's handler.
+    void SetHandler(const QString& name, std::function<void()> handler) { Handlers[name] = std::move(handler); }
     // Writes a computed toolbar state into the buttons.
     void ApplyToolbarState(const Toolbar::TToolbarState& state);
     QMdiArea* MdiArea() const { return Mdi; }

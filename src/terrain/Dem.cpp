@@ -67,6 +67,14 @@ bool TDem::IsMinMaxHeightAlongSegmentWithinThreshold(const TPoint& p, const TPoi
 
 bool TDem::IsEmbeddedDem() const { return GetBoolField(ParameterString, QLatin1Char('e'), false); }
 
+bool TDem::IsCsDemLoaded() const
+{
+    return Loaded && (IsEmbeddedDem() || IsBackgroundMapEmbeddedDem ||
+                      Filename.endsWith(QLatin1String(".kmdCsDem"), Qt::CaseInsensitive));
+}
+
+bool TDem::IsEmbeddedOrBackgroundMapDemLoaded() const { return Loaded && (IsEmbeddedDem() || IsBackgroundMapEmbeddedDem); }
+
 bool TDem::GetStreamFromEmbeddedDem(TKmd& doc, QByteArray& stream) const
 {
     stream.clear();

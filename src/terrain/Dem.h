@@ -31,7 +31,10 @@ public:
     QString CreateContourLinesPs;  // type 1083
     QString ExtractFeaturesPs;     // type 1086
     TNumStringList VegetationClassList;   // type 30
+    QString Filename;              // the loaded model's file
     bool Loaded = false;
+    bool IsShowingFrame = false;   // the model's frame is drawn
+    bool IsBackgroundMapEmbeddedDem = false;   // the loaded model came from a background map
 
     // The height grid: Columns x Rows heights in metres, row 0 at the bottom;
     // cell (0, 0) is centred on Origin, cells are CellSize map units wide.
@@ -57,6 +60,11 @@ public:
 
     // Field e of the model's string: the model is embedded in the map file.
     bool IsEmbeddedDem() const;
+    // A model for course setting is loaded: an embedded one, a background
+    // map's, or a course-setting model file.
+    bool IsCsDemLoaded() const;
+    // The loaded model belongs to the map file or to a background map.
+    bool IsEmbeddedOrBackgroundMapDemLoaded() const;
     // The embedded block as it lies in doc's work file (S bytes at P), not
     // decompressed; false when P or S is missing or the block is not all there.
     bool GetStreamFromEmbeddedDem(TKmd& doc, QByteArray& stream) const;

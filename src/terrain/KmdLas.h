@@ -10,4 +10,6 @@ public:
     TKmd* Kmd;
     QString ParameterString;              // type 1078
     QString PointCloudParameterString;    // type 1085
+    bool Loaded = false;
+    bool IsShowingFrame = false;          // the cloud's frame is drawn
 };
