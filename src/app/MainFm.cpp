@@ -49,6 +49,7 @@
 #include "symbols/ui/PointSymDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolStatusUi.h"
+#include "symbols/ui/EnlargeSymDlg.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
@@ -135,6 +136,7 @@ TMainFm::~TMainFm() {
     FreeRightDockArea();
     SymbolsCommandsUi::Uninstall();
     SymbolStatusUi::Uninstall();
+    EnlargeSymUi::Uninstall();
     UninstallSymBox();
     UninstallPointSymDlg();
     SymEditUi::Uninstall();
@@ -230,6 +232,7 @@ void TMainFm::InstallApplicationHooks() {
     MenuCommands::Install();
     SymbolsCommandsUi::Install(this);
     SymbolStatusUi::Install(this);
+    EnlargeSymUi::Install(this);
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
