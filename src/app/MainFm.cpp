@@ -50,6 +50,7 @@
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolStatusUi.h"
 #include "symbols/ui/EnlargeSymDlg.h"
+#include "symbols/ui/SymbolStatusManagerDlg.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
@@ -137,6 +138,7 @@ TMainFm::~TMainFm() {
     SymbolsCommandsUi::Uninstall();
     SymbolStatusUi::Uninstall();
     EnlargeSymUi::Uninstall();
+    SymbolStatusManagerUi::Uninstall();
     UninstallSymBox();
     UninstallPointSymDlg();
     SymEditUi::Uninstall();
@@ -233,6 +235,7 @@ void TMainFm::InstallApplicationHooks() {
     SymbolsCommandsUi::Install(this);
     SymbolStatusUi::Install(this);
     EnlargeSymUi::Install(this);
+    SymbolStatusManagerUi::Install();
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
