@@ -1,6 +1,7 @@
-// CrtFile.h — cross-reference tables in their layer form: which layer name a
-// symbol goes by in foreign data. The DXF export names its layers from the
-// table last loaded and can record the symbols it wrote.
+// CrtFile.h — cross-reference tables: in the symbol-number form, which new
+// symbol replaces an old one; in the layer form, which layer name a symbol
+// goes by in foreign data (the DXF export names its layers from the table
+// last loaded and can record the symbols it wrote).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,16 @@
 #include <QString>
 
 namespace CrtFile {
+
+// Numbers × 1000; -1 in either field means no symbol.
+struct TCrtSymbol {
+    int32_t OldNum = -1;
+    int32_t NewNum = -1;
+    friend bool operator==(const TCrtSymbol&, const TCrtSymbol&) = default;
+};
+
+// The symbol-number table last loaded, in file order.
+extern std::vector<TCrtSymbol> CrtSymbolTable;
 
 struct TCrtLayer {
     int32_t Sym = -1;     // number × 1000, -1 none
@@ -22,6 +33,26 @@ extern int32_t CrtLayerCount;
 // Asks for a table to open ("*.crt;*.kmdCrt"); unset: nothing is asked.
 using TAskFileName = std::function<bool(QString& fileName)>;
 TAskFileName& AskCrtFileName();
+
+// The Shift key is held down: the table dialog then starts in the program's
+// crt folder. The interface installs it; unset means not held.
+inline std::function<bool()> ShiftKeyDownHook;
+
+// Reads a symbol-number table into CrtSymbolTable. An empty name starts in
+// the program's crt folder (Shift held) or the map's folder; unless NoDialog
+// the table dialog asks (false when cancelled, the table unchanged). False
+// with a report when a number is none; the entries before it stay.
+bool LoadCrtFile(QString& FileName, bool NoDialog);
+// The symbols one line of the table gives (the line trimmed first); false
+// for a line without separator. Throws for a text that is no symbol number.
+bool ParseCrtSymbolLine(const QString& line, TCrtSymbol& entry);
+// The new number for an object of the type: the first entry of OldNum whose
+// new symbol exists in the current document with that type, or -1 for an
+// entry mapped to none. False when no entry fits.
+bool GetNewSymbolNumber(int32_t OldNum, int32_t& NewNum, int32_t ObjectType);
+// Gives every object of the current document its new number; objects
+// mapped to -1 are deleted. Returns the objects changed or deleted.
+int ChangeSymbolNumberByObjects();
 
 // Reads a layer table of the current document's symbols. An empty name (or
 // a missing file outside scripts) asks for one; false when cancelled or the
