@@ -51,6 +51,7 @@
 #include "symbols/ui/SymbolStatusUi.h"
 #include "symbols/ui/EnlargeSymDlg.h"
 #include "symbols/ui/SymbolStatusManagerDlg.h"
+#include "symbols/ui/LoadColorsAndSymbolsFromDlg.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
@@ -139,6 +140,7 @@ TMainFm::~TMainFm() {
     SymbolStatusUi::Uninstall();
     EnlargeSymUi::Uninstall();
     SymbolStatusManagerUi::Uninstall();
+    LoadColorsAndSymbolsFromUi::Uninstall();
     UninstallSymBox();
     UninstallPointSymDlg();
     SymEditUi::Uninstall();
@@ -236,6 +238,7 @@ void TMainFm::InstallApplicationHooks() {
     SymbolStatusUi::Install(this);
     EnlargeSymUi::Install(this);
     SymbolStatusManagerUi::Install();
+    LoadColorsAndSymbolsFromUi::Install(this);
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
