@@ -52,6 +52,7 @@
 #include "symbols/ui/EnlargeSymDlg.h"
 #include "symbols/ui/SymbolStatusManagerDlg.h"
 #include "symbols/ui/LoadColorsAndSymbolsFromDlg.h"
+#include "symbols/ui/CompareSymDlg.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
@@ -141,6 +142,7 @@ TMainFm::~TMainFm() {
     EnlargeSymUi::Uninstall();
     SymbolStatusManagerUi::Uninstall();
     LoadColorsAndSymbolsFromUi::Uninstall();
+    CompareSymUi::Uninstall();
     UninstallSymBox();
     UninstallPointSymDlg();
     SymEditUi::Uninstall();
@@ -239,6 +241,7 @@ void TMainFm::InstallApplicationHooks() {
     EnlargeSymUi::Install(this);
     SymbolStatusManagerUi::Install();
     LoadColorsAndSymbolsFromUi::Install(this);
+    CompareSymUi::Install(this);
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
