@@ -20,6 +20,7 @@ namespace CrtFile {
 
 std::vector<TCrtSymbol> CrtSymbolTable;
 std::vector<TCrtLayer> CrtLayerTable;
+std::vector<TCrt> CrtTable;
 int32_t CrtLayerCount = 0;
 
 TAskFileName& AskCrtFileName() {
@@ -229,6 +230,79 @@ void SaveSymbolsToCrtFile(const QString& FileName, bool WithDescription) {
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("CrtFile.SaveSymbolsToCrtFile"));
     }
+}
+
+void SetObjectSymbolFromCrtLayer(const QString& LayerName, int32_t ObjectType) {
+    for (int32_t i = 0; i < CrtLayerCount && size_t(i) < CrtLayerTable.size(); ++i) {
+        const TCrtLayer& e = CrtLayerTable[size_t(i)];
+        if (e.Name != LayerName || !(e.Otp == ObjectType || (ObjectType == 2 && e.Otp == 3)))
+            continue;
+        LMain.Otp = uint8_t(e.Otp);
+        LMain.Sym = e.Sym;
+        return;
+    }
+}
+
+void LoadCrt(const QString& FileName) {
+    CrtTable.clear();
+    try {
+        TStringListRecord lines;
+        lines.LoadFromFile(FileName);
+        for (int i = 0; i < lines.GetCount(); ++i) {
+            const QString line = TrimLine(lines.GetItem(i));
+            if (line.isEmpty())
+                continue;
+            const qsizetype sep = Separator(line);
+            TCrt e;
+            if (sep < 0) {
+                e.Layer = line;
+            } else {
+                e.Symbol = line.left(sep);
+                e.Layer = TrimLine(line.mid(sep));
+            }
+            CrtTable.push_back(e);
+            if (CurrentKmd)
+                GetImpLayerNumber(e.Layer, true);
+        }
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("CrtFile.LoadCrt ") + FileName);
+    }
+}
+
+void FindAddLayer2Crt(const QString& LayerName) {
+    const QString name = LayerName.trimmed();
+    if (name.isEmpty())
+        return;
+    for (const TCrt& e : CrtTable)
+        if (e.Layer == name)
+            return;
+    CrtTable.push_back(TCrt{QStringLiteral("0.0"), name});
+}
+
+TAskFileName& AskSaveCrtFileName() {
+    static TAskFileName ask;
+    return ask;
+}
+
+QString SaveCrt(bool NoDialog) {
+    QString name;
+    if (CurrentKmd && !CurrentKmd->FileName.isEmpty()) {
+        const QFileInfo f(CurrentKmd->FileName);
+        name = f.path() + QLatin1Char('/') + f.completeBaseName() + QStringLiteral(".kmdCrt");
+    } else {
+        name = Platform::ProgramDataFolder() + QLatin1Char('/') + s_Untitled;
+    }
+    if (!NoDialog && (!AskSaveCrtFileName() || !AskSaveCrtFileName()(name)))
+        return name;
+    try {
+        TStringListRecord lines;
+        for (const TCrt& e : CrtTable)
+            lines.Add(e.Symbol + QLatin1Char(' ') + e.Layer);
+        lines.SaveToFile(name, TEncoding::UTF8);
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("CrtFile.SaveCrt ") + name);
+    }
+    return name;
 }
 
 bool LayerNameOf(int32_t symbolNumber, QString& name) {

@@ -65,6 +65,28 @@ void ClearCrtArray();
 // UTF-8 with byte-order mark and CR LF; an empty name writes nothing.
 void SaveSymbolsToCrtFile(const QString& FileName, bool WithDescription);
 
+// Gives the current object (LMain) the symbol of the first entry of that
+// name (case-sensitive) whose type fits: the same, or an area symbol for a line.
+void SetObjectSymbolFromCrtLayer(const QString& LayerName, int32_t ObjectType);
+
+// A layer table as text: the symbol as written ("0.0" not yet assigned).
+struct TCrt {
+    QString Symbol;
+    QString Layer;
+};
+extern std::vector<TCrt> CrtTable;
+// Reads every non-empty line into CrtTable and registers its layer as an
+// import layer of the current document.
+void LoadCrt(const QString& FileName);
+// Appends the layer (trimmed) with symbol "0.0" unless it is there or blank.
+void FindAddLayer2Crt(const QString& LayerName);
+// Writes CrtTable ("symbol layer" a line, UTF-8 with mark, CR LF). The name
+// is the map's with ".kmdCrt", or the program folder and s_Untitled; unless
+// NoDialog, AskSaveCrtFileName may change it or cancel (nothing written).
+// Returns the name, also when cancelled.
+QString SaveCrt(bool NoDialog);
+TAskFileName& AskSaveCrtFileName();
+
 // The layer name of the first entry for a symbol number; false when none.
 bool LayerNameOf(int32_t symbolNumber, QString& name);
 

@@ -165,4 +165,43 @@ TEST_F(CrtTables, TablesAreReadByTheirMarkElseInTheCodePage)
         GTEST_SKIP() << "no iconv for the code-page file";
 }
 
+TEST_F(CrtTables, LayerTablesAsTextAndTheSymbolOfAnImportedObject)
+{
+    const QString name = Folder.File(QStringLiteral("layers.crt"));
+    Write(name, "101.000 Road, main\n  \nLonely\n-1\tContours\n");
+    LoadCrt(name);
+    ASSERT_EQ(CrtTable.size(), 3u);
+    EXPECT_EQ(CrtTable[0].Symbol, QStringLiteral("101.000"));
+    EXPECT_EQ(CrtTable[0].Layer, QStringLiteral("Road, main"));
+    EXPECT_EQ(CrtTable[1].Symbol, QString());
+    EXPECT_EQ(CrtTable[1].Layer, QStringLiteral("Lonely"));
+    FindAddLayer2Crt(QStringLiteral(" New "));
+    FindAddLayer2Crt(QStringLiteral("New"));
+    FindAddLayer2Crt(QStringLiteral("   "));
+    ASSERT_EQ(CrtTable.size(), 4u);
+    EXPECT_EQ(CrtTable[3].Symbol, QStringLiteral("0.0"));
+    const QString written = SaveCrt(true);
+    EXPECT_EQ(written, Folder.File(QStringLiteral("crt.kmdCrt")));
+    QFile f(written);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF" "101.000 Road, main\r\n Lonely\r\n-1 Contours\r\n0.0 New\r\n"));
+    CrtTable.clear();
+
+    // The layer form: names case-sensitive, a line object may become an area.
+    Write(name, "301.000 Wood\n101.000 Road, main\n-1 Contours\n");
+    QString file = name;
+    ASSERT_TRUE(LoadCrtFileText(file));
+    ASSERT_EQ(CrtLayerCount, 3);
+    LMain.Init(0, otLine, 0, 0);
+    SetObjectSymbolFromCrtLayer(QStringLiteral("wood"), otLine);
+    EXPECT_EQ(LMain.Sym, 0);
+    SetObjectSymbolFromCrtLayer(QStringLiteral("Wood"), otLine);
+    EXPECT_EQ(LMain.Sym, 301000);
+    EXPECT_EQ(LMain.Otp, otArea);
+    LMain.Init(0, otPoint, 0, 0);
+    SetObjectSymbolFromCrtLayer(QStringLiteral("Contours"), otPoint);
+    EXPECT_EQ(LMain.Sym, 0);
+    ClearCrtArray();
+}
+
 } // namespace

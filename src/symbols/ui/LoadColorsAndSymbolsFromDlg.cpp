@@ -303,6 +303,10 @@ void Install(QWidget* owner)
     c[QStringLiteral("MapLoadColorsFrom")] = [] { LoadColorsFromDlg().Command(); };
     c[QStringLiteral("MapLoadSymbolsAndColorsFrom")] = [] { LoadColorsAndSymbolsFromDlg().Command(); };
     CrtFile::ShiftKeyDownHook = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier); };
+    CrtFile::AskSaveCrtFileName() = [](QString& fileName) {
+        return FileSysDlg().SaveFileDialog(s_SaveCrtFile, s_CrtFiles + QStringLiteral(" (*.kmdCrt)"),
+                                           QStringLiteral("*.kmdCrt"), fileName, Owner);
+    };
 }
 
 void Uninstall()
@@ -310,6 +314,7 @@ void Uninstall()
     Commands::FeatureCommands().erase(QStringLiteral("MapLoadColorsFrom"));
     Commands::FeatureCommands().erase(QStringLiteral("MapLoadSymbolsAndColorsFrom"));
     CrtFile::ShiftKeyDownHook = nullptr;
+    CrtFile::AskSaveCrtFileName() = nullptr;
     Owner = nullptr;
 }
 

@@ -73,7 +73,8 @@ TLoadColorsAndSymbolsFromDlg& LoadColorsAndSymbolsFromDlg();
 
 namespace LoadColorsAndSymbolsFromUi {
 
-// The two Map menu commands and the Shift key the start folders ask for.
+// The two Map menu commands, the Shift key the start folders ask for and
+// the save dialog of cross-reference tables.
 void Install(QWidget* owner);
 void Uninstall();
 
