@@ -145,9 +145,24 @@ def ekmd_info():
     text = (line + '\ts%d\r\n' % crc32_from_zero(line.encode())).encode()
     return text + bytes(128 - len(text) % 128)
 
+def crt_table():
+    # Both forms of a cross-reference table: numbers, runs of tabs, no symbol.
+    return b'101.000 102.000\r\n101.000\t\t301.000 Wood\r\n103.000 -1\r\n-1 Contours\r\n'
+
+def translation():
+    return ('\ufeff[Symbols]\r\n101.000\tContour\r\n[SymbolTree]\r\n1\tRelief\r\n[Colors]\r\n0\tBlack\r\n'
+            '[SpotColors]\r\n1\tBlack\r\n').encode('utf-8')
+
+def status_sets():
+    return ('\ufeff<?xml version="1.0" encoding="UTF-8"?>\r\n<ZelkScript>\r\n'
+            '  <Symbol.SymbolStatusManager Name="Night">\r\n    <Symbol.ChangeStatus>\r\n'
+            '      <Number>101000</Number>\r\n      <Status>2</Status>\r\n    </Symbol.ChangeStatus>\r\n'
+            '  </Symbol.SymbolStatusManager>\r\n</ZelkScript>\r\n').encode('utf-8')
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
-                   ('version8.kmd', version8), ('ekmd-info.txt', ekmd_info)):
+                   ('version8.kmd', version8), ('ekmd-info.txt', ekmd_info), ('crt-table.txt', crt_table),
+                   ('translation.txt', translation), ('status-sets.xml', status_sets)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

@@ -334,7 +334,7 @@ TFeatureFacts DocumentFacts(const QString& menu) {
         f.HideMap = kmd->HideMap;
         f.Encrypted = kmd->CryptInfo && kmd->CryptInfo->Info.IsEncoded;
         if (kmd->ImageObjects)
-            f.ImageObjectsStatus = kmd->ImageObjects->Status | (kmd->ImageObjects->IsHidden ? 2 : 0);
+            f.ImageObjectsStatus = kmd->ImageObjects->Status;
         if (TSymbols* s = kmd->Symbols.get()) {
             f.SymTreeEntries = s->SymTreeList.Count();
             for (int i = 0; i < s->SymList.Count() && !f.TextSymbols; ++i) {

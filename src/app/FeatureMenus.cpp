@@ -118,7 +118,7 @@ void ImageObjectsStatus(int32_t bit) {
     if (!kmd || !kmd->ImageObjects)
         return;
     TImageObjects& images = *kmd->ImageObjects;
-    const int32_t status = (images.Status | (images.IsHidden ? 2 : 0)) ^ bit;
+    const int32_t status = images.Status ^ bit;
     SetChecked("SymbolImageObjectsProtectedMenuItem", (status & 1) != 0);
     SetChecked("SymbolImageObjectsHiddenMenuItem", (status & 2) != 0);
     images.ChangeStatus(status);

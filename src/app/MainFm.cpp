@@ -55,6 +55,10 @@
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolStatusUi.h"
 #include "symbols/ui/TextSymDlg.h"
+#include "symbols/ui/EnlargeSymDlg.h"
+#include "symbols/ui/SymbolStatusManagerDlg.h"
+#include "symbols/ui/LoadColorsAndSymbolsFromDlg.h"
+#include "symbols/ui/CompareSymDlg.h"
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
@@ -144,6 +148,10 @@ TMainFm::~TMainFm() {
     FeatureMenus::Uninstall();
     SymbolsCommandsUi::Uninstall();
     SymbolStatusUi::Uninstall();
+    EnlargeSymUi::Uninstall();
+    SymbolStatusManagerUi::Uninstall();
+    LoadColorsAndSymbolsFromUi::Uninstall();
+    CompareSymUi::Uninstall();
     UninstallSymBox();
     UninstallPointSymDlg();
     UninstallLineSymDlg();
@@ -257,6 +265,10 @@ void TMainFm::InstallApplicationHooks() {
     MenuCommands::Install();
     SymbolsCommandsUi::Install(this);
     SymbolStatusUi::Install(this);
+    EnlargeSymUi::Install(this);
+    SymbolStatusManagerUi::Install();
+    LoadColorsAndSymbolsFromUi::Install(this);
+    CompareSymUi::Install(this);
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();

@@ -154,7 +154,7 @@ void BuildSnappingObjectList(bool Force)
             else if (sym == -1)
                 take = showUnsymbolised;
             else if (sym == symImageObject)
-                take = !(kmd->ImageObjects && kmd->ImageObjects->IsHidden);
+                take = !(kmd->ImageObjects && kmd->ImageObjects->IsHidden());
             else if (sym >= 0)
                 if (const TBaseSym* s = kmd->Symbols ? kmd->Symbols->FindSymbol(sym) : nullptr)
                     take = !s->IsStatusHidden();

@@ -160,7 +160,7 @@ void TKmdRenderDocument::MakeBuiltIn(int32_t symbolNumber, TRenderSymbol& s) con
     else if (symbolNumber == symLayoutObject)
         s.Status = uint8_t(GetIntField(Kmd.DisplayPar, QLatin1Char('l'), 0));
     else if (symbolNumber == symImageObject && Kmd.ImageObjects)
-        s.Status = uint8_t((Kmd.ImageObjects->Status & 3) | (Kmd.ImageObjects->IsHidden ? 2 : 0));
+        s.Status = uint8_t(Kmd.ImageObjects->Status & 3);
 }
 
 bool TKmdRenderDocument::MakeSymbol(int32_t symbolNumber, TRenderSymbol& s) const {

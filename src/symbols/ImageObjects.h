@@ -1,4 +1,5 @@
-// ImageObjects.h — image objects of a document.
+// ImageObjects.h — one status for all image objects of a document: they have
+// no symbol record, so the pseudo-record of their number carries it.
 #pragma once
 #include <cstdint>
 
@@ -6,20 +7,31 @@ class TKmd;
 
 class TImageObjects {
 public:
-    explicit TImageObjects(TKmd* owner) : Kmd(owner) {}
-    TKmd* Kmd;
+    explicit TImageObjects(TKmd* pKmd) : o(pKmd) {}
+    ~TImageObjects() { o = nullptr; }
+
+    TKmd* o;
+    // Bit 0 protected, bit 1 hidden.
     int32_t Status = 0;
-    bool IsHidden = false;
-    void LoadDataFromParameterStrings() {}
-    bool IsProtected() const { return (Status & 1) != 0; }
-    bool IsStatusHidden() const { return (Status & 2) != 0 || IsHidden; }
-    // Bit 0 protected, bit 1 hidden. A protected or hidden status clears the
-    // object selection; the hide status cells show the new state.
-    void ChangeStatus(int32_t status);
+
+    // Status from field 107 ('k') of the display string, 0 when absent.
+    void LoadDataFromParameterStrings();
+    // Field 107 of the display string, stored as type 1024.
+    void SaveDataInParamaterStrings();
+    // Saves a new status (a protected or hidden one clears the object
+    // selection); always refreshes the status bar and redraws.
+    void ChangeStatus(int32_t iStatus);
+    bool IsProtected() const { return Status == 1 || Status == 3; }
+    bool IsHidden() const { return Status == 2 || Status == 3; }
     // New image objects show: the hidden bit goes, the protected bit stays.
-    void SetVisible()
-    {
-        Status &= ~int32_t(2);
-        IsHidden = false;
-    }
+    void SetVisible() { ChangeStatus(Status & 1); }
 };
+
+namespace ImageObjectSys {
+
+// The Symbol menu's two check items: the status their marks give (neither
+// 0, only protected 1, only hidden 2, both 3), applied to the current map.
+int32_t StatusFromChecks(bool isProtected, bool isHidden);
+void ChangeCurrentStatus(bool isProtected, bool isHidden);
+
+}
