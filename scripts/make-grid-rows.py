@@ -915,6 +915,8 @@ PARAMETER_SOURCE = {
     7392: ('EPSG', 9141),     # KOSOVAREF01 / Balkans zone 7
     4272: ('EPSG', 27200),    # NZGD49 / New Zealand Map Grid
     900913: ('EPSG', 3857),   # WGS 84 / Pseudo-Mercator
+    26979: ('EPSG', 2205),    # NAD83 / Kentucky North, withdrawn for wrong parallels
+    3454: ('EPSG', 4457),     # NAD83 / South Dakota North (ftUS), withdrawn for wrong values
 }
 # No system in the EPSG data: the Turkish conic as Turkish mapping uses it.
 TURKISH_LAMBERT = dict(CentralMeridian=35, Lat0=39, StandardPar1=36, StandardPar2=42,
@@ -1142,8 +1144,9 @@ DIFFERENCES = []
 
 def report_difference(row, epsg_fields):
     # The parallels of a conic may come in either order; the azimuth is ours alone.
-    if sorted((row['StandardPar1'], row['StandardPar2'])) == sorted(
-            (epsg_fields['StandardPar1'], epsg_fields['StandardPar2'])):
+    ours = sorted((row['StandardPar1'], row['StandardPar2']))
+    theirs = sorted((epsg_fields['StandardPar1'], epsg_fields['StandardPar2']))
+    if all(abs(a - b) < 1e-9 for a, b in zip(ours, theirs)):
         epsg_fields = dict(epsg_fields, StandardPar1=row['StandardPar1'], StandardPar2=row['StandardPar2'])
     for field, value in epsg_fields.items():
         if field == 'Azimuth':
@@ -1292,6 +1295,27 @@ def oracle_points(row, our_ellipsoids):
     return [(kind, lat, lon, u, v) for (lat, lon), (u, v) in zip(pts, res)]
 
 
+def check_parameters(row, points, our_ellipsoids):
+    """The row's own fields as a PROJ string against the code's points: proves the
+    mapping of the parameters before our projections exist. Largest miss, metres."""
+    a, rf = our_ellipsoids[row['Datum_Ellipsoid']]
+    r = dict(row)
+    for field in FIELDS:
+        r.setdefault(field, 0.0)
+    if row['Projection'] == 'TRANSVERSE_MERCATOR':
+        proj = f"+proj=tmerc +lat_0={r['Lat0']!r} +lon_0={r['CentralMeridian']!r}"
+    else:
+        proj = (f"+proj=lcc +lat_1={r['StandardPar1']!r} +lat_2={r['StandardPar2']!r} +lat_0={r['Lat0']!r}"
+                f" +lon_0={r['CentralMeridian']!r}")
+    k = r['ScaleFactor']
+    proj += f' +k_0={abs(k)!r} +x_0=0 +y_0=0 +a={a!r} +rf={rf!r} +no_defs +type=crs'
+    res = cs2cs([f'+proj=longlat +a={a!r} +rf={rf!r} +no_defs +type=crs', '+to'] + proj.split(),
+                [(lon, lat) for _, lat, lon, _, _ in points])
+    sign = -1 if k < 0 else 1
+    return max(max(abs(sign * u + r['FalseEasting'] - x), abs(sign * v + r['FalseNorthing'] - y))
+               for (u, v), (_, _, _, x, y) in zip(res, points))
+
+
 def write_oracle(all_rows, our_ellipsoids):
     out = ['# Grid oracle: three points inside each coded row\'s area of use, projected by PROJ.',
            '# Written by scripts/make-grid-rows.py; for each row:',
@@ -1307,6 +1331,10 @@ def write_oracle(all_rows, our_ellipsoids):
         if isinstance(r, str):
             out.append(f"S {row['Key']} {r}")
             continue
+        if row['Projection'] in ('TRANSVERSE_MERCATOR', 'LAMBERT_CONFORMAL_CONIC') and r[0][0] != 'K':
+            miss = check_parameters(row, r, our_ellipsoids)
+            if miss > 0.001:
+                print(f"parameters of {row['Key']} ({row['Epsg']}) miss PROJ by {miss:.4f}", file=sys.stderr)
         for kind, lat, lon, x, y in r:
             out.append(f"{kind} {row['Key']} {lat!r} {lon!r} {x:.6f} {y:.6f}")
     path = os.path.join(ROOT, 'tests/fixtures/coords/grid-oracle.txt')
