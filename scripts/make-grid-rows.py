@@ -1232,7 +1232,8 @@ def write_epsg_list():
             lines.append(f"{code};{name.replace(';', ',')};{area.replace(';', ',')}")
     path = os.path.join(ROOT, 'data/System/CooSys/EPSG.txt')
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w', encoding='utf-8') as f:
+    # With a byte-order mark: without one the program reads its code page.
+    with open(path, 'w', encoding='utf-8-sig', newline='\r\n') as f:
         f.write('\n'.join(lines) + '\n')
     return len(lines) - 1
 
