@@ -918,6 +918,8 @@ PARAMETER_SOURCE = {
     26979: ('EPSG', 2205),    # NAD83 / Kentucky North, withdrawn for wrong parallels
     3454: ('EPSG', 4457),     # NAD83 / South Dakota North (ftUS), withdrawn for wrong values
 }
+# Codes whose system in the EPSG data is not the row's.
+MISNAMED_CODES = {6124, 7006}
 # No system in the EPSG data: the Turkish conic as Turkish mapping uses it.
 TURKISH_LAMBERT = dict(CentralMeridian=35, Lat0=39, StandardPar1=36, StandardPar2=42,
                        FalseEasting=0, FalseNorthing=0, ScaleFactor=1)
@@ -1357,8 +1359,14 @@ def main():
         if 'Run' in row:
             continue
         code = row['Epsg']
-        if code:
+        if row['Key'] == 17008:
+            row['EpsgName'] = 'ED50 / ' + row['NameExt'].replace(' ED50', '')
+            row['Location'] = 'Turkey'
+        elif code:
+            # The code's own name and area, unless the code means another system.
             auth, src = PARAMETER_SOURCE.get(code, (auth_of(code), code))
+            if code not in MISNAMED_CODES and epsg_data.projected(auth_of(code), code):
+                auth, src = auth_of(code), code
             row['EpsgName'] = epsg_data.name(auth, src) or ''
             ext = epsg_data.extent(auth, src)
             row['Location'] = ext[0] if ext else ''

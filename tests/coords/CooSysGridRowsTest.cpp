@@ -241,10 +241,13 @@ const std::vector<TOraclePoint>& OraclePoints() {
 
 // 1 mm in the row's own unit. The feet rows whose tabled US-survey-foot
 // factors stand on systems defined in international feet differ by the ratio
-// of the two feet (2 ppm) of the projected distance.
+// of the two feet (2 ppm) of the projected distance, the Michigan ones also
+// by the ellipsoid factor 1.0000382 their systems carry (38 ppm).
 double Tolerance(const TGridItem& row, char kind, double x, double y) {
-    if (kind == 'K')
-        return 0.001 + 2.1e-6 * std::max(std::fabs(x - row.FalseEasting), std::fabs(y - row.FalseNorthing));
+    if (kind == 'K') {
+        const double ppm = row.Key >= 66060 && row.Key <= 66062 ? 41e-6 : 2.1e-6;
+        return 0.001 + ppm * std::max(std::fabs(x - row.FalseEasting), std::fabs(y - row.FalseNorthing));
+    }
     // Web grids keep the half circumference 20037508.34 m, 0.14 ppm short of PROJ's.
     if (row.ProjectionId == TProjectionId::SPHERICAL_MERCATOR)
         return 0.001 + 1.4e-10 * std::fabs(x);
