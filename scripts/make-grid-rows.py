@@ -918,6 +918,11 @@ PARAMETER_SOURCE = {
     26979: ('EPSG', 2205),    # NAD83 / Kentucky North, withdrawn for wrong parallels
     3454: ('EPSG', 4457),     # NAD83 / South Dakota North (ftUS), withdrawn for wrong values
 }
+# Rows without a code take the area of use of the system of the same zone.
+AREA_TWIN = {8009: 25832, 8010: 25833, 43001: 3844, 43002: 3844, 58001: 5235, 58002: 5235,
+             **{18000 + i: 2045 + i for i in range(1, 11)},
+             **{52000 + i: 31977 + i for i in range(1, 4)},
+             **{52008 + i: 31977 + i for i in range(1, 9)}}
 # Codes whose system in the EPSG data is not the row's.
 MISNAMED_CODES = {6124, 7006}
 # No system in the EPSG data: the Turkish conic as Turkish mapping uses it.
@@ -1371,8 +1376,10 @@ def main():
             ext = epsg_data.extent(auth, src)
             row['Location'] = ext[0] if ext else ''
         else:
-            row['EpsgName'] = row['NameExt'] or row['Name'] or ''
-            row['Location'] = ''
+            user_defined = row['Key'] in (55000, 60000)
+            row['EpsgName'] = '' if user_defined else row['NameExt'] or row['Name'] or ''
+            twin = AREA_TWIN.get(row['Key'])
+            row['Location'] = epsg_data.extent('EPSG', twin)[0] if twin else ''
     write_table(rows)
     count = sum(1 for r in rows if 'Run' not in r) + 120 + 27
     print(f'{count} rows', file=sys.stderr)
