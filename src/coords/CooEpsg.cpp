@@ -17,8 +17,8 @@ TNumStringList EpsgDatabase;
 namespace {
 
 // Blanks around the code and the locale's thousands separator are allowed.
-bool CodeOf(const QString& piece, int32_t& code) {
-    QString digits = piece.trimmed();
+bool CodeOf(const QString& field, int32_t& code) {
+    QString digits = field.trimmed();
     const QString group = QLocale().groupSeparator();
     if (!group.isEmpty())
         digits.remove(group);
@@ -60,9 +60,9 @@ void ImportEpsgDatabase() {
         // Lines end at CR LF, LF or CR.
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
         for (QStringView line : QStringView(text).split('\n')) {
-            const QList<QStringView> pieces = line.split(';');
+            const QList<QStringView> fields = line.split(';');
             int32_t code = 0;
-            if (pieces.size() == 3 && CodeOf(pieces[0].toString(), code))
+            if (fields.size() == 3 && CodeOf(fields[0].toString(), code))
                 EpsgDatabase.AddNum(line.toString(), code);
         }
     } catch (const std::exception& e) {

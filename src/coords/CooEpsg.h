@@ -13,7 +13,7 @@ extern TNumStringList EpsgDatabase;
 // System/CooSys/EPSG.txt under the program's data.
 QString EpsgFileName();
 
-// Reads the file into EpsgDatabase: a line of exactly three ";" pieces whose
+// Reads the file into EpsgDatabase: a line of exactly three ";" fields whose
 // first is an integer is kept, any other is skipped. A missing file is
 // reported and leaves the list empty.
 void ImportEpsgDatabase();

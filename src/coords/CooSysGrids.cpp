@@ -1,7 +1,7 @@
 // CooSysGrids.cpp — the grid fill: the built-in rows in fill order, with the
 // WGS84 UTM and Pulkovo 1942 zone runs generated where they stand. The chooser
 // lists the rows in this order and the first row of a code wins a look-up, so
-// the order is part of the table.
+// the order belongs to the table.
 #include "coords/CooSys.h"
 
 #include "coords/CooSysGridRows.h"

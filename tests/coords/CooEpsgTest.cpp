@@ -42,12 +42,12 @@ protected:
 
 }
 
-TEST_F(EpsgList, KeepsLinesOfThreePiecesWithACode) {
+TEST_F(EpsgList, KeepsLinesOfThreeFieldsWithACode) {
     WriteList("Code;Name;Area\r\n"
-              "2056;CH1903+ / LV95;Liechtenstein; Switzerland\r\n"   // four pieces
-              "21781;CH1903 / LV03\r\n"                              // two pieces
+              "2056;CH1903+ / LV95;Liechtenstein; Switzerland\r\n"   // four fields
+              "21781;CH1903 / LV03\r\n"                              // two fields
               "  3857 ;WGS 84 / Pseudo-Mercator;World\r\n"
-              "27700;OSGB36 / British National Grid;\r\n"            // empty third piece
+              "27700;OSGB36 / British National Grid;\r\n"            // empty third field
               "x25832;ETRS89 / UTM zone 32N;Europe\r\n"
               "\r\n"
               "3857;again;World\n"
