@@ -923,6 +923,16 @@ AREA_TWIN = {8009: 25832, 8010: 25833, 43001: 3844, 43002: 3844, 58001: 5235, 58
              **{18000 + i: 2045 + i for i in range(1, 11)},
              **{52000 + i: 31977 + i for i in range(1, 4)},
              **{52008 + i: 31977 + i for i in range(1, 9)}}
+# Rows the oracle takes from another system: the Dutch series gives the
+# coordinates of RD New, false origin included.
+ORACLE_SOURCE = {41001: ('EPSG', 28992)}
+# The world rows compute on a sphere of radius ScaleFactor (10,000 km), not the
+# ESRI systems' earth radius.
+WORLD_SPHERE = {71000: '+proj=vandg +R=10000000 +no_defs +type=crs'}
+ORACLE_SKIP = {
+    73000: "the interpolation of Robinson's table departs from PROJ's between the nodes",
+    75000: 'the row keeps its origin in its parallels, as listed; EPSG 3337 is a one-parallel conic',
+}
 # Codes whose system in the EPSG data is not the row's.
 MISNAMED_CODES = {6124, 7006}
 # No system in the EPSG data: the Turkish conic as Turkish mapping uses it.
@@ -1269,6 +1279,8 @@ def oracle_points(row, our_ellipsoids):
         return 'no EPSG code'
     if row['Key'] == 17008:
         return f'code {code} names another system and the EPSG data holds no Turkish conic'
+    if row['Key'] in ORACLE_SKIP:
+        return ORACLE_SKIP[row['Key']]
     auth, src = PARAMETER_SOURCE.get(code, (auth_of(code), code))
     ext = epsg_data.extent(auth, src)
     _, south, north, west, east = ext
@@ -1278,9 +1290,16 @@ def oracle_points(row, our_ellipsoids):
     for fy, fx in ((0.5, 0.5), (0.25, 0.25), (0.75, 0.75)):
         lon = west + (east - west) * fx
         pts.append((south + (north - south) * fy, lon - 360 if lon > 180 else lon))
+    if row['Key'] in WORLD_SPHERE:   # the row's own sphere of radius ScaleFactor
+        res = cs2cs(['+proj=longlat +R=10000000 +no_defs +type=crs', '+to'] + WORLD_SPHERE[row['Key']].split(),
+                    [(lon, lat) for lat, lon in pts])
+        return [('E', lat, lon, u, v) for (lat, lon), (u, v) in zip(pts, res)]
+    auth, src = ORACLE_SOURCE.get(row['Key'], (auth, src))
     gauth, gcode, pm, (a, rf), lat_first = epsg_data.base(auth, src)
     ours = our_ellipsoids[row['Datum_Ellipsoid']]
     same = abs(ours[0] - a) < 1e-3 and (abs(ours[1] - rf) < 1e-6 or (ours[1] == 0 and rf == 0))
+    # The French zones carry their own constants on their own ellipsoid.
+    same = same or row['Projection'] == 'LAMBERT_FRANCE'
     kind = 'K' if row['Key'] in FEET_OTHER_VALUES else 'P' if same else 'E'
     if same:
         inp = [((lat, lon - pm) if lat_first else (lon - pm, lat)) for lat, lon in pts]

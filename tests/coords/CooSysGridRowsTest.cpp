@@ -251,6 +251,12 @@ double Tolerance(const TGridItem& row, char kind, double x, double y) {
     // Web grids keep the half circumference 20037508.34 m, 0.14 ppm short of PROJ's.
     if (row.ProjectionId == TProjectionId::SPHERICAL_MERCATOR)
         return 0.001 + 1.4e-10 * std::fabs(x);
+    // Families with fixed constants of their own: the French zones' n, c and
+    // Ys, the Hungarian ten-digit constants.
+    if (row.ProjectionId == TProjectionId::LAMBERT_FRANCE)
+        return 0.0031;
+    if (row.ProjectionId == TProjectionId::HUNGARIAN_OBLIQUE_MERCATOR)
+        return 0.0013;
     (void)y;
     return row.Id == TGridId::USA_GRID_FEET ? 0.001 * 3937 / 1200 : 0.001;
 }
