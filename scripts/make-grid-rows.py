@@ -13,8 +13,8 @@ Writes:
 
 The fill order, group names, zone names, codes and datums are ours; what a row
 does not fix itself (transverse Mercator and Lambert parameters, EPSG names,
-areas of use) is read from proj.db by the row's code. The EPSG Dataset is
-(c) IOGP, https://epsg.org; its terms of use allow this use with attribution.
+areas of use) is read from proj.db by the row's code. Those values are from
+the EPSG Dataset, (c) IOGP, https://epsg.org, as PROJ ships it.
 """
 import argparse
 from fractions import Fraction
@@ -1234,7 +1234,7 @@ def write_table(rows):
 
 
 def write_epsg_list():
-    lines = ['Code;Name;Area of use']
+    lines = ['From the EPSG Dataset, (c) IOGP, https://epsg.org, as PROJ ships it', 'Code;Name;Area of use']
     seen = set()
     for table in ('projected_crs', 'geodetic_crs'):
         extra = " and type = 'geographic 2D'" if table == 'geodetic_crs' else ''
@@ -1252,7 +1252,7 @@ def write_epsg_list():
     # With a byte-order mark: without one the program reads its code page.
     with open(path, 'w', encoding='utf-8-sig', newline='\r\n') as f:
         f.write('\n'.join(lines) + '\n')
-    return len(lines) - 1
+    return len(lines) - 2
 
 
 def projinfo_string(auth, code):
