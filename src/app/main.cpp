@@ -12,6 +12,7 @@
 #include "app/MainFm.h"
 #include "app/RegistryZelk.h"
 #include "app/Splash.h"
+#include "coords/CooEpsg.h"
 #include "document/Kmd.h"
 #include "document/Undo.h"
 #include "forms/Icons.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     if (refused >= 0)
         return refused;
     QApplication::setApplicationName(QStringLiteral("ZELK 2020"));
+    CooEpsg::ImportEpsgDatabase();
     // One undo file for all document windows of this run.
     Undo::CreateUndoFile(Config::GetZelkTemporaryPath());
     // Black cursors of the standard size until the settings say otherwise.
