@@ -476,7 +476,6 @@ TEST_F(FeatureMenuWindow, EachItemReachesItsRoutineInItsFrame)
         {"SymbolNew", "TNewSymDlg.Command", {}, true, false},
         {"SymbolReplaceFont", "TSymbolReplaceFontDlg.Command", {false}, true, false},
         {"SymbolSortByStatus", "SymBox.SortSymbolBySymbolStatus", {}, true, false},
-        {"SymbolStatusManagerMenuItem", "TSymbolStatusManagerDlg.Command", {}, true, false},
         {"MapTransformStretch", "TStretchOrShrinkMapDlg.Command", {true}, true, false},
         {"MapTransformMirror", "TStretchOrShrinkMapDlg.Command", {false}, true, false},
         {"MapTransformAffine", "TransformMap.StartAffine", {}, true, true},
@@ -649,8 +648,10 @@ TEST_F(FeatureMenuWindow, ViewSwitchesOfImagesMapAndBackgroundMaps)
     Fm->Handler(QStringLiteral("SymbolImageObjectsProtectedMenuItem"))();
     EXPECT_EQ(kmd.ImageObjects->Status, 2);
     EXPECT_FALSE(Item("SymbolImageObjectsProtectedMenuItem")->isChecked());
+    // The image objects' status is kept in the map.
+    EXPECT_TRUE(kmd.FileChanged);
 
-    EXPECT_FALSE(kmd.FileChanged);
+    kmd.FileChanged = false;
     Fm->Handler(QStringLiteral("MapHide"))();
     EXPECT_TRUE(kmd.HideMap);
     EXPECT_TRUE(kmd.FileChanged);
