@@ -316,3 +316,16 @@ TEST_F(NewFileTest, AFailedCreationLeavesThePreviousMapAndNoFile)
     EXPECT_EQ(CurrentKmd, Previous);
     EXPECT_EQ(TempFiles(), before);
 }
+
+TEST_F(NewFileTest, TheShippedEmptySymbolSetMakesAMapOnAFreshInstall)
+{
+    Cfg.DefaultSymbolFolder.clear();
+    const QString folder = NewFile::SymbolFolder();
+    const QStringList names = NewFile::ListTemplates(folder, NewFile::mtEmptySymbolSet, {}, {});
+    ASSERT_EQ(names, QStringList{QStringLiteral("Empty Symbol Set.kmd")});
+    ASSERT_TRUE(NewFile::CreateNewFile(folder + names[0], {}));
+    EXPECT_EQ(CurrentKmd->ScaleCs->MapScale, 15000);
+    EXPECT_GT(CurrentKmd->ColorList.Count(), 0);
+    EXPECT_EQ(CurrentKmd->Symbols->SymList.Count(), 0);
+    EXPECT_TRUE(ShownBoxes().empty());
+}
