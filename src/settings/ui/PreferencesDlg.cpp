@@ -42,6 +42,7 @@
 #include "document/Kmd.h"
 #include "exchange/RecentlyExportedDocuments.h"
 #include "forms/Boxes.h"
+#include "forms/DpiSys.h"
 #include "forms/MessageDialogs.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/FileClass.h"
@@ -818,6 +819,7 @@ void TPreferencesDlg::FormShow()
 {
     try {
         WindowStyleBefore = WindowStyle;
+        SetPixelByDpi();
         // The page kept from the last showing still holds that showing's
         // values: nothing is left here, so its folder is not checked.
         ShowCategoryPanel(false);
@@ -938,6 +940,15 @@ void TPreferencesDlg::FormShow()
         UpdateControls();
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("FormShow"), QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TPreferencesDlg::SetPixelByDpi()
+{
+    try {
+        setFixedSize(TDpiAware::GetScaledPixelsByMonitor(776, this), TDpiAware::GetScaledPixelsByMonitor(696, this));
+    } catch (const std::exception& e) {
+        InternalErrorMessage(objectName() + QStringLiteral(".SetPixelByDpi"), QString::fromLocal8Bit(e.what()));
     }
 }
 

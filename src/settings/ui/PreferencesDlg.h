@@ -308,6 +308,8 @@ private:
     bool CheckAll(int& failingPage);
     void Apply();
     void PaintColorBoxes();
+    // The fixed size of the dialog at the monitor's pixel density.
+    void SetPixelByDpi();
     int32_t WindowStyleBefore = 0;
 };
 
