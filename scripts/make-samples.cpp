@@ -1,14 +1,16 @@
 // Writes the sample maps under data/Samples with the program's own document
 // code: a small landscape of graphic objects (fields, forest, a lake, a
-// stream, paths and contour curves) in a colour table of its own. Run by hand
-// when the sample changes:
-//   cmake --build build --target zelk_make_samples && build/zelk_make_samples data/Samples
+// stream, paths and contour curves) in a colour table of its own; and the
+// empty symbol set under data/Symbol that File > New starts from. Run by hand
+// when they change:
+//   cmake --build build --target zelk_make_samples && build/zelk_make_samples data/Samples data/Symbol
 #include <cmath>
 #include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 
+#include "coords/ScaleAndCooSystemSys.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/MapCoordinate.h"
@@ -80,24 +82,61 @@ bool MakeSample(const QString& fileName)
     return ok;
 }
 
+// No symbols and no objects: the colour table, a scale of 1:15,000 and a note.
+bool MakeEmptySymbolSet(const QString& fileName)
+{
+    const QString scratch = fileName + QStringLiteral(".new");
+    TKmd* kmd = nullptr;
+    if (!WriteNewMapFile(scratch, false) || !OpenKmd(scratch, scratch, true, false, kmd, true))
+        return false;
+    TKmd* const before = CurrentKmd;
+    SetCurrentKmd(kmd);
+    bool ok = true;
+    for (const TColorRow& c : Colors) {
+        int32_t number = c.Number;
+        ok = ok && kmd->AddColorTop(QStringLiteral("%1\tn%2\tc%3\tm%4\ty%5\tk%6")
+                                        .arg(QLatin1String(c.Name)).arg(c.Number).arg(c.C).arg(c.M).arg(c.Y).arg(c.K),
+                                    number);
+    }
+    kmd->ScaleCs->MapScale = 15000;
+    kmd->ScaleCs->SaveDataInParameterStrings();
+    kmd->AppendParString(QStringLiteral("Empty symbol set\nA colour table and no symbols."), 1061, 0);
+    QFile::remove(fileName);
+    ok = ok && kmd->SaveFileNameInHeader(fileName) && kmd->WorkFile.CopyTo(fileName);
+    SetCurrentKmd(before);
+    ReleaseMap(kmd);
+    QFile::remove(scratch);
+    return ok;
+}
+
 }
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <Samples folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s <Samples folder> [<Symbol folder>]\n", argv[0]);
         return 2;
     }
     Platform::SetMessageBoxAnswerer([](const Platform::TMessageBoxRequest& r) {
         std::fprintf(stderr, "%s\n", qPrintable(r.Text));
         return int(Platform::IDOK);
     });
+    // The documents keep their scale in their strings only with these.
+    InstallDocumentHooks();
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     if (!MakeSample(folder + QStringLiteral("/Sample map.kmd"))) {
         std::fprintf(stderr, "cannot write the sample map\n");
         return 1;
+    }
+    if (argc == 3) {
+        const QString symbols = QString::fromLocal8Bit(argv[2]);
+        QDir().mkpath(symbols);
+        if (!MakeEmptySymbolSet(symbols + QStringLiteral("/Empty Symbol Set.kmd"))) {
+            std::fprintf(stderr, "cannot write the empty symbol set\n");
+            return 1;
+        }
     }
     return 0;
 }

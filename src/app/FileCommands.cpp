@@ -24,6 +24,7 @@
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/ui/FilesUi.h"
+#include "document/ui/NewFileDlg.h"
 #include "forms/Status.h"
 #include "platform/PlatformModal.h"
 #include "symbols/SymbolSys.h"
@@ -153,6 +154,7 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
     commands[QStringLiteral("FileSave")] = [] { Files::SaveFile(false); };
     commands[QStringLiteral("FileSaveAs")] = [] { Files::SaveFile(true); };
     InstallSendFileByEmailDlg();
+    InstallNewFileDlg();
     commands[QStringLiteral("FileExecuteXmlScript")] = [] {
         if (!(MapIsOpen && CurrentKmd && CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor))
             XmlScriptMainDlg().Command(QString());
@@ -176,6 +178,7 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
         Work::MdiAreaHook = nullptr;
         Work::SaveFileHook = nullptr;
         Work::CloseDocumentHook = nullptr;
+        UninstallNewFileDlg();
         for (const char* item : {"FileOpen", "FileOpenSampleMap", "FileSave", "FileSaveAs", "FileCreateBackup",
                                  "FileSendFileByEmail", "FileExecuteXmlScript"})
             Commands::FeatureCommands().erase(QString::fromLatin1(item));

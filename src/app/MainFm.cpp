@@ -79,6 +79,7 @@
 #include "coords/ui/GeorefRasterDlg.h"
 #include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
+#include "settings/ui/PreferencesDlg.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
 #include "document/Files.h"
@@ -250,6 +251,7 @@ void TMainFm::InstallApplicationHooks() {
     ViewBookmarkMenu::Install(Menu(QStringLiteral("ViewBookmarks")));
     InstallGeorefRasterDlg();
     InstallOptimizeDlg();
+    InstallPreferencesDlg(this);
     InstallEkmdDialogs();
     InstallBackgroundMapUi();
     InstallPrintUi();

@@ -15,6 +15,8 @@ public:
     QString ParameterString;   // type 1034
     QString CreateObjectPs;    // type 1040
     QString OptionsPs;         // type 1060
+    bool DeleteRecordWhenDeletingObject = false;
+    bool CreateRecordCuttingObject = false;
     // Type 4: datasets are neither loaded nor saved by this version; their
     // strings stay in the file, so the list stays empty.
     TNumStringList DatasetList;

@@ -71,10 +71,12 @@ TEST(MainFm, EveryMenuItemHasCaptionAndHandler) {
 TEST(MainFm, ItemsOfFeaturesNotBuiltShowDisabled) {
     auto& features = Commands::FeatureCommands();
     const auto kept = features;
-    features.erase(QStringLiteral("FileNew"));
-    features.erase(QStringLiteral("HelpZelkBlogMenuItem"));
     {
         TMainFm fm;
+        // File > New is built and installs itself: taken away again here.
+        features.erase(QStringLiteral("FileNew"));
+        features.erase(QStringLiteral("HelpZelkBlogMenuItem"));
+        Toolbar::UpdateToolBar();
         EXPECT_FALSE(fm.Action(QStringLiteral("FileNew"))->isEnabled());
         EXPECT_FALSE(fm.Action(QStringLiteral("NewBtn"))->isEnabled());
         EXPECT_FALSE(fm.Action(QStringLiteral("HelpZelkBlogMenuItem"))->isEnabled());
