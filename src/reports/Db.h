@@ -15,8 +15,6 @@ public:
     QString ParameterString;   // type 1034
     QString CreateObjectPs;    // type 1040
     QString OptionsPs;         // type 1060
-    bool DeleteRecordWhenDeletingObject = false;
-    bool CreateRecordCuttingObject = false;
     // Type 4: datasets are neither loaded nor saved by this version; their
     // strings stay in the file, so the list stays empty.
     TNumStringList DatasetList;

@@ -35,7 +35,10 @@ struct CommandsTest : ::testing::Test {
         MapIsOpen = true;
         ZelkTest::ResetBoxes();
     }
-    void TearDown() override { SetDispatcher(nullptr); }
+    void TearDown() override {
+        SetDispatcher(nullptr);
+        ShiftDown = false;
+    }
 };
 
 struct TToolCase {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -501,6 +502,10 @@ TEST_F(FeatureMenuWindow, EachItemReachesItsRoutineInItsFrame)
         {"GpsImportFromFile", "TGPSImportFromFileDlg.CommandOpenFileDialog", {}, true, false},
         {"LaserConnectToLaserRangefinder", "TLaserDistanceMeterSettingsDlg.Command", {}, true, false},
     };
+    // A shifted key click of an earlier test leaves Qt's modifier state at
+    // Shift; a plain key event sets it back, as the user's releasing it would.
+    QTest::keyRelease(Fm.get(), Qt::Key_Shift);
+    ASSERT_FALSE(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         Calls.clear();

@@ -27,7 +27,10 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "settings/Settings.h"
+#include "symbols/EnlargeSym.h"
+#include "symbols/SymbolSetTranslation.h"
 #include "symbols/SymbolSys.h"
+#include "symbols/ui/SymbolSetTranslationUi.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
 
@@ -266,12 +269,7 @@ void TNewFileDlg::GetTemplateFileInfo()
         }
         for (const QString& t : translation)
             sSymbolSetTranslation.Add(t);
-        // Until symbol sets can be translated the template's own language
-        // is the only one offered.
-        if (sSymbolSetTranslation.IsNotEmpty())
-            LanguageCb->addItem(GetFirstField(sSymbolSetTranslation.Strings(0)), 0);
-        if (LanguageCb->count() > 0)
-            LanguageCb->setCurrentIndex(0);
+        SymbolSetTranslation::LoadLanguagesInCombobox(LanguageCb, sSymbolSetTranslation);
         const bool choice = LanguageCb->count() > 1;
         LanguageCb->setEnabled(choice);
         LanguageL->setEnabled(choice);
@@ -411,6 +409,16 @@ void InstallNewFileDlg()
         if (Work::ActiveChild())
             View::ShowEntireMap();
     };
+    h.EnlargeSymbol = [](TBaseSym*& symbol, double factor) {
+        EnlargeSym::EnlargeSymbol(symbol, factor);
+        return true;
+    };
+    h.TranslateSymbolSet = [](TKmd& templateKmd, const QString& translationPs) {
+        TSymbolSetTranslation translation(&templateKmd);
+        translation.CurrentLanguagePs = translationPs;
+        translation.UpdateSymbolsFromParameterStringWhenOpeningNewFile();
+        return true;
+    };
     h.DiscardWindow = [](TKmd* kmd) {
         TMdiChild* child = Work::FindChild(kmd);
         if (!child)
@@ -429,5 +437,7 @@ void UninstallNewFileDlg()
     h.SaveSettings = nullptr;
     h.ShowEntireMap = nullptr;
     h.DiscardWindow = nullptr;
+    h.EnlargeSymbol = nullptr;
+    h.TranslateSymbolSet = nullptr;
     Commands::FeatureCommands().erase(QStringLiteral("FileNew"));
 }

@@ -35,6 +35,7 @@
 #include "app/RightBox.h"
 #include "app/Style.h"
 #include "app/Toolbar.h"
+#include "app/ui/ToolbarCustomizeDlg.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "document/Files.h"
@@ -1412,6 +1413,7 @@ void InstallPreferencesDlg(QMainWindow* mainWindow)
     };
     h.CreateFileAssociation = [] { return CreateFileAssociation::Command(); };
     h.ResetToolbars = [] { Toolbar::ResetToolbarPositions(true); };
+    h.CustomizeToolbars = [] { ToolbarCustomizeDlg().Command(0); };
     h.ResetDocking = [] { TDocking::Reset(); };
     h.ShowHint = [](const QString& picture) { HintFm().Command(picture); };
     h.ShowHelp = [](int context) { HelpContextToPageName(nullptr, context); };
