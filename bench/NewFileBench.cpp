@@ -13,6 +13,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/NewFile.h"
+#include "symbols/EnlargeSym.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
@@ -60,10 +61,9 @@ const QString& Template()
 
 void NewMapFromAThousandSymbolsScaled(benchmark::State& state)
 {
-    // Stands in for the symbol set's enlargement: the line width alone.
+    // The symbol set's own enlargement, as the interface installs it.
     NewFile::Hooks().EnlargeSymbol = [](TBaseSym*& s, double factor) {
-        auto* line = static_cast<TLineSym*>(s);
-        line->LineWidth = int16_t(std::lround(line->LineWidth * factor));
+        EnlargeSym::EnlargeSymbol(s, factor);
         return true;
     };
     NewFile::TNewFileOptions o;
