@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 #include "symbols/Config.h"
 #include "symbols/SymBox.h"
+#include "symbols/SymbolIcon.h"
 
 using namespace CsTest;
 using namespace CdSys;
@@ -18,6 +19,12 @@ QString S(const char* text) { return QString::fromLatin1(text).replace(QLatin1Ch
 
 class CdProject : public CsProject {
 protected:
+    void TearDown() override
+    {
+        ControlDescriptionGrid = TControlDescriptionGrid{};
+        CdSymbolSelector = TCdSymbolSelector{};
+        CsProject::TearDown();
+    }
     // A description symbol; flags say which columns may take it.
     PBaseSym AddCd(int32_t number, uint8_t flags, int16_t color = 1)
     {
@@ -201,6 +208,26 @@ TEST_F(CdProject, GridCellsMatchTheirReferenceAtAnyDpi)
         ASSERT_GE(right, left);
         EXPECT_NEAR((left + right) / 2.0, cell + gap + cell / 2.0, 2.0);
     }
+    // MulDiv rounds halves away from zero, also below zero.
+    const TControlDescriptionGrid& g = ControlDescriptionGrid;
+    EXPECT_EQ(std::vector<int>({g.Px1, g.Px2, g.Px3, g.Px4, g.FontHeight, g.IconSize}),
+              std::vector<int>({2, 3, 5, 6, -14, 33}));
+}
+
+TEST_F(CdProject, SymbolBoxCellsShowTheIconOrWhite)
+{
+    PBaseSym sm = AddCd(1001, 64);
+    std::fill(std::begin(sm->IconBits), std::end(sm->IconBits), uint8_t(0));
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter p(&image);
+    CdSymbolSelector.CdSymbolBoxDrawCell(p, QRect(0, 0, 33, 33), 0, 0, 1, 144);
+    CdSymbolSelector.CdSymbolBoxDrawCell(p, QRect(0, 34, 6, 6), 1, 0, 1, 144);
+    p.end();
+    EXPECT_EQ(CdSymbolSelector.IconSize, 33);
+    EXPECT_EQ(image.pixel(32, 32), SymbolIcon::IndexToRgb(0));
+    EXPECT_EQ(image.pixel(35, 20), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(3, 37), qRgb(255, 255, 255));
 }
 
 TEST_F(CdProject, OtherObjectsAreOnlyFilled)
