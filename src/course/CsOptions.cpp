@@ -86,13 +86,4 @@ void Write(QString& ps, const TCsOptions& o)
     SetFlag(ps, u'q', o.CoursesLocked);
 }
 
-QString FromTemplate(const QString& templateOptionsPs)
-{
-    QString ps = templateOptionsPs;
-    DeleteField(ps, u'e');
-    if (!HasField(ps, u'a'))
-        SetStrField(ps, u'a', QStringLiteral("1"));
-    return ps;
-}
-
 }

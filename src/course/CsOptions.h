@@ -40,8 +40,5 @@ TCsOptions Read(const QString& optionsPs);
 void Write(QString& optionsPs, const TCsOptions& options);
 // A length field as the string stores it.
 QString LengthText(double mm);
-// The options of a new document made from a course-setting template: the
-// event title goes, classes are made automatically unless the template says.
-QString FromTemplate(const QString& templateOptionsPs);
 
 }

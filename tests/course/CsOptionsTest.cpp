@@ -100,10 +100,4 @@ TEST(CsOptions, PunchingSystemHasItsOwnLetter)
     EXPECT_FALSE(back.ExportTextDescription);
 }
 
-TEST(CsOptions, TemplateCopyDropsTheEventAndMakesClasses)
-{
-    EXPECT_EQ(FromTemplate(S("|eCup 2026|h2")), S("|h2|a1"));
-    EXPECT_EQ(FromTemplate(S("|a0|eCup")), S("|a0"));
-}
-
 }
