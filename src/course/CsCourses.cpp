@@ -2,6 +2,7 @@
 // their types, legs, runners and classes, the course objects they use and
 // the changes that rewrite them.
 #include "course/Cs.h"
+#include "course/CsOptions.h"
 
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
@@ -208,15 +209,15 @@ QString TCs::GetSelectedCoursePreviewName() const
 
 // ---- Options -------------------------------------------------------------------------
 
-bool TCs::IsCourseTitleClasses() const { return GetIntField(OptionsPs, u't', 0) == 0; }
-bool TCs::IsCourseTitleCourseAndClasses() const { return GetIntField(OptionsPs, u't', 0) == 1; }
-bool TCs::IsCourseTitleCourseOnly() const { return GetIntField(OptionsPs, u't', 0) == 2; }
+bool TCs::IsCourseTitleClasses() const { return CsOptions::Read(OptionsPs).CourseTitle == 0; }
+bool TCs::IsCourseTitleCourseAndClasses() const { return CsOptions::Read(OptionsPs).CourseTitle == 1; }
+bool TCs::IsCourseTitleCourseOnly() const { return CsOptions::Read(OptionsPs).CourseTitle == 2; }
 bool TCs::IsCourseTitleClassesOrCourseAndClasses() const { return IsCourseTitleClasses() || IsCourseTitleCourseAndClasses(); }
 bool TCs::IsCourseTitleCourseAndClassesOrCourseOnly() const
 {
     return IsCourseTitleCourseAndClasses() || IsCourseTitleCourseOnly();
 }
-bool TCs::IsClassesCreatedAutomatically() const { return GetBoolField(OptionsPs, u'a', true); }
+bool TCs::IsClassesCreatedAutomatically() const { return CsOptions::Read(OptionsPs).ClassesCreatedAutomatically; }
 
 // ---- Course objects in courses ---------------------------------------------------------
 
