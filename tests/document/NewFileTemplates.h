@@ -14,7 +14,7 @@
 
 namespace ZelkTest {
 
-struct TTemplateSpec {
+struct TTemplateShape {
     int32_t Scale = 15000;
     bool CourseSetting = false;
     int Symbols = 2;               // line symbols 101.0, 102.0 ... of width 100 (1 mm)
@@ -23,17 +23,17 @@ struct TTemplateSpec {
     QString DisplayPar{};          // type 1024
 };
 
-inline bool WriteTemplate(const QString& fileName, const TTemplateSpec& spec = {})
+inline bool WriteTemplate(const QString& fileName, const TTemplateShape& shape = {})
 {
     const QString scratch = fileName + QStringLiteral(".new");
     TKmd* kmd = nullptr;
-    if (!WriteNewMapFile(scratch, spec.CourseSetting) || !OpenKmd(scratch, scratch, true, false, kmd, true))
+    if (!WriteNewMapFile(scratch, shape.CourseSetting) || !OpenKmd(scratch, scratch, true, false, kmd, true))
         return false;
     TKmd* const before = CurrentKmd;
     SetCurrentKmd(kmd);
     int32_t black = 1;
     bool ok = kmd->AddColorTop(QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100"), black);
-    for (int i = 0; i < spec.Symbols && ok; ++i) {
+    for (int i = 0; i < shape.Symbols && ok; ++i) {
         PBaseSym s = NewSymbolRecord(stLineSym);
         s->SymNum = (101 + i) * 1000;
         std::memset(s->Description, 0, sizeof s->Description);
@@ -43,14 +43,14 @@ inline bool WriteTemplate(const QString& fileName, const TTemplateSpec& spec = {
         Symbols::CheckSymbol(s);
         ok = Symbols::AppendSymbol(kmd, s) == s->SymNum;
     }
-    kmd->ScaleCs->MapScale = spec.Scale;
+    kmd->ScaleCs->MapScale = shape.Scale;
     kmd->ScaleCs->SaveDataInParameterStrings();
-    if (!spec.Notes.isEmpty())
-        kmd->AppendParString(spec.Notes, 1061, 0);
-    if (!spec.CourseOptions.isEmpty())
-        ok = ok && kmd->SavePStringType(spec.CourseOptions, 1031);
-    if (!spec.DisplayPar.isEmpty())
-        ok = ok && kmd->SavePStringType(spec.DisplayPar, 1024);
+    if (!shape.Notes.isEmpty())
+        kmd->AppendParString(shape.Notes, 1061, 0);
+    if (!shape.CourseOptions.isEmpty())
+        ok = ok && kmd->SavePStringType(shape.CourseOptions, 1031);
+    if (!shape.DisplayPar.isEmpty())
+        ok = ok && kmd->SavePStringType(shape.DisplayPar, 1024);
     QFile::remove(fileName);
     ok = ok && kmd->FileHeader.Write(kmd->WorkFile) && kmd->SaveFileNameInHeader(fileName)
          && kmd->WorkFile.CopyTo(fileName);

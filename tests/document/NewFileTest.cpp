@@ -46,10 +46,10 @@ protected:
         Platform::FormatSettings() = SavedFormat;
         ResetBoxes();
     }
-    QString Template(const QString& name, const TTemplateSpec& spec = {})
+    QString Template(const QString& name, const TTemplateShape& shape = {})
     {
         const QString path = Folder.File(name);
-        EXPECT_TRUE(WriteTemplate(path, spec));
+        EXPECT_TRUE(WriteTemplate(path, shape));
         return path;
     }
     static QStringList TempFiles() { return QDir(Platform::TempFolder()).entryList(QDir::Files, QDir::Name); }
