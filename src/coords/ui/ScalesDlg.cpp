@@ -320,8 +320,10 @@ void TScalesDlg::Command() {
         if (TryTextToFloatNoThousands(MapScaleB->currentText(), scale))
             cs.MapScale = scale;
         auto edited = [](QLineEdit* edit, const QString& shown) { return edit->text() != shown; };
+        // Read as the check read it: "," as well as "." is a decimal point.
+        auto real = [](const TRealUpDown* upDown) { return TextToFloat(upDown->Associate()->text()); };
         if (edited(GridDistE, ShownGridDist))
-            cs.GridDistance = GridDistB->Value();
+            cs.GridDistance = real(GridDistB);
         cs.IsRealWorldCord = RealCordB->isChecked();
         if (edited(EastingOffsetE, ShownEastingOffset))
             cs.RealWorldOfsX = EastingOffsetB->Position();
@@ -329,11 +331,11 @@ void TScalesDlg::Command() {
             cs.RealWorldOfsY = NorthingOffsetB->Position();
         cs.RealWorldAngle = TextToFloat(AngleE->text());
         if (edited(RealGridE, ShownRealGrid))
-            cs.RealWorldGridDistance = RealGridB->Value();
+            cs.RealWorldGridDistance = real(RealGridB);
         if (edited(LocalEastingOffsetE, ShownLocalEasting))
-            cs.RealWorldLocalOfsX = LocalEastingOffsetB->Value();
+            cs.RealWorldLocalOfsX = real(LocalEastingOffsetB);
         if (edited(LocalNorthingOffsetE, ShownLocalNorthing))
-            cs.RealWorldLocalOfsY = LocalNorthingOffsetB->Value();
+            cs.RealWorldLocalOfsY = real(LocalNorthingOffsetB);
         cs.SaveDataInParameterStrings();
         RedrawScreen();
     } catch (const std::exception& e) {
