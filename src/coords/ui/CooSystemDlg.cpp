@@ -252,6 +252,7 @@ void TCooSystemDlg::LoadZones(int32_t key) {
 
 void TCooSystemDlg::LoadEllipsoidAndMapDatum(int32_t key) {
     try {
+        CooSys::EnsureCooSysTables();
         bool familyHasRow = false;
         const int32_t family = CooSys::GridZoneToGridId(key < 0 ? -key : key);
         for (const TGridItem& row : GridTable)
