@@ -176,6 +176,8 @@ int32_t DefaultGridZone(int32_t GridZone) {
     return GridZone;
 }
 
+void SetDefaultGridZone() { GridZone = DefaultGridZone(GridZone); }
+
 bool IsUserDefinedGridFamily(int32_t key) {
     const int32_t family = Family(key);
     return family == int32_t(TGridId::LAMBERT_CONFORMAL_CONIC_USER_DEFINED_GRID)

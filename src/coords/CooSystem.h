@@ -37,6 +37,10 @@ inline std::function<bool(int32_t& GridZone)> CommandGetNewCoordinateSystemHook;
 void Command(bool bUseGps);
 bool CommandGetNewCoordinateSystem(int32_t& GridZone);
 
+// The key the chooser edits; it keeps the last key shown, also after Cancel.
+inline int32_t GridZone = GRID_KEY_UNDEFINED;
+// GridZone := the default key (the real-time GPS asks for it before it runs Command).
+void SetDefaultGridZone();
 // The default key, from the chooser's last key: the open map's key; when
 // that is 1000, the UTM zone of the geographic reference point, or the Swiss
 // grid inside its strict box.

@@ -230,7 +230,7 @@ void TCooSystemDlg::FormLoader1LoadStrings(TFormLoader*) {
     FindEpsgCodeE->setPlaceholderText(s_FindByEpsgCode);
 }
 
-void TCooSystemDlg::SetDefaultGridZone() { GridZone = CooSystem::DefaultGridZone(GridZone); }
+void TCooSystemDlg::SetDefaultGridZone() { CooSystem::SetDefaultGridZone(); }
 
 void TCooSystemDlg::LoadGrids(int32_t key) {
     const CooSystem::TChoiceList list = CooSystem::LoadGrids(key);

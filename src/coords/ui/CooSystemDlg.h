@@ -79,7 +79,7 @@ public:
     TFormLoader FormLoader1;
 
     bool UseGps = false;
-    int32_t GridZone = 1000;
+    int32_t& GridZone = CooSystem::GridZone;   // the model keeps it for the real-time GPS
     QString PrjFileName;
 
     // The handlers, as the controls call them.

@@ -29,6 +29,7 @@ protected:
         SavedCs = CurrentScaleCs();
         SavedWgs = CooSystem::GpsRefPtWgs;
         SavedMapIsOpen = MapIsOpen;
+        SavedGridZone = CooSystem::GridZone;
         CooSystem::GpsRefPtWgs = TGpsPoint();
         MapIsOpen = true;
         CurrentScaleCs().LoadFromParameterString(QString());
@@ -44,6 +45,7 @@ protected:
         CurrentScaleCs() = SavedCs;
         CooSystem::GpsRefPtWgs = SavedWgs;
         MapIsOpen = SavedMapIsOpen;
+        CooSystem::GridZone = SavedGridZone;
         CooSys::InitCooSysTables();
         ZelkTest::ResetBoxes();
     }
@@ -67,6 +69,7 @@ protected:
     TScaleAndCooSystem SavedCs;
     TGpsPoint SavedWgs;
     bool SavedMapIsOpen = false;
+    int32_t SavedGridZone = 1000;
 };
 
 }
