@@ -76,7 +76,10 @@
 #include "print/ui/PrintDlg.h"
 #include "exchange/ui/ExpGlobalDlg.h"
 #include "exchange/ui/ExpSetupPartOfMapDlg.h"
+#include "coords/ui/CooSystemDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
+#include "coords/ui/GpsOffsetDlg.h"
+#include "coords/ui/ScalesDlg.h"
 #include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "settings/ui/PreferencesDlg.h"
@@ -147,6 +150,9 @@ TMainFm::~TMainFm() {
     DraftSlider::RepaintHook = nullptr;
     FreeRightDockArea();
     FeatureMenus::Uninstall();
+    UninstallScalesDlg();
+    UninstallGpsOffsetDlg();
+    UninstallCooSystemDlg();
     SymbolsCommandsUi::Uninstall();
     SymbolStatusUi::Uninstall();
     EnlargeSymUi::Uninstall();
@@ -250,6 +256,9 @@ void TMainFm::InstallApplicationHooks() {
     Work::InstallHooks();
     ViewBookmarkMenu::Install(Menu(QStringLiteral("ViewBookmarks")));
     InstallGeorefRasterDlg();
+    InstallCooSystemDlg();
+    InstallGpsOffsetDlg();
+    InstallScalesDlg();
     InstallOptimizeDlg();
     InstallPreferencesDlg(this);
     InstallEkmdDialogs();
