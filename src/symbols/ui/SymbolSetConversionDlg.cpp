@@ -386,8 +386,10 @@ void TSymbolSetConversionDlg::UpdateSymbolList(bool tableLoaded, bool setOpened,
             }
         }
         if (row < 0) {
-            QPainter p(&Image->Canvas);
-            p.fillRect(QRect(DpiAwarePxLeftNewIcon, 0, Image->Canvas.width(), Image->Canvas.height()), Qt::white);
+            {
+                QPainter p(&Image->Canvas);
+                p.fillRect(QRect(DpiAwarePxLeftNewIcon, 0, Image->Canvas.width(), Image->Canvas.height()), Qt::white);
+            }
             for (int i = 0; i < int(SymbolList.size()); ++i)
                 PaintRow(i);
         } else if (row < int(SymbolList.size())) {
