@@ -477,7 +477,7 @@ void TSymbolSetConversionDlg::FillSymbolChooser()
 void TSymbolSetConversionDlg::ImageClick()
 {
     ReportInternalErrors("TSymbolSetConversionDlg.ImageClick", [this] {
-        if (SymbolChooserGrid->isVisible()) {
+        if (!SymbolChooserGrid->isHidden()) {
             SymbolChooserGrid->hide();
             return;
         }

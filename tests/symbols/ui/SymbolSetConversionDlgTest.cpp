@@ -36,7 +36,9 @@ protected:
             ASSERT_TRUE(WriteNewMapFile(Folder.File(QStringLiteral("w.kmd")), false));
             TKmd* kmd = nullptr;
             ASSERT_TRUE(OpenKmd(Folder.File(QStringLiteral("w.kmd")), QStringLiteral("w"), false, false, kmd, true));
-            ASSERT_EQ(Symbols::AppendSymbol(kmd, SymTest::Make(SymTest::LineSymbol(201000, 1, 10))), 201000);
+            // 23 lines: the chooser of a line row has three rows of ten.
+            for (int32_t n = 201000; n < 224000; n += 1000)
+                ASSERT_EQ(Symbols::AppendSymbol(kmd, SymTest::Make(SymTest::LineSymbol(n, 1, 10))), n);
             kmd->FlushWork();
             ASSERT_TRUE(kmd->WorkFile.CopyTo(set));
             ReleaseMap(kmd);
@@ -100,12 +102,41 @@ TEST_F(ConversionCommand, TheDefaultsPrefillTheRowsAndOkConverts)
         EXPECT_EQ(set, QStringLiteral("Ruzadidazazo Map ISOM 2017 10 000.kmd"));
         EXPECT_EQ(table, QStringLiteral("ISOM 2000 to ISOM 2017.kmdCrt"));
         EXPECT_EQ(checked, (std::vector<bool>{true, false}));
-        const std::vector<int32_t> after =
-            answer == int(QDialog::Accepted) ? std::vector<int32_t>{201000} : std::vector<int32_t>{101000, 102000};
-        EXPECT_EQ(Numbers(), after);
+        if (answer == int(QDialog::Accepted)) {
+            EXPECT_EQ(Numbers().size(), 23u);
+            EXPECT_EQ(Numbers().front(), 201000);
+        } else {
+            EXPECT_EQ(Numbers(), (std::vector<int32_t>{101000, 102000}));
+        }
         EXPECT_TRUE(SymbolSetConversionDlg().CheckBoxList.empty());
         EXPECT_EQ(SymbolSetConversionDlg().NewSymbolSetKmd, nullptr);
     }
+}
+
+TEST_F(ConversionCommand, TheChooserOffersTheRowsTypeAndAnEmptyCellClearsTheChoice)
+{
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& dlg = static_cast<TSymbolSetConversionDlg&>(d);
+        dlg.xCoo = dlg.DpiAwarePxLeftOldIcon;   // outside the new-icon column
+        dlg.yCoo = 6;
+        dlg.ImageClick();
+        EXPECT_TRUE(dlg.SymbolChooserGrid->isHidden());
+        dlg.xCoo = dlg.DpiAwarePxLeftNewIcon + 1;
+        dlg.ImageClick();
+        EXPECT_FALSE(dlg.SymbolChooserGrid->isHidden());
+        EXPECT_EQ(dlg.SymbolChooserList.size(), 23u);
+        EXPECT_EQ(dlg.SymbolChooserGrid->rowCount(), 3);
+        dlg.SymbolChooserGridMouseDown(4, 0);
+        EXPECT_TRUE(dlg.SymbolChooserGrid->isHidden());
+        EXPECT_EQ(dlg.SymbolList[0].NewSymbolNumber, 205000);
+        dlg.ImageClick();
+        dlg.SymbolChooserGridMouseDown(9, 2);   // past the 23 symbols
+        EXPECT_EQ(dlg.SymbolList[0].NewSymbolNumber, 0);
+        EXPECT_TRUE(dlg.SymbolList[0].Checked);
+        EXPECT_TRUE(dlg.CheckBoxList[0]->isChecked());
+        return int(QDialog::Rejected);
+    });
+    SymbolSetConversionDlg().Command();
 }
 
 TEST_F(ConversionCommand, AnUpdateWithoutItsTemplateIsReportedAndNotShown)
