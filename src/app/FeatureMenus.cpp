@@ -27,6 +27,8 @@
 #include "symbols/ImageObjects.h"
 #include "symbols/SymBoxCommands.h"
 #include "symbols/ui/SymBoxDlg.h"
+#include "symbols/ui/SymbolSetConversionDlg.h"
+#include "symbols/ui/UpdateSymbolSetDlg.h"
 #include "window/ViewCommands.h"
 
 namespace FeatureMenus {
@@ -57,6 +59,8 @@ std::map<QString, TRoutine> BuiltRoutines() {
              if (TExpGlobalDlg* panel = ExpGlobalDlgInstance())
                  panel->Command(args.value(1).toBool());
          }},
+        {QStringLiteral("TSymbolSetConversionDlg.Command"), [](const QVariantList&) { SymbolSetConversionDlg().Command(); }},
+        {QStringLiteral("TUpdateSymbolSetDlg.Command"), [](const QVariantList&) { UpdateSymbolSetDlg().Command(); }},
         {QStringLiteral("SymBox.SortSymbolsByNumber"), plain(SymBox::SortSymbolsByNumber)},
         {QStringLiteral("SymBox.SortSymbolsByColor"), plain(SymBox::SortSymbolsByColor)},
         {QStringLiteral("SymBox.SortSymbolsBySymbolType"), plain(SymBox::SortSymbolsBySymbolType)},
