@@ -652,6 +652,7 @@ TNumStringList* StringListOf(TKmd& kmd, int32_t code)
     case u_BackgroundMap: return kmd.Bm ? &kmd.Bm->BackgroundMapList : nullptr;
     case u_Bookmark: return kmd.View ? &kmd.View->BookmarkList : nullptr;
     case u_LayoutImage: return kmd.Layout ? &kmd.Layout->ObjectList : nullptr;
+    case u_PrintRectangles: return &kmd.PrintAndExportRectangleList;
     default: return nullptr;
     }
 }
@@ -926,6 +927,7 @@ void ApplyStep(TKmd& kmd, TUndo& u, bool undo)
         RedrawScreen();
         break;
     case u_Bookmark: RestoreStrings(kmd, u, undo); break;
+    case u_PrintRectangles: RestoreStrings(kmd, u, undo); break;
     case u_LayoutImage:
         RestoreStrings(kmd, u, undo);
         RedrawScreen();
