@@ -77,6 +77,7 @@
 #include "exchange/ui/ExpGlobalDlg.h"
 #include "exchange/ui/ExpSetupPartOfMapDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
+#include "coords/ui/TransformMapMenu.h"
 #include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "course/RouteAnalyzer.h"
@@ -146,6 +147,7 @@ TMainFm::~TMainFm() {
     DraftSlider::RepaintHook = nullptr;
     FreeRightDockArea();
     FeatureMenus::Uninstall();
+    TransformMapMenu::Uninstall();
     SymbolsCommandsUi::Uninstall();
     SymbolStatusUi::Uninstall();
     EnlargeSymUi::Uninstall();
@@ -281,6 +283,7 @@ void TMainFm::InstallApplicationHooks() {
     ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     FurtherMenus::Install();
+    TransformMapMenu::Install();
     // After the features: their own commands stay, the menus' frames are set.
     FeatureMenus::Install(*this);
     SetMainWindowHelpContextHook([](int helpContext) {
