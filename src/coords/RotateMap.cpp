@@ -29,15 +29,36 @@ constexpr int32_t ScaleCsRecType = 1039;
 constexpr int32_t LayoutSymbol = -4;
 
 // Recording off and the progress shown for the pass's life; both back on
-// every exit, the batch's held writes flushed.
+// every exit, the copy-all record closed, the batch's held writes flushed.
 struct TPassGuard {
     explicit TPassGuard(TKmd& kmd) : Batch(kmd) { Undo::UndoEnabled = false; }
     ~TPassGuard()
     {
+        Undo::StoreUndoSaveAllEnd();
         Undo::UndoEnabled = true;
         LongWork::CloseProgress();
     }
     TKmd::TObjectBatch Batch;
+};
+
+// The rotatable flag of a symbol number, asked once per number in a row.
+class TRotatableCache {
+public:
+    const TBaseSym* Symbol(TKmd& kmd, int32_t sym)
+    {
+        if (!Valid || sym != Sym) {
+            Record = nullptr;
+            kmd.GetSymInfo(sym, Record);
+            Sym = sym;
+            Valid = sym >= 0;   // the special numbers' records are made from the object
+        }
+        return Record;
+    }
+
+private:
+    bool Valid = false;
+    int32_t Sym = 0;
+    const TBaseSym* Record = nullptr;
 };
 
 }
@@ -45,17 +66,23 @@ struct TPassGuard {
 void WholeMapObjectPass(TKmd& kmd, const TObjectPassRow& row)
 {
     Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
-    Undo::StoreUndo(row.SnapshotCode, 0, row.dx, row.dy);
+    // The copy of every object is taken as the pass reads it.
+    const bool copyAll = row.SnapshotCode == Undo::u_SaveAll;
+    if (copyAll)
+        Undo::StoreUndoSaveAllBegin();
+    else
+        Undo::StoreUndo(row.SnapshotCode, 0, row.dx, row.dy);
     TPassGuard guard(kmd);
+    TRotatableCache symbols;
     ObjectIteration::DeselectAllObjects();
     const uint32_t n = kmd.nIndex;
     LongWork::ShowProgressOnStatusBar(row.Caption, row.Caption, int(n), row.Step, false);
     for (uint32_t i = 1; i <= n; ++i) {
         if (kmd.GetObjectIndex(i, false) && !(row.Skip && row.Skip(MainObjectIndex.Sym))
             && kmd.GetObject(i, LMain, false)) {
-            const TBaseSym* symbol = nullptr;
-            if (row.NeedsSymbol)
-                kmd.GetSymInfo(LMain.Sym, symbol);
+            if (copyAll)
+                Undo::StoreUndoSaveAllObject(kmd, i, LMain);
+            const TBaseSym* symbol = row.NeedsSymbol ? symbols.Symbol(kmd, LMain.Sym) : nullptr;
             if (row.Operation(LMain, symbol))
                 kmd.SaveObject(i, row.DbUpdateSpecialFields, row.UpdateModificationDate);
             else

@@ -12,7 +12,9 @@
 
 #include "document/MatrixPolyRect.h"
 
+class TKmd;
 class TNumStringList;
+class TZelkObject;
 
 // One step of the ring.
 struct TUndo {
@@ -73,6 +75,12 @@ inline void (*CourseSettingReloadHook)(bool full) = nullptr;
 
 // Recording into the active window's ring.
 void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy);
+// A copy-all step (code 8) recorded by a pass that reads every object anyway:
+// Begin stores the step, each live object is added before it changes, End
+// closes the record. The map is read once instead of twice.
+void StoreUndoSaveAllBegin();
+void StoreUndoSaveAllObject(TKmd& kmd, uint32_t n, const TZelkObject& object);
+void StoreUndoSaveAllEnd();
 void StoreUndoParameterString(int32_t code, uint32_t listPosition, const QString& oldString, const QString& newString);
 void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& positions, const QStringList& oldStrings,
                                    const QStringList& newStrings);
