@@ -80,6 +80,7 @@
 #include "coords/ui/GeorefRasterDlg.h"
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
+#include "coords/ui/TransformMapMenu.h"
 #include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "settings/ui/PreferencesDlg.h"
@@ -153,6 +154,7 @@ TMainFm::~TMainFm() {
     UninstallScalesDlg();
     UninstallGpsOffsetDlg();
     UninstallCooSystemDlg();
+    TransformMapMenu::Uninstall();
     SymbolsCommandsUi::Uninstall();
     SymbolStatusUi::Uninstall();
     EnlargeSymUi::Uninstall();
@@ -292,6 +294,7 @@ void TMainFm::InstallApplicationHooks() {
     ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     FurtherMenus::Install();
+    TransformMapMenu::Install();
     // After the features: their own commands stay, the menus' frames are set.
     FeatureMenus::Install(*this);
     SetMainWindowHelpContextHook([](int helpContext) {

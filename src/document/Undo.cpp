@@ -229,6 +229,9 @@ TUndoFile UndoFile;
 // The object steps read the objects into their own work object, so that the
 // caller's edit object stays as it is.
 TZelkObject WorkObject;
+// A copy-all step whose objects the caller records one by one.
+bool DeferSaveAllRecord = false;
+TUndo* OpenSaveAll = nullptr;
 // The two states of an object a record swap compares.
 std::vector<char> PresentBytes, StoredBytes;
 
@@ -303,6 +306,8 @@ bool UnpackBlock(const std::vector<char>& block, TZelkObject& o)
 
 // Writes index, entry, header and items of object n as it is now; false when
 // it cannot be read (nothing is written then).
+bool WriteLoadedRecord(uint32_t n, const TObjectIndex& present, LRect* extent, std::vector<char>* written);
+
 bool WriteObjectRecord(TKmd& kmd, uint32_t n, bool deletedToo, LRect* extent, std::vector<char>* written = nullptr)
 {
     if (n == 0 || n > kmd.nIndex || !kmd.Entry(n))
@@ -310,6 +315,12 @@ bool WriteObjectRecord(TKmd& kmd, uint32_t n, bool deletedToo, LRect* extent, st
     const TObjectIndex present = *kmd.Entry(n);
     if (present.Len == 0 || !kmd.GetObject(n, WorkObject, deletedToo))
         return false;
+    return WriteLoadedRecord(n, present, extent, written);
+}
+
+// The record of object n, already in WorkObject, with its entry.
+bool WriteLoadedRecord(uint32_t n, const TObjectIndex& present, LRect* extent, std::vector<char>* written)
+{
     if (!WorkObject.AllStringsToPoly())
         return false;
     const uint32_t used = WorkObject.GetUsedPolyLength();
@@ -652,6 +663,7 @@ TNumStringList* StringListOf(TKmd& kmd, int32_t code)
     case u_BackgroundMap: return kmd.Bm ? &kmd.Bm->BackgroundMapList : nullptr;
     case u_Bookmark: return kmd.View ? &kmd.View->BookmarkList : nullptr;
     case u_LayoutImage: return kmd.Layout ? &kmd.Layout->ObjectList : nullptr;
+    case u_PrintRectangles: return &kmd.PrintAndExportRectangleList;
     default: return nullptr;
     }
 }
@@ -926,6 +938,7 @@ void ApplyStep(TKmd& kmd, TUndo& u, bool undo)
         RedrawScreen();
         break;
     case u_Bookmark: RestoreStrings(kmd, u, undo); break;
+    case u_PrintRectangles: RestoreStrings(kmd, u, undo); break;
     case u_LayoutImage:
         RestoreStrings(kmd, u, undo);
         RedrawScreen();
@@ -1019,8 +1032,14 @@ void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy)
             RecordInFile(u, "Undo.StoreUndo.SaveMulti", [kmd] { WriteRecords(*kmd, false); });
         break;
     case u_SaveAll:
-        if (kmd)
+        if (kmd && DeferSaveAllRecord) {
+            // The caller's pass adds each object as it reads it.
+            u.fUndoPos = UndoFile.Size();
+            UndoFile.ResetFailed();
+            OpenSaveAll = &u;
+        } else if (kmd) {
             RecordInFile(u, "Undo.StoreUndo.SaveAll", [kmd] { WriteRecords(*kmd, true); });
+        }
         break;
     case u_MoveAll:
         if (kmd)
@@ -1068,6 +1087,35 @@ void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy)
     }
     MainObjectIndex = keepIndex;
     SelectionCursor = keepCursor;
+}
+
+void StoreUndoSaveAllBegin()
+{
+    DeferSaveAllRecord = true;
+    StoreUndo(u_SaveAll, 0, 0, 0);
+    DeferSaveAllRecord = false;
+}
+
+void StoreUndoSaveAllObject(TKmd& kmd, uint32_t n, const TZelkObject& object)
+{
+    const TObjectIndex* e = OpenSaveAll && n >= 1 && n <= kmd.nIndex ? kmd.Entry(n) : nullptr;
+    if (!e || !e->IsLive())
+        return;
+    WorkObject.CopyFrom(object);
+    WriteLoadedRecord(n, *e, nullptr, nullptr);
+}
+
+void StoreUndoSaveAllEnd()
+{
+    if (!OpenSaveAll)
+        return;
+    UndoFile.AppendInt(0);
+    UndoFile.Flush();
+    if (UndoFile.WritesFailed()) {
+        OpenSaveAll->RecordBroken = true;
+        InternalErrorMessage(QStringLiteral("Undo.StoreUndo.SaveAll"));
+    }
+    OpenSaveAll = nullptr;
 }
 
 void StoreUndoParameterString(int32_t code, uint32_t listPosition, const QString& oldString, const QString& newString)

@@ -12,7 +12,9 @@
 
 #include "document/MatrixPolyRect.h"
 
+class TKmd;
 class TNumStringList;
+class TZelkObject;
 
 // One step of the ring.
 struct TUndo {
@@ -45,7 +47,8 @@ enum : int32_t {
     u_Begin = 0, u_Append = 1, u_Save = 2, u_Delete = 3, u_AppendMulti = 4, u_MoveMulti = 5,
     u_SaveMulti = 6, u_DeleteMulti = 7, u_SaveAll = 8, u_MoveAll = 9,
     u_SketchAppend = 13, u_SketchSave = 14, u_SketchSaveAll = 15, u_SketchDelete = 16,
-    u_Course = 258, u_BackgroundMap = 264, u_Bookmark = 274, u_LayoutImage = 283, u_TextBlock = 287,
+    u_Course = 258, u_BackgroundMap = 264, u_Bookmark = 274, u_LayoutImage = 283, u_PrintRectangles = 285,
+    u_TextBlock = 287,
     u_Scale = 1295,
 };
 // The names the document's object access records under.
@@ -72,6 +75,12 @@ inline void (*CourseSettingReloadHook)(bool full) = nullptr;
 
 // Recording into the active window's ring.
 void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy);
+// A copy-all step (code 8) recorded by a pass that reads every object anyway:
+// Begin stores the step, each live object is added before it changes, End
+// closes the record. The map is read once instead of twice.
+void StoreUndoSaveAllBegin();
+void StoreUndoSaveAllObject(TKmd& kmd, uint32_t n, const TZelkObject& object);
+void StoreUndoSaveAllEnd();
 void StoreUndoParameterString(int32_t code, uint32_t listPosition, const QString& oldString, const QString& newString);
 void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& positions, const QStringList& oldStrings,
                                    const QStringList& newStrings);

@@ -285,7 +285,8 @@ bool TZelkObject::RotateByAngle(double RotationAngle, bool IsSymbolRotated, bool
     for (uint32_t i = 0; i < n; ++i) {
         // The flag bits are no position: turn the bare coordinate, put them back.
         const double x0 = Poly[i].x & CoordinateMask, y0 = Poly[i].y & CoordinateMask;
-        const double x = std::nearbyint(x0 * cosA - y0 * sinA), y = std::nearbyint(y0 * cosA + x0 * sinA);
+        // Halves to even as nearbyint, without a library call for each of a map's millions of points.
+        const double x = double(Calc::RoundEven(x0 * cosA - y0 * sinA)), y = double(Calc::RoundEven(y0 * cosA + x0 * sinA));
         inside = inside && x >= DrawingAreaMin && x <= DrawingAreaMax && y >= DrawingAreaMin && y <= DrawingAreaMax;
         const auto whole = [](double v) { return int32_t(int64_t(std::clamp(v, -2147483648.0, 2147483647.0))) & CoordinateMask; };
         Poly[i] = {whole(x) | (Poly[i].x & FlagByteMask), whole(y) | (Poly[i].y & FlagByteMask)};

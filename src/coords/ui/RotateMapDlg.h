@@ -1,0 +1,43 @@
+// RotateMapDlg.h — Map > Transform > Rotate: the angle and the two choices.
+#pragma once
+
+#include "forms/ZelkVcl.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TRealUpDown;
+
+class TRotateMapDlg : public TOForm {
+public:
+    explicit TRotateMapDlg(QWidget* parent = nullptr);
+
+    QLabel* CurrentAngleL;
+    QLabel* CurrentAngleE;
+    QLabel* CurrentDegreeL;
+    QLabel* CurrentAngleCcwImg;
+    QLabel* RotateByL;
+    QLineEdit* RotateByE;
+    TRealUpDown* RotateByB;
+    QLabel* RotateByDegreeL;
+    QLabel* RotateByCcwImg;
+    QCheckBox* RotSymB;
+    QCheckBox* RotateLayoutObjB;
+    QPushButton* OkBtn;
+    QPushButton* CancelBtn;
+    QPushButton* HelpBtn;
+    TFormLoader FormLoader1;
+
+    // Shows the dialog and turns the map on OK.
+    void Command();
+    bool FormCloseQuery();
+
+protected:
+    void FormShow() override;
+
+private:
+    void FormLoader1LoadStrings(TFormLoader* sender);
+    void SetPixelByDpi();
+};
+TRotateMapDlg& RotateMapDlg();

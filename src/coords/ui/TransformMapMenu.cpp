@@ -1,0 +1,65 @@
+// TransformMapMenu.cpp — the whole-map commands in the Map menu's table.
+#include "coords/ui/TransformMapMenu.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+
+#include "app/FeatureMenus.h"
+#include "app/Toolbar.h"
+#include "coords/ui/ChangeScaleDlg.h"
+#include "coords/ui/MapCenterMapToDrawingAreaDlg.h"
+#include "coords/ui/MoveMapDlg.h"
+#include "coords/ui/RotateMapDlg.h"
+#include "coords/ui/StretchMapDlg.h"
+#include "forms/ZelkVcl.h"
+
+namespace TransformMapMenu {
+
+namespace {
+
+const char* const Names[] = {"TChangeScaleDlg.Command", "TMoveMapDlg.Command", "TStretchOrShrinkMapDlg.Command",
+                             "TRotateMapDlg.Command", "TCenterMapToDrawingAreaDlg.Command"};
+
+}
+
+void Install()
+{
+    auto& r = FeatureMenus::Routines();
+    r[QLatin1String(Names[0])] = [](const QVariantList&) { ChangeScaleDlg().Command(); };
+    r[QLatin1String(Names[1])] = [](const QVariantList&) { MoveMapDlg().Command(); };
+    r[QLatin1String(Names[2])] = [](const QVariantList& a) { StretchOrShrinkMapDlg().Command(a.value(0, true).toBool()); };
+    r[QLatin1String(Names[3])] = [](const QVariantList&) { RotateMapDlg().Command(); };
+    r[QLatin1String(Names[4])] = [](const QVariantList& a) {
+        CenterMapToDrawingAreaDlg().Command(a.value(0, true).toBool());
+    };
+}
+
+void Uninstall()
+{
+    for (const char* n : Names)
+        FeatureMenus::Routines().erase(QLatin1String(n));
+}
+
+TButtons AddButtons(TOForm* form, QBoxLayout* layout, bool (*check)(TOForm*))
+{
+    TButtons b{new QPushButton(form), new QPushButton(form), new QPushButton(form)};
+    b.Ok->setObjectName(QStringLiteral("OkBtn"));
+    b.Ok->setDefault(true);
+    b.Cancel->setObjectName(QStringLiteral("CancelBtn"));
+    b.Help->setObjectName(QStringLiteral("HelpBtn"));
+    layout->addStretch();
+    layout->addWidget(b.Ok);
+    layout->addWidget(b.Cancel);
+    layout->addWidget(b.Help);
+    QObject::connect(b.Ok, &QPushButton::clicked, form, [form, check] {
+        if (check(form))
+            form->accept();
+    });
+    QObject::connect(b.Cancel, &QPushButton::clicked, form, [form] { form->reject(); });
+    QObject::connect(b.Help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+    return b;
+}
+
+void UpdateUndoRedoButtons() { Toolbar::UpdateUndoRedoButtons(); }
+
+}

@@ -1,0 +1,27 @@
+// TransformMapMenu.h — the Map menu's whole-map commands (Change Scale and
+// the Transform items) registered under the routine names the menu calls,
+// and the OK, Cancel and Help row their dialogs share.
+#pragma once
+
+class QBoxLayout;
+class QPushButton;
+class TOForm;
+
+namespace TransformMapMenu {
+
+void Install();
+void Uninstall();
+
+// Adds the three buttons at the right of the row: OK accepts when check
+// passes, Cancel rejects, Help opens the dialog's topic.
+struct TButtons {
+    QPushButton* Ok;
+    QPushButton* Cancel;
+    QPushButton* Help;
+};
+TButtons AddButtons(TOForm* form, QBoxLayout* layout, bool (*check)(TOForm*));
+
+// The Undo and Redo buttons after a command's undo group.
+void UpdateUndoRedoButtons();
+
+}
