@@ -60,6 +60,7 @@
 #include "symbols/ui/LoadColorsAndSymbolsFromDlg.h"
 #include "symbols/ui/CompareSymDlg.h"
 #include "symbols/ui/SymEditDlg.h"
+#include "symbols/ui/SymbolSelectUi.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
@@ -147,6 +148,7 @@ TMainFm::~TMainFm() {
     FreeRightDockArea();
     FeatureMenus::Uninstall();
     SymbolsCommandsUi::Uninstall();
+    SymbolSelectUi::Uninstall();
     SymbolStatusUi::Uninstall();
     EnlargeSymUi::Uninstall();
     SymbolStatusManagerUi::Uninstall();
@@ -264,6 +266,7 @@ void TMainFm::InstallApplicationHooks() {
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();
     SymbolsCommandsUi::Install(this);
+    SymbolSelectUi::Install();
     SymbolStatusUi::Install(this);
     EnlargeSymUi::Install(this);
     SymbolStatusManagerUi::Install();
