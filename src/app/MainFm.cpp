@@ -60,6 +60,7 @@
 #include "symbols/ui/LoadColorsAndSymbolsFromDlg.h"
 #include "symbols/ui/CompareSymDlg.h"
 #include "symbols/ui/SymEditDlg.h"
+#include "symbols/ui/CheckSymbolsDlg.h"
 #include "symbols/ui/SymbolSelectUi.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
@@ -149,6 +150,7 @@ TMainFm::~TMainFm() {
     FeatureMenus::Uninstall();
     SymbolsCommandsUi::Uninstall();
     SymbolSelectUi::Uninstall();
+    UninstallCheckSymbolsDlg();
     SymbolStatusUi::Uninstall();
     EnlargeSymUi::Uninstall();
     SymbolStatusManagerUi::Uninstall();
@@ -267,6 +269,7 @@ void TMainFm::InstallApplicationHooks() {
     MenuCommands::Install();
     SymbolsCommandsUi::Install(this);
     SymbolSelectUi::Install();
+    InstallCheckSymbolsDlg();
     SymbolStatusUi::Install(this);
     EnlargeSymUi::Install(this);
     SymbolStatusManagerUi::Install();
