@@ -1,5 +1,6 @@
 // SymBoxDlg.cpp — the docked symbol box.
 #include "symbols/ui/SymBoxDlg.h"
+#include "symbols/ui/SymBoxDlgMenu.h"
 
 #include <algorithm>
 #include <QAction>
@@ -856,10 +857,12 @@ void InstallSymBox(QMainWindow* mainWindow)
         c.CourseSetting = CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting;
         c.LineModeBeforeSketch = LineModeBeforeSketch;
     };
+    SymBoxMenu::Install(mainWindow);
 }
 
 void UninstallSymBox()
 {
+    SymBoxMenu::Uninstall();
     SymBox::RefreshSymbolBoxHook = nullptr;
     SymBox::MakeSymVisibleHook = nullptr;
     SymBox::PopupHook = nullptr;
