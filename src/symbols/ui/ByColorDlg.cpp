@@ -23,14 +23,7 @@ TByColorDlg::TByColorDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 {
     setObjectName(QStringLiteral("ByColorDlg"));
     auto* all = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    ColorL = new QLabel(this);
-    ColorB = new QComboBox(this);
-    ColorB->setObjectName(QStringLiteral("ColorB"));
-    ColorB->setMinimumWidth(250);
-    row->addWidget(ColorL);
-    row->addWidget(ColorB, 1);
-    all->addLayout(row);
+    ColorB = SymbolSelectUi::AddListRow(this, all, ColorL, QStringLiteral("ColorB"));
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TByColorDlg.FormCreate", [this] {
@@ -73,20 +66,9 @@ void TByColorDlg::Command()
             return;
         Work::ResetUserAbort();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        TSymList& list = CurrentKmd->Symbols->SymList;
-        list.DeselectAll();
-        const QString chosen = ColorB->currentText();
         TNumStringList uses;
         Symbols::ColorsInSymbols(false, uses);
-        for (int k = 0; k < uses.Count(); ++k) {
-            const QString& entry = uses.Strings(k);
-            if (chosen.isEmpty() || GetFirstField(entry).compare(chosen, Qt::CaseInsensitive) != 0)
-                continue;
-            const int32_t number = StrToSym(GetStrField(entry, QLatin1Char('n')));
-            for (int i = 0; i < list.Count(); ++i)
-                if (list.GetSym(i)->SymNum == number)
-                    list.GetSym(i)->Selected = 1;
-        }
+        SymbolSelectUi::SelectNamedSymbols(uses, ColorB->currentText());
     });
     // Also after Cancel: the box follows the flags, and drawing gives way.
     SymbolSelectUi::EndSelection();

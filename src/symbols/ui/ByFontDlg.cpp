@@ -32,14 +32,7 @@ TByFontDlg::TByFontDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 {
     setObjectName(QStringLiteral("ByFontDlg"));
     auto* all = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    FontL = new QLabel(this);
-    FontB = new QComboBox(this);
-    FontB->setObjectName(QStringLiteral("FontB"));
-    FontB->setMinimumWidth(250);
-    row->addWidget(FontL);
-    row->addWidget(FontB, 1);
-    all->addLayout(row);
+    FontB = SymbolSelectUi::AddListRow(this, all, FontL, QStringLiteral("FontB"));
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TByFontDlg.FormCreate", [this] {
@@ -84,19 +77,7 @@ void TByFontDlg::SelectByFont()
             return;
         Work::ResetUserAbort();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        TSymList& list = CurrentKmd->Symbols->SymList;
-        list.DeselectAll();
-        const QString chosen = FontB->currentText();
-        for (int k = 0; k < FontList().Count(); ++k) {
-            const QString& entry = FontList().Strings(k);
-            if (chosen.isEmpty() || GetFirstField(entry).compare(chosen, Qt::CaseInsensitive) != 0)
-                continue;
-            // A background map's entry selects the map's symbol of that number.
-            const int32_t number = StrToSym(GetStrField(entry, QLatin1Char('n')));
-            for (int i = 0; i < list.Count(); ++i)
-                if (list.GetSym(i)->SymNum == number)
-                    list.GetSym(i)->Selected = 1;
-        }
+        SymbolSelectUi::SelectNamedSymbols(FontList(), FontB->currentText());
     });
     SymbolSelectUi::EndSelection();
 }

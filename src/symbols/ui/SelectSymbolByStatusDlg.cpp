@@ -23,19 +23,7 @@ TSelectSymbolByStatusDlg::TSelectSymbolByStatusDlg(QWidget* parent) : TOForm(par
         *b = new QCheckBox(this);
         all->addWidget(*b);
     }
-    auto* row = new QHBoxLayout;
-    SelectAllBtn = new QPushButton(this);
-    SelectNoneBtn = new QPushButton(this);
-    row->addWidget(SelectAllBtn);
-    row->addWidget(SelectNoneBtn);
-    row->addStretch();
-    all->addLayout(row);
-    auto check = [this](bool on) {
-        for (QCheckBox* b : {NormalB, ProtectedB, HiddenB})
-            b->setChecked(on);
-    };
-    QObject::connect(SelectAllBtn, &QPushButton::clicked, this, [check] { check(true); });
-    QObject::connect(SelectNoneBtn, &QPushButton::clicked, this, [check] { check(false); });
+    SymbolSelectUi::AddAllNoneButtons(this, all, SelectAllBtn, SelectNoneBtn, {NormalB, ProtectedB, HiddenB});
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TSelectSymbolByStatusDlg.FormCreate", [this] {
@@ -61,7 +49,7 @@ void TSelectSymbolByStatusDlg::FormLoader1LoadStrings(TFormLoader*)
 
 bool TSelectSymbolByStatusDlg::IsFunctionEnabled()
 {
-    return MapIsOpen && CurrentKmd && CurrentKmd->Symbols && !CurrentKmd->Symbols->SymList.IsEmpty();
+    return SymbolSelectUi::MapHasSymbols();
 }
 
 void TSelectSymbolByStatusDlg::FormShow()

@@ -23,14 +23,7 @@ TSelectSymbolBySymbolNumberDlg::TSelectSymbolBySymbolNumberDlg(QWidget* parent) 
 {
     setObjectName(QStringLiteral("SelectSymbolBySymbolNumberDlg"));
     auto* all = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    SymbolL = new QLabel(this);
-    SymbolCb = new QComboBox(this);
-    SymbolCb->setObjectName(QStringLiteral("SymbolCb"));
-    SymbolCb->setMinimumWidth(300);
-    row->addWidget(SymbolL);
-    row->addWidget(SymbolCb, 1);
-    all->addLayout(row);
+    SymbolCb = SymbolSelectUi::AddListRow(this, all, SymbolL, QStringLiteral("SymbolCb"));
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn, [this] { return FormCloseQuery(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TSelectSymbolBySymbolNumberDlg.FormCreate", [this] {
@@ -52,7 +45,7 @@ void TSelectSymbolBySymbolNumberDlg::FormLoader1LoadStrings(TFormLoader*)
 
 bool TSelectSymbolBySymbolNumberDlg::IsFunctionEnabled()
 {
-    return MapIsOpen && CurrentKmd && CurrentKmd->Symbols && !CurrentKmd->Symbols->SymList.IsEmpty();
+    return SymbolSelectUi::MapHasSymbols();
 }
 
 void TSelectSymbolBySymbolNumberDlg::FormShow()

@@ -27,19 +27,7 @@ TSelectSymbolBySymbolTypeDlg::TSelectSymbolBySymbolTypeDlg(QWidget* parent) : TO
         boxes->addWidget(*b);
     }
     all->addWidget(SymbolTypeGb);
-    auto* row = new QHBoxLayout;
-    SelectAllBtn = new QPushButton(this);
-    SelectNoneBtn = new QPushButton(this);
-    row->addWidget(SelectAllBtn);
-    row->addWidget(SelectNoneBtn);
-    row->addStretch();
-    all->addLayout(row);
-    auto check = [this](bool on) {
-        for (QCheckBox* b : {PointSymbolB, LineSymbolB, AreaSymbolB, TextSymbolB, LinetextSymbolB, RectangleSymbolB})
-            b->setChecked(on);
-    };
-    QObject::connect(SelectAllBtn, &QPushButton::clicked, this, [check] { check(true); });
-    QObject::connect(SelectNoneBtn, &QPushButton::clicked, this, [check] { check(false); });
+    SymbolSelectUi::AddAllNoneButtons(this, all, SelectAllBtn, SelectNoneBtn, {PointSymbolB, LineSymbolB, AreaSymbolB, TextSymbolB, LinetextSymbolB, RectangleSymbolB});
     SymbolSelectUi::AddButtons(this, all, OkBtn, CancelBtn, HelpBtn);
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("TSelectSymbolBySymbolTypeDlg.FormCreate", [this] {
@@ -69,7 +57,7 @@ void TSelectSymbolBySymbolTypeDlg::FormLoader1LoadStrings(TFormLoader*)
 
 bool TSelectSymbolBySymbolTypeDlg::IsFunctionEnabled()
 {
-    return MapIsOpen && CurrentKmd && CurrentKmd->Symbols && !CurrentKmd->Symbols->SymList.IsEmpty();
+    return SymbolSelectUi::MapHasSymbols();
 }
 
 void TSelectSymbolBySymbolTypeDlg::FormShow()

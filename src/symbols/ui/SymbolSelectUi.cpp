@@ -3,9 +3,17 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include "app/FeatureMenus.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "foundation/StringLists.h"
+#include "foundation/StringX.h"
+#include "symbols/SymbolSys.h"
 #include "document/WorkState.h"
 #include "symbols/ui/ByColorDlg.h"
 #include "symbols/ui/ByFontDlg.h"
@@ -52,6 +60,59 @@ void AddButtons(TOForm* form, QBoxLayout* layout, QPushButton*& ok, QPushButton*
     });
     QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->reject(); });
     QObject::connect(help, &QPushButton::clicked, form, [form] { form->ShowHelp(); });
+}
+
+QComboBox* AddListRow(QWidget* form, QBoxLayout* layout, QLabel*& label, const QString& name)
+{
+    auto* row = new QHBoxLayout;
+    label = new QLabel(form);
+    auto* box = new QComboBox(form);
+    box->setObjectName(name);
+    box->setMinimumWidth(250);
+    row->addWidget(label);
+    row->addWidget(box, 1);
+    layout->addLayout(row);
+    return box;
+}
+
+void AddAllNoneButtons(QWidget* form, QBoxLayout* layout, QPushButton*& all, QPushButton*& none,
+                       std::vector<QCheckBox*> boxes)
+{
+    auto* row = new QHBoxLayout;
+    all = new QPushButton(form);
+    none = new QPushButton(form);
+    row->addWidget(all);
+    row->addWidget(none);
+    row->addStretch();
+    layout->addLayout(row);
+    for (auto [button, on] : {std::pair{all, true}, {none, false}})
+        QObject::connect(button, &QPushButton::clicked, form, [boxes, on] {
+            for (QCheckBox* b : boxes)
+                b->setChecked(on);
+        });
+}
+
+bool MapHasSymbols()
+{
+    return MapIsOpen && CurrentKmd && CurrentKmd->Symbols && !CurrentKmd->Symbols->SymList.IsEmpty();
+}
+
+void SelectNamedSymbols(const TNumStringList& entries, const QString& chosen)
+{
+    TSymList& list = CurrentKmd->Symbols->SymList;
+    list.DeselectAll();
+    if (chosen.isEmpty())
+        return;
+    for (int k = 0; k < entries.Count(); ++k) {
+        const QString& entry = entries.Strings(k);
+        if (GetFirstField(entry).compare(chosen, Qt::CaseInsensitive) != 0)
+            continue;
+        // A background map's entry selects the map's symbol of that number.
+        const int32_t number = StrToSym(GetStrField(entry, QLatin1Char('n')));
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.GetSym(i)->SymNum == number)
+                list.GetSym(i)->Selected = 1;
+    }
 }
 
 void EndSelection()
