@@ -18,6 +18,7 @@
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "render/GraphFont.h"
 #include "languages/ui/Strings.h"
 #include "symbols/SymbolReplaceFont.h"
 #include "symbols/SymbolSys.h"
@@ -116,7 +117,11 @@ void TSymbolReplaceFontDlg::LoadData()
         }
         names.sort(Qt::CaseInsensitive);
         OldFontB->addItems(names);
-        LoadFontsToComboBox(NewFontB, QString());
+        // The program's font list, without the check for one chosen name.
+        NewFontB->clear();
+        QStringList installed = GraphSys::InstalledFontNames();
+        installed.removeDuplicates();
+        NewFontB->addItems(installed);
         UpdateEnable();
     });
     QApplication::restoreOverrideCursor();
