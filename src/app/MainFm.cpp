@@ -60,6 +60,8 @@
 #include "symbols/ui/LoadColorsAndSymbolsFromDlg.h"
 #include "symbols/ui/CompareSymDlg.h"
 #include "symbols/ui/SymEditDlg.h"
+#include "symbols/ui/CheckSymbolsDlg.h"
+#include "symbols/ui/SymbolSelectUi.h"
 #include "symbols/ui/SymbolsCommandsUi.h"
 #include "app/SendFileByEmail.h"
 #include "app/ShortCut.h"
@@ -156,6 +158,8 @@ TMainFm::~TMainFm() {
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
     SymbolsCommandsUi::Uninstall();
+    SymbolSelectUi::Uninstall();
+    UninstallCheckSymbolsDlg();
     SymbolStatusUi::Uninstall();
     EnlargeSymUi::Uninstall();
     SymbolStatusManagerUi::Uninstall();
@@ -277,6 +281,8 @@ void TMainFm::InstallApplicationHooks() {
     FileCommands::Install(this, Mdi);
     MenuCommands::Install();
     SymbolsCommandsUi::Install(this);
+    SymbolSelectUi::Install();
+    InstallCheckSymbolsDlg();
     SymbolStatusUi::Install(this);
     EnlargeSymUi::Install(this);
     SymbolStatusManagerUi::Install();

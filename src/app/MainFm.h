@@ -110,7 +110,7 @@ public:
     QString HideStatusGridGridHint(int column);
     void LMDDockSite1Change();
     void LMDDockSite1DockOver();
-    void LMDDockSite1UpdateHotSpots(unsigned& areas);
+    void RightDockSiteUpdateHotSpots(unsigned& areas);
     bool SymSplitterCanResize(int& newSize);
     void SymSplitterMoved();
     void HideUnusedDockTimerTimer();

@@ -116,7 +116,7 @@ void TMainFm::CreateRightDockArea() {
     RightBox::Install(area);
     m->OnChange = [this] { LMDDockSite1Change(); };
     m->OnDockOver = [this] { LMDDockSite1DockOver(); };
-    m->OnUpdateHotSpots = [this](unsigned& areas) { LMDDockSite1UpdateHotSpots(areas); };
+    m->OnUpdateHotSpots = [this](unsigned& areas) { RightDockSiteUpdateHotSpots(areas); };
     m->OnSplitterMoved = [this] { SymSplitterMoved(); };
     // The symbol box's and the GPS box's start- and end-dock handlers.
     m->OnStartDock = [this, m](QDockWidget* p) {
@@ -234,7 +234,7 @@ void TMainFm::LMDDockSite1DockOver() {
     }
 }
 
-void TMainFm::LMDDockSite1UpdateHotSpots(unsigned& areas) {
+void TMainFm::RightDockSiteUpdateHotSpots(unsigned& areas) {
     try {
         Platform::TDockManager& m = *ZELKMainFMDockmanager;
         using namespace Platform;
@@ -244,7 +244,7 @@ void TMainFm::LMDDockSite1UpdateHotSpots(unsigned& areas) {
         m.SetSiteWidth(std::max(m.SiteWidth(), RightBox::Scaled(250)));
         HideUnusedDockTimer->start();
     } catch (const std::exception& e) {
-        Report("TMainFm.LMDDockSite1UpdateHotSpots", e);
+        Report("TMainFm.RightDockSiteUpdateHotSpots", e);
     }
 }
 

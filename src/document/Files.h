@@ -63,6 +63,8 @@ struct TFilesHooks {
     std::function<bool(int version, const QString& fileName)> WriteOlderVersion;
     // The automatic backup after an open (Backup.AutoBackupCommand).
     std::function<bool()> AutoBackup;
+    // Lists the symbols other symbols of the opened map name but it lacks.
+    std::function<void()> CheckSymbols;
 };
 TFilesHooks& FilesHooks();
 

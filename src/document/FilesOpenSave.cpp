@@ -334,6 +334,8 @@ bool GetFile(const QString& FileName)
                 SetCurrentKmd(IsInOpenDocumentList(previous) ? previous : nullptr);
             return false;
         }
+        if (FilesHooks().CheckSymbols)
+            FilesHooks().CheckSymbols();
         if (FilesHooks().AutoBackup)
             FilesHooks().AutoBackup();
         MapFolder = QFileInfo(FileName).absolutePath();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/Messages.h"
@@ -13,6 +13,7 @@
 #include "symbols/SymbolHost.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
+#include "symbols/SymbolsCommands.h"
 
 namespace SymBox {
 
@@ -20,8 +21,9 @@ namespace {
 
 TSymbolHost* Host() { return CurrentSymbolHost(); }
 
-// Stable, so that equal keys keep the order the user gave them.
-void SortBy(const char* where, const std::function<int64_t(const TBaseSym*)>& key) {
+// Rewrites the order and ends every sort alike: the order saved, the first
+// symbol active, the box laid out again. Fewer than two symbols: nothing.
+void Reorder(const char* where, const std::function<void(std::vector<PBaseSym>&)>& sort) {
     TSymbolHost* host = Host();
     if (!host)
         return;
@@ -30,32 +32,40 @@ void SortBy(const char* where, const std::function<int64_t(const TBaseSym*)>& ke
         TSymList& list = s.SymList;
         if (list.Count() < 2)
             return;
-        const PBaseSym active = s.SymIndex >= 0 && s.SymIndex < list.Count() ? list.GetSym(s.SymIndex) : nullptr;
-        std::vector<std::pair<int64_t, PBaseSym>> keyed;
-        keyed.reserve(size_t(list.Count()));
+        std::vector<PBaseSym> order;
+        order.reserve(size_t(list.Count()));
         for (int i = 0; i < list.Count(); ++i)
-            keyed.emplace_back(key(list.GetSym(i)), list.GetSym(i));
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        bool moved = false;
-        for (int i = 0; i < list.Count(); ++i)
-            moved = moved || list.GetSym(i) != keyed[size_t(i)].second;
-        if (!moved)
-            return;
+            order.push_back(list.GetSym(i));
+        sort(order);
         // Take every record out without freeing it, then put them back in order.
         for (int i = list.Count() - 1; i >= 0; --i)
             list.Extract(i);
-        for (const auto& [k, sm] : keyed)
+        for (PBaseSym sm : order)
             list.Add(sm);
-        if (active)
-            for (int i = 0; i < list.Count(); ++i)
-                if (list.GetSym(i) == active)
-                    s.SymIndex = i;
         s.BuildSymTable();
         Symbols::SaveSymList(host, false);
+        s.SymIndex = 0;
+        s.ActSym = list.GetSym(0);
+        if (Symbols::SymbolInfoOnStatusBarHook)
+            Symbols::SymbolInfoOnStatusBarHook(s.ActSym->GetNumberAndDescription());
         RefreshSymbolBox();
     } catch (const std::exception& e) {
         InternalErrorMessage(QString::fromLatin1(where), QString::fromUtf8(e.what()));
     }
+}
+
+// Stable, so that equal keys keep the order the user gave them (the result
+// of a full bubble sort, without its quadratic time).
+void SortBy(const char* where, const std::function<int64_t(const TBaseSym*)>& key) {
+    Reorder(where, [&key](std::vector<PBaseSym>& order) {
+        std::vector<std::pair<int64_t, PBaseSym>> keyed;
+        keyed.reserve(order.size());
+        for (PBaseSym sm : order)
+            keyed.emplace_back(key(sm), sm);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = keyed[i].second;
+    });
 }
 
 // Sets the selection from a rule over (symbol, its index, selected now,
@@ -102,11 +112,14 @@ void SortSymbolsByColor() {
     const TNumStringList& colors = host->HostColorList();
     for (int i = 0; i < colors.Count(); ++i)
         numbers.push_back(GetIntField(colors.Strings(i), QLatin1Char('n'), 0));
-    SortBy("SymBox.SortSymbolsByColor", [&numbers](const TBaseSym* sm) {
-        for (size_t p = 0; p < numbers.size(); ++p)
-            if (Symbols::IsColorInSymbolColorList(sm, numbers[p]))
-                return int64_t(p);
-        return int64_t(numbers.size());
+    // Each colour from the top gathers the symbols using it that are not yet
+    // placed; swapping may reorder those still unplaced.
+    Reorder("SymBox.SortSymbolsByColor", [&numbers](std::vector<PBaseSym>& order) {
+        size_t p = 0;
+        for (int32_t c : numbers)
+            for (size_t b = p; b < order.size(); ++b)
+                if (Symbols::IsColorInSymbolColorList(order[b], c))
+                    std::swap(order[p++], order[b]);
     });
 }
 
@@ -115,20 +128,27 @@ void SortSymbolsBySymbolType() {
 }
 
 void SortSymbolBySymbolStatus() {
-    // Normal, then protected, then hidden (protected and hidden last).
-    SortBy("SymBox.SortSymbolBySymbolStatus", [](const TBaseSym* sm) { return int64_t(sm->Status & 3); });
+    // Normal, protected, hidden; a state in none of them (a nibble above 3) last.
+    SortBy("SymBox.SortSymbolBySymbolStatus", [](const TBaseSym* sm) {
+        if (sm->IsStatusSelectable())
+            return int64_t(0);
+        if (sm->IsStatusProtected())
+            return int64_t(1);
+        return int64_t(sm->IsStatusHidden() ? 2 : 3);
+    });
 }
 
 void SortSymbolsByUsageFrequency() {
     TSymbolHost* host = Host();
     if (!host)
         return;
-    std::map<int32_t, int64_t> uses;
+    // One pass over the object index for all symbols.
+    std::unordered_map<int32_t, int64_t> uses;
     const int n = host->ObjectCount();
     for (int l = 1; l <= n; ++l) {
         TSymbolObjectEntry e;
-        // Deleted objects use nothing.
-        if (host->GetObjectEntry(l, e) && e.Status != 0 && e.Status != 3)
+        // Normal and hidden objects count; deleted ones use nothing.
+        if (host->GetObjectEntry(l, e) && (e.Status == 1 || e.Status == 2))
             ++uses[e.Sym];
     }
     SortBy("SymBox.SortSymbolsByUsageFrequency", [&uses](const TBaseSym* sm) {

@@ -6,10 +6,11 @@ class TSymbolHost;
 
 namespace SymBox {
 
-// With at least two symbols: by number, by colour (the first place in the
-// colour table of a colour the symbol uses; symbols without colour last), by symbol type, by status (normal,
-// protected, hidden) or by the number of objects that use each symbol (most
-// first); ties keep their order, and the active symbol stays active.
+// With at least two symbols: by number, by colour (in the block of the
+// highest colour of the table the symbol uses; symbols without colour last),
+// by symbol type, by status (normal, protected, hidden, any other state) or
+// by the number of objects that use each symbol (most first, ties in list
+// order). The order is saved and the first symbol becomes the active one.
 void SortSymbolsByNumber();
 void SortSymbolsByColor();
 void SortSymbolsBySymbolType();

@@ -422,6 +422,9 @@ TEST_F(FeatureMenuWindow, OpeningSetsTheItemsAndUnbuiltFeaturesStayDisabled)
     EXPECT_TRUE(Item("CsCompareFiles")->isEnabled());
 
     Open();
+    // A feature whose routine is not registered waits.
+    auto newSymbol = FeatureMenus::Routines().extract(QStringLiteral("TNewSymDlg.Command"));
+    auto byFont = FeatureMenus::Routines().extract(QStringLiteral("TByFontDlg.SelectByFont"));
     Opened("SymbolMenu");
     EXPECT_FALSE(Item("SymbolNew")->isEnabled());
     EXPECT_TRUE(Item("SymbolShowUnsymbolizedObjects")->isEnabled());
@@ -432,6 +435,13 @@ TEST_F(FeatureMenuWindow, OpeningSetsTheItemsAndUnbuiltFeaturesStayDisabled)
     EXPECT_TRUE(Item("SymbolSelectAll")->isEnabled());
     EXPECT_TRUE(Item("SymbolSortByColor")->isEnabled());
     EXPECT_FALSE(Item("SymbolSelectByFont")->isEnabled());
+    if (!newSymbol.empty())
+        FeatureMenus::Routines().insert(std::move(newSymbol));
+    if (!byFont.empty())
+        FeatureMenus::Routines().insert(std::move(byFont));
+    Opened("SymbolMenu");
+    EXPECT_TRUE(Item("SymbolNew")->isEnabled());
+    EXPECT_TRUE(Item("SymbolSelectByFont")->isEnabled());
     FakeRoutines();
     Opened("SymbolMenu");
     EXPECT_TRUE(Item("SymbolNew")->isEnabled());

@@ -546,7 +546,7 @@ TEST_F(RightSite, DragOverTheEmptySite) {
     Fm->CurrentlyTryingToDock = true;
     Fm->LMDDockSite1DockOver();
     unsigned areas = 0;
-    Fm->LMDDockSite1UpdateHotSpots(areas);
+    Fm->RightDockSiteUpdateHotSpots(areas);
     using namespace Platform;
     EXPECT_EQ(areas, unsigned(hsaZoneLeft | hsaZoneTop | hsaZoneRight | hsaZoneBottom | hsaTabs));
     EXPECT_EQ(M->SiteWidth(), 250);
@@ -560,7 +560,7 @@ TEST_F(RightSite, DragOverTheEmptySite) {
     EXPECT_FALSE(Fm->HideUnusedDockTimer->isActive());
     // Over a site with panels only its edges take the panel.
     RightBox::SetupRightPanel(0);
-    Fm->LMDDockSite1UpdateHotSpots(areas);
+    Fm->RightDockSiteUpdateHotSpots(areas);
     EXPECT_EQ(areas, unsigned(hsaSiteLeft | hsaSiteTop | hsaSiteRight | hsaSiteBottom));
     Fm->HideUnusedDockTimer->stop();
 }

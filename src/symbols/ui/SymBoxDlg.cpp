@@ -1,5 +1,7 @@
 // SymBoxDlg.cpp — the docked symbol box.
 #include "symbols/ui/SymBoxDlg.h"
+#include "symbols/ui/SymBoxDlgMenu.h"
+#include "symbols/ui/SymBoxDlgTree.h"
 
 #include <algorithm>
 #include <QAction>
@@ -410,11 +412,13 @@ void TSymBoxDlg::ResizeSymbolBox()
         } else {
             FavorB->hide();
         }
-        // The tree itself comes with the symbol-tree groups; until then its
-        // group still filters the grid while the flag is on.
-        if (!DisplayFlag(QLatin1Char('t')))
+        if (DisplayFlag(QLatin1Char('t'))) {
+            SymBoxTree::BuildSymTree(*this, top);
+        } else {
             s->SymTreeGroup = -1;
-        SymTree->hide();
+            SymTree->hide();
+            SymTreeSplitter->hide();
+        }
         SymbolsB->setGeometry(0, top, width, std::max(DpiAwarePx30, height() - top));
         SymbolsB->show();
         SetSymbolGridSize();
@@ -856,10 +860,14 @@ void InstallSymBox(QMainWindow* mainWindow)
         c.CourseSetting = CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting;
         c.LineModeBeforeSketch = LineModeBeforeSketch;
     };
+    SymBoxMenu::Install(mainWindow);
+    SymBoxTree::Install(box);
 }
 
 void UninstallSymBox()
 {
+    SymBoxMenu::Uninstall();
+    SymBoxTree::Uninstall();
     SymBox::RefreshSymbolBoxHook = nullptr;
     SymBox::MakeSymVisibleHook = nullptr;
     SymBox::PopupHook = nullptr;
