@@ -261,7 +261,7 @@ void TCs::GetOppositeDirectionLegs(QStringList& list, bool html) const
         for (int i = 0; i < CourseList.Count(); ++i)
             if (IsRelayOrOneManRelayCourse(CourseList.Strings(i)))
                 list << MergeMessageParts(s_LegsOppositeDirectionRelayNotVerified,
-                                          GetFirstField(CourseList.Strings(i)) + QStringLiteral(";") + Tab);
+                                          GetFirstField(CourseList.Strings(i)) + Tab);
     } catch (...) {
         SilentErrorLog(QStringLiteral("TCsStatDlg.GetOppositeDirectionLegs: ") + CurrentExceptionReason());
     }

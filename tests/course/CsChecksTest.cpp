@@ -11,15 +11,14 @@ using CsChecks = CsEvent;
 
 TEST_F(CsChecks, MissingItemsSpareTheClimbOfRelaysOnly)
 {
+    TSetString start(s_NoStart, "No start"), finish(s_NoFinish, "No finish"), climb(s_NoClimbZero, "No climb");
     Course("A|sS1|c31|fF1|C10");
     Course("B|sS1|c31");
     Course("R|Ys|L2|s|c31|fF1");
     Course("O|Yo|L2|sS1|c31|fF1");
     QStringList list;
     Cs->CheckCourseMissingItems(list);
-    EXPECT_EQ(list, (QStringList{QStringLiteral("B\t") + s_NoFinish + QStringLiteral(", ") + s_NoClimbZero,
-                                 QStringLiteral("R\t") + s_NoStart,
-                                 QStringLiteral("O\t") + s_NoClimbZero}));
+    EXPECT_EQ(list, (QStringList{"B\tNo finish, No climb", "R\tNo start", "O\tNo climb"}));
 }
 
 TEST_F(CsChecks, IdenticalCoursesFromEachPlace)
@@ -97,13 +96,14 @@ TEST_F(CsChecks, OppositeLegsOnWholeCodes)
     Cs->GetOppositeDirectionLegs(list, true);
     EXPECT_EQ(list.first(), QStringLiteral("A, B\t31 U+02194 32"));
 
+    TSetString relay(s_LegsOppositeDirectionRelayNotVerified, "Not verified: ;");
     Cs->CourseList.Clear();
     Course("A|sS1|c31|c32|fF1");
     Course("B|sS1|c32|c310|fF1");
     Course("R|Ys|L2|sS1|c32|c31|fF1");
     Cs->GetOppositeDirectionLegs(list, false);
     ASSERT_EQ(list.size(), 1);
-    EXPECT_EQ(list.first(), MergeMessageParts(s_LegsOppositeDirectionRelayNotVerified, QStringLiteral("R;\t")));
+    EXPECT_EQ(list.first(), QStringLiteral("Not verified: R\t"));
 }
 
 TEST_F(CsChecks, PunchingUnitIdsOnALegAndInACourse)
@@ -118,13 +118,11 @@ TEST_F(CsChecks, PunchingUnitIdsOnALegAndInACourse)
     setIds("33", "133");
     Course("A|sS1|c33|c31|c32|fF1");
     Course("B|sS1|c33|c34|c33|fF1");
+    TSetString error(s_ErrorPunchingUnitIDs, "Error: ; at XXX of ;."),
+        warning(s_WarningPunchingUnitIDs, "Warning: ; twice in ;.");
     QStringList list{QStringLiteral("kept")};
     Cs->CheckPunchingUnitIds(list);
-    const QString error = FillSemicolonPlaceholders(QString(s_ErrorPunchingUnitIDs).replace(QStringLiteral("XXX"), QStringLiteral("2-3")),
-                                                    QStringLiteral("131"), QStringLiteral("A"));
-    EXPECT_EQ(list, (QStringList{QStringLiteral("kept"), error,
-                                 FillSemicolonPlaceholders(s_WarningPunchingUnitIDs, QStringLiteral("131"), QStringLiteral("A")),
-                                 FillSemicolonPlaceholders(s_WarningPunchingUnitIDs, QStringLiteral("133"), QStringLiteral("B"))}));
+    EXPECT_EQ(list, (QStringList{"kept", "Error: 131 at 2-3 of A.", "Warning: 131 twice in A.", "Warning: 133 twice in B."}));
 }
 
 TEST_F(CsChecks, UnusedObjectsAndCourseControls)

@@ -9,6 +9,14 @@
 
 namespace CsTest {
 
+// An interface string set for one test and put back after it.
+struct TSetString {
+    QString& Text;
+    QString Saved;
+    TSetString(QString& text, const char* value) : Text(text), Saved(text) { Text = QString::fromUtf8(value); }
+    ~TSetString() { Text = Saved; }
+};
+
 class CsEvent : public CsProject {
 protected:
     void SetUp() override
