@@ -304,7 +304,12 @@ void Compute(TCs& cs)
             ControlStatistics.back().numberOfCourses = GetNumberOfCoursesFromControl(cs, e.controlCode);
             ControlStatistics.back().numberOfRunners = GetControlStatistic(cs, e.controlCode);
         }
-        cs.GetAllLegs();
+        // The legs of the courses that passed: a failed course shows its message once.
+        cs.LegList.clear();
+        for (int i = 0; i < cs.CourseList.Count(); ++i)
+            if (usable[size_t(i)])
+                cs.GetLegsByCourseIndex(i);
+        cs.SortLegList();
         EventStatistic.NumberOfControls = GetNumberOfControls(cs);
         EventStatistic.NumberOfCourses = GetNumberOfCourses(cs);
         EventStatistic.NumberOfClasses = GetNumberOfClasses(cs);

@@ -90,3 +90,19 @@ TEST_F(CsStatistics, EventListsAndExportReadBack)
 }
 
 }
+
+namespace {
+
+TEST_F(CsStatistics, ACourseThatFailsIsReportedOnceAndLeftOut)
+{
+    Course("A|R4|sS1|c31|c99|fF1");
+    Course("B|R2|sS1|c31|fF1");
+    ZelkTest::ResetBoxes();
+    CsStatistik::Compute(*Cs);
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(CsStatistik::ControlStatistics[1].numberOfRunners, 2);
+    int l = -1;
+    EXPECT_FALSE(Cs->IsLegInLegList(QStringLiteral("S1"), QStringLiteral("31"), l) && Cs->LegList[size_t(l)].Courses.contains(QStringLiteral("A")));
+}
+
+}
