@@ -14,7 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
+#include "app/FeatureMenus.h"
 #include "app/HintFm.h"
 #include "course/Cs.h"
 #include "course/CsStatistik.h"
@@ -345,19 +345,18 @@ namespace CsStatistikUi {
 
 void InstallDialog()
 {
-    auto& c = Commands::FeatureCommands();
-    c[QStringLiteral("CourseControlStatistic")] = [] { CsStatDlg().Command(true); };
-    c[QStringLiteral("CourseExportStat")] = [] {
-        CsStatDlg().Command(false);
-        CsStatDlg().ExportBtnClick();
+    auto& r = FeatureMenus::Routines();
+    r[QStringLiteral("TCsStatDlg.Command")] = [](const QVariantList& args) {
+        CsStatDlg().Command(args.value(0, true).toBool());
     };
+    r[QStringLiteral("TCsStatDlg.ExportBtnClick")] = [](const QVariantList&) { CsStatDlg().ExportBtnClick(); };
 }
 
 void UninstallDialog()
 {
-    auto& c = Commands::FeatureCommands();
-    c.erase(QStringLiteral("CourseControlStatistic"));
-    c.erase(QStringLiteral("CourseExportStat"));
+    auto& r = FeatureMenus::Routines();
+    r.erase(QStringLiteral("TCsStatDlg.Command"));
+    r.erase(QStringLiteral("TCsStatDlg.ExportBtnClick"));
 }
 
 }
