@@ -36,6 +36,7 @@
 #include "geometry/ui/PolylineToCurveDlg.h"
 #include "geometry/ui/IntersectionDlg.h"
 #include "geometry/ui/OvershootDlg.h"
+#include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/CropObjectsDlg.h"
@@ -294,6 +295,7 @@ void TMainFm::InstallApplicationHooks() {
     PolylineToCurve::InstallDialog();
     Intersection::InstallDialog();
     Overshoot::InstallDialog();
+    CsStatistikUi::InstallDialog();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();

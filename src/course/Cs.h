@@ -58,6 +58,27 @@ struct TConnectionLine {
     int32_t dist1 = 0, dist2 = 0;
 };
 
+// A leg of the event: the courses that run it and how many runners do.
+struct TLeg {
+    QString sortCode;   // sort key of the from object, "_", of the to object
+    QString fromCode, toCode;
+    int32_t NumberOfRunners = 0;
+    QStringList Courses;          // in order of first occurrence
+    QStringList CourseVariants;   // per course: its variation codes joined by "|"
+};
+
+// A leg of one course with the kinds of its ends (s, c, m or f).
+struct TCourseLeg {
+    QString fromType, toType, fromCode, toCode;
+};
+
+// A start or control with its first point and description, for the
+// distance checks.
+struct TCsControlPoint {
+    QString Code, Description;
+    TPoint Point{};
+};
+
 // Kinds of course objects (the symbols' CsObjType).
 enum : int32_t { csStart = 0, csControl = 1, csFinish = 2, csMarkedRoute = 3, csTextBlock = 8 };
 
@@ -238,6 +259,39 @@ public:
     bool IsNearConnectionLine(const TPoint& p) const;
     int GetConnectionLineIndexByFromControl(const TPoint& p) const;
     TPoint GetConnectionLineEndpoint(const TPoint& p, int32_t& gap) const;
+
+    // Legs of the event and of one course.
+    std::vector<TLeg> LegList;
+    std::vector<TCourseLeg> CourseLegList;
+    void GetAllLegs();
+    void GetLegsByCourseIndex(int courseIndex);
+    void GetCourseLegList(int courseIndex);
+    void AddLegToLegList(int courseIndex, const QString& fromLetter, const QString& toLetter,
+                         const QString& fromCode, const QString& toCode, const QString& variation, int32_t runners);
+    void SortLegList();
+    bool IsLegInLegList(const QString& fromCode, const QString& toCode, int& legIndex) const;
+    bool IsLegInCourseLegList(const QString& fromCode, const QString& toCode, int& index) const;
+    bool IsCourseInLegListLeg(int legIndex, int courseIndex) const;
+    int GetLegListLegCourseIndex(int legIndex, int courseIndex) const;
+    static bool SplitLegString(const QString& leg, QString& fromCode, QString& toCode);
+    // One line per combination of branches of the preview's current course:
+    // the name, the resolved objects and a field K with the variation code.
+    void ExpandCourseVariations(QStringList& list, const QString& courseName);
+
+    // Consistency findings, one line each.
+    void CheckCourseMissingItems(QStringList& list) const;
+    void GetIdenticalCourses(QStringList& list) const;
+    // The starts and controls whose objects read, in ObjectList order; a
+    // missing one is logged under where.
+    std::vector<TCsControlPoint> GetStartAndControlPoints(const QString& where);
+    // limit: the distance used, in metres.
+    void GetShortestDistancesBetweenControls(QStringList& list, int32_t& limit);
+    QString GetUnusedControls();
+    void CheckControlDescriptionConsistency(QStringList& list);
+    static QString GetCourseControlsString(const QString& course);
+    void GetOppositeDirectionLegs(QStringList& list, bool html) const;
+    // Adds to list; it is not cleared.
+    void CheckPunchingUnitIds(QStringList& list) const;
 
     // Picking.
     bool CheckAndSelectCsObjectNear(const TPoint& p, int32_t tolerance, bool startControlFinish, bool select);

@@ -40,6 +40,11 @@ inline TForkBytes BranchCount{};
 inline TForkBytes SelectedBranch{};
 inline TForkBytes MaxBranches{};
 inline TForkBytes ForkLeg{};
+// The same state under the names the relay-variation code uses.
+inline TForkBytes& ForkBranchCount = MaxBranches;
+inline TForkBytes& ForkBranchCountOnLeg = BranchCount;
+inline TForkBytes& ForkLegPlace = ForkLeg;
+inline TForkBytes& ForkSelection = SelectedBranch;
 // The current print or export lists classes rather than courses.
 inline bool ClassesSelected = false;
 
@@ -65,6 +70,7 @@ void DoCourse(int32_t leg, int32_t part, bool recordForks, bool showMarkers);
 // (a blank per one-branch fork unless compact).
 QString GetVariationString(int32_t leg, bool compact);
 int32_t VariationCheckSum(int32_t leg);
+inline int32_t GetVariationCheckSum(int32_t leg) { return VariationCheckSum(leg); }
 // Fills the length globals; variation is a one-man relay runner's (e.g. "1AB2BA").
 void CalcCourseLength(int32_t leg, const QString& variation);
 // Metres of a line object, 0 for any other.
