@@ -55,6 +55,8 @@ struct TCropBench {
             state.SkipWithError("open failed");
             return;
         }
+        // A map opened a while ago: the copy made at opening is on the disk.
+        Kmd->FlushWork();
         SetCurrentKmd(Kmd);
         MapIsOpen = true;
         Ring->FileLoaded = true;
@@ -120,6 +122,6 @@ void CropToRectangle(benchmark::State& state)
     state.counters["deleted"] = r.Deleted;
     state.counters["kept_whole"] = r.KeptWhole;
 }
-BENCHMARK(CropToRectangle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(CropToRectangle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 }

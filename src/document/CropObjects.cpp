@@ -69,6 +69,54 @@ private:
     bool Ended = false;
 };
 
+// Deletes the listed objects as TKmd::DeleteObject does. Most of a crop's
+// need only their index entry marked: no course setting, group, layout or
+// thematic object, and nothing saving the entry would adjust. Those are
+// marked, and neighbouring entries reach the file in one write.
+void DeleteObjectList(TKmd& kmd, const std::vector<uint32_t>& list)
+{
+    std::vector<TObjectIndex> run;   // neighbours of one index block, as the file has them
+    uint32_t runFirst = 0;
+    auto writeRun = [&] {
+        if (run.empty())
+            return;
+        const uint32_t at = kmd.Block((runFirst - 1) / 256)->BlockFilePos + 40 * ((runFirst - 1) % 256);
+        if (!kmd.WorkFile.WriteAt(at, run.data(), uint32_t(run.size() * sizeof(TObjectIndex))))
+            InternalErrorMessage(QStringLiteral("Index.SaveObjectIndex ") + QString::number(runFirst));
+        run.clear();
+    };
+    const bool plainDocument = !kmd.Cs->IsCourseSetting && !kmd.Cs->IsPreview && !kmd.Symbols->SymEditor
+                               && !kmd.EditLayout;
+    for (const uint32_t l : list) {
+        const TObjectIndex* e = l >= 1 && l <= kmd.nIndex ? kmd.Entry(l) : nullptr;
+        if (!plainDocument || !e || !e->IsLive() || e->Group > 0 || e->Sym == symLayoutObject
+            || e->Sym == symThematicObject || (e->Sym > 0 && e->ImpLayer != 0)) {
+            writeRun();
+            kmd.DeleteObject(l);
+            continue;
+        }
+        try {
+            Undo::StoreUndo(Undo::ukDeleted, l, 0, 0);
+            kmd.GetObjectIndex(l, true);
+            MainObjectIndex.Status = isDeletedForUndo;
+            kmd.FileChanged = true;
+            if (!kmd.UpdateObjectIndexTable(l))
+                continue;
+            if (ObjectEntryChangedHook)
+                ObjectEntryChangedHook(kmd, l);
+            if (!run.empty() && (l != runFirst + run.size() || (l - 1) / 256 != (runFirst - 1) / 256))
+                writeRun();
+            if (run.empty())
+                runFirst = l;
+            run.push_back(MainObjectIndex);
+            run.back().Status = run.back().StatusInFile();
+        } catch (const std::exception&) {
+            InternalErrorMessage(QStringLiteral("Index.DeleteObject ") + QString::number(l));
+        }
+    }
+    writeRun();
+}
+
 class TCrop {
 public:
     TCrop(TKmd& kmd, const TCropSettings& s) : Kmd(kmd), S(s) {}
@@ -94,7 +142,10 @@ private:
     // Appends the pieces as copies of Source; all or none stay.
     bool AppendPieces(const std::vector<TPiece>& pieces, int16_t impLayer);
     bool AppendObjectFunc(const TPiece& piece, int16_t impLayer);
+    // Objects to delete go in batches: most need only their index entry
+    // marked, which neighbours then write at once.
     void DeleteSource(uint32_t l);
+    void DeleteListed();
     void Visit(uint32_t l);
 
     TKmd& Kmd;
@@ -111,6 +162,7 @@ private:
     bool isObjectReversed = false;
     uint32_t Total = 0;
     std::vector<uint32_t> NewObjects;
+    std::vector<uint32_t> ToDelete;
     std::vector<char> IsNew;   // by index up to Total: a piece took a free entry there
 };
 
@@ -344,8 +396,19 @@ bool TCrop::AppendPieces(const std::vector<TPiece>& pieces, int16_t impLayer)
 
 void TCrop::DeleteSource(uint32_t l)
 {
-    Kmd.DeleteObject(l);
     ++Result.Deleted;
+    // A course object's deletion frees its entry for the next piece at once.
+    if (Kmd.Cs && Kmd.Cs->IsCourseSetting) {
+        Kmd.DeleteObject(l);
+        return;
+    }
+    ToDelete.push_back(l);
+}
+
+void TCrop::DeleteListed()
+{
+    DeleteObjectList(Kmd, ToDelete);
+    ToDelete.clear();
 }
 
 void TCrop::CropObject(uint32_t l)
@@ -437,8 +500,12 @@ void TCrop::Walk()
     IsNew.assign(size_t(Total) + 1, 0);
     LongWork::ShowProgressOnStatusBar(s_ObjectCropObjects, s_ObjDone, int(Total), 1000, false);
     Result.Walked = true;
-    auto process = [](uint32_t k) {
-        if (k % 100 == 0 && ProcessMessagesHook)
+    // What the window paints between the objects is the map as cropped so far.
+    auto process = [this](uint32_t k) {
+        if (k % 100 != 0)
+            return;
+        DeleteListed();
+        if (ProcessMessagesHook)
             ProcessMessagesHook();
     };
     switch (S.ObjectSet) {
@@ -471,6 +538,7 @@ void TCrop::Walk()
         break;
     }
     }
+    DeleteListed();
 }
 
 void TCrop::FinishUndo()

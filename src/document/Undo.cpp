@@ -65,6 +65,20 @@ public:
             Flush();
     }
     void AppendInt(int32_t v) { Append(&v, 4); }
+    // Room for n more bytes at the end, for the caller to fill at once;
+    // null (and the write marked failed) when the file is not open.
+    char* Extend(size_t n)
+    {
+        if (Fd < 0) {
+            Failed = true;
+            return nullptr;
+        }
+        if (!Out.empty() && Out.size() + n > BufferSize)
+            Flush();
+        const size_t at = Out.size();
+        Out.resize(at + n);
+        return Out.data() + at;
+    }
     bool Flush();
     // Starts counting write failures afresh; true when none happened since.
     void ResetFailed() { Failed = false; }
@@ -348,6 +362,103 @@ bool WriteLoadedRecord(uint32_t n, const TObjectIndex& present, LRect* extent, s
     return true;
 }
 
+uint16_t CodeUnit(const char* p, size_t i)
+{
+    uint16_t c;
+    std::memcpy(&c, p + 2 * i, 2);
+    return c;
+}
+
+// True when a packed string of items at p is what unpacking and packing it
+// again gives: its code units, then zeros to the count its length asks for.
+// A text ends at its first zero, the other strings lose trailing controls.
+bool PacksAsStored(const char* p, uint32_t items, bool text)
+{
+    const size_t units = size_t(items) * 4;
+    size_t len = 0;
+    if (text) {
+        while (len < units && CodeUnit(p, len) != 0)
+            ++len;
+        if (len > size_t(TZelkObject::MaxTextLength))
+            return false;
+    } else {
+        len = units;
+        while (len > 0 && CodeUnit(p, len - 1) <= 0x20)
+            --len;
+        if (len > size_t(TZelkObject::MaxPackedStringLength))
+            return false;
+    }
+    if (len == 0 || PackedStringItems(int64_t(len)) != items)
+        return false;
+    for (size_t i = len; i < units; ++i)
+        if (CodeUnit(p, i) != 0)
+            return false;
+    return true;
+}
+
+void ClearBits(char* p, int32_t bits)
+{
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    v &= ~bits;
+    std::memcpy(p, &v, 4);
+}
+
+// Writes the record of live object n as WriteObjectRecord does, straight
+// from the object's bytes in the work file: a whole-map step then costs
+// about a copy of the objects instead of a full read of each. False, with
+// nothing written, for an object only the full read gets right: enciphered,
+// without coordinates, cut short by the file, larger than the read window,
+// or with strings that do not pack back to the bytes they have.
+bool WriteRecordFromStored(TKmd& kmd, uint32_t n, const TObjectIndex& e)
+{
+    if (e.EncryptedMode == 1 || e.Pos == 0 || e.Len < 56)
+        return false;
+    const char* p = kmd.WorkFile.Peek(e.Pos, e.Len);
+    if (!p)
+        return false;
+    TZelkObjectHeader h;
+    std::memcpy(&h, p, 56);
+    const uint64_t counted = uint64_t(h.nItem) + h.nText + h.nObjectString + h.nDatabaseString;
+    if (h.nItem == 0 || counted > MaxObjectItems || 56 + 8 * counted > e.Len)
+        return false;
+    const char* strings = p + 56 + 8 * size_t(h.nItem);
+    if (h.nText > 0) {
+        const bool isText = h.Otp == otUnformattedText || h.Otp == otFormattedText || h.Otp == otLineText;
+        // Packing a text also caps a text object's coordinates.
+        if (!isText || (h.Otp == otUnformattedText && h.nItem > 5) || (h.Otp == otFormattedText && h.nItem > 4)
+            || !PacksAsStored(strings, h.nText, true))
+            return false;
+    }
+    if (h.nObjectString > 0
+        && (!PacksAsStored(strings + 8 * size_t(h.nText), h.nObjectString, false)
+            || (h.Sym == symLayoutObject && h.ObjectStringType != ostLayout)))
+        return false;
+    if (h.nDatabaseString > 0
+        && !PacksAsStored(strings + 8 * (size_t(h.nText) + h.nObjectString), h.nDatabaseString, false))
+        return false;
+    char* out = UndoFile.Extend(4 + 40 + size_t(e.Len));
+    if (!out)
+        return true;   // the step is marked broken
+    const int32_t index = int32_t(n);
+    std::memcpy(out, &index, 4);
+    std::memcpy(out + 4, &e, 40);
+    // What reading the object changes: the index colour, and the flags no
+    // stored object keeps.
+    if (e.Color >= 0)
+        h.Col = e.Color;
+    std::memcpy(out + 44, &h, 56);
+    char* items = out + 100;
+    const size_t bytes = 8 * size_t(counted);
+    std::memcpy(items, p + 56, bytes);
+    ClearBits(items + 4, HoleFlag);
+    ClearBits(items + 8 * size_t(h.nItem - 1), Bez1Flag);
+    if (h.nItem >= 2)
+        ClearBits(items + 8 * size_t(h.nItem - 2), Bez1Flag);
+    std::memset(items + bytes, 0, e.Len - 56 - bytes);
+    return true;
+}
+
 // Reads a stored entry and object at pos (bounded by end); false on a length
 // that does not fit the object capacity or the file.
 bool ReadStoredObject(uint64_t pos, uint64_t end, TObjectIndex& e, std::vector<char>& raw)
@@ -482,7 +593,7 @@ void WriteRecords(TKmd& kmd, bool all)
 {
     if (all) {
         for (uint32_t l = 1; l <= kmd.nIndex; ++l)
-            if (const TObjectIndex* e = kmd.Entry(l); e && e->IsLive())
+            if (const TObjectIndex* e = kmd.Entry(l); e && e->IsLive() && !WriteRecordFromStored(kmd, l, *e))
                 WriteObjectRecord(kmd, l, false, nullptr);
     } else {
         std::vector<uint32_t> selected;

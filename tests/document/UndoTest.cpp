@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -548,4 +550,63 @@ TEST_F(UndoTest, EachProcessGetsItsOwnFileAndLeavesRunningOnesAlone) {
     EXPECT_TRUE(Undo::UndoFileName().endsWith(QStringLiteral("zelk_undo0000.tmp")));
     Undo::TruncateUndoFile();
     EXPECT_EQ(Undo::UndoFileSize(), 0u);
+}
+
+// A whole-map step writes each object as a full read of it gives it back,
+// however the work file holds it: flags no stored object keeps, the index's
+// colour, strings whose stored bytes do not pack back the same.
+TEST_F(UndoTest, AWholeMapStepRecordsEachObjectAsReadingItGives) {
+    MakeObject(5, 10);
+    LMain.Poly[0].y |= HoleFlag;
+    LMain.Poly[3].x |= Bez1Flag;
+    LMain.Poly[4].x |= Bez1Flag;
+    LMain.ObjectString = QStringLiteral("obj\tn1");
+    LMain.DatabaseString = QStringLiteral("db\tk7");
+    ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+    Append(*Kmd, 3, 11);
+    Kmd->Entry(5)->Color = 7;
+    MakeObject(4, 12);
+    LMain.ObjectString = QStringLiteral("spaces  ");
+    ASSERT_TRUE(Kmd->AppendObject(0, 0, isHidden, false, false));
+    MakeObject(4, 13);
+    LMain.ObjectString = QStringLiteral("tail");
+    ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+    const TObjectIndex tail = *Kmd->Entry(7);
+    const char16_t stray = u'x';
+    ASSERT_TRUE(Kmd->WorkFile.WriteAt(tail.Pos + 56 + 4 * 8 + 2 * 20, &stray, 2));
+    Append(*Kmd, 2, 14);
+    Kmd->DeleteObject(8);
+
+    std::vector<char> expected;
+    auto put = [&expected](const void* p, size_t n) {
+        expected.insert(expected.end(), static_cast<const char*>(p), static_cast<const char*>(p) + n);
+    };
+    TZelkObject o;
+    for (uint32_t l = 1; l <= Kmd->nIndex; ++l) {
+        if (!Kmd->Entry(l)->IsLive())
+            continue;
+        TObjectIndex e = *Kmd->Entry(l);
+        ASSERT_TRUE(Kmd->GetObject(l, o, false));
+        ASSERT_TRUE(o.AllStringsToPoly());
+        const uint32_t bytes = 56 + 8 * o.GetUsedPolyLength();
+        e.Len = std::max(e.Len, bytes);
+        const int32_t n = int32_t(l);
+        put(&n, 4);
+        put(&e, 40);
+        put(&o.Header(), 56);
+        put(o.Poly.data(), bytes - 56);
+        expected.resize(expected.size() + (e.Len - bytes));
+    }
+    expected.resize(expected.size() + 4);
+
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    Undo::StoreUndo(Undo::u_SaveAll, 0, 0, 0);
+    const TUndo& step = Act->aUndo[Act->ActUndo];
+    ASSERT_FALSE(step.RecordBroken);
+    QFile file(Undo::UndoFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.seek(qint64(step.fUndoPos)));
+    const QByteArray record = file.readAll();
+    ASSERT_EQ(size_t(record.size()), expected.size());
+    EXPECT_EQ(std::memcmp(record.data(), expected.data(), expected.size()), 0);
 }

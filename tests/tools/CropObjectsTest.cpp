@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -746,4 +747,45 @@ TEST_F(CropWindow, TheHintButtonShowsTheCropPicture)
     HintFm().hide();
 }
 
+}
+
+// The objects the crop deletes leave the index and its blocks in the file as
+// deleting them one by one does, across an index block's end and with a
+// grouped object among them.
+TEST_F(Crop, DeletedObjectsLeaveTheIndexAsDeletingEachDoes)
+{
+    for (int i = 0; i < 300; ++i) {
+        const double x = i % 3 == 2 ? 5 : 40 + i % 7;   // a third inside, the rest outside
+        AddObject(CurrentKmd, i % 2 ? otLine : otPoint, {P(x, 5 + i % 10), P(x + 1, 6 + i % 10)});
+    }
+    ASSERT_TRUE(CurrentKmd->GetObjectIndex(8, false));
+    MainObjectIndex.Group = 3;
+    ASSERT_TRUE(CurrentKmd->SaveObjectIndex(8));
+    CurrentKmd->FlushWork();
+    const QString copyName = Folder.File("copy.kmd");
+    ASSERT_TRUE(CurrentKmd->WorkFile.CopyTo(copyName));
+    TKmd* copy = nullptr;
+    ASSERT_TRUE(OpenKmd(copyName, copyName, true, false, copy, true));
+    const uint32_t before = CurrentKmd->nIndex;
+    const CropObjects::TCropResult r = Run();
+    EXPECT_EQ(r.Deleted, 200u);
+    Undo::UndoEnabled = false;
+    copy->BeginObjectBatch();
+    for (uint32_t l = 1; l <= before; ++l)
+        if (!Alive(l))
+            copy->DeleteObject(l);
+    EXPECT_TRUE(copy->EndObjectBatch());
+    Undo::UndoEnabled = true;
+    for (uint32_t l = 1; l <= before; ++l)
+        EXPECT_EQ(std::memcmp(copy->Entry(l), CurrentKmd->Entry(l), sizeof(TObjectIndex)), 0) << "entry " << l;
+    for (uint32_t k = 0; k < copy->GetNumberOfObjectIndexLists(); ++k) {
+        const TObjectIndexBlock& a = *copy->Block(k);
+        const TObjectIndexBlock& b = *CurrentKmd->Block(k);
+        EXPECT_EQ(a.nBlockObj, b.nBlockObj);
+        std::vector<char> inA(256 * 40), inB(256 * 40);
+        ASSERT_TRUE(copy->WorkFile.ReadAt(a.BlockFilePos, inA.data(), uint32_t(inA.size())));
+        ASSERT_TRUE(CurrentKmd->WorkFile.ReadAt(b.BlockFilePos, inB.data(), uint32_t(inB.size())));
+        EXPECT_TRUE(inA == inB) << "block " << k;
+    }
+    ReleaseMap(copy);
 }
