@@ -1212,6 +1212,9 @@ void StoreUndoSaveAllObject(TKmd& kmd, uint32_t n, const TZelkObject& object)
     const TObjectIndex* e = OpenSaveAll && n >= 1 && n <= kmd.nIndex ? kmd.Entry(n) : nullptr;
     if (!e || !e->IsLive())
         return;
+    // Still unchanged in the work file: its bytes give the same record.
+    if (WriteRecordFromStored(kmd, n, *e))
+        return;
     WorkObject.CopyFrom(object);
     WriteLoadedRecord(n, *e, nullptr, nullptr);
 }
