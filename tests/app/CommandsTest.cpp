@@ -38,6 +38,7 @@ struct CommandsTest : ::testing::Test {
     void TearDown() override {
         SetDispatcher(nullptr);
         ShiftDown = false;
+        MapIsOpen = false;
     }
 };
 

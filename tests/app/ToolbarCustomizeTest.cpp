@@ -139,10 +139,11 @@ TEST(NumericKeypad, TypesIntoTheNumberFieldOnlyWithAMap) {
     auto* length = fm.findChild<QLineEdit*>(QStringLiteral("NumLenB"));
     ASSERT_NE(length, nullptr);
     length->clear();
+    const bool kept = MapIsOpen;
+    MapIsOpen = false;
     ToolbarNumericKeypad::KeypadTargetControl = length;
     ToolbarNumericKeypad::Command('7');
     EXPECT_EQ(length->text(), QString());
-    const bool kept = MapIsOpen;
     MapIsOpen = true;
     for (char c : {'1', '.', '5', '-'})
         ToolbarNumericKeypad::Command(c);
