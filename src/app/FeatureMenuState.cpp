@@ -341,10 +341,10 @@ TFeatureFacts DocumentFacts(const QString& menu) {
                 const TBaseSym* sm = s->SymList.GetSym(i);
                 f.TextSymbols = sm->IsTextOrMultiTextSymbol() || sm->IsLineTextSymbol();
             }
-            const TIofSpecification spec = s->GetIofSpecification(false);
-            f.RunnabilitySymbolSet = spec != spUndefined || (kmd->Cs && kmd->Cs->IsNotExportedCourseMap());
-            f.UpdatableSymbolSet = spec == spISOM2017 || spec == spISSprOM2019 || spec == spISSprOM2019_2 ||
-                                   spec == spISMTBOM2010 || spec == spISMTBOM2022;
+            const TIofSpecification standard = s->GetIofSpecification(false);
+            f.RunnabilitySymbolSet = standard != spUndefined || (kmd->Cs && kmd->Cs->IsNotExportedCourseMap());
+            f.UpdatableSymbolSet = standard == spISOM2017 || standard == spISSprOM2019 || standard == spISSprOM2019_2 ||
+                                   standard == spISMTBOM2010 || standard == spISMTBOM2022;
             f.AllSelectedFavorites = kmd->IsSymbolInSymbolFavorites(true);
             f.SomeSelectedFavorite = kmd->IsSymbolInSymbolFavorites(false);
             f.SelectedInSymbolTree = kmd->IsSelectedSymbolInSymbolTree();

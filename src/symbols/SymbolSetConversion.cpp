@@ -296,13 +296,13 @@ std::vector<TSymbols> BuildRows(TKmd& map)
     return rows;
 }
 
-TDefaults DefaultChoices(double mapScale, TIofSpecification spec)
+TDefaults DefaultChoices(double mapScale, TIofSpecification standard)
 {
     TDefaults d;
     d.CrtFileName = QStringLiteral("ISOM 2000 to ISOM 2017.kmdCrt");
     const bool sprint = mapScale >= 3000 && mapScale <= 5000;
     if (sprint)
-        d.CrtFileName = spec == spISSprOM2019 || spec == spISSprOM2019_2
+        d.CrtFileName = standard == spISSprOM2019 || standard == spISSprOM2019_2
                             ? QStringLiteral("ISSprOM 2019 to ISSprOM 2019.kmdCrt")
                             : QStringLiteral("ISSOM 2007 to ISSprOM 2019.kmdCrt");
     if (sprint) {

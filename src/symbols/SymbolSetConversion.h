@@ -37,7 +37,7 @@ struct TDefaults {
     QString SymbolSetFileName;
     bool Adjustments = true;
 };
-TDefaults DefaultChoices(double mapScale, TIofSpecification spec);
+TDefaults DefaultChoices(double mapScale, TIofSpecification standard);
 
 // The tables ("*.*crt") of a folder and its symbol sets ("*.kmd", map files
 // of our mark and not course-setting projects), in the folder listing's order.

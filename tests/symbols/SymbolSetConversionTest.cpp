@@ -17,7 +17,7 @@ namespace {
 
 TEST(ConversionDefaults, FollowScaleAndStandard)
 {
-    struct Case { double scale; TIofSpecification spec; const char* crt; const char* set; bool adjustments; };
+    struct Case { double scale; TIofSpecification standard; const char* crt; const char* set; bool adjustments; };
     const Case cases[] = {
         {4000, spISSprOM2019, "ISSprOM 2019 to ISSprOM 2019.kmdCrt", "Ruzadidazazo Map ISSprOM 2019 4000.kmd", false},
         {5000, spISSprOM2019_2, "ISSprOM 2019 to ISSprOM 2019.kmdCrt", "Ruzadidazazo Map ISSprOM 2019 4000.kmd", false},
@@ -28,7 +28,7 @@ TEST(ConversionDefaults, FollowScaleAndStandard)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
-        const TDefaults d = DefaultChoices(c.scale, c.spec);
+        const TDefaults d = DefaultChoices(c.scale, c.standard);
         EXPECT_EQ(d.CrtFileName, QLatin1String(c.crt));
         EXPECT_EQ(d.SymbolSetFileName, QLatin1String(c.set));
         EXPECT_EQ(d.Adjustments, c.adjustments);
