@@ -34,6 +34,8 @@ protected:
         InstallRenderHooks();
         SavedUndoEnabled = Undo::UndoEnabled;
         Kmd->ScaleCs->MapScale = 10000;
+        if (Kmd->ColorList.Count() == 0)
+            Kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Purple"), 1, 0, 100, 0, 0, false, 100));
         // Course symbols (course numbering, older description numbering).
         AddSymbol(stPointSym, 701000, 1, csStart, {{seCircle, 1, 35, 600, ZelkTest::Hundredths({{0, 0}})}});
         AddSymbol(stPointSym, 703000, 1, csControl, {{seCircle, 1, 35, 500, ZelkTest::Hundredths({{0, 0}})}});
@@ -79,6 +81,7 @@ protected:
     {
         ZelkTest::TSymbolRecordBuilder b(stLineSym, number);
         b.As<TLineSym>().LineWidth = 35;
+        b.As<TLineSym>().LineColor = 1;
         std::vector<uint8_t>& bytes = b.Finish();
         Append(bytes, csMode);
     }

@@ -315,3 +315,45 @@ TEST_F(CoursePreview, UpdateSwitchesThePreviewAndTheWorkMode)
 }
 
 }
+
+#include "render/KmdRenderDocument.h"
+#include "render/RenderFixture.h"
+
+namespace {
+
+bool Dark(QRgb c) { return qGray(c) < 160; }
+
+TEST_F(CoursePreview, DrawsLikeItsReference)
+{
+    Object("s", QStringLiteral("S1"), 701000, Xy(10, 10));
+    Object("c", QStringLiteral("31"), 703000, Xy(40, 15));
+    Object("c", QStringLiteral("32"), 703000, Xy(25, 40));
+    Object("f", QStringLiteral("F1"), 706000, Xy(12, 30));
+    AddCourse(S("C|sS1|c31|c32|fF1"));
+    Load();
+    ASSERT_TRUE(Show(0));
+    TKmdRenderDocument document(*Kmd);
+    // 50 × 50 mm at four pixels a millimetre, the map's top edge at row 0.
+    RenderTest::TRasterView view(200, 200, Mm / 4);
+    OffsetY = 50 * Mm;
+    ASSERT_TRUE(view.Draw(document));
+    QImage image(view.W, view.H, QImage::Format_RGB32);
+    for (int y = 0; y < view.H; ++y)
+        for (int x = 0; x < view.W; ++x)
+            image.setPixel(x, y, view.Pixel(x, y));
+    const QString reference = ZelkTest::FixturesFolder() + QStringLiteral("/course/preview-course.png");
+    if (qEnvironmentVariableIsSet("ZELK_WRITE_REFERENCES"))
+        image.save(reference);
+    const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(expected.size(), image.size());
+    int differing = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            differing += Dark(image.pixel(x, y)) != Dark(expected.pixel(x, y));
+            dark += Dark(image.pixel(x, y));
+        }
+    EXPECT_GT(dark, 200);
+    EXPECT_LE(differing, image.width() * image.height() / 100);
+}
+
+}
