@@ -258,7 +258,7 @@ public:
 
     void Title();
     void Walk();
-    void Finish(bool isLast, const QString& s, int32_t extent);
+    void Finish(bool isLast, int32_t extent);
 };
 
 void TCourseSheet::Title()
@@ -349,9 +349,8 @@ void TCourseSheet::Title()
     courseRow();
 }
 
-void TCourseSheet::Finish(bool isLast, const QString& s, int32_t extent)
+void TCourseSheet::Finish(bool isLast, int32_t extent)
 {
-    Q_UNUSED(s);
     if (Multi && Rows == 0 && Columns > 0 && isLast && Closed) {
         X0 = Closed->X0;
         Y = YT = Closed->Y;
@@ -406,7 +405,7 @@ void TCourseSheet::Walk()
             if (l != u'm')
                 LastExtent = extent;
             if (l == u'f') {
-                Finish(isLast, s, extent);
+                Finish(isLast, extent);
                 continue;
             }
             if (Pending)

@@ -209,7 +209,7 @@ QString ClimbPart()
 }
 
 // The class line; empty when the title setting has none.
-QString ClassLine(TCs& cs, const QString& where)
+QString ClassLine(TCs& cs)
 {
     const CsOptions::TCsOptions options = CsOptions::Read(cs.OptionsPs);
     if (cs.IsClassesCreatedAutomatically() || (options.CourseTitle != 0 && options.CourseTitle != 1))
@@ -223,7 +223,6 @@ QString ClassLine(TCs& cs, const QString& where)
         const int at = CourseInfo.sMulti.indexOf(CrLf);
         names = at < 0 ? QString() : CourseInfo.sMulti.mid(at + 2).left(128).trimmed();
     }
-    Q_UNUSED(where);
     return s_Class + QLatin1Char(' ') + names.replace(CrLf, QStringLiteral(", "));
 }
 
@@ -337,7 +336,7 @@ bool MakeTextCd(int32_t leg, int32_t startNumber, int32_t part, int32_t x, int32
         };
         if (!options.EventTitle.isEmpty())
             title(options.EventTitle, 7, 6);
-        const QString classLine = ClassLine(*cs, QStringLiteral("CdIofText.MakeTextCd"));
+        const QString classLine = ClassLine(*cs);
         if (!classLine.isEmpty())
             title(classLine, 7, 6);
         if (!forPreview) {
@@ -427,7 +426,7 @@ QString TextCdAsString()
         QString out;
         if (!options.EventTitle.isEmpty())
             out += options.EventTitle + CrLf;
-        const QString classLine = ClassLine(*cs, QStringLiteral("CdIofText.TextCdAsString"));
+        const QString classLine = ClassLine(*cs);
         if (!classLine.isEmpty())
             out += classLine + CrLf;
         CalcCourseLength(1, QString());

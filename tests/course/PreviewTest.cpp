@@ -279,6 +279,31 @@ TEST_F(CoursePreview, AllCoursesStoreEachLegOnce)
     }
 }
 
+TEST_F(CoursePreview, OneManRelayNumbersGoOnFromTheRunnersPreviousLeg)
+{
+    Object("s", QStringLiteral("S1"), 701000, Xy(0, 0));
+    Object("c", QStringLiteral("31"), 703000, Xy(20, 0));
+    Object("c", QStringLiteral("32"), 703000, Xy(40, 20));
+    Object("f", QStringLiteral("F1"), 706000, Xy(60, 0));
+    AddCourse(S("O|Yo|L2|sS1|c31|c32|fF1"));
+    Load();
+    SetOptions([](CsOptions::TCsOptions& o) { o.OneManRelayContinuousNumbers = true; });
+    ASSERT_TRUE(CsPreview::CheckCourse(0, false, true, false, false, false));
+    CsPreview::CourseInfo.FromNum = 100;
+    struct Case {
+        int32_t leg, startNo;
+        const char* number31;
+    };
+    for (const Case& c : {Case{1, 101, "1"}, Case{2, 101, "3"}, Case{2, 102, "1"}}) {
+        SCOPED_TRACE(c.leg * 1000 + c.startNo);
+        int32_t part = -1;
+        ASSERT_TRUE(MakeCoursePreview(c.leg, c.startNo, part));
+        const auto number = Stored(S("O|d31"));
+        ASSERT_TRUE(number);
+        EXPECT_EQ(number->Text, QString::fromLatin1(c.number31));
+    }
+}
+
 TEST_F(CoursePreview, RecordingIsOnAgainAfterAFailedBuild)
 {
     Object("s", QStringLiteral("S1"), 701000, Xy(0, 0));
