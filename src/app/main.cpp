@@ -13,6 +13,7 @@
 #include "app/RegistryZelk.h"
 #include "app/Splash.h"
 #include "coords/CooEpsg.h"
+#include "course/Preview.h"
 #include "document/Kmd.h"
 #include "document/Undo.h"
 #include "forms/Icons.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("zelk"));
     InstallDocumentHooks();
     InstallRenderHooks();
+    Preview::InstallPreviewHooks();
     Platform::InstallWidgetMessageBox();
     if (CommandLine::IsHeadless())
         AnswerBoxesOnStandardError();
