@@ -38,6 +38,13 @@ constexpr int FirstCourseRow = 2;
 // Light red, B1B1FF in the blue-green-red order of the colour value.
 const QColor LegsMissingColor(0xFF, 0xB1, 0xB1);
 
+int TypeIndexOf(const QString& course)
+{
+    if (TCs::IsRelayCourse(course))
+        return 1;
+    return TCs::IsOneManRelayCourse(course) ? 2 : 0;
+}
+
 bool IsGreyCell(int column, int typeIndex)
 {
     return column == colLength || column == colClimbCalculated || column == colControls || column == colRunners
@@ -305,7 +312,7 @@ void TCsCoursesDlg::OpenEditor(int aCol)
     case colType:
         panel = EditCbPanelB;
         control = TypeB;
-        TypeB->setCurrentIndex(RowTexts(*cs, ActCourse, false).TypeIndex);
+        TypeB->setCurrentIndex(TypeIndexOf(cs->CourseList.Strings(ActCourse)));
         break;
     case colLegs: range(1, 100, 1, 0, TCs::GetNumberOfLegsByCourse(course)); break;
     default: ActEditCol = -1; return;
@@ -339,7 +346,7 @@ bool TCsCoursesDlg::CheckEdit()
     case colType:
         if (!CheckType(*cs, ActCourse, TypeB->currentIndex(), message)) {
             ErrorMessage(message, QString(), HelpContext);
-            TypeB->setCurrentIndex(RowTexts(*cs, ActCourse, false).TypeIndex);
+            TypeB->setCurrentIndex(TypeIndexOf(cs->CourseList.Strings(ActCourse)));
             return false;
         }
         return true;

@@ -161,7 +161,7 @@ void TCsObjectDlg::FormLoader1LoadStrings(TFormLoader*)
 {
     HelpContext = 1337;
     SetFormFontByLanguage(this);
-    setWindowTitle(s_CourseObject);
+    setWindowTitle(Request ? Caption() : s_CourseObject);
     CodeL->setText(s_Code + QLatin1Char(':'));
     FirstFreeBtn->setToolTip(s_FirstFreeCode);
     NextFreeBtn->setToolTip(s_NextFreeCode);
@@ -208,9 +208,6 @@ void TCsObjectDlg::FormShow()
     const bool row = Request && Request->DescriptionRow;
     ObjectGrid->setVisible(row);
     resize(width(), MulDiv(row ? 406 : 128, logicalDpiY(), 96));
-    // The loader sets the plain caption; the kind follows it.
-    QMetaObject::invokeMethod(this, [this] { setWindowTitle(Caption()); }, Qt::QueuedConnection);
-    setWindowTitle(Caption());
     CodeB->selectAll();
     CodeB->setFocus();
 }
