@@ -36,6 +36,7 @@
 #include "geometry/ui/PolylineToCurveDlg.h"
 #include "geometry/ui/IntersectionDlg.h"
 #include "geometry/ui/OvershootDlg.h"
+#include "course/ui/CsCourses.h"
 #include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
@@ -296,6 +297,7 @@ void TMainFm::InstallApplicationHooks() {
     Intersection::InstallDialog();
     Overshoot::InstallDialog();
     CsStatistikUi::InstallDialog();
+    CsCoursesUi::InstallDialogs();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();

@@ -474,8 +474,7 @@ void TCs::CsObjectEdited(uint32_t objectIndex)
         if (objectIndex > 0 && objectIndex <= o->nIndex)
             o->GetObjectIndex(objectIndex, false);
     }
-    if (UpdateModifiedRouteObjTextHook)
-        UpdateModifiedRouteObjTextHook(objectIndex);
+    UpdateModifiedRouteObjText(objectIndex);
 }
 
 namespace {

@@ -36,6 +36,9 @@ public:
     virtual void RepaintCoursePaint() = 0;
     virtual bool IsPreviewBtnDown() = 0;
     virtual void SetPreviewBtnDown(bool down) = 0;
+    // The route list of the selected course, and the description grid.
+    virtual void UpdateRouteData() {}
+    virtual void RepaintCdBox() {}
 };
 inline TCsBoxListener* CsBoxListener = nullptr;
 
@@ -46,8 +49,6 @@ inline bool (*SelectOneCourseHook)(int32_t& courseIndex) = nullptr;
 // Asks for a new course's name (true on OK), and lets the courses dialog add it.
 inline bool (*AskCourseNameHook)(const QString& caption, const QString& prompt, QString& name) = nullptr;
 inline void (*AddCourseByNameHook)(const QString& name) = nullptr;
-// The route texts of an edited route object follow their line.
-inline void (*UpdateModifiedRouteObjTextHook)(uint32_t objectIndex) = nullptr;
 // Where the point-editing tool took up the point object it moves.
 inline TPoint CsEditTakenUpPosition{};
 
@@ -296,6 +297,45 @@ public:
     // Picking.
     bool CheckAndSelectCsObjectNear(const TPoint& p, int32_t tolerance, bool startControlFinish, bool select);
     bool CheckCsMarkedRouteNear(const TPoint& p, int32_t tolerance);
+
+    // Route objects of the route analysis (ObjectStringType 5): a route line
+    // and its length texts share the route id (first field) and field i.
+    void AnalyzeRouteInitPerimeter();
+    void AnalyzeRouteResetPerimeter();
+    void AnalyzeRouteInitAddLeg();
+    void AnalyzeRouteInitAddViaPoint();
+    void AnalyzeRouteResetCurrentLeg();
+    void UpdateSelectedCourseRoutes();
+    void UpdateAllLegsRoutes();
+    bool IsRouteAnalyzerReset() const;
+    bool AreRoutesInFile();
+    int32_t GetNextFreeRouteId();
+    void GetAllRoutes(TNumStringList& list);
+    void GetAllRouteStringsForChoosenRoute(int32_t routeId, TNumStringList& list);
+    int32_t GetNextSubIndexByRoute(int32_t routeId);
+    uint32_t GetLegRouteObjectIndex(const QString& fromCode, const QString& toCode, int32_t sym);
+    uint32_t GetLegRouteObjectIndexByName(const QString& name, int32_t sym);
+    void GetLegRouteObjectIndexList(const QString& fromCode, const QString& toCode, std::vector<uint32_t>& list);
+    bool IsCsRouteObject() const;
+    void GetCsRouteTextObjIndexList(uint32_t objectIndex, std::vector<uint32_t>& list);
+    // tolerance in 0.01 mm; excluded 0 excludes nothing.
+    bool CheckRouteNear(uint32_t excluded, const TPoint& p, int32_t tolerance, uint32_t& found);
+    bool CheckRouteNear(uint32_t excluded, const TPoint& p, int32_t tolerance);
+    bool CheckAndSelectRouteNear(const TPoint& p, int32_t tolerance);
+    void SelectRouteObjectsByName(const QString& name);
+    void UpdateCodeInRoutes(const QString& oldCode, const QString& newCode);
+    void UpdateRouteVisibility(const QString& name, bool visible);
+    void HideAllRoutes();
+    void ShowAllRoutes();
+    void ShowRoute(int32_t routeId);
+    void ShowCourseRoutes(int courseIndex);
+    void ShowCourseRoutes(const QString& courseName);
+    void ShowCurrentCourseRoutes();
+    void RenameRouteByName(const QString& oldName, const QString& newName);
+    void DeleteRouteByName(const QString& name);
+    void DeleteAllRoutes();
+    void SaveRouteLineAndTextUndo(uint32_t objectIndex);
+    void UpdateModifiedRouteObjText(uint32_t objectIndex);
 
 private:
     const QString* CourseAt(int courseIndex) const;
