@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "RenderView.h"
+#include "background/BackgroundMapOptions.h"
 #include "document/Kmd.h"
 #include "print/Layers.h"
 #include "print/ThematicMap.h"
@@ -27,6 +28,8 @@ std::shared_ptr<TRaster> BigRaster() {
         r->Width = r->Height = 8000;
         r->BitCount = 24;
         r->Bits = std::make_unique<uint8_t[]>(size_t(8000) * 8000 * 3);
+        // As the raster readers do: large pages keep a turned walk's rows in the TLB.
+        BackgroundMapOptions::AskForLargePages(r->Bits.get(), uint64_t(8000) * 8000 * 3);
         uint8_t* p = r->Bits.get();
         for (int32_t y = 0; y < 8000; ++y)
             for (int32_t x = 0; x < 8000; ++x, p += 3) {
