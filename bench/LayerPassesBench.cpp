@@ -84,6 +84,12 @@ void ResampleBackground(benchmark::State& state) {
     ScreenAreaHook = nullptr;
 }
 
+// The repaint of an empty map: what every figure above includes.
+void EmptyView(benchmark::State& state) {
+    TMemoryRenderDocument d;
+    BenchRender::RepaintView(state, d, BenchRender::MapW, BenchRender::MapH, 1, true);
+}
+
 void SketchStrokes(benchmark::State& state) {
     using namespace BenchRender;
     TMemoryRenderDocument d;
@@ -140,6 +146,8 @@ void Pies(benchmark::State& state) {
 BENCHMARK(BackgroundUnderMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(ResampleBackground)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(EmptyView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(SketchStrokes)->ArgNames({"opacity"})->Arg(100)->Arg(90)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
