@@ -296,11 +296,12 @@ bool TransformRaster(const TRenderDocument& D, const TRaster& Raster, int32_t W,
         // Tiles of the destination keep the source rows a tile reads few, so
         // a turned image is not read across thousands of rows per line. The
         // fixed-point walk is exact: a tile starts where the row's walk would
-        // be, so tiles and the threads' runs of rows can go in any order.
+        // be, so tiles and the threads' runs of rows (64 at least, whatever
+        // the tile) can go in any order.
         constexpr int32_t Tile = 256;
         uint8_t* destBits = dest->Row(0);
         const qsizetype destStride = dest->Image.bytesPerLine();
-        RenderWorkers::ForRanges(first, end, Tile, [&](int32_t top, int32_t bottom) {
+        RenderWorkers::ForRanges(first, end, 64, [&](int32_t top, int32_t bottom) {
             TRowWalk walk = rowWalk;   // each run of rows its own
             for (int32_t j0 = top; j0 < bottom; j0 += Tile)
                 for (int32_t i0 = 0; i0 < W; i0 += Tile) {
