@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "RenderView.h"
+#include "background/BackgroundMapOptions.h"
 #include "document/Kmd.h"
 #include "print/Layers.h"
 #include "print/ThematicMap.h"
@@ -27,6 +28,8 @@ std::shared_ptr<TRaster> BigRaster() {
         r->Width = r->Height = 8000;
         r->BitCount = 24;
         r->Bits = std::make_unique<uint8_t[]>(size_t(8000) * 8000 * 3);
+        // As the raster readers do: large pages keep a turned walk's rows in the TLB.
+        BackgroundMapOptions::AskForLargePages(r->Bits.get(), uint64_t(8000) * 8000 * 3);
         uint8_t* p = r->Bits.get();
         for (int32_t y = 0; y < 8000; ++y)
             for (int32_t x = 0; x < 8000; ++x, p += 3) {
@@ -79,6 +82,12 @@ void ResampleBackground(benchmark::State& state) {
         benchmark::DoNotOptimize(ok);
     }
     ScreenAreaHook = nullptr;
+}
+
+// The repaint of an empty map: what every figure above includes.
+void EmptyView(benchmark::State& state) {
+    TMemoryRenderDocument d;
+    BenchRender::RepaintView(state, d, BenchRender::MapW, BenchRender::MapH, 1, true);
 }
 
 void SketchStrokes(benchmark::State& state) {
@@ -137,6 +146,8 @@ void Pies(benchmark::State& state) {
 BENCHMARK(BackgroundUnderMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(ResampleBackground)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(EmptyView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(SketchStrokes)->ArgNames({"opacity"})->Arg(100)->Arg(90)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

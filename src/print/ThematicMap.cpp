@@ -2,6 +2,7 @@
 #include "print/ThematicMap.h"
 
 #include <stdexcept>
+#include <QHash>
 
 #include "geometry/CalcColors.h"
 
@@ -16,7 +17,9 @@ bool TThematicMap::GetThemeStyle(const QString& themeName, TThemeVisualizationPr
     return false;
 }
 
-TCmyk ThematicCmyk(const QString& text) {
+namespace {
+
+TCmyk ParseThematicCmyk(const QString& text) {
     int32_t v = 0;
     try {
         v = Calc::StringToCmyk(text);
@@ -28,4 +31,20 @@ TCmyk ThematicCmyk(const QString& text) {
         return uint8_t(p > 100 ? 255 : int(std::nearbyint(p * 2.55)));
     };
     return TCmyk{byte(0), byte(8), byte(16), byte(24)};
+}
+
+}
+
+TCmyk ThematicCmyk(const QString& text) {
+    // Every sector and outline of every chart asks for the theme's few
+    // colours again: each text is read once.
+    thread_local QHash<QString, TCmyk> known;
+    const auto it = known.constFind(text);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() >= 256)
+        known.clear();
+    const TCmyk cmyk = ParseThematicCmyk(text);
+    known.insert(text, cmyk);
+    return cmyk;
 }

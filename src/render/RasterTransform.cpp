@@ -185,7 +185,20 @@ void Walk(const TRaster& R, const TRowWalk& w, F pixel) {
     KeepInside(y0, w.RowStep, int64_t(R.Height) * 65536, first, last);
     int64_t x = x0 + first * w.ColStep, y = y0 + first * w.RowStep;
     uint8_t* p = w.DestStart + 4 * first;
-    for (int64_t i = first; i <= last; ++i, p += 4, x += w.ColStep, y += w.RowStep)
+    // A turned raster is read across its rows, one cache line a pixel or
+    // so: asking for the line a few pixels ahead keeps several misses in
+    // flight instead of one.
+    constexpr int64_t Ahead = 16;
+    const uintptr_t bits = reinterpret_cast<uintptr_t>(R.Bits.get());
+    const int64_t aheadX = Ahead * w.ColStep, aheadY = Ahead * w.RowStep;
+    const int64_t prefetchEnd = last - Ahead;
+    int64_t i = first;
+    for (; i <= prefetchEnd; ++i, p += 4, x += w.ColStep, y += w.RowStep) {
+        __builtin_prefetch(reinterpret_cast<const void*>(
+            bits + uintptr_t(((y + aheadY) >> 16) * w.SourceStride + ((((x + aheadX) >> 16) * R.BitCount) >> 3))));
+        pixel(p, x >> 16, y >> 16);
+    }
+    for (; i <= last; ++i, p += 4, x += w.ColStep, y += w.RowStep)
         pixel(p, x >> 16, y >> 16);
 }
 
@@ -283,11 +296,12 @@ bool TransformRaster(const TRenderDocument& D, const TRaster& Raster, int32_t W,
         // Tiles of the destination keep the source rows a tile reads few, so
         // a turned image is not read across thousands of rows per line. The
         // fixed-point walk is exact: a tile starts where the row's walk would
-        // be, so tiles and the threads' runs of rows can go in any order.
-        constexpr int32_t Tile = 64;
+        // be, so tiles and the threads' runs of rows (64 at least, whatever
+        // the tile) can go in any order.
+        constexpr int32_t Tile = 256;
         uint8_t* destBits = dest->Row(0);
         const qsizetype destStride = dest->Image.bytesPerLine();
-        RenderWorkers::ForRanges(first, end, Tile, [&](int32_t top, int32_t bottom) {
+        RenderWorkers::ForRanges(first, end, 64, [&](int32_t top, int32_t bottom) {
             TRowWalk walk = rowWalk;   // each run of rows its own
             for (int32_t j0 = top; j0 < bottom; j0 += Tile)
                 for (int32_t i0 = 0; i0 < W; i0 += Tile) {

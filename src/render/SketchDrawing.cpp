@@ -98,6 +98,10 @@ struct TPieceCutter {
     LRect Bounds;
 
     void Add(const TPoint& map, const QPoint& screen) {
+        if (!SketchEraserErasing) {
+            Points.push_back(screen);   // the bounds are only asked while erasing
+            return;
+        }
         const LRect r{map.x & CoordinateMask, map.y & CoordinateMask, map.x & CoordinateMask, map.y & CoordinateMask};
         if (Points.empty()) {
             Bounds = r;
@@ -129,11 +133,16 @@ struct TPieceCutter {
         Width = StrokeWidth(f);
         Colour = StrokeColour(f);
         Points.clear();
+        Points.reserve(size_t(PieceSize) + 1);
         QPoint last;
+        // The view in locals: read once a stroke, not once a point.
+        const double zx = ZoomX, zy = ZoomY;
+        const int32_t ox = OffsetX, oy = OffsetY;
         for (uint32_t i = 0; i < n; ++i) {
             const TPoint& p = f.sketchpoints[i];
-            QPoint screen;
-            Zelk2Screen(TPoint{p.x & CoordinateMask, p.y & CoordinateMask}, screen);
+            const QPoint screen(
+                ScaleRounding::Nearest(zx * ScaleRounding::Subtract32(p.x & CoordinateMask, ox)),
+                ScaleRounding::Nearest(zy * ScaleRounding::Subtract32(p.y & CoordinateMask, oy)));
             const bool lastOfFeature = i + 1 == n;
             // TSketchLayer::IsFirstPoint, for a point known to exist.
             const bool starts = i == 0 || (p.x & SketchPartStartFlag) != 0;

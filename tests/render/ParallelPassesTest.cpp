@@ -280,8 +280,13 @@ TEST(StrokeRaster, RoundStrokesSetThePixelsWithinHalfTheirWidth) {
         const int32_t width = 1 + round % 7;
         std::vector<QPoint> pts;
         const int32_t n = 1 + int32_t(rnd() % 6);
+        // Every other round walks in short steps, as pen strokes do.
+        const bool shortSteps = round % 2 == 1;
         for (int32_t i = 0; i < n; ++i)
-            pts.emplace_back(int32_t(rnd() % 80) - 8, int32_t(rnd() % 60) - 6);
+            if (shortSteps && i > 0)
+                pts.push_back(pts.back() + QPoint(int32_t(rnd() % 21) - 10, int32_t(rnd() % 21) - 10));
+            else
+                pts.emplace_back(int32_t(rnd() % 80) - 8, int32_t(rnd() % 60) - 6);
         QImage image(W, H, QImage::Format_RGB32);
         image.fill(Qt::white);
         StrokeRaster::TTarget t{image.bits(), image.bytesPerLine(), W, H, 0, H};
