@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QWindow>
 
@@ -252,9 +253,6 @@ void TMainFm::FormCreate() {
         setAcceptDrops(true);
         Toolbar::HideUnusedToolbarButtons();
         Toolbar::UpdateSketchToolbarOptions();
-        if (QMenu* recent = Menu(QStringLiteral("FileOpenRecentlyUsedZelkFiles")))
-            for (int i = 0; i < 50; ++i)
-                recent->addAction(QString())->setVisible(false);
     } catch (const std::exception& e) {
         Report("TMainFm.FormCreate", e);
     }
@@ -585,6 +583,17 @@ bool IsNumericField(const QObject* o) {
 
 }  // namespace
 
+// Find, To Curve and Smooth read Shift at the press: the click that follows
+// goes backwards or skips its dialog.
+void TMainFm::ReadShiftOfButton(QObject* watched, Qt::KeyboardModifiers modifiers) {
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (!button || !button->defaultAction() || !MapIsOpen)
+        return;
+    const QString n = button->defaultAction()->objectName();
+    if (n == QLatin1String("FindBtn") || n == QLatin1String("ToCurveBtn") || n == QLatin1String("SmoothBtn"))
+        ShiftDown = modifiers.testFlag(Qt::ShiftModifier) || ShiftToggle;
+}
+
 bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -614,6 +623,8 @@ bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::FocusIn:
     case QEvent::MouseButtonPress:
+        if (event->type() == QEvent::MouseButtonPress)
+            ReadShiftOfButton(watched, static_cast<QMouseEvent*>(event)->modifiers());
         if (IsNumericField(watched) && !Main::IsBusy()) {
             ShortCut::DeleteCutCopyPasteShortCuts();
             MainHelpContext = 1174;

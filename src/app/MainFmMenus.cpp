@@ -78,10 +78,14 @@ void TMainFm::BuildMenus() {
     for (const char* hidden : {"ShortcutMenu", "CourseSettingMenu"})
         if (QMenu* m = Menu(QString::fromLatin1(hidden)))
             m->menuAction()->setVisible(false);
-    // The hidden menu's items answer their keys through the window itself.
+    // The hidden menu's items, those of its submenu too, answer their keys
+    // through the window itself.
     if (QMenu* shortcuts = Menu(QStringLiteral("ShortcutMenu")))
-        for (QAction* a : shortcuts->actions())
+        for (QAction* a : shortcuts->actions()) {
             addAction(a);
+            if (a->menu())
+                addActions(a->menu()->actions());
+        }
     // The keys the menu's design gives; the user cannot change these.
     const std::pair<const char*, const char*> designKeys[] = {
         {"FileNew", "Ctrl+N"},        {"FileOpen", "Ctrl+O"},   {"FileClose", "Ctrl+W"},
@@ -185,6 +189,17 @@ void TMainFm::ConnectHandlers() {
         }
     }
 
+    // Fill from its button with Shift held goes on to move the edge parallel.
+    Handlers[QStringLiteral("FillBtn")] = [] {
+        const QString fill = QStringLiteral("ObjectFillMakeBorderDuplicateIdentically");
+        if (auto it = Commands::OwnFrameCommands().find(fill); it != Commands::OwnFrameCommands().end() && it->second)
+            return it->second();
+        Commands::RunCommand(QStringLiteral("TMainFm.FillBtnClick"), [fill] {
+            Commands::FeatureCommand(fill);
+            if (ShiftDown && EditObjectIndex != 0)
+                WorkMode = wmMoveParallel;
+        });
+    };
     auto connectAll = [this](const std::map<QString, QAction*>& actions) {
         for (const auto& entry : actions) {
             // A named copy: structured bindings cannot be captured by every compiler.
