@@ -32,6 +32,7 @@
 #include "app/FeatureMenus.h"
 #include "app/FileCommands.h"
 #include "app/MenuCommands.h"
+#include "app/MenuState.h"
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "geometry/ui/PolylineToCurveDlg.h"
@@ -186,6 +187,7 @@ TMainFm::~TMainFm() {
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
     FurtherMenus::Uninstall();
+    MenuState::ViewBookmarkHook = nullptr;
     // The application's look goes with its window.
     Style::ResetStyle();
     Language::UninstallInterface();
@@ -260,7 +262,8 @@ void TMainFm::FormCreate() {
 
 void TMainFm::InstallApplicationHooks() {
     Work::InstallHooks();
-    ViewBookmarkMenu::Install(Menu(QStringLiteral("ViewBookmarks")));
+    // The View menu lists the bookmarks as it opens; an entry jumps there.
+    MenuState::ViewBookmarkHook = [](int32_t index) { TViewBookmarkCreateDlg::ViewBookmark(index); };
     InstallGeorefRasterDlg();
     InstallCooSystemDlg();
     InstallGpsOffsetDlg();

@@ -50,6 +50,12 @@ const char* const OwnFrameNames[] = {"ObjectFindReplaceText",     "ObjectInsertG
                                      "ScCopyRecordData",          "ScPasteRecordData",
                                      "ScDatabaseBoxLinkMenuItem", "ScDatabaseBoxFindMenuItem",
                                      "ScDatabaseBoxSqlQueryMenuItem"};
+// View switches, zoom and pan leave the running tool alone: no working bracket.
+const char* const ViewFrameNames[] = {"ViewKeyLine",       "ViewLineObjectsPrecisionZELK10", "ViewRedraw",
+                                      "ViewShowScreenGrid", "ViewZoomUserDefined", "ViewPan",
+                                      "ViewZoomIn",        "ViewZoomOut",         "ViewShowEntireMap",
+                                      "ViewMoveTo",        "ScPanLocked",         "ScZoomInLocked",
+                                      "ScZoomOutPrevious", "ScZoomPrevious",      "ScZoomNext"};
 
 }
 
@@ -133,12 +139,18 @@ void Install() {
     own[QStringLiteral("ObjectFindReplaceText")] = [] { Commands::RunTool(wmSelectObjectAndEditVertex, -1); };
     for (const char* n : OwnFrameNames)
         own.try_emplace(QString::fromLatin1(n), [] {});
+    for (const char* n : ViewFrameNames) {
+        const QString item = QString::fromLatin1(n);
+        own[item] = [item] { Commands::RunView([item] { Commands::FeatureCommand(item); }); };
+    }
 }
 
 void Uninstall() {
     for (const char* n : Names)
         Commands::FeatureCommands().erase(QString::fromLatin1(n));
     for (const char* n : OwnFrameNames)
+        Commands::OwnFrameCommands().erase(QString::fromLatin1(n));
+    for (const char* n : ViewFrameNames)
         Commands::OwnFrameCommands().erase(QString::fromLatin1(n));
 }
 
