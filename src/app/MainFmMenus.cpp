@@ -132,7 +132,13 @@ void TMainFm::ConnectHandlers() {
     ConnectViewModes();
     ConnectNumericToolbar();
     ConnectMobileToolbar();
-    Handlers[QStringLiteral("FileExitZelk")] = [this] { close(); };
+    Handlers[QStringLiteral("FileExitZelk")] = [this] {
+        // Not while a command runs: it would lose its map under it.
+        if (Main::IsBusy())
+            return;
+        Dispatcher().ReleaseWorking();
+        close();
+    };
 
     // Every other item runs its feature's command inside the working bracket.
     auto command = [](const QString& n) {

@@ -745,6 +745,28 @@ TEST_F(MenuWindow, CommandsRunInTheirFrames)
         WorkMode = mode;
         ShiftDown = shift;
     });
+    // Clipboard items go to the text being typed, outside any bracket.
+    {
+        int cut = 0;
+        features[QStringLiteral("ObjectCut")] = [&cut] { ++cut; };
+        TCountingDispatcher counting(inner);
+        SetDispatcher(&counting);
+        WrTextActive = true;
+        Fm->Handler(QStringLiteral("ObjectCut"))();
+        WrTextActive = false;
+        SetDispatcher(&inner);
+        EXPECT_EQ(cut, 0);
+        EXPECT_EQ(counting.Brackets, 0);
+        Fm->Handler(QStringLiteral("ObjectCut"))();
+        EXPECT_EQ(cut, 1);
+    }
+    // Exit waits for the running command to end.
+    Painting = true;
+    Fm->Handler(QStringLiteral("FileExitZelk"))();
+    Painting = false;
+    EXPECT_TRUE(MapIsOpen);
+    EXPECT_FALSE(Fm->MdiArea()->subWindowList().isEmpty());
+
     ObjectIteration::SelectSingleObject(2);
     for (const bool busy : {false, true}) {
         for (const Case& c : cases) {
