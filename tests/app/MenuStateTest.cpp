@@ -2,6 +2,8 @@
 // show when they open, and the count of a saved selection's objects.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -24,7 +26,10 @@
 #include "course/Cs.h"
 #include "document/ViewBookmarks.h"
 #include "platform/PlatformModal.h"
+#include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+#include "support/SymbolRecordBuilder.h"
 #include "document/View.h"
 #include "foundation/StringX.h"
 #include "render/GraphSys.h"
@@ -608,23 +613,64 @@ TEST_F(MenuWindow, OpeningShowsTheStateOfTheDocument)
     }
 }
 
-TEST_F(MenuWindow, WorkPopUpHidesTheToolThatRuns)
+TEST_F(MenuWindow, WorkPopUpOffersToDrawWithTheActiveSymbol)
 {
     Open();
+    // A point and a line symbol of the map's own.
+    for (const auto& [otp, number] : {std::pair<uint8_t, int32_t>{otPoint, 101000}, {otLine, 201000}}) {
+        ZelkTest::TSymbolRecordBuilder b(otp, number);
+        std::vector<uint8_t>& bytes = b.Finish();
+        PBaseSym sm = AllocSym(int32_t(bytes.size()));
+        std::memcpy(sm, bytes.data(), bytes.size());
+        Symbols::CheckSymbol(sm);
+        ASSERT_EQ(Symbols::AppendSymbol(CurrentKmd, sm), number);
+    }
+    TSymbols& symbols = *CurrentKmd->Symbols;
     auto* popup = Fm->findChild<QMenu*>(QStringLiteral("WorkPopUp"));
     ASSERT_NE(popup, nullptr);
-    const int32_t mode = WorkMode;
-    const auto restore = qScopeGuard([mode] { WorkMode = mode; });
+    const int32_t mode = WorkMode, line = LineMode;
+    const auto restore = qScopeGuard([mode, line, &symbols] {
+        WorkMode = mode;
+        LineMode = line;
+        symbols.ActSym = nullptr;
+        symbols.SymIndex = -1;
+    });
     struct Case {
-        int32_t workMode;
+        const char* what;
+        int32_t symbol;   // 0 none chosen
+        int32_t workMode, lineMode;
+        bool draw;
+        const QString* caption;
+        int32_t image, lineModeAfter;
         bool editPoint, editObj;
     };
-    for (const Case& c : {Case{13, true, true}, Case{17, false, true}, Case{18, true, false}}) {
-        SCOPED_TRACE(c.workMode);
+    const Case cases[] = {
+        {"point symbol keeps the multiple method", 101000, 17, 14, true, &s_PointObject, 12, 14, false, true},
+        {"line symbol turns it into the curve", 201000, 17, 14, true, &s_CurveHint, 6, 13, false, true},
+        {"a drawing tool runs", 201000, 13, 13, false, nullptr, 0, 13, true, true},
+        {"no symbol chosen", 0, 18, 13, false, nullptr, 0, 13, true, false},
+    };
+    // Captions that tell the cases apart, whatever language is loaded.
+    const QString point = s_PointObject, curve = s_CurveHint;
+    const auto strings = qScopeGuard([point, curve] {
+        s_PointObject = point;
+        s_CurveHint = curve;
+    });
+    s_PointObject = QStringLiteral("Point object");
+    s_CurveHint = QStringLiteral("Curve");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        symbols.ActSym = c.symbol ? symbols.FindSymbol(c.symbol) : nullptr;
+        symbols.SymIndex = c.symbol ? (c.symbol == 101000 ? 0 : 1) : -1;
         WorkMode = c.workMode;
+        LineMode = c.lineMode;
         Q_EMIT popup->aboutToShow();
-        // No symbol is chosen on the new map, so there is nothing to draw with.
-        EXPECT_FALSE(Item("WorkDraw")->isVisible());
+        EXPECT_EQ(Item("WorkDraw")->isVisible(), c.draw);
+        if (c.draw) {
+            EXPECT_EQ(Item("WorkDraw")->text(), *c.caption);
+            EXPECT_EQ(Item("WorkDraw")->property("ImageIndex").toInt(), c.image);
+        }
+        EXPECT_EQ(LineMode, c.lineModeAfter);
         EXPECT_EQ(Item("WorkEditPoint")->isVisible(), c.editPoint);
         EXPECT_EQ(Item("WorkEditObj")->isVisible(), c.editObj);
     }
