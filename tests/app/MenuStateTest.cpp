@@ -42,6 +42,7 @@
 #include "languages/Strings.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 
 namespace {
@@ -847,6 +848,26 @@ TEST_F(MenuWindow, CommandsRunInTheirFrames)
             EXPECT_EQ(counting.Closed > 0, c.frame == TFrame::T);
             EXPECT_EQ(WorkMode, c.workModeAfter < 0 ? wmSelectAndEditObjects : c.workModeAfter);
         }
+    }
+}
+
+// A zoom item at the zoom the map has, and Pan, start the pan tool on top of the running one.
+TEST_F(MenuWindow, ZoomToTheCurrentFactorStartsPanning)
+{
+    Open();
+    TView& view = *CurrentKmd->View;
+    for (const char* item : {"View2X", "ViewPan", "PanBtn"}) {
+        SCOPED_TRACE(item);
+        view.Zoom = 2;
+        const int32_t running = ActTool;
+        ASSERT_NE(running, 1);
+        Fm->Handler(QString::fromLatin1(item))();
+        EXPECT_EQ(view.Zoom, 2);
+        EXPECT_EQ(ActTool, 1);
+        EXPECT_EQ(View::ViewToolState, 0);
+        EXPECT_EQ(View::ViewToolPreviousTool, running);
+        View::PanModeClose();
+        EXPECT_EQ(ActTool, running);
     }
 }
 
