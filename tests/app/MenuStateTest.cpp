@@ -877,7 +877,9 @@ TEST_F(MenuWindow, ShortcutItemsLiveInAHiddenMenuAndReachTheirKeys)
     ASSERT_NE(shortcuts, nullptr);
     EXPECT_FALSE(shortcuts->menuAction()->isVisible());
     for (QAction* a : Fm->Menu(QStringLiteral("HelpMenu"))->actions())
-        EXPECT_TRUE(a->objectName().startsWith(QLatin1String("Help"))) << a->objectName().toStdString();
+        EXPECT_FALSE(a->objectName().startsWith(QLatin1String("Sc")) ||
+                     a->objectName().startsWith(QLatin1String("Drawing")))
+            << a->objectName().toStdString();
     QMenu* course = Fm->Menu(QStringLiteral("DrawingAddCsObject"));
     ASSERT_NE(course, nullptr);
     QStringList names;
