@@ -37,6 +37,7 @@
 #include "geometry/ui/IntersectionDlg.h"
 #include "geometry/ui/OvershootDlg.h"
 #include "course/ui/CsCourses.h"
+#include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
@@ -298,6 +299,7 @@ void TMainFm::InstallApplicationHooks() {
     Overshoot::InstallDialog();
     CsStatistikUi::InstallDialog();
     CsCoursesUi::InstallDialogs();
+    CsExportXmlIof3Ui::InstallDialogs();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
