@@ -323,13 +323,21 @@ TEST_F(CsIofXml3, RoundTripThroughTheImport)
     EXPECT_EQ(Matching(first, elements), Matching(second, elements));
 }
 
-TEST(CsIofXml3Schema, ValidatesOnceTheSchemaIsVendored)
+// The schema comes into tests/fixtures/course/ once its licence is checked.
+TEST_F(CsIofXml3, ValidatesAgainstTheSchemaOnceItIsVendored)
 {
     const QString schema = ZelkTest::FixturesFolder() + QStringLiteral("/course/IOF.xsd");
     if (!QFile::exists(schema))
         GTEST_SKIP() << "the IOF XML 3.0 schema is not vendored yet";
+    Course("A|C10|sS1|c31|c32|fF1");
+    Course("R|Ys|L2|F1|T2|sS1|r2|v|c33|v|c34|q|fF1");
+    Course("O|Yo|L2|F1|T2|sS1|r2|v|c35|v|c36|q|fF1");
+    Export(true);
     QString output;
-    ASSERT_TRUE(Xmllint({QStringLiteral("--version")}, output)) << "xmllint is not installed";
+    EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), QStringLiteral("--schema"), schema,
+                         Folder.File(QStringLiteral("course.Courses.xml"))},
+                        output))
+        << output.toStdString();
 }
 
 }
