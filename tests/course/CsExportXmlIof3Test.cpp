@@ -17,6 +17,7 @@
 #include "course/CsPunchingUnitIds.h"
 #include "course/IofXml3Check.h"
 #include "document/MatrixPolyRect.h"
+#include "terrain/Dem.h"
 
 using namespace CsTest;
 
@@ -69,8 +70,9 @@ protected:
         EXPECT_TRUE(Bytes.startsWith("\xEF\xBB\xBF"));
         EXPECT_EQ(IofXml3Check::TChecker::Check(Bytes), QStringList());
         QString lint;
-        if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+        if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
             EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), file}, lint)) << lint.toStdString();
+        }
         return QString::fromUtf8(Bytes.mid(3));
     }
     void Georeference()
@@ -147,7 +149,12 @@ TEST_F(CsIofXml3, GeoreferencedMapAgreesWithCs2cs)
         GTEST_SKIP() << "cs2cs (proj-bin) is not installed";
     Georeference();
     Course("A|sS1|c31|fF1");
+    // Heights from an elevation model under S1 and 31 alone.
+    ASSERT_TRUE(Kmd->Dem->SetGrid(Xy(-10, -10), 10.0 * Mm, 4, 4, std::vector<float>(16, 412.25f)));
     const QString xml = Export(true);
+    Kmd->Dem->Loaded = false;
+    Kmd->Dem->Heights.clear();
+    EXPECT_EQ(xml.count(QStringLiteral(" alt=\"412.250\"/>")), 2);
     EXPECT_TRUE(xml.contains(QStringLiteral(" xmlns:zelk=\"") + CsExportXmlIof3::ZelkNamespace + QLatin1Char('"')));
     EXPECT_TRUE(xml.contains(QStringLiteral("        <!-- extent of png raster map -->\r\n"
                                             "        <zelk:PositionTopLeft lng=\"")));
