@@ -39,6 +39,7 @@
 #include "geometry/ui/IntersectionDlg.h"
 #include "geometry/ui/OvershootDlg.h"
 #include "course/ui/CsCourses.h"
+#include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
@@ -299,6 +300,7 @@ void TMainFm::InstallApplicationHooks() {
     Overshoot::InstallDialog();
     CsStatistikUi::InstallDialog();
     CsCoursesUi::InstallDialogs();
+    CsExportXmlIof3Ui::InstallDialogs();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
