@@ -131,7 +131,8 @@ private:
                                           DecodeStringFromUtf8XML(Text(Child(e, "ShortName")))});
             else if (v3 && name == QLatin1String("ClassCourseAssignment"))
                 D.IofV3ClassCourseAssignments.push_back(
-                    {Text(Child(e, "ClassName")), Text(Child(e, "CourseName")), Text(Child(e, "CourseFamily"))});
+                    {Text(Child(e, "ClassName")), Text(Child(e, "CourseName")), Text(Child(e, "CourseFamily")),
+                     e.attribute(QStringLiteral("numberOfCompetitors")).toInt()});
         } catch (const std::exception& x) {
             InternalErrorMessage(QStringLiteral("CsImportIofXmlDlg.AnalyzeIofXmlNode: ") + name, QString::fromUtf8(x.what()));
         }
@@ -595,7 +596,10 @@ void IofXmlClasses2Zelk(TCs& cs, const TIofXmlData& data)
                 const QString name = DecodeStringFromUtf8XML(a.ClassName);
                 if (a.CourseName.isEmpty() || names.contains(name))
                     continue;
-                cs.ClassList.AddNum(name + MakeStrField(u'c', DecodeStringFromUtf8XML(a.CourseName)), 0);
+                QString c = name + MakeStrField(u'c', DecodeStringFromUtf8XML(a.CourseName));
+                if (a.numberOfCompetitors > 0)
+                    c += MakeStrField(u'r', QString::number(a.numberOfCompetitors));
+                cs.ClassList.AddNum(c, 0);
                 names.insert(name);
             }
         } else {

@@ -51,6 +51,7 @@ struct TIofXmlV3Class {
 
 struct TIofXmlV3ClassCourseAssignment {
     QString ClassName, CourseName, CourseFamily;
+    int32_t numberOfCompetitors = 0;   // kept as the class's runners
 };
 
 // What one file gave.
