@@ -214,6 +214,17 @@ TEST_F(CsIofImport, V3ControlTypesIdsAndCrossingPoints)
     EXPECT_EQ(GetIofXmlV3ControlType(Data, QStringLiteral("32")), ctControl);
     EXPECT_EQ(GetIofXmlV3ControlType(Data, QStringLiteral("33")), ctControl);
     EXPECT_EQ(GetIofXmlV3ControlType(Data, QStringLiteral("X1")), ctCrossingPoint);
+    // The one code index agrees with a walk of every course for each code.
+    for (const TIofXmlControl& c : Data.IofControls) {
+        TIofXmlControlType walked = ctControl;
+        for (const TIofXmlV3Course& course : Data.IofV3Courses)
+            for (const TIofXmlCourseControl& cc : course.CourseControls)
+                if (cc.Code == c.Code) {
+                    walked = cc.ControlType;
+                    break;
+                }
+        EXPECT_EQ(GetIofXmlV3ControlType(Data, c.Code), walked) << c.Code.toStdString();
+    }
     EXPECT_EQ(CoursesLines(Data), (QStringList{"One", "A&B"}));
     Import(*Cs, Data, true, true, false);
 
