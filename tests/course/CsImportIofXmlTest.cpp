@@ -107,7 +107,7 @@ protected:
 TEST_F(CsIofImport, OurFileRoundTripsIntoAnEmptyProject)
 {
     Course("A|C120|R12|sS1|c31|c32|c31|fF1");
-    Course("B|sS1|c36|c35|fF1");
+    Course("B&<|sS1|c36|c35|fF1");
     Course("R|Ys|L2|F1|T2|sS1|r2|v|c33|v|c34|q|fF1");
     std::map<QString, TPoint> positions;
     for (int i = 0; i < Cs->ObjectList.Count(); ++i) {
@@ -125,7 +125,7 @@ TEST_F(CsIofImport, OurFileRoundTripsIntoAnEmptyProject)
     ASSERT_TRUE(CheckMapScale(Data, Kmd->ScaleCs->MapScale));
     EXPECT_FALSE(CheckIfAllUsedCourseObjectsExist(*Cs, Data));
     EXPECT_EQ(CourseObjectsLines(Data), QStringList{QStringLiteral("31;32;33;34;35;36")});
-    EXPECT_EQ(CoursesLines(Data), (QStringList{"A", "B", "R"}));
+    EXPECT_EQ(CoursesLines(Data), (QStringList{"A", "B&<", "R"}));
     EXPECT_TRUE(ClassesLines(Data).isEmpty());
     EXPECT_TRUE(Import(*Cs, Data, true, true, true));
 
@@ -141,7 +141,7 @@ TEST_F(CsIofImport, OurFileRoundTripsIntoAnEmptyProject)
     }
     // Climb rides in the variation, which is not read; a relay comes back flat.
     EXPECT_EQ(Cs->CourseList.Strings(0), S("A|H|C0|sS1|c31|c32|c31|fF1"));
-    EXPECT_EQ(Cs->CourseList.Strings(1), S("B|H|C0|sS1|c36|c35|fF1"));
+    EXPECT_EQ(Cs->CourseList.Strings(1), S("B&<|H|C0|sS1|c36|c35|fF1"));
     EXPECT_EQ(Cs->CourseList.Strings(2), S("R|H|C0|sS1|c33|c34|fF1"));
     EXPECT_TRUE(Cs->ClassList.IsEmpty());
     EXPECT_TRUE(Cs->IsClassesCreatedAutomatically());
