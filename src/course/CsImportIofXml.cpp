@@ -20,8 +20,10 @@
 #include "course/Cs.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
+#include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "foundation/Html.h"
 #include "foundation/Messages.h"
@@ -89,9 +91,17 @@ public:
     void Walk(const QDomElement& root)
     {
         QDomNode n = root;
+        uint32_t count = 0;
         while (!n.isNull()) {
-            if (n.isElement())
+            if (n.isElement()) {
                 Analyze(n.toElement());
+                // Escape stops the reading; what was read stays.
+                if (++count % 1024 == 0) {
+                    LongWork::TestAbort();
+                    if (UserAbort)
+                        break;
+                }
+            }
             if (!n.firstChild().isNull()) {
                 n = n.firstChild();
                 continue;
