@@ -247,6 +247,16 @@ TEST_F(CsIofXml2, TwoForksGiveFourVariationsTheLastForkFastest)
     }
 }
 
+TEST_F(CsIofXml2, AOneManRelayGoesOutAsARelay)
+{
+    Course("O|Yo|L2|F1|T2|sS1|r2|v|c31|v|c32|q|fF1");
+    Export();
+    const QString courses = Text.left(Text.indexOf(QStringLiteral("<TeamCombination>")));
+    EXPECT_EQ(Matching(courses, QStringLiteral("      <Name> (\\w+) </Name>")), (QStringList{"A", "B"}));
+    EXPECT_EQ(Text.count(QStringLiteral("<TeamCombination>")), 2);
+    EXPECT_EQ(CsPreview::CourseInfo.CourseType, 2);
+}
+
 TEST_F(CsIofXml2, RealWorldCoordinatesGiveTheGridCommentAndControlPositions)
 {
     TScaleAndCooSystem& s = *Kmd->ScaleCs;

@@ -376,6 +376,10 @@ TEST_F(CsIofImport, HostileAndBrokenFiles)
 
     EXPECT_FALSE(ReadIofXml("<CourseData><IOFVersion version=\"2.0.3\"/><Control>", Data, error));
     EXPECT_FALSE(error.isEmpty());
+    // Another document element is not read.
+    EXPECT_TRUE(ReadIofXml("<EntryList iofVersion=\"3.0\"><Control><Id>31</Id></Control></EntryList>", Data, error));
+    EXPECT_TRUE(Data.IofVersion.isEmpty());
+    EXPECT_TRUE(Data.IofControls.empty());
 
     ZelkTest::ResetBoxes();
     EXPECT_TRUE(ReadIofXml(V3("<RaceCourseData>" + V3Control("31", 1, 1) + "</RaceCourseData>")
