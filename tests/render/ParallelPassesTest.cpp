@@ -310,6 +310,43 @@ TEST(StrokeRaster, RoundStrokesSetThePixelsWithinHalfTheirWidth) {
     }
 }
 
+// Long strokes of short steps, as a pen draws them, are gathered into a mask
+// of their pixels before they are set: the pixels are still those within
+// the radius, also in a band of rows and over the raster's edges.
+TEST(StrokeRaster, LongPenStrokesSetThePixelsWithinHalfTheirWidth) {
+    std::mt19937 rnd(29);
+    const int32_t W = 150, H = 40;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const int32_t width = 1 + round % 6;
+        std::vector<QPoint> pts{QPoint(int32_t(rnd() % W), int32_t(rnd() % H))};
+        for (int32_t i = 1; i < 200; ++i) {
+            // Mostly steps of a pixel or two, now and then a long one.
+            const int32_t step = i % 37 == 0 ? 30 : 2;
+            QPoint q = pts.back() + QPoint(int32_t(rnd() % (2 * step + 1)) - step, int32_t(rnd() % (2 * step + 1)) - step);
+            q.setX(std::clamp(q.x(), -5, W + 5));
+            q.setY(std::clamp(q.y(), -5, H + 5));
+            pts.push_back(q);
+        }
+        const int32_t n = int32_t(pts.size());
+        const int32_t first = round % 3 == 0 ? 11 : 0, end = round % 3 == 0 ? 29 : H;
+        QImage image(W, H, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        StrokeRaster::TTarget t{image.bits(), image.bytesPerLine(), W, H, first, end};
+        StrokeRaster::DrawRoundPolyline(t, pts.data(), n, width, 0xFF000000u);
+        const double r = width / 2.0, s = 0.5 + 1.0 / 128;
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                double dist = HUGE_VAL;
+                for (int32_t i = 0; i + 1 < n; ++i)
+                    dist = std::min(dist, DistanceToSegment(x + s, y + s, pts[size_t(i)], pts[size_t(i) + 1]));
+                if (std::fabs(dist - r) < 1e-9)
+                    continue;
+                ASSERT_EQ(image.pixel(x, y) == qRgb(0, 0, 0), dist < r && y >= first && y < end) << x << "," << y;
+            }
+    }
+}
+
 TEST(StrokeRaster, AOnePixelLineIsOnePixelWideAndRowsStayInTheirBand) {
     QImage image(20, 10, QImage::Format_RGB32);
     image.fill(Qt::white);
