@@ -11,6 +11,8 @@
 #include "RenderFixture.h"
 #include "document/Kmd.h"
 #include "geometry/Calc.h"
+#include "print/Layers.h"
+#include "print/ThematicMap.h"
 #include "render/RasterTransform.h"
 #include "render/StrokeRaster.h"
 #include "settings/Settings.h"
@@ -399,4 +401,59 @@ TEST(SketchLayer, StrokesDrawnOnAllCoresMatchOneThread) {
     }
     RenderThreads = savedThreads;
     Redraw::SketchLayerOpacity = savedOpacity;
+}
+
+// Pies of a thematic layer go to the drawing threads in bands of rows; bars,
+// translucent pies and the edges of the view break their runs. The bytes are
+// those of one thread, with and without the doubled raster.
+TEST(ThematicCharts, PiesDrawnOnAllCoresMatchOneThread) {
+    TMemoryRenderDocument d;
+    d.Thematic = true;
+    TTheme theme;
+    theme.Name = QStringLiteral("population");
+    theme.Properties.FillColor = {"0 0 0 100", "0 100 0 0", "100 0 0 0", "0 0 100 0"};
+    theme.Properties.ThresholdDrawSingleValue = 20;
+    theme.Properties.StrokeMinWidth = 10;
+    theme.Properties.StrokeMaxWidth = 40;
+    theme.Properties.DistMaxBetweenGroups = 150;
+    d.ThematicModel->Themes.push_back(theme);
+    d.LayersModel->LayerList.Add(QStringLiteral("population\ta1"));
+    std::mt19937 rnd(31);
+    TZelkObject o;
+    o.Sym = symThematicObject;
+    o.Otp = otPoint;
+    o.nItem = 1;
+    for (int k = 0; k < 400; ++k) {
+        o.Poly[0] = P(int32_t(rnd() % 440) - 20, int32_t(rnd() % 320) - 20);
+        const int32_t a = 3000 + int32_t(rnd() % 20000), b = int32_t(rnd() % (33000 - a)), c = 36000 - a - b;
+        const int32_t size = 30 + int32_t(rnd() % 270);
+        if (k % 150 == 7)
+            o.ObjectString = QStringLiteral("\tapopulation\tb1\tt8\tg1\td0.2|3\ts20|300\tc1|2");
+        else if (k % 3 == 0)
+            o.ObjectString = QStringLiteral("\tapopulation\tb1\tt34\tg2\td1|2|3|4\ts%1|%2\tu%3|%4|%5|%6")
+                                 .arg(size).arg(size / 2).arg(a / 2).arg(18000 - a / 2).arg(b / 2).arg(18000 - b / 2);
+        else
+            o.ObjectString = QStringLiteral("\tapopulation\tb1\tt34\tg1\td1|2|3\ts%1\tu%2|%3|%4%5")
+                                 .arg(size).arg(a).arg(b).arg(c).arg(k % 131 == 40 ? QStringLiteral("\to60") : QString());
+        d.ThematicModel->ObjectList.AddNum(QStringLiteral("pie"), int32_t(d.AddObject(o)));
+    }
+    const int32_t savedThreads = RenderThreads;
+    for (bool doubled : {false, true}) {
+        SCOPED_TRACE(doubled);
+        QImage drawn[2];
+        for (int32_t threads : {1, 0}) {
+            TRasterView view(400, 300);
+            GraphSys::OutputDevice = GraphSys::odScreen;
+            RenderThreads = threads;
+            view.Draw(d, doubled);
+            drawn[threads == 0] = RasterBuffers[0].Image.copy();
+        }
+        EXPECT_TRUE(SameBytes(drawn[0], drawn[1], 400, 300));
+        int32_t coloured = 0;
+        for (int32_t y = 0; y < 300; y += 5)
+            for (int32_t x = 0; x < 400; x += 5)
+                coloured += (drawn[0].pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(coloured, 400 * 300 / 25 / 4);   // the pies cover much of the view
+    }
+    RenderThreads = savedThreads;
 }
