@@ -172,6 +172,7 @@ struct TPieceCutter {
         const double zx = ZoomX, zy = ZoomY;
         const int32_t ox = OffsetX, oy = OffsetY;
         const TPoint* points = f.sketchpoints.data();
+        const bool erasing = Erasing;
         for (uint32_t i = 0; i < n; ++i) {
             const TPoint& p = points[i];
             const QPoint screen(
@@ -181,6 +182,19 @@ struct TPieceCutter {
             // TSketchLayer::IsFirstPoint, for a point known to exist.
             const bool starts = i == 0 || (p.x & SketchPartStartFlag) != 0;
             const bool nextStarts = !lastOfFeature && (points[i + 1].x & SketchPartStartFlag) != 0;
+            if (!(starts | nextStarts | lastOfFeature | erasing)) {
+                // Inside a part: the steps below, with less to ask.
+                if (End == First || screen != last) {
+                    Points[End++] = screen;
+                    last = screen;
+                    if (End - First == size_t(PieceSize)) {
+                        const QPoint keepScreen = Points[End - 1];
+                        Emit();
+                        Add(p, keepScreen);
+                    }
+                }
+                continue;
+            }
             if (starts)
                 Emit();
             if (lastOfFeature || starts || nextStarts || Size() == 0 || screen != last) {
