@@ -1,6 +1,8 @@
 // PlatformDC.cpp — device contexts over QPainter on QImage rasters.
 #include "platform/PlatformDC.h"
 
+#include <algorithm>
+
 #include <QGlyphRun>
 #include <QRawFont>
 
@@ -199,7 +201,7 @@ void TDeviceContext::FlushPending() {
                 Painter.drawConvexPolygon(piece.P, piece.N);
             Painter.restore();
         }
-        if (!PendingPolygons.empty()) {
+        if (!PendingPolygons.empty() && !FillPolygonsDirectly()) {
             Painter.save();
             Painter.setPen(Qt::NoPen);
             Painter.setBrush(brush);
@@ -297,6 +299,64 @@ bool TDeviceContext::FillPiecesDirectly() {
                 const int64_t x0 = std::max<int64_t>(xs[i] >> 16, 0);
                 const int64_t x1 = std::min<int64_t>(xs[i + 1] >> 16, width);
                 if (winding != 0 && x0 < x1)
+                    std::fill(row + x0, row + x1, colour);
+            }
+        }
+    }
+    return true;
+}
+
+// The gathered polygons, each filled on its own by the same rule with the
+// even-odd test, scan line by scan line over the edges that cross it.
+bool TDeviceContext::FillPolygonsDirectly() {
+    if (ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
+        (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
+        return false;
+    const int32_t width = Target->width(), height = Target->height();
+    const int32_t firstRow = BandOn ? std::max(0, Band.top()) : 0;
+    const int32_t lastRow = BandOn ? std::min(height - 1, Band.bottom()) : height - 1;
+    const uint32_t colour = 0xFF000000u | PendingColor;
+    uchar* bits = Target->bits();
+    const qsizetype stride = Target->bytesPerLine();
+    thread_local std::vector<TScanEdge> edges;
+    thread_local std::vector<int32_t> active;
+    thread_local std::vector<int64_t> xs;
+    for (const TPendingPolygon& g : PendingPolygons) {
+        const QPoint* p = &PendingPolygonPoints[size_t(g.First)];
+        edges.clear();
+        for (int32_t i = 0; i < g.Count; ++i) {
+            TScanEdge e;
+            if (ScanEdge(p[i], p[(i + 1) % g.Count], height, e) && e.Bottom >= firstRow && e.Top <= lastRow)
+                edges.push_back(e);
+        }
+        if (edges.empty())
+            continue;
+        std::sort(edges.begin(), edges.end(), [](const TScanEdge& a, const TScanEdge& b) { return a.Top < b.Top; });
+        active.clear();
+        size_t next = 0;
+        for (int32_t y = std::max(edges[0].Top, firstRow); y <= lastRow; ++y) {
+            while (next < edges.size() && edges[next].Top <= y)
+                active.push_back(int32_t(next++));
+            active.erase(std::remove_if(active.begin(), active.end(), [y](int32_t k) { return edges[size_t(k)].Bottom < y; }),
+                         active.end());
+            if (active.empty()) {
+                if (next == edges.size())
+                    break;
+                y = std::max(y, edges[next].Top) - 1;
+                continue;
+            }
+            xs.clear();
+            for (const int32_t k : active) {
+                const TScanEdge& e = edges[size_t(k)];
+                xs.push_back(e.X + (y - e.Top) * e.Slope);
+            }
+            std::sort(xs.begin(), xs.end());
+            uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+            // Even-odd: inside between the first and second crossing, the third and fourth ...
+            for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+                const int64_t x0 = std::max<int64_t>(xs[i] >> 16, 0);
+                const int64_t x1 = std::min<int64_t>(xs[i + 1] >> 16, width);
+                if (x0 < x1)
                     std::fill(row + x0, row + x1, colour);
             }
         }
