@@ -318,9 +318,8 @@ bool TDeviceContext::FillPolygonsDirectly() {
     const uint32_t colour = 0xFF000000u | PendingColor;
     uchar* bits = Target->bits();
     const qsizetype stride = Target->bytesPerLine();
-    thread_local std::vector<TScanEdge> edges;
-    thread_local std::vector<int32_t> active;
-    thread_local std::vector<int64_t> xs;
+    thread_local std::vector<TScanEdge> keptEdges;
+    std::vector<TScanEdge>& edges = keptEdges;   // the thread's, looked up once
     for (const TPendingPolygon& g : PendingPolygons) {
         const QPoint* p = &PendingPolygonPoints[size_t(g.First)];
         edges.clear();
@@ -332,30 +331,48 @@ bool TDeviceContext::FillPolygonsDirectly() {
         if (edges.empty())
             continue;
         std::sort(edges.begin(), edges.end(), [](const TScanEdge& a, const TScanEdge& b) { return a.Top < b.Top; });
-        active.clear();
-        size_t next = 0;
+        // The edges crossing the scan line, and their crossings sorted.
+        constexpr size_t Few = 64;
+        int32_t activeFew[Few];
+        int64_t xsFew[Few];
+        std::vector<int32_t> activeMany;
+        std::vector<int64_t> xsMany;
+        int32_t* active = activeFew;
+        int64_t* xs = xsFew;
+        if (edges.size() > Few) {
+            activeMany.resize(edges.size());
+            xsMany.resize(edges.size());
+            active = activeMany.data();
+            xs = xsMany.data();
+        }
+        size_t count = 0, next = 0;
         for (int32_t y = std::max(edges[0].Top, firstRow); y <= lastRow; ++y) {
             while (next < edges.size() && edges[next].Top <= y)
-                active.push_back(int32_t(next++));
-            active.erase(std::remove_if(active.begin(), active.end(), [y](int32_t k) { return edges[size_t(k)].Bottom < y; }),
-                         active.end());
-            if (active.empty()) {
+                active[count++] = int32_t(next++);
+            size_t kept = 0;
+            for (size_t k = 0; k < count; ++k)
+                if (edges[size_t(active[k])].Bottom >= y)
+                    active[kept++] = active[k];
+            count = kept;
+            if (count == 0) {
                 if (next == edges.size())
                     break;
                 y = std::max(y, edges[next].Top) - 1;
                 continue;
             }
-            xs.clear();
-            for (const int32_t k : active) {
-                const TScanEdge& e = edges[size_t(k)];
-                xs.push_back(e.X + (y - e.Top) * e.Slope);
+            for (size_t k = 0; k < count; ++k) {
+                const TScanEdge& e = edges[size_t(active[k])];
+                const int64_t x = e.X + (y - e.Top) * e.Slope;
+                size_t j = k;
+                for (; j > 0 && xs[j - 1] > x; --j)
+                    xs[j] = xs[j - 1];
+                xs[j] = x;
             }
-            std::sort(xs.begin(), xs.end());
             uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
             // Even-odd: inside between the first and second crossing, the third and fourth ...
-            for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-                const int64_t x0 = std::max<int64_t>(xs[i] >> 16, 0);
-                const int64_t x1 = std::min<int64_t>(xs[i + 1] >> 16, width);
+            for (size_t k = 0; k + 1 < count; k += 2) {
+                const int64_t x0 = std::max<int64_t>(xs[k] >> 16, 0);
+                const int64_t x1 = std::min<int64_t>(xs[k + 1] >> 16, width);
                 if (x0 < x1)
                     std::fill(row + x0, row + x1, colour);
             }
