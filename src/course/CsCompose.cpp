@@ -1,7 +1,9 @@
-// CsCompose.cpp — the answers of a document without courses.
+// CsCompose.cpp — the default answers: the box's composition, else those of a
+// document without courses.
 #include "course/CsCompose.h"
 
 #include "course/Cs.h"
+#include "course/CsBox.h"
 #include "document/Kmd.h"
 
 namespace CsCompose {
@@ -35,6 +37,16 @@ QString TCourseEntries::GetCsLetterFromIndex(int32_t typeIndex)
     default: return QString();
     }
 }
+
+int32_t TCourseEntries::GetInsertPos() { return CsBox::GetInsertPos(); }
+
+void TCourseEntries::SetInsertPos(int32_t position) { CsBox::SetInsertPos(position); }
+
+void TCourseEntries::InsertCsObjectToCourse(int32_t position) { CsBox::InsertCsObjectToCourse(position); }
+
+void TCourseEntries::RemoveCsObjectFromCourse() { CsBox::RemoveCsObjectFromCourse(); }
+
+void TCourseEntries::SelectCourseObjectInCoursePaintPanel() { CsBox::SelectCourseObjectInCoursePaintPanel(); }
 
 TCourseEntries& Entries()
 {

@@ -1,8 +1,7 @@
 // CsCompose.h — what placing and composing course objects asks of the
-// course-setting model, the course box and the course-object dialog. Until
-// the course-setting subsystem puts its own answers in, they are those of a
-// document without courses: no course is selected, nothing is near, every
-// change does nothing.
+// course-setting model, the course box and the course-object dialog. The
+// box's composition answers through CsBox; the other answers are still those
+// of a document without courses: nothing is near, every change does nothing.
 #pragma once
 #include <cstdint>
 #include <QString>
@@ -47,12 +46,12 @@ public:
     virtual void ShowMarkCs(int32_t /*index*/) {}
     virtual void HideMarkCs(int32_t /*index*/) {}
 
-    // The course box.
-    virtual int32_t GetInsertPos() { return -1; }
-    virtual void SetInsertPos(int32_t /*position*/) {}
-    virtual void InsertCsObjectToCourse(int32_t /*position*/) {}
-    virtual void RemoveCsObjectFromCourse() {}
-    virtual void SelectCourseObjectInCoursePaintPanel() {}
+    // The course box's composition (CsBox).
+    virtual int32_t GetInsertPos();
+    virtual void SetInsertPos(int32_t position);
+    virtual void InsertCsObjectToCourse(int32_t position);
+    virtual void RemoveCsObjectFromCourse();
+    virtual void SelectCourseObjectInCoursePaintPanel();
 
     // The course-object dialog: type and code of the current object changed everywhere.
     virtual void ChangeCsObjectCodeAndOrType(const QString& /*oldLetter*/, const QString& /*newLetter*/,
