@@ -9,6 +9,7 @@
 #include "course/CsBox.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/MapSubsetWriter.h"
 #include "document/ZelkObject.h"
@@ -404,7 +405,12 @@ void DrawCourseSchemeForExport(const QString& s, const std::function<void(TZelkO
     try {
         TCourseScheme scheme;
         scheme.Target = TSchemeTarget::Map;
-        scheme.WriteObject = write ? write : [](TZelkObject& o) { MapSubsetWriter::SaveSubsetEditObject(o); };
+        scheme.WriteObject = write ? write : [](TZelkObject& o) {
+            // New ordinary objects of the scheme file.
+            MainObjectIndex.Status = isNormal;
+            MainObjectIndex.ViewType = vtNormal;
+            MapSubsetWriter::SaveSubsetEditObject(o);
+        };
         scheme.V = TSchemeVars{0, 0, 0, 0, 20, 50, 1, 1};
         const int32_t legs = TCs::GetNumberOfLegsByCourse(s);
         InsertLegCount = legs;

@@ -6,6 +6,7 @@
 #include "coords/Scale.h"
 #include "course/CsBox.h"
 #include "course/CsBoxScheme.h"
+#include "document/MapSubsetWriter.h"
 #include "document/ZelkObject.h"
 
 namespace {
@@ -269,6 +270,42 @@ TEST_F(CsBoxSchemeLayout, TheMapTargetWritesCodesLabelsAndConnectors)
     EXPECT_EQ(written[0].Poly[0].x & CoordinateMask, 0);
     EXPECT_EQ(written[0].Poly[0].y & CoordinateMask, Mm2Zelk(-0.25) & CoordinateMask);
     EXPECT_EQ(CsBox::InsertLegs, QStringLiteral("1"));
+}
+
+TEST_F(CsBoxSchemeLayout, SchemeObjectsAreReadBackFromTheFile)
+{
+    const QString target = Folder.File(QStringLiteral("scheme.kmd"));
+    ASSERT_TRUE(MapSubsetWriter::CreateSubsetFile(target, target, 0));
+    CsBox::DrawCourseSchemeForExport(S("A|c31|l|b1|c32|b2|c33|p|f1"));
+    ASSERT_TRUE(MapSubsetWriter::SaveSubsetParameterStrings(true, true));
+    ASSERT_TRUE(MapSubsetWriter::SaveSubsetSymbols(true, false));
+    ASSERT_TRUE(MapSubsetWriter::CloseSubsetFile());
+
+    TKmd* back = nullptr;
+    ASSERT_TRUE(OpenKmd(target, target, false, false, back, true));
+    QStringList texts;
+    std::vector<TPoint> firstPoints;
+    int lines = 0;
+    TZelkObject obj;
+    for (uint32_t l = 1; l <= back->nIndex; ++l) {
+        ASSERT_TRUE(back->GetObject(l, obj, false));
+        if (obj.Otp == otLine) {
+            EXPECT_EQ(obj.Sym, CsBox::SchemeConnectorSym);
+            EXPECT_EQ(obj.nItem, 4u);
+            ++lines;
+        } else {
+            texts << QString::number(obj.Sym) + QLatin1Char(' ') + obj.Text;
+        }
+        firstPoints.push_back(TPoint{obj.Poly[0].x & CoordinateMask, obj.Poly[0].y & CoordinateMask});
+    }
+    ReleaseMap(back);
+    SetCurrentKmd(Kmd);
+    EXPECT_EQ(texts, (QStringList{"12000004 31", "12000005 1", "12000004 32", "12000005 2", "12000004 33",
+                                  "12000004 1"}));
+    EXPECT_EQ(lines, 4);
+    // The finish row 70 px below the top, its text 1 px lower, 0.25 mm a pixel.
+    ASSERT_FALSE(firstPoints.empty());
+    EXPECT_EQ(firstPoints.back().y, Mm2Zelk(-71 * 0.25) & CoordinateMask);
 }
 
 TEST_F(CsBoxSchemeLayout, ScaledPixelsRoundToTheNearest)
