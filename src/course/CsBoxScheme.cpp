@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <QPainter>
+#include <QSet>
 
 #include "course/Cs.h"
 #include "course/CsBox.h"
@@ -361,8 +362,13 @@ TSchemePaint PaintCourseScheme(TCourseScheme& scheme, int32_t startWidth, int32_
         const QString s = cs->CourseList.Strings(cs->SelectedCourseIndex);
         scheme.Target = TSchemeTarget::Screen;
         scheme.V = TSchemeVars{scheme.Px(35), 0, scheme.Px(35), 0, startWidth, startHeight, 1, 1};
-        if (!scheme.HasObject)
-            scheme.HasObject = [cs](const QString& code) { return cs->IsCodeInCsObjectList(code); };
+        if (!scheme.HasObject) {
+            // The codes once per paint: every item asks.
+            QSet<QString> codes;
+            for (const QString& code : cs->GetListWithAllCodes())
+                codes.insert(code.toLower());
+            scheme.HasObject = [codes](const QString& code) { return codes.contains(code.toLower()); };
+        }
         if (IsClickPending) {
             SelectedItemPos = -1;
             InsertPos = FirstField(s);
