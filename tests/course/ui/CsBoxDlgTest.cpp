@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -19,6 +20,8 @@
 #include "course/CsBoxScheme.h"
 #include "course/CsEventFixture.h"
 #include "course/ui/CsBoxDlg.h"
+#include "course/ui/CsInsertVariation.h"
+#include "platform/PlatformModal.h"
 #include "document/WorkState.h"
 #include "languages/Strings.h"
 
@@ -43,6 +46,8 @@ protected:
     void TearDown() override
     {
         Dlg.reset();
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
         RightBox::PpiOverride = SavedPpi;
         WorkMode = SavedWorkMode;
         CsBox::ResetState();
@@ -138,6 +143,29 @@ TEST_F(CsBoxDialog, CourseButtonsStopAtTheirBounds)
     }
     // The course buttons' click lands below the main line.
     EXPECT_EQ(CsBox::ClickPoint, QPoint(35, 32000));
+}
+
+TEST_F(CsBoxDialog, InsertOffersOneBranchPerLegOfARelay)
+{
+    Course("R|Ys|L3|sS1|c31|fF1");
+    Select(0);
+    Grab();
+    // A relay's insert position goes in front of its last item, on the main line.
+    EXPECT_EQ(CsBox::InsertPos, 17);
+    EXPECT_EQ(CsBox::InsertLegs, QStringLiteral("1-2-3"));
+    QStringList columns;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& insert = dynamic_cast<TCsInsertDlg&>(d);
+        for (const QStringList& c : insert.Columns())
+            columns << c.join(QLatin1Char(','));
+        insert.LegB->setChecked(true);
+        return QDialog::Accepted;
+    });
+    Dlg->InsertBtnClick();
+    EXPECT_EQ(columns, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Cs->CourseList.Strings(0), S("R|Ys|L3|sS1|c31|l|b1|b2|b3|p|fF1"));
+    // The next object goes into the first branch.
+    EXPECT_EQ(CsBox::InsertPos, 22);
 }
 
 TEST_F(CsBoxDialog, LeavingCoursesEndsComposing)
