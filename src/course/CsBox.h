@@ -14,6 +14,8 @@ class TCs;
 
 namespace CsPos {
 
+// The 1-based position of a 0-based string index.
+inline int32_t FromIndex(int zeroBasedIndex) { return zeroBasedIndex + 1; }
 // The character at 1-based position p; a null character outside the string.
 QChar At(const QString& s, int32_t p);
 // p holds a field's code letter: the character before it is a TAB.
