@@ -282,6 +282,26 @@ TEST_F(CsBoxDialog, ANarrowPanelIsNotLaidOut)
     EXPECT_EQ(Dlg->CourseGrp->height(), 700 - 171 - 4);
 }
 
+TEST_F(CsBoxDialog, TheDockAreaIsAsWideAsTheRoutePanelNeeds)
+{
+    struct Case {
+        const char* r;
+        int width, at144;
+    };
+    const QString kept = Kmd->DisplayPar;
+    for (const Case c : {Case{"1", 284, 426}, Case{"2", 500, 750}, Case{"0", 268, 402}, Case{nullptr, 268, 402}}) {
+        SCOPED_TRACE(c.width);
+        Kmd->DisplayPar = kept;
+        if (c.r)
+            SetStrField(Kmd->DisplayPar, u'R', QString::fromLatin1(c.r));
+        RightBox::PpiOverride = 96;
+        EXPECT_EQ(TCsBoxDlg::GetMinSize(), c.width);
+        RightBox::PpiOverride = 144;
+        EXPECT_EQ(TCsBoxDlg::GetDpiAwareMinSize(), c.at144);
+    }
+    Kmd->DisplayPar = kept;
+}
+
 TEST_F(CsBoxDialog, SchemeGrabsAtTwoDensities)
 {
     Course("A|sS1|c31|c99|fF1");
