@@ -5,6 +5,7 @@
 #include "CsFixture.h"
 #include "course/CsBox.h"
 #include "course/CsBoxScheme.h"
+#include "course/CsCompose.h"
 #include "languages/Strings.h"
 
 namespace {
@@ -298,6 +299,22 @@ TEST_F(CsBoxCompose, DoubleClicksInsertAtTheLastConfirmedPosition)
     CsBox::InsertPos = 3;
     CsBox::ObjectListDblClick();
     EXPECT_EQ(Now(), S("A|c31|c33|c32"));
+}
+
+TEST_F(CsBoxCompose, TheComposingToolsReachTheCourseAndTheBox)
+{
+    Course("A|c31|c32", "33");
+    CsCompose::TCourseEntries& entries = CsCompose::Entries();
+    EXPECT_FALSE(entries.IsCourseEmpty());
+    entries.SetInsertPos(7);
+    entries.InsertCsObjectToCourse(0);
+    EXPECT_EQ(Now(), S("A|c31|c33|c32"));
+    EXPECT_EQ(entries.GetInsertPos(), 11);
+    EXPECT_TRUE(entries.IsCourseObjectUsedInCourse(QStringLiteral("33")));
+    EXPECT_EQ(entries.GetPosAfterCourseObject(QStringLiteral("c"), QStringLiteral("33")), 11);
+    EXPECT_EQ(entries.GetPosAfterLastCourseObject(), 14);
+    EXPECT_TRUE(entries.IsCourseObjectUsedAtEndOfCourse(QStringLiteral("c"), QStringLiteral("32")));
+    EXPECT_TRUE(entries.GetListWithAllCodes().contains(QStringLiteral("35")));
 }
 
 }

@@ -905,7 +905,15 @@ QDockWidget* InstallCsBox(QWidget* mainWindow)
     box->CSBoxDockPanel = panel;
     RightBox::TPanelHooks hooks;
     hooks.Visible = [panel] { return panel->isVisible(); };
+    // The right panel is set up again on every resize too: the box fills
+    // itself only when another map is shown.
     hooks.ReloadData = [box] {
+        static const TKmd* shown = nullptr;
+        static QString shownFile;
+        if (CurrentKmd == shown && CurrentKmd && CurrentKmd->FileName == shownFile)
+            return;
+        shown = CurrentKmd;
+        shownFile = CurrentKmd ? CurrentKmd->FileName : QString();
         box->SetupCsBox();
         box->UpdateCourses();
     };
