@@ -29,6 +29,7 @@
 #include "course/CsCompose.h"
 #include "course/CsObject.h"
 #include "course/CsPreview.h"
+#include "course/Preview.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsInsertVariation.h"
 #include "document/Files.h"
@@ -242,6 +243,7 @@ TCsBoxDlg::TCsBoxDlg(QWidget* parent) : QWidget(parent)
         EditSys::UnmarkObject(true, true);
         MainObjectIndex = TMainObjectIndex();
     };
+    Preview::Hooks().EnableResetBtn = [this](bool enabled) { ResetBtn->setEnabled(enabled); };
     Instance = this;
 }
 
@@ -252,6 +254,7 @@ TCsBoxDlg::~TCsBoxDlg()
     CsBox::CloseToolHook = nullptr;
     CsBox::InsertDialogHook = nullptr;
     CsBox::UnmarkCurrentObjectHook = nullptr;
+    Preview::Hooks().EnableResetBtn = nullptr;
     if (Instance == this)
         Instance = nullptr;
 }

@@ -19,6 +19,7 @@
 #include "course/CsBox.h"
 #include "course/CsBoxScheme.h"
 #include "course/CsEventFixture.h"
+#include "course/Preview.h"
 #include "course/ui/CsBoxDlg.h"
 #include "course/ui/CsInsertVariation.h"
 #include "platform/PlatformModal.h"
@@ -46,6 +47,7 @@ protected:
     void TearDown() override
     {
         Dlg.reset();
+        UpdateCsPreviewHook = nullptr;
         Platform::SetModalAnswerer(nullptr);
         ZelkTest::InstallRecordingAnswerers();
         RightBox::PpiOverride = SavedPpi;
@@ -166,6 +168,43 @@ TEST_F(CsBoxDialog, InsertOffersOneBranchPerLegOfARelay)
     EXPECT_EQ(Cs->CourseList.Strings(0), S("R|Ys|L3|sS1|c31|l|b1|b2|b3|p|fF1"));
     // The next object goes into the first branch.
     EXPECT_EQ(CsBox::InsertPos, 22);
+}
+
+TEST_F(CsBoxDialog, TheListSelectsInTheSchemeAndInsertsOnDoubleClick)
+{
+    Course("A|sS1|c31|c32|c31|fF1");
+    Select(0);
+    Grab();
+    const int row = int(Cs->GetListWithAllCodes().indexOf(QStringLiteral("31")));
+    int r = row;
+    Dlg->SelectCsObjectInListBox(r);
+    Dlg->CsObjectBoxBClick(row);
+    // Its last occurrence, behind the second c31.
+    EXPECT_EQ(CsBox::SelectedItemPos, 19);
+    EXPECT_EQ(CsBox::LastInsertPos, 19);
+
+    // A double click on 33 inserts it where the insert position stood.
+    CsBox::SetInsertPos(11);
+    r = int(Cs->GetListWithAllCodes().indexOf(QStringLiteral("33")));
+    Dlg->SelectCsObjectInListBox(r);
+    Dlg->CsObjectBoxBDblClick();
+    EXPECT_EQ(Cs->CourseList.Strings(0), S("A|sS1|c31|c33|c32|c31|fF1"));
+}
+
+TEST_F(CsBoxDialog, ThePreviewButtonSwitchesThePreview)
+{
+    UpdateCsPreviewHook = &Preview::UpdateCsPreview;
+    Course("A|sS1|c31|c32|fF1");
+    Select(0);
+    Dlg->PreviewBtn->setChecked(true);
+    Dlg->PreviewBtnClick(Dlg->PreviewBtn);
+    EXPECT_TRUE(Cs->IsPreview);
+    EXPECT_TRUE(Dlg->ResetBtn->isEnabled());
+    EXPECT_GT(Cs->PreviewList.Count(), 0);
+    Dlg->PreviewBtn->setChecked(false);
+    Dlg->PreviewBtnClick(nullptr);
+    EXPECT_FALSE(Cs->IsPreview);
+    EXPECT_FALSE(Dlg->ResetBtn->isEnabled());
 }
 
 TEST_F(CsBoxDialog, LeavingCoursesEndsComposing)
