@@ -2,6 +2,7 @@
 // scheme's paint box and the size rules of its dock panel.
 #include "course/ui/CsBoxDlg.h"
 
+#include <algorithm>
 #include <exception>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "app/Commands.h"
 #include "app/RightBox.h"
@@ -894,6 +896,13 @@ bool TCsBoxDlg::eventFilter(QObject* watched, QEvent* event)
             CsObjectBoxBDeleteKey();
         else
             SchemeDeleteKey();
+        return true;
+    }
+    if (event->type() == QEvent::Wheel && watched != CsObjectBoxB) {
+        // One wheel step scrolls the scheme by its delta in pixels.
+        QScrollBar* bar = CoursePaintPanel->verticalScrollBar();
+        bar->setValue(std::clamp(bar->value() - static_cast<QWheelEvent*>(event)->angleDelta().y(), 0, bar->maximum()));
+        CoursePaintPanel->setFocus();
         return true;
     }
     if (event->type() == QEvent::FocusOut && watched != CsObjectBoxB)

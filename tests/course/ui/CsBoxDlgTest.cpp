@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -205,6 +207,22 @@ TEST_F(CsBoxDialog, ThePreviewButtonSwitchesThePreview)
     Dlg->PreviewBtnClick(nullptr);
     EXPECT_FALSE(Cs->IsPreview);
     EXPECT_FALSE(Dlg->ResetBtn->isEnabled());
+}
+
+TEST_F(CsBoxDialog, TheWheelScrollsTheScheme)
+{
+    Dlg->show();
+    Dlg->CoursePaintPanel->resize(150, 100);
+    Dlg->CoursePaintB->resize(130, 400);
+    QScrollBar* bar = Dlg->CoursePaintPanel->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 200);
+    for (const auto& [delta, value] : {std::pair{-120, 120}, {-120, 240}, {360, 0}}) {
+        QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Dlg->CoursePaintB, &wheel);
+        EXPECT_EQ(bar->value(), std::min(value, bar->maximum()));
+    }
+    Dlg->hide();
 }
 
 TEST_F(CsBoxDialog, LeavingCoursesEndsComposing)
