@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QSaveFile>
 
 namespace Platform {
@@ -66,6 +67,12 @@ public:
         Pending = std::async(std::launch::async, [this, band = std::move(band), from, target] {
             Painter.drawImage(QRectF(target), band, from);
         });
+    }
+
+    void DrawPicture(const QPicture& picture) override {
+        Wait();
+        if (Painter.isActive())
+            Painter.drawPicture(0, 0, picture);
     }
 
     void SetClip(const QRect* clip) override {
