@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "document/ZelkObject.h"
 #include "exchange/ExpDxfResources.h"
 #include "exchange/ExpGlobal.h"
+#include "foundation/AsciiNumbers.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "geometry/CalcColors.h"
@@ -96,7 +99,15 @@ const std::array<TRgb, 256>& AciTable() {
 }
 
 void Ln(const QString& s) { GraphSys::GraphWriteLn(s); }
-void Ln(const char* s) { GraphSys::GraphWriteLn(QLatin1String(s)); }
+// Fixed ASCII text and numbers go out as bytes, without a text conversion.
+void Ln(const char* s) {
+    GraphSys::BeginGraphLine() += s;
+    GraphSys::EndGraphLine();
+}
+void NumberLn(double v) {
+    AsciiNumbers::AppendPointFixed(GraphSys::BeginGraphLine(), v, Decimals);
+    GraphSys::EndGraphLine();
+}
 void Pair(const char* code, const char* value) {
     Ln(code);
     Ln(value);
@@ -129,8 +140,10 @@ void Coordinates(const char* xCode, const char* yCode, int32_t x, int32_t y) {
         ex = PaperMm(x);
         ny = PaperMm(y);
     }
-    Pair(xCode, Number(ex));
-    Pair(yCode, Number(ny));
+    Ln(xCode);
+    NumberLn(ex);
+    Ln(yCode);
+    NumberLn(ny);
 }
 
 }  // namespace
@@ -150,7 +163,15 @@ int32_t GetNearestAciColor(uint8_t red, uint8_t green, uint8_t blue) {
 }
 
 void WriteHandle() {
-    Pair(" 5", QString::number(uint32_t(HandleCounter), 16).toUpper().rightJustified(2, QLatin1Char('0')));
+    Ln(" 5");
+    char hex[16];
+    char* end = std::to_chars(hex, hex + sizeof hex, uint32_t(HandleCounter), 16).ptr;
+    std::string& line = GraphSys::BeginGraphLine();
+    if (end - hex < 2)
+        line += '0';
+    for (char* c = hex; c < end; ++c)
+        line += char(std::toupper(uint8_t(*c)));
+    GraphSys::EndGraphLine();
     ++HandleCounter;
 }
 
@@ -160,17 +181,31 @@ void WriteEntityLayer() {
 }
 
 void WriteVertexCount(const char* groupCode, int32_t count) {
-    Ln(QLatin1Char(' ') + QLatin1String(groupCode));
-    Ln(QStringLiteral("%1").arg(count, 9));
+    std::string& code = GraphSys::BeginGraphLine();
+    code += ' ';
+    code += groupCode;
+    GraphSys::EndGraphLine();
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    std::string& line = GraphSys::BeginGraphLine();
+    line.append(size_t(std::max<ptrdiff_t>(0, 9 - (end - digits))), ' ');
+    line.append(digits, size_t(end - digits));
+    GraphSys::EndGraphLine();
 }
 
 void WriteColor(const TCmyk& colour) {
     const int32_t rgb = Calc::CmykToRgb(GraphSys::CmykAsInt(colour), false);
-    Pair(" 62", QStringLiteral("    ") +
-                    QString::number(GetNearestAciColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16))));
+    Ln(" 62");
+    std::string& line = GraphSys::BeginGraphLine();
+    line += "    ";
+    AsciiNumbers::AppendInt(line, GetNearestAciColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16)));
+    GraphSys::EndGraphLine();
 }
 
-void WriteConstantWidth(int32_t width) { Pair("  43", Number(width * UnitFactor)); }
+void WriteConstantWidth(int32_t width) {
+    Ln("  43");
+    NumberLn(width * UnitFactor);
+}
 
 void WritePoint(int32_t x, int32_t y, double z) {
     Coordinates(" 10", " 20", x, y);

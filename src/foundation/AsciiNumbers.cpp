@@ -1,0 +1,56 @@
+// AsciiNumbers.cpp — fast paths of the number formats, with the general
+// formatter where a value could round otherwise.
+#include "foundation/AsciiNumbers.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "foundation/StringX.h"
+
+namespace AsciiNumbers {
+
+void AppendInt(std::string& out, int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, size_t(end - digits));
+}
+
+void AppendPointFixed(std::string& out, double value, int decimals) {
+    static constexpr double Pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr uint64_t IntPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals >= 0 && decimals <= 9) {
+        const double scaled = std::fabs(value) * Pow10[decimals];
+        // Below 2^31 the product is within 1e-7 of the exact decimal value,
+        // so a fraction away from one half rounds as the general formatter's
+        // 17 significant digits do; halves, near-halves, huge values and NaN
+        // take the general path.
+        if (scaled < 2147483648.0) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::fabs(fraction - 0.5) > 1e-6) {
+                const uint64_t n = uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
+                char text[40];
+                char* p = text;
+                if (n != 0 && std::signbit(value))
+                    *p++ = '-';
+                const uint64_t unit = IntPow10[decimals];
+                p = std::to_chars(p, text + sizeof text, n / unit).ptr;
+                if (decimals > 0) {
+                    *p++ = '.';
+                    uint64_t rest = n % unit;
+                    for (int k = decimals - 1; k >= 0; --k) {
+                        p[k] = char('0' + rest % 10);
+                        rest /= 10;
+                    }
+                    p += decimals;
+                }
+                out.append(text, size_t(p - text));
+                return;
+            }
+        }
+    }
+    const QByteArray text = FloatToPointStr(value, decimals).toLatin1();
+    out.append(text.constData(), size_t(text.size()));
+}
+
+}
