@@ -104,13 +104,20 @@ void Ln(const char* s) {
     GraphSys::BeginGraphLine() += s;
     GraphSys::EndGraphLine();
 }
-void NumberLn(double v) {
-    AsciiNumbers::AppendPointFixed(GraphSys::BeginGraphLine(), v, Decimals);
+void Pair(const char* code, const char* value) {
+    std::string& line = GraphSys::BeginGraphLine();
+    line += code;
+    line += "\r\n";
+    line += value;
     GraphSys::EndGraphLine();
 }
-void Pair(const char* code, const char* value) {
-    Ln(code);
-    Ln(value);
+// A group code and its number, as one piece of output.
+void NumberPair(const char* code, double v) {
+    std::string& line = GraphSys::BeginGraphLine();
+    line += code;
+    line += "\r\n";
+    AsciiNumbers::AppendPointFixed(line, v, Decimals);
+    GraphSys::EndGraphLine();
 }
 void Pair(const char* code, const QString& value) {
     Ln(code);
@@ -140,15 +147,19 @@ void Coordinates(const char* xCode, const char* yCode, int32_t x, int32_t y) {
         ex = PaperMm(x);
         ny = PaperMm(y);
     }
-    Ln(xCode);
-    NumberLn(ex);
-    Ln(yCode);
-    NumberLn(ny);
+    NumberPair(xCode, ex);
+    NumberPair(yCode, ny);
 }
 
 }  // namespace
 
 int32_t GetNearestAciColor(uint8_t red, uint8_t green, uint8_t blue) {
+    // Entities come colour by colour: the last answer is asked for again.
+    thread_local uint32_t lastKey = 0xFFFFFFFF;
+    thread_local int32_t lastIndex = 1;
+    const uint32_t key = uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16;
+    if (key == lastKey)
+        return lastIndex;
     const auto& t = AciTable();
     int32_t best = 1, bestSum = INT32_MAX;
     for (int32_t i = 1; i <= 255; ++i) {
@@ -159,14 +170,16 @@ int32_t GetNearestAciColor(uint8_t red, uint8_t green, uint8_t blue) {
             best = i;
         }
     }
+    lastKey = key;
+    lastIndex = best;
     return best;
 }
 
 void WriteHandle() {
-    Ln(" 5");
     char hex[16];
     char* end = std::to_chars(hex, hex + sizeof hex, uint32_t(HandleCounter), 16).ptr;
     std::string& line = GraphSys::BeginGraphLine();
+    line += " 5\r\n";
     if (end - hex < 2)
         line += '0';
     for (char* c = hex; c < end; ++c)
@@ -181,13 +194,12 @@ void WriteEntityLayer() {
 }
 
 void WriteVertexCount(const char* groupCode, int32_t count) {
-    std::string& code = GraphSys::BeginGraphLine();
-    code += ' ';
-    code += groupCode;
-    GraphSys::EndGraphLine();
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
     std::string& line = GraphSys::BeginGraphLine();
+    line += ' ';
+    line += groupCode;
+    line += "\r\n";
     line.append(size_t(std::max<ptrdiff_t>(0, 9 - (end - digits))), ' ');
     line.append(digits, size_t(end - digits));
     GraphSys::EndGraphLine();
@@ -195,17 +207,13 @@ void WriteVertexCount(const char* groupCode, int32_t count) {
 
 void WriteColor(const TCmyk& colour) {
     const int32_t rgb = Calc::CmykToRgb(GraphSys::CmykAsInt(colour), false);
-    Ln(" 62");
     std::string& line = GraphSys::BeginGraphLine();
-    line += "    ";
+    line += " 62\r\n    ";
     AsciiNumbers::AppendInt(line, GetNearestAciColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16)));
     GraphSys::EndGraphLine();
 }
 
-void WriteConstantWidth(int32_t width) {
-    Ln("  43");
-    NumberLn(width * UnitFactor);
-}
+void WriteConstantWidth(int32_t width) { NumberPair("  43", width * UnitFactor); }
 
 void WritePoint(int32_t x, int32_t y, double z) {
     Coordinates(" 10", " 20", x, y);

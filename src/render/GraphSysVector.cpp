@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 #include "coords/Scale.h"
 #include "exchange/ExpDxf.h"
@@ -108,7 +109,7 @@ void FlushGraphOutput() {
 }
 
 std::string& BeginGraphLine() {
-    if (OutputDevice != odPdf && VectorExport::OutputFile) {
+    if (VectorExport::OutputFile && OutputDevice != odPdf) {
         if (PendingFile != VectorExport::OutputFile) {
             FlushGraphOutput();
             PendingFile = VectorExport::OutputFile;
@@ -116,9 +117,9 @@ std::string& BeginGraphLine() {
         Building = &Pending;
     } else {
         Scratch.clear();
-        Building = &Scratch;
+        Building = OutputDevice == odPdf ? &Scratch : nullptr;
     }
-    return *Building;
+    return Building ? *Building : Scratch;
 }
 
 void EndGraphLine() {
@@ -126,7 +127,7 @@ void EndGraphLine() {
         Pending += "\r\n";
         if (Pending.size() >= size_t(FlushSize))
             FlushGraphOutput();
-    } else if (OutputDevice == odPdf) {
+    } else if (Building) {
         ExpPdf::WriteContentBytes(Scratch.data(), Scratch.size());
     }
     Building = nullptr;
@@ -310,28 +311,50 @@ QString ColorToRgbString(const TCmyk& c) {
 void WritePsPath(const TDPoly& points, int32_t n) {
     if (n < 1)
         return;
-    std::string* s = &BeginGraphLine();
-    *s += "n ";
-    PsPoint(*s, points[0]);
-    *s += 'm';
+    // Relative points are differences of the rounded absolute ones, so no
+    // rounding error adds up along the path.
+    int64_t x0 = PsX(points[0]), y0 = PsY(points[0]);
+    char text[160];
+    auto number = [](char* at, int64_t v) {
+        at = std::to_chars(at, at + 24, v).ptr;
+        *at = ' ';
+        return at + 1;
+    };
+    char* t = text;
+    *t++ = 'n';
+    *t++ = ' ';
+    t = number(number(t, x0), y0);
+    *t++ = 'm';
+    BeginGraphLine().append(text, size_t(t - text));
     EndGraphLine();
     for (int32_t i = 1; i < n; ++i) {
         const TPoint& p = points[size_t(i)];
-        s = &BeginGraphLine();
+        const int64_t x = PsX(p), y = PsY(p);
+        t = text;
         if (IsHole(p)) {
-            PsPoint(*s, p);
-            *s += 'm';
+            t = number(number(t, x), y);
+            *t++ = 'm';
         } else if (i < n - 2 && IsBez1(p)) {
-            const TPoint& p0 = points[size_t(i - 1)];
-            PsRelPoint(*s, p0, p);
-            PsRelPoint(*s, p0, points[size_t(i + 1)]);
-            PsRelPoint(*s, p0, points[size_t(i + 2)]);
-            *s += 'c';
+            const TPoint& p2 = points[size_t(i + 1)];
+            const TPoint& p3 = points[size_t(i + 2)];
+            t = number(number(t, x - x0), y - y0);
+            t = number(number(t, PsX(p2) - x0), PsY(p2) - y0);
+            const int64_t x3 = PsX(p3), y3 = PsY(p3);
+            t = number(number(t, x3 - x0), y3 - y0);
+            *t++ = 'c';
             i += 2;
+            x0 = x3;
+            y0 = y3;
+            BeginGraphLine().append(text, size_t(t - text));
+            EndGraphLine();
+            continue;
         } else {
-            PsRelPoint(*s, points[size_t(i - 1)], p);
-            *s += 'l';
+            t = number(number(t, x - x0), y - y0);
+            *t++ = 'l';
         }
+        x0 = x;
+        y0 = y;
+        BeginGraphLine().append(text, size_t(t - text));
         EndGraphLine();
     }
 }
@@ -572,8 +595,11 @@ void WriteDxfHatch(const TDPoly& points, int32_t n) {
         if (k > 1 && same(Flat[size_t(first)], Flat[size_t(first + k - 1)]))
             --k;
     auto pair = [](const char* code, const char* value) {
-        Ln(code);
-        Ln(value);
+        std::string& s = BeginGraphLine();
+        s += code;
+        s += "\r\n";
+        s += value;
+        EndGraphLine();
     };
     pair("  0", "HATCH");
     ExpDxf::WriteHandle();
