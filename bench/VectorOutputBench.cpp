@@ -77,7 +77,7 @@ void VectorFiles(benchmark::State& state) {
 }
 
 void ScreenGrid(benchmark::State& state) {
-    // 0.2 mm lines state.range(0) pixels apart.
+    // 0.2 mm lines state.range(0) pixels apart, turned by state.range(2) degrees.
     const double pxPerMm = state.range(0) / 0.2;
     QImage window(1920, 1080, QImage::Format_RGB32);
     window.fill(Qt::white);
@@ -86,6 +86,12 @@ void ScreenGrid(benchmark::State& state) {
     TKmd kmd;
     kmd.ScaleCs->MapScale = 15000;
     kmd.ScaleCs->GridDistance = 0.2;
+    if (state.range(2) != 0) {
+        // A real-world grid of 3 m is 0.2 mm at 1:15,000.
+        kmd.ScaleCs->IsRealWorldCord = true;
+        kmd.ScaleCs->RealWorldGridDistance = 3;
+        kmd.ScaleCs->RealWorldAngle = double(state.range(2));
+    }
     ZoomX = pxPerMm / MapUnitsPerMm;
     ZoomY = -ZoomX;
     OffsetX = -int32_t(960 / ZoomX);
@@ -103,4 +109,4 @@ void ScreenGrid(benchmark::State& state) {
 }
 
 BENCHMARK(VectorFiles)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-BENCHMARK(ScreenGrid)->ArgNames({"px", "xor"})->Args({2, 1})->Args({5, 1})->Args({5, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(ScreenGrid)->ArgNames({"px", "xor", "angle"})->Args({2, 1, 0})->Args({5, 1, 0})->Args({5, 0, 0})->Args({5, 1, 50})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);

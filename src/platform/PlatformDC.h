@@ -53,6 +53,10 @@ public:
     void SetXorMode(bool on);
 
     void Polyline(const QPoint* points, int32_t count);
+    // A one-pixel line of the pen from a to b, both ends included, XORed
+    // straight into a 32-bit raster when the pen is solid and XOR is on (the
+    // turned screen grid); otherwise as Polyline draws it.
+    void XorLine(QPoint a, QPoint b);
     // Even-odd fill with the brush, outline with the pen.
     bool Polygon(const QPoint* points, int32_t count);
     // The whole run stroked at once, so joins and caps apply along it.
@@ -96,6 +100,9 @@ private:
     // first, so the output stays as drawn.
     void FlushPending();
     bool FillPiecesDirectly();
+    // XOR of a solid one-pixel pen that can go straight into the raster, and where.
+    bool XorsPixelsDirectly() const;
+    QRect DirectArea() const;
 
     QImage* Target = nullptr;
     // A device that is no raster (SelectDevice), and its area.
