@@ -116,4 +116,37 @@ TEST(XorLine, OnePixelPerStepNearestTheTrueLineInsideTheClipAndTwiceLeavesTheRas
     }
 }
 
+TEST(XorLine, DashesRunAlongTheLongerAxisLikeThePens)
+{
+    struct Case { int32_t style; const char* pattern; };   // one period, on first
+    for (const Case c : {Case{1, "111100"}, Case{2, "100"}, Case{3, "111100100"}, Case{4, "111100100100"}}) {
+        SCOPED_TRACE(c.style);
+        for (const bool turned : {false, true}) {
+            QImage target(64, 64, QImage::Format_RGB32);
+            target.fill(Qt::white);
+            Platform::TDeviceContext dc(&target);
+            dc.SetXorMode(true);
+            dc.SetPen(qRgb(0x55, 0x55, 0x55), 1, Platform::TPenShape::Round);
+            dc.SetPenStyle(c.style);
+            const QPoint a(2, 10), b(61, turned ? 30 : 10);
+            dc.XorLine(b, a);
+            const QString pattern = QString::fromLatin1(c.pattern);
+            for (int x = a.x(); x <= b.x(); ++x) {
+                int set = 0;
+                for (int y = 0; y < 64; ++y)
+                    set += target.pixel(x, y) != qRgb(255, 255, 255);
+                EXPECT_EQ(set, pattern[(x - a.x()) % pattern.size()] == u'1' ? 1 : 0) << x;
+            }
+            dc.XorLine(a, b);
+            dc.XorLine(QPoint(5, 5), QPoint(5, 5));   // a single pixel
+            EXPECT_EQ(target.pixel(5, 5), qRgb(0xAA, 0xAA, 0xAA));
+            dc.XorLine(QPoint(5, 5), QPoint(5, 5));
+            dc.SelectImage(nullptr);
+            QImage white(64, 64, QImage::Format_RGB32);
+            white.fill(Qt::white);
+            EXPECT_EQ(target, white);
+        }
+    }
+}
+
 }
