@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <QSet>
 #include <unordered_map>
@@ -113,10 +114,24 @@ void Pair(const char* code, const char* value) {
 }
 // A group code and its number, as one piece of output.
 void NumberPair(const char* code, double v) {
+    // Group codes are a few characters: code, line end and number in one piece.
+    char text[48];
+    const size_t n = std::strlen(code);
+    char* end = nullptr;
+    if (n <= 12) {
+        std::memcpy(text, code, n);
+        text[n] = '\r';
+        text[n + 1] = '\n';
+        end = AsciiNumbers::TryPointFixed(text + n + 2, v, Decimals);
+    }
     std::string& line = GraphSys::BeginGraphLine();
-    line += code;
-    line += "\r\n";
-    AsciiNumbers::AppendPointFixed(line, v, Decimals);
+    if (end) {
+        line.append(text, size_t(end - text));
+    } else {
+        line += code;
+        line += "\r\n";
+        AsciiNumbers::AppendPointFixed(line, v, Decimals);
+    }
     GraphSys::EndGraphLine();
 }
 void Pair(const char* code, const QString& value) {

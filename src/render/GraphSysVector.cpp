@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "coords/Scale.h"
@@ -159,73 +160,131 @@ void GraphWriteAsciiLn(const QByteArray& line) { HoldLine(line); }
 
 namespace {
 
-using AsciiNumbers::AppendInt;
-using AsciiNumbers::AppendPointFixed;
+// The text of a line gathered in a small buffer and added to its string in
+// one piece: per-number appends cost more than the formatting. End() closes
+// a graph line.
+class TText {
+public:
+    TText() : Out(BeginGraphLine()), Line(true) {}
+    explicit TText(std::string& out) : Out(out) {}
+    TText(const TText&) = delete;
+    TText& operator=(const TText&) = delete;
+    TText& operator+=(char c) {
+        Room(1);
+        *P++ = c;
+        return *this;
+    }
+    TText& operator+=(const char* s) {
+        const size_t n = std::strlen(s);
+        if (n > sizeof B) {
+            Flush();
+            Out.append(s, n);
+        } else {
+            Room(n);
+            std::memcpy(P, s, n);
+            P += n;
+        }
+        return *this;
+    }
+    void Int(int64_t v) {
+        Room(24);
+        P = std::to_chars(P, P + 24, v).ptr;
+    }
+    void Fixed(double v, int decimals) {
+        Room(32);
+        if (char* end = AsciiNumbers::TryPointFixed(P, v, decimals)) {
+            P = end;
+        } else {
+            Flush();
+            AsciiNumbers::AppendPointFixed(Out, v, decimals);
+        }
+    }
+    void Flush() {
+        Out.append(B, size_t(P - B));
+        P = B;
+    }
+    void End() {
+        Flush();
+        if (Line)
+            EndGraphLine();
+    }
+
+private:
+    void Room(size_t n) {
+        if (size_t(B + sizeof B - P) < n)
+            Flush();
+    }
+    std::string& Out;
+    bool Line = false;
+    char B[192];
+    char* P = B;
+};
+
 
 QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
-void PsPoint(std::string& s, const TPoint& p) {
-    AppendInt(s, PsX(p));
+void PsPoint(TText& s, const TPoint& p) {
+    s.Int(PsX(p));
     s += ' ';
-    AppendInt(s, PsY(p));
-    s += ' ';
-}
-
-void PsRelPoint(std::string& s, const TPoint& p0, const TPoint& p) {
-    AppendInt(s, PsX(p) - PsX(p0));
-    s += ' ';
-    AppendInt(s, PsY(p) - PsY(p0));
+    s.Int(PsY(p));
     s += ' ';
 }
 
-void PsLength(std::string& s, int32_t w) {
-    AppendInt(s, ScaleRounding::Nearest64(w * ZoomX * 256));
+void PsRelPoint(TText& s, const TPoint& p0, const TPoint& p) {
+    s.Int(PsX(p) - PsX(p0));
+    s += ' ';
+    s.Int(PsY(p) - PsY(p0));
     s += ' ';
 }
 
-void AiPoint(std::string& s, const TPoint& p) {
+void PsLength(TText& s, int32_t w) {
+    s.Int(ScaleRounding::Nearest64(w * ZoomX * 256));
+    s += ' ';
+}
+
+void AiPoint(TText& s, const TPoint& p) {
     const double k = 72.0 / 2540 * ScaleRatio();
-    AppendPointFixed(s, X(p) * ZoomX * k, 2);
+    s.Fixed(X(p) * ZoomX * k, 2);
     s += ' ';
-    AppendPointFixed(s, Y(p) * ZoomY * k, 2);
+    s.Fixed(Y(p) * ZoomY * k, 2);
     s += ' ';
 }
 
-void AiLength(std::string& s, int32_t w) {
-    AppendPointFixed(s, w * ZoomX * 18432 / 2540 * ScaleRatio(), 2);
+void AiLength(TText& s, int32_t w) {
+    s.Fixed(w * ZoomX * 18432 / 2540 * ScaleRatio(), 2);
     s += ' ';
 }
 
 // x, a comma and y; ySep between them when given instead of the comma.
-void SvgPoint(std::string& s, const TPoint& p, const char* between = ",") {
+void SvgPoint(TText& s, const TPoint& p, const char* between = ",") {
     const double y = VectorExport::SvgUnflipped ? Y(p) : double(WindowRect.y2) - WindowRect.y1 - Y(p);
-    AppendPointFixed(s, X(p) * ZoomX / 100, 2);
+    s.Fixed(X(p) * ZoomX / 100, 2);
     s += between;
-    AppendPointFixed(s, y * ZoomY / 100, 2);
+    s.Fixed(y * ZoomY / 100, 2);
 }
 
-void SvgLength(std::string& s, int32_t w) { AppendPointFixed(s, w * ZoomX * 256 / 100, 2); }
+void SvgLength(TText& s, int32_t w) { s.Fixed(w * ZoomX * 256 / 100, 2); }
 
-void PdfPoint(std::string& s, const TPoint& p) {
-    AppendPointFixed(s, X(p) * ZoomX * 72 / 2540, 2);
+void PdfPoint(TText& s, const TPoint& p) {
+    s.Fixed(X(p) * ZoomX * 72 / 2540, 2);
     s += ' ';
-    AppendPointFixed(s, Y(p) * ZoomY * 72 / 2540, 2);
-    s += ' ';
-}
-
-void PdfLength(std::string& s, int32_t w) {
-    AppendPointFixed(s, w * ZoomX * 18432 / 2540, 2);
+    s.Fixed(Y(p) * ZoomY * 72 / 2540, 2);
     s += ' ';
 }
 
-void RgbString(std::string& s, const TCmyk& c) {
+void PdfLength(TText& s, int32_t w) {
+    s.Fixed(w * ZoomX * 18432 / 2540, 2);
+    s += ' ';
+}
+
+void RgbString(TText& s, const TCmyk& c) {
     const int32_t rgb = Calc::CmykToRgb(CmykAsInt(c), false);
     s += "rgb(";
-    AppendInt(s, rgb & 0xFF);
+    s.Int(rgb & 0xFF);
     s += ',';
-    AppendInt(s, (rgb >> 8) & 0xFF);
+    s.Int((rgb >> 8) & 0xFF);
     s += ',';
-    AppendInt(s, (rgb >> 16) & 0xFF);
+    s.Int((rgb >> 16) & 0xFF);
     s += ')';
 }
 
@@ -238,70 +297,93 @@ void Ln(const char* text) {
 }
 
 QString FormatPointXY(const TPoint& p) {
-    std::string s;
+    std::string str;
+    TText s(str);
     PsPoint(s, p);
-    return Latin1(s);
+    s.Flush();
+    return Latin1(str);
 }
 
 QString FormatPsRelPoint(const TPoint& p0, const TPoint& p) {
-    std::string s;
+    std::string str;
+    TText s(str);
     PsRelPoint(s, p0, p);
-    return Latin1(s);
+    s.Flush();
+    return Latin1(str);
 }
 
 QString FormatPsLength(int32_t w) {
-    std::string s;
+    std::string str;
+    TText s(str);
     PsLength(s, w);
-    return Latin1(s);
+    s.Flush();
+    return Latin1(str);
 }
 
 QString FormatAiPoint(const TPoint& p) {
-    std::string s;
+    std::string str;
+    TText s(str);
     AiPoint(s, p);
-    return Latin1(s);
+    s.Flush();
+    return Latin1(str);
 }
 
 QString FormatAiLength(int32_t w) {
-    std::string s;
+    std::string str;
+    TText s(str);
     AiLength(s, w);
-    return Latin1(s);
+    s.Flush();
+    return Latin1(str);
 }
 
 QString FormatSvgPoint(const TPoint& p) {
-    std::string s;
+    std::string str;
+    TText s(str);
     SvgPoint(s, p);
-    return Latin1(s);
+    s.Flush();
+    return Latin1(str);
 }
 
 QString FormatSvgCenter(const TPoint& p) {
-    std::string s = "cx=\"";
+    std::string str;
+    TText s(str);
+    s += "cx=\"";
     SvgPoint(s, p, "\" cy=\"");
     s += '"';
-    return Latin1(s);
+    s.Flush();
+    return Latin1(str);
 }
 
 QString FormatSvgLength(int32_t w) {
-    std::string s;
+    std::string str;
+    TText s(str);
     SvgLength(s, w);
-    return Latin1(s);
+    s.Flush();
+    return Latin1(str);
 }
 
 QString FormatPdfPoint(const TPoint& p) {
-    std::string s;
+    std::string str;
+    TText s(str);
     PdfPoint(s, p);
-    return Latin1(s);
+    s.Flush();
+    return Latin1(str);
 }
 
 QString FormatPdfLength(int32_t w) {
-    std::string s;
+    std::string str;
+    TText s(str);
     PdfLength(s, w);
-    return Latin1(s);
+    s.Flush();
+    return Latin1(str);
 }
 
 QString ColorToRgbString(const TCmyk& c) {
-    std::string s;
+    std::string str;
+    TText s(str);
     RgbString(s, c);
-    return Latin1(s);
+    s.Flush();
+    return Latin1(str);
 }
 
 // ---- Path writers ----
@@ -362,58 +444,58 @@ void WritePsPath(const TDPoly& points, int32_t n) {
 namespace {
 
 void AiPointLine(const TPoint& p, char op) {
-    std::string& s = BeginGraphLine();
+    TText s;
     AiPoint(s, p);
     s += op;
-    EndGraphLine();
+    s.End();
 }
 
 void AiCurveLine(const TDPoly& points, int32_t i, int32_t n) {
     const TPoint& end = points[size_t(i + 2)];
     const bool corner = IsCorner(end) || i + 2 == n - 1;
-    std::string& s = BeginGraphLine();
+    TText s;
     AiPoint(s, points[size_t(i)]);
     AiPoint(s, points[size_t(i + 1)]);
     AiPoint(s, end);
     s += corner ? 'C' : 'c';
-    EndGraphLine();
+    s.End();
 }
 
 void PdfPointLine(const TPoint& p, char op) {
-    std::string& s = BeginGraphLine();
+    TText s;
     PdfPoint(s, p);
     s += op;
-    EndGraphLine();
+    s.End();
 }
 
 void PdfCurveLine(const TDPoly& points, int32_t i) {
-    std::string& s = BeginGraphLine();
+    TText s;
     PdfPoint(s, points[size_t(i)]);
     PdfPoint(s, points[size_t(i + 1)]);
     PdfPoint(s, points[size_t(i + 2)]);
     s += 'c';
-    EndGraphLine();
+    s.End();
 }
 
 // "C" and the three points of the curve starting at point i.
 void SvgCurveLine(const TDPoly& points, int32_t i) {
-    std::string& s = BeginGraphLine();
+    TText s;
     s += 'C';
     SvgPoint(s, points[size_t(i)]);
     s += ' ';
     SvgPoint(s, points[size_t(i + 1)]);
     s += ' ';
     SvgPoint(s, points[size_t(i + 2)]);
-    EndGraphLine();
+    s.End();
 }
 
 // prefix, the point, suffix.
 void SvgPointLine(const char* prefix, const TPoint& p, const char* suffix = "") {
-    std::string& s = BeginGraphLine();
+    TText s;
     s += prefix;
     SvgPoint(s, p);
     s += suffix;
-    EndGraphLine();
+    s.End();
 }
 
 }
@@ -541,11 +623,11 @@ void WriteSvgFill(const TDPoly& points, int32_t n) {
 }
 
 void WriteSvgFillInColour(const TDPoly& points, int32_t n) {
-    std::string& s = BeginGraphLine();
+    TText s;
     s += "<g fill=\"";
     RgbString(s, VectorExport::VectorColor);
     s += "\" >";
-    EndGraphLine();
+    s.End();
     WriteSvgFill(points, n);
 }
 
@@ -595,11 +677,11 @@ void WriteDxfHatch(const TDPoly& points, int32_t n) {
         if (k > 1 && same(Flat[size_t(first)], Flat[size_t(first + k - 1)]))
             --k;
     auto pair = [](const char* code, const char* value) {
-        std::string& s = BeginGraphLine();
+        TText s;
         s += code;
         s += "\r\n";
         s += value;
-        EndGraphLine();
+        s.End();
     };
     pair("  0", "HATCH");
     ExpDxf::WriteHandle();
@@ -645,35 +727,35 @@ public:
         switch (OutputDevice) {
         case odPostScript:
             {
-                std::string& s = BeginGraphLine();
+                TText s;
                 PsLength(s, width);
                 s += "w ";
                 s += JoinAndCap(style);
-                EndGraphLine();
+                s.End();
             }
             break;
         case odIllustrator:
         case odPdf:
             if (width != CachedWidth)
             {
-                std::string& s = BeginGraphLine();
+                TText s;
                 if (OutputDevice == odPdf)
                     PdfLength(s, width);
                 else
                     AiLength(s, width);
                 s += 'w';
-                EndGraphLine();
+                s.End();
             }
             if (style != CachedStyle)
                 Ln(JoinAndCap(style));
             break;
         case odSvg:
             {
-                std::string& s = BeginGraphLine();
+                TText s;
                 s += "<g stroke-width=\"";
                 SvgLength(s, width);
                 s += '"';
-                EndGraphLine();
+                s.End();
             }
             if (style == 1)
                 Ln("style=\"&stR;\"");
@@ -783,16 +865,16 @@ public:
         switch (OutputDevice) {
         case odPostScript:
             {
-                std::string& s = BeginGraphLine();
+                TText s;
                 PsPoint(s, centre);
                 PsLength(s, diameter / 2);
                 s += 'd';
-                EndGraphLine();
+                s.End();
             }
             return;
         case odSvg:
             {
-                std::string& s = BeginGraphLine();
+                TText s;
                 s += "<circle cx=\"";
                 SvgPoint(s, centre, "\" cy=\"");
                 s += "\" r=\"";
@@ -800,7 +882,7 @@ public:
                 s += "\" fill=\"";
                 RgbString(s, VectorExport::VectorColor);
                 s += "\" />";
-                EndGraphLine();
+                s.End();
             }
             return;
         default: break;
@@ -824,11 +906,11 @@ public:
         if (OutputDevice == odPostScript) {
             SetPen(width, 0, true);
             {
-                std::string& s = BeginGraphLine();
+                TText s;
                 PsPoint(s, centre);
                 PsLength(s, diameter / 2);
                 s += "ci";
-                EndGraphLine();
+                s.End();
             }
             return;
         }
