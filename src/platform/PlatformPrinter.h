@@ -9,6 +9,7 @@
 #include <vector>
 #include <QImage>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPicture>
 #include <QRect>
 #include <QString>
@@ -42,6 +43,10 @@ public:
     // Cancels the job: nothing of it is output.
     virtual void Abort() = 0;
 };
+
+// Plays a picture recorded in the device units of the painter's device:
+// QPicture scales by the two resolutions, which is undone here.
+void PlayInDeviceUnits(QPainter& painter, const QPicture& picture);
 
 class TPrinter {
 public:

@@ -352,7 +352,7 @@ TEST_F(PrintJob, TheGridIsDrawnOverEachPageWithItsLabelsInTheTopBand) {
         paper.fill(Qt::white);
         {
             QPainter painter(&paper);
-            painter.drawPicture(0, 0, pictures[0].Drawing);
+            Platform::PlayInDeviceUnits(painter, pictures[0].Drawing);
         }
         auto dark = [&](int32_t x, int32_t y) { return qGray(paper.pixel(x, y)) < 128; };
         // Map units (0.01 mm / 256) into page pixels.

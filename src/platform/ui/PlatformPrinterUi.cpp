@@ -40,7 +40,7 @@ public:
     }
     void DrawPicture(const QPicture& picture) override {
         if (Painter.isActive())
-            Painter.drawPicture(0, 0, picture);
+            PlayInDeviceUnits(Painter, picture);
     }
 
     void SetClip(const QRect* clip) override {
