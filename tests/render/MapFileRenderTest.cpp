@@ -11,6 +11,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "render/BackgroundMapDrawing.h"
 #include "render/KmdRenderDocument.h"
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"
@@ -18,6 +19,9 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "document/View.h"
+#include "document/Kmd.h"
+#include "sketch/SketchLayer.h"
+#include <QFile>
 
 using namespace GraphSys;
 using namespace Symbols;
@@ -490,8 +494,10 @@ TEST_F(MapFileRender, BandsDrawTheBytesOfOneThread) {
             const QByteArray one = DrawBands(*d, v, w, h, 1);
             // Something of the map is in every view.
             EXPECT_NE(one.count(char(255)), one.size());
-            for (int32_t bands : {2, 3, 8})
+            for (int32_t bands : {2, 3, 8}) {
                 EXPECT_TRUE(DrawBands(*d, v, w, h, bands) == one) << bands << " bands";
+                EXPECT_EQ(Redraw::LastBandCount, bands);
+            }
         }
 }
 
@@ -512,6 +518,71 @@ TEST_F(MapFileRender, BandsKeepTranslucentColoursAndTheDraftView) {
             for (int32_t bands : {2, 3, 8})
                 EXPECT_TRUE(DrawBands(Memory, v, w, h, bands) == one) << bands << " bands";
         }
+}
+
+namespace {
+
+// A grey raster whose rows and columns differ, so that a band drawn from
+// the wrong rows shows.
+std::shared_ptr<TRaster> Gradient(int32_t w, int32_t h) {
+    auto r = std::make_shared<TRaster>();
+    r->Width = w;
+    r->Height = h;
+    r->BitCount = 8;
+    r->Bits = std::make_unique<uint8_t[]>(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            r->Bits[size_t(y) * size_t(w) + size_t(x)] = uint8_t(64 + (3 * x + 5 * y) % 192);
+    for (int i = 0; i < 256; ++i)
+        r->Red[i] = r->Green[i] = r->Blue[i] = uint8_t(i);
+    return r;
+}
+
+TSketchFeature SketchStroke(uint32_t colour, uint32_t width, std::initializer_list<TPoint> points) {
+    TSketchFeature f;
+    f.color = colour;
+    f.width = width;
+    f.Status = 1;
+    f.sketchpoints = points;
+    return f;
+}
+
+}
+
+// Background maps (opaque and transparent) below the objects and the sketch
+// layer above or behind them are drawn whole by the calling thread, the
+// objects over them in bands: the bytes of one thread, in the normal and
+// the draft view.
+TEST_F(MapFileRender, BandsDrawTheObjectsBetweenBackgroundMapsAndTheSketchLayer) {
+    for (const char* name : {"photo.png", "overlay.png"}) {
+        QFile f(Folder.File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Memory.Name = Folder.File("map.kmd");
+    Memory.Rasters["photo.png"] = Gradient(64, 64);
+    Memory.Rasters["overlay.png"] = Gradient(20, 90);
+    Memory.BackgroundMaps = {"overlay.png\tx30\ty84\tu1\tv1\tt1", "photo.png\tx-2\ty84\tu1.5\tv1.5\td30"};
+    Memory.SketchModel->AddLayer("Sketch-1");
+    Memory.SketchModel->AppendFeature(SketchStroke(0x0000FF, 50, {At(2, 78), At(90, 5), At(40, 70)}));
+    Memory.SketchModel->AppendFeature(SketchStroke(0x00FF00, 20, {At(10, 10), At(80, 75)}));
+    const bool savedBehind = Redraw::DisplaySketchLayerBehindMap;
+    const int32_t w = 160, h = 160;
+    RenderTest::TRasterView view(w, h, Mm / 2);
+    OutputDevice = odScreen;   // sketches are drawn on the screen only
+    for (int32_t viewMode : {0, 2})
+        for (bool behind : {false, true})
+            for (const TBandView& v : {BandViews[0], BandViews[3], BandViews[4]}) {
+                SCOPED_TRACE(testing::Message() << v.Name << " view mode " << viewMode << (behind ? " behind" : ""));
+                Memory.ViewModeValue = viewMode;
+                Redraw::DisplaySketchLayerBehindMap = behind;
+                const QByteArray one = DrawBands(Memory, v, w, h, 1);
+                for (int32_t bands : {2, 3, 8}) {
+                    EXPECT_TRUE(DrawBands(Memory, v, w, h, bands) == one) << bands << " bands";
+                    EXPECT_EQ(Redraw::LastBandCount, bands);
+                }
+            }
+    Redraw::DisplaySketchLayerBehindMap = savedBehind;
+    Redraw::ResetHiddenForSession();
 }
 
 // The abort test runs on the calling thread while the bands draw, and an
