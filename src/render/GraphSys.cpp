@@ -16,6 +16,7 @@
 #include "geometry/GeoBuffers.h"
 #include "platform/PlatformDC.h"
 #include "render/GraphSysVector.h"
+#include "render/RenderWorkers.h"
 
 // The settings unit's values.
 extern int32_t ScreenGamma;
@@ -380,7 +381,9 @@ void SetupDC() {
     try {
         PenWidth = 1;
         PenStyle = -1;
-        ResetVectorPenCache();
+        // The vector files' state is the calling thread's: bands write none.
+        if (!RenderWorkers::OnWorkerThread())
+            ResetVectorPenCache();
         PenColor = CmykAsInt(TCmyk{0, 0, 0, 255});
         BrushColor = PenColor;
         if (OutputDC && IsGdiDevice(OutputDevice)) {
@@ -397,7 +400,8 @@ void SetupDC() {
 }
 
 void FreeDC() {
-    FlushGraphOutput();
+    if (!RenderWorkers::OnWorkerThread())
+        FlushGraphOutput();
     if (OutputDC && IsGdiDevice(OutputDevice)) {
         OutputDC->SetNullPen();
         OutputDC->SetNullBrush();

@@ -934,7 +934,10 @@ namespace {
 constexpr int32_t MinBandRows = 16;
 // Rows of a band's object rectangle beyond its own: objects whose pixels
 // reach a little past their extent (pen ends, smoothing) still draw there.
+// Where the extents hold the symbols, only rounding is left to cover: every
+// row more reads and draws the objects along both edges of every band twice.
 constexpr int32_t BandObjectMargin = 16;
+constexpr int32_t BandRoundingMargin = 2;
 
 // What a drawing job hands its bands: the values its caller and DrawMap set
 // before the drawing, which every thread keeps on its own.
@@ -1114,6 +1117,7 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
     for (int32_t i = 0; i < 4; ++i)
         bits[i] = RasterBuffers[i].Image.bits();
     const TDrawingInputs inputs;
+    const int32_t margin = D.ExtentsHoldSymbols() ? BandRoundingMargin : BandObjectMargin;
     std::vector<TBand> bands(static_cast<size_t>(n));
     std::vector<LRect> rects(static_cast<size_t>(n));
     std::vector<std::function<void()>> jobs;
@@ -1127,8 +1131,8 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
         }
         // The band's share of the view: its rows and a margin, whole width;
         // the first and last bands keep the view's own edges.
-        const LRect rows = Screen2ZelkRect(QRect(0, b.Top - BandObjectMargin, std::max(1, ctx.Width),
-                                                 b.Bottom - b.Top + 2 * BandObjectMargin));
+        const LRect rows =
+            Screen2ZelkRect(QRect(0, b.Top - margin, std::max(1, ctx.Width), b.Bottom - b.Top + 2 * margin));
         LRect r = ViewRect;
         if (k > 0)
             r.y2 = std::min(r.y2, std::max(rows.y1, rows.y2));

@@ -490,7 +490,7 @@ TEST_F(MapFileRender, BandsDrawTheBytesOfOneThread) {
     RenderTest::TRasterView view(w, h, Mm / 2);
     for (TRenderDocument* d : {static_cast<TRenderDocument*>(&file), static_cast<TRenderDocument*>(&Memory)})
         for (const TBandView& v : BandViews) {
-            SCOPED_TRACE(v.Name);
+            SCOPED_TRACE(testing::Message() << v.Name << (d == &Memory ? " memory" : " file"));
             const QByteArray one = DrawBands(*d, v, w, h, 1);
             // Something of the map is in every view.
             EXPECT_NE(one.count(char(255)), one.size());
