@@ -3,6 +3,8 @@
 // exactly what the same colours, symbols and objects held in memory draw.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -602,6 +604,59 @@ TEST_F(MapFileRender, BandsPollOnTheCallingThreadAndStopOnAbort) {
                            nullptr, false, -1, 4);
     EXPECT_FALSE(elsewhere);
     UserAbort = false;
+}
+
+namespace {
+
+// Every read takes 3 ms, so that the bands are still drawing when the abort
+// test first runs; reads begun after the abort are counted apart.
+class TSlowDocument : public TMemoryRenderDocument {
+public:
+    mutable std::atomic<int> Reads{0}, ReadsAfterAbort{0};
+    bool GetObject(uint32_t l, TZelkObject& object) const override {
+        ++(UserAbort ? ReadsAfterAbort : Reads);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        return TMemoryRenderDocument::GetObject(l, object);
+    }
+};
+
+}
+
+// An abort raised by the abort test while the bands draw stops every band
+// at its next object: each finishes at most the object it was reading, and
+// what was drawn before stays.
+TEST_F(MapFileRender, AnAbortStopsEveryBandAtItsNextObject) {
+    TSlowDocument slow;
+    slow.Colors = Memory.Colors;
+    slow.SpotColors = Memory.SpotColors;
+    slow.PrecisionZelk10Value = true;
+    slow.Symbols = Memory.Symbols;
+    int objects = 0;
+    for (int copy = 0; copy < 8; ++copy)
+        for (const TZelkObject& o : Objects()) {
+            slow.AddObject(o);
+            ++objects;
+        }
+    RenderTest::TRasterView view(160, 160, Mm / 2);
+    OffsetY = 80 * Mm;
+    CurrentRenderDocument = &slow;
+    const int32_t bands = 4;
+    int polls = 0;
+    const bool drawn = Redraw::DrawMapInBands(QRect(0, 0, 160, 160), false, false, 1,
+                                              [&] {
+                                                  ++polls;
+                                                  UserAbort = true;
+                                              },
+                                              nullptr, false, -1, bands);
+    const bool aborted = UserAbort;
+    UserAbort = false;
+    EXPECT_EQ(Redraw::LastBandCount, bands);
+    EXPECT_GE(polls, 1);
+    EXPECT_TRUE(aborted);
+    EXPECT_TRUE(drawn);
+    EXPECT_GT(slow.Reads.load(), 0);
+    EXPECT_LE(slow.ReadsAfterAbort.load(), bands);
+    EXPECT_LT(slow.Reads.load() + slow.ReadsAfterAbort.load(), objects);
 }
 
 // The document lays an unformatted text out when it stores it: its corners
