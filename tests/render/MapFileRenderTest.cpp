@@ -551,19 +551,33 @@ TSketchFeature SketchStroke(uint32_t colour, uint32_t width, std::initializer_li
 
 }
 
-// Background maps (opaque and transparent) below the objects and the sketch
-// layer above or behind them are drawn whole by the calling thread, the
-// objects over them in bands: the bytes of one thread, in the normal and
-// the draft view.
+// Background maps (opaque and transparent rasters, a map file) below the
+// objects and the sketch layer above or behind them are drawn whole by the
+// calling thread, the objects over them in bands: the bytes of one thread,
+// in the normal and the draft view.
 TEST_F(MapFileRender, BandsDrawTheObjectsBetweenBackgroundMapsAndTheSketchLayer) {
-    for (const char* name : {"photo.png", "overlay.png"}) {
+    for (const char* name : {"photo.png", "overlay.png", "under.kmd"}) {
         QFile f(Folder.File(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    // The map file under the map: the same objects, moved by 7 and 5 mm.
+    TMemoryRenderDocument under;
+    under.Name = Folder.File("under.kmd");
+    under.Colors = Memory.Colors;
+    under.Symbols = Memory.Symbols;
+    for (TZelkObject o : Objects()) {
+        for (uint32_t i = 0; i < o.nItem; ++i) {
+            o.Poly[i].x += 7 * Mm;
+            o.Poly[i].y -= 5 * Mm;
+        }
+        under.AddObject(o);
+    }
+    Memory.MapFiles[under.Name] = &under;
     Memory.Name = Folder.File("map.kmd");
     Memory.Rasters["photo.png"] = Gradient(64, 64);
     Memory.Rasters["overlay.png"] = Gradient(20, 90);
-    Memory.BackgroundMaps = {"overlay.png\tx30\ty84\tu1\tv1\tt1", "photo.png\tx-2\ty84\tu1.5\tv1.5\td30"};
+    Memory.BackgroundMaps = {"overlay.png\tx30\ty84\tu1\tv1\tt1", "under.kmd\td40",
+                             "photo.png\tx-2\ty84\tu1.5\tv1.5\td30"};
     Memory.SketchModel->AddLayer("Sketch-1");
     Memory.SketchModel->AppendFeature(SketchStroke(0x0000FF, 50, {At(2, 78), At(90, 5), At(40, 70)}));
     Memory.SketchModel->AppendFeature(SketchStroke(0x00FF00, 20, {At(10, 10), At(80, 75)}));
