@@ -1,6 +1,8 @@
 // PlatformDC.cpp — device contexts over QPainter on QImage rasters.
 #include "platform/PlatformDC.h"
 
+#include <algorithm>
+
 #include <QGlyphRun>
 #include <QRawFont>
 
@@ -199,7 +201,7 @@ void TDeviceContext::FlushPending() {
                 Painter.drawConvexPolygon(piece.P, piece.N);
             Painter.restore();
         }
-        if (!PendingPolygons.empty()) {
+        if (!PendingPolygons.empty() && !FillPolygonsDirectly()) {
             Painter.save();
             Painter.setPen(Qt::NoPen);
             Painter.setBrush(brush);
@@ -297,6 +299,81 @@ bool TDeviceContext::FillPiecesDirectly() {
                 const int64_t x0 = std::max<int64_t>(xs[i] >> 16, 0);
                 const int64_t x1 = std::min<int64_t>(xs[i + 1] >> 16, width);
                 if (winding != 0 && x0 < x1)
+                    std::fill(row + x0, row + x1, colour);
+            }
+        }
+    }
+    return true;
+}
+
+// The gathered polygons, each filled on its own by the same rule with the
+// even-odd test, scan line by scan line over the edges that cross it.
+bool TDeviceContext::FillPolygonsDirectly() {
+    if (ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
+        (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
+        return false;
+    const int32_t width = Target->width(), height = Target->height();
+    const int32_t firstRow = BandOn ? std::max(0, Band.top()) : 0;
+    const int32_t lastRow = BandOn ? std::min(height - 1, Band.bottom()) : height - 1;
+    const uint32_t colour = 0xFF000000u | PendingColor;
+    uchar* bits = Target->bits();
+    const qsizetype stride = Target->bytesPerLine();
+    thread_local std::vector<TScanEdge> keptEdges;
+    std::vector<TScanEdge>& edges = keptEdges;   // the thread's, looked up once
+    for (const TPendingPolygon& g : PendingPolygons) {
+        const QPoint* p = &PendingPolygonPoints[size_t(g.First)];
+        edges.clear();
+        for (int32_t i = 0; i < g.Count; ++i) {
+            TScanEdge e;
+            if (ScanEdge(p[i], p[(i + 1) % g.Count], height, e) && e.Bottom >= firstRow && e.Top <= lastRow)
+                edges.push_back(e);
+        }
+        if (edges.empty())
+            continue;
+        std::sort(edges.begin(), edges.end(), [](const TScanEdge& a, const TScanEdge& b) { return a.Top < b.Top; });
+        // The edges crossing the scan line, and their crossings sorted.
+        constexpr size_t Few = 64;
+        int32_t activeFew[Few];
+        int64_t xsFew[Few];
+        std::vector<int32_t> activeMany;
+        std::vector<int64_t> xsMany;
+        int32_t* active = activeFew;
+        int64_t* xs = xsFew;
+        if (edges.size() > Few) {
+            activeMany.resize(edges.size());
+            xsMany.resize(edges.size());
+            active = activeMany.data();
+            xs = xsMany.data();
+        }
+        size_t count = 0, next = 0;
+        for (int32_t y = std::max(edges[0].Top, firstRow); y <= lastRow; ++y) {
+            while (next < edges.size() && edges[next].Top <= y)
+                active[count++] = int32_t(next++);
+            size_t kept = 0;
+            for (size_t k = 0; k < count; ++k)
+                if (edges[size_t(active[k])].Bottom >= y)
+                    active[kept++] = active[k];
+            count = kept;
+            if (count == 0) {
+                if (next == edges.size())
+                    break;
+                y = std::max(y, edges[next].Top) - 1;
+                continue;
+            }
+            for (size_t k = 0; k < count; ++k) {
+                const TScanEdge& e = edges[size_t(active[k])];
+                const int64_t x = e.X + (y - e.Top) * e.Slope;
+                size_t j = k;
+                for (; j > 0 && xs[j - 1] > x; --j)
+                    xs[j] = xs[j - 1];
+                xs[j] = x;
+            }
+            uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+            // Even-odd: inside between the first and second crossing, the third and fourth ...
+            for (size_t k = 0; k + 1 < count; k += 2) {
+                const int64_t x0 = std::max<int64_t>(xs[k] >> 16, 0);
+                const int64_t x1 = std::min<int64_t>(xs[k + 1] >> 16, width);
+                if (x0 < x1)
                     std::fill(row + x0, row + x1, colour);
             }
         }

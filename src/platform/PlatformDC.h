@@ -96,6 +96,7 @@ private:
     // first, so the output stays as drawn.
     void FlushPending();
     bool FillPiecesDirectly();
+    bool FillPolygonsDirectly();
 
     QImage* Target = nullptr;
     // A device that is no raster (SelectDevice), and its area.
