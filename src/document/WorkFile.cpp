@@ -220,6 +220,14 @@ const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
     return Window.get() + (pos - WindowPos);
 }
 
+const char* TWorkFile::PeekMapped(uint32_t pos, uint32_t count)
+{
+    if (Mapped && Held.empty() && File.IsOpen && count <= WindowSize / 4 && uint64_t(pos) + count <= MappedLen
+        && uint64_t(pos) + count <= FileSize)
+        return Mapped + pos;
+    return Peek(pos, count);
+}
+
 bool TWorkFile::WriteThrough(uint32_t pos, const void* data, uint32_t count)
 {
     try {
