@@ -5,12 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -90,12 +85,6 @@ public:
         return Out.get() + at;
     }
     bool Flush();
-    // While a large step is recorded, full buffers go to a writer thread, so
-    // that putting them into the file runs beside the reading of the
-    // objects. End waits for all of them; what failed then counts as a
-    // failed Flush. Reading, truncating or closing the file ends it first.
-    void BeginBackgroundWrites();
-    void EndBackgroundWrites();
     // Reserves room for n more bytes on the disk, the file's size left as it
     // is: a large step then does not find its blocks page by page. Only a
     // hint; nothing fails without it.
@@ -136,25 +125,6 @@ private:
     uint64_t InPos = 0;
     size_t InLen = 0;
     bool Failed = false;
-
-    struct TChunk {
-        std::unique_ptr<char[]> Data;
-        size_t Cap = 0, Len = 0;
-        uint64_t Pos = 0;
-    };
-    static constexpr size_t MaxQueued = 4;   // a few megabytes ahead of the file
-    bool Background = false;
-    std::thread Writer;
-    std::mutex Lock;
-    std::condition_variable Changed;
-    std::deque<TChunk> Queue;   // handed over, in the file's order
-    std::vector<TChunk> Spare;  // written, their storage for the next buffers
-    bool Stopping = false;
-    bool WriterFailed = false;
-    uint64_t WriterEnd = 0;     // where the file really ends after a failed write
-    bool WriteFully(const char* p, size_t n, uint64_t pos, size_t& done) const;
-    bool HandOver();
-    void WriterLoop();
 };
 
 QByteArray Native(const QString& name) { return QFile::encodeName(name); }
@@ -218,7 +188,6 @@ bool TUndoFile::Create(const QString& folder)
 
 void TUndoFile::Close(bool remove)
 {
-    EndBackgroundWrites();
     if (Fd < 0)
         return;
     OutLen = 0;
@@ -234,7 +203,6 @@ void TUndoFile::Close(bool remove)
 
 void TUndoFile::Truncate()
 {
-    EndBackgroundWrites();
     if (Fd < 0)
         return;
     OutLen = 0;
@@ -243,28 +211,20 @@ void TUndoFile::Truncate()
         OnDisk = 0;
 }
 
-bool TUndoFile::WriteFully(const char* p, size_t n, uint64_t pos, size_t& done) const
-{
-    done = 0;
-    while (done < n) {
-        const ssize_t k = ::pwrite(Fd, p + done, n - done, off_t(pos + done));
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            break;
-        done += size_t(k);
-    }
-    return done == n;
-}
-
 bool TUndoFile::Flush()
 {
     if (Fd < 0)
         return OutLen == 0;
-    if (Background)
-        return HandOver();
     size_t done = 0;
-    const bool ok = WriteFully(Out.get(), OutLen, OnDisk, done);
+    while (done < OutLen) {
+        const ssize_t n = ::pwrite(Fd, Out.get() + done, OutLen - done, off_t(OnDisk + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    const bool ok = done == OutLen;
     // What did not reach the file is dropped; the next append goes where the
     // file really ends, and the step that lost bytes is marked.
     OnDisk += done;
@@ -274,90 +234,8 @@ bool TUndoFile::Flush()
     return ok;
 }
 
-bool TUndoFile::HandOver()
-{
-    if (OutLen == 0)
-        return true;
-    std::unique_lock<std::mutex> hold(Lock);
-    Changed.wait(hold, [this] { return Queue.size() < MaxQueued; });
-    TChunk chunk;
-    chunk.Data = std::move(Out);
-    chunk.Cap = OutCap;
-    chunk.Len = OutLen;
-    chunk.Pos = OnDisk;
-    Queue.push_back(std::move(chunk));
-    OnDisk += OutLen;
-    OutLen = 0;
-    OutCap = 0;
-    if (!Spare.empty()) {
-        Out = std::move(Spare.back().Data);
-        OutCap = Spare.back().Cap;
-        Spare.pop_back();
-    }
-    hold.unlock();
-    Changed.notify_all();
-    return true;
-}
-
-void TUndoFile::WriterLoop()
-{
-    std::unique_lock<std::mutex> hold(Lock);
-    for (;;) {
-        Changed.wait(hold, [this] { return Stopping || !Queue.empty(); });
-        if (Queue.empty())
-            return;
-        TChunk chunk = std::move(Queue.front());
-        Queue.pop_front();
-        // After a failure the rest is dropped, as Flush drops it.
-        const bool skip = WriterFailed;
-        hold.unlock();
-        size_t done = 0;
-        const bool ok = skip || WriteFully(chunk.Data.get(), chunk.Len, chunk.Pos, done);
-        hold.lock();
-        if (!ok) {
-            WriterFailed = true;
-            WriterEnd = chunk.Pos + done;
-        }
-        Spare.push_back(std::move(chunk));
-        Changed.notify_all();
-    }
-}
-
-void TUndoFile::BeginBackgroundWrites()
-{
-    if (Fd < 0 || Background)
-        return;
-    Stopping = false;
-    WriterFailed = false;
-    try {
-        Writer = std::thread([this] { WriterLoop(); });
-        Background = true;
-    } catch (const std::system_error&) {
-        // Without a thread the step is written as it comes.
-    }
-}
-
-void TUndoFile::EndBackgroundWrites()
-{
-    if (!Background)
-        return;
-    {
-        const std::lock_guard<std::mutex> hold(Lock);
-        Stopping = true;
-    }
-    Changed.notify_all();
-    Writer.join();
-    Background = false;
-    Spare.clear();
-    if (WriterFailed) {
-        OnDisk = WriterEnd;
-        Failed = true;
-    }
-}
-
 bool TUndoFile::ReadAt(uint64_t pos, void* data, size_t n)
 {
-    EndBackgroundWrites();
     if (Fd < 0 || pos + n > Size())
         return false;
     if (pos + n > OnDisk && !Flush())
@@ -739,14 +617,6 @@ void WriteIndexList(TKmd& kmd, bool all)
     UndoFile.AppendInt(0);
 }
 
-// The undo file's writer thread for the life of the scope.
-struct TBackgroundWrites {
-    TBackgroundWrites() { UndoFile.BeginBackgroundWrites(); }
-    ~TBackgroundWrites() { UndoFile.EndBackgroundWrites(); }
-    TBackgroundWrites(const TBackgroundWrites&) = delete;
-    TBackgroundWrites& operator=(const TBackgroundWrites&) = delete;
-};
-
 void WriteRecords(TKmd& kmd, bool all)
 {
     if (all) {
@@ -759,7 +629,6 @@ void WriteRecords(TKmd& kmd, bool all)
                 bytes += 4 + 40 + uint64_t(e->Len);
         UndoFile.Preallocate(bytes);
         kmd.WorkFile.MapForSharedReads();
-        const TBackgroundWrites background;
         for (uint32_t l = 1; l <= kmd.nIndex; ++l)
             if (const TObjectIndex* e = kmd.Entry(l); e && e->IsLive() && !WriteRecordFromStored(kmd, l, *e, true))
                 WriteObjectRecord(kmd, l, false, nullptr);
@@ -1373,8 +1242,6 @@ void StoreUndoSaveAllBegin()
     DeferSaveAllRecord = true;
     StoreUndo(u_SaveAll, 0, 0, 0);
     DeferSaveAllRecord = false;
-    if (OpenSaveAll)
-        UndoFile.BeginBackgroundWrites();
 }
 
 void StoreUndoSaveAllObject(TKmd& kmd, uint32_t n, const TZelkObject& object)
@@ -1393,7 +1260,6 @@ void StoreUndoSaveAllEnd()
 {
     if (!OpenSaveAll)
         return;
-    UndoFile.EndBackgroundWrites();
     UndoFile.AppendInt(0);
     UndoFile.Flush();
     if (UndoFile.WritesFailed()) {

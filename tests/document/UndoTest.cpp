@@ -623,9 +623,9 @@ TEST_F(UndoTest, AWholeMapStepRecordsEachObjectAsReadingItGives) {
     EXPECT_EQ(std::memcmp(record.data(), expected.data(), expected.size()), 0);
 }
 
-// A step of many megabytes, whose buffers a writer thread puts into the
-// file while the objects are read, holds the same bytes, whether the step
-// reads the map itself or a pass hands it each object; Undo brings back all.
+// A step of many megabytes, written buffer by buffer, holds the same bytes,
+// whether the step reads the map itself or a pass hands it each object;
+// Undo brings back all.
 TEST_F(UndoTest, AManyMegabyteWholeMapStepHoldsEveryRecordInOrder) {
     constexpr uint32_t Objects = 24000;
     for (uint32_t k = 0; k < Objects; ++k) {
