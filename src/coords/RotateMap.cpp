@@ -46,6 +46,10 @@ class TRotatableCache {
 public:
     const TBaseSym* Symbol(TKmd& kmd, int32_t sym)
     {
+        // Graphic, image, layout and thematic objects have no symbol: the
+        // record made for them never turns with the map.
+        if (sym >= symThematicObject && sym <= symGraphicObject)
+            return nullptr;
         if (!Valid || sym != Sym) {
             Record = nullptr;
             kmd.GetSymInfo(sym, Record);
@@ -130,8 +134,9 @@ bool Rotate(TKmd& kmd, double angle, bool rotateNorthSymbols, bool rotateLayoutO
         if (!rotateLayoutObjects)
             row.Skip = [](int32_t sym) { return sym == LayoutSymbol; };
         row.NeedsSymbol = true;
-        row.Operation = [angle, rotateNorthSymbols](TZelkObject& o, const TBaseSym* sym) {
-            return o.RotateByAngle(angle, sym && sym->IsRotatedSymbol(), rotateNorthSymbols);
+        const double a = angle * M_PI / 180, sinA = std::sin(a), cosA = std::cos(a);
+        row.Operation = [angle, sinA, cosA, rotateNorthSymbols](TZelkObject& o, const TBaseSym* sym) {
+            return o.RotateByAngle(angle, sinA, cosA, sym && sym->IsRotatedSymbol(), rotateNorthSymbols);
         };
         WholeMapObjectPass(kmd, row);
         ChangeSketchLayer(kmd, [&] { kmd.SketchLayer->RotateAllFeatures(angle); });

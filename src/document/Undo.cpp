@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -47,7 +48,7 @@ public:
 
     bool IsOpen() const { return Fd >= 0; }
     const QString& FileName() const { return Name; }
-    uint64_t Size() const { return OnDisk + Out.size(); }
+    uint64_t Size() const { return OnDisk + OutLen; }
 
     bool Create(const QString& folder);
     void Close(bool remove);
@@ -59,9 +60,12 @@ public:
             Failed = true;
             return;
         }
-        const char* p = static_cast<const char*>(data);
-        Out.insert(Out.end(), p, p + n);
-        if (Out.size() >= BufferSize)
+        if (n == 0)
+            return;
+        Room(n);
+        std::memcpy(Out.get() + OutLen, data, n);
+        OutLen += n;
+        if (OutLen >= BufferSize)
             Flush();
     }
     void AppendInt(int32_t v) { Append(&v, 4); }
@@ -73,13 +77,22 @@ public:
             Failed = true;
             return nullptr;
         }
-        if (!Out.empty() && Out.size() + n > BufferSize)
+        if (OutLen > 0 && OutLen + n > BufferSize)
             Flush();
-        const size_t at = Out.size();
-        Out.resize(at + n);
-        return Out.data() + at;
+        Room(n);
+        const size_t at = OutLen;
+        OutLen += n;
+        return Out.get() + at;
     }
     bool Flush();
+    // Reserves room for n more bytes on the disk, the file's size left as it
+    // is: a large step then does not find its blocks page by page. Only a
+    // hint; nothing fails without it.
+    void Preallocate(uint64_t n)
+    {
+        if (Fd >= 0 && n > 0)
+            (void)::fallocate(Fd, FALLOC_FL_KEEP_SIZE, off_t(Size()), off_t(n));
+    }
     // Starts counting write failures afresh; true when none happened since.
     void ResetFailed() { Failed = false; }
     bool WritesFailed() const { return Failed; }
@@ -92,7 +105,22 @@ private:
     pid_t Owner = 0;   // a forked child must not remove its parent's file
     QString Name;
     uint64_t OnDisk = 0;
-    std::vector<char> Out;
+    // The bytes not written yet. The buffer only grows and is never
+    // cleared: what Extend hands out its caller fills, so a whole-map step
+    // writes each byte once.
+    std::unique_ptr<char[]> Out;
+    size_t OutCap = 0, OutLen = 0;
+    void Room(size_t n)
+    {
+        if (OutLen + n <= OutCap)
+            return;
+        const size_t cap = std::max({BufferSize, OutLen + n, 2 * OutCap});
+        auto grown = std::make_unique_for_overwrite<char[]>(cap);
+        if (OutLen > 0)
+            std::memcpy(grown.get(), Out.get(), OutLen);
+        Out = std::move(grown);
+        OutCap = cap;
+    }
     std::vector<char> In;
     uint64_t InPos = 0;
     size_t InLen = 0;
@@ -162,7 +190,7 @@ void TUndoFile::Close(bool remove)
 {
     if (Fd < 0)
         return;
-    Out.clear();
+    OutLen = 0;
     // The name goes while the lock is still held.
     if (remove && Owner == ::getpid())
         ::unlink(Native(Name).constData());
@@ -177,7 +205,7 @@ void TUndoFile::Truncate()
 {
     if (Fd < 0)
         return;
-    Out.clear();
+    OutLen = 0;
     InLen = 0;
     if (::ftruncate(Fd, 0) == 0)
         OnDisk = 0;
@@ -186,21 +214,21 @@ void TUndoFile::Truncate()
 bool TUndoFile::Flush()
 {
     if (Fd < 0)
-        return Out.empty();
+        return OutLen == 0;
     size_t done = 0;
-    while (done < Out.size()) {
-        const ssize_t n = ::pwrite(Fd, Out.data() + done, Out.size() - done, off_t(OnDisk + done));
+    while (done < OutLen) {
+        const ssize_t n = ::pwrite(Fd, Out.get() + done, OutLen - done, off_t(OnDisk + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         done += size_t(n);
     }
-    const bool ok = done == Out.size();
+    const bool ok = done == OutLen;
     // What did not reach the file is dropped; the next append goes where the
     // file really ends, and the step that lost bytes is marked.
     OnDisk += done;
-    Out.clear();
+    OutLen = 0;
     if (!ok)
         Failed = true;
     return ok;
@@ -410,11 +438,11 @@ void ClearBits(char* p, int32_t bits)
 // nothing written, for an object only the full read gets right: enciphered,
 // without coordinates, cut short by the file, larger than the read window,
 // or with strings that do not pack back to the bytes they have.
-bool WriteRecordFromStored(TKmd& kmd, uint32_t n, const TObjectIndex& e)
+bool WriteRecordFromStored(TKmd& kmd, uint32_t n, const TObjectIndex& e, bool mapped = false)
 {
     if (e.EncryptedMode == 1 || e.Pos == 0 || e.Len < 56)
         return false;
-    const char* p = kmd.WorkFile.Peek(e.Pos, e.Len);
+    const char* p = mapped ? kmd.WorkFile.PeekMapped(e.Pos, e.Len) : kmd.WorkFile.Peek(e.Pos, e.Len);
     if (!p)
         return false;
     TZelkObjectHeader h;
@@ -592,8 +620,17 @@ void WriteIndexList(TKmd& kmd, bool all)
 void WriteRecords(TKmd& kmd, bool all)
 {
     if (all) {
+        // The step's size is known from the entries: the file gets its room
+        // at once, and the objects are read through the mapping, as nothing
+        // is written meanwhile.
+        uint64_t bytes = 4;
         for (uint32_t l = 1; l <= kmd.nIndex; ++l)
-            if (const TObjectIndex* e = kmd.Entry(l); e && e->IsLive() && !WriteRecordFromStored(kmd, l, *e))
+            if (const TObjectIndex* e = kmd.Entry(l); e && e->IsLive())
+                bytes += 4 + 40 + uint64_t(e->Len);
+        UndoFile.Preallocate(bytes);
+        kmd.WorkFile.MapForSharedReads();
+        for (uint32_t l = 1; l <= kmd.nIndex; ++l)
+            if (const TObjectIndex* e = kmd.Entry(l); e && e->IsLive() && !WriteRecordFromStored(kmd, l, *e, true))
                 WriteObjectRecord(kmd, l, false, nullptr);
     } else {
         std::vector<uint32_t> selected;

@@ -24,6 +24,23 @@ constexpr size_t RunLimit = 1u << 20;
 // The storage of a run written out, for the next run of this thread.
 thread_local std::vector<char> Spare;
 
+// The bytes at pos in the shared mapping when it holds them and no held
+// write touches them: the mapping is true to the file, so they are as
+// written, and a pass over the objects copies no window full of them.
+const char* Unheld(const char* mapped, uint32_t mappedLen, const std::map<uint32_t, std::vector<char>>& held,
+                   uint32_t pos, uint32_t count)
+{
+    if (!mapped || count == 0 || uint64_t(pos) + count > mappedLen)
+        return nullptr;
+    const auto after = held.upper_bound(pos + (count - 1));
+    if (after != held.begin()) {
+        const auto& [start, bytes] = *std::prev(after);
+        if (uint64_t(start) + bytes.size() > pos)
+            return nullptr;
+    }
+    return mapped + pos;
+}
+
 constexpr uint32_t WindowSize = 1u << 20;
 constexpr uint64_t MaxFileSize = 0xFFFFFFFFull;   // positions are 32-bit
 
@@ -195,8 +212,14 @@ bool TWorkFile::ReadAt(uint32_t pos, void* data, uint32_t count)
     if (count > WindowSize / 4)
         return Read(pos, data, count);
     const bool inWindow = pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen;
-    if (!inWindow && !FillWindow(pos))
-        return false;
+    if (!inWindow) {
+        if (const char* p = Unheld(Mapped, MappedLen, Held, pos, count)) {
+            std::memcpy(data, p, count);
+            return true;
+        }
+        if (!FillWindow(pos))
+            return false;
+    }
     std::memcpy(data, Window.get() + (pos - WindowPos), count);
     return true;
 }
@@ -215,9 +238,21 @@ const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
     if (!File.IsOpen || uint64_t(pos) + count > FileSize || count > WindowSize / 4)
         return nullptr;
     const bool inWindow = pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen;
-    if (!inWindow && !FillWindow(pos))
-        return nullptr;
+    if (!inWindow) {
+        if (const char* p = Unheld(Mapped, MappedLen, Held, pos, count))
+            return p;
+        if (!FillWindow(pos))
+            return nullptr;
+    }
     return Window.get() + (pos - WindowPos);
+}
+
+const char* TWorkFile::PeekMapped(uint32_t pos, uint32_t count)
+{
+    if (Mapped && Held.empty() && File.IsOpen && count <= WindowSize / 4 && uint64_t(pos) + count <= MappedLen
+        && uint64_t(pos) + count <= FileSize)
+        return Mapped + pos;
+    return Peek(pos, count);
 }
 
 bool TWorkFile::WriteThrough(uint32_t pos, const void* data, uint32_t count)

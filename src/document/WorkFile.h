@@ -54,6 +54,10 @@ public:
     // read or write; null when they lie outside the file or exceed a quarter
     // of the window. Saves a copy where a pass only looks at the bytes.
     const char* Peek(uint32_t pos, uint32_t count);
+    // As Peek, but from the mapping MapForSharedReads made where it holds
+    // the bytes and nothing is held: for a pass that reads every object and
+    // writes nothing meanwhile, without copying the file into the window.
+    const char* PeekMapped(uint32_t pos, uint32_t count);
     bool WriteAt(uint32_t pos, const void* data, uint32_t count);
     uint32_t Size() const { return FileSize; }
     // While a batch is open, writes are held in memory, neighbours merged,

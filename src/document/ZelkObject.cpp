@@ -6,6 +6,9 @@
 #include <cstring>
 #include <limits>
 #include <QLocale>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "languages/Strings.h"
 #include "coords/ScaleAndCooSystem.h"
@@ -22,6 +25,47 @@ constexpr qint64 MsecsPerDay = 86400000;
 const QDate FileDateEpoch(1899, 12, 30);
 
 int32_t Masked(int32_t v) { return v & CoordinateMask; }
+
+// Turns n points by the angle of sinA and cosA, each coordinate's flag bits
+// kept; false when a turned point lies outside the drawing area. Rounds half
+// to even as Calc::RoundEven: coordinates stay below 2^31, so a turned one
+// lies well inside the range where adding and taking away 1.5 * 2^52 rounds,
+// and no point needs a branch. Values past 32 bits stop at its ends.
+bool TurnPoints(TPoint* p, uint32_t n, double sinA, double cosA)
+{
+    constexpr double Shift = 6755399441055744.0, Low = -2147483648.0, High = 2147483647.0;
+#if defined(__SSE2__)
+    // x and y side by side: (x0, y0) * cos + (y0, x0) * (-sin, sin).
+    static_assert(sizeof(TPoint) == 8);
+    const __m128d shift = _mm_set1_pd(Shift), cc = _mm_set1_pd(cosA), ss = _mm_set_pd(sinA, -sinA);
+    const __m128d low = _mm_set1_pd(Low), high = _mm_set1_pd(High);
+    const __m128d areaMin = _mm_set1_pd(DrawingAreaMin), areaMax = _mm_set1_pd(DrawingAreaMax);
+    const __m128i mask = _mm_set1_epi32(CoordinateMask), flags = _mm_set1_epi32(FlagByteMask);
+    __m128d inside = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    for (uint32_t i = 0; i < n; ++i) {
+        const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+        const __m128d v = _mm_cvtepi32_pd(_mm_and_si128(raw, mask));
+        __m128d r = _mm_add_pd(_mm_mul_pd(v, cc), _mm_mul_pd(_mm_shuffle_pd(v, v, 1), ss));
+        r = _mm_sub_pd(_mm_add_pd(r, shift), shift);
+        inside = _mm_and_pd(inside, _mm_and_pd(_mm_cmpge_pd(r, areaMin), _mm_cmple_pd(r, areaMax)));
+        const __m128i whole = _mm_and_si128(_mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(r, low), high)), mask);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(whole, _mm_and_si128(raw, flags)));
+    }
+    return _mm_movemask_pd(inside) == 3;
+#else
+    const auto whole = [](double v) { return int32_t(std::min(std::max(v, Low), High)) & CoordinateMask; };
+    bool inside = true;
+    for (uint32_t i = 0; i < n; ++i) {
+        const int32_t px = p[i].x, py = p[i].y;
+        const double x0 = px & CoordinateMask, y0 = py & CoordinateMask;
+        const double x = (x0 * cosA - y0 * sinA + Shift) - Shift;
+        const double y = (y0 * cosA + x0 * sinA + Shift) - Shift;
+        inside &= (x >= DrawingAreaMin) & (x <= DrawingAreaMax) & (y >= DrawingAreaMin) & (y <= DrawingAreaMax);
+        p[i] = {whole(x) | (px & FlagByteMask), whole(y) | (py & FlagByteMask)};
+    }
+    return inside;
+#endif
+}
 
 // A date of the file as its two Int32 halves, low first.
 double HalvesToDouble(int32_t lo, int32_t hi)
@@ -269,6 +313,13 @@ void TZelkObject::Shift(int32_t dx2, int32_t dy, bool isShiftHoleOnly)
 
 bool TZelkObject::RotateByAngle(double RotationAngle, bool IsSymbolRotated, bool RotateObjectDirection)
 {
+    const double a = RotationAngle * M_PI / 180;
+    return RotateByAngle(RotationAngle, std::sin(a), std::cos(a), IsSymbolRotated, RotateObjectDirection);
+}
+
+bool TZelkObject::RotateByAngle(double RotationAngle, double sinA, double cosA, bool IsSymbolRotated,
+                                bool RotateObjectDirection)
+{
     if (nItem == 0)
         return true;
     uint32_t n = nItem;
@@ -279,18 +330,7 @@ bool TZelkObject::RotateByAngle(double RotationAngle, bool IsSymbolRotated, bool
         // corners; corner 0 alone would skew it. Otherwise it only moves.
         n = (RotateObjectDirection || IsSymbolRotated) ? std::min<uint32_t>(nItem, 4) : 1;
     const TPoint corner0 = Poly[0];
-    const double a = RotationAngle * M_PI / 180;
-    const double sinA = std::sin(a), cosA = std::cos(a);
-    bool inside = true;
-    for (uint32_t i = 0; i < n; ++i) {
-        // The flag bits are no position: turn the bare coordinate, put them back.
-        const double x0 = Poly[i].x & CoordinateMask, y0 = Poly[i].y & CoordinateMask;
-        // Halves to even as nearbyint, without a library call for each of a map's millions of points.
-        const double x = double(Calc::RoundEven(x0 * cosA - y0 * sinA)), y = double(Calc::RoundEven(y0 * cosA + x0 * sinA));
-        inside = inside && x >= DrawingAreaMin && x <= DrawingAreaMax && y >= DrawingAreaMin && y <= DrawingAreaMax;
-        const auto whole = [](double v) { return int32_t(int64_t(std::clamp(v, -2147483648.0, 2147483647.0))) & CoordinateMask; };
-        Poly[i] = {whole(x) | (Poly[i].x & FlagByteMask), whole(y) | (Poly[i].y & FlagByteMask)};
-    }
+    const bool inside = TurnPoints(Poly.data(), n, sinA, cosA);
     SetAngle(Ang);
     if (IsSymbolRotated || RotateObjectDirection) {
         SetAngle(Ang + Calc::RoundToInt32(std::fmod(RotationAngle, 360.0) * 10));

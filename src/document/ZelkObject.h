@@ -142,6 +142,8 @@ public:
     // coordinate's flags; false when a coordinate left the drawing area (the
     // rotation is kept all the same).
     bool RotateByAngle(double RotationAngle, bool IsSymbolRotated, bool RotateObjectDirection);
+    // The same with the angle's sine and cosine given, for turning many objects.
+    bool RotateByAngle(double RotationAngle, double sinA, double cosA, bool IsSymbolRotated, bool RotateObjectDirection);
     // Geometry (ZelkObjectGeometry.cpp): rings and flags.
     bool IsBezierOnly() const;
     bool HasHoles(uint32_t& firstHoleItem) const;

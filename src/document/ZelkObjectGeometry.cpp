@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystem.h"
@@ -46,6 +49,51 @@ TPoint WithFlags(int64_t x, int64_t y, const TPoint& flagsFrom)
 }
 
 int64_t RoundWhole(double v) { return int64_t(Calc::RoundToCoordinate(v)); }
+
+// Scales n points about (xC, yC), each coordinate rounded as
+// Calc::RoundToCoordinate rounds it; a point that would leave the drawing
+// area stays where it is, and the result is false. Only for finite factors
+// of at most 2^26: every scaled value then stays below 2^59, where adding
+// and taking away 1.5 * 2^52 rounds a 256th half to even, so no point
+// needs a branch or a call.
+bool ScalePointsFast(TPoint* p, uint32_t n, int32_t xC, int32_t yC, double rSx, double rSy)
+{
+    constexpr double Shift = 6755399441055744.0, Unit = 256.0, PerUnit = 1.0 / 256;
+    bool all = true;
+#if defined(__SSE2__)
+    // x and y side by side.
+    static_assert(sizeof(TPoint) == 8);
+    const __m128d centre = _mm_set_pd(yC, xC), factor = _mm_set_pd(rSy, rSx);
+    const __m128d shift = _mm_set1_pd(Shift), unit = _mm_set1_pd(Unit), perUnit = _mm_set1_pd(PerUnit);
+    const __m128d areaMin = _mm_set1_pd(DrawingAreaMin), areaMax = _mm_set1_pd(DrawingAreaMax);
+    const __m128i mask = _mm_set1_epi32(Mask), flags = _mm_set1_epi32(FlagByteMask);
+    for (uint32_t i = 0; i < n; ++i) {
+        const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+        const __m128d v = _mm_cvtepi32_pd(_mm_and_si128(raw, mask));
+        const __m128d r = _mm_add_pd(centre, _mm_mul_pd(_mm_sub_pd(v, centre), factor));
+        const __m128d q = _mm_mul_pd(_mm_sub_pd(_mm_add_pd(_mm_mul_pd(r, perUnit), shift), shift), unit);
+        if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(q, areaMin), _mm_cmple_pd(q, areaMax))) != 3) {
+            all = false;
+            continue;
+        }
+        const __m128i whole = _mm_and_si128(_mm_cvttpd_epi32(q), mask);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(whole, _mm_and_si128(raw, flags)));
+    }
+#else
+    const double cx = xC, cy = yC;
+    const auto scaled = [](double v) { return ((v * PerUnit + Shift) - Shift) * Unit; };
+    for (uint32_t i = 0; i < n; ++i) {
+        const double x = scaled(cx + (double(p[i].x & Mask) - cx) * rSx);
+        const double y = scaled(cy + (double(p[i].y & Mask) - cy) * rSy);
+        if (!(x >= DrawingAreaMin && x <= DrawingAreaMax && y >= DrawingAreaMin && y <= DrawingAreaMax)) {
+            all = false;
+            continue;
+        }
+        p[i] = WithFlags(int64_t(x), int64_t(y), p[i]);
+    }
+#endif
+    return all;
+}
 
 bool IsRingLineOrArea(uint8_t otp) { return otp == otLine || otp == otArea || otp == otLineText; }
 
@@ -477,6 +525,12 @@ bool TZelkObject::ScaleAbout(int32_t xC, int32_t yC, double rSx, double rSy, con
     bool all = true;
     try {
         const uint32_t end = Otp == otPoint ? 1 : nItem;
+        constexpr double FastLimit = 67108864.0;   // 2^26
+        if (std::abs(rSx) <= FastLimit && std::abs(rSy) <= FastLimit) {
+            all = ScalePointsFast(Poly.data(), end, xC, yC, rSx, rSy);
+            RestoreRectangleCorners(*this, rSx, rSy);
+            return all;
+        }
         for (uint32_t i = 0; i < end; ++i) {
             const int64_t x = RoundWhole(xC + (double(Poly[i].x & Mask) - xC) * rSx);
             const int64_t y = RoundWhole(yC + (double(Poly[i].y & Mask) - yC) * rSy);

@@ -555,6 +555,41 @@ TEST_F(UndoTest, EachProcessGetsItsOwnFileAndLeavesRunningOnesAlone) {
 // A whole-map step writes each object as a full read of it gives it back,
 // however the work file holds it: flags no stored object keeps, the index's
 // colour, strings whose stored bytes do not pack back the same.
+// The copy-all record of every live object as full reads give them.
+std::vector<char> RecordsAsRead(TKmd& kmd)
+{
+    std::vector<char> expected;
+    auto put = [&expected](const void* p, size_t n) {
+        expected.insert(expected.end(), static_cast<const char*>(p), static_cast<const char*>(p) + n);
+    };
+    TZelkObject o;
+    for (uint32_t l = 1; l <= kmd.nIndex; ++l) {
+        if (!kmd.Entry(l)->IsLive())
+            continue;
+        TObjectIndex e = *kmd.Entry(l);
+        EXPECT_TRUE(kmd.GetObject(l, o, false));
+        EXPECT_TRUE(o.AllStringsToPoly());
+        const uint32_t bytes = 56 + 8 * o.GetUsedPolyLength();
+        e.Len = std::max(e.Len, bytes);
+        const int32_t n = int32_t(l);
+        put(&n, 4);
+        put(&e, 40);
+        put(&o.Header(), 56);
+        put(o.Poly.data(), bytes - 56);
+        expected.resize(expected.size() + (e.Len - bytes));
+    }
+    expected.resize(expected.size() + 4);
+    return expected;
+}
+
+QByteArray StepRecord(const TUndo& step)
+{
+    QFile file(Undo::UndoFileName());
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(qint64(step.fUndoPos)))
+        return {};
+    return file.readAll();
+}
+
 TEST_F(UndoTest, AWholeMapStepRecordsEachObjectAsReadingItGives) {
     MakeObject(5, 10);
     LMain.Poly[0].y |= HoleFlag;
@@ -577,36 +612,68 @@ TEST_F(UndoTest, AWholeMapStepRecordsEachObjectAsReadingItGives) {
     Append(*Kmd, 2, 14);
     Kmd->DeleteObject(8);
 
-    std::vector<char> expected;
-    auto put = [&expected](const void* p, size_t n) {
-        expected.insert(expected.end(), static_cast<const char*>(p), static_cast<const char*>(p) + n);
-    };
-    TZelkObject o;
-    for (uint32_t l = 1; l <= Kmd->nIndex; ++l) {
-        if (!Kmd->Entry(l)->IsLive())
-            continue;
-        TObjectIndex e = *Kmd->Entry(l);
-        ASSERT_TRUE(Kmd->GetObject(l, o, false));
-        ASSERT_TRUE(o.AllStringsToPoly());
-        const uint32_t bytes = 56 + 8 * o.GetUsedPolyLength();
-        e.Len = std::max(e.Len, bytes);
-        const int32_t n = int32_t(l);
-        put(&n, 4);
-        put(&e, 40);
-        put(&o.Header(), 56);
-        put(o.Poly.data(), bytes - 56);
-        expected.resize(expected.size() + (e.Len - bytes));
-    }
-    expected.resize(expected.size() + 4);
+    const std::vector<char> expected = RecordsAsRead(*Kmd);
 
     Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
     Undo::StoreUndo(Undo::u_SaveAll, 0, 0, 0);
     const TUndo& step = Act->aUndo[Act->ActUndo];
     ASSERT_FALSE(step.RecordBroken);
-    QFile file(Undo::UndoFileName());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(file.seek(qint64(step.fUndoPos)));
-    const QByteArray record = file.readAll();
+    const QByteArray record = StepRecord(step);
     ASSERT_EQ(size_t(record.size()), expected.size());
     EXPECT_EQ(std::memcmp(record.data(), expected.data(), expected.size()), 0);
+}
+
+// A step of many megabytes, written buffer by buffer, holds the same bytes,
+// whether the step reads the map itself or a pass hands it each object;
+// Undo brings back all.
+TEST_F(UndoTest, AManyMegabyteWholeMapStepHoldsEveryRecordInOrder) {
+    constexpr uint32_t Objects = 24000;
+    for (uint32_t k = 0; k < Objects; ++k) {
+        MakeObject(40, int32_t(k % 5000));
+        if (k % 7 == 0)
+            LMain.ObjectString = QStringLiteral("n%1").arg(k);
+        ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+    }
+    Kmd->DeleteObject(100);
+    const std::vector<char> expected = RecordsAsRead(*Kmd);
+    ASSERT_GT(expected.size(), size_t(8) << 20);
+    const auto shapes = [this] {
+        std::vector<std::pair<uint32_t, std::vector<TPoint>>> all;
+        TZelkObject o;
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            if (Kmd->Entry(l)->IsLive() && Kmd->GetObject(l, o, false))
+                all.emplace_back(l, std::vector<TPoint>(o.Poly.begin(), o.Poly.begin() + o.nItem));
+        return all;
+    };
+    const auto before = shapes();
+
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    Undo::StoreUndo(Undo::u_SaveAll, 0, 0, 0);
+    const QByteArray stored = StepRecord(Act->aUndo[Act->ActUndo]);
+    ASSERT_FALSE(Act->aUndo[Act->ActUndo].RecordBroken);
+    ASSERT_EQ(size_t(stored.size()), expected.size());
+    EXPECT_EQ(std::memcmp(stored.data(), expected.data(), expected.size()), 0);
+
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    Undo::StoreUndoSaveAllBegin();
+    const TUndo& passStep = Act->aUndo[Act->ActUndo];
+    const uint64_t passAt = passStep.fUndoPos;
+    Undo::UndoEnabled = false;
+    for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+        if (Kmd->GetObjectIndex(l, false) && Kmd->GetObject(l, LMain, false)) {
+            Undo::StoreUndoSaveAllObject(*Kmd, l, LMain);
+            LMain.Shift(2560, 0, false);
+            Kmd->SaveObject(l, false, false);
+        }
+    Undo::StoreUndoSaveAllEnd();
+    Undo::UndoEnabled = true;
+    ASSERT_FALSE(passStep.RecordBroken);
+    const QByteArray passed = StepRecord(passStep);
+    ASSERT_EQ(passStep.fUndoPos, passAt);
+    ASSERT_EQ(size_t(passed.size()), expected.size());
+    EXPECT_EQ(std::memcmp(passed.data(), expected.data(), expected.size()), 0);
+
+    ASSERT_NE(shapes(), before);
+    Undo::MakeUndo();
+    EXPECT_EQ(shapes(), before);
 }

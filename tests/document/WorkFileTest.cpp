@@ -26,10 +26,11 @@ std::vector<char> Bytes(uint32_t count, int value)
     return b;
 }
 
-// Runs the steps on a new file of size bytes; returns what the reads saw and
-// then the whole file as it ends up on disk.
+// Runs the steps on a new file of size bytes, mapped for shared reads when
+// asked; returns what the reads saw and then the whole file as it ends up on
+// disk.
 std::vector<std::vector<char>> RunSteps(const ZelkTest::TTempFolder& folder, const char* name, uint32_t size,
-                                   const std::vector<TStep>& steps, bool batched)
+                                   const std::vector<TStep>& steps, bool batched, bool mapped = false)
 {
     std::vector<std::vector<char>> seen;
     const QString path = folder.File(QString::fromLatin1(name));
@@ -38,6 +39,8 @@ std::vector<std::vector<char>> RunSteps(const ZelkTest::TTempFolder& folder, con
         EXPECT_TRUE(f.CreateExclusive(path));
         const std::vector<char> start = Bytes(size, 1);
         EXPECT_TRUE(f.WriteAt(0, start.data(), size));
+        if (mapped)
+            f.MapForSharedReads();
         if (batched)
             f.BeginBatch();
         for (const TStep& s : steps) {
@@ -92,17 +95,29 @@ TEST(WorkFileBatch, HeldWritesLeaveWhatWritingThroughLeaves) {
          {{0, 16, -1}, {(1u << 20) - 100, 40, 107}, {(1u << 20) + 500, 40, 108}, {(2u << 20) + 10, 16, -1},
           {(1u << 20) - 200, 800, -1}}},
         {"writes apart past the end of the file", {{Size + 100, 20, 109}, {Size + 2000, 20, 110}, {Size - 50, 2070, -1}}},
+        {"reads just beside held bytes and just over them",
+         {{(2u << 20) + 100, 64, 120}, {(2u << 20) + 300, 8, 121}, {10, 64, -1}, {(2u << 20) + 164, 36, -1},
+          {(2u << 20) + 90, 10, -1}, {(2u << 20) + 90, 11, -1}, {(2u << 20) + 163, 2, -1}, {(2u << 20) + 200, 100, -1},
+          {(2u << 20) + 200, 101, -1}, {(2u << 20) + 308, 4, -1}}},
     };
     ZelkTest::TTempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto through = RunSteps(folder, "through.tmp", Size, c.steps, false);
-        const auto held = RunSteps(folder, "held.tmp", Size, c.steps, true);
-        ASSERT_EQ(through.size(), held.size());
-        for (size_t i = 0; i < through.size(); ++i)
-            EXPECT_TRUE(through[i] == held[i]) << "result " << i;
+        // Reads outside the window come from the mapping where no held
+        // write touches them.
+        for (const bool batched : {true, false})
+            for (const bool mapped : {false, true}) {
+                if (!batched && !mapped)
+                    continue;
+                SCOPED_TRACE(testing::Message() << (batched ? "held" : "through") << (mapped ? ", mapped" : ""));
+                const auto other = RunSteps(folder, "other.tmp", Size, c.steps, batched, mapped);
+                ASSERT_EQ(through.size(), other.size());
+                for (size_t i = 0; i < through.size(); ++i)
+                    EXPECT_TRUE(through[i] == other[i]) << "result " << i;
+                QFile::remove(folder.File(QStringLiteral("other.tmp")));
+            }
         QFile::remove(folder.File(QStringLiteral("through.tmp")));
-        QFile::remove(folder.File(QStringLiteral("held.tmp")));
     }
 }
 

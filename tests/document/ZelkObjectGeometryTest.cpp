@@ -2,6 +2,8 @@
 // curve flattening, reversal and pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "coords/Scale.h"
@@ -158,6 +160,41 @@ TEST(ZelkObjectGeometry, DrawingAreaLimitsMovingAndScaling)
     TZelkObject s = Make(otLine, {{1990 * Mm, 0}});
     s.Shift(20 * Mm, 0, false);
     EXPECT_EQ(s.Poly[0].x, 2010 * Mm);
+}
+
+// Each coordinate as scaling it alone with the library's rounding gives it:
+// to whole map units, a 256th half to even; a point that would leave the
+// drawing area stays and makes the result false. Huge factors too.
+TEST(ZelkObjectGeometry, ScalingRoundsEachCoordinateAsTheLibraryDoes)
+{
+    const TPoint points[] = {{U | 1, -2 * U | 0xFF}, {3 * U, 5 * U | HoleFlag}, {-7 * U, 9 * U},
+                             {INT32_MIN | 3, INT32_MAX}, {1999 * Mm, -1999 * Mm}, {0, 0}, {-12345 * U, 6789 * U + 1}};
+    struct Case { double sx, sy; TPoint centre; };
+    const Case cases[] = {{1.5, -1.5, {0, 0}},   {-1.5, 1.5, {3 * U, -U}}, {0.1, 10, {0, 0}},
+                          {2.0 / 3, 0.5, {-U, 0}}, {1, 1, {0, 0}},           {1e-310, -0.25, {5 * U, 5 * U}},
+                          {3e8, 1, {0, 0}},       {-10, 0.01, {100 * U, -100 * U}}};
+    for (const Case& c : cases) {
+        for (uint32_t n = 1; n <= std::size(points); ++n) {
+            SCOPED_TRACE(testing::Message() << c.sx << " x " << c.sy << ", " << n << " points");
+            TZelkObject o = Make(otLine, {});
+            bool all = true;
+            std::vector<TPoint> want;
+            for (uint32_t i = 0; i < n; ++i) {
+                const TPoint p = points[i];
+                o.AddPoint(p);
+                const auto scaled = [](double v) {
+                    return std::clamp(std::nearbyint(v / 256) * 256, -1073741824.0, 1073741823.0);
+                };
+                const double x = scaled(c.centre.x + ((p.x & CoordinateMask) - double(c.centre.x)) * c.sx);
+                const double y = scaled(c.centre.y + ((p.y & CoordinateMask) - double(c.centre.y)) * c.sy);
+                const bool inside = std::abs(x) <= DrawingAreaMax && std::abs(y) <= DrawingAreaMax;
+                all = all && inside;
+                want.push_back(inside ? TPoint{int32_t(x) | (p.x & FlagByteMask), int32_t(y) | (p.y & FlagByteMask)} : p);
+            }
+            EXPECT_EQ(o.ScaleSymbolElement(c.centre.x, c.centre.y, c.sx, c.sy, false), all);
+            EXPECT_EQ(Points(o), want);
+        }
+    }
 }
 
 TEST(ZelkObjectGeometry, EnlargeByMinusOneKeepsRectangleCornerOrder)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "document/ZelkObject.h"
 #include "support/TestSupport.h"
 
@@ -231,6 +235,39 @@ TEST(ZelkObject, RotateByAngleTurnsWhatTheTypeAndOptionsSay) {
     EXPECT_EQ(o.Ang, -1750);
     o.Poly[0] = {DrawingAreaMax, DrawingAreaMax};
     EXPECT_FALSE(o.RotateByAngle(45, false, false));
+}
+
+// Each coordinate as turning it alone by the library gives it: rounded half
+// to even, stopped at the 32-bit ends, flags kept; any point outside the
+// drawing area makes the result false. Odd counts and both signs at the ends.
+TEST(ZelkObject, RotateByAngleRoundsEachCoordinateAsTheLibraryDoes) {
+    const TPoint points[] = {{256 | 1, -512 | 0xFF},         {INT32_MIN | 3, INT32_MAX},
+                             {INT32_MAX, INT32_MIN},         {DrawingAreaMax, DrawingAreaMin | 0x80},
+                             {-1234567 * 256, 7654321 * 256}, {0, 0},
+                             {12345 * 256 + 7, -98765 * 256}};
+    const double angles[] = {90, -90, 45, 180, 0.1, -170, 359.9, 0};
+    for (const double angle : angles) {
+        const double a = angle * M_PI / 180, s = std::sin(a), c = std::cos(a);
+        for (uint32_t n = 1; n <= std::size(points); ++n) {
+            SCOPED_TRACE(testing::Message() << angle << " degrees, " << n << " points");
+            TZelkObject o;
+            o.Init(-2, otLine, 0, 0);
+            bool inside = true;
+            std::vector<TPoint> want;
+            for (uint32_t i = 0; i < n; ++i) {
+                const TPoint p = points[i];
+                o.AddPoint(p);
+                const double x0 = p.x & CoordinateMask, y0 = p.y & CoordinateMask;
+                const double x = std::nearbyint(x0 * c - y0 * s), y = std::nearbyint(y0 * c + x0 * s);
+                inside = inside && std::abs(x) <= DrawingAreaMax && std::abs(y) <= DrawingAreaMax;
+                const auto whole = [](double v) { return int32_t(std::clamp(v, -2147483648.0, 2147483647.0)) & CoordinateMask; };
+                want.push_back({whole(x) | (p.x & FlagByteMask), whole(y) | (p.y & FlagByteMask)});
+            }
+            EXPECT_EQ(o.RotateByAngle(angle, false, false), inside);
+            for (uint32_t i = 0; i < n; ++i)
+                EXPECT_EQ(o.Poly[i], want[i]) << i;
+        }
+    }
 }
 
 TEST(ZelkObject, ShiftMovesAllOrOneRing) {
