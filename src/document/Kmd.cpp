@@ -74,28 +74,16 @@ QString FillGap(const QString& text, const QString& value)
     return at < 0 ? text + QLatin1Char(' ') + value : text.left(at) + value + text.mid(at + 1);
 }
 
-// The file cannot be opened: one message the user can act on.
-void RefuseFile(const QString& text, const QString& fileName)
+}
+
+void RefuseMapFile(const QString& text, const QString& fileName)
 {
     ErrorMessage(FillGap(text, QuotedName(fileName)), QString(), HelpOpenFailed, false);
 }
 
-// One message for everything that loading left out; the details go to the log.
-void ReportDamage(const TFileDamage& damage, const QString& fileName)
+void ReportTempFolderUnusable()
 {
-    if (!damage.Any())
-        return;
-    damage.Log(fileName);
-    const QString counts = QStringLiteral("%1;%2;%3;%4")
-                               .arg(damage.Objects)
-                               .arg(damage.Symbols)
-                               .arg(damage.Strings)
-                               .arg(damage.IndexBlocks);
-    WarningMessage(MergeMessageParts(s_MapFileDamaged, counts) + QStringLiteral("\n\n") + s_File + QStringLiteral(": ")
-                       + QuotedName(fileName),
-                   QString(), HelpOpenFailed);
-}
-
+    ErrorMessage(FillGap(s_TempFolderUnusable, QuotedName(Platform::TempFolderPath())), QString(), 0, false);
 }
 
 uint8_t ProgramSubversion() { return uint8_t(ZELK_VERSION_MINOR); }
@@ -250,12 +238,8 @@ void TKmd::NoteChainEnd(const char* chain, uint32_t pos, uint32_t linkAt, uint32
 
 bool TKmd::LoadObjectIndices()
 {
-    const uint32_t fileSize = WorkFile.Size();
+    // A first block past the end is damage like any other: the chain ends there.
     uint32_t pos = FileHeader.ObjectIndexBlockPosition;
-    if (pos > fileSize) {
-        InternalErrorMessage(QStringLiteral("TKmd.LoadObjectIndices"), QStringLiteral("\nObjectIndexBlock pointer out of file!"));
-        return false;
-    }
     try {
         nIndex = 0;
         for (auto& block : ObjectIndexBlockList)
@@ -759,22 +743,27 @@ bool WriteNewMapFile(const QString& fileName, bool courseSetting)
 
 bool OpenZelk2018File(TKmd& Kmd, const QString& FileName, bool /*AsSecondary*/, bool /*AsTemplate*/)
 {
-    bool ok;
     if (TEkmdCrypter::IsFileEncrypted(Kmd.FileName)) {
-        ok = Kmd.WorkFile.OpenReadOnly(FileName);
-    } else {
-        if (!CreateWorkFile(Kmd.WorkFile)) {
-            ErrorMessage(FillGap(s_TempFolderUnusable, QuotedName(Platform::TempFolderPath())), QString(), 0, false);
-            return false;
-        }
-        ok = Kmd.WorkFile.CopyFrom(FileName);
+        if (Kmd.WorkFile.OpenReadOnly(FileName))
+            return true;
+        RefuseMapFile(s_CannotRead, FileName);
+        return false;
     }
-    if (!ok) {
-        if (Kmd.WorkFile.IsLocked())
-            Kmd.WorkFile.Delete();
-        InternalErrorMessage(QStringLiteral("Index.OpenZelk2018File: ") + FileName);
+    if (!CreateWorkFile(Kmd.WorkFile)) {
+        ReportTempFolderUnusable();
+        return false;
     }
-    return ok;
+    TWorkFile::TCopyFault fault = TWorkFile::TCopyFault::None;
+    if (Kmd.WorkFile.CopyFrom(FileName, &fault))
+        return true;
+    if (Kmd.WorkFile.IsLocked())
+        Kmd.WorkFile.Delete();
+    // A full or read-only temporary folder is no fault of the map.
+    if (fault == TWorkFile::TCopyFault::Target)
+        ReportTempFolderUnusable();
+    else
+        RefuseMapFile(s_CannotRead, FileName);
+    return false;
 }
 
 namespace {
@@ -841,19 +830,19 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         TFileHeader header;
         switch (ReadHeaderForOpening(FileName, header)) {
         case TMapFileAccess::Missing:
-            RefuseFile(s_FileNotFound, FileName);
+            RefuseMapFile(s_FileNotFound, FileName);
             return fail();
         case TMapFileAccess::NotRegular:
-            RefuseFile(s_NotAMapFile, FileName);
+            RefuseMapFile(s_NotAMapFile, FileName);
             return fail();
         case TMapFileAccess::Unreadable:
-            RefuseFile(s_CannotRead, FileName);
+            RefuseMapFile(s_CannotRead, FileName);
             return fail();
         case TMapFileAccess::Ok:
             break;
         }
         if (header.ZELKMark != ZelkFileMark) {
-            RefuseFile(s_NotAMapFile, FileName);
+            RefuseMapFile(s_NotAMapFile, FileName);
             return fail();
         }
         if (header.Version < OldestZelkFileVersion || header.Version > CurrentZelkFileVersion) {
@@ -876,8 +865,10 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
             }
         }
         if (header.Version == CurrentZelkFileVersion && header.CurrentFileVersion == 1) {
-            InternalErrorMessage(QStringLiteral("Not supported file format! CurrentFileVersion: ")
-                                 + QString::number(header.CurrentFileVersion));
+            // An early layout of this version, never read: refused as a version of its own.
+            ErrorMessage(s_ZelkVersionNotYetSupported,
+                         QLatin1Char('\n') + s_Version + QStringLiteral(": 2018.1\n") + QuotedName(FileName),
+                         HelpOpenFailed, false);
             return fail();
         }
         kmd->FOriginalVersion = header.Version;
@@ -891,7 +882,7 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         Working = workingBefore;
         if (!kmd->LoadKmd(AsTemplate))
             return fail();
-        ReportDamage(kmd->Damage, FileName);
+        kmd->Damage.Report(FileName);
         TFileHeader& h = kmd->FileHeader;
         h.Version = CurrentZelkFileVersion;
         h.Subversion = ProgramSubversion();

@@ -433,6 +433,11 @@ std::vector<TOpenDocument>& OpenDocumentList();
 bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecondary, bool AsTemplate,
              TKmd*& Kmd, bool Quiet);
 bool OpenZelk2018File(TKmd& Kmd, const QString& FileName, bool AsSecondary, bool AsTemplate);
+// The messages of a map that cannot be opened, shared by the readers of every
+// version: text's gap gets the quoted file name; the other names the
+// temporary folder, not the map.
+void RefuseMapFile(const QString& text, const QString& fileName);
+void ReportTempFolderUnusable();
 // The first free "zelk_temp" + number + ".~cd" in the temporary folder. The
 // name is only a suggestion: the work file itself is created exclusively.
 QString GetTempWorkFileName();

@@ -30,9 +30,11 @@ public:
     // Opens an existing file for reading only, without a lock (an encrypted
     // map is read in place).
     bool OpenReadOnly(const QString& fileName);
-    // Appends the whole of another file; false when it cannot be read or is
-    // 4 GiB or more.
-    bool CopyFrom(const QString& sourceName);
+    // Appends the whole of another file; false when it cannot be read, is
+    // 4 GiB or more, or cannot be written here. fault, when given, tells
+    // which side failed, so the user is told about the right file.
+    enum class TCopyFault { None, Source, Target };
+    bool CopyFrom(const QString& sourceName, TCopyFault* fault = nullptr);
 
     // Writes the whole file into a new file dest (replacing it) and makes
     // sure it reached the disk.

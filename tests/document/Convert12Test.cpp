@@ -145,10 +145,8 @@ TEST_F(Convert12Test, DamagedEntriesAreSkippedWithOneReport) {
     TKmd* kmd = Open(w);
     ASSERT_NE(kmd, nullptr);
     EXPECT_EQ(kmd->nIndex, 2u);
-    ASSERT_EQ(ErrorBoxes().size(), 1u);
-    const QString text = ErrorBoxes()[0];
-    EXPECT_TRUE(text.contains(QStringLiteral("Object has no Items!"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("encrypted"))) << text.toStdString();
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(DamageReport(), QStringLiteral("objects 2 symbols 0 strings 0 blocks 0"));
 }
 
 TEST_F(Convert12Test, ChainsThatLeadBackStopAtTheFirstBlockSeenAgain) {
@@ -174,7 +172,7 @@ TEST_F(Convert12Test, ChainsThatLeadBackStopAtTheFirstBlockSeenAgain) {
     EXPECT_EQ(kmd->nIndex, 3u);
     EXPECT_EQ(kmd->Cs->CourseList.Count(), 1);
     EXPECT_EQ(kmd->Symbols->SymList.Count(), 1);
-    EXPECT_EQ(BoxesWith(QStringLiteral("damaged items")), 1);
+    EXPECT_EQ(DamageReport(), QStringLiteral("objects 0 symbols 0 strings 0 blocks 0"));   // three chains cut
 }
 
 TEST_F(Convert12Test, AFailedConversionLeavesNoWorkFile) {

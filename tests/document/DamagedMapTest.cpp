@@ -100,13 +100,13 @@ class DamagedMapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Saved = {s_MapFileDamaged, s_NotAMapFile, s_FileNotFound, s_EncryptedMapNotSupported, s_TempFolderUnusable,
+        Saved = {s_MapFileDamaged, s_NotAMapFile, s_FileNotFound, s_EncryptionInfoDamaged, s_TempFolderUnusable,
                  s_CannotRead, s_File, s_ZelkCannotOpenThisZelkXFile};
         s_File = QStringLiteral("File");
         s_MapFileDamaged = QStringLiteral("damaged: objects ; symbols ; strings ; blocks ;.");
         s_NotAMapFile = QStringLiteral("; is not a map file.");
         s_FileNotFound = QStringLiteral("File not found: ;");
-        s_EncryptedMapNotSupported = QStringLiteral("; is encrypted.");
+        s_EncryptionInfoDamaged = QStringLiteral("; has damaged encryption.");
         s_TempFolderUnusable = QStringLiteral("The temporary folder ; cannot be used.");
         s_CannotRead = QStringLiteral("Cannot read ;.");
         ZelkTest::ResetBoxes();
@@ -122,7 +122,7 @@ protected:
         s_MapFileDamaged = Saved[0];
         s_NotAMapFile = Saved[1];
         s_FileNotFound = Saved[2];
-        s_EncryptedMapNotSupported = Saved[3];
+        s_EncryptionInfoDamaged = Saved[3];
         s_TempFolderUnusable = Saved[4];
         s_CannotRead = Saved[5];
         s_File = Saved[6];
@@ -183,6 +183,8 @@ TEST_F(DamagedMapTest, DamageIsReportedOnceAndSavingWritesASoundFile) {
         {"object block over a symbol record", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.Sym1); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
         {"object block past the end", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, uint32_t(m.Bytes.Size()) + 5000); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
         {"first object block in the header", [](TSoundMap& m) { m.Bytes.Put32(12, 20); }, "0 symbols 0 strings 0 blocks 1", 0, 2, 1, true},
+        {"first object block past the end", [](TSoundMap& m) { m.Bytes.Put32(12, 100000); }, "0 symbols 0 strings 0 blocks 1", 0, 2, 1, true},
+        {"first string block past the end", [](TSoundMap& m) { m.Bytes.Put32(32, 100000); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 0, false},
         {"object record in the header", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 16, 8); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
         {"object record over an index block", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 16, m.StrBlock + 8); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
         {"object record past the end", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 20, 100000); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
@@ -325,8 +327,7 @@ TEST_F(DamagedMapTest, FilesThatCannotBeOpenedGetOneClearMessage) {
         {"a missing file", missing, QStringLiteral("File not found: \"%1\"").arg(missing)},
         {"a wrong mark", wrong, QStringLiteral("\"%1\" is not a map file.").arg(wrong)},
         {"zeros", empty, QStringLiteral("\"%1\" is not a map file.").arg(empty)},
-        {"an encryption information that fails its check", crypt,
-         QStringLiteral("Internal error: TEkmdCryptInfo.LoadParameterString: Security dictionary corrupted")},
+        {"an encryption information that fails its check", crypt, QStringLiteral("\"%1\" has damaged encryption.").arg(crypt)},
         {"a newer version", newer, QStringLiteral("Cannot open version 2019\n\"%1\"").arg(newer)},
     };
     const QStringList workFilesBefore = WorkFiles();
