@@ -20,7 +20,6 @@ namespace Convert12 {
 
 namespace {
 
-constexpr int MaxDamageLines = 30;
 constexpr uint32_t SymbolIndexBlockSize = sizeof(TSymbolIndexBlock);
 constexpr uint32_t ObjectHeaderSize = sizeof(TObjectHeader);
 constexpr uint32_t MinimumStringRecord = 64;

@@ -7,8 +7,10 @@
 #include <functional>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "languages/Strings.h"
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/MapBytes.h"
@@ -141,6 +143,24 @@ protected:
         const QString path = Folder.File(name);
         EXPECT_TRUE(bytes.WriteTo(path));
         return path;
+    }
+    // Saves the open document under a new name as Save As does and opens
+    // that: no report, the objects that were read, and the damaged file as it was.
+    void ExpectSavedFileIsSound(TKmd* kmd, const QString& damagedName, const QByteArray& damagedBytes, int objects)
+    {
+        const QString saved = Folder.File(QStringLiteral("saved-") + QFileInfo(damagedName).fileName());
+        SetCurrentKmd(kmd);
+        ASSERT_TRUE(Files::SaveFileWithName(saved));
+        SetCurrentKmd(nullptr);
+        QFile damaged(damagedName);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+        EXPECT_EQ(damaged.readAll(), damagedBytes);
+        ZelkTest::ResetBoxes();
+        TKmd* again = Open(saved);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
+        EXPECT_EQ(LiveObjects(*again), objects);
+        ReleaseMap(again);
     }
     // The one box shown since the last reset, or an empty text.
     QString OnlyBox()
@@ -281,6 +301,7 @@ TEST_F(DamagedMapTest, TruncatedMapsOpenWithWhatTheyStillHold) {
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(OnlyBox(), QStringLiteral("damaged: objects %1.\n\nFile: \"%2\"").arg(QLatin1String(c.counts), name));
         EXPECT_EQ(LiveObjects(*opened), c.objects);
+        ExpectSavedFileIsSound(opened, name, cut.Bytes, c.objects);
         ReleaseMap(opened);
     }
 }
@@ -411,6 +432,7 @@ TEST_F(DamagedMapTest, CraftedChainsCostNoMoreThanTheFileHolds) {
         EXPECT_LE(kmd->StIndexList.size(), 1u);
         EXPECT_LE(kmd->GetNumberOfObjectIndexLists(), 1u);
         EXPECT_FALSE(OnlyBox().isEmpty());
+        ExpectSavedFileIsSound(kmd, name, b.Bytes, LiveObjects(*kmd));
         ReleaseMap(kmd);
     }
 }
