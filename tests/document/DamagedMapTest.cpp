@@ -2,6 +2,7 @@
 // saving then writes. Every file is built byte by byte here.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <functional>
@@ -472,6 +473,27 @@ TEST_F(DamagedMapTest, ExtentsThatMissTheirObjectAreComputedAnew) {
     TKmd* again = Open(saved);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Entry(1)->rc.x2, rc1.x2);
+}
+
+// Coordinates at the edges of the range: the extent computed anew stops at
+// the edges instead of wrapping round to the other side.
+TEST_F(DamagedMapTest, AnExtentAtTheEdgeOfTheRangeStopsThere) {
+    TSoundMap map;
+    // No symbol of that number: the extent is widened by a margin.
+    map.Bytes.Put32s(map.Rec1, 999000);
+    map.Bytes.Put32s(map.Entry(0) + 24, 999000);
+    const int32_t low = INT32_MIN & CoordinateMask, high = INT32_MAX & CoordinateMask;
+    map.Bytes.Put32s(map.Rec1 + 56, low);
+    map.Bytes.Put32s(map.Rec1 + 60, low);
+    map.Bytes.Put32s(map.Rec1 + 64, high);
+    map.Bytes.Put32s(map.Rec1 + 68, high);
+    TKmd* kmd = Open(Write(map.Bytes, QStringLiteral("edges.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    const LRect rc = kmd->Entry(1)->rc;
+    EXPECT_EQ(rc.x1, INT32_MIN);
+    EXPECT_EQ(rc.y1, INT32_MIN);
+    EXPECT_EQ(rc.x2, INT32_MAX);
+    EXPECT_EQ(rc.y2, INT32_MAX);
 }
 
 // A large map is looked at on several threads, one share of the index blocks
