@@ -6,9 +6,6 @@
 #include <climits>
 #include <thread>
 #include <unordered_set>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <QDir>
 #include <QFileInfo>
 
@@ -191,10 +188,8 @@ bool TKmd::LoadKmd(bool AsTemplate)
     }
     LoadingFile = true;
     const bool ok = CryptInfo->LoadParameterStringList() && LoadObjectIndices() && LoadParameterStrings() && LoadSymbols();
-    if (ok) {
-        DropUnreadableObjects();
-        RepairObjectExtents();
-    }
+    if (ok)
+        CheckObjectEntries();
     LoadingFile = false;
     Bounds = TFileBounds();
     FileChanged = changed;
@@ -344,67 +339,59 @@ struct TDroppedEntry {
     bool Live, Enciphered;
 };
 
-}
-
-void TKmd::DropUnreadableObjects()
+// Clears the entries of one block whose record cannot be read: outside the
+// file, in the header, over a claimed range, shorter than its header, or
+// enciphered in a plain file. Entries of deleted objects go too: their space
+// could be taken over.
+void DropUnreadableInBlock(TObjectIndexBlock& block, uint32_t b, const TFileBounds& bounds, uint32_t fileSize,
+                           bool encoded, std::vector<TDroppedEntry>& dropped)
 {
-    // Every entry of the map is tested at each opening, so the blocks are
-    // shared out on threads; each has its own copy of the claimed ranges (the
-    // copy keeps the gap of its last test) and changes only its own blocks.
-    // What was dropped is reported and written back afterwards, in order.
-    const uint32_t fileSize = WorkFile.Size();
-    const uint32_t blocks = GetNumberOfObjectIndexLists();
-    const bool encoded = Crypter->IsEncoded;
-    std::vector<std::vector<TDroppedEntry>> dropped(ThreadsForBlocks(blocks));
-    ForBlocksOnThreads(blocks, [&](uint32_t t, uint32_t threads) {
-        const TFileBounds bounds = Bounds;
-        for (uint32_t b = t; b < blocks; b += threads) {
-            TObjectIndexBlock* block = Block(b);
-            if (!block)
-                continue;
-            for (uint32_t p = 0; p < ObjectsPerIndexBlock; ++p) {
-                TObjectIndex& e = block->TableObjectIndex[p];
-                if (e.Len == 0)
-                    continue;
-                const bool readable = e.Pos >= TFileHeader::Size() && e.Len >= sizeof(TObjectHeader)
-                                      && uint64_t(e.Pos) + e.Len <= fileSize && !bounds.OverlapsClaimed(e.Pos, e.Len)
-                                      && (e.EncryptedMode == 0 || encoded);
-                if (readable)
-                    continue;
-                // Entries of deleted objects go too: their space could be taken over.
-                dropped[t].push_back({b, p, e.Pos, e.Len, e.IsLive(), e.EncryptedMode != 0});
-                e = TObjectIndex();
-            }
-            UpdateObjectIndexBlock(*block);
+    // A block's records mostly lie together between two claimed ranges: when
+    // their whole span does, only each entry's own length and cipher are left.
+    uint64_t from = UINT64_MAX, to = 0;
+    for (const TObjectIndex& e : block.TableObjectIndex)
+        if (e.Len != 0) {
+            from = std::min<uint64_t>(from, e.Pos);
+            to = std::max<uint64_t>(to, uint64_t(e.Pos) + e.Len);
         }
-    });
-    std::vector<TDroppedEntry> all;
-    for (const auto& d : dropped)
-        all.insert(all.end(), d.begin(), d.end());
-    std::sort(all.begin(), all.end(), [](const TDroppedEntry& x, const TDroppedEntry& y) {
-        return x.Block != y.Block ? x.Block < y.Block : x.Place < y.Place;
-    });
-    for (size_t i = 0; i < all.size(); ++i) {
-        const TDroppedEntry& d = all[i];
-        if (d.Live) {
-            ++Damage.Objects;
-            Damage.Note(QStringLiteral("Object %1: record at %2 (%3 bytes) %4")
-                            .arg(d.Block * 256 + d.Place + 1)
-                            .arg(d.Pos)
-                            .arg(d.Len)
-                            .arg(d.Enciphered ? QStringLiteral("is enciphered")
-                                              : QStringLiteral("lies outside the file, in the header or over "
-                                                               "other records")));
-        }
-        const bool lastOfBlock = i + 1 == all.size() || all[i + 1].Block != d.Block;
-        if (lastOfBlock && !WorkFile.IsReadOnly()) {
-            const TObjectIndexBlock* block = Block(d.Block);
-            WorkFile.WriteAt(block->BlockFilePos, block->TableObjectIndex, sizeof block->TableObjectIndex);
-        }
+    if (to == 0)
+        return;
+    const bool spanFree = from >= TFileHeader::Size() && to <= fileSize && !bounds.OverlapsClaimed(from, to - from);
+    for (uint32_t p = 0; p < ObjectsPerIndexBlock; ++p) {
+        TObjectIndex& e = block.TableObjectIndex[p];
+        if (e.Len == 0)
+            continue;
+        const bool inside = spanFree
+                            || (e.Pos >= TFileHeader::Size() && uint64_t(e.Pos) + e.Len <= fileSize
+                                && !bounds.OverlapsClaimed(e.Pos, e.Len));
+        if (inside && e.Len >= sizeof(TObjectHeader) && (e.EncryptedMode == 0 || encoded))
+            continue;
+        dropped.push_back({b, p, e.Pos, e.Len, e.IsLive(), e.EncryptedMode != 0});
+        e = TObjectIndex();
     }
 }
 
-namespace {
+// The smallest and largest x and y of n coordinates as stored, flag bits and
+// all; the flags sit below the coordinate, so masking the result gives the
+// span of the pure coordinates.
+struct TSpan {
+    int32_t x1, y1, x2, y2;
+};
+
+void AddToSpan(const char* items, uint32_t n, TSpan& s)
+{
+    // A minimum and a maximum per value, no branch: this looks at every
+    // coordinate of the map at each opening. (Wide vector forms of it cost
+    // more time on the machines measured, not less.)
+    for (uint32_t i = 0; i < n; ++i) {
+        int32_t xy[2];
+        std::memcpy(xy, items + 8 * size_t(i), 8);
+        s.x1 = std::min(s.x1, xy[0]);
+        s.y1 = std::min(s.y1, xy[1]);
+        s.x2 = std::max(s.x2, xy[0]);
+        s.y2 = std::max(s.y2, xy[1]);
+    }
+}
 
 // Whether every coordinate of the record at e lies inside e's extent, looking
 // at the record's bytes from `record` (its first `have` bytes). As the reader
@@ -421,32 +408,13 @@ bool ExtentCovers(const TObjectIndex& e, const char* record, uint32_t have)
         n = std::min(n, 1u);
     if (n == 0)
         return true;
-    // Every coordinate against the extent, without a branch per coordinate:
-    // this looks at every coordinate of the map at each opening.
     const char* items = record + sizeof(TObjectHeader);
-    uint32_t i = 0;
-#if defined(__SSE2__)
-    // Two coordinates (x, y, x, y) at a time; a lane turns all ones where one
-    // lies below or above the extent.
-    const __m128i mask = _mm_set1_epi32(CoordinateMask);
-    const __m128i low = _mm_setr_epi32(e.rc.x1, e.rc.y1, e.rc.x1, e.rc.y1);
-    const __m128i high = _mm_setr_epi32(e.rc.x2, e.rc.y2, e.rc.x2, e.rc.y2);
-    __m128i outside = _mm_setzero_si128();
-    for (; i + 2 <= n; i += 2) {
-        const __m128i xy = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(items + 8 * size_t(i))), mask);
-        outside = _mm_or_si128(outside, _mm_or_si128(_mm_cmpgt_epi32(low, xy), _mm_cmpgt_epi32(xy, high)));
-    }
-    if (_mm_movemask_epi8(outside) != 0)
-        return false;
-#endif
-    bool inside = true;
-    for (; i < n; ++i) {
-        int32_t xy[2];
-        std::memcpy(xy, items + 8 * size_t(i), 8);
-        const int32_t x = xy[0] & CoordinateMask, y = xy[1] & CoordinateMask;
-        inside &= x >= e.rc.x1 && x <= e.rc.x2 && y >= e.rc.y1 && y <= e.rc.y2;
-    }
-    return inside;
+    TSpan s{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    AddToSpan(items, n, s);
+    // Masking keeps the order of values, so the masked extremes are the
+    // extremes of the masked coordinates.
+    return (s.x1 & CoordinateMask) >= e.rc.x1 && (s.y1 & CoordinateMask) >= e.rc.y1
+           && (s.x2 & CoordinateMask) <= e.rc.x2 && (s.y2 & CoordinateMask) <= e.rc.y2;
 }
 
 // The entries of one index block whose extent misses part of their object.
@@ -466,10 +434,15 @@ void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block,
     to = std::min<uint64_t>(to, work.Size());
     constexpr uint64_t MaxSpan = 4u << 20;
     const bool together = to > from && to - from <= MaxSpan && to - from <= 2 * total;
+    const char* span = nullptr;
     if (together) {
-        buffer.resize(size_t(to - from));
-        if (!work.ReadShared(uint32_t(from), buffer.data(), uint32_t(to - from)))
-            return;
+        span = work.SharedBytes(uint32_t(from), uint32_t(to - from));
+        if (!span) {
+            buffer.resize(size_t(to - from));
+            if (!work.ReadShared(uint32_t(from), buffer.data(), uint32_t(to - from)))
+                return;
+            span = buffer.data();
+        }
     }
     for (uint32_t p = 0; p < ObjectsPerIndexBlock; ++p) {
         const TObjectIndex& e = block.TableObjectIndex[p];
@@ -478,7 +451,7 @@ void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block,
         const uint32_t have = uint32_t(std::min<uint64_t>(e.Len, to - e.Pos));
         const char* record;
         if (together) {
-            record = buffer.data() + (e.Pos - from);
+            record = span + (e.Pos - from);
         } else {
             if (buffer.size() < have)
                 buffer.resize(have);
@@ -493,28 +466,69 @@ void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block,
 
 }
 
-void TKmd::RepairObjectExtents()
+void TKmd::CheckObjectEntries()
 {
-    // Other programs write extents that need not cover their object, and
-    // drawing and hit-testing skip whatever lies outside an extent. Looking at
-    // every record is a second pass over the file at each opening, so large
-    // maps are looked at on several threads (positioned reads, no shared
-    // state); only a failing object is read and its entry computed anew, here.
+    // Every entry of the map is looked at in each opening, and the extent
+    // check reads every record once more: the blocks are shared out on
+    // threads, each with its own copy of the claimed ranges (the copy keeps
+    // the gap of its last test) and its own blocks, reading with positioned
+    // reads. Other programs write extents that need not cover their object,
+    // and drawing and hit-testing skip whatever lies outside an extent.
+    // What was dropped is reported and written back afterwards, in index
+    // order; only a failing object is read and its entry computed anew.
+    const uint32_t fileSize = WorkFile.Size();
     const uint32_t blocks = GetNumberOfObjectIndexLists();
-    std::vector<std::vector<uint32_t>> found(ThreadsForBlocks(blocks));
-    ForBlocksOnThreads(blocks, [&](uint32_t t, uint32_t threads) {
+    const bool encoded = Crypter->IsEncoded;
+    const uint32_t threads = ThreadsForBlocks(blocks);
+    std::vector<std::vector<TDroppedEntry>> droppedOn(threads);
+    std::vector<std::vector<uint32_t>> uncoveredOn(threads);
+    // Read in place from the page cache: a copy of every record into a
+    // buffer was a second pass of the whole file through memory.
+    WorkFile.MapForSharedReads();
+    ForBlocksOnThreads(blocks, [&](uint32_t t, uint32_t step) {
+        const TFileBounds bounds = Bounds;
         std::vector<char> buffer;
-        for (uint32_t b = t; b < blocks; b += threads)
-            if (const TObjectIndexBlock* block = Block(b))
-                FindUncoveredInBlock(WorkFile, *block, b, buffer, found[t]);
+        for (uint32_t b = t; b < blocks; b += step) {
+            TObjectIndexBlock* block = Block(b);
+            if (!block)
+                continue;
+            DropUnreadableInBlock(*block, b, bounds, fileSize, encoded, droppedOn[t]);
+            UpdateObjectIndexBlock(*block);
+            FindUncoveredInBlock(WorkFile, *block, b, buffer, uncoveredOn[t]);
+        }
     });
+
+    std::vector<TDroppedEntry> dropped;
+    for (const auto& d : droppedOn)
+        dropped.insert(dropped.end(), d.begin(), d.end());
+    std::sort(dropped.begin(), dropped.end(), [](const TDroppedEntry& x, const TDroppedEntry& y) {
+        return x.Block != y.Block ? x.Block < y.Block : x.Place < y.Place;
+    });
+    for (size_t i = 0; i < dropped.size(); ++i) {
+        const TDroppedEntry& d = dropped[i];
+        if (d.Live) {
+            ++Damage.Objects;
+            Damage.Note(QStringLiteral("Object %1: record at %2 (%3 bytes) %4")
+                            .arg(d.Block * 256 + d.Place + 1)
+                            .arg(d.Pos)
+                            .arg(d.Len)
+                            .arg(d.Enciphered ? QStringLiteral("is enciphered")
+                                              : QStringLiteral("lies outside the file, in the header or over "
+                                                               "other records")));
+        }
+        const bool lastOfBlock = i + 1 == dropped.size() || dropped[i + 1].Block != d.Block;
+        if (lastOfBlock && !WorkFile.IsReadOnly()) {
+            const TObjectIndexBlock* block = Block(d.Block);
+            WorkFile.WriteAt(block->BlockFilePos, block->TableObjectIndex, sizeof block->TableObjectIndex);
+        }
+    }
+
     std::vector<uint32_t> uncovered;
-    for (const auto& f : found)
-        uncovered.insert(uncovered.end(), f.begin(), f.end());
+    for (const auto& u : uncoveredOn)
+        uncovered.insert(uncovered.end(), u.begin(), u.end());
     if (uncovered.empty())
         return;
     std::sort(uncovered.begin(), uncovered.end());
-
     const TMainObjectIndex keep = MainObjectIndex;
     uint32_t repaired = 0;
     TObjectIndexBlock* changedBlock = nullptr;

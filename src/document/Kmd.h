@@ -132,11 +132,11 @@ public:
     // While loading: the ranges the file's blocks and records take.
     TFileBounds Bounds;
     bool LoadingFile = false;
-    // Entries whose record lies outside the file, in the header, over an
-    // index block or another record, or is enciphered, are cleared.
-    void DropUnreadableObjects();
-    // Entries whose extent does not cover their object get it computed anew.
-    void RepairObjectExtents();
+    // One pass over every object entry: entries whose record lies outside
+    // the file, in the header, over an index block or another record, or is
+    // enciphered, are cleared; entries whose extent does not cover their
+    // object get it computed anew.
+    void CheckObjectEntries();
     // Ends an index chain before the block at pos, in memory and in the work
     // file; seenBefore: the chain leads back to a block it already holds.
     void NoteChainEnd(const char* chain, uint32_t pos, uint32_t linkAt, uint32_t blockSize, bool seenBefore);

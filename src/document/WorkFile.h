@@ -52,6 +52,12 @@ public:
     // Writes stay visible to the mapping (one page cache).
     void MapForSharedReads();
     bool ReadShared(uint32_t pos, void* data, uint32_t count) const;
+    // The mapped bytes [pos, pos + count), or null where nothing is mapped:
+    // a pass that only looks at the bytes needs no copy of them.
+    const char* SharedBytes(uint32_t pos, uint32_t count) const
+    {
+        return Mapped && uint64_t(pos) + count <= MappedLen ? Mapped + pos : nullptr;
+    }
     // The bytes at pos straight from the read window, valid until the next
     // read or write; null when they lie outside the file or exceed a quarter
     // of the window. Saves a copy where a pass only looks at the bytes.

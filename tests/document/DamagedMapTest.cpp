@@ -549,9 +549,8 @@ TEST_F(DamagedMapTest, ExtentsAreCheckedInEveryBlockOfALargeMap) {
     ReleaseMap(again);
 }
 
-// The check looks at coordinates two at a time with a single one left over:
-// a coordinate outside the stored extent is found in every place of a line,
-// on every side of the extent.
+// A coordinate outside the stored extent is found in every place of lines of
+// 2 to 9 coordinates, on every side of the extent.
 TEST_F(DamagedMapTest, ACoordinateOutsideTheExtentIsFoundInAnyPlace) {
     const QString made = Folder.File(QStringLiteral("places.kmd"));
     ASSERT_TRUE(WriteNewMapFile(made, false));
@@ -563,12 +562,12 @@ TEST_F(DamagedMapTest, ACoordinateOutsideTheExtentIsFoundInAnyPlace) {
         LRect Right;
     };
     std::vector<TCase> cases;
-    for (int n = 2; n <= 5; ++n)
+    for (int n = 2; n <= 9; ++n)
         for (int k = 0; k < n; ++k) {
             LMain.Init(-2, 2, 0, 0);
             const int side = (n + k) % 4;
             for (int i = 0; i < n; ++i) {
-                TPoint p{(20 + i) * 256, (20 + 2 * i) * 256};
+                TPoint p{(20 + i) * 256, (20 + 2 * i % 10) * 256};
                 if (i == k)
                     p = side == 0 ? TPoint{256, 25 * 256} : side == 1 ? TPoint{90 * 256, 25 * 256}
                         : side == 2                                   ? TPoint{22 * 256, 256}
