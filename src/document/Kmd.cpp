@@ -6,6 +6,9 @@
 #include <climits>
 #include <thread>
 #include <unordered_set>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <QDir>
 #include <QFileInfo>
 
@@ -371,28 +374,6 @@ void DropUnreadableInBlock(TObjectIndexBlock& block, uint32_t b, const TFileBoun
     }
 }
 
-// The smallest and largest x and y of n coordinates as stored, flag bits and
-// all; the flags sit below the coordinate, so masking the result gives the
-// span of the pure coordinates.
-struct TSpan {
-    int32_t x1, y1, x2, y2;
-};
-
-void AddToSpan(const char* items, uint32_t n, TSpan& s)
-{
-    // A minimum and a maximum per value, no branch: this looks at every
-    // coordinate of the map at each opening. (Wide vector forms of it cost
-    // more time on the machines measured, not less.)
-    for (uint32_t i = 0; i < n; ++i) {
-        int32_t xy[2];
-        std::memcpy(xy, items + 8 * size_t(i), 8);
-        s.x1 = std::min(s.x1, xy[0]);
-        s.y1 = std::min(s.y1, xy[1]);
-        s.x2 = std::max(s.x2, xy[0]);
-        s.y2 = std::max(s.y2, xy[1]);
-    }
-}
-
 // Whether every coordinate of the record at e lies inside e's extent, looking
 // at the record's bytes from `record` (its first `have` bytes). As the reader
 // repairs a short record, only what fits counts; a point object's extent
@@ -408,13 +389,32 @@ bool ExtentCovers(const TObjectIndex& e, const char* record, uint32_t have)
         n = std::min(n, 1u);
     if (n == 0)
         return true;
+    // Every coordinate against the extent, without a branch per coordinate:
+    // this looks at every coordinate of the map at each opening.
     const char* items = record + sizeof(TObjectHeader);
-    TSpan s{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    AddToSpan(items, n, s);
-    // Masking keeps the order of values, so the masked extremes are the
-    // extremes of the masked coordinates.
-    return (s.x1 & CoordinateMask) >= e.rc.x1 && (s.y1 & CoordinateMask) >= e.rc.y1
-           && (s.x2 & CoordinateMask) <= e.rc.x2 && (s.y2 & CoordinateMask) <= e.rc.y2;
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Two coordinates (x, y, x, y) at a time; a lane turns all ones where one
+    // lies below or above the extent.
+    const __m128i mask = _mm_set1_epi32(CoordinateMask);
+    const __m128i low = _mm_setr_epi32(e.rc.x1, e.rc.y1, e.rc.x1, e.rc.y1);
+    const __m128i high = _mm_setr_epi32(e.rc.x2, e.rc.y2, e.rc.x2, e.rc.y2);
+    __m128i outside = _mm_setzero_si128();
+    for (; i + 2 <= n; i += 2) {
+        const __m128i xy = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(items + 8 * size_t(i))), mask);
+        outside = _mm_or_si128(outside, _mm_or_si128(_mm_cmpgt_epi32(low, xy), _mm_cmpgt_epi32(xy, high)));
+    }
+    if (_mm_movemask_epi8(outside) != 0)
+        return false;
+#endif
+    bool inside = true;
+    for (; i < n; ++i) {
+        int32_t xy[2];
+        std::memcpy(xy, items + 8 * size_t(i), 8);
+        const int32_t x = xy[0] & CoordinateMask, y = xy[1] & CoordinateMask;
+        inside &= x >= e.rc.x1 && x <= e.rc.x2 && y >= e.rc.y1 && y <= e.rc.y2;
+    }
+    return inside;
 }
 
 // The entries of one index block whose extent misses part of their object.
