@@ -26,6 +26,7 @@
 #include "document/ui/FilesUi.h"
 #include "document/ui/NewFileDlg.h"
 #include "forms/Status.h"
+#include "settings/Settings.h"
 #include "platform/PlatformModal.h"
 #include "symbols/SymbolSys.h"
 
@@ -97,6 +98,8 @@ void OpenHandedOver(const QString& text)
 void Install(QMainWindow* mainWindow, QMdiArea* area)
 {
     FilesUi::Install(area);
+    // Opening a map lists it where the File menu and the settings store read it.
+    Status::BindRecentFiles(Status::TRecentFiles(Cfg.HistFile));
     Files::TFilesHooks& h = Files::FilesHooks();
     h.AddToRecentFiles = [](const QString& name) { AddToRecentFiles(name); };
     h.RecentFile = [](int index) {
@@ -172,6 +175,7 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
     QObject::connect(mainWindow, &QObject::destroyed, [] {
         Files::DeleteAllTemporaryFiles(Config::GetZelkTemporaryPath());
         Files::FilesHooks() = Files::TFilesHooks{};
+        Status::BindRecentFiles(std::nullopt);
         Convert12::MessageFormHook() = nullptr;
         Backup::BackupHooks() = Backup::TBackupHooks{};
         LongWork::Hooks() = LongWork::THooks{};

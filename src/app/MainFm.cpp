@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QWindow>
 
@@ -31,12 +32,14 @@
 #include "app/FeatureMenus.h"
 #include "app/FileCommands.h"
 #include "app/MenuCommands.h"
+#include "app/MenuState.h"
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "geometry/ui/PolylineToCurveDlg.h"
 #include "geometry/ui/IntersectionDlg.h"
 #include "geometry/ui/OvershootDlg.h"
 #include "course/ui/CsCourses.h"
+#include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
@@ -185,6 +188,7 @@ TMainFm::~TMainFm() {
     UninstallExportUi();
     CropObjectsDialog::PartOfMapSetupHook = nullptr;
     FurtherMenus::Uninstall();
+    MenuState::ViewBookmarkHook = nullptr;
     // The application's look goes with its window.
     Style::ResetStyle();
     Language::UninstallInterface();
@@ -252,9 +256,6 @@ void TMainFm::FormCreate() {
         setAcceptDrops(true);
         Toolbar::HideUnusedToolbarButtons();
         Toolbar::UpdateSketchToolbarOptions();
-        if (QMenu* recent = Menu(QStringLiteral("FileOpenRecentlyUsedZelkFiles")))
-            for (int i = 0; i < 50; ++i)
-                recent->addAction(QString())->setVisible(false);
     } catch (const std::exception& e) {
         Report("TMainFm.FormCreate", e);
     }
@@ -262,7 +263,8 @@ void TMainFm::FormCreate() {
 
 void TMainFm::InstallApplicationHooks() {
     Work::InstallHooks();
-    ViewBookmarkMenu::Install(Menu(QStringLiteral("ViewBookmarks")));
+    // The View menu lists the bookmarks as it opens; an entry jumps there.
+    MenuState::ViewBookmarkHook = [](int32_t index) { TViewBookmarkCreateDlg::ViewBookmark(index); };
     InstallGeorefRasterDlg();
     InstallCooSystemDlg();
     InstallGpsOffsetDlg();
@@ -298,6 +300,7 @@ void TMainFm::InstallApplicationHooks() {
     Overshoot::InstallDialog();
     CsStatistikUi::InstallDialog();
     CsCoursesUi::InstallDialogs();
+    CsExportXmlIof3Ui::InstallDialogs();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
@@ -585,6 +588,17 @@ bool IsNumericField(const QObject* o) {
 
 }  // namespace
 
+// Find, To Curve and Smooth read Shift at the press: the click that follows
+// goes backwards or skips its dialog.
+void TMainFm::ReadShiftOfButton(QObject* watched, Qt::KeyboardModifiers modifiers) {
+    auto* button = qobject_cast<QToolButton*>(watched);
+    if (!button || !button->defaultAction() || !MapIsOpen)
+        return;
+    const QString n = button->defaultAction()->objectName();
+    if (n == QLatin1String("FindBtn") || n == QLatin1String("ToCurveBtn") || n == QLatin1String("SmoothBtn"))
+        ShiftDown = modifiers.testFlag(Qt::ShiftModifier) || ShiftToggle;
+}
+
 bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -614,6 +628,8 @@ bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::FocusIn:
     case QEvent::MouseButtonPress:
+        if (event->type() == QEvent::MouseButtonPress)
+            ReadShiftOfButton(watched, static_cast<QMouseEvent*>(event)->modifiers());
         if (IsNumericField(watched) && !Main::IsBusy()) {
             ShortCut::DeleteCutCopyPasteShortCuts();
             MainHelpContext = 1174;

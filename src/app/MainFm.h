@@ -71,6 +71,12 @@ public:
     // Sizes the buttons of one toolbar for the pixel density of its screen.
     void UpdateToolbarControlsByDpiAndState(QToolBar* bar);
     void RepaintToolbar(QToolBar* bar);
+    // A toolbar's context menu: the bars and panels to show, and for the six
+    // toolbars with a choice of buttons "Customize...".
+    QMenu* ToolbarContextMenu(QToolBar* bar);
+    // 1 standard, 2 editing and drawing, 3 edit functions, 4 view, 5 mobile,
+    // 6 numeric keypad; 0 a toolbar without a choice of buttons.
+    static int CustomizeToolbarNumber(const QToolBar* bar);
     void CheckFloatingToolbarPositionsWithinScreen();
     bool IsToolbarFloating(const QToolBar* bar) const;
     bool IsToolbarDockedVertically(const QToolBar* bar) const;
@@ -149,6 +155,7 @@ private:
     void CreateRightDockArea();
     void FreeRightDockArea();
     QAction* ButtonAction(const QString& name);
+    void ReadShiftOfButton(QObject* watched, Qt::KeyboardModifiers modifiers);
 
     QMdiArea* Mdi = nullptr;
     QMenu* WorkPopUp = nullptr;

@@ -214,7 +214,8 @@ void TMainFm::MenuOpening(const QString& menu) {
                             if (Main::IsBusy() || !MenuState::ViewBookmarkHook)
                                 return;
                             const int32_t index = a->data().toInt();
-                            Commands::RunView([index] { MenuState::ViewBookmarkHook(index); });
+                            Commands::RunCommand(QStringLiteral("TMainFm.ViewBookmark1Click"),
+                                                 [index] { MenuState::ViewBookmarkHook(index); });
                         });
                         it = Items.emplace(n, a).first;
                     }

@@ -78,10 +78,14 @@ void TMainFm::BuildMenus() {
     for (const char* hidden : {"ShortcutMenu", "CourseSettingMenu"})
         if (QMenu* m = Menu(QString::fromLatin1(hidden)))
             m->menuAction()->setVisible(false);
-    // The hidden menu's items answer their keys through the window itself.
+    // The hidden menu's items, those of its submenu too, answer their keys
+    // through the window itself.
     if (QMenu* shortcuts = Menu(QStringLiteral("ShortcutMenu")))
-        for (QAction* a : shortcuts->actions())
+        for (QAction* a : shortcuts->actions()) {
             addAction(a);
+            if (a->menu())
+                addActions(a->menu()->actions());
+        }
     // The keys the menu's design gives; the user cannot change these.
     const std::pair<const char*, const char*> designKeys[] = {
         {"FileNew", "Ctrl+N"},        {"FileOpen", "Ctrl+O"},   {"FileClose", "Ctrl+W"},
@@ -128,7 +132,13 @@ void TMainFm::ConnectHandlers() {
     ConnectViewModes();
     ConnectNumericToolbar();
     ConnectMobileToolbar();
-    Handlers[QStringLiteral("FileExitZelk")] = [this] { close(); };
+    Handlers[QStringLiteral("FileExitZelk")] = [this] {
+        // Not while a command runs: it would lose its map under it.
+        if (Main::IsBusy())
+            return;
+        Dispatcher().ReleaseWorking();
+        close();
+    };
 
     // Every other item runs its feature's command inside the working bracket.
     auto command = [](const QString& n) {
@@ -185,6 +195,17 @@ void TMainFm::ConnectHandlers() {
         }
     }
 
+    // Fill from its button with Shift held goes on to move the edge parallel.
+    Handlers[QStringLiteral("FillBtn")] = [] {
+        const QString fill = QStringLiteral("ObjectFillMakeBorderDuplicateIdentically");
+        if (auto it = Commands::OwnFrameCommands().find(fill); it != Commands::OwnFrameCommands().end() && it->second)
+            return it->second();
+        Commands::RunCommand(QStringLiteral("TMainFm.FillBtnClick"), [fill] {
+            Commands::FeatureCommand(fill);
+            if (ShiftDown && EditObjectIndex != 0)
+                WorkMode = wmMoveParallel;
+        });
+    };
     auto connectAll = [this](const std::map<QString, QAction*>& actions) {
         for (const auto& entry : actions) {
             // A named copy: structured bindings cannot be captured by every compiler.

@@ -33,6 +33,7 @@
 #include "languages/ui/Strings.h"
 #include "app/Style.h"
 #include "app/Toolbar.h"
+#include "app/ui/ToolbarCustomizeDlg.h"
 #include "course/ui/CsBoxDlg.h"
 #include "platform/ui/PlatformDocking.h"
 #include "document/Kmd.h"
@@ -268,6 +269,42 @@ void TMainFm::BuildToolbars() {
                           "ZELK2018SketchLayerToolbar"})
         Bars[QString::fromLatin1(n)]->setVisible(false);
     insertToolBarBreak(Bars[QStringLiteral("Zelk2018EditAndDrawingToolbar")]);
+    // Qt's toolbars have no option button: their context menu offers the choice of buttons.
+    for (const auto& [n, bar] : Bars) {
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar, &QWidget::customContextMenuRequested, this, [this, bar](const QPoint& at) {
+            QMenu* menu = ToolbarContextMenu(bar);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(bar->mapToGlobal(at));
+        });
+    }
+}
+
+int TMainFm::CustomizeToolbarNumber(const QToolBar* bar) {
+    static const char* const numbered[] = {"Zelk2018StandardToolBar", "Zelk2018EditAndDrawingToolbar",
+                                           "Zelk2018EditFunctionsToolbar", "Zelk2018ViewToolbar",
+                                           "Zelk2018MobileToolbar", "Zelk2018NumericKeypadToolbar"};
+    for (int i = 0; i < 6; ++i)
+        if (bar && bar->objectName() == QLatin1String(numbered[i]))
+            return i + 1;
+    return 0;
+}
+
+QMenu* TMainFm::ToolbarContextMenu(QToolBar* bar) {
+    QMenu* menu = createPopupMenu();
+    if (!menu)
+        menu = new QMenu(this);
+    // The numeric and sketch toolbars have no choice of buttons.
+    if (const int number = CustomizeToolbarNumber(bar)) {
+        menu->addSeparator();
+        QAction* customize = menu->addAction(s_Customize + QStringLiteral("..."));
+        customize->setObjectName(QStringLiteral("ToolbarCustomize"));
+        const QString where = QStringLiteral("TMainFm.") + bar->objectName() + QStringLiteral("OptionClick");
+        connect(customize, &QAction::triggered, this, [number, where] {
+            Commands::RunCommand(where, [number] { ToolbarCustomizeDlg().Command(number); });
+        });
+    }
+    return menu;
 }
 
 void TMainFm::ConnectNumericToolbar() {

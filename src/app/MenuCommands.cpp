@@ -42,7 +42,20 @@ void StoreShown(QString& ps, bool shown, int32_t recType) {
 const char* const Names[] = {"FileClose",           "ViewKeyLine",        "ViewAntiAliasing",
                              "ViewLineObjectsPrecisionZELK10", "ViewRedraw",  "ViewShowScreenGrid",
                              "ViewShowRulers",      "ViewRulerGuidesShow", "ViewZoomUserDefined",
-                             "ViewFindSelectedObjects"};
+                             "ViewFindSelectedObjects", "SelectObjectsWithInvalidGeometryMenuItem",
+                             "SelectLineTextObjectsWithTooShortLineMenuItem",
+                             "TopologyLengthenLineTextObjectsMenuItem"};
+// Items whose handler does nothing at all, or only switches the tool.
+const char* const OwnFrameNames[] = {"ObjectFindReplaceText",     "ObjectInsertGlyphs",
+                                     "ScCopyRecordData",          "ScPasteRecordData",
+                                     "ScDatabaseBoxLinkMenuItem", "ScDatabaseBoxFindMenuItem",
+                                     "ScDatabaseBoxSqlQueryMenuItem"};
+// View switches, zoom and pan leave the running tool alone: no working bracket.
+const char* const ViewFrameNames[] = {"ViewKeyLine",       "ViewLineObjectsPrecisionZELK10", "ViewRedraw",
+                                      "ViewShowScreenGrid", "ViewZoomUserDefined", "ViewPan",
+                                      "ViewZoomIn",        "ViewZoomOut",         "ViewShowEntireMap",
+                                      "ViewMoveTo",        "ScPanLocked",         "ScZoomInLocked",
+                                      "ScZoomOutPrevious", "ScZoomPrevious",      "ScZoomNext"};
 
 }
 
@@ -116,11 +129,29 @@ void Install() {
         if (CurrentView())
             View::FindSelectedObjects();
     };
+    // Checks and a lengthening this program does not make: their frame still
+    // restarts the running tool.
+    for (const char* n : {"SelectObjectsWithInvalidGeometryMenuItem", "SelectLineTextObjectsWithTooShortLineMenuItem",
+                          "TopologyLengthenLineTextObjectsMenuItem"})
+        c[QString::fromLatin1(n)] = [] {};
+    auto& own = Commands::OwnFrameCommands();
+    // Find and Replace Text only starts vertex editing.
+    own[QStringLiteral("ObjectFindReplaceText")] = [] { Commands::RunTool(wmSelectObjectAndEditVertex, -1); };
+    for (const char* n : OwnFrameNames)
+        own.try_emplace(QString::fromLatin1(n), [] {});
+    for (const char* n : ViewFrameNames) {
+        const QString item = QString::fromLatin1(n);
+        own[item] = [item] { Commands::RunView([item] { Commands::FeatureCommand(item); }); };
+    }
 }
 
 void Uninstall() {
     for (const char* n : Names)
         Commands::FeatureCommands().erase(QString::fromLatin1(n));
+    for (const char* n : OwnFrameNames)
+        Commands::OwnFrameCommands().erase(QString::fromLatin1(n));
+    for (const char* n : ViewFrameNames)
+        Commands::OwnFrameCommands().erase(QString::fromLatin1(n));
 }
 
 }

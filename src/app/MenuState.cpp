@@ -387,6 +387,7 @@ void AddSelectionQueries(TMenuFacts& f) {
     q[QStringLiteral("SelectObjectByObjectIndex.IsFunctionEnabled")] =
         m && !f.Preview && !f.SymEditor && !f.EditLayout && n;
     q[QStringLiteral("SelectSelfIntersectedObjects.IsFunctionEnabled")] = m && !f.SymEditor && !f.CourseSetting && n;
+    q[QStringLiteral("HasEditableMapObjects")] = m && !f.SymEditor && !f.CourseSetting && n;
     q[QStringLiteral("TBySymbolDlg.IsFunctionSelectObjectsBySymbolEnabled")] =
         m && !f.Preview && !f.SymEditor && f.SymbolListNotEmpty && !f.EditLayout && n;
     q[QStringLiteral("TSelectByPropertiesDlg.IsFunctionEnabled")] = m && !f.Preview && !f.SymEditor && !f.EditLayout && n;
@@ -451,6 +452,10 @@ TMenuFacts DocumentFacts(const std::map<QString, bool>& buttons) {
     }
     f.EditObjectIndex = f.MapOpen ? int32_t(SingleSelectedObject) : 0;
     f.EditObjectType = f.EditObjectIndex != 0 ? LMain.Otp : 0;
+    // Glyphs go into a text of a real symbol or of the special text symbol.
+    const bool text = f.EditObjectType == otUnformattedText || f.EditObjectType == otFormattedText ||
+                      f.EditObjectType == otLineText;
+    f.Queries[QStringLiteral("TInsertGlyphsDlg.IsFunctionEnabled")] = text && (LMain.Sym > 0 || LMain.Sym == -4);
     f.SelectionCount = f.MapOpen ? int32_t(SelectedObjectCount) : 0;
     f.UndoAvailable = f.MapOpen && Undo::CanUndo();
     f.RedoAvailable = f.MapOpen && Undo::CanRedo();

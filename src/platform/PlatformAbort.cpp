@@ -111,6 +111,7 @@ public:
 
 TAbortFilter* WatchFilter = nullptr;
 int Depth = 0;
+QElapsedTimer LastPoll;  // a new watch looks at the input at its first poll
 
 }
 
@@ -124,6 +125,8 @@ TUserAbortWatch::TUserAbortWatch(std::atomic<bool>& flag, TAbortKeys keys) {
         WatchFilter->Flag = &flag;
         WatchFilter->Keys = keys;
     }
+    if (Depth == 0)
+        LastPoll.invalidate();
     ++Depth;
 }
 
@@ -142,10 +145,9 @@ void TUserAbortWatch::Poll() {
     if (!WatchFilter || !WatchFilter->Flag || !QCoreApplication::instance())
         return;
     // At most every 20 ms: the check itself must not slow the drawing down.
-    static QElapsedTimer last;
-    if (last.isValid() && last.elapsed() < 20)
+    if (LastPoll.isValid() && LastPoll.elapsed() < 20)
         return;
-    last.start();
+    LastPoll.start();
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
 }
 

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -323,38 +322,6 @@ TViewBookmarkCreateDlg& ViewBookmarkCreateDlg() { return MessageDialogs::Instanc
 TViewBookmarkManageDlg& ViewBookmarkManageDlg() { return MessageDialogs::Instance<TViewBookmarkManageDlg>(); }
 
 namespace ViewBookmarkMenu {
-
-void Install(QMenu* bookmarks) {
-    if (!bookmarks)
-        return;
-    std::vector<QAction*> items;
-    for (int i = 0; i < ViewBookmarks::MaxBookmarks; ++i) {
-        QAction* a = bookmarks->addAction(QString());
-        a->setVisible(false);
-        a->setData(i);
-        QObject::connect(a, &QAction::triggered, bookmarks, [a] {
-            const int tag = a->data().toInt();
-            Commands::RunCommand(QStringLiteral("TMainFm.ViewBookmarkClick"),
-                                 [tag] { TViewBookmarkCreateDlg::ViewBookmark(tag); });
-        });
-        items.push_back(a);
-    }
-    QObject::connect(bookmarks, &QMenu::aboutToShow, bookmarks, [bookmarks, items] {
-        const int count = MapIsOpen && CurrentKmd && CurrentKmd->View ? CurrentKmd->View->BookmarkList.Count() : 0;
-        for (QAction* a : bookmarks->actions()) {
-            if (a->objectName() == QLatin1String("ViewBookmarksCreate"))
-                a->setEnabled(MapIsOpen && count < ViewBookmarks::MaxBookmarks);
-            else if (a->objectName() == QLatin1String("ViewBookmarksManage"))
-                a->setEnabled(MapIsOpen && count > 0);
-        }
-        for (size_t i = 0; i < items.size(); ++i) {
-            const bool shown = int(i) < count;
-            items[i]->setVisible(shown);
-            if (shown)
-                items[i]->setText(GetFirstField(CurrentKmd->View->BookmarkList.Strings(int(i))));
-        }
-    });
-}
 
 void InstallCommands() {
     auto& commands = Commands::FeatureCommands();

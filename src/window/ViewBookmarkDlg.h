@@ -8,7 +8,6 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -80,9 +79,6 @@ TViewBookmarkCreateDlg& ViewBookmarkCreateDlg();
 TViewBookmarkManageDlg& ViewBookmarkManageDlg();
 
 namespace ViewBookmarkMenu {
-// The 64 hidden bookmark items after Create and Manage, filled before the
-// submenu shows; choosing one jumps there.
-void Install(QMenu* bookmarks);
 // Registers the Create and Manage commands (and the ruler-guide management).
 void InstallCommands();
 }

@@ -2,6 +2,8 @@
 // show when they open, and the count of a saved selection's objects.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -9,11 +11,25 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QMouseEvent>
+#include <QGroupBox>
+#include <QDialog>
+#include <QToolBar>
+#include <QToolButton>
+#include <QFile>
 
 #include "app/Commands.h"
 #include "app/MainFm.h"
 #include "app/MenuState.h"
 #include "app/Toolbar.h"
+#include "app/ui/ToolbarCustomizeDlg.h"
+#include "course/Cs.h"
+#include "document/ViewBookmarks.h"
+#include "platform/PlatformModal.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+#include "support/SymbolRecordBuilder.h"
 #include "document/View.h"
 #include "foundation/StringX.h"
 #include "render/GraphSys.h"
@@ -26,6 +42,7 @@
 #include "languages/Strings.h"
 #include "settings/Settings.h"
 #include "support/TestSupport.h"
+#include "window/ViewCommands.h"
 #include "window/Work.h"
 
 namespace {
@@ -332,6 +349,13 @@ protected:
     void TearDown() override
     {
         MenuState::ReloadSelectionHook = nullptr;
+        CloseMaps();
+        Fm.reset();
+        AutoBackup = SavedAutoBackup;
+        ZelkTest::ResetBoxes();
+    }
+    void CloseMaps()
+    {
         if (CurrentKmd)
             ObjectIteration::DeselectAllObjects();
         // The maps go with their windows, unsaved changes dropped.
@@ -341,9 +365,6 @@ protected:
             Fm->MdiArea()->subWindowList().front()->close();
             QCoreApplication::processEvents();
         }
-        Fm.reset();
-        AutoBackup = SavedAutoBackup;
-        ZelkTest::ResetBoxes();
     }
     void Open()
     {
@@ -506,6 +527,463 @@ TEST_F(MenuWindow, MobileToolbarLatchesAndSendsKeys)
     EXPECT_TRUE(AltToggle);
     Item("MobileAltBtn")->trigger();
     EXPECT_FALSE(AltToggle);
+}
+
+// What the menus show as they open, read from the items of the window.
+TEST_F(MenuWindow, OpeningShowsTheStateOfTheDocument)
+{
+    Open();
+    Toolbar::UpdateToolBar();
+    TView& view = *CurrentKmd->View;
+    const int32_t userZoom = ViewZoomUserDefined;
+    const auto restore = qScopeGuard([userZoom] {
+        ViewZoomUserDefined = userZoom;
+        if (CurrentKmd)
+            CurrentKmd->Symbols->SymEditor = false;
+    });
+
+    // The symbol editor leaves only what works on its object.
+    CurrentKmd->Symbols->SymEditor = true;
+    Opened("FileMenu");
+    for (const char* n : {"FileNew", "FileOpen", "FileOpenSampleMap", "FileSave", "FileSaveAs", "FilePrint",
+                          "FileImport", "FileCreateBackup", "FileSendFileByEmail", "FileExportEncryptedFile",
+                          "FileOpenRecentlyUsedZelkFiles"})
+        EXPECT_FALSE(Item(n)->isEnabled()) << n;
+    EXPECT_TRUE(Item("FileClose")->isEnabled());
+    Opened("ViewMenu");
+    EXPECT_FALSE(Item("ViewBookmarks")->isEnabled());
+    Opened("ObjectMenu");
+    EXPECT_FALSE(Item("ObjectMeasure")->isEnabled());
+    CurrentKmd->Symbols->SymEditor = false;
+
+    // Bookmarks: none, then the 64 the menu holds, each listed once.
+    QMenu* marks = Fm->Menu(QStringLiteral("ViewBookmarks"));
+    ASSERT_NE(marks, nullptr);
+    auto shownEntries = [marks] {
+        int shown = 0;
+        for (QAction* a : marks->actions())
+            shown += !a->isSeparator() && a->isVisible();
+        return shown - 2;   // Create and Manage
+    };
+    Opened("ViewMenu");
+    EXPECT_TRUE(Item("ViewBookmarksCreate")->isEnabled());
+    EXPECT_FALSE(Item("ViewBookmarksManage")->isEnabled());
+    EXPECT_EQ(shownEntries(), 0);
+    for (int i = 0; i < ViewBookmarks::MaxBookmarks; ++i)
+        ASSERT_TRUE(ViewBookmarks::AddBookmarkToList(*CurrentKmd, QStringLiteral("Mark %1").arg(i), QString()));
+    Opened("ViewMenu");
+    EXPECT_FALSE(Item("ViewBookmarksCreate")->isEnabled());
+    EXPECT_TRUE(Item("ViewBookmarksManage")->isEnabled());
+    EXPECT_EQ(shownEntries(), 64);
+    EXPECT_EQ(Item("ViewBookmark64")->text(), QStringLiteral("Mark 63"));
+    const auto jump = MenuState::ViewBookmarkHook;
+    std::vector<int32_t> jumped;
+    MenuState::ViewBookmarkHook = [&jumped](int32_t index) { jumped.push_back(index); };
+    Item("ViewBookmark3")->trigger();
+    MenuState::ViewBookmarkHook = jump;
+    EXPECT_EQ(jumped, std::vector<int32_t>{2});
+
+    // Zoom checks compare the stored factor exactly.
+    struct Zoom {
+        double zoom;
+        const char* checked;   // nullptr: none
+    };
+    const Zoom zooms[] = {{10, "ViewZoomUserDefined"}, {2.0000001, nullptr}, {2, "View2X"}, {0.25, "View025X"}};
+    ViewZoomUserDefined = 10;
+    for (const Zoom& z : zooms) {
+        SCOPED_TRACE(z.zoom);
+        view.Zoom = z.zoom;
+        Opened("ViewMenu");
+        for (const char* n : {"ViewZoomUserDefined", "View01X", "View025X", "View05X", "View1X", "View2X", "View4X",
+                              "View8X", "View16X", "View32X", "View64X"})
+            EXPECT_EQ(Item(n)->isChecked(), z.checked && QLatin1String(z.checked) == QLatin1String(n)) << n;
+    }
+    EXPECT_EQ(Item("ViewZoomUserDefined")->text(), s_ZoomUserDefined + QStringLiteral(" (10x)"));
+
+    // Cut Objects follows its three buttons as the toolbar left them.
+    struct Cut {
+        bool hole, area, line;
+    };
+    for (const Cut& c : {Cut{false, false, false}, Cut{false, false, true}, Cut{true, true, false}}) {
+        Item("CutHoleBtn")->setEnabled(c.hole);
+        Item("CutAreaBtn")->setEnabled(c.area);
+        Item("CutLineBtn")->setEnabled(c.line);
+        Opened("ObjectMenu");
+        EXPECT_EQ(Item("ObjectCutObjects")->isEnabled(), c.hole || c.area || c.line);
+        EXPECT_EQ(Item("ObjectCutLine")->isEnabled(), c.line);
+    }
+}
+
+TEST_F(MenuWindow, WorkPopUpOffersToDrawWithTheActiveSymbol)
+{
+    Open();
+    // A point and a line symbol of the map's own.
+    for (const auto& [otp, number] : {std::pair<uint8_t, int32_t>{otPoint, 101000}, {otLine, 201000}}) {
+        ZelkTest::TSymbolRecordBuilder b(otp, number);
+        std::vector<uint8_t>& bytes = b.Finish();
+        PBaseSym sm = AllocSym(int32_t(bytes.size()));
+        std::memcpy(sm, bytes.data(), bytes.size());
+        Symbols::CheckSymbol(sm);
+        ASSERT_EQ(Symbols::AppendSymbol(CurrentKmd, sm), number);
+    }
+    TSymbols& symbols = *CurrentKmd->Symbols;
+    auto* popup = Fm->findChild<QMenu*>(QStringLiteral("WorkPopUp"));
+    ASSERT_NE(popup, nullptr);
+    const int32_t mode = WorkMode, line = LineMode;
+    const auto restore = qScopeGuard([mode, line, &symbols] {
+        WorkMode = mode;
+        LineMode = line;
+        symbols.ActSym = nullptr;
+        symbols.SymIndex = -1;
+    });
+    struct Case {
+        const char* what;
+        int32_t symbol;   // 0 none chosen
+        int32_t workMode, lineMode;
+        bool draw;
+        const QString* caption;
+        int32_t image, lineModeAfter;
+        bool editPoint, editObj;
+    };
+    const Case cases[] = {
+        {"point symbol keeps the multiple method", 101000, 17, 14, true, &s_PointObject, 12, 14, false, true},
+        {"line symbol turns it into the curve", 201000, 17, 14, true, &s_CurveHint, 6, 13, false, true},
+        {"a drawing tool runs", 201000, 13, 13, false, nullptr, 0, 13, true, true},
+        {"no symbol chosen", 0, 18, 13, false, nullptr, 0, 13, true, false},
+    };
+    // Captions that tell the cases apart, whatever language is loaded.
+    const QString point = s_PointObject, curve = s_CurveHint;
+    const auto strings = qScopeGuard([point, curve] {
+        s_PointObject = point;
+        s_CurveHint = curve;
+    });
+    s_PointObject = QStringLiteral("Point object");
+    s_CurveHint = QStringLiteral("Curve");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        symbols.ActSym = c.symbol ? symbols.FindSymbol(c.symbol) : nullptr;
+        symbols.SymIndex = c.symbol ? (c.symbol == 101000 ? 0 : 1) : -1;
+        WorkMode = c.workMode;
+        LineMode = c.lineMode;
+        Q_EMIT popup->aboutToShow();
+        EXPECT_EQ(Item("WorkDraw")->isVisible(), c.draw);
+        if (c.draw) {
+            EXPECT_EQ(Item("WorkDraw")->text(), *c.caption);
+            EXPECT_EQ(Item("WorkDraw")->property("ImageIndex").toInt(), c.image);
+        }
+        EXPECT_EQ(LineMode, c.lineModeAfter);
+        EXPECT_EQ(Item("WorkEditPoint")->isVisible(), c.editPoint);
+        EXPECT_EQ(Item("WorkEditObj")->isVisible(), c.editObj);
+    }
+}
+
+TEST_F(MenuWindow, RecentFilesAndExportedDocumentsInTheirSubmenus)
+{
+    QString kept[MenuState::RecentSlotCount];
+    std::copy(std::begin(Cfg.HistFile), std::end(Cfg.HistFile), kept);
+    // Closing the map lists it again: the list comes back after that.
+    const auto restore = qScopeGuard([this, &kept] {
+        CloseMaps();
+        std::copy(std::begin(kept), std::end(kept), Cfg.HistFile);
+    });
+    const QString map = Folder.File(QStringLiteral("recent.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(map, false));
+    std::fill(std::begin(Cfg.HistFile), std::end(Cfg.HistFile), QString());
+    Cfg.HistFile[0] = map;
+    Cfg.HistFile[2] = Folder.File(QStringLiteral("gone.kmd"));
+    Opened("FileMenu");
+    ASSERT_TRUE(Item("FileOpenRecentlyUsedZelkFiles")->isEnabled());
+    QMenu* recent = Item("FileOpenRecentlyUsedZelkFiles")->menu();
+    ASSERT_NE(recent, nullptr);
+    Q_EMIT recent->aboutToShow();
+    const QList<QAction*> files = recent->actions();
+    ASSERT_EQ(files.size(), MenuState::RecentSlotCount);
+    EXPECT_EQ(files[0]->text(), MenuState::RecentFileCaption(1, map));
+    EXPECT_TRUE(files[0]->isVisible());
+    EXPECT_TRUE(files[0]->isEnabled());
+    EXPECT_FALSE(files[1]->isVisible());
+    EXPECT_TRUE(files[2]->isVisible());
+    EXPECT_FALSE(files[2]->isEnabled());
+    files[0]->trigger();
+    ASSERT_TRUE(MapIsOpen);
+    EXPECT_EQ(CurrentKmd->FileName, map);
+
+    // Three exported documents, newest first below Delete List and the separator.
+    const QString a = Folder.File(QStringLiteral("a.pdf")), b = Folder.File(QStringLiteral("b.png")),
+                  c = Folder.File(QStringLiteral("c.tif"));
+    for (const QString& f : {a, c}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    CurrentKmd->RecentDocsList.Add(a);
+    CurrentKmd->RecentDocsList.Add(b);
+    CurrentKmd->RecentDocsList.Add(c);
+    Opened("FileMenu");
+    EXPECT_TRUE(Item("FileOpenRecentlyExportedDocuments")->isEnabled());
+    QMenu* docs = Fm->Menu(QStringLiteral("FileOpenRecentlyExportedDocuments"));
+    ASSERT_NE(docs, nullptr);
+    Q_EMIT docs->aboutToShow();
+    const QList<QAction*> items = docs->actions();
+    ASSERT_EQ(items.size(), 2 + MenuState::RecentSlotCount);
+    EXPECT_EQ(items[2]->text(), c);
+    EXPECT_EQ(items[3]->text(), b);
+    EXPECT_FALSE(items[3]->isEnabled());
+    EXPECT_EQ(items[4]->text(), a);
+    EXPECT_TRUE(items[4]->isEnabled());
+    for (qsizetype i = 5; i < items.size(); ++i)
+        EXPECT_FALSE(items[i]->isVisible()) << i;
+    const auto open = MenuState::OpenRecentDocHook;
+    QStringList opened;
+    MenuState::OpenRecentDocHook = [&opened](const QString& f) { opened << f; };
+    items[2]->trigger();
+    MenuState::OpenRecentDocHook = open;
+    EXPECT_EQ(opened, QStringList{c});
+    CurrentKmd->RecentDocsList.Clear();
+}
+
+// A dispatcher that counts the frame's steps and passes them on.
+class TCountingDispatcher : public TToolDispatcher {
+public:
+    explicit TCountingDispatcher(TToolDispatcher& inner) : Inner(inner) {}
+    void CloseWorkMode() override { ++Closed, Inner.CloseWorkMode(); }
+    void InitWorkMode() override { ++Started, Inner.InitWorkMode(); }
+    void SetWorking() override { ++Brackets, Inner.SetWorking(); }
+    void ReleaseWorking() override { Inner.ReleaseWorking(); }
+    void DeselectAllObjects() override { Inner.DeselectAllObjects(); }
+    TToolDispatcher& Inner;
+    int Closed = 0, Started = 0, Brackets = 0;
+};
+
+TEST_F(MenuWindow, CommandsRunInTheirFrames)
+{
+    Open();
+    Toolbar::UpdateToolBar();
+    enum class TFrame { C, V, T };
+    struct Case {
+        const char* item;
+        const char* feature;   // the fake put in its place; nullptr: the item's own action
+        TFrame frame;
+        bool shift;
+        int32_t workModeAfter;   // -1: unchanged
+    };
+    const Case cases[] = {
+        {"FileSave", "FileSave", TFrame::C, false, -1},
+        {"SelectAll", "SelectAll", TFrame::C, false, -1},
+        {"SelectObjectsWithInvalidGeometryMenuItem", nullptr, TFrame::C, false, -1},
+        {"TopologyLengthenLineTextObjectsMenuItem", nullptr, TFrame::C, false, -1},
+        {"ViewKeyLine", "ViewKeyLine", TFrame::V, false, -1},
+        {"ViewZoomIn", "ViewZoomIn", TFrame::V, false, -1},
+        {"ZoomOutBtn", "ViewZoomOut", TFrame::V, false, -1},
+        {"ScZoomNext", "ScZoomNext", TFrame::V, false, -1},
+        {"ObjectInsertGlyphs", nullptr, TFrame::V, false, -1},
+        {"ObjectFindReplaceText", nullptr, TFrame::T, false, wmSelectObjectAndEditVertex},
+        {"FillBtn", "ObjectFillMakeBorderDuplicateIdentically", TFrame::C, false, -1},
+        {"FillBtn", "ObjectFillMakeBorderDuplicateIdentically", TFrame::C, true, wmMoveParallel},
+    };
+    auto& features = Commands::FeatureCommands();
+    const auto keptFeatures = features;
+    TToolDispatcher& inner = Dispatcher();
+    const int32_t mode = WorkMode;
+    const bool shift = ShiftDown;
+    const auto restore = qScopeGuard([&] {
+        features = keptFeatures;
+        SetDispatcher(&inner);
+        Painting = false;
+        WorkMode = mode;
+        ShiftDown = shift;
+    });
+    // Clipboard items go to the text being typed, outside any bracket.
+    {
+        int cut = 0;
+        features[QStringLiteral("ObjectCut")] = [&cut] { ++cut; };
+        TCountingDispatcher counting(inner);
+        SetDispatcher(&counting);
+        WrTextActive = true;
+        Fm->Handler(QStringLiteral("ObjectCut"))();
+        WrTextActive = false;
+        SetDispatcher(&inner);
+        EXPECT_EQ(cut, 0);
+        EXPECT_EQ(counting.Brackets, 0);
+        Fm->Handler(QStringLiteral("ObjectCut"))();
+        EXPECT_EQ(cut, 1);
+    }
+    // Exit waits for the running command to end.
+    Painting = true;
+    Fm->Handler(QStringLiteral("FileExitZelk"))();
+    Painting = false;
+    EXPECT_TRUE(MapIsOpen);
+    EXPECT_FALSE(Fm->MdiArea()->subWindowList().isEmpty());
+
+    ObjectIteration::SelectSingleObject(2);
+    for (const bool busy : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.item) + (busy ? " busy" : "") + (c.shift ? " shift" : ""));
+            int ran = 0;
+            bool workingInside = false;
+            if (c.feature)
+                features[QString::fromLatin1(c.feature)] = [&] {
+                    ++ran;
+                    workingInside = Working;
+                };
+            WorkMode = wmSelectAndEditObjects;
+            ShiftDown = c.shift;
+            TCountingDispatcher counting(inner);
+            SetDispatcher(&counting);
+            Painting = busy;
+            Fm->Handler(QString::fromLatin1(c.item))();
+            Painting = false;
+            SetDispatcher(&inner);
+            if (busy) {
+                EXPECT_EQ(ran, 0);
+                EXPECT_EQ(counting.Brackets + counting.Closed + counting.Started, 0);
+                EXPECT_EQ(WorkMode, wmSelectAndEditObjects);
+                continue;
+            }
+            if (c.feature) {
+                EXPECT_EQ(ran, 1);
+            }
+            EXPECT_EQ(workingInside, c.feature && c.frame == TFrame::C);
+            // Frame C ends the running tool in its bracket, a tool frame itself; a view frame leaves it running.
+            EXPECT_EQ(counting.Brackets, c.frame == TFrame::C ? 1 : 0);
+            EXPECT_EQ(counting.Closed > 0, c.frame == TFrame::T);
+            EXPECT_EQ(WorkMode, c.workModeAfter < 0 ? wmSelectAndEditObjects : c.workModeAfter);
+        }
+    }
+}
+
+// A zoom item at the zoom the map has, and Pan, start the pan tool on top of the running one.
+TEST_F(MenuWindow, ZoomToTheCurrentFactorStartsPanning)
+{
+    Open();
+    TView& view = *CurrentKmd->View;
+    for (const char* item : {"View2X", "ViewPan", "PanBtn"}) {
+        SCOPED_TRACE(item);
+        view.Zoom = 2;
+        const int32_t running = ActTool;
+        ASSERT_NE(running, 1);
+        Fm->Handler(QString::fromLatin1(item))();
+        EXPECT_EQ(view.Zoom, 2);
+        EXPECT_EQ(ActTool, 1);
+        EXPECT_EQ(View::ViewToolState, 0);
+        EXPECT_EQ(View::ViewToolPreviousTool, running);
+        View::PanModeClose();
+        EXPECT_EQ(ActTool, running);
+    }
+}
+
+TEST_F(MenuWindow, ShortcutItemsLiveInAHiddenMenuAndReachTheirKeys)
+{
+    QMenu* shortcuts = Fm->Menu(QStringLiteral("ShortcutMenu"));
+    ASSERT_NE(shortcuts, nullptr);
+    EXPECT_FALSE(shortcuts->menuAction()->isVisible());
+    for (QAction* a : Fm->Menu(QStringLiteral("HelpMenu"))->actions())
+        EXPECT_FALSE(a->objectName().startsWith(QLatin1String("Sc")) ||
+                     a->objectName().startsWith(QLatin1String("Drawing")))
+            << a->objectName().toStdString();
+    QMenu* course = Fm->Menu(QStringLiteral("DrawingAddCsObject"));
+    ASSERT_NE(course, nullptr);
+    QStringList names;
+    for (QAction* a : course->actions())
+        names << a->objectName();
+    EXPECT_EQ(names, QString::fromLatin1("DrawingAddStart,DrawingAddControl,DrawingAddFinish,DrawingAddMapIssuePoint,"
+                                         "DrawingAddMarkedRoute,DrawingAddOutOfBoundsArea,DrawingAddOutOfBoundsBoundary,"
+                                         "DrawingAddCrossingPoint,DrawingAddForbiddenRoute,DrawingAddFirstAid,"
+                                         "DrawingAddRefreshmentPoint,DrawingAddControlDescription,DrawingAddCourseTitle")
+                         .split(QLatin1Char(',')));
+    // The window carries them, so their keys work while the menu stays hidden.
+    for (const char* n : {"ScPanLocked", "DrawingCurve", "DrawingAddCourseTitle", "SmartCopyMenuItem"})
+        EXPECT_TRUE(Fm->actions().contains(Item(n))) << n;
+
+    // The two out-of-bounds items carry the captions their names say.
+    const QString area = s_AddOutOfBoundsAreaHint, boundary = s_AddOutOfBoundsBoundaryHint;
+    const auto strings = qScopeGuard([area, boundary] {
+        s_AddOutOfBoundsAreaHint = area;
+        s_AddOutOfBoundsBoundaryHint = boundary;
+    });
+    s_AddOutOfBoundsAreaHint = QStringLiteral("Area of it");
+    s_AddOutOfBoundsBoundaryHint = QStringLiteral("Boundary of it");
+    Fm->LoadMainMenuStrings();
+    EXPECT_EQ(Item("DrawingAddOutOfBoundsArea")->text(), QStringLiteral("Area of it"));
+    EXPECT_EQ(Item("DrawingAddOutOfBoundsBoundary")->text(), QStringLiteral("Boundary of it"));
+
+    // Each course-object item picks the symbol of its own name.
+    Open();
+    const auto select = Commands::SelectSymbolByNumberHook;
+    const int32_t mode = WorkMode, line = LineMode;
+    const auto hooks = qScopeGuard([select, mode, line] {
+        Commands::SelectSymbolByNumberHook = select;
+        WorkMode = mode;
+        LineMode = line;
+    });
+    std::vector<int32_t> picked;
+    Commands::SelectSymbolByNumberHook = [&picked](int32_t n) { picked.push_back(n); };
+    Fm->Handler(QStringLiteral("DrawingAddOutOfBoundsArea"))();
+    Fm->Handler(QStringLiteral("DrawingAddOutOfBoundsBoundary"))();
+    Fm->Handler(QStringLiteral("DrawingAddCourseTitle"))();
+    const TCsSymbolNumbers& numbers = CurrentKmd->Cs->SymbolNumbers;
+    EXPECT_EQ(picked, (std::vector<int32_t>{numbers.OutOfBoundsArea, numbers.OutOfBoundsBoundary, numbers.CourseTitle}));
+    EXPECT_NE(numbers.OutOfBoundsArea, numbers.OutOfBoundsBoundary);
+}
+
+TEST_F(MenuWindow, ButtonsReadShiftAtThePressAndToolbarsOfferTheirChoice)
+{
+    Open();
+    const bool shift = ShiftDown;
+    const auto restore = qScopeGuard([shift] {
+        ShiftDown = shift;
+        ZelkTest::InstallInterfaceAnswerers();
+    });
+    auto press = [this](const char* button, Qt::KeyboardModifiers modifiers) {
+        for (QToolBar* bar : Fm->findChildren<QToolBar*>())
+            if (auto* w = qobject_cast<QToolButton*>(bar->widgetForAction(Item(button)))) {
+                QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                              Qt::LeftButton, modifiers);
+                QCoreApplication::sendEvent(w, &e);
+                return true;
+            }
+        return false;
+    };
+    for (const char* n : {"FindBtn", "ToCurveBtn", "SmoothBtn"}) {
+        SCOPED_TRACE(n);
+        ShiftDown = false;
+        ASSERT_TRUE(press(n, Qt::ShiftModifier));
+        EXPECT_TRUE(ShiftDown);
+        press(n, Qt::NoModifier);
+        EXPECT_FALSE(ShiftDown);
+    }
+    ShiftDown = false;
+    press("ZoomInBtn", Qt::ShiftModifier);
+    EXPECT_FALSE(ShiftDown);
+
+    // Customize... opens the choice of buttons of that toolbar alone.
+    const std::pair<const char*, const char*> bars[] = {{"Zelk2018StandardToolBar", "StandardToolbarGroup"},
+                                                        {"Zelk2018MobileToolbar", "MobileToolbarGroup"},
+                                                        {"Zelk2018NumericKeypadToolbar", ""},
+                                                        {"Zelk2018NumericToolbar", nullptr},
+                                                        {"ZELK2018SketchLayerToolbar", nullptr}};
+    for (const auto& [name, group] : bars) {
+        SCOPED_TRACE(name);
+        QToolBar* bar = Fm->ToolBarNamed(QString::fromLatin1(name));
+        ASSERT_NE(bar, nullptr);
+        std::unique_ptr<QMenu> menu(Fm->ToolbarContextMenu(bar));
+        QAction* customize = menu->findChild<QAction*>(QStringLiteral("ToolbarCustomize"));
+        ASSERT_EQ(customize != nullptr, group != nullptr);
+        if (!customize)
+            continue;
+        EXPECT_EQ(customize->text(), s_Customize + QStringLiteral("..."));
+        QStringList shown;
+        Platform::SetModalAnswerer([&shown](QDialog& d) {
+            for (const auto& [n, box] : static_cast<TToolbarCustomizeDlg&>(d).Groups)
+                if (!box->isHidden())
+                    shown << n;
+            return int(QDialog::Rejected);
+        });
+        customize->trigger();
+        EXPECT_EQ(shown.size(), *group ? 1 : 5);
+        if (*group) {
+            EXPECT_EQ(shown.value(0), QString::fromLatin1(group));
+        }
+    }
 }
 
 TEST(SavedSelectionCount, CountsTheObjectsThatStillExist)

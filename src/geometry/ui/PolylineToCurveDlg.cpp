@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -303,7 +302,8 @@ void SelectedToCurveCommand(int32_t mode, int32_t tangentPercent, bool keepEndAn
 
 void InstallDialog()
 {
-    auto run = [] { PolylineToCurveDlg().Command(!(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)); };
+    // Shift held at the button's press (or at the last key press) skips the dialog.
+    auto run = [] { PolylineToCurveDlg().Command(!ShiftDown); };
     Commands::FeatureCommands()[QStringLiteral("ObjectChangeToBezierCurve")] = run;
     Commands::FeatureCommands()[QStringLiteral("ToCurveBtn")] = run;
     MenuState::FeatureQueries()[QStringLiteral("IsPolylineToCurveEnabled")] = IsPolylineToCurveEnabled;

@@ -1,0 +1,61 @@
+// CsExportXmlIof3.cpp — the export's save dialog and the course dialogs' menu routines.
+#include "course/ui/CsExportXmlIof3.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "app/Config.h"
+#include "app/FeatureMenus.h"
+#include "background/BackgroundMapOptions.h"
+#include "course/CsExportXmlIof3.h"
+#include "course/ui/CsClasses.h"
+#include "course/ui/CsOptions.h"
+#include "course/ui/CsPunchingUnitIds.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/MatrixPolyRect.h"
+#include "forms/FileSys.h"
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
+
+namespace CsExportXmlIof3Ui {
+
+void Command()
+{
+    if (!CsExportXmlIof3::IsFunctionEnabled() || !CurrentKmd)
+        return;
+    try {
+        QString fileName = CsExportXmlIof3::DefaultFileName(CurrentKmd->FileName);
+        if (!FileSysDlg().SaveFileDialog(s_CsExpXml, s_XmlFiles + QStringLiteral(" (*.xml)"), QStringLiteral("*.xml"),
+                                         fileName, nullptr))
+            return;
+        LRect extent;
+        BackgroundMapOptions::BackgroundMapExtent(*CurrentKmd, extent);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct TRestore {
+            ~TRestore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        CsExportXmlIof3::CsExportXmlIof3File(extent, fileName, true, false, Config::GetZelkTemporaryPath());
+    } catch (...) {
+        InternalErrorMessage(QStringLiteral("CsExportXmlIof3.Command"), CurrentExceptionReason());
+    }
+}
+
+void InstallDialogs()
+{
+    auto& r = FeatureMenus::Routines();
+    r[QStringLiteral("CsExportXmlIof3.Command")] = [](const QVariantList&) { Command(); };
+    r[QStringLiteral("TCsOptionsDlg.Command")] = [](const QVariantList&) { CsOptionsDlg().Command(); };
+    r[QStringLiteral("TCsClassesDlg.Command")] = [](const QVariantList&) { CsClassesDlg().Command(); };
+    r[QStringLiteral("TCsPunchingUnitIDsDlg.Command")] = [](const QVariantList&) { CsPunchingUnitIDsDlg().Command(); };
+}
+
+void UninstallDialogs()
+{
+    auto& r = FeatureMenus::Routines();
+    for (const char* name : {"CsExportXmlIof3.Command", "TCsOptionsDlg.Command", "TCsClassesDlg.Command",
+                             "TCsPunchingUnitIDsDlg.Command"})
+        r.erase(QLatin1String(name));
+}
+
+}
