@@ -390,6 +390,9 @@ void SetupRightPanel(int) {
         if (m->SiteWidth() > 0)
             StoreSiteWidth(kmd, m->SiteWidth());
         RescaleAndLayOutSymbolBox();
+        // The course box fills itself for the map now shown.
+        if (l.Course && PanelHooks(CsBoxId).ReloadData)
+            PanelHooks(CsBoxId).ReloadData();
     } catch (const std::exception& e) {
         SilentErrorMessage(QStringLiteral("RightBox.SetupRightPanel\n") + QString::fromLocal8Bit(e.what()), QString(), 0);
     }

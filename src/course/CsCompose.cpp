@@ -1,7 +1,9 @@
-// CsCompose.cpp — the answers of a document without courses.
+// CsCompose.cpp — the default answers, from the current document's course
+// model and the box's composition.
 #include "course/CsCompose.h"
 
 #include "course/Cs.h"
+#include "course/CsBox.h"
 #include "document/Kmd.h"
 
 namespace CsCompose {
@@ -24,6 +26,46 @@ void TCourseEntries::InitStandardSymbolNumbers()
 
 bool TCourseEntries::IsCourseSelected() { return Cs() && Cs()->IsCourseSelected(); }
 
+bool TCourseEntries::IsCourseEmpty() { return !Cs() || Cs()->IsCourseEmpty(Cs()->SelectedCourseIndex); }
+
+bool TCourseEntries::IsStartAndFinishUsedInCourse()
+{
+    return Cs() && Cs()->IsStartAndFinishUsedInCourse(Cs()->SelectedCourseIndex);
+}
+
+int32_t TCourseEntries::GetCsMinimumDistanceZelkBetweenControls()
+{
+    return Cs() ? Cs()->GetCsMinimumDistanceZelkBetweenControls(false) : 0;
+}
+
+bool TCourseEntries::CheckAndSelectCsObjectNear(const TPoint& p, int32_t tolerance, bool startControlFinishOnly,
+                                                bool select)
+{
+    return Cs() && Cs()->CheckAndSelectCsObjectNear(p, tolerance, startControlFinishOnly, select);
+}
+
+bool TCourseEntries::IsCourseObjectUsedInCourse(const QString& code)
+{
+    return Cs() && Cs()->IsCourseObjectUsedInCourse(Cs()->SelectedCourseIndex, code);
+}
+
+bool TCourseEntries::IsCourseObjectUsedAtEndOfCourse(const QString& letter, const QString& code)
+{
+    return Cs() && Cs()->IsCourseObjectUsedAtEndOfCourse(Cs()->SelectedCourseIndex, letter, code);
+}
+
+int32_t TCourseEntries::GetPosAfterCourseObject(const QString& letter, const QString& code)
+{
+    return Cs() ? Cs()->GetPosAfterCourseObject(Cs()->SelectedCourseIndex, letter, code) : -1;
+}
+
+int32_t TCourseEntries::GetPosAfterLastCourseObject()
+{
+    return Cs() ? Cs()->GetPosAfterLastCourseObject(Cs()->SelectedCourseIndex) : -1;
+}
+
+QStringList TCourseEntries::GetListWithAllCodes() { return Cs() ? Cs()->GetListWithAllCodes() : QStringList(); }
+
 bool TCourseEntries::IsAutoControlDescription() { return Cs() && Cs()->IsAutoControlDescription; }
 
 QString TCourseEntries::GetCsLetterFromIndex(int32_t typeIndex)
@@ -35,6 +77,16 @@ QString TCourseEntries::GetCsLetterFromIndex(int32_t typeIndex)
     default: return QString();
     }
 }
+
+int32_t TCourseEntries::GetInsertPos() { return CsBox::GetInsertPos(); }
+
+void TCourseEntries::SetInsertPos(int32_t position) { CsBox::SetInsertPos(position); }
+
+void TCourseEntries::InsertCsObjectToCourse(int32_t position) { CsBox::InsertCsObjectToCourse(position); }
+
+void TCourseEntries::RemoveCsObjectFromCourse() { CsBox::RemoveCsObjectFromCourse(); }
+
+void TCourseEntries::SelectCourseObjectInCoursePaintPanel() { CsBox::SelectCourseObjectInCoursePaintPanel(); }
 
 TCourseEntries& Entries()
 {

@@ -1,8 +1,8 @@
 // CsCompose.h — what placing and composing course objects asks of the
-// course-setting model, the course box and the course-object dialog. Until
-// the course-setting subsystem puts its own answers in, they are those of a
-// document without courses: no course is selected, nothing is near, every
-// change does nothing.
+// course-setting model, the course box and the course-object dialog. The
+// answers come from the current document's course model and the box's
+// composition (CsBox); the connection lines and the insert-position mark are
+// still those of a document without them: none is near, none shows.
 #pragma once
 #include <cstdint>
 #include <QString>
@@ -20,26 +20,23 @@ public:
     virtual bool IsCoursesLocked();
     virtual void InitStandardSymbolNumbers();
     virtual bool IsCourseSelected();
-    virtual bool IsCourseEmpty() { return true; }
-    virtual bool IsStartAndFinishUsedInCourse() { return false; }
-    // Map units by the map scale.
-    virtual int32_t GetCsMinimumDistanceZelkBetweenControls() { return 0; }
+    virtual bool IsCourseEmpty();
+    virtual bool IsStartAndFinishUsedInCourse();
+    // Map units by the map scale (the distance between different features).
+    virtual int32_t GetCsMinimumDistanceZelkBetweenControls();
     // A course object within the tolerance of the point read into LMain and
     // made current (and selected with select); only starts, controls and
     // finishes with startControlFinishOnly.
-    virtual bool CheckAndSelectCsObjectNear(const TPoint& /*p*/, int32_t /*tolerance*/, bool /*startControlFinishOnly*/,
-                                            bool /*select*/)
-    {
-        return false;
-    }
-    virtual bool IsCourseObjectUsedInCourse(const QString& /*code*/) { return false; }
-    virtual bool IsCourseObjectUsedAtEndOfCourse(const QString& /*letter*/, const QString& /*code*/) { return false; }
+    virtual bool CheckAndSelectCsObjectNear(const TPoint& p, int32_t tolerance, bool startControlFinishOnly, bool select);
+    // The selected course's uses of a course object and the positions behind them.
+    virtual bool IsCourseObjectUsedInCourse(const QString& code);
+    virtual bool IsCourseObjectUsedAtEndOfCourse(const QString& letter, const QString& code);
     virtual bool IsNearConnectionLine(const TPoint& /*p*/, int32_t& /*insertIndex*/) { return false; }
-    virtual int32_t GetPosAfterCourseObject(const QString& /*letter*/, const QString& /*code*/) { return -1; }
-    virtual int32_t GetPosAfterLastCourseObject() { return -1; }
+    virtual int32_t GetPosAfterCourseObject(const QString& letter, const QString& code);
+    virtual int32_t GetPosAfterLastCourseObject();
     virtual int32_t GetConnectionLineIndexByFromControl(const TPoint& /*p*/) { return -1; }
     virtual TPoint GetConnectionLineEndpoint(const TPoint& from) { return from; }
-    virtual QStringList GetListWithAllCodes() { return {}; }
+    virtual QStringList GetListWithAllCodes();
     // "s" start, "c" control, "f" finish by the type index 0, 1, 2.
     virtual QString GetCsLetterFromIndex(int32_t typeIndex);
     // The connection line whose insert mark shows (-1 none), and its mark.
@@ -47,12 +44,12 @@ public:
     virtual void ShowMarkCs(int32_t /*index*/) {}
     virtual void HideMarkCs(int32_t /*index*/) {}
 
-    // The course box.
-    virtual int32_t GetInsertPos() { return -1; }
-    virtual void SetInsertPos(int32_t /*position*/) {}
-    virtual void InsertCsObjectToCourse(int32_t /*position*/) {}
-    virtual void RemoveCsObjectFromCourse() {}
-    virtual void SelectCourseObjectInCoursePaintPanel() {}
+    // The course box's composition (CsBox).
+    virtual int32_t GetInsertPos();
+    virtual void SetInsertPos(int32_t position);
+    virtual void InsertCsObjectToCourse(int32_t position);
+    virtual void RemoveCsObjectFromCourse();
+    virtual void SelectCourseObjectInCoursePaintPanel();
 
     // The course-object dialog: type and code of the current object changed everywhere.
     virtual void ChangeCsObjectCodeAndOrType(const QString& /*oldLetter*/, const QString& /*newLetter*/,

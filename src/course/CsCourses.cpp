@@ -2,6 +2,7 @@
 // their types, legs, runners and classes, the course objects they use and
 // the changes that rewrite them.
 #include "course/Cs.h"
+#include "course/CsBox.h"
 #include "course/CsOptions.h"
 
 #include "document/Kmd.h"
@@ -17,19 +18,18 @@ const QString Tab = QStringLiteral("\t");
 bool IsCourseObjectLetter(QChar c) { return c == u's' || c == u'c' || c == u'm' || c == u'f'; }
 
 // Course strings count positions from 1, as the course box inserts by them.
-int Position1(int zeroBasedIndex) { return zeroBasedIndex + 1; }
+int Position1(int zeroBasedIndex) { return CsPos::FromIndex(zeroBasedIndex); }
 
 // Calls f(letter, value, position after the field, 1-based) for every field
 // behind the course name.
 template <class F>
 void ForEachCourseField(const QString& course, F&& f)
 {
-    int position = FirstFieldEnd(course);
-    while (position < course.size()) {
-        QChar code;
-        QString value;
-        ReadNextField(course, code, value, position);
-        f(code, value, Position1(position));
+    QChar code;
+    QString value;
+    for (int32_t p = CsPos::FirstField(course); p <= course.size();) {
+        p = CsPos::ReadField(course, p, code, value);
+        f(code, value, p);
     }
 }
 
