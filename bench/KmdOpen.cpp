@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +20,17 @@
 using namespace BenchMaps;
 
 namespace {
+
+// CPU time of the whole process, every thread and the kernel's share: the
+// column of the benchmark library counts the main thread alone, and opening
+// looks at the objects on several threads.
+double ProcessCpuMs()
+{
+    struct rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3
+           + (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) / 1e3;
+}
 
 void ReadFileBytesOnce(benchmark::State& state)
 {
@@ -71,12 +83,14 @@ BENCHMARK(WalkEveryObject)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 void OpenMap(benchmark::State& state)
 {
     const QString& name = BenchMap();
+    const double cpu = ProcessCpuMs();
     for (auto _ : state) {
         TKmd* kmd = nullptr;
         if (!OpenKmd(name, name, false, false, kmd, true))
             state.SkipWithError("open failed");
         ReleaseMap(kmd);
     }
+    state.counters["cpu_all_threads_ms"] = (ProcessCpuMs() - cpu) / double(state.iterations());
 }
 BENCHMARK(OpenMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -118,15 +118,20 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
     const double startTime = DateTimeToFileDate(QDateTime::currentDateTime());
     TFileHeader11 old;
     try {
-        if (!reader.Open(FileName) || !reader.ReadAt(0, &old, sizeof old))
-            throw std::runtime_error("header");
+        // Each step that fails says why itself.
+        if (!reader.Open(FileName))
+            return false;
+        if (!reader.ReadAt(0, &old, sizeof old)) {
+            RefuseMapFile(s_NotAMapFile, FileName);
+            return false;
+        }
         if (old.Version == 11 && old.Subversion == 0 && old.SubSubversion == 0) {
             InternalErrorMessage(QStringLiteral("Convert11.OpenZelk9_10_11File.Cannot open ZELK 11 Beta file. Convert this file in ZELK 11!"));
             return false;
         }
         const uint8_t fileType = old.FileType == 1 || old.FileType == 3 ? 1 : 0;
         if (!reader.CreateWorkFile(fileType, FileName))
-            throw std::runtime_error("work file");
+            return false;
     } catch (const std::exception&) {
         InternalErrorMessage(unit + QStringLiteral(".ReadFileHeader"));
         return false;
@@ -226,14 +231,14 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
             m.Color = e.Color;
             m.ImpLayer = e.ImpLayer;
             if (e.IsEncrypted()) {
-                reader.Damage.Add(QStringLiteral("Object %1: encrypted, skipped").arg(number));
+                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: encrypted, skipped").arg(number));
                 return;
             }
             TObject11 header;
             if (!reader.ReadObjectHeader(e, number, &header, ObjectHeaderSize))
                 return;
             if (header.nItem < 1) {
-                reader.Damage.Add(QStringLiteral("Convert.OpenZelk9_10_11File: Object has no Items!\n") + Number(number));
+                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: has no items").arg(number));
                 return;
             }
             const uint64_t items = uint64_t(uint32_t(header.nItem)) + uint16_t(header.nText);
@@ -267,7 +272,7 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
             }
             if (databaseStrings.Take(number, w)) {
                 if (GetFirstField(w.Text).isEmpty())
-                    reader.Damage.Add(QStringLiteral("Convert.OpenZelk9_10_11File.DatabaseString: Invalid database string deleted!\nDatabaseString: ")
+                    reader.Lost(&TFileDamage::Strings, QStringLiteral("Invalid database string left out: ")
                                       + QLatin1Char('"') + w.Text + QLatin1Char('"') + QStringLiteral("\nObjectIndex: ") + Number(Kmd.nIndex + 1));
                 else
                     LMain.DatabaseString = w.Text;
@@ -285,7 +290,7 @@ bool OpenZelk9_10_11File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/
                 }
             }
             if (!Kmd.AppendObject(e.ViewType, e.ImpLayer, e.Status, false, true))
-                reader.Damage.Add(unit + QStringLiteral(".ReadObjects.AppendObject\nActObjectIndex: ") + Number(number));
+                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: cannot be appended to the work file").arg(number));
         });
         if (!ok)
             return false;

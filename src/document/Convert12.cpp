@@ -8,6 +8,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
+#include "languages/Strings.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
@@ -19,34 +20,12 @@ namespace Convert12 {
 
 namespace {
 
-constexpr int MaxDamageLines = 30;
 constexpr uint32_t SymbolIndexBlockSize = sizeof(TSymbolIndexBlock);
 constexpr uint32_t ObjectHeaderSize = sizeof(TObjectHeader);
 constexpr uint32_t MinimumStringRecord = 64;
 
 QString Number(uint64_t v) { return QString::number(v); }
 
-}
-
-// ---- damage report
-
-void TDamageReport::Add(const QString& line)
-{
-    if (++Count <= MaxDamageLines)
-        Lines << line;
-}
-
-void TDamageReport::Show(const QString& where)
-{
-    if (Count == 0)
-        return;
-    QString detail = Lines.join(QLatin1Char('\n'));
-    if (Count > MaxDamageLines)
-        detail += QStringLiteral("\n… %1 more").arg(Count - MaxDamageLines);
-    InternalErrorMessage(where + QStringLiteral(": damaged items skipped: ") + Number(uint64_t(Count)),
-                         QLatin1Char('\n') + detail);
-    Lines.clear();
-    Count = 0;
 }
 
 QString Utf8Record(const QByteArray& bytes)
@@ -80,10 +59,13 @@ TOldMapReader::~TOldMapReader()
 {
     EndBatch();
     Act = SavedAct;
-    Damage.Show(Unit);
     Old.Close();
-    if (Finished)
+    if (Finished) {
+        Damage.Report(OldName);
         return;
+    }
+    // Reading failed with a message of its own; what was found goes to the log.
+    Damage.Log(OldName);
     // A half-made work file would be offered for recovery at the next start
     // and could then be saved over the old map: it goes.
     Release();
@@ -93,8 +75,11 @@ TOldMapReader::~TOldMapReader()
 
 bool TOldMapReader::Open(const QString& fileName)
 {
-    if (!Old.OpenReadOnly(fileName))
+    OldName = fileName;
+    if (!Old.OpenReadOnly(fileName)) {
+        RefuseMapFile(s_CannotRead, fileName);
         return false;
+    }
     Size = Old.Size();
     Budget = 2 * uint64_t(Size);
     return true;
@@ -109,7 +94,7 @@ bool TOldMapReader::Take(uint64_t bytes)
 {
     if (bytes > Budget) {
         if (Budget > 0)
-            Damage.Add(QStringLiteral("Overlapping blocks or records: reading stopped"));
+            Lost(&TFileDamage::IndexBlocks, QStringLiteral("Overlapping blocks or records: reading stopped"));
         Budget = 0;
         return false;
     }
@@ -119,8 +104,10 @@ bool TOldMapReader::Take(uint64_t bytes)
 
 bool TOldMapReader::CreateWorkFile(uint8_t fileType, const QString& fileName)
 {
-    if (!::CreateWorkFile(Kmd.WorkFile))
+    if (!::CreateWorkFile(Kmd.WorkFile)) {
+        ReportTempFolderUnusable();
         return false;
+    }
     TFileHeader& h = Kmd.FileHeader;
     h.Init();
     h.FileType = fileType;
@@ -130,7 +117,11 @@ bool TOldMapReader::CreateWorkFile(uint8_t fileType, const QString& fileName)
     h.Res0 = ProgramRes0();
     h.FileNamePosition = TFileHeader::Size();
     h.FileNameSize = 0;
-    if (!h.Write(Kmd.WorkFile) || !Kmd.SaveFileNameInHeader(fileName))
+    if (!h.Write(Kmd.WorkFile)) {
+        ReportTempFolderUnusable();
+        return false;
+    }
+    if (!Kmd.SaveFileNameInHeader(fileName))
         return false;
     Kmd.nIndex = 0;
     Kmd.Cs->IsCourseSetting = fileType == 1;
@@ -159,19 +150,24 @@ bool TOldMapReader::ReadStrings(uint32_t first, const QString& startMessage, con
     uint32_t pos = first;
     while (pos != 0 && pos < Size) {
         if (!visited.insert(pos).second) {
-            Damage.Add(QStringLiteral("String index chain leads back to position ") + Number(pos));
+            Lost(&TFileDamage::Repairs, QStringLiteral("String index chain leads back to position ") + Number(pos));
             break;
         }
         TStringIndexBlockFile block;
         if (!Take(sizeof block))
             break;
         if (!ReadAt(pos, &block, sizeof block)) {
-            Damage.Add(QStringLiteral("String index block cut off at position ") + Number(pos));
+            Lost(&TFileDamage::IndexBlocks, QStringLiteral("String index block cut off at position ") + Number(pos));
             break;
         }
         for (const TStringIndex& e : block.Table) {
-            if (e.Pos == 0 || e.Pos >= Size || e.RecType == 0)
+            if (e.Pos == 0 || e.RecType == 0)
                 continue;
+            if (e.Pos >= Size) {
+                Lost(&TFileDamage::Strings, QStringLiteral("String of type %1: record at position %2 lies past the end of the file")
+                                                .arg(e.RecType).arg(e.Pos));
+                continue;
+            }
             const uint32_t len = std::min<uint32_t>(e.Len, Size - e.Pos);
             // Records of these versions take at least 64 bytes each; counting
             // that much keeps the number of strings within the file's size.
@@ -184,6 +180,8 @@ bool TOldMapReader::ReadStrings(uint32_t first, const QString& startMessage, con
         }
         pos = block.NextBlock;
     }
+    if (pos >= Size)
+        Lost(&TFileDamage::IndexBlocks, QStringLiteral("String index chain leads past the end of the file to ") + Number(pos));
     return true;
 }
 
@@ -195,30 +193,34 @@ bool TOldMapReader::ReadSymbols(int version, uint32_t first)
     const int32_t head = Convert11Symbols::HeadSize(version);
     while (pos != 0 && pos < Size) {
         if (!visited.insert(pos).second) {
-            Damage.Add(QStringLiteral("Symbol index chain leads back to position ") + Number(pos));
+            Lost(&TFileDamage::Repairs, QStringLiteral("Symbol index chain leads back to position ") + Number(pos));
             break;
         }
         TSymbolIndexBlock block;
         if (!Take(SymbolIndexBlockSize))
             break;
         if (!ReadAt(pos, &block, SymbolIndexBlockSize)) {
-            Damage.Add(QStringLiteral("Symbol index block cut off at position ") + Number(pos));
+            Lost(&TFileDamage::IndexBlocks, QStringLiteral("Symbol index block cut off at position ") + Number(pos));
             break;
         }
         for (uint32_t at : block.Positions) {
             const int index = symbolIndex++;
-            if (at == 0 || at >= Size)
+            if (at == 0)
                 continue;
+            if (at >= Size) {
+                Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1: record at position %2 lies past the end of the file").arg(index).arg(at));
+                continue;
+            }
             // A record two places point at is read once.
             if (!SymbolPositions.insert(at).second) {
-                Damage.Add(QStringLiteral("Symbol %1: record at position %2 read before").arg(index).arg(at));
+                Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1: record at position %2 read before").arg(index).arg(at));
                 continue;
             }
             int32_t size = 0;
             if (!ReadAt(at, &size, 4) || size <= head)
                 continue;
             if (uint64_t(at) + uint32_t(size) > Size) {
-                Damage.Add(QStringLiteral("Symbol %1: record of %2 bytes runs past the end of the file").arg(index).arg(size));
+                Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1: record of %2 bytes runs past the end of the file").arg(index).arg(size));
                 continue;
             }
             if (!Take(uint32_t(size)))
@@ -236,6 +238,8 @@ bool TOldMapReader::ReadSymbols(int version, uint32_t first)
         }
         pos = block.NextBlock;
     }
+    if (pos >= Size)
+        Lost(&TFileDamage::IndexBlocks, QStringLiteral("Symbol index chain leads past the end of the file to ") + Number(pos));
     Kmd.BuildSymTable();
     return true;
 }
@@ -251,21 +255,21 @@ bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
     uint32_t blocks = 0;
     while (pos != 0 && pos < Size) {
         if (blocks >= MaxObjectIndexBlocks) {
-            Damage.Add(Unit + QStringLiteral(".ReadObjects.pNextObjectIndexBlock: Invalid Pointer!\nNextObjectIndexBlock: ")
-                       + Number(pos) + QStringLiteral("\nFile szie: ") + Number(Size));
+            Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index chain longer than an index can be, cut at position ")
+                                                  + Number(pos));
             break;
         }
         // Without this a block that links to itself would append its objects
         // again for each of the 65,536 blocks the index may have.
         if (!visited.insert(pos).second) {
-            Damage.Add(QStringLiteral("Object index chain leads back to position ") + Number(pos));
+            Lost(&TFileDamage::Repairs, QStringLiteral("Object index chain leads back to position ") + Number(pos));
             break;
         }
         auto block = std::make_unique<TObjectIndexBlockFile>();
         if (!Take(sizeof(TObjectIndexBlockFile)))
             break;
         if (!ReadAt(pos, block.get(), sizeof(TObjectIndexBlockFile))) {
-            Damage.Add(QStringLiteral("Object index block cut off at position ") + Number(pos));
+            Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index block cut off at position ") + Number(pos));
             break;
         }
         for (int p = 0; p < ObjectsPerIndexBlock && BudgetLeft(); ++p) {
@@ -278,13 +282,15 @@ bool TOldMapReader::ReadObjectIndex(uint32_t first, const TObjectVisitor& visit)
         ++blocks;
         pos = block->pNextIndexBlock;
     }
+    if (pos >= Size)
+        Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index chain leads past the end of the file to ") + Number(pos));
     return true;
 }
 
 bool TOldMapReader::ReadObjectHeader(const TObjectIndex& entry, uint32_t oldNumber, void* header, uint32_t headerSize)
 {
     if (entry.Len < headerSize || !ReadAt(entry.Pos, header, headerSize)) {
-        Damage.Add(QStringLiteral("Object %1: record outside the file (position %2, length %3)")
+        Lost(&TFileDamage::Objects, QStringLiteral("Object %1: record outside the file (position %2, length %3)")
                        .arg(oldNumber).arg(entry.Pos).arg(entry.Len));
         return false;
     }
@@ -296,7 +302,7 @@ bool TOldMapReader::ReadObjectItems(const TObjectIndex& entry, uint32_t oldNumbe
 {
     const uint64_t bytes = 8 * items;
     if (items > MaxObjectItems || headerSize + bytes > entry.Len || entry.Pos + headerSize + bytes > Size) {
-        Damage.Add(QStringLiteral("Object %1: %2 items do not fit its record (position %3, length %4)")
+        Lost(&TFileDamage::Objects, QStringLiteral("Object %1: %2 items do not fit its record (position %3, length %4)")
                        .arg(oldNumber).arg(items).arg(entry.Pos).arg(entry.Len));
         return false;
     }
@@ -327,12 +333,17 @@ bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
     TOldMapReader reader(Kmd, unit);
     TFileHeader old;
     try {
+        // Each step that fails says why itself.
         QByteArray head(qsizetype(TFileHeader::Size()), '\0');
-        if (!reader.Open(FileName) || !reader.ReadAt(0, head.data(), TFileHeader::Size()))
-            throw std::runtime_error("header");
+        if (!reader.Open(FileName))
+            return false;
+        if (!reader.ReadAt(0, head.data(), TFileHeader::Size())) {
+            RefuseMapFile(s_NotAMapFile, FileName);
+            return false;
+        }
         old.FromBytes(head);
         if (!reader.CreateWorkFile(old.FileType, FileName))
-            throw std::runtime_error("work file");
+            return false;
     } catch (const std::exception&) {
         InternalErrorMessage(unit + QStringLiteral(".ReadFileHeader"));
         return false;
@@ -365,14 +376,14 @@ bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
             static_cast<TObjectIndex&>(MainObjectIndex) = e;
             if (e.IsEncrypted()) {
                 // Its items are ciphered: left out, not given another object's coordinates.
-                reader.Damage.Add(QStringLiteral("Object %1: encrypted, skipped").arg(number));
+                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: encrypted, skipped").arg(number));
                 return;
             }
             TObjectHeader header;
             if (!reader.ReadObjectHeader(e, number, &header, ObjectHeaderSize))
                 return;
             if (header.nItem == 0) {
-                reader.Damage.Add(unit + QStringLiteral(": Object has no Items!\nActObjectIndex: ") + Number(number));
+                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: has no items").arg(number));
                 return;
             }
             const uint64_t items = uint64_t(header.nItem) + header.nText + header.nObjectString + header.nDatabaseString;
@@ -383,7 +394,7 @@ bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool /*AsTemplate*/)
             LMain.SnappingMark = 0;
             LMain.PolyToAllStrings();
             if (!Kmd.AppendObject(e.ViewType, e.ImpLayer, e.Status, false, false))
-                reader.Damage.Add(unit + QStringLiteral(".ReadObjects.AppendObject\nActObjectIndex: ") + Number(number));
+                reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: cannot be appended to the work file").arg(number));
         });
         if (!ok)
             return false;

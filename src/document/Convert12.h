@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "document/Act.h"
+#include "document/FileBounds.h"
 #include "document/KmdFile.h"
 #include "document/WorkFile.h"
 
@@ -28,20 +29,6 @@ bool OpenZelk12File(TKmd& Kmd, const QString& FileName, bool AsTemplate);
 // user is told what the older version could not hold.
 bool MakeZelk12File(uint8_t Version, const QString& FileName);
 
-// Lines of damage met while reading, reported once at the end.
-class TDamageReport {
-public:
-    void Add(const QString& line);
-    bool IsEmpty() const { return Count == 0; }
-    int Size() const { return Count; }
-    // One message for all lines (the first ones, with the count of the rest).
-    void Show(const QString& where);
-
-private:
-    QStringList Lines;
-    int Count = 0;
-};
-
 // Reads an older map file without trusting a byte of it: every read is
 // checked against the file, every chain stops at a block already visited,
 // and the blocks and records read together may not take more bytes than
@@ -57,8 +44,18 @@ public:
 
     TKmd& Kmd;
     const QString Unit;            // "Convert12.OpenZelk12File" and the like
-    TDamageReport Damage;
+    // What was left out, reported once when reading has finished, as for
+    // files of the current version.
+    TFileDamage Damage;
+    // Counts one item of a kind (&TFileDamage::Objects and the like) as lost
+    // and keeps its detail for the log.
+    void Lost(uint32_t TFileDamage::*kind, const QString& detail)
+    {
+        ++(Damage.*kind);
+        Damage.Note(detail);
+    }
 
+    // Opens the old file; false, with a message of its own, when it cannot be read.
     bool Open(const QString& fileName);
     uint32_t FileSize() const { return Size; }
     // Reads count bytes at pos; false when they are not all inside the file.
@@ -68,6 +65,7 @@ public:
     bool BudgetLeft() const { return Budget > 0; }
 
     // The work file: the current header with FileType, the file-name slot.
+    // False, with a message naming the temporary folder, when it cannot be made.
     bool CreateWorkFile(uint8_t fileType, const QString& fileName);
 
     // Every string entry of the chain that starts at first whose Pos lies
@@ -108,6 +106,7 @@ private:
     TAct ConversionAct;
     TAct* SavedAct = nullptr;
     TWorkFile Old;
+    QString OldName;
     uint32_t Size = 0;
     uint64_t Budget = 0;
     bool Finished = false;

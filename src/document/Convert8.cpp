@@ -182,7 +182,7 @@ private:
 
 bool TConversion::ReadFixedParts()
 {
-    if (!Reader.Open(FileName) || !Reader.ReadAt(0, &Old, sizeof Old))
+    if (!Reader.ReadAt(0, &Old, sizeof Old))
         return false;
     Version = Old.Version;
     if (Version < 6 || Version > 8 || Old.SetupPosition < 0)
@@ -262,7 +262,7 @@ void TConversion::ReadSymbols()
     int index = 0;
     while (pos > 0 && pos + SymbolIndexBlockSize8 <= size) {
         if (!blocks.insert(uint32_t(pos)).second) {
-            Reader.Damage.Add(QStringLiteral("Symbol index chain leads back to position ") + Number(pos));
+            Reader.Lost(&TFileDamage::Repairs, QStringLiteral("Symbol index chain leads back to position ") + Number(pos));
             break;
         }
         int32_t block[257];
@@ -273,7 +273,7 @@ void TConversion::ReadSymbols()
             if (at <= 0 || at + Convert8Symbols::HeadSize8 > size)
                 continue;
             if (!records.insert(uint32_t(at)).second) {
-                Reader.Damage.Add(QStringLiteral("Symbol %1: record at position %2 read before").arg(index).arg(at));
+                Reader.Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1: record at position %2 read before").arg(index).arg(at));
                 continue;
             }
             Convert8Symbols::TBaseSym8 head;
@@ -301,7 +301,7 @@ void TConversion::ReadSymbols()
                     continue;
                 case Convert8Symbols::TRead::Skipped:
                     if (!why.isEmpty())
-                        Reader.Damage.Add(QStringLiteral("Symbol %1 at position %2 left out: ").arg(index).arg(at) + why);
+                        Reader.Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1 at position %2 left out: ").arg(index).arg(at) + why);
                     continue;
                 case Convert8Symbols::TRead::Failed:
                     break;
@@ -325,7 +325,7 @@ std::vector<TOldString> TConversion::ReadStringRecords()
     auto block = std::make_unique<TStringIndexBlockFile>();
     while (pos > 0 && pos + int64_t(sizeof(TStringIndexBlockFile)) <= size) {
         if (!visited.insert(uint32_t(pos)).second) {
-            Reader.Damage.Add(QStringLiteral("String index chain leads back to position ") + Number(pos));
+            Reader.Lost(&TFileDamage::Repairs, QStringLiteral("String index chain leads back to position ") + Number(pos));
             break;
         }
         if (!Reader.Take(sizeof(TStringIndexBlockFile)) || !Reader.ReadAt(uint32_t(pos), block.get(), sizeof(TStringIndexBlockFile)))
@@ -493,8 +493,9 @@ bool TConversion::ConvertObject(const TObjectIndex8& e, uint32_t oldNumber)
     }
     if (DatabaseStrings.Take(oldNumber, s)) {
         if (GetFirstField(s).isEmpty())
-            Reader.Damage.Add(QStringLiteral("Convert8.OpenZelk6_7_8File.DatabaseString: Invalid database string deleted!\nDatabaseString: ")
-                              + QLatin1Char('"') + s + QStringLiteral("\"\nObjectIndex: ") + Number(Kmd.nIndex + 1));
+            Reader.Lost(&TFileDamage::Strings, QStringLiteral("Invalid database string of object %1 left out: \"%2\"")
+                                                      .arg(Kmd.nIndex + 1)
+                                                      .arg(s));
         else
             LMain.DatabaseString = s;
     }
@@ -549,7 +550,7 @@ void TConversion::ReadObjects()
             if (read >= MaxObjectIndexBlocks)
                 break;
             if (!visited.insert(uint32_t(pos)).second) {
-                Reader.Damage.Add(QStringLiteral("Object index chain leads back to position ") + Number(pos));
+                Reader.Lost(&TFileDamage::Repairs, QStringLiteral("Object index chain leads back to position ") + Number(pos));
                 break;
             }
             if (!Reader.Take(sizeof(TObjectIndexBlock8)) || !Reader.ReadAt(uint32_t(pos), block.get(), sizeof(TObjectIndexBlock8)))
@@ -574,12 +575,16 @@ void TConversion::ReadObjects()
 
 bool TConversion::Run()
 {
+    if (!Reader.Open(FileName))
+        return false;   // said by the reader
     if (!ReadFixedParts()) {
         Refuse(FileName, Version ? Version : Kmd.GetOriginalVersion());
         return false;
     }
     const uint8_t fileType = Version == 8 && (Old.FileType & 1) ? 1 : 0;
-    if (!Reader.CreateWorkFile(fileType, FileName) || !Kmd.LoadKmd(true)) {
+    if (!Reader.CreateWorkFile(fileType, FileName))
+        return false;   // said by the reader
+    if (!Kmd.LoadKmd(true)) {
         InternalErrorMessage(Unit + QStringLiteral(".CreateWorkFile"), QLatin1Char('\n') + FileName);
         return false;
     }

@@ -10,6 +10,7 @@
 #include "foundation/Crc32.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "languages/Strings.h"
 #include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
 
@@ -214,15 +215,17 @@ bool TEkmdCryptInfo::LoadParameterStringList()
         if (parsed == TParse::Corrupted) {
             CrcOk = false;
             Info = TCryptInfoRecord();
-            InternalErrorMessage(QStringLiteral("TEkmdCryptInfo.LoadParameterString: Security dictionary corrupted"));
+            // Whether the map is enciphered cannot be told: it is refused, not read as plain.
+            qCWarning(lcMapFileDamage).noquote() << o->FileName << ": the encryption information fails its check";
+            RefuseMapFile(s_EncryptionInfoDamaged, o->FileName);
             return false;
         }
         if (!Info.IsEncoded)
             return true;
         return EkmdPassword::Command(*o);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TEkmdCryptInfo.LoadParameterString: Cannot get encryption information"),
-                             QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+        qCWarning(lcMapFileDamage).noquote() << o->FileName << ": the encryption information cannot be read:" << e.what();
+        RefuseMapFile(s_EncryptionInfoDamaged, o->FileName);
         return false;
     }
 }

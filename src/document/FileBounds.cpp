@@ -1,10 +1,14 @@
 // FileBounds.cpp — claimed ranges of a map file and the damage found reading it.
 #include "document/FileBounds.h"
 
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
+
 Q_LOGGING_CATEGORY(lcMapFileDamage, "zelk.document.damage")
 
 namespace {
 constexpr int MaxDetailLines = 200;
+constexpr int HelpMapFileDamaged = 1106;   // the help page of a map that fails to open
 }
 
 TFileBounds::TFileBounds(uint32_t fileSize, uint32_t headerSize) : Size(fileSize), HeaderSize(headerSize) {}
@@ -71,4 +75,15 @@ void TFileDamage::Log(const QString& fileName) const
         qCWarning(lcMapFileDamage).noquote() << "  " << line;
     if (Dropped > 0)
         qCWarning(lcMapFileDamage).noquote() << QStringLiteral("  ... and %1 more").arg(Dropped);
+}
+
+void TFileDamage::Report(const QString& fileName) const
+{
+    if (!Any())
+        return;
+    Log(fileName);
+    const QString counts = QStringLiteral("%1;%2;%3;%4").arg(Objects).arg(Symbols).arg(Strings).arg(IndexBlocks);
+    WarningMessage(MergeMessageParts(s_MapFileDamaged, counts) + QStringLiteral("\n\n") + s_File + QStringLiteral(": \"")
+                       + fileName + QLatin1Char('"'),
+                   QString(), HelpMapFileDamaged);
 }

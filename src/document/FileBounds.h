@@ -53,6 +53,9 @@ struct TFileDamage {
     void Note(const QString& detail);
     // Writes the details to the log under the file's name.
     void Log(const QString& fileName) const;
+    // The one warning of what opening left out, when anything was; logged too.
+    // Every reader of every version reports through this.
+    void Report(const QString& fileName) const;
 
 private:
     uint32_t Dropped = 0;

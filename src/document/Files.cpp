@@ -1,7 +1,10 @@
 // Files.cpp — temporary map documents and readers of unopened map files.
 #include "document/Files.h"
 
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <unordered_set>
 #include <QDir>
@@ -33,10 +36,18 @@ struct TUnopenedFile {
     TFileHeader Header;
     qint64 Size = 0;
 
-    explicit TUnopenedFile(const QString& fileName) : File(fileName)
+    explicit TUnopenedFile(const QString& fileName)
     {
-        if (!File.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot open the file");
+        // Regular files only, opened without blocking: a FIFO named like a
+        // map would wait for a writer, a device would never end.
+        const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+            || !File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            throw std::runtime_error("not a map file that can be read");
+        }
         Header.FromBytes(File.read(TFileHeader::Size()));
         Size = File.size();
     }

@@ -3,6 +3,7 @@
 #include "document/Index.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <QFileInfo>
 
@@ -35,6 +36,13 @@ namespace {
 constexpr int HelpMaxObjects = 1361;
 
 int32_t Masked(int32_t v) { return v & CoordinateMask; }
+
+// v + d held to the coordinate range: a crafted coordinate at the edge of the
+// range must not wrap its extent round to the other side.
+int32_t Widened(int32_t v, int64_t d)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(v) + d, INT32_MIN, INT32_MAX));
+}
 
 TObjectIndex& EntryOf(TMainObjectIndex& m) { return m; }
 
@@ -259,22 +267,23 @@ void TKmd::BuildObjectIndex(TZelkObject& object)
         const int32_t mm = int32_t(std::clamp<int64_t>(m, 0, 1 << 30));
         LRect rc;
         if (object.nItem > 0) {
-            const TPoint p0{Masked(object.Poly[0].x), Masked(object.Poly[0].y)};
-            rc = {p0.x - mm, p0.y - mm, p0.x + mm, p0.y + mm};
+            // The corner coordinates first, widened once at the end.
             const uint32_t n = std::min(object.GetNumberOfCoordinates(), object.nItem);
+            int32_t x1 = Masked(object.Poly[0].x), y1 = Masked(object.Poly[0].y), x2 = x1, y2 = y1;
             for (uint32_t i = 1; i < n; ++i) {
                 const int32_t x = Masked(object.Poly[i].x), y = Masked(object.Poly[i].y);
-                rc.x1 = std::min(rc.x1, x - mm);
-                rc.y1 = std::min(rc.y1, y - mm);
-                rc.x2 = std::max(rc.x2, x + mm);
-                rc.y2 = std::max(rc.y2, y + mm);
+                x1 = std::min(x1, x);
+                y1 = std::min(y1, y);
+                x2 = std::max(x2, x);
+                y2 = std::max(y2, y);
             }
+            rc = {Widened(x1, -mm), Widened(y1, -mm), Widened(x2, mm), Widened(y2, mm)};
             if (object.Otp == otCircle || object.Otp == otDot) {
-                int32_t r = object.DiamFlags * 128;
+                int64_t r = int64_t(object.DiamFlags) * 128;
                 if (object.Otp == otCircle)
-                    r += object.LineWidth * 128;
+                    r += int64_t(object.LineWidth) * 128;
                 const TPoint c = object.Poly[0];
-                rc = {c.x - r, c.y - r, c.x + r, c.y + r};
+                rc = {Widened(c.x, -r), Widened(c.y, -r), Widened(c.x, r), Widened(c.y, r)};
             }
         }
         MainObjectIndex.rc = rc;

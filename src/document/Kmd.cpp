@@ -74,28 +74,16 @@ QString FillGap(const QString& text, const QString& value)
     return at < 0 ? text + QLatin1Char(' ') + value : text.left(at) + value + text.mid(at + 1);
 }
 
-// The file cannot be opened: one message the user can act on.
-void RefuseFile(const QString& text, const QString& fileName)
+}
+
+void RefuseMapFile(const QString& text, const QString& fileName)
 {
     ErrorMessage(FillGap(text, QuotedName(fileName)), QString(), HelpOpenFailed, false);
 }
 
-// One message for everything that loading left out; the details go to the log.
-void ReportDamage(const TFileDamage& damage, const QString& fileName)
+void ReportTempFolderUnusable()
 {
-    if (!damage.Any())
-        return;
-    damage.Log(fileName);
-    const QString counts = QStringLiteral("%1;%2;%3;%4")
-                               .arg(damage.Objects)
-                               .arg(damage.Symbols)
-                               .arg(damage.Strings)
-                               .arg(damage.IndexBlocks);
-    WarningMessage(MergeMessageParts(s_MapFileDamaged, counts) + QStringLiteral("\n\n") + s_File + QStringLiteral(": ")
-                       + QuotedName(fileName),
-                   QString(), HelpOpenFailed);
-}
-
+    ErrorMessage(FillGap(s_TempFolderUnusable, QuotedName(Platform::TempFolderPath())), QString(), 0, false);
 }
 
 uint8_t ProgramSubversion() { return uint8_t(ZELK_VERSION_MINOR); }
@@ -203,10 +191,8 @@ bool TKmd::LoadKmd(bool AsTemplate)
     }
     LoadingFile = true;
     const bool ok = CryptInfo->LoadParameterStringList() && LoadObjectIndices() && LoadParameterStrings() && LoadSymbols();
-    if (ok) {
-        DropUnreadableObjects();
-        RepairObjectExtents();
-    }
+    if (ok)
+        CheckObjectEntries();
     LoadingFile = false;
     Bounds = TFileBounds();
     FileChanged = changed;
@@ -250,12 +236,8 @@ void TKmd::NoteChainEnd(const char* chain, uint32_t pos, uint32_t linkAt, uint32
 
 bool TKmd::LoadObjectIndices()
 {
-    const uint32_t fileSize = WorkFile.Size();
+    // A first block past the end is damage like any other: the chain ends there.
     uint32_t pos = FileHeader.ObjectIndexBlockPosition;
-    if (pos > fileSize) {
-        InternalErrorMessage(QStringLiteral("TKmd.LoadObjectIndices"), QStringLiteral("\nObjectIndexBlock pointer out of file!"));
-        return false;
-    }
     try {
         nIndex = 0;
         for (auto& block : ObjectIndexBlockList)
@@ -360,67 +342,37 @@ struct TDroppedEntry {
     bool Live, Enciphered;
 };
 
-}
-
-void TKmd::DropUnreadableObjects()
+// Clears the entries of one block whose record cannot be read: outside the
+// file, in the header, over a claimed range, shorter than its header, or
+// enciphered in a plain file. Entries of deleted objects go too: their space
+// could be taken over.
+void DropUnreadableInBlock(TObjectIndexBlock& block, uint32_t b, const TFileBounds& bounds, uint32_t fileSize,
+                           bool encoded, std::vector<TDroppedEntry>& dropped)
 {
-    // Every entry of the map is tested at each opening, so the blocks are
-    // shared out on threads; each has its own copy of the claimed ranges (the
-    // copy keeps the gap of its last test) and changes only its own blocks.
-    // What was dropped is reported and written back afterwards, in order.
-    const uint32_t fileSize = WorkFile.Size();
-    const uint32_t blocks = GetNumberOfObjectIndexLists();
-    const bool encoded = Crypter->IsEncoded;
-    std::vector<std::vector<TDroppedEntry>> dropped(ThreadsForBlocks(blocks));
-    ForBlocksOnThreads(blocks, [&](uint32_t t, uint32_t threads) {
-        const TFileBounds bounds = Bounds;
-        for (uint32_t b = t; b < blocks; b += threads) {
-            TObjectIndexBlock* block = Block(b);
-            if (!block)
-                continue;
-            for (uint32_t p = 0; p < ObjectsPerIndexBlock; ++p) {
-                TObjectIndex& e = block->TableObjectIndex[p];
-                if (e.Len == 0)
-                    continue;
-                const bool readable = e.Pos >= TFileHeader::Size() && e.Len >= sizeof(TObjectHeader)
-                                      && uint64_t(e.Pos) + e.Len <= fileSize && !bounds.OverlapsClaimed(e.Pos, e.Len)
-                                      && (e.EncryptedMode == 0 || encoded);
-                if (readable)
-                    continue;
-                // Entries of deleted objects go too: their space could be taken over.
-                dropped[t].push_back({b, p, e.Pos, e.Len, e.IsLive(), e.EncryptedMode != 0});
-                e = TObjectIndex();
-            }
-            UpdateObjectIndexBlock(*block);
+    // A block's records mostly lie together between two claimed ranges: when
+    // their whole span does, only each entry's own length and cipher are left.
+    uint64_t from = UINT64_MAX, to = 0;
+    for (const TObjectIndex& e : block.TableObjectIndex)
+        if (e.Len != 0) {
+            from = std::min<uint64_t>(from, e.Pos);
+            to = std::max<uint64_t>(to, uint64_t(e.Pos) + e.Len);
         }
-    });
-    std::vector<TDroppedEntry> all;
-    for (const auto& d : dropped)
-        all.insert(all.end(), d.begin(), d.end());
-    std::sort(all.begin(), all.end(), [](const TDroppedEntry& x, const TDroppedEntry& y) {
-        return x.Block != y.Block ? x.Block < y.Block : x.Place < y.Place;
-    });
-    for (size_t i = 0; i < all.size(); ++i) {
-        const TDroppedEntry& d = all[i];
-        if (d.Live) {
-            ++Damage.Objects;
-            Damage.Note(QStringLiteral("Object %1: record at %2 (%3 bytes) %4")
-                            .arg(d.Block * 256 + d.Place + 1)
-                            .arg(d.Pos)
-                            .arg(d.Len)
-                            .arg(d.Enciphered ? QStringLiteral("is enciphered")
-                                              : QStringLiteral("lies outside the file, in the header or over "
-                                                               "other records")));
-        }
-        const bool lastOfBlock = i + 1 == all.size() || all[i + 1].Block != d.Block;
-        if (lastOfBlock && !WorkFile.IsReadOnly()) {
-            const TObjectIndexBlock* block = Block(d.Block);
-            WorkFile.WriteAt(block->BlockFilePos, block->TableObjectIndex, sizeof block->TableObjectIndex);
-        }
+    if (to == 0)
+        return;
+    const bool spanFree = from >= TFileHeader::Size() && to <= fileSize && !bounds.OverlapsClaimed(from, to - from);
+    for (uint32_t p = 0; p < ObjectsPerIndexBlock; ++p) {
+        TObjectIndex& e = block.TableObjectIndex[p];
+        if (e.Len == 0)
+            continue;
+        const bool inside = spanFree
+                            || (e.Pos >= TFileHeader::Size() && uint64_t(e.Pos) + e.Len <= fileSize
+                                && !bounds.OverlapsClaimed(e.Pos, e.Len));
+        if (inside && e.Len >= sizeof(TObjectHeader) && (e.EncryptedMode == 0 || encoded))
+            continue;
+        dropped.push_back({b, p, e.Pos, e.Len, e.IsLive(), e.EncryptedMode != 0});
+        e = TObjectIndex();
     }
 }
-
-namespace {
 
 // Whether every coordinate of the record at e lies inside e's extent, looking
 // at the record's bytes from `record` (its first `have` bytes). As the reader
@@ -482,10 +434,15 @@ void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block,
     to = std::min<uint64_t>(to, work.Size());
     constexpr uint64_t MaxSpan = 4u << 20;
     const bool together = to > from && to - from <= MaxSpan && to - from <= 2 * total;
+    const char* span = nullptr;
     if (together) {
-        buffer.resize(size_t(to - from));
-        if (!work.ReadShared(uint32_t(from), buffer.data(), uint32_t(to - from)))
-            return;
+        span = work.SharedBytes(uint32_t(from), uint32_t(to - from));
+        if (!span) {
+            buffer.resize(size_t(to - from));
+            if (!work.ReadShared(uint32_t(from), buffer.data(), uint32_t(to - from)))
+                return;
+            span = buffer.data();
+        }
     }
     for (uint32_t p = 0; p < ObjectsPerIndexBlock; ++p) {
         const TObjectIndex& e = block.TableObjectIndex[p];
@@ -494,7 +451,7 @@ void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block,
         const uint32_t have = uint32_t(std::min<uint64_t>(e.Len, to - e.Pos));
         const char* record;
         if (together) {
-            record = buffer.data() + (e.Pos - from);
+            record = span + (e.Pos - from);
         } else {
             if (buffer.size() < have)
                 buffer.resize(have);
@@ -509,28 +466,69 @@ void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block,
 
 }
 
-void TKmd::RepairObjectExtents()
+void TKmd::CheckObjectEntries()
 {
-    // Other programs write extents that need not cover their object, and
-    // drawing and hit-testing skip whatever lies outside an extent. Looking at
-    // every record is a second pass over the file at each opening, so large
-    // maps are looked at on several threads (positioned reads, no shared
-    // state); only a failing object is read and its entry computed anew, here.
+    // Every entry of the map is looked at in each opening, and the extent
+    // check reads every record once more: the blocks are shared out on
+    // threads, each with its own copy of the claimed ranges (the copy keeps
+    // the gap of its last test) and its own blocks, reading with positioned
+    // reads. Other programs write extents that need not cover their object,
+    // and drawing and hit-testing skip whatever lies outside an extent.
+    // What was dropped is reported and written back afterwards, in index
+    // order; only a failing object is read and its entry computed anew.
+    const uint32_t fileSize = WorkFile.Size();
     const uint32_t blocks = GetNumberOfObjectIndexLists();
-    std::vector<std::vector<uint32_t>> found(ThreadsForBlocks(blocks));
-    ForBlocksOnThreads(blocks, [&](uint32_t t, uint32_t threads) {
+    const bool encoded = Crypter->IsEncoded;
+    const uint32_t threads = ThreadsForBlocks(blocks);
+    std::vector<std::vector<TDroppedEntry>> droppedOn(threads);
+    std::vector<std::vector<uint32_t>> uncoveredOn(threads);
+    // Read in place from the page cache: a copy of every record into a
+    // buffer was a second pass of the whole file through memory.
+    WorkFile.MapForSharedReads();
+    ForBlocksOnThreads(blocks, [&](uint32_t t, uint32_t step) {
+        const TFileBounds bounds = Bounds;
         std::vector<char> buffer;
-        for (uint32_t b = t; b < blocks; b += threads)
-            if (const TObjectIndexBlock* block = Block(b))
-                FindUncoveredInBlock(WorkFile, *block, b, buffer, found[t]);
+        for (uint32_t b = t; b < blocks; b += step) {
+            TObjectIndexBlock* block = Block(b);
+            if (!block)
+                continue;
+            DropUnreadableInBlock(*block, b, bounds, fileSize, encoded, droppedOn[t]);
+            UpdateObjectIndexBlock(*block);
+            FindUncoveredInBlock(WorkFile, *block, b, buffer, uncoveredOn[t]);
+        }
     });
+
+    std::vector<TDroppedEntry> dropped;
+    for (const auto& d : droppedOn)
+        dropped.insert(dropped.end(), d.begin(), d.end());
+    std::sort(dropped.begin(), dropped.end(), [](const TDroppedEntry& x, const TDroppedEntry& y) {
+        return x.Block != y.Block ? x.Block < y.Block : x.Place < y.Place;
+    });
+    for (size_t i = 0; i < dropped.size(); ++i) {
+        const TDroppedEntry& d = dropped[i];
+        if (d.Live) {
+            ++Damage.Objects;
+            Damage.Note(QStringLiteral("Object %1: record at %2 (%3 bytes) %4")
+                            .arg(d.Block * 256 + d.Place + 1)
+                            .arg(d.Pos)
+                            .arg(d.Len)
+                            .arg(d.Enciphered ? QStringLiteral("is enciphered")
+                                              : QStringLiteral("lies outside the file, in the header or over "
+                                                               "other records")));
+        }
+        const bool lastOfBlock = i + 1 == dropped.size() || dropped[i + 1].Block != d.Block;
+        if (lastOfBlock && !WorkFile.IsReadOnly()) {
+            const TObjectIndexBlock* block = Block(d.Block);
+            WorkFile.WriteAt(block->BlockFilePos, block->TableObjectIndex, sizeof block->TableObjectIndex);
+        }
+    }
+
     std::vector<uint32_t> uncovered;
-    for (const auto& f : found)
-        uncovered.insert(uncovered.end(), f.begin(), f.end());
+    for (const auto& u : uncoveredOn)
+        uncovered.insert(uncovered.end(), u.begin(), u.end());
     if (uncovered.empty())
         return;
     std::sort(uncovered.begin(), uncovered.end());
-
     const TMainObjectIndex keep = MainObjectIndex;
     uint32_t repaired = 0;
     TObjectIndexBlock* changedBlock = nullptr;
@@ -759,22 +757,27 @@ bool WriteNewMapFile(const QString& fileName, bool courseSetting)
 
 bool OpenZelk2018File(TKmd& Kmd, const QString& FileName, bool /*AsSecondary*/, bool /*AsTemplate*/)
 {
-    bool ok;
     if (TEkmdCrypter::IsFileEncrypted(Kmd.FileName)) {
-        ok = Kmd.WorkFile.OpenReadOnly(FileName);
-    } else {
-        if (!CreateWorkFile(Kmd.WorkFile)) {
-            ErrorMessage(FillGap(s_TempFolderUnusable, QuotedName(Platform::TempFolderPath())), QString(), 0, false);
-            return false;
-        }
-        ok = Kmd.WorkFile.CopyFrom(FileName);
+        if (Kmd.WorkFile.OpenReadOnly(FileName))
+            return true;
+        RefuseMapFile(s_CannotRead, FileName);
+        return false;
     }
-    if (!ok) {
-        if (Kmd.WorkFile.IsLocked())
-            Kmd.WorkFile.Delete();
-        InternalErrorMessage(QStringLiteral("Index.OpenZelk2018File: ") + FileName);
+    if (!CreateWorkFile(Kmd.WorkFile)) {
+        ReportTempFolderUnusable();
+        return false;
     }
-    return ok;
+    TWorkFile::TCopyFault fault = TWorkFile::TCopyFault::None;
+    if (Kmd.WorkFile.CopyFrom(FileName, &fault))
+        return true;
+    if (Kmd.WorkFile.IsLocked())
+        Kmd.WorkFile.Delete();
+    // A full or read-only temporary folder is no fault of the map.
+    if (fault == TWorkFile::TCopyFault::Target)
+        ReportTempFolderUnusable();
+    else
+        RefuseMapFile(s_CannotRead, FileName);
+    return false;
 }
 
 namespace {
@@ -841,19 +844,19 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         TFileHeader header;
         switch (ReadHeaderForOpening(FileName, header)) {
         case TMapFileAccess::Missing:
-            RefuseFile(s_FileNotFound, FileName);
+            RefuseMapFile(s_FileNotFound, FileName);
             return fail();
         case TMapFileAccess::NotRegular:
-            RefuseFile(s_NotAMapFile, FileName);
+            RefuseMapFile(s_NotAMapFile, FileName);
             return fail();
         case TMapFileAccess::Unreadable:
-            RefuseFile(s_CannotRead, FileName);
+            RefuseMapFile(s_CannotRead, FileName);
             return fail();
         case TMapFileAccess::Ok:
             break;
         }
         if (header.ZELKMark != ZelkFileMark) {
-            RefuseFile(s_NotAMapFile, FileName);
+            RefuseMapFile(s_NotAMapFile, FileName);
             return fail();
         }
         if (header.Version < OldestZelkFileVersion || header.Version > CurrentZelkFileVersion) {
@@ -876,8 +879,10 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
             }
         }
         if (header.Version == CurrentZelkFileVersion && header.CurrentFileVersion == 1) {
-            InternalErrorMessage(QStringLiteral("Not supported file format! CurrentFileVersion: ")
-                                 + QString::number(header.CurrentFileVersion));
+            // An early layout of this version, never read: refused as a version of its own.
+            ErrorMessage(s_ZelkVersionNotYetSupported,
+                         QLatin1Char('\n') + s_Version + QStringLiteral(": 2018.1\n") + QuotedName(FileName),
+                         HelpOpenFailed, false);
             return fail();
         }
         kmd->FOriginalVersion = header.Version;
@@ -891,7 +896,7 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         Working = workingBefore;
         if (!kmd->LoadKmd(AsTemplate))
             return fail();
-        ReportDamage(kmd->Damage, FileName);
+        kmd->Damage.Report(FileName);
         TFileHeader& h = kmd->FileHeader;
         h.Version = CurrentZelkFileVersion;
         h.Subversion = ProgramSubversion();

@@ -132,11 +132,11 @@ public:
     // While loading: the ranges the file's blocks and records take.
     TFileBounds Bounds;
     bool LoadingFile = false;
-    // Entries whose record lies outside the file, in the header, over an
-    // index block or another record, or is enciphered, are cleared.
-    void DropUnreadableObjects();
-    // Entries whose extent does not cover their object get it computed anew.
-    void RepairObjectExtents();
+    // One pass over every object entry: entries whose record lies outside
+    // the file, in the header, over an index block or another record, or is
+    // enciphered, are cleared; entries whose extent does not cover their
+    // object get it computed anew.
+    void CheckObjectEntries();
     // Ends an index chain before the block at pos, in memory and in the work
     // file; seenBefore: the chain leads back to a block it already holds.
     void NoteChainEnd(const char* chain, uint32_t pos, uint32_t linkAt, uint32_t blockSize, bool seenBefore);
@@ -433,6 +433,11 @@ std::vector<TOpenDocument>& OpenDocumentList();
 bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecondary, bool AsTemplate,
              TKmd*& Kmd, bool Quiet);
 bool OpenZelk2018File(TKmd& Kmd, const QString& FileName, bool AsSecondary, bool AsTemplate);
+// The messages of a map that cannot be opened, shared by the readers of every
+// version: text's gap gets the quoted file name; the other names the
+// temporary folder, not the map.
+void RefuseMapFile(const QString& text, const QString& fileName);
+void ReportTempFolderUnusable();
 // The first free "zelk_temp" + number + ".~cd" in the temporary folder. The
 // name is only a suggestion: the work file itself is created exclusively.
 QString GetTempWorkFileName();

@@ -494,12 +494,8 @@ bool TKmd::SaveAllParameterStrings()
 
 bool TKmd::LoadParameterStrings()
 {
-    const uint32_t fileSize = WorkFile.Size();
+    // A first block past the end is damage like any other: the chain ends there.
     uint32_t pos = FileHeader.FirstStringIndexBlockPosition;
-    if (pos > fileSize) {
-        InternalErrorMessage(QStringLiteral("TKmd.LoadParameterStrings"), QStringLiteral("\nFirstStringIndexBlk pointer out of file!"));
-        return false;
-    }
     try {
         StIndexList.clear();
         FreeStringHint = 0;

@@ -119,13 +119,17 @@ bool TWorkFile::OpenReadOnly(const QString& fileName)
     return true;
 }
 
-bool TWorkFile::CopyFrom(const QString& sourceName)
+bool TWorkFile::CopyFrom(const QString& sourceName, TCopyFault* fault)
 {
+    TCopyFault none;
+    TCopyFault& why = fault ? *fault : none;
+    why = TCopyFault::Target;
     if (!File.IsOpen || File.ReadOnly)
         return false;
     if (!Held.empty() && !WriteHeld())
         return false;
     Unmap();
+    why = TCopyFault::Source;
     // Only a regular file is copied: a FIFO or device would block or never end.
     const int src = ::open(Native(sourceName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (src < 0)
@@ -140,30 +144,54 @@ bool TWorkFile::CopyFrom(const QString& sourceName)
     off_t inPos = 0;
     off_t outPos = FileSize;
     uint64_t left = uint64_t(st.st_size);
-    while (left > 0) {
+    bool kernelCopies = true;
+    while (left > 0 && kernelCopies) {
         const ssize_t n = ::copy_file_range(src, &inPos, File.iFileHandle, &outPos, size_t(left), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS)) {
+            kernelCopies = false;   // another file system: copied below
+        } else if (n < 0) {
+            why = errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EROFS ? TCopyFault::Target
+                                                                                         : TCopyFault::Source;
+            break;
+        } else if (n == 0) {
+            break;   // the file got shorter while copied
+        } else {
+            left -= uint64_t(n);
+        }
+    }
+    // Where the kernel cannot, through a buffer; each side's failure is told apart.
+    std::vector<char> buffer;
+    while (left > 0 && !kernelCopies) {
+        buffer.resize(size_t(std::min<uint64_t>(left, 1u << 20)));
+        const ssize_t n = ::pread(src, buffer.data(), buffer.size(), inPos);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(File.iFileHandle, buffer.data() + done, size_t(n - done), outPos);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                why = TCopyFault::Target;
+                ::close(src);
+                WindowLen = 0;
+                return false;
+            }
+            done += w;
+            outPos += w;
+        }
+        inPos += n;
         left -= uint64_t(n);
     }
     ::close(src);
     WindowLen = 0;
-    if (left == 0) {
-        FileSize = uint32_t(outPos);
-        return true;
-    }
-    // Where the kernel cannot (other file systems), the file class copies.
-    if (::ftruncate(File.iFileHandle, off_t(FileSize)) != 0)
+    if (left != 0)
         return false;
-    try {
-        if (!File.fSeek(FileSize) || !File.fCopyFrom(sourceName))
-            return false;
-    } catch (const EFileError&) {
-        return false;
-    }
-    FileSize = uint32_t(FileSize + uint64_t(st.st_size));
+    FileSize = uint32_t(outPos);
+    why = TCopyFault::None;
     return true;
 }
 

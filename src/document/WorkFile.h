@@ -30,9 +30,11 @@ public:
     // Opens an existing file for reading only, without a lock (an encrypted
     // map is read in place).
     bool OpenReadOnly(const QString& fileName);
-    // Appends the whole of another file; false when it cannot be read or is
-    // 4 GiB or more.
-    bool CopyFrom(const QString& sourceName);
+    // Appends the whole of another file; false when it cannot be read, is
+    // 4 GiB or more, or cannot be written here. fault, when given, tells
+    // which side failed, so the user is told about the right file.
+    enum class TCopyFault { None, Source, Target };
+    bool CopyFrom(const QString& sourceName, TCopyFault* fault = nullptr);
 
     // Writes the whole file into a new file dest (replacing it) and makes
     // sure it reached the disk.
@@ -50,6 +52,12 @@ public:
     // Writes stay visible to the mapping (one page cache).
     void MapForSharedReads();
     bool ReadShared(uint32_t pos, void* data, uint32_t count) const;
+    // The mapped bytes [pos, pos + count), or null where nothing is mapped:
+    // a pass that only looks at the bytes needs no copy of them.
+    const char* SharedBytes(uint32_t pos, uint32_t count) const
+    {
+        return Mapped && uint64_t(pos) + count <= MappedLen ? Mapped + pos : nullptr;
+    }
     // The bytes at pos straight from the read window, valid until the next
     // read or write; null when they lie outside the file or exceed a quarter
     // of the window. Saves a copy where a pass only looks at the bytes.

@@ -119,8 +119,8 @@ TEST_F(Convert11Test, Version11StringsFindTheirObjects) {
     int warnings = 0;
     for (const TShownBox& b : ShownBoxes())
         warnings += (b.Request.Style & 0xF0) == Platform::MB_ICONWARNING ? 1 : 0;
-    EXPECT_EQ(warnings, 1);   // the relay courses, once
-    EXPECT_EQ(BoxesWith(QStringLiteral("damaged items")), 1);   // the empty database string
+    EXPECT_EQ(warnings, 2);   // the relay courses, once, and the report
+    EXPECT_EQ(DamageReport(), QStringLiteral("objects 0 symbols 0 strings 1 blocks 0"));   // the empty database string
 }
 
 TEST_F(Convert11Test, ABetaFileOfVersion11IsRefusedAndSubversion6Read) {

@@ -2,6 +2,7 @@
 
 #include "course/Cs.h"
 #include "document/Convert12.h"
+#include "document/Files.h"
 #include "document/OldMapTestSupport.h"
 #include "print/Layout.h"
 
@@ -145,10 +146,8 @@ TEST_F(Convert12Test, DamagedEntriesAreSkippedWithOneReport) {
     TKmd* kmd = Open(w);
     ASSERT_NE(kmd, nullptr);
     EXPECT_EQ(kmd->nIndex, 2u);
-    ASSERT_EQ(ErrorBoxes().size(), 1u);
-    const QString text = ErrorBoxes()[0];
-    EXPECT_TRUE(text.contains(QStringLiteral("Object has no Items!"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("encrypted"))) << text.toStdString();
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(DamageReport(), QStringLiteral("objects 2 symbols 0 strings 0 blocks 0"));
 }
 
 TEST_F(Convert12Test, ChainsThatLeadBackStopAtTheFirstBlockSeenAgain) {
@@ -174,7 +173,7 @@ TEST_F(Convert12Test, ChainsThatLeadBackStopAtTheFirstBlockSeenAgain) {
     EXPECT_EQ(kmd->nIndex, 3u);
     EXPECT_EQ(kmd->Cs->CourseList.Count(), 1);
     EXPECT_EQ(kmd->Symbols->SymList.Count(), 1);
-    EXPECT_EQ(BoxesWith(QStringLiteral("damaged items")), 1);
+    EXPECT_EQ(DamageReport(), QStringLiteral("objects 0 symbols 0 strings 0 blocks 0"));   // three chains cut
 }
 
 TEST_F(Convert12Test, AFailedConversionLeavesNoWorkFile) {
@@ -198,4 +197,38 @@ TEST_F(Convert12Test, AFailedConversionLeavesNoWorkFile) {
         EXPECT_EQ(kmd, nullptr);
         EXPECT_TRUE(TempWorkFiles().isEmpty());
     }
+}
+
+// A version-12 map cut inside its last record: one report, and what was read
+// saves as a sound file of the current version.
+TEST_F(Convert12Test, ACutMapIsReportedOnceAndSavesSound) {
+    TOldMapWriter w(12);
+    TOldObject o;
+    o.Sym = -2;
+    o.Otp = 2;
+    o.Coords = {{0, 0}, {25600, 0}, {25600, 25600}};
+    w.Objects.assign(3, o);   // written last, so the cut falls in the third record
+    w.Symbols = {PointSymbol(12, 101000, 1, QStringLiteral("P"))};
+    QByteArray bytes = w.Build();
+    bytes.chop(4);
+    const QString file = Folder.File(QStringLiteral("cut.kmd"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(file, file, false, false, kmd, true));
+    EXPECT_EQ(kmd->nIndex, 2u);
+    EXPECT_EQ(DamageReport(), QStringLiteral("objects 1 symbols 0 strings 0 blocks 0"));
+    EXPECT_TRUE(ErrorBoxes().empty());
+
+    const QString saved = Folder.File(QStringLiteral("saved.kmd"));
+    SetCurrentKmd(kmd);
+    ASSERT_TRUE(Files::SaveFileWithName(saved));
+    ResetBoxes();
+    TKmd* again = nullptr;
+    ASSERT_TRUE(OpenKmd(saved, saved, false, false, again, true));
+    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_EQ(again->nIndex, 2u);
+    EXPECT_EQ(again->Symbols->SymList.Count(), 1);
 }

@@ -421,8 +421,8 @@ TEST_F(Convert8Test, StringsFindTheirObjectsAndSettingsAreConverted) {
     EXPECT_EQ(zooms[1], QStringLiteral("\tx1.000000\ty0.000000\tz2.000000"));
     EXPECT_EQ(Strings(kmd, 1039).value(0),
               QStringLiteral("\tm10000.00\tg15000.00\tr1\tx600000.50\ty200000.25\ta1.500000\td0.75"));
-    EXPECT_EQ(BoxesWith(QStringLiteral("Invalid database string")), 1);
-    EXPECT_EQ(ErrorBoxes().size(), 1u);   // that report
+    EXPECT_EQ(DamageReport(), QStringLiteral("objects 0 symbols 0 strings 1 blocks 0"));   // the empty database string
+    EXPECT_TRUE(ErrorBoxes().empty());
 }
 
 TEST_F(Convert8Test, ClassesTurnTheCourseSettingOptionOffAndAShortSetupGivesZeros) {

@@ -2,13 +2,16 @@
 // saving then writes. Every file is built byte by byte here.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <functional>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "languages/Strings.h"
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/MapBytes.h"
@@ -100,13 +103,13 @@ class DamagedMapTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Saved = {s_MapFileDamaged, s_NotAMapFile, s_FileNotFound, s_EncryptedMapNotSupported, s_TempFolderUnusable,
+        Saved = {s_MapFileDamaged, s_NotAMapFile, s_FileNotFound, s_EncryptionInfoDamaged, s_TempFolderUnusable,
                  s_CannotRead, s_File, s_ZelkCannotOpenThisZelkXFile};
         s_File = QStringLiteral("File");
         s_MapFileDamaged = QStringLiteral("damaged: objects ; symbols ; strings ; blocks ;.");
         s_NotAMapFile = QStringLiteral("; is not a map file.");
         s_FileNotFound = QStringLiteral("File not found: ;");
-        s_EncryptedMapNotSupported = QStringLiteral("; is encrypted.");
+        s_EncryptionInfoDamaged = QStringLiteral("; has damaged encryption.");
         s_TempFolderUnusable = QStringLiteral("The temporary folder ; cannot be used.");
         s_CannotRead = QStringLiteral("Cannot read ;.");
         ZelkTest::ResetBoxes();
@@ -122,7 +125,7 @@ protected:
         s_MapFileDamaged = Saved[0];
         s_NotAMapFile = Saved[1];
         s_FileNotFound = Saved[2];
-        s_EncryptedMapNotSupported = Saved[3];
+        s_EncryptionInfoDamaged = Saved[3];
         s_TempFolderUnusable = Saved[4];
         s_CannotRead = Saved[5];
         s_File = Saved[6];
@@ -141,6 +144,24 @@ protected:
         const QString path = Folder.File(name);
         EXPECT_TRUE(bytes.WriteTo(path));
         return path;
+    }
+    // Saves the open document under a new name as Save As does and opens
+    // that: no report, the objects that were read, and the damaged file as it was.
+    void ExpectSavedFileIsSound(TKmd* kmd, const QString& damagedName, const QByteArray& damagedBytes, int objects)
+    {
+        const QString saved = Folder.File(QStringLiteral("saved-") + QFileInfo(damagedName).fileName());
+        SetCurrentKmd(kmd);
+        ASSERT_TRUE(Files::SaveFileWithName(saved));
+        SetCurrentKmd(nullptr);
+        QFile damaged(damagedName);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+        EXPECT_EQ(damaged.readAll(), damagedBytes);
+        ZelkTest::ResetBoxes();
+        TKmd* again = Open(saved);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
+        EXPECT_EQ(LiveObjects(*again), objects);
+        ReleaseMap(again);
     }
     // The one box shown since the last reset, or an empty text.
     QString OnlyBox()
@@ -183,6 +204,8 @@ TEST_F(DamagedMapTest, DamageIsReportedOnceAndSavingWritesASoundFile) {
         {"object block over a symbol record", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, m.Sym1); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
         {"object block past the end", [](TSoundMap& m) { m.Bytes.Put32(m.ObjBlock, uint32_t(m.Bytes.Size()) + 5000); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 1, true},
         {"first object block in the header", [](TSoundMap& m) { m.Bytes.Put32(12, 20); }, "0 symbols 0 strings 0 blocks 1", 0, 2, 1, true},
+        {"first object block past the end", [](TSoundMap& m) { m.Bytes.Put32(12, 100000); }, "0 symbols 0 strings 0 blocks 1", 0, 2, 1, true},
+        {"first string block past the end", [](TSoundMap& m) { m.Bytes.Put32(32, 100000); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 0, false},
         {"object record in the header", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 16, 8); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
         {"object record over an index block", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 16, m.StrBlock + 8); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
         {"object record past the end", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 20, 100000); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
@@ -279,6 +302,7 @@ TEST_F(DamagedMapTest, TruncatedMapsOpenWithWhatTheyStillHold) {
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(OnlyBox(), QStringLiteral("damaged: objects %1.\n\nFile: \"%2\"").arg(QLatin1String(c.counts), name));
         EXPECT_EQ(LiveObjects(*opened), c.objects);
+        ExpectSavedFileIsSound(opened, name, cut.Bytes, c.objects);
         ReleaseMap(opened);
     }
 }
@@ -325,8 +349,7 @@ TEST_F(DamagedMapTest, FilesThatCannotBeOpenedGetOneClearMessage) {
         {"a missing file", missing, QStringLiteral("File not found: \"%1\"").arg(missing)},
         {"a wrong mark", wrong, QStringLiteral("\"%1\" is not a map file.").arg(wrong)},
         {"zeros", empty, QStringLiteral("\"%1\" is not a map file.").arg(empty)},
-        {"an encryption information that fails its check", crypt,
-         QStringLiteral("Internal error: TEkmdCryptInfo.LoadParameterString: Security dictionary corrupted")},
+        {"an encryption information that fails its check", crypt, QStringLiteral("\"%1\" has damaged encryption.").arg(crypt)},
         {"a newer version", newer, QStringLiteral("Cannot open version 2019\n\"%1\"").arg(newer)},
     };
     const QStringList workFilesBefore = WorkFiles();
@@ -410,6 +433,7 @@ TEST_F(DamagedMapTest, CraftedChainsCostNoMoreThanTheFileHolds) {
         EXPECT_LE(kmd->StIndexList.size(), 1u);
         EXPECT_LE(kmd->GetNumberOfObjectIndexLists(), 1u);
         EXPECT_FALSE(OnlyBox().isEmpty());
+        ExpectSavedFileIsSound(kmd, name, b.Bytes, LiveObjects(*kmd));
         ReleaseMap(kmd);
     }
 }
@@ -449,6 +473,27 @@ TEST_F(DamagedMapTest, ExtentsThatMissTheirObjectAreComputedAnew) {
     TKmd* again = Open(saved);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Entry(1)->rc.x2, rc1.x2);
+}
+
+// Coordinates at the edges of the range: the extent computed anew stops at
+// the edges instead of wrapping round to the other side.
+TEST_F(DamagedMapTest, AnExtentAtTheEdgeOfTheRangeStopsThere) {
+    TSoundMap map;
+    // No symbol of that number: the extent is widened by a margin.
+    map.Bytes.Put32s(map.Rec1, 999000);
+    map.Bytes.Put32s(map.Entry(0) + 24, 999000);
+    const int32_t low = INT32_MIN & CoordinateMask, high = INT32_MAX & CoordinateMask;
+    map.Bytes.Put32s(map.Rec1 + 56, low);
+    map.Bytes.Put32s(map.Rec1 + 60, low);
+    map.Bytes.Put32s(map.Rec1 + 64, high);
+    map.Bytes.Put32s(map.Rec1 + 68, high);
+    TKmd* kmd = Open(Write(map.Bytes, QStringLiteral("edges.kmd")));
+    ASSERT_NE(kmd, nullptr);
+    const LRect rc = kmd->Entry(1)->rc;
+    EXPECT_EQ(rc.x1, INT32_MIN);
+    EXPECT_EQ(rc.y1, INT32_MIN);
+    EXPECT_EQ(rc.x2, INT32_MAX);
+    EXPECT_EQ(rc.y2, INT32_MAX);
 }
 
 // A large map is looked at on several threads, one share of the index blocks
@@ -504,9 +549,8 @@ TEST_F(DamagedMapTest, ExtentsAreCheckedInEveryBlockOfALargeMap) {
     ReleaseMap(again);
 }
 
-// The check looks at coordinates two at a time with a single one left over:
-// a coordinate outside the stored extent is found in every place of a line,
-// on every side of the extent.
+// A coordinate outside the stored extent is found in every place of lines of
+// 2 to 9 coordinates, on every side of the extent.
 TEST_F(DamagedMapTest, ACoordinateOutsideTheExtentIsFoundInAnyPlace) {
     const QString made = Folder.File(QStringLiteral("places.kmd"));
     ASSERT_TRUE(WriteNewMapFile(made, false));
@@ -518,12 +562,12 @@ TEST_F(DamagedMapTest, ACoordinateOutsideTheExtentIsFoundInAnyPlace) {
         LRect Right;
     };
     std::vector<TCase> cases;
-    for (int n = 2; n <= 5; ++n)
+    for (int n = 2; n <= 9; ++n)
         for (int k = 0; k < n; ++k) {
             LMain.Init(-2, 2, 0, 0);
             const int side = (n + k) % 4;
             for (int i = 0; i < n; ++i) {
-                TPoint p{(20 + i) * 256, (20 + 2 * i) * 256};
+                TPoint p{(20 + i) * 256, (20 + 2 * i % 10) * 256};
                 if (i == k)
                     p = side == 0 ? TPoint{256, 25 * 256} : side == 1 ? TPoint{90 * 256, 25 * 256}
                         : side == 2                                   ? TPoint{22 * 256, 256}

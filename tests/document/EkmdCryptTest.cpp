@@ -331,14 +331,20 @@ TEST_F(EkmdTest, TheInformationTextIsReadAsItsLinesAndVersionsSay) {
     const Case cases[] = {
         {"a sound line", 2018, goodText, true, true, QString()},
         {"a second sound line", 2018, twoLines, true, true, QString()},
-        {"a wrong check", 2018, badCheck, false, false, QStringLiteral("Security dictionary corrupted")},
-        {"a wrong check on the second line", 2018, badSecond, false, false, QStringLiteral("Security dictionary corrupted")},
+        {"a wrong check", 2018, badCheck, false, false, QStringLiteral("damaged information")},
+        {"a wrong check on the second line", 2018, badSecond, false, false, QStringLiteral("damaged information")},
         {"no line", 2018, QByteArray(128, '\0'), true, false, QString()},
         {"version 2", 2018, TEkmdCryptInfo::InfoText(second), false, true, File(QStringLiteral("info.ekmd"))},
         {"a header of 2017", 2017, badCheck, true, false, QString()},
         {"a derivation beyond the limit", 2018, TEkmdCryptInfo::InfoText(endless), false, true, File(QStringLiteral("info.ekmd"))},
         {"another method", 2018, TEkmdCryptInfo::InfoText(otherMethod), false, true, File(QStringLiteral("info.ekmd"))},
     };
+    // A failing check refuses the map with a message of its own.
+    struct TKeepText {
+        QString Text = s_EncryptionInfoDamaged;
+        ~TKeepText() { s_EncryptionInfoDamaged = Text; }
+    } keep;
+    s_EncryptionInfoDamaged = QStringLiteral("; has damaged information.");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetBoxes();

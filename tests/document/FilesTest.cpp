@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <sys/stat.h>
 
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Files.h"
@@ -57,6 +58,24 @@ void PutString(ZelkTest::TMapBytes& m, uint32_t block, int p, int32_t type, cons
     m.Put32(e, at);
     m.Put32(e + 4, len);
     m.Put32s(e + 8, type);
+}
+
+// A FIFO or a device named like a map is refused at once, not waited on.
+TEST(FilesTest, WhatIsNoRegularFileIsNotRead)
+{
+    ZelkTest::TTempFolder folder;
+    const QString fifo = folder.Path() + QStringLiteral("/pipe.kmd");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& name : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(name.toStdString());
+        ZelkTest::ResetBoxes();
+        QString value;
+        EXPECT_FALSE(Files::GetParStringFromFile(name, 1059, value));
+        QStringList info, translation;
+        QString scale;
+        EXPECT_FALSE(Files::GetFileInfo(name, info, translation, scale));
+    }
+    ZelkTest::ResetBoxes();
 }
 
 TEST(FilesTest, OlderVersionsGiveTheirInformationTextAndScale)

@@ -119,9 +119,7 @@ TEST_F(KmdTest, RefusesBadFilesWithoutChangingTheCallersDocument) {
     const Case cases[] = {
         {"version above the range", [](TMapBytes& b) { b.Put16(4, 2019); }, "Cannot open version 2019"},
         {"version below the range", [](TMapBytes& b) { b.Put16(4, 2); }, "Cannot open version 2"},
-        {"feature level 1", [](TMapBytes& b) { b.Put32(20, 1); }, "CurrentFileVersion: 1"},
-        {"object index past the end", [](TMapBytes& b) { b.Put32(12, 100000); }, "ObjectIndexBlock pointer out of file!"},
-        {"string index past the end", [](TMapBytes& b) { b.Put32(32, 100000); }, "FirstStringIndexBlk pointer out of file!"},
+        {"feature level 1", [](TMapBytes& b) { b.Put32(20, 1); }, "2018.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 #include "document/Kmd.h"
 #include "document/OldMapWriter.h"
 #include "foundation/AnsiCodePage.h"
+#include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
 #include "support/TestSupport.h"
 #include "symbols/Config.h"
@@ -27,6 +28,8 @@ protected:
     void SetUp() override
     {
         ResetBoxes();
+        SavedDamageText = s_MapFileDamaged;
+        s_MapFileDamaged = QStringLiteral("damaged: objects ; symbols ; strings ; blocks ;.");
         for (const QString& name : TempWorkFiles())
             QFile::remove(Platform::TempFolder() + QLatin1Char('/') + name);
     }
@@ -39,7 +42,21 @@ protected:
         }
         SetCurrentKmd(nullptr);
         AnsiCodePage::SetCodePage(AnsiCodePage::DefaultCodePage);
+        s_MapFileDamaged = SavedDamageText;
         ResetBoxes();
+    }
+
+    // The one report of what reading left out, as its counts: "objects 1
+    // symbols 0 strings 0 blocks 0", or empty when none was shown.
+    static QString DamageReport()
+    {
+        QString counts;
+        for (const TShownBox& b : ShownBoxes())
+            if (b.Request.Text.startsWith(QStringLiteral("damaged: "))) {
+                EXPECT_TRUE(counts.isEmpty()) << "a second report";
+                counts = b.Request.Text.mid(9, b.Request.Text.indexOf(QLatin1Char('.')) - 9);
+            }
+        return counts;
     }
 
     // Writes the fixture and opens it; null when the opening failed.
@@ -74,6 +91,7 @@ protected:
     }
 
     TTempFolder Folder;
+    QString SavedDamageText;
 };
 
 // A point symbol record with one dot element of the given colour.
