@@ -40,6 +40,7 @@
 #include "geometry/ui/OvershootDlg.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExportXmlIof3.h"
+#include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
@@ -299,6 +300,7 @@ void TMainFm::InstallApplicationHooks() {
     Intersection::InstallDialog();
     Overshoot::InstallDialog();
     CsStatistikUi::InstallDialog();
+    CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
     Measure::Install();

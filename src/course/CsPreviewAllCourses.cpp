@@ -44,16 +44,11 @@ void BusyCursor(bool busy)
 // object, on every way out; the cursor goes back to normal.
 class TKeepCurrentObject {
 public:
-    explicit TKeepCurrentObject(bool cursor) : Index(MainObjectIndex.Index), Cursor(cursor)
-    {
-        if (Cursor)
-            BusyCursor(true);
-    }
+    TKeepCurrentObject() : Index(MainObjectIndex.Index) { BusyCursor(true); }
     ~TKeepCurrentObject()
     {
         Restore();
-        if (Cursor)
-            BusyCursor(false);
+        BusyCursor(false);
     }
     void Restore() const
     {
@@ -62,9 +57,6 @@ public:
             kmd->GetObject(Index, LMain, false);
     }
     uint32_t Index;
-
-private:
-    bool Cursor;
 };
 
 bool ObjectMarked(int otp)
@@ -108,6 +100,15 @@ void AppendHidden(TKmd& kmd, TCs& cs, const QString& key)
     Preview::HideObject(n);
 }
 
+// Reads object l into o; the current object index entry stays as it was.
+bool ReadObject(TKmd& kmd, uint32_t l, TZelkObject& o)
+{
+    const TMainObjectIndex keep = MainObjectIndex;
+    const bool read = l != 0 && l <= kmd.nIndex && kmd.GetObject(l, o, false);
+    MainObjectIndex = keep;
+    return read;
+}
+
 void Reload(TCs& cs, const QString& code)
 {
     cs.LoadCourseSettingAndPreviewObjects(code);
@@ -136,7 +137,7 @@ void CsMoveNumberForAllCourses()
         return;
     QString code;
     try {
-        TKeepCurrentObject keep(true);
+        TKeepCurrentObject keep;
         if (IsMoveNumberForAllCoursesEnabled()) {
             TKmd& kmd = *cs->o;
             TZelkObject number(TZelkObject::TGrowOnDemand{8});
@@ -173,7 +174,7 @@ void CsEditConnectionLineForAllCourses()
     if (!cs)
         return;
     try {
-        TKeepCurrentObject keep(true);
+        TKeepCurrentObject keep;
         cs->LegList.clear();
         if (IsEditConnectionLineForAllCoursesEnabled()) {
             TKmd& kmd = *cs->o;
@@ -219,10 +220,7 @@ uint32_t FindControlOfNumber(uint32_t l)
     if (!cs || l == 0 || l > cs->o->nIndex)
         return 0;
     TZelkObject number(TZelkObject::TGrowOnDemand{8});
-    const TMainObjectIndex keep = MainObjectIndex;
-    const bool read = cs->o->GetObject(l, number, false);
-    MainObjectIndex = keep;
-    if (!read)
+    if (!ReadObject(*cs->o, l, number))
         return 0;
     QString code = GetStrField(number.ObjectString, u'd');
     if (cs->SelectedCourseIndex == -2) {
@@ -245,15 +243,11 @@ void DrawConnectionLineBetweenControlCircleAndControlNumber()
     if (!cs || !cs->IsPreview)
         return;
     try {
-        TKeepCurrentObject keep(false);
-        TZelkObject number(TZelkObject::TGrowOnDemand{8});
-        if (keep.Index == 0 || !cs->o->GetObject(keep.Index, number, false)) {
-            MarkedNumberLineRect = QRect();
-            return;
-        }
-        const uint32_t control = FindControlOfNumber(keep.Index);
-        TZelkObject circle(TZelkObject::TGrowOnDemand{8});
-        if (control == 0 || !cs->o->GetObject(control, circle, false) || circle.nItem == 0 || number.nItem == 0) {
+        const uint32_t current = MainObjectIndex.Index;
+        TZelkObject number(TZelkObject::TGrowOnDemand{8}), circle(TZelkObject::TGrowOnDemand{8});
+        const uint32_t control = FindControlOfNumber(current);
+        if (control == 0 || !ReadObject(*cs->o, current, number) || !ReadObject(*cs->o, control, circle)
+            || circle.nItem == 0 || number.nItem == 0) {
             MarkedNumberLineRect = QRect();
             return;
         }
