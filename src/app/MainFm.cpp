@@ -92,6 +92,7 @@
 #include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "settings/ui/PreferencesDlg.h"
+#include "course/Cs.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
 #include "document/Files.h"
@@ -453,7 +454,8 @@ void TMainFm::closeEvent(QCloseEvent* event) {
         for (const TOpenDocument& doc : OpenDocumentList()) {
             if (!doc.Kmd || doc.Kmd->WorkFile.FileName() == doc.Kmd->FileName)
                 continue;
-            TRouteAnalyzer::Reset(false);
+            if (doc.Kmd->Cs && doc.Kmd->Cs->RouteAnalyzer)
+                doc.Kmd->Cs->RouteAnalyzer->Reset(false);
             doc.Kmd->WorkFile.Delete();
         }
         FormSaver1.reset();

@@ -33,6 +33,7 @@
 #include "course/CsPreview.h"
 #include "course/Preview.h"
 #include "course/ui/CsBoxObjectPanel.h"
+#include "course/ui/CsBoxRoutePanel.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsInsertVariation.h"
 #include "document/Files.h"
@@ -156,6 +157,7 @@ public:
     bool IsPreviewBtnDown() override { return Box->PreviewBtn->isChecked(); }
     void SetPreviewBtnDown(bool down) override { Box->PreviewBtn->setChecked(down); }
     void RepaintCdBox() override { Box->ObjectPanel->CdBox->update(); }
+    void UpdateRouteData() override { Box->RoutePanelUi->UpdateRouteData(); }
 
 private:
     TCsBoxDlg* Box;
@@ -212,6 +214,7 @@ TCsBoxDlg::TCsBoxDlg(QWidget* parent) : QWidget(parent)
     CopySchemeBtn = Make<QToolButton>(CoursePaintPanel);
     CopySchemeBtn->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     ObjectPanel = std::make_unique<TCsBoxObjectPanel>(this);
+    RoutePanelUi = std::make_unique<TCsBoxRoutePanel>(this);
 
     connect(CourseSelB, &QComboBox::activated, this, [this](int i) { CourseSelBChange(i); });
     const std::pair<QToolButton*, int> courseButtons[] = {{FirstBtn, 0}, {PreviousBtn, 1}, {NextBtn, 2}, {LastBtn, 3}};
@@ -395,6 +398,7 @@ void TCsBoxDlg::FormLoader1LoadStrings()
     ResetBtn->setText(s_Reset);
     CopySchemeBtn->setToolTip(s_ObjectCopy);
     ObjectPanel->LoadStrings();
+    RoutePanelUi->LoadStrings();
     UpdateControls();
 }
 
@@ -413,6 +417,7 @@ void TCsBoxDlg::SetupCsBox()
     }
     LoadDataFromParameterStrings();
     SetPixelByDpi();
+    RoutePanelUi->InitRoutePanelState();
     // A Delete pressed before counts for nothing: keys are taken as they come.
     KeyEventsEnabled = true;
 }
@@ -571,6 +576,7 @@ void TCsBoxDlg::UpdateControls()
     ResetBtn->setEnabled(cs->IsPreview);
     CopySchemeBtn->setEnabled(cs->IsCourseSelected());
     ObjectPanel->UpdateControls();
+    RoutePanelUi->UpdateControls();
     const std::pair<QToolButton*, const QString*> hints[] = {
         {FirstBtn, &s_First}, {PreviousBtn, &s_Previous}, {NextBtn, &s_NextBtn}, {LastBtn, &s_Last}};
     for (const auto& [button, text] : hints)

@@ -20,6 +20,7 @@ class QScrollArea;
 class QToolButton;
 class TCsBoxListener;
 class TCsBoxObjectPanel;
+class TCsBoxRoutePanel;
 
 class TCsBoxDlg : public QWidget {
 public:
@@ -53,6 +54,8 @@ public:
     QToolButton* CopySchemeBtn;
     // The selected course object's editors.
     std::unique_ptr<TCsBoxObjectPanel> ObjectPanel;
+    // Route analysis and the document's routes, in RoutePanel.
+    std::unique_ptr<TCsBoxRoutePanel> RoutePanelUi;
 
     int SelectedItemInListBox = -1;
     int iSelectedCdBoxColumn = -1;
