@@ -1,4 +1,5 @@
 #include "course/CourseMapFixture.h"
+#include "coords/Scale.h"
 #include "course/Preview.h"
 
 using namespace CsTest;
@@ -197,6 +198,55 @@ TEST_F(AcrossCourses, NumberFindsItsControlAlsoUnderAllWithCounts)
     Cs->SelectedCourseIndex = 0;
     EXPECT_EQ(CsPreview::FindControlOfNumber(plain), 0u);
     Kmd->Symbols->SymEditor = false;
+}
+
+TEST_F(AcrossCourses, AMarkedNumberGetsARedLineToItsControl)
+{
+    struct TLine {
+        QPoint From, To;
+        int32_t Width = 0;
+        int Count = 0;
+    };
+    static TLine drawn;
+    drawn = TLine{};
+    const auto keptHook = CsPreview::DrawMarkedNumberLineHook;
+    const int32_t keptPpi = CsPreview::MainWindowPpi;
+    const double zx = ZoomX, zy = ZoomY;
+    const int32_t ox = OffsetX, oy = OffsetY;
+    CsPreview::DrawMarkedNumberLineHook = [](const QPoint& a, const QPoint& b, int32_t w) {
+        drawn.From = a;
+        drawn.To = b;
+        drawn.Width = w;
+        ++drawn.Count;
+    };
+    CsPreview::MainWindowPpi = 144;
+    ZoomX = 1.0 / 2560;   // 10 pixels a millimetre
+    ZoomY = -1.0 / 2560;
+    OffsetX = 0;
+    OffsetY = 50 * Mm;
+    const uint32_t number = Number(S("A|d31"), QStringLiteral("1"), Xy(25, 5));
+    PreviewAAndMark(number);
+    CsPreview::DrawConnectionLineBetweenControlCircleAndControlNumber();
+    EXPECT_EQ(drawn.Count, 1);
+    EXPECT_EQ(drawn.From, QPoint(200, 500));
+    EXPECT_EQ(drawn.To, QPoint(250, 450));
+    EXPECT_EQ(drawn.Width, 3);
+    EXPECT_FALSE(CsPreview::MarkedNumberLineRect.isEmpty());
+    EXPECT_EQ(MainObjectIndex.Index, number);
+
+    const uint32_t stray = Number(S("A|d77"), QStringLiteral("9"), Xy(25, 5));
+    PreviewAAndMark(stray);
+    CsPreview::DrawConnectionLineBetweenControlCircleAndControlNumber();
+    EXPECT_EQ(drawn.Count, 1);
+    EXPECT_TRUE(CsPreview::MarkedNumberLineRect.isNull());
+
+    CsPreview::DrawMarkedNumberLineHook = keptHook;
+    CsPreview::MainWindowPpi = keptPpi;
+    CsPreview::MarkedNumberLineRect = QRect();
+    ZoomX = zx;
+    ZoomY = zy;
+    OffsetX = ox;
+    OffsetY = oy;
 }
 
 }
