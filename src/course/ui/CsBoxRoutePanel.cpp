@@ -5,6 +5,7 @@
 #include <exception>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDockWidget>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -131,6 +132,11 @@ TCsBoxRoutePanel::TCsBoxRoutePanel(TCsBoxDlg* box) : RoutePanel(box->RoutePanel)
 
     QObject::connect(RoutePanelResizeBtn, &QToolButton::clicked, RoutePanel, [this] { RoutePanelResizeBtnClick(); });
     QObject::connect(RouteListB, &QTableWidget::cellClicked, RoutePanel, [this](int r, int c) { RouteListBMouseUp(r, c); });
+    // A cell about to be selected stores the last edit first.
+    QObject::connect(RouteListB, &QTableWidget::currentCellChanged, RoutePanel, [this] {
+        if (Box->CSBoxDockPanel ? Box->CSBoxDockPanel->isVisible() : Box->isVisible())
+            SaveEdit();
+    });
     QObject::connect(RouteListB, &QTableWidget::cellDoubleClicked, RoutePanel, [this](int, int) { RouteListBDblClick(); });
     QObject::connect(RouteListB, &QWidget::customContextMenuRequested, RoutePanel, [this](const QPoint& at) {
         RouteListBRightMouseDown(RouteListB->rowAt(at.y()));
