@@ -147,9 +147,9 @@ BENCHMARK(BackgroundUnderMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
     ->ReportAggregatesOnly(true);
 BENCHMARK(ResampleBackground)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(EmptyView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)
+BENCHMARK(EmptyView)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(0.5)->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(SketchStrokes)->ArgNames({"opacity"})->Arg(100)->Arg(90)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(SketchStrokes)->ArgNames({"opacity"})->Arg(100)->Arg(90)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()
     ->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(Pies)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)
+BENCHMARK(Pies)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(0.5)->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -18,6 +18,7 @@
 #include "render/GraphSys.h"
 #include "render/GraphSysVector.h"
 #include "render/Redraw.h"
+#include "settings/Settings.h"
 #include "RenderView.h"
 #include "symbols/SymbolSys.h"
 
@@ -76,8 +77,9 @@ void VectorFiles(benchmark::State& state) {
     OutputDevice = odScreen;
 }
 
-void ScreenGrid(benchmark::State& state) {
-    // 0.2 mm lines state.range(0) pixels apart.
+void ScreenGridPaint(benchmark::State& state) {
+    // 0.2 mm lines state.range(0) pixels apart, turned by state.range(2)
+    // degrees, in the pen style state.range(3).
     const double pxPerMm = state.range(0) / 0.2;
     QImage window(1920, 1080, QImage::Format_RGB32);
     window.fill(Qt::white);
@@ -86,21 +88,31 @@ void ScreenGrid(benchmark::State& state) {
     TKmd kmd;
     kmd.ScaleCs->MapScale = 15000;
     kmd.ScaleCs->GridDistance = 0.2;
+    if (state.range(2) != 0) {
+        // A real-world grid of 3 m is 0.2 mm at 1:15,000.
+        kmd.ScaleCs->IsRealWorldCord = true;
+        kmd.ScaleCs->RealWorldGridDistance = 3;
+        kmd.ScaleCs->RealWorldAngle = double(state.range(2));
+    }
     ZoomX = pxPerMm / MapUnitsPerMm;
     ZoomY = -ZoomX;
     OffsetX = -int32_t(960 / ZoomX);
     OffsetY = int32_t(540 / ZoomX);
     const LRect visible{OffsetX, OffsetY - int32_t(1080 / ZoomX), OffsetX + int32_t(1920 / ZoomX), OffsetY};
+    const int32_t savedStyle = ScreenGridStyle;
+    ScreenGridStyle = int32_t(state.range(3));
     Grid::CreateScreenGridPens();
     for (auto _ : state) {
         Grid::DrawScreenGrid(kmd, dc, visible);
         benchmark::DoNotOptimize(window.bits());
     }
     state.counters["lines"] = Grid::ScreenGridLinesDrawn;
+    ScreenGridStyle = savedStyle;
+    Grid::CreateScreenGridPens();
     dc.SelectImage(nullptr);
 }
 
 }
 
 BENCHMARK(VectorFiles)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-BENCHMARK(ScreenGrid)->ArgNames({"px", "xor"})->Args({2, 1})->Args({5, 1})->Args({5, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(ScreenGridPaint)->ArgNames({"px", "xor", "angle", "style"})->Args({2, 1, 0, 0})->Args({5, 1, 0, 0})->Args({5, 0, 0, 0})->Args({5, 1, 50, 0})->Args({5, 1, 0, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);

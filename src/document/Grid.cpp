@@ -165,9 +165,7 @@ void DrawScreenGrid(const TKmd& kmd, Platform::TDeviceContext& dc, const LRect& 
     auto line = [&](int64_t i, double x1, double y1, double x2, double y2) {
         if (t.SymbolEditor)
             pen(i == 0 ? ScreenGridPens.Axis : i % 5 == 0 ? ScreenGridPens.Medium : ScreenGridPens.Fine);
-        const QPoint pts[2] = {Zelk2ScreenPoint(TPoint{ToMap(x1), ToMap(y1)}),
-                               Zelk2ScreenPoint(TPoint{ToMap(x2), ToMap(y2)})};
-        dc.Polyline(pts, 2);
+        dc.XorLine(Zelk2ScreenPoint(TPoint{ToMap(x1), ToMap(y1)}), Zelk2ScreenPoint(TPoint{ToMap(x2), ToMap(y2)}));
         ++ScreenGridLinesDrawn;
     };
     for (int64_t i = -t.N; i <= t.N; ++i) {

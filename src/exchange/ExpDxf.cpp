@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <QSet>
 #include <unordered_map>
@@ -21,6 +24,7 @@
 #include "document/ZelkObject.h"
 #include "exchange/ExpDxfResources.h"
 #include "exchange/ExpGlobal.h"
+#include "foundation/AsciiNumbers.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "geometry/CalcColors.h"
@@ -96,10 +100,39 @@ const std::array<TRgb, 256>& AciTable() {
 }
 
 void Ln(const QString& s) { GraphSys::GraphWriteLn(s); }
-void Ln(const char* s) { GraphSys::GraphWriteLn(QLatin1String(s)); }
+// Fixed ASCII text and numbers go out as bytes, without a text conversion.
+void Ln(const char* s) {
+    GraphSys::BeginGraphLine() += s;
+    GraphSys::EndGraphLine();
+}
 void Pair(const char* code, const char* value) {
-    Ln(code);
-    Ln(value);
+    std::string& line = GraphSys::BeginGraphLine();
+    line += code;
+    line += "\r\n";
+    line += value;
+    GraphSys::EndGraphLine();
+}
+// A group code and its number, as one piece of output.
+void NumberPair(const char* code, double v) {
+    // Group codes are a few characters: code, line end and number in one piece.
+    char text[48];
+    const size_t n = std::strlen(code);
+    char* end = nullptr;
+    if (n <= 12) {
+        std::memcpy(text, code, n);
+        text[n] = '\r';
+        text[n + 1] = '\n';
+        end = AsciiNumbers::TryPointFixed(text + n + 2, v, Decimals);
+    }
+    std::string& line = GraphSys::BeginGraphLine();
+    if (end) {
+        line.append(text, size_t(end - text));
+    } else {
+        line += code;
+        line += "\r\n";
+        AsciiNumbers::AppendPointFixed(line, v, Decimals);
+    }
+    GraphSys::EndGraphLine();
 }
 void Pair(const char* code, const QString& value) {
     Ln(code);
@@ -129,13 +162,19 @@ void Coordinates(const char* xCode, const char* yCode, int32_t x, int32_t y) {
         ex = PaperMm(x);
         ny = PaperMm(y);
     }
-    Pair(xCode, Number(ex));
-    Pair(yCode, Number(ny));
+    NumberPair(xCode, ex);
+    NumberPair(yCode, ny);
 }
 
 }  // namespace
 
 int32_t GetNearestAciColor(uint8_t red, uint8_t green, uint8_t blue) {
+    // Entities come colour by colour: the last answer is asked for again.
+    thread_local uint32_t lastKey = 0xFFFFFFFF;
+    thread_local int32_t lastIndex = 1;
+    const uint32_t key = uint32_t(red) | uint32_t(green) << 8 | uint32_t(blue) << 16;
+    if (key == lastKey)
+        return lastIndex;
     const auto& t = AciTable();
     int32_t best = 1, bestSum = INT32_MAX;
     for (int32_t i = 1; i <= 255; ++i) {
@@ -146,11 +185,21 @@ int32_t GetNearestAciColor(uint8_t red, uint8_t green, uint8_t blue) {
             best = i;
         }
     }
+    lastKey = key;
+    lastIndex = best;
     return best;
 }
 
 void WriteHandle() {
-    Pair(" 5", QString::number(uint32_t(HandleCounter), 16).toUpper().rightJustified(2, QLatin1Char('0')));
+    char hex[16];
+    char* end = std::to_chars(hex, hex + sizeof hex, uint32_t(HandleCounter), 16).ptr;
+    std::string& line = GraphSys::BeginGraphLine();
+    line += " 5\r\n";
+    if (end - hex < 2)
+        line += '0';
+    for (char* c = hex; c < end; ++c)
+        line += char(std::toupper(uint8_t(*c)));
+    GraphSys::EndGraphLine();
     ++HandleCounter;
 }
 
@@ -160,17 +209,26 @@ void WriteEntityLayer() {
 }
 
 void WriteVertexCount(const char* groupCode, int32_t count) {
-    Ln(QLatin1Char(' ') + QLatin1String(groupCode));
-    Ln(QStringLiteral("%1").arg(count, 9));
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    std::string& line = GraphSys::BeginGraphLine();
+    line += ' ';
+    line += groupCode;
+    line += "\r\n";
+    line.append(size_t(std::max<ptrdiff_t>(0, 9 - (end - digits))), ' ');
+    line.append(digits, size_t(end - digits));
+    GraphSys::EndGraphLine();
 }
 
 void WriteColor(const TCmyk& colour) {
     const int32_t rgb = Calc::CmykToRgb(GraphSys::CmykAsInt(colour), false);
-    Pair(" 62", QStringLiteral("    ") +
-                    QString::number(GetNearestAciColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16))));
+    std::string& line = GraphSys::BeginGraphLine();
+    line += " 62\r\n    ";
+    AsciiNumbers::AppendInt(line, GetNearestAciColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16)));
+    GraphSys::EndGraphLine();
 }
 
-void WriteConstantWidth(int32_t width) { Pair("  43", Number(width * UnitFactor)); }
+void WriteConstantWidth(int32_t width) { NumberPair("  43", width * UnitFactor); }
 
 void WritePoint(int32_t x, int32_t y, double z) {
     Coordinates(" 10", " 20", x, y);

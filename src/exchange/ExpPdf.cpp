@@ -68,6 +68,16 @@ void WriteContentLine(const QString& text) {
     PageContent += "\r\n";
 }
 
+void WriteContentBytes(const char* data, size_t size) {
+    if (Running) {
+        Running->Content(data, size);
+        Running->Content("\r\n", 2);
+        return;
+    }
+    PageContent.append(data, qsizetype(size));
+    PageContent += "\r\n";
+}
+
 QByteArray PdfName(const QString& text) {
     static const QByteArray delimiters("()<>[]{}/%#");
     const QByteArray bytes = AnsiCodePage::FromUnicode(text);

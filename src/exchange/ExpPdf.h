@@ -26,6 +26,8 @@ extern QByteArray PageContent;
 // One line of content, ended by CR LF: into the stream the running export is
 // writing, else into PageContent.
 void WriteContentLine(const QString& text);
+// The same for a line of ASCII bytes.
+void WriteContentBytes(const char* data, size_t size);
 
 // One export's inputs beside the document (the raster resolution 0: 300).
 // Its Export's SpotColorsExport switches the Separation spaces on; none:

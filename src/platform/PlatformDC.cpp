@@ -1,6 +1,8 @@
 // PlatformDC.cpp — device contexts over QPainter on QImage rasters.
 #include "platform/PlatformDC.h"
 
+#include <algorithm>
+
 #include <QGlyphRun>
 #include <QRawFont>
 
@@ -199,7 +201,7 @@ void TDeviceContext::FlushPending() {
                 Painter.drawConvexPolygon(piece.P, piece.N);
             Painter.restore();
         }
-        if (!PendingPolygons.empty()) {
+        if (!PendingPolygons.empty() && !FillPolygonsDirectly()) {
             Painter.save();
             Painter.setPen(Qt::NoPen);
             Painter.setBrush(brush);
@@ -304,6 +306,81 @@ bool TDeviceContext::FillPiecesDirectly() {
     return true;
 }
 
+// The gathered polygons, each filled on its own by the same rule with the
+// even-odd test, scan line by scan line over the edges that cross it.
+bool TDeviceContext::FillPolygonsDirectly() {
+    if (ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
+        (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
+        return false;
+    const int32_t width = Target->width(), height = Target->height();
+    const int32_t firstRow = BandOn ? std::max(0, Band.top()) : 0;
+    const int32_t lastRow = BandOn ? std::min(height - 1, Band.bottom()) : height - 1;
+    const uint32_t colour = 0xFF000000u | PendingColor;
+    uchar* bits = Target->bits();
+    const qsizetype stride = Target->bytesPerLine();
+    thread_local std::vector<TScanEdge> keptEdges;
+    std::vector<TScanEdge>& edges = keptEdges;   // the thread's, looked up once
+    for (const TPendingPolygon& g : PendingPolygons) {
+        const QPoint* p = &PendingPolygonPoints[size_t(g.First)];
+        edges.clear();
+        for (int32_t i = 0; i < g.Count; ++i) {
+            TScanEdge e;
+            if (ScanEdge(p[i], p[(i + 1) % g.Count], height, e) && e.Bottom >= firstRow && e.Top <= lastRow)
+                edges.push_back(e);
+        }
+        if (edges.empty())
+            continue;
+        std::sort(edges.begin(), edges.end(), [](const TScanEdge& a, const TScanEdge& b) { return a.Top < b.Top; });
+        // The edges crossing the scan line, and their crossings sorted.
+        constexpr size_t Few = 64;
+        int32_t activeFew[Few];
+        int64_t xsFew[Few];
+        std::vector<int32_t> activeMany;
+        std::vector<int64_t> xsMany;
+        int32_t* active = activeFew;
+        int64_t* xs = xsFew;
+        if (edges.size() > Few) {
+            activeMany.resize(edges.size());
+            xsMany.resize(edges.size());
+            active = activeMany.data();
+            xs = xsMany.data();
+        }
+        size_t count = 0, next = 0;
+        for (int32_t y = std::max(edges[0].Top, firstRow); y <= lastRow; ++y) {
+            while (next < edges.size() && edges[next].Top <= y)
+                active[count++] = int32_t(next++);
+            size_t kept = 0;
+            for (size_t k = 0; k < count; ++k)
+                if (edges[size_t(active[k])].Bottom >= y)
+                    active[kept++] = active[k];
+            count = kept;
+            if (count == 0) {
+                if (next == edges.size())
+                    break;
+                y = std::max(y, edges[next].Top) - 1;
+                continue;
+            }
+            for (size_t k = 0; k < count; ++k) {
+                const TScanEdge& e = edges[size_t(active[k])];
+                const int64_t x = e.X + (y - e.Top) * e.Slope;
+                size_t j = k;
+                for (; j > 0 && xs[j - 1] > x; --j)
+                    xs[j] = xs[j - 1];
+                xs[j] = x;
+            }
+            uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+            // Even-odd: inside between the first and second crossing, the third and fourth ...
+            for (size_t k = 0; k + 1 < count; k += 2) {
+                const int64_t x0 = std::max<int64_t>(xs[k] >> 16, 0);
+                const int64_t x1 = std::min<int64_t>(xs[k + 1] >> 16, width);
+                if (x0 < x1)
+                    std::fill(row + x0, row + x1, colour);
+            }
+        }
+    }
+    return true;
+}
+
 QImage* TDeviceContext::PixelsForDirectDrawing(QRect& rows) {
     if (!Painter.isActive() || ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
         (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
@@ -332,6 +409,120 @@ void XorStraightLine(QImage& target, const QRect& area, QPoint a, QPoint b, uint
 
 }
 
+bool TDeviceContext::XorsPixelsDirectly(bool dashes) const {
+    const Qt::PenStyle style = Pen.style();
+    const bool pattern = style == Qt::SolidLine ||
+                         (dashes && (style == Qt::DashLine || style == Qt::DotLine || style == Qt::DashDotLine ||
+                                     style == Qt::DashDotDotLine));
+    return Painter.isActive() && Xor && PenOn && Pen.width() <= 1 && pattern &&
+           (!ClipOn || ClipIsRect) && Target && Target->isDetached() && Target->devicePixelRatio() == 1.0 &&
+           (Target->format() == QImage::Format_RGB32 || Target->format() == QImage::Format_ARGB32 ||
+            Target->format() == QImage::Format_ARGB32_Premultiplied);
+}
+
+QRect TDeviceContext::DirectArea() const {
+    QRect area = Target->rect();
+    if (ClipOn)
+        area &= ClipRect;
+    if (BandOn)
+        area &= Band;
+    return area;
+}
+
+void TDeviceContext::XorLine(QPoint a, QPoint b) {
+    const bool solid = Pen.style() == Qt::SolidLine;
+    if (!XorsPixelsDirectly(true) || (solid && (a.x() == b.x() || a.y() == b.y()))) {
+        const QPoint points[2] = {a, b};
+        Polyline(points, 2);
+        return;
+    }
+    FlushPending();
+    // The pen's dashes as runs of pixels along the longer axis, on first.
+    int32_t runs[8] = {1};
+    int32_t runCount = 1, period = 1;
+    if (!solid) {
+        const QList<qreal> dashes = Pen.dashPattern();
+        runCount = int32_t(std::min<qsizetype>(dashes.size(), 8));
+        period = 0;
+        if (runCount == 0)
+            return;
+        for (int32_t i = 0; i < runCount; ++i)
+            period += runs[i] = std::max(1, int32_t(std::lround(dashes[i])));
+    }
+    const QRect area = DirectArea();
+    if (!QRect(a, b).normalized().intersects(area))
+        return;
+    // Along the longer axis, step k puts the other coordinate at
+    // round(k * shorter / longer), halves up: only the steps inside the area
+    // are walked.
+    const uint32_t colour = Pen.color().rgb() & 0xFFFFFFu;
+    uchar* bits = Target->bits();
+    const qsizetype stride = Target->bytesPerLine();
+    const bool xMajor = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+    // Walked from the lower end, so the pixels are the same either way round.
+    if ((xMajor && a.x() > b.x()) || (!xMajor && a.y() > b.y()))
+        std::swap(a, b);
+    const int32_t major0 = xMajor ? a.x() : a.y(), major1 = xMajor ? b.x() : b.y();
+    const int32_t minor0 = xMajor ? a.y() : a.x(), minor1 = xMajor ? b.y() : b.x();
+    const int32_t lo = xMajor ? area.left() : area.top(), hi = xMajor ? area.right() : area.bottom();
+    const int32_t minorLo = xMajor ? area.top() : area.left(), minorHi = xMajor ? area.bottom() : area.right();
+    const int64_t longer = std::abs(int64_t(major1) - major0), shorter = std::abs(int64_t(minor1) - minor0);
+    if (longer == 0) {
+        reinterpret_cast<uint32_t*>(bits + a.y() * stride)[a.x()] ^= colour;   // inside: the boxes met
+        return;
+    }
+    const int32_t step = major1 > major0 ? 1 : -1, minorStep = minor1 > minor0 ? 1 : -1;
+    // The steps whose major coordinate lies inside the area.
+    int64_t k0 = step > 0 ? int64_t(lo) - major0 : int64_t(major0) - hi;
+    int64_t k1 = step > 0 ? int64_t(hi) - major0 : int64_t(major0) - lo;
+    k0 = std::max<int64_t>(k0, 0);
+    k1 = std::min<int64_t>(k1, longer);
+    if (k0 > k1)
+        return;
+    // minor offset = q, with remainder r of (2 k shorter + longer) / (2 longer).
+    const int64_t den = 2 * longer, inc = 2 * shorter;
+    int64_t num = k0 * inc + longer;
+    int64_t q = num / den, r = num % den;
+    int32_t major = major0 + int32_t(k0) * step;
+    // Where step k0 lies in the dash pattern.
+    int32_t run = 0, left = runs[0];
+    if (!solid) {
+        int64_t into = k0 % period;
+        while (into >= left) {
+            into -= left;
+            run = (run + 1) % runCount;
+            left = runs[run];
+        }
+        left -= int32_t(into);
+    }
+    // Pixel indices move by whole rows along y; the other coordinate grows by
+    // at most one a step.
+    uint32_t* const pixels = reinterpret_cast<uint32_t*>(bits);
+    const qsizetype row = stride / 4;
+    const qsizetype majorDelta = xMajor ? 1 : row, minorDelta = xMajor ? row * minorStep : minorStep;
+    int32_t minor = minor0 + int32_t(q) * minorStep;
+    qsizetype at = xMajor ? qsizetype(minor) * row + major : qsizetype(major) * row + minor;
+    for (int64_t k = k0; k <= k1; ++k) {
+        bool on = true;
+        if (!solid) {
+            on = run % 2 == 0;
+            if (--left == 0) {
+                run = (run + 1) % runCount;
+                left = runs[run];
+            }
+        }
+        if (on && minor >= minorLo && minor <= minorHi)
+            pixels[at] ^= colour;
+        at += majorDelta;
+        r += inc;
+        if (r >= den) {
+            r -= den;
+            minor += minorStep;
+            at += minorDelta;
+        }
+    }
+}
+
 void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     if (!Painter.isActive() || count < 2)
         return;
@@ -339,18 +530,9 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     // Straight one-pixel lines under XOR (grids, guides, rubber bands) go
     // straight into the raster, as XorImage does: the painter's raster
     // operations take the general blender, far slower.
-    if (Xor && count == 2 && (points[0].x() == points[1].x() || points[0].y() == points[1].y()) && PenOn &&
-        w <= 1 && Pen.style() == Qt::SolidLine && (!ClipOn || ClipIsRect) && Target && Target->isDetached() &&
-        Target->devicePixelRatio() == 1.0 &&
-        (Target->format() == QImage::Format_RGB32 || Target->format() == QImage::Format_ARGB32 ||
-         Target->format() == QImage::Format_ARGB32_Premultiplied)) {
+    if (count == 2 && (points[0].x() == points[1].x() || points[0].y() == points[1].y()) && XorsPixelsDirectly(false)) {
         FlushPending();
-        QRect area = Target->rect();
-        if (ClipOn)
-            area &= ClipRect;
-        if (BandOn)
-            area &= Band;
-        XorStraightLine(*Target, area, points[0], points[1], Pen.color().rgb() & 0xFFFFFFu);
+        XorStraightLine(*Target, DirectArea(), points[0], points[1], Pen.color().rgb() & 0xFFFFFFu);
         return;
     }
     if (w < 2 || w > 3 || Xor || !Target) {

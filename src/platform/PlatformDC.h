@@ -53,6 +53,11 @@ public:
     void SetXorMode(bool on);
 
     void Polyline(const QPoint* points, int32_t count);
+    // A one-pixel line of the pen from a to b, both ends included, XORed
+    // straight into a 32-bit raster when XOR is on and the pen is solid or
+    // has one of the dash styles (the screen grid), the dashes counted in
+    // pixels along the longer axis; otherwise as Polyline draws it.
+    void XorLine(QPoint a, QPoint b);
     // Even-odd fill with the brush, outline with the pen.
     bool Polygon(const QPoint* points, int32_t count);
     // The whole run stroked at once, so joins and caps apply along it.
@@ -96,6 +101,11 @@ private:
     // first, so the output stays as drawn.
     void FlushPending();
     bool FillPiecesDirectly();
+    bool FillPolygonsDirectly();
+    // XOR of a one-pixel pen, solid or also dashed, that can go straight into
+    // the raster, and where.
+    bool XorsPixelsDirectly(bool dashes) const;
+    QRect DirectArea() const;
 
     QImage* Target = nullptr;
     // A device that is no raster (SelectDevice), and its area.

@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QSaveFile>
 
 namespace Platform {
@@ -68,6 +69,12 @@ public:
         });
     }
 
+    void DrawPicture(const QPicture& picture) override {
+        Wait();
+        if (Painter.isActive())
+            PlayInDeviceUnits(Painter, picture);
+    }
+
     void SetClip(const QRect* clip) override {
         Wait();
         if (!Painter.isActive())
@@ -115,6 +122,17 @@ private:
     }
 };
 
+}
+
+void PlayInDeviceUnits(QPainter& painter, const QPicture& picture) {
+    const QPaintDevice* device = painter.device();
+    if (!device || device->logicalDpiX() <= 0 || device->logicalDpiY() <= 0)
+        return;
+    painter.save();
+    painter.scale(double(picture.logicalDpiX()) / device->logicalDpiX(),
+                  double(picture.logicalDpiY()) / device->logicalDpiY());
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
 }
 
 QString TPdfFilePrinter::Name() const { return QStringLiteral("PDF file"); }

@@ -9,6 +9,8 @@
 #include <vector>
 #include <QImage>
 #include <QPageLayout>
+#include <QPainter>
+#include <QPicture>
 #include <QRect>
 #include <QString>
 
@@ -32,12 +34,19 @@ public:
     // Copies source of image into target, stretched without smoothing when sizes differ.
     virtual void DrawBand(const QImage& image, const QRect& source, const QRect& target) = 0;
     virtual void SetClip(const QRect* clip) = 0;
+    // Plays vector drawing (in the page's device units) over what the page
+    // holds, under the clip.
+    virtual void DrawPicture(const QPicture& picture) { (void)picture; }
     virtual bool EndPage() = 0;
     // Ends the job and hands it on; false when that failed.
     virtual bool End() = 0;
     // Cancels the job: nothing of it is output.
     virtual void Abort() = 0;
 };
+
+// Plays a picture recorded in the device units of the painter's device:
+// QPicture scales by the two resolutions, which is undone here.
+void PlayInDeviceUnits(QPainter& painter, const QPicture& picture);
 
 class TPrinter {
 public:

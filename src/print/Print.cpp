@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QPicture>
 
 #include "coords/Scale.h"
+#include "document/Grid.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
+#include "platform/PlatformDC.h"
 #include "platform/PlatformPrinter.h"
 #include "render/BackgroundMapDrawing.h"
 #include "render/GraphSys.h"
@@ -36,7 +39,6 @@ LRect TPrint::GetPrintRectangle() const {
 namespace Print {
 
 TRenderDocument* PrintDocument = nullptr;
-std::function<void()> DrawPrintGridHook;
 
 namespace {
 
@@ -57,6 +59,29 @@ QSize BandSize() {
 }
 
 int32_t CeilDiv(int32_t v, int32_t f) { return v >= 0 ? (v + f - 1) / f : -((-v) / f); }
+
+// The grid goes over the page's bands as vector drawing at the printer's full
+// resolution, with the page clip as the area printed.
+void DrawGridOverPage(const QSize& page) {
+    using namespace GraphSys;
+    TPrintState& s = PrintState();
+    QPicture picture;
+    {
+        Platform::TDeviceContext dc;
+        dc.SelectDevice(&picture, QRect(QPoint(0, 0), page));
+        Platform::TDeviceContext* savedDC = OutputDC;
+        const LRect savedWindow = WindowRect;
+        OutputDC = &dc;
+        WindowRect = s.PageClip;
+        SetupDC();
+        Grid::DrawPrintGrid();
+        FreeDC();
+        OutputDC = savedDC;
+        WindowRect = savedWindow;
+        dc.SelectDevice(nullptr, QRect());
+    }
+    s.PrinterDC->DrawPicture(picture);
+}
 
 }
 
@@ -174,8 +199,8 @@ bool PrintPage(int32_t x, int32_t y) {
     ZoomX = zoomX;
     ZoomY = zoomY;
     BezierTolerance = MinFlattenTolerance = tolerance;
-    if (s.PrintScreenGrid && DrawPrintGridHook && !UserAbort)
-        DrawPrintGridHook();
+    if (s.PrintScreenGrid && !UserAbort)
+        DrawGridOverPage(QSize(pageW, pageH));
     s.PrinterDC->SetClip(nullptr);
     s.PrinterDC->EndPage();
     return !UserAbort;

@@ -67,8 +67,6 @@ int32_t ResolutionFactor(int32_t dpi);
 
 // The document the pages are drawn from; the job sets it.
 extern TRenderDocument* PrintDocument;
-// Draws the screen grid over a page; the document window installs it.
-extern std::function<void()> DrawPrintGridHook;
 // Prints one page centred on a map point, with the transform set; false
 // when the user stopped the job.
 bool PrintPage(int32_t x, int32_t y);

@@ -3,12 +3,15 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "coords/Scale.h"
 #include "exchange/ExpDxf.h"
 #include "exchange/ExpPdf.h"
 #include "exchange/VectorExport.h"
 #include "foundation/AnsiCodePage.h"
+#include "foundation/AsciiNumbers.h"
 #include "foundation/FileClass.h"
 #include "geometry/Bezier.h"
 #include "geometry/Calc.h"
@@ -21,14 +24,10 @@ namespace GraphSys {
 namespace {
 
 constexpr int32_t Mask = CoordinateMask;
-constexpr QChar DQ = u'"';
 // Illustrator, SVG, PDF and DXF take pieces below this many points.
 constexpr int32_t MaxVectorPiece = 32769;
 // The gathered lines go to the file in blocks of about this size.
 constexpr qsizetype FlushSize = 1 << 16;
-
-QByteArray Pending;
-TFileClass* PendingFile = nullptr;
 
 int32_t CachedWidth = 1;
 int32_t CachedStyle = -1;
@@ -44,9 +43,7 @@ int64_t PsY(const TPoint& p) { return ScaleRounding::Nearest64(Y(p) * ZoomY); }
 
 double ScaleRatio() { return OutputScale > 0 && MapScale > 0 ? MapScale / OutputScale : 1; }
 
-QString JoinAndCap(int32_t style) {
-    return QLatin1String(style == 1 ? "1 j 1 J" : style == 4 ? "0 j 0 J" : "2 j 0 J");
-}
+const char* JoinAndCap(int32_t style) { return style == 1 ? "1 j 1 J" : style == 4 ? "0 j 0 J" : "2 j 0 J"; }
 
 bool HasHoles(const TDPoly& points, int32_t n) {
     for (int32_t i = 1; i < n; ++i)
@@ -90,29 +87,681 @@ void PieceToPath(const TDPoly& poly, int32_t n) {
         PathLineTo(poly[size_t(i)]);
 }
 
-void Line(const QString& s) { GraphWriteLn(s); }
+}
+
+// ---- Lines ----
+
+namespace {
+
+// Lines for the export's file gather here and reach it in blocks.
+std::string Pending;
+TFileClass* PendingFile = nullptr;
+// A PDF content line, or a line while no file is open.
+std::string Scratch;
+std::string* Building = nullptr;
+
+}
+
+void FlushGraphOutput() {
+    if (PendingFile && !Pending.empty() && PendingFile->IsOpen)
+        PendingFile->fWrite(Pending.data(), uint32_t(Pending.size()));
+    Pending.clear();
+    PendingFile = nullptr;
+}
+
+std::string& BeginGraphLine() {
+    if (VectorExport::OutputFile && OutputDevice != odPdf) {
+        if (PendingFile != VectorExport::OutputFile) {
+            FlushGraphOutput();
+            PendingFile = VectorExport::OutputFile;
+        }
+        Building = &Pending;
+    } else {
+        Scratch.clear();
+        Building = OutputDevice == odPdf ? &Scratch : nullptr;
+    }
+    return Building ? *Building : Scratch;
+}
+
+void EndGraphLine() {
+    if (Building == &Pending) {
+        Pending += "\r\n";
+        if (Pending.size() >= size_t(FlushSize))
+            FlushGraphOutput();
+    } else if (Building) {
+        ExpPdf::WriteContentBytes(Scratch.data(), Scratch.size());
+    }
+    Building = nullptr;
+}
+
+namespace {
+
+void HoldLine(const QByteArray& bytes) {
+    BeginGraphLine().append(bytes.constData(), size_t(bytes.size()));
+    EndGraphLine();
+}
+
+}
+
+void GraphWriteLn(const QString& text) {
+    if (OutputDevice == odPdf) {
+        ExpPdf::WriteContentLine(text);
+        return;
+    }
+    if (!VectorExport::OutputFile)
+        return;
+    // SVG is written as UTF-8 (its document head declares it); the others as ANSI text.
+    HoldLine(OutputDevice == odSvg ? text.toUtf8() : AnsiCodePage::FromUnicode(text));
+}
+
+void GraphWriteAsciiLn(const QByteArray& line) { HoldLine(line); }
+
+// ---- Number formats ----
+
+namespace {
+
+// The text of a line gathered in a small buffer and added to its string in
+// one piece: per-number appends cost more than the formatting. End() closes
+// a graph line.
+class TText {
+public:
+    TText() : Out(BeginGraphLine()), Line(true) {}
+    explicit TText(std::string& out) : Out(out) {}
+    TText(const TText&) = delete;
+    TText& operator=(const TText&) = delete;
+    TText& operator+=(char c) {
+        Room(1);
+        *P++ = c;
+        return *this;
+    }
+    TText& operator+=(const char* s) {
+        const size_t n = std::strlen(s);
+        if (n > sizeof B) {
+            Flush();
+            Out.append(s, n);
+        } else {
+            Room(n);
+            std::memcpy(P, s, n);
+            P += n;
+        }
+        return *this;
+    }
+    void Int(int64_t v) {
+        Room(24);
+        P = std::to_chars(P, P + 24, v).ptr;
+    }
+    void Fixed(double v, int decimals) {
+        Room(32);
+        if (char* end = AsciiNumbers::TryPointFixed(P, v, decimals)) {
+            P = end;
+        } else {
+            Flush();
+            AsciiNumbers::AppendPointFixed(Out, v, decimals);
+        }
+    }
+    void Flush() {
+        Out.append(B, size_t(P - B));
+        P = B;
+    }
+    void End() {
+        Flush();
+        if (Line)
+            EndGraphLine();
+    }
+
+private:
+    void Room(size_t n) {
+        if (size_t(B + sizeof B - P) < n)
+            Flush();
+    }
+    std::string& Out;
+    bool Line = false;
+    char B[192];
+    char* P = B;
+};
+
+
+QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+void PsPoint(TText& s, const TPoint& p) {
+    s.Int(PsX(p));
+    s += ' ';
+    s.Int(PsY(p));
+    s += ' ';
+}
+
+void PsRelPoint(TText& s, const TPoint& p0, const TPoint& p) {
+    s.Int(PsX(p) - PsX(p0));
+    s += ' ';
+    s.Int(PsY(p) - PsY(p0));
+    s += ' ';
+}
+
+void PsLength(TText& s, int32_t w) {
+    s.Int(ScaleRounding::Nearest64(w * ZoomX * 256));
+    s += ' ';
+}
+
+void AiPoint(TText& s, const TPoint& p) {
+    const double k = 72.0 / 2540 * ScaleRatio();
+    s.Fixed(X(p) * ZoomX * k, 2);
+    s += ' ';
+    s.Fixed(Y(p) * ZoomY * k, 2);
+    s += ' ';
+}
+
+void AiLength(TText& s, int32_t w) {
+    s.Fixed(w * ZoomX * 18432 / 2540 * ScaleRatio(), 2);
+    s += ' ';
+}
+
+// x, a comma and y; ySep between them when given instead of the comma.
+void SvgPoint(TText& s, const TPoint& p, const char* between = ",") {
+    const double y = VectorExport::SvgUnflipped ? Y(p) : double(WindowRect.y2) - WindowRect.y1 - Y(p);
+    s.Fixed(X(p) * ZoomX / 100, 2);
+    s += between;
+    s.Fixed(y * ZoomY / 100, 2);
+}
+
+void SvgLength(TText& s, int32_t w) { s.Fixed(w * ZoomX * 256 / 100, 2); }
+
+void PdfPoint(TText& s, const TPoint& p) {
+    s.Fixed(X(p) * ZoomX * 72 / 2540, 2);
+    s += ' ';
+    s.Fixed(Y(p) * ZoomY * 72 / 2540, 2);
+    s += ' ';
+}
+
+void PdfLength(TText& s, int32_t w) {
+    s.Fixed(w * ZoomX * 18432 / 2540, 2);
+    s += ' ';
+}
+
+void RgbString(TText& s, const TCmyk& c) {
+    const int32_t rgb = Calc::CmykToRgb(CmykAsInt(c), false);
+    s += "rgb(";
+    s.Int(rgb & 0xFF);
+    s += ',';
+    s.Int((rgb >> 8) & 0xFF);
+    s += ',';
+    s.Int((rgb >> 16) & 0xFF);
+    s += ')';
+}
+
+// One whole line of fixed text.
+void Ln(const char* text) {
+    BeginGraphLine() += text;
+    EndGraphLine();
+}
+
+}
+
+QString FormatPointXY(const TPoint& p) {
+    std::string str;
+    TText s(str);
+    PsPoint(s, p);
+    s.Flush();
+    return Latin1(str);
+}
+
+QString FormatPsRelPoint(const TPoint& p0, const TPoint& p) {
+    std::string str;
+    TText s(str);
+    PsRelPoint(s, p0, p);
+    s.Flush();
+    return Latin1(str);
+}
+
+QString FormatPsLength(int32_t w) {
+    std::string str;
+    TText s(str);
+    PsLength(s, w);
+    s.Flush();
+    return Latin1(str);
+}
+
+QString FormatAiPoint(const TPoint& p) {
+    std::string str;
+    TText s(str);
+    AiPoint(s, p);
+    s.Flush();
+    return Latin1(str);
+}
+
+QString FormatAiLength(int32_t w) {
+    std::string str;
+    TText s(str);
+    AiLength(s, w);
+    s.Flush();
+    return Latin1(str);
+}
+
+QString FormatSvgPoint(const TPoint& p) {
+    std::string str;
+    TText s(str);
+    SvgPoint(s, p);
+    s.Flush();
+    return Latin1(str);
+}
+
+QString FormatSvgCenter(const TPoint& p) {
+    std::string str;
+    TText s(str);
+    s += "cx=\"";
+    SvgPoint(s, p, "\" cy=\"");
+    s += '"';
+    s.Flush();
+    return Latin1(str);
+}
+
+QString FormatSvgLength(int32_t w) {
+    std::string str;
+    TText s(str);
+    SvgLength(s, w);
+    s.Flush();
+    return Latin1(str);
+}
+
+QString FormatPdfPoint(const TPoint& p) {
+    std::string str;
+    TText s(str);
+    PdfPoint(s, p);
+    s.Flush();
+    return Latin1(str);
+}
+
+QString FormatPdfLength(int32_t w) {
+    std::string str;
+    TText s(str);
+    PdfLength(s, w);
+    s.Flush();
+    return Latin1(str);
+}
+
+QString ColorToRgbString(const TCmyk& c) {
+    std::string str;
+    TText s(str);
+    RgbString(s, c);
+    s.Flush();
+    return Latin1(str);
+}
+
+// ---- Path writers ----
+// Path lines are plain ASCII, built as bytes in the output: text conversions
+// per line cost more than the drawing itself.
+
+void WritePsPath(const TDPoly& points, int32_t n) {
+    if (n < 1)
+        return;
+    // Relative points are differences of the rounded absolute ones, so no
+    // rounding error adds up along the path.
+    int64_t x0 = PsX(points[0]), y0 = PsY(points[0]);
+    char text[160];
+    auto number = [](char* at, int64_t v) {
+        at = std::to_chars(at, at + 24, v).ptr;
+        *at = ' ';
+        return at + 1;
+    };
+    char* t = text;
+    *t++ = 'n';
+    *t++ = ' ';
+    t = number(number(t, x0), y0);
+    *t++ = 'm';
+    BeginGraphLine().append(text, size_t(t - text));
+    EndGraphLine();
+    for (int32_t i = 1; i < n; ++i) {
+        const TPoint& p = points[size_t(i)];
+        const int64_t x = PsX(p), y = PsY(p);
+        t = text;
+        if (IsHole(p)) {
+            t = number(number(t, x), y);
+            *t++ = 'm';
+        } else if (i < n - 2 && IsBez1(p)) {
+            const TPoint& p2 = points[size_t(i + 1)];
+            const TPoint& p3 = points[size_t(i + 2)];
+            t = number(number(t, x - x0), y - y0);
+            t = number(number(t, PsX(p2) - x0), PsY(p2) - y0);
+            const int64_t x3 = PsX(p3), y3 = PsY(p3);
+            t = number(number(t, x3 - x0), y3 - y0);
+            *t++ = 'c';
+            i += 2;
+            x0 = x3;
+            y0 = y3;
+            BeginGraphLine().append(text, size_t(t - text));
+            EndGraphLine();
+            continue;
+        } else {
+            t = number(number(t, x - x0), y - y0);
+            *t++ = 'l';
+        }
+        x0 = x;
+        y0 = y;
+        BeginGraphLine().append(text, size_t(t - text));
+        EndGraphLine();
+    }
+}
+
+namespace {
+
+void AiPointLine(const TPoint& p, char op) {
+    TText s;
+    AiPoint(s, p);
+    s += op;
+    s.End();
+}
+
+void AiCurveLine(const TDPoly& points, int32_t i, int32_t n) {
+    const TPoint& end = points[size_t(i + 2)];
+    const bool corner = IsCorner(end) || i + 2 == n - 1;
+    TText s;
+    AiPoint(s, points[size_t(i)]);
+    AiPoint(s, points[size_t(i + 1)]);
+    AiPoint(s, end);
+    s += corner ? 'C' : 'c';
+    s.End();
+}
+
+void PdfPointLine(const TPoint& p, char op) {
+    TText s;
+    PdfPoint(s, p);
+    s += op;
+    s.End();
+}
+
+void PdfCurveLine(const TDPoly& points, int32_t i) {
+    TText s;
+    PdfPoint(s, points[size_t(i)]);
+    PdfPoint(s, points[size_t(i + 1)]);
+    PdfPoint(s, points[size_t(i + 2)]);
+    s += 'c';
+    s.End();
+}
+
+// "C" and the three points of the curve starting at point i.
+void SvgCurveLine(const TDPoly& points, int32_t i) {
+    TText s;
+    s += 'C';
+    SvgPoint(s, points[size_t(i)]);
+    s += ' ';
+    SvgPoint(s, points[size_t(i + 1)]);
+    s += ' ';
+    SvgPoint(s, points[size_t(i + 2)]);
+    s.End();
+}
+
+// prefix, the point, suffix.
+void SvgPointLine(const char* prefix, const TPoint& p, const char* suffix = "") {
+    TText s;
+    s += prefix;
+    SvgPoint(s, p);
+    s += suffix;
+    s.End();
+}
+
+}
+
+void WriteAiPath(const TDPoly& points, int32_t n) {
+    if (n < 1)
+        return;
+    AiPointLine(points[0], 'm');
+    for (int32_t i = 1; i < n; ++i) {
+        const TPoint& p = points[size_t(i)];
+        if (i >= n - 2 || !IsBez1(p)) {
+            AiPointLine(p, 'L');
+            continue;
+        }
+        AiCurveLine(points, i, n);
+        i += 2;
+    }
+}
+
+void WriteSvgPath(const TDPoly& points, int32_t n) {
+    if (n < 1)
+        return;
+    Ln("<path ");
+    SvgPointLine("d=\"M", points[0]);
+    for (int32_t i = 1; i < n; ++i) {
+        if (CurveAt(points, n, i)) {
+            SvgCurveLine(points, i);
+            i += 2;
+        } else {
+            SvgPointLine("L", points[size_t(i)]);
+        }
+    }
+    Ln("\" />");
+    Ln("</g>");
+}
+
+void WritePdfPath(const TDPoly& points, int32_t n) {
+    if (n < 1)
+        return;
+    PdfPointLine(points[0], 'm');
+    for (int32_t i = 1; i < n; ++i) {
+        if (CurveAt(points, n, i)) {
+            PdfCurveLine(points, i);
+            i += 2;
+        } else {
+            PdfPointLine(points[size_t(i)], 'l');
+        }
+    }
+}
+
+void WriteDxfPolyline(const TDPoly& points, int32_t n) {
+    const int32_t count = FlattenPath(points, n);
+    Ln("  0");
+    Ln("LWPOLYLINE");
+    ExpDxf::WriteHandle();
+    ExpDxf::WriteEntityLayer();
+    Ln("100");
+    Ln("AcDbPolyline");
+    ExpDxf::WriteVertexCount("90", count);
+    ExpDxf::WriteColor(VectorExport::VectorColor);
+    ExpDxf::WriteConstantWidth(CachedWidth);
+    for (int32_t i = 0; i < count; ++i)
+        ExpDxf::WritePoint(Flat[size_t(i)].x, Flat[size_t(i)].y & Mask, 0);
+}
+
+// ---- Fills ----
+
+void WriteAiFill(const TDPoly& points, int32_t n) {
+    if (n < 1)
+        return;
+    const bool holes = HasHoles(points, n);
+    if (holes) {
+        Ln("*u");
+        Ln("1 XR");
+    }
+    TPoint start = points[0];
+    AiPointLine(start, 'm');
+    for (int32_t i = 1; i < n; ++i) {
+        const TPoint& p = points[size_t(i)];
+        if (IsHole(p)) {
+            AiPointLine(start, 'L');
+            Ln("f");
+            start = p;
+            AiPointLine(p, 'm');
+        } else if (i < n - 2 && IsBez1(p)) {
+            AiCurveLine(points, i, n);
+            i += 2;
+        } else {
+            AiPointLine(p, 'L');
+        }
+    }
+    AiPointLine(start, 'L');
+    Ln("f");
+    if (holes)
+        Ln("*U");
+}
+
+void WriteSvgFill(const TDPoly& points, int32_t n) {
+    if (n < 1)
+        return;
+    Ln("<path ");
+    TPoint start = points[0];
+    SvgPointLine("d=\"M", start);
+    bool afterCurve = false;
+    for (int32_t i = 1; i < n; ++i) {
+        const TPoint& p = points[size_t(i)];
+        if (IsHole(p)) {
+            SvgPointLine("L", start);
+            SvgPointLine("M", p);
+            start = p;
+            afterCurve = false;
+        } else if (CurveAt(points, n, i)) {
+            SvgCurveLine(points, i);
+            i += 2;
+            afterCurve = true;
+        } else if (afterCurve) {
+            SvgPointLine("L", p, " ");
+            afterCurve = false;
+        } else {
+            SvgPointLine("", p, " ");
+        }
+    }
+    Ln("\" />");
+    Ln("</g>");
+}
+
+void WriteSvgFillInColour(const TDPoly& points, int32_t n) {
+    TText s;
+    s += "<g fill=\"";
+    RgbString(s, VectorExport::VectorColor);
+    s += "\" >";
+    s.End();
+    WriteSvgFill(points, n);
+}
+
+void WritePdfFill(const TDPoly& points, int32_t n) {
+    if (n < 1)
+        return;
+    const bool holes = HasHoles(points, n);
+    if (holes)
+        Ln("q");
+    TPoint start = points[0];
+    PdfPointLine(start, 'm');
+    for (int32_t i = 1; i < n; ++i) {
+        const TPoint& p = points[size_t(i)];
+        if (IsHole(p)) {
+            PdfPointLine(start, 'l');
+            PdfPointLine(p, 'm');
+            start = p;
+        } else if (CurveAt(points, n, i)) {
+            PdfCurveLine(points, i);
+            i += 2;
+        } else {
+            PdfPointLine(p, 'l');
+        }
+    }
+    PdfPointLine(start, 'l');
+    Ln("f*");
+    if (holes)
+        Ln("Q");
+}
+
+void WriteDxfHatch(const TDPoly& points, int32_t n) {
+    const int32_t count = FlattenPath(points, n);
+    if (count < 1)
+        return;
+    // Each ring is a boundary path of its own whose edges join its vertices
+    // in a closed loop, so the hatch is bounded wherever curves or holes are.
+    std::vector<std::pair<int32_t, int32_t>> rings;   // first vertex, count
+    for (int32_t i = 0; i < count; ++i) {
+        if (i == 0 || (Flat[size_t(i)].y & HoleFlag))
+            rings.emplace_back(i, 0);
+        ++rings.back().second;
+    }
+    // A ring that ends on its first vertex closes with that edge already: one
+    // more edge of no length would read as a ring of its own in GIS programs.
+    auto same = [](const TPoint& a, const TPoint& b) { return a.x == b.x && (a.y & Mask) == (b.y & Mask); };
+    for (auto& [first, k] : rings)
+        if (k > 1 && same(Flat[size_t(first)], Flat[size_t(first + k - 1)]))
+            --k;
+    auto pair = [](const char* code, const char* value) {
+        TText s;
+        s += code;
+        s += "\r\n";
+        s += value;
+        s.End();
+    };
+    pair("  0", "HATCH");
+    ExpDxf::WriteHandle();
+    ExpDxf::WriteEntityLayer();
+    ExpDxf::WriteColor(VectorExport::VectorColor);
+    pair("100", "AcDbHatch");
+    pair(" 10", "0");
+    pair(" 20", "0");
+    pair(" 30", "0");
+    pair("210", "0");
+    pair("220", "0");
+    pair("230", "1");
+    pair("  2", "SOLID");
+    pair(" 70", "     1");
+    pair(" 71", "     0");
+    ExpDxf::WriteVertexCount("91", int32_t(rings.size()));
+    bool outer = true;
+    for (const auto& [first, k] : rings) {
+        pair(" 92", outer ? "        1" : "        0");
+        outer = false;
+        ExpDxf::WriteVertexCount("93", k);
+        for (int32_t j = 0; j < k; ++j) {
+            const TPoint& a = Flat[size_t(first + j)];
+            const TPoint& b = Flat[size_t(first + (j + 1) % k)];
+            pair(" 72", "     1");
+            ExpDxf::WritePoint(a.x, a.y & Mask, 0);
+            ExpDxf::WriteSecondPoint(b.x, b.y & Mask);
+        }
+        pair(" 97", "        0");
+    }
+    pair(" 75", "     0");
+    pair(" 76", "     1");
+    pair(" 98", "        1");
+    pair(" 10", "0.0");
+    pair(" 20", "0.0");
+}
+
+namespace {
 
 class TVectorFileDevices final : public TVectorOutput {
 public:
     void SetPen(int32_t width, int32_t style, bool) override {
         switch (OutputDevice) {
         case odPostScript:
-            Line(FormatPsLength(width) + QLatin1String("w ") + JoinAndCap(style));
+            {
+                TText s;
+                PsLength(s, width);
+                s += "w ";
+                s += JoinAndCap(style);
+                s.End();
+            }
             break;
         case odIllustrator:
         case odPdf:
             if (width != CachedWidth)
-                Line((OutputDevice == odPdf ? FormatPdfLength(width) : FormatAiLength(width)) + QLatin1Char('w'));
+            {
+                TText s;
+                if (OutputDevice == odPdf)
+                    PdfLength(s, width);
+                else
+                    AiLength(s, width);
+                s += 'w';
+                s.End();
+            }
             if (style != CachedStyle)
-                Line(JoinAndCap(style));
+                Ln(JoinAndCap(style));
             break;
         case odSvg:
-            Line(QLatin1String("<g stroke-width=") + DQ + FormatSvgLength(width) + DQ);
+            {
+                TText s;
+                s += "<g stroke-width=\"";
+                SvgLength(s, width);
+                s += '"';
+                s.End();
+            }
             if (style == 1)
-                Line(QLatin1String("style=") + DQ + QLatin1String("&stR;") + DQ);
+                Ln("style=\"&stR;\"");
             else if (style != 4)
-                Line(QLatin1String("style=") + DQ + QLatin1String("&stB;") + DQ);
-            Line(QStringLiteral(">"));
+                Ln("style=\"&stB;\"");
+            Ln(">");
             break;
         default:
             break;
@@ -127,16 +776,16 @@ public:
         switch (OutputDevice) {
         case odPostScript:
             WritePsPath(path, count);
-            Line(QStringLiteral("S"));
+            Ln("S");
             break;
         case odIllustrator:
             WriteAiPath(path, count);
-            Line(QStringLiteral("S"));
+            Ln("S");
             break;
         case odSvg: WriteSvgPath(path, count); break;
         case odPdf:
             WritePdfPath(path, count);
-            Line(QStringLiteral("S"));
+            Ln("S");
             break;
         case odDxf: WriteDxfPolyline(path, count); break;
         default: break;
@@ -163,11 +812,11 @@ public:
         switch (OutputDevice) {
         case odPostScript:
             WritePsPath(path, count);
-            Line(QStringLiteral("f"));
+            Ln("f");
             break;
         case odIllustrator:
             WriteAiPath(path, count);
-            Line(QStringLiteral("f"));
+            Ln("f");
             break;
         default: WriteFill(path, count); break;
         }
@@ -177,24 +826,24 @@ public:
         switch (OutputDevice) {
         case odPostScript:
             WritePsPath(path, count);
-            Line(QStringLiteral("cl"));
+            Ln("cl");
             return true;
         case odIllustrator:
-            Line(QStringLiteral("q"));
+            Ln("q");
             WriteAiPath(path, count);
-            Line(FormatAiPoint(path[0]) + QLatin1Char('L'));
+            AiPointLine(path[0], 'L');
             for (const char* s : {"h", "W", "n", "u"})
-                Line(QLatin1String(s));
+                Ln(s);
             return true;
         case odSvg:
             // SVG output is not clipped; the group is closed by the path element.
-            Line(QLatin1String("<g fill=") + DQ + QLatin1String("none") + DQ + QLatin1String(" >"));
+            Ln("<g fill=\"none\" >");
             WriteSvgPath(path, count);
             return true;
         case odPdf:
-            Line(QStringLiteral("q"));
+            Ln("q");
             WritePdfPath(path, count);
-            Line(QStringLiteral("W n"));
+            Ln("W n");
             return true;
         default: return true;
         }
@@ -202,12 +851,12 @@ public:
 
     void EndClip() override {
         switch (OutputDevice) {
-        case odPostScript: Line(QStringLiteral("re")); break;
+        case odPostScript: Ln("re"); break;
         case odIllustrator:
-            Line(QStringLiteral("U"));
-            Line(QStringLiteral("Q"));
+            Ln("U");
+            Ln("Q");
             break;
-        case odPdf: Line(QStringLiteral("Q")); break;
+        case odPdf: Ln("Q"); break;
         default: break;
         }
     }
@@ -215,12 +864,26 @@ public:
     void DrawDot(const TPoint& centre, int32_t diameter) override {
         switch (OutputDevice) {
         case odPostScript:
-            Line(FormatPointXY(centre) + FormatPsLength(diameter / 2) + QLatin1Char('d'));
+            {
+                TText s;
+                PsPoint(s, centre);
+                PsLength(s, diameter / 2);
+                s += 'd';
+                s.End();
+            }
             return;
         case odSvg:
-            Line(QLatin1String("<circle ") + FormatSvgCenter(centre) + QLatin1String(" r=") + DQ +
-                 FormatSvgLength(diameter / 2) + DQ + QLatin1String(" fill=") + DQ +
-                 ColorToRgbString(VectorExport::VectorColor) + DQ + QLatin1String(" />"));
+            {
+                TText s;
+                s += "<circle cx=\"";
+                SvgPoint(s, centre, "\" cy=\"");
+                s += "\" r=\"";
+                SvgLength(s, diameter / 2);
+                s += "\" fill=\"";
+                RgbString(s, VectorExport::VectorColor);
+                s += "\" />";
+                s.End();
+            }
             return;
         default: break;
         }
@@ -228,11 +891,11 @@ public:
         switch (OutputDevice) {
         case odIllustrator:
             WriteAiPath(PathPoints, PathCount);
-            Line(QStringLiteral("f"));
+            Ln("f");
             break;
         case odPdf:
             WritePdfPath(PathPoints, PathCount);
-            Line(QStringLiteral("f"));
+            Ln("f");
             break;
         case odDxf: WriteDxfHatch(PathPoints, PathCount); break;
         default: break;
@@ -242,7 +905,13 @@ public:
     void DrawCircle(const TPoint& centre, int32_t width, int32_t diameter) override {
         if (OutputDevice == odPostScript) {
             SetPen(width, 0, true);
-            Line(FormatPointXY(centre) + FormatPsLength(diameter / 2) + QLatin1String("ci"));
+            {
+                TText s;
+                PsPoint(s, centre);
+                PsLength(s, diameter / 2);
+                s += "ci";
+                s.End();
+            }
             return;
         }
         SetPen(width, 1, true);
@@ -250,12 +919,12 @@ public:
         switch (OutputDevice) {
         case odIllustrator:
             WriteAiPath(PathPoints, PathCount);
-            Line(QStringLiteral("s"));
+            Ln("s");
             break;
         case odSvg: WriteSvgPath(PathPoints, PathCount); break;
         case odPdf:
             WritePdfPath(PathPoints, PathCount);
-            Line(QStringLiteral("S"));
+            Ln("S");
             break;
         case odDxf: WriteDxfPolyline(PathPoints, PathCount); break;
         default: break;
@@ -272,7 +941,7 @@ private:
         switch (OutputDevice) {
         case odPostScript:
             WritePsPath(p, n);
-            Line(QStringLiteral("f"));
+            Ln("f");
             break;
         case odIllustrator: WriteAiFill(p, n); break;
         case odSvg: WriteSvgFillInColour(p, n); break;
@@ -295,377 +964,5 @@ void ResetVectorPenCache() {
 }
 
 int32_t VectorPenWidth() { return CachedWidth; }
-
-// ---- Lines ----
-
-void FlushGraphOutput() {
-    if (PendingFile && !Pending.isEmpty() && PendingFile->IsOpen)
-        PendingFile->fWrite(Pending.constData(), uint32_t(Pending.size()));
-    Pending.clear();
-    PendingFile = nullptr;
-}
-
-namespace {
-
-// Appends one encoded line to the lines held for the export's output file.
-void HoldLine(const QByteArray& bytes) {
-    if (PendingFile != VectorExport::OutputFile) {
-        FlushGraphOutput();
-        PendingFile = VectorExport::OutputFile;
-    }
-    Pending += bytes;
-    Pending += "\r\n";
-    if (Pending.size() >= FlushSize)
-        FlushGraphOutput();
-}
-
-}
-
-void GraphWriteLn(const QString& text) {
-    if (OutputDevice == odPdf) {
-        ExpPdf::WriteContentLine(text);
-        return;
-    }
-    if (!VectorExport::OutputFile)
-        return;
-    // SVG is written as UTF-8 (its document head declares it); the others as ANSI text.
-    HoldLine(OutputDevice == odSvg ? text.toUtf8() : AnsiCodePage::FromUnicode(text));
-}
-
-// ---- Number formats ----
-
-QString FormatPointXY(const TPoint& p) {
-    return QString::number(PsX(p)) + QLatin1Char(' ') + QString::number(PsY(p)) + QLatin1Char(' ');
-}
-
-QString FormatPsRelPoint(const TPoint& p0, const TPoint& p) {
-    return QString::number(PsX(p) - PsX(p0)) + QLatin1Char(' ') + QString::number(PsY(p) - PsY(p0)) +
-           QLatin1Char(' ');
-}
-
-QString FormatPsLength(int32_t w) { return QString::number(ScaleRounding::Nearest64(w * ZoomX * 256)) + QLatin1Char(' '); }
-
-QString FormatAiPoint(const TPoint& p) {
-    const double k = 72.0 / 2540 * ScaleRatio();
-    return FloatToPointStr(X(p) * ZoomX * k, 2) + QLatin1Char(' ') + FloatToPointStr(Y(p) * ZoomY * k, 2) +
-           QLatin1Char(' ');
-}
-
-QString FormatAiLength(int32_t w) {
-    return FloatToPointStr(w * ZoomX * 18432 / 2540 * ScaleRatio(), 2) + QLatin1Char(' ');
-}
-
-QString FormatSvgPoint(const TPoint& p) {
-    const double y = VectorExport::SvgUnflipped ? Y(p) : double(WindowRect.y2) - WindowRect.y1 - Y(p);
-    return FloatToPointStr(X(p) * ZoomX / 100, 2) + QLatin1Char(',') + FloatToPointStr(y * ZoomY / 100, 2);
-}
-
-QString FormatSvgCenter(const TPoint& p) {
-    const QString xy = FormatSvgPoint(p);
-    const qsizetype comma = xy.indexOf(QLatin1Char(','));
-    return QLatin1String("cx=") + DQ + xy.left(comma) + DQ + QLatin1String(" cy=") + DQ + xy.mid(comma + 1) + DQ;
-}
-
-QString FormatSvgLength(int32_t w) { return FloatToPointStr(w * ZoomX * 256 / 100, 2); }
-
-QString FormatPdfPoint(const TPoint& p) {
-    return FloatToPointStr(X(p) * ZoomX * 72 / 2540, 2) + QLatin1Char(' ') + FloatToPointStr(Y(p) * ZoomY * 72 / 2540, 2) +
-           QLatin1Char(' ');
-}
-
-QString FormatPdfLength(int32_t w) { return FloatToPointStr(w * ZoomX * 18432 / 2540, 2) + QLatin1Char(' '); }
-
-QString ColorToRgbString(const TCmyk& c) {
-    const int32_t rgb = Calc::CmykToRgb(CmykAsInt(c), false);
-    return QLatin1String("rgb(") + QString::number(rgb & 0xFF) + QLatin1Char(',') + QString::number((rgb >> 8) & 0xFF) +
-           QLatin1Char(',') + QString::number((rgb >> 16) & 0xFF) + QLatin1Char(')');
-}
-
-// ---- Path writers ----
-
-namespace {
-
-// PostScript path lines are plain ASCII: they are built as bytes, without the
-// text conversions of GraphWriteLn, which cost more than the drawing itself.
-void AppendNumber(QByteArray& line, int64_t v) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    line.append(digits, qsizetype(end - digits));
-    line.append(' ');
-}
-
-void AppendPsPoint(QByteArray& line, const TPoint& p) {
-    AppendNumber(line, PsX(p));
-    AppendNumber(line, PsY(p));
-}
-
-void AppendPsRelPoint(QByteArray& line, const TPoint& p0, const TPoint& p) {
-    AppendNumber(line, PsX(p) - PsX(p0));
-    AppendNumber(line, PsY(p) - PsY(p0));
-}
-
-}
-
-void GraphWriteAsciiLn(const QByteArray& line) {
-    if (OutputDevice == odPdf) {
-        ExpPdf::WriteContentLine(QString::fromLatin1(line));
-        return;
-    }
-    if (VectorExport::OutputFile)
-        HoldLine(line);
-}
-
-void WritePsPath(const TDPoly& points, int32_t n) {
-    if (n < 1)
-        return;
-    QByteArray line;
-    line.reserve(80);
-    line.append("n ");
-    AppendPsPoint(line, points[0]);
-    line.append('m');
-    GraphWriteAsciiLn(line);
-    for (int32_t i = 1; i < n; ++i) {
-        const TPoint& p = points[size_t(i)];
-        line.clear();
-        if (IsHole(p)) {
-            AppendPsPoint(line, p);
-            line.append('m');
-        } else if (i < n - 2 && IsBez1(p)) {
-            const TPoint& p0 = points[size_t(i - 1)];
-            AppendPsRelPoint(line, p0, p);
-            AppendPsRelPoint(line, p0, points[size_t(i + 1)]);
-            AppendPsRelPoint(line, p0, points[size_t(i + 2)]);
-            line.append('c');
-            i += 2;
-        } else {
-            AppendPsRelPoint(line, points[size_t(i - 1)], p);
-            line.append('l');
-        }
-        GraphWriteAsciiLn(line);
-    }
-}
-
-void WriteAiPath(const TDPoly& points, int32_t n) {
-    if (n < 1)
-        return;
-    Line(FormatAiPoint(points[0]) + QLatin1Char('m'));
-    for (int32_t i = 1; i < n; ++i) {
-        const TPoint& p = points[size_t(i)];
-        if (i >= n - 2 || !IsBez1(p)) {
-            Line(FormatAiPoint(p) + QLatin1Char('L'));
-            continue;
-        }
-        const TPoint& end = points[size_t(i + 2)];
-        const bool corner = IsCorner(end) || i + 2 == n - 1;
-        Line(FormatAiPoint(p) + FormatAiPoint(points[size_t(i + 1)]) + FormatAiPoint(end) +
-             QLatin1Char(corner ? 'C' : 'c'));
-        i += 2;
-    }
-}
-
-void WriteSvgPath(const TDPoly& points, int32_t n) {
-    if (n < 1)
-        return;
-    Line(QStringLiteral("<path "));
-    Line(QLatin1String("d=") + DQ + QLatin1Char('M') + FormatSvgPoint(points[0]));
-    for (int32_t i = 1; i < n; ++i) {
-        if (CurveAt(points, n, i)) {
-            Line(QLatin1Char('C') + FormatSvgPoint(points[size_t(i)]) + QLatin1Char(' ') +
-                 FormatSvgPoint(points[size_t(i + 1)]) + QLatin1Char(' ') + FormatSvgPoint(points[size_t(i + 2)]));
-            i += 2;
-        } else {
-            Line(QLatin1Char('L') + FormatSvgPoint(points[size_t(i)]));
-        }
-    }
-    Line(DQ + QLatin1String(" />"));
-    Line(QStringLiteral("</g>"));
-}
-
-void WritePdfPath(const TDPoly& points, int32_t n) {
-    if (n < 1)
-        return;
-    Line(FormatPdfPoint(points[0]) + QLatin1Char('m'));
-    for (int32_t i = 1; i < n; ++i) {
-        if (CurveAt(points, n, i)) {
-            Line(FormatPdfPoint(points[size_t(i)]) + FormatPdfPoint(points[size_t(i + 1)]) +
-                 FormatPdfPoint(points[size_t(i + 2)]) + QLatin1Char('c'));
-            i += 2;
-        } else {
-            Line(FormatPdfPoint(points[size_t(i)]) + QLatin1Char('l'));
-        }
-    }
-}
-
-void WriteDxfPolyline(const TDPoly& points, int32_t n) {
-    const int32_t count = FlattenPath(points, n);
-    Line(QStringLiteral("  0"));
-    Line(QStringLiteral("LWPOLYLINE"));
-    ExpDxf::WriteHandle();
-    ExpDxf::WriteEntityLayer();
-    Line(QStringLiteral("100"));
-    Line(QStringLiteral("AcDbPolyline"));
-    ExpDxf::WriteVertexCount("90", count);
-    ExpDxf::WriteColor(VectorExport::VectorColor);
-    ExpDxf::WriteConstantWidth(CachedWidth);
-    for (int32_t i = 0; i < count; ++i)
-        ExpDxf::WritePoint(Flat[size_t(i)].x, Flat[size_t(i)].y & Mask, 0);
-}
-
-// ---- Fills ----
-
-void WriteAiFill(const TDPoly& points, int32_t n) {
-    if (n < 1)
-        return;
-    const bool holes = HasHoles(points, n);
-    if (holes) {
-        Line(QStringLiteral("*u"));
-        Line(QStringLiteral("1 XR"));
-    }
-    TPoint start = points[0];
-    Line(FormatAiPoint(start) + QLatin1Char('m'));
-    for (int32_t i = 1; i < n; ++i) {
-        const TPoint& p = points[size_t(i)];
-        if (IsHole(p)) {
-            Line(FormatAiPoint(start) + QLatin1Char('L'));
-            Line(QStringLiteral("f"));
-            start = p;
-            Line(FormatAiPoint(p) + QLatin1Char('m'));
-        } else if (i < n - 2 && IsBez1(p)) {
-            const TPoint& end = points[size_t(i + 2)];
-            const bool corner = IsCorner(end) || i + 2 == n - 1;
-            Line(FormatAiPoint(p) + FormatAiPoint(points[size_t(i + 1)]) + FormatAiPoint(end) +
-                 QLatin1Char(corner ? 'C' : 'c'));
-            i += 2;
-        } else {
-            Line(FormatAiPoint(p) + QLatin1Char('L'));
-        }
-    }
-    Line(FormatAiPoint(start) + QLatin1Char('L'));
-    Line(QStringLiteral("f"));
-    if (holes)
-        Line(QStringLiteral("*U"));
-}
-
-void WriteSvgFill(const TDPoly& points, int32_t n) {
-    if (n < 1)
-        return;
-    Line(QStringLiteral("<path "));
-    TPoint start = points[0];
-    Line(QLatin1String("d=") + DQ + QLatin1Char('M') + FormatSvgPoint(start));
-    bool afterCurve = false;
-    for (int32_t i = 1; i < n; ++i) {
-        const TPoint& p = points[size_t(i)];
-        if (IsHole(p)) {
-            Line(QLatin1Char('L') + FormatSvgPoint(start));
-            Line(QLatin1Char('M') + FormatSvgPoint(p));
-            start = p;
-            afterCurve = false;
-        } else if (CurveAt(points, n, i)) {
-            Line(QLatin1Char('C') + FormatSvgPoint(p) + QLatin1Char(' ') + FormatSvgPoint(points[size_t(i + 1)]) +
-                 QLatin1Char(' ') + FormatSvgPoint(points[size_t(i + 2)]));
-            i += 2;
-            afterCurve = true;
-        } else if (afterCurve) {
-            Line(QLatin1Char('L') + FormatSvgPoint(p) + QLatin1Char(' '));
-            afterCurve = false;
-        } else {
-            Line(FormatSvgPoint(p) + QLatin1Char(' '));
-        }
-    }
-    Line(DQ + QLatin1String(" />"));
-    Line(QStringLiteral("</g>"));
-}
-
-void WriteSvgFillInColour(const TDPoly& points, int32_t n) {
-    Line(QLatin1String("<g fill=") + DQ + ColorToRgbString(VectorExport::VectorColor) + DQ + QLatin1String(" >"));
-    WriteSvgFill(points, n);
-}
-
-void WritePdfFill(const TDPoly& points, int32_t n) {
-    if (n < 1)
-        return;
-    const bool holes = HasHoles(points, n);
-    if (holes)
-        Line(QStringLiteral("q"));
-    TPoint start = points[0];
-    Line(FormatPdfPoint(start) + QLatin1Char('m'));
-    for (int32_t i = 1; i < n; ++i) {
-        const TPoint& p = points[size_t(i)];
-        if (IsHole(p)) {
-            Line(FormatPdfPoint(start) + QLatin1Char('l'));
-            Line(FormatPdfPoint(p) + QLatin1Char('m'));
-            start = p;
-        } else if (CurveAt(points, n, i)) {
-            Line(FormatPdfPoint(p) + FormatPdfPoint(points[size_t(i + 1)]) + FormatPdfPoint(points[size_t(i + 2)]) +
-                 QLatin1Char('c'));
-            i += 2;
-        } else {
-            Line(FormatPdfPoint(p) + QLatin1Char('l'));
-        }
-    }
-    Line(FormatPdfPoint(start) + QLatin1Char('l'));
-    Line(QStringLiteral("f*"));
-    if (holes)
-        Line(QStringLiteral("Q"));
-}
-
-void WriteDxfHatch(const TDPoly& points, int32_t n) {
-    const int32_t count = FlattenPath(points, n);
-    if (count < 1)
-        return;
-    // Each ring is a boundary path of its own whose edges join its vertices
-    // in a closed loop, so the hatch is bounded wherever curves or holes are.
-    std::vector<std::pair<int32_t, int32_t>> rings;   // first vertex, count
-    for (int32_t i = 0; i < count; ++i) {
-        if (i == 0 || (Flat[size_t(i)].y & HoleFlag))
-            rings.emplace_back(i, 0);
-        ++rings.back().second;
-    }
-    // A ring that ends on its first vertex closes with that edge already: one
-    // more edge of no length would read as a ring of its own in GIS programs.
-    auto same = [](const TPoint& a, const TPoint& b) { return a.x == b.x && (a.y & Mask) == (b.y & Mask); };
-    for (auto& [first, k] : rings)
-        if (k > 1 && same(Flat[size_t(first)], Flat[size_t(first + k - 1)]))
-            --k;
-    auto pair = [](const char* code, const char* value) {
-        Line(QLatin1String(code));
-        Line(QLatin1String(value));
-    };
-    pair("  0", "HATCH");
-    ExpDxf::WriteHandle();
-    ExpDxf::WriteEntityLayer();
-    ExpDxf::WriteColor(VectorExport::VectorColor);
-    pair("100", "AcDbHatch");
-    pair(" 10", "0");
-    pair(" 20", "0");
-    pair(" 30", "0");
-    pair("210", "0");
-    pair("220", "0");
-    pair("230", "1");
-    pair("  2", "SOLID");
-    pair(" 70", "     1");
-    pair(" 71", "     0");
-    Line(QStringLiteral(" 91"));
-    Line(QStringLiteral("%1").arg(rings.size(), 9));
-    bool outer = true;
-    for (const auto& [first, k] : rings) {
-        pair(" 92", outer ? "        1" : "        0");
-        outer = false;
-        ExpDxf::WriteVertexCount("93", k);
-        for (int32_t j = 0; j < k; ++j) {
-            const TPoint& a = Flat[size_t(first + j)];
-            const TPoint& b = Flat[size_t(first + (j + 1) % k)];
-            pair(" 72", "     1");
-            ExpDxf::WritePoint(a.x, a.y & Mask, 0);
-            ExpDxf::WriteSecondPoint(b.x, b.y & Mask);
-        }
-        pair(" 97", "        0");
-    }
-    pair(" 75", "     0");
-    pair(" 76", "     1");
-    pair(" 98", "        1");
-    pair(" 10", "0.0");
-    pair(" 20", "0.0");
-}
 
 }

@@ -3,6 +3,7 @@
 // PDF page content or DXF entities. The exports write header and trailer.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <QString>
 
 #include "document/MapCoordinate.h"
@@ -19,6 +20,10 @@ class TVectorOutput;
 void GraphWriteLn(const QString& text);
 // The same for a line of ASCII bytes (numbers and operators), without text conversion.
 void GraphWriteAsciiLn(const QByteArray& line);
+// A line of ASCII bytes built in place: append to what BeginGraphLine
+// returns, then EndGraphLine; no other output in between.
+std::string& BeginGraphLine();
+void EndGraphLine();
 void FlushGraphOutput();
 
 // The built-in writers; the drawing layer uses them while no other vector

@@ -1,8 +1,11 @@
 // LayoutPasses.cpp — layout images and elements, and the thematic layer loop.
 #include "render/LayoutPasses.h"
 
+#include <cmath>
 #include <unordered_map>
+#include <vector>
 
+#include "coords/Scale.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
@@ -11,10 +14,12 @@
 #include "print/ThematicMap.h"
 #include "render/BackgroundMapDrawing.h"
 #include "render/GraphSys.h"
+#include "render/PointObjects.h"
 #include "render/RasterBuffers.h"
 #include "render/RasterTransform.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "render/ThematicCharts.h"
 
 using namespace GraphSys;
 
@@ -210,6 +215,77 @@ void DrawThematicLayer(TDrawContext& ctx, TPassState& st, TRenderDocument& D, co
     tm->ActTheme = savedTheme;
 }
 
+namespace {
+
+// A pie kept for drawing in bands: a small copy of the object, and the
+// centre and reach that let each band pass over the pies that miss its rows.
+struct TPieItem {
+    TZelkObject Object{TZelkObject::TGrowOnDemand{8}};
+    uint32_t Index = 0;
+    const TRenderSymbol* Symbol = nullptr;
+    double Reach = 0;
+};
+
+// Pies in a row at full opacity are drawn in bands when there are this many.
+constexpr size_t MinPiesInBands = 64;
+
+template <typename F>
+bool IsOwn(const std::function<F>& f, F* own) {
+    F* const* target = f.template target<F*>();
+    return target && *target == own;
+}
+
+void SetCurrent(const TPieItem& item) {
+    CurObject.CopyFrom(item.Object);
+    CurObject.Mark = item.Object.Mark;
+    CurObject.SnappingMark = item.Object.SnappingMark;
+    CurSymbol = item.Symbol;
+    CurrentObjectIndex = item.Index;
+}
+
+// Pies at full opacity following one drawn with DrawWithOpacity, into the
+// selected raster: its rows shared out to the drawing threads when there are
+// enough, else one after another here.
+void DrawPies(TDrawContext& ctx, TPassState& st, TRenderDocument& D, const std::vector<TPieItem>& pies, int32_t Pass) {
+    if (pies.size() >= MinPiesInBands && D.BeginConcurrentReads()) {
+        const double zoom = std::fabs(ZoomY);
+        const bool drawn = DrawRowsInBands(ctx, CurRasterIndex, [&](TDrawContext& band) {
+            const int32_t top = BandRows.First, end = BandRows.End;
+            for (const TPieItem& item : pies) {
+                if (UserAbort)
+                    break;
+                // Pixels of pen ends and smoothing a little past the reach.
+                const TPoint centre{item.Object.Poly[0].x & CoordinateMask, item.Object.Poly[0].y & CoordinateMask};
+                const double y = Zelk2ScreenPoint(centre).y(), reach = item.Reach * zoom + 16;
+                if (y + reach < top || y - reach >= end)
+                    continue;
+                SetCurrent(item);
+                DrawObject(D, Pass);
+                band.Drawn = true;
+            }
+        });
+        D.EndConcurrentReads();
+        if (drawn) {
+            ctx.Drawn = true;
+            ctx.PendingOverlay = true;
+            st.PrevOpacity = st.Opacity = 100;
+            if (ctx.AbortPoll)
+                ctx.AbortPoll();
+            return;
+        }
+    }
+    for (const TPieItem& item : pies) {
+        if (UserAbort)
+            break;
+        SetCurrent(item);
+        DrawWithOpacity(ctx, st, D, 100, Pass);
+        if (ctx.AbortPoll)
+            ctx.AbortPoll();
+    }
+}
+
+}
+
 void DrawThematicLayerObjects(TDrawContext& ctx, TPassState& st, TRenderDocument& D, const QString& Name,
                               int32_t Type, int32_t Pass) {
     const TThematicMap* tm = D.ThematicMap();
@@ -217,6 +293,17 @@ void DrawThematicLayerObjects(TDrawContext& ctx, TPassState& st, TRenderDocument
         return;
     const bool shifted = D.IsNewKmdMapOffset();
     const TNumStringList& list = tm->ObjectList;
+    // Pies at full opacity after one drawn are kept, and drawn together when
+    // another object comes or the list ends.
+    const bool ownDrawers = IsOwn(ObjectDrawers.DrawPointObject, &::DrawPointObject) &&
+                            IsOwn(PointObjects::DrawThematicChart, &ThematicCharts::DrawThematicChart);
+    std::vector<TPieItem> pies;
+    bool afterPie = false;
+    auto drawPies = [&] {
+        if (!pies.empty())
+            DrawPies(ctx, st, D, pies, Pass);
+        pies.clear();
+    };
     for (int32_t k = list.Count() - 1; k >= 0 && !UserAbort; --k) {
         const QString ps = list.Strings(k);
         if (!GetBoolField(ps, QLatin1Char('v'), true))
@@ -231,12 +318,41 @@ void DrawThematicLayerObjects(TDrawContext& ctx, TPassState& st, TRenderDocument
             continue;
         CurSymbol = D.GetSymInfo(symThematicObject);
         if (shifted && !D.KmdBackgroundMapAdjust(CurObject))
-            return;
+            break;
+        const int32_t o = GetIntField(os, QLatin1Char('o'), 100);
+        double reach = 0;
+        const bool pie = ownDrawers && o >= 100 && CurObject.Otp == otPoint && CurObject.Sym == symThematicObject &&
+                         CurObject.nItem > 0 && ThematicCharts::PieReach(os, tm->Style, reach);
+        if (pie && afterPie) {
+            TPieItem& item = pies.emplace_back();
+            item.Object.CopyFrom(CurObject);
+            item.Object.Mark = CurObject.Mark;
+            item.Object.SnappingMark = CurObject.SnappingMark;
+            item.Index = l;
+            item.Symbol = CurSymbol;
+            item.Reach = reach;
+            continue;
+        }
+        if (!pies.empty()) {
+            // The object read is drawn after the pies kept.
+            TZelkObject object(TZelkObject::TGrowOnDemand{8});
+            object.CopyFrom(CurObject);
+            object.Mark = CurObject.Mark;
+            object.SnappingMark = CurObject.SnappingMark;
+            const TRenderSymbol* symbol = CurSymbol;
+            drawPies();
+            CurObject.CopyFrom(object);
+            CurObject.Mark = object.Mark;
+            CurObject.SnappingMark = object.SnappingMark;
+            CurSymbol = symbol;
+        }
         CurrentObjectIndex = l;
-        DrawWithOpacity(ctx, st, D, GetIntField(os, QLatin1Char('o'), 100), Pass);
+        DrawWithOpacity(ctx, st, D, o, Pass);
+        afterPie = pie;
         if (ctx.AbortPoll)
             ctx.AbortPoll();
     }
+    drawPies();
 }
 
 }

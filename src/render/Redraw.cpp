@@ -1237,4 +1237,73 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
     return ctx.Drawn;
 }
 
+
+bool DrawRowsInBands(TDrawContext& ctx, int32_t Index, const std::function<void(TDrawContext& Band)>& Draw) {
+    const int32_t n = BandCount(ctx.Height);
+    if (n < 2 || ctx.InBand || !ctx.MemDC || OutputDC != ctx.MemDC || RenderWorkers::OnWorkerThread() ||
+        Index < 0 || Index > 3 || RasterBuffers[Index].Image.isNull() || !IsGdiDevice(OutputDevice))
+        return false;
+    // What the calling DC gathered goes into the pixels before the bands start.
+    Deselect(ctx);
+    const QImage& image = RasterBuffers[Index].Image;
+    uchar* const bits = RasterBuffers[Index].Image.bits();   // detached here, once
+    const TDrawingInputs inputs;
+    const int32_t current = CurRasterIndex;
+    std::vector<TBand> bands(static_cast<size_t>(n));
+    std::vector<std::function<void()>> jobs;
+    for (int32_t k = 0; k < n; ++k) {
+        TBand& b = bands[size_t(k)];
+        b.Top = int32_t(int64_t(ctx.Height) * k / n);
+        b.Bottom = int32_t(int64_t(ctx.Height) * (k + 1) / n);
+        b.Images[Index] = QImage(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
+        jobs.emplace_back([&ctx, &inputs, &Draw, &b, Index, last = k == n - 1] {
+            inputs.Apply();
+            SetDeferredMessages(&b.Messages);
+            BandRows = TRasterRows{b.Top, last ? RasterBuffers[Index].Height() : b.Bottom};
+            try {
+                Platform::TDeviceContext dc;
+                const QRect rows(0, b.Top, RasterBuffers[Index].Width(), BandRows.End - b.Top);
+                dc.SetBand(&rows);
+                TDrawContext band;
+                band.Rect = ctx.Rect;
+                band.DoubleSize = ctx.DoubleSize;
+                band.StretchFactor = ctx.StretchFactor;
+                band.Document = ctx.Document;
+                band.SingleLayoutObject = ctx.SingleLayoutObject;
+                band.LayoutIndex = ctx.LayoutIndex;
+                band.MemDC = &dc;
+                band.Width = ctx.Width;
+                band.Height = ctx.Height;
+                band.Images[Index] = &b.Images[Index];
+                band.ObjectRect = ViewRect;
+                band.InBand = true;
+                OutputDC = &dc;
+                CurRasterIndex = Index;
+                SelectBuffer(band, Index);
+                SetupDC();
+                Draw(band);
+                FreeDC();
+                Deselect(band);
+                OutputDC = nullptr;
+                b.Drawn = band.Drawn;
+            } catch (const std::exception& e) {
+                OutputDC = nullptr;
+                b.Error = QString::fromUtf8(e.what());
+            }
+            SetDeferredMessages(nullptr);
+            BandRows = TRasterRows();
+        });
+    }
+    RenderWorkers::Run(jobs, ctx.AbortPoll);
+    for (const TBand& b : bands) {
+        ctx.Drawn = ctx.Drawn || b.Drawn;
+        ShowDeferredMessages(b.Messages);
+        if (!b.Error.isEmpty())
+            InternalErrorMessage("Redraw.DrawMap", b.Error);
+    }
+    CurRasterIndex = current;
+    SelectBuffer(ctx, Index);
+    return true;
+}
+
 }

@@ -143,6 +143,12 @@ void DrawWithOpacity(TDrawContext& Context, TPassState& State, TRenderDocument& 
 // Selects raster index into the drawing's memory DC / none.
 void SelectRaster(TDrawContext& Context, int32_t Index);
 void DeselectRaster(TDrawContext& Context);
+// Draws into raster Index once per band of its rows, each band on a drawing
+// thread with the calling thread's drawing state and a device context of its
+// own that sets only its rows; raster Index is selected again after. False,
+// and nothing drawn, where the drawing cannot be shared out (one thread, a
+// band already, no memory raster, a vector or counting device).
+bool DrawRowsInBands(TDrawContext& Context, int32_t Index, const std::function<void(TDrawContext& Band)>& Draw);
 
 // Layers drawn outside the colour passes. They start as the renderer's own
 // (background maps, sketch layer, layout, thematic layers); a caller may put

@@ -2,7 +2,9 @@
 // their start flags, pieces of at most 256 points that share their ends.
 #include "render/SketchDrawing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 #include <QPoint>
 
@@ -70,12 +72,29 @@ struct TPiece {
     int32_t Top = 0, Bottom = -1;
 };
 
+// Points written in place by the cutter: room for a whole stroke is made
+// before it is cut, and what grows stays for the next drawing.
+struct TPointBuffer {
+    std::unique_ptr<QPoint[]> Data;
+    size_t Size = 0, Capacity = 0;
+    void Reserve(size_t n) {
+        if (n <= Capacity)
+            return;
+        const size_t c = std::max(n, 2 * Capacity);
+        std::unique_ptr<QPoint[]> d(new QPoint[c]);
+        std::copy(Data.get(), Data.get() + Size, d.get());
+        Data = std::move(d);
+        Capacity = c;
+    }
+    const QPoint& operator[](size_t i) const { return Data[i]; }
+};
+
 // The pieces of a run of strokes in drawing order, with their points.
 struct TPieces {
-    std::vector<QPoint> Points;
+    TPointBuffer Points;
     std::vector<TPiece> List;
     void Clear() {
-        Points.clear();
+        Points.Size = 0;
         List.clear();
     }
 };
@@ -88,22 +107,22 @@ QRgb StrokeColour(const TSketchFeature& f) {
 }
 
 // Cuts strokes into pieces: a new piece at each part start, and after 256
-// points, the next piece starting where the last one ended.
+// points, the next piece starting where the last one ended. The points go
+// straight into the run's buffer; a piece dropped is taken off it again.
 struct TPieceCutter {
     explicit TPieceCutter(TPieces& out) : Out(out) {}
     TPieces& Out;
     int32_t Width = 1;
     QRgb Colour = 0;
-    std::vector<QPoint> Points;
-    LRect Bounds;
+    QPoint* Points = nullptr;   // the run's buffer while a stroke is cut
+    size_t First = 0, End = 0;  // the piece being cut
+    LRect Bounds;               // of its map points, kept only while erasing
+    bool Erasing = false;
 
-    void Add(const TPoint& map, const QPoint& screen) {
-        if (!SketchEraserErasing) {
-            Points.push_back(screen);   // the bounds are only asked while erasing
-            return;
-        }
+    size_t Size() const { return End - First; }
+    [[gnu::noinline]] void Widen(const TPoint& map) {
         const LRect r{map.x & CoordinateMask, map.y & CoordinateMask, map.x & CoordinateMask, map.y & CoordinateMask};
-        if (Points.empty()) {
+        if (Size() == 0) {
             Bounds = r;
         } else {
             Bounds.x1 = std::min(Bounds.x1, r.x1);
@@ -111,61 +130,88 @@ struct TPieceCutter {
             Bounds.x2 = std::max(Bounds.x2, r.x2);
             Bounds.y2 = std::max(Bounds.y2, r.y2);
         }
-        Points.push_back(screen);
     }
+    void Add(const TPoint& map, const QPoint& screen) {
+        if (Erasing)
+            Widen(map);   // the bounds are only asked while erasing
+        Points[End++] = screen;
+    }
+    // Ends the piece being cut; the next one starts empty.
     void Emit() {
-        if (Points.empty())
+        const size_t n = Size();
+        if (n == 0)
             return;
-        if (SketchEraserErasing && !LRectsIntersect(Bounds, ViewRect))
+        if (Erasing && !LRectsIntersect(Bounds, ViewRect)) {
+            End = First;
             return;
-        if (Points.size() == 1)
-            Points.push_back(Points.front());   // a single point is drawn too
+        }
+        if (n == 1) {
+            Points[End] = Points[End - 1];   // a single point is drawn too
+            ++End;
+        }
         TPiece piece;
-        piece.First = Out.Points.size();
-        piece.Count = int32_t(Points.size());
+        piece.First = First;
+        piece.Count = int32_t(Size());
         piece.Width = Width;
         piece.Colour = Colour;
-        StrokeRaster::RowsOf(Points.data(), piece.Count, Width, piece.Top, piece.Bottom);
-        Out.Points.insert(Out.Points.end(), Points.begin(), Points.end());
+        StrokeRaster::RowsOf(&Points[First], piece.Count, Width, piece.Top, piece.Bottom);
         Out.List.push_back(piece);
+        First = End;
     }
     void Cut(const TSketchFeature& f, uint32_t n) {
         Width = StrokeWidth(f);
         Colour = StrokeColour(f);
-        Points.clear();
-        Points.reserve(size_t(PieceSize) + 1);
+        Erasing = SketchEraserErasing;
+        // Each point is written once, at most once more as a single point's
+        // pair, and once more where a piece of 256 ends.
+        Out.Points.Reserve(Out.Points.Size + 2 * size_t(n) + n / (PieceSize - 1) + 2);
+        Points = Out.Points.Data.get();
+        First = End = Out.Points.Size;
         QPoint last;
         // The view in locals: read once a stroke, not once a point.
         const double zx = ZoomX, zy = ZoomY;
         const int32_t ox = OffsetX, oy = OffsetY;
+        const TPoint* points = f.sketchpoints.data();
+        const bool erasing = Erasing;
         for (uint32_t i = 0; i < n; ++i) {
-            const TPoint& p = f.sketchpoints[i];
+            const TPoint& p = points[i];
             const QPoint screen(
                 ScaleRounding::Nearest(zx * ScaleRounding::Subtract32(p.x & CoordinateMask, ox)),
                 ScaleRounding::Nearest(zy * ScaleRounding::Subtract32(p.y & CoordinateMask, oy)));
             const bool lastOfFeature = i + 1 == n;
             // TSketchLayer::IsFirstPoint, for a point known to exist.
             const bool starts = i == 0 || (p.x & SketchPartStartFlag) != 0;
-            const bool nextStarts = !lastOfFeature && (f.sketchpoints[i + 1].x & SketchPartStartFlag) != 0;
-            if (starts && !Points.empty()) {
-                Emit();
-                Points.clear();
+            const bool nextStarts = !lastOfFeature && (points[i + 1].x & SketchPartStartFlag) != 0;
+            if (!(starts | nextStarts | lastOfFeature | erasing)) {
+                // Inside a part: the steps below, with less to ask.
+                if (End == First || screen != last) {
+                    Points[End++] = screen;
+                    last = screen;
+                    if (End - First == size_t(PieceSize)) {
+                        const QPoint keepScreen = Points[End - 1];
+                        Emit();
+                        Add(p, keepScreen);
+                    }
+                }
+                continue;
             }
-            if (lastOfFeature || starts || nextStarts || Points.empty() || screen != last) {
+            if (starts)
+                Emit();
+            if (lastOfFeature || starts || nextStarts || Size() == 0 || screen != last) {
                 Add(p, screen);
                 last = screen;
             }
             if (lastOfFeature || nextStarts) {
                 Emit();
-                Points.clear();
-            } else if (Points.size() == size_t(PieceSize)) {
+            } else if (Size() == size_t(PieceSize)) {
                 // The next piece starts where this one ends.
+                const QPoint keepScreen = Points[End - 1];
                 Emit();
-                const QPoint keepScreen = Points.back();
-                Points.clear();
                 Add(p, keepScreen);
             }
         }
+        Out.Points.Size = End;
+        Points = nullptr;
     }
 };
 

@@ -114,8 +114,16 @@ struct TCapsule {
 // which are then set without computing them again.
 struct TStamp {
     bool Built = false;
+    bool Narrow = true;   // no row longer than 64 pixels
     int32_t Top = 0;
     std::vector<std::pair<int32_t, int32_t>> Rows;   // first, last column; first > last for none
+    // Each row as a bit mask from its first column (0 and 0 for none), for
+    // setting it into a piece's pixel mask.
+    struct TMaskRow {
+        int64_t First;
+        uint64_t Bits;
+    };
+    std::vector<TMaskRow> MaskRows;
 };
 
 struct TStamps {
@@ -128,8 +136,11 @@ struct TStamps {
 
     const TStamp& Get(int32_t dx, int32_t dy, bool endB) {
         TStamp& s = Stamps[size_t(((endB ? Side : 0) + dy + Reach) * Side + dx + Reach)];
-        if (s.Built)
-            return s;
+        if (__builtin_expect(!s.Built, 0))
+            Build(s, dx, dy, endB);
+        return s;
+    }
+    [[gnu::noinline]] void Build(TStamp& s, int32_t dx, int32_t dy, bool endB) {
         const TCapsule c(QPoint(0, 0), QPoint(dx, dy), R, endB);
         s.Top = std::min(0, dy) + Disk.KMin;
         for (int32_t y = s.Top; y <= std::max(0, dy) + Disk.KMax; ++y) {
@@ -137,9 +148,11 @@ struct TStamps {
             if (!c.Span(Disk, y, x0, x1))
                 x0 = 1, x1 = 0;
             s.Rows.emplace_back(x0, x1);
+            const int32_t n = x1 - x0 + 1;
+            s.Narrow = s.Narrow && n <= 64;
+            s.MaskRows.push_back({n > 0 ? x0 : 0, n <= 0 ? 0 : n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1});
         }
         s.Built = true;
-        return s;
     }
 };
 
@@ -189,6 +202,93 @@ void Fill(const TTarget& t, TStamps& stamps, QPoint a, QPoint b, bool endB, uint
     }
 }
 
+// A polyline of short segments covers each of its pixels several times: its
+// stamps are set into a bit mask of the rows it reaches here, and each pixel
+// is then set once. The same pixels as stamping the raster itself; false
+// (nothing drawn) where the mask would cost more than it saves.
+bool MaskedPolyline(const TTarget& t, TStamps& stamps, const QPoint* points, int32_t count, uint32_t colour) {
+    int32_t minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
+    for (int32_t i = 1; i < count; ++i) {
+        minX = std::min(minX, points[i].x());
+        maxX = std::max(maxX, points[i].x());
+        minY = std::min(minY, points[i].y());
+        maxY = std::max(maxY, points[i].y());
+    }
+    const TDiskSpans& disk = stamps.Disk;
+    const int32_t lo = std::max({t.FirstRow, 0, minY + disk.KMin});
+    const int32_t hi = std::min({t.EndRow - 1, t.Height - 1, maxY + disk.KMax});
+    if (lo > hi)
+        return true;   // none of its rows are here
+    // Columns with a margin past the radius: every stamp row lies inside.
+    const int32_t margin = int32_t(std::ceil(stamps.R)) + 2;
+    const int64_t x0 = int64_t(minX) - margin, span = int64_t(maxX) - minX + 2 * margin + 1;
+    const int64_t words = (span + 63) / 64 + 1, rows = int64_t(hi) - lo + 1;
+    if (rows * words > 4 * int64_t(count) + 256)
+        return false;
+    thread_local std::vector<uint64_t> kept;   // all zero between calls
+    std::vector<uint64_t>& mask = kept;
+    if (mask.size() < size_t(rows * words))
+        mask.resize(size_t(rows * words), 0);
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        const QPoint a = points[i], b = points[i + 1];
+        const int32_t dx = b.x() - a.x(), dy = b.y() - a.y();
+        const bool endB = i + 2 == count;
+        const TStamp* s = nullptr;
+        if (std::abs(dx) <= TStamps::Reach && std::abs(dy) <= TStamps::Reach) {
+            s = &stamps.Get(dx, dy, endB);
+            if (!s->Narrow)
+                s = nullptr;
+        }
+        if (!s) {
+            // A long segment is set on its own: the colour is the same.
+            TTarget rowsHere = t;
+            rowsHere.FirstRow = lo;
+            rowsHere.EndRow = hi + 1;
+            Fill(rowsHere, stamps, a, b, endB, colour);
+            continue;
+        }
+        const int32_t top = a.y() + s->Top, bottom = top + int32_t(s->Rows.size()) - 1;
+        const int32_t y0 = std::max(top, lo), y1 = std::min(bottom, hi);
+        const int64_t ax = a.x() - x0;
+        const TStamp::TMaskRow* m = s->MaskRows.data() + (y0 - top);
+        uint64_t* line = mask.data() + (y0 - lo) * words;
+        for (int32_t y = y0; y <= y1; ++y, ++m, line += words) {
+            const int64_t bit = ax + m->First;
+            const int32_t off = int32_t(bit & 63);
+            uint64_t* w = line + (bit >> 6);
+            w[0] |= m->Bits << off;
+            w[1] |= (m->Bits >> 1) >> (63 - off);   // the bits shifted past the word; none when off is 0
+        }
+    }
+    // Each row's runs of set bits, clipped to the raster; the mask is left zero.
+    for (int64_t r = 0; r < rows; ++r) {
+        uint64_t* w = &mask[size_t(r * words)];
+        uint32_t* row = reinterpret_cast<uint32_t*>(t.Bits + (lo + r) * t.Stride);
+        for (int64_t j = 0; j < words; ++j) {
+            uint64_t bits = w[j];
+            if (!bits)
+                continue;
+            w[j] = 0;
+            const int64_t base = x0 + 64 * j;
+            for (;;) {
+                const int32_t first = __builtin_ctzll(bits);
+                const uint64_t rest = ~(bits >> first);
+                const int32_t n = rest ? __builtin_ctzll(rest) : 64 - first;
+                const int64_t from = std::max<int64_t>(base + first, 0);
+                const int64_t to = std::min<int64_t>(base + first + n, t.Width);
+                for (int64_t x = from; x < to; ++x)
+                    row[x] = colour;
+                if (first + n >= 64)
+                    break;
+                bits &= ~uint64_t(0) << (first + n);
+                if (!bits)
+                    break;
+            }
+        }
+    }
+    return true;
+}
+
 }
 
 void RowsOf(const QPoint* Points, int32_t Count, int32_t Width, int32_t& Top, int32_t& Bottom) {
@@ -214,6 +314,8 @@ void DrawRoundPolyline(const TTarget& Target, const QPoint* Points, int32_t Coun
         Fill(Target, stamps, Points[0], Points[0], false, Colour);
         return;
     }
+    if (MaskedPolyline(Target, stamps, Points, Count, Colour))
+        return;
     // Each point's round join is drawn once, with the segment it starts.
     for (int32_t i = 0; i + 1 < Count; ++i)
         Fill(Target, stamps, Points[i], Points[i + 1], i + 2 == Count, Colour);

@@ -566,6 +566,28 @@ int32_t ChartGroupDistance(const TThemeVisualizationProperties& p, const QString
     return std::max(p.DistMinBetweenGroups, Round(share * p.DistMaxBetweenGroups / 100));
 }
 
+bool PieReach(const QString& os, const TThemeVisualizationProperties& p, double& Reach) {
+    const int32_t type = GetIntField(os, QLatin1Char('t'), 0);
+    if (type != 34 && type != 54)
+        return false;
+    const QStringList sizes = ListOf(GetStrField(os, QLatin1Char('s'))), v = ListOf(GetStrField(os, QLatin1Char('v')));
+    // Radii (0.01 mm): the largest size, the defaults and the minimum.
+    double r = std::max({100, p.MinSize, 1});
+    for (int32_t i = 0; i < sizes.size(); ++i) {
+        int32_t s;
+        if (IntAt(sizes, i, s))
+            r = std::max(r, std::fabs(double(s)));
+    }
+    double stroke = std::max(std::abs(p.StrokeMaxWidth), std::abs(p.StrokeMinWidth));
+    for (int32_t i = 0; i <= v.size(); ++i)
+        stroke = std::max(stroke, std::fabs(double(ChartStrokeWidth(p, v, i))));
+    const double groups = GetIntField(os, QLatin1Char('g'), 1) > 1 ? std::fabs(double(ChartGroupDistance(p, v))) / 2 : 0;
+    // Arc control points lie outside the arc (a tenth of the radius at most),
+    // pens are drawn up to 150 %, the no-data triangle's corners at 17,737.
+    Reach = (1.5 * r + groups + 1.5 * stroke) * 256 + 18000;
+    return true;
+}
+
 void DrawThematicChart(TRenderDocument& D, int32_t Part, int32_t ValueIndex) {
     const QString& os = CurObject.ObjectString;
     if (os.isEmpty() || CurObject.nItem < 1)

@@ -15,6 +15,10 @@ namespace ThematicCharts {
 // Part 0 draws only the fills of value ValueIndex and Part 1 the outlines.
 void DrawThematicChart(TRenderDocument& D, int32_t Part, int32_t ValueIndex);
 
+// How far from its centre a pie chart's pixels can reach, in map units, at
+// most; false for a chart of another type.
+bool PieReach(const QString& ObjectString, const TThemeVisualizationProperties& p, double& Reach);
+
 // Entries of a "|" list.
 QStringList ListOf(const QString& text);
 // A sector's chord at radius r (0.01 mm) over angle (0.01 degree), rounded.

@@ -1,11 +1,15 @@
 // Tests of the print jobs through a recording printer: page order and copies,
 // the driver's copies, bands and the resolution reduction, Escape, failures
-// and spot-colour separations.
+// spot-colour separations and the grid over the pages.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <QPainter>
 
 #include "PrintFixture.h"
+#include "coords/ScaleAndCooSystem.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
 #include "exchange/Export.h"
 #include "languages/Strings.h"
 #include "print/PrintDlg.h"
@@ -304,4 +308,76 @@ TEST_F(PrintJob, TheListIsFilledOnceAndItsDefaultPreselected) {
     PrinterSys::UpdatePrinters(filled, selected);
     EXPECT_EQ(filled, QStringList{"Kept"});
     Platform::DefaultPrinterNameHook = saved;
+}
+
+TEST_F(PrintJob, TheGridIsDrawnOverEachPageWithItsLabelsInTheTopBand) {
+    // A 1:10,000 map with a 20 mm grid printed at 1:15,000, 200 dpi.
+    UseRecordingPrinters({{QStringLiteral("R"), ZelkTest::RecordingMode(150, 200, 200)}});
+    struct TOpenMap {
+        TKmd Kmd;
+        TKmd* SavedKmd = CurrentKmd;
+        bool SavedOpen = MapIsOpen;
+        TOpenMap() {
+            Kmd.ScaleCs->MapScale = 10000;
+            Kmd.ScaleCs->GridDistance = 20;
+            Kmd.ColorList.Add(QStringLiteral("Grid\tn7\tc0\tm0\ty0\tk100"));
+            SetCurrentKmd(&Kmd);
+            MapIsOpen = true;
+        }
+        ~TOpenMap() {
+            SetCurrentKmd(SavedKmd);
+            MapIsOpen = SavedOpen;
+        }
+    } map;
+    TPrintState& s = PrintState();
+    s.MapScale = 10000;
+    s.PrintScale = 15000;
+    s.PrintScreenGridColor = 7;
+    Rect(150, 120);
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid);
+        Log.Events.clear();
+        s.PrintScreenGrid = grid;
+        ASSERT_TRUE(PrintDlg::PrintAll(Job, Choice));
+        const std::vector<TPrintEvent> pictures = Log.Of(TPrintEvent::Picture);
+        if (!grid) {
+            EXPECT_TRUE(pictures.empty());
+            continue;
+        }
+        ASSERT_EQ(pictures.size(), size_t(Log.Count(TPrintEvent::Page)));
+        const std::vector<TPrintEvent> pages = Log.Of(TPrintEvent::Page);
+        // The first page: its drawing played onto white paper.
+        const QRect clip = pictures[0].Clip;
+        QImage paper(1182, 1575, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        {
+            QPainter painter(&paper);
+            Platform::PlayInDeviceUnits(painter, pictures[0].Drawing);
+        }
+        auto dark = [&](int32_t x, int32_t y) { return qGray(paper.pixel(x, y)) < 128; };
+        // Map units (0.01 mm / 256) into page pixels.
+        const double k = 200.0 / 25.4 / 1.5 / 100 / 256;
+        auto column = [&](int32_t mapX) { return int32_t(std::lround((mapX - pages[0].OriginX) * k)); };
+        const int32_t t = 476 << 8, band = int32_t(std::lround(t * 1.3)) & -256;
+        const int32_t bandRows = int32_t(std::lround(band * k)), labelTop = int32_t(std::lround(t * k));
+        // The 40 mm line runs from the clip's foot to the band; nothing of it in the band.
+        const int32_t x = column(40 * Mm);
+        ASSERT_TRUE(clip.contains(x, clip.top() + bandRows + 3));
+        bool lineBelow = false, lineInBand = false, label = false;
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+            lineBelow = lineBelow || (dark(x + dx, clip.top() + bandRows + 3) && dark(x + dx, clip.bottom() - 3));
+            for (int32_t y = clip.top() + labelTop + 2; y < clip.top() + bandRows - 2; ++y)
+                lineInBand = lineInBand || dark(x + dx, y);
+        }
+        // The label "40" sits above the line's end, centred on it.
+        for (int32_t y = clip.top(); y < clip.top() + labelTop; ++y)
+            for (int32_t dx = -12; dx <= 12; ++dx)
+                label = label || dark(x + dx, y);
+        EXPECT_TRUE(lineBelow);
+        EXPECT_FALSE(lineInBand);
+        EXPECT_TRUE(label);
+        // Nothing between the lines, nothing outside the clip.
+        EXPECT_FALSE(dark(column(50 * Mm), clip.center().y()));
+        EXPECT_FALSE(dark(clip.right() + 5, clip.center().y()));
+    }
 }

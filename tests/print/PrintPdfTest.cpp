@@ -1,6 +1,6 @@
 // Tests of printing into a PDF file, read back with the PDF tools: page
 // count, size and title, the bands' resolution, each page's content and
-// order, a cancelled job, and the spot-colour plates.
+// order, a cancelled job, the spot-colour plates and the grid over a page.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +10,9 @@
 #include <QStandardPaths>
 
 #include "PrintFixture.h"
+#include "coords/ScaleAndCooSystem.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
 #include "exchange/Export.h"
 #include "print/PrintDlg.h"
 #include "render/RenderDocument.h"
@@ -238,4 +241,49 @@ TEST_F(PrintPdf, EachPlateHoldsOnlyItsSpotColour) {
         EXPECT_EQ(!DarkBox(page, rightSquare).isEmpty(), c.right);
     }
     EXPECT_FALSE(QFile::exists(Folder.File("Forest.pdf")));
+}
+
+TEST_F(PrintPdf, TheGridIsDrawnOverThePageAsVectorLines) {
+    struct TOpenMap {
+        TKmd Kmd;
+        TKmd* SavedKmd = CurrentKmd;
+        bool SavedOpen = MapIsOpen;
+        TOpenMap() {
+            Kmd.ScaleCs->MapScale = 10000;
+            Kmd.ScaleCs->GridDistance = 20;
+            Kmd.ColorList.Add(QStringLiteral("Grid\tn7\tc0\tm0\ty0\tk100"));
+            SetCurrentKmd(&Kmd);
+            MapIsOpen = true;
+        }
+        ~TOpenMap() {
+            SetCurrentKmd(SavedKmd);
+            MapIsOpen = SavedOpen;
+        }
+    } map;
+    TPrintState& s = PrintState();
+    s.PrintRect = LRect{0, 0, 150 * Mm, 100 * Mm};
+    s.PrintScreenGrid = true;
+    s.PrintScreenGridColor = 7;
+    ASSERT_TRUE(PrintDlg::PrintAll(Job, Choice));
+    const QString pdf = Folder.File("Forest.pdf");
+    int code = -1;
+    RunTool("qpdf", {"--check", pdf}, &code);
+    EXPECT_EQ(code, 0);
+    // Lines and labels are vector drawing beside the band images.
+    RunTool("pdftoppm", {"-r", "100", "-gray", "-aa", "no", "-aaVector", "no", pdf, Folder.File("grid")});
+    const QImage page(Folder.File("grid-1.pgm"));
+    ASSERT_FALSE(page.isNull());
+    const double px = 100 / 25.4;
+    // Columns dark over most of the rectangle's height, 20 mm apart.
+    std::vector<int> columns;
+    for (int x = 0; x < page.width(); ++x) {
+        int dark = 0;
+        for (int y = 0; y < page.height(); ++y)
+            dark += qGray(page.pixel(x, y)) < 128;
+        if (dark > 80 * px && (columns.empty() || x > columns.back() + 2))
+            columns.push_back(x);
+    }
+    ASSERT_GE(columns.size(), 6u);
+    for (size_t k = 1; k < columns.size(); ++k)
+        EXPECT_NEAR(columns[k] - columns[k - 1], 20 * px, 2) << k;
 }

@@ -11,6 +11,8 @@
 #include "RenderFixture.h"
 #include "document/Kmd.h"
 #include "geometry/Calc.h"
+#include "print/Layers.h"
+#include "print/ThematicMap.h"
 #include "render/RasterTransform.h"
 #include "render/StrokeRaster.h"
 #include "settings/Settings.h"
@@ -310,6 +312,43 @@ TEST(StrokeRaster, RoundStrokesSetThePixelsWithinHalfTheirWidth) {
     }
 }
 
+// Long strokes of short steps, as a pen draws them, are gathered into a mask
+// of their pixels before they are set: the pixels are still those within
+// the radius, also in a band of rows and over the raster's edges.
+TEST(StrokeRaster, LongPenStrokesSetThePixelsWithinHalfTheirWidth) {
+    std::mt19937 rnd(29);
+    const int32_t W = 150, H = 40;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const int32_t width = 1 + round % 6;
+        std::vector<QPoint> pts{QPoint(int32_t(rnd() % W), int32_t(rnd() % H))};
+        for (int32_t i = 1; i < 200; ++i) {
+            // Mostly steps of a pixel or two, now and then a long one.
+            const int32_t step = i % 37 == 0 ? 30 : 2;
+            QPoint q = pts.back() + QPoint(int32_t(rnd() % (2 * step + 1)) - step, int32_t(rnd() % (2 * step + 1)) - step);
+            q.setX(std::clamp(q.x(), -5, W + 5));
+            q.setY(std::clamp(q.y(), -5, H + 5));
+            pts.push_back(q);
+        }
+        const int32_t n = int32_t(pts.size());
+        const int32_t first = round % 3 == 0 ? 11 : 0, end = round % 3 == 0 ? 29 : H;
+        QImage image(W, H, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        StrokeRaster::TTarget t{image.bits(), image.bytesPerLine(), W, H, first, end};
+        StrokeRaster::DrawRoundPolyline(t, pts.data(), n, width, 0xFF000000u);
+        const double r = width / 2.0, s = 0.5 + 1.0 / 128;
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                double dist = HUGE_VAL;
+                for (int32_t i = 0; i + 1 < n; ++i)
+                    dist = std::min(dist, DistanceToSegment(x + s, y + s, pts[size_t(i)], pts[size_t(i) + 1]));
+                if (std::fabs(dist - r) < 1e-9)
+                    continue;
+                ASSERT_EQ(image.pixel(x, y) == qRgb(0, 0, 0), dist < r && y >= first && y < end) << x << "," << y;
+            }
+    }
+}
+
 TEST(StrokeRaster, AOnePixelLineIsOnePixelWideAndRowsStayInTheirBand) {
     QImage image(20, 10, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -362,4 +401,59 @@ TEST(SketchLayer, StrokesDrawnOnAllCoresMatchOneThread) {
     }
     RenderThreads = savedThreads;
     Redraw::SketchLayerOpacity = savedOpacity;
+}
+
+// Pies of a thematic layer go to the drawing threads in bands of rows; bars,
+// translucent pies and the edges of the view break their runs. The bytes are
+// those of one thread, with and without the doubled raster.
+TEST(ThematicCharts, PiesDrawnOnAllCoresMatchOneThread) {
+    TMemoryRenderDocument d;
+    d.Thematic = true;
+    TTheme theme;
+    theme.Name = QStringLiteral("population");
+    theme.Properties.FillColor = {"0 0 0 100", "0 100 0 0", "100 0 0 0", "0 0 100 0"};
+    theme.Properties.ThresholdDrawSingleValue = 20;
+    theme.Properties.StrokeMinWidth = 10;
+    theme.Properties.StrokeMaxWidth = 40;
+    theme.Properties.DistMaxBetweenGroups = 150;
+    d.ThematicModel->Themes.push_back(theme);
+    d.LayersModel->LayerList.Add(QStringLiteral("population\ta1"));
+    std::mt19937 rnd(31);
+    TZelkObject o;
+    o.Sym = symThematicObject;
+    o.Otp = otPoint;
+    o.nItem = 1;
+    for (int k = 0; k < 400; ++k) {
+        o.Poly[0] = P(int32_t(rnd() % 440) - 20, int32_t(rnd() % 320) - 20);
+        const int32_t a = 3000 + int32_t(rnd() % 20000), b = int32_t(rnd() % (33000 - a)), c = 36000 - a - b;
+        const int32_t size = 30 + int32_t(rnd() % 270);
+        if (k % 150 == 7)
+            o.ObjectString = QStringLiteral("\tapopulation\tb1\tt8\tg1\td0.2|3\ts20|300\tc1|2");
+        else if (k % 3 == 0)
+            o.ObjectString = QStringLiteral("\tapopulation\tb1\tt34\tg2\td1|2|3|4\ts%1|%2\tu%3|%4|%5|%6")
+                                 .arg(size).arg(size / 2).arg(a / 2).arg(18000 - a / 2).arg(b / 2).arg(18000 - b / 2);
+        else
+            o.ObjectString = QStringLiteral("\tapopulation\tb1\tt34\tg1\td1|2|3\ts%1\tu%2|%3|%4%5")
+                                 .arg(size).arg(a).arg(b).arg(c).arg(k % 131 == 40 ? QStringLiteral("\to60") : QString());
+        d.ThematicModel->ObjectList.AddNum(QStringLiteral("pie"), int32_t(d.AddObject(o)));
+    }
+    const int32_t savedThreads = RenderThreads;
+    for (bool doubled : {false, true}) {
+        SCOPED_TRACE(doubled);
+        QImage drawn[2];
+        for (int32_t threads : {1, 0}) {
+            TRasterView view(400, 300);
+            GraphSys::OutputDevice = GraphSys::odScreen;
+            RenderThreads = threads;
+            view.Draw(d, doubled);
+            drawn[threads == 0] = RasterBuffers[0].Image.copy();
+        }
+        EXPECT_TRUE(SameBytes(drawn[0], drawn[1], 400, 300));
+        int32_t coloured = 0;
+        for (int32_t y = 0; y < 300; y += 5)
+            for (int32_t x = 0; x < 400; x += 5)
+                coloured += (drawn[0].pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(coloured, 400 * 300 / 25 / 4);   // the pies cover much of the view
+    }
+    RenderThreads = savedThreads;
 }

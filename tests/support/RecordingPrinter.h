@@ -1,12 +1,14 @@
 // RecordingPrinter.h — a printer back end for the print tests: it records
 // each job's start, its pages (with the drawing origin the page was set up
-// with), the band rectangles drawn, and how the job ended.
+// with), the band rectangles drawn, the vector drawing played over a page,
+// and how the job ended.
 #pragma once
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 #include <QPageSize>
+#include <QPicture>
 
 #include "coords/Scale.h"
 #include "platform/PlatformPrinter.h"
@@ -14,13 +16,14 @@
 namespace ZelkTest {
 
 struct TPrintEvent {
-    enum TKind { Start, Page, Band, End, Abort };
+    enum TKind { Start, Page, Band, Picture, End, Abort };
     explicit TPrintEvent(TKind kind) : Kind(kind) {}
     TKind Kind;
     QString Title, File;
     int32_t Copies = 0;
     int32_t OriginX = 0, OriginY = 0;   // the transform's origin when the page started
     QRect Source, Target, Clip;
+    QPicture Drawing;   // what a Picture event played over the page
 };
 
 struct TPrintLog {
@@ -108,6 +111,12 @@ private:
             TPrintEvent e{TPrintEvent::Band};
             e.Source = source;
             e.Target = target;
+            e.Clip = Clip;
+            Log.Events.push_back(e);
+        }
+        void DrawPicture(const QPicture& picture) override {
+            TPrintEvent e{TPrintEvent::Picture};
+            e.Drawing = picture;
             e.Clip = Clip;
             Log.Events.push_back(e);
         }

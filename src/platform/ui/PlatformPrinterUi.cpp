@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -36,6 +37,10 @@ public:
 
     void DrawBand(const QImage& image, const QRect& source, const QRect& target) override {
         Painter.drawImage(QRectF(target), image, QRectF(source));
+    }
+    void DrawPicture(const QPicture& picture) override {
+        if (Painter.isActive())
+            PlayInDeviceUnits(Painter, picture);
     }
 
     void SetClip(const QRect* clip) override {

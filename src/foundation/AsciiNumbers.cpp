@@ -1,0 +1,62 @@
+// AsciiNumbers.cpp — fast paths of the number formats, with the general
+// formatter where a value could round otherwise.
+#include "foundation/AsciiNumbers.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "foundation/StringX.h"
+
+namespace AsciiNumbers {
+
+void AppendInt(std::string& out, int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, size_t(end - digits));
+}
+
+char* TryPointFixed(char* p, double value, int decimals) {
+    static constexpr double Pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr uint32_t IntPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals < 0 || decimals > 9)
+        return nullptr;
+    const double scaled = std::fabs(value) * Pow10[decimals];
+    // Below 2^31 the product is within 1e-7 of the exact decimal value, so a
+    // fraction away from one half rounds as the general formatter's 17
+    // significant digits do; halves, near-halves, huge values and NaN are
+    // left to it.
+    if (!(scaled < 2147483648.0))
+        return nullptr;
+    const uint32_t whole = uint32_t(scaled);
+    const double fraction = scaled - double(whole);
+    if (std::fabs(fraction - 0.5) <= 1e-6)
+        return nullptr;
+    const uint32_t n = whole + (fraction > 0.5 ? 1 : 0);
+    if (n != 0 && std::signbit(value))
+        *p++ = '-';
+    const uint32_t unit = IntPow10[decimals];
+    const uint32_t integer = n / unit;
+    p = std::to_chars(p, p + 12, integer).ptr;
+    if (decimals > 0) {
+        *p++ = '.';
+        uint32_t rest = n - integer * unit;
+        for (int k = decimals - 1; k >= 0; --k) {
+            p[k] = char('0' + rest % 10);
+            rest /= 10;
+        }
+        p += decimals;
+    }
+    return p;
+}
+
+void AppendPointFixed(std::string& out, double value, int decimals) {
+    char text[32];
+    if (char* end = TryPointFixed(text, value, decimals)) {
+        out.append(text, size_t(end - text));
+        return;
+    }
+    const QByteArray general = FloatToPointStr(value, decimals).toLatin1();
+    out.append(general.constData(), size_t(general.size()));
+}
+
+}
