@@ -363,6 +363,7 @@ void TCsBoxDlg::LayOut()
     RightBox::SetDpiAwareRightDockPanelWidth(GetMinSize());
     const int listWidth = CsBox::MulDiv(45, Ppi, 96);
     CsObjectBoxB->setGeometry(0, 0, listWidth, height());
+    RoutePanelUi->Place();
     const int route = RoutePanel->isVisible() ? RoutePanel->width() : 0;
     RightPanel->setGeometry(listWidth, 0, width() - listWidth - route, height());
     const int objectWidth = RightPanel->width() - DpiAwarePx12;

@@ -219,12 +219,62 @@ void TCsBoxRoutePanel::StoreDisplayPar(int r, int v)
     CurrentKmd->SavePStringType(CurrentKmd->DisplayPar, 1024);
 }
 
+void TCsBoxRoutePanel::Place()
+{
+    if (RoutePanel->isHidden())
+        return;
+    auto px = [this](int n) { return CsBox::MulDiv(n, Box->Ppi, 96); };
+    const bool open = RoutePanelResizeBtn->isChecked();
+    const int width = open ? Box->DpiAwarePx232 : Box->DpiAwarePx16;
+    RoutePanel->setGeometry(Box->width() - width, 0, width, Box->CsObjectBoxB->height());
+    const int height = RoutePanel->height();
+    if (open) {
+        RouteAnalyzerL->hide();
+        for (QWidget* w : {UpperButtonPanel, LowerButtonPanel, static_cast<QWidget*>(RouteListB),
+                           static_cast<QWidget*>(DeleteAllRoutesBtn)})
+            w->show();
+        RouteAnalyzerGb->setGeometry(px(3), -px(3), width - px(6), height - px(4));
+        RouteAnalyzerGb->setTitle(s_RouteAnalyzer);
+        const int gbWidth = RouteAnalyzerGb->width(), gbHeight = RouteAnalyzerGb->height();
+        RoutePanelResizeBtn->setGeometry(RouteAnalyzerGb->geometry().right() - px(16), 0, px(16), px(16));
+        UpperButtonPanel->setGeometry(px(2), px(16), gbWidth - px(4), px(150));
+        LowerButtonPanel->setGeometry(px(2), gbHeight - px(71), gbWidth - px(4), px(69));
+        RouteListB->setGeometry(px(3), UpperButtonPanel->geometry().bottom() + 1, gbWidth - px(6),
+                                std::max(0, gbHeight - UpperButtonPanel->y() - UpperButtonPanel->height()
+                                                - LowerButtonPanel->height() - px(6)));
+        RouteListB->setColumnWidth(0, px(24));
+        RouteListB->setColumnWidth(1, px(202));
+        const int w = UpperButtonPanel->width();
+        PerimeterRg->setGeometry(0, 0, w - px(60), px(66));
+        DefinePerimeterOnMapBtn->setGeometry(w - px(56), px(40), px(24), px(21));
+        AnalyzeRouteSettingsBtn->setGeometry(w - px(28), px(4), px(24), px(24));
+        DrawLegAndAnalyzeRouteBtn->setGeometry(0, px(70), px(24), px(24));
+        AddRouteViaPointsBtn->setGeometry(px(28), px(70), px(24), px(24));
+        CalculateRouteCurrentCourseBtn->setGeometry(0, px(98), w / 2 - px(2), px(21));
+        CalculateRouteAllCoursesBtn->setGeometry(w / 2, px(98), w / 2, px(21));
+        ResetRoutingGraphBtn->setGeometry(0, px(123), w, px(21));
+        const int half = (w - px(2)) / 2;
+        ShowCurrentCourseRoutesBtn->setGeometry(0, px(2), half, px(21));
+        ShowAllRoutesBtn->setGeometry(half + px(2), px(2), half, px(21));
+        HideAllRoutesBtn->setGeometry(0, px(25), half, px(21));
+        DeleteAllRoutesBtn->setGeometry(half + px(2), px(25), half, px(21));
+    } else {
+        RouteAnalyzerL->setGeometry(px(2), px(24), px(12), std::max(px(24), height - px(30)));
+        RouteAnalyzerL->show();
+        for (QWidget* w : {UpperButtonPanel, LowerButtonPanel, static_cast<QWidget*>(RouteListB)})
+            w->hide();
+        RouteAnalyzerGb->setGeometry(0, -px(6), width, px(20));
+        RouteAnalyzerGb->setTitle(QString());
+        RoutePanelResizeBtn->setGeometry(0, 0, px(16), px(16));
+    }
+    RoutePanelResizeBtn->raise();
+}
+
 void TCsBoxRoutePanel::ResizeRoutePanel(bool Reshape)
 {
     if (!MapIsOpen || !CurrentKmd)
         return;
     try {
-        auto px = [this](int n) { return CsBox::MulDiv(n, Box->Ppi, 96); };
         if (!IsOffered() || RoutePanelResizeBtn->isHidden()) {
             RoutePanel->hide();
             RoutePanel->resize(0, RoutePanel->height());
@@ -232,41 +282,9 @@ void TCsBoxRoutePanel::ResizeRoutePanel(bool Reshape)
                 StoreDisplayPar(-1, 268);
             return;
         }
-        const bool open = RoutePanelResizeBtn->isChecked();
-        const int width = open ? Box->DpiAwarePx232 : Box->DpiAwarePx16;
-        RoutePanel->setGeometry(Box->width() - width, 0, width, Box->CsObjectBoxB->height());
         RoutePanel->show();
-        const int height = RoutePanel->height();
-        if (open) {
-            RouteAnalyzerL->hide();
-            for (QWidget* w : {UpperButtonPanel, LowerButtonPanel, static_cast<QWidget*>(RouteListB),
-                               static_cast<QWidget*>(DeleteAllRoutesBtn)})
-                w->show();
-            RouteAnalyzerGb->setGeometry(px(3), -px(3), width - px(6), height - px(4));
-            RouteAnalyzerGb->setTitle(s_RouteAnalyzer);
-            const int gbWidth = RouteAnalyzerGb->width(), gbHeight = RouteAnalyzerGb->height();
-            RoutePanelResizeBtn->setGeometry(RouteAnalyzerGb->geometry().right() - px(16), 0, px(16), px(16));
-            UpperButtonPanel->setGeometry(px(2), px(16), gbWidth - px(4), px(150));
-            LowerButtonPanel->setGeometry(px(2), gbHeight - px(71), gbWidth - px(4), px(69));
-            RouteListB->setGeometry(px(3), UpperButtonPanel->geometry().bottom() + 1, gbWidth - px(6),
-                                    std::max(0, gbHeight - UpperButtonPanel->y() - UpperButtonPanel->height()
-                                                    - LowerButtonPanel->height() - px(6)));
-            RouteListB->setColumnWidth(0, px(24));
-            RouteListB->setColumnWidth(1, px(202));
-            const int w = UpperButtonPanel->width();
-            PerimeterRg->setGeometry(0, 0, w - px(60), px(66));
-            DefinePerimeterOnMapBtn->setGeometry(w - px(56), px(40), px(24), px(21));
-            AnalyzeRouteSettingsBtn->setGeometry(w - px(28), px(4), px(24), px(24));
-            DrawLegAndAnalyzeRouteBtn->setGeometry(0, px(70), px(24), px(24));
-            AddRouteViaPointsBtn->setGeometry(px(28), px(70), px(24), px(24));
-            CalculateRouteCurrentCourseBtn->setGeometry(0, px(98), w / 2 - px(2), px(21));
-            CalculateRouteAllCoursesBtn->setGeometry(w / 2, px(98), w / 2, px(21));
-            ResetRoutingGraphBtn->setGeometry(0, px(123), w, px(21));
-            const int half = (w - px(2)) / 2;
-            ShowCurrentCourseRoutesBtn->setGeometry(0, px(2), half, px(21));
-            ShowAllRoutesBtn->setGeometry(half + px(2), px(2), half, px(21));
-            HideAllRoutesBtn->setGeometry(0, px(25), half, px(21));
-            DeleteAllRoutesBtn->setGeometry(half + px(2), px(25), half, px(21));
+        Place();
+        if (RoutePanelResizeBtn->isChecked()) {
             StoreDisplayPar(2, -1);
             TCs* cs = Cs();
             if (cs && cs->RouteAnalyzer && cs->IsRouteAnalyzerReset()) {
@@ -275,16 +293,8 @@ void TCsBoxRoutePanel::ResizeRoutePanel(bool Reshape)
             }
             UpdateRouteData();
         } else {
-            RouteAnalyzerL->setGeometry(px(2), px(24), px(12), std::max(px(24), height - px(30)));
-            RouteAnalyzerL->show();
-            for (QWidget* w : {UpperButtonPanel, LowerButtonPanel, static_cast<QWidget*>(RouteListB)})
-                w->hide();
-            RouteAnalyzerGb->setGeometry(0, -px(6), width, px(20));
-            RouteAnalyzerGb->setTitle(QString());
-            RoutePanelResizeBtn->setGeometry(0, 0, px(16), px(16));
             StoreDisplayPar(1, 284);
         }
-        RoutePanelResizeBtn->raise();
         if (Reshape)
             RightBox::SetupRightPanel(0);
     } catch (const std::exception& e) {

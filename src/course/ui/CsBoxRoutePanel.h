@@ -54,6 +54,8 @@ public:
     static bool IsOffered();
     void InitRoutePanelState();
     void ResizeRoutePanel(bool Reshape);
+    // The open or closed layout at the box's right edge, nothing stored.
+    void Place();
     void UpdateRouteData();
     void UpdateRoutePanelEnable();
     bool IsPerimeterEntireMap() const;
