@@ -225,6 +225,13 @@ TEST_F(CsObjectPanel, TheAnchorOfASheetIsOneUndoStep)
     // Field p follows with the next save.
     P->SaveDataToParamaterStrings();
     EXPECT_EQ(GetIntField(Row("D1"), u'p', 0), 1);
+    // The preview takes both choices away.
+    EXPECT_TRUE(P->TextCDB->isEnabled());
+    Cs->IsPreview = true;
+    Dlg->UpdateControls();
+    EXPECT_FALSE(P->TextCDB->isEnabled());
+    EXPECT_FALSE(P->ControlDescriptionPositionRb->isEnabled());
+    Cs->IsPreview = false;
 }
 
 }
