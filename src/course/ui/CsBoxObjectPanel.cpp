@@ -147,16 +147,16 @@ TCsBoxObjectPanel::TCsBoxObjectPanel(TCsBoxDlg* box) : Box(box)
     CdSymbolBox->MouseDown = [this](int column, int row) { CdSymbolBoxMouseDown(column, row); };
     CdSymbolBox->Hint = [this](int column, int row) { return CdSymbolBoxHint(column, row); };
 
-    QObject::connect(DescB, &QLineEdit::textChanged, DescB, [this] { DescBChange(); });
-    QObject::connect(Size1B, &QLineEdit::textEdited, Size1B, [this] { GetDimensionColumnF(); });
-    QObject::connect(Size2B, &QLineEdit::textEdited, Size2B, [this] { GetDimensionColumnF(); });
-    QObject::connect(Size3B, &QCheckBox::clicked, Size3B, [this] { GetDimensionColumnF(); });
+    QObject::connect(DescB, &QLineEdit::textChanged, &Context, [this] { DescBChange(); });
+    QObject::connect(Size1B, &QLineEdit::textEdited, &Context, [this] { GetDimensionColumnF(); });
+    QObject::connect(Size2B, &QLineEdit::textEdited, &Context, [this] { GetDimensionColumnF(); });
+    QObject::connect(Size3B, &QCheckBox::clicked, &Context, [this] { GetDimensionColumnF(); });
     for (TCsRadioGroup* g : {TextCDB, ControlDescriptionPositionRb}) {
         g->Buttons->button(2)->hide();
         g->SetItemIndex(0);
     }
-    QObject::connect(TextCDB->Buttons, &QButtonGroup::idClicked, TextCDB, [this] { TextCDBClick(); });
-    QObject::connect(ControlDescriptionPositionRb->Buttons, &QButtonGroup::idClicked, ControlDescriptionPositionRb,
+    QObject::connect(TextCDB->Buttons, &QButtonGroup::idClicked, &Context, [this] { TextCDBClick(); });
+    QObject::connect(ControlDescriptionPositionRb->Buttons, &QButtonGroup::idClicked, &Context,
                      [this] { ControlDescriptionPositionRbClick(); });
     LoadStrings();
     LayOut();

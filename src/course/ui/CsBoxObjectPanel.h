@@ -5,6 +5,7 @@
 // runners that pass a control. The rules live in course/CsBoxObject.
 #pragma once
 #include <functional>
+#include <QObject>
 #include <QString>
 #include <QWidget>
 
@@ -80,6 +81,8 @@ public:
 
 private:
     TCsBoxDlg* Box;
+    // The context of the widgets' connections: they end with the panel.
+    QObject Context;
     bool Loading = false;
     void OpenSymbolChooser(int column);
     void StoreChangedRow(const QString& objectString);

@@ -130,27 +130,27 @@ TCsBoxRoutePanel::TCsBoxRoutePanel(TCsBoxDlg* box) : RoutePanel(box->RoutePanel)
     CsRouteRenamePop = CsRoutePopup->addAction(QString());
     CsRouteDeletePop = CsRoutePopup->addAction(QString());
 
-    QObject::connect(RoutePanelResizeBtn, &QToolButton::clicked, RoutePanel, [this] { RoutePanelResizeBtnClick(); });
-    QObject::connect(RouteListB, &QTableWidget::cellClicked, RoutePanel, [this](int r, int c) { RouteListBMouseUp(r, c); });
+    QObject::connect(RoutePanelResizeBtn, &QToolButton::clicked, &Context, [this] { RoutePanelResizeBtnClick(); });
+    QObject::connect(RouteListB, &QTableWidget::cellClicked, &Context, [this](int r, int c) { RouteListBMouseUp(r, c); });
     // A cell about to be selected stores the last edit first.
-    QObject::connect(RouteListB, &QTableWidget::currentCellChanged, RoutePanel, [this] {
+    QObject::connect(RouteListB, &QTableWidget::currentCellChanged, &Context, [this] {
         if (Box->CSBoxDockPanel ? Box->CSBoxDockPanel->isVisible() : Box->isVisible())
             SaveEdit();
     });
-    QObject::connect(RouteListB, &QTableWidget::cellDoubleClicked, RoutePanel, [this](int, int) { RouteListBDblClick(); });
-    QObject::connect(RouteListB, &QWidget::customContextMenuRequested, RoutePanel, [this](const QPoint& at) {
+    QObject::connect(RouteListB, &QTableWidget::cellDoubleClicked, &Context, [this](int, int) { RouteListBDblClick(); });
+    QObject::connect(RouteListB, &QWidget::customContextMenuRequested, &Context, [this](const QPoint& at) {
         RouteListBRightMouseDown(RouteListB->rowAt(at.y()));
         if (ActRow > 0)
             CsRoutePopup->popup(RouteListB->viewport()->mapToGlobal(at));
     });
-    QObject::connect(CsRouteRenamePop, &QAction::triggered, RoutePanel, [this] { CsRouteRenamePopClick(); });
-    QObject::connect(CsRouteDeletePop, &QAction::triggered, RoutePanel, [this] { CsRouteDeletePopClick(); });
+    QObject::connect(CsRouteRenamePop, &QAction::triggered, &Context, [this] { CsRouteRenamePopClick(); });
+    QObject::connect(CsRouteDeletePop, &QAction::triggered, &Context, [this] { CsRouteDeletePopClick(); });
     const std::pair<QPushButton*, int> routeButtons[] = {
         {ShowCurrentCourseRoutesBtn, 0}, {ShowAllRoutesBtn, 1}, {HideAllRoutesBtn, 2}, {DeleteAllRoutesBtn, 3}};
     for (const auto& [button, tag] : routeButtons)
-        QObject::connect(button, &QPushButton::clicked, RoutePanel, [this, tag = tag] { RouteButtonClick(tag); });
+        QObject::connect(button, &QPushButton::clicked, &Context, [this, tag = tag] { RouteButtonClick(tag); });
     auto analysis = [this](QAbstractButton* b, void (TCs::*entry)()) {
-        QObject::connect(b, &QAbstractButton::clicked, RoutePanel, [entry] {
+        QObject::connect(b, &QAbstractButton::clicked, &Context, [entry] {
             if (TCs* cs = Cs())
                 (cs->*entry)();
         });
@@ -160,10 +160,10 @@ TCsBoxRoutePanel::TCsBoxRoutePanel(TCsBoxDlg* box) : RoutePanel(box->RoutePanel)
     analysis(DrawLegAndAnalyzeRouteBtn, &TCs::AnalyzeRouteInitAddLeg);
     analysis(AddRouteViaPointsBtn, &TCs::AnalyzeRouteInitAddViaPoint);
     analysis(DefinePerimeterOnMapBtn, &TCs::AnalyzeRouteInitPerimeter);
-    QObject::connect(ResetRoutingGraphBtn, &QPushButton::clicked, RoutePanel, [this] { ResetRoutingGraphBtnClick(); });
-    QObject::connect(AnalyzeRouteSettingsBtn, &QToolButton::clicked, RoutePanel, [this] { AnalyzeRouteSettingsBtnClick(); });
-    QObject::connect(PerimeterRg->Buttons, &QButtonGroup::idClicked, RoutePanel, [this] { PerimeterRgClick(); });
-    auto* watch = new TEnterLeave(this, RoutePanel);
+    QObject::connect(ResetRoutingGraphBtn, &QPushButton::clicked, &Context, [this] { ResetRoutingGraphBtnClick(); });
+    QObject::connect(AnalyzeRouteSettingsBtn, &QToolButton::clicked, &Context, [this] { AnalyzeRouteSettingsBtnClick(); });
+    QObject::connect(PerimeterRg->Buttons, &QButtonGroup::idClicked, &Context, [this] { PerimeterRgClick(); });
+    auto* watch = new TEnterLeave(this, &Context);
     for (QObject* o : {static_cast<QObject*>(RoutePanel), static_cast<QObject*>(RouteListB),
                        static_cast<QObject*>(UpperButtonPanel), static_cast<QObject*>(LowerButtonPanel)})
         o->installEventFilter(watch);

@@ -4,6 +4,7 @@
 // a visibility tick each. It opens and closes to a narrow strip; field R of
 // the display parameters keeps the state.
 #pragma once
+#include <QObject>
 #include <QString>
 
 class QGroupBox;
@@ -82,6 +83,8 @@ public:
 
 private:
     TCsBoxDlg* Box;
+    // The context of the widgets' connections: they end with the panel.
+    QObject Context;
     void StoreDisplayPar(int r, int v);
     bool HasRouteRows() const;
     void Redraw();
