@@ -1,7 +1,8 @@
 // A full repaint of the 1,000,000-object map file (dashed lines, filled areas
 // with borders) into a 1920 × 1080 view, read through the map-document
 // adapter and drawn by the real drawers: whole map and zoomed in, on one
-// thread and in one band per core (threads 0).
+// thread and in one band per core (threads 0). The CPU column counts every
+// thread of the process, so it shows what the bands cost beside one thread.
 #include <benchmark/benchmark.h>
 
 #include "BenchMap.h"
@@ -43,5 +44,5 @@ BENCHMARK(RenderMapFile)
     ->ArgNames({"zoomed", "antialias", "threads"})
     ->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseRealTime()->MeasureProcessCPUTime()
     ->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -186,6 +186,7 @@ TMenuState CourseSettingMenu(const TFeatureFacts& f) {
     b.Enable("CoursePrintCourses", !f.MapOpen || f.AllowPrintExport);
     for (const char* n : {"CsImport", "CsImportIofXml", "CsImportCoursesCsv", "CourseExport"})
         b.Enable(n, active);
+    b.Enable("CourseExportXmlIofVersion2", objects);
     b.Enable("CourseExportXmlIofVersion3", objects);
     b.Enable("CsCanvasesMenuItem", CourseSetting(f));
     b.Enable("CourseOptions", active);

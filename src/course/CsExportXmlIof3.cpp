@@ -432,20 +432,6 @@ private:
     }
 };
 
-// UTF-8 with byte-order mark, CR LF; written beside the target and renamed.
-bool SaveUtf8(const QString& fileName, const QStringList& lines, QString& error)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 QString CaptionWithoutStar()
 {
     QString s = s_CsExpXml;
@@ -508,6 +494,19 @@ bool CsExportXmlIof3File(const LRect& extent, const QString& fileName, bool open
             OpenExternalFile(reportName, 1);
         else
             SilentErrorLog(QStringLiteral("CsExportXmlIof3.Report: ") + error);
+    }
+    return true;
+}
+
+bool SaveUtf8(const QString& fileName, const QStringList& lines, QString& error)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        return false;
     }
     return true;
 }

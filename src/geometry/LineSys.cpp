@@ -89,8 +89,16 @@ int32_t MeasureWalkPoly(int32_t from, int32_t to, bool exact) {
     return int32_t(std::min<int64_t>(sum, MaxSectionLength));
 }
 
+// This thread's walk buffer, found once: each naming of the shared buffer
+// runs its thread-local start-up check, a call for every point walked.
+thread_local TDPoly* WalkBuffer = nullptr;
+TDPoly& Walk() {
+    TDPoly* w = WalkBuffer;
+    return w ? *w : *(WalkBuffer = &WalkPoly);
+}
+
 void AppendWalk(TPoint p) {
-    TDPoly& walk = WalkPoly;
+    TDPoly& walk = Walk();
     GeoBuffers::EnsureCapacity(walk, nWalkPoly + 1);
     walk[nWalkPoly++] = p;
 }
@@ -394,7 +402,7 @@ void WalkStep(bool exact) {
     CasteljauT = 0;
     if (nWalkPoly <= 0)
         return;
-    const TDPoly& walk = WalkPoly;
+    const TDPoly& walk = Walk();
     StepStartPoint = walk[std::min<int32_t>(int32_t(WalkIndex), nWalkPoly - 1)];
     CasteljauP012 = StepStartPoint;
     WalkPoint = Clean(StepStartPoint);

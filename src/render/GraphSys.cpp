@@ -16,6 +16,7 @@
 #include "geometry/GeoBuffers.h"
 #include "platform/PlatformDC.h"
 #include "render/GraphSysVector.h"
+#include "render/RenderWorkers.h"
 
 // The settings unit's values.
 extern int32_t ScreenGamma;
@@ -102,12 +103,14 @@ bool BoxMeets(const QRect& box, const QRect& r) {
 }
 
 QRect DeviceBox() {
-    int32_t x1 = DevicePoints[0].x(), x2 = x1, y1 = DevicePoints[0].y(), y2 = y1;
-    for (int32_t i = 1; i < DeviceCount; ++i) {
-        x1 = std::min(x1, DevicePoints[i].x());
-        x2 = std::max(x2, DevicePoints[i].x());
-        y1 = std::min(y1, DevicePoints[i].y());
-        y2 = std::max(y2, DevicePoints[i].y());
+    const std::vector<QPoint>& device = DevicePoints;
+    const int32_t count = DeviceCount;
+    int32_t x1 = device[0].x(), x2 = x1, y1 = device[0].y(), y2 = y1;
+    for (int32_t i = 1; i < count; ++i) {
+        x1 = std::min(x1, device[size_t(i)].x());
+        x2 = std::max(x2, device[size_t(i)].x());
+        y1 = std::min(y1, device[size_t(i)].y());
+        y2 = std::max(y2, device[size_t(i)].y());
     }
     return QRect(QPoint(x1, y1), QPoint(x2, y2));
 }
@@ -380,7 +383,9 @@ void SetupDC() {
     try {
         PenWidth = 1;
         PenStyle = -1;
-        ResetVectorPenCache();
+        // The vector files' state is the calling thread's: bands write none.
+        if (!RenderWorkers::OnWorkerThread())
+            ResetVectorPenCache();
         PenColor = CmykAsInt(TCmyk{0, 0, 0, 255});
         BrushColor = PenColor;
         if (OutputDC && IsGdiDevice(OutputDevice)) {
@@ -397,7 +402,8 @@ void SetupDC() {
 }
 
 void FreeDC() {
-    FlushGraphOutput();
+    if (!RenderWorkers::OnWorkerThread())
+        FlushGraphOutput();
     if (OutputDC && IsGdiDevice(OutputDevice)) {
         OutputDC->SetNullPen();
         OutputDC->SetNullBrush();
@@ -464,9 +470,20 @@ void PathMoveTo(const TPoint& p) {
 
 void PathMoveToXY(int32_t x, int32_t y) { PathMoveTo(TPoint{x, y}); }
 
+namespace {
+// The thread's path and its count, found once: naming them runs their
+// start-up checks, two calls for every point a path gets.
+thread_local TDPoly* PathBuffer = nullptr;
+thread_local int32_t* PathBufferCount = nullptr;
+}
+
 void PathLineTo(const TPoint& p) {
-    TDPoly& points = PathPoints;
-    int32_t& count = PathCount;
+    if (!PathBuffer) {
+        PathBuffer = &PathPoints;
+        PathBufferCount = &PathCount;
+    }
+    TDPoly& points = *PathBuffer;
+    int32_t& count = *PathBufferCount;
     if (count > 0 && points[size_t(count - 1)] == p)
         return;
     GeoBuffers::EnsureCapacity(points, count + 1);
@@ -594,13 +611,16 @@ void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDist
 // ---- Strokes ----
 
 void TrimShortEndPieces(int32_t T) {
-    auto decide = [](int32_t firstLen, int32_t lastLen, int32_t T, int32_t bothLimit, bool& dropFirst,
+    // Named once: each naming of the thread-local path runs its start-up check.
+    TDPoly& points = PathPoints;
+    int32_t& n = PathCount;
+    auto decide = [&n](int32_t firstLen, int32_t lastLen, int32_t T, int32_t bothLimit, bool& dropFirst,
                      bool& dropLast) {
         dropFirst = dropLast = false;
         if (std::min(firstLen, lastLen) >= T)
             return;
         if (firstLen < T && lastLen < T) {
-            if (PathCount >= bothLimit) {
+            if (n >= bothLimit) {
                 dropLast = dropFirst = true;
             } else if (firstLen < lastLen) {
                 dropFirst = true;
@@ -613,39 +633,39 @@ void TrimShortEndPieces(int32_t T) {
             dropLast = true;
         }
     };
-    auto erase = [](int32_t from, int32_t count) {
-        std::move(PathPoints.begin() + from + count, PathPoints.begin() + PathCount, PathPoints.begin() + from);
-        PathCount -= count;
+    auto erase = [&points, &n](int32_t from, int32_t count) {
+        std::move(points.begin() + from + count, points.begin() + n, points.begin() + from);
+        n -= count;
     };
-    if (PathCount >= 5) {
-        const bool firstCurve = IsBez1(PathPoints[1]);
-        const bool lastCurve = IsBez2(PathPoints[size_t(PathCount - 2)]);
+    if (n >= 5) {
+        const bool firstCurve = IsBez1(points[1]);
+        const bool lastCurve = IsBez2(points[size_t(n - 2)]);
         if (firstCurve || lastCurve) {
-            const int32_t f = firstCurve ? Calc::GetPoint2PointDistance(PathPoints[0], PathPoints[3]) : 2 * T;
-            const int32_t l = lastCurve ? Calc::GetPoint2PointDistance(PathPoints[size_t(PathCount - 1)],
-                                                                       PathPoints[size_t(PathCount - 4)])
+            const int32_t f = firstCurve ? Calc::GetPoint2PointDistance(points[0], points[3]) : 2 * T;
+            const int32_t l = lastCurve ? Calc::GetPoint2PointDistance(points[size_t(n - 1)],
+                                                                       points[size_t(n - 4)])
                                         : 2 * T;
             bool dropFirst, dropLast;
             decide(f, l, T, 8, dropFirst, dropLast);
             if (dropLast && lastCurve)
-                erase(PathCount - 4, 3);
-            if (dropFirst && firstCurve && PathCount >= 5)
+                erase(n - 4, 3);
+            if (dropFirst && firstCurve && n >= 5)
                 erase(1, 3);
         }
     }
-    if (PathCount >= 3) {
-        const bool firstStraight = !IsBez1(PathPoints[1]);
-        const bool lastStraight = !IsBez2(PathPoints[size_t(PathCount - 2)]);
+    if (n >= 3) {
+        const bool firstStraight = !IsBez1(points[1]);
+        const bool lastStraight = !IsBez2(points[size_t(n - 2)]);
         if (firstStraight || lastStraight) {
-            const int32_t f = firstStraight ? Calc::GetPoint2PointDistance(PathPoints[0], PathPoints[1]) : 2 * T;
-            const int32_t l = lastStraight ? Calc::GetPoint2PointDistance(PathPoints[size_t(PathCount - 2)],
-                                                                          PathPoints[size_t(PathCount - 1)])
+            const int32_t f = firstStraight ? Calc::GetPoint2PointDistance(points[0], points[1]) : 2 * T;
+            const int32_t l = lastStraight ? Calc::GetPoint2PointDistance(points[size_t(n - 2)],
+                                                                          points[size_t(n - 1)])
                                            : 2 * T;
             bool dropFirst, dropLast;
             decide(f, l, T, 4, dropFirst, dropLast);
             if (dropLast && lastStraight)
-                erase(PathCount - 2, 1);
-            if (dropFirst && firstStraight && PathCount >= 3)
+                erase(n - 2, 1);
+            if (dropFirst && firstStraight && n >= 3)
                 erase(1, 1);
         }
     }
@@ -686,23 +706,21 @@ void CutRepeatedFirstSegment() {
 }
 
 void DrawPath(int32_t width, int32_t style) {
-    if (PathCount < 2 || width == 0)
+    TDPoly& points = PathPoints;   // named once, as above
+    int32_t& n = PathCount;
+    if (n < 2 || width == 0)
         return;
-    {
-        TDPoly& points = PathPoints;
-        const int32_t count = PathCount;
-        for (int32_t i = 0; i < count; ++i)
-            points[size_t(i)].y &= ~HoleFlag;
-    }
+    for (int32_t i = 0; i < n; ++i)
+        points[size_t(i)].y &= ~HoleFlag;
     switch (OutputDevice) {
     case odSymbolElements:
-        RecordSymElement(1, int16_t(style), int16_t(width), 0, PathPoints.data(), PathCount);
+        RecordSymElement(1, int16_t(style), int16_t(width), 0, points.data(), n);
         return;
     case odGraphicObjects:
     case odLayoutObjects:
     case odImageObjects:
         CutRepeatedFirstSegment();
-        AppendNewObject(otLine, PathPoints, PathCount, int16_t(width), int16_t(style));
+        AppendNewObject(otLine, points, n, int16_t(width), int16_t(style));
         return;
     case odCountPaths:
         ++DrawPathCount;
@@ -713,38 +731,34 @@ void DrawPath(int32_t width, int32_t style) {
     if (!IsGdiDevice(OutputDevice) && !IsFileDevice(OutputDevice))
         return;
     // A closed ring gets its first segment again so its start is a join, not two ends.
-    if (Masked(PathPoints[size_t(PathCount - 1)]) == Masked(PathPoints[0])) {
-        const int32_t extra = IsBez1(PathPoints[1]) && PathCount > 3 ? 3 : 1;
-        GeoBuffers::EnsureCapacity(PathPoints, PathCount + extra);
+    if (Masked(points[size_t(n - 1)]) == Masked(points[0])) {
+        const int32_t extra = IsBez1(points[1]) && n > 3 ? 3 : 1;
+        GeoBuffers::EnsureCapacity(points, n + extra);
         for (int32_t k = 1; k <= extra; ++k)
-            PathPoints[size_t(PathCount++)] = PathPoints[size_t(k)];
+            points[size_t(n++)] = points[size_t(k)];
     }
     // Long strokes go in overlapping pieces that never end inside a curve.
-    while (PathCount > 127) {
+    while (n > 127) {
         int32_t L = 64;
-        if (IsBez1(PathPoints[63]))
+        if (IsBez1(points[63]))
             L = 65;
-        if (IsBez2(PathPoints[size_t(L - 1)]))
+        if (IsBez2(points[size_t(L - 1)]))
             ++L;
         GeoBuffers::EnsureCapacity(PiecePoly, L);
-        std::copy(PathPoints.begin(), PathPoints.begin() + L, PiecePoly.begin());
+        std::copy(points.begin(), points.begin() + L, PiecePoly.begin());
         int32_t pieceCount = L;
         StrokePoints(PiecePoly, pieceCount, width, style);
         int32_t s = L - 2;
-        if (IsBez2(PathPoints[size_t(s)]))
+        if (IsBez2(points[size_t(s)]))
             --s;
-        if (IsBez1(PathPoints[size_t(s)]))
+        if (IsBez1(points[size_t(s)]))
             --s;
-        std::move(PathPoints.begin() + s, PathPoints.begin() + PathCount, PathPoints.begin());
-        PathCount -= s;
+        std::move(points.begin() + s, points.begin() + n, points.begin());
+        n -= s;
     }
     bool noLength = true;
-    {
-        const TDPoly& points = PathPoints;
-        const int32_t count = PathCount;
-        for (int32_t i = 1; i < count && noLength; ++i)
-            noLength = points[size_t(i)] == points[size_t(i - 1)];
-    }
+    for (int32_t i = 1; i < n && noLength; ++i)
+        noLength = points[size_t(i)] == points[size_t(i - 1)];
     StrokePath(width, noLength ? 0 : style);
 }
 

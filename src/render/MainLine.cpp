@@ -228,9 +228,10 @@ void DrawSolidLine(int32_t width, int32_t style) {
     const int32_t drawStyle = style & ~2;
     PathClear();
     LS::SplitIntoUnmeasuredSegments(0, false);
+    const TDPoly& walk = WalkPoly;   // named once: each naming runs the buffer's start-up check
     while (NextSection()) {
         for (int32_t k = 0; k < nWalkPoly; ++k) {
-            const TPoint p = WalkPoly[size_t(k)];
+            const TPoint p = walk[size_t(k)];
             const int32_t control = p.x & (Bez1Flag | Bez2Flag);
             if (control) {
                 GeoBuffers::EnsureCapacity(PathPoints, PathCount + 1);

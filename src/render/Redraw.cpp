@@ -52,6 +52,7 @@ bool IsAnalysisColorMode() {
 namespace Redraw {
 
 TObjectDrawers ObjectDrawers;
+int32_t LastBandCount = 1;
 
 TObjectDrawers::TObjectDrawers()
     : DrawPointObject(::DrawPointObject), DrawLineObject(::DrawLineObject), DrawAreaObject(::DrawAreaObject),
@@ -100,11 +101,6 @@ bool HasLayoutObjects(const TRenderDocument& D) {
 bool IsThematicWithLayers(const TRenderDocument& D) {
     const TLayers* layers = D.Layers();
     return D.IsThematicMap() && layers && layers->LayerList.Count() > 0;
-}
-
-bool HasSketchToDraw(const TRenderDocument& D) {
-    const TSketchLayer* sketch = D.SketchLayer();
-    return sketch && !sketch->isHidden && !sketch->SketchLayers.empty();
 }
 
 int32_t LayoutObjectCount(const TRenderDocument& D) {
@@ -715,15 +711,12 @@ void DrawObject(TRenderDocument& D, int32_t Pass) {
     }
 }
 
-void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Transparent, int32_t Depth,
-                  const TDocumentChain* Chain) {
-    if (InChain(Chain, &D, D.FileName()))
-        return;   // a map that shows itself is drawn once
-    const TDocumentChain node{Chain, &D};
-    const int32_t viewMode = D.ViewMode();
-    if (!ctx.InBand)
-        D.SetActViewAsRectangle(ctx.DoubleSize);
+namespace {
 
+// Step 3 of a document's drawing: its background maps, bottom to top.
+void DrawBackgroundMaps(TDrawContext& ctx, TRenderDocument& D, double Factor, int32_t Depth,
+                        const TDocumentChain& node) {
+    const int32_t viewMode = D.ViewMode();
     const bool backgroundMode = ColorOutputMode == comNormal || ColorOutputMode == comImpassable ||
                                 ColorOutputMode == comRunnability;
     if (!D.BackgroundMapsHidden() && backgroundMode && viewMode != 1 &&
@@ -779,12 +772,33 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
             GetRasterBuf(0, 0);
             SelectBuffer(ctx, 0);
         }
-        if (!ctx.InBand)
-            D.BackgroundMapsDrawn();
+        D.BackgroundMapsDrawn();
     }
+}
 
-    const bool behindSketch = (viewMode == 2 || viewMode == 3) && DisplaySketchLayerBehindMap;
-    if (!IsAnalysisColorMode() && behindSketch && Depth == 0)
+bool SketchBehindMap(const TRenderDocument& D) {
+    const int32_t viewMode = D.ViewMode();
+    return (viewMode == 2 || viewMode == 3) && DisplaySketchLayerBehindMap;
+}
+
+}
+
+void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Transparent, int32_t Depth,
+                  const TDocumentChain* Chain) {
+    if (InChain(Chain, &D, D.FileName()))
+        return;   // a map that shows itself is drawn once
+    const TDocumentChain node{Chain, &D};
+    const int32_t viewMode = D.ViewMode();
+    if (!ctx.InBand)
+        D.SetActViewAsRectangle(ctx.DoubleSize);
+
+    // A band draws the objects alone: the layers below and above them are
+    // drawn whole by the drawing's own thread, before and after the bands.
+    if (!ctx.InBand)
+        DrawBackgroundMaps(ctx, D, Factor, Depth, node);
+
+    const bool behindSketch = SketchBehindMap(D);
+    if (!IsAnalysisColorMode() && behindSketch && Depth == 0 && !ctx.InBand)
         DrawSketch(ctx, D, 0, SketchLayerOpacity);
 
     if (ColorOutputMode != comSketchImage) {
@@ -814,7 +828,7 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
             GetRasterBuf(0, 0);
             SelectBuffer(ctx, 0);
         }
-        if (Depth == 0 && !behindSketch)
+        if (Depth == 0 && !behindSketch && !ctx.InBand)
             DrawSketch(ctx, D, 0, SketchLayerOpacity);
     }
     GetRasterBuf(0, 0);
@@ -920,7 +934,10 @@ namespace {
 constexpr int32_t MinBandRows = 16;
 // Rows of a band's object rectangle beyond its own: objects whose pixels
 // reach a little past their extent (pen ends, smoothing) still draw there.
+// Where the extents hold the symbols, only rounding is left to cover: every
+// row more reads and draws the objects along both edges of every band twice.
 constexpr int32_t BandObjectMargin = 16;
+constexpr int32_t BandRoundingMargin = 2;
 
 // What a drawing job hands its bands: the values its caller and DrawMap set
 // before the drawing, which every thread keeps on its own.
@@ -990,8 +1007,9 @@ bool IsOwnDrawer(const std::function<F>& f, F* own) {
 }
 
 // Everything the bands reach is safe to share: the units' own drawers, no
-// layer of another owner, no analysis hooks, no map drawn in another place,
-// no background map (their owners draw on one thread).
+// layout or thematic layer, no analysis hooks, no map drawn in another
+// place. Background maps and the sketch layer are drawn before and after the
+// bands by the drawing's own thread, whoever draws them.
 bool CanDrawInBands(TRenderDocument& D) {
     const TObjectDrawers& d = ObjectDrawers;
     if (!IsOwnDrawer(d.DrawPointObject, &::DrawPointObject) || !IsOwnDrawer(d.DrawLineObject, &::DrawLineObject) ||
@@ -1000,20 +1018,20 @@ bool CanDrawInBands(TRenderDocument& D) {
         !IsOwnDrawer(d.DrawRectangleObject, &::DrawRectangleObject))
         return false;
     const TLayerDrawers& l = LayerDrawers;
-    if ((l.DrawBackgroundMap && !IsOwnDrawer(l.DrawBackgroundMap, &Redraw::DrawBackgroundMap)) ||
-        (l.DrawSketchLayer && !IsOwnDrawer(l.DrawSketchLayer, &Redraw::DrawSketchLayer)) ||
-        (l.DrawLayoutObjects && !IsOwnDrawer(l.DrawLayoutObjects, &Redraw::DrawLayoutObjects)) ||
+    if ((l.DrawLayoutObjects && !IsOwnDrawer(l.DrawLayoutObjects, &Redraw::DrawLayoutObjects)) ||
         (l.DrawThematicLayers && !IsOwnDrawer(l.DrawThematicLayers, &Redraw::DrawThematicLayers)) ||
         AreaObjects::DrawThematicArea || !IsOwnDrawer(LineObjects::DrawThematicLine, &ThematicLines::DrawThematicLine) ||
         !IsOwnDrawer(PointObjects::DrawThematicChart, &ThematicCharts::DrawThematicChart))
         return false;
-    // The layers drawn outside the colour passes write the raster directly
+    // The layers drawn inside the colour passes write the raster directly
     // or keep state of their own: a map that has any is drawn on one thread.
-    if (HasLayoutObjects(D) || IsThematicWithLayers(D) || HasSketchToDraw(D))
+    if (HasLayoutObjects(D) || IsThematicWithLayers(D))
         return false;
     if (IsAnalysisColorMode() || ColorOutputMode == comSketchImage)
         return false;
-    if (D.IsNewKmdMapOffset() || (!D.BackgroundMapsHidden() && !D.BackgroundMapList().isEmpty()))
+    // Spot-colour plates draw their background maps inside the colour passes.
+    const bool plates = D.ViewMode() == 1 || ColorOutputMode == comSeparation || ColorOutputMode == comSeparationExport;
+    if (D.IsNewKmdMapOffset() || (plates && !D.BackgroundMapsHidden() && !D.BackgroundMapList().isEmpty()))
         return false;
     return OutputDevice == odScreen || OutputDevice == odPrinter || OutputDevice == odBitmap;
 }
@@ -1079,18 +1097,27 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
     // What the drawing sets on the document, once for all bands.
     const int32_t viewMode = D.ViewMode();
     D.SetActViewAsRectangle(ctx.DoubleSize);
+    // The background maps and a sketch layer behind the map, whole, as one
+    // thread draws them before the objects.
+    SelectBuffer(ctx, 0);
+    SetupDC();
+    DrawBackgroundMaps(ctx, D, 1.0, 0, TDocumentChain{nullptr, &D});
+    const bool behindSketch = SketchBehindMap(D);
+    if (behindSketch)
+        DrawSketch(ctx, D, 0, SketchLayerOpacity);
+    FreeDC();
+    GetRasterBuf(0, 0);
+    Deselect(ctx);
     D.SetKeyLine(false);
     if (viewMode == 2 || viewMode == 3)
         for (int32_t which : {viewMode == 2 ? 0 : 2, viewMode == 2 ? 1 : 3})
             D.SetDraftPerc(which, std::min(D.DraftPerc(which), 100));
-    if (!D.BackgroundMapsHidden() && viewMode != 1 && ColorOutputMode == comNormal &&
-        (OutputDevice == odScreen || !ctx.SingleLayoutObject))
-        D.BackgroundMapsDrawn();
     // The pixels are detached here, on this thread, once: the bands' images only borrow them.
     uchar* bits[4];
     for (int32_t i = 0; i < 4; ++i)
         bits[i] = RasterBuffers[i].Image.bits();
     const TDrawingInputs inputs;
+    const int32_t margin = D.ExtentsHoldSymbols() ? BandRoundingMargin : BandObjectMargin;
     std::vector<TBand> bands(static_cast<size_t>(n));
     std::vector<LRect> rects(static_cast<size_t>(n));
     std::vector<std::function<void()>> jobs;
@@ -1104,8 +1131,8 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
         }
         // The band's share of the view: its rows and a margin, whole width;
         // the first and last bands keep the view's own edges.
-        const LRect rows = Screen2ZelkRect(QRect(0, b.Top - BandObjectMargin, std::max(1, ctx.Width),
-                                                 b.Bottom - b.Top + 2 * BandObjectMargin));
+        const LRect rows =
+            Screen2ZelkRect(QRect(0, b.Top - margin, std::max(1, ctx.Width), b.Bottom - b.Top + 2 * margin));
         LRect r = ViewRect;
         if (k > 0)
             r.y2 = std::min(r.y2, std::max(rows.y1, rows.y2));
@@ -1126,6 +1153,14 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
     }
     CurRasterIndex = 0;
     SelectBuffer(ctx, 0);
+    // The sketch layer above the map, once the bands are done.
+    if (!behindSketch) {
+        SetupDC();
+        DrawSketch(ctx, D, 0, SketchLayerOpacity);
+        FreeDC();
+        GetRasterBuf(0, 0);
+        SelectBuffer(ctx, 0);
+    }
 }
 
 }
@@ -1153,6 +1188,7 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
     ctx.SingleLayoutObject = SingleLayoutObject;
     ctx.LayoutIndex = LayoutIndex;
 
+    LastBandCount = 1;
     const int32_t savedIntensity = IntensityPercent;
     // Reading objects moves the current index entry; the caller finds its own again.
     const uint32_t savedEntry = !Document && CurrentRenderDocument ? CurrentRenderDocument->CurrentEntryNumber() : 0;
@@ -1192,7 +1228,8 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
                 FillArea(RasterBuffers[0], ctx.Width, ctx.Height, fill);
                 const bool drawDocument = D && (!Document || LayoutIndex >= 0);
                 if (drawDocument && Bands > 1 && CanDrawInBands(*D) && D->BeginConcurrentReads()) {
-                    DrawInBands(ctx, *D, std::min(Bands, std::max(1, ctx.Height / MinBandRows)));
+                    LastBandCount = std::min(Bands, std::max(1, ctx.Height / MinBandRows));
+                    DrawInBands(ctx, *D, LastBandCount);
                     D->EndConcurrentReads();
                 } else {
                     SelectBuffer(ctx, 0);

@@ -78,13 +78,16 @@ bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t Stre
              int32_t LayoutIndex);
 // DrawMap in a given number of horizontal bands, each on a thread of its
 // own, into the parts of the one raster; the pixels are those of one
-// thread. Where the document, the drawers or the colour mode cannot be
+// thread. Background maps and the sketch layer are drawn whole by the
+// calling thread, before and after the bands. Where the document, the drawers or the colour mode cannot be
 // shared between threads, or Bands is 1, it draws on the calling thread.
 // AbortPoll runs on the calling thread while the bands draw, and UserAbort
 // stops every band at its next object.
 bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
                     const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
                     int32_t LayoutIndex, int32_t Bands);
+// The bands the last DrawMap drew its objects in (1: on the calling thread).
+extern int32_t LastBandCount;
 
 // Draws one document; map files used as background maps recurse through the chain.
 struct TDocumentChain {

@@ -155,6 +155,10 @@ public:
     // Walks the entries with status 1 whose extent touches rect; whole index
     // blocks whose extent misses it are skipped. cursor starts at 0.
     virtual bool NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const = 0;
+    // True when every entry's extent holds its symbol's size as well as its
+    // points, so that nothing of the object is drawn outside it (the window
+    // paints in slices trusting that).
+    virtual bool ExtentsHoldSymbols() const { return false; }
     // Reads object l (after its entry) into object.
     virtual bool GetObject(uint32_t l, TZelkObject& object) const = 0;
 

@@ -12,7 +12,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/CsEventFixture.h"
 #include "course/CsExportXmlIof3.h"
-#include "course/CsImportXmlIof3.h"
+#include "course/CsImportIofXml.h"
 #include "course/CsOptions.h"
 #include "course/CsPunchingUnitIds.h"
 #include "course/IofXml3Check.h"
@@ -303,16 +303,16 @@ TEST_F(CsIofXml3, RoundTripThroughTheImport)
     AddCourseSymbols();
     Cs = empty->Cs.get();
     Load();
-    CsImportXmlIof3::TImportCounts counts;
+    CsImportIofXml::TIofXmlData data;
     QString error;
-    EXPECT_TRUE(CsImportXmlIof3::ImportCourseData(*Cs, Bytes, counts, error)) << error.toStdString();
-    EXPECT_EQ(counts.Controls, 8);   // the unused controls 34 and 36 too
-    EXPECT_EQ(counts.Courses, 2);
-    EXPECT_EQ(counts.Classes, 2);
-    EXPECT_EQ(Cs->CourseList.Strings(0), S("Long|C230|sS1|c33|c31|c35|fF1"));
-    EXPECT_EQ(Cs->CourseList.Strings(1), S("Short|C40|sS1|c32|fF1"));
-    EXPECT_EQ(Cs->ClassList.Strings(0), S("H21|cLong|r|f|t|d"));
-    EXPECT_EQ(Cs->ClassList.Strings(1), S("D21|cShort|r9|f|t|d"));
+    ASSERT_TRUE(CsImportIofXml::ReadIofXml(Bytes, data, error)) << error.toStdString();
+    EXPECT_TRUE(CsImportIofXml::CheckMapScale(data, Kmd->ScaleCs->MapScale));
+    EXPECT_TRUE(CsImportIofXml::Import(*Cs, data, true, true, true));
+    EXPECT_EQ(Cs->ObjectList.Count(), 8);   // the unused controls 34 and 36 too
+    EXPECT_EQ(Cs->CourseList.Strings(0), S("Long|H|C230|sS1|c33|c31|c35|fF1"));
+    EXPECT_EQ(Cs->CourseList.Strings(1), S("Short|H|C40|sS1|c32|fF1"));
+    EXPECT_EQ(Cs->ClassList.Strings(0), S("H21|cLong"));
+    EXPECT_EQ(Cs->ClassList.Strings(1), S("D21|cShort|r9"));
     EXPECT_FALSE(Cs->IsClassesCreatedAutomatically());
     QString s;
     ASSERT_TRUE(Cs->GetObject(QStringLiteral("31"), s));

@@ -3,6 +3,8 @@
 // exactly what the same colours, symbols and objects held in memory draw.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "render/BackgroundMapDrawing.h"
 #include "render/KmdRenderDocument.h"
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"
@@ -18,6 +21,9 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "document/View.h"
+#include "document/Kmd.h"
+#include "sketch/SketchLayer.h"
+#include <QFile>
 
 using namespace GraphSys;
 using namespace Symbols;
@@ -486,12 +492,14 @@ TEST_F(MapFileRender, BandsDrawTheBytesOfOneThread) {
     RenderTest::TRasterView view(w, h, Mm / 2);
     for (TRenderDocument* d : {static_cast<TRenderDocument*>(&file), static_cast<TRenderDocument*>(&Memory)})
         for (const TBandView& v : BandViews) {
-            SCOPED_TRACE(v.Name);
+            SCOPED_TRACE(testing::Message() << v.Name << (d == &Memory ? " memory" : " file"));
             const QByteArray one = DrawBands(*d, v, w, h, 1);
             // Something of the map is in every view.
             EXPECT_NE(one.count(char(255)), one.size());
-            for (int32_t bands : {2, 3, 8})
+            for (int32_t bands : {2, 3, 8}) {
                 EXPECT_TRUE(DrawBands(*d, v, w, h, bands) == one) << bands << " bands";
+                EXPECT_EQ(Redraw::LastBandCount, bands);
+            }
         }
 }
 
@@ -514,6 +522,85 @@ TEST_F(MapFileRender, BandsKeepTranslucentColoursAndTheDraftView) {
         }
 }
 
+namespace {
+
+// A grey raster whose rows and columns differ, so that a band drawn from
+// the wrong rows shows.
+std::shared_ptr<TRaster> Gradient(int32_t w, int32_t h) {
+    auto r = std::make_shared<TRaster>();
+    r->Width = w;
+    r->Height = h;
+    r->BitCount = 8;
+    r->Bits = std::make_unique<uint8_t[]>(size_t(w) * size_t(h));
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            r->Bits[size_t(y) * size_t(w) + size_t(x)] = uint8_t(64 + (3 * x + 5 * y) % 192);
+    for (int i = 0; i < 256; ++i)
+        r->Red[i] = r->Green[i] = r->Blue[i] = uint8_t(i);
+    return r;
+}
+
+TSketchFeature SketchStroke(uint32_t colour, uint32_t width, std::initializer_list<TPoint> points) {
+    TSketchFeature f;
+    f.color = colour;
+    f.width = width;
+    f.Status = 1;
+    f.sketchpoints = points;
+    return f;
+}
+
+}
+
+// Background maps (opaque and transparent rasters, a map file) below the
+// objects and the sketch layer above or behind them are drawn whole by the
+// calling thread, the objects over them in bands: the bytes of one thread,
+// in the normal and the draft view.
+TEST_F(MapFileRender, BandsDrawTheObjectsBetweenBackgroundMapsAndTheSketchLayer) {
+    for (const char* name : {"photo.png", "overlay.png", "under.kmd"}) {
+        QFile f(Folder.File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The map file under the map: the same objects, moved by 7 and 5 mm.
+    TMemoryRenderDocument under;
+    under.Name = Folder.File("under.kmd");
+    under.Colors = Memory.Colors;
+    under.Symbols = Memory.Symbols;
+    for (TZelkObject o : Objects()) {
+        for (uint32_t i = 0; i < o.nItem; ++i) {
+            o.Poly[i].x += 7 * Mm;
+            o.Poly[i].y -= 5 * Mm;
+        }
+        under.AddObject(o);
+    }
+    Memory.MapFiles[under.Name] = &under;
+    Memory.Name = Folder.File("map.kmd");
+    Memory.Rasters["photo.png"] = Gradient(64, 64);
+    Memory.Rasters["overlay.png"] = Gradient(20, 90);
+    Memory.BackgroundMaps = {"overlay.png\tx30\ty84\tu1\tv1\tt1", "under.kmd\td40",
+                             "photo.png\tx-2\ty84\tu1.5\tv1.5\td30"};
+    Memory.SketchModel->AddLayer("Sketch-1");
+    Memory.SketchModel->AppendFeature(SketchStroke(0x0000FF, 50, {At(2, 78), At(90, 5), At(40, 70)}));
+    Memory.SketchModel->AppendFeature(SketchStroke(0x00FF00, 20, {At(10, 10), At(80, 75)}));
+    const bool savedBehind = Redraw::DisplaySketchLayerBehindMap;
+    const int32_t w = 160, h = 160;
+    RenderTest::TRasterView view(w, h, Mm / 2);
+    OutputDevice = odScreen;   // sketches are drawn on the screen only
+    for (int32_t viewMode : {0, 2})
+        for (bool behind : {false, true})
+            for (const TBandView& v : {BandViews[0], BandViews[3], BandViews[4]}) {
+                SCOPED_TRACE(testing::Message() << v.Name << " view mode " << viewMode << (behind ? " behind" : ""));
+                Memory.ViewModeValue = viewMode;
+                Redraw::DisplaySketchLayerBehindMap = behind;
+                const QByteArray one = DrawBands(Memory, v, w, h, 1);
+                for (int32_t bands : {2, 3, 8}) {
+                    EXPECT_TRUE(DrawBands(Memory, v, w, h, bands) == one) << bands << " bands";
+                    EXPECT_EQ(Redraw::LastBandCount, bands);
+                }
+            }
+    Redraw::DisplaySketchLayerBehindMap = savedBehind;
+    Redraw::ResetHiddenForSession();
+}
+
 // The abort test runs on the calling thread while the bands draw, and an
 // abort it raises ends the drawing.
 TEST_F(MapFileRender, BandsPollOnTheCallingThreadAndStopOnAbort) {
@@ -531,6 +618,59 @@ TEST_F(MapFileRender, BandsPollOnTheCallingThreadAndStopOnAbort) {
                            nullptr, false, -1, 4);
     EXPECT_FALSE(elsewhere);
     UserAbort = false;
+}
+
+namespace {
+
+// Every read takes 3 ms, so that the bands are still drawing when the abort
+// test first runs; reads begun after the abort are counted apart.
+class TSlowDocument : public TMemoryRenderDocument {
+public:
+    mutable std::atomic<int> Reads{0}, ReadsAfterAbort{0};
+    bool GetObject(uint32_t l, TZelkObject& object) const override {
+        ++(UserAbort ? ReadsAfterAbort : Reads);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        return TMemoryRenderDocument::GetObject(l, object);
+    }
+};
+
+}
+
+// An abort raised by the abort test while the bands draw stops every band
+// at its next object: each finishes at most the object it was reading, and
+// what was drawn before stays.
+TEST_F(MapFileRender, AnAbortStopsEveryBandAtItsNextObject) {
+    TSlowDocument slow;
+    slow.Colors = Memory.Colors;
+    slow.SpotColors = Memory.SpotColors;
+    slow.PrecisionZelk10Value = true;
+    slow.Symbols = Memory.Symbols;
+    int objects = 0;
+    for (int copy = 0; copy < 8; ++copy)
+        for (const TZelkObject& o : Objects()) {
+            slow.AddObject(o);
+            ++objects;
+        }
+    RenderTest::TRasterView view(160, 160, Mm / 2);
+    OffsetY = 80 * Mm;
+    CurrentRenderDocument = &slow;
+    const int32_t bands = 4;
+    int polls = 0;
+    const bool drawn = Redraw::DrawMapInBands(QRect(0, 0, 160, 160), false, false, 1,
+                                              [&] {
+                                                  ++polls;
+                                                  UserAbort = true;
+                                              },
+                                              nullptr, false, -1, bands);
+    const bool aborted = UserAbort;
+    UserAbort = false;
+    EXPECT_EQ(Redraw::LastBandCount, bands);
+    EXPECT_GE(polls, 1);
+    EXPECT_TRUE(aborted);
+    EXPECT_TRUE(drawn);
+    EXPECT_GT(slow.Reads.load(), 0);
+    EXPECT_LE(slow.ReadsAfterAbort.load(), bands);
+    EXPECT_LT(slow.Reads.load() + slow.ReadsAfterAbort.load(), objects);
 }
 
 // The document lays an unformatted text out when it stores it: its corners

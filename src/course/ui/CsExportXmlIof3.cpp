@@ -8,6 +8,8 @@
 #include "app/FeatureMenus.h"
 #include "background/BackgroundMapOptions.h"
 #include "course/CsExportXmlIof3.h"
+#include "course/ui/CsExportXmlIof2.h"
+#include "course/ui/CsImportIofXmlDlg.h"
 #include "course/ui/CsClasses.h"
 #include "course/ui/CsOptions.h"
 #include "course/ui/CsPunchingUnitIds.h"
@@ -45,6 +47,8 @@ void InstallDialogs()
 {
     auto& r = FeatureMenus::Routines();
     r[QStringLiteral("CsExportXmlIof3.Command")] = [](const QVariantList&) { Command(); };
+    r[QStringLiteral("CsExportXmlIof2.Command")] = [](const QVariantList&) { CsExportXmlIof2Ui::Command(); };
+    r[QStringLiteral("TCsImportIofXmlDlg.Command")] = [](const QVariantList&) { CsImportIofXmlDlg().Command(); };
     r[QStringLiteral("TCsOptionsDlg.Command")] = [](const QVariantList&) { CsOptionsDlg().Command(); };
     r[QStringLiteral("TCsClassesDlg.Command")] = [](const QVariantList&) { CsClassesDlg().Command(); };
     r[QStringLiteral("TCsPunchingUnitIDsDlg.Command")] = [](const QVariantList&) { CsPunchingUnitIDsDlg().Command(); };
@@ -53,7 +57,8 @@ void InstallDialogs()
 void UninstallDialogs()
 {
     auto& r = FeatureMenus::Routines();
-    for (const char* name : {"CsExportXmlIof3.Command", "TCsOptionsDlg.Command", "TCsClassesDlg.Command",
+    for (const char* name : {"CsExportXmlIof3.Command", "CsExportXmlIof2.Command", "TCsImportIofXmlDlg.Command",
+                             "TCsOptionsDlg.Command", "TCsClassesDlg.Command",
                              "TCsPunchingUnitIDsDlg.Command"})
         r.erase(QLatin1String(name));
 }
