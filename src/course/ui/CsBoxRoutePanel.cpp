@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -77,6 +78,48 @@ private:
     TCsBoxRoutePanel* Panel;
 };
 
+// The route list's cells: the header on the button face, the rows in the
+// window or highlight colours; a shown route's tick as image 1 on a selected
+// row, else image 0.
+class TRouteCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        try {
+            const QRect r = option.rect;
+            const QPalette& pal = option.palette;
+            const bool header = index.row() == 0;
+            const bool selected = !header && (option.state & QStyle::State_Selected);
+            p->fillRect(r, header ? pal.color(QPalette::Button) : selected ? pal.color(QPalette::Highlight)
+                                                                           : pal.color(QPalette::Base));
+            p->setPen(selected ? pal.color(QPalette::HighlightedText) : QColor(Qt::black));
+            const QString text = index.data(Qt::UserRole).toString();
+            if (header || index.column() == 1) {
+                p->drawText(r.adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+                return;
+            }
+            if (text == QLatin1String("1"))
+                p->drawPixmap(r.topLeft(), Tick(selected ? 1 : 0, std::min(r.width(), r.height())));
+        } catch (const std::exception& e) {
+            InternalErrorMessage(QStringLiteral("CsBoxDlg.RouteListBDrawCell()"), What(e));
+        }
+    }
+
+private:
+    static QPixmap Tick(int image, int size)
+    {
+        QPixmap pm(std::max(1, size), std::max(1, size));
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(image == 1 ? QColor(Qt::white) : QColor(0, 128, 0), std::max(2, size / 8)));
+        const double s = size;
+        p.drawPolyline(QPolygonF({QPointF(s * 0.2, s * 0.5), QPointF(s * 0.42, s * 0.72), QPointF(s * 0.8, s * 0.28)}));
+        return pm;
+    }
+};
+
 void SetHelpContext(int context)
 {
     if (TMainFm* m = MainFm())
@@ -122,6 +165,7 @@ TCsBoxRoutePanel::TCsBoxRoutePanel(TCsBoxDlg* box) : RoutePanel(box->RoutePanel)
     RouteListB->setSelectionMode(QAbstractItemView::SingleSelection);
     RouteListB->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RouteListB->setContextMenuPolicy(Qt::CustomContextMenu);
+    RouteListB->setItemDelegate(new TRouteCellDelegate(RouteListB));
     ShowCurrentCourseRoutesBtn = new QPushButton(LowerButtonPanel);
     ShowAllRoutesBtn = new QPushButton(LowerButtonPanel);
     HideAllRoutesBtn = new QPushButton(LowerButtonPanel);
@@ -325,15 +369,8 @@ void TCsBoxRoutePanel::UpdateRouteData()
         auto cell = [this](int row, int column, const QString& text) {
             auto* item = new QTableWidgetItem;
             item->setData(Qt::UserRole, text);
-            if (row == 0) {
-                item->setText(text);
-                item->setBackground(RouteListB->palette().color(QPalette::Button));
+            if (row == 0)
                 item->setFlags(Qt::ItemIsEnabled);
-            } else if (column == 1) {
-                item->setText(text);
-            } else if (text == QLatin1String("1")) {
-                item->setIcon(RouteListB->style()->standardIcon(QStyle::SP_DialogApplyButton));
-            }
             RouteListB->setItem(row, column, item);
         };
         cell(0, 0, s_VisibleShort);
@@ -401,7 +438,6 @@ void TCsBoxRoutePanel::RouteListBMouseUp(int row, int column)
                 QTableWidgetItem* item = RouteListB->item(row, 0);
                 const bool shown = item->data(Qt::UserRole).toString() == QLatin1String("1");
                 item->setData(Qt::UserRole, shown ? QStringLiteral("0") : QStringLiteral("1"));
-                item->setIcon(shown ? QIcon() : RouteListB->style()->standardIcon(QStyle::SP_DialogApplyButton));
             } catch (const std::exception& e) {
                 InternalErrorMessage(QStringLiteral("RouteListBMouseUp.UpdateTick"), What(e));
             }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QImage>
 #include <QInputDialog>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -79,6 +81,9 @@ protected:
     {
         SetIntField(Kmd->DisplayPar, u'R', 2);
         Dlg->SetupCsBox();
+        // As high as the object list, which the box's layout sizes.
+        Dlg->CsObjectBoxB->resize(45, 700);
+        P->Place();
     }
     QString Cell(int row, int column) const { return P->RouteListB->item(row, column)->data(Qt::UserRole).toString(); }
     bool Enabled(QAbstractButton* b) const { return b->isEnabled(); }
@@ -182,6 +187,25 @@ TEST_F(CsRoutePanel, ATickShowsOrHidesEveryObjectOfItsRoute)
     P->RouteListBMouseUp(1, 0);
     EXPECT_EQ(Status(line), isNormal);
     EXPECT_EQ(Status(text), isNormal);
+
+    // A shown route's tick is drawn in its cell, a hidden one's is not.
+    P->RouteListB->clearSelection();
+    auto tickPixels = [this] {
+        const QRect cell = P->RouteListB->visualItemRect(P->RouteListB->item(2, 0));
+        const QImage image = P->RouteListB->viewport()->grab().toImage();
+
+        int n = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.green() > 90 && c.red() < 80 && c.blue() < 80 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(tickPixels(), 0);
+    P->RouteListBMouseUp(2, 0);
+    P->RouteListB->clearSelection();
+    EXPECT_EQ(tickPixels(), 0);
 }
 
 TEST_F(CsRoutePanel, DoubleClickRenameAndDelete)
