@@ -5,6 +5,7 @@
 #include <exception>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QDockWidget>
 #include <QListWidget>
@@ -113,12 +114,14 @@ TCsBoxObjectPanel::TCsBoxObjectPanel(TCsBoxDlg* box) : Box(box)
     TextBlockB = new QLineEdit(group);
     CdBox = new TCsCellGrid(group, 8);
     FunnelB = new QCheckBox(group);
-    TextCDB = new TCsRadioGroup(group);
-    ControlDescriptionPositionRb = new TCsRadioGroup(group);
+    // The description type and position sit on the right panel, over the group.
+    TextCDB = new TCsRadioGroup(box->RightPanel);
+    ControlDescriptionPositionRb = new TCsRadioGroup(box->RightPanel);
     ClassesL = new QLabel(group);
     ClassesB = new QPlainTextEdit(group);
     ClassesB->setReadOnly(true);
     ClassesB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ClassesB->setFrameShape(QFrame::NoFrame);
     RunnersL = new QLabel(group);
     RunnersB = new QLabel(group);
     // The chooser and the dimension editor open over the box's right panel.
@@ -177,24 +180,23 @@ void TCsBoxObjectPanel::LoadStrings()
 void TCsBoxObjectPanel::LayOut()
 {
     auto px = [this](int n) { return CsBox::MulDiv(n, Box->Ppi, 96); };
-    const int width = std::max(px(120), Box->ObjectGrp->width() - px(8));
+    const int groupWidth = Box->ObjectGrp->width();
     CdBox->CellSize = CdSymbolBox->CellSize = Box->DpiAwareIconSize;
-    DescB->setGeometry(px(4), px(40), width, px(21));
-    TextBlockB->setGeometry(DescB->geometry());
-    CdBox->setGeometry(QRect(QPoint(px(4), px(65)), CdBox->GridSize()));
-    FunnelB->setGeometry(px(4), px(65), width, px(21));
-    const int half = (width - px(4)) / 2;
-    TextCDB->setGeometry(px(4), px(36), half, px(60));
-    ControlDescriptionPositionRb->setGeometry(px(8) + half, px(36), half, px(60));
-    const int classesTop = px(70) + CdBox->GridSize().height();
-    ClassesL->setGeometry(px(4), classesTop, width, px(14));
-    ClassesB->setGeometry(px(4), classesTop + px(15), width, px(30));
-    RunnersL->setGeometry(px(4), classesTop + px(48), px(70), px(14));
-    RunnersB->setGeometry(px(76), classesTop + px(48), px(60), px(14));
-    Size1B->setGeometry(px(4), px(4), px(50), px(21));
-    Size3B->setGeometry(px(58), px(4), px(20), px(21));
-    Size4B->setGeometry(px(78), px(4), px(10), px(21));
-    Size2B->setGeometry(px(90), px(4), px(50), px(21));
+    DescB->setGeometry(px(4), px(41), px(189), px(21));
+    CdBox->setGeometry(QRect(QPoint(px(4), px(64)), CdBox->GridSize()));
+    ClassesL->setGeometry(px(8), px(95), px(80), px(14));
+    RunnersL->setGeometry(px(92), px(95), px(66), px(14));
+    RunnersB->setGeometry(px(160), px(95), px(33), px(14));
+    RunnersB->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ClassesB->setGeometry(px(3), px(111), std::max(px(40), groupWidth - px(16)), px(54));
+    TextBlockB->setGeometry(px(4), px(46), px(189), px(21));
+    FunnelB->setGeometry(TextBlockB->x(), px(72), px(150), px(17));
+    TextCDB->setGeometry(px(10), px(44), px(195), px(55));
+    ControlDescriptionPositionRb->setGeometry(TextCDB->x(), px(104), px(195), px(55));
+    Size1B->setGeometry(px(24), px(8), px(41), px(21));
+    Size2B->setGeometry(px(60), px(36), px(41), px(21));
+    Size3B->setGeometry(px(8), px(38), px(16), px(16));
+    Size4B->setGeometry(px(24), px(36), px(20), px(20));
 }
 
 bool TCsBoxObjectPanel::IsRowValid() const
@@ -381,8 +383,8 @@ void TCsBoxObjectPanel::OpenSymbolChooser(int column)
         SizeB->hide();
         return;
     }
-    SizeB->setGeometry(CdSymbolBox->x(), CdSymbolBox->geometry().bottom() + 1, CdSymbolBox->width(),
-                       CsBox::MulDiv(29, Box->Ppi, 96));
+    SizeB->setGeometry(CdSymbolBox->x(), CdSymbolBox->geometry().bottom() + 1, CsBox::MulDiv(109, Box->Ppi, 96),
+                       CsBox::MulDiv(67, Box->Ppi, 96));
     // Filling the editors is no edit: nothing goes into the object.
     const CsBoxObject::TDimensions d = CsBoxObject::SplitColumnF(GetStrField(SelectedRowString(), u's'));
     Loading = true;
