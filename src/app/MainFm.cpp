@@ -40,6 +40,7 @@
 #include "geometry/ui/OvershootDlg.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExportXmlIof3.h"
+#include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
@@ -91,6 +92,7 @@
 #include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "settings/ui/PreferencesDlg.h"
+#include "course/Cs.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
 #include "document/Files.h"
@@ -299,6 +301,7 @@ void TMainFm::InstallApplicationHooks() {
     Intersection::InstallDialog();
     Overshoot::InstallDialog();
     CsStatistikUi::InstallDialog();
+    CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
     Measure::Install();
@@ -451,7 +454,8 @@ void TMainFm::closeEvent(QCloseEvent* event) {
         for (const TOpenDocument& doc : OpenDocumentList()) {
             if (!doc.Kmd || doc.Kmd->WorkFile.FileName() == doc.Kmd->FileName)
                 continue;
-            TRouteAnalyzer::Reset(false);
+            if (doc.Kmd->Cs && doc.Kmd->Cs->RouteAnalyzer)
+                doc.Kmd->Cs->RouteAnalyzer->Reset(false);
             doc.Kmd->WorkFile.Delete();
         }
         FormSaver1.reset();

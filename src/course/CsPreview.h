@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 class TZelkObject;
@@ -75,5 +77,29 @@ inline int32_t GetVariationCheckSum(int32_t leg) { return VariationCheckSum(leg)
 void CalcCourseLength(int32_t leg, const QString& variation);
 // Metres of a line object, 0 for any other.
 double MarkedRouteLength(const TZelkObject& obj);
+
+}
+
+namespace CsPreview {
+
+// A number or connection line moved by hand in the previewed course, carried
+// over to every other course with the same control or leg.
+bool IsMoveNumberForAllCoursesEnabled();
+void CsMoveNumberForAllCourses();
+bool IsEditConnectionLineForAllCoursesEnabled();
+void CsEditConnectionLineForAllCourses();
+// The object index of the control that preview object l labels (its field
+// d; under "<All>" with counts the text before " ["); 0 when none.
+uint32_t FindControlOfNumber(uint32_t l);
+// While a number is marked: a red line from the number to its control's
+// circle, put on the edit surface by the window (the hook, in screen pixels
+// and pen width); nothing is drawn while no window installed it.
+inline void (*DrawMarkedNumberLineHook)(const QPoint& from, const QPoint& to, int32_t penWidth) = nullptr;
+// The pixels per inch of the main window the pen width scales by.
+inline int32_t MainWindowPpi = 96;
+void DrawConnectionLineBetweenControlCircleAndControlNumber();
+// The screen rectangle of the last line drawn, widened by the number's box;
+// empty when no control was found.
+inline QRect MarkedNumberLineRect;
 
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <QString>
 
 #include "document/MapCoordinate.h"
@@ -27,12 +28,25 @@ struct TRouteAnalyzerLeg {
     int32_t nItem = 0;
 };
 
+// The analysis perimeter: a polygon needs at least 3 points.
+struct TRouteAnalyzerPerimeter {
+    std::vector<TPoint> Poly;
+    uint32_t nItem = 0;
+};
+
 class TRouteAnalyzer {
 public:
-    static void Reset(bool /*keepResults*/) {}
-    bool IsReset() const { return currentLeg.nItem == 0; }
+    // Clears the route graph, its rasters and symbol choices; with the flag
+    // also its work files.
+    void Reset(bool bCleanUpFiles);
+    // Neither a runnability nor an impassable raster is prepared.
+    bool IsReset() const { return !GraphPrepared; }
+    // Loads the graph file the parameter string names; false when there is none.
+    bool LoadGraphFromFile(bool IsLoadFromParameterStrings);
     QString ParameterString;
     TRouteAnalyzerLeg currentLeg;
+    TRouteAnalyzerPerimeter perimeter;
+    bool GraphPrepared = false;
 };
 
 namespace CsAnalyzeRoute {
@@ -48,6 +62,11 @@ struct THooks {
     std::function<int32_t(int32_t courseIndex)> GetDemClimbing;
     // The view shows the map rectangle (the window installs it).
     std::function<void(const LRect& rc)> ZoomToRectangle;
+    // The analyzer's graph: reset, loading from its file, the settings dialog
+    // (true on OK). Until route analysis installs them the graph stays reset.
+    std::function<void(TRouteAnalyzer& analyzer, bool cleanUpFiles)> Reset;
+    std::function<bool(TRouteAnalyzer& analyzer, bool fromParameterStrings)> LoadGraphFromFile;
+    std::function<bool()> SettingsCommand;
 };
 inline THooks& Hooks()
 {
@@ -55,9 +74,25 @@ inline THooks& Hooks()
     return hooks;
 }
 
+// TCsAnalyzeRouteSettingsDlg.Command: true on OK.
+inline bool AnalyzeRouteSettingsCommand() { return Hooks().SettingsCommand && Hooks().SettingsCommand(); }
+
 inline int32_t GetDemClimbing(int32_t courseIndex)
 {
     return Hooks().GetDemClimbing ? Hooks().GetDemClimbing(courseIndex) : 0;
 }
 
+}
+
+inline void TRouteAnalyzer::Reset(bool bCleanUpFiles)
+{
+    if (CsAnalyzeRoute::Hooks().Reset)
+        CsAnalyzeRoute::Hooks().Reset(*this, bCleanUpFiles);
+    GraphPrepared = false;
+}
+
+inline bool TRouteAnalyzer::LoadGraphFromFile(bool IsLoadFromParameterStrings)
+{
+    return CsAnalyzeRoute::Hooks().LoadGraphFromFile
+           && CsAnalyzeRoute::Hooks().LoadGraphFromFile(*this, IsLoadFromParameterStrings);
 }

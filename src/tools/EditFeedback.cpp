@@ -9,6 +9,7 @@
 
 #include "coords/Scale.h"
 #include "course/Cs.h"
+#include "course/CsPreview.h"
 #include "document/Act.h"
 #include "document/Check.h"
 #include "document/Files.h"
@@ -1118,7 +1119,12 @@ bool GroupExtent(int32_t group, LRect& rc)
 
 void InstallFeedback()
 {
-    MarkPainters.MarkObject = [] { ObjectMask = MarkTheObject(); };
+    MarkPainters.MarkObject = [] {
+        ObjectMask = MarkTheObject();
+        // A marked control number shows which control it labels.
+        if (LMain.Otp == otUnformattedText)
+            CsPreview::DrawConnectionLineBetweenControlCircleAndControlNumber();
+    };
     MarkPainters.UnmarkObject = [] {
         Apply(ObjectMask);
         Recycle(ObjectMask);

@@ -5,6 +5,7 @@
 #include "app/NonModalForms.h"
 #include "app/RightBox.h"
 #include "background/StreetView.h"
+#include "course/Cs.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
@@ -262,6 +263,9 @@ void CloseWorkMode() {
             return;
         if (ActTool > 0 && ActTool < ToolCount && Tools()[size_t(ActTool)].Close)
             Tools()[size_t(ActTool)].Close();
+        // The course box's object panel keeps some edits until the tool closes.
+        if (CsBoxListener && CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting)
+            CsBoxListener->SaveDataToParamaterStrings();
         Snapping::ResetSnapping();
         ReleaseEditDC();
         WorkCursor(0);

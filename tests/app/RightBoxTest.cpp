@@ -311,8 +311,10 @@ TEST_F(RightSite, CourseProjectHidesHeadersAndLocksTheSite) {
         EXPECT_FALSE(M->HeaderShowing(p));
     EXPECT_EQ(M->LockSet(), unsigned(Platform::dlDockIn | Platform::dlUndockFrom | Platform::dlPanelClose));
     EXPECT_FALSE(Panel(RightBox::CsBoxId)->features() & QDockWidget::DockWidgetClosable);
-    // The site is as wide as the course-setting box needs.
-    EXPECT_EQ(M->SiteWidth(), 268);
+    // The site is as wide as the course-setting box needs: with the route
+    // panel offered and closed, 284. The splitter's minimum was taken before
+    // the box stored that state; the next layout takes it up.
+    EXPECT_EQ(M->SiteWidth(), 284);
     EXPECT_EQ(Fm->SymSplitter.MinSize, 268);
 }
 

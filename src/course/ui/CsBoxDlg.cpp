@@ -32,6 +32,8 @@
 #include "course/CsObject.h"
 #include "course/CsPreview.h"
 #include "course/Preview.h"
+#include "course/ui/CsBoxObjectPanel.h"
+#include "course/ui/CsBoxRoutePanel.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsInsertVariation.h"
 #include "document/Files.h"
@@ -154,6 +156,8 @@ public:
     void RepaintCoursePaint() override { Box->CoursePaintB->update(); }
     bool IsPreviewBtnDown() override { return Box->PreviewBtn->isChecked(); }
     void SetPreviewBtnDown(bool down) override { Box->PreviewBtn->setChecked(down); }
+    void RepaintCdBox() override { Box->ObjectPanel->CdBox->update(); }
+    void UpdateRouteData() override { Box->RoutePanelUi->UpdateRouteData(); }
 
 private:
     TCsBoxDlg* Box;
@@ -209,6 +213,8 @@ TCsBoxDlg::TCsBoxDlg(QWidget* parent) : QWidget(parent)
     CoursePaintPanel->setWidgetResizable(false);
     CopySchemeBtn = Make<QToolButton>(CoursePaintPanel);
     CopySchemeBtn->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ObjectPanel = std::make_unique<TCsBoxObjectPanel>(this);
+    RoutePanelUi = std::make_unique<TCsBoxRoutePanel>(this);
 
     connect(CourseSelB, &QComboBox::activated, this, [this](int i) { CourseSelBChange(i); });
     const std::pair<QToolButton*, int> courseButtons[] = {{FirstBtn, 0}, {PreviousBtn, 1}, {NextBtn, 2}, {LastBtn, 3}};
@@ -357,6 +363,7 @@ void TCsBoxDlg::LayOut()
     RightBox::SetDpiAwareRightDockPanelWidth(GetMinSize());
     const int listWidth = CsBox::MulDiv(45, Ppi, 96);
     CsObjectBoxB->setGeometry(0, 0, listWidth, height());
+    RoutePanelUi->Place();
     const int route = RoutePanel->isVisible() ? RoutePanel->width() : 0;
     RightPanel->setGeometry(listWidth, 0, width() - listWidth - route, height());
     const int objectWidth = RightPanel->width() - DpiAwarePx12;
@@ -372,6 +379,7 @@ void TCsBoxDlg::LayOut()
     const int button = CsBox::MulDiv(21, Ppi, 96);
     CopySchemeBtn->setGeometry(copyLeft, CoursePaintPanel->height() - DpiAwarePx25, button, button);
     CopySchemeBtn->raise();
+    ObjectPanel->LayOut();
 }
 
 void TCsBoxDlg::FormLoader1LoadStrings()
@@ -390,6 +398,8 @@ void TCsBoxDlg::FormLoader1LoadStrings()
     RemoveBtn->setToolTip(s_Remove);
     ResetBtn->setText(s_Reset);
     CopySchemeBtn->setToolTip(s_ObjectCopy);
+    ObjectPanel->LoadStrings();
+    RoutePanelUi->LoadStrings();
     UpdateControls();
 }
 
@@ -400,7 +410,7 @@ void TCsBoxDlg::SetupCsBox()
     TCs* cs = Cs();
     if (!cs || (CSBoxDockPanel && !CSBoxDockPanel->isVisible()))
         return;
-    iSelectedCdBoxColumn = -1;
+    ObjectPanel->CloseSymbolChooser();
     cs->LoadCourseSettingAndPreviewObjects(QString());
     if (CsObjectBoxB->count() > 0) {
         int row = 0;
@@ -408,6 +418,7 @@ void TCsBoxDlg::SetupCsBox()
     }
     LoadDataFromParameterStrings();
     SetPixelByDpi();
+    RoutePanelUi->InitRoutePanelState();
     // A Delete pressed before counts for nothing: keys are taken as they come.
     KeyEventsEnabled = true;
 }
@@ -464,6 +475,9 @@ void TCsBoxDlg::UpdateCourses()
         InternalErrorMessage(QStringLiteral("CsBox.UpdateCourses"), What(e));
     }
 }
+
+void TCsBoxDlg::LoadDataFromParameterStrings() { ObjectPanel->LoadDataFromParameterStrings(); }
+void TCsBoxDlg::SaveDataToParamaterStrings() { ObjectPanel->SaveDataToParamaterStrings(); }
 
 void TCsBoxDlg::SelectCsObjectInListBox(int& row)
 {
@@ -562,6 +576,8 @@ void TCsBoxDlg::UpdateControls()
     RemoveBtn->setEnabled(composing);
     ResetBtn->setEnabled(cs->IsPreview);
     CopySchemeBtn->setEnabled(cs->IsCourseSelected());
+    ObjectPanel->UpdateControls();
+    RoutePanelUi->UpdateControls();
     const std::pair<QToolButton*, const QString*> hints[] = {
         {FirstBtn, &s_First}, {PreviousBtn, &s_Previous}, {NextBtn, &s_NextBtn}, {LastBtn, &s_Last}};
     for (const auto& [button, text] : hints)
@@ -699,6 +715,7 @@ void TCsBoxDlg::CoursePaintBClick()
         Dispatcher().DeselectAllObjects();
         Dispatcher().CloseWorkMode();
         if (CsBox::SelectedItemPos >= 0) {
+            ObjectPanel->CloseSymbolChooser();
             QString code, objectString;
             CsBox::GetSelectedObjectCodeByInsertPos(CsBox::SelectedItemPos, code);
             if (!code.isEmpty() && cs->GetObject(code, objectString) && MainObjectIndex.Index != 0) {

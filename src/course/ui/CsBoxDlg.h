@@ -19,6 +19,8 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 class TCsBoxListener;
+class TCsBoxObjectPanel;
+class TCsBoxRoutePanel;
 
 class TCsBoxDlg : public QWidget {
 public:
@@ -50,6 +52,10 @@ public:
     QScrollArea* CoursePaintPanel;
     QWidget* CoursePaintB;
     QToolButton* CopySchemeBtn;
+    // The selected course object's editors.
+    std::unique_ptr<TCsBoxObjectPanel> ObjectPanel;
+    // Route analysis and the document's routes, in RoutePanel.
+    std::unique_ptr<TCsBoxRoutePanel> RoutePanelUi;
 
     int SelectedItemInListBox = -1;
     int iSelectedCdBoxColumn = -1;
@@ -75,8 +81,8 @@ public:
     void EnableFormKeyEventTimer();
     // sender null: a refresh asked by another dialog, never refused while busy.
     void PreviewBtnClick(QObject* sender);
-    void LoadDataFromParameterStrings() {}
-    void SaveDataToParamaterStrings() {}
+    void LoadDataFromParameterStrings();
+    void SaveDataToParamaterStrings();
     int32_t GetSelectedObjectCodeByInsertPos(int32_t pos, QString& code);
     void SaveCourse(const QString& courseString, bool startUndo);
     void InsertCsObjectToCourse(int32_t pos);

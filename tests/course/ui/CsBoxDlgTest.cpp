@@ -345,10 +345,13 @@ TEST_F(CsBoxDialog, TheDockAreaIsAsWideAsTheRoutePanelNeeds)
         const char* r;
         int width, at144;
     };
+    // Setting the box up stored the route panel's state; start without it.
     const QString kept = Kmd->DisplayPar;
+    DeleteField(Kmd->DisplayPar, u'R');
+    const QString none = Kmd->DisplayPar;
     for (const Case c : {Case{"1", 284, 426}, Case{"2", 500, 750}, Case{"0", 268, 402}, Case{nullptr, 268, 402}}) {
         SCOPED_TRACE(c.width);
-        Kmd->DisplayPar = kept;
+        Kmd->DisplayPar = none;
         if (c.r)
             SetStrField(Kmd->DisplayPar, u'R', QString::fromLatin1(c.r));
         RightBox::PpiOverride = 96;
