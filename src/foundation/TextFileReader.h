@@ -62,6 +62,7 @@ private:
     uint32_t iBlockSize;
     std::shared_ptr<char[]> aBlock;
     std::vector<TTextLines::TLine> aSpans;
+    std::vector<std::vector<TTextLines::TLine>> aSliceSpans;  // of the slices after the first
     qsizetype TextLength = 0;
     QFile reader;
     qint64 Position = 0;
