@@ -1,6 +1,7 @@
 #include "foundation/TextFileReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +65,7 @@ inline bool HasZero64(const char* p) {
 class TSliceSplitter {
 public:
     TSliceSplitter(const char* bytes, qsizetype from, qsizetype to, char before, char after,
-                   std::vector<TTextLines::TLine>& spans)
+                   TTextLines::TLineList& spans)
         : bytes(bytes), from(from), to(to), before(before), after(after), spans(spans), start(from), i(from) {}
 
     // The slice's bytes are in up to `available`; the last one waits for the
@@ -123,7 +124,7 @@ private:
     const char* bytes;
     qsizetype from, to;
     char before, after;
-    std::vector<TTextLines::TLine>& spans;
+    TTextLines::TLineList& spans;
     qsizetype start;  // of the line being read
     qsizetype i;      // bytes scanned
     qsizetype text = 0;
@@ -209,13 +210,16 @@ char ByteAt(int handle, qint64 offset) {
     return c;
 }
 
-// A block is read and split in slices on this many threads: a slice pays for
-// its thread from a few megabytes on, and four of them read as fast as the
-// system copies.
-int SlicesFor(qint64 count) {
-    constexpr qint64 kSliceMin = 4 * 1024 * 1024;
+// A block is read and split in slices of a few megabytes, on the calling
+// thread and up to three more: each takes the next slice nobody has taken, so
+// on a busy machine the calling thread goes on alone where the others wait.
+constexpr qint64 kSlice = 4 * 1024 * 1024;
+
+int SlicesFor(qint64 count) { return int(std::clamp<qint64>(count / kSlice, 1, 16)); }
+
+int HelpersFor(int slices) {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    return int(std::clamp<qint64>(count / kSliceMin, 1, std::min(cores, 4)));
+    return std::min({slices, cores, 4}) - 1;
 }
 
 }  // namespace
@@ -259,11 +263,16 @@ qint64 TTextFileReader::ReadBlock() {
             failures[size_t(k)] = std::current_exception();
         }
     };
+    std::atomic<int> untaken{0};
+    auto take = [&] {
+        for (int k; (k = untaken.fetch_add(1)) < slices;)
+            run(k);
+    };
     {
         std::vector<std::jthread> threads;
-        for (int k = 1; k < slices; ++k)
-            threads.emplace_back(run, k);
-        run(0);
+        for (int h = HelpersFor(slices); h > 0; --h)
+            threads.emplace_back(take);
+        take();
     }
     for (const std::exception_ptr& failure : failures)
         if (failure)
@@ -285,6 +294,9 @@ qint64 TTextFileReader::ReadBlock() {
     // there (unsigned arithmetic: a CR LF pair on the seam left it at -1).
     qsizetype open = 0;
     qsizetype text = qsizetype(kept);
+    std::vector<size_t> at(static_cast<size_t>(slices), 0);  // where each slice's lines go
+    int used = slices;
+    size_t total = aSpans.size();
     for (int k = 0; k < slices; ++k) {
         const TSliceSplitter& s = splitters[size_t(k)];
         auto& spans = k == 0 ? aSpans : aSliceSpans[size_t(k - 1)];
@@ -294,12 +306,30 @@ qint64 TTextFileReader::ReadBlock() {
             first.Start = uint32_t(open);
             open = s.Start();
         }
-        if (k > 0)
-            aSpans.insert(aSpans.end(), spans.begin(), spans.end());
+        if (k > 0) {
+            at[size_t(k)] = total;
+            total += spans.size();
+        }
         if (s.Zero()) {
             text = std::min(text, s.Text());
+            used = k + 1;
             break;
         }
+    }
+    // The slices' lines are copied behind the first slice's, side by side.
+    aSpans.resize(total);
+    std::atomic<int> uncopied{1};
+    auto copy = [&] {
+        for (int k; (k = uncopied.fetch_add(1)) < used;) {
+            const auto& spans = aSliceSpans[size_t(k - 1)];
+            std::copy(spans.begin(), spans.end(), aSpans.begin() + qsizetype(at[size_t(k)]));
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (int h = HelpersFor(used - 1); h > 0; --h)
+            threads.emplace_back(copy);
+        copy();
     }
     if (open < text)
         aSpans.push_back({uint32_t(open), uint32_t(text - open)});

@@ -233,16 +233,13 @@ TEST(TextFileReader, HighBytesDecodeAsTheCodePage) {
     EXPECT_EQ(got, expected);
 }
 
-// Big blocks are read and split in slices on several threads; the seams fall
-// on 64-byte steps at a half, thirds or quarters of the block, whatever the
-// number of cores. Line ends, pairs, zero bytes and long lines put on every
-// possible seam must split as one pass over the bytes does.
+// Big blocks are read and split in slices of a few megabytes on several
+// threads: a 12 MB block is cut at its thirds, on 64-byte steps. Line ends,
+// pairs, zero bytes and long lines put on the seams must split as one pass
+// over the bytes does.
 TEST(TextFileReader, BigBlocksSplitAsAPlainSplitDoes) {
     constexpr uint32_t kBlock = 12u * 1024 * 1024;
-    std::vector<qsizetype> seams;
-    for (int slices = 2; slices <= 4; ++slices)
-        for (int k = 1; k < slices; ++k)
-            seams.push_back(qsizetype(kBlock) * k / slices / 64 * 64);
+    const std::vector<qsizetype> seams{qsizetype(kBlock) / 3 / 64 * 64, qsizetype(kBlock) * 2 / 3 / 64 * 64};
     auto lines = [](qsizetype size, bool crlf) {
         QByteArray bytes;
         bytes.reserve(size);
