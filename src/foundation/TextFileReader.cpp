@@ -62,7 +62,8 @@ inline bool HasZero64(const char* p) {
 // tells whether an LF at its start closes a CR LF pair, `after` (0 for the
 // last) whether a CR at its end is one. The first line it ends began at the
 // slice's start as far as it knows; the merge moves that start back.
-class TSliceSplitter {
+// Each on cache lines of its own, as the threads update them side by side.
+class alignas(64) TSliceSplitter {
 public:
     TSliceSplitter(const char* bytes, qsizetype from, qsizetype to, char before, char after,
                    TTextLines::TLineList& spans)
@@ -247,7 +248,7 @@ qint64 TTextFileReader::ReadBlock() {
     aSpans.clear();
     aSpans.reserve(size_t(count / 32) + 1);
     for (int k = 0; k < slices; ++k) {
-        auto& spans = k == 0 ? aSpans : aSliceSpans[size_t(k - 1)];
+        auto& spans = k == 0 ? aSpans : aSliceSpans[size_t(k - 1)].Lines;
         spans.clear();
         spans.reserve(size_t((bounds[size_t(k) + 1] - bounds[size_t(k)]) / 32) + 1);
         const char before = k == 0 ? 0 : ByteAt(handle, Position + bounds[size_t(k)] - 1);
@@ -299,7 +300,7 @@ qint64 TTextFileReader::ReadBlock() {
     size_t total = aSpans.size();
     for (int k = 0; k < slices; ++k) {
         const TSliceSplitter& s = splitters[size_t(k)];
-        auto& spans = k == 0 ? aSpans : aSliceSpans[size_t(k - 1)];
+        auto& spans = k == 0 ? aSpans : aSliceSpans[size_t(k - 1)].Lines;
         if (!spans.empty()) {
             TTextLines::TLine& first = spans.front();
             first.Length = uint32_t(first.Length + uint32_t(first.Start - open));
@@ -321,7 +322,7 @@ qint64 TTextFileReader::ReadBlock() {
     std::atomic<int> uncopied{1};
     auto copy = [&] {
         for (int k; (k = uncopied.fetch_add(1)) < used;) {
-            const auto& spans = aSliceSpans[size_t(k - 1)];
+            const auto& spans = aSliceSpans[size_t(k - 1)].Lines;
             std::copy(spans.begin(), spans.end(), aSpans.begin() + qsizetype(at[size_t(k)]));
         }
     };

@@ -74,7 +74,10 @@ private:
     uint32_t iBlockSize;
     std::shared_ptr<char[]> aBlock;
     TTextLines::TLineList aSpans;
-    std::vector<TTextLines::TLineList> aSliceSpans;  // of the slices after the first
+    // The lines of the slices after the first, each on cache lines of its
+    // own: the threads add to them side by side.
+    struct alignas(64) TSliceLines { TTextLines::TLineList Lines; };
+    std::vector<TSliceLines> aSliceSpans;
     qsizetype TextLength = 0;
     QFile reader;
     qint64 Position = 0;
