@@ -1,10 +1,14 @@
 #include "foundation/TextFileReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -47,32 +51,37 @@ inline bool HasZero64(const char* p) {
 }
 #endif
 
-// Splits the bytes at CR, LF and CR LF; a zero byte ends the text, and a line
-// end at the very end of the text adds no empty line. Gives the text's length.
-// The line ends are found 64 bytes at a time: a point file has a line every
-// thirty bytes or so, and a call of memchr a line would cost more than the
-// search itself.
-// Finds the lines of a block while it is read in: each piece is split as
-// soon as it arrives, while it is still in the cache. A line ends at an LF
-// (less the CR in front of it) or at a CR with no LF behind it; a zero byte
-// ends the text, and a line end at the very end of the text adds no empty line.
-// The line ends are found 64 bytes at a time: a point file has a line every
-// thirty bytes or so, and a call of memchr a line would cost more than the
-// search itself.
-class TLineSplitter {
+// Finds the lines of one slice of a block while it is read in: each piece is
+// split as soon as it arrives, while it is still in the cache. A line ends at
+// an LF (less the CR in front of it) or at a CR with no LF behind it; a zero
+// byte ends the text. The line ends are found 64 bytes at a time: a point file
+// has a line every thirty bytes or so, and a call of memchr a line would cost
+// more than the search itself.
+// A slice knows the bytes on either side of it without reading them from the
+// block, where other threads are writing: `before` (0 for the first slice)
+// tells whether an LF at its start closes a CR LF pair, `after` (0 for the
+// last) whether a CR at its end is one. The first line it ends began at the
+// slice's start as far as it knows; the merge moves that start back.
+// Each on cache lines of its own, as the threads update them side by side.
+class alignas(64) TSliceSplitter {
 public:
-    TLineSplitter(const char* bytes, std::vector<TTextLines::TLine>& spans) : bytes(bytes), spans(spans) {
-        spans.clear();
-    }
+    TSliceSplitter(const char* bytes, qsizetype from, qsizetype to, char before, char after,
+                   TTextLines::TLineList& spans)
+        : bytes(bytes), from(from), to(to), before(before), after(after), spans(spans), start(from), i(from) {}
 
-    // The first `available` bytes are in; the last one waits for the byte after it.
+    // The slice's bytes are in up to `available`; the last one waits for the
+    // byte after it unless the slice is whole.
     void Scan(qsizetype available) {
 #if defined(__SSE2__)
         const __m128i lf = _mm_set1_epi8('\n');
         const __m128i cr = _mm_set1_epi8('\r');
-        for (; !zero && i + 65 <= available; i += 64) {
+        for (; !zero && i + 64 <= available; i += 64) {
+            const bool last = i + 64 == to;
+            if (!last && i + 65 > available)
+                break;
+            const char next = last ? after : bytes[i + 64];
             const uint64_t lfs = Mask64(bytes + i, lf);
-            const uint64_t lfNext = lfs >> 1 | uint64_t(bytes[i + 64] == '\n') << 63;
+            const uint64_t lfNext = lfs >> 1 | uint64_t(next == '\n') << 63;
             uint64_t ends = lfs | (Mask64(bytes + i, cr) & ~lfNext);
             if (HasZero64(bytes + i)) {
                 const int z = std::countr_zero(Mask64(bytes + i, _mm_setzero_si128()));
@@ -88,36 +97,37 @@ public:
 #endif
     }
 
-    // The block is in and ends after `kept` bytes; gives the text's length.
-    qsizetype Finish(qsizetype kept) {
-        if (!zero) {
-            text = kept;
-            for (; i < kept; ++i) {
-                if (bytes[i] == 0) {
-                    text = i;
-                    break;
-                }
-                if (bytes[i] == '\n' || (bytes[i] == '\r' && !(i + 1 < kept && bytes[i + 1] == '\n')))
-                    EndLine(i);
+    // The slice is in: the bytes the chunks left are looked at one by one.
+    void Finish() {
+        for (; !zero && i < to; ++i) {
+            const char c = bytes[i];
+            if (c == 0) {
+                zero = true;
+                text = i;
+            } else if (c == '\n' || (c == '\r' && (i + 1 < to ? bytes[i + 1] : after) != '\n')) {
+                EndLine(i);
             }
         }
-        text = std::min(text, kept);
-        if (start < text)
-            spans.push_back({uint32_t(start), uint32_t(text - start)});
-        return text;
     }
+
+    bool Zero() const { return zero; }
+    qsizetype Text() const { return text; }   // where the zero byte is
+    qsizetype Start() const { return start; } // of the line still open
+    const char* Bytes() const { return bytes; }
 
 private:
     void EndLine(qsizetype at) {
-        const bool pair = bytes[at] == '\n' && at > start && bytes[at - 1] == '\r';
+        const bool pair = bytes[at] == '\n' && (at == from ? before == '\r' : at > start && bytes[at - 1] == '\r');
         spans.push_back({uint32_t(start), uint32_t(at - start - (pair ? 1 : 0))});
         start = at + 1;
     }
 
     const char* bytes;
-    std::vector<TTextLines::TLine>& spans;
-    qsizetype start = 0;  // of the line being read
-    qsizetype i = 0;      // bytes scanned
+    qsizetype from, to;
+    char before, after;
+    TTextLines::TLineList& spans;
+    qsizetype start;  // of the line being read
+    qsizetype i;      // bytes scanned
     qsizetype text = 0;
     bool zero = false;
 };
@@ -178,6 +188,43 @@ TTextFileReader::~TTextFileReader() { reader.close(); }
 
 bool TTextFileReader::isEndOfFile() { return !reader.isOpen() || Position >= Size; }
 
+namespace {
+
+// Reads count bytes at offset into to, in pieces; each piece goes to the
+// splitter while it is still in the cache. Throws on a failure.
+void ReadSlice(int handle, qint64 offset, char* to, qint64 count, TSliceSplitter& splitter) {
+    for (qint64 done = 0; done < count;) {
+        const ssize_t got = ::pread(handle, to + done, size_t(std::min(kPiece, count - done)), off_t(offset + done));
+        if (got <= 0)
+            throw std::runtime_error("read error: " +
+                                     (got < 0 ? std::system_category().message(errno) : std::string("the file got shorter")));
+        done += got;
+        splitter.Scan(qsizetype(to - splitter.Bytes() + done));
+    }
+    splitter.Finish();
+}
+
+char ByteAt(int handle, qint64 offset) {
+    char c = 0;
+    if (::pread(handle, &c, 1, off_t(offset)) != 1)
+        throw std::runtime_error("read error: " + std::system_category().message(errno));
+    return c;
+}
+
+// A block is read and split in slices of a few megabytes, on the calling
+// thread and up to three more: each takes the next slice nobody has taken, so
+// on a busy machine the calling thread goes on alone where the others wait.
+constexpr qint64 kSlice = 4 * 1024 * 1024;
+
+int SlicesFor(qint64 count) { return int(std::clamp<qint64>(count / kSlice, 1, 16)); }
+
+int HelpersFor(int slices) {
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::min({slices, cores, 4}) - 1;
+}
+
+}  // namespace
+
 qint64 TTextFileReader::ReadBlock() {
     // Only the bytes read count (up to a zero byte), so the block needs no
     // clearing. A block a copy of a line list still holds is left to it.
@@ -185,18 +232,53 @@ qint64 TTextFileReader::ReadBlock() {
         aBlock = AllocateBlock(iBlockSize);
     char* block = aBlock.get();
     const qint64 count = std::min<qint64>(iBlockSize, Size - Position);
-    if (!reader.seek(Position))
-        throw std::runtime_error(("read error: " + reader.errorString()).toStdString());
-    TLineSplitter splitter(block, aSpans);
+    const int handle = reader.handle();
+    if (handle < 0)
+        throw std::runtime_error("read error: the file is not open");
+
+    // Slices start on 64-byte steps, so their chunks line up with a one-slice split.
+    const int slices = SlicesFor(count);
+    aSliceSpans.resize(size_t(slices - 1));
+    std::vector<TSliceSplitter> splitters;
+    splitters.reserve(size_t(slices));
+    std::vector<qsizetype> bounds(size_t(slices) + 1);
+    for (int k = 0; k <= slices; ++k)
+        bounds[size_t(k)] = k == slices ? qsizetype(count) : qsizetype(count * k / slices / 64 * 64);
     // Room for lines of 32 bytes, about those of a point file, in one go.
+    aSpans.clear();
     aSpans.reserve(size_t(count / 32) + 1);
-    for (qint64 done = 0; done < count;) {
-        const qint64 got = reader.read(block + done, std::min(kPiece, count - done));
-        if (got <= 0)
-            throw std::runtime_error(("read error: " + reader.errorString()).toStdString());
-        done += got;
-        splitter.Scan(qsizetype(done));
+    for (int k = 0; k < slices; ++k) {
+        auto& spans = k == 0 ? aSpans : aSliceSpans[size_t(k - 1)].Lines;
+        spans.clear();
+        spans.reserve(size_t((bounds[size_t(k) + 1] - bounds[size_t(k)]) / 32) + 1);
+        const char before = k == 0 ? 0 : ByteAt(handle, Position + bounds[size_t(k)] - 1);
+        const char after = k == slices - 1 ? 0 : ByteAt(handle, Position + bounds[size_t(k) + 1]);
+        splitters.emplace_back(block, bounds[size_t(k)], bounds[size_t(k) + 1], before, after, spans);
     }
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(slices));
+    auto run = [&](int k) {
+        try {
+            ReadSlice(handle, Position + bounds[size_t(k)], block + bounds[size_t(k)],
+                      bounds[size_t(k) + 1] - bounds[size_t(k)], splitters[size_t(k)]);
+        } catch (...) {
+            failures[size_t(k)] = std::current_exception();
+        }
+    };
+    std::atomic<int> untaken{0};
+    auto take = [&] {
+        for (int k; (k = untaken.fetch_add(1)) < slices;)
+            run(k);
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (int h = HelpersFor(slices); h > 0; --h)
+            threads.emplace_back(take);
+        take();
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+
     qint64 next = Position + count;
     qint64 kept = count;
     if (next < Size) {
@@ -207,7 +289,52 @@ qint64 TTextFileReader::ReadBlock() {
             throw std::runtime_error("line longer than the block");
         next = Position + kept;
     }
-    TextLength = splitter.Finish(qsizetype(kept));
+
+    // Join the slices up to the first zero byte. Each slice's first line
+    // started where the line left open before it did; its length counts from
+    // there (unsigned arithmetic: a CR LF pair on the seam left it at -1).
+    qsizetype open = 0;
+    qsizetype text = qsizetype(kept);
+    std::vector<size_t> at(static_cast<size_t>(slices), 0);  // where each slice's lines go
+    int used = slices;
+    size_t total = aSpans.size();
+    for (int k = 0; k < slices; ++k) {
+        const TSliceSplitter& s = splitters[size_t(k)];
+        auto& spans = k == 0 ? aSpans : aSliceSpans[size_t(k - 1)].Lines;
+        if (!spans.empty()) {
+            TTextLines::TLine& first = spans.front();
+            first.Length = uint32_t(first.Length + uint32_t(first.Start - open));
+            first.Start = uint32_t(open);
+            open = s.Start();
+        }
+        if (k > 0) {
+            at[size_t(k)] = total;
+            total += spans.size();
+        }
+        if (s.Zero()) {
+            text = std::min(text, s.Text());
+            used = k + 1;
+            break;
+        }
+    }
+    // The slices' lines are copied behind the first slice's, side by side.
+    aSpans.resize(total);
+    std::atomic<int> uncopied{1};
+    auto copy = [&] {
+        for (int k; (k = uncopied.fetch_add(1)) < used;) {
+            const auto& spans = aSliceSpans[size_t(k - 1)].Lines;
+            std::copy(spans.begin(), spans.end(), aSpans.begin() + qsizetype(at[size_t(k)]));
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (int h = HelpersFor(used - 1); h > 0; --h)
+            threads.emplace_back(copy);
+        copy();
+    }
+    if (open < text)
+        aSpans.push_back({uint32_t(open), uint32_t(text - open)});
+    TextLength = text;
     return next;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,6 +18,16 @@
 class TTextLines {
 public:
     struct TLine { uint32_t Start; uint32_t Length; };
+    // Lines are written before they are read: a grown list leaves them unset.
+    template <class T>
+    struct TUnset : std::allocator<T> {
+        template <class U> struct rebind { using other = TUnset<U>; };
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A> void construct(U* p, A&&... a) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+        }
+    };
+    using TLineList = std::vector<TLine, TUnset<TLine>>;
 
     qsizetype count() const { return qsizetype(aLines.size()); }
     qsizetype size() const { return count(); }
@@ -32,7 +44,7 @@ public:
 private:
     friend class TTextFileReader;
     std::shared_ptr<char[]> aBytes;  // the block's memory, shared by copies of the list
-    std::vector<TLine> aLines;
+    TLineList aLines;
 };
 
 class TTextFileReader {
@@ -61,7 +73,11 @@ private:
 
     uint32_t iBlockSize;
     std::shared_ptr<char[]> aBlock;
-    std::vector<TTextLines::TLine> aSpans;
+    TTextLines::TLineList aSpans;
+    // The lines of the slices after the first, each on cache lines of its
+    // own: the threads add to them side by side.
+    struct alignas(64) TSliceLines { TTextLines::TLineList Lines; };
+    std::vector<TSliceLines> aSliceSpans;
     qsizetype TextLength = 0;
     QFile reader;
     qint64 Position = 0;

@@ -46,6 +46,63 @@ std::vector<QStringList> ReadAll(const QString& name, uint32_t blockSize, bool& 
     return strings;
 }
 
+// Byte by byte: up to the first zero, CR LF, CR and LF each end a line.
+QStringList PlainSplit(const QByteArray& bytes) {
+    const QByteArray text = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
+    QStringList lines;
+    qsizetype start = 0;
+    bool open = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.append(QString::fromLatin1(text.constData() + start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+            open = false;
+        } else {
+            open = true;
+        }
+    }
+    if (open)
+        lines.append(QString::fromLatin1(text.constData() + start, text.size() - start));
+    return lines;
+}
+
+// The same lines as views into the bytes, for texts of megabytes.
+std::vector<QByteArrayView> PlainSplitViews(const QByteArray& bytes) {
+    const qsizetype zero = bytes.indexOf('\0');
+    const qsizetype size = zero < 0 ? bytes.size() : zero;
+    std::vector<QByteArrayView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            lines.emplace_back(bytes.constData() + start, i - start);
+            if (bytes[i] == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < size)
+        lines.emplace_back(bytes.constData() + start, size - start);
+    return lines;
+}
+
+// Every block's lines as views, joined.
+bool ReadsAsPlainSplit(const QString& name, const QByteArray& bytes, uint32_t blockSize, size_t& blocks) {
+    TTextFileReader reader(name, blockSize);
+    TTextLines list;
+    const std::vector<QByteArrayView> expected = PlainSplitViews(bytes);
+    size_t at = 0;
+    bool same = true;
+    for (blocks = 0; !reader.isEndOfFile() && blocks < 100; ++blocks) {
+        if (!reader.GetNextBlock(list))
+            return false;
+        for (qsizetype i = 0; i < list.count(); ++i, ++at)
+            same = same && at < expected.size() && list.bytes(i) == expected[at];
+    }
+    return same && at == expected.size();
+}
+
 }  // namespace
 
 TEST(TextFileReader, BlocksEndOnLineEnds) {
@@ -80,28 +137,6 @@ TEST(TextFileReader, BlocksEndOnLineEnds) {
 }
 
 TEST(TextFileReader, SplitsRandomTextsAsAPlainSplitDoes) {
-    // Byte by byte: up to the first zero, CR LF, CR and LF each end a line.
-    auto plainSplit = [](const QByteArray& bytes) {
-        const QByteArray text = bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'));
-        QStringList lines;
-        QString line;
-        bool open = false;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r' || text[i] == '\n') {
-                lines.append(line);
-                line.clear();
-                open = false;
-                if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                    ++i;
-            } else {
-                line += QLatin1Char(text[i]);
-                open = true;
-            }
-        }
-        if (open)
-            lines.append(line);
-        return lines;
-    };
     uint32_t seed = 7;
     ZelkTest::TTempFolder dir;
     for (int round = 0; round < 300; ++round) {
@@ -116,7 +151,7 @@ TEST(TextFileReader, SplitsRandomTextsAsAPlainSplitDoes) {
         bool ok = false;
         const std::vector<QStringList> blocks = ReadAll(WriteFile(dir, bytes), uint32_t(length + 1), ok);
         EXPECT_TRUE(ok);
-        EXPECT_EQ(blocks.empty() ? QStringList() : blocks.front(), plainSplit(bytes));
+        EXPECT_EQ(blocks.empty() ? QStringList() : blocks.front(), PlainSplit(bytes));
     }
 }
 
@@ -196,4 +231,60 @@ TEST(TextFileReader, HighBytesDecodeAsTheCodePage) {
         got += block;
     EXPECT_TRUE(ok);
     EXPECT_EQ(got, expected);
+}
+
+// Big blocks are read and split in slices of a few megabytes on several
+// threads: a 12 MB block is cut at its thirds, on 64-byte steps. Line ends,
+// pairs, zero bytes and long lines put on the seams must split as one pass
+// over the bytes does.
+TEST(TextFileReader, BigBlocksSplitAsAPlainSplitDoes) {
+    constexpr uint32_t kBlock = 12u * 1024 * 1024;
+    const std::vector<qsizetype> seams{qsizetype(kBlock) / 3 / 64 * 64, qsizetype(kBlock) * 2 / 3 / 64 * 64};
+    auto lines = [](qsizetype size, bool crlf) {
+        QByteArray bytes;
+        bytes.reserve(size);
+        uint32_t seed = 99;
+        while (bytes.size() < size) {
+            seed = seed * 1664525u + 1013904223u;
+            bytes += QByteArray(int(seed >> 27) + 1, char('a' + (seed >> 8) % 26));
+            bytes += crlf ? "\r\n" : "\n";
+        }
+        bytes.truncate(size);
+        return bytes;
+    };
+    auto around = [&](QByteArray bytes, const QByteArray& at, qsizetype shift) {
+        for (qsizetype seam : seams)
+            bytes.replace(seam + shift, at.size(), at);
+        return bytes;
+    };
+    const QByteArray crlf = lines(kBlock, true), lf = lines(kBlock, false);
+    struct Case { const char* what; QByteArray bytes; };
+    const Case cases[] = {
+        {"CR LF across every seam", around(crlf, "x\r\ny", -2)},
+        {"LF on both sides of every seam", around(crlf, "\n\n", -1)},
+        {"lone CR before every seam", around(lf, "\rz", -1)},
+        {"line end on every seam", around(crlf, "\r\n", 0)},
+        {"zero byte in the first slice", around(crlf, QByteArray("\0", 1), -(1 << 20))},
+        {"zero byte in the last slice", [&] { QByteArray b = crlf; b[kBlock - 100] = 0; return b; }()},
+        {"lines of megabytes over the seams", [&] {
+             QByteArray b = crlf;
+             for (qsizetype seam : seams)
+                 b.replace(seam - (1 << 19), 1 << 20, QByteArray(1 << 20, 'm'));
+             return b;
+         }()},
+    };
+    ZelkTest::TTempFolder dir;
+    ZelkTest::ResetBoxes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t blocks = 0;
+        EXPECT_TRUE(ReadsAsPlainSplit(WriteFile(dir, c.bytes), c.bytes, kBlock, blocks));
+        EXPECT_EQ(blocks, 1u);
+    }
+    // A file of several blocks, LF only, so no pair is cut by a block's end.
+    const QByteArray several = lines(3 * qsizetype(kBlock) - 1000, false);
+    size_t blocks = 0;
+    EXPECT_TRUE(ReadsAsPlainSplit(WriteFile(dir, several), several, kBlock, blocks));
+    EXPECT_EQ(blocks, 3u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
