@@ -1046,15 +1046,18 @@ struct TBand {
     std::vector<TDeferredMessage> Messages;
 };
 
-void DrawBand(const TDrawContext& whole, TRenderDocument& D, const TDrawingInputs& inputs, TBand& band,
-              const LRect& objects) {
+// Draws one band on a worker thread into raster `index`: its own device
+// context over the shared pixels, limited to the band's rows; the band's
+// images that are set stand in for the rasters.
+void DrawBand(const TDrawContext& whole, const TDrawingInputs& inputs, TBand& band, int32_t index,
+              const LRect& objects, const std::function<void(TDrawContext&)>& draw) {
     inputs.Apply();
     SetDeferredMessages(&band.Messages);
     const bool last = band.Bottom >= whole.Height;
-    BandRows = TRasterRows{band.Top, last ? RasterBuffers[0].Height() : band.Bottom};
+    BandRows = TRasterRows{band.Top, last ? RasterBuffers[index].Height() : band.Bottom};
     try {
         Platform::TDeviceContext dc;
-        const QRect rows(0, band.Top, RasterBuffers[0].Width(), BandRows.End - band.Top);
+        const QRect rows(0, band.Top, RasterBuffers[index].Width(), BandRows.End - band.Top);
         dc.SetBand(&rows);
         TDrawContext ctx;
         ctx.Rect = whole.Rect;
@@ -1067,14 +1070,14 @@ void DrawBand(const TDrawContext& whole, TRenderDocument& D, const TDrawingInput
         ctx.Width = whole.Width;
         ctx.Height = whole.Height;
         for (int32_t i = 0; i < 4; ++i)
-            ctx.Images[i] = &band.Images[i];
+            ctx.Images[i] = band.Images[i].isNull() ? nullptr : &band.Images[i];
         ctx.ObjectRect = objects;
         ctx.InBand = true;
         OutputDC = &dc;
-        CurRasterIndex = 0;
-        SelectBuffer(ctx, 0);
+        CurRasterIndex = index;
+        SelectBuffer(ctx, index);
         SetupDC();
-        DrawDocument(ctx, D, 1.0, false, 0, nullptr);
+        draw(ctx);
         FreeDC();
         Deselect(ctx);
         OutputDC = nullptr;
@@ -1085,6 +1088,16 @@ void DrawBand(const TDrawContext& whole, TRenderDocument& D, const TDrawingInput
     }
     SetDeferredMessages(nullptr);
     BandRows = TRasterRows();
+}
+
+// What the bands reported, on the calling thread once they are done.
+void CollectBands(TDrawContext& ctx, const std::vector<TBand>& bands) {
+    for (const TBand& b : bands) {
+        ctx.Drawn = ctx.Drawn || b.Drawn;
+        ShowDeferredMessages(b.Messages);
+        if (!b.Error.isEmpty())
+            InternalErrorMessage("Redraw.DrawMap", b.Error);
+    }
 }
 
 void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
@@ -1142,15 +1155,11 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
     }
     for (int32_t k = 0; k < n; ++k)
         jobs.emplace_back([&ctx, &D, &inputs, &bands, &rects, k] {
-            DrawBand(ctx, D, inputs, bands[size_t(k)], rects[size_t(k)]);
+            DrawBand(ctx, inputs, bands[size_t(k)], 0, rects[size_t(k)],
+                     [&D](TDrawContext& band) { DrawDocument(band, D, 1.0, false, 0, nullptr); });
         });
     RenderWorkers::Run(jobs, ctx.AbortPoll);
-    for (const TBand& b : bands) {
-        ctx.Drawn = ctx.Drawn || b.Drawn;
-        ShowDeferredMessages(b.Messages);
-        if (!b.Error.isEmpty())
-            InternalErrorMessage("Redraw.DrawMap", b.Error);
-    }
+    CollectBands(ctx, bands);
     CurRasterIndex = 0;
     SelectBuffer(ctx, 0);
     // The sketch layer above the map, once the bands are done.
@@ -1285,6 +1294,7 @@ bool DrawRowsInBands(TDrawContext& ctx, int32_t Index, const std::function<void(
     const QImage& image = RasterBuffers[Index].Image;
     uchar* const bits = RasterBuffers[Index].Image.bits();   // detached here, once
     const TDrawingInputs inputs;
+    const LRect view = ViewRect;   // the bands' own copy is set when they start
     const int32_t current = CurRasterIndex;
     std::vector<TBand> bands(static_cast<size_t>(n));
     std::vector<std::function<void()>> jobs;
@@ -1293,51 +1303,10 @@ bool DrawRowsInBands(TDrawContext& ctx, int32_t Index, const std::function<void(
         b.Top = int32_t(int64_t(ctx.Height) * k / n);
         b.Bottom = int32_t(int64_t(ctx.Height) * (k + 1) / n);
         b.Images[Index] = QImage(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
-        jobs.emplace_back([&ctx, &inputs, &Draw, &b, Index, last = k == n - 1] {
-            inputs.Apply();
-            SetDeferredMessages(&b.Messages);
-            BandRows = TRasterRows{b.Top, last ? RasterBuffers[Index].Height() : b.Bottom};
-            try {
-                Platform::TDeviceContext dc;
-                const QRect rows(0, b.Top, RasterBuffers[Index].Width(), BandRows.End - b.Top);
-                dc.SetBand(&rows);
-                TDrawContext band;
-                band.Rect = ctx.Rect;
-                band.DoubleSize = ctx.DoubleSize;
-                band.StretchFactor = ctx.StretchFactor;
-                band.Document = ctx.Document;
-                band.SingleLayoutObject = ctx.SingleLayoutObject;
-                band.LayoutIndex = ctx.LayoutIndex;
-                band.MemDC = &dc;
-                band.Width = ctx.Width;
-                band.Height = ctx.Height;
-                band.Images[Index] = &b.Images[Index];
-                band.ObjectRect = ViewRect;
-                band.InBand = true;
-                OutputDC = &dc;
-                CurRasterIndex = Index;
-                SelectBuffer(band, Index);
-                SetupDC();
-                Draw(band);
-                FreeDC();
-                Deselect(band);
-                OutputDC = nullptr;
-                b.Drawn = band.Drawn;
-            } catch (const std::exception& e) {
-                OutputDC = nullptr;
-                b.Error = QString::fromUtf8(e.what());
-            }
-            SetDeferredMessages(nullptr);
-            BandRows = TRasterRows();
-        });
+        jobs.emplace_back([&ctx, &inputs, &Draw, &b, &view, Index] { DrawBand(ctx, inputs, b, Index, view, Draw); });
     }
     RenderWorkers::Run(jobs, ctx.AbortPoll);
-    for (const TBand& b : bands) {
-        ctx.Drawn = ctx.Drawn || b.Drawn;
-        ShowDeferredMessages(b.Messages);
-        if (!b.Error.isEmpty())
-            InternalErrorMessage("Redraw.DrawMap", b.Error);
-    }
+    CollectBands(ctx, bands);
     CurRasterIndex = current;
     SelectBuffer(ctx, Index);
     return true;
