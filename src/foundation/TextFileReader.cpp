@@ -113,7 +113,6 @@ public:
     bool Zero() const { return zero; }
     qsizetype Text() const { return text; }   // where the zero byte is
     qsizetype Start() const { return start; } // of the line still open
-    const char* Bytes() const { return bytes; }
 
 private:
     void EndLine(qsizetype at) {
@@ -190,16 +189,19 @@ bool TTextFileReader::isEndOfFile() { return !reader.isOpen() || Position >= Siz
 
 namespace {
 
-// Reads count bytes at offset into to, in pieces; each piece goes to the
-// splitter while it is still in the cache. Throws on a failure.
-void ReadSlice(int handle, qint64 offset, char* to, qint64 count, TSliceSplitter& splitter) {
+// Reads the slice's bytes (from the block's file offset on) into the block, in
+// pieces; each piece goes to the splitter while it is still in the cache.
+// Throws on a failure.
+void ReadSlice(int handle, qint64 offset, char* block, qsizetype from, qsizetype to, TSliceSplitter& splitter) {
+    const qint64 count = to - from;
     for (qint64 done = 0; done < count;) {
-        const ssize_t got = ::pread(handle, to + done, size_t(std::min(kPiece, count - done)), off_t(offset + done));
+        const ssize_t got =
+            ::pread(handle, block + from + done, size_t(std::min(kPiece, count - done)), off_t(offset + from + done));
         if (got <= 0)
             throw std::runtime_error("read error: " +
                                      (got < 0 ? std::system_category().message(errno) : std::string("the file got shorter")));
         done += got;
-        splitter.Scan(qsizetype(to - splitter.Bytes() + done));
+        splitter.Scan(from + qsizetype(done));
     }
     splitter.Finish();
 }
@@ -218,9 +220,20 @@ constexpr qint64 kSlice = 4 * 1024 * 1024;
 
 int SlicesFor(qint64 count) { return int(std::clamp<qint64>(count / kSlice, 1, 16)); }
 
-int HelpersFor(int slices) {
+// Runs job(k) for k from `from` to below `to` on the calling thread and up
+// to three more, each thread taking the next k nobody has taken.
+template <class Job>
+void ShareOut(int from, int to, const Job& job) {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    return std::min({slices, cores, 4}) - 1;
+    std::atomic<int> untaken{from};
+    auto take = [&] {
+        for (int k; (k = untaken.fetch_add(1)) < to;)
+            job(k);
+    };
+    std::vector<std::jthread> threads;
+    for (int h = std::min({to - from, cores, 4}) - 1; h > 0; --h)
+        threads.emplace_back(take);
+    take();
 }
 
 }  // namespace
@@ -258,23 +271,12 @@ qint64 TTextFileReader::ReadBlock() {
     std::vector<std::exception_ptr> failures(static_cast<size_t>(slices));
     auto run = [&](int k) {
         try {
-            ReadSlice(handle, Position + bounds[size_t(k)], block + bounds[size_t(k)],
-                      bounds[size_t(k) + 1] - bounds[size_t(k)], splitters[size_t(k)]);
+            ReadSlice(handle, Position, block, bounds[size_t(k)], bounds[size_t(k) + 1], splitters[size_t(k)]);
         } catch (...) {
             failures[size_t(k)] = std::current_exception();
         }
     };
-    std::atomic<int> untaken{0};
-    auto take = [&] {
-        for (int k; (k = untaken.fetch_add(1)) < slices;)
-            run(k);
-    };
-    {
-        std::vector<std::jthread> threads;
-        for (int h = HelpersFor(slices); h > 0; --h)
-            threads.emplace_back(take);
-        take();
-    }
+    ShareOut(0, slices, run);
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
@@ -319,19 +321,10 @@ qint64 TTextFileReader::ReadBlock() {
     }
     // The slices' lines are copied behind the first slice's, side by side.
     aSpans.resize(total);
-    std::atomic<int> uncopied{1};
-    auto copy = [&] {
-        for (int k; (k = uncopied.fetch_add(1)) < used;) {
-            const auto& spans = aSliceSpans[size_t(k - 1)].Lines;
-            std::copy(spans.begin(), spans.end(), aSpans.begin() + qsizetype(at[size_t(k)]));
-        }
-    };
-    {
-        std::vector<std::jthread> threads;
-        for (int h = HelpersFor(used - 1); h > 0; --h)
-            threads.emplace_back(copy);
-        copy();
-    }
+    ShareOut(1, used, [&](int k) {
+        const auto& spans = aSliceSpans[size_t(k - 1)].Lines;
+        std::copy(spans.begin(), spans.end(), aSpans.begin() + qsizetype(at[size_t(k)]));
+    });
     if (open < text)
         aSpans.push_back({uint32_t(open), uint32_t(text - open)});
     TextLength = text;
