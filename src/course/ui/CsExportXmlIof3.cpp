@@ -22,7 +22,7 @@
 
 namespace CsExportXmlIof3Ui {
 
-void Command()
+void RunExport(const QString& where, const std::function<void(const LRect& extent, const QString& fileName)>& write)
 {
     if (!CsExportXmlIof3::IsFunctionEnabled() || !CurrentKmd)
         return;
@@ -37,10 +37,17 @@ void Command()
         struct TRestore {
             ~TRestore() { QApplication::restoreOverrideCursor(); }
         } restore;
-        CsExportXmlIof3::CsExportXmlIof3File(extent, fileName, true, false, Config::GetZelkTemporaryPath());
+        write(extent, fileName);
     } catch (...) {
-        InternalErrorMessage(QStringLiteral("CsExportXmlIof3.Command"), CurrentExceptionReason());
+        InternalErrorMessage(where, CurrentExceptionReason());
     }
+}
+
+void Command()
+{
+    RunExport(QStringLiteral("CsExportXmlIof3.Command"), [](const LRect& extent, const QString& fileName) {
+        CsExportXmlIof3::CsExportXmlIof3File(extent, fileName, true, false, Config::GetZelkTemporaryPath());
+    });
 }
 
 void InstallDialogs()
