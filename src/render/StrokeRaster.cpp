@@ -2,7 +2,9 @@
 #include "render/StrokeRaster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -15,6 +17,9 @@ namespace {
 // a centre exactly on an edge then falls inside on the top and left sides
 // and outside on the others.
 constexpr double Sample = 0.5 + 1.0 / 128;
+
+// The pixel masks are read and written a byte at a time as well as a word.
+static_assert(std::endian::native == std::endian::little);
 
 double RadiusOf(int32_t width) { return std::max(width, 1) / 2.0; }
 
@@ -114,7 +119,7 @@ struct TCapsule {
 // which are then set without computing them again.
 struct TStamp {
     bool Built = false;
-    bool Narrow = true;   // no row longer than 64 pixels
+    bool Narrow = true;   // no row longer than 57 pixels: each fits 8 bytes from the byte of its first
     int32_t Top = 0;
     std::vector<std::pair<int32_t, int32_t>> Rows;   // first, last column; first > last for none
     // Each row as a bit mask from its first column (0 and 0 for none), for
@@ -124,6 +129,8 @@ struct TStamp {
         uint64_t Bits;
     };
     std::vector<TMaskRow> MaskRows;
+    int32_t Height = 0;             // of MaskRows
+    const TMaskRow* Mask = nullptr; // MaskRows' first
 };
 
 struct TStamps {
@@ -134,6 +141,9 @@ struct TStamps {
     TDiskSpans Disk;
     std::vector<TStamp> Stamps;
 
+    static bool Near(int32_t dx, int32_t dy) {
+        return uint32_t(dx + Reach) <= uint32_t(2 * Reach) && uint32_t(dy + Reach) <= uint32_t(2 * Reach);
+    }
     const TStamp& Get(int32_t dx, int32_t dy, bool endB) {
         TStamp& s = Stamps[size_t(((endB ? Side : 0) + dy + Reach) * Side + dx + Reach)];
         if (__builtin_expect(!s.Built, 0))
@@ -149,9 +159,11 @@ struct TStamps {
                 x0 = 1, x1 = 0;
             s.Rows.emplace_back(x0, x1);
             const int32_t n = x1 - x0 + 1;
-            s.Narrow = s.Narrow && n <= 64;
+            s.Narrow = s.Narrow && n <= 57;
             s.MaskRows.push_back({n > 0 ? x0 : 0, n <= 0 ? 0 : n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1});
         }
+        s.Height = int32_t(s.MaskRows.size());
+        s.Mask = s.MaskRows.data();
         s.Built = true;
     }
 };
@@ -203,88 +215,163 @@ void Fill(const TTarget& t, TStamps& stamps, QPoint a, QPoint b, bool endB, uint
 }
 
 // A polyline of short segments covers each of its pixels several times: its
-// stamps are set into a bit mask of the rows it reaches here, and each pixel
-// is then set once. The same pixels as stamping the raster itself; false
-// (nothing drawn) where the mask would cost more than it saves.
-bool MaskedPolyline(const TTarget& t, TStamps& stamps, const QPoint* points, int32_t count, uint32_t colour) {
-    int32_t minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
-    for (int32_t i = 1; i < count; ++i) {
-        minX = std::min(minX, points[i].x());
-        maxX = std::max(maxX, points[i].x());
-        minY = std::min(minY, points[i].y());
-        maxY = std::max(maxY, points[i].y());
+// pixels are gathered as bits first, a row of Words words from column X0
+// for each raster row Lo..Hi, and each pixel is then set once.
+struct TMask {
+    int32_t Lo = 0, Hi = -1;
+    int64_t X0 = 0, Words = 0;
+    uint64_t* Bits = nullptr;
+};
+
+// Columns x0..x1 of row y, all within the mask.
+void SetBits(const TMask& m, int32_t y, int64_t x0, int64_t x1) {
+    uint64_t* line = m.Bits + (y - m.Lo) * m.Words;
+    const int64_t a = x0 - m.X0, b = x1 - m.X0;
+    for (int64_t w = a >> 6; w <= b >> 6; ++w) {
+        const int64_t lo = std::max(a, 64 * w) - 64 * w, hi = std::min(b, 64 * w + 63) - 64 * w;
+        line[w] |= (hi - lo == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi - lo + 1)) - 1) << lo;
+    }
+}
+
+// One segment's pixels set in the mask; Clip when its rows may reach past
+// the mask's.
+template <bool Clip>
+[[gnu::always_inline]] inline void MaskSegment(const TMask& m, TStamps& stamps, QPoint a, QPoint b, bool endB) {
+    const int32_t dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (TStamps::Near(dx, dy)) {
+        const TStamp& s = stamps.Get(dx, dy, endB);
+        const int32_t top = a.y() + s.Top;
+        const int32_t k0 = Clip ? std::max(0, m.Lo - top) : 0;
+        const int32_t k1 = Clip ? std::min(s.Height, m.Hi - top + 1) : s.Height;
+        if (Clip && k0 >= k1)
+            return;
+        if (s.Narrow) {
+            // Each row's bits ORed in as 8 bytes from the byte of its first column.
+            const int64_t ax = a.x() - m.X0, stride = 8 * m.Words;
+            uint8_t* line = reinterpret_cast<uint8_t*>(m.Bits) + (top + k0 - m.Lo) * stride;
+            for (int32_t k = k0; k < k1; ++k, line += stride) {
+                const int64_t bit = ax + s.Mask[k].First;
+                uint8_t* at = line + (bit >> 3);
+                uint64_t v;
+                std::memcpy(&v, at, 8);
+                v |= s.Mask[k].Bits << (bit & 7);
+                std::memcpy(at, &v, 8);
+            }
+            return;
+        }
+        for (int32_t k = k0; k < k1; ++k) {
+            const auto& [c0, c1] = s.Rows[size_t(k)];
+            if (c0 <= c1)
+                SetBits(m, top + k, int64_t(a.x()) + c0, int64_t(a.x()) + c1);
+        }
+        return;
     }
     const TDiskSpans& disk = stamps.Disk;
-    const int32_t lo = std::max({t.FirstRow, 0, minY + disk.KMin});
-    const int32_t hi = std::min({t.EndRow - 1, t.Height - 1, maxY + disk.KMax});
-    if (lo > hi)
-        return true;   // none of its rows are here
-    // Columns with a margin past the radius: every stamp row lies inside.
+    const TCapsule c(a, b, stamps.R, endB);
+    const int32_t y0 = std::max(std::min(a.y(), b.y()) + disk.KMin, m.Lo);
+    const int32_t y1 = std::min(std::max(a.y(), b.y()) + disk.KMax, m.Hi);
+    for (int32_t y = y0; y <= y1; ++y) {
+        int32_t c0, c1;
+        if (c.Span(disk, y, c0, c1))
+            SetBits(m, y, c0, c1);
+    }
+}
+
+template <bool Clip>
+void MaskSegments(const TMask& m, TStamps& stamps, const QPoint* points, int32_t count) {
+    // Each point's round join is set once, with the segment it starts.
+    for (int32_t i = 0; i + 2 < count; ++i)
+        MaskSegment<Clip>(m, stamps, points[i], points[i + 1], false);
+    MaskSegment<Clip>(m, stamps, points[count - 2], points[count - 1], true);
+}
+
+struct TBounds {
+    int32_t MinX, MaxX, MinY, MaxY;
+};
+TBounds BoundsOf(const QPoint* points, int32_t count) {
+    TBounds b{points[0].x(), points[0].x(), points[0].y(), points[0].y()};
+    for (int32_t i = 1; i < count; ++i) {
+        b.MinX = std::min(b.MinX, points[i].x());
+        b.MaxX = std::max(b.MaxX, points[i].x());
+        b.MinY = std::min(b.MinY, points[i].y());
+        b.MaxY = std::max(b.MaxY, points[i].y());
+    }
+    return b;
+}
+
+// The mask of the polyline's rows within [lo, hi], all zero between calls;
+// false (nothing set) where it would cost more than it saves.
+bool BuildMask(TStamps& stamps, const QPoint* points, int32_t count, int32_t lo, int32_t hi, const TBounds& b,
+               TMask& m) {
+    // Columns with a margin past the radius: every stamp row lies inside, and
+    // a stamp row read as 8 bytes from its first byte stays in its row.
     const int32_t margin = int32_t(std::ceil(stamps.R)) + 2;
-    const int64_t x0 = int64_t(minX) - margin, span = int64_t(maxX) - minX + 2 * margin + 1;
+    const int64_t x0 = int64_t(b.MinX) - margin, span = int64_t(b.MaxX) - b.MinX + 2 * margin + 1;
     const int64_t words = (span + 63) / 64 + 1, rows = int64_t(hi) - lo + 1;
     if (rows * words > 4 * int64_t(count) + 256)
         return false;
-    thread_local std::vector<uint64_t> kept;   // all zero between calls
-    std::vector<uint64_t>& mask = kept;
-    if (mask.size() < size_t(rows * words))
-        mask.resize(size_t(rows * words), 0);
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        const QPoint a = points[i], b = points[i + 1];
-        const int32_t dx = b.x() - a.x(), dy = b.y() - a.y();
-        const bool endB = i + 2 == count;
-        const TStamp* s = nullptr;
-        if (std::abs(dx) <= TStamps::Reach && std::abs(dy) <= TStamps::Reach) {
-            s = &stamps.Get(dx, dy, endB);
-            if (!s->Narrow)
-                s = nullptr;
-        }
-        if (!s) {
-            // A long segment is set on its own: the colour is the same.
-            TTarget rowsHere = t;
-            rowsHere.FirstRow = lo;
-            rowsHere.EndRow = hi + 1;
-            Fill(rowsHere, stamps, a, b, endB, colour);
+    thread_local std::vector<uint64_t> kept;
+    if (kept.size() < size_t(rows * words))
+        kept.resize(size_t(rows * words), 0);
+    m.Lo = lo;
+    m.Hi = hi;
+    m.X0 = x0;
+    m.Words = words;
+    m.Bits = kept.data();
+    if (count == 1) {
+        // A single point is a dot: the segment from it to itself without its end.
+        MaskSegment<true>(m, stamps, points[0], points[0], false);
+    } else if (b.MinY + stamps.Disk.KMin >= lo && b.MaxY + stamps.Disk.KMax <= hi) {
+        MaskSegments<false>(m, stamps, points, count);
+    } else {
+        MaskSegments<true>(m, stamps, points, count);
+    }
+    return true;
+}
+
+// Hands row y's runs of set bits, clipped to columns [0, width), to
+// Run(from, end), and leaves the row zero.
+template <class F>
+void ScanRow(const TMask& m, int32_t y, int32_t width, F&& Run) {
+    uint64_t* w = m.Bits + (y - m.Lo) * m.Words;
+    for (int64_t j = 0; j < m.Words; ++j) {
+        uint64_t bits = w[j];
+        if (!bits)
             continue;
-        }
-        const int32_t top = a.y() + s->Top, bottom = top + int32_t(s->Rows.size()) - 1;
-        const int32_t y0 = std::max(top, lo), y1 = std::min(bottom, hi);
-        const int64_t ax = a.x() - x0;
-        const TStamp::TMaskRow* m = s->MaskRows.data() + (y0 - top);
-        uint64_t* line = mask.data() + (y0 - lo) * words;
-        for (int32_t y = y0; y <= y1; ++y, ++m, line += words) {
-            const int64_t bit = ax + m->First;
-            const int32_t off = int32_t(bit & 63);
-            uint64_t* w = line + (bit >> 6);
-            w[0] |= m->Bits << off;
-            w[1] |= (m->Bits >> 1) >> (63 - off);   // the bits shifted past the word; none when off is 0
+        w[j] = 0;
+        const int64_t base = m.X0 + 64 * j;
+        for (;;) {
+            const int32_t first = __builtin_ctzll(bits);
+            const uint64_t rest = ~(bits >> first);
+            const int32_t n = rest ? __builtin_ctzll(rest) : 64 - first;
+            const int64_t from = std::max<int64_t>(base + first, 0);
+            const int64_t to = std::min<int64_t>(base + first + n, width);
+            if (from < to)
+                Run(int32_t(from), int32_t(to));
+            if (first + n >= 64)
+                break;
+            bits &= ~uint64_t(0) << (first + n);
+            if (!bits)
+                break;
         }
     }
-    // Each row's runs of set bits, clipped to the raster; the mask is left zero.
-    for (int64_t r = 0; r < rows; ++r) {
-        uint64_t* w = &mask[size_t(r * words)];
-        uint32_t* row = reinterpret_cast<uint32_t*>(t.Bits + (lo + r) * t.Stride);
-        for (int64_t j = 0; j < words; ++j) {
-            uint64_t bits = w[j];
-            if (!bits)
-                continue;
-            w[j] = 0;
-            const int64_t base = x0 + 64 * j;
-            for (;;) {
-                const int32_t first = __builtin_ctzll(bits);
-                const uint64_t rest = ~(bits >> first);
-                const int32_t n = rest ? __builtin_ctzll(rest) : 64 - first;
-                const int64_t from = std::max<int64_t>(base + first, 0);
-                const int64_t to = std::min<int64_t>(base + first + n, t.Width);
-                for (int64_t x = from; x < to; ++x)
-                    row[x] = colour;
-                if (first + n >= 64)
-                    break;
-                bits &= ~uint64_t(0) << (first + n);
-                if (!bits)
-                    break;
-            }
-        }
+}
+
+// The polyline through the mask; false (nothing drawn) where the mask would
+// cost more than it saves.
+bool MaskedPolyline(const TTarget& t, TStamps& stamps, const QPoint* points, int32_t count, uint32_t colour) {
+    const TBounds b = BoundsOf(points, count);
+    const TDiskSpans& disk = stamps.Disk;
+    const int32_t lo = std::max({t.FirstRow, 0, b.MinY + disk.KMin});
+    const int32_t hi = std::min({t.EndRow - 1, t.Height - 1, b.MaxY + disk.KMax});
+    if (lo > hi)
+        return true;   // none of its rows are here
+    TMask m;
+    if (!BuildMask(stamps, points, count, lo, hi, b, m))
+        return false;
+    for (int32_t y = lo; y <= hi; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(t.Bits + y * t.Stride);
+        ScanRow(m, y, t.Width, [&](int32_t from, int32_t to) { std::fill(row + from, row + to, colour); });
     }
     return true;
 }
@@ -319,6 +406,73 @@ void DrawRoundPolyline(const TTarget& Target, const QPoint* Points, int32_t Coun
     // Each point's round join is drawn once, with the segment it starts.
     for (int32_t i = 0; i + 1 < Count; ++i)
         Fill(Target, stamps, Points[i], Points[i + 1], i + 2 == Count, Colour);
+}
+
+void TStrokeRuns::Clear() {
+    Strokes.clear();
+    RowStarts.clear();
+    Runs.clear();
+    KeptPoints.clear();
+}
+
+void TStrokeRuns::Add(const TTarget& Area, const QPoint* Points, int32_t Count, int32_t Width, uint32_t Colour) {
+    if (Count < 1)
+        return;
+    TStamps& stamps = StampsOf(std::max(Width, 1));
+    const TBounds b = BoundsOf(Points, Count);
+    const TDiskSpans& disk = stamps.Disk;
+    const int32_t lo = std::max({Area.FirstRow, 0, b.MinY + disk.KMin});
+    const int32_t hi = std::min({Area.EndRow - 1, Area.Height - 1, b.MaxY + disk.KMax});
+    if (lo > hi)
+        return;
+    TStroke s;
+    s.Colour = Colour;
+    s.Top = lo;
+    s.Rows = hi - lo + 1;
+    TMask m;
+    // Run indices are 32 bits: a list that grows past them keeps its points.
+    if (Runs.size() >= (size_t(1) << 31) || !BuildMask(stamps, Points, Count, lo, hi, b, m)) {
+        s.AsPoints = true;
+        s.Width = Width;
+        s.Count = Count;
+        s.FirstPoint = KeptPoints.size();
+        KeptPoints.insert(KeptPoints.end(), Points, Points + Count);
+        Strokes.push_back(s);
+        return;
+    }
+    s.FirstRow = RowStarts.size();
+    for (int32_t y = lo; y <= hi; ++y) {
+        RowStarts.push_back(uint32_t(Runs.size()));
+        ScanRow(m, y, Area.Width, [&](int32_t from, int32_t to) {
+            Runs.push_back(from);
+            Runs.push_back(to);
+        });
+    }
+    RowStarts.push_back(uint32_t(Runs.size()));
+    Strokes.push_back(s);
+}
+
+void TStrokeRuns::Draw(const TTarget& Target) const {
+    if (!Target.Bits)
+        return;
+    for (const TStroke& s : Strokes) {
+        const int32_t y0 = std::max(s.Top, Target.FirstRow), y1 = std::min(s.Top + s.Rows, Target.EndRow);
+        if (s.AsPoints) {
+            if (y0 >= y1)
+                continue;
+            TTarget rows = Target;
+            rows.FirstRow = y0;
+            rows.EndRow = y1;
+            DrawRoundPolyline(rows, &KeptPoints[s.FirstPoint], s.Count, s.Width, s.Colour);
+            continue;
+        }
+        for (int32_t y = y0; y < y1; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(Target.Bits + y * Target.Stride);
+            const size_t r = s.FirstRow + size_t(y - s.Top);
+            for (uint32_t k = RowStarts[r]; k < RowStarts[r + 1]; k += 2)
+                std::fill(row + Runs[k], row + Runs[k + 1], s.Colour);
+        }
+    }
 }
 
 }

@@ -653,6 +653,36 @@ TEST(SketchLayer, LongStrokesGoInPiecesThatShareTheirEnds) {
     EXPECT_EQ(pieces[1].back(), pieces[2].front());
 }
 
+// While the eraser works, pieces off the view are dropped; in view they are
+// the pieces of the ordinary drawing: parts of one, two and many points,
+// points that do not move, pieces of 256.
+TEST(SketchLayer, TheEraserCutsTheSamePiecesInView) {
+    TSketchView s;
+    TSketchFeature f = Stroke(0x00FF00, 1, {});
+    for (int i = 0; i < 700; ++i) {
+        TPoint p = P(i < 300 ? i / 3 % 40 : i % 40, 2 + i / 40);
+        if (i == 5 || i == 6 || i == 9 || i == 650 || i == 699)
+            p.x |= SketchPartStartFlag;
+        f.sketchpoints.push_back(p);
+    }
+    s.D.SketchModel->AppendFeature(f);
+    s.D.SketchModel->AppendFeature(Stroke(0xFF0000, 1, {P(5, 30)}));
+    std::vector<std::vector<QPoint>> pieces[2];
+    const bool saved = SketchEraserErasing;
+    for (bool erasing : {false, true}) {
+        SketchEraserErasing = erasing;
+        Redraw::SketchPolylineWatch = [&](const QPoint* p, int32_t n) { pieces[erasing].emplace_back(p, p + n); };
+        s.Draw();
+    }
+    SketchEraserErasing = saved;
+    // Five parts, the fourth in two pieces, a last point alone, the dot.
+    ASSERT_EQ(pieces[0].size(), 8u);
+    EXPECT_EQ(pieces[0], pieces[1]);
+    EXPECT_EQ(pieces[0][1], std::vector<QPoint>(2, pieces[0][1][0]));   // point 5 alone, doubled
+    EXPECT_EQ(pieces[0][3].size(), 256u);
+    EXPECT_EQ(pieces[0][3].back(), pieces[0][4].front());
+}
+
 TEST(SketchLayer, PartsSinglePointsAndPrinting) {
     TSketchView s;
     std::vector<std::vector<QPoint>> pieces;
