@@ -214,7 +214,9 @@ struct TPieceCutter {
                 if (e - i > 1) {
                     for (uint32_t j = i + 1; j + 1 < e; ++j) {
                         const QPoint screen = screenOf(points[j]);
-                        if (screen == last)
+                        // One test for both coordinates: x alone is as often
+                        // the same as not, and would be a branch guessed wrong.
+                        if (((screen.x() ^ last.x()) | (screen.y() ^ last.y())) == 0)
                             continue;
                         Points[End++] = screen;
                         last = screen;

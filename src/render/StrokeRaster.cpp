@@ -8,6 +8,9 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace StrokeRaster {
 
@@ -289,6 +292,37 @@ struct TBounds {
     int32_t MinX, MaxX, MinY, MaxY;
 };
 TBounds BoundsOf(const QPoint* points, int32_t count) {
+#if defined(__SSE2__)
+    // Two points at a time, x and y side by side.
+    static_assert(sizeof(QPoint) == 8);
+    const auto min32 = [](__m128i a, __m128i b) {
+        const __m128i m = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(m, b), _mm_andnot_si128(m, a));
+    };
+    const auto max32 = [](__m128i a, __m128i b) {
+        const __m128i m = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+    };
+    const auto one = [](const QPoint* p) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return _mm_unpacklo_epi64(v, v);
+    };
+    __m128i lo = one(points), hi = lo;
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(points + i));
+        lo = min32(lo, v);
+        hi = max32(hi, v);
+    }
+    if (i < count) {
+        lo = min32(lo, one(points + i));
+        hi = max32(hi, one(points + i));
+    }
+    lo = min32(lo, _mm_unpackhi_epi64(lo, lo));
+    hi = max32(hi, _mm_unpackhi_epi64(hi, hi));
+    return TBounds{_mm_cvtsi128_si32(lo), _mm_cvtsi128_si32(hi), _mm_cvtsi128_si32(_mm_srli_si128(lo, 4)),
+                   _mm_cvtsi128_si32(_mm_srli_si128(hi, 4))};
+#else
     TBounds b{points[0].x(), points[0].x(), points[0].y(), points[0].y()};
     for (int32_t i = 1; i < count; ++i) {
         b.MinX = std::min(b.MinX, points[i].x());
@@ -297,6 +331,7 @@ TBounds BoundsOf(const QPoint* points, int32_t count) {
         b.MaxY = std::max(b.MaxY, points[i].y());
     }
     return b;
+#endif
 }
 
 // The mask of the polyline's rows within [lo, hi], all zero between calls;
