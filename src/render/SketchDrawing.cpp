@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <QPoint>
 
 #include "coords/Scale.h"
@@ -197,6 +201,30 @@ struct TPieceCutter {
             return QPoint(ScaleRounding::Nearest(zx * ScaleRounding::Subtract32(p.x & CoordinateMask, ox)),
                           ScaleRounding::Nearest(zy * ScaleRounding::Subtract32(p.y & CoordinateMask, oy)));
         };
+        // A screen point as the 8 bytes it is stored in: one test compares both
+        // coordinates (x alone is the same as often as not, a branch guessed wrong).
+        const auto bitsOf = [](const QPoint& q) {
+            uint64_t b;
+            std::memcpy(&b, &q, 8);
+            return b;
+        };
+        const auto pointOf = [](uint64_t b) { return QPoint(int32_t(uint32_t(b)), int32_t(uint32_t(b >> 32))); };
+#if defined(__SSE2__)
+        // Both coordinates at once, as screenOf rounds them; a value beyond
+        // 32 bits, which the packed rounding cannot give, goes through screenOf.
+        const __m128i mask = _mm_set1_epi32(CoordinateMask), offset = _mm_setr_epi32(ox, oy, 0, 0);
+        const __m128i beyond = _mm_set1_epi32(INT32_MIN);
+        const __m128d zoom = _mm_setr_pd(zx, zy);
+        const auto convert = [&](const TPoint& p) {
+            const __m128i v = _mm_sub_epi32(_mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)), mask), offset);
+            const __m128i r = _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(v), zoom));
+            if (__builtin_expect((_mm_movemask_epi8(_mm_cmpeq_epi32(r, beyond)) & 0xFF) != 0, 0))
+                return bitsOf(screenOf(p));
+            return uint64_t(_mm_cvtsi128_si64(r));
+        };
+#else
+        const auto convert = [&](const TPoint& p) { return bitsOf(screenOf(p)); };
+#endif
         const TPoint* points = f.sketchpoints.data();
         if (Erasing) {
             CutErasing(points, n, screenOf);
@@ -209,23 +237,29 @@ struct TPieceCutter {
                 Emit();
                 // Its first and last points are kept, a point inside it only
                 // where it moves.
-                QPoint last = screenOf(points[i]);
-                Points[End++] = last;
+                Points[End++] = screenOf(points[i]);
                 if (e - i > 1) {
-                    for (uint32_t j = i + 1; j + 1 < e; ++j) {
-                        const QPoint screen = screenOf(points[j]);
-                        // One test for both coordinates: x alone is as often
-                        // the same as not, and would be a branch guessed wrong.
-                        if (((screen.x() ^ last.x()) | (screen.y() ^ last.y())) == 0)
+                    // The buffer and the piece's end in locals: members would be
+                    // stored and read again at every point.
+                    QPoint* const out = Points;
+                    size_t end = End, full = First + PieceSize;
+                    uint64_t last = bitsOf(out[end - 1]);
+                    for (const TPoint *p = points + i + 1, *stop = points + e - 1; p < stop; ++p) {
+                        const uint64_t screen = convert(*p);
+                        if (screen == last)
                             continue;
-                        Points[End++] = screen;
+                        out[end++] = pointOf(screen);
                         last = screen;
-                        if (End - First == size_t(PieceSize)) {
+                        if (end == full) {
                             // The next piece starts where this one ends.
+                            End = end;
                             Emit();
-                            Points[End++] = last;
+                            out[End++] = pointOf(last);
+                            end = End;
+                            full = First + PieceSize;
                         }
                     }
+                    End = end;
                     Points[End++] = screenOf(points[e - 1]);
                 }
                 Emit();

@@ -683,6 +683,34 @@ TEST(SketchLayer, TheEraserCutsTheSamePiecesInView) {
     EXPECT_EQ(pieces[0][3].back(), pieces[0][4].front());
 }
 
+// A point whose screen position lies beyond 32 bits keeps the low 32 bits,
+// as every conversion of the drawing does, inside a part as at its ends.
+TEST(SketchLayer, PointsBeyond32BitsWrapAsEveryConversionDoes) {
+    TSketchView s;
+    const double savedX = ZoomX, savedY = ZoomY;
+    ZoomX = 8;
+    ZoomY = -8;
+    const int32_t far = (1 << 29) + 256;
+    s.D.SketchModel->AppendFeature(
+        Stroke(0xFF0000, 1, {TPoint{0, 0}, TPoint{far, -far}, TPoint{768, -far}, TPoint{512, -512}}));
+    const auto wrap = [](double v) { return int32_t(uint32_t(uint64_t(std::llrint(v)))); };
+    const std::vector<QPoint> expected{QPoint(0, 0), QPoint(wrap(8.0 * far), wrap(8.0 * far)),
+                                       QPoint(6144, wrap(8.0 * far)), QPoint(4096, 4096)};
+    const bool saved = SketchEraserErasing;
+    for (bool erasing : {false, true}) {
+        SCOPED_TRACE(erasing);
+        SketchEraserErasing = erasing;
+        std::vector<std::vector<QPoint>> pieces;
+        Redraw::SketchPolylineWatch = [&](const QPoint* p, int32_t n) { pieces.emplace_back(p, p + n); };
+        s.Draw();
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_EQ(pieces[0], expected);
+    }
+    SketchEraserErasing = saved;
+    ZoomX = savedX;
+    ZoomY = savedY;
+}
+
 TEST(SketchLayer, PartsSinglePointsAndPrinting) {
     TSketchView s;
     std::vector<std::vector<QPoint>> pieces;
