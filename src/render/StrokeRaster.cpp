@@ -125,15 +125,15 @@ struct TStamp {
     bool Narrow = true;   // no row longer than 57 pixels: each fits 8 bytes from the byte of its first
     int32_t Top = 0;
     std::vector<std::pair<int32_t, int32_t>> Rows;   // first, last column; first > last for none
-    // Each row as a bit mask from its first column (0 and 0 for none), for
-    // setting it into a piece's pixel mask.
+    int32_t Height = 0;   // of Rows
+    // Each row as bits to OR into a piece's pixel mask, 8 bytes from a byte
+    // offset: Height rows for each place of the stamp's column 0 within its
+    // byte (0 to 7), so that no row's bits are shifted while it is set.
     struct TMaskRow {
-        int64_t First;
+        int64_t Byte;
         uint64_t Bits;
     };
     std::vector<TMaskRow> MaskRows;
-    int32_t Height = 0;             // of MaskRows
-    const TMaskRow* Mask = nullptr; // MaskRows' first
 };
 
 struct TStamps {
@@ -161,12 +161,20 @@ struct TStamps {
             if (!c.Span(Disk, y, x0, x1))
                 x0 = 1, x1 = 0;
             s.Rows.emplace_back(x0, x1);
-            const int32_t n = x1 - x0 + 1;
-            s.Narrow = s.Narrow && n <= 57;
-            s.MaskRows.push_back({n > 0 ? x0 : 0, n <= 0 ? 0 : n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1});
+            s.Narrow = s.Narrow && x1 - x0 + 1 <= 57;
         }
-        s.Height = int32_t(s.MaskRows.size());
-        s.Mask = s.MaskRows.data();
+        s.Height = int32_t(s.Rows.size());
+        if (s.Narrow)
+            for (int32_t at = 0; at < 8; ++at)
+                for (const auto& [x0, x1] : s.Rows) {
+                    const int32_t n = x1 - x0 + 1;
+                    if (n <= 0) {
+                        s.MaskRows.push_back({0, 0});
+                        continue;
+                    }
+                    const int32_t bit = at + x0;   // may be below 0: the byte before
+                    s.MaskRows.push_back({bit >> 3, ((uint64_t(1) << n) - 1) << (bit & 7)});
+                }
         s.Built = true;
     }
 };
@@ -226,10 +234,8 @@ struct TMask {
     uint64_t* Bits = nullptr;
 };
 
-// Columns x0..x1 of row y, all within the mask.
-void SetBits(const TMask& m, int32_t y, int64_t x0, int64_t x1) {
-    uint64_t* line = m.Bits + (y - m.Lo) * m.Words;
-    const int64_t a = x0 - m.X0, b = x1 - m.X0;
+// Bits a..b of a mask row.
+void SetBits(uint64_t* line, int64_t a, int64_t b) {
     for (int64_t w = a >> 6; w <= b >> 6; ++w) {
         const int64_t lo = std::max(a, 64 * w) - 64 * w, hi = std::min(b, 64 * w + 63) - 64 * w;
         line[w] |= (hi - lo == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi - lo + 1)) - 1) << lo;
@@ -239,7 +245,7 @@ void SetBits(const TMask& m, int32_t y, int64_t x0, int64_t x1) {
 // One segment's pixels set in the mask; Clip when its rows may reach past
 // the mask's.
 template <bool Clip>
-[[gnu::always_inline]] inline void MaskSegment(const TMask& m, TStamps& stamps, QPoint a, QPoint b, bool endB) {
+[[gnu::always_inline]] inline void MaskSegment(const TMask m, TStamps& stamps, QPoint a, QPoint b, bool endB) {
     const int32_t dx = b.x() - a.x(), dy = b.y() - a.y();
     if (TStamps::Near(dx, dy)) {
         const TStamp& s = stamps.Get(dx, dy, endB);
@@ -249,15 +255,17 @@ template <bool Clip>
         if (Clip && k0 >= k1)
             return;
         if (s.Narrow) {
-            // Each row's bits ORed in as 8 bytes from the byte of its first column.
+            // Each row's bits ORed in as 8 bytes, as they stand for the place of
+            // a's column in its byte. The bytes written may alias anything:
+            // what the loop reads is in locals first.
             const int64_t ax = a.x() - m.X0, stride = 8 * m.Words;
-            uint8_t* line = reinterpret_cast<uint8_t*>(m.Bits) + (top + k0 - m.Lo) * stride;
+            const TStamp::TMaskRow* r = s.MaskRows.data() + (ax & 7) * s.Height;
+            uint8_t* line = reinterpret_cast<uint8_t*>(m.Bits) + (top + k0 - m.Lo) * stride + (ax >> 3);
             for (int32_t k = k0; k < k1; ++k, line += stride) {
-                const int64_t bit = ax + s.Mask[k].First;
-                uint8_t* at = line + (bit >> 3);
+                uint8_t* at = line + r[k].Byte;
                 uint64_t v;
                 std::memcpy(&v, at, 8);
-                v |= s.Mask[k].Bits << (bit & 7);
+                v |= r[k].Bits;
                 std::memcpy(at, &v, 8);
             }
             return;
@@ -265,7 +273,7 @@ template <bool Clip>
         for (int32_t k = k0; k < k1; ++k) {
             const auto& [c0, c1] = s.Rows[size_t(k)];
             if (c0 <= c1)
-                SetBits(m, top + k, int64_t(a.x()) + c0, int64_t(a.x()) + c1);
+                SetBits(m.Bits + (top + k - m.Lo) * m.Words, a.x() - m.X0 + c0, a.x() - m.X0 + c1);
         }
         return;
     }
@@ -276,12 +284,12 @@ template <bool Clip>
     for (int32_t y = y0; y <= y1; ++y) {
         int32_t c0, c1;
         if (c.Span(disk, y, c0, c1))
-            SetBits(m, y, c0, c1);
+            SetBits(m.Bits + (y - m.Lo) * m.Words, c0 - m.X0, c1 - m.X0);
     }
 }
 
 template <bool Clip>
-void MaskSegments(const TMask& m, TStamps& stamps, const QPoint* points, int32_t count) {
+void MaskSegments(const TMask m, TStamps& stamps, const QPoint* points, int32_t count) {
     // Each point's round join is set once, with the segment it starts.
     for (int32_t i = 0; i + 2 < count; ++i)
         MaskSegment<Clip>(m, stamps, points[i], points[i + 1], false);
