@@ -123,6 +123,12 @@ TEST_F(CsRelay, AllVariantsStepTheForksLikeAnOdometer)
         }
         EXPECT_EQ(legs, c.legs);
     }
+    // The leg choice belongs to start numbers: a leg left chosen there does not cut the variants.
+    Use("V|Ys|L3|F1|T9|sS1|l|b1|c31|b2-3|c32|p|fF1");
+    TRelayChoice c;
+    c.AllLegs = false;
+    c.Leg = 2;
+    EXPECT_EQ(Codes(Run(c)), (QStringList{"1", "2", "3"}));
 }
 
 TEST_F(CsRelay, VariantListHoldsEachCodeOfEveryLegOnce)
