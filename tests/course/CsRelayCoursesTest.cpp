@@ -5,14 +5,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "course/CourseMapFixture.h"
-#include "course/CsRelayCourses.h"
-#include "course/Preview.h"
-#include "document/WorkState.h"
-#include "exchange/ExpCourseMaps.h"
+#include "course/CsRelayFixture.h"
 #include "print/Print.h"
 #include "print/PrinterSys.h"
-#include "render/GlyphText.h"
 #include "support/RecordingPrinter.h"
 
 using namespace CsTest;
@@ -25,33 +20,8 @@ struct TMade {
     QString Code;
 };
 
-class CsRelay : public CourseMap {
+class CsRelay : public CsRelayMap {
 protected:
-    void SetUp() override
-    {
-        CourseMap::SetUp();
-        Object("s", QStringLiteral("S1"), 701000, Xy(0, 0));
-        for (int i = 0; i < 6; ++i)
-            Object("c", QString::number(31 + i), 703000, Xy(20 * (i + 1), 10 * (i % 2)));
-        Object("f", QStringLiteral("F1"), 706000, Xy(160, 0));
-        SavedExport = ExpCourseMaps::Hooks().Export;
-    }
-    void TearDown() override
-    {
-        Hooks() = THooks{};
-        ExpCourseMaps::Hooks().Export = SavedExport;
-        UserAbort = false;
-        GraphSys::GlyphOutlinesOnly = false;
-        Preview::HideAllCourseObjects();
-        CourseMap::TearDown();
-    }
-    // Adds the course and checks it as the course outputs do.
-    void Use(const char* course)
-    {
-        AddCourse(S(course));
-        Load();
-        ASSERT_TRUE(CsPreview::CheckCourse(Cs->CourseList.Count() - 1, false, true, true, false, true));
-    }
     std::vector<TMade> Run(const TRelayChoice& choice, bool* result = nullptr,
                            const std::function<bool(const TMade&)>& outcome = {})
     {
@@ -88,11 +58,7 @@ protected:
         c.VariantText = QString::fromLatin1(code);
         return c;
     }
-
-    std::function<bool(QString&, bool)> SavedExport;
 };
-
-const char* const TwoForks = "R|Ys|L3|F1|T30|sS1|r2|v|c31|v|c32|q|r3|v|c33|v|c34|v|c35|q|fF1";
 
 TEST_F(CsRelay, AllVariantsStepTheForksLikeAnOdometer)
 {

@@ -7,11 +7,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "course/CourseMapFixture.h"
-#include "course/Preview.h"
+#include "course/CsRelayFixture.h"
 #include "course/ui/CsRelayCourses.h"
-#include "document/WorkState.h"
-#include "exchange/ExpCourseMaps.h"
 #include "forms/ZelkUpDown.h"
 #include "platform/PlatformModal.h"
 
@@ -20,34 +17,13 @@ using namespace CsRelayCourses;
 
 namespace {
 
-class CsRelayDialog : public CourseMap {
+class CsRelayDialog : public CsRelayMap {
 protected:
-    void SetUp() override
-    {
-        CourseMap::SetUp();
-        Object("s", QStringLiteral("S1"), 701000, Xy(0, 0));
-        for (int i = 0; i < 6; ++i)
-            Object("c", QString::number(31 + i), 703000, Xy(20 * (i + 1), 10 * (i % 2)));
-        Object("f", QStringLiteral("F1"), 706000, Xy(160, 0));
-        SavedRelayExport = ExpCourseMaps::Hooks().RelayExport;
-        SavedExport = ExpCourseMaps::Hooks().Export;
-    }
     void TearDown() override
     {
         Platform::SetModalAnswerer(nullptr);
         ZelkTest::InstallRecordingAnswerers();
-        CsRelayCourses::Hooks() = THooks{};
-        ExpCourseMaps::Hooks().RelayExport = SavedRelayExport;
-        ExpCourseMaps::Hooks().Export = SavedExport;
-        UserAbort = false;
-        Preview::HideAllCourseObjects();
-        CourseMap::TearDown();
-    }
-    void Use(const char* course)
-    {
-        AddCourse(S(course));
-        Load();
-        ASSERT_TRUE(CsPreview::CheckCourse(Cs->CourseList.Count() - 1, false, true, true, false, true));
+        CsRelayMap::TearDown();
     }
     // Answers the dialog: answer sets it up and says OK; OK runs the close check.
     void Answer(const std::function<bool(TCsRelayCoursesDlg&)>& answer)
@@ -65,11 +41,7 @@ protected:
     }
 
     TCsRelayCoursesDlg Dlg;
-    std::function<bool(const QString&)> SavedRelayExport;
-    std::function<bool(QString&, bool)> SavedExport;
 };
-
-const char* const TwoForks = "R|Ys|L3|F1|T30|sS1|r2|v|c31|v|c32|q|r3|v|c33|v|c34|v|c35|q|fF1";
 
 TEST_F(CsRelayDialog, ShowsTheCourseVariantsAndNumbersAndEnablesByChoice)
 {
