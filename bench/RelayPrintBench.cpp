@@ -226,7 +226,7 @@ void RelayByStartNumbers(benchmark::State& state) {
     choice.Leg = 1;
     int32_t pages = 0;
     double rssAfter10 = 0;
-    CsRelayCourses::Hooks().PanelJob = [] { return CsRelayCourses::TPanelJob{0, 1, CsRelayCourses::psOnePage}; };
+    CsRelayCourses::Hooks().PanelJob = [] { return CsRelayCourses::TPanelJob{0, 1, CsRelayCourses::psOnePage, QString()}; };
     CsRelayCourses::Hooks().PrintPreview = [&](int32_t, int32_t copies) {
         const bool printed = PrintPreviewPage(d, copies);
         if (++pages == 10)

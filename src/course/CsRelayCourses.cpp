@@ -362,7 +362,7 @@ bool PrintRelayCourse(TKmd& kmd, const TRelayChoice& choice, const QString& jobN
     const TPanelJob job = h.PanelJob ? h.PanelJob() : TPanelJob{};
     int32_t copies = std::max<int32_t>(job.Copies, 1);
     bool result = false;
-    if (h.PanelJob && PrinterSys::StartPrint(job.PrinterIndex, jobName, copies)) {
+    if (h.PanelJob && PrinterSys::StartPrint(job.PrinterIndex, jobName, copies, job.OutputFile)) {
         result = RunRelayJob(kmd, rmPrint, copies, choice, QString(), job.PrintSize);
         PrinterSys::EndPrint();
     }

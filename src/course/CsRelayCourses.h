@@ -40,6 +40,8 @@ struct TPanelJob {
     int32_t PrinterIndex = -1;
     int32_t Copies = 1;
     int32_t PrintSize = psEntireMap;
+    // The file a PDF-file printer writes the job to; empty: the printer's own.
+    QString OutputFile;
 };
 
 // What the relay maps ask of the course-print panel; unset hooks make nothing.

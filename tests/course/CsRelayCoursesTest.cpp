@@ -387,10 +387,12 @@ protected:
                                                                    ZelkTest::RecordingMode(150, 200, 300));
             Printer = p.get();
             v.push_back(std::move(p));
+            v.push_back(std::make_unique<ZelkTest::TRecordingPrinter>(
+                QStringLiteral("Pdf"), Log, ZelkTest::RecordingMode(150, 200, 300), true));
             return v;
         };
         PrinterSys::GetPrinters();
-        Hooks().PanelJob = [] { return TPanelJob{0, 2, psOnePage}; };
+        Hooks().PanelJob = [] { return TPanelJob{0, 2, psOnePage, QString()}; };
         Hooks().PrintPreview = [this](int32_t size, int32_t copies) {
             Calls.push_back({size, copies, GraphSys::GlyphOutlinesOnly, PrintState().PrinterDC != nullptr});
             return !(AbortAt && int(Calls.size()) == AbortAt && (UserAbort = true));
@@ -435,6 +437,13 @@ TEST_F(CsRelayPrint, EveryMapGoesIntoOneJobAndTheChoiceIsSaved)
     ASSERT_TRUE(Kmd->LoadPStringList(saved, RelayChoiceRecType));
     ASSERT_EQ(saved.Count(), 1);
     EXPECT_EQ(saved.Strings(0), S("R|p1|v-1"));
+
+    // A PDF-file printer writes the whole relay into the panel's file for it.
+    Log.Events.clear();
+    Hooks().PanelJob = [] { return TPanelJob{1, 1, psEntireMap, QStringLiteral("/out/forest.R.pdf")}; };
+    EXPECT_TRUE(PrintRelayCourse(*Kmd, TRelayChoice{}, QStringLiteral("/m/forest.R.prn")));
+    ASSERT_EQ(Log.Count(ZelkTest::TPrintEvent::Start), 1);
+    EXPECT_EQ(Log.Of(ZelkTest::TPrintEvent::Start)[0].File, QStringLiteral("/out/forest.R.pdf"));
 }
 
 TEST_F(CsRelayPrint, AbortAndRefusedJobs)

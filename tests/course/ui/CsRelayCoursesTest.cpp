@@ -168,7 +168,7 @@ TEST_F(CsRelayDialog, PrintSavesTheChoiceThatTheNextShowingTakesBack)
 {
     Use(TwoForks);
     std::vector<int32_t> sizes;
-    CsRelayCourses::Hooks().PanelJob = [] { return TPanelJob{-1, 1, psCourseOnly}; };
+    CsRelayCourses::Hooks().PanelJob = [] { return TPanelJob{-1, 1, psCourseOnly, QString()}; };
     CsRelayCourses::Hooks().PrintPreview = [&](int32_t size, int32_t) {
         sizes.push_back(size);
         return true;
