@@ -12,6 +12,7 @@
 #include "course/Preview.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/MapSubsetWriter.h"
 #include "document/WorkState.h"
 #include "exchange/ExpCourseMaps.h"
@@ -170,7 +171,10 @@ void SaveRelaySettings(TKmd& kmd, const TRelayChoice& choice) {
 bool RunRelayItems(const TRelayChoice& c, const TRelayItem& item) {
     TCourseInfo& info = CourseInfo;
     WriteFailed = false;
-    const auto stopped = [] { return UserAbort || WriteFailed; };
+    const auto stopped = [] {
+        LongWork::TestAbort();
+        return UserAbort || WriteFailed;
+    };
     try {
         // By variants the leg choice is not offered: every leg counts.
         if (c.AllLegs || c.ByVariants) {
@@ -347,6 +351,10 @@ bool WriteRelayMapFile(TKmd& kmd, const QString& fileName) {
 
 bool RunRelayJob(TKmd& kmd, int32_t mode, int32_t copies, const TRelayChoice& choice, const QString& masterFile,
                  int32_t printSize) {
+    // An Escape that closed an earlier panel must not stop these files; the
+    // print job's start clears it for a print.
+    if (mode != rmPrint)
+        UserAbort = false;
     return RunRelayItems(choice, [&](int32_t leg, int32_t startNumber, const QString& code) {
         switch (mode) {
         case rmPrint: return PrintRelayItem(leg, startNumber, copies, printSize);

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "course/CsRelayFixture.h"
+#include "document/LongWork.h"
 #include "print/Print.h"
 #include "print/PrinterSys.h"
 #include "support/RecordingPrinter.h"
@@ -321,6 +322,8 @@ TEST_F(CsRelay, MapFilesHoldTheVisibleMapWithoutCourseSetting)
     Use("R|Ys|L2|F1|T9|sS1|r2|v|c31|v|c32|q|fF1");
     const QString master = Folder.File(QStringLiteral("Event"));
     TRelayChoice choice;
+    // An Escape left from earlier work does not stop the files.
+    UserAbort = true;
     ASSERT_TRUE(RunRelayJob(*Kmd, rmMapFiles, 1, choice, master, 0));
 
     for (const char* code : {"A", "B"}) {
@@ -361,6 +364,26 @@ TEST_F(CsRelay, MapFilesHoldTheVisibleMapWithoutCourseSetting)
         EXPECT_FALSE(csMarks);
     }
     EXPECT_TRUE(Kmd->RecentDocsList.Count() >= 2);
+}
+
+TEST_F(CsRelay, EscapeStopsTheFilesAfterTheRunningMap)
+{
+    Use(TwoForks);
+    const LongWork::THooks saved = LongWork::Hooks();
+    int polls = 0;
+    LongWork::Hooks().TestAbort = [&] {
+        if (++polls == 2)
+            UserAbort = true;
+    };
+    QStringList names;
+    ExpCourseMaps::Hooks().Export = [&](QString& name, bool) {
+        names << name;
+        return true;
+    };
+    const bool ok = RunRelayJob(*Kmd, rmExportFiles, 1, TRelayChoice{}, QStringLiteral("/e/Event"), 0);
+    LongWork::Hooks() = saved;
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(names, (QStringList{"/e/Event.R.AA.kmd", "/e/Event.R.AB.kmd"}));
 }
 
 TEST_F(CsRelay, FailedMapFileLeavesNothingAndEndsTheRun)
