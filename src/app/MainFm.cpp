@@ -41,6 +41,7 @@
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsPreviewAllCourses.h"
+#include "course/ui/CsRelayCourses.h"
 #include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
@@ -304,6 +305,7 @@ void TMainFm::InstallApplicationHooks() {
     CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
+    CsRelayCoursesUi::Install();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
