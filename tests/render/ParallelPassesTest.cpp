@@ -156,6 +156,10 @@ TEST(ParallelPasses, CombiningOperationsKeepTheirBytes) {
         // Some bytes at the values the operations treat apart.
         for (int32_t y = 0; y < 640; y += 3)
             RasterBuffers[1].Row(y)[4 * (y % 900)] = (y & 1) ? 253 : 255;
+        // Whole pixels left alone, and pixels with one colour byte painted.
+        for (int32_t y = 1; y < 640; y += 2)
+            for (int32_t x = y % 7; x < 930; x += 3)
+                std::memset(RasterBuffers[1].Row(y) + 4 * x, 253, x % 2 ? 3 : 2);
         QImage s = RasterBuffers[1].Image.copy(), d = RasterBuffers[0].Image.copy();
         for (int32_t y = 0; y < 610; ++y) {
             uint8_t* ps = s.scanLine(y);
