@@ -139,16 +139,27 @@ struct TStamp {
 struct TStamps {
     static constexpr int32_t Reach = 8;   // end points this near in both directions have a stamp
     static constexpr int32_t Side = 2 * Reach + 1;
-    explicit TStamps(int32_t width) : R(RadiusOf(width)), Disk(R), Stamps(size_t(2 * Side * Side)) {}
+    explicit TStamps(int32_t width)
+        : R(RadiusOf(width)), Disk(R), Stamps(size_t(2 * Side * Side)), Narrow(size_t(2 * Side * Side)) {}
     double R;
     TDiskSpans Disk;
     std::vector<TStamp> Stamps;
+    // The narrow stamps built so far as a piece's points read them, by the
+    // same index: no rows until built, nor for a stamp that is not narrow.
+    struct TNarrow {
+        const TStamp::TMaskRow* Rows = nullptr;
+        int32_t Top = 0, Height = 0;
+    };
+    std::vector<TNarrow> Narrow;
 
     static bool Near(int32_t dx, int32_t dy) {
         return uint32_t(dx + Reach) <= uint32_t(2 * Reach) && uint32_t(dy + Reach) <= uint32_t(2 * Reach);
     }
+    static size_t Index(int32_t dx, int32_t dy, bool endB) {
+        return size_t(((endB ? Side : 0) + dy + Reach) * Side + dx + Reach);
+    }
     const TStamp& Get(int32_t dx, int32_t dy, bool endB) {
-        TStamp& s = Stamps[size_t(((endB ? Side : 0) + dy + Reach) * Side + dx + Reach)];
+        TStamp& s = Stamps[Index(dx, dy, endB)];
         if (__builtin_expect(!s.Built, 0))
             Build(s, dx, dy, endB);
         return s;
@@ -175,6 +186,8 @@ struct TStamps {
                     const int32_t bit = at + x0;   // may be below 0: the byte before
                     s.MaskRows.push_back({bit >> 3, ((uint64_t(1) << n) - 1) << (bit & 7)});
                 }
+        if (s.Narrow)
+            Narrow[Index(dx, dy, endB)] = {s.MaskRows.data(), s.Top, s.Height};
         s.Built = true;
     }
 };
@@ -242,41 +255,20 @@ void SetBits(uint64_t* line, int64_t a, int64_t b) {
     }
 }
 
-// One segment's pixels set in the mask; Clip when its rows may reach past
-// the mask's.
-template <bool Clip>
-[[gnu::always_inline]] inline void MaskSegment(const TMask m, TStamps& stamps, QPoint a, QPoint b, bool endB) {
-    const int32_t dx = b.x() - a.x(), dy = b.y() - a.y();
-    if (TStamps::Near(dx, dy)) {
-        const TStamp& s = stamps.Get(dx, dy, endB);
-        const int32_t top = a.y() + s.Top;
-        const int32_t k0 = Clip ? std::max(0, m.Lo - top) : 0;
-        const int32_t k1 = Clip ? std::min(s.Height, m.Hi - top + 1) : s.Height;
-        if (Clip && k0 >= k1)
-            return;
-        if (s.Narrow) {
-            // Each row's bits ORed in as 8 bytes, as they stand for the place of
-            // a's column in its byte. The bytes written may alias anything:
-            // what the loop reads is in locals first.
-            const int64_t ax = a.x() - m.X0, stride = 8 * m.Words;
-            const TStamp::TMaskRow* r = s.MaskRows.data() + (ax & 7) * s.Height;
-            uint8_t* line = reinterpret_cast<uint8_t*>(m.Bits) + (top + k0 - m.Lo) * stride + (ax >> 3);
-            for (int32_t k = k0; k < k1; ++k, line += stride) {
-                uint8_t* at = line + r[k].Byte;
-                uint64_t v;
-                std::memcpy(&v, at, 8);
-                v |= r[k].Bits;
-                std::memcpy(at, &v, 8);
-            }
-            return;
-        }
-        for (int32_t k = k0; k < k1; ++k) {
-            const auto& [c0, c1] = s.Rows[size_t(k)];
-            if (c0 <= c1)
-                SetBits(m.Bits + (top + k - m.Lo) * m.Words, a.x() - m.X0 + c0, a.x() - m.X0 + c1);
-        }
-        return;
+// A near segment whose stamp has rows too long for 8 bytes, by its runs.
+[[gnu::noinline]] void MaskWideStamp(const TMask m, const TStamp& s, QPoint a, bool clip) {
+    const int32_t top = a.y() + s.Top;
+    const int32_t k0 = clip ? std::max(0, m.Lo - top) : 0;
+    const int32_t k1 = clip ? std::min(s.Height, m.Hi - top + 1) : s.Height;
+    for (int32_t k = k0; k < k1; ++k) {
+        const auto& [c0, c1] = s.Rows[size_t(k)];
+        if (c0 <= c1)
+            SetBits(m.Bits + (top + k - m.Lo) * m.Words, a.x() - m.X0 + c0, a.x() - m.X0 + c1);
     }
+}
+
+// A segment too long for a stamp, row by row.
+[[gnu::noinline]] void MaskLongSegment(const TMask m, TStamps& stamps, QPoint a, QPoint b, bool endB) {
     const TDiskSpans& disk = stamps.Disk;
     const TCapsule c(a, b, stamps.R, endB);
     const int32_t y0 = std::max(std::min(a.y(), b.y()) + disk.KMin, m.Lo);
@@ -286,6 +278,45 @@ template <bool Clip>
         if (c.Span(disk, y, c0, c1))
             SetBits(m.Bits + (y - m.Lo) * m.Words, c0 - m.X0, c1 - m.X0);
     }
+}
+
+// One segment's pixels set in the mask; Clip when its rows may reach past
+// the mask's.
+template <bool Clip>
+[[gnu::always_inline]] inline void MaskSegment(const TMask m, TStamps& stamps, QPoint a, QPoint b, bool endB) {
+    const int32_t dx = b.x() - a.x(), dy = b.y() - a.y();
+    if (TStamps::Near(dx, dy)) {
+        const size_t index = TStamps::Index(dx, dy, endB);
+        TStamps::TNarrow n = stamps.Narrow[index];
+        if (__builtin_expect(n.Rows == nullptr, 0)) {
+            const TStamp& s = stamps.Get(dx, dy, endB);
+            if (!s.Narrow) {
+                MaskWideStamp(m, s, a, Clip);
+                return;
+            }
+            n = stamps.Narrow[index];
+        }
+        const int32_t top = a.y() + n.Top;
+        const int32_t k0 = Clip ? std::max(0, m.Lo - top) : 0;
+        const int32_t k1 = Clip ? std::min(n.Height, m.Hi - top + 1) : n.Height;
+        if (Clip && k0 >= k1)
+            return;
+        // Each row's bits ORed in as 8 bytes, as they stand for the place of
+        // a's column in its byte. The bytes written may alias anything: what
+        // the loop reads is in locals first.
+        const int64_t ax = a.x() - m.X0, stride = 8 * m.Words;
+        const TStamp::TMaskRow* r = n.Rows + (ax & 7) * n.Height;
+        uint8_t* line = reinterpret_cast<uint8_t*>(m.Bits) + (top + k0 - m.Lo) * stride + (ax >> 3);
+        for (int32_t k = k0; k < k1; ++k, line += stride) {
+            uint8_t* at = line + r[k].Byte;
+            uint64_t v;
+            std::memcpy(&v, at, 8);
+            v |= r[k].Bits;
+            std::memcpy(at, &v, 8);
+        }
+        return;
+    }
+    MaskLongSegment(m, stamps, a, b, endB);
 }
 
 template <bool Clip>
