@@ -46,8 +46,13 @@ TCs* CurrentCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullp
 
 QString What(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
+// The hourglass goes off only where this unit put it on.
 void Busy(bool on)
 {
+    static bool busy = false;
+    if (on == busy)
+        return;
+    busy = on;
     if (Hooks().SetBusyCursor)
         Hooks().SetBusyCursor(on);
 }
