@@ -450,6 +450,11 @@ TEST_F(CourseSelect, TheExportPanelChoosesThroughTheSelection)
     EXPECT_TRUE(ExpCourseMaps::Hooks().MakeCoursePreview(1));
     EXPECT_TRUE(ExpCourseMaps::Hooks().MakeCoursePreview(2));
     EXPECT_FALSE(ExpCourseMaps::Hooks().MakeCoursePreview(3));
+    // A course in one part has no second one, so the panel's loop ends.
+    ASSERT_TRUE(ExpCourseMaps::Hooks().CheckCourse(0));
+    EXPECT_FALSE(ExpCourseMaps::Hooks().DoCourse(0).MapChangeOrFlip);
+    EXPECT_TRUE(ExpCourseMaps::Hooks().MakeCoursePreview(1));
+    EXPECT_FALSE(ExpCourseMaps::Hooks().MakeCoursePreview(2));
     ExpCourseMaps::Hooks().RestoreFromCoursePreview();
     UninstallExportPanelHooks();
     EXPECT_FALSE(ExpCourseMaps::Hooks().CourseSelect);
