@@ -405,12 +405,13 @@ bool ExportMapWithCourseTo1File(const QString& fileName, int32_t placing)
         }
         file = base + QStringLiteral(".kmd");
         const int32_t width = std::max(1, cell.x2 - cell.x1), height = std::max(1, cell.y2 - cell.y1);
-        int64_t cells = 0;
-        int32_t columns = 1;
+        // C columns and R rows of cells fit inside the drawing area.
+        int32_t columns = 0, rows = 0;
         if (placing != 2) {
-            columns = std::max(1, (DrawingAreaLimit - cell.x1) / width);
-            cells = int64_t((DrawingAreaLimit - cell.x1) / width) * ((DrawingAreaLimit - cell.y2) / height);
+            columns = (DrawingAreaLimit - cell.x1) / width;
+            rows = (DrawingAreaLimit - cell.y2) / height;
         }
+        const int64_t cells = int64_t(columns) * rows;
         if (!BeginFile(file))
             return false;
         begun = true;
@@ -435,8 +436,10 @@ bool ExportMapWithCourseTo1File(const QString& fileName, int32_t placing)
                         full = true;
                         return false;
                     }
-                    const int32_t across = placing == 0 ? n % columns : n / columns;
-                    const int32_t down = placing == 0 ? n / columns : n % columns;
+                    // Beside each other fills rows of C cells, below each
+                    // other columns of R cells, so every cell stays inside.
+                    const int32_t across = placing == 0 ? n % columns : n / rows;
+                    const int32_t down = placing == 0 ? n / columns : n % rows;
                     obj.Shift(across * width, -down * height, false);
                     return true;
                 });
@@ -493,8 +496,8 @@ bool ExportControlDescriptionTo1File(const QString& fileName, bool below)
         if (!BeginFile(file))
             return false;
         begun = true;
-        const int32_t top = std::min((N / 2) * CdRowStep, CdWrapLimit);
-        const int32_t left = std::max(-(N / 2) * step, -CdWrapLimit);
+        const int32_t top = int32_t(std::min<int64_t>(int64_t(N / 2) * CdRowStep, CdWrapLimit));
+        const int32_t left = int32_t(std::max<int64_t>(-int64_t(N / 2) * step, -CdWrapLimit));
         int32_t x = below ? 0 : left, y = below ? top : 0;
         int32_t widest = 0;
         bool warned = false;

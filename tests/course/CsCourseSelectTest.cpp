@@ -195,7 +195,7 @@ TEST_F(CourseSelect, OneFilePerEntryWithPartsAndTheAllControlsEntry)
     }
 }
 
-TEST_F(CourseSelect, AllInOneFileBesideEachOtherWrapsAfterTwoCellsOfAThousandMillimetres)
+TEST_F(CourseSelect, AllInOneFileInCellsOfTheMapsExtent)
 {
     Choose = {"A", "B/2", "R"};
     OneFile = true;
@@ -204,30 +204,41 @@ TEST_F(CourseSelect, AllInOneFileBesideEachOtherWrapsAfterTwoCellsOfAThousandMil
     EXPECT_FALSE(Shown.ExportToOneFileEnabled);
     EXPECT_FALSE(QFileInfo::exists(Base + QStringLiteral(".A.B_2.R.kmd")));
 
-    for (const QString& f : Written())
-        QFile::remove(Folder.File(f));
-    Choose = {"A", "B/2", "C", "Other"};
     AddCourse(S("Other|sS1|c33|fF1"));
     Load();
-    ExportCsMapsCommand();
-    EXPECT_TRUE(Shown.ExportToOneFileEnabled);
-    ASSERT_EQ(Written(), QStringList{"Event.A.B_2.C.Other.kmd"});
-    const TFile f = Read(Folder.File(Written().front()));
-    // C has a map change and is left out: A, B/2 and Other in cells of the map's extent.
-    std::vector<TPoint> lines;
-    for (const TBack& b : f.Objects)
-        if (b.Sym == 101000)
-            lines.push_back(b.First);
-    ASSERT_EQ(lines.size(), 3u);
     LRect cell;
     ASSERT_TRUE(Kmd->MapExtent(cell, false));
     const int32_t w = cell.x2 - cell.x1, h = cell.y2 - cell.y1;
     ASSERT_EQ((DrawingAreaLimit - cell.x1) / w, 2) << "C";
-    EXPECT_EQ(lines[1].x - lines[0].x, w);
-    EXPECT_EQ(lines[1].y, lines[0].y);
-    EXPECT_EQ(lines[2].x, lines[0].x);
-    EXPECT_EQ(lines[0].y - lines[2].y, h);
-    EXPECT_EQ(f.Count(707000), 0) << "no routes";
+    // Cells of the map's extent: beside each other two to a row, below each
+    // other nineteen to a column.
+    struct Case {
+        int32_t placing;
+        TPoint offsets[3];
+    };
+    const Case cases[] = {{0, {{0, 0}, {w, 0}, {0, -h}}}, {1, {{0, 0}, {0, -h}, {0, -2 * h}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.placing);
+        for (const QString& f : Written())
+            QFile::remove(Folder.File(f));
+        Choose = {"A", "B/2", "C", "Other"};
+        Placing = c.placing;
+        ExportCsMapsCommand();
+        EXPECT_TRUE(Shown.ExportToOneFileEnabled);
+        ASSERT_EQ(Written(), QStringList{"Event.A.B_2.C.Other.kmd"});
+        const TFile f = Read(Folder.File(Written().front()));
+        // C has a map change and is left out: A, B/2 and Other are placed.
+        std::vector<TPoint> lines;
+        for (const TBack& b : f.Objects)
+            if (b.Sym == 101000)
+                lines.push_back(b.First);
+        ASSERT_EQ(lines.size(), 3u);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(lines[size_t(k)].x - lines[0].x, c.offsets[k].x) << k;
+            EXPECT_EQ(lines[size_t(k)].y - lines[0].y, c.offsets[k].y) << k;
+        }
+        EXPECT_EQ(f.Count(707000), 0) << "no routes";
+    }
 }
 
 TEST_F(CourseSelect, AtTheSamePlaceOnlyTheDescriptionsMoveTenBoxesACourse)
