@@ -281,12 +281,6 @@ bool Command(bool& isClassSelected, bool bShowRouteOption, bool isCsKmzExport, i
     return true;
 }
 
-bool IsFunctionEnabled()
-{
-    const TCs* cs = CurrentCs();
-    return cs && cs->IsCourseSetting && cs->CourseList.Count() > 0;
-}
-
 // ---- File names -------------------------------------------------------------------------
 
 QString CleanName(const QString& name) { return ReplaceInvalidFileNameChars(name); }
@@ -338,9 +332,11 @@ bool ExportMapWithCourse(int32_t entry, const QString& fileName)
         QString base = BaseFileName(fileName, CoursesSuffix);
         CdIofSymbol::InitControlDescriptionSize(OptionBoxSize(*cs));
         const CsPreview::TCourseInfo& info = CsPreview::CourseInfo;
+        // Routes belong to the course, also when a class of it is listed.
+        const QString courseName = GetFirstField(info.sCourse);
         if (info.CourseType > 0) {
             if (s.ExportRoutesB)
-                cs->ShowCourseRoutes(info.sName);
+                cs->ShowCourseRoutes(courseName);
             if (!Hooks().ExportKmdMapsCommand) {
                 SilentErrorLog(QStringLiteral("ExportMapWithCourse: the relay course maps are not installed"));
                 return false;
@@ -349,7 +345,7 @@ bool ExportMapWithCourse(int32_t entry, const QString& fileName)
         }
         if (!IsAllControlsEntry(s, entry)) {
             if (s.ExportRoutesB)
-                cs->ShowCourseRoutes(info.sName);
+                cs->ShowCourseRoutes(courseName);
             CsPreview::DoCourse(0, -1, false, false);
             base += QLatin1Char('.') + CleanName(info.sName);
             const bool parts = HasParts();

@@ -92,7 +92,6 @@ bool Command(bool& isClassSelected, bool bShowRouteOption, bool isCsKmzExport, i
 void ExportCsMapsCommand();
 void ExportCsControlDescriptionsCommand();
 void ExportCourseSchemeCommand();
-bool IsFunctionEnabled();
 
 // File names. Base: the confirmed name with every suffix (letter case
 // ignored) turned into ".kmd", then its last extension removed.

@@ -79,6 +79,7 @@ protected:
             for (TCsListEntry& e : s.ListPanel)
                 e.Selected = Choose.contains(e.Text);
             s.ExportToOneFileB = OneFile;
+            s.ExportRoutesB = Routes;
             s.PlacingRg = Placing;
             s.ControlDescPlacingRg = Below ? 1 : 0;
             UpdateControls(s);
@@ -134,7 +135,7 @@ protected:
     ExpCourseMaps::THooks SavedPanelHooks;
     QString Base, Confirmed;
     QStringList Captions, Offered, Choose;
-    bool OneFile = false, Below = false, Accept = true;
+    bool OneFile = false, Below = false, Accept = true, Routes = false;
     int32_t Placing = 0;
     TCourseSelectState Shown;
 };
@@ -301,6 +302,29 @@ TEST_F(CourseSelect, AFailedWriteStopsTheExportAndLeavesTheFileAsItWas)
     ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
     // Nothing half-written beside it either.
     EXPECT_EQ(QDir(Folder.File(QString())).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Event")).size(), 0);
+}
+
+TEST_F(CourseSelect, TheRoutesOfEachCourseOnlyWhenAsked)
+{
+    AddSymbol(stLineSym, 801000);
+    LMain.Init(801000, otLine, 0, 0);
+    LMain.AddPoint(Xy(200, 50));
+    LMain.AddPoint(Xy(500, 50));
+    LMain.ObjectString = S("1|n31-F1|f31|tF1|s1|i0");
+    LMain.ObjectStringType = ostCsRoute;
+    ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+    Choose = {"A", "B/2"};
+    for (bool routes : {false, true}) {
+        SCOPED_TRACE(routes);
+        for (const QString& f : Written())
+            QFile::remove(Folder.File(f));
+        Routes = routes;
+        ExportCsMapsCommand();
+        ASSERT_EQ(Written(), (QStringList{"Event.A.kmd", "Event.B_2.kmd"}));
+        // Only A runs the leg 31-F1.
+        EXPECT_EQ(Read(Folder.File(QStringLiteral("Event.A.kmd"))).Count(801000), routes ? 1 : 0);
+        EXPECT_EQ(Read(Folder.File(QStringLiteral("Event.B_2.kmd"))).Count(801000), 0);
+    }
 }
 
 TEST_F(CourseSelect, RelayEntriesGoToTheRelayMapsWithTheBase)
