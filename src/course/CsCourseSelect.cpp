@@ -338,7 +338,8 @@ bool ExportMapWithCourse(int32_t entry, const QString& fileName)
             if (s.ExportRoutesB)
                 cs->ShowCourseRoutes(courseName);
             if (!Hooks().ExportKmdMapsCommand) {
-                SilentErrorLog(QStringLiteral("ExportMapWithCourse: the relay course maps are not installed"));
+                ErrorMessage(info.sName + QStringLiteral(": relay course maps are not available yet."), QString(), 0,
+                             false);
                 return false;
             }
             return Hooks().ExportKmdMapsCommand(base);

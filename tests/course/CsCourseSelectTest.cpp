@@ -204,6 +204,9 @@ TEST_F(CourseSelect, AllInOneFileInCellsOfTheMapsExtent)
     // A relay among the chosen keeps the one-file box off.
     EXPECT_FALSE(Shown.ExportToOneFileEnabled);
     EXPECT_FALSE(QFileInfo::exists(Base + QStringLiteral(".A.B_2.R.kmd")));
+    // One file per course then, and the relay says that its maps are not there yet.
+    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().back().Request.Text.startsWith(QStringLiteral("R: ")));
 
     AddCourse(S("Other|sS1|c33|fF1"));
     Load();
