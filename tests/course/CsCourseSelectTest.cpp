@@ -366,6 +366,34 @@ TEST_F(CourseSelect, DescriptionSheetsBesideEachOtherStartTwoStepsLeft)
     EXPECT_EQ(int32_t(std::lround(6 * 204800 + 64000 + 6 * 25600)), 1446400);
 }
 
+TEST_F(CourseSelect, DescriptionSheetsBelowEachOtherWrapAtTheirLimit)
+{
+    Cs->CdPrintPs = S("|s6");
+    Confirmed = Base + QStringLiteral(".ControlDescriptions.kmd");
+    Choose.clear();
+    for (int k = 0; k < 14; ++k) {
+        const QString name = QStringLiteral("K%1").arg(k, 2, 10, QLatin1Char('0'));
+        AddCourse(name + S("|sS1|c31|fF1"));
+        Choose << name;
+    }
+    Load();
+    Below = true;
+    ExportCsControlDescriptionsCommand();
+    ASSERT_EQ(Written(), QStringList{"Event.ControlDescriptions.K00-K13.kmd"});
+    const TFile f = Read(Folder.File(Written().front()));
+    // Fourteen sheets of one shape: rows 250 mm apart from 1,500 mm down,
+    // the fourteenth one column step to the right at the top again.
+    ASSERT_EQ(f.Objects.size() % 14, 0u);
+    const size_t m = f.Objects.size() / 14;
+    ASSERT_GT(m, 0u);
+    auto first = [&](size_t k) { return f.Objects[k * m].First; };
+    EXPECT_EQ(first(1).y - first(0).y, -CdRowStep);
+    EXPECT_EQ(first(12).x, first(0).x);
+    EXPECT_EQ(first(12).y - first(0).y, -12 * CdRowStep);
+    EXPECT_EQ(first(13).x - first(0).x, 1446400);
+    EXPECT_EQ(first(13).y, first(0).y);
+}
+
 TEST_F(CourseSelect, DescriptionsOfTwoCoursesAndARelayWarnedOnce)
 {
     Confirmed = Base + QStringLiteral(".ControlDescriptions.kmd");
