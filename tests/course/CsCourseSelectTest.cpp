@@ -196,6 +196,23 @@ TEST_F(CourseSelect, OneFilePerEntryWithPartsAndTheAllControlsEntry)
     }
 }
 
+TEST_F(CourseSelect, AClassListNamesTheFilesAfterTheClasses)
+{
+    AddClass(S("H21/E|cA"));
+    Load();
+    Hooks().ShowModal = [this](TCourseSelectState& s) {
+        s.ClassesB = true;
+        UpdateList(s);
+        for (TCsListEntry& e : s.ListPanel)
+            e.Selected = e.Text == QLatin1String("H21/E");
+        UpdateControls(s);
+        return true;
+    };
+    ExportCsMapsCommand();
+    EXPECT_EQ(Written(), QStringList{"Event.H21_E.kmd"});
+    EXPECT_FALSE(CsPreview::ClassesSelected) << "cleared at the end";
+}
+
 TEST_F(CourseSelect, AllInOneFileInCellsOfTheMapsExtent)
 {
     Choose = {"A", "B/2", "R"};
