@@ -511,6 +511,9 @@ bool ExportControlDescriptionTo1File(const QString& fileName, bool below)
                 warned = true;
                 continue;
             }
+            // The last sheet goes before the map is hidden: a hidden temporary
+            // object would outlive the preview's reset.
+            RestoreFromCoursePreview();
             HideAllObjects();
             CsPreview::DoCourse(0, -1, false, false);
             if (below && y < -CdWrapLimit) {

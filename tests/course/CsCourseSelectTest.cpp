@@ -381,6 +381,12 @@ TEST_F(CourseSelect, DescriptionSheetsBesideEachOtherStartTwoStepsLeft)
     EXPECT_EQ(f.Count(101000), 0) << "only the sheets";
     EXPECT_EQ(f.MinX, -2 * 1446400);
     EXPECT_EQ(int32_t(std::lround(6 * 204800 + 64000 + 6 * 25600)), 1446400);
+    // No sheet is left behind in the map, shown or hidden, and the map shows again.
+    for (uint32_t l = 1; l <= Kmd->nIndex; ++l) {
+        const TObjectIndex* e = Kmd->Entry(l);
+        EXPECT_FALSE(e->IsLive() && e->ViewType == vtTemporary) << l;
+        EXPECT_FALSE(e->IsLive() && e->ViewType == vtNormal && e->Status != isNormal) << l;
+    }
 }
 
 TEST_F(CourseSelect, DescriptionSheetsBelowEachOtherWrapAtTheirLimit)
