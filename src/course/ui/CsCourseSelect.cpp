@@ -211,7 +211,6 @@ void TCourseSelectDlg::ShowState()
     HorizontalDistanceBetweenCdB->SetValue(s.HorizontalDistanceBetweenCdB);
     ControlDescPlacingRg->SetItemIndex(s.ControlDescPlacingRg);
     Showing = false;
-    adjustSize();
 }
 
 void TCourseSelectDlg::ReadState()
@@ -282,6 +281,8 @@ bool TCourseSelectDlg::Run(TCourseSelectState& state)
     State = &state;
     SetPixelByDpi();
     ShowState();
+    // The height follows the panels this export shows.
+    adjustSize();
     const bool ok = ShowModal() == QDialog::Accepted;
     if (ok)
         ReadState();
