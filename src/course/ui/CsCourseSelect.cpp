@@ -135,8 +135,12 @@ TCourseSelectDlg::TCourseSelectDlg(QWidget* parent) : TOForm(parent), FormLoader
     buttons->addWidget(HelpBtn);
     all->addWidget(ButtonPanel);
 
-    connect(CoursesB, &QRadioButton::clicked, this, [this] { SelectGrpClick(); });
-    connect(ClassesB, &QRadioButton::clicked, this, [this] { SelectGrpClick(); });
+    // Toggled, so arrow keys in the group refill the list too.
+    for (QRadioButton* b : {CoursesB, ClassesB})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                SelectGrpClick();
+        });
     connect(ListPanel, &QListWidget::itemSelectionChanged, this, [this] { UpdateControlsClick(); });
     connect(ExportToOneFileB, &QCheckBox::clicked, this, [this] { UpdateControlsClick(); });
     connect(ExportRoutesB, &QCheckBox::clicked, this, [this] { UpdateControlsClick(); });
