@@ -20,6 +20,7 @@
 #include "course/ui/CsBoxRoutePanel.h"
 #include "course/ui/CsListBox.h"
 #include "course/ui/CsOptions.h"
+#include "course/ui/CsRelayCourses.h"
 #include "exchange/ui/ExpGlobalDlg.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
@@ -327,6 +328,8 @@ void Install()
         else if (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     };
+    // A relay course's map files come from the relay maps dialog.
+    h.ExportKmdMapsCommand = [](const QString& base) { return CsRelayCoursesDlg().ExportKmdMapsCommand(base); };
     // The course KMZ command of the export panel chooses without the classes.
     InstallExportPanelHooks([] {
         const TExpGlobalDlg* panel = ExpGlobalDlgInstance();
@@ -346,6 +349,7 @@ void Uninstall()
     h.DefaultFileName = nullptr;
     h.RouteOptionOffered = nullptr;
     h.SetBusyCursor = nullptr;
+    h.ExportKmdMapsCommand = nullptr;
     UninstallExportPanelHooks();
     for (const char* name : Commands)
         FeatureMenus::Routines().erase(QLatin1String(name));

@@ -15,6 +15,7 @@
 #include "course/CsEventFixture.h"
 #include "course/ui/CsCourseSelect.h"
 #include "course/ui/CsOptions.h"
+#include "course/ui/CsRelayCourses.h"
 #include "exchange/ExpCourseMaps.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
@@ -162,6 +163,29 @@ TEST_F(CourseSelectForm, TheMenuCommandWritesTheChosenCoursesMaps)
     EXPECT_EQ(QDir(Folder.File(QString())).entryList({QStringLiteral("Event*")}, QDir::Files),
               QStringList{"Event.A.B.kmd"});
     EXPECT_EQ(State().PlacingRg, 1);
+}
+
+TEST_F(CourseSelectForm, ARelayCourseAsksTheRelayMapsDialogWithTheBaseName)
+{
+    const QString confirmed = Folder.File(QStringLiteral("Event.Courses.kmd"));
+    Hooks().SaveKmdFileDialog = [&](const QString&, QString& fileName) {
+        fileName = confirmed;
+        return true;
+    };
+    QString master;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        if (auto* relay = dynamic_cast<TCsRelayCoursesDlg*>(&d)) {
+            master = relay->sMasterFile;
+            return int(QDialog::Rejected);
+        }
+        auto& form = dynamic_cast<TCourseSelectDlg&>(d);
+        Pick(form.ListPanel, 3);
+        return form.FormCloseQuery() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    ExportCsMapsCommand();
+    EXPECT_EQ(master, Folder.File(QStringLiteral("Event")));
+    CsRelayCoursesDlg().sMasterFile.clear();
+    EXPECT_TRUE(QDir(Folder.File(QString())).entryList({QStringLiteral("Event*")}, QDir::Files).isEmpty());
 }
 
 TEST_F(CourseSelectForm, CancelKeepsTheStateTheCallerGave)
