@@ -197,7 +197,9 @@ QString JobOutputFile(const QString& pdfFile, const QString& courseName, int32_t
     const QFileInfo info(pdfFile);
     const QString suffix = info.suffix().isEmpty() ? QStringLiteral("pdf") : info.suffix();
     const QString base = info.suffix().isEmpty() ? pdfFile : pdfFile.left(pdfFile.size() - info.suffix().size() - 1);
-    QString name = base + QLatin1Char('.') + ReplaceInvalidFileNameChars(courseName);
+    // The all-controls entry has no name of its own.
+    const QString course = courseName.isEmpty() ? QStringLiteral("All") : ReplaceInvalidFileNameChars(courseName);
+    QString name = base + QLatin1Char('.') + course;
     if (inParts)
         name += QLatin1Char('_') + QString::number(part + 1);
     return name + QLatin1Char('.') + suffix;

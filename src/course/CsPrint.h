@@ -108,7 +108,8 @@ const TJobChoice& RunningChoice();
 // "<map file without extension>.<course>.prn", the course name file-name safe.
 QString JobName(const QString& mapFile, const QString& courseName);
 // The PDF file of one map: "." and the course (with "_" and the part when the
-// course is printed in parts) before the extension; empty without a PDF file.
+// course is printed in parts; "All" for the all-controls entry) before the
+// extension; empty without a PDF file.
 QString JobOutputFile(const QString& pdfFile, const QString& courseName, int32_t part, bool inParts);
 
 // How the pages of the preview lie for a print size: course only by the
