@@ -2,6 +2,11 @@
 // map part, the course-only factors, mirror and black, one page, page order,
 // Escape, the relay hand-over; the settings, the window and the checks.
 #include <cmath>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "course/CourseMapFixture.h"
 #include "course/CsPrint.h"
@@ -362,4 +367,71 @@ TEST(CsPrintRules, JobAndFileNamesCarryTheCleanCourseName)
     EXPECT_EQ(CsPrint::JobOutputFile(QStringLiteral("/out/Forest.pdf"), QString(), 0, false),
               QString("/out/Forest.All.pdf"));
     EXPECT_TRUE(CsPrint::JobOutputFile(QString(), QStringLiteral("A"), 0, false).isEmpty());
+}
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args, int* code = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (code)
+        *code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// Pixels darker than white within a region of a grey page image.
+int InkIn(const QImage& page, const QRect& region)
+{
+    int n = 0;
+    for (int y = std::max(0, region.top()); y <= std::min(page.height() - 1, region.bottom()); ++y)
+        for (int x = std::max(0, region.left()); x <= std::min(page.width() - 1, region.right()); ++x)
+            n += qGray(page.pixel(x, y)) < 220;
+    return n;
+}
+
+}
+
+TEST_F(CsPrintJobs, AMirroredCourseOnlyPrintIntoAPdfFileIsOneA4PageUpsideDown)
+{
+    for (const char* tool : {"pdfinfo", "pdftoppm", "qpdf"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << "poppler-utils or qpdf missing";
+    PrinterSys::FreePrinters();
+    PrinterSys::EnumPrintersHook = [] {
+        std::vector<std::unique_ptr<Platform::TPrinter>> v;
+        v.push_back(std::make_unique<Platform::TPdfFilePrinter>());
+        return v;
+    };
+    PrinterSys::GetPrinters();
+    ScreenAreaHook = [] { return TScreenArea{QSize(1920, 1080), QSize(1920, 1080)}; };
+    // A control high above the start: its place tells the page's way up.
+    Object("c", QStringLiteral("33"), 703000, Xy(20, 80));
+    Cs->CourseList.SetStrings(0, S("A|sS1|c33|fF1"));
+    Kmd->SavePString(Cs->CourseList.GetNum(0), Cs->CourseList.Strings(0));
+    Load();
+    UsePrintPar("|r3|m1|L-10|B-10|R10|T10");
+    Choice.PrintSize = CsPrint::psCourseOnly;
+    Choice.PdfFile = Folder.File(QStringLiteral("Forest.pdf"));
+    ASSERT_TRUE(CsPrint::PrintCourses(*Kmd, List({1}), false, false, Choice));
+    const QString pdf = Folder.File(QStringLiteral("Forest.A.pdf"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842")))) << info.toStdString();
+    int code = -1;
+    RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+    EXPECT_EQ(code, 0);
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"), pdf,
+                                         Folder.File(QStringLiteral("page"))});
+    const QImage page(Folder.File(QStringLiteral("page-1.pgm")));
+    ASSERT_FALSE(page.isNull());
+    const double px = 50 / 25.4;
+    // The control lies 30 mm from the left and 90 mm from the window's bottom edge,
+    // which a mirrored print puts at the top of the paper.
+    const QRect top(int(24 * px), int(84 * px), int(12 * px), int(12 * px));
+    const QRect bottom(int(24 * px), page.height() - int(96 * px), int(12 * px), int(12 * px));
+    EXPECT_GT(InkIn(page, top), 0);
+    EXPECT_EQ(InkIn(page, bottom), 0);
 }
