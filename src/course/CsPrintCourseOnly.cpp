@@ -62,8 +62,7 @@ TSettings LoadSettings(const TKmd& kmd) {
     return s;
 }
 
-void ApplyCourseOnlySettings(TKmd& kmd, const TSettings& v) {
-    using Calc::RoundToInt32;
+void StoreCourseOnlyValues(TKmd& kmd, const TSettings& v) {
     TPrintState& s = PrintState();
     s.CourseOnlyBlack = v.Black;
     s.CourseOnlyMirror = v.Mirror;
@@ -75,7 +74,13 @@ void ApplyCourseOnlySettings(TKmd& kmd, const TSettings& v) {
     SetFloatField(p, QLatin1Char('s'), v.ScaleX, 4);
     SetFloatField(p, QLatin1Char('t'), v.ScaleY, 4);
     kmd.SavePStringType(p, 1026);
+}
 
+void ApplyCourseOnlySettings(TKmd& kmd, const TSettings& v) {
+    using Calc::RoundToInt32;
+    StoreCourseOnlyValues(kmd, v);
+    TPrintState& s = PrintState();
+    QString& p = kmd.PrintPar;
     const double printScale = s.PrintScale > 0 ? s.PrintScale : s.MapScale;
     const double rx = v.ScaleX / 100 * s.MapScale / printScale;
     const double ry = v.ScaleY / 100 * s.MapScale / printScale;

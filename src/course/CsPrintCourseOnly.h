@@ -45,6 +45,8 @@ struct TSettings {
 // The dialog's starting values from the print string: the stored four, both
 // adjustments 0.
 TSettings LoadSettings(const TKmd& kmd);
+// The four values into the print state and the print string, stored.
+void StoreCourseOnlyValues(TKmd& kmd, const TSettings& settings);
 // OK: the four values into the print state and the print string (stored),
 // then the window's corner moved by the adjustment and its size set to one
 // page at the print scale shrunk by the scalings, stored again. Reads the
