@@ -15,7 +15,10 @@
 
 #include "course/CourseMapFixture.h"
 #include "course/CsEventFixture.h"
+#include "app/Commands.h"
+#include "app/FeatureMenus.h"
 #include "course/CsOptions.h"
+#include "course/ui/CsOptions.h"
 #include "course/ui/CsPrint.h"
 #include "course/ui/CsPrintCourseOnly.h"
 #include "document/WorkState.h"
@@ -270,6 +273,37 @@ TEST_F(CoursePrintPanel, TheCourseOnlyDialogStepsTheCornerAndStoresOnOk)
         accepted);
     EXPECT_FALSE(accepted);
     EXPECT_EQ(Kmd->PrintPar, kept);
+}
+
+}
+
+namespace {
+
+TEST_F(CoursePrintPanel, TheMenuAndThePrintButtonOfACourseProjectOpenThePanel)
+{
+    auto& commands = Commands::FeatureCommands();
+    const auto saved = commands[QStringLiteral("FilePrint")];
+    int mapPrints = 0;
+    commands[QStringLiteral("FilePrint")] = [&mapPrints] { ++mapPrints; };
+    CsPrintUi::InstallDialogs();
+    ASSERT_TRUE(FeatureMenus::HasRoutine(QStringLiteral("TCsPrintDlg.Command")));
+    ASSERT_NE(CsPrintUpdateEnableHook, nullptr);
+    const bool wasCourseSetting = Cs->IsCourseSetting;
+    Cs->IsCourseSetting = true;
+    commands[QStringLiteral("FilePrint")]();
+    EXPECT_EQ(mapPrints, 0);
+    EXPECT_TRUE(CsPrintPanel().IsPanelVisible());
+    CsPrintPanel().CancelBtnClick();
+    Cs->IsCourseSetting = false;
+    commands[QStringLiteral("FilePrint")]();
+    EXPECT_EQ(mapPrints, 1);
+    Cs->IsCourseSetting = wasCourseSetting;
+    CsPrintUi::UninstallDialogs();
+    EXPECT_FALSE(FeatureMenus::HasRoutine(QStringLiteral("TCsPrintDlg.Command")));
+    EXPECT_EQ(CsPrintUpdateEnableHook, nullptr);
+    commands[QStringLiteral("FilePrint")]();
+    EXPECT_EQ(mapPrints, 2);
+    commands[QStringLiteral("FilePrint")] = saved;
 }
 
 }
