@@ -315,6 +315,7 @@ void TCsPrintDlg::CsPrintDockPanelShow() {
         if (TCsBoxDlg* box = CsBoxDlg())
             box->DisableFormKeyEventTimer();
         CsPrint::SaveWorkMode(WorkMode);
+        Work::CloseWorkMode();
         TKmd& kmd = *CurrentKmd;
         const CsPrint::TPanelValues v = CsPrint::LoadPrintSettings(kmd);
         const TPrintState& s = PrintState();
@@ -350,7 +351,6 @@ void TCsPrintDlg::CsPrintDockPanelShow() {
         Loading = false;
         CanUpdate = true;
         UpdateEnable();
-        Work::CloseWorkMode();
         UpdatePrintWindow();
         Work::InitWorkMode();
         Work::ResetUserAbort();
@@ -657,6 +657,7 @@ void TCsPrintDlg::CsPrintDockPanelClose() {
         WorkMode = CsPrint::WorkModeAfterClose(WorkMode);
         Work::InitWorkMode();
         CourseListB->clear();
+        RedrawScreen();
         RightBox::ReloadCurrentDocks();
         if (TCsBoxDlg* box = CsBoxDlg())
             box->EnableFormKeyEventTimer();
