@@ -241,6 +241,33 @@ TEST_F(CsPrintJobs, ARelayGoesToItsDialogAndARefusalEndsTheLoop)
     EXPECT_EQ(Log.Count(TPrintEvent::Start), 0);
 }
 
+TEST_F(CsPrintJobs, RoutesPrintWithTheirCourseOnlyWhenAsked)
+{
+    auto route = [this](const char* fields, TPoint p, TPoint q) {
+        LMain.Init(801000, otLine, 0, 0);
+        LMain.AddPoint(p);
+        LMain.AddPoint(q);
+        LMain.ObjectString = S(fields);
+        LMain.ObjectStringType = ostCsRoute;
+        EXPECT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+        return MainObjectIndex.Index;
+    };
+    const uint32_t own = route("1|nS1-31|fS1|t31|s1", Xy(0, 0), Xy(20, 0));
+    const uint32_t other = route("2|n31-32|f31|t32|s1", Xy(20, 0), Xy(40, 0));
+    UsePrintPar("|r1|L0|B0|R10|T10");
+    Choice.PrintSize = CsPrint::psPartOfMap;
+    std::vector<std::pair<uint8_t, uint8_t>> seen;
+    Log.OnPage = [&](int32_t) { seen.emplace_back(Kmd->Entry(own)->Status, Kmd->Entry(other)->Status); };
+    for (bool routes : {false, true}) {
+        SCOPED_TRACE(routes);
+        seen.clear();
+        ASSERT_TRUE(CsPrint::PrintCourses(*Kmd, List({1}), false, routes, Choice));
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].first, routes ? isNormal : isHidden);
+        EXPECT_EQ(seen[0].second, isHidden);
+    }
+}
+
 TEST_F(CsPrintJobs, APrinterThatRefusesLeavesTheNextMapsToTry)
 {
     UsePrintPar("|r1|L0|B0|R10|T10");
