@@ -53,6 +53,7 @@
 #include "print/ui/PrintPartOfMapDlg.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolsQueries.h"
+#include "symbols/ui/SymbolDlgParts.h"
 #include "tools/EditFeedback.h"
 #include "tools/ScreenWinMarks.h"
 #include "window/Work.h"
@@ -136,6 +137,8 @@ TCsPrintDlg::TCsPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     LineWidthB->SetAssociate(LineWidthE);
     PrintScreenGridCb = new QCheckBox(OptionsGb);
     PrintScreenGridB = new QComboBox(OptionsGb);
+    // Each colour drawn in itself.
+    SymbolDlgParts::DrawItemsInTheirColors(PrintScreenGridB);
     OkBtn = new QPushButton(this);
     CloseBtn = new QPushButton(this);
     CancelBtn = new QPushButton(this);
@@ -324,7 +327,7 @@ void TCsPrintDlg::CsPrintDockPanelShow() {
         IntensityB->SetValue(v.Intensity);
         LineWidthB->SetValue(v.LineWidth);
         PrintScreenGridCb->setChecked(v.ScreenGrid);
-        LoadColorsToComboBox(v.ScreenGridColor);
+        LoadColorsToComboBox(PrintScreenGridB, v.ScreenGridColor);
 
         QStringList items;
         for (int i = 0; i < PrinterB->count(); ++i)
@@ -528,23 +531,6 @@ void TCsPrintDlg::AllBtnClick() {
         CourseListB->item(i)->setSelected(i > 0);
 }
 
-void TCsPrintDlg::LoadColorsToComboBox(int32_t colorNumber) {
-    PrintScreenGridB->clear();
-    if (!CurrentKmd)
-        return;
-    for (int i = 0; i < CurrentKmd->ColorList.Count(); ++i) {
-        const QString& s = CurrentKmd->ColorList.Strings(i);
-        const int32_t n = GetIntField(s, QLatin1Char('n'), 0);
-        PrintScreenGridB->addItem(QString::number(n) + QStringLiteral(": ") + GetFirstField(s), QVariant(n));
-        if (n == colorNumber)
-            PrintScreenGridB->setCurrentIndex(PrintScreenGridB->count() - 1);
-    }
-}
-
-int32_t TCsPrintDlg::GetSelectedColorNumber() const {
-    return PrintScreenGridB->currentIndex() >= 0 ? PrintScreenGridB->currentData().toInt() : 0;
-}
-
 bool TCsPrintDlg::CheckInput() {
     if (!CsPrint::CheckCourseList(CsListBox::Read(CourseListB), ClassesB->isChecked()))
         return false;
@@ -564,7 +550,7 @@ void TCsPrintDlg::SavePrintSettings() {
     v.Intensity = IntensityB->Value();
     v.LineWidth = LineWidthB->Value();
     v.ScreenGrid = PrintScreenGridCb->isChecked();
-    v.ScreenGridColor = GetSelectedColorNumber();
+    v.ScreenGridColor = GetSelectedColorNumber(PrintScreenGridB);
     v.PrinterName = PrinterB->currentText();
     v.Classes = ClassesB->isChecked();
     CsPrint::SavePrintSettings(*CurrentKmd, v);

@@ -128,8 +128,6 @@ private:
     void ChangePrintWindow();
     // The three setup buttons: page size and scale first, the dialog, the window after.
     void RunSetupDialog(int32_t which);
-    void LoadColorsToComboBox(int32_t colorNumber);
-    int32_t GetSelectedColorNumber() const;
     void ClosePanel(bool save);
     // The window tool moved the print window: the print state follows it.
     void TakeWindowRectangle();
