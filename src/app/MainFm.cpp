@@ -42,6 +42,7 @@
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsPrint.h"
 #include "course/ui/CsPreviewAllCourses.h"
+#include "course/ui/CsRelayCourses.h"
 #include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
@@ -306,6 +307,7 @@ void TMainFm::InstallApplicationHooks() {
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
     CsPrintUi::InstallDialogs();
+    CsRelayCoursesUi::Install();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();

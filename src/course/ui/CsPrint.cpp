@@ -30,12 +30,14 @@
 #include "background/BackgroundMapOptions.h"
 #include "course/Cs.h"
 #include "course/CsPreview.h"
+#include "course/CsRelayCourses.h"
 #include "course/Preview.h"
 #include "course/ui/CsBoxDlg.h"
 #include "course/ui/CsBoxRoutePanel.h"
 #include "course/ui/CsListBox.h"
 #include "course/ui/CsOptions.h"
 #include "course/ui/CsPrintCourseOnly.h"
+#include "course/ui/CsRelayCourses.h"
 #include "document/Kmd.h"
 #include "document/ScreenWinState.h"
 #include "document/WorkState.h"
@@ -750,6 +752,26 @@ void InstallDialogs() {
         if (CsPrintPanelExists() && CsPrintPanel().IsPanelVisible())
             CsPrintPanel().UpdateEnable();
     };
+    // A relay prints its maps through its own dialog, into one job on this panel's printer.
+    CsPrint::Hooks().RelayPrintCommand = [] { return CsRelayCoursesDlg().PrintCommand(); };
+    CsRelayCourses::Hooks().PanelJob = [] {
+        const CsPrint::TJobChoice& c = CsPrint::RunningChoice();
+        CsRelayCourses::TPanelJob job;
+        job.PrinterIndex = c.PrinterIndex;
+        job.Copies = c.Copies;
+        job.PrintSize = c.PrintSize;
+        job.OutputFile = CsPrint::JobOutputFile(c.PdfFile, CsPreview::CourseInfo.sName, 0, false);
+        return job;
+    };
+    CsRelayCourses::Hooks().PrintPreview = [](int32_t printSize, int32_t copies) {
+        if (!CurrentKmd)
+            return false;
+        PrintDlg::TPagePlacement placement = CsPrint::PlacementFor(*CurrentKmd, printSize);
+        // A relay's one page goes through the page layout, centred on the print window.
+        if (printSize == CsPrint::psOnePage)
+            placement.OnePage = false;
+        return CsPrint::PrintPreviewPages(*CurrentKmd, placement, copies);
+    };
 }
 
 void UninstallDialogs() {
@@ -757,6 +779,9 @@ void UninstallDialogs() {
     Commands::FeatureCommands()[QStringLiteral("FilePrint")] = SavedFilePrint;
     SavedFilePrint = nullptr;
     CsPrintUpdateEnableHook = nullptr;
+    CsPrint::Hooks().RelayPrintCommand = nullptr;
+    CsRelayCourses::Hooks().PanelJob = nullptr;
+    CsRelayCourses::Hooks().PrintPreview = nullptr;
     FreeCsPrintPanel();
     RightBox::UnregisterPanel(RightBox::CsPrintId);
 }

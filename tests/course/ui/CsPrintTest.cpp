@@ -21,6 +21,8 @@
 #include "course/ui/CsOptions.h"
 #include "course/ui/CsPrint.h"
 #include "course/ui/CsPrintCourseOnly.h"
+#include "course/ui/CsRelayCourses.h"
+#include "course/CsRelayCourses.h"
 #include "document/WorkState.h"
 #include "forms/ZelkUpDown.h"
 #include "languages/Strings.h"
@@ -304,6 +306,39 @@ TEST_F(CoursePrintPanel, TheMenuAndThePrintButtonOfACourseProjectOpenThePanel)
     commands[QStringLiteral("FilePrint")]();
     EXPECT_EQ(mapPrints, 2);
     commands[QStringLiteral("FilePrint")] = saved;
+}
+
+}
+
+namespace {
+
+TEST_F(CoursePrintPanel, ARelayPrintsItsMapsIntoOneJobOnThePanelsPrinter)
+{
+    AddCourse(S("R|Ys|L2|F1|T3|sS1|c31|fF1"));
+    Load();
+    CsPrintUi::InstallDialogs();
+    Platform::SetModalAnswerer([](QDialog& d) {
+        auto& dialog = dynamic_cast<TCsRelayCoursesDlg&>(d);
+        // By start numbers 1-3, all legs: six maps.
+        dialog.NumbersB->setChecked(true);
+        dialog.AllNumB->setChecked(true);
+        dialog.AllLegB->setChecked(true);
+        return dialog.FormCloseQuery() ? QDialog::Accepted : QDialog::Rejected;
+    });
+    TCsPrintDlg& p = Open("|r2|L0|B0|R10|T10");
+    p.PrintScaleB->setEditText(QStringLiteral("15000"));
+    for (int i = 0; i < p.CourseListB->count(); ++i)
+        p.CourseListB->item(i)->setSelected(p.CourseListB->item(i)->text() == QLatin1String("R"));
+    p.CopiesB->SetPosition(2);
+    p.OkBtn->click();
+    ASSERT_EQ(Log.Count(TPrintEvent::Start), 1);
+    EXPECT_EQ(Log.Of(TPrintEvent::Start).front().Title, QString("course.R.prn"));
+    // One page per map and copy, centred through the page layout.
+    EXPECT_EQ(Log.Count(TPrintEvent::Page), 12);
+    EXPECT_EQ(Log.Count(TPrintEvent::End), 1);
+    CsPrintUi::UninstallDialogs();
+    EXPECT_FALSE(CsRelayCourses::Hooks().PrintPreview);
+    EXPECT_FALSE(CsPrint::Hooks().RelayPrintCommand);
 }
 
 }
