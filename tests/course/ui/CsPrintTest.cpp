@@ -325,6 +325,15 @@ TEST_F(CoursePrintPanel, ARelayPrintsItsMapsIntoOneJobOnThePanelsPrinter)
         dialog.AllLegB->setChecked(true);
         return dialog.FormCloseQuery() ? QDialog::Accepted : QDialog::Rejected;
     });
+    // The dialog lives on: its buttons go back to the form's afterwards.
+    struct TRestoreRelayDialog {
+        ~TRestoreRelayDialog()
+        {
+            TCsRelayCoursesDlg& d = CsRelayCoursesDlg();
+            for (QRadioButton* b : {d.VariantsB, d.AllVarB, d.AllLegB, d.AllNumB})
+                b->setChecked(true);
+        }
+    } restoreRelayDialog;
     TCsPrintDlg& p = Open("|r2|L0|B0|R10|T10");
     p.PrintScaleB->setEditText(QStringLiteral("15000"));
     for (int i = 0; i < p.CourseListB->count(); ++i)
