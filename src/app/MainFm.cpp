@@ -40,6 +40,7 @@
 #include "geometry/ui/OvershootDlg.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExportXmlIof3.h"
+#include "course/ui/CsPrint.h"
 #include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsRelayCourses.h"
 #include "course/ui/CsStatistik.h"
@@ -305,6 +306,7 @@ void TMainFm::InstallApplicationHooks() {
     CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
+    CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();
     Measure::Install();
     MergeCommand::Install();
