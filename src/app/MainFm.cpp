@@ -41,6 +41,7 @@
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
+#include "course/ui/CsPrint.h"
 #include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsRelayCourses.h"
 #include "course/ui/CsStatistik.h"
@@ -307,6 +308,7 @@ void TMainFm::InstallApplicationHooks() {
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
     CsCourseSelectUi::Install();
+    CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();
     Measure::Install();
     MergeCommand::Install();
