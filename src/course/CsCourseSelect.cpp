@@ -97,11 +97,11 @@ bool FinishFile(const QString& fileName, bool complete, const QString& error)
     return true;
 }
 
-bool BeginFile(const QString& fileName)
+bool BeginFile(const TKmd& kmd, const QString& fileName)
 {
     if (!Files::IsFileNotOpen(fileName))
         return false;
-    if (MapSubsetWriter::CreateSubsetFile(fileName, fileName, CurrentKmd->FileHeader.FileType))
+    if (MapSubsetWriter::CreateSubsetFile(fileName, fileName, kmd.FileHeader.FileType))
         return true;
     // A read-only target has had its message from the writer.
     if (MapSubsetWriter::FailureReason() != s_ReadOnlyWrite)
@@ -111,9 +111,8 @@ bool BeginFile(const QString& fileName)
 
 // Every object of normal status, moved by move (which may also leave it
 // alone); false when the writer failed or move stopped the export.
-bool WriteVisibleObjects(const std::function<bool(TZelkObject&)>& move = {})
+bool WriteVisibleObjects(TKmd& kmd, const std::function<bool(TZelkObject&)>& move = {})
 {
-    TKmd& kmd = *CurrentKmd;
     TZelkObject obj;
     for (uint32_t l = 1; l <= kmd.nIndex && !MapSubsetWriter::HasFailed(); ++l) {
         const TObjectIndex* e = kmd.Entry(l);
@@ -305,21 +304,27 @@ QString ControlDescriptionFileName(const QString& base, const QStringList& clean
 
 // ---- Course maps ------------------------------------------------------------------------
 
-bool WriteCourseMapFile(const QString& fileName)
+bool WriteVisibleMapFile(TKmd& kmd, const QString& fileName, int32_t keptSymbol)
 {
-    if (!CurrentKmd || !BeginFile(fileName))
+    if (!BeginFile(kmd, fileName))
         return false;
     bool complete = false;
     QString error;
     try {
-        // Only the symbols the objects use go into the file, and this one always.
-        MapSubsetWriter::MarkSubsetSymbolUsed(KeptSymbol);
-        complete = WriteVisibleObjects() && MapSubsetWriter::SaveSubsetParameterStrings(true, false)
+        // Only the symbols the objects use go into the file, and the kept one always.
+        if (keptSymbol)
+            MapSubsetWriter::MarkSubsetSymbolUsed(keptSymbol);
+        complete = WriteVisibleObjects(kmd) && MapSubsetWriter::SaveSubsetParameterStrings(true, false)
                    && MapSubsetWriter::SaveSubsetSymbols(false, true);
     } catch (const std::exception& e) {
         error = What(e);
     }
     return FinishFile(fileName, complete, error);
+}
+
+bool WriteCourseMapFile(const QString& fileName)
+{
+    return CurrentKmd && WriteVisibleMapFile(*CurrentKmd, fileName, KeptSymbol);
 }
 
 bool ExportMapWithCourse(int32_t entry, const QString& fileName)
@@ -409,7 +414,7 @@ bool ExportMapWithCourseTo1File(const QString& fileName, int32_t placing)
             rows = (DrawingAreaLimit - cell.y2) / height;
         }
         const int64_t cells = int64_t(columns) * rows;
-        if (!BeginFile(file))
+        if (!BeginFile(*CurrentKmd, file))
             return false;
         begun = true;
         const int32_t sameStep = int32_t(std::lround(boxSize * 256000));
@@ -423,7 +428,7 @@ bool ExportMapWithCourseTo1File(const QString& fileName, int32_t placing)
                 continue;
             CsPreview::DoCourse(0, -1, false, false);
             const bool written = ForEachPart(false, [&](int32_t) {
-                const bool ok = WriteVisibleObjects([&](TZelkObject& obj) {
+                const bool ok = WriteVisibleObjects(*CurrentKmd, [&](TZelkObject& obj) {
                     if (placing == 2) {
                         if (IsControlDescriptionObject(*cs, obj))
                             obj.Shift(n * sameStep, 0, false);
@@ -490,7 +495,7 @@ bool ExportControlDescriptionTo1File(const QString& fileName, bool below)
         }
         const int32_t N = int32_t(names.size());
         file = ControlDescriptionFileName(BaseFileName(fileName, DescriptionsSuffix), names);
-        if (!BeginFile(file))
+        if (!BeginFile(*CurrentKmd, file))
             return false;
         begun = true;
         const int32_t top = int32_t(std::min<int64_t>(int64_t(N / 2) * CdRowStep, CdWrapLimit));
@@ -538,7 +543,7 @@ bool ExportControlDescriptionTo1File(const QString& fileName, bool below)
                 if (!symbols && w > step)
                     x += w + gap;
             }
-            ok = WriteVisibleObjects();
+            ok = WriteVisibleObjects(*CurrentKmd);
         }
         RestoreFromCoursePreview();
         const bool complete = ok && MapSubsetWriter::SaveSubsetParameterStrings(true, true)
@@ -637,7 +642,7 @@ bool WriteCourseSchemeFile(const QString& templateFile, const QString& course, c
     QString error;
     if (MapSubsetWriter::CreateSubsetFile(file, file, t->FileHeader.FileType)) {
         try {
-            complete = WriteVisibleObjects();
+            complete = WriteVisibleObjects(*CurrentKmd);
             if (complete)
                 CsBox::DrawCourseSchemeForExport(course);
             complete = complete && !MapSubsetWriter::HasFailed()

@@ -11,6 +11,8 @@
 
 #include "course/CsSys.h"
 
+class TKmd;
+
 namespace CsCourseSelect {
 
 // What the form of the selection holds. One state lives as long as the
@@ -102,6 +104,11 @@ QString ControlDescriptionFileName(const QString& base, const QStringList& clean
 // The written files, each put in place only when complete: a failure stops
 // with a message and leaves whatever the name held before.
 bool WriteCourseMapFile(const QString& fileName);
+// A new map file of every visible object of kmd with its parameter strings
+// (no course records) and the symbols used (no course marks), keptSymbol (0:
+// none) among them even when unused. False after the failure was reported;
+// nothing is left behind then.
+bool WriteVisibleMapFile(TKmd& kmd, const QString& fileName, int32_t keptSymbol);
 bool ExportMapWithCourse(int32_t entry, const QString& fileName);
 bool ExportMapWithCourseTo1File(const QString& fileName, int32_t placing);
 bool ExportControlDescriptionTo1File(const QString& fileName, bool below);
