@@ -485,7 +485,7 @@ void DrawRoundPolyline(const TTarget& Target, const QPoint* Points, int32_t Coun
 void TStrokeRuns::Clear() {
     Strokes.clear();
     RowStarts.clear();
-    Runs.clear();
+    RunsSize = 0;
     KeptPoints.clear();
 }
 
@@ -505,7 +505,7 @@ void TStrokeRuns::Add(const TTarget& Area, const QPoint* Points, int32_t Count, 
     s.Rows = hi - lo + 1;
     TMask m;
     // Run indices are 32 bits: a list that grows past them keeps its points.
-    if (Runs.size() >= (size_t(1) << 31) || !BuildMask(stamps, Points, Count, lo, hi, b, m)) {
+    if (RunsSize >= (size_t(1) << 31) || !BuildMask(stamps, Points, Count, lo, hi, b, m)) {
         s.AsPoints = true;
         s.Width = Width;
         s.Count = Count;
@@ -515,14 +515,26 @@ void TStrokeRuns::Add(const TTarget& Area, const QPoint* Points, int32_t Count, 
         return;
     }
     s.FirstRow = RowStarts.size();
+    // A row holds at most one run in two of its mask's columns.
+    const size_t most = size_t(2 * (32 * m.Words + 1));
     for (int32_t y = lo; y <= hi; ++y) {
-        RowStarts.push_back(uint32_t(Runs.size()));
-        ScanRow(m, y, Area.Width, [&](int32_t from, int32_t to) {
-            Runs.push_back(from);
-            Runs.push_back(to);
+        RowStarts.push_back(uint32_t(RunsSize));
+        if (RunsCapacity - RunsSize < most) {
+            const size_t capacity = std::max(RunsSize + most, 2 * RunsCapacity);
+            std::unique_ptr<int32_t[]> runs(new int32_t[capacity]);
+            std::copy(Runs.get(), Runs.get() + RunsSize, runs.get());
+            Runs = std::move(runs);
+            RunsCapacity = capacity;
+        }
+        int32_t* out = Runs.get() + RunsSize;
+        ScanRow(m, y, Area.Width, [&out](int32_t from, int32_t to) {
+            out[0] = from;
+            out[1] = to;
+            out += 2;
         });
+        RunsSize = size_t(out - Runs.get());
     }
-    RowStarts.push_back(uint32_t(Runs.size()));
+    RowStarts.push_back(uint32_t(RunsSize));
     Strokes.push_back(s);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include <QPoint>
 
@@ -53,7 +54,10 @@ private:
     };
     std::vector<TStroke> Strokes;
     std::vector<uint32_t> RowStarts;   // where each row's runs start in Runs; one more for a stroke's end
-    std::vector<int32_t> Runs;         // first and end column (excluded) of each run
+    // First and end column (excluded) of each run, written in place: room
+    // for a row's most is made before it is scanned.
+    std::unique_ptr<int32_t[]> Runs;
+    size_t RunsSize = 0, RunsCapacity = 0;
     std::vector<QPoint> KeptPoints;
 };
 
