@@ -232,6 +232,18 @@ struct TPieceCutter {
             for (uint32_t i = 0; i < n;) {
                 // The part [i, e) up to the next part start (TSketchLayer::IsFirstPoint).
                 uint32_t e = i + 1;
+#if defined(__SSE2__)
+                // Four points a test while none starts a part.
+                const __m128i flag = _mm_setr_epi32(SketchPartStartFlag, 0, SketchPartStartFlag, 0);
+                while (e + 4 <= n) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(points + e));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(points + e + 2));
+                    const __m128i hit = _mm_and_si128(_mm_or_si128(a, b), flag);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(hit, _mm_setzero_si128())) != 0xFFFF)
+                        break;
+                    e += 4;
+                }
+#endif
                 while (e < n && (points[e].x & SketchPartStartFlag) == 0)
                     ++e;
                 Emit();
