@@ -69,6 +69,19 @@ private:
     bool Ended = false;
 };
 
+// The walk's writes reach the disk while it goes on, so the flush after it
+// has little left to wait for; off again at every exit.
+class TEarlyWriteBack {
+public:
+    explicit TEarlyWriteBack(TWorkFile& file) : File(file) { File.SetEarlyWriteBack(true); }
+    ~TEarlyWriteBack() { File.SetEarlyWriteBack(false); }
+    TEarlyWriteBack(const TEarlyWriteBack&) = delete;
+    TEarlyWriteBack& operator=(const TEarlyWriteBack&) = delete;
+
+private:
+    TWorkFile& File;
+};
+
 // Deletes the listed objects as TKmd::DeleteObject does. Most of a crop's
 // need only their index entry marked: no course setting, group, layout or
 // thematic object, and nothing saving the entry would adjust. Those are
@@ -607,6 +620,7 @@ TCropResult Crop(const TCropSettings& settings)
             if (crop.BuildShape()) {
                 // The deletes and appends reach the file in few large writes.
                 TObjectBatchScope batch(*kmd);
+                TEarlyWriteBack early(kmd->WorkFile);
                 crop.Walk();
                 if (!batch.End())
                     ErrorMessage(MergeMessageParts(s_CannotWrite, kmd->WorkFile.FileName()), QString(), 1198);

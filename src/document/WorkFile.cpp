@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -48,7 +51,69 @@ QByteArray Native(const QString& name) { return QFile::encodeName(name); }
 
 }
 
+// Asks the kernel to start writing the given ranges of the file to the disk.
+// The request returns once the writes are queued, and queueing a few
+// thousand scattered blocks waits for the disk's queue: a thread of its own
+// lets the batch go on meanwhile. Only a hint: the data are in the file
+// already, and the flush that ends the batch waits for whatever is left.
+class TWorkFile::TWriteBack {
+public:
+    explicit TWriteBack(int fd) : Fd(fd), Thread([this] { Run(); }) {}
+    ~TWriteBack()
+    {
+        {
+            std::lock_guard lock(Mutex);
+            Stop = true;
+        }
+        Wake.notify_one();
+        Thread.join();
+    }
+    TWriteBack(const TWriteBack&) = delete;
+    TWriteBack& operator=(const TWriteBack&) = delete;
+
+    void Start(uint64_t from, uint64_t to)
+    {
+        {
+            std::lock_guard lock(Mutex);
+            Pending.emplace_back(from, to);
+        }
+        Wake.notify_one();
+    }
+    // Forgets what is not asked for yet: the flush that follows covers it.
+    void Drop()
+    {
+        std::lock_guard lock(Mutex);
+        Pending.clear();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(Mutex);
+        for (;;) {
+            Wake.wait(lock, [this] { return Stop || !Pending.empty(); });
+            if (Stop)
+                return;
+            const auto [from, to] = Pending.front();
+            Pending.erase(Pending.begin());
+            lock.unlock();
+            ::sync_file_range(Fd, off_t(from), off_t(to - from), SYNC_FILE_RANGE_WRITE);
+            lock.lock();
+        }
+    }
+
+    const int Fd;
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::vector<std::pair<uint64_t, uint64_t>> Pending;
+    bool Stop = false;
+    std::thread Thread;   // last: starts once the rest is set up
+};
+
+TWorkFile::TWorkFile() = default;
 TWorkFile::~TWorkFile() { Close(); }
+
+void TWorkFile::StopWriteBack() { WriteBack.reset(); }
 
 bool TWorkFile::CreateExclusive(const QString& fileName)
 {
@@ -265,6 +330,10 @@ const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
 {
     if (!File.IsOpen || uint64_t(pos) + count > FileSize || count > WindowSize / 4)
         return nullptr;
+    // A pass that reads every object and writes nothing meanwhile copies no
+    // window full of them.
+    if (Mapped && Held.empty() && uint64_t(pos) + count <= MappedLen)
+        return Mapped + pos;
     const bool inWindow = pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen;
     if (!inWindow) {
         if (const char* p = Unheld(Mapped, MappedLen, Held, pos, count))
@@ -273,14 +342,6 @@ const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
             return nullptr;
     }
     return Window.get() + (pos - WindowPos);
-}
-
-const char* TWorkFile::PeekMapped(uint32_t pos, uint32_t count)
-{
-    if (Mapped && Held.empty() && File.IsOpen && count <= WindowSize / 4 && uint64_t(pos) + count <= MappedLen
-        && uint64_t(pos) + count <= FileSize)
-        return Mapped + pos;
-    return Peek(pos, count);
 }
 
 bool TWorkFile::WriteThrough(uint32_t pos, const void* data, uint32_t count)
@@ -401,6 +462,12 @@ bool TWorkFile::WriteHeld()
         }
         it = last;
     }
+    if (ok && EarlyWriteBack && BatchDepth > 0 && !Held.empty()) {
+        if (!WriteBack)
+            WriteBack = std::make_unique<TWriteBack>(File.iFileHandle);
+        const auto& [lastPos, lastBytes] = *Held.rbegin();
+        WriteBack->Start(Held.begin()->first, lastPos + uint64_t(lastBytes.size()));
+    }
     if (Joined.capacity() > (4u << 20))
         std::vector<char>().swap(Joined);
     for (auto& held : Held)
@@ -433,7 +500,7 @@ bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
         Hold(pos, static_cast<const char*>(data), count);
         const auto next = Held.upper_bound(pos);
         const bool longRun = next != Held.begin() && std::prev(next)->second.size() >= RunLimit;
-        if ((HeldBytes > HeldLimit || longRun) && !WriteHeld())
+        if ((HeldBytes > (EarlyWriteBack ? RunLimit : HeldLimit) || longRun) && !WriteHeld())
             return false;
     } else if (!WriteThrough(pos, data, count)) {
         return false;
@@ -463,6 +530,7 @@ bool TWorkFile::ReplaceWith(const QString& newFile)
     }
     Platform::FlushFolderOf(Name);
     Unmap();
+    StopWriteBack();
     Platform::FileClose(File.iFileHandle);
     File.iFileHandle = h;
     File.FilePos = 0;
@@ -477,6 +545,8 @@ void TWorkFile::Flush()
 {
     if (!Held.empty())
         WriteHeld();
+    if (WriteBack)
+        WriteBack->Drop();
     if (File.IsOpen && !File.ReadOnly)
         File.fFlush();
 }
@@ -537,7 +607,9 @@ void TWorkFile::Close()
         WriteHeld();
     BatchDepth = 0;
     HeldFailed = false;
+    EarlyWriteBack = false;
     Unmap();
+    StopWriteBack();
     File.fClose();   // also releases the lock
     Created = false;
     FileSize = 0;
