@@ -109,7 +109,8 @@ void DeleteObjectList(TKmd& kmd, const std::vector<uint32_t>& list)
             continue;
         }
         try {
-            Undo::StoreUndo(Undo::ukDeleted, l, 0, 0);
+            if (Undo::UndoEnabled)   // off during a crop: the save-all step holds them
+                Undo::StoreUndo(Undo::ukDeleted, l, 0, 0);
             kmd.GetObjectIndex(l, true);
             MainObjectIndex.Status = isDeletedForUndo;
             kmd.FileChanged = true;

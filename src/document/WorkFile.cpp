@@ -328,12 +328,12 @@ bool TWorkFile::ReadDirect(uint32_t pos, void* data, uint32_t count)
 
 const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
 {
-    if (!File.IsOpen || uint64_t(pos) + count > FileSize || count > WindowSize / 4)
-        return nullptr;
     // A pass that reads every object and writes nothing meanwhile copies no
     // window full of them.
-    if (Mapped && Held.empty() && uint64_t(pos) + count <= MappedLen)
+    if (Mapped && Held.empty() && uint64_t(pos) + count <= MappedLen && count <= WindowSize / 4 && File.IsOpen)
         return Mapped + pos;
+    if (!File.IsOpen || uint64_t(pos) + count > FileSize || count > WindowSize / 4)
+        return nullptr;
     const bool inWindow = pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen;
     if (!inWindow) {
         if (const char* p = Unheld(Mapped, MappedLen, Held, pos, count))
