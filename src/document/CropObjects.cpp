@@ -89,6 +89,7 @@ private:
 void DeleteObjectList(TKmd& kmd, const std::vector<uint32_t>& list)
 {
     std::vector<TObjectIndex> run;   // neighbours of one index block, as the file has them
+    run.reserve(std::min<size_t>(list.size(), 256));
     uint32_t runFirst = 0;
     auto writeRun = [&] {
         if (run.empty())

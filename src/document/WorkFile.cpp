@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <fcntl.h>
@@ -114,6 +115,13 @@ TWorkFile::TWorkFile() = default;
 TWorkFile::~TWorkFile() { Close(); }
 
 void TWorkFile::StopWriteBack() { WriteBack.reset(); }
+
+void TWorkFile::SetEarlyWriteBack(bool on)
+{
+    EarlyWriteBack = on;
+    if (!on)
+        StopWriteBack();
+}
 
 bool TWorkFile::CreateExclusive(const QString& fileName)
 {
@@ -463,10 +471,14 @@ bool TWorkFile::WriteHeld()
         it = last;
     }
     if (ok && EarlyWriteBack && BatchDepth > 0 && !Held.empty()) {
-        if (!WriteBack)
-            WriteBack = std::make_unique<TWriteBack>(File.iFileHandle);
-        const auto& [lastPos, lastBytes] = *Held.rbegin();
-        WriteBack->Start(Held.begin()->first, lastPos + uint64_t(lastBytes.size()));
+        try {
+            if (!WriteBack)
+                WriteBack = std::make_unique<TWriteBack>(File.iFileHandle);
+            const auto& [lastPos, lastBytes] = *Held.rbegin();
+            WriteBack->Start(Held.begin()->first, lastPos + uint64_t(lastBytes.size()));
+        } catch (const std::exception&) {
+            // No thread to be had: the closing flush does all the waiting.
+        }
     }
     if (Joined.capacity() > (4u << 20))
         std::vector<char>().swap(Joined);
@@ -607,9 +619,8 @@ void TWorkFile::Close()
         WriteHeld();
     BatchDepth = 0;
     HeldFailed = false;
-    EarlyWriteBack = false;
+    SetEarlyWriteBack(false);
     Unmap();
-    StopWriteBack();
     File.fClose();   // also releases the lock
     Created = false;
     FileSize = 0;

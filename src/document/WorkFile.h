@@ -77,8 +77,9 @@ public:
     // a megabyte is held, and the disk is given each write-out while the
     // batch goes on (a helper thread asks for it, as asking waits for the
     // disk's queue), so the closing flush has little left to wait for. The
-    // bytes written are the same; only when they leave memory changes.
-    void SetEarlyWriteBack(bool on) { EarlyWriteBack = on; }
+    // bytes written are the same; only when they leave memory changes. The
+    // helper goes when this is switched off.
+    void SetEarlyWriteBack(bool on);
     // A batch for the life of the scope.
     class TBatch {
     public:
@@ -127,7 +128,7 @@ private:
     class TWriteBack;
     std::unique_ptr<TWriteBack> WriteBack;   // started at its first use
     // Drops what the helper was still to ask for and waits for its current
-    // call: before the handle closes or changes.
+    // call: before the handle closes or changes, and when switched off.
     void StopWriteBack();
 
     bool Created = false;
