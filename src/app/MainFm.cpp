@@ -40,7 +40,9 @@
 #include "geometry/ui/OvershootDlg.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExportXmlIof3.h"
+#include "course/ui/CsPrint.h"
 #include "course/ui/CsPreviewAllCourses.h"
+#include "course/ui/CsRelayCourses.h"
 #include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
@@ -304,6 +306,8 @@ void TMainFm::InstallApplicationHooks() {
     CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
+    CsPrintUi::InstallDialogs();
+    CsRelayCoursesUi::Install();
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();

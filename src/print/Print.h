@@ -47,6 +47,9 @@ struct TPrintState {
     int32_t PrintProgressCount = 0;
     int32_t SavedWorkMode = 0;
     bool PagesMarked = false;
+    // The course-only overprint: black, mirrored, stretched (percent).
+    bool CourseOnlyBlack = false, CourseOnlyMirror = false;
+    double CourseOnlyScaleX = 100, CourseOnlyScaleY = 100;
 };
 TPrintState& PrintState();
 

@@ -176,18 +176,13 @@ bool PageLayoutOfPrintWindow(TPrintPageLayout& layout) {
 
 void InstallPageLayoutHook() { CalculatePageLayoutHook = PageLayoutOfPrintWindow; }
 
-bool PrintDocument(const TJobDocument& job, const TPrintChoice& choice, const QString& spotColor) {
+bool PrintPages(const TJobDocument& job, const TPagePlacement& placement, int32_t copies) {
     TPrintState& s = PrintState();
-    int32_t copies = std::max(1, choice.Copies);
-    const QString outputFile = PrinterSys::PlateFileName(PrinterSys::PdfFileName, spotColor);
-    if (!PrinterSys::StartPrint(choice.PrinterIndex, JobName(job.FileName, job.CourseName, spotColor), copies,
-                                outputFile))
-        return false;
     bool completed = false;
     {
         TSavedDrawing saved;
         try {
-            s.PrintArea = s.PrintRect;
+            s.PrintArea = placement.Area ? *placement.Area : s.PrintRect;
             s.PrintProgressCount = 0;
             CurrentRenderDocument = job.Document;
             Print::PrintDocument = job.Document;
@@ -195,13 +190,16 @@ bool PrintDocument(const TJobDocument& job, const TPrintChoice& choice, const QS
             GraphSys::MapScale = s.MapScale;
             GraphSys::OutputScale = s.PrintScale > 0 ? s.PrintScale : s.MapScale;
             const double ratio = Print::Ratio();
-            if (choice.OnePage) {
+            if (placement.OnePage) {
                 LongWork::ShowProgressOnStatusBar(s_Printing, s_Printing, copies * Print::BandsPerPage(), 1, true);
-                ZoomX = ratio * s.PrinterDpiX / 650240;
-                ZoomY = -ratio * s.PrinterDpiY / 650240;
+                const double rx = placement.StretchX * ratio, ry = placement.StretchY * ratio;
+                ZoomX = rx * s.PrinterDpiX / 650240;
+                ZoomY = -ry * s.PrinterDpiY / 650240;
+                if (placement.Mirror)
+                    ZoomY = -ZoomY;
                 // A single page whose lower left corner lies on the print rectangle's.
-                const int32_t x = s.PrintRect.x1 + RoundToInt32(s.PageWidthMm * 50 / ratio) * 256;
-                const int32_t y = s.PrintRect.y1 + RoundToInt32(s.PageHeightMm * 50 / ratio) * 256;
+                const int32_t x = s.PrintRect.x1 + RoundToInt32(s.PageWidthMm * 50 / rx) * 256;
+                const int32_t y = s.PrintRect.y1 + RoundToInt32(s.PageHeightMm * 50 / ry) * 256;
                 for (int32_t c = 0; c < copies && !UserAbort; ++c)
                     Print::PrintPage(x, y);
             } else {
@@ -228,6 +226,18 @@ bool PrintDocument(const TJobDocument& job, const TPrintChoice& choice, const QS
         }
     }
     LongWork::CloseProgress();
+    return completed;
+}
+
+bool PrintDocument(const TJobDocument& job, const TPrintChoice& choice, const QString& spotColor) {
+    int32_t copies = std::max(1, choice.Copies);
+    const QString outputFile = PrinterSys::PlateFileName(PrinterSys::PdfFileName, spotColor);
+    if (!PrinterSys::StartPrint(choice.PrinterIndex, JobName(job.FileName, job.CourseName, spotColor), copies,
+                                outputFile))
+        return false;
+    TPagePlacement placement;
+    placement.OnePage = choice.OnePage;
+    const bool completed = PrintPages(job, placement, copies);
     const bool ended = PrinterSys::EndPrint();
     if (completed && !ended)
         InternalErrorMessage(QStringLiteral("PrinterSys.EndPrint"),

@@ -3,6 +3,7 @@
 // print state read from a document's print settings.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,22 @@ LRect OnePageRect(const LRect& r);
 bool PageLayoutOfPrintWindow(TPrintPageLayout& layout);
 // Lets the print window's outlines use it.
 void InstallPageLayoutHook();
+
+// Where the pages of one map lie: a grid over the print rectangle, or one
+// page whose lower left corner is the rectangle's (one page, course only).
+struct TPagePlacement {
+    bool OnePage = false;
+    // The single page stretched by these factors (course-only scalings, 1 = 100 %).
+    double StretchX = 1, StretchY = 1;
+    // The single page mirrored: the y factor positive.
+    bool Mirror = false;
+    // The pages are clipped to it; the print rectangle when none.
+    std::optional<LRect> Area;
+};
+// Inside a started job: the pages of the job's document, every page once per
+// copy, with a progress display of their own. False when the user stopped or
+// a page failed (the stop flag is then set, so ending the job cancels it).
+bool PrintPages(const TJobDocument& job, const TPagePlacement& placement, int32_t copies);
 
 // One job (for a spot colour's plate, or all colours when spot is empty):
 // false when it did not start, was stopped, or failed.

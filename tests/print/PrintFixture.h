@@ -16,9 +16,11 @@
 
 namespace PrintTest {
 
-class TPrintFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The print tests' environment, for fixtures of other folders too: set up
+// in Begin, everything put back in End.
+class TPrintEnvironment {
+public:
+    void Begin() {
         ZelkTest::ResetBoxes();
         SavedScreen = ScreenAreaHook;
         SavedAntiAlias = AntiAlias;
@@ -29,7 +31,7 @@ protected:
         PrintState() = TPrintState{};
         UseRecordingPrinters({{QStringLiteral("Recorder"), ZelkTest::RecordingMode(150, 200, 600)}});
     }
-    void TearDown() override {
+    void End() {
         PrinterSys::FreePrinters();
         PrinterSys::FreeDeviceMode();
         PrinterSys::CurrentPrinterIndex = 0;
@@ -76,4 +78,9 @@ private:
     int32_t SavedMode = 0;
 };
 
+class TPrintFixture : public ::testing::Test, protected TPrintEnvironment {
+protected:
+    void SetUp() override { Begin(); }
+    void TearDown() override { End(); }
+};
 }
