@@ -40,6 +40,7 @@
 #include "geometry/ui/OvershootDlg.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExportXmlIof3.h"
+#include "course/ui/CsCourseSelect.h"
 #include "course/ui/CsPrint.h"
 #include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsRelayCourses.h"
@@ -306,6 +307,7 @@ void TMainFm::InstallApplicationHooks() {
     CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
+    CsCourseSelectUi::Install();
     CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();
     Measure::Install();

@@ -2,10 +2,13 @@
 // variants and by start numbers, and what each map becomes.
 #include "course/CsRelayCourses.h"
 
+#include "course/CsCourseSelect.h"
+
 #include <algorithm>
 #include <exception>
 
 #include "course/Cs.h"
+#include "course/CsCourseSelect.h"
 #include "course/CsOptions.h"
 #include "course/CsPreview.h"
 #include "course/CsVariation.h"
@@ -13,10 +16,8 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"
-#include "document/MapSubsetWriter.h"
 #include "document/WorkState.h"
 #include "exchange/ExpCourseMaps.h"
-#include "exchange/RecentlyExportedDocuments.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
@@ -318,35 +319,7 @@ bool ExportRelayItem(TKmd& kmd, int32_t mode, int32_t leg, int32_t startNumber, 
 }
 
 bool WriteRelayMapFile(TKmd& kmd, const QString& fileName) {
-    const QString where = QStringLiteral("TCsRelayCoursesDlg.WriteRelayMapFile");
-    if (!MapSubsetWriter::CreateSubsetFile(fileName, fileName, kmd.FileHeader.FileType)) {
-        if (MapSubsetWriter::FailureReason() != s_ReadOnlyWrite)
-            InternalErrorMessage(where, QLatin1Char('\n') + fileName + QLatin1Char('\n') + MapSubsetWriter::FailureReason());
-        return false;
-    }
-    bool complete = false;
-    QString error;
-    try {
-        TZelkObject obj;
-        for (uint32_t l = 1; l <= kmd.nIndex && !MapSubsetWriter::HasFailed(); ++l)
-            if (kmd.GetObjectIndex(l, false) && MainObjectIndex.Status == isNormal && kmd.GetObject(l, obj, false))
-                MapSubsetWriter::SaveSubsetObject(obj);
-        complete = !MapSubsetWriter::HasFailed() && MapSubsetWriter::SaveSubsetParameterStrings(true, false)
-                   && MapSubsetWriter::SaveSubsetSymbols(false, true);
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-    }
-    // The writer puts nothing in place unless every step succeeded.
-    if (!complete && !MapSubsetWriter::HasFailed())
-        MapSubsetWriter::AbandonSubsetFile(error);
-    const QString reason = MapSubsetWriter::FailureReason();
-    const bool placed = MapSubsetWriter::CloseSubsetFile() && complete;
-    if (!placed) {
-        InternalErrorMessage(where, QLatin1Char('\n') + fileName + QLatin1Char('\n') + reason);
-        return false;
-    }
-    RecentlyExportedDocuments::AddDoc(fileName);
-    return true;
+    return CsCourseSelect::WriteVisibleMapFile(kmd, fileName, 0);
 }
 
 bool RunRelayJob(TKmd& kmd, int32_t mode, int32_t copies, const TRelayChoice& choice, const QString& masterFile,

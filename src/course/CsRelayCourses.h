@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "course/CsPrint.h"
+
 class TKmd;
 
 namespace CsRelayCourses {
@@ -16,9 +18,9 @@ namespace CsRelayCourses {
 // How the maps are made.
 enum TRelayMode : int32_t { rmPrint = 0, rmMapFiles = 1, rmExportFiles = 2 };
 
-// The print sizes of the course-print panel, numbered as its print string's
-// field r.
-enum TPrintSize : int32_t { psEntireMap = 0, psPartOfMap = 1, psOnePage = 2, psCourseOnly = 3 };
+// The print sizes are the course-print panel's.
+using TPrintSize = CsPrint::TPrintSize;
+using enum CsPrint::TPrintSize;
 
 // The saved choice: parameter string type of the document.
 constexpr int32_t RelayChoiceRecType = 1048;

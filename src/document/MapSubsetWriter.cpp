@@ -466,6 +466,12 @@ bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint
     }
 }
 
+void MarkSubsetSymbolUsed(int32_t SymNum)
+{
+    if (W().File)
+        MarkSymbolsOf(SymNum);
+}
+
 void ResetSubsetObjectIndex(uint32_t LinkPosition, uint32_t Count)
 {
     ObjectIndexReplacementList.Reset();

@@ -58,6 +58,9 @@ bool SaveSubsetObject(TZelkObject& Obj);
 // As SaveSubsetObject, but keeps Status and ViewType of MainObjectIndex,
 // marks no symbol and records the pair under EditObjectIndex.
 bool SaveSubsetEditObject(TZelkObject& Obj);
+// Marks a symbol (and what it draws with) as used before any object needs
+// it, so SaveSubsetSymbols writes it with the used ones.
+void MarkSubsetSymbolUsed(int32_t SymNum);
 bool SaveSubsetEmbeddedDem();
 bool SaveSubsetParameterStrings(bool OmitCourseSetting, bool OmitBackgroundMapsAndLayout);
 bool SaveSubsetSymbols(bool AllSymbols, bool ClearCourseSettingFields);

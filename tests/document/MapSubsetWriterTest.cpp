@@ -477,3 +477,37 @@ TEST_F(SubsetWriter, AFailureAtAnyStepOrAtTheRenameKeepsTheOldTarget) {
     EXPECT_EQ(ReadFileBytes(target), done);
     EXPECT_EQ(FilesIn(Folder.Path()), filesBefore);
 }
+
+TEST_F(SubsetWriter, ASymbolMarkedBeforehandGoesWithTheUsedOnesAndItsBorder) {
+    TKmd* kmd = OpenNew(QStringLiteral("marked.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    auto* line = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
+    line->SymNum = 102000;
+    line->LineWidth = 20;
+    auto* border = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
+    border->SymNum = 199000;
+    border->LineWidth = 10;
+    auto* area = static_cast<PAreaSym>(NewSymbolRecord(stAreaSym));
+    area->SymNum = 760000;
+    area->BorderOn = 1;
+    area->BorderSym = 199000;
+    auto* unused = static_cast<PPointSym>(NewSymbolRecord(stPointSym));
+    unused->SymNum = 502000;
+    for (PBaseSym sm : {PBaseSym(line), PBaseSym(border), PBaseSym(area), PBaseSym(unused)})
+        ASSERT_TRUE(AddSymbol(kmd, sm));
+    ASSERT_TRUE(AppendLine(kmd, 102000, 0));
+
+    const QString target = Folder.File(QStringLiteral("marked_out.kmd"));
+    ASSERT_TRUE(MapSubsetWriter::CreateSubsetFile(target, target, 0));
+    MapSubsetWriter::MarkSubsetSymbolUsed(760000);
+    MapSubsetWriter::MarkSubsetSymbolUsed(999000);   // not in the set: nothing
+    TZelkObject obj;
+    ASSERT_TRUE(kmd->GetObject(1, obj, false));
+    ASSERT_TRUE(MapSubsetWriter::SaveSubsetObject(obj));
+    ASSERT_TRUE(MapSubsetWriter::SaveSubsetParameterStrings(false, false));
+    ASSERT_TRUE(MapSubsetWriter::SaveSubsetSymbols(false, false));
+    ASSERT_TRUE(MapSubsetWriter::CloseSubsetFile());
+    EXPECT_EQ(RawSymbolNumbers(ReadFileBytes(target)), (std::vector<int32_t>{102000, 199000, 760000}));
+    // Without an open file a mark goes nowhere.
+    MapSubsetWriter::MarkSubsetSymbolUsed(760000);
+}
