@@ -2,13 +2,21 @@
 // filler lines, a start, controls on a grid and a finish, written by our own
 // document code into the temporary folder.
 #pragma once
+#include <unistd.h>
+#include <QFile>
+#include <QPageSize>
 #include <QString>
 
 #include "course/Cs.h"
+#include "course/CsPrint.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "foundation/StringX.h"
+#include "platform/PlatformPrinter.h"
+#include "print/PrinterSys.h"
+#include "render/RasterBuffers.h"
+#include "symbols/Colors.h"
 #include "render/KmdRenderDocument.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -81,6 +89,81 @@ inline TKmd* MakeMap(const QString& name, uint32_t fillers, int controls)
                         {int32_t(i % 20) * 20 * Mm, int32_t(i / 20 + 1) * 20 * Mm});
     AddCourseObject(kmd, "f", QStringLiteral("F1"), 706000, {10 * Mm, 0});
     return kmd;
+}
+
+// The course map the print benchmarks share: 60,000 filler lines over
+// 400 × 300 mm in black and the given controls, whose course lines and
+// numbers print in purple.
+inline TKmd* MakePrintMap(const QString& name, int controls)
+{
+    TKmd* kmd = MakeMap(name, 0, controls);
+    if (!kmd)
+        return nullptr;
+    kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 2, 0, 0, 0, 100, false, 100));
+    kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Purple"), 1, 0, 100, 0, 0, false, 100));
+    AddSymbol(kmd, stLineSym, 102000, 0);
+    kmd->BuildSymTable();
+    auto line = [kmd](int32_t number, int16_t colour, int16_t width) {
+        auto* l = reinterpret_cast<TLineSym*>(kmd->Symbols->FindSymbol(number));
+        l->LineColor = colour;
+        l->LineWidth = width;
+        l->CsMode = number == 102000 ? 0 : l->CsMode;
+    };
+    line(102000, 2, 18);
+    line(705000, 1, 35);
+    reinterpret_cast<TTextSym*>(kmd->Symbols->FindSymbol(704000))->FontColor = 1;
+    TKmd::TObjectBatch batch(*kmd);
+    for (uint32_t k = 0; k < 60000; ++k) {
+        const int32_t x = int32_t(k % 400) * Mm, y = int32_t(k / 400) * 2 * Mm;
+        LMain.Init(102000, 2, 0, 0);
+        for (int i = 0; i < 8; ++i)
+            LMain.AddPoint({x + i * 2560, y + (i % 3) * 2560});
+        if (!kmd->AppendObject(0, 0, 1, false, false))
+            qFatal("append failed");
+    }
+    return kmd;
+}
+
+// The PDF-file printer on A3 landscape at 600 dpi.
+class TA3Pdf : public Platform::TPdfFilePrinter {
+public:
+    bool DeviceMode(Platform::TDeviceMode& mode) override
+    {
+        mode.Layout = QPageLayout(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
+                                  QPageLayout::Millimeter);
+        mode.Resolution = 600;
+        return true;
+    }
+};
+
+// Resident memory now, in MB.
+inline double RssMb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// Prints go to the A3 PDF printer, one page at 1:10,000
+// over the map's lower left 420 × 297 mm, without anti-aliasing.
+inline void SetUpA3OnePage(TKmd& kmd)
+{
+    ScreenAreaHook = [] { return TScreenArea{QSize(1920, 1080), QSize(1920, 1080)}; };
+    AntiAlias = false;
+    PrinterSys::FreePrinters();
+    PrinterSys::EnumPrintersHook = [] {
+        std::vector<std::unique_ptr<Platform::TPrinter>> v;
+        v.push_back(std::make_unique<TA3Pdf>());
+        return v;
+    };
+    PrinterSys::GetPrinters();
+    kmd.PrintPar = QStringLiteral("\tr2\ta10000\tL-10\tB-10\tR410\tT287");
+    CsPrint::LoadPrintSettings(kmd);
+    PrinterSys::GetPageDimensions(0, false);
+    bool mark = false;
+    CsPrint::UpdatePrintWindow(CsPrint::psOnePage, QStringLiteral("10000"), mark);
 }
 
 inline void Close(TKmd* kmd)

@@ -242,6 +242,13 @@ bool PrintPreviewPages(TKmd& kmd, const PrintDlg::TPagePlacement& placement, int
     return PrintDlg::PrintPages(PrintDlg::KmdJobDocument(kmd, document), placement, std::max(1, copies));
 }
 
+bool PrintRelayPreviewPages(TKmd& kmd, int32_t printSize, int32_t copies) {
+    PrintDlg::TPagePlacement placement = PlacementFor(kmd, printSize);
+    if (printSize == psOnePage)
+        placement.OnePage = false;
+    return PrintPreviewPages(kmd, placement, copies);
+}
+
 bool PrintMap(TKmd& kmd, const TJobChoice& choice, int32_t part) {
     GraphSys::GlyphOutlinesOnly = false;
     const CsPreview::TCourseInfo& info = CsPreview::CourseInfo;

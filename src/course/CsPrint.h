@@ -122,6 +122,9 @@ PrintDlg::TPagePlacement PlacementFor(TKmd& kmd, int32_t printSize);
 // copy, as placed; text as outlines for a mirrored course-only print. False
 // when the user stopped it or it failed.
 bool PrintPreviewPages(TKmd& kmd, const PrintDlg::TPagePlacement& placement, int32_t copies);
+// A relay map's pages, placed as for printSize except that one page goes
+// through the page layout, centred on the print window.
+bool PrintRelayPreviewPages(TKmd& kmd, int32_t printSize, int32_t copies);
 // One print job of the preview for the course in CourseInfo; part counts the
 // maps of a course in parts (0 for the first). False when the job did not
 // start, was stopped or failed; the job is ended in every case.

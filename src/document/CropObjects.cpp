@@ -69,6 +69,19 @@ private:
     bool Ended = false;
 };
 
+// The walk's writes reach the disk while it goes on, so the flush after it
+// has little left to wait for; off again at every exit.
+class TEarlyWriteBack {
+public:
+    explicit TEarlyWriteBack(TWorkFile& file) : File(file) { File.SetEarlyWriteBack(true); }
+    ~TEarlyWriteBack() { File.SetEarlyWriteBack(false); }
+    TEarlyWriteBack(const TEarlyWriteBack&) = delete;
+    TEarlyWriteBack& operator=(const TEarlyWriteBack&) = delete;
+
+private:
+    TWorkFile& File;
+};
+
 // Deletes the listed objects as TKmd::DeleteObject does. Most of a crop's
 // need only their index entry marked: no course setting, group, layout or
 // thematic object, and nothing saving the entry would adjust. Those are
@@ -76,6 +89,7 @@ private:
 void DeleteObjectList(TKmd& kmd, const std::vector<uint32_t>& list)
 {
     std::vector<TObjectIndex> run;   // neighbours of one index block, as the file has them
+    run.reserve(std::min<size_t>(list.size(), 256));
     uint32_t runFirst = 0;
     auto writeRun = [&] {
         if (run.empty())
@@ -96,7 +110,8 @@ void DeleteObjectList(TKmd& kmd, const std::vector<uint32_t>& list)
             continue;
         }
         try {
-            Undo::StoreUndo(Undo::ukDeleted, l, 0, 0);
+            if (Undo::UndoEnabled)   // off during a crop: the save-all step holds them
+                Undo::StoreUndo(Undo::ukDeleted, l, 0, 0);
             kmd.GetObjectIndex(l, true);
             MainObjectIndex.Status = isDeletedForUndo;
             kmd.FileChanged = true;
@@ -607,6 +622,7 @@ TCropResult Crop(const TCropSettings& settings)
             if (crop.BuildShape()) {
                 // The deletes and appends reach the file in few large writes.
                 TObjectBatchScope batch(*kmd);
+                TEarlyWriteBack early(kmd->WorkFile);
                 crop.Walk();
                 if (!batch.End())
                     ErrorMessage(MergeMessageParts(s_CannotWrite, kmd->WorkFile.FileName()), QString(), 1198);

@@ -83,14 +83,6 @@ bool TKmd::EndObjectBatch()
     return WorkFile.EndBatch();
 }
 
-TObjectIndex* TKmd::Entry(uint32_t l)
-{
-    if (l == 0)
-        return nullptr;
-    TObjectIndexBlock* block = Block((l - 1) / 256);
-    return block ? &block->TableObjectIndex[(l - 1) % 256] : nullptr;
-}
-
 void TKmd::UpdateObjectIndexBlock(TObjectIndexBlock& block)
 {
     // Runs for every block at each opening: the union is spelled out here.

@@ -304,7 +304,12 @@ public:
     bool WipeUndoDataInSavedCopy(const QString& savedCopy);
 
     // Entry l in memory (1-based), or null when its block does not exist.
-    TObjectIndex* Entry(uint32_t l);
+    // Inline: every pass over the objects asks for each entry.
+    TObjectIndex* Entry(uint32_t l)
+    {
+        TObjectIndexBlock* block = l != 0 ? Block((l - 1) / 256) : nullptr;
+        return block ? &block->TableObjectIndex[(l - 1) % 256] : nullptr;
+    }
     TObjectIndexBlock* Block(uint32_t b) { return b < ObjectIndexBlockList.size() ? ObjectIndexBlockList[b].get() : nullptr; }
     void UpdateObjectIndexBlock(TObjectIndexBlock& block);
     // Many objects saved at once: the work file holds its writes back

@@ -438,11 +438,11 @@ void ClearBits(char* p, int32_t bits)
 // nothing written, for an object only the full read gets right: enciphered,
 // without coordinates, cut short by the file, larger than the read window,
 // or with strings that do not pack back to the bytes they have.
-bool WriteRecordFromStored(TKmd& kmd, uint32_t n, const TObjectIndex& e, bool mapped = false)
+bool WriteRecordFromStored(TKmd& kmd, uint32_t n, const TObjectIndex& e)
 {
     if (e.EncryptedMode == 1 || e.Pos == 0 || e.Len < 56)
         return false;
-    const char* p = mapped ? kmd.WorkFile.PeekMapped(e.Pos, e.Len) : kmd.WorkFile.Peek(e.Pos, e.Len);
+    const char* p = kmd.WorkFile.Peek(e.Pos, e.Len);
     if (!p)
         return false;
     TZelkObjectHeader h;
@@ -617,6 +617,22 @@ void WriteIndexList(TKmd& kmd, bool all)
     UndoFile.AppendInt(0);
 }
 
+// The live entries 1..nIndex in order, block by block: a pass over every
+// object looks each one up in its block once.
+template <typename F>
+void ForEachLiveEntry(TKmd& kmd, F visit)
+{
+    for (uint64_t first = 1; first <= kmd.nIndex; first += 256) {
+        const TObjectIndexBlock* block = kmd.Block(uint32_t((first - 1) / 256));
+        if (!block)
+            continue;
+        const uint32_t n = uint32_t(std::min<uint64_t>(256, kmd.nIndex - first + 1));
+        for (uint32_t i = 0; i < n; ++i)
+            if (const TObjectIndex& e = block->TableObjectIndex[i]; e.IsLive())
+                visit(uint32_t(first) + i, e);
+    }
+}
+
 void WriteRecords(TKmd& kmd, bool all)
 {
     if (all) {
@@ -624,14 +640,13 @@ void WriteRecords(TKmd& kmd, bool all)
         // at once, and the objects are read through the mapping, as nothing
         // is written meanwhile.
         uint64_t bytes = 4;
-        for (uint32_t l = 1; l <= kmd.nIndex; ++l)
-            if (const TObjectIndex* e = kmd.Entry(l); e && e->IsLive())
-                bytes += 4 + 40 + uint64_t(e->Len);
+        ForEachLiveEntry(kmd, [&bytes](uint32_t, const TObjectIndex& e) { bytes += 4 + 40 + uint64_t(e.Len); });
         UndoFile.Preallocate(bytes);
         kmd.WorkFile.MapForSharedReads();
-        for (uint32_t l = 1; l <= kmd.nIndex; ++l)
-            if (const TObjectIndex* e = kmd.Entry(l); e && e->IsLive() && !WriteRecordFromStored(kmd, l, *e, true))
+        ForEachLiveEntry(kmd, [&kmd](uint32_t l, const TObjectIndex& e) {
+            if (!WriteRecordFromStored(kmd, l, e))
                 WriteObjectRecord(kmd, l, false, nullptr);
+        });
     } else {
         std::vector<uint32_t> selected;
         ObjectIteration::FirstSelectedObject();

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -48,7 +52,76 @@ QByteArray Native(const QString& name) { return QFile::encodeName(name); }
 
 }
 
+// Asks the kernel to start writing the given ranges of the file to the disk.
+// The request returns once the writes are queued, and queueing a few
+// thousand scattered blocks waits for the disk's queue: a thread of its own
+// lets the batch go on meanwhile. Only a hint: the data are in the file
+// already, and the flush that ends the batch waits for whatever is left.
+class TWorkFile::TWriteBack {
+public:
+    explicit TWriteBack(int fd) : Fd(fd), Thread([this] { Run(); }) {}
+    ~TWriteBack()
+    {
+        {
+            std::lock_guard lock(Mutex);
+            Stop = true;
+        }
+        Wake.notify_one();
+        Thread.join();
+    }
+    TWriteBack(const TWriteBack&) = delete;
+    TWriteBack& operator=(const TWriteBack&) = delete;
+
+    void Start(uint64_t from, uint64_t to)
+    {
+        {
+            std::lock_guard lock(Mutex);
+            Pending.emplace_back(from, to);
+        }
+        Wake.notify_one();
+    }
+    // Forgets what is not asked for yet: the flush that follows covers it.
+    void Drop()
+    {
+        std::lock_guard lock(Mutex);
+        Pending.clear();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(Mutex);
+        for (;;) {
+            Wake.wait(lock, [this] { return Stop || !Pending.empty(); });
+            if (Stop)
+                return;
+            const auto [from, to] = Pending.front();
+            Pending.erase(Pending.begin());
+            lock.unlock();
+            ::sync_file_range(Fd, off_t(from), off_t(to - from), SYNC_FILE_RANGE_WRITE);
+            lock.lock();
+        }
+    }
+
+    const int Fd;
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::vector<std::pair<uint64_t, uint64_t>> Pending;
+    bool Stop = false;
+    std::thread Thread;   // last: starts once the rest is set up
+};
+
+TWorkFile::TWorkFile() = default;
 TWorkFile::~TWorkFile() { Close(); }
+
+void TWorkFile::StopWriteBack() { WriteBack.reset(); }
+
+void TWorkFile::SetEarlyWriteBack(bool on)
+{
+    EarlyWriteBack = on;
+    if (!on)
+        StopWriteBack();
+}
 
 bool TWorkFile::CreateExclusive(const QString& fileName)
 {
@@ -263,6 +336,10 @@ bool TWorkFile::ReadDirect(uint32_t pos, void* data, uint32_t count)
 
 const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
 {
+    // A pass that reads every object and writes nothing meanwhile copies no
+    // window full of them.
+    if (Mapped && Held.empty() && uint64_t(pos) + count <= MappedLen && count <= WindowSize / 4 && File.IsOpen)
+        return Mapped + pos;
     if (!File.IsOpen || uint64_t(pos) + count > FileSize || count > WindowSize / 4)
         return nullptr;
     const bool inWindow = pos >= WindowPos && uint64_t(pos) + count <= uint64_t(WindowPos) + WindowLen;
@@ -273,14 +350,6 @@ const char* TWorkFile::Peek(uint32_t pos, uint32_t count)
             return nullptr;
     }
     return Window.get() + (pos - WindowPos);
-}
-
-const char* TWorkFile::PeekMapped(uint32_t pos, uint32_t count)
-{
-    if (Mapped && Held.empty() && File.IsOpen && count <= WindowSize / 4 && uint64_t(pos) + count <= MappedLen
-        && uint64_t(pos) + count <= FileSize)
-        return Mapped + pos;
-    return Peek(pos, count);
 }
 
 bool TWorkFile::WriteThrough(uint32_t pos, const void* data, uint32_t count)
@@ -401,6 +470,16 @@ bool TWorkFile::WriteHeld()
         }
         it = last;
     }
+    if (ok && EarlyWriteBack && BatchDepth > 0 && !Held.empty()) {
+        try {
+            if (!WriteBack)
+                WriteBack = std::make_unique<TWriteBack>(File.iFileHandle);
+            const auto& [lastPos, lastBytes] = *Held.rbegin();
+            WriteBack->Start(Held.begin()->first, lastPos + uint64_t(lastBytes.size()));
+        } catch (const std::exception&) {
+            // No thread to be had: the closing flush does all the waiting.
+        }
+    }
     if (Joined.capacity() > (4u << 20))
         std::vector<char>().swap(Joined);
     for (auto& held : Held)
@@ -433,7 +512,7 @@ bool TWorkFile::WriteAt(uint32_t pos, const void* data, uint32_t count)
         Hold(pos, static_cast<const char*>(data), count);
         const auto next = Held.upper_bound(pos);
         const bool longRun = next != Held.begin() && std::prev(next)->second.size() >= RunLimit;
-        if ((HeldBytes > HeldLimit || longRun) && !WriteHeld())
+        if ((HeldBytes > (EarlyWriteBack ? RunLimit : HeldLimit) || longRun) && !WriteHeld())
             return false;
     } else if (!WriteThrough(pos, data, count)) {
         return false;
@@ -463,6 +542,7 @@ bool TWorkFile::ReplaceWith(const QString& newFile)
     }
     Platform::FlushFolderOf(Name);
     Unmap();
+    StopWriteBack();
     Platform::FileClose(File.iFileHandle);
     File.iFileHandle = h;
     File.FilePos = 0;
@@ -477,6 +557,8 @@ void TWorkFile::Flush()
 {
     if (!Held.empty())
         WriteHeld();
+    if (WriteBack)
+        WriteBack->Drop();
     if (File.IsOpen && !File.ReadOnly)
         File.fFlush();
 }
@@ -537,6 +619,7 @@ void TWorkFile::Close()
         WriteHeld();
     BatchDepth = 0;
     HeldFailed = false;
+    SetEarlyWriteBack(false);
     Unmap();
     File.fClose();   // also releases the lock
     Created = false;

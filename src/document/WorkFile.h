@@ -16,7 +16,7 @@
 // exclusive creation, the read window and the fast copy.
 class TWorkFile {
 public:
-    TWorkFile() = default;
+    TWorkFile();
     ~TWorkFile();
     TWorkFile(const TWorkFile&) = delete;
     TWorkFile& operator=(const TWorkFile&) = delete;
@@ -58,14 +58,12 @@ public:
     {
         return Mapped && uint64_t(pos) + count <= MappedLen ? Mapped + pos : nullptr;
     }
-    // The bytes at pos straight from the read window, valid until the next
-    // read or write; null when they lie outside the file or exceed a quarter
-    // of the window. Saves a copy where a pass only looks at the bytes.
+    // The bytes at pos, valid until the next read or write; null when they
+    // lie outside the file or exceed a quarter of the window. From the
+    // mapping MapForSharedReads made where it holds them and no held write
+    // touches them, else from the read window. Saves a copy where a pass
+    // only looks at the bytes.
     const char* Peek(uint32_t pos, uint32_t count);
-    // As Peek, but from the mapping MapForSharedReads made where it holds
-    // the bytes and nothing is held: for a pass that reads every object and
-    // writes nothing meanwhile, without copying the file into the window.
-    const char* PeekMapped(uint32_t pos, uint32_t count);
     bool WriteAt(uint32_t pos, const void* data, uint32_t count);
     uint32_t Size() const { return FileSize; }
     // While a batch is open, writes are held in memory, neighbours merged,
@@ -75,6 +73,13 @@ public:
     // fails is reported by the call that wrote it out and by EndBatch.
     void BeginBatch();
     bool EndBatch();
+    // For a long batch that ends with Flush: held writes go out once about
+    // a megabyte is held, and the disk is given each write-out while the
+    // batch goes on (a helper thread asks for it, as asking waits for the
+    // disk's queue), so the closing flush has little left to wait for. The
+    // bytes written are the same; only when they leave memory changes. The
+    // helper goes when this is switched off.
+    void SetEarlyWriteBack(bool on);
     // A batch for the life of the scope.
     class TBatch {
     public:
@@ -118,6 +123,13 @@ private:
     size_t HeldBytes = 0;
     std::map<uint32_t, std::vector<char>> Held;   // by position, never touching
     std::vector<char> Joined;                     // held runs written as one
+
+    bool EarlyWriteBack = false;
+    class TWriteBack;
+    std::unique_ptr<TWriteBack> WriteBack;   // started at its first use
+    // Drops what the helper was still to ask for and waits for its current
+    // call: before the handle closes or changes, and when switched off.
+    void StopWriteBack();
 
     bool Created = false;
     uint32_t FileSize = 0;

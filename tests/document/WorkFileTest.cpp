@@ -2,6 +2,7 @@
 // answers every read with the same bytes as writing straight through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <QFile>
 
@@ -26,11 +27,13 @@ std::vector<char> Bytes(uint32_t count, int value)
     return b;
 }
 
-// Runs the steps on a new file of size bytes, mapped for shared reads when
-// asked; returns what the reads saw and then the whole file as it ends up on
-// disk.
+// Runs the steps on a new file of size bytes, mapped for shared reads and
+// with the batch's writes handed to the disk early when asked; returns what
+// the reads saw and then the whole file as it ends up on disk. Each read is
+// also peeked at, which must show the same bytes.
 std::vector<std::vector<char>> RunSteps(const ZelkTest::TTempFolder& folder, const char* name, uint32_t size,
-                                   const std::vector<TStep>& steps, bool batched, bool mapped = false)
+                                   const std::vector<TStep>& steps, bool batched, bool mapped = false,
+                                   bool early = false)
 {
     std::vector<std::vector<char>> seen;
     const QString path = folder.File(QString::fromLatin1(name));
@@ -43,11 +46,17 @@ std::vector<std::vector<char>> RunSteps(const ZelkTest::TTempFolder& folder, con
             f.MapForSharedReads();
         if (batched)
             f.BeginBatch();
+        f.SetEarlyWriteBack(early);
         for (const TStep& s : steps) {
             if (s.Value < 0) {
                 std::vector<char> got(s.Count);
                 EXPECT_TRUE(f.ReadAt(s.Pos, got.data(), s.Count));
                 seen.push_back(got);
+                const char* peeked = f.Peek(s.Pos, s.Count);
+                EXPECT_EQ(peeked != nullptr, s.Count <= (1u << 18)) << "peek at " << s.Pos;
+                if (peeked) {
+                    EXPECT_TRUE(std::equal(got.begin(), got.end(), peeked)) << "peek at " << s.Pos;
+                }
             } else {
                 const std::vector<char> b = Bytes(s.Count, s.Value);
                 EXPECT_TRUE(f.WriteAt(s.Pos, b.data(), s.Count));
@@ -95,6 +104,19 @@ TEST(WorkFileBatch, HeldWritesLeaveWhatWritingThroughLeaves) {
          {{0, 16, -1}, {(1u << 20) - 100, 40, 107}, {(1u << 20) + 500, 40, 108}, {(2u << 20) + 10, 16, -1},
           {(1u << 20) - 200, 800, -1}}},
         {"writes apart past the end of the file", {{Size + 100, 20, 109}, {Size + 2000, 20, 110}, {Size - 50, 2070, -1}}},
+        // Over a megabyte held: with early write-back it goes out in the middle.
+        {"index blocks far apart with reads between", [] {
+             std::vector<TStep> steps;
+             for (uint32_t k = 0; k < 240; ++k) {
+                 steps.push_back({100 + k * 12300, 10240, int(k % 90)});
+                 if (k % 50 == 49)
+                     steps.push_back({100 + (k - 10) * 12300, 30000, -1});
+             }
+             steps.push_back({Size + 5, 4000, 3});
+             steps.push_back({0, 200, 4});
+             steps.push_back({0, 250000, -1});
+             return steps;
+         }()},
         {"reads just beside held bytes and just over them",
          {{(2u << 20) + 100, 64, 120}, {(2u << 20) + 300, 8, 121}, {10, 64, -1}, {(2u << 20) + 164, 36, -1},
           {(2u << 20) + 90, 10, -1}, {(2u << 20) + 90, 11, -1}, {(2u << 20) + 163, 2, -1}, {(2u << 20) + 200, 100, -1},
@@ -107,16 +129,18 @@ TEST(WorkFileBatch, HeldWritesLeaveWhatWritingThroughLeaves) {
         // Reads outside the window come from the mapping where no held
         // write touches them.
         for (const bool batched : {true, false})
-            for (const bool mapped : {false, true}) {
-                if (!batched && !mapped)
-                    continue;
-                SCOPED_TRACE(testing::Message() << (batched ? "held" : "through") << (mapped ? ", mapped" : ""));
-                const auto other = RunSteps(folder, "other.tmp", Size, c.steps, batched, mapped);
-                ASSERT_EQ(through.size(), other.size());
-                for (size_t i = 0; i < through.size(); ++i)
-                    EXPECT_TRUE(through[i] == other[i]) << "result " << i;
-                QFile::remove(folder.File(QStringLiteral("other.tmp")));
-            }
+            for (const bool mapped : {false, true})
+                for (const bool early : {false, true}) {
+                    if (!batched && (!mapped || early))
+                        continue;
+                    SCOPED_TRACE(testing::Message() << (batched ? "held" : "through") << (mapped ? ", mapped" : "")
+                                                    << (early ? ", written back early" : ""));
+                    const auto other = RunSteps(folder, "other.tmp", Size, c.steps, batched, mapped, early);
+                    ASSERT_EQ(through.size(), other.size());
+                    for (size_t i = 0; i < through.size(); ++i)
+                        EXPECT_TRUE(through[i] == other[i]) << "result " << i;
+                    QFile::remove(folder.File(QStringLiteral("other.tmp")));
+                }
         QFile::remove(folder.File(QStringLiteral("through.tmp")));
     }
 }
@@ -140,6 +164,69 @@ TEST(WorkFileBatch, NestedBatchesWriteWhenTheLastEnds) {
     EXPECT_EQ(onDisk().mid(10, 3), QByteArray("aaa"));
     EXPECT_TRUE(f.EndBatch());
     EXPECT_EQ(onDisk().mid(10, 3), QByteArray("xyz"));
+}
+
+// With early write-back a batch sends what it holds to the file once about
+// a megabyte is held, and the helper it starts survives flushes, a
+// replacement of the file and the close.
+TEST(WorkFileBatch, EarlyWriteBackWritesOutAMegabyteAtATime) {
+    ZelkTest::TTempFolder folder;
+    const QString path = folder.File(QStringLiteral("early.tmp"));
+    auto onDisk = [&] {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    TWorkFile f;
+    ASSERT_TRUE(f.CreateExclusive(path));
+    const std::vector<char> start = Bytes(4u << 20, 1);
+    ASSERT_TRUE(f.WriteAt(0, start.data(), uint32_t(start.size())));
+    const std::vector<char> block = Bytes(10240, 40);
+    auto writeBlocks = [&](uint32_t from, uint32_t count) {
+        for (uint32_t k = from; k < from + count; ++k)
+            ASSERT_TRUE(f.WriteAt(k * 30000, block.data(), uint32_t(block.size())));
+    };
+    auto blockOnDisk = [&](const QByteArray& all, uint32_t k) {
+        return all.mid(int(k * 30000), int(block.size())) == QByteArray(block.data(), int(block.size()));
+    };
+
+    // Held as before: 1.5 MB stays in memory until the batch ends.
+    f.BeginBatch();
+    writeBlocks(0, 150);
+    EXPECT_FALSE(blockOnDisk(onDisk(), 0));
+    ASSERT_TRUE(f.EndBatch());
+    EXPECT_TRUE(blockOnDisk(onDisk(), 149));
+
+    f.SetEarlyWriteBack(true);
+    f.BeginBatch();
+    const std::vector<char> other = Bytes(10240, 90);
+    for (uint32_t k = 0; k < 120; ++k)
+        ASSERT_TRUE(f.WriteAt(k * 30000 + 5, other.data(), uint32_t(other.size())));
+    EXPECT_EQ(onDisk().mid(5, 10240), QByteArray(other.data(), 10240)) << "a megabyte held went out";
+    f.Flush();
+    ASSERT_TRUE(f.EndBatch());
+    // The file is replaced: the helper lets go of the old handle and a new
+    // one serves the new file.
+    const QString next = folder.File(QStringLiteral("next.tmp"));
+    {
+        QFile file(next);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4 << 20, 'n'));
+    }
+    ASSERT_TRUE(f.ReplaceWith(next));
+    f.BeginBatch();
+    writeBlocks(0, 130);
+    ASSERT_TRUE(f.EndBatch());
+    f.Flush();
+    EXPECT_TRUE(blockOnDisk(onDisk(), 0));
+    EXPECT_TRUE(blockOnDisk(onDisk(), 129));
+    EXPECT_EQ(onDisk().mid(10240, 100), QByteArray(100, 'n'));
+    // Closing in the middle of a batch writes the rest out and stops the helper.
+    f.BeginBatch();
+    for (uint32_t k = 0; k < 200; ++k)
+        ASSERT_TRUE(f.WriteAt(k * 20000 + 7, other.data(), uint32_t(other.size())));
+    f.Close();
+    EXPECT_EQ(onDisk().mid(199 * 20000 + 7, 10240), QByteArray(other.data(), 10240));
 }
 
 }

@@ -764,13 +764,7 @@ void InstallDialogs() {
         return job;
     };
     CsRelayCourses::Hooks().PrintPreview = [](int32_t printSize, int32_t copies) {
-        if (!CurrentKmd)
-            return false;
-        PrintDlg::TPagePlacement placement = CsPrint::PlacementFor(*CurrentKmd, printSize);
-        // A relay's one page goes through the page layout, centred on the print window.
-        if (printSize == CsPrint::psOnePage)
-            placement.OnePage = false;
-        return CsPrint::PrintPreviewPages(*CurrentKmd, placement, copies);
+        return CurrentKmd && CsPrint::PrintRelayPreviewPages(*CurrentKmd, printSize, copies);
     };
 }
 
