@@ -2,6 +2,8 @@
 #include "render/RasterBuffers.h"
 #include "render/BackgroundMapDrawing.h"
 
+#include <bit>
+#include <cstring>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -213,21 +215,29 @@ void CopyTransparentV(int32_t W, int32_t H, TRasterBuffer& Src, TRasterBuffer& D
         }
         const bool mix = Strength <= 0.9;
         ForOwnRows(H, Src, Dst, [&](uint8_t* s, uint8_t* d) {
-            for (int32_t i = 0; i < 4 * W; i = TRasterBuffer::NextByte(i)) {
-                const int sv = s[i];
-                if (sv == 253)
+            for (int32_t x = 0; x < 4 * W; x += 4) {
+                // Most of an overlay is not painted: such a pixel is passed in one test.
+                static_assert(std::endian::native == std::endian::little);
+                uint32_t pixel;
+                std::memcpy(&pixel, s + x, 4);
+                if ((pixel & 0x00FFFFFFu) == 0x00FDFDFDu)
                     continue;
-                s[i] = 253;
-                const int dv = d[i];
-                int r = 255 - (t1[dv] + t2[sv]);
-                if (r == 253)
-                    r = 254;
-                if (mix) {
-                    const int m = (sv + dv + 1) % 256;
-                    if (m < r)
-                        r = int(std::nearbyint(Strength * r + (1 - Strength) * m));
+                for (int32_t i = x; i < x + 3; ++i) {
+                    const int sv = s[i];
+                    if (sv == 253)
+                        continue;
+                    s[i] = 253;
+                    const int dv = d[i];
+                    int r = 255 - (t1[dv] + t2[sv]);
+                    if (r == 253)
+                        r = 254;
+                    if (mix) {
+                        const int m = (sv + dv + 1) % 256;
+                        if (m < r)
+                            r = int(std::nearbyint(Strength * r + (1 - Strength) * m));
+                    }
+                    d[i] = uint8_t(std::clamp(r, 0, 255));
                 }
-                d[i] = uint8_t(std::clamp(r, 0, 255));
             }
         });
     } catch (const std::exception& e) {

@@ -3,9 +3,14 @@
 #include "render/SketchDrawing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <QPoint>
 
 #include "coords/Scale.h"
@@ -62,14 +67,12 @@ bool AdjustToForegroundMapOffset(const TOffsetShift& s, TSketchFeature& f) {
     return true;
 }
 
-// One piece of a stroke as the pen draws it: its device points, pen and the
-// raster rows it can reach.
+// One piece of a stroke as the pen draws it: its device points and pen.
 struct TPiece {
     size_t First = 0;
     int32_t Count = 0;
     int32_t Width = 1;
     QRgb Colour = 0;
-    int32_t Top = 0, Bottom = -1;
 };
 
 // Points written in place by the cutter: room for a whole stroke is made
@@ -120,7 +123,8 @@ struct TPieceCutter {
     bool Erasing = false;
 
     size_t Size() const { return End - First; }
-    [[gnu::noinline]] void Widen(const TPoint& map) {
+    // A point added while erasing, its piece's bounds widened.
+    void Add(const TPoint& map, const QPoint& screen) {
         const LRect r{map.x & CoordinateMask, map.y & CoordinateMask, map.x & CoordinateMask, map.y & CoordinateMask};
         if (Size() == 0) {
             Bounds = r;
@@ -130,10 +134,6 @@ struct TPieceCutter {
             Bounds.x2 = std::max(Bounds.x2, r.x2);
             Bounds.y2 = std::max(Bounds.y2, r.y2);
         }
-    }
-    void Add(const TPoint& map, const QPoint& screen) {
-        if (Erasing)
-            Widen(map);   // the bounds are only asked while erasing
         Points[End++] = screen;
     }
     // Ends the piece being cut; the next one starts empty.
@@ -154,47 +154,21 @@ struct TPieceCutter {
         piece.Count = int32_t(Size());
         piece.Width = Width;
         piece.Colour = Colour;
-        StrokeRaster::RowsOf(&Points[First], piece.Count, Width, piece.Top, piece.Bottom);
         Out.List.push_back(piece);
         First = End;
     }
-    void Cut(const TSketchFeature& f, uint32_t n) {
-        Width = StrokeWidth(f);
-        Colour = StrokeColour(f);
-        Erasing = SketchEraserErasing;
-        // Each point is written once, at most once more as a single point's
-        // pair, and once more where a piece of 256 ends.
-        Out.Points.Reserve(Out.Points.Size + 2 * size_t(n) + n / (PieceSize - 1) + 2);
-        Points = Out.Points.Data.get();
-        First = End = Out.Points.Size;
+    // While erasing, each piece's map bounds are kept too: a piece off the
+    // view is dropped. The same pieces as below otherwise.
+    template <class F>
+    void CutErasing(const TPoint* points, uint32_t n, const F& screenOf) {
         QPoint last;
-        // The view in locals: read once a stroke, not once a point.
-        const double zx = ZoomX, zy = ZoomY;
-        const int32_t ox = OffsetX, oy = OffsetY;
-        const TPoint* points = f.sketchpoints.data();
-        const bool erasing = Erasing;
         for (uint32_t i = 0; i < n; ++i) {
             const TPoint& p = points[i];
-            const QPoint screen(
-                ScaleRounding::Nearest(zx * ScaleRounding::Subtract32(p.x & CoordinateMask, ox)),
-                ScaleRounding::Nearest(zy * ScaleRounding::Subtract32(p.y & CoordinateMask, oy)));
+            const QPoint screen = screenOf(p);
             const bool lastOfFeature = i + 1 == n;
             // TSketchLayer::IsFirstPoint, for a point known to exist.
             const bool starts = i == 0 || (p.x & SketchPartStartFlag) != 0;
             const bool nextStarts = !lastOfFeature && (points[i + 1].x & SketchPartStartFlag) != 0;
-            if (!(starts | nextStarts | lastOfFeature | erasing)) {
-                // Inside a part: the steps below, with less to ask.
-                if (End == First || screen != last) {
-                    Points[End++] = screen;
-                    last = screen;
-                    if (End - First == size_t(PieceSize)) {
-                        const QPoint keepScreen = Points[End - 1];
-                        Emit();
-                        Add(p, keepScreen);
-                    }
-                }
-                continue;
-            }
             if (starts)
                 Emit();
             if (lastOfFeature || starts || nextStarts || Size() == 0 || screen != last) {
@@ -208,6 +182,100 @@ struct TPieceCutter {
                 const QPoint keepScreen = Points[End - 1];
                 Emit();
                 Add(p, keepScreen);
+            }
+        }
+    }
+    void Cut(const TSketchFeature& f, uint32_t n) {
+        Width = StrokeWidth(f);
+        Colour = StrokeColour(f);
+        Erasing = SketchEraserErasing;
+        // Each point is written once, at most once more as a single point's
+        // pair, and once more where a piece of 256 ends.
+        Out.Points.Reserve(Out.Points.Size + 2 * size_t(n) + n / (PieceSize - 1) + 2);
+        Points = Out.Points.Data.get();
+        First = End = Out.Points.Size;
+        // The view in locals: read once a stroke, not once a point.
+        const double zx = ZoomX, zy = ZoomY;
+        const int32_t ox = OffsetX, oy = OffsetY;
+        const auto screenOf = [zx, zy, ox, oy](const TPoint& p) {
+            return QPoint(ScaleRounding::Nearest(zx * ScaleRounding::Subtract32(p.x & CoordinateMask, ox)),
+                          ScaleRounding::Nearest(zy * ScaleRounding::Subtract32(p.y & CoordinateMask, oy)));
+        };
+        // A screen point as the 8 bytes it is stored in: one test compares both
+        // coordinates (x alone is the same as often as not, a branch guessed wrong).
+        const auto bitsOf = [](const QPoint& q) {
+            uint64_t b;
+            std::memcpy(&b, &q, 8);
+            return b;
+        };
+        const auto pointOf = [](uint64_t b) { return QPoint(int32_t(uint32_t(b)), int32_t(uint32_t(b >> 32))); };
+#if defined(__SSE2__)
+        // Both coordinates at once, as screenOf rounds them; a value beyond
+        // 32 bits, which the packed rounding cannot give, goes through screenOf.
+        const __m128i mask = _mm_set1_epi32(CoordinateMask), offset = _mm_setr_epi32(ox, oy, 0, 0);
+        const __m128i beyond = _mm_set1_epi32(INT32_MIN);
+        const __m128d zoom = _mm_setr_pd(zx, zy);
+        const auto convert = [&](const TPoint& p) {
+            const __m128i v = _mm_sub_epi32(_mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)), mask), offset);
+            const __m128i r = _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(v), zoom));
+            if (__builtin_expect((_mm_movemask_epi8(_mm_cmpeq_epi32(r, beyond)) & 0xFF) != 0, 0))
+                return bitsOf(screenOf(p));
+            return uint64_t(_mm_cvtsi128_si64(r));
+        };
+#else
+        const auto convert = [&](const TPoint& p) { return bitsOf(screenOf(p)); };
+#endif
+        const TPoint* points = f.sketchpoints.data();
+        if (Erasing) {
+            CutErasing(points, n, screenOf);
+        } else {
+            for (uint32_t i = 0; i < n;) {
+                // The part [i, e) up to the next part start (TSketchLayer::IsFirstPoint).
+                uint32_t e = i + 1;
+#if defined(__SSE2__)
+                // Four points a test while none starts a part.
+                const __m128i flag = _mm_setr_epi32(SketchPartStartFlag, 0, SketchPartStartFlag, 0);
+                while (e + 4 <= n) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(points + e));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(points + e + 2));
+                    const __m128i hit = _mm_and_si128(_mm_or_si128(a, b), flag);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(hit, _mm_setzero_si128())) != 0xFFFF)
+                        break;
+                    e += 4;
+                }
+#endif
+                while (e < n && (points[e].x & SketchPartStartFlag) == 0)
+                    ++e;
+                Emit();
+                // Its first and last points are kept, a point inside it only
+                // where it moves.
+                Points[End++] = screenOf(points[i]);
+                if (e - i > 1) {
+                    // The buffer and the piece's end in locals: members would be
+                    // stored and read again at every point.
+                    QPoint* const out = Points;
+                    size_t end = End, full = First + PieceSize;
+                    uint64_t last = bitsOf(out[end - 1]);
+                    for (const TPoint *p = points + i + 1, *stop = points + e - 1; p < stop; ++p) {
+                        const uint64_t screen = convert(*p);
+                        if (screen == last)
+                            continue;
+                        out[end++] = pointOf(screen);
+                        last = screen;
+                        if (end == full) {
+                            // The next piece starts where this one ends.
+                            End = end;
+                            Emit();
+                            out[End++] = pointOf(last);
+                            end = End;
+                            full = First + PieceSize;
+                        }
+                    }
+                    End = end;
+                    Points[End++] = screenOf(points[e - 1]);
+                }
+                Emit();
+                i = e;
             }
         }
         Out.Points.Size = End;
@@ -234,29 +302,21 @@ bool DirectTarget(StrokeRaster::TTarget& t) {
 }
 
 void DrawPiece(const StrokeRaster::TTarget& t, const TPieces& pieces, const TPiece& p) {
-    if (p.Bottom < t.FirstRow || p.Top >= t.EndRow)
-        return;
     StrokeRaster::DrawRoundPolyline(t, &pieces.Points[p.First], p.Count, p.Width, 0xFF000000u | p.Colour);
 }
 
 // Hands the pieces to the watch and draws them in order; straight into the
-// raster where the context allows, its rows shared out to the drawing
-// threads when asked.
-void DrawPieces(const std::vector<const TPieces*>& runs, bool shareRows) {
+// raster where the context allows.
+void DrawPieces(const std::vector<const TPieces*>& runs) {
     if (SketchPolylineWatch)
         for (const TPieces* run : runs)
             for (const TPiece& p : run->List)
                 SketchPolylineWatch(&run->Points[p.First], p.Count);
     StrokeRaster::TTarget target;
     if (DirectTarget(target)) {
-        RenderWorkers::ForRanges(target.FirstRow, target.EndRow, shareRows ? 32 : INT32_MAX, [&](int32_t first, int32_t end) {
-            StrokeRaster::TTarget rows = target;
-            rows.FirstRow = first;
-            rows.EndRow = end;
-            for (const TPieces* run : runs)
-                for (const TPiece& p : run->List)
-                    DrawPiece(rows, *run, p);
-        });
+        for (const TPieces* run : runs)
+            for (const TPiece& p : run->List)
+                DrawPiece(target, *run, p);
         return;
     }
     if (!OutputDC)
@@ -292,43 +352,77 @@ const TSketchFeature* Shown(const TSketchFeature& f, uint32_t& n) {
     return f.Status != 1 || n == 0 || !LRectsIntersect(f.rc, ViewRect) ? nullptr : &f;
 }
 
-// The strokes cut on the drawing threads, each thread a run of them, and
-// drawn in their order. The pieces' storage stays for the next drawing.
+// The strokes of one share of the drawing, in order: their pieces, and the
+// pieces' pixels where they go straight into the raster.
+struct TShare {
+    TPieces Pieces;
+    StrokeRaster::TStrokeRuns Runs;
+};
+
+// The strokes cut and worked out into runs of pixels on the drawing threads,
+// in shares taken in turn so that a busy core holds up no other, then set in
+// their order, each thread its band of rows. The shares' storage stays for
+// the next drawing.
 void DrawStrokesTogether(const std::vector<std::pair<const TSketchFeature*, uint32_t>>& strokes) {
-    thread_local std::vector<TPieces> kept;
-    std::vector<TPieces>& runs = kept;   // the calling thread's, also inside the jobs
+    thread_local std::vector<TShare> kept;
+    std::vector<TShare>& shares = kept;   // the calling thread's, also inside the jobs
+    StrokeRaster::TTarget target;
+    const bool direct = DirectTarget(target);
+    // Points are kept for the watch and for a device that draws them itself.
+    const bool keepPoints = !direct || SketchPolylineWatch;
     const int32_t count = int32_t(strokes.size());
-    const int32_t parts = std::max(1, std::min(RenderWorkers::ThreadCount(), count / 16));
-    if (runs.size() < size_t(parts))
-        runs.resize(size_t(parts));
+    const int32_t threads = RenderWorkers::ThreadCount();
+    const int32_t parts = std::max(1, std::min(4 * threads, count / 16));
+    if (shares.size() < size_t(parts))
+        shares.resize(size_t(parts));
     // The view the drawing threads convert points with.
     const double zx = ZoomX, zy = ZoomY;
     const int32_t ox = OffsetX, oy = OffsetY;
     const LRect view = ViewRect;
-    std::vector<std::function<void()>> jobs;
-    for (int32_t k = 0; k < parts; ++k)
-        jobs.emplace_back([&, k] {
-            ZoomX = zx;
-            ZoomY = zy;
-            OffsetX = ox;
-            OffsetY = oy;
-            ViewRect = view;
-            TPieces& run = runs[size_t(k)];
-            run.Clear();
-            TPieceCutter cutter(run);
-            for (int32_t i = int32_t(int64_t(count) * k / parts); i < int32_t(int64_t(count) * (k + 1) / parts); ++i)
+    std::atomic<int32_t> next{0};
+    RenderWorkers::ForRanges(0, std::min(threads, parts), 1, [&](int32_t, int32_t) {
+        ZoomX = zx;
+        ZoomY = zy;
+        OffsetX = ox;
+        OffsetY = oy;
+        ViewRect = view;
+        for (int32_t k; (k = next.fetch_add(1)) < parts;) {
+            TShare& share = shares[size_t(k)];
+            share.Pieces.Clear();
+            share.Runs.Clear();
+            TPieceCutter cutter(share.Pieces);
+            for (int32_t i = int32_t(int64_t(count) * k / parts); i < int32_t(int64_t(count) * (k + 1) / parts); ++i) {
+                const size_t from = share.Pieces.List.size();
                 cutter.Cut(*strokes[size_t(i)].first, strokes[size_t(i)].second);
-        });
-    if (parts == 1 || RenderWorkers::OnWorkerThread()) {
-        for (auto& job : jobs)
-            job();
-    } else {
-        RenderWorkers::Run(jobs, nullptr);
-    }
+                if (!direct)
+                    continue;
+                for (size_t j = from; j < share.Pieces.List.size(); ++j) {
+                    const TPiece& p = share.Pieces.List[j];
+                    share.Runs.Add(target, &share.Pieces.Points[p.First], p.Count, p.Width, 0xFF000000u | p.Colour);
+                }
+                if (!keepPoints)
+                    share.Pieces.Clear();
+            }
+        }
+    });
     std::vector<const TPieces*> order;
     for (int32_t k = 0; k < parts; ++k)
-        order.push_back(&runs[size_t(k)]);
-    DrawPieces(order, true);
+        order.push_back(&shares[size_t(k)].Pieces);
+    if (!direct) {
+        DrawPieces(order);
+        return;
+    }
+    if (SketchPolylineWatch)
+        for (const TPieces* run : order)
+            for (const TPiece& p : run->List)
+                SketchPolylineWatch(&run->Points[p.First], p.Count);
+    RenderWorkers::ForRanges(target.FirstRow, target.EndRow, 32, [&](int32_t first, int32_t end) {
+        StrokeRaster::TTarget rows = target;
+        rows.FirstRow = first;
+        rows.EndRow = end;
+        for (int32_t k = 0; k < parts; ++k)
+            shares[size_t(k)].Runs.Draw(rows);
+    });
 }
 
 }
@@ -409,7 +503,7 @@ void DrawSketchLayer(TDrawContext& ctx, TRenderDocument& D, int32_t BaseIndex, i
             }
             pieces.Clear();
             cutter.Cut(f, n);
-            DrawPieces(run, false);
+            DrawPieces(run);
             if (OutputDC)
                 OutputDC->SetNullPen();
             previousColor = f.color;

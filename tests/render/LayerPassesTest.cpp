@@ -653,6 +653,64 @@ TEST(SketchLayer, LongStrokesGoInPiecesThatShareTheirEnds) {
     EXPECT_EQ(pieces[1].back(), pieces[2].front());
 }
 
+// While the eraser works, pieces off the view are dropped; in view they are
+// the pieces of the ordinary drawing: parts of one, two and many points,
+// points that do not move, pieces of 256.
+TEST(SketchLayer, TheEraserCutsTheSamePiecesInView) {
+    TSketchView s;
+    TSketchFeature f = Stroke(0x00FF00, 1, {});
+    for (int i = 0; i < 700; ++i) {
+        TPoint p = P(i < 300 ? i / 3 % 40 : i % 40, 2 + i / 40);
+        if (i == 5 || i == 6 || i == 9 || i == 650 || i == 699)
+            p.x |= SketchPartStartFlag;
+        f.sketchpoints.push_back(p);
+    }
+    s.D.SketchModel->AppendFeature(f);
+    s.D.SketchModel->AppendFeature(Stroke(0xFF0000, 1, {P(5, 30)}));
+    std::vector<std::vector<QPoint>> pieces[2];
+    const bool saved = SketchEraserErasing;
+    for (bool erasing : {false, true}) {
+        SketchEraserErasing = erasing;
+        Redraw::SketchPolylineWatch = [&](const QPoint* p, int32_t n) { pieces[erasing].emplace_back(p, p + n); };
+        s.Draw();
+    }
+    SketchEraserErasing = saved;
+    // Five parts, the fourth in two pieces, a last point alone, the dot.
+    ASSERT_EQ(pieces[0].size(), 8u);
+    EXPECT_EQ(pieces[0], pieces[1]);
+    EXPECT_EQ(pieces[0][1], std::vector<QPoint>(2, pieces[0][1][0]));   // point 5 alone, doubled
+    EXPECT_EQ(pieces[0][3].size(), 256u);
+    EXPECT_EQ(pieces[0][3].back(), pieces[0][4].front());
+}
+
+// A point whose screen position lies beyond 32 bits keeps the low 32 bits,
+// as every conversion of the drawing does, inside a part as at its ends.
+TEST(SketchLayer, PointsBeyond32BitsWrapAsEveryConversionDoes) {
+    TSketchView s;
+    const double savedX = ZoomX, savedY = ZoomY;
+    ZoomX = 8;
+    ZoomY = -8;
+    const int32_t far = (1 << 29) + 256;
+    s.D.SketchModel->AppendFeature(
+        Stroke(0xFF0000, 1, {TPoint{0, 0}, TPoint{far, -far}, TPoint{768, -far}, TPoint{512, -512}}));
+    const auto wrap = [](double v) { return int32_t(uint32_t(uint64_t(std::llrint(v)))); };
+    const std::vector<QPoint> expected{QPoint(0, 0), QPoint(wrap(8.0 * far), wrap(8.0 * far)),
+                                       QPoint(6144, wrap(8.0 * far)), QPoint(4096, 4096)};
+    const bool saved = SketchEraserErasing;
+    for (bool erasing : {false, true}) {
+        SCOPED_TRACE(erasing);
+        SketchEraserErasing = erasing;
+        std::vector<std::vector<QPoint>> pieces;
+        Redraw::SketchPolylineWatch = [&](const QPoint* p, int32_t n) { pieces.emplace_back(p, p + n); };
+        s.Draw();
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_EQ(pieces[0], expected);
+    }
+    SketchEraserErasing = saved;
+    ZoomX = savedX;
+    ZoomY = savedY;
+}
+
 TEST(SketchLayer, PartsSinglePointsAndPrinting) {
     TSketchView s;
     std::vector<std::vector<QPoint>> pieces;

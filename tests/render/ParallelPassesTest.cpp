@@ -156,6 +156,10 @@ TEST(ParallelPasses, CombiningOperationsKeepTheirBytes) {
         // Some bytes at the values the operations treat apart.
         for (int32_t y = 0; y < 640; y += 3)
             RasterBuffers[1].Row(y)[4 * (y % 900)] = (y & 1) ? 253 : 255;
+        // Whole pixels left alone, and pixels with one colour byte painted.
+        for (int32_t y = 1; y < 640; y += 2)
+            for (int32_t x = y % 7; x < 930; x += 3)
+                std::memset(RasterBuffers[1].Row(y) + 4 * x, 253, x % 2 ? 3 : 2);
         QImage s = RasterBuffers[1].Image.copy(), d = RasterBuffers[0].Image.copy();
         for (int32_t y = 0; y < 610; ++y) {
             uint8_t* ps = s.scanLine(y);
@@ -363,6 +367,40 @@ TEST(StrokeRaster, AOnePixelLineIsOnePixelWideAndRowsStayInTheirBand) {
     StrokeRaster::DrawRoundPolyline(band, thick, 2, 6, 0xFF000000u);
     for (int y = 0; y < 10; ++y)
         EXPECT_EQ(image.pixel(10, y) == qRgb(0, 0, 0), y == 4 || y == 5) << y;
+}
+
+// Strokes worked out into runs first and set band by band give the bytes of
+// drawing each one straight away: short and long steps, pens up to 60 pixels,
+// single points, strokes over the edges, and long lines whose mask would be
+// too large, of many colours over each other.
+TEST(StrokeRaster, RunsSetTheBytesOfDrawingEachStrokeInTurn) {
+    std::mt19937 rnd(31);
+    const int32_t W = 300, H = 200;
+    for (const auto& [first, end] : {std::pair{0, H}, std::pair{37, 151}}) {
+        SCOPED_TRACE(first);
+        QImage direct(W, H, QImage::Format_RGB32), banded(W, H, QImage::Format_RGB32);
+        direct.fill(Qt::white);
+        banded.fill(Qt::white);
+        StrokeRaster::TTarget all{direct.bits(), direct.bytesPerLine(), W, H, first, end};
+        StrokeRaster::TStrokeRuns runs;
+        for (int k = 0; k < 150; ++k) {
+            const int32_t width = k % 10 == 0 ? 20 + int32_t(rnd() % 41) : 1 + int32_t(rnd() % 6);
+            const int32_t n = k % 13 == 0 ? 1 : k % 17 == 0 ? 3 : 2 + int32_t(rnd() % 300);
+            const int32_t step = k % 17 == 0 ? 250 : k % 3 == 0 ? 12 : 2;
+            std::vector<QPoint> pts{QPoint(int32_t(rnd() % (W + 20)) - 10, int32_t(rnd() % (H + 20)) - 10)};
+            for (int32_t i = 1; i < n; ++i)
+                pts.push_back(pts.back() + QPoint(int32_t(rnd() % (2 * step + 1)) - step, int32_t(rnd() % (2 * step + 1)) - step));
+            const uint32_t colour = 0xFF000000u | uint32_t(rnd() & 0xFFFFFF);
+            StrokeRaster::DrawRoundPolyline(all, pts.data(), n, width, colour);
+            runs.Add(all, pts.data(), n, width, colour);
+        }
+        for (int32_t y = 0; y < H; y += 23) {
+            StrokeRaster::TTarget band{banded.bits(), banded.bytesPerLine(), W, H, y, std::min(H, y + 23)};
+            runs.Draw(band);
+        }
+        EXPECT_TRUE(SameBytes(direct, banded, W, H));
+        EXPECT_NE(direct.pixel(W / 2, (first + end) / 2), qRgb(255, 255, 255));
+    }
 }
 
 TEST(SketchLayer, StrokesDrawnOnAllCoresMatchOneThread) {
