@@ -244,7 +244,7 @@ bool ScanEdge(QPointF a, QPointF b, int32_t height, TScanEdge& e) {
         e.Slope = 0;
         return true;
     }
-    e.Slope = int32_t((bx - ax) / double(by - ay) * 65536.);
+    e.Slope = int64_t((bx - ax) / double(by - ay) * 65536.);
     e.X = aFP + ((e.Slope * ((int64_t(e.Top) << 16) + 32768 - (int64_t(ay) << 10))) >> 16);
     return true;
 }

@@ -118,6 +118,38 @@ TEST(PendingPolygons, SetThePixelsOfThePaintersFill)
     }
 }
 
+// A long, nearly level edge crosses more than 32,768 pixels per row: its
+// step must not wrap.
+TEST(PendingPolygons, FillUnderLongNearlyLevelEdges)
+{
+    const int W = 90, H = 70;
+    const std::vector<std::vector<QPoint>> polygons = {
+        {QPoint(-40000, 10), QPoint(40000, 11), QPoint(40000, 60), QPoint(-40000, 60)},
+        {QPoint(45, 5), QPoint(100045, 6), QPoint(45, 65)},
+    };
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<QPoint>& pts = polygons[i];
+        QImage want(W, H, QImage::Format_RGB32), got(W, H, QImage::Format_RGB32);
+        want.fill(Qt::white);
+        got.fill(Qt::white);
+        {
+            QPainter painter(&want);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(Qt::black));
+            painter.drawPolygon(pts.data(), int(pts.size()), Qt::OddEvenFill);
+        }
+        {
+            Platform::TDeviceContext dc(&got);
+            dc.SetNullPen();
+            dc.SetSolidBrush(0xFF000000u);
+            ASSERT_TRUE(dc.Polygon(pts.data(), int(pts.size())));
+            dc.SelectImage(nullptr);
+        }
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST(XorLine, OnePixelPerStepNearestTheTrueLineInsideTheClipAndTwiceLeavesTheRaster)
 {
     struct Case { QPoint a, b; };
