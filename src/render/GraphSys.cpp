@@ -576,7 +576,15 @@ void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDist
     if (n < 1)
         return;
     std::vector<QPoint>& device = DevicePoints;
-    const QPoint first = Zelk2ScreenPoint(poly[0]);
+    // The view's scale, read once: each reading of another unit's
+    // thread-local value is a call.
+    const double zoomX = ZoomX, zoomY = ZoomY;
+    const int32_t offsetX = OffsetX, offsetY = OffsetY;
+    auto toScreen = [=](const TPoint& p) {
+        return QPoint(ScaleRounding::Nearest(zoomX * ScaleRounding::Subtract32(p.x, offsetX)),
+                      ScaleRounding::Nearest(zoomY * ScaleRounding::Subtract32(p.y, offsetY)));
+    };
+    const QPoint first = toScreen(poly[0]);
     AppendDevicePoint(device, first.x(), first.y());
     auto farEnough = [&device](const QPoint& q, int32_t minimum) {
         const QPoint& last = device[size_t(DeviceCount - 1)];
@@ -588,7 +596,7 @@ void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDist
             TDPoly& flat = FlatPoints;
             FlatCount = Bezier::FlattenBezier(poly, flat, i - 1, 0, 5, tolerance, false);
             for (int32_t j = 0; j < FlatCount; ++j) {
-                const QPoint q = Zelk2ScreenPoint(flat[size_t(j)]);
+                const QPoint q = toScreen(flat[size_t(j)]);
                 const bool lastFlat = j == FlatCount - 1;
                 const int32_t minimum = minDistanceOne || (lastFlat && DeviceCount == 1) ? 1 : 2;
                 if (farEnough(q, minimum))
@@ -599,7 +607,7 @@ void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDist
             i += 2;
             continue;
         }
-        const QPoint q = Zelk2ScreenPoint(poly[size_t(i)]);
+        const QPoint q = toScreen(poly[size_t(i)]);
         const int32_t minimum = minDistanceOne || (i == n - 1 && DeviceCount == 1) ? 1 : 2;
         if (farEnough(q, minimum)) {
             const QPoint last = device[size_t(DeviceCount - 1)];
