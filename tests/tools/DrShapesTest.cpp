@@ -145,7 +145,7 @@ TEST_F(Shapes, TextToolPlacesPointTextsAndNormalisedBoxes)
         const TZelkObject o = Last();
         EXPECT_EQ(o.Otp, c.otp);
         EXPECT_EQ(o.Sym, Sym.SymNum);
-        EXPECT_EQ(o.Ang, 0);
+        EXPECT_EQ(int32_t(o.Ang), 0);
         EXPECT_EQ(ActObjIndex, CurrentKmd->nIndex);
         if (c.otp == otUnformattedText) {
             EXPECT_EQ(Bare(o.Poly[0]), Bare(Map(c.from)));

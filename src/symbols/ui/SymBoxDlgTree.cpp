@@ -247,15 +247,16 @@ public:
     explicit TSplitterFilter(TSymBoxDlg& box) : QObject(box.SymTreeSplitter), Box(box) {}
     bool eventFilter(QObject*, QEvent* event) override
     {
-        auto* e = static_cast<QMouseEvent*>(event);
+        // The event is a mouse event only in the cases that read it as one.
+        const auto e = [event] { return static_cast<QMouseEvent*>(event); };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            SplitterStartY = int(e->globalPosition().y());
+            SplitterStartY = int(e()->globalPosition().y());
             SplitterStartHeight = Box.SymTree->height();
             return true;
         case QEvent::MouseMove:
-            if (e->buttons() & Qt::LeftButton) {
-                const int h = SplitterStartHeight + int(e->globalPosition().y()) - SplitterStartY;
+            if (e()->buttons() & Qt::LeftButton) {
+                const int h = SplitterStartHeight + int(e()->globalPosition().y()) - SplitterStartY;
                 // A height outside the bounds is refused while dragging.
                 if (Document() && h >= GetSymTreeMinHeight(Box) && h <= GetSymTreeMaxHeight(Box))
                     Box.SymTree->resize(Box.SymTree->width(), h);
