@@ -144,7 +144,7 @@ TEST_F(Shapes, TextToolPlacesPointTextsAndNormalisedBoxes)
         ASSERT_TRUE(IsTextWriting);
         const TZelkObject o = Last();
         EXPECT_EQ(o.Otp, c.otp);
-        EXPECT_EQ(o.Sym, Sym.SymNum);
+        EXPECT_EQ(int32_t(o.Sym), int32_t(Sym.SymNum));
         EXPECT_EQ(int32_t(o.Ang), 0);
         EXPECT_EQ(ActObjIndex, CurrentKmd->nIndex);
         if (c.otp == otUnformattedText) {
@@ -192,12 +192,12 @@ TEST_F(Shapes, TextToolAnglesWithARotatableSymbol)
         const TZelkObject o = Last();
         if (!c.layout) {
             EXPECT_EQ(o.Otp, otUnformattedText);
-            EXPECT_EQ(o.Ang, c.ang);
+            EXPECT_EQ(int32_t(o.Ang), c.ang);
             EXPECT_EQ(Bare(o.Poly[0]), Bare(Map(s)));
         } else {
             // Without angle mode the narrow drag is a point text.
             EXPECT_EQ(o.Otp, otUnformattedText);
-            EXPECT_EQ(o.Ang, 0);
+            EXPECT_EQ(int32_t(o.Ang), 0);
         }
         DrText::DrTextChar('t');
         Work::CloseWorkMode();
@@ -360,7 +360,7 @@ TEST_F(Shapes, DrawRectangleDialogAtTheFirstClick)
     const std::vector<TPoint> expected = {{p.x, p.y - side}, {p.x, p.y}, {p.x + side, p.y}, {p.x + side, p.y - side},
                                           {p.x, p.y - side}};
     EXPECT_EQ(Coordinates(o), expected);
-    EXPECT_EQ(o.Sym, Sym.SymNum);
+    EXPECT_EQ(int32_t(o.Sym), int32_t(Sym.SymNum));
 
     // The reference point moves the rectangle, the unit switch converts the values.
     answer = [&](TDrRectangularDlg& r) {
