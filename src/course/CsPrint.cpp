@@ -173,9 +173,8 @@ int32_t UpdatePrintWindow(int32_t printSize, const QString& scaleText, bool& mar
 TScaleLimits PrintScaleLimits(double mapScale) { return TScaleLimits{mapScale / 10, mapScale * 10}; }
 
 bool CheckCourseList(const TCsListBox& list, bool classes) {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (!IsItemValidOrUnselected(list, int32_t(i), classes, -1))
-            return false;
+    if (!AreSelectedItemsValid(list, classes, -1))
+        return false;
     if (!AnyItemSelected(list)) {
         ErrorMessage(classes ? s_NoClassSelected : s_NoCourseSelected, QString(), 0);
         return false;

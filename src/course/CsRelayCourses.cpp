@@ -261,14 +261,6 @@ QString RelayFileBase(const QString& masterFile, const QString& courseName, cons
     return masterFile + QLatin1Char('.') + ReplaceInvalidFileNameChars(courseName) + QLatin1Char('.') + code;
 }
 
-QString RelayJobName(const QString& defaultFileName, const QString& courseName) {
-    const qsizetype dot = defaultFileName.lastIndexOf(QLatin1Char('.'));
-    const qsizetype slash = std::max(defaultFileName.lastIndexOf(QLatin1Char('/')),
-                                     defaultFileName.lastIndexOf(QLatin1Char('\\')));
-    const QString base = dot > slash ? defaultFileName.left(dot) : defaultFileName;
-    return base + QLatin1Char('.') + ReplaceInvalidFileNameChars(courseName) + QStringLiteral(".prn");
-}
-
 bool PrintRelayItem(int32_t leg, int32_t startNumber, int32_t copies, int32_t printSize) {
     const THooks& h = Hooks();
     if (!h.PrintPreview)

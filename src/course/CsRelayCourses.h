@@ -101,8 +101,6 @@ bool RunRelayItems(const TRelayChoice& choice, const TRelayItem& item);
 
 // The file of one map: master + "." + course name made file-name safe + "." + code.
 QString RelayFileBase(const QString& masterFile, const QString& courseName, const QString& code);
-// The job of a relay print: the map's name without extension, the clean course name, ".prn".
-QString RelayJobName(const QString& defaultFileName, const QString& courseName);
 
 // One map per preview part of the leg, printed through the panel's hook.
 bool PrintRelayItem(int32_t leg, int32_t startNumber, int32_t copies, int32_t printSize);

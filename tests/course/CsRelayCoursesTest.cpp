@@ -280,9 +280,9 @@ TEST_F(CsRelay, NamesOfFilesAndJobs)
               QStringLiteral("D:\\Event.Relay 1.1AB"));
     EXPECT_EQ(RelayFileBase(QStringLiteral("/e/Event"), QStringLiteral("B/2:x"), QStringLiteral("23.1")),
               QStringLiteral("/e/Event.B_2_x.23.1"));
-    EXPECT_EQ(RelayJobName(QStringLiteral("/maps/forest.kmd"), QStringLiteral("B/2")),
+    EXPECT_EQ(CsPrint::JobName(QStringLiteral("/maps/forest.kmd"), QStringLiteral("B/2")),
               QStringLiteral("/maps/forest.B_2.prn"));
-    EXPECT_EQ(RelayJobName(QStringLiteral("/maps.v2/forest"), QStringLiteral("R")), QStringLiteral("/maps.v2/forest.R.prn"));
+    EXPECT_EQ(CsPrint::JobName(QStringLiteral("/maps.v2/forest"), QStringLiteral("R")), QStringLiteral("/maps.v2/forest.R.prn"));
 }
 
 TEST_F(CsRelay, ExportsNameEveryPartOfAMapChange)

@@ -276,8 +276,8 @@ bool TCsRelayCoursesDlg::PrintCommand()
     Prepare(s_PrintRelay);
     if (ShowModal() != QDialog::Accepted)
         return false;
-    const QString job = RelayJobName(Config::GetDefaultFileName(QStringLiteral(".kmd"), false, QString(), false),
-                                     CourseInfo.sName);
+    const QString job = CsPrint::JobName(Config::GetDefaultFileName(QStringLiteral(".kmd"), false, QString(), false),
+                                         CourseInfo.sName);
     return PrintRelayCourse(*CurrentKmd, Choice(), job);
 }
 
