@@ -12,6 +12,8 @@ namespace Platform {
 // drawing does not grow and fault in megabytes anew for every view.
 struct TPendingStore {
     std::vector<TDeviceContext::TPiece> Pieces;
+    std::vector<TDeviceContext::TDisc> Discs;
+    std::vector<TDeviceContext::TPendingLine> Lines;
     std::vector<QPoint> PolygonPoints;
     std::vector<TDeviceContext::TPendingPolygon> Polygons;
     ~TPendingStore();
@@ -33,6 +35,10 @@ TDeviceContext::~TDeviceContext() {
         return;
     if (PendingPieces.capacity() > SpareStore.Pieces.capacity())
         SpareStore.Pieces.swap(PendingPieces);
+    if (PendingDiscs.capacity() > SpareStore.Discs.capacity())
+        SpareStore.Discs.swap(PendingDiscs);
+    if (PendingLines.capacity() > SpareStore.Lines.capacity())
+        SpareStore.Lines.swap(PendingLines);
     if (PendingPolygonPoints.capacity() > SpareStore.PolygonPoints.capacity())
         SpareStore.PolygonPoints.swap(PendingPolygonPoints);
     if (PendingPolygons.capacity() > SpareStore.Polygons.capacity())
@@ -75,7 +81,8 @@ void TDeviceContext::Begin() {
 void TDeviceContext::ApplyState() {
     if (!Painter.isActive())
         return;
-    Painter.setPen(Pen);
+    PainterPenStale = true;
+    SyncPainterPen();
     Painter.setBrush(Brush);
     Painter.setCompositionMode(Xor ? QPainter::RasterOp_SourceXorDestination
                                    : QPainter::CompositionMode_SourceOver);
@@ -95,6 +102,16 @@ void TDeviceContext::SetBand(const QRect* rows) {
 }
 
 void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
+    // Fills switch the pen off and on again around every polygon: the pen
+    // made last is kept, and the painter takes it only when it draws (a pen
+    // copied into a painter touches shared counts, slow on many threads).
+    if (KeptPenValid && KeptPenColor == color && KeptPenWidth == width && KeptPenShape == shape) {
+        if (!PenOn) {
+            PenOn = true;
+            PainterPenStale = true;
+        }
+        return;
+    }
     QPen pen(QColor::fromRgb(color));
     pen.setWidth(width <= 1 ? 0 : width);
     switch (shape) {
@@ -104,7 +121,8 @@ void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
         break;
     case TPenShape::MiterFlat:
         pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
+        // Beyond its limit a GDI mitre becomes a bevel, as the SVG mitre does.
+        pen.setJoinStyle(Qt::SvgMiterJoin);
         pen.setMiterLimit(10);
         break;
     case TPenShape::BevelFlat:
@@ -114,15 +132,26 @@ void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
     }
     Pen = pen;
     PenOn = true;
-    if (Painter.isActive())
-        Painter.setPen(Pen);
+    PainterPenStale = true;
+    KeptPenValid = true;
+    KeptPenColor = color;
+    KeptPenWidth = width;
+    KeptPenShape = shape;
 }
 
 void TDeviceContext::SetNullPen() {
-    Pen = QPen(Qt::NoPen);
+    if (PenOn)
+        PainterPenStale = true;
     PenOn = false;
-    if (Painter.isActive())
-        Painter.setPen(Pen);
+}
+
+void TDeviceContext::SyncPainterPen() {
+    if (!PainterPenStale || !Painter.isActive())
+        return;
+    if (!NullPen)
+        NullPen = QPen(QBrush(QColor(Qt::black)), 0, Qt::NoPen);   // a pen of this context's own
+    Painter.setPen(PenOn ? Pen : *NullPen);
+    PainterPenStale = false;
 }
 
 void TDeviceContext::SetSolidBrush(QRgb color) {
@@ -155,8 +184,8 @@ void TDeviceContext::SetPenStyle(int32_t gdiStyle) {
         return;
     FlushPending();
     Pen.setStyle(style);
-    if (Painter.isActive())
-        Painter.setPen(Pen);
+    KeptPenValid = style == Qt::SolidLine && KeptPenValid;
+    PainterPenStale = true;
 }
 
 void TDeviceContext::SetXorMode(bool on) {
@@ -174,12 +203,16 @@ constexpr size_t MaxPendingItems = 1 << 15;
 
 void TDeviceContext::StartPending(QRgb colour) {
     if (PendingPieces.capacity() == 0 && PendingPolygons.capacity() == 0 && PendingPolygonPoints.capacity() == 0 &&
-        !SpareStoreGone) {
+        PendingDiscs.capacity() == 0 && PendingLines.capacity() == 0 && !SpareStoreGone) {
         PendingPieces.swap(SpareStore.Pieces);
+        PendingDiscs.swap(SpareStore.Discs);
+        PendingLines.swap(SpareStore.Lines);
         PendingPolygonPoints.swap(SpareStore.PolygonPoints);
         PendingPolygons.swap(SpareStore.Polygons);
     }
-    if (HasPending() && (colour != PendingColor || PendingPieces.size() + PendingPolygons.size() > MaxPendingItems))
+    if (HasPending() && (colour != PendingColor ||
+                         PendingPieces.size() + PendingDiscs.size() + PendingLines.size() + PendingPolygons.size() >
+                             MaxPendingItems))
         FlushPending();
     PendingColor = colour;
 }
@@ -201,6 +234,22 @@ void TDeviceContext::FlushPending() {
                 Painter.drawConvexPolygon(piece.P, piece.N);
             Painter.restore();
         }
+        if (!PendingDiscs.empty() && !FillDiscsDirectly()) {
+            // Only gathered where they can be set directly; drawn anyway should that change.
+            Painter.save();
+            Painter.setPen(Qt::NoPen);
+            Painter.setBrush(brush);
+            for (const TDisc& d : PendingDiscs)
+                Painter.drawEllipse(d.Centre, d.Radius, d.Radius);
+            Painter.restore();
+        }
+        if (!PendingLines.empty() && !FillLinesDirectly()) {
+            Painter.save();
+            Painter.setPen(QPen(QColor::fromRgb(PendingColor), 0));
+            for (const TPendingLine& line : PendingLines)
+                Painter.drawLine(line.A, line.B);
+            Painter.restore();
+        }
         if (!PendingPolygons.empty() && !FillPolygonsDirectly()) {
             Painter.save();
             Painter.setPen(Qt::NoPen);
@@ -211,6 +260,8 @@ void TDeviceContext::FlushPending() {
         }
     }
     PendingPieces.clear();
+    PendingDiscs.clear();
+    PendingLines.clear();
     PendingPolygons.clear();
     PendingPolygonPoints.clear();
 }
@@ -255,15 +306,23 @@ bool ScanEdge(QPointF a, QPointF b, int32_t height, TScanEdge& e) {
 // engine fills paths by without smoothing (pixel centres, 26.6 ends, 16.16
 // steps), straight into the raster: the same pixels at a fraction of the
 // cost of the general path filler. A pixel is set when any piece covers it.
-bool TDeviceContext::FillPiecesDirectly() {
+bool TDeviceContext::DirectFillRows(int32_t& firstRow, int32_t& lastRow) const {
     // Only where a pixel of the path is a pixel of the raster.
     if (ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
         (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
         return false;
-    const int32_t width = Target->width(), height = Target->height();
     // A band keeps to its rows; each row is filled as it would be without it.
-    const int32_t firstRow = BandOn ? std::max(0, Band.top()) : 0;
-    const int32_t lastRow = BandOn ? std::min(height - 1, Band.bottom()) : height - 1;
+    const int32_t height = Target->height();
+    firstRow = BandOn ? std::max(0, Band.top()) : 0;
+    lastRow = BandOn ? std::min(height - 1, Band.bottom()) : height - 1;
+    return true;
+}
+
+bool TDeviceContext::FillPiecesDirectly() {
+    int32_t firstRow, lastRow;
+    if (!DirectFillRows(firstRow, lastRow))
+        return false;
+    const int32_t width = Target->width(), height = Target->height();
     const uint32_t colour = 0xFF000000u | PendingColor;
     uchar* bits = Target->bits();
     const qsizetype stride = Target->bytesPerLine();
@@ -309,12 +368,10 @@ bool TDeviceContext::FillPiecesDirectly() {
 // The gathered polygons, each filled on its own by the same rule with the
 // even-odd test, scan line by scan line over the edges that cross it.
 bool TDeviceContext::FillPolygonsDirectly() {
-    if (ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
-        (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
+    int32_t firstRow, lastRow;
+    if (!DirectFillRows(firstRow, lastRow))
         return false;
     const int32_t width = Target->width(), height = Target->height();
-    const int32_t firstRow = BandOn ? std::max(0, Band.top()) : 0;
-    const int32_t lastRow = BandOn ? std::min(height - 1, Band.bottom()) : height - 1;
     const uint32_t colour = 0xFF000000u | PendingColor;
     uchar* bits = Target->bits();
     const qsizetype stride = Target->bytesPerLine();
@@ -381,6 +438,36 @@ bool TDeviceContext::FillPolygonsDirectly() {
     return true;
 }
 
+// The discs of round joins and ends: a pixel is set when its centre lies
+// inside, the row's span rounded as the polygon fill rounds its edges.
+bool TDeviceContext::FillDiscsDirectly() {
+    int32_t firstRow, lastRow;
+    if (!DirectFillRows(firstRow, lastRow))
+        return false;
+    const int32_t width = Target->width();
+    const uint32_t colour = 0xFF000000u | PendingColor;
+    uchar* bits = Target->bits();
+    const qsizetype stride = Target->bytesPerLine();
+    for (const TDisc& d : PendingDiscs) {
+        const double cx = d.Centre.x(), cy = d.Centre.y(), r = d.Radius, r2 = r * r;
+        const int32_t top = std::max(firstRow, int32_t(std::ceil(cy - r - 0.5)));
+        const int32_t bottom = std::min(lastRow, int32_t(std::floor(cy + r - 0.5)));
+        for (int32_t y = top; y <= bottom; ++y) {
+            const double dy = y + 0.5 - cy, left = r2 - dy * dy;
+            if (left <= 0)
+                continue;
+            const double s = std::sqrt(left);
+            const int64_t x0 = std::max<int64_t>(int64_t(std::floor(cx - s + 0.5)), 0);
+            const int64_t x1 = std::min<int64_t>(int64_t(std::floor(cx + s + 0.5)), width);
+            if (x0 < x1) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+                std::fill(row + x0, row + x1, colour);
+            }
+        }
+    }
+    return true;
+}
+
 QImage* TDeviceContext::PixelsForDirectDrawing(QRect& rows) {
     if (!Painter.isActive() || ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
         (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
@@ -392,10 +479,17 @@ QImage* TDeviceContext::PixelsForDirectDrawing(QRect& rows) {
 
 namespace {
 
+// The pixels from a to b's corner, both included, whichever way round they
+// are (QRect's normalized() leaves out both ends of a reversed pair).
+QRect PixelBox(QPoint a, QPoint b) {
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 // A horizontal or vertical one-pixel line XORed into a 32-bit raster inside
 // area; both ends included, as the painter's one-pixel pen draws them.
 void XorStraightLine(QImage& target, const QRect& area, QPoint a, QPoint b, uint32_t colour) {
-    const QRect line = QRect(a, b).normalized() & area;
+    const QRect line = PixelBox(a, b) & area;
     if (line.isEmpty())
         return;
     uchar* bits = target.bits();
@@ -429,6 +523,61 @@ QRect TDeviceContext::DirectArea() const {
     return area;
 }
 
+namespace {
+
+// Walks the pixels of a one-pixel line from a to b, both ends included,
+// inside area: along the longer axis, step k puts the other coordinate at
+// round(k * shorter / longer), halves up, counted from the lower end so that
+// the pixels are the same either way round. Only the steps whose longer-axis
+// coordinate lies inside the area are walked; Visit(k, index, inside) gets
+// each of them in turn with the pixel's index in rows of rowPixels and
+// whether the pixel lies inside the area.
+template <typename F>
+void WalkLinePixels(QPoint a, QPoint b, const QRect& area, qsizetype rowPixels, F&& Visit) {
+    if (!PixelBox(a, b).intersects(area))
+        return;
+    const bool xMajor = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+    if ((xMajor && a.x() > b.x()) || (!xMajor && a.y() > b.y()))
+        std::swap(a, b);
+    const int32_t major0 = xMajor ? a.x() : a.y(), major1 = xMajor ? b.x() : b.y();
+    const int32_t minor0 = xMajor ? a.y() : a.x(), minor1 = xMajor ? b.y() : b.x();
+    const int32_t lo = xMajor ? area.left() : area.top(), hi = xMajor ? area.right() : area.bottom();
+    const int32_t minorLo = xMajor ? area.top() : area.left(), minorHi = xMajor ? area.bottom() : area.right();
+    const int64_t longer = int64_t(major1) - major0, shorter = std::abs(int64_t(minor1) - minor0);
+    if (longer == 0) {
+        Visit(int64_t(0), qsizetype(a.y()) * rowPixels + a.x(), true);   // inside: the boxes met
+        return;
+    }
+    const int32_t minorStep = minor1 > minor0 ? 1 : -1;
+    // The steps whose major coordinate lies inside the area.
+    const int64_t k0 = std::max<int64_t>(int64_t(lo) - major0, 0);
+    const int64_t k1 = std::min<int64_t>(int64_t(hi) - major0, longer);
+    if (k0 > k1)
+        return;
+    // minor offset = q, with remainder r of (2 k shorter + longer) / (2 longer).
+    const int64_t den = 2 * longer, inc = 2 * shorter;
+    const int64_t num = k0 * inc + longer;
+    int64_t r = num % den;
+    const int32_t major = major0 + int32_t(k0);
+    int32_t minor = minor0 + int32_t(num / den) * minorStep;
+    // Pixel indices move by whole rows along y; the other coordinate grows by
+    // at most one a step.
+    const qsizetype majorDelta = xMajor ? 1 : rowPixels, minorDelta = xMajor ? rowPixels * minorStep : minorStep;
+    qsizetype at = xMajor ? qsizetype(minor) * rowPixels + major : qsizetype(major) * rowPixels + minor;
+    for (int64_t k = k0; k <= k1; ++k) {
+        Visit(k, at, minor >= minorLo && minor <= minorHi);
+        at += majorDelta;
+        r += inc;
+        if (r >= den) {
+            r -= den;
+            minor += minorStep;
+            at += minorDelta;
+        }
+    }
+}
+
+}
+
 void TDeviceContext::XorLine(QPoint a, QPoint b) {
     const bool solid = Pen.style() == Qt::SolidLine;
     if (!XorsPixelsDirectly(true) || (solid && (a.x() == b.x() || a.y() == b.y()))) {
@@ -449,84 +598,60 @@ void TDeviceContext::XorLine(QPoint a, QPoint b) {
         for (int32_t i = 0; i < runCount; ++i)
             period += runs[i] = std::max(1, int32_t(std::lround(dashes[i])));
     }
-    const QRect area = DirectArea();
-    if (!QRect(a, b).normalized().intersects(area))
-        return;
-    // Along the longer axis, step k puts the other coordinate at
-    // round(k * shorter / longer), halves up: only the steps inside the area
-    // are walked.
     const uint32_t colour = Pen.color().rgb() & 0xFFFFFFu;
-    uchar* bits = Target->bits();
-    const qsizetype stride = Target->bytesPerLine();
-    const bool xMajor = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
-    // Walked from the lower end, so the pixels are the same either way round.
-    if ((xMajor && a.x() > b.x()) || (!xMajor && a.y() > b.y()))
-        std::swap(a, b);
-    const int32_t major0 = xMajor ? a.x() : a.y(), major1 = xMajor ? b.x() : b.y();
-    const int32_t minor0 = xMajor ? a.y() : a.x(), minor1 = xMajor ? b.y() : b.x();
-    const int32_t lo = xMajor ? area.left() : area.top(), hi = xMajor ? area.right() : area.bottom();
-    const int32_t minorLo = xMajor ? area.top() : area.left(), minorHi = xMajor ? area.bottom() : area.right();
-    const int64_t longer = std::abs(int64_t(major1) - major0), shorter = std::abs(int64_t(minor1) - minor0);
-    if (longer == 0) {
-        reinterpret_cast<uint32_t*>(bits + a.y() * stride)[a.x()] ^= colour;   // inside: the boxes met
-        return;
-    }
-    const int32_t step = major1 > major0 ? 1 : -1, minorStep = minor1 > minor0 ? 1 : -1;
-    // The steps whose major coordinate lies inside the area.
-    int64_t k0 = step > 0 ? int64_t(lo) - major0 : int64_t(major0) - hi;
-    int64_t k1 = step > 0 ? int64_t(hi) - major0 : int64_t(major0) - lo;
-    k0 = std::max<int64_t>(k0, 0);
-    k1 = std::min<int64_t>(k1, longer);
-    if (k0 > k1)
-        return;
-    // minor offset = q, with remainder r of (2 k shorter + longer) / (2 longer).
-    const int64_t den = 2 * longer, inc = 2 * shorter;
-    int64_t num = k0 * inc + longer;
-    int64_t q = num / den, r = num % den;
-    int32_t major = major0 + int32_t(k0) * step;
-    // Where step k0 lies in the dash pattern.
-    int32_t run = 0, left = runs[0];
-    if (!solid) {
-        int64_t into = k0 % period;
-        while (into >= left) {
-            into -= left;
-            run = (run + 1) % runCount;
-            left = runs[run];
-        }
-        left -= int32_t(into);
-    }
-    // Pixel indices move by whole rows along y; the other coordinate grows by
-    // at most one a step.
-    uint32_t* const pixels = reinterpret_cast<uint32_t*>(bits);
-    const qsizetype row = stride / 4;
-    const qsizetype majorDelta = xMajor ? 1 : row, minorDelta = xMajor ? row * minorStep : minorStep;
-    int32_t minor = minor0 + int32_t(q) * minorStep;
-    qsizetype at = xMajor ? qsizetype(minor) * row + major : qsizetype(major) * row + minor;
-    for (int64_t k = k0; k <= k1; ++k) {
+    uint32_t* const pixels = reinterpret_cast<uint32_t*>(Target->bits());
+    // Where the walk is in the dash pattern; set at its first step.
+    int32_t run = 0, left = 0;
+    bool started = false;
+    WalkLinePixels(a, b, DirectArea(), Target->bytesPerLine() / 4, [&](int64_t k, qsizetype at, bool inside) {
         bool on = true;
         if (!solid) {
+            if (!started) {
+                started = true;
+                int64_t into = k % period;
+                left = runs[0];
+                while (into >= left) {
+                    into -= left;
+                    run = (run + 1) % runCount;
+                    left = runs[run];
+                }
+                left -= int32_t(into);
+            }
             on = run % 2 == 0;
             if (--left == 0) {
                 run = (run + 1) % runCount;
                 left = runs[run];
             }
         }
-        if (on && minor >= minorLo && minor <= minorHi)
+        if (on && inside)
             pixels[at] ^= colour;
-        at += majorDelta;
-        r += inc;
-        if (r >= den) {
-            r -= den;
-            minor += minorStep;
-            at += minorDelta;
-        }
-    }
+    });
+}
+
+// One-pixel lines of the pen, each set on its own: both ends and every step
+// between as the walk above places them.
+bool TDeviceContext::FillLinesDirectly() {
+    int32_t firstRow, lastRow;
+    if (!DirectFillRows(firstRow, lastRow))
+        return false;
+    const QRect area(0, firstRow, Target->width(), lastRow - firstRow + 1);
+    const uint32_t colour = 0xFF000000u | PendingColor;
+    uint32_t* const pixels = reinterpret_cast<uint32_t*>(Target->bits());
+    const qsizetype rowPixels = Target->bytesPerLine() / 4;
+    for (const TPendingLine& line : PendingLines)
+        WalkLinePixels(line.A, line.B, area, rowPixels, [pixels, colour](int64_t, qsizetype at, bool inside) {
+            if (inside)
+                pixels[at] = colour;
+        });
+    return true;
 }
 
 void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
-    if (!Painter.isActive() || count < 2)
+    // Without a pen a line draws nothing.
+    if (!Painter.isActive() || count < 2 || !PenOn)
         return;
     const int w = Pen.width();
+    int32_t first, last;
     // Straight one-pixel lines under XOR (grids, guides, rubber bands) go
     // straight into the raster, as XorImage does: the painter's raster
     // operations take the general blender, far slower.
@@ -535,8 +660,22 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
         XorStraightLine(*Target, DirectArea(), points[0], points[1], Pen.color().rgb() & 0xFFFFFFu);
         return;
     }
+    // The one-pixel pen, set straight into the raster: the painter's line
+    // drawing costs more than the rest of a view of small lines.
+    if (w <= 1 && GathersLines() && DirectFillRows(first, last)) {
+        StartPending(Pen.color().rgb());
+        for (int32_t i = 0; i + 1 < count; ++i)
+            PendingLines.push_back(TPendingLine{points[i], points[i + 1]});
+        return;
+    }
+    if (w >= 4 && GathersLines() && (Pen.joinStyle() != Qt::RoundJoin || DirectFillRows(first, last))) {
+        StartPending(Pen.color().rgb());
+        AddLinePieces(points, count, w / 2.0, Pen.joinStyle());
+        return;
+    }
     if (w < 2 || w > 3 || Xor || !Target) {
         FlushPending();
+        SyncPainterPen();
         Painter.drawPolyline(points, count);
         return;
     }
@@ -545,19 +684,6 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     // without the cost of the general stroker, which dominates maps of thin
     // lines.
     StartPending(Pen.color().rgb());
-    auto add = [this](std::initializer_list<QPointF> pts) {
-        // Turned counter-clockwise, so that overlapping pieces add up.
-        const QPointF* p = pts.begin();
-        const int32_t n = int32_t(pts.size());
-        double area = 0;
-        for (int32_t i = 0; i < n; ++i)
-            area += p[i].x() * p[(i + 1) % n].y() - p[(i + 1) % n].x() * p[i].y();
-        TPiece piece;
-        piece.N = n;
-        for (int32_t i = 0; i < n; ++i)
-            piece.P[i] = area >= 0 ? p[i] : p[n - 1 - i];
-        PendingPieces.push_back(piece);
-    };
     const double h = w / 2.0;
     QPointF prevD, prevC;
     bool havePrev = false;
@@ -568,15 +694,81 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
             continue;
         const QPointF nrm(-dy / L * h, dx / L * h);
         const QPointF a = p + nrm, b = p - nrm, c = q - nrm, d = q + nrm;
-        add({a, d, c, b});
+        const QPointF band[4] = {a, d, c, b};
+        AddPiece(band, 4);
         if (havePrev) {
-            add({p, prevD, a});
-            add({p, prevC, b});
+            const QPointF one[3] = {p, prevD, a}, other[3] = {p, prevC, b};
+            AddPiece(one, 3);
+            AddPiece(other, 3);
         }
         prevD = d;
         prevC = c;
         havePrev = true;
     }
+}
+
+bool TDeviceContext::GathersLines() const {
+    return PenOn && !Xor && Target && Pen.style() == Qt::SolidLine && Pen.brush().style() == Qt::SolidPattern &&
+           Pen.color().alpha() == 255;
+}
+
+void TDeviceContext::AddPiece(const QPointF* p, int32_t n) {
+    // Turned counter-clockwise, so that overlapping pieces add up.
+    double area = 0;
+    for (int32_t i = 0; i < n; ++i)
+        area += p[i].x() * p[(i + 1) % n].y() - p[(i + 1) % n].x() * p[i].y();
+    TPiece piece;
+    piece.N = n;
+    for (int32_t i = 0; i < n; ++i)
+        piece.P[i] = area >= 0 ? p[i] : p[n - 1 - i];
+    PendingPieces.push_back(piece);
+}
+
+void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h, Qt::PenJoinStyle join) {
+    const bool roundJoins = join == Qt::RoundJoin, roundEnds = Pen.capStyle() == Qt::RoundCap;
+    const bool mitre = join == Qt::MiterJoin || join == Qt::SvgMiterJoin;
+    // A mitre is kept while it is at most the limit times the width long, as a
+    // GDI pen keeps it (from the inner to the outer corner); a bevel else.
+    const double limit = Pen.miterLimit();
+    QPointF prevN;
+    bool havePrev = false;
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        const QPointF p = points[i], q = points[i + 1];
+        const double dx = q.x() - p.x(), dy = q.y() - p.y(), L = std::sqrt(dx * dx + dy * dy);
+        if (L == 0)
+            continue;
+        const QPointF n(-dy / L * h, dx / L * h);
+        const QPointF band[4] = {p + n, q + n, q - n, p - n};
+        AddPiece(band, 4);
+        if (!havePrev) {
+            if (roundEnds)
+                PendingDiscs.push_back(TDisc{p, h});
+        } else if (roundJoins) {
+            PendingDiscs.push_back(TDisc{p, h});
+        } else {
+            const QPointF one[3] = {p, p + prevN, p + n}, other[3] = {p, p - prevN, p - n};
+            AddPiece(one, 3);
+            AddPiece(other, 3);
+            // The outer side is the one the line turns away from.
+            const double cross = prevN.x() * n.y() - prevN.y() * n.x();
+            if (mitre && cross != 0) {
+                const QPointF o1 = cross > 0 ? -prevN : prevN, o2 = cross > 0 ? -n : n;
+                const QPointF sum = o1 + o2;
+                const double s2 = sum.x() * sum.x() + sum.y() * sum.y();
+                // Mitre length over width is 2h / |o1 + o2|.
+                if (s2 > 0 && 4 * h * h <= limit * limit * s2) {
+                    const QPointF tip = p + sum * (2 * h * h / s2);
+                    const QPointF kite[4] = {p, p + o1, tip, p + o2};
+                    AddPiece(kite, 4);
+                }
+            }
+        }
+        prevN = n;
+        havePrev = true;
+    }
+    // Points after the last segment with a length lie on its end.
+    if (havePrev && roundEnds)
+        PendingDiscs.push_back(TDisc{QPointF(points[count - 1]), h});
 }
 
 bool TDeviceContext::Polygon(const QPoint* points, int32_t count) {
@@ -590,13 +782,23 @@ bool TDeviceContext::Polygon(const QPoint* points, int32_t count) {
         return true;
     }
     FlushPending();
+    SyncPainterPen();
     Painter.drawPolygon(points, count, Qt::OddEvenFill);
     return true;
 }
 
 void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
-    if (!Painter.isActive() || count < 2)
+    if (!Painter.isActive() || count < 2 || !PenOn)
         return;
+    // Our own pieces in place of the general stroker, which takes most of
+    // the time of a close view of wide lines. Round ones only where their
+    // discs can be set straight into the raster.
+    int32_t first, last;
+    if (Pen.width() >= 2 && GathersLines() && (Pen.joinStyle() != Qt::RoundJoin || DirectFillRows(first, last))) {
+        StartPending(Pen.color().rgb());
+        AddLinePieces(points, count, Pen.width() / 2.0, Pen.joinStyle());
+        return;
+    }
     FlushPending();
     QPainterPath path;
     path.moveTo(points[0]);
@@ -609,6 +811,7 @@ void TDeviceContext::Ellipse(const QRect& box) {
     if (!Painter.isActive())
         return;
     FlushPending();
+    SyncPainterPen();
     const int w = PenOn ? std::max(1, Pen.width()) : 0;
     if (!PenOn) {
         Painter.drawEllipse(QRectF(box));
@@ -621,6 +824,7 @@ void TDeviceContext::Ellipse(const QRect& box) {
 
 void TDeviceContext::Rectangle(const QRect& box) {
     FlushPending();
+    SyncPainterPen();
     if (Painter.isActive())
         Painter.drawRect(box.normalized());
 }
@@ -745,7 +949,7 @@ void TDeviceContext::DrawGlyph(const QRawFont& font, uint32_t glyph, QPointF ori
         Painter.drawGlyphRun(QPointF(0, 0), run);
         Painter.restore();
     }
-    Painter.setPen(Pen);
+    PainterPenStale = true;
 }
 
 }

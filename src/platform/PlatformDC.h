@@ -2,6 +2,7 @@
 // through: a pen, a brush, a clip and a selected raster, over QPainter.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -101,6 +102,8 @@ private:
     // first, so the output stays as drawn.
     void FlushPending();
     bool FillPiecesDirectly();
+    // Rows of the raster the direct fills may write, or false when they cannot.
+    bool DirectFillRows(int32_t& firstRow, int32_t& lastRow) const;
     bool FillPolygonsDirectly();
     // XOR of a one-pixel pen, solid or also dashed, that can go straight into
     // the raster, and where.
@@ -112,7 +115,16 @@ private:
     QPaintDevice* Device = nullptr;
     QRect DeviceArea;
     QPainter Painter;
+    // The pen made last, kept while the null pen is selected; the painter
+    // takes the one in use only when it draws.
     QPen Pen{Qt::NoPen};
+    std::optional<QPen> NullPen;
+    bool PainterPenStale = false;
+    bool KeptPenValid = false;
+    QRgb KeptPenColor = 0;
+    int32_t KeptPenWidth = 0;
+    TPenShape KeptPenShape = TPenShape::Round;
+    void SyncPainterPen();
     QBrush Brush{Qt::NoBrush};
     bool PenOn = false;
     bool Xor = false;
@@ -125,19 +137,41 @@ private:
     QRect Band;
     // Keeps the gathered output's storage from one context to the next.
     friend struct TPendingStore;
-    // A convex piece of a thin line, counter-clockwise.
+    // A convex piece of a line, counter-clockwise.
     struct TPiece {
         QPointF P[4];
         int32_t N;
+    };
+    // A round join or end of a wide line.
+    struct TDisc {
+        QPointF Centre;
+        double Radius;
     };
     struct TPendingPolygon {
         int32_t First, Count;
     };
     std::vector<TPiece> PendingPieces;
+    std::vector<TDisc> PendingDiscs;
+    // A one-pixel line of the pen.
+    struct TPendingLine {
+        QPoint A, B;
+    };
+    std::vector<TPendingLine> PendingLines;
     std::vector<QPoint> PendingPolygonPoints;
     std::vector<TPendingPolygon> PendingPolygons;
     QRgb PendingColor = 0;
-    bool HasPending() const { return !PendingPieces.empty() || !PendingPolygons.empty(); }
+    bool HasPending() const {
+        return !PendingPieces.empty() || !PendingDiscs.empty() || !PendingLines.empty() || !PendingPolygons.empty();
+    }
+    // Lines of the pen can be gathered as pieces: an opaque solid pen on our own raster.
+    bool GathersLines() const;
+    void AddPiece(const QPointF* points, int32_t count);
+    // The pieces of a line of half width h: a band per segment and the wedges
+    // between them, a mitre tip where the pen mitres within its limit, a disc at
+    // every point where it is round.
+    void AddLinePieces(const QPoint* points, int32_t count, double h, Qt::PenJoinStyle join);
+    bool FillDiscsDirectly();
+    bool FillLinesDirectly();
     // Draws what is gathered first when it has another colour or is large.
     void StartPending(QRgb colour);
 };

@@ -245,3 +245,129 @@ TEST(XorLine, DashesRunAlongTheLongerAxisLikeThePens)
 }
 
 }
+
+// Wide lines are set as our own pieces (bands, wedges, mitre tips, discs)
+// instead of going through the painter's stroker: their pixels are the
+// painter's but at the very edge of a line, where a pixel centre lies within
+// a hair of the outline, and in a band they are the rows of the whole line.
+TEST(PendingLines, WideLinesSetThePaintersPixelsBarTheirEdges)
+{
+    std::mt19937 rnd(7);
+    const int W = 120, H = 90;
+    const QRect band(0, 31, W, 23);
+    struct Shape {
+        const char* what;
+        Platform::TPenShape shape;
+        Qt::PenJoinStyle join;
+        Qt::PenCapStyle cap;
+    };
+    const Shape shapes[] = {
+        {"bevelled", Platform::TPenShape::BevelFlat, Qt::BevelJoin, Qt::FlatCap},
+        {"mitred", Platform::TPenShape::MiterFlat, Qt::SvgMiterJoin, Qt::FlatCap},
+        {"round", Platform::TPenShape::Round, Qt::RoundJoin, Qt::RoundCap},
+    };
+    for (const Shape& sh : shapes) {
+        SCOPED_TRACE(sh.what);
+        int64_t inked = 0, differing = 0;
+        for (int round = 0; round < 300; ++round) {
+            SCOPED_TRACE(round);
+            std::vector<QPoint> pts;
+            const int n = 2 + int(rnd() % 12);
+            for (int i = 0; i < n; ++i)
+                pts.emplace_back(int(rnd() % (W + 20)) - 10, int(rnd() % (H + 20)) - 10);
+            const int width = 4 + int(rnd() % 12);
+            QImage want(W, H, QImage::Format_RGB32), got(W, H, QImage::Format_RGB32), banded = got;
+            want.fill(Qt::white);
+            {
+                QPainter painter(&want);
+                QPen pen(QColor(Qt::black));
+                pen.setWidth(width);
+                pen.setJoinStyle(sh.join);
+                pen.setCapStyle(sh.cap);
+                pen.setMiterLimit(10);
+                QPainterPath path;
+                path.moveTo(pts[0]);
+                for (int i = 1; i < n; ++i)
+                    path.lineTo(pts[size_t(i)]);
+                painter.strokePath(path, pen);
+            }
+            for (QImage* image : {&got, &banded}) {
+                image->fill(Qt::white);
+                Platform::TDeviceContext dc(image);
+                if (image == &banded)
+                    dc.SetBand(&band);
+                dc.SetPen(qRgb(0, 0, 0), width, sh.shape);
+                if (sh.join == Qt::RoundJoin)
+                    dc.Polyline(pts.data(), n);
+                else
+                    dc.StrokePath(pts.data(), n);
+                dc.SelectImage(nullptr);
+            }
+            auto inkedAt = [&want](int x, int y) {
+                return x >= 0 && y >= 0 && x < W && y < H && want.pixel(x, y) != 0xFFFFFFFFu;
+            };
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const bool a = inkedAt(x, y), b = got.pixel(x, y) != 0xFFFFFFFFu;
+                    inked += a;
+                    if (a != b) {
+                        ++differing;
+                        const bool edge = inkedAt(x - 1, y) != a || inkedAt(x + 1, y) != a || inkedAt(x, y - 1) != a ||
+                                          inkedAt(x, y + 1) != a;
+                        ASSERT_TRUE(edge) << x << "," << y;
+                    }
+                    ASSERT_EQ(banded.pixel(x, y), band.contains(x, y) ? got.pixel(x, y) : 0xFFFFFFFFu);
+                }
+        }
+        EXPECT_LT(differing * 1000, inked);
+    }
+}
+
+// The one-pixel pen is set straight into the raster by the rule the XOR
+// lines follow (one pixel a step along the longer axis, nearest the true
+// line, both ends), also for lines reaching far outside the raster, and in a
+// band only its rows.
+TEST(PendingLines, OnePixelLinesSetTheStepsOfTheXorLines)
+{
+    std::mt19937 rnd(9);
+    const int W = 120, H = 90;
+    const QRect band(0, 40, W, 17);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<QPoint> pts;
+        const int n = 2 + int(rnd() % 6);
+        const int reach = round % 10 == 0 ? 5000 : 20;
+        for (int i = 0; i < n; ++i)
+            pts.emplace_back(int(rnd() % (W + 2 * reach)) - reach, int(rnd() % (H + 2 * reach)) - reach);
+        // Each segment XORed on a raster of its own: the pixels of the polyline are theirs together.
+        QImage want(W, H, QImage::Format_RGB32), set = want, banded = want;
+        want.fill(Qt::white);
+        for (int i = 0; i + 1 < n; ++i) {
+            QImage xored(W, H, QImage::Format_RGB32);
+            xored.fill(Qt::black);
+            Platform::TDeviceContext dc(&xored);
+            dc.SetXorMode(true);
+            dc.SetPen(qRgb(255, 255, 255), 1, Platform::TPenShape::Round);
+            dc.XorLine(pts[size_t(i)], pts[size_t(i + 1)]);
+            dc.SelectImage(nullptr);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if (xored.pixel(x, y) != 0xFF000000u)
+                        want.setPixel(x, y, 0xFF000000u);
+        }
+        for (QImage* image : {&set, &banded}) {
+            image->fill(Qt::white);
+            Platform::TDeviceContext dc(image);
+            if (image == &banded)
+                dc.SetBand(&band);
+            dc.SetPen(qRgb(0, 0, 0), 1, Platform::TPenShape::Round);
+            dc.Polyline(pts.data(), n);
+            dc.SelectImage(nullptr);
+        }
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                ASSERT_EQ(set.pixel(x, y), want.pixel(x, y)) << x << "," << y;
+                ASSERT_EQ(banded.pixel(x, y), band.contains(x, y) ? set.pixel(x, y) : 0xFFFFFFFFu);
+            }
+    }
+}
