@@ -17,7 +17,6 @@ int32_t SmoothFreehandDrawing = 1;
 
 thread_local std::vector<TSegment> Segments(256);
 thread_local int32_t nSegments = 0;
-thread_local int32_t MaxSegmentLength = 0;
 thread_local int32_t SegmentIndex = -1;
 
 thread_local uint32_t WalkIndex = 0;
@@ -52,6 +51,22 @@ thread_local int64_t RepeatsLeft = MaxRepeatsPerWalk;
 thread_local int32_t ChargedSegment = -1;
 thread_local int32_t ChargedAllowance = 0;
 
+// The longest section, measured only when asked for: most walks never ask.
+thread_local int32_t MaxLength = 0;
+thread_local const TZelkObject* MaxLengthPendingFor = nullptr;
+
+// The section GetNextSegment loaded as it stands, while nothing else has
+// been loaded since: a section without curves is then loaded as measuring
+// loads it.
+thread_local int32_t RawSegmentLoaded = -1;
+
+// The step lengths of the walk buffer as its last whole measuring found
+// them, by the index each step starts at, so that the walk does not measure
+// every step again.
+thread_local std::vector<int32_t> StepLengths;
+thread_local bool StepLengthsValid = false;
+thread_local bool StepLengthsExact = false;
+
 constexpr int32_t Mask = -256;
 constexpr double Pi = 3.14159265358979323846;
 
@@ -71,22 +86,34 @@ int32_t StepLen(TPoint p, TPoint q, bool exact) {
     return dy < dx ? dx + dy / 2 : dy + dx / 2;
 }
 
-// Sums the steps of WalkPoly[from..to]; a curve piece counts by its chord.
-int32_t MeasureWalkPoly(int32_t from, int32_t to, bool exact) {
-    // Named once: each naming of a thread-local buffer costs a call.
-    const TDPoly& walk = WalkPoly;
+// Sums the steps of walk[from..to]; a curve piece counts by its chord. Each
+// step's length goes to steps[its first index] when steps is given.
+int32_t MeasurePoly(const TDPoly& walk, int32_t from, int32_t to, bool exact, int32_t* steps) {
     int64_t sum = 0;
     int32_t i = from;
     while (i < to) {
-        if (i + 3 <= to && HasX(walk[i + 1], Bez1Flag)) {
-            sum += StepLen(walk[i], walk[i + 3], exact);
-            i += 3;
-        } else {
-            sum += StepLen(walk[i], walk[i + 1], exact);
-            ++i;
-        }
+        const bool curve = i + 3 <= to && HasX(walk[i + 1], Bez1Flag);
+        const int32_t step = StepLen(walk[i], walk[curve ? i + 3 : i + 1], exact);
+        if (steps)
+            steps[i] = step;
+        sum += step;
+        i += curve ? 3 : 1;
     }
     return int32_t(std::min<int64_t>(sum, MaxSectionLength));
+}
+
+// Named once: each naming of a thread-local buffer costs a call.
+int32_t MeasureWalkPoly(int32_t from, int32_t to, bool exact) { return MeasurePoly(WalkPoly, from, to, exact, nullptr); }
+
+// The whole walk buffer measured, its step lengths kept for the walk.
+int32_t MeasureWholeWalk(bool exact) {
+    const int32_t n = nWalkPoly;
+    if (StepLengths.size() < size_t(std::max(n, 1)))
+        StepLengths.resize(size_t(std::max(n, 1)) * 2);
+    const int32_t length = MeasurePoly(WalkPoly, 0, n - 1, exact, StepLengths.data());
+    StepLengthsValid = true;
+    StepLengthsExact = exact;
+    return length;
 }
 
 // This thread's walk buffer, found once: each naming of the shared buffer
@@ -97,57 +124,87 @@ TDPoly& Walk() {
     return w ? *w : *(WalkBuffer = &WalkPoly);
 }
 
-void AppendWalk(TPoint p) {
-    TDPoly& walk = Walk();
-    GeoBuffers::EnsureCapacity(walk, nWalkPoly + 1);
-    walk[nWalkPoly++] = p;
+void AppendTo(TDPoly& walk, int32_t& count, TPoint p) {
+    GeoBuffers::EnsureCapacity(walk, count + 1);
+    walk[count++] = p;
 }
 
-int32_t RingFirst(int32_t k) {
-    while (k > 0 && !HasY(Poly()[k], HoleFlag))
+void AppendWalk(TPoint p) { AppendTo(Walk(), nWalkPoly, p); }
+
+// The walk buffer is about to be loaded anew: what was known of it goes.
+void ForgetWalk() {
+    RawSegmentLoaded = -1;
+    StepLengthsValid = false;
+}
+
+int32_t RingFirst(const TZelkObject& o, int32_t k) {
+    while (k > 0 && !HasY(o.Poly[k], HoleFlag))
         --k;
     return k;
 }
 
-bool IsRingLast(int32_t k) { return k == Count() - 1 || HasY(Poly()[k + 1], HoleFlag); }
-
-// Areas close the section that ends a ring back to the ring's first vertex.
-void CloseRing(int32_t last) {
-    if (DrawObj->Otp != otArea || !IsRingLast(last))
-        return;
-    const TPoint first = Poly()[RingFirst(last)];
-    if (nWalkPoly > 0 && Clean(first) == Clean(WalkPoly[nWalkPoly - 1]))
-        return;
-    AppendWalk(first);
+bool IsRingLast(const TZelkObject& o, int32_t k) {
+    return k == int32_t(o.nItem) - 1 || HasY(o.Poly[k + 1], HoleFlag);
 }
 
-// Loads the section first..last into WalkPoly with curves cut into at most
-// four Bezier pieces and returns its length.
-int32_t MeasureSection(int32_t first, int32_t last, bool exact) {
-    nWalkPoly = 0;
-    const TDPoly& poly = Poly();
+bool IsRingLast(int32_t k) { return IsRingLast(*DrawObj, k); }
+
+// Areas close the section that ends a ring back to the ring's first vertex.
+void CloseRingIn(const TZelkObject& o, TDPoly& walk, int32_t& count, int32_t last) {
+    if (o.Otp != otArea || !IsRingLast(o, last))
+        return;
+    const TPoint first = o.Poly[RingFirst(o, last)];
+    if (count > 0 && Clean(first) == Clean(walk[count - 1]))
+        return;
+    AppendTo(walk, count, first);
+}
+
+void CloseRing(int32_t last) { CloseRingIn(*DrawObj, Walk(), nWalkPoly, last); }
+
+// A curve of the section as LoadSection cuts it: its first control point.
+bool IsSectionCurve(const TZelkObject& o, int32_t first, int32_t a) {
+    return a > 0 && a > first && HasX(o.Poly[a], Bez1Flag) && a + 2 < int32_t(o.nItem);
+}
+
+// The dash and corner marks of the section's last vertex go onto its last walk point.
+void MarkSectionEnd(const TZelkObject& o, TDPoly& walk, int32_t count, int32_t last) {
+    if (count <= 0)
+        return;
+    if (HasY(o.Poly[last], DashFlag))
+        walk[count - 1].y |= DashFlag;
+    if (HasY(o.Poly[last], CornerFlag))
+        walk[count - 1].y |= CornerFlag;
+}
+
+// Loads the section first..last of o into walk with curves cut into at most
+// four Bezier pieces.
+void LoadSection(const TZelkObject& o, TDPoly& walk, int32_t& count, int32_t first, int32_t last) {
+    count = 0;
+    const TDPoly& poly = o.Poly;
     int32_t a = first;
     while (a <= last) {
-        if (a > 0 && a > first && HasX(poly[a], Bez1Flag) && a + 2 < Count()) {
-            GeoBuffers::EnsureCapacity(WalkPoly, nWalkPoly + 16);
-            nWalkPoly += Bezier::FlattenBezier(poly, WalkPoly, a - 1, nWalkPoly, 2, 4, true);
+        if (IsSectionCurve(o, first, a)) {
+            GeoBuffers::EnsureCapacity(walk, count + 16);
+            count += Bezier::FlattenBezier(poly, walk, a - 1, count, 2, 4, true);
             a += 3;
         } else {
-            AppendWalk(poly[a]);
+            AppendTo(walk, count, poly[a]);
             ++a;
         }
     }
-    CloseRing(last);
-    if (nWalkPoly > 0) {
-        if (HasY(poly[last], DashFlag))
-            WalkPoly[nWalkPoly - 1].y |= DashFlag;
-        if (HasY(poly[last], CornerFlag))
-            WalkPoly[nWalkPoly - 1].y |= CornerFlag;
-    }
-    return MeasureWalkPoly(0, nWalkPoly - 1, exact);
+    CloseRingIn(o, walk, count, last);
+    MarkSectionEnd(o, walk, count, last);
+}
+
+// Loads the section first..last into WalkPoly and returns its length.
+int32_t MeasureSection(int32_t first, int32_t last, bool exact) {
+    ForgetWalk();
+    LoadSection(*DrawObj, Walk(), nWalkPoly, first, last);
+    return MeasureWholeWalk(exact);
 }
 
 void ResetWalk() {
+    ForgetWalk();
     WalkPoint = nWalkPoly > 0 ? Clean(WalkPoly[0]) : TPoint{};
     WalkIndex = 0;
     WalkLastIndex = 0;
@@ -219,10 +276,12 @@ void Split(int32_t side, bool skipGaps, bool measure) {
     const int32_t gapY = side == 2 ? RightSidelineGapFlag : 0;
     nWalkPoly = 0;
     nSegments = 0;
-    MaxSegmentLength = 0;
+    MaxLength = 0;
+    MaxLengthPendingFor = measure ? DrawObj : nullptr;
     SegmentIndex = -1;
     RepeatsLeft = MaxRepeatsPerWalk;
     ChargedSegment = -1;
+    ForgetWalk();
     if (!DrawObj)
         return;
     int32_t start = 0;
@@ -233,8 +292,6 @@ void Split(int32_t side, bool skipGaps, bool measure) {
     auto addSegment = [&](int32_t k, bool beforeGap) {
         if (start >= k)
             return;
-        if (measure)
-            MaxSegmentLength = std::max(MaxSegmentLength, MeasureSection(start, k, true));
         if (nSegments >= int32_t(Segments.size()))
             Segments.resize(Segments.size() + 256);
         Segments[nSegments++] = TSegment{uint32_t(start), uint32_t(k), beforeGap};
@@ -274,8 +331,9 @@ void Split(int32_t side, bool skipGaps, bool measure) {
         }
     }
     ResetWalk();
-    // The walk starts where the measuring left it: at the last section's first point.
-    if (!measure && nSegments > 0)
+    // The walk starts at the last section's first point (where measuring all
+    // sections in turn would leave it).
+    if (nSegments > 0)
         WalkPoint = Clean(poly[Segments[nSegments - 1].First]);
     SegmentIndex = -1;
 }
@@ -286,15 +344,34 @@ void SplitIntoSegments(int32_t side, bool skipGaps) { Split(side, skipGaps, true
 
 void SplitIntoUnmeasuredSegments(int32_t side, bool skipGaps) { Split(side, skipGaps, false); }
 
+int32_t MaxSegmentLength() {
+    if (const TZelkObject* o = MaxLengthPendingFor) {
+        MaxLengthPendingFor = nullptr;
+        // In a buffer of its own: the walk may be under way.
+        thread_local TDPoly scratch(256);
+        int32_t count = 0;
+        for (int32_t i = 0; i < nSegments; ++i) {
+            LoadSection(*o, scratch, count, int32_t(Segments[i].First), int32_t(Segments[i].Last));
+            MaxLength = std::max(MaxLength, MeasurePoly(scratch, 0, count - 1, true, nullptr));
+        }
+    }
+    return MaxLength;
+}
+
 bool GetNextSegment() {
     ++SegmentIndex;
     if (!DrawObj || SegmentIndex >= nSegments)
         return false;
     const TSegment& s = Segments[SegmentIndex];
+    ForgetWalk();
     nWalkPoly = 0;
+    TDPoly& walk = Walk();
+    const TDPoly& poly = Poly();
+    GeoBuffers::EnsureCapacity(walk, int32_t(s.Last - s.First) + 2);
     for (uint32_t k = s.First; k <= s.Last; ++k)
-        AppendWalk(Poly()[k]);
+        walk[nWalkPoly++] = poly[k];
     CloseRing(int32_t(s.Last));
+    RawSegmentLoaded = SegmentIndex;
     if (nWalkPoly > 0 && HasY(WalkPoly[0], HoleFlag))
         RingDashCount1 = RingDashCount2 = 0;
     IsFirstSegment = SegmentIndex == 0;
@@ -303,13 +380,32 @@ bool GetNextSegment() {
     return true;
 }
 
+namespace {
+
+// The section GetNextSegment loaded is the one measuring would load when it
+// has no curve to cut; it then only needs its end marks.
+bool RawSectionIsLoaded(int32_t first, int32_t last) {
+    if (RawSegmentLoaded != SegmentIndex)
+        return false;
+    const TZelkObject& o = *DrawObj;
+    for (int32_t a = std::max(first + 1, 1); a <= last; ++a)
+        if (IsSectionCurve(o, first, a))
+            return false;
+    MarkSectionEnd(o, Walk(), nWalkPoly, last);
+    return true;
+}
+
+}
+
 void CalcNextLength(int32_t mainLength, int32_t gapLength, int32_t endPartLength, int32_t startLen, int32_t endLen,
                     int32_t minOne, bool exact) {
     try {
         if (SegmentIndex < 0 || SegmentIndex >= nSegments)
             throw std::out_of_range("no current section");
         const TSegment& s = Segments[SegmentIndex];
-        SectionLength = MeasureSection(int32_t(s.First), int32_t(s.Last), exact);
+        SectionLength = RawSectionIsLoaded(int32_t(s.First), int32_t(s.Last))
+                            ? MeasureWholeWalk(exact)
+                            : MeasureSection(int32_t(s.First), int32_t(s.Last), exact);
         StartLength = IsFirstSegment ? startLen : 0;
         EndLength = IsLastSegment ? endLen : 0;
         FirstPartLength = endPartLength;
@@ -348,10 +444,12 @@ void FlattenCurrentObject(bool exact) {
         return;
     const TDPoly& poly = Poly();
     const int32_t n = Count();
+    ForgetWalk();
     nWalkPoly = 0;
     AppendWalk(poly[0]);
     nSegments = 0;
-    MaxSegmentLength = 0;
+    MaxLength = 0;
+    MaxLengthPendingFor = nullptr;
     int32_t sectionStart = 0;
     int32_t i = 0;
     while (i < n - 1) {
@@ -376,7 +474,7 @@ void FlattenCurrentObject(bool exact) {
         const bool atEnd = next >= n - 1;
         if ((n > 2 && atEnd) || HasY(poly[next], CornerFlag) || HasY(poly[next], DashFlag)) {
             WalkPoly[nWalkPoly - 1].y |= HasY(poly[next], DashFlag) ? DashFlag : CornerFlag;
-            MaxSegmentLength = std::max(MaxSegmentLength, MeasureWalkPoly(sectionStart, nWalkPoly - 1, exact));
+            MaxLength = std::max(MaxLength, MeasureWalkPoly(sectionStart, nWalkPoly - 1, exact));
             ++nSegments;
             sectionStart = nWalkPoly - 1;
         }
@@ -403,7 +501,8 @@ void WalkStep(bool exact) {
     if (nWalkPoly <= 0)
         return;
     const TDPoly& walk = Walk();
-    StepStartPoint = walk[std::min<int32_t>(int32_t(WalkIndex), nWalkPoly - 1)];
+    const int32_t startIndex = std::min<int32_t>(int32_t(WalkIndex), nWalkPoly - 1);
+    StepStartPoint = walk[startIndex];
     CasteljauP012 = StepStartPoint;
     WalkPoint = Clean(StepStartPoint);
     ++WalkIndex;
@@ -422,7 +521,9 @@ void WalkStep(bool exact) {
     AtCorner = HasY(StepEndPoint, CornerFlag);
     StepStart = int32_t(std::min<int64_t>(int64_t(StepStart) + StepLength, MaxSectionLength));
     WalkDistance = StepStart;
-    StepLength = StepLen(StepStartPoint, StepEndPoint, exact);
+    // The steps are those the measuring took, from the buffer's start.
+    StepLength = StepLengthsValid && StepLengthsExact == exact ? StepLengths[size_t(startIndex)]
+                                                               : StepLen(StepStartPoint, StepEndPoint, exact);
 }
 
 void WalkToDistance(int32_t target, bool exact) {

@@ -26,7 +26,8 @@ struct TSegment {
 };
 extern thread_local std::vector<TSegment> Segments;
 extern thread_local int32_t nSegments;
-extern thread_local int32_t MaxSegmentLength;
+// The longest section of the last SplitIntoSegments or FlattenCurrentObject.
+int32_t MaxSegmentLength();
 extern thread_local int32_t SegmentIndex;
 
 // The walk state; lengths in map units (0.01 mm), points map coordinates.

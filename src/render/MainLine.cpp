@@ -380,7 +380,7 @@ void DrawDashes(const TDashPattern& pattern) {
         }
         const double st = LS::StretchFactor;
         auto gapMade = [&](int32_t near) {
-            return st > 0.5 || (p.LongSectionRule && s.MinSym >= 0 && LS::MaxSegmentLength - near < LS::SectionLength);
+            return st > 0.5 || (p.LongSectionRule && s.MinSym >= 0 && LS::MaxSegmentLength() - near < LS::SectionLength);
         };
         const int32_t startDist = Round(st * LS::StartLength);
         int32_t A = Round(st * (LS::StartLength + LS::FirstPartLength));

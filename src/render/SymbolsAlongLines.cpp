@@ -198,7 +198,7 @@ void DrawSymbolsAlongLine() {
             SymbolScale = 1;
             Draw(lgStart, true, false);
         }
-        if (st > 0.5 || n > 0 || LS::MaxSegmentLength - 5 < L) {
+        if (st > 0.5 || n > 0 || LS::MaxSegmentLength() - 5 < L) {
             const double h = n / 2.0;
             const int32_t halfGap = s.MainGap / 2;
             for (int32_t i = 0; i <= n && UnitsLeft > 0; ++i) {

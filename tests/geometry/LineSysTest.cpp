@@ -39,7 +39,7 @@ TEST(LineSysSections, SpreadsRepeatsEvenlyOverAStraightLine) {
     Load(obj, otLine, {U(0, 0), U(1000, 0)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 1);
-    EXPECT_EQ(MaxSegmentLength, 1000);
+    EXPECT_EQ(MaxSegmentLength(), 1000);
     ASSERT_TRUE(GetNextSegment());
     EXPECT_TRUE(IsFirstSegment);
     EXPECT_TRUE(IsLastSegment);
