@@ -48,6 +48,7 @@ TDeviceContext::~TDeviceContext() {
 QImage* TDeviceContext::SelectImage(QImage* image) {
     QImage* previous = Target;
     FlushPending();
+    Route.Valid = false;
     if (Painter.isActive())
         Painter.end();
     Target = image;
@@ -59,6 +60,7 @@ QImage* TDeviceContext::SelectImage(QImage* image) {
 
 void TDeviceContext::SelectDevice(QPaintDevice* device, const QRect& area) {
     FlushPending();
+    Route.Valid = false;
     if (Painter.isActive())
         Painter.end();
     Target = nullptr;
@@ -98,6 +100,7 @@ void TDeviceContext::SetBand(const QRect* rows) {
     FlushPending();
     BandOn = rows != nullptr;
     Band = rows ? *rows : QRect();
+    Route.Valid = false;
     ApplyState();
 }
 
@@ -133,6 +136,7 @@ void TDeviceContext::SetPen(QRgb color, int32_t width, TPenShape shape) {
     Pen = pen;
     PenOn = true;
     PainterPenStale = true;
+    Route.Valid = false;
     KeptPenValid = true;
     KeptPenColor = color;
     KeptPenWidth = width;
@@ -184,12 +188,14 @@ void TDeviceContext::SetPenStyle(int32_t gdiStyle) {
         return;
     FlushPending();
     Pen.setStyle(style);
+    Route.Valid = false;
     KeptPenValid = style == Qt::SolidLine && KeptPenValid;
     PainterPenStale = true;
 }
 
 void TDeviceContext::SetXorMode(bool on) {
     FlushPending();
+    Route.Valid = false;
     Xor = on;
     ApplyState();
 }
@@ -650,8 +656,8 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     // Without a pen a line draws nothing.
     if (!Painter.isActive() || count < 2 || !PenOn)
         return;
-    const int w = Pen.width();
-    int32_t first, last;
+    const TLineRoute& route = LineRoute();
+    const int w = route.Width;
     // Straight one-pixel lines under XOR (grids, guides, rubber bands) go
     // straight into the raster, as XorImage does: the painter's raster
     // operations take the general blender, far slower.
@@ -662,14 +668,14 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     }
     // The one-pixel pen, set straight into the raster: the painter's line
     // drawing costs more than the rest of a view of small lines.
-    if (w <= 1 && GathersLines() && DirectFillRows(first, last)) {
-        StartPending(Pen.color().rgb());
+    if (w <= 1 && route.Gather && route.Direct) {
+        StartPending(route.Colour);
         for (int32_t i = 0; i + 1 < count; ++i)
             PendingLines.push_back(TPendingLine{points[i], points[i + 1]});
         return;
     }
-    if (w >= 4 && GathersLines() && (Pen.joinStyle() != Qt::RoundJoin || DirectFillRows(first, last))) {
-        StartPending(Pen.color().rgb());
+    if (w >= 4 && route.Gather && (!route.Round || route.Direct)) {
+        StartPending(route.Colour);
         AddLinePieces(points, count, w / 2.0, Pen.joinStyle());
         return;
     }
@@ -707,9 +713,18 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     }
 }
 
-bool TDeviceContext::GathersLines() const {
-    return PenOn && !Xor && Target && Pen.style() == Qt::SolidLine && Pen.brush().style() == Qt::SolidPattern &&
-           Pen.color().alpha() == 255;
+const TDeviceContext::TLineRoute& TDeviceContext::LineRoute() {
+    if (Route.Valid)
+        return Route;
+    int32_t first, last;
+    Route.Valid = true;
+    Route.Gather = !Xor && Target && Pen.style() == Qt::SolidLine && Pen.brush().style() == Qt::SolidPattern &&
+                   Pen.color().alpha() == 255;
+    Route.Direct = DirectFillRows(first, last);
+    Route.Round = Pen.joinStyle() == Qt::RoundJoin;
+    Route.Width = Pen.width();
+    Route.Colour = Pen.color().rgb();
+    return Route;
 }
 
 void TDeviceContext::AddPiece(const QPointF* p, int32_t n) {
@@ -793,9 +808,9 @@ void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
     // Our own pieces in place of the general stroker, which takes most of
     // the time of a close view of wide lines. Round ones only where their
     // discs can be set straight into the raster.
-    int32_t first, last;
-    if (Pen.width() >= 2 && GathersLines() && (Pen.joinStyle() != Qt::RoundJoin || DirectFillRows(first, last))) {
-        StartPending(Pen.color().rgb());
+    const TLineRoute& route = LineRoute();
+    if (route.Width >= 2 && route.Gather && (!route.Round || route.Direct)) {
+        StartPending(route.Colour);
         AddLinePieces(points, count, Pen.width() / 2.0, Pen.joinStyle());
         return;
     }
@@ -897,6 +912,7 @@ bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {
     }
     ClipOn = true;
     ClipIsRect = false;
+    Route.Valid = false;
     ApplyState();
     return !Clip.isEmpty();
 }
@@ -914,6 +930,7 @@ void TDeviceContext::SetClipRect(const QRect* rect) {
         ClipOn = false;
         ClipIsRect = false;
     }
+    Route.Valid = false;
     ApplyState();
 }
 

@@ -163,8 +163,16 @@ private:
     bool HasPending() const {
         return !PendingPieces.empty() || !PendingDiscs.empty() || !PendingLines.empty() || !PendingPolygons.empty();
     }
-    // Lines of the pen can be gathered as pieces: an opaque solid pen on our own raster.
-    bool GathersLines() const;
+    // How the pen's lines are drawn, worked out again when the pen, the
+    // raster, the band, the clip or XOR change: gathered as pieces (an opaque
+    // solid pen on our own raster, no XOR), set directly (no clip).
+    struct TLineRoute {
+        bool Valid = false, Gather = false, Direct = false, Round = false;
+        int32_t Width = 0;
+        QRgb Colour = 0;
+    };
+    TLineRoute Route;
+    const TLineRoute& LineRoute();
     void AddPiece(const QPointF* points, int32_t count);
     // The pieces of a line of half width h: a band per segment and the wedges
     // between them, a mitre tip where the pen mitres within its limit, a disc at

@@ -91,11 +91,30 @@ bool IsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
 bool IsBez2(const TPoint& p) { return (p.x & Bez2Flag) != 0; }
 bool IsHole(const TPoint& p) { return (p.y & HoleFlag) != 0; }
 
+// The pixel rectangle of the view, worked out again only when the view or
+// its scale changed (every stroke asks for it).
+struct TViewPixels {
+    LRect View{};
+    double ZX = 0, ZY = 0;
+    int32_t OX = 0, OY = 0;
+    QRect Pixels;
+};
+thread_local TViewPixels ViewPixels;
+
 QRect ViewPixelRect() {
-    const QPoint a = Zelk2ScreenPoint(TPoint{ViewRect.x1, ViewRect.y1});
-    const QPoint b = Zelk2ScreenPoint(TPoint{ViewRect.x2, ViewRect.y2});
-    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    TViewPixels& v = ViewPixels;
+    const LRect view = ViewRect;
+    const double zx = ZoomX, zy = ZoomY;
+    const int32_t ox = OffsetX, oy = OffsetY;
+    if (view.x1 == v.View.x1 && view.y1 == v.View.y1 && view.x2 == v.View.x2 && view.y2 == v.View.y2 && zx == v.ZX &&
+        zy == v.ZY && ox == v.OX && oy == v.OY)
+        return v.Pixels;
+    const QPoint a = Zelk2ScreenPoint(TPoint{view.x1, view.y1});
+    const QPoint b = Zelk2ScreenPoint(TPoint{view.x2, view.y2});
+    v = TViewPixels{view, zx, zy, ox, oy,
+                    QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                          QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))};
+    return v.Pixels;
 }
 
 bool BoxMeets(const QRect& box, const QRect& r) {
@@ -297,18 +316,22 @@ void StrokeOnGdi(int32_t w, int32_t style) {
     SetPen(w, style, true);
     const QRect r = ViewPixelRect().adjusted(-w, -w, w, w);
     const bool direct = style == 1 || w < 4;
+    // Named once: each naming of a thread-local buffer runs its start-up check.
+    const QPoint* device = DevicePoints.data();
+    const int32_t count = DeviceCount;
+    Platform::TDeviceContext* dc = OutputDC;
     int32_t runStart = -1;
     auto flush = [&](int32_t end) {   // points runStart..end
         if (runStart < 0)
             return;
         if (direct)
-            OutputDC->Polyline(&DevicePoints[size_t(runStart)], end - runStart + 1);
+            dc->Polyline(device + runStart, end - runStart + 1);
         else
-            OutputDC->StrokePath(&DevicePoints[size_t(runStart)], end - runStart + 1);
+            dc->StrokePath(device + runStart, end - runStart + 1);
         runStart = -1;
     };
-    for (int32_t i = 0; i + 1 < DeviceCount; ++i) {
-        const QPoint p = DevicePoints[i], q = DevicePoints[i + 1];
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        const QPoint p = device[i], q = device[i + 1];
         const bool hidden = (p.x() < r.left() && q.x() < r.left()) || (p.x() > r.right() && q.x() > r.right()) ||
                             (p.y() < r.top() && q.y() < r.top()) || (p.y() > r.bottom() && q.y() > r.bottom());
         if (hidden) {
@@ -317,7 +340,7 @@ void StrokeOnGdi(int32_t w, int32_t style) {
             runStart = i;
         }
     }
-    flush(DeviceCount - 1);
+    flush(count - 1);
 }
 
 // Strokes the first n points of a path on the current device (the path buffer is used in place).
