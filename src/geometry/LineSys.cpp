@@ -526,6 +526,54 @@ void WalkStep(bool exact) {
                                                                : StepLen(StepStartPoint, StepEndPoint, exact);
 }
 
+bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount) {
+    const int32_t n = nWalkPoly;
+    if (StepIsCurve || n <= 0)
+        return false;
+    const TDPoly& walk = Walk();
+    const bool cached = StepLengthsValid && StepLengthsExact == exact;
+    uint32_t index = WalkIndex;
+    int32_t start = StepStart, length = StepLength;
+    TPoint end = StepEndPoint;
+    bool stepped = false;
+    auto keep = [&] {
+        if (!stepped)
+            return;
+        WalkIndex = index;
+        StepStart = start;
+        WalkDistance = start;
+        StepLength = length;
+        StepEndPoint = end;
+        StepStartPoint = walk[index - 1];
+        CasteljauP012 = StepStartPoint;
+        WalkPoint = Clean(StepStartPoint);
+        AtCorner = HasY(end, CornerFlag);
+        CasteljauT = 0;
+    };
+    while (!(int64_t(start) + length >= target && length > 0) && int32_t(index) < n) {
+        // The step's end joins the path, as PathLineTo adds it.
+        const TPoint p = Clean(end);
+        if (pathCount == 0 || path[size_t(pathCount - 1)] != p) {
+            GeoBuffers::EnsureCapacity(path, pathCount + 1);
+            path[size_t(pathCount++)] = p;
+        }
+        const uint32_t next = index + 1;
+        if (int32_t(next) >= n || (HasX(walk[next], Bez1Flag) && int64_t(next) < int64_t(WalkLastIndex) - 1)) {
+            // The walk's end or a curve: the full step takes it.
+            keep();
+            WalkStep(exact);
+            return true;
+        }
+        start = int32_t(std::min<int64_t>(int64_t(start) + length, MaxSectionLength));
+        length = cached ? StepLengths[index] : StepLen(walk[index], walk[next], exact);
+        end = walk[next];
+        index = next;
+        stepped = true;
+    }
+    keep();
+    return stepped;
+}
+
 void WalkToDistance(int32_t target, bool exact) {
     auto reached = [target]() { return int64_t(StepStart) + StepLength >= target && StepLength > 0; };
     while (!reached() && int32_t(WalkIndex) < nWalkPoly)

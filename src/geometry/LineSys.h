@@ -81,6 +81,12 @@ void StartWalkAlongObject(bool exact);
 void WalkStep(bool exact);
 // Never walks backwards.
 void WalkToDistance(int32_t target, bool exact);
+// From a straight step, walks on as WalkStep does one step at a time while
+// the current step ends before target and the walk goes on, appending each
+// step's end (flags cleared, a repeat of the last point left out) to the
+// first pathCount points of path; the full step takes a curve or the walk's
+// end. False when it did not step.
+bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& pathCount);
 void GetWalkDirection();
 void GetWalkNormal(int32_t dist);
 // Positive distances lie to the right of the direction of travel.

@@ -614,8 +614,12 @@ void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDist
         const double dx = q.x() - last.x(), dy = q.y() - last.y();
         return dx * dx + dy * dy >= double(minimum) * minimum;
     };
+    // The count is kept here while straight points are appended (the
+    // thread's own one is written back around curves and long segments).
+    int32_t count = DeviceCount;
     for (int32_t i = 1; i < n; ++i) {
         if (n > 3 && i < n - 2 && IsBez1(poly[size_t(i)])) {
+            DeviceCount = count;
             TDPoly& flat = FlatPoints;
             FlatCount = Bezier::FlattenBezier(poly, flat, i - 1, 0, 5, tolerance, false);
             for (int32_t j = 0; j < FlatCount; ++j) {
@@ -628,15 +632,27 @@ void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDist
                     device[size_t(DeviceCount - 1)] = q;   // keep the true end
             }
             i += 2;
+            count = DeviceCount;
             continue;
         }
         const QPoint q = toScreen(poly[size_t(i)]);
-        const int32_t minimum = minDistanceOne || (i == n - 1 && DeviceCount == 1) ? 1 : 2;
-        if (farEnough(q, minimum)) {
-            const QPoint last = device[size_t(DeviceCount - 1)];
+        const int32_t minimum = minDistanceOne || (i == n - 1 && count == 1) ? 1 : 2;
+        const QPoint last = device[size_t(count - 1)];
+        const double dx = q.x() - last.x(), dy = q.y() - last.y();
+        if (dx * dx + dy * dy < double(minimum) * minimum)
+            continue;
+        const double sx = double(q.x()) - last.x(), sy = double(q.y()) - last.y();
+        if (sx * sx + sy * sy > 4000.0 * 4000.0) {
+            DeviceCount = count;
             AddDeviceSegment(device, last.x(), last.y(), q.x(), q.y());
+            count = DeviceCount;
+            continue;
         }
+        if (size_t(count) >= device.size())
+            device.resize(device.size() * 2);
+        device[size_t(count++)] = q;
     }
+    DeviceCount = count;
 }
 
 // ---- Strokes ----

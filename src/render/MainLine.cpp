@@ -190,6 +190,11 @@ void StartPathAtWalk() {
 void AddPathToDistance(int32_t d) {
     auto inside = [d] { return int64_t(LS::StepStart) + LS::StepLength >= d && LS::StepLength > 0; };
     while (!inside() && int32_t(LS::WalkIndex) < nWalkPoly) {
+        // Straight steps in one go; the path's state is that of their last.
+        if (LS::WalkStraightStepsBefore(d, Exact(), PathPoints, PathCount)) {
+            NotePathAtWalk();
+            continue;
+        }
         if (LS::StepIsCurve)
             AppendCurvePiece(PathStartOnStep(), 1);
         PathLineTo(Clean(LS::StepEndPoint));
