@@ -879,7 +879,10 @@ void FillPoly(const TDPoly& poly, int32_t count, bool hatchAllowed) {
     }
     if (!IsGdiDevice(OutputDevice) && !IsFileDevice(OutputDevice))
         return;
-    TDPoly copy(poly.begin(), poly.begin() + count);
+    // The splitter works on a copy; the thread keeps its storage from one fill to the next.
+    thread_local TDPoly kept;
+    TDPoly& copy = kept;
+    copy.assign(poly.begin(), poly.begin() + count);
     AreaSplt::SplitAreaRecursively(copy, count, [](TDPoly& p, int32_t n) { return FillRing(p, n); }, 0);
 }
 
