@@ -296,7 +296,18 @@ void Split(int32_t side, bool skipGaps, bool measure) {
             Segments.resize(Segments.size() + 256);
         Segments[nSegments++] = TSegment{uint32_t(start), uint32_t(k), beforeGap};
     };
+    // Most objects carry none of the marks that end a section: one pass over
+    // their flag bits finds them one section, the whole object.
+    int32_t marksX = 0, marksY = 0;
     for (int32_t k = 0; k < n; ++k) {
+        marksX |= poly[k].x;
+        marksY |= poly[k].y;
+    }
+    const bool unmarked = n >= 2 && (marksX & (VirtualGapFlag | LeftSidelineGapFlag)) == 0 &&
+                          (marksY & (RightSidelineGapFlag | CornerFlag | DashFlag | HoleFlag)) == 0;
+    if (unmarked)
+        addSegment(n - 1, area);
+    for (int32_t k = unmarked ? n : 0; k < n; ++k) {
         if (skipGaps) {
             if (hasGap(k)) {
                 addSegment(k, true);

@@ -112,6 +112,45 @@ TEST(LineSysSections, CutsAtCornersGapsAndRings) {
     EXPECT_EQ(nSegments, 1);
 }
 
+// The longest section is measured only when asked for, in a buffer of its
+// own, so asking in the middle of a walk leaves the walk where it was; an
+// unmarked object is one section, an unmarked area one ring closed back.
+TEST(LineSysSections, TheLongestSectionIsMeasuredWhenAskedAndTheWalkGoesOn) {
+    TZelkObject obj;
+    Load(obj, otLine, {U(0, 0), U(300, 0, 0, CornerFlag), U(300, 1000)});
+    SplitIntoSegments(0, false);
+    ASSERT_EQ(nSegments, 2);
+    ASSERT_TRUE(GetNextSegment());
+    CalcNextLength(100, 50, 100, 0, 0, 0, true);
+    EXPECT_EQ(SectionLength, 300);
+    WalkToDistance(150, true);
+    const TPoint at = WalkPoint;
+    const int32_t loaded = nWalkPoly;
+    const int32_t longest = MaxSegmentLength();
+    EXPECT_NEAR(longest, 1000, 1);   // the corner's mark counts in its coordinate
+    EXPECT_EQ(WalkPoint, at);
+    EXPECT_EQ(nWalkPoly, loaded);
+    WalkToDistance(300, true);
+    EXPECT_EQ(WalkPoint, U(300, 0));
+    ASSERT_TRUE(GetNextSegment());
+    CalcNextLength(100, 50, 100, 0, 0, 0, true);
+    EXPECT_EQ(SectionLength, longest);
+    SplitIntoUnmeasuredSegments(0, false);
+    EXPECT_EQ(MaxSegmentLength(), 0);
+
+    Load(obj, otArea, {U(0, 0), U(100, 0), U(100, 100), U(0, 100)});
+    SplitIntoSegments(0, false);
+    ASSERT_EQ(nSegments, 1);
+    EXPECT_EQ(Segments[0].Last, 3u);
+    EXPECT_TRUE(Segments[0].BeforeGapSegment);
+    EXPECT_EQ(MaxSegmentLength(), 400);
+    Load(obj, otLine, {U(0, 0), U(100, 0), U(100, 100)});
+    SplitIntoSegments(0, false);
+    ASSERT_EQ(nSegments, 1);
+    EXPECT_FALSE(Segments[0].BeforeGapSegment);
+    EXPECT_EQ(MaxSegmentLength(), 200);
+}
+
 TEST(LineSysWalk, WalksStraightStepsAndStopsAtTheEnd) {
     TZelkObject obj;
     Load(obj, otLine, {U(0, 0), U(300, 0), U(300, 400)});
@@ -138,6 +177,53 @@ TEST(LineSysWalk, WalksStraightStepsAndStopsAtTheEnd) {
     EXPECT_EQ(WalkPoint, U(300, 400));
     EXPECT_EQ(StepStart, 5000);
     EXPECT_EQ(StepLength, 0);
+}
+
+// Straight steps walked in one go leave the walk as stepping them one by one
+// does, up to a curve, the step that reaches the target or the walk's end,
+// and the path gets each passed step's end once.
+TEST(LineSysWalk, StraightStepsInOneGoEndWhereSingleStepsEnd) {
+    struct TState {
+        uint32_t Index;
+        int32_t Start, Length;
+        TPoint At, From, To;
+        bool Curve;
+        bool operator==(const TState&) const = default;
+    };
+    auto state = [] { return TState{WalkIndex, StepStart, StepLength, WalkPoint, StepStartPoint, StepEndPoint, StepIsCurve}; };
+    const TDPoly line = {U(0, 0), U(100, 0), U(100, 0), U(200, 50), U(300, 50), U(310, 60, Bez1Flag),
+                         U(320, 70, Bez2Flag), U(400, 50), U(500, 50)};
+    for (const int32_t target : {50, 150, 260, 330, 450, 5000}) {
+        SCOPED_TRACE(target);
+        TZelkObject obj;
+        Load(obj, otLine, line);
+        TState states[2];
+        TDPoly paths[2];
+        int32_t counts[2] = {1, 1};
+        for (int way = 0; way < 2; ++way) {
+            SplitIntoSegments(0, false);
+            ASSERT_TRUE(GetNextSegment());
+            CalcNextLength(0, 0, 0, 0, 0, 0, true);
+            paths[way] = TDPoly(64);
+            paths[way][0] = U(0, 0);
+            auto reached = [target] { return int64_t(StepStart) + StepLength >= target && StepLength > 0; };
+            if (way == 0) {
+                while (!reached() && int32_t(WalkIndex) < nWalkPoly && !StepIsCurve) {
+                    if (paths[0][size_t(counts[0] - 1)] != TPoint{StepEndPoint.x & -256, StepEndPoint.y & -256})
+                        paths[0][size_t(counts[0]++)] = TPoint{StepEndPoint.x & -256, StepEndPoint.y & -256};
+                    WalkStep(true);
+                }
+            } else {
+                while (!reached() && int32_t(WalkIndex) < nWalkPoly && !StepIsCurve)
+                    ASSERT_TRUE(WalkStraightStepsBefore(target, true, paths[1], counts[1]));
+            }
+            states[way] = state();
+        }
+        EXPECT_TRUE(states[1] == states[0]);
+        ASSERT_EQ(counts[1], counts[0]);
+        for (int32_t i = 0; i < counts[0]; ++i)
+            EXPECT_EQ(paths[1][size_t(i)], paths[0][size_t(i)]) << i;
+    }
 }
 
 TEST(LineSysWalk, EstimatedLengthsReplaceTheRoot) {
