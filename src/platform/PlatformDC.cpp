@@ -334,6 +334,17 @@ bool TDeviceContext::FillPiecesDirectly() {
     const qsizetype stride = Target->bytesPerLine();
     TScanEdge edges[4];
     for (const TPiece& piece : PendingPieces) {
+        // The rows whose centres the piece can cover, as its edges round
+        // them: a piece outside the band's rows (or between two centres)
+        // takes no edge set-up.
+        int32_t y64min = qRound(piece.P[0].y() * 64), y64max = y64min;
+        for (int32_t i = 1; i < piece.N; ++i) {
+            const int32_t y64 = qRound(piece.P[i].y() * 64);
+            y64min = std::min(y64min, y64);
+            y64max = std::max(y64max, y64);
+        }
+        if (((y64min + 32) >> 6) > std::min(lastRow, (y64max - 32) >> 6) || ((y64max - 32) >> 6) < firstRow)
+            continue;
         int32_t n = 0, top = height, bottom = -1;
         for (int32_t i = 0; i < piece.N; ++i)
             if (ScanEdge(piece.P[i], piece.P[(i + 1) % piece.N], height, edges[n])) {
@@ -676,7 +687,7 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     }
     if (w >= 4 && route.Gather && (!route.Round || route.Direct)) {
         StartPending(route.Colour);
-        AddLinePieces(points, count, w / 2.0, Pen.joinStyle());
+        AddLinePieces(points, count, w / 2.0, Pen.joinStyle(), Pen.capStyle() == Qt::RoundCap);
         return;
     }
     if (w < 2 || w > 3 || Xor || !Target) {
@@ -689,28 +700,8 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
     // wedges filled, all in one winding fill. The result is that of the pen
     // without the cost of the general stroker, which dominates maps of thin
     // lines.
-    StartPending(Pen.color().rgb());
-    const double h = w / 2.0;
-    QPointF prevD, prevC;
-    bool havePrev = false;
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        const QPointF p = points[i], q = points[i + 1];
-        const double dx = q.x() - p.x(), dy = q.y() - p.y(), L = std::sqrt(dx * dx + dy * dy);
-        if (L == 0)
-            continue;
-        const QPointF nrm(-dy / L * h, dx / L * h);
-        const QPointF a = p + nrm, b = p - nrm, c = q - nrm, d = q + nrm;
-        const QPointF band[4] = {a, d, c, b};
-        AddPiece(band, 4);
-        if (havePrev) {
-            const QPointF one[3] = {p, prevD, a}, other[3] = {p, prevC, b};
-            AddPiece(one, 3);
-            AddPiece(other, 3);
-        }
-        prevD = d;
-        prevC = c;
-        havePrev = true;
-    }
+    StartPending(route.Colour);
+    AddLinePieces(points, count, w / 2.0, Qt::BevelJoin, false);
 }
 
 const TDeviceContext::TLineRoute& TDeviceContext::LineRoute() {
@@ -739,13 +730,15 @@ void TDeviceContext::AddPiece(const QPointF* p, int32_t n) {
     PendingPieces.push_back(piece);
 }
 
-void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h, Qt::PenJoinStyle join) {
-    const bool roundJoins = join == Qt::RoundJoin, roundEnds = Pen.capStyle() == Qt::RoundCap;
+void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h, Qt::PenJoinStyle join,
+                                   bool roundEnds) {
+    const bool roundJoins = join == Qt::RoundJoin;
     const bool mitre = join == Qt::MiterJoin || join == Qt::SvgMiterJoin;
     // A mitre is kept while it is at most the limit times the width long, as a
     // GDI pen keeps it (from the inner to the outer corner); a bevel else.
     const double limit = Pen.miterLimit();
     QPointF prevN;
+    double prevL = 0;
     bool havePrev = false;
     for (int32_t i = 0; i + 1 < count; ++i) {
         const QPointF p = points[i], q = points[i + 1];
@@ -761,11 +754,18 @@ void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h
         } else if (roundJoins) {
             PendingDiscs.push_back(TDisc{p, h});
         } else {
-            const QPointF one[3] = {p, p + prevN, p + n}, other[3] = {p, p - prevN, p - n};
-            AddPiece(one, 3);
-            AddPiece(other, 3);
-            // The outer side is the one the line turns away from.
+            // The wedges between the bands: the line turns away from the
+            // outer one; the inner one lies inside a band that is at least
+            // h sin(turn) long (|cross| = h² sin(turn)), a hair more for the
+            // rounding, and is only needed where both bands are shorter.
+            // Along a straight run both are flat.
             const double cross = prevN.x() * n.y() - prevN.y() * n.x();
+            if (cross != 0) {
+                const QPointF one[3] = {p, p + prevN, p + n}, other[3] = {p, p - prevN, p - n};
+                AddPiece(cross > 0 ? other : one, 3);
+                if (std::max(prevL, L) < std::fabs(cross) / h + 1.0 / 16)
+                    AddPiece(cross > 0 ? one : other, 3);
+            }
             if (mitre && cross != 0) {
                 const QPointF o1 = cross > 0 ? -prevN : prevN, o2 = cross > 0 ? -n : n;
                 const QPointF sum = o1 + o2;
@@ -779,6 +779,7 @@ void TDeviceContext::AddLinePieces(const QPoint* points, int32_t count, double h
             }
         }
         prevN = n;
+        prevL = L;
         havePrev = true;
     }
     // Points after the last segment with a length lie on its end.
@@ -811,7 +812,7 @@ void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
     const TLineRoute& route = LineRoute();
     if (route.Width >= 2 && route.Gather && (!route.Round || route.Direct)) {
         StartPending(route.Colour);
-        AddLinePieces(points, count, Pen.width() / 2.0, Pen.joinStyle());
+        AddLinePieces(points, count, Pen.width() / 2.0, Pen.joinStyle(), Pen.capStyle() == Qt::RoundCap);
         return;
     }
     FlushPending();

@@ -175,9 +175,9 @@ private:
     const TLineRoute& LineRoute();
     void AddPiece(const QPointF* points, int32_t count);
     // The pieces of a line of half width h: a band per segment and the wedges
-    // between them, a mitre tip where the pen mitres within its limit, a disc at
-    // every point where it is round.
-    void AddLinePieces(const QPoint* points, int32_t count, double h, Qt::PenJoinStyle join);
+    // between them, a mitre tip where the pen mitres within its limit, discs
+    // at the joins where it is round and at the ends where they are.
+    void AddLinePieces(const QPoint* points, int32_t count, double h, Qt::PenJoinStyle join, bool roundEnds);
     bool FillDiscsDirectly();
     bool FillLinesDirectly();
     // Draws what is gathered first when it has another colour or is large.

@@ -275,6 +275,11 @@ TEST(PendingLines, WideLinesSetThePaintersPixelsBarTheirEdges)
             const int n = 2 + int(rnd() % 12);
             for (int i = 0; i < n; ++i)
                 pts.emplace_back(int(rnd() % (W + 20)) - 10, int(rnd() % (H + 20)) - 10);
+            // Every third a zigzag of steps shorter than the pen is wide: its
+            // joints need the wedges on both sides.
+            if (round % 3 == 0)
+                for (int i = 1; i < n; ++i)
+                    pts[size_t(i)] = pts[size_t(i - 1)] + QPoint(int(rnd() % 7) - 3, int(rnd() % 7) - 3);
             const int width = 4 + int(rnd() % 12);
             QImage want(W, H, QImage::Format_RGB32), got(W, H, QImage::Format_RGB32), banded = got;
             want.fill(Qt::white);
