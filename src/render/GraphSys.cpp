@@ -636,21 +636,23 @@ void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDist
             continue;
         }
         const QPoint q = toScreen(poly[size_t(i)]);
-        const int32_t minimum = minDistanceOne || (i == n - 1 && count == 1) ? 1 : 2;
+        const double minimum = minDistanceOne || (i == n - 1 && count == 1) ? 1.0 : 4.0;
         const QPoint last = device[size_t(count - 1)];
-        const double dx = q.x() - last.x(), dy = q.y() - last.y();
-        if (dx * dx + dy * dy < double(minimum) * minimum)
-            continue;
-        const double sx = double(q.x()) - last.x(), sy = double(q.y()) - last.y();
-        if (sx * sx + sy * sy > 4000.0 * 4000.0) {
+        const double dx = double(q.x()) - last.x(), dy = double(q.y()) - last.y();
+        const double squared = dx * dx + dy * dy;
+        if (squared > 4000.0 * 4000.0) {
             DeviceCount = count;
             AddDeviceSegment(device, last.x(), last.y(), q.x(), q.y());
             count = DeviceCount;
             continue;
         }
+        // The point is written in any case and counted only when it lies far
+        // enough from the last: at small scales whether it does is a toss-up,
+        // which a branch would guess wrong half the time.
         if (size_t(count) >= device.size())
             device.resize(device.size() * 2);
-        device[size_t(count++)] = q;
+        device[size_t(count)] = q;
+        count += squared >= minimum ? 1 : 0;
     }
     DeviceCount = count;
 }
