@@ -23,15 +23,15 @@ std::function<std::vector<std::unique_ptr<Platform::TPrinter>>()> EnumPrintersHo
     return Platform::EnumPrinters();
 };
 
-namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
-
 Platform::TPrinter* PrinterAt(int32_t index) {
     if (!PrinterList || index < 0 || size_t(index) >= PrinterList->size())
         return nullptr;
     return (*PrinterList)[size_t(index)]->Printer.get();
 }
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
 
 void CannotOpenPrinter(const char* where, const QString& error) {
     ErrorMessage(s_CannotOpenPrinter + QLatin1String(where) + CrLf + QStringLiteral("Error code: ") + error +

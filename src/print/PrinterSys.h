@@ -49,6 +49,8 @@ void UpdatePrinters(QStringList& items, int32_t& selected);
 void GetPrinters();
 void FreePrinters();
 int32_t PrinterCount();
+// The printer at a printer box's index; null for none.
+Platform::TPrinter* PrinterAt(int32_t index);
 // The remembered printer, else the system's default, else the first; -1 when none.
 int32_t GetDefaultPrinter();
 bool OpenPrinterPort();

@@ -8,8 +8,6 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QEnterEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,10 +45,10 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
-#include "platform/PlatformModal.h"
 #include "print/Print.h"
 #include "print/PrintDlg.h"
 #include "print/PrinterSys.h"
+#include "print/ui/PrintDlg.h"
 #include "print/ui/PrintOnePageDlg.h"
 #include "print/ui/PrintPartOfMapDlg.h"
 #include "settings/Settings.h"
@@ -331,18 +329,7 @@ void TCsPrintDlg::CsPrintDockPanelShow() {
         PrintScreenGridCb->setChecked(v.ScreenGrid);
         LoadColorsToComboBox(PrintScreenGridB, v.ScreenGridColor);
 
-        QStringList items;
-        for (int i = 0; i < PrinterB->count(); ++i)
-            items << PrinterB->itemText(i);
-        int32_t selected = PrinterB->currentIndex();
-        PrinterSys::UpdatePrinters(items, selected);
-        if (PrinterB->count() == 0) {
-            PrinterB->addItems(items);
-            PrinterB->setCurrentIndex(selected);
-        }
-        const int remembered = PrintPrinter.isEmpty() ? -1 : PrinterB->findText(PrintPrinter);
-        if (remembered >= 0)
-            PrinterB->setCurrentIndex(remembered);
+        PrintPanelSys::RefreshPrinterBox(*PrinterB);
 
         switch (v.PrintSize) {
         case CsPrint::psPartOfMap: PartOfMapB->setChecked(true); break;
@@ -577,21 +564,9 @@ void TCsPrintDlg::OkBtnClick() {
     SavePrintSettings();
     CsPrint::TJobChoice choice = Choice();
     bool go = Symbols::CheckHiddenSymbolsBeforeOutput();
-    const auto* device = choice.PrinterIndex >= 0 && choice.PrinterIndex < PrinterSys::PrinterCount()
-                             ? (*PrinterSys::PrinterList)[size_t(choice.PrinterIndex)].get()
-                             : nullptr;
-    if (go && device && device->Printer && device->Printer->IsPdfFile()) {
-        // One file per map beside the name chosen here.
-        const QFileInfo map(kmd.FileName);
-        const QString proposal = map.absolutePath() + QLatin1Char('/') + map.completeBaseName() + QStringLiteral(".pdf");
-        QFileDialog fileDialog(QApplication::activeWindow(), s_Print, proposal, QStringLiteral("PDF (*.pdf)"));
-        fileDialog.setAcceptMode(QFileDialog::AcceptSave);
-        fileDialog.setDefaultSuffix(QStringLiteral("pdf"));
-        fileDialog.selectFile(proposal);
-        go = Platform::RunModal(fileDialog) == QDialog::Accepted && !fileDialog.selectedFiles().isEmpty();
-        if (go)
-            choice.PdfFile = fileDialog.selectedFiles().front();
-    }
+    Platform::TPrinter* printer = PrinterSys::PrinterAt(choice.PrinterIndex);
+    if (go && printer && printer->IsPdfFile())
+        go = PrintPanelSys::AskPdfFile(kmd.FileName, choice.PdfFile);   // one file per map beside this name
     if (go) {
         // The pages share the drawing state with the window's paint: end that first.
         if (TMdiChild* child = Work::ActiveChild())

@@ -132,6 +132,35 @@ QPixmap HintPicture(const QString& name) {
     return QPixmap();
 }
 
+int32_t RefreshPrinterBox(QComboBox& box) {
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items << box.itemText(i);
+    int32_t selected = box.currentIndex();
+    PrinterSys::UpdatePrinters(items, selected);
+    if (box.count() == 0) {
+        box.addItems(items);
+        box.setCurrentIndex(selected);
+    }
+    const int remembered = PrintPrinter.isEmpty() ? -1 : box.findText(PrintPrinter);
+    if (remembered >= 0)
+        box.setCurrentIndex(remembered);
+    return selected;
+}
+
+bool AskPdfFile(const QString& mapFileName, QString& file) {
+    const QFileInfo map(mapFileName);
+    const QString proposal = map.absolutePath() + QLatin1Char('/') + map.completeBaseName() + QStringLiteral(".pdf");
+    QFileDialog fileDialog(QApplication::activeWindow(), s_Print, proposal, QStringLiteral("PDF (*.pdf)"));
+    fileDialog.setAcceptMode(QFileDialog::AcceptSave);
+    fileDialog.setDefaultSuffix(QStringLiteral("pdf"));
+    fileDialog.selectFile(proposal);
+    if (Platform::RunModal(fileDialog) != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+        return false;
+    file = fileDialog.selectedFiles().front();
+    return true;
+}
+
 }
 
 TPrintDlg::TPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
@@ -452,19 +481,8 @@ void TPrintDlg::ReloadData() {
         PrintScreenGridCb->setChecked(s.PrintScreenGrid);
         LoadColorsToComboBox(s.PrintScreenGridColor);
 
-        QStringList items;
-        for (int i = 0; i < PrinterB->count(); ++i)
-            items << PrinterB->itemText(i);
-        int32_t selected = PrinterB->currentIndex();
-        PrinterSys::UpdatePrinters(items, selected);
-        if (PrinterB->count() == 0) {
-            PrinterB->addItems(items);
-            PrinterB->setCurrentIndex(selected);
-        }
-        const int remembered = PrintPrinter.isEmpty() ? -1 : PrinterB->findText(PrintPrinter);
-        if (remembered >= 0)
-            PrinterB->setCurrentIndex(remembered);
-        else if (PrinterB->currentIndex() < 0 && PrinterB->count() > 0)
+        const int32_t selected = PrintPanelSys::RefreshPrinterBox(*PrinterB);
+        if (PrinterB->currentIndex() < 0 && PrinterB->count() > 0)
             PrinterB->setCurrentIndex(std::max(0, selected));
 
         const bool landscape = HasField(p, QLatin1Char('l')) ? GetBoolField(p, QLatin1Char('l'), false)
@@ -640,21 +658,10 @@ void TPrintDlg::PrintBtnClick() {
         return;
     TKmd& kmd = *CurrentKmd;
     const PrintDlg::TPrintChoice choice = Choice();
-    const auto* device = choice.PrinterIndex >= 0 && choice.PrinterIndex < PrinterSys::PrinterCount()
-                             ? (*PrinterSys::PrinterList)[size_t(choice.PrinterIndex)].get()
-                             : nullptr;
-    bool go = device != nullptr;
-    if (go && device->Printer && device->Printer->IsPdfFile()) {
-        const QFileInfo map(kmd.FileName);
-        const QString proposal = map.absolutePath() + QLatin1Char('/') + map.completeBaseName() + QStringLiteral(".pdf");
-        QFileDialog fileDialog(QApplication::activeWindow(), s_Print, proposal, QStringLiteral("PDF (*.pdf)"));
-        fileDialog.setAcceptMode(QFileDialog::AcceptSave);
-        fileDialog.setDefaultSuffix(QStringLiteral("pdf"));
-        fileDialog.selectFile(proposal);
-        go = Platform::RunModal(fileDialog) == QDialog::Accepted && !fileDialog.selectedFiles().isEmpty();
-        if (go)
-            PrinterSys::PdfFileName = fileDialog.selectedFiles().front();
-    }
+    Platform::TPrinter* printer = PrinterSys::PrinterAt(choice.PrinterIndex);
+    bool go = printer != nullptr;
+    if (go && printer->IsPdfFile())
+        go = PrintPanelSys::AskPdfFile(kmd.FileName, PrinterSys::PdfFileName);
     // The print loop shares the drawing state with the window's paint, which
     // goes on between the events the Escape poll lets through: end it first.
     if (go && PrinterSys::GetPageDimensions(choice.PrinterIndex, LandscapeB->isChecked())) {

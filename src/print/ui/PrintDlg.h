@@ -135,6 +135,14 @@ namespace PrintPanelSys {
 // The three hint pictures of the panel, drawn by our code; null for another name.
 QPixmap HintPicture(const QString& name);
 
+// Fills a printer box that is still empty and chooses the printer used last
+// when the box holds it; returns the system's default printer (-1 for none).
+int32_t RefreshPrinterBox(QComboBox& box);
+
+// Asks where a print to the PDF-file printer goes, proposing the map's own
+// name with ".pdf"; false when the user cancels.
+bool AskPdfFile(const QString& mapFileName, QString& file);
+
 }
 
 // The system's printers, File > Print and the map-furniture commands.
