@@ -101,18 +101,11 @@ void SavePrintSettings(TKmd& kmd, const TSaveValues& v) {
         SetFloatField(p, QLatin1Char('a'), s.PrintScale, 2);
         SetBoolField(p, QLatin1Char('l'), v.Landscape);
         SetIntField(p, QLatin1Char('r'), v.PrintSize >= psPartOfMap && v.PrintSize <= psCourseOnly ? v.PrintSize : 0);
-        SetFloatField(p, QLatin1Char('L'), s.PrintRect.x1 / MapUnitsPerMm, 6);
-        SetFloatField(p, QLatin1Char('B'), s.PrintRect.y1 / MapUnitsPerMm, 6);
-        SetFloatField(p, QLatin1Char('R'), s.PrintRect.x2 / MapUnitsPerMm, 6);
-        SetFloatField(p, QLatin1Char('T'), s.PrintRect.y2 / MapUnitsPerMm, 6);
         s.PrintIntensity = int16_t(std::clamp(RoundToInt32(v.Intensity), 10, 100));
         s.PrintLineWidth = int16_t(std::clamp(RoundToInt32(v.LineWidth), 10, 150));
         s.PrintScreenGrid = v.ScreenGrid;
         s.PrintScreenGridColor = int16_t(v.ScreenGridColor);
-        SetIntField(p, QLatin1Char('i'), s.PrintIntensity);
-        SetIntField(p, QLatin1Char('w'), s.PrintLineWidth);
-        SetBoolField(p, QLatin1Char('g'), s.PrintScreenGrid);
-        SetIntField(p, QLatin1Char('d'), s.PrintScreenGridColor);
+        PrintDlg::WritePrintState(p, s);
         kmd.SavePStringType(p, 1026);
     } catch (const std::exception&) {
         // The printer and the list kind are taken all the same.

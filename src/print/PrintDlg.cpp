@@ -135,18 +135,22 @@ void SaveSettings(TKmd& kmd, const TPanelSettings& v) {
         SetBoolField(p, QLatin1Char('l'), v.Landscape);
         SetBoolField(p, QLatin1Char('c'), v.Separations);
         SetIntField(p, QLatin1Char('r'), v.MapSize == 1 || v.MapSize == 2 ? v.MapSize : 0);
-        SetFloatField(p, QLatin1Char('L'), s.PrintRect.x1 / 25600.0, 6);
-        SetFloatField(p, QLatin1Char('B'), s.PrintRect.y1 / 25600.0, 6);
-        SetFloatField(p, QLatin1Char('R'), s.PrintRect.x2 / 25600.0, 6);
-        SetFloatField(p, QLatin1Char('T'), s.PrintRect.y2 / 25600.0, 6);
-        SetIntField(p, QLatin1Char('i'), s.PrintIntensity);
-        SetIntField(p, QLatin1Char('w'), s.PrintLineWidth);
-        SetBoolField(p, QLatin1Char('g'), s.PrintScreenGrid);
-        SetIntField(p, QLatin1Char('d'), s.PrintScreenGridColor);
+        WritePrintState(p, s);
         kmd.SavePStringType(p, 1026);
     } catch (const std::exception&) {
         // The printer name and the spot colours are still saved by the caller.
     }
+}
+
+void WritePrintState(QString& p, const TPrintState& s) {
+    SetFloatField(p, QLatin1Char('L'), s.PrintRect.x1 / 25600.0, 6);
+    SetFloatField(p, QLatin1Char('B'), s.PrintRect.y1 / 25600.0, 6);
+    SetFloatField(p, QLatin1Char('R'), s.PrintRect.x2 / 25600.0, 6);
+    SetFloatField(p, QLatin1Char('T'), s.PrintRect.y2 / 25600.0, 6);
+    SetIntField(p, QLatin1Char('i'), s.PrintIntensity);
+    SetIntField(p, QLatin1Char('w'), s.PrintLineWidth);
+    SetBoolField(p, QLatin1Char('g'), s.PrintScreenGrid);
+    SetIntField(p, QLatin1Char('d'), s.PrintScreenGridColor);
 }
 
 LRect OnePageRect(const LRect& r) {

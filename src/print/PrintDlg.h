@@ -12,6 +12,7 @@
 
 class TKmd;
 struct TPrintPageLayout;
+struct TPrintState;
 class TExport;
 class TRenderDocument;
 
@@ -61,6 +62,9 @@ struct TPanelSettings {
 // The colour output mode, the print scale and the print string (stored as
 // RecType 1026); a failing store is ignored.
 void SaveSettings(TKmd& kmd, const TPanelSettings& settings);
+// Writes the print state's window (mm of the map), intensity, line width and
+// screen grid into a print string, as both print panels store them.
+void WritePrintState(QString& printPar, const TPrintState& s);
 // The page of the print state's size on the map, centred where r is.
 LRect OnePageRect(const LRect& r);
 // The page outlines of the print window: the page layout of the window at
