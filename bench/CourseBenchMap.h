@@ -2,7 +2,9 @@
 // filler lines, a start, controls on a grid and a finish, written by our own
 // document code into the temporary folder.
 #pragma once
+#include <functional>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QPageSize>
 #include <QString>
@@ -172,5 +174,27 @@ inline void Close(TKmd* kmd)
     SetCurrentKmd(nullptr);
     ReleaseMap(kmd);
 }
+
+// A print benchmark's map, made in a temporary folder of its own and set up
+// for A3 pages; the folder goes with it.
+struct TPrintBenchMap {
+    QString Folder;
+    TKmd* Kmd = nullptr;
+    TPrintBenchMap(const QString& folderName, const std::function<TKmd*(const QString& folder)>& make)
+        : Folder(QDir::tempPath() + QLatin1Char('/') + folderName)
+    {
+        QDir(Folder).removeRecursively();
+        QDir().mkpath(Folder);
+        Kmd = make(Folder);
+        if (Kmd)
+            SetUpA3OnePage(*Kmd);
+    }
+    ~TPrintBenchMap()
+    {
+        if (Kmd)
+            Close(Kmd);
+        QDir(Folder).removeRecursively();
+    }
+};
 
 }

@@ -6,7 +6,6 @@
 // (the goal: flat).
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QFile>
 
 #include "CourseBenchMap.h"
@@ -45,35 +44,16 @@ TKmd* MakeCourseMap(const QString& folder)
     return kmd;
 }
 
-struct TBench {
-    QString Folder = QDir::tempPath() + QStringLiteral("/zelk_bench_courseprint");
-    TKmd* Kmd = nullptr;
-    TBench()
-    {
-        QDir(Folder).removeRecursively();
-        QDir().mkpath(Folder);
-        Kmd = MakeCourseMap(Folder);
-        if (Kmd)
-            SetUpA3OnePage(*Kmd);
-    }
-    ~TBench()
-    {
-        if (Kmd)
-            Close(Kmd);
-        QDir(Folder).removeRecursively();
-    }
-};
-
-TBench& Bench()
+TPrintBenchMap& Bench()
 {
-    static TBench bench;
+    static TPrintBenchMap bench(QStringLiteral("zelk_bench_courseprint"), MakeCourseMap);
     return bench;
 }
 
 // The plain map, no course on it, one page as the map print makes it.
 void BM_PlainMapPage(benchmark::State& state)
 {
-    TBench& b = Bench();
+    TPrintBenchMap& b = Bench();
     if (!b.Kmd) {
         state.SkipWithError("cannot create the map");
         return;
@@ -98,7 +78,7 @@ void BM_PlainMapPage(benchmark::State& state)
 // Twenty courses, each a job and a PDF file of its own.
 void BM_TwentyCoursePages(benchmark::State& state)
 {
-    TBench& b = Bench();
+    TPrintBenchMap& b = Bench();
     if (!b.Kmd) {
         state.SkipWithError("cannot create the map");
         return;

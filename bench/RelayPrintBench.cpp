@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <QDir>
 #include <QFile>
 
 #include "CourseBenchMap.h"
@@ -25,9 +24,9 @@ constexpr int32_t Teams = 100;
 
 // The print map with 20 controls and a 3-leg relay of two forks of 3 for
 // start numbers 1 to 100.
-TKmd* MakeRelayMap(const QString& name)
+TKmd* MakeRelayMap(const QString& folder)
 {
-    TKmd* kmd = MakePrintMap(name, 20);
+    TKmd* kmd = MakePrintMap(folder + QStringLiteral("/relay.kmd"), 20);
     if (!kmd)
         return nullptr;
     QString course = QStringLiteral("Relay\tYs\tL3\tF1\tT%1\tsS1\tc31\tc32\tr3\tv\tc33\tv\tc34\tv\tc35\tq\tc36\tc37")
@@ -41,34 +40,15 @@ TKmd* MakeRelayMap(const QString& name)
     return kmd;
 }
 
-struct TBench {
-    QString Folder = QDir::tempPath() + QStringLiteral("/zelk_bench_relay_print");
-    TKmd* Kmd = nullptr;
-    TBench()
-    {
-        QDir(Folder).removeRecursively();
-        QDir().mkpath(Folder);
-        Kmd = MakeRelayMap(Folder + QStringLiteral("/relay.kmd"));
-        if (Kmd)
-            SetUpA3OnePage(*Kmd);
-    }
-    ~TBench()
-    {
-        if (Kmd)
-            Close(Kmd);
-        QDir(Folder).removeRecursively();
-    }
-};
-
-TBench& Bench()
+TPrintBenchMap& Bench()
 {
-    static TBench bench;
+    static TPrintBenchMap bench(QStringLiteral("zelk_bench_relay_print"), MakeRelayMap);
     return bench;
 }
 
 void PlainMapPage(benchmark::State& state)
 {
-    TBench& b = Bench();
+    TPrintBenchMap& b = Bench();
     if (!b.Kmd) {
         state.SkipWithError("cannot create the map");
         return;
@@ -93,7 +73,7 @@ void PlainMapPage(benchmark::State& state)
 
 void RelayByStartNumbers(benchmark::State& state)
 {
-    TBench& b = Bench();
+    TPrintBenchMap& b = Bench();
     if (!b.Kmd) {
         state.SkipWithError("cannot create the map");
         return;
