@@ -425,14 +425,7 @@ TEST_F(CsPrintJobs, AMirroredCourseOnlyPrintIntoAPdfFileIsOneA4PageUpsideDown)
     for (const char* tool : {"pdfinfo", "pdftoppm", "qpdf"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             GTEST_SKIP() << "poppler-utils or qpdf missing";
-    PrinterSys::FreePrinters();
-    PrinterSys::EnumPrintersHook = [] {
-        std::vector<std::unique_ptr<Platform::TPrinter>> v;
-        v.push_back(std::make_unique<Platform::TPdfFilePrinter>());
-        return v;
-    };
-    PrinterSys::GetPrinters();
-    ScreenAreaHook = [] { return TScreenArea{QSize(1920, 1080), QSize(1920, 1080)}; };
+    UsePdfFilePrinter();
     // A control high above the start: its place tells the page's way up.
     Object("c", QStringLiteral("33"), 703000, Xy(20, 80));
     Cs->CourseList.SetStrings(0, S("A|sS1|c33|fF1"));

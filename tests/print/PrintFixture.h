@@ -68,6 +68,20 @@ public:
         PrinterSys::GetPrinters();
     }
 
+    // The PDF-file printer alone from now on, with screen-sized bands as on a
+    // desktop (fewer images per page).
+    void UsePdfFilePrinter() {
+        PrinterSys::FreePrinters();
+        PrinterSys::EnumPrintersHook = [] {
+            std::vector<std::unique_ptr<Platform::TPrinter>> v;
+            v.push_back(std::make_unique<Platform::TPdfFilePrinter>());
+            return v;
+        };
+        Printers.clear();
+        PrinterSys::GetPrinters();
+        ScreenAreaHook = [] { return TScreenArea{QSize(1920, 1080), QSize(1920, 1080)}; };
+    }
+
     ZelkTest::TPrintLog Log;
     std::vector<ZelkTest::TRecordingPrinter*> Printers;
 

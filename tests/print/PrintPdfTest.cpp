@@ -94,15 +94,7 @@ protected:
         TPrintFixture::SetUp();
         if (!HaveTools())
             GTEST_SKIP() << "poppler-utils or qpdf missing";
-        PrinterSys::FreePrinters();
-        PrinterSys::EnumPrintersHook = [] {
-            std::vector<std::unique_ptr<Platform::TPrinter>> v;
-            v.push_back(std::make_unique<Platform::TPdfFilePrinter>());
-            return v;
-        };
-        PrinterSys::GetPrinters();
-        // Screen-sized bands, as on a desktop: fewer images per page.
-        ScreenAreaHook = [] { return TScreenArea{QSize(1920, 1080), QSize(1920, 1080)}; };
+        UsePdfFilePrinter();
         Redraw::ObjectDrawers.DrawAreaObject = [](TRenderDocument&, int32_t) {
             GraphSys::FillPoly(CurObject.Poly, int32_t(CurObject.nItem), false);
         };
