@@ -117,6 +117,16 @@ inline QPoint Zelk2ScreenPoint(const TPoint& p) {
     Zelk2Screen(p, pixel);
     return pixel;
 }
+// Zelk2ScreenPoint with the view read once, for loops over many points (each
+// reading of the thread's view from another unit is a call).
+struct TScreenTransform {
+    double ZX = ZoomX, ZY = ZoomY;
+    int32_t OX = OffsetX, OY = OffsetY;
+    QPoint operator()(const TPoint& p) const {
+        return QPoint(ScaleRounding::Nearest(ZX * ScaleRounding::Subtract32(p.x, OX)),
+                      ScaleRounding::Nearest(ZY * ScaleRounding::Subtract32(p.y, OY)));
+    }
+};
 // Corners as left, top, right, bottom; the top is the map rectangle's y2.
 QRect Zelk2ScreenRect(const LRect& r);
 void Zelk2ScreenPoly(const TPoint* points, QPoint* pixels, int n);

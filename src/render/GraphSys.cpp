@@ -599,14 +599,7 @@ void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDist
     if (n < 1)
         return;
     std::vector<QPoint>& device = DevicePoints;
-    // The view's scale, read once: each reading of another unit's
-    // thread-local value is a call.
-    const double zoomX = ZoomX, zoomY = ZoomY;
-    const int32_t offsetX = OffsetX, offsetY = OffsetY;
-    auto toScreen = [=](const TPoint& p) {
-        return QPoint(ScaleRounding::Nearest(zoomX * ScaleRounding::Subtract32(p.x, offsetX)),
-                      ScaleRounding::Nearest(zoomY * ScaleRounding::Subtract32(p.y, offsetY)));
-    };
+    const TScreenTransform toScreen;
     const QPoint first = toScreen(poly[0]);
     AppendDevicePoint(device, first.x(), first.y());
     auto farEnough = [&device](const QPoint& q, int32_t minimum) {

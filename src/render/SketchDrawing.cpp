@@ -195,11 +195,9 @@ struct TPieceCutter {
         Points = Out.Points.Data.get();
         First = End = Out.Points.Size;
         // The view in locals: read once a stroke, not once a point.
-        const double zx = ZoomX, zy = ZoomY;
-        const int32_t ox = OffsetX, oy = OffsetY;
-        const auto screenOf = [zx, zy, ox, oy](const TPoint& p) {
-            return QPoint(ScaleRounding::Nearest(zx * ScaleRounding::Subtract32(p.x & CoordinateMask, ox)),
-                          ScaleRounding::Nearest(zy * ScaleRounding::Subtract32(p.y & CoordinateMask, oy)));
+        const TScreenTransform view;
+        const auto screenOf = [view](const TPoint& p) {
+            return view(TPoint{p.x & CoordinateMask, p.y & CoordinateMask});
         };
         // A screen point as the 8 bytes it is stored in: one test compares both
         // coordinates (x alone is the same as often as not, a branch guessed wrong).
@@ -212,9 +210,9 @@ struct TPieceCutter {
 #if defined(__SSE2__)
         // Both coordinates at once, as screenOf rounds them; a value beyond
         // 32 bits, which the packed rounding cannot give, goes through screenOf.
-        const __m128i mask = _mm_set1_epi32(CoordinateMask), offset = _mm_setr_epi32(ox, oy, 0, 0);
+        const __m128i mask = _mm_set1_epi32(CoordinateMask), offset = _mm_setr_epi32(view.OX, view.OY, 0, 0);
         const __m128i beyond = _mm_set1_epi32(INT32_MIN);
-        const __m128d zoom = _mm_setr_pd(zx, zy);
+        const __m128d zoom = _mm_setr_pd(view.ZX, view.ZY);
         const auto convert = [&](const TPoint& p) {
             const __m128i v = _mm_sub_epi32(_mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)), mask), offset);
             const __m128i r = _mm_cvtpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(v), zoom));
