@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "CourseBenchMap.h"
 #include "course/Cs.h"
 #include "course/CsStatistik.h"
 #include "document/Files.h"
@@ -22,16 +23,11 @@ namespace {
 
 constexpr int Controls = 300, NormalCourses = 90, Relays = 10;
 
+// A course object on a grid of 20 mm, k in rows of 20.
 void AddObject(TKmd* kmd, const char* letter, const QString& code, int32_t sym, int k)
 {
-    LMain.Init(sym, 1, 0, 0);
-    LMain.AddPoint({int32_t(k % 20) * 25600 * 20, int32_t(k / 20) * 25600 * 20});
-    QString s = QStringLiteral("\tY") + QLatin1String(letter) + QStringLiteral("\ta") + code;
-    SetFirstField(s, TCs::GetSortStringForObjectList(s));
-    LMain.ObjectString = s;
-    LMain.ObjectStringType = ostCsObject;
-    if (!kmd->AppendObject(1, 0, 1, false, false))
-        qFatal("append failed");
+    CourseBench::AddCourseObject(kmd, letter, code, sym,
+                                 {int32_t(k % 20) * CourseBench::Mm * 20, int32_t(k / 20) * CourseBench::Mm * 20});
 }
 
 QString Relay(int r)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "CourseBenchMap.h"
 #include "course/Cs.h"
 #include "course/CsBox.h"
 #include "course/CsBoxScheme.h"
@@ -19,19 +20,7 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
-
-void AddControl(TKmd* kmd, const char* letter, const QString& code, int32_t sym, TPoint p)
-{
-    LMain.Init(sym, 1, 0, 0);
-    LMain.AddPoint(p);
-    QString s = QStringLiteral("\tY") + QLatin1String(letter) + QStringLiteral("\ta") + code;
-    SetFirstField(s, TCs::GetSortStringForObjectList(s));
-    LMain.ObjectString = s;
-    LMain.ObjectStringType = ostCsObject;
-    if (!kmd->AppendObject(1, 0, 1, false, false))
-        qFatal("append failed");
-}
+using CourseBench::Mm;
 
 // S1, 10 controls, a team variation of 20 branches of 9 controls each, 8
 // controls and the finish: 200 items.
@@ -60,20 +49,13 @@ TKmd* MakeProject(const QString& name)
         return nullptr;
     SetCurrentKmd(kmd);
     MapIsOpen = true;
-    for (auto [number, kind] : {std::pair{701000, 0}, {703000, 1}, {706000, 2}}) {
-        PBaseSym sm = AllocSym(FixedSymbolSize(stPointSym));
-        sm->Otp = stPointSym;
-        sm->SymNum = number;
-        sm->CsMode = 1;
-        sm->CsObjType = uint8_t(kind);
-        Symbols::CheckSymbol(sm);
-        Symbols::AppendSymbol(kmd, sm);
-    }
+    for (auto [number, kind] : {std::pair{701000, 0}, {703000, 1}, {706000, 2}})
+        CourseBench::AddSymbol(kmd, stPointSym, number, uint8_t(kind));
     kmd->BuildSymTable();
-    AddControl(kmd, "s", QStringLiteral("S1"), 701000, {0, 0});
+    CourseBench::AddCourseObject(kmd, "s", QStringLiteral("S1"), 701000, {0, 0});
     for (int i = 0; i < 198; ++i)
-        AddControl(kmd, "c", QString::number(31 + i), 703000, {int32_t(i % 20) * Mm, int32_t(i / 20) * Mm});
-    AddControl(kmd, "f", QStringLiteral("F1"), 706000, {Mm, 0});
+        CourseBench::AddCourseObject(kmd, "c", QString::number(31 + i), 703000, {int32_t(i % 20) * Mm, int32_t(i / 20) * Mm});
+    CourseBench::AddCourseObject(kmd, "f", QStringLiteral("F1"), 706000, {Mm, 0});
     const QString course = SchemeCourse();
     kmd->Cs->CourseList.AddNum(course, kmd->AppendParString(course, 2, 0));
     kmd->Cs->LoadCourseSettingAndPreviewObjects(QString());
