@@ -175,17 +175,17 @@ int GetRealWorldDecimals(const TScaleAndCooSystem& cs, double zoom) {
 
 // --- Screen ---
 
-thread_local double ZoomX = 1.0 / 8192;
-thread_local double ZoomY = -1.0 / 8192;
-thread_local int32_t OffsetX = 0;
-thread_local int32_t OffsetY = 0;
-thread_local LRect VisibleMapRect;
-thread_local int32_t BezierTolerance = 0;
-thread_local int32_t MarkSizePx = 3;
-thread_local int32_t MarkSizeZelk = 0;
-thread_local int32_t SelectToleranceZelk = 0;
-thread_local int32_t MarkLineWidth = 1;
-thread_local double DevicePixelRatio = 1;
+thread_local constinit double ZoomX = 1.0 / 8192;
+thread_local constinit double ZoomY = -1.0 / 8192;
+thread_local constinit int32_t OffsetX = 0;
+thread_local constinit int32_t OffsetY = 0;
+thread_local constinit LRect VisibleMapRect;
+thread_local constinit int32_t BezierTolerance = 0;
+thread_local constinit int32_t MarkSizePx = 3;
+thread_local constinit int32_t MarkSizeZelk = 0;
+thread_local constinit int32_t SelectToleranceZelk = 0;
+thread_local constinit int32_t MarkLineWidth = 1;
+thread_local constinit double DevicePixelRatio = 1;
 
 std::function<void(const TView&, int32_t, int32_t)> ScaleWorkSetScrollbarsHook;
 std::function<void()> ScaleWorkUpdateStatusBarHook;

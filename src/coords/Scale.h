@@ -62,17 +62,17 @@ constexpr double MonitorScalingFactor = 1.0;
 
 // Valid for the view that ScaleWork last processed. Printing and export may
 // save them, set their own and restore them.
-extern thread_local double ZoomX;                 // pixels per map unit, horizontal
-extern thread_local double ZoomY;                 // negative: screen y grows downwards
-extern thread_local int32_t OffsetX;              // map x of the work area's left edge
-extern thread_local int32_t OffsetY;              // map y of its top edge
-extern thread_local LRect VisibleMapRect;
-extern thread_local int32_t BezierTolerance;      // 4 pixels in hundredths of a millimetre
-extern thread_local int32_t MarkSizePx;
-extern thread_local int32_t MarkSizeZelk;
-extern thread_local int32_t SelectToleranceZelk;
-extern thread_local int32_t MarkLineWidth;
-extern thread_local double DevicePixelRatio;      // of the window last scaled
+extern thread_local constinit double ZoomX;                 // pixels per map unit, horizontal
+extern thread_local constinit double ZoomY;                 // negative: screen y grows downwards
+extern thread_local constinit int32_t OffsetX;              // map x of the work area's left edge
+extern thread_local constinit int32_t OffsetY;              // map y of its top edge
+extern thread_local constinit LRect VisibleMapRect;
+extern thread_local constinit int32_t BezierTolerance;      // 4 pixels in hundredths of a millimetre
+extern thread_local constinit int32_t MarkSizePx;
+extern thread_local constinit int32_t MarkSizeZelk;
+extern thread_local constinit int32_t SelectToleranceZelk;
+extern thread_local constinit int32_t MarkLineWidth;
+extern thread_local constinit double DevicePixelRatio;      // of the window last scaled
 
 // What ScaleWork reads besides the view: the work area of the window showing
 // it, in logical pixels, the mark and select settings (pixels at 96 per

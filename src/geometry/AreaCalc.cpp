@@ -12,7 +12,7 @@
 namespace AreaCalc {
 
 thread_local std::vector<TRingInfo> Rings;
-thread_local int32_t nRings = 0;
+thread_local constinit int32_t nRings = 0;
 
 namespace {
 

@@ -19,7 +19,7 @@ struct TRingInfo {
     LRect Extent;
 };
 extern thread_local std::vector<TRingInfo> Rings;
-extern thread_local int32_t nRings;
+extern thread_local constinit int32_t nRings;
 
 // Receives a shared buffer and its count; copies what it keeps before it returns.
 using TAreaCallback = std::function<void(TDPoly& poly, int32_t n)>;
@@ -74,7 +74,7 @@ struct TCrossPoint {
     bool Used2 = false;
 };
 extern thread_local std::vector<TCrossPoint> CrossPoints;
-extern thread_local int32_t nCrossPoints;
+extern thread_local constinit int32_t nCrossPoints;
 
 // Results longer than this are not built (the operation fails).
 constexpr int32_t MaxPathPoints = 4000000;

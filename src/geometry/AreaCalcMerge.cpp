@@ -13,7 +13,7 @@
 namespace AreaCalc {
 
 thread_local std::vector<TCrossPoint> CrossPoints;
-thread_local int32_t nCrossPoints = 0;
+thread_local constinit int32_t nCrossPoints = 0;
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "document/ZelkObject.h"
 
 thread_local TDPoly WorkPoly(32768);
-thread_local int32_t nWorkPoly = 0;
+thread_local constinit int32_t nWorkPoly = 0;
 thread_local TDPoly PathPoly(32768);
-thread_local int32_t nPathPoly = 0;
+thread_local constinit int32_t nPathPoly = 0;
 thread_local TDPoly WalkPoly(32768);
-thread_local int32_t nWalkPoly = 0;
+thread_local constinit int32_t nWalkPoly = 0;
 
 namespace GeoBuffers {
 

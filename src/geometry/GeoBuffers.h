@@ -12,13 +12,13 @@ inline TDPoly& FlatPoly = BezierPoly;
 inline int32_t& nFlatPoly = nBezierPoly;
 // Rebuilt holes (and the drawing layer's second list).
 extern thread_local TDPoly WorkPoly;
-extern thread_local int32_t nWorkPoly;
+extern thread_local constinit int32_t nWorkPoly;
 // The drawing layer's current path; offset in place by the line walk.
 extern thread_local TDPoly PathPoly;
-extern thread_local int32_t nPathPoly;
+extern thread_local constinit int32_t nPathPoly;
 // The line section being walked.
 extern thread_local TDPoly WalkPoly;
-extern thread_local int32_t nWalkPoly;
+extern thread_local constinit int32_t nWalkPoly;
 
 namespace GeoBuffers {
 

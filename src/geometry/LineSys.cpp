@@ -12,36 +12,36 @@
 
 namespace LineSys {
 
-thread_local TZelkObject* DrawObj = nullptr;
+thread_local constinit TZelkObject* DrawObj = nullptr;
 int32_t SmoothFreehandDrawing = 1;
 
 thread_local std::vector<TSegment> Segments(256);
-thread_local int32_t nSegments = 0;
-thread_local int32_t SegmentIndex = -1;
+thread_local constinit int32_t nSegments = 0;
+thread_local constinit int32_t SegmentIndex = -1;
 
-thread_local uint32_t WalkIndex = 0;
-thread_local uint32_t WalkLastIndex = 0;
-thread_local int32_t StepStart = 0;
-thread_local int32_t StepLength = 0;
-thread_local int32_t WalkDistance = 0;
-thread_local TPoint WalkPoint;
-thread_local TPoint StepStartPoint, StepCtrl1, StepCtrl2, StepEndPoint;
-thread_local bool StepIsCurve = false;
-thread_local bool AtCorner = false;
-thread_local int32_t SectionLength = 0;
-thread_local int32_t FirstRingLength = 0;
-thread_local int32_t StartLength = 0, FirstPartLength = 0, LastPartLength = 0, EndLength = 0;
-thread_local int32_t RepeatCount = 0;
-thread_local double StretchFactor = 0;
-thread_local bool IsFirstSegment = false, IsLastSegment = false;
-thread_local bool SectionDetached = false;
-thread_local double WalkSin = 0, WalkCos = 1;
-thread_local double MiterFactor = 1;
-thread_local double PrevAngle = 0, CurAngle = 0;
-thread_local TPoint ParallelPoint1, ParallelPoint2;
-thread_local TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
-thread_local double CasteljauT = 0;
-thread_local int32_t RingDashCount1 = 0, RingDashCount2 = 0;
+thread_local constinit uint32_t WalkIndex = 0;
+thread_local constinit uint32_t WalkLastIndex = 0;
+thread_local constinit int32_t StepStart = 0;
+thread_local constinit int32_t StepLength = 0;
+thread_local constinit int32_t WalkDistance = 0;
+thread_local constinit TPoint WalkPoint;
+thread_local constinit TPoint StepStartPoint, StepCtrl1, StepCtrl2, StepEndPoint;
+thread_local constinit bool StepIsCurve = false;
+thread_local constinit bool AtCorner = false;
+thread_local constinit int32_t SectionLength = 0;
+thread_local constinit int32_t FirstRingLength = 0;
+thread_local constinit int32_t StartLength = 0, FirstPartLength = 0, LastPartLength = 0, EndLength = 0;
+thread_local constinit int32_t RepeatCount = 0;
+thread_local constinit double StretchFactor = 0;
+thread_local constinit bool IsFirstSegment = false, IsLastSegment = false;
+thread_local constinit bool SectionDetached = false;
+thread_local constinit double WalkSin = 0, WalkCos = 1;
+thread_local constinit double MiterFactor = 1;
+thread_local constinit double PrevAngle = 0, CurAngle = 0;
+thread_local constinit TPoint ParallelPoint1, ParallelPoint2;
+thread_local constinit TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
+thread_local constinit double CasteljauT = 0;
+thread_local constinit int32_t RingDashCount1 = 0, RingDashCount2 = 0;
 
 namespace {
 
@@ -561,26 +561,38 @@ bool WalkStraightStepsBefore(int32_t target, bool exact, TDPoly& path, int32_t& 
         AtCorner = HasY(end, CornerFlag);
         CasteljauT = 0;
     };
+    // The buffers, the path's count and its last point are held here for the
+    // loop; the count goes back to the caller's on every way out.
+    const TPoint* points = walk.data();
+    const int32_t* lengths = cached ? StepLengths.data() : nullptr;
+    const int64_t lastIndex = int64_t(WalkLastIndex);
+    int32_t count = pathCount;
+    bool hasLast = count > 0;
+    TPoint last = hasLast ? path[size_t(count - 1)] : TPoint{};
     while (!(int64_t(start) + length >= target && length > 0) && int32_t(index) < n) {
         // The step's end joins the path, as PathLineTo adds it.
         const TPoint p = Clean(end);
-        if (pathCount == 0 || path[size_t(pathCount - 1)] != p) {
-            GeoBuffers::EnsureCapacity(path, pathCount + 1);
-            path[size_t(pathCount++)] = p;
+        if (!hasLast || last != p) {
+            GeoBuffers::EnsureCapacity(path, count + 1);
+            path[size_t(count++)] = p;
+            last = p;
+            hasLast = true;
         }
         const uint32_t next = index + 1;
-        if (int32_t(next) >= n || (HasX(walk[next], Bez1Flag) && int64_t(next) < int64_t(WalkLastIndex) - 1)) {
+        if (int32_t(next) >= n || (HasX(points[next], Bez1Flag) && int64_t(next) < lastIndex - 1)) {
             // The walk's end or a curve: the full step takes it.
+            pathCount = count;
             keep();
             WalkStep(exact);
             return true;
         }
         start = int32_t(std::min<int64_t>(int64_t(start) + length, MaxSectionLength));
-        length = cached ? StepLengths[index] : StepLen(walk[index], walk[next], exact);
-        end = walk[next];
+        length = lengths ? lengths[index] : StepLen(points[index], points[next], exact);
+        end = points[next];
         index = next;
         stepped = true;
     }
+    pathCount = count;
     keep();
     return stepped;
 }

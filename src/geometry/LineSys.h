@@ -13,7 +13,7 @@ class TZelkObject;
 namespace LineSys {
 
 // The object the line drawing walks along; the renderer sets it before a walk.
-extern thread_local TZelkObject* DrawObj;
+extern thread_local constinit TZelkObject* DrawObj;
 // Smoothing of free-hand drawing, 0 slight, 1 medium, 2 strong (setting "SmoothFreehandDrawing").
 extern int32_t SmoothFreehandDrawing;
 
@@ -25,36 +25,36 @@ struct TSegment {
     bool BeforeGapSegment = false; // ends at a gap, a virtual gap or the end of a ring
 };
 extern thread_local std::vector<TSegment> Segments;
-extern thread_local int32_t nSegments;
+extern thread_local constinit int32_t nSegments;
 // The longest section of the last SplitIntoSegments or FlattenCurrentObject.
 int32_t MaxSegmentLength();
-extern thread_local int32_t SegmentIndex;
+extern thread_local constinit int32_t SegmentIndex;
 
 // The walk state; lengths in map units (0.01 mm), points map coordinates.
-extern thread_local uint32_t WalkIndex;
-extern thread_local uint32_t WalkLastIndex;
-extern thread_local int32_t StepStart;
-extern thread_local int32_t StepLength;
-extern thread_local int32_t WalkDistance;
-extern thread_local TPoint WalkPoint;
-extern thread_local TPoint StepStartPoint, StepCtrl1, StepCtrl2, StepEndPoint;
-extern thread_local bool StepIsCurve;
-extern thread_local bool AtCorner;
-extern thread_local int32_t SectionLength;
-extern thread_local int32_t FirstRingLength;
-extern thread_local int32_t StartLength, FirstPartLength, LastPartLength, EndLength;
-extern thread_local int32_t RepeatCount;
-extern thread_local double StretchFactor;
-extern thread_local bool IsFirstSegment, IsLastSegment;
-extern thread_local bool SectionDetached;
-extern thread_local double WalkSin, WalkCos;
-extern thread_local double MiterFactor;
-extern thread_local double PrevAngle, CurAngle;
-extern thread_local TPoint ParallelPoint1, ParallelPoint2;
-extern thread_local TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
+extern thread_local constinit uint32_t WalkIndex;
+extern thread_local constinit uint32_t WalkLastIndex;
+extern thread_local constinit int32_t StepStart;
+extern thread_local constinit int32_t StepLength;
+extern thread_local constinit int32_t WalkDistance;
+extern thread_local constinit TPoint WalkPoint;
+extern thread_local constinit TPoint StepStartPoint, StepCtrl1, StepCtrl2, StepEndPoint;
+extern thread_local constinit bool StepIsCurve;
+extern thread_local constinit bool AtCorner;
+extern thread_local constinit int32_t SectionLength;
+extern thread_local constinit int32_t FirstRingLength;
+extern thread_local constinit int32_t StartLength, FirstPartLength, LastPartLength, EndLength;
+extern thread_local constinit int32_t RepeatCount;
+extern thread_local constinit double StretchFactor;
+extern thread_local constinit bool IsFirstSegment, IsLastSegment;
+extern thread_local constinit bool SectionDetached;
+extern thread_local constinit double WalkSin, WalkCos;
+extern thread_local constinit double MiterFactor;
+extern thread_local constinit double PrevAngle, CurAngle;
+extern thread_local constinit TPoint ParallelPoint1, ParallelPoint2;
+extern thread_local constinit TPoint CasteljauP012, CasteljauP123, CasteljauPoint;
 // Curve parameter of WalkPoint on the current step (0 at its start, 1 at its end).
-extern thread_local double CasteljauT;
-extern thread_local int32_t RingDashCount1, RingDashCount2;
+extern thread_local constinit double CasteljauT;
+extern thread_local constinit int32_t RingDashCount1, RingDashCount2;
 
 // Both coordinate differences, flags cleared, at most d map units.
 bool ArePointsClose(TPoint p, TPoint q, int32_t d);

@@ -22,23 +22,23 @@
 namespace GraphSys {
 
 thread_local QString GlyphName;
-thread_local int32_t GlyphCharSet = 0;
-thread_local int32_t GlyphWeight = -1;
-thread_local bool GlyphItalic = false;
-thread_local int32_t FontAscent = 0;
-thread_local int32_t FontDescent = 0;
-thread_local int32_t SpaceWidth = 0;
-thread_local int32_t DigitWidth = 0;
-thread_local int32_t CapHeight = 0;
+thread_local constinit int32_t GlyphCharSet = 0;
+thread_local constinit int32_t GlyphWeight = -1;
+thread_local constinit bool GlyphItalic = false;
+thread_local constinit int32_t FontAscent = 0;
+thread_local constinit int32_t FontDescent = 0;
+thread_local constinit int32_t SpaceWidth = 0;
+thread_local constinit int32_t DigitWidth = 0;
+thread_local constinit int32_t CapHeight = 0;
 thread_local std::vector<uint8_t> CharKinds(PreparedStringSize);
 thread_local std::vector<uint16_t> GlyphIndices(PreparedStringSize);
 thread_local std::vector<int32_t> GlyphAdvances(PreparedStringSize);
-thread_local int32_t PreparedCount = 0;
+thread_local constinit int32_t PreparedCount = 0;
 thread_local TDPoly GlyphPoints(1024);
-thread_local int32_t GlyphCount = 0;
-thread_local bool GlyphOutlinesOnly = false;
+thread_local constinit int32_t GlyphCount = 0;
+thread_local constinit bool GlyphOutlinesOnly = false;
 thread_local TZelkObject TextBarObject;
-thread_local int32_t GlyphAdvance = 0;
+thread_local constinit int32_t GlyphAdvance = 0;
 
 namespace {
 

@@ -52,10 +52,10 @@ namespace GraphSys {
 thread_local QStringList FontList;
 thread_local std::vector<TGraphFontInfo> FontInfos;
 thread_local QString GraphFontName;
-thread_local int32_t GraphFontSize = 0;
-thread_local int32_t GraphFontWeight = 400;
-thread_local bool GraphFontItalic = false;
-thread_local int32_t CurFontIndex = 0;
+thread_local constinit int32_t GraphFontSize = 0;
+thread_local constinit int32_t GraphFontWeight = 400;
+thread_local constinit bool GraphFontItalic = false;
+thread_local constinit int32_t CurFontIndex = 0;
 thread_local TGraphFontInfo CurFontInfo;
 
 namespace {

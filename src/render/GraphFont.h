@@ -57,10 +57,10 @@ int32_t GetFontCharHeight(const QString& name, int32_t size, bool bold, bool ita
 
 // The current font of a text; size in tenths of a point.
 extern thread_local QString GraphFontName;
-extern thread_local int32_t GraphFontSize;
-extern thread_local int32_t GraphFontWeight;
-extern thread_local bool GraphFontItalic;
-extern thread_local int32_t CurFontIndex;
+extern thread_local constinit int32_t GraphFontSize;
+extern thread_local constinit int32_t GraphFontWeight;
+extern thread_local constinit bool GraphFontItalic;
+extern thread_local constinit int32_t CurFontIndex;
 extern thread_local TGraphFontInfo CurFontInfo;
 
 // Sets the current font. A face that is not installed (nor its twin) is

@@ -24,29 +24,29 @@ extern int32_t ScreenColor;
 
 namespace GraphSys {
 
-thread_local int32_t OutputDevice = odScreen;
-thread_local int32_t DrawingRuns = 0;
-thread_local Platform::TDeviceContext* OutputDC = nullptr;
-thread_local TCmyk CurColor{0, 0, 0, 255};
-thread_local int32_t ActColor = 0;
-thread_local LRect ViewRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
-thread_local LRect WindowRect;
-thread_local double OutputScale = 0;
-thread_local int32_t MinFlattenTolerance = 0;
-thread_local int32_t LineWidthPercent = 100;
-thread_local int32_t IntensityPercent = 100;
-thread_local bool ColorCorrection = false;
-thread_local bool HatchAreasOn = false;
-thread_local bool TrimShortEnds = false;
-thread_local std::optional<QRect> ClipRegion;
-thread_local double MapScale = 15000;
+thread_local constinit int32_t OutputDevice = odScreen;
+thread_local constinit int32_t DrawingRuns = 0;
+thread_local constinit Platform::TDeviceContext* OutputDC = nullptr;
+thread_local constinit TCmyk CurColor{0, 0, 0, 255};
+thread_local constinit int32_t ActColor = 0;
+thread_local constinit LRect ViewRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
+thread_local constinit LRect WindowRect;
+thread_local constinit double OutputScale = 0;
+thread_local constinit int32_t MinFlattenTolerance = 0;
+thread_local constinit int32_t LineWidthPercent = 100;
+thread_local constinit int32_t IntensityPercent = 100;
+thread_local constinit bool ColorCorrection = false;
+thread_local constinit bool HatchAreasOn = false;
+thread_local constinit bool TrimShortEnds = false;
+thread_local constinit std::optional<QRect> ClipRegion;
+thread_local constinit double MapScale = 15000;
 
 thread_local TDPoly& PathPoints = PathPoly;
 thread_local int32_t& PathCount = nPathPoly;
 thread_local std::vector<QPoint> DevicePoints(4096);
-thread_local int32_t DeviceCount = 0;
+thread_local constinit int32_t DeviceCount = 0;
 thread_local TDPoly FlatPoints(32768);
-thread_local int32_t FlatCount = 0;
+thread_local constinit int32_t FlatCount = 0;
 
 int32_t& ScreenGamma = ::ScreenGamma;
 int32_t& ScreenColor = ::ScreenColor;
@@ -62,9 +62,9 @@ TVectorOutput& FileOutput() { return VectorOutput ? *VectorOutput : VectorFileDe
 }
 
 thread_local std::vector<int64_t> SymElementBuffer(SymElementBufferUnits);
-thread_local int32_t SymElementCount = 0;
-thread_local int32_t DrawPathCount = 0;
-thread_local int32_t SymbolElementCount = 0;
+thread_local constinit int32_t SymElementCount = 0;
+thread_local constinit int32_t DrawPathCount = 0;
+thread_local constinit int32_t SymbolElementCount = 0;
 thread_local TZelkObject NewObject;
 std::function<bool(TZelkObject& object)> AppendObjectHook;
 int32_t (*PreviewLineWidthHook)(bool fromObject) = nullptr;
@@ -607,9 +607,19 @@ void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDist
         const double dx = q.x() - last.x(), dy = q.y() - last.y();
         return dx * dx + dy * dy >= double(minimum) * minimum;
     };
-    // The count is kept here while straight points are appended (the
-    // thread's own one is written back around curves and long segments).
+    // The count, the last point counted and the buffer are kept here while
+    // straight points are appended (the thread's own count is written back
+    // around curves and long segments, which may also grow the buffer).
     int32_t count = DeviceCount;
+    QPoint last = first;
+    QPoint* out = device.data();
+    size_t capacity = device.size();
+    auto reload = [&] {
+        count = DeviceCount;
+        last = device[size_t(count - 1)];
+        out = device.data();
+        capacity = device.size();
+    };
     for (int32_t i = 1; i < n; ++i) {
         if (n > 3 && i < n - 2 && IsBez1(poly[size_t(i)])) {
             DeviceCount = count;
@@ -625,27 +635,31 @@ void PathToDevice(const TDPoly& poly, int32_t n, int32_t tolerance, bool minDist
                     device[size_t(DeviceCount - 1)] = q;   // keep the true end
             }
             i += 2;
-            count = DeviceCount;
+            reload();
             continue;
         }
         const QPoint q = toScreen(poly[size_t(i)]);
         const double minimum = minDistanceOne || (i == n - 1 && count == 1) ? 1.0 : 4.0;
-        const QPoint last = device[size_t(count - 1)];
         const double dx = double(q.x()) - last.x(), dy = double(q.y()) - last.y();
         const double squared = dx * dx + dy * dy;
         if (squared > 4000.0 * 4000.0) {
             DeviceCount = count;
             AddDeviceSegment(device, last.x(), last.y(), q.x(), q.y());
-            count = DeviceCount;
+            reload();
             continue;
         }
         // The point is written in any case and counted only when it lies far
         // enough from the last: at small scales whether it does is a toss-up,
         // which a branch would guess wrong half the time.
-        if (size_t(count) >= device.size())
-            device.resize(device.size() * 2);
-        device[size_t(count)] = q;
-        count += squared >= minimum ? 1 : 0;
+        if (size_t(count) >= capacity) {
+            device.resize(capacity * 2);
+            out = device.data();
+            capacity = device.size();
+        }
+        out[count] = q;
+        const bool counted = squared >= minimum;
+        count += counted ? 1 : 0;
+        last = counted ? q : last;
     }
     DeviceCount = count;
 }
@@ -715,9 +729,27 @@ void TrimShortEndPieces(int32_t T) {
 
 namespace {
 
+// The pen width in pixels of the last stroke's width, zoom and percentage:
+// the strokes of one line all ask for the same, and working it out takes a
+// division.
+struct TStrokeWidth {
+    int32_t Width = 0, Percent = 0;
+    double Zoom = 0;
+    int32_t Pixels = 1;
+};
+thread_local constinit TStrokeWidth LastStrokeWidth;
+
+int32_t StrokeWidthPixels(int32_t width) {
+    TStrokeWidth& last = LastStrokeWidth;
+    const double zoom = ZoomX;
+    const int32_t percent = LineWidthPercent;
+    if (width != last.Width || zoom != last.Zoom || percent != last.Percent)
+        last = TStrokeWidth{width, percent, zoom, std::max(Round(width * zoom * 256 * percent / 100), 1)};
+    return last.Pixels;
+}
+
 void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
-    int32_t w = Round(width * ZoomX * 256 * LineWidthPercent / 100);
-    w = std::max(w, 1);
+    const int32_t w = StrokeWidthPixels(width);
     if (TrimShortEnds && &poly == &PathPoints) {
         const double e = IsScaledOutputDevice(OutputDevice) && MapScale > 0 ? OutputScale / MapScale : 1;
         TrimShortEndPieces(std::max(4, Round(w / 2.5 * 256 * e)));

@@ -37,32 +37,32 @@ inline bool IsScaledOutputDevice(int32_t d) { return d == odPrinter || IsFileDev
 // ---- Drawing state (one for the program; nested drawing saves and restores) --
 // The transformation (ZoomX, ZoomY, OffsetX, OffsetY) is the process-wide one
 // of the coordinate unit.
-extern thread_local int32_t OutputDevice;
-extern thread_local Platform::TDeviceContext* OutputDC;
-extern thread_local TCmyk CurColor;
-extern thread_local int32_t ActColor;
-extern thread_local LRect ViewRect;
-extern thread_local LRect WindowRect;
-extern thread_local double OutputScale;
-extern thread_local int32_t MinFlattenTolerance;
-extern thread_local int32_t LineWidthPercent;
-extern thread_local int32_t IntensityPercent;
-extern thread_local bool ColorCorrection;
-extern thread_local bool HatchAreasOn;
-extern thread_local bool TrimShortEnds;
+extern thread_local constinit int32_t OutputDevice;
+extern thread_local constinit Platform::TDeviceContext* OutputDC;
+extern thread_local constinit TCmyk CurColor;
+extern thread_local constinit int32_t ActColor;
+extern thread_local constinit LRect ViewRect;
+extern thread_local constinit LRect WindowRect;
+extern thread_local constinit double OutputScale;
+extern thread_local constinit int32_t MinFlattenTolerance;
+extern thread_local constinit int32_t LineWidthPercent;
+extern thread_local constinit int32_t IntensityPercent;
+extern thread_local constinit bool ColorCorrection;
+extern thread_local constinit bool HatchAreasOn;
+extern thread_local constinit bool TrimShortEnds;
 // The clip EndClip goes back to: none after SetupDC; printing sets its page.
-extern thread_local std::optional<QRect> ClipRegion;
+extern thread_local constinit std::optional<QRect> ClipRegion;
 // The map scale the short-end threshold compares OutputScale with; the
 // document sets it for the job.
-extern thread_local double MapScale;
+extern thread_local constinit double MapScale;
 
 // The current path (map coordinates with flags) is the geometry's shared path buffer.
 extern thread_local TDPoly& PathPoints;
 extern thread_local int32_t& PathCount;
 extern thread_local std::vector<QPoint> DevicePoints;
-extern thread_local int32_t DeviceCount;
+extern thread_local constinit int32_t DeviceCount;
 extern thread_local TDPoly FlatPoints;
-extern thread_local int32_t FlatCount;
+extern thread_local constinit int32_t FlatCount;
 
 // Screen colour correction, from the settings "ScreenGamma" and "ScreenColor"
 // (-100..100; the settings unit keeps them, these name the same values). The
@@ -82,7 +82,7 @@ void UpdateColorCurveTables();
 // Drawing runs under way on this thread. A drawing the event loop may start
 // at any time (a clipboard request) declines while one runs: the run's pens,
 // paths and object would not survive it.
-extern thread_local int32_t DrawingRuns;
+extern thread_local constinit int32_t DrawingRuns;
 struct TDrawingRun {
     TDrawingRun() { ++DrawingRuns; }
     ~TDrawingRun() { --DrawingRuns; }
@@ -164,9 +164,9 @@ extern TVectorOutput* VectorOutput;
 constexpr int32_t SymElementBufferUnits = 32768;
 // 8-byte units; a head takes two, a point one.
 extern thread_local std::vector<int64_t> SymElementBuffer;
-extern thread_local int32_t SymElementCount;
-extern thread_local int32_t DrawPathCount;
-extern thread_local int32_t SymbolElementCount;
+extern thread_local constinit int32_t SymElementCount;
+extern thread_local constinit int32_t DrawPathCount;
+extern thread_local constinit int32_t SymbolElementCount;
 
 // Devices 8, 11 and 12 build each new object here; it is appended to the
 // current document through the edit object (ViewType 0, ImpLayer 0, Status 1,

@@ -21,8 +21,8 @@ using namespace GraphSys;
 
 namespace LineObjects {
 
-thread_local const TLineSym* CurLineSym = nullptr;
-thread_local bool ExactLengths = true;
+thread_local constinit const TLineSym* CurLineSym = nullptr;
+thread_local constinit bool ExactLengths = true;
 std::function<void(TRenderDocument& D)> DrawThematicLine = ThematicLines::DrawThematicLine;
 
 namespace {

@@ -12,8 +12,8 @@ void DrawLineObject(TRenderDocument& D);
 namespace LineObjects {
 
 // The line symbol being drawn and the length measure of its walk, set for one object.
-extern thread_local const TLineSym* CurLineSym;
-extern thread_local bool ExactLengths;
+extern thread_local constinit const TLineSym* CurLineSym;
+extern thread_local constinit bool ExactLengths;
 
 // Lines of thematic maps (symbol -5): the thematic line drawer unless
 // another is put in; none draws nothing.

@@ -22,8 +22,8 @@ using namespace Texts;
 
 namespace LineTexts {
 
-thread_local const TLTextSym* LTextSym = nullptr;
-thread_local TPoint TextStartPoint, TextMidPoint, TextEndPoint;
+thread_local constinit const TLTextSym* LTextSym = nullptr;
+thread_local constinit TPoint TextStartPoint, TextMidPoint, TextEndPoint;
 
 namespace {
 

@@ -17,9 +17,9 @@ void DrawLineTextObject(TRenderDocument& D);
 namespace LineTexts {
 
 // The line-text symbol in use (the object's or the substitute).
-extern thread_local const TLTextSym* LTextSym;
+extern thread_local constinit const TLTextSym* LTextSym;
 // Walk points at the start of the text, after its middle glyph and after its last glyph.
-extern thread_local TPoint TextStartPoint, TextMidPoint, TextEndPoint;
+extern thread_local constinit TPoint TextStartPoint, TextMidPoint, TextEndPoint;
 
 // Takes the object's symbol record (or the substitute) and loads its font.
 void PrepareLineTextSymbol(const TBaseSym* Record);

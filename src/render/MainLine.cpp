@@ -22,7 +22,7 @@ namespace LS = LineSys;
 namespace MainLine {
 
 bool SkipDashesOnOnePixel = true;
-thread_local uint64_t DashWalks = 0;
+thread_local constinit uint64_t DashWalks = 0;
 
 namespace {
 

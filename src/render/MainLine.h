@@ -19,7 +19,7 @@ void DrawDashedMainLine();
 // On by default; off only to compare with the full walk.
 extern bool SkipDashesOnOnePixel;
 // Dash walks this thread has begun (DrawDashes calls).
-extern thread_local uint64_t DashWalks;
+extern thread_local constinit uint64_t DashWalks;
 
 // How a dashed stroke is laid out along the sections of the object.
 struct TDashPattern {

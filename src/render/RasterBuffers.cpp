@@ -14,8 +14,8 @@
 
 TRasterBuffer RasterBuffers[4];
 int32_t RasterWidth = 0, RasterHeight = 0;
-thread_local int32_t CurRasterIndex = 0;
-thread_local TRasterRows BandRows;
+thread_local constinit int32_t CurRasterIndex = 0;
+thread_local constinit TRasterRows BandRows;
 // AntiAlias is the settings unit's variable (RegistryZelk); one definition for the program.
 std::function<TScreenArea()> ScreenAreaHook;
 std::function<TCmyk(bool& found)> CurBackgroundMapSpotCmykHook = Redraw::CurBackgroundMapSpotCmyk;

@@ -18,7 +18,7 @@ struct TRasterRows {
     int32_t First = 0;
     int32_t End = INT32_MAX;
 };
-extern thread_local TRasterRows BandRows;
+extern thread_local constinit TRasterRows BandRows;
 inline bool InRasterBand() { return BandRows.First != 0 || BandRows.End != INT32_MAX; }
 
 // One 24-bit raster, rows from the top of the image. A pixel takes four
@@ -64,7 +64,7 @@ inline void FillPixels(uint32_t* Pixels, size_t Count, uint32_t Value) {
 // The memory rasters, created on first use and kept for all later drawing.
 extern TRasterBuffer RasterBuffers[4];
 extern int32_t RasterWidth, RasterHeight;
-extern thread_local int32_t CurRasterIndex;
+extern thread_local constinit int32_t CurRasterIndex;
 // The raster last made current; exports read it after drawing.
 TRasterBuffer* CurRasterBuffer();
 uint8_t* CurRasterBits();

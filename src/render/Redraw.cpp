@@ -38,10 +38,10 @@
 
 using namespace GraphSys;
 
-thread_local int32_t ColorOutputMode = comNormal;
+thread_local constinit int32_t ColorOutputMode = comNormal;
 thread_local TZelkObject CurObject;
-thread_local const TRenderSymbol* CurSymbol = nullptr;
-thread_local TCmyk KeyLineColor{0, 0, 0, 255};
+thread_local constinit const TRenderSymbol* CurSymbol = nullptr;
+thread_local constinit TCmyk KeyLineColor{0, 0, 0, 255};
 TRenderDocument* CurrentRenderDocument = nullptr;
 
 bool IsAnalysisColorMode() {
@@ -63,7 +63,7 @@ TLayerDrawers::TLayerDrawers()
       DrawLayoutObjects(Redraw::DrawLayoutObjects), DrawThematicLayers(Redraw::DrawThematicLayers) {}
 TLayerDrawers LayerDrawers;
 TAnalysisHooks AnalysisHooks;
-thread_local uint32_t CurrentObjectIndex = 0;
+thread_local constinit uint32_t CurrentObjectIndex = 0;
 bool TopObjectsAsVectors = false;
 bool BackgroundMapObjectsAsVectors = false;
 bool& DisplaySketchLayerBehindMap = ::DisplaySketchLayerBehindMap;

@@ -23,14 +23,14 @@ enum : int32_t {
     comNormal = 0, comCmykZero = 1, comSeparation = 2, comCoursePrint = 3, comAllBlack = 4,
     comSeparationExport = 5, comImpassable = 6, comRunnability = 7, comSketchImage = 8, comFillBounded = 9,
 };
-extern thread_local int32_t ColorOutputMode;
+extern thread_local constinit int32_t ColorOutputMode;
 bool IsAnalysisColorMode();
 
 // The object being drawn and its symbol.
 extern thread_local TZelkObject CurObject;
-extern thread_local const TRenderSymbol* CurSymbol;
+extern thread_local constinit const TRenderSymbol* CurSymbol;
 // Colour of the key-line view; the colour passes set its K.
-extern thread_local TCmyk KeyLineColor;
+extern thread_local constinit TCmyk KeyLineColor;
 
 // The drawing context of one DrawMap call.
 struct TDrawContext {
@@ -210,7 +210,7 @@ extern bool& DisplaySketchLayerBehindMap;
 extern int32_t& SketchLayerOpacity;
 extern bool& SketchLayerTransparent;
 // Number of the object being drawn, for reports.
-extern thread_local uint32_t CurrentObjectIndex;
+extern thread_local constinit uint32_t CurrentObjectIndex;
 
 }
 

@@ -21,7 +21,7 @@ namespace LS = LineSys;
 
 namespace SymbolsAlongLines {
 
-thread_local double SymbolScale = 1;
+thread_local constinit double SymbolScale = 1;
 
 namespace {
 

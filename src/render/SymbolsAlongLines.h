@@ -8,7 +8,7 @@ namespace SymbolsAlongLines {
 
 // Factor on element coordinates: 1, the decrease of a decreasing symbol, or
 // the stretch of a corner symbol.
-extern thread_local double SymbolScale;
+extern thread_local constinit double SymbolScale;
 
 void DrawSymbolsAlongLine();
 void DrawCornerSymbols();

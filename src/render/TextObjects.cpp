@@ -24,24 +24,24 @@ using namespace GraphSys;
 
 namespace Texts {
 
-thread_local int32_t CharSpacing = 0, WordSpacing = 0, LineSpacing = 0;
-thread_local TPoint TextOrigin;
-thread_local double TextSin = 0, TextCos = 1;
-thread_local int32_t LineEnd = 0, LineStartX = 0, LastTabPos = 0;
-thread_local int32_t JustifyExtra = 0, JustifyRemainder = 0;
-thread_local int32_t TextMinX = 0, TextMaxX = 0;
-thread_local bool UseFallbackColor = false;
-thread_local bool MeasureOnly = false;
-thread_local const TTextSym* TextSym = nullptr;
-thread_local int32_t TextAlignment = 0;
+thread_local constinit int32_t CharSpacing = 0, WordSpacing = 0, LineSpacing = 0;
+thread_local constinit TPoint TextOrigin;
+thread_local constinit double TextSin = 0, TextCos = 1;
+thread_local constinit int32_t LineEnd = 0, LineStartX = 0, LastTabPos = 0;
+thread_local constinit int32_t JustifyExtra = 0, JustifyRemainder = 0;
+thread_local constinit int32_t TextMinX = 0, TextMaxX = 0;
+thread_local constinit bool UseFallbackColor = false;
+thread_local constinit bool MeasureOnly = false;
+thread_local constinit const TTextSym* TextSym = nullptr;
+thread_local constinit int32_t TextAlignment = 0;
 // The type of the object being laid out, which need not be the one last drawn.
 thread_local int32_t LaidOutType = 0;
-thread_local int32_t CaretPos = 0, CaretLine = 0, CaretLineStart = 0, CaretLineEnd = 0, CaretX = 0, CaretY = 0;
-thread_local bool CaretFound = false;
-thread_local int32_t SelPos = 0, SelLine = 0, SelX = 0, SelY = 0;
+thread_local constinit int32_t CaretPos = 0, CaretLine = 0, CaretLineStart = 0, CaretLineEnd = 0, CaretX = 0, CaretY = 0;
+thread_local constinit bool CaretFound = false;
+thread_local constinit int32_t SelPos = 0, SelLine = 0, SelX = 0, SelY = 0;
 thread_local TPoint CursorPoints[8];
-thread_local int32_t CursorCount = 0;
-thread_local TPoint TextClickPoint;
+thread_local constinit int32_t CursorCount = 0;
+thread_local constinit TPoint TextClickPoint;
 thread_local TPieceCallback PieceCallback;
 thread_local QString PieceText, SourceText;
 

@@ -26,30 +26,30 @@ enum : int32_t {
 };
 
 // Layout state of the text processed last (map units).
-extern thread_local int32_t CharSpacing, WordSpacing, LineSpacing;
-extern thread_local TPoint TextOrigin;
-extern thread_local double TextSin, TextCos;
-extern thread_local int32_t LineEnd, LineStartX, LastTabPos;
-extern thread_local int32_t JustifyExtra, JustifyRemainder;
-extern thread_local int32_t TextMinX, TextMaxX;
-extern thread_local bool UseFallbackColor;
-extern thread_local bool MeasureOnly;
+extern thread_local constinit int32_t CharSpacing, WordSpacing, LineSpacing;
+extern thread_local constinit TPoint TextOrigin;
+extern thread_local constinit double TextSin, TextCos;
+extern thread_local constinit int32_t LineEnd, LineStartX, LastTabPos;
+extern thread_local constinit int32_t JustifyExtra, JustifyRemainder;
+extern thread_local constinit int32_t TextMinX, TextMaxX;
+extern thread_local constinit bool UseFallbackColor;
+extern thread_local constinit bool MeasureOnly;
 // The text symbol in use (the object's, a substitute, or DefaultTextSym).
-extern thread_local const TTextSym* TextSym;
+extern thread_local constinit const TTextSym* TextSym;
 extern thread_local TTextSym DefaultTextSym;
 // Alignment code of the text symbol in use (text or line-text symbol).
-extern thread_local int32_t TextAlignment;
+extern thread_local constinit int32_t TextAlignment;
 
 // The text tool's cursor: index in the prepared string, position relative
 // to TextOrigin (x and baseline y), the other end of a selection, and the
 // outline drawn for it (2, 4 or 8 points).
-extern thread_local int32_t CaretPos, CaretLine, CaretLineStart, CaretLineEnd, CaretX, CaretY;
-extern thread_local bool CaretFound;
-extern thread_local int32_t SelPos, SelLine, SelX, SelY;
+extern thread_local constinit int32_t CaretPos, CaretLine, CaretLineStart, CaretLineEnd, CaretX, CaretY;
+extern thread_local constinit bool CaretFound;
+extern thread_local constinit int32_t SelPos, SelLine, SelX, SelY;
 extern thread_local TPoint CursorPoints[8];
-extern thread_local int32_t CursorCount;
+extern thread_local constinit int32_t CursorCount;
 // The point the text tool clicked (mode 3), map coordinates.
-extern thread_local TPoint TextClickPoint;
+extern thread_local constinit TPoint TextClickPoint;
 
 // The split for line-by-line exports.
 using TPieceCallback = std::function<void(TZelkObject& piece)>;
