@@ -932,6 +932,13 @@ void ApplyIntensity(int32_t Width, int32_t Height) {
 namespace {
 
 constexpr int32_t MinBandRows = 16;
+// The bands of a view outnumber the threads, which take them in turn: the
+// cores of a machine do not all run at one speed, and a thread that runs slow
+// leaves its later bands to the others. Each band reads again the objects
+// across its edges, so a band shared out this way has rows enough that they
+// are few beside its own.
+constexpr int32_t BandsPerThread = 8;
+constexpr int32_t MinSharedBandRows = 32;
 // Rows of a band's object rectangle beyond its own: objects whose pixels
 // reach a little past their extent (pen ends, smoothing) still draw there.
 // Where the extents hold the symbols, only rounding is left to cover: every
@@ -1133,7 +1140,6 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
     const int32_t margin = D.ExtentsHoldSymbols() ? BandRoundingMargin : BandObjectMargin;
     std::vector<TBand> bands(static_cast<size_t>(n));
     std::vector<LRect> rects(static_cast<size_t>(n));
-    std::vector<std::function<void()>> jobs;
     for (int32_t k = 0; k < n; ++k) {
         TBand& b = bands[size_t(k)];
         b.Top = int32_t(int64_t(ctx.Height) * k / n);
@@ -1153,12 +1159,10 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
             r.y1 = std::max(r.y1, std::min(rows.y1, rows.y2));
         rects[size_t(k)] = r;
     }
-    for (int32_t k = 0; k < n; ++k)
-        jobs.emplace_back([&ctx, &D, &inputs, &bands, &rects, k] {
-            DrawBand(ctx, inputs, bands[size_t(k)], 0, rects[size_t(k)],
-                     [&D](TDrawContext& band) { DrawDocument(band, D, 1.0, false, 0, nullptr); });
-        });
-    RenderWorkers::Run(jobs, ctx.AbortPoll);
+    RenderWorkers::RunInTurn(n, RenderWorkers::ThreadCount(), [&ctx, &D, &inputs, &bands, &rects](int32_t k) {
+        DrawBand(ctx, inputs, bands[size_t(k)], 0, rects[size_t(k)],
+                 [&D](TDrawContext& band) { DrawDocument(band, D, 1.0, false, 0, nullptr); });
+    }, ctx.AbortPoll);
     CollectBands(ctx, bands);
     CurRasterIndex = 0;
     SelectBuffer(ctx, 0);
@@ -1174,7 +1178,12 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
 
 }
 
-int32_t BandCount(int32_t rows) { return std::max(1, std::min(RenderWorkers::ThreadCount(), rows / MinBandRows)); }
+int32_t BandCount(int32_t rows) {
+    const int32_t threads = RenderWorkers::ThreadCount();
+    if (threads <= 1)
+        return 1;
+    return std::max(1, std::min(threads * BandsPerThread, rows / MinSharedBandRows));
+}
 
 bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
              const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
@@ -1297,15 +1306,15 @@ bool DrawRowsInBands(TDrawContext& ctx, int32_t Index, const std::function<void(
     const LRect view = ViewRect;   // the bands' own copy is set when they start
     const int32_t current = CurRasterIndex;
     std::vector<TBand> bands(static_cast<size_t>(n));
-    std::vector<std::function<void()>> jobs;
     for (int32_t k = 0; k < n; ++k) {
         TBand& b = bands[size_t(k)];
         b.Top = int32_t(int64_t(ctx.Height) * k / n);
         b.Bottom = int32_t(int64_t(ctx.Height) * (k + 1) / n);
         b.Images[Index] = QImage(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
-        jobs.emplace_back([&ctx, &inputs, &Draw, &b, &view, Index] { DrawBand(ctx, inputs, b, Index, view, Draw); });
     }
-    RenderWorkers::Run(jobs, ctx.AbortPoll);
+    RenderWorkers::RunInTurn(n, RenderWorkers::ThreadCount(), [&](int32_t k) {
+        DrawBand(ctx, inputs, bands[size_t(k)], Index, view, Draw);
+    }, ctx.AbortPoll);
     CollectBands(ctx, bands);
     CurRasterIndex = current;
     SelectBuffer(ctx, Index);

@@ -65,8 +65,9 @@ extern int32_t RenderThreads;
 
 namespace Redraw {
 
-// The bands a view of that many raster rows is drawn in: RenderThreads
-// capped by the cores, at least 1, and no band under 16 rows.
+// The bands a view of that many raster rows is drawn in: one on one thread;
+// on more (RenderThreads capped by the cores) several a thread, which the
+// threads take in turn, and no band under 32 rows.
 int32_t BandCount(int32_t rows);
 
 // Draws Rect of the current output into raster 0 and, when asked, copies it
@@ -76,11 +77,12 @@ int32_t BandCount(int32_t rows);
 bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
              const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
              int32_t LayoutIndex);
-// DrawMap in a given number of horizontal bands, each on a thread of its
-// own, into the parts of the one raster; the pixels are those of one
-// thread. Background maps and the sketch layer are drawn whole by the
-// calling thread, before and after the bands. Where the document, the drawers or the colour mode cannot be
-// shared between threads, or Bands is 1, it draws on the calling thread.
+// DrawMap in a given number of horizontal bands, which the drawing threads
+// (no more than the bands) take in turn, into the parts of the one raster;
+// the pixels are those of one thread. Background maps and the sketch layer
+// are drawn whole by the calling thread, before and after the bands. Where
+// the document, the drawers or the colour mode cannot be shared between
+// threads, or Bands is 1, it draws on the calling thread.
 // AbortPoll runs on the calling thread while the bands draw, and UserAbort
 // stops every band at its next object.
 bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,

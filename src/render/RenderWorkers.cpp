@@ -2,6 +2,7 @@
 #include "render/RenderWorkers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -97,6 +98,19 @@ int32_t ThreadCount() {
 void Run(std::vector<std::function<void()>>& Jobs, const std::function<void()>& Poll) {
     if (!Jobs.empty())
         Pool().Run(Jobs, Poll);
+}
+
+void RunInTurn(int32_t Count, int32_t Threads, const std::function<void(int32_t)>& Job,
+               const std::function<void()>& Poll) {
+    if (Count <= 0)
+        return;
+    std::atomic<int32_t> next{0};
+    auto take = [&] {
+        for (int32_t k = next++; k < Count; k = next++)
+            Job(k);
+    };
+    std::vector<std::function<void()>> jobs(size_t(std::clamp(Threads, 1, Count)), take);
+    Pool().Run(jobs, Poll);
 }
 
 bool OnWorkerThread() { return IsWorker; }

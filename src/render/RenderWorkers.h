@@ -15,6 +15,12 @@ int32_t ThreadCount();
 // runs on the calling thread every few milliseconds meanwhile.
 void Run(std::vector<std::function<void()>>& Jobs, const std::function<void()>& Poll);
 
+// Runs Job(0) ... Job(Count - 1) on up to Threads drawing threads, each
+// taking the next job not yet taken when it is done with its last, so that a
+// thread that runs slow leaves its share to the others; Poll as for Run.
+void RunInTurn(int32_t Count, int32_t Threads, const std::function<void(int32_t)>& Job,
+               const std::function<void()>& Poll);
+
 // True on one of the drawing threads (they never wait for each other).
 bool OnWorkerThread();
 

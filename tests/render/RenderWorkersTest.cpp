@@ -1,0 +1,60 @@
+// Tests of the drawing threads' in-turn runner: every job runs once, on no
+// more threads at a time than asked, and a thread that is held up leaves the
+// jobs after its own to the others.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "render/RenderWorkers.h"
+
+TEST(RenderWorkers, RunInTurnRunsEveryJobOnceOnNoMoreThreadsThanAsked) {
+    struct Case { int32_t count, threads; };
+    const Case cases[] = {{1, 1}, {5, 1}, {64, 8}, {3, 8}, {17, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " jobs, " << c.threads << " threads");
+        std::vector<std::atomic<int>> runs(size_t(c.count));
+        std::atomic<int> running{0}, most{0};
+        std::mutex lock;
+        std::set<std::thread::id> threads;
+        RenderWorkers::RunInTurn(c.count, c.threads, [&](int32_t k) {
+            const int now = ++running;
+            for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                threads.insert(std::this_thread::get_id());
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ++runs[size_t(k)];
+            --running;
+        }, nullptr);
+        for (int32_t k = 0; k < c.count; ++k)
+            EXPECT_EQ(runs[size_t(k)].load(), 1) << "job " << k;
+        EXPECT_LE(most.load(), std::min(c.count, c.threads));
+        EXPECT_LE(int32_t(threads.size()), std::min(c.count, c.threads));
+        // The caller only waits: the jobs run on the drawing threads.
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    }
+}
+
+// One thread held up on the first job: the others do all the rest meanwhile.
+TEST(RenderWorkers, RunInTurnLeavesTheJobsOfAHeldThreadToTheOthers) {
+    std::atomic<bool> release{false};
+    std::atomic<int> doneWhileHeld{0};
+    const int32_t count = 12;
+    RenderWorkers::RunInTurn(count, 3, [&](int32_t k) {
+        if (k == 0) {
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return;
+        }
+        if (++doneWhileHeld == count - 1)
+            release = true;
+    }, nullptr);
+    EXPECT_EQ(doneWhileHeld.load(), count - 1);
+}
