@@ -484,22 +484,28 @@ QByteArray DrawBands(TRenderDocument& d, const TBandView& v, int32_t w, int32_t 
 }
 
 // Band edges run through the dashed line, the area's hatch and border, the
-// structure, the texts and the rectangle: two, three and eight threads draw
-// the bytes one thread draws, from the map file and from memory.
+// structure, the texts and the rectangle: two, three and eight bands draw
+// the bytes one thread draws, from the map file and from memory, on every
+// core and on two threads that each take several bands in turn.
 TEST_F(MapFileRender, BandsDrawTheBytesOfOneThread) {
     TKmdRenderDocument file(*Kmd);
     const int32_t w = 190, h = 170;
     RenderTest::TRasterView view(w, h, Mm / 2);
+    const int32_t savedThreads = RenderThreads;
     for (TRenderDocument* d : {static_cast<TRenderDocument*>(&file), static_cast<TRenderDocument*>(&Memory)})
         for (const TBandView& v : BandViews) {
             SCOPED_TRACE(testing::Message() << v.Name << (d == &Memory ? " memory" : " file"));
             const QByteArray one = DrawBands(*d, v, w, h, 1);
             // Something of the map is in every view.
             EXPECT_NE(one.count(char(255)), one.size());
-            for (int32_t bands : {2, 3, 8}) {
-                EXPECT_TRUE(DrawBands(*d, v, w, h, bands) == one) << bands << " bands";
-                EXPECT_EQ(Redraw::LastBandCount, bands);
+            for (int32_t threads : {0, 2}) {
+                RenderThreads = threads;
+                for (int32_t bands : {2, 3, 8}) {
+                    EXPECT_TRUE(DrawBands(*d, v, w, h, bands) == one) << bands << " bands, threads " << threads;
+                    EXPECT_EQ(Redraw::LastBandCount, bands);
+                }
             }
+            RenderThreads = savedThreads;
         }
 }
 
