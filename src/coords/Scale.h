@@ -117,8 +117,8 @@ inline QPoint Zelk2ScreenPoint(const TPoint& p) {
     Zelk2Screen(p, pixel);
     return pixel;
 }
-// Zelk2ScreenPoint with the view read once, for loops over many points (each
-// reading of the thread's view from another unit is a call).
+// Zelk2ScreenPoint with the view read once, for loops over many points (the
+// view stays in registers instead of being loaded again for every point).
 struct TScreenTransform {
     double ZX = ZoomX, ZY = ZoomY;
     int32_t OX = OffsetX, OY = OffsetY;

@@ -312,26 +312,33 @@ bool ScanEdge(QPointF a, QPointF b, int32_t height, TScanEdge& e) {
 // engine fills paths by without smoothing (pixel centres, 26.6 ends, 16.16
 // steps), straight into the raster: the same pixels at a fraction of the
 // cost of the general path filler. A pixel is set when any piece covers it.
-bool TDeviceContext::DirectFillRows(int32_t& firstRow, int32_t& lastRow) const {
+bool TDeviceContext::WritesPixelsDirectly() const {
     // Only where a pixel of the path is a pixel of the raster.
-    if (ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
-        (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
-        return false;
+    return !ClipOn && !Xor && Target && Target->devicePixelRatio() == 1.0 &&
+           (Target->format() == QImage::Format_RGB32 || Target->format() == QImage::Format_ARGB32);
+}
+
+std::optional<TDeviceContext::TDirectRaster> TDeviceContext::DirectRaster() const {
+    if (!WritesPixelsDirectly())
+        return std::nullopt;
     // A band keeps to its rows; each row is filled as it would be without it.
     const int32_t height = Target->height();
-    firstRow = BandOn ? std::max(0, Band.top()) : 0;
-    lastRow = BandOn ? std::min(height - 1, Band.bottom()) : height - 1;
-    return true;
+    return TDirectRaster{reinterpret_cast<uint32_t*>(Target->bits()),
+                         Target->bytesPerLine() / 4,
+                         Target->width(),
+                         height,
+                         BandOn ? std::max(0, Band.top()) : 0,
+                         BandOn ? std::min(height - 1, Band.bottom()) : height - 1,
+                         0xFF000000u | PendingColor};
 }
 
 bool TDeviceContext::FillPiecesDirectly() {
-    int32_t firstRow, lastRow;
-    if (!DirectFillRows(firstRow, lastRow))
+    const std::optional<TDirectRaster> raster = DirectRaster();
+    if (!raster)
         return false;
-    const int32_t width = Target->width(), height = Target->height();
-    const uint32_t colour = 0xFF000000u | PendingColor;
-    uchar* bits = Target->bits();
-    const qsizetype stride = Target->bytesPerLine();
+    const int32_t width = raster->Width, height = raster->Height;
+    const int32_t firstRow = raster->FirstRow, lastRow = raster->LastRow;
+    const uint32_t colour = raster->Colour;
     TScanEdge edges[4];
     for (const TPiece& piece : PendingPieces) {
         // The rows whose centres the piece can cover, as its edges round
@@ -368,7 +375,7 @@ bool TDeviceContext::FillPiecesDirectly() {
                 xs[j] = x;
                 ws[j] = e.Winding;
             }
-            uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+            uint32_t* row = raster->Row(y);
             int32_t winding = 0;
             for (int32_t i = 0; i + 1 < m; ++i) {
                 winding += ws[i];
@@ -385,13 +392,12 @@ bool TDeviceContext::FillPiecesDirectly() {
 // The gathered polygons, each filled on its own by the same rule with the
 // even-odd test, scan line by scan line over the edges that cross it.
 bool TDeviceContext::FillPolygonsDirectly() {
-    int32_t firstRow, lastRow;
-    if (!DirectFillRows(firstRow, lastRow))
+    const std::optional<TDirectRaster> raster = DirectRaster();
+    if (!raster)
         return false;
-    const int32_t width = Target->width(), height = Target->height();
-    const uint32_t colour = 0xFF000000u | PendingColor;
-    uchar* bits = Target->bits();
-    const qsizetype stride = Target->bytesPerLine();
+    const int32_t width = raster->Width, height = raster->Height;
+    const int32_t firstRow = raster->FirstRow, lastRow = raster->LastRow;
+    const uint32_t colour = raster->Colour;
     thread_local std::vector<TScanEdge> keptEdges;
     std::vector<TScanEdge>& edges = keptEdges;   // the thread's, looked up once
     for (const TPendingPolygon& g : PendingPolygons) {
@@ -442,7 +448,7 @@ bool TDeviceContext::FillPolygonsDirectly() {
                     xs[j] = xs[j - 1];
                 xs[j] = x;
             }
-            uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+            uint32_t* row = raster->Row(y);
             // Even-odd: inside between the first and second crossing, the third and fourth ...
             for (size_t k = 0; k + 1 < count; k += 2) {
                 const int64_t x0 = std::max<int64_t>(xs[k] >> 16, 0);
@@ -458,13 +464,11 @@ bool TDeviceContext::FillPolygonsDirectly() {
 // The discs of round joins and ends: a pixel is set when its centre lies
 // inside, the row's span rounded as the polygon fill rounds its edges.
 bool TDeviceContext::FillDiscsDirectly() {
-    int32_t firstRow, lastRow;
-    if (!DirectFillRows(firstRow, lastRow))
+    const std::optional<TDirectRaster> raster = DirectRaster();
+    if (!raster)
         return false;
-    const int32_t width = Target->width();
-    const uint32_t colour = 0xFF000000u | PendingColor;
-    uchar* bits = Target->bits();
-    const qsizetype stride = Target->bytesPerLine();
+    const int32_t width = raster->Width, firstRow = raster->FirstRow, lastRow = raster->LastRow;
+    const uint32_t colour = raster->Colour;
     for (const TDisc& d : PendingDiscs) {
         const double cx = d.Centre.x(), cy = d.Centre.y(), r = d.Radius, r2 = r * r;
         const int32_t top = std::max(firstRow, int32_t(std::ceil(cy - r - 0.5)));
@@ -477,7 +481,7 @@ bool TDeviceContext::FillDiscsDirectly() {
             const int64_t x0 = std::max<int64_t>(int64_t(std::floor(cx - s + 0.5)), 0);
             const int64_t x1 = std::min<int64_t>(int64_t(std::floor(cx + s + 0.5)), width);
             if (x0 < x1) {
-                uint32_t* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+                uint32_t* row = raster->Row(y);
                 std::fill(row + x0, row + x1, colour);
             }
         }
@@ -486,8 +490,7 @@ bool TDeviceContext::FillDiscsDirectly() {
 }
 
 QImage* TDeviceContext::PixelsForDirectDrawing(QRect& rows) {
-    if (!Painter.isActive() || ClipOn || Xor || !Target || Target->devicePixelRatio() != 1.0 ||
-        (Target->format() != QImage::Format_RGB32 && Target->format() != QImage::Format_ARGB32))
+    if (!Painter.isActive() || !WritesPixelsDirectly())
         return nullptr;
     FlushPending();
     rows = BandOn ? Band & Target->rect() : Target->rect();
@@ -648,15 +651,14 @@ void TDeviceContext::XorLine(QPoint a, QPoint b) {
 // One-pixel lines of the pen, each set on its own: both ends and every step
 // between as the walk above places them.
 bool TDeviceContext::FillLinesDirectly() {
-    int32_t firstRow, lastRow;
-    if (!DirectFillRows(firstRow, lastRow))
+    const std::optional<TDirectRaster> raster = DirectRaster();
+    if (!raster)
         return false;
-    const QRect area(0, firstRow, Target->width(), lastRow - firstRow + 1);
-    const uint32_t colour = 0xFF000000u | PendingColor;
-    uint32_t* const pixels = reinterpret_cast<uint32_t*>(Target->bits());
-    const qsizetype rowPixels = Target->bytesPerLine() / 4;
+    const QRect area(0, raster->FirstRow, raster->Width, raster->LastRow - raster->FirstRow + 1);
+    uint32_t* const pixels = raster->Pixels;
+    const uint32_t colour = raster->Colour;
     for (const TPendingLine& line : PendingLines)
-        WalkLinePixels(line.A, line.B, area, rowPixels, [pixels, colour](int64_t, qsizetype at, bool inside) {
+        WalkLinePixels(line.A, line.B, area, raster->RowPixels, [pixels, colour](int64_t, qsizetype at, bool inside) {
             if (inside)
                 pixels[at] = colour;
         });
@@ -707,11 +709,10 @@ void TDeviceContext::Polyline(const QPoint* points, int32_t count) {
 const TDeviceContext::TLineRoute& TDeviceContext::LineRoute() {
     if (Route.Valid)
         return Route;
-    int32_t first, last;
     Route.Valid = true;
     Route.Gather = !Xor && Target && Pen.style() == Qt::SolidLine && Pen.brush().style() == Qt::SolidPattern &&
                    Pen.color().alpha() == 255;
-    Route.Direct = DirectFillRows(first, last);
+    Route.Direct = WritesPixelsDirectly();
     Route.Round = Pen.joinStyle() == Qt::RoundJoin;
     Route.Width = Pen.width();
     Route.Colour = Pen.color().rgb();
@@ -812,7 +813,7 @@ void TDeviceContext::StrokePath(const QPoint* points, int32_t count) {
     const TLineRoute& route = LineRoute();
     if (route.Width >= 2 && route.Gather && (!route.Round || route.Direct)) {
         StartPending(route.Colour);
-        AddLinePieces(points, count, Pen.width() / 2.0, Pen.joinStyle(), Pen.capStyle() == Qt::RoundCap);
+        AddLinePieces(points, count, route.Width / 2.0, Pen.joinStyle(), Pen.capStyle() == Qt::RoundCap);
         return;
     }
     FlushPending();

@@ -102,8 +102,17 @@ private:
     // first, so the output stays as drawn.
     void FlushPending();
     bool FillPiecesDirectly();
-    // Rows of the raster the direct fills may write, or false when they cannot.
-    bool DirectFillRows(int32_t& firstRow, int32_t& lastRow) const;
+    // The raster the direct fills write, the rows they may write and the
+    // colour gathered; none where a pixel of the path is not one of the raster.
+    struct TDirectRaster {
+        uint32_t* Pixels;
+        qsizetype RowPixels;
+        int32_t Width, Height, FirstRow, LastRow;
+        uint32_t Colour;
+        uint32_t* Row(int32_t y) const { return Pixels + qsizetype(y) * RowPixels; }
+    };
+    std::optional<TDirectRaster> DirectRaster() const;
+    bool WritesPixelsDirectly() const;
     bool FillPolygonsDirectly();
     // XOR of a one-pixel pen, solid or also dashed, that can go straight into
     // the raster, and where.
