@@ -5,6 +5,7 @@
 
 #include "document/Kmd.h"
 #include "render/KmdRenderDocument.h"
+#include "OpenDocuments.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    CloseOpenDocuments();
     return 0;
 }

@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 
+#include "../OpenDocuments.h"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -10,5 +12,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    CloseOpenDocuments();
     return 0;
 }
