@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "settings/Settings.h"
 
@@ -93,11 +94,6 @@ TPool& Pool() {
 int32_t ThreadCount() {
     const int32_t cores = std::max(1, int32_t(std::thread::hardware_concurrency()));
     return RenderThreads > 0 ? std::min(RenderThreads, cores) : cores;
-}
-
-void Run(std::vector<std::function<void()>>& Jobs, const std::function<void()>& Poll) {
-    if (!Jobs.empty())
-        Pool().Run(Jobs, Poll);
 }
 
 void RunInTurn(int32_t Count, int32_t Threads, const std::function<void(int32_t)>& Job,

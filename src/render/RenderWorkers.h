@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace RenderWorkers {
 
@@ -11,13 +10,10 @@ namespace RenderWorkers {
 // cores, at least 1.
 int32_t ThreadCount();
 
-// Runs the jobs on the drawing threads and returns when all are done; Poll
-// runs on the calling thread every few milliseconds meanwhile.
-void Run(std::vector<std::function<void()>>& Jobs, const std::function<void()>& Poll);
-
 // Runs Job(0) ... Job(Count - 1) on up to Threads drawing threads, each
 // taking the next job not yet taken when it is done with its last, so that a
-// thread that runs slow leaves its share to the others; Poll as for Run.
+// thread that runs slow leaves its share to the others. Returns when all are
+// done; Poll runs on the calling thread every few milliseconds meanwhile.
 void RunInTurn(int32_t Count, int32_t Threads, const std::function<void(int32_t)>& Job,
                const std::function<void()>& Poll);
 
