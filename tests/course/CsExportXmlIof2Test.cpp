@@ -65,18 +65,44 @@ protected:
         EXPECT_TRUE(bytes.endsWith("</CourseData>\r\n\r\n"));
         EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
         EXPECT_TRUE(QFile::exists(Folder.File(CsExportXmlIof2::DtdFileName)));
-        if (HasXmllint()) {
-            QString out;
-            EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), file}, out)) << out.toStdString();
-            EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), QStringLiteral("--dtdvalid"),
-                                 Folder.File(CsExportXmlIof2::DtdFileName), file},
-                                out))
-                << out.toStdString();
-        }
+        ValidateBothDtds(file, bytes);
         Text = QString::fromUtf8(bytes.mid(3));
         QStringList lines = Text.split(QStringLiteral("\r\n"));
         lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("  <Date>")) || l.startsWith(QLatin1String("  <Clock>")); });
         return lines;
+    }
+    // The file is valid by the program's own definition, which it names. The
+    // public one knows neither the ModifyDate directly under CourseData nor
+    // the relays' TeamCombination elements of our own definition, so it checks
+    // the same file without those.
+    void ValidateBothDtds(const QString& file, const QByteArray& bytes)
+    {
+        ASSERT_TRUE(HasXmllint()) << "xmllint (libxml2-utils) is needed to check the files";
+        const QString publicDtd = ZelkTest::StandardsFolder() + QStringLiteral("/iof/IOFdata.dtd");
+        ASSERT_TRUE(QFile::exists(publicDtd)) << "the public IOF XML 2.0.3 DTD is missing: " << publicDtd.toStdString();
+        QString out;
+        EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), file}, out)) << out.toStdString();
+        EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), QStringLiteral("--dtdvalid"),
+                             Folder.File(CsExportXmlIof2::DtdFileName), file},
+                            out))
+            << out.toStdString();
+        QByteArray plain = bytes;
+        const qsizetype from = plain.indexOf("\r\n<ModifyDate>");
+        const qsizetype to = plain.indexOf("</ModifyDate>\r\n", from);
+        ASSERT_TRUE(from >= 0 && to > from);
+        plain.remove(from, to + qsizetype(strlen("</ModifyDate>")) - from);
+        for (qsizetype at; (at = plain.indexOf("  <TeamCombination>\r\n")) >= 0;) {
+            const qsizetype end = plain.indexOf("  </TeamCombination>\r\n", at);
+            ASSERT_GT(end, at);
+            plain.remove(at, end + qsizetype(strlen("  </TeamCombination>\r\n")) - at);
+        }
+        const QString plainFile = Folder.File(QStringLiteral("course.public.xml"));
+        QFile f(plainFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(plain);
+        f.close();
+        EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), publicDtd, plainFile}, out))
+            << out.toStdString();
     }
     // The lines from the first that equals first to the first after it that equals last.
     static QStringList Block(const QStringList& lines, const QString& first, const QString& last, int skip = 0)
@@ -276,21 +302,15 @@ TEST_F(CsIofXml2, RealWorldCoordinatesGiveTheGridCommentAndControlPositions)
         << control[2].toStdString();
 }
 
-// The standard's own definition comes into tests/fixtures/course/ once its licence is checked.
-TEST_F(CsIofXml2, ValidatesAgainstThePublicDtdOnceItIsVendored)
+// Relays, one-man relays and classes in one file: every element the export
+// writes, each checked against both definitions by Export().
+TEST_F(CsIofXml2, RelaysAndClassesValidateAgainstBothDefinitions)
 {
-    const QString dtd = ZelkTest::FixturesFolder() + QStringLiteral("/course/IOFdata.dtd");
-    if (!QFile::exists(dtd) || !HasXmllint())
-        GTEST_SKIP() << "the public IOF XML 2.0.3 DTD is not vendored yet";
     Cs->OptionsPs = S("|r0");
     Course("A|sS1|c31|c32|fF1");
     Course("R|Ys|L2|F1|T2|sS1|r2|v|c33|v|c34|q|fF1");
+    Course("O|Yo|L2|F1|T2|sS1|r2|v|c35|v|c36|q|fF1");
     Export();
-    QString out;
-    EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtd,
-                         Folder.File(QStringLiteral("course.Courses.xml"))},
-                        out))
-        << out.toStdString();
 }
 
 TEST_F(CsIofXml2, AFailedWriteIsReportedAndNothingIsLeft)

@@ -69,10 +69,14 @@ protected:
         Bytes = f.readAll();
         EXPECT_TRUE(Bytes.startsWith("\xEF\xBB\xBF"));
         EXPECT_EQ(IofXml3Check::TChecker::Check(Bytes), QStringList());
+        // Every export, plain or extended, is valid by the standard's public schema.
+        const QString schema = ZelkTest::StandardsFolder() + QStringLiteral("/iof/IOF.xsd");
+        EXPECT_TRUE(QFile::exists(schema)) << "the public IOF XML 3.0 schema is missing: " << schema.toStdString();
+        EXPECT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
+            << "xmllint (libxml2-utils) is needed to check the files";
         QString lint;
-        if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
-            EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), file}, lint)) << lint.toStdString();
-        }
+        EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, lint))
+            << lint.toStdString();
         return QString::fromUtf8(Bytes.mid(3));
     }
     void Georeference()
@@ -330,21 +334,13 @@ TEST_F(CsIofXml3, RoundTripThroughTheImport)
     EXPECT_EQ(Matching(first, elements), Matching(second, elements));
 }
 
-// The schema comes into tests/fixtures/course/ once its licence is checked.
-TEST_F(CsIofXml3, ValidatesAgainstTheSchemaOnceItIsVendored)
+// Normal courses, relays and one-man relays in one extended file.
+TEST_F(CsIofXml3, RelaysAndExtensionsValidateAgainstTheSchema)
 {
-    const QString schema = ZelkTest::FixturesFolder() + QStringLiteral("/course/IOF.xsd");
-    if (!QFile::exists(schema))
-        GTEST_SKIP() << "the IOF XML 3.0 schema is not vendored yet";
     Course("A|C10|sS1|c31|c32|fF1");
     Course("R|Ys|L2|F1|T2|sS1|r2|v|c33|v|c34|q|fF1");
     Course("O|Yo|L2|F1|T2|sS1|r2|v|c35|v|c36|q|fF1");
     Export(true);
-    QString output;
-    EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), QStringLiteral("--schema"), schema,
-                         Folder.File(QStringLiteral("course.Courses.xml"))},
-                        output))
-        << output.toStdString();
 }
 
 }

@@ -15,6 +15,9 @@ namespace ZelkTest {
 
 // The source tree's tests/fixtures folder.
 QString FixturesFolder();
+// The public standards' files that lie beside the checkout (../shared/standards):
+// reference data for tests to validate against, not part of the program.
+QString StandardsFolder();
 
 // Every message box shown since the last Reset, with the answer it got.
 struct TShownBox {
