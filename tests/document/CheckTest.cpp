@@ -169,6 +169,59 @@ TEST_F(CheckHitTest, VertexOfAClosedLineIsTheLowerIndex)
     EXPECT_EQ(HitVertexIndex, 5);
 }
 
+// A point or a text is hit at its vertex within the larger of the mark size
+// and the select tolerance; the vertices of lines within the mark size only.
+TEST_F(CheckHitTest, PointAndTextVerticesTakeTheSelectToleranceWhereItIsLarger)
+{
+    MarkSizeZelk = 2 * UnitsPerPixel;
+    SelectToleranceZelk = 6 * UnitsPerPixel;
+    struct Case { const char* what; uint8_t otp; double away; bool hit; };
+    const Case cases[] = {
+        {"point, between mark size and tolerance", otPoint, 0.4, true},
+        {"text, between mark size and tolerance", otUnformattedText, 0.4, true},
+        {"point, beyond the tolerance", otPoint, 0.7, false},
+        {"line vertex, beyond the mark size", otLine, 0.4, false},
+        {"line vertex, within the mark size", otLine, 0.1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otp == otLine)
+            Read(AddObject(-1, otLine, {{0, 0}, {10, 0}}));
+        else
+            Read(AddObject(-1, c.otp, {{0, 0}}));
+        EditSys::ObjectMarked = true;
+        EditSys::VertexMarked = false;
+        EXPECT_EQ(Check::CheckVertex(At(0, c.away), 1), c.hit);
+    }
+}
+
+// A wide line is hit anywhere on its drawn width, though that lies beyond the
+// select tolerance.
+TEST_F(CheckHitTest, WideLineSymbolsAreHitOnTheirDrawnWidth)
+{
+    auto* wide = AddSymbol<TLineSym>(stLineSym, 60, 200);
+    wide->LineWidth = 200;   // 2 mm: 1 mm each side
+    auto* thin = AddSymbol<TLineSym>(stLineSym, 61, 10);
+    thin->LineWidth = 10;
+    const uint32_t w = AddObject(60000, otLine, {{0, 0}, {10, 0}});
+    const uint32_t t = AddObject(61000, otLine, {{0, 20}, {10, 20}});
+    struct Case { const char* what; uint32_t object; double away; bool hit; };
+    const Case cases[] = {
+        {"wide, 0.8 mm off its middle", w, 0.8, true},
+        {"wide, 1.2 mm off its middle", w, 1.2, false},
+        {"thin, 0.8 mm off its middle", t, 0.8, false},
+        {"thin, within the select tolerance", t, 0.2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Read(c.object);
+        EXPECT_EQ(Check::CheckLine(At(5, (c.object == t ? 20 : 0) + c.away), LMain), c.hit);
+        SingleSelectedObject = 0;
+        EXPECT_EQ(Check::CheckObject(At(5, (c.object == t ? 20 : 0) + c.away)), c.hit);
+        EXPECT_EQ(SingleSelectedObject, c.hit ? c.object : 0u);
+    }
+}
+
 TEST_F(CheckHitTest, NearestSegmentNamesVertexSegmentAndCurve)
 {
     // A straight segment, then a curve from (10,0) to (20,0) bulging up.
