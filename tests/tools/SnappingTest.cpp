@@ -79,6 +79,29 @@ TEST_F(SnappingWindow, SnapsByKindAndPass)
     }
 }
 
+// An area's closing edge, from its last vertex back to the first, is snapped
+// to like every other edge.
+TEST_F(SnappingWindow, AnAreasClosingEdgeIsALineLikeTheOthers)
+{
+    const uint32_t area =
+        AddObject(CurrentKmd, otArea, {{50 * Mm, 0}, {70 * Mm, 0}, {70 * Mm, 20 * Mm}, {50 * Mm, 20 * Mm}});
+    Snapping::ViewChanged();
+    struct Case { const char* what; TPoint cursor; TPoint snapped; };
+    const Case cases[] = {
+        {"first edge", {60 * Mm, Tolerance / 2}, {60 * Mm, 0}},
+        {"closing edge", {50 * Mm + Tolerance / 2, 10 * Mm}, {50 * Mm, 10 * Mm}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Snapping::ResetSnapping();
+        Check(c.cursor);
+        EXPECT_EQ(Snapping::SnapType, Snapping::snLine);
+        EXPECT_EQ(Snapping::SnapObjectIndex, area);
+        EXPECT_EQ(CursorPosMap.x, c.snapped.x);
+        EXPECT_EQ(CursorPosMap.y, c.snapped.y);
+    }
+}
+
 TEST_F(SnappingWindow, EarlierCandidateWinsTheVertexPassAndTheMarkFollows)
 {
     Check({Tolerance / 4, Tolerance / 4});
