@@ -60,6 +60,42 @@ PBaseSym NewSymbol(uint8_t otp, int32_t num, int32_t size, const QString& descri
     return sm;
 }
 
+// The lost-feature lines are empty until a language file loads: each gets a
+// text of its own name for the test, and its old text back afterwards.
+class TLostFeatureTexts {
+public:
+    TLostFeatureTexts()
+    {
+        for (auto& [text, name] : Texts()) {
+            Saved.push_back(*text);
+            *text = QString::fromLatin1(name);
+        }
+    }
+    ~TLostFeatureTexts()
+    {
+        size_t i = 0;
+        for (auto& entry : Texts())
+            *entry.first = Saved[i++];
+    }
+
+private:
+    static std::vector<std::pair<QString*, const char*>>& Texts()
+    {
+        static std::vector<std::pair<QString*, const char*>> texts = {
+            {&s_IrregularPatternForAreaSymbolRemoved, "irregular pattern removed for ;"},
+            {&s_LayoutTextObjectAlignmentBoldItalicRemoved, "layout text alignment, bold and italic removed"},
+            {&s_LayoutObjectDeleted, "layout objects deleted"},
+            {&s_TextAlignmentChanged, "text alignment changed"},
+            {&s_HeightPointObjectsRemoved, "heights of point objects removed"},
+            {&s_SketchFeaturesDeleted, "sketch features deleted"},
+            {&s_ZELKSketchAppDataExchangeProjectsDeleted, "sketch app projects deleted"},
+            {&s_EmbeddedDemRemoved, "embedded DEM removed"},
+        };
+        return texts;
+    }
+    std::vector<QString> Saved;
+};
+
 class OlderVersionWriterTest : public OldMapTest, public ::testing::WithParamInterface<int> {
 protected:
     void TearDown() override
@@ -67,6 +103,7 @@ protected:
         Convert12::MessageFormHook() = nullptr;
         OldMapTest::TearDown();
     }
+    TLostFeatureTexts LostTexts;
 
     // The source document: a version-12 fixture opened, with symbols of
     // every type added.
@@ -321,6 +358,7 @@ protected:
         Convert12::MessageFormHook() = nullptr;
         OldMapTest::TearDown();
     }
+    TLostFeatureTexts LostTexts;
 };
 
 }
@@ -456,4 +494,74 @@ TEST_F(OlderVersionWriterEdges, AnEmptyMapWritesZeroSectionPositions) {
         ASSERT_TRUE(OpenKmd(file, file, false, false, again, true));
         EXPECT_EQ(again->nIndex, 0u);
     }
+}
+
+namespace {
+
+// The type and object of every string record of a version-12 file, by its
+// string index blocks.
+std::vector<std::pair<int32_t, uint32_t>> StringEntries(const QByteArray& bytes)
+{
+    std::vector<std::pair<int32_t, uint32_t>> entries;
+    auto get32 = [&](qsizetype at) {
+        uint32_t v = 0;
+        if (at >= 0 && at + 4 <= bytes.size())
+            std::memcpy(&v, bytes.constData() + at, 4);
+        return v;
+    };
+    for (uint32_t block = get32(32), seen = 0; block != 0 && seen < 100; block = get32(block), ++seen)
+        for (int i = 0; i < 256; ++i) {
+            const qsizetype entry = qsizetype(block) + 4 + i * 16;
+            if (get32(entry) != 0)
+                entries.push_back({int32_t(get32(entry + 8)), get32(entry + 12)});
+        }
+    return entries;
+}
+
+}
+
+// A layout or thematic string whose object is left out stays in the file,
+// marked deleted by its negative type; a kept object's string is renumbered.
+TEST_F(OlderVersionWriterEdges, StringsOfObjectsNotWrittenAreStoredDeleted) {
+    TOldMapWriter w(12, 0);
+    TOldObject line;
+    line.Sym = 102000;
+    line.Otp = 2;
+    line.Coords = {{0, 0}, {2560, 2560}};
+    TOldObject single = line;
+    single.Coords = {{0, 0}};   // one point: not written
+    w.Objects = {single, line};
+    w.Strings = {{27, 1, QStringLiteral("layout\tr0\tn1")},
+                 {34, 1, QStringLiteral("theme\tn1")},
+                 {27, 2, QStringLiteral("layout\tr0\tn2")}};
+    TKmd* kmd = Open(w, QStringLiteral("src.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    const QString file = Folder.File(QStringLiteral("v12.kmd"));
+    ASSERT_TRUE(Write(12, file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    std::vector<std::pair<int32_t, uint32_t>> entries = StringEntries(f.readAll());
+    std::erase_if(entries, [](const auto& e) { return std::abs(e.first) != 27 && std::abs(e.first) != 34; });
+    std::sort(entries.begin(), entries.end());
+    const std::vector<std::pair<int32_t, uint32_t>> expected = {{-34, 0}, {-27, 0}, {27, 1}};
+    EXPECT_EQ(entries, expected);
+}
+
+// What version 12 cannot hold is named in the one form, line by line.
+TEST_F(OlderVersionWriterEdges, Version12NamesWhatItLoses) {
+    TOldMapWriter w(12, 0);
+    TOldObject line;
+    line.Sym = 102000;
+    line.Otp = 2;
+    line.Coords = {{0, 0}, {2560, 2560}};
+    w.Objects = {line};
+    w.Strings = {{58, 0, QStringLiteral("project\tp1")}, {1045, 0, QStringLiteral("dem\te1")}};
+    TKmd* kmd = Open(w, QStringLiteral("src.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    QString formText;
+    Convert12::MessageFormHook() = [&](const QString&, const QString& text, int) { formText = text; };
+    ASSERT_TRUE(Write(12, Folder.File(QStringLiteral("v12.kmd"))));
+    EXPECT_TRUE(formText.contains(s_ZELKSketchAppDataExchangeProjectsDeleted)) << formText.toStdString();
+    EXPECT_TRUE(formText.contains(s_EmbeddedDemRemoved)) << formText.toStdString();
+    EXPECT_LT(formText.indexOf(s_ZELKSketchAppDataExchangeProjectsDeleted), formText.indexOf(s_EmbeddedDemRemoved));
 }
