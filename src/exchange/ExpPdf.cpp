@@ -236,11 +236,13 @@ void TPdfWriter::EndStream() {
         if (Z->Started || !Pending.empty()) {
             DeflateInput(Z_FINISH);
             length = StreamLength;
-            Raw("\r\n", 2);
         }
     } else {
         length = Position() - StreamStart;
     }
+    // The end of line before "endstream" is not part of the data, also after
+    // an empty stream or a last line that ends with its own.
+    Raw("\r\n", 2);
     InStream = false;
     Line("endstream");
     Line("endobj");

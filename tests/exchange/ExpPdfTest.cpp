@@ -96,7 +96,14 @@ protected:
         Graphic(otArea, 2, {Xy(0, 0), Xy(20, 0), Xy(20, 20), Xy(0, 20), Xy(0, 0)});
         Graphic(otLine, 1, {Xy(0, 10), Xy(20, 10)}, 200);
     }
-    bool Export() { return ExpPdf::PrintPdfDocument(Doc, Job); }
+    // Every file written is checked for exact stream lengths on its raw bytes.
+    bool Export() {
+        const bool ok = ExpPdf::PrintPdfDocument(Doc, Job);
+        if (ok)
+            ExpectExactStreamLengths(ReadAll(File));
+        return ok;
+    }
+    static void ExpectExactStreamLengths(const QByteArray& pdf);
 
     // The inks of the plates Ghostscript separates the file into, at (x, y)
     // in pixels at 150 dpi (0 none, 255 full), by plate name.
@@ -166,6 +173,40 @@ void ExpectXrefPointsAtObjects(const QByteArray& pdf) {
 }
 
 int Count(const QByteArray& pdf, const QByteArray& what) { return int(pdf.count(what)); }
+
+// Each stream's /Length, direct or through the number object it names, is
+// the count of bytes between "stream" and its end of line and the end of line
+// before "endstream": checked on the bytes, as a strict reader takes them.
+void PdfExportTest::ExpectExactStreamLengths(const QByteArray& pdf) {
+    std::map<int, qsizetype> objects;
+    static const QRegularExpression objectHead(QStringLiteral("(?:^|\\n)(\\d+) 0 obj\\r\\n"));
+    const QString text = QString::fromLatin1(pdf);
+    for (auto m = objectHead.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        objects[match.captured(1).toInt()] = match.capturedEnd();
+    }
+    auto numberObject = [&](int n) -> qsizetype {
+        const auto at = objects.find(n);
+        return at == objects.end() ? -1 : pdf.mid(at->second, 24).split('\r').first().toLongLong();
+    };
+    int streams = 0;
+    static const QRegularExpression lengthKey(QStringLiteral("/Length (\\d+)( 0 R)?"));
+    for (const auto& [number, start] : objects) {
+        const qsizetype end = pdf.indexOf("endobj", start);
+        const qsizetype streamAt = pdf.indexOf(">>\r\nstream\r\n", start);
+        if (streamAt < 0 || streamAt > end)
+            continue;
+        ++streams;
+        SCOPED_TRACE(number);
+        const auto key = lengthKey.match(QString::fromLatin1(pdf.mid(start, streamAt - start)));
+        ASSERT_TRUE(key.hasMatch());
+        const qsizetype length = key.captured(2).isEmpty() ? key.captured(1).toLongLong() : numberObject(key.captured(1).toInt());
+        const qsizetype data = streamAt + qsizetype(strlen(">>\r\nstream\r\n"));
+        EXPECT_EQ(pdf.mid(data + length, 11), QByteArray("\r\nendstream"));
+    }
+    EXPECT_EQ(streams, Count(pdf, "\r\nendstream"));
+}
+
 
 }  // namespace
 
