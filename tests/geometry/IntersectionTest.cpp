@@ -87,6 +87,7 @@ TEST(IntersectionTouch, LineEndsThatStopShortOfAPiece)
         {"3 units short is beyond the reach", {U(0, 50), U(97, 50)}, b, false},
         {"short of the piece's end, beside it", {U(0, 210), U(99, 210)}, b, false},
         {"an end near the other's end is no T", {U(0, 0), U(99, 1)}, b, false},
+        {"2 units short (512 map units) is beyond the reach of 500", {U(0, 50), U(98, 50)}, b, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,6 +95,21 @@ TEST(IntersectionTouch, LineEndsThatStopShortOfAPiece)
         ASSERT_TRUE(Calc::GetLineCrossPoint(c.a[0], c.a[1], c.b[0], c.b[1], x));
         EXPECT_EQ(Intersection::CheckTouchIntersection(0, 0, 2, 2, c.a.data(), c.b.data(), x), c.touches);
     }
+}
+
+// Coordinates lie on a grid of 256 map units, so a reach between 362 (one
+// diagonal step) and 500 shows only on a slanted line.
+TEST(IntersectionTouch, AnEndADiagonalStepShortOfASlantedLineTouches)
+{
+    TTouchGuard guard;
+    const std::vector<TPoint> b = {U(0, 0), U(100, 100)};
+    const std::vector<TPoint> a = {U(0, 100), U(49, 51)};   // 362 map units short of (50, 50)
+    TPoint x;
+    ASSERT_TRUE(Calc::GetLineCrossPoint(a[0], a[1], b[0], b[1], x));
+    EXPECT_TRUE(Intersection::CheckTouchIntersection(0, 0, 2, 2, a.data(), b.data(), x));
+    const std::vector<TPoint> further = {U(0, 100), U(48, 52)};   // 724 short
+    ASSERT_TRUE(Calc::GetLineCrossPoint(further[0], further[1], b[0], b[1], x));
+    EXPECT_FALSE(Intersection::CheckTouchIntersection(0, 0, 2, 2, further.data(), b.data(), x));
 }
 
 TEST(IntersectionTouch, TheThirdLineEndAtAMeetingPointMakesItACrossing)

@@ -228,6 +228,32 @@ TEST_F(InsertIntersections, ACrossingOnACurveSplitsIt)
     EXPECT_EQ(Points(b).size(), 3u);
 }
 
+// A line crossing a curve twice: one pass of a pair finds one crossing of a
+// segment pair, and the crossing left behind the inserted vertices comes in
+// the next pass, in either order of the pair.
+TEST_F(InsertIntersections, ACurveCrossedTwiceGetsItsSecondCrossingInTheNextPass)
+{
+    const Intersection::TIntersectionSettings saved = Intersection::RunSettings;
+    for (const bool curveFirst : {true, false}) {
+        SCOPED_TRACE(curveFirst ? "curve first" : "line first");
+        const uint32_t a = AddObject(CurrentKmd, otLine,
+                                     {At(0, 0), {At(0, 5).x | Bez1Flag, At(0, 5).y},
+                                      {At(10, 5).x | Bez2Flag, At(10, 5).y}, At(10, 0)});
+        const uint32_t b = Line({At(12, 2), At(-2, 2)});
+        Intersection::RunSettings = {};
+        TZelkObject first, second;
+        EXPECT_TRUE(curveFirst ? Intersection::GetLineCrossPoints(first, second, a, b, true, false)
+                               : Intersection::GetLineCrossPoints(first, second, b, a, true, false));
+        EXPECT_EQ(Points(a).size(), 10u);
+        const std::vector<TPoint> line = Points(b);
+        ASSERT_EQ(line.size(), 4u);
+        EXPECT_NEAR(Pure(line[1]).y, At(0, 2).y, 256);
+        EXPECT_NEAR(Pure(line[2]).y, At(0, 2).y, 256);
+        EXPECT_GT(Pure(line[1]).x, Pure(line[2]).x);
+    }
+    Intersection::RunSettings = saved;
+}
+
 TEST_F(InsertIntersections, ALineCrossingItselfGetsAVertexOnBothSegments)
 {
     const uint32_t a = Line({At(0, 0), At(10, 10), At(10, 0), At(0, 10)});
