@@ -466,3 +466,21 @@ TEST(PolylineToCurve, StraightPartsKeepLongSegmentsAndRoundTheirCorners)
     EXPECT_EQ(l.front(), (TPoint{0, 0}));
     EXPECT_EQ(l.back(), d);
 }
+
+// Two vertices equally far from the chord: the run splits at the first of
+// them, whose curve then leaves it parallel to the chord; the second is split
+// later, from the chord of the run that is left.
+TEST(PolylineToCurve, OfTwoVerticesEquallyFarFromTheChordTheFirstSplits)
+{
+    TSettingGuard guard;
+    TZelkObject o = Make(otLine, {{0, 0}, {10 * Mm, 10 * Mm}, {20 * Mm, 10 * Mm}, {30 * Mm, 0}});
+    ObjectToCurve(o, 100, false, false, 90);
+    const std::vector<TPoint> p = Points(o);
+    ASSERT_EQ(p.size(), 10u);
+    EXPECT_EQ(p[3], (TPoint{10 * Mm, 10 * Mm}));
+    EXPECT_EQ(p[6], (TPoint{20 * Mm, 10 * Mm}));
+    // Parallel to the chord (level) at the first; along the later chord at the second.
+    EXPECT_EQ(Pure(p[2]).y, Pure(p[3]).y);
+    EXPECT_EQ(Pure(p[4]).y, Pure(p[3]).y);
+    EXPECT_NE(Pure(p[5]).y, Pure(p[6]).y);
+}
