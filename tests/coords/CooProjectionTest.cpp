@@ -183,11 +183,15 @@ TEST_F(ProjectionDispatcher, SphericalMercatorAgreesWithEpsg3857) {
         EXPECT_NEAR(lat, c.lat, 3e-8);
         EXPECT_NEAR(std::remainder(lon - c.lon, 360), 0, 3e-8);
     }
-    // The pole is clamped to 1.5707963267 rad and gives a finite northing.
+    // The poles are clamped to ±1.5707963267 rad: a northing of about
+    // ±151,617,100 m (the clamp's own figure; tan near ±90° parts the two by
+    // a few tens of metres).
     double x = 0, y = 0;
-    p.Convert2xy(0, 90, 0, x, y);
-    EXPECT_TRUE(std::isfinite(y));
-    EXPECT_GT(y, 1e8);
+    for (const double lat : {90.0, -90.0}) {
+        SCOPED_TRACE(lat);
+        p.Convert2xy(0, lat, 0, x, y);
+        EXPECT_NEAR(y, lat > 0 ? 151617100.0 : -151617100.0, 100.0);
+    }
     p.Convert2xy(0, 0, 180, x, y);
     EXPECT_EQ(x, 20037508.34);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
