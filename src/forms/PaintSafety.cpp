@@ -1,0 +1,36 @@
+#include "forms/PaintSafety.h"
+
+#include <QBackingStore>
+#include <QPaintDevice>
+#include <QTimer>
+#include <QWidget>
+
+namespace PaintSafety {
+
+bool WindowIsPainting(const QWidget* w) {
+    if (!w)
+        return false;
+    const QWidget* window = w->window();
+    if (window->paintingActive())
+        return true;
+    QBackingStore* store = window->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    return device && device->paintingActive();
+}
+
+void RepaintNow(QWidget* w) {
+    if (!w)
+        return;
+    if (WindowIsPainting(w))
+        w->update();
+    else
+        w->repaint();
+}
+
+void AfterPaint(QObject* context, std::function<void()> work) {
+    if (!context || !work)
+        return;
+    QTimer::singleShot(0, context, std::move(work));
+}
+
+}
