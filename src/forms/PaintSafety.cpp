@@ -1,9 +1,12 @@
 #include "forms/PaintSafety.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QPaintDevice>
 #include <QTimer>
 #include <QWidget>
+
+#include "foundation/Messages.h"
 
 namespace PaintSafety {
 
@@ -31,6 +34,10 @@ void AfterPaint(QObject* context, std::function<void()> work) {
     if (!context || !work)
         return;
     QTimer::singleShot(0, context, std::move(work));
+}
+
+void ReportAfterPaint(const QString& where, const QString& detail) {
+    AfterPaint(QCoreApplication::instance(), [where, detail] { InternalErrorMessage(where, detail); });
 }
 
 }

@@ -5,6 +5,7 @@
 // paint has ended.
 #pragma once
 #include <functional>
+#include <QString>
 
 class QObject;
 class QWidget;
@@ -20,5 +21,8 @@ void RepaintNow(QWidget* w);
 // Runs work from the event loop, after the paint that asks for it; nothing
 // when context is gone by then.
 void AfterPaint(QObject* context, std::function<void()> work);
+// A paint routine's failure, reported as an internal error once the paint has
+// ended: a box inside the paint would run events under the open painter.
+void ReportAfterPaint(const QString& where, const QString& detail);
 
 }

@@ -78,8 +78,7 @@ void GuardInPaint(const QString& where, F&& work) {
     try {
         work();
     } catch (const std::exception& e) {
-        const QString text = where + QStringLiteral("\r\n") + QString::fromUtf8(e.what());
-        PaintSafety::AfterPaint(QCoreApplication::instance(), [text] { InternalErrorMessage(text); });
+        PaintSafety::ReportAfterPaint(where + QStringLiteral("\r\n") + QString::fromUtf8(e.what()), QString());
     }
 }
 

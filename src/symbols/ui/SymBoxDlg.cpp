@@ -515,8 +515,8 @@ void TSymBoxDlg::DrawSymbolCell(QPainter& p, const QRect& cell, int index, bool 
         else
             p.drawImage(QRect(cell.topLeft() + QPoint(border, border), QSize(DpiAwarePx22, DpiAwarePx22)), icon);
     } catch (const std::exception& e) {
-        const QString where = favorites ? QStringLiteral("SymBoxDlg.FavorBDrawCell") : QStringLiteral("SymbolsBDrawCell");
-        PaintSafety::AfterPaint(this, [where, reason = Reason(e)] { InternalErrorMessage(where, reason); });
+        PaintSafety::ReportAfterPaint(
+            favorites ? QStringLiteral("SymBoxDlg.FavorBDrawCell") : QStringLiteral("SymbolsBDrawCell"), Reason(e));
     }
 }
 
