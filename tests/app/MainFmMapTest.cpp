@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/MainFm.h"
+#include "app/Toolbar.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -19,6 +20,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "forms/Status.h"
+#include "print/PrintDlg.h"
 #include "settings/Settings.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
@@ -182,6 +184,22 @@ TEST_F(MainFmWithMap, TheStatusBarShowsCursorZoomAndHideStates) {
     // The map's symbols are all shown: the symbols cell says so.
     EXPECT_EQ(Status::HideStates()[4], 0);
     EXPECT_EQ(Status::HideStates()[1], 0);
+}
+
+}
+
+namespace {
+
+// The toolbar's Print button runs File > Print, as Ctrl+P does: it is
+// enabled while a map is open and grey without one.
+TEST_F(MainFmWithMap, ThePrintButtonFollowsFilePrint) {
+    QAction* print = Fm->Action(QStringLiteral("PrintBtn"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->isEnabled());
+    ASSERT_TRUE(Open());
+    Toolbar::UpdateToolBar();
+    EXPECT_TRUE(PrintDlg::IsFunctionEnabled());
+    EXPECT_TRUE(print->isEnabled());
 }
 
 }
