@@ -137,7 +137,7 @@ TLayoutFacts Facts(int siteWidth) {
 // The width the site keeps, at 96 dpi, in field v.
 void StoreSiteWidth(TKmd& kmd, int width) {
     SetIntField(kmd.DisplayPar, QLatin1Char('v'), int(std::lround(double(width) * 96 / std::max(1, Ppi()))));
-    kmd.SavePStringType(kmd.DisplayPar, 1024);
+    SaveLayoutOfPanels(kmd);
 }
 
 }  // namespace
@@ -363,7 +363,7 @@ void SetupRightPanel(int) {
         if (l.SplitterMinSize >= 0)
             splitter.MinSize = l.SplitterMinSize;
         if (l.SaveDisplayPar)
-            kmd.SavePStringType(kmd.DisplayPar, 1024);
+            SaveLayoutOfPanels(kmd);
         m->LoadFromStream(l.Text);   // a text the site refuses leaves it as it is
         m->ShowAllHeaders(!l.Course);
         if (l.Course) {
@@ -621,7 +621,7 @@ void UpdateDockingPanelList() {
         const QString orientation =
             m->RootZoneKind() == Platform::TDockZoneKind::Horz ? QStringLiteral("HORZ") : QStringLiteral("VERT");
         SetStrField(kmd.DisplayPar, QLatin1Char('z'), orientation);
-        kmd.SavePStringType(kmd.DisplayPar, 1024);
+        SaveLayoutOfPanels(kmd);
         list.Add(orientation);
         QPoint origin = panels.front()->geometry().topLeft();
         for (const QDockWidget* p : panels)
@@ -635,6 +635,12 @@ void UpdateDockingPanelList() {
     } catch (const std::exception& e) {
         Report(QStringLiteral("UpdateDockingPanelList"), e);
     }
+}
+
+void SaveLayoutOfPanels(TKmd& kmd) {
+    const bool changed = kmd.FileChanged;
+    kmd.SavePStringType(kmd.DisplayPar, 1024);
+    kmd.FileChanged = changed;
 }
 
 int GetPanelListIndex(const QDockWidget* panel) {

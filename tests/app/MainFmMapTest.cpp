@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include "app/MainFm.h"
+#include "app/RightBox.h"
 #include "app/Toolbar.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
@@ -22,6 +24,8 @@
 #include "forms/Status.h"
 #include "print/PrintDlg.h"
 #include "settings/Settings.h"
+#include "symbols/ui/SymBoxDlg.h"
+#include "app/Config.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"
@@ -200,6 +204,75 @@ TEST_F(MainFmWithMap, ThePrintButtonFollowsFilePrint) {
     Toolbar::UpdateToolBar();
     EXPECT_TRUE(PrintDlg::IsFunctionEnabled());
     EXPECT_TRUE(print->isEnabled());
+}
+
+}
+
+namespace {
+
+// A floated symbol box keeps the place the user moved it to, and comes back
+// there when a map opens again.
+TEST_F(MainFmWithMap, AFloatingSymbolBoxKeepsItsPlace) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    QDockWidget* panel = SymBoxDlg().SymDockPanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->isFloating());
+    // The float button of the panel's title, as the user clicks it.
+    auto* floatButton = panel->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
+    ASSERT_NE(floatButton, nullptr);
+    ASSERT_TRUE(floatButton->isVisible());
+    QTest::mouseClick(floatButton, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(panel->isFloating());
+    EXPECT_TRUE(SymBoxFloating);
+    panel->setGeometry(QRect(300, 200, 180, 400));
+    Settle();
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Left, 300);
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Top, 200);
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Width(), 180);
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Height(), 400);
+    // The next map window lays the site out again: the box stays where it was.
+    CurrentKmd->FileChanged = false;
+    for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+        w->close();
+    Settle();
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(panel->isFloating());
+    EXPECT_EQ(panel->geometry(), QRect(300, 200, 180, 400));
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
+
+namespace {
+
+// Opening a map, floating its symbol box, moving it and laying the site out
+// change nothing the user made: closing asks for no save.
+TEST_F(MainFmWithMap, ArrangingThePanelsLeavesTheMapUnchanged) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(CurrentKmd->FileChanged);
+    QDockWidget* panel = SymBoxDlg().SymDockPanel;
+    panel->setFloating(true);
+    Settle();
+    panel->move(250, 150);
+    Fm->resize(900, 650);
+    Settle();
+    RightBox::SetupRightPanel(0);
+    Settle();
+    EXPECT_FALSE(CurrentKmd->FileChanged);
+    ZelkTest::ResetBoxes();
+    for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+        w->close();
+    Settle();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_FALSE(MapIsOpen);
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
 }
 
 }
