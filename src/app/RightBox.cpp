@@ -9,6 +9,8 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "course/Cs.h"
@@ -179,7 +181,19 @@ void UnregisterPanel(const QString& id) {
 
 QDockWidget* NewPanel(QWidget* mainWindow, const QString& id, const QString& caption, QWidget* content) {
     auto* panel = new QDockWidget(caption, mainWindow);
-    panel->setWidget(content ? content : new QWidget(panel));
+    if (content && (id == ExportId || id == ExpPartOfMapId)) {
+        // The export panels are taller than many screens: they scroll
+        // instead of stretching the site or their floating window past it.
+        auto* scroll = new QScrollArea(panel);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(content);
+        scroll->setMinimumWidth(content->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+        panel->setWidget(scroll);
+    } else {
+        panel->setWidget(content ? content : new QWidget(panel));
+    }
     panel->hide();
     RegisterPanel(id, panel);
     return panel;

@@ -276,3 +276,45 @@ TEST_F(MainFmWithMap, ArrangingThePanelsLeavesTheMapUnchanged) {
 }
 
 }
+
+namespace {
+
+// While the symbol box floats, the print and export panels float at its
+// place, as tall as they ask but inside the screen, and no narrower than
+// their contents.
+TEST_F(MainFmWithMap, WorkPanelsFloatAtTheSymbolBoxInsideTheScreen) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    QDockWidget* box = SymBoxDlg().SymDockPanel;
+    box->setFloating(true);
+    Settle();
+    box->setGeometry(QRect(120, 90, 160, 300));
+    Settle();
+    ASSERT_TRUE(SymBoxFloating);
+    const QRect screen = Fm->screen()->availableGeometry();
+    struct Case { const char* Item; const char* Panel; };
+    for (const Case c : {Case{"FilePrint", "PrintDlg.PrintDockPanel"}, Case{"FileExport", "ExpGlobalDlg.ExportDockPanel"}}) {
+        SCOPED_TRACE(c.Item);
+        Fm->Action(QString::fromLatin1(c.Item))->trigger();
+        Settle();
+        QDockWidget* panel = RightBox::RegisteredPanel(QString::fromLatin1(c.Panel));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->isFloating());
+        const QRect r = panel->geometry();
+        EXPECT_TRUE(screen.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_GE(r.width(), panel->widget()->minimumSizeHint().width());
+        EXPECT_EQ(r.left(), 120);
+        EXPECT_EQ(r.top(), 90);
+        if (QAbstractButton* close = panel->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
+            QTest::mouseClick(close, Qt::LeftButton);
+        Settle();
+        RightBox::ReloadCurrentDocks();
+        Settle();
+    }
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
