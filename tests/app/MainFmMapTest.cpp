@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
@@ -31,6 +32,8 @@
 #include "symbols/Colors.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
+#include "symbols/SymBox.h"
+#include "platform/PlatformModal.h"
 #include "window/Work.h"
 
 namespace {
@@ -313,6 +316,40 @@ TEST_F(MainFmWithMap, WorkPanelsFloatAtTheSymbolBoxInsideTheScreen) {
         RightBox::ReloadCurrentDocks();
         Settle();
     }
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
+
+namespace {
+
+// A double click on a symbol of the box opens that symbol's editor, whether
+// the box is docked or floats.
+TEST_F(MainFmWithMap, ADoubleClickInTheSymbolBoxOpensTheEditor) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    std::vector<QString> opened;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        opened.push_back(d.objectName());
+        return int(QDialog::Rejected);
+    });
+    TSymBoxDlg& box = SymBoxDlg();
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating);
+        box.SymDockPanel->setFloating(floating);
+        Settle();
+        opened.clear();
+        const int index = floating ? 1 : 0;   // a line symbol, then a point symbol
+        const QPoint cell = SymBox::GetSymbolsBRectBySymIndex(index).center();
+        QTest::mouseDClick(box.SymbolsB, Qt::LeftButton, {}, cell);
+        Settle();
+        EXPECT_EQ(CurrentKmd->Symbols->SymIndex, index);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], floating ? QStringLiteral("PointSymDlg") : QStringLiteral("LineSymDlg"));
+    }
+    ZelkTest::InstallInterfaceAnswerers();
     SymBoxFloating = keptFloating;
     Cfg.SymBoxDlgPosition = keptPos;
 }
