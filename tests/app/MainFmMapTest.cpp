@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QTest>
 
 #include "app/MainFm.h"
@@ -352,6 +353,34 @@ TEST_F(MainFmWithMap, ADoubleClickInTheSymbolBoxOpensTheEditor) {
     ZelkTest::InstallInterfaceAnswerers();
     SymBoxFloating = keptFloating;
     Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
+
+namespace {
+
+// Docked, the export panel takes the site as wide as its contents need and
+// scrolls them upright rather than stretching the window.
+TEST_F(MainFmWithMap, TheDockedExportPanelShowsItsWholeWidthAndScrolls) {
+    ASSERT_TRUE(Open());
+    ASSERT_FALSE(SymBoxFloating);
+    Fm->Action(QStringLiteral("FileExport"))->trigger();
+    Settle();
+    QDockWidget* panel = RightBox::RegisteredPanel(RightBox::ExportId);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->isFloating());
+    auto* scroll = qobject_cast<QScrollArea*>(panel->widget());
+    ASSERT_NE(scroll, nullptr);
+    QWidget* contents = scroll->widget();
+    EXPECT_GE(contents->width(), contents->minimumSizeHint().width());
+    EXPECT_LE(panel->height(), Fm->height());
+    EXPECT_LE(Fm->height(), Fm->screen()->availableGeometry().height());
+    if (QAbstractButton* close = panel->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
+        QTest::mouseClick(close, Qt::LeftButton);
+    Settle();
+    RightBox::ReloadCurrentDocks();
+    Settle();
 }
 
 }
