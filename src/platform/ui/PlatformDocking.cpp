@@ -244,6 +244,12 @@ bool TDockManager::LoadFromStream(const QByteArray& text) {
             p->setFloating(true);
         p->setGeometry(OnScreen(rect, p->minimumSizeHint()));
         p->show();
+        // Once its owner has filled it, the panel may need more room: it is
+        // placed again, still at its place and inside the screen.
+        QTimer::singleShot(0, p, [p, rect] {
+            if (p->isFloating())
+                p->setGeometry(OnScreen(rect, p->minimumSizeHint().expandedTo(p->minimumSize())));
+        });
     }
     const Qt::Orientation orientation = kind == TDockZoneKind::Horz ? Qt::Horizontal : Qt::Vertical;
     const std::vector<QDockWidget*> now = SitePanels();
