@@ -384,3 +384,28 @@ TEST_F(MainFmWithMap, TheDockedExportPanelShowsItsWholeWidthAndScrolls) {
 }
 
 }
+
+namespace {
+
+// The right site is the panels' only dock: none docks at the top or bottom.
+TEST_F(MainFmWithMap, PanelsDockOnlyAtTheRight) {
+    ASSERT_TRUE(Open());
+    Fm->Action(QStringLiteral("FilePrint"))->trigger();   // the print panel is made as it first opens
+    Settle();
+    for (const QString& id : {RightBox::SymBoxId, RightBox::ExportId, RightBox::PrintId}) {
+        SCOPED_TRACE(id.toStdString());
+        QDockWidget* panel = RightBox::RegisteredPanel(id);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->allowedAreas() & ~Qt::DockWidgetAreas(Qt::RightDockWidgetArea), Qt::NoDockWidgetArea);
+    }
+    if (QDockWidget* print = RightBox::RegisteredPanel(RightBox::PrintId))
+        if (QAbstractButton* close = print->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
+            QTest::mouseClick(close, Qt::LeftButton);
+    Settle();
+    RightBox::ReloadCurrentDocks();
+    Settle();
+    // The site unlocked again: the boxes may dock back at the right.
+    EXPECT_EQ(RightBox::RegisteredPanel(RightBox::SymBoxId)->allowedAreas(), Qt::RightDockWidgetArea);
+}
+
+}

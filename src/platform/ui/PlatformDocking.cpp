@@ -418,9 +418,9 @@ void TDockManager::ApplyLocks() {
         if (inSite && (Locks & dlPanelClose))
             features &= ~int(QDockWidget::DockWidgetClosable);
         e.Panel->setFeatures(QDockWidget::DockWidgetFeatures(features));
-        e.Panel->setAllowedAreas(!inSite && (Locks & dlDockIn)
-                                     ? Qt::DockWidgetAreas(Qt::AllDockWidgetAreas) & ~Qt::RightDockWidgetArea
-                                     : Qt::DockWidgetAreas(Qt::AllDockWidgetAreas));
+        // The site is the window's right dock area, its only one: a locked
+        // site takes no panel in, and no panel docks anywhere else.
+        e.Panel->setAllowedAreas(!inSite && (Locks & dlDockIn) ? Qt::NoDockWidgetArea : Qt::RightDockWidgetArea);
     }
 }
 
