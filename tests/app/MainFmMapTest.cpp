@@ -24,6 +24,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "forms/Status.h"
+#include "platform/PlatformRegistry.h"
 #include "print/PrintDlg.h"
 #include "settings/Settings.h"
 #include "symbols/ui/SymBoxDlg.h"
@@ -406,6 +407,75 @@ TEST_F(MainFmWithMap, PanelsDockOnlyAtTheRight) {
     Settle();
     // The site unlocked again: the boxes may dock back at the right.
     EXPECT_EQ(RightBox::RegisteredPanel(RightBox::SymBoxId)->allowedAreas(), Qt::RightDockWidgetArea);
+}
+
+}
+
+namespace {
+
+// A start with the box floating, as the settings keep it: it opens where it
+// was left, not at the screen's corner.
+void StartWithAFloatingSymbolBox(bool afterASavedToolbarState) {
+    const bool keptFloating = SymBoxFloating, keptAutoBackup = AutoBackup;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    AutoBackup = false;
+    ZelkTest::TTempFolder folder;
+    const QString path = folder.File(QStringLiteral("forest.kmd"));
+    ASSERT_TRUE(WriteMapWithSymbols(path));
+    Platform::SetRegistryFile(folder.File(QStringLiteral("registry.ini")));
+    if (afterASavedToolbarState) {
+        // The last session saved the toolbars' places while the box floated
+        // at the screen's corner.
+        TMainFm fm;
+        fm.resize(1000, 700);
+        fm.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
+        Settle();
+        ASSERT_TRUE(Files::GetFile(path));
+        Settle();
+        QDockWidget* panel = SymBoxDlg().SymDockPanel;
+        panel->setFloating(true);
+        panel->setGeometry(0, 0, 100, 480);
+        Settle();
+        fm.SaveToolbarPositions();
+        CurrentKmd->FileChanged = false;
+        for (QMdiSubWindow* w : fm.MdiArea()->subWindowList())
+            w->close();
+        Settle();
+    }
+    SymBoxFloating = true;
+    Cfg.SymBoxDlgPosition = TScreenRect{300, 110, 450, 500};
+    {
+        TMainFm fm;
+        fm.resize(1000, 700);
+        fm.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
+        Settle();
+        ASSERT_TRUE(Files::GetFile(path));
+        Settle();
+        QDockWidget* panel = SymBoxDlg().SymDockPanel;
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->isFloating());
+        EXPECT_EQ(panel->geometry(), QRect(300, 110, 150, 390));
+        CurrentKmd->FileChanged = false;
+        for (QMdiSubWindow* w : fm.MdiArea()->subWindowList())
+            w->close();
+        Settle();
+    }
+    Platform::SetRegistryFile(QString());
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+    AutoBackup = keptAutoBackup;
+}
+
+TEST(MainFmStart, TheFloatingSymbolBoxOpensWhereItWasLeft) {
+    StartWithAFloatingSymbolBox(false);
+}
+
+// The toolbars' saved state holds the dock panels too; restoring it leaves
+// the box to the settings.
+TEST(MainFmStart, TheSavedToolbarStateLeavesTheSymbolBoxWhereItWasLeft) {
+    StartWithAFloatingSymbolBox(true);
 }
 
 }
