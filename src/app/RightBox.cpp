@@ -7,8 +7,11 @@
 #include <stdexcept>
 #include <QApplication>
 #include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "course/Cs.h"
@@ -137,7 +140,7 @@ TLayoutFacts Facts(int siteWidth) {
 // The width the site keeps, at 96 dpi, in field v.
 void StoreSiteWidth(TKmd& kmd, int width) {
     SetIntField(kmd.DisplayPar, QLatin1Char('v'), int(std::lround(double(width) * 96 / std::max(1, Ppi()))));
-    kmd.SavePStringType(kmd.DisplayPar, 1024);
+    SaveLayoutOfPanels(kmd);
 }
 
 }  // namespace
@@ -177,9 +180,52 @@ void UnregisterPanel(const QString& id) {
         Area.Dockmanager->RemovePanel(id);
 }
 
+namespace {
+
+// A panel's contents, scrolled upright: as wide as they need, as high as the
+// space the site or the screen leaves.
+class TPanelScroll : public QScrollArea {
+public:
+    explicit TPanelScroll(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The panel shows through, as it did behind the contents unscrolled.
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize minimumSizeHint() const override {
+        QSize inner(0, 0);
+        if (const QWidget* w = widget())
+            inner = w->minimumSizeHint().expandedTo(w->minimumSize());
+        return QSize(inner.width() + verticalScrollBar()->sizeHint().width(), std::min(inner.height(), 120));
+    }
+    QSize sizeHint() const override {
+        const QSize inner = widget() ? widget()->sizeHint() : QSize(0, 0);
+        return QSize(inner.width() + verticalScrollBar()->sizeHint().width(), inner.height());
+    }
+
+protected:
+    // The contents change with their page: the site asks for the new width.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
 QDockWidget* NewPanel(QWidget* mainWindow, const QString& id, const QString& caption, QWidget* content) {
     auto* panel = new QDockWidget(caption, mainWindow);
-    panel->setWidget(content ? content : new QWidget(panel));
+    if (content && (id == ExportId || id == ExpPartOfMapId)) {
+        // The export panels are taller than many screens: they scroll
+        // instead of stretching the site or their floating window past it.
+        auto* scroll = new TPanelScroll(panel);
+        scroll->setWidget(content);
+        panel->setWidget(scroll);
+    } else {
+        panel->setWidget(content ? content : new QWidget(panel));
+    }
     panel->hide();
     RegisterPanel(id, panel);
     return panel;
@@ -363,7 +409,7 @@ void SetupRightPanel(int) {
         if (l.SplitterMinSize >= 0)
             splitter.MinSize = l.SplitterMinSize;
         if (l.SaveDisplayPar)
-            kmd.SavePStringType(kmd.DisplayPar, 1024);
+            SaveLayoutOfPanels(kmd);
         m->LoadFromStream(l.Text);   // a text the site refuses leaves it as it is
         m->ShowAllHeaders(!l.Course);
         if (l.Course) {
@@ -621,7 +667,7 @@ void UpdateDockingPanelList() {
         const QString orientation =
             m->RootZoneKind() == Platform::TDockZoneKind::Horz ? QStringLiteral("HORZ") : QStringLiteral("VERT");
         SetStrField(kmd.DisplayPar, QLatin1Char('z'), orientation);
-        kmd.SavePStringType(kmd.DisplayPar, 1024);
+        SaveLayoutOfPanels(kmd);
         list.Add(orientation);
         QPoint origin = panels.front()->geometry().topLeft();
         for (const QDockWidget* p : panels)
@@ -635,6 +681,12 @@ void UpdateDockingPanelList() {
     } catch (const std::exception& e) {
         Report(QStringLiteral("UpdateDockingPanelList"), e);
     }
+}
+
+void SaveLayoutOfPanels(TKmd& kmd) {
+    const bool changed = kmd.FileChanged;
+    kmd.SavePStringType(kmd.DisplayPar, 1024);
+    kmd.FileChanged = changed;
 }
 
 int GetPanelListIndex(const QDockWidget* panel) {

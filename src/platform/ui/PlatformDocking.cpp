@@ -7,9 +7,11 @@
 #include <QCursor>
 #include <QDockWidget>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -54,6 +56,26 @@ void CollectPanels(const TDockZone& zone, std::vector<const TDockZone*>& panels)
     }
     for (const TDockZone& c : zone.Children)
         CollectPanels(c, panels);
+}
+
+// A floating site's rectangle on the screen of its top-left corner: at least as
+// large as its panel needs, no larger than the screen's free area, and moved
+// inside that area.
+QRect OnScreen(const QRect& wanted, const QSize& minimum) {
+    QRect r = wanted;
+    r.setWidth(std::max(r.width(), minimum.width()));
+    r.setHeight(std::max(r.height(), minimum.height()));
+    const QScreen* screen = QGuiApplication::screenAt(wanted.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return r;
+    const QRect free = screen->availableGeometry();
+    r.setWidth(std::min(r.width(), free.width()));
+    r.setHeight(std::min(r.height(), free.height()));
+    r.moveLeft(std::clamp(r.left(), free.left(), free.left() + free.width() - r.width()));
+    r.moveTop(std::clamp(r.top(), free.top(), free.top() + free.height() - r.height()));
+    return r;
 }
 
 }  // namespace
@@ -220,8 +242,14 @@ bool TDockManager::LoadFromStream(const QByteArray& text) {
     for (auto& [p, rect] : floating) {
         if (!p->isFloating())
             p->setFloating(true);
-        p->setGeometry(rect);
+        p->setGeometry(OnScreen(rect, p->minimumSizeHint()));
         p->show();
+        // Once its owner has filled it, the panel may need more room: it is
+        // placed again, still at its place and inside the screen.
+        QTimer::singleShot(0, p, [p, rect] {
+            if (p->isFloating())
+                p->setGeometry(OnScreen(rect, p->minimumSizeHint().expandedTo(p->minimumSize())));
+        });
     }
     const Qt::Orientation orientation = kind == TDockZoneKind::Horz ? Qt::Horizontal : Qt::Vertical;
     const std::vector<QDockWidget*> now = SitePanels();
@@ -390,9 +418,9 @@ void TDockManager::ApplyLocks() {
         if (inSite && (Locks & dlPanelClose))
             features &= ~int(QDockWidget::DockWidgetClosable);
         e.Panel->setFeatures(QDockWidget::DockWidgetFeatures(features));
-        e.Panel->setAllowedAreas(!inSite && (Locks & dlDockIn)
-                                     ? Qt::DockWidgetAreas(Qt::AllDockWidgetAreas) & ~Qt::RightDockWidgetArea
-                                     : Qt::DockWidgetAreas(Qt::AllDockWidgetAreas));
+        // The site is the window's right dock area, its only one: a locked
+        // site takes no panel in, and no panel docks anywhere else.
+        e.Panel->setAllowedAreas(!inSite && (Locks & dlDockIn) ? Qt::NoDockWidgetArea : Qt::RightDockWidgetArea);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
+#include "forms/PaintSafety.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -295,6 +296,16 @@ TSymBoxDlg::TSymBoxDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     SymbolsB->OnHint = [hint](int col, int row) { return hint(SymBox::GetSymbolIndex(col, row)); };
     FavorB->OnHint = [hint](int col, int row) { return hint(SymBox::GetFavorSymbolIndex(col, row)); };
     FavorB->OnMouseDown = [this](QMouseEvent* e) { FavorBMouseDown(e); };
+    // A double click opens the editor of the symbol it made active, docked
+    // or floating; the second press has made it active already.
+    SymbolsB->OnDoubleClick = [this](QMouseEvent* e) {
+        SymbolsBMouseDown(e);
+        GridDoubleClick(e);
+    };
+    FavorB->OnDoubleClick = [this](QMouseEvent* e) {
+        FavorBMouseDown(e);
+        GridDoubleClick(e);
+    };
     FavorB->OnMouseUp = [this](QMouseEvent* e) { FavorBMouseUp(e); };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
@@ -498,8 +509,14 @@ void TSymBoxDlg::DrawSymbolCell(QPainter& p, const QRect& cell, int index, bool 
         if (s->SymIndex >= 0 && index == s->SymIndex) {
             s->ActSym = s->SymList.GetSym(index);
             if (index != SymBox::LastStatusIndex) {
-                ShowSymbolInfoOnStatusBar(s->ActSym->GetNumberAndDescription());
                 SymBox::LastStatusIndex = index;
+                // The status bar is a widget of the same window: it may only
+                // change once this paint has ended.
+                PaintSafety::AfterPaint(this, [] {
+                    const TSymbols* now = CurrentSymbols();
+                    if (now && now->SymIndex >= 0 && now->SymIndex < now->SymList.Count())
+                        ShowSymbolInfoOnStatusBar(now->SymList.GetSym(now->SymIndex)->GetNumberAndDescription());
+                });
             }
         }
         const int border = SymBox::Scaled(std::clamp(SymbolboxBorderWidth, 0, 10), Ppi());
@@ -508,9 +525,8 @@ void TSymBoxDlg::DrawSymbolCell(QPainter& p, const QRect& cell, int index, bool 
         else
             p.drawImage(QRect(cell.topLeft() + QPoint(border, border), QSize(DpiAwarePx22, DpiAwarePx22)), icon);
     } catch (const std::exception& e) {
-        InternalErrorMessage(favorites ? QStringLiteral("SymBoxDlg.FavorBDrawCell")
-                                       : QStringLiteral("SymbolsBDrawCell"),
-                             Reason(e));
+        PaintSafety::ReportAfterPaint(
+            favorites ? QStringLiteral("SymBoxDlg.FavorBDrawCell") : QStringLiteral("SymbolsBDrawCell"), Reason(e));
     }
 }
 
@@ -701,6 +717,21 @@ void TSymBoxDlg::ReleaseTail(bool fromFavorites, bool right, QPoint popupPos)
         SymbolsB->setFocus();
     Toolbar::UpdateToolBar();
     // The real-time GPS panel takes its settings here once it exists.
+}
+
+void TSymBoxDlg::GridDoubleClick(QMouseEvent* e)
+{
+    TSymbols* s = CurrentSymbols();
+    if (e->button() != Qt::LeftButton || !s || !s->IsOneSymbolSelected() || s->SymIndex < 0)
+        return;
+    if (CurrentKmd->Cs && CurrentKmd->Cs->IsPreview)
+        return;
+    // After the click's release: the editor is a modal dialog.
+    QTimer::singleShot(0, this, [] {
+        if (TMainFm* fm = MainFm())
+            if (std::function<void()> edit = fm->Handler(QStringLiteral("SymbolEdit")))
+                edit();
+    });
 }
 
 void TSymBoxDlg::FavorBMouseDown(QMouseEvent* e)

@@ -220,6 +220,13 @@ bool SymbolsOnClipboard()
 }
 
 // Watches the panel's size while it floats.
+void RememberFloatingPlace(const QDockWidget& panel)
+{
+    const QScreen* screen = panel.screen() ? panel.screen() : QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->availableVirtualGeometry() : QRect(0, 0, 1920, 1080);
+    Cfg.SymBoxDlgPosition = FloatingBoxPos(panel.geometry().topLeft(), panel.size(), SymBoxDlg().Ppi(), desktop);
+}
+
 class TPanelWatch : public QObject {
 public:
     using QObject::QObject;
@@ -228,6 +235,12 @@ public:
         auto* panel = qobject_cast<QDockWidget*>(watched);
         if (event->type() == QEvent::Resize && panel && panel->isFloating() && ResizeTimer)
             ResizeTimer->start();
+        // Where the user moves or sizes the floating box is where it comes back.
+        // The program's own placing of the panel (before a map is open, while
+        // the site is laid out) is no move of the user's.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && panel && panel->isFloating() &&
+            panel->isVisible() && SymBoxFloating && SymBoxDlgExists() && MapIsOpen && !RightBox::DockLayoutChanging)
+            RememberFloatingPlace(*panel);
         return false;
     }
 };

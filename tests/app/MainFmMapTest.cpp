@@ -1,0 +1,481 @@
+// The main window with a map of symbols open in it: it paints without
+// breaking its paint, and the status bar follows the document.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QTest>
+
+#include "app/MainFm.h"
+#include "app/RightBox.h"
+#include "app/Toolbar.h"
+#include "coords/Scale.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "forms/Status.h"
+#include "platform/PlatformRegistry.h"
+#include "print/PrintDlg.h"
+#include "settings/Settings.h"
+#include "symbols/ui/SymBoxDlg.h"
+#include "app/Config.h"
+#include "support/SymbolRecordBuilder.h"
+#include "support/TestSupport.h"
+#include "symbols/Colors.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+#include "symbols/SymBox.h"
+#include "platform/PlatformModal.h"
+#include "window/Work.h"
+
+namespace {
+
+constexpr int32_t Mm = 25600;   // map units in a millimetre
+
+TPoint At(double x, double y) { return TPoint{int32_t(x * Mm) & ~0xFF, int32_t(y * Mm) & ~0xFF}; }
+
+// A map of line, area and point symbols with icons
+// and an object of each symbol; made and saved as the program does.
+bool WriteMapWithSymbols(const QString& fileName) {
+    const QString scratch = fileName + QStringLiteral(".new");
+    TKmd* kmd = nullptr;
+    if (!WriteNewMapFile(scratch, false) || !OpenKmd(scratch, scratch, true, false, kmd, true))
+        return false;
+    TKmd* const before = CurrentKmd;
+    SetCurrentKmd(kmd);
+    kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
+    kmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Brown"), 2, 0, 56, 100, 18, false, 100));
+    bool ok = true;
+    for (int i = 1; i <= 30 && ok; ++i) {
+        const uint8_t otp = i % 3 == 0 ? stAreaSym : i % 3 == 1 ? stLineSym : stPointSym;
+        ZelkTest::TSymbolRecordBuilder b(otp, i * 1000);
+        if (otp == stLineSym)
+            b.Add(lgPrimary, ZelkTest::TSymbolElement{1, 2, 14, 0, {}});
+        else if (otp == stPointSym)
+            b.Add(ZelkTest::TSymbolElement{3, 1, 0, 50, ZelkTest::Hundredths({{0, 0}})});
+        std::vector<uint8_t>& bytes = b.Finish();
+        PBaseSym sm = AllocSym(int32_t(bytes.size()));
+        std::memcpy(sm, bytes.data(), bytes.size());
+        Symbols::CheckSymbol(sm);
+        std::fill(std::begin(sm->IconBits), std::end(sm->IconBits), uint8_t(124));
+        std::fill(sm->IconBits, sm->IconBits + 22 * 11, uint8_t(i));
+        ok = Symbols::AppendSymbol(kmd, sm) == i * 1000;
+        const uint8_t objectType = otp == stAreaSym ? 3 : otp == stLineSym ? 2 : 1;
+        LMain.Init(i * 1000, objectType, 0, 0);
+        LMain.AddPoint(At(i * 3 - 45, 0));
+        if (objectType != 1) {
+            LMain.AddPoint(At(i * 3 - 43, 10));
+            LMain.AddPoint(At(i * 3 - 41, 0));
+        }
+        if (objectType == 3)
+            LMain.AddPoint(At(i * 3 - 45, 0));
+        ok = ok && kmd->AppendObject(0, 0, 1, false, false);
+    }
+    ok = ok && Symbols::SaveSymList(kmd, false) && kmd->SaveFileNameInHeader(fileName) && kmd->WorkFile.CopyTo(fileName);
+    SetCurrentKmd(before);
+    ReleaseMap(kmd);
+    QFile::remove(scratch);
+    return ok;
+}
+
+// Qt's warnings about painters and backing stores, recorded while a test runs.
+class TPainterWarnings {
+public:
+    TPainterWarnings() {
+        Seen().clear();
+        Previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& m) {
+            if (m.contains(QLatin1String("active painter")) || m.contains(QLatin1String("QBackingStore")) ||
+                m.contains(QLatin1String("QPainter")))
+                Seen().push_back(m);
+            else if (Outer())
+                Outer()(type, context, m);
+        });
+        Outer() = Previous;
+    }
+    ~TPainterWarnings() { qInstallMessageHandler(Previous); }
+    static std::vector<QString>& Seen() {
+        static std::vector<QString> seen;
+        return seen;
+    }
+
+private:
+    static QtMessageHandler& Outer() {
+        static QtMessageHandler outer = nullptr;
+        return outer;
+    }
+    QtMessageHandler Previous = nullptr;
+};
+
+void Settle() {
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(5);
+    }
+}
+
+class MainFmWithMap : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelkTest::ResetBoxes();
+        AutoBackup = false;
+        Path = Folder.File(QStringLiteral("forest.kmd"));
+        ASSERT_TRUE(WriteMapWithSymbols(Path));
+        Fm = std::make_unique<TMainFm>();
+        Fm->resize(1000, 700);
+        Fm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Fm.get()));
+        Settle();
+    }
+    void TearDown() override {
+        if (CurrentKmd)
+            CurrentKmd->FileChanged = false;
+        for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+            w->close();
+        Settle();
+        Fm.reset();
+        AutoBackup = KeptAutoBackup;
+        ZelkTest::ResetBoxes();
+    }
+    bool Open() {
+        if (!Files::GetFile(Path))
+            return false;
+        Settle();
+        return MapIsOpen && CurrentKmd;
+    }
+    TWorkWin* Work() const { return Fm->findChild<TWorkWin*>(); }
+    TStatusBarControls& Bar() const { return *StatusBarControls(); }
+
+    ZelkTest::TTempFolder Folder;
+    QString Path;
+    std::unique_ptr<TMainFm> Fm;
+    const bool KeptAutoBackup = AutoBackup;
+};
+
+// The symbol box paints its active cell in the same window as the status
+// bar: the map opens and paints with no broken paint and no warning.
+TEST_F(MainFmWithMap, AMapWithSymbolsOpensAndPaints) {
+    TPainterWarnings warnings;
+    ASSERT_TRUE(Open());
+    ASSERT_NE(Work(), nullptr);
+    Fm->repaint();
+    Settle();
+    const TSymbols& s = *CurrentKmd->Symbols;
+    ASSERT_GE(s.SymIndex, 0);
+    // The active cell named its symbol once its paint had ended.
+    EXPECT_EQ(Bar().RightStatus->text(), s.SymList.GetSym(s.SymIndex)->GetNumberAndDescription());
+    EXPECT_TRUE(TPainterWarnings::Seen().empty()) << TPainterWarnings::Seen().front().toStdString();
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+        ADD_FAILURE() << b.Request.Text.toStdString();
+}
+
+// The cursor's position, the zoom and the hide states come from the document.
+TEST_F(MainFmWithMap, TheStatusBarShowsCursorZoomAndHideStates) {
+    ASSERT_TRUE(Open());
+    TWorkWin* work = Work();
+    ASSERT_NE(work, nullptr);
+    QTest::mouseMove(work, work->rect().center());
+    Settle();
+    const QStringList xy = Bar().CenterStatus->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(xy.size(), 2) << Bar().CenterStatus->text().toStdString();
+    EXPECT_NEAR(xy[0].toDouble(), Zelk2Mm(CursorPosMap.x), 0.006);
+    EXPECT_NEAR(xy[1].toDouble(), Zelk2Mm(CursorPosMap.y), 0.006);
+    EXPECT_EQ(Bar().ZoomStatus->text(), Status::ZoomText(CurrentKmd->View->Zoom));
+    // The map's symbols are all shown: the symbols cell says so.
+    EXPECT_EQ(Status::HideStates()[4], 0);
+    EXPECT_EQ(Status::HideStates()[1], 0);
+}
+
+}
+
+namespace {
+
+// The toolbar's Print button runs File > Print, as Ctrl+P does: it is
+// enabled while a map is open and grey without one.
+TEST_F(MainFmWithMap, ThePrintButtonFollowsFilePrint) {
+    QAction* print = Fm->Action(QStringLiteral("PrintBtn"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->isEnabled());
+    ASSERT_TRUE(Open());
+    Toolbar::UpdateToolBar();
+    EXPECT_TRUE(PrintDlg::IsFunctionEnabled());
+    EXPECT_TRUE(print->isEnabled());
+}
+
+}
+
+namespace {
+
+// A floated symbol box keeps the place the user moved it to, and comes back
+// there when a map opens again.
+TEST_F(MainFmWithMap, AFloatingSymbolBoxKeepsItsPlace) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    QDockWidget* panel = SymBoxDlg().SymDockPanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->isFloating());
+    // The float button of the panel's title, as the user clicks it.
+    auto* floatButton = panel->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
+    ASSERT_NE(floatButton, nullptr);
+    ASSERT_TRUE(floatButton->isVisible());
+    QTest::mouseClick(floatButton, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(panel->isFloating());
+    EXPECT_TRUE(SymBoxFloating);
+    panel->setGeometry(QRect(300, 200, 180, 400));
+    Settle();
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Left, 300);
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Top, 200);
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Width(), 180);
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Height(), 400);
+    // The next map window lays the site out again: the box stays where it was.
+    CurrentKmd->FileChanged = false;
+    for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+        w->close();
+    Settle();
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(panel->isFloating());
+    EXPECT_EQ(panel->geometry(), QRect(300, 200, 180, 400));
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
+
+namespace {
+
+// Opening a map, floating its symbol box, moving it and laying the site out
+// change nothing the user made: closing asks for no save.
+TEST_F(MainFmWithMap, ArrangingThePanelsLeavesTheMapUnchanged) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(CurrentKmd->FileChanged);
+    QDockWidget* panel = SymBoxDlg().SymDockPanel;
+    panel->setFloating(true);
+    Settle();
+    panel->move(250, 150);
+    Fm->resize(900, 650);
+    Settle();
+    RightBox::SetupRightPanel(0);
+    Settle();
+    EXPECT_FALSE(CurrentKmd->FileChanged);
+    ZelkTest::ResetBoxes();
+    for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+        w->close();
+    Settle();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_FALSE(MapIsOpen);
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
+
+namespace {
+
+// While the symbol box floats, the print and export panels float at its
+// place, as tall as they ask but inside the screen, and no narrower than
+// their contents.
+TEST_F(MainFmWithMap, WorkPanelsFloatAtTheSymbolBoxInsideTheScreen) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    QDockWidget* box = SymBoxDlg().SymDockPanel;
+    box->setFloating(true);
+    Settle();
+    box->setGeometry(QRect(120, 90, 160, 300));
+    Settle();
+    ASSERT_TRUE(SymBoxFloating);
+    const QRect screen = Fm->screen()->availableGeometry();
+    struct Case { const char* Item; const char* Panel; };
+    for (const Case c : {Case{"FilePrint", "PrintDlg.PrintDockPanel"}, Case{"FileExport", "ExpGlobalDlg.ExportDockPanel"}}) {
+        SCOPED_TRACE(c.Item);
+        Fm->Action(QString::fromLatin1(c.Item))->trigger();
+        Settle();
+        QDockWidget* panel = RightBox::RegisteredPanel(QString::fromLatin1(c.Panel));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->isFloating());
+        const QRect r = panel->geometry();
+        EXPECT_TRUE(screen.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_GE(r.width(), panel->widget()->minimumSizeHint().width());
+        EXPECT_EQ(r.left(), 120);
+        EXPECT_EQ(r.top(), 90);
+        if (QAbstractButton* close = panel->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
+            QTest::mouseClick(close, Qt::LeftButton);
+        Settle();
+        RightBox::ReloadCurrentDocks();
+        Settle();
+    }
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
+
+namespace {
+
+// A double click on a symbol of the box opens that symbol's editor, whether
+// the box is docked or floats.
+TEST_F(MainFmWithMap, ADoubleClickInTheSymbolBoxOpensTheEditor) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    std::vector<QString> opened;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        opened.push_back(d.objectName());
+        return int(QDialog::Rejected);
+    });
+    TSymBoxDlg& box = SymBoxDlg();
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating);
+        box.SymDockPanel->setFloating(floating);
+        Settle();
+        opened.clear();
+        const int index = floating ? 1 : 0;   // a line symbol, then a point symbol
+        const QPoint cell = SymBox::GetSymbolsBRectBySymIndex(index).center();
+        QTest::mouseDClick(box.SymbolsB, Qt::LeftButton, {}, cell);
+        Settle();
+        EXPECT_EQ(CurrentKmd->Symbols->SymIndex, index);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], floating ? QStringLiteral("PointSymDlg") : QStringLiteral("LineSymDlg"));
+    }
+    ZelkTest::InstallInterfaceAnswerers();
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
+
+namespace {
+
+// Docked, the export panel takes the site as wide as its contents need and
+// scrolls them upright rather than stretching the window.
+TEST_F(MainFmWithMap, TheDockedExportPanelShowsItsWholeWidthAndScrolls) {
+    ASSERT_TRUE(Open());
+    ASSERT_FALSE(SymBoxFloating);
+    Fm->Action(QStringLiteral("FileExport"))->trigger();
+    Settle();
+    QDockWidget* panel = RightBox::RegisteredPanel(RightBox::ExportId);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->isFloating());
+    auto* scroll = qobject_cast<QScrollArea*>(panel->widget());
+    ASSERT_NE(scroll, nullptr);
+    QWidget* contents = scroll->widget();
+    EXPECT_GE(contents->width(), contents->minimumSizeHint().width());
+    EXPECT_LE(panel->height(), Fm->height());
+    EXPECT_LE(Fm->height(), Fm->screen()->availableGeometry().height());
+    if (QAbstractButton* close = panel->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
+        QTest::mouseClick(close, Qt::LeftButton);
+    Settle();
+    RightBox::ReloadCurrentDocks();
+    Settle();
+}
+
+}
+
+namespace {
+
+// The right site is the panels' only dock: none docks at the top or bottom.
+TEST_F(MainFmWithMap, PanelsDockOnlyAtTheRight) {
+    ASSERT_TRUE(Open());
+    Fm->Action(QStringLiteral("FilePrint"))->trigger();   // the print panel is made as it first opens
+    Settle();
+    for (const QString& id : {RightBox::SymBoxId, RightBox::ExportId, RightBox::PrintId}) {
+        SCOPED_TRACE(id.toStdString());
+        QDockWidget* panel = RightBox::RegisteredPanel(id);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->allowedAreas() & ~Qt::DockWidgetAreas(Qt::RightDockWidgetArea), Qt::NoDockWidgetArea);
+    }
+    if (QDockWidget* print = RightBox::RegisteredPanel(RightBox::PrintId))
+        if (QAbstractButton* close = print->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
+            QTest::mouseClick(close, Qt::LeftButton);
+    Settle();
+    RightBox::ReloadCurrentDocks();
+    Settle();
+    // The site unlocked again: the boxes may dock back at the right.
+    EXPECT_EQ(RightBox::RegisteredPanel(RightBox::SymBoxId)->allowedAreas(), Qt::RightDockWidgetArea);
+}
+
+}
+
+namespace {
+
+// A start with the box floating, as the settings keep it: it opens where it
+// was left, not at the screen's corner.
+void StartWithAFloatingSymbolBox(bool afterASavedToolbarState) {
+    const bool keptFloating = SymBoxFloating, keptAutoBackup = AutoBackup;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    AutoBackup = false;
+    ZelkTest::TTempFolder folder;
+    const QString path = folder.File(QStringLiteral("forest.kmd"));
+    ASSERT_TRUE(WriteMapWithSymbols(path));
+    Platform::SetRegistryFile(folder.File(QStringLiteral("registry.ini")));
+    if (afterASavedToolbarState) {
+        // The last session saved the toolbars' places while the box floated
+        // at the screen's corner.
+        TMainFm fm;
+        fm.resize(1000, 700);
+        fm.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
+        Settle();
+        ASSERT_TRUE(Files::GetFile(path));
+        Settle();
+        QDockWidget* panel = SymBoxDlg().SymDockPanel;
+        panel->setFloating(true);
+        panel->setGeometry(0, 0, 100, 480);
+        Settle();
+        fm.SaveToolbarPositions();
+        CurrentKmd->FileChanged = false;
+        for (QMdiSubWindow* w : fm.MdiArea()->subWindowList())
+            w->close();
+        Settle();
+    }
+    SymBoxFloating = true;
+    Cfg.SymBoxDlgPosition = TScreenRect{300, 110, 450, 500};
+    {
+        TMainFm fm;
+        fm.resize(1000, 700);
+        fm.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
+        Settle();
+        ASSERT_TRUE(Files::GetFile(path));
+        Settle();
+        QDockWidget* panel = SymBoxDlg().SymDockPanel;
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->isFloating());
+        EXPECT_EQ(panel->geometry(), QRect(300, 110, 150, 390));
+        CurrentKmd->FileChanged = false;
+        for (QMdiSubWindow* w : fm.MdiArea()->subWindowList())
+            w->close();
+        Settle();
+    }
+    Platform::SetRegistryFile(QString());
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+    AutoBackup = keptAutoBackup;
+}
+
+TEST(MainFmStart, TheFloatingSymbolBoxOpensWhereItWasLeft) {
+    StartWithAFloatingSymbolBox(false);
+}
+
+// The toolbars' saved state holds the dock panels too; restoring it leaves
+// the box to the settings.
+TEST(MainFmStart, TheSavedToolbarStateLeavesTheSymbolBoxWhereItWasLeft) {
+    StartWithAFloatingSymbolBox(true);
+}
+
+}
