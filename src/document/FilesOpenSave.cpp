@@ -677,7 +677,8 @@ bool OfferWorkFile(const QString& workName, const QString& workFolder)
             }
         }
         const QString shown = storedName.isEmpty() ? s_Untitled : QFileInfo(storedName).fileName();
-        if (AskYesNo(s_SessionAborted, QLatin1Char('\n') + shown, HelpSessionAborted) != Platform::IDYES) {
+        // The question names the map in its gap and says what Yes and No do.
+        if (AskYesNo(s_SessionAborted, Quoted(shown), HelpSessionAborted) != Platform::IDYES) {
             kmd->WorkFile.Delete();
             return true;
         }

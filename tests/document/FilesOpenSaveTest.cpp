@@ -463,7 +463,7 @@ TEST_F(WorkFileRecovery, ALiveInstancesFileIsLeftAloneAndAKilledOnesIsOffered)
     ZelkTest::QueueAnswers({Platform::IDYES});
     Files::RecoverWorkFiles(Work.Path());
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_SessionAborted + QStringLiteral("\nforest.kmd"));
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, QStringLiteral("Session aborted: \"forest.kmd\" was not closed."));
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.HelpContext, 1154);
     ASSERT_NE(CurrentKmd, nullptr);
     EXPECT_EQ(CurrentKmd->FileName, stored);
@@ -537,7 +537,7 @@ TEST_F(WorkFileRecovery, LeftOverFilesAreOfferedDeletedOrLeftAsTheyDeserve)
         EXPECT_FALSE(QFileInfo::exists(route) && c.Answer);
         if (std::string(c.What).find("untitled") != std::string::npos) {
             ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
-            EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.endsWith(s_Untitled));
+            EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QLatin1Char('"') + s_Untitled + QLatin1Char('"')));
         }
         if (std::string(c.What).find("outside") != std::string::npos) {
             EXPECT_TRUE(QFileInfo::exists(Dir.File(QStringLiteral("zelk_checktemp_mine.kmd"))));
