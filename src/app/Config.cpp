@@ -99,7 +99,9 @@ QString GetZelkTemporaryPath() {
 
 QString GetMapPath() {
     const QString folder = SettingFolder(MapFolder);
-    return folder.isEmpty() ? GetProgramPath() : folder;
+    // The user's maps do not belong in the program's folder (read-only once
+    // installed): without a folder of theirs, their home.
+    return folder.isEmpty() ? WithSlash(QDir::homePath()) : folder;
 }
 
 QString GetBackgroundMapPath() {

@@ -241,7 +241,9 @@ QString GetMapPath()
 {
     if (MapFolder.endsWith(QLatin1Char('/')))
         MapFolder.chop(1);
-    return MapFolder.isEmpty() ? WithSlash(Platform::ProgramDataFolder()) : MapFolder + QLatin1Char('/');
+    // The program's own folder is no place for the user's maps here (it is
+    // read-only once installed): without a folder of theirs, their home.
+    return MapFolder.isEmpty() ? WithSlash(QDir::homePath()) : MapFolder + QLatin1Char('/');
 }
 
 QString RelativeFolderPath(const QString& From, const QString& To)
@@ -338,7 +340,12 @@ bool GetFile(const QString& FileName)
             FilesHooks().CheckSymbols();
         if (FilesHooks().AutoBackup)
             FilesHooks().AutoBackup();
-        MapFolder = QFileInfo(FileName).absolutePath();
+        // The sample maps and templates shipped with the program do not make
+        // its folder the user's map folder.
+        const QString folder = QFileInfo(FileName).absolutePath();
+        const QString program = QDir::cleanPath(Platform::ProgramDataFolder());
+        if (folder != program && !folder.startsWith(program + QLatin1Char('/')))
+            MapFolder = folder;
         return true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Files.GetFile: ") + Quoted(FileName),
