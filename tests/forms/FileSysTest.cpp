@@ -1,5 +1,7 @@
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "languages/Strings.h"
@@ -24,6 +26,10 @@ protected:
             Filters = fd->nameFilters();
             Mode = fd->fileMode();
             Suggested = fd->selectedFiles();
+            Columns.clear();
+            if (auto* list = fd->findChild<QTreeView*>(QStringLiteral("treeView")))
+                for (int c = 0; c < list->header()->count(); ++c)
+                    Columns.push_back(list->header()->sectionResizeMode(c));
             if (Pick.isEmpty())
                 return int(QDialog::Rejected);
             fd->selectFile(Pick);
@@ -42,6 +48,7 @@ protected:
     QString Directory, Title;
     QStringList Filters, Suggested;
     QFileDialog::FileMode Mode = QFileDialog::AnyFile;
+    std::vector<QHeaderView::ResizeMode> Columns;
 };
 
 }  // namespace
@@ -129,4 +136,15 @@ TEST(FileSysFitsFileTypes, MatchesAnyMaskWhateverTheCase) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FileSys::FitsFileTypes(c.name, types), c.fits);
     }
+}
+
+// The list's Size, Type and Date columns are as wide as their texts, the
+// name takes the rest.
+TEST_F(FileSysTest, SizeAndDateColumnsAreWideEnoughToRead) {
+    QString fileName = Folder.File("map.kmd");
+    EXPECT_FALSE(FileSysDlg().SaveFileDialog("Save As", "ZELK map (*.kmd)", "*.kmd", fileName, nullptr));
+    ASSERT_EQ(Columns.size(), 4u);
+    EXPECT_EQ(Columns[0], QHeaderView::Stretch);
+    for (size_t c = 1; c < Columns.size(); ++c)
+        EXPECT_EQ(Columns[c], QHeaderView::ResizeToContents) << c;
 }
