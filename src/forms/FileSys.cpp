@@ -1,6 +1,7 @@
 #include "forms/FileSys.h"
 
 #include <exception>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTreeView>
@@ -123,6 +124,11 @@ bool TFileDialog::Execute(QWidget* owner) {
     if (Platform::RunModal(dialog) != QDialog::Accepted)
         return false;
     FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    // Qt's own dialog names the chosen type without its patterns when their
+    // details are hidden: the list's position tells which it was.
+    if (FilterIndex < 1)
+        if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            FilterIndex = types->currentIndex() + 1;
     if (FilterIndex < 1)
         FilterIndex = 1;
     QStringList chosen = dialog.selectedFiles();

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -32,6 +33,9 @@ protected:
                     Columns.push_back(list->header()->sectionResizeMode(c));
             if (Pick.isEmpty())
                 return int(QDialog::Rejected);
+            // As a user picks a type: in the dialog's own list.
+            if (auto* types = fd->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); types && PickType > 0)
+                types->setCurrentIndex(PickType - 1);
             fd->selectFile(Pick);
             return int(QDialog::Accepted);
         });
@@ -49,6 +53,7 @@ protected:
     QStringList Filters, Suggested;
     QFileDialog::FileMode Mode = QFileDialog::AnyFile;
     std::vector<QHeaderView::ResizeMode> Columns;
+    int PickType = 0;
 };
 
 }  // namespace
@@ -147,4 +152,23 @@ TEST_F(FileSysTest, SizeAndDateColumnsAreWideEnoughToRead) {
     EXPECT_EQ(Columns[0], QHeaderView::Stretch);
     for (size_t c = 1; c < Columns.size(); ++c)
         EXPECT_EQ(Columns[c], QHeaderView::ResizeToContents) << c;
+}
+
+// The type chosen in the list is the one the caller gets (Save As an older
+// version), although the list shows the types without their patterns.
+TEST_F(FileSysTest, TheTypeChosenInTheListIsReturned) {
+    TFileDialog& d = FileSysDlg().FileSaveDialog;
+    d.Title = "Save As";
+    d.DefaultFolder = Folder.Path();
+    d.FileName = "map.kmd";
+    d.DefaultExtension = "*.kmd";
+    d.FileTypes = {{"ZELK 2018 map (*.kmd)", "*.kmd"}, {"ZELK 12 map (*.kmd)", "*.kmd"}, {"ZELK 11 map (*.kmd)", "*.kmd"}};
+    for (int type : {2, 3, 1}) {
+        SCOPED_TRACE(type);
+        d.FilterIndex = 1;
+        PickType = type;
+        Pick = Folder.File("map.kmd");
+        ASSERT_TRUE(d.Execute(nullptr));
+        EXPECT_EQ(d.FilterIndex, type);
+    }
 }
