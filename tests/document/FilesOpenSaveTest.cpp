@@ -350,6 +350,7 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              t.SaveAnswer = other;
              EXPECT_FALSE(Files::SaveFile(true));
              EXPECT_TRUE(BoxSaid(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile));
+             EXPECT_TRUE(BoxSaid(QLatin1Char('"') + other + QLatin1Char('"')));
              EXPECT_EQ(kmd->FileName, own);
              ZelkTest::ResetBoxes();
              t.SaveAnswer = own;
@@ -370,6 +371,7 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              t.SaveType = 3;
              EXPECT_FALSE(Files::SaveFile(true));
              EXPECT_TRUE(BoxSaid(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile));
+             EXPECT_TRUE(BoxSaid(QLatin1Char('"') + own + QLatin1Char('"')));
              const QString work = kmd->WorkFile.FileName();
              t.SaveAnswer = t.Dir.File(QStringLiteral("v11.kmd"));
              EXPECT_TRUE(Files::SaveFile(true));
@@ -390,6 +392,7 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              EXPECT_FALSE(Files::SaveFile(false));
              EXPECT_EQ(t.Proposals.size(), 1);
              EXPECT_TRUE(BoxSaid(s_NotPossibleToOverwriteTheReadOnlyFile));
+             EXPECT_TRUE(BoxSaid(QLatin1Char('"') + path + QLatin1Char('"')));
              EXPECT_TRUE(kmd->FileChanged);
              holder.fClose();
              EXPECT_EQ(ReadAll(path), old);
