@@ -241,7 +241,9 @@ QString GetMapPath()
 {
     if (MapFolder.endsWith(QLatin1Char('/')))
         MapFolder.chop(1);
-    return MapFolder.isEmpty() ? WithSlash(Platform::ProgramDataFolder()) : MapFolder + QLatin1Char('/');
+    // The program's own folder is no place for the user's maps here (it is
+    // read-only once installed): without a folder of theirs, their home.
+    return MapFolder.isEmpty() ? WithSlash(QDir::homePath()) : MapFolder + QLatin1Char('/');
 }
 
 QString RelativeFolderPath(const QString& From, const QString& To)
@@ -338,7 +340,12 @@ bool GetFile(const QString& FileName)
             FilesHooks().CheckSymbols();
         if (FilesHooks().AutoBackup)
             FilesHooks().AutoBackup();
-        MapFolder = QFileInfo(FileName).absolutePath();
+        // The sample maps and templates shipped with the program do not make
+        // its folder the user's map folder.
+        const QString folder = QFileInfo(FileName).absolutePath();
+        const QString program = QDir::cleanPath(Platform::ProgramDataFolder());
+        if (folder != program && !folder.startsWith(program + QLatin1Char('/')))
+            MapFolder = folder;
         return true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Files.GetFile: ") + Quoted(FileName),
@@ -453,21 +460,21 @@ bool SaveFile(bool SaveAs)
             const QString chosen = choice.FileName;
             const int type = choice.TypeIndex;
             if (presentLocked && chosen == present) {
-                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QString(), 0);
+                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, Quoted(chosen), 0);
                 return false;
             }
             if (FindOpenDocumentByName(chosen) && chosen != present) {
-                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, QString(), 0);
+                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, Quoted(chosen), 0);
                 return false;
             }
             if (chosen == present && type != 1) {
-                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, QString(), 0);
+                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, Quoted(chosen), 0);
                 return false;
             }
             // A new name that is read-only or held by another program is
             // refused before the document takes the name.
             if (chosen != present && IsFileLocked(chosen)) {
-                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QString(), 0);
+                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, Quoted(chosen), 0);
                 return false;
             }
             if (type != 1) {
@@ -531,7 +538,7 @@ bool SaveFileWithName(const QString& FileName)
         kmd.SaveViewInParameterStrings();
         if (IsFileLocked(FileName)) {
             kmd.FileName = present;
-            ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QString(), 0);
+            ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, Quoted(FileName), 0);
             return false;
         }
         if (!kmd.SaveFileNameInHeader(FileName) || !kmd.WorkFile.CopyTo(FileName, WipeUndoData(kmd))) {
@@ -564,7 +571,7 @@ bool IsFileNotOpen(const QString& FileName)
 {
     if (!FindOpenDocumentByName(FileName))
         return true;
-    ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, QString(), 0);
+    ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, Quoted(FileName), 0);
     return false;
 }
 
@@ -677,7 +684,8 @@ bool OfferWorkFile(const QString& workName, const QString& workFolder)
             }
         }
         const QString shown = storedName.isEmpty() ? s_Untitled : QFileInfo(storedName).fileName();
-        if (AskYesNo(s_SessionAborted, QLatin1Char('\n') + shown, HelpSessionAborted) != Platform::IDYES) {
+        // The question names the map in its gap and says what Yes and No do.
+        if (AskYesNo(s_SessionAborted, Quoted(shown), HelpSessionAborted) != Platform::IDYES) {
             kmd->WorkFile.Delete();
             return true;
         }

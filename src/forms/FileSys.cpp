@@ -1,7 +1,10 @@
 #include "forms/FileSys.h"
 
 #include <exception>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QRegularExpression>
 
 #include "languages/Strings.h"
@@ -109,9 +112,23 @@ bool TFileDialog::Execute(QWidget* owner) {
         dialog.selectNameFilter(filters[FilterIndex - 1]);
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
+    // Qt's own dialog leaves the Size and Date columns too narrow to read:
+    // they take what their texts need, the name the rest.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c)
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
     if (Platform::RunModal(dialog) != QDialog::Accepted)
         return false;
     FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    // Qt's own dialog names the chosen type without its patterns when their
+    // details are hidden: the list's position tells which it was.
+    if (FilterIndex < 1)
+        if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            FilterIndex = types->currentIndex() + 1;
     if (FilterIndex < 1)
         FilterIndex = 1;
     QStringList chosen = dialog.selectedFiles();

@@ -15,6 +15,7 @@ class TKmd;
 class TKmdRenderDocument : public TRenderDocument {
 public:
     explicit TKmdRenderDocument(TKmd& kmd) : Kmd(kmd) {}
+    bool Shows(const TKmd& kmd) const { return &Kmd == &kmd; }
 
     // Colour parameter strings, top colour first (fields n, c, m, y, k, t);
     // when empty, the document's colour table.

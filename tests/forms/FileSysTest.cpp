@@ -1,5 +1,8 @@
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "languages/Strings.h"
@@ -24,8 +27,15 @@ protected:
             Filters = fd->nameFilters();
             Mode = fd->fileMode();
             Suggested = fd->selectedFiles();
+            Columns.clear();
+            if (auto* list = fd->findChild<QTreeView*>(QStringLiteral("treeView")))
+                for (int c = 0; c < list->header()->count(); ++c)
+                    Columns.push_back(list->header()->sectionResizeMode(c));
             if (Pick.isEmpty())
                 return int(QDialog::Rejected);
+            // As a user picks a type: in the dialog's own list.
+            if (auto* types = fd->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); types && PickType > 0)
+                types->setCurrentIndex(PickType - 1);
             fd->selectFile(Pick);
             return int(QDialog::Accepted);
         });
@@ -42,6 +52,8 @@ protected:
     QString Directory, Title;
     QStringList Filters, Suggested;
     QFileDialog::FileMode Mode = QFileDialog::AnyFile;
+    std::vector<QHeaderView::ResizeMode> Columns;
+    int PickType = 0;
 };
 
 }  // namespace
@@ -128,5 +140,35 @@ TEST(FileSysFitsFileTypes, MatchesAnyMaskWhateverTheCase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FileSys::FitsFileTypes(c.name, types), c.fits);
+    }
+}
+
+// The list's Size, Type and Date columns are as wide as their texts, the
+// name takes the rest.
+TEST_F(FileSysTest, SizeAndDateColumnsAreWideEnoughToRead) {
+    QString fileName = Folder.File("map.kmd");
+    EXPECT_FALSE(FileSysDlg().SaveFileDialog("Save As", "ZELK map (*.kmd)", "*.kmd", fileName, nullptr));
+    ASSERT_EQ(Columns.size(), 4u);
+    EXPECT_EQ(Columns[0], QHeaderView::Stretch);
+    for (size_t c = 1; c < Columns.size(); ++c)
+        EXPECT_EQ(Columns[c], QHeaderView::ResizeToContents) << c;
+}
+
+// The type chosen in the list is the one the caller gets (Save As an older
+// version), although the list shows the types without their patterns.
+TEST_F(FileSysTest, TheTypeChosenInTheListIsReturned) {
+    TFileDialog& d = FileSysDlg().FileSaveDialog;
+    d.Title = "Save As";
+    d.DefaultFolder = Folder.Path();
+    d.FileName = "map.kmd";
+    d.DefaultExtension = "*.kmd";
+    d.FileTypes = {{"ZELK 2018 map (*.kmd)", "*.kmd"}, {"ZELK 12 map (*.kmd)", "*.kmd"}, {"ZELK 11 map (*.kmd)", "*.kmd"}};
+    for (int type : {2, 3, 1}) {
+        SCOPED_TRACE(type);
+        d.FilterIndex = 1;
+        PickType = type;
+        Pick = Folder.File("map.kmd");
+        ASSERT_TRUE(d.Execute(nullptr));
+        EXPECT_EQ(d.FilterIndex, type);
     }
 }
