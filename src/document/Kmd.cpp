@@ -28,6 +28,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "online/DownloadUpdate.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
 #include "print/Layers.h"
@@ -885,6 +886,9 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
                          HelpOpenFailed, false);
             return fail();
         }
+        // A save of this map that was killed midway left its temporary copy.
+        if (!AsSecondary && !AsTemplate)
+            Platform::RemoveLeftoverReplacements(FileName);
         kmd->FOriginalVersion = header.Version;
         Working = true;
         kmd->FileName = DocumentName;
