@@ -61,7 +61,9 @@ TOldMapReader::~TOldMapReader()
     Act = SavedAct;
     Old.Close();
     if (Finished) {
-        Damage.Report(OldName);
+        // Reported with what loading the converted work file finds: one
+        // report for the file.
+        Kmd.ConversionDamage = Damage;
         return;
     }
     // Reading failed with a message of its own; what was found goes to the log.

@@ -1081,6 +1081,8 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         Working = workingBefore;
         if (!kmd->LoadKmd(AsTemplate))
             return fail();
+        kmd->Damage.Add(kmd->ConversionDamage);
+        kmd->ConversionDamage.Clear();
         kmd->Damage.Report(FileName);
         TFileHeader& h = kmd->FileHeader;
         h.Version = CurrentZelkFileVersion;
