@@ -464,12 +464,23 @@ LRect DerivedExtent(const TObjectHeader& h, const char* items, uint32_t n, int64
     if (n >= 3) {
         const __m128i mask = _mm_set1_epi32(CoordinateMask);
         __m128i low = _mm_setr_epi32(x1, y1, x1, y1), high = low;
-        for (; i + 2 <= n; i += 2) {
-            const __m128i xy = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(items + 8 * size_t(i))), mask);
-            const __m128i below = _mm_cmpgt_epi32(low, xy), above = _mm_cmpgt_epi32(xy, high);
-            low = _mm_or_si128(_mm_and_si128(below, xy), _mm_andnot_si128(below, low));
-            high = _mm_or_si128(_mm_and_si128(above, xy), _mm_andnot_si128(above, high));
+        const auto take = [&](__m128i& lo, __m128i& hi, size_t at) {
+            const __m128i xy = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(items + 8 * at)), mask);
+            const __m128i below = _mm_cmpgt_epi32(lo, xy), above = _mm_cmpgt_epi32(xy, hi);
+            lo = _mm_or_si128(_mm_and_si128(below, xy), _mm_andnot_si128(below, lo));
+            hi = _mm_or_si128(_mm_and_si128(above, xy), _mm_andnot_si128(above, hi));
+        };
+        // Two pairs of bounds, so that one pair's compare need not wait for the other's.
+        __m128i low2 = low, high2 = high;
+        for (; i + 4 <= n; i += 4) {
+            take(low, high, i);
+            take(low2, high2, i + 2);
         }
+        for (; i + 2 <= n; i += 2)
+            take(low, high, i);
+        const __m128i below = _mm_cmpgt_epi32(low, low2), above = _mm_cmpgt_epi32(high2, high);
+        low = _mm_or_si128(_mm_and_si128(below, low2), _mm_andnot_si128(below, low));
+        high = _mm_or_si128(_mm_and_si128(above, high2), _mm_andnot_si128(above, high));
         alignas(16) int32_t l[4], u[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(l), low);
         _mm_store_si128(reinterpret_cast<__m128i*>(u), high);

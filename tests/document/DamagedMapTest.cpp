@@ -562,6 +562,13 @@ TEST_F(DamagedMapTest, IndexFieldsThatDoNotFollowFromTheObjectAreDerivedOnOpenin
     for (const TPoint p : {TPoint{0, 0}, TPoint{51200, 0}, TPoint{51200, 51200}, TPoint{0, 51200}})
         LMain.AddPoint(p);
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    // A line of 13 points whose extremes lie at different places of the
+    // coordinates, as the extent is taken several points at a time.
+    LMain.Init(199000, 2, 0, 0);
+    for (int i = 0; i < 13; ++i)
+        LMain.AddPoint({i == 5 ? -70000 : i == 11 ? 90000 : i * 1000, i == 6 ? -30000 : i == 12 ? 40000 : i * 500});
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    const TObjectIndex line = *kmd->Entry(2);
     const TObjectIndex right = *kmd->Entry(1);
     const int32_t margin = right.rc.x2 - 51200;
     ASSERT_GT(margin, 256);
@@ -580,6 +587,8 @@ TEST_F(DamagedMapTest, IndexFieldsThatDoNotFollowFromTheObjectAreDerivedOnOpenin
     for (int k = 0; k < 4; ++k)
         stale.Put32s(entryAt + 4 * k, bare[k]);
     stale.Put16(entryAt + 32, 7);
+    stale.Put32s(entryAt + 40 + 8, 100);   // the line's x2
+
     const QString name = Write(stale, QStringLiteral("stale.kmd"));
     kmd = Open(name);
     ASSERT_NE(kmd, nullptr);
@@ -591,7 +600,8 @@ TEST_F(DamagedMapTest, IndexFieldsThatDoNotFollowFromTheObjectAreDerivedOnOpenin
     EXPECT_EQ(now.rc.x2, right.rc.x2);
     EXPECT_EQ(now.rc.y2, right.rc.y2);
     EXPECT_EQ(now.Color, -1);
-    EXPECT_EQ(kmd->Block(0)->rcIndexBlock.x2, right.rc.x2);
+    EXPECT_EQ(kmd->Block(0)->rcIndexBlock.x2, std::max(right.rc.x2, line.rc.x2));
+    EXPECT_EQ(std::memcmp(kmd->Entry(2), &line, sizeof line), 0);
     // The saved file holds the derived fields, byte for byte as our writer makes them.
     const QString saved = Folder.File(QStringLiteral("stale-saved.kmd"));
     ASSERT_TRUE(kmd->WorkFile.CopyTo(saved));
