@@ -899,3 +899,44 @@ TEST_F(Convert8Test, ACutMapIsReportedWithWhatItLost) {
         ReleaseMap(kmd);
     }
 }
+
+// A map of this version marked 6 or 8 is read as the old layout would be:
+// whatever that finds, it is reported or refused, never an empty map in silence.
+TEST_F(Convert8Test, AMapMarkedWithAnOlderVersionIsNeverOpenedEmptyInSilence) {
+    const QString made = Folder.File(QStringLiteral("made.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(made, false));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(made, made, false, false, kmd, true));
+    for (int k = 0; k < 300; ++k) {
+        LMain.Init(-2, 2, 0, 0);
+        LMain.AddPoint({k * 2560, 0});
+        LMain.AddPoint({k * 2560, 25600});
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    }
+    kmd->FlushWork();
+    QFile work(kmd->WorkFile.FileName());
+    ASSERT_TRUE(work.open(QIODevice::ReadOnly));
+    const QByteArray bytes = work.readAll();
+    work.close();
+    ReleaseMap(kmd);
+    for (const int16_t version : {int16_t(6), int16_t(7), int16_t(8)}) {
+        SCOPED_TRACE(version);
+        ResetBoxes();
+        QByteArray marked = bytes;
+        std::memcpy(marked.data() + 4, &version, 2);
+        const QString file = Folder.File(QStringLiteral("marked%1.kmd").arg(version));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(marked);
+        }
+        TKmd* opened = nullptr;
+        if (OpenKmd(file, file, false, false, opened, true)) {
+            if (opened->nIndex < 300)
+                EXPECT_FALSE(DamageReport().isEmpty()) << Boxes();
+            ReleaseMap(opened);
+        } else {
+            EXPECT_FALSE(ShownBoxes().empty());
+        }
+    }
+}
