@@ -427,20 +427,39 @@ struct TSymFacts {
 };
 using TSymFactTable = std::unordered_map<int32_t, TSymFacts>;
 
+// Look-ups in the table for one thread; objects mostly follow others of
+// their symbol, so the last answer is kept.
+struct TSymLookup {
+    const TSymFactTable& Table;
+    int32_t LastSym = 0;
+    const TSymFacts* Last = nullptr;
+    bool HasLast = false;
+    const TSymFacts* Find(int32_t sym)
+    {
+        if (!HasLast || sym != LastSym) {
+            const auto found = Table.find(sym);
+            Last = found == Table.end() ? nullptr : &found->second;
+            LastSym = sym;
+            HasLast = true;
+        }
+        return Last;
+    }
+};
+
 // The symbol part of an entry as BuildObjectIndex makes it from the record's
 // header: colour and margin.
-void DerivedFromSymbol(const TObjectHeader& h, const TSymFactTable& facts, int16_t& color, int64_t& margin)
+void DerivedFromSymbol(const TObjectHeader& h, TSymLookup& facts, int16_t& color, int64_t& margin)
 {
     const bool special = h.Sym <= symGraphicObject && h.Sym >= symThematicObject;
-    const auto found = special ? facts.end() : facts.find(h.Sym);
-    const bool known = found != facts.end();
-    color = special || !known ? int16_t(-1) : found->second.Color;
+    const TSymFacts* found = special ? nullptr : facts.Find(h.Sym);
+    const bool known = found != nullptr;
+    color = known ? found->Color : int16_t(-1);
     if (special)
         margin = h.Otp == otDot      ? 256 * (h.DiamFlags / 2 + 1)
                  : h.Otp == otCircle ? 256 * ((h.DiamFlags + h.LineWidth) / 2 + 1)
                                      : 256 * (h.LineWidth / 2 + 1);
-    else if (known && IsObjectTypeCompatible(h.Otp, found->second.Otp))
-        margin = int64_t(found->second.Extent) * 256;
+    else if (known && IsObjectTypeCompatible(h.Otp, found->Otp))
+        margin = int64_t(found->Extent) * 256;
     else
         margin = h.Otp == otPoint ? int64_t(UnknownSymbolExtent) * 256 : 256;
 }
@@ -517,7 +536,7 @@ enum class TEntryCheck { Sound, Mended, ReadObject };
 // symbol's margin or a colour where the symbol has several. Text, squared
 // rectangles and records that need a repair are left to the reader of whole
 // objects.
-TEntryCheck CheckEntry(TObjectIndex& e, const char* record, uint32_t have, const TSymFactTable& facts, bool& tooLong)
+TEntryCheck CheckEntry(TObjectIndex& e, const char* record, uint32_t have, TSymLookup& facts, bool& tooLong)
 {
     tooLong = false;
     if (have < sizeof(TObjectHeader))
@@ -555,9 +574,10 @@ TEntryCheck CheckEntry(TObjectIndex& e, const char* record, uint32_t have, const
 
 // Checks every entry of one index block with CheckEntry; how many it mended.
 // A block's records usually lie together, so their span is read at once.
-uint32_t CheckEntriesOfBlock(const TWorkFile& work, TObjectIndexBlock& block, uint32_t b, const TSymFactTable& facts,
+uint32_t CheckEntriesOfBlock(const TWorkFile& work, TObjectIndexBlock& block, uint32_t b, const TSymFactTable& table,
                              std::vector<char>& buffer, std::vector<TStaleEntry>& stale)
 {
+    TSymLookup facts{table};
     uint64_t from = UINT64_MAX, to = 0, total = 0;
     for (const TObjectIndex& e : block.TableObjectIndex)
         if (e.Len != 0 && e.EncryptedMode == 0) {
