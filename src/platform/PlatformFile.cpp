@@ -356,13 +356,14 @@ QString ResolveLinks(const QString& name) {
 // file still work.
 constexpr off_t OwnerLockStart = 0x7fff0000;
 
-bool MarkOwned(int fd) {
+void MarkOwned(int fd) {
     struct flock l {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
     l.l_start = OwnerLockStart;
     l.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+    const int r = ::fcntl(fd, F_OFD_SETLK, &l);
+    (void)r;
 }
 
 bool IsOwned(int fd) {
@@ -462,8 +463,9 @@ bool TReplacement::Begin(const QString& target) {
         Temp = ::open(Native(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, TargetExists ? 0600 : 0666);
         if (Temp >= 0) {
             TempPath = name;
-            if (!MarkOwned(Temp))
-                return Fail(LastFileErrorText());
+            // A file system without record locks cannot mark it: it is then
+            // never taken for a leftover either, as its lock cannot be asked.
+            MarkOwned(Temp);
         } else if (errno != EEXIST)
             return Fail(LastFileErrorText());
     }
