@@ -61,7 +61,9 @@ TOldMapReader::~TOldMapReader()
     Act = SavedAct;
     Old.Close();
     if (Finished) {
-        Damage.Report(OldName);
+        // Reported with what loading the converted work file finds: one
+        // report for the file.
+        Kmd.ConversionDamage = Damage;
         return;
     }
     // Reading failed with a message of its own; what was found goes to the log.
@@ -217,8 +219,13 @@ bool TOldMapReader::ReadSymbols(int version, uint32_t first)
                 continue;
             }
             int32_t size = 0;
-            if (!ReadAt(at, &size, 4) || size <= head)
+            if (!ReadAt(at, &size, 4) || size <= head) {
+                Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1: record at position %2 gives a size of %3 bytes, no more than its head")
+                                                .arg(index)
+                                                .arg(at)
+                                                .arg(size));
                 continue;
+            }
             if (uint64_t(at) + uint32_t(size) > Size) {
                 Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1: record of %2 bytes runs past the end of the file").arg(index).arg(size));
                 continue;
@@ -226,11 +233,11 @@ bool TOldMapReader::ReadSymbols(int version, uint32_t first)
             if (!Take(uint32_t(size)))
                 break;
             QByteArray record(qsizetype(size), '\0');
-            if (!ReadAt(at, record.data(), uint32_t(size)))
+            PBaseSym sm = ReadAt(at, record.data(), uint32_t(size)) ? Convert11Symbols::ReadSymbol(version, record) : nullptr;
+            if (!sm) {
+                Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1: record at position %2 cannot be read").arg(index).arg(at));
                 continue;
-            PBaseSym sm = Convert11Symbols::ReadSymbol(version, record);
-            if (!sm)
-                continue;
+            }
             if (Symbols::AppendSymbol(&Kmd, sm) == 0) {
                 InternalErrorMessage(Unit + QStringLiteral(".LoadAllSymbols.SymbolIndex: ") + Number(uint64_t(index)));
                 return false;

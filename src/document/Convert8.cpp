@@ -260,6 +260,8 @@ void TConversion::ReadSymbols()
     std::unordered_set<uint32_t> blocks, records;
     int64_t pos = Old.FirstSymbolIndexBlockPosition;
     int index = 0;
+    if (pos > 0 && pos + SymbolIndexBlockSize8 > size)
+        Reader.Lost(&TFileDamage::IndexBlocks, QStringLiteral("Symbol index block at position %1 lies past the end of the file").arg(pos));
     while (pos > 0 && pos + SymbolIndexBlockSize8 <= size) {
         if (!blocks.insert(uint32_t(pos)).second) {
             Reader.Lost(&TFileDamage::Repairs, QStringLiteral("Symbol index chain leads back to position ") + Number(pos));
@@ -270,47 +272,48 @@ void TConversion::ReadSymbols()
             break;
         for (int i = 1; i <= 256; ++i, ++index) {
             const int64_t at = block[i];
-            if (at <= 0 || at + Convert8Symbols::HeadSize8 > size)
+            if (at <= 0)
                 continue;
+            if (at + Convert8Symbols::HeadSize8 > size) {
+                Reader.Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1: record at position %2 lies past the end of the file").arg(index).arg(at));
+                continue;
+            }
             if (!records.insert(uint32_t(at)).second) {
                 Reader.Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1: record at position %2 read before").arg(index).arg(at));
                 continue;
             }
             Convert8Symbols::TBaseSym8 head;
-            if (!Reader.ReadAt(uint32_t(at), &head, sizeof head))
+            if (!Reader.ReadAt(uint32_t(at), &head, sizeof head) || head.Otp < 1 || head.Otp > 7) {
+                Reader.Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1: record at position %2 holds no symbol type").arg(index).arg(at));
                 continue;
-            if (head.Otp < 1 || head.Otp > 7)
-                continue;
+            }
             const int32_t recordSize = std::max<int32_t>(head.Size, Convert8Symbols::HeadSize8);
             QString why;
+            // A record cut off or past reading is damage like any other: it
+            // is counted, and the symbols after it are read.
             if (at + recordSize > size) {
                 why = QStringLiteral("record of %1 bytes runs past the end of the file").arg(head.Size);
             } else {
                 if (!Reader.Take(uint32_t(recordSize)))
                     return;
                 QByteArray record(qsizetype(recordSize), '\0');
-                if (!Reader.ReadAt(uint32_t(at), record.data(), uint32_t(recordSize)))
-                    continue;
                 PBaseSym sm = nullptr;
-                switch (Convert8Symbols::ReadSymbol(Version, Renumber, record, sm, why)) {
-                case Convert8Symbols::TRead::Converted:
+                const Convert8Symbols::TRead read = Reader.ReadAt(uint32_t(at), record.data(), uint32_t(recordSize))
+                                                        ? Convert8Symbols::ReadSymbol(Version, Renumber, record, sm, why)
+                                                        : Convert8Symbols::TRead::Failed;
+                if (read == Convert8Symbols::TRead::Converted) {
                     if (Symbols::AppendSymbol(&Kmd, sm) == 0) {
                         InternalErrorMessage(Unit + QStringLiteral(".ReadSymbols"), QStringLiteral("\nAppendSymbol: ") + Number(index));
                         return;
                     }
                     continue;
-                case Convert8Symbols::TRead::Skipped:
-                    if (!why.isEmpty())
-                        Reader.Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1 at position %2 left out: ").arg(index).arg(at) + why);
-                    continue;
-                case Convert8Symbols::TRead::Failed:
-                    break;
                 }
+                if (read == Convert8Symbols::TRead::Skipped && why.isEmpty())
+                    continue;
+                if (why.isEmpty())
+                    why = QStringLiteral("record cannot be read");
             }
-            // A record that cannot be read ends the symbols; those read stay.
-            InternalErrorMessage(Unit + QStringLiteral(".ReadSymbols"),
-                                 QStringLiteral("\nSymbol %1 at position %2: ").arg(index).arg(at) + why);
-            return;
+            Reader.Lost(&TFileDamage::Symbols, QStringLiteral("Symbol %1 at position %2 left out: ").arg(index).arg(at) + why);
         }
         pos = block[0];
     }
@@ -323,6 +326,8 @@ std::vector<TOldString> TConversion::ReadStringRecords()
     std::unordered_set<uint32_t> visited;
     int64_t pos = Old.FirstStringIndexBlockPosition;
     auto block = std::make_unique<TStringIndexBlockFile>();
+    if (pos > 0 && pos + int64_t(sizeof(TStringIndexBlockFile)) > size)
+        Reader.Lost(&TFileDamage::IndexBlocks, QStringLiteral("String index block at position %1 lies past the end of the file").arg(pos));
     while (pos > 0 && pos + int64_t(sizeof(TStringIndexBlockFile)) <= size) {
         if (!visited.insert(uint32_t(pos)).second) {
             Reader.Lost(&TFileDamage::Repairs, QStringLiteral("String index chain leads back to position ") + Number(pos));
@@ -331,8 +336,15 @@ std::vector<TOldString> TConversion::ReadStringRecords()
         if (!Reader.Take(sizeof(TStringIndexBlockFile)) || !Reader.ReadAt(uint32_t(pos), block.get(), sizeof(TStringIndexBlockFile)))
             break;
         for (const TStringIndex& e : block->Table) {
-            if (e.Pos == 0 || e.Len < 1 || e.Len > MaxStringLength8 || uint64_t(e.Pos) + e.Len > size || e.RecType <= 0)
+            if (e.Pos == 0 || e.RecType <= 0)
                 continue;
+            if (e.Len < 1 || e.Len > MaxStringLength8 || uint64_t(e.Pos) + e.Len > size) {
+                Reader.Lost(&TFileDamage::Strings, QStringLiteral("Settings record of type %1 at position %2 (%3 bytes) lies past the end of the file or has no length")
+                                                       .arg(e.RecType)
+                                                       .arg(e.Pos)
+                                                       .arg(e.Len));
+                continue;
+            }
             if (!Reader.Take(e.Len + StringEntrySize))
                 return strings;
             QByteArray bytes(qsizetype(e.Len), '\0');
@@ -431,15 +443,21 @@ bool TConversion::ConvertObject(const TObjectIndex8& e, uint32_t oldNumber)
     // Versions 6 and 7 may give the record's bytes with its header instead.
     if (Version <= 7 && len >= 40)
         len = (len - ObjectHeaderSize8) / 8;
-    if (e.Sym == 0 || e.Pos <= 0 || len == 0 || int64_t(e.Pos) + 8 * int64_t(len) + ObjectHeaderSize8 > size)
+    if (e.Sym == 0 || e.Pos <= 0 || len == 0)
+        return true;   // an unused entry
+    auto lost = [&](const QString& why) {
+        Reader.Lost(&TFileDamage::Objects, QStringLiteral("Object %1: record at position %2 ").arg(oldNumber).arg(e.Pos) + why);
         return true;
+    };
+    if (int64_t(e.Pos) + 8 * int64_t(len) + ObjectHeaderSize8 > size)
+        return lost(QStringLiteral("runs past the end of the file"));
     TObject8 h;
     if (!Reader.ReadAt(uint32_t(e.Pos), &h, sizeof h))
-        return true;
+        return lost(QStringLiteral("cannot be read"));
     const uint32_t nText = h.nText > MaxObjectTextUnits8 ? 0 : h.nText;
     const uint32_t items = uint32_t(h.nItem) + nText;
     if (h.nItem == 0 || items > len)
-        return true;
+        return lost(QStringLiteral("holds no coordinates or more than its entry gives"));
     if (!Reader.Take(ObjectHeaderSize8 + 8 * uint64_t(items)))
         return false;
 
@@ -462,7 +480,7 @@ bool TConversion::ConvertObject(const TObjectIndex8& e, uint32_t oldNumber)
     LMain.nText = uint16_t(nText);
     EnsurePolyCapacity(LMain.Poly, items);
     if (!Reader.ReadAt(uint32_t(e.Pos) + ObjectHeaderSize8, LMain.Poly.data(), 8 * items))
-        return true;
+        return lost(QStringLiteral("cannot be read"));
     const uint32_t flagged = LMain.Otp == otPoint ? 1 : LMain.nItem;
     for (uint32_t i = 0; i < flagged; ++i) {
         TPoint& p = LMain.Poly[i];
@@ -546,7 +564,12 @@ void TConversion::ReadObjects()
         int64_t pos = first;
         uint32_t read = 0;
         int converted = 0;
-        while (pos > 0 && pos + int64_t(sizeof(TObjectIndexBlock8)) <= size) {
+        while (pos > 0) {
+            if (pos + int64_t(sizeof(TObjectIndexBlock8)) > size) {
+                // Its objects cannot be counted: the block is gone with them.
+                Reader.Lost(&TFileDamage::IndexBlocks, QStringLiteral("Object index block at position %1 lies past the end of the file").arg(pos));
+                break;
+            }
             if (read >= MaxObjectIndexBlocks)
                 break;
             if (!visited.insert(uint32_t(pos)).second) {

@@ -1,6 +1,7 @@
 // ExpEkmd.cpp — writing the current map as an encrypted map file.
 #include "document/ExpEkmd.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <openssl/rand.h>
 
@@ -8,6 +9,8 @@
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/MapSubsetWriter.h"
+#include "document/ObjectIteration.h"
 #include "document/Optimize.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -127,6 +130,34 @@ bool EncipherCopy(const QString& copyName, const TExportRequest& request)
     }
 }
 
+// Writes the map compactly to name, as Optimize would, leaving the document
+// as it stands: its work file, its objects and the program-wide edit object.
+// Objects Optimize drops as spurious are not written; the map keeps them.
+bool WriteCompactCopy(TKmd& kmd, const QString& name)
+{
+    const TMainObjectIndex keepIndex = MainObjectIndex;
+    const uint32_t keepSelected = SingleSelectedObject;
+    bool ok = MapSubsetWriter::CreateSubsetFile(name, kmd.FileName, kmd.FileHeader.FileType);
+    TZelkObject object;
+    for (uint32_t l = 1; ok && l <= kmd.nIndex; ++l) {
+        const TObjectIndex* e = kmd.Entry(l);
+        // Deleted, kept for undo or temporary: left behind as Optimize leaves them.
+        if (!e || !e->IsLive() || e->ViewType > 2 || !kmd.GetObject(l, object, false))
+            continue;
+        SingleSelectedObject = l;
+        ok = MapSubsetWriter::SaveSubsetEditObject(object);
+    }
+    ok = ok && MapSubsetWriter::SaveSubsetEmbeddedDem() && MapSubsetWriter::SaveSubsetParameterStrings(false, false)
+         && MapSubsetWriter::SaveSubsetSymbols(true, false) && MapSubsetWriter::SaveSubsetSketchLayer();
+    const QString failure = MapSubsetWriter::FailureReason();
+    ok = MapSubsetWriter::CloseSubsetFile() && ok;
+    SingleSelectedObject = keepSelected;
+    MainObjectIndex = keepIndex;
+    if (!ok)
+        InternalErrorMessage(QStringLiteral("ExpEkmdDlg.Command"), QStringLiteral("\nThe map cannot be copied: ") + failure);
+    return ok;
+}
+
 }
 
 QString ProposedFileName(const TKmd* kmd)
@@ -151,14 +182,26 @@ bool Export(const TExportRequest& request)
         InternalErrorMessage(QStringLiteral("ExpEkmdDlg.Command"));
         return false;
     }
-    // Only a compact map is copied: records left behind by edits would stay
-    // plain in the copy.
-    if (!Optimize::Command(false)) {
-        InternalErrorMessage(QStringLiteral("ExpEkmdDlg.Command"), QStringLiteral("\nThe map cannot be optimized."));
+    // Only a compact copy is enciphered: records left behind by edits would
+    // stay plain in it. The copy is made apart, so that exporting changes
+    // nothing of the open map.
+    const QString compact = Optimize::CreateOptTempFile();
+    if (compact.isEmpty()) {
+        InternalErrorMessage(QStringLiteral("ExpEkmdDlg.Command"), QStringLiteral("\nNo temporary file can be made."));
         return false;
     }
     kmd->FlushWork();
-    return kmd->WorkFile.CopyTo(request.FileName, [&](const QString& copy) { return EncipherCopy(copy, request); });
+    bool ok = WriteCompactCopy(*kmd, compact);
+    if (ok) {
+        TWorkFile plain;
+        ok = plain.OpenLeftOver(compact);
+        if (!ok)
+            ReportLoadFailure();
+        ok = ok && plain.CopyTo(request.FileName, [&](const QString& copy) { return EncipherCopy(copy, request); });
+        plain.Close();
+    }
+    QFile::remove(compact);
+    return ok;
 }
 
 QStringList SummaryLines(const QString& mapFileName, const TExportRequest& request)

@@ -24,8 +24,8 @@ QString DefaultOwnerName();
 // A password the export accepts: more than 3 characters.
 bool IsPasswordLongEnough(const QString& password);
 
-// Optimises the current map silently and writes it enciphered to
-// request.FileName. The file is built under a temporary name beside it and
+// Writes a compact copy of the current map, as Optimize makes it, enciphered
+// to request.FileName; the map itself stays as it is. The file is built under a temporary name beside it and
 // renamed over it only when whole: on any failure (reported) nothing is left
 // at the name and a file there before stays as it was.
 bool Export(const TExportRequest& request);

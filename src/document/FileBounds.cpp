@@ -60,6 +60,18 @@ void TFileDamage::Note(const QString& detail)
         ++Dropped;
 }
 
+void TFileDamage::Add(const TFileDamage& other)
+{
+    Objects += other.Objects;
+    Symbols += other.Symbols;
+    Strings += other.Strings;
+    IndexBlocks += other.IndexBlocks;
+    Repairs += other.Repairs;
+    for (const QString& line : other.Details)
+        Note(line);
+    Dropped += other.Dropped;
+}
+
 void TFileDamage::Log(const QString& fileName) const
 {
     if (!Any())

@@ -48,6 +48,8 @@ struct TFileDamage {
 
     bool Any() const { return Objects + Symbols + Strings + IndexBlocks + Repairs > 0; }
     void Clear() { *this = TFileDamage(); }
+    // Takes in what another reader of the same file left out.
+    void Add(const TFileDamage& other);
     // One line for the log; a crafted file could produce millions, so only
     // the first lines are kept and the rest counted.
     void Note(const QString& detail);

@@ -28,6 +28,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "online/DownloadUpdate.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformMessages.h"
 #include "print/Layers.h"
@@ -417,11 +418,166 @@ bool ExtentCovers(const TObjectIndex& e, const char* record, uint32_t have)
     return inside;
 }
 
-// The entries of one index block whose extent misses part of their object.
-// A block's records usually lie together, so their span is read at once.
-void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block, uint32_t b, std::vector<char>& buffer,
-                          std::vector<uint32_t>& uncovered)
+// What an entry's derived fields take from its symbol, looked up before the
+// threads start: the symbol set's own look-up is not for several threads.
+struct TSymFacts {
+    int32_t Extent = 0;
+    int16_t Color = -1;   // the single colour, else -1
+    uint8_t Otp = 0;
+};
+using TSymFactTable = std::unordered_map<int32_t, TSymFacts>;
+
+// Look-ups in the table for one thread; objects mostly follow others of
+// their symbol, so the last answer is kept.
+struct TSymLookup {
+    const TSymFactTable& Table;
+    int32_t LastSym = 0;
+    const TSymFacts* Last = nullptr;
+    bool HasLast = false;
+    const TSymFacts* Find(int32_t sym)
+    {
+        if (!HasLast || sym != LastSym) {
+            const auto found = Table.find(sym);
+            Last = found == Table.end() ? nullptr : &found->second;
+            LastSym = sym;
+            HasLast = true;
+        }
+        return Last;
+    }
+};
+
+// The symbol part of an entry as BuildObjectIndex makes it from the record's
+// header: colour and margin.
+void DerivedFromSymbol(const TObjectHeader& h, TSymLookup& facts, int16_t& color, int64_t& margin)
 {
+    const bool special = h.Sym <= symGraphicObject && h.Sym >= symThematicObject;
+    const TSymFacts* found = special ? nullptr : facts.Find(h.Sym);
+    const bool known = found != nullptr;
+    color = known ? found->Color : int16_t(-1);
+    if (special)
+        margin = h.Otp == otDot      ? 256 * (h.DiamFlags / 2 + 1)
+                 : h.Otp == otCircle ? 256 * ((h.DiamFlags + h.LineWidth) / 2 + 1)
+                                     : 256 * (h.LineWidth / 2 + 1);
+    else if (known && IsObjectTypeCompatible(h.Otp, found->Otp))
+        margin = int64_t(found->Extent) * 256;
+    else
+        margin = h.Otp == otPoint ? int64_t(UnknownSymbolExtent) * 256 : 256;
+}
+
+// The extent BuildObjectIndex gives the n coordinates at items, as a plain
+// record holds them.
+LRect DerivedExtent(const TObjectHeader& h, const char* items, uint32_t n, int64_t margin)
+{
+    auto widened = [](int32_t v, int64_t d) { return int32_t(std::clamp<int64_t>(int64_t(v) + d, INT32_MIN, INT32_MAX)); };
+    int32_t first[2];
+    std::memcpy(first, items, 8);
+    if (h.Otp == otCircle || h.Otp == otDot) {
+        const int64_t r = int64_t(h.DiamFlags) * 128 + (h.Otp == otCircle ? int64_t(h.LineWidth) * 128 : 0);
+        return {widened(first[0], -r), widened(first[1], -r), widened(first[0], r), widened(first[1], r)};
+    }
+    int32_t x1 = first[0] & CoordinateMask, y1 = first[1] & CoordinateMask, x2 = x1, y2 = y1;
+    uint32_t i = 1;
+#if defined(__SSE2__)
+    // Two coordinates at a time, signed minimum and maximum by compare and
+    // select (the instructions for them came after SSE2).
+    if (n >= 3) {
+        const __m128i mask = _mm_set1_epi32(CoordinateMask);
+        __m128i low = _mm_setr_epi32(x1, y1, x1, y1), high = low;
+        const auto take = [&](__m128i& lo, __m128i& hi, size_t at) {
+            const __m128i xy = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(items + 8 * at)), mask);
+            const __m128i below = _mm_cmpgt_epi32(lo, xy), above = _mm_cmpgt_epi32(xy, hi);
+            lo = _mm_or_si128(_mm_and_si128(below, xy), _mm_andnot_si128(below, lo));
+            hi = _mm_or_si128(_mm_and_si128(above, xy), _mm_andnot_si128(above, hi));
+        };
+        // Two pairs of bounds, so that one pair's compare need not wait for the other's.
+        __m128i low2 = low, high2 = high;
+        for (; i + 4 <= n; i += 4) {
+            take(low, high, i);
+            take(low2, high2, i + 2);
+        }
+        for (; i + 2 <= n; i += 2)
+            take(low, high, i);
+        const __m128i below = _mm_cmpgt_epi32(low, low2), above = _mm_cmpgt_epi32(high2, high);
+        low = _mm_or_si128(_mm_and_si128(below, low2), _mm_andnot_si128(below, low));
+        high = _mm_or_si128(_mm_and_si128(above, high2), _mm_andnot_si128(above, high));
+        alignas(16) int32_t l[4], u[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(l), low);
+        _mm_store_si128(reinterpret_cast<__m128i*>(u), high);
+        x1 = std::min(l[0], l[2]);
+        y1 = std::min(l[1], l[3]);
+        x2 = std::max(u[0], u[2]);
+        y2 = std::max(u[1], u[3]);
+    }
+#endif
+    for (; i < n; ++i) {
+        int32_t xy[2];
+        std::memcpy(xy, items + 8 * size_t(i), 8);
+        const int32_t x = xy[0] & CoordinateMask, y = xy[1] & CoordinateMask;
+        x1 = std::min(x1, x);
+        y1 = std::min(y1, y);
+        x2 = std::max(x2, x);
+        y2 = std::max(y2, y);
+    }
+    const int32_t m = int32_t(std::clamp<int64_t>(margin, 0, 1 << 30));
+    return {widened(x1, -m), widened(y1, -m), widened(x2, m), widened(y2, m)};
+}
+
+// An entry whose record the reader must read as an object, and why.
+struct TStaleEntry {
+    uint32_t Index;
+    bool RecordTooLong;   // the header counts more items than the record holds
+};
+
+enum class TEntryCheck { Sound, Mended, ReadObject };
+
+// Checks the derived fields of entry e against the record at `record` (its
+// first `have` bytes) and puts right what follows from the record alone.
+// Other writers, and older versions of this one, leave extents without the
+// symbol's margin or a colour where the symbol has several. Text, squared
+// rectangles and records that need a repair are left to the reader of whole
+// objects.
+TEntryCheck CheckEntry(TObjectIndex& e, const char* record, uint32_t have, TSymLookup& facts, bool& tooLong)
+{
+    tooLong = false;
+    if (have < sizeof(TObjectHeader))
+        return TEntryCheck::Sound;   // unreadable: the reader drops it, not this check
+    TObjectHeader h;
+    std::memcpy(&h, record, sizeof h);
+    const uint64_t counted = uint64_t(h.nItem) + h.nText + h.nObjectString + h.nDatabaseString;
+    if (sizeof h + 8 * counted > std::min(e.Len, have) || counted > MaxObjectItems || h.nItem == 0) {
+        tooLong = h.nItem != 0;
+        return TEntryCheck::ReadObject;
+    }
+    int16_t color;
+    int64_t margin;
+    DerivedFromSymbol(h, facts, color, margin);
+    // A graphic object takes its colour from the entry when it has one.
+    if (h.Sym == symGraphicObject)
+        color = e.Color >= 0 ? e.Color : int16_t(h.Col);
+    const uint32_t n = h.Otp == otPoint ? 1 : h.nItem;
+    // Text is laid out and rectangles squared before their extent is taken:
+    // their coordinates need only lie inside it.
+    if (h.nText != 0 || (h.Otp == otRectangle && h.nItem == 4)) {
+        const bool same = color == e.Color && h.Sym == e.Sym && h.Otp == e.ObjType;
+        return same && ExtentCovers(e, record, have) ? TEntryCheck::Sound : TEntryCheck::ReadObject;
+    }
+    const LRect rc = DerivedExtent(h, record + sizeof h, n, margin);
+    if (rc.x1 == e.rc.x1 && rc.y1 == e.rc.y1 && rc.x2 == e.rc.x2 && rc.y2 == e.rc.y2 && color == e.Color && h.Sym == e.Sym
+        && h.Otp == e.ObjType)
+        return TEntryCheck::Sound;
+    e.rc = rc;
+    e.Color = color;
+    e.Sym = h.Sym;
+    e.ObjType = h.Otp;
+    return TEntryCheck::Mended;
+}
+
+// Checks every entry of one index block with CheckEntry; how many it mended.
+// A block's records usually lie together, so their span is read at once.
+uint32_t CheckEntriesOfBlock(const TWorkFile& work, TObjectIndexBlock& block, uint32_t b, const TSymFactTable& table,
+                             std::vector<char>& buffer, std::vector<TStaleEntry>& stale)
+{
+    TSymLookup facts{table};
     uint64_t from = UINT64_MAX, to = 0, total = 0;
     for (const TObjectIndex& e : block.TableObjectIndex)
         if (e.Len != 0 && e.EncryptedMode == 0) {
@@ -430,7 +586,7 @@ void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block,
             total += e.Len;
         }
     if (to <= from)
-        return;
+        return 0;
     to = std::min<uint64_t>(to, work.Size());
     constexpr uint64_t MaxSpan = 4u << 20;
     const bool together = to > from && to - from <= MaxSpan && to - from <= 2 * total;
@@ -440,13 +596,15 @@ void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block,
         if (!span) {
             buffer.resize(size_t(to - from));
             if (!work.ReadShared(uint32_t(from), buffer.data(), uint32_t(to - from)))
-                return;
+                return 0;
             span = buffer.data();
         }
     }
+    uint32_t mended = 0;
     for (uint32_t p = 0; p < ObjectsPerIndexBlock; ++p) {
-        const TObjectIndex& e = block.TableObjectIndex[p];
-        if (e.Len == 0 || e.EncryptedMode != 0 || e.Pos >= to)
+        TObjectIndex& e = block.TableObjectIndex[p];
+        // Deleted entries (status 0) are never read again.
+        if (e.Len == 0 || e.EncryptedMode != 0 || e.Pos >= to || e.Status == 0 || e.Status > 3)
             continue;
         const uint32_t have = uint32_t(std::min<uint64_t>(e.Len, to - e.Pos));
         const char* record;
@@ -459,29 +617,41 @@ void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block,
                 continue;
             record = buffer.data();
         }
-        if (!ExtentCovers(e, record, have))
-            uncovered.push_back(b * 256 + p + 1);
+        bool tooLong = false;
+        switch (CheckEntry(e, record, have, facts, tooLong)) {
+        case TEntryCheck::Sound: break;
+        case TEntryCheck::Mended: ++mended; break;
+        case TEntryCheck::ReadObject: stale.push_back({b * 256 + p + 1, tooLong}); break;
+        }
     }
+    return mended;
 }
 
 }
 
 void TKmd::CheckObjectEntries()
 {
-    // Every entry of the map is looked at in each opening, and the extent
-    // check reads every record once more: the blocks are shared out on
-    // threads, each with its own copy of the claimed ranges (the copy keeps
-    // the gap of its last test) and its own blocks, reading with positioned
-    // reads. Other programs write extents that need not cover their object,
-    // and drawing and hit-testing skip whatever lies outside an extent.
-    // What was dropped is reported and written back afterwards, in index
-    // order; only a failing object is read and its entry computed anew.
+    // Every entry of the map is looked at in each opening, and the check of
+    // the derived fields reads every record once more: the blocks are shared
+    // out on threads, each with its own copy of the claimed ranges (the copy
+    // keeps the gap of its last test) and its own blocks, reading with
+    // positioned reads. Other programs write extents that need not fit their
+    // object, and drawing and hit-testing skip whatever lies outside an
+    // extent. What was dropped is reported and written back afterwards, in
+    // index order; only a failing object is read and its entry computed anew.
     const uint32_t fileSize = WorkFile.Size();
     const uint32_t blocks = GetNumberOfObjectIndexLists();
     const bool encoded = Crypter->IsEncoded;
     const uint32_t threads = ThreadsForBlocks(blocks);
     std::vector<std::vector<TDroppedEntry>> droppedOn(threads);
-    std::vector<std::vector<uint32_t>> uncoveredOn(threads);
+    std::vector<std::vector<TStaleEntry>> staleOn(threads);
+    std::vector<std::vector<uint32_t>> mendedOn(threads);
+    std::vector<uint32_t> mendedCount(threads, 0);
+    TSymFactTable facts;
+    const TSymList& symbols = Symbols->SymList;
+    for (int i = 0; i < symbols.Count(); ++i)
+        if (const TBaseSym* sym = symbols.GetSym(i))
+            facts.emplace(sym->SymNum, TSymFacts{sym->Extent, sym->nColors == 1 ? sym->Colors[0] : int16_t(-1), sym->Otp});
     // Read in place from the page cache: a copy of every record into a
     // buffer was a second pass of the whole file through memory.
     WorkFile.MapForSharedReads();
@@ -493,8 +663,11 @@ void TKmd::CheckObjectEntries()
             if (!block)
                 continue;
             DropUnreadableInBlock(*block, b, bounds, fileSize, encoded, droppedOn[t]);
+            if (const uint32_t mended = CheckEntriesOfBlock(WorkFile, *block, b, facts, buffer, staleOn[t])) {
+                mendedOn[t].push_back(b);
+                mendedCount[t] += mended;
+            }
             UpdateObjectIndexBlock(*block);
-            FindUncoveredInBlock(WorkFile, *block, b, buffer, uncoveredOn[t]);
         }
     });
 
@@ -516,21 +689,31 @@ void TKmd::CheckObjectEntries()
                                               : QStringLiteral("lies outside the file, in the header or over "
                                                                "other records")));
         }
-        const bool lastOfBlock = i + 1 == dropped.size() || dropped[i + 1].Block != d.Block;
-        if (lastOfBlock && !WorkFile.IsReadOnly()) {
-            const TObjectIndexBlock* block = Block(d.Block);
+    }
+    // Every block that lost or mended an entry is written back once.
+    std::vector<uint32_t> changed;
+    for (const TDroppedEntry& d : dropped)
+        changed.push_back(d.Block);
+    uint32_t derived = 0;
+    for (uint32_t t = 0; t < threads; ++t) {
+        changed.insert(changed.end(), mendedOn[t].begin(), mendedOn[t].end());
+        derived += mendedCount[t];
+    }
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    if (!WorkFile.IsReadOnly())
+        for (const uint32_t b : changed) {
+            const TObjectIndexBlock* block = Block(b);
             WorkFile.WriteAt(block->BlockFilePos, block->TableObjectIndex, sizeof block->TableObjectIndex);
         }
-    }
 
-    std::vector<uint32_t> uncovered;
-    for (const auto& u : uncoveredOn)
-        uncovered.insert(uncovered.end(), u.begin(), u.end());
-    if (uncovered.empty())
-        return;
-    std::sort(uncovered.begin(), uncovered.end());
+    std::vector<TStaleEntry> stale;
+    for (const auto& u : staleOn)
+        stale.insert(stale.end(), u.begin(), u.end());
+    std::sort(stale.begin(), stale.end(), [](const TStaleEntry& x, const TStaleEntry& y) { return x.Index < y.Index; });
     const TMainObjectIndex keep = MainObjectIndex;
-    uint32_t repaired = 0;
+    uint32_t emptied = 0, cut = 0;
+    TZelkObject object;
     TObjectIndexBlock* changedBlock = nullptr;
     const auto writeBack = [&] {
         if (!changedBlock)
@@ -540,24 +723,54 @@ void TKmd::CheckObjectEntries()
             WorkFile.WriteAt(changedBlock->BlockFilePos, changedBlock->TableObjectIndex, sizeof changedBlock->TableObjectIndex);
         changedBlock = nullptr;
     };
-    for (const uint32_t l : uncovered) {
+    for (const TStaleEntry& s : stale) {
+        const uint32_t l = s.Index;
         TObjectIndexBlock* block = Block((l - 1) / 256);
         if (block != changedBlock)
             writeBack();
-        TZelkObject object;
+        TObjectIndex& e = block->TableObjectIndex[(l - 1) % 256];
         if (!GetObject(l, object, true))
             continue;
-        BuildObjectIndex(object);
-        block->TableObjectIndex[(l - 1) % 256].rc = MainObjectIndex.rc;
         changedBlock = block;
-        ++repaired;
+        // Both are read without a report, as reading any object repairs
+        // them; they are put right in the work file so that a saved copy
+        // reads the same.
+        if (object.nItem == 0) {
+            // Nothing to draw or keep: a saved copy would carry an empty object.
+            e = TObjectIndex();
+            ++emptied;
+            continue;
+        }
+        if (s.RecordTooLong) {
+            // The counts the reader cut it to go into the record.
+            TObjectHeader h;
+            if (!WorkFile.IsReadOnly() && WorkFile.ReadAt(e.Pos, &h, sizeof h)) {
+                h.nItem = object.nItem;
+                h.nText = h.nObjectString = h.nDatabaseString = 0;
+                WorkFile.WriteAt(e.Pos, &h, sizeof h);
+            }
+            ++cut;
+        }
+        BuildObjectIndex(object);
+        e.rc = MainObjectIndex.rc;
+        e.Color = MainObjectIndex.Color;
+        e.Sym = MainObjectIndex.Sym;
+        e.ObjType = MainObjectIndex.ObjType;
+        ++derived;
     }
     writeBack();
     MainObjectIndex = keep;
-    if (repaired > 0)
-        qCInfo(lcMapFileDamage).noquote() << QStringLiteral("%1: %2 object extents did not cover their object and were computed anew")
-                                                 .arg(FileName)
-                                                 .arg(repaired);
+    if (derived > 0)
+        qCInfo(lcMapFileDamage).noquote()
+            << QStringLiteral("%1: the extent, colour or symbol of %2 objects did not follow from the object and were computed anew")
+                   .arg(FileName)
+                   .arg(derived);
+    if (emptied + cut > 0)
+        qCInfo(lcMapFileDamage).noquote()
+            << QStringLiteral("%1: %2 objects without coordinates left out, %3 records cut to the coordinates they hold")
+                   .arg(FileName)
+                   .arg(emptied)
+                   .arg(cut);
 }
 
 bool TKmd::IsSymbolEncryption() { return Crypter && Crypter->IsEncoded; }
@@ -885,6 +1098,9 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
                          HelpOpenFailed, false);
             return fail();
         }
+        // A save of this map that was killed midway left its temporary copy.
+        if (!AsSecondary && !AsTemplate)
+            Platform::RemoveLeftoverReplacements(FileName);
         kmd->FOriginalVersion = header.Version;
         Working = true;
         kmd->FileName = DocumentName;
@@ -896,6 +1112,8 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         Working = workingBefore;
         if (!kmd->LoadKmd(AsTemplate))
             return fail();
+        kmd->Damage.Add(kmd->ConversionDamage);
+        kmd->ConversionDamage.Clear();
         kmd->Damage.Report(FileName);
         TFileHeader& h = kmd->FileHeader;
         h.Version = CurrentZelkFileVersion;

@@ -129,6 +129,8 @@ public:
     bool LoadSymbols();
     // What loading left out of a damaged file; reported once at opening.
     TFileDamage Damage;
+    // What converting an older version left out, reported with Damage.
+    TFileDamage ConversionDamage;
     // While loading: the ranges the file's blocks and records take.
     TFileBounds Bounds;
     bool LoadingFile = false;

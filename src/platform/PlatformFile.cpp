@@ -12,9 +12,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 namespace Platform {
 namespace {
@@ -351,7 +353,70 @@ QString ResolveLinks(const QString& name) {
     return QString();
 }
 
+// A replacement's temporary file is marked as owned by a record lock of the
+// open file, which lasts exactly as long as the writer holds the file and
+// goes with the writer when it dies. Record locks and the whole-file locks of
+// the sharing rules never meet, so the writer's own openers of the temporary
+// file still work.
+constexpr off_t OwnerLockStart = 0x7fff0000;
+
+void MarkOwned(int fd) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = OwnerLockStart;
+    l.l_len = 1;
+    const int r = ::fcntl(fd, F_OFD_SETLK, &l);
+    (void)r;
+}
+
+bool IsOwned(int fd) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = OwnerLockStart;
+    l.l_len = 1;
+    // Unknown counts as owned: a file is never removed on a guess.
+    return ::fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type != F_UNLCK;
+}
+
+// The temporary names Begin gives out for a target file name.
+QRegularExpression ReplacementNamePattern(const QString& fileName) {
+    return QRegularExpression(QStringLiteral("^\\.") + QRegularExpression::escape(fileName) +
+                              QStringLiteral("\\.[0-9a-f]{1,8}\\.tmp$"));
+}
+
+// A file a writer created this moment may not be marked yet; it is empty then.
+constexpr int64_t FreshSeconds = 30;
+
 }  // namespace
+
+int RemoveLeftoverReplacements(const QString& target) {
+    const QString path = ResolveLinks(target);
+    if (path.isEmpty())
+        return 0;
+    const QFileInfo info(path);
+    const QDir folder(info.absolutePath());
+    const QRegularExpression pattern = ReplacementNamePattern(info.fileName());
+    int removed = 0;
+    for (const QString& entry : folder.entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!pattern.match(entry).hasMatch())
+            continue;
+        const QByteArray native = Native(folder.filePath(entry));
+        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st, now;
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        const bool fresh = regular && st.st_size == 0 && ::time(nullptr) - st.st_mtime < FreshSeconds;
+        // Removed only while the name still is the file looked at.
+        if (regular && !fresh && !IsOwned(fd) && ::lstat(native.constData(), &now) == 0 && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino && ::unlink(native.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
 
 TReplacement::~TReplacement() { Abort(); }
 
@@ -396,6 +461,8 @@ bool TReplacement::Begin(const QString& target) {
         TargetUid = st.st_uid;
         TargetGid = st.st_gid;
     }
+    // What killed writers left beside the target goes first.
+    RemoveLeftoverReplacements(TargetPath);
     // A hidden name beside the target: the rename stays within one file
     // system, and the name is ours alone (exclusive create).
     for (int attempt = 0; attempt < 100 && Temp < 0; ++attempt) {
@@ -404,9 +471,12 @@ bool TReplacement::Begin(const QString& target) {
         // A new file gets the mode new files get; an existing target's mode
         // follows at commit.
         Temp = ::open(Native(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, TargetExists ? 0600 : 0666);
-        if (Temp >= 0)
+        if (Temp >= 0) {
             TempPath = name;
-        else if (errno != EEXIST)
+            // A file system without record locks cannot mark it: it is then
+            // never taken for a leftover either, as its lock cannot be asked.
+            MarkOwned(Temp);
+        } else if (errno != EEXIST)
             return FailWithErrno();
     }
     if (Temp < 0)

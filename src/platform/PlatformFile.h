@@ -135,6 +135,11 @@ private:
     unsigned TargetGid = 0;
 };
 
+// Removes the temporary files of replacements of target whose writer is gone
+// (killed midway); those of a writer still at work stay, and so does every
+// file not named as a replacement names them. Returns how many went.
+int RemoveLeftoverReplacements(const QString& target);
+
 // Writes data as the whole new contents of target through a replacement.
 bool WriteFileReplacing(const QString& target, const QByteArray& data, QString& reason);
 

@@ -150,6 +150,25 @@ TEST_F(Convert12Test, DamagedEntriesAreSkippedWithOneReport) {
     EXPECT_EQ(DamageReport(), QStringLiteral("objects 2 symbols 0 strings 0 blocks 0"));
 }
 
+// A symbol record whose size leaves no room past its head is a symbol lost,
+// counted in the report as every other one.
+TEST_F(Convert12Test, SymbolsOfNoSizeAreCountedLost) {
+    for (const int32_t size : {100, -1, 0, 4}) {
+        SCOPED_TRACE(size);
+        ResetBoxes();
+        TOldMapWriter w(12);
+        QByteArray bad = PointSymbol(12, 102000, 1, QStringLiteral("bad"));
+        std::memcpy(bad.data(), &size, 4);
+        w.Symbols = {PointSymbol(12, 101000, 1, QStringLiteral("P")), bad};
+        TKmd* kmd = Open(w);
+        ASSERT_NE(kmd, nullptr);
+        EXPECT_EQ(kmd->Symbols->SymList.Count(), 1);
+        EXPECT_EQ(DamageReport(), QStringLiteral("objects 0 symbols 1 strings 0 blocks 0"));
+        SetCurrentKmd(nullptr);
+        ReleaseMap(kmd);
+    }
+}
+
 TEST_F(Convert12Test, ChainsThatLeadBackStopAtTheFirstBlockSeenAgain) {
     TOldMapWriter w(12);
     TOldObject o;

@@ -839,7 +839,9 @@ TEST(Convert8Symbols, RecordsThatEndTheReadingOrAreLeftOut) {
     EXPECT_EQ(g.Sm, nullptr);
 }
 
-TEST_F(Convert8Test, ASymbolThatCannotBeReadEndsTheSymbolsAndTheMapOpens) {
+// A symbol record that cannot be read is damage like any other: counted in
+// the one report, and the symbols after it are read.
+TEST_F(Convert8Test, ASymbolThatCannotBeReadIsCountedAndTheRestAreRead) {
     TOldMapWriter8 w(8);
     TOldSymbol8 broken(1, 30, 352);
     broken.Put32(16, -1);
@@ -847,7 +849,94 @@ TEST_F(Convert8Test, ASymbolThatCannotBeReadEndsTheSymbolsAndTheMapOpens) {
     w.Objects = {Object8(10, 1, 1)};
     TKmd* kmd = Open8(w);
     ASSERT_NE(kmd, nullptr);
-    EXPECT_EQ(kmd->Symbols->SymList.Count(), 2);
+    EXPECT_EQ(kmd->Symbols->SymList.Count(), 3);
     EXPECT_EQ(kmd->nIndex, 1u);
-    EXPECT_EQ(BoxesWith(QStringLiteral("Convert8.OpenZelk6_7_8File.ReadSymbols")), 1);
+    EXPECT_EQ(BoxesWith(QStringLiteral("Convert8.OpenZelk6_7_8File.ReadSymbols")), 0);
+    EXPECT_EQ(DamageReport(), QStringLiteral("objects 0 symbols 1 strings 0 blocks 0"));
+}
+
+// A version-8 map cut anywhere opens with what it still holds and one report
+// that counts what the cut took: every object of a block still read, and the
+// blocks past the end. The symbols and strings written last go first.
+TEST_F(Convert8Test, ACutMapIsReportedWithWhatItLost) {
+    TOldMapWriter8 w(8);
+    w.Symbols = {OldPointSymbol(10), OldPointSymbol(20)};
+    for (int k = 0; k < 300; ++k)
+        w.Objects.push_back(Object8(10, 2, 3 + k % 5));
+    w.Strings = {{11, 0, "note one"}, {11, 0, "note two"}};
+    const QByteArray bytes = w.Build();
+    struct Lost {
+        int Objects = 0, Symbols = 0, Strings = 0, Blocks = 0;
+    };
+    for (const int percent : {10, 50, 90, 99}) {
+        SCOPED_TRACE(percent);
+        ResetBoxes();
+        const QString file = Folder.File(QStringLiteral("cut%1.kmd").arg(percent));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            // A cut in the fixed parts before the first record is refused as no map.
+            const qsizetype fixed = w.Layout.Parts.front().first;
+            f.write(bytes.left(fixed + (bytes.size() - fixed) * percent / 100));
+        }
+        TKmd* kmd = nullptr;
+        ASSERT_TRUE(OpenKmd(file, file, false, false, kmd, true)) << Boxes();
+        EXPECT_TRUE(ErrorBoxes().empty()) << Boxes();
+        const QString report = DamageReport();
+        ASSERT_FALSE(report.isEmpty()) << Boxes();
+        Lost lost;
+        ASSERT_EQ(std::sscanf(report.toLatin1().constData(), "objects %d symbols %d strings %d blocks %d", &lost.Objects,
+                              &lost.Symbols, &lost.Strings, &lost.Blocks),
+                  4)
+            << report.toStdString();
+        // Objects of the blocks read are counted one by one; a block past
+        // the end takes its objects uncounted.
+        if (lost.Blocks == 0)
+            EXPECT_EQ(int(kmd->nIndex) + lost.Objects, 300) << report.toStdString();
+        else
+            EXPECT_LE(int(kmd->nIndex) + lost.Objects, 300) << report.toStdString();
+        EXPECT_GT(lost.Objects + lost.Symbols + lost.Strings + lost.Blocks, 0);
+        ReleaseMap(kmd);
+    }
+}
+
+// A map of this version marked 6 or 8 is read as the old layout would be:
+// whatever that finds, it is reported or refused, never an empty map in silence.
+TEST_F(Convert8Test, AMapMarkedWithAnOlderVersionIsNeverOpenedEmptyInSilence) {
+    const QString made = Folder.File(QStringLiteral("made.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(made, false));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(made, made, false, false, kmd, true));
+    for (int k = 0; k < 300; ++k) {
+        LMain.Init(-2, 2, 0, 0);
+        LMain.AddPoint({k * 2560, 0});
+        LMain.AddPoint({k * 2560, 25600});
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    }
+    kmd->FlushWork();
+    QFile work(kmd->WorkFile.FileName());
+    ASSERT_TRUE(work.open(QIODevice::ReadOnly));
+    const QByteArray bytes = work.readAll();
+    work.close();
+    ReleaseMap(kmd);
+    for (const int16_t version : {int16_t(6), int16_t(7), int16_t(8)}) {
+        SCOPED_TRACE(version);
+        ResetBoxes();
+        QByteArray marked = bytes;
+        std::memcpy(marked.data() + 4, &version, 2);
+        const QString file = Folder.File(QStringLiteral("marked%1.kmd").arg(version));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(marked);
+        }
+        TKmd* opened = nullptr;
+        if (OpenKmd(file, file, false, false, opened, true)) {
+            if (opened->nIndex < 300)
+                EXPECT_FALSE(DamageReport().isEmpty()) << Boxes();
+            ReleaseMap(opened);
+        } else {
+            EXPECT_FALSE(ShownBoxes().empty());
+        }
+    }
 }

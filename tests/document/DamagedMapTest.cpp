@@ -18,6 +18,9 @@
 #include "platform/PlatformFolders.h"
 #include "support/TestSupport.h"
 #include "symbols/SymbolSys.h"
+#include "symbols/Config.h"
+#include "symbols/Symbols.h"
+#include "symbols/Colors.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's runtime keeps its own heap count; g++ ships no header for it.
@@ -161,7 +164,35 @@ protected:
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
         EXPECT_EQ(LiveObjects(*again), objects);
+        ExpectRecordsWithinTheirLength(saved);
         ReleaseMap(again);
+    }
+    // Every used entry of the file at name has a record that holds what its
+    // header counts, and at least one coordinate, read from the bytes.
+    static void ExpectRecordsWithinTheirLength(const QString& name)
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        auto u32 = [&](qsizetype at) {
+            uint32_t v = 0;
+            if (at >= 0 && at + 4 <= bytes.size())
+                std::memcpy(&v, bytes.constData() + at, 4);
+            return v;
+        };
+        auto u16 = [&](qsizetype at) { return u32(at) & 0xffff; };
+        for (uint32_t block = u32(12); block != 0; block = u32(block))
+            for (int p = 0; p < 256; ++p) {
+                const qsizetype e = block + 4 + 40 * p;
+                const uint32_t pos = u32(e + 16), len = u32(e + 20);
+                const uint8_t status = uint8_t(u32(e + 30));
+                if (len == 0 || status == 0 || status == 3)
+                    continue;
+                const uint64_t counted = uint64_t(u32(pos + 44)) + u16(pos + 48) + u16(pos + 50) + u16(pos + 52);
+                EXPECT_LE(56 + 8 * counted, len) << "entry " << p << " of the block at " << block;
+                EXPECT_GT(u32(pos + 44), 0u) << "entry " << p << " of the block at " << block;
+                EXPECT_LE(uint64_t(pos) + len, uint64_t(bytes.size()));
+            }
     }
     // The one box shown since the last reset, or an empty text.
     QString OnlyBox()
@@ -443,7 +474,8 @@ TEST_F(DamagedMapTest, CraftedChainsCostNoMoreThanTheFileHolds) {
 // no edit of the user's: the map is not marked changed.
 TEST_F(DamagedMapTest, ExtentsThatMissTheirObjectAreComputedAnew) {
     TSoundMap map;
-    // Object 1 says it lies far away from its coordinates; object 2's extent is right.
+    // Object 1 says it lies far away from its coordinates; object 2's extent
+    // covers it with room to spare, which its symbol (of no width) does not give.
     const uint32_t e1 = map.Entry(0);
     for (int k = 0; k < 4; ++k)
         map.Bytes.Put32s(e1 + 4 * k, 1000000 + k);
@@ -463,8 +495,8 @@ TEST_F(DamagedMapTest, ExtentsThatMissTheirObjectAreComputedAnew) {
     EXPECT_GE(rc1.y2, 5120);
     EXPECT_LT(rc1.x2, 1000000);
     const LRect rc2 = kmd->Entry(2)->rc;
-    EXPECT_EQ(rc2.x1, right[0]);
-    EXPECT_EQ(rc2.y2, right[3]);
+    EXPECT_EQ(rc2.x1, 7680);
+    EXPECT_EQ(rc2.y2, 10240);
     // The block's extent follows, so a region search finds object 1 again.
     EXPECT_LE(kmd->Block(0)->rcIndexBlock.x1, 2560);
     // A saved copy carries the new extent.
@@ -473,6 +505,113 @@ TEST_F(DamagedMapTest, ExtentsThatMissTheirObjectAreComputedAnew) {
     TKmd* again = Open(saved);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Entry(1)->rc.x2, rc1.x2);
+}
+
+// Records whose header counts more than they hold and records without a
+// coordinate are read repaired, without a report; the repair goes into the
+// work file, so that a save of a map with reported damage reads back clean.
+TEST_F(DamagedMapTest, ARepairedMapSavesToAFileThatReadsBackClean) {
+    TSoundMap map;
+    // Object 3 says 5 coordinates and holds 2; object 4 holds none.
+    const uint32_t rec3 = map.Bytes.AddObjectRecord(101000, 2, {{100, 100}, {200, 200}}, 5);
+    map.Bytes.PutEntry(map.ObjBlock, 2, rec3, 72, 101000, 2);
+    const uint32_t rec4 = map.Bytes.AddObjectRecord(101000, 2, {});
+    map.Bytes.PutEntry(map.ObjBlock, 3, rec4, 56, 101000, 2);
+    // Object 5 lies past the end of the file: that loss is reported.
+    map.Bytes.PutEntry(map.ObjBlock, 4, map.Bytes.Bytes.size() + 100, 72, 101000, 2);
+    const QString name = Write(map.Bytes, QStringLiteral("repaired.kmd"));
+    TKmd* kmd = Open(name);
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_EQ(OnlyBox(), QStringLiteral("damaged: objects 1 symbols 0 strings 0 blocks 0.\n\nFile: \"%1\"").arg(name));
+    EXPECT_EQ(LiveObjects(*kmd), 3);
+    ASSERT_TRUE(kmd->GetObject(3, LMain, false));
+    EXPECT_EQ(LMain.nItem, 2u);
+    ExpectSavedFileIsSound(kmd, name, map.Bytes.Bytes, 3);
+    ReleaseMap(kmd);
+}
+
+// Index fields that follow from the object (extent, colour, symbol, type)
+// are taken from the object on opening, so that region drawing, hit tests
+// and the saved file agree with the objects: here an area whose border
+// widens its extent, as another writer left it without the border and with
+// a colour the symbol of two colours does not have.
+TEST_F(DamagedMapTest, IndexFieldsThatDoNotFollowFromTheObjectAreDerivedOnOpening) {
+    const QString made = Folder.File(QStringLiteral("made.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(made, false));
+    TKmd* kmd = Open(made);
+    ASSERT_NE(kmd, nullptr);
+    SetCurrentKmd(kmd);
+    kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
+    kmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Green"), 2, 76, 0, 91, 0, false, 100));
+    auto* border = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
+    border->SymNum = 199000;
+    border->LineColor = 1;
+    border->LineWidth = 140;
+    auto* area = static_cast<PAreaSym>(NewSymbolRecord(stAreaSym));
+    area->SymNum = 103000;
+    area->FillOn = 1;
+    area->FillColor = 2;
+    area->BorderOn = 1;
+    area->BorderSym = 199000;
+    for (PBaseSym sm : {PBaseSym(border), PBaseSym(area)}) {
+        Symbols::CheckSymbol(sm);
+        Symbols::CopyBorderLineInfoToAreaSymbol(kmd, sm);
+        ASSERT_EQ(Symbols::AppendSymbol(kmd, sm), sm->SymNum);
+    }
+    LMain.Init(103000, 3, 0, 0);
+    for (const TPoint p : {TPoint{0, 0}, TPoint{51200, 0}, TPoint{51200, 51200}, TPoint{0, 51200}})
+        LMain.AddPoint(p);
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    // A line of 13 points whose extremes lie at different places of the
+    // coordinates, as the extent is taken several points at a time.
+    LMain.Init(199000, 2, 0, 0);
+    for (int i = 0; i < 13; ++i)
+        LMain.AddPoint({i == 5 ? -70000 : i == 11 ? 90000 : i * 1000, i == 6 ? -30000 : i == 12 ? 40000 : i * 500});
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    const TObjectIndex line = *kmd->Entry(2);
+    const TObjectIndex right = *kmd->Entry(1);
+    const int32_t margin = right.rc.x2 - 51200;
+    ASSERT_GT(margin, 256);
+    ASSERT_EQ(right.Color, -1);
+    const uint32_t entryAt = kmd->Block(0)->BlockFilePos;
+    kmd->FlushWork();
+    ASSERT_TRUE(kmd->WorkFile.CopyTo(made + QStringLiteral(".copy")));
+    SetCurrentKmd(nullptr);
+    ReleaseMap(kmd);
+
+    QFile f(made + QStringLiteral(".copy"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    TMapBytes stale;
+    stale.Bytes = f.readAll();
+    const int32_t bare[4] = {0, 0, 51200, 51200};
+    for (int k = 0; k < 4; ++k)
+        stale.Put32s(entryAt + 4 * k, bare[k]);
+    stale.Put16(entryAt + 32, 7);
+    stale.Put32s(entryAt + 40 + 8, 100);   // the line's x2
+
+    const QString name = Write(stale, QStringLiteral("stale.kmd"));
+    kmd = Open(name);
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_FALSE(kmd->FileChanged);
+    const TObjectIndex& now = *kmd->Entry(1);
+    EXPECT_EQ(now.rc.x1, right.rc.x1);
+    EXPECT_EQ(now.rc.y1, right.rc.y1);
+    EXPECT_EQ(now.rc.x2, right.rc.x2);
+    EXPECT_EQ(now.rc.y2, right.rc.y2);
+    EXPECT_EQ(now.Color, -1);
+    EXPECT_EQ(kmd->Block(0)->rcIndexBlock.x2, std::max(right.rc.x2, line.rc.x2));
+    EXPECT_EQ(std::memcmp(kmd->Entry(2), &line, sizeof line), 0);
+    // The saved file holds the derived fields, byte for byte as our writer makes them.
+    const QString saved = Folder.File(QStringLiteral("stale-saved.kmd"));
+    ASSERT_TRUE(kmd->WorkFile.CopyTo(saved));
+    ReleaseMap(kmd);
+    QFile s(saved);
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+    const QByteArray savedBytes = s.readAll();
+    TObjectIndex inFile;
+    std::memcpy(&inFile, savedBytes.constData() + entryAt, sizeof inFile);
+    EXPECT_EQ(std::memcmp(&inFile, &right, sizeof inFile), 0);
 }
 
 // Coordinates at the edges of the range: the extent computed anew stops at

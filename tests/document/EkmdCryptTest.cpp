@@ -197,6 +197,28 @@ TContent ContentOf(TKmd* kmd)
     return c;
 }
 
+// The content of an export against the map's: the same symbols, strings and
+// objects, but texts and rectangles only by their strings, as the writer of
+// the compact copy lays them out anew.
+void ExpectSameContent(const TContent& exported, const TContent& map)
+{
+    EXPECT_EQ(exported.Symbols, map.Symbols);
+    EXPECT_EQ(exported.Strings, map.Strings);
+    ASSERT_EQ(exported.Objects.size(), map.Objects.size());
+    auto strings = [](const QByteArray& o) {
+        uint32_t items = 0;
+        std::memcpy(&items, o.constData() + 44, 4);
+        return o.mid(56 + 8 * qsizetype(items));
+    };
+    for (size_t i = 0; i < map.Objects.size(); ++i) {
+        const uint8_t otp = uint8_t(map.Objects[i][4]);
+        if (otp >= otUnformattedText && otp <= otRectangle)
+            EXPECT_EQ(strings(exported.Objects[i]), strings(map.Objects[i])) << i;
+        else
+            EXPECT_EQ(exported.Objects[i], map.Objects[i]) << i;
+    }
+}
+
 int CountBoxes(const QString& text)
 {
     int n = 0;
@@ -212,6 +234,7 @@ TEST_F(EkmdTest, AnExportLoadsAsBackgroundAsTheOptimizedMapAndHidesEveryText) {
     ASSERT_NE(kmd, nullptr);
     const QString target = File(QStringLiteral("source.ekmd"));
     ASSERT_TRUE(Export(target, QStringLiteral("s\u00e9cret pass")));
+    // The export holds what the map holds; the map is not optimized.
     const TContent optimized = ContentOf(kmd);
     EXPECT_EQ(optimized.Objects.size(), 16u);
     EXPECT_EQ(optimized.Symbols.size(), 13u);
@@ -232,7 +255,7 @@ TEST_F(EkmdTest, AnExportLoadsAsBackgroundAsTheOptimizedMapAndHidesEveryText) {
     EXPECT_TRUE(background->WorkFile.IsReadOnly());
     EXPECT_EQ(background->WorkFile.FileName(), target);
     EXPECT_EQ(background->CryptInfo->Info.MapOwner, QStringLiteral("Owner"));
-    EXPECT_EQ(ContentOf(background), optimized);
+    ExpectSameContent(ContentOf(background), optimized);
     EXPECT_EQ(ReadFileBytes(target), bytes) << "read in place, never written";
     EXPECT_TRUE(ShownBoxes().empty());
 
@@ -245,8 +268,47 @@ TEST_F(EkmdTest, AnExportLoadsAsBackgroundAsTheOptimizedMapAndHidesEveryText) {
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->WorksOnCopy());
     EXPECT_TRUE(copy->Symbols->ReloadAllSymbols());
-    EXPECT_EQ(ContentOf(copy), optimized);
+    ExpectSameContent(ContentOf(copy), optimized);
     EXPECT_TRUE(ShownBoxes().empty());
+}
+
+// Exporting never changes the open map: a line of one point and an area of
+// two, which a compact copy leaves out, stay in it, and so do its work file,
+// its changed state and the edit object.
+TEST_F(EkmdTest, AnExportLeavesTheOpenMapAsItWas) {
+    TKmd* kmd = BuildMap(QStringLiteral("spurious.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    LMain.Init(LineSym, otLine, 0, 0);
+    LMain.AddPoint({256000, 256000});
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    LMain.Init(AreaSym, otArea, 0, 0);
+    LMain.AddPoint({256000, 256000});
+    LMain.AddPoint({512000, 256000});
+    ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
+    kmd->FlushWork();
+    kmd->FileChanged = false;
+    const TContent before = ContentOf(kmd);
+    const uint32_t objects = kmd->nIndex;
+    const QByteArray work = ReadFileBytes(kmd->WorkFile.FileName());
+    ASSERT_TRUE(kmd->GetObject(1, LMain, false));
+    const TMainObjectIndex current = MainObjectIndex;
+
+    const QString target = File(QStringLiteral("spurious.ekmd"));
+    ASSERT_TRUE(Export(target, QStringLiteral("pass word")));
+    EXPECT_TRUE(ShownBoxes().empty());
+    kmd->FlushWork();
+    EXPECT_EQ(ReadFileBytes(kmd->WorkFile.FileName()), work);
+    EXPECT_EQ(kmd->nIndex, objects);
+    EXPECT_FALSE(kmd->FileChanged);
+    EXPECT_EQ(MainObjectIndex.Index, current.Index);
+    EXPECT_EQ(ContentOf(kmd), before);
+    EXPECT_EQ(before.Objects.size(), 18u);
+
+    Answers = {QStringLiteral("pass word")};
+    TKmd* background = OpenAsBackground(target);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(ContentOf(background).Objects.size(), 16u);
+    EXPECT_TRUE(FilesIn(Folder.Path()).filter(QStringLiteral(".tmp")).isEmpty());
 }
 
 // An outside implementation deciphers what we write: a unit cut out of the
@@ -259,6 +321,8 @@ TEST_F(EkmdTest, AUnitDeciphersWithOpensslAndAKeyPythonDerives) {
     TKmd* kmd = BuildMap(QStringLiteral("oracle.kmd"));
     ASSERT_NE(kmd, nullptr);
     const QString target = File(QStringLiteral("oracle.ekmd"));
+    // A compact map is copied as it stands.
+    ASSERT_TRUE(Optimize::Command(false));
     ASSERT_TRUE(Export(target, QStringLiteral("four")));
     kmd->FlushWork();
     const QByteArray plain = ReadFileBytes(kmd->WorkFile.FileName());

@@ -266,6 +266,84 @@ TEST_F(FilesOpenSave, SavingKeepsLinksAndPermissions)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// The hidden temporary files of saves of map.kmd in the test folder.
+QStringList SaveLeftovers(const QString& folder)
+{
+    QStringList found;
+    for (const QString& f : QDir(folder).entryList({QStringLiteral(".map.kmd.*.tmp")}, QDir::Files | QDir::Hidden))
+        if (f != QLatin1String(".map.kmd.zz.tmp"))
+            found << f;
+    return found;
+}
+
+TEST_F(FilesOpenSave, AKilledSaveLeavesNothingForTheNextSaveOrOpen)
+{
+    const QString path = MakeMap(QStringLiteral("map.kmd"), 8);
+    TKmd* kmd = Open(path);
+    ASSERT_NE(kmd, nullptr);
+    const QByteArray old = ReadAll(path);
+    kmd->AppendParString(QString(30000, QLatin1Char('z')), 1059, 0);
+    kmd->FileChanged = true;
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The save dies with its copy written, before it is in place.
+        Platform::SetFileFaultHook([&](const Platform::TFileFault& x) -> int64_t {
+            if (x.Op == Platform::TFileFaultOp::Flush && QFileInfo(x.Name).fileName().startsWith(QLatin1String(".map.kmd.")))
+                ::raise(SIGKILL);
+            return -1;
+        });
+        Files::SaveFile(false);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(SaveLeftovers(Dir.Path()).size(), 1u);
+    EXPECT_GT(QFileInfo(Dir.File(SaveLeftovers(Dir.Path())[0])).size(), old.size());
+    EXPECT_EQ(ReadAll(path), old);
+
+    // Names that only look alike, and a file this moment created empty (its
+    // writer may not have marked it yet), are no leftovers of this map.
+    const QStringList others = {QStringLiteral(".map.kmd.zz.tmp"), QStringLiteral("map.kmd.1a2b.tmp"),
+                                QStringLiteral(".other.kmd.1a2b.tmp"), QStringLiteral(".map.kmd.1a2b.tmp.bak"),
+                                QStringLiteral(".amap.kmd.1a2b.tmp")};
+    for (const QString& f : others)
+        WriteAll(Dir.File(f), "keep");
+    WriteAll(Dir.File(QStringLiteral(".map.kmd.0.tmp")), QByteArray());
+    // A save of another map still at work keeps its file.
+    const QString live = MakeMap(QStringLiteral("live.kmd"), 1);
+    Platform::TReplacement working;
+    ASSERT_TRUE(working.Begin(live));
+    ASSERT_EQ(Platform::FileWrite(working.Handle(), "part", 4), 4);
+    const QString workingTemp = working.TempName();
+    const QString liveCopy = QFileInfo(live).path() + QStringLiteral("/.live.kmd.") +
+                             QFileInfo(workingTemp).fileName().section(QLatin1Char('.'), 3, 3) + QStringLiteral(".tmp");
+    EXPECT_EQ(Platform::RemoveLeftoverReplacements(live), 0);
+    EXPECT_TRUE(QFileInfo::exists(workingTemp));
+    EXPECT_EQ(liveCopy, workingTemp);
+
+    ZelkTest::ResetBoxes();
+    ASSERT_TRUE(Files::SaveFile(false));
+    EXPECT_EQ(ReadAll(path), ReadAll(kmd->WorkFile.FileName()));
+    EXPECT_EQ(SaveLeftovers(Dir.Path()), QStringList{QStringLiteral(".map.kmd.0.tmp")});
+    for (const QString& f : others)
+        EXPECT_TRUE(QFileInfo::exists(Dir.File(f))) << f.toStdString();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+
+    // Opening removes one too: the empty one, now old enough to be a leftover.
+    Files::CloseDocument(kmd);
+    const QByteArray stale = QFile::encodeName(Dir.File(QStringLiteral(".map.kmd.0.tmp")));
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.constData(), times, 0), 0);
+    ASSERT_NE(Open(path), nullptr);
+    EXPECT_TRUE(SaveLeftovers(Dir.Path()).empty());
+    EXPECT_TRUE(QFileInfo::exists(workingTemp));
+    working.Abort();
+    EXPECT_FALSE(QFileInfo::exists(workingTemp));
+}
+
 // The open and save cases the file layer must get right, one row each.
 TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
 {

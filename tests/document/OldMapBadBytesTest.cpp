@@ -101,3 +101,37 @@ TEST_F(OldMapBadBytesTest, CutAtEveryLengthAndFlippedBytesAreReadWithoutHarm) {
         EXPECT_TRUE(TempWorkFiles().isEmpty());
     }
 }
+
+// A converted map is read twice, by the converter and by the loader of the
+// work file it makes: whatever either leaves out, opening shows one report.
+// The converter always leaves out an object without coordinates here; a
+// flipped byte of a record may make either reader leave out more.
+TEST_F(OldMapBadBytesTest, AConvertedMapWithDamageIsReportedOnce) {
+    for (int version : {12, 11, 10, 9}) {
+        SCOPED_TRACE(version);
+        TOldMapWriter w = SmallMap(version);
+        TOldObject empty = w.Objects.front();
+        empty.Coords.clear();
+        w.Objects.push_back(empty);
+        const QByteArray bytes = w.Build();
+        const QString file = Folder.File(QStringLiteral("flipped.kmd"));
+        for (const auto& [at, size] : w.Layout.Records)
+            for (uint32_t i = at; i < at + size; ++i) {
+                QByteArray flipped = bytes;
+                flipped[i] = char(flipped[i] ^ 0xFF);
+                {
+                    QFile f(file);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                    f.write(flipped);
+                }
+                ResetBoxes();
+                TKmd* kmd = nullptr;
+                if (OpenKmd(file, file, false, false, kmd, true))
+                    ReleaseMap(kmd);
+                int reports = 0;
+                for (const TShownBox& b : ShownBoxes())
+                    reports += b.Request.Text.startsWith(QStringLiteral("damaged: ")) ? 1 : 0;
+                EXPECT_EQ(reports, 1) << "a byte flipped at " << i;
+            }
+    }
+}
