@@ -374,10 +374,8 @@ void WriteSpotColorRasters(TPdfWriter& w) {
                 x->SelectedSpotColors[k] = int32_t(k) == s;
         }
         const double dpi = RasterResolution(w);
-        const double frequency = GetIntField(spot, QLatin1Char('f'), 0) / 10.0;
-        const double angle = GetFloatField(spot, QLatin1Char('a'), 45);
-        if (frequency > 0)
-            HalftoneScreen::SetHalftoneScreen(dpi / frequency, angle);
+        const double frequency = HalftoneScreen::ScreenFrequencyLpi(GetIntField(spot, QLatin1Char('f'), 0));
+        HalftoneScreen::SetHalftoneScreen(dpi / frequency, GetFloatField(spot, QLatin1Char('a'), 45));
         WriteSpotColorRasterMask(w, mode == 2 ? QString() : GetFirstField(spot), dpi);
     }
     if (x) {

@@ -357,10 +357,8 @@ void SetSpotColourScreen(double resolution) {
     if (i < 0 || i >= CurrentKmd->SpotColorList.Count())
         return;
     const QString spot = CurrentKmd->SpotColorList.Strings(i);
-    const double frequency = GetFloatField(spot, QLatin1Char('f'), 0) / 10;
-    const double angle = GetFloatField(spot, QLatin1Char('a'), 45);
-    if (frequency > 0)
-        HalftoneScreen::SetHalftoneScreen(resolution / frequency, angle);
+    const double frequency = HalftoneScreen::ScreenFrequencyLpi(GetFloatField(spot, QLatin1Char('f'), 0));
+    HalftoneScreen::SetHalftoneScreen(resolution / frequency, GetFloatField(spot, QLatin1Char('a'), 45));
 }
 
 }  // namespace
