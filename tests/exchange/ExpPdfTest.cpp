@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <zlib.h>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <tiffio.h>
@@ -195,6 +196,79 @@ TEST_F(PdfExportTest, EmptyMapGivesCompleteFile) {
         }
     }
     EXPECT_EQ(QDir(Folder.Path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files), QStringList{QStringLiteral("map.pdf")});
+}
+
+namespace {
+
+// The bytes of every stream, in order, inflated where the file compresses them.
+std::vector<QByteArray> Streams(const QByteArray& pdf, bool inflated) {
+    std::vector<QByteArray> out;
+    for (qsizetype at = pdf.indexOf("stream\r\n"); at >= 0; at = pdf.indexOf("stream\r\n", at + 1)) {
+        if (at > 0 && pdf[at - 1] == 'd')
+            continue;   // "endstream"
+        const qsizetype begin = at + 8, end = pdf.indexOf("endstream", begin);
+        QByteArray data = pdf.mid(begin, end - begin);
+        if (inflated) {
+            data.chop(2);   // the line end before "endstream"
+            z_stream z{};
+            inflateInit(&z);
+            QByteArray plain(1 << 16, 0), all;
+            z.next_in = reinterpret_cast<Bytef*>(data.data());
+            z.avail_in = uInt(data.size());
+            int rc = Z_OK;
+            while (rc == Z_OK) {
+                z.next_out = reinterpret_cast<Bytef*>(plain.data());
+                z.avail_out = uInt(plain.size());
+                rc = inflate(&z, Z_NO_FLUSH);
+                all.append(plain.constData(), plain.size() - qsizetype(z.avail_out));
+            }
+            EXPECT_EQ(rc, Z_STREAM_END) << "stream at " << begin;
+            EXPECT_EQ(z.avail_in, 0u);
+            inflateEnd(&z);
+            data = all;
+        }
+        out.push_back(data);
+        at = end;
+    }
+    return out;
+}
+
+}
+
+// Compressed streams are whole zlib streams holding the plain file's bytes:
+// a page of many chunks deflated on all cores, and forms with nothing drawn
+// (zero bytes under a filter made Ghostscript repair every file).
+TEST_F(PdfExportTest, CompressedStreamsInflateToThePlainContent) {
+    Doc.Colors << QStringLiteral("Green\tn3\tc100\tm0\ty100\tk0");   // no objects: an empty form
+    for (int32_t k = 0; k < 15000; ++k)
+        Graphic(otLine, 1 + k % 2, {Xy(k % 20, (k / 20) % 20), Xy((k * 7) % 20, (k * 3) % 20), Xy(k % 13, k % 17)}, 10);
+    Job.Compress = false;
+    ASSERT_TRUE(Export());
+    const std::vector<QByteArray> plain = Streams(ReadAll(File), false);
+    Job.Compress = true;
+    ASSERT_TRUE(Export());
+    const QByteArray pdf = ReadAll(File);
+    const std::vector<QByteArray> inflated = Streams(pdf, true);
+    ASSERT_EQ(inflated.size(), plain.size());
+    size_t longest = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_TRUE(inflated[i] == plain[i]) << "stream " << i;
+        longest = std::max(longest, size_t(plain[i].size()));
+    }
+    EXPECT_GT(longest, size_t(1) << 18);   // more than one chunk of 256 KB
+    if (Have("gs")) {
+        int rc = -1;
+        const QByteArray out = RunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                                                QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=nullpage"), File},
+                                          &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+        EXPECT_FALSE(out.contains("repaired")) << out.constData();
+    }
+    if (Have("qpdf")) {
+        int rc = -1;
+        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+    }
 }
 
 // The page is the extent in points at the export scale.
