@@ -67,13 +67,16 @@ struct TPdfWriter::TDeflate {
     uLong Adler = 1;
     bool Started = false;
     size_t Threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 32);
+    // Level 5: on map content half the work of the default level 6 for 2 %
+    // more bytes.
+    static constexpr int Level = 5;
 
     static TChunk Compress(std::vector<char> data, std::vector<char> dictionary) {
         TChunk c;
         c.Size = data.size();
         c.Adler = adler32(1, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
         z_stream s{};
-        if (deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateInit2(&s, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::runtime_error("zlib could not start");
         if (!dictionary.empty())
             deflateSetDictionary(&s, reinterpret_cast<const Bytef*>(dictionary.data()), uInt(dictionary.size()));
@@ -228,7 +231,7 @@ void TPdfWriter::WriteDeflated(const std::vector<char>& out, uint32_t adler, siz
 void TPdfWriter::DeflateInput(int flush) {
     TDeflate& z = *Z;
     if (!z.Started) {
-        static const char header[2] = {0x78, char(0x9C)};
+        static const char header[2] = {0x78, 0x5E};   // deflate, 32 KB window, level 2-5
         Raw(header, 2);
         StreamLength += 2;
         z.Started = true;
