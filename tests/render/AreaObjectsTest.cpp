@@ -269,6 +269,65 @@ TEST(AreaHatch, CurvedOutlinesAreHatchedWholeInEveryBandCount) {
     }
 }
 
+// A structure clipped to the curved outline covers what it covers inside the
+// same outline made of straight edges (each curve sampled in 16 pieces).
+TEST(AreaStructure, CurvedOutlinesAreFilledWholeLikeTheirStraightCopies) {
+    int64_t dark[2] = {0, 0};
+    for (int32_t flat = 0; flat < 2; ++flat) {
+        TMemoryRenderDocument doc;
+        ZelkTest::TSymbolRecordBuilder area(stAreaSym, 4090);
+        area.Add({seDot, 1, 0, 30, {TPoint{0, 0}}});
+        TAreaSym& a = area.As<TAreaSym>();
+        a.StructMode = AreaStructures::smRectangular;
+        a.StructDraw = AreaStructures::sdClipped;
+        a.StructWidth = a.StructHeight = 60;
+        const std::vector<uint8_t> record = area.Finish();
+        TRenderSymbol s;
+        s.SymNum = 4090;
+        s.Otp = otArea;
+        s.nColors = 1;
+        s.Colors = {1};
+        s.Record = record.data();
+        doc.Symbols[4090] = s;
+        doc.Colors = {QStringLiteral("Green\tn1\tc76\tm0\ty91\tk0")};
+        TZelkObject o = CurvedForest(100, 10, 4090);
+        if (flat) {
+            TZelkObject f;
+            f.Init(4090, otArea, 0, 0);
+            for (uint32_t i = 0; i < o.nItem; ++i) {
+                if (i + 3 < o.nItem && (o.Poly[i + 1].x & Bez1Flag)) {
+                    const TPoint p0 = o.Poly[i], p1 = o.Poly[i + 1], p2 = o.Poly[i + 2], p3 = o.Poly[i + 3];
+                    for (int32_t k = 0; k < 16; ++k) {
+                        const double t = k / 16.0, u = 1 - t;
+                        auto at = [&](int32_t a0, int32_t a1, int32_t a2, int32_t a3) {
+                            return int32_t(std::lround(u * u * u * (a0 & CoordinateMask) + 3 * u * u * t * (a1 & CoordinateMask) +
+                                                       3 * u * t * t * (a2 & CoordinateMask) + t * t * t * (a3 & CoordinateMask)));
+                        };
+                        f.AddPoint(TPoint{at(p0.x, p1.x, p2.x, p3.x) & CoordinateMask, at(p0.y, p1.y, p2.y, p3.y) & CoordinateMask});
+                    }
+                    i += 2;
+                    continue;
+                }
+                f.AddPoint(TPoint{o.Poly[i].x & CoordinateMask, o.Poly[i].y & CoordinateMask});
+            }
+            o = f;
+        }
+        doc.AddObject(o);
+        LRect box;
+        LRectFromPoints(box, o.Poly, o.nItem);
+        const int32_t w = 320, h = 320;
+        TRasterView view(w, h, Mm / 10);
+        OffsetX = (box.x1 & CoordinateMask) - Mm / 2;
+        OffsetY = (box.y2 & CoordinateMask) + Mm / 2;
+        ASSERT_TRUE(view.Draw(doc));
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                dark[flat] += view.Pixel(x, y) != qRgb(255, 255, 255);
+    }
+    ASSERT_GT(dark[1], 3000);   // dots of 0.3 mm every 0.6 mm: a fifth of the outline
+    EXPECT_NEAR(double(dark[0]) / double(dark[1]), 1.0, 0.05) << dark[0] << " " << dark[1];
+}
+
 TEST(AreaFill, HolesStayEmptyAndDamagedSymbolsShowTheInvalidColour) {
     struct Case {
         const char* what;
