@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -89,8 +90,56 @@ void SizeAgainstQpdf(benchmark::State& state) {
     QFile::remove(out);
 }
 
+// Side by side in one run: the compressed export, and gzip -6 of the same
+// file written uncompressed (the content it deflates), each timed on its
+// own; the counter "ratio" is export / gzip.
+void PdfExportAgainstGzip(benchmark::State& state) {
+    const int objects = int(state.range(0));
+    TMemoryRenderDocument& d = objects > 100000 ? MillionObjectMap() : HundredThousandObjectMap();
+    if (QStandardPaths::findExecutable(QStringLiteral("gzip")).isEmpty()) {
+        state.SkipWithError("gzip is missing");
+        return;
+    }
+    const QString plain = QDir::tempPath() + QStringLiteral("/zelk_bench_pdf_plain.pdf");
+    double exportS = 0, gzipS = 0, plainS = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!Export(d, PdfOf(objects)))
+            state.SkipWithError("the export failed");
+        exportS = t.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        InstallStandInDrawers();
+        UserAbort = false;
+        ExpPdf::TPdfJob job;
+        job.Extent = LRect{0, 0, MapW, MapH};
+        job.FileName = plain;
+        job.Compress = false;
+        job.MapScale = job.OutputScale = 15000;
+        t.restart();
+        ExpPdf::PrintPdfDocument(d, job);
+        plainS = t.nsecsElapsed() / 1e9;
+        state.ResumeTiming();
+        t.restart();
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral("gzip"), {QStringLiteral("-6"), QStringLiteral("-c"), plain});
+        p.waitForFinished(600000);
+        gzipS = t.nsecsElapsed() / 1e9;
+    }
+    state.counters["export_s"] = exportS;
+    state.counters["gzip6_s"] = gzipS;
+    state.counters["uncompressed_export_s"] = plainS;
+    state.counters["ratio"] = gzipS > 0 ? exportS / gzipS : 0;
+    state.counters["plain_MB"] = double(QFileInfo(plain).size()) / 1e6;
+    state.counters["MB"] = double(QFileInfo(PdfOf(objects)).size()) / 1e6;
+    if (!qEnvironmentVariableIsSet("ZELK_BENCH_KEEP_PLAIN_PDF"))
+        QFile::remove(plain);
+}
+
 }  // namespace
 
+BENCHMARK(PdfExportAgainstGzip)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(PdfExport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(PdftoppmOfExport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(SizeAgainstQpdf)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

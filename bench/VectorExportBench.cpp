@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include "RenderView.h"
+#include "render/Redraw.h"
 #include "document/WorkState.h"
 #include "exchange/ExpDxf.h"
 #include "exchange/ExpEps.h"
@@ -136,8 +137,20 @@ void OgrinfoOfDxf(benchmark::State& state) {
     Reader(state, "ogrinfo", {QStringLiteral("-al"), QStringLiteral("-q")}, DxfExtension(state.range(0)));
 }
 
+// The reference of the vector exports: one redraw of the whole sheet on
+// one drawing thread, fitted in the 1920 x 1080 view, with the same drawers.
+void WholeMapRedrawOneCore(benchmark::State& state) {
+    TMemoryRenderDocument& d = HundredThousandObjectMap();
+    InstallStandInDrawers();
+    const int32_t saved = RenderThreads;
+    RenderThreads = 1;
+    RepaintView(state, d, MapW, MapH, 1, false);
+    RenderThreads = saved;
+}
+
 }  // namespace
 
+BENCHMARK(WholeMapRedrawOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(EpsExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(GhostscriptOfEps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(SvgExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

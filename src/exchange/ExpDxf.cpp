@@ -49,6 +49,9 @@ int32_t Decimals = 3;
 bool RealWorldMode = false;
 const TScaleAndCooSystem* CooSystem = nullptr;
 QString LayerName = QStringLiteral("0");
+// The colour number of the entity being written when it has one of its own
+// (graphic objects); 0 for the layer's colour.
+int32_t EntityAci = 0;
 
 namespace {
 
@@ -206,6 +209,8 @@ void WriteHandle() {
 void WriteEntityLayer() {
     Pair("100", "AcDbEntity");
     Pair("  8", LayerName);
+    if (EntityAci > 0)
+        Pair(" 62", QString::number(EntityAci));
 }
 
 void WriteVertexCount(const char* groupCode, int32_t count) {
@@ -220,11 +225,18 @@ void WriteVertexCount(const char* groupCode, int32_t count) {
     GraphSys::EndGraphLine();
 }
 
-void WriteColor(const TCmyk& colour) {
+// The colour number nearest to a colour of the table.
+int32_t AciOf(const TCmyk& colour) {
     const int32_t rgb = Calc::CmykToRgb(GraphSys::CmykAsInt(colour), false);
+    return GetNearestAciColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16));
+}
+
+void WriteColor(const TCmyk& colour) {
+    if (EntityAci > 0)
+        return;   // the entity's own colour followed its layer already
     std::string& line = GraphSys::BeginGraphLine();
     line += " 62\r\n    ";
-    AsciiNumbers::AppendInt(line, GetNearestAciColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16)));
+    AsciiNumbers::AppendInt(line, AciOf(colour));
     GraphSys::EndGraphLine();
 }
 
@@ -293,6 +305,7 @@ private:
     TExportDxfRecord Options;
     // Declared layers, in the order first met.
     QStringList Layers;
+    std::vector<int32_t> LayerAci;   // by layer: the colour of its first symbol's first colour
     QSet<QString> LayerSet;
     std::unordered_map<int32_t, QString> LayerCache;
     // The document's colours by number, first entry of a number.
@@ -321,10 +334,11 @@ void TDxfWriter::WriteHeader() {
     }
     Pair("  0", "SECTION");
     Pair("  2", "HEADER");
-    if (Options.ExportAsSplines) {
-        Pair("  9", "$ACADVER");
-        Pair("  1", "AC1015");
-    }
+    // Both forms write entities of that version (LWPOLYLINE, MTEXT, subclass
+    // markers); without the variable readers take the file for R12 and place
+    // texts by the older rules.
+    Pair("  9", "$ACADVER");
+    Pair("  1", "AC1015");
     // Both forms: a reader numbers the entities that carry no handle from
     // the seed, so it must lie above every handle the file holds.
     Pair("  9", "$HANDSEED");
@@ -387,11 +401,23 @@ void TDxfWriter::CollectLayers(TRenderDocument& D) {
     while (D.NextObjectInRect(Everywhere, cursor, e))
         if (Wanted(D, e, s))
             used.insert(e.Sym);
+    std::map<int32_t, TCmyk> colours;
+    for (int32_t c = 0; c < D.ColorCount(); ++c) {
+        int32_t number;
+        TCmyk cmyk;
+        D.GetColorInfo(c, number, cmyk);
+        colours.emplace(number, cmyk);
+    }
     for (int32_t sym : used) {
-        const QString name = LayerOf(*D.GetSymInfo(sym));
+        const TRenderSymbol& rs = *D.GetSymInfo(sym);
+        const QString name = LayerOf(rs);
         if (!LayerSet.contains(name)) {
             LayerSet.insert(name);
             Layers << name;
+            // A layer's entities take its colour (BYLAYER); a symbol without a
+            // known colour (graphic objects: each its own) keeps colour 7.
+            const auto known = rs.nColors > 0 && !rs.Colors.empty() ? colours.find(rs.Colors[0]) : colours.end();
+            LayerAci.push_back(sym != symGraphicObject && known != colours.end() ? AciOf(known->second) : 7);
         }
     }
 }
@@ -405,15 +431,15 @@ void TDxfWriter::WriteTables() {
         const qsizetype layer = t.indexOf(QLatin1String("\r\nLAYER\r\n"));
         const qsizetype end = t.indexOf(QLatin1String("  0\r\nENDTAB\r\n"), layer);
         GraphSys::GraphWriteLn(t.left(end - 2));
-        for (const QString& name : Layers) {
+        for (qsizetype i = 0; i < Layers.size(); ++i) {
             Pair("  0", "LAYER");
             Pair("  5", QString::number(uint32_t(HandleCounter++), 16).toUpper());
             Pair("330", " 1A");
             Pair("100", "AcDbSymbolTableRecord");
             Pair("100", "AcDbLayerTableRecord");
-            Pair("  2", name);
+            Pair("  2", Layers[i]);
             Pair(" 70", "0");
-            Pair(" 62", "7");
+            Pair(" 62", QString::number(LayerAci[size_t(i)]));
             Pair("  6", "Continuous");
             Pair("370", "-3");
             Pair("390", " 19");
@@ -427,17 +453,19 @@ void TDxfWriter::WriteTables() {
     Pair("  2", "TABLES");
     Pair("  0", "TABLE");
     Pair("  2", "LAYER");
-    Pair("  2", "2");
+    // The table's own handle: a second name here is what readers of a
+    // declared version repair.
+    Pair("  5", "2");
     Pair("100", "AcDbSymbolTable");
     Pair(" 70", "     2");
-    for (const QString& name : Layers) {
+    for (qsizetype i = 0; i < Layers.size(); ++i) {
         Pair("  0", "LAYER");
         Pair("  5", QString::number(uint32_t(HandleCounter++), 16).toUpper());
         Pair("100", "AcDbSymbolTableRecord");
         Pair("100", "AcDbLayerTableRecord");
-        Pair("  2", name);
+        Pair("  2", Layers[i]);
         Pair(" 70", "     0");
-        Pair(" 62", "     7");
+        Pair(" 62", QString::number(LayerAci[size_t(i)]).rightJustified(6));
         Pair("  6", "CONTINUOUS");
     }
     Pair("  0", "ENDTAB");
@@ -514,6 +542,7 @@ void TDxfWriter::WriteObject(TRenderDocument& D, const TRenderSymbol& s, TZelkOb
     const int32_t colour = o.Sym == symGraphicObject ? o.Col : (s.nColors > 0 && !s.Colors.empty() ? s.Colors[0] : -1);
     const auto known = ColourCache.find(colour);
     VectorExport::VectorColor = known != ColourCache.end() ? known->second : TCmyk{0, 0, 0, 255};
+    EntityAci = o.Sym == symGraphicObject ? AciOf(VectorExport::VectorColor) : 0;
     switch (o.Otp) {
     case otPoint: WritePointObject(o); break;
     case otLine: WriteLine(o); break;

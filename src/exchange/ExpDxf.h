@@ -80,7 +80,8 @@ void WriteHandle();
 void WriteEntityLayer();
 // A blank and the code, then the count right-aligned in 9 characters.
 void WriteVertexCount(const char* groupCode, int32_t count);
-// " 62" and the nearest colour index.
+// " 62" and the nearest colour index, unless the entity layer line gave the
+// entity a colour of its own (graphic objects).
 void WriteColor(const TCmyk& colour);
 // "  43" and the width (0.01 mm on the map) in the file's unit.
 void WriteConstantWidth(int32_t width);

@@ -1,6 +1,7 @@
 // ExpEps.cpp — the EPS writer: header, prolog, the raster runs, the colour
 // loop of every map document and the layout objects.
 #include "exchange/ExpEps.h"
+#include "exchange/HalftoneScreen.h"
 
 #include <algorithm>
 #include <climits>
@@ -308,9 +309,8 @@ void EpsDocument(TEpsRun& r, const VectorExport::TWalkDocument& d, bool secondPa
     }
 }
 
-void EpsSetScreen(int32_t angle, int32_t frequency) {
-    if (frequency == 0)
-        frequency = 1500;
+void EpsSetScreen(int32_t angle, double tenths) {
+    const int32_t frequency = Calc::RoundToInt32(10 * HalftoneScreen::ScreenFrequencyLpi(tenths));
     Ln(QLatin1String("currentscreen 3 1 roll pop ") + N(angle) + QLatin1String(" 10 div 3 1 roll pop ") +
        N(frequency) + QLatin1String(" 10 div 3 1 roll setscreen"));
 }
@@ -348,7 +348,7 @@ bool MakeEps(TRenderDocument& D, const TEpsJob& job, const QString& title, bool 
         job.Export->SelectedSpotColorIndex < D.SpotColorCount()) {
         const QString spot = D.SpotColorString(job.Export->SelectedSpotColorIndex);
         EpsSetScreen(Calc::RoundToInt32(10 * GetFloatField(spot, QLatin1Char('a'), 45)),
-                     Calc::RoundToInt32(GetFloatField(spot, QLatin1Char('f'), 150)));
+                     GetFloatField(spot, QLatin1Char('f'), 1500));
     }
     Redraw::PrepareBackgroundMapSpotColors(true);
     VectorExport::RunVectorExportPasses(

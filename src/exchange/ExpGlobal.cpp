@@ -1,4 +1,5 @@
 #include "exchange/ExpGlobal.h"
+#include "exchange/HalftoneScreen.h"
 
 #include <cmath>
 #include <QFileInfo>
@@ -561,13 +562,19 @@ bool CheckHalftoneFreq(TKmd& kmd, TExpPanelValues& v, TExpRun& run) {
             if (!IsSpotSelected(v, i))
                 continue;
             const QString& s = kmd.SpotColorList.Strings(i);
-            const double f = GetIntField(s, QLatin1Char('f'), 0) / 10.0;
+            const double f = HalftoneScreen::ScreenFrequencyLpi(GetIntField(s, QLatin1Char('f'), 0));
+            // The box names the colour, its frequency and the range the resolution allows.
+            const QString range = QStringLiteral("\n%1 lpi, %2 dpi: %3 - %4 lpi")
+                                      .arg(f, 0, 'f', 1)
+                                      .arg(d, 0, 'f', 0)
+                                      .arg(d / 256, 0, 'f', 1)
+                                      .arg(d / 2, 0, 'f', 1);
             if (f < d / 256) {
-                ErrorMessage(s_HalftoneFreqTooLow, GetFirstField(s), 0);
+                ErrorMessage(MergeMessageParts(s_HalftoneFreqTooLow, GetFirstField(s)) + range, QString(), 0, false);
                 return false;
             }
             if (f > d / 2) {
-                ErrorMessage(s_HalftoneFreqTooHigh, GetFirstField(s), 0);
+                ErrorMessage(MergeMessageParts(s_HalftoneFreqTooHigh, GetFirstField(s)) + range, QString(), 0, false);
                 return false;
             }
         }

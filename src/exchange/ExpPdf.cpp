@@ -2,7 +2,12 @@
 // objects and the order in which everything is written.
 #include "exchange/ExpPdf.h"
 
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <future>
 #include <stdexcept>
+#include <thread>
 #include <QDateTime>
 #include <QFileInfo>
 #include <zlib.h>
@@ -47,13 +52,46 @@ struct TAborted {};
 
 }
 
+// A stream's content is deflated in chunks on all cores, as pigz does: each
+// chunk a raw deflate primed with the 32 KB before it and ended on a byte
+// boundary (sync flush), the chunks written in order between the zlib header
+// and an empty last block with the Adler-32 of the whole. One zlib stream.
 struct TPdfWriter::TDeflate {
-    z_stream S{};
+    struct TChunk {
+        std::vector<char> Out;
+        uLong Adler = 1;
+        size_t Size = 0;
+    };
+    std::deque<std::future<TChunk>> InFlight;
+    std::vector<char> Window;   // the last 32 KB handed out
+    uLong Adler = 1;
     bool Started = false;
-    std::vector<char> Out = std::vector<char>(DeflateChunk);
-    ~TDeflate() {
-        if (Started)
-            deflateEnd(&S);
+    size_t Threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 32);
+    // Level 5: on map content half the work of the default level 6 for 2 %
+    // more bytes.
+    static constexpr int Level = 5;
+
+    static TChunk Compress(std::vector<char> data, std::vector<char> dictionary) {
+        TChunk c;
+        c.Size = data.size();
+        c.Adler = adler32(1, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
+        z_stream s{};
+        if (deflateInit2(&s, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("zlib could not start");
+        if (!dictionary.empty())
+            deflateSetDictionary(&s, reinterpret_cast<const Bytef*>(dictionary.data()), uInt(dictionary.size()));
+        c.Out.resize(deflateBound(&s, uLong(data.size())) + 16);
+        s.next_in = reinterpret_cast<Bytef*>(data.data());
+        s.avail_in = uInt(data.size());
+        s.next_out = reinterpret_cast<Bytef*>(c.Out.data());
+        s.avail_out = uInt(c.Out.size());
+        const int rc = deflate(&s, Z_SYNC_FLUSH);
+        const size_t made = c.Out.size() - s.avail_out;
+        deflateEnd(&s);
+        if (rc != Z_OK || s.avail_in != 0)
+            throw std::runtime_error("zlib failed");
+        c.Out.resize(made);
+        return c;
     }
 };
 
@@ -184,30 +222,57 @@ void TPdfWriter::ContentLine(const QByteArray& text) {
     Content("\r\n", 2);
 }
 
+void TPdfWriter::WriteDeflated(const std::vector<char>& out, uint32_t adler, size_t size) {
+    Raw(out.data(), out.size());
+    StreamLength += out.size();
+    Z->Adler = adler32_combine(Z->Adler, adler, z_off_t(size));
+}
+
 void TPdfWriter::DeflateInput(int flush) {
     TDeflate& z = *Z;
     if (!z.Started) {
-        z.S = z_stream{};
-        if (deflateInit(&z.S, Z_DEFAULT_COMPRESSION) != Z_OK)
-            throw std::runtime_error("zlib could not start");
+        static const char header[2] = {0x78, 0x5E};   // deflate, 32 KB window, level 2-5
+        Raw(header, 2);
+        StreamLength += 2;
         z.Started = true;
+        z.Adler = 1;
+        z.Window.clear();
     }
-    z.S.next_in = reinterpret_cast<Bytef*>(Pending.data());
-    z.S.avail_in = uInt(Pending.size());
-    int rc = Z_OK;
-    do {
-        z.S.next_out = reinterpret_cast<Bytef*>(z.Out.data());
-        z.S.avail_out = uInt(z.Out.size());
-        rc = deflate(&z.S, flush);
-        if (rc == Z_STREAM_ERROR)
-            throw std::runtime_error("zlib failed");
-        const size_t made = z.Out.size() - z.S.avail_out;
-        Raw(z.Out.data(), made);
-        StreamLength += made;
-    } while (z.S.avail_out == 0 || (flush == Z_FINISH && rc != Z_STREAM_END));
-    Pending.clear();
+    if (!Pending.empty()) {
+        std::vector<char> data;
+        data.swap(Pending);
+        std::vector<char> dictionary = z.Window;
+        const size_t keep = std::min<size_t>(data.size(), 32768);
+        if (keep == 32768) {
+            z.Window.assign(data.end() - ptrdiff_t(keep), data.end());
+        } else {
+            z.Window.insert(z.Window.end(), data.end() - ptrdiff_t(keep), data.end());
+            if (z.Window.size() > 32768)
+                z.Window.erase(z.Window.begin(), z.Window.end() - 32768);
+        }
+        // The last chunk of a stream with nothing in flight is done here: no thread for small streams.
+        if (flush == Z_FINISH && z.InFlight.empty()) {
+            const TDeflate::TChunk c = TDeflate::Compress(std::move(data), std::move(dictionary));
+            WriteDeflated(c.Out, uint32_t(c.Adler), c.Size);
+        } else {
+            z.InFlight.push_back(
+                std::async(std::launch::async, &TDeflate::Compress, std::move(data), std::move(dictionary)));
+        }
+        Pending.reserve(DeflateChunk);
+    }
+    while (!z.InFlight.empty() && (flush == Z_FINISH || z.InFlight.size() >= z.Threads ||
+                                   z.InFlight.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+        std::future<TDeflate::TChunk> f = std::move(z.InFlight.front());
+        z.InFlight.pop_front();
+        const TDeflate::TChunk c = f.get();
+        WriteDeflated(c.Out, uint32_t(c.Adler), c.Size);
+    }
     if (flush == Z_FINISH) {
-        deflateEnd(&z.S);
+        // An empty last block (fixed codes) and the Adler-32, high byte first.
+        const uLong a = z.Adler;
+        const char tail[6] = {0x03, 0x00, char(a >> 24), char(a >> 16), char(a >> 8), char(a)};
+        Raw(tail, 6);
+        StreamLength += 6;
         z.Started = false;
     }
 }
@@ -232,11 +297,10 @@ void TPdfWriter::OpenStream() {
 void TPdfWriter::EndStream() {
     uint64_t length = 0;
     if (Job.Compress) {
-        // A stream that received nothing stays empty, with the length 0.
-        if (Z->Started || !Pending.empty()) {
-            DeflateInput(Z_FINISH);
-            length = StreamLength;
-        }
+        // A stream that received nothing is a valid empty zlib stream too:
+        // readers repair a filtered stream of no bytes.
+        DeflateInput(Z_FINISH);
+        length = StreamLength;
     } else {
         length = Position() - StreamStart;
     }

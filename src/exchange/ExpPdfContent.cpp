@@ -28,6 +28,11 @@ namespace ExpPdf {
 
 namespace {
 
+// The mark after a form's clip: an empty marked-content sequence, not a
+// marked-content point (MP), which Ghostscript leaves on its stack inside a
+// form and then reports the file as repaired.
+QByteArray ClipEndMark(const char* tag) { return QByteArray("/") + tag + " BMC EMC"; }
+
 using GraphSys::CurColor;
 using GraphSys::ActColor;
 
@@ -107,7 +112,7 @@ public:
             GraphSys::ResetVectorPenCache();
             if (colourNum != symImageObject) {
                 W.ContentLine("Q");
-                W.ContentLine("/clipEnd MP");
+                W.ContentLine(ClipEndMark("clipEnd"));
                 W.ContentLine("EMC");
             }
         }
@@ -267,7 +272,7 @@ void DrawLayoutObjects(TPdfWriter& w, const TPdfDocumentRef& d) {
             WriteColorOperators(w, colour, false, -1, D);
             Redraw::DrawObject(D, 0);
             w.ContentLine("Q");
-            w.ContentLine("/clipEnd MP");
+            w.ContentLine(ClipEndMark("clipEnd"));
             w.ContentLine("EMC");
             w.EndStream();
         } catch (const std::exception&) {
@@ -399,7 +404,7 @@ void PdfRedraw(TPdfWriter& w, const TPdfDocumentRef& d) {
             drawer.DrawGroup(objects.Images.data(), objects.Images.data() + objects.Images.size(), symImageObject, -1,
                              TCmyk{0, 0, 0, 255}, false);
         w.ContentLine("Q");
-        w.ContentLine("/ClipEnd MP");
+        w.ContentLine(ClipEndMark("ClipEnd"));
         w.EndStream();
         // One form per colour, the last colour of the table first.
         for (int32_t c = D.ColorCount() - 1; c >= 0 && !UserAbort; --c)

@@ -37,8 +37,26 @@ constexpr int32_t HatchTileWidth = 325120;   // 12.7 mm
 
 QByteArray Pt8(TPdfWriter& w, double mapUnits) { return w.Pt(mapUnits); }
 
+// The graphics state that turns overprint on, when the file has it.
+int32_t OverprintState(const TPdfWriter& w) {
+    const qsizetype i = w.ExtGStateNames.indexOf(QStringLiteral("GSOP1"));
+    return i >= 0 ? w.ExtGStateNumbers[size_t(i)] : 0;
+}
+
+// Whether the pattern's colour overprints as its solid fills do: a spot
+// colour always, a process colour when its table entry says so (modes 0 and 3).
+bool PatternOverprints(const TPdfWriter& w, TRenderDocument& D, int32_t c, bool spot) {
+    if (spot)
+        return w.Job.RenderMode == 2 || w.Job.RenderMode == 5;
+    return (w.Job.RenderMode == 0 || w.Job.RenderMode == 3) && GetBoolField(D.ColorString(c), QLatin1Char('o'), false);
+}
+
 // Opens a pattern object over (x0, y0, x1, y1) map units turned by angle (0.1 degree).
-void BeginTilingPattern(TPdfWriter& w, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t angle) {
+// A pattern's cell is painted in a graphics state of its own, not the one of
+// the fill that uses it: an overprinting colour sets overprint in the cell too.
+void BeginTilingPattern(TPdfWriter& w, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t angle,
+                        bool overprint) {
+    const int32_t op = overprint ? OverprintState(w) : 0;
     const int32_t n = w.BeginObject();
     const double r = angle / 1800.0 * M_PI;
     const QByteArray cs = Fixed(std::cos(r), 8), sn = Fixed(std::sin(r), 8), msn = Fixed(-std::sin(r), 8);
@@ -52,6 +70,8 @@ void BeginTilingPattern(TPdfWriter& w, int32_t x0, int32_t y0, int32_t x1, int32
     w.Line("/Resources <<");
     if (w.SpotColors)
         w.Line("/ColorSpace " + QByteArray::number(w.ColorSpaceDict) + " 0 R");
+    if (op > 0)
+        w.Line("/ExtGState << /GSOP1 " + QByteArray::number(op) + " 0 R >>");
     w.Line(">>");
     w.Line("/Matrix [" + cs + ' ' + sn + ' ' + msn + ' ' + cs + ' ' + Pt8(w, -double(w.Job.Extent.x1)) + ' ' +
            Pt8(w, -double(w.Job.Extent.y1)) + ']');
@@ -68,6 +88,8 @@ void BeginTilingPattern(TPdfWriter& w, int32_t x0, int32_t y0, int32_t x1, int32
     w.ContentLine("0 0 l");
     w.ContentLine("h");
     w.ContentLine("n");
+    if (op > 0)
+        w.ContentLine("/GSOP1 gs");
 }
 
 void EndTilingPattern(TPdfWriter& w, const QString& name, int32_t number) {
@@ -145,7 +167,7 @@ void WriteHatchPatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TAreaSym&
             const QString name = NameOf(true, a, number, angle, spot);
             if (Listed(name))
                 return;
-            BeginTilingPattern(w, 0, 0, HatchTileWidth, tileH, angle);
+            BeginTilingPattern(w, 0, 0, HatchTileWidth, tileH, angle, PatternOverprints(w, D, c, spot >= 0));
             const int32_t n = w.CurrentObjectNum;
             if (spot >= 0) {
                 SpotPatternColour(w, spot, perc, false);
@@ -186,7 +208,7 @@ void WriteStructurePatterns(TPdfWriter& w, const TPdfDocumentRef& d, const TArea
             const QString name = NameOf(false, a, number, angle, spot);
             if (Listed(name))
                 return;
-            BeginTilingPattern(w, 0, 0, tileW, tileH, angle);
+            BeginTilingPattern(w, 0, 0, tileW, tileH, angle, PatternOverprints(w, D, c, spot >= 0));
             const int32_t n = w.CurrentObjectNum;
             if (spot >= 0) {
                 SpotPatternColour(w, spot, perc, true);
@@ -374,10 +396,8 @@ void WriteSpotColorRasters(TPdfWriter& w) {
                 x->SelectedSpotColors[k] = int32_t(k) == s;
         }
         const double dpi = RasterResolution(w);
-        const double frequency = GetIntField(spot, QLatin1Char('f'), 0) / 10.0;
-        const double angle = GetFloatField(spot, QLatin1Char('a'), 45);
-        if (frequency > 0)
-            HalftoneScreen::SetHalftoneScreen(dpi / frequency, angle);
+        const double frequency = HalftoneScreen::ScreenFrequencyLpi(GetIntField(spot, QLatin1Char('f'), 0));
+        HalftoneScreen::SetHalftoneScreen(dpi / frequency, GetFloatField(spot, QLatin1Char('a'), 45));
         WriteSpotColorRasterMask(w, mode == 2 ? QString() : GetFirstField(spot), dpi);
     }
     if (x) {

@@ -108,6 +108,7 @@ private:
     void Flush();
     void StreamBytes(const char* data, size_t count);
     void DeflateInput(int flush);
+    void WriteDeflated(const std::vector<char>& out, uint32_t adler, size_t size);
 
     Platform::TReplacement Out;
     bool Open = false;

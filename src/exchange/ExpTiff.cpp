@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 #include <numbers>
+#include <unordered_map>
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,7 +34,9 @@
 #include "languages/Strings.h"
 #include "platform/PlatformFile.h"
 #include "render/BackgroundMapDrawing.h"
+#include "render/GraphSys.h"
 #include "render/Redraw.h"
+#include "render/RenderDocument.h"
 
 namespace ExpTiff {
 
@@ -170,19 +173,122 @@ inline uint8_t Grey(uint32_t r, uint32_t g, uint32_t b) {
     return uint8_t(std::min<uint32_t>(q, 255));
 }
 
-// CMYK of the last colour asked: maps are large flat areas.
+// CMYK of a rendered pixel. A pixel of one colour of the map takes that
+// colour's own CMYK from the colour table (converting the rendered RGB back
+// gives other inks: c38 m27 y89 k0 came back as c15 m0 y85 k27). A pixel
+// where two colours blend, or a colour and the paper (anti-aliased edges,
+// opacity), is blended in CMYK from theirs; any other pixel is converted.
 class TCmykCache {
 public:
+    TCmykCache() = default;
+    // The colours of the table the pixels are drawn with, as the renderer
+    // turns them into RGB (with or without the colour correction).
+    void TakeColours(TRenderDocument* d, bool correct) {
+        Inks.clear();
+        Known.clear();
+        Last = -1;
+        if (!d || ColorOutputMode != comNormal)
+            return;
+        for (int32_t c = 0; c < d->ColorCount(); ++c) {
+            int32_t number;
+            TCmyk cmyk;
+            d->GetColorInfo(c, number, cmyk);
+            const int32_t rgb = Calc::CmykToRgb(GraphSys::CmykAsInt(cmyk), correct);
+            const uint32_t ink = uint32_t(GraphSys::CmykAsInt(cmyk));
+            if (std::none_of(Inks.begin(), Inks.end(), [rgb](const TInk& i) { return i.Rgb == rgb; }))
+                Inks.push_back(TInk{rgb, ink});
+        }
+        // The paper: no ink.
+        if (std::none_of(Inks.begin(), Inks.end(), [](const TInk& i) { return i.Rgb == 0xFFFFFF; }))
+            Inks.push_back(TInk{0xFFFFFF, 0});
+    }
     uint32_t Of(uint8_t r, uint8_t g, uint8_t b) {
         const int32_t rgb = int32_t(uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16));
         if (rgb != Last) {
             Last = rgb;
-            Value = uint32_t(Calc::RgbToCmyk(rgb, false));
+            Value = Inks.empty() ? uint32_t(Calc::RgbToCmyk(rgb, false)) : FromInks(rgb);
         }
         return Value;
     }
 
 private:
+    struct TInk {
+        int32_t Rgb;
+        uint32_t Cmyk;
+    };
+    static int32_t Channel(int32_t rgb, int32_t k) { return (rgb >> (8 * k)) & 0xFF; }
+
+    uint32_t FromInks(int32_t rgb) {
+        const auto known = Known.find(rgb);
+        if (known != Known.end())
+            return known->second;
+        uint32_t v = 0;
+        if (!Blend(rgb, v))
+            v = uint32_t(Calc::RgbToCmyk(rgb, false));
+        if (Known.size() > 65536)
+            Known.clear();
+        Known.emplace(rgb, v);
+        return v;
+    }
+    // The pair of inks (or one ink alone) whose mixture comes nearest the
+    // pixel, within the rounding of the blend: its CMYK mixed alike.
+    bool Blend(int32_t rgb, uint32_t& out) const {
+        constexpr int32_t Tolerance = 2;   // per channel, of the rounding of blends
+        double bestError = 1e18;
+        for (size_t i = 0; i < Inks.size(); ++i) {
+            if (Inks[i].Rgb == rgb) {
+                out = Inks[i].Cmyk;
+                return true;
+            }
+        }
+        bool found = false;
+        for (size_t i = 0; i < Inks.size(); ++i)
+            for (size_t j = i + 1; j < Inks.size(); ++j) {
+                // pixel = B + a (A - B), a in (0, 1): a by least squares.
+                const TInk& A = Inks[i];
+                const TInk& B = Inks[j];
+                bool between = true;
+                for (int32_t k = 0; k < 3 && between; ++k) {
+                    const int32_t a = Channel(A.Rgb, k), b = Channel(B.Rgb, k), p = Channel(rgb, k);
+                    between = p >= std::min(a, b) - Tolerance && p <= std::max(a, b) + Tolerance;
+                }
+                if (!between)
+                    continue;
+                double num = 0, den = 0;
+                for (int32_t k = 0; k < 3; ++k) {
+                    const double d = Channel(A.Rgb, k) - Channel(B.Rgb, k);
+                    num += (Channel(rgb, k) - Channel(B.Rgb, k)) * d;
+                    den += d * d;
+                }
+                if (den == 0)
+                    continue;
+                const double a = num / den;
+                if (a <= 0 || a >= 1)
+                    continue;
+                double error = 0;
+                bool close = true;
+                for (int32_t k = 0; k < 3 && close; ++k) {
+                    const double e = Channel(B.Rgb, k) + a * (Channel(A.Rgb, k) - Channel(B.Rgb, k)) - Channel(rgb, k);
+                    close = std::fabs(e) <= Tolerance;
+                    error += e * e;
+                }
+                if (!close || error >= bestError)
+                    continue;
+                bestError = error;
+                found = true;
+                uint32_t mixed = 0;
+                for (int32_t k = 0; k < 4; ++k) {
+                    const double ink = ((B.Cmyk >> (8 * k)) & 0xFF) + a * (double((A.Cmyk >> (8 * k)) & 0xFF) -
+                                                                           double((B.Cmyk >> (8 * k)) & 0xFF));
+                    mixed |= uint32_t(std::clamp(Calc::RoundToInt32(ink), 0, 255)) << (8 * k);
+                }
+                out = mixed;
+            }
+        return found;
+    }
+
+    std::vector<TInk> Inks;
+    std::unordered_map<int32_t, uint32_t> Known;
     int32_t Last = -1;
     uint32_t Value = 0;
 };
@@ -357,10 +463,8 @@ void SetSpotColourScreen(double resolution) {
     if (i < 0 || i >= CurrentKmd->SpotColorList.Count())
         return;
     const QString spot = CurrentKmd->SpotColorList.Strings(i);
-    const double frequency = GetFloatField(spot, QLatin1Char('f'), 0) / 10;
-    const double angle = GetFloatField(spot, QLatin1Char('a'), 45);
-    if (frequency > 0)
-        HalftoneScreen::SetHalftoneScreen(resolution / frequency, angle);
+    const double frequency = HalftoneScreen::ScreenFrequencyLpi(GetFloatField(spot, QLatin1Char('f'), 0));
+    HalftoneScreen::SetHalftoneScreen(resolution / frequency, GetFloatField(spot, QLatin1Char('a'), 45));
 }
 
 }  // namespace
@@ -475,6 +579,8 @@ bool ExpTiffFile(const LRect& Extent, double Resolution, int32_t Mode, const QSt
         run.ShowProgress = ShowProgress;
         run.RowBytes = 3 * W;
         TCmykCache cache;
+        if (bits == 32 || Mode == tmCmykPlates)
+            cache.TakeColours(CurrentRenderDocument, ColourCorrection);
         for (int32_t p = 1; p <= plates; ++p) {
             files.push_back(std::make_unique<TTiffFile>());
             TTiffFile& file = *files.back();

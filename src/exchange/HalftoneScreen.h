@@ -35,6 +35,11 @@ const std::vector<THalftoneDot>& HalftoneDotList();
 // and an angle in degrees. Cell sizes are held to MaxHalftoneCell, far beyond
 // what the export checks let through, so the dot list stays small.
 constexpr double MaxHalftoneCell = 1024;
+// The screen frequency in lines per inch of a spot colour's field f (tenths
+// of lpi). Maps store 0 and negative values (-10) for "not set": every value
+// up to 0 is the default of 150 lpi, which a printer's setscreen accepts.
+constexpr double DefaultScreenFrequency = 150;
+inline double ScreenFrequencyLpi(double tenths) { return tenths > 0 ? tenths / 10 : DefaultScreenFrequency; }
 void SetHalftoneScreen(double CellSize, double Angle);
 
 // Screens a strip in place: rows of Width pixels of three bytes (blue, green,

@@ -103,7 +103,7 @@ private:
     }
     void CutSegment(int32_t i, const TPoint& next);
     void CutCurve(int32_t i);
-    void FindCurveCrossings(int64_t x0, int64_t x1, int64_t x2, int64_t x3, double t0, double t1, int32_t depth);
+    void FindCurveCrossings(int64_t x0, int64_t x1, int64_t x2, int64_t x3);
     void EmitCurveCrossing(double t);
 };
 
@@ -133,36 +133,51 @@ void TCut::CutCurve(int32_t i) {
     C3 = W[size_t(i + 3)];
     TDone = 0;
     Calc::GetPointGapFlags(W[size_t(i)], Gx, Gy);
-    FindCurveCrossings(X(C0), X(C1), X(C2), X(C3), 0, 1, 0);
+    FindCurveCrossings(X(C0), X(C1), X(C2), X(C3));
     if (InPart) {
         AddCutPoint((C1.x & Mask) | Bez1Flag | Gx, (C1.y & Mask) | Gy);
         AddCutPoint((C2.x & Mask) | Bez2Flag | Gx, (C2.y & Mask) | Gy);
     }
 }
 
-// Halves the x values of the curve in integers; a crossing is where a
-// sub-curve starts on the line and heads across.
-void TCut::FindCurveCrossings(int64_t x0, int64_t x1, int64_t x2, int64_t x3, double t0, double t1, int32_t depth) {
+// Finds where the curve crosses the line, in order, from the sign of x(t) - c
+// on a grid of parameters refined by bisection; a crossing is emitted only
+// where the curve heads across against the state, so that touching the line
+// keeps the piece whole. (Halving the x values in integers until a piece starts
+// exactly on the line missed crossings that fall between two integers.)
+void TCut::FindCurveCrossings(int64_t x0, int64_t x1, int64_t x2, int64_t x3) {
     if ((x0 > C && x1 > C && x2 > C && x3 > C) || (x0 < C && x1 < C && x2 < C && x3 < C) ||
         (x0 == C && x1 == C && x2 == C && x3 == C))
         return;
-    if (x0 == C) {
-        if (!InPart && x1 <= C && x2 <= C && x3 < C) {
-            EmitCurveCrossing(t0);
-            return;
+    const double a0 = double(x0) - C, a1 = double(x1) - C, a2 = double(x2) - C, a3 = double(x3) - C;
+    auto f = [&](double t) {
+        const double u = 1 - t;
+        return u * u * u * a0 + 3 * u * u * t * a1 + 3 * u * t * t * a2 + t * t * t * a3;
+    };
+    constexpr int32_t Samples = 64;
+    double tLast = 0, fLast = a0;
+    for (int32_t k = 1; k <= Samples; ++k) {
+        const double t = double(k) / Samples;
+        const double v = k == Samples ? a3 : f(t);
+        const bool enters = !InPart && v < 0, leaves = InPart && v > 0;
+        if (enters || leaves) {
+            // The crossing lies in (tLast, t]: fLast is on the state's side or on the line.
+            double lo = tLast, hi = t;
+            if (fLast != 0) {
+                for (int32_t i = 0; i < 48; ++i) {
+                    const double m = (lo + hi) / 2;
+                    const double fm = f(m);
+                    if ((enters && fm < 0) || (leaves && fm > 0))
+                        hi = m;
+                    else
+                        lo = m;
+                }
+            }
+            EmitCurveCrossing(fLast == 0 ? tLast : (lo + hi) / 2);
         }
-        if (InPart && x1 >= C && x2 >= C && x3 > C) {
-            EmitCurveCrossing(t0);
-            return;
-        }
+        tLast = t;
+        fLast = v;
     }
-    const int64_t m01 = (x0 + x1) / 2, m12 = (x1 + x2) / 2, m23 = (x2 + x3) / 2;
-    const int64_t a = (m01 + m12) / 2, b = (m12 + m23) / 2, s = (a + b) / 2;
-    if (depth > 20)
-        return;
-    const double tm = (t0 + t1) / 2;
-    FindCurveCrossings(x0, m01, a, s, t0, tm, depth + 1);
-    FindCurveCrossings(s, b, m23, x3, tm, t1, depth + 1);
 }
 
 void TCut::EmitCurveCrossing(double t) {

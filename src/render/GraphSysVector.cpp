@@ -552,10 +552,11 @@ void WriteDxfPolyline(const TDPoly& points, int32_t n) {
     Ln("LWPOLYLINE");
     ExpDxf::WriteHandle();
     ExpDxf::WriteEntityLayer();
+    // The colour belongs to the entity's common groups: readers skip it among the polyline's.
+    ExpDxf::WriteColor(VectorExport::VectorColor);
     Ln("100");
     Ln("AcDbPolyline");
     ExpDxf::WriteVertexCount("90", count);
-    ExpDxf::WriteColor(VectorExport::VectorColor);
     ExpDxf::WriteConstantWidth(CachedWidth);
     for (int32_t i = 0; i < count; ++i)
         ExpDxf::WritePoint(Flat[size_t(i)].x, Flat[size_t(i)].y & Mask, 0);

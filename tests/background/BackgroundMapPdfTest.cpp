@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPageSize>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStandardPaths>
@@ -8,6 +9,9 @@
 #include "BackgroundMapFixture.h"
 #include "background/BackgroundMapPdf.h"
 #include "background/ZelkJpeg.h"
+#include "background/Bmp.h"
+#include "exchange/ExpPdf.h"
+#include "render/RenderDocument.h"
 
 using namespace BgTest;
 
@@ -163,4 +167,70 @@ TEST_F(PdfTest, APdfRecordLoadsAsItsJpeg) {
     ASSERT_TRUE(Cached(Folder.File(QStringLiteral("bg.jpg"))));
     EXPECT_TRUE(QFileInfo::exists(Folder.File(QStringLiteral("bg.pdf"))));
     BackgroundMapOptions::UnloadBackgroundMap(*kmd, record);
+}
+
+// Our own PDF export added as a background map: Ghostscript turns it into
+// a JPEG of 600 dpi, the resolution dialog is asked with that resolution and
+// the map is placed; a JPEG without world file or resolution likewise.
+TEST_F(PdfTest, OurOwnPdfAndAJpegWithoutWorldFileLoadAsNewBackgroundMaps) {
+    if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
+        GTEST_SKIP() << "Ghostscript missing";
+    GhostScriptFilePath.clear();
+    TKmd* kmd = MakeMap(QStringLiteral("map.kmd"));
+    ASSERT_TRUE(kmd);
+    TMemoryRenderDocument doc;
+    doc.Colors = {QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100")};
+    TZelkObject o;
+    o.Sym = symGraphicObject;
+    o.Otp = otArea;
+    o.Col = 1;
+    const int32_t mm = 25600;
+    const std::vector<TPoint> ring{{5 * mm, 5 * mm}, {15 * mm, 5 * mm}, {15 * mm, 15 * mm}, {5 * mm, 15 * mm}, {5 * mm, 5 * mm}};
+    o.Poly.assign(ring.begin(), ring.end());
+    o.nItem = uint32_t(ring.size());
+    doc.AddObject(o);
+    ExpPdf::TPdfJob job;
+    job.Extent = LRect{0, 0, 20 * mm, 20 * mm};
+    job.FileName = Folder.File(QStringLiteral("own.pdf"));
+    job.MapScale = job.OutputScale = 10000;
+    job.Compress = true;
+    ASSERT_TRUE(ExpPdf::PrintPdfDocument(doc, job));
+    std::vector<BackgroundMapResol::TProposal> asked;
+    BackgroundMapResol::BackgroundMapResolDlgHook = [&](const BackgroundMapResol::TProposal& p,
+                                                        BackgroundMapResol::TAnswer& a) {
+        asked.push_back(p);
+        a = {QString::number(p.Dpi > 0 ? p.Dpi : 300), QStringLiteral("10000"), QStringLiteral("0")};
+        return true;
+    };
+    ZelkTest::ResetBoxes();
+    const bool added = BackgroundMapOptions::NewBackgroundMap(job.FileName, true);
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+        ADD_FAILURE() << b.Request.Text.toStdString();
+    ASSERT_TRUE(added);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].Dpi, 600);
+    ASSERT_EQ(kmd->Bm->BackgroundMapList.Count(), 1);
+    const QString record = kmd->Bm->BackgroundMapList.Strings(0);
+    EXPECT_EQ(GetFirstField(record), QStringLiteral("own.jpg"));
+    EXPECT_EQ(GetStrField(record, QLatin1Char('u')), QStringLiteral("0.0423333333"));
+    TRaster* r = Cached(Folder.File(QStringLiteral("own.jpg")));
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->Width, 472, 4);
+    EXPECT_LT(GreyAt(*r, 10, 10), 40);
+    EXPECT_GT(GreyAt(*r, 2, 2), 215);
+
+    // A JPEG without a world file nor a resolution: the dialog proposes 300 dpi.
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    image.setDotsPerMeterX(0);
+    image.setDotsPerMeterY(0);
+    const QString jpeg = Folder.File(QStringLiteral("plain.jpg"));
+    ASSERT_TRUE(image.save(jpeg, "JPEG"));
+    asked.clear();
+    ASSERT_TRUE(BackgroundMapOptions::NewBackgroundMap(jpeg, true));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(kmd->Bm->BackgroundMapList.Count(), 2);
+    EXPECT_EQ(GetFirstField(kmd->Bm->BackgroundMapList.Strings(0)), QStringLiteral("plain.jpg"));
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+        ADD_FAILURE() << b.Request.Text.toStdString();
 }

@@ -4,6 +4,8 @@
 // the dispatcher.
 #include <gtest/gtest.h>
 
+#include "geometry/CalcColors.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,9 +31,10 @@ def read(name):
     doc = ezdxf.readfile(name)
     a = doc.audit()
     out = {"errors": [str(e.message) for e in a.errors] + ["fix: " + str(f.message) for f in a.fixes], "entities": [],
-           "layers": [l.dxf.name for l in doc.layers]}
+           "layers": [l.dxf.name for l in doc.layers],
+           "layer_colours": {l.dxf.name: l.dxf.color for l in doc.layers}, "version": doc.dxfversion}
     for e in doc.modelspace():
-        d = {"type": e.dxftype(), "layer": e.dxf.layer}
+        d = {"type": e.dxftype(), "layer": e.dxf.layer, "colour": e.dxf.color}
         t = e.dxftype()
         if t == "SPLINE":
             d["degree"] = e.dxf.degree
@@ -214,8 +217,9 @@ TEST_F(DxfExportTest, EmptyMapInBothForms) {
         EXPECT_TRUE(Entities(r).isEmpty());
         const QByteArray bytes = ReadAll(File);
         EXPECT_TRUE(bytes.contains("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n"));
+        EXPECT_EQ(r.value(QStringLiteral("version")).toString(), QStringLiteral("AC1015"));
         if (!splines) {
-            EXPECT_TRUE(bytes.startsWith("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$HANDSEED\r\n  5\r\n"));
+            EXPECT_TRUE(bytes.startsWith("  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n  9\r\n$HANDSEED\r\n  5\r\n"));
             EXPECT_TRUE(bytes.contains("\r\n  9\r\n$EXTNAMES\r\n290\r\n     1\r\n"));
             EXPECT_TRUE(bytes.endsWith("  0\r\nEOF\r\n"));
             return;
@@ -509,6 +513,56 @@ TEST_F(DxfExportTest, LayerNamesAndSelection) {
     EXPECT_TRUE(r[1].value(QStringLiteral("layers")).toArray().contains(QStringLiteral("HOEHENLINIE")));
     for (const QJsonObject& x : r)
         EXPECT_EQ(ErrorCount(x), 0);
+}
+
+// Each layer takes the nearest colour index of its symbol's first colour and
+// its entities follow it (BYLAYER, 256); a graphic object carries its own.
+// ogrinfo shows the layer's colour in the features' style.
+TEST_F(DxfExportTest, LayersCarryTheColoursOfTheirSymbols) {
+    if (!HaveEzdxf())
+        GTEST_SKIP() << "ezdxf is not installed";
+    Doc.Colors << QStringLiteral("Green\tn3\tc100\tm0\ty100\tk0");
+    Symbol(stLineSym, 2000);
+    Doc.Symbols[2000].Colors = {2};   // brown
+    Symbol(stAreaSym, 3000);
+    Doc.Symbols[3000].Colors = {3};   // green
+    Symbol(stLineSym, 4000);          // black
+    Object(2000, otLine, {Xy(0, 0), Xy(10, 0)});
+    Object(3000, otArea, {Xy(0, 20), Xy(10, 20), Xy(10, 30), Xy(0, 20)});
+    Object(4000, otLine, {Xy(0, 5), Xy(10, 5)});
+    Graphic(otLine, 3, {Xy(0, 40), Xy(10, 40)}, 50);
+    auto aci = [](const TCmyk& c) {
+        const int32_t rgb = Calc::CmykToRgb(GraphSys::CmykAsInt(c), false);
+        return ExpDxf::GetNearestAciColor(uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16));
+    };
+    const int32_t brown = aci(TCmyk{0, 143, 255, 46}), green = aci(TCmyk{255, 0, 255, 0});
+    ASSERT_NE(brown, green);
+    BothForms([&](const QJsonObject& r, bool) {
+        const QJsonObject colours = r.value(QStringLiteral("layer_colours")).toObject();
+        EXPECT_EQ(colours.value(QStringLiteral("2000")).toInt(), brown);
+        EXPECT_EQ(colours.value(QStringLiteral("3000")).toInt(), green);
+        EXPECT_EQ(colours.value(QStringLiteral("4000")).toInt(), 7);
+        int graphic = 0;
+        for (const QJsonValue& v : Entities(r)) {
+            const QJsonObject e = v.toObject();
+            if (e.value(QStringLiteral("layer")).toString() == QString::number(symGraphicObject)) {
+                ++graphic;
+                EXPECT_EQ(e.value(QStringLiteral("colour")).toInt(), green);
+            } else {
+                EXPECT_EQ(e.value(QStringLiteral("colour")).toInt(), 256) << Type(e).toStdString();
+            }
+        }
+        EXPECT_EQ(graphic, 1);
+    });
+    if (!Have("ogrinfo"))
+        return;
+    Job.Options.ExportAsSplines = false;
+    ASSERT_TRUE(Export());
+    int code = 0;
+    const QByteArray out = RunProgram(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), File}, &code);
+    EXPECT_EQ(code, 0) << out.constData();
+    EXPECT_FALSE(out.contains("PEN(c:#ffffff")) << out.constData();
+    EXPECT_TRUE(out.contains("#00ff00")) << out.constData();
 }
 
 // The colour index table and its nearest-colour search.

@@ -132,6 +132,22 @@ TEST_F(EpsExportTest, ColoursPerRenderMode) {
     EXPECT_EQ(l[5], QStringLiteral("%%DocumentProcessColors: Black"));
     EXPECT_TRUE(l.contains(QStringLiteral("currentscreen 3 1 roll pop 150 10 div 3 1 roll pop 1500 10 div 3 1 roll setscreen")));
     EXPECT_TRUE(l.contains(QStringLiteral("128 gray")));
+    // Maps store -10 for a frequency not set: the plate takes the default,
+    // where -1 lpi stopped Ghostscript with a rangecheck.
+    Doc.SpotColors = {QStringLiteral("Brown\tc0\tm56\ty100\tk18\tv1\ta15\tf-10")};
+    ASSERT_TRUE(Export());
+    EXPECT_TRUE(Lines().contains(QStringLiteral("currentscreen 3 1 roll pop 150 10 div 3 1 roll pop 1500 10 div 3 1 roll setscreen")));
+    if (Have("gs")) {
+        int rc = -1;
+        const QByteArray out = RunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                                                QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"),
+                                                                QStringLiteral("-sDEVICE=nullpage"), File},
+                                          &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+    }
+    Doc.SpotColors = {QStringLiteral("Brown\tc0\tm56\ty100\tk18\tv1\ta15\tf0")};
+    ASSERT_TRUE(Export());
+    l = Lines();
     // Black has no share in the plate.
     EXPECT_FALSE(l.contains(QStringLiteral("255 gray")));
     EXPECT_FALSE(l.contains(QStringLiteral("0 O")));

@@ -266,7 +266,7 @@ TEST_F(TExportFixture, GarminOptionWritesTheTileSize) {
 // ---- Checks ------------------------------------------------------------------------------------
 
 TEST_F(TExportFixture, CheckRefusesBadValuesWithTheirMessage) {
-    AddSpotColors({"Black\tf10", "Blue\tf1510", "Green\tf500"});
+    AddSpotColors({"Black\tf10", "Blue\tf1510", "Green\tf500", "Olive\tf-10"});
     struct Case {
         const char* what;
         int32_t code;
@@ -299,7 +299,13 @@ TEST_F(TExportFixture, CheckRefusesBadValuesWithTheirMessage) {
              v.Spot = true;
              v.ColorDepthIndex = cdHalftone;
              v.SpotColorSelected = {false, true, true};
-         }, "The halftone frequency of the spot color Blue is too high for the resolution.", ""},
+         }, "The halftone frequency of the spot color Blue is too high for the resolution.\n151.0 lpi, 300 dpi: 1.2 - 150.0 lpi", ""},
+        {"frequency not set (-10) at 200 dpi: the default 150 lpi", efTiff, [](TExpPanelValues& v) {
+             v.Spot = true;
+             v.ColorDepthIndex = cdHalftone;
+             v.ResolutionText = QStringLiteral("200");
+             v.SpotColorSelected = {false, false, false, true};
+         }, "The halftone frequency of the spot color Olive is too high for the resolution.\n150.0 lpi, 200 dpi: 0.8 - 100.0 lpi", ""},
         {"halftone without separations", efTiff, [](TExpPanelValues& v) { v.ColorDepthIndex = cdHalftone; },
          "Halftone for spot colors only.", ""},
         {"export scale 0", efPdf, [](TExpPanelValues& v) { v.ExpScaleText = QStringLiteral("0"); },

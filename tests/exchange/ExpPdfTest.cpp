@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <zlib.h>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <tiffio.h>
@@ -107,8 +108,8 @@ protected:
 
     // The inks of the plates Ghostscript separates the file into, at (x, y)
     // in pixels at 150 dpi (0 none, 255 full), by plate name.
-    std::map<QString, int> Inks(int x, int y) {
-        std::map<QString, int> inks;
+    std::map<QString, std::vector<int>> InkRows(int y) {
+        std::map<QString, std::vector<int>> inks;
         const QString out = Folder.File(QStringLiteral("plate.tif"));
         int rc = 0;
         RunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
@@ -132,16 +133,24 @@ protected:
             TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
             TIFFGetField(t, TIFFTAG_BITSPERSAMPLE, &bits);
             std::vector<uint8_t> row(size_t(TIFFScanlineSize(t)));
-            int value = -1;
+            std::vector<int> values;
             // Scanlines in order: the plates are compressed.
-            bool read = bits == 8 && uint32_t(x) < w && uint32_t(y) < h;
+            bool read = bits == 8 && uint32_t(y) < h;
             for (uint32_t r = 0; read && r <= uint32_t(y); ++r)
                 read = TIFFReadScanline(t, row.data(), r) == 1;
-            if (read)
-                value = photometric == PHOTOMETRIC_MINISWHITE ? row[size_t(x)] : 255 - row[size_t(x)];
+            for (uint32_t x = 0; read && x < w; ++x)
+                values.push_back(photometric == PHOTOMETRIC_MINISWHITE ? row[size_t(x)] : 255 - row[size_t(x)]);
             TIFFClose(t);
-            inks[QString::fromLatin1(plate.data(), qsizetype(plate.size()))] = value;
+            inks[QString::fromLatin1(plate.data(), qsizetype(plate.size()))] = values;
         }
+        return inks;
+    }
+
+    // The inks at (x, y) (-1 where the plate has no such pixel).
+    std::map<QString, int> Inks(int x, int y) {
+        std::map<QString, int> inks;
+        for (const auto& [plate, row] : InkRows(y))
+            inks[plate] = size_t(x) < row.size() ? row[size_t(x)] : -1;
         return inks;
     }
 
@@ -236,6 +245,79 @@ TEST_F(PdfExportTest, EmptyMapGivesCompleteFile) {
         }
     }
     EXPECT_EQ(QDir(Folder.Path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files), QStringList{QStringLiteral("map.pdf")});
+}
+
+namespace {
+
+// The bytes of every stream, in order, inflated where the file compresses them.
+std::vector<QByteArray> Streams(const QByteArray& pdf, bool inflated) {
+    std::vector<QByteArray> out;
+    for (qsizetype at = pdf.indexOf("stream\r\n"); at >= 0; at = pdf.indexOf("stream\r\n", at + 1)) {
+        if (at > 0 && pdf[at - 1] == 'd')
+            continue;   // "endstream"
+        const qsizetype begin = at + 8, end = pdf.indexOf("endstream", begin);
+        QByteArray data = pdf.mid(begin, end - begin);
+        if (inflated) {
+            data.chop(2);   // the line end before "endstream"
+            z_stream z{};
+            inflateInit(&z);
+            QByteArray plain(1 << 16, 0), all;
+            z.next_in = reinterpret_cast<Bytef*>(data.data());
+            z.avail_in = uInt(data.size());
+            int rc = Z_OK;
+            while (rc == Z_OK) {
+                z.next_out = reinterpret_cast<Bytef*>(plain.data());
+                z.avail_out = uInt(plain.size());
+                rc = inflate(&z, Z_NO_FLUSH);
+                all.append(plain.constData(), plain.size() - qsizetype(z.avail_out));
+            }
+            EXPECT_EQ(rc, Z_STREAM_END) << "stream at " << begin;
+            EXPECT_EQ(z.avail_in, 0u);
+            inflateEnd(&z);
+            data = all;
+        }
+        out.push_back(data);
+        at = end;
+    }
+    return out;
+}
+
+}
+
+// Compressed streams are whole zlib streams holding the plain file's bytes:
+// a page of many chunks deflated on all cores, and forms with nothing drawn
+// (zero bytes under a filter made Ghostscript repair every file).
+TEST_F(PdfExportTest, CompressedStreamsInflateToThePlainContent) {
+    Doc.Colors << QStringLiteral("Green\tn3\tc100\tm0\ty100\tk0");   // no objects: an empty form
+    for (int32_t k = 0; k < 15000; ++k)
+        Graphic(otLine, 1 + k % 2, {Xy(k % 20, (k / 20) % 20), Xy((k * 7) % 20, (k * 3) % 20), Xy(k % 13, k % 17)}, 10);
+    Job.Compress = false;
+    ASSERT_TRUE(Export());
+    const std::vector<QByteArray> plain = Streams(ReadAll(File), false);
+    Job.Compress = true;
+    ASSERT_TRUE(Export());
+    const QByteArray pdf = ReadAll(File);
+    const std::vector<QByteArray> inflated = Streams(pdf, true);
+    ASSERT_EQ(inflated.size(), plain.size());
+    size_t longest = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_TRUE(inflated[i] == plain[i]) << "stream " << i;
+        longest = std::max(longest, size_t(plain[i].size()));
+    }
+    EXPECT_GT(longest, size_t(1) << 18);   // more than one chunk of 256 KB
+    if (Have("gs")) {
+        int rc = -1;
+        const QByteArray out = RunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                                                QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=nullpage"), File},
+                                          &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+        EXPECT_FALSE(out.contains("repaired")) << out.constData();
+    }
+    if (Have("qpdf")) {
+        int rc = -1;
+        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        EXPECT_EQ(rc, 0) << out.constData();
+    }
 }
 
 // The page is the extent in points at the export scale.
@@ -336,6 +418,74 @@ TEST_F(PdfExportTest, SpotPlatesCarryTintsAndOverprint) {
     EXPECT_GT(under.at(QStringLiteral("Black")), 250);
     EXPECT_GT(both.at(brown), 250);
     EXPECT_GT(both.at(QStringLiteral("Black")), 250);
+}
+
+// A hatch of an overprinting colour over another colour's fill. A pattern's
+// cell is painted in a graphics state of its own, not the fill's: the cell
+// sets overprint itself wherever the colour's solid fills overprint (a spot
+// colour always, a process colour with its overprint flag), and only there.
+TEST_F(PdfExportTest, HatchPatternsOverprintAsTheirSolidFills) {
+    TAreaRecord hatch(401000);
+    TAreaSym& h = hatch.Area();
+    h.HatchMode = 1;
+    h.HatchColor = 1;
+    h.HatchLineWidth = 100;   // 1 mm lines every 2 mm, vertical
+    h.HatchDist = 200;
+    h.HatchAngle1 = 900;
+    Doc.Symbols[401000] = VectorExportTest::RenderSymbol(hatch.Sym, {1});
+    Graphic(otArea, 2, {Xy(0, 0), Xy(20, 0), Xy(20, 20), Xy(0, 20), Xy(0, 0)});
+    TZelkObject o;
+    o.Sym = 401000;
+    o.Otp = otArea;
+    const std::vector<TPoint> ring{Xy(0, 0), Xy(20, 0), Xy(20, 20), Xy(0, 20), Xy(0, 0)};
+    o.Poly.assign(ring.begin(), ring.end());
+    o.nItem = uint32_t(ring.size());
+    Doc.AddObject(o);
+    Job.Compress = false;
+    // The pattern object: whether its resources and its cell set overprint.
+    auto cellOverprints = [this](bool& inResources) {
+        const QByteArray pdf = ReadAll(File);
+        const qsizetype at = pdf.indexOf("/Type /Pattern");
+        const qsizetype end = pdf.indexOf("endstream", at);
+        EXPECT_GT(at, 0);
+        const QByteArray pattern = pdf.mid(at, end - at);
+        inResources = pattern.contains("/ExtGState << /GSOP1 ");
+        return pattern.contains("\r\n/GSOP1 gs\r\n");
+    };
+    struct Case {
+        const char* what;
+        QString black;
+        bool spot, overprints;
+    };
+    const Case cases[] = {
+        {"process, overprint", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\to1"), false, true},
+        {"process, no overprint", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100"), false, false},
+        {"spot colours", QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100"), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Doc.Colors = {c.black, QStringLiteral("Brown\tn2\tc0\tm56\ty100\tk18\tsBrown\tp100")};
+        TExport x(nullptr);
+        if (c.spot) {
+            Doc.SpotColors = {QStringLiteral("Brown\tc0\tm56\ty100\tk18\tv1"), QStringLiteral("Black\tc0\tm0\ty0\tk100\tv1")};
+            Doc.SelectedSpotColors = {true, true};
+            x.SpotColorsExport = true;
+            x.SelectedSpotColorIndex = 0;
+            Job.Export = &x;
+            Job.RenderMode = 5;
+        }
+        ASSERT_TRUE(Export());
+        bool inResources = false;
+        EXPECT_EQ(cellOverprints(inResources), c.overprints);
+        EXPECT_EQ(inResources, c.overprints);
+        if (Have("qpdf")) {
+            int rc = -1;
+            const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+            EXPECT_EQ(rc, 0) << out.constData();
+        }
+        Job.Export = nullptr;
+        Job.RenderMode = 0;
+    }
 }
 
 // Escape: the export stops with its message, the old file stays as it was

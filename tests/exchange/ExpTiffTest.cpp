@@ -18,6 +18,9 @@
 #include "geometry/CalcColors.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFile.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+#include "render/GraphSys.h"
 
 using namespace ExpGlobal;
 using namespace ExportTest;
@@ -226,6 +229,60 @@ TEST_F(TTiffExportFixture, KnownColoursGiveTheirInk) {
     // One world file, named after the requested file; no file of that name.
     EXPECT_EQ(FolderFiles().filter(QStringLiteral("a.")),
               (QStringList{"a.Black.tif", "a.Cyan.tif", "a.Magenta.tif", "a.Yellow.tif", "a.tfw"}));
+}
+
+// A pixel of one colour of the table gets that colour's own inks, in the
+// CMYK file and on the four plates; where a colour blends with the paper or
+// another colour, the inks blend alike. (Converting the rendered RGB back
+// turned the olive c38 m27 y89 k0 into c15 m0 y85 k27.)
+TEST_F(TTiffExportFixture, TableColoursKeepTheirOwnInks) {
+    TMemoryRenderDocument doc;
+    doc.Colors = {QStringLiteral("Olive\tn1\tc38\tm27\ty89\tk0"), QStringLiteral("Blue\tn2\tc100\tm60\ty0\tk0")};
+    TRenderDocument* saved = CurrentRenderDocument;
+    CurrentRenderDocument = &doc;
+    TCmyk olive, blue;
+    int32_t number;
+    doc.GetColorInfo(0, number, olive);
+    doc.GetColorInfo(1, number, blue);
+    auto rgbOf = [](const TCmyk& c) {
+        const int32_t v = Calc::CmykToRgb(GraphSys::CmykAsInt(c), false);
+        return TRgbPixel{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16)};
+    };
+    const TRgbPixel o = rgbOf(olive), b = rgbOf(blue);
+    auto mix = [](const TRgbPixel& p, const TRgbPixel& q, double a) {
+        auto m = [a](uint8_t x, uint8_t y) { return uint8_t(std::lround(x * a + y * (1 - a))); };
+        return TRgbPixel{m(p.r, q.r), m(p.g, q.g), m(p.b, q.b)};
+    };
+    const TRgbPixel white{255, 255, 255};
+    // Columns: olive, olive half over the paper, olive a quarter over blue, blue.
+    const TRgbPixel columns[] = {o, mix(o, white, 0.5), mix(o, b, 0.25), b};
+    Pattern = [&columns](int32_t x, int32_t) { return columns[x % 4]; };
+    const QString file = Folder.File(QStringLiteral("c.tif")), plates = Folder.File(QStringLiteral("p.tif"));
+    ASSERT_TRUE(Tiff(tmCmyk32, 4, 2, file));
+    ASSERT_TRUE(Tiff(tmCmykPlates, 4, 2, plates));
+    CurrentRenderDocument = saved;
+    const uint8_t ink[4][4] = {{olive.cyan, olive.magenta, olive.yellow, olive.black}, {}, {}, {blue.cyan, blue.magenta, blue.yellow, blue.black}};
+    const TTiffImage t = Read(file);
+    const uint8_t* r = t.Row(1);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(r[k], ink[0][k]);
+        EXPECT_EQ(r[12 + k], ink[3][k]);
+        EXPECT_NEAR(r[4 + k], ink[0][k] * 0.5, 2);
+        EXPECT_NEAR(r[8 + k], ink[0][k] * 0.25 + ink[3][k] * 0.75, 2);
+    }
+    EXPECT_EQ(r[0], 97);   // 38 %, where the RGB gave back 15 %
+    const char* names[] = {"p.Cyan.tif", "p.Magenta.tif", "p.Yellow.tif", "p.Black.tif"};
+    for (int p = 0; p < 4; ++p) {
+        SCOPED_TRACE(names[p]);
+        const TTiffImage plate = Read(Folder.File(QString::fromLatin1(names[p])));
+        EXPECT_EQ(plate.Row(0)[0], 255 - ink[0][p]);
+        EXPECT_EQ(plate.Row(0)[3], 255 - ink[3][p]);
+    }
+    const QByteArray dump = Run(QStringLiteral("tiffinfo"), {file});
+    if (!dump.isNull()) {
+        EXPECT_TRUE(dump.contains("separated")) << dump.constData();
+    }
 }
 
 TEST_F(TTiffExportFixture, TheCodersDecodeToTheSameImage) {

@@ -136,6 +136,59 @@ TEST(AreaSplt, ACurveIsCutAtItsCrossing) {
     EXPECT_EQ((b1 + 2)->x & CoordinateMask, 0);
 }
 
+// A forest outline of 38 curves and two corners: the crossings of a curve
+// with the line fall between whole map units, where halving the curve's x
+// values in integers found none and lost half of the outline.
+TEST(AreaSplt, CurvedOutlinesKeepBothHalves) {
+    for (const double cx : {0.0, 100.0, -37.3}) {
+        SCOPED_TRACE(cx);
+        TDPoly blob;
+        auto at = [&](double a, double r, int32_t flag) {
+            return TPoint{(int32_t(std::lround((cx + r * std::cos(a)) * 25600)) & CoordinateMask) | flag,
+                          int32_t(std::lround((-cx + r * std::sin(a)) * 25600)) & CoordinateMask};
+        };
+        const double span = 2 * M_PI * 0.95;
+        auto radius = [](double a) { return 10 * (1 + 0.2 * std::sin(3 * a)); };
+        for (int32_t i = 0; i < 38; ++i) {
+            const double a0 = span * i / 38, a1 = span * (i + 1) / 38, d = (a1 - a0) / 3;
+            blob.push_back(at(a0, radius(a0), 0));
+            blob.push_back(at(a0 + d, radius(a0) * 1.02, Bez1Flag));
+            blob.push_back(at(a1 - d, radius(a1) * 1.02, Bez2Flag));
+        }
+        blob.push_back(at(span, radius(span), 0));
+        blob.push_back(at(span + 0.15, radius(span) * 0.7, 0));
+        blob.push_back(at(0, radius(0), 0));
+        const double whole = Area(blob);
+        const LRect box = Box(blob);
+        const int32_t mx = ((box.x1 + box.x2) / 2) & CoordinateMask, my = ((box.y1 + box.y2) / 2) & CoordinateMask;
+        for (const int32_t side : {0, 1}) {
+            SCOPED_TRACE(side);
+            const int32_t m = side == 0 ? mx : my;
+            double sum = 0;
+            for (const int32_t s : {side, side + 2}) {
+                const TTaken t = Cut(blob, m, s);
+                ASSERT_FALSE(t.Parts.empty());
+                double half = 0;
+                for (const TDPoly& p : t.Parts)
+                    half += Area(p);
+                EXPECT_GT(half, whole * 0.3);
+                sum += half;
+            }
+            EXPECT_NEAR(sum, whole, whole * 1e-3);
+        }
+        // Halved until every piece has at most 64 points, as the clip asks.
+        TDPoly work = blob;
+        double pieces = 0;
+        SplitAreaRecursively(work, int32_t(work.size()), [&](TDPoly& p, int32_t n) {
+            if (n > 64)
+                return false;
+            pieces += std::fabs(AreaCalc::GetPolyArea(p, n, 0));
+            return true;
+        }, 0);
+        EXPECT_NEAR(pieces, whole, whole * 1e-3);
+    }
+}
+
 TEST(AreaSplt, HolesAreRebuiltIntoTheOutline) {
     TDPoly holed{U(0, 0), U(100, 0), U(100, 100), U(0, 100)};
     const TDPoly crossed{U(30, 30, 0, HoleFlag), U(30, 70), U(70, 70), U(70, 30)};

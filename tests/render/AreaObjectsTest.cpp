@@ -11,6 +11,8 @@
 #include "render/AreaObjects.h"
 #include "render/AreaStructures.h"
 #include "geometry/Calc.h"
+#include "render/Redraw.h"
+#include "support/SymbolRecordBuilder.h"
 
 using namespace GraphSys;
 using namespace RenderTest;
@@ -178,6 +180,152 @@ TEST(AreaHatch, ScreenThinsLinesTooCloseToPart) {
         CurSymbol = nullptr;
     }
     AntiAlias = true;
+}
+
+namespace {
+
+// A forest outline of 38 curves and two corners about (c, -c) mm.
+TZelkObject CurvedForest(double c, double r, int32_t sym) {
+    TZelkObject o;
+    o.Init(sym, otArea, 0, 0);
+    auto at = [&](double a, double rr, int32_t flag) {
+        return TPoint{(int32_t(std::lround((c + rr * std::cos(a)) * Mm)) & CoordinateMask) | flag,
+                      int32_t(std::lround((-c + rr * std::sin(a)) * Mm)) & CoordinateMask};
+    };
+    auto radius = [r](double a) { return r * (1 + 0.25 * std::sin(5 * a) + 0.1 * std::cos(13 * a)); };
+    const double span = 2 * M_PI * 0.9;
+    for (int32_t i = 0; i < 38; ++i) {
+        const double a0 = span * i / 38, a1 = span * (i + 1) / 38, d = (a1 - a0) / 3;
+        o.AddPoint(at(a0, radius(a0), 0));
+        o.AddPoint(at(a0 + d, radius(a0) * 1.05, Bez1Flag));
+        o.AddPoint(at(a1 - d, radius(a1) * 1.05, Bez2Flag));
+    }
+    o.AddPoint(at(span, radius(span), 0));
+    o.AddPoint(at(span + 0.3, radius(span + 0.3) * 0.8, 0));
+    o.AddPoint(at(0, radius(0), 0));
+    return o;
+}
+
+}
+
+// The outline is halved for the clip (more than 64 points); a halving that
+// missed the curves' crossings dropped pieces of the hatch. The hatch covers
+// its share of the filled outline, and 8 bands draw the bytes of one.
+TEST(AreaHatch, CurvedOutlinesAreHatchedWholeInEveryBandCount) {
+    for (const double centre : {14.0, 100.0}) {
+        SCOPED_TRACE(centre);
+        int64_t dark[2] = {0, 0};   // hatch, fill
+        QByteArray bytes[2];
+        for (int32_t filled = 0; filled < 2; ++filled) {
+            TMemoryRenderDocument doc;
+            ZelkTest::TSymbolRecordBuilder area(stAreaSym, 4090);
+            TAreaSym& a = area.As<TAreaSym>();
+            if (filled) {
+                a.FillOn = true;
+                a.FillColor = 1;
+            } else {
+                a.HatchMode = 1;   // green vertical lines, 0.18 mm every 0.6 mm
+                a.HatchColor = 1;
+                a.HatchLineWidth = 18;
+                a.HatchDist = 60;
+                a.HatchAngle1 = 900;
+            }
+            const std::vector<uint8_t> record = area.Finish();
+            TRenderSymbol s;
+            s.SymNum = 4090;
+            s.Otp = otArea;
+            s.nColors = 1;
+            s.Colors = {1};
+            s.Record = record.data();
+            doc.Symbols[4090] = s;
+            doc.Colors = {QStringLiteral("Green\tn1\tc76\tm0\ty91\tk0")};
+            const TZelkObject o = CurvedForest(centre, 10, 4090);
+            doc.AddObject(o);
+            LRect box;
+            LRectFromPoints(box, o.Poly, o.nItem);
+            const int32_t w = 320, h = 320;
+            TRasterView view(w, h, Mm / 10);   // 10 pixels a millimetre
+            OffsetX = (box.x1 & CoordinateMask) - Mm / 2;
+            OffsetY = (box.y2 & CoordinateMask) + Mm / 2;
+            for (const int32_t bands : {1, 8}) {
+                CurrentRenderDocument = &doc;
+                ASSERT_TRUE(Redraw::DrawMapInBands(QRect(0, 0, w, h), false, false, 1, nullptr, nullptr, false, -1,
+                                                   bands));
+                QByteArray drawn;
+                for (int32_t y = 0; y < h; ++y)
+                    drawn.append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), 4 * w);
+                if (bands == 1) {
+                    bytes[filled] = drawn;
+                    for (int32_t y = 0; y < h; ++y)
+                        for (int32_t x = 0; x < w; ++x)
+                            dark[filled] += view.Pixel(x, y) != qRgb(255, 255, 255);
+                } else {
+                    EXPECT_TRUE(drawn == bytes[filled]);
+                }
+            }
+        }
+        ASSERT_GT(dark[1], 10000);
+        EXPECT_NEAR(double(dark[0]) / double(dark[1]), 0.33, 0.03) << dark[0] << " " << dark[1];
+    }
+}
+
+// A structure clipped to the curved outline covers what it covers inside the
+// same outline made of straight edges (each curve sampled in 16 pieces).
+TEST(AreaStructure, CurvedOutlinesAreFilledWholeLikeTheirStraightCopies) {
+    int64_t dark[2] = {0, 0};
+    for (int32_t flat = 0; flat < 2; ++flat) {
+        TMemoryRenderDocument doc;
+        ZelkTest::TSymbolRecordBuilder area(stAreaSym, 4090);
+        area.Add({seDot, 1, 0, 30, {TPoint{0, 0}}});
+        TAreaSym& a = area.As<TAreaSym>();
+        a.StructMode = AreaStructures::smRectangular;
+        a.StructDraw = AreaStructures::sdClipped;
+        a.StructWidth = a.StructHeight = 60;
+        const std::vector<uint8_t> record = area.Finish();
+        TRenderSymbol s;
+        s.SymNum = 4090;
+        s.Otp = otArea;
+        s.nColors = 1;
+        s.Colors = {1};
+        s.Record = record.data();
+        doc.Symbols[4090] = s;
+        doc.Colors = {QStringLiteral("Green\tn1\tc76\tm0\ty91\tk0")};
+        TZelkObject o = CurvedForest(100, 10, 4090);
+        if (flat) {
+            TZelkObject f;
+            f.Init(4090, otArea, 0, 0);
+            for (uint32_t i = 0; i < o.nItem; ++i) {
+                if (i + 3 < o.nItem && (o.Poly[i + 1].x & Bez1Flag)) {
+                    const TPoint p0 = o.Poly[i], p1 = o.Poly[i + 1], p2 = o.Poly[i + 2], p3 = o.Poly[i + 3];
+                    for (int32_t k = 0; k < 16; ++k) {
+                        const double t = k / 16.0, u = 1 - t;
+                        auto at = [&](int32_t a0, int32_t a1, int32_t a2, int32_t a3) {
+                            return int32_t(std::lround(u * u * u * (a0 & CoordinateMask) + 3 * u * u * t * (a1 & CoordinateMask) +
+                                                       3 * u * t * t * (a2 & CoordinateMask) + t * t * t * (a3 & CoordinateMask)));
+                        };
+                        f.AddPoint(TPoint{at(p0.x, p1.x, p2.x, p3.x) & CoordinateMask, at(p0.y, p1.y, p2.y, p3.y) & CoordinateMask});
+                    }
+                    i += 2;
+                    continue;
+                }
+                f.AddPoint(TPoint{o.Poly[i].x & CoordinateMask, o.Poly[i].y & CoordinateMask});
+            }
+            o = f;
+        }
+        doc.AddObject(o);
+        LRect box;
+        LRectFromPoints(box, o.Poly, o.nItem);
+        const int32_t w = 320, h = 320;
+        TRasterView view(w, h, Mm / 10);
+        OffsetX = (box.x1 & CoordinateMask) - Mm / 2;
+        OffsetY = (box.y2 & CoordinateMask) + Mm / 2;
+        ASSERT_TRUE(view.Draw(doc));
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                dark[flat] += view.Pixel(x, y) != qRgb(255, 255, 255);
+    }
+    ASSERT_GT(dark[1], 3000);   // dots of 0.3 mm every 0.6 mm: a fifth of the outline
+    EXPECT_NEAR(double(dark[0]) / double(dark[1]), 1.0, 0.05) << dark[0] << " " << dark[1];
 }
 
 TEST(AreaFill, HolesStayEmptyAndDamagedSymbolsShowTheInvalidColour) {

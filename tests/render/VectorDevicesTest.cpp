@@ -311,8 +311,9 @@ TEST(VectorDxf, PolylineAndHatchGroupsAsTheFormatWants) {
     ExpDxf::LayerName = QStringLiteral("101000");
     PathOf({Xy(1, 2), Xy(3, 2), Xy(3, 5)});
     DrawPath(35, 0);
-    const QStringList want = {"  0", "LWPOLYLINE", " 5", "27", "100", "AcDbEntity", "  8", "101000", "100",
-                              "AcDbPolyline", " 90", "        3", " 62", "    7", "  43", "0.350",
+    // The colour among the entity's common groups: readers skip a 62 among the polyline's own.
+    const QStringList want = {"  0", "LWPOLYLINE", " 5", "27", "100", "AcDbEntity", "  8", "101000", " 62", "    7",
+                              "100", "AcDbPolyline", " 90", "        3", "  43", "0.350",
                               " 10", "1.000", " 20", "2.000", " 10", "3.000", " 20", "2.000", " 10", "3.000",
                               " 20", "5.000"};
     EXPECT_EQ(out.Lines(), want);
