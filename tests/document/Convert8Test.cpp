@@ -932,8 +932,9 @@ TEST_F(Convert8Test, AMapMarkedWithAnOlderVersionIsNeverOpenedEmptyInSilence) {
         }
         TKmd* opened = nullptr;
         if (OpenKmd(file, file, false, false, opened, true)) {
-            if (opened->nIndex < 300)
+            if (opened->nIndex < 300) {
                 EXPECT_FALSE(DamageReport().isEmpty()) << Boxes();
+            }
             ReleaseMap(opened);
         } else {
             EXPECT_FALSE(ShownBoxes().empty());

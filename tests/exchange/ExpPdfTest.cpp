@@ -257,8 +257,8 @@ std::vector<QByteArray> Streams(const QByteArray& pdf, bool inflated) {
             continue;   // "endstream"
         const qsizetype begin = at + 8, end = pdf.indexOf("endstream", begin);
         QByteArray data = pdf.mid(begin, end - begin);
+        data.chop(2);   // the line end before "endstream"
         if (inflated) {
-            data.chop(2);   // the line end before "endstream"
             z_stream z{};
             inflateInit(&z);
             QByteArray plain(1 << 16, 0), all;
