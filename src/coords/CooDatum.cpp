@@ -124,6 +124,8 @@ double SquaredEccentricity(const TEllipsoid& e) {
     return (e.AxisA * e.AxisA - e.AxisB * e.AxisB) / (e.AxisA * e.AxisA);
 }
 
+TDatum::TShiftTerms InverseTerms(const TDatum::TShiftTerms& t);
+
 }
 
 TDatum::TDatum(TDatumId id) : Ellipsoid(TEllipsoidId::E_BLANK) {
@@ -154,10 +156,38 @@ void TDatum::Fill(TDatumId id) {
     }
 }
 
+namespace {
+
+// The exact inverse of a similarity transformation: X = M^-1 (X1 - t) / k. The
+// first form reversed the parameters' signs instead, which misses the inverse
+// by the square of the rotations: up to 9 mm over a round trip.
+TDatum::TShiftTerms InverseTerms(const TDatum::TShiftTerms& t) {
+    const double det = t.r11 * (t.r22 * t.r33 - t.r23 * t.r32) - t.r12 * (t.r21 * t.r33 - t.r23 * t.r31)
+        + t.r13 * (t.r21 * t.r32 - t.r22 * t.r31);
+    TDatum::TShiftTerms inv;
+    inv.k = 1 / t.k;
+    inv.r11 = (t.r22 * t.r33 - t.r23 * t.r32) / det;
+    inv.r12 = (t.r13 * t.r32 - t.r12 * t.r33) / det;
+    inv.r13 = (t.r12 * t.r23 - t.r13 * t.r22) / det;
+    inv.r21 = (t.r23 * t.r31 - t.r21 * t.r33) / det;
+    inv.r22 = (t.r11 * t.r33 - t.r13 * t.r31) / det;
+    inv.r23 = (t.r13 * t.r21 - t.r11 * t.r23) / det;
+    inv.r31 = (t.r21 * t.r32 - t.r22 * t.r31) / det;
+    inv.r32 = (t.r12 * t.r31 - t.r11 * t.r32) / det;
+    inv.r33 = (t.r11 * t.r22 - t.r12 * t.r21) / det;
+    // X = k⁻¹ M⁻¹ X1 - k⁻¹ M⁻¹ t
+    inv.tx = -inv.k * (inv.r11 * t.tx + inv.r12 * t.ty + inv.r13 * t.tz);
+    inv.ty = -inv.k * (inv.r21 * t.tx + inv.r22 * t.ty + inv.r23 * t.tz);
+    inv.tz = -inv.k * (inv.r31 * t.tx + inv.r32 * t.ty + inv.r33 * t.tz);
+    return inv;
+}
+
+}
+
 void TDatum::PrepareTerms() {
     E2 = SquaredEccentricity(Ellipsoid);
-    FromWgs84 = Terms(-U, -V, -W, -Omega, -Psi, -Epsilon, 1 - Scale);
     ToWgs84 = Terms(U, V, W, Omega, Psi, Epsilon, 1 + Scale);
+    FromWgs84 = InverseTerms(ToWgs84);
 }
 
 void TDatum::DatumsTransformation(const TDatum& local, double phi, double lambda, double h,

@@ -42,6 +42,6 @@ private:
     void PrepareTerms();
 
     double E2 = 0;              // first eccentricity squared of the ellipsoid
-    TShiftTerms FromWgs84;      // parameters with reversed sign, k = 1 - Scale
+    TShiftTerms FromWgs84;      // the exact inverse of ToWgs84
     TShiftTerms ToWgs84;        // parameters as stored, k = 1 + Scale
 };

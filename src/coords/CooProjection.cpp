@@ -1,6 +1,7 @@
 // CooProjection.cpp — the projection dispatcher and the Mercator families.
 #include "coords/CooProjection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "coords/CooEllipsoid.h"
@@ -16,9 +17,59 @@ constexpr double HalfCircumference = 20037508.34;
 constexpr double LatitudeClamp = 1.5707963267;
 constexpr double E = 2.71828182846;
 
-double MeridianArc(const TTransverseMercatorTerms& t, double phi) {
-    return t.a * (t.c0 * phi - t.c2 * std::sin(2 * phi) + t.c4 * std::sin(4 * phi)
-                  - t.c6 * std::sin(6 * phi));
+// Sums Σ c_j sin(2jξ) cosh(2jη) and Σ c_j cos(2jξ) sinh(2jη), j = 1..6, by
+// the multiple-angle recurrences from one sin, cos, sinh and cosh each.
+void KruegerSums(const double c[6], double xi, double eta, double& sumXi, double& sumEta) {
+    const double s1 = std::sin(2 * xi), c1 = std::cos(2 * xi);
+    const double e1 = std::exp(2 * eta);
+    const double sh1 = (e1 - 1 / e1) / 2, ch1 = (e1 + 1 / e1) / 2;
+    double s = s1, co = c1, sh = sh1, ch = ch1;
+    sumXi = 0;
+    sumEta = 0;
+    for (int j = 0; j < 6; ++j) {
+        sumXi += c[j] * s * ch;
+        sumEta += c[j] * co * sh;
+        const double sNext = s * c1 + co * s1, cNext = co * c1 - s * s1;
+        const double shNext = sh * ch1 + ch * sh1, chNext = ch * ch1 + sh * sh1;
+        s = sNext;
+        co = cNext;
+        sh = shNext;
+        ch = chNext;
+    }
+}
+
+// ξ and η of a point on the Gauss-Schreiber sphere (conformal latitude), then
+// Krüger's series; dl within ±π.
+void KruegerForward(const TTransverseMercatorTerms& t, double phi, double dl, double& xi,
+                    double& eta) {
+    const double sinPhi = std::sin(phi);
+    const double tau = std::tan(phi);
+    const double sigma = std::sinh(t.e * std::atanh(t.e * sinPhi));
+    const double taup = tau * std::sqrt(1 + sigma * sigma) - sigma * std::sqrt(1 + tau * tau);
+    const double cosL = std::cos(dl);
+    const double xip = std::atan2(taup, cosL);
+    const double etap = std::asinh(std::sin(dl) / std::hypot(taup, cosL));
+    double sXi = 0, sEta = 0;
+    KruegerSums(t.alpha, xip, etap, sXi, sEta);
+    xi = xip + sXi;
+    eta = etap + sEta;
+}
+
+// The latitude whose conformal tangent is taup, by Newton's method on the tangent.
+double LatitudeFromConformalTangent(const TTransverseMercatorTerms& t, double taup) {
+    const double e2m = 1 - t.e2;
+    double tau = taup / e2m;
+    for (int i = 0; i < 5; ++i) {
+        const double tau1 = std::sqrt(1 + tau * tau);
+        const double sigma = std::sinh(t.e * std::atanh(t.e * tau / tau1));
+        const double taupa = std::sqrt(1 + sigma * sigma) * tau - sigma * tau1;
+        const double dtau = (taup - taupa) / std::sqrt(1 + taupa * taupa) * (1 + e2m * tau * tau)
+            / (e2m * tau1);
+        tau += dtau;
+        if (!(std::fabs(dtau) >= 1e-15 * std::max(1.0, std::fabs(tau))))
+            break;
+    }
+    return std::atan(tau);
 }
 
 }
@@ -29,42 +80,45 @@ TTransverseMercatorTerms PrepareTransverseMercator(const TTransverseMercatorCont
     // A sphere (b = a) divides by zero here, as it does in the series' form.
     const double f = 1 / (c.AxisA / (c.AxisA - c.AxisB));
     t.e2 = 2 * f - f * f;
-    t.e4 = t.e2 * t.e2;
-    t.e6 = t.e4 * t.e2;
-    t.ep2 = t.e2 / (1 - t.e2);
-    const double e2 = t.e2, e4 = t.e4, e6 = t.e6;
-    t.c0 = 1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256;
-    t.c2 = 3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024;
-    t.c4 = 15 * e4 / 256 + 45 * e6 / 1024;
-    t.c6 = 35 * e6 / 3072;
-    const double root = std::sqrt(1 - e2);
-    t.e1 = (1 - root) / (1 + root);
+    t.e = std::sqrt(t.e2);
+    const double n = f / (2 - f);
+    const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+    t.A = c.AxisA / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+    t.alpha[0] = n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800;
+    t.alpha[1] = 13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360;
+    t.alpha[2] = 61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440;
+    t.alpha[3] = 49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600;
+    t.alpha[4] = 34729 * n5 / 80640 - 3418889 * n6 / 1995840;
+    t.alpha[5] = 212378941 * n6 / 319334400;
+    t.beta[0] = n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360 - 81 * n5 / 512 + 96199 * n6 / 604800;
+    t.beta[1] = n2 / 48 + n3 / 15 - 437 * n4 / 1440 + 46 * n5 / 105 - 1118711 * n6 / 3870720;
+    t.beta[2] = 17 * n3 / 480 - 37 * n4 / 840 - 209 * n5 / 4480 + 5569 * n6 / 90720;
+    t.beta[3] = 4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600;
+    t.beta[4] = 4583 * n5 / 161280 - 108847 * n6 / 3991680;
+    t.beta[5] = 20648693 * n6 / 638668800;
     t.lambda0 = c.CentralMeridian * DegToRad;
-    t.Valid = c.AxisA > 0 && c.AxisA != c.AxisB && std::isfinite(f) && std::isfinite(t.ep2)
-        && std::isfinite(t.e1);
-    t.m0 = t.Valid ? MeridianArc(t, c.Lat0 * DegToRad) : 0;
+    t.Valid = c.AxisA > 0 && c.AxisA != c.AxisB && std::isfinite(f) && std::isfinite(t.A) && f > 0;
+    if (t.Valid) {
+        double xi = 0, eta = 0;
+        KruegerForward(t, c.Lat0 * DegToRad, 0, xi, eta);
+        t.m0 = t.A * xi;
+    }
     return t;
 }
 
 void TransverseMercatorProjection(const TTransverseMercatorTerms& t, double phi, double lambda,
                                   double& x, double& y) {
     if (t.Valid) {
-        const double sinPhi = std::sin(phi), cosPhi = std::cos(phi), tanPhi = std::tan(phi);
-        const double N = t.a / std::sqrt(1 - t.e2 * sinPhi * sinPhi);
-        const double T = tanPhi * tanPhi;
-        const double C = t.ep2 * cosPhi * cosPhi;
         // Into ±π: unreduced, zone 60 put a point at 179° W some 356° off.
         double dl = lambda - t.lambda0;
         if (dl > Pi)
             dl -= TwoPi;
         else if (dl < -Pi)
             dl += TwoPi;
-        const double A = dl * cosPhi;
-        const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
-        const double rx = N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * t.ep2) * A5 / 120);
-        const double ry = MeridianArc(t, phi) - t.m0
-            + N * tanPhi * (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24
-                            + (61 - 58 * T + T * T + 600 * C - 330 * t.ep2) * A6 / 720);
+        double xi = 0, eta = 0;
+        KruegerForward(t, phi, dl, xi, eta);
+        const double rx = t.A * eta;
+        const double ry = t.A * xi - t.m0;
         if (std::isfinite(rx) && std::isfinite(ry)) {
             x = rx;
             y = ry;
@@ -84,27 +138,14 @@ void TransverseMercatorProjection(const TTransverseMercatorContext& c, double ph
 void TransverseMercatorProjectionInverse(const TTransverseMercatorTerms& t, double x, double y,
                                          double& phi, double& lambda) {
     if (t.Valid) {
-        const double e2 = t.e2, ep2 = t.ep2, e1 = t.e1;
-        const double M = t.m0 + y;
-        const double mu = M / (t.a * t.c0);
-        const double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
-        const double phi1 = mu + (3 * e1 / 2 - 27 * e1_3 / 32) * std::sin(2 * mu)
-            + (21 * e1_2 / 16 - 55 * e1_4 / 32) * std::sin(4 * mu)
-            + (151 * e1_3 / 96) * std::sin(6 * mu) + (1097 * e1_4 / 512) * std::sin(8 * mu);
-        const double sin1 = std::sin(phi1), cos1 = std::cos(phi1), tan1 = std::tan(phi1);
-        const double C1 = ep2 * cos1 * cos1;
-        const double T1 = tan1 * tan1;
-        const double w = 1 - e2 * sin1 * sin1;
-        const double N1 = t.a / std::sqrt(w);
-        const double R1 = t.a * (1 - e2) / std::pow(w, 1.5);
-        const double D = x / N1;
-        const double D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D, D6 = D5 * D;
-        const double rphi = phi1 - (N1 * tan1 / R1)
-            * (D2 / 2 - (5 + 3 * T1 + 10 * C1 - 4 * C1 * C1 - 9 * ep2) * D4 / 24
-               + (61 + 90 * T1 + 298 * C1 + 45 * T1 * T1 - 252 * ep2 - 3 * C1 * C1) * D6 / 720);
-        const double rlambda = t.lambda0
-            + (D - (1 + 2 * T1 + C1) * D3 / 6
-               + (5 - 2 * C1 + 28 * T1 - 3 * C1 * C1 + 8 * ep2 + 24 * T1 * T1) * D5 / 120) / cos1;
+        const double xi = (y + t.m0) / t.A, eta = x / t.A;
+        double sXi = 0, sEta = 0;
+        KruegerSums(t.beta, xi, eta, sXi, sEta);
+        const double xip = xi - sXi, etap = eta - sEta;
+        const double sinhEta = std::sinh(etap), cosXi = std::cos(xip);
+        const double taup = std::sin(xip) / std::hypot(sinhEta, cosXi);
+        const double rphi = LatitudeFromConformalTangent(t, taup);
+        const double rlambda = t.lambda0 + std::atan2(sinhEta, cosXi);
         if (std::isfinite(rphi) && std::isfinite(rlambda)) {
             phi = rphi;
             lambda = rlambda;

@@ -32,12 +32,14 @@ struct TTransverseMercatorContext {
     double CentralMeridian = 0;   // degrees
 };
 
-// What the series derive from the context, worked out once per grid load.
+// What the series derive from the context, worked out once per grid load:
+// Krüger's series in the third flattening n to n⁶, which hold to well below a
+// millimetre 30° and more from the central meridian, both ways.
 struct TTransverseMercatorTerms {
-    double a = 0, e2 = 0, e4 = 0, e6 = 0, ep2 = 0;
+    double a = 0, e = 0, e2 = 0;
+    double A = 0;                         // rectifying radius
+    double alpha[6] = {}, beta[6] = {};   // forward and inverse coefficients
     double m0 = 0;                        // meridian arc of the latitude of origin
-    double c0 = 0, c2 = 0, c4 = 0, c6 = 0;   // meridian arc coefficients
-    double e1 = 0;
     double lambda0 = 0;                   // radians
     bool Valid = false;                   // false on a sphere or without an ellipsoid
 };

@@ -50,7 +50,10 @@ void TCooTransformation::LoadGridZone(int32_t GridZone) {
 }
 
 bool TCooTransformation::SkipsDatumShift() const {
-    return IsDatumNotWgs84 || Datum->GetEllipsoid().EllipsoidId == TEllipsoidId::WGS_1984;
+    // The web sphere's datum takes WGS84 latitudes as they are (EPSG's null
+    // transformation): shifted onto the sphere they moved up to 42 km.
+    return IsDatumNotWgs84 || Datum->GetEllipsoid().EllipsoidId == TEllipsoidId::WGS_1984
+        || Datum->DatumId == TDatumId::Popular_Visualisation_Datum;
 }
 
 bool TCooTransformation::CalculateCoo(double LatWgs84, double LongWgs84, double HoeheWgs84,
@@ -124,8 +127,15 @@ bool TCooTransformation::CalculateCooInverse(double X, double Y, double Z, doubl
         LatWgs84 = localLat;
         LongWgs84 = localLong;
     } else {
-        dWgs84->DatumsTransformationInverse(*Datum, localLat, localLong, 0, LatWgs84, LongWgs84,
-                                            HoeheWgs84);
+        // The grid point stands at WGS84 height Z, not at local height Z: the
+        // local height that gives it is found in a second pass. With the local
+        // height taken as 0, a round trip missed by up to 1 mm, the datums'
+        // height difference times the tilt between their normals.
+        double h = 0;
+        dWgs84->DatumsTransformationInverse(*Datum, localLat, localLong, Z, LatWgs84, LongWgs84, h);
+        dWgs84->DatumsTransformationInverse(*Datum, localLat, localLong, 2 * Z - h, LatWgs84,
+                                            LongWgs84, h);
+        HoeheWgs84 = Z;
     }
     if (std::fabs(LatWgs84 - localLat) > 1) {
         InternalErrorMessage("CooTransformation.CalculateCooInverse (Invalid Datumstransformation Latitude): "
