@@ -260,8 +260,8 @@ void TProjection::ConvertXyToGeo(int32_t GridZone, double x, double y, double& L
         SphericalMercatorInverse(xs, ys, phi, lambda);
         break;
     case TProjectionId::ROBINSON_PROJECTION:
-        // The family has no inverse; 0°, 0° would pass for a real position.
-        throw EProjectionError(QStringLiteral("CooProjection.ConvertXyToGeo (Robinson has no inverse)"));
+        RobinsonProjectionInverse(xs, ys, phi, lambda);
+        break;
     default:
         if (FamilyInverse(projectionId, Family, GridZone, xs, ys, phi, lambda))
             break;

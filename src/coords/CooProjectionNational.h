@@ -104,10 +104,12 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
 // World maps on the unit sphere; the grid's scale factor is the radius.
 void VanDerGrinten(double long0, double phi, double lambda, double& x, double& y);
 void VanDerGrintenInverse(double long0, double x, double y, double& phi, double& lambda);
-// Robinson's table at |latitude| p in degrees, by the one polynomial through
-// all 23 nodes; a failure is reported as "ERROR" and gives 1.0.
+// Robinson's table at |latitude| p in degrees, by cubic pieces between its
+// 5° nodes. A point off the earth (a latitude past a pole, a point beyond the
+// map's outline) raises EProjectionError.
 double RobinsonParallelLength(double p);
 double RobinsonDistance(double p);
 void RobinsonProjection(double phi, double lambda, double& x, double& y);
+void RobinsonProjectionInverse(double x, double y, double& phi, double& lambda);
 
 }

@@ -103,11 +103,10 @@ struct PjHolder {
     PjHolder& operator=(const PjHolder&) = delete;
 };
 
+// The world maps and a few state planes carry ESRI's codes.
 PJ* CreateCrs(PJ_CONTEXT* ctx, int32_t code) {
-    PJ* crs = proj_create(ctx, ("EPSG:" + std::to_string(code)).c_str());
-    if (!crs)
-        crs = proj_create(ctx, ("ESRI:" + std::to_string(code)).c_str());
-    return crs;
+    const bool esri = code == 54029 || code == 54030 || (code > 100000 && code != 900913);
+    return proj_create(ctx, ((esri ? "ESRI:" : "EPSG:") + std::to_string(code)).c_str());
 }
 
 TRowResult CheckRow(PJ_CONTEXT* ctx, const TGridItem& row, TCooTransformation& ours) {

@@ -153,8 +153,10 @@ TEST_P(GeoText, FailedInverseGivesAnEmptyPoint) {
     cs.RealWorldOfsY = 250000;
     EXPECT_EQ(ZelkToWgs84WktPoint(TPoint{0, 0}), QString());
 
-    // A family without an inverse raises; the point is reported and empty too.
+    // A point no projection can take raises (beyond Robinson's outline); the
+    // point is reported and empty too.
     cs.GridZone = 73000;
+    cs.RealWorldOfsY = 9e6;
     ZelkTest::ResetBoxes();
     EXPECT_EQ(ZelkToWgs84WktPoint(TPoint{0, 0}), QString());
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
