@@ -37,11 +37,17 @@ struct TEllipsoidShape {
 };
 
 // Geographic (degrees) to geocentric on the source, the similarity
-// transformation, and back to geographic on the target by iteration.
-// False when a step divides by zero or a value is not finite.
+// transformation, and back to geographic on the target by iteration, started
+// on Bowring's closed form (one pass then confirms it near the surface).
+// With a target height (not NaN) the result is the point of the source's
+// normal through the position that lies at that height on the target: the
+// height difference moves the point along the source's normal, whose tilt
+// against the target's moves it sideways (to first order, exact to 1e-6 m for
+// heights of 100 m and datums 1 km apart). False when a step divides by zero
+// or a value is not finite.
 bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TEllipsoidShape& target,
            double phiDeg, double lambdaDeg, double h, double& phiNew, double& lambdaNew,
-           double& hNew, bool& converged) {
+           double& hNew, bool& converged, double targetHeight = std::nan("")) {
     const double phi = phiDeg * Rho;
     const double lambda = lambdaDeg * Rho;
     const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
@@ -59,18 +65,25 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
         return false;
     const double lambda1 = std::atan(Y1 / X1);
 
-    double phi1 = phi;
+    const double b = target.a * std::sqrt(1 - target.e2);
+    const double theta = std::atan2(Z1 * target.a, p * b);
+    const double st = std::sin(theta), ct = std::cos(theta);
+    double phi1 = std::atan2(Z1 + target.e2 / (1 - target.e2) * b * st * st * st,
+                             p - target.e2 * target.a * ct * ct * ct);
+    if (!std::isfinite(phi1))
+        phi1 = phi;
     double h1 = 0;
+    double s = 0, c = 1, N1 = target.a;
     double delta = 1;
     int passes = 0;
     converged = true;
     while (delta > 1e-13) {
         const double previous = phi1;
-        const double s = std::sin(phi1);
-        const double c = std::cos(phi1);
+        s = std::sin(phi1);
+        c = std::cos(phi1);
         if (c == 0)
             return false;
-        const double N1 = target.a / std::sqrt(1 - target.e2 * s * s);
+        N1 = target.a / std::sqrt(1 - target.e2 * s * s);
         h1 = p / c - N1;
         if (N1 + h1 == 0)
             return false;
@@ -84,8 +97,25 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
             break;
         }
     }
+    double lambdaOut = lambda1;
+    if (!std::isnan(targetHeight)) {
+        const double dh = targetHeight - h1;
+        // The source's normal, turned and scaled as the point was.
+        const double nx = cosPhi * std::cos(lambda), ny = cosPhi * std::sin(lambda), nz = sinPhi;
+        const double dx = dh * t.k * (t.r11 * nx + t.r12 * ny + t.r13 * nz);
+        const double dy = dh * t.k * (t.r21 * nx + t.r22 * ny + t.r23 * nz);
+        const double dz = dh * t.k * (t.r31 * nx + t.r32 * ny + t.r33 * nz);
+        const double cl = X1 / p, sl = Y1 / p;   // of the target longitude
+        const double north = -s * (cl * dx + sl * dy) + c * dz;
+        const double east = -sl * dx + cl * dy;
+        const double w = 1 - target.e2 * s * s;
+        const double M1 = target.a * (1 - target.e2) / (w * std::sqrt(w));
+        phi1 += north / (M1 + targetHeight);
+        lambdaOut += east / ((N1 + targetHeight) * c);
+        h1 = targetHeight;
+    }
     phiNew = phi1 / Rho;
-    lambdaNew = lambda1 / Rho;
+    lambdaNew = lambdaOut / Rho;
     hNew = h1;
     return std::isfinite(phiNew) && std::isfinite(lambdaNew) && std::isfinite(hNew);
 }
@@ -101,10 +131,11 @@ void CorrectQuadrant(double lambdaIn, double& lambdaNew) {
 
 void RunShift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t,
               const TEllipsoidShape& target, double phi, double lambda, double h, double& phiNew,
-              double& lambdaNew, double& hNew, const char* failureText, const char* noIterationText) {
+              double& lambdaNew, double& hNew, const char* failureText, const char* noIterationText,
+              double targetHeight = std::nan("")) {
     double p = 0, l = 0, z = 0;
     bool converged = true;
-    if (!Shift(source, t, target, phi, lambda, h, p, l, z, converged)) {
+    if (!Shift(source, t, target, phi, lambda, h, p, l, z, converged, targetHeight)) {
         InternalErrorMessage(QString::fromLatin1(failureText));
         phiNew = phi;
         lambdaNew = lambda;
@@ -202,4 +233,12 @@ void TDatum::DatumsTransformationInverse(const TDatum& local, double phi, double
     RunShift({local.Ellipsoid.AxisA, local.E2}, local.ToWgs84, {Ellipsoid.AxisA, E2}, phi, lambda,
              h, phiNew, lambdaNew, hNew, "CooDatum.DatumsTransformationInvers",
              "TDatum.DatumsTransformationInverse (no iteration)");
+}
+
+void TDatum::DatumsTransformationInverseAtHeight(const TDatum& local, double phi, double lambda,
+                                                 double hWgs84, double& phiNew, double& lambdaNew) const {
+    double h = hWgs84;
+    RunShift({local.Ellipsoid.AxisA, local.E2}, local.ToWgs84, {Ellipsoid.AxisA, E2}, phi, lambda,
+             hWgs84, phiNew, lambdaNew, h, "CooDatum.DatumsTransformationInvers",
+             "TDatum.DatumsTransformationInverse (no iteration)", hWgs84);
 }

@@ -53,7 +53,7 @@ bool TCooTransformation::SkipsDatumShift() const {
     // The web sphere's datum takes WGS84 latitudes as they are (EPSG's null
     // transformation): shifted onto the sphere they moved up to 42 km.
     return IsDatumNotWgs84 || Datum->GetEllipsoid().EllipsoidId == TEllipsoidId::WGS_1984
-        || Datum->DatumId == TDatumId::Popular_Visualisation_Datum;
+        || Datum->DatumId == TDatumId::Popular_Visualisation_Datum || Datum->IsNullShift();
 }
 
 bool TCooTransformation::CalculateCoo(double LatWgs84, double LongWgs84, double HoeheWgs84,
@@ -127,14 +127,10 @@ bool TCooTransformation::CalculateCooInverse(double X, double Y, double Z, doubl
         LatWgs84 = localLat;
         LongWgs84 = localLong;
     } else {
-        // The grid point stands at WGS84 height Z, not at local height Z: the
-        // local height that gives it is found in a second pass. With the local
-        // height taken as 0, a round trip missed by up to 1 mm, the datums'
-        // height difference times the tilt between their normals.
-        double h = 0;
-        dWgs84->DatumsTransformationInverse(*Datum, localLat, localLong, Z, LatWgs84, LongWgs84, h);
-        dWgs84->DatumsTransformationInverse(*Datum, localLat, localLong, 2 * Z - h, LatWgs84,
-                                            LongWgs84, h);
+        // The grid point stands at WGS84 height Z, not at local height Z. With
+        // the local height taken as 0, a round trip missed by up to 1 mm, the
+        // datums' height difference times the tilt between their normals.
+        dWgs84->DatumsTransformationInverseAtHeight(*Datum, localLat, localLong, Z, LatWgs84, LongWgs84);
         HoeheWgs84 = Z;
     }
     if (std::fabs(LatWgs84 - localLat) > 1) {
