@@ -18,10 +18,8 @@ constexpr double LatitudeClamp = 1.5707963267;
 constexpr double E = 2.71828182846;
 
 // Sums Σ c_j sin(2jξ) cosh(2jη) and Σ c_j cos(2jξ) sinh(2jη), j = 1..6, by
-// the multiple-angle recurrences from one sin, cos, sinh and cosh each.
-void KruegerSums(const double c[6], double xi, double eta, double& sumXi, double& sumEta) {
-    const double s1 = std::sin(2 * xi), c1 = std::cos(2 * xi);
-    const double e1 = std::exp(2 * eta);
+// the multiple-angle recurrences from sin 2ξ, cos 2ξ and exp 2η.
+void KruegerSums(const double c[6], double s1, double c1, double e1, double& sumXi, double& sumEta) {
     const double sh1 = (e1 - 1 / e1) / 2, ch1 = (e1 + 1 / e1) / 2;
     double s = s1, co = c1, sh = sh1, ch = ch1;
     sumXi = 0;
@@ -38,30 +36,54 @@ void KruegerSums(const double c[6], double xi, double eta, double& sumXi, double
     }
 }
 
-// ξ and η of a point on the Gauss-Schreiber sphere (conformal latitude), then
-// Krüger's series; dl within ±π.
-void KruegerForward(const TTransverseMercatorTerms& t, double phi, double dl, double& xi,
-                    double& eta) {
-    const double sinPhi = std::sin(phi);
-    const double tau = std::tan(phi);
-    const double sigma = std::sinh(t.e * std::atanh(t.e * sinPhi));
-    const double taup = tau * std::sqrt(1 + sigma * sigma) - sigma * std::sqrt(1 + tau * tau);
-    const double cosL = std::cos(dl);
-    const double xip = std::atan2(taup, cosL);
-    const double etap = std::asinh(std::sin(dl) / std::hypot(taup, cosL));
-    double sXi = 0, sEta = 0;
-    KruegerSums(t.alpha, xip, etap, sXi, sEta);
-    xi = xip + sXi;
-    eta = etap + sEta;
+// sin and cos, sinh and cosh of the small corrections the series add: their
+// Taylor series below 0.01, where the eighth power is below 1e-21.
+void SmallSinCos(double d, double& s, double& c) {
+    if (std::fabs(d) < 0.01) {
+        const double d2 = d * d;
+        s = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+        c = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+    } else {
+        s = std::sin(d);
+        c = std::cos(d);
+    }
+}
+void SmallSinhCosh(double d, double& s, double& c) {
+    if (std::fabs(d) < 0.01) {
+        const double d2 = d * d;
+        s = d * (1 + d2 / 6 * (1 + d2 / 20 * (1 + d2 / 42)));
+        c = 1 + d2 / 2 * (1 + d2 / 12 * (1 + d2 / 30));
+    } else {
+        s = std::sinh(d);
+        c = std::cosh(d);
+    }
+}
+
+// Σ c_j sin(2jx), j = 1..8, by Clenshaw's recurrence from sin 2x and cos 2x.
+double SineSeries(const double c[8], double s2, double c2) {
+    const double k = 2 * c2;
+    double b1 = 0, b2 = 0;
+    for (int j = 7; j >= 0; --j) {
+        const double b0 = k * b1 - b2 + c[j];
+        b2 = b1;
+        b1 = b0;
+    }
+    return b1 * s2;
+}
+
+// The conformal tangent of a geodetic tangent, exactly.
+double ConformalTangent(double e, double tau) {
+    const double sigma = std::sinh(e * std::atanh(e * tau / std::sqrt(1 + tau * tau)));
+    return tau * std::sqrt(1 + sigma * sigma) - sigma * std::sqrt(1 + tau * tau);
 }
 
 // The latitude whose conformal tangent is taup, by Newton's method on the tangent.
-double LatitudeFromConformalTangent(const TTransverseMercatorTerms& t, double taup) {
-    const double e2m = 1 - t.e2;
+double LatitudeFromConformalTangent(double e, double taup) {
+    const double e2m = 1 - e * e;
     double tau = taup / e2m;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         const double tau1 = std::sqrt(1 + tau * tau);
-        const double sigma = std::sinh(t.e * std::atanh(t.e * tau / tau1));
+        const double sigma = std::sinh(e * std::atanh(e * tau / tau1));
         const double taupa = std::sqrt(1 + sigma * sigma) * tau - sigma * tau1;
         const double dtau = (taup - taupa) / std::sqrt(1 + taupa * taupa) * (1 + e2m * tau * tau)
             / (e2m * tau1);
@@ -70,6 +92,42 @@ double LatitudeFromConformalTangent(const TTransverseMercatorTerms& t, double ta
             break;
     }
     return std::atan(tau);
+}
+
+// The sine coefficients of an odd, π-periodic difference f(x), by the discrete
+// transform over 64 points; the terms beyond the eighth are below 1e-20.
+template <class F>
+void SineCoefficients(F&& f, double c[8]) {
+    constexpr int M = 64;
+    double samples[M];
+    for (int k = 0; k < M; ++k)
+        samples[k] = k == M / 2 ? 0 : f(Pi * k / M - (k > M / 2 ? Pi : 0));
+    for (int j = 1; j <= 8; ++j) {
+        double sum = 0;
+        for (int k = 0; k < M; ++k)
+            sum += samples[k] * std::sin(2 * j * Pi * k / M);
+        c[j - 1] = 2 * sum / M;
+    }
+}
+
+// ξ and η of a point on the conformal sphere, then Krüger's series; dl within
+// ±π. Only φ and dl need their sine and cosine; the rest is algebra.
+void KruegerForward(const TTransverseMercatorTerms& t, double phi, double dl, double& xi,
+                    double& eta) {
+    const double sp = std::sin(phi), cp = std::cos(phi);
+    double sd = 0, cd = 1;
+    SmallSinCos(SineSeries(t.toConformal, 2 * sp * cp, cp * cp - sp * sp), sd, cd);
+    const double sc = sp * cd + cp * sd, cc = cp * cd - sp * sd;   // of the conformal latitude
+    const double q = cc * std::cos(dl), u = cc * std::sin(dl);
+    const double xip = std::atan2(sc, q);
+    const double e2eta = (1 + u) / (1 - u);   // exp 2η'
+    const double etap = std::log(e2eta) / 2;
+    const double h = std::sqrt(sc * sc + q * q);   // both within ±1: no hypot needed
+    const double sx = sc / h, cx = q / h;
+    double sXi = 0, sEta = 0;
+    KruegerSums(t.alpha, 2 * sx * cx, cx * cx - sx * sx, e2eta, sXi, sEta);
+    xi = xip + sXi;
+    eta = etap + sEta;
 }
 
 }
@@ -99,6 +157,11 @@ TTransverseMercatorTerms PrepareTransverseMercator(const TTransverseMercatorCont
     t.lambda0 = c.CentralMeridian * DegToRad;
     t.Valid = c.AxisA > 0 && c.AxisA != c.AxisB && std::isfinite(f) && std::isfinite(t.A) && f > 0;
     if (t.Valid) {
+        const double e = t.e;
+        SineCoefficients([e](double phi) { return std::atan(ConformalTangent(e, std::tan(phi))) - phi; },
+                         t.toConformal);
+        SineCoefficients([e](double chi) { return LatitudeFromConformalTangent(e, std::tan(chi)) - chi; },
+                         t.toGeodetic);
         double xi = 0, eta = 0;
         KruegerForward(t, c.Lat0 * DegToRad, 0, xi, eta);
         t.m0 = t.A * xi;
@@ -139,12 +202,21 @@ void TransverseMercatorProjectionInverse(const TTransverseMercatorTerms& t, doub
                                          double& phi, double& lambda) {
     if (t.Valid) {
         const double xi = (y + t.m0) / t.A, eta = x / t.A;
+        const double sx = std::sin(xi), cx = std::cos(xi), ex = std::exp(eta);
+        const double sh = (ex - 1 / ex) / 2, ch = (ex + 1 / ex) / 2;
         double sXi = 0, sEta = 0;
-        KruegerSums(t.beta, xi, eta, sXi, sEta);
-        const double xip = xi - sXi, etap = eta - sEta;
-        const double sinhEta = std::sinh(etap), cosXi = std::cos(xip);
-        const double taup = std::sin(xip) / std::hypot(sinhEta, cosXi);
-        const double rphi = LatitudeFromConformalTangent(t, taup);
+        KruegerSums(t.beta, 2 * sx * cx, cx * cx - sx * sx, ex * ex, sXi, sEta);
+        // ξ' = ξ - sXi and η' = η - sEta by the angle-difference formulas.
+        double sd = 0, cd = 1, shd = 0, chd = 1;
+        SmallSinCos(sXi, sd, cd);
+        SmallSinhCosh(sEta, shd, chd);
+        const double sinXi = sx * cd - cx * sd, cosXi = cx * cd + sx * sd;
+        const double sinhEta = sh * chd - ch * shd;
+        // The conformal latitude, then the series back to the geodetic one.
+        const double r = std::sqrt(sinhEta * sinhEta + cosXi * cosXi);
+        const double d = std::sqrt(sinXi * sinXi + r * r);
+        const double sc = sinXi / d, cc = r / d;
+        const double rphi = std::atan2(sinXi, r) + SineSeries(t.toGeodetic, 2 * sc * cc, cc * cc - sc * sc);
         const double rlambda = t.lambda0 + std::atan2(sinhEta, cosXi);
         if (std::isfinite(rphi) && std::isfinite(rlambda)) {
             phi = rphi;

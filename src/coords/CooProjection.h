@@ -39,6 +39,9 @@ struct TTransverseMercatorTerms {
     double a = 0, e = 0, e2 = 0;
     double A = 0;                         // rectifying radius
     double alpha[6] = {}, beta[6] = {};   // forward and inverse coefficients
+    // Conformal minus geodetic latitude and back as sine series in twice the
+    // latitude, taken from the exact functions once per load.
+    double toConformal[8] = {}, toGeodetic[8] = {};
     double m0 = 0;                        // meridian arc of the latitude of origin
     double lambda0 = 0;                   // radians
     bool Valid = false;                   // false on a sphere or without an ellipsoid
