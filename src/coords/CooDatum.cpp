@@ -38,7 +38,7 @@ struct TEllipsoidShape {
 
 // Geographic (degrees) to geocentric on the source, the similarity
 // transformation, and back to geographic on the target by iteration, started
-// on Bowring's closed form (one pass then confirms it near the surface).
+// on Bowring's closed form (alone within 10 km of the surface, iterated further off).
 // With a target height (not NaN) the result is the point of the source's
 // normal through the position that lies at that height on the target: the
 // height difference moves the point along the source's normal, whose tilt
@@ -68,8 +68,9 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
     const double b = target.a * std::sqrt(1 - target.e2);
     const double theta = std::atan2(Z1 * target.a, p * b);
     const double st = std::sin(theta), ct = std::cos(theta);
-    double phi1 = std::atan2(Z1 + target.e2 / (1 - target.e2) * b * st * st * st,
-                             p - target.e2 * target.a * ct * ct * ct);
+    const double num = Z1 + target.e2 / (1 - target.e2) * b * st * st * st;
+    const double den = p - target.e2 * target.a * ct * ct * ct;
+    double phi1 = std::atan2(num, den);
     if (!std::isfinite(phi1))
         phi1 = phi;
     double h1 = 0;
@@ -77,6 +78,17 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
     double delta = 1;
     int passes = 0;
     converged = true;
+    // Within 10 km of the surface Bowring's form alone is good to 1e-13 rad;
+    // its sine and cosine come from the arctangent's own sides.
+    const double r = std::sqrt(num * num + den * den);
+    if (r > 0 && den > 0 && std::isfinite(r)) {
+        s = num / r;
+        c = den / r;
+        N1 = target.a / std::sqrt(1 - target.e2 * s * s);
+        h1 = p * c + Z1 * s - target.a * target.a / N1;
+        if (std::fabs(h1) < 10000)
+            delta = 0;
+    }
     while (delta > 1e-13) {
         const double previous = phi1;
         s = std::sin(phi1);

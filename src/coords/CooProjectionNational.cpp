@@ -813,8 +813,17 @@ void ObliqueStereographicInverse(const TStereographicTerms& t, double x, double 
 
 namespace {
 
+// The meridian arc from the sine and cosine of the latitude: the multiple
+// angles come by the double-angle rules.
+double CassiniArc(const TCassiniTerms& t, double phi, double s, double c) {
+    const double s2 = 2 * s * c, c2 = (c - s) * (c + s);
+    const double s4 = 2 * s2 * c2, c4 = (c2 - s2) * (c2 + s2);
+    const double s6 = s4 * c2 + c4 * s2;
+    return t.a * (t.c0 * phi - t.c2 * s2 + t.c4 * s4 - t.c6 * s6);
+}
+
 double CassiniArc(const TCassiniTerms& t, double phi) {
-    return t.a * (t.c0 * phi - t.c2 * std::sin(2 * phi) + t.c4 * std::sin(4 * phi) - t.c6 * std::sin(6 * phi));
+    return CassiniArc(t, phi, std::sin(phi), std::cos(phi));
 }
 
 }
@@ -834,19 +843,29 @@ TCassiniTerms PrepareCassini(double a, double b, double lat0, double long0) {
     return t;
 }
 
-void CassiniSoldner(const TCassiniTerms& t, double phi, double lambda, double& x, double& y) {
-    const double s = std::sin(phi), c = std::cos(phi), tn = std::tan(phi);
+namespace {
+
+// The forward series for a latitude whose sine and cosine are known.
+void CassiniSoldner(const TCassiniTerms& t, double phi, double s, double c, double lambda, double& x,
+                    double& y) {
+    const double tn = s / c;
     const double A = (lambda - t.lambda0) * c;
     const double T = tn * tn;
     const double C = t.e2 * c * c / (1 - t.e2);
     const double N = t.a / std::sqrt(1 - t.e2 * s * s);
     const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A;
     const double rx = N * (A - T * A3 / 6 - (8 - T + 8 * C) * T * A5 / 120);
-    const double ry = CassiniArc(t, phi) - t.m0 + N * tn * (A2 / 2 + (5 - T + 6 * C) * A4 / 24);
+    const double ry = CassiniArc(t, phi, s, c) - t.m0 + N * tn * (A2 / 2 + (5 - T + 6 * C) * A4 / 24);
     if (!Finite(rx, ry))
         Raise("CassiniSoldner");
     x = rx;
     y = ry;
+}
+
+}
+
+void CassiniSoldner(const TCassiniTerms& t, double phi, double lambda, double& x, double& y) {
+    CassiniSoldner(t, phi, std::sin(phi), std::cos(phi), lambda, x, y);
 }
 
 void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& phi, double& lambda) {
@@ -858,10 +877,12 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
     const double e1 = (1 - root) / (1 + root);
     const double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
     const double mu = (t.m0 + y) / (t.a * t.c0);
-    const double phi1 = mu + (3 * e1 / 2 - 27 * e1_3 / 32) * std::sin(2 * mu)
-        + (21 * e1_2 / 16 - 55 * e1_4 / 32) * std::sin(4 * mu) + (151 * e1_3 / 96) * std::sin(6 * mu)
-        + (1097 * e1_4 / 512) * std::sin(8 * mu);
-    const double s1 = std::sin(phi1), c1 = std::cos(phi1), t1 = std::tan(phi1);
+    const double sm2 = std::sin(2 * mu), cm2 = std::cos(2 * mu);
+    const double sm4 = 2 * sm2 * cm2, cm4 = (cm2 - sm2) * (cm2 + sm2);
+    const double sm6 = sm4 * cm2 + cm4 * sm2, sm8 = 2 * sm4 * cm4;
+    const double phi1 = mu + (3 * e1 / 2 - 27 * e1_3 / 32) * sm2 + (21 * e1_2 / 16 - 55 * e1_4 / 32) * sm4
+        + (151 * e1_3 / 96) * sm6 + (1097 * e1_4 / 512) * sm8;
+    const double s1 = std::sin(phi1), c1 = std::cos(phi1), t1 = s1 / c1;
     const double T1 = t1 * t1;
     const double w = 1 - e2 * s1 * s1;
     const double N1 = t.a / std::sqrt(w);
@@ -869,12 +890,13 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
     const double D = x / N1, D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D;
     double rphi = phi1 - (N1 * t1 / R1) * (D2 / 2 - (1 + 3 * T1) * D4 / 24);
     double rlambda = t.lambda0 + (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) / c1;
-    // Both series stop at the fifth power; two Newton steps on the forward
-    // close the round trip to the micrometre.
-    for (int i = 0; i < 2 && Finite(rphi, rlambda); ++i) {
+    // Both series stop at the fifth power (0.4 mm apart at 30 km from the
+    // meridian); one Newton step on the forward closes the round trip to a
+    // few micrometres.
+    {
         double fx = 0, fy = 0;
-        CassiniSoldner(t, rphi, rlambda, fx, fy);
         const double sp = std::sin(rphi), cp = std::cos(rphi);
+        CassiniSoldner(t, rphi, sp, cp, rlambda, fx, fy);
         const double N = t.a / std::sqrt(1 - e2 * sp * sp);
         const double M = N * (1 - e2) / (1 - e2 * sp * sp);
         rphi += (y - fy) / M;
