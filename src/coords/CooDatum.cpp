@@ -51,9 +51,10 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
     const double phi = phiDeg * Rho;
     const double lambda = lambdaDeg * Rho;
     const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
     const double N = source.a / std::sqrt(1 - source.e2 * sinPhi * sinPhi);
-    const double X = (N + h) * cosPhi * std::cos(lambda);
-    const double Y = (N + h) * cosPhi * std::sin(lambda);
+    const double X = (N + h) * cosPhi * cosLambda;
+    const double Y = (N + h) * cosPhi * sinLambda;
     const double Z = (N * (1 - source.e2) + h) * sinPhi;
 
     const double X1 = t.tx + t.k * (t.r11 * X + t.r12 * Y + t.r13 * Z);
@@ -66,8 +67,10 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
     const double lambda1 = std::atan(Y1 / X1);
 
     const double b = target.a * std::sqrt(1 - target.e2);
-    const double theta = std::atan2(Z1 * target.a, p * b);
-    const double st = std::sin(theta), ct = std::cos(theta);
+    // The parametric latitude's sine and cosine, from its tangent Z a / (p b).
+    const double za = Z1 * target.a, pb = p * b;
+    const double hyp = std::sqrt(za * za + pb * pb);
+    const double st = za / hyp, ct = pb / hyp;
     const double num = Z1 + target.e2 / (1 - target.e2) * b * st * st * st;
     const double den = p - target.e2 * target.a * ct * ct * ct;
     double phi1 = std::atan2(num, den);
@@ -113,7 +116,7 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
     if (!std::isnan(targetHeight)) {
         const double dh = targetHeight - h1;
         // The source's normal, turned and scaled as the point was.
-        const double nx = cosPhi * std::cos(lambda), ny = cosPhi * std::sin(lambda), nz = sinPhi;
+        const double nx = cosPhi * cosLambda, ny = cosPhi * sinLambda, nz = sinPhi;
         const double dx = dh * t.k * (t.r11 * nx + t.r12 * ny + t.r13 * nz);
         const double dy = dh * t.k * (t.r21 * nx + t.r22 * ny + t.r23 * nz);
         const double dz = dh * t.k * (t.r31 * nx + t.r32 * ny + t.r33 * nz);

@@ -17,23 +17,27 @@ constexpr double HalfCircumference = 20037508.34;
 constexpr double LatitudeClamp = 1.5707963267;
 constexpr double E = 2.71828182846;
 
-// Sums Σ c_j sin(2jξ) cosh(2jη) and Σ c_j cos(2jξ) sinh(2jη), j = 1..6, by
-// the multiple-angle recurrences from sin 2ξ, cos 2ξ and exp 2η.
+// Sums Σ c_j sin(2jξ) cosh(2jη) and Σ c_j cos(2jξ) sinh(2jη), j = 1..6: the
+// real and imaginary parts of Σ c_j sin(2jζ), ζ = ξ + iη, by Clenshaw's
+// recurrence in complex numbers from sin 2ξ, cos 2ξ and exp 2η.
 void KruegerSums(const double c[6], double s1, double c1, double e1, double& sumXi, double& sumEta) {
-    const double sh1 = (e1 - 1 / e1) / 2, ch1 = (e1 + 1 / e1) / 2;
-    double s = s1, co = c1, sh = sh1, ch = ch1;
-    sumXi = 0;
-    sumEta = 0;
-    for (int j = 0; j < 6; ++j) {
-        sumXi += c[j] * s * ch;
-        sumEta += c[j] * co * sh;
-        const double sNext = s * c1 + co * s1, cNext = co * c1 - s * s1;
-        const double shNext = sh * ch1 + ch * sh1, chNext = ch * ch1 + sh * sh1;
-        s = sNext;
-        co = cNext;
-        sh = shNext;
-        ch = chNext;
+    const double inv = 1 / e1;
+    const double sh1 = (e1 - inv) / 2, ch1 = (e1 + inv) / 2;
+    // 2 cos 2ζ = 2 (cos 2ξ cosh 2η - i sin 2ξ sinh 2η)
+    const double kr = 2 * c1 * ch1, ki = -2 * s1 * sh1;
+    double b1r = 0, b1i = 0, b2r = 0, b2i = 0;
+    for (int j = 5; j >= 0; --j) {
+        const double b0r = kr * b1r - ki * b1i - b2r + c[j];
+        const double b0i = kr * b1i + ki * b1r - b2i;
+        b2r = b1r;
+        b2i = b1i;
+        b1r = b0r;
+        b1i = b0i;
     }
+    // times sin 2ζ = sin 2ξ cosh 2η + i cos 2ξ sinh 2η
+    const double sr = s1 * ch1, si = c1 * sh1;
+    sumXi = b1r * sr - b1i * si;
+    sumEta = b1r * si + b1i * sr;
 }
 
 // sin and cos, sinh and cosh of the small corrections the series add: their
@@ -287,10 +291,11 @@ void TProjection::Prepare(const TGridItem& grid, const TEllipsoid& ellipsoid) {
 void TProjection::Convert2xy(int32_t GridZone, double Latitude, double Longitude, double& x,
                              double& y) const {
     const double phi = Latitude * DegToRad;
-    // One correction each way: 541 becomes 181, not 181 - 360.
-    if (std::nearbyint(Longitude) > 180)
+    // One correction each way: 541 becomes 181, not 181 - 360. Beyond ±180.5
+    // is what rounding to the nearest (even) degree put beyond ±180.
+    if (Longitude > 180.5)
         Longitude -= 360;
-    if (std::nearbyint(Longitude) < -180)
+    if (Longitude < -180.5)
         Longitude += 360;
     const double lambda = Longitude * DegToRad;
     switch (projectionId) {

@@ -895,7 +895,19 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
     // few micrometres.
     {
         double fx = 0, fy = 0;
-        const double sp = std::sin(rphi), cp = std::cos(rphi);
+        // sin and cos of rphi from the footpoint's: the series moved it by
+        // less than 0.01, where Taylor's terms to the eighth power suffice.
+        const double d = rphi - phi1, d2 = d * d;
+        double sp = 0, cp = 1;
+        if (std::fabs(d) < 0.01) {
+            const double sd = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+            const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+            sp = s1 * cd + c1 * sd;
+            cp = c1 * cd - s1 * sd;
+        } else {
+            sp = std::sin(rphi);
+            cp = std::cos(rphi);
+        }
         CassiniSoldner(t, rphi, sp, cp, rlambda, fx, fy);
         const double N = t.a / std::sqrt(1 - e2 * sp * sp);
         const double M = N * (1 - e2) / (1 - e2 * sp * sp);
