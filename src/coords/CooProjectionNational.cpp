@@ -840,6 +840,16 @@ TCassiniTerms PrepareCassini(double a, double b, double lat0, double long0) {
     t.phi0 = lat0 * DegToRad;
     t.lambda0 = long0 * DegToRad;
     t.m0 = CassiniArc(t, t.phi0);
+    t.inv1mE2 = 1 / (1 - e2);
+    t.invArc = 1 / (a * t.c0);
+    // The footpoint series' coefficients in e1 = (1 - √(1-e²)) / (1 + √(1-e²)).
+    const double root = std::sqrt(1 - e2);
+    const double e1 = (1 - root) / (1 + root);
+    const double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
+    t.f2 = 3 * e1 / 2 - 27 * e1_3 / 32;
+    t.f4 = 21 * e1_2 / 16 - 55 * e1_4 / 32;
+    t.f6 = 151 * e1_3 / 96;
+    t.f8 = 1097 * e1_4 / 512;
     return t;
 }
 
@@ -847,12 +857,13 @@ namespace {
 
 // The forward series for a latitude whose sine and cosine are known.
 void CassiniSoldner(const TCassiniTerms& t, double phi, double s, double c, double lambda, double& x,
-                    double& y) {
+                    double& y, double& sqrtW) {
     const double tn = s / c;
     const double A = (lambda - t.lambda0) * c;
     const double T = tn * tn;
-    const double C = t.e2 * c * c / (1 - t.e2);
-    const double N = t.a / std::sqrt(1 - t.e2 * s * s);
+    const double C = t.e2 * c * c * t.inv1mE2;
+    sqrtW = std::sqrt(1 - t.e2 * s * s);
+    const double N = t.a / sqrtW;
     const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A;
     const double rx = N * (A - T * A3 / 6 - (8 - T + 8 * C) * T * A5 / 120);
     const double ry = CassiniArc(t, phi, s, c) - t.m0 + N * tn * (A2 / 2 + (5 - T + 6 * C) * A4 / 24);
@@ -865,7 +876,8 @@ void CassiniSoldner(const TCassiniTerms& t, double phi, double s, double c, doub
 }
 
 void CassiniSoldner(const TCassiniTerms& t, double phi, double lambda, double& x, double& y) {
-    CassiniSoldner(t, phi, std::sin(phi), std::cos(phi), lambda, x, y);
+    double sqrtW = 1;
+    CassiniSoldner(t, phi, std::sin(phi), std::cos(phi), lambda, x, y, sqrtW);
 }
 
 void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& phi, double& lambda) {
@@ -873,23 +885,20 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
         Raise("CassiniSoldnerInverse");
     // The footpoint latitude of the meridian arc, then the series back.
     const double e2 = t.e2;
-    const double root = std::sqrt(1 - e2);
-    const double e1 = (1 - root) / (1 + root);
-    const double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
-    const double mu = (t.m0 + y) / (t.a * t.c0);
+    const double mu = (t.m0 + y) * t.invArc;
     const double sm2 = std::sin(2 * mu), cm2 = std::cos(2 * mu);
     const double sm4 = 2 * sm2 * cm2, cm4 = (cm2 - sm2) * (cm2 + sm2);
     const double sm6 = sm4 * cm2 + cm4 * sm2, sm8 = 2 * sm4 * cm4;
-    const double phi1 = mu + (3 * e1 / 2 - 27 * e1_3 / 32) * sm2 + (21 * e1_2 / 16 - 55 * e1_4 / 32) * sm4
-        + (151 * e1_3 / 96) * sm6 + (1097 * e1_4 / 512) * sm8;
-    const double s1 = std::sin(phi1), c1 = std::cos(phi1), t1 = s1 / c1;
+    const double phi1 = mu + t.f2 * sm2 + t.f4 * sm4 + t.f6 * sm6 + t.f8 * sm8;
+    const double s1 = std::sin(phi1), c1 = std::cos(phi1);
+    const double ic1 = 1 / c1, t1 = s1 * ic1;
     const double T1 = t1 * t1;
     const double w = 1 - e2 * s1 * s1;
-    const double N1 = t.a / std::sqrt(w);
-    const double R1 = t.a * (1 - e2) / (w * std::sqrt(w));
-    const double D = x / N1, D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D;
-    double rphi = phi1 - (N1 * t1 / R1) * (D2 / 2 - (1 + 3 * T1) * D4 / 24);
-    double rlambda = t.lambda0 + (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) / c1;
+    const double sqw = std::sqrt(w);
+    // D = x / N1, and N1 / R1 = w / (1 - e²).
+    const double D = x * sqw / t.a, D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D;
+    double rphi = phi1 - (t1 * w * t.inv1mE2) * (D2 / 2 - (1 + 3 * T1) * D4 / 24);
+    double rlambda = t.lambda0 + (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) * ic1;
     // Both series stop at the fifth power (0.4 mm apart at 30 km from the
     // meridian); one Newton step on the forward closes the round trip to a
     // few micrometres.
@@ -908,11 +917,12 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
             sp = std::sin(rphi);
             cp = std::cos(rphi);
         }
-        CassiniSoldner(t, rphi, sp, cp, rlambda, fx, fy);
-        const double N = t.a / std::sqrt(1 - e2 * sp * sp);
-        const double M = N * (1 - e2) / (1 - e2 * sp * sp);
-        rphi += (y - fy) / M;
-        rlambda += (x - fx) / (N * cp);
+        double sqrtW = 1;
+        CassiniSoldner(t, rphi, sp, cp, rlambda, fx, fy, sqrtW);
+        // 1 / N and 1 / M = (1 - e² sin²) / (N (1 - e²))
+        const double invN = sqrtW / t.a;
+        rphi += (y - fy) * invN * sqrtW * sqrtW * t.inv1mE2;
+        rlambda += (x - fx) * invN / cp;
     }
     if (!Finite(rphi, rlambda))
         Raise("CassiniSoldnerInverse");
