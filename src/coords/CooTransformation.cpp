@@ -21,6 +21,15 @@ QString GeneralNumber(double v) { return PointOrCommaToDecimalSeparator(QString:
 
 QString ReasonOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// A point the projection refuses is refused with the system's name.
+[[noreturn]] void Refuse(const TGridItem& grid, const EProjectionError& e) {
+    QString name = grid.Name;
+    if (!grid.NameExt.trimmed().isEmpty())
+        name += QStringLiteral(", ") + grid.NameExt.trimmed();
+    throw EProjectionError(ReasonOf(e) + QStringLiteral(" in ") + name
+                           + (grid.Epsg > 0 ? QStringLiteral(" (EPSG:%1)").arg(grid.Epsg) : QString()));
+}
+
 }
 
 TCooTransformation::TCooTransformation() {
@@ -81,7 +90,11 @@ bool TCooTransformation::CalculateCoo(double LatWgs84, double LongWgs84, double 
             InternalErrorMessage("CooTransformation.CalculateCoo (Invalid Datumstransformation Longitude)\r\n"
                                  "LongWgs84: " + GeneralNumber(LongWgs84) + "\r\nLongLocal: "
                                  + GeneralNumber(localLong));
-        Projection->Convert2xy(GridZone, localLat, localLong, X, Y);
+        try {
+            Projection->Convert2xy(GridZone, localLat, localLong, X, Y);
+        } catch (const EProjectionError& e) {
+            Refuse(Grid, e);
+        }
         Z = HoeheWgs84;
         if (UseLocalOffset) {
             const TScaleAndCooSystem& cs = CurrentScaleCs();
@@ -121,7 +134,11 @@ bool TCooTransformation::CalculateCooInverse(double X, double Y, double Z, doubl
         return true;
     }
     double localLat = 0, localLong = 0;
-    Projection->ConvertXyToGeo(GridZone, X, Y, localLat, localLong);
+    try {
+        Projection->ConvertXyToGeo(GridZone, X, Y, localLat, localLong);
+    } catch (const EProjectionError& e) {
+        Refuse(Grid, e);
+    }
     HoeheWgs84 = Z;
     if (SkipsDatumShift()) {
         LatWgs84 = localLat;

@@ -161,6 +161,7 @@ TEST_P(GeoText, FailedInverseGivesAnEmptyPoint) {
     EXPECT_EQ(ZelkToWgs84WktPoint(TPoint{0, 0}), QString());
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("GeoFields.ZelkToWgs84WktPoint"));
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("Robinson")) << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, GeoText, ::testing::Values("en_US", "de_DE"),
