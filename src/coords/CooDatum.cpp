@@ -33,7 +33,7 @@ TDatum::TShiftTerms Terms(double tx, double ty, double tz, double omega, double 
 }
 
 struct TEllipsoidShape {
-    double a, e2;
+    double a, e2, b, ep2;   // b = a √(1 - e²), ep2 = e² / (1 - e²)
 };
 
 // Geographic (degrees) to geocentric on the source, the similarity
@@ -66,12 +66,12 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
         return false;
     const double lambda1 = std::atan(Y1 / X1);
 
-    const double b = target.a * std::sqrt(1 - target.e2);
+    const double b = target.b;
     // The parametric latitude's sine and cosine, from its tangent Z a / (p b).
     const double za = Z1 * target.a, pb = p * b;
     const double hyp = std::sqrt(za * za + pb * pb);
     const double st = za / hyp, ct = pb / hyp;
-    const double num = Z1 + target.e2 / (1 - target.e2) * b * st * st * st;
+    const double num = Z1 + target.ep2 * b * st * st * st;
     const double den = p - target.e2 * target.a * ct * ct * ct;
     double phi1 = std::atan2(num, den);
     if (!std::isfinite(phi1))
@@ -85,10 +85,12 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
     // its sine and cosine come from the arctangent's own sides.
     const double r = std::sqrt(num * num + den * den);
     if (r > 0 && den > 0 && std::isfinite(r)) {
-        s = num / r;
-        c = den / r;
-        N1 = target.a / std::sqrt(1 - target.e2 * s * s);
-        h1 = p * c + Z1 * s - target.a * target.a / N1;
+        const double invR = 1 / r;
+        s = num * invR;
+        c = den * invR;
+        const double sqw = std::sqrt(1 - target.e2 * s * s);
+        N1 = target.a / sqw;
+        h1 = p * c + Z1 * s - target.a * sqw;   // a² / N = a √(1 - e² sin²)
         if (std::fabs(h1) < 10000)
             delta = 0;
     }
@@ -120,7 +122,8 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
         const double dx = dh * t.k * (t.r11 * nx + t.r12 * ny + t.r13 * nz);
         const double dy = dh * t.k * (t.r21 * nx + t.r22 * ny + t.r23 * nz);
         const double dz = dh * t.k * (t.r31 * nx + t.r32 * ny + t.r33 * nz);
-        const double cl = X1 / p, sl = Y1 / p;   // of the target longitude
+        const double invP = 1 / p;
+        const double cl = X1 * invP, sl = Y1 * invP;   // of the target longitude
         const double north = -s * (cl * dx + sl * dy) + c * dz;
         const double east = -sl * dx + cl * dy;
         const double w = 1 - target.e2 * s * s;
@@ -232,20 +235,22 @@ TDatum::TShiftTerms InverseTerms(const TDatum::TShiftTerms& t) {
 
 void TDatum::PrepareTerms() {
     E2 = SquaredEccentricity(Ellipsoid);
+    B = Ellipsoid.AxisA * std::sqrt(1 - E2);
+    Ep2 = E2 / (1 - E2);
     ToWgs84 = Terms(U, V, W, Omega, Psi, Epsilon, 1 + Scale);
     FromWgs84 = InverseTerms(ToWgs84);
 }
 
 void TDatum::DatumsTransformation(const TDatum& local, double phi, double lambda, double h,
                                   double& phiNew, double& lambdaNew, double& hNew) const {
-    RunShift({Ellipsoid.AxisA, E2}, local.FromWgs84, {local.Ellipsoid.AxisA, local.E2}, phi, lambda,
+    RunShift({Ellipsoid.AxisA, E2, B, Ep2}, local.FromWgs84, {local.Ellipsoid.AxisA, local.E2, local.B, local.Ep2}, phi, lambda,
              h, phiNew, lambdaNew, hNew, "CooDatum.DatumsTransformation",
              "TDatum.DatumsTransformation (no iteration)");
 }
 
 void TDatum::DatumsTransformationInverse(const TDatum& local, double phi, double lambda, double h,
                                          double& phiNew, double& lambdaNew, double& hNew) const {
-    RunShift({local.Ellipsoid.AxisA, local.E2}, local.ToWgs84, {Ellipsoid.AxisA, E2}, phi, lambda,
+    RunShift({local.Ellipsoid.AxisA, local.E2, local.B, local.Ep2}, local.ToWgs84, {Ellipsoid.AxisA, E2, B, Ep2}, phi, lambda,
              h, phiNew, lambdaNew, hNew, "CooDatum.DatumsTransformationInvers",
              "TDatum.DatumsTransformationInverse (no iteration)");
 }
@@ -253,7 +258,7 @@ void TDatum::DatumsTransformationInverse(const TDatum& local, double phi, double
 void TDatum::DatumsTransformationInverseAtHeight(const TDatum& local, double phi, double lambda,
                                                  double hWgs84, double& phiNew, double& lambdaNew) const {
     double h = hWgs84;
-    RunShift({local.Ellipsoid.AxisA, local.E2}, local.ToWgs84, {Ellipsoid.AxisA, E2}, phi, lambda,
+    RunShift({local.Ellipsoid.AxisA, local.E2, local.B, local.Ep2}, local.ToWgs84, {Ellipsoid.AxisA, E2, B, Ep2}, phi, lambda,
              hWgs84, phiNew, lambdaNew, h, "CooDatum.DatumsTransformationInvers",
              "TDatum.DatumsTransformationInverse (no iteration)", hWgs84);
 }

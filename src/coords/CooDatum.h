@@ -54,6 +54,7 @@ private:
     void PrepareTerms();
 
     double E2 = 0;              // first eccentricity squared of the ellipsoid
+    double B = 0, Ep2 = 0;      // its semi-minor axis and e² / (1 - e²)
     TShiftTerms FromWgs84;      // the exact inverse of ToWgs84
     TShiftTerms ToWgs84;        // parameters as stored, k = 1 + Scale
 };

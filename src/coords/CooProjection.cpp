@@ -19,9 +19,9 @@ constexpr double E = 2.71828182846;
 
 // Sums Σ c_j sin(2jξ) cosh(2jη) and Σ c_j cos(2jξ) sinh(2jη), j = 1..6: the
 // real and imaginary parts of Σ c_j sin(2jζ), ζ = ξ + iη, by Clenshaw's
-// recurrence in complex numbers from sin 2ξ, cos 2ξ and exp 2η.
-void KruegerSums(const double c[6], double s1, double c1, double e1, double& sumXi, double& sumEta) {
-    const double inv = 1 / e1;
+// recurrence in complex numbers from sin 2ξ, cos 2ξ, exp 2η and exp -2η.
+void KruegerSums(const double c[6], double s1, double c1, double e1, double inv, double& sumXi,
+                 double& sumEta) {
     const double sh1 = (e1 - inv) / 2, ch1 = (e1 + inv) / 2;
     // 2 cos 2ζ = 2 (cos 2ξ cosh 2η - i sin 2ξ sinh 2η)
     const double kr = 2 * c1 * ch1, ki = -2 * s1 * sh1;
@@ -42,7 +42,7 @@ void KruegerSums(const double c[6], double s1, double c1, double e1, double& sum
 
 // sin and cos, sinh and cosh of the small corrections the series add: their
 // Taylor series below 0.01, where the eighth power is below 1e-21.
-void SmallSinCos(double d, double& s, double& c) {
+[[gnu::always_inline]] inline void SmallSinCos(double d, double& s, double& c) {
     if (std::fabs(d) < 0.01) {
         const double d2 = d * d;
         s = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
@@ -52,7 +52,7 @@ void SmallSinCos(double d, double& s, double& c) {
         c = std::cos(d);
     }
 }
-void SmallSinhCosh(double d, double& s, double& c) {
+[[gnu::always_inline]] inline void SmallSinhCosh(double d, double& s, double& c) {
     if (std::fabs(d) < 0.01) {
         const double d2 = d * d;
         s = d * (1 + d2 / 6 * (1 + d2 / 20 * (1 + d2 / 42)));
@@ -125,11 +125,12 @@ void KruegerForward(const TTransverseMercatorTerms& t, double phi, double dl, do
     const double q = cc * std::cos(dl), u = cc * std::sin(dl);
     const double xip = std::atan2(sc, q);
     const double e2eta = (1 + u) / (1 - u);   // exp 2η'
+    const double e2etaInv = (1 - u) / (1 + u);
     const double etap = std::log(e2eta) / 2;
     const double h = std::sqrt(sc * sc + q * q);   // both within ±1: no hypot needed
     const double sx = sc / h, cx = q / h;
     double sXi = 0, sEta = 0;
-    KruegerSums(t.alpha, 2 * sx * cx, cx * cx - sx * sx, e2eta, sXi, sEta);
+    KruegerSums(t.alpha, 2 * sx * cx, cx * cx - sx * sx, e2eta, e2etaInv, sXi, sEta);
     xi = xip + sXi;
     eta = etap + sEta;
 }
@@ -206,10 +207,10 @@ void TransverseMercatorProjectionInverse(const TTransverseMercatorTerms& t, doub
                                          double& phi, double& lambda) {
     if (t.Valid) {
         const double xi = (y + t.m0) / t.A, eta = x / t.A;
-        const double sx = std::sin(xi), cx = std::cos(xi), ex = std::exp(eta);
-        const double sh = (ex - 1 / ex) / 2, ch = (ex + 1 / ex) / 2;
+        const double sx = std::sin(xi), cx = std::cos(xi), ex = std::exp(eta), exInv = 1 / ex;
+        const double sh = (ex - exInv) / 2, ch = (ex + exInv) / 2;
         double sXi = 0, sEta = 0;
-        KruegerSums(t.beta, 2 * sx * cx, cx * cx - sx * sx, ex * ex, sXi, sEta);
+        KruegerSums(t.beta, 2 * sx * cx, cx * cx - sx * sx, ex * ex, exInv * exInv, sXi, sEta);
         // ξ' = ξ - sXi and η' = η - sEta by the angle-difference formulas.
         double sd = 0, cd = 1, shd = 0, chd = 1;
         SmallSinCos(sXi, sd, cd);
