@@ -73,7 +73,8 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
     const double st = za / hyp, ct = pb / hyp;
     const double num = Z1 + target.ep2 * b * st * st * st;
     const double den = p - target.e2 * target.a * ct * ct * ct;
-    double phi1 = std::atan2(num, den);
+    // (the arctangent of the quotient where den > 0: half atan2's time)
+    double phi1 = den > 0 ? std::atan(num / den) : std::atan2(num, den);
     if (!std::isfinite(phi1))
         phi1 = phi;
     double h1 = 0;
