@@ -17,27 +17,41 @@ constexpr double HalfCircumference = 20037508.34;
 constexpr double LatitudeClamp = 1.5707963267;
 constexpr double E = 2.71828182846;
 
+// Σ_{j=1..m} c_j sin(jθ) = sin θ · Σ_j c_j U_{j-1}(cos θ), U Chebyshev's
+// polynomials of the second kind: the power coefficients of that polynomial.
+void SinePolynomial(const double* c, int m, double* p) {
+    double u[8][8] = {};   // u[n][k]: coefficient of x^k in U_n
+    u[0][0] = 1;
+    if (m > 1)
+        u[1][1] = 2;
+    for (int n = 2; n < m; ++n)
+        for (int k = 0; k < m; ++k)
+            u[n][k] = (k > 0 ? 2 * u[n - 1][k - 1] : 0) - u[n - 2][k];
+    for (int k = 0; k < m; ++k) {
+        p[k] = 0;
+        for (int j = m - 1; j >= 0; --j)   // small terms first
+            p[k] += c[j] * u[j][k];
+    }
+}
+
 // Sums Σ c_j sin(2jξ) cosh(2jη) and Σ c_j cos(2jξ) sinh(2jη), j = 1..6: the
-// real and imaginary parts of Σ c_j sin(2jζ), ζ = ξ + iη, by Clenshaw's
-// recurrence in complex numbers from sin 2ξ, cos 2ξ, exp 2η and exp -2η.
-void KruegerSums(const double c[6], double s1, double c1, double e1, double inv, double& sumXi,
+// real and imaginary parts of Σ c_j sin(2jζ), ζ = ξ + iη, as sin 2ζ times the
+// polynomial p in cos 2ζ (Estrin's scheme, complex), from sin 2ξ, cos 2ξ,
+// exp 2η and exp -2η.
+void KruegerSums(const double p[6], double s1, double c1, double e1, double inv, double& sumXi,
                  double& sumEta) {
     const double sh1 = (e1 - inv) / 2, ch1 = (e1 + inv) / 2;
-    // 2 cos 2ζ = 2 (cos 2ξ cosh 2η - i sin 2ξ sinh 2η)
-    const double kr = 2 * c1 * ch1, ki = -2 * s1 * sh1;
-    double b1r = 0, b1i = 0, b2r = 0, b2i = 0;
-    for (int j = 5; j >= 0; --j) {
-        const double b0r = kr * b1r - ki * b1i - b2r + c[j];
-        const double b0i = kr * b1i + ki * b1r - b2i;
-        b2r = b1r;
-        b2i = b1i;
-        b1r = b0r;
-        b1i = b0i;
-    }
-    // times sin 2ζ = sin 2ξ cosh 2η + i cos 2ξ sinh 2η
-    const double sr = s1 * ch1, si = c1 * sh1;
-    sumXi = b1r * sr - b1i * si;
-    sumEta = b1r * si + b1i * sr;
+    const double wr = c1 * ch1, wi = -s1 * sh1;   // cos 2ζ
+    const double w2r = wr * wr - wi * wi, w2i = 2 * wr * wi;
+    const double w4r = w2r * w2r - w2i * w2i, w4i = 2 * w2r * w2i;
+    const double ar = p[0] + p[1] * wr, ai = p[1] * wi;
+    const double br = p[2] + p[3] * wr, bi = p[3] * wi;
+    const double cr = p[4] + p[5] * wr, ci = p[5] * wi;
+    const double qr = ar + (br * w2r - bi * w2i) + (cr * w4r - ci * w4i);
+    const double qi = ai + (br * w2i + bi * w2r) + (cr * w4i + ci * w4r);
+    const double sr = s1 * ch1, si = c1 * sh1;    // sin 2ζ
+    sumXi = qr * sr - qi * si;
+    sumEta = qr * si + qi * sr;
 }
 
 // sin and cos, sinh and cosh of the small corrections the series add: their
@@ -69,16 +83,12 @@ void KruegerSums(const double c[6], double s1, double c1, double e1, double inv,
     return x > 0 ? std::atan(y / x) : std::atan2(y, x);
 }
 
-// Σ c_j sin(2jx), j = 1..8, by Clenshaw's recurrence from sin 2x and cos 2x.
-double SineSeries(const double c[8], double s2, double c2) {
-    const double k = 2 * c2;
-    double b1 = 0, b2 = 0;
-    for (int j = 7; j >= 0; --j) {
-        const double b0 = k * b1 - b2 + c[j];
-        b2 = b1;
-        b1 = b0;
-    }
-    return b1 * s2;
+// Σ c_j sin(2jx), j = 1..8: sin 2x times the polynomial p in cos 2x, by
+// Estrin's scheme.
+double SineSeries(const double p[8], double s2, double c2) {
+    const double x2 = c2 * c2, x4 = x2 * x2;
+    const double a = p[0] + p[1] * c2, b = p[2] + p[3] * c2, c = p[4] + p[5] * c2, d = p[6] + p[7] * c2;
+    return s2 * ((a + b * x2) + (c + d * x2) * x4);
 }
 
 // The conformal tangent of a geodetic tangent, exactly.
@@ -126,7 +136,7 @@ void KruegerForward(const TTransverseMercatorTerms& t, double phi, double dl, do
                     double& eta) {
     const double sp = std::sin(phi), cp = std::cos(phi);
     double sd = 0, cd = 1;
-    SmallSinCos(SineSeries(t.toConformal, 2 * sp * cp, cp * cp - sp * sp), sd, cd);
+    SmallSinCos(SineSeries(t.toConformalPoly, 2 * sp * cp, cp * cp - sp * sp), sd, cd);
     const double sc = sp * cd + cp * sd, cc = cp * cd - sp * sd;   // of the conformal latitude
     const double q = cc * std::cos(dl), u = cc * std::sin(dl);
     const double xip = ArcTan2(sc, q);
@@ -136,7 +146,7 @@ void KruegerForward(const TTransverseMercatorTerms& t, double phi, double dl, do
     const double h = std::sqrt(sc * sc + q * q);   // both within ±1: no hypot needed
     const double sx = sc / h, cx = q / h;
     double sXi = 0, sEta = 0;
-    KruegerSums(t.alpha, 2 * sx * cx, cx * cx - sx * sx, e2eta, e2etaInv, sXi, sEta);
+    KruegerSums(t.alphaPoly, 2 * sx * cx, cx * cx - sx * sx, e2eta, e2etaInv, sXi, sEta);
     xi = xip + sXi;
     eta = etap + sEta;
 }
@@ -173,6 +183,10 @@ TTransverseMercatorTerms PrepareTransverseMercator(const TTransverseMercatorCont
                          t.toConformal);
         SineCoefficients([e](double chi) { return LatitudeFromConformalTangent(e, std::tan(chi)) - chi; },
                          t.toGeodetic);
+        SinePolynomial(t.alpha, 6, t.alphaPoly);
+        SinePolynomial(t.beta, 6, t.betaPoly);
+        SinePolynomial(t.toConformal, 8, t.toConformalPoly);
+        SinePolynomial(t.toGeodetic, 8, t.toGeodeticPoly);
         double xi = 0, eta = 0;
         KruegerForward(t, c.Lat0 * DegToRad, 0, xi, eta);
         t.m0 = t.A * xi;
@@ -216,7 +230,7 @@ void TransverseMercatorProjectionInverse(const TTransverseMercatorTerms& t, doub
         const double sx = std::sin(xi), cx = std::cos(xi), ex = std::exp(eta), exInv = 1 / ex;
         const double sh = (ex - exInv) / 2, ch = (ex + exInv) / 2;
         double sXi = 0, sEta = 0;
-        KruegerSums(t.beta, 2 * sx * cx, cx * cx - sx * sx, ex * ex, exInv * exInv, sXi, sEta);
+        KruegerSums(t.betaPoly, 2 * sx * cx, cx * cx - sx * sx, ex * ex, exInv * exInv, sXi, sEta);
         // ξ' = ξ - sXi and η' = η - sEta by the angle-difference formulas.
         double sd = 0, cd = 1, shd = 0, chd = 1;
         SmallSinCos(sXi, sd, cd);
@@ -227,7 +241,7 @@ void TransverseMercatorProjectionInverse(const TTransverseMercatorTerms& t, doub
         const double r = std::sqrt(sinhEta * sinhEta + cosXi * cosXi);
         const double d = std::sqrt(sinXi * sinXi + r * r);
         const double sc = sinXi / d, cc = r / d;
-        const double rphi = ArcTan2(sinXi, r) + SineSeries(t.toGeodetic, 2 * sc * cc, cc * cc - sc * sc);
+        const double rphi = ArcTan2(sinXi, r) + SineSeries(t.toGeodeticPoly, 2 * sc * cc, cc * cc - sc * sc);
         const double rlambda = t.lambda0 + ArcTan2(sinhEta, cosXi);
         if (std::isfinite(rphi) && std::isfinite(rlambda)) {
             phi = rphi;

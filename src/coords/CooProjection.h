@@ -42,6 +42,9 @@ struct TTransverseMercatorTerms {
     // Conformal minus geodetic latitude and back as sine series in twice the
     // latitude, taken from the exact functions once per load.
     double toConformal[8] = {}, toGeodetic[8] = {};
+    // The same four series as sin 2x times a polynomial in cos 2x, power
+    // coefficients (evaluated in few steps, where the recurrences take one a term).
+    double alphaPoly[6] = {}, betaPoly[6] = {}, toConformalPoly[8] = {}, toGeodeticPoly[8] = {};
     double m0 = 0;                        // meridian arc of the latitude of origin
     double lambda0 = 0;                   // radians
     bool Valid = false;                   // false on a sphere or without an ellipsoid
