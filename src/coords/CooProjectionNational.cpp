@@ -855,6 +855,21 @@ TCassiniTerms PrepareCassini(double a, double b, double lat0, double long0) {
 
 namespace {
 
+// sin and cos of x from those of x - d: below |d| = 0.01 Taylor's terms to
+// the eighth power of d suffice.
+void SinCosNear(double x, double s0, double c0, double d, double& s, double& c) {
+    if (std::fabs(d) < 0.01) {
+        const double d2 = d * d;
+        const double sd = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+        const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+        s = s0 * cd + c0 * sd;
+        c = c0 * cd - s0 * sd;
+    } else {
+        s = std::sin(x);
+        c = std::cos(x);
+    }
+}
+
 // The forward series for a latitude whose sine and cosine are known.
 void CassiniSoldner(const TCassiniTerms& t, double phi, double s, double c, double lambda, double& x,
                     double& y, double& sqrtW) {
@@ -886,11 +901,14 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
     // The footpoint latitude of the meridian arc, then the series back.
     const double e2 = t.e2;
     const double mu = (t.m0 + y) * t.invArc;
-    const double sm2 = std::sin(2 * mu), cm2 = std::cos(2 * mu);
+    const double smu = std::sin(mu), cmu = std::cos(mu);
+    const double sm2 = 2 * smu * cmu, cm2 = (cmu - smu) * (cmu + smu);
     const double sm4 = 2 * sm2 * cm2, cm4 = (cm2 - sm2) * (cm2 + sm2);
     const double sm6 = sm4 * cm2 + cm4 * sm2, sm8 = 2 * sm4 * cm4;
-    const double phi1 = mu + t.f2 * sm2 + t.f4 * sm4 + t.f6 * sm6 + t.f8 * sm8;
-    const double s1 = std::sin(phi1), c1 = std::cos(phi1);
+    const double dmu = t.f2 * sm2 + t.f4 * sm4 + t.f6 * sm6 + t.f8 * sm8;   // below 0.003
+    const double phi1 = mu + dmu;
+    double s1 = 0, c1 = 1;
+    SinCosNear(phi1, smu, cmu, dmu, s1, c1);
     const double ic1 = 1 / c1, t1 = s1 * ic1;
     const double T1 = t1 * t1;
     const double w = 1 - e2 * s1 * s1;
@@ -904,19 +922,9 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
     // few micrometres.
     {
         double fx = 0, fy = 0;
-        // sin and cos of rphi from the footpoint's: the series moved it by
-        // less than 0.01, where Taylor's terms to the eighth power suffice.
-        const double d = rphi - phi1, d2 = d * d;
+        // sin and cos of rphi from the footpoint's: the series moved it little.
         double sp = 0, cp = 1;
-        if (std::fabs(d) < 0.01) {
-            const double sd = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
-            const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
-            sp = s1 * cd + c1 * sd;
-            cp = c1 * cd - s1 * sd;
-        } else {
-            sp = std::sin(rphi);
-            cp = std::cos(rphi);
-        }
+        SinCosNear(rphi, s1, c1, rphi - phi1, sp, cp);
         double sqrtW = 1;
         CassiniSoldner(t, rphi, sp, cp, rlambda, fx, fy, sqrtW);
         // 1 / N and 1 / M = (1 - e² sin²) / (N (1 - e²))
