@@ -40,15 +40,23 @@ bool Quotient(double num, double den, double& q) {
 
 // The latitude of an isometric latitude psi on an ellipsoid of eccentricity
 // e, by Newton's method: psi(phi) = atanh(sin phi) - e atanh(e sin phi).
+// Started on the conformal latitude chi plus the series' first two terms
+// (within 1e-6), the second step is below 1e-9 and leaves an error near its
+// square: there it stops.
 double LatitudeFromIsometric(double e, double psi) {
     const double e2 = e * e;
-    double phi = 2 * std::atan(std::exp(psi)) - HalfPi;
+    const double E = std::exp(psi);
+    const double chi = 2 * std::atan(E) - HalfPi;
+    const double sinChi = (E - 1 / E) / (E + 1 / E), cosChi = 2 / (E + 1 / E);
+    double phi = chi + (e2 / 2 + 5 * e2 * e2 / 24) * 2 * sinChi * cosChi;
+    if (!std::isfinite(phi))
+        phi = chi;
     for (int i = 0; i < 6; ++i) {
         const double s = std::sin(phi);
         const double f = std::atanh(s) - e * std::atanh(e * s) - psi;
         const double step = f * (1 - e2 * s * s) * std::cos(phi) / (1 - e2);
         phi -= step;
-        if (!(std::fabs(step) > 1e-15))
+        if (!(std::fabs(step) > 1e-9))
             break;
     }
     return phi;
@@ -791,13 +799,20 @@ void ObliqueStereographicInverse(const TStereographicTerms& t, double x, double 
         Raise("ObliqueStereographicInverse");
     // The spherical stereographic inverse on the conformal sphere, then the
     // conformal latitude back to the ellipsoid.
-    const double rho = std::hypot(x, y);
+    const double rho = std::sqrt(x * x + y * y);
     double sinChi = t.sinChi0, dL = 0;
-    if (rho > 0) {
-        const double ce = 2 * std::atan(rho / (2 * t.R));
-        const double sc = std::sin(ce), cc = std::cos(ce);
+    if (rho > 0 && std::isfinite(rho)) {
+        // The angle c = 2 atan(rho / 2R) by its half-angle tangent u.
+        const double u = rho / (2 * t.R), u2 = u * u;
+        const double sc = 2 * u / (1 + u2), cc = (1 - u2) / (1 + u2);
         sinChi = cc * t.sinChi0 + y * sc * t.cosChi0 / rho;
         dL = std::atan2(x * sc, rho * t.cosChi0 * cc - y * t.sinChi0 * sc);
+    } else if (rho > 0) {
+        const double r = std::hypot(x, y);
+        const double ce = 2 * std::atan(r / (2 * t.R));
+        const double sc = std::sin(ce), cc = std::cos(ce);
+        sinChi = cc * t.sinChi0 + y * sc * t.cosChi0 / r;
+        dL = std::atan2(x * sc, r * t.cosChi0 * cc - y * t.sinChi0 * sc);
     }
     // w = (1 + sin chi) / (1 - sin chi) = c exp(2 n psi)
     const double w = (1 + sinChi) / (1 - sinChi);
