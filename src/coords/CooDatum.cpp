@@ -78,7 +78,7 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
     if (!std::isfinite(phi1))
         phi1 = phi;
     double h1 = 0;
-    double s = 0, c = 1, N1 = target.a;
+    double s = 0, c = 1, N1 = target.a, sqw = 1;   // sqw = √(1 - e² sin² φ1)
     double delta = 1;
     int passes = 0;
     converged = true;
@@ -89,7 +89,7 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
         const double invR = 1 / r;
         s = num * invR;
         c = den * invR;
-        const double sqw = std::sqrt(1 - target.e2 * s * s);
+        sqw = std::sqrt(1 - target.e2 * s * s);
         N1 = target.a / sqw;
         h1 = p * c + Z1 * s - target.a * sqw;   // a² / N = a √(1 - e² sin²)
         if (std::fabs(h1) < 10000)
@@ -101,7 +101,8 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
         c = std::cos(phi1);
         if (c == 0)
             return false;
-        N1 = target.a / std::sqrt(1 - target.e2 * s * s);
+        sqw = std::sqrt(1 - target.e2 * s * s);
+        N1 = target.a / sqw;
         h1 = p / c - N1;
         if (N1 + h1 == 0)
             return false;
@@ -127,8 +128,7 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
         const double cl = X1 * invP, sl = Y1 * invP;   // of the target longitude
         const double north = -s * (cl * dx + sl * dy) + c * dz;
         const double east = -sl * dx + cl * dy;
-        const double w = 1 - target.e2 * s * s;
-        const double M1 = target.a * (1 - target.e2) / (w * std::sqrt(w));
+        const double M1 = N1 * (1 - target.e2) / (sqw * sqw);
         phi1 += north / (M1 + targetHeight);
         lambdaOut += east / ((N1 + targetHeight) * c);
         h1 = targetHeight;

@@ -236,11 +236,12 @@ void TransverseMercatorProjectionInverse(const TTransverseMercatorTerms& t, doub
         SmallSinCos(sXi, sd, cd);
         SmallSinhCosh(sEta, shd, chd);
         const double sinXi = sx * cd - cx * sd, cosXi = cx * cd + sx * sd;
-        const double sinhEta = sh * chd - ch * shd;
-        // The conformal latitude, then the series back to the geodetic one.
+        const double sinhEta = sh * chd - ch * shd, coshEta = ch * chd - sh * shd;
+        // The conformal latitude, then the series back to the geodetic one;
+        // sin² ξ' + sinh² η' + cos² ξ' = cosh² η'.
         const double r = std::sqrt(sinhEta * sinhEta + cosXi * cosXi);
-        const double d = std::sqrt(sinXi * sinXi + r * r);
-        const double sc = sinXi / d, cc = r / d;
+        const double invD = 1 / coshEta;
+        const double sc = sinXi * invD, cc = r * invD;
         const double rphi = ArcTan2(sinXi, r) + SineSeries(t.toGeodeticPoly, 2 * sc * cc, cc * cc - sc * sc);
         const double rlambda = t.lambda0 + ArcTan2(sinhEta, cosXi);
         if (std::isfinite(rphi) && std::isfinite(rlambda)) {
