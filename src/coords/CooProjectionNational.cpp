@@ -945,7 +945,7 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
         // 1 / N and 1 / M = (1 - e² sin²) / (N (1 - e²))
         const double invN = sqrtW / t.a;
         rphi += (y - fy) * invN * sqrtW * sqrtW * t.inv1mE2;
-        rlambda += (x - fx) * invN / cp;
+        rlambda += (x - fx) * invN * ic1;   // cos φ1 for cos φ: the step is below 1 mm
     }
     if (!Finite(rphi, rlambda))
         Raise("CassiniSoldnerInverse");
