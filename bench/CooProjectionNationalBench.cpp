@@ -1,7 +1,7 @@
 // The national and world projection families, 1,000,000 points each over the
 // grid's area, forward and inverse, against PROJ's C API on the same points
 // (the projection alone, on the grid's own ellipsoid, radians in, one core).
-// The grid-search inverses (Krovak, stereographic, Cassini) run once each.
+// Krovak, the stereographic and Cassini invert in closed form now.
 #include <benchmark/benchmark.h>
 
 #include <proj.h>
@@ -45,15 +45,15 @@ const TFamily Families[] = {
     {"Hungary", 49000, HUNGARIAN_OBLIQUE_MERCATOR, GRs_1967, 19.04857177777778, 19.04857177777778, 47.14439372222222, 0, 0, 1, 650000, 200000,
      45.7, 48.6, 16.1, 22.9, "+proj=somerc +lat_0=47.14439372222222 +lon_0=19.04857177777778 +k_0=0.99993 +x_0=650000 +y_0=200000 +ellps=GRS67", false},
     {"Krovak", 46001, CZECH_KROVAK, BESSEL_1841, 0, 0, 0, 0, 0, -1, 0, 0,
-     47.7, 51.1, 12.1, 22.6, "+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813975277778 +k=0.9999 +x_0=0 +y_0=0 +ellps=bessel", true},
+     47.7, 51.1, 12.1, 22.6, "+proj=krovak +lat_0=49.5 +lon_0=24.83333333333333 +alpha=30.28813975277778 +k=0.9999 +x_0=0 +y_0=0 +ellps=bessel", false},
     {"RdOld", 41001, NETHERLANDS_SCHREIBER, BESSEL_1841, 0, 0, 0, 0, 0, 1, 0, 0,
      50.7, 53.6, 3.3, 7.3, "+proj=sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000 +ellps=bessel", false},
     {"NewZealand", 24000, NEWZEALAND1949, HAYFORD_1909, 0, 0, 0, 0, 0, 1, 0, 0,
      -47.4, -34.4, 166.3, 178.6, "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl", false},
     {"Stereographic", 41004, OBLIQUE_STEREOGRAPHIC, BESSEL_1841, 0, 5.38763888888889, 52.15616055555555, 0, 0, 0.9999079, 155000, 463000,
-     50.7, 53.6, 3.3, 7.3, "+proj=sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000 +ellps=bessel", true},
+     50.7, 53.6, 3.3, 7.3, "+proj=sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 +y_0=463000 +ellps=bessel", false},
     {"Cassini", 8013, CASSINI_SOLDNER, BESSEL_1841, 13.62720366666667, 13.62720366666667, 52.41864827777778, 0, 0, 1, 40000, 10000,
-     52.3, 52.7, 13.0, 13.8, "+proj=cass +lat_0=52.41864827777778 +lon_0=13.62720366666667 +x_0=40000 +y_0=10000 +ellps=bessel", true},
+     52.3, 52.7, 13.0, 13.8, "+proj=cass +lat_0=52.41864827777778 +lon_0=13.62720366666667 +x_0=40000 +y_0=10000 +ellps=bessel", false},
     {"VanDerGrinten", 71000, VAN_DER_GRINTEN, WGS_1984, 0, 0, 0, 0, 0, 10000000, 0, 0,
      -80, 80, -179, 179, "+proj=vandg +lon_0=0 +R=10000000", false},
     {"Robinson", 73000, ROBINSON_PROJECTION, WGS_1984, 0, 0, 0, 0, 0, 10000000, 0, 0,
@@ -177,8 +177,6 @@ const bool Registered = [] {
         };
         configure(benchmark::RegisterBenchmark(("BM_" + name + "Forward").c_str(), OursForward, &f), false);
         configure(benchmark::RegisterBenchmark(("BM_" + name + "ForwardProj").c_str(), ProjForward, &f), false);
-        if (f.projection == ROBINSON_PROJECTION)
-            continue;   // no inverse of ours
         configure(benchmark::RegisterBenchmark(("BM_" + name + "Inverse").c_str(), OursInverse, &f), f.search);
         configure(benchmark::RegisterBenchmark(("BM_" + name + "InverseProj").c_str(), ProjInverse, &f), false);
     }

@@ -140,7 +140,7 @@ GROUPS = [
     ]),
     ('CZECH_GRID', 46, 'Czech Republic', 'CZ_S_JTSK', 'CZECH_KROVAK', [
         (46001, 'S-JTSK / KROVAK', 5514, None, None),
-        (46002, 'S-42/83', 4178, 'CZ_S_42_83', 'TRANSVERSE_MERCATOR'),
+        (46002, 'S-42/83', 3835, 'CZ_S_42_83', 'TRANSVERSE_MERCATOR'),
     ]),
     ('DANISH_GRID', 21, 'Denmark', 'DK_ED50', None, [
         (21001, 'UTM zone 32, ED50', 23032, None, None),
@@ -239,9 +239,9 @@ GROUPS = [
         (49000, '', 23700, None, None),
     ]),
     ('ICELAND_GRID', 38, 'Iceland UTM HJ1955', 'ETRS89', None, [
-        (38001, 'Zone 26N', 3054, None, None),
-        (38002, 'Zone 27N', 3055, None, None),
-        (38003, 'Zone 28N', 3056, None, None),
+        (38001, 'Zone 26N', 3054, 'IS_HJ1955', None),
+        (38002, 'Zone 27N', 3055, 'IS_HJ1955', None),
+        (38003, 'Zone 28N', 3056, 'IS_HJ1955', None),
         (38004, 'ISN93 / Lambert 1993', 3057, 'ISN93', 'LAMBERT_CONFORMAL_CONIC'),
     ]),
     ('IRISH_GRID', 9, 'Irish National Grid', 'TM65', None, [
@@ -253,8 +253,8 @@ GROUPS = [
         (53000, '', 2039, None, None),
     ]),
     ('ITALY_GRID', 16, 'Italy', 'IT_RDN2008', None, [
-        (16001, 'Gauss Boaga, Roma 1940, Fuso Ovest ', 4685, 'ROMA1940', None),
-        (16002, 'Gauss Boaga, Roma 1940, Fuso Est', 4686, 'ROMA1940', None),
+        (16001, 'Gauss Boaga, Roma 1940, Fuso Ovest ', 3003, 'ROMA1940', None),
+        (16002, 'Gauss Boaga, Roma 1940, Fuso Est', 3004, 'ROMA1940', None),
         (16003, 'UTM Zone 31 N, ED50', 23031, 'ED50', None),
         (16004, 'UTM Zone 32 N, ED50', 23032, 'ED50', None),
         (16005, 'UTM Zone 33 N, ED50', 23033, 'ED50', None),
@@ -333,7 +333,7 @@ GROUPS = [
         (68000, '', 21037, None, None),
     ]),
     ('KOSOVO_GRID', 67, 'Kosovo', 'ETRS89', None, [
-        (67000, 'Kosova Gaus-Krigerova Projekcija', 7392, None, None),
+        (67000, 'Kosova Gaus-Krigerova Projekcija', 9141, None, None),
     ]),
     ('LATVIA_GRID', 28, 'Latvia', 'LATVIA_DATUM', None, [
         (28000, 'LKS-92', 3059, None, None),
@@ -347,7 +347,7 @@ GROUPS = [
     ]),
     ('MALAYSIA_GRID', 54, 'Malaysia', 'GDM2000_PENINSULAR_MALAYSIA', 'MALAYSIA_OBLIQUE_MERCATOR', [
         (54001, 'GDM2000 MRSO (Peninsular)', 3375, None, None),
-        (54002, 'GDM2000 BRSO (East Malaysia)', 3376, None, None),
+        (54002, 'GDM2000 BRSO (East Malaysia)', 3376, 'GDM2000_EAST_MALAYSIA', None),
     ]),
     ('MALTA_GRID', 39, 'Malta', 'MA_ED50', None, [
         (39000, 'ED 50', 23033, None, None),
@@ -413,7 +413,7 @@ GROUPS = [
         (41004, 'Amersfoort / RD New', 28992, None, 'OBLIQUE_STEREOGRAPHIC'),
     ]),
     ('NEWZEALAND_GRID_1949', 24, 'New Zealand Grid 1949', 'NZGD1949', 'NEWZEALAND1949', [
-        (24000, '', 4272, None, None),
+        (24000, '', 27200, None, None),
     ]),
     ('NEWZEALAND_GRID', 19, 'New Zealand Grid 2000', 'NZGD2000', None, [
         (19000, '', 2193, None, None),
@@ -514,7 +514,7 @@ GROUPS = [
         (58002, "Topographic Maps 1:10'000 and 1:50'000 ", 0, None, None),
     ]),
     ('SWEDISH_GRID', 13, 'Sweden', 'SWEREF99', None, [
-        (13001, ' RT90', 6124, 'RT90', None),
+        (13001, ' RT90', 3021, 'RT90', None),
         (13002, 'SWEREF 99 TM', 3006, None, None),
         (13003, "SWEREF 99 12° 00'", 3007, None, None),
         (13004, "SWEREF 99 13° 30'", 3008, None, None),
@@ -541,7 +541,7 @@ GROUPS = [
         (17005, 'Turkey Zone 13, ED 50', 2210, None, None),
         (17006, 'Turkey Zone 14, ED 50', 2211, None, None),
         (17007, 'Turkey Zone 15, ED 50', 2212, None, None),
-        (17008, 'Turkish Lambert Conformal ED50', 7006, None, 'LAMBERT_CONFORMAL_CONIC'),
+        (17008, 'Turkish Lambert Conformal ED50', 0, None, 'LAMBERT_CONFORMAL_CONIC'),
     ]),
     ('USA_GRID', 50, 'USA State Plane Coordinate System 1983', 'US_NAD83', 'LAMBERT_CONFORMAL_CONIC', [
         (50001, 'Alabama East, NAD83', 26929, None, 'TRANSVERSE_MERCATOR'),
@@ -592,7 +592,7 @@ GROUPS = [
         (50047, 'Iowa South, NAD83', 26976, None, None),
         (50048, 'Kansas North, NAD83', 26977, None, None),
         (50049, 'Kansas South, NAD83', 26978, None, None),
-        (50050, 'Kentucky North, NAD83', 26979, None, None),
+        (50050, 'Kentucky North, NAD83', 2205, None, None),
         (50051, 'Kentucky South, NAD83', 26980, None, None),
         (50052, 'Louisiana North, NAD83', 26981, None, None),
         (50053, 'Louisiana South, NAD83', 26982, None, None),
@@ -712,6 +712,16 @@ GROUPS = [
     ]),
 ]
 
+# The world rows' sphere: ESRI 54029 takes the authalic radius of WGS 84, 54030
+# (Robinson) its semi-major axis.
+def authalic_radius(a, inverse_flattening):
+    f = 1 / inverse_flattening
+    e = math.sqrt(2 * f - f * f)
+    return a * math.sqrt((1 + (1 - e * e) / (2 * e) * math.log((1 + e) / (1 - e))) / 2)
+
+
+WGS84_AUTHALIC_RADIUS = authalic_radius(6378137, 298.257223563)
+
 # Key: projection, datum, ellipsoid, CentralMeridian, Long0, Lat0, StandardPar1, StandardPar2,
 #      ScaleFactor, FalseEasting, FalseNorthing, Azimuth, EPSG (0: none)
 FULL_ROWS = {
@@ -736,11 +746,11 @@ FULL_ROWS = {
     28000: ('TRANSVERSE_MERCATOR', 'LATVIA_DATUM', 'GRs_1980', 24, 24, 0, 0, 0, 0.9996, 500000, -6000000, 90, 3059),
     26000: ('TRANSVERSE_MERCATOR', 'LITHUANIA_DATUM', 'GRs_1980', 24, 24, 0, 0, 0, 0.9998, 500000, 0, 90, 3346),
     54001: ('MALAYSIA_OBLIQUE_MERCATOR', 'GDM2000_PENINSULAR_MALAYSIA', 'GRs_1980', 0, 0, 0, 0, 0, 1, 0, 0, 0, 3375),
-    54002: ('MALAYSIA_OBLIQUE_MERCATOR', 'GDM2000_PENINSULAR_MALAYSIA', 'GRs_1980', 0, 0, 0, 0, 0, 1, 0, 0, 0, 3376),
-    75000: ('LAMBERT_CONFORMAL_CONIC', 'Le_Pouce_1934', 'CLARKE_1880', 57.52182777777778, 57.52182777777778, -20.19506944444445, -20.19506944444445, 57.52182777777778, 1, 1000000, 1000000, 0, 3337),
-    41001: ('NETHERLANDS_SCHREIBER', 'AMERSFOORT', 'BESSEL_1841', 0, 0, 0, 0, 0, 1, 0, 0, 0, 28991),
+    54002: ('MALAYSIA_OBLIQUE_MERCATOR', 'GDM2000_EAST_MALAYSIA', 'GRs_1980', 0, 0, 0, 0, 0, 1, 0, 0, 0, 3376),
+    75000: ('LAMBERT_CONFORMAL_CONIC', 'Le_Pouce_1934', 'Clarke_1880_RGS', 57.52182777777778, 57.52182777777778, -20.19506944444445, -20.19506944444445, -20.19506944444445, 1, 1000000, 1000000, 0, 3337),
+    41001: ('NETHERLANDS_SCHREIBER', 'AMERSFOORT', 'BESSEL_1841', 0, 0, 0, 0, 0, 1, -155000, -463000, 0, 28991),
     41004: ('OBLIQUE_STEREOGRAPHIC', 'AMERSFOORT', 'BESSEL_1841', 0, 5.38763888888889, 52.15616055555555, 0, 0, 0.9999079, 155000, 463000, 0, 28992),
-    24000: ('NEWZEALAND1949', 'NZGD1949', 'HAYFORD_1909', 0, 0, 0, 0, 0, 1, 0, 0, 0, 4272),
+    24000: ('NEWZEALAND1949', 'NZGD1949', 'HAYFORD_1909', 0, 0, 0, 0, 0, 1, 0, 0, 0, 27200),
     48001: ('TRANSVERSE_MERCATOR', 'PL_2000', 'GRs_1980', 19, 19, 0, 0, 0, 0.9993, 500000, -5300000, 90, 2180),
     48002: ('TRANSVERSE_MERCATOR', 'PL_2000', 'GRs_1980', 15, 15, 0, 0, 0, 0.999923, 5500000, 0, 90, 2176),
     48003: ('TRANSVERSE_MERCATOR', 'PL_2000', 'GRs_1980', 18, 18, 0, 0, 0, 0.999923, 6500000, 0, 90, 2177),
@@ -754,7 +764,7 @@ FULL_ROWS = {
     47001: ('CZECH_KROVAK', 'SK_S_JTSK', 'BESSEL_1841', 0, 0, 0, 0, 0, -1, 0, 0, 0, 5514),
     58001: ('TRANSVERSE_MERCATOR', 'SRILANKA_DATUM1999', 'EVEREST_INDIA_1830', 80.77171308333334, 80.77171308333334, 7.000471527777778, 0, 0, 0.9999238418, 500000, 500000, 0, 0),
     58002: ('TRANSVERSE_MERCATOR', 'SRILANKA_DATUM1999', 'EVEREST_INDIA_1830', 80.77171308333334, 80.77171308333334, 7.000471527777778, 0, 0, 0.9999238418, 200000, 200000, 0, 0),
-    13001: ('TRANSVERSE_MERCATOR', 'RT90', 'BESSEL_1841', 15.80827777777778, 15.80827777777778, 0, 0, 0, 1, 1500000, 0, 90, 6124),
+    13001: ('TRANSVERSE_MERCATOR', 'RT90', 'BESSEL_1841', 15.80827777777778, 15.80827777777778, 0, 0, 0, 1, 1500000, 0, 90, 3021),
     13002: ('TRANSVERSE_MERCATOR', 'SWEREF99', 'GRs_1980', 15, 15, 0, 0, 0, 0.9996, 500000, 0, 90, 3006),
     13003: ('TRANSVERSE_MERCATOR', 'SWEREF99', 'GRs_1980', 12, 12, 0, 0, 0, 1, 150000, 0, 90, 3007),
     13004: ('TRANSVERSE_MERCATOR', 'SWEREF99', 'GRs_1980', 13.5, 13.5, 0, 0, 0, 1, 150000, 0, 90, 3008),
@@ -771,25 +781,28 @@ FULL_ROWS = {
     14001: ('CYLINDER_SWITZERLAND', 'CH1903', 'BESSEL_1841', 0, 7.439583333333333, 46.95240555555556, 0, 0, 1, 600000, 200000, 90, 21781),
     14002: ('CYLINDER_SWITZERLAND', 'CH1903plus', 'BESSEL_1841', 0, 7.439583333333333, 46.95240555555556, 0, 0, 1, 2600000, 1200000, 90, 2056),
     55000: ('LAMBERT_CONFORMAL_CONIC', 'WGS84', 'WGS_1984', 0, 0, 0, 0, 0, 1, 0, 0, 0, 0),
-    71000: ('VAN_DER_GRINTEN', 'WGS84', 'WGS_1984', 0, 0, 0, 0, 0, 10000000, 0, 0, 0, 54029),
-    73000: ('ROBINSON_PROJECTION', 'WGS84', 'WGS_1984', 0, 0, 0, 0, 0, 10000000, 0, 0, 0, 54030),
+    71000: ('VAN_DER_GRINTEN', 'WGS84', 'WGS_1984', 0, 0, 0, 0, 0, WGS84_AUTHALIC_RADIUS, 0, 0, 0, 54029),
+    73000: ('ROBINSON_PROJECTION', 'WGS84', 'WGS_1984', 0, 0, 0, 0, 0, 6378137, 0, 0, 0, 54030),
     60000: ('NONE_PROJECTION', 'DATUM_UNDEFINED', 'ELLIPSOID_SELF_DEFINED', 0, 0, 0, 0, 0, 1, 0, 0, 0, 0),
 }
-# Key: ScaleFactor, FalseEasting, FalseNorthing (the rest follows the metric twin)
-FEET_OTHER_VALUES = {
-    66013: (3.28050525, 700000, 0),
-    66014: (3.28050525, 700000, 0),
-    66015: (3.2806146111111114, 700000, 0),
-    66060: (3.2808333333333337, 26246719.16, 0),
-    66061: (3.2808333333333337, 19685039.37, 0),
-    66062: (3.2808333333333337, 13123359.58, 0),
-    66071: (3.2808333333333337, 1968503.937, 0),
-    66086: (3.2808333333333337, 1968503.937, 0),
-    66087: (3.2808333333333337, 1968503.937, 0),
-    66092: (3.2808333333333337, 8202099.738, 0),
-    66093: (3.2808333333333337, 4921259.843, 0),
-    66097: (3.2808333333333337, 2000000, 0),
+# The international-foot rows: FalseEasting, FalseNorthing in feet (the rest
+# follows the metric twin, the scale factor over 0.3048 m a foot).
+INTERNATIONAL_FEET = {
+    66013: (700000, 0),
+    66014: (700000, 0),
+    66015: (700000, 0),
+    66060: (26246719.16, 0),
+    66061: (19685039.37, 0),
+    66062: (13123359.58, 0),
+    66071: (1968503.937, 0),
+    66086: (1968503.937, 0),
+    66087: (1968503.937, 0),
+    66092: (8202099.738, 0),
+    66093: (4921259.843, 0),
+    66097: (2000000, 0),
 }
+FOOT = Fraction(3048, 10000)          # metres
+US_SURVEY_FOOT = Fraction(1200, 3937)
 
 # Feet rows: key and code; the metric twin's key is 16000 less.
 FEET_CODES = {
@@ -876,7 +889,7 @@ FEET_CODES = {
     66095: 2272,
     66096: 3438,
     66097: 2273,
-    66098: 3454,
+    66098: 4457,
     66099: 3455,
     66100: 2274,
     66101: 2275,
@@ -904,37 +917,25 @@ FEET_CODES = {
     66123: 102761,
 }
 
-# Rows whose code names another system in the EPSG data (or a geographic
-# one, or none the data holds): the parameters and the oracle come from the
-# system the row's name means.
+# Rows whose code names no system of the EPSG data PROJ ships: the parameters
+# and the oracle come from the system the row's name means.
 PARAMETER_SOURCE = {
-    6124: ('EPSG', 3021),     # RT90 2.5 gon V
-    4178: ('EPSG', 3835),     # Pulkovo 1942(83) / Gauss-Kruger zone 3
-    4685: ('EPSG', 3003),     # Monte Mario / Italy zone 1 (Gauss-Boaga west)
-    4686: ('EPSG', 3004),     # Monte Mario / Italy zone 2 (Gauss-Boaga east)
-    7392: ('EPSG', 9141),     # KOSOVAREF01 / Balkans zone 7
-    4272: ('EPSG', 27200),    # NZGD49 / New Zealand Map Grid
     900913: ('EPSG', 3857),   # WGS 84 / Pseudo-Mercator
-    26979: ('EPSG', 2205),    # NAD83 / Kentucky North, withdrawn for wrong parallels
-    3454: ('EPSG', 4457),     # NAD83 / South Dakota North (ftUS), withdrawn for wrong values
 }
 # Rows without a code take the area of use of the system of the same zone.
 AREA_TWIN = {8009: 25832, 8010: 25833, 43001: 3844, 43002: 3844, 58001: 5235, 58002: 5235,
              **{18000 + i: 2045 + i for i in range(1, 11)},
              **{52000 + i: 31977 + i for i in range(1, 4)},
              **{52008 + i: 31977 + i for i in range(1, 9)}}
-# Rows the oracle takes from another system: the Dutch series gives the
-# coordinates of RD New, false origin included.
-ORACLE_SOURCE = {41001: ('EPSG', 28992)}
-# The world rows compute on a sphere of radius ScaleFactor (10,000 km), not the
-# ESRI systems' earth radius.
-WORLD_SPHERE = {71000: '+proj=vandg +R=10000000 +no_defs +type=crs'}
+# Rows the oracle takes from another system (none).
+ORACLE_SOURCE = {}
+# The world rows compute on a sphere of radius ScaleFactor.
+WORLD_SPHERE = {71000: f'+proj=vandg +R={WGS84_AUTHALIC_RADIUS!r} +no_defs +type=crs'}
 ORACLE_SKIP = {
     73000: "the interpolation of Robinson's table departs from PROJ's between the nodes",
-    75000: 'the row keeps its origin in its parallels, as listed; EPSG 3337 is a one-parallel conic',
 }
 # Codes whose system in the EPSG data is not the row's.
-MISNAMED_CODES = {6124, 7006}
+MISNAMED_CODES = set()
 # No system in the EPSG data: the Turkish conic as Turkish mapping uses it.
 TURKISH_LAMBERT = dict(CentralMeridian=35, Lat0=39, StandardPar1=36, StandardPar2=42,
                        FalseEasting=0, FalseNorthing=0, ScaleFactor=1)
@@ -942,7 +943,6 @@ TURKISH_LAMBERT = dict(CentralMeridian=35, Lat0=39, StandardPar1=36, StandardPar
 LCC_LONG0_ROWS = {20012, 27000, 38004, 75000, 76000}
 # Rows whose shown ellipsoid is not their datum's.
 ELLIPSOID_EXCEPTIONS = {**{k: 'GRs_1980' for k in range(52009, 52017)},
-                        **{k: 'HAYFORD_1909' for k in range(38001, 38004)},
                         60000: 'ELLIPSOID_SELF_DEFINED'}
 FIELDS = ('CentralMeridian', 'Long0', 'Lat0', 'StandardPar1', 'StandardPar2', 'ScaleFactor',
           'FalseEasting', 'FalseNorthing', 'Azimuth')
@@ -1088,15 +1088,18 @@ def expand_rows(datums):
             metric = {r['Key']: r for r in rows if r.get('Id') == 'USA_GRID'}
             for key, code in FEET_CODES.items():
                 twin = metric[key - 16000]
-                name = twin['NameExt'].replace('Hamsphire', 'Hampshire') + ' (ftUS)'
-                row = dict(twin, Id=gid, Key=key, Index=key - 66000, Name=gname, NameExt=name, Epsg=code)
-                if key in FEET_OTHER_VALUES:
-                    k, fe, fn = FEET_OTHER_VALUES[key]
-                    row.update(ScaleFactor=k, FalseEasting=fe, FalseNorthing=fn)
+                foot = FOOT if key in INTERNATIONAL_FEET else US_SURVEY_FOOT
+                unit = ' (ft)' if key in INTERNATIONAL_FEET else ' (ftUS)'
+                name = twin['NameExt'].replace('Hamsphire', 'Hampshire') + unit
+                row = dict(twin, Id=gid, Key=key, Index=key - 66000, Name=gname, NameExt=name, Epsg=code,
+                           UnitLength=float(foot))
+                # The exact quotients, rounded once.
+                row['ScaleFactor'] = float(Fraction(twin['ScaleFactor']) / foot)
+                if key in INTERNATIONAL_FEET:
+                    row['FalseEasting'], row['FalseNorthing'] = map(float, INTERNATIONAL_FEET[key])
                 else:
-                    for field in ('ScaleFactor', 'FalseEasting', 'FalseNorthing'):
-                        # The exact product, rounded once.
-                        row[field] = float(Fraction(twin[field]) * 3937 / 1200)
+                    for field in ('FalseEasting', 'FalseNorthing'):
+                        row[field] = float(Fraction(twin[field]) / foot)
                 rows.append(row)
                 fill_parameters(row, datums)
             continue
@@ -1131,9 +1134,9 @@ def fill_parameters(row, datums):
                                      'FalseNorthing', 'Azimuth'), map(float, values)))
         if row['Epsg'] and row['Projection'] in ('TRANSVERSE_MERCATOR', 'LAMBERT_CONFORMAL_CONIC'):
             report_difference(row, parameters_from_epsg(row['Epsg'], key, row['Projection']))
-    elif grp in (18, 23):   # South Africa: Lo zones, the first group south-orientated
+    elif grp in (18, 23):   # South Africa: Lo zones, both south-orientated (westing, southing)
         cm = 13 + 2 * index
-        row.update(CentralMeridian=cm, Long0=cm, ScaleFactor=-1.0 if grp == 18 else 1.0)
+        row.update(CentralMeridian=cm, Long0=cm, ScaleFactor=-1.0)
     elif grp == 52:   # Brazil: three runs over the zones 18 to 25
         zone = 18 + (index - 1) % 8
         cm = 6 * zone - 183
@@ -1211,7 +1214,8 @@ def write_table(rows):
            'using enum TGridId;', 'using enum TDatumId;', 'using enum TEllipsoidId;', 'using enum TProjectionId;', '',
            '// Id, index, Name, NameExt, EpsgName, datum, ellipsoid, CentralMeridian, projection,',
            '// FalseEasting, FalseNorthing, ScaleFactor, Azimuth, Lat0, Long0, Location, Epsg,',
-           '// StandardPar1, StandardPar2; the two runs stand where their rows go.',
+           '// StandardPar1, StandardPar2, and the metres of a grid unit where not 1; the two',
+           '// runs stand where their rows go.',
            'const TBuiltInGridRow BuiltInGridRows[] = {']
     for r in rows:
         if 'Run' in r:
@@ -1222,6 +1226,8 @@ def write_table(rows):
                   c_double(r['FalseEasting']), c_double(r['FalseNorthing']), c_double(r['ScaleFactor']),
                   c_double(r['Azimuth']), c_double(r['Lat0']), c_double(r['Long0']), c_string(r['Location']),
                   str(r['Epsg']), c_double(r['StandardPar1']), c_double(r['StandardPar2'])]
+        if r.get('UnitLength', 1.0) != 1.0:
+            fields.append(c_double(r['UnitLength']))
         out.append('    {TBuiltInGridRow::Single, ' + ', '.join(fields) + '},')
     out += ['};', 'const int BuiltInGridRowCount = int(std::size(BuiltInGridRows));', '',
             '// Areas of use of the Pulkovo 1942 Gauss-Kruger zones 4 to 30.',
@@ -1291,7 +1297,7 @@ def oracle_points(row, our_ellipsoids):
         lon = west + (east - west) * fx
         pts.append((south + (north - south) * fy, lon - 360 if lon > 180 else lon))
     if row['Key'] in WORLD_SPHERE:   # the row's own sphere of radius ScaleFactor
-        res = cs2cs(['+proj=longlat +R=10000000 +no_defs +type=crs', '+to'] + WORLD_SPHERE[row['Key']].split(),
+        res = cs2cs([f'+proj=longlat +R={WGS84_AUTHALIC_RADIUS!r} +no_defs +type=crs', '+to'] + WORLD_SPHERE[row['Key']].split(),
                     [(lon, lat) for lat, lon in pts])
         return [('E', lat, lon, u, v) for (lat, lon), (u, v) in zip(pts, res)]
     auth, src = ORACLE_SOURCE.get(row['Key'], (auth, src))
@@ -1300,7 +1306,7 @@ def oracle_points(row, our_ellipsoids):
     same = abs(ours[0] - a) < 1e-3 and (abs(ours[1] - rf) < 1e-6 or (ours[1] == 0 and rf == 0))
     # The French zones carry their own constants on their own ellipsoid.
     same = same or row['Projection'] == 'LAMBERT_FRANCE'
-    kind = 'K' if row['Key'] in FEET_OTHER_VALUES else 'P' if same else 'E'
+    kind = 'K' if row['Key'] in INTERNATIONAL_FEET else 'P' if same else 'E'
     if same:
         inp = [((lat, lon - pm) if lat_first else (lon - pm, lat)) for lat, lon in pts]
         res = cs2cs([f'{gauth}:{gcode}', f'{auth}:{src}'], inp)
@@ -1308,8 +1314,9 @@ def oracle_points(row, our_ellipsoids):
         out = []
         for (lat, lon), (u, v) in zip(pts, res):
             vals = {axes[0]: u, axes[1]: v}
-            x = vals['east'] if 'east' in vals else -vals['west']
-            y = vals['north'] if 'north' in vals else -vals['south']
+            # South-orientated systems count west and south, as their rows do.
+            x = vals['east'] if 'east' in vals else vals['west']
+            y = vals['north'] if 'north' in vals else vals['south']
             out.append((kind, lat, lon, x, y))
         return out
     # Our datum's ellipsoid is not the code's: project on ours, with the code's parameters.

@@ -13,6 +13,13 @@ public:
     explicit TDatum(TDatumId id);
 
     const TEllipsoid& GetEllipsoid() const { return Ellipsoid; }
+    // All seven parameters 0 (ETRS89, GDA94, NAD83 ...): EPSG's null
+    // transformation, which takes coordinates as they are; shifted through
+    // the centre of the earth they moved by 0.1 mm, the two ellipsoids'
+    // difference, at the price of the whole shift.
+    bool IsNullShift() const {
+        return U == 0 && V == 0 && W == 0 && Omega == 0 && Psi == 0 && Epsilon == 0 && Scale == 0;
+    }
 
     // Invoked on the WGS84 datum, with the local datum to shift to or from
     // (the transformation holds both). Degrees and metres. A failure (a point
@@ -23,6 +30,11 @@ public:
                               double& phiNew, double& lambdaNew, double& hNew) const;
     void DatumsTransformationInverse(const TDatum& local, double phi, double lambda, double h,
                                      double& phiNew, double& lambdaNew, double& hNew) const;
+    // Local to WGS84 for a position whose WGS84 height is known (a grid point
+    // carries no local height): the exact inverse of DatumsTransformation at
+    // that height, to the micrometre, in one pass.
+    void DatumsTransformationInverseAtHeight(const TDatum& local, double phi, double lambda,
+                                             double hWgs84, double& phiNew, double& lambdaNew) const;
 
     TDatumId DatumId = TDatumId::D_BLANK;
     TEllipsoid Ellipsoid;
@@ -42,6 +54,7 @@ private:
     void PrepareTerms();
 
     double E2 = 0;              // first eccentricity squared of the ellipsoid
-    TShiftTerms FromWgs84;      // parameters with reversed sign, k = 1 - Scale
+    double B = 0, Ep2 = 0;      // its semi-minor axis and e² / (1 - e²)
+    TShiftTerms FromWgs84;      // the exact inverse of ToWgs84
     TShiftTerms ToWgs84;        // parameters as stored, k = 1 + Scale
 };

@@ -1,6 +1,7 @@
 // CooProjection.cpp — the projection dispatcher and the Mercator families.
 #include "coords/CooProjection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "coords/CooEllipsoid.h"
@@ -16,9 +17,138 @@ constexpr double HalfCircumference = 20037508.34;
 constexpr double LatitudeClamp = 1.5707963267;
 constexpr double E = 2.71828182846;
 
-double MeridianArc(const TTransverseMercatorTerms& t, double phi) {
-    return t.a * (t.c0 * phi - t.c2 * std::sin(2 * phi) + t.c4 * std::sin(4 * phi)
-                  - t.c6 * std::sin(6 * phi));
+// Σ_{j=1..m} c_j sin(jθ) = sin θ · Σ_j c_j U_{j-1}(cos θ), U Chebyshev's
+// polynomials of the second kind: the power coefficients of that polynomial.
+void SinePolynomial(const double* c, int m, double* p) {
+    double u[8][8] = {};   // u[n][k]: coefficient of x^k in U_n
+    u[0][0] = 1;
+    if (m > 1)
+        u[1][1] = 2;
+    for (int n = 2; n < m; ++n)
+        for (int k = 0; k < m; ++k)
+            u[n][k] = (k > 0 ? 2 * u[n - 1][k - 1] : 0) - u[n - 2][k];
+    for (int k = 0; k < m; ++k) {
+        p[k] = 0;
+        for (int j = m - 1; j >= 0; --j)   // small terms first
+            p[k] += c[j] * u[j][k];
+    }
+}
+
+// Sums Σ c_j sin(2jξ) cosh(2jη) and Σ c_j cos(2jξ) sinh(2jη), j = 1..6: the
+// real and imaginary parts of Σ c_j sin(2jζ), ζ = ξ + iη, as sin 2ζ times the
+// polynomial p in cos 2ζ (Estrin's scheme, complex), from sin 2ξ, cos 2ξ,
+// exp 2η and exp -2η.
+void KruegerSums(const double p[6], double s1, double c1, double e1, double inv, double& sumXi,
+                 double& sumEta) {
+    const double sh1 = (e1 - inv) / 2, ch1 = (e1 + inv) / 2;
+    const double wr = c1 * ch1, wi = -s1 * sh1;   // cos 2ζ
+    const double w2r = wr * wr - wi * wi, w2i = 2 * wr * wi;
+    const double w4r = w2r * w2r - w2i * w2i, w4i = 2 * w2r * w2i;
+    const double ar = p[0] + p[1] * wr, ai = p[1] * wi;
+    const double br = p[2] + p[3] * wr, bi = p[3] * wi;
+    const double cr = p[4] + p[5] * wr, ci = p[5] * wi;
+    const double qr = ar + (br * w2r - bi * w2i) + (cr * w4r - ci * w4i);
+    const double qi = ai + (br * w2i + bi * w2r) + (cr * w4i + ci * w4r);
+    const double sr = s1 * ch1, si = c1 * sh1;    // sin 2ζ
+    sumXi = qr * sr - qi * si;
+    sumEta = qr * si + qi * sr;
+}
+
+// sin and cos, sinh and cosh of the small corrections the series add: their
+// Taylor series below 0.01, where the eighth power is below 1e-21.
+[[gnu::always_inline]] inline void SmallSinCos(double d, double& s, double& c) {
+    if (std::fabs(d) < 0.01) {
+        const double d2 = d * d;
+        s = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+        c = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+    } else {
+        s = std::sin(d);
+        c = std::cos(d);
+    }
+}
+[[gnu::always_inline]] inline void SmallSinhCosh(double d, double& s, double& c) {
+    if (std::fabs(d) < 0.01) {
+        const double d2 = d * d;
+        s = d * (1 + d2 / 6 * (1 + d2 / 20 * (1 + d2 / 42)));
+        c = 1 + d2 / 2 * (1 + d2 / 12 * (1 + d2 / 30));
+    } else {
+        s = std::sinh(d);
+        c = std::cosh(d);
+    }
+}
+
+// atan2 for the usual case of a positive x: the arctangent of the quotient
+// takes half atan2's time, and the one more rounding is below 1e-16 rad.
+[[gnu::always_inline]] inline double ArcTan2(double y, double x) {
+    return x > 0 ? std::atan(y / x) : std::atan2(y, x);
+}
+
+// Σ c_j sin(2jx), j = 1..8: sin 2x times the polynomial p in cos 2x, by
+// Estrin's scheme.
+double SineSeries(const double p[8], double s2, double c2) {
+    const double x2 = c2 * c2, x4 = x2 * x2;
+    const double a = p[0] + p[1] * c2, b = p[2] + p[3] * c2, c = p[4] + p[5] * c2, d = p[6] + p[7] * c2;
+    return s2 * ((a + b * x2) + (c + d * x2) * x4);
+}
+
+// The conformal tangent of a geodetic tangent, exactly.
+double ConformalTangent(double e, double tau) {
+    const double sigma = std::sinh(e * std::atanh(e * tau / std::sqrt(1 + tau * tau)));
+    return tau * std::sqrt(1 + sigma * sigma) - sigma * std::sqrt(1 + tau * tau);
+}
+
+// The latitude whose conformal tangent is taup, by Newton's method on the tangent.
+double LatitudeFromConformalTangent(double e, double taup) {
+    const double e2m = 1 - e * e;
+    double tau = taup / e2m;
+    for (int i = 0; i < 6; ++i) {
+        const double tau1 = std::sqrt(1 + tau * tau);
+        const double sigma = std::sinh(e * std::atanh(e * tau / tau1));
+        const double taupa = std::sqrt(1 + sigma * sigma) * tau - sigma * tau1;
+        const double dtau = (taup - taupa) / std::sqrt(1 + taupa * taupa) * (1 + e2m * tau * tau)
+            / (e2m * tau1);
+        tau += dtau;
+        if (!(std::fabs(dtau) >= 1e-15 * std::max(1.0, std::fabs(tau))))
+            break;
+    }
+    return std::atan(tau);
+}
+
+// The sine coefficients of an odd, π-periodic difference f(x), by the discrete
+// transform over 64 points; the terms beyond the eighth are below 1e-20.
+template <class F>
+void SineCoefficients(F&& f, double c[8]) {
+    constexpr int M = 64;
+    double samples[M];
+    for (int k = 0; k < M; ++k)
+        samples[k] = k == M / 2 ? 0 : f(Pi * k / M - (k > M / 2 ? Pi : 0));
+    for (int j = 1; j <= 8; ++j) {
+        double sum = 0;
+        for (int k = 0; k < M; ++k)
+            sum += samples[k] * std::sin(2 * j * Pi * k / M);
+        c[j - 1] = 2 * sum / M;
+    }
+}
+
+// ξ and η of a point on the conformal sphere, then Krüger's series; dl within
+// ±π. Only φ and dl need their sine and cosine; the rest is algebra.
+void KruegerForward(const TTransverseMercatorTerms& t, double phi, double dl, double& xi,
+                    double& eta) {
+    const double sp = std::sin(phi), cp = std::cos(phi);
+    double sd = 0, cd = 1;
+    SmallSinCos(SineSeries(t.toConformalPoly, 2 * sp * cp, cp * cp - sp * sp), sd, cd);
+    const double sc = sp * cd + cp * sd, cc = cp * cd - sp * sd;   // of the conformal latitude
+    const double q = cc * std::cos(dl), u = cc * std::sin(dl);
+    const double xip = ArcTan2(sc, q);
+    const double e2eta = (1 + u) / (1 - u);   // exp 2η'
+    const double e2etaInv = (1 - u) / (1 + u);
+    const double etap = std::log(e2eta) / 2;
+    const double h = std::sqrt(sc * sc + q * q);   // both within ±1: no hypot needed
+    const double sx = sc / h, cx = q / h;
+    double sXi = 0, sEta = 0;
+    KruegerSums(t.alphaPoly, 2 * sx * cx, cx * cx - sx * sx, e2eta, e2etaInv, sXi, sEta);
+    xi = xip + sXi;
+    eta = etap + sEta;
 }
 
 }
@@ -29,42 +159,54 @@ TTransverseMercatorTerms PrepareTransverseMercator(const TTransverseMercatorCont
     // A sphere (b = a) divides by zero here, as it does in the series' form.
     const double f = 1 / (c.AxisA / (c.AxisA - c.AxisB));
     t.e2 = 2 * f - f * f;
-    t.e4 = t.e2 * t.e2;
-    t.e6 = t.e4 * t.e2;
-    t.ep2 = t.e2 / (1 - t.e2);
-    const double e2 = t.e2, e4 = t.e4, e6 = t.e6;
-    t.c0 = 1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256;
-    t.c2 = 3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024;
-    t.c4 = 15 * e4 / 256 + 45 * e6 / 1024;
-    t.c6 = 35 * e6 / 3072;
-    const double root = std::sqrt(1 - e2);
-    t.e1 = (1 - root) / (1 + root);
+    t.e = std::sqrt(t.e2);
+    const double n = f / (2 - f);
+    const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+    t.A = c.AxisA / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+    t.alpha[0] = n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800;
+    t.alpha[1] = 13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360;
+    t.alpha[2] = 61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440;
+    t.alpha[3] = 49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600;
+    t.alpha[4] = 34729 * n5 / 80640 - 3418889 * n6 / 1995840;
+    t.alpha[5] = 212378941 * n6 / 319334400;
+    t.beta[0] = n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360 - 81 * n5 / 512 + 96199 * n6 / 604800;
+    t.beta[1] = n2 / 48 + n3 / 15 - 437 * n4 / 1440 + 46 * n5 / 105 - 1118711 * n6 / 3870720;
+    t.beta[2] = 17 * n3 / 480 - 37 * n4 / 840 - 209 * n5 / 4480 + 5569 * n6 / 90720;
+    t.beta[3] = 4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600;
+    t.beta[4] = 4583 * n5 / 161280 - 108847 * n6 / 3991680;
+    t.beta[5] = 20648693 * n6 / 638668800;
     t.lambda0 = c.CentralMeridian * DegToRad;
-    t.Valid = c.AxisA > 0 && c.AxisA != c.AxisB && std::isfinite(f) && std::isfinite(t.ep2)
-        && std::isfinite(t.e1);
-    t.m0 = t.Valid ? MeridianArc(t, c.Lat0 * DegToRad) : 0;
+    t.Valid = c.AxisA > 0 && c.AxisA != c.AxisB && std::isfinite(f) && std::isfinite(t.A) && f > 0;
+    if (t.Valid) {
+        const double e = t.e;
+        SineCoefficients([e](double phi) { return std::atan(ConformalTangent(e, std::tan(phi))) - phi; },
+                         t.toConformal);
+        SineCoefficients([e](double chi) { return LatitudeFromConformalTangent(e, std::tan(chi)) - chi; },
+                         t.toGeodetic);
+        SinePolynomial(t.alpha, 6, t.alphaPoly);
+        SinePolynomial(t.beta, 6, t.betaPoly);
+        SinePolynomial(t.toConformal, 8, t.toConformalPoly);
+        SinePolynomial(t.toGeodetic, 8, t.toGeodeticPoly);
+        double xi = 0, eta = 0;
+        KruegerForward(t, c.Lat0 * DegToRad, 0, xi, eta);
+        t.m0 = t.A * xi;
+    }
     return t;
 }
 
 void TransverseMercatorProjection(const TTransverseMercatorTerms& t, double phi, double lambda,
                                   double& x, double& y) {
     if (t.Valid) {
-        const double sinPhi = std::sin(phi), cosPhi = std::cos(phi), tanPhi = std::tan(phi);
-        const double N = t.a / std::sqrt(1 - t.e2 * sinPhi * sinPhi);
-        const double T = tanPhi * tanPhi;
-        const double C = t.ep2 * cosPhi * cosPhi;
         // Into ±π: unreduced, zone 60 put a point at 179° W some 356° off.
         double dl = lambda - t.lambda0;
         if (dl > Pi)
             dl -= TwoPi;
         else if (dl < -Pi)
             dl += TwoPi;
-        const double A = dl * cosPhi;
-        const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
-        const double rx = N * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * t.ep2) * A5 / 120);
-        const double ry = MeridianArc(t, phi) - t.m0
-            + N * tanPhi * (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24
-                            + (61 - 58 * T + T * T + 600 * C - 330 * t.ep2) * A6 / 720);
+        double xi = 0, eta = 0;
+        KruegerForward(t, phi, dl, xi, eta);
+        const double rx = t.A * eta;
+        const double ry = t.A * xi - t.m0;
         if (std::isfinite(rx) && std::isfinite(ry)) {
             x = rx;
             y = ry;
@@ -84,27 +226,24 @@ void TransverseMercatorProjection(const TTransverseMercatorContext& c, double ph
 void TransverseMercatorProjectionInverse(const TTransverseMercatorTerms& t, double x, double y,
                                          double& phi, double& lambda) {
     if (t.Valid) {
-        const double e2 = t.e2, ep2 = t.ep2, e1 = t.e1;
-        const double M = t.m0 + y;
-        const double mu = M / (t.a * t.c0);
-        const double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
-        const double phi1 = mu + (3 * e1 / 2 - 27 * e1_3 / 32) * std::sin(2 * mu)
-            + (21 * e1_2 / 16 - 55 * e1_4 / 32) * std::sin(4 * mu)
-            + (151 * e1_3 / 96) * std::sin(6 * mu) + (1097 * e1_4 / 512) * std::sin(8 * mu);
-        const double sin1 = std::sin(phi1), cos1 = std::cos(phi1), tan1 = std::tan(phi1);
-        const double C1 = ep2 * cos1 * cos1;
-        const double T1 = tan1 * tan1;
-        const double w = 1 - e2 * sin1 * sin1;
-        const double N1 = t.a / std::sqrt(w);
-        const double R1 = t.a * (1 - e2) / std::pow(w, 1.5);
-        const double D = x / N1;
-        const double D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D, D6 = D5 * D;
-        const double rphi = phi1 - (N1 * tan1 / R1)
-            * (D2 / 2 - (5 + 3 * T1 + 10 * C1 - 4 * C1 * C1 - 9 * ep2) * D4 / 24
-               + (61 + 90 * T1 + 298 * C1 + 45 * T1 * T1 - 252 * ep2 - 3 * C1 * C1) * D6 / 720);
-        const double rlambda = t.lambda0
-            + (D - (1 + 2 * T1 + C1) * D3 / 6
-               + (5 - 2 * C1 + 28 * T1 - 3 * C1 * C1 + 8 * ep2 + 24 * T1 * T1) * D5 / 120) / cos1;
+        const double xi = (y + t.m0) / t.A, eta = x / t.A;
+        const double sx = std::sin(xi), cx = std::cos(xi), ex = std::exp(eta), exInv = 1 / ex;
+        const double sh = (ex - exInv) / 2, ch = (ex + exInv) / 2;
+        double sXi = 0, sEta = 0;
+        KruegerSums(t.betaPoly, 2 * sx * cx, cx * cx - sx * sx, ex * ex, exInv * exInv, sXi, sEta);
+        // ξ' = ξ - sXi and η' = η - sEta by the angle-difference formulas.
+        double sd = 0, cd = 1, shd = 0, chd = 1;
+        SmallSinCos(sXi, sd, cd);
+        SmallSinhCosh(sEta, shd, chd);
+        const double sinXi = sx * cd - cx * sd, cosXi = cx * cd + sx * sd;
+        const double sinhEta = sh * chd - ch * shd, coshEta = ch * chd - sh * shd;
+        // The conformal latitude, then the series back to the geodetic one;
+        // sin² ξ' + sinh² η' + cos² ξ' = cosh² η'.
+        const double r = std::sqrt(sinhEta * sinhEta + cosXi * cosXi);
+        const double invD = 1 / coshEta;
+        const double sc = sinXi * invD, cc = r * invD;
+        const double rphi = ArcTan2(sinXi, r) + SineSeries(t.toGeodeticPoly, 2 * sc * cc, cc * cc - sc * sc);
+        const double rlambda = t.lambda0 + ArcTan2(sinhEta, cosXi);
         if (std::isfinite(rphi) && std::isfinite(rlambda)) {
             phi = rphi;
             lambda = rlambda;
@@ -174,10 +313,11 @@ void TProjection::Prepare(const TGridItem& grid, const TEllipsoid& ellipsoid) {
 void TProjection::Convert2xy(int32_t GridZone, double Latitude, double Longitude, double& x,
                              double& y) const {
     const double phi = Latitude * DegToRad;
-    // One correction each way: 541 becomes 181, not 181 - 360.
-    if (std::nearbyint(Longitude) > 180)
+    // One correction each way: 541 becomes 181, not 181 - 360. Beyond ±180.5
+    // is what rounding to the nearest (even) degree put beyond ±180.
+    if (Longitude > 180.5)
         Longitude -= 360;
-    if (std::nearbyint(Longitude) < -180)
+    if (Longitude < -180.5)
         Longitude += 360;
     const double lambda = Longitude * DegToRad;
     switch (projectionId) {
@@ -219,8 +359,8 @@ void TProjection::ConvertXyToGeo(int32_t GridZone, double x, double y, double& L
         SphericalMercatorInverse(xs, ys, phi, lambda);
         break;
     case TProjectionId::ROBINSON_PROJECTION:
-        // The family has no inverse; 0°, 0° would pass for a real position.
-        throw EProjectionError(QStringLiteral("CooProjection.ConvertXyToGeo (Robinson has no inverse)"));
+        RobinsonProjectionInverse(xs, ys, phi, lambda);
+        break;
     default:
         if (FamilyInverse(projectionId, Family, GridZone, xs, ys, phi, lambda))
             break;

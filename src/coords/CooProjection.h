@@ -32,12 +32,20 @@ struct TTransverseMercatorContext {
     double CentralMeridian = 0;   // degrees
 };
 
-// What the series derive from the context, worked out once per grid load.
+// What the series derive from the context, worked out once per grid load:
+// Krüger's series in the third flattening n to n⁶, which hold to well below a
+// millimetre 30° and more from the central meridian, both ways.
 struct TTransverseMercatorTerms {
-    double a = 0, e2 = 0, e4 = 0, e6 = 0, ep2 = 0;
+    double a = 0, e = 0, e2 = 0;
+    double A = 0;                         // rectifying radius
+    double alpha[6] = {}, beta[6] = {};   // forward and inverse coefficients
+    // Conformal minus geodetic latitude and back as sine series in twice the
+    // latitude, taken from the exact functions once per load.
+    double toConformal[8] = {}, toGeodetic[8] = {};
+    // The same four series as sin 2x times a polynomial in cos 2x, power
+    // coefficients (evaluated in few steps, where the recurrences take one a term).
+    double alphaPoly[6] = {}, betaPoly[6] = {}, toConformalPoly[8] = {}, toGeodeticPoly[8] = {};
     double m0 = 0;                        // meridian arc of the latitude of origin
-    double c0 = 0, c2 = 0, c4 = 0, c6 = 0;   // meridian arc coefficients
-    double e1 = 0;
     double lambda0 = 0;                   // radians
     bool Valid = false;                   // false on a sphere or without an ellipsoid
 };

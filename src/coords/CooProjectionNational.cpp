@@ -38,6 +38,30 @@ bool Quotient(double num, double den, double& q) {
     return Finite(q);
 }
 
+// The latitude of an isometric latitude psi on an ellipsoid of eccentricity
+// e, by Newton's method: psi(phi) = atanh(sin phi) - e atanh(e sin phi).
+// Started on the conformal latitude chi plus the series' first two terms
+// (within 1e-6), the second step is below 1e-9 and leaves an error near its
+// square: there it stops.
+double LatitudeFromIsometric(double e, double psi) {
+    const double e2 = e * e;
+    const double E = std::exp(psi);
+    const double chi = 2 * std::atan(E) - HalfPi;
+    const double sinChi = (E - 1 / E) / (E + 1 / E), cosChi = 2 / (E + 1 / E);
+    double phi = chi + (e2 / 2 + 5 * e2 * e2 / 24) * 2 * sinChi * cosChi;
+    if (!std::isfinite(phi))
+        phi = chi;
+    for (int i = 0; i < 6; ++i) {
+        const double s = std::sin(phi);
+        const double f = std::atanh(s) - e * std::atanh(e * s) - psi;
+        const double step = f * (1 - e2 * s * s) * std::cos(phi) / (1 - e2);
+        phi -= step;
+        if (!(std::fabs(step) > 1e-9))
+            break;
+    }
+    return phi;
+}
+
 }
 
 // ---- Swiss oblique cylinder ----
@@ -523,18 +547,10 @@ void HungarianObliqueMercatorInverse(double x, double y, double& phi, double& la
     const double lambda2 = x / EovR;
     const double psi = std::asin(std::cos(EovPhi0) * std::sin(phi2) + std::sin(EovPhi0) * std::cos(phi2) * std::cos(lambda2));
     const double delta = std::asin(std::sin(lambda2) * std::cos(phi2) / std::cos(psi));
-    // Back to the ellipsoid by a series about 47°10'.
-    constexpr double phi1 = 0.8232136305239921, psi1 = 0.8224382088565245;
-    constexpr double rho = 206264.80624709636;
-    constexpr double a = 6378160.0, b = 6356774.516;
-    const double c1 = std::cos(phi1);
-    const double eta2 = (a * a - b * b) * c1 * c1 / (b * b);
-    const double V = std::sqrt(1 + eta2);
-    const double t = std::tan(phi1);
-    const double l = (psi - psi1) * rho;
-    const double rphi = phi1
-        + (l * V - l * l * (3.0 / 2) * eta2 * t / rho
-           + l * l * l * (eta2 / 2) * (t * t - 1 - eta2 + 5 * eta2 * t * t) / (V * rho * rho)) / rho;
+    // Back to the ellipsoid in closed form: the Gauss sphere's isometric
+    // latitude is ln K + N times the ellipsoid's. The first form used a series
+    // about 47°10', 2 mm off its own forward at the country's edges.
+    const double rphi = LatitudeFromIsometric(EovE, (std::log(std::tan(QuarterPi + psi / 2)) - std::log(EovK)) / EovN);
     const double rlambda = EovLambda0 + delta / EovN;
     if (!Finite(rphi, rlambda))
         Raise("HungarianObliqueMercatorInverse");
@@ -573,15 +589,32 @@ void KrovakProjection(double phi, double lambda, double& x, double& y) {
 }
 
 void KrovakProjectionInverse(double y, double x, double& phi, double& lambda) {
-    // A target no corner can come near would leave the search at its start.
+    constexpr double e = 0.081696831215303, alpha = 1.000597498371542, k = 1.00685001861538;
+    constexpr double n = 0.97992470462083, rho0 = 12310230.12797036;
+    constexpr double cosV0 = 0.907424504992097, sinV0 = 0.420215144586493;
+    constexpr double sinUk = 0.863499969506341, cosUk = 0.504348889819882;
     if (!Finite(x, y))
         Raise("KrovakProjectionInverse");
-    // A corner the forward cannot take keeps NaN and so never wins a comparison.
-    auto forward = [](double p, double l, double& fx, double& fy) {
-        fx = fy = std::nan("");
-        KrovakProjection(p, l, fx, fy);
-    };
-    GridSearchInverse(forward, x, y, 0.8552113175392151, 0.24434609711170197, 1e-8, 1000, phi, lambda);
+    // The forward's steps backwards: the cone, the oblique sphere, the Gauss sphere.
+    const double rho = std::hypot(x, y);
+    const double D = std::atan2(x, y) / n;
+    const double S = 2 * std::atan(std::pow(rho0 / rho, 1 / n)) - HalfPi;
+    const double sinS = std::sin(S), cosS = std::cos(S);
+    const double sinU = sinS * sinUk - cosS * cosUk * std::cos(D);
+    const double cosU = std::sqrt(1 - sinU * sinU);
+    // sin(V0 - V) = cos S sin D / cos U; cos(V - V0) from the forward's sin S.
+    const double sinDV = cosS * std::sin(D) / cosU;
+    const double cosDV = (sinS - sinU * sinUk) / (cosU * cosUk);
+    const double dV = std::atan2(sinDV, cosDV);
+    const double V = std::atan2(sinV0, cosV0) - dV;
+    // sqrt(q) = tan(U/2 + pi/4), q = k exp(2 alpha psi).
+    const double q = (1 + sinU) / (1 - sinU);
+    const double rphi = LatitudeFromIsometric(e, std::log(q / k) / (2 * alpha));
+    const double rlambda = V / alpha;
+    if (rho == 0 || !Finite(rphi, rlambda))
+        Raise("KrovakProjectionInverse");
+    phi = rphi;
+    lambda = rlambda;
 }
 
 // ---- Netherlands RD series ----
@@ -619,10 +652,21 @@ void NetherlandsSchreiberInverse(double x, double y, double& phi, double& lambda
            - 0.0560092 * X3 * dY + 0.0560089 * dX * Y3 + 0.0002574 * X5 - 0.0025614 * X3 * Y2
            + 0.0012770 * dX * Y4 + 0.0000293 * X5 * dY - 0.0000973 * X3 * Y3 + 0.0000291 * dX * Y5)
             / 3600;
-    if (!Finite(latDeg, lonDeg))
+    double rphi = latDeg * DegToRad, rlambda = lonDeg * DegToRad;
+    // The two published series are each other's inverse to 5 mm; a few steps
+    // on the forward's leading terms make them exact to the micrometre.
+    constexpr double dXdLambda = 190066.98903 * 0.36 * 57.29577951308232;
+    constexpr double dYdPhi = 309020.3181 * 0.36 * 57.29577951308232;
+    for (int i = 0; i < 4 && Finite(rphi, rlambda); ++i) {
+        double fx = 0, fy = 0;
+        NetherlandsSchreiber(rphi, rlambda, fx, fy);
+        rlambda += (x - fx) / dXdLambda;
+        rphi += (y - fy) / dYdPhi;
+    }
+    if (!Finite(rphi, rlambda))
         Raise("NetherlandsSchreiberInverse");
-    phi = latDeg * DegToRad;
-    lambda = lonDeg * DegToRad;
+    phi = rphi;
+    lambda = rlambda;
 }
 
 // ---- New Zealand Map Grid ----
@@ -753,16 +797,48 @@ void ObliqueStereographicInverse(const TStereographicTerms& t, double x, double 
                                  double& lambda) {
     if (!Finite(x, y))
         Raise("ObliqueStereographicInverse");
-    auto forward = [&t](double p, double l, double& fx, double& fy) { ObliqueStereographic(t, p, l, fx, fy); };
-    GridSearchInverse(forward, x, y, t.phi0, t.lambda0, 1e-9, 5000, phi, lambda);
+    // The spherical stereographic inverse on the conformal sphere, then the
+    // conformal latitude back to the ellipsoid.
+    const double rho = std::sqrt(x * x + y * y);
+    double sinChi = t.sinChi0, dL = 0;
+    if (rho > 0 && std::isfinite(rho)) {
+        // The angle c = 2 atan(rho / 2R) by its half-angle tangent u.
+        const double u = rho / (2 * t.R), u2 = u * u;
+        const double sc = 2 * u / (1 + u2), cc = (1 - u2) / (1 + u2);
+        sinChi = cc * t.sinChi0 + y * sc * t.cosChi0 / rho;
+        dL = std::atan2(x * sc, rho * t.cosChi0 * cc - y * t.sinChi0 * sc);
+    } else if (rho > 0) {
+        const double r = std::hypot(x, y);
+        const double ce = 2 * std::atan(r / (2 * t.R));
+        const double sc = std::sin(ce), cc = std::cos(ce);
+        sinChi = cc * t.sinChi0 + y * sc * t.cosChi0 / r;
+        dL = std::atan2(x * sc, r * t.cosChi0 * cc - y * t.sinChi0 * sc);
+    }
+    // w = (1 + sin chi) / (1 - sin chi) = c exp(2 n psi)
+    const double w = (1 + sinChi) / (1 - sinChi);
+    const double rphi = LatitudeFromIsometric(t.e, std::log(w / t.c) / (2 * t.n));
+    const double rlambda = t.lambda0 + dL / t.n;
+    if (!Finite(rphi, rlambda))
+        Raise("ObliqueStereographicInverse");
+    phi = rphi;
+    lambda = rlambda;
 }
 
 // ---- Cassini-Soldner ----
 
 namespace {
 
+// The meridian arc from the sine and cosine of the latitude: the multiple
+// angles come by the double-angle rules.
+double CassiniArc(const TCassiniTerms& t, double phi, double s, double c) {
+    const double s2 = 2 * s * c, c2 = (c - s) * (c + s);
+    const double s4 = 2 * s2 * c2, c4 = (c2 - s2) * (c2 + s2);
+    const double s6 = s4 * c2 + c4 * s2;
+    return t.a * (t.c0 * phi - t.c2 * s2 + t.c4 * s4 - t.c6 * s6);
+}
+
 double CassiniArc(const TCassiniTerms& t, double phi) {
-    return t.a * (t.c0 * phi - t.c2 * std::sin(2 * phi) + t.c4 * std::sin(4 * phi) - t.c6 * std::sin(6 * phi));
+    return CassiniArc(t, phi, std::sin(phi), std::cos(phi));
 }
 
 }
@@ -779,29 +855,102 @@ TCassiniTerms PrepareCassini(double a, double b, double lat0, double long0) {
     t.phi0 = lat0 * DegToRad;
     t.lambda0 = long0 * DegToRad;
     t.m0 = CassiniArc(t, t.phi0);
+    t.inv1mE2 = 1 / (1 - e2);
+    t.invArc = 1 / (a * t.c0);
+    // The footpoint series' coefficients in e1 = (1 - √(1-e²)) / (1 + √(1-e²)).
+    const double root = std::sqrt(1 - e2);
+    const double e1 = (1 - root) / (1 + root);
+    const double e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
+    t.f2 = 3 * e1 / 2 - 27 * e1_3 / 32;
+    t.f4 = 21 * e1_2 / 16 - 55 * e1_4 / 32;
+    t.f6 = 151 * e1_3 / 96;
+    t.f8 = 1097 * e1_4 / 512;
     return t;
 }
 
-void CassiniSoldner(const TCassiniTerms& t, double phi, double lambda, double& x, double& y) {
-    const double s = std::sin(phi), c = std::cos(phi), tn = std::tan(phi);
+namespace {
+
+// sin and cos of x from those of x - d: below |d| = 0.01 Taylor's terms to
+// the eighth power of d suffice.
+void SinCosNear(double x, double s0, double c0, double d, double& s, double& c) {
+    if (std::fabs(d) < 0.01) {
+        const double d2 = d * d;
+        const double sd = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+        const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+        s = s0 * cd + c0 * sd;
+        c = c0 * cd - s0 * sd;
+    } else {
+        s = std::sin(x);
+        c = std::cos(x);
+    }
+}
+
+// The forward series for a latitude whose sine and cosine are known.
+void CassiniSoldner(const TCassiniTerms& t, double phi, double s, double c, double lambda, double& x,
+                    double& y, double& sqrtW) {
+    const double tn = s / c;
     const double A = (lambda - t.lambda0) * c;
     const double T = tn * tn;
-    const double C = t.e2 * c * c / (1 - t.e2);
-    const double N = t.a / std::sqrt(1 - t.e2 * s * s);
+    const double C = t.e2 * c * c * t.inv1mE2;
+    sqrtW = std::sqrt(1 - t.e2 * s * s);
+    const double N = t.a / sqrtW;
     const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A;
     const double rx = N * (A - T * A3 / 6 - (8 - T + 8 * C) * T * A5 / 120);
-    const double ry = CassiniArc(t, phi) - t.m0 + N * tn * (A2 / 2 + (5 - T + 6 * C) * A4 / 24);
+    const double ry = CassiniArc(t, phi, s, c) - t.m0 + N * tn * (A2 / 2 + (5 - T + 6 * C) * A4 / 24);
     if (!Finite(rx, ry))
         Raise("CassiniSoldner");
     x = rx;
     y = ry;
 }
 
+}
+
+void CassiniSoldner(const TCassiniTerms& t, double phi, double lambda, double& x, double& y) {
+    double sqrtW = 1;
+    CassiniSoldner(t, phi, std::sin(phi), std::cos(phi), lambda, x, y, sqrtW);
+}
+
 void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& phi, double& lambda) {
     if (!Finite(x, y))
         Raise("CassiniSoldnerInverse");
-    auto forward = [&t](double p, double l, double& fx, double& fy) { CassiniSoldner(t, p, l, fx, fy); };
-    GridSearchInverse(forward, x, y, t.phi0, t.lambda0, 1e-9, 5000, phi, lambda);
+    // The footpoint latitude of the meridian arc, then the series back.
+    const double e2 = t.e2;
+    const double mu = (t.m0 + y) * t.invArc;
+    const double smu = std::sin(mu), cmu = std::cos(mu);
+    const double sm2 = 2 * smu * cmu, cm2 = (cmu - smu) * (cmu + smu);
+    const double sm4 = 2 * sm2 * cm2, cm4 = (cm2 - sm2) * (cm2 + sm2);
+    const double sm6 = sm4 * cm2 + cm4 * sm2, sm8 = 2 * sm4 * cm4;
+    const double dmu = t.f2 * sm2 + t.f4 * sm4 + t.f6 * sm6 + t.f8 * sm8;   // below 0.003
+    const double phi1 = mu + dmu;
+    double s1 = 0, c1 = 1;
+    SinCosNear(phi1, smu, cmu, dmu, s1, c1);
+    const double ic1 = 1 / c1, t1 = s1 * ic1;
+    const double T1 = t1 * t1;
+    const double w = 1 - e2 * s1 * s1;
+    const double sqw = std::sqrt(w);
+    // D = x / N1, and N1 / R1 = w / (1 - e²).
+    const double D = x * sqw / t.a, D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D;
+    double rphi = phi1 - (t1 * w * t.inv1mE2) * (D2 / 2 - (1 + 3 * T1) * D4 / 24);
+    double rlambda = t.lambda0 + (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) * ic1;
+    // Both series stop at the fifth power (0.4 mm apart at 30 km from the
+    // meridian); one Newton step on the forward closes the round trip to a
+    // few micrometres.
+    {
+        double fx = 0, fy = 0;
+        // sin and cos of rphi from the footpoint's: the series moved it little.
+        double sp = 0, cp = 1;
+        SinCosNear(rphi, s1, c1, rphi - phi1, sp, cp);
+        double sqrtW = 1;
+        CassiniSoldner(t, rphi, sp, cp, rlambda, fx, fy, sqrtW);
+        // 1 / N and 1 / M = (1 - e² sin²) / (N (1 - e²))
+        const double invN = sqrtW / t.a;
+        rphi += (y - fy) * invN * sqrtW * sqrtW * t.inv1mE2;
+        rlambda += (x - fx) * invN * ic1;   // cos φ1 for cos φ: the step is below 1 mm
+    }
+    if (!Finite(rphi, rlambda))
+        Raise("CassiniSoldnerInverse");
+    phi = rphi;
+    lambda = rlambda;
 }
 
 // ---- Dispatch ----

@@ -43,6 +43,8 @@ TStereographicTerms PrepareStereographic(double a, double b, double lat0, double
 
 struct TCassiniTerms {
     double a = 0, e2 = 0, c0 = 0, c2 = 0, c4 = 0, c6 = 0, m0 = 0, phi0 = 0, lambda0 = 0;
+    double inv1mE2 = 0, invArc = 0;           // 1 / (1 - e²), 1 / (a c0)
+    double f2 = 0, f4 = 0, f6 = 0, f8 = 0;    // the footpoint latitude's series
 };
 TCassiniTerms PrepareCassini(double a, double b, double lat0, double long0);
 
@@ -104,10 +106,12 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
 // World maps on the unit sphere; the grid's scale factor is the radius.
 void VanDerGrinten(double long0, double phi, double lambda, double& x, double& y);
 void VanDerGrintenInverse(double long0, double x, double y, double& phi, double& lambda);
-// Robinson's table at |latitude| p in degrees, by the one polynomial through
-// all 23 nodes; a failure is reported as "ERROR" and gives 1.0.
+// Robinson's table at |latitude| p in degrees, by cubic pieces between its
+// 5° nodes. A point off the earth (a latitude past a pole, a point beyond the
+// map's outline) raises EProjectionError.
 double RobinsonParallelLength(double p);
 double RobinsonDistance(double p);
 void RobinsonProjection(double phi, double lambda, double& x, double& y);
+void RobinsonProjectionInverse(double x, double y, double& phi, double& lambda);
 
 }

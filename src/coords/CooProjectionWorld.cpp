@@ -1,8 +1,10 @@
 // CooProjectionWorld.cpp — the Van der Grinten and Robinson world maps, on the unit sphere.
+#include <algorithm>
 #include <cmath>
 
 #include "coords/CooProjection.h"
 #include "coords/CooProjectionNational.h"
+#include "coords/CooProjectionRobinsonTable.h"
 #include "foundation/Messages.h"
 
 namespace CooProjection {
@@ -10,6 +12,8 @@ namespace CooProjection {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+
+bool Finite2(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
 [[noreturn]] void Raise(const char* where) {
     throw EProjectionError(QStringLiteral("CooProjection.%1 (floating-point error)")
@@ -77,69 +81,77 @@ void VanDerGrintenInverse(double long0, double x, double y, double& phi, double&
 
 namespace {
 
-constexpr int RobinsonNodes = 23;
-constexpr double RobinsonX[RobinsonNodes] = {
-    1.0008, 1.0006, 1.0000, 0.9986, 0.9954, 0.9900, 0.9822, 0.9730, 0.9600, 0.9427, 0.9216, 0.8962,
-    0.8679, 0.8350, 0.7986, 0.7597, 0.7186, 0.6732, 0.6213, 0.5722, 0.5322, 0.5022, 0.4922};
-constexpr double RobinsonY[RobinsonNodes] = {
-    0, 0, 0, 0.0620, 0.1240, 0.1860, 0.2480, 0.3100, 0.3720, 0.4340, 0.4958, 0.5571,
-    0.6176, 0.6769, 0.7346, 0.7903, 0.8435, 0.8936, 0.9394, 0.9761, 1.0000, 1.0000, 1.0000};
+constexpr double RobinsonFxc = 0.8487, RobinsonFyc = 1.3523;
 
-// Neville's scheme over every node: the single polynomial of degree 22. Both
-// tables go through the same passes side by side, each value as on its own.
-void RobinsonInterpolate(double p, double& X, double& Y) {
-    double PX[RobinsonNodes], PY[RobinsonNodes];
-    for (int k = 0; k < RobinsonNodes; ++k) {
-        PX[k] = RobinsonX[k];
-        PY[k] = RobinsonY[k];
-    }
-    for (int i = 0; i < RobinsonNodes; ++i) {
-        const double phiI = 5.0 * i - 10;
-        const double dp = p - phiI;
-        for (int j = i - 1; j >= 0; --j) {
-            const double span = phiI - (5.0 * j - 10);
-            PX[j] = PX[j + 1] + (PX[j + 1] - PX[j]) * dp / span;
-            PY[j] = PY[j + 1] + (PY[j + 1] - PY[j]) * dp / span;
-        }
-    }
-    X = PX[0];
-    Y = PY[0];
-    // Each table's failure is reported and gives 1.0.
-    if (!std::isfinite(X)) {
-        InternalErrorMessage("ERROR");
-        X = 1.0;
-    }
-    if (!std::isfinite(Y)) {
-        InternalErrorMessage("ERROR");
-        Y = 1.0;
-    }
+double Cubic(const Robinson::TCubic& c, double t) { return c.c0 + t * (c.c1 + t * (c.c2 + t * c.c3)); }
+double CubicSlope(const Robinson::TCubic& c, double t) { return c.c1 + t * (2 * c.c2 + t * 3 * c.c3); }
+
+// The band of |latitude| p in degrees and the degrees past its edge; 90° is
+// the top of the last band.
+int RobinsonBand(double p, double& t) {
+    int i = int(std::floor(p / 5));
+    if (i > 17)
+        i = 17;
+    if (i < 0)
+        i = 0;
+    t = p - 5.0 * i;
+    return i;
 }
 
 }
 
+// Robinson's table between its nodes by the cubic pieces PROJ interpolates
+// with; the first form ran one polynomial of degree 22 through 23 nodes, some
+// of them invented, and strayed 17 km from PROJ between the nodes.
 double RobinsonParallelLength(double p) {
-    double X = 0, Y = 0;
-    RobinsonInterpolate(p, X, Y);
-    return X;
+    double t = 0;
+    const int i = RobinsonBand(std::fabs(p), t);
+    return Cubic(Robinson::X[i], t);
 }
 
 double RobinsonDistance(double p) {
-    double X = 0, Y = 0;
-    RobinsonInterpolate(p, X, Y);
-    return Y;
+    double t = 0;
+    const int i = RobinsonBand(std::fabs(p), t);
+    return Cubic(Robinson::Y[i], t);
 }
 
 void RobinsonProjection(double phi, double lambda, double& x, double& y) {
-    double X = 0, Y = 0;
-    RobinsonInterpolate(std::fabs(phi / DegToRad), X, Y);
-    const double rx = 0.8487 * X * lambda;
-    double ry = 1.3523 * Y;
-    if (phi < 0)
-        ry = -ry;
-    if (!std::isfinite(rx) || !std::isfinite(ry))
+    const double p = std::fabs(phi / DegToRad);
+    if (!std::isfinite(p) || p > 90 + 1e-9 || !std::isfinite(lambda))
         Raise("RobinsonProjection");
-    x = rx;
-    y = ry;
+    double t = 0;
+    const int i = RobinsonBand(std::min(p, 90.0), t);
+    x = RobinsonFxc * Cubic(Robinson::X[i], t) * lambda;
+    y = RobinsonFyc * Cubic(Robinson::Y[i], t);
+    if (phi < 0)
+        y = -y;
+}
+
+void RobinsonProjectionInverse(double x, double y, double& phi, double& lambda) {
+    const double Y = std::fabs(y) / RobinsonFyc;
+    // Beyond the poles' line no point of the earth lies.
+    static const double top = Cubic(Robinson::Y[17], 5);
+    if (!std::isfinite(x) || !(Y <= top * (1 + 1e-12)))
+        Raise("RobinsonProjectionInverse");
+    int i = 17;
+    while (i > 0 && Robinson::Y[i].c0 > Y)
+        --i;
+    // Newton on the band's cubic, started on the chord.
+    const double next = i < 17 ? Robinson::Y[i + 1].c0 : 1.0;
+    double t = 5 * (Y - Robinson::Y[i].c0) / (next - Robinson::Y[i].c0);
+    for (int k = 0; k < 8; ++k) {
+        const double step = (Cubic(Robinson::Y[i], t) - Y) / CubicSlope(Robinson::Y[i], t);
+        t -= step;
+        if (!(std::fabs(step) > 1e-13))
+            break;
+    }
+    t = std::clamp(t, 0.0, 5.0);
+    const double rphi = (5.0 * i + t) * DegToRad;
+    const double rlambda = x / (RobinsonFxc * Cubic(Robinson::X[i], t));
+    if (!Finite2(rphi, rlambda) || std::fabs(rlambda) > Pi + 1e-9)
+        Raise("RobinsonProjectionInverse");
+    phi = y < 0 ? -rphi : rphi;
+    lambda = rlambda;
 }
 
 }

@@ -121,7 +121,7 @@ void AddToGrid(TGridId id, int32_t index, const QString& name, const QString& na
                double centralMeridian, TProjectionId projectionId, double falseEasting,
                double falseNorthing, double scaleFactor, double azimuth, double lat0,
                double long0, const QString& location, int32_t epsg, double standardPar1,
-               double standardPar2) {
+               double standardPar2, double unitLength) {
     try {
         TGridItem& row = FreeRow(GridTable);
         row.Id = id;
@@ -146,6 +146,7 @@ void AddToGrid(TGridId id, int32_t index, const QString& name, const QString& na
         row.StandardPar2 = standardPar2;
         row.Location = location;
         row.Epsg = epsg;
+        row.UnitLength = unitLength > 0 ? unitLength : 1;
     } catch (const std::exception& e) {
         InternalErrorMessage("CooSys.AddToGrid", QString::fromUtf8(e.what()));
     }
@@ -202,11 +203,11 @@ void FillDatumTable() {
     AddToDatum(Popular_Visualisation_Datum, QStringLiteral("Popular Visualisation Datum"), QStringLiteral("Popular_Visualisation_Datum"), PopularVisualisationSphere,
                0, 0, 0, 0, 0, 0, 0);
     AddToDatum(AMERSFOORT, QStringLiteral("Dutch Amersfoort"), QStringLiteral("Amersfoort"), BESSEL_1841,
-               593.16, 26.15, 478.54, 1.304398008226013, 0.1032974149685459, 1.144501530423264, 4.0775);
+               593.16, 26.15, 478.54, 6.3239, 0.5008, 5.5487, 4.0775);
     AddToDatum(ED50, QStringLiteral("ED 50"), QStringLiteral("European_Datum_1950_1977"), HAYFORD_1909,
                -87, -98, -121, 0, 0, 0, 0);
     AddToDatum(ALBANIAN1987, QStringLiteral("Albanian 1987"), QStringLiteral("Albanian_1987"), KRASSOVSKY_1940,
-               0, 0, 0, 0, 0, 0, 0);
+               -44.183, -0.58, -38.489, -11.571048127041294, -13.124875974997357, 17.063502320331228, -8.2703);
     AddToDatum(GDA94, QStringLiteral("Geocentric Datum of Australia 1994"), QStringLiteral("Geocentric_Datum_of_Australia_1994"), GRs_1980,
                0, 0, 0, 0, 0, 0, 0);
     AddToDatum(GDA2020, QStringLiteral("Geocentric Datum of Australia 2020"), QStringLiteral("Geocentric_Datum_of_Australia_2020"), GRs_1980,
@@ -228,7 +229,7 @@ void FillDatumTable() {
     AddToDatum(IT_RDN2008, QStringLiteral("RDN2008 "), QStringLiteral("Rete Dinamica Nazionale 2008"), GRs_1980,
                0, 0, 0, 0, 0, 0, 0);
     AddToDatum(HR_HDKS_CROATIA, QStringLiteral("HR HDKS"), QStringLiteral("D_Bessel_1841"), BESSEL_1841,
-               534.8017, 133.6419, 501.4777, -23.80689701430404, -14.561727977975313, 53.7850455530931, 1.15674100009677);
+               551.7, 162.9, 467.9, -29.282746339015976, -9.502348149746906, 55.1717969102652, -4.82);
     AddToDatum(HTRS96_CROATIA, QStringLiteral("HTRS96"), QStringLiteral("Croatian_Terrestrial_Reference_System"), GRs_1980,
                0, 0, 0, 0, 0, 0, 0);
     AddToDatum(CY_ED50, QStringLiteral("ED 50 (Cyprus)"), QStringLiteral("European_Datum_1950"), HAYFORD_1909,
@@ -238,7 +239,7 @@ void FillDatumTable() {
     AddToDatum(CZ_S_42_83, QStringLiteral("S-42/83"), QStringLiteral("Pulkovo_1942"), KRASSOVSKY_1940,
                24, -123, -94, -0.09696273622190721, 1.21203420277384, 0.6302577854423969, 1.1);
     AddToDatum(DK_ED50, QStringLiteral("ED 50 (Denmark)"), QStringLiteral("European_Datum_1950"), HAYFORD_1909,
-               -89.5, -93.8, -123.1, 0, 0, -0.156, 1.2);
+               -89.5, -93.8, -123.1, 0, 0, 0.7563093425308761, 1.2);
     AddToDatum(ESTONIA_DATUM, QStringLiteral("L-EST97"), QStringLiteral("Estonia_1997"), GRs_1980,
                0, 0, 0, 0, 0, 0, 0);
     AddToDatum(KKJ, QStringLiteral("KKJ (Kartastokoordinaattijärjestelmä)"), QStringLiteral("Kartastokoordinaattijarjestelma_1966"), HAYFORD_1909,
@@ -247,7 +248,7 @@ void FillDatumTable() {
                -168, -60, 320, 0, 0, 0, 0);
     AddToDatum(RGF93, QStringLiteral("Réseau Géodésique Français"), QStringLiteral("Reseau_Geodesique_Francais_1993"), GRs_1980,
                0, 0, 0, 0, 0, 0, 0);
-    AddToDatum(Le_Pouce_1934, QStringLiteral("Le Pouce 1934"), QStringLiteral("Le Pouce 1934"), CLARKE_1880,
+    AddToDatum(Le_Pouce_1934, QStringLiteral("Le Pouce 1934"), QStringLiteral("Le Pouce 1934"), Clarke_1880_RGS,
                -770.1, 158.4, -498.2, 0, 0, 0, 0);
     AddToDatum(POTSDAM, QStringLiteral("Deutsches_Hauptdreiecksnetz"), QStringLiteral("Deutsches_Hauptdreiecksnetz"), BESSEL_1841,
                598.1, 73.7, 418.2, -0.9793236358412628, -0.2181661564992912, 11.902175871239109, 6.7);
@@ -258,13 +259,13 @@ void FillDatumTable() {
     AddToDatum(GREEK_DATUM, QStringLiteral("Greek Geodetic Reference System 1987"), QStringLiteral("Greek_Geodetic_Reference_System_1987"), GRs_1980,
                -199.87, 74.79, 246.62, 0, 0, 0, 0);
     AddToDatum(HONGKONG_1980, QStringLiteral("Hong Kong 1980"), QStringLiteral("Hong_Kong_1980"), HAYFORD_1909,
-               -162.619, -276.959, -161.764, -0.067753, 2.24365, 1.15883, -1.09425);
+               -162.619, -276.959, -161.764, -0.3284758133621439, 10.877512459940482, 5.618156684528014, -1.094246);
     AddToDatum(IS_HJ1955, QStringLiteral("Hjorsey 1955"), QStringLiteral("Hjorsey_1955"), HAYFORD_1909,
                -73, 46, -86, 0, 0, 0, 0);
     AddToDatum(ISN93, QStringLiteral("ISN93"), QStringLiteral("Islands_Network_1993"), GRs_1980,
                0, 0, 0, 0, 0, 0, 0);
     AddToDatum(TM65, QStringLiteral("1965 Geodetic Datum"), QStringLiteral("TM65"), MODIFIED_AIRY,
-               506, -122, 611, 0, 0, 0, 0);
+               482.5, -130.6, 564.6, 5.0517585571613655, 1.037501277574407, 3.059174327801172, 8.15);
     AddToDatum(IR_TM75, QStringLiteral("1975 Geodetic Datum"), QStringLiteral("Geodetic_Datum_of_1965"), MODIFIED_AIRY,
                482.5, -130.6, 564.6, 5.0517585571613655, 1.037501277574407, 3.059174327801172, 8.15);
     AddToDatum(IR_IRENET95, QStringLiteral("IRENET95"), QStringLiteral("IRENET95"), GRs_1980,
@@ -272,7 +273,7 @@ void FillDatumTable() {
     AddToDatum(ROMA1940, QStringLiteral("Rome 1940 (Monte Mario)"), QStringLiteral("Rome_1940"), HAYFORD_1909,
                -225, -65, 9, 0, 0, 0, 0);
     AddToDatum(MONTE_MARIO, QStringLiteral("Monte Mario"), QStringLiteral("Monte Mario"), HAYFORD_1909,
-               -104.1, -49.1, -9.9, -0.971, 2.917, -0.714, -11.68);
+               -104.1, -49.1, -9.9, -4.707540843573595, 14.142015077965164, -3.461569683122087, -11.68);
     AddToDatum(HD_1972, QStringLiteral("HD72"), QStringLiteral("Hungarian_Datum_1972"), GRs_1967,
                52.684, -71.194, -13.975, 1.5126186850617522, 0.5153569430194368, 1.8078702168574599, 1.0191);
     AddToDatum(LATVIA_DATUM, QStringLiteral("LKS92"), QStringLiteral("Latvia_1992"), GRs_1980,
@@ -284,7 +285,7 @@ void FillDatumTable() {
     AddToDatum(MA_ED50, QStringLiteral("ED50 (Malta)"), QStringLiteral("European_Datum_1950"), HAYFORD_1909,
                -107, -88, -149, 0, 0, 0, 0);
     AddToDatum(NGO_1948, QStringLiteral("NGO (Norges Geografisk Oppmaaling) 1948"), QStringLiteral("NGO_1948_Oslo"), BESSEL_MODIFIED,
-               319.08, 37.81, 463.57, -6.2970588, 1.2903926, 5.712916338, 10.819);
+               278.3, 93, 474.5, -38.2469513027313, -0.24240684055476802, 32.046184321340334, 6.21);
     AddToDatum(NO_ED50, QStringLiteral("ED50 (Norway)"), QStringLiteral("European_Datum_1950"), HAYFORD_1909,
                -87, -95, -120, 0, 0, 0, 0);
     AddToDatum(PL_2000, QStringLiteral("PL_EUREF89 / 2000"), QStringLiteral("European_Terrestrial_Reference_System_1989"), GRs_1980,
@@ -296,7 +297,7 @@ void FillDatumTable() {
     AddToDatum(RO_S42, QStringLiteral("S42 (Romania)"), QStringLiteral("S42"), KRASSOVSKY_1940,
                28, -121, -77, 0, 0, 0, 0);
     AddToDatum(Pulkovo_1942_58, QStringLiteral("Pulkovo_1942_58"), QStringLiteral("Pulkovo_1942_58"), KRASSOVSKY_1940,
-               33.4, -146.6, -76.3, -1.7404811151832342, -0.25695125098805405, 4.0918274685644835, -0.84);
+               2.329, -147.042, -92.08, 1.4980742746284663, -1.575644463605992, -2.409523995114394, 5.69);
     AddToDatum(SK_S_JTSK, QStringLiteral("S-JTSK"), QStringLiteral("Jednotne_Trigonometricke_Site_Katastralni"), BESSEL_1841,
                485.021, 169.465, 483.839, -37.74925127397787, -21.31994342617965, -19.890232728724435, 0);
     AddToDatum(D48, QStringLiteral("D48 Slovenia"), QStringLiteral("Militar_Geographische_Institute"), BESSEL_1841,
@@ -304,25 +305,25 @@ void FillDatumTable() {
     AddToDatum(SLOVENIAN_D96, QStringLiteral("D96 Slovenia"), QStringLiteral("Slovenia 1996"), GRs_1980,
                0, 0, 0, 0, 0, 0, 0);
     AddToDatum(ES_ED50_ZNW99, QStringLiteral("ED 50 (ZNW99)"), QStringLiteral("European_Datum_1950"), HAYFORD_1909,
-               -178.4, -83.2, -221.3, 2.6179938779914944, -2.5792087835027315, -0.6108652381980154, 21.2);
+               -178.4, -83.2, -221.3, -2.6179938779914944, 2.5792087835027315, 0.6108652381980154, 21.2);
     AddToDatum(ES_ED50_EST99, QStringLiteral("ED 50 (EST99)"), QStringLiteral("European_Datum_1950"), HAYFORD_1909,
-               -131, -100.3, -163.4, -6.031082193002628, -0.09696273622190721, -5.546268511893091, 9.39);
+               -131, -100.3, -163.4, 6.031082193002628, 0.09696273622190721, 5.546268511893091, 9.39);
     AddToDatum(ES_ED50_BAL99, QStringLiteral("ED 50 (BAL99)"), QStringLiteral("European_Datum_1950"), HAYFORD_1909,
-               -181.5, -90.3, -187.2, 0.6981317007977318, 2.385283311058917, -1.910165903571572, 17.57);
+               -181.5, -90.3, -187.2, -0.6981317007977318, -2.385283311058917, 1.910165903571572, 17.57);
     AddToDatum(SRILANKA_DATUM1999, QStringLiteral("Sri Lanka Datum 1999"), QStringLiteral("Sri_Lanka_Datum_1999"), EVEREST_INDIA_1830,
                -0.2933, 766.9499, 87.7131, -0.9487997664786063, -8.217920113668747, -16.837657199936846, -0.0393);
     AddToDatum(RT90, QStringLiteral("RT90 (Rikets koordinatsystem 1990)"), QStringLiteral("Rikets_koordinatsystem_1990"), BESSEL_1841,
-               414.0978567149, 41.3381489658, 603.0627177516, 4.14536753485563, -10.381540881650741, 34.047111959502594, 0);
+               414.1, 41.3, 603.1, 4.145156973486532, -10.379860912555166, 34.048464824322714, 0);
     AddToDatum(SWEREF99, QStringLiteral("SWEREF 99"), QStringLiteral("SWEREF99"), GRs_1980,
                0, 0, 0, 0, 0, 0, 0);
     AddToDatum(CH1903, QStringLiteral("CH 1903"), QStringLiteral("CH1903"), BESSEL_1841,
-               660.077, 13.551, 369.344, 3.903, 2.8, 4.615, 5.66);
+               660.077, 13.551, 369.344, 3.901858075758523, 2.8007298506753004, 4.616570404450201, 5.66);
     AddToDatum(CH1903plus, QStringLiteral("CH 1903+"), QStringLiteral("CH1903"), BESSEL_1841,
                674.374, 15.056, 405.346, 0, 0, 0, 0);
     AddToDatum(OSGB_1936, QStringLiteral("Great Britain OSGB 1936"), QStringLiteral("OSGB_1936"), AIRY_1830,
                446.448, -125.157, 542.06, -0.7281901490265231, -1.1974897923405539, -4.082616008623402, -20.4894);
     AddToDatum(NI_IRELAND65, QStringLiteral("NI IRELAND65"), QStringLiteral("TM65"), MODIFIED_AIRY,
-               482.5, -130.6, 564.6, -5.0517585571613655, -1.037501277574407, -3.059174327801172, 8.15);
+               482.5, -130.6, 564.6, 5.0517585571613655, 1.037501277574407, 3.059174327801172, 8.15);
     AddToDatum(NZGD1949, QStringLiteral("New Zealand Geodetic Datum 1949"), QStringLiteral("New_Zealand_Geodetic_Datum_1949"), HAYFORD_1909,
                84, -22, 209, 0, 0, 0, 0);
     AddToDatum(NZGD2000, QStringLiteral("New Zealand Geodetic Datum 2000"), QStringLiteral("New_Zealand_Geodetic_Datum_2000"), GRs_1980,
@@ -340,7 +341,7 @@ void FillDatumTable() {
     AddToDatum(GABON_DATUM, QStringLiteral("Gabon Datum"), QStringLiteral("GABON_DATUM"), GRs_1980,
                0, 0, 0, 0, 0, 0, 0);
     AddToDatum(ISRAEL_NEW_DATUM, QStringLiteral("Israel New Datum"), QStringLiteral("Israel"), GRs_1980,
-               23.5, 18.19, 17.53, 1.454441043328608, 8.920571732415462, -7.95094437019639, 5.43);
+               23.772, 17.49, 17.859, 1.5184364492350666, 8.982336995388817, -8.110884403594426, -5.4262);
     AddToDatum(GDM2000_PENINSULAR_MALAYSIA, QStringLiteral("GDM2000 PENINSULAR MALAYSIA"), QStringLiteral("Geodetic_Datum_of_Malaysia_2000"), GRs_1980,
                1.69276, -1.92994, 2.07108, 0.1704120089100019, -0.1385597500611054, -0.02991300412445837, 0.24859);
     AddToDatum(GDM2000_EAST_MALAYSIA, QStringLiteral("GDM2000 EAST MALAYSIA"), QStringLiteral("Geodetic_Datum_of_Malaysia_2000"), GRs_1980,
@@ -350,7 +351,7 @@ void FillDatumTable() {
     AddToDatum(ARC1960, QStringLiteral("Arc 1960"), QStringLiteral("Arc_1960"), Clarke_1880_RGS,
                -160, -6, -302, 0, 0, 0, 0);
     AddToDatum(Pulkovo_1942, QStringLiteral("Pulkovo 1942"), QStringLiteral("Pulkovo 1942"), KRASSOVSKY_1940,
-               23.92, -141.27, -80.9, 0, 1.6968478838833758, 3.975472185098195, -0.12);
+               23.92, -141.27, -80.9, 0, -1.6968478838833758, -3.975472185098195, -0.12);
     AddToDatum(CANADA_NAD76, QStringLiteral("North_American_Datum_1927_1976"), QStringLiteral("North_American_Datum_1927_1976"), CLARKE_1866,
                -9, 157, 184, 0, 0, 0, 0);
     AddToDatum(CANADA_NAD83, QStringLiteral("NAD83_Canadian_Spatial_Reference_System"), QStringLiteral("NAD83_Canadian_Spatial_Reference_System"), GRs_1980,
@@ -433,6 +434,18 @@ void GetGridEllipsoid(int32_t key, QString& name, double& axisA, double& flatten
 QString GetGridDatumName(int32_t key) {
     const TDatumItem* row = FindDatumRow(GetGrid(key).DatumId);
     return row ? row->Name : QString();
+}
+
+double GetGridUnitLength(int32_t key) {
+    // Units never change under a key, and the metric rows are nearly all.
+    thread_local int32_t lastKey = 0;
+    thread_local double lastUnit = 1;
+    if (key != lastKey || key == 0) {
+        const TGridItem* row = FindGridRow(key);
+        lastUnit = row ? row->UnitLength : 1;
+        lastKey = key;
+    }
+    return lastUnit;
 }
 
 bool IsSphericalMercatorGrid(int32_t key) {

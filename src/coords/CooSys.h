@@ -180,6 +180,10 @@ struct TGridItem {
     double StandardPar2 = 0;
     QString Location;
     int32_t Epsg = 0;
+    // Metres of one grid unit: 0.3048 on the international-foot grids, 1200/3937
+    // on the US-survey-foot ones. Grid coordinates (shown, typed, the map's
+    // real-world offsets) are in this unit; ground lengths stay in metres.
+    double UnitLength = 1;
 };
 
 // Grid keys with a meaning of their own.
@@ -213,7 +217,7 @@ void AddToGrid(TGridId id, int32_t index, const QString& name, const QString& na
                double centralMeridian, TProjectionId projectionId, double falseEasting,
                double falseNorthing, double scaleFactor, double azimuth, double lat0,
                double long0, const QString& location, int32_t epsg, double standardPar1,
-               double standardPar2);
+               double standardPar2, double unitLength = 1);
 void UpdateUserDefinedEllipsoid(const QString& name, double axisA, double flattening);
 
 // A copy of the row of the key; the row of key 1000 when no row has it.
@@ -228,6 +232,9 @@ double GetGridAzimuth(int32_t key);
 QString GetGridEllipsoidName(int32_t key);
 void GetGridEllipsoid(int32_t key, QString& name, double& axisA, double& flattening);
 QString GetGridDatumName(int32_t key);
+// Metres of one grid unit of the key (1 for an unknown key). Cheap: the last
+// key is remembered per thread, as map conversions ask for every point.
+double GetGridUnitLength(int32_t key);
 bool IsSphericalMercatorGrid(int32_t key);
 bool IsNorthingFirstGrid(int32_t key);
 int32_t GetUtmZone(double latitude, double longitude);

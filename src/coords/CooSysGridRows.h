@@ -26,6 +26,7 @@ struct TBuiltInGridRow {
     const char* Location = nullptr;
     int32_t Epsg = 0;
     double StandardPar1 = 0, StandardPar2 = 0;
+    double UnitLength = 1;   // metres of a grid unit
 };
 
 extern const TBuiltInGridRow BuiltInGridRows[];

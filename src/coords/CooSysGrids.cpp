@@ -23,7 +23,7 @@ void AddRow(const TBuiltInGridRow& r) {
     const QString name = r.Name ? QString::fromUtf8(r.Name) : s_GridUndefined;
     AddToGrid(r.Id, r.Index, name, Text(r.NameExt), Text(r.EpsgName), r.DatumId, r.EllipsoidId,
               r.CentralMeridian, r.ProjectionId, r.FalseEasting, r.FalseNorthing, r.ScaleFactor,
-              r.Azimuth, r.Lat0, r.Long0, Text(r.Location), r.Epsg, r.StandardPar1, r.StandardPar2);
+              r.Azimuth, r.Lat0, r.Long0, Text(r.Location), r.Epsg, r.StandardPar1, r.StandardPar2, r.UnitLength);
 }
 
 // 120 rows in four runs: zones 1 to 30 north, 31 to 60 north, 1 to 30 south, 31 to 60 south.

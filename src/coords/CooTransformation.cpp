@@ -21,6 +21,15 @@ QString GeneralNumber(double v) { return PointOrCommaToDecimalSeparator(QString:
 
 QString ReasonOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// A point the projection refuses is refused with the system's name.
+[[noreturn]] void Refuse(const TGridItem& grid, const EProjectionError& e) {
+    QString name = grid.Name;
+    if (!grid.NameExt.trimmed().isEmpty())
+        name += QStringLiteral(", ") + grid.NameExt.trimmed();
+    throw EProjectionError(ReasonOf(e) + QStringLiteral(" in ") + name
+                           + (grid.Epsg > 0 ? QStringLiteral(" (EPSG:%1)").arg(grid.Epsg) : QString()));
+}
+
 }
 
 TCooTransformation::TCooTransformation() {
@@ -50,7 +59,10 @@ void TCooTransformation::LoadGridZone(int32_t GridZone) {
 }
 
 bool TCooTransformation::SkipsDatumShift() const {
-    return IsDatumNotWgs84 || Datum->GetEllipsoid().EllipsoidId == TEllipsoidId::WGS_1984;
+    // The web sphere's datum takes WGS84 latitudes as they are (EPSG's null
+    // transformation): shifted onto the sphere they moved up to 42 km.
+    return IsDatumNotWgs84 || Datum->GetEllipsoid().EllipsoidId == TEllipsoidId::WGS_1984
+        || Datum->DatumId == TDatumId::Popular_Visualisation_Datum || Datum->IsNullShift();
 }
 
 bool TCooTransformation::CalculateCoo(double LatWgs84, double LongWgs84, double HoeheWgs84,
@@ -78,7 +90,11 @@ bool TCooTransformation::CalculateCoo(double LatWgs84, double LongWgs84, double 
             InternalErrorMessage("CooTransformation.CalculateCoo (Invalid Datumstransformation Longitude)\r\n"
                                  "LongWgs84: " + GeneralNumber(LongWgs84) + "\r\nLongLocal: "
                                  + GeneralNumber(localLong));
-        Projection->Convert2xy(GridZone, localLat, localLong, X, Y);
+        try {
+            Projection->Convert2xy(GridZone, localLat, localLong, X, Y);
+        } catch (const EProjectionError& e) {
+            Refuse(Grid, e);
+        }
         Z = HoeheWgs84;
         if (UseLocalOffset) {
             const TScaleAndCooSystem& cs = CurrentScaleCs();
@@ -118,14 +134,21 @@ bool TCooTransformation::CalculateCooInverse(double X, double Y, double Z, doubl
         return true;
     }
     double localLat = 0, localLong = 0;
-    Projection->ConvertXyToGeo(GridZone, X, Y, localLat, localLong);
+    try {
+        Projection->ConvertXyToGeo(GridZone, X, Y, localLat, localLong);
+    } catch (const EProjectionError& e) {
+        Refuse(Grid, e);
+    }
     HoeheWgs84 = Z;
     if (SkipsDatumShift()) {
         LatWgs84 = localLat;
         LongWgs84 = localLong;
     } else {
-        dWgs84->DatumsTransformationInverse(*Datum, localLat, localLong, 0, LatWgs84, LongWgs84,
-                                            HoeheWgs84);
+        // The grid point stands at WGS84 height Z, not at local height Z. With
+        // the local height taken as 0, a round trip missed by up to 1 mm, the
+        // datums' height difference times the tilt between their normals.
+        dWgs84->DatumsTransformationInverseAtHeight(*Datum, localLat, localLong, Z, LatWgs84, LongWgs84);
+        HoeheWgs84 = Z;
     }
     if (std::fabs(LatWgs84 - localLat) > 1) {
         InternalErrorMessage("CooTransformation.CalculateCooInverse (Invalid Datumstransformation Latitude): "

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include "coords/Scale.h"
+#include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "exchange/Export.h"
@@ -100,7 +101,9 @@ QString WorldFileText(double A, double D, double B, double E, double C, double F
 }
 
 bool WriteWorldFile(const QString& rasterFileName, const QString& worldFileExtension) {
-    const double p = CurrentKmd ? GetFloatField(CurrentKmd->ExportPar, 'i', 0) : 0;
+    // The pixel size is in ground metres; the world file is in grid units.
+    const double p = (CurrentKmd ? GetFloatField(CurrentKmd->ExportPar, 'i', 0) : 0)
+        / CooSys::GetGridUnitLength(CurrentScaleCs().GridZone);
     const double alpha = CurrentScaleCs().RealWorldAngle * Rho;
     const TFPoint corner = Zelk2RealWorld(TPoint{ExportExtentRect.x1, ExportExtentRect.y2});
     const double c = std::cos(alpha), s = std::sin(alpha);

@@ -10,6 +10,7 @@
 #include "background/BackgroundMapSys.h"
 #include "coords/CooTransformation.h"
 #include "coords/Scale.h"
+#include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -228,8 +229,11 @@ void PrepareBackgroundMapParameterString(QString& ps) {
     const TPoint m = RealWorld2Zelk(cs, Georef.XCord, Georef.YCord);
     SetFloatField(ps, 'x', m.x / MapUnitsPerMm, 6);
     SetFloatField(ps, 'y', m.y / MapUnitsPerMm, 6);
-    SetFloatField(ps, 'u', Georef.XPixelSize / cs.MapScale * 1000, 10);
-    SetFloatField(ps, 'v', Georef.YPixelSize / cs.MapScale * 1000, 10);
+    // The world file's pixel size is in grid units; the paper's millimetres
+    // follow from ground metres.
+    const double unit = CooSys::GetGridUnitLength(cs.GridZone);
+    SetFloatField(ps, 'u', Georef.XPixelSize * unit / cs.MapScale * 1000, 10);
+    SetFloatField(ps, 'v', Georef.YPixelSize * unit / cs.MapScale * 1000, 10);
     const double angle = cs.RealWorldAngle - Georef.CordAngle * 180 / Pi;
     SetFloatField(ps, 'a', angle, 8);
     SetFloatField(ps, 'b', angle, 8);

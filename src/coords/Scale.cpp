@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "foundation/StringX.h"
+#include "coords/CooSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformRegistry.h"
@@ -38,10 +39,13 @@ void RefreshRotationCache(double angle) {
 }
 
 // Real world to map units, masked, in 64 bits; false when the value cannot be rounded.
+// Real-world coordinates are in the grid's unit (feet on the feet grids), the
+// paper's scale in ground metres.
 bool RealWorldToMap64(const TScaleAndCooSystem& cs, double easting, double northing,
                       int64_t& x, int64_t& y) {
-    const double dx = (easting - cs.RealWorldOfsX) / cs.MapScale * MapUnitsPerPaperMetre;
-    const double dy = (northing - cs.RealWorldOfsY) / cs.MapScale * MapUnitsPerPaperMetre;
+    const double unit = CooSys::GetGridUnitLength(cs.GridZone);
+    const double dx = (easting - cs.RealWorldOfsX) * unit / cs.MapScale * MapUnitsPerPaperMetre;
+    const double dy = (northing - cs.RealWorldOfsY) * unit / cs.MapScale * MapUnitsPerPaperMetre;
     double vx = dx, vy = dy;
     if (cs.RealWorldAngle != 0) {
         RefreshRotationCache(cs.RealWorldAngle);
@@ -83,8 +87,10 @@ TFPoint Zelk2RealWorld(const TScaleAndCooSystem& cs, const TPoint& p) {
     TFPoint r;
     r.xFlags = uint8_t(p.x & FlagByteMask);
     r.yFlags = uint8_t(p.y & FlagByteMask);
-    const double d = (p.x & CoordinateMask) / MapUnitsPerPaperMetre;
-    const double e = (p.y & CoordinateMask) / MapUnitsPerPaperMetre;
+    // Paper metres times the scale are ground metres; over the unit, grid units.
+    const double perUnit = 1 / CooSys::GetGridUnitLength(cs.GridZone);
+    const double d = (p.x & CoordinateMask) / MapUnitsPerPaperMetre * perUnit;
+    const double e = (p.y & CoordinateMask) / MapUnitsPerPaperMetre * perUnit;
     if (cs.RealWorldAngle == 0) {
         r.x = d * cs.MapScale + cs.RealWorldOfsX;
         r.y = e * cs.MapScale + cs.RealWorldOfsY;

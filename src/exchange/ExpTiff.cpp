@@ -374,9 +374,11 @@ bool GeoTiffValues(TGeoTiff& g) {
     if (!cs.IsRealWorldCord)
         return false;
     const QString ep = CurrentKmd ? CurrentKmd->ExportPar : QString();
-    const double s = GetBoolField(ep, QLatin1Char('g'), false)
-                         ? GetFloatField(ep, QLatin1Char('i'), 1)
-                         : 0.0254 / GetFloatField(ep, QLatin1Char('r'), 300) * cs.MapScale;
+    // Ground metres a pixel, in the grid's unit (feet on the feet grids).
+    const double s = (GetBoolField(ep, QLatin1Char('g'), false)
+                          ? GetFloatField(ep, QLatin1Char('i'), 1)
+                          : 0.0254 / GetFloatField(ep, QLatin1Char('r'), 300) * cs.MapScale)
+        / CooSys::GetGridUnitLength(cs.GridZone);
     const TFPoint corner = Zelk2RealWorld(TPoint{ExportExtentRect.x1, ExportExtentRect.y2});
     const double a = cs.RealWorldAngle;
     g.Rotated = a != 0;

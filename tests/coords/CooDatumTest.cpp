@@ -52,12 +52,14 @@ const TShiftCase ShiftCases[] = {
     {"ED50", TDatumId::ED50, 47, 10, 46.9991132457, 9.9989297114, 47.0008867265, 10.0010702884, 0.0002},
     // +a=6377397.155 +rf=299.1528128 +towgs84=-148,507,685,0,0,0,0
     {"Tokyo", TDatumId::TOKYO, 35.7, 139.7, 35.7032626364, 139.6967851348, 35.6967368882, 139.7032150279, 0.0002},
-    // +a=6377397.155 +rf=299.1528128 +towgs84=660.077,13.551,369.344,-0.80505153878,-0.57754145749,-0.95191208083,5.66
-    {"CH1903", TDatumId::CH1903, 46.95, 7.44, 46.9486798727, 7.4390472416, 46.9513202850, 7.4409529170, 0.006},
+    // +a=6377397.155 +rf=299.1528128 +towgs84=660.077,13.551,369.344,-0.804816,-0.577692,-0.952236,5.66
+    // (EPSG 1753, its rotations in centesimal seconds)
+    {"CH1903", TDatumId::CH1903, 46.95, 7.44, 46.9486799227, 7.4390470884, 46.9513202350, 7.4409530702, 0.006},
     // +a=6377563.396 +rf=299.324964594 +towgs84=446.448,-125.157,542.06,0.1502,0.247,0.8421,-20.4894
     {"OSGB 1936", TDatumId::OSGB_1936, 52.5, -1.5, 52.5003738090, -1.5014880292, 52.4996261215, -1.4985117991, 0.006},
-    // +a=6377397.155 +rf=299.1528128 +towgs84=593.16,26.15,478.54,-0.26905140244,-0.02130662128,-0.23607038642,4.0775
-    {"Amersfoort", TDatumId::AMERSFOORT, 52.1, 5.4, 52.0990145174, 5.3995953908, 52.1009856119, 5.4004046812, 0.006},
+    // +a=6377397.155 +rf=299.1528128 +towgs84=593.16,26.15,478.54,-1.304398,-0.103297,-1.144502,4.0775
+    // (EPSG 1112, its rotations in micro-radians)
+    {"Amersfoort", TDatumId::AMERSFOORT, 52.1, 5.4, 52.0990101343, 5.3997111056, 52.1009899979, 5.4002889360, 0.006},
     // +a=6377397.155 +rf=299.1528128 +towgs84=577.326,90.129,463.919,5.137,1.474,5.297,2.4232
     // Rotations of 25 µrad: PROJ's small-angle matrix and ours part by a few millimetres.
     {"MGI", TDatumId::MGI, 48.2, 16.37, 48.1995002631, 16.3687966168, 48.2004997614, 16.3712035932, 0.03},
@@ -74,18 +76,16 @@ TEST_F(DatumShift, AgreesWithProjsHelmert) {
         // Local to WGS84 is the similarity transformation as fitted.
         wgs84.DatumsTransformationInverse(local, c.lat, c.lon, 0, lat, lon, h);
         EXPECT_LT(MetresApart(lat, lon, c.toWgsLat, c.toWgsLon), std::min(c.tolerance, 0.005));
-        // WGS84 to local reverses the signs of the seven parameters, which
-        // is exact for a pure translation; with rotations it lies off PROJ's
-        // exact inverse by about the rotation times the translation.
+        // WGS84 to local is the exact inverse of that; PROJ's inverse of its
+        // small-angle matrix lies off it by the square of the rotations.
         wgs84.DatumsTransformation(local, c.lat, c.lon, 0, lat, lon, h);
         EXPECT_LT(MetresApart(lat, lon, c.toLocalLat, c.toLocalLon), c.tolerance);
     }
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
-// Forward then back, for every datum of the table. The reversed-sign
-// forward is no exact inverse: what remains is about (|rotation| + |scale|)
-// × |translation| + scale² × the earth's radius; without rotation and scale, 0.
+// Forward then back, for every datum of the table: the inverse is exact, so
+// only the geodetic iteration's rounding remains.
 TEST_F(DatumShift, EveryDatumComesBack) {
     const TDatum wgs84(TDatumId::WGS84);
     const double points[][2] = {{47, 8}, {-33.9, 151.2}, {35.7, 139.7}, {64.1, -21.9}};
@@ -105,10 +105,7 @@ TEST_F(DatumShift, EveryDatumComesBack) {
             ++unusable;
             continue;
         }
-        const double rotation = std::sqrt(row.Omega * row.Omega + row.Psi * row.Psi + row.Epsilon * row.Epsilon);
-        const double translation = std::sqrt(row.U * row.U + row.V * row.V + row.W * row.W);
-        const double bound = 0.001 + 1.5 * (rotation + std::fabs(row.Scale)) * translation
-            + 1.5 * row.Scale * row.Scale * 6.4e6;
+        const double bound = 1e-5;
         for (const auto& p : points) {
             double lat = 0, lon = 0, h = 0, backLat = 0, backLon = 0, backH = 0;
             wgs84.DatumsTransformation(local, p[0], p[1], 0, lat, lon, h);

@@ -180,7 +180,8 @@ TEST_F(NationalProjection, WorkedExamples) {
         {"Van der Grinten 45 N 90 E", 71000, 45, 90, 14681310, 8920713, 1},
         {"Van der Grinten 30 N 60 W", 71000, 30, -60, -10183596, 5487797, 1},
         {"Robinson equator 180 E", 73000, 0, 180, 0.8487 * 3.141592653589793 * 1e7, 0, 1e-6},
-        {"Robinson 45 N node", 73000, 45, 0, 0, 1.3523 * 0.5571 * 1e7, 1e-6},
+        // The table's values in single precision, as PROJ holds them.
+        {"Robinson 45 N node", 73000, 45, 0, 0, 1.3523 * 0.5571 * 1e7, 0.05},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,7 +209,8 @@ TEST_F(NationalProjection, WorkedInverses) {
     struct TCase { const char* what; int32_t key; double x, y, lat, lon, tolerance; };
     const TCase cases[] = {
         {"Swiss false origin", 14001, 600000, 200000, 46.95240555555556, 7.439583333333333, 1e-9},
-        {"RD Old origin", 41001, 155000, 463000, 52.156160556, 5.387638889, 1e-12},
+        // The inverse series refined on the forward: the forward's own origin.
+        {"RD Old origin", 41001, 155000, 463000, 52.15616056, 5.38763889, 1e-12},
         {"NZMG origin", 24000, 2510000, 6023150, -41, 173, 1e-12},
         {"NZMG Wellington", 24000, 2658777.2366, 5989819.7802, -41.2865, 174.7762, 1e-8},
         {"equal-area Berlin", 72000, 4552036.3, 3273268.3, 52.52, 13.405, 1e-5},
@@ -246,18 +248,26 @@ TEST_F(NationalProjection, EqualAreaInverseStaysWithinAQuarterOfTheCentre) {
     EXPECT_NE(lon, 110);
 }
 
-// The degree-22 polynomial passes through the nodes and swings between them.
+// Cubic pieces through the nodes (single precision, as PROJ holds them), and
+// between the nodes PROJ's values.
 TEST_F(NationalProjection, RobinsonTable) {
     struct TCase { double p, X, Y, tolerance; };
-    const TCase nodes[] = {{45, 0.8962, 0.5571, 1e-12}, {90, 0.5322, 1.0, 1e-12}, {0, 1.0, 0, 1e-12},
-                           {2.5, 0.97843, 0.03039, 5e-6}};
+    const TCase nodes[] = {{45, 0.8962, 0.5571, 5e-8}, {90, 0.5322, 1.0, 1e-7}, {0, 1.0, 0, 1e-12},
+                           {2.5, 0.9996014, 0.031, 5e-7}, {87.5, 0.55077, 0.989847, 5e-6}};
     for (const TCase& c : nodes) {
         SCOPED_TRACE(c.p);
         EXPECT_NEAR(RobinsonParallelLength(c.p), c.X, c.tolerance);
         EXPECT_NEAR(RobinsonDistance(c.p), c.Y, c.tolerance);
     }
-    EXPECT_NEAR(RobinsonParallelLength(87.5), 0.52954, 5e-6);
-    EXPECT_NEAR(RobinsonParallelLength(89), 0.51736, 5e-6);
+    // The inverse finds the latitude inside its band.
+    for (double lat : {0.0, 3.0, 44.9, 45.0, 61.2, 89.9, 90.0}) {
+        SCOPED_TRACE(lat);
+        double x = 0, y = 0, phi = 0, lambda = 0;
+        RobinsonProjection(lat * DegToRad, 1, x, y);
+        RobinsonProjectionInverse(x, y, phi, lambda);
+        EXPECT_NEAR(phi / DegToRad, lat, 1e-11);
+        EXPECT_NEAR(lambda, 1, 1e-12);
+    }
     // South mirrors north.
     double xn = 0, yn = 0, xs = 0, ys = 0;
     RobinsonProjection(30 * DegToRad, 1, xn, yn);
@@ -330,7 +340,9 @@ TEST_F(NationalProjection, Failures) {
         {"Van der Grinten beyond the pole", 71000, 71000, false, 95, 10, Raises, nullptr, 0, 0},
         {"Van der Grinten inverse", 71000, 71000, true, nan, 1e6, Raises, nullptr, 0, 0},
         {"Robinson forward", 73000, 73000, false, 30, nan, Raises, nullptr, 0, 0},
-        {"Robinson inverse", 73000, 73000, true, 1e6, 1e6, Raises, nullptr, 0, 0},
+        // Beyond the poles' line of the outline.
+        {"Robinson inverse", 73000, 73000, true, 1e6, 1.5e7, Raises, nullptr, 0, 0},
+        {"Robinson inverse beyond 180°", 73000, 73000, true, 3e7, 0, Raises, nullptr, 0, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -364,12 +376,11 @@ TEST_F(NationalProjection, Failures) {
     Make(7009).Convert2xy(7009, -90, 3, x, y);
     EXPECT_EQ(x, 700000);
     EXPECT_EQ(y, 6600000);
-    // Robinson's interpolation reports a failure and goes on with 1.0.
-    Make(73000).Convert2xy(73000, nan, 10, x, y);
-    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 2u);
-    EXPECT_TRUE(Reported("ERROR"));
-    EXPECT_DOUBLE_EQ(x, 0.8487 * 10 * DegToRad * 1e7);
-    EXPECT_DOUBLE_EQ(y, 1.3523 * 1e7);
+    // Robinson refuses a latitude it cannot place; the first form reported
+    // "ERROR" and went on with 1.0, a point on the map all the same.
+    EXPECT_THROW(Make(73000).Convert2xy(73000, nan, 10, x, y), EProjectionError);
+    EXPECT_THROW(Make(73000).Convert2xy(73000, 91, 10, x, y), EProjectionError);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
 // The Malaysian zone follows the grid key of the conversion, whatever the

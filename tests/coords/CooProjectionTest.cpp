@@ -236,9 +236,9 @@ TEST_F(ProjectionDispatcher, NoneBlankAndMissingProjections) {
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("CooProjection.Convert2xy (none projection)"));
     EXPECT_TRUE(ZelkTest::ShownBoxes()[1].Request.Text.contains("CooProjection.ConvertXyToGeo (none projection)"));
 
-    // Robinson has no inverse: the caller hears of it instead of getting 0°, 0°.
+    // A point beyond Robinson's outline: the caller hears of it instead of getting 0°, 0°.
     const TProjection robinson = MakeProjection(TProjectionId::ROBINSON_PROJECTION, 6378137);
-    EXPECT_THROW(robinson.ConvertXyToGeo(0, 1e6, 1e6, lat, lon), EProjectionError);
+    EXPECT_THROW(robinson.ConvertXyToGeo(0, 1e6, 9e6, lat, lon), EProjectionError);
     // A scale factor of 0 fails the same way.
     const TProjection zero = MakeProjection(TProjectionId::TRANSVERSE_MERCATOR, 0);
     EXPECT_THROW(zero.ConvertXyToGeo(0, 1, 1, lat, lon), EProjectionError);

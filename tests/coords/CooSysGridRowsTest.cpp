@@ -68,7 +68,8 @@ TEST_F(GridRows, TableHasItsShapeAfterStart) {
     EXPECT_EQ(CountRows([](const TGridItem& r) { return r.ProjectionId == TRANSVERSE_MERCATOR; }), 610);
     EXPECT_EQ(CountRows([](const TGridItem& r) { return r.ProjectionId == LAMBERT_CONFORMAL_CONIC; }), 155);
     EXPECT_EQ(CountRows([](const TGridItem& r) { return r.ProjectionId == LAMBERT_FRANCE; }), 8);
-    EXPECT_EQ(CountRows([](const TGridItem& r) { return r.Epsg == 0; }), 30);
+    // The Turkish conic has no system in the EPSG data, and no code.
+    EXPECT_EQ(CountRows([](const TGridItem& r) { return r.Epsg == 0; }), 31);
     EXPECT_EQ(CountRows([](const TGridItem& r) { return r.Id == TGridId::PULKOVO_1942_GRID; }), 30);
     EXPECT_EQ(CountRows([](const TGridItem& r) { return r.Id == TGridId::USA_GRID; }), 122);
     EXPECT_EQ(CountRows([](const TGridItem& r) { return r.Id == TGridId::JAPAN_GRID; }), 57);
@@ -105,7 +106,8 @@ TEST_F(GridRows, RowsOfTheKeysAsListed) {
     }
     EXPECT_DOUBLE_EQ(GetGrid(66001).ScaleFactor, 3.2807021);
     EXPECT_EQ(GetGrid(18001).ScaleFactor, -1);
-    EXPECT_EQ(GetGrid(23001).ScaleFactor, 1);
+    // Both Lo groups count west and south, as EPSG 2046-2055 do.
+    EXPECT_EQ(GetGrid(23001).ScaleFactor, -1);
     EXPECT_EQ(GetGrid(7010).StandardPar1, 41.25);
     EXPECT_EQ(GetGrid(7010).StandardPar2, 42.75);
     EXPECT_EQ(GetGrid(7010).FalseNorthing, 1200000);
@@ -140,14 +142,12 @@ TEST_F(GridRows, FirstRowOfACodeWinsAndWideCodesAreFound) {
 }
 
 TEST_F(GridRows, FeetRowsMirrorTheirMetricTwins) {
-    // The twelve whose factors the table gives itself.
-    const std::map<int32_t, std::array<double, 3>> tabled = {
-        {66013, {3.28050525, 700000, 0}}, {66014, {3.28050525, 700000, 0}},
-        {66015, {3.2806146111111114, 700000, 0}}, {66060, {3.2808333333333337, 26246719.16, 0}},
-        {66061, {3.2808333333333337, 19685039.37, 0}}, {66062, {3.2808333333333337, 13123359.58, 0}},
-        {66071, {3.2808333333333337, 1968503.937, 0}}, {66086, {3.2808333333333337, 1968503.937, 0}},
-        {66087, {3.2808333333333337, 1968503.937, 0}}, {66092, {3.2808333333333337, 8202099.738, 0}},
-        {66093, {3.2808333333333337, 4921259.843, 0}}, {66097, {3.2808333333333337, 2000000, 0}},
+    // The twelve on international feet (EPSG "(ft)"), with false origins in feet.
+    const std::map<int32_t, std::array<double, 2>> international = {
+        {66013, {700000, 0}}, {66014, {700000, 0}}, {66015, {700000, 0}}, {66060, {26246719.16, 0}},
+        {66061, {19685039.37, 0}}, {66062, {13123359.58, 0}}, {66071, {1968503.937, 0}},
+        {66086, {1968503.937, 0}}, {66087, {1968503.937, 0}}, {66092, {8202099.738, 0}},
+        {66093, {4921259.843, 0}}, {66097, {2000000, 0}},
     };
     int feet = 0;
     for (const TGridItem& row : GridTable) {
@@ -159,20 +159,24 @@ TEST_F(GridRows, FeetRowsMirrorTheirMetricTwins) {
         ASSERT_EQ(twin.Id, TGridId::USA_GRID);
         QString twinName = twin.NameExt;
         twinName.replace("Hamsphire", "Hampshire");
-        EXPECT_EQ(row.NameExt, twinName + " (ftUS)");
         EXPECT_EQ(row.ProjectionId, twin.ProjectionId);
         EXPECT_EQ(row.CentralMeridian, twin.CentralMeridian);
         EXPECT_EQ(row.Lat0, twin.Lat0);
         EXPECT_EQ(row.StandardPar1, twin.StandardPar1);
         EXPECT_EQ(row.StandardPar2, twin.StandardPar2);
         EXPECT_EQ(row.DatumId, twin.DatumId);
-        const auto t = tabled.find(row.Key);
-        if (t != tabled.end()) {
-            EXPECT_EQ(row.ScaleFactor, t->second[0]);
-            EXPECT_EQ(row.FalseEasting, t->second[1]);
-            EXPECT_EQ(row.FalseNorthing, t->second[2]);
+        EXPECT_EQ(twin.UnitLength, 1);
+        const auto t = international.find(row.Key);
+        if (t != international.end()) {
+            EXPECT_EQ(row.NameExt, twinName + " (ft)");
+            EXPECT_EQ(row.UnitLength, 0.3048);
+            EXPECT_DOUBLE_EQ(row.ScaleFactor, twin.ScaleFactor / 0.3048);
+            EXPECT_EQ(row.FalseEasting, t->second[0]);
+            EXPECT_EQ(row.FalseNorthing, t->second[1]);
             continue;
         }
+        EXPECT_EQ(row.NameExt, twinName + " (ftUS)");
+        EXPECT_DOUBLE_EQ(row.UnitLength, 1200.0 / 3937);
         EXPECT_DOUBLE_EQ(row.ScaleFactor, twin.ScaleFactor * 3937 / 1200);
         EXPECT_DOUBLE_EQ(row.FalseEasting, twin.FalseEasting * 3937 / 1200);
         EXPECT_DOUBLE_EQ(row.FalseNorthing, twin.FalseNorthing * 3937 / 1200);
@@ -202,12 +206,13 @@ TEST_F(GridRows, AzimuthAndShownEllipsoidExceptions) {
     for (const TGridItem& row : GridTable)
         if (TDatum(row.DatumId).GetEllipsoid().EllipsoidId != row.EllipsoidId)
             differing.insert(row.Key);
-    std::set<int32_t> exceptions = {38001, 38002, 38003, 60000};
+    std::set<int32_t> exceptions = {60000};
     for (int32_t k = 52009; k <= 52016; ++k)
         exceptions.insert(k);
     EXPECT_EQ(differing, exceptions);
     EXPECT_EQ(GetGrid(52009).EllipsoidId, TEllipsoidId::GRs_1980);
     EXPECT_EQ(GetGrid(38001).EllipsoidId, TEllipsoidId::HAYFORD_1909);
+    EXPECT_EQ(GetGrid(38001).DatumId, TDatumId::IS_HJ1955);
 }
 
 // Three points per coded row inside its area of use, projected by PROJ from the
@@ -239,15 +244,11 @@ const std::vector<TOraclePoint>& OraclePoints() {
     return points;
 }
 
-// 1 mm in the row's own unit. The feet rows whose tabled US-survey-foot
-// factors stand on systems defined in international feet differ by the ratio
-// of the two feet (2 ppm) of the projected distance, the Michigan ones also
-// by the ellipsoid factor 1.0000382 their systems carry (38 ppm).
+// 1 mm in the row's own unit. The Michigan international-foot rows differ by
+// the ellipsoid factor 1.0000382 their systems carry (38 ppm).
 double Tolerance(const TGridItem& row, char kind, double x, double y) {
-    if (kind == 'K') {
-        const double ppm = row.Key >= 66060 && row.Key <= 66062 ? 41e-6 : 2.1e-6;
-        return 0.001 + ppm * std::max(std::fabs(x - row.FalseEasting), std::fabs(y - row.FalseNorthing));
-    }
+    if (kind == 'K' && row.Key >= 66060 && row.Key <= 66062)
+        return 0.001 + 39e-6 * std::max(std::fabs(x - row.FalseEasting), std::fabs(y - row.FalseNorthing));
     // Web grids keep the half circumference 20037508.34 m, 0.14 ppm short of PROJ's.
     if (row.ProjectionId == TProjectionId::SPHERICAL_MERCATOR)
         return 0.001 + 1.4e-10 * std::fabs(x);
@@ -258,7 +259,7 @@ double Tolerance(const TGridItem& row, char kind, double x, double y) {
     if (row.ProjectionId == TProjectionId::HUNGARIAN_OBLIQUE_MERCATOR)
         return 0.0013;
     (void)y;
-    return row.Id == TGridId::USA_GRID_FEET ? 0.001 * 3937 / 1200 : 0.001;
+    return 0.001 / row.UnitLength;
 }
 
 std::string FamilyName(const ::testing::TestParamInfo<TProjectionId>& info) {

@@ -45,16 +45,17 @@ TEST_F(CooTables, DatumRowsHoldRotationsAndScaleAsRatios) {
     ASSERT_EQ(amersfoort.Id, TDatumId::AMERSFOORT);
     EXPECT_EQ(amersfoort.EllipsoidId, TEllipsoidId::BESSEL_1841);
     EXPECT_DOUBLE_EQ(amersfoort.U, 593.16);
-    EXPECT_DOUBLE_EQ(amersfoort.Omega, 1.304398008226013e-6);
+    EXPECT_DOUBLE_EQ(amersfoort.Omega, 6.3239e-6);
     EXPECT_DOUBLE_EQ(amersfoort.Scale, 4.0775e-6);
-    // Rows 30 and 32 carry the same seven values; 38 and 66 the rotations of opposite sign.
+    // Rows 30 and 32 carry the same seven values, and so do 38 and 66 (TM75 and
+    // TM65, whose EPSG operations 1954 and 1641 share them).
     const TDatumItem& potsdam = DatumRow(30);
     const TDatumItem& dhdn1777 = DatumRow(32);
     EXPECT_EQ(potsdam.Id, TDatumId::POTSDAM);
     EXPECT_EQ(dhdn1777.Id, TDatumId::DEUTSCHES_HAUPTDREIECKSNETZ_1777);
     EXPECT_EQ(potsdam.Epsilon, dhdn1777.Epsilon);
     EXPECT_EQ(potsdam.Scale, dhdn1777.Scale);
-    EXPECT_EQ(DatumRow(38).Omega, -DatumRow(66).Omega);
+    EXPECT_EQ(DatumRow(38).Omega, DatumRow(66).Omega);
     EXPECT_EQ(DatumRow(38).U, DatumRow(66).U);
 }
 

@@ -348,3 +348,31 @@ TEST_F(ChooserModel, ProjectionFileTexts) {
     EXPECT_FALSE(CooSystem::LoadPrj2Zelk(Fixture("missing.prj")));
     EXPECT_EQ(BoxTexts().filter(QStringLiteral("CooSystemDlg.LoadPrj2Zelk")).size(), 1);
 }
+
+// The systems whose codes once named another system (a geographic one, a
+// withdrawn one, or none) are found by their own codes; the old codes find none.
+TEST(EpsgSearch, RecodedSystemsAreFoundByTheirOwnCodes) {
+    CooSys::InitCooSysTables();
+    struct Case { const char* code; int32_t key; };
+    const Case found[] = {
+        // Monte Mario zones 1 and 2 have two rows each (Rome 1940's shift and
+        // the seven-parameter one); the search takes the last.
+        {"3021", 13001}, {"3835", 46002}, {"3003", 16013}, {"3004", 16014}, {"9141", 67000},
+        {"27200", 24000}, {"2205", 50050}, {"4457", 66098},
+    };
+    for (const Case& c : found) {
+        SCOPED_TRACE(c.code);
+        int32_t key = 0;
+        ASSERT_EQ(CooSystem::FindGridZoneByEpsgText(QString::fromLatin1(c.code), key), CooSystem::TEpsgSearch::Found);
+        EXPECT_EQ(key, c.key);
+    }
+    // The Turkish conic has no EPSG system at all.
+    for (const char* old : {"6124", "4178", "4685", "4686", "7392", "4272", "26979", "3454", "7006"}) {
+        SCOPED_TRACE(old);
+        int32_t key = 1;
+        EXPECT_EQ(CooSystem::FindGridZoneByEpsgText(QString::fromLatin1(old), key), CooSystem::TEpsgSearch::NotFound);
+    }
+    EXPECT_EQ(CooSys::GetGrid(17008).Epsg, 0);
+    EXPECT_EQ(CooSys::GetGrid(16001).Epsg, 3003);
+    EXPECT_EQ(CooSys::GetGrid(16002).Epsg, 3004);
+}

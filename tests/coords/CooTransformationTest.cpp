@@ -117,13 +117,14 @@ TEST_F(Wgs84Chain, UtmAgreesWithProj) {
 
 // The whole chain with a datum shift:
 //   echo -6.26 53.35 | cs2cs -f %.4f +proj=longlat +datum=WGS84 +to +proj=tmerc +lat_0=53.5
-//     +lon_0=-8 +k=1.000035 +x_0=200000 +y_0=250000 +a=6377340.189 +rf=299.3249646 +towgs84=506,-122,611,0,0,0,0
+//     +lon_0=-8 +k=1.000035 +x_0=200000 +y_0=250000 +a=6377340.189 +rf=299.3249646
+//     +towgs84=482.5,-130.6,564.6,-1.042,-0.214,-0.631,8.15   (EPSG 1641)
 TEST_F(Wgs84Chain, GridWithADatumShiftAgreesWithProj) {
     struct Case { double lat, lon, easting, northing; };
     const Case cases[] = {
-        {53.35, -6.26, 315922.2096, 234694.3495},
-        {53.5, -8, 200050.3933, 249977.4364},
-        {53.27, -9.05, 129994.9359, 224893.3155},
+        {53.35, -6.26, 315919.9953, 234694.1023},
+        {53.5, -8, 200049.0167, 249976.4461},
+        {53.27, -9.05, 129994.2472, 224892.1491},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon);

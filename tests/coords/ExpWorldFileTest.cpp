@@ -100,6 +100,27 @@ TEST_F(WorldFiles, ExportWritesTheSixLines) {
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
+// On a feet grid the world file counts feet: a 2 m pixel is 6.5617 ft, and the
+// corner stands in the grid's own feet.
+TEST_F(WorldFiles, FeetGridsWritePixelsInFeet) {
+    TKmd kmd;
+    SetCurrentKmd(&kmd);
+    kmd.ExportPar = QStringLiteral("\ti2");
+    kmd.ScaleCs->LoadFromParameterString(QStringLiteral("\tm10000\tr1\tx700000\ty100000\ti66013"));
+    ExportExtentRect = LRect{0, -1000 * 256, 1000 * 256, 0};
+    const QString raster = Folder.File("export.png");
+    ASSERT_TRUE(ExpWorldFile::WriteWorldFile(raster, ".pgw"));
+    const QList<QByteArray> lines = Read(Folder.File("export.pgw")).split('\n');
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_NEAR(lines[0].trimmed().toDouble(), 2 / 0.3048, 1e-9);
+    EXPECT_NEAR(lines[3].trimmed().toDouble(), -2 / 0.3048, 1e-9);
+    EXPECT_NEAR(lines[4].trimmed().toDouble(), 700000 + 1 / 0.3048, 1e-4);
+    // Read back for a 100-pixel raster, the pixel is again 2 m on the paper's ground.
+    const GeorefRaster::TGeoreference g = ReadFor(Folder.File("export.pgw"), 100, 100);
+    EXPECT_NEAR(g.XPixelSize * 0.3048, 2, 1e-9);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
 TEST_F(WorldFiles, NumberForm) {
     EXPECT_EQ(ExpWorldFile::WorldFileText(1234.56789012345678, -0.0, -1e-14, -0.5, -0.00001, 12345678901.123456),
               QStringLiteral("1234.567890123460\r\n0.000000000000\r\n0.000000000000\r\n-0.500000000000\r\n"

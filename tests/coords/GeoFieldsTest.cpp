@@ -153,12 +153,15 @@ TEST_P(GeoText, FailedInverseGivesAnEmptyPoint) {
     cs.RealWorldOfsY = 250000;
     EXPECT_EQ(ZelkToWgs84WktPoint(TPoint{0, 0}), QString());
 
-    // A family without an inverse raises; the point is reported and empty too.
+    // A point no projection can take raises (beyond Robinson's outline); the
+    // point is reported and empty too.
     cs.GridZone = 73000;
+    cs.RealWorldOfsY = 9e6;
     ZelkTest::ResetBoxes();
     EXPECT_EQ(ZelkToWgs84WktPoint(TPoint{0, 0}), QString());
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("GeoFields.ZelkToWgs84WktPoint"));
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("Robinson")) << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, GeoText, ::testing::Values("en_US", "de_DE"),

@@ -124,6 +124,31 @@ TEST_F(ScaleConversions, FailuresAreReportedWithNeutralResults) {
     EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
 }
 
+// Grid coordinates are in the grid's unit, the paper's scale in ground metres:
+// a map 181 mm wide at 1:10,000 covers 1,810 m, shown in feet on a feet grid;
+// ground lengths stay in metres.
+TEST_F(ScaleConversions, FeetGridsCoverTheGroundInFeet) {
+    struct Case { const char* ps; double unit; };
+    const Case cases[] = {
+        {"\tm10000\tx700000\ty100000\ti66013", 0.3048},        // Arizona East (ft)
+        {"\tm10000\tx700000\ty100000\ti66030", 1200.0 / 3937},  // a US-survey-foot grid
+        {"\tm10000\tx700000\ty100000\ti2032", 1},               // UTM, metres
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ps);
+        const TScaleAndCooSystem cs = Settings(c.ps);
+        const TPoint edge{Mm2Zelk(181), Mm2Zelk(-50)};
+        const TFPoint rw = Zelk2RealWorld(cs, edge);
+        EXPECT_NEAR((rw.x - 700000) * c.unit, 1810, 1e-6);
+        EXPECT_NEAR((rw.y - 100000) * c.unit, -500, 1e-6);
+        const TPoint back = RealWorld2Zelk(cs, rw.x, rw.y);
+        EXPECT_EQ(back.x, edge.x);
+        EXPECT_EQ(back.y, edge.y);
+        EXPECT_DOUBLE_EQ(Zelk2RealWorldDistance(cs, Mm2Zelk(181)), 1810);
+    }
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
 TEST_F(ScaleConversions, RealWorldDistances) {
     const TScaleAndCooSystem cs = Settings("\tm10000\ta30\tx5");
     EXPECT_EQ(RealWorldDistance2Zelk(cs, 100), 256000);   // no angle, no offset
