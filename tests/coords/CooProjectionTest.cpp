@@ -77,6 +77,24 @@ TEST_F(TransverseMercator, UtmPointsAgreeWithProj) {
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
+// 15 to 20 degrees from the central meridian, far outside a zone, the
+// forward series still holds to a millimetre.
+TEST_F(TransverseMercator, FarFromTheCentralMeridianTheGridAgreesWithProj) {
+    const TUtmCase cases[] = {
+        {60, 24, 2032, 1331808.3334, 6746522.3240},     // EPSG:32632, 15° east
+        {45, 27, 2032, 1918356.6172, 5143140.1623},     // 18° east
+        {10, 29, 2032, 2735209.5046, 1175297.3450},     // 20° east
+        {-30, -8, -2032, -1151667.8793, 6556377.3184},  // EPSG:32732, 17° west
+    };
+    for (const TUtmCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lat << ", " << c.lon);
+        double e = 0, n = 0;
+        ToGrid(c.key, c.lat, c.lon, e, n);
+        EXPECT_NEAR(e, c.easting, 0.001);
+        EXPECT_NEAR(n, c.northing, 0.001);
+    }
+}
+
 TEST_F(TransverseMercator, OriginAndFalseOrigin) {
     TTransverseMercatorContext c{6378137, TEllipsoid(TEllipsoidId::WGS_1984).AxisB, 0, 9};
     double x = 1, y = 1;
