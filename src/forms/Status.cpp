@@ -167,7 +167,12 @@ TStatusBarControls::TStatusBarControls(QStatusBar* bar) : Bar(bar) {
     CenterStatus->setFixedWidth(DpiAwarePx200);
 }
 
-void SetStatusBarControls(TStatusBarControls* controls) { Controls = controls; }
+void SetStatusBarControls(TStatusBarControls* controls) {
+    Controls = controls;
+    // A new status bar shows the first position at once, whenever the last
+    // one's was shown.
+    LastCoordsUpdate.reset();
+}
 TStatusBarControls* StatusBarControls() { return Controls; }
 
 void ShowHintOnStatusBar(const QString& text) {
@@ -533,7 +538,10 @@ TRecentFiles RecentFiles() { return BoundRecentFiles ? *BoundRecentFiles : TRece
 
 void BindUserAbort(std::function<void(bool)> setUserAbort) { SetUserAbort = std::move(setUserAbort); }
 
-void SetDocumentState(TDocumentState state) { Document = std::move(state); }
+void SetDocumentState(TDocumentState state) {
+    Document = std::move(state);
+    LastCoordsUpdate.reset();
+}
 
 THintColor HintColor() { return LeftColor; }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
 
@@ -183,7 +184,14 @@ TEST_F(MainFmWithMap, TheStatusBarShowsCursorZoomAndHideStates) {
     ASSERT_TRUE(Open());
     TWorkWin* work = Work();
     ASSERT_NE(work, nullptr);
-    QTest::mouseMove(work, work->rect().center());
+    // Two moves, apart in time: a move onto the point the cursor already has
+    // on the map is thinned out, and a second one within the window's move
+    // throttle waits for its timer.
+    const QPoint centre = work->rect().center();
+    for (const QPoint at : {centre + QPoint(9, 7), centre}) {
+        QTest::mouseMove(work, at);
+        QTest::qWait(200);
+    }
     Settle();
     const QStringList xy = Bar().CenterStatus->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_EQ(xy.size(), 2) << Bar().CenterStatus->text().toStdString();
