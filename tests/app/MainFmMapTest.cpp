@@ -184,14 +184,26 @@ TEST_F(MainFmWithMap, TheStatusBarShowsCursorZoomAndHideStates) {
     ASSERT_TRUE(Open());
     TWorkWin* work = Work();
     ASSERT_NE(work, nullptr);
-    // Two moves, apart in time: a move onto the point the cursor already has
-    // on the map is thinned out, and a second one within the window's move
-    // throttle waits for its timer.
+    // Nothing floats over the map: an earlier test may have left the symbol
+    // box floating in the saved layout.
+    SymBoxDlg().SymDockPanel->setFloating(false);
+    Fm->activateWindow();
+    Settle();
+    // Moves apart in time, until the panel shows a position (at most ten): a
+    // move onto the point the cursor already has on the map is thinned out,
+    // one within the window's move throttle waits for its timer, and the
+    // window system may still be handing moves to a grab an earlier test left.
     const QPoint centre = work->rect().center();
-    for (const QPoint at : {centre + QPoint(9, 7), centre}) {
-        QTest::mouseMove(work, at);
-        QTest::qWait(200);
+    // A button an earlier test's double click left pressed for the window
+    // system is let go first: pressed, moves would go to the window that had it.
+    QTest::mouseRelease(work, Qt::LeftButton, {}, centre + QPoint(30, 30));
+    QTest::qWait(50);
+    for (int k = 0; k < 10 && Bar().CenterStatus->text().isEmpty(); ++k) {
+        QTest::mouseMove(work, centre + QPoint(9 + k, 7));
+        QTest::qWait(150);
     }
+    QTest::mouseMove(work, centre);
+    QTest::qWait(200);
     Settle();
     const QStringList xy = Bar().CenterStatus->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_EQ(xy.size(), 2) << Bar().CenterStatus->text().toStdString();
@@ -254,6 +266,10 @@ TEST_F(MainFmWithMap, AFloatingSymbolBoxKeepsItsPlace) {
     ASSERT_TRUE(Open());
     EXPECT_TRUE(panel->isFloating());
     EXPECT_EQ(panel->geometry(), QRect(300, 200, 180, 400));
+    // Docked again before the window goes: a floating box would lie over the
+    // next test's map.
+    panel->setFloating(false);
+    Settle();
     SymBoxFloating = keptFloating;
     Cfg.SymBoxDlgPosition = keptPos;
 }
@@ -360,6 +376,8 @@ TEST_F(MainFmWithMap, ADoubleClickInTheSymbolBoxOpensTheEditor) {
         EXPECT_EQ(opened[0], floating ? QStringLiteral("PointSymDlg") : QStringLiteral("LineSymDlg"));
     }
     ZelkTest::InstallInterfaceAnswerers();
+    box.SymDockPanel->setFloating(false);
+    Settle();
     SymBoxFloating = keptFloating;
     Cfg.SymBoxDlgPosition = keptPos;
 }
