@@ -123,6 +123,11 @@ void TWorkWin::showEvent(QShowEvent* event) {
 
 void TWorkWin::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (Owner->DrawingBand) {
+        // The band's painter holds the image: it is replaced after the band.
+        Owner->ResizeAfterBand = true;
+        return;
+    }
     Owner->FormResize();
 }
 

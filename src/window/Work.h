@@ -163,6 +163,9 @@ private:
         std::unique_ptr<Platform::TUserAbortWatch> Watch;
     };
     std::unique_ptr<TPaintJob> Job;
+    // A band is being drawn into the window image: the drawing's abort poll
+    // lets events through, and a resize then must wait for the band's end.
+    bool DrawingBand = false, ResizeAfterBand = false;
     // Starts the next band. A timer, not a posted call: with a chain of
     // posted calls no other timer of the program ran until the paint ended.
     QTimer* PaintTimer = nullptr;

@@ -357,9 +357,16 @@ void TMdiChild::PaintNextBand() {
         ::Act = &Act;
         CurrentRenderDocument = RenderDoc.get();
         ScaleWork(*MdiKmd->View, TWorkArea{Act.WorkWidth, Act.WorkHeight, 3, 3, window()->windowHandle()});
+        DrawingBand = true;
         Work::PaintBand(WorkWin->Image, band, WorkWin->Image.devicePixelRatio());
+        DrawingBand = false;
     } catch (const std::exception& e) {
+        DrawingBand = false;
         SilentErrorMessage("TMdiChild.PaintWork\r\nFile: " + MdiKmd->FileName, QString::fromUtf8(e.what()), -999);
+    }
+    if (ResizeAfterBand) {
+        ResizeAfterBand = false;
+        FormResize();
     }
     SetCurrentKmd(Job->SavedKmd);
     ::Act = Job->SavedAct;
