@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,15 +12,23 @@
 
 #include "app/Commands.h"
 #include "app/MainFm.h"
+#include "app/RegistryZelk.h"
 #include "app/Toolbar.h"
+#include "coords/Scale.h"
 #include "course/Cs.h"
 #include "document/Check.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/MatrixPolyRect.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
+#include "forms/MessageOkCancelDoNotAskAgain.h"
+#include "foundation/FileClass.h"
+#include "platform/PlatformMessages.h"
+#include "platform/PlatformModal.h"
+#include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
@@ -90,6 +99,14 @@ protected:
         return kmd->nIndex;
     }
     QAction* Item(const char* name) { return Fm->Action(QString::fromLatin1(name)); }
+    // A line symbol the only one selected: the drawing buttons are enabled.
+    void SelectNewLineSymbol()
+    {
+        TSymbols& symbols = *CurrentKmd->Symbols;
+        symbols.ActSym = AddSymbol(otLine, 203000);
+        symbols.SymIndex = symbols.SymList.High();
+        Toolbar::UpdateToolBar();
+    }
 
     std::unique_ptr<TMainFm> Fm;
     ZelkTest::TTempFolder Folder;
@@ -191,6 +208,95 @@ TEST_F(InstalledHooks, TheEditedAreaSymbolReachesTheWindow)
     EXPECT_EQ(static_cast<const TBaseSym*>(Work::EditedAreaSymbolHook()), area);
     symbols.EditorSym = point;
     EXPECT_EQ(Work::EditedAreaSymbolHook(), nullptr);
+}
+
+// The cycle of the drawing modes passes over a button the window greys.
+TEST_F(InstalledHooks, TheDrawingModeCycleSkipsAGreyedButton)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    SelectNewLineSymbol();
+    QAction* curve = Item("CurveBtn");
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(curve->isVisible() && curve->isEnabled());
+    // From the last of the cycle it starts again at the curve.
+    Work::ChangeDrawMode(wmFreehand);
+    EXPECT_EQ(WorkMode, wmCurve);
+    curve->setEnabled(false);
+    Work::ChangeDrawMode(wmFreehand);
+    EXPECT_EQ(WorkMode, wmEllipse);
+    curve->setEnabled(true);
+    curve->setVisible(false);
+    Work::ChangeLineDrawMode(wmRectangleLine);
+    EXPECT_EQ(WorkMode, wmStraight);
+    EXPECT_EQ(LineMode, wmStraight);
+    curve->setVisible(true);
+}
+
+// The key's press of a work mode is the press of its button: the mode and
+// the pressed button change together.
+TEST_F(InstalledHooks, AKeyPressesTheWorkModesButton)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(Work::PressToolButtonHook);
+    SelectNewLineSymbol();
+    QAction* editPoint = Item("EditPointBtn");
+    ASSERT_NE(editPoint, nullptr);
+    Item("CurveBtn")->trigger();
+    ASSERT_EQ(WorkMode, wmCurve);
+    ASSERT_FALSE(editPoint->isChecked());
+    Work::PressToolButtonHook(wmSelectObjectAndEditVertex);
+    EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
+    EXPECT_TRUE(editPoint->isChecked());
+}
+
+// Undo repaints the object with its edit marks: the margin grows with the
+// marks' size in map units when the view is zoomed out.
+TEST_F(InstalledHooks, TheRepaintMarginFollowsTheMarksAtTheZoom)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const int32_t kept = MarkSizeZelk;
+    const auto restore = qScopeGuard([kept] { MarkSizeZelk = kept; });
+    MarkSizeZelk = 5000;
+    LRect r{0, 0, 1000, 1000};
+    LRectInflateByMarkSize(r);
+    EXPECT_EQ(r.x1, -5000);
+    EXPECT_EQ(r.x2, 6000);
+}
+
+// Names kept relative to the map are read from the open map's folder.
+TEST_F(InstalledHooks, RelativeNamesLeadToTheOpenMapsFolder)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_EQ(ExpandToMapFolder(QStringLiteral("photo.jpg")), Folder.File(QStringLiteral("photo.jpg")));
+    EXPECT_EQ(RelativeToMapFolder(Folder.File(QStringLiteral("photo.jpg"))), QStringLiteral("photo.jpg"));
+}
+
+// A ticked "do not ask again" reaches the settings file at once.
+TEST_F(InstalledHooks, DoNotAskAgainIsWrittenToTheSettings)
+{
+    const QString file = Folder.File(QStringLiteral("registry.ini"));
+    Platform::SetRegistryFile(file);
+    const auto restore = qScopeGuard([] {
+        Platform::SetRegistryFile(QString());
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    TMessageOkCancelDoNotAskAgainDlg& dlg = MessageOkCancelDoNotAskAgainDlg();
+    Platform::SetModalAnswerer([&dlg](QDialog&) {
+        dlg.DoNotAskAgainCb->setChecked(true);
+        return int(Platform::IDOK);
+    });
+    bool showMessage = true;
+    dlg.Command(QString(), QStringLiteral("Save ;?"), QStringLiteral("a.kmd"), 0, showMessage);
+    EXPECT_FALSE(showMessage);
+    Platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(RegistryZelk::ProgramKey() + QStringLiteral("\\Startup")));
+    EXPECT_TRUE(reg.ValueExists(QStringLiteral("WorkMode")));
 }
 
 }
