@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +27,7 @@
 #include "document/WorkState.h"
 #include "forms/MessageOkCancelDoNotAskAgain.h"
 #include "foundation/FileClass.h"
+#include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
@@ -297,6 +299,43 @@ TEST_F(InstalledHooks, DoNotAskAgainIsWrittenToTheSettings)
     Platform::TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(RegistryZelk::ProgramKey() + QStringLiteral("\\Startup")));
     EXPECT_TRUE(reg.ValueExists(QStringLiteral("WorkMode")));
+}
+
+// Composing a course in a project without courses asks the first course's
+// name in an input box and adds the course by the name typed.
+TEST_F(InstalledHooks, TheFirstCourseIsAddedByTheNameTyped)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->Cs && kmd->Cs->IsCourseSetting);
+    ASSERT_EQ(kmd->Cs->CourseCount(), 0);
+    const auto restore = qScopeGuard([] {
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    QStringList asked;
+    int others = 0;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        if (auto* box = qobject_cast<QInputDialog*>(&d)) {
+            asked << box->windowTitle() << box->labelText() << box->textValue();
+            box->setTextValue(QStringLiteral("Long"));
+            return int(QDialog::Accepted);
+        }
+        // The courses dialog, opened to add the course.
+        ++others;
+        d.show();
+        d.hide();
+        return int(QDialog::Accepted);
+    });
+    Fm->Handler(QStringLiteral("DrawingComposeCourse"))();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0], s_AddCourse);
+    EXPECT_EQ(asked[1], s_Name);
+    EXPECT_EQ(asked[2], s_Course + QStringLiteral(" 1"));
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(kmd->Cs->CourseCount(), 1);
+    EXPECT_GE(kmd->Cs->GetCourseIndexByCourseName(QStringLiteral("Long")), 0);
 }
 
 }
