@@ -103,8 +103,10 @@
 #include "document/Kmd.h"
 #include "document/Undo.h"
 #include "forms/DpiSys.h"
+#include "reports/ui/ReportsDlg.h"
 #include "foundation/Help.h"
 #include "forms/Status.h"
+#include "forms/MessageForm.h"
 #include "forms/MessageOkCancelDoNotAskAgain.h"
 #include "online/Http.h"
 #include "online/Updater.h"
@@ -168,6 +170,7 @@ TMainFm::~TMainFm() {
     Work::PressToolButtonHook = nullptr;
     Work::ToolButtonEnabledHook = nullptr;
     SetSaveConfigRegistryHook({});
+    SetReportWriterHook({});
     FreeRightDockArea();
     FeatureMenus::Uninstall();
     UninstallScalesDlg();
@@ -382,6 +385,10 @@ void TMainFm::InstallApplicationHooks() {
     };
     // A ticked "do not ask again" is written to the settings at once.
     SetSaveConfigRegistryHook([] { RegistryZelk::SaveConfigRegistry(); });
+    // The Report button of a message window saves its text as a file.
+    SetReportWriterHook([](const QString& text, const QString& caption) {
+        TReportsDlg::Command(text, caption, QApplication::activeWindow());
+    });
     // The idle hook runs each time the event loop has emptied its queue.
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { AppIdle(); });

@@ -4,6 +4,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QInputDialog>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -25,6 +29,7 @@
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
+#include "forms/MessageForm.h"
 #include "forms/MessageOkCancelDoNotAskAgain.h"
 #include "foundation/FileClass.h"
 #include "languages/Strings.h"
@@ -336,6 +341,38 @@ TEST_F(InstalledHooks, TheFirstCourseIsAddedByTheNameTyped)
     EXPECT_EQ(others, 1);
     EXPECT_EQ(kmd->Cs->CourseCount(), 1);
     EXPECT_GE(kmd->Cs->GetCourseIndexByCourseName(QStringLiteral("Long")), 0);
+}
+
+// The Report button of a message window saves its text in a text file named
+// after the map and the window's caption.
+TEST_F(InstalledHooks, AMessagesReportIsSavedAsATextFile)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const auto restore = qScopeGuard([] {
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    const QString out = Folder.File(QStringLiteral("report.txt"));
+    QStringList suggested;
+    TMessageFormDlg& form = MessageFormDlg();
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+            suggested = fd->selectedFiles();
+            fd->selectFile(out);
+            return int(QDialog::Accepted);
+        }
+        if (&d == &form)
+            form.ReportBtn->click();
+        return int(Platform::IDOK);
+    });
+    form.Command(QStringLiteral("Check"), QStringLiteral("first line\r\nsecond line"), 0);
+    ASSERT_EQ(suggested.size(), 1);
+    EXPECT_EQ(QFileInfo(suggested[0]).fileName(), QStringLiteral("hooks_Check.txt"));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("first line\r\nsecond line"));
 }
 
 }
