@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QInputDialog>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -373,6 +374,23 @@ TEST_F(InstalledHooks, AMessagesReportIsSavedAsATextFile)
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("first line\r\nsecond line"));
+}
+
+// The Course Setting menu offers what needs course objects once the
+// project has one.
+TEST_F(InstalledHooks, TheCourseMenuFollowsTheProjectsCourseObjects)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->Cs && kmd->Cs->IsCourseSetting);
+    QMenu* menu = Fm->Menu(QStringLiteral("CourseSettingMenu"));
+    QAction* export3 = Item("CourseExportXmlIofVersion3");
+    ASSERT_TRUE(menu && export3);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(export3->isEnabled());
+    kmd->Cs->ObjectList.Add(QStringLiteral("31"));
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(export3->isEnabled());
 }
 
 }
