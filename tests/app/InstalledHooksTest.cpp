@@ -393,4 +393,36 @@ TEST_F(InstalledHooks, TheCourseMenuFollowsTheProjectsCourseObjects)
     EXPECT_TRUE(export3->isEnabled());
 }
 
+// An entry of Select > Select Group (a submenu the menu keeps hidden)
+// selects that group's objects and starts the edit tool on them.
+TEST_F(InstalledHooks, SelectGroupTakesTheGroupsObjects)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const uint32_t first = AddLine(kmd, symGraphicObject);
+    AddLine(kmd, symGraphicObject);
+    const uint32_t third = AddLine(kmd, symGraphicObject);
+    for (uint32_t l : {first, third}) {
+        kmd->GetObjectIndex(l, true);
+        MainObjectIndex.Group = 1;
+        kmd->SaveObjectIndex(l);
+    }
+    kmd->GroupList.Add(QStringLiteral("Bridges\tn1"));
+    WorkMode = wmCurve;
+    QMenu* menu = Fm->Menu(QStringLiteral("SelectMenu"));
+    QAction* groups = Item("SelectGroup");
+    ASSERT_TRUE(menu && groups);
+    Q_EMIT menu->aboutToShow();
+    ASSERT_NE(groups->menu(), nullptr);
+    const QList<QAction*> entries = groups->menu()->actions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("Bridges"));
+    ASSERT_TRUE(entries[0]->isEnabled());
+    entries[0]->trigger();
+    EXPECT_EQ(SelectedObjectCount, 2u);
+    EXPECT_TRUE(ObjectIteration::IsObjectSelected(first));
+    EXPECT_TRUE(ObjectIteration::IsObjectSelected(third));
+    EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
+}
+
 }
