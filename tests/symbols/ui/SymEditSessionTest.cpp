@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "platform/PlatformModal.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/ui/WorkWindowFixture.h"
+#include "symbols/ColorTable.h"
 #include "symbols/SymbolEditors.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/PointSymDlg.h"
@@ -124,6 +126,19 @@ protected:
     int Showings = 0;
     bool SavedStraight = false;
 };
+
+// A colour added to the colour table while the editor runs shows in its
+// colour list at once.
+TEST_F(ElementEditor, TheColourListTakesAColourAddedWhileItRuns)
+{
+    StartEditor(true);
+    TSymEditDlg& panel = SymEditDlg();
+    const int before = panel.ColorB->count();
+    ASSERT_GT(before, 0);
+    ASSERT_EQ(before, CurrentKmd->ColorList.Count());
+    ColorTable::AddColor(*CurrentKmd, CurrentKmd->ColorList.Count() - 1, 77);
+    EXPECT_EQ(panel.ColorB->count(), before + 1);
+}
 
 TEST_F(ElementEditor, ALineDrawnWithTheCurveToolBecomesTheSymbolsElement)
 {
