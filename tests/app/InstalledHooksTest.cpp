@@ -185,6 +185,14 @@ TEST_F(InstalledHooks, TheUndoAndRedoButtonsFollowTheRing)
     redo->trigger();
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
+    // The ring walked outside a command, as the keys and tools walk it: the
+    // buttons follow without a toolbar update of the caller.
+    Undo::MakeUndo();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    Undo::MakeRedo();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
 }
 
 // Composing a course snaps whether the snapping button is on or not.
