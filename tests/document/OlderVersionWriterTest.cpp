@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 #include "course/Cs.h"
@@ -521,6 +522,27 @@ TEST_F(OlderVersionWriterEdges, DiskFailuresAreToldInPlainWordsNamingTheFile) {
         ASSERT_EQ(ShownBoxes().size(), 1u);
         EXPECT_EQ(ShownBoxes()[0].Request.Text, QStringLiteral("Cannot write to the file '") + inMissing
                                                     + QStringLiteral("'.\r\nThe folder does not exist."));
+
+// Versions 12 and 11 hold no embedded layout rasters: the report says they went.
+TEST_F(OlderVersionWriterEdges, EmbeddedLayoutImagesAreListedAmongTheLosses) {
+    TOldMapWriter w(12, 0);
+    TKmd* kmd = Open(w, QStringLiteral("layout.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->Layout);
+    const QString kept = s_EmbeddedLayoutImageObjectRemoved;
+    const auto restore = qScopeGuard([kept] { s_EmbeddedLayoutImageObjectRemoved = kept; });
+    s_EmbeddedLayoutImageObjectRemoved = QStringLiteral("Embedded layout image object removed");
+    QString formText;
+    Convert12::MessageFormHook() = [&](const QString&, const QString& text, int) { formText = text; };
+    for (const bool embedded : {false, true}) {
+        if (embedded)
+            kmd->Layout->ObjectsList.Add(QStringLiteral("logo.png\tr1\ts1\tFQUJD"));
+        for (int version : {12, 11}) {
+            SCOPED_TRACE(version);
+            formText.clear();
+            ASSERT_TRUE(Write(version, Folder.File(QStringLiteral("layout_%1.kmd").arg(version))));
+            EXPECT_EQ(formText.contains(s_EmbeddedLayoutImageObjectRemoved), embedded) << formText.toStdString();
+        }
     }
 }
 

@@ -1,0 +1,474 @@
+// The hooks the model declares, as the main window installs them at start:
+// each is checked through what the program does, never by a hook of the test.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QInputDialog>
+#include <QMenu>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <cstring>
+
+#include "app/Commands.h"
+#include "app/MainFm.h"
+#include "app/RegistryZelk.h"
+#include "app/Toolbar.h"
+#include "coords/GeorefRaster.h"
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "course/Cs.h"
+#include "document/Check.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/MatrixPolyRect.h"
+#include "document/ObjectIteration.h"
+#include "document/Undo.h"
+#include "document/WorkState.h"
+#include "forms/MessageForm.h"
+#include "forms/MessageOkCancelDoNotAskAgain.h"
+#include "foundation/FileClass.h"
+#include "languages/Strings.h"
+#include "platform/PlatformMessages.h"
+#include "platform/PlatformModal.h"
+#include "platform/PlatformRegistry.h"
+#include "settings/Settings.h"
+#include "support/SymbolRecordBuilder.h"
+#include "support/TestSupport.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+#include "tools/DrFillBoundedArea.h"
+#include "tools/Snapping.h"
+#include "window/Work.h"
+
+namespace {
+
+class InstalledHooks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        SavedAutoBackup = AutoBackup;
+        SavedAutoSelectSym = AutoSelectSym;
+        SavedModes = {WorkMode, LineMode};
+        AutoBackup = false;
+        ASSERT_TRUE(Undo::CreateUndoFile(Folder.Path()));
+        Fm = std::make_unique<TMainFm>();
+    }
+    void TearDown() override
+    {
+        if (CurrentKmd)
+            ObjectIteration::DeselectAllObjects();
+        for (int guard = 0; guard < 10 && !Fm->MdiArea()->subWindowList().isEmpty(); ++guard) {
+            if (CurrentKmd)
+                CurrentKmd->FileChanged = false;
+            Fm->MdiArea()->subWindowList().front()->close();
+            QCoreApplication::processEvents();
+        }
+        Fm.reset();
+        Undo::DeleteUndoFile();
+        AutoBackup = SavedAutoBackup;
+        AutoSelectSym = SavedAutoSelectSym;
+        std::tie(WorkMode, LineMode) = SavedModes;
+        ZelkTest::ResetBoxes();
+    }
+    TKmd* Open(bool courseSetting)
+    {
+        const QString path = Folder.File(QStringLiteral("hooks.kmd"));
+        EXPECT_TRUE(WriteNewMapFile(path, courseSetting));
+        EXPECT_TRUE(Files::GetFile(path));
+        EXPECT_TRUE(MapIsOpen);
+        return CurrentKmd;
+    }
+    // A symbol of the map's own, appended to its set.
+    static PBaseSym AddSymbol(uint8_t otp, int32_t number)
+    {
+        ZelkTest::TSymbolRecordBuilder b(otp, number);
+        std::vector<uint8_t>& bytes = b.Finish();
+        PBaseSym sm = AllocSym(int32_t(bytes.size()));
+        std::memcpy(sm, bytes.data(), bytes.size());
+        Symbols::CheckSymbol(sm);
+        EXPECT_EQ(Symbols::AppendSymbol(CurrentKmd, sm), number);
+        TSymbols& symbols = *CurrentKmd->Symbols;
+        return symbols.SymList.GetSym(symbols.SymList.High());
+    }
+    // A line of a symbol of its own, 2 mm long, at y = 0.
+    static uint32_t AddLine(TKmd* kmd, int32_t sym)
+    {
+        LMain.Init(sym, otLine, 0, 0);
+        LMain.AddPoint(TPoint{0, 0});
+        LMain.AddPoint(TPoint{2 * 25600, 0});
+        EXPECT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+        return kmd->nIndex;
+    }
+    QAction* Item(const char* name) { return Fm->Action(QString::fromLatin1(name)); }
+    // A line symbol the only one selected: the drawing buttons are enabled.
+    void SelectNewLineSymbol()
+    {
+        TSymbols& symbols = *CurrentKmd->Symbols;
+        symbols.ActSym = AddSymbol(otLine, 203000);
+        symbols.SymIndex = symbols.SymList.High();
+        Toolbar::UpdateToolBar();
+    }
+
+    std::unique_ptr<TMainFm> Fm;
+    ZelkTest::TTempFolder Folder;
+    bool SavedAutoBackup = false;
+    bool SavedAutoSelectSym = false;
+    std::tuple<int32_t, int32_t> SavedModes;
+};
+
+// A click on an object takes its symbol into the symbol box as the active one.
+TEST_F(InstalledHooks, AClickOnAnObjectMakesItsSymbolActive)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    TSymbols& symbols = *kmd->Symbols;
+    AddSymbol(otLine, 201000);
+    const PBaseSym line = AddSymbol(otLine, 202000);
+    const int lineIndex = symbols.SymList.High();
+    symbols.SymIndex = 0;
+    symbols.ActSym = symbols.SymList.GetSym(0);
+    const uint32_t l = AddLine(kmd, line->SymNum);
+    AutoSelectSym = true;
+    WorkMode = wmSelectObjectAndEditVertex;
+    CursorPosMap = TPoint{25600, 0};
+    Check::SelectObjects(LRect{25600, 0, 25600, 0}, 0);
+    ASSERT_EQ(SingleSelectedObject, l);
+    EXPECT_EQ(symbols.ActSym, line);
+    EXPECT_EQ(symbols.SymIndex, lineIndex);
+}
+
+// The course-object buttons make their course symbol active before adding.
+TEST_F(InstalledHooks, ACourseObjectButtonPicksItsCourseSymbol)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->Cs && kmd->Cs->IsCourseSetting);
+    kmd->Cs->InitStandardSymbolNumbers();
+    AddSymbol(otArea, kmd->Cs->SymbolNumbers.OutOfBoundsArea);
+    AddSymbol(otLine, kmd->Cs->SymbolNumbers.OutOfBoundsBoundary);
+    Fm->Handler(QStringLiteral("DrawingAddOutOfBoundsArea"))();
+    ASSERT_NE(kmd->Symbols->ActSym, nullptr);
+    EXPECT_EQ(kmd->Symbols->ActSym->SymNum, kmd->Cs->SymbolNumbers.OutOfBoundsArea);
+    Fm->Handler(QStringLiteral("DrawingAddOutOfBoundsBoundary"))();
+    EXPECT_EQ(kmd->Symbols->ActSym->SymNum, kmd->Cs->SymbolNumbers.OutOfBoundsBoundary);
+}
+
+// Undoing and redoing a step: the two buttons follow each time.
+TEST_F(InstalledHooks, TheUndoAndRedoButtonsFollowTheRing)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    QAction* undo = Item("UndoBtn");
+    QAction* redo = Item("RedoBtn");
+    ASSERT_TRUE(undo && redo);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    // A new object stored as the drawing tools store it.
+    PrepareObjectChange(0, 0);
+    AddLine(kmd, symGraphicObject);
+    ASSERT_TRUE(Undo::CanUndo());
+    Toolbar::UpdateToolBar();
+    ASSERT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    redo->trigger();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    // The ring walked outside a command, as the keys and tools walk it: the
+    // buttons follow without a toolbar update of the caller.
+    Undo::MakeUndo();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    Undo::MakeRedo();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+}
+
+// Composing a course snaps whether the snapping button is on or not.
+TEST_F(InstalledHooks, ComposingACourseForcesSnapping)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    const bool snapping = SnappingEnabled;
+    const auto restore = qScopeGuard([snapping] { SnappingEnabled = snapping; });
+    SnappingEnabled = false;
+    WorkMode = wmSelectObjectAndEditVertex;
+    EXPECT_FALSE(Snapping::IsCourseSettingSnapping());
+    WorkMode = wmComposeCourse;
+    EXPECT_TRUE(Snapping::IsCourseSettingSnapping());
+    EXPECT_TRUE(Snapping::SnappingApplies());
+}
+
+// The window repeats the structure of the area symbol whose elements the
+// symbol element editor shows; of any other symbol it repeats nothing.
+TEST_F(InstalledHooks, TheEditedAreaSymbolReachesTheWindow)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(Work::EditedAreaSymbolHook);
+    TSymbols& symbols = *kmd->Symbols;
+    const PBaseSym kept = symbols.EditorSym;
+    const auto restore = qScopeGuard([&symbols, kept] { symbols.EditorSym = kept; });
+    const PBaseSym area = AddSymbol(otArea, 401000);
+    const PBaseSym point = AddSymbol(otPoint, 501000);
+    ASSERT_EQ(area->Otp, stAreaSym);
+    symbols.EditorSym = area;
+    EXPECT_EQ(static_cast<const TBaseSym*>(Work::EditedAreaSymbolHook()), area);
+    symbols.EditorSym = point;
+    EXPECT_EQ(Work::EditedAreaSymbolHook(), nullptr);
+}
+
+// The cycle of the drawing modes passes over a button the window greys.
+TEST_F(InstalledHooks, TheDrawingModeCycleSkipsAGreyedButton)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    SelectNewLineSymbol();
+    QAction* curve = Item("CurveBtn");
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(curve->isVisible() && curve->isEnabled());
+    // From the last of the cycle it starts again at the curve.
+    Work::ChangeDrawMode(wmFreehand);
+    EXPECT_EQ(WorkMode, wmCurve);
+    curve->setEnabled(false);
+    Work::ChangeDrawMode(wmFreehand);
+    EXPECT_EQ(WorkMode, wmEllipse);
+    curve->setEnabled(true);
+    curve->setVisible(false);
+    Work::ChangeLineDrawMode(wmRectangleLine);
+    EXPECT_EQ(WorkMode, wmStraight);
+    EXPECT_EQ(LineMode, wmStraight);
+    curve->setVisible(true);
+}
+
+// The key's press of a work mode is the press of its button: the mode and
+// the pressed button change together.
+TEST_F(InstalledHooks, AKeyPressesTheWorkModesButton)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(Work::PressToolButtonHook);
+    SelectNewLineSymbol();
+    QAction* editPoint = Item("EditPointBtn");
+    ASSERT_NE(editPoint, nullptr);
+    Item("CurveBtn")->trigger();
+    ASSERT_EQ(WorkMode, wmCurve);
+    ASSERT_FALSE(editPoint->isChecked());
+    Work::PressToolButtonHook(wmSelectObjectAndEditVertex);
+    EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
+    EXPECT_TRUE(editPoint->isChecked());
+}
+
+// Undo repaints the object with its edit marks: the margin grows with the
+// marks' size in map units when the view is zoomed out.
+TEST_F(InstalledHooks, TheRepaintMarginFollowsTheMarksAtTheZoom)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const int32_t kept = MarkSizeZelk;
+    const auto restore = qScopeGuard([kept] { MarkSizeZelk = kept; });
+    MarkSizeZelk = 5000;
+    LRect r{0, 0, 1000, 1000};
+    LRectInflateByMarkSize(r);
+    EXPECT_EQ(r.x1, -5000);
+    EXPECT_EQ(r.x2, 6000);
+}
+
+// Names kept relative to the map are read from the open map's folder.
+TEST_F(InstalledHooks, RelativeNamesLeadToTheOpenMapsFolder)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_EQ(ExpandToMapFolder(QStringLiteral("photo.jpg")), Folder.File(QStringLiteral("photo.jpg")));
+    EXPECT_EQ(RelativeToMapFolder(Folder.File(QStringLiteral("photo.jpg"))), QStringLiteral("photo.jpg"));
+}
+
+// A ticked "do not ask again" reaches the settings file at once.
+TEST_F(InstalledHooks, DoNotAskAgainIsWrittenToTheSettings)
+{
+    const QString file = Folder.File(QStringLiteral("registry.ini"));
+    Platform::SetRegistryFile(file);
+    const auto restore = qScopeGuard([] {
+        Platform::SetRegistryFile(QString());
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    TMessageOkCancelDoNotAskAgainDlg& dlg = MessageOkCancelDoNotAskAgainDlg();
+    Platform::SetModalAnswerer([&dlg](QDialog&) {
+        dlg.DoNotAskAgainCb->setChecked(true);
+        return int(Platform::IDOK);
+    });
+    bool showMessage = true;
+    dlg.Command(QString(), QStringLiteral("Save ;?"), QStringLiteral("a.kmd"), 0, showMessage);
+    EXPECT_FALSE(showMessage);
+    Platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(RegistryZelk::ProgramKey() + QStringLiteral("\\Startup")));
+    EXPECT_TRUE(reg.ValueExists(QStringLiteral("WorkMode")));
+}
+
+// Composing a course in a project without courses asks the first course's
+// name in an input box and adds the course by the name typed.
+TEST_F(InstalledHooks, TheFirstCourseIsAddedByTheNameTyped)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->Cs && kmd->Cs->IsCourseSetting);
+    ASSERT_EQ(kmd->Cs->CourseCount(), 0);
+    const auto restore = qScopeGuard([] {
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    QStringList asked;
+    int others = 0;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        if (auto* box = qobject_cast<QInputDialog*>(&d)) {
+            asked << box->windowTitle() << box->labelText() << box->textValue();
+            box->setTextValue(QStringLiteral("Long"));
+            return int(QDialog::Accepted);
+        }
+        // The courses dialog, opened to add the course.
+        ++others;
+        d.show();
+        d.hide();
+        return int(QDialog::Accepted);
+    });
+    Fm->Handler(QStringLiteral("DrawingComposeCourse"))();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0], s_AddCourse);
+    EXPECT_EQ(asked[1], s_Name);
+    EXPECT_EQ(asked[2], s_Course + QStringLiteral(" 1"));
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(kmd->Cs->CourseCount(), 1);
+    EXPECT_GE(kmd->Cs->GetCourseIndexByCourseName(QStringLiteral("Long")), 0);
+}
+
+// The Report button of a message window saves its text in a text file named
+// after the map and the window's caption.
+TEST_F(InstalledHooks, AMessagesReportIsSavedAsATextFile)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const auto restore = qScopeGuard([] {
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    const QString out = Folder.File(QStringLiteral("report.txt"));
+    QStringList suggested;
+    TMessageFormDlg& form = MessageFormDlg();
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+            suggested = fd->selectedFiles();
+            fd->selectFile(out);
+            return int(QDialog::Accepted);
+        }
+        if (&d == &form)
+            form.ReportBtn->click();
+        return int(Platform::IDOK);
+    });
+    form.Command(QStringLiteral("Check"), QStringLiteral("first line\r\nsecond line"), 0);
+    ASSERT_EQ(suggested.size(), 1);
+    EXPECT_EQ(QFileInfo(suggested[0]).fileName(), QStringLiteral("hooks_Check.txt"));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("first line\r\nsecond line"));
+}
+
+// The Course Setting menu offers what needs course objects once the
+// project has one.
+TEST_F(InstalledHooks, TheCourseMenuFollowsTheProjectsCourseObjects)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->Cs && kmd->Cs->IsCourseSetting);
+    QMenu* menu = Fm->Menu(QStringLiteral("CourseSettingMenu"));
+    QAction* export3 = Item("CourseExportXmlIofVersion3");
+    ASSERT_TRUE(menu && export3);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(export3->isEnabled());
+    kmd->Cs->ObjectList.Add(QStringLiteral("31"));
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(export3->isEnabled());
+}
+
+// An entry of Select > Select Group (a submenu the menu keeps hidden)
+// selects that group's objects and starts the edit tool on them.
+TEST_F(InstalledHooks, SelectGroupTakesTheGroupsObjects)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const uint32_t first = AddLine(kmd, symGraphicObject);
+    AddLine(kmd, symGraphicObject);
+    const uint32_t third = AddLine(kmd, symGraphicObject);
+    for (uint32_t l : {first, third}) {
+        kmd->GetObjectIndex(l, true);
+        MainObjectIndex.Group = 1;
+        kmd->SaveObjectIndex(l);
+    }
+    kmd->GroupList.Add(QStringLiteral("Bridges\tn1"));
+    WorkMode = wmCurve;
+    QMenu* menu = Fm->Menu(QStringLiteral("SelectMenu"));
+    QAction* groups = Item("SelectGroup");
+    ASSERT_TRUE(menu && groups);
+    Q_EMIT menu->aboutToShow();
+    ASSERT_NE(groups->menu(), nullptr);
+    const QList<QAction*> entries = groups->menu()->actions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("Bridges"));
+    ASSERT_TRUE(entries[0]->isEnabled());
+    entries[0]->trigger();
+    EXPECT_EQ(SelectedObjectCount, 2u);
+    EXPECT_TRUE(ObjectIteration::IsObjectSelected(first));
+    EXPECT_TRUE(ObjectIteration::IsObjectSelected(third));
+    EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
+}
+
+// A raster in the folder of the map's bounding-features image is placed
+// without the georeferencing question; any other first raster asks.
+TEST_F(InstalledHooks, TheBoundingFeaturesImageIsPlacedWithoutAsking)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const TScaleAndCooSystem savedCs = CurrentScaleCs();
+    const GeorefRaster::TGeoreference savedGeoref = GeorefRaster::Georef;
+    const auto restore = qScopeGuard([savedCs, savedGeoref] {
+        CurrentScaleCs() = savedCs;
+        GeorefRaster::Georef = savedGeoref;
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    int asked = 0;
+    Platform::SetModalAnswerer([&asked](QDialog&) {
+        ++asked;
+        return int(Platform::IDCANCEL);
+    });
+    // Real-world coordinates at offset (0, 0) and no background map yet.
+    CurrentScaleCs().LoadFromParameterString(QStringLiteral("\tm15000\tr1\ti2032"));
+    GeorefRaster::Georef = GeorefRaster::TGeoreference();
+    GeorefRaster::Georef.XCord = 612345.6;
+    GeorefRaster::Georef.YCord = 5187654.3;
+    GeorefRaster::Georef.XPixelSize = GeorefRaster::Georef.YPixelSize = 2;
+    QString scan = QStringLiteral("scan.png");
+    EXPECT_FALSE(GeorefRaster::Command(scan, 0, 0));
+    EXPECT_EQ(asked, 1);
+    asked = 0;
+    QString image = DrFillBoundedArea::GetAreaBoundingFeaturesTemporaryImagePath(*kmd) + QStringLiteral("bounds.png");
+    EXPECT_TRUE(GeorefRaster::Command(image, 0, 0));
+    EXPECT_EQ(asked, 0);
+}
+
+}
