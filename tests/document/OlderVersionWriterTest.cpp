@@ -5,8 +5,8 @@
 
 #include <cstring>
 #include <QFile>
-#include <QScopeGuard>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "course/Cs.h"
 #include "document/Convert11.h"
@@ -522,6 +522,8 @@ TEST_F(OlderVersionWriterEdges, DiskFailuresAreToldInPlainWordsNamingTheFile) {
         ASSERT_EQ(ShownBoxes().size(), 1u);
         EXPECT_EQ(ShownBoxes()[0].Request.Text, QStringLiteral("Cannot write to the file '") + inMissing
                                                     + QStringLiteral("'.\r\nThe folder does not exist."));
+    }
+}
 
 // Versions 12 and 11 hold no embedded layout rasters: the report says they went.
 TEST_F(OlderVersionWriterEdges, EmbeddedLayoutImagesAreListedAmongTheLosses) {
