@@ -340,7 +340,14 @@ void ForBlocksOnThreads(uint32_t blocks, F&& look)
 struct TDroppedEntry {
     uint32_t Block, Place, Pos, Len;
     bool Live, Enciphered;
+    bool UnknownType = false;
 };
+
+// The object types a record may hold; bytes over a record leave others.
+bool IsKnownObjectType(uint8_t otp)
+{
+    return (otp >= otPoint && otp <= otRectangle) || otp == otCircle || otp == otDot;
+}
 
 // Clears the entries of one block whose record cannot be read: outside the
 // file, in the header, over a claimed range, shorter than its header, or
@@ -417,10 +424,11 @@ bool ExtentCovers(const TObjectIndex& e, const char* record, uint32_t have)
     return inside;
 }
 
-// The entries of one index block whose extent misses part of their object.
+// The entries of one index block whose extent misses part of their object,
+// and those whose record holds no known object type (dropped afterwards).
 // A block's records usually lie together, so their span is read at once.
 void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block, uint32_t b, std::vector<char>& buffer,
-                          std::vector<uint32_t>& uncovered)
+                          std::vector<uint32_t>& uncovered, std::vector<TDroppedEntry>& unknown)
 {
     uint64_t from = UINT64_MAX, to = 0, total = 0;
     for (const TObjectIndex& e : block.TableObjectIndex)
@@ -459,7 +467,9 @@ void FindUncoveredInBlock(const TWorkFile& work, const TObjectIndexBlock& block,
                 continue;
             record = buffer.data();
         }
-        if (!ExtentCovers(e, record, have))
+        if (have >= sizeof(TObjectHeader) && !IsKnownObjectType(uint8_t(record[offsetof(TObjectHeader, Otp)])))
+            unknown.push_back({b, p, e.Pos, e.Len, e.IsLive(), false, true});
+        else if (!ExtentCovers(e, record, have))
             uncovered.push_back(b * 256 + p + 1);
     }
 }
@@ -482,6 +492,7 @@ void TKmd::CheckObjectEntries()
     const uint32_t threads = ThreadsForBlocks(blocks);
     std::vector<std::vector<TDroppedEntry>> droppedOn(threads);
     std::vector<std::vector<uint32_t>> uncoveredOn(threads);
+    std::vector<std::vector<TDroppedEntry>> unknownOn(threads);
     // Read in place from the page cache: a copy of every record into a
     // buffer was a second pass of the whole file through memory.
     WorkFile.MapForSharedReads();
@@ -494,13 +505,23 @@ void TKmd::CheckObjectEntries()
                 continue;
             DropUnreadableInBlock(*block, b, bounds, fileSize, encoded, droppedOn[t]);
             UpdateObjectIndexBlock(*block);
-            FindUncoveredInBlock(WorkFile, *block, b, buffer, uncoveredOn[t]);
+            FindUncoveredInBlock(WorkFile, *block, b, buffer, uncoveredOn[t], unknownOn[t]);
         }
     });
 
     std::vector<TDroppedEntry> dropped;
     for (const auto& d : droppedOn)
         dropped.insert(dropped.end(), d.begin(), d.end());
+    // A record of no known type is unreadable too: its entry goes.
+    for (const auto& u : unknownOn)
+        for (const TDroppedEntry& d : u) {
+            TObjectIndexBlock* block = Block(d.Block);
+            block->TableObjectIndex[d.Place] = TObjectIndex();
+            dropped.push_back(d);
+        }
+    for (const auto& u : unknownOn)
+        for (const TDroppedEntry& d : u)
+            UpdateObjectIndexBlock(*Block(d.Block));
     std::sort(dropped.begin(), dropped.end(), [](const TDroppedEntry& x, const TDroppedEntry& y) {
         return x.Block != y.Block ? x.Block < y.Block : x.Place < y.Place;
     });
@@ -512,9 +533,10 @@ void TKmd::CheckObjectEntries()
                             .arg(d.Block * 256 + d.Place + 1)
                             .arg(d.Pos)
                             .arg(d.Len)
-                            .arg(d.Enciphered ? QStringLiteral("is enciphered")
-                                              : QStringLiteral("lies outside the file, in the header or over "
-                                                               "other records")));
+                            .arg(d.Enciphered    ? QStringLiteral("is enciphered")
+                                 : d.UnknownType ? QStringLiteral("holds no known object type")
+                                                 : QStringLiteral("lies outside the file, in the header or over "
+                                                                  "other records")));
         }
         const bool lastOfBlock = i + 1 == dropped.size() || dropped[i + 1].Block != d.Block;
         if (lastOfBlock && !WorkFile.IsReadOnly()) {
