@@ -50,6 +50,19 @@ QString QtFilterOf(const TFileDialog::TFileType& type) {
            QLatin1Char(')');
 }
 
+// The chosen type, from 1. With the details hidden the dialog names the
+// chosen filter without its last "(patterns)", so that form counts too:
+// else every choice but the first fell back to the first type.
+int ChosenFilterIndex(const QStringList& filters, const QString& chosen) {
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        const QString& f = filters[i];
+        const qsizetype details = f.lastIndexOf(QLatin1String(" ("));
+        if (f == chosen || (details > 0 && f.endsWith(QLatin1Char(')')) && f.left(details).trimmed() == chosen.trimmed()))
+            return int(i) + 1;
+    }
+    return 1;
+}
+
 void Prepare(TFileDialog& dialog, const QString& title, const QString& fileName) {
     dialog.Title = title;
     SplitFileName(fileName, dialog.DefaultFolder, dialog.FileName);
@@ -111,9 +124,7 @@ bool TFileDialog::Execute(QWidget* owner) {
         dialog.selectFile(FileName);
     if (Platform::RunModal(dialog) != QDialog::Accepted)
         return false;
-    FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    if (FilterIndex < 1)
-        FilterIndex = 1;
+    FilterIndex = ChosenFilterIndex(filters, dialog.selectedNameFilter());
     QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return false;

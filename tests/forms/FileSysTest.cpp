@@ -26,6 +26,8 @@ protected:
             Suggested = fd->selectedFiles();
             if (Pick.isEmpty())
                 return int(QDialog::Rejected);
+            if (PickType > 0)
+                fd->selectNameFilter(Filters[PickType - 1]);
             fd->selectFile(Pick);
             return int(QDialog::Accepted);
         });
@@ -39,6 +41,7 @@ protected:
 
     ZelkTest::TTempFolder Folder;
     QString Pick;
+    int PickType = 0;   // from 1; 0 leaves the dialog's
     QString Directory, Title;
     QStringList Filters, Suggested;
     QFileDialog::FileMode Mode = QFileDialog::AnyFile;
@@ -116,6 +119,25 @@ TEST_F(FileSysTest, SeveralTypesAndSeveralFiles) {
     EXPECT_EQ(Mode, QFileDialog::ExistingFiles);
     EXPECT_EQ(Filters, (QStringList{"LAS/LAZ (*.las;*.laz) (*.las *.laz)", "XYZ (*.xyz) (*.xyz)"}));
     EXPECT_EQ(dlgs.OpenMultipleFileDialog.Files, (QStringList{las, laz}));
+}
+
+// The type chosen in the dialog comes back, whichever it is: Save As an
+// older version depends on it.
+TEST_F(FileSysTest, TheChosenTypeComesBack) {
+    TFileDialog& save = FileSysDlg().FileSaveDialog;
+    save.Title = QStringLiteral("Save as");
+    save.DefaultFolder = Folder.Path();
+    save.DefaultExtension = QStringLiteral("*.kmd");
+    save.FileTypes = {{"ZELK 2018 map (*.kmd)", "*.kmd"}, {"ZELK 12 map (*.kmd)", "*.kmd"}, {"ZELK 11 map (*.kmd)", "*.kmd"}};
+    for (int type : {2, 3, 1}) {
+        SCOPED_TRACE(type);
+        save.FilterIndex = 1;
+        Pick = Folder.File("older.kmd");
+        PickType = type;
+        ASSERT_TRUE(save.Execute(nullptr));
+        EXPECT_EQ(save.FilterIndex, type);
+    }
+    PickType = 0;
 }
 
 TEST(FileSysFitsFileTypes, MatchesAnyMaskWhateverTheCase) {
