@@ -77,6 +77,7 @@
 #include "app/ui/ShortCutDlg.h"
 #include "app/FurtherMenus.h"
 #include "app/Splash.h"
+#include "app/StatusDocument.h"
 #include "app/Style.h"
 #include "app/Toolbar.h"
 #include "platform/ui/PlatformDocking.h"
@@ -199,6 +200,7 @@ TMainFm::~TMainFm() {
     Language::UninstallInterface();
     TAboutDlg::Uninstall();
     SetMainWindowHelpContextHook(nullptr);
+    StatusDocument::Uninstall();
     SetStatusBarControls(nullptr);
     if (TheMainFm == this)
         TheMainFm = nullptr;
@@ -214,6 +216,8 @@ void TMainFm::FormCreate() {
     StatusControls = std::make_unique<TStatusBarControls>(statusBar());
     StatusControls->VirtualStatusImageList = &StatusImageList();
     SetStatusBarControls(StatusControls.get());
+    // The panels read the current document through the window's binding.
+    StatusDocument::Install();
     // Commands of their own units, there before the handlers connect.
     Language::InstallInterface(this);
     TAboutDlg::Install();

@@ -21,6 +21,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "forms/PaintSafety.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -181,7 +182,8 @@ void TMainFm::HideStatusGridDrawCell(QPainter& canvas, int column) {
         const QRect cell = Status::HideStatusCellRect(column, DpiAwarePx16, DpiAwarePx3);
         HideStatusGridUpdate(canvas, column, cell);
     } catch (const std::exception& e) {
-        Report("MainFm.HideStatusGridDrawCell", e);
+        PaintSafety::ReportAfterPaint(QStringLiteral("MainFm.HideStatusGridDrawCell"),
+                                      QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
     }
 }
 

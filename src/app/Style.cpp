@@ -45,8 +45,17 @@ QPalette Tinted(const QColor& face) {
     const QColor text = dark ? QColor(240, 240, 240) : QColor(0, 0, 0);
     for (QPalette::ColorRole r : {QPalette::Window, QPalette::Button})
         p.setColor(r, face);
-    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        p.setColor(r, text);
+    // Enabled items take the style's text colour; disabled ones keep a grey
+    // between text and face, so that they read as disabled on every face.
+    const QColor disabled = dark ? QColor(140, 140, 140) : QColor(120, 120, 120);
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        p.setColor(QPalette::Active, r, text);
+        p.setColor(QPalette::Inactive, r, text);
+        p.setColor(QPalette::Disabled, r, disabled);
+    }
+    // No light etching under disabled text: on a dark face it shone brighter
+    // than the enabled text.
+    p.setColor(QPalette::Disabled, QPalette::Light, face);
     p.setColor(QPalette::Base, dark ? face.lighter(130) : QColor(255, 255, 255));
     // The selected item's text stays black on its light highlight.
     p.setColor(QPalette::Highlight, dark ? QColor(200, 200, 200) : face.darker(115));

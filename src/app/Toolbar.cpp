@@ -18,6 +18,7 @@
 #include "tools/DrFillBoundedArea.h"
 #include "tools/DrNumeric.h"
 #include "tools/EditPoint.h"
+#include "print/PrintDlg.h"
 #include "tools/Measure.h"
 #include "document/Merge.h"
 #include "document/CropObjects.h"
@@ -411,6 +412,8 @@ TToolbarInput DocumentInput() {
     in.FeatureEnabled[QStringLiteral("MeasureBtn")] = Measure::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("MergeBtn")] = Merge::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("CropObjectsBtn")] = CropObjects::IsFunctionEnabled();
+    // The button follows File > Print, which Ctrl+P runs.
+    in.FeatureEnabled[QStringLiteral("PrintBtn")] = PrintDlg::IsFunctionEnabled();
     return in;
 }
 

@@ -18,6 +18,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/DpiSys.h"
+#include "forms/PaintSafety.h"
 #include "forms/ToolSelector.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
@@ -528,7 +529,7 @@ void SliderPaintBoxOnPaint(QWidget* paintBox, QPainter& painter) {
             painter.drawLine(x, 0, x, height - 1);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Boxes.SliderPaintBoxOnPaint()"), What(e));
+        PaintSafety::ReportAfterPaint(QStringLiteral("Boxes.SliderPaintBoxOnPaint()"), What(e));
     }
 }
 

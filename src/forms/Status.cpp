@@ -14,6 +14,7 @@
 #include "languages/Strings.h"
 #include "devices/GpsSys.h"
 #include "forms/DpiSys.h"
+#include "forms/PaintSafety.h"
 #include "foundation/Html.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -71,6 +72,16 @@ void Guard(const QString& where, F&& work) {
     }
 }
 
+// The same for work inside a paint: the report waits until the paint has ended.
+template <typename F>
+void GuardInPaint(const QString& where, F&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        PaintSafety::ReportAfterPaint(where + QStringLiteral("\r\n") + QString::fromUtf8(e.what()), QString());
+    }
+}
+
 void SetLeftColor(Status::THintColor color) {
     LeftColor = color;
     if (!Controls)
@@ -87,14 +98,14 @@ void ShowLeft(const QString& text) {
     if (!Controls)
         return;
     Controls->LeftStatus->setText(EncodeStringForXML(text));
-    Controls->LeftStatus->repaint();
+    PaintSafety::RepaintNow(Controls->LeftStatus);
 }
 
 void ShowRight(const QString& text) {
     if (!Controls)
         return;
     Controls->RightStatus->setText(EncodeStringForXML(text));
-    Controls->RightStatus->repaint();
+    PaintSafety::RepaintNow(Controls->RightStatus);
 }
 
 QLabel* Panel(QStatusBar* bar, int stretch) {
@@ -126,7 +137,7 @@ TProgressBox::TProgressBox(QWidget* parent) : QWidget(parent) {
 void TProgressBox::SetBarWidth(int width) {
     Bar = width;
     ++Drawn;
-    repaint();
+    PaintSafety::RepaintNow(this);
 }
 
 void TProgressBox::paintEvent(QPaintEvent*) {
@@ -393,12 +404,12 @@ void ClearStatusBar() {
 void ShowHideStatusOnStatusBar() {
     Guard(QStringLiteral("Status.ShowHideStatusOnStatusBar"), [&] {
         if (Controls && Controls->HideStatusGrid)
-            Controls->HideStatusGrid->repaint();
+            PaintSafety::RepaintNow(Controls->HideStatusGrid);
     });
 }
 
 void HideStatusGridUpdate(QPainter& canvas, int cell, const QRect& rect) {
-    Guard(QStringLiteral("Status.HideStatusGridUpdate"), [&] {
+    GuardInPaint(QStringLiteral("Status.HideStatusGridUpdate"), [&] {
         if (!MapIsOpen() || cell < 0 || cell >= int(HideStateCells.size()))
             return;
         canvas.fillRect(rect, Controls ? Controls->HideStatus->palette().color(QPalette::Window) : QColor(Qt::white));
@@ -450,7 +461,7 @@ void ShowProgressOnStatusBar(const QString& caption, const QString& label, int t
         if (Controls) {
             Controls->ProgressB->SetBarWidth(0);
             Controls->ProgressB->show();
-            Controls->CenterStatus->repaint();
+            PaintSafety::RepaintNow(Controls->CenterStatus);
         }
         RightTempHintOnStatusBar(showEscapeHint ? s_PressEsc : QString());
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !ProgressState.WaitCursor) {
@@ -474,7 +485,7 @@ void Progress(int counter, int position) {
             return;
         Controls->ProgressB->SetBarWidth(width);
         ProgressState.LastBarWidth = width;
-        Controls->CenterStatus->repaint();
+        PaintSafety::RepaintNow(Controls->CenterStatus);
     });
 }
 

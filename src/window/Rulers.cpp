@@ -19,6 +19,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
+#include "forms/PaintSafety.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformDC.h"
 #include "window/Grid.h"
@@ -347,9 +348,9 @@ protected:
             else
                 PaintVerticalRuler(Child->MdiKmd, this);
         } catch (const std::exception& e) {
-            InternalErrorMessage(QString::fromLatin1(Kind == TRulerBoxKind::Horizontal ? "TMdiChild.HorScalePaint"
-                                                                                       : "TMdiChild.VerScalePaint"),
-                                 What(e));
+            PaintSafety::ReportAfterPaint(QString::fromLatin1(Kind == TRulerBoxKind::Horizontal ? "TMdiChild.HorScalePaint"
+                                                                                                : "TMdiChild.VerScalePaint"),
+                                          What(e));
         }
     }
     void mousePressEvent(QMouseEvent* e) override {

@@ -4,9 +4,11 @@
 #include <QLocale>
 #include <QStatusBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "languages/Strings.h"
+#include "forms/PaintSafety.h"
 #include "forms/Status.h"
 #include "foundation/StringX.h"
 #include "support/TestSupport.h"
@@ -441,4 +443,100 @@ TEST_F(StatusBarTest, LengthHintShowsTheMinimumDimensionCheck) {
     EXPECT_EQ(Left(), "len  (100%)");
     ShowHintOnStatusBar("plain");
     EXPECT_EQ(Status::HintColor(), Status::THintColor::Normal);
+}
+
+namespace {
+
+// The painter warnings Qt gives while a window's paint is broken.
+std::vector<QString>& PainterWarnings() {
+    static std::vector<QString> warnings;
+    return warnings;
+}
+
+// A widget of the status bar's window whose paint writes to the bar, as a
+// cell of the symbol box once did, and paints on afterwards.
+class TWritingBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> Write;
+    int Painted = 0;
+    bool InPaint = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        InPaint = true;
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (Write)
+            Write();
+        p.fillRect(rect().adjusted(2, 2, -2, -2), Qt::blue);
+        ++Painted;
+        InPaint = false;
+    }
+};
+
+}  // namespace
+
+// Writing to the status bar from a paint of its own window repaints nothing
+// during that paint: the panels take the texts and paint after it.
+TEST(StatusBarInPaint, PanelsOfThePaintingWindowPaintAfterThePaint) {
+    PainterWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QLatin1String("active painter")) || m.contains(QLatin1String("QBackingStore")) ||
+            m.contains(QLatin1String("QPainter")))
+            PainterWarnings().push_back(m);
+    });
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new TWritingBox(&window);
+    box->setMinimumSize(60, 40);
+    auto* bar = new QStatusBar(&window);
+    layout->addWidget(box);
+    layout->addWidget(bar);
+    TStatusBarControls controls(bar);
+    SetStatusBarControls(&controls);
+    int panelPaints = 0, paintsInsideTheBox = 0;
+    struct TCount : QObject {
+        std::function<void()> OnPaint;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                OnPaint();
+            return false;
+        }
+    } count;
+    count.OnPaint = [&] {
+        ++panelPaints;
+        if (box->InPaint)
+            ++paintsInsideTheBox;
+    };
+    controls.RightStatus->installEventFilter(&count);
+    controls.LeftStatus->installEventFilter(&count);
+    int step = 0;
+    box->Write = [&] {
+        EXPECT_TRUE(PaintSafety::WindowIsPainting(bar));
+        ShowProgressOnStatusBar(QStringLiteral("Work"), QString(), 10, 1, false);
+        Progress(5, 5);
+        CloseProgress();
+        ShowSymbolInfoOnStatusBar(QStringLiteral("101.0 Contour") + QString::number(++step));
+        ShowHintOnStatusBar(QStringLiteral("hint"));
+    };
+    window.resize(300, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < 3; ++i) {
+        box->update();
+        QCoreApplication::processEvents();
+    }
+    box->Write = nullptr;
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GE(box->Painted, 1);
+    EXPECT_FALSE(PaintSafety::WindowIsPainting(bar));
+    EXPECT_EQ(controls.RightStatus->text(), QStringLiteral("101.0 Contour") + QString::number(step));
+    EXPECT_EQ(controls.LeftStatus->text(), QStringLiteral("hint"));
+    EXPECT_GT(panelPaints, 0);
+    EXPECT_EQ(paintsInsideTheBox, 0);
+    EXPECT_TRUE(PainterWarnings().empty()) << PainterWarnings().front().toStdString();
+    SetStatusBarControls(nullptr);
+    qInstallMessageHandler(previous);
 }

@@ -41,6 +41,7 @@
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
+#include "forms/PaintSafety.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -755,22 +756,28 @@ void TCsBoxDlg::CoursePaintBPaint(QPainter& painter)
         const int width = CoursePaintPanel->width() - CoursePaintPanel->verticalScrollBar()->sizeHint().width() - DpiAwarePx8;
         const int height = CoursePaintPanel->height() - DpiAwarePx8;
         const CsBox::TSchemePaint paint = CsBox::PaintCourseScheme(scheme, width, height);
+        // The scheme's size and the labels are widgets of this window: they
+        // change once the paint has ended.
         if (paint.HasCourse) {
             if (CoursePaintB->size() != QSize(paint.Width, paint.Height))
-                CoursePaintB->resize(paint.Width, paint.Height);
+                PaintSafety::AfterPaint(CoursePaintB, [this, size = QSize(paint.Width, paint.Height)] {
+                    CoursePaintB->resize(size);
+                });
             if (paint.InsertBar) {
                 CsPreview::DoCourse(paint.Leg, -1, false, false);
-                UpdateCourseLengthAndClimb(paint.Leg);
+                PaintSafety::AfterPaint(this, [this, leg = paint.Leg] { UpdateCourseLengthAndClimb(leg); });
             }
         } else {
-            LengthL->setText(s_Length + QLatin1Char(':'));
-            ClimbL->setText(s_Climb + QLatin1Char(':'));
+            PaintSafety::AfterPaint(this, [this] {
+                LengthL->setText(s_Length + QLatin1Char(':'));
+                ClimbL->setText(s_Climb + QLatin1Char(':'));
+            });
         }
         // The resolution moves the current index entry.
         if (current != 0 && CurrentKmd && MainObjectIndex.Index != current)
             CurrentKmd->GetObjectIndex(current, false);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.CoursePaintBPaint"), What(e));
+        PaintSafety::ReportAfterPaint(QStringLiteral("CsBoxDlg.CoursePaintBPaint"), What(e));
     }
 }
 

@@ -30,6 +30,7 @@
 #include "course/ui/CsOptions.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "forms/PaintSafety.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
@@ -102,7 +103,7 @@ public:
             if (text == QLatin1String("1"))
                 p->drawPixmap(r.topLeft(), Tick(selected ? 1 : 0, std::min(r.width(), r.height())));
         } catch (const std::exception& e) {
-            InternalErrorMessage(QStringLiteral("CsBoxDlg.RouteListBDrawCell()"), What(e));
+            PaintSafety::ReportAfterPaint(QStringLiteral("CsBoxDlg.RouteListBDrawCell()"), What(e));
         }
     }
 

@@ -1,21 +1,25 @@
 // ReferencePointSys.cpp (interface) — painting the reference-point selector.
 #include "exchange/ui/ReferencePointSys.h"
 
+#include <exception>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 
 #include "forms/DpiSys.h"
+#include "forms/PaintSafety.h"
 #include "foundation/Messages.h"
 
 namespace ReferencePointSys {
 
 void DrawReferencePointBox(QWidget* paintBox, QPainter& p, int32_t index, const QWidget* window) {
-    ReportInternalErrors("ReferencePointSys.DrawReferencePointBox", [&] {
+    try {
         auto S = [window](int32_t n) { return TDpiAware::GetScaledPixelsByMonitor(n, window); };
         const int32_t side = S(30) + S(CellSide);
+        // The box takes its new size after this paint: a resize inside it
+        // would lay the window out again under the open painter.
         if (paintBox && paintBox->width() != side)
-            paintBox->setFixedSize(side, side);
+            PaintSafety::AfterPaint(paintBox, [paintBox, side] { paintBox->setFixedSize(side, side); });
         p.fillRect(0, 0, side, side, Qt::white);
         const int32_t f = S(FrameInset), b = S(CellBorder);
         p.fillRect(QRect(QPoint(f, f), QPoint(side - f - 1, side - f - 1)), Qt::black);
@@ -28,7 +32,10 @@ void DrawReferencePointBox(QWidget* paintBox, QPainter& p, int32_t index, const 
             p.fillRect(r, Qt::black);
             p.fillRect(r.adjusted(b, b, -b, -b), k == index ? highlight : QColor(Qt::white));
         }
-    });
+    } catch (const std::exception& e) {
+        PaintSafety::ReportAfterPaint(QStringLiteral("ReferencePointSys.DrawReferencePointBox"),
+                                      QString::fromUtf8(e.what()));
+    }
 }
 
 }

@@ -28,6 +28,7 @@
 #include "document/Kmd.h"
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"
+#include "forms/PaintSafety.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -498,8 +499,14 @@ void TSymBoxDlg::DrawSymbolCell(QPainter& p, const QRect& cell, int index, bool 
         if (s->SymIndex >= 0 && index == s->SymIndex) {
             s->ActSym = s->SymList.GetSym(index);
             if (index != SymBox::LastStatusIndex) {
-                ShowSymbolInfoOnStatusBar(s->ActSym->GetNumberAndDescription());
                 SymBox::LastStatusIndex = index;
+                // The status bar is a widget of the same window: it may only
+                // change once this paint has ended.
+                PaintSafety::AfterPaint(this, [] {
+                    const TSymbols* now = CurrentSymbols();
+                    if (now && now->SymIndex >= 0 && now->SymIndex < now->SymList.Count())
+                        ShowSymbolInfoOnStatusBar(now->SymList.GetSym(now->SymIndex)->GetNumberAndDescription());
+                });
             }
         }
         const int border = SymBox::Scaled(std::clamp(SymbolboxBorderWidth, 0, 10), Ppi());
@@ -508,9 +515,8 @@ void TSymBoxDlg::DrawSymbolCell(QPainter& p, const QRect& cell, int index, bool 
         else
             p.drawImage(QRect(cell.topLeft() + QPoint(border, border), QSize(DpiAwarePx22, DpiAwarePx22)), icon);
     } catch (const std::exception& e) {
-        InternalErrorMessage(favorites ? QStringLiteral("SymBoxDlg.FavorBDrawCell")
-                                       : QStringLiteral("SymbolsBDrawCell"),
-                             Reason(e));
+        PaintSafety::ReportAfterPaint(
+            favorites ? QStringLiteral("SymBoxDlg.FavorBDrawCell") : QStringLiteral("SymbolsBDrawCell"), Reason(e));
     }
 }
 

@@ -303,10 +303,14 @@ TEST_F(CsBoxDialog, LengthAndClimbOfTheSelectedCourse)
     Course("B|E3.234|C120|sS1|fF1");   // 2 km from S1 to F1
     Select(0);
     Grab();
+    // The labels follow once the scheme's paint has ended.
+    EXPECT_EQ(Dlg->LengthL->text(), s_Length + QLatin1Char(':'));
+    QCoreApplication::processEvents();
     EXPECT_EQ(Dlg->LengthL->text(), s_Length + QStringLiteral(": 5.230 km"));
     EXPECT_EQ(Dlg->ClimbL->text(), s_Climb + QStringLiteral(": 120m"));
     Dlg->CourseSelBChange(2);
     Grab();
+    QCoreApplication::processEvents();
     EXPECT_EQ(Dlg->LengthL->text(), s_Length + QLatin1Char(':'));
     EXPECT_EQ(Dlg->ClimbL->text(), s_Climb + QLatin1Char(':'));
 }

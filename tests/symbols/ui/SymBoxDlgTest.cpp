@@ -7,7 +7,9 @@
 #include <set>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -15,6 +17,8 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "forms/Status.h"
+#include "foundation/Html.h"
 #include "foundation/StringX.h"
 #include "platform/PlatformModal.h"
 #include "settings/Settings.h"
@@ -396,6 +400,33 @@ TEST_F(SymbolBox, CellPictures)
     const QRect cell0 = SymBox::GetSymbolsBRectBySymIndex(0);
     EXPECT_EQ(big.pixel(cell0.topLeft() + QPoint(20, 40)) & 0xFFFFFF, ink0);
     EXPECT_EQ(big.pixel(cell0.topLeft() + QPoint(20, 8)) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// The active cell names its symbol on the status bar once the cell's paint
+// has ended: the bar is a widget of the same window, and repainting it inside
+// the paint broke the window's paint.
+TEST_F(SymbolBox, TheActiveCellNamesItsSymbolAfterThePaint)
+{
+    auto* bar = new QStatusBar(Box);
+    bar->setGeometry(0, Box->height() - 24, Box->width(), 24);
+    bar->show();
+    TStatusBarControls controls(bar);
+    SetStatusBarControls(&controls);
+    S().SymIndex = 4;
+    S().ActSym = nullptr;
+    SymBox::LastStatusIndex = -999;
+    Box->SymbolsB->repaint();
+    EXPECT_EQ(S().ActSym, S().SymList.GetSym(4));
+    EXPECT_EQ(controls.RightStatus->text(), QString());
+    Settle();
+    EXPECT_EQ(controls.RightStatus->text(), EncodeStringForXML(S().SymList.GetSym(4)->GetNumberAndDescription()));
+    // Later paints of the same cell leave the bar alone.
+    controls.RightStatus->setText(QStringLiteral("other"));
+    Box->SymbolsB->repaint();
+    Settle();
+    EXPECT_EQ(controls.RightStatus->text(), QStringLiteral("other"));
+    SetStatusBarControls(nullptr);
+    delete bar;
 }
 
 TEST_F(SymbolBox, ChoosingSetsTheDrawingMethod)
