@@ -101,6 +101,7 @@
 #include "devices/GpsLogger.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/Undo.h"
 #include "forms/DpiSys.h"
 #include "foundation/Help.h"
 #include "forms/Status.h"
@@ -162,6 +163,7 @@ TMainFm::~TMainFm() {
     Commands::ShowSketchLayerHook = nullptr;
     Commands::SketchToolbarVisibleHook = nullptr;
     DraftSlider::RepaintHook = nullptr;
+    Undo::UndoRedoButtonsHook = nullptr;
     FreeRightDockArea();
     FeatureMenus::Uninstall();
     UninstallScalesDlg();
@@ -362,6 +364,8 @@ void TMainFm::InstallApplicationHooks() {
         if (DraftSliderB)
             DraftSliderB->update();
     };
+    // Every store, undo and redo of the ring sets the two buttons.
+    Undo::UndoRedoButtonsHook = &Toolbar::UpdateUndoRedoButtons;
     // The idle hook runs each time the event loop has emptied its queue.
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { AppIdle(); });

@@ -12,6 +12,7 @@
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "print/Layout.h"
 #include "sketch/SketchLayer.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -65,7 +66,8 @@ void AddCommonLosses(TKmd& doc, TOlderVersionWriter& w)
     TNumStringList projects;
     if (doc.LoadPStringList(projects, MobileProjectsRecType) && projects.IsNotEmpty())
         w.Lost << s_ZELKSketchAppDataExchangeProjectsDeleted;
-    // Layout images are not built: no layout can hold an embedded raster yet.
+    if (doc.Layout && doc.Layout->HasEmbeddedRasterObjects())
+        w.Lost << s_EmbeddedLayoutImageObjectRemoved;
     QString dem;
     doc.LoadPString(dem, DemRecType);
     if (GetBoolField(dem, QLatin1Char('e'), false))

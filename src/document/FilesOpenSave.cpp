@@ -14,6 +14,7 @@
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "document/Kmd.h"
+#include "document/View.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -218,8 +219,8 @@ bool OfferWorkFile(const QString& workName, const QString& workFolder);
 
 namespace Files {
 
-// Map flips, embedded elevation models, embedded layout rasters and stored
-// routes do not exist yet, so only the sketch layer raises it.
+// Embedded layout rasters need version 6 and the sketch layer 5; map flips,
+// embedded elevation models and stored routes do not raise it yet.
 int32_t GetCurrentProgramFileVersionForSaveOrExport(const TKmd& kmd)
 {
     if (kmd.Layout && kmd.Layout->HasEmbeddedRasterObjects())
@@ -365,6 +366,11 @@ bool InitOpenedDocument(bool Quiet)
                 sys.ActSym = nullptr;
                 sys.EditSym = nullptr;
             }
+        }
+        // A history grown by older programs is cut back; the view is its last entry.
+        if (!Quiet && kmd.View) {
+            View::CutZoomlist(kmd);
+            View::SetZoomListIndexToLast(*kmd.View);
         }
         if (FilesHooks().InitOpenedDocument)
             FilesHooks().InitOpenedDocument(kmd, Quiet);

@@ -12,6 +12,7 @@
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/ZelkObject.h"
+#include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
 #include "render/EditObjectFeedback.h"
@@ -95,6 +96,13 @@ void Point(int32_t i)
 }
 
 bool IsLineLike() { return LMain.Otp == otLine || LMain.Otp == otArea || LMain.Otp == otLineText; }
+
+// The length of a line, the area of an area, as the vertex moves.
+void ShowLength()
+{
+    if (IsLineLike())
+        ShowLengthAndAreaOnStatusBar(false, LMain.Otp);
+}
 
 int32_t RingStart() { return V - Back; }
 int32_t RingEnd() { return V + Ahead; }
@@ -243,6 +251,7 @@ void MovePtInit()
         }
         CheckAndUpdateMark();
         OppositeLength = OppositeLengthOf(LMain, uint32_t(V));
+        ShowLength();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("MovePoint.MovePtInit\r\n") + What(e));
     }
@@ -307,6 +316,7 @@ void MovePtMove2(bool rightAngle)
             }
         }
         CheckAndUpdateMark();
+        ShowLength();
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("MovePoint.MovePtMove2\r\n") + What(e));
     }

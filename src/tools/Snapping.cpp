@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "coords/Scale.h"
+#include "course/Cs.h"
 #include "document/Check.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -19,6 +20,7 @@
 #include "geometry/Calc.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
+#include "tools/DrPoint.h"
 #include "tools/Edit.h"
 #include "tools/EditFeedback.h"
 #include "window/Work.h"
@@ -59,6 +61,24 @@ LRect ViewKey()
 }
 
 int32_t ToleranceZelk() { return std::max(256, Screen2ZelkDistance(SnappingTolerance)); }
+
+const TCs* CourseSetting()
+{
+    const TKmd* kmd = CurrentKmd;
+    return kmd && kmd->Cs && kmd->Cs->IsCourseSetting ? kmd->Cs.get() : nullptr;
+}
+
+// In a course-setting map the controls' own distances decide, not the setting.
+int32_t CandidateTolerancePx()
+{
+    if (const TCs* cs = CourseSetting()) {
+        if (WorkMode == wmComposeCourse)
+            return Zelk2ScreenDistance(cs->GetCsMinimumDistanceZelkBetweenControls(false));
+        if (WorkMode == 49)
+            return Zelk2ScreenDistance(cs->GetCsControlPointOuterRadius());
+    }
+    return SnappingTolerance;
+}
 
 void SetCursor(int16_t cursor)
 {
@@ -135,8 +155,8 @@ bool SnappingApplies()
         const int32_t status = Edit::GetEditStatus();
         return IsDrawingTool() || (ActTool == 15 && IsSelected() && (status == 2 || status == 12)) || IsSelected();
     }
-    if (WorkMode == 3)
-        return IsCourseSettingSnapping();
+    if (WorkMode == wmComposeCourse)
+        return IsCourseSettingSnapping() && !DrPoint::IsDraggingCsObject();
     return IsRouteLegSnapping() || IsRouteViaPointSnapping();
 }
 
@@ -275,11 +295,21 @@ bool CheckSnapType(const TZelkObject& o, bool vertices)
         const uint32_t n = std::min<uint32_t>(o.nItem, uint32_t(o.Poly.size()));
         if (n == 0)
             return false;
-        CandidateTolerance = SnappingTolerance;
-        const int32_t tolerance = ToleranceZelk();
+        CandidateTolerance = CandidateTolerancePx();
+        const int32_t tolerance = std::max(256, Screen2ZelkDistance(CandidateTolerance));
         const TPoint P = Pure(CursorPosMap);
         if (o.Otp == otPoint) {
             if (Calc::GetPoint2PointDistance(P, o.Poly[0]) > tolerance)
+                return false;
+            CursorPosMap = Pure(o.Poly[0]);
+            SnapType = snPointObject;
+            SetCursor(crPointObject);
+            return true;
+        }
+        // A marked route is taken at its start, where the leg joins it.
+        if (const TCs* cs = CourseSetting(); cs && o.IsCsObject() && o.Sym == cs->SymbolNumbers.MarkedRoute) {
+            int32_t d = 0;
+            if (!Check::CheckLineEx(P, o, true, d))
                 return false;
             CursorPosMap = Pure(o.Poly[0]);
             SnapType = snPointObject;
@@ -410,8 +440,17 @@ void ResetSnapping()
     LastCheckPoint = TPoint{INT32_MIN, INT32_MIN};
 }
 
+bool IsMovingCourseObject()
+{
+    const int32_t status = Edit::GetEditStatus();
+    return (WorkMode == wmSelectObjectAndEditVertex && status == Edit::esCourseInsert)
+        || (WorkMode == wmComposeCourse && ActTool == 13 && status == Edit::esCourseInsert);
+}
+
 void Install()
 {
+    // Composing a course and placing a course object snap whether the button is on or not.
+    ForcedSnappingHook = [] { return MapIsOpen && (WorkMode == wmComposeCourse || IsMovingCourseObject()); };
     Redraw::SnappingForcedHook = [] { return TabSnapping || IsCourseSettingSnapping(); };
     Work::PaintOverlays().Snapping = [] {
         // The paint drew the map afresh under the mark: it goes on again.
@@ -423,6 +462,7 @@ void Install()
 void Uninstall()
 {
     ResetSnapping();
+    ForcedSnappingHook = nullptr;
     Redraw::SnappingForcedHook = nullptr;
     Work::PaintOverlays().Snapping = nullptr;
     ViewStale = true;

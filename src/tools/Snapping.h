@@ -54,11 +54,14 @@ void ResetSnapping();
 // The view list is read again before the next check (the window painted).
 void ViewChanged();
 
-// Course setting and route analysis force snapping; none does until those modes exist.
+// Composing a course and placing a course object force snapping (Install puts
+// the rule in); the route analysis states are not built yet.
 inline std::function<bool()> ForcedSnappingHook;
 inline bool IsCourseSettingSnapping() { return ForcedSnappingHook && ForcedSnappingHook(); }
 inline bool IsRouteLegSnapping() { return false; }
 inline bool IsRouteViaPointSnapping() { return false; }
+// A course-setting object is being placed by the edit or compose tool.
+bool IsMovingCourseObject();
 // Fills the candidate list from the objects in view.
 void BuildSnappingObjectList(int32_t mode);
 

@@ -13,6 +13,7 @@
 #include "render/EditObjectFeedback.h"
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
+#include "symbols/ui/SymBoxDlg.h"
 #include "tools/Edit.h"
 #include "tools/LayoutImageTools.h"
 #include "window/SelectionDialogs.h"
@@ -63,9 +64,13 @@ void Install()
     fb.BusyCursor = BusyCursor;
     fb.ShowHint = [](const QString& text) { ShowHintOnStatusBar(text); };
     fb.SymbolHint = [] { SymbolHintOnStatusBar(); };
-    fb.SelectSymbol = [](int32_t symbol, bool) {
-        if (Commands::SelectSymbolByNumberHook && symbol > 0)
-            Commands::SelectSymbolByNumberHook(symbol);
+    fb.SelectSymbol = [](int32_t symbol, bool setDrawMode) {
+        if (!Commands::SelectSymbolByNumberHook || symbol <= 0)
+            return;
+        Commands::SelectSymbolByNumberHook(symbol);
+        // The drawing tools then take up the clicked symbol's preferred method.
+        if (setDrawMode)
+            SymBox::SetDrawModeForSymbol(symbol);
     };
 
     Selection::TSelectionHooks& h = Selection::Hooks();

@@ -11,12 +11,14 @@
 
 #include "app/Commands.h"
 #include "app/MainFm.h"
+#include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include "document/ScreenWinState.h"
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
@@ -26,6 +28,8 @@
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
 #include "settings/Settings.h"
+#include "symbols/SymbolSys.h"
+#include "terrain/Dem.h"
 #include "window/ViewDlg.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -311,8 +315,29 @@ void ShowEntireMap() {
     EndToolWhenRunning();
     RecordWhenNotAtLast();
     LRect r{};
-    // Objects and the sketch layer; an empty map gives ±10.5 mm.
-    CurrentKmd->MapExtent(r, true);
+    TKmd& kmd = *CurrentKmd;
+    // Objects, the sketch layer, layout images and visible background maps;
+    // an empty map gives ±10.5 mm.
+    if (kmd.Bm)
+        BackgroundMapOptions::BackgroundMapExtent(kmd, r);
+    else
+        kmd.MapExtent(r, true);
+    const bool symbolEditor = kmd.Symbols && kmd.Symbols->SymEditor;
+    if (kmd.Dem && kmd.Dem->Loaded && kmd.Dem->IsShowingFrame && !symbolEditor) {
+        const TDem& dem = *kmd.Dem;
+        const double half = dem.CellSize / 2;
+        const LRect model{int32_t(std::lround(dem.Origin.x - half)), int32_t(std::lround(dem.Origin.y - half)),
+                          int32_t(std::lround(dem.Origin.x + (dem.Columns - 0.5) * dem.CellSize)),
+                          int32_t(std::lround(dem.Origin.y + (dem.Rows - 0.5) * dem.CellSize))};
+        const LRect empty{-268800, -268800, 268800, 268800};
+        if (LRectsEqual(r, empty) && !kmd.HasMapObjects())
+            r = model;
+        else
+            LRectUnion(r, model);
+    }
+    // The print or export window being placed stays in view.
+    if (ActTool == 21)
+        LRectUnion(r, ScreenWinRect);
     Work::InitScrollBars(r, true);
     ZoomToRectangle(r, true, MaxZoom);
 }

@@ -15,6 +15,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/MapBytes.h"
+#include "document/View.h"
 #include "foundation/FileClass.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -136,6 +137,34 @@ public:
     QString OpenAnswer;
     std::vector<TKmd*> Untitled;
 };
+
+// A zoom history of 40 views, as an older program could leave it: opening
+// keeps the last 32, stores them so, and shows the last.
+TEST_F(FilesOpenSave, OpeningCutsTheZoomHistoryToItsLast32Views)
+{
+    const QString path = Dir.File(QStringLiteral("zooms.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(path, false));
+    TKmd* kmd = nullptr;
+    ASSERT_TRUE(OpenKmd(path, path, false, false, kmd, true));
+    for (int i = 0; i < 40; ++i)
+        kmd->AppendParString(View::ZoomListEntry(TPoint{i * 25600, 0}, 1 + i), View::ZoomListRecType, 0);
+    ASSERT_TRUE(kmd->WorkFile.CopyTo(path));
+    ReleaseMap(kmd);
+
+    TKmd* opened = Open(path);
+    ASSERT_NE(opened, nullptr);
+    const TNumStringList& list = opened->View->ZoomList;
+    ASSERT_EQ(list.Count(), View::ZoomListMax);
+    EXPECT_EQ(opened->View->ZoomListIndex, View::ZoomListMax - 1);
+    TPoint offset{};
+    double zoom = 0;
+    View::ReadZoomListEntry(list.Strings(0), offset, zoom);
+    EXPECT_EQ(offset.x, 8 * 25600);
+    EXPECT_EQ(zoom, 9);
+    TNumStringList stored;
+    ASSERT_TRUE(opened->LoadPStringList(stored, View::ZoomListRecType));
+    EXPECT_EQ(stored.Count(), View::ZoomListMax);
+}
 
 TEST_F(FilesOpenSave, WorkFilesTakeTheLowestFreeNumber)
 {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 #include "course/Cs.h"
@@ -434,6 +435,29 @@ TEST_F(OlderVersionWriterEdges, ARefusedOrFailedTargetStaysAsItWas) {
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old bytes"));
+}
+
+// Versions 12 and 11 hold no embedded layout rasters: the report says they went.
+TEST_F(OlderVersionWriterEdges, EmbeddedLayoutImagesAreListedAmongTheLosses) {
+    TOldMapWriter w(12, 0);
+    TKmd* kmd = Open(w, QStringLiteral("layout.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->Layout);
+    const QString kept = s_EmbeddedLayoutImageObjectRemoved;
+    const auto restore = qScopeGuard([kept] { s_EmbeddedLayoutImageObjectRemoved = kept; });
+    s_EmbeddedLayoutImageObjectRemoved = QStringLiteral("Embedded layout image object removed");
+    QString formText;
+    Convert12::MessageFormHook() = [&](const QString&, const QString& text, int) { formText = text; };
+    for (const bool embedded : {false, true}) {
+        if (embedded)
+            kmd->Layout->ObjectsList.Add(QStringLiteral("logo.png\tr1\ts1\tFQUJD"));
+        for (int version : {12, 11}) {
+            SCOPED_TRACE(version);
+            formText.clear();
+            ASSERT_TRUE(Write(version, Folder.File(QStringLiteral("layout_%1.kmd").arg(version))));
+            EXPECT_EQ(formText.contains(s_EmbeddedLayoutImageObjectRemoved), embedded) << formText.toStdString();
+        }
+    }
 }
 
 TEST_F(OlderVersionWriterEdges, AnEmptyMapWritesZeroSectionPositions) {

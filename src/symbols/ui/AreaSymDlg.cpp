@@ -29,6 +29,7 @@
 #include "symbols/ui/SymEditDlg.h"
 #include "symbols/ui/SymbolDlgParts.h"
 #include "symbols/ui/SymbolIconDlg.h"
+#include "window/Work.h"
 
 using namespace SymbolDlgParts;
 
@@ -523,10 +524,13 @@ void InstallAreaSymDlg()
     CloseSymbolEditorCommands[stAreaSym] = [](bool showDialog, bool& hasMadeScreenshot) {
         AreaSymDlg().CloseSymbolEditor(showDialog, hasMadeScreenshot);
     };
+    // The window repeats the structure of the area symbol whose elements are edited.
+    Work::EditedAreaSymbolHook = [] { return static_cast<const TAreaSym*>(Copy()); };
 }
 
 void UninstallAreaSymDlg()
 {
     SymbolEditors::EditorCommands[stAreaSym] = nullptr;
     CloseSymbolEditorCommands[stAreaSym] = nullptr;
+    Work::EditedAreaSymbolHook = nullptr;
 }

@@ -823,6 +823,8 @@ void InstallSymBox(QMainWindow* mainWindow)
         TheSymBox->FavorB->update();
         TheSymBox->ResizeSymbolBox();
     };
+    // A click on an object and the course-object buttons make a symbol active here.
+    Commands::SelectSymbolByNumberHook = [](int32_t n) { SymBox::SelectSymbolByNumber(n); };
     SymBoxDpiChangedHook = [] {
         if (TheSymBox) {
             TheSymBox->wmDpiChanged();
@@ -875,6 +877,7 @@ void UninstallSymBox()
     SymBoxMenu::Uninstall();
     SymBoxTree::Uninstall();
     SymBox::RefreshSymbolBoxHook = nullptr;
+    Commands::SelectSymbolByNumberHook = nullptr;
     SymBox::MakeSymVisibleHook = nullptr;
     SymBox::PopupHook = nullptr;
     SymBoxDpiChangedHook = nullptr;
