@@ -11,6 +11,17 @@
 
 #include "platform/PlatformFile.h"
 
+// A write the system refused (a full disk, a failing drive); Error is the
+// system's error number, for the user's box to say why.
+class EReplacementWriteFailed : public std::runtime_error {
+public:
+    explicit EReplacementWriteFailed(int error)
+        : std::runtime_error(Platform::FileErrorText(error).toStdString()), Error(error)
+    {
+    }
+    const int Error;
+};
+
 class TBufferedReplacement {
 public:
     explicit TBufferedReplacement(size_t bufferLimit) : BufferLimit(bufferLimit) {}
@@ -83,7 +94,7 @@ private:
     {
         if (Platform::FileSeek(Out.Handle(), int64_t(pos)) != int64_t(pos)
             || Platform::FileWrite(Out.Handle(), data, count) != int64_t(count))
-            throw std::runtime_error(Platform::LastFileErrorText().toStdString());
+            throw EReplacementWriteFailed(Platform::LastFileError());
     }
 
     size_t BufferLimit;

@@ -16,6 +16,7 @@
 #include "document/Kmd.h"
 #include "document/MapSubsetWriter.h"
 #include "document/OlderVersionWriter.h"
+#include "document/BufferedReplacement.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
@@ -130,6 +131,8 @@ void TOlderFile::WriteSymbols()
                 continue;
             W.AppendSymbol(Version == 11 ? Convert11Symbols::WriteSymbol11(sm, SymbolLosses)
                                          : Convert11Symbols::WriteSymbol9(Version, sm, SymbolLosses));
+        } catch (const EReplacementWriteFailed&) {
+            throw;   // the disk refused: the whole file fails, said once
         } catch (const std::exception&) {
             InternalErrorMessage(W.Unit + QStringLiteral(".SaveSymbol"), QLatin1Char('\n') + QString::number(i));
         }
@@ -248,6 +251,8 @@ void TOlderFile::WriteList(int32_t type, const std::vector<TObjectString>& strin
             }
             if (!text.isEmpty())
                 W.AppendString(Record(text), writeType, objIndex);
+        } catch (const EReplacementWriteFailed&) {
+            throw;   // the disk refused: the whole file fails, said once
         } catch (const std::exception&) {
             InternalErrorMessage(W.Unit + QStringLiteral(".SaveParameterStringList"),
                                  QStringLiteral("\nParameter string list: ") + QString::number(type));
@@ -260,6 +265,8 @@ void TOlderFile::WriteSingle(int32_t type, const QString& text)
     try {
         if (!text.isEmpty())
             W.AppendString(Record(text), type, 0);
+    } catch (const EReplacementWriteFailed&) {
+        throw;   // the disk refused: the whole file fails, said once
     } catch (const std::exception&) {
         InternalErrorMessage(W.Unit + QStringLiteral(".SaveParameterString"), QStringLiteral("\nParameter string: ") + text);
     }
@@ -377,7 +384,7 @@ bool TOlderFile::Write(const QString& fileName)
         if (!W.Commit())
             return false;
     } catch (const std::exception& e) {
-        InternalErrorMessage(W.Unit, QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+        W.ReportFailure(e);
         return false;
     }
     W.TellUser();

@@ -8,6 +8,7 @@
 #include "document/Kmd.h"
 #include "document/MapSubsetWriter.h"
 #include "document/OlderVersionWriter.h"
+#include "document/BufferedReplacement.h"
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
@@ -52,6 +53,8 @@ void WriteObjects(TKmd& doc, TOlderVersionWriter& w, const std::function<bool(TZ
             const TMainObjectIndex entry = MainObjectIndex;
             if (write(object, entry))
                 continue;
+        } catch (const EReplacementWriteFailed&) {
+            throw;   // the disk refused: the whole file fails, said once
         } catch (const std::exception&) {
             InternalErrorMessage(w.Unit + QStringLiteral(".ConvertObjects"), QStringLiteral("\nObject: ") + QString::number(l));
         }
@@ -93,6 +96,8 @@ bool MakeZelk12File(uint8_t Version, const QString& FileName)
                 if (!sm || !IsWrittenSymbolType(sm->Otp) || sm->Size < int32_t(sizeof(TBaseSym)))
                     continue;
                 w.AppendSymbol(QByteArray(reinterpret_cast<const char*>(sm->Bytes()), qsizetype(sm->Size)));
+            } catch (const EReplacementWriteFailed&) {
+                throw;   // the disk refused: the whole file fails, said once
             } catch (const std::exception&) {
                 InternalErrorMessage(w.Unit + QStringLiteral(".SaveSymbol"), QLatin1Char('\n') + QString::number(i));
             }
@@ -146,6 +151,8 @@ bool MakeZelk12File(uint8_t Version, const QString& FileName)
                     }
                     if (!text.isEmpty())
                         w.AppendString(Utf8StringRecord(text), writeType, objIndex);
+                } catch (const EReplacementWriteFailed&) {
+                    throw;   // the disk refused: the whole file fails, said once
                 } catch (const std::exception&) {
                     InternalErrorMessage(w.Unit + QStringLiteral(".SaveParameterStringList"),
                                          QStringLiteral("\nParameter string list: ") + QString::number(type));
@@ -182,7 +189,7 @@ bool MakeZelk12File(uint8_t Version, const QString& FileName)
         if (!w.Commit())
             return false;
     } catch (const std::exception& e) {
-        InternalErrorMessage(w.Unit, QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
+        w.ReportFailure(e);
         return false;
     }
     w.TellUser();

@@ -530,6 +530,27 @@ bool TKmd::KmdBackgroundMapAdjust()
     }
 }
 
+namespace {
+
+// Two maps kilometres apart (one in national grid coordinates, one without)
+// are an ordinary case, not a failure: a distance beyond the drawing area
+// becomes a shift that moves every object out of it, so nothing is drawn
+// there, and the sums with coordinates still fit in 32 bits.
+int32_t OffsetShiftOf(const TScaleAndCooSystem& current, double metres)
+{
+    constexpr int32_t beyond = DrawingAreaMax - DrawingAreaMin;
+    if (current.MapScale <= 0 || std::isnan(metres))
+        return 0;
+    const double units = metres / current.MapScale * 2.56e7;
+    if (units >= beyond)
+        return beyond;
+    if (units <= -beyond)
+        return -beyond;
+    return RealWorldDistance2Zelk(current, metres);
+}
+
+}
+
 void SetKmdBackgroundMapOffsetShift(TKmd* Kmd)
 {
     if (!Kmd)
@@ -543,8 +564,8 @@ void SetKmdBackgroundMapOffsetShift(TKmd* Kmd)
         }
         const TScaleAndCooSystem& own = *Kmd->ScaleCs;
         const TScaleAndCooSystem& cur = *CurrentKmd->ScaleCs;
-        Kmd->OffsetShiftX = RealWorldDistance2Zelk(double(own.RealWorldOfsX) - cur.RealWorldOfsX);
-        Kmd->OffsetShiftY = RealWorldDistance2Zelk(double(own.RealWorldOfsY) - cur.RealWorldOfsY);
+        Kmd->OffsetShiftX = OffsetShiftOf(cur, double(own.RealWorldOfsX) - cur.RealWorldOfsX);
+        Kmd->OffsetShiftY = OffsetShiftOf(cur, double(own.RealWorldOfsY) - cur.RealWorldOfsY);
         Kmd->OffsetShiftAngle = own.RealWorldAngle - cur.RealWorldAngle;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TKmd.SetKmdBackgroundMapOffsetShift"), QLatin1Char('\n') + ExceptionText(e));

@@ -101,9 +101,10 @@ bool TOlderVersionWriter::Begin(const QString& fileName)
     ObjectIndexReplacementList.Reset();
     HourGlass(true);
     Busy = true;
+    FileName = fileName;
     auto file = std::make_unique<TTarget>();
     if (!file->Out.Begin(fileName)) {
-        InternalErrorMessage(Unit, QLatin1Char('\n') + file->Out.Reason());
+        FileFailureMessage(s_CannotWrite, fileName, file->Out.ReasonCode());
         return false;
     }
     File = std::move(file);
@@ -210,11 +211,20 @@ bool TOlderVersionWriter::Commit()
 {
     File->Flush();
     if (!File->Out.Commit()) {
-        InternalErrorMessage(Unit, QLatin1Char('\n') + File->Out.Reason());
+        FileFailureMessage(s_CannotWrite, FileName, File->Out.ReasonCode());
         return false;
     }
     File.reset();
     return true;
+}
+
+void TOlderVersionWriter::ReportFailure(const std::exception& e) const
+{
+    if (const auto* refused = dynamic_cast<const EReplacementWriteFailed*>(&e)) {
+        FileFailureMessage(s_CannotWrite, FileName, refused->Error);
+        return;
+    }
+    InternalErrorMessage(Unit, QLatin1Char('\n') + FileName + QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
 }
 
 void TOlderVersionWriter::TellUser()

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -68,6 +69,9 @@ public:
 
     // Puts the new file in the target's place; false (reported) when that fails.
     bool Commit();
+    // The box for a failure that ended the writing, naming the file: a write
+    // the disk refused in plain words, anything else as an internal error.
+    void ReportFailure(const std::exception& e) const;
     // The closing message: the information box, or the compatibility form
     // with the lost-feature lines.
     void TellUser();
@@ -76,6 +80,7 @@ private:
     void EndBusy();
     class TTarget;
     bool Busy = false;
+    QString FileName;
     std::unique_ptr<TTarget> File;
     uint32_t SymbolBlock = 0;
     uint32_t SymbolCount = 0;

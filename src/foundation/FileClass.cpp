@@ -1,6 +1,7 @@
 #include "foundation/FileClass.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -59,6 +60,13 @@ void TFileClass::Fail(const QString& text, const QString& detail, QString reason
     throw EFileError(MergeMessageParts(text, detail) + kCrLf + reason);
 }
 
+void TFileClass::FailWithReason(const QString& text, const QString& detail) {
+    const int error = Platform::LastFileError();
+    const QString shown = MergeMessageParts(text, detail) + kCrLf + PlainFileErrorText(error);
+    ErrorMessage(shown, QString(), 0, false);
+    throw EFileError(shown);
+}
+
 bool TFileClass::fCloseIfFileOpenAndSetFileName(const QString& sFileName) {
     try {
         fClose();
@@ -77,7 +85,7 @@ bool TFileClass::OpenWith(const QString& sFileName, Platform::TFileHandle (*open
         return false;
     const Platform::TFileHandle h = open(sFileName);
     if (h == Platform::InvalidFileHandle)
-        Fail(failText, failDetail);
+        FailWithReason(failText, failDetail);
     iFileHandle = h;
     IsOpen = true;
     ReadOnly = readOnly;
@@ -165,7 +173,7 @@ bool TFileClass::fWrite(const void* iVar, uint32_t Count) {
         return false;
     }
     if (Platform::FileWrite(iFileHandle, iVar, Count) != int64_t(Count))
-        Fail(s_CannotWrite, FileName);
+        FailWithReason(s_CannotWrite, FileName);
     FilePos += Count;
     return true;
 }
@@ -416,6 +424,9 @@ bool TFileClass::fCopyFrom(const QString& sFileName) {
             left -= n;
         }
         return true;
+    } catch (const EFileError&) {
+        // The failing open, read or write has said so, naming its file.
+        return false;
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("FileSys.CopyOpenFile") + kCrLf + readFailure);
         return false;
@@ -435,17 +446,26 @@ bool TFileClass::CopyOpenFile(const QString& sDest, const std::function<bool(con
     Platform::TReplacement dest;
     QString readFailure;
     try {
-        if (!dest.Begin(sDest))
-            throw EFileError(QStringLiteral("Cannot write ") + sDest + QStringLiteral(": ") + dest.Reason());
+        // A folder we may not write, a read-only drive or a full disk is the
+        // user's to mend: said in plain words, naming the file.
+        if (!dest.Begin(sDest)) {
+            FileFailureMessage(s_CannotWrite, sDest, dest.ReasonCode());
+            return false;
+        }
         fSeek(0);
         const uint32_t size = fSize();
-        if (Platform::FileCopy(iFileHandle, dest.Handle(), size) != int64_t(size))
-            throw EFileError(s_CannotWrite + QStringLiteral(" ") + sDest + QStringLiteral(": ") +
-                             Platform::LastFileErrorText());
+        if (Platform::FileCopy(iFileHandle, dest.Handle(), size) != int64_t(size)) {
+            FileFailureMessage(s_CannotWrite, sDest, Platform::LastFileError());
+            return false;
+        }
         fSeek(size);
-        if (!Platform::FileFlush(dest.Handle()))
-            throw EFileError(s_CannotWrite + QStringLiteral(" ") + sDest + QStringLiteral(": ") +
-                             Platform::LastFileErrorText());
+        if (!Platform::FileFlush(dest.Handle())) {
+            FileFailureMessage(s_CannotWrite, sDest, Platform::LastFileError());
+            return false;
+        }
+    } catch (const EFileError&) {
+        // Reading the work file failed; its box has named it.
+        return false;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("FileSys.CopyOpenFile (1)") + kCrLf + readFailure + kCrLf + MessageOf(e));
         return false;
@@ -470,7 +490,7 @@ bool TFileClass::CopyOpenFile(const QString& sDest, const std::function<bool(con
     if (finish && !finish(dest.TempName()))
         return false;
     if (!dest.Commit()) {
-        InternalErrorMessage(QStringLiteral("FileSys.CopyOpenFile (3)") + kCrLf + sDest + kCrLf + dest.Reason());
+        FileFailureMessage(s_CannotWrite, sDest, dest.ReasonCode());
         return false;
     }
     return true;
@@ -521,6 +541,43 @@ void TFileClass::fDelete() {
     fClose();
     if (!FileName.isEmpty())
         QFile::remove(FileName);
+}
+
+// --- plain words for input and output failures
+
+QString PlainFileErrorText(int error) {
+    QString text;
+    switch (error) {
+    case EACCES:
+    case EPERM: text = s_FileAccessDenied; break;
+    case EROFS: text = s_ReadOnlyDrive; break;
+    case ENOSPC:
+    case EDQUOT: text = s_DiskFull; break;
+    case ENOENT:
+    case ENOTDIR: text = s_FileOrFolderNotFound; break;
+    case EBUSY:
+    case ETXTBSY:
+    case EWOULDBLOCK: text = s_FileInUse; break;
+    case EISDIR: text = s_NotARegularFile; break;
+    case EIO: text = s_DiskError; break;
+    default: break;
+    }
+    // Other causes, and any before a language has loaded: the system's words.
+    return text.isEmpty() ? Platform::FileErrorText(error) : text;
+}
+
+QString FileFailureText(const QString& text, const QString& fileName, int error) {
+    QString shown = text;
+    const qsizetype gap = shown.indexOf(QLatin1Char(';'));
+    if (gap >= 0)
+        shown.replace(gap, 1, Quoted(fileName));
+    else
+        shown += kCrLf + Quoted(fileName);
+    return shown + kCrLf + PlainFileErrorText(error);
+}
+
+void FileFailureMessage(const QString& text, const QString& fileName, int error) {
+    ErrorMessage(FileFailureText(text, fileName, error), QString(), 0, false);
 }
 
 // --- free helpers

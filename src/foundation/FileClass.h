@@ -118,10 +118,23 @@ private:
     // Shows the box and throws; reason (the system's error text when empty)
     // goes into the exception's message only.
     [[noreturn]] void Fail(const QString& text, const QString& detail, QString reason = QString());
+    // The same for a failed open, create or write: the box also says why.
+    [[noreturn]] void FailWithReason(const QString& text, const QString& detail);
     QString QuotedName() const;
     void Refill(const char* place);
     bool ReadLine(QByteArray& s, const char* place);
 };
+
+// Input and output failures as the user reads them: what failed, on which
+// file, and why in plain words, not as an internal error.
+
+// The plain words for the system's error number of a file operation.
+QString PlainFileErrorText(int error);
+// text (an interface string with a gap, s_CannotWrite …) with the quoted file
+// name in its gap and, on a line of its own, why (PlainFileErrorText).
+QString FileFailureText(const QString& text, const QString& fileName, int error);
+// The same in an error box (help context 0).
+void FileFailureMessage(const QString& text, const QString& fileName, int error);
 
 // Free helpers on file and folder names. Folders are separated by "/".
 

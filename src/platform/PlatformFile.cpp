@@ -315,7 +315,11 @@ bool FlushFolderOf(const QString& name) {
     return ok;
 }
 
-QString LastFileErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString LastFileErrorText() { return FileErrorText(errno); }
+
+int LastFileError() { return errno; }
+
+QString FileErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 
 void SetFileFaultHook(TFileFaultHook hook) { FaultHook() = std::move(hook); }
@@ -351,8 +355,14 @@ QString ResolveLinks(const QString& name) {
 
 TReplacement::~TReplacement() { Abort(); }
 
-bool TReplacement::Fail(const QString& reason) {
+bool TReplacement::FailWithErrno() {
+    const int code = errno;
+    return Fail(FileErrorText(code), code);
+}
+
+bool TReplacement::Fail(const QString& reason, int code) {
     FailReason = reason;
+    FailCode = code;
     Abort();
     return false;
 }
@@ -362,26 +372,26 @@ bool TReplacement::Begin(const QString& target) {
     FailReason.clear();
     TargetPath = ResolveLinks(target);
     if (TargetPath.isEmpty())
-        return Fail(LastFileErrorText());
+        return FailWithErrno();
     const QFileInfo info(TargetPath);
     const QString folder = info.absolutePath();
     if (!QFileInfo(folder).isDir())
-        return Fail(QStringLiteral("The folder does not exist: ") + folder);
+        return Fail(QStringLiteral("The folder does not exist: ") + folder, ENOENT);
     const QByteArray native = Native(TargetPath);
     struct stat st;
     TargetExists = ::lstat(native.constData(), &st) == 0;
     if (TargetExists) {
         if (!S_ISREG(st.st_mode))
-            return Fail(QStringLiteral("Not a regular file"));
+            return Fail(QStringLiteral("Not a regular file"), EISDIR);
         if (::access(native.constData(), W_OK) != 0)
-            return Fail(QStringLiteral("The file is read-only"));
+            return Fail(QStringLiteral("The file is read-only"), EACCES);
         // Another opener that holds the file keeps it: we take the same lock
         // as an exclusive open and keep it until the new file is in place.
         TargetLock = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (TargetLock < 0)
-            return Fail(LastFileErrorText());
+            return FailWithErrno();
         if (!TakeLock(TargetLock, TFileShare::Exclusive))
-            return Fail(QStringLiteral("The file is in use"));
+            return Fail(QStringLiteral("The file is in use"), EBUSY);
         TargetMode = st.st_mode & 07777;
         TargetUid = st.st_uid;
         TargetGid = st.st_gid;
@@ -397,18 +407,18 @@ bool TReplacement::Begin(const QString& target) {
         if (Temp >= 0)
             TempPath = name;
         else if (errno != EEXIST)
-            return Fail(LastFileErrorText());
+            return FailWithErrno();
     }
     if (Temp < 0)
-        return Fail(QStringLiteral("No temporary name free beside the file"));
+        return Fail(QStringLiteral("No temporary name free beside the file"), EEXIST);
     return true;
 }
 
 bool TReplacement::Commit() {
     if (Temp < 0)
-        return Fail(QStringLiteral("Nothing to commit"));
+        return Fail(QStringLiteral("Nothing to commit"), EBADF);
     if (!FileFlush(Temp))
-        return Fail(LastFileErrorText());
+        return FailWithErrno();
     if (TargetExists) {
         struct stat own;
         if (::fstat(Temp, &own) == 0 && (own.st_uid != TargetUid || own.st_gid != TargetGid)) {
@@ -417,10 +427,10 @@ bool TReplacement::Commit() {
             (void)r;
         }
         if (::fchmod(Temp, mode_t(TargetMode)) != 0)
-            return Fail(LastFileErrorText());
+            return FailWithErrno();
     }
     if (!FileRename(TempPath, TargetPath))
-        return Fail(LastFileErrorText());
+        return FailWithErrno();
     TempPath.clear();   // it is the target now
     FlushFolderOf(TargetPath);
     ::close(Temp);

@@ -66,6 +66,9 @@ int64_t ReadFromDisk(const QString& name, int64_t pos, void* data, size_t count,
                      int64_t& size);
 
 QString LastFileErrorText();
+// The system's error number of the last failed file operation, and its text.
+int LastFileError();
+QString FileErrorText(int error);
 
 // Renames from over to in one step (both in one file system).
 bool FileRename(const QString& from, const QString& to);
@@ -113,14 +116,19 @@ public:
     // Removes the temporary file; the target stays as it was.
     void Abort();
     QString Reason() const { return FailReason; }
+    // The system's error number behind Reason (EACCES for a read-only target,
+    // ENOENT for a missing folder, EBUSY for one held by another opener).
+    int ReasonCode() const { return FailCode; }
 
 private:
-    bool Fail(const QString& reason);
+    bool Fail(const QString& reason, int code);
+    bool FailWithErrno();
     TFileHandle Temp = InvalidFileHandle;
     TFileHandle TargetLock = InvalidFileHandle;
     QString TempPath;
     QString TargetPath;
     QString FailReason;
+    int FailCode = 0;
     bool TargetExists = false;
     unsigned TargetMode = 0;
     unsigned TargetUid = 0;

@@ -299,6 +299,33 @@ TEST_F(KmdDocumentServicesTest, BackgroundMapIsIteratedInTheCurrentMapsFrame)
     ReleaseMap(bg);
 }
 
+TEST_F(KmdDocumentServicesTest, MapFarAwayIsShiftedOutOfTheDrawingAreaWithoutAReport)
+{
+    // A map in national grid coordinates next to one without: thousands of
+    // kilometres apart, more than 32-bit map units can hold.
+    const QString otherName = Folder.Path() + QStringLiteral("/far.kmd");
+    ASSERT_TRUE(WriteNewMapFile(otherName, false));
+    TKmd* other = nullptr;
+    ASSERT_TRUE(OpenKmd(otherName, otherName, true, false, other, true));
+    for (TKmd* k : {Kmd, other}) {
+        k->ScaleCs->MapScale = 15000;
+        k->ScaleCs->IsRealWorldCord = true;
+    }
+    other->ScaleCs->RealWorldOfsX = 500000;
+    other->ScaleCs->RealWorldOfsY = -6600000;
+    ZelkTest::ResetBoxes();
+    SetKmdBackgroundMapOffsetShift(other);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_EQ(other->OffsetShiftX, DrawingAreaMax - DrawingAreaMin);
+    EXPECT_EQ(other->OffsetShiftY, DrawingAreaMin - DrawingAreaMax);
+    KmdBackgroundObject.Init(-2, 2, 0, 0);
+    KmdBackgroundObject.AddPoint({DrawingAreaMin, DrawingAreaMax});
+    KmdBackgroundObject.AddPoint({DrawingAreaMax, DrawingAreaMin});
+    EXPECT_FALSE(other->KmdBackgroundMapAdjust());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    ReleaseMap(other);
+}
+
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "document/OlderVersionWriter.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "platform/PlatformFile.h"
 #include "print/Layout.h"
 #include "symbols/Symbols.h"
 
@@ -457,6 +458,55 @@ TEST_F(OlderVersionWriterEdges, EmbeddedLayoutImagesAreListedAmongTheLosses) {
             ASSERT_TRUE(Write(version, Folder.File(QStringLiteral("layout_%1.kmd").arg(version))));
             EXPECT_EQ(formText.contains(s_EmbeddedLayoutImageObjectRemoved), embedded) << formText.toStdString();
         }
+    }
+}
+
+// A full disk or a missing folder is the user's to mend: one box
+// that names the file and says why in plain words, no internal error.
+TEST_F(OlderVersionWriterEdges, DiskFailuresAreToldInPlainWordsNamingTheFile) {
+    TOldMapWriter w(12, 0);
+    for (int i = 0; i < 400; ++i) {
+        TOldObject o;
+        o.Sym = 102000;
+        o.Otp = 2;
+        o.Coords = {{0, 0}, {2560 * (i + 1), 2560}};
+        w.Objects.push_back(o);
+    }
+    TKmd* kmd = Open(w, QStringLiteral("src.kmd"));
+    ASSERT_NE(kmd, nullptr);
+    struct TStrings {
+        QString Write = s_CannotWrite, Full = s_DiskFull, Missing = s_FileOrFolderNotFound;
+        ~TStrings() { s_CannotWrite = Write; s_DiskFull = Full; s_FileOrFolderNotFound = Missing; }
+    } saved;
+    s_CannotWrite = QStringLiteral("Cannot write to the file ;.");
+    s_DiskFull = QStringLiteral("The disk is full.");
+    s_FileOrFolderNotFound = QStringLiteral("The folder does not exist.");
+    struct TFaultGuard {
+        ~TFaultGuard() { Platform::SetFileFaultHook({}); }
+    } guard;
+
+    const QString full = Folder.File(QStringLiteral("full.kmd"));
+    const QString inMissing = Folder.File(QStringLiteral("missing/map.kmd"));
+    for (int version : {12, 11, 10}) {
+        SCOPED_TRACE(version);
+        ResetBoxes();
+        Platform::SetFileFaultHook([](const Platform::TFileFault& x) -> int64_t {
+            const bool ours = QFileInfo(x.Name).fileName().startsWith(QLatin1String(".full.kmd."));
+            return ours && x.Op == Platform::TFileFaultOp::Write && x.Pos + int64_t(x.Count) > 4096
+                       ? std::max<int64_t>(0, 4096 - x.Pos) : -1;
+        });
+        EXPECT_FALSE(Write(version, full));
+        Platform::SetFileFaultHook({});
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_EQ(ShownBoxes()[0].Request.Text,
+                  QStringLiteral("Cannot write to the file '") + full + QStringLiteral("'.\r\nThe disk is full."));
+        EXPECT_FALSE(QFileInfo::exists(full));
+
+        ResetBoxes();
+        EXPECT_FALSE(Write(version, inMissing));
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_EQ(ShownBoxes()[0].Request.Text, QStringLiteral("Cannot write to the file '") + inMissing
+                                                    + QStringLiteral("'.\r\nThe folder does not exist."));
     }
 }
 

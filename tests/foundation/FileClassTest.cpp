@@ -45,11 +45,13 @@ std::vector<QByteArray> AnsiLines(TFileClass& f) {
 class FileClassTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Saved = {s_CannotCreate, s_CannotOpen, s_CannotWrite, s_CannotRead};
+        Saved = {s_CannotCreate, s_CannotOpen, s_CannotWrite, s_CannotRead, s_DiskFull, s_FileOrFolderNotFound};
         s_CannotCreate = "Cannot create ;.";
         s_CannotOpen = "Cannot open ;.";
         s_CannotWrite = "Cannot write ;.";
         s_CannotRead = "Cannot read;";
+        s_DiskFull = "The disk is full.";
+        s_FileOrFolderNotFound = "No such file or folder.";
         ZelkTest::ResetBoxes();
     }
     void TearDown() override {
@@ -57,6 +59,8 @@ protected:
         s_CannotOpen = Saved[1];
         s_CannotWrite = Saved[2];
         s_CannotRead = Saved[3];
+        s_DiskFull = Saved[4];
+        s_FileOrFolderNotFound = Saved[5];
     }
     QString Texts() const {
         QStringList t;
@@ -231,10 +235,12 @@ TEST_F(FileClassTest, FailuresShowTheFileAndTravelOn) {
     EXPECT_THROW(f.fOpenReadOnly(missing), EFileError);
     EXPECT_THROW(f.fCreate(Dir.File("no folder/it's.kmd")), EFileError);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 3u);
-    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, "Cannot open " + missing + ".");
+    // What failed, on which file, and why in plain words.
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, "Cannot open " + missing + ".\r\nNo such file or folder.");
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Style & 0xF0, Platform::MB_ICONERROR);
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.HelpContext, 0);
-    EXPECT_EQ(ZelkTest::ShownBoxes()[2].Request.Text, "Cannot create '" + Dir.File("no folder/it''s.kmd") + "'.");
+    EXPECT_EQ(ZelkTest::ShownBoxes()[2].Request.Text,
+              "Cannot create '" + Dir.File("no folder/it''s.kmd") + "'.\r\nNo such file or folder.");
 
     ZelkTest::ResetBoxes();
     WriteBytes(Dir.File("short.bin"), "12345");
@@ -252,7 +258,8 @@ TEST_F(FileClassTest, FailuresShowTheFileAndTravelOn) {
     // Writing to a read-only open fails at the system.
     ZelkTest::ResetBoxes();
     EXPECT_THROW(f.fWrite(buf, 1), EFileError);
-    EXPECT_EQ(Texts(), "Cannot write " + Dir.File("short.bin") + ".");
+    // A cause without words of our own keeps the system's.
+    EXPECT_EQ(Texts(), "Cannot write " + Dir.File("short.bin") + ".\r\n" + Platform::FileErrorText(EBADF));
 }
 
 TEST_F(FileClassTest, AClosedObjectRefusesQuietlyExceptForWrites) {
@@ -435,7 +442,8 @@ TEST_F(FileClassTest, ACopyTheDiskDoesNotHoldIsRefused) {
     const int size = 10000;
     const Case cases[] = {
         {"disk full halfway", Platform::TFileFaultOp::Write,
-         [](const Platform::TFileFault& x) { return std::max<int64_t>(0, size / 2 - x.Pos); }, "FileSys.CopyOpenFile (1)"},
+         [](const Platform::TFileFault& x) { return std::max<int64_t>(0, size / 2 - x.Pos); },
+         "map.kmd'.\r\nThe disk is full."},
         {"tail lost on the disk", Platform::TFileFaultOp::Flush,
          [](const Platform::TFileFault& x) -> int64_t { return ::ftruncate(x.Handle, size - 100) == 0 ? -1 : 0; },
          "Check for saved file ("},
@@ -508,7 +516,8 @@ TEST_F(FileClassTest, CopyIntoAFolderThatIsMissingReportsAndFails) {
     f.fOpen(Dir.File("work"));
     EXPECT_FALSE(f.CopyOpenFile(Dir.File("missing/map.kmd")));
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("FileSys.CopyOpenFile (1)"));
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text,
+              "Cannot write '" + Dir.File("missing/map.kmd") + "'.\r\nNo such file or folder.");
     EXPECT_FALSE(QFileInfo::exists(Dir.File("missing")));
 }
 
@@ -522,8 +531,10 @@ TEST_F(FileClassTest, AppendsAnotherFile) {
     EXPECT_FALSE(f.fCopyFrom(Dir.File("no part")));
     f.fClose();
     EXPECT_EQ(ReadBytes(Dir.File("whole")), "head\r\ntail");
-    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 2u);
-    EXPECT_TRUE(ZelkTest::ShownBoxes()[1].Request.Text.endsWith("FileSys.CopyOpenFile\r\n"));
+    // The failed open says so, naming the file and why; no second report.
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text,
+              "Cannot open " + Dir.File("no part") + ".\r\nNo such file or folder.");
 }
 
 TEST_F(FileClassTest, DeletesItsFile) {
