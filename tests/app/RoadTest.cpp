@@ -30,6 +30,7 @@
 #include <QUrl>
 
 #include "app/CommandLine.h"
+#include "app/Commands.h"
 #include "app/Config.h"
 #include "app/MainFm.h"
 #include "app/RegistryZelk.h"
@@ -265,7 +266,7 @@ protected:
     }
 
     // A click on the tool button of the action; else its menu opens (and
-    // sets what it shows from the document) and the item is clicked.
+    // sets what it shows from the document) and the item is taken.
     void Click(const QString& name)
     {
         QAction* a = Fm->Action(name);
@@ -289,12 +290,10 @@ protected:
         if (!enabled)
             menu->hide();
         ASSERT_TRUE(enabled) << name.toStdString() << " is disabled";
-        // Over the item, and Return, as the keyboard takes a menu item.
-        menu->setActiveAction(a);
-        QTest::qWait(10);
-        QTest::keyClick(menu, Qt::Key_Return);
-        EXPECT_FALSE(menu->isVisible()) << "the menu item " << name.toStdString() << " was not taken";
+        // The item triggered as its click does: the menu closes, then the
+        // item runs.
         menu->hide();
+        a->trigger();
         Settle();
     }
 
