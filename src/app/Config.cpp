@@ -99,7 +99,9 @@ QString GetZelkTemporaryPath() {
 
 QString GetMapPath() {
     const QString folder = SettingFolder(MapFolder);
-    return folder.isEmpty() ? GetProgramPath() : folder;
+    // The user's maps do not belong in the program's folder (read-only once
+    // installed): without a folder of theirs, their home.
+    return folder.isEmpty() ? WithSlash(QDir::homePath()) : folder;
 }
 
 QString GetBackgroundMapPath() {
@@ -206,7 +208,8 @@ void SetVersionCaption(int major, int minor, int release, int build, int flags) 
     else if (flags & 32)
         VersionText = s_Version + QLatin1Char(' ') + numbers + QStringLiteral("  Special Build ") + QString::number(build);
     else
-        VersionText = s_Version + QLatin1Char(' ') + numbers;
+        // With the build number, as the title of every message box gives it.
+        VersionText = s_Version + QLatin1Char(' ') + numbers + QLatin1Char('.') + QString::number(build);
     VersionBuild = QString::number(build);
 }
 

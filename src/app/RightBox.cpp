@@ -9,6 +9,8 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "course/Cs.h"
@@ -137,7 +139,7 @@ TLayoutFacts Facts(int siteWidth) {
 // The width the site keeps, at 96 dpi, in field v.
 void StoreSiteWidth(TKmd& kmd, int width) {
     SetIntField(kmd.DisplayPar, QLatin1Char('v'), int(std::lround(double(width) * 96 / std::max(1, Ppi()))));
-    kmd.SavePStringType(kmd.DisplayPar, 1024);
+    SaveLayoutOfPanels(kmd);
 }
 
 }  // namespace
@@ -179,7 +181,19 @@ void UnregisterPanel(const QString& id) {
 
 QDockWidget* NewPanel(QWidget* mainWindow, const QString& id, const QString& caption, QWidget* content) {
     auto* panel = new QDockWidget(caption, mainWindow);
-    panel->setWidget(content ? content : new QWidget(panel));
+    if (content && (id == ExportId || id == ExpPartOfMapId)) {
+        // The export panels are taller than many screens: they scroll
+        // instead of stretching the site or their floating window past it.
+        auto* scroll = new QScrollArea(panel);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(content);
+        scroll->setMinimumWidth(content->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+        panel->setWidget(scroll);
+    } else {
+        panel->setWidget(content ? content : new QWidget(panel));
+    }
     panel->hide();
     RegisterPanel(id, panel);
     return panel;
@@ -363,7 +377,7 @@ void SetupRightPanel(int) {
         if (l.SplitterMinSize >= 0)
             splitter.MinSize = l.SplitterMinSize;
         if (l.SaveDisplayPar)
-            kmd.SavePStringType(kmd.DisplayPar, 1024);
+            SaveLayoutOfPanels(kmd);
         m->LoadFromStream(l.Text);   // a text the site refuses leaves it as it is
         m->ShowAllHeaders(!l.Course);
         if (l.Course) {
@@ -621,7 +635,7 @@ void UpdateDockingPanelList() {
         const QString orientation =
             m->RootZoneKind() == Platform::TDockZoneKind::Horz ? QStringLiteral("HORZ") : QStringLiteral("VERT");
         SetStrField(kmd.DisplayPar, QLatin1Char('z'), orientation);
-        kmd.SavePStringType(kmd.DisplayPar, 1024);
+        SaveLayoutOfPanels(kmd);
         list.Add(orientation);
         QPoint origin = panels.front()->geometry().topLeft();
         for (const QDockWidget* p : panels)
@@ -635,6 +649,12 @@ void UpdateDockingPanelList() {
     } catch (const std::exception& e) {
         Report(QStringLiteral("UpdateDockingPanelList"), e);
     }
+}
+
+void SaveLayoutOfPanels(TKmd& kmd) {
+    const bool changed = kmd.FileChanged;
+    kmd.SavePStringType(kmd.DisplayPar, 1024);
+    kmd.FileChanged = changed;
 }
 
 int GetPanelListIndex(const QDockWidget* panel) {

@@ -135,6 +135,10 @@ bool IsDocumentKindChanged();
 bool IsPrintOrExportPanelVisible();
 void UpdateDockingPanelList();
 int GetPanelListIndex(const QDockWidget* panel);
+// Saves the map's display parameters with the panels' layout in them. The map
+// keeps the layout, but arranging panels changes nothing the user made: the
+// map asks for no save because of it.
+void SaveLayoutOfPanels(TKmd& kmd);
 
 }
 

@@ -242,7 +242,9 @@ QString GetMapPath()
 {
     if (MapFolder.endsWith(QLatin1Char('/')))
         MapFolder.chop(1);
-    return MapFolder.isEmpty() ? WithSlash(Platform::ProgramDataFolder()) : MapFolder + QLatin1Char('/');
+    // The program's own folder is no place for the user's maps here (it is
+    // read-only once installed): without a folder of theirs, their home.
+    return MapFolder.isEmpty() ? WithSlash(QDir::homePath()) : MapFolder + QLatin1Char('/');
 }
 
 QString RelativeFolderPath(const QString& From, const QString& To)
@@ -339,7 +341,12 @@ bool GetFile(const QString& FileName)
             FilesHooks().CheckSymbols();
         if (FilesHooks().AutoBackup)
             FilesHooks().AutoBackup();
-        MapFolder = QFileInfo(FileName).absolutePath();
+        // The sample maps and templates shipped with the program do not make
+        // its folder the user's map folder.
+        const QString folder = QFileInfo(FileName).absolutePath();
+        const QString program = QDir::cleanPath(Platform::ProgramDataFolder());
+        if (folder != program && !folder.startsWith(program + QLatin1Char('/')))
+            MapFolder = folder;
         return true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Files.GetFile: ") + Quoted(FileName),
@@ -683,7 +690,8 @@ bool OfferWorkFile(const QString& workName, const QString& workFolder)
             }
         }
         const QString shown = storedName.isEmpty() ? s_Untitled : QFileInfo(storedName).fileName();
-        if (AskYesNo(s_SessionAborted, QLatin1Char('\n') + shown, HelpSessionAborted) != Platform::IDYES) {
+        // The question names the map in its gap and says what Yes and No do.
+        if (AskYesNo(s_SessionAborted, Quoted(shown), HelpSessionAborted) != Platform::IDYES) {
             kmd->WorkFile.Delete();
             return true;
         }

@@ -28,6 +28,9 @@
 #include "platform/PlatformFolders.h"
 #include "print/Layout.h"
 #include "sketch/SketchLayerSys.h"
+#include "symbols/SymBox.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
 
 namespace Undo {
 
@@ -894,12 +897,119 @@ const char* FailureText(int32_t code, bool undo)
     case u_Bookmark: return undo ? "Undo.MakeUndo.u_Bookmark" : "Undo.MakeRedo.u_Bookmark";
     case u_LayoutImage: return undo ? "Undo.MakeUndo.MoveLayoutImage" : "Undo.MakeRedo.u_LayoutImage";
     case u_Scale: return undo ? "Undo.MakeUndo.u_Scale" : "Undo.MakeRedo.u_Scale";
+    case u_SymbolSet: return undo ? "Undo.MakeUndo.SymbolSet" : "Undo.MakeRedo.SymbolSet";
     case 14: return FailureTextSketch(undo);
     case 15:
         return undo ? "Undo.MakeUndoRedoSaveSketchAll.SketchSaveAll (MakeUndo)"
                     : "Undo.MakeUndoRedoSaveSketchAll.SketchSaveAll (MakeRedo)";
     default: return undo ? "Undo.MakeUndo" : "Undo.MakeRedo";
     }
+}
+
+// ---- the symbol set step
+
+// Count, then each record as its size and its bytes.
+void WriteSymbolSet(const TKmd& kmd)
+{
+    const TSymList& list = kmd.Symbols->SymList;
+    UndoFile.AppendInt(list.Count());
+    for (int i = 0; i < list.Count(); ++i) {
+        const TBaseSym* sm = list.GetSym(i);
+        UndoFile.AppendInt(sm->Size);
+        UndoFile.Append(sm->Bytes(), size_t(sm->Size));
+    }
+}
+
+// The records of a step; empty (false) when the record cannot be read back.
+bool ReadSymbolSet(uint64_t pos, std::vector<PBaseSym>& records)
+{
+    const uint64_t end = UndoFile.Size();
+    int32_t count = 0;
+    if (!UndoFile.ReadAt(pos, &count, 4) || count < 0)
+        return false;
+    pos += 4;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t size = 0;
+        if (!UndoFile.ReadAt(pos, &size, 4) || size < int32_t(sizeof(TBaseSym)) || pos + 4 + uint64_t(size) > end)
+            break;
+        QByteArray bytes(size, Qt::Uninitialized);
+        if (!UndoFile.ReadAt(pos + 4, bytes.data(), size_t(size)))
+            break;
+        PBaseSym sm = SymFromBytes(bytes);
+        if (!sm)
+            break;
+        records.push_back(sm);
+        pos += 4 + uint64_t(size);
+    }
+    if (int32_t(records.size()) == count)
+        return true;
+    for (PBaseSym sm : records)
+        FreeSym(sm);
+    records.clear();
+    return false;
+}
+
+// Swaps the stored symbol set with the present one, which becomes the step's
+// new record. Records that differ from the present ones are written anew at
+// the end of the work file: the bytes at their old place may be the newer ones.
+void SymbolSetSwap(TKmd& kmd, TUndo& u)
+{
+    if (u.RecordBroken)
+        throw std::runtime_error("record not written whole");
+    if (!kmd.Symbols)
+        return;
+    std::vector<PBaseSym> records;
+    if (!ReadSymbolSet(u.fUndoPos, records))
+        throw std::runtime_error("stored symbol set");
+    TSymbols& symbols = *kmd.Symbols;
+    TSymList& list = symbols.SymList;
+    const uint64_t newPos = UndoFile.Size();
+    UndoFile.ResetFailed();
+    WriteSymbolSet(kmd);
+    UndoFile.Flush();
+    const bool written = !UndoFile.WritesFailed();
+    const int editIndex = [&] {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.GetSym(i) == symbols.EditSym)
+                return i;
+        return -1;
+    }();
+    std::vector<int> changed;
+    // The objects of every number a changed record had or gets are measured anew.
+    std::vector<int32_t> numbers;
+    for (int i = 0; i < int(records.size()); ++i) {
+        const TBaseSym* present = i < list.Count() ? list.GetSym(i) : nullptr;
+        if (!present || present->Size != records[size_t(i)]->Size
+            || std::memcmp(present->Bytes(), records[size_t(i)]->Bytes(), size_t(present->Size)) != 0) {
+            records[size_t(i)]->FilePos = 0;
+            changed.push_back(i);
+            numbers.push_back(records[size_t(i)]->SymNum);
+            if (present)
+                numbers.push_back(present->SymNum);
+        }
+    }
+    for (int i = int(records.size()); i < list.Count(); ++i)
+        numbers.push_back(list.GetSym(i)->SymNum);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    list.Clear();
+    for (PBaseSym sm : records)
+        list.Add(sm);
+    for (const int i : changed)
+        Symbols::SaveSymbol(&kmd, i, true);
+    Symbols::SaveSymList(&kmd, false);
+    symbols.BuildSymTable();
+    if (symbols.SymIndex >= list.Count())
+        symbols.SymIndex = list.High();
+    symbols.ActSym = symbols.SymIndex >= 0 ? list.GetSym(symbols.SymIndex) : nullptr;
+    symbols.EditSym = editIndex >= 0 && editIndex < list.Count() ? list.GetSym(editIndex) : symbols.ActSym;
+    for (const int32_t n : numbers)
+        kmd.UpdateSymInfo(n, n);
+    u.fUndoPos = newPos;
+    if (!written)
+        u.RecordBroken = true;
+    SymBox::RefreshSymbolBox();
+    RedrawScreen();
 }
 
 // ---- the sketch steps
@@ -1086,6 +1196,7 @@ void ApplyStep(TKmd& kmd, TUndo& u, bool undo)
         }
         Redraw(u.rcUndo);
         break;
+    case u_SymbolSet: SymbolSetSwap(kmd, u); break;
     case u_SketchSave: SketchFeatureSwap(kmd, u, undo); break;
     case u_SketchSaveAll: SketchLayerSwap(kmd, u); break;
     case u_Course:
@@ -1207,6 +1318,10 @@ void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy)
     case u_MoveAll:
         if (kmd)
             RecordInFile(u, "Undo.StoreUndo.MoveAll", [kmd] { WriteIndexList(*kmd, true); });
+        break;
+    case u_SymbolSet:
+        if (kmd && kmd->Symbols)
+            RecordInFile(u, "Undo.StoreUndo.SymbolSet", [kmd] { WriteSymbolSet(*kmd); });
         break;
     case u_SketchAppend:
         if (TSketchLayer* s = SketchOf(kmd))

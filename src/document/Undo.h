@@ -47,6 +47,10 @@ enum : int32_t {
     u_Begin = 0, u_Append = 1, u_Save = 2, u_Delete = 3, u_AppendMulti = 4, u_MoveMulti = 5,
     u_SaveMulti = 6, u_DeleteMulti = 7, u_SaveAll = 8, u_MoveAll = 9,
     u_SketchAppend = 13, u_SketchSave = 14, u_SketchSaveAll = 15, u_SketchDelete = 16,
+    // The whole symbol set before a symbol dialog stored its symbol, in the
+    // undo file: the edited record, renumbered references and the borders and
+    // frames that took its extent come back together.
+    u_SymbolSet = 17,
     u_Course = 258, u_BackgroundMap = 264, u_Bookmark = 274, u_LayoutImage = 283, u_PrintRectangles = 285,
     u_TextBlock = 287,
     u_Scale = 1295,

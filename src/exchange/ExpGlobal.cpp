@@ -94,6 +94,18 @@ bool CheckDpi(const QString& text, const QString& caption, int32_t& dpi) {
     return true;
 }
 
+// The settings keep the size computed from a resolution to 17 decimals; the
+// panel shows at most 4 (a tenth of a millimetre) and at least 2.
+QString PixelSizeShown(const QString& stored) {
+    double p = 0;
+    if (!ParseNumber(stored, p))
+        return PointOrCommaToDecimalSeparator(stored);
+    QString text = FloatToPointStr(p, 4);
+    while (text.endsWith(QLatin1Char('0')) && text.size() - text.indexOf(QLatin1Char('.')) > 3)
+        text.chop(1);
+    return PointOrCommaToDecimalSeparator(text);
+}
+
 double PixelSize(const TExpPanelValues& v) {
     double p = 0;
     return ParseNumber(v.PixelSizeText, p) ? p : 0;
@@ -314,7 +326,7 @@ void LoadDataFromParameterStrings(TKmd& kmd, TExpPanelValues& v) {
 
     v.JpegQualityText = QString::number(GetIntField(ep, QLatin1Char('q'), 95));
     v.ResolutionText = FloatToPointStr(GetFloatField(ep, QLatin1Char('r'), 300), 0);
-    v.PixelSizeText = PointOrCommaToDecimalSeparator(GetStrFieldDef(ep, QLatin1Char('i'), QStringLiteral("10.00")));
+    v.PixelSizeText = PixelSizeShown(GetStrFieldDef(ep, QLatin1Char('i'), QStringLiteral("10.00")));
 
     v.ResolutionDpiRb = true;
     v.PixelSizeRb = false;

@@ -14,7 +14,9 @@
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
 #include "render/BackgroundMapDrawing.h"
+#include "document/Kmd.h"
 #include "render/GraphSys.h"
+#include "render/KmdRenderDocument.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 
@@ -68,9 +70,20 @@ void DrawTile(const QRect& tile, bool doubleSize) { DrawTileFunction()(tile, dou
 
 TDrawingStateScope::TDrawingStateScope()
     : ZoomX(::ZoomX), ZoomY(::ZoomY), OffsetX(::OffsetX), OffsetY(::OffsetY),
-      MinFlatten(GraphSys::MinFlattenTolerance), Bezier(BezierTolerance), Device(GraphSys::OutputDevice) {}
+      MinFlatten(GraphSys::MinFlattenTolerance), Bezier(BezierTolerance), Device(GraphSys::OutputDevice),
+      Document(CurrentRenderDocument) {
+    // The renderer's document is the window's that painted last, another map
+    // or none: the export draws the current map. A document of another kind
+    // (the symbol editor's) is the caller's choice and stays.
+    const auto* shown = dynamic_cast<const TKmdRenderDocument*>(CurrentRenderDocument);
+    if (CurrentKmd && (!CurrentRenderDocument || (shown && !shown->Shows(*CurrentKmd)))) {
+        Own = std::make_unique<TKmdRenderDocument>(*CurrentKmd);
+        CurrentRenderDocument = Own.get();
+    }
+}
 
 TDrawingStateScope::~TDrawingStateScope() {
+    CurrentRenderDocument = Document;
     ::ZoomX = ZoomX;
     ::ZoomY = ZoomY;
     ::OffsetX = OffsetX;

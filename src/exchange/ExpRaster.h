@@ -6,12 +6,16 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 #include <QRect>
 #include <QString>
 
 #include "document/BufferedReplacement.h"
 #include "document/MatrixPolyRect.h"
+
+class TKmdRenderDocument;
+class TRenderDocument;
 
 namespace ExpRaster {
 
@@ -38,6 +42,8 @@ void DrawTile(const QRect& tile, bool doubleSize);
 // Saves the view transform and device a raster export changes and puts them
 // back when it ends, so the windows' next paint finds its own. ExportExtentRect
 // stays set: the world file and the tile counter read it afterwards.
+// Meanwhile the renderer draws the current map, whichever window painted
+// last (or none yet).
 class TDrawingStateScope {
 public:
     TDrawingStateScope();
@@ -48,6 +54,8 @@ public:
 private:
     double ZoomX, ZoomY;
     int32_t OffsetX, OffsetY, MinFlatten, Bezier, Device;
+    TRenderDocument* Document;
+    std::unique_ptr<TKmdRenderDocument> Own;
 };
 // Bitmap output: ExportExtentRect, device 2, scale, origin at the north-west
 // corner, minimum stroke, line width and intensity with the colour correction.

@@ -1,7 +1,10 @@
 #include "forms/FileSys.h"
 
 #include <exception>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QRegularExpression>
 
 #include "languages/Strings.h"
@@ -48,19 +51,6 @@ QString SuffixOf(const QString& mask) {
 QString QtFilterOf(const TFileDialog::TFileType& type) {
     return type.DisplayName + QStringLiteral(" (") + MaskPatterns(type.Mask).join(QLatin1Char(' ')) +
            QLatin1Char(')');
-}
-
-// The chosen type, from 1. With the details hidden the dialog names the
-// chosen filter without its last "(patterns)", so that form counts too:
-// else every choice but the first fell back to the first type.
-int ChosenFilterIndex(const QStringList& filters, const QString& chosen) {
-    for (qsizetype i = 0; i < filters.size(); ++i) {
-        const QString& f = filters[i];
-        const qsizetype details = f.lastIndexOf(QLatin1String(" ("));
-        if (f == chosen || (details > 0 && f.endsWith(QLatin1Char(')')) && f.left(details).trimmed() == chosen.trimmed()))
-            return int(i) + 1;
-    }
-    return 1;
 }
 
 void Prepare(TFileDialog& dialog, const QString& title, const QString& fileName) {
@@ -122,9 +112,25 @@ bool TFileDialog::Execute(QWidget* owner) {
         dialog.selectNameFilter(filters[FilterIndex - 1]);
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
+    // Qt's own dialog leaves the Size and Date columns too narrow to read:
+    // they take what their texts need, the name the rest.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c)
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
     if (Platform::RunModal(dialog) != QDialog::Accepted)
         return false;
-    FilterIndex = ChosenFilterIndex(filters, dialog.selectedNameFilter());
+    FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    // Qt's own dialog names the chosen type without its patterns when their
+    // details are hidden: the list's position tells which it was.
+    if (FilterIndex < 1)
+        if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+            FilterIndex = types->currentIndex() + 1;
+    if (FilterIndex < 1)
+        FilterIndex = 1;
     QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return false;

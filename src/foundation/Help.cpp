@@ -2,10 +2,13 @@
 
 #include <iterator>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformShell.h"
 
@@ -406,16 +409,21 @@ Help::TServerCheck& ServerCheck() {
     return check;
 }
 
-// Whether the browser or viewer starts is not checked: a missing offline file
-// leaves the request without effect, as the help has no message of its own.
+// A help request never ends in silence: a missing offline file, or a desktop
+// with nothing to show it, is said plainly.
 void Open(const QUrl& target) {
     if (Opener()) {
         Opener()(target);
         return;
     }
+    if (target.isLocalFile() && !QFileInfo(target.toLocalFile()).isFile()) {
+        InfoMessage(s_NoHelpInstalled, QLatin1Char('\'') + target.toLocalFile() + QLatin1Char('\''), 0);
+        return;
+    }
+    const QString name = target.isLocalFile() ? target.toLocalFile() : target.toString(QUrl::FullyEncoded);
     QString error;
-    Platform::OpenWithAssociatedProgram(
-        target.isLocalFile() ? target.toLocalFile() : target.toString(QUrl::FullyEncoded), error);
+    if (!Platform::OpenWithAssociatedProgram(name, error))
+        ErrorMessage(s_HelpCannotBeShown, name + QStringLiteral(";") + error, 0);
 }
 
 QNetworkAccessManager& Network() {

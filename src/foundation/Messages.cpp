@@ -42,11 +42,24 @@ private:
     bool Was;
 };
 
+// A text with gaps takes its detail there. A text without a gap gets its
+// detail on a line of its own, so the two never run together ("Convert
+// format/tmp/map.kmd"); a detail that starts with a blank, a line break or
+// punctuation was meant to follow on the same line and does.
+QString JoinedText(const QString& text, const QString& detail) {
+    if (detail.isEmpty() || text.isEmpty() || text.contains(QLatin1Char(';')))
+        return MergeMessageParts(text, detail);
+    const QChar first = detail.front();
+    if (first.isSpace() || QStringLiteral(":,.;()-").contains(first) || text.back().isSpace())
+        return MergeMessageParts(text, detail);
+    return MergeMessageParts(text, QStringLiteral("\r\n") + detail);
+}
+
 int ShowToAllDialog(const QString& text, const QString& detail, int helpContext,
                     Platform::TToAllButtons buttons) {
     TBoxShowing showing(helpContext);
     Platform::TMessageBoxRequest r;
-    r.Text = MergeMessageParts(text, detail);
+    r.Text = JoinedText(text, detail);
     r.Caption = GetProgramTitle();
     r.Style = Platform::MB_YESNO | Platform::MB_ICONINFORMATION;
     r.HelpContext = helpContext;
@@ -79,7 +92,7 @@ int ShowMessageBox(const QString& text, const QString& detail, int helpContext, 
     r.Style = style | Platform::MB_TOPMOST;
     if (helpContext > 0)
         r.Style |= Platform::MB_HELP;
-    r.Text = join ? MergeMessageParts(text, detail) : text + detail;
+    r.Text = join ? JoinedText(text, detail) : text + detail;
     r.Caption = GetProgramTitle();
     r.HelpContext = helpContext;
     return Platform::RunMessageBox(r);

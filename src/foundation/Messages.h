@@ -13,7 +13,8 @@ extern int MessageBoxHelpContext;
 
 // The core: shows a box with the program title as caption and returns its
 // result (IDOK, IDCANCEL, IDYES, IDNO). join: gap-fill the detail into the
-// text; otherwise text and detail are simply put together.
+// text, or put it on a line of its own below a text without a gap; otherwise
+// text and detail are simply put together.
 int ShowMessageBox(const QString& text, const QString& detail, int helpContext, int style, bool join);
 
 void ErrorMessage(const QString& text, const QString& detail, int helpContext, bool join = true);

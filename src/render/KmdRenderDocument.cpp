@@ -201,6 +201,14 @@ bool TKmdRenderDocument::MakeSymbol(int32_t symbolNumber, TRenderSymbol& s) cons
     return true;
 }
 
+void TKmdRenderDocument::DropStaleSymbols() const {
+    const uint64_t generation = Kmd.Symbols ? Kmd.Symbols->SymList.Generation() : 0;
+    if (generation == CachedGeneration)
+        return;
+    SymbolCache.clear();
+    CachedGeneration = generation;
+}
+
 const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const {
     if (symbolNumber <= -2 && symbolNumber >= -5) {
         if (Concurrent)
@@ -208,6 +216,9 @@ const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const 
         MakeBuiltIn(symbolNumber, BuiltIn);
         return &BuiltIn;
     }
+    // While bands read, the set stays as it was when they began.
+    if (!Concurrent)
+        DropStaleSymbols();
     auto cached = SymbolCache.find(symbolNumber);
     if (cached != SymbolCache.end())
         return &cached->second;
@@ -231,6 +242,7 @@ const TRenderSymbol* TKmdRenderDocument::GetSymInfo(int32_t symbolNumber) const 
 bool TKmdRenderDocument::BeginConcurrentReads() {
     if (Shifted || (Kmd.Crypter && Kmd.Crypter->IsEncoded) || !Kmd.WorkFile.IsOpen())
         return false;
+    DropStaleSymbols();
     if (Kmd.Symbols)
         for (int i = 0; i < Kmd.Symbols->SymList.Count(); ++i)
             if (const TBaseSym* sym = Kmd.Symbols->SymList.GetSym(i))

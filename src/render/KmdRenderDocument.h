@@ -15,6 +15,7 @@ class TKmd;
 class TKmdRenderDocument : public TRenderDocument {
 public:
     explicit TKmdRenderDocument(TKmd& kmd) : Kmd(kmd) {}
+    bool Shows(const TKmd& kmd) const { return &Kmd == &kmd; }
 
     // Colour parameter strings, top colour first (fields n, c, m, y, k, t);
     // when empty, the document's colour table.
@@ -80,6 +81,10 @@ private:
     // Map files drawn as background maps: their adapters and documents.
     std::map<TRenderDocument*, std::pair<std::unique_ptr<TKmdRenderDocument>, TKmd*>> OpenMaps;
     mutable std::unordered_map<int32_t, TRenderSymbol> SymbolCache;
+    // The symbol list's generation the cache was filled from: a changed or
+    // replaced record (its old bytes freed) is read again.
+    mutable uint64_t CachedGeneration = 0;
+    void DropStaleSymbols() const;
     mutable TRenderSymbol BuiltIn;
     // While bands read: the symbol set's heads are all in the cache, which
     // stays as it is; the built-in records are made once; a number not in

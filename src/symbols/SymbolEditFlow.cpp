@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/Kmd.h"
+#include "document/Undo.h"
 #include "symbols/Config.h"
 #include "symbols/SymBox.h"
 #include "symbols/SymbolHost.h"
@@ -103,8 +105,17 @@ bool SaveCopy(TSymbolHost* doc, int32_t originalNumber)
     const TBaseSym* copy = symbols.EditorSym;
     if (!copy)
         return false;
+    // One undo step takes the whole change back: the record, the references
+    // that followed its number and the symbols that took its extent.
+    const bool undoable = static_cast<TSymbolHost*>(CurrentKmd) == doc;
+    if (undoable) {
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        Undo::StoreUndo(Undo::u_SymbolSet, 0, 0, 0);
+    }
     RenumberReferences(doc, copy->Otp, originalNumber, copy->SymNum);
     const bool saved = Symbols::SaveEditSymbol();
+    if (undoable && Undo::UndoRedoButtonsHook)
+        Undo::UndoRedoButtonsHook();
     // Also after the element editor, when the command that opened the dialog has ended.
     SymBox::RefreshSymbolBox();
     return saved;

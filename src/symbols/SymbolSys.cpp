@@ -35,12 +35,14 @@ void TSymList::SetSym(int Index, PBaseSym Sm)
     if (OwnsRecords && slot != Sm)
         FreeSym(slot);
     slot = Sm;
+    ++Changes;
 }
 
 void TSymList::Delete(int Index)
 {
     PBaseSym sm = Items.at(size_t(Index));
     Items.erase(Items.begin() + Index);
+    ++Changes;
     if (OwnsRecords)
         FreeSym(sm);
 }
@@ -49,6 +51,7 @@ PBaseSym TSymList::Extract(int Index)
 {
     PBaseSym sm = Items.at(size_t(Index));
     Items.erase(Items.begin() + Index);
+    ++Changes;
     return sm;
 }
 
@@ -58,6 +61,7 @@ void TSymList::Clear()
         for (PBaseSym sm : Items)
             FreeSym(sm);
     Items.clear();
+    ++Changes;
 }
 
 int TSymList::GetSymbolIndexBySymbolNumber(int32_t iSymbolNumber) const

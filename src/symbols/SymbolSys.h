@@ -29,11 +29,17 @@ public:
     void SetSym(int Index, PBaseSym Sm);
     // Frees the record (owning lists), then removes the entry.
     void Delete(int Index);
-    void Add(PBaseSym Sm) { Items.push_back(Sm); }
-    void Insert(int Index, PBaseSym Sm) { Items.insert(Items.begin() + Index, Sm); }
+    void Add(PBaseSym Sm) { Items.push_back(Sm); ++Changes; }
+    void Insert(int Index, PBaseSym Sm) { Items.insert(Items.begin() + Index, Sm); ++Changes; }
     // Removes the entry without freeing the record.
     PBaseSym Extract(int Index);
     void Clear();
+
+    // Counts the changes of the list and of its records (SaveSymbol marks a
+    // record written): what keeps copies of the records, as the renderer
+    // does, reads them again when it moved on.
+    uint64_t Generation() const { return Changes; }
+    void MarkChanged() { ++Changes; }
 
     int High() const { return Count() - 1; }
     bool IsEmpty() const { return Items.empty(); }
@@ -55,6 +61,7 @@ public:
 private:
     bool OwnsRecords;
     std::vector<PBaseSym> Items;
+    uint64_t Changes = 0;
 };
 
 enum TIofSpecification {

@@ -417,6 +417,7 @@ bool SaveSymbol(TSymbolHost* doc, int i, bool MayRelocate)
     try {
         TSymbols& symbols = doc->HostSymbols();
         PBaseSym sm = symbols.SymList.GetSym(i);
+        symbols.SymList.MarkChanged();
         const uint32_t oldPos = sm->FilePos;
         const bool moves = oldPos == 0 || sm->Size > symbols.oldSymSize;
         if (moves)

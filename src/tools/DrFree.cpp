@@ -416,7 +416,8 @@ void DrFreeMove1()
 {
     const std::string where = "DrFreeMove1: nSmooth=" + std::to_string(Parts().size());
     DrawTool::Guard(where.c_str(), true, [&] {
-        if (FreeStatus == st_Segment || FreeStatus == st_Follow || FreeStatus == st_Curved) {
+        if (FreeStatus == st_Segment || FreeStatus == st_Follow || FreeStatus == st_Curved
+            || FreeStatus == st_Straight) {
             RemoveRubber();
             RemoveCompletion();
         }
@@ -437,6 +438,15 @@ void DrFreeMove2()
         switch (FreeStatus) {
         case st_Segment:
         case st_Follow:
+            B = Masked(CursorPosMap);
+            ShowRubber();
+            CompletionWhenOn();
+            break;
+        case st_Straight:
+            // Between the presses of straight lines the next segment follows the cursor.
+            if (N() == 0)
+                break;
+            A = Last();
             B = Masked(CursorPosMap);
             ShowRubber();
             CompletionWhenOn();
@@ -482,6 +492,9 @@ void DrFreeChar(uint16_t key)
         }
         if (!Straight || FreeStatus != st_Straight || key != 8)
             return;
+        // The rubber starts at the vertex that goes.
+        RemoveRubber();
+        RemoveCompletion();
         RedrawDraftAround([] {
             if (N() > FirstDrawIdx + 1)
                 --N();

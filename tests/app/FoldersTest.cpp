@@ -74,9 +74,9 @@ TEST(Folders, MapFolderLosesOneTrailingSeparator) {
     EXPECT_EQ(Config::GetMapPath(), QStringLiteral("/maps//"));
     EXPECT_EQ(MapFolder, QStringLiteral("/maps/"));
     MapFolder.clear();
-    EXPECT_EQ(Config::GetMapPath(), Config::GetProgramPath());
+    EXPECT_EQ(Config::GetMapPath(), QDir::homePath() + QLatin1Char('/'));
     s_Untitled = QStringLiteral("Untitled");
-    EXPECT_EQ(Config::GetExportFileName(QStringLiteral(".pdf")), Config::GetProgramPath() + QStringLiteral("Untitled.pdf"));
+    EXPECT_EQ(Config::GetExportFileName(QStringLiteral(".pdf")), QDir::homePath() + QStringLiteral("/Untitled.pdf"));
     EXPECT_EQ(Config::GetDefaultFileName(QStringLiteral(".kmd"), false, QString(), false),
               Config::GetZelkUserApplicationDataPath() + QStringLiteral("Untitled.kmd"));
 }
@@ -84,7 +84,7 @@ TEST(Folders, MapFolderLosesOneTrailingSeparator) {
 TEST(Folders, VersionCaptionFollowsTheFlags) {
     s_Version = QStringLiteral("Version");
     struct Case { int flags; const char* text; };
-    const Case cases[] = {{0, "Version 1.2.3"}, {1, "Test 1.2.3 Test 4"}, {2, "BETA 1.2.3 Build 4"},
+    const Case cases[] = {{0, "Version 1.2.3.4"}, {1, "Test 1.2.3 Test 4"}, {2, "BETA 1.2.3 Build 4"},
                           {32, "Version 1.2.3  Special Build 4"}};
     for (const Case& c : cases) {
         Config::SetVersionCaption(1, 2, 3, 4, c.flags);

@@ -142,3 +142,21 @@ TEST(IntegrityCheck, OneChangeFailsButLineEndsDoNot) {
         EXPECT_EQ(ValidateStringFile::FileDigest(f.fileName(), salt) == expected, c.passes);
     }
 }
+
+// The status-bar choices of the preferences name what the status bar shows.
+TEST(EnglishFile, StatusBarChoicesSayWhatTheyShow) {
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(Strings::ReadTextFileLines(ShippedEnglish(), lines, error)) << error.toStdString();
+    const struct { const char* key; const char* text; } cases[] = {
+        {"s_ShowRealWorld_1", "Real world coordinates"},
+        {"s_ShowRealWorld_2", "Real world coordinates and WGS 84 in decimal degrees"},
+        {"s_ShowRealWorld_3", "Real world coordinates and WGS 84 in degrees and decimal minutes"},
+        {"s_ShowRealWorld_4", "Real world coordinates and WGS 84 in degrees, minutes and seconds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QStringList kept = lines;
+        EXPECT_EQ(Strings::ReadLanguageString(kept, QString::fromLatin1(c.key)), QString::fromLatin1(c.text));
+    }
+}

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
@@ -12,6 +14,7 @@
 #include <QTest>
 
 #include "app/MainFm.h"
+#include "app/RightBox.h"
 #include "app/Toolbar.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
@@ -22,11 +25,15 @@
 #include "forms/Status.h"
 #include "print/PrintDlg.h"
 #include "settings/Settings.h"
+#include "symbols/ui/SymBoxDlg.h"
+#include "app/Config.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
+#include "symbols/SymBox.h"
+#include "platform/PlatformModal.h"
 #include "window/Work.h"
 
 namespace {
@@ -200,6 +207,151 @@ TEST_F(MainFmWithMap, ThePrintButtonFollowsFilePrint) {
     Toolbar::UpdateToolBar();
     EXPECT_TRUE(PrintDlg::IsFunctionEnabled());
     EXPECT_TRUE(print->isEnabled());
+}
+
+}
+
+namespace {
+
+// A floated symbol box keeps the place the user moved it to, and comes back
+// there when a map opens again.
+TEST_F(MainFmWithMap, AFloatingSymbolBoxKeepsItsPlace) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    QDockWidget* panel = SymBoxDlg().SymDockPanel;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->isFloating());
+    // The float button of the panel's title, as the user clicks it.
+    auto* floatButton = panel->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
+    ASSERT_NE(floatButton, nullptr);
+    ASSERT_TRUE(floatButton->isVisible());
+    QTest::mouseClick(floatButton, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(panel->isFloating());
+    EXPECT_TRUE(SymBoxFloating);
+    panel->setGeometry(QRect(300, 200, 180, 400));
+    Settle();
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Left, 300);
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Top, 200);
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Width(), 180);
+    EXPECT_EQ(Cfg.SymBoxDlgPosition.Height(), 400);
+    // The next map window lays the site out again: the box stays where it was.
+    CurrentKmd->FileChanged = false;
+    for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+        w->close();
+    Settle();
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(panel->isFloating());
+    EXPECT_EQ(panel->geometry(), QRect(300, 200, 180, 400));
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
+
+namespace {
+
+// Opening a map, floating its symbol box, moving it and laying the site out
+// change nothing the user made: closing asks for no save.
+TEST_F(MainFmWithMap, ArrangingThePanelsLeavesTheMapUnchanged) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(CurrentKmd->FileChanged);
+    QDockWidget* panel = SymBoxDlg().SymDockPanel;
+    panel->setFloating(true);
+    Settle();
+    panel->move(250, 150);
+    Fm->resize(900, 650);
+    Settle();
+    RightBox::SetupRightPanel(0);
+    Settle();
+    EXPECT_FALSE(CurrentKmd->FileChanged);
+    ZelkTest::ResetBoxes();
+    for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+        w->close();
+    Settle();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_FALSE(MapIsOpen);
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
+
+namespace {
+
+// While the symbol box floats, the print and export panels float at its
+// place, as tall as they ask but inside the screen, and no narrower than
+// their contents.
+TEST_F(MainFmWithMap, WorkPanelsFloatAtTheSymbolBoxInsideTheScreen) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    QDockWidget* box = SymBoxDlg().SymDockPanel;
+    box->setFloating(true);
+    Settle();
+    box->setGeometry(QRect(120, 90, 160, 300));
+    Settle();
+    ASSERT_TRUE(SymBoxFloating);
+    const QRect screen = Fm->screen()->availableGeometry();
+    struct Case { const char* Item; const char* Panel; };
+    for (const Case c : {Case{"FilePrint", "PrintDlg.PrintDockPanel"}, Case{"FileExport", "ExpGlobalDlg.ExportDockPanel"}}) {
+        SCOPED_TRACE(c.Item);
+        Fm->Action(QString::fromLatin1(c.Item))->trigger();
+        Settle();
+        QDockWidget* panel = RightBox::RegisteredPanel(QString::fromLatin1(c.Panel));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->isFloating());
+        const QRect r = panel->geometry();
+        EXPECT_TRUE(screen.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_GE(r.width(), panel->widget()->minimumSizeHint().width());
+        EXPECT_EQ(r.left(), 120);
+        EXPECT_EQ(r.top(), 90);
+        if (QAbstractButton* close = panel->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
+            QTest::mouseClick(close, Qt::LeftButton);
+        Settle();
+        RightBox::ReloadCurrentDocks();
+        Settle();
+    }
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
+
+namespace {
+
+// A double click on a symbol of the box opens that symbol's editor, whether
+// the box is docked or floats.
+TEST_F(MainFmWithMap, ADoubleClickInTheSymbolBoxOpensTheEditor) {
+    const bool keptFloating = SymBoxFloating;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    ASSERT_TRUE(Open());
+    std::vector<QString> opened;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        opened.push_back(d.objectName());
+        return int(QDialog::Rejected);
+    });
+    TSymBoxDlg& box = SymBoxDlg();
+    for (const bool floating : {false, true}) {
+        SCOPED_TRACE(floating);
+        box.SymDockPanel->setFloating(floating);
+        Settle();
+        opened.clear();
+        const int index = floating ? 1 : 0;   // a line symbol, then a point symbol
+        const QPoint cell = SymBox::GetSymbolsBRectBySymIndex(index).center();
+        QTest::mouseDClick(box.SymbolsB, Qt::LeftButton, {}, cell);
+        Settle();
+        EXPECT_EQ(CurrentKmd->Symbols->SymIndex, index);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], floating ? QStringLiteral("PointSymDlg") : QStringLiteral("LineSymDlg"));
+    }
+    ZelkTest::InstallInterfaceAnswerers();
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
 }
 
 }

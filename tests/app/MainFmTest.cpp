@@ -23,6 +23,7 @@
 #include "app/Toolbar.h"
 #include "foundation/Help.h"
 #include "foundation/Messages.h"
+#include "foundation/Misc.h"
 #include "platform/PlatformRegistry.h"
 #include "render/GraphFont.h"
 #include "render/GraphSys.h"
@@ -167,9 +168,13 @@ TEST(MainFm, FloatingToolbarsOffTheDesktopComeBackOneBelowTheOther) {
 TEST(MainFm, ShownWindowSizesItsButtonsAndOpensStartupFilesOnce) {
     int startups = 0;
     Commands::InitFilesHook = [&startups] { ++startups; };
+    Config::GetVersionCaption();   // as the start-up does
     TMainFm fm;
     fm.show();
     EXPECT_TRUE(fm.windowTitle().startsWith(QStringLiteral("ZELK ") + VersionText));
+    // The same version as the title of every message box.
+    EXPECT_TRUE(fm.windowTitle().contains(GetZelkVersion())) << fm.windowTitle().toStdString();
+    EXPECT_TRUE(GetProgramTitle().contains(GetZelkVersion()));
     // No map: the right site holds nothing and is hidden.
     EXPECT_FALSE(fm.ZELKMainFMDockmanager->SiteShowing());
     EXPECT_EQ(fm.ZELKMainFMDockmanager->SitePanelCount(), 0);

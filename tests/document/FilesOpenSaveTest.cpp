@@ -236,6 +236,47 @@ TEST_F(FilesOpenSave, AFailedSaveLeavesTheOldMapByteForByte)
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
+// File > Open proposes the user's last map folder, or their home; the sample
+// map shipped in the program's folder does not make that folder theirs.
+TEST_F(FilesOpenSave, OpenStartsInTheUsersFolderNotTheProgramsOwn)
+{
+    QStringList proposed;
+    Files::FilesHooks().ChooseOpenFile = [&](Files::TFileChoice& c) {
+        proposed << c.FileName;
+        return false;
+    };
+    const QString home = QDir::homePath() + QStringLiteral("/*.kmd");
+    MapFolder.clear();
+    Files::OpenFile();
+    const QString sample = Platform::ProgramDataFolder() + QStringLiteral("/Samples/Sample map.kmd");
+    ASSERT_TRUE(QFileInfo::exists(sample));
+    ASSERT_TRUE(Files::GetFile(sample));
+    EXPECT_TRUE(MapFolder.isEmpty());
+    Files::OpenFile();
+    Open(MakeMap(QStringLiteral("mine.kmd")));
+    Files::OpenFile();
+    EXPECT_EQ(proposed, (QStringList{home, home, Dir.File(QStringLiteral("*.kmd"))}));
+}
+
+// The English questions of opening and recovery name their file in a gap and
+// say what each answer does.
+TEST(FilesEnglishTexts, QuestionsNameTheFileAndSayWhatTheAnswersDo)
+{
+    QStringList lines;
+    QString error;
+    ASSERT_TRUE(Strings::ReadTextFileLines(Platform::LanguagesFolder() + QStringLiteral("/English.ini"), lines, error)) << error.toStdString();
+    QStringList kept = lines;
+    const QString aborted = Strings::ReadLanguageString(kept, QStringLiteral("s_SessionAborted"));
+    EXPECT_TRUE(aborted.startsWith(QLatin1String("Session aborted")));
+    EXPECT_EQ(aborted.count(QLatin1Char(';')), 1);
+    EXPECT_TRUE(aborted.contains(QLatin1String("\r\nYes: ")));
+    EXPECT_TRUE(aborted.contains(QLatin1String("\r\nNo: ")));
+    kept = lines;
+    const QString convert = Strings::ReadLanguageString(kept, QStringLiteral("s_ConvertFormat"));
+    EXPECT_TRUE(convert.startsWith(QLatin1String("Convert format")));
+    EXPECT_TRUE(convert.endsWith(QLatin1String("\r\n\r\nFile and version: ;")));
+}
+
 TEST_F(FilesOpenSave, SavingKeepsLinksAndPermissions)
 {
     const QString real = MakeMap(QStringLiteral("real.kmd"));
@@ -492,7 +533,7 @@ TEST_F(WorkFileRecovery, ALiveInstancesFileIsLeftAloneAndAKilledOnesIsOffered)
     ZelkTest::QueueAnswers({Platform::IDYES});
     Files::RecoverWorkFiles(Work.Path());
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_SessionAborted + QStringLiteral("\nforest.kmd"));
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, QStringLiteral("Session aborted: \"forest.kmd\" was not closed."));
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.HelpContext, 1154);
     ASSERT_NE(CurrentKmd, nullptr);
     EXPECT_EQ(CurrentKmd->FileName, stored);
@@ -566,7 +607,7 @@ TEST_F(WorkFileRecovery, LeftOverFilesAreOfferedDeletedOrLeftAsTheyDeserve)
         EXPECT_FALSE(QFileInfo::exists(route) && c.Answer);
         if (std::string(c.What).find("untitled") != std::string::npos) {
             ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
-            EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.endsWith(s_Untitled));
+            EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QLatin1Char('"') + s_Untitled + QLatin1Char('"')));
         }
         if (std::string(c.What).find("outside") != std::string::npos) {
             EXPECT_TRUE(QFileInfo::exists(Dir.File(QStringLiteral("zelk_checktemp_mine.kmd"))));

@@ -191,6 +191,20 @@ TEST_F(TExportFixture, WorldFileStoresThePixelSizeOfTheResolution) {
     EXPECT_EQ(GetIntField(Kmd->ExportPar, QLatin1Char('r'), 0), 254);
 }
 
+TEST_F(TExportFixture, ThePanelShowsThePixelSizeToFourDecimals) {
+    struct Case { const char* stored; const char* shown; };
+    const Case cases[] = {{"0.846666666666666700", "0.8467"}, {"10.00", "10.00"}, {"2.5", "2.50"}, {"x", "x"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QString ep = Kmd->ExportPar;
+        SetStrField(ep, QLatin1Char('i'), QString::fromLatin1(c.stored));
+        Kmd->ExportPar = ep;
+        TExpPanelValues v;
+        LoadDataFromParameterStrings(*Kmd, v);
+        EXPECT_EQ(DecimalSeparatorToPoint(v.PixelSizeText), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(TExportFixture, KmlAndOtherFormatsKeepTheirOwnCompressChoice) {
     TExpPanelValues pdf = Values(efPdf);
     pdf.CompressZip = false;

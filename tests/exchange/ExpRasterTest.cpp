@@ -3,6 +3,7 @@
 // the world files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <QImage>
 
@@ -13,6 +14,7 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "render/GraphSys.h"
+#include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
 
@@ -398,4 +400,34 @@ TEST_F(TRasterExportFixture, TheRealRendererFillsEveryTileWithoutSeams) {
             wrong += x < 49 ? !cyan : !white;
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// Every raster export draws the current map, whichever window painted last:
+// another map's document, or none at all, is not what the file shows.
+TEST_F(TRasterExportFixture, EachExportDrawsItsOwnMapWhateverWasPaintedLast) {
+    const QString otherName = Folder.File(QStringLiteral("other.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(otherName, false));
+    TKmd* other = nullptr;
+    ASSERT_TRUE(OpenKmd(otherName, otherName, false, false, other, true));
+    TKmdRenderDocument otherDocument(*other);
+    std::vector<bool> drawn;   // each tile: drawn from the current map
+    ExpRaster::SetDrawTile([&](const QRect&, bool) {
+        const auto* k = dynamic_cast<const TKmdRenderDocument*>(CurrentRenderDocument);
+        drawn.push_back(k && k->Shows(*Kmd));
+        ASSERT_TRUE(GetRasterBuf(0, 0));
+    });
+    TRenderDocument* const saved = CurrentRenderDocument;
+    for (TRenderDocument* painted : {static_cast<TRenderDocument*>(&otherDocument), static_cast<TRenderDocument*>(nullptr)}) {
+        for (int32_t code : {efBmp, efPng, efGif, efJpeg}) {
+            SCOPED_TRACE(std::string(Name(code)) + (painted ? " after another map" : " before any paint"));
+            drawn.clear();
+            CurrentRenderDocument = painted;
+            EXPECT_TRUE(Export(code, PixelExtent(10, 10), Folder.File(FileOf(code))));
+            EXPECT_EQ(CurrentRenderDocument, painted);
+            ASSERT_FALSE(drawn.empty());
+            EXPECT_EQ(std::count(drawn.begin(), drawn.end(), false), 0);
+        }
+    }
+    CurrentRenderDocument = saved;
+    ReleaseMap(other);
 }

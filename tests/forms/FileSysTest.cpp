@@ -1,5 +1,8 @@
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "languages/Strings.h"
@@ -24,10 +27,15 @@ protected:
             Filters = fd->nameFilters();
             Mode = fd->fileMode();
             Suggested = fd->selectedFiles();
+            Columns.clear();
+            if (auto* list = fd->findChild<QTreeView*>(QStringLiteral("treeView")))
+                for (int c = 0; c < list->header()->count(); ++c)
+                    Columns.push_back(list->header()->sectionResizeMode(c));
             if (Pick.isEmpty())
                 return int(QDialog::Rejected);
-            if (PickType > 0)
-                fd->selectNameFilter(Filters[PickType - 1]);
+            // As a user picks a type: in the dialog's own list.
+            if (auto* types = fd->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); types && PickType > 0)
+                types->setCurrentIndex(PickType - 1);
             fd->selectFile(Pick);
             return int(QDialog::Accepted);
         });
@@ -41,10 +49,11 @@ protected:
 
     ZelkTest::TTempFolder Folder;
     QString Pick;
-    int PickType = 0;   // from 1; 0 leaves the dialog's
     QString Directory, Title;
     QStringList Filters, Suggested;
     QFileDialog::FileMode Mode = QFileDialog::AnyFile;
+    std::vector<QHeaderView::ResizeMode> Columns;
+    int PickType = 0;
 };
 
 }  // namespace
@@ -121,25 +130,6 @@ TEST_F(FileSysTest, SeveralTypesAndSeveralFiles) {
     EXPECT_EQ(dlgs.OpenMultipleFileDialog.Files, (QStringList{las, laz}));
 }
 
-// The type chosen in the dialog comes back, whichever it is: Save As an
-// older version depends on it.
-TEST_F(FileSysTest, TheChosenTypeComesBack) {
-    TFileDialog& save = FileSysDlg().FileSaveDialog;
-    save.Title = QStringLiteral("Save as");
-    save.DefaultFolder = Folder.Path();
-    save.DefaultExtension = QStringLiteral("*.kmd");
-    save.FileTypes = {{"ZELK 2018 map (*.kmd)", "*.kmd"}, {"ZELK 12 map (*.kmd)", "*.kmd"}, {"ZELK 11 map (*.kmd)", "*.kmd"}};
-    for (int type : {2, 3, 1}) {
-        SCOPED_TRACE(type);
-        save.FilterIndex = 1;
-        Pick = Folder.File("older.kmd");
-        PickType = type;
-        ASSERT_TRUE(save.Execute(nullptr));
-        EXPECT_EQ(save.FilterIndex, type);
-    }
-    PickType = 0;
-}
-
 TEST(FileSysFitsFileTypes, MatchesAnyMaskWhateverTheCase) {
     const std::vector<TFileDialog::TFileType> types{{"LAS", "*.las;*.laz"}, {"Map", "*.kmd"}};
     struct Case { const char* name; bool fits; };
@@ -150,5 +140,35 @@ TEST(FileSysFitsFileTypes, MatchesAnyMaskWhateverTheCase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FileSys::FitsFileTypes(c.name, types), c.fits);
+    }
+}
+
+// The list's Size, Type and Date columns are as wide as their texts, the
+// name takes the rest.
+TEST_F(FileSysTest, SizeAndDateColumnsAreWideEnoughToRead) {
+    QString fileName = Folder.File("map.kmd");
+    EXPECT_FALSE(FileSysDlg().SaveFileDialog("Save As", "ZELK map (*.kmd)", "*.kmd", fileName, nullptr));
+    ASSERT_EQ(Columns.size(), 4u);
+    EXPECT_EQ(Columns[0], QHeaderView::Stretch);
+    for (size_t c = 1; c < Columns.size(); ++c)
+        EXPECT_EQ(Columns[c], QHeaderView::ResizeToContents) << c;
+}
+
+// The type chosen in the list is the one the caller gets (Save As an older
+// version), although the list shows the types without their patterns.
+TEST_F(FileSysTest, TheTypeChosenInTheListIsReturned) {
+    TFileDialog& d = FileSysDlg().FileSaveDialog;
+    d.Title = "Save As";
+    d.DefaultFolder = Folder.Path();
+    d.FileName = "map.kmd";
+    d.DefaultExtension = "*.kmd";
+    d.FileTypes = {{"ZELK 2018 map (*.kmd)", "*.kmd"}, {"ZELK 12 map (*.kmd)", "*.kmd"}, {"ZELK 11 map (*.kmd)", "*.kmd"}};
+    for (int type : {2, 3, 1}) {
+        SCOPED_TRACE(type);
+        d.FilterIndex = 1;
+        PickType = type;
+        Pick = Folder.File("map.kmd");
+        ASSERT_TRUE(d.Execute(nullptr));
+        EXPECT_EQ(d.FilterIndex, type);
     }
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "foundation/Help.h"
+#include "languages/Strings.h"
+#include "platform/PlatformShell.h"
+#include "support/TestSupport.h"
 
 TEST(HelpPageTitle, MapsTheTableAndNothingElse) {
     struct Case { int context; const char* title; };
@@ -75,4 +80,39 @@ TEST(OnlineHelpAddress, EncodesThePageTitle) {
     Help::SetHelpSiteAddress(QString());
     EXPECT_EQ(url.toString(QUrl::FullyEncoded),
               "https://help.zelk.test/wiki/zelk/en/index.php?title=A%20b%26c%3Dd#Sec%20tion");
+}
+
+// Help never ends in silence: without an offline help file the user is told
+// that no help is installed, and a desktop that cannot show it says why.
+TEST(HelpContextToPageName, SaysPlainlyWhenNoHelpCanBeShown) {
+    ASSERT_FALSE(QFileInfo::exists(Help::OfflineHelpFile()));
+    const QString kept[] = {s_NoHelpInstalled, s_HelpCannotBeShown};
+    s_NoHelpInstalled = QStringLiteral("No help is installed: ; is missing.");
+    s_HelpCannotBeShown = QStringLiteral("The help ; cannot be shown: ;");
+    std::vector<QString> handed;
+    Platform::SetOpenHandler([&](const QString& name, QString& error) {
+        handed.push_back(name);
+        error = QStringLiteral("no viewer");
+        return false;
+    });
+    ZelkTest::ResetBoxes();
+    HelpContextToPageName(nullptr, 1099);
+    EXPECT_TRUE(handed.empty());
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text,
+              QStringLiteral("No help is installed: '") + Help::OfflineHelpFile() + QStringLiteral("' is missing."));
+
+    ZelkTest::ResetBoxes();
+    Help::SetHelpSiteAddress(QStringLiteral("https://help.zelk.test"));
+    Help::SetServerCheck([](const QUrl&, std::function<void(bool)> answer) { answer(true); });
+    HelpContextToPageName(nullptr, 1099);
+    Help::SetServerCheck({});
+    Help::SetHelpSiteAddress(QString());
+    Platform::SetOpenHandler({});
+    ASSERT_EQ(handed.size(), 1u);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text,
+              QStringLiteral("The help ") + handed[0] + QStringLiteral(" cannot be shown: no viewer"));
+    s_NoHelpInstalled = kept[0];
+    s_HelpCannotBeShown = kept[1];
 }

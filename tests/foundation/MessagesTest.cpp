@@ -47,6 +47,29 @@ TEST(ShowMessageBox, CarriesTitleStyleBitsAndJoinRule) {
     EXPECT_EQ(plain.Style & MB_TOPMOST, MB_TOPMOST);
 }
 
+// A question and its detail never run together: without a gap in the text
+// the detail goes on a line of its own, unless it is meant to follow on.
+TEST(ShowMessageBox, LaysADetailWithoutAGapOnItsOwnLine) {
+    struct Case { const char* text; const char* detail; const char* shown; };
+    const Case cases[] = {
+        {"Convert format", "/tmp/maps/forest.kmd\n12", "Convert format\r\n/tmp/maps/forest.kmd\n12"},
+        {"Session aborted", "\nforest.kmd", "Session aborted\nforest.kmd"},
+        {"Size ;", "12", "Size 12"},
+        {"Cannot read", " (2)", "Cannot read (2)"},
+        {"Object", ": 12", "Object: 12"},
+        {"Nothing to add", "", "Nothing to add"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ZelkTest::ResetBoxes();
+        AskOkCancel(QString::fromUtf8(c.text), QString::fromUtf8(c.detail), 0);
+        AskYesNoYesToAll(QString::fromUtf8(c.text), QString::fromUtf8(c.detail), 0);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 2u);
+        EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, QString::fromUtf8(c.shown));
+        EXPECT_EQ(ZelkTest::ShownBoxes()[1].Request.Text, QString::fromUtf8(c.shown));
+    }
+}
+
 TEST(ShowMessageBox, FlagsStayRaisedUntilTheOutermostBoxCloses) {
     ZelkTest::ResetBoxes();
     bool raisedInside = false, raisedAfterInner = false;

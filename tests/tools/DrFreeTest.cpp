@@ -196,6 +196,41 @@ TEST_F(FreeTool, StraightSegmentsAreDraggedAndAClickFinishes)
     }
 }
 
+// Between the presses of straight lines the next segment follows the
+// cursor from the last vertex; each move takes the one before away, and
+// Backspace and the finish leave no line behind.
+TEST_F(FreeTool, InStraightModeTheNextSegmentFollowsTheCursor)
+{
+    UseSymbol(otLine, true);
+    const QImage before = Child->WorkWin->Image.copy();
+    const QPoint A(60, 60), B(200, 80);
+    Drag({A, (A + B) / 2, B});
+    ASSERT_EQ(DrFree::FreeStatus, DrFree::st_Straight);
+    Work::ReleaseEditDC();
+    const QImage segment = Child->WorkWin->Image.copy();
+    auto changedAlong = [this, &segment](QPoint from, QPoint to) {
+        int changed = 0;
+        for (int k = 1; k < 10; ++k) {
+            const QPoint p = from + (to - from) * k / 10;
+            changed += Child->WorkWin->Image.pixel(p) != segment.pixel(p);
+        }
+        return changed;
+    };
+    const QPoint C(220, 220), D(60, 250);
+    Move(C);
+    Work::ReleaseEditDC();
+    EXPECT_GE(changedAlong(B, C), 8) << "no rubber segment from the last vertex to the cursor";
+    Move(D);
+    Work::ReleaseEditDC();
+    EXPECT_EQ(changedAlong(B, C), 0) << "the segment of the move before stayed";
+    EXPECT_GE(changedAlong(B, D), 8);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(DrFree::FreeStatus, DrFree::st_Idle);
+    Work::ReleaseEditDC();
+    EXPECT_EQ(Child->WorkWin->Image, before);
+}
+
 TEST_F(FreeTool, BackspaceTakesBackSegmentsAndTheObject)
 {
     UseSymbol(otLine, true);

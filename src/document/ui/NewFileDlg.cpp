@@ -1,6 +1,7 @@
 // NewFileDlg.cpp — the dialog of File > New.
 #include "document/ui/NewFileDlg.h"
 
+#include <cmath>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -205,6 +206,9 @@ void TNewFileDlg::MapTypeBClick()
         ScaleAndCooSystemSys::FillMapScaleList(scales);
         MapScaleB->clear();
         MapScaleB->addItems(scales);
+        // The list's first scale is no one's: the field stays empty until a
+        // template gives its scale.
+        MapScaleB->setCurrentIndex(-1);
         MapNotesB->clear();
         UpdateFileList();
         EnableDialogControls();
@@ -255,12 +259,20 @@ void TNewFileDlg::GetTemplateFileInfo()
         sSymbolSetTranslation.Clear();
         LanguageCb->setEnabled(false);
         LanguageL->setEnabled(false);
+        MapScaleB->setCurrentIndex(-1);
         QStringList info, translation;
         QString scale;
         if (!Files::GetFileInfo(sSymFile, info, translation, scale))
             return;
         MapNotesB->setPlainText(info.join(QLatin1Char('\n')));
         MapNotesB->moveCursor(QTextCursor::Start);
+        // A template without a scale of its own makes a map of the scale every
+        // map file without one has, and the field says so.
+        if (scale.isEmpty() || scale == QLatin1String("0")) {
+            TScaleAndCooSystem unscaled;
+            unscaled.LoadFromParameterString(QString());
+            scale = QString::number(std::llround(unscaled.MapScale));
+        }
         if (!scale.isEmpty()) {
             ScaleAndCooSystemSys::AddMapScaleToList(scales, scale);
             MapScaleB->clear();
@@ -310,12 +322,16 @@ void TNewFileDlg::OtherFileBtnClick()
     try {
         QString name = sSymFile;
         if (FileSysDlg().OpenKmdFileDialog(s_LoadColorsAndSymbolsFrom, name, this)) {
+            // The chosen file is shown like a template of the list, with its
+            // scale and languages, and the map is made from it on OK with the
+            // scale the field then shows.
+            {
+                const QSignalBlocker quiet(FileB);
+                FileB->setCurrentRow(-1);
+                FileB->clearSelection();
+            }
             sSymFile = name;
-            // The file's own scale, untranslated.
-            MapScalePanel->setEnabled(false);
-            LanguageCb->setEnabled(false);
-            LanguageL->setEnabled(false);
-            accept();
+            GetTemplateFileInfo();
             return;
         }
         QListWidgetItem* item = FileB->currentItem();

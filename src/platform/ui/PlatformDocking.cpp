@@ -7,9 +7,11 @@
 #include <QCursor>
 #include <QDockWidget>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -54,6 +56,26 @@ void CollectPanels(const TDockZone& zone, std::vector<const TDockZone*>& panels)
     }
     for (const TDockZone& c : zone.Children)
         CollectPanels(c, panels);
+}
+
+// A floating site's rectangle on the screen of its top-left corner: at least as
+// large as its panel needs, no larger than the screen's free area, and moved
+// inside that area.
+QRect OnScreen(const QRect& wanted, const QSize& minimum) {
+    QRect r = wanted;
+    r.setWidth(std::max(r.width(), minimum.width()));
+    r.setHeight(std::max(r.height(), minimum.height()));
+    const QScreen* screen = QGuiApplication::screenAt(wanted.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return r;
+    const QRect free = screen->availableGeometry();
+    r.setWidth(std::min(r.width(), free.width()));
+    r.setHeight(std::min(r.height(), free.height()));
+    r.moveLeft(std::clamp(r.left(), free.left(), free.left() + free.width() - r.width()));
+    r.moveTop(std::clamp(r.top(), free.top(), free.top() + free.height() - r.height()));
+    return r;
 }
 
 }  // namespace
@@ -220,7 +242,7 @@ bool TDockManager::LoadFromStream(const QByteArray& text) {
     for (auto& [p, rect] : floating) {
         if (!p->isFloating())
             p->setFloating(true);
-        p->setGeometry(rect);
+        p->setGeometry(OnScreen(rect, p->minimumSizeHint()));
         p->show();
     }
     const Qt::Orientation orientation = kind == TDockZoneKind::Horz ? Qt::Horizontal : Qt::Vertical;

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "platform/PlatformMessages.h"
 
 namespace Platform {
 namespace {
+
+// Pixels of a title bar besides its text: the window icon and three buttons.
+constexpr int TitleBarExtra = 140;
 
 QMessageBox::Icon IconOf(int style) {
     switch (style & 0xF0) {
@@ -34,6 +40,14 @@ int ShowBox(const TMessageBoxRequest& request) {
                     QApplication::activeWindow());
     if (request.Style & MB_TOPMOST)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // A box is only as wide as its text, and the long program title would be
+    // cut in the title bar: the box takes the title's width, with room for the
+    // title bar's icon and buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = QFontMetrics(box.font()).horizontalAdvance(request.Caption) * 6 / 5 + TitleBarExtra;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     const std::vector<TMessageBoxButton> buttons = MessageBoxButtons(request);
     std::vector<std::pair<QAbstractButton*, int>> made;
     for (const TMessageBoxButton& b : buttons)

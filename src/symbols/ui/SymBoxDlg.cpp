@@ -296,6 +296,16 @@ TSymBoxDlg::TSymBoxDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
     SymbolsB->OnHint = [hint](int col, int row) { return hint(SymBox::GetSymbolIndex(col, row)); };
     FavorB->OnHint = [hint](int col, int row) { return hint(SymBox::GetFavorSymbolIndex(col, row)); };
     FavorB->OnMouseDown = [this](QMouseEvent* e) { FavorBMouseDown(e); };
+    // A double click opens the editor of the symbol it made active, docked
+    // or floating; the second press has made it active already.
+    SymbolsB->OnDoubleClick = [this](QMouseEvent* e) {
+        SymbolsBMouseDown(e);
+        GridDoubleClick(e);
+    };
+    FavorB->OnDoubleClick = [this](QMouseEvent* e) {
+        FavorBMouseDown(e);
+        GridDoubleClick(e);
+    };
     FavorB->OnMouseUp = [this](QMouseEvent* e) { FavorBMouseUp(e); };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     FormCreate();
@@ -707,6 +717,21 @@ void TSymBoxDlg::ReleaseTail(bool fromFavorites, bool right, QPoint popupPos)
         SymbolsB->setFocus();
     Toolbar::UpdateToolBar();
     // The real-time GPS panel takes its settings here once it exists.
+}
+
+void TSymBoxDlg::GridDoubleClick(QMouseEvent* e)
+{
+    TSymbols* s = CurrentSymbols();
+    if (e->button() != Qt::LeftButton || !s || !s->IsOneSymbolSelected() || s->SymIndex < 0)
+        return;
+    if (CurrentKmd->Cs && CurrentKmd->Cs->IsPreview)
+        return;
+    // After the click's release: the editor is a modal dialog.
+    QTimer::singleShot(0, this, [] {
+        if (TMainFm* fm = MainFm())
+            if (std::function<void()> edit = fm->Handler(QStringLiteral("SymbolEdit")))
+                edit();
+    });
 }
 
 void TSymBoxDlg::FavorBMouseDown(QMouseEvent* e)

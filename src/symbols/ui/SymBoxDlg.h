@@ -110,6 +110,8 @@ public:
     void SymbolsBMouseMove(QMouseEvent* e);
     void SymbolsBMouseUp(QMouseEvent* e);
     void FavorBMouseDown(QMouseEvent* e);
+    // Opens the editor of the active symbol, as Symbol > Edit... does.
+    void GridDoubleClick(QMouseEvent* e);
     void FavorBMouseUp(QMouseEvent* e);
     bool SymbolsBMouseWheel(bool down);
 

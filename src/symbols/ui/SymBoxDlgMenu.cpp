@@ -220,6 +220,13 @@ bool SymbolsOnClipboard()
 }
 
 // Watches the panel's size while it floats.
+void RememberFloatingPlace(const QDockWidget& panel)
+{
+    const QScreen* screen = panel.screen() ? panel.screen() : QGuiApplication::primaryScreen();
+    const QRect desktop = screen ? screen->availableVirtualGeometry() : QRect(0, 0, 1920, 1080);
+    Cfg.SymBoxDlgPosition = FloatingBoxPos(panel.geometry().topLeft(), panel.size(), SymBoxDlg().Ppi(), desktop);
+}
+
 class TPanelWatch : public QObject {
 public:
     using QObject::QObject;
@@ -228,6 +235,10 @@ public:
         auto* panel = qobject_cast<QDockWidget*>(watched);
         if (event->type() == QEvent::Resize && panel && panel->isFloating() && ResizeTimer)
             ResizeTimer->start();
+        // Where the user moves or sizes the floating box is where it comes back.
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && panel && panel->isFloating() &&
+            SymBoxFloating && SymBoxDlgExists())
+            RememberFloatingPlace(*panel);
         return false;
     }
 };

@@ -182,7 +182,9 @@ TEST_F(NewFileDialog, NewOpensAnUntitledChangedMapAndRemembersTheType)
     EXPECT_EQ(CurrentKmd, nullptr);
 }
 
-TEST_F(NewFileDialog, OtherFileClosesAtOnceWithThatFilesScale)
+// "Other file..." shows the chosen file like a template of the list; the map
+// is made only on OK, with the scale the field shows then.
+TEST_F(NewFileDialog, OtherFileIsShownAndMadeOnOkWithTheScaleShown)
 {
     ASSERT_TRUE(WriteTemplate(Folder.File(QStringLiteral("City.kmd")), {.Scale = 10000}));
     TTempFolder elsewhere;
@@ -190,17 +192,40 @@ TEST_F(NewFileDialog, OtherFileClosesAtOnceWithThatFilesScale)
     ASSERT_TRUE(WriteTemplate(Pick, {.Scale = 7500}));
     TMainFm fm;
     Prepare();
-    Answer([](TNewFileDlg& d) {
+    QString shown;
+    bool stayedOpen = false;
+    Answer([&](TNewFileDlg& d) {
         d.MapScaleB->setEditText(QStringLiteral("2,000"));
         d.setResult(QDialog::Rejected);
         d.OtherFileBtn->click();
-        return d.result();
+        stayedOpen = d.result() == QDialog::Rejected && CurrentKmd == nullptr;
+        shown = d.MapScaleB->currentText();
+        EXPECT_EQ(d.sSymFile, Pick);
+        d.MapScaleB->setEditText(QStringLiteral("5,000"));
+        return ClickOk(d);
     });
     ASSERT_TRUE(NewFileDlg().Command());
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(shown, QStringLiteral("7,500"));
     ASSERT_NE(CurrentKmd, nullptr);
-    EXPECT_EQ(CurrentKmd->ScaleCs->MapScale, 7500);
+    EXPECT_EQ(CurrentKmd->ScaleCs->MapScale, 5000);
     EXPECT_EQ(CurrentKmd->Symbols->SymList.Count(), 2);
     CloseNewMap(fm);
+}
+
+// The scale field never shows the first scale of its list as if it were the
+// template's: empty without a template, the scale a map without one has.
+TEST_F(NewFileDialog, TheScaleFieldShowsTheScaleTheMapWillHave)
+{
+    QStringList seen;
+    Answer([&](TNewFileDlg& d) {
+        seen << d.MapScaleB->currentText();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(NewFileDlg().Command());
+    ASSERT_TRUE(WriteTemplate(Folder.File(QStringLiteral("Unscaled.kmd")), {.Scale = 0}));
+    EXPECT_FALSE(NewFileDlg().Command());
+    EXPECT_EQ(seen, (QStringList{QString(), QStringLiteral("10,000")}));
 }
 
 TEST_F(NewFileDialog, AFailedCreationLeavesNoWindow)

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -39,4 +40,30 @@ TEST(RunMessageBox, HelpOpensTheTopicAndKeepsTheQuestion) {
     EXPECT_EQ(answer, Platform::IDNO);
     EXPECT_EQ(helped, std::vector<int>{1111});
     EXPECT_EQ(presses, 2);
+}
+
+// The long program title is not cut: a box with a short text is still as
+// wide as its title.
+TEST(RunMessageBox, IsAsWideAsItsTitle) {
+    Platform::SetMessageBoxAnswerer({});
+    int width = 0, titleWidth = 0;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        width = box->width();
+        titleWidth = QFontMetrics(box->font()).horizontalAdvance(box->windowTitle());
+        box->reject();
+    });
+    presser.start(20);
+    Platform::TMessageBoxRequest r;
+    r.Text = "Yes?";
+    r.Caption = "ZELK 2018.0.1.123 - Ruzadidazazo 64-bit, a title much longer than the question";
+    r.Style = Platform::MB_YESNO;
+    Platform::RunMessageBox(r);
+    presser.stop();
+    ZelkTest::InstallRecordingAnswerers();
+    EXPECT_GT(titleWidth, 0);
+    EXPECT_GT(width, titleWidth);
 }

@@ -7,7 +7,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <memory>
 #include <stdexcept>
+#include <QScopeGuard>
+
+#include "document/Act.h"
+#include "document/Undo.h"
+#include "render/KmdRenderDocument.h"
 
 #include "forms/ZelkUpDown.h"
 #include "platform/PlatformMessages.h"
@@ -287,6 +293,61 @@ TEST_F(LineSymbolDialog, ANewNumberFollowsIntoTheBorderOfAnArea)
     }));
     EXPECT_NE(Kmd->Symbols->FindSymbol(205000), nullptr);
     EXPECT_EQ(static_cast<const TAreaSym*>(Kmd->Symbols->FindSymbol(301000))->BorderSym, 205000);
+}
+
+// A changed width draws at once: the renderer's copy of the symbol follows
+// the stored record. One Undo takes the change back, in the map file too,
+// renumbered references included; Redo brings it again.
+TEST_F(LineSymbolDialog, AChangedSymbolDrawsAtOnceAndUndoTakesItBack)
+{
+    auto act = std::make_unique<TAct>();
+    act->FileLoaded = true;
+    TAct* const keptAct = ::Act;
+    ::Act = act.get();
+    ASSERT_TRUE(Undo::CreateUndoFile(Folder.Path()));
+    const auto restore = qScopeGuard([keptAct] {
+        Undo::DeleteUndoFile();
+        ::Act = keptAct;
+    });
+    TKmdRenderDocument render(*Kmd);
+    const TRenderSymbol* before = render.GetSymInfo(201000);
+    ASSERT_NE(before, nullptr);
+    EXPECT_FALSE(Undo::CanUndo());
+
+    ASSERT_TRUE(Edit(false, [](TLineSymDlg& d) {
+        d.LineWidthE->setText(QStringLiteral("0.80"));
+        d.SymNumB->setText(QStringLiteral("205"));
+        return Ok(d);
+    }));
+    const auto* changed = static_cast<const TLineSym*>(Kmd->Symbols->FindSymbol(205000));
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->LineWidth, 80);
+    const TRenderSymbol* drawn = render.GetSymInfo(205000);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->Record, changed);
+    EXPECT_EQ(render.GetSymInfo(201000), nullptr);
+    ASSERT_TRUE(Undo::CanUndo());
+
+    Undo::MakeUndo();
+    const auto* back = static_cast<const TLineSym*>(Kmd->Symbols->FindSymbol(201000));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->LineWidth, 35);
+    EXPECT_EQ(Kmd->Symbols->FindSymbol(205000), nullptr);
+    EXPECT_EQ(static_cast<const TAreaSym*>(Kmd->Symbols->FindSymbol(301000))->BorderSym, 201000);
+    EXPECT_EQ(render.GetSymInfo(201000)->Record, back);
+    EXPECT_TRUE(Undo::CanRedo());
+    // The work file holds what the list holds.
+    ASSERT_TRUE(Symbols::LoadSymbols(Kmd));
+    ASSERT_NE(Kmd->Symbols->FindSymbol(201000), nullptr);
+    EXPECT_EQ(static_cast<const TLineSym*>(Kmd->Symbols->FindSymbol(201000))->LineWidth, 35);
+
+    Undo::MakeRedo();
+    ASSERT_NE(Kmd->Symbols->FindSymbol(205000), nullptr);
+    EXPECT_EQ(static_cast<const TLineSym*>(Kmd->Symbols->FindSymbol(205000))->LineWidth, 80);
+    EXPECT_EQ(static_cast<const TAreaSym*>(Kmd->Symbols->FindSymbol(301000))->BorderSym, 205000);
+    ASSERT_TRUE(Symbols::LoadSymbols(Kmd));
+    ASSERT_NE(Kmd->Symbols->FindSymbol(205000), nullptr);
+    EXPECT_EQ(static_cast<const TLineSym*>(Kmd->Symbols->FindSymbol(205000))->LineWidth, 80);
 }
 
 TEST_F(LineSymbolDialog, ANewSymbolIsEmptyWithItsNumberAndCancelStoresNothing)
