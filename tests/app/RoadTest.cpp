@@ -734,6 +734,7 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
     Dialogs.FileName = printed;
     QTest::mouseClick(print.PrintBtn, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(printed).size() > 1000; })) << Boxes();
+    Settle();
     QFile pdf(printed);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
@@ -758,6 +759,7 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
         ASSERT_NE(exportButton, nullptr);
         QTest::mouseClick(exportButton, Qt::LeftButton);
         ASSERT_TRUE(WaitFor([&] { return QFileInfo(target).size() > 100; })) << Boxes();
+        Settle();
         QFile out(target);
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         const QByteArray head = out.read(8);
