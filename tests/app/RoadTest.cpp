@@ -227,11 +227,13 @@ protected:
     void Settle(int ms = 60)
     {
         QTest::qWait(ms);
+        // A command given while the program paints or works is refused, as
+        // the busy cursor tells a user: the next action waits for the end.
         WaitFor([] {
             for (TMdiChild* c : Work::Children())
                 if (c->PaintRunning())
                     return false;
-            return true;
+            return !Main::IsBusy();
         });
     }
 
@@ -437,7 +439,6 @@ TEST_F(Road, CommandLineOpensAndTheWindowPaintsAndFollowsTheCursor)
     EXPECT_NE(map.pixel(inArea), qRgb(255, 255, 255));
 
     // The cursor's coordinates follow it over the map.
-    StatusBarControls();
     ASSERT_NE(StatusBarControls(), nullptr);
     QLabel* coords = StatusBarControls()->CenterStatus;
     Move(PixelMm(360, 0), false);
@@ -448,6 +449,13 @@ TEST_F(Road, CommandLineOpensAndTheWindowPaintsAndFollowsTheCursor)
     Settle(150);
     EXPECT_NE(coords->text(), first);
     EXPECT_FALSE(StatusBarControls()->ZoomStatus->text().isEmpty());
+    // The bar painted them: its text is there in the picture too.
+    const QImage bar = StatusBarControls()->Bar->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < bar.height(); ++y)
+        for (int x = 0; x < bar.width(); ++x)
+            dark += QColor(bar.pixel(x, y)).lightness() < 100 ? 1 : 0;
+    EXPECT_GT(dark, 30);
 
     // Zoom in with the tool at a point, out by the button; pan by dragging
     // the map with the pan tool, and back.
@@ -592,8 +600,9 @@ TEST_F(Road, SelectDragUndoAndRedo)
     EXPECT_TRUE(Enabled("UndoBtn"));
 }
 
-// A line and an area with the curve tool, a line with the straight-line
-// tool, and a typed text: each stored with the symbol chosen in the box.
+// A line and an area with the curve tool, a line and an area with the
+// straight-line tool, and a typed text: each stored with the symbol chosen
+// in the box.
 TEST_F(Road, DrawLinesAnAreaAndTypeAText)
 {
     ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
@@ -632,6 +641,16 @@ TEST_F(Road, DrawLinesAnAreaAndTypeAText)
     Drag({end, end});
     ASSERT_EQ(CurrentKmd->nIndex, before + 3) << "the straight line was not stored";
     EXPECT_GE(Stored(before + 3).nItem, 3u);
+    // And an area of straight sides.
+    ChooseSymbol(areaSymbol);
+    Click(QStringLiteral("StraightBtn"));
+    const QPoint m = PixelMm(385, -45), n = PixelMm(398, -45), o = PixelMm(392, -52), away = PixelMm(400, -55);
+    Drag({m, (m + n) / 2, n});
+    Drag({away, (n + o) / 2, o});
+    Drag({away, away});
+    ASSERT_EQ(CurrentKmd->nIndex, before + 4) << "the straight area was not stored";
+    EXPECT_EQ(Stored(before + 4).Otp, otArea);
+    EXPECT_EQ(Stored(before + 4).Sym, areaSymbol);
 
     // A text: the text symbol, a click, the keys, and another tool ends it.
     ChooseSymbol(textSymbol);
@@ -639,9 +658,9 @@ TEST_F(Road, DrawLinesAnAreaAndTypeAText)
     QTest::keyClicks(WorkWin(), QStringLiteral("Rocky knoll"));
     Settle(100);
     Click(QStringLiteral("EditObjBtn"));
-    ASSERT_EQ(CurrentKmd->nIndex, before + 4) << "no text was stored";
-    EXPECT_EQ(Stored(before + 4).Sym, textSymbol);
-    EXPECT_EQ(Stored(before + 4).Text, QStringLiteral("Rocky knoll"));
+    ASSERT_EQ(CurrentKmd->nIndex, before + 5) << "no text was stored";
+    EXPECT_EQ(Stored(before + 5).Sym, textSymbol);
+    EXPECT_EQ(Stored(before + 5).Text, QStringLiteral("Rocky knoll"));
     EXPECT_TRUE(Enabled("UndoBtn"));
 }
 
