@@ -549,15 +549,23 @@ TEST_F(Road, RecoveryAfterAKilledSessionOpensTheWorkFile)
 
     // The next start with a screen looks for left-over work first.
     ASSERT_NO_FATAL_FAILURE(Start());
-    ZelkTest::ResetBoxes();
     Files::InitFiles(QString(), true, ::File, false);
-    ASSERT_TRUE(WaitFor([&] { return MapIsOpen && CurrentKmd && Child(); })) << Boxes();
+    // Other work left in the folder may be offered too: the killed map's is.
+    const auto restored = [&]() -> TKmd* {
+        for (const TOpenDocument& d : OpenDocumentList())
+            if (d.Kmd && d.Kmd->FileName == file)
+                return d.Kmd;
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return MapIsOpen && restored() && Work::FindChild(restored()); })) << Boxes();
     Settle();
-    ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
-    EXPECT_EQ(ZelkTest::ShownBoxes().front().Request.Text.contains(QStringLiteral("killed.kmd")), true) << Boxes();
-    EXPECT_EQ(CurrentKmd->FileName, file);
-    EXPECT_EQ(CurrentKmd->nIndex, Maps.ObjectCount);
-    EXPECT_TRUE(CurrentKmd->FileChanged);
+    bool asked = false;
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+        asked = asked || b.Request.Text.contains(QStringLiteral("killed.kmd"));
+    EXPECT_TRUE(asked) << Boxes();
+    TKmd* kmd = restored();
+    EXPECT_EQ(kmd->nIndex, Maps.ObjectCount);
+    EXPECT_TRUE(kmd->FileChanged);
 }
 
 // A click on an object makes its symbol active; a rectangle selects the row;
