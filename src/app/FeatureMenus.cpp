@@ -22,6 +22,7 @@
 #include "document/WorkState.h"
 #include "exchange/ui/ExpGlobalDlg.h"
 #include "forms/Status.h"
+#include "reports/Db.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "symbols/ImageObjects.h"
@@ -578,6 +579,20 @@ void Install(TMainFm& fm) {
     // The internal menu empties itself when opened; it is never shown.
     if (QMenu* internal = fm.Menu(QStringLiteral("ZELKTESTMenu")))
         Connections.push_back(QObject::connect(internal, &QMenu::aboutToShow, internal, [internal] { internal->clear(); }));
+    // The course setting's objects and chosen course, and the database's switches.
+    FeatureMenuState::MoreFactsHook = [](FeatureMenuState::TFeatureFacts& f) {
+        TKmd* kmd = f.MapOpen ? CurrentKmd : nullptr;
+        if (!kmd)
+            return;
+        if (kmd->Cs) {
+            f.CsObjects = kmd->Cs->ObjectList.Count() > 0;
+            f.SelectedCourseIndex = kmd->Cs->SelectedCourseIndex;
+        }
+        if (kmd->Db) {
+            f.DeleteRecordWhenDeletingObject = kmd->Db->DeleteRecordWhenDeletingObject;
+            f.CreateRecordCuttingObject = kmd->Db->CreateRecordCuttingObject;
+        }
+    };
     PreviewPopUp = new QMenu(&fm);
     PreviewPopUp->setObjectName(QStringLiteral("CsPreviewPopUp"));
     QAction* reset = PreviewPopUp->addAction(QString());
@@ -597,6 +612,7 @@ void Uninstall() {
     for (const QString& name : OwnRoutines)
         Routines().erase(name);
     OwnRoutines.clear();
+    FeatureMenuState::MoreFactsHook = nullptr;
     PreviewPopUp = nullptr;   // the window owns it
     Window = nullptr;
     OpenShift = false;

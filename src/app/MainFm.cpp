@@ -103,8 +103,11 @@
 #include "document/Kmd.h"
 #include "document/Undo.h"
 #include "forms/DpiSys.h"
+#include "reports/ui/ReportsDlg.h"
 #include "foundation/Help.h"
 #include "forms/Status.h"
+#include "forms/MessageForm.h"
+#include "forms/MessageOkCancelDoNotAskAgain.h"
 #include "online/Http.h"
 #include "online/Updater.h"
 #include "render/GraphFont.h"
@@ -164,6 +167,10 @@ TMainFm::~TMainFm() {
     Commands::SketchToolbarVisibleHook = nullptr;
     DraftSlider::RepaintHook = nullptr;
     Undo::UndoRedoButtonsHook = nullptr;
+    Work::PressToolButtonHook = nullptr;
+    Work::ToolButtonEnabledHook = nullptr;
+    SetSaveConfigRegistryHook({});
+    SetReportWriterHook({});
     FreeRightDockArea();
     FeatureMenus::Uninstall();
     UninstallScalesDlg();
@@ -366,6 +373,22 @@ void TMainFm::InstallApplicationHooks() {
     };
     // Every store, undo and redo of the ring sets the two buttons.
     Undo::UndoRedoButtonsHook = &Toolbar::UpdateUndoRedoButtons;
+    // The keys press a work mode's button as a click would; the mode cycles
+    // and the return from a held Alt skip a button that is hidden or greyed.
+    Work::PressToolButtonHook = [this](int32_t mode) {
+        if (QAction* a = Action(Toolbar::WorkModeButton(mode, Toolbar::DocumentInput().ActiveCourseSymbolButton)))
+            a->trigger();
+    };
+    Work::ToolButtonEnabledHook = [this](int32_t mode) {
+        const QAction* a = Action(Toolbar::WorkModeButton(mode, Toolbar::DocumentInput().ActiveCourseSymbolButton));
+        return !a || (a->isVisible() && a->isEnabled());
+    };
+    // A ticked "do not ask again" is written to the settings at once.
+    SetSaveConfigRegistryHook([] { RegistryZelk::SaveConfigRegistry(); });
+    // The Report button of a message window saves its text as a file.
+    SetReportWriterHook([](const QString& text, const QString& caption) {
+        TReportsDlg::Command(text, caption, QApplication::activeWindow());
+    });
     // The idle hook runs each time the event loop has emptied its queue.
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
         connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] { AppIdle(); });

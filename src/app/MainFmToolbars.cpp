@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <string_view>
+#include <vector>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QActionGroup>
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -606,7 +609,31 @@ void TMainFm::LoadToolbarPositions() {
     Platform::TRegistry reg;
     if (!reg.OpenKey(Toolbar::ToolbarPositionsKey(), false))
         return;
-    if (const auto state = reg.ReadBinaryData(QStringLiteral("State")))
-        restoreState(*state);
+    const auto state = reg.ReadBinaryData(QStringLiteral("State"));
+    if (!state)
+        return;
+    // The state holds the toolbars' places, and Qt adds the dock panels'; the
+    // panels belong to the right site, which lays them out from the map and
+    // the docking settings: they stay as they are, and their owners hear of
+    // no move.
+    struct TKept {
+        QDockWidget* Panel;
+        bool Floating, Hidden;
+        Qt::DockWidgetArea Area;
+    };
+    std::vector<TKept> kept;
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (QDockWidget* d : findChildren<QDockWidget*>()) {
+        kept.push_back({d, d->isFloating(), d->isHidden(), dockWidgetArea(d)});
+        quiet.push_back(std::make_unique<QSignalBlocker>(d));
+    }
+    restoreState(*state);
+    for (const TKept& k : kept) {
+        if (k.Panel->isFloating() != k.Floating)
+            k.Panel->setFloating(k.Floating);
+        if (!k.Floating && k.Area != Qt::NoDockWidgetArea && dockWidgetArea(k.Panel) != k.Area)
+            addDockWidget(k.Area, k.Panel);
+        k.Panel->setHidden(k.Hidden);
+    }
 }
 

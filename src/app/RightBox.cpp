@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <QApplication>
 #include <QDockWidget>
+#include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScrollArea>
@@ -179,17 +180,48 @@ void UnregisterPanel(const QString& id) {
         Area.Dockmanager->RemovePanel(id);
 }
 
+namespace {
+
+// A panel's contents, scrolled upright: as wide as they need, as high as the
+// space the site or the screen leaves.
+class TPanelScroll : public QScrollArea {
+public:
+    explicit TPanelScroll(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The panel shows through, as it did behind the contents unscrolled.
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize minimumSizeHint() const override {
+        QSize inner(0, 0);
+        if (const QWidget* w = widget())
+            inner = w->minimumSizeHint().expandedTo(w->minimumSize());
+        return QSize(inner.width() + verticalScrollBar()->sizeHint().width(), std::min(inner.height(), 120));
+    }
+    QSize sizeHint() const override {
+        const QSize inner = widget() ? widget()->sizeHint() : QSize(0, 0);
+        return QSize(inner.width() + verticalScrollBar()->sizeHint().width(), inner.height());
+    }
+
+protected:
+    // The contents change with their page: the site asks for the new width.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
 QDockWidget* NewPanel(QWidget* mainWindow, const QString& id, const QString& caption, QWidget* content) {
     auto* panel = new QDockWidget(caption, mainWindow);
     if (content && (id == ExportId || id == ExpPartOfMapId)) {
         // The export panels are taller than many screens: they scroll
         // instead of stretching the site or their floating window past it.
-        auto* scroll = new QScrollArea(panel);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* scroll = new TPanelScroll(panel);
         scroll->setWidget(content);
-        scroll->setMinimumWidth(content->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
         panel->setWidget(scroll);
     } else {
         panel->setWidget(content ? content : new QWidget(panel));

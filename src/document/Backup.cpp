@@ -79,7 +79,7 @@ bool RefusedAsOwnLockedMap(const QString& name)
 {
     if (!CurrentKmd || name != CurrentKmd->FileName || !IsFileLocked(name))
         return false;
-    ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QString(), 0);
+    ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QLatin1Char('"') + name + QLatin1Char('"'), 0);
     return true;
 }
 

@@ -466,21 +466,21 @@ bool SaveFile(bool SaveAs)
             const QString chosen = choice.FileName;
             const int type = choice.TypeIndex;
             if (presentLocked && chosen == present) {
-                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QString(), 0);
+                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, Quoted(chosen), 0);
                 return false;
             }
             if (FindOpenDocumentByName(chosen) && chosen != present) {
-                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, QString(), 0);
+                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, Quoted(chosen), 0);
                 return false;
             }
             if (chosen == present && type != 1) {
-                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, QString(), 0);
+                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, Quoted(chosen), 0);
                 return false;
             }
             // A new name that is read-only or held by another program is
             // refused before the document takes the name.
             if (chosen != present && IsFileLocked(chosen)) {
-                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QString(), 0);
+                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, Quoted(chosen), 0);
                 return false;
             }
             if (type != 1) {
@@ -544,7 +544,7 @@ bool SaveFileWithName(const QString& FileName)
         kmd.SaveViewInParameterStrings();
         if (IsFileLocked(FileName)) {
             kmd.FileName = present;
-            ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, QString(), 0);
+            ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, Quoted(FileName), 0);
             return false;
         }
         if (!kmd.SaveFileNameInHeader(FileName) || !kmd.WorkFile.CopyTo(FileName, WipeUndoData(kmd))) {
@@ -577,7 +577,7 @@ bool IsFileNotOpen(const QString& FileName)
 {
     if (!FindOpenDocumentByName(FileName))
         return true;
-    ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, QString(), 0);
+    ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, Quoted(FileName), 0);
     return false;
 }
 

@@ -26,6 +26,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include "document/Undo.h"
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
@@ -228,6 +229,10 @@ void EndSymbolEditorOfWindowLeft() {
     TAct* act = ::Act;
     left->MakeCurrent();
     Work::EndSymbolEditorHook(false);
+    // The window left keeps no steps of the editor's session, not even the
+    // saving of its symbol.
+    ObjectIteration::DeselectAllObjects();
+    Undo::ClearUndo();
     SetCurrentKmd(current);
     ::Act = act;
 }

@@ -11,9 +11,12 @@
 #include "app/MainFm.h"
 #include "app/Toolbar.h"
 #include "coords/Scale.h"
+#include "document/Check.h"
 #include "document/Kmd.h"
+#include "document/MatrixPolyRect.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformAbort.h"
 #include "tools/DrCurve.h"
@@ -133,6 +136,11 @@ void InstallHooks() {
     ViewBookmarkMenu::InstallCommands();
     EditSys::InstallFeedback();
     Snapping::Install();
+    // The edit marks' size at the current zoom: what the undo of a step
+    // repaints around the object, the marks included.
+    SetMarkSizeInMapUnitsHook(&Check::MarkSizeDistance);
+    // Files named relative to the map are read from the current map's folder.
+    SetCurrentMapFileNameHook([] { return CurrentKmd ? CurrentKmd->FileName : QString(); });
 }
 
 void SetWorking() {

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QInputDialog>
+#include <QMenu>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,15 +18,25 @@
 
 #include "app/Commands.h"
 #include "app/MainFm.h"
+#include "app/RegistryZelk.h"
 #include "app/Toolbar.h"
+#include "coords/Scale.h"
 #include "course/Cs.h"
 #include "document/Check.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/MatrixPolyRect.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
+#include "forms/MessageForm.h"
+#include "forms/MessageOkCancelDoNotAskAgain.h"
+#include "foundation/FileClass.h"
+#include "languages/Strings.h"
+#include "platform/PlatformMessages.h"
+#include "platform/PlatformModal.h"
+#include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
@@ -90,6 +107,14 @@ protected:
         return kmd->nIndex;
     }
     QAction* Item(const char* name) { return Fm->Action(QString::fromLatin1(name)); }
+    // A line symbol the only one selected: the drawing buttons are enabled.
+    void SelectNewLineSymbol()
+    {
+        TSymbols& symbols = *CurrentKmd->Symbols;
+        symbols.ActSym = AddSymbol(otLine, 203000);
+        symbols.SymIndex = symbols.SymList.High();
+        Toolbar::UpdateToolBar();
+    }
 
     std::unique_ptr<TMainFm> Fm;
     ZelkTest::TTempFolder Folder;
@@ -191,6 +216,213 @@ TEST_F(InstalledHooks, TheEditedAreaSymbolReachesTheWindow)
     EXPECT_EQ(static_cast<const TBaseSym*>(Work::EditedAreaSymbolHook()), area);
     symbols.EditorSym = point;
     EXPECT_EQ(Work::EditedAreaSymbolHook(), nullptr);
+}
+
+// The cycle of the drawing modes passes over a button the window greys.
+TEST_F(InstalledHooks, TheDrawingModeCycleSkipsAGreyedButton)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    SelectNewLineSymbol();
+    QAction* curve = Item("CurveBtn");
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(curve->isVisible() && curve->isEnabled());
+    // From the last of the cycle it starts again at the curve.
+    Work::ChangeDrawMode(wmFreehand);
+    EXPECT_EQ(WorkMode, wmCurve);
+    curve->setEnabled(false);
+    Work::ChangeDrawMode(wmFreehand);
+    EXPECT_EQ(WorkMode, wmEllipse);
+    curve->setEnabled(true);
+    curve->setVisible(false);
+    Work::ChangeLineDrawMode(wmRectangleLine);
+    EXPECT_EQ(WorkMode, wmStraight);
+    EXPECT_EQ(LineMode, wmStraight);
+    curve->setVisible(true);
+}
+
+// The key's press of a work mode is the press of its button: the mode and
+// the pressed button change together.
+TEST_F(InstalledHooks, AKeyPressesTheWorkModesButton)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(Work::PressToolButtonHook);
+    SelectNewLineSymbol();
+    QAction* editPoint = Item("EditPointBtn");
+    ASSERT_NE(editPoint, nullptr);
+    Item("CurveBtn")->trigger();
+    ASSERT_EQ(WorkMode, wmCurve);
+    ASSERT_FALSE(editPoint->isChecked());
+    Work::PressToolButtonHook(wmSelectObjectAndEditVertex);
+    EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
+    EXPECT_TRUE(editPoint->isChecked());
+}
+
+// Undo repaints the object with its edit marks: the margin grows with the
+// marks' size in map units when the view is zoomed out.
+TEST_F(InstalledHooks, TheRepaintMarginFollowsTheMarksAtTheZoom)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const int32_t kept = MarkSizeZelk;
+    const auto restore = qScopeGuard([kept] { MarkSizeZelk = kept; });
+    MarkSizeZelk = 5000;
+    LRect r{0, 0, 1000, 1000};
+    LRectInflateByMarkSize(r);
+    EXPECT_EQ(r.x1, -5000);
+    EXPECT_EQ(r.x2, 6000);
+}
+
+// Names kept relative to the map are read from the open map's folder.
+TEST_F(InstalledHooks, RelativeNamesLeadToTheOpenMapsFolder)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_EQ(ExpandToMapFolder(QStringLiteral("photo.jpg")), Folder.File(QStringLiteral("photo.jpg")));
+    EXPECT_EQ(RelativeToMapFolder(Folder.File(QStringLiteral("photo.jpg"))), QStringLiteral("photo.jpg"));
+}
+
+// A ticked "do not ask again" reaches the settings file at once.
+TEST_F(InstalledHooks, DoNotAskAgainIsWrittenToTheSettings)
+{
+    const QString file = Folder.File(QStringLiteral("registry.ini"));
+    Platform::SetRegistryFile(file);
+    const auto restore = qScopeGuard([] {
+        Platform::SetRegistryFile(QString());
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    TMessageOkCancelDoNotAskAgainDlg& dlg = MessageOkCancelDoNotAskAgainDlg();
+    Platform::SetModalAnswerer([&dlg](QDialog&) {
+        dlg.DoNotAskAgainCb->setChecked(true);
+        return int(Platform::IDOK);
+    });
+    bool showMessage = true;
+    dlg.Command(QString(), QStringLiteral("Save ;?"), QStringLiteral("a.kmd"), 0, showMessage);
+    EXPECT_FALSE(showMessage);
+    Platform::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(RegistryZelk::ProgramKey() + QStringLiteral("\\Startup")));
+    EXPECT_TRUE(reg.ValueExists(QStringLiteral("WorkMode")));
+}
+
+// Composing a course in a project without courses asks the first course's
+// name in an input box and adds the course by the name typed.
+TEST_F(InstalledHooks, TheFirstCourseIsAddedByTheNameTyped)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->Cs && kmd->Cs->IsCourseSetting);
+    ASSERT_EQ(kmd->Cs->CourseCount(), 0);
+    const auto restore = qScopeGuard([] {
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    QStringList asked;
+    int others = 0;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        if (auto* box = qobject_cast<QInputDialog*>(&d)) {
+            asked << box->windowTitle() << box->labelText() << box->textValue();
+            box->setTextValue(QStringLiteral("Long"));
+            return int(QDialog::Accepted);
+        }
+        // The courses dialog, opened to add the course.
+        ++others;
+        d.show();
+        d.hide();
+        return int(QDialog::Accepted);
+    });
+    Fm->Handler(QStringLiteral("DrawingComposeCourse"))();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0], s_AddCourse);
+    EXPECT_EQ(asked[1], s_Name);
+    EXPECT_EQ(asked[2], s_Course + QStringLiteral(" 1"));
+    EXPECT_EQ(others, 1);
+    EXPECT_EQ(kmd->Cs->CourseCount(), 1);
+    EXPECT_GE(kmd->Cs->GetCourseIndexByCourseName(QStringLiteral("Long")), 0);
+}
+
+// The Report button of a message window saves its text in a text file named
+// after the map and the window's caption.
+TEST_F(InstalledHooks, AMessagesReportIsSavedAsATextFile)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const auto restore = qScopeGuard([] {
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    const QString out = Folder.File(QStringLiteral("report.txt"));
+    QStringList suggested;
+    TMessageFormDlg& form = MessageFormDlg();
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+            suggested = fd->selectedFiles();
+            fd->selectFile(out);
+            return int(QDialog::Accepted);
+        }
+        if (&d == &form)
+            form.ReportBtn->click();
+        return int(Platform::IDOK);
+    });
+    form.Command(QStringLiteral("Check"), QStringLiteral("first line\r\nsecond line"), 0);
+    ASSERT_EQ(suggested.size(), 1);
+    EXPECT_EQ(QFileInfo(suggested[0]).fileName(), QStringLiteral("hooks_Check.txt"));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("first line\r\nsecond line"));
+}
+
+// The Course Setting menu offers what needs course objects once the
+// project has one.
+TEST_F(InstalledHooks, TheCourseMenuFollowsTheProjectsCourseObjects)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->Cs && kmd->Cs->IsCourseSetting);
+    QMenu* menu = Fm->Menu(QStringLiteral("CourseSettingMenu"));
+    QAction* export3 = Item("CourseExportXmlIofVersion3");
+    ASSERT_TRUE(menu && export3);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(export3->isEnabled());
+    kmd->Cs->ObjectList.Add(QStringLiteral("31"));
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(export3->isEnabled());
+}
+
+// An entry of Select > Select Group (a submenu the menu keeps hidden)
+// selects that group's objects and starts the edit tool on them.
+TEST_F(InstalledHooks, SelectGroupTakesTheGroupsObjects)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const uint32_t first = AddLine(kmd, symGraphicObject);
+    AddLine(kmd, symGraphicObject);
+    const uint32_t third = AddLine(kmd, symGraphicObject);
+    for (uint32_t l : {first, third}) {
+        kmd->GetObjectIndex(l, true);
+        MainObjectIndex.Group = 1;
+        kmd->SaveObjectIndex(l);
+    }
+    kmd->GroupList.Add(QStringLiteral("Bridges\tn1"));
+    WorkMode = wmCurve;
+    QMenu* menu = Fm->Menu(QStringLiteral("SelectMenu"));
+    QAction* groups = Item("SelectGroup");
+    ASSERT_TRUE(menu && groups);
+    Q_EMIT menu->aboutToShow();
+    ASSERT_NE(groups->menu(), nullptr);
+    const QList<QAction*> entries = groups->menu()->actions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("Bridges"));
+    ASSERT_TRUE(entries[0]->isEnabled());
+    entries[0]->trigger();
+    EXPECT_EQ(SelectedObjectCount, 2u);
+    EXPECT_TRUE(ObjectIteration::IsObjectSelected(first));
+    EXPECT_TRUE(ObjectIteration::IsObjectSelected(third));
+    EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
 }
 
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QTest>
 
 #include "app/MainFm.h"
@@ -23,6 +24,7 @@
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "forms/Status.h"
+#include "platform/PlatformRegistry.h"
 #include "print/PrintDlg.h"
 #include "settings/Settings.h"
 #include "symbols/ui/SymBoxDlg.h"
@@ -352,6 +354,128 @@ TEST_F(MainFmWithMap, ADoubleClickInTheSymbolBoxOpensTheEditor) {
     ZelkTest::InstallInterfaceAnswerers();
     SymBoxFloating = keptFloating;
     Cfg.SymBoxDlgPosition = keptPos;
+}
+
+}
+
+namespace {
+
+// Docked, the export panel takes the site as wide as its contents need and
+// scrolls them upright rather than stretching the window.
+TEST_F(MainFmWithMap, TheDockedExportPanelShowsItsWholeWidthAndScrolls) {
+    ASSERT_TRUE(Open());
+    ASSERT_FALSE(SymBoxFloating);
+    Fm->Action(QStringLiteral("FileExport"))->trigger();
+    Settle();
+    QDockWidget* panel = RightBox::RegisteredPanel(RightBox::ExportId);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_FALSE(panel->isFloating());
+    auto* scroll = qobject_cast<QScrollArea*>(panel->widget());
+    ASSERT_NE(scroll, nullptr);
+    QWidget* contents = scroll->widget();
+    EXPECT_GE(contents->width(), contents->minimumSizeHint().width());
+    EXPECT_LE(panel->height(), Fm->height());
+    EXPECT_LE(Fm->height(), Fm->screen()->availableGeometry().height());
+    if (QAbstractButton* close = panel->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
+        QTest::mouseClick(close, Qt::LeftButton);
+    Settle();
+    RightBox::ReloadCurrentDocks();
+    Settle();
+}
+
+}
+
+namespace {
+
+// The right site is the panels' only dock: none docks at the top or bottom.
+TEST_F(MainFmWithMap, PanelsDockOnlyAtTheRight) {
+    ASSERT_TRUE(Open());
+    Fm->Action(QStringLiteral("FilePrint"))->trigger();   // the print panel is made as it first opens
+    Settle();
+    for (const QString& id : {RightBox::SymBoxId, RightBox::ExportId, RightBox::PrintId}) {
+        SCOPED_TRACE(id.toStdString());
+        QDockWidget* panel = RightBox::RegisteredPanel(id);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->allowedAreas() & ~Qt::DockWidgetAreas(Qt::RightDockWidgetArea), Qt::NoDockWidgetArea);
+    }
+    if (QDockWidget* print = RightBox::RegisteredPanel(RightBox::PrintId))
+        if (QAbstractButton* close = print->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
+            QTest::mouseClick(close, Qt::LeftButton);
+    Settle();
+    RightBox::ReloadCurrentDocks();
+    Settle();
+    // The site unlocked again: the boxes may dock back at the right.
+    EXPECT_EQ(RightBox::RegisteredPanel(RightBox::SymBoxId)->allowedAreas(), Qt::RightDockWidgetArea);
+}
+
+}
+
+namespace {
+
+// A start with the box floating, as the settings keep it: it opens where it
+// was left, not at the screen's corner.
+void StartWithAFloatingSymbolBox(bool afterASavedToolbarState) {
+    const bool keptFloating = SymBoxFloating, keptAutoBackup = AutoBackup;
+    const TScreenRect keptPos = Cfg.SymBoxDlgPosition;
+    AutoBackup = false;
+    ZelkTest::TTempFolder folder;
+    const QString path = folder.File(QStringLiteral("forest.kmd"));
+    ASSERT_TRUE(WriteMapWithSymbols(path));
+    Platform::SetRegistryFile(folder.File(QStringLiteral("registry.ini")));
+    if (afterASavedToolbarState) {
+        // The last session saved the toolbars' places while the box floated
+        // at the screen's corner.
+        TMainFm fm;
+        fm.resize(1000, 700);
+        fm.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
+        Settle();
+        ASSERT_TRUE(Files::GetFile(path));
+        Settle();
+        QDockWidget* panel = SymBoxDlg().SymDockPanel;
+        panel->setFloating(true);
+        panel->setGeometry(0, 0, 100, 480);
+        Settle();
+        fm.SaveToolbarPositions();
+        CurrentKmd->FileChanged = false;
+        for (QMdiSubWindow* w : fm.MdiArea()->subWindowList())
+            w->close();
+        Settle();
+    }
+    SymBoxFloating = true;
+    Cfg.SymBoxDlgPosition = TScreenRect{300, 110, 450, 500};
+    {
+        TMainFm fm;
+        fm.resize(1000, 700);
+        fm.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
+        Settle();
+        ASSERT_TRUE(Files::GetFile(path));
+        Settle();
+        QDockWidget* panel = SymBoxDlg().SymDockPanel;
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->isFloating());
+        EXPECT_EQ(panel->geometry(), QRect(300, 110, 150, 390));
+        CurrentKmd->FileChanged = false;
+        for (QMdiSubWindow* w : fm.MdiArea()->subWindowList())
+            w->close();
+        Settle();
+    }
+    Platform::SetRegistryFile(QString());
+    SymBoxFloating = keptFloating;
+    Cfg.SymBoxDlgPosition = keptPos;
+    AutoBackup = keptAutoBackup;
+}
+
+TEST(MainFmStart, TheFloatingSymbolBoxOpensWhereItWasLeft) {
+    StartWithAFloatingSymbolBox(false);
+}
+
+// The toolbars' saved state holds the dock panels too; restoring it leaves
+// the box to the settings.
+TEST(MainFmStart, TheSavedToolbarStateLeavesTheSymbolBoxWhereItWasLeft) {
+    StartWithAFloatingSymbolBox(true);
 }
 
 }

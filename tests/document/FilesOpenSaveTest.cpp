@@ -379,6 +379,7 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              t.SaveAnswer = other;
              EXPECT_FALSE(Files::SaveFile(true));
              EXPECT_TRUE(BoxSaid(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile));
+             EXPECT_TRUE(BoxSaid(QLatin1Char('"') + other + QLatin1Char('"')));
              EXPECT_EQ(kmd->FileName, own);
              ZelkTest::ResetBoxes();
              t.SaveAnswer = own;
@@ -399,6 +400,7 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              t.SaveType = 3;
              EXPECT_FALSE(Files::SaveFile(true));
              EXPECT_TRUE(BoxSaid(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile));
+             EXPECT_TRUE(BoxSaid(QLatin1Char('"') + own + QLatin1Char('"')));
              const QString work = kmd->WorkFile.FileName();
              t.SaveAnswer = t.Dir.File(QStringLiteral("v11.kmd"));
              EXPECT_TRUE(Files::SaveFile(true));
@@ -419,6 +421,7 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              EXPECT_FALSE(Files::SaveFile(false));
              EXPECT_EQ(t.Proposals.size(), 1);
              EXPECT_TRUE(BoxSaid(s_NotPossibleToOverwriteTheReadOnlyFile));
+             EXPECT_TRUE(BoxSaid(QLatin1Char('"') + path + QLatin1Char('"')));
              EXPECT_TRUE(kmd->FileChanged);
              holder.fClose();
              EXPECT_EQ(ReadAll(path), old);

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScopeGuard>
 
 #include "background/BackgroundMapSys.h"
+#include "document/ScreenWinState.h"
 #include "document/Undo.h"
+#include "document/View.h"
 #include "foundation/StringX.h"
 #include "print/Layout.h"
 #include "print/LayoutMoveImage.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/LayoutImageTools.h"
+#include "window/ViewCommands.h"
 
 namespace {
 
@@ -101,6 +105,31 @@ protected:
 
     TKmd* Kmd = nullptr;
 };
+
+// The entire map takes in the layout images, and the print or export
+// window while it is placed; hidden images do not count.
+TEST_F(LayoutImageTools, TheEntireMapTakesInImagesAndThePrintWindow)
+{
+    AddImage(QStringLiteral("logo.png\tr1\ts1\tx200\ty100"));
+    AddImage(QStringLiteral("photo.png\tr1\ts0\tx-300\ty0"));
+    ASSERT_EQ(Kmd->nIndex, 0u);
+    View::ShowEntireMap();
+    // ±10.5 mm of the empty map and 190..210 × 95..105 mm of the image.
+    EXPECT_NEAR(Kmd->View->Offset.x, (-10.5 + 210) / 2 * Mm, Mm);
+    EXPECT_NEAR(Kmd->View->Offset.y, (-10.5 + 105) / 2 * Mm, Mm);
+
+    const LRect keptRect = ScreenWinRect;
+    const int32_t keptTool = ActTool;
+    const auto restore = qScopeGuard([keptRect, keptTool] {
+        ScreenWinRect = keptRect;
+        ActTool = keptTool;
+    });
+    ActTool = 21;
+    ScreenWinRect = LRect{-400 * Mm, -100 * Mm, -380 * Mm, -90 * Mm};
+    View::ShowEntireMap();
+    EXPECT_NEAR(Kmd->View->Offset.x, (-400 + 210) / 2 * Mm, Mm);
+    EXPECT_NEAR(Kmd->View->Offset.y, (-100 + 105) / 2 * Mm, Mm);
+}
 
 TEST_F(LayoutImageTools, AClickPicksAShownImageEvenWithoutObjects)
 {

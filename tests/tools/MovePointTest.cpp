@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <QScopeGuard>
 
 #include "document/Check.h"
 #include "document/Index.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
+#include "forms/Status.h"
 #include "geometry/Calc.h"
 #include "settings/Settings.h"
 #include "tools/MovePoint.h"
@@ -64,6 +66,36 @@ protected:
     TPoint SavedCursor{};
     TZelkObject Saved;
 };
+
+// A moving vertex of a line, area or line text measures the object on the
+// status bar at the press and at every move; a point object is not measured.
+TEST_F(MoveVertex, LinesAndAreasAreMeasuredOnTheStatusBarAsTheVertexMoves)
+{
+    std::vector<int> measured;
+    Status::TDocumentState state;
+    state.MapIsOpen = [] { return true; };
+    state.LengthOrArea = [&measured](bool includeCursor, int objectType, double& length, double& area) {
+        EXPECT_FALSE(includeCursor);
+        measured.push_back(objectType);
+        length = area = 0;
+        return QString();
+    };
+    Status::SetDocumentState(state);
+    const auto restore = qScopeGuard([] { Status::SetDocumentState({}); });
+    for (const uint8_t otp : {otLine, otArea, otLineText, otPoint}) {
+        SCOPED_TRACE(int(otp));
+        measured.clear();
+        if (otp == otPoint)
+            Make(otp, {P(0, 0)});
+        else
+            Make(otp, {P(0, 0), P(10, 0), P(10, 10)});
+        DragVertex(otp == otPoint ? 0 : 1, {P(12, 1), P(14, 2)});
+        if (otp == otPoint)
+            EXPECT_TRUE(measured.empty());
+        else
+            EXPECT_EQ(measured, std::vector<int>(3, int(otp))) << "at the press and after each of the two moves";
+    }
+}
 
 TEST_F(MoveVertex, AVertexTakesItsHandlesAlongButNotTheNeighboursOnes)
 {

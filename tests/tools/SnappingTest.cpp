@@ -5,6 +5,13 @@
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/Snapping.h"
 
+#include <cstring>
+#include <QScopeGuard>
+
+#include "course/Cs.h"
+#include "support/SymbolRecordBuilder.h"
+#include "symbols/Symbols.h"
+
 namespace {
 
 using ZelkTest::Mm;
@@ -141,6 +148,73 @@ TEST_F(SnappingWindow, OnlyInTheModesWhereItApplies)
         }
     }
     Edit::EditStatus = 0;
+}
+
+// Composing a course snaps with the button off, only to course-setting
+// objects, within the distance controls keep; a marked route is taken at its start.
+TEST_F(SnappingWindow, ComposingACourseSnapsToCourseObjectsOnly)
+{
+    TKmd* kmd = CurrentKmd;
+    ASSERT_TRUE(kmd->Cs);
+    TCs& cs = *kmd->Cs;
+    const bool wasCourseSetting = cs.IsCourseSetting;
+    const auto restore = qScopeGuard([&cs, wasCourseSetting] { cs.IsCourseSetting = wasCourseSetting; });
+    cs.IsCourseSetting = true;
+    cs.InitStandardSymbolNumbers();
+    ASSERT_NE(cs.SymbolNumbers.MarkedRoute, 0);
+    auto courseObject = [kmd](int32_t sym, uint8_t otp, const std::vector<TPoint>& points) {
+        LMain.Init(sym, otp, 0, 0);
+        for (const TPoint& p : points)
+            LMain.AddPoint(p);
+        LMain.ObjectStringType = ostCsObject;
+        LMain.ObjectString = QStringLiteral("31");
+        EXPECT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+        return kmd->nIndex;
+    };
+    // The course symbols: a control circle of 6 mm, a line.
+    auto addSymbol = [kmd](uint8_t otp, int32_t number, int16_t diameter) {
+        ZelkTest::TSymbolRecordBuilder b(otp, number);
+        if (otp == stPointSym)
+            b.Add({seCircle, 0, 35, diameter, {TPoint{0, 0}}});
+        else
+            b.As<TLineSym>().LineWidth = 35;
+        std::vector<uint8_t>& bytes = b.Finish();
+        PBaseSym sm = AllocSym(int32_t(bytes.size()));
+        std::memcpy(sm, bytes.data(), bytes.size());
+        Symbols::CheckSymbol(sm);
+        EXPECT_EQ(Symbols::AppendSymbol(kmd, sm), number);
+    };
+    addSymbol(stPointSym, cs.SymbolNumbers.ControlPoint, 600);
+    addSymbol(stLineSym, cs.SymbolNumbers.MarkedRoute, 0);
+    const TPoint control{10 * Mm, 30 * Mm};
+    courseObject(cs.SymbolNumbers.ControlPoint, otPoint, {control});
+    const TPoint routeStart{30 * Mm, 10 * Mm};
+    courseObject(cs.SymbolNumbers.MarkedRoute, otLine, {routeStart, {50 * Mm, 10 * Mm}});
+    Snapping::ViewChanged();
+
+    SnappingEnabled = false;
+    WorkMode = wmComposeCourse;
+    ActTool = 13;
+    const int32_t controls = cs.GetCsMinimumDistanceZelkBetweenControls(false);
+    const int32_t away = std::min(controls * 4 / 5, 3 * Mm);
+    ASSERT_GT(away, Tolerance) << "the controls' distance reaches farther than the setting: " << controls;
+    Snapping::ResetSnapping();
+    Check({control.x + away, control.y});
+    EXPECT_EQ(Snapping::SnapType, Snapping::snPointObject);
+    EXPECT_EQ(CursorPosMap.x, control.x);
+    EXPECT_EQ(CursorPosMap.y, control.y);
+    // The point object of the map itself is no course object.
+    Snapping::ResetSnapping();
+    const TPoint nearD{-20 * Mm + Tolerance / 3, -20 * Mm};
+    Check(nearD);
+    EXPECT_EQ(Snapping::SnapType, Snapping::snNone);
+    EXPECT_EQ(CursorPosMap.x, nearD.x);
+    // On the marked route: its first coordinate.
+    Snapping::ResetSnapping();
+    Check({40 * Mm, 10 * Mm});
+    EXPECT_EQ(Snapping::SnapType, Snapping::snPointObject);
+    EXPECT_EQ(CursorPosMap.x, routeStart.x);
+    EXPECT_EQ(CursorPosMap.y, routeStart.y);
 }
 
 TEST_F(SnappingWindow, AStaleViewListIsNeverReadPastTheObjects)

@@ -1,9 +1,11 @@
 // CsCourses.cpp — the courses dialog; its rules are the course table's (CsCoursesTable).
 #include "course/ui/CsCourses.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
+#include "platform/PlatformModal.h"
 #include "reports/ui/ReportsDlg.h"
 #include "tools/DrawServices.h"
 
@@ -487,6 +490,17 @@ void InstallDialogs()
         CsCoursesDlg().Command(args.value(0, false).toBool(), args.value(1).toString());
     };
     AddCourseByNameHook = [](const QString& name) { CsCoursesDlg().Command(true, name); };
+    // The new course's name, proposed and typed in an input box.
+    AskCourseNameHook = [](const QString& caption, const QString& prompt, QString& name) {
+        QInputDialog box(QApplication::activeWindow());
+        box.setWindowTitle(caption);
+        box.setLabelText(prompt);
+        box.setTextValue(name);
+        if (Platform::RunModal(box) != QDialog::Accepted)
+            return false;
+        name = box.textValue();
+        return true;
+    };
     SelectOneCourseHook = [](int32_t& index) { return CsSelectOneCourseDlg().Command(index); };
     CsObject::ShowDialogHook = [](CsObject::TDialogRequest& request) { return CsObjectDlg().ShowRequest(request); };
     DrawServices::Hooks().CheckAndAddCsObjectCommand = [](bool showDialog) {
@@ -498,6 +512,7 @@ void UninstallDialogs()
 {
     FeatureMenus::Routines().erase(QStringLiteral("TCsCoursesDlg.Command"));
     AddCourseByNameHook = nullptr;
+    AskCourseNameHook = nullptr;
     SelectOneCourseHook = nullptr;
     CsObject::ShowDialogHook = nullptr;
     DrawServices::Hooks().CheckAndAddCsObjectCommand = nullptr;

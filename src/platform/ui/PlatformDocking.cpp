@@ -244,6 +244,12 @@ bool TDockManager::LoadFromStream(const QByteArray& text) {
             p->setFloating(true);
         p->setGeometry(OnScreen(rect, p->minimumSizeHint()));
         p->show();
+        // Once its owner has filled it, the panel may need more room: it is
+        // placed again, still at its place and inside the screen.
+        QTimer::singleShot(0, p, [p, rect] {
+            if (p->isFloating())
+                p->setGeometry(OnScreen(rect, p->minimumSizeHint().expandedTo(p->minimumSize())));
+        });
     }
     const Qt::Orientation orientation = kind == TDockZoneKind::Horz ? Qt::Horizontal : Qt::Vertical;
     const std::vector<QDockWidget*> now = SitePanels();
@@ -412,9 +418,9 @@ void TDockManager::ApplyLocks() {
         if (inSite && (Locks & dlPanelClose))
             features &= ~int(QDockWidget::DockWidgetClosable);
         e.Panel->setFeatures(QDockWidget::DockWidgetFeatures(features));
-        e.Panel->setAllowedAreas(!inSite && (Locks & dlDockIn)
-                                     ? Qt::DockWidgetAreas(Qt::AllDockWidgetAreas) & ~Qt::RightDockWidgetArea
-                                     : Qt::DockWidgetAreas(Qt::AllDockWidgetAreas));
+        // The site is the window's right dock area, its only one: a locked
+        // site takes no panel in, and no panel docks anywhere else.
+        e.Panel->setAllowedAreas(!inSite && (Locks & dlDockIn) ? Qt::NoDockWidgetArea : Qt::RightDockWidgetArea);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "reports/Reports.h"
 
+class QString;
 class QWidget;
 
 class TReportsDlg {
@@ -10,4 +11,8 @@ public:
     // Asks for the file (text or HTML) and writes the report; false when
     // cancelled or the file could not be written (the failure is shown).
     static bool Command(const Reports::TReportTable& table, QWidget* owner);
+    // Asks for a text file, proposed as the document's default name, "_" and
+    // the caption, and writes the text there (UTF-8, its line breaks kept);
+    // false when cancelled or the file could not be written (shown).
+    static bool Command(const QString& reportText, const QString& caption, QWidget* owner);
 };

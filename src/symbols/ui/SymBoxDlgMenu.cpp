@@ -236,8 +236,10 @@ public:
         if (event->type() == QEvent::Resize && panel && panel->isFloating() && ResizeTimer)
             ResizeTimer->start();
         // Where the user moves or sizes the floating box is where it comes back.
+        // The program's own placing of the panel (before a map is open, while
+        // the site is laid out) is no move of the user's.
         if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && panel && panel->isFloating() &&
-            SymBoxFloating && SymBoxDlgExists())
+            panel->isVisible() && SymBoxFloating && SymBoxDlgExists() && MapIsOpen && !RightBox::DockLayoutChanging)
             RememberFloatingPlace(*panel);
         return false;
     }

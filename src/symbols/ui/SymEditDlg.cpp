@@ -26,6 +26,7 @@
 #include "course/Cs.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "symbols/ColorTable.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/View.h"
@@ -580,6 +581,12 @@ void Install()
         if (ThePanel)
             ThePanel->UpdateSymEditPanel();
     };
+    // A colour added, removed or renamed in the colour table reaches the
+    // editor's colour list at once.
+    ColorTable::ColorListChangedHook = [] {
+        if (ThePanel)
+            ThePanel->UpdateColorComboBox();
+    };
 }
 
 void Uninstall()
@@ -588,6 +595,7 @@ void Uninstall()
     DrawTool::SetGraphicParameterHook = nullptr;
     Work::EndSymbolEditorHook = nullptr;
     Toolbar::UpdateSymEditControlsHook = nullptr;
+    ColorTable::ColorListChangedHook = nullptr;
 }
 
 }

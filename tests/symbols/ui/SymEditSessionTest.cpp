@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -12,9 +13,11 @@
 #include <QToolButton>
 
 #include "app/RightBox.h"
+#include "document/Undo.h"
 #include "platform/PlatformModal.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/ui/WorkWindowFixture.h"
+#include "symbols/ColorTable.h"
 #include "symbols/SymbolEditors.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/PointSymDlg.h"
@@ -123,6 +126,19 @@ protected:
     int Showings = 0;
     bool SavedStraight = false;
 };
+
+// A colour added to the colour table while the editor runs shows in its
+// colour list at once.
+TEST_F(ElementEditor, TheColourListTakesAColourAddedWhileItRuns)
+{
+    StartEditor(true);
+    TSymEditDlg& panel = SymEditDlg();
+    const int before = panel.ColorB->count();
+    ASSERT_GT(before, 0);
+    ASSERT_EQ(before, CurrentKmd->ColorList.Count());
+    ColorTable::AddColor(*CurrentKmd, CurrentKmd->ColorList.Count() - 1, 77);
+    EXPECT_EQ(panel.ColorB->count(), before + 1);
+}
 
 TEST_F(ElementEditor, ALineDrawnWithTheCurveToolBecomesTheSymbolsElement)
 {
@@ -325,6 +341,47 @@ TEST_F(ElementEditor, AnotherWindowSavesTheSymbolWithoutItsDialog)
     EXPECT_EQ(static_cast<const TPointSym*>(sm)->DataSize, 3);
     // Saved at once: the new symbol keeps the white icon the copy started with.
     EXPECT_EQ(std::count(std::begin(sm->IconBits), std::end(sm->IconBits), 255), 484);
+    second->FormClose();
+    delete second;
+    Child->FormActivate();
+    Settle();
+}
+
+// Going over to another open window ends the editor of the window left,
+// whose ring is then empty: its steps were those of the element objects.
+TEST_F(ElementEditor, ActivatingAnotherWindowEndsTheEditorAndEmptiesItsRing)
+{
+    TKmd* first = CurrentKmd;
+    const QString name = Folder.File("other.kmd");
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    TKmd* other = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, false, false, other, true));
+    SetCurrentKmd(other);
+    TMdiChild* second = nullptr;
+    ASSERT_TRUE(Work::CreateNewChild(name, second));
+    second->Act.FileLoaded = true;
+    Area.setActiveSubWindow(Child);
+    Settle();
+    ASSERT_EQ(CurrentKmd, first);
+    StartEditor(true);
+    // An element drawn: a step of the ring.
+    PrepareObjectChange(0, 0);
+    LMain.Init(symGraphicObject, otDot, 0, 0);
+    LMain.AddPoint({0, 0});
+    LMain.DiamFlags = 100;
+    ASSERT_TRUE(first->AppendObject(0, 0, isNormal, true, true));
+    ASSERT_TRUE(Undo::CanUndo());
+    AnswerAgain(Platform::IDOK);
+    Area.setActiveSubWindow(second);
+    Settle();
+    EXPECT_EQ(CurrentKmd, other);
+    EXPECT_FALSE(first->Symbols->SymEditor);
+    EXPECT_EQ(Showings, 0);
+    Area.setActiveSubWindow(Child);
+    Settle();
+    ASSERT_EQ(CurrentKmd, first);
+    EXPECT_FALSE(Undo::CanUndo());
+    EXPECT_FALSE(Undo::CanRedo());
     second->FormClose();
     delete second;
     Child->FormActivate();
