@@ -353,7 +353,9 @@ bool AppendObject(TKmd* kmd, uint32_t k)
         LMain.NewTextObject(SymbolNumber(stTextSym, n), At(k, -120, 0), name);
         break;
     case 4:
-        LMain.Init(SymbolNumber(stMultiTextSym, n), otFormattedText, 0, 0);
+        // Formatted text goes on a text symbol, as the program makes it: on a
+        // layout text symbol it would draw in the colour of a wrong symbol.
+        LMain.Init(SymbolNumber(stTextSym, n), otFormattedText, 0, 0);
         for (TPoint p : {At(k, -150, -120), At(k, 150, -120), At(k, 150, 120), At(k, -150, 120)})
             LMain.AddPoint(p);
         LMain.Text = name + QStringLiteral("\r\nsecond line");
@@ -594,7 +596,7 @@ TPointMm CellCentre(uint32_t k)
 
 int32_t SymbolOfObject(uint32_t k)
 {
-    static const int types[] = {stPointSym, stLineSym, stAreaSym, stTextSym, stMultiTextSym,
+    static const int types[] = {stPointSym, stLineSym, stAreaSym, stTextSym, stTextSym,
                                 stLineTextSym, stRectSym, 0, stLineSym, stAreaSym};
     const int type = types[k % 10];
     return type ? SymbolNumber(type, SymbolIndexFor(k)) : symGraphicObject;

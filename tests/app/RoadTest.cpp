@@ -419,6 +419,9 @@ TEST_F(Road, CommandLineOpensAndTheWindowPaintsAndFollowsTheCursor)
     ASSERT_NE(CurrentKmd, nullptr);
     EXPECT_EQ(CurrentKmd->nIndex, Maps.ObjectCount);
     EXPECT_EQ(CurrentKmd->Symbols->SymList.Count(), Maps.SymbolCount);
+    // Every object draws in its symbol, none in the colour of a wrong one.
+    EXPECT_EQ(ObjectIteration::GetNumOfObjectsWithUnknownSymbol(), 0u);
+    EXPECT_EQ(ObjectIteration::GetNumOfObjectsWithInvalidSymbolType(), 0u);
     ASSERT_NE(Child(), nullptr);
     EXPECT_NE(ActiveSymbol(), 0);
 
@@ -504,6 +507,8 @@ TEST_F(Road, FileOpenADroppedFileAndEveryVersionOpen)
             EXPECT_GE(CurrentKmd->nIndex, Maps.ObjectCount * 99 / 100);
         }
         EXPECT_GT(CurrentKmd->Symbols->SymList.Count(), 0);
+        EXPECT_EQ(ObjectIteration::GetNumOfObjectsWithUnknownSymbol(), 0u);
+        EXPECT_EQ(ObjectIteration::GetNumOfObjectsWithInvalidSymbolType(), 0u);
         ExpectNoInternalError();
     }
     EXPECT_EQ(Fm->MdiArea()->subWindowList().size(), qsizetype(Maps.All.size()));
@@ -750,9 +755,8 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
     // The print button is alive with a map, as Ctrl+P and the menu item are.
     EXPECT_TRUE(Enabled("PrintBtn"));
     Click(QStringLiteral("FilePrint"));
-    ASSERT_TRUE(PrintPanelExists());
+    ASSERT_TRUE(WaitFor([] { return PrintPanelExists() && PrintPanel().IsPanelVisible(); })) << Boxes();
     TPrintDlg& print = PrintPanel();
-    ASSERT_TRUE(print.IsPanelVisible());
     const int pdfPrinter = print.PrinterB->findText(QStringLiteral("PDF file"));
     ASSERT_GE(pdfPrinter, 0);
     print.PrinterB->setCurrentIndex(pdfPrinter);
