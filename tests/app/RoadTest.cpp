@@ -276,6 +276,9 @@ protected:
         for (QToolBar* bar : Fm->findChildren<QToolBar*>())
             if (QWidget* button = bar->widgetForAction(a); button && button->isVisible()) {
                 ASSERT_TRUE(a->isEnabled()) << name.toStdString() << " is disabled";
+                // As a user waits for the busy cursor to go: a click while
+                // the map still paints is refused.
+                Settle(0);
                 QTest::mouseClick(button, Qt::LeftButton);
                 Settle();
                 return;
