@@ -14,6 +14,7 @@
 #include "app/Config.h"
 #include "app/MainFm.h"
 #include "coords/ExpWorldFile.h"
+#include "coords/GeorefRaster.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
@@ -1509,6 +1510,11 @@ void DrFillBoundedAreaCommand(TPoint point) {
 }
 
 void Install() {
+    // The folder kept for the document's bounding-features image: a raster
+    // there is placed without the georeferencing question.
+    GeorefRaster::FillBoundedAreaTemporaryImagePathHook = [](const TKmd* kmd) {
+        return kmd ? DrFillBoundedArea::GetAreaBoundingFeaturesTemporaryImagePath(*kmd) : QString();
+    };
     Work::TTool& t = Work::Tools()[52];
     t.Init = [](int32_t, bool) { DrFillBoundedAreaInit(); };
     t.Close = DrFillBoundedAreaClose;

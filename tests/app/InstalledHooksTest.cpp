@@ -20,7 +20,9 @@
 #include "app/MainFm.h"
 #include "app/RegistryZelk.h"
 #include "app/Toolbar.h"
+#include "coords/GeorefRaster.h"
 #include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "document/Check.h"
 #include "document/Files.h"
@@ -43,6 +45,7 @@
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
+#include "tools/DrFillBoundedArea.h"
 #include "tools/Snapping.h"
 #include "window/Work.h"
 
@@ -180,6 +183,14 @@ TEST_F(InstalledHooks, TheUndoAndRedoButtonsFollowTheRing)
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_TRUE(redo->isEnabled());
     redo->trigger();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    // The ring walked outside a command, as the keys and tools walk it: the
+    // buttons follow without a toolbar update of the caller.
+    Undo::MakeUndo();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    Undo::MakeRedo();
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
 }
@@ -423,6 +434,41 @@ TEST_F(InstalledHooks, SelectGroupTakesTheGroupsObjects)
     EXPECT_TRUE(ObjectIteration::IsObjectSelected(first));
     EXPECT_TRUE(ObjectIteration::IsObjectSelected(third));
     EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
+}
+
+// A raster in the folder of the map's bounding-features image is placed
+// without the georeferencing question; any other first raster asks.
+TEST_F(InstalledHooks, TheBoundingFeaturesImageIsPlacedWithoutAsking)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const TScaleAndCooSystem savedCs = CurrentScaleCs();
+    const GeorefRaster::TGeoreference savedGeoref = GeorefRaster::Georef;
+    const auto restore = qScopeGuard([savedCs, savedGeoref] {
+        CurrentScaleCs() = savedCs;
+        GeorefRaster::Georef = savedGeoref;
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    int asked = 0;
+    Platform::SetModalAnswerer([&asked](QDialog&) {
+        ++asked;
+        return int(Platform::IDCANCEL);
+    });
+    // Real-world coordinates at offset (0, 0) and no background map yet.
+    CurrentScaleCs().LoadFromParameterString(QStringLiteral("\tm15000\tr1\ti2032"));
+    GeorefRaster::Georef = GeorefRaster::TGeoreference();
+    GeorefRaster::Georef.XCord = 612345.6;
+    GeorefRaster::Georef.YCord = 5187654.3;
+    GeorefRaster::Georef.XPixelSize = GeorefRaster::Georef.YPixelSize = 2;
+    QString scan = QStringLiteral("scan.png");
+    EXPECT_FALSE(GeorefRaster::Command(scan, 0, 0));
+    EXPECT_EQ(asked, 1);
+    asked = 0;
+    QString image = DrFillBoundedArea::GetAreaBoundingFeaturesTemporaryImagePath(*kmd) + QStringLiteral("bounds.png");
+    EXPECT_TRUE(GeorefRaster::Command(image, 0, 0));
+    EXPECT_EQ(asked, 0);
 }
 
 }
