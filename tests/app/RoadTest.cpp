@@ -543,6 +543,12 @@ TEST_F(Road, RecoveryAfterAKilledSessionOpensTheWorkFile)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Its instance socket goes to a folder of its own: killed, it leaves the
+    // socket file behind, which the hand-over tests must not meet.
+    const QString runtime = Folder.File(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QStringLiteral(ZELK_PROGRAM), {QStringLiteral("/NewInstance"), file});
