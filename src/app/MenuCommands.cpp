@@ -137,6 +137,12 @@ void Install() {
     auto& own = Commands::OwnFrameCommands();
     // Find and Replace Text only starts vertex editing.
     own[QStringLiteral("ObjectFindReplaceText")] = [] { Commands::RunTool(wmSelectObjectAndEditVertex, -1); };
+    // The window's close query opens its own bracket and refuses to close
+    // inside another: File > Close runs outside the command's.
+    own[QStringLiteral("FileClose")] = [] {
+        if (!Main::IsBusy())
+            Commands::FeatureCommand(QStringLiteral("FileClose"));
+    };
     for (const char* n : OwnFrameNames)
         own.try_emplace(QString::fromLatin1(n), [] {});
     for (const char* n : ViewFrameNames) {
@@ -150,6 +156,7 @@ void Uninstall() {
         Commands::FeatureCommands().erase(QString::fromLatin1(n));
     for (const char* n : OwnFrameNames)
         Commands::OwnFrameCommands().erase(QString::fromLatin1(n));
+    Commands::OwnFrameCommands().erase(QStringLiteral("FileClose"));
     for (const char* n : ViewFrameNames)
         Commands::OwnFrameCommands().erase(QString::fromLatin1(n));
 }

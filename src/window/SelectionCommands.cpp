@@ -48,6 +48,9 @@ Redraw::TEditObjectTarget ActiveWindowTarget()
         c = dynamic_cast<TMdiChild*>(::Act->Form);
     if (!c || !c->WorkWin)
         return {};
+    // An image takes one painter at a time: the marks' painter ends first,
+    // else the edit object was not drawn.
+    Work::ReleaseEditDC();
     QPointer<TWorkWin> win = c->WorkWin;
     return {&c->WorkWin->Image, CurrentRenderDocument, [win](const QRect& r) {
                 if (win)

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 #include "app/FileCommands.h"
 #include "app/MainFm.h"
@@ -10,6 +11,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/View.h"
+#include "document/WorkState.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "languages/Strings.h"
 #include "support/TestSupport.h"
@@ -69,6 +71,35 @@ TEST(FileCommands, DocumentWindowsHoldTheirMapAndAskBeforeDroppingChanges)
     }
     // The hooks into the windows went with the main window.
     EXPECT_FALSE(Files::FilesHooks().CreateNewChild);
+    AutoBackup = autoBackup;
+    ZelkTest::ResetBoxes();
+}
+
+// File > Close closes the active document window: the command's working
+// bracket once made the window's close query refuse.
+TEST(FileCommands, FileCloseFromTheMenuClosesTheActiveWindow)
+{
+    ZelkTest::ResetBoxes();
+    ZelkTest::TTempFolder dir;
+    const QString path = dir.File(QStringLiteral("forest.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(path, false));
+    const bool autoBackup = AutoBackup;
+    AutoBackup = false;
+    {
+        TMainFm fm;
+        fm.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
+        fm.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fm));
+        ASSERT_TRUE(Files::GetFile(path));
+        ASSERT_EQ(fm.MdiArea()->subWindowList().size(), 1);
+        ASSERT_NE(fm.MdiArea()->activeSubWindow(), nullptr);
+        fm.Action(QStringLiteral("FileClose"))->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(fm.MdiArea()->subWindowList().isEmpty());
+        EXPECT_FALSE(MapIsOpen);
+        EXPECT_FALSE(Working);
+    }
     AutoBackup = autoBackup;
     ZelkTest::ResetBoxes();
 }

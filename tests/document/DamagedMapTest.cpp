@@ -241,6 +241,7 @@ TEST_F(DamagedMapTest, DamageIsReportedOnceAndSavingWritesASoundFile) {
         {"object record over an index block", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 16, m.StrBlock + 8); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
         {"object record past the end", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 20, 100000); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
         {"object record shorter than its header", [](TSoundMap& m) { m.Bytes.Put32(m.Entry(1) + 20, 40); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
+        {"object record of no known type", [](TSoundMap& m) { m.Bytes.Put8(m.Rec2 + 4, 63); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
         {"enciphered object in a plain file", [](TSoundMap& m) { m.Bytes.Put8(m.Entry(0) + 29, 1); }, "1 symbols 0 strings 0 blocks 0", 1, 2, 1, true},
         {"string chain names itself", [](TSoundMap& m) { m.Bytes.Put32(m.StrBlock, m.StrBlock); }, "0 symbols 0 strings 0 blocks 0", 2, 2, 1, true},
         {"string blocks overlap", [](TSoundMap& m) { m.Bytes.Put32(m.StrBlock, m.StrBlock + 16); }, "0 symbols 0 strings 0 blocks 1", 2, 2, 1, true},

@@ -70,6 +70,14 @@ bool PrepareTestHome(const QTemporaryDir& home) {
     return true;
 }
 
+bool IsPainterWarning(const QString& message) {
+    static const char* const pieces[] = {"QBackingStore", "painter", "paint device", "Recursive repaint"};
+    for (const char* piece : pieces)
+        if (message.contains(QLatin1String(piece), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 TTempFolder::TTempFolder() : Dir(QDir::tempPath() + QStringLiteral("/zelktest-XXXXXX")) {}
 
 }

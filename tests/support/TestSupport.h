@@ -39,6 +39,11 @@ extern void (*InstallInterfaceAnswerers)();
 // display at the offscreen platform; false when home could not be made.
 bool PrepareTestHome(const QTemporaryDir& home);
 
+// Whether a message of Qt's is one about painters or backing stores: a
+// painter still active at the end of a paint, two painters on one device,
+// painting without an active painter, a recursive repaint.
+bool IsPainterWarning(const QString& message);
+
 // A fresh folder for one test, removed when the test ends.
 class TTempFolder {
 public:

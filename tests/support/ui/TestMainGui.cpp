@@ -1,6 +1,7 @@
 // Test programs of the interface start here: the same temporary home as the
 // model tests, an offscreen QApplication, the real message box behind the
-// recording answerer, and modal dialogs answered Rejected.
+// recording answerer, modal dialogs answered Rejected, and Qt's warnings
+// about painters and backing stores failing the test that caused them.
 #include <QApplication>
 #include <QDialog>
 #include <QTemporaryDir>
@@ -14,12 +15,28 @@
 #include "render/KmdRenderDocument.h"
 #include "support/TestSupport.h"
 
+namespace {
+
+QtMessageHandler PreviousHandler = nullptr;
+
+// A painter left active, a second painter on one device, a repaint inside a
+// paint: each is a fault that a screen turns into a crash sooner or later.
+void FailOnPainterWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && ZelkTest::IsPainterWarning(message))
+        ADD_FAILURE() << "Qt: " << message.toStdString();
+    if (PreviousHandler)
+        PreviousHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     RegistryZelk::KeepSettingsDefaults();
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir home;
     if (!ZelkTest::PrepareTestHome(home))
         return 2;
+    PreviousHandler = qInstallMessageHandler(FailOnPainterWarnings);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelkTest"));
     Platform::InstallWidgetMessageBox();

@@ -1,0 +1,821 @@
+// The user's road through the real main window: opening realistic maps every
+// way a user does, painting, the status bar, zoom and pan, selecting,
+// dragging, undo and redo, drawing, typing, editing a symbol, saving, saving
+// as version 12, printing and exporting, worked only through mouse and key
+// events on the widgets and menu and tool actions as a click triggers them.
+// Every box is answered by the recording answerer and its text kept; any
+// "Internal error" box fails the step.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/CommandLine.h"
+#include "app/Commands.h"
+#include "app/Config.h"
+#include "app/MainFm.h"
+#include "app/RegistryZelk.h"
+#include "app/RoadMaps.h"
+#include "coords/Scale.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "document/Undo.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "exchange/ExpGlobal.h"
+#include "exchange/ui/ExpGlobalDlg.h"
+#include "forms/Status.h"
+#include "languages/Strings.h"
+#include "platform/PlatformFolders.h"
+#include "platform/PlatformModal.h"
+#include "platform/PlatformRegistry.h"
+#include "print/ui/PrintDlg.h"
+#include "settings/Settings.h"
+#include "support/TestSupport.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/ui/LineSymDlg.h"
+#include "symbols/ui/SymBoxDlg.h"
+#include "window/Work.h"
+
+using RoadMaps::Mm;
+
+namespace {
+
+// Waits, serving events (and so the idle work), until the condition holds.
+template <typename F>
+bool WaitFor(F condition, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms)
+        QTest::qWait(20);
+    return condition();
+}
+
+QString Describe(const ZelkTest::TShownBox& b)
+{
+    return b.Request.Caption + QStringLiteral(": ") + QString(b.Request.Text).replace(QLatin1Char('\n'), QStringLiteral(" / "));
+}
+
+// The interface texts as a start-up loads them, put back afterwards.
+class TLoadedStrings {
+public:
+    TLoadedStrings() : Name(LanguageName)
+    {
+        for (int i = 0; i < Strings::LanguageKeyCount; ++i)
+            Texts.push_back(*Strings::LanguageKeys[i].Text);
+        Loaded = GetStrings(QStringLiteral("English"));
+    }
+    ~TLoadedStrings()
+    {
+        for (int i = 0; i < Strings::LanguageKeyCount; ++i)
+            *Strings::LanguageKeys[i].Text = Texts[size_t(i)];
+        LanguageName = Name;
+    }
+    bool Loaded = false;
+
+private:
+    std::vector<QString> Texts;
+    QString Name;
+};
+
+// What a modal dialog of the road gets: the file dialogs the next name (and
+// type), the line symbol dialog a new width; every title is kept.
+struct TDialogAnswers {
+    QString FileName;
+    int FileType = 0;   // from 1; 0 keeps the dialog's
+    QString LineWidth;  // mm
+    QStringList Titles;
+};
+
+class Road : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RoadMaps::Maps(); }
+
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        ASSERT_FALSE(RoadMaps::Maps().All.empty());
+        ASSERT_TRUE(Strings.Loaded);
+        // The main window stores its settings when it goes: they come back.
+        QFile registry(Platform::RegistryFile());
+        if (registry.open(QIODevice::ReadOnly))
+            SavedRegistry = registry.readAll();
+        HadRegistry = registry.exists();
+        SavedAutoBackup = AutoBackup;
+        Platform::SetModalAnswerer([this](QDialog& d) { return AnswerDialog(d); });
+        // As the program's start: one undo file for all document windows.
+        ASSERT_TRUE(Undo::CreateUndoFile(Config::GetZelkTemporaryPath()));
+        Fm = std::make_unique<TMainFm>();
+        Fm->resize(1400, 900);
+    }
+
+    void TearDown() override
+    {
+        // Nothing is saved on the way out: every change is dropped.
+        for (const TOpenDocument& d : OpenDocumentList())
+            if (d.Kmd)
+                d.Kmd->FileChanged = false;
+        if (Fm) {
+            ZelkTest::QueueAnswers({});
+            for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+                w->close();
+            QTest::qWait(20);
+        }
+        Fm.reset();
+        QApplication::processEvents();
+        Undo::DeleteUndoFile();
+        ParsedCommandLine.Parse(QStringList{QStringLiteral("zelk")});
+        AutoBackup = SavedAutoBackup;
+        ExpectNoInternalError();
+        if (HasFailure())
+            for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+                std::printf("[ box ] %s\n", qPrintable(Describe(b)));
+        QStringList texts;
+        for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+            texts << Describe(b);
+        RecordProperty("boxes", texts.join(QStringLiteral(" | ")).toStdString());
+        RecordProperty("dialogs", Dialogs.Titles.join(QStringLiteral(" | ")).toStdString());
+        ZelkTest::ResetBoxes();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+        RegistryZelk::ResetSettingsToDefaults();
+        QFile registry(Platform::RegistryFile());
+        if (HadRegistry) {
+            if (registry.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                registry.write(SavedRegistry);
+        } else {
+            registry.remove();
+        }
+    }
+
+    int AnswerDialog(QDialog& d)
+    {
+        Dialogs.Titles << d.windowTitle();
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            if (Dialogs.FileName.isEmpty())
+                return int(QDialog::Rejected);
+            if (Dialogs.FileType > 0 && Dialogs.FileType <= files->nameFilters().size())
+                files->selectNameFilter(files->nameFilters()[Dialogs.FileType - 1]);
+            files->selectFile(Dialogs.FileName);
+            Dialogs.FileName.clear();
+            Dialogs.FileType = 0;
+            return int(QDialog::Accepted);
+        }
+        if (auto* line = dynamic_cast<TLineSymDlg*>(&d); line && !Dialogs.LineWidth.isEmpty()) {
+            line->LineWidthE->setText(Dialogs.LineWidth);
+            Dialogs.LineWidth.clear();
+            line->OkBtn->click();
+            return line->result();
+        }
+        return int(QDialog::Rejected);
+    }
+
+    // No box since the last look said "Internal error".
+    void ExpectNoInternalError()
+    {
+        const auto& boxes = ZelkTest::ShownBoxes();
+        for (; Looked < boxes.size(); ++Looked) {
+            const ZelkTest::TShownBox& b = boxes[Looked];
+            EXPECT_FALSE(b.Request.Text.contains(QLatin1String("Internal error"), Qt::CaseInsensitive) ||
+                         b.Request.Caption.contains(QLatin1String("Internal error"), Qt::CaseInsensitive))
+                << Describe(b).toStdString();
+        }
+    }
+    std::string Boxes() const
+    {
+        QStringList texts;
+        for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+            texts << Describe(b);
+        return texts.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    // A copy of a road map in the test's own folder, so saving changes no other test's.
+    QString Copy(const QString& source, const QString& name = QString())
+    {
+        const QString target = Folder.File(name.isEmpty() ? QFileInfo(source).fileName() : name);
+        QFile::remove(target);
+        EXPECT_TRUE(QFile::copy(source, target));
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return target;
+    }
+
+    // Lets the event loop run, as it does between a user's actions, until
+    // every document window has painted.
+    void Settle(int ms = 60)
+    {
+        QTest::qWait(ms);
+        // A command given while the program paints or works is refused, as
+        // the busy cursor tells a user: the next action waits for the end.
+        WaitFor([] {
+            for (TMdiChild* c : Work::Children())
+                if (c->PaintRunning())
+                    return false;
+            return !Main::IsBusy();
+        });
+    }
+
+    TMdiChild* Child() const { return CurrentKmd ? Work::FindChild(CurrentKmd) : nullptr; }
+    QWidget* WorkWin() const
+    {
+        TMdiChild* c = Child();
+        return c ? c->WorkWin : nullptr;
+    }
+
+    // Opens by the command line of a start: the file is named before the
+    // window first paints.
+    void StartWith(const QString& file)
+    {
+        ParsedCommandLine.Parse(QStringList{QStringLiteral("zelk"), file});
+        Show();
+        ASSERT_TRUE(WaitFor([] { return MapIsOpen; })) << Boxes();
+        Settle();
+    }
+    void Start()
+    {
+        Show();
+        Settle();
+    }
+    // Shown and active, as the window a user works in is.
+    void Show()
+    {
+        Fm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Fm.get()));
+        Fm->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Fm.get()));
+    }
+
+    // A click on the tool button of the action; else its menu opens (and
+    // sets what it shows from the document) and the item is taken.
+    void Click(const QString& name)
+    {
+        QAction* a = Fm->Action(name);
+        ASSERT_NE(a, nullptr) << name.toStdString();
+        for (QToolBar* bar : Fm->findChildren<QToolBar*>())
+            if (QWidget* button = bar->widgetForAction(a); button && button->isVisible()) {
+                ASSERT_TRUE(a->isEnabled()) << name.toStdString() << " is disabled";
+                // As a user waits for the busy cursor to go: a click while
+                // the map still paints is refused.
+                Settle(0);
+                QTest::mouseClick(button, Qt::LeftButton);
+                Settle();
+                return;
+            }
+        QMenu* menu = nullptr;
+        for (QObject* o : a->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o))
+                menu = m;
+        ASSERT_NE(menu, nullptr) << name.toStdString() << " is in no menu";
+        menu->popup(Fm->mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }, 2000));
+        QTest::qWait(10);
+        const bool enabled = a->isEnabled();
+        if (!enabled)
+            menu->hide();
+        ASSERT_TRUE(enabled) << name.toStdString() << " is disabled";
+        // The item triggered as its click does: the menu closes, then the
+        // item runs.
+        menu->hide();
+        a->trigger();
+        Settle();
+    }
+
+    // File > Open with the file dialog answered.
+    void OpenThroughMenu(const QString& file)
+    {
+        Dialogs.FileName = file;
+        Click(QStringLiteral("FileOpen"));
+        ASSERT_TRUE(WaitFor([&] { return CurrentKmd && CurrentKmd->FileName == file && MapIsOpen; }))
+            << file.toStdString() << " " << Boxes();
+        Settle();
+    }
+
+    // The pixel of a map point in the current view.
+    static QPoint Pixel(TPoint p) { return Zelk2ScreenPoint(p); }
+    static QPoint PixelMm(double x, double y) { return Pixel(TPoint{int32_t(x * Mm), int32_t(y * Mm)}); }
+
+    void Move(QPoint p, bool held)
+    {
+        QWidget* w = WorkWin();
+        QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, held ? Qt::LeftButton : Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+    void Drag(std::vector<QPoint> points, Qt::KeyboardModifiers keys = {})
+    {
+        QWidget* w = WorkWin();
+        Move(points.front(), false);
+        QTest::mousePress(w, Qt::LeftButton, keys, points.front());
+        for (size_t i = 1; i < points.size(); ++i)
+            Move(points[i], true);
+        QTest::mouseRelease(w, Qt::LeftButton, keys, points.back());
+        Settle();
+    }
+    void ClickAt(QPoint p) { Drag({p, p}); }
+
+    // The symbol box's cell of a symbol: scrolled to it and clicked.
+    void ChooseSymbol(int32_t number, bool doubleClick = false)
+    {
+        TSymBoxDlg& box = SymBoxDlg();
+        ASSERT_NE(box.SymbolsB, nullptr);
+        TSymbols* s = CurrentKmd->Symbols.get();
+        int index = -1;
+        for (int i = 0; i < s->SymList.Count(); ++i)
+            if (s->SymList.GetSym(i)->SymNum == number)
+                index = i;
+        ASSERT_GE(index, 0) << number;
+        TSymGrid* grid = box.SymbolsB;
+        const int row = index / std::max(1, grid->ColCount), col = index % std::max(1, grid->ColCount);
+        grid->SetTopRow(std::max(0, row - 1));
+        QApplication::processEvents();
+        const QPoint centre = grid->CellRect(col, row).center();
+        if (doubleClick)
+            QTest::mouseDClick(grid, Qt::LeftButton, {}, centre);
+        else
+            QTest::mouseClick(grid, Qt::LeftButton, {}, centre);
+        Settle();
+    }
+
+    int32_t ActiveSymbol() const
+    {
+        return CurrentKmd && CurrentKmd->Symbols && CurrentKmd->Symbols->ActSym ? CurrentKmd->Symbols->ActSym->SymNum
+                                                                                  : 0;
+    }
+    uint32_t LiveObjects() const
+    {
+        uint32_t n = 0;
+        for (uint32_t l = 1; l <= CurrentKmd->nIndex; ++l)
+            if (CurrentKmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive())
+                ++n;
+        return n;
+    }
+    std::vector<uint32_t> Selected() const
+    {
+        std::vector<uint32_t> list;
+        ObjectIteration::FirstSelectedObject();
+        while (ObjectIteration::NextSelectedObject())
+            list.push_back(MainObjectIndex.Index);
+        return list;
+    }
+    TZelkObject Stored(uint32_t l) const
+    {
+        TZelkObject o;
+        EXPECT_TRUE(CurrentKmd->GetObject(l, o, false));
+        return o;
+    }
+    bool Enabled(const char* name) const { return Fm->Action(QString::fromLatin1(name))->isEnabled(); }
+    QImage Shot() const { return WorkWin()->grab().toImage(); }
+    static int Differing(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size())
+            return a.width() * a.height();
+        int n = 0;
+        for (int y = 0; y < a.height(); y += 2)
+            for (int x = 0; x < a.width(); x += 2)
+                n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        return n;
+    }
+
+    const RoadMaps::TRoadMaps& Maps = RoadMaps::Maps();
+    const RoadMaps::TPlayground& Ground = RoadMaps::Maps().Playground;
+    TLoadedStrings Strings;
+    ZelkTest::TTempFolder Folder;
+    TDialogAnswers Dialogs;
+    std::unique_ptr<TMainFm> Fm;
+    QByteArray SavedRegistry;
+    bool HadRegistry = false;
+    bool SavedAutoBackup = false;
+    size_t Looked = 0;   // boxes looked at for internal errors
+};
+
+}  // namespace
+
+// From the command line the map opens and paints; the symbol box shows its
+// icons with the active symbol, the status bar follows the cursor, and
+// zoom and pan change the view.
+TEST_F(Road, CommandLineOpensAndTheWindowPaintsAndFollowsTheCursor)
+{
+    const QString file = Copy(Maps.Current);
+    ASSERT_NO_FATAL_FAILURE(StartWith(file));
+    ASSERT_NE(CurrentKmd, nullptr);
+    EXPECT_EQ(CurrentKmd->nIndex, Maps.ObjectCount);
+    EXPECT_EQ(CurrentKmd->Symbols->SymList.Count(), Maps.SymbolCount);
+    // Every object draws in its symbol, none in the colour of a wrong one.
+    EXPECT_EQ(ObjectIteration::GetNumOfObjectsWithUnknownSymbol(), 0u);
+    EXPECT_EQ(ObjectIteration::GetNumOfObjectsWithInvalidSymbolType(), 0u);
+    ASSERT_NE(Child(), nullptr);
+    EXPECT_NE(ActiveSymbol(), 0);
+
+    // The symbol box painted its icons: not one white grid.
+    TSymBoxDlg& box = SymBoxDlg();
+    ASSERT_NE(box.SymbolsB, nullptr);
+    ASSERT_TRUE(box.SymbolsB->isVisible());
+    const QImage icons = box.SymbolsB->grab().toImage();
+    int coloured = 0;
+    for (int y = 0; y < icons.height(); ++y)
+        for (int x = 0; x < icons.width(); ++x)
+            coloured += QColor(icons.pixel(x, y)).saturation() > 60 ? 1 : 0;
+    EXPECT_GT(coloured, 200);
+    // The map painted: the playground's filled area is not white.
+    const QImage map = Shot();
+    const QPoint inArea = PixelMm(RoadMaps::TPlayground::CentreXMm - 25, RoadMaps::TPlayground::CentreYMm + 15);
+    ASSERT_TRUE(map.rect().contains(inArea));
+    EXPECT_NE(map.pixel(inArea), qRgb(255, 255, 255));
+
+    // The cursor's coordinates follow it over the map.
+    ASSERT_NE(StatusBarControls(), nullptr);
+    QLabel* coords = StatusBarControls()->CenterStatus;
+    Move(PixelMm(360, 0), false);
+    Settle(150);
+    const QString first = coords->text();
+    EXPECT_FALSE(first.isEmpty()) << "no coordinates on the status bar";
+    Move(PixelMm(380, -20), false);
+    Settle(150);
+    EXPECT_NE(coords->text(), first);
+    EXPECT_FALSE(StatusBarControls()->ZoomStatus->text().isEmpty());
+    // The bar painted them: its text is there in the picture too.
+    const QImage bar = StatusBarControls()->Bar->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < bar.height(); ++y)
+        for (int x = 0; x < bar.width(); ++x)
+            dark += QColor(bar.pixel(x, y)).lightness() < 100 ? 1 : 0;
+    EXPECT_GT(dark, 30);
+
+    // Zoom in with the tool at a point, out by the button; pan by dragging
+    // the map with the pan tool, and back.
+    const double zoom = CurrentKmd->View->Zoom;
+    const QPoint centre = PixelMm(RoadMaps::TPlayground::CentreXMm, RoadMaps::TPlayground::CentreYMm);
+    Click(QStringLiteral("ZoomInBtn"));
+    ClickAt(centre);
+    EXPECT_GT(CurrentKmd->View->Zoom, zoom);
+    Click(QStringLiteral("ZoomOutBtn"));
+    EXPECT_DOUBLE_EQ(CurrentKmd->View->Zoom, zoom);
+    const TPoint offset = CurrentKmd->View->Offset;
+    const QPoint there = PixelMm(RoadMaps::TPlayground::CentreXMm, RoadMaps::TPlayground::CentreYMm);
+    Click(QStringLiteral("PanBtn"));
+    Drag({there, there + QPoint(40, 20), there + QPoint(80, 40)});
+    EXPECT_NE(CurrentKmd->View->Offset, offset);
+    // The map moved with the cursor: the point under it went along.
+    EXPECT_LE((PixelMm(RoadMaps::TPlayground::CentreXMm, RoadMaps::TPlayground::CentreYMm) - (there + QPoint(80, 40)))
+                  .manhattanLength(), 2);
+    if (ActTool != 1)
+        Click(QStringLiteral("PanBtn"));
+    Drag({there + QPoint(80, 40), there + QPoint(40, 20), there});
+    EXPECT_LE(std::abs(CurrentKmd->View->Offset.x - offset.x) + std::abs(CurrentKmd->View->Offset.y - offset.y),
+              2 * Screen2ZelkDistance(1));
+    Click(QStringLiteral("EditPointBtn"));
+    // Every change of the view drew again, and nothing went wrong on the way.
+    EXPECT_TRUE(QColor(Shot().pixel(inArea)).rgb() != qRgb(255, 255, 255));
+}
+
+// File > Open, a dropped file and every older version and the damaged file:
+// each opens (the older ones converted on Yes) or says plainly why not.
+TEST_F(Road, FileOpenADroppedFileAndEveryVersionOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const RoadMaps::TMap& m : Maps.All) {
+        SCOPED_TRACE(m.Name.toStdString());
+        const QString file = Copy(m.File, QStringLiteral("open-%1.kmd").arg(m.Name));
+        const size_t boxes = ZelkTest::ShownBoxes().size();
+        Dialogs.FileName = file;
+        Click(QStringLiteral("FileOpen"));
+        ASSERT_TRUE(WaitFor([&] { return MapIsOpen && CurrentKmd && Child(); }, 5000)) << Boxes();
+        Settle();
+        if (m.Version == 0 && m.Name != QLatin1String("damaged")) {
+            EXPECT_EQ(ZelkTest::ShownBoxes().size(), boxes) << Boxes();
+        }
+        if (m.Version >= 9) {
+            EXPECT_GE(CurrentKmd->nIndex, Maps.ObjectCount * 99 / 100);
+        }
+        EXPECT_GT(CurrentKmd->Symbols->SymList.Count(), 0);
+        EXPECT_EQ(ObjectIteration::GetNumOfObjectsWithUnknownSymbol(), 0u);
+        EXPECT_EQ(ObjectIteration::GetNumOfObjectsWithInvalidSymbolType(), 0u);
+        ExpectNoInternalError();
+    }
+    EXPECT_EQ(Fm->MdiArea()->subWindowList().size(), qsizetype(Maps.All.size()));
+
+    // A file dropped on the main window opens as well.
+    const QString dropped = Copy(Maps.Current, QStringLiteral("dropped.kmd"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    const QPoint at = Fm->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Fm.get(), &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Fm.get(), &drop);
+    ASSERT_TRUE(WaitFor([&] { return CurrentKmd && CurrentKmd->FileName == dropped && Child(); })) << Boxes();
+    Settle();
+    EXPECT_EQ(CurrentKmd->nIndex, Maps.ObjectCount);
+}
+
+// A session killed with SIGKILL leaves its work file; the next start offers
+// it ("Session aborted"), and Yes opens the map with its changes.
+TEST_F(Road, RecoveryAfterAKilledSessionOpensTheWorkFile)
+{
+    const QString file = Copy(Maps.Current, QStringLiteral("killed.kmd"));
+    const QString folder = Files::WorkFileFolder();
+    const auto workFiles = [&] {
+        return QDir(folder).entryList({QStringLiteral("zelk_temp*.~cd")}, QDir::Files);
+    };
+    const QStringList before = workFiles();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Its instance socket goes to a folder of its own: killed, it leaves the
+    // socket file behind, which the hand-over tests must not meet.
+    const QString runtime = Folder.File(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(ZELK_PROGRAM), {QStringLiteral("/NewInstance"), file});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] { return workFiles().size() > before.size() || child.state() != QProcess::Running; }, 20000));
+    // It painted the map and is still there, until it is killed.
+    QTest::qWait(700);
+    ASSERT_EQ(child.state(), QProcess::Running) << "the program ended on its own, exit " << child.exitCode();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    ASSERT_GT(workFiles().size(), before.size());
+
+    // The next start with a screen looks for left-over work first.
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Files::InitFiles(QString(), true, ::File, false);
+    // Other work left in the folder may be offered too: the killed map's is.
+    const auto restored = [&]() -> TKmd* {
+        for (const TOpenDocument& d : OpenDocumentList())
+            if (d.Kmd && d.Kmd->FileName == file)
+                return d.Kmd;
+        return nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return MapIsOpen && restored() && Work::FindChild(restored()); })) << Boxes();
+    Settle();
+    bool asked = false;
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+        asked = asked || b.Request.Text.contains(QStringLiteral("killed.kmd"));
+    EXPECT_TRUE(asked) << Boxes();
+    TKmd* kmd = restored();
+    EXPECT_EQ(kmd->nIndex, Maps.ObjectCount);
+    EXPECT_TRUE(kmd->FileChanged);
+}
+
+// A click on an object makes its symbol active; a rectangle selects the row;
+// a drag moves it; Undo and Redo take it back and again, their buttons with them.
+TEST_F(Road, SelectDragUndoAndRedo)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    Click(QStringLiteral("EditObjBtn"));
+    EXPECT_FALSE(Enabled("UndoBtn"));
+    EXPECT_FALSE(Enabled("RedoBtn"));
+
+    // The line alone: its symbol becomes the active one.
+    const TZelkObject line = Stored(Ground.Line);
+    ClickAt(PixelMm(RoadMaps::TPlayground::CentreXMm - 2, RoadMaps::TPlayground::CentreYMm + 15));
+    EXPECT_EQ(Selected(), std::vector<uint32_t>{Ground.Line});
+    EXPECT_EQ(ActiveSymbol(), line.Sym);
+
+    // A rectangle round the row of three points, from empty ground.
+    Drag({PixelMm(342, -10), PixelMm(350, -13), PixelMm(357, -20)});
+    const std::vector<uint32_t> row{Ground.Row[0], Ground.Row[1], Ground.Row[2]};
+    std::vector<uint32_t> got = Selected();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, row);
+
+    // Dragged 10 mm to the right.
+    const TPoint from = Stored(Ground.Row[1]).Poly[0];
+    Drag({PixelMm(350, -15), PixelMm(353, -15), PixelMm(356, -15), PixelMm(360, -15)});
+    const TPoint moved = Stored(Ground.Row[1]).Poly[0];
+    EXPECT_GT(moved.x - from.x, 8 * Mm);
+    EXPECT_LT(moved.x - from.x, 12 * Mm);
+    EXPECT_TRUE(Enabled("UndoBtn"));
+    EXPECT_FALSE(Enabled("RedoBtn"));
+
+    Click(QStringLiteral("FileUndo"));
+    EXPECT_EQ(Stored(Ground.Row[1]).Poly[0], from);
+    EXPECT_TRUE(Enabled("RedoBtn"));
+    Click(QStringLiteral("FileRedo"));
+    EXPECT_EQ(Stored(Ground.Row[1]).Poly[0], moved);
+    EXPECT_FALSE(Enabled("RedoBtn"));
+    EXPECT_TRUE(Enabled("UndoBtn"));
+}
+
+// A line and an area with the curve tool, a line and an area with the
+// straight-line tool, and a typed text: each stored with the symbol chosen
+// in the box.
+TEST_F(Road, DrawLinesAnAreaAndTypeAText)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    const int32_t lineSymbol = Stored(Ground.Line).Sym, areaSymbol = Stored(Ground.Area).Sym;
+    const int32_t textSymbol = Stored(Ground.Text).Sym;
+    const uint32_t before = CurrentKmd->nIndex;
+
+    ChooseSymbol(lineSymbol);
+    EXPECT_EQ(ActiveSymbol(), lineSymbol);
+    Click(QStringLiteral("CurveBtn"));
+    const QPoint a = PixelMm(345, -30), b = PixelMm(360, -38), c = PixelMm(375, -30);
+    Drag({a, a + QPoint(20, -5)});
+    Drag({b, b + QPoint(20, 8)});
+    Drag({c, c});
+    ASSERT_EQ(CurrentKmd->nIndex, before + 1) << "the curve was not stored";
+    EXPECT_EQ(Stored(before + 1).Sym, lineSymbol);
+    EXPECT_EQ(Stored(before + 1).Otp, otLine);
+
+    ChooseSymbol(areaSymbol);
+    Click(QStringLiteral("CurveBtn"));
+    const QPoint d = PixelMm(385, -25), e = PixelMm(395, -25), f = PixelMm(390, -35);
+    Drag({d, d + QPoint(8, -8)});
+    Drag({e, e + QPoint(5, 10)});
+    Drag({f, f + QPoint(-10, 0)});
+    Drag({f, f});
+    ASSERT_EQ(CurrentKmd->nIndex, before + 2) << "the area was not stored";
+    EXPECT_EQ(Stored(before + 2).Otp, otArea);
+    EXPECT_EQ(Stored(before + 2).Sym, areaSymbol);
+
+    // Straight segments: drags with the rubber line, a click ends.
+    ChooseSymbol(lineSymbol);
+    Click(QStringLiteral("StraightBtn"));
+    const QPoint g = PixelMm(345, -45), h = PixelMm(360, -48), k = PixelMm(375, -45), end = PixelMm(380, -50);
+    Drag({g, (g + h) / 2, h});
+    Drag({end, (h + k) / 2, k});
+    Drag({end, end});
+    ASSERT_EQ(CurrentKmd->nIndex, before + 3) << "the straight line was not stored";
+    EXPECT_GE(Stored(before + 3).nItem, 3u);
+    // And an area of straight sides.
+    ChooseSymbol(areaSymbol);
+    Click(QStringLiteral("StraightBtn"));
+    const QPoint m = PixelMm(385, -45), n = PixelMm(398, -45), o = PixelMm(392, -52), away = PixelMm(400, -55);
+    Drag({m, (m + n) / 2, n});
+    Drag({away, (n + o) / 2, o});
+    Drag({away, away});
+    ASSERT_EQ(CurrentKmd->nIndex, before + 4) << "the straight area was not stored";
+    EXPECT_EQ(Stored(before + 4).Otp, otArea);
+    EXPECT_EQ(Stored(before + 4).Sym, areaSymbol);
+
+    // A text: the text symbol, a click, the keys, and another tool ends it.
+    ChooseSymbol(textSymbol);
+    ClickAt(PixelMm(345, -55));
+    QTest::keyClicks(WorkWin(), QStringLiteral("Rocky knoll"));
+    Settle(100);
+    Click(QStringLiteral("EditObjBtn"));
+    ASSERT_EQ(CurrentKmd->nIndex, before + 5) << "no text was stored";
+    EXPECT_EQ(Stored(before + 5).Sym, textSymbol);
+    EXPECT_EQ(Stored(before + 5).Text, QStringLiteral("Rocky knoll"));
+    EXPECT_TRUE(Enabled("UndoBtn"));
+}
+
+// The line symbol chosen in the box, Symbol > Edit, a wider line and OK: the
+// map draws it wider at once; Undo takes it back.
+TEST_F(Road, ASymbolsNewLineWidthDrawsAtOnceAndUndoTakesItBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+    const int32_t lineSymbol = Stored(Ground.Line).Sym;
+    auto width = [&] {
+        for (int i = 0; i < CurrentKmd->Symbols->SymList.Count(); ++i)
+            if (const TBaseSym* sm = CurrentKmd->Symbols->SymList.GetSym(i); sm->SymNum == lineSymbol)
+                return int(static_cast<const TLineSym*>(sm)->LineWidth);
+        return -1;
+    };
+    const int oldWidth = width();
+    ASSERT_GT(oldWidth, 0);
+    const QImage before = Shot();
+    Dialogs.LineWidth = QStringLiteral("1.50");
+    ChooseSymbol(lineSymbol);
+    Click(QStringLiteral("SymbolEdit"));
+    ASSERT_TRUE(Dialogs.LineWidth.isEmpty()) << "no line symbol dialog opened";
+    Settle(200);
+    EXPECT_EQ(width(), 150);
+    // Under the line, 0.5 mm off its middle, the wider line now draws.
+    const QImage after = Shot();
+    const QPoint off = PixelMm(RoadMaps::TPlayground::CentreXMm - 2, RoadMaps::TPlayground::CentreYMm + 15.5);
+    EXPECT_EQ(before.pixel(off), qRgb(255, 255, 255));
+    EXPECT_NE(after.pixel(off), qRgb(255, 255, 255));
+    EXPECT_GT(Differing(before, after), 20);
+    EXPECT_TRUE(Enabled("UndoBtn"));
+    Click(QStringLiteral("FileUndo"));
+    Settle(200);
+    EXPECT_EQ(width(), oldWidth);
+    EXPECT_EQ(Shot().pixel(off), qRgb(255, 255, 255));
+}
+
+// Save, Save As version 12, and both files open again with every object.
+TEST_F(Road, SaveSaveAsVersion12AndReopen)
+{
+    const QString file = Copy(Maps.Current);
+    ASSERT_NO_FATAL_FAILURE(StartWith(file));
+    // One change, saved.
+    Click(QStringLiteral("EditObjBtn"));
+    ClickAt(PixelMm(RoadMaps::TPlayground::CentreXMm + 18, RoadMaps::TPlayground::CentreYMm + 15));
+    ASSERT_EQ(Selected(), std::vector<uint32_t>{Ground.Point});
+    QTest::keyClick(WorkWin(), Qt::Key_Delete);
+    Settle();
+    const uint32_t live = LiveObjects();
+    ASSERT_EQ(live, Maps.ObjectCount - 1);
+    ASSERT_TRUE(CurrentKmd->FileChanged);
+    Click(QStringLiteral("SaveBtn"));
+    EXPECT_FALSE(CurrentKmd->FileChanged) << Boxes();
+
+    const QString v12 = Folder.File(QStringLiteral("forest-as-12.kmd"));
+    Dialogs.FileName = v12;
+    Dialogs.FileType = 2;
+    Click(QStringLiteral("FileSaveAs"));
+    ASSERT_TRUE(QFileInfo::exists(v12)) << Boxes();
+    EXPECT_EQ(CurrentKmd->FileName, file) << "an older version is an export";
+
+    // Closed, and opened again: the saved file and the version-12 copy.
+    Click(QStringLiteral("FileClose"));
+    ASSERT_TRUE(WaitFor([&] { return Fm->MdiArea()->subWindowList().isEmpty(); })) << Boxes();
+    OpenThroughMenu(file);
+    EXPECT_EQ(LiveObjects(), live);
+    EXPECT_EQ(CurrentKmd->Symbols->SymList.Count(), Maps.SymbolCount);
+    OpenThroughMenu(v12);
+    EXPECT_EQ(LiveObjects(), live);
+    EXPECT_EQ(CurrentKmd->Symbols->SymList.Count(), Maps.SymbolCount);
+}
+
+// File > Print into a PDF file, File > Export as PNG and as PDF, each of the
+// view, and the document closes.
+TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWith(Copy(Maps.Current)));
+
+    // The print button is alive with a map, as Ctrl+P and the menu item are.
+    EXPECT_TRUE(Enabled("PrintBtn"));
+    Click(QStringLiteral("FilePrint"));
+    ASSERT_TRUE(WaitFor([] { return PrintPanelExists() && PrintPanel().IsPanelVisible(); })) << Boxes();
+    TPrintDlg& print = PrintPanel();
+    const int pdfPrinter = print.PrinterB->findText(QStringLiteral("PDF file"));
+    ASSERT_GE(pdfPrinter, 0);
+    print.PrinterB->setCurrentIndex(pdfPrinter);
+    Settle();
+    const QString printed = Folder.File(QStringLiteral("printed.pdf"));
+    Dialogs.FileName = printed;
+    QTest::mouseClick(print.PrintBtn, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(printed).size() > 1000; })) << Boxes();
+    Settle();
+    QFile pdf(printed);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+
+    for (const auto& [format, name] : {std::pair{ExpGlobal::efPng, "export.png"}, std::pair{ExpGlobal::efPdf, "export.pdf"}}) {
+        SCOPED_TRACE(name);
+        Click(QStringLiteral("FileExport"));
+        TExpGlobalDlg* panel = ExpGlobalDlgInstance();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return panel->ExportDockPanel && panel->ExportDockPanel->isVisible(); }));
+        const int i = panel->ExpFormatB->findData(int(format));
+        ASSERT_GE(i, 0);
+        panel->ExpFormatB->setCurrentIndex(i);
+        Settle();
+        if (!panel->PartOfMapB->isChecked())
+            QTest::mouseClick(panel->PartOfMapB, Qt::LeftButton);
+        QTest::mouseClick(panel->PartOfMapViewBtn, Qt::LeftButton);
+        Settle();
+        const QString target = Folder.File(QString::fromLatin1(name));
+        Dialogs.FileName = target;
+        QPushButton* exportButton = panel->ExportBtn;
+        ASSERT_NE(exportButton, nullptr);
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo(target).size() > 100; })) << Boxes();
+        Settle();
+        QFile out(target);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        const QByteArray head = out.read(8);
+        EXPECT_TRUE(format == ExpGlobal::efPng ? head.startsWith("\x89PNG") : head.startsWith("%PDF")) << head.toHex().constData();
+        if (format == ExpGlobal::efPng) {
+            const QImage image(target);
+            ASSERT_FALSE(image.isNull());
+            int ink = 0;
+            for (int y = 0; y < image.height(); y += 3)
+                for (int x = 0; x < image.width(); x += 3)
+                    ink += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            EXPECT_GT(ink, 100) << "the export drew nothing";
+        }
+    }
+
+    Click(QStringLiteral("FileClose"));
+    EXPECT_TRUE(WaitFor([&] { return Fm->MdiArea()->subWindowList().isEmpty(); })) << Boxes();
+    EXPECT_FALSE(MapIsOpen);
+}
