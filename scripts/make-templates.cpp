@@ -352,6 +352,7 @@ void CourseSymbols(TWriter& w, const TCourseSizes& z, bool sprint)
     w.Point(710000, T("Crossing point"),
             {Poly(cPurple, z.Line, Arc(-2.2, 0, 1.5, -40, 40, 8)), Poly(cPurple, z.Line, Arc(2.2, 0, 1.5, 140, 220, 8))},
             1, 0, true);
+    w.Line(710200, T("Crossing section (simplified)"), cPurple, z.Line, 1.0, 0.5, 1);
     w.SymbolLine(711000, T("Out-of-bounds route (spacing assumed)"), 3.0,
                  {Poly(cPurple, z.Line, {{-0.9, -0.9}, {0.9, 0.9}}), Poly(cPurple, z.Line, {{-0.9, 0.9}, {0.9, -0.9}})},
                  1);
