@@ -19,6 +19,7 @@
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
+#include "course/CsCourseSelect.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/MapCoordinate.h"
@@ -842,6 +843,27 @@ bool MakeLayoutTemplates(const QString& folder)
     return ok;
 }
 
+// The course and description symbols of a course-setting template, one
+// "number<TAB>type<TAB>description" a line, for the mapper to look numbers up.
+bool WriteSymbolNumbers(const QString& templateName, const QString& fileName)
+{
+    TKmd* kmd = nullptr;
+    if (!OpenKmd(templateName, templateName, true, false, kmd, true))
+        return false;
+    const char* types[] = {"", "point", "line", "area", "text", "text", "line text", "rectangle"};
+    QString text = QStringLiteral("Course-setting and control description symbols of \"%1\"\n")
+                       .arg(QFileInfo(templateName).fileName());
+    const TSymList& list = kmd->Symbols->SymList;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TBaseSym* sm = list.GetSym(i);
+        text += SymToStr(sm->SymNum) + u'\t' + QLatin1String(sm->Otp < 8 ? types[sm->Otp] : "") + u'\t'
+                + sm->GetDescription() + u'\n';
+    }
+    ReleaseMap(kmd);
+    QFile f(fileName);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) >= 0;
+}
+
 bool WriteText(const QString& fileName, const QString& text)
 {
     QFile f(fileName);
@@ -874,6 +896,11 @@ int main(int argc, char** argv)
         && WriteText(symbol + QStringLiteral("/RuzadidazazoMapList.Default.txt"),
                      QStringLiteral("Ruzadidazazo Map ISOM 2017 15 000.kmd\nRuzadidazazo Map ISOM 2017 10 000.kmd\n"
                                     "Ruzadidazazo Map ISSprOM 2019 4000.kmd\n"))
-        && MakeLayoutTemplates(templates);
+        && MakeLayoutTemplates(templates)
+        && WriteSymbolNumbers(symbol + QStringLiteral("/Course Setting ISOM 2017 15 000.kmd"),
+                              templates + QStringLiteral("/symbol numbers.txt"))
+        && QDir::setCurrent(templates)
+        // Written from its own folder, so that its header names it without a folder.
+        && CsCourseSelect::WriteCourseSchemeTemplate(QStringLiteral("Template Course Scheme.kmd"));
     return ok ? 0 : 1;
 }

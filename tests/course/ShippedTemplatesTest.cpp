@@ -167,8 +167,8 @@ TEST_F(ShippedTemplates, EachOpensPassesTheSymbolChecksAndSavesStably)
         for (const QString& name :
              QDir(DataFolder() + QLatin1String(folder)).entryList({QStringLiteral("*.kmd")}, QDir::Files, QDir::Name))
             files << DataFolder() + QLatin1String(folder) + u'/' + name;
-    // Five symbol sets besides the empty one, 14 north arrows and 15 scale bars.
-    EXPECT_EQ(files.size(), 6 + 14 + 15);
+    // Five symbol sets besides the empty one, 14 north arrows, 15 scale bars and the course scheme.
+    EXPECT_EQ(files.size(), 6 + 14 + 15 + 1);
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         Opened = OpenCopy(path);
