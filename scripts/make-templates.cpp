@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
@@ -28,6 +30,7 @@
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
 #include "symbols/EnlargeSym.h"
+#include "symbols/SymbolIcon.h"
 #include "symbols/Symbols.h"
 #include "symbols/SymbolSys.h"
 
@@ -105,6 +108,117 @@ TElt Rotated(TElt e, double degrees)
     return e;
 }
 
+// ---- icons ----
+
+// The screen colour of a colour number of the current table.
+const TColorRow* IconColors = nullptr;
+size_t IconColorCount = 0;
+QColor ScreenColor(int16_t number)
+{
+    for (size_t i = 0; i < IconColorCount; ++i)
+        if (IconColors[i].Number == number) {
+            const TColorRow& c = IconColors[i];
+            auto ch = [&](int v) { return int(std::lround(255 * (1 - v / 100.0) * (1 - c.K / 100.0))); };
+            return QColor(ch(c.C), ch(c.M), ch(c.Y));
+        }
+    return Qt::black;
+}
+
+// A 22 × 22 picture on white, drawn with antialiasing, as the box shows it.
+class TIcon {
+public:
+    TIcon() : Image(SymbolIcon::IconSize, SymbolIcon::IconSize, QImage::Format_RGB32), P(&Image)
+    {
+        Image.fill(Qt::white);
+        P.setRenderHint(QPainter::Antialiasing);
+    }
+    void Store(uint8_t* bits)
+    {
+        P.end();
+        SymbolIcon::ImageToIcon(Image, bits);
+    }
+    // Point elements around the icon's centre, fitted to its size.
+    void Elements(const std::vector<TElt>& elts, double fitMm = 0)
+    {
+        double r = 0.5;
+        for (const TElt& e : elts)
+            for (const TPoint& q : e.Points) {
+                const double x = std::abs(q.x / double(H) / 100), y = std::abs(q.y / double(H) / 100);
+                r = std::max({r, x + e.Width / 200.0 + e.Diameter / 200.0, y + e.Width / 200.0 + e.Diameter / 200.0});
+            }
+        const double k = 10.0 / (fitMm > 0 ? fitMm : r);
+        P.save();
+        P.translate(11, 11);
+        P.scale(k, -k);
+        for (const TElt& e : elts) {
+            const QColor c = ScreenColor(e.Color);
+            QPolygonF poly;
+            for (const TPoint& q : e.Points)
+                poly << QPointF(q.x / double(H) / 100, q.y / double(H) / 100);
+            const double w = std::max(e.Width / 100.0, 1.0 / k);
+            if (e.Type == seLine) {
+                P.setPen(QPen(c, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+                P.setBrush(Qt::NoBrush);
+                P.drawPolyline(poly);
+            } else if (e.Type == seArea) {
+                P.setPen(Qt::NoPen);
+                P.setBrush(c);
+                P.drawPolygon(poly);
+            } else if (!poly.isEmpty()) {
+                const double d = e.Diameter / 200.0;
+                if (e.Type == seCircle) {
+                    P.setPen(QPen(c, w));
+                    P.setBrush(Qt::NoBrush);
+                } else {
+                    P.setPen(Qt::NoPen);
+                    P.setBrush(c);
+                }
+                P.drawEllipse(poly[0], d, d);
+            }
+        }
+        P.restore();
+    }
+    // A line across the icon, widths in mm at four pixels a millimetre.
+    void Line(int16_t color, double widthMm, double dashMm, double gapMm)
+    {
+        QPen pen(ScreenColor(color), std::max(1.0, widthMm * 4), Qt::SolidLine, Qt::FlatCap);
+        if (dashMm > 0 && gapMm > 0) {
+            const double w = pen.widthF();
+            pen.setDashPattern({std::max(1.0, dashMm * 4 / w), std::max(1.0, gapMm * 4 / w)});
+        }
+        P.setPen(pen);
+        QPainterPath path(QPointF(1, 17));
+        path.cubicTo(8, 2, 14, 20, 21, 5);
+        P.drawPath(path);
+    }
+    void Square(const QColor& fill)
+    {
+        P.fillRect(QRectF(2, 2, 18, 18), fill);
+    }
+    void Hatch(int16_t color, double widthMm, double distMm, int16_t angle)
+    {
+        P.save();
+        P.setClipRect(QRectF(2, 2, 18, 18));
+        P.setPen(QPen(ScreenColor(color), std::max(1.0, widthMm * 4)));
+        const double step = std::max(2.0, distMm * 4);
+        for (double t = -22; t < 44; t += step)
+            P.drawLine(angle == 900 ? QLineF(t, 0, t, 22) : QLineF(0, t, 22, t));
+        P.restore();
+    }
+    void Text(int16_t color)
+    {
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(14);
+        f.setBold(true);
+        P.setFont(f);
+        P.setPen(ScreenColor(color));
+        P.drawText(QRectF(0, 0, 22, 22), Qt::AlignCenter, QStringLiteral("T"));
+    }
+
+    QImage Image;
+    QPainter P;
+};
+
 // A record of one type, zeroed but for its fields, with its element blocks.
 class TRecord {
 public:
@@ -164,11 +278,12 @@ public:
     TKmd* Kmd;
     bool Ok = true;
 
-    void Append(TRecord& r, const QString& description, uint8_t csMode = 0, uint8_t csKind = 0)
+    void Append(TRecord& r, TIcon& icon, const QString& description, uint8_t csMode = 0, uint8_t csKind = 0)
     {
         std::vector<uint8_t> bytes = r.Finish();
         PBaseSym sm = AllocSym(int32_t(bytes.size()));
         std::memcpy(sm, bytes.data(), bytes.size());
+        icon.Store(sm->IconBits);
         sm->SetDescription(description);
         sm->CsMode = csMode;
         sm->CsObjType = csKind;
@@ -185,7 +300,9 @@ public:
             r.Base().Flags |= 1;
         for (const TElt& e : elts)
             r.Add(0, e);
-        Append(r, name, csMode, csKind);
+        TIcon icon;
+        icon.Elements(elts);
+        Append(r, icon, name, csMode, csKind);
     }
     // A line; dashes of length and gap in mm when given.
     void Line(int32_t number, const QString& name, int16_t color, double widthMm, double dashMm = 0, double gapMm = 0,
@@ -201,7 +318,9 @@ public:
             l.EndLength = int16_t(std::lround(dashMm * 50));
             l.MainGap = int16_t(std::lround(gapMm * 100));
         }
-        Append(r, name, csMode, csKind);
+        TIcon icon;
+        icon.Line(color, widthMm, dashMm, gapMm);
+        Append(r, icon, name, csMode, csKind);
     }
     // A line of repeated point symbols every spacingMm, without a main line.
     void SymbolLine(int32_t number, const QString& name, double spacingMm, const std::vector<TElt>& elts,
@@ -216,7 +335,18 @@ public:
         l.nPrimSym = 1;
         for (const TElt& e : elts)
             r.Add(lgPrimary, e);
-        Append(r, name, csMode);
+        TIcon icon;
+        if (mainWidthMm > 0)
+            icon.Line(mainColor, mainWidthMm, 0, 0);
+        // Three of the symbols along a diagonal.
+        for (double d : {-3.6, 0.0, 3.6}) {
+            std::vector<TElt> moved = elts;
+            for (TElt& e : moved)
+                for (TPoint& q : e.Points)
+                    q = TPoint{q.x + At(d, 0).x, q.y + At(0, d).y};
+            icon.Elements(moved, 6.0);
+        }
+        Append(r, icon, name, csMode);
     }
     // A double line: fill and two borders, widths in mm.
     void DoubleLine(int32_t number, const QString& name, int16_t fill, double widthMm, int16_t border, double borderMm)
@@ -229,7 +359,11 @@ public:
         l.DblWidth = int16_t(std::lround(widthMm * 100));
         l.DblLeftColor = l.DblRightColor = border;
         l.DblLeftWidth = l.DblRightWidth = int16_t(std::lround(borderMm * 100));
-        Append(r, name);
+        TIcon icon;
+        if (borderMm > 0)
+            icon.Line(border, widthMm + 2 * borderMm, 0, 0);
+        icon.Line(fill, widthMm, 0, 0);
+        Append(r, icon, name);
     }
     // An area: fill colour (0 for none), hatch lines, dot screen, border.
     void Area(int32_t number, const QString& name, int16_t fill, uint8_t csMode = 0, int16_t hatchColor = 0,
@@ -257,7 +391,21 @@ public:
             for (const TElt& e : pattern)
                 r.Add(0, e);
         }
-        Append(r, name, csMode);
+        TIcon icon;
+        if (fill)
+            icon.Square(fill == cWhite ? QColor(235, 235, 235) : ScreenColor(fill));
+        if (hatchColor)
+            icon.Hatch(hatchColor, hatchWidthMm, hatchDistMm, hatchAngle);
+        if (!pattern.empty())
+            for (double x : {-0.3, 0.3})
+                for (double y : {-0.3, 0.3}) {
+                    std::vector<TElt> moved = pattern;
+                    for (TElt& e : moved)
+                        for (TPoint& q : e.Points)
+                            q = TPoint{q.x + At(x * patternMm * 4, 0).x, q.y + At(0, y * patternMm * 4).y};
+                    icon.Elements(moved, 1.5 * patternMm * 4 / 2 + 0.5);
+                }
+        Append(r, icon, name, csMode);
     }
     // A text: font size in points, alignment (1 bottom centre, 0 bottom left).
     void Text(int32_t number, const QString& name, int16_t color, double points, bool bold, uint8_t csMode = 0,
@@ -277,7 +425,9 @@ public:
             t.FrColor = frameColor;
             t.FrWidth = int16_t(std::lround(frameMm * 100));
         }
-        Append(r, name, csMode, csKind);
+        TIcon icon;
+        icon.Text(color);
+        Append(r, icon, name, csMode, csKind);
     }
 };
 
@@ -298,6 +448,8 @@ bool Begin(TDoc& d, const QString& fileName, bool courseSetting, int32_t scale, 
         return false;
     d.Before = CurrentKmd;
     SetCurrentKmd(d.Kmd);
+    IconColors = colors;
+    IconColorCount = count;
     // Each colour goes below those before it: the first row stays on top.
     for (size_t i = 0; i < count; ++i) {
         const TColorRow& c = colors[i];

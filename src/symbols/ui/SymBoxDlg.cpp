@@ -498,7 +498,10 @@ void TSymBoxDlg::DrawSymbolCell(QPainter& p, const QRect& cell, int index, bool 
         if (s->SymIndex >= 0 && index == s->SymIndex) {
             s->ActSym = s->SymList.GetSym(index);
             if (index != SymBox::LastStatusIndex) {
-                ShowSymbolInfoOnStatusBar(s->ActSym->GetNumberAndDescription());
+                // After the paint: the status bar repaints at once, and a
+                // repaint of the same window inside this paint ends its painter.
+                const QString text = s->ActSym->GetNumberAndDescription();
+                QTimer::singleShot(0, this, [text] { ShowSymbolInfoOnStatusBar(text); });
                 SymBox::LastStatusIndex = index;
             }
         }
