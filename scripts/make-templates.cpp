@@ -46,7 +46,7 @@ struct TColorRow { const char* Name; int Number; int C, M, Y, K; bool Overprint;
 // ISOM 2017-2 and ISSprOM 2019-2 colour table, top colour first. The course
 // overprint purple lies above all map colours and prints with overprint.
 const TColorRow MapColors[] = {
-    {"Purple", 1, 0, 100, 0, 0, true},        {"White for purple", 2, 0, 0, 0, 0, false},
+    {"Purple", 1, 35, 85, 0, 0, true},        {"White for purple", 2, 0, 0, 0, 0, false},
     {"Black", 3, 0, 0, 0, 100, false},        {"Blue", 4, 100, 0, 0, 0, false},
     {"Brown", 5, 0, 56, 100, 18, false},      {"Black 50%", 6, 0, 0, 0, 50, false},
     {"Brown 50%", 7, 0, 28, 50, 9, false},    {"Blue 50%", 8, 50, 0, 0, 0, false},
