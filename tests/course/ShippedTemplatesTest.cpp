@@ -6,6 +6,8 @@
 // lists them in their places; a map without course symbols refuses the file.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -18,6 +20,7 @@
 #include "course/CsExportXmlIof3.h"
 #include "course/CsImportIofXml.h"
 #include "course/CsPreview.h"
+#include "course/Preview.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -313,6 +316,30 @@ TEST_F(ShippedTemplates, ANewProjectTakesAnIofXml3FileWholeAndExportsItValid)
         Made = nullptr;
         SetCurrentKmd(nullptr);
     }
+}
+
+TEST_F(ShippedTemplates, TheCoursePreviewDrawsWithTheTemplatesSymbols)
+{
+    InstallRenderHooks();
+    TCs* cs = NewProject(CourseTemplates[0]);
+    ASSERT_NE(cs, nullptr);
+    TIofXmlData data;
+    QString error;
+    ASSERT_TRUE(ReadIofXml(EightControlsTwoCourses(15000), data, error));
+    ASSERT_TRUE(Import(*cs, data, true, true, false));
+    ObjectIteration::DeselectAllObjects();
+    const uint32_t before = Made->nIndex;
+    cs->SelectedCourseIndex = 0;
+    ASSERT_TRUE(CsPreview::CheckCourse(0, false, true, false, true, true));
+    int32_t part = -1;
+    ASSERT_TRUE(Preview::MakeCoursePreview(0, 0, part));
+    std::map<int32_t, int> bySymbol;
+    for (uint32_t l = before + 1; l <= Made->nIndex; ++l)
+        if (Made->Entry(l)->IsLive() && Made->GetObject(l, LMain, false))
+            ++bySymbol[LMain.Sym];
+    EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : BoxTexts()[0].toStdString());
+    EXPECT_GE(bySymbol[704000], 6) << "control numbers";
+    EXPECT_GE(bySymbol[705000], 1) << "course lines";
 }
 
 bool Dark(QRgb c) { return qGray(c) < 160; }
