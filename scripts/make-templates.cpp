@@ -30,6 +30,7 @@
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
 #include "symbols/EnlargeSym.h"
+#include "symbols/SpotColors.h"
 #include "symbols/SymbolIcon.h"
 #include "symbols/Symbols.h"
 #include "symbols/SymbolSys.h"
@@ -41,19 +42,40 @@ constexpr int32_t H = 256;      // map units per 0.01 mm
 
 // ---- colours ----
 
-struct TColorRow { const char* Name; int Number; int C, M, Y, K; bool Overprint; };
+struct TColorRow {
+    const char* Name;
+    int Number;
+    int C, M, Y, K;
+    bool Overprint;
+    const char* Spots = "";   // separations as "name percent", ";" between them
+};
 
 // ISOM 2017-2 and ISSprOM 2019-2 colour table, top colour first. The course
 // overprint purple lies above all map colours and prints with overprint.
 const TColorRow MapColors[] = {
-    {"Purple", 1, 35, 85, 0, 0, true},        {"White for purple", 2, 0, 0, 0, 0, false},
-    {"Black", 3, 0, 0, 0, 100, false},        {"Blue", 4, 100, 0, 0, 0, false},
-    {"Brown", 5, 0, 56, 100, 18, false},      {"Black 50%", 6, 0, 0, 0, 50, false},
-    {"Brown 50%", 7, 0, 28, 50, 9, false},    {"Blue 50%", 8, 50, 0, 0, 0, false},
-    {"Black 20%", 9, 0, 0, 0, 20, false},     {"Green", 10, 76, 0, 91, 0, false},
-    {"Green 60%", 11, 46, 0, 55, 0, false},   {"Green 30%", 12, 23, 0, 27, 0, false},
-    {"Yellow", 13, 0, 27, 79, 0, false},      {"Yellow 50%", 14, 0, 14, 40, 0, false},
-    {"Green 50%/Yellow", 15, 38, 27, 100, 0, false}, {"White", 16, 0, 0, 0, 0, false},
+    {"Purple", 1, 35, 85, 0, 0, true, "Purple 100"},
+    {"White for purple", 2, 0, 0, 0, 0, false},
+    {"Black", 3, 0, 0, 0, 100, false, "Black 100"},
+    {"Blue", 4, 100, 0, 0, 0, false, "Blue 100"},
+    {"Brown", 5, 0, 56, 100, 18, false, "Brown 100"},
+    {"Black 50%", 6, 0, 0, 0, 50, false, "Black 50"},
+    {"Brown 50%", 7, 0, 28, 50, 9, false, "Brown 50"},
+    {"Blue 50%", 8, 50, 0, 0, 0, false, "Blue 50"},
+    {"Black 20%", 9, 0, 0, 0, 20, false, "Black 20"},
+    {"Green", 10, 76, 0, 91, 0, false, "Green 100"},
+    {"Green 60%", 11, 46, 0, 55, 0, false, "Green 60"},
+    {"Green 30%", 12, 23, 0, 27, 0, false, "Green 30"},
+    {"Yellow", 13, 0, 27, 79, 0, false, "Yellow 100"},
+    {"Yellow 50%", 14, 0, 14, 40, 0, false, "Yellow 50"},
+    {"Green 50%/Yellow", 15, 38, 27, 100, 0, false, "Green 50;Yellow 100"},
+    {"White", 16, 0, 0, 0, 0, false},
+};
+// The printing colours (spot colours) of the map standards, with their CMYK
+// values: black, brown (PMS 471), yellow (PMS 136), blue (process cyan),
+// green (PMS 361) and the overprint purple (PMS 814).
+const struct { const char* Name; int C, M, Y, K; } MapSpotColors[] = {
+    {"Black", 0, 0, 0, 100}, {"Brown", 0, 56, 100, 18}, {"Yellow", 0, 27, 79, 0},
+    {"Blue", 100, 0, 0, 0},  {"Green", 76, 0, 91, 0},   {"Purple", 35, 85, 0, 0},
 };
 enum : int16_t {
     cPurple = 1, cWhitePurple = 2, cBlack = 3, cBlue = 4, cBrown = 5, cBlack50 = 6, cBrown50 = 7, cBlue50 = 8,
@@ -453,8 +475,26 @@ bool Begin(TDoc& d, const QString& fileName, bool courseSetting, int32_t scale, 
     // Each colour goes below those before it: the first row stays on top.
     for (size_t i = 0; i < count; ++i) {
         const TColorRow& c = colors[i];
-        d.Kmd->Colors->InsertColor(int(i), MakeColorString(QLatin1String(c.Name), c.Number, c.C, c.M, c.Y, c.K,
-                                                           c.Overprint, 100));
+        QString color = MakeColorString(QLatin1String(c.Name), c.Number, c.C, c.M, c.Y, c.K, c.Overprint, 100);
+        for (const QString& spot : QString::fromLatin1(c.Spots).split(u';', Qt::SkipEmptyParts)) {
+            const int blank = spot.lastIndexOf(u' ');
+            color += QStringLiteral("\ts") + spot.left(blank) + QStringLiteral("\tp") + spot.mid(blank + 1);
+        }
+        d.Kmd->Colors->InsertColor(int(i), color);
+    }
+    if (colors == MapColors) {
+        std::vector<SpotColors::TSpotRow> rows;
+        for (const auto& spot : MapSpotColors) {
+            SpotColors::TSpotRow r;
+            r.Number = QString::number(rows.size());
+            r.Name = QLatin1String(spot.Name);
+            const int cmyk[4] = {spot.C, spot.M, spot.Y, spot.K};
+            for (int k = 0; k < 4; ++k)
+                r.Cmyk[k] = QString::number(cmyk[k]) + QStringLiteral(".0");
+            rows.push_back(r);
+        }
+        if (!SpotColors::SaveSpotColorTable(*d.Kmd, rows))
+            return false;
     }
     d.Kmd->ScaleCs->MapScale = scale;
     d.Kmd->ScaleCs->SaveDataInParameterStrings();

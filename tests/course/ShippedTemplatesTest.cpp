@@ -270,6 +270,13 @@ TEST_F(ShippedTemplates, CourseSettingTemplatesHoldEveryCourseAndDescriptionSymb
         EXPECT_EQ(cs.GetCsControlPointOuterRadius(), std::lround(2.675 * Mm));
         const QString top = Opened->ColorList.Strings(0);
         EXPECT_TRUE(top.startsWith(QLatin1String("Purple\t"))) << top.toStdString();
+        // The six printing colours, and the screened colours as parts of them.
+        ASSERT_EQ(Opened->SpotColorList.Count(), 6);
+        EXPECT_TRUE(Opened->SpotColorList.Strings(1).startsWith(QLatin1String("Brown\t")));
+        bool mixed = false;
+        for (int i = 0; i < Opened->ColorList.Count(); ++i)
+            mixed = mixed || Opened->ColorList.Strings(i).contains(QLatin1String("\tsGreen\tp50\tsYellow\tp100"));
+        EXPECT_TRUE(mixed);
         SetCurrentKmd(nullptr);
         ReleaseMap(Opened);
     }
