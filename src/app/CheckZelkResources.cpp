@@ -11,11 +11,21 @@ namespace CheckZelkResources {
 
 QStringList RequiredFiles() {
     QStringList files;
+    files << QStringLiteral("Color Swatch/Default Color Swatch.txt");
     // Each cursor in every colour folder, in the order of the folders.
     for (const QString& name : Cursors::AllCursorFileNames())
         for (const QString& colour : Cursors::ColourFolders())
             files << QStringLiteral("Cursors/") + colour + QLatin1Char('/') + name;
     files << QStringLiteral("Languages/English.ini");
+    // The public IOF data definition lies beside the project for the tests;
+    // the program ships only its own.
+    files << QStringLiteral("Ruzadidazazo/IOFdata_ZELK.dtd") << QStringLiteral("System/CooSys/EPSG.txt");
+    for (int i = 1; i <= 14; ++i)
+        files << QStringLiteral("Templates/north_arrow_%1.kmd").arg(i, 2, 10, QLatin1Char('0'));
+    for (int style = 1; style <= 3; ++style)
+        for (int scale : {5000, 10000, 25000, 50000, 100000})
+            files << QStringLiteral("Templates/scale_bar_%1_%2.kmd").arg(style).arg(scale);
+    files << QStringLiteral("Templates/symbol numbers.txt") << QStringLiteral("Templates/Template Course Scheme.kmd");
     return files;
 }
 

@@ -4,8 +4,10 @@
 
 namespace CheckZelkResources {
 
-// The required files, relative to the program's data folder. Only files the
-// program ships are listed; each later addition joins with its work.
+// The required files, relative to the program's data folder, in the order of
+// the resource list. Only files the program ships are listed (no Windows
+// programs or libraries, one language file so far); each later addition joins
+// with its work.
 QStringList RequiredFiles();
 
 // The missing ones, with their full paths.

@@ -353,10 +353,55 @@ private:
     QHash<QString, int> ByCode;   // exact code to ObjectList index
 };
 
-void WarnCourseObjectDoesNotExist(const QString& code, const QString& course)
+// One box for the whole import: a line per course with the codes it misses.
+void WarnCourseObjectsDoNotExist(const std::vector<std::pair<QString, QStringList>>& missing)
 {
-    WarningMessage(MergeMessageParts(s_CourseObjectDoesNotExistCannotAddToCourse, code) + QLatin1Char(' ') + course,
-                   QString(), HelpContext);
+    QStringList lines;
+    for (const auto& [course, codes] : missing)
+        lines << MergeMessageParts(s_CourseObjectDoesNotExistCannotAddToCourse, codes.join(QStringLiteral(", ")))
+                     + QLatin1Char(' ') + course;
+    WarningMessage(lines.join(QStringLiteral("\r\n")), QString(), HelpContext);
+}
+
+// The kinds of the file's objects that are new to the project and have no
+// course symbol to be drawn with, as "Start (701.000)" and the like.
+QStringList MissingCourseSymbols(TCs& cs, const TIofXmlData& data)
+{
+    cs.InitIsomSymbolNumbers();
+    const QSet<QString> codes = CodeSet(cs);
+    std::set<QChar> letters;
+    auto need = [&](QChar letter, const QString& code) {
+        if (!codes.contains(code.toLower()))
+            letters.insert(letter);
+    };
+    if (data.IsV2()) {
+        for (const TIofXmlControl& c : data.IofStartPoints)
+            need(u's', c.Code);
+        for (const TIofXmlControl& c : data.IofControls)
+            need(u'c', c.Code);
+        for (const TIofXmlControl& c : data.IofFinishPoints)
+            need(u'f', c.Code);
+    } else if (data.IsV3()) {
+        const auto types = V3Types(data);
+        for (const TIofXmlControl& c : data.IofControls) {
+            const auto t = types.find(c.Code);
+            const TIofXmlControlType type = t == types.end() ? ctControl : t->second;
+            if (type != ctCrossingPoint && type != ctEndOfMarkedRoute)
+                need(type == ctStart ? u's' : type == ctFinish ? u'f' : u'c', c.Code);
+        }
+    }
+    const TSymbolNumbers& n = cs.SymbolNumbers;
+    QStringList missing;
+    for (const QChar letter : {QChar(u's'), QChar(u'c'), QChar(u'f')}) {
+        if (!letters.count(letter) || SymbolFor(cs, letter) != 0)
+            continue;
+        const int32_t wanted = letter == u's' ? n.Start : letter == u'f' ? n.Finish : n.ControlPoint;
+        const int32_t number = wanted > 0 ? wanted : letter == u's' ? 701000 : letter == u'f' ? 706000 : 703000;
+        const QString name = letter == u's' ? QStringLiteral("Start") : letter == u'f' ? QStringLiteral("Finish")
+                                                                                    : QStringLiteral("Control");
+        missing << SymToStr(number) + QLatin1Char(' ') + name;
+    }
+    return missing;
 }
 
 struct TCourseIn {
@@ -548,6 +593,7 @@ void IofXmlCourses2Zelk(TCs& cs, const TIofXmlData& data, bool courseObjectsImpo
         for (int i = 0; i < cs.CourseList.Count(); ++i)
             if (const QString n = GetFirstField(cs.CourseList.Strings(i)); !byName.contains(n))
                 byName.insert(n, i);
+        std::vector<std::pair<QString, QStringList>> missing;
         for (const TCourseIn& c : courses) {
             const int existing = byName.value(c.Name, -1);
             if (existing >= 0 && cs.IsRelayOrOneManRelayCourse(existing)) {
@@ -562,7 +608,9 @@ void IofXmlCourses2Zelk(TCs& cs, const TIofXmlData& data, bool courseObjectsImpo
                 for (const auto& [letter, code] : c.Objects) {
                     const bool found = codes.contains(code.toLower());
                     if (!found) {
-                        WarnCourseObjectDoesNotExist(code, c.Name);
+                        if (missing.empty() || missing.back().first != c.Name)
+                            missing.emplace_back(c.Name, QStringList());
+                        missing.back().second << code;
                         continue;
                     }
                     if (!letter.isNull())
@@ -582,6 +630,8 @@ void IofXmlCourses2Zelk(TCs& cs, const TIofXmlData& data, bool courseObjectsImpo
                 byName.insert(c.Name, cs.CourseList.AddNum(s, 0));
             }
         }
+        if (!missing.empty())
+            WarnCourseObjectsDoNotExist(missing);
         if (CsBoxListener)
             CsBoxListener->UpdateCourses();
         cs.o->SavePStringList(cs.CourseList, CourseRecType);
@@ -628,6 +678,19 @@ void IofXmlClasses2Zelk(TCs& cs, const TIofXmlData& data)
 
 bool Import(TCs& cs, const TIofXmlData& data, bool courseObjects, bool courses, bool classes)
 {
+    if (courseObjects) {
+        // Objects without a symbol cannot be drawn: the file is refused as a
+        // whole, before any change, rather than losing every new control.
+        const QStringList missing = MissingCourseSymbols(cs, data);
+        if (!missing.isEmpty()) {
+            ErrorMessage(QStringLiteral("The map has no course symbols for these course objects, and nothing was "
+                                        "imported. Start a course-setting project from a course-setting template "
+                                        "(File > New) or load its symbols first:\r\n")
+                             + missing.join(QStringLiteral("\r\n")),
+                         QString(), HelpContext, false);
+            return false;
+        }
+    }
     ObjectIteration::DeselectAllObjects();
     std::vector<uint32_t> written;
     if (courseObjects) {

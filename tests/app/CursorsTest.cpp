@@ -99,6 +99,16 @@ TEST(Cursors, LoadsTheShippedFilesAtTheirSize) {
 TEST(Cursors, EveryColourOfEveryCursorIsShipped) {
     const QStringList required = CheckZelkResources::RequiredFiles();
     EXPECT_TRUE(required.contains(QStringLiteral("Cursors/yellow/SymbolIconPick.cur")));
+    // The list's order: colour swatch, cursors, language, data definition, then the layout templates.
+    EXPECT_EQ(required.front(), QStringLiteral("Color Swatch/Default Color Swatch.txt"));
+    EXPECT_LT(required.indexOf(QStringLiteral("Ruzadidazazo/IOFdata_ZELK.dtd")),
+              required.indexOf(QStringLiteral("Templates/north_arrow_01.kmd")));
+    EXPECT_EQ(required.indexOf(QStringLiteral("Templates/north_arrow_14.kmd")) + 1,
+              required.indexOf(QStringLiteral("Templates/scale_bar_1_5000.kmd")));
+    EXPECT_EQ(required.indexOf(QStringLiteral("Templates/scale_bar_3_100000.kmd")) + 1,
+              required.indexOf(QStringLiteral("Templates/symbol numbers.txt")));
+    EXPECT_EQ(required.back(), QStringLiteral("Templates/Template Course Scheme.kmd"));
+    EXPECT_FALSE(required.contains(QStringLiteral("Ruzadidazazo/IOFdata.dtd")));
     EXPECT_TRUE(CheckZelkResources::MissingFiles().isEmpty());
 }
 

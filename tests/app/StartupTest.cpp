@@ -108,7 +108,12 @@ TEST(RefusedStart, MissingResourcesAndBrokenLanguageFilesEndWithAnError) {
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
     copy.write(bytes);
     copy.close();
-    ASSERT_TRUE(QFile::link(Platform::ProgramDataFolder() + QStringLiteral("/Cursors"), broken.File(QStringLiteral("Cursors"))));
+    // Every other resource is there.
+    const QDir data(Platform::ProgramDataFolder());
+    for (const QString& entry : data.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry != QLatin1String("Languages")) {
+            ASSERT_TRUE(QFile::link(data.filePath(entry), broken.File(entry))) << entry.toStdString();
+        }
     const TRun invalid = RunZelk({}, broken.Path());
     ASSERT_TRUE(invalid.Finished);
     EXPECT_EQ(invalid.ExitCode, 3);

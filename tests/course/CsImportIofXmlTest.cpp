@@ -255,12 +255,12 @@ TEST_F(CsIofImport, V3ControlTypesIdsAndCrossingPoints)
     EXPECT_EQ(SelectedObjectCount, 5u);
     EXPECT_EQ(Cs->CourseList.Strings(0), S("One|H|C40|sS1|c31|c32|fF1"));
     EXPECT_EQ(Cs->CourseList.Strings(1), S("A&B|H|C0|s31|c32|s32"));
-    // Crossing points make no object: without one they are reported, with one they add nothing.
+    // Crossing points make no object: without one they are reported, all in
+    // one box, with one they add nothing.
     const auto texts = BoxTexts();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_TRUE(texts[0].contains(QLatin1String("X1")) && texts[0].endsWith(QLatin1String(" One")))
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].contains(QLatin1String("X1, X9")) && texts[0].endsWith(QLatin1String(" One")))
         << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].contains(QLatin1String("X9"))) << texts[1].toStdString();
 }
 
 TEST_F(CsIofImport, V3ClassesAndAssignments)
