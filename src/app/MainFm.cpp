@@ -105,6 +105,7 @@
 #include "forms/Status.h"
 #include "online/Http.h"
 #include "online/Updater.h"
+#include "online/ui/ZelkBlogDlg.h"
 #include "render/GraphFont.h"
 #include "render/GraphSys.h"
 #include "symbols/SymbolSys.h"
@@ -273,6 +274,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallGeorefRasterDlg();
     InstallCooSystemDlg();
     InstallGpsOffsetDlg();
+    OnlineUi::Install();
     InstallScalesDlg();
     InstallOptimizeDlg();
     InstallPreferencesDlg(this);
