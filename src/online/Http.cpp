@@ -86,8 +86,10 @@ bool THttpClient::Post(const QUrl& url, const QByteArray& body, QByteArray& resp
 }
 
 void THttpClient::Disconnect() {
+    // Ended from the event loop: an abort inside the reply's own signal
+    // handlers would not end the transfer.
     if (Running)
-        Running->abort();
+        QMetaObject::invokeMethod(Running, &QNetworkReply::abort, Qt::QueuedConnection);
     if (FtpCancelFlag)
         *FtpCancelFlag = true;
 }
@@ -100,6 +102,7 @@ bool THttpClient::Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body) {
     ResponseText.clear();
     QEventLoop loop;
     bool headSeen = false, begun = false, timedOut = false, writeFailed = false;
+    qint64 received = 0;
     // The connect time-out: no response head in time. Each redirect starts it anew.
     QTimer connectTimer;
     connectTimer.setSingleShot(true);
@@ -137,23 +140,29 @@ bool THttpClient::Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body) {
         else if (sink && sink->write(chunk) != chunk.size()) {
             writeFailed = true;
             reply->abort();
+            return;
         }
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 done, qint64) {
-        if (begun && WorkHandlers.Work)
-            WorkHandlers.Work(done);
+        // Progress from the data itself: the reply's own progress signal is
+        // held back while data comes in quick succession.
+        received += chunk.size();
+        if (begun && WorkHandlers.Work && !chunk.isEmpty())
+            WorkHandlers.Work(received);
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(AllowUserInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     connectTimer.stop();
     // What is left after the last readyRead.
-    if (const QByteArray rest = reply->readAll(); !rest.isEmpty() && !writeFailed) {
-        if (body)
-            body->append(rest);
-        else if (sink && sink->write(rest) != rest.size())
-            writeFailed = true;
-    }
+    if (reply->isOpen() && !writeFailed)
+        if (const QByteArray rest = reply->readAll(); !rest.isEmpty()) {
+            if (body)
+                body->append(rest);
+            else if (sink && sink->write(rest) != rest.size())
+                writeFailed = true;
+            received += rest.size();
+            if (begun && WorkHandlers.Work && !writeFailed)
+                WorkHandlers.Work(received);
+        }
     ResponseCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (ResponseCode == 0 && reply->error() == QNetworkReply::ProxyAuthenticationRequiredError)
         ResponseCode = 407;
