@@ -46,7 +46,12 @@ TEST_F(HttpTest, RedirectChainsAreFollowedToTheFinalStatus) {
     EXPECT_EQ(Get(server.Url("/one"), &ok), "arrived");
     EXPECT_TRUE(ok);
     EXPECT_EQ(HttpDlg->ResponseCode, 200);
-    EXPECT_EQ(server.Requests.size(), 3u);
+    // Qt may send a request again on a fresh connection: the paths count.
+    QList<QByteArray> paths;
+    for (const auto& r : server.Requests)
+        if (!paths.contains(r.Path))
+            paths << r.Path;
+    EXPECT_EQ(paths, (QList<QByteArray>{"/one", "/two", "/three"}));
 
     Get(server.Url("/lost"), &ok);
     EXPECT_FALSE(ok);
