@@ -347,10 +347,10 @@ bool FtpGet(const QString& host, const QString& remoteFile, QIODevice& stream, c
     QStringList pieces = path.split(QLatin1Char('/'));
     for (QString& p : pieces)
         p = QString::fromLatin1(QUrl::toPercentEncoding(p));
-    QUrl hostCheck;
-    hostCheck.setScheme(QStringLiteral("ftp"));
-    hostCheck.setHost(host.trimmed(), QUrl::StrictMode);
-    if (!hostCheck.isValid() || hostCheck.host().isEmpty())
+    // The host may carry a port; anything more (a path, credentials) is refused.
+    const QUrl hostCheck(QStringLiteral("ftp://") + host.trimmed(), QUrl::StrictMode);
+    if (!hostCheck.isValid() || hostCheck.host().isEmpty() || !hostCheck.path().isEmpty() ||
+        !hostCheck.userInfo().isEmpty() || hostCheck.hasQuery() || hostCheck.hasFragment())
         return false;
     const QByteArray url = "ftp://" + hostCheck.authority(QUrl::FullyEncoded).toLatin1() + "/" +
                            pieces.join(QLatin1Char('/')).toLatin1();
