@@ -1,6 +1,7 @@
 #include "OnlineFixture.h"
 #include "foundation/Misc.h"
 #include "languages/Strings.h"
+#include "online/Homepage.h"
 #include "online/support/FakeServer.h"
 #include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
@@ -93,6 +94,17 @@ TEST_F(UpdaterCommandTest, SkipStoresTheVersionAndRemindStoresNothing) {
     EXPECT_TRUE(TZelkUpdaterDlg::Command());
     EXPECT_EQ(shown.size(), 3u);
     EXPECT_TRUE(ShownBoxes().empty());
+}
+
+TEST_F(UpdaterCommandTest, DownloadOpensTheDownloadPageAndRunsNothing) {
+    ServeVersion(5);
+    QStringList opened;
+    OpenUrlInBrowserHook = [&](const QString& a) { opened << a; };
+    TZelkUpdaterDlg::ShowHook = [](const TUpdateOffer&) { return TUpdateChoice::Download; };
+    EXPECT_TRUE(TZelkUpdaterDlg::Command());
+    OpenUrlInBrowserHook = nullptr;
+    EXPECT_EQ(opened, QStringList{Online::UpdateDownloadPage});
+    EXPECT_TRUE(Updater::ReadSkipUpdateVersion().isEmpty());
 }
 
 TEST_F(UpdaterCommandTest, NoOfferWithoutServerNewerBuildOrText) {
