@@ -93,7 +93,14 @@ void BM_DownloadFile(benchmark::State& state) {
     for (auto _ : state) {
         const qint64 before = ResidentBytes();
         qint64 peak = before;
-        HttpDlg->WorkHandlers.Work = [&](qint64) { peak = std::max(peak, ResidentBytes()); };
+        qint64 sampled = 0;
+        // Sampled every 8 MB: reading the figure costs time of its own.
+        HttpDlg->WorkHandlers.Work = [&](qint64 done) {
+            if (done - sampled < 8 * 1024 * 1024)
+                return;
+            sampled = done;
+            peak = std::max(peak, ResidentBytes());
+        };
         if (!Online::DownloadFile(Url(), file) || QFileInfo(file).size() != BodyBytes)
             state.SkipWithError("download failed");
         HttpDlg->WorkHandlers = {};

@@ -98,6 +98,10 @@ static bool IsRedirectStatus(int code) { return code == 301 || code == 302 || co
 
 bool THttpClient::Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body) {
     Running = reply;
+    // A body streamed to a sink is held back in the socket, not in memory,
+    // while the sink writes.
+    if (sink)
+        reply->setReadBufferSize(4 * 1024 * 1024);
     ResponseCode = 0;
     ResponseText.clear();
     QEventLoop loop;
