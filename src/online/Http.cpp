@@ -136,8 +136,9 @@ bool THttpClient::Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body) {
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         const QByteArray chunk = reply->readAll();
+        // Neither a redirect's body nor an error page reaches the caller's file.
         const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (IsRedirectStatus(code))
+        if (IsRedirectStatus(code) || code >= 400)
             return;
         if (body)
             body->append(chunk);
@@ -157,7 +158,8 @@ bool THttpClient::Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body) {
         loop.exec(AllowUserInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     connectTimer.stop();
     // What is left after the last readyRead.
-    if (reply->isOpen() && !writeFailed)
+    const int finalCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->isOpen() && !writeFailed && !IsRedirectStatus(finalCode) && finalCode < 400)
         if (const QByteArray rest = reply->readAll(); !rest.isEmpty()) {
             if (body)
                 body->append(rest);

@@ -1,6 +1,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "OnlineFixture.h"
@@ -68,6 +69,7 @@ TEST_F(HttpTest, NotFoundFailsEveryOperationQuietly) {
     EXPECT_TRUE(Online::DownloadTextFile(QString::fromLatin1(server.Url("/none"))).isEmpty());
     EXPECT_FALSE(Online::DownloadFile(QString::fromLatin1(server.Url("/none")), file));
     EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(QFileInfo(file).size(), 0) << "the error page is not the file";
     EXPECT_TRUE(Online::HttpPost(QString::fromLatin1(server.Url("/none")), {"a=b"}).isEmpty());
     EXPECT_TRUE(ShownBoxes().empty());
 }
