@@ -110,6 +110,7 @@
 #include "forms/MessageOkCancelDoNotAskAgain.h"
 #include "online/Http.h"
 #include "online/Updater.h"
+#include "online/ui/ZelkBlogDlg.h"
 #include "render/GraphFont.h"
 #include "render/GraphSys.h"
 #include "symbols/SymbolSys.h"
@@ -286,6 +287,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallGeorefRasterDlg();
     InstallCooSystemDlg();
     InstallGpsOffsetDlg();
+    OnlineUi::Install();
     InstallScalesDlg();
     InstallOptimizeDlg();
     InstallPreferencesDlg(this);

@@ -1,15 +1,11 @@
-// DownloadUpdate.h — the download of a newer program version.
+// DownloadUpdate.h — the download of the current program version.
 #pragma once
-
 
 namespace DownloadUpdate {
 
-// The update dialog installs itself here; without it nothing starts.
+// The download dialog installs itself here; without it nothing starts.
 inline void (*CommandHook)() = nullptr;
-inline void Command()
-{
-    if (CommandHook)
-        CommandHook();
-}
+// Shows the download dialog when the maker's server answers.
+void Command();
 
 }

@@ -20,4 +20,9 @@ QString HomepageAddress(bool german) {
 
 void OpenZelkHomepage() { OpenUrlInBrowser(Online::HomepageAddress(IsLanguageGerman())); }
 
-void OpenUrlInBrowser(const QString& address) { OpenExternalFile(address, 1); }
+void OpenUrlInBrowser(const QString& address) {
+    if (OpenUrlInBrowserHook)
+        OpenUrlInBrowserHook(address);
+    else
+        OpenExternalFile(address, 1);
+}

@@ -1,5 +1,6 @@
 // Homepage.h — the maker's home page, opened in the user's web browser.
 #pragma once
+#include <functional>
 #include <QString>
 
 namespace Online {
@@ -14,3 +15,5 @@ QString HomepageAddress(bool german);
 void OpenZelkHomepage();
 // Opens an address or a file with the desktop's program for it; failures are reported.
 void OpenUrlInBrowser(const QString& address);
+// Takes every hand-over to the desktop while set (tests see the addresses).
+inline std::function<void(const QString&)> OpenUrlInBrowserHook;

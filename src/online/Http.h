@@ -1,13 +1,29 @@
-// Http.h — the program's one shared HTTP client and its defaults.
+// Http.h — the program's one shared HTTP client, its defaults and the
+// operations every online feature uses.
 #pragma once
+#include <functional>
 #include <memory>
 #include <QByteArray>
 #include <QNetworkRequest>
+#include <QString>
+#include <QStringList>
 
+class QIODevice;
 class QNetworkAccessManager;
+class QNetworkReply;
+class QUrl;
+
+// The work events of a transfer: its announced size (-1 when unknown), the
+// bytes received so far, and its end.
+struct THttpWorkHandlers {
+    std::function<void(qint64 size)> Begin;
+    std::function<void(qint64 done)> Work;
+    std::function<void()> End;
+};
 
 // The shared client: its network access with the cookies of this run, and
-// the defaults every request takes.
+// the defaults every request takes. Calls block in a local event loop; one
+// request runs at a time.
 struct THttpClient {
     THttpClient();
     ~THttpClient();
@@ -16,11 +32,44 @@ struct THttpClient {
     QByteArray CharSet = "UTF-8";
     QByteArray ContentType = "application/x-www-form-urlencoded";
     QByteArray UserAgent = "ZELK 2020";
+    // No response head within this time fails the request.
     int ConnectTimeoutMs = 60000;
+    // No data within this time, once the request runs, fails it.
     int ReadTimeoutMs = 60000;
+
+    // The proxy the requests go through; an empty server goes direct.
+    QString ProxyServer;
+    int ProxyPort = 0;
+
+    // The last answer: its status code (0 when none came) and its status
+    // text, or the error's text when the request failed.
+    int ResponseCode = 0;
+    QString ResponseText;
+
+    // Progress handlers of the caller that shows a transfer.
+    THttpWorkHandlers WorkHandlers;
+    // A transfer with a Cancel button lets user input through while it runs;
+    // every other call excludes it.
+    bool AllowUserInput = false;
 
     // A request with the defaults above.
     QNetworkRequest Request(const QUrl& url) const;
+
+    // GET into sink (nothing is kept when sink is null); true when the
+    // request completed with a status below 400.
+    bool Get(const QUrl& url, QIODevice* sink);
+    // POST of body; true as for Get, the answer's body in response.
+    bool Post(const QUrl& url, const QByteArray& body, QByteArray& response);
+    // Ends the running request; it then fails.
+    void Disconnect();
+    bool Busy() const { return Running != nullptr; }
+
+    // Applies ProxyServer and ProxyPort to the network access.
+    void ApplyProxy();
+
+private:
+    bool Run(QNetworkReply* reply, QIODevice* sink, QByteArray* body);
+    QNetworkReply* Running = nullptr;
 };
 
 // Empty until InitHttp has run.
@@ -29,3 +78,52 @@ extern bool HttpInitialized;
 
 // Sets the shared client up once, at start-up.
 void InitHttp();
+
+namespace Online {
+
+// The maker's web site ("https://host", no final "/") and the reference site
+// for the internet test: build settings, empty by default. With an empty
+// site nothing is asked of it and a probe answers false at once.
+extern QString MakerSite;
+extern QString ReachabilityReferenceUrl;
+// MakerSite + "/IsServerRunning.php", empty without a site.
+QString ServerProbeUrl();
+// The page a newer version is downloaded from, opened in the browser.
+extern QString UpdateDownloadPage;
+
+// Every name and value percent-encoded, "+" included: a server reads a
+// plain "+" as a blank. Each field is "name=value"; a line without "="
+// is a name with an empty value.
+QByteArray EncodeFormFields(const QStringList& fields);
+
+// The shared client's time-outs, put back to 60,000 ms when the guard ends.
+class TTimeoutGuard {
+public:
+    TTimeoutGuard() = default;
+    ~TTimeoutGuard();
+    TTimeoutGuard(const TTimeoutGuard&) = delete;
+    TTimeoutGuard& operator=(const TTimeoutGuard&) = delete;
+};
+
+bool HttpGetToStream(const QString& url, QIODevice& stream);
+// Creates (or empties) the file and GETs the address into it; on failure
+// the file stays as written so far.
+bool DownloadFile(const QString& url, const QString& fileName);
+// The body as UTF-8 lines, each ended with CR LF; empty on failure.
+QString DownloadTextFile(const QString& url);
+// POST of the form fields; the answer as text, empty on failure.
+QString HttpPost(const QString& url, const QStringList& fields);
+QString HttpPostWithoutFields(const QString& url);
+// FTP download, passive and binary, TLS when the server offers it; true when
+// the stream holds at least one byte afterwards. The client's time-outs,
+// work handlers and Disconnect apply.
+bool FtpGet(const QString& host, const QString& remoteFile, QIODevice& stream, const QString& user,
+            const QString& password);
+bool CheckInternetConnection(THttpClient& client, const QString& url, bool report);
+// The maker's server answers below 400 within timeoutMs.
+bool IsServerRunning(bool updateProxy, int timeoutMs);
+bool IsInternetAvailable(bool updateProxy);
+// Opens a new message to the address in the desktop's mail program.
+void SendMailTo(const QString& address);
+
+}
