@@ -42,8 +42,13 @@ void PaintFrame()
     const TDem* dem = DocumentDem();
     if (!dem || !dem->Loaded || !dem->IsShowingFrame)
         return;
-    if (Platform::TDeviceContext* dc = Work::EditDC())
+    // Drawn once with each paint, in its own colour: the edit surface's XOR
+    // would turn the red frame cyan on white paper.
+    if (Platform::TDeviceContext* dc = Work::EditDC()) {
+        dc->SetXorMode(false);
         dem->MarkFrame(*dc);
+        dc->SetXorMode(true);
+    }
 }
 
 // DEM > Export...: the format and the tile box; the tile box only counts
