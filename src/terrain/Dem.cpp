@@ -442,25 +442,23 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
             progressShown = true;
         }
         UserAbort = false;
-        int32_t rows = 0;
         const QString fault = DemFile::Read(
             Filename, Header, Heights,
             [] {
                 return UserAbort.load();
             },
-            [&rows, this, isVisible](int32_t row) {
-                rows = row;
+            [this, isVisible](int32_t row) {
                 if (isVisible) {
                     LongWork::Progress(row, Header.NorthingCount);
                     LongWork::TestAbort();
                 }
             });
-        (void)rows;
         if (!fault.isEmpty()) {
-            if (fault == QLatin1String(DemFile::InvalidMark) || fault.startsWith(QLatin1String(DemFile::InvalidVersion)))
-                InternalErrorMessage(fault);
-            else
+            // A refused file is shown; an abort or a failed read is only logged.
+            if (fault == QLatin1String(DemFile::Aborted) || fault == QLatin1String(DemFile::ReadFailed))
                 SilentErrorLog(fault + QStringLiteral("\r\n") + Filename);
+            else
+                InternalErrorMessage(fault);
             notLoaded();
         } else {
             Loaded = true;

@@ -2,6 +2,7 @@
 // real-world centimetres, its file *.kmdDem and the height queries.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -22,7 +23,7 @@ class TDeviceContext;
 // The first 52 bytes of a *.kmdDem file, little-endian. Node (r, c) lies at
 // easting EastingMin100 + c * Cellsize100, northing NorthingMax100 - r *
 // Cellsize100; row 0 is the north edge.
-#pragma pack(push, 1)
+// The fields fall on their natural offsets, so no packing is needed.
 struct TDemHeader {
     uint8_t Mark[9] = {};   // length byte 8, "ZELK_DEM"
     uint8_t Version = 0;
@@ -45,8 +46,8 @@ struct TDemHeader {
     // Recounts rows and columns over the unchanged extent.
     void UpdateCellsizeAndRowColCount(int32_t newCellsize100);
 };
-#pragma pack(pop)
-static_assert(sizeof(TDemHeader) == 52);
+static_assert(sizeof(TDemHeader) == 52 && offsetof(TDemHeader, EastingCount) == 12 &&
+              offsetof(TDemHeader, Cellsize100) == 48);
 
 constexpr uint8_t DemFileVersion = 12;
 

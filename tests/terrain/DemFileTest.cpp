@@ -46,7 +46,7 @@ struct TFileBytes {
         Put32(b, 28, uint32_t(NorthMin));
         Put32(b, 32, uint32_t(NorthMax));
         Put32(b, 36, 1000);
-        Put32(b, 40, 1000 + uint32_t(Columns * Rows) - 1);
+        Put32(b, 40, 1000 + uint32_t(Columns) * uint32_t(Rows) - 1);
         Put32(b, 44, 100);
         b[48] = char(Cell & 0xff);
         b[49] = char(Cell >> 8);
