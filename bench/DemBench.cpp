@@ -85,7 +85,7 @@ void BM_DemLoad10001(benchmark::State& state)
     double overMb = 0;
     for (auto _ : state) {
         TDemHeader h;
-        std::vector<uint32_t> heights;
+        TDemHeights heights;
         const int64_t before = StatusBytes("VmRSS");
         const QString fault = DemFile::Read(name, h, heights);
         const int64_t after = StatusBytes("VmRSS");

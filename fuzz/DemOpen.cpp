@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t before = __sanitizer_get_current_allocated_bytes();
     const size_t bound = 2 * size + (1u << 20);
     TDemHeader h;
-    std::vector<uint32_t> heights;
+    TDemHeights heights;
     const QString fault = DemFile::ReadBytes(bytes, h, heights);
     const size_t now = __sanitizer_get_current_allocated_bytes();
     if (now > before && now - before > bound) {
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.write(bytes);
         f.close();
         TDemHeader fh;
-        std::vector<uint32_t> fromFile;
+        TDemHeights fromFile;
         if (DemFile::Read(file, fh, fromFile) != fault)
             std::abort();
     }

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -102,8 +106,24 @@ QString CheckHeader(TDemHeader& h, uint64_t fileSize)
 
 namespace {
 
+// A grid of hundreds of megabytes is faulted in a thousand times faster in
+// huge pages where the system offers them on request.
+void AdviseHugePages(void* data, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const uintptr_t page = 2u << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 // Reads the rows straight into the grid, no second copy of the file.
-QString ReadFrom(QIODevice& in, uint64_t size, TDemHeader& h, std::vector<uint32_t>& heights,
+QString ReadFrom(QIODevice& in, uint64_t size, TDemHeader& h, TDemHeights& heights,
                  const std::function<bool()>& abort, const std::function<void(int32_t)>& progress)
 {
     heights.clear();
@@ -117,33 +137,46 @@ QString ReadFrom(QIODevice& in, uint64_t size, TDemHeader& h, std::vector<uint32
     if (!fault.isEmpty())
         return fault;
     const size_t columns = size_t(h.EastingCount);
-    heights.resize(columns * size_t(h.NorthingCount));
-    const qint64 rowBytes = qint64(columns * 4);
-    for (int32_t r = 0; r < h.NorthingCount; ++r) {
-        if (abort && abort())
+    const size_t cells = columns * size_t(h.NorthingCount);
+    heights.reserve(cells);
+    AdviseHugePages(heights.data(), cells * 4);
+    heights.resize(cells);
+    // Blocks of rows of about 4 MB, never past the next hundredth row, where
+    // the progress and the Escape poll come.
+    const size_t rowBytes = columns * 4;
+    const int32_t block = int32_t(std::clamp<size_t>((4u << 20) / rowBytes, 1, 100));
+    for (int32_t r = 0; r < h.NorthingCount;) {
+        if (abort && abort()) {
+            heights.clear();
             return QString::fromLatin1(Aborted);
-        if (in.read(reinterpret_cast<char*>(heights.data() + size_t(r) * columns), rowBytes) != rowBytes)
+        }
+        const int32_t next = std::min({h.NorthingCount, r + block, (r / 100 + 1) * 100});
+        const qint64 bytes = qint64(size_t(next - r) * rowBytes);
+        if (in.read(reinterpret_cast<char*>(heights.data() + size_t(r) * columns), bytes) != bytes) {
+            heights.clear();
             return QString::fromLatin1(ReadFailed);
+        }
         if (r % 100 == 0 && progress)
             progress(r);
+        r = next;
     }
     return QString();
 }
 
 }
 
-QString Read(const QString& fileName, TDemHeader& h, std::vector<uint32_t>& heights,
+QString Read(const QString& fileName, TDemHeader& h, TDemHeights& heights,
              const std::function<bool()>& abort, const std::function<void(int32_t)>& progress)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         heights.clear();
         return QString::fromLatin1(ReadFailed);
     }
     return ReadFrom(file, uint64_t(file.size()), h, heights, abort, progress);
 }
 
-QString ReadBytes(const QByteArray& bytes, TDemHeader& h, std::vector<uint32_t>& heights)
+QString ReadBytes(const QByteArray& bytes, TDemHeader& h, TDemHeights& heights)
 {
     QByteArray copy = QByteArray::fromRawData(bytes.constData(), bytes.size());
     QBuffer buffer(&copy);
@@ -151,7 +184,7 @@ QString ReadBytes(const QByteArray& bytes, TDemHeader& h, std::vector<uint32_t>&
     return ReadFrom(buffer, uint64_t(bytes.size()), h, heights, {}, {});
 }
 
-QString Write(const QString& fileName, TDemHeader h, const std::vector<uint32_t>& heights)
+QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights)
 {
     h.SetMark();
     h.Version = DemFileVersion;
@@ -207,7 +240,7 @@ bool TDem::SetGrid(int32_t eastingMin100, int32_t northingMax100, uint16_t cells
     Header.EastingMax100 = int32_t(int64_t(eastingMin100) + int64_t(columns - 1) * cellsize100);
     Header.NorthingMax100 = northingMax100;
     Header.NorthingMin100 = int32_t(int64_t(northingMax100) - int64_t(rows - 1) * cellsize100);
-    Heights = std::move(heights);
+    Heights.assign(heights.begin(), heights.end());
     SetMinMaxHeight();
     Loaded = true;
     return true;
@@ -535,7 +568,7 @@ void TDem::Resample(int32_t newCellsize100)
         h.UpdateCellsizeAndRowColCount(newCellsize100);
         if (h.EastingCount <= 0 || h.NorthingCount <= 0)
             return;
-        std::vector<uint32_t> heights(size_t(h.EastingCount) * size_t(h.NorthingCount));
+        TDemHeights heights(size_t(h.EastingCount) * size_t(h.NorthingCount), 0u);
         // Node (r, c) of the new grid takes the old node at or north-west of
         // its point: the lookup of GetHeightRealWorld100, in whole centimetres.
         const int64_t c0 = Header.Cellsize100, c1 = newCellsize100;
@@ -580,7 +613,7 @@ void TDem::Resize(int32_t maxEastingCount, int32_t maxNorthingCount)
             return;
         const int64_t dr = Calc::RoundEven(double(n - Header.NorthingMax100) / c);
         const int64_t dc = Calc::RoundEven(double(Header.EastingMin100 - e) / c);
-        std::vector<uint32_t> heights(size_t(maxEastingCount) * size_t(maxNorthingCount), 0);
+        TDemHeights heights(size_t(maxEastingCount) * size_t(maxNorthingCount), 0u);
         for (int32_t r = 0; r < Header.NorthingCount; ++r) {
             const int64_t nr = r + dr;
             if (nr < 0 || nr >= maxNorthingCount)

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 #include <QByteArray>
 #include <QString>
@@ -51,6 +54,26 @@ static_assert(sizeof(TDemHeader) == 52 && offsetof(TDemHeader, EastingCount) == 
 
 constexpr uint8_t DemFileVersion = 12;
 
+// Heights are read straight from the file into a new grid: growing it leaves
+// the new values unset rather than zeroing hundreds of megabytes first.
+template <class T>
+struct TNoInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TNoInitAllocator<U>;
+    };
+    TNoInitAllocator() = default;
+    template <class U>
+    TNoInitAllocator(const TNoInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+};
+// NorthingCount rows of EastingCount heights, north first; sized with an
+// explicit value wherever the values are not written at once.
+using TDemHeights = std::vector<uint32_t, TNoInitAllocator<uint32_t>>;
+
 // The header and name of one tile file.
 struct TKmdDemIndex {
     TDemHeader Header;
@@ -86,13 +109,13 @@ inline constexpr const char* ReadFailed = "Dem.LoadKmdDem: read failed";
 QString CheckHeader(TDemHeader& h, uint64_t fileSize);
 // Reads a whole file into header and heights, rows straight into the grid.
 // abort is tested before every row; every 100 rows progress(row) is called.
-QString Read(const QString& fileName, TDemHeader& h, std::vector<uint32_t>& heights,
+QString Read(const QString& fileName, TDemHeader& h, TDemHeights& heights,
              const std::function<bool()>& abort = {}, const std::function<void(int32_t row)>& progress = {});
 // The same over bytes in memory (the fuzz target).
-QString ReadBytes(const QByteArray& bytes, TDemHeader& h, std::vector<uint32_t>& heights);
+QString ReadBytes(const QByteArray& bytes, TDemHeader& h, TDemHeights& heights);
 // Writes header (mark and version set) and heights to a temporary beside the
 // file, renamed over it when whole. Empty when written, else the reason.
-QString Write(const QString& fileName, TDemHeader h, const std::vector<uint32_t>& heights);
+QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights);
 }
 
 class TDem {
@@ -104,7 +127,7 @@ public:
     QString Filename;
     bool IsShowingFrame = true;
     TDemHeader Header;
-    std::vector<uint32_t> Heights;   // NorthingCount rows of EastingCount, north first
+    TDemHeights Heights;
 
     QString ParameterString;       // type 1045
     QString SlopePs;               // type 1064

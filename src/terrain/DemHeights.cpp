@@ -17,7 +17,7 @@ namespace {
 
 // The north-west node of the cell holding a point: integer division towards
 // zero, so up to a cell less 1 cm north or west of the grid still falls in.
-int32_t NodeLookup(const TDemHeader& h, const std::vector<uint32_t>& heights, double x, double y)
+int32_t NodeLookup(const TDemHeader& h, const TDemHeights& heights, double x, double y)
 {
     const int64_t c = h.Cellsize100;
     if (c == 0)

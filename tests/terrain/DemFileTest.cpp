@@ -152,10 +152,10 @@ TEST_F(DemFile_, ReadsOrRefusesByteBuiltFiles)
         SCOPED_TRACE(c.what);
         const QByteArray bytes = c.file.Bytes();
         TDemHeader h;
-        std::vector<uint32_t> heights;
+        TDemHeights heights;
         const QString fault = DemFile::ReadBytes(bytes, h, heights);
         TDemHeader hf;
-        std::vector<uint32_t> fromFile;
+        TDemHeights fromFile;
         EXPECT_EQ(DemFile::Read(Write(QStringLiteral("case.kmdDem"), bytes), hf, fromFile), fault);
         if (c.fault) {
             EXPECT_EQ(fault, QString::fromLatin1(c.fault));
@@ -174,7 +174,7 @@ TEST_F(DemFile_, ReadsOrRefusesByteBuiltFiles)
     }
     // Version 10: the extent in metres becomes centimetres, heights as they are.
     TDemHeader h;
-    std::vector<uint32_t> heights;
+    TDemHeights heights;
     ASSERT_TRUE(DemFile::ReadBytes(v10.Bytes(), h, heights).isEmpty());
     EXPECT_EQ(h.EastingMax100, 50100000);
     EXPECT_EQ(h.NorthingMax100, 20000100);
@@ -344,10 +344,10 @@ TEST(DemGrid, ResampleTakesTheNodeAtOrNorthWest)
     dem.Resample(200);
     EXPECT_EQ(dem.Header.EastingCount, 3);
     EXPECT_EQ(dem.Header.NorthingCount, 3);
-    EXPECT_EQ(dem.Heights, (std::vector<uint32_t>{1, 3, 5, 11, 13, 15, 21, 23, 25}));
+    EXPECT_EQ(dem.Heights, (TDemHeights{1, 3, 5, 11, 13, 15, 21, 23, 25}));
     dem.Resample(300);   // Round(400 / 300) + 1 = 2 nodes a side
     EXPECT_EQ(dem.Header.EastingCount, 2);
-    EXPECT_EQ(dem.Heights, (std::vector<uint32_t>{1, 3, 11, 13}));
+    EXPECT_EQ(dem.Heights, (TDemHeights{1, 3, 11, 13}));
 }
 
 }
