@@ -72,8 +72,9 @@ void TDemHeader::UpdateCellsizeAndRowColCount(int32_t c)
     if (c <= 0 || c > 65535)
         return;
     Cellsize100 = uint16_t(c);
-    EastingCount = Round32((double(EastingMax100) - EastingMin100) / c) + 1;
-    NorthingCount = Round32((double(NorthingMax100) - NorthingMin100) / c) + 1;
+    const auto count = [c](double extent) { return Round32(std::min(extent / c, 2e9)) + 1; };
+    EastingCount = count(double(EastingMax100) - EastingMin100);
+    NorthingCount = count(double(NorthingMax100) - NorthingMin100);
 }
 
 // ---- File -------------------------------------------------------------------
@@ -244,6 +245,12 @@ bool TDem::SetGrid(int32_t eastingMin100, int32_t northingMax100, uint16_t cells
     SetMinMaxHeight();
     Loaded = true;
     return true;
+}
+
+bool TDem::GridMatchesHeader() const
+{
+    return Header.Cellsize100 > 0 && Header.EastingCount > 0 && Header.NorthingCount > 0 &&
+           Heights.size() == size_t(Header.EastingCount) * size_t(Header.NorthingCount);
 }
 
 void TDem::SetMinMaxHeight()
@@ -561,13 +568,21 @@ bool TDem::SaveKmdDem(TDem& dem, bool loadDem, const QString& demFileName)
 
 void TDem::Resample(int32_t newCellsize100)
 {
-    if (newCellsize100 == Header.Cellsize100 || newCellsize100 <= 0 || newCellsize100 > 65535)
+    if (newCellsize100 == Header.Cellsize100 || newCellsize100 <= 0 || newCellsize100 > 65535 || !GridMatchesHeader())
         return;
     try {
         TDemHeader h = Header;
         h.UpdateCellsizeAndRowColCount(newCellsize100);
-        if (h.EastingCount <= 0 || h.NorthingCount <= 0)
+        // The extent of a damaged header need not match its counts: the new
+        // grid may not outgrow what the old one covers.
+        const auto fits = [](int32_t count, int32_t oldCount, double ratio) {
+            return count > 0 && count <= oldCount * ratio + 2;
+        };
+        const double ratio = double(Header.Cellsize100) / newCellsize100;
+        if (!fits(h.EastingCount, Header.EastingCount, ratio) || !fits(h.NorthingCount, Header.NorthingCount, ratio)) {
+            SilentErrorLog(QStringLiteral("Dem.Resample: the extent does not match the grid"));
             return;
+        }
         TDemHeights heights(size_t(h.EastingCount) * size_t(h.NorthingCount), 0u);
         // Node (r, c) of the new grid takes the old node at or north-west of
         // its point: the lookup of GetHeightRealWorld100, in whole centimetres.
@@ -600,7 +615,7 @@ void TDem::Resize(int32_t maxEastingCount, int32_t maxNorthingCount)
     if (maxEastingCount == Header.EastingCount && maxNorthingCount == Header.NorthingCount)
         return;
     try {
-        if (maxEastingCount < 2 || maxNorthingCount < 2 || Header.Cellsize100 == 0)
+        if (maxEastingCount < 2 || maxNorthingCount < 2 || !GridMatchesHeader())
             return;
         const double c = Header.Cellsize100;
         const int64_t w = Calc::RoundEven((maxEastingCount - 1) * c / 100);

@@ -158,6 +158,8 @@ public:
                  std::vector<uint32_t> heights);
 
     // --- Grid geometry ---
+    // Cell size and counts above 0, and as many heights as they say.
+    bool GridMatchesHeader() const;
     void SetMinMaxHeight();
     bool CheckCellRange(int32_t iRow, int32_t iCol) const;
     bool CheckCellRangeAndHeightNotZero(int32_t iRow, int32_t iCol) const;

@@ -142,8 +142,8 @@ double TDem::GetHeightRealWorld(const TFPoint& pt) const
             return 0;
         const TDemHeader& h = Header;
         const int64_t C = h.Cellsize100;
-        if (!Loaded || C == 0 || h.EastingMax100 <= h.EastingMin100 || h.NorthingMax100 <= h.NorthingMin100 ||
-            Heights.empty())
+        if (!Loaded || !GridMatchesHeader() || h.EastingMax100 <= h.EastingMin100 ||
+            h.NorthingMax100 <= h.NorthingMin100)
             return 0;
         if (!(h.EastingMin100 / 100.0 <= pt.x && pt.x <= h.EastingMax100 / 100.0 &&
               h.NorthingMin100 / 100.0 <= pt.y && pt.y <= h.NorthingMax100 / 100.0))

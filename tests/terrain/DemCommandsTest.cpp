@@ -97,6 +97,20 @@ TEST_F(DemCommands, OpenCloseAndFrameStoreTheirFields)
     EXPECT_EQ(dem.At(12, 20), 20000u);
 }
 
+TEST_F(DemCommands, SettingUpAnOpenedMapReloadsItsDem)
+{
+    TDem& dem = *Kmd->Dem;
+    dem.ParameterString = WriteDem() + QStringLiteral("\tf0\tl1");
+    ASSERT_TRUE(Files::InitOpenedDocument(true));
+    EXPECT_TRUE(dem.Loaded);
+    EXPECT_FALSE(dem.IsShowingFrame);
+    // Closed (l0): the name stays, nothing is loaded.
+    dem.CommandClose();
+    ASSERT_TRUE(Files::InitOpenedDocument(true));
+    EXPECT_FALSE(dem.Loaded);
+    EXPECT_FALSE(dem.Filename.isEmpty());
+}
+
 TEST_F(DemCommands, MissingFileAsksThenGivesUp)
 {
     TDem& dem = *Kmd->Dem;

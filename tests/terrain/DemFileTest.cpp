@@ -348,6 +348,13 @@ TEST(DemGrid, ResampleTakesTheNodeAtOrNorthWest)
     dem.Resample(300);   // Round(400 / 300) + 1 = 2 nodes a side
     EXPECT_EQ(dem.Header.EastingCount, 2);
     EXPECT_EQ(dem.Heights, (TDemHeights{1, 3, 11, 13}));
+    // A damaged extent, far wider than the counts: nothing is made of it.
+    TDem odd(nullptr);
+    ASSERT_TRUE(odd.SetGrid(0, 400, 100, 5, 5, heights));
+    odd.Header.EastingMax100 = 2000000000;
+    odd.Resample(200);
+    EXPECT_EQ(odd.Header.EastingCount, 5);
+    EXPECT_EQ(odd.Heights.size(), 25u);
 }
 
 }
