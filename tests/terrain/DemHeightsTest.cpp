@@ -8,6 +8,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/ZelkObject.h"
 #include "support/TestSupport.h"
 #include "symbols/SymbolSys.h"
 #include "terrain/Dem.h"
@@ -133,6 +134,35 @@ TEST_F(DemHeights, SegmentWalk)
     // Leaving the grid meets a point without height.
     const TPoint out = RealWorld2Zelk(*Kmd->ScaleCs, 260, 990);
     EXPECT_FALSE(Dem().IsMinMaxHeightAlongSegmentWithinThreshold(a, out, 30000, 100));
+}
+
+TEST_F(DemHeights, PolygonStatisticsFoldTheNodesInside)
+{
+    // 5 x 5 nodes 2 m apart; heights rise eastwards by 1 m a column, with a knoll of 310 m at (2, 2).
+    std::vector<uint32_t> h(25);
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            h[size_t(r * 5 + c)] = uint32_t(30000 + 100 * c);
+    h[12] = 31000;
+    ASSERT_TRUE(Dem().SetGrid(0, 100000, 200, 5, 5, h));
+    // A square around nodes (1..3, 1..3), at 305 m.
+    const TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    TZelkObject obj;
+    obj.Init(1000, otArea, 5, 0);
+    obj.Poly.resize(5);
+    const TPoint a = RealWorld2Zelk(cs, 1, 999), b = RealWorld2Zelk(cs, 7, 993);
+    obj.Poly[0] = TPoint{a.x, a.y};
+    obj.Poly[1] = TPoint{b.x, a.y};
+    obj.Poly[2] = TPoint{b.x, b.y};
+    obj.Poly[3] = TPoint{a.x, b.y};
+    obj.Poly[4] = obj.Poly[0];
+    obj.SetHeightMeter(305);
+    const LRect extent{a.x, b.y, b.x, a.y};
+    EXPECT_EQ(Dem().GetHeightMinInsidePoly(extent, obj), 30100u);   // column 1
+    EXPECT_EQ(Dem().GetHeightMaxInsidePoly(extent, obj), 31000u);   // the knoll
+    EXPECT_EQ(Dem().GetHeightDiffToMinInsidePoly(extent, obj), 400u);
+    EXPECT_EQ(Dem().GetHeightDiffToMaxInsidePoly(extent, obj), 500u);
+    EXPECT_EQ(Dem().GetHeightDiffInsidePoly(extent, obj), 900u);
 }
 
 // A 7 x 7 grid, centre (3, 3) and the one node at the offset with a height.
