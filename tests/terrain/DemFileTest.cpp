@@ -64,7 +64,7 @@ struct TFileBytes {
     }
 };
 
-class DemFile_ : public ::testing::Test {
+class DemFiles : public ::testing::Test {
 protected:
     void SetUp() override { ZelkTest::ResetBoxes(); }
     void TearDown() override
@@ -97,7 +97,7 @@ TEST(DemHeaderLayout, FieldsAtTheirOffsets)
     EXPECT_EQ(h.Mark[0], 8);
 }
 
-TEST_F(DemFile_, ReadsOrRefusesByteBuiltFiles)
+TEST_F(DemFiles, ReadsOrRefusesByteBuiltFiles)
 {
     struct Case {
         const char* what;
@@ -181,7 +181,7 @@ TEST_F(DemFile_, ReadsOrRefusesByteBuiltFiles)
     EXPECT_EQ(h.HeightMin100, 1000);
 }
 
-TEST_F(DemFile_, LoadsThroughTheDocumentAndRefusesWithItsMessages)
+TEST_F(DemFiles, LoadsThroughTheDocumentAndRefusesWithItsMessages)
 {
     const QString good = Write(QStringLiteral("good.kmdDem"), TFileBytes().Bytes());
     TFileBytes v9;
@@ -208,7 +208,7 @@ TEST_F(DemFile_, LoadsThroughTheDocumentAndRefusesWithItsMessages)
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Dem.LoadKmdDem: Invalid version: 9")));
 }
 
-TEST_F(DemFile_, EscapeMidLoadLeavesItNotLoaded)
+TEST_F(DemFiles, EscapeMidLoadLeavesItNotLoaded)
 {
     TFileBytes big;
     big.Columns = 10;
@@ -227,7 +227,7 @@ TEST_F(DemFile_, EscapeMidLoadLeavesItNotLoaded)
     EXPECT_EQ(GetBoolField(dem.ParameterString, QLatin1Char('l'), true), false);
 }
 
-TEST_F(DemFile_, SaveAndLoadAreByteIdentical)
+TEST_F(DemFiles, SaveAndLoadAreByteIdentical)
 {
     const QByteArray bytes = TFileBytes().Bytes();
     const QString source = Write(QStringLiteral("source.kmdDem"), bytes);
@@ -245,7 +245,7 @@ TEST_F(DemFile_, SaveAndLoadAreByteIdentical)
     EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(DemFile_, FailedSaveKeepsTheOldFile)
+TEST_F(DemFiles, FailedSaveKeepsTheOldFile)
 {
     const QByteArray bytes = TFileBytes().Bytes();
     const QString target = Write(QStringLiteral("keep.kmdDem"), bytes);
@@ -266,7 +266,7 @@ TEST_F(DemFile_, FailedSaveKeepsTheOldFile)
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename")));
 }
 
-TEST_F(DemFile_, TileIndexTakesVersion12Only)
+TEST_F(DemFiles, TileIndexTakesVersion12Only)
 {
     TFileBytes v10;
     v10.Version = 10;
