@@ -159,10 +159,23 @@ def status_sets():
             '      <Number>101000</Number>\r\n      <Status>2</Status>\r\n    </Symbol.ChangeStatus>\r\n'
             '  </Symbol.SymbolStatusManager>\r\n</ZelkScript>\r\n').encode('utf-8')
 
+def dem(version=12, columns=3, rows=2, cell=200):
+    # The elevation grid's file: the 52-byte header, rows north first.
+    head = struct.pack('<B8sBBBiiiiiiiiIHH', 8, b'ZELK_DEM', version, 0, 0, columns, rows,
+                       50000000, 50000000 + (columns - 1) * cell, 20000000, 20000000 + (rows - 1) * cell,
+                       1000, 1000 + columns * rows, 100, cell, 0)
+    return head + b''.join(struct.pack('<I', 1000 + k if k % 4 else 0) for k in range(columns * rows))
+
+
+def dem_version10():
+    return dem(version=10, cell=2)
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
                    ('version8.kmd', version8), ('ekmd-info.txt', ekmd_info), ('crt-table.txt', crt_table),
-                   ('translation.txt', translation), ('status-sets.xml', status_sets)):
+                   ('translation.txt', translation), ('status-sets.xml', status_sets),
+                   ('grid.kmdDem', dem), ('grid-version10.kmdDem', dem_version10)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

@@ -30,6 +30,7 @@
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolSetConversionDlg.h"
 #include "symbols/ui/UpdateSymbolSetDlg.h"
+#include "terrain/ui/DemUi.h"
 #include "window/ViewCommands.h"
 
 namespace FeatureMenus {
@@ -71,6 +72,10 @@ std::map<QString, TRoutine> BuiltRoutines() {
         {QStringLiteral("SymBox.SelectUnusedSymbols"), plain(SymBox::SelectUnusedSymbols)},
         {QStringLiteral("SymBox.InvertSymbolSelection"), plain(SymBox::InvertSymbolSelection)},
         {QStringLiteral("SymBox.SelectAllSymbols"), plain(SymBox::SelectAllSymbols)},
+        {QStringLiteral("TDem.CommandOpen"), DemUi::CommandOpen},
+        {QStringLiteral("TDem.ToggleShowFrame"), DemUi::ToggleShowFrame},
+        {QStringLiteral("TDem.CommandClose"), DemUi::CommandClose},
+        {QStringLiteral("TDemExportDlg.Command"), DemUi::ExportCommand},
     };
 }
 
@@ -541,6 +546,7 @@ QMenu* CsPreviewPopUp() { return PreviewPopUp; }
 
 void Install(TMainFm& fm) {
     Window = &fm;
+    DemUi::Install();
     auto& commands = Commands::FeatureCommands();
     for (const TCommandRow& row : CommandRows()) {
         const QString item = QString::fromLatin1(row.Item);
@@ -603,6 +609,7 @@ void Install(TMainFm& fm) {
 }
 
 void Uninstall() {
+    DemUi::Uninstall();
     for (const QMetaObject::Connection& c : Connections)
         QObject::disconnect(c);
     Connections.clear();

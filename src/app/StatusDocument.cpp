@@ -77,9 +77,8 @@ std::optional<Status::TCursorState> Cursor() {
         c.RealY = rw.y;
         c.RealDecimals = GetRealWorldDecimals(cs, kmd->View->Zoom);
     }
-    double height = 0;
-    if (kmd->Dem && kmd->Dem->Loaded && kmd->Dem->GetHeight(CursorPosMap, height))
-        c.Height = height;
+    if (kmd->Dem && kmd->Dem->Loaded)
+        c.Height = kmd->Dem->GetHeightRealWorld(Zelk2RealWorld(cs, CursorPosMap));
     return c;
 }
 

@@ -176,8 +176,9 @@ private:
                 LngLat(p, lng, lat);
                 QString position = QStringLiteral("<Position") + Attr("lng", FloatToPointStr(lng, 6))
                                    + Attr("lat", FloatToPointStr(lat, 6));
-                double height = 0;
-                if (Kmd.Dem && Kmd.Dem->Loaded && Kmd.Dem->GetHeight(p, height) && height != 0)
+                const double height =
+                    Kmd.Dem && Kmd.Dem->Loaded && Kmd.ScaleCs ? Kmd.Dem->GetHeightRealWorld(Zelk2RealWorld(*Kmd.ScaleCs, p)) : 0;
+                if (height != 0)
                     position += Attr("alt", FloatToPointStr(height, 3));
                 Add(6, position + QStringLiteral("/>"));
             }

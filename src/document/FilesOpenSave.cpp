@@ -26,6 +26,7 @@
 #include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
+#include "terrain/Dem.h"
 
 namespace {
 
@@ -382,6 +383,9 @@ bool InitOpenedDocument(bool Quiet)
         if (FilesHooks().InitOpenedDocument)
             FilesHooks().InitOpenedDocument(kmd, Quiet);
         BackgroundMapOptions::LoadAllBackgroundMapsAndLayoutImages();
+        // The DEM its settings name comes back with the map.
+        if (kmd.Dem)
+            kmd.Dem->LoadKmdDem(true, !Quiet);
         MapIsOpen = true;
         return true;
     } catch (const std::exception& e) {

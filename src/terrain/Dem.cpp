@@ -1,69 +1,721 @@
-// Dem.cpp — the height grid of a document's elevation model.
+// Dem.cpp — the elevation grid, its *.kmdDem file, resampling and the DEM
+// menu's commands.
 #include "terrain/Dem.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystem.h"
+#include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
+#include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
+#include "languages/Strings.h"
+#include "platform/PlatformDC.h"
 
-bool TDem::SetGrid(const TPoint& origin, double cellSize, int32_t columns, int32_t rows, std::vector<float> heights)
+namespace {
+
+constexpr char MarkText[] = "ZELK_DEM";
+constexpr uint64_t HeaderSize = sizeof(TDemHeader);
+
+int32_t Round32(double v) { return Calc::RoundToInt32(v); }
+
+// The header's fields are little-endian on disk; the program runs on
+// little-endian machines only, which the build checks.
+static_assert(std::endian::native == std::endian::little);
+
+const TScaleAndCooSystem* ScaleOf(const TKmd* kmd)
 {
-    if (!(cellSize > 0) || columns < 1 || rows < 1 || heights.size() != size_t(columns) * size_t(rows))
+    if (kmd && kmd->ScaleCs)
+        return kmd->ScaleCs.get();
+    if (CurrentKmd && CurrentKmd->ScaleCs)
+        return CurrentKmd->ScaleCs.get();
+    return nullptr;
+}
+
+}
+
+TDemHooks& DemHooks()
+{
+    static TDemHooks hooks;
+    return hooks;
+}
+
+// ---- Header -----------------------------------------------------------------
+
+void TDemHeader::SetMark()
+{
+    Mark[0] = 8;
+    std::memcpy(Mark + 1, MarkText, 8);
+}
+
+bool TDemHeader::HasMark() const { return Mark[0] == 8 && std::memcmp(Mark + 1, MarkText, 8) == 0; }
+
+void TDemHeader::UpdateCellsizeAndRowColCount(int32_t c)
+{
+    if (c <= 0 || c > 65535)
+        return;
+    Cellsize100 = uint16_t(c);
+    const auto count = [c](double extent) { return Round32(std::min(extent / c, 2e9)) + 1; };
+    EastingCount = count(double(EastingMax100) - EastingMin100);
+    NorthingCount = count(double(NorthingMax100) - NorthingMin100);
+}
+
+// ---- File -------------------------------------------------------------------
+
+namespace DemFile {
+
+QString CheckHeader(TDemHeader& h, uint64_t fileSize)
+{
+    if (!h.HasMark())
+        return QString::fromLatin1(InvalidMark);
+    if (h.Version < 10 || h.Version > 12)
+        return QString::fromLatin1(InvalidVersion) + QString::number(h.Version);
+    // In 64 bits, and counts above 0: a product wrapped in 32 bits must not
+    // pass as the size of a small file.
+    if (h.EastingCount <= 0 || h.NorthingCount <= 0 ||
+        fileSize != HeaderSize + 4 * uint64_t(h.EastingCount) * uint64_t(h.NorthingCount))
+        return QString::fromLatin1(InvalidFileSize);
+    if (h.Version == 10) {
+        if (h.Cellsize100 >= 650)
+            return QString::fromLatin1(CellsizeTooBig);
+        const auto cm = [](int32_t& v) { v = int32_t(std::clamp<int64_t>(int64_t(v) * 100, INT32_MIN, INT32_MAX)); };
+        cm(h.EastingMin100);
+        cm(h.EastingMax100);
+        cm(h.NorthingMin100);
+        cm(h.NorthingMax100);
+        h.Cellsize100 = uint16_t(h.Cellsize100 * 100);
+    }
+    return QString();
+}
+
+namespace {
+
+// A grid of hundreds of megabytes is faulted in a thousand times faster in
+// huge pages where the system offers them on request.
+void AdviseHugePages(void* data, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const uintptr_t page = 2u << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+// Reads the rows straight into the grid, no second copy of the file.
+QString ReadFrom(QIODevice& in, uint64_t size, TDemHeader& h, TDemHeights& heights,
+                 const std::function<bool()>& abort, const std::function<void(int32_t)>& progress)
+{
+    heights.clear();
+    TDemHeader read;
+    if (in.read(reinterpret_cast<char*>(&read), qint64(HeaderSize)) != qint64(HeaderSize)) {
+        h = TDemHeader();
+        return QString::fromLatin1(InvalidFileSize);
+    }
+    h = read;
+    const QString fault = CheckHeader(h, size);
+    if (!fault.isEmpty())
+        return fault;
+    const size_t columns = size_t(h.EastingCount);
+    const size_t cells = columns * size_t(h.NorthingCount);
+    heights.reserve(cells);
+    AdviseHugePages(heights.data(), cells * 4);
+    heights.resize(cells);
+    // Blocks of rows of about 4 MB, never past the next hundredth row, where
+    // the progress and the Escape poll come.
+    const size_t rowBytes = columns * 4;
+    const int32_t block = int32_t(std::clamp<size_t>((4u << 20) / rowBytes, 1, 100));
+    for (int32_t r = 0; r < h.NorthingCount;) {
+        if (abort && abort()) {
+            heights.clear();
+            return QString::fromLatin1(Aborted);
+        }
+        const int32_t next = std::min({h.NorthingCount, r + block, (r / 100 + 1) * 100});
+        const qint64 bytes = qint64(size_t(next - r) * rowBytes);
+        if (in.read(reinterpret_cast<char*>(heights.data() + size_t(r) * columns), bytes) != bytes) {
+            heights.clear();
+            return QString::fromLatin1(ReadFailed);
+        }
+        if (r % 100 == 0 && progress)
+            progress(r);
+        r = next;
+    }
+    return QString();
+}
+
+}
+
+QString Read(const QString& fileName, TDemHeader& h, TDemHeights& heights,
+             const std::function<bool()>& abort, const std::function<void(int32_t)>& progress)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        heights.clear();
+        return QString::fromLatin1(ReadFailed);
+    }
+    return ReadFrom(file, uint64_t(file.size()), h, heights, abort, progress);
+}
+
+QString ReadBytes(const QByteArray& bytes, TDemHeader& h, TDemHeights& heights)
+{
+    QByteArray copy = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadFrom(buffer, uint64_t(bytes.size()), h, heights, {}, {});
+}
+
+QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights)
+{
+    h.SetMark();
+    h.Version = DemFileVersion;
+    h.Subversion = 0;
+    h.Pad1 = 0;
+    h.Pad2 = 0;
+    if (h.EastingCount <= 0 || h.NorthingCount <= 0 ||
+        heights.size() != size_t(h.EastingCount) * size_t(h.NorthingCount))
+        return QStringLiteral("Dem.SaveKmdDem: the grid does not match its header");
+    // A temporary beside the file, renamed over it when whole: a failed save
+    // leaves the old file as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName;
+    bool ok = file.write(reinterpret_cast<const char*>(&h), qint64(HeaderSize)) == qint64(HeaderSize);
+    const qint64 rowBytes = qint64(h.EastingCount) * 4;
+    for (int32_t r = 0; ok && r < h.NorthingCount; ++r)
+        ok = file.write(reinterpret_cast<const char*>(heights.data() + size_t(r) * size_t(h.EastingCount)), rowBytes) ==
+             rowBytes;
+    if (!ok || !file.commit()) {
+        file.cancelWriting();
+        return QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename\r\n") + fileName;
+    }
+    return QString();
+}
+
+}
+
+// ---- TDem -------------------------------------------------------------------
+
+TDem::TDem(TKmd* owner) : Kmd(owner) { Reset(); }
+
+void TDem::Reset()
+{
+    Header = TDemHeader();
+    Loaded = false;
+    Heights.clear();
+    Heights.shrink_to_fit();
+}
+
+bool TDem::SetGrid(int32_t eastingMin100, int32_t northingMax100, uint16_t cellsize100, int32_t columns, int32_t rows,
+                   std::vector<uint32_t> heights)
+{
+    if (cellsize100 == 0 || columns < 1 || rows < 1 || heights.size() != size_t(columns) * size_t(rows))
         return false;
-    Origin = Calc::GetPointWithoutFlags(origin);
-    CellSize = cellSize;
-    Columns = columns;
-    Rows = rows;
-    Heights = std::move(heights);
+    Reset();
+    Header.SetMark();
+    Header.Version = DemFileVersion;
+    Header.EastingCount = columns;
+    Header.NorthingCount = rows;
+    Header.Cellsize100 = cellsize100;
+    Header.EastingMin100 = eastingMin100;
+    Header.EastingMax100 = int32_t(int64_t(eastingMin100) + int64_t(columns - 1) * cellsize100);
+    Header.NorthingMax100 = northingMax100;
+    Header.NorthingMin100 = int32_t(int64_t(northingMax100) - int64_t(rows - 1) * cellsize100);
+    Heights.assign(heights.begin(), heights.end());
+    SetMinMaxHeight();
     Loaded = true;
     return true;
 }
 
-bool TDem::GetHeight(const TPoint& pt, double& metres) const
+bool TDem::GridMatchesHeader() const
 {
-    if (!Loaded || Heights.empty())
-        return false;
-    const double gx = (double(pt.x & CoordinateMask) - Origin.x) / CellSize;
-    const double gy = (double(pt.y & CoordinateMask) - Origin.y) / CellSize;
-    if (!(gx >= 0 && gy >= 0 && gx <= Columns - 1 && gy <= Rows - 1))
-        return false;
-    const int32_t c = std::min(int32_t(gx), std::max(Columns - 2, 0));
-    const int32_t r = std::min(int32_t(gy), std::max(Rows - 2, 0));
-    const double fx = gx - c, fy = gy - r;
-    const auto at = [this](int32_t col, int32_t row) {
-        return double(Heights[size_t(std::min(row, Rows - 1)) * size_t(Columns) + size_t(std::min(col, Columns - 1))]);
-    };
-    const double bottom = at(c, r) * (1 - fx) + at(c + 1, r) * fx;
-    const double top = at(c, r + 1) * (1 - fx) + at(c + 1, r + 1) * fx;
-    metres = bottom * (1 - fy) + top * fy;
-    return true;
+    return Header.Cellsize100 > 0 && Header.EastingCount > 0 && Header.NorthingCount > 0 &&
+           Heights.size() == size_t(Header.EastingCount) * size_t(Header.NorthingCount);
 }
 
-bool TDem::IsMinMaxHeightAlongSegmentWithinThreshold(const TPoint& p, const TPoint& q, int32_t heightCm,
-                                                     int32_t thresholdCm) const
+void TDem::SetMinMaxHeight()
 {
-    const double length = Calc::GetPoint2PointDistance(p, q);
-    if (length <= 256)
-        return false;
-    const double step = std::max(CellSize / 10, 256.0);
-    const double x0 = p.x & CoordinateMask, y0 = p.y & CoordinateMask;
-    const double dx = (q.x & CoordinateMask) - x0, dy = (q.y & CoordinateMask) - y0;
-    int64_t low = heightCm, high = heightCm;
-    for (double d = step; d <= length; d += step) {
-        const double t = d / length;
-        double h;
-        if (!GetHeight({int32_t(std::lround(x0 + dx * t)), int32_t(std::lround(y0 + dy * t))}, h))
-            return false;
-        const int64_t cm = Calc::RoundEven(h * 100);
-        low = std::min(low, cm);
-        high = std::max(high, cm);
-        if (heightCm - low > thresholdCm || high - heightCm > thresholdCm)
-            return false;
-    }
-    return true;
+    uint32_t lo = 999900, hi = 0;
+    for (uint32_t h : Heights)
+        if (h != 0) {
+            lo = std::min(lo, h);
+            hi = std::max(hi, h);
+        }
+    if (hi == 0)
+        lo = 0;
+    Header.HeightMin100 = int32_t(lo);
+    Header.HeightMax100 = int32_t(hi);
 }
+
+bool TDem::CheckCellRange(int32_t iRow, int32_t iCol) const
+{
+    return iRow >= 0 && iRow <= Header.NorthingCount - 1 && iCol >= 0 && iCol <= Header.EastingCount - 1 &&
+           size_t(iRow) * size_t(Header.EastingCount) + size_t(iCol) < Heights.size();
+}
+
+bool TDem::CheckCellRangeAndHeightNotZero(int32_t iRow, int32_t iCol) const
+{
+    return CheckCellRange(iRow, iCol) && At(iRow, iCol) != 0;
+}
+
+TFPoint TDem::GetRealWorldCoordFromCell(int32_t iRow, int32_t iCol) const
+{
+    TFPoint p;
+    p.x = (double(iCol) * Header.Cellsize100 + Header.EastingMin100) / 100;
+    p.y = (double(Header.NorthingMax100) - double(iRow) * Header.Cellsize100) / 100;
+    return p;
+}
+
+TPoint TDem::GetZelkCoordFromCell(int32_t iRow, int32_t iCol) const
+{
+    const TFPoint p = GetRealWorldCoordFromCell(iRow, iCol);
+    const TScaleAndCooSystem* cs = ScaleOf(Kmd);
+    return cs ? RealWorld2Zelk(*cs, p.x, p.y) : TPoint{0, 0};
+}
+
+void TDem::GetCenterCellFromZelkCoord(const TPoint& pt, int32_t& iRow, int32_t& iCol) const
+{
+    const TScaleAndCooSystem* cs = ScaleOf(Kmd);
+    if (!cs || Header.Cellsize100 == 0)
+        return;
+    const TFPoint p = Zelk2RealWorld(*cs, pt);
+    iRow = Round32((Header.NorthingMax100 - 100 * p.y) / Header.Cellsize100);
+    iCol = Round32((100 * p.x - Header.EastingMin100) / Header.Cellsize100);
+}
+
+void TDem::GetCellRangeFromZelkRect(const LRect& rc, int32_t& iRowMin, int32_t& iRowMax, int32_t& iColMin,
+                                    int32_t& iColMax) const
+{
+    const TScaleAndCooSystem* cs = ScaleOf(Kmd);
+    const double c = Header.Cellsize100;
+    if (!cs || c == 0) {
+        SilentErrorLog(QStringLiteral("GetCellRangeFromZelkRect"));
+        return;
+    }
+    const TFPoint t = Zelk2RealWorld(*cs, TPoint{rc.x1, rc.y2});
+    const TFPoint b = Zelk2RealWorld(*cs, TPoint{rc.x2, rc.y1});
+    const auto clampInt = [](double v) { return int32_t(std::clamp(v, -2e9, 2e9)); };
+    iRowMin = std::max(0, clampInt(std::floor((Header.NorthingMax100 - 100 * t.y) / c)));
+    iColMin = std::max(0, clampInt(std::floor((100 * t.x - Header.EastingMin100) / c)));
+    iRowMax = std::min(Header.NorthingCount - 1, clampInt(std::ceil((Header.NorthingMax100 - 100 * b.y) / c)));
+    iColMax = std::min(Header.EastingCount - 1, clampInt(std::ceil((100 * b.x - Header.EastingMin100) / c)));
+}
+
+LRect TDem::GetDemExtent() const
+{
+    LRect r;
+    const TScaleAndCooSystem* cs = ScaleOf(Kmd);
+    if (!Loaded || !cs)
+        return r;
+    const TPoint a = RealWorld2Zelk(*cs, Header.EastingMin100 / 100.0, Header.NorthingMin100 / 100.0);
+    const TPoint b = RealWorld2Zelk(*cs, Header.EastingMax100 / 100.0, Header.NorthingMax100 / 100.0);
+    r.x1 = a.x;
+    r.y1 = a.y;
+    r.x2 = b.x;
+    r.y2 = b.y;
+    return r;
+}
+
+void TDem::GetExtentAsPoints(TPoint& pt1, TPoint& pt2, TPoint& pt3, TPoint& pt4) const
+{
+    const TScaleAndCooSystem* cs = ScaleOf(Kmd);
+    if (!cs) {
+        InternalErrorMessage(QStringLiteral("Dem.GetExtentAsPoints"));
+        return;
+    }
+    const double w = Header.EastingMin100 / 100.0, e = Header.EastingMax100 / 100.0;
+    const double s = Header.NorthingMin100 / 100.0, n = Header.NorthingMax100 / 100.0;
+    pt1 = RealWorld2Zelk(*cs, w, s);
+    pt2 = RealWorld2Zelk(*cs, e, s);
+    pt3 = RealWorld2Zelk(*cs, e, n);
+    pt4 = RealWorld2Zelk(*cs, w, n);
+}
+
+std::vector<TPoint> TDem::GetFramePoints() const
+{
+    TPoint sw, se, ne, nw;
+    GetExtentAsPoints(sw, se, ne, nw);
+    return {nw, ne, se, sw, nw};
+}
+
+TPoint TDem::GetClosestCornerAsPoint(const TPoint& p, const TPoint& q) const
+{
+    TPoint c[4];
+    GetExtentAsPoints(c[0], c[1], c[2], c[3]);
+    int best = 0;
+    int64_t bestSum = std::numeric_limits<int64_t>::max();
+    for (int k = 0; k < 4; ++k) {
+        const int64_t s = int64_t(Calc::GetPoint2PointDistance(p, c[k])) + Calc::GetPoint2PointDistance(q, c[k]);
+        if (s < bestSum) {
+            bestSum = s;
+            best = k;
+        }
+    }
+    return c[best];
+}
+
+namespace {
+
+// Borders south, east, north, west, each as the bit of the border a point lies on.
+int Borders(const TDem& dem, const TPoint& p)
+{
+    TPoint c[4];
+    dem.GetExtentAsPoints(c[0], c[1], c[2], c[3]);
+    int bits = 0;
+    for (int k = 0; k < 4; ++k)
+        if (Calc::GetPoint2LineDistanceAndCrossPt(p, c[k], c[(k + 1) % 4]) == 0)
+            bits |= 1 << k;
+    return bits;
+}
+
+}
+
+bool TDem::ArePointsOnSameBorder(const TPoint& p, const TPoint& q) const
+{
+    return (Borders(*this, p) & Borders(*this, q)) != 0;
+}
+
+bool TDem::ArePointsOnNeighborBorder(const TPoint& p, const TPoint& q) const
+{
+    const int a = Borders(*this, p), b = Borders(*this, q);
+    for (int k = 0; k < 4; ++k)
+        if ((a & (1 << k)) && (b & ((1 << ((k + 1) % 4)) | (1 << ((k + 3) % 4)))))
+            return true;
+    return false;
+}
+
+bool TDem::ArePointsOnOppositeBorder(const TPoint& p, const TPoint& q) const
+{
+    const int a = Borders(*this, p), b = Borders(*this, q);
+    for (int k = 0; k < 4; ++k)
+        if ((a & (1 << k)) && (b & (1 << ((k + 2) % 4))))
+            return true;
+    return false;
+}
+
+// ---- Loading and saving -----------------------------------------------------
+
+void TDem::StoreLoadedField(bool loaded)
+{
+    SetBoolField(ParameterString, QLatin1Char('l'), loaded);
+    if (Kmd && Kmd->Dem.get() == this)
+        Kmd->SavePStringType(ParameterString, 1045);
+}
+
+void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
+{
+    Reset();
+    bool progressShown = false;
+    const auto notLoaded = [this] {
+        Loaded = false;
+        StoreLoadedField(false);
+    };
+    try {
+        if (isLoadFromParameterStrings) {
+            if (ParameterString.isEmpty())
+                return;
+            Filename = GetFirstField(ParameterString);
+            IsShowingFrame = GetBoolField(ParameterString, QLatin1Char('f'), true);
+            if (!GetBoolField(ParameterString, QLatin1Char('l'), false))
+                return;
+        }
+        // Case-sensitive, as the names are written.
+        const bool isDem = Filename.endsWith(QLatin1String(".kmdDem"));
+        const bool isCsDem = Filename.endsWith(QLatin1String(".kmdCsDem"));
+        if (!isDem && !isCsDem) {
+            notLoaded();
+            return;
+        }
+        if (isCsDem || IsEmbeddedDem() || IsBackgroundMapEmbeddedDem) {
+            // Course-setting sources are read by their own unit, not yet here.
+            notLoaded();
+            return;
+        }
+        if (!QFileInfo::exists(Filename) && Kmd) {
+            const QString beside =
+                QFileInfo(Kmd->FileName).absoluteDir().filePath(QFileInfo(Filename).fileName());
+            if (!Kmd->FileName.isEmpty() && QFileInfo::exists(beside)) {
+                Filename = beside;
+            } else {
+                const bool yes = DemHooks().AskYesNo && DemHooks().AskYesNo(MergeMessageParts(s_DemSearch, Filename));
+                if (!yes) {
+                    notLoaded();
+                    return;
+                }
+                const QString chosen =
+                    DemHooks().OpenFileDialog
+                        ? DemHooks().OpenFileDialog(s_OpenDem, s_DemFiles + QStringLiteral(" (*.kmdDem)"), Filename)
+                        : QString();
+                if (chosen.isEmpty()) {
+                    notLoaded();
+                    return;
+                }
+                Filename = chosen;
+                if (!QFileInfo::exists(Filename)) {
+                    ErrorMessage(Filename + QStringLiteral("\r\n") + s_FileNotFound, QString(), 1307, false);
+                    return;
+                }
+            }
+        }
+        if (isVisible) {
+            LongWork::ShowProgressOnStatusBar(s_LoadingDem, QString(), 0, 1, true);
+            progressShown = true;
+        }
+        UserAbort = false;
+        const QString fault = DemFile::Read(
+            Filename, Header, Heights,
+            [] {
+                return UserAbort.load();
+            },
+            [this, isVisible](int32_t row) {
+                if (isVisible) {
+                    LongWork::Progress(row, Header.NorthingCount);
+                    LongWork::TestAbort();
+                }
+            });
+        if (!fault.isEmpty()) {
+            // A refused file is shown; an abort or a failed read is only logged.
+            if (fault == QLatin1String(DemFile::Aborted) || fault == QLatin1String(DemFile::ReadFailed))
+                SilentErrorLog(fault + QStringLiteral("\r\n") + Filename);
+            else
+                InternalErrorMessage(fault);
+            notLoaded();
+        } else {
+            Loaded = true;
+            if (Kmd) {
+                SetFirstField(ParameterString, Filename);
+                StoreLoadedField(true);
+                if (isVisible) {
+                    const TScaleAndCooSystem* cs = ScaleOf(Kmd);
+                    const TPoint nw = cs ? RealWorld2Zelk(*cs, Header.EastingMin100 / 100.0, Header.NorthingMax100 / 100.0)
+                                         : TPoint{};
+                    const TPoint se = cs ? RealWorld2Zelk(*cs, Header.EastingMax100 / 100.0, Header.NorthingMin100 / 100.0)
+                                         : TPoint{};
+                    const bool misplaced = !cs || !cs->IsRealWorldCord || !CheckPointInsideDrawingArea(nw) ||
+                                           !CheckPointInsideDrawingArea(se) ||
+                                           (cs->RealWorldOfsX == 0 && cs->RealWorldOfsY == 0);
+                    if (misplaced && DemHooks().GeoReference)
+                        DemHooks().GeoReference(Header.EastingMin100, Header.NorthingMax100, Header.EastingMax100,
+                                                Header.NorthingMin100, Kmd->ObjectCount() > 0);
+                }
+                if (IsShowingFrame)
+                    RedrawScreen();
+            }
+        }
+    } catch (const std::exception& e) {
+        notLoaded();
+        SilentErrorMessage(QStringLiteral("Dem.LoadKmdDem\r\n") + QString::fromUtf8(e.what()), QString(), -999);
+    }
+    if (progressShown) {
+        LongWork::CloseProgress();
+        LongWork::ClearHintOnStatusBar();
+    }
+}
+
+bool TDem::SaveKmdDem(TDem& dem, bool loadDem, const QString& demFileName)
+{
+    Loaded = false;
+    try {
+        if (!demFileName.isEmpty()) {
+            dem.Filename = demFileName;
+        } else {
+            const QString chosen =
+                DemHooks().SaveFileDialog
+                    ? DemHooks().SaveFileDialog(s_SaveDem, s_DemFiles + QStringLiteral(" (*.kmdDem)"), dem.Filename)
+                    : QString();
+            if (chosen.isEmpty())
+                return false;
+            dem.Filename = chosen;
+        }
+        dem.Header.SetMark();
+        dem.Header.Version = DemFileVersion;
+        dem.Header.Subversion = 0;
+        const QString fault = DemFile::Write(dem.Filename, dem.Header, dem.Heights);
+        if (!fault.isEmpty()) {
+            InternalErrorMessage(fault);
+            return false;
+        }
+        if (loadDem) {
+            Filename = dem.Filename;
+            LoadKmdDem(false, true);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Dem.SaveKmdDem"), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TDem::Resample(int32_t newCellsize100)
+{
+    if (newCellsize100 == Header.Cellsize100 || newCellsize100 <= 0 || newCellsize100 > 65535 || !GridMatchesHeader())
+        return;
+    try {
+        TDemHeader h = Header;
+        h.UpdateCellsizeAndRowColCount(newCellsize100);
+        // The extent of a damaged header need not match its counts: the new
+        // grid may not outgrow what the old one covers.
+        const auto fits = [](int32_t count, int32_t oldCount, double ratio) {
+            return count > 0 && count <= oldCount * ratio + 2;
+        };
+        const double ratio = double(Header.Cellsize100) / newCellsize100;
+        if (!fits(h.EastingCount, Header.EastingCount, ratio) || !fits(h.NorthingCount, Header.NorthingCount, ratio)) {
+            SilentErrorLog(QStringLiteral("Dem.Resample: the extent does not match the grid"));
+            return;
+        }
+        TDemHeights heights(size_t(h.EastingCount) * size_t(h.NorthingCount), 0u);
+        // Node (r, c) of the new grid takes the old node at or north-west of
+        // its point: the lookup of GetHeightRealWorld100, in whole centimetres.
+        const int64_t c0 = Header.Cellsize100, c1 = newCellsize100;
+        const int32_t oldRows = Header.NorthingCount, oldColumns = Header.EastingCount;
+        std::vector<int32_t> columnOf(size_t(h.EastingCount));
+        for (int32_t c = 0; c < h.EastingCount; ++c) {
+            const int64_t oc = (int64_t(c) * c1) / c0;
+            columnOf[size_t(c)] = oc < oldColumns ? int32_t(oc) : -1;
+        }
+        for (int32_t r = 0; r < h.NorthingCount; ++r) {
+            const int64_t orow = (int64_t(r) * c1) / c0;
+            if (orow >= oldRows)
+                continue;
+            const uint32_t* from = Heights.data() + size_t(orow) * size_t(oldColumns);
+            uint32_t* to = heights.data() + size_t(r) * size_t(h.EastingCount);
+            for (int32_t c = 0; c < h.EastingCount; ++c)
+                if (columnOf[size_t(c)] >= 0)
+                    to[c] = from[columnOf[size_t(c)]];
+        }
+        Header = h;
+        Heights = std::move(heights);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("Dem.Resample\r\n") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TDem::Resize(int32_t maxEastingCount, int32_t maxNorthingCount)
+{
+    if (maxEastingCount == Header.EastingCount && maxNorthingCount == Header.NorthingCount)
+        return;
+    try {
+        if (maxEastingCount < 2 || maxNorthingCount < 2 || !GridMatchesHeader())
+            return;
+        const double c = Header.Cellsize100;
+        const int64_t w = Calc::RoundEven((maxEastingCount - 1) * c / 100);
+        const int64_t hgt = Calc::RoundEven((maxNorthingCount - 1) * c / 100);
+        if (w <= 0 || hgt <= 0)
+            return;
+        const int64_t n = int64_t(std::ceil(double(Header.NorthingMax100 / 100) / double(hgt))) * hgt * 100;
+        const int64_t e = int64_t(std::floor(double(Header.EastingMin100 / 100) / double(w))) * w * 100;
+        if (n - 100 * hgt < INT32_MIN || n > INT32_MAX || e < INT32_MIN || e + 100 * w > INT32_MAX)
+            return;
+        const int64_t dr = Calc::RoundEven(double(n - Header.NorthingMax100) / c);
+        const int64_t dc = Calc::RoundEven(double(Header.EastingMin100 - e) / c);
+        TDemHeights heights(size_t(maxEastingCount) * size_t(maxNorthingCount), 0u);
+        for (int32_t r = 0; r < Header.NorthingCount; ++r) {
+            const int64_t nr = r + dr;
+            if (nr < 0 || nr >= maxNorthingCount)
+                continue;
+            for (int32_t col = 0; col < Header.EastingCount; ++col) {
+                const int64_t nc = col + dc;
+                if (nc >= 0 && nc < maxEastingCount)
+                    heights[size_t(nr) * size_t(maxEastingCount) + size_t(nc)] = At(r, col);
+            }
+        }
+        Heights = std::move(heights);
+        Header.NorthingMax100 = int32_t(n);
+        Header.NorthingMin100 = int32_t(n - 100 * hgt);
+        Header.EastingMin100 = int32_t(e);
+        Header.EastingMax100 = int32_t(e + 100 * w);
+        Header.EastingCount = maxEastingCount;
+        Header.NorthingCount = maxNorthingCount;
+    } catch (const std::exception& ex) {
+        SilentErrorMessage(QStringLiteral("TDem.Resize\r\n") + QString::fromUtf8(ex.what()), QString(), -999);
+    }
+}
+
+// ---- Menu commands ----------------------------------------------------------
+
+void TDem::CommandOpen(const QString& title)
+{
+    if (!Kmd)
+        return;
+    const QString chosen =
+        DemHooks().OpenFileDialog
+            ? DemHooks().OpenFileDialog(s_OpenDem + QLatin1Char(' ') + title,
+                                        s_DemFiles + QStringLiteral(" (*.kmdDem;*") + QStringLiteral(".kmdCsDem") +
+                                            QLatin1Char(')'),
+                                        Filename)
+            : QString();
+    if (chosen.isEmpty())
+        return;
+    Filename = chosen;
+    if (IsBackgroundMapLinkedDem) {
+        IsBackgroundMapLinkedDem = false;
+        BackgroundMapLinkedDemFilename.clear();
+        CommandClose();
+    }
+    LoadKmdDem(false, true);
+}
+
+void TDem::CommandClose()
+{
+    if (!Kmd || !Loaded)
+        return;
+    Heights.clear();
+    Heights.shrink_to_fit();
+    Loaded = false;
+    StoreLoadedField(false);
+    if (IsShowingFrame)
+        RedrawScreen();
+}
+
+void TDem::ToggleShowFrame()
+{
+    IsShowingFrame = !IsShowingFrame;
+    SetBoolField(ParameterString, QLatin1Char('f'), IsShowingFrame);
+    if (Kmd && Kmd->Dem.get() == this)
+        Kmd->SavePStringType(ParameterString, 1045);
+    RedrawScreen();
+}
+
+void TDem::MarkFrame(Platform::TDeviceContext& dc) const
+{
+    if (!Loaded || !IsShowingFrame)
+        return;
+    try {
+        dc.SetPen(qRgb(225, 0, 0), 5, Platform::TPenShape::Round);
+        dc.SetPenStyle(1);
+        const std::vector<TPoint> frame = GetFramePoints();
+        QPoint pixels[5];
+        for (size_t k = 0; k < 5; ++k)
+            pixels[k] = Zelk2ScreenPoint(frame[k]);
+        dc.Polyline(pixels, 5);
+        dc.SetPenStyle(0);
+        dc.SetPen(qRgb(255, 255, 255), 0, Platform::TPenShape::Round);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TDem.MarkFrame"), QString::fromUtf8(e.what()));
+    }
+}
+
+// ---- Embedded and course-setting DEMs ---------------------------------------
 
 bool TDem::IsEmbeddedDem() const { return GetBoolField(ParameterString, QLatin1Char('e'), false); }
 
@@ -88,4 +740,101 @@ bool TDem::GetStreamFromEmbeddedDem(TKmd& doc, QByteArray& stream) const
         return false;
     }
     return true;
+}
+
+// ---- Tile index and dialog services -----------------------------------------
+
+namespace Dem {
+
+bool CreateKmdDemIndex(const QString& fileName, TKmdDemIndex& index)
+{
+    index.Filename.clear();
+    QFile file(fileName);
+    TDemHeader h;
+    if (!file.open(QIODevice::ReadOnly) ||
+        file.read(reinterpret_cast<char*>(&h), qint64(HeaderSize)) != qint64(HeaderSize)) {
+        SilentErrorMessage(QStringLiteral("Dem.CreateKmdDemIndex\r\nFile: ") + fileName, QString(), -999);
+        return false;
+    }
+    if (!h.HasMark()) {
+        SilentErrorMessage(QStringLiteral("Dem.CreateKmdDemIndex: Invalid mark: \r\n") + fileName, QString(), -999);
+        return false;
+    }
+    if (h.Version != DemFileVersion) {
+        SilentErrorMessage(QStringLiteral("Dem.CreateKmdDemIndex: Invalid version: \r\n") + fileName, QString(), -999);
+        return false;
+    }
+    index.Header = h;
+    index.Filename = fileName;
+    return true;
+}
+
+bool CreateKmdDemIndexList(const QStringList& files, TKmdDemIndexArray& list)
+{
+    list.clear();
+    for (const QString& f : files) {
+        TKmdDemIndex index;
+        if (CreateKmdDemIndex(f, index))
+            list.push_back(index);
+    }
+    return !list.empty();
+}
+
+bool CheckDemPathes(const QString& a, const QString& b)
+{
+    if (QFileInfo::exists(a) && QFileInfo::exists(b))
+        return true;
+    ErrorMessage(s_CalculateDemDifference + QStringLiteral(": "), s_UpperDemOrLowerDemDoesNotExist, 1311, false);
+    return false;
+}
+
+bool LoadMultipleDemFilesToList(QStringList& files, const QString& fileName)
+{
+    if (!DemHooks().OpenFilesDialog)
+        return false;
+    QString folder;
+    if (MapIsOpen && CurrentKmd && !CurrentKmd->FileName.isEmpty())
+        folder = QFileInfo(CurrentKmd->FileName).absolutePath();
+    const QString start = folder.isEmpty() ? fileName : QDir(folder).filePath(fileName);
+    const QStringList chosen =
+        DemHooks().OpenFilesDialog(s_LoadDemFiles, s_DemFiles + QStringLiteral(" (*.kmdDem)"), start);
+    if (chosen.isEmpty())
+        return false;
+    files = chosen;
+    return true;
+}
+
+namespace {
+constexpr char DtmCodes[] = "uglmhbpwvo";
+constexpr char DsmCodes[] = "UGLMHBPWVO";
+}
+
+TImportLasSettings LoadDataFromImportLasParameterStrings(const QString& ps)
+{
+    TImportLasSettings s;
+    for (int k = 0; k < 10; ++k) {
+        s.Dtm[k] = GetBoolField(ps, QLatin1Char(DtmCodes[k]), k == 1);
+        s.Dsm[k] = GetBoolField(ps, QLatin1Char(DsmCodes[k]), true);
+    }
+    s.DtmReturn = GetIntField(ps, QLatin1Char('r'), 1);
+    s.DsmReturn = GetIntField(ps, QLatin1Char('R'), 0);
+    s.CreateVegetationBaseMap = GetBoolField(ps, QLatin1Char('c'), true);
+    return s;
+}
+
+void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s)
+{
+    if (!kmd || !kmd->Dem)
+        return;
+    QString& ps = kmd->Dem->ImportLasPs;
+    for (int k = 0; k < 10; ++k) {
+        SetBoolField(ps, QLatin1Char(DtmCodes[k]), s.Dtm[k]);
+        SetBoolField(ps, QLatin1Char(DsmCodes[k]), s.Dsm[k]);
+    }
+    SetIntField(ps, QLatin1Char('r'), s.DtmReturn);
+    SetIntField(ps, QLatin1Char('R'), s.DsmReturn);
+    SetBoolField(ps, QLatin1Char('c'), s.CreateVegetationBaseMap);
+    kmd->SavePStringType(ps, 1071);
+}
+
 }

@@ -1,71 +1,269 @@
-// Dem.h — the elevation model of a document.
+// Dem.h — the elevation model of a document: a node grid of heights in
+// real-world centimetres, its file *.kmdDem and the height queries.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "document/MapCoordinate.h"
+#include "document/MatrixPolyRect.h"
 #include "foundation/StringLists.h"
 
 class TKmd;
+class TZelkObject;
+namespace Platform {
+class TDeviceContext;
+}
 
-// The grid of an elevation model, in centimetres.
+// The first 52 bytes of a *.kmdDem file, little-endian. Node (r, c) lies at
+// easting EastingMin100 + c * Cellsize100, northing NorthingMax100 - r *
+// Cellsize100; row 0 is the north edge.
+// The fields fall on their natural offsets, so no packing is needed.
 struct TDemHeader {
-    uint16_t Cellsize100 = 0;
+    uint8_t Mark[9] = {};   // length byte 8, "ZELK_DEM"
+    uint8_t Version = 0;
+    uint8_t Subversion = 0;
+    uint8_t Pad1 = 0;
+    int32_t EastingCount = 0;
+    int32_t NorthingCount = 0;
     int32_t EastingMin100 = 0;
+    int32_t EastingMax100 = 0;
+    int32_t NorthingMin100 = 0;
     int32_t NorthingMax100 = 0;
+    int32_t HeightMin100 = 0;
+    int32_t HeightMax100 = 0;
+    uint32_t Scale = 100;
+    uint16_t Cellsize100 = 0;
+    uint16_t Pad2 = 0;
+
+    void SetMark();
+    bool HasMark() const;
+    // Recounts rows and columns over the unchanged extent.
+    void UpdateCellsizeAndRowColCount(int32_t newCellsize100);
 };
+static_assert(sizeof(TDemHeader) == 52 && offsetof(TDemHeader, EastingCount) == 12 &&
+              offsetof(TDemHeader, Cellsize100) == 48);
+
+constexpr uint8_t DemFileVersion = 12;
+
+// Heights are read straight from the file into a new grid: growing it leaves
+// the new values unset rather than zeroing hundreds of megabytes first.
+template <class T>
+struct TNoInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = TNoInitAllocator<U>;
+    };
+    TNoInitAllocator() = default;
+    template <class U>
+    TNoInitAllocator(const TNoInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+};
+// NorthingCount rows of EastingCount heights, north first; sized with an
+// explicit value wherever the values are not written at once.
+using TDemHeights = std::vector<uint32_t, TNoInitAllocator<uint32_t>>;
+
+// The header and name of one tile file.
+struct TKmdDemIndex {
+    TDemHeader Header;
+    QString Filename;
+};
+using TKmdDemIndexArray = std::vector<TKmdDemIndex>;
+
+// What the model asks the interface; without a hook the question gets No,
+// the dialog Cancel, and the georeferencing is left alone.
+struct TDemHooks {
+    std::function<bool(const QString& question)> AskYesNo;
+    std::function<QString(const QString& title, const QString& filter, const QString& start)> OpenFileDialog;
+    std::function<QString(const QString& title, const QString& filter, const QString& start)> SaveFileDialog;
+    std::function<QStringList(const QString& title, const QString& filter, const QString& start)> OpenFilesDialog;
+    // The DEM georeference dialog with the corners in centimetres; show only
+    // when the document already holds objects.
+    std::function<void(int64_t west100, int64_t north100, int64_t east100, int64_t south100, bool show)> GeoReference;
+};
+TDemHooks& DemHooks();
+
+// Why the bytes of a *.kmdDem file were refused; empty when they were read.
+namespace DemFile {
+// The log texts of a refusal, as reported.
+inline constexpr const char* InvalidMark = "Dem.LoadKmdDem: Invalid mark";
+inline constexpr const char* InvalidVersion = "Dem.LoadKmdDem: Invalid version: ";
+inline constexpr const char* InvalidFileSize = "Dem.LoadKmdDem: Invalid file size";
+inline constexpr const char* CellsizeTooBig = "Dem.LoadKmdDem: Cellsize too big";
+inline constexpr const char* Aborted = "Dem.LoadKmdDem: aborted";
+inline constexpr const char* ReadFailed = "Dem.LoadKmdDem: read failed";
+
+// Checks a header against the size of its file: mark, version, counts above
+// 0 and the size in 64 bits; converts version 10's metres. Empty when sound.
+QString CheckHeader(TDemHeader& h, uint64_t fileSize);
+// Reads a whole file into header and heights, rows straight into the grid.
+// abort is tested before every row; every 100 rows progress(row) is called.
+QString Read(const QString& fileName, TDemHeader& h, TDemHeights& heights,
+             const std::function<bool()>& abort = {}, const std::function<void(int32_t row)>& progress = {});
+// The same over bytes in memory (the fuzz target).
+QString ReadBytes(const QByteArray& bytes, TDemHeader& h, TDemHeights& heights);
+// Writes header (mark and version set) and heights to a temporary beside the
+// file, renamed over it when whole. Empty when written, else the reason.
+QString Write(const QString& fileName, TDemHeader h, const TDemHeights& heights);
+}
 
 class TDem {
 public:
-    explicit TDem(TKmd* owner) : Kmd(owner) {}
+    explicit TDem(TKmd* owner = nullptr);
     TKmd* Kmd;
-    QString ParameterString;   // type 1045
+
+    bool Loaded = false;
+    QString Filename;
+    bool IsShowingFrame = true;
+    TDemHeader Header;
+    TDemHeights Heights;
+
+    QString ParameterString;       // type 1045
     QString SlopePs;               // type 1064
     QString ProfilePs;             // type 1065
     QString HillshadingPs;         // type 1066
     QString HypsometricMapPs;      // type 1067
-    QString ClassifyVegetationPs;  // type 1068
-    QString ImportLasPs;           // type 1071
     QString CreateContourLinesPs;  // type 1083
+    QString ClassifyVegetationPs;  // type 1068
     QString ExtractFeaturesPs;     // type 1086
+    QString ImportLasPs;           // type 1071
     TNumStringList VegetationClassList;   // type 30
-    QString Filename;              // the loaded model's file
-    bool Loaded = false;
-    bool IsShowingFrame = false;   // the model's frame is drawn
-    bool IsBackgroundMapEmbeddedDem = false;   // the loaded model came from a background map
 
-    // The height grid: Columns x Rows heights in metres, row 0 at the bottom;
-    // cell (0, 0) is centred on Origin, cells are CellSize map units wide.
-    TPoint Origin;
-    double CellSize = 0;
-    int32_t Columns = 0;
-    int32_t Rows = 0;
-    std::vector<float> Heights;
+    bool IsBackgroundMapEmbeddedDem = false;   // the grid came from a background map's embedded DEM
+    TKmd* BackgroundMapEmbeddedDemKmdPointer = nullptr;   // not owned
+    bool IsBackgroundMapLinkedDem = false;
+    QString BackgroundMapLinkedDemFilename;
 
-    // Takes a grid and marks the model loaded; false (nothing taken) when the
-    // sizes do not fit.
-    bool SetGrid(const TPoint& origin, double cellSize, int32_t columns, int32_t rows, std::vector<float> heights);
-    // Bilinear height in metres at a map point; false outside the grid.
-    bool GetHeight(const TPoint& pt, double& metres) const;
-    // Sampled from p towards q at a tenth of a cell (at least one map unit),
-    // from one step after p: true while every height stays within thresholdCm
-    // of heightCm. Segments of a map unit or less never agree, nor do samples
-    // outside the grid.
-    bool IsMinMaxHeightAlongSegmentWithinThreshold(const TPoint& p, const TPoint& q, int32_t heightCm,
-                                                   int32_t thresholdCm) const;
+    int32_t Columns() const { return Header.EastingCount; }
+    int32_t Rows() const { return Header.NorthingCount; }
+    uint32_t At(int32_t row, int32_t col) const { return Heights[size_t(row) * size_t(Header.EastingCount) + size_t(col)]; }
+    uint32_t& At(int32_t row, int32_t col) { return Heights[size_t(row) * size_t(Header.EastingCount) + size_t(col)]; }
 
-    TDemHeader Header;
+    // Empties the grid: header zero but Scale 100, not loaded.
+    void Reset();
+    // Takes a grid over an extent and marks the DEM loaded (tests, importers);
+    // false and nothing taken when the sizes do not fit.
+    bool SetGrid(int32_t eastingMin100, int32_t northingMax100, uint16_t cellsize100, int32_t columns, int32_t rows,
+                 std::vector<uint32_t> heights);
 
+    // --- Grid geometry ---
+    // Cell size and counts above 0, and as many heights as they say.
+    bool GridMatchesHeader() const;
+    void SetMinMaxHeight();
+    bool CheckCellRange(int32_t iRow, int32_t iCol) const;
+    bool CheckCellRangeAndHeightNotZero(int32_t iRow, int32_t iCol) const;
+    TFPoint GetRealWorldCoordFromCell(int32_t iRow, int32_t iCol) const;
+    TPoint GetZelkCoordFromCell(int32_t iRow, int32_t iCol) const;
+    void GetCenterCellFromZelkCoord(const TPoint& pt, int32_t& iRow, int32_t& iCol) const;
+    void GetCellRangeFromZelkRect(const LRect& rc, int32_t& iRowMin, int32_t& iRowMax, int32_t& iColMin,
+                                  int32_t& iColMax) const;
+    LRect GetDemExtent() const;
+    // South-west, south-east, north-east, north-west.
+    void GetExtentAsPoints(TPoint& pt1, TPoint& pt2, TPoint& pt3, TPoint& pt4) const;
+    TPoint GetClosestCornerAsPoint(const TPoint& p, const TPoint& q) const;
+    bool ArePointsOnSameBorder(const TPoint& p, const TPoint& q) const;
+    bool ArePointsOnNeighborBorder(const TPoint& p, const TPoint& q) const;
+    bool ArePointsOnOppositeBorder(const TPoint& p, const TPoint& q) const;
+    // The frame in map points: north-west, north-east, south-east, south-west, north-west.
+    std::vector<TPoint> GetFramePoints() const;
+
+    // --- File ---
+    // Writes dem as a *.kmdDem file (a file dialog when the name is empty);
+    // with loadDem this DEM then loads the written file.
+    bool SaveKmdDem(TDem& dem, bool loadDem, const QString& demFileName);
+    void LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible);
+    // Changes the cell size over the same extent.
+    void Resample(int32_t newCellsize100);
+    // Puts the grid into a tile of the given node counts on the tile raster, in
+    // memory; the caller saves it where it belongs.
+    void Resize(int32_t maxEastingCount, int32_t maxNorthingCount);
+
+    // --- Height queries (centimetres; 0 is no height) ---
+    int32_t GetHeightRealWorld100(const TFPoint& pt) const;
+    int32_t GetHeightKmd100(const TPoint& pt) const;
+    bool GetHeightKmd100(const TPoint& pt, int32_t& height) const;
+    // Interpolated height in metres; 0 when none can be given.
+    double GetHeightRealWorld(const TFPoint& pt) const;
+    void GetHeightMin(int32_t iRow, int32_t iCol, uint32_t& hMin) const;
+    void GetHeightMax(int32_t iRow, int32_t iCol, uint32_t& hMax) const;
+    uint32_t GetHeightNeighborsMean100(int32_t iRow, int32_t iCol, int32_t inner, int32_t outer) const;
+    uint32_t GetHeightNeighborsMax100(int32_t iRow, int32_t iCol, int32_t inner, int32_t outer) const;
+    uint32_t GetHeightNeighborsMin100(int32_t iRow, int32_t iCol, int32_t inner, int32_t outer) const;
+    void GetHeightBy8SectorsMin100(int32_t iRow, int32_t iCol, int32_t inner, int32_t outer, uint32_t& N, uint32_t& E,
+                                   uint32_t& S, uint32_t& W, uint32_t& NW, uint32_t& NE, uint32_t& SE,
+                                   uint32_t& SW) const;
+    void GetHeightBy8SectorsMax100(int32_t iRow, int32_t iCol, int32_t inner, int32_t outer, uint32_t& N, uint32_t& E,
+                                   uint32_t& S, uint32_t& W, uint32_t& NW, uint32_t& NE, uint32_t& SE,
+                                   uint32_t& SW) const;
+    void GetHeightBy8SectorsMin100Array(int32_t iRow, int32_t iCol, int32_t inner, int32_t outer,
+                                        uint32_t (&hArray)[8]) const;
+    void GetHeightBy8SectorsMax100Array(int32_t iRow, int32_t iCol, int32_t inner, int32_t outer,
+                                        uint32_t (&hArray)[8]) const;
+    uint32_t GetHeightBy8SectorsHighestMin100(int32_t iRow, int32_t iCol, int32_t inner, int32_t outer) const;
+    uint32_t GetHeightBy8SectorsLowestMax100(int32_t iRow, int32_t iCol, int32_t inner, int32_t outer) const;
+    void GetHeightBy4SectorsMax100(int32_t iRow, int32_t iCol, int32_t inner, int32_t outer, uint32_t& hNW,
+                                   uint32_t& hNE, uint32_t& hSE, uint32_t& hSW) const;
+    uint32_t GetNeighborSectorsLowerThan(int32_t iRow, int32_t iCol, int32_t inner, int32_t outer,
+                                         int32_t tolerance100) const;
+    uint32_t GetHeightMinInsidePoly(const LRect& extent, const TZelkObject& obj) const;
+    uint32_t GetHeightMaxInsidePoly(const LRect& extent, const TZelkObject& obj) const;
+    uint32_t GetHeightDiffToMinInsidePoly(const LRect& extent, const TZelkObject& obj) const;
+    uint32_t GetHeightDiffToMaxInsidePoly(const LRect& extent, const TZelkObject& obj) const;
+    uint32_t GetHeightDiffInsidePoly(const LRect& extent, const TZelkObject& obj) const;
+    // The ground along a segment stays within threshold (cm) of hObj (cm).
+    bool IsMinMaxHeightAlongSegmentWithinThreshold(const TPoint& linePt1, const TPoint& linePt2, uint32_t hObj,
+                                                   uint32_t iThreshold) const;
+
+    // --- Commands of the DEM menu ---
+    void CommandOpen(const QString& title = QString());
+    void CommandClose();
+    void ToggleShowFrame();
+    // Draws the frame of the loaded, shown DEM into dc at the current view.
+    void MarkFrame(Platform::TDeviceContext& dc) const;
+
+    // --- Embedded and course-setting DEMs ---
     // Field e of the model's string: the model is embedded in the map file.
     bool IsEmbeddedDem() const;
-    // A model for course setting is loaded: an embedded one, a background
-    // map's, or a course-setting model file.
     bool IsCsDemLoaded() const;
-    // The loaded model belongs to the map file or to a background map.
     bool IsEmbeddedOrBackgroundMapDemLoaded() const;
     // The embedded block as it lies in doc's work file (S bytes at P), not
     // decompressed; false when P or S is missing or the block is not all there.
     bool GetStreamFromEmbeddedDem(TKmd& doc, QByteArray& stream) const;
+
+private:
+    // Field l := loaded, stored as type 1045 in the owning document.
+    void StoreLoadedField(bool loaded);
 };
+
+namespace Dem {
+// Index entries of tile files; version 12 only.
+bool CreateKmdDemIndex(const QString& fileName, TKmdDemIndex& index);
+bool CreateKmdDemIndexList(const QStringList& files, TKmdDemIndexArray& list);
+// Both files exist; else the error box once.
+bool CheckDemPathes(const QString& fileName1, const QString& fileName2);
+bool LoadMultipleDemFilesToList(QStringList& files, const QString& fileName);
+
+// The DEM wizard's LAS settings (type 1071): ten classes for each model, the
+// return items and the vegetation base map.
+struct TImportLasSettings {
+    bool Dtm[10] = {};
+    bool Dsm[10] = {};
+    int32_t DtmReturn = 1;
+    int32_t DsmReturn = 0;
+    bool CreateVegetationBaseMap = true;
+};
+TImportLasSettings LoadDataFromImportLasParameterStrings(const QString& ps);
+// Writes s into the document's DEM and stores type 1071; nothing without a document.
+void SaveDataToImportLasParameterStrings(TKmd* kmd, const TImportLasSettings& s);
+}

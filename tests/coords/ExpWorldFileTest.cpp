@@ -129,7 +129,9 @@ TEST_F(WorldFiles, NumberForm) {
 
 TEST_F(WorldFiles, ElevationModelLines) {
     TDem dem(nullptr);
-    dem.Header = {100, 60000000, 520000000};
+    dem.Header.Cellsize100 = 100;
+    dem.Header.EastingMin100 = 60000000;
+    dem.Header.NorthingMax100 = 520000000;
     EXPECT_TRUE(ExpWorldFile::WriteDemWorldFile(Folder.File("dem.tif"), ".tfw", dem));
     EXPECT_EQ(Read(Folder.File("dem.tfw")),
               QByteArray("1.000000000000\r\n0.000000000000\r\n0.000000000000\r\n-1.000000000000\r\n"

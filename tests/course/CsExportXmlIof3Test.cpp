@@ -154,7 +154,10 @@ TEST_F(CsIofXml3, GeoreferencedMapAgreesWithCs2cs)
     Georeference();
     Course("A|sS1|c31|fF1");
     // Heights from an elevation model under S1 and 31 alone.
-    ASSERT_TRUE(Kmd->Dem->SetGrid(Xy(-10, -10), 10.0 * Mm, 4, 4, std::vector<float>(16, 412.25f)));
+    // Its north-west node 10 mm west and 20 mm north of the map's origin, nodes 10 mm (100 m) apart.
+    const TFPoint nw = Zelk2RealWorld(*Kmd->ScaleCs, Xy(-10, 20));
+    ASSERT_TRUE(Kmd->Dem->SetGrid(int32_t(std::lround(nw.x * 100)), int32_t(std::lround(nw.y * 100)), 10000, 4, 4,
+                                  std::vector<uint32_t>(16, 41225)));
     const QString xml = Export(true);
     Kmd->Dem->Loaded = false;
     Kmd->Dem->Heights.clear();

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "document/ContourSmooth.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -219,17 +221,25 @@ TEST_F(ContourSmoothTest, ConeGridHoldsSegmentsToTheirHeight)
     // Contours of one level, one around each top, come closer than the
     // tolerance between the tops: 1 mm apart at 289 m, the tolerance is 2 mm.
     const TPoint left{-6 * Mm, 0}, right{6 * Mm, 0};
-    const double cell = 0.25 * Mm;
+    // The model's nodes 0.25 mm (2.5 m at 1:10,000) apart, its north-west node
+    // at (-15 mm, 10 mm).
+    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    cs.IsRealWorldCord = true;
+    cs.MapScale = 10000;
+    cs.RealWorldOfsX = 600000;
+    cs.RealWorldOfsY = 200000;
     const int32_t columns = 121, rows = 81;
-    const TPoint origin{-15 * Mm, -10 * Mm};
-    std::vector<float> heights;
+    const TFPoint nw = Zelk2RealWorld(cs, TPoint{-15 * Mm, 10 * Mm});
+    const int32_t west100 = int32_t(std::lround(nw.x * 100)), north100 = int32_t(std::lround(nw.y * 100));
+    std::vector<uint32_t> heights;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            const double x = origin.x + c * cell, y = origin.y + r * cell;
-            const double d = std::min(std::hypot(x - left.x, y - left.y), std::hypot(x - right.x, y - right.y));
-            heights.push_back(float(300 - 2 * d / Mm));
+            const TPoint p = RealWorld2Zelk(cs, (west100 + c * 250) / 100.0, (north100 - r * 250) / 100.0);
+            const double d = std::min(std::hypot(double(p.x - left.x), double(p.y - left.y)),
+                                      std::hypot(double(p.x - right.x), double(p.y - right.y)));
+            heights.push_back(uint32_t(std::lround((300 - 2 * d / Mm) * 100)));
         }
-    ASSERT_TRUE(Kmd->Dem->SetGrid(origin, cell, columns, rows, heights));
+    ASSERT_TRUE(Kmd->Dem->SetGrid(west100, north100, 250, columns, rows, heights));
 
     std::mt19937 rng(3503);
     std::uniform_real_distribution<double> jitter(-0.02 * Mm, 0.02 * Mm);

@@ -1,0 +1,58 @@
+// Reads a .kmdDem file made of the fuzzer's bytes, from memory and from a
+// file, and queries the grid it gives: it must refuse or read, never crash
+// or hang, and never hold more than the file's size and a small constant.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sanitizer/allocator_interface.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include "terrain/Dem.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const size_t before = __sanitizer_get_current_allocated_bytes();
+    const size_t bound = 2 * size + (1u << 20);
+    TDemHeader h;
+    TDemHeights heights;
+    const QString fault = DemFile::ReadBytes(bytes, h, heights);
+    const size_t now = __sanitizer_get_current_allocated_bytes();
+    if (now > before && now - before > bound) {
+        std::fprintf(stderr, "reading holds %zu bytes for a file of %zu\n", now - before, size);
+        std::abort();
+    }
+    if (fault.isEmpty()) {
+        // A grid that was read answers every query inside and around it.
+        TDem dem(nullptr);
+        dem.Header = h;
+        dem.Heights = std::move(heights);
+        dem.Loaded = true;
+        const int32_t rows = h.NorthingCount, columns = h.EastingCount;
+        for (int32_t r : {-1, 0, rows / 2, rows - 1, rows})
+            for (int32_t c : {-1, 0, columns / 2, columns - 1, columns}) {
+                dem.GetHeightNeighborsMean100(r, c, 1, 2);
+                dem.GetHeightBy8SectorsLowestMax100(r, c, 0, 2);
+                dem.GetNeighborSectorsLowerThan(r, c, 1, 2, 100000);
+                dem.GetHeightRealWorld100(dem.GetRealWorldCoordFromCell(r, c));
+            }
+        if (size < (1u << 16))
+            dem.Resample(dem.Header.Cellsize100 * 2);
+    }
+    // The file reader gives the same answer.
+    static const QString file = QDir::tempPath() + QStringLiteral("/zelk_fuzz_%1.kmdDem").arg(QCoreApplication::applicationPid());
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.write(bytes);
+        f.close();
+        TDemHeader fh;
+        TDemHeights fromFile;
+        if (DemFile::Read(file, fh, fromFile) != fault)
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,219 @@
+// The DEM menu's commands on a document, the frame drawn into an image, the
+// wizard's LAS settings and the two-file check.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "foundation/StringX.h"
+#include "platform/PlatformDC.h"
+#include "support/TestSupport.h"
+#include "terrain/Dem.h"
+
+namespace {
+
+class DemCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        const QString name = Folder.File(QStringLiteral("commands.kmd"));
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
+        SetCurrentKmd(Kmd);
+        TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+        cs.IsRealWorldCord = true;
+        cs.MapScale = 10000;
+        cs.RealWorldOfsX = 600000;
+        cs.RealWorldOfsY = 200000;
+        RedrawScreenHook = [] { ++Redraws; };
+        Redraws = 0;
+    }
+    void TearDown() override
+    {
+        RedrawScreenHook = nullptr;
+        DemHooks() = TDemHooks();
+        SetCurrentKmd(nullptr);
+        ReleaseMap(Kmd);
+        ZelkTest::ResetBoxes();
+    }
+    // A 100 m x 60 m DEM whose north-west node lies 20 m east and 10 m south of the map's origin.
+    QString WriteDem()
+    {
+        TDem dem(nullptr);
+        EXPECT_TRUE(dem.SetGrid(60002000, 19999000, 500, 21, 13, std::vector<uint32_t>(21 * 13, 20000)));
+        const QString path = Folder.File(QStringLiteral("terrain.kmdDem"));
+        EXPECT_TRUE(dem.SaveKmdDem(dem, false, path));
+        return path;
+    }
+    QString Stored() { return Kmd->Dem->ParameterString; }
+    static inline int Redraws = 0;
+    ZelkTest::TTempFolder Folder;
+    TKmd* Kmd = nullptr;
+};
+
+TEST_F(DemCommands, OpenCloseAndFrameStoreTheirFields)
+{
+    TDem& dem = *Kmd->Dem;
+    // Close with nothing loaded changes and stores nothing.
+    dem.CommandClose();
+    EXPECT_TRUE(Stored().isEmpty());
+    EXPECT_EQ(Redraws, 0);
+
+    const QString path = WriteDem();
+    QString asked;
+    DemHooks().OpenFileDialog = [&](const QString& title, const QString& filter, const QString&) {
+        asked = title + QLatin1Char('|') + filter;
+        return path;
+    };
+    bool georeferenced = false;
+    DemHooks().GeoReference = [&](int64_t, int64_t, int64_t, int64_t, bool) { georeferenced = true; };
+    dem.CommandOpen();
+    EXPECT_TRUE(dem.Loaded);
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("(*.kmdDem;*.kmdCsDem)")));
+    EXPECT_FALSE(georeferenced);   // inside the drawing area of a georeferenced map
+    EXPECT_EQ(GetFirstField(Stored()), path);
+    EXPECT_TRUE(GetBoolField(Stored(), QLatin1Char('l'), false));
+    EXPECT_EQ(Redraws, 1);
+
+    dem.ToggleShowFrame();
+    EXPECT_FALSE(GetBoolField(Stored(), QLatin1Char('f'), true));
+    dem.ToggleShowFrame();
+    EXPECT_TRUE(GetBoolField(Stored(), QLatin1Char('f'), false));
+    EXPECT_EQ(Redraws, 3);
+
+    dem.CommandClose();
+    EXPECT_FALSE(dem.Loaded);
+    EXPECT_FALSE(GetBoolField(Stored(), QLatin1Char('l'), true));
+    EXPECT_EQ(GetFirstField(Stored()), path);
+
+    // Reopening the map reloads it from the string when l is 1.
+    SetBoolField(dem.ParameterString, QLatin1Char('l'), true);
+    dem.LoadKmdDem(true, false);
+    EXPECT_TRUE(dem.Loaded);
+    EXPECT_EQ(dem.At(12, 20), 20000u);
+}
+
+TEST_F(DemCommands, SettingUpAnOpenedMapReloadsItsDem)
+{
+    TDem& dem = *Kmd->Dem;
+    dem.ParameterString = WriteDem() + QStringLiteral("\tf0\tl1");
+    ASSERT_TRUE(Files::InitOpenedDocument(true));
+    EXPECT_TRUE(dem.Loaded);
+    EXPECT_FALSE(dem.IsShowingFrame);
+    // Closed (l0): the name stays, nothing is loaded.
+    dem.CommandClose();
+    ASSERT_TRUE(Files::InitOpenedDocument(true));
+    EXPECT_FALSE(dem.Loaded);
+    EXPECT_FALSE(dem.Filename.isEmpty());
+}
+
+TEST_F(DemCommands, MissingFileAsksThenGivesUp)
+{
+    TDem& dem = *Kmd->Dem;
+    dem.ParameterString = Folder.File(QStringLiteral("gone/terrain.kmdDem")) + QStringLiteral("\tl1\tf1");
+    int questions = 0;
+    DemHooks().AskYesNo = [&](const QString&) {
+        ++questions;
+        return false;
+    };
+    dem.LoadKmdDem(true, true);
+    EXPECT_FALSE(dem.Loaded);
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(GetBoolField(Stored(), QLatin1Char('l'), true));
+    // A file of that name beside the map is taken without a question.
+    const QString beside = WriteDem();
+    dem.ParameterString = Folder.File(QStringLiteral("gone/terrain.kmdDem")) + QStringLiteral("\tl1");
+    dem.LoadKmdDem(true, false);
+    EXPECT_TRUE(dem.Loaded);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(dem.Filename, beside);
+}
+
+TEST_F(DemCommands, FrameIsDashedRedAndGoneWhenHidden)
+{
+    TDem& dem = *Kmd->Dem;
+    dem.Filename = WriteDem();
+    dem.LoadKmdDem(false, false);
+    ASSERT_TRUE(dem.Loaded);
+    const double zx = ZoomX, zy = ZoomY;
+    const int32_t ox = OffsetX, oy = OffsetY;
+    // 4 pixels a metre, the map's origin at pixel (10, 10).
+    const auto view = [this] {
+        ZoomX = 4.0 / RealWorldDistance2Zelk(*Kmd->ScaleCs, 1.0);
+        ZoomY = -ZoomX;
+        OffsetX = -int32_t(std::lround(10 / ZoomX));
+        OffsetY = int32_t(std::lround(10 / ZoomX));
+    };
+    view();
+    const auto draw = [&] {
+        QImage image(500, 320, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        Platform::TDeviceContext dc(&image);
+        dem.MarkFrame(dc);
+        dc.SelectImage(nullptr);
+        return image;
+    };
+    const QImage shown = draw();
+    ZoomX = zx, ZoomY = zy, OffsetX = ox, OffsetY = oy;
+    // The north edge lies 10 m south of the origin: pixel row 10 + 40 = 50,
+    // from x = 10 + 80 = 90 to 90 + 400 = 490.
+    int red = 0, white = 0;
+    for (int x = 90; x < 490; ++x) {
+        const QRgb p = shown.pixel(x, 50);
+        red += p == qRgb(225, 0, 0);
+        white += p == qRgb(255, 255, 255);
+    }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(white, 40);   // dashed: gaps along the line
+    EXPECT_EQ(shown.pixel(250, 150), qRgb(255, 255, 255));
+
+    dem.ToggleShowFrame();
+    view();
+    const QImage hidden = draw();
+    ZoomX = zx, ZoomY = zy, OffsetX = ox, OffsetY = oy;
+    QImage blank(500, 320, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(hidden, blank);
+}
+
+TEST_F(DemCommands, LasSettingsDefaultsAndStore)
+{
+    const Dem::TImportLasSettings d = Dem::LoadDataFromImportLasParameterStrings(QString());
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(d.Dtm[k], k == 1) << k;   // only "Ground"
+        EXPECT_TRUE(d.Dsm[k]) << k;
+    }
+    EXPECT_EQ(d.DtmReturn, 1);   // "Last return"
+    EXPECT_EQ(d.DsmReturn, 0);   // "First return"
+    EXPECT_TRUE(d.CreateVegetationBaseMap);
+    Dem::TImportLasSettings s = d;
+    s.Dtm[0] = true;
+    s.Dsm[7] = false;
+    s.DsmReturn = 2;
+    s.CreateVegetationBaseMap = false;
+    Dem::SaveDataToImportLasParameterStrings(Kmd, s);
+    const QString ps = Kmd->Dem->ImportLasPs;
+    EXPECT_TRUE(GetBoolField(ps, QLatin1Char('u'), false));
+    EXPECT_FALSE(GetBoolField(ps, QLatin1Char('W'), true));
+    const Dem::TImportLasSettings back = Dem::LoadDataFromImportLasParameterStrings(ps);
+    EXPECT_TRUE(back.Dtm[0]);
+    EXPECT_FALSE(back.Dsm[7]);
+    EXPECT_EQ(back.DsmReturn, 2);
+    EXPECT_FALSE(back.CreateVegetationBaseMap);
+}
+
+TEST_F(DemCommands, CheckDemPathesShowsOneBox)
+{
+    const QString a = WriteDem();
+    EXPECT_TRUE(Dem::CheckDemPathes(a, a));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    EXPECT_FALSE(Dem::CheckDemPathes(a, Folder.File(QStringLiteral("none.kmdDem"))));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.HelpContext, 1311);
+}
+
+}
