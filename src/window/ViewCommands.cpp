@@ -324,11 +324,11 @@ void ShowEntireMap() {
         kmd.MapExtent(r, true);
     const bool symbolEditor = kmd.Symbols && kmd.Symbols->SymEditor;
     if (kmd.Dem && kmd.Dem->Loaded && kmd.Dem->IsShowingFrame && !symbolEditor) {
-        const TDem& dem = *kmd.Dem;
-        const double half = dem.CellSize / 2;
-        const LRect model{int32_t(std::lround(dem.Origin.x - half)), int32_t(std::lround(dem.Origin.y - half)),
-                          int32_t(std::lround(dem.Origin.x + (dem.Columns - 0.5) * dem.CellSize)),
-                          int32_t(std::lround(dem.Origin.y + (dem.Rows - 0.5) * dem.CellSize))};
+        LRect model = kmd.Dem->GetDemExtent();
+        if (model.x1 > model.x2)
+            std::swap(model.x1, model.x2);
+        if (model.y1 > model.y2)
+            std::swap(model.y1, model.y2);
         const LRect empty{-268800, -268800, 268800, 268800};
         if (LRectsEqual(r, empty) && !kmd.HasMapObjects())
             r = model;
