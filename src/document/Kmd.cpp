@@ -341,7 +341,14 @@ void ForBlocksOnThreads(uint32_t blocks, F&& look)
 struct TDroppedEntry {
     uint32_t Block, Place, Pos, Len;
     bool Live, Enciphered;
+    bool UnknownType = false;
 };
+
+// The object types a record may hold; bytes over a record leave others.
+bool IsKnownObjectType(uint8_t otp)
+{
+    return (otp >= otPoint && otp <= otRectangle) || otp == otCircle || otp == otDot;
+}
 
 // Clears the entries of one block whose record cannot be read: outside the
 // file, in the header, over a claimed range, shorter than its header, or
@@ -575,7 +582,8 @@ TEntryCheck CheckEntry(TObjectIndex& e, const char* record, uint32_t have, TSymL
 // Checks every entry of one index block with CheckEntry; how many it mended.
 // A block's records usually lie together, so their span is read at once.
 uint32_t CheckEntriesOfBlock(const TWorkFile& work, TObjectIndexBlock& block, uint32_t b, const TSymFactTable& table,
-                             std::vector<char>& buffer, std::vector<TStaleEntry>& stale)
+                             std::vector<char>& buffer, std::vector<TStaleEntry>& stale,
+                             std::vector<TDroppedEntry>& dropped)
 {
     TSymLookup facts{table};
     uint64_t from = UINT64_MAX, to = 0, total = 0;
@@ -616,6 +624,12 @@ uint32_t CheckEntriesOfBlock(const TWorkFile& work, TObjectIndexBlock& block, ui
             if (!work.ReadShared(e.Pos, buffer.data(), have))
                 continue;
             record = buffer.data();
+        }
+        // A record of no known type cannot be drawn or read: its entry goes.
+        if (have >= sizeof(TObjectHeader) && !IsKnownObjectType(uint8_t(record[offsetof(TObjectHeader, Otp)]))) {
+            dropped.push_back({b, p, e.Pos, e.Len, e.IsLive(), false, true});
+            e = TObjectIndex();
+            continue;
         }
         bool tooLong = false;
         switch (CheckEntry(e, record, have, facts, tooLong)) {
@@ -663,7 +677,7 @@ void TKmd::CheckObjectEntries()
             if (!block)
                 continue;
             DropUnreadableInBlock(*block, b, bounds, fileSize, encoded, droppedOn[t]);
-            if (const uint32_t mended = CheckEntriesOfBlock(WorkFile, *block, b, facts, buffer, staleOn[t])) {
+            if (const uint32_t mended = CheckEntriesOfBlock(WorkFile, *block, b, facts, buffer, staleOn[t], droppedOn[t])) {
                 mendedOn[t].push_back(b);
                 mendedCount[t] += mended;
             }
@@ -685,9 +699,10 @@ void TKmd::CheckObjectEntries()
                             .arg(d.Block * 256 + d.Place + 1)
                             .arg(d.Pos)
                             .arg(d.Len)
-                            .arg(d.Enciphered ? QStringLiteral("is enciphered")
-                                              : QStringLiteral("lies outside the file, in the header or over "
-                                                               "other records")));
+                            .arg(d.Enciphered    ? QStringLiteral("is enciphered")
+                                 : d.UnknownType ? QStringLiteral("holds no known object type")
+                                                 : QStringLiteral("lies outside the file, in the header or over "
+                                                                  "other records")));
         }
     }
     // Every block that lost or mended an entry is written back once.

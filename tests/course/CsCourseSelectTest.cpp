@@ -10,6 +10,7 @@
 #include "document/MapSubsetWriter.h"
 #include "exchange/ExpCourseMaps.h"
 #include "languages/Strings.h"
+#include "platform/PlatformFolders.h"
 
 using namespace CsTest;
 using namespace CsCourseSelect;
@@ -518,7 +519,10 @@ TEST_F(CourseSelect, TheSchemeOfEachCourseFromOurTemplate)
     for (int32_t sym : {CsBox::SchemeConnectorSym, CsBox::SchemeCodeSym, CsBox::SchemeLegLabelSym})
         EXPECT_TRUE(f.HasSymbol(sym)) << sym;
     EXPECT_EQ(f.Count(101000), 0) << "nothing of the map";
-    QFile::remove(CourseSchemeTemplate());
+    // Only a template the run made for itself goes; the shipped one stays.
+    const QString made = CourseSchemeTemplate();
+    if (!made.startsWith(Platform::ProgramDataFolder() + QLatin1Char('/')))
+        QFile::remove(made);
 }
 
 TEST_F(CourseSelect, TheExportPanelChoosesThroughTheSelection)
