@@ -1,4 +1,5 @@
 // CooProjectionWorld.cpp — the Van der Grinten and Robinson world maps, on the unit sphere.
+#include <numbers>
 #include <cmath>
 
 #include "coords/CooProjection.h"
@@ -9,9 +10,8 @@ namespace CooProjection {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 
-[[noreturn]] void Raise(const char* where) {
+[[noreturn]] void RaiseProjectionError(const char* where) {
     throw EProjectionError(QStringLiteral("CooProjection.%1 (floating-point error)")
                                .arg(QLatin1String(where)));
 }
@@ -25,7 +25,7 @@ void VanDerGrinten(double long0, double phi, double lambda, double& x, double& y
     if (latDeg == 0) {
         rx = lambda - long0 * DegToRad;
     } else if (lonDeg == long0 || latDeg <= -90 || latDeg >= 90) {
-        ry = Pi * std::tan(theta / 2);
+        ry = std::numbers::pi * std::tan(theta / 2);
         if (latDeg < 0)
             ry = -ry;
     } else {
@@ -36,21 +36,21 @@ void VanDerGrinten(double long0, double phi, double lambda, double& x, double& y
         const double P = G * (2 / st - 1);
         const double Q = A * A + G;
         const double P2 = P * P, A2 = A * A;
-        rx = Pi * (A * (G - P2) + std::sqrt(A2 * (G - P2) * (G - P2) - (P2 + A2) * (G * G - P2))) / (P2 + A2);
+        rx = std::numbers::pi * (A * (G - P2) + std::sqrt(A2 * (G - P2) * (G - P2) - (P2 + A2) * (G * G - P2))) / (P2 + A2);
         if (dl < 0)
             rx = -rx;
-        ry = Pi * (P * Q - A * std::sqrt((A2 + 1) * (P2 + A2) - Q * Q)) / (P2 + A2);
+        ry = std::numbers::pi * (P * Q - A * std::sqrt((A2 + 1) * (P2 + A2) - Q * Q)) / (P2 + A2);
         if (latDeg < 0)
             ry = -ry;
     }
     if (!std::isfinite(rx) || !std::isfinite(ry))
-        Raise("VanDerGrinten");
+        RaiseProjectionError("VanDerGrinten");
     x = rx;
     y = ry;
 }
 
 void VanDerGrintenInverse(double long0, double x, double y, double& phi, double& lambda) {
-    const double X = x / Pi, Y = y / Pi;
+    const double X = x / std::numbers::pi, Y = y / std::numbers::pi;
     const double X2 = X * X, Y2 = Y * Y, R2 = X2 + Y2;
     const double c1 = -std::fabs(Y) * (1 + R2);
     const double c2 = c1 - 2 * Y2 + X2;
@@ -59,18 +59,18 @@ void VanDerGrintenInverse(double long0, double x, double y, double& phi, double&
     const double a1 = (c1 - c2 * c2 / (3 * c3)) / c3;
     const double m1 = 2 * std::sqrt(-a1 / 3);
     const double theta1 = std::acos(3 * d / (a1 * m1)) * 0.3333333333333333;
-    double rphi = Pi * (-m1 * std::cos(theta1 + 1.0471975511965976) - c2 / (3 * c3));
+    double rphi = std::numbers::pi * (-m1 * std::cos(theta1 + 1.0471975511965976) - c2 / (3 * c3));
     if (y < 0)
         rphi = -rphi;
     const double lambda0 = long0 * DegToRad;
     double rlambda = lambda0;
     if (X != 0)
-        rlambda = Pi * (R2 - 1 + std::sqrt(1 + 2 * (X2 - Y2) + R2 * R2)) / (2 * X) + lambda0;
+        rlambda = std::numbers::pi * (R2 - 1 + std::sqrt(1 + 2 * (X2 - Y2) + R2 * R2)) / (2 * X) + lambda0;
     // On the equator the cubic degenerates (0/0); the latitude there is 0.
     if (Y == 0 && std::isfinite(rlambda))
         rphi = 0;
     if (!std::isfinite(rphi) || !std::isfinite(rlambda))
-        Raise("VanDerGrintenInverse");
+        RaiseProjectionError("VanDerGrintenInverse");
     phi = rphi;
     lambda = rlambda;
 }
@@ -137,7 +137,7 @@ void RobinsonProjection(double phi, double lambda, double& x, double& y) {
     if (phi < 0)
         ry = -ry;
     if (!std::isfinite(rx) || !std::isfinite(ry))
-        Raise("RobinsonProjection");
+        RaiseProjectionError("RobinsonProjection");
     x = rx;
     y = ry;
 }
