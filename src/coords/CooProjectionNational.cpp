@@ -1,6 +1,7 @@
 // CooProjectionNational.cpp — the national projection families and their dispatch.
 #include "coords/CooProjectionNational.h"
 
+#include <numbers>
 #include <algorithm>
 #include <cmath>
 
@@ -12,9 +13,8 @@ namespace CooProjection {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-constexpr double HalfPi = Pi / 2;
-constexpr double QuarterPi = Pi / 4;
+constexpr double HalfPi = std::numbers::pi / 2;
+constexpr double QuarterPi = std::numbers::pi / 4;
 
 // The Swiss survey's logarithm, to the base 2.71828182846.
 const double LnBase = std::log(2.71828182846);
@@ -276,10 +276,10 @@ void LambertConformalConic(const TConicTerms& t, double phi, double lambda, doub
     else if (phi * t.n <= 0)
         return;   // the pole away from the apex
     double dl = lambda - t.lambda0;
-    if (dl > Pi)
-        dl -= 2 * Pi;
-    if (dl < -Pi)
-        dl += 2 * Pi;
+    if (dl > std::numbers::pi)
+        dl -= 2 * std::numbers::pi;
+    if (dl < -std::numbers::pi)
+        dl += 2 * std::numbers::pi;
     const double theta = t.n * dl;
     const double rx = rho * std::sin(theta);
     const double ry = t.rho0 - rho * std::cos(theta);
@@ -328,12 +328,12 @@ void LambertConformalConicInverse(const TConicTerms& t, double x, double y, doub
     if (!Finite(tt) || !Finite(p, l))
         Raise("LambertConformalConicInverse");
     p = std::clamp(p, -HalfPi, HalfPi);
-    if (l > Pi)
-        l -= 2 * Pi;
-    if (l < -Pi)
-        l += 2 * Pi;
+    if (l > std::numbers::pi)
+        l -= 2 * std::numbers::pi;
+    if (l < -std::numbers::pi)
+        l += 2 * std::numbers::pi;
     phi = p;
-    lambda = std::clamp(l, -Pi, Pi);
+    lambda = std::clamp(l, -std::numbers::pi, std::numbers::pi);
 }
 
 // ---- Lambert azimuthal equal-area ----

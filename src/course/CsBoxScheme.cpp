@@ -30,7 +30,7 @@ const QColor White(255, 255, 255);
 const QColor LightGrey(221, 221, 221);
 const QColor InsertBarBlue(0, 0, 255);
 
-TCs* SelectedCs()
+TCs* SchemeSelectedCs()
 {
     TCs* cs = MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr;
     return cs && cs->CourseCount() > 0 && cs->IsCourseSelected() && cs->CourseList.InRange(cs->SelectedCourseIndex)
@@ -358,7 +358,7 @@ void TCourseScheme::DrawVariation(int32_t legs, const QString& labels, bool high
 TSchemePaint PaintCourseScheme(TCourseScheme& scheme, int32_t startWidth, int32_t startHeight)
 {
     TSchemePaint result;
-    if (TCs* cs = SelectedCs()) {
+    if (TCs* cs = SchemeSelectedCs()) {
         const QString s = cs->CourseList.Strings(cs->SelectedCourseIndex);
         scheme.Target = TSchemeTarget::Screen;
         scheme.V = TSchemeVars{scheme.Px(35), 0, scheme.Px(35), 0, startWidth, startHeight, 1, 1};

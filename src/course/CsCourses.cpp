@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString Tab = QStringLiteral("\t");
+const QString CoursesTab = QStringLiteral("\t");
 
 bool IsCourseObjectLetter(QChar c) { return c == u's' || c == u'c' || c == u'm' || c == u'f'; }
 
@@ -37,8 +37,8 @@ void ForEachCourseField(const QString& course, F&& f)
 // fields (c31 twice in a row) are each replaced.
 QString ReplaceWholeFields(const QString& s, const QString& oldField, const QString& newField)
 {
-    QString t = s + Tab;
-    const QString from = Tab + oldField + Tab, to = Tab + newField + Tab;
+    QString t = s + CoursesTab;
+    const QString from = CoursesTab + oldField + CoursesTab, to = CoursesTab + newField + CoursesTab;
     for (qsizetype at = t.indexOf(from); at >= 0; at = t.indexOf(from, at + to.size() - 1))
         t.replace(at, from.size(), to);
     while (!t.isEmpty() && t.back().unicode() <= 32)
@@ -50,7 +50,7 @@ QString ReplaceWholeFields(const QString& s, const QString& oldField, const QStr
 
 int CourseElementIndex(const QString& course, const QString& letterAndCode)
 {
-    return int((course + Tab).indexOf(Tab + letterAndCode + Tab));
+    return int((course + CoursesTab).indexOf(CoursesTab + letterAndCode + CoursesTab));
 }
 
 const QString* TCs::CourseAt(int courseIndex) const

@@ -23,7 +23,7 @@ namespace CsPreview {
 
 namespace {
 
-const QString Tab = QStringLiteral("\t");
+const QString AllCoursesTab = QStringLiteral("\t");
 
 TCs* CourseSettingCs()
 {
@@ -143,12 +143,12 @@ void CsMoveNumberForAllCourses()
             TZelkObject number(TZelkObject::TGrowOnDemand{8});
             number.CopyFrom(LMain);
             code = GetStrField(number.ObjectString, u'd');
-            const QString visit = QStringLiteral("\tc") + code + Tab;
+            const QString visit = QStringLiteral("\tc") + code + AllCoursesTab;
             Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
             for (int i = 0; i < cs->CourseList.Count(); ++i) {
                 const QString& course = cs->CourseList.Strings(i);
                 const QString name = GetFirstField(course);
-                if (name == cs->PreviewCourse || !(course + Tab).contains(visit))
+                if (name == cs->PreviewCourse || !(course + AllCoursesTab).contains(visit))
                     continue;
                 const QString key = name + QStringLiteral("\td") + code;
                 const std::vector<uint32_t> found = PreviewObjectsOf(*cs, key);

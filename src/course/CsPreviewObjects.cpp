@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString Tab = QStringLiteral("\t");
+const QString ObjectsTab = QStringLiteral("\t");
 
 QString LineBreakAnd(int64_t n) { return QStringLiteral("\n") + QString::number(n); }
 
@@ -132,17 +132,17 @@ void TCs::PreviewDeleteObjects(const QString& code, const QString& course)
 {
     try {
         const QString courseName = GetFirstField(course);
-        const QString courseT = course + Tab;
-        const bool controlStays = courseT.contains(Tab + QStringLiteral("c") + code + Tab);
+        const QString courseT = course + ObjectsTab;
+        const bool controlStays = courseT.contains(ObjectsTab + QStringLiteral("c") + code + ObjectsTab);
         auto names = [&](const QString& e, const char* letter) {
-            return e.contains(Tab + QLatin1String(letter) + code + Tab);
+            return e.contains(ObjectsTab + QLatin1String(letter) + code + ObjectsTab);
         };
         for (int i = PreviewList.High(); i >= 0; --i) {
             if (!PreviewList.InRange(i)) {
                 InternalErrorMessage(QStringLiteral("TCs.PreviewListDeleteObject: Index out of range!"), LineBreakAnd(i));
                 continue;
             }
-            const QString e = PreviewList.Strings(i) + Tab;
+            const QString e = PreviewList.Strings(i) + ObjectsTab;
             if (!courseName.isEmpty() && GetFirstField(e) != courseName)
                 continue;
             // A control's number stays while the control is still in the course.

@@ -79,7 +79,7 @@ QString ReplaceWholeCode(const QString& name, const QString& oldCode, const QStr
 
 void Log(const QString& where, const std::exception& e) { InternalErrorMessage(where, QString::fromUtf8(e.what())); }
 
-void Redraw(const LRect& rc)
+void RedrawRect(const LRect& rc)
 {
     if (Undo::UpdateRectHook)
         Undo::UpdateRectHook(rc);
@@ -675,7 +675,7 @@ void TCs::UpdateModifiedRouteObjText(uint32_t objectIndex)
                 MainObjectIndex.Status = status;
                 o->SaveObjectIndex(l);
             }
-            Redraw(MainObjectIndex.rc);
+            RedrawRect(MainObjectIndex.rc);
         }
         o->GetObject(objectIndex, LMain, false);
     } catch (const std::exception& e) {

@@ -32,7 +32,7 @@ using namespace ObjectIteration;
 
 namespace {
 
-TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+TPoint PurePoint(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 // The point of a curve at t = 0.5 from three levels of rounded midpoints.
 TPoint CurveMidPoint(const TDPoly& poly, uint32_t i)
@@ -95,7 +95,7 @@ bool AnyPieceCrosses(const TZelkObject& o, const LRect& R, bool holesApart, Cros
                 flat[0] = o.Poly[j];
                 for (int32_t k = 0; k < m; ++k) {
                     LRect piece;
-                    LRectFromTwoPoints(piece, Pure(flat[size_t(k)]), Pure(flat[size_t(k) + 1]));
+                    LRectFromTwoPoints(piece, PurePoint(flat[size_t(k)]), PurePoint(flat[size_t(k) + 1]));
                     if (LRectsIntersect(piece, R) && crosses(flat[size_t(k)], flat[size_t(k) + 1]))
                         return true;
                 }
@@ -113,7 +113,7 @@ bool SegmentCrossesRect(TPoint a, TPoint b, const LRect& R)
     const TPoint c[4] = {{R.x1, R.y1}, {R.x2, R.y1}, {R.x2, R.y2}, {R.x1, R.y2}};
     TPoint x;
     for (int e = 0; e < 4; ++e)
-        if (Calc::GetLineSegmentCrossPoint(Pure(a), Pure(b), c[e], c[(e + 1) % 4], x, false))
+        if (Calc::GetLineSegmentCrossPoint(PurePoint(a), PurePoint(b), c[e], c[(e + 1) % 4], x, false))
             return true;
     return false;
 }
@@ -121,7 +121,7 @@ bool SegmentCrossesRect(TPoint a, TPoint b, const LRect& R)
 bool InLasso(TPoint p)
 {
     return LassoObject && LassoObject->nItem > 0
-        && AreaCalc::IsPointInsideArea(Pure(p), LassoObject->Poly, 0, int32_t(LassoObject->nItem));
+        && AreaCalc::IsPointInsideArea(PurePoint(p), LassoObject->Poly, 0, int32_t(LassoObject->nItem));
 }
 
 bool SegmentCrossesLasso(TPoint a, TPoint b)
@@ -131,7 +131,7 @@ bool SegmentCrossesLasso(TPoint a, TPoint b)
     const TZelkObject& l = *LassoObject;
     TPoint x;
     for (uint32_t k = 0; k + 1 < l.nItem; ++k)
-        if (Calc::GetLineSegmentCrossPoint(Pure(a), Pure(b), Pure(l.Poly[k]), Pure(l.Poly[k + 1]), x, false))
+        if (Calc::GetLineSegmentCrossPoint(PurePoint(a), PurePoint(b), PurePoint(l.Poly[k]), PurePoint(l.Poly[k + 1]), x, false))
             return true;
     return false;
 }
@@ -182,7 +182,7 @@ bool IsObjectInRect(const LRect& R)
     const TZelkObject& o = LMain;
     if (LRectContains(R, MainObjectIndex.rc))
         return true;
-    auto inside = [&R](TPoint p) { return IsPointInLRect(R, Pure(p)); };
+    auto inside = [&R](TPoint p) { return IsPointInLRect(R, PurePoint(p)); };
     if (SelectMode == 1)
         return AllInside(o, inside);
     if (SelectMode != 0)
@@ -346,9 +346,9 @@ void SelectObjects(LRect R, int32_t mode)
                 if (kmd->Symbols && kmd->Symbols->SymEditor && fb.ShowSelectedElement)
                     fb.ShowSelectedElement();
                 if (LMain.Otp == otPoint && LMain.nItem > 0)
-                    LastPickPoint = Pure(LMain.Poly[0]);
+                    LastPickPoint = PurePoint(LMain.Poly[0]);
                 else
-                    LastPickPoint = Pure({(R.x1 + R.x2) / 2, (R.y1 + R.y2) / 2});
+                    LastPickPoint = PurePoint({(R.x1 + R.x2) / 2, (R.y1 + R.y2) / 2});
             } else {
                 EditSys::InitMarkFlags(true, false);
                 SelectedObjectCount = 0;
@@ -441,7 +441,7 @@ bool IsPointInSelectionExtent()
             r.x2 -= b;
             r.y2 -= b;
         }
-        if (IsPointInLRect(r, Pure(CursorPosMap)))
+        if (IsPointInLRect(r, PurePoint(CursorPosMap)))
             return true;
     }
     return false;
@@ -469,7 +469,7 @@ bool CheckStretchMarks()
         return false;
     const int32_t a = Screen2ZelkDistance(8);
     for (int32_t m = 0; m < 8; ++m)
-        if (ArePointsNear(StretchMarkPosition(SelectionExtent, a, m), Pure(CursorPosMap), a))
+        if (ArePointsNear(StretchMarkPosition(SelectionExtent, a, m), PurePoint(CursorPosMap), a))
             HitStretchMark = m;
     return HitStretchMark >= 0;
 }
@@ -480,7 +480,7 @@ bool CheckLayoutImage(TPoint P)
         return false;
     LayoutMoveImage::EnsureRecordsOfCurrentDocument();
     for (const TMoveImageList& r : LayoutMoveImage::MoveImageList)
-        if (IsPointInLRect(r.Extent, Pure(P)))
+        if (IsPointInLRect(r.Extent, PurePoint(P)))
             return true;
     return false;
 }
@@ -494,7 +494,7 @@ bool CheckLayoutImageMarks(const LRect& E)
         return false;
     const int32_t a = Screen2ZelkDistance(8);
     for (int32_t m = 0; m < 8; ++m)
-        if (ArePointsNear(StretchMarkPosition(E, 0, m), Pure(CursorPosMap), a))
+        if (ArePointsNear(StretchMarkPosition(E, 0, m), PurePoint(CursorPosMap), a))
             HitStretchMark = m;
     return HitStretchMark >= 0;
 }

@@ -140,8 +140,8 @@ void TObjectIndexReplacementList::Reset()
 namespace {
 
 constexpr uint32_t HeaderSymbolIndexField = 8;
-constexpr uint32_t HeaderObjectIndexField = 12;
-constexpr uint32_t HeaderStringIndexField = 32;
+constexpr uint32_t SubsetObjectIndexField = 12;
+constexpr uint32_t SubsetStringIndexField = 32;
 constexpr uint32_t SymbolIndexBlockSize = 4 + 1024;
 
 class EWriteFailed : public std::runtime_error {
@@ -451,7 +451,7 @@ bool CreateSubsetFile(const QString& FileName, const QString& NameInHeader, uint
         std::memcpy(slot.data(), name.constData(), size_t(name.size()));
         file->Append(slot.constData(), size_t(slot.size()));
         w.File = std::move(file);
-        w.LinkPosition = HeaderObjectIndexField;
+        w.LinkPosition = SubsetObjectIndexField;
         const TSymList& list = w.Doc->Symbols->SymList;
         w.UsedSymbols.assign(size_t(list.Count()), 0);
         for (int i = list.Count() - 1; i >= 0; --i)
@@ -512,7 +512,7 @@ bool SaveSubsetParameterStrings(bool OmitCourseSetting, bool OmitBackgroundMapsA
         return false;
     try {
         TKmd& doc = *w.Doc;
-        w.LinkPosition = HeaderStringIndexField;
+        w.LinkPosition = SubsetStringIndexField;
         uint32_t written = 0;
         uint32_t walked = 0;
         bool display = false, view = false;

@@ -23,7 +23,7 @@ using namespace ObjectIteration;
 namespace {
 
 bool IsPreview(const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsPreview; }
-bool IsSymEditor(const TKmd& kmd) { return kmd.Symbols && kmd.Symbols->SymEditor; }
+bool IsSymbolEditorMap(const TKmd& kmd) { return kmd.Symbols && kmd.Symbols->SymEditor; }
 
 void Busy(bool on)
 {
@@ -115,7 +115,7 @@ void NextObjectCommand()
 bool IsSelectMenuEnabled()
 {
     const TKmd* kmd = CurrentKmd;
-    return kmd && !IsSymEditor(*kmd) && !kmd->EditLayout && !IsPreview(*kmd);
+    return kmd && !IsSymbolEditorMap(*kmd) && !kmd->EditLayout && !IsPreview(*kmd);
 }
 
 void ShowSelectedCountHint() { ShowSelectedCount(); }
@@ -141,7 +141,7 @@ namespace SelectObjectByObjectIndex {
 bool IsFunctionEnabled()
 {
     const TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !IsPreview(*kmd) && !IsSymEditor(*kmd) && !kmd->EditLayout && kmd->nIndex > 0;
+    return MapIsOpen && kmd && !IsPreview(*kmd) && !IsSymbolEditorMap(*kmd) && !kmd->EditLayout && kmd->nIndex > 0;
 }
 
 void Command()
@@ -184,7 +184,7 @@ namespace SelectSelfIntersectedObjects {
 bool IsFunctionEnabled()
 {
     const TKmd* kmd = CurrentKmd;
-    return MapIsOpen && kmd && !IsSymEditor(*kmd) && !(kmd->Cs && kmd->Cs->IsCourseSetting) && kmd->nIndex > 0;
+    return MapIsOpen && kmd && !IsSymbolEditorMap(*kmd) && !(kmd->Cs && kmd->Cs->IsCourseSetting) && kmd->nIndex > 0;
 }
 
 void Command()

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t Mask = CoordinateMask;
 
 // End (one past the last coordinate) of the ring that starts at a.
 uint32_t RingEnd(const TZelkObject& o, uint32_t a)

@@ -28,7 +28,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString (*MapFileNameHook)() = nullptr;
 
-QString Quoted(const QString& s) {
+QString InQuotes(const QString& s) {
     QString q = s;
     q.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + q + QLatin1Char('\'');
@@ -51,7 +51,7 @@ EFileError::EFileError(const QString& message) : std::runtime_error(message.toSt
 
 TFileClass::~TFileClass() { fClose(); }
 
-QString TFileClass::QuotedName() const { return Quoted(FileName); }
+QString TFileClass::QuotedName() const { return InQuotes(FileName); }
 
 void TFileClass::Fail(const QString& text, const QString& detail, QString reason) {
     if (reason.isEmpty())
@@ -95,7 +95,7 @@ bool TFileClass::OpenWith(const QString& sFileName, Platform::TFileHandle (*open
 }
 
 bool TFileClass::fCreate(const QString& sFileName) {
-    return OpenWith(sFileName, Platform::FileCreate, false, s_CannotCreate, Quoted(sFileName));
+    return OpenWith(sFileName, Platform::FileCreate, false, s_CannotCreate, InQuotes(sFileName));
 }
 
 bool TFileClass::fOpen(const QString& sFileName) {

@@ -17,13 +17,13 @@
 namespace {
 
 const QChar Tab(u'\t');
-const QString CrLf = QStringLiteral("\r\n");
+const QString CrLfText = QStringLiteral("\r\n");
 
 QChar DecimalSep() { return Platform::FormatSettings().DecimalSeparator; }
 QChar ThousandSep() { return Platform::FormatSettings().ThousandSeparator; }
 
 // Blanks and control characters count as white space at both ends.
-QString TrimControls(const QString& s) {
+QString TrimControlChars(const QString& s) {
     qsizetype start = 0, end = s.size();
     while (start < end && s[start].unicode() <= 32)
         ++start;
@@ -260,7 +260,7 @@ int HexDigit(char16_t c) {
 // ---- Reading numbers ------------------------------------------------------
 
 double TextToFloat(const QString& text) {
-    QString s = TrimControls(text);
+    QString s = TrimControlChars(text);
     const QChar separator = DecimalSep();
     s.replace(u',', separator);
     s.replace(u'.', separator);
@@ -295,7 +295,7 @@ bool TryAnsiTextToFloat(const QByteArray& text, double& value) {
 
 bool TryTextToFloatNoThousands(const QString& text, double& value) {
     try {
-        value = TextToFloat(WithoutChar(TrimControls(text), ThousandSep()));
+        value = TextToFloat(WithoutChar(TrimControlChars(text), ThousandSep()));
         return true;
     } catch (const std::exception&) {
         return false;
@@ -329,7 +329,7 @@ bool TryTextToInt1000(const QString& text, int32_t& value) {
 
 bool TryTextToInt(const QString& text, int32_t& value) {
     int64_t v;
-    if (!ParseInteger(WithoutChar(TrimControls(text), ThousandSep()), INT32_MIN, INT32_MAX, true, v))
+    if (!ParseInteger(WithoutChar(TrimControlChars(text), ThousandSep()), INT32_MIN, INT32_MAX, true, v))
         return false;
     value = int32_t(v);
     return true;
@@ -341,7 +341,7 @@ bool TryAnsiTextToInt(const QByteArray& text, int32_t& value) {
 
 bool TryTextToCardinal(const QString& text, uint32_t& value) {
     int64_t v;
-    if (!ParseInteger(WithoutChar(TrimControls(text), ThousandSep()), 0, UINT32_MAX, false, v))
+    if (!ParseInteger(WithoutChar(TrimControlChars(text), ThousandSep()), 0, UINT32_MAX, false, v))
         return false;
     value = uint32_t(v);
     return true;
@@ -356,7 +356,7 @@ int CountDecimals(const QString& text) {
 
 int32_t MaxIntOfLines(const QString& text) {
     int32_t best = 0;
-    const QStringList lines = QString(text).replace(CrLf, QStringLiteral("\n")).replace(u'\r', u'\n').split(u'\n');
+    const QStringList lines = QString(text).replace(CrLfText, QStringLiteral("\n")).replace(u'\r', u'\n').split(u'\n');
     for (const QString& line : lines) {
         // The leading sign and digits count, as the platform's conversion reads them.
         qsizetype i = 0;
@@ -395,7 +395,7 @@ QString RemoveThousandSeparators(const QString& text) { return WithoutChar(text,
 QString DecimalSeparatorToPoint(const QString& text) { return QString(text).replace(DecimalSep(), u'.'); }
 
 QString NormalizeNumberText(const QString& text) {
-    return DecimalSeparatorToPoint(RemoveThousandSeparators(TrimControls(text)));
+    return DecimalSeparatorToPoint(RemoveThousandSeparators(TrimControlChars(text)));
 }
 
 QString CommaToPoint(const QString& text) { return QString(text).replace(u',', u'.'); }
@@ -467,7 +467,7 @@ int32_t StrToSym(const QString& text) {
 }
 
 bool TryStrToSym(const QString& text, int32_t& number) {
-    if (TrimControls(text).isEmpty())
+    if (TrimControlChars(text).isEmpty())
         return false;
     try {
         number = StrToSym(text);
@@ -555,7 +555,7 @@ QByteArray ReadAnsiToken(const QByteArray& text, char separator, int& position) 
 
 QString FirstWord(const QString& text) {
     const qsizetype blank = text.indexOf(u' ');
-    return blank < 0 ? text : TrimControls(text.left(blank));
+    return blank < 0 ? text : TrimControlChars(text.left(blank));
 }
 
 void SplitString(const QString& text, const QString& delimiter, QStringList* list, int step) {
@@ -627,7 +627,7 @@ int GetTextCoordCount(const QString& text) { return int((2 * text.size() + 64) /
 QString RemoveTrailingColon(const QString& text) { return text.endsWith(u':') ? text.chopped(1) : text; }
 
 bool ComPortNumber(const QString& text, int32_t& number) {
-    const QString s = TrimControls(text);
+    const QString s = TrimControlChars(text);
     if (s.size() < 4)
         return false;
     return TryTextToInt(s.mid(3), number);
@@ -674,7 +674,7 @@ bool ExistsCombinedFileName(const QString& baseFolder, const QString& relativeNa
         relative.remove(0, 3);
     }
     if (base.contains(QChar(u'\0')) || relative.contains(QChar(u'\0'))) {
-        SilentErrorLog(QStringLiteral("ExistsCombinedFileName \r\n") + baseFolder + CrLf + relativeName);
+        SilentErrorLog(QStringLiteral("ExistsCombinedFileName \r\n") + baseFolder + CrLfText + relativeName);
         return false;
     }
     const QString joined = base.isEmpty() ? relative : QDir(base).filePath(relative);
@@ -687,7 +687,7 @@ bool ExistsCombinedFileName(const QString& baseFolder, const QString& relativeNa
 // ---- SQL --------------------------------------------------------------------
 
 QString SqlTableName(const QString& name) {
-    QString table = TrimControls(name);
+    QString table = TrimControlChars(name);
     const TActDb* link = DbActDb::CurrentMapConnection();
     if (link && link->IsConnectionTypeOdbc()) {
         if (link->IsTableNameWithSchema(table))
@@ -721,12 +721,12 @@ QString GetStrFieldDef(const QString& s, QChar code, const QString& def) {
 QString GetTextField(const QString& s, QChar code, const QString& def, const QString& placeholder) {
     QString text = GetStrFieldDef(s, code, def);
     if (!placeholder.isEmpty())
-        text.replace(placeholder, CrLf);
+        text.replace(placeholder, CrLfText);
     return TrimControlsRight(text);
 }
 
 QChar GetCharField(const QString& s, QChar code) {
-    const QString where = QStringLiteral("\r\nString: ") + s + QStringLiteral("\r\nCharacter: ") + code + CrLf;
+    const QString where = QStringLiteral("\r\nString: ") + s + QStringLiteral("\r\nCharacter: ") + code + CrLfText;
     try {
         if (!HasField(s, code))
             return u' ';
@@ -852,7 +852,7 @@ void SetFloatFieldFromText(QString& s, QChar code, const QString& text) {
 }
 
 void SetTextField(QString& s, QChar code, const QString& text, const QString& placeholder) {
-    SetStrField(s, code, TrimControlsRight(text).replace(CrLf, placeholder));
+    SetStrField(s, code, TrimControlsRight(text).replace(CrLfText, placeholder));
 }
 
 void DeleteField(QString& s, QChar code) {

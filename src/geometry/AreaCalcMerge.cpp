@@ -17,7 +17,7 @@ thread_local constinit int32_t nCrossPoints = 0;
 
 namespace {
 
-constexpr int32_t Mask = CoordinateMask;
+constexpr int32_t MergeMask = CoordinateMask;
 constexpr double StraightSampleStep = 2560;   // ten map units
 constexpr double CurveSampleStep = 5120;
 constexpr int32_t NearestReach = 12800;        // half a millimetre
@@ -25,21 +25,21 @@ constexpr int32_t NearestReach = 12800;        // half a millimetre
 // Set when a result ran into MaxPathPoints: the operation then hands nothing on.
 thread_local bool PathOverflow = false;
 
-inline bool IsHole(const TPoint& p) { return (p.y & HoleFlag) != 0; }
-inline bool IsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
-inline bool IsControl(const TPoint& p) { return (p.x & (Bez1Flag | Bez2Flag)) != 0; }
-inline TPoint Clean(TPoint p) { return TPoint{p.x & Mask, p.y & Mask}; }
-inline bool IsCurveAt(const TDPoly& poly, int32_t n, int32_t i) { return i + 3 < n && IsBez1(poly[i + 1]); }
+inline bool MergeIsHole(const TPoint& p) { return (p.y & HoleFlag) != 0; }
+inline bool MergeIsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
+inline bool MergeIsControl(const TPoint& p) { return (p.x & (Bez1Flag | Bez2Flag)) != 0; }
+inline TPoint MergeClean(TPoint p) { return TPoint{p.x & MergeMask, p.y & MergeMask}; }
+inline bool IsCurveAt(const TDPoly& poly, int32_t n, int32_t i) { return i + 3 < n && MergeIsBez1(poly[i + 1]); }
 
 int32_t RingFirstOf(const TDPoly& poly, int32_t i) {
-    while (i > 0 && !IsHole(poly[i]))
+    while (i > 0 && !MergeIsHole(poly[i]))
         --i;
     return i;
 }
 
 int32_t RingEndOf(const TDPoly& poly, int32_t n, int32_t start) {
     int32_t e = start + 1;
-    while (e < n && !IsHole(poly[e]))
+    while (e < n && !MergeIsHole(poly[e]))
         ++e;
     return e;
 }
@@ -50,8 +50,8 @@ inline int32_t Successor(const TDPoly& poly, int32_t n, int32_t i, bool isLine) 
 }
 
 inline TPoint Interpolate(TPoint a, TPoint b, double t) {
-    a = Clean(a);
-    b = Clean(b);
+    a = MergeClean(a);
+    b = MergeClean(b);
     // Rounded to the nearest whole map unit: the flag byte holds no position.
     return TPoint{Calc::RoundToCoordinate((1 - t) * a.x + t * b.x), Calc::RoundToCoordinate((1 - t) * a.y + t * b.y)};
 }
@@ -59,14 +59,14 @@ inline TPoint Interpolate(TPoint a, TPoint b, double t) {
 inline TPoint CurvePoint(const TDPoly& poly, int32_t i, double t) {
     TPoint c1, c2, s;
     Bezier::SplitBezierStart(poly[i], poly[i + 1], poly[i + 2], poly[i + 3], t, c1, c2, s);
-    return Clean(s);
+    return MergeClean(s);
 }
 
-inline void Put(TPoint p, int32_t xFlags, int32_t yFlags) { AddPathPoint((p.x & Mask) | xFlags, (p.y & Mask) | yFlags); }
+inline void Put(TPoint p, int32_t xFlags, int32_t yFlags) { AddPathPoint((p.x & MergeMask) | xFlags, (p.y & MergeMask) | yFlags); }
 
 // A lower bound of the distance of pt to a box, for skipping far segments.
 inline double BoxDistance(TPoint pt, const LRect& r) {
-    pt = Clean(pt);
+    pt = MergeClean(pt);
     const double dx = pt.x < r.x1 ? double(r.x1) - pt.x : (pt.x > r.x2 ? double(pt.x) - r.x2 : 0);
     const double dy = pt.y < r.y1 ? double(r.y1) - pt.y : (pt.y > r.y2 ? double(pt.y) - r.y2 : 0);
     return std::sqrt(dx * dx + dy * dy);
@@ -148,20 +148,20 @@ TInsideIndex::TInsideIndex(const TDPoly& poly, int32_t n) {
     TDPoly flat(64);
     int32_t ringFirst = 0;
     for (int32_t i = 0; i < n;) {
-        if (i == 0 || IsHole(poly[i]))
+        if (i == 0 || MergeIsHole(poly[i]))
             ringFirst = i;
         if (IsCurveAt(poly, n, i)) {
             flat[0] = poly[i];
             const int32_t m = Bezier::FlattenBezier(poly, flat, i, 1, 4, 4, false) + 1;
             for (int32_t k = 0; k + 1 < m; ++k)
-                Edges.push_back(TEdge{Clean(flat[k]), Clean(flat[k + 1])});
+                Edges.push_back(TEdge{MergeClean(flat[k]), MergeClean(flat[k + 1])});
             i += 3;
             continue;
         }
-        const bool closes = i + 1 >= n || IsHole(poly[i + 1]);
+        const bool closes = i + 1 >= n || MergeIsHole(poly[i + 1]);
         const TPoint far = closes ? poly[ringFirst] : poly[i + 1];
         if (Calc::GetPoint2PointDistance(far, poly[i]) != 0)
-            Edges.push_back(TEdge{Clean(poly[i]), Clean(far)});
+            Edges.push_back(TEdge{MergeClean(poly[i]), MergeClean(far)});
         ++i;
     }
     std::erase_if(Edges, [](const TEdge& e) { return e.a.y == e.b.y; });   // never straddle
@@ -242,7 +242,7 @@ bool FindNearestOutlinePoint(TPoint pt, const TDPoly& poly, int32_t n, int32_t& 
     int32_t best = 102400;
     int32_t ringFirst = 0;
     for (int32_t i = 0; i < n;) {
-        if (i == 0 || IsHole(poly[i]))
+        if (i == 0 || MergeIsHole(poly[i]))
             ringFirst = i;
         const int32_t dv = Calc::GetPoint2PointDistance(pt, poly[i]);
         if (dv < best) {
@@ -265,7 +265,7 @@ bool FindNearestOutlinePoint(TPoint pt, const TDPoly& poly, int32_t n, int32_t& 
             i += 3;
             continue;
         }
-        const bool closes = i + 1 >= n || IsHole(poly[i + 1]);
+        const bool closes = i + 1 >= n || MergeIsHole(poly[i + 1]);
         const TPoint next = closes ? poly[ringFirst] : poly[i + 1];
         if (BoxDistance(pt, Calc::GetRectFromPoints(poly[i], next)) < best + 512) {
             double st = -1;
@@ -323,11 +323,11 @@ void FindCrossPoints(const TDPoly& poly1, const TDPoly& poly2, int32_t count1, i
 
     const int32_t end = isLine ? count1 - 1 : count1;
     for (int32_t pos = 0; pos < end;) {
-        if (pos > 0 && !isLine && IsHole(poly1[pos]))
+        if (pos > 0 && !isLine && MergeIsHole(poly1[pos]))
             state = inside.Inside(poly1[pos]);
         if (IsCurveAt(poly1, count1, pos)) {
             if (LRectsIntersect(Bezier::GetBezierExtent(poly1, pos), extent2)) {
-                const double chord = Calc::GetPointDistance(Clean(poly1[pos]), Clean(poly1[pos + 3]));
+                const double chord = Calc::GetPointDistance(MergeClean(poly1[pos]), MergeClean(poly1[pos + 3]));
                 const int32_t samples = std::max<int32_t>(2, int32_t(Calc::RoundEven(chord / CurveSampleStep + 0.5)));
                 sample(pos, samples, [&](double t) { return CurvePoint(poly1, pos, t); });
             }
@@ -335,7 +335,7 @@ void FindCrossPoints(const TDPoly& poly1, const TDPoly& poly2, int32_t count1, i
             continue;
         }
         const int32_t next = Successor(poly1, count1, pos, isLine);
-        const TPoint a = Clean(poly1[pos]), b = Clean(poly1[next]);
+        const TPoint a = MergeClean(poly1[pos]), b = MergeClean(poly1[next]);
         const double length = Calc::GetPointDistance(a, b);
         if (length > 0 && LRectsIntersect(Calc::GetRectFromPoints(a, b), extent2)) {
             const int32_t samples = std::max<int32_t>(2, int32_t(Calc::RoundEven(length / StraightSampleStep + 0.5)));
@@ -396,7 +396,7 @@ void CopyPolyPart(const TDPoly& poly, int32_t n, int32_t fromIndex, int32_t toIn
     // Forward to toIndex, round the ring's closing edge when it lies behind.
     for (int32_t steps = 0; o != toIndex && steps <= n; ++steps) {
         int32_t next = o + 1;
-        if (next >= n || (!isLine && IsHole(poly[next]))) {
+        if (next >= n || (!isLine && MergeIsHole(poly[next]))) {
             if (toIndex > o)
                 break;
             next = RingFirstOf(poly, o);
@@ -566,7 +566,7 @@ bool AreaMerge(const TDPoly& poly1In, const TDPoly& poly2In, int32_t count1, int
                     continue;
                 bool outside = false;
                 for (int32_t k = s; k < end && !outside; ++k) {
-                    if (!IsPointInLRect(otherExtent, Clean(poly[k]))) {
+                    if (!IsPointInLRect(otherExtent, MergeClean(poly[k]))) {
                         outside = true;
                         break;
                     }
@@ -654,10 +654,10 @@ void CropAreaByArea(const TDPoly& poly1In, const TDPoly& poly2In, int32_t count1
             int32_t vertices = 0;
             bool inside = true;
             for (int32_t k = s; k < end && inside; ++k) {
-                if (IsControl(poly[k]))
+                if (MergeIsControl(poly[k]))
                     continue;
                 ++vertices;
-                inside = IsPointInLRect(otherExtent, Clean(poly[k]));
+                inside = IsPointInLRect(otherExtent, MergeClean(poly[k]));
                 if (!inside)
                     break;
                 if (!index)

@@ -2,6 +2,7 @@
 // coordinate list with curves (unit Calc).
 #include "geometry/Calc.h"
 
+#include <numbers>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -12,8 +13,7 @@
 namespace Calc {
 
 namespace {
-constexpr int32_t Mask = -256;
-constexpr double Pi = 3.14159265358979323846;
+constexpr int32_t CurveMask = -256;
 // Control points of a quarter circle lie this share of the radius along the tangents.
 constexpr double CircleFactor = 0.55228474983;
 } // namespace
@@ -24,8 +24,8 @@ int32_t BezierArcPie(TPoint center, double radius, double startAngle, double end
         if (!std::isfinite(startAngle) || !std::isfinite(endAngle))
             return startIndex;
         // More than a turn only draws the circle again.
-        const double sweep = std::clamp(endAngle - startAngle, -2 * Pi, 2 * Pi);
-        const int32_t n = int32_t(std::trunc(std::fabs(sweep) / Pi * 2)) + 1;
+        const double sweep = std::clamp(endAngle - startAngle, -2 * std::numbers::pi, 2 * std::numbers::pi);
+        const int32_t n = int32_t(std::trunc(std::fabs(sweep) / std::numbers::pi * 2)) + 1;
         GeoBuffers::EnsureCapacity(poly, int64_t(startIndex) + 3 * int64_t(n) + 1);
         poly[startIndex] = GetPointByDistanceAndAngle(center, radius, startAngle, 0);
         int32_t c = startIndex + 1;
@@ -33,9 +33,9 @@ int32_t BezierArcPie(TPoint center, double radius, double startAngle, double end
         for (int32_t k = 1; k <= n; ++k) {
             const double a = startAngle + sweep / n * k;
             poly[c + 2] = GetPointByDistanceAndAngle(center, radius, a, 0);
-            const double t = (a - prev) / (Pi / 2) * CircleFactor * radius;
-            poly[c] = GetPointByDistanceAndAngle(poly[c - 1], t, prev + Pi / 2, Bez1Flag);
-            poly[c + 1] = GetPointByDistanceAndAngle(poly[c + 2], t, a - Pi / 2, Bez2Flag);
+            const double t = (a - prev) / (std::numbers::pi / 2) * CircleFactor * radius;
+            poly[c] = GetPointByDistanceAndAngle(poly[c - 1], t, prev + std::numbers::pi / 2, Bez1Flag);
+            poly[c + 1] = GetPointByDistanceAndAngle(poly[c + 2], t, a - std::numbers::pi / 2, Bez2Flag);
             c += 3;
             prev = a;
         }
@@ -50,20 +50,20 @@ int32_t BezierArc(TPoint center, double radius, double startAngle, double endAng
     if (!std::isfinite(startAngle) || !std::isfinite(endAngle))
         return 0;
     // Whole turns at once: far-apart angles would otherwise loop for ever.
-    if (startAngle - endAngle > 4 * Pi)
-        endAngle += 2 * Pi * std::floor((startAngle - endAngle) / (2 * Pi));
+    if (startAngle - endAngle > 4 * std::numbers::pi)
+        endAngle += 2 * std::numbers::pi * std::floor((startAngle - endAngle) / (2 * std::numbers::pi));
     while (startAngle > endAngle)
-        endAngle += 2 * Pi;
+        endAngle += 2 * std::numbers::pi;
     return BezierArcPie(center, radius, startAngle, endAngle, poly, 0);
 }
 
 void BezierCircle(TPoint center, int32_t radius, TDPoly& poly, int32_t& count) {
     GeoBuffers::EnsureCapacity(poly, 13);
     const double cx = center.x, cy = center.y, r = radius, k = r * CircleFactor;
-    auto R = [](double v) { return RoundToCoordinate(v) & Mask; };
-    const int32_t cxm = center.x & Mask, cym = center.y & Mask;
+    auto R = [](double v) { return RoundToCoordinate(v) & CurveMask; };
+    const int32_t cxm = center.x & CurveMask, cym = center.y & CurveMask;
     poly[0] = TPoint{R(cx - r), cym};
-    poly[1] = TPoint{(int32_t(int64_t(center.x) - radius) & Mask) | Bez1Flag, R(cy - k)};
+    poly[1] = TPoint{(int32_t(int64_t(center.x) - radius) & CurveMask) | Bez1Flag, R(cy - k)};
     poly[2] = TPoint{R(cx - k) | Bez2Flag, R(cy - r)};
     poly[3] = TPoint{cxm, R(cy - r)};
     poly[4] = TPoint{R(cx + k) | Bez1Flag, R(cy - r)};

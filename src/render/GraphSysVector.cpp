@@ -23,7 +23,7 @@ namespace GraphSys {
 
 namespace {
 
-constexpr int32_t Mask = CoordinateMask;
+constexpr int32_t VectorMask = CoordinateMask;
 // Illustrator, SVG, PDF and DXF take pieces below this many points.
 constexpr int32_t MaxVectorPiece = 32769;
 // The gathered lines go to the file in blocks of about this size.
@@ -32,12 +32,12 @@ constexpr qsizetype FlushSize = 1 << 16;
 int32_t CachedWidth = 1;
 int32_t CachedStyle = -1;
 
-bool IsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
-bool IsHole(const TPoint& p) { return (p.y & HoleFlag) != 0; }
+bool VectorIsBez1(const TPoint& p) { return (p.x & Bez1Flag) != 0; }
+bool VectorIsHole(const TPoint& p) { return (p.y & HoleFlag) != 0; }
 bool IsCorner(const TPoint& p) { return (p.y & CornerFlag) != 0; }
 
-double X(const TPoint& p) { return double(p.x & Mask) - OffsetX; }
-double Y(const TPoint& p) { return double(p.y & Mask) - OffsetY; }
+double X(const TPoint& p) { return double(p.x & VectorMask) - OffsetX; }
+double Y(const TPoint& p) { return double(p.y & VectorMask) - OffsetY; }
 int64_t PsX(const TPoint& p) { return ScaleRounding::Nearest64(X(p) * ZoomX); }
 int64_t PsY(const TPoint& p) { return ScaleRounding::Nearest64(Y(p) * ZoomY); }
 
@@ -47,13 +47,13 @@ const char* JoinAndCap(int32_t style) { return style == 1 ? "1 j 1 J" : style ==
 
 bool HasHoles(const TDPoly& points, int32_t n) {
     for (int32_t i = 1; i < n; ++i)
-        if (IsHole(points[size_t(i)]))
+        if (VectorIsHole(points[size_t(i)]))
             return true;
     return false;
 }
 
 // A curve starts at point i (its first control point) when two more follow.
-bool CurveAt(const TDPoly& points, int32_t n, int32_t i) { return i + 2 < n && IsBez1(points[size_t(i)]); }
+bool CurveAt(const TDPoly& points, int32_t n, int32_t i) { return i + 2 < n && VectorIsBez1(points[size_t(i)]); }
 
 // The vertices of a path with its curves flattened (depth 5, tolerance 20);
 // rings keep their hole flags.
@@ -67,12 +67,12 @@ int32_t FlattenPath(const TDPoly& points, int32_t n) {
             const int32_t k = Bezier::FlattenBezier(points, FlatCurve, i - 1, 0, 5, 20, false);
             GeoBuffers::EnsureCapacity(Flat, int64_t(count) + k + n);
             for (int32_t j = 0; j < k; ++j)
-                Flat[size_t(count++)] = TPoint{FlatCurve[size_t(j)].x & Mask, FlatCurve[size_t(j)].y & Mask};
+                Flat[size_t(count++)] = TPoint{FlatCurve[size_t(j)].x & VectorMask, FlatCurve[size_t(j)].y & VectorMask};
             i += 2;
             continue;
         }
         const TPoint& p = points[size_t(i)];
-        Flat[size_t(count++)] = TPoint{p.x & Mask, (p.y & Mask) | (p.y & HoleFlag)};
+        Flat[size_t(count++)] = TPoint{p.x & VectorMask, (p.y & VectorMask) | (p.y & HoleFlag)};
     }
     return count;
 }
@@ -413,10 +413,10 @@ void WritePsPath(const TDPoly& points, int32_t n) {
         const TPoint& p = points[size_t(i)];
         const int64_t x = PsX(p), y = PsY(p);
         t = text;
-        if (IsHole(p)) {
+        if (VectorIsHole(p)) {
             t = number(number(t, x), y);
             *t++ = 'm';
-        } else if (i < n - 2 && IsBez1(p)) {
+        } else if (i < n - 2 && VectorIsBez1(p)) {
             const TPoint& p2 = points[size_t(i + 1)];
             const TPoint& p3 = points[size_t(i + 2)];
             t = number(number(t, x - x0), y - y0);
@@ -506,7 +506,7 @@ void WriteAiPath(const TDPoly& points, int32_t n) {
     AiPointLine(points[0], 'm');
     for (int32_t i = 1; i < n; ++i) {
         const TPoint& p = points[size_t(i)];
-        if (i >= n - 2 || !IsBez1(p)) {
+        if (i >= n - 2 || !VectorIsBez1(p)) {
             AiPointLine(p, 'L');
             continue;
         }
@@ -559,7 +559,7 @@ void WriteDxfPolyline(const TDPoly& points, int32_t n) {
     ExpDxf::WriteVertexCount("90", count);
     ExpDxf::WriteConstantWidth(CachedWidth);
     for (int32_t i = 0; i < count; ++i)
-        ExpDxf::WritePoint(Flat[size_t(i)].x, Flat[size_t(i)].y & Mask, 0);
+        ExpDxf::WritePoint(Flat[size_t(i)].x, Flat[size_t(i)].y & VectorMask, 0);
 }
 
 // ---- Fills ----
@@ -576,12 +576,12 @@ void WriteAiFill(const TDPoly& points, int32_t n) {
     AiPointLine(start, 'm');
     for (int32_t i = 1; i < n; ++i) {
         const TPoint& p = points[size_t(i)];
-        if (IsHole(p)) {
+        if (VectorIsHole(p)) {
             AiPointLine(start, 'L');
             Ln("f");
             start = p;
             AiPointLine(p, 'm');
-        } else if (i < n - 2 && IsBez1(p)) {
+        } else if (i < n - 2 && VectorIsBez1(p)) {
             AiCurveLine(points, i, n);
             i += 2;
         } else {
@@ -603,7 +603,7 @@ void WriteSvgFill(const TDPoly& points, int32_t n) {
     bool afterCurve = false;
     for (int32_t i = 1; i < n; ++i) {
         const TPoint& p = points[size_t(i)];
-        if (IsHole(p)) {
+        if (VectorIsHole(p)) {
             SvgPointLine("L", start);
             SvgPointLine("M", p);
             start = p;
@@ -642,7 +642,7 @@ void WritePdfFill(const TDPoly& points, int32_t n) {
     PdfPointLine(start, 'm');
     for (int32_t i = 1; i < n; ++i) {
         const TPoint& p = points[size_t(i)];
-        if (IsHole(p)) {
+        if (VectorIsHole(p)) {
             PdfPointLine(start, 'l');
             PdfPointLine(p, 'm');
             start = p;
@@ -673,7 +673,7 @@ void WriteDxfHatch(const TDPoly& points, int32_t n) {
     }
     // A ring that ends on its first vertex closes with that edge already: one
     // more edge of no length would read as a ring of its own in GIS programs.
-    auto same = [](const TPoint& a, const TPoint& b) { return a.x == b.x && (a.y & Mask) == (b.y & Mask); };
+    auto same = [](const TPoint& a, const TPoint& b) { return a.x == b.x && (a.y & VectorMask) == (b.y & VectorMask); };
     for (auto& [first, k] : rings)
         if (k > 1 && same(Flat[size_t(first)], Flat[size_t(first + k - 1)]))
             --k;
@@ -708,8 +708,8 @@ void WriteDxfHatch(const TDPoly& points, int32_t n) {
             const TPoint& a = Flat[size_t(first + j)];
             const TPoint& b = Flat[size_t(first + (j + 1) % k)];
             pair(" 72", "     1");
-            ExpDxf::WritePoint(a.x, a.y & Mask, 0);
-            ExpDxf::WriteSecondPoint(b.x, b.y & Mask);
+            ExpDxf::WritePoint(a.x, a.y & VectorMask, 0);
+            ExpDxf::WriteSecondPoint(b.x, b.y & VectorMask);
         }
         pair(" 97", "        0");
     }
@@ -935,7 +935,7 @@ public:
 private:
     static void CircleAt(const TPoint& centre, int32_t diameter) {
         PathClear();
-        PathMoveTo(TPoint{centre.x & Mask, centre.y & Mask});
+        PathMoveTo(TPoint{centre.x & VectorMask, centre.y & VectorMask});
         PathCircle(diameter);
     }
     static void WriteFill(const TDPoly& p, int32_t n) {

@@ -18,7 +18,7 @@ using namespace GraphSys;
 namespace {
 
 int32_t Round(double v) { return Calc::RoundToInt32(v); }
-constexpr int32_t Mask = CoordinateMask;
+constexpr int32_t RectMask = CoordinateMask;
 // Columns and rows of a grid at most, and the cells that still get numbers:
 // a damaged cell size would ask for millions of lines and numbers.
 constexpr int32_t MaxGridSide = 2000;
@@ -111,7 +111,7 @@ void CalcRectangleGeometry(TDPoly& Outline, TDPoly& Poly, int32_t& Radius, TPoin
         n = 5;
     } else {
         // Bezier control points 0.55 r from the arc ends.
-        const int32_t c = Calc::RoundToCoordinate(r * 0.45) & Mask;
+        const int32_t c = Calc::RoundToCoordinate(r * 0.45) & RectMask;
         const TPoint pts[17] = {
             {Add(x0, r), y0},           {Sub(x1, r), y0},           {Sub(x1, c) | Bez1Flag, y0}, {x1 | Bez2Flag, Add(y0, c)},
             {x1, Add(y0, r)},           {x1, Sub(y1, r)},           {x1 | Bez1Flag, Sub(y1, c)}, {Sub(x1, c) | Bez2Flag, y1},
@@ -161,8 +161,8 @@ void DrawRectangleObject(TRenderDocument& D)
     PathLineToXY(Outline[0].x, Outline[0].y);
     DrawPath(keyLine ? 3 : rs->LineWidth, FrameStyle(*rs, radius));
 
-    const int32_t x0 = o.Poly[0].x & Mask, y0 = o.Poly[0].y & Mask;
-    const int32_t x1 = o.Poly[2].x & Mask, y1 = o.Poly[2].y & Mask;
+    const int32_t x0 = o.Poly[0].x & RectMask, y0 = o.Poly[0].y & RectMask;
+    const int32_t x1 = o.Poly[2].x & RectMask, y1 = o.Poly[2].y & RectMask;
     const int32_t angleTenths = Round(angle / M_PI * 1800);
     int32_t nx = 1, ny = 1;
     // The cells count for the numbers also where no grid lines are drawn.
@@ -170,7 +170,7 @@ void DrawRectangleObject(TRenderDocument& D)
         RectangleGridSize(*rs, Span(x0, x1), Span(y0, y1), nx, ny);
     if (rs->GridFlags & 1) {
         for (int32_t i = 1; i < nx; ++i) {
-            const int32_t x = Calc::RoundToCoordinate(x0 + (double(x1) - x0) / nx * i) & Mask;
+            const int32_t x = Calc::RoundToCoordinate(x0 + (double(x1) - x0) / nx * i) & RectMask;
             PathClear();
             PathMoveToXY(x, y0);
             PathLineToXY(x, y1);
@@ -179,7 +179,7 @@ void DrawRectangleObject(TRenderDocument& D)
             DrawPath(keyLine ? 3 : 13, 1);
         }
         for (int32_t j = 1; j < ny; ++j) {
-            const int32_t y = Calc::RoundToCoordinate(y0 + (double(y1) - y0) / ny * j) & Mask;
+            const int32_t y = Calc::RoundToCoordinate(y0 + (double(y1) - y0) / ny * j) & RectMask;
             PathClear();
             PathMoveToXY(x0, y);
             PathLineToXY(x1, y);

@@ -72,7 +72,7 @@ bool& SketchLayerTransparent = ::SketchLayerTransparent;
 
 namespace {
 
-int32_t Round(double v) { return Calc::RoundToInt32(v); }
+int32_t RoundToInt(double v) { return Calc::RoundToInt32(v); }
 int64_t NowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 QImage* BufferImage(TDrawContext& c, int32_t index) {
@@ -335,10 +335,10 @@ void ColorPass(TDrawContext& ctx, TRenderDocument& D, TPassState& st, int32_t c)
     else if (ColorOutputMode == comAllBlack)
         out.black = 255;
     if (st.Factor >= 0 && st.Factor < 1) {
-        out.cyan = uint8_t(Round(st.Factor * out.cyan));
-        out.magenta = uint8_t(Round(st.Factor * out.magenta));
-        out.yellow = uint8_t(Round(st.Factor * out.yellow));
-        out.black = uint8_t(Round(st.Factor * out.black));
+        out.cyan = uint8_t(RoundToInt(st.Factor * out.cyan));
+        out.magenta = uint8_t(RoundToInt(st.Factor * out.magenta));
+        out.yellow = uint8_t(RoundToInt(st.Factor * out.yellow));
+        out.black = uint8_t(RoundToInt(st.Factor * out.black));
     }
     CurColor = out;
     if (st.Opacity > 0)
@@ -443,10 +443,10 @@ void DrawSpotColors(TDrawContext& ctx, TRenderDocument& D, TPassState& st, bool 
                 TCmyk out{0, 0, 0, 0};
                 if (ColorOutputMode == comNormal || ColorOutputMode == comCoursePrint) {
                     const double k = st.Factor * perc / 200.0;
-                    out = TCmyk{uint8_t(Round(spotCmyk.cyan * k)), uint8_t(Round(spotCmyk.magenta * k)),
-                                uint8_t(Round(spotCmyk.yellow * k)), uint8_t(Round(spotCmyk.black * k))};
+                    out = TCmyk{uint8_t(RoundToInt(spotCmyk.cyan * k)), uint8_t(RoundToInt(spotCmyk.magenta * k)),
+                                uint8_t(RoundToInt(spotCmyk.yellow * k)), uint8_t(RoundToInt(spotCmyk.black * k))};
                 } else if (ColorOutputMode == comSeparation || ColorOutputMode == comSeparationExport) {
-                    out.black = uint8_t(Round(perc / 200.0 * 255));   // a grey-scale plate
+                    out.black = uint8_t(RoundToInt(perc / 200.0 * 255));   // a grey-scale plate
                 } else if (ColorOutputMode == comAllBlack) {
                     out.black = 255;
                 }
@@ -537,7 +537,7 @@ void DrawObjectsByColor(TDrawContext& ctx, TRenderDocument& D, double Factor, bo
     st.Selected = true;
     if (D.IsNewKmdMapOffset())
         D.SetKmdBackgroundMapOffsetShift();
-    KeyLineColor.black = uint8_t(Round(Factor * 255));
+    KeyLineColor.black = uint8_t(RoundToInt(Factor * 255));
 
     if (viewMode == 1 || ColorOutputMode == comSeparation || ColorOutputMode == comSeparationExport) {
         DrawSpotColors(ctx, D, st, DrawObjects);
@@ -811,7 +811,7 @@ void DrawDocument(TDrawContext& ctx, TRenderDocument& D, double Factor, bool Tra
     if (!IsAnalysisColorMode()) {
         if (ColorOutputMode != comSketchImage) {
             if (Depth > 0)
-                DrawSketch(ctx, D, Transparent || viewMode == 2 || viewMode == 3 ? 1 : 0, Round(Factor * 90));
+                DrawSketch(ctx, D, Transparent || viewMode == 2 || viewMode == 3 ? 1 : 0, RoundToInt(Factor * 90));
             Deselect(ctx);
             if (viewMode == 2 || viewMode == 3) {
                 const int32_t mapWhich = viewMode == 2 ? 0 : 2, backWhich = viewMode == 2 ? 1 : 3;
@@ -913,7 +913,7 @@ void ApplyIntensity(int32_t Width, int32_t Height) {
         return;
     uint8_t t[256];
     for (int v = 0; v < 256; ++v)
-        t[v] = uint8_t(255 - Round((255 - v) * IntensityPercent / 100.0));
+        t[v] = uint8_t(255 - RoundToInt((255 - v) * IntensityPercent / 100.0));
     Width = std::min(Width, b.Width());
     Height = std::min(Height, b.Height());
     if (Width <= 0 || Height <= 0)
@@ -1218,8 +1218,8 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
                 OutputDevice = odBitmap;
             IntensityPercent = 100;   // applied to the finished raster, not per colour
             ViewRect = Screen2ZelkRect(Rect);
-            OffsetX += Round(Rect.left() / ZoomX);
-            OffsetY += Round(Rect.top() / ZoomY);
+            OffsetX += RoundToInt(Rect.left() / ZoomX);
+            OffsetY += RoundToInt(Rect.top() / ZoomY);
             const int32_t m = DoubleSize ? 2 : 1;
             if (DoubleSize) {
                 ZoomX *= 2.0;

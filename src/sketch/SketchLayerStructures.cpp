@@ -27,7 +27,7 @@ TPoint WithFlags(int64_t x, int64_t y, const TPoint& flagsFrom)
             int32_t((y & CoordinateMask) | (flagsFrom.y & FlagByteMask))};
 }
 
-QString What(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
+QString WhatText(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
 }
 
@@ -61,7 +61,7 @@ void TSketchFeature::UpdateRect()
         auto clamp32 = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
         rc = {clamp32(x1 - grow), clamp32(y1 - grow), clamp32(x2 + grow), clamp32(y2 + grow)};
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchFeature.UpdateRect"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchFeature.UpdateRect"), WhatText(e));
     }
 }
 
@@ -73,7 +73,7 @@ void TSketchFeature::ZoomToSelectedFeature() const
         if (SketchZoomToRectHook)
             SketchZoomToRectHook(r, 32);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchFeature.ZoomToSelectedFeature"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchFeature.ZoomToSelectedFeature"), WhatText(e));
     }
 }
 
@@ -93,7 +93,7 @@ bool TSketchFeature::RotateCCW(int32_t xC, int32_t yC, double rSin, double rCos)
         }
         return true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchFeature.RotateCCW"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchFeature.RotateCCW"), WhatText(e));
         return false;
     }
 }
@@ -169,7 +169,7 @@ bool TSketchFeature::Enlarge(double rSx, double rSy)
         }
         nPoints = kept;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchFeature.Enlarge"), QStringLiteral("\n") + What(e));
+        InternalErrorMessage(QStringLiteral("TSketchFeature.Enlarge"), QStringLiteral("\n") + WhatText(e));
     }
     return kept > 0;
 }
@@ -187,7 +187,7 @@ bool TSketchFeature::AdjustToForegroundMapOffset(const TKmd& kmd)
         UpdateRect();
         return true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchFeature.AdjustToForegroundMapOffset"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchFeature.AdjustToForegroundMapOffset"), WhatText(e));
         return true;
     }
 }

@@ -2,6 +2,7 @@
 // changes and undo steps, the eraser and the whole-map transformations.
 #include "sketch/SketchLayerSys.h"
 
+#include <numbers>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -19,9 +20,8 @@ using namespace AreaCalc;
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 
-QString What(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
+QString WhatOf(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
 TSketchWorkFileIo WorkIo(TKmd& kmd) { return TSketchWorkFileIo(kmd.WorkFile); }
 
@@ -45,7 +45,7 @@ TSketchLayer::TSketchLayer(TKmd* pVod) : o(pVod)
         FileAccess = std::make_unique<TSketchFile>(o);
         ParameterString = QStringLiteral("SKETCH");
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.Create"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.Create"), WhatOf(e));
     }
 }
 
@@ -73,7 +73,7 @@ void TSketchLayer::SaveToFile()
         TSketchWorkFileIo io = WorkIo(*o);
         FileAccess->SaveToFile(io);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveToFile"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveToFile"), WhatOf(e));
     }
 }
 
@@ -114,7 +114,7 @@ bool TSketchLayer::OptimizeAndSaveToFile(TSketchFileIo& destFile)
         FileAccess->PrepareToSaveOptimizedFile();
         return FileAccess->WriteWholeArea(destFile);
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("TSketchLayer.OptimizeAndSaveToFile: ") + What(e));
+        SilentErrorLog(QStringLiteral("TSketchLayer.OptimizeAndSaveToFile: ") + WhatOf(e));
         return false;
     }
 }
@@ -141,7 +141,7 @@ void TSketchLayer::InitializeLayers()
         if (FileAccess)
             FileAccess->isSketchBlockCurrent = false;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.InitializeLayers"), QStringLiteral("\n") + What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.InitializeLayers"), QStringLiteral("\n") + WhatOf(e));
     }
 }
 
@@ -187,7 +187,7 @@ bool TSketchLayer::AddLayer(const QString& sLayerName)
         SetLayer(int32_t(SketchLayers.size()));
         return true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.AddLayer (1) ") + sLayerName, QStringLiteral("\n") + What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.AddLayer (1) ") + sLayerName, QStringLiteral("\n") + WhatOf(e));
         return false;
     }
 }
@@ -201,7 +201,7 @@ bool TSketchLayer::AddLayer(const TSketchLayerRecord& tmpLayer)
         SetLayer(int32_t(SketchLayers.size()));
         return true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.AddLayer (2) ") + tmpLayer.name, QStringLiteral("\n") + What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.AddLayer (2) ") + tmpLayer.name, QStringLiteral("\n") + WhatOf(e));
         return false;
     }
 }
@@ -223,7 +223,7 @@ bool TSketchLayer::CopyLayerFrom(const TSketchLayerRecord& srcLayer)
         SetLayer(int32_t(SketchLayers.size()));
         return true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.CopyLayerFrom ") + srcLayer.name, QStringLiteral("\n") + What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.CopyLayerFrom ") + srcLayer.name, QStringLiteral("\n") + WhatOf(e));
         return false;
     }
 }
@@ -236,7 +236,7 @@ void TSketchLayer::DeleteLayer(int32_t idxLayer)
         SketchLayers.erase(SketchLayers.begin() + idxLayer);
         SetLayer(int32_t(SketchLayers.size()));
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.DeleteLayer (%1)").arg(idxLayer), QStringLiteral("\n") + What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.DeleteLayer (%1)").arg(idxLayer), QStringLiteral("\n") + WhatOf(e));
     }
 }
 
@@ -254,7 +254,7 @@ void TSketchLayer::DeleteAllLayers()
         SaveToFile();
         RedrawScreen();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.DeleteAllLayers"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.DeleteAllLayers"), WhatOf(e));
     }
 }
 
@@ -266,7 +266,7 @@ void TSketchLayer::CheckLayer()
         else if (currentLayerId <= 0)
             SetLayer(int32_t(SketchLayers.size()));
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.CheckLayer"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.CheckLayer"), WhatOf(e));
     }
 }
 
@@ -289,7 +289,7 @@ void TSketchLayer::SetColor(int32_t color)
             FileAccess->SaveSketchHeaderToFile(io);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.SetColor"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SetColor"), WhatOf(e));
     }
 }
 
@@ -303,7 +303,7 @@ void TSketchLayer::SetPenWidth(int32_t penWidth)
             FileAccess->SaveSketchHeaderToFile(io);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.SetPenWidth"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SetPenWidth"), WhatOf(e));
     }
 }
 
@@ -314,7 +314,7 @@ void TSketchLayer::SetDpiAwarePenWidth()
         const double pixels = scaled ? scaled(currentPenWidth100) : currentPenWidth100;
         currentDpiAwarePenWidth = int32_t(std::lround(pixels / 100.0));
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.UpdateDpiAwarePenWidth"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.UpdateDpiAwarePenWidth"), WhatOf(e));
     }
 }
 
@@ -329,7 +329,7 @@ void TSketchLayer::ToggleHideShow(bool doRedraw)
         if (doRedraw)
             RedrawScreen();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.ToggleHideShow"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.ToggleHideShow"), WhatOf(e));
     }
 }
 
@@ -347,7 +347,7 @@ void TSketchLayer::ToggleAutoDetectByPattern()
         if (o)
             o->SavePStringType(ParameterString, 1089);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.ToggleAutoDetectByPattern"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.ToggleAutoDetectByPattern"), WhatOf(e));
     }
 }
 
@@ -363,7 +363,7 @@ void TSketchLayer::InitCurrentFeature()
         currentFeature.modified = true;
         currentFeature.Status = skNormal;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.InitCurrentFeature"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.InitCurrentFeature"), WhatOf(e));
     }
 }
 
@@ -374,7 +374,7 @@ void TSketchLayer::AppendPoint(const TPoint& newPoint)
         currentFeature.sketchpoints.push_back(newPoint);
         ++currentFeature.nPoints;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.AppendPoint"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.AppendPoint"), WhatOf(e));
     }
 }
 
@@ -406,7 +406,7 @@ void TSketchLayer::AppendFeature()
             SketchHooks().UpdateToolBar();
         ManagerUpdateFeatures(-1);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.AppendFeature"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.AppendFeature"), WhatOf(e));
     }
 }
 
@@ -438,7 +438,7 @@ bool TSketchLayer::IsFirstPoint(int32_t iLayer, int32_t iFeature, int32_t iPoint
             throw std::out_of_range("point index");
         return iPoint == 0 || (f.sketchpoints[size_t(iPoint)].x & SketchPartStartFlag) != 0;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.IsFirstPoint"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.IsFirstPoint"), WhatOf(e));
         return false;
     }
 }
@@ -506,7 +506,7 @@ void TSketchLayer::GetExtent(LRect& extent, const LRect& start)
             return true;
         });
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.GetExtent"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.GetExtent"), WhatOf(e));
     }
 }
 
@@ -523,7 +523,7 @@ bool TSketchLayer::HasFeatures()
             return true;
         });
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.HasFeatures"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.HasFeatures"), WhatOf(e));
         return false;
     }
     return has;
@@ -563,7 +563,7 @@ void TSketchLayer::CopyFeature(const TSketchFeature& src, TSketchFeature& dest)
         dest.sketchpoints.assign(src.sketchpoints.begin(), src.sketchpoints.begin() + std::ptrdiff_t(n));
         dest.nPoints = uint32_t(n);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.CopyFeature"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.CopyFeature"), WhatOf(e));
     }
 }
 
@@ -601,7 +601,7 @@ void TSketchLayer::MoveAllFeatures(int32_t dx, int32_t dy)
             return true;
         });
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.MoveAllFeatures"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.MoveAllFeatures"), WhatOf(e));
     }
     ReportStrokesLeftInPlace("TSketchLayer.MoveAllFeatures", refused);
 }
@@ -610,7 +610,7 @@ void TSketchLayer::RotateAllFeatures(double dAngle)
 {
     int refused = 0;
     try {
-        const double a = dAngle / 180 * Pi;
+        const double a = dAngle / 180 * std::numbers::pi;
         ForEachLayerAsCurrent([&](int32_t) {
             TSketchFeatureList& list = *CurrentList();
             for (size_t j = 0; j < list.size(); ++j) {
@@ -627,7 +627,7 @@ void TSketchLayer::RotateAllFeatures(double dAngle)
             return true;
         });
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.RotateAllFeatures"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.RotateAllFeatures"), WhatOf(e));
     }
     ReportStrokesLeftInPlace("TSketchLayer.RotateAllFeatures", refused);
 }
@@ -652,7 +652,7 @@ void TSketchLayer::TransformAllFeatures(int32_t newGridZone, int32_t newEastingO
             return true;
         });
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.TransformAllFeatures"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.TransformAllFeatures"), WhatOf(e));
     }
     ReportStrokesLeftInPlace("TSketchLayer.TransformAllFeatures", refused);
 }
@@ -675,7 +675,7 @@ void TSketchLayer::EnlargeAllFeatures(double rSx, double rSy)
             return true;
         });
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.EnlargeAllFeatures"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.EnlargeAllFeatures"), WhatOf(e));
     }
 }
 
@@ -705,7 +705,7 @@ void TSketchLayer::SaveFeature(int32_t iLastModifiedFeatureIdx)
         ManagerUpdateFeatures(iLastModifiedFeatureIdx);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TSketchLayer.SaveFeature: FeatureIndex=%1").arg(iLastModifiedFeatureIdx),
-                             What(e));
+                             WhatOf(e));
     }
 }
 
@@ -727,7 +727,7 @@ void TSketchLayer::UpdateFeatureInSketchFeaturesList(int32_t index, const TSketc
             Redraw((*list)[size_t(index)].rc);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TSketchLayer.UpdateFeatureInSketchFeaturesList: FeatureIndex=%1").arg(index),
-                             What(e));
+                             WhatOf(e));
     }
 }
 
@@ -746,7 +746,7 @@ void TSketchLayer::SaveModifiedFeature(int32_t index, const TSketchFeature& feat
             Undo::StoreUndo(Undo::u_SketchSave, uint32_t(index), 0, 0);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveModifiedFeature: FeatureIndex=%1").arg(index), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveModifiedFeature: FeatureIndex=%1").arg(index), WhatOf(e));
     }
 }
 
@@ -756,7 +756,7 @@ void TSketchLayer::SaveModifiedFeatures()
         for (int32_t index : modifiedFeaturesList)
             SaveFeature(index);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveModifiedFeatures"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveModifiedFeatures"), WhatOf(e));
     }
 }
 
@@ -772,7 +772,7 @@ void TSketchLayer::RemoveFeature(int32_t iFeature)
         SaveModifiedFeature(iFeature, copy, false);
         SaveModifiedFeatures();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.RemoveFeature: FeatureIndex=%1").arg(iFeature), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.RemoveFeature: FeatureIndex=%1").arg(iFeature), WhatOf(e));
     }
 }
 
@@ -794,7 +794,7 @@ void TSketchLayer::DeleteFeature(int32_t iFeature)
         }
         ManagerUpdateFeatures(-1);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.DeleteFeature"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.DeleteFeature"), WhatOf(e));
     }
 }
 
@@ -816,7 +816,7 @@ void TSketchLayer::RestoreFeature(int32_t iFeature)
         }
         ManagerUpdateFeatures(-1);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.RestoreFeature"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.RestoreFeature"), WhatOf(e));
     }
 }
 
@@ -826,7 +826,7 @@ void TSketchLayer::SaveUndoRedoFeature(int32_t iFeature, const TSketchFeature& a
         UpdateFeatureInSketchFeaturesList(iFeature, actSketchFeature, true);
         SaveFeature(iFeature);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveUndoRedoFeature: FeatureIndex=%1").arg(iFeature), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.SaveUndoRedoFeature: FeatureIndex=%1").arg(iFeature), WhatOf(e));
     }
 }
 
@@ -848,7 +848,7 @@ void InsertSketchPoint(TSketchFeature& feature, int32_t index, const TPoint& poi
         feature.sketchpoints.insert(feature.sketchpoints.begin() + index, point);
         ++feature.nPoints;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SketchLayerSys.InsertSketchPoint: InsertIndex=%1").arg(index), What(e));
+        InternalErrorMessage(QStringLiteral("SketchLayerSys.InsertSketchPoint: InsertIndex=%1").arg(index), WhatOf(e));
     }
 }
 
@@ -861,7 +861,7 @@ void DeleteSketchPoint(TSketchFeature& feature, int32_t index)
         feature.sketchpoints.erase(feature.sketchpoints.begin() + index);
         --feature.nPoints;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SketchLayerSys.DeleteSketchPoint: DeleteIndex=%1").arg(index), What(e));
+        InternalErrorMessage(QStringLiteral("SketchLayerSys.DeleteSketchPoint: DeleteIndex=%1").arg(index), WhatOf(e));
     }
 }
 
@@ -924,7 +924,7 @@ bool TSketchLayer::Erase(const TPoint& actErasePt, const TPoint& lastErasePt)
         if (ErasePoint(actErasePt))
             result = true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.Erase"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.Erase"), WhatOf(e));
     }
     return result;
 }
@@ -1041,7 +1041,7 @@ bool TSketchLayer::ErasePoint(const TPoint& P)
             }
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSketchLayer.ErasePoint"), What(e));
+        InternalErrorMessage(QStringLiteral("TSketchLayer.ErasePoint"), WhatOf(e));
     }
     return result;
 }

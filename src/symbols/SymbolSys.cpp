@@ -19,7 +19,7 @@
 #include "symbols/SymbolsQueries.h"
 
 namespace {
-constexpr int SymbolTreeRecType = 15;
+constexpr int SymTreeRecType = 15;
 }
 
 // ---- TSymList ----
@@ -639,7 +639,7 @@ void TSymbols::DeleteSymTreeList()
         for (int n = 1; n < SymTreeList.Count(); ++n)
             DeleteSymTreeGroupInAllSymbols(GetIntField(SymTreeList.Strings(n), QLatin1Char('g'), 0));
         SymTreeList.Clear();
-        o->SavePStringList(SymTreeList, SymbolTreeRecType);
+        o->SavePStringList(SymTreeList, SymTreeRecType);
         SymTreeGroup = -1;
         SymBox::RefreshSymbolBox();
     } catch (...) {
@@ -661,7 +661,7 @@ bool TSymbols::LoadSymbolTreeFrom(const QString& TemplateFilename)
                 throw std::runtime_error("template not opened");
             for (int n = 0; n < tpl->Symbols->SymTreeList.Count(); ++n)
                 SymTreeList.AddNum(tpl->Symbols->SymTreeList.Strings(n), 0);
-            o->SavePStringList(SymTreeList, SymbolTreeRecType);
+            o->SavePStringList(SymTreeList, SymTreeRecType);
             for (int t = 0; t < tpl->Symbols->SymList.Count(); ++t) {
                 const PBaseSym from = tpl->Symbols->SymList.GetSym(t);
                 const int i = SymList.GetSymbolIndexBySymbolNumber(from->SymNum);

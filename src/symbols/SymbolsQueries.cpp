@@ -27,7 +27,7 @@ namespace {
 
 constexpr int HelpHiddenWarning = 1088;
 
-QString Reason(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString ReasonText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 } // namespace
 
@@ -61,7 +61,7 @@ int CheckSymbolsHiddenShown()
             return 1;
         return visible ? 0 : 2;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Symbols.CheckSymbolsHiddenShown"), Reason(e));
+        InternalErrorMessage(QStringLiteral("Symbols.CheckSymbolsHiddenShown"), ReasonText(e));
         return -1;
     }
 }
@@ -167,7 +167,7 @@ private:
                     + MakeStrField(u'f', file);
                 List.AddNum(line, ++Lines);
             } catch (const std::exception& e) {
-                InternalErrorMessage(QStringLiteral("Symbols.loopSymbolList"), Reason(e));
+                InternalErrorMessage(QStringLiteral("Symbols.loopSymbolList"), ReasonText(e));
             }
         }
     }
@@ -183,7 +183,7 @@ void FontsInSymbols(TNumStringList& list)
             return;
         TFontLister(CurrentKmd, list).Run();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Symbols.FontsInSymbols"), Reason(e));
+        InternalErrorMessage(QStringLiteral("Symbols.FontsInSymbols"), ReasonText(e));
     }
 }
 
@@ -214,7 +214,7 @@ void ColorsInSymbols(bool IncludeUnused, TNumStringList& list)
                 list.AddNum(head, ++lines);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Symbols.ColorsInSymbols"), Reason(e));
+        InternalErrorMessage(QStringLiteral("Symbols.ColorsInSymbols"), ReasonText(e));
     }
 }
 
@@ -371,7 +371,7 @@ bool SymbolIsCsSymbol()
                              QStringLiteral("\nActObjectIndex: %1\nSymbolnumber: %2")
                                  .arg(MainObjectIndex.Index)
                                  .arg(LMain.Sym));
-        SilentErrorLog(Reason(e));
+        SilentErrorLog(ReasonText(e));
     }
     return false;
 }

@@ -11,8 +11,8 @@ using namespace CdIofSymbol;
 namespace {
 
 constexpr int32_t S6 = 153600, EB6 = 30720, EF6 = 46080, W6 = 8 * S6 + EB6 + EF6;
-constexpr int32_t Thick = 16001, Thin = 16002, CdStart = 15001, CdWithRoute = 15002, CdFinish = 15003,
-                  CdFinishArrow = 15004, CdMapChange = 15005, NoTapes = 14003, CdNumber = 17001, CdCode = 17002,
+constexpr int32_t Thick = 16001, Thin = 16002, CdWithRoute = 15002, CdFinish = 15003,
+                  CdMapChange = 15005, NoTapes = 14003, CdNumber = 17001, CdCode = 17002,
                   CdDistance = 17004, CdSize = 17005;
 
 class SymbolSheet : public CourseMap {

@@ -201,7 +201,7 @@ TEST_F(CourseSelect, AClassListNamesTheFilesAfterTheClasses)
 {
     AddClass(S("H21/E|cA"));
     Load();
-    Hooks().ShowModal = [this](TCourseSelectState& s) {
+    Hooks().ShowModal = [](TCourseSelectState& s) {
         s.ClassesB = true;
         UpdateList(s);
         for (TCsListEntry& e : s.ListPanel)

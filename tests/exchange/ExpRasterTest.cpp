@@ -314,7 +314,7 @@ TEST_F(TRasterExportFixture, JpegDensityQualityAndWorldFile) {
         EXPECT_TRUE(verbose.contains("Units: PixelsPerInch"));
     }
     // Quality -5 is written as 0, 150 as 100.
-    auto bytes = [this, &file](int32_t quality) {
+    auto bytes = [&file](int32_t quality) {
         EXPECT_TRUE(ExpJpeg::ExpJpegFile(PixelExtent(20, 10), 254, quality, file, false, false, false, true));
         return ReadAll(file);
     };

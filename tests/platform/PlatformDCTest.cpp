@@ -285,7 +285,7 @@ TEST(PendingLines, WideLinesSetThePaintersPixelsBarTheirEdges)
             want.fill(Qt::white);
             {
                 QPainter painter(&want);
-                QPen pen(QColor(Qt::black));
+                QPen pen{QColor(Qt::black)};
                 pen.setWidth(width);
                 pen.setJoinStyle(sh.join);
                 pen.setCapStyle(sh.cap);
