@@ -11,11 +11,11 @@ namespace CooProjection {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
+constexpr double WorldPi = 3.14159265358979323846;
 
 bool Finite2(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
-[[noreturn]] void Raise(const char* where) {
+[[noreturn]] void RaiseWorldError(const char* where) {
     throw EProjectionError(QStringLiteral("CooProjection.%1 (floating-point error)")
                                .arg(QLatin1String(where)));
 }
@@ -29,7 +29,7 @@ void VanDerGrinten(double long0, double phi, double lambda, double& x, double& y
     if (latDeg == 0) {
         rx = lambda - long0 * DegToRad;
     } else if (lonDeg == long0 || latDeg <= -90 || latDeg >= 90) {
-        ry = Pi * std::tan(theta / 2);
+        ry = WorldPi * std::tan(theta / 2);
         if (latDeg < 0)
             ry = -ry;
     } else {
@@ -40,21 +40,21 @@ void VanDerGrinten(double long0, double phi, double lambda, double& x, double& y
         const double P = G * (2 / st - 1);
         const double Q = A * A + G;
         const double P2 = P * P, A2 = A * A;
-        rx = Pi * (A * (G - P2) + std::sqrt(A2 * (G - P2) * (G - P2) - (P2 + A2) * (G * G - P2))) / (P2 + A2);
+        rx = WorldPi * (A * (G - P2) + std::sqrt(A2 * (G - P2) * (G - P2) - (P2 + A2) * (G * G - P2))) / (P2 + A2);
         if (dl < 0)
             rx = -rx;
-        ry = Pi * (P * Q - A * std::sqrt((A2 + 1) * (P2 + A2) - Q * Q)) / (P2 + A2);
+        ry = WorldPi * (P * Q - A * std::sqrt((A2 + 1) * (P2 + A2) - Q * Q)) / (P2 + A2);
         if (latDeg < 0)
             ry = -ry;
     }
     if (!std::isfinite(rx) || !std::isfinite(ry))
-        Raise("VanDerGrinten");
+        RaiseWorldError("VanDerGrinten");
     x = rx;
     y = ry;
 }
 
 void VanDerGrintenInverse(double long0, double x, double y, double& phi, double& lambda) {
-    const double X = x / Pi, Y = y / Pi;
+    const double X = x / WorldPi, Y = y / WorldPi;
     const double X2 = X * X, Y2 = Y * Y, R2 = X2 + Y2;
     const double c1 = -std::fabs(Y) * (1 + R2);
     const double c2 = c1 - 2 * Y2 + X2;
@@ -63,18 +63,18 @@ void VanDerGrintenInverse(double long0, double x, double y, double& phi, double&
     const double a1 = (c1 - c2 * c2 / (3 * c3)) / c3;
     const double m1 = 2 * std::sqrt(-a1 / 3);
     const double theta1 = std::acos(3 * d / (a1 * m1)) * 0.3333333333333333;
-    double rphi = Pi * (-m1 * std::cos(theta1 + 1.0471975511965976) - c2 / (3 * c3));
+    double rphi = WorldPi * (-m1 * std::cos(theta1 + 1.0471975511965976) - c2 / (3 * c3));
     if (y < 0)
         rphi = -rphi;
     const double lambda0 = long0 * DegToRad;
     double rlambda = lambda0;
     if (X != 0)
-        rlambda = Pi * (R2 - 1 + std::sqrt(1 + 2 * (X2 - Y2) + R2 * R2)) / (2 * X) + lambda0;
+        rlambda = WorldPi * (R2 - 1 + std::sqrt(1 + 2 * (X2 - Y2) + R2 * R2)) / (2 * X) + lambda0;
     // On the equator the cubic degenerates (0/0); the latitude there is 0.
     if (Y == 0 && std::isfinite(rlambda))
         rphi = 0;
     if (!std::isfinite(rphi) || !std::isfinite(rlambda))
-        Raise("VanDerGrintenInverse");
+        RaiseWorldError("VanDerGrintenInverse");
     phi = rphi;
     lambda = rlambda;
 }
@@ -118,7 +118,7 @@ double RobinsonDistance(double p) {
 void RobinsonProjection(double phi, double lambda, double& x, double& y) {
     const double p = std::fabs(phi / DegToRad);
     if (!std::isfinite(p) || p > 90 + 1e-9 || !std::isfinite(lambda))
-        Raise("RobinsonProjection");
+        RaiseWorldError("RobinsonProjection");
     double t = 0;
     const int i = RobinsonBand(std::min(p, 90.0), t);
     x = RobinsonFxc * Cubic(Robinson::X[i], t) * lambda;
@@ -132,7 +132,7 @@ void RobinsonProjectionInverse(double x, double y, double& phi, double& lambda) 
     // Beyond the poles' line no point of the earth lies.
     static const double top = Cubic(Robinson::Y[17], 5);
     if (!std::isfinite(x) || !(Y <= top * (1 + 1e-12)))
-        Raise("RobinsonProjectionInverse");
+        RaiseWorldError("RobinsonProjectionInverse");
     int i = 17;
     while (i > 0 && Robinson::Y[i].c0 > Y)
         --i;
@@ -148,8 +148,8 @@ void RobinsonProjectionInverse(double x, double y, double& phi, double& lambda) 
     t = std::clamp(t, 0.0, 5.0);
     const double rphi = (5.0 * i + t) * DegToRad;
     const double rlambda = x / (RobinsonFxc * Cubic(Robinson::X[i], t));
-    if (!Finite2(rphi, rlambda) || std::fabs(rlambda) > Pi + 1e-9)
-        Raise("RobinsonProjectionInverse");
+    if (!Finite2(rphi, rlambda) || std::fabs(rlambda) > WorldPi + 1e-9)
+        RaiseWorldError("RobinsonProjectionInverse");
     phi = y < 0 ? -rphi : rphi;
     lambda = rlambda;
 }
