@@ -570,9 +570,9 @@ QString FileFailureText(const QString& text, const QString& fileName, int error)
     QString shown = text;
     const qsizetype gap = shown.indexOf(QLatin1Char(';'));
     if (gap >= 0)
-        shown.replace(gap, 1, Quoted(fileName));
+        shown.replace(gap, 1, InQuotes(fileName));
     else
-        shown += kCrLf + Quoted(fileName);
+        shown += kCrLf + InQuotes(fileName);
     return shown + kCrLf + PlainFileErrorText(error);
 }
 
