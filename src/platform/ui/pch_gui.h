@@ -1,7 +1,7 @@
 // Precompiled header of the interface: the model's, and the widget headers
 // most dialogs and panels include.
 #pragma once
-#include "pch.h"
+#include "../../pch.h"
 
 #include <QApplication>
 #include <QCheckBox>
