@@ -35,6 +35,7 @@
 #include "app/MenuState.h"
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
+#include "tools/ObjectConversions.h"
 #include "geometry/ui/PolylineToCurveDlg.h"
 #include "geometry/ui/IntersectionDlg.h"
 #include "geometry/ui/OvershootDlg.h"
@@ -315,6 +316,7 @@ void TMainFm::InstallApplicationHooks() {
     Func::Install();
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
+    ObjectConversions::Install();
     PolylineToCurve::InstallDialog();
     Intersection::InstallDialog();
     Overshoot::InstallDialog();

@@ -278,6 +278,7 @@ TMenuState ObjectMenu(const TMenuFacts& f) {
         b.Enable("ObjectInterpolateObjects", Button(f, "InterpolateObjectsBtn"));
         b.Enable("ObjectDuplicate", Query(f, "Func.IsDuplicateEnabled"));
         b.Enable("ObjectChangeSymbolSelectedObjects", Query(f, "ChangeSymbolSelectedObjects.IsFunctionEnabled"));
+        b.Enable("ObjectChangeSymbolCorrespondingSymbol", Query(f, "TChangeSymbolsDlg.IsFunctionEnabled"));
         b.Enable("ObjectReverseDirection", Query(f, "Func.IsReverseEnabled"));
         b.Enable("ObjectMoveAndDuplicate", Query(f, "TMoveAndDuplicateObjectDlg.IsFunctionEnabled"));
         b.Enable("ObjectMirrorAndDuplicate", Query(f, "TMirrorAndDuplicateObjectDlg.IsFunctionEnabled"));

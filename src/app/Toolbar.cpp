@@ -3,6 +3,7 @@
 #include <exception>
 #include <initializer_list>
 #include "app/Commands.h"
+#include "app/MenuState.h"
 #include "app/RegistryZelk.h"
 #include "app/ShortCut.h"
 #include "languages/Strings.h"
@@ -414,6 +415,10 @@ TToolbarInput DocumentInput() {
     in.FeatureEnabled[QStringLiteral("CropObjectsBtn")] = CropObjects::IsFunctionEnabled();
     // The button follows File > Print, which Ctrl+P runs.
     in.FeatureEnabled[QStringLiteral("PrintBtn")] = PrintDlg::IsFunctionEnabled();
+    // A feature may answer for its button under the button's name.
+    for (const auto& [name, query] : MenuState::FeatureQueries())
+        if (name.endsWith(QLatin1String("Btn")) && query && !in.FeatureEnabled.count(name))
+            in.FeatureEnabled[name] = query();
     return in;
 }
 

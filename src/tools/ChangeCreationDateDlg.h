@@ -1,0 +1,31 @@
+// ChangeCreationDateDlg.h — Object > Change Creation Date: a date and time
+// picked for the selected objects.
+#pragma once
+#include "forms/ZelkVcl.h"
+
+class QDateTimeEdit;
+class QLabel;
+class QPushButton;
+
+class TChangeCreationDateDlg : public TOForm {
+public:
+    explicit TChangeCreationDateDlg(QWidget* parent = nullptr);
+
+    QLabel* NewDateL;
+    QDateTimeEdit* DatePicker;
+    QPushButton* OkBtn;
+    QPushButton* CancelBtn;
+    QPushButton* HelpBtn;
+    TFormLoader FormLoader1;
+
+    static bool IsFunctionEnabled();
+    void Command();
+
+protected:
+    void FormShow() override;
+
+private:
+    void FormLoader1LoadStrings(TFormLoader* sender);
+};
+
+TChangeCreationDateDlg& ChangeCreationDateDlg();
