@@ -50,6 +50,8 @@ TResult Run(const TChangeSymbolsParameter& p, bool recordUndo)
         if (!bySymbol && layer <= 0)
             return r;
         UserAbort = false;
+        // The saves reach the work file in few large writes.
+        TKmd::TObjectBatch batch(*kmd);
         for (uint32_t j = 1; j <= n && !UserAbort; ++j) {
             if (!kmd->GetObjectIndex(j, false) || !MainObjectIndex.IsLive())
                 continue;

@@ -3,6 +3,7 @@
 #include "document/ConvertIntoGraphicObject.h"
 
 #include <exception>
+#include <memory>
 #include <QImage>
 
 #include "coords/Scale.h"
@@ -26,9 +27,7 @@
 
 namespace {
 
-// The drawing layer set for the conversion and put back at every exit; the
-// objects it makes are collected and appended after each drawing, so the
-// document is never written while the renderer reads it.
+// The drawing layer set for the conversion and put back at every exit.
 class TConversion {
 public:
     explicit TConversion(int32_t device)
@@ -48,11 +47,8 @@ public:
         OffsetX = OffsetY = 0;
         GraphSys::ViewRect = GraphSys::WindowRect = LRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
         GraphSys::SetupDC();
-        GraphSys::AppendObjectHook = [this](TZelkObject& o) {
-            Made.emplace_back();
-            Made.back().CopyFrom(o);
-            return true;
-        };
+        // Without a hook the device appends what it makes to the current document.
+        GraphSys::AppendObjectHook = nullptr;
     }
     ~TConversion()
     {
@@ -71,21 +67,15 @@ public:
         GraphSys::ActColor = Colour;
         GraphSys::CurColor = Cmyk;
     }
-    // Draws the entries colour by colour, bottom colour first, and appends what they made.
+    // Draws the entries colour by colour, bottom colour first; the device
+    // appends what they make. The renderer reads into objects of its own.
     void Draw(TKmd& kmd, const std::vector<TRenderEntry>& entries)
     {
         if (entries.empty())
             return;
-        Made.clear();
-        {
-            TKmdRenderDocument document(kmd);
-            Redraw::DrawObjectList(document, entries, false);
-        }
-        for (TZelkObject& o : Made) {
-            LMain.CopyFrom(o);
-            kmd.AppendObject(0, 0, 1, true, true);
-        }
-        Made.clear();
+        if (!Document || !Document->Shows(kmd))
+            Document = std::make_unique<TKmdRenderDocument>(kmd);
+        Redraw::DrawObjectList(*Document, entries, false);
     }
 
 private:
@@ -101,7 +91,7 @@ private:
     std::function<bool(TZelkObject&)> Hook;
     QImage Screen;
     Platform::TDeviceContext Context;
-    std::vector<TZelkObject> Made;
+    std::unique_ptr<TKmdRenderDocument> Document;
 };
 
 TRenderEntry EntryOf(uint32_t l)
