@@ -1,10 +1,10 @@
-#include "app/Toolbar.h"
+#include "shell/Toolbar.h"
 
 #include <exception>
 #include <initializer_list>
-#include "app/Commands.h"
-#include "app/RegistryZelk.h"
-#include "app/ShortCut.h"
+#include "shell/Commands.h"
+#include "shell/RegistryZelk.h"
+#include "shell/ShortCut.h"
 #include "languages/Strings.h"
 #include "background/StreetView.h"
 #include "course/Cs.h"
