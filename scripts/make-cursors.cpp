@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 
 #include "app/CursorPictures.h"
-#include "app/Cursors.h"
+#include "shell/Cursors.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "course/Cs.h"
 #include "course/CsStatistik.h"
 #include "course/ui/CsBoxDlg.h"

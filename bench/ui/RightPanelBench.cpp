@@ -12,7 +12,7 @@
 #include <QFile>
 
 #include "app/MainFm.h"
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "app/Config.h"
-#include "app/Cursors.h"
+#include "shell/Config.h"
+#include "shell/Cursors.h"
 #include "languages/Strings.h"
 #include "foundation/Messages.h"
 

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/XmlScriptMainDlg.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

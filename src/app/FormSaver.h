@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QString>
 
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 
 class QWidget;
 

@@ -7,8 +7,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-#include "app/Commands.h"
-#include "app/Config.h"
+#include "shell/Commands.h"
+#include "shell/Config.h"
 #include "app/MainFm.h"
 #include "app/ui/BackupAndRestoreOptionsDlg.h"
 #include "app/ui/ShortCutDlg.h"

@@ -10,7 +10,7 @@
 #include <QPoint>
 #include <QRect>
 
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 
 class QAction;
 class QActionGroup;

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "app/Commands.h"
-#include "app/MenuState.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/View.h"

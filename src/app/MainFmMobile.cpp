@@ -5,7 +5,7 @@
 #include <QAction>
 #include <QWidget>
 
-#include "app/Toolbar.h"
+#include "shell/Toolbar.h"
 #include "document/Act.h"
 #include "document/Files.h"
 #include "document/WorkState.h"

@@ -26,16 +26,16 @@
 #include <QWidgetAction>
 #include <QToolButton>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/FileCommands.h"
-#include "app/Cursors.h"
+#include "shell/Cursors.h"
 #include "app/MainMenuTable.h"
-#include "app/RegistryZelk.h"
-#include "app/ShortCut.h"
+#include "shell/RegistryZelk.h"
+#include "shell/ShortCut.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "app/Style.h"
-#include "app/Toolbar.h"
+#include "shell/Toolbar.h"
 #include "app/ui/ToolbarCustomizeDlg.h"
 #include "course/ui/CsBoxDlg.h"
 #include "platform/ui/PlatformDocking.h"

@@ -3,7 +3,7 @@
 
 #include <QAction>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

@@ -19,8 +19,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/Config.h"
+#include "shell/Commands.h"
+#include "shell/Config.h"
 #include "background/BackgroundMapSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

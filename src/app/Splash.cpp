@@ -9,8 +9,8 @@
 
 #include "app/CheckZelkResources.h"
 #include "app/CommandLine.h"
-#include "app/Config.h"
-#include "app/RegistryZelk.h"
+#include "shell/Config.h"
+#include "shell/RegistryZelk.h"
 #include "app/SingleInstance.h"
 #include "forms/Icons.h"
 #include "languages/Strings.h"

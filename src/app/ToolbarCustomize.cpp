@@ -5,7 +5,7 @@
 #include <QWidgetAction>
 
 #include "app/MainFm.h"
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "languages/Strings.h"
 #include "platform/PlatformRegistry.h"
 

@@ -16,7 +16,7 @@
 #include <QXmlStreamReader>
 
 #include "app/CommandLine.h"
-#include "app/Config.h"
+#include "shell/Config.h"
 #include "background/BackgroundMapOptions.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

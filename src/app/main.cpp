@@ -5,12 +5,12 @@
 #include <QTimer>
 
 #include "app/CommandLine.h"
-#include "app/Commands.h"
-#include "app/Config.h"
-#include "app/Cursors.h"
+#include "shell/Commands.h"
+#include "shell/Config.h"
+#include "shell/Cursors.h"
 #include "app/FileCommands.h"
 #include "app/MainFm.h"
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "app/Splash.h"
 #include "coords/CooEpsg.h"
 #include "course/Preview.h"

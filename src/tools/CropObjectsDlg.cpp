@@ -15,9 +15,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/HintFm.h"
-#include "app/MenuState.h"
+#include "shell/Commands.h"
+#include "shell/HintFm.h"
+#include "shell/MenuState.h"
 #include "document/CropObjects.h"
 #include "document/Index.h"
 #include "document/Kmd.h"

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <tiffio.h>
 
-#include "app/Config.h"
+#include "shell/Config.h"
 #include "app/MainFm.h"
 #include "coords/ExpWorldFile.h"
 #include "coords/GeorefRaster.h"

@@ -12,9 +12,9 @@
 #include <QMimeData>
 #include <QSvgGenerator>
 
-#include "app/Commands.h"
-#include "app/Config.h"
-#include "app/MenuState.h"
+#include "shell/Commands.h"
+#include "shell/Config.h"
+#include "shell/MenuState.h"
 #include "course/Cs.h"
 #include "document/Index.h"
 #include "document/Join.h"

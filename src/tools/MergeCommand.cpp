@@ -1,8 +1,8 @@
 // MergeCommand.cpp — the menu entry of the merge.
 #include "tools/MergeCommand.h"
 
-#include "app/Commands.h"
-#include "app/MenuState.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
 #include "document/Merge.h"
 
 namespace MergeCommand {

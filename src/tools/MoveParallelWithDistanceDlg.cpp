@@ -13,9 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/MenuState.h"
-#include "app/ShortCut.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
+#include "shell/ShortCut.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"

@@ -12,8 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/MenuState.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "document/CloseAreaObjects.h"

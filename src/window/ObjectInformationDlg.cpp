@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/ShortCut.h"
+#include "shell/ShortCut.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"

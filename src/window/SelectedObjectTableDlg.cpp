@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/ShortCut.h"
+#include "shell/ShortCut.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"

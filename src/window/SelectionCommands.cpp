@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QInputDialog>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "document/Check.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

@@ -3,8 +3,8 @@
 
 #include <exception>
 
-#include "app/Commands.h"
-#include "app/MenuState.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"

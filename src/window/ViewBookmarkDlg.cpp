@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/View.h"

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
 #include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"

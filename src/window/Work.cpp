@@ -19,8 +19,8 @@
 #include <QTimer>
 
 #include "app/MainFm.h"
-#include "app/NonModalForms.h"
-#include "app/RightBox.h"
+#include "shell/NonModalForms.h"
+#include "shell/RightBox.h"
 #include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "document/Files.h"

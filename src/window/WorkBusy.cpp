@@ -6,10 +6,10 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 
-#include "app/Commands.h"
-#include "app/Cursors.h"
+#include "shell/Commands.h"
+#include "shell/Cursors.h"
 #include "app/MainFm.h"
-#include "app/Toolbar.h"
+#include "shell/Toolbar.h"
 #include "coords/Scale.h"
 #include "document/Check.h"
 #include "document/Kmd.h"

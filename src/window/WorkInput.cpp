@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
 #include "coords/Scale.h"
 #include "document/Files.h"

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "app/NonModalForms.h"
-#include "app/RightBox.h"
+#include "shell/NonModalForms.h"
+#include "shell/RightBox.h"
 #include "background/StreetView.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"

@@ -25,9 +25,9 @@
 
 #include "app/AboutDlg.h"
 #include "app/DefaultFormDlg.h"
-#include "app/HintFm.h"
+#include "shell/HintFm.h"
 #include "app/MainFm.h"
-#include "app/NonModalForms.h"
+#include "shell/NonModalForms.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"

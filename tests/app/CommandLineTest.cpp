@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/DragAndDropFiles.h"
 #include "document/Files.h"
 #include "document/WorkState.h"

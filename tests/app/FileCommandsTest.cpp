@@ -7,7 +7,7 @@
 
 #include "app/FileCommands.h"
 #include "app/MainFm.h"
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/View.h"

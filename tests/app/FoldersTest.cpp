@@ -7,9 +7,9 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "app/Config.h"
+#include "shell/Config.h"
 #include "app/FormSaver.h"
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "languages/Strings.h"
 #include "document/Kmd.h"
 #include "foundation/FileClass.h"

@@ -6,11 +6,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/FurtherMenus.h"
 #include "app/MainFm.h"
-#include "app/RegistryZelk.h"
-#include "app/ShortCut.h"
+#include "shell/RegistryZelk.h"
+#include "shell/ShortCut.h"
 #include "app/ui/BackupAndRestoreOptionsDlg.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

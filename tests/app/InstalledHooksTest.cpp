@@ -16,10 +16,10 @@
 #include <QScopeGuard>
 #include <cstring>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
-#include "app/RegistryZelk.h"
-#include "app/Toolbar.h"
+#include "shell/RegistryZelk.h"
+#include "shell/Toolbar.h"
 #include "coords/GeorefRaster.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"

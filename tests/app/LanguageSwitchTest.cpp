@@ -10,7 +10,7 @@
 #include <QTextEdit>
 
 #include "app/MainFm.h"
-#include "app/NonModalForms.h"
+#include "shell/NonModalForms.h"
 #include "app/AboutDlg.h"
 #include "exchange/ui/ExpPartOfMapDlg.h"
 #include "forms/ZelkVcl.h"

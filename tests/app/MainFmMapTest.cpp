@@ -16,8 +16,8 @@
 #include <QTest>
 
 #include "app/MainFm.h"
-#include "app/RightBox.h"
-#include "app/Toolbar.h"
+#include "shell/RightBox.h"
+#include "shell/Toolbar.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -29,7 +29,7 @@
 #include "print/PrintDlg.h"
 #include "settings/Settings.h"
 #include "symbols/ui/SymBoxDlg.h"
-#include "app/Config.h"
+#include "shell/Config.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/TestSupport.h"
 #include "symbols/Colors.h"

@@ -11,16 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "background/BackgroundMapSys.h"
 #include "background/RasterTemplate.h"
-#include "app/Config.h"
+#include "shell/Config.h"
 #include "document/Kmd.h"
 #include "platform/PlatformFolders.h"
 #include "document/View.h"
 #include "support/TestSupport.h"
-#include "app/ShortCut.h"
-#include "app/Toolbar.h"
+#include "shell/ShortCut.h"
+#include "shell/Toolbar.h"
 #include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
@@ -31,7 +31,7 @@
 #include "app/MainFm.h"
 #include "platform/ui/PlatformDocking.h"
 #include "app/MainMenuTable.h"
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "languages/Strings.h"
 #include "document/WorkState.h"
 

@@ -30,10 +30,10 @@
 #include <QUrl>
 
 #include "app/CommandLine.h"
-#include "app/Commands.h"
-#include "app/Config.h"
+#include "shell/Commands.h"
+#include "shell/Config.h"
 #include "app/MainFm.h"
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "app/RoadMaps.h"
 #include "coords/Scale.h"
 #include "document/Files.h"

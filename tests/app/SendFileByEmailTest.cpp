@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 
 #include "app/FileCommands.h"
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "app/MainFm.h"
 #include "app/SendFileByEmail.h"
 #include "document/Files.h"

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 #include "app/CheckZelkResources.h"
-#include "app/Config.h"
+#include "shell/Config.h"
 #include "app/SingleInstance.h"
 #include "app/Splash.h"
 #include "platform/PlatformFolders.h"

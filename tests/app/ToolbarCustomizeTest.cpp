@@ -9,7 +9,7 @@
 #include <QToolBar>
 
 #include "app/MainFm.h"
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "app/Style.h"
 #include "app/ToolbarCustomize.h"
 #include "app/ToolbarNumericKeypad.h"

@@ -19,8 +19,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "app/HintFm.h"
-#include "app/MenuState.h"
+#include "shell/HintFm.h"
+#include "shell/MenuState.h"
 #include "document/CropObjects.h"
 #include "exchange/ExpGlobal.h"
 #include "geometry/AreaCalc.h"

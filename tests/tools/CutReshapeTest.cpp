@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Index.h"

@@ -6,7 +6,7 @@
 #include <QMdiArea>
 #include <QTest>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Index.h"

@@ -13,7 +13,7 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 
-#include "app/MenuState.h"
+#include "shell/MenuState.h"
 #include "document/CheckFixture.h"
 #include "document/View.h"
 #include "document/ObjectClipboard.h"

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/Commands.h"
-#include "app/MenuState.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
 #include "document/SaveSelection.h"
 #include "document/SelectObjectsbyDate.h"
 #include "foundation/StringX.h"

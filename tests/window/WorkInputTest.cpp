@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"

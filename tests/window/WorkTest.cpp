@@ -13,7 +13,7 @@
 #include <QScopeGuard>
 #include <QThread>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Index.h"

@@ -10,9 +10,9 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 
-#include "app/Config.h"
-#include "app/RegistryZelk.h"
-#include "app/ShortCut.h"
+#include "shell/Config.h"
+#include "shell/RegistryZelk.h"
+#include "shell/ShortCut.h"
 #include "app/ui/ShortCutDlg.h"
 #include "forms/FileSys.h"
 #include "forms/MessageDialogs.h"

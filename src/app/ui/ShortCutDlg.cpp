@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"

@@ -2,7 +2,7 @@
 // their keys; closing it in any way applies and stores the list.
 #pragma once
 
-#include "app/ShortCut.h"
+#include "shell/ShortCut.h"
 #include "forms/ZelkVcl.h"
 
 class QComboBox;

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "app/MainFm.h"
-#include "app/RegistryZelk.h"
-#include "app/Toolbar.h"
+#include "shell/RegistryZelk.h"
+#include "shell/Toolbar.h"
 #include "app/ToolbarCustomize.h"
 #include "document/Files.h"
 #include "document/WorkState.h"

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "document/Files.h"

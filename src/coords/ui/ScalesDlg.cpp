@@ -14,7 +14,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "app/FeatureMenus.h"
+#include "shell/FeatureMenus.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "coords/ScaleAndCooSystemSys.h"

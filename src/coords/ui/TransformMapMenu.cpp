@@ -4,8 +4,8 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-#include "app/FeatureMenus.h"
-#include "app/Toolbar.h"
+#include "shell/FeatureMenus.h"
+#include "shell/Toolbar.h"
 #include "coords/ui/ChangeScaleDlg.h"
 #include "coords/ui/MapCenterMapToDrawingAreaDlg.h"
 #include "coords/ui/MoveMapDlg.h"

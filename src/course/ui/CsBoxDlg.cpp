@@ -22,9 +22,9 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
-#include "app/Commands.h"
-#include "app/RightBox.h"
-#include "app/Toolbar.h"
+#include "shell/Commands.h"
+#include "shell/RightBox.h"
+#include "shell/Toolbar.h"
 #include "course/Cs.h"
 #include "course/CsBox.h"
 #include "course/CsBoxScheme.h"

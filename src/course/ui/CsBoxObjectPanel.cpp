@@ -21,7 +21,7 @@
 #include <QSignalBlocker>
 #include <QToolTip>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "course/CdSys.h"
 #include "course/Cs.h"
 #include "course/CsBoxObject.h"

@@ -21,9 +21,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "course/Cs.h"
 #include "course/CsBoxScheme.h"
 #include "course/ui/CsBoxDlg.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Config.h"
+#include "shell/Config.h"
 #include "course/Cs.h"
 #include "course/CsClasses.h"
 #include "course/CsOptions.h"

@@ -15,8 +15,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Config.h"
-#include "app/FeatureMenus.h"
+#include "shell/Config.h"
+#include "shell/FeatureMenus.h"
 #include "course/ui/CsBoxRoutePanel.h"
 #include "course/ui/CsListBox.h"
 #include "course/ui/CsOptions.h"

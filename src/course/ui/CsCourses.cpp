@@ -13,7 +13,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/FeatureMenus.h"
+#include "shell/FeatureMenus.h"
 #include "course/Cs.h"
 #include "course/CsCoursesTable.h"
 #include "course/CsObject.h"

@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "app/Config.h"
-#include "app/FeatureMenus.h"
+#include "shell/Config.h"
+#include "shell/FeatureMenus.h"
 #include "background/BackgroundMapOptions.h"
 #include "course/CsExportXmlIof3.h"
 #include "course/ui/CsExportXmlIof2.h"

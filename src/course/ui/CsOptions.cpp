@@ -17,8 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/FeatureMenus.h"
-#include "app/HintFm.h"
+#include "shell/FeatureMenus.h"
+#include "shell/HintFm.h"
 #include "course/CdSys.h"
 #include "course/Cs.h"
 #include "course/CsOptions.h"

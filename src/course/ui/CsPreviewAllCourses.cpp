@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QScreen>
 
-#include "app/FeatureMenus.h"
+#include "shell/FeatureMenus.h"
 #include "course/CsPreview.h"
 #include "platform/PlatformDC.h"
 #include "window/Work.h"

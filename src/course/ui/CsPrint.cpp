@@ -21,10 +21,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/FeatureMenus.h"
+#include "shell/Commands.h"
+#include "shell/FeatureMenus.h"
 #include "app/MainFm.h"
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "background/BackgroundMapOptions.h"
 #include "course/Cs.h"
 #include "course/CsPreview.h"

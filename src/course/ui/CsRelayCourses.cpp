@@ -15,7 +15,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Config.h"
+#include "shell/Config.h"
 #include "course/CsPreview.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

@@ -14,8 +14,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/FeatureMenus.h"
-#include "app/HintFm.h"
+#include "shell/FeatureMenus.h"
+#include "shell/HintFm.h"
 #include "course/Cs.h"
 #include "course/CsStatistik.h"
 #include "document/Files.h"

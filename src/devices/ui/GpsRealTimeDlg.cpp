@@ -4,7 +4,7 @@
 #include <QDockWidget>
 #include <QEvent>
 
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "settings/Settings.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "document/EkmdCrypt.h"
 #include "document/ExpEkmd.h"
 #include "document/Kmd.h"

@@ -15,8 +15,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/RegistryZelk.h"
+#include "shell/Commands.h"
+#include "shell/RegistryZelk.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

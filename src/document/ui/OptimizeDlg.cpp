@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/NonModalForms.h"
+#include "shell/Commands.h"
+#include "shell/NonModalForms.h"
 #include "document/Kmd.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"

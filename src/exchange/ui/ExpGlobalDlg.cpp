@@ -19,11 +19,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/Config.h"
+#include "shell/Commands.h"
+#include "shell/Config.h"
 #include "app/MainFm.h"
-#include "app/MenuState.h"
-#include "app/RightBox.h"
+#include "shell/MenuState.h"
+#include "shell/RightBox.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "document/Files.h"

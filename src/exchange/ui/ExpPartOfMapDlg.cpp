@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/RightBox.h"
+#include "shell/Commands.h"
+#include "shell/RightBox.h"
 #include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "course/Cs.h"

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/MenuState.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
 #include "forms/Boxes.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"

@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/MenuState.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
 #include "course/Cs.h"
 #include "document/Index.h"
 #include "document/Kmd.h"

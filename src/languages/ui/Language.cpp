@@ -4,9 +4,9 @@
 #include <QMenu>
 #include <QVariant>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
-#include "app/NonModalForms.h"
+#include "shell/NonModalForms.h"
 #include "exchange/ui/ExpGlobalDlg.h"
 #include "exchange/ui/ExpPartOfMapDlg.h"
 #include "languages/Language.h"

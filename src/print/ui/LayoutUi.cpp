@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QInputDialog>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "background/BackgroundMapOptions.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

@@ -27,9 +27,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "document/ScreenWinState.h"

@@ -1,7 +1,7 @@
 // DbBoxDlg.cpp — the database box's empty panel.
 #include "reports/ui/DbBoxDlg.h"
 
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 
 QDockWidget* InstallDbBox(QWidget* mainWindow) {
     return RightBox::NewPanel(mainWindow, RightBox::DbBoxId, QStringLiteral("Database Box"), nullptr);

@@ -3,7 +3,7 @@
 
 #include <QSaveFile>
 
-#include "app/Config.h"
+#include "shell/Config.h"
 #include "forms/FileSys.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"

@@ -25,16 +25,16 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/Config.h"
+#include "shell/Commands.h"
+#include "shell/Config.h"
 #include "app/CreateFileAssociation.h"
-#include "app/Cursors.h"
-#include "app/HintFm.h"
+#include "shell/Cursors.h"
+#include "shell/HintFm.h"
 #include "app/MainFm.h"
-#include "app/RegistryZelk.h"
-#include "app/RightBox.h"
+#include "shell/RegistryZelk.h"
+#include "shell/RightBox.h"
 #include "app/Style.h"
-#include "app/Toolbar.h"
+#include "shell/Toolbar.h"
 #include "app/ui/ToolbarCustomizeDlg.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"

@@ -14,9 +14,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
-#include "app/MenuState.h"
-#include "app/ShortCut.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
+#include "shell/ShortCut.h"
 #include "document/Kmd.h"
 #include "document/Files.h"
 #include "exchange/ui/ExportBlendModeDlg.h"

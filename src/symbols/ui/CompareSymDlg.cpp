@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "document/Kmd.h"
 #include "exchange/RecentlyExportedDocuments.h"
 #include "forms/FileSys.h"

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "forms/ZelkUpDown.h"

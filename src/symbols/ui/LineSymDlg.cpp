@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "document/Kmd.h"
 #include "document/Files.h"
 #include "forms/Boxes.h"

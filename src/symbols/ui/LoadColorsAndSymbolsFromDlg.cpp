@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
 #include "forms/FileSys.h"

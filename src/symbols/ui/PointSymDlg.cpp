@@ -15,8 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/HintFm.h"
-#include "app/RightBox.h"
+#include "shell/HintFm.h"
+#include "shell/RightBox.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"

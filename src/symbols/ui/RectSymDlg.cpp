@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "forms/ZelkUpDown.h"

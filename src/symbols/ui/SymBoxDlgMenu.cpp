@@ -15,9 +15,9 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/ObjectClipboard.h"

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"

@@ -19,10 +19,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
-#include "app/RightBox.h"
-#include "app/Toolbar.h"
+#include "shell/RightBox.h"
+#include "shell/Toolbar.h"
 #include "course/Cs.h"
 #include "document/Index.h"
 #include "document/Kmd.h"

@@ -20,7 +20,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "app/Cursors.h"
+#include "shell/Cursors.h"
 #include "forms/DpiSys.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"

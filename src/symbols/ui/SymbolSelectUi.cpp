@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/FeatureMenus.h"
+#include "shell/FeatureMenus.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/StringLists.h"

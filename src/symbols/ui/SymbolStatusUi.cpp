@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "document/Files.h"
 #include "forms/Status.h"
 #include "symbols/SymbolHost.h"

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/Commands.h"
-#include "app/Config.h"
+#include "shell/Commands.h"
+#include "shell/Config.h"
 #include "exchange/ExpGlobal.h"
 #include "forms/FileSys.h"
 #include "forms/Status.h"

@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "forms/ZelkUpDown.h"

@@ -5,7 +5,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "app/FeatureMenus.h"
+#include "shell/FeatureMenus.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "coords/ScaleAndCooSystemSys.h"

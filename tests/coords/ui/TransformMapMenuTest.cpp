@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "app/FeatureMenus.h"
+#include "shell/FeatureMenus.h"
 #include "coords/WholeMapFixture.h"
 #include "coords/ui/ChangeScaleDlg.h"
 #include "coords/ui/RotateMapDlg.h"

@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "course/CsBox.h"
 #include "course/CsBoxScheme.h"
 #include "course/CsEventFixture.h"

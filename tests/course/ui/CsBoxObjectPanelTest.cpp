@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "course/CdSys.h"
 #include "course/CsBox.h"
 #include "course/CsBoxObject.h"

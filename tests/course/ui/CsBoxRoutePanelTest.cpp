@@ -11,7 +11,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "course/CsBox.h"
 #include "course/CsEventFixture.h"
 #include "course/ui/CsBoxDlg.h"

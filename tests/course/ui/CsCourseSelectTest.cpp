@@ -11,7 +11,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-#include "app/FeatureMenus.h"
+#include "shell/FeatureMenus.h"
 #include "course/CsEventFixture.h"
 #include "course/ui/CsCourseSelect.h"
 #include "course/ui/CsOptions.h"

@@ -1,7 +1,7 @@
 // The across-courses commands as the Course Setting menu runs them.
 #include <gtest/gtest.h>
 
-#include "app/FeatureMenus.h"
+#include "shell/FeatureMenus.h"
 #include "course/CsEventFixture.h"
 #include "course/ui/CsPreviewAllCourses.h"
 

@@ -15,8 +15,8 @@
 
 #include "course/CourseMapFixture.h"
 #include "course/CsEventFixture.h"
-#include "app/Commands.h"
-#include "app/FeatureMenus.h"
+#include "shell/Commands.h"
+#include "shell/FeatureMenus.h"
 #include "course/CsOptions.h"
 #include "course/ui/CsOptions.h"
 #include "course/ui/CsPrint.h"

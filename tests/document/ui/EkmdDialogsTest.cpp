@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "document/EkmdCrypt.h"
 #include "document/EkmdPassword.h"
 #include "document/Files.h"

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "app/Commands.h"
-#include "app/NonModalForms.h"
+#include "shell/Commands.h"
+#include "shell/NonModalForms.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/Optimize.h"

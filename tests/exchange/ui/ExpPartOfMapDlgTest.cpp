@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "course/Cs.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"

@@ -12,7 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "forms/ZelkUpDown.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "document/Kmd.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "coords/Scale.h"
 #include "document/Check.h"
 #include "document/Files.h"

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "platform/PlatformModal.h"

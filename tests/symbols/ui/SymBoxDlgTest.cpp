@@ -13,7 +13,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"

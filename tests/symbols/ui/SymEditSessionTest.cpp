@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "document/Undo.h"
 #include "platform/PlatformModal.h"
 #include "support/SymbolRecordBuilder.h"

@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 
-#include "app/FeatureMenus.h"
+#include "shell/FeatureMenus.h"
 #include "document/WorkState.h"
 #include "symbols/SymbolBuilder.h"
 #include "symbols/ui/AreaSymDlg.h"

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "document/Files.h"
 #include "languages/Strings.h"
 #include "settings/Settings.h"

@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "exchange/ExpGlobal.h"
 #include "support/TestSupport.h"
 #include "symbols/SymbolBuilder.h"

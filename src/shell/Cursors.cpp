@@ -1,4 +1,4 @@
-#include "app/Cursors.h"
+#include "shell/Cursors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
-#include "app/Config.h"
-#include "app/RegistryZelk.h"
+#include "shell/Config.h"
+#include "shell/RegistryZelk.h"
 #include "coords/Scale.h"
 #include "forms/DpiSys.h"
 #include "foundation/Messages.h"

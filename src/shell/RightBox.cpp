@@ -1,5 +1,5 @@
 // RightBox.cpp — the right dock site's panels, their layout text and each map's stored layout.
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 
 #include <cmath>
 #include <exception>

@@ -1,9 +1,9 @@
-#include "app/Commands.h"
+#include "shell/Commands.h"
 
 #include <exception>
 #include <vector>
 #include "languages/Strings.h"
-#include "app/Toolbar.h"
+#include "shell/Toolbar.h"
 #include "background/StreetView.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"

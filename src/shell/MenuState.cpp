@@ -1,5 +1,5 @@
 // MenuState.cpp — the rules of the menus' states on opening.
-#include "app/MenuState.h"
+#include "shell/MenuState.h"
 
 #include <exception>
 

@@ -2,8 +2,8 @@
 #include <QPainter>
 
 #include "app/CheckZelkResources.h"
-#include "app/Cursors.h"
-#include "app/RegistryZelk.h"
+#include "shell/Cursors.h"
+#include "shell/RegistryZelk.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "support/TestSupport.h"

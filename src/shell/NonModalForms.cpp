@@ -1,6 +1,6 @@
 // The non-modal tool windows as a group: hidden around a change of the
 // current document, shown again where they stood, told of a new language.
-#include "app/NonModalForms.h"
+#include "shell/NonModalForms.h"
 
 #include <array>
 #include <exception>

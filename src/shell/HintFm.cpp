@@ -1,5 +1,5 @@
 // The hint window: a picture or a local page explaining an option.
-#include "app/HintFm.h"
+#include "shell/HintFm.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "app/ShortCut.h"
+#include "shell/ShortCut.h"
 
 #include <exception>
 #include <functional>
@@ -8,7 +8,7 @@
 #include <QAction>
 
 #include "app/MainFm.h"
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformRegistry.h"

@@ -18,10 +18,10 @@
 #include <QToolButton>
 #include <QFile>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
-#include "app/MenuState.h"
-#include "app/Toolbar.h"
+#include "shell/MenuState.h"
+#include "shell/Toolbar.h"
 #include "app/ui/ToolbarCustomizeDlg.h"
 #include "course/Cs.h"
 #include "document/ViewBookmarks.h"

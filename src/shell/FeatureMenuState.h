@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/MenuState.h"
+#include "shell/MenuState.h"
 
 namespace FeatureMenuState {
 

@@ -16,9 +16,9 @@
 #include <QScopeGuard>
 #include <stdexcept>
 
-#include "app/Commands.h"
-#include "app/FeatureMenuState.h"
-#include "app/FeatureMenus.h"
+#include "shell/Commands.h"
+#include "shell/FeatureMenuState.h"
+#include "shell/FeatureMenus.h"
 #include "app/MainFm.h"
 #include "background/BackgroundMapSys.h"
 #include "course/Cs.h"

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "platform/PlatformRegistry.h"
 #include "support/TestSupport.h"
 

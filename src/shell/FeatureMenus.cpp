@@ -1,5 +1,5 @@
 // FeatureMenus.cpp — the feature menus' commands and their states on opening.
-#include "app/FeatureMenus.h"
+#include "shell/FeatureMenus.h"
 
 #include <exception>
 #include <set>
@@ -9,8 +9,8 @@
 #include <QMenu>
 #include <QMimeData>
 
-#include "app/Commands.h"
-#include "app/FeatureMenuState.h"
+#include "shell/Commands.h"
+#include "shell/FeatureMenuState.h"
 #include "app/MainFm.h"
 #include "app/MainMenuTable.h"
 #include "background/BackgroundMapOptions.h"

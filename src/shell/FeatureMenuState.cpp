@@ -1,12 +1,12 @@
 // FeatureMenuState.cpp — the rules of the feature menus' states on opening.
-#include "app/FeatureMenuState.h"
+#include "shell/FeatureMenuState.h"
 
 #include <QApplication>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include "app/MainMenuTable.h"
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"

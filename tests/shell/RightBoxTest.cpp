@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "app/MainFm.h"
-#include "app/RightBox.h"
+#include "shell/RightBox.h"
 #include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"

@@ -1,4 +1,4 @@
-#include "app/Config.h"
+#include "shell/Config.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include <QTime>
 #include <QUuid>
 
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 #include "languages/Strings.h"
 #include "document/Kmd.h"
 #include "foundation/FileClass.h"

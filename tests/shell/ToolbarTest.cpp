@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Commands.h"
-#include "app/Toolbar.h"
+#include "shell/Commands.h"
+#include "shell/Toolbar.h"
 #include "course/Cs.h"
 #include "document/Index.h"
 #include "document/Kmd.h"

@@ -6,10 +6,10 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "app/Commands.h"
+#include "shell/Commands.h"
 #include "app/MainFm.h"
-#include "app/RegistryZelk.h"
-#include "app/ShortCut.h"
+#include "shell/RegistryZelk.h"
+#include "shell/ShortCut.h"
 #include "app/ui/ShortCutDlg.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"

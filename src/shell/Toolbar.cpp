@@ -1,11 +1,11 @@
-#include "app/Toolbar.h"
+#include "shell/Toolbar.h"
 
 #include <exception>
 #include <initializer_list>
-#include "app/Commands.h"
-#include "app/MenuState.h"
-#include "app/RegistryZelk.h"
-#include "app/ShortCut.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
+#include "shell/RegistryZelk.h"
+#include "shell/ShortCut.h"
 #include "languages/Strings.h"
 #include "background/StreetView.h"
 #include "course/Cs.h"

@@ -1,4 +1,4 @@
-#include "app/RegistryZelk.h"
+#include "shell/RegistryZelk.h"
 
 #include <cstring>
 #include <fcntl.h>
