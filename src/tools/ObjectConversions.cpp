@@ -6,8 +6,8 @@
 #include <exception>
 #include <QApplication>
 
-#include "app/Commands.h"
-#include "app/MenuState.h"
+#include "shell/Commands.h"
+#include "shell/MenuState.h"
 #include "document/ChangeSymbolSelectedObjects.h"
 #include "document/Check.h"
 #include "document/ConvertIntoGraphicObject.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/MenuState.h"
+#include "shell/MenuState.h"
 #include "document/ChangeCreationDate.h"
 #include "document/ZelkObject.h"
 #include "languages/Strings.h"
