@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <set>
 #include <QImage>
 
 #include "coords/Scale.h"
@@ -21,6 +22,7 @@
 #include "render/GraphSys.h"
 #include "render/KmdRenderDocument.h"
 #include "render/ObjectListDrawing.h"
+#include "render/Redraw.h"
 #include "render/RenderDocument.h"
 #include "symbols/Colors.h"
 #include "symbols/SymbolSys.h"
@@ -35,8 +37,12 @@ public:
           View(GraphSys::ViewRect), Window(GraphSys::WindowRect), Width(GraphSys::LineWidthPercent),
           Intensity(GraphSys::IntensityPercent), Correction(GraphSys::ColorCorrection),
           Hatch(GraphSys::HatchAreasOn), Colour(GraphSys::ActColor), Cmyk(GraphSys::CurColor),
-          Hook(GraphSys::AppendObjectHook), Screen(16, 16, QImage::Format_ARGB32_Premultiplied), Context(&Screen)
+          Hook(GraphSys::AppendObjectHook), OutputMode(::ColorOutputMode), Flatten(GraphSys::MinFlattenTolerance),
+          Screen(16, 16, QImage::Format_ARGB32_Premultiplied), Context(&Screen)
     {
+        // The colours as they are, whatever view or output the last drawing left.
+        ::ColorOutputMode = ::comNormal;
+        GraphSys::MinFlattenTolerance = 0;
         GraphSys::SetLineWidthAndIntensity(100, 100, false);
         GraphSys::SetHatchAreas(false);
         GraphSys::OutputDevice = device;
@@ -47,8 +53,13 @@ public:
         OffsetX = OffsetY = 0;
         GraphSys::ViewRect = GraphSys::WindowRect = LRect{DrawingAreaMin, DrawingAreaMin, DrawingAreaMax, DrawingAreaMax};
         GraphSys::SetupDC();
-        // Without a hook the device appends what it makes to the current document.
-        GraphSys::AppendObjectHook = nullptr;
+        // What the device makes goes into the document as the device's own
+        // append would put it; the objects that made something are noted.
+        GraphSys::AppendObjectHook = [this](TZelkObject& o) {
+            Yielded.insert(Redraw::CurrentObjectIndex);
+            LMain.CopyFrom(o);
+            return CurrentKmd && CurrentKmd->AppendObject(0, 0, 1, true, true);
+        };
     }
     ~TConversion()
     {
@@ -66,9 +77,11 @@ public:
         GraphSys::SetHatchAreas(Hatch);
         GraphSys::ActColor = Colour;
         GraphSys::CurColor = Cmyk;
+        ::ColorOutputMode = OutputMode;
+        GraphSys::MinFlattenTolerance = Flatten;
     }
-    // Draws the entries colour by colour, bottom colour first; the device
-    // appends what they make. The renderer reads into objects of its own.
+    // Draws the entries colour by colour, bottom colour first; what they make
+    // is appended. The renderer reads into objects of its own.
     void Draw(TKmd& kmd, const std::vector<TRenderEntry>& entries)
     {
         if (entries.empty())
@@ -76,6 +89,15 @@ public:
         if (!Document || !Document->Shows(kmd))
             Document = std::make_unique<TKmdRenderDocument>(kmd);
         Redraw::DrawObjectList(*Document, entries, false);
+    }
+    // The objects among these that made something, in their order.
+    std::vector<uint32_t> YieldedOf(const std::vector<uint32_t>& objects) const
+    {
+        std::vector<uint32_t> list;
+        for (const uint32_t l : objects)
+            if (Yielded.count(l))
+                list.push_back(l);
+        return list;
     }
 
 private:
@@ -89,13 +111,17 @@ private:
     int32_t Colour;
     TCmyk Cmyk;
     std::function<bool(TZelkObject&)> Hook;
+    int32_t OutputMode, Flatten;
     QImage Screen;
     Platform::TDeviceContext Context;
     std::unique_ptr<TKmdRenderDocument> Document;
+    std::set<uint32_t> Yielded;
 };
 
-TRenderEntry EntryOf(uint32_t l)
+// The index entry of object l as the renderer reads it.
+TRenderEntry EntryOf(TKmd& kmd, uint32_t l)
 {
+    kmd.GetObjectIndex(l, false);
     TRenderEntry e;
     e.Index = l;
     e.Sym = MainObjectIndex.Sym;
@@ -137,25 +163,32 @@ std::vector<uint32_t> SelectFrom(TKmd& kmd, uint32_t first, std::vector<uint32_t
     return selected;
 }
 
-// The undo steps before a conversion: the objects as they were (one, or a
-// change-several step of the selection), then the delete step of exactly the
-// objects the run deletes. Objects the run keeps stay out of the delete step:
-// a redo would delete them.
-void StoreStepsBefore(const std::vector<uint32_t>& selected, const std::vector<uint32_t>& deleted)
+// The undo steps of the objects a conversion replaces, once it knows them:
+// for one object an action boundary keeping it and its delete step; for
+// several, the delete step of exactly the replaced ones (their copies are in
+// the change-several step taken before anything changed). Objects the run
+// keeps stay out of it: a redo would delete them.
+void StoreReplaced(TKmd& kmd, bool several, const std::vector<uint32_t>& replaced)
 {
-    if (selected.size() == 1) {
-        PrepareObjectChange(selected.front(), 0);
-        Undo::StoreUndo(Undo::u_Delete, selected.front(), 0, 0);
+    if (!several) {
+        if (kmd.GetLMainObject(replaced.front())) {
+            PrepareObjectChange(replaced.front(), 0);
+            Undo::StoreUndo(Undo::u_Delete, replaced.front(), 0, 0);
+        }
         return;
     }
-    PrepareObjectChange(0, SelectedObjectCount);
     ObjectIteration::DeselectAllObjects();
-    for (const uint32_t l : deleted)
+    for (const uint32_t l : replaced)
         ObjectIteration::ToggleObjectSelection(l);
     Undo::StoreUndo(Undo::u_DeleteMulti, 0, 0, 0);
-    ObjectIteration::DeselectAllObjects();
-    for (const uint32_t l : selected)
-        ObjectIteration::ToggleObjectSelection(l);
+}
+
+void DeleteAll(TKmd& kmd, const std::vector<uint32_t>& list)
+{
+    Undo::UndoEnabled = false;
+    for (const uint32_t l : list)
+        kmd.DeleteObject(l);
+    Undo::UndoEnabled = true;
 }
 
 // Closes the progress and puts the per-object recording back at every exit.
@@ -205,23 +238,30 @@ std::vector<uint32_t> Command()
             ObjectIteration::DeselectAllObjects();
             return {};
         }
-        if (selected.size() == 1 && !kmd->GetLMainObject(selected.front()))
-            return {};
-        StoreStepsBefore(selected, drawn);
-        TConversion conversion(GraphSys::odGraphicObjects);
-        Undo::UndoEnabled = false;
-        int done = 0;
-        for (const uint32_t l : drawn) {
-            if (kmd->GetObjectIndex(l, false)) {
-                conversion.Draw(*kmd, {EntryOf(l)});
-                kmd->DeleteObject(l);
+        const bool several = selected.size() > 1;
+        if (several)
+            PrepareObjectChange(0, SelectedObjectCount);
+        std::vector<uint32_t> replaced;
+        {
+            TConversion conversion(GraphSys::odGraphicObjects);
+            Undo::UndoEnabled = false;
+            int done = 0;
+            for (const uint32_t l : drawn) {
+                conversion.Draw(*kmd, {EntryOf(*kmd, l)});
+                LongWork::Progress(++done, int(drawn.size()));
             }
-            LongWork::Progress(++done, int(drawn.size()));
+            Undo::UndoEnabled = true;
+            // An object that drew nothing is kept.
+            replaced = conversion.YieldedOf(drawn);
         }
-        Undo::UndoEnabled = true;
+        if (!replaced.empty()) {
+            StoreReplaced(*kmd, several, replaced);
+            DeleteAll(*kmd, replaced);
+        }
         result = SelectFrom(*kmd, n + 1, {});
         kmd->FlushWork();
-        Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
+        if (!result.empty())
+            Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ConvertIntoGraphicObject.Command"), QString::fromUtf8(e.what()));
     }
@@ -261,7 +301,7 @@ std::vector<uint32_t> Command()
                 if (kmd->GetObject(l, LMain, false) && kmd->GetColorInfo(LMain.Col, cmyk))
                     graphic.push_back(l);
             } else if (MainObjectIndex.Sym >= 0) {
-                drawn.push_back(EntryOf(l));
+                drawn.push_back(EntryOf(*kmd, l));
                 toDelete.push_back(l);
             }
         }
@@ -293,25 +333,32 @@ std::vector<uint32_t> Command()
             ObjectIteration::DeselectAllObjects();
             return {};
         }
-        if (selected.size() == 1 && !kmd->GetLMainObject(selected.front()))
-            return {};
+        const bool several = selected.size() > 1;
+        if (several)
+            PrepareObjectChange(0, SelectedObjectCount);
+        std::vector<uint32_t> replaced;
+        {
+            TConversion conversion(GraphSys::odImageObjects);
+            Undo::UndoEnabled = false;
+            for (const uint32_t l : graphic)
+                toImage(l);
+            // Colour by colour over all objects: the bottom colour's objects come first.
+            conversion.Draw(*kmd, drawn);
+            Undo::UndoEnabled = true;
+            // An object that drew nothing is kept.
+            replaced = conversion.YieldedOf(toDelete);
+        }
         // The in-place conversions are in the delete step too: undo takes the
         // appended list away, so the delete step's undo must bring them back.
-        std::vector<uint32_t> replaced = toDelete;
-        replaced.insert(replaced.end(), graphic.begin(), graphic.end());
-        StoreStepsBefore(selected, replaced);
-        TConversion conversion(GraphSys::odImageObjects);
-        Undo::UndoEnabled = false;
-        for (const uint32_t l : graphic)
-            toImage(l);
-        // Colour by colour over all objects: the bottom colour's objects come first.
-        conversion.Draw(*kmd, drawn);
-        for (const uint32_t l : toDelete)
-            kmd->DeleteObject(l);
-        Undo::UndoEnabled = true;
+        std::vector<uint32_t> stepped = replaced;
+        stepped.insert(stepped.end(), converted.begin(), converted.end());
+        if (!stepped.empty())
+            StoreReplaced(*kmd, several, stepped);
+        DeleteAll(*kmd, replaced);
         result = SelectFrom(*kmd, n + 1, converted);
         kmd->FlushWork();
-        Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
+        if (!result.empty())
+            Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ConvertIntoImageObject.Command"), QString::fromUtf8(e.what()));
     }

@@ -49,6 +49,13 @@ protected:
         dashed->MainGap = 200;
         Symbols::CheckSymbol(dashed);
         ASSERT_EQ(Symbols::AppendSymbol(kmd, dashed), 101000);
+        // A line in a colour the table does not hold draws nothing.
+        auto* unprinted = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
+        unprinted->SymNum = 104000;
+        unprinted->LineColor = 7;
+        unprinted->LineWidth = 25;
+        Symbols::CheckSymbol(unprinted);
+        ASSERT_EQ(Symbols::AppendSymbol(kmd, unprinted), 104000);
         // The border's symbol first: the area's colour list takes over its colour.
         auto* border = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
         border->SymNum = 103000;
@@ -276,6 +283,25 @@ TEST_F(ObjectConversionCommands, ConvertIntoGraphicObjectsDrawsEachPrimitive)
     Undo::MakeUndo();
     Undo::MakeUndo();
     EXPECT_EQ(Live(), before);
+
+    // An object that draws nothing is kept, alone or among others.
+    const uint32_t unprinted = Add(104000, otLine, {P(0, 30), P(20, 30)});
+    const TBytes kept = Bytes(unprinted);
+    Select({unprinted});
+    Run("ObjectConvertIntoGraphicObject");
+    EXPECT_EQ(Bytes(unprinted), kept);
+    const uint32_t k = CurrentKmd->nIndex;
+    Select({unprinted, dashed});
+    Run("ObjectConvertIntoGraphicObject");
+    EXPECT_EQ(Bytes(unprinted), kept);
+    EXPECT_TRUE(Bytes(dashed).empty());
+    EXPECT_GT(CurrentKmd->nIndex, k);
+    Undo::MakeUndo();
+    EXPECT_EQ(Bytes(unprinted), kept);
+    EXPECT_FALSE(Bytes(dashed).empty());
+    Undo::MakeRedo();
+    EXPECT_EQ(Bytes(unprinted), kept);
+    EXPECT_TRUE(Bytes(dashed).empty());
 }
 
 TEST_F(ObjectConversionCommands, ConvertIntoImageObjectsCarriesTheColourItself)
