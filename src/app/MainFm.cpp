@@ -35,6 +35,7 @@
 #include "shell/MenuState.h"
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
+#include "tools/DrNumeric.h"
 #include "tools/ObjectConversions.h"
 #include "geometry/ui/PolylineToCurveDlg.h"
 #include "geometry/ui/IntersectionDlg.h"
@@ -160,6 +161,7 @@ TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
 
 TMainFm::~TMainFm() {
     FormDestroy();
+    DrNumeric::ToolbarHook = nullptr;
     Toolbar::ApplyHook = nullptr;
     Toolbar::InputHook = nullptr;
     Toolbar::CheckFloatingToolbarsHook = nullptr;

@@ -382,7 +382,9 @@ void TMainFm::LoadMainMenuStrings() {
                                                                {"NumMBtn", &s_RealWorldCord},
                                                                {"NumPosBtn", &s_EnterPositions},
                                                                {"NumVectorBtn", &s_EnterLenAngle},
-                                                               {"NumEntireBtn", &s_FrameEntireMap}};
+                                                               {"NumEntireBtn", &s_FrameEntireMap},
+                                                               {"NumCCWBtn", &s_Counterclockwise},
+                                                               {"NumCWBtn", &s_Clockwise}};
     for (const auto& [n, hint] : numHints)
         if (QAction* a = Action(QString::fromLatin1(n)))
             a->setToolTip(*hint);

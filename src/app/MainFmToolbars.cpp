@@ -6,10 +6,12 @@
 #include <exception>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QActionGroup>
+#include <QPointer>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLabel>
@@ -101,7 +103,7 @@ std::vector<TBarSpec> BarSpecs() {
         {"Zelk2018NumericToolbar", Qt::TopToolBarArea,
          Names({"NumPosBtn", "NumVectorBtn", "NumXL", "NumEastingB", "NumYL", "NumNorthingB", "NumMMBtn",
                 "NumMBtn", "NumLenL", "NumLenB", "NumWidthL", "NumWidthB", "NumHeightL", "NumHeightB", "NumAngleL",
-                "NumAngleB", "NumEntireBtn", "NumNextBtn", "NumFinishBtn"})},
+                "NumAngleB", "NumCCWBtn", "NumCWBtn", "NumEntireBtn", "NumNextBtn", "NumFinishBtn"})},
         {"Zelk2018MobileToolbar", Qt::LeftToolBarArea,
          Names({"MobileShiftBtn", "MobileCtrlBtn", "MobileAltBtn", "MobileTabBtn", "MobileBackspaceBtn",
                 "MobileEnterBtn", "MobileArrowUpBtn", "MobileArrowDownBtn", "MobileArrowLeftBtn",
@@ -157,6 +159,8 @@ QString ButtonCaption(const QString& n) {
         {QStringLiteral("MobileArrowRightBtn"), QStringLiteral("\u2192")},
         {QStringLiteral("NumMMBtn"), QStringLiteral("mm")},
         {QStringLiteral("NumMBtn"), QStringLiteral("m")},
+        {QStringLiteral("NumCCWBtn"), QStringLiteral("\u21BA")},
+        {QStringLiteral("NumCWBtn"), QStringLiteral("\u21BB")},
         {QStringLiteral("NumKeypadPointBtn"), QStringLiteral(".")},
         {QStringLiteral("NumKeypadMinusBtn"), QStringLiteral("-")},
     };
@@ -262,6 +266,17 @@ void TMainFm::BuildToolbars() {
             }
         }
     }
+    // The numeric toolbar's unit, angle sense and entry mode: one of each pair is down.
+    for (const auto& [first, second] : {std::pair{"NumMMBtn", "NumMBtn"}, std::pair{"NumCCWBtn", "NumCWBtn"},
+                                        std::pair{"NumPosBtn", "NumVectorBtn"}}) {
+        auto* group = new QActionGroup(this);
+        for (const char* n : {first, second}) {
+            QAction* a = Buttons[QString::fromLatin1(n)];
+            a->setCheckable(true);
+            group->addAction(a);
+        }
+        Buttons[QString::fromLatin1(first)]->setChecked(true);
+    }
     // The keypad buttons carry the character they type.
     for (int i = 0; i <= 9; ++i)
         Buttons[QStringLiteral("NumKeypad%1Btn").arg(i)]->setProperty("Tag", 48 + i);
@@ -325,11 +340,11 @@ void TMainFm::ConnectNumericToolbar() {
     // These two switch the fields while a command may run; they wait their turn like the others.
     Handlers[QStringLiteral("NumVectorBtn")] = view(&DrNumeric::UpdateNumericToolbar);
     Handlers[QStringLiteral("NumPosBtn")] = view(&DrNumeric::UpdateNumericToolbar);
-    Handlers[QStringLiteral("NumNextBtn")] = view(&DrNumeric::NumNextStep);
-    Handlers[QStringLiteral("NumEntireBtn")] = view(&DrNumeric::NumEntireMapFrame);
+    Handlers[QStringLiteral("NumNextBtn")] = view(&DrNumeric::DrNumericNext);
+    Handlers[QStringLiteral("NumEntireBtn")] = view(&DrNumeric::DrNumericEntire);
     Handlers[QStringLiteral("NumFinishBtn")] = [this] {
         Commands::RunView([this] {
-            DrNumeric::NumFinish();
+            DrNumeric::DrNumericFinish();
             if (QMdiSubWindow* w = Mdi->activeSubWindow())
                 w->setFocus();
         });
@@ -344,6 +359,7 @@ void TMainFm::ConnectNumericToolbar() {
     }
     // Closing the numeric toolbar ends numeric drawing: back to vertex editing.
     QToolBar* numeric = ToolBarNamed(QStringLiteral("Zelk2018NumericToolbar"));
+    DrNumeric::ToolbarHook = [numeric = QPointer<QToolBar>(numeric)]() -> QWidget* { return numeric.data(); };
     Handlers[QStringLiteral("Zelk2018NumericToolbarClose")] = [] {
         if (Main::IsBusy())
             return;

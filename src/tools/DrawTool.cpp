@@ -43,6 +43,7 @@ int32_t DpiAwarePx(int32_t n)
     switch (n) {
     case 2: return fm->DpiAwarePx2;
     case 3: return fm->DpiAwarePx3;
+    case 10: return fm->DpiAwarePx10;
     case 16: return fm->DpiAwarePx16;
     default: return n;
     }

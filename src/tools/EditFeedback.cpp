@@ -881,6 +881,19 @@ void DrawEditLineWithPen2(const TPoint& a, const TPoint& b)
     });
 }
 
+void DrawEditLines(const std::vector<std::pair<TPoint, TPoint>>& lines)
+{
+    ReportInternalErrors("EditSys.Lines", [&] {
+        if (lines.empty())
+            return;
+        TShapes sh;
+        const int32_t width = EditPenWidth(sh.Dpr);
+        for (const auto& [a, b] : lines)
+            sh.Line(sh.Pixel(a), sh.Pixel(b), width);
+        Put(sh);
+    });
+}
+
 void MarkLine(const TPoint& a, const TPoint& b)
 {
     ReportInternalErrors("EditSys.MarkLine", [&] {

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <climits>
+#include <utility>
 #include <vector>
 #include <QPoint>
 
@@ -48,6 +49,8 @@ extern LRect MultiExtent;
 // second (dashed) one.
 void DrawEditLine(const TPoint& a, const TPoint& b);
 void DrawEditLineWithPen2(const TPoint& a, const TPoint& b);
+// Many XOR lines with the first edit pen in one pass over the surface.
+void DrawEditLines(const std::vector<std::pair<TPoint, TPoint>>& lines);
 // The line between two coordinates with a mark at each end.
 void MarkLine(const TPoint& a, const TPoint& b);
 // The cubic segment a, h1, h2, b with its two handle lines and marks.

@@ -25,6 +25,10 @@
 #include "tools/DrPoint.h"
 #include "tools/DrCircle.h"
 #include "tools/DrEllipse.h"
+#include "tools/DrMultiple.h"
+#include "tools/DrNumeric.h"
+#include "tools/DrRect.h"
+#include "tools/DrStairway.h"
 #include "tools/DrFillBoundedArea.h"
 #include "tools/DrRectangular.h"
 #include "tools/DrText.h"
@@ -120,6 +124,10 @@ void InstallHooks() {
     DrRectangular::Install();
     DrCircle::Install();
     DrEllipse::Install();
+    DrRect::Install();
+    DrStairway::Install();
+    DrMultiple::Install();
+    DrNumeric::Install();
     DrFillBoundedArea::Install();
     DrSketch::Install();
     Rulers::Install();
