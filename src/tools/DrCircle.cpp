@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Check.h"
@@ -188,7 +188,7 @@ void DrCircleInit(int32_t purpose)
             DrawTool::LoadSelectedObject();
             CursorNo = 36;
         }
-        if (TMainFm* fm = MainFm())
+        if (TShellWindow* fm = ShellWindow())
             fm->SetHelpContext(IsHole ? 1184 : 1170);
         Work::WorkCursor(CursorNo);
         ShowHintOnStatusBar(s_DragDiam);

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Check.h"
@@ -135,7 +135,7 @@ void DrEllipseInit(int32_t purpose)
             DrawTool::LoadSelectedObject();
             CursorNo = 35;
         }
-        if (TMainFm* fm = MainFm())
+        if (TShellWindow* fm = ShellWindow())
             fm->SetHelpContext(IsHole ? 1184 : 1171);
         Work::WorkCursor(CursorNo);
         ShowHintOnStatusBar(s_DragLongerAx);

@@ -23,7 +23,7 @@
 
 #include "shell/Commands.h"
 #include "shell/FeatureMenus.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RightBox.h"
 #include "background/BackgroundMapOptions.h"
 #include "course/Cs.h"
@@ -668,7 +668,7 @@ void TCsPrintDlg::leaveEvent(QEvent* event) {
 TCsPrintDlg& CsPrintPanel() {
     if (!Panel) {
         Panel = new TCsPrintDlg;
-        if (QMainWindow* main = MainFm()) {
+        if (QMainWindow* main = ShellWindow()) {
             Panel->CsPrintDockPanel = new QDockWidget(s_PrintCourses, main);
             Panel->CsPrintDockPanel->setObjectName(QStringLiteral("CsPrintDockPanel"));
             Panel->CsPrintDockPanel->setFeatures(QDockWidget::DockWidgetMovable);

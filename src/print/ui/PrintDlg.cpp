@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 #include "shell/Commands.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RightBox.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"
@@ -819,7 +819,7 @@ void TPrintDlg::resizeEvent(QResizeEvent* event) {
 
 TPrintDlg& PrintPanel() {
     if (!Panel) {
-        QMainWindow* main = MainFm();
+        QMainWindow* main = ShellWindow();
         Panel = new TPrintDlg;
         Panel->PrintDockPanel = new QDockWidget(s_Print, main);
         Panel->PrintDockPanel->setFeatures(QDockWidget::DockWidgetMovable);

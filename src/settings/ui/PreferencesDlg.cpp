@@ -27,15 +27,12 @@
 
 #include "shell/Commands.h"
 #include "shell/Config.h"
-#include "app/CreateFileAssociation.h"
 #include "shell/Cursors.h"
 #include "shell/HintFm.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RegistryZelk.h"
 #include "shell/RightBox.h"
-#include "app/Style.h"
 #include "shell/Toolbar.h"
-#include "app/ui/ToolbarCustomizeDlg.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "document/Files.h"
@@ -1407,13 +1404,11 @@ void InstallPreferencesDlg(QMainWindow* mainWindow)
     auto bar = [window](const QString& name) -> QToolBar* {
         if (!window)
             return nullptr;
-        if (auto* fm = dynamic_cast<TMainFm*>(window.data()))
+        if (auto* fm = dynamic_cast<TShellWindow*>(window.data()))
             return fm->ToolBarNamed(name);
         return window->findChild<QToolBar*>(name);
     };
-    h.CreateFileAssociation = [] { return CreateFileAssociation::Command(); };
     h.ResetToolbars = [] { Toolbar::ResetToolbarPositions(true); };
-    h.CustomizeToolbars = [] { ToolbarCustomizeDlg().Command(0); };
     h.ResetDocking = [] { TDocking::Reset(); };
     h.ShowHint = [](const QString& picture) { HintFm().Command(picture); };
     h.ShowHelp = [](int context) { HelpContextToPageName(nullptr, context); };
@@ -1455,7 +1450,7 @@ void InstallPreferencesDlg(QMainWindow* mainWindow)
             b->setVisible(visible);
     };
     h.CheckFloatingToolbars = [window] {
-        if (auto* fm = dynamic_cast<TMainFm*>(window.data()))
+        if (auto* fm = dynamic_cast<TShellWindow*>(window.data()))
             fm->CheckFloatingToolbarPositionsWithinScreen();
     };
     h.LoadCursors = [window] { Cursors::LoadColorizedCursors(CursorType, window.data()); };
@@ -1463,7 +1458,6 @@ void InstallPreferencesDlg(QMainWindow* mainWindow)
         Grid::DeleteScreenGridPens();
         Grid::CreateScreenGridPens();
     };
-    h.ApplyStyle = [](int32_t style) { Style::setStyle(style); };
     h.InitColorCurveTables = [] { GraphSys::InitColorCurveTables(); };
     h.ApplyUnsymbolizedColor = [] {
         const auto c = uint32_t(Cfg.ColorUnsymbolizedObjects);

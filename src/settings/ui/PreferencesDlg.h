@@ -314,5 +314,6 @@ private:
 };
 
 TPreferencesDlg& PreferencesDlg();
-// The dialog behind Options > Preferences, with the hooks into the main window.
+// The dialog behind Options > Preferences, with the hooks into the main window
+// that the shell reaches; the main window adds those of its own units.
 void InstallPreferencesDlg(QMainWindow* mainWindow);
