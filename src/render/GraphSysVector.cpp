@@ -225,7 +225,7 @@ QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsiz
 
 // What write puts into a text of its own, as a string.
 template <class TWrite>
-QString Formatted(TWrite write) {
+QString WrittenText(TWrite write) {
     std::string str;
     TText s(str);
     write(s);
@@ -307,31 +307,31 @@ void Ln(const char* text) {
 }
 
 QString FormatPointXY(const TPoint& p) {
-    return Formatted([&](TText& s) { PsPoint(s, p); });
+    return WrittenText([&](TText& s) { PsPoint(s, p); });
 }
 
 QString FormatPsRelPoint(const TPoint& p0, const TPoint& p) {
-    return Formatted([&](TText& s) { PsRelPoint(s, p0, p); });
+    return WrittenText([&](TText& s) { PsRelPoint(s, p0, p); });
 }
 
 QString FormatPsLength(int32_t w) {
-    return Formatted([&](TText& s) { PsLength(s, w); });
+    return WrittenText([&](TText& s) { PsLength(s, w); });
 }
 
 QString FormatAiPoint(const TPoint& p) {
-    return Formatted([&](TText& s) { AiPoint(s, p); });
+    return WrittenText([&](TText& s) { AiPoint(s, p); });
 }
 
 QString FormatAiLength(int32_t w) {
-    return Formatted([&](TText& s) { AiLength(s, w); });
+    return WrittenText([&](TText& s) { AiLength(s, w); });
 }
 
 QString FormatSvgPoint(const TPoint& p) {
-    return Formatted([&](TText& s) { SvgPoint(s, p); });
+    return WrittenText([&](TText& s) { SvgPoint(s, p); });
 }
 
 QString FormatSvgCenter(const TPoint& p) {
-    return Formatted([&](TText& s) {
+    return WrittenText([&](TText& s) {
         s += "cx=\"";
         SvgPoint(s, p, "\" cy=\"");
         s += '"';
@@ -339,19 +339,19 @@ QString FormatSvgCenter(const TPoint& p) {
 }
 
 QString FormatSvgLength(int32_t w) {
-    return Formatted([&](TText& s) { SvgLength(s, w); });
+    return WrittenText([&](TText& s) { SvgLength(s, w); });
 }
 
 QString FormatPdfPoint(const TPoint& p) {
-    return Formatted([&](TText& s) { PdfPoint(s, p); });
+    return WrittenText([&](TText& s) { PdfPoint(s, p); });
 }
 
 QString FormatPdfLength(int32_t w) {
-    return Formatted([&](TText& s) { PdfLength(s, w); });
+    return WrittenText([&](TText& s) { PdfLength(s, w); });
 }
 
 QString ColorToRgbString(const TCmyk& c) {
-    return Formatted([&](TText& s) { RgbString(s, c); });
+    return WrittenText([&](TText& s) { RgbString(s, c); });
 }
 
 // ---- Path writers ----
