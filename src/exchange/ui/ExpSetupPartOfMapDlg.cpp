@@ -80,18 +80,8 @@ TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), 
     units->addWidget(PaperB);
     units->addWidget(RealWorldB);
     auto* size = new QGridLayout(SizeGb);
-    size->addWidget(ReferencePointRb, 0, 0, 1, 4);
-    size->addWidget(ReferencePointPb, 1, 0, 2, 1);
-    const std::pair<QLabel*, QLineEdit*> rows[] = {{XL, XE},     {YL, YE},         {WidthL, WidthE}, {HeightL, HeightE},
-                                                   {LeftL, LeftE}, {BottomL, BottomE}, {RightL, RightE}, {TopL, TopE}};
-    int row = 1, unit = 0;
-    for (const auto& [label, field] : rows) {
-        if (unit == 4)
-            size->addWidget(RectangleRb, row++, 0, 1, 4);
-        size->addWidget(label, row, 1);
-        size->addWidget(field, row, 2);
-        size->addWidget(UnitL[unit++], row++, 3);
-    }
+    ReferencePointSys::LayOutRectangleFields(size, RectangleFields(), ReferencePointRb, ReferencePointPb, RectangleRb,
+                                             UnitL);
     auto* from = new QGridLayout;
     from->addWidget(PaperSizeL, 0, 0);
     from->addWidget(PaperSizeCb, 0, 1);
@@ -228,7 +218,8 @@ void TExpSetupPartOfMapDlg::UpdateDataFromRectangleToForm() {
         const bool reference = ReferencePointRb->isChecked();
         for (QLabel* u : UnitL)
             u->setText(paper ? QStringLiteral("mm") : QStringLiteral("m"));
-        ReferencePointSys::ShowRectangle(RectangleFields(), exportRect, paper, reference, referencePointIndex);
+        ReferencePointSys::ShowRectangle(RectangleFields(), exportRect, paper, reference,
+                                         referencePointIndex);
         ShownPaper = paper;
         ShownReference = reference;
         ShownTexts = RectangleFields().Texts();
@@ -243,7 +234,8 @@ void TExpSetupPartOfMapDlg::UpdateDataFromFormToRectangle() {
         const QStringList now = RectangleFields().Texts();
         if (now == ShownTexts)
             return;
-        ReferencePointSys::ReadRectangle(RectangleFields(), exportRect, ShownPaper, ShownReference, referencePointIndex);
+        ReferencePointSys::ReadRectangle(RectangleFields(), exportRect, ShownPaper, ShownReference,
+                                         referencePointIndex);
         ShownTexts = now;
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("UpdateDataFromFormToRectangle"), QString::fromUtf8(e.what()));
@@ -325,7 +317,8 @@ void TExpSetupPartOfMapDlg::SetFromSelectedObjectBtnClick() {
 }
 
 bool TExpSetupPartOfMapDlg::CheckExportRectangle() {
-    if (!ReferencePointSys::CheckRectangleFields(RectangleFields(), PaperB->isChecked(), ReferencePointRb->isChecked()))
+    if (!ReferencePointSys::CheckRectangleFields(RectangleFields(), PaperB->isChecked(),
+                                                 ReferencePointRb->isChecked()))
         return false;
     UpdateDataFromFormToRectangle();
     LRect r = exportRect;

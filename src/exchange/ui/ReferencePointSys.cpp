@@ -2,11 +2,13 @@
 #include "exchange/ui/ReferencePointSys.h"
 
 #include <exception>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QRadioButton>
 
 #include "forms/Boxes.h"
 #include "forms/DpiSys.h"
@@ -37,6 +39,20 @@ QStringList TRectangleFields::Texts() const {
     for (const TRectangleField* f : {&X, &Y, &Width, &Height, &Left, &Bottom, &Right, &Top})
         texts << f->Edit->text();
     return texts;
+}
+
+void LayOutRectangleFields(QGridLayout* grid, const TRectangleFields& f, QRadioButton* byReference, QWidget* selector,
+                           QRadioButton* byRectangle, QLabel* const* units) {
+    grid->addWidget(byReference, 0, 0, 1, 4);
+    grid->addWidget(selector, 1, 0, 2, 1);
+    int row = 1, unit = 0;
+    for (const TRectangleField* field : {&f.X, &f.Y, &f.Width, &f.Height, &f.Left, &f.Bottom, &f.Right, &f.Top}) {
+        if (unit == 4)
+            grid->addWidget(byRectangle, row++, 0, 1, 4);
+        grid->addWidget(field->Label, row, 1);
+        grid->addWidget(field->Edit, row, 2);
+        grid->addWidget(units[unit++], row++, 3);
+    }
 }
 
 void ShowRectangle(const TRectangleFields& f, LRect& r, bool paper, bool byReference, int32_t index) {

@@ -8,8 +8,10 @@
 
 #include "exchange/ReferencePointSys.h"
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QPainter;
 
 namespace ReferencePointSys {
@@ -26,6 +28,11 @@ struct TRectangleFields {
     QStringList Texts() const;
 };
 
+// The size group's grid: the choice of the reference point with its selector
+// and four rows, then the choice of the rectangle with its four; units holds
+// the eight rows' unit labels in the fields' order.
+void LayOutRectangleFields(QGridLayout* grid, const TRectangleFields& f, QRadioButton* byReference, QWidget* selector,
+                           QRadioButton* byRectangle, QLabel* const* units);
 // Normalises r and shows it in the fields of the reference point (the sides
 // show 0) or in those of its sides (x and y show 0, width and height 1).
 void ShowRectangle(const TRectangleFields& f, LRect& r, bool paper, bool byReference, int32_t index);

@@ -103,22 +103,8 @@ TPrintPartOfMapDlg::TPrintPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLo
     units->addWidget(PaperB);
     units->addWidget(RealWorldB);
     auto* size = new QGridLayout(PrintMapSizeGb);
-    size->addWidget(ReferencePointRb, 0, 0, 1, 4);
-    size->addWidget(ReferencePointPb, 1, 0, 2, 1);
-    const std::pair<QLabel*, QLineEdit*> refRows[] = {{XL, XE}, {YL, YE}, {WidthL, WidthE}, {HeightL, HeightE}};
-    int row = 1, unit = 0;
-    for (const auto& [label, field] : refRows) {
-        size->addWidget(label, row, 1);
-        size->addWidget(field, row, 2);
-        size->addWidget(UnitL[unit++], row++, 3);
-    }
-    size->addWidget(RectangleRb, row++, 0, 1, 4);
-    const std::pair<QLabel*, QLineEdit*> rectRows[] = {{LeftL, LeftE}, {BottomL, BottomE}, {RightL, RightE}, {TopL, TopE}};
-    for (const auto& [label, field] : rectRows) {
-        size->addWidget(label, row, 1);
-        size->addWidget(field, row, 2);
-        size->addWidget(UnitL[unit++], row++, 3);
-    }
+    ReferencePointSys::LayOutRectangleFields(size, RectangleFields(), ReferencePointRb, ReferencePointPb, RectangleRb,
+                                             UnitL);
     auto* overlaps = new QGridLayout;
     overlaps->addWidget(HorOvlL, 0, 0);
     overlaps->addWidget(HorOvlE, 0, 1);
@@ -262,7 +248,8 @@ void TPrintPartOfMapDlg::UpdateDataFromRectangleToForm() {
         const bool reference = ReferencePointRb->isChecked();
         for (QLabel* u : UnitL)
             u->setText(paper ? QStringLiteral("mm") : QStringLiteral("m"));
-        ReferencePointSys::ShowRectangle(RectangleFields(), printRect, paper, reference, referencePointIndex);
+        ReferencePointSys::ShowRectangle(RectangleFields(), printRect, paper, reference,
+                                         referencePointIndex);
         ShownPaper = paper;
         ShownReference = reference;
         ShownTexts = RectangleFields().Texts();
@@ -278,7 +265,8 @@ void TPrintPartOfMapDlg::UpdateDataFromFormToRectangle() {
         // are rounded for showing.
         if (!FieldsEdited())
             return;
-        ReferencePointSys::ReadRectangle(RectangleFields(), printRect, ShownPaper, ShownReference, referencePointIndex);
+        ReferencePointSys::ReadRectangle(RectangleFields(), printRect, ShownPaper, ShownReference,
+                                         referencePointIndex);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.UpdateDataFromFormToRectangle"), QString::fromUtf8(e.what()));
     }
@@ -326,7 +314,8 @@ void TPrintPartOfMapDlg::ReferencePointPbMouseDown(int32_t x, int32_t y) {
 }
 
 bool TPrintPartOfMapDlg::Check() {
-    if (!ReferencePointSys::CheckRectangleFields(RectangleFields(), PaperB->isChecked(), ReferencePointRb->isChecked()))
+    if (!ReferencePointSys::CheckRectangleFields(RectangleFields(), PaperB->isChecked(),
+                                                 ReferencePointRb->isChecked()))
         return false;
     if (!CheckRealEdit(HorOvlE, HorOvlL->text(), QStringLiteral("mm"), -100, 100, 2) ||
         !CheckRealEdit(VerOvlE, VerOvlL->text(), QStringLiteral("mm"), -100, 100, 2))
