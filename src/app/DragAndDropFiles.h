@@ -7,8 +7,8 @@
 
 namespace DragAndDropFiles {
 
-// Where the dropped files go. Maps open and scripts run by default; the
-// features that take the other kinds install themselves (an empty entry
+// Where the dropped files go. Maps open and scripts run by default; the main
+// window installs the features that take the other kinds (an empty entry
 // takes nothing). Tests put recorders in.
 struct TTargets {
     std::function<bool(const QString& file)> OpenMapFile;

@@ -26,6 +26,7 @@
 #include <QWindow>
 
 #include "app/AboutDlg.h"
+#include "app/CreateFileAssociation.h"
 #include "shell/Commands.h"
 #include "shell/NonModalForms.h"
 #include "languages/ui/Language.h"
@@ -54,8 +55,8 @@
 #include "shell/Config.h"
 #include "shell/Cursors.h"
 #include "app/DragAndDropFiles.h"
-#include "app/FormSaver.h"
-#include "app/MainMenuTable.h"
+#include "shell/FormSaver.h"
+#include "shell/MainMenuTable.h"
 #include "shell/RegistryZelk.h"
 #include "shell/RightBox.h"
 #include "symbols/ui/AreaSymDlg.h"
@@ -77,6 +78,7 @@
 #include "app/SendFileByEmail.h"
 #include "shell/ShortCut.h"
 #include "app/ui/ShortCutDlg.h"
+#include "app/ui/ToolbarCustomizeDlg.h"
 #include "app/FurtherMenus.h"
 #include "app/Splash.h"
 #include "app/StatusDocument.h"
@@ -98,6 +100,7 @@
 #include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "settings/ui/PreferencesDlg.h"
+#include "terrain/ui/DemUi.h"
 #include "course/Cs.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
@@ -153,8 +156,9 @@ TVirtualImageList& StatusImageList() {
 
 TMainFm* MainFm() { return TheMainFm; }
 
-TMainFm::TMainFm(QWidget* parent) : QMainWindow(parent) {
+TMainFm::TMainFm(QWidget* parent) : TShellWindow(parent) {
     TheMainFm = this;
+    SetShellWindow(this);
     setObjectName(QStringLiteral("MainFm"));
     FormCreate();
 }
@@ -177,6 +181,7 @@ TMainFm::~TMainFm() {
     SetReportWriterHook({});
     FreeRightDockArea();
     FeatureMenus::Uninstall();
+    DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     UninstallScalesDlg();
     UninstallGpsOffsetDlg();
     UninstallCooSystemDlg();
@@ -217,6 +222,8 @@ TMainFm::~TMainFm() {
     SetStatusBarControls(nullptr);
     if (TheMainFm == this)
         TheMainFm = nullptr;
+    if (ShellWindow() == this)
+        SetShellWindow(nullptr);
 }
 
 void TMainFm::FormCreate() {
@@ -294,6 +301,10 @@ void TMainFm::InstallApplicationHooks() {
     InstallScalesDlg();
     InstallOptimizeDlg();
     InstallPreferencesDlg(this);
+    // The preferences' buttons that reach the main window's own units.
+    PreferencesHooks().CreateFileAssociation = [] { return CreateFileAssociation::Command(); };
+    PreferencesHooks().CustomizeToolbars = [] { ToolbarCustomizeDlg().Command(0); };
+    PreferencesHooks().ApplyStyle = [](int32_t style) { Style::setStyle(style); };
     InstallEkmdDialogs();
     InstallBackgroundMapUi();
     InstallPrintUi();
@@ -338,6 +349,8 @@ void TMainFm::InstallApplicationHooks() {
     TransformMapMenu::Install();
     // After the features: their own commands stay, the menus' frames are set.
     FeatureMenus::Install(*this);
+    // A dropped elevation model goes to the current map's, while the DEM menu is there.
+    DragAndDropFiles::Targets().LoadKmdDem = [](const QString& file) { DemUi::LoadDroppedKmdDem(file); };
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

@@ -6,11 +6,11 @@
 #include <set>
 #include <memory>
 #include <vector>
-#include <QMainWindow>
 #include <QPoint>
 #include <QRect>
 
 #include "shell/RightBox.h"
+#include "shell/ShellWindow.h"
 
 class QAction;
 class QActionGroup;
@@ -26,46 +26,38 @@ class TStatusBarControls;
 namespace Platform { class TDockManager; }
 namespace Toolbar { struct TToolbarState; }
 
-class TMainFm : public QMainWindow {
+class TMainFm : public TShellWindow {
 public:
     explicit TMainFm(QWidget* parent = nullptr);
     ~TMainFm() override;
 
     // Captions, hints and help topics of the menus and buttons in the current language.
-    void LoadMainMenuStrings();
+    void LoadMainMenuStrings() override;
     // The menu item or tool button of that name; nullptr when there is none.
-    QAction* Action(const QString& name) const;
-    QMenu* Menu(const QString& name) const;
-    QToolBar* ToolBarNamed(const QString& name) const;
+    QAction* Action(const QString& name) const override;
+    QMenu* Menu(const QString& name) const override;
+    QToolBar* ToolBarNamed(const QString& name) const override;
     // Every menu item (not the menus) by name, in menu order.
     const std::vector<QAction*>& MenuItems() const { return ItemOrder; }
     // The handler that an item or button runs; empty when it has none.
-    std::function<void()> Handler(const QString& name) const;
+    std::function<void()> Handler(const QString& name) const override;
     // A command that runs in a frame of its own replaces the item's handler.
-    void SetHandler(const QString& name, std::function<void()> handler) { Handlers[name] = std::move(handler); }
+    void SetHandler(const QString& name, std::function<void()> handler) override {
+        Handlers[name] = std::move(handler);
+    }
     // Writes a computed toolbar state into the buttons.
     void ApplyToolbarState(const Toolbar::TToolbarState& state);
-    QMdiArea* MdiArea() const { return Mdi; }
+    QMdiArea* MdiArea() const override { return Mdi; }
     QWidget* DraftSlider() const { return DraftSliderB; }
-    void SetViewMode(int mode);
+    void SetViewMode(int mode) override;
     // What a menu shows when it opens (File, View, Select, Object and
     // Topology menus, the work pop-up), set from the current document.
     void MenuOpening(const QString& menu);
 
-    // The topic F1 opens; tools and controls change it while they are active.
-    int HelpContext() const { return MainHelpContext; }
-    void SetHelpContext(int helpContext) { MainHelpContext = helpContext; }
     // F1: the topic of an open message box, else of the item of an open
     // menu, else the main window's; the number opened, 0 none.
     int HelpRequest();
 
-    // Pixel sizes designed for 96 DPI, scaled for the main window's screen.
-    int DpiAwarePx1 = 1, DpiAwarePx2 = 2, DpiAwarePx3 = 3, DpiAwarePx4 = 4, DpiAwarePx5 = 5, DpiAwarePx8 = 8,
-        DpiAwarePx10 = 10, DpiAwarePx16 = 16, DpiAwarePx17 = 17, DpiAwarePx20 = 20, DpiAwarePx25 = 25,
-        DpiAwarePx50 = 50, DpiAwarePx100 = 100, DpiAwarePx200 = 200, DpiAwarePx320 = 320, DpiAwarePx340 = 340,
-        DpiAwarePx360 = 360, DpiAwarePx380 = 380, DpiAwarePx500 = 500, DpiAwarePx1000 = 1000,
-        DpiAwarePx2000 = 2000, DpiAwarePx5000 = 5000, DpiAwarePx10000 = 10000, DpiAwarePx40000 = 40000,
-        DpiAwarePx80000 = 80000;
     // Recomputes the pixel sizes, the button sizes and the screen-dependent mark pens.
     void SetPixelByDpi();
     // Sizes the buttons of one toolbar for the pixel density of its screen.
@@ -77,7 +69,7 @@ public:
     // 1 standard, 2 editing and drawing, 3 edit functions, 4 view, 5 mobile,
     // 6 numeric keypad; 0 a toolbar without a choice of buttons.
     static int CustomizeToolbarNumber(const QToolBar* bar);
-    void CheckFloatingToolbarPositionsWithinScreen();
+    void CheckFloatingToolbarPositionsWithinScreen() override;
     bool IsToolbarFloating(const QToolBar* bar) const;
     bool IsToolbarDockedVertically(const QToolBar* bar) const;
     // The window moved to a screen of another pixel density.
@@ -107,8 +99,6 @@ public:
     RightBox::TSymSplitter SymSplitter;
     QTimer* HideUnusedDockTimer = nullptr;
     QTimer* ViewTimer = nullptr;
-    // A docked panel (symbol box, GPS box) is being dragged.
-    bool CurrentlyTryingToDock = false;
     void StatusResize();
     // LeftStatus's width that centres the centre and view panels.
     static int LeftStatusWidth(int status, int center, int view);
@@ -172,7 +162,6 @@ private:
     std::vector<QAction*> ItemOrder;
     QActionGroup* WorkModeGroup = nullptr;
     QWidget* CurrentEditControl = nullptr;
-    int MainHelpContext = 0;
     bool Shown = false;
     bool Destroyed = false;
     bool IsHatchedAreaViewModeUsed = false;
@@ -180,7 +169,3 @@ private:
 
 // The main window while it exists.
 TMainFm* MainFm();
-
-// The symbol box rescales itself after a change of pixel density; it installs
-// itself here once it exists.
-inline std::function<void()> SymBoxDpiChangedHook;

@@ -31,7 +31,7 @@
 #include "shell/Commands.h"
 #include "app/FileCommands.h"
 #include "shell/Cursors.h"
-#include "app/MainMenuTable.h"
+#include "shell/MainMenuTable.h"
 #include "shell/RegistryZelk.h"
 #include "shell/ShortCut.h"
 #include "languages/Strings.h"

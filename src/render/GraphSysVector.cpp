@@ -223,6 +223,16 @@ private:
 
 QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
+// What write puts into a text of its own, as a string.
+template <class TWrite>
+QString WrittenText(TWrite write) {
+    std::string str;
+    TText s(str);
+    write(s);
+    s.Flush();
+    return Latin1(str);
+}
+
 void PsPoint(TText& s, const TPoint& p) {
     s.Int(PsX(p));
     s += ' ';
@@ -297,93 +307,51 @@ void Ln(const char* text) {
 }
 
 QString FormatPointXY(const TPoint& p) {
-    std::string str;
-    TText s(str);
-    PsPoint(s, p);
-    s.Flush();
-    return Latin1(str);
+    return WrittenText([&](TText& s) { PsPoint(s, p); });
 }
 
 QString FormatPsRelPoint(const TPoint& p0, const TPoint& p) {
-    std::string str;
-    TText s(str);
-    PsRelPoint(s, p0, p);
-    s.Flush();
-    return Latin1(str);
+    return WrittenText([&](TText& s) { PsRelPoint(s, p0, p); });
 }
 
 QString FormatPsLength(int32_t w) {
-    std::string str;
-    TText s(str);
-    PsLength(s, w);
-    s.Flush();
-    return Latin1(str);
+    return WrittenText([&](TText& s) { PsLength(s, w); });
 }
 
 QString FormatAiPoint(const TPoint& p) {
-    std::string str;
-    TText s(str);
-    AiPoint(s, p);
-    s.Flush();
-    return Latin1(str);
+    return WrittenText([&](TText& s) { AiPoint(s, p); });
 }
 
 QString FormatAiLength(int32_t w) {
-    std::string str;
-    TText s(str);
-    AiLength(s, w);
-    s.Flush();
-    return Latin1(str);
+    return WrittenText([&](TText& s) { AiLength(s, w); });
 }
 
 QString FormatSvgPoint(const TPoint& p) {
-    std::string str;
-    TText s(str);
-    SvgPoint(s, p);
-    s.Flush();
-    return Latin1(str);
+    return WrittenText([&](TText& s) { SvgPoint(s, p); });
 }
 
 QString FormatSvgCenter(const TPoint& p) {
-    std::string str;
-    TText s(str);
-    s += "cx=\"";
-    SvgPoint(s, p, "\" cy=\"");
-    s += '"';
-    s.Flush();
-    return Latin1(str);
+    return WrittenText([&](TText& s) {
+        s += "cx=\"";
+        SvgPoint(s, p, "\" cy=\"");
+        s += '"';
+    });
 }
 
 QString FormatSvgLength(int32_t w) {
-    std::string str;
-    TText s(str);
-    SvgLength(s, w);
-    s.Flush();
-    return Latin1(str);
+    return WrittenText([&](TText& s) { SvgLength(s, w); });
 }
 
 QString FormatPdfPoint(const TPoint& p) {
-    std::string str;
-    TText s(str);
-    PdfPoint(s, p);
-    s.Flush();
-    return Latin1(str);
+    return WrittenText([&](TText& s) { PdfPoint(s, p); });
 }
 
 QString FormatPdfLength(int32_t w) {
-    std::string str;
-    TText s(str);
-    PdfLength(s, w);
-    s.Flush();
-    return Latin1(str);
+    return WrittenText([&](TText& s) { PdfLength(s, w); });
 }
 
 QString ColorToRgbString(const TCmyk& c) {
-    std::string str;
-    TText s(str);
-    RgbString(s, c);
-    s.Flush();
-    return Latin1(str);
+    return WrittenText([&](TText& s) { RgbString(s, c); });
 }
 
 // ---- Path writers ----

@@ -5,7 +5,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
-#include "app/MainMenuTable.h"
+#include "shell/MainMenuTable.h"
 #include "shell/RightBox.h"
 #include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystemSys.h"

@@ -11,8 +11,8 @@
 
 #include "shell/Commands.h"
 #include "shell/FeatureMenuState.h"
-#include "app/MainFm.h"
-#include "app/MainMenuTable.h"
+#include "shell/ShellWindow.h"
+#include "shell/MainMenuTable.h"
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "course/Cs.h"
@@ -39,7 +39,7 @@ namespace {
 
 using F = TFrame;
 
-TMainFm* Window = nullptr;
+TShellWindow* Window = nullptr;
 QMenu* PreviewPopUp = nullptr;
 std::vector<QMetaObject::Connection> Connections;
 // The feature commands this unit registered (not those of the features).
@@ -292,7 +292,7 @@ std::function<void()> Handler(const TCommandRow& row) {
 
 // An item can be used when its feature is there: a submenu, a row whose
 // routine is registered or that acts itself, or a registered command.
-bool Built(TMainFm& fm, const QString& item) {
+bool Built(TShellWindow& fm, const QString& item) {
     if (fm.Menu(item))
         return true;
     if (const TCommandRow* row = FindRow(item)) {
@@ -318,7 +318,7 @@ QStringList SubmenuItems(const QString& menu) {
     return items;
 }
 
-void Apply(TMainFm& fm, const MenuState::TMenuState& s) {
+void Apply(TShellWindow& fm, const MenuState::TMenuState& s) {
     for (const auto& [name, st] : s.Items) {
         QAction* a = fm.Action(name);
         if (!a && PreviewPopUp && name == QLatin1String("CsPreviewReset"))
@@ -519,7 +519,7 @@ const TCommandRow* FindRow(const QString& item) {
     return nullptr;
 }
 
-void MenuOpening(TMainFm& fm, const QString& menu) {
+void MenuOpening(TShellWindow& fm, const QString& menu) {
     // A failure keeps what was set so far.
     try {
         FeatureMenuState::TFeatureFacts facts = FeatureMenuState::DocumentFacts(menu);
@@ -544,7 +544,7 @@ void MenuOpening(TMainFm& fm, const QString& menu) {
 
 QMenu* CsPreviewPopUp() { return PreviewPopUp; }
 
-void Install(TMainFm& fm) {
+void Install(TShellWindow& fm) {
     Window = &fm;
     DemUi::Install();
     auto& commands = Commands::FeatureCommands();

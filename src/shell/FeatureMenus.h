@@ -8,7 +8,7 @@
 #include <QVariantList>
 
 class QMenu;
-class TMainFm;
+class TShellWindow;
 
 namespace FeatureMenus {
 
@@ -44,11 +44,11 @@ const TCommandRow* FindRow(const QString& item);
 
 // Registers the commands and their frames with the main window and connects
 // the feature menus' openings.
-void Install(TMainFm& fm);
+void Install(TShellWindow& fm);
 void Uninstall();
 
 // Writes the rules of that menu into the main window's items, as its opening does.
-void MenuOpening(TMainFm& fm, const QString& menu);
+void MenuOpening(TShellWindow& fm, const QString& menu);
 // The course-preview pop-up (Reset), made with the main window.
 QMenu* CsPreviewPopUp();
 

@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "app/FormSaver.h"
+#include "shell/FormSaver.h"
 #include "document/Kmd.h"
 #include "document/Files.h"
 #include "document/WorkState.h"

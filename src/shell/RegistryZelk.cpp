@@ -9,7 +9,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include "app/ToolbarCustomize.h"
+#include "shell/ToolbarCustomize.h"
 #include "forms/Icons.h"
 #include "foundation/Messages.h"
 

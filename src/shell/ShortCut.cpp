@@ -7,7 +7,7 @@
 #include <string_view>
 #include <QAction>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RegistryZelk.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
@@ -26,7 +26,7 @@ const TModifierWord ModifierWords[] = {
     {"Shift", Qt::ShiftModifier}, {"Ctrl", Qt::ControlModifier}, {"Alt", Qt::AltModifier}};
 
 void Assign(const char* cut, const char* copy, const char* paste) {
-    TMainFm* fm = MainFm();
+    TShellWindow* fm = ShellWindow();
     if (!fm)
         return;
     const std::pair<const char*, const char*> items[] = {{"ObjectCut", cut}, {"ObjectCopy", copy},

@@ -5,7 +5,7 @@
 #include <exception>
 #include <vector>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "course/Cs.h"
 #include "document/Check.h"
@@ -85,7 +85,7 @@ bool IsClick(int32_t d)
 
 int32_t ClickPixels()
 {
-    const TMainFm* m = MainFm();
+    const TShellWindow* m = ShellWindow();
     return m ? m->DpiAwarePx4 : 4;
 }
 
@@ -376,7 +376,7 @@ void CutLineInit()
         RubberShown = SideMarked = false;
         ShowHintOnStatusBar(s_MarkCutPt);
         Work::WorkCursor(15);
-        if (TMainFm* m = MainFm())
+        if (TShellWindow* m = ShellWindow())
             m->SetHelpContext(1184);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("CutLine.CutLineInit\r\n") + What(e));

@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Check.h"
@@ -119,6 +119,45 @@ void ToggleShapeFeedback(const TZelkObject& o, uint32_t at)
     EditSys::XorPolylines({ShownShape});
 }
 
+int16_t BeginShapeTool(bool hole, int16_t cursor, int16_t holeCursor, int helpContext)
+{
+    if (!hole) {
+        TKmd* kmd = CurrentKmd;
+        if (kmd && kmd->Symbols)
+            kmd->Symbols->EditSym = kmd->Symbols->ActSym;
+    } else {
+        DrawTool::LoadSelectedObject();
+    }
+    if (TShellWindow* fm = ShellWindow())
+        fm->SetHelpContext(hole ? 1184 : helpContext);
+    return hole ? holeCursor : cursor;
+}
+
+bool BeginShape(bool hole, uint32_t& startIdx)
+{
+    if (hole) {
+        if (!ObjectChanged)
+            PrepareObjectChange(ActObjIndex, 0);
+        ObjectChanged = true;
+        startIdx = LMain.nItem;
+    } else {
+        if (!DrawTool::StartNewObject())
+            return false;
+        startIdx = 0;
+    }
+    return true;
+}
+
+bool ShapeFits()
+{
+    // The shape's 13 coordinates and the moving one.
+    if (LMain.nItem > 4000000 - 14) {
+        ErrorMessageBeep(s_MaxPoints, QString(), 1361);
+        return false;
+    }
+    return true;
+}
+
 void RemoveShapeFeedback()
 {
     if (!ShownShape.empty())
@@ -179,17 +218,7 @@ void DrCircleInit(int32_t purpose)
         Started = false;
         ShownShape.clear();
         IsHole = purpose > 0;
-        TKmd* kmd = CurrentKmd;
-        if (!IsHole) {
-            if (kmd && kmd->Symbols)
-                kmd->Symbols->EditSym = kmd->Symbols->ActSym;
-            CursorNo = 18;
-        } else {
-            DrawTool::LoadSelectedObject();
-            CursorNo = 36;
-        }
-        if (TMainFm* fm = MainFm())
-            fm->SetHelpContext(IsHole ? 1184 : 1170);
+        CursorNo = BeginShapeTool(IsHole, 18, 36, 1170);
         Work::WorkCursor(CursorNo);
         ShowHintOnStatusBar(s_DragDiam);
     });
@@ -202,22 +231,10 @@ void DrCircleLDown()
             return;
         if (Started)
             return;
-        if (IsHole) {
-            if (!ObjectChanged)
-                PrepareObjectChange(ActObjIndex, 0);
-            ObjectChanged = true;
-            StartIdx = LMain.nItem;
-        } else {
-            if (Work::UpdateToolBarHook)
-                Work::UpdateToolBarHook();
-            if (!DrawTool::StartNewObject())
-                return;
-            StartIdx = 0;
-        }
-        if (LMain.nItem > 3999986) {
-            ErrorMessageBeep(s_MaxPoints, QString(), 1361);
+        if (!IsHole && Work::UpdateToolBarHook)
+            Work::UpdateToolBarHook();
+        if (!BeginShape(IsHole, StartIdx) || !ShapeFits())
             return;
-        }
         LMain.CheckSize();
         FirstPt = SecondPt = CursorPosMap;
         CentreMode = ShiftDown;

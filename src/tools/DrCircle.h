@@ -50,6 +50,16 @@ bool ShapeInDrawingArea(const TZelkObject& o, uint32_t at);
 // The shape's XOR feedback: drawing the same polyline again removes it.
 void ToggleShapeFeedback(const TZelkObject& o, uint32_t at);
 void RemoveShapeFeedback();
+// The start of the circle or ellipse tool: a hole goes into the selected
+// object, else a new object takes the active symbol; the help topic is the
+// tool's (a hole's its own). Returns the cursor to show.
+int16_t BeginShapeTool(bool hole, int16_t cursor, int16_t holeCursor, int helpContext);
+// The first press: the selected object's change is prepared for a hole, else
+// a new object starts (false when none could); startIdx is where the shape's
+// coordinates go.
+bool BeginShape(bool hole, uint32_t& startIdx);
+// The shape fits into LMain; else the beep and message of too many coordinates.
+bool ShapeFits();
 // Stores LMain's counted shape: as a hole of the selected object (behind
 // startIdx), or as a new object (no joining, no closing of areas).
 void StoreShape(bool hole, uint32_t startIdx);

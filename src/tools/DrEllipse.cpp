@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/MainFm.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Check.h"
@@ -126,17 +125,7 @@ void DrEllipseInit(int32_t purpose)
         Status = st_Idle;
         Axis = {};
         IsHole = purpose > 0;
-        TKmd* kmd = CurrentKmd;
-        if (!IsHole) {
-            if (kmd && kmd->Symbols)
-                kmd->Symbols->EditSym = kmd->Symbols->ActSym;
-            CursorNo = 17;
-        } else {
-            DrawTool::LoadSelectedObject();
-            CursorNo = 35;
-        }
-        if (TMainFm* fm = MainFm())
-            fm->SetHelpContext(IsHole ? 1184 : 1171);
+        CursorNo = DrCircle::BeginShapeTool(IsHole, 17, 35, 1171);
         Work::WorkCursor(CursorNo);
         ShowHintOnStatusBar(s_DragLongerAx);
     });
@@ -148,20 +137,11 @@ void DrEllipseLdown()
         if (DrawTool::PressToText())
             return;
         if (Status == st_Idle) {
-            if (IsHole) {
-                if (!ObjectChanged)
-                    PrepareObjectChange(ActObjIndex, 0);
-                ObjectChanged = true;
-                StartIdx = FirstDrawIdx = N();
-            } else {
-                if (!DrawTool::StartNewObject())
-                    return;
-                StartIdx = FirstDrawIdx = 0;
-            }
-            if (N() + 14 > 4000000) {
-                ErrorMessageBeep(s_MaxPoints, QString(), 1361);
+            if (!DrCircle::BeginShape(IsHole, StartIdx))
                 return;
-            }
+            FirstDrawIdx = StartIdx;
+            if (!DrCircle::ShapeFits())
+                return;
             LMain.CheckSize();
             LMain.Poly[N()] = Masked(CursorPosMap);
             ++N();

@@ -12,7 +12,7 @@
 #include <tiffio.h>
 
 #include "shell/Config.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/ExpWorldFile.h"
 #include "coords/GeorefRaster.h"
 #include "coords/Scale.h"
@@ -1387,7 +1387,7 @@ void DrFillBoundedAreaInit() {
     FillPressed = 0;
     if (CurrentKmd->Symbols)
         CurrentKmd->Symbols->EditSym = CurrentKmd->Symbols->ActSym;
-    if (TMainFm* fm = MainFm())
+    if (TShellWindow* fm = ShellWindow())
         fm->SetHelpContext(1173);
 }
 

@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Check.h"
@@ -254,7 +254,7 @@ void DrRectangularInit(int32_t purpose, int32_t rectangular)
             DrawTool::LoadSelectedObject();
             CursorNo = purpose == DrawTool::pReshape ? 52 : (IsRectangular ? 38 : 37);
         }
-        if (TMainFm* fm = MainFm())
+        if (TShellWindow* fm = ShellWindow())
             fm->SetHelpContext(purpose == DrawTool::pDraw ? 1167 : purpose == DrawTool::pReshape ? 1202 : 1184);
         Work::WorkCursor(CursorNo);
         ShowHintOnStatusBar(s_DragFirst);

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -167,7 +167,7 @@ void Install()
         if (Work::UpdateToolBarHook)
             Work::UpdateToolBarHook();
     };
-    h.ScaledPixelsByMonitor = [](int pixels) { return TDpiAware::GetScaledPixelsByMonitor(pixels, MainFm()); };
+    h.ScaledPixelsByMonitor = [](int pixels) { return TDpiAware::GetScaledPixelsByMonitor(pixels, ShellWindow()); };
     SketchZoomToRectHook = [](const LRect& rc, double maxZoom) { View::ZoomToRectangle(rc, true, maxZoom); };
 }
 

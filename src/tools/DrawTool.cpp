@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 
 #include "coords/Scale.h"
 #include "document/Check.h"
@@ -37,7 +37,7 @@ int32_t DpiAwarePx(int32_t n)
 {
     if (DpiScale > 0)
         return int32_t(std::lround(n * DpiScale));
-    const TMainFm* fm = MainFm();
+    const TShellWindow* fm = ShellWindow();
     if (!fm)
         return n;
     switch (n) {

@@ -6,7 +6,7 @@
 #include <exception>
 #include <vector>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "document/Check.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -252,7 +252,7 @@ void EditPointInit(int32_t subMode)
         Mode = std::clamp(subMode, 1, 6);
         ShowHintOnStatusBar(*Row(Mode).hint);
         Work::WorkCursor(Row(Mode).cursor);
-        if (TMainFm* m = MainFm())
+        if (TShellWindow* m = ShellWindow())
             m->SetHelpContext(Row(Mode).help);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("EditPoint.EditPointInit\r\n") + What(e));

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "foundation/Messages.h"
 #include "tools/DrNumeric.h"
@@ -19,7 +19,7 @@ int32_t Scaled(int32_t px) { return std::max(1, int32_t(std::lround(px * Surface
 
 int32_t DpiPx(int32_t n)
 {
-    if (TMainFm* m = MainFm()) {
+    if (TShellWindow* m = ShellWindow()) {
         switch (n) {
         case 1: return m->DpiAwarePx1;
         case 3: return m->DpiAwarePx3;

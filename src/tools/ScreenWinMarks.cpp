@@ -5,7 +5,7 @@
 #include <cmath>
 #include <QPoint>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "foundation/Messages.h"
 #include "platform/PlatformDC.h"
@@ -19,7 +19,7 @@ namespace {
 int32_t Odd(int32_t w) { return w > 1 && w % 2 == 0 ? w - 1 : w; }
 
 int32_t Px(int32_t n) {
-    if (TMainFm* m = MainFm()) {
+    if (TShellWindow* m = ShellWindow()) {
         switch (n) {
         case 1: return m->DpiAwarePx1;
         case 5: return m->DpiAwarePx5;

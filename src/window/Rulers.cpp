@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -54,7 +54,7 @@ int32_t TRulerScaling::Percent() const { return int32_t(std::nearbyint(Factor * 
 
 TRulerScaling MonitorScaling() {
     TRulerScaling s;
-    if (TMainFm* m = MainFm())
+    if (TShellWindow* m = ShellWindow())
         s.Factor = TDpiAware::GetMonitorScalingFactor(m);
     return s;
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -110,7 +110,7 @@ void ShowSizeOnStausBar() {
 void ScreenWinInit(int32_t kind) {
     ActTool = 21;
     ScreenWinDragMode = 0;
-    if (TMainFm* m = MainFm())
+    if (TShellWindow* m = ShellWindow())
         SavedHelpContext = m->HelpContext();
     ScreenWinKind = kind;
     Resizable = kind != 1;
@@ -118,7 +118,7 @@ void ScreenWinInit(int32_t kind) {
         EditSys::MarkPrintPages();
         EditSys::PrintPagesMarked = true;
     }
-    if (TMainFm* m = MainFm())
+    if (TShellWindow* m = ShellWindow())
         m->SetHelpContext(1116);
     ShowHintOnStatusBar(s_ModifySize);
     const LRect& r = ScreenWinRect;
@@ -143,7 +143,7 @@ void ScreenWinClose() {
         EditSys::PrintPagesMarked = false;
     }
     ClearRightTempHintOnStatusBar();
-    if (TMainFm* m = MainFm())
+    if (TShellWindow* m = ShellWindow())
         m->SetHelpContext(SavedHelpContext);
 }
 

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "shell/Commands.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"

@@ -18,7 +18,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/NonModalForms.h"
 #include "shell/RightBox.h"
 #include "background/BackgroundMapOptions.h"
@@ -481,7 +481,7 @@ namespace Work {
 QMdiArea* MdiArea() {
     if (MdiAreaHook)
         return MdiAreaHook();
-    return MainFm() ? MainFm()->MdiArea() : nullptr;
+    return ShellWindow() ? ShellWindow()->MdiArea() : nullptr;
 }
 
 TMdiChild* ActiveChild() {

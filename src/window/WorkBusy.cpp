@@ -8,7 +8,7 @@
 
 #include "shell/Commands.h"
 #include "shell/Cursors.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/Toolbar.h"
 #include "coords/Scale.h"
 #include "document/Check.h"
@@ -111,7 +111,7 @@ void InstallHooks() {
     UpdateToolBarHook = [] { Toolbar::UpdateToolBar(); };
     CursorHook = [](int number) { return Cursors::Cursor(number); };
     ShowPopupHook = [](QPoint global, bool) {
-        if (QMenu* menu = MainFm() ? MainFm()->findChild<QMenu*>(QStringLiteral("WorkPopUp")) : nullptr)
+        if (QMenu* menu = ShellWindow() ? ShellWindow()->findChild<QMenu*>(QStringLiteral("WorkPopUp")) : nullptr)
             menu->popup(global);
     };
     View::InstallCommands();

@@ -16,7 +16,7 @@
 #include <QWheelEvent>
 
 #include "shell/Commands.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -45,8 +45,8 @@ QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 TMdiChild* ChildOf(TAct* act) { return act ? dynamic_cast<TMdiChild*>(act->Form) : nullptr; }
 
-int DpiAwarePx1() { return MainFm() ? MainFm()->DpiAwarePx1 : 1; }
-int DpiAwarePx10() { return MainFm() ? MainFm()->DpiAwarePx10 : 10; }
+int DpiAwarePx1() { return ShellWindow() ? ShellWindow()->DpiAwarePx1 : 1; }
+int DpiAwarePx10() { return ShellWindow() ? ShellWindow()->DpiAwarePx10 : 10; }
 
 bool Inside(const QPoint& p, int w, int h) { return p.x() >= 0 && p.x() < w && p.y() >= 0 && p.y() < h; }
 

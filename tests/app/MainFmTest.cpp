@@ -30,7 +30,7 @@
 #include "tools/MarkPens.h"
 #include "app/MainFm.h"
 #include "platform/ui/PlatformDocking.h"
-#include "app/MainMenuTable.h"
+#include "shell/MainMenuTable.h"
 #include "shell/RegistryZelk.h"
 #include "languages/Strings.h"
 #include "document/WorkState.h"

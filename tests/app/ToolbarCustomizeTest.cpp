@@ -11,7 +11,7 @@
 #include "app/MainFm.h"
 #include "shell/RegistryZelk.h"
 #include "app/Style.h"
-#include "app/ToolbarCustomize.h"
+#include "shell/ToolbarCustomize.h"
 #include "app/ToolbarNumericKeypad.h"
 #include "app/ui/ToolbarCustomizeDlg.h"
 #include "document/Files.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MainFm.h"
-#include "app/MainMenuTable.h"
+#include "shell/MainMenuTable.h"
 #include "app/Splash.h"
 #include "forms/DpiSys.h"
 #include "forms/Icons.h"

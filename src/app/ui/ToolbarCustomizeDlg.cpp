@@ -13,7 +13,7 @@
 #include "app/MainFm.h"
 #include "shell/RegistryZelk.h"
 #include "shell/Toolbar.h"
-#include "app/ToolbarCustomize.h"
+#include "shell/ToolbarCustomize.h"
 #include "document/Files.h"
 #include "document/WorkState.h"
 #include "forms/DpiSys.h"

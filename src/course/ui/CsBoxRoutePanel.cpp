@@ -22,7 +22,7 @@
 #include <QToolButton>
 
 #include "shell/Commands.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RightBox.h"
 #include "course/Cs.h"
 #include "course/CsBoxScheme.h"
@@ -123,7 +123,7 @@ private:
 
 void SetHelpContext(int context)
 {
-    if (TMainFm* m = MainFm())
+    if (TShellWindow* m = ShellWindow())
         m->SetHelpContext(context);
 }
 

@@ -23,7 +23,7 @@
 
 #include "shell/Commands.h"
 #include "shell/FeatureMenus.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RightBox.h"
 #include "background/BackgroundMapOptions.h"
 #include "course/Cs.h"
@@ -51,6 +51,7 @@
 #include "print/ui/PrintDlg.h"
 #include "print/ui/PrintOnePageDlg.h"
 #include "print/ui/PrintPartOfMapDlg.h"
+#include "print/ui/PrintPanelParts.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolsQueries.h"
 #include "symbols/ui/SymbolDlgParts.h"
@@ -160,14 +161,8 @@ TCsPrintDlg::TCsPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     page->addWidget(CopiesE, 1, 1);
     page->addWidget(CopiesB, 1, 2);
     auto* size = new QGridLayout(PrintMapSizeGg);
-    size->addWidget(EntireB, 0, 0);
-    size->addWidget(EntireMapSetup, 0, 1);
-    size->addWidget(PartOfMapB, 1, 0);
-    size->addWidget(PartOfMapSetupBtn, 1, 1);
-    size->addWidget(PartOfMapEntireBtn, 1, 2);
-    size->addWidget(PartOfMapViewBtn, 1, 3);
-    size->addWidget(OnePageB, 2, 0);
-    size->addWidget(OnePageBtn, 2, 1);
+    PrintPanelParts::LayOutMapSize(size, EntireB, EntireMapSetup, PartOfMapB, PartOfMapSetupBtn, PartOfMapEntireBtn,
+                                   PartOfMapViewBtn, OnePageB, OnePageBtn);
     size->addWidget(CourseOnlyB, 3, 0);
     size->addWidget(CourseSetupBtn, 3, 1);
     auto* scales = new QGridLayout(ScalesGb);
@@ -197,16 +192,8 @@ TCsPrintDlg::TCsPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     all->addStretch();
 
     QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
-    QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    PrintPanelParts::ConnectPanelButtons(this);
     QObject::connect(AllBtn, &QPushButton::clicked, this, [this] { AllBtnClick(); });
-    QObject::connect(PropertiesBtn, &QToolButton::clicked, this, [this] { PropertiesBtnClick(); });
-    QObject::connect(PartOfMapSetupBtn, &QToolButton::clicked, this, [this] { PartOfMapSetupBtnClick(); });
-    QObject::connect(EntireMapSetup, &QToolButton::clicked, this, [this] { PartOfMapSetupBtnClick(); });
-    QObject::connect(PartOfMapEntireBtn, &QToolButton::clicked, this, [this] { PartOfMapEntireBtnClick(); });
-    QObject::connect(PartOfMapViewBtn, &QToolButton::clicked, this, [this] { PartOfMapViewBtnClick(); });
-    QObject::connect(OnePageBtn, &QToolButton::clicked, this, [this] { OnePageBtnClick(); });
     QObject::connect(CourseSetupBtn, &QToolButton::clicked, this, [this] { CourseSetupBtnClick(); });
     for (QRadioButton* b : {CoursesB, ClassesB})
         QObject::connect(b, &QRadioButton::clicked, this, [this] { ClassesOrCoursesRbClick(); });
@@ -231,11 +218,7 @@ void TCsPrintDlg::FormCreate() {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
         Loading = true;
-        QStringList items;
-        int32_t selected = -1;
-        PrinterSys::UpdatePrinters(items, selected);
-        PrinterB->addItems(items);
-        PrinterB->setCurrentIndex(selected);
+        PrintPanelParts::FillPrinterList(PrinterB);
         Loading = false;
         CanUpdate = false;
         setAutoFillBackground(true);
@@ -668,7 +651,7 @@ void TCsPrintDlg::leaveEvent(QEvent* event) {
 TCsPrintDlg& CsPrintPanel() {
     if (!Panel) {
         Panel = new TCsPrintDlg;
-        if (QMainWindow* main = MainFm()) {
+        if (QMainWindow* main = ShellWindow()) {
             Panel->CsPrintDockPanel = new QDockWidget(s_PrintCourses, main);
             Panel->CsPrintDockPanel->setObjectName(QStringLiteral("CsPrintDockPanel"));
             Panel->CsPrintDockPanel->setFeatures(QDockWidget::DockWidgetMovable);

@@ -21,7 +21,7 @@
 
 #include "shell/Commands.h"
 #include "shell/Config.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/MenuState.h"
 #include "shell/RightBox.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -631,7 +631,7 @@ void TExpGlobalDlg::ChangeExportFormat() {
         if (l.KmzCompressSuffix)
             CompressZipB->setText(s_CompressFile + QStringLiteral(" (.kmz)"));
         if (code == efPdf && kmd.View && (kmd.View->ViewMode == 2 || kmd.View->ViewMode == 3))
-            if (auto* fm = dynamic_cast<TMainFm*>(TheMainWindow))
+            if (auto* fm = dynamic_cast<TShellWindow*>(TheMainWindow))
                 fm->SetViewMode(0);
         QWidget* const pages[] = {Panel2JpegQualtiy, Panel3Resolution, Panel4GeoReferenz, Panel5AntiAliasing,
                                   Panel6PartOfMap,   Panel7Scale,      Panel8Tiles,       Panel9Colors,

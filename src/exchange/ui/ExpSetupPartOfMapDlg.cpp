@@ -32,19 +32,6 @@
 #include "print/PrintPartOfMapDlg.h"
 #include "print/PrinterSys.h"
 
-namespace {
-
-constexpr double MaxField = 2147483647.0, MinField = -2147483648.0;
-
-QString Number(double v) { return FloatToFixedStr(v, 2); }
-
-double Value(const QLineEdit* e) {
-    double v = 0;
-    return TryTextToFloatNoThousands(e->text(), v) ? v : 0;
-}
-
-}
-
 TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     setObjectName(QStringLiteral("ExpSetupPartOfMapDlg"));
     auto edit = [this](const char* name) {
@@ -93,18 +80,8 @@ TExpSetupPartOfMapDlg::TExpSetupPartOfMapDlg(QWidget* parent) : TOForm(parent), 
     units->addWidget(PaperB);
     units->addWidget(RealWorldB);
     auto* size = new QGridLayout(SizeGb);
-    size->addWidget(ReferencePointRb, 0, 0, 1, 4);
-    size->addWidget(ReferencePointPb, 1, 0, 2, 1);
-    const std::pair<QLabel*, QLineEdit*> rows[] = {{XL, XE},     {YL, YE},         {WidthL, WidthE}, {HeightL, HeightE},
-                                                   {LeftL, LeftE}, {BottomL, BottomE}, {RightL, RightE}, {TopL, TopE}};
-    int row = 1, unit = 0;
-    for (const auto& [label, field] : rows) {
-        if (unit == 4)
-            size->addWidget(RectangleRb, row++, 0, 1, 4);
-        size->addWidget(label, row, 1);
-        size->addWidget(field, row, 2);
-        size->addWidget(UnitL[unit++], row++, 3);
-    }
+    ReferencePointSys::LayOutRectangleFields(size, RectangleFields(), ReferencePointRb, ReferencePointPb, RectangleRb,
+                                             UnitL);
     auto* from = new QGridLayout;
     from->addWidget(PaperSizeL, 0, 0);
     from->addWidget(PaperSizeCb, 0, 1);
@@ -190,6 +167,11 @@ void TExpSetupPartOfMapDlg::FormLoader1LoadStrings(TFormLoader*) {
     HelpBtn->setText(s_Help);
 }
 
+ReferencePointSys::TRectangleFields TExpSetupPartOfMapDlg::RectangleFields() const {
+    return {{XE, XL}, {YE, YL}, {WidthE, WidthL}, {HeightE, HeightL},
+            {LeftE, LeftL}, {BottomE, BottomL}, {RightE, RightL}, {TopE, TopL}};
+}
+
 QList<QLineEdit*> TExpSetupPartOfMapDlg::Fields() const {
     return {XE, YE, WidthE, HeightE, LeftE, BottomE, RightE, TopE};
 }
@@ -236,33 +218,11 @@ void TExpSetupPartOfMapDlg::UpdateDataFromRectangleToForm() {
         const bool reference = ReferencePointRb->isChecked();
         for (QLabel* u : UnitL)
             u->setText(paper ? QStringLiteral("mm") : QStringLiteral("m"));
-        LRectNormalize(exportRect);
-        if (reference) {
-            double x = 0, y = 0, w = 0, h = 0;
-            ReferencePointSys::RectangleToForm(exportRect, paper, referencePointIndex, x, y, w, h);
-            XE->setText(Number(x));
-            YE->setText(Number(y));
-            WidthE->setText(Number(w));
-            HeightE->setText(Number(h));
-            for (QLineEdit* e : {LeftE, BottomE, RightE, TopE})
-                e->setText(Number(0));
-        } else {
-            double l = 0, b = 0, r = 0, t = 0;
-            ReferencePointSys::RectangleToForm2(exportRect, paper, l, b, r, t);
-            XE->setText(Number(0));
-            YE->setText(Number(0));
-            WidthE->setText(Number(1));
-            HeightE->setText(Number(1));
-            LeftE->setText(Number(l));
-            BottomE->setText(Number(b));
-            RightE->setText(Number(r));
-            TopE->setText(Number(t));
-        }
+        ReferencePointSys::ShowRectangle(RectangleFields(), exportRect, paper, reference,
+                                         referencePointIndex);
         ShownPaper = paper;
         ShownReference = reference;
-        ShownTexts.clear();
-        for (const QLineEdit* e : Fields())
-            ShownTexts << e->text();
+        ShownTexts = RectangleFields().Texts();
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("UpdateDataFromRectangleToForm"), QString::fromUtf8(e.what()));
     }
@@ -271,17 +231,11 @@ void TExpSetupPartOfMapDlg::UpdateDataFromRectangleToForm() {
 void TExpSetupPartOfMapDlg::UpdateDataFromFormToRectangle() {
     try {
         // Numbers shown and not edited keep the rectangle exact: they are rounded for showing.
-        QStringList now;
-        for (const QLineEdit* e : Fields())
-            now << e->text();
+        const QStringList now = RectangleFields().Texts();
         if (now == ShownTexts)
             return;
-        if (ShownReference)
-            ReferencePointSys::FormToRectangle(exportRect, ShownPaper, referencePointIndex, Value(XE), Value(YE),
-                                               Value(WidthE), Value(HeightE));
-        else
-            ReferencePointSys::FormToRectangle2(exportRect, ShownPaper, Value(LeftE), Value(BottomE), Value(RightE),
-                                                Value(TopE));
+        ReferencePointSys::ReadRectangle(RectangleFields(), exportRect, ShownPaper, ShownReference,
+                                         referencePointIndex);
         ShownTexts = now;
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("UpdateDataFromFormToRectangle"), QString::fromUtf8(e.what()));
@@ -363,19 +317,9 @@ void TExpSetupPartOfMapDlg::SetFromSelectedObjectBtnClick() {
 }
 
 bool TExpSetupPartOfMapDlg::CheckExportRectangle() {
-    const QString unit = PaperB->isChecked() ? QStringLiteral("mm") : QStringLiteral("m");
-    if (ReferencePointRb->isChecked()) {
-        if (!CheckRealEdit(XE, XL->text(), unit, MinField, MaxField, 2) ||
-            !CheckRealEdit(YE, YL->text(), unit, MinField, MaxField, 2) ||
-            !CheckRealEdit(WidthE, WidthL->text(), unit, 1, MaxField, 2) ||
-            !CheckRealEdit(HeightE, HeightL->text(), unit, 1, MaxField, 2))
-            return false;
-    } else {
-        for (const auto& [e, l] : {std::pair{LeftE, LeftL}, std::pair{BottomE, BottomL}, std::pair{RightE, RightL},
-                                   std::pair{TopE, TopL}})
-            if (!CheckRealEdit(e, l->text(), unit, MinField, MaxField, 2))
-                return false;
-    }
+    if (!ReferencePointSys::CheckRectangleFields(RectangleFields(), PaperB->isChecked(),
+                                                 ReferencePointRb->isChecked()))
+        return false;
     UpdateDataFromFormToRectangle();
     LRect r = exportRect;
     LRectNormalize(r);

@@ -11,6 +11,8 @@
 #include "forms/ZelkVcl.h"
 #include "foundation/StringLists.h"
 
+namespace ReferencePointSys { struct TRectangleFields; }
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -81,6 +83,7 @@ private:
     void EnableControls();
     void SettingChanged();
     QList<QLineEdit*> Fields() const;
+    ReferencePointSys::TRectangleFields RectangleFields() const;
     bool ShownPaper = true;
     bool ShownReference = true;
     QStringList ShownTexts;

@@ -2,15 +2,101 @@
 #include "exchange/ui/ReferencePointSys.h"
 
 #include <exception>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QRadioButton>
 
+#include "forms/Boxes.h"
 #include "forms/DpiSys.h"
 #include "forms/PaintSafety.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 
 namespace ReferencePointSys {
+namespace {
+
+constexpr double MaxField = 2147483647.0, MinField = -2147483648.0;
+
+QString Number(double v) { return FloatToFixedStr(v, 2); }
+
+double Value(const TRectangleField& f) {
+    double v = 0;
+    return TryTextToFloatNoThousands(f.Edit->text(), v) ? v : 0;
+}
+
+bool CheckField(const TRectangleField& f, const QString& unit, double min) {
+    return CheckRealEdit(f.Edit, f.Label->text(), unit, min, MaxField, 2);
+}
+
+}  // namespace
+
+QStringList TRectangleFields::Texts() const {
+    QStringList texts;
+    for (const TRectangleField* f : {&X, &Y, &Width, &Height, &Left, &Bottom, &Right, &Top})
+        texts << f->Edit->text();
+    return texts;
+}
+
+void LayOutRectangleFields(QGridLayout* grid, const TRectangleFields& f, QRadioButton* byReference, QWidget* selector,
+                           QRadioButton* byRectangle, QLabel* const* units) {
+    grid->addWidget(byReference, 0, 0, 1, 4);
+    grid->addWidget(selector, 1, 0, 2, 1);
+    int row = 1, unit = 0;
+    for (const TRectangleField* field : {&f.X, &f.Y, &f.Width, &f.Height, &f.Left, &f.Bottom, &f.Right, &f.Top}) {
+        if (unit == 4)
+            grid->addWidget(byRectangle, row++, 0, 1, 4);
+        grid->addWidget(field->Label, row, 1);
+        grid->addWidget(field->Edit, row, 2);
+        grid->addWidget(units[unit++], row++, 3);
+    }
+}
+
+void ShowRectangle(const TRectangleFields& f, LRect& r, bool paper, bool byReference, int32_t index) {
+    LRectNormalize(r);
+    if (byReference) {
+        double x = 0, y = 0, w = 0, h = 0;
+        RectangleToForm(r, paper, index, x, y, w, h);
+        f.X.Edit->setText(Number(x));
+        f.Y.Edit->setText(Number(y));
+        f.Width.Edit->setText(Number(w));
+        f.Height.Edit->setText(Number(h));
+        for (const TRectangleField* side : {&f.Left, &f.Bottom, &f.Right, &f.Top})
+            side->Edit->setText(Number(0));
+    } else {
+        double left = 0, bottom = 0, right = 0, top = 0;
+        RectangleToForm2(r, paper, left, bottom, right, top);
+        f.X.Edit->setText(Number(0));
+        f.Y.Edit->setText(Number(0));
+        f.Width.Edit->setText(Number(1));
+        f.Height.Edit->setText(Number(1));
+        f.Left.Edit->setText(Number(left));
+        f.Bottom.Edit->setText(Number(bottom));
+        f.Right.Edit->setText(Number(right));
+        f.Top.Edit->setText(Number(top));
+    }
+}
+
+void ReadRectangle(const TRectangleFields& f, LRect& r, bool paper, bool byReference, int32_t index) {
+    if (byReference)
+        FormToRectangle(r, paper, index, Value(f.X), Value(f.Y), Value(f.Width), Value(f.Height));
+    else
+        FormToRectangle2(r, paper, Value(f.Left), Value(f.Bottom), Value(f.Right), Value(f.Top));
+}
+
+bool CheckRectangleFields(const TRectangleFields& f, bool paper, bool byReference) {
+    const QString unit = paper ? QStringLiteral("mm") : QStringLiteral("m");
+    if (byReference)
+        return CheckField(f.X, unit, MinField) && CheckField(f.Y, unit, MinField) && CheckField(f.Width, unit, 1)
+               && CheckField(f.Height, unit, 1);
+    for (const TRectangleField* side : {&f.Left, &f.Bottom, &f.Right, &f.Top})
+        if (!CheckField(*side, unit, MinField))
+            return false;
+    return true;
+}
 
 void DrawReferencePointBox(QWidget* paintBox, QPainter& p, int32_t index, const QWidget* window) {
     try {

@@ -5,7 +5,7 @@
 #include <QVariant>
 
 #include "shell/Commands.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/NonModalForms.h"
 #include "exchange/ui/ExpGlobalDlg.h"
 #include "exchange/ui/ExpPartOfMapDlg.h"
@@ -25,7 +25,7 @@ void ReloadForm(TOForm* form) {
 
 }  // namespace
 
-void InstallInterface(TMainFm* mainFm) {
+void InstallInterface(TShellWindow* mainFm) {
     if (!mainFm)
         return;
     QMenu* menu = mainFm->Menu(QStringLiteral("OptionsLanguage"));
@@ -66,7 +66,7 @@ void OptionsLanguageChangeClick(const QAction* item) {
         SetUserInterfaceLanguage(hint);
 }
 
-void OptionsLanguageChangeClic(TMainFm& mainFm) {
+void OptionsLanguageChangeClic(TShellWindow& mainFm) {
     const uint8_t current = GetLanguageIndex();
     for (const TLanguage& l : Languages())
         if (QAction* item = mainFm.Action(QString::fromLatin1(l.MenuItem))) {
@@ -77,7 +77,7 @@ void OptionsLanguageChangeClic(TMainFm& mainFm) {
 }
 
 void ReloadInterfaceTexts() {
-    if (TMainFm* fm = MainFm())
+    if (TShellWindow* fm = ShellWindow())
         fm->LoadMainMenuStrings();
     // The docked panels in their order; those not built yet have nothing to reload.
     if (PrintPanelExists())

@@ -28,7 +28,7 @@
 #include <QVBoxLayout>
 
 #include "shell/Commands.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RightBox.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"
@@ -50,6 +50,7 @@
 #include "print/ui/MapNameIndexDlg.h"
 #include "print/ui/PrintOnePageDlg.h"
 #include "print/ui/PrintPartOfMapDlg.h"
+#include "print/ui/PrintPanelParts.h"
 #include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "settings/Settings.h"
@@ -238,14 +239,8 @@ TPrintDlg::TPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     scales->addWidget(PrintScaleL, 1, 0);
     scales->addWidget(PrintScaleB, 1, 1);
     auto* size = new QGridLayout(PrintMapSizeGrp);
-    size->addWidget(EntireB, 0, 0);
-    size->addWidget(EntireMapSetup, 0, 1);
-    size->addWidget(PartOfMapB, 1, 0);
-    size->addWidget(PartOfMapSetupBtn, 1, 1);
-    size->addWidget(PartOfMapEntireBtn, 1, 2);
-    size->addWidget(PartOfMapViewBtn, 1, 3);
-    size->addWidget(OnePageB, 2, 0);
-    size->addWidget(OnePageBtn, 2, 1);
+    PrintPanelParts::LayOutMapSize(size, EntireB, EntireMapSetup, PartOfMapB, PartOfMapSetupBtn, PartOfMapEntireBtn,
+                                   PartOfMapViewBtn, OnePageB, OnePageBtn);
     auto* options = new QGridLayout(OptionsGrp);
     options->addWidget(IntensityL, 0, 0);
     options->addWidget(PrintIntensityB, 0, 1);
@@ -273,15 +268,7 @@ TPrintDlg::TPrintDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     all->addStretch();
 
     QObject::connect(PrintBtn, &QPushButton::clicked, this, [this] { PrintBtnClick(); });
-    QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
-    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
-    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    QObject::connect(PropertiesBtn, &QToolButton::clicked, this, [this] { PropertiesBtnClick(); });
-    QObject::connect(PartOfMapSetupBtn, &QToolButton::clicked, this, [this] { PartOfMapSetupBtnClick(); });
-    QObject::connect(EntireMapSetup, &QToolButton::clicked, this, [this] { PartOfMapSetupBtnClick(); });
-    QObject::connect(PartOfMapEntireBtn, &QToolButton::clicked, this, [this] { PartOfMapEntireBtnClick(); });
-    QObject::connect(PartOfMapViewBtn, &QToolButton::clicked, this, [this] { PartOfMapViewBtnClick(); });
-    QObject::connect(OnePageBtn, &QToolButton::clicked, this, [this] { OnePageBtnClick(); });
+    PrintPanelParts::ConnectPanelButtons(this);
     for (QToolButton* b : {HintButton1, HintButton2, HintButton3})
         QObject::connect(b, &QToolButton::clicked, this, [this, b] { HintButtonClick(b); });
     for (QRadioButton* b : {PortraitB, LandscapeB, EntireB, PartOfMapB, OnePageB})
@@ -306,11 +293,7 @@ void TPrintDlg::FormCreate() {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
         Loading = true;
-        QStringList items;
-        int32_t selected = -1;
-        PrinterSys::UpdatePrinters(items, selected);
-        PrinterB->addItems(items);
-        PrinterB->setCurrentIndex(selected);
+        PrintPanelParts::FillPrinterList(PrinterB);
         Loading = false;
         CanUpdate = false;
         SaveXmlScriptBtn->hide();
@@ -819,7 +802,7 @@ void TPrintDlg::resizeEvent(QResizeEvent* event) {
 
 TPrintDlg& PrintPanel() {
     if (!Panel) {
-        QMainWindow* main = MainFm();
+        QMainWindow* main = ShellWindow();
         Panel = new TPrintDlg;
         Panel->PrintDockPanel = new QDockWidget(s_Print, main);
         Panel->PrintDockPanel->setFeatures(QDockWidget::DockWidgetMovable);

@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr double MaxField = 2147483647.0, MinField = -2147483648.0;
-
 QString Number(double v) { return FloatToFixedStr(v, 2); }
 
 double Value(const QLineEdit* e) {
@@ -105,22 +103,8 @@ TPrintPartOfMapDlg::TPrintPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLo
     units->addWidget(PaperB);
     units->addWidget(RealWorldB);
     auto* size = new QGridLayout(PrintMapSizeGb);
-    size->addWidget(ReferencePointRb, 0, 0, 1, 4);
-    size->addWidget(ReferencePointPb, 1, 0, 2, 1);
-    const std::pair<QLabel*, QLineEdit*> refRows[] = {{XL, XE}, {YL, YE}, {WidthL, WidthE}, {HeightL, HeightE}};
-    int row = 1, unit = 0;
-    for (const auto& [label, field] : refRows) {
-        size->addWidget(label, row, 1);
-        size->addWidget(field, row, 2);
-        size->addWidget(UnitL[unit++], row++, 3);
-    }
-    size->addWidget(RectangleRb, row++, 0, 1, 4);
-    const std::pair<QLabel*, QLineEdit*> rectRows[] = {{LeftL, LeftE}, {BottomL, BottomE}, {RightL, RightE}, {TopL, TopE}};
-    for (const auto& [label, field] : rectRows) {
-        size->addWidget(label, row, 1);
-        size->addWidget(field, row, 2);
-        size->addWidget(UnitL[unit++], row++, 3);
-    }
+    ReferencePointSys::LayOutRectangleFields(size, RectangleFields(), ReferencePointRb, ReferencePointPb, RectangleRb,
+                                             UnitL);
     auto* overlaps = new QGridLayout;
     overlaps->addWidget(HorOvlL, 0, 0);
     overlaps->addWidget(HorOvlE, 0, 1);
@@ -219,12 +203,12 @@ QList<QLineEdit*> TPrintPartOfMapDlg::Fields() const {
     return {XE, YE, WidthE, HeightE, LeftE, BottomE, RightE, TopE};
 }
 
-bool TPrintPartOfMapDlg::FieldsEdited() const {
-    QStringList now;
-    for (const QLineEdit* e : Fields())
-        now << e->text();
-    return now != ShownTexts;
+ReferencePointSys::TRectangleFields TPrintPartOfMapDlg::RectangleFields() const {
+    return {{XE, XL}, {YE, YL}, {WidthE, WidthL}, {HeightE, HeightL},
+            {LeftE, LeftL}, {BottomE, BottomL}, {RightE, RightL}, {TopE, TopL}};
 }
+
+bool TPrintPartOfMapDlg::FieldsEdited() const { return RectangleFields().Texts() != ShownTexts; }
 
 void TPrintPartOfMapDlg::FormShow() {
     if (CurrentKmd && CurrentKmd->ScaleCs && CurrentKmd->ScaleCs->IsRealWorldCord)
@@ -264,33 +248,11 @@ void TPrintPartOfMapDlg::UpdateDataFromRectangleToForm() {
         const bool reference = ReferencePointRb->isChecked();
         for (QLabel* u : UnitL)
             u->setText(paper ? QStringLiteral("mm") : QStringLiteral("m"));
-        LRectNormalize(printRect);
-        if (reference) {
-            double x = 0, y = 0, w = 0, h = 0;
-            ReferencePointSys::RectangleToForm(printRect, paper, referencePointIndex, x, y, w, h);
-            XE->setText(Number(x));
-            YE->setText(Number(y));
-            WidthE->setText(Number(w));
-            HeightE->setText(Number(h));
-            for (QLineEdit* e : {LeftE, BottomE, RightE, TopE})
-                e->setText(Number(0));
-        } else {
-            double l = 0, b = 0, r = 0, t = 0;
-            ReferencePointSys::RectangleToForm2(printRect, paper, l, b, r, t);
-            XE->setText(Number(0));
-            YE->setText(Number(0));
-            WidthE->setText(Number(1));
-            HeightE->setText(Number(1));
-            LeftE->setText(Number(l));
-            BottomE->setText(Number(b));
-            RightE->setText(Number(r));
-            TopE->setText(Number(t));
-        }
+        ReferencePointSys::ShowRectangle(RectangleFields(), printRect, paper, reference,
+                                         referencePointIndex);
         ShownPaper = paper;
         ShownReference = reference;
-        ShownTexts.clear();
-        for (const QLineEdit* e : Fields())
-            ShownTexts << e->text();
+        ShownTexts = RectangleFields().Texts();
         UpdateEnable();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.UpdateDataFromRectangleToForm"), QString::fromUtf8(e.what()));
@@ -303,12 +265,8 @@ void TPrintPartOfMapDlg::UpdateDataFromFormToRectangle() {
         // are rounded for showing.
         if (!FieldsEdited())
             return;
-        if (ShownReference)
-            ReferencePointSys::FormToRectangle(printRect, ShownPaper, referencePointIndex, Value(XE), Value(YE),
-                                               Value(WidthE), Value(HeightE));
-        else
-            ReferencePointSys::FormToRectangle2(printRect, ShownPaper, Value(LeftE), Value(BottomE), Value(RightE),
-                                                Value(TopE));
+        ReferencePointSys::ReadRectangle(RectangleFields(), printRect, ShownPaper, ShownReference,
+                                         referencePointIndex);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TPrintPartOfMapDlg.UpdateDataFromFormToRectangle"), QString::fromUtf8(e.what()));
     }
@@ -356,20 +314,9 @@ void TPrintPartOfMapDlg::ReferencePointPbMouseDown(int32_t x, int32_t y) {
 }
 
 bool TPrintPartOfMapDlg::Check() {
-    const bool paper = PaperB->isChecked();
-    const QString unit = paper ? QStringLiteral("mm") : QStringLiteral("m");
-    if (ReferencePointRb->isChecked()) {
-        if (!CheckRealEdit(XE, XL->text(), unit, MinField, MaxField, 2) ||
-            !CheckRealEdit(YE, YL->text(), unit, MinField, MaxField, 2) ||
-            !CheckRealEdit(WidthE, WidthL->text(), unit, 1, MaxField, 2) ||
-            !CheckRealEdit(HeightE, HeightL->text(), unit, 1, MaxField, 2))
-            return false;
-    } else {
-        for (const auto& [e, l] : {std::pair{LeftE, LeftL}, std::pair{BottomE, BottomL}, std::pair{RightE, RightL},
-                                   std::pair{TopE, TopL}})
-            if (!CheckRealEdit(e, l->text(), unit, MinField, MaxField, 2))
-                return false;
-    }
+    if (!ReferencePointSys::CheckRectangleFields(RectangleFields(), PaperB->isChecked(),
+                                                 ReferencePointRb->isChecked()))
+        return false;
     if (!CheckRealEdit(HorOvlE, HorOvlL->text(), QStringLiteral("mm"), -100, 100, 2) ||
         !CheckRealEdit(VerOvlE, VerOvlL->text(), QStringLiteral("mm"), -100, 100, 2))
         return false;

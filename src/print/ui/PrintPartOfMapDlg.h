@@ -10,6 +10,8 @@
 #include "forms/ZelkVcl.h"
 #include "foundation/StringLists.h"
 
+namespace ReferencePointSys { struct TRectangleFields; }
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -84,6 +86,7 @@ private:
     void SettingChanged();
     bool FieldsEdited() const;
     QList<QLineEdit*> Fields() const;
+    ReferencePointSys::TRectangleFields RectangleFields() const;
     bool ShownPaper = true;
     bool ShownReference = false;
     QStringList ShownTexts;

@@ -2,6 +2,7 @@
 #include "settings/ui/PreferencesDlg.h"
 
 #include <cmath>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,15 +28,12 @@
 
 #include "shell/Commands.h"
 #include "shell/Config.h"
-#include "app/CreateFileAssociation.h"
 #include "shell/Cursors.h"
 #include "shell/HintFm.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RegistryZelk.h"
 #include "shell/RightBox.h"
-#include "app/Style.h"
 #include "shell/Toolbar.h"
-#include "app/ui/ToolbarCustomizeDlg.h"
 #include "coords/CooSys.h"
 #include "coords/CooSystem.h"
 #include "document/Files.h"
@@ -816,6 +814,54 @@ QStringList TPreferencesDlg::GeoviewerEntries()
     };
 }
 
+std::vector<std::pair<QAbstractButton*, bool*>> TPreferencesDlg::Switches()
+{
+    // Each box shows its setting as it stands and sets it on OK.
+    return {
+        {UseMouseWheelToZoomInsteadOfScrollingCb, &UseMouseWheelToZoomInsteadOfScrolling},
+        {RedrawBackgroundB, &RedrawBackground},
+        {AutoScrollB, &AutoScroll},
+        {ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjectsCb,
+         &ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects},
+        {AutoSelectSymB, &AutoSelectSym},
+        {ChangeToDrawingModeWhenSelectingASymbolCb, &ChangeToDrawingModeWhenSelectingASymbol},
+        {SetSymbolStatusVisibleWhenChangingToProtectedCb, &SetSymbolStatusVisibleWhenChangingToProtected},
+        {ContextMenuInDrawingAreaB, &ContextMenu},
+        {ChangeBetweenDrawingAndEditingCb, &ChangeBetweenDrawingAndEditing},
+        {ObjectStretchB, &ObjectStretch},
+        {CurveModeChangeToStraightLineModeCb, &CurveModeChangeToStraightLineMode},
+        {FreeToCurveB, &FreehandToCurve},
+        {FreehandModeForTabletsB, &FreehandModeForTablets},
+        {CloseAreaObjectsWhenDrawingB, &CloseAreasObjectsWhenDrawing},
+        {LetLineAndAreaObjectsClosedWhenEditingB, &LetLineAndAreaObjectsClosedWhenEditing},
+        {JoinAffectsAllLineSymbolsInSymbolGroupCb, &JoinAffectsAllLineSymbolsInSymbolGroup},
+        {NumericModeAddRealWorldAngleCb, &ToolbarNumericAddRealWorldAngle},
+        {AutoFileLoadB, &AutoLoad},
+        {AutoBackupCb, &AutoBackup},
+        {AutoBackupCompressFileCb, &AutoBackupCompressFile},
+        {ScaleCursorSizeCb, &ScaleCursorSize},
+        {WiderSplitterB, &WiderSplitter},
+        {FastTextRenderingB, &FastTextRendering},
+        {GpsLogCb, &GpsLog},
+        {SelectedSymbolBlinkB, &SelectedSymbolBlink},
+        {LockSymbolPositionsB, &LockSymbolPositions},
+        {SideLineB, &FollowingSideLine},
+        {MoveSegmentsB, &MoveSegment},
+        {MoveMultipleObjectsB, &MoveMultipleObjectsWarning},
+        {HiddenPrintB, &HiddenPrintWarning},
+        {HiddenExportB, &HiddenExportWarning},
+        {HiddenImportB, &HiddenImportWarning},
+        {HiddenBackgroundMapsInSpotColorViewCb, &HiddenBackgroundMapsInSpotColorViewWarning},
+        {Show3264BitCompatibilityWarningCb, &Show3264bitCompatibilityWarningWhenOpeningAnKmdFile},
+        {ShowDBaseCompatibilityWarningCb, &ShowDBaseCompatibilityWarningWhenOpeningAnKmdFile},
+        {ShowLegibilityHaloCb, &ShowLegibilityHalo},
+        {CheckLegibilityMinimumDimensionsCb, &CheckLegibilityMinimumDimensions},
+        {LivePreviewB, &LivePreview},
+        {CheckForServiceUpdatesCb, &CheckForServiceUpdates},
+        {ShowNewZelkBlogPostsCb, &ShowNewZelkBlogPosts},
+    };
+}
+
 void TPreferencesDlg::FormShow()
 {
     try {
@@ -825,10 +871,9 @@ void TPreferencesDlg::FormShow()
         // values: nothing is left here, so its folder is not checked.
         ShowCategoryPanel(false);
         TPreferencesHooks& h = PreferencesHooks();
+        for (const auto& [box, setting] : Switches())
+            box->setChecked(*setting);
         // Page 0
-        ContextMenuInDrawingAreaB->setChecked(ContextMenu);
-        ChangeBetweenDrawingAndEditingCb->setChecked(ChangeBetweenDrawingAndEditing);
-        WiderSplitterB->setChecked(WiderSplitter);
         if (QAbstractButton* b = StatusbarShowCoordinateItems->button(StatusbarShowCoordinate))
             b->setChecked(true);
         QCheckBox* barBoxes[] = {ShowStandardToolbarCb, ShowEditFunctionsToolbarCb, ShowEditAndDrawingToolbarCb,
@@ -840,17 +885,12 @@ void TPreferencesDlg::FormShow()
         ToolbarCustomizeBtn->setEnabled(bool(h.CustomizeToolbars));
         StyleCb->setCurrentIndex(WindowStyle >= 0 && WindowStyle < StyleCb->count() ? WindowStyle : 0);
         // Page 1
-        AutoFileLoadB->setChecked(AutoLoad);
         TemporaryZelkFolderE->setText(TemporaryZelkFolder);
         GhostScriptFilePathE->setText(GhostScriptFilePath);
-        AutoBackupCb->setChecked(AutoBackup);
         AutoBackupFolderE->setText(AutoBackupFolder);
-        AutoBackupCompressFileCb->setChecked(AutoBackupCompressFile);
         DefaultCoordinateSystemL->setProperty("tag", DefaultCoordinateSystem);
         DefaultCoordinateSystemL->setText(CooSys::GetGridNameText(DefaultCoordinateSystem));
         // Page 2
-        FastTextRenderingB->setChecked(FastTextRendering);
-        RedrawBackgroundB->setChecked(RedrawBackground);
         ViewZoomUserDefinedUpDown->SetPosition(ViewZoomUserDefined);
         NormalViewCb->setChecked(ViewModeLoop & 1);
         SpotColorsCb->setChecked(ViewModeLoop & 2);
@@ -859,14 +899,10 @@ void TPreferencesDlg::FormShow()
         ScreenGridStyleCb->setCurrentIndex(ScreenGridStyle >= 0 && ScreenGridStyle <= 2 ? ScreenGridStyle : 0);
         ColorB->setValue(ScreenColor);
         GammaB->setValue(ScreenGamma);
-        UseMouseWheelToZoomInsteadOfScrollingCb->setChecked(UseMouseWheelToZoomInsteadOfScrolling);
         // Page 3
         if (QAbstractButton* b = SelectModeItems->button(SelectMode))
             b->setChecked(true);
-        // Page 4
-        ObjectStretchB->setChecked(ObjectStretch);
         // Page 5
-        SideLineB->setChecked(FollowingSideLine);
         SelectObjectsToleranceE->setText(
             QString::number(SelectTolerance >= 2 && SelectTolerance <= 40 ? SelectTolerance : 3));
         SnappingToleranceE->setText(QString::number(SnappingTolerance));
@@ -881,48 +917,18 @@ void TPreferencesDlg::FormShow()
                                                      : 1);
         const int markIndex = MarkSize == 5 ? 1 : MarkSize == 7 ? 2 : 0;
         MarkSizeCb->setCurrentIndex(markIndex);
-        AutoScrollB->setChecked(AutoScroll);
-        LivePreviewB->setChecked(LivePreview);
-        ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjectsCb->setChecked(
-            ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects);
         CursorColorSelector->setCurrentIndex(CursorType >= 0 && CursorType < CursorColorSelector->count() ? CursorType
                                                                                                           : 0);
-        ScaleCursorSizeCb->setChecked(ScaleCursorSize);
-        ShowLegibilityHaloCb->setChecked(ShowLegibilityHalo);
         (LegibilityHaloDefaultDist ? LegibilityDefaultDistRb : LegibilityUserDefinedDistRb)->setChecked(true);
         LegibilityUserDefinedDistB->SetValue(LegibilityHaloDistance / 100.0);
-        CheckLegibilityMinimumDimensionsCb->setChecked(CheckLegibilityMinimumDimensions);
         (CurveMode == 1 ? CurveModeAdobeIllustratorRb : CurveModeZelkRb)->setChecked(true);
-        FreehandModeForTabletsB->setChecked(FreehandModeForTablets);
-        FreeToCurveB->setChecked(FreehandToCurve);
-        JoinAffectsAllLineSymbolsInSymbolGroupCb->setChecked(JoinAffectsAllLineSymbolsInSymbolGroup);
-        LetLineAndAreaObjectsClosedWhenEditingB->setChecked(LetLineAndAreaObjectsClosedWhenEditing);
-        MoveSegmentsB->setChecked(MoveSegment);
-        NumericModeAddRealWorldAngleCb->setChecked(ToolbarNumericAddRealWorldAngle);
-        CurveModeChangeToStraightLineModeCb->setChecked(CurveModeChangeToStraightLineMode);
-        CloseAreaObjectsWhenDrawingB->setChecked(CloseAreasObjectsWhenDrawing);
         // Page 6
         DefaultSymbolFolderE->setText(Cfg.DefaultSymbolFolder);
-        LockSymbolPositionsB->setChecked(LockSymbolPositions);
-        SelectedSymbolBlinkB->setChecked(SelectedSymbolBlink);
-        AutoSelectSymB->setChecked(AutoSelectSym);
-        ChangeToDrawingModeWhenSelectingASymbolCb->setChecked(ChangeToDrawingModeWhenSelectingASymbol);
-        SetSymbolStatusVisibleWhenChangingToProtectedCb->setChecked(SetSymbolStatusVisibleWhenChangingToProtected);
         // Page 7
-        GpsLogCb->setChecked(GpsLog);
         GpsLogFolderE->setText(GpsLogFolder);
         // Page 8
-        MoveMultipleObjectsB->setChecked(MoveMultipleObjectsWarning);
-        HiddenPrintB->setChecked(HiddenPrintWarning);
-        HiddenExportB->setChecked(HiddenExportWarning);
-        HiddenImportB->setChecked(HiddenImportWarning);
-        HiddenBackgroundMapsInSpotColorViewCb->setChecked(HiddenBackgroundMapsInSpotColorViewWarning);
-        Show3264BitCompatibilityWarningCb->setChecked(Show3264bitCompatibilityWarningWhenOpeningAnKmdFile);
-        ShowDBaseCompatibilityWarningCb->setChecked(ShowDBaseCompatibilityWarningWhenOpeningAnKmdFile);
         HiddenBgMapB->hide();
         // Page 9
-        CheckForServiceUpdatesCb->setChecked(CheckForServiceUpdates);
-        ShowNewZelkBlogPostsCb->setChecked(ShowNewZelkBlogPosts);
         GoogleApiKeyE->setText(GoogleApiKey);
         GeoviewerUrlCb->clear();
         GeoviewerUrlCb->addItems(GeoviewerEntries());
@@ -1148,23 +1154,31 @@ void TPreferencesDlg::UnSymObjectsColBtnClick()
     PaintColorBoxes();
 }
 
+namespace {
+
+// The colour dialog for an RGB colour; false when cancelled.
+bool ChooseRgb(int32_t& rgb)
+{
+    int32_t c = rgb;
+    if (!PreferencesHooks().ChooseColor || !PreferencesHooks().ChooseColor(c))
+        return false;
+    // A system colour is no colour of its own.
+    rgb = (uint32_t(c) >> 24) == 0xFF ? 0 : c;
+    return true;
+}
+
+}  // namespace
+
 void TPreferencesDlg::MarkColorBtnClick()
 {
-    int32_t c = MarkColor;
-    if (!PreferencesHooks().ChooseColor || !PreferencesHooks().ChooseColor(c))
-        return;
-    // A system colour is no colour of its own.
-    MarkColor = (uint32_t(c) >> 24) == 0xFF ? 0 : c;
-    PaintColorBoxes();
+    if (ChooseRgb(MarkColor))
+        PaintColorBoxes();
 }
 
 void TPreferencesDlg::ScreenGridColorBtnClick()
 {
-    int32_t c = ScreenGridColor;
-    if (!PreferencesHooks().ChooseColor || !PreferencesHooks().ChooseColor(c))
-        return;
-    ScreenGridColor = (uint32_t(c) >> 24) == 0xFF ? 0 : c;
-    PaintColorBoxes();
+    if (ChooseRgb(ScreenGridColor))
+        PaintColorBoxes();
 }
 
 void TPreferencesDlg::ScreenGridColorDefaultBtnClick()
@@ -1266,39 +1280,17 @@ void TPreferencesDlg::Apply()
         if (f)
             f();
     };
-    // 1
-    UseMouseWheelToZoomInsteadOfScrolling = UseMouseWheelToZoomInsteadOfScrollingCb->isChecked();
-    RedrawBackground = RedrawBackgroundB->isChecked();
-    AutoScroll = AutoScrollB->isChecked();
-    ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjects =
-        ChangeToSelectAndEditObjectModeWhenSelectingTwoOrMoreObjectsCb->isChecked();
-    AutoSelectSym = AutoSelectSymB->isChecked();
-    ChangeToDrawingModeWhenSelectingASymbol = ChangeToDrawingModeWhenSelectingASymbolCb->isChecked();
-    SetSymbolStatusVisibleWhenChangingToProtected = SetSymbolStatusVisibleWhenChangingToProtectedCb->isChecked();
-    ContextMenu = ContextMenuInDrawingAreaB->isChecked();
-    ChangeBetweenDrawingAndEditing = ChangeBetweenDrawingAndEditingCb->isChecked();
-    ObjectStretch = ObjectStretchB->isChecked();
-    CurveModeChangeToStraightLineMode = CurveModeChangeToStraightLineModeCb->isChecked();
-    FreehandToCurve = FreeToCurveB->isChecked();
-    FreehandModeForTablets = FreehandModeForTabletsB->isChecked();
-    CloseAreasObjectsWhenDrawing = CloseAreaObjectsWhenDrawingB->isChecked();
-    LetLineAndAreaObjectsClosedWhenEditing = LetLineAndAreaObjectsClosedWhenEditingB->isChecked();
-    JoinAffectsAllLineSymbolsInSymbolGroup = JoinAffectsAllLineSymbolsInSymbolGroupCb->isChecked();
-    ToolbarNumericAddRealWorldAngle = NumericModeAddRealWorldAngleCb->isChecked();
-    AutoLoad = AutoFileLoadB->isChecked();
-    AutoBackup = AutoBackupCb->isChecked();
+    // 1, with the switches of every page
+    for (const auto& [box, setting] : Switches())
+        *setting = box->isChecked();
     AutoBackupFolder = AutoBackupFolderE->text().trimmed();
-    AutoBackupCompressFile = AutoBackupCompressFileCb->isChecked();
     DefaultCoordinateSystem = DefaultCoordinateSystemL->property("tag").toInt();
     // 2
     CursorType = std::max(0, CursorColorSelector->currentIndex());
-    ScaleCursorSize = ScaleCursorSizeCb->isChecked();
     run(h.LoadCursors);
     // 3
     TemporaryZelkFolder = TemporaryZelkFolderE->text().trimmed();
     GhostScriptFilePath = GhostScriptFilePathE->text().trimmed();
-    WiderSplitter = WiderSplitterB->isChecked();
-    FastTextRendering = FastTextRenderingB->isChecked();
     ::ScreenGridColor = ScreenGridColor;
     ::ScreenGridStyle = std::max(0, ScreenGridStyleCb->currentIndex());
     run(h.RecreateScreenGridPens);
@@ -1322,14 +1314,11 @@ void TPreferencesDlg::Apply()
     ScreenGamma = GammaB->value();
     run(h.InitColorCurveTables);
     // 7
-    GpsLog = GpsLogCb->isChecked();
     GpsLogFolder = GpsLogFolderE->text().trimmed();
     if (GpsLog)
         run(h.CheckGpsLogFolder);
     // 8
     Cfg.DefaultSymbolFolder = DefaultSymbolFolderE->text().trimmed();
-    SelectedSymbolBlink = SelectedSymbolBlinkB->isChecked();
-    LockSymbolPositions = LockSymbolPositionsB->isChecked();
     // 9: whole numbers, checked before.
     SelectTolerance = SelectObjectsToleranceB->Position();
     SnappingTolerance = SnappingToleranceUpDown->Position();
@@ -1340,16 +1329,6 @@ void TPreferencesDlg::Apply()
     SmoothDouglasPeuckerTolerance = Hundredths(SmoothDouglasPeuckerB->Value());
     SelectMode = std::max(0, SelectModeItems->checkedId());
     CurveMode = CurveModeAdobeIllustratorRb->isChecked() ? 1 : 0;
-    // 10
-    FollowingSideLine = SideLineB->isChecked();
-    MoveSegment = MoveSegmentsB->isChecked();
-    MoveMultipleObjectsWarning = MoveMultipleObjectsB->isChecked();
-    HiddenPrintWarning = HiddenPrintB->isChecked();
-    HiddenExportWarning = HiddenExportB->isChecked();
-    HiddenImportWarning = HiddenImportB->isChecked();
-    HiddenBackgroundMapsInSpotColorViewWarning = HiddenBackgroundMapsInSpotColorViewCb->isChecked();
-    Show3264bitCompatibilityWarningWhenOpeningAnKmdFile = Show3264BitCompatibilityWarningCb->isChecked();
-    ShowDBaseCompatibilityWarningWhenOpeningAnKmdFile = ShowDBaseCompatibilityWarningCb->isChecked();
     // 11
     Cfg.ColorUnsymbolizedObjects = ColorUnsymbolizedObjects;
     run(h.ApplyUnsymbolizedColor);
@@ -1358,19 +1337,14 @@ void TPreferencesDlg::Apply()
     ::MarkColor = MarkColor;
     run(h.RecreateMarkPens);
     // 13
-    ShowLegibilityHalo = ShowLegibilityHaloCb->isChecked();
     LegibilityHaloDefaultDist = LegibilityDefaultDistRb->isChecked();
     LegibilityHaloDistance = Hundredths(LegibilityUserDefinedDistB->Value());
-    CheckLegibilityMinimumDimensions = CheckLegibilityMinimumDimensionsCb->isChecked();
-    LivePreview = LivePreviewB->isChecked();
     ViewZoomUserDefined = ViewZoomUserDefinedUpDown->Position();
     StatusbarShowCoordinate = std::max(0, StatusbarShowCoordinateItems->checkedId());
     // 14
     ViewModeLoop = (NormalViewCb->isChecked() ? 1 : 0) | (SpotColorsCb->isChecked() ? 2 : 0)
                    | (DraftModeCb->isChecked() ? 4 : 0) | (BackgroundFavoritesCb->isChecked() ? 8 : 0);
     // 15
-    CheckForServiceUpdates = CheckForServiceUpdatesCb->isChecked();
-    ShowNewZelkBlogPosts = ShowNewZelkBlogPostsCb->isChecked();
     GoogleApiKey = GoogleApiKeyE->text().trimmed();
     // 16: a ready entry gives its address, the last part after a blank.
     const QStringList parts = GeoviewerUrlCb->currentText().trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -1407,13 +1381,11 @@ void InstallPreferencesDlg(QMainWindow* mainWindow)
     auto bar = [window](const QString& name) -> QToolBar* {
         if (!window)
             return nullptr;
-        if (auto* fm = dynamic_cast<TMainFm*>(window.data()))
+        if (auto* fm = dynamic_cast<TShellWindow*>(window.data()))
             return fm->ToolBarNamed(name);
         return window->findChild<QToolBar*>(name);
     };
-    h.CreateFileAssociation = [] { return CreateFileAssociation::Command(); };
     h.ResetToolbars = [] { Toolbar::ResetToolbarPositions(true); };
-    h.CustomizeToolbars = [] { ToolbarCustomizeDlg().Command(0); };
     h.ResetDocking = [] { TDocking::Reset(); };
     h.ShowHint = [](const QString& picture) { HintFm().Command(picture); };
     h.ShowHelp = [](int context) { HelpContextToPageName(nullptr, context); };
@@ -1455,7 +1427,7 @@ void InstallPreferencesDlg(QMainWindow* mainWindow)
             b->setVisible(visible);
     };
     h.CheckFloatingToolbars = [window] {
-        if (auto* fm = dynamic_cast<TMainFm*>(window.data()))
+        if (auto* fm = dynamic_cast<TShellWindow*>(window.data()))
             fm->CheckFloatingToolbarPositionsWithinScreen();
     };
     h.LoadCursors = [window] { Cursors::LoadColorizedCursors(CursorType, window.data()); };
@@ -1463,7 +1435,6 @@ void InstallPreferencesDlg(QMainWindow* mainWindow)
         Grid::DeleteScreenGridPens();
         Grid::CreateScreenGridPens();
     };
-    h.ApplyStyle = [](int32_t style) { Style::setStyle(style); };
     h.InitColorCurveTables = [] { GraphSys::InitColorCurveTables(); };
     h.ApplyUnsymbolizedColor = [] {
         const auto c = uint32_t(Cfg.ColorUnsymbolizedObjects);

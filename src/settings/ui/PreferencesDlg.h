@@ -4,11 +4,14 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <QString>
 
 #include "forms/ZelkVcl.h"
 #include "foundation/StringX.h"
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -307,6 +310,8 @@ private:
     bool CheckFolderOfCheckBox(QCheckBox* checkbox, const QString& text, const QString& message);
     bool CheckAll(int& failingPage);
     void Apply();
+    // The check boxes and the switch each one stands for.
+    std::vector<std::pair<QAbstractButton*, bool*>> Switches();
     void PaintColorBoxes();
     // The fixed size of the dialog at the monitor's pixel density.
     void SetPixelByDpi();
@@ -314,5 +319,6 @@ private:
 };
 
 TPreferencesDlg& PreferencesDlg();
-// The dialog behind Options > Preferences, with the hooks into the main window.
+// The dialog behind Options > Preferences, with the hooks into the main window
+// that the shell reaches; the main window adds those of its own units.
 void InstallPreferencesDlg(QMainWindow* mainWindow);

@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "shell/RightBox.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "forms/ZelkUpDown.h"
@@ -23,7 +22,6 @@
 #include "symbols/Config.h"
 #include "symbols/SymbolEditFlow.h"
 #include "symbols/SymbolEditors.h"
-#include "symbols/SymbolIcon.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymEditDlg.h"
@@ -146,21 +144,8 @@ TAreaSymDlg::TAreaSymDlg(QWidget* parent) : TOForm(parent)
         for (QWidget* page : {GeneralTab, HatchTab, StructureTab})
             PageControl->addTab(page, QString());
 
-        auto* buttons = new QHBoxLayout;
-        IconBtn = new QPushButton(this);
-        OkBtn = new QPushButton(this);
-        CancelBtn = new QPushButton(this);
-        HelpBtn = new QPushButton(this);
-        buttons->addWidget(IconBtn);
-        buttons->addStretch();
-        for (QPushButton* b : {OkBtn, CancelBtn, HelpBtn})
-            buttons->addWidget(b);
-        OkBtn->setDefault(true);
-        layout->addLayout(buttons);
+        layout->addLayout(MakeButtonRow(this, IconBtn, OkBtn, CancelBtn, HelpBtn));
 
-        connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-        connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-        connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
         connect(IconBtn, &QPushButton::clicked, this, [this] { IconBtnClick(); });
         connect(EditBtn, &QPushButton::clicked, this, [this] { EditBtnClick(); });
         auto update = [this] { UpdateEnableAndUpdateWarningClick(); };
@@ -357,16 +342,7 @@ bool TAreaSymDlg::CheckBoxes()
         return false;
     if (!BorderOnB->isChecked())
         return true;
-    if (!CheckSymbolNumberComboBox(BorderSymB))
-        return false;
-    int32_t number = 0;
-    if (!TryStrToSym(BorderSymB->currentText().section(QLatin1Char(' '), 0, 0), number)
-        || !CurrentKmd->IsLineSymbol(number)) {
-        ErrorMessage(s_BorderSymNotLine, QString(), 0);
-        BorderSymB->setFocus();
-        return false;
-    }
-    return true;
+    return CheckSymbolOfType(BorderSymB, stLineSym, s_BorderSymNotLine);
 }
 
 void TAreaSymDlg::GetData()
@@ -460,12 +436,7 @@ bool TAreaSymDlg::ShowAndFinish()
         return false;
     }
     GetData();
-    if (isCreatingNewIcon)
-        SymbolIcon::AddDefaultSymbolIconForNewSymbol();
-    const bool ok = SymbolEditFlow::SaveCopy(CurrentKmd, OriginalSymNum);
-    RightBox::SetupRightPanel(0);
-    RedrawScreen();
-    return ok;
+    return SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
 }
 
 bool TAreaSymDlg::Command(bool New)
@@ -500,9 +471,7 @@ void TAreaSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
         ShowAndFinish();
         return;
     }
-    SymbolEditFlow::SaveCopy(CurrentKmd, OriginalSymNum);
-    RightBox::SetupRightPanel(0);
-    RedrawScreen();
+    SaveEditedSymbol(false, OriginalSymNum);
 }
 
 TAreaSymDlg& AreaSymDlg()

@@ -16,7 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/RightBox.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "forms/ZelkUpDown.h"
@@ -26,7 +25,6 @@
 #include "symbols/Config.h"
 #include "symbols/SymbolEditFlow.h"
 #include "symbols/SymbolEditors.h"
-#include "symbols/SymbolIcon.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymbolDlgParts.h"
@@ -77,12 +75,7 @@ TLTextSymDlg::TLTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 1000)
 
         for (QWidget* page : {GeneralTab, SpaceTab, FramingTab})
             PageControl->addTab(page, QString());
-        auto* bottom = new QHBoxLayout;
-        bottom->addWidget(IconBtn);
-        bottom->addStretch();
-        for (QPushButton* b : {OkBtn, CancelBtn, HelpBtn})
-            bottom->addWidget(b);
-        layout->addLayout(bottom);
+        layout->addLayout(ButtonRow);
 
         auto update = [this] { UpdateEnableAndUpdateWarningClick(); };
         for (QRadioButton* b : {FrOffB, FrShadowB, FrLineB})
@@ -247,12 +240,7 @@ bool TLTextSymDlg::Command(bool New)
         return false;
     }
     GetData();
-    if (isCreatingNewIcon)
-        SymbolIcon::AddDefaultSymbolIconForNewSymbol();
-    const bool ok = SymbolEditFlow::SaveCopy(CurrentKmd, OriginalSymNum);
-    RightBox::SetupRightPanel(0);
-    RedrawScreen();
-    return ok;
+    return SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
 }
 
 void TLTextSymDlg::PaintFontPreview(QPainter& p)

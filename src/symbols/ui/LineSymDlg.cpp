@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "shell/RightBox.h"
 #include "document/Kmd.h"
 #include "document/Files.h"
 #include "forms/Boxes.h"
@@ -191,21 +190,8 @@ TLineSymDlg::TLineSymDlg(QWidget* parent) : TOForm(parent)
         for (QWidget* page : {MainLineTab, DistancesTab, SymbolsTab, DoubleLineTab, DecreaseTab, FramingTab})
             PageControl->addTab(page, QString());
 
-        auto* buttons = new QHBoxLayout;
-        IconBtn = new QPushButton(this);
-        OkBtn = new QPushButton(this);
-        CancelBtn = new QPushButton(this);
-        HelpBtn = new QPushButton(this);
-        buttons->addWidget(IconBtn);
-        buttons->addStretch();
-        for (QPushButton* b : {OkBtn, CancelBtn, HelpBtn})
-            buttons->addWidget(b);
-        OkBtn->setDefault(true);
-        layout->addLayout(buttons);
+        layout->addLayout(MakeButtonRow(this, IconBtn, OkBtn, CancelBtn, HelpBtn));
 
-        connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-        connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-        connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
         connect(IconBtn, &QPushButton::clicked, this, [this] { IconBtnClick(); });
         QPushButton* groupButtons[] = {PrimSymBtn, SecSymBtn, CornerSymBtn, StartSymBtn, EndSymBtn};
         for (int k = 0; k < 5; ++k)
@@ -587,9 +573,7 @@ void TLineSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
         return;
     }
     SavenTabIsSymbol = false;
-    SymbolEditFlow::SaveCopy(CurrentKmd, OriginalSymNum);
-    RightBox::SetupRightPanel(0);
-    RedrawScreen();
+    SaveEditedSymbol(false, OriginalSymNum);
 }
 
 TLineSymDlg& LineSymDlg()

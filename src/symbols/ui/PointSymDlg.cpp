@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include "shell/HintFm.h"
-#include "shell/RightBox.h"
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
@@ -27,10 +26,10 @@
 #include "symbols/Config.h"
 #include "symbols/SymbolEditFlow.h"
 #include "symbols/SymbolEditors.h"
-#include "symbols/SymbolIcon.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymEditDlg.h"
+#include "symbols/ui/SymbolDlgParts.h"
 #include "symbols/ui/SymbolIconDlg.h"
 
 namespace {
@@ -353,12 +352,7 @@ bool TPointSymDlg::ShowAndFinish(bool afterElementEditor)
     const int r = ShowModal();
     if (r == Platform::IDOK) {
         GetData();
-        if (isCreatingNewIcon)
-            SymbolIcon::AddDefaultSymbolIconForNewSymbol();
-        const bool ok = SymbolEditFlow::SaveCopy(CurrentKmd, OriginalSymNum);
-        RightBox::SetupRightPanel(0);
-        RedrawScreen();
-        return ok;
+        return SymbolDlgParts::SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
     }
     if (r == ResultEdit)
         return false;
@@ -401,9 +395,7 @@ void TPointSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
         ShowAndFinish(true);
         return;
     }
-    SymbolEditFlow::SaveCopy(CurrentKmd, OriginalSymNum);
-    RightBox::SetupRightPanel(0);
-    RedrawScreen();
+    SymbolDlgParts::SaveEditedSymbol(false, OriginalSymNum);
 }
 
 TPointSymDlg& PointSymDlg()

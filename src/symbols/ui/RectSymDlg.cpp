@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "shell/RightBox.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "forms/ZelkUpDown.h"
@@ -23,7 +22,6 @@
 #include "symbols/Config.h"
 #include "symbols/SymbolEditFlow.h"
 #include "symbols/SymbolEditors.h"
-#include "symbols/SymbolIcon.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymbolDlgParts.h"
@@ -104,21 +102,8 @@ TRectSymDlg::TRectSymDlg(QWidget* parent) : TOForm(parent)
         grid->addWidget(NumberingGrp, 3, 0, 1, 4);
         layout->addWidget(GridGrp);
 
-        auto* buttons = new QHBoxLayout;
-        IconBtn = new QPushButton(this);
-        OkBtn = new QPushButton(this);
-        CancelBtn = new QPushButton(this);
-        HelpBtn = new QPushButton(this);
-        buttons->addWidget(IconBtn);
-        buttons->addStretch();
-        for (QPushButton* b : {OkBtn, CancelBtn, HelpBtn})
-            buttons->addWidget(b);
-        OkBtn->setDefault(true);
-        layout->addLayout(buttons);
+        layout->addLayout(MakeButtonRow(this, IconBtn, OkBtn, CancelBtn, HelpBtn));
 
-        connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-        connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-        connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
         connect(IconBtn, &QPushButton::clicked, this, [this] { IconBtnClick(); });
         auto update = [this] { UpdateEnableAndUpdateWarningClick(); };
         for (QCheckBox* b : {GridOnB, NumberingOnB})
@@ -302,12 +287,7 @@ bool TRectSymDlg::Command(bool New)
         return false;
     }
     GetData();
-    if (isCreatingNewIcon)
-        SymbolIcon::AddDefaultSymbolIconForNewSymbol();
-    const bool ok = SymbolEditFlow::SaveCopy(CurrentKmd, OriginalSymNum);
-    RightBox::SetupRightPanel(0);
-    RedrawScreen();
-    return ok;
+    return SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
 }
 
 TRectSymDlg& RectSymDlg()

@@ -20,7 +20,7 @@
 #include <QTreeWidget>
 
 #include "shell/Commands.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RightBox.h"
 #include "shell/Toolbar.h"
 #include "course/Cs.h"
@@ -728,7 +728,7 @@ void TSymBoxDlg::GridDoubleClick(QMouseEvent* e)
         return;
     // After the click's release: the editor is a modal dialog.
     QTimer::singleShot(0, this, [] {
-        if (TMainFm* fm = MainFm())
+        if (TShellWindow* fm = ShellWindow())
             if (std::function<void()> edit = fm->Handler(QStringLiteral("SymbolEdit")))
                 edit();
     });
@@ -1018,7 +1018,7 @@ void SetDrawModeForSymbol(int32_t symbolNumber)
     TCs* cs = CurrentKmd->Cs.get();
     if (cs && cs->IsCourseSetting && WorkMode <= 16) {
         cs->InitStandardSymbolNumbers();
-        QAction* start = MainFm() ? MainFm()->Action(QStringLiteral("CsAddStartBtn")) : nullptr;
+        QAction* start = ShellWindow() ? ShellWindow()->Action(QStringLiteral("CsAddStartBtn")) : nullptr;
         const TCsSymbolNumbers& n = cs->SymbolNumbers;
         if (start && start->isVisible() && start->isEnabled() &&
             (symbolNumber == n.Start || symbolNumber == n.ControlPoint || symbolNumber == n.Finish)) {

@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "shell/Commands.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RightBox.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -101,7 +101,7 @@ const TItem TailItems[] = {
 
 void RunMainCommand(const QString& command)
 {
-    if (TMainFm* fm = MainFm())
+    if (TShellWindow* fm = ShellWindow())
         if (std::function<void()> h = fm->Handler(command))
             h();
 }
@@ -321,7 +321,7 @@ void SymDockPanelEndDock()
             box.ResizeSymbolBox();
         RightBox::UpdateDockingPanelList();
         box.SymbolsB->setFocus();
-        if (TMainFm* fm = MainFm())
+        if (TShellWindow* fm = ShellWindow())
             fm->CurrentlyTryingToDock = false;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("SymBoxDlg.SymDockPanelEndDock"), QString::fromUtf8(e.what()));

@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 
 #include "shell/Commands.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RightBox.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -145,7 +145,7 @@ QMenu* MakeMenu(TSymBoxDlg& box)
     menu->addSeparator();
     add("SymTreeAddSelectedPopUpMenuItem", [&box] { AddSelectedSymbols(box); });
     add("SymTreeRemoveSelectedPopUpMenuItem", [] {
-        if (TMainFm* fm = MainFm())
+        if (TShellWindow* fm = ShellWindow())
             if (std::function<void()> h = fm->Handler(QStringLiteral("SymbolRemoveFromSymbolTree")))
                 h();
     });

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include "shell/Commands.h"
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RightBox.h"
 #include "shell/Toolbar.h"
 #include "course/Cs.h"
@@ -521,7 +521,7 @@ void TSymEditDlg::CloseBtnClick()
 TSymEditDlg& SymEditDlg()
 {
     if (!ThePanel) {
-        QMainWindow* main = MainFm();
+        QMainWindow* main = ShellWindow();
         auto* dock = new QDockWidget(s_SymbolEditor, main);
         dock->setObjectName(QStringLiteral("SymEditDockPanel"));
         dock->setAllowedAreas(Qt::RightDockWidgetArea);

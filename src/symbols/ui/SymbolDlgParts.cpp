@@ -5,15 +5,24 @@
 #include <cmath>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "forms/ZelkUpDown.h"
+#include "forms/ZelkVcl.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "platform/PlatformMessages.h"
+#include "shell/RightBox.h"
 #include "symbols/Config.h"
+#include "symbols/SymbolEditFlow.h"
+#include "symbols/SymbolIcon.h"
 #include "symbols/SymbolSys.h"
 
 namespace SymbolDlgParts {
@@ -140,6 +149,49 @@ TSymbolPages::TSymbolPages(QWidget* parent) : QTabWidget(parent)
         if (OnChange)
             OnChange();
     });
+}
+
+bool CheckSymbolOfType(QComboBox* box, uint8_t otp, const QString& notOfType)
+{
+    if (!CheckSymbolNumberComboBox(box))
+        return false;
+    int32_t number = 0;
+    if (!TryStrToSym(box->currentText().section(QLatin1Char(' '), 0, 0), number)
+        || CurrentKmd->GetSymOtp(number) != otp) {
+        ErrorMessage(notOfType, QString(), 0);
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+QHBoxLayout* MakeButtonRow(TOForm* dialog, QPushButton*& icon, QPushButton*& ok, QPushButton*& cancel,
+                           QPushButton*& help)
+{
+    icon = new QPushButton(dialog);
+    ok = new QPushButton(dialog);
+    cancel = new QPushButton(dialog);
+    help = new QPushButton(dialog);
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addStretch();
+    for (QPushButton* b : {ok, cancel, help})
+        row->addWidget(b);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dialog->done(Platform::IDOK); });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(Platform::IDCANCEL); });
+    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] { dialog->ShowHelp(); });
+    return row;
+}
+
+bool SaveEditedSymbol(bool defaultIcon, int32_t originalSymNum)
+{
+    if (defaultIcon)
+        SymbolIcon::AddDefaultSymbolIconForNewSymbol();
+    const bool ok = SymbolEditFlow::SaveCopy(CurrentKmd, originalSymNum);
+    RightBox::SetupRightPanel(0);
+    RedrawScreen();
+    return ok;
 }
 
 }

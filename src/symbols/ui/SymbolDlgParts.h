@@ -9,9 +9,13 @@
 
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QString;
 class QWidget;
+class TOForm;
 class TIntUpDown;
 class TRealUpDown;
 class TSymbols;
@@ -49,6 +53,21 @@ void DrawItemsInTheirColors(QComboBox* box);
 void LoadSymbolsOfType(QComboBox* box, uint8_t otp);
 // Selects the item of the number; false (no item selected) when none has it.
 bool SelectSymbolItem(QComboBox* box, int32_t number);
+
+// A box naming a symbol of type otp: false, with the message notOfType and
+// the focus on the box, when its number is none or names another type.
+bool CheckSymbolOfType(QComboBox* box, uint8_t otp, const QString& notOfType);
+
+// The dialog's last row: the icon button alone on the left, OK (the default),
+// Cancel and Help on the right. OK and Cancel close the dialog, Help opens its
+// topic; what the icon button does is the dialog's own.
+QHBoxLayout* MakeButtonRow(TOForm* dialog, QPushButton*& icon, QPushButton*& ok, QPushButton*& cancel,
+                           QPushButton*& help);
+
+// Stores the edited copy back as the symbol that had originalSymNum (a new
+// symbol without an icon of its own gets the default one first), then shows
+// the symbol box and the map anew. False when the copy was not stored.
+bool SaveEditedSymbol(bool defaultIcon, int32_t originalSymNum);
 
 // Pages whose change OnChanging may refuse (the page then stays); OnChange
 // runs after a change that went through.

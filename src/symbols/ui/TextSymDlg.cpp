@@ -18,7 +18,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "shell/RightBox.h"
 #include "document/Kmd.h"
 #include "forms/Boxes.h"
 #include "forms/ZelkUpDown.h"
@@ -30,7 +29,6 @@
 #include "symbols/Config.h"
 #include "symbols/SymbolEditFlow.h"
 #include "symbols/SymbolEditors.h"
-#include "symbols/SymbolIcon.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "symbols/ui/SymbolDlgParts.h"
@@ -135,12 +133,7 @@ TTextSymDlg::TTextSymDlg(QWidget* parent) : TTextSymDlgBase(parent, 2500)
 
         for (QWidget* page : {GeneralTab, ParagraphTab, TabulatorTab, LineBelowTab, FramingTab})
             PageControl->addTab(page, QString());
-        auto* bottom = new QHBoxLayout;
-        bottom->addWidget(IconBtn);
-        bottom->addStretch();
-        for (QPushButton* b : {OkBtn, CancelBtn, HelpBtn})
-            bottom->addWidget(b);
-        layout->addLayout(bottom);
+        layout->addLayout(ButtonRow);
 
         auto update = [this] { UpdateEnableAndUpdateWarningClick(); };
         for (QRadioButton* b : {FrOffB, FrShadowB, FrLineB, FrRectB})
@@ -366,16 +359,7 @@ bool TTextSymDlg::Check()
         return false;
     if (!TextPointSymOnB->isChecked())
         return true;
-    if (!CheckSymbolNumberComboBox(TextPointSymB))
-        return false;
-    int32_t number = 0;
-    if (!TryStrToSym(TextPointSymB->currentText().section(QLatin1Char(' '), 0, 0), number)
-        || !CurrentKmd->IsPointSymbol(number)) {
-        ErrorMessage(s_TextPointSymNotPoint, QString(), 0);
-        TextPointSymB->setFocus();
-        return false;
-    }
-    return true;
+    return CheckSymbolOfType(TextPointSymB, stPointSym, s_TextPointSymNotPoint);
 }
 
 void TTextSymDlg::UpdateEnable()
@@ -496,12 +480,7 @@ bool TTextSymDlg::Command(bool New)
         return false;
     }
     GetData();
-    if (isCreatingNewIcon)
-        SymbolIcon::AddDefaultSymbolIconForNewSymbol();
-    const bool ok = SymbolEditFlow::SaveCopy(CurrentKmd, OriginalSymNum);
-    RightBox::SetupRightPanel(0);
-    RedrawScreen();
-    return ok;
+    return SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
 }
 
 // ---- previews ----

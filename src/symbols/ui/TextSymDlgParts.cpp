@@ -95,14 +95,7 @@ TTextSymDlgBase::TTextSymDlgBase(QWidget* parent, double maxFontSize) : TOForm(p
     f->addWidget(FrColorL, 5, 0);
     f->addWidget(FrColorB, 5, 1, 1, 3);
 
-    IconBtn = new QPushButton(this);
-    OkBtn = new QPushButton(this);
-    CancelBtn = new QPushButton(this);
-    HelpBtn = new QPushButton(this);
-    OkBtn->setDefault(true);
-    connect(OkBtn, &QPushButton::clicked, this, [this] { done(Platform::IDOK); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(Platform::IDCANCEL); });
-    connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    ButtonRow = MakeButtonRow(this, IconBtn, OkBtn, CancelBtn, HelpBtn);
     connect(IconBtn, &QPushButton::clicked, this, [this] { IconBtnClick(); });
     connect(FontSizeE, &QLineEdit::textChanged, this, [this] { FontSizeEChange(false); });
     connect(CharHeightE, &QLineEdit::textChanged, this, [this] { CharHeightEChange(); });

@@ -14,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,6 +59,8 @@ public:
     TRealUpDown *FrWidthB, *FrOfxB, *FrOfyB;
     QRadioButton *FrStyle0B, *FrStyle1B, *FrStyle2B;
     QPushButton *IconBtn, *OkBtn, *CancelBtn, *HelpBtn;
+    // The buttons' row, for the dialog to place last.
+    QHBoxLayout* ButtonRow;
     TFormLoader FormLoader1{this};
 
     bool isCreatingNewIcon = false;

@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include "app/DragAndDropFiles.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/Help.h"
@@ -116,12 +115,6 @@ void Install()
     DemExportDlg::Hooks().Dialog = ExportDialog;
     DemExportDlg::Hooks().SaveDialog = h.SaveFileDialog;
     Work::PaintOverlays().Frames = PaintFrame;
-    DragAndDropFiles::Targets().LoadKmdDem = [](const QString& file) {
-        if (TDem* dem = DocumentDem()) {
-            dem->Filename = file;
-            dem->LoadKmdDem(false, true);
-        }
-    };
 }
 
 void Uninstall()
@@ -129,7 +122,14 @@ void Uninstall()
     DemHooks() = TDemHooks();
     DemExportDlg::Hooks() = DemExportDlg::THooks();
     Work::PaintOverlays().Frames = nullptr;
-    DragAndDropFiles::Targets().LoadKmdDem = nullptr;
+}
+
+void LoadDroppedKmdDem(const QString& file)
+{
+    if (TDem* dem = DocumentDem()) {
+        dem->Filename = file;
+        dem->LoadKmdDem(false, true);
+    }
 }
 
 void CommandOpen(const QVariantList& args)

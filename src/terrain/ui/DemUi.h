@@ -2,6 +2,7 @@
 // and questions the DEM asks, its frame in the work window and the export
 // dialog.
 #pragma once
+#include <QString>
 #include <QVariantList>
 
 namespace DemUi {
@@ -13,4 +14,6 @@ void CommandOpen(const QVariantList& args);
 void ToggleShowFrame(const QVariantList& args);
 void CommandClose(const QVariantList& args);
 void ExportCommand(const QVariantList& args);
+// A dropped ".kmddem" file: the current map's elevation model loads it.
+void LoadDroppedKmdDem(const QString& file);
 }

@@ -1,10 +1,10 @@
-#include "app/ToolbarCustomize.h"
+#include "shell/ToolbarCustomize.h"
 
 #include <QAction>
 #include <QToolBar>
 #include <QWidgetAction>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "shell/RegistryZelk.h"
 #include "languages/Strings.h"
 #include "platform/PlatformRegistry.h"
@@ -137,7 +137,7 @@ QString CustomizeKey(const QString& settingsKey) { return settingsKey + QStringL
 }  // namespace
 
 void LoadFromRegistry(const QString& settingsKey) {
-    TMainFm* fm = MainFm();
+    TShellWindow* fm = ShellWindow();
     Platform::TRegistry reg;
     if (!fm || !reg.OpenKeyReadOnly(CustomizeKey(settingsKey)))
         return;
@@ -156,7 +156,7 @@ void LoadFromRegistry(const QString& settingsKey) {
 }
 
 void SaveToRegistry() {
-    TMainFm* fm = MainFm();
+    TShellWindow* fm = ShellWindow();
     Platform::TRegistry reg;
     if (!fm || !reg.OpenKey(CustomizeKey(RegistryZelk::ProgramKey()), true))
         return;

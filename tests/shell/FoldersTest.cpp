@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "shell/Config.h"
-#include "app/FormSaver.h"
+#include "shell/FormSaver.h"
 #include "shell/RegistryZelk.h"
 #include "languages/Strings.h"
 #include "document/Kmd.h"

@@ -1,5 +1,5 @@
 // Generated table of the main menu: item, caption, tool button, hint and help topic.
-#include "app/MainMenuTable.h"
+#include "shell/MainMenuTable.h"
 #include "languages/Strings.h"
 
 namespace MainMenu {

@@ -1,4 +1,4 @@
-#include "app/FormSaver.h"
+#include "shell/FormSaver.h"
 
 #include <QGuiApplication>
 #include <QScreen>

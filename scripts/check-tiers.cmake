@@ -1,0 +1,23 @@
+# Fails when a unit outside src/app/ includes a header of src/app/: the main
+# window, start-up and the menus' wiring are the top of the interface, and
+# nothing below them reaches up. Run: cmake -DSOURCE_DIR=<tree>/src -P check-tiers.cmake
+if(NOT IS_DIRECTORY "${SOURCE_DIR}/app")
+    message(FATAL_ERROR "SOURCE_DIR must name the source folder (src/), not \"${SOURCE_DIR}\"")
+endif()
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+set(found "")
+foreach(source IN LISTS sources)
+    if(source MATCHES "^app/")
+        continue()
+    endif()
+    file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]app/")
+    foreach(line IN LISTS lines)
+        string(STRIP "${line}" line)
+        list(APPEND found "src/${source}: ${line}")
+    endforeach()
+endforeach()
+if(found)
+    list(JOIN found "\n" text)
+    message(FATAL_ERROR "Includes of src/app/ from below it (reach it through src/shell/ or a hook):\n${text}")
+endif()
+message(STATUS "No unit outside src/app/ includes it")

@@ -1,0 +1,36 @@
+// PrintPanelParts.cpp — shared parts of the print panels.
+#include "print/ui/PrintPanelParts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QRadioButton>
+#include <QStringList>
+
+#include "print/PrinterSys.h"
+
+namespace PrintPanelParts {
+
+void FillPrinterList(QComboBox* box)
+{
+    QStringList items;
+    int32_t selected = -1;
+    PrinterSys::UpdatePrinters(items, selected);
+    box->addItems(items);
+    box->setCurrentIndex(selected);
+}
+
+void LayOutMapSize(QGridLayout* grid, QRadioButton* entire, QToolButton* entireSetup, QRadioButton* partOfMap,
+                   QToolButton* partOfMapSetup, QToolButton* partOfMapEntire, QToolButton* partOfMapView,
+                   QRadioButton* onePage, QToolButton* onePageSetup)
+{
+    grid->addWidget(entire, 0, 0);
+    grid->addWidget(entireSetup, 0, 1);
+    grid->addWidget(partOfMap, 1, 0);
+    grid->addWidget(partOfMapSetup, 1, 1);
+    grid->addWidget(partOfMapEntire, 1, 2);
+    grid->addWidget(partOfMapView, 1, 3);
+    grid->addWidget(onePage, 2, 0);
+    grid->addWidget(onePageSetup, 2, 1);
+}
+
+}

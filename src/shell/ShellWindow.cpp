@@ -1,0 +1,11 @@
+#include "shell/ShellWindow.h"
+
+namespace {
+
+TShellWindow* Current = nullptr;
+
+}  // namespace
+
+TShellWindow* ShellWindow() { return Current; }
+
+void SetShellWindow(TShellWindow* window) { Current = window; }
