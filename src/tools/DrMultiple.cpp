@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "document/Index.h"
 #include "document/Files.h"
@@ -108,7 +108,7 @@ void DrMultipleInit()
         if (kmd && kmd->Symbols)
             kmd->Symbols->EditSym = kmd->Symbols->ActSym;
         Work::WorkCursor(53);
-        if (TMainFm* fm = MainFm())
+        if (TShellWindow* fm = ShellWindow())
             fm->SetHelpContext(1172);
     });
 }

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "app/MainFm.h"
 #include "background/BackgroundMapOptions.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -447,8 +446,12 @@ void UpdateNumericToolbar()
             break;
         }
     }
-    if (TMainFm* fm = MainFm())
-        fm->RepaintToolbar(nullptr);
+    // A floating toolbar fits its width to what it shows now.
+    if (QWidget* bar = Bar()) {
+        bar->update();
+        if (bar->isWindow())
+            bar->adjustSize();
+    }
     for (const char* n : {"NumWidthB", "NumLenB", "NumEastingB"})
         if (Shown(n)) {
             FocusField(n);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "document/Check.h"
 #include "document/Index.h"
@@ -173,7 +173,7 @@ void DrRectInit()
         IsRotated = sym && sym->IsRotatedSymbol();
         Work::WorkCursor(IsRotated ? 25 : 24);
         SetHint();
-        if (TMainFm* fm = MainFm())
+        if (TShellWindow* fm = ShellWindow())
             fm->SetHelpContext(1167);
     });
 }

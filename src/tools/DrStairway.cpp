@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/MainFm.h"
+#include "shell/ShellWindow.h"
 #include "coords/Scale.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -215,7 +215,7 @@ void DrStairInit()
         TKmd* kmd = CurrentKmd;
         if (kmd && !kmd->EditLayout && kmd->Symbols)
             kmd->Symbols->EditSym = kmd->Symbols->ActSym;
-        if (TMainFm* fm = MainFm())
+        if (TShellWindow* fm = ShellWindow())
             fm->SetHelpContext(1169);
         Work::WorkCursor(CursorNo);
         ShowHintOnStatusBar(s_DragFirst);
