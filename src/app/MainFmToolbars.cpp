@@ -287,6 +287,8 @@ void TMainFm::BuildToolbars() {
                           "ZELK2018SketchLayerToolbar"})
         Bars[QString::fromLatin1(n)]->setVisible(false);
     insertToolBarBreak(Bars[QStringLiteral("Zelk2018EditAndDrawingToolbar")]);
+    // The numeric toolbar's fields need a row of their own.
+    insertToolBarBreak(Bars[QStringLiteral("Zelk2018NumericToolbar")]);
     // Qt's toolbars have no option button: their context menu offers the choice of buttons.
     for (const auto& [n, bar] : Bars) {
         bar->setContextMenuPolicy(Qt::CustomContextMenu);
