@@ -397,6 +397,21 @@ TEST_F(CsBoxDialog, SchemeGrabsAtTwoDensities)
     }
 }
 
+// The box as the right panel lays it out: nothing sizes the scheme but the box.
+TEST_F(CsBoxDialog, TheLaidOutBoxShowsTheSchemeOfTheSelectedCourse)
+{
+    Course("A|sS1|c31|c32|fF1");
+    Dlg->show();
+    TCsBoxDlg::ResizeCsBoxDockPanel();
+    Select(0);
+    QTest::qWait(20);
+    ASSERT_GT(Dlg->CoursePaintB->width(), 0);
+    ASSERT_GT(Dlg->CoursePaintB->height(), 0);
+    const QImage image = Dlg->CoursePaintPanel->viewport()->grab().toImage();
+    EXPECT_GT(Count(image, QRect(QPoint(0, 0), image.size()), Fuchsia), 3);
+    EXPECT_EQ(Dlg->LengthL->text().left(s_Length.size() + 2), s_Length + QStringLiteral(": "));
+}
+
 TEST_F(CsBoxDialog, TheClipboardImageHasNoNumbersHighlightOrBar)
 {
     Course("A|sS1|c31|l|b1|c32|b2|c33|p|fF1");
