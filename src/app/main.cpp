@@ -16,6 +16,7 @@
 #include "course/Preview.h"
 #include "document/Kmd.h"
 #include "document/Undo.h"
+#include "forms/PaintSafety.h"
 #include "forms/Icons.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     InstallRenderHooks();
     Preview::InstallPreviewHooks();
     Platform::InstallWidgetMessageBox();
+    PaintSafety::InstallPaintSafeBoxes();
     if (CommandLine::IsHeadless())
         AnswerBoxesOnStandardError();
     ParsedCommandLine.Parse(QApplication::arguments());
