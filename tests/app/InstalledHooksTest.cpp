@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <cstring>
+#include <optional>
 
 #include "app/Commands.h"
 #include "app/MainFm.h"
@@ -36,6 +37,7 @@
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/Marks.h"
+#include "document/Optimize.h"
 #include "document/View.h"
 #include "document/WorkState.h"
 #include "forms/MessageForm.h"
@@ -43,7 +45,9 @@
 #include "foundation/FileClass.h"
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
+#include "forms/Status.h"
 #include "platform/PlatformFolders.h"
+#include "print/ui/PrintDlg.h"
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
@@ -482,9 +486,9 @@ TEST_F(InstalledHooks, TheBoundingFeaturesImageIsPlacedWithoutAsking)
 
 namespace {
 
-// A course map made from the shipped course-setting symbol set: a start,
-// five controls and a finish, and course A through them.
-class InstalledPreviewHooks : public InstalledHooks {
+// The main window on screen; a course map made from the shipped course-setting
+// symbol set: a start, five controls and a finish, and course A through them.
+class InstalledHooksOnScreen : public InstalledHooks {
 protected:
     // The model's side, as the program's start installs it.
     void SetUp() override
@@ -574,7 +578,7 @@ protected:
 // The user chooses course A in the course box and presses Preview: the map
 // shows the numbered course at once, the drawing tool gives way to the edit
 // tool, the marks of a selection go with it and the cursor comes back.
-TEST_F(InstalledPreviewHooks, ThePreviewButtonDrawsTheCourseOnTheMap)
+TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
 {
     TKmd* kmd = OpenCourseMap();
     ASSERT_NE(kmd, nullptr);
@@ -586,7 +590,9 @@ TEST_F(InstalledPreviewHooks, ThePreviewButtonDrawsTheCourseOnTheMap)
     courses->setCurrentIndex(3);
     Q_EMIT courses->activated(3);
     ASSERT_EQ(kmd->Cs->SelectedCourseIndex, 0);
-    ASSERT_LE(WorkMode, wmStairway) << "a drawing tool runs after the opening";
+    // A drawing tool runs, as after the opening of a course map.
+    Commands::RunTool(wmCurve, -1);
+    ASSERT_LE(WorkMode, wmStairway);
     const int before = CoursePixels();
     ASSERT_GT(before, 0);
 
@@ -619,6 +625,60 @@ TEST_F(InstalledPreviewHooks, ThePreviewButtonDrawsTheCourseOnTheMap)
     EXPECT_EQ(SingleSelectedObject, 0u);
     EXPECT_FALSE(EditSys::ObjectMarked);
     EXPECT_GT(CoursePixels(), before + 200);
+}
+
+// Map > Optimize/Repair with the course preview shown: the preview is built
+// again on the reloaded map.
+TEST_F(InstalledHooksOnScreen, OptimizeBuildsThePreviewAgain)
+{
+    TKmd* kmd = OpenCourseMap();
+    ASSERT_NE(kmd, nullptr);
+    TCsBoxDlg* box = CsBoxDlg();
+    ASSERT_NE(box, nullptr);
+    box->CourseSelB->setCurrentIndex(3);
+    Q_EMIT box->CourseSelB->activated(3);
+    QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(kmd->Cs->IsPreview);
+    const int shown = CoursePixels();
+
+    Item("MapOptimizeRepair")->trigger();
+    Settle();
+    ASSERT_EQ(CurrentKmd, kmd);
+    EXPECT_TRUE(kmd->Cs->IsPreview);
+    EXPECT_GT(kmd->Cs->PreviewList.Count(), 0);
+    EXPECT_EQ(CoursePixels(), shown);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
+}
+
+// The same with the print panel open: it is closed before the work file is
+// replaced, and the status bar's hint is gone after the run.
+TEST_F(InstalledHooksOnScreen, OptimizeClosesThePrintPanel)
+{
+    Fm->resize(1000, 700);
+    Fm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Fm.get()));
+    Settle();
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    AddLine(kmd, symGraphicObject);
+    Settle();
+    Item("FilePrint")->trigger();
+    Settle();
+    ASSERT_TRUE(PrintPanelExists() && PrintPanel().IsPanelVisible());
+
+    // Seen as the work file is replaced (the program leaves this one empty).
+    std::optional<bool> shownAtTheReplacement;
+    Optimize::Hooks().HideNonModalWindows = [&] { shownAtTheReplacement = PrintPanel().IsPanelVisible(); };
+    const auto restore = qScopeGuard([] { Optimize::Hooks().HideNonModalWindows = nullptr; });
+    Item("MapOptimizeRepair")->trigger();
+    Settle();
+    ASSERT_EQ(CurrentKmd, kmd);
+    ASSERT_TRUE(shownAtTheReplacement.has_value());
+    EXPECT_FALSE(*shownAtTheReplacement);
+    EXPECT_FALSE(PrintPanel().IsPanelVisible());
+    EXPECT_TRUE(StatusBarControls()->LeftStatus->text().isEmpty()) << StatusBarControls()->LeftStatus->text().toStdString();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
 }
 
 }
