@@ -228,3 +228,33 @@ TEST_F(SegmentTool, TheMarksOfADragLeaveNoTrace)
 }
 
 }
+
+namespace {
+
+// While a segment is dragged, the marks of the object as it was are gone: no
+// stale vertex mark or frame line stays where the segment started.
+TEST_F(SegmentTool, TheOldMarksGoWhileASegmentIsDragged)
+{
+    static int64_t clock = 0;
+    Edit::ClockHook = [] { return clock += 1000; };
+    Settle();
+    const QImage clean = Child->WorkWin->Image.copy();
+    SelectOne(EndOnly);
+    Settle();
+    const QPoint a = Pixel(0, 10 * Mm), b = Pixel(-10 * Mm, 30 * Mm);
+    const QPoint mid = (a + b) / 2;
+    const QRect around(a - QPoint(8, 8), QSize(17, 17));
+    ASSERT_NE(Child->WorkWin->Image.copy(around), clean.copy(around)) << "the end's mark is shown";
+    Press(mid);
+    ASSERT_EQ(Edit::GetEditStatus(), Edit::esSegment);
+    Move(mid + QPoint(25, -13));
+    Move(mid + QPoint(50, -26));
+    Settle();
+    EXPECT_EQ(Child->WorkWin->Image.copy(around), clean.copy(around));
+    Release(mid + QPoint(50, -26));
+    Settle();
+    EXPECT_NE(Pure(Stored(EndOnly).Poly[0]), (TPoint{0, 10 * Mm}));
+    EXPECT_TRUE(EditSys::ObjectMarked);
+}
+
+}
