@@ -17,6 +17,7 @@
 #include "document/Kmd.h"
 #include "document/Undo.h"
 #include "forms/PaintSafety.h"
+#include "forms/ZelkVcl.h"
 #include "forms/Icons.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
     const int refused = Splash::StartupSequence(QApplication::arguments());
     if (refused >= 0)
         return refused;
+    // Each dialog made from here on moves the splash's progress on.
+    SetStartupProgressHook(&Splash::UpdateProgressbar);
     QApplication::setApplicationName(QStringLiteral("ZELK 2020"));
     CooEpsg::ImportEpsgDatabase();
     // One undo file for all document windows of this run.
