@@ -109,6 +109,9 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
     h.InitOpenedDocument = [](TKmd& kmd, bool quiet) {
         Dispatcher().DeselectAllObjects();
         Toolbar::UpdateToolBar();
+        // The update above still sees no open map: the buttons follow again
+        // once the open has ended and the map counts as open.
+        QTimer::singleShot(0, [] { Toolbar::UpdateToolBar(); });
         if (quiet)
             return;
         RemoveFromRecentFiles(kmd.FileName);

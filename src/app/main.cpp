@@ -16,6 +16,8 @@
 #include "course/Preview.h"
 #include "document/Kmd.h"
 #include "document/Undo.h"
+#include "forms/PaintSafety.h"
+#include "forms/ZelkVcl.h"
 #include "forms/Icons.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     InstallRenderHooks();
     Preview::InstallPreviewHooks();
     Platform::InstallWidgetMessageBox();
+    PaintSafety::InstallPaintSafeBoxes();
     if (CommandLine::IsHeadless())
         AnswerBoxesOnStandardError();
     ParsedCommandLine.Parse(QApplication::arguments());
@@ -66,6 +69,8 @@ int main(int argc, char** argv) {
     const int refused = Splash::StartupSequence(QApplication::arguments());
     if (refused >= 0)
         return refused;
+    // Each dialog made from here on moves the splash's progress on.
+    SetStartupProgressHook(&Splash::UpdateProgressbar);
     QApplication::setApplicationName(QStringLiteral("ZELK 2020"));
     CooEpsg::ImportEpsgDatabase();
     // One undo file for all document windows of this run.

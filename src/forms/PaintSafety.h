@@ -25,4 +25,11 @@ void AfterPaint(QObject* context, std::function<void()> work);
 // ended: a box inside the paint would run events under the open painter.
 void ReportAfterPaint(const QString& where, const QString& detail);
 
+// A widget of a window paints, or the map window's paint is under way (its
+// input waits until the paint is over).
+bool PaintRunning();
+// Boxes the model asks for while a paint runs open once it has ended, each
+// once however often it was asked for; the program installs it at start-up.
+void InstallPaintSafeBoxes();
+
 }

@@ -357,6 +357,11 @@ void ShowCoordsOnStatusBar() {
     });
 }
 
+void RefreshCoordsOnStatusBar() {
+    LastCoordsUpdate.reset();
+    ShowCoordsOnStatusBar();
+}
+
 void ShowZoomOnStatusBar() {
     Guard(QStringLiteral("Status.ShowZoomOnStatusBar"), [&] {
         if (!Controls || !MapIsOpen() || !Document.Zoom)

@@ -87,6 +87,8 @@ void ClearSymbolInfoOnStatusBar();
 // The cursor position (map millimetres or real-world coordinates, and
 // latitude and longitude when asked for); at most every 100 ms.
 void ShowCoordsOnStatusBar();
+// The same at once, however soon after the last.
+void RefreshCoordsOnStatusBar();
 void ShowZoomOnStatusBar();
 void ShowViewModeOnStatusBar();
 void UpdateViewstatusComboBox();

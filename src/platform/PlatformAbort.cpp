@@ -70,6 +70,7 @@ public:
         if (!Flag)
             return false;
         switch (event->type()) {
+        case QEvent::ShortcutOverride:
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Escape)
@@ -91,11 +92,15 @@ public:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::Wheel:
-        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
             break;
         default:
             return false;
         }
+        // The question whether a key is a shortcut is answered now, so that a
+        // shortcut pressed meanwhile is found; the shortcut itself waits.
+        if (event->type() == QEvent::ShortcutOverride)
+            return false;
         // Input waits until the work is done, as it would in the queue; moves
         // in a row to one receiver arrive as the last of them.
         if (event->type() == QEvent::MouseMove && !Held.empty() && Held.back().Receiver == receiver &&

@@ -21,6 +21,11 @@ std::function<void(int)>& HelpHandler() {
     return handler;
 }
 
+TBoxDeferral& Deferral() {
+    static TBoxDeferral deferral;
+    return deferral;
+}
+
 std::function<void()>& Beeper() {
     static std::function<void()> beeper;
     return beeper;
@@ -81,7 +86,15 @@ void SetMessageBoxAnswerer(TMessageBoxAnswerer answerer) { Answerer() = std::mov
 bool HasMessageBoxAnswerer() { return bool(Answerer()); }
 void SetMessageBoxShower(TMessageBoxAnswerer shower) { Shower() = std::move(shower); }
 
+void SetBoxDeferral(TBoxDeferral deferral) { Deferral() = std::move(deferral); }
+
 int RunMessageBox(const TMessageBoxRequest& request) {
+    const TBoxDeferral& d = Deferral();
+    if (d.PaintRunning && d.OpenAfterPaint && (request.Style & 0xF) == MB_OK && request.ToAll == TToAllButtons::None &&
+        d.PaintRunning()) {
+        d.OpenAfterPaint(request);
+        return IDOK;
+    }
     if (Answerer())
         return Answerer()(request);
     if (Shower())

@@ -45,6 +45,17 @@ bool HasMessageBoxAnswerer();
 // The interface's box on screen, used when no answerer is installed.
 void SetMessageBoxShower(TMessageBoxAnswerer shower);
 
+// A box must not open while a paint runs: its event loop would run under the
+// painter still open, and the paint's input waits until it is over, so nobody
+// could answer. The interface says when a paint runs and opens such a box
+// once it has ended; a box whose only answer is OK is answered so meanwhile.
+// A question still opens at once, as its caller needs the answer.
+struct TBoxDeferral {
+    std::function<bool()> PaintRunning;
+    std::function<void(const TMessageBoxRequest&)> OpenAfterPaint;
+};
+void SetBoxDeferral(TBoxDeferral deferral);
+
 // The buttons of a box in their order, each with the result it answers.
 enum class TMessageBoxRole { Accept, Reject, Yes, No };
 struct TMessageBoxButton {

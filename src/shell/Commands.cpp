@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <vector>
+#include <QCoreApplication>
+#include <QTimer>
 #include "languages/Strings.h"
 #include "shell/Toolbar.h"
 #include "background/StreetView.h"
@@ -40,7 +42,41 @@ bool Main::IsBusy() { return Painting || Working; }
 
 namespace Commands {
 
+namespace {
+
+struct TWaitingCommand {
+    QString Where;
+    std::function<void()> Action;
+};
+std::vector<TWaitingCommand>& WaitingCommands() {
+    static std::vector<TWaitingCommand> waiting;
+    return waiting;
+}
+
+// The commands given while the map painted, in their order, once it has ended.
+void RunWaitingCommands() {
+    if (Painting) {
+        QTimer::singleShot(10, QCoreApplication::instance(), &RunWaitingCommands);
+        return;
+    }
+    std::vector<TWaitingCommand> waiting;
+    waiting.swap(WaitingCommands());
+    for (const TWaitingCommand& c : waiting)
+        RunCommand(c.Where, c.Action);
+}
+
+}  // namespace
+
 void RunCommand(const QString& where, const std::function<void()>& action) {
+    // Only the paint holds the command up: it runs as soon as the paint is
+    // over, as the click would have waited in the queue.
+    if (Painting && !Working && QCoreApplication::instance()) {
+        std::vector<TWaitingCommand>& waiting = WaitingCommands();
+        waiting.push_back({where, action});
+        if (waiting.size() == 1)
+            QTimer::singleShot(0, QCoreApplication::instance(), &RunWaitingCommands);
+        return;
+    }
     if (Main::IsBusy())
         return;
     Dispatcher().SetWorking();

@@ -43,7 +43,8 @@ namespace Commands {
 
 // Frame of a command: busy test, working bracket around the action. The
 // bracket is closed also when the action throws, so the program never stays
-// busy; the failure is reported as `where`.
+// busy; the failure is reported as `where`. A command given while only the
+// map paints waits and runs once the paint is over.
 void RunCommand(const QString& where, const std::function<void()>& action);
 // A tool button: ends the running tool and starts the one of the new mode.
 // lineMode < 0 leaves the line mode; cancelAltReturn drops a pending return

@@ -453,6 +453,10 @@ bool PressRules()
                 if (MoveSegment && !CourseSettingMap() && (uint32_t(HitSegmentIndex) + 1 < LMain.nItem || closing)
                     && (TypeIn({otLine, otArea, otFormattedText}) || (Type() == otLineText && !IsCursorOnText()))) {
                     EditStatus = esSegment;
+                    // The marks of the object as it was go for the drag (a
+                    // formatted text's frame among them): only the moving
+                    // segment is shown until the release marks it anew.
+                    EditSys::UnmarkObject();
                     Run(Entries().MoveSegmentInit);
                     PressTime = Now();
                 }

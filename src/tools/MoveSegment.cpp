@@ -110,11 +110,13 @@ void PointMark(int32_t i)
     if (Valid(LMain, i))
         Add({TPrimitive::Point, {At(i)}});
 }
+// A formatted text's frame is a closed ring as an area's is.
+bool ClosedRing() { return LMain.Otp == otArea || LMain.Otp == otFormattedText; }
 // The segment that starts at vertex a of the ring (the ring's closing line from its last coordinate).
 void SegmentFrom(int32_t a)
 {
     if (a == RingLast()) {
-        if (LMain.Otp == otArea)
+        if (ClosedRing())
             Straight(a, RingFirst());
     } else if (Bez1(LMain, a + 1)) {
         Curve(a);
@@ -122,11 +124,11 @@ void SegmentFrom(int32_t a)
         Straight(a, a + 1);
     }
 }
-// The segment that ends at vertex e (for the ring's first, the closing line of an area).
+// The segment that ends at vertex e (for the ring's first, the closing line of an area or frame).
 void SegmentTo(int32_t e)
 {
     if (e == RingFirst()) {
-        if (LMain.Otp == otArea)
+        if (ClosedRing())
             Straight(RingLast(), e);
     } else if (Bez2(LMain, e - 1)) {
         Curve(e - 3);

@@ -99,6 +99,7 @@ TEST(NonModalForms, DocumentSwitchHidesThemAndShowsTheRememberedOnesAgain) {
     ASSERT_TRUE(WriteNewMapFile(a, false));
     ASSERT_TRUE(WriteNewMapFile(b, false));
     const bool autoBackup = AutoBackup;
+    const bool mapOpen = MapIsOpen;
     AutoBackup = false;
     {
         TMainFm fm;
@@ -157,6 +158,7 @@ TEST(NonModalForms, DocumentSwitchHidesThemAndShowsTheRememberedOnesAgain) {
         kmdA->FileChanged = kmdB->FileChanged = false;
     }
     AutoBackup = autoBackup;
+    MapIsOpen = mapOpen;
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 

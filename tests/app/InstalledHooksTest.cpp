@@ -13,8 +13,11 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QComboBox>
 #include <QScopeGuard>
+#include <QTest>
 #include <cstring>
+#include <optional>
 
 #include "shell/Commands.h"
 #include "app/MainFm.h"
@@ -24,6 +27,8 @@
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
+#include "course/Preview.h"
+#include "course/ui/CsBoxDlg.h"
 #include "document/Check.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -31,12 +36,18 @@
 #include "document/MatrixPolyRect.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
+#include "document/Marks.h"
+#include "document/Optimize.h"
+#include "document/View.h"
 #include "document/WorkState.h"
 #include "forms/MessageForm.h"
 #include "forms/MessageOkCancelDoNotAskAgain.h"
 #include "foundation/FileClass.h"
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
+#include "forms/Status.h"
+#include "platform/PlatformFolders.h"
+#include "print/ui/PrintDlg.h"
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
@@ -469,6 +480,205 @@ TEST_F(InstalledHooks, TheBoundingFeaturesImageIsPlacedWithoutAsking)
     QString image = DrFillBoundedArea::GetAreaBoundingFeaturesTemporaryImagePath(*kmd) + QStringLiteral("bounds.png");
     EXPECT_TRUE(GeorefRaster::Command(image, 0, 0));
     EXPECT_EQ(asked, 0);
+}
+
+}
+
+namespace {
+
+// The main window on screen; a course map made from the shipped course-setting
+// symbol set: a start, five controls and a finish, and course A through them.
+class InstalledHooksOnScreen : public InstalledHooks {
+protected:
+    // The model's side, as the program's start installs it.
+    void SetUp() override
+    {
+        InstalledHooks::SetUp();
+        Preview::InstallPreviewHooks();
+    }
+    void TearDown() override
+    {
+        InstalledHooks::TearDown();
+        UpdateCsPreviewHook = nullptr;
+    }
+    TKmd* OpenCourseMap()
+    {
+        const QString path = Folder.File(QStringLiteral("course.kmd"));
+        EXPECT_TRUE(QFile::copy(Platform::ProgramDataFolder() + QStringLiteral("/Symbol/Course Setting ISOM 2017 15 000.kmd"),
+                                path));
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        Fm->resize(1000, 700);
+        Fm->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Fm.get()));
+        // The start-up's first paint is over before the map opens.
+        Settle();
+        if (!Files::GetFile(path) || !CurrentKmd || !CurrentKmd->Cs || !CurrentKmd->Cs->IsCourseSetting)
+            return nullptr;
+        TKmd* kmd = CurrentKmd;
+        int32_t symbol[3] = {0, 0, 0};   // start, control, finish
+        const TSymList& list = kmd->Symbols->SymList;
+        for (int i = 0; i < list.Count(); ++i)
+            if (const TBaseSym* s = list.GetSym(i);
+                s->CsMode == 1 && s->Otp == otPoint && s->CsObjType <= 2 && symbol[s->CsObjType] == 0)
+                symbol[s->CsObjType] = s->SymNum;
+        const struct {
+            const char* Kind;
+            const char* Code;
+            int Symbol;
+            double X, Y;
+        } objects[] = {{"s", "S1", 0, 0, 0},   {"c", "31", 1, 20, 0},  {"c", "32", 1, 40, 25}, {"c", "33", 1, 60, 0},
+                       {"c", "34", 1, 80, 25}, {"c", "35", 1, 100, 0}, {"f", "F1", 2, 130, 10}};
+        for (const auto& o : objects) {
+            LMain.Init(symbol[o.Symbol], otPoint, 0, 0);
+            LMain.AddPoint(TPoint{int32_t(o.X * 25600) & CoordinateMask, int32_t(o.Y * 25600) & CoordinateMask});
+            QString text = QStringLiteral("\tY") + QLatin1String(o.Kind) + QStringLiteral("\ta") + QLatin1String(o.Code);
+            SetFirstField(text, TCs::GetSortStringForObjectList(text));
+            LMain.ObjectString = text;
+            LMain.ObjectStringType = ostCsObject;
+            EXPECT_TRUE(kmd->AppendObject(1, 0, isNormal, false, false));
+            if (QLatin1String(o.Code) == QLatin1String("31"))
+                FirstControl = MainObjectIndex.Index;
+        }
+        const QString course = QStringLiteral("A\tsS1\tc31\tc32\tc33\tc34\tc35\tfF1");
+        kmd->Cs->CourseList.AddNum(course, kmd->AppendParString(course, 2, 0));
+        EXPECT_TRUE(kmd->Cs->LoadCourseSettingAndPreviewObjects(QString()));
+        if (TCsBoxDlg* box = CsBoxDlg())
+            box->UpdateCourses();
+        kmd->View->Offset = TPoint{65 * 25600, 12 * 25600};
+        RedrawScreen();
+        Settle();
+        return kmd;
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 200; ++i) {
+            QTest::qWait(5);
+            if (i > 10 && !Main::IsBusy())
+                break;
+        }
+    }
+    // Pixels of the map window in the course colour (purple).
+    static int CoursePixels()
+    {
+        const TMdiChild* child = CurrentKmd ? Work::FindChild(CurrentKmd) : nullptr;
+        if (!child || !child->WorkWin)
+            return -1;
+        const QImage image = child->WorkWin->Image.convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 120 && c.blue() > 120 && c.green() < 110 ? 1 : 0;
+            }
+        return n;
+    }
+    uint32_t FirstControl = 0;
+};
+
+// The user chooses course A in the course box and presses Preview: the map
+// shows the numbered course at once, the drawing tool gives way to the edit
+// tool, the marks of a selection go with it and the cursor comes back.
+TEST_F(InstalledHooksOnScreen, ThePreviewButtonDrawsTheCourseOnTheMap)
+{
+    TKmd* kmd = OpenCourseMap();
+    ASSERT_NE(kmd, nullptr);
+    TCsBoxDlg* box = CsBoxDlg();
+    ASSERT_NE(box, nullptr);
+    QComboBox* courses = box->CourseSelB;
+    ASSERT_EQ(courses->count(), 4);
+    // Chosen from the list as a click on its last entry does.
+    courses->setCurrentIndex(3);
+    Q_EMIT courses->activated(3);
+    ASSERT_EQ(kmd->Cs->SelectedCourseIndex, 0);
+    // A drawing tool runs, as after the opening of a course map.
+    Commands::RunTool(wmCurve, -1);
+    ASSERT_LE(WorkMode, wmStairway);
+    const int before = CoursePixels();
+    ASSERT_GT(before, 0);
+
+    QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(kmd->Cs->IsPreview);
+    EXPECT_GT(CoursePixels(), before + 200) << "the connection lines and numbers";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
+    EXPECT_EQ(ActTool, 13);
+
+    // Off again: the course objects as they were.
+    QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(kmd->Cs->IsPreview);
+    EXPECT_LT(CoursePixels(), before + 100);
+
+    // A click on the first control: the edit tool selects and marks it; the
+    // preview deselects it and takes its marks away.
+    TWorkWin* map = Work::FindChild(kmd)->WorkWin;
+    const QPoint control = Zelk2ScreenPoint(TPoint{20 * 25600, 0});
+    QTest::mouseMove(map, control);
+    QTest::mouseClick(map, Qt::LeftButton, {}, control);
+    Settle();
+    ASSERT_EQ(SingleSelectedObject, FirstControl);
+    ASSERT_TRUE(EditSys::ObjectMarked);
+    QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(kmd->Cs->IsPreview);
+    EXPECT_EQ(SingleSelectedObject, 0u);
+    EXPECT_FALSE(EditSys::ObjectMarked);
+    EXPECT_GT(CoursePixels(), before + 200);
+}
+
+// Map > Optimize/Repair with the course preview shown: the preview is built
+// again on the reloaded map.
+TEST_F(InstalledHooksOnScreen, OptimizeBuildsThePreviewAgain)
+{
+    TKmd* kmd = OpenCourseMap();
+    ASSERT_NE(kmd, nullptr);
+    TCsBoxDlg* box = CsBoxDlg();
+    ASSERT_NE(box, nullptr);
+    box->CourseSelB->setCurrentIndex(3);
+    Q_EMIT box->CourseSelB->activated(3);
+    QTest::mouseClick(box->PreviewBtn, Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(kmd->Cs->IsPreview);
+    const int shown = CoursePixels();
+
+    Item("MapOptimizeRepair")->trigger();
+    Settle();
+    ASSERT_EQ(CurrentKmd, kmd);
+    EXPECT_TRUE(kmd->Cs->IsPreview);
+    EXPECT_GT(kmd->Cs->PreviewList.Count(), 0);
+    EXPECT_EQ(CoursePixels(), shown);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
+}
+
+// The same with the print panel open: it is closed before the work file is
+// replaced, and the status bar's hint is gone after the run.
+TEST_F(InstalledHooksOnScreen, OptimizeClosesThePrintPanel)
+{
+    Fm->resize(1000, 700);
+    Fm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Fm.get()));
+    Settle();
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    AddLine(kmd, symGraphicObject);
+    Settle();
+    Item("FilePrint")->trigger();
+    Settle();
+    ASSERT_TRUE(PrintPanelExists() && PrintPanel().IsPanelVisible());
+
+    // Seen as the work file is replaced (the program leaves this one empty).
+    std::optional<bool> shownAtTheReplacement;
+    Optimize::Hooks().HideNonModalWindows = [&] { shownAtTheReplacement = PrintPanel().IsPanelVisible(); };
+    const auto restore = qScopeGuard([] { Optimize::Hooks().HideNonModalWindows = nullptr; });
+    Item("MapOptimizeRepair")->trigger();
+    Settle();
+    ASSERT_EQ(CurrentKmd, kmd);
+    ASSERT_TRUE(shownAtTheReplacement.has_value());
+    EXPECT_FALSE(*shownAtTheReplacement);
+    EXPECT_FALSE(PrintPanel().IsPanelVisible());
+    EXPECT_TRUE(StatusBarControls()->LeftStatus->text().isEmpty()) << StatusBarControls()->LeftStatus->text().toStdString();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
 }
 
 }

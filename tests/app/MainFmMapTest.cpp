@@ -231,6 +231,28 @@ TEST_F(MainFmWithMap, ThePrintButtonFollowsFilePrint) {
     EXPECT_TRUE(print->isEnabled());
 }
 
+// Once a map is open its buttons are enabled, whatever tool the user left
+// on: no later click or tool change is needed to bring them up.
+TEST_F(MainFmWithMap, TheButtonsAreUpOnceTheMapIsOpen) {
+    const int32_t kept = WorkMode;
+    for (int32_t mode : {17, 13}) {
+        SCOPED_TRACE(mode);
+        WorkMode = mode;
+        ASSERT_TRUE(Open());
+        for (const char* name : {"EditObjBtn", "PrintBtn", "ZoomInBtn"}) {
+            const QAction* a = Fm->Action(QString::fromLatin1(name));
+            ASSERT_NE(a, nullptr) << name;
+            EXPECT_TRUE(a->isEnabled()) << name;
+        }
+        CurrentKmd->FileChanged = false;
+        for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
+            w->close();
+        Settle();
+        ASSERT_FALSE(MapIsOpen);
+    }
+    WorkMode = kept;
+}
+
 }
 
 namespace {

@@ -250,7 +250,9 @@ protected:
     {
         ParsedCommandLine.Parse(QStringList{QStringLiteral("zelk"), file});
         Show();
-        ASSERT_TRUE(WaitFor([] { return MapIsOpen; })) << Boxes();
+        // The file named, not only the flag: a window closed with a map open
+        // before leaves the flag set.
+        ASSERT_TRUE(WaitFor([&] { return CurrentKmd && CurrentKmd->FileName == file && MapIsOpen; })) << Boxes();
         Settle();
     }
     void Start()

@@ -34,3 +34,31 @@ TEST(PlatformFolders, RefusesALinkInPlaceOfThePrivateFolder) {
     ASSERT_TRUE(QFile::link(target, link));
     EXPECT_FALSE(EnsurePrivateFolder(link));
 }
+
+// While a paint runs a box whose only answer is OK waits for its end and is
+// answered OK meanwhile; a question opens at once, its caller needs the answer.
+TEST(PlatformMessages, WhileAPaintRunsOnlyQuestionsOpenAtOnce) {
+    const struct {
+        int Style;
+        bool Painting;
+        bool OpensAtOnce;
+    } cases[] = {
+        {MB_OK | MB_ICONERROR, true, false}, {MB_OK | MB_ICONINFORMATION, true, false},
+        {MB_YESNO | MB_ICONQUESTION, true, true}, {MB_OKCANCEL, true, true},
+        {MB_OK | MB_ICONERROR, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Style);
+        SCOPED_TRACE(c.Painting);
+        ZelkTest::ResetBoxes();
+        std::vector<QString> later;
+        SetBoxDeferral({[&] { return c.Painting; }, [&](const TMessageBoxRequest& r) { later.push_back(r.Text); }});
+        const int answer = RunMessageBox({QStringLiteral("Box"), QStringLiteral("ZELK"), c.Style, 0});
+        SetBoxDeferral({});
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.OpensAtOnce ? 1u : 0u);
+        EXPECT_EQ(later.size(), c.OpensAtOnce ? 0u : 1u);
+        if (!c.OpensAtOnce)
+            EXPECT_EQ(answer, IDOK);
+    }
+    ZelkTest::ResetBoxes();
+}

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <QTest>
 #include <stdexcept>
 #include <vector>
 
@@ -113,6 +115,37 @@ TEST_F(CommandsTest, CommandBracketClearsWorkingAlsoWhenActionThrows) {
     int inner = 0;
     Commands::RunCommand(QStringLiteral("a"), [&] { Commands::RunCommand(QStringLiteral("b"), [&] { ++inner; }); });
     EXPECT_EQ(inner, 0);
+}
+
+// A command given while the map paints is not lost: it runs, in its bracket
+// and in the order given, once the paint is over. One given while another
+// command works is refused.
+TEST_F(CommandsTest, ACommandGivenWhileTheMapPaintsRunsAfterThePaint) {
+    const struct {
+        bool Working, Painting;
+        bool Runs;
+    } cases[] = {{false, true, true}, {true, false, false}, {true, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Painting);
+        SCOPED_TRACE(c.Working);
+        Working = c.Working;
+        Painting = c.Painting;
+        std::vector<QString> ran;
+        for (const char* name : {"first", "second"})
+            Commands::RunCommand(QString::fromLatin1(name), [&ran, name] {
+                EXPECT_TRUE(Working);
+                EXPECT_FALSE(Painting);
+                ran.push_back(QString::fromLatin1(name));
+            });
+        QTest::qWait(30);
+        EXPECT_TRUE(ran.empty()) << "the paint is still under way";
+        Working = Painting = false;
+        QTest::qWait(30);
+        const std::vector<QString> expected =
+            c.Runs ? std::vector<QString>{QStringLiteral("first"), QStringLiteral("second")} : std::vector<QString>{};
+        EXPECT_EQ(ran, expected);
+        EXPECT_FALSE(Working);
+    }
 }
 
 TEST_F(CommandsTest, ComposeCourseWithLockedCoursesEditsVerticesAndSaysSo) {

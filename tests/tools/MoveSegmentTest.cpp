@@ -228,3 +228,84 @@ TEST_F(SegmentTool, TheMarksOfADragLeaveNoTrace)
 }
 
 }
+
+namespace {
+
+// While a segment is dragged, the marks of the object as it was are gone: no
+// stale vertex mark or frame line stays where the segment started.
+TEST_F(SegmentTool, TheOldMarksGoWhileASegmentIsDragged)
+{
+    static int64_t clock = 0;
+    Edit::ClockHook = [] { return clock += 1000; };
+    Settle();
+    const QImage clean = Child->WorkWin->Image.copy();
+    SelectOne(EndOnly);
+    Settle();
+    const QPoint a = Pixel(0, 10 * Mm), b = Pixel(-10 * Mm, 30 * Mm);
+    const QPoint mid = (a + b) / 2;
+    const QRect around(a - QPoint(8, 8), QSize(17, 17));
+    ASSERT_NE(Child->WorkWin->Image.copy(around), clean.copy(around)) << "the end's mark is shown";
+    Press(mid);
+    ASSERT_EQ(Edit::GetEditStatus(), Edit::esSegment);
+    Move(mid + QPoint(25, -13));
+    Move(mid + QPoint(50, -26));
+    Settle();
+    EXPECT_EQ(Child->WorkWin->Image.copy(around), clean.copy(around));
+    Release(mid + QPoint(50, -26));
+    Settle();
+    EXPECT_NE(Pure(Stored(EndOnly).Poly[0]), (TPoint{0, 10 * Mm}));
+    EXPECT_TRUE(EditSys::ObjectMarked);
+}
+
+}
+
+namespace {
+
+// A formatted text's frame is a closed ring: dragging one of its edges draws
+// the closing edge along with the other neighbour.
+class FrameSegmentTool : public SegmentTool {
+protected:
+    void AddObjects(TKmd* kmd) override
+    {
+        SegmentTool::AddObjects(kmd);
+        LMain.Init(symGraphicObject, otFormattedText, 0, 0);
+        for (const TPoint& p : {TPoint{30 * Mm, -20 * Mm}, TPoint{50 * Mm, -20 * Mm}, TPoint{50 * Mm, -10 * Mm},
+                                TPoint{30 * Mm, -10 * Mm}})
+            LMain.AddPoint(p);
+        LMain.Text = QStringLiteral("frame");
+        LMain.Col = 1;
+        ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, true));
+        Frame = kmd->nIndex;
+    }
+    uint32_t Frame = 0;
+};
+
+TEST_F(FrameSegmentTool, DraggingAnEdgeDrawsTheClosingEdgeToo)
+{
+    static int64_t clock = 0;
+    Edit::ClockHook = [] { return clock += 1000; };
+    Settle();
+    const QImage clean = Child->WorkWin->Image.copy();
+    SelectOne(Frame);
+    Settle();
+    // The edge from (50, -10) to (30, -10) mm: its neighbours are the edge
+    // from (50, -20) and the closing edge to (30, -20).
+    const QPoint mid = Pixel(40 * Mm, -10 * Mm);
+    const QPoint shift = Pixel(40 * Mm, 0) - mid;
+    ASSERT_GT(std::abs(shift.y()), 20);
+    Press(mid);
+    ASSERT_EQ(Edit::GetEditStatus(), Edit::esSegment);
+    Move(mid + shift / 2);
+    Move(mid + shift);
+    Settle();
+    // Where both side edges now run, past the frame's old corners.
+    for (int32_t x : {50 * Mm, 30 * Mm}) {
+        const QPoint on = Pixel(x, -5 * Mm);
+        const QRect around(on - QPoint(3, 3), QSize(7, 7));
+        EXPECT_NE(Child->WorkWin->Image.copy(around), clean.copy(around)) << "edge at x " << x / Mm << " mm";
+    }
+    Release(mid + shift);
+    Settle();
+}
+
+}

@@ -374,6 +374,9 @@ void TCsBoxDlg::LayOut()
     const int schemeTop = CsBox::MulDiv(109, Ppi, 96);
     CoursePaintPanel->setGeometry(DpiAwarePx3, schemeTop, CourseGrp->width() - DpiAwarePx3 - DpiAwarePx4,
                                   CourseGrp->height() - schemeTop - DpiAwarePx4);
+    // The scheme takes its size from its paint; a scheme of no size would
+    // never paint, so it fills the panel at least.
+    CoursePaintB->resize(CoursePaintB->size().expandedTo(SchemeStartSize()));
     int copyLeft = CoursePaintPanel->width() - DpiAwarePx25;
     if (CopySchemeBtn->isEnabled() && CoursePaintPanel->height() < CoursePaintB->height() + 8)
         copyLeft -= CoursePaintPanel->verticalScrollBar()->sizeHint().width();
@@ -740,6 +743,12 @@ void TCsBoxDlg::CoursePaintBClick()
 
 bool TCsBoxDlg::SchemeFocused() const { return CoursePaintPanel->hasFocus() || CoursePaintB->hasFocus(); }
 
+QSize TCsBoxDlg::SchemeStartSize() const
+{
+    return QSize(CoursePaintPanel->width() - CoursePaintPanel->verticalScrollBar()->sizeHint().width() - DpiAwarePx8,
+                 CoursePaintPanel->height() - DpiAwarePx8);
+}
+
 void TCsBoxDlg::CoursePaintBPaint(QPainter& painter)
 {
     try {
@@ -753,9 +762,8 @@ void TCsBoxDlg::CoursePaintBPaint(QPainter& painter)
         scheme.Focused = SchemeFocused();
         scheme.HighlightColor = palette().color(QPalette::Highlight);
         CsBox::PrepareSchemeCanvas(painter, CoursePaintB->font(), Ppi, 1);
-        const int width = CoursePaintPanel->width() - CoursePaintPanel->verticalScrollBar()->sizeHint().width() - DpiAwarePx8;
-        const int height = CoursePaintPanel->height() - DpiAwarePx8;
-        const CsBox::TSchemePaint paint = CsBox::PaintCourseScheme(scheme, width, height);
+        const QSize start = SchemeStartSize();
+        const CsBox::TSchemePaint paint = CsBox::PaintCourseScheme(scheme, start.width(), start.height());
         // The scheme's size and the labels are widgets of this window: they
         // change once the paint has ended.
         if (paint.HasCourse) {

@@ -116,6 +116,8 @@ public:
     void CoursePaintBMouseDown(int x, int y);
     void CoursePaintBClick();
     void CoursePaintBPaint(QPainter& painter);
+    // The scheme's size before its paint widens it to what it draws.
+    QSize SchemeStartSize() const;
     void CoursePaintPanelExit();
     // The Delete key on the scheme panel, and the Remove button.
     void SchemeDeleteKey();

@@ -1,13 +1,22 @@
-// CsPreviewAllCourses.cpp — installs the menu routines of the across-courses
-// commands and draws the marked number's line on the edit surface.
+// CsPreviewAllCourses.cpp — installs what the course preview asks of the
+// window (cursor, redraw, marks, work mode) and the menu routines of the
+// across-courses commands, and draws the marked number's line on the edit
+// surface.
 #include "course/ui/CsPreviewAllCourses.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
+#include "shell/Commands.h"
 #include "shell/FeatureMenus.h"
+#include "shell/Toolbar.h"
 #include "course/CsPreview.h"
+#include "course/Preview.h"
+#include "document/Kmd.h"
+#include "document/Marks.h"
 #include "platform/PlatformDC.h"
+#include "tools/EditFeedback.h"
 #include "window/Work.h"
 
 namespace CsPreviewAllCoursesUi {
@@ -34,10 +43,45 @@ void DrawLine(const QPoint& from, const QPoint& to, int32_t penWidth)
     Work::ReleaseEditDC();
 }
 
+void BusyCursor(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+// The preview deselected everything: its marks go before the map is drawn anew.
+void ClearEditMarks()
+{
+    EditSys::UnmarkObject(true, true);
+    EditSys::UnmarkMulti();
+    EditSys::UnmarkStretch();
+}
+
+// The preview switches inside its working bracket: the tool of the new mode
+// starts when the bracket is released, or from the event loop when the
+// preview ran without one.
+void SetWorkMode(int32_t mode)
+{
+    Dispatcher().CloseWorkMode();
+    WorkMode = mode;
+    Toolbar::UpdateToolBar();
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (!Main::IsBusy())
+            Dispatcher().InitWorkMode();
+    });
+}
+
 }
 
 void Install()
 {
+    Preview::THooks& h = Preview::Hooks();
+    h.SetBusyCursor = &BusyCursor;
+    h.RedrawMap = &::RedrawScreen;
+    h.ClearEditMarks = &ClearEditMarks;
+    h.SetWorkMode = &SetWorkMode;
     auto& r = FeatureMenus::Routines();
     r[MoveNumber] = [](const QVariantList&) { CsPreview::CsMoveNumberForAllCourses(); };
     r[EditLine] = [](const QVariantList&) { CsPreview::CsEditConnectionLineForAllCourses(); };
@@ -48,6 +92,11 @@ void Install()
 
 void Uninstall()
 {
+    Preview::THooks& h = Preview::Hooks();
+    h.SetBusyCursor = nullptr;
+    h.RedrawMap = nullptr;
+    h.ClearEditMarks = nullptr;
+    h.SetWorkMode = nullptr;
     auto& r = FeatureMenus::Routines();
     r.erase(MoveNumber);
     r.erase(EditLine);

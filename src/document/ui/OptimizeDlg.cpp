@@ -12,7 +12,10 @@
 
 #include "shell/Commands.h"
 #include "shell/NonModalForms.h"
+#include "shell/RightBox.h"
+#include "course/Cs.h"
 #include "document/Kmd.h"
+#include "forms/Status.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
@@ -147,7 +150,31 @@ void InstallOptimizeDlg() {
         dlg.ShowResult(r);
         dlg.ShowModal();
     };
-    Optimize::Hooks().ProcessMessages = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    Optimize::THooks& h = Optimize::Hooks();
+    h.ProcessMessages = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // The panels would print or export the map the run reloads.
+    h.CloseExportAndPrintPanels = [] {
+        for (const QString& id : {RightBox::PrintId, RightBox::ExportId}) {
+            const RightBox::TPanelHooks panel = RightBox::PanelHooks(id);
+            if (panel.Visible && panel.Close && panel.Visible())
+                panel.Close();
+        }
+    };
+    h.SaveRightPanelsLayout = [] {
+        RightBox::SaveCurrentDocks();
+        RightBox::UpdateDockingPanelList();
+    };
+    h.RestoreRightPanelsLayout = [] { RightBox::ReloadCurrentDocks(); };
+    h.RefreshStatusBarCoordinates = [] { ::RefreshCoordsOnStatusBar(); };
+    h.ShowHint = [](const QString& hint) {
+        if (hint.isEmpty())
+            ::ClearHintOnStatusBar();
+        else
+            ::ShowHintOnStatusBar(hint);
+    };
+    h.UpdateCsPreview = [] { UpdateCsPreview(); };
+    // The tool windows are hidden before the run and shown after it (Command
+    // above); hiding them again here would forget which to show.
     Commands::FeatureCommands()[QStringLiteral("MapOptimizeRepair")] = [] {
         if (MapIsOpen && CurrentKmd)
             OptimizeDlg().Command(true);

@@ -24,6 +24,8 @@
 #include "course/Preview.h"
 #include "course/ui/CsBoxDlg.h"
 #include "course/ui/CsInsertVariation.h"
+#include "forms/PaintSafety.h"
+#include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
 #include "document/WorkState.h"
 #include "languages/Strings.h"
@@ -395,6 +397,47 @@ TEST_F(CsBoxDialog, SchemeGrabsAtTwoDensities)
         EXPECT_EQ(image.pixelColor(px(35) - px(11), px(14) + px(3)), QColor(221, 221, 221));
         EXPECT_EQ(Count(image, QRect(0, 0, image.width(), image.height()), Blue), 0);
     }
+}
+
+// The box as the right panel lays it out: nothing sizes the scheme but the box.
+TEST_F(CsBoxDialog, TheLaidOutBoxShowsTheSchemeOfTheSelectedCourse)
+{
+    Course("A|sS1|c31|c32|fF1");
+    Dlg->show();
+    TCsBoxDlg::ResizeCsBoxDockPanel();
+    Select(0);
+    QTest::qWait(20);
+    ASSERT_GT(Dlg->CoursePaintB->width(), 0);
+    ASSERT_GT(Dlg->CoursePaintB->height(), 0);
+    const QImage image = Dlg->CoursePaintPanel->viewport()->grab().toImage();
+    EXPECT_GT(Count(image, QRect(QPoint(0, 0), image.size()), Fuchsia), 3);
+    EXPECT_EQ(Dlg->LengthL->text().left(s_Length.size() + 2), s_Length + QStringLiteral(": "));
+}
+
+// The scheme's paint checks the relay and finds no number of legs: the error
+// box opens once the paint is over, never under its painter, and once for
+// the paints of one pass of the event loop.
+TEST_F(CsBoxDialog, ARelayWithoutLegsIsReportedAfterTheSchemesPaint)
+{
+    Course("R|Ys|sS1|c31|fF1");
+    std::vector<bool> insidePaint;
+    Platform::SetMessageBoxAnswerer([&](const Platform::TMessageBoxRequest& r) {
+        EXPECT_TRUE(r.Text.contains(QStringLiteral(": R"))) << r.Text.toStdString();
+        insidePaint.push_back(PaintSafety::PaintRunning());
+        return int(Platform::IDOK);
+    });
+    Dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dlg.get()));
+    TCsBoxDlg::ResizeCsBoxDockPanel();
+    Select(0);
+    QTest::qWait(20);
+    const size_t beforePaints = insidePaint.size();
+    Dlg->CoursePaintB->repaint();
+    Dlg->CoursePaintB->repaint();
+    EXPECT_EQ(insidePaint.size(), beforePaints);
+    QTest::qWait(20);
+    EXPECT_EQ(insidePaint.size(), beforePaints + 1);
+    EXPECT_EQ(std::count(insidePaint.begin(), insidePaint.end(), true), 0);
 }
 
 TEST_F(CsBoxDialog, TheClipboardImageHasNoNumbersHighlightOrBar)

@@ -9,6 +9,7 @@
 
 #include "shell/RegistryZelk.h"
 #include "document/Kmd.h"
+#include "forms/PaintSafety.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
 #include "platform/ui/PlatformMessageBox.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZelkTest"));
     Platform::InstallWidgetMessageBox();
+    PaintSafety::InstallPaintSafeBoxes();
     ZelkTest::InstallInterfaceAnswerers = [] {
         Platform::SetModalAnswerer([](QDialog&) { return int(QDialog::Rejected); });
     };
