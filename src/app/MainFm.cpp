@@ -48,6 +48,11 @@
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/CropObjectsDlg.h"
+// Rectify, generalize, smooth and counter-clockwise areas.
+#include "tools/DirectAreaObjectsCcwDlg.h"
+#include "tools/GeneralizeBuildingsDlg.h"
+#include "tools/RectifyObjectsDlg.h"
+#include "tools/SmoothObjectsDlg.h"
 #include "tools/PasteDlg.h"
 #include "app/Config.h"
 #include "app/Cursors.h"
@@ -328,6 +333,11 @@ void TMainFm::InstallApplicationHooks() {
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
+    // Rectify, generalize, smooth and counter-clockwise areas.
+    RectifyObjectsDialog::Install();
+    GeneralizeBuildingsDialog::Install();
+    SmoothObjects::Install();
+    DirectAreaObjectsCcwDialog::Install();
     ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     FurtherMenus::Install();
