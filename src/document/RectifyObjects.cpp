@@ -234,17 +234,27 @@ bool RectifyEditObject(int32_t a, double& p)
         endingAt[size_t(list[k].EndIndex)] = int32_t(k);
         startingAt[size_t(list[k].StartIndex)] = int32_t(k);
     }
+    // In a closed ring the last vertex is the first one: the ring's first
+    // segment follows its last, so the first corner is a crossing like the
+    // others and the closing edge keeps its snapped direction.
+    std::vector<int32_t> closedRingEnd(LMain.nItem, -1);
+    for (const auto& [r, e] : closedRings)
+        closedRingEnd[r] = int32_t(e);
     for (size_t i = 0; i < n; ++i) {
         TRectifySegment& s = list[i];
         int32_t v = endingAt[size_t(s.StartIndex)];
         int32_t w = startingAt[size_t(s.EndIndex)];
+        if (v < 0 && closedRingEnd[size_t(s.StartIndex)] >= 0)
+            v = endingAt[size_t(closedRingEnd[size_t(s.StartIndex)])];
         if (v == int32_t(i))
             v = -1;
         if (w == int32_t(i))
             w = -1;
         if (v >= 0) {
             const TRectifySegment& prev = list[size_t(v)];
-            if (std::fabs(Calc::NormalizeAngleRadQuarter(prev.NewAngle - s.NewAngle)) > NearlyParallel) {
+            // Measured between the lines (modulo 180°): folding modulo 90°
+            // would take perpendicular edges for parallel ones.
+            if (std::fabs(Calc::NormalizeAngleRadHalf(prev.NewAngle - s.NewAngle)) > NearlyParallel) {
                 const TPoint p1 = prev.MidPoint;
                 const TPoint p2 = Calc::GetPointByDistanceAndAngle(prev.MidPoint, prev.Length, prev.NewAngle, 0);
                 const TPoint p3 = s.MidPoint;
@@ -277,14 +287,10 @@ bool RectifyEditObject(int32_t a, double& p)
     // follows the first one, each ring its own (a hole never onto the outer ring).
     for (const auto& [r, e] : closedRings) {
         const int32_t first = startingAt[r];
-        if (first < 0 || !list[size_t(first)].HasNewStart)
-            continue;
-        const int32_t last = endingAt[e];
-        const TPoint start = list[size_t(first)].NewStart;
-        if (last >= 0 && list[size_t(last)].HasNewEnd
-            && Calc::GetPoint2PointDistance(start, list[size_t(last)].NewEnd) <= 256)
-            continue;
-        LMain.Poly[e] = WithFlagsOf(start, LMain.Poly[e]);
+        if (first >= 0 && list[size_t(first)].HasNewStart)
+            LMain.Poly[e] = WithFlagsOf(list[size_t(first)].NewStart, LMain.Poly[e]);
+        else   // the ring begins with a curve, whose end stays
+            LMain.Poly[e] = WithFlagsOf(LMain.Poly[r], LMain.Poly[e]);
     }
     return true;
 }
