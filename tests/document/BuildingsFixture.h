@@ -21,6 +21,7 @@
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
+#include "languages/Strings.h"
 #include "support/TestSupport.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -34,6 +35,28 @@ inline TPoint P(double x, double y)
     return {int32_t(std::lround(x * Mm)) & CoordinateMask, int32_t(std::lround(y * Mm)) & CoordinateMask};
 }
 inline TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+
+// Every interface string reads as its own key while it lives.
+class TKeysAsTexts {
+public:
+    TKeysAsTexts()
+    {
+        for (int i = 0; i < Strings::LanguageKeyCount; ++i) {
+            Saved.push_back(*Strings::LanguageKeys[i].Text);
+            *Strings::LanguageKeys[i].Text = QLatin1String(Strings::LanguageKeys[i].Key);
+        }
+    }
+    ~TKeysAsTexts()
+    {
+        for (int i = 0; i < Strings::LanguageKeyCount; ++i)
+            *Strings::LanguageKeys[i].Text = Saved[size_t(i)];
+    }
+    TKeysAsTexts(const TKeysAsTexts&) = delete;
+    TKeysAsTexts& operator=(const TKeysAsTexts&) = delete;
+
+private:
+    std::vector<QString> Saved;
+};
 
 class TBuildingsFixture : public ::testing::Test {
 protected:
