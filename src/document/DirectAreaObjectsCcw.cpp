@@ -39,11 +39,12 @@ bool IsFunctionEnabled()
            && kmd->nIndex > 0;
 }
 
-QString Refusal(int32_t choice)
+bool CanCarryOut(int32_t choice, QString& reason)
 {
+    reason.clear();
     TKmd* kmd = CurrentKmd;
     if (!kmd)
-        return QString();
+        return false;
     if (choice == caSelectedSymbols) {
         const TSymbols& s = *kmd->Symbols;
         bool ok = false;
@@ -52,16 +53,20 @@ QString Refusal(int32_t choice)
         else
             for (int i = 0; i < s.SymList.Count() && !ok; ++i)
                 ok = s.SymList.GetSym(i)->Selected && s.SymList.GetSym(i)->Otp == stAreaSym;
-        return ok ? QString() : s_NoAreaSymbolIsSelected;
+        if (!ok)
+            reason = s_NoAreaSymbolIsSelected;
+        return ok;
     }
     if (choice == caSelectedObjects) {
         bool ok = false;
         ObjectIteration::FirstSelectedObject();
         while (!ok && ObjectIteration::NextSelectedObject())
             ok = MainObjectIndex.ObjType == otArea;
-        return ok ? QString() : s_NoAreaObjectIsSelected;
+        if (!ok)
+            reason = s_NoAreaObjectIsSelected;
+        return ok;
     }
-    return QString();
+    return true;
 }
 
 uint32_t Direct(int32_t choice)

@@ -13,9 +13,9 @@ enum TChoice : int32_t { caAll = 0, caSelectedSymbols = 1, caSelectedObjects = 2
 
 // A map is open, not a course preview nor the symbol editor, with objects.
 bool IsFunctionEnabled();
-// Empty when the choice can be carried out, else the reason for the user:
-// item 1 needs a selected area symbol, item 2 a selected area object.
-QString Refusal(int32_t choice);
+// Whether the choice can be carried out; if not, why, for the user: item 1
+// needs a selected area symbol, item 2 a selected area object.
+bool CanCarryOut(int32_t choice, QString& reason);
 // Normalises the chosen areas (visible and hidden) as one change-several
 // undo step; nothing is selected afterwards. Returns how many were saved.
 uint32_t Direct(int32_t choice);

@@ -82,10 +82,10 @@ int32_t TDirectAreaObjectsCcwDlg::Choice() const
 
 bool TDirectAreaObjectsCcwDlg::FormCloseQuery()
 {
-    const QString refusal = DirectAreaObjectsCcw::Refusal(Choice());
-    if (refusal.isEmpty())
+    QString reason;
+    if (DirectAreaObjectsCcw::CanCarryOut(Choice(), reason))
         return true;
-    ErrorMessage(refusal, QString(), HelpContext);
+    ErrorMessage(reason, QString(), HelpContext);
     return false;
 }
 

@@ -117,7 +117,8 @@ TEST_F(DirectAreaObjectsCcwTest, TheChoiceDecidesWhichAreasTurn)
         for (int i = 0; i < Kmd->Symbols->SymList.Count(); ++i)
             Kmd->Symbols->SymList.GetSym(i)->Selected = Kmd->Symbols->SymList.GetSym(i)->SymNum != 402000;
         Select({b, line});
-        ASSERT_EQ(DirectAreaObjectsCcw::Refusal(c.choice), QString());
+        QString reason;
+        ASSERT_TRUE(DirectAreaObjectsCcw::CanCarryOut(c.choice, reason));
         DirectAreaObjectsCcw::Direct(c.choice);
         const uint32_t areas[] = {a, b, hidden, d};
         for (size_t k = 0; k < 4; ++k) {
@@ -152,16 +153,18 @@ TEST_F(DirectAreaObjectsCcwTest, RefusalsSayWhatIsMissing)
     AddSymbol(stAreaSym, 401000);
     const uint32_t line = Add(otLine, {P(0, 0), P(0, 5)}, 501000);
     Select({line});
-    EXPECT_EQ(DirectAreaObjectsCcw::Refusal(DirectAreaObjectsCcw::caSelectedObjects),
-              QStringLiteral("s_NoAreaObjectIsSelected"));
+    QString reason;
+    EXPECT_FALSE(DirectAreaObjectsCcw::CanCarryOut(DirectAreaObjectsCcw::caSelectedObjects, reason));
+    EXPECT_EQ(reason, QStringLiteral("s_NoAreaObjectIsSelected"));
     // One symbol active (single mode): it must be an area symbol.
     Kmd->Symbols->SymIndex = 0;
     Kmd->Symbols->ActSym = Kmd->Symbols->SymList.GetSym(0);
-    EXPECT_EQ(DirectAreaObjectsCcw::Refusal(DirectAreaObjectsCcw::caSelectedSymbols),
-              QStringLiteral("s_NoAreaSymbolIsSelected"));
+    EXPECT_FALSE(DirectAreaObjectsCcw::CanCarryOut(DirectAreaObjectsCcw::caSelectedSymbols, reason));
+    EXPECT_EQ(reason, QStringLiteral("s_NoAreaSymbolIsSelected"));
     Kmd->Symbols->SymIndex = 1;
     Kmd->Symbols->ActSym = Kmd->Symbols->SymList.GetSym(1);
-    EXPECT_EQ(DirectAreaObjectsCcw::Refusal(DirectAreaObjectsCcw::caSelectedSymbols), QString());
+    EXPECT_TRUE(DirectAreaObjectsCcw::CanCarryOut(DirectAreaObjectsCcw::caSelectedSymbols, reason));
+    EXPECT_TRUE(reason.isEmpty());
     EXPECT_TRUE(ShownBoxes().empty()) << "no internal-error report";
 }
 
