@@ -138,7 +138,9 @@ void SaveDataToParameterStrings(TKmd& kmd, const TSettings& s)
 bool IsFunctionEnabled()
 {
     TKmd* kmd = CurrentKmd;
-    if (!MapIsOpen || !kmd || (kmd->Cs && kmd->Cs->IsPreview) || !kmd->Symbols || kmd->Symbols->SymList.IsEmpty())
+    // The command uses no symbol: a map of graphic objects alone has none
+    // active and is served all the same.
+    if (!MapIsOpen || !kmd || (kmd->Cs && kmd->Cs->IsPreview) || !kmd->Symbols)
         return false;
     if (SingleSelectedObject != 0) {
         const TObjectIndex* e = kmd->Entry(SingleSelectedObject);

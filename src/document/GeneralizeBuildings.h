@@ -40,8 +40,8 @@ struct TSettings {
 TSettings LoadDataFromParameterStrings(const TKmd& kmd);
 void SaveDataToParameterStrings(TKmd& kmd, const TSettings& s);
 
-// Not in a course preview, an active symbol, and a current line or area
-// object or more than one selected object.
+// Not in a course preview, and a current line or area object or more than
+// one selected object.
 bool IsFunctionEnabled();
 
 // Writes the rectangle of width w and height h (map units) about c, turned by
