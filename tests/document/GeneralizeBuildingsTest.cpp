@@ -4,6 +4,8 @@
 // settings, undo, and Shapely's areas of the outlines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,7 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr double Deg = Pi / 180;
 
 double Direction(TPoint a, TPoint b) { return std::atan2(double(b.y) - a.y, double(b.x) - a.x); }
+double Distance(TPoint a, TPoint b) { return std::hypot(double(b.x) - a.x, double(b.y) - a.y); }
 double OffHalf(double a, double b) { return Calc::NormalizeAngleRadHalf(a - b); }
 
 // In (0.01 mm)², from the pure coordinates.
@@ -173,20 +176,22 @@ TEST_F(GeneralizeBuildingsTest, AllInOneFollowsARowOrTheMeanEdgeDirection)
     scattered = {Square(0, 0, 6, 10 * Deg), Square(20, 5, 8, 30 * Deg), Square(5, 30, 8, 30 * Deg)};
     const double mean = (36 * 10 + 64 * 30 + 64 * 30) / 164.0 * Deg;
     const std::vector<Case> cases = {
-        {"three in a row", inRow, row - Pi / 2},
-        {"scattered", scattered, mean - Pi / 2},
-        {"one area among lines", {Square(0, 0, 10, 25 * Deg)}, 25 * Deg - Pi / 2},
+        {"three in a row", inRow, row},
+        {"scattered", scattered, mean},
+        {"one area among lines", {Square(0, 0, 10, 25 * Deg)}, 25 * Deg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint32_t> chosen;
         double total = 0, cx = 0, cy = 0;
+        LRect all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         for (const auto& a : c.areas) {
             chosen.push_back(Add(otArea, a));
             const double s = Area(a);
             total += s;
             LRect e{};
             Stored(chosen.back()).GetCoordinatesExtent(e, 0);
+            all = {std::min(all.x1, e.x1), std::min(all.y1, e.y1), std::max(all.x2, e.x2), std::max(all.y2, e.y2)};
             cx += (double(e.x1) + e.x2) / 2 * s;
             cy += (double(e.y1) + e.y2) / 2 * s;
         }
@@ -199,7 +204,11 @@ TEST_F(GeneralizeBuildingsTest, AllInOneFollowsARowOrTheMeanEdgeDirection)
         ASSERT_EQ(made.size(), 1u);
         const std::vector<TPoint> p = PurePoints(made[0]);
         ASSERT_EQ(p.size(), 5u);
+        // The first edge, along the row or the mean edge direction, takes
+        // the extent's width and the second its height.
         EXPECT_NEAR(OffHalf(Direction(p[0], p[1]), c.angle), 0, 0.003);
+        EXPECT_NEAR(Distance(p[0], p[1]) / Distance(p[1], p[2]),
+                    (double(all.x2) - all.x1) / (double(all.y2) - all.y1), 0.02);
         EXPECT_NEAR(Area(p), total, Perimeter(p) / 256);
         const TPoint m = Centre(p);
         EXPECT_NEAR(m.x, cx / total, 1024);
