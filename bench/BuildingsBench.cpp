@@ -155,7 +155,7 @@ void CopyOfWorkFile(benchmark::State& state)
 }
 
 // state.range(0): 0 the 10,000 buildings, 1 the 300,000 areas.
-void PlainReadAndSave(benchmark::State& state)
+void PlainReadAndSaveOf(benchmark::State& state)
 {
     TMap m(state);
     const std::vector<uint32_t>& list = state.range(0) == 0 ? m.Buildings : m.Areas;
@@ -195,7 +195,7 @@ void CounterClockwiseAllAreas(benchmark::State& state)
 }
 
 BENCHMARK(CopyOfWorkFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(PlainReadAndSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(PlainReadAndSaveOf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(Rectify10000Buildings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(CounterClockwiseAllAreas)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
