@@ -51,6 +51,11 @@
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/CropObjectsDlg.h"
+// Rectify, generalize, smooth and counter-clockwise areas.
+#include "tools/DirectAreaObjectsCcwDlg.h"
+#include "tools/GeneralizeBuildingsDlg.h"
+#include "tools/RectifyObjectsDlg.h"
+#include "tools/SmoothObjectsDlg.h"
 #include "tools/PasteDlg.h"
 #include "shell/Config.h"
 #include "shell/Cursors.h"
@@ -343,6 +348,11 @@ void TMainFm::InstallApplicationHooks() {
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
+    // Rectify, generalize, smooth and counter-clockwise areas.
+    RectifyObjectsDialog::Install();
+    GeneralizeBuildingsDialog::Install();
+    SmoothObjects::Install();
+    DirectAreaObjectsCcwDialog::Install();
     ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     FurtherMenus::Install();

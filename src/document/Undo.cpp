@@ -1302,8 +1302,14 @@ void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy)
             RecordInFile(u, "Undo.StoreUndo.u_AppendMulti", [kmd] { WriteIndexList(*kmd, false); });
         break;
     case u_SaveMulti:
-        if (kmd)
+        if (kmd && DeferSaveAllRecord) {
+            // The caller's pass adds each object it changes, before it changes.
+            u.fUndoPos = UndoFile.Size();
+            UndoFile.ResetFailed();
+            OpenSaveAll = &u;
+        } else if (kmd) {
             RecordInFile(u, "Undo.StoreUndo.SaveMulti", [kmd] { WriteRecords(*kmd, false); });
+        }
         break;
     case u_SaveAll:
         if (kmd && DeferSaveAllRecord) {
@@ -1372,6 +1378,15 @@ void StoreUndoSaveAllBegin()
     DeferSaveAllRecord = true;
     StoreUndo(u_SaveAll, 0, 0, 0);
     DeferSaveAllRecord = false;
+}
+
+void StoreUndoSaveMultiBegin(const LRect& extent)
+{
+    DeferSaveAllRecord = true;
+    StoreUndo(u_SaveMulti, 0, 0, 0);
+    DeferSaveAllRecord = false;
+    if (OpenSaveAll)
+        OpenSaveAll->rcUndo = extent;
 }
 
 void StoreUndoSaveAllObject(TKmd& kmd, uint32_t n, const TZelkObject& object)

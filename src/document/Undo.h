@@ -85,6 +85,10 @@ void StoreUndo(int32_t code, uint32_t index, int32_t dx, int32_t dy);
 void StoreUndoSaveAllBegin();
 void StoreUndoSaveAllObject(TKmd& kmd, uint32_t n, const TZelkObject& object);
 void StoreUndoSaveAllEnd();
+// A change-several step (code 6) recorded the same way, by a pass that reads
+// the objects it changes anyway: StoreUndoSaveAllObject adds each before it
+// changes, StoreUndoSaveAllEnd closes the record; undo and redo redraw extent.
+void StoreUndoSaveMultiBegin(const LRect& extent);
 void StoreUndoParameterString(int32_t code, uint32_t listPosition, const QString& oldString, const QString& newString);
 void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& positions, const QStringList& oldStrings,
                                    const QStringList& newStrings);

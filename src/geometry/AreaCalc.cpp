@@ -253,6 +253,11 @@ bool IsPointInsidePolyExceptRing(TPoint pt, const TDPoly& poly, int32_t n, int32
 
 bool IsRingInsideArea(const TDPoly& poly, int32_t n, int32_t start) {
     const int32_t end = RingEnd(poly, n, start);
+    // A ring alone has no other ring to lie in: every vertex would count as
+    // outside. Most areas are one ring, and normalising a whole map asks this
+    // of every one of them.
+    if (start == 0 && end >= n)
+        return false;
     int32_t inside = 0, outside = 0;
     for (int32_t k = start; k < end; ++k) {
         if (IsControl(poly[k]))

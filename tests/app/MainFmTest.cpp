@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include "shell/Commands.h"
+#include "shell/MenuState.h"
 #include "background/BackgroundMapSys.h"
 #include "background/RasterTemplate.h"
 #include "shell/Config.h"
@@ -93,6 +94,20 @@ TEST(MainFm, ItemsOfFeaturesNotBuiltShowDisabled) {
         EXPECT_EQ(opened, 1);
     }
     features = kept;
+}
+
+// The building and outline commands are there once the window stands, with
+// their tool buttons and the queries that enable them.
+TEST(MainFm, TheBuildingCommandsAreInstalled) {
+    TMainFm fm;
+    for (const char* item : {"TopologyRectifyObjectsMenuItem", "TopologyGeneralizeBuildingsMenuItem",
+                             "GeneralizeBuildingsBtn", "TopologySmoothMenuItem", "SmoothBtn", "ObjectChangeToPolyline",
+                             "ToPolylineBtn", "TopologyDirectAreaObjectsCcwMenuItem"})
+        EXPECT_TRUE(Commands::FeatureCommands().count(QString::fromLatin1(item))) << item;
+    for (const char* query : {"TRectifyObjectsDlg.IsFunctionEnabled", "TGeneralizeBuildingsDlg.IsFunctionEnabled",
+                              "TSmoothObjectsDlg.IsFunctionEnabled", "BezierToPolyline.IsFunctionEnabled",
+                              "TDirectAreaObjectsCcwDlg.IsFunctionEnabled"})
+        EXPECT_TRUE(MenuState::FeatureQueries().count(QString::fromLatin1(query))) << query;
 }
 
 TEST(MainFm, MenuTextsFromStrings) {

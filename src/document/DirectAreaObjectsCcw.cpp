@@ -1,0 +1,145 @@
+// DirectAreaObjectsCcw.cpp — every chosen area normalised and saved in one pass.
+#include "document/DirectAreaObjectsCcw.h"
+
+#include <exception>
+#include <vector>
+
+#include "course/Cs.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/ObjectIteration.h"
+#include "document/Undo.h"
+#include "document/WorkState.h"
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
+#include "symbols/SymbolSys.h"
+
+namespace DirectAreaObjectsCcw {
+
+namespace {
+
+bool SymbolChosen(const TSymbols& s, int32_t sym)
+{
+    if (s.IsOneSymbolSelected())
+        return s.ActSym && s.ActSym->SymNum == sym;
+    for (int i = 0; i < s.SymList.Count(); ++i)
+        if (s.SymList.GetSym(i)->Selected && s.SymList.GetSym(i)->SymNum == sym)
+            return true;
+    return false;
+}
+
+}
+
+bool IsFunctionEnabled()
+{
+    TKmd* kmd = CurrentKmd;
+    return MapIsOpen && kmd && !(kmd->Cs && kmd->Cs->IsPreview) && !(kmd->Symbols && kmd->Symbols->SymEditor)
+           && kmd->nIndex > 0;
+}
+
+bool CanCarryOut(int32_t choice, QString& reason)
+{
+    reason.clear();
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return false;
+    if (choice == caSelectedSymbols) {
+        const TSymbols& s = *kmd->Symbols;
+        bool ok = false;
+        if (s.IsOneSymbolSelected())
+            ok = s.ActSym && s.ActSym->Otp == stAreaSym;
+        else
+            for (int i = 0; i < s.SymList.Count() && !ok; ++i)
+                ok = s.SymList.GetSym(i)->Selected && s.SymList.GetSym(i)->Otp == stAreaSym;
+        if (!ok)
+            reason = s_NoAreaSymbolIsSelected;
+        return ok;
+    }
+    if (choice == caSelectedObjects) {
+        bool ok = false;
+        ObjectIteration::FirstSelectedObject();
+        while (!ok && ObjectIteration::NextSelectedObject())
+            ok = MainObjectIndex.ObjType == otArea;
+        if (!ok)
+            reason = s_NoAreaObjectIsSelected;
+        return ok;
+    }
+    return true;
+}
+
+uint32_t Direct(int32_t choice)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return 0;
+    uint32_t done = 0;
+    try {
+        std::vector<uint32_t> list;
+        if (choice == caSelectedObjects) {
+            ObjectIteration::FirstSelectedObject();
+            while (ObjectIteration::NextSelectedObject())
+                if (MainObjectIndex.ObjType == otArea)
+                    list.push_back(MainObjectIndex.Index);
+        } else {
+            for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
+                const TObjectIndex* e = kmd->Entry(l);
+                if (!e || e->Len == 0 || (e->Status != isNormal && e->Status != isHidden) || e->ObjType != otArea)
+                    continue;
+                if (choice == caSelectedSymbols && !SymbolChosen(*kmd->Symbols, e->Sym))
+                    continue;
+                list.push_back(l);
+            }
+        }
+        LongWork::ShowProgressOnStatusBar(QString(), a_AreaObjectsClosed, int(kmd->nIndex), 10, false);
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        LRect extent{};
+        for (size_t k = 0; k < list.size(); ++k) {
+            const LRect& r = kmd->Entry(list[k])->rc;
+            if (k == 0)
+                extent = r;
+            else
+                LRectUnion(extent, r);
+        }
+        // The change-several step takes each area as the pass reads it.
+        Undo::StoreUndoSaveMultiBegin(extent);
+        {
+            struct TBack {
+                ~TBack()
+                {
+                    Undo::StoreUndoSaveAllEnd();
+                    Undo::UndoEnabled = true;
+                }
+            } back;
+            Undo::UndoEnabled = false;
+            TKmd::TObjectBatch batch(*kmd);
+            for (const uint32_t l : list) {
+                if (!kmd->GetObject(l, LMain, false))
+                    continue;
+                const bool hidden = MainObjectIndex.Status == isHidden;
+                Undo::StoreUndoSaveAllObject(*kmd, l, LMain);
+                LMain.Normalize();
+                if (!kmd->SaveObject(l, true, true))
+                    continue;
+                ++done;
+                // Saving shows an object; a hidden area stays hidden.
+                if (hidden && kmd->GetObjectIndex(l, false)) {
+                    MainObjectIndex.Status = isHidden;
+                    kmd->SaveObjectIndex(l);
+                }
+                LongWork::Progress(int(l), int(kmd->nIndex));
+            }
+        }
+        if (Undo::UndoRedoButtonsHook)
+            Undo::UndoRedoButtonsHook();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TDirectAreaObjectsCcwDlg.Command"), QString::fromLocal8Bit(e.what()));
+    }
+    LongWork::CloseProgress();
+    ObjectIteration::DeselectAllObjects();
+    RedrawScreen();
+    return done;
+}
+
+}
