@@ -273,9 +273,10 @@ bool ReplaceAllPolyWithOneRectangle(int32_t factor, int32_t count)
                 angle = sum / double(n - 1);
             }
         }
-        // The width, from the extent's x span, lies along the first edge;
-        // with this quarter turn a row gets a rectangle standing across it.
-        angle -= Pi / 2;
+        // The width comes from the extent's x span and lies along the first
+        // edge: turned a further quarter it would stand across the row (a
+        // row of buildings became a bar sticking out sideways), so the angle
+        // is not reduced by π/2.
         const double ratio = width / height;
         int64_t w = 0, h = 0;
         FitSizes(total * UnitArea, ratio, w, h);

@@ -176,9 +176,9 @@ TEST_F(GeneralizeBuildingsTest, AllInOneFollowsARowOrTheMeanEdgeDirection)
     scattered = {Square(0, 0, 6, 10 * Deg), Square(20, 5, 8, 30 * Deg), Square(5, 30, 8, 30 * Deg)};
     const double mean = (36 * 10 + 64 * 30 + 64 * 30) / 164.0 * Deg;
     const std::vector<Case> cases = {
-        {"three in a row", inRow, row - Pi / 2},
-        {"scattered", scattered, mean - Pi / 2},
-        {"one area among lines", {Square(0, 0, 10, 25 * Deg)}, 25 * Deg - Pi / 2},
+        {"three in a row", inRow, row},
+        {"scattered", scattered, mean},
+        {"one area among lines", {Square(0, 0, 10, 25 * Deg)}, 25 * Deg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,8 +204,8 @@ TEST_F(GeneralizeBuildingsTest, AllInOneFollowsARowOrTheMeanEdgeDirection)
         ASSERT_EQ(made.size(), 1u);
         const std::vector<TPoint> p = PurePoints(made[0]);
         ASSERT_EQ(p.size(), 5u);
-        // The first edge, a quarter off the row or the mean edge direction,
-        // takes the extent's width and the second its height.
+        // The first edge, along the row or the mean edge direction, takes
+        // the extent's width and the second its height.
         EXPECT_NEAR(OffHalf(Direction(p[0], p[1]), c.angle), 0, 0.003);
         EXPECT_NEAR(Distance(p[0], p[1]) / Distance(p[1], p[2]),
                     (double(all.x2) - all.x1) / (double(all.y2) - all.y1), 0.02);
