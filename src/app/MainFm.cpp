@@ -33,6 +33,10 @@
 #include "app/FileCommands.h"
 #include "app/MenuCommands.h"
 #include "app/MenuState.h"
+#include "tools/AlignObjects.h"
+#include "tools/InterpolateObjectsDlg.h"
+#include "tools/RotateObjectsByAngleDlg.h"
+#include "tools/StretchOrShrinkObjectsDlg.h"
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "geometry/ui/PolylineToCurveDlg.h"
@@ -328,6 +332,11 @@ void TMainFm::InstallApplicationHooks() {
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
+    // Rotate by angle, align and distribute, stretch or shrink, interpolate.
+    RotateObjectsByAngle::InstallDialog();
+    AlignObjects::Install();
+    StretchOrShrinkObjects::InstallDialog();
+    InterpolateObjects::InstallDialog();
     ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     FurtherMenus::Install();

@@ -20,6 +20,9 @@
 #include "tools/EditPoint.h"
 #include "print/PrintDlg.h"
 #include "tools/Measure.h"
+#include "tools/CutCircle.h"
+#include "tools/InterpolateObjectsDlg.h"
+#include "tools/RotateObjectsByAngleDlg.h"
 #include "document/Merge.h"
 #include "document/CropObjects.h"
 #include "sketch/SketchLayer.h"
@@ -370,6 +373,7 @@ TToolbarInput DocumentInput() {
     }
     if (EditObjectIndex != 0) {
         in.EditObjectType = LMain.Otp;
+        in.IsCutCircle = CutCircle::IsCutCircleEnabled();
         // An area's border can be cut when its symbol draws one.
         const TBaseSym* record = nullptr;
         if (LMain.Otp == otArea && kmd->GetSymInfo(LMain.Sym, record) && record && record->IsAreaSymbol())
@@ -414,6 +418,9 @@ TToolbarInput DocumentInput() {
     in.FeatureEnabled[QStringLiteral("CropObjectsBtn")] = CropObjects::IsFunctionEnabled();
     // The button follows File > Print, which Ctrl+P runs.
     in.FeatureEnabled[QStringLiteral("PrintBtn")] = PrintDlg::IsFunctionEnabled();
+    // Rotate by angle and interpolate.
+    in.FeatureEnabled[QStringLiteral("RotateByAngleBtn")] = TRotateObjectsByAngleDlg::IsFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("InterpolateObjectsBtn")] = InterpolateObjects::IsFunctionEnabled();
     return in;
 }
 
