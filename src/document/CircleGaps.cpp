@@ -19,7 +19,8 @@ int32_t& Start(TZelkObject& o, uint32_t k) { return o.Poly[k].x; }
 int32_t& End(TZelkObject& o, uint32_t k) { return o.Poly[k].y; }
 
 // Step 5: a gap that starts before the previous one ends joins it; a joined
-// gap of more than a whole turn leaves the full circle. False when it did.
+// gap of a whole turn or more leaves the full circle (a gap of exactly one
+// turn would hide the whole circle). False when it did.
 bool MergeOverlaps(TZelkObject& o)
 {
     uint32_t i = 2;
@@ -27,7 +28,7 @@ bool MergeOverlaps(TZelkObject& o)
         if (Start(o, i) < End(o, i - 1)) {
             End(o, i - 1) = std::max(End(o, i - 1), End(o, i));
             o.DeleteItem(i);
-            if (End(o, i - 1) - Start(o, i - 1) > Turn) {
+            if (End(o, i - 1) - Start(o, i - 1) >= Turn) {
                 o.nItem = 1;
                 return false;
             }
@@ -126,17 +127,19 @@ void NormalizeCircleGaps(TZelkObject& o)
     if (!MergeOverlaps(o))
         return;
     // 6: the last gap running over the first joins it. The first then ends
-    // where the later of the two ends, so no part of the last gap is lost.
-    if (o.nItem > 2 && Start(o, 1) < End(o, o.nItem - 1) - Turn) {
+    // where the later of the two ends, so no part of the last gap is lost,
+    // and a first gap grown that way may reach the next ones.
+    while (o.nItem > 2 && Start(o, 1) < End(o, o.nItem - 1) - Turn) {
         const uint32_t l = o.nItem - 1;
         Start(o, 1) = Start(o, l) - Turn;
         End(o, 1) = std::max(End(o, 1), End(o, l) - Turn);
         o.DeleteItem(l);
-        if (End(o, 1) - Start(o, 1) > Turn) {
+        if (End(o, 1) - Start(o, 1) >= Turn) {
             o.nItem = 1;
             return;
         }
-        MergeOverlaps(o);
+        if (!MergeOverlaps(o))
+            return;
     }
 }
 

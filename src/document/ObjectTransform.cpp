@@ -20,6 +20,22 @@ int16_t TurnedAngle(int32_t ang, int32_t turn10)
     return int16_t(Calc::WrapToRange(int32_t(std::clamp<int64_t>(int64_t(ang) + turn10, INT32_MIN, INT32_MAX)), 3600));
 }
 
+namespace {
+
+// The turned position rounded to the nearest whole 0.01 mm, the flag bits
+// put back: flags take no part in the position, so right angles are exact.
+TPoint TurnPoint(TPoint c, TPoint p, double sinA, double cosA)
+{
+    const double dx = double(p.x & CoordinateMask) - c.x, dy = double(p.y & CoordinateMask) - c.y;
+    const auto whole = [](double v) {
+        return int32_t(std::clamp<double>(Calc::RoundEven(v / 256), INT32_MIN / 256, INT32_MAX / 256)) * 256;
+    };
+    return {whole(c.x + dx * cosA - dy * sinA) | (p.x & FlagByteMask),
+            whole(c.y + dy * cosA + dx * sinA) | (p.y & FlagByteMask)};
+}
+
+}
+
 void SinCos(int32_t angle10, double& sinA, double& cosA)
 {
     const double a = angle10 * M_PI / 1800;
@@ -39,7 +55,7 @@ void TurnObject(TZelkObject& o, const TZelkObject& from, TPoint centre, double s
             ++end;
     }
     for (uint32_t i = first; i < end; ++i)
-        Calc::RotatePoint(centre.x, centre.y, from.Poly[i], o.Poly[i], sinA, cosA);
+        o.Poly[i] = TurnPoint(centre, from.Poly[i], sinA, cosA);
     if (HasObjectAngle(from.Otp))
         o.Ang = TurnedAngle(from.Ang, turn10);
 }
@@ -49,7 +65,8 @@ void TurnInPlace(TZelkObject& o, TPoint centre, double sinA, double cosA, int32_
     const bool stays = keepPlace && (o.Otp == otPoint || o.Otp == otUnformattedText);
     if (!stays) {
         const uint32_t n = std::min<uint32_t>(o.GetNumberOfCoordinates(), uint32_t(o.Poly.size()));
-        Calc::RotatePolyPoints(centre.x, centre.y, o.Poly, o.Poly, sinA, cosA, int32_t(n));
+        for (uint32_t i = 0; i < n; ++i)
+            o.Poly[i] = TurnPoint(centre, o.Poly[i], sinA, cosA);
     }
     if (HasObjectAngle(o.Otp))
         o.Ang = TurnedAngle(o.Ang, turn10);
