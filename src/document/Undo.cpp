@@ -778,9 +778,15 @@ void RecordSwap(TKmd& kmd, TUndo& u, bool select, LRect* widen)
             break;
         }
         R += 40 + stored.Len;
-        // An object the change left as it was needs no writing.
-        if (!present || PresentBytes == StoredBytes)
+        if (!present)
             continue;
+        // An object the change left as it was needs no writing, but it was
+        // part of the step and is selected with the others.
+        if (PresentBytes == StoredBytes) {
+            if (select && EntryWithStatus(kmd, uint32_t(n), true))
+                SelectByCourseRule(kmd, uint32_t(n));
+            continue;
+        }
         ObjectFromStored(StoredBytes, LMain);
         if (stored.Sym == DeletedSymbol || stored.Status == isDeletedForUndo) {
             DeleteLive(kmd, uint32_t(n));

@@ -176,6 +176,9 @@ TEST_F(ObjectCommands, AlignTakesTheFirstObjectsCoordinate)
         Undo::MakeUndo();
         for (size_t i = 0; i < list.size(); ++i)
             EXPECT_EQ(Points(list[i]), std::vector<TPoint>(before[i].Poly.begin(), before[i].Poly.begin() + before[i].nItem));
+        // The first object did not move, yet it was part of the step.
+        EXPECT_EQ(SelectedObjectCount, list.size());
+        EXPECT_TRUE(ObjectIteration::IsObjectSelected(list[0]));
     }
     Select({AddObject(CurrentKmd, otLine, {P(10, 0), P(11, 0)})});
     EXPECT_FALSE(AlignObjects::IsAlignEnabled());
