@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t Mask = CoordinateMask;
 constexpr uint32_t ContourMinKept = 5;
 constexpr int32_t ContourHalvingFloor = 12801;   // about 0.5 mm in map units
 constexpr int32_t OffsetMinStep = 512;           // 0.02 mm
@@ -74,7 +73,8 @@ uint32_t RingLast(const TZelkObject& o, uint32_t s)
 class TLineDistance {
 public:
     TLineDistance(const TPoint& a, const TPoint& b)
-        : Ax(a.x & Mask), Ay(a.y & Mask), Dx(double(b.x & Mask) - Ax), Dy(double(b.y & Mask) - Ay), A(a)
+        : Ax(a.x & CoordinateMask), Ay(a.y & CoordinateMask), Dx(double(b.x & CoordinateMask) - Ax),
+          Dy(double(b.y & CoordinateMask) - Ay), A(a)
     {
         const double length = std::sqrt(Dx * Dx + Dy * Dy);
         Coincide = length == 0;
@@ -156,8 +156,8 @@ uint32_t TRingSmoother::Smooth(uint32_t s, uint32_t e)
     Xs.resize(e - s + 1);
     Ys.resize(e - s + 1);
     for (uint32_t i = s; i <= e; ++i) {
-        Xs[i - s] = O.Poly[i].x & Mask;
-        Ys[i - s] = O.Poly[i].y & Mask;
+        Xs[i - s] = O.Poly[i].x & CoordinateMask;
+        Ys[i - s] = O.Poly[i].y & CoordinateMask;
     }
     try {
         if (Contour && CurrentKmd)
