@@ -7,14 +7,18 @@
 #include <cstring>
 #include <QDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 
 #include "app/MenuState.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Undo.h"
 #include "forms/ToolSelector.h"
 #include "platform/PlatformModal.h"
+#include "print/Layout.h"
+#include "print/LayoutMoveImage.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Symbols.h"
@@ -288,6 +292,49 @@ TEST_F(ObjectCommands, RotateByAngleTurnsAboutTheRightCentre)
             EXPECT_TRUE(ZelkTest::ShownBoxes().back().Request.Text.contains(d.AngleL->text())) << k.text;
         }
     }
+}
+
+// With only layout images selected, they turn and no map object changes.
+TEST_F(ObjectCommands, RotateByAngleTurnsSelectedLayoutImagesOnly)
+{
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty() || QProcess::execute(convert, {QStringLiteral("-size"), QStringLiteral("20x10"),
+                                                          QStringLiteral("xc:red"), Folder.File("a.png")}) != 0)
+        GTEST_SKIP() << "ImageMagick missing";
+    TKmd& kmd = *CurrentKmd;
+    ASSERT_TRUE(kmd.Layout);
+    const uint32_t line = AddObject(&kmd, otLine, {P(10, 10), P(30, 10)});
+    Select({});
+    struct TBack {
+        TKmd& K;
+        ~TBack()
+        {
+            ObjectIteration::DeselectAllObjects();
+            LayoutMoveImage::MoveImageList.clear();
+            LayoutMoveImage::MoveImageMode = 0;
+            LayoutMoveImage::MoveImageListOwner = nullptr;
+            EditSys::ImageMarksShown = false;
+            K.Layout->ObjectsList.Clear();
+            K.EditLayout = false;
+        }
+    } back{kmd};
+    kmd.EditLayout = true;
+    const QString image = QStringLiteral("a.png\tr1\ts1\tx10\ty10\ta10\tb20");
+    kmd.Layout->ObjectsList.AddNum(image, kmd.AppendParString(image, 27, 0));
+    kmd.Layout->AddImageToSelection(0);
+    ASSERT_TRUE(kmd.Layout->IsImageSelected());
+    EXPECT_TRUE(TRotateObjectsByAngleDlg::IsFunctionEnabled());
+    Answer<TRotateObjectsByAngleDlg>([](TRotateObjectsByAngleDlg& d) { d.AngleE->setText(QStringLiteral("90")); });
+    Menu("ObjectRotateEnterAngle");
+    const auto field = [&](char c) { return GetFloatField(kmd.Layout->ObjectsList.Strings(0), QLatin1Char(c), -1); };
+    EXPECT_DOUBLE_EQ(field('a'), 100);
+    EXPECT_DOUBLE_EQ(field('b'), 110);
+    EXPECT_DOUBLE_EQ(field('x'), 10) << "turned about its own centre";
+    EXPECT_EQ(Points(line), (std::vector<TPoint>{P(10, 10), P(30, 10)}));
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    EXPECT_DOUBLE_EQ(field('a'), 10);
+    EXPECT_DOUBLE_EQ(field('b'), 20);
 }
 
 TEST_F(ObjectCommands, StretchScalesAboutEachObjectsOwnCentre)
