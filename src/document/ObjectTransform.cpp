@@ -22,16 +22,24 @@ int16_t TurnedAngle(int32_t ang, int32_t turn10)
 
 namespace {
 
+// A coordinate as the nearest whole 0.01 mm (256 map units), halves to the
+// even step; past the range (or NaN) it stops at an end.
+int32_t WholeSteps(double v)
+{
+    constexpr double Low = INT32_MIN / 256, High = INT32_MAX / 256;
+    const double steps = v * (1.0 / 256);
+    if (steps >= Low && steps <= High)
+        return int32_t(Calc::RoundEven(steps)) * 256;
+    return int32_t(steps > High ? High : Low) * 256;
+}
+
 // The turned position rounded to the nearest whole 0.01 mm, the flag bits
 // put back: flags take no part in the position, so right angles are exact.
 TPoint TurnPoint(TPoint c, TPoint p, double sinA, double cosA)
 {
     const double dx = double(p.x & CoordinateMask) - c.x, dy = double(p.y & CoordinateMask) - c.y;
-    const auto whole = [](double v) {
-        return int32_t(std::clamp<double>(Calc::RoundEven(v / 256), INT32_MIN / 256, INT32_MAX / 256)) * 256;
-    };
-    return {whole(c.x + dx * cosA - dy * sinA) | (p.x & FlagByteMask),
-            whole(c.y + dy * cosA + dx * sinA) | (p.y & FlagByteMask)};
+    return {WholeSteps(c.x + dx * cosA - dy * sinA) | (p.x & FlagByteMask),
+            WholeSteps(c.y + dy * cosA + dx * sinA) | (p.y & FlagByteMask)};
 }
 
 }
