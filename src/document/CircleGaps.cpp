@@ -18,9 +18,9 @@ constexpr int32_t Turn = 3600;
 int32_t& Start(TZelkObject& o, uint32_t k) { return o.Poly[k].x; }
 int32_t& End(TZelkObject& o, uint32_t k) { return o.Poly[k].y; }
 
-// Step 5: a gap that starts before the previous one ends joins it; a joined
-// gap of a whole turn or more leaves the full circle (a gap of exactly one
-// turn would hide the whole circle). False when it did.
+// The merge (5 below): a gap that starts before the previous one ends joins
+// it; a joined gap of a whole turn or more leaves the full circle (a gap of
+// exactly one turn would hide the whole circle). False when it did.
 bool MergeOverlaps(TZelkObject& o)
 {
     uint32_t i = 2;
