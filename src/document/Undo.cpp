@@ -655,8 +655,19 @@ void WriteRecords(TKmd& kmd, bool all)
         ObjectIteration::FirstSelectedObject();
         while (ObjectIteration::NextSelectedObject())
             selected.push_back(MainObjectIndex.Index);
-        for (uint32_t l : selected)
-            WriteObjectRecord(kmd, l, false, nullptr);
+        // Live objects as the whole map's pass takes them: their room at
+        // once, their bytes through the mapping.
+        uint64_t bytes = 4;
+        for (const uint32_t l : selected)
+            if (const TObjectIndex* e = l <= kmd.nIndex ? kmd.Entry(l) : nullptr; e && e->IsLive())
+                bytes += 4 + 40 + uint64_t(e->Len);
+        UndoFile.Preallocate(bytes);
+        kmd.WorkFile.MapForSharedReads();
+        for (const uint32_t l : selected) {
+            const TObjectIndex* e = l <= kmd.nIndex ? kmd.Entry(l) : nullptr;
+            if (!e || !e->IsLive() || !WriteRecordFromStored(kmd, l, *e))
+                WriteObjectRecord(kmd, l, false, nullptr);
+        }
     }
     UndoFile.AppendInt(0);
 }
