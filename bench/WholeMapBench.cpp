@@ -6,8 +6,6 @@
 
 #include <memory>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include "coords/ChangeScale.h"
 #include "coords/MapCenterMapToDrawingArea.h"
@@ -20,38 +18,11 @@
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
+#include "support/WholeMap.h"
 
 namespace {
 
-constexpr uint32_t Objects = 200000;
-constexpr uint32_t Vertices = 25;
-
-const QString& WholeMap()
-{
-    static const QString name = [] {
-        const QString fileName = QDir::tempPath() + QStringLiteral("/zelk_bench_200k_25_v1.kmd");
-        if (QFileInfo(fileName).size() > int64_t(Objects) * (56 + 8 * Vertices))
-            return fileName;
-        const QString source = fileName + QStringLiteral(".new");
-        TKmd* kmd = nullptr;
-        if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
-            qFatal("cannot create the benchmark map");
-        for (uint32_t k = 0; k < Objects; ++k) {
-            // A 500 by 400 grid of 2 mm cells about the origin: ±500 mm by ±400 mm.
-            const int32_t x0 = (int32_t(k % 500) - 250) * 51200, y0 = (int32_t(k / 500) - 200) * 51200;
-            LMain.Init(-2, 2, 0, 0);
-            for (uint32_t i = 0; i < Vertices; ++i)
-                LMain.AddPoint({x0 + int32_t(i * 1280), y0 + int32_t((i * 7 % 13) * 2560)});
-            if (!kmd->AppendObject(0, 0, 1, false, false))
-                qFatal("append failed");
-        }
-        kmd->WorkFile.CopyTo(fileName);
-        ReleaseMap(kmd);
-        QFile::remove(source);
-        return fileName;
-    }();
-    return name;
-}
+using BenchMaps::WholeMap;
 
 // An open copy of the map, current, in an active window with its undo file.
 struct TMap {

@@ -34,6 +34,10 @@
 #include "app/FileCommands.h"
 #include "app/MenuCommands.h"
 #include "shell/MenuState.h"
+#include "tools/AlignObjects.h"
+#include "tools/InterpolateObjectsDlg.h"
+#include "tools/RotateObjectsByAngleDlg.h"
+#include "tools/StretchOrShrinkObjectsDlg.h"
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "tools/DrNumeric.h"
@@ -353,6 +357,11 @@ void TMainFm::InstallApplicationHooks() {
     GeneralizeBuildingsDialog::Install();
     SmoothObjects::Install();
     DirectAreaObjectsCcwDialog::Install();
+    // Rotate by angle, align and distribute, stretch or shrink, interpolate.
+    RotateObjectsByAngle::InstallDialog();
+    AlignObjects::Install();
+    StretchOrShrinkObjects::InstallDialog();
+    InterpolateObjects::InstallDialog();
     ColorDialogs::Install();
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     FurtherMenus::Install();

@@ -206,9 +206,9 @@ void Fail(const QString& reason)
 QString ReasonOf(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
 // Puts the object's strings back in their fields however the writing ends.
-struct TUnpackAtExit {
+struct TSubsetUnpackAtExit {
     TZelkObject& Object;
-    ~TUnpackAtExit() { Object.PolyToAllStrings(); }
+    ~TSubsetUnpackAtExit() { Object.PolyToAllStrings(); }
 };
 
 void Link(uint32_t blockPos)
@@ -274,7 +274,7 @@ bool WriteObject(TZelkObject& Obj, bool editObject)
             Obj.nText = Obj.nObjectString = Obj.nDatabaseString = 0;
             throw EWriteFailed("a string of the object is too long for its record");
         }
-        TUnpackAtExit unpack{Obj};
+        TSubsetUnpackAtExit unpack{Obj};
         w.Doc->BuildObjectIndex(Obj);
         MainObjectIndex.Pos = pos;
         MainObjectIndex.Len = Obj.GetObjectLengthByte();

@@ -655,8 +655,19 @@ void WriteRecords(TKmd& kmd, bool all)
         ObjectIteration::FirstSelectedObject();
         while (ObjectIteration::NextSelectedObject())
             selected.push_back(MainObjectIndex.Index);
-        for (uint32_t l : selected)
-            WriteObjectRecord(kmd, l, false, nullptr);
+        // Live objects as the whole map's pass takes them: their room at
+        // once, their bytes through the mapping.
+        uint64_t bytes = 4;
+        for (const uint32_t l : selected)
+            if (const TObjectIndex* e = l <= kmd.nIndex ? kmd.Entry(l) : nullptr; e && e->IsLive())
+                bytes += 4 + 40 + uint64_t(e->Len);
+        UndoFile.Preallocate(bytes);
+        kmd.WorkFile.MapForSharedReads();
+        for (const uint32_t l : selected) {
+            const TObjectIndex* e = l <= kmd.nIndex ? kmd.Entry(l) : nullptr;
+            if (!e || !e->IsLive() || !WriteRecordFromStored(kmd, l, *e))
+                WriteObjectRecord(kmd, l, false, nullptr);
+        }
     }
     UndoFile.AppendInt(0);
 }
@@ -778,9 +789,15 @@ void RecordSwap(TKmd& kmd, TUndo& u, bool select, LRect* widen)
             break;
         }
         R += 40 + stored.Len;
-        // An object the change left as it was needs no writing.
-        if (!present || PresentBytes == StoredBytes)
+        if (!present)
             continue;
+        // An object the change left as it was needs no writing, but it was
+        // part of the step and is selected with the others.
+        if (PresentBytes == StoredBytes) {
+            if (select && EntryWithStatus(kmd, uint32_t(n), true))
+                SelectByCourseRule(kmd, uint32_t(n));
+            continue;
+        }
         ObjectFromStored(StoredBytes, LMain);
         if (stored.Sym == DeletedSymbol || stored.Status == isDeletedForUndo) {
             DeleteLive(kmd, uint32_t(n));

@@ -73,7 +73,8 @@ uint32_t RingLast(const TZelkObject& o, uint32_t s)
 class TLineDistance {
 public:
     TLineDistance(const TPoint& a, const TPoint& b)
-        : Ax(a.x & CoordinateMask), Ay(a.y & CoordinateMask), Dx(double(b.x & CoordinateMask) - Ax), Dy(double(b.y & CoordinateMask) - Ay), A(a)
+        : Ax(a.x & CoordinateMask), Ay(a.y & CoordinateMask), Dx(double(b.x & CoordinateMask) - Ax),
+          Dy(double(b.y & CoordinateMask) - Ay), A(a)
     {
         const double length = std::sqrt(Dx * Dx + Dy * Dy);
         Coincide = length == 0;

@@ -66,6 +66,18 @@ int32_t RoundToCoordinate(double d) {
     return int32_t(RoundEven(d / 256.0) * 256);
 }
 
+int32_t WrapToRange(int32_t value, int32_t limit) {
+    if (limit <= 0)
+        return value;
+    const int64_t span = 2 * int64_t(limit);
+    int64_t v = value;
+    if (v > limit)
+        v -= (v - limit + span - 1) / span * span;
+    else if (v < -limit)
+        v += (-limit - v + span - 1) / span * span;
+    return int32_t(v);
+}
+
 void RoundToFive(int32_t& v) {
     const int32_t mag = v < 0 ? -v : v;
     const int32_t r = mag % 5;

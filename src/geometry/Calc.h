@@ -43,6 +43,9 @@ void ValidateRange(int32_t& value, int32_t min, int32_t max, int32_t def);
 void ValidateRangeSmallInt(int16_t& value, int16_t min, int16_t max, int16_t def);
 int16_t RoundToSmallInt(double d);
 int32_t RoundToCoordinate(double d);
+// A value moved by whole steps of 2 × limit into -limit..limit (angles in
+// tenths of a degree, which must stay within 16 bits).
+int32_t WrapToRange(int32_t value, int32_t limit);
 void RoundToFive(int32_t& v);
 int16_t TrimAngle(int16_t angle, int32_t limit);
 int32_t NormalizeAngleTenthDeg(int32_t a);

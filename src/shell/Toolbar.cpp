@@ -21,6 +21,9 @@
 #include "tools/EditPoint.h"
 #include "print/PrintDlg.h"
 #include "tools/Measure.h"
+#include "tools/CutCircle.h"
+#include "tools/InterpolateObjectsDlg.h"
+#include "tools/RotateObjectsByAngleDlg.h"
 #include "document/Merge.h"
 #include "document/CropObjects.h"
 #include "sketch/SketchLayer.h"
@@ -371,6 +374,7 @@ TToolbarInput DocumentInput() {
     }
     if (EditObjectIndex != 0) {
         in.EditObjectType = LMain.Otp;
+        in.IsCutCircle = CutCircle::IsCutCircleEnabled();
         // An area's border can be cut when its symbol draws one.
         const TBaseSym* record = nullptr;
         if (LMain.Otp == otArea && kmd->GetSymInfo(LMain.Sym, record) && record && record->IsAreaSymbol())
@@ -415,6 +419,9 @@ TToolbarInput DocumentInput() {
     in.FeatureEnabled[QStringLiteral("CropObjectsBtn")] = CropObjects::IsFunctionEnabled();
     // The button follows File > Print, which Ctrl+P runs.
     in.FeatureEnabled[QStringLiteral("PrintBtn")] = PrintDlg::IsFunctionEnabled();
+    // Rotate by angle and interpolate.
+    in.FeatureEnabled[QStringLiteral("RotateByAngleBtn")] = TRotateObjectsByAngleDlg::IsFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("InterpolateObjectsBtn")] = InterpolateObjects::IsFunctionEnabled();
     // A feature may answer for its button under the button's name.
     for (const auto& [name, query] : MenuState::FeatureQueries())
         if (name.endsWith(QLatin1String("Btn")) && query && !in.FeatureEnabled.count(name))

@@ -23,12 +23,14 @@
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
 #include "print/LayoutMoveImage.h"
+#include "tools/CutCircle.h"
 #include "tools/CutLine.h"
 #include "tools/EditPoint.h"
 #include "tools/EditSys.h"
 #include "tools/LayoutImageTools.h"
 #include "tools/MovePoint.h"
 #include "tools/MoveSegment.h"
+#include "tools/RotateObjects.h"
 #include "tools/StretchObject.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
@@ -210,6 +212,9 @@ void InstallSelectionTools()
     EditPoint::Install();
     CutLine::Install();
     LayoutImageTools::Install();
+    // The rotate and cut-circle tools of the selection.
+    RotateObjects::Install();
+    CutCircle::Install();
     TTool& lasso = Tools()[33];
     lasso.Init = SelectByLasso::Init;
     lasso.Close = SelectByLasso::Close;

@@ -24,6 +24,7 @@
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
+#include "geometry/Calc.h"
 #include "platform/PlatformDC.h"
 #include "print/LayoutMoveImage.h"
 #include "render/GraphSys.h"
@@ -1042,6 +1043,36 @@ void ExtendDraft(uint32_t from)
 
 bool DraftShown() { return DraftOn; }
 
+void MarkAnchor()
+{
+    ReportInternalErrors("EditSys.MarkAnchor", [] {
+        TShapes sh;
+        const QPoint c = sh.Pixel(RotationCentre);
+        const auto px = [&sh](int32_t n) { return std::max(1, int32_t(std::lround(n * sh.Dpr))); };
+        const int32_t arm = px(10), r = px(5);
+        sh.Line({c.x() - arm, c.y()}, {c.x() + arm, c.y()}, 1);
+        sh.Line({c.x(), c.y() - arm}, {c.x(), c.y() + arm}, 1);
+        sh.Ellipse(QRect(c.x() - r, c.y() - r, 2 * r + 1, 2 * r + 1), px(1));
+        Put(sh);
+    });
+}
+
+void DrawEditFrame(const QPoint (&pts)[5])
+{
+    ReportInternalErrors("EditSys.DrawEditFrame", [&] {
+        TShapes sh;
+        sh.Polyline(pts, 5, 1);
+        Put(sh);
+    });
+}
+
+int32_t GetLineAngle10(const TPoint& a, const TPoint& b)
+{
+    if (Calc::IsPointWithinDistance(a, b, 3))
+        return 0;
+    return int32_t(Calc::RoundEven(Calc::GetLineAngle(a, b) * 572.9577951308232));
+}
+
 void Mark()
 {
     ReportInternalErrors("EditSys.Mark", [&] {
@@ -1065,6 +1096,8 @@ void Mark()
             MarkScreenWin();
         if (PrintPagesMarked)
             MarkPrintPages();
+        if (AnchorMarked)
+            MarkAnchor();
         RedrawFeatureMarks();
         if (ImageMarksShown)
             LayoutMoveImage::ShowImageMarks();
@@ -1089,6 +1122,8 @@ void HideMark()
             MarkScreenWin();
         if (PrintPagesMarked)
             MarkPrintPages();
+        if (AnchorMarked)
+            MarkAnchor();
         RedrawFeatureMarks();
         // The stretch frame goes for good.
         EditSys::UnmarkStretch();
@@ -1177,6 +1212,8 @@ void UninstallFeedback()
     DraftPieceVertices = 0;
     DraftUpTo = UINT32_MAX;
     DraftStartIndex = 0;
+    AnchorMarked = false;
+    RotationCentre = {};
     ObjectMarkDraft = ObjectMarkVertices = true;
     SegmentMoveMarked = false;
 }

@@ -44,6 +44,9 @@ inline uint32_t DraftStartIndex = 0;
 inline bool SegmentMoveMarked = false;
 // The stretch frame's rectangle, map coordinates.
 extern LRect MultiExtent;
+// The rotate tool's centre, and whether its mark is on the screen.
+inline TPoint RotationCentre{};
+inline bool AnchorMarked = false;
 
 // An XOR line between two map coordinates with the first edit pen, or the
 // second (dashed) one.
@@ -86,6 +89,13 @@ void MarkDraft(uint32_t upTo = UINT32_MAX);
 void ExtendDraft(uint32_t from);
 // The draft is on the screen.
 bool DraftShown();
+// The centre mark of the rotate tool at RotationCentre: a cross of 21 and a
+// circle of 11 screen pixels. Drawing it twice removes it.
+void MarkAnchor();
+// A closed frame through five edit-surface pixels (the fifth repeats the first).
+void DrawEditFrame(const QPoint (&pts)[5]);
+// The direction from a to b in tenths of a degree; 0 when they lie within 0.03 mm.
+int32_t GetLineAngle10(const TPoint& a, const TPoint& b);
 // Draws every flagged mark again after a repaint; takes them off for a while
 // (the stretch frame for good).
 void Mark();

@@ -6,6 +6,7 @@
 #include "shell/RightBox.h"
 #include "background/StreetView.h"
 #include "course/Cs.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
@@ -234,6 +235,9 @@ void InitWorkMode() {
         c.LineMode = LineMode;
         c.SelectedObject = SingleSelectedObject;
         c.SelectedCount = SelectedObjectCount;
+        // The cut tool picks the circle cut for a point: the selected one is in LMain.
+        if (SingleSelectedObject != 0)
+            c.SelectedObjectType = LMain.Otp;
         c.LayoutImageSelected = IsLayoutImageSelectedHook && IsLayoutImageSelectedHook();
         if (FillWorkModeContextHook)
             FillWorkModeContextHook(c);

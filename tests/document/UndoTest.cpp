@@ -621,6 +621,19 @@ TEST_F(UndoTest, AWholeMapStepRecordsEachObjectAsReadingItGives) {
     const QByteArray record = StepRecord(step);
     ASSERT_EQ(size_t(record.size()), expected.size());
     EXPECT_EQ(std::memcmp(record.data(), expected.data(), expected.size()), 0);
+
+    // A step over a selection of all of them records the same.
+    for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+        if (Kmd->Entry(l)->IsLive())
+            ObjectIteration::ToggleObjectSelection(l);
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    Undo::StoreUndo(Undo::u_SaveMulti, 0, 0, 0);
+    ObjectIteration::DeselectAllObjects();
+    const TUndo& multi = Act->aUndo[Act->ActUndo];
+    ASSERT_FALSE(multi.RecordBroken);
+    const QByteArray selected = StepRecord(multi);
+    ASSERT_EQ(size_t(selected.size()), expected.size());
+    EXPECT_EQ(std::memcmp(selected.data(), expected.data(), expected.size()), 0);
 }
 
 // A step of many megabytes, written buffer by buffer, holds the same bytes,
