@@ -939,6 +939,8 @@ bool ExpDxfDocument(TRenderDocument& D, const TDxfJob& job) {
             file.Commit();
             ok = true;
         }
+    } catch (const EFileError&) {
+        // a full disk or a lost drive: its box has told the user
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExpDxf.ExpDxfFile"), QString::fromUtf8(e.what()));
     }
