@@ -1,16 +1,21 @@
 // PrintBench.cpp — the 100,000-object map of the render benchmark printed on
 // A3 at 600 dpi into a PDF file, against the same bands drawn by DrawMap
-// alone (a printer that keeps nothing); and the peak memory of printing on
-// A4 and on A0, which must not grow with the paper.
+// alone (a printer that keeps nothing); 40 A4 pages of it printed into a PDF
+// file beside the PDF export of the same area at the same scale; and the
+// peak memory of printing on A4 and on A0, which must not grow with the
+// paper.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 
 #include "RenderView.h"
 #include "document/WorkState.h"
+#include "exchange/ExpPdf.h"
 #include "exchange/Export.h"
 #include "print/Print.h"
 #include "print/PrintDlg.h"
@@ -64,13 +69,14 @@ void UsePrinter(QPageSize::PageSizeId paper, int32_t dpi) {
 
 // Prints the map once on one page whose lower left corner is the map's; the
 // print rectangle (the map sheet unless given) clips the page.
-bool PrintMap(TRenderDocument& d, LRect rect = LRect{0, 0, BenchRender::MapW, BenchRender::MapH}) {
+bool PrintMap(TRenderDocument& d, LRect rect = LRect{0, 0, BenchRender::MapW, BenchRender::MapH},
+              double mapScale = 10000, double printScale = 10000, bool onePage = true) {
     using namespace BenchRender;
     ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
     AntiAlias = false;
     TPrintState& s = PrintState();
-    s.MapScale = 10000;
-    s.PrintScale = 10000;
+    s.MapScale = mapScale;
+    s.PrintScale = printScale;
     s.HorOverlap = s.VerOverlap = 0;
     s.PrintRect = rect;
     TExport exp(nullptr);
@@ -80,7 +86,7 @@ bool PrintMap(TRenderDocument& d, LRect rect = LRect{0, 0, BenchRender::MapW, Be
     job.Export = &exp;
     PrintDlg::TPrintChoice choice;
     choice.PrinterIndex = 0;
-    choice.OnePage = true;
+    choice.OnePage = onePage;
     UserAbort = false;
     return PrintDlg::PrintAll(job, choice);
 }
@@ -105,6 +111,51 @@ void PrintA3(benchmark::State& state) {
         benchmark::DoNotOptimize(PrintMap(d));
     state.counters["bands"] = PrintState().PrintProgressCount;
     QFile::remove(PrinterSys::PdfFileName);
+}
+
+// Side by side in one run: 40 landscape A4 pages (8 across, 5 down, no
+// overlap) at 600 dpi printed into a PDF file, and the compressed PDF export
+// of the same area at the same scale (1:15,000 printed at 1:2,500), each
+// timed on its own; the counter "ratio" is print / export.
+void PrintFortyA4PagesAgainstPdfExport(benchmark::State& state) {
+    using namespace BenchRender;
+    TMemoryRenderDocument& d = HundredThousandObjectMap();
+    InstallStandInDrawers();
+    UsePrinter<TPaperPdf>(QPageSize::A4, 600);
+    PrinterSys::PdfFileName = QDir::temp().filePath(QStringLiteral("zelk_print_bench_40.pdf"));
+    const QString exported = QDir::temp().filePath(QStringLiteral("zelk_print_bench_40_export.pdf"));
+    // 8 x 297 by 5 x 210 mm of paper at six times the map's size.
+    const LRect area{0, 0, 396 * MapUnitsPerMm, 175 * MapUnitsPerMm};
+    double printS = 0, exportS = 0;
+    int32_t pages = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!PrintMap(d, area, 15000, 2500, false))
+            state.SkipWithError("the print failed");
+        printS = t.nsecsElapsed() / 1e9;
+        pages = PrintState().PagesAcross * PrintState().PagesDown;
+        InstallStandInDrawers();
+        UserAbort = false;
+        ExpPdf::TPdfJob job;
+        job.Extent = area;
+        job.FileName = exported;
+        job.Compress = true;
+        job.MapScale = 15000;
+        job.OutputScale = 2500;
+        t.restart();
+        if (!ExpPdf::PrintPdfDocument(d, job))
+            state.SkipWithError("the export failed");
+        exportS = t.nsecsElapsed() / 1e9;
+    }
+    state.counters["pages"] = pages;
+    state.counters["print_s"] = printS;
+    state.counters["pdf_export_s"] = exportS;
+    state.counters["ratio"] = exportS > 0 ? printS / exportS : 0;
+    state.counters["print_MB"] = double(QFileInfo(PrinterSys::PdfFileName).size()) / 1e6;
+    state.counters["export_MB"] = double(QFileInfo(exported).size()) / 1e6;
+    QFile::remove(PrinterSys::PdfFileName);
+    QFile::remove(exported);
 }
 
 // Peak memory of one A4 or A0 page at 600 dpi into a PDF file; run each in a
@@ -138,6 +189,11 @@ BENCHMARK(PrintA3)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(PrintFortyA4PagesAgainstPdfExport)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 BENCHMARK(PrintPaperMemory)
     ->ArgName("a0")
     ->Arg(0)
