@@ -183,6 +183,30 @@ void Coordinates(const char* xCode, const char* yCode, int32_t x, int32_t y) {
         ex = PaperMm(x);
         ny = PaperMm(y);
     }
+    // Both pairs as one piece where the fast number format takes both: the
+    // lines of a vertex are most of the file.
+    char text[96];
+    const size_t nx = std::strlen(xCode), ny0 = std::strlen(yCode);
+    if (nx <= 12 && ny0 <= 12) {
+        char* t = text;
+        std::memcpy(t, xCode, nx);
+        t += nx;
+        *t++ = '\r';
+        *t++ = '\n';
+        if ((t = AsciiNumbers::TryPointFixed(t, ex, Decimals))) {
+            *t++ = '\r';
+            *t++ = '\n';
+            std::memcpy(t, yCode, ny0);
+            t += ny0;
+            *t++ = '\r';
+            *t++ = '\n';
+            if ((t = AsciiNumbers::TryPointFixed(t, ny, Decimals))) {
+                GraphSys::BeginGraphLine().append(text, size_t(t - text));
+                GraphSys::EndGraphLine();
+                return;
+            }
+        }
+    }
     NumberPair(xCode, ex);
     NumberPair(yCode, ny);
 }
