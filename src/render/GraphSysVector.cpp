@@ -199,7 +199,7 @@ std::string& BeginGraphLine() {
 
 void EndGraphLine() {
     if (Building == &Pending) {
-        Pending += "\r\n";
+        Pending.append("\r\n", 2);
         if (Pending.size() >= size_t(FlushSize))
             HandOverPending();
     } else if (Building) {
