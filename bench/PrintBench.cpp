@@ -6,6 +6,7 @@
 // paper.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <sys/resource.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,11 +14,13 @@
 #include <QFileInfo>
 #include <QPageSize>
 
+#include "BenchMap.h"
 #include "RenderView.h"
 #include "document/WorkState.h"
 #include "exchange/ExpPdf.h"
 #include "exchange/Export.h"
 #include "print/Print.h"
+#include "render/KmdRenderDocument.h"
 #include "print/PrintDlg.h"
 #include "print/PrinterSys.h"
 
@@ -116,11 +119,32 @@ void PrintA3(benchmark::State& state) {
 // Side by side in one run: 40 landscape A4 pages (8 across, 5 down, no
 // overlap) at 600 dpi printed into a PDF file, and the compressed PDF export
 // of the same area at the same scale (1:15,000 printed at 1:2,500), each
-// timed on its own; the counter "ratio" is print / export.
+// timed on its own; the counter "ratio" is print / export. Argument "map" 0
+// is the memory map with the stand-in drawers (which the bands do not take:
+// the print draws on one thread), 1 the symbolised map file with the units'
+// own drawers (the print's bands on every core).
 void PrintFortyA4PagesAgainstPdfExport(benchmark::State& state) {
     using namespace BenchRender;
-    TMemoryRenderDocument& d = HundredThousandObjectMap();
-    InstallStandInDrawers();
+    const bool file = state.range(0) != 0;
+    static TKmd* kmd = nullptr;
+    if (file && !kmd) {
+        const QString& name = BenchMaps::SymbolizedBenchMap();
+        if (!OpenKmd(name, name, false, false, kmd, true))
+            qFatal("cannot open the benchmark map");
+    }
+    std::unique_ptr<TKmdRenderDocument> mapFile;
+    if (file) {
+        SetCurrentKmd(kmd);
+        mapFile = std::make_unique<TKmdRenderDocument>(*kmd);
+    }
+    TRenderDocument& d = file ? static_cast<TRenderDocument&>(*mapFile) : HundredThousandObjectMap();
+    auto drawers = [file] {
+        if (file)
+            Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+        else
+            InstallStandInDrawers();
+    };
+    drawers();
     UsePrinter<TPaperPdf>(QPageSize::A4, 600);
     PrinterSys::PdfFileName = QDir::temp().filePath(QStringLiteral("zelk_print_bench_40.pdf"));
     const QString exported = QDir::temp().filePath(QStringLiteral("zelk_print_bench_40_export.pdf"));
@@ -135,7 +159,7 @@ void PrintFortyA4PagesAgainstPdfExport(benchmark::State& state) {
             state.SkipWithError("the print failed");
         printS = t.nsecsElapsed() / 1e9;
         pages = PrintState().PagesAcross * PrintState().PagesDown;
-        InstallStandInDrawers();
+        drawers();
         UserAbort = false;
         ExpPdf::TPdfJob job;
         job.Extent = area;
@@ -154,8 +178,12 @@ void PrintFortyA4PagesAgainstPdfExport(benchmark::State& state) {
     state.counters["ratio"] = exportS > 0 ? printS / exportS : 0;
     state.counters["print_MB"] = double(QFileInfo(PrinterSys::PdfFileName).size()) / 1e6;
     state.counters["export_MB"] = double(QFileInfo(exported).size()) / 1e6;
+    state.SetLabel(file ? "map file" : "memory map");
     QFile::remove(PrinterSys::PdfFileName);
     QFile::remove(exported);
+    Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+    if (file)
+        SetCurrentKmd(nullptr);
 }
 
 // Peak memory of one A4 or A0 page at 600 dpi into a PDF file; run each in a
@@ -190,6 +218,9 @@ BENCHMARK(PrintA3)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(PrintFortyA4PagesAgainstPdfExport)
+    ->ArgName("map")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
