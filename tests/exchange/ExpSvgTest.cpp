@@ -202,39 +202,9 @@ TEST_F(SvgExportTest, EscapeKeepsOldFile) {
     EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, s_ExportAborted);
 }
 
-// The file goes out in blocks, each written while the next one gathers: a
-// full disk at the first block, at a later one or at the last still stops
-// the export with the reason, and leaves the old file as it was.
+// A full disk at any block: one box, the old file kept.
 TEST_F(SvgExportTest, AFullDiskKeepsOldFileAndSaysWhy) {
-    for (int i = 0; i < 36000; ++i)
-        Graphic(otLine, 1 + i % 2, {Xy(1 + i % 17, 1), Xy(19, 1 + i % 19), Xy(3, 7 + i % 11)}, 50);
-    ASSERT_TRUE(Export());
-    const int64_t size = QFileInfo(File).size();
-    ASSERT_GT(size, 3 << 20);   // more than two blocks before the last
-    struct Case { const char* what; int failingWrite; };
-    const Case cases[] = {{"first block", 1}, {"third block", 3}, {"last piece", -1}};
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        WriteOld(File);
-        ZelkTest::ResetBoxes();
-        int writes = 0;
-        int64_t written = 0;
-        Platform::SetFileFaultHook([&](const Platform::TFileFault& f) -> int64_t {
-            if (f.Op != Platform::TFileFaultOp::Write)
-                return -1;
-            ++writes;
-            const bool last = written + int64_t(f.Count) >= size;
-            written += int64_t(f.Count);
-            return (k.failingWrite > 0 ? writes >= k.failingWrite : last) ? 0 : -1;
-        });
-        EXPECT_FALSE(Export());
-        Platform::SetFileFaultHook({});
-        EXPECT_EQ(ReadAll(File), QByteArray("old"));
-        EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("map.svg")});
-        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-        EXPECT_TRUE(ZelkTest::ShownBoxes().back().Request.Text.contains(QStringLiteral("map.svg")))
-            << ZelkTest::ShownBoxes().back().Request.Text.toStdString();
-    }
+    ExpectFullDiskKeepsOldFile(36000, [this] { return Export(); }, File);
 }
 
 namespace {
