@@ -341,7 +341,11 @@ struct THatchedMap {
 // a few and a pen of pieces wide, on as many threads as bands.
 TEST(AreaHatch, HatchLinesCrossingBandEdgesAreDrawnAsByOneBand) {
     THatchedMap map;
-    const int32_t savedThreads = RenderThreads;
+    // Put back however the test ends.
+    struct TThreads {
+        int32_t Saved = RenderThreads;
+        ~TThreads() { RenderThreads = Saved; }
+    } threads;
     struct Zoom { const char* name; int32_t unitsPerPixel; };
     const Zoom zooms[] = {{"4 px/mm", Mm / 4}, {"10 px/mm", Mm / 10}, {"22.6 px/mm", Mm * 10 / 226}};
     for (const Zoom& z : zooms)
@@ -388,7 +392,6 @@ TEST(AreaHatch, HatchLinesCrossingBandEdgesAreDrawnAsByOneBand) {
                     EXPECT_EQ(differ, 0) << "first at row " << firstRow;
                 }
             }
-    RenderThreads = savedThreads;
 }
 
 // A structure clipped to the curved outline covers what it covers inside the
