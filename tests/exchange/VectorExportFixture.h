@@ -188,6 +188,10 @@ protected:
         const int64_t size = QFileInfo(file).size();
         ASSERT_GT(size, 3 << 20);   // more than two blocks before the last
         const QString name = QFileInfo(file).fileName();
+        // The hook goes however the test ends.
+        struct TNoHook {
+            ~TNoHook() { Platform::SetFileFaultHook({}); }
+        } noHook;
         struct Case { const char* what; int failingWrite; };
         const Case cases[] = {{"first block", 1}, {"third block", 3}, {"last piece", -1}};
         for (const Case& k : cases) {
