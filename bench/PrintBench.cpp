@@ -1,18 +1,26 @@
 // PrintBench.cpp — the 100,000-object map of the render benchmark printed on
 // A3 at 600 dpi into a PDF file, against the same bands drawn by DrawMap
-// alone (a printer that keeps nothing); and the peak memory of printing on
-// A4 and on A0, which must not grow with the paper.
+// alone (a printer that keeps nothing); 40 A4 pages of it printed into a PDF
+// file beside the PDF export of the same area at the same scale; and the
+// peak memory of printing on A4 and on A0, which must not grow with the
+// paper.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <sys/resource.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 
+#include "BenchMap.h"
 #include "RenderView.h"
 #include "document/WorkState.h"
+#include "exchange/ExpPdf.h"
 #include "exchange/Export.h"
 #include "print/Print.h"
+#include "render/KmdRenderDocument.h"
 #include "print/PrintDlg.h"
 #include "print/PrinterSys.h"
 
@@ -64,13 +72,14 @@ void UsePrinter(QPageSize::PageSizeId paper, int32_t dpi) {
 
 // Prints the map once on one page whose lower left corner is the map's; the
 // print rectangle (the map sheet unless given) clips the page.
-bool PrintMap(TRenderDocument& d, LRect rect = LRect{0, 0, BenchRender::MapW, BenchRender::MapH}) {
+bool PrintMap(TRenderDocument& d, LRect rect = LRect{0, 0, BenchRender::MapW, BenchRender::MapH},
+              double mapScale = 10000, double printScale = 10000, bool onePage = true) {
     using namespace BenchRender;
     ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
     AntiAlias = false;
     TPrintState& s = PrintState();
-    s.MapScale = 10000;
-    s.PrintScale = 10000;
+    s.MapScale = mapScale;
+    s.PrintScale = printScale;
     s.HorOverlap = s.VerOverlap = 0;
     s.PrintRect = rect;
     TExport exp(nullptr);
@@ -80,7 +89,7 @@ bool PrintMap(TRenderDocument& d, LRect rect = LRect{0, 0, BenchRender::MapW, Be
     job.Export = &exp;
     PrintDlg::TPrintChoice choice;
     choice.PrinterIndex = 0;
-    choice.OnePage = true;
+    choice.OnePage = onePage;
     UserAbort = false;
     return PrintDlg::PrintAll(job, choice);
 }
@@ -105,6 +114,76 @@ void PrintA3(benchmark::State& state) {
         benchmark::DoNotOptimize(PrintMap(d));
     state.counters["bands"] = PrintState().PrintProgressCount;
     QFile::remove(PrinterSys::PdfFileName);
+}
+
+// Side by side in one run: 40 landscape A4 pages (8 across, 5 down, no
+// overlap) at 600 dpi printed into a PDF file, and the compressed PDF export
+// of the same area at the same scale (1:15,000 printed at 1:2,500), each
+// timed on its own; the counter "ratio" is print / export. Argument "map" 0
+// is the memory map with the stand-in drawers (which the bands do not take:
+// the print draws on one thread), 1 the symbolised map file with the units'
+// own drawers (the print's bands on every core).
+void PrintFortyA4PagesAgainstPdfExport(benchmark::State& state) {
+    using namespace BenchRender;
+    const bool file = state.range(0) != 0;
+    static TKmd* kmd = nullptr;
+    if (file && !kmd) {
+        const QString& name = BenchMaps::SymbolizedBenchMap();
+        if (!OpenKmd(name, name, false, false, kmd, true))
+            qFatal("cannot open the benchmark map");
+    }
+    std::unique_ptr<TKmdRenderDocument> mapFile;
+    if (file) {
+        SetCurrentKmd(kmd);
+        mapFile = std::make_unique<TKmdRenderDocument>(*kmd);
+    }
+    TRenderDocument& d = file ? static_cast<TRenderDocument&>(*mapFile) : HundredThousandObjectMap();
+    auto drawers = [file] {
+        if (file)
+            Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+        else
+            InstallStandInDrawers();
+    };
+    drawers();
+    UsePrinter<TPaperPdf>(QPageSize::A4, 600);
+    PrinterSys::PdfFileName = QDir::temp().filePath(QStringLiteral("zelk_print_bench_40.pdf"));
+    const QString exported = QDir::temp().filePath(QStringLiteral("zelk_print_bench_40_export.pdf"));
+    // 8 x 297 by 5 x 210 mm of paper at six times the map's size.
+    const LRect area{0, 0, 396 * MapUnitsPerMm, 175 * MapUnitsPerMm};
+    double printS = 0, exportS = 0;
+    int32_t pages = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        if (!PrintMap(d, area, 15000, 2500, false))
+            state.SkipWithError("the print failed");
+        printS = t.nsecsElapsed() / 1e9;
+        pages = PrintState().PagesAcross * PrintState().PagesDown;
+        drawers();
+        UserAbort = false;
+        ExpPdf::TPdfJob job;
+        job.Extent = area;
+        job.FileName = exported;
+        job.Compress = true;
+        job.MapScale = 15000;
+        job.OutputScale = 2500;
+        t.restart();
+        if (!ExpPdf::PrintPdfDocument(d, job))
+            state.SkipWithError("the export failed");
+        exportS = t.nsecsElapsed() / 1e9;
+    }
+    state.counters["pages"] = pages;
+    state.counters["print_s"] = printS;
+    state.counters["pdf_export_s"] = exportS;
+    state.counters["ratio"] = exportS > 0 ? printS / exportS : 0;
+    state.counters["print_MB"] = double(QFileInfo(PrinterSys::PdfFileName).size()) / 1e6;
+    state.counters["export_MB"] = double(QFileInfo(exported).size()) / 1e6;
+    state.SetLabel(file ? "map file" : "memory map");
+    QFile::remove(PrinterSys::PdfFileName);
+    QFile::remove(exported);
+    Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+    if (file)
+        SetCurrentKmd(nullptr);
 }
 
 // Peak memory of one A4 or A0 page at 600 dpi into a PDF file; run each in a
@@ -138,6 +217,14 @@ BENCHMARK(PrintA3)
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(PrintFortyA4PagesAgainstPdfExport)
+    ->ArgName("map")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 BENCHMARK(PrintPaperMemory)
     ->ArgName("a0")
     ->Arg(0)

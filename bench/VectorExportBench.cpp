@@ -2,7 +2,9 @@
 // as EPS, SVG and DXF (the whole sheet, 400 × 300 mm at 1:15,000), against
 // Ghostscript reading the EPS (nullpage), rsvg-convert drawing the SVG at
 // 96 dpi and ogrinfo reading the DXF, with the peak memory each export adds
-// to the open document.
+// to the open document. Argument "map" 1 takes the symbolised
+// million-object map file instead, whole (1000 × 1000 mm; the DXF export
+// always writes the whole map), drawn by the drawing units' own drawers.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -11,7 +13,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "BenchMap.h"
 #include "RenderView.h"
+#include "render/KmdRenderDocument.h"
 #include "render/Redraw.h"
 #include "document/WorkState.h"
 #include "exchange/ExpDxf.h"
@@ -46,60 +50,98 @@ double PeakRssMb() { return StatusMb("VmHWM"); }
 
 QString FileOf(const char* extension) { return QDir::tempPath() + QStringLiteral("/zelk_bench_vector.") + extension; }
 
-void EpsExport(benchmark::State& state) {
-    TMemoryRenderDocument& d = HundredThousandObjectMap();
-    const double before = ResidentMbWithPeakReset();
-    for (auto _ : state) {
-        InstallStandInDrawers();
-        UserAbort = false;
-        ExpEps::TEpsJob job;
-        job.Extent = LRect{0, 0, MapW, MapH};
-        job.FileName = FileOf("eps");
-        job.MapScale = job.OutputScale = 15000;
-        if (!ExpEps::ExpEpsDocument(d, job))
-            state.SkipWithError("the export failed");
+TKmd* SymbolisedMap() {
+    static TKmd* kmd = [] {
+        TKmd* k = nullptr;
+        const QString& name = BenchMaps::SymbolizedBenchMap();
+        if (!OpenKmd(name, name, false, false, k, true))
+            qFatal("cannot open the benchmark map");
+        return k;
+    }();
+    return kmd;
+}
+
+// The sheet that is drawn and exported of each map.
+int32_t SheetW = MapW, SheetH = MapH;
+
+// Runs a measurement on the map the argument names: 0 the memory map with
+// the stand-in drawers, 1 the symbolised map file with the units' own.
+template <class F>
+void OnMap(benchmark::State& state, int64_t map, F run) {
+    if (map == 0) {
+        SheetW = MapW;
+        SheetH = MapH;
+        TMemoryRenderDocument& d = HundredThousandObjectMap();
+        run(d, [] { InstallStandInDrawers(); });
+        return;
     }
-    state.counters["MB"] = double(QFileInfo(FileOf("eps")).size()) / 1e6;
-    state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
+    TKmd* kmd = SymbolisedMap();
+    SetCurrentKmd(kmd);
+    SheetW = SheetH = 1000 * MapUnitsPerMm;
+    TKmdRenderDocument d(*kmd);
+    run(d, [] { Redraw::ObjectDrawers = Redraw::TObjectDrawers(); });
+    Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+    SetCurrentKmd(nullptr);
+    state.SetLabel("map file");
+}
+
+void EpsExport(benchmark::State& state) {
+    OnMap(state, state.range(0), [&state](TRenderDocument& d, auto drawers) {
+        const double before = ResidentMbWithPeakReset();
+        for (auto _ : state) {
+            drawers();
+            UserAbort = false;
+            ExpEps::TEpsJob job;
+            job.Extent = LRect{0, 0, SheetW, SheetH};
+            job.FileName = FileOf("eps");
+            job.MapScale = job.OutputScale = 15000;
+            if (!ExpEps::ExpEpsDocument(d, job))
+                state.SkipWithError("the export failed");
+        }
+        state.counters["MB"] = double(QFileInfo(FileOf("eps")).size()) / 1e6;
+        state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
+    });
 }
 
 void SvgExport(benchmark::State& state) {
-    TMemoryRenderDocument& d = HundredThousandObjectMap();
-    const double before = ResidentMbWithPeakReset();
-    for (auto _ : state) {
-        InstallStandInDrawers();
-        UserAbort = false;
-        ExpSvg::TSvgJob job;
-        job.Extent = LRect{0, 0, MapW, MapH};
-        job.FileName = FileOf("svg");
-        job.MapScale = job.OutputScale = 15000;
-        if (!ExpSvg::ExpSvgDocument(d, job))
-            state.SkipWithError("the export failed");
-    }
-    state.counters["MB"] = double(QFileInfo(FileOf("svg")).size()) / 1e6;
-    state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
+    OnMap(state, state.range(0), [&state](TRenderDocument& d, auto drawers) {
+        const double before = ResidentMbWithPeakReset();
+        for (auto _ : state) {
+            drawers();
+            UserAbort = false;
+            ExpSvg::TSvgJob job;
+            job.Extent = LRect{0, 0, SheetW, SheetH};
+            job.FileName = FileOf("svg");
+            job.MapScale = job.OutputScale = 15000;
+            if (!ExpSvg::ExpSvgDocument(d, job))
+                state.SkipWithError("the export failed");
+        }
+        state.counters["MB"] = double(QFileInfo(FileOf("svg")).size()) / 1e6;
+        state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
+    });
 }
 
 // Argument 0: plain form, 1: spline form.
 const char* DxfExtension(int64_t form) { return form ? "spline.dxf" : "dxf"; }
 
 void DxfExport(benchmark::State& state) {
-    TMemoryRenderDocument& d = HundredThousandObjectMap();
-    const double before = ResidentMbWithPeakReset();
-    for (auto _ : state) {
-        UserAbort = false;
-        ExpDxf::TDxfJob job;
-        job.Extent = LRect{0, 0, MapW, MapH};
-        job.FileName = FileOf(DxfExtension(state.range(0)));
-        job.MapScale = job.OutputScale = 15000;
-        job.Options.Init();
-        job.Options.IsExportingOnlySelectedSymbole = false;
-        job.Options.ExportAsSplines = state.range(0) != 0;
-        if (!ExpDxf::ExpDxfDocument(d, job))
-            state.SkipWithError("the export failed");
-    }
-    state.counters["MB"] = double(QFileInfo(FileOf(DxfExtension(state.range(0)))).size()) / 1e6;
-    state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
+    OnMap(state, state.range(1), [&state](TRenderDocument& d, auto) {
+        const double before = ResidentMbWithPeakReset();
+        for (auto _ : state) {
+            UserAbort = false;
+            ExpDxf::TDxfJob job;
+            job.Extent = LRect{0, 0, SheetW, SheetH};
+            job.FileName = FileOf(DxfExtension(state.range(0)));
+            job.MapScale = job.OutputScale = 15000;
+            job.Options.Init();
+            job.Options.IsExportingOnlySelectedSymbole = false;
+            job.Options.ExportAsSplines = state.range(0) != 0;
+            if (!ExpDxf::ExpDxfDocument(d, job))
+                state.SkipWithError("the export failed");
+        }
+        state.counters["MB"] = double(QFileInfo(FileOf(DxfExtension(state.range(0)))).size()) / 1e6;
+        state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
+    });
 }
 
 // The reader of a file the export wrote (run the export first).
@@ -140,20 +182,26 @@ void OgrinfoOfDxf(benchmark::State& state) {
 // The reference of the vector exports: one redraw of the whole sheet on
 // one drawing thread, fitted in the 1920 x 1080 view, with the same drawers.
 void WholeMapRedrawOneCore(benchmark::State& state) {
-    TMemoryRenderDocument& d = HundredThousandObjectMap();
-    InstallStandInDrawers();
-    const int32_t saved = RenderThreads;
-    RenderThreads = 1;
-    RepaintView(state, d, MapW, MapH, 1, false);
-    RenderThreads = saved;
+    OnMap(state, state.range(0), [&state](TRenderDocument& d, auto drawers) {
+        drawers();
+        const int32_t saved = RenderThreads;
+        RenderThreads = 1;
+        RepaintView(state, d, SheetW, SheetH, 1, false);
+        RenderThreads = saved;
+    });
 }
 
 }  // namespace
 
-BENCHMARK(WholeMapRedrawOneCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(EpsExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(WholeMapRedrawOneCore)->ArgName("map")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(EpsExport)->ArgName("map")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(GhostscriptOfEps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(SvgExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(SvgExport)->ArgName("map")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(RsvgOfSvg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(DxfExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(DxfExport)
+    ->ArgNames({"spline", "map"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(OgrinfoOfDxf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -24,6 +24,7 @@
 #include "document/ZelkObject.h"
 #include "exchange/ExpDxfResources.h"
 #include "exchange/ExpGlobal.h"
+#include "foundation/AnsiCodePage.h"
 #include "foundation/AsciiNumbers.h"
 #include "foundation/FileClass.h"
 #include "foundation/Messages.h"
@@ -141,6 +142,23 @@ void Pair(const char* code, const QString& value) {
     Ln(code);
     Ln(value);
 }
+// A group code and a whole number after a padding.
+void IntPair(const char* code, int64_t v, const char* pad = "") {
+    std::string& line = GraphSys::BeginGraphLine();
+    line += code;
+    line += "\r\n";
+    line += pad;
+    AsciiNumbers::AppendInt(line, v);
+    GraphSys::EndGraphLine();
+}
+// A group code and a number of so many decimals, as FloatToPointStr writes it.
+void FixedPair(const char* code, double v, int decimals) {
+    std::string& line = GraphSys::BeginGraphLine();
+    line += code;
+    line += "\r\n";
+    AsciiNumbers::AppendPointFixed(line, v, decimals);
+    GraphSys::EndGraphLine();
+}
 
 QString Number(double v) { return FloatToPointStr(v, Decimals); }
 
@@ -164,6 +182,30 @@ void Coordinates(const char* xCode, const char* yCode, int32_t x, int32_t y) {
     } else {
         ex = PaperMm(x);
         ny = PaperMm(y);
+    }
+    // Both pairs as one piece where the fast number format takes both: the
+    // lines of a vertex are most of the file.
+    char text[96];
+    const size_t nx = std::strlen(xCode), ny0 = std::strlen(yCode);
+    if (nx <= 12 && ny0 <= 12) {
+        char* t = text;
+        std::memcpy(t, xCode, nx);
+        t += nx;
+        *t++ = '\r';
+        *t++ = '\n';
+        if ((t = AsciiNumbers::TryPointFixed(t, ex, Decimals))) {
+            *t++ = '\r';
+            *t++ = '\n';
+            std::memcpy(t, yCode, ny0);
+            t += ny0;
+            *t++ = '\r';
+            *t++ = '\n';
+            if ((t = AsciiNumbers::TryPointFixed(t, ny, Decimals))) {
+                GraphSys::BeginGraphLine().append(text, size_t(t - text));
+                GraphSys::EndGraphLine();
+                return;
+            }
+        }
     }
     NumberPair(xCode, ex);
     NumberPair(yCode, ny);
@@ -206,11 +248,23 @@ void WriteHandle() {
     ++HandleCounter;
 }
 
+// The layer name in the file's code page, converted once a layer: entities
+// come symbol by symbol. Cleared at the start of each export.
+QString LayerNameConverted;
+QByteArray LayerNameBytes;
+
 void WriteEntityLayer() {
     Pair("100", "AcDbEntity");
-    Pair("  8", LayerName);
+    if (LayerNameBytes.isEmpty() || LayerName != LayerNameConverted) {
+        LayerNameConverted = LayerName;
+        LayerNameBytes = AnsiCodePage::FromUnicode(LayerName);
+    }
+    std::string& line = GraphSys::BeginGraphLine();
+    line += "  8\r\n";
+    line.append(LayerNameBytes.constData(), size_t(LayerNameBytes.size()));
+    GraphSys::EndGraphLine();
     if (EntityAci > 0)
-        Pair(" 62", QString::number(EntityAci));
+        IntPair(" 62", EntityAci);
 }
 
 void WriteVertexCount(const char* groupCode, int32_t count) {
@@ -256,7 +310,7 @@ void WriteAngle(int32_t angle) {
     // The map's own coordinate system decides, not the export option.
     if (cs && cs->IsRealWorldCord)
         degrees -= cs->RealWorldAngle;
-    Pair(" 50", FloatToPointStr(degrees, 1));
+    FixedPair(" 50", degrees, 1);
 }
 
 int32_t AttachmentPoint(int32_t alignment) {
@@ -581,7 +635,7 @@ void TDxfWriter::WriteLwPolyline(const TDPoly& p, int32_t first, int32_t count, 
     WriteHandle();
     WriteEntityLayer();
     Pair("100", "AcDbPolyline");
-    Pair(" 90", QStringLiteral("    ") + QString::number(count));
+    IntPair(" 90", count, "    ");
     Pair(" 70", closed ? " 1" : " 0");
     Pair(" 43", "0.0");
     if (elevation)
@@ -602,8 +656,8 @@ void TDxfWriter::WriteSpline(const TDPoly& points, double z, bool elevation) {
     Pair("230", "1.0");
     Pair(" 70", "8");
     Pair(" 71", "3");
-    Pair(" 72", QString::number(n + 4));
-    Pair(" 73", QString::number(n));
+    IntPair(" 72", n + 4);
+    IntPair(" 73", n);
     Pair(" 74", "0");
     Pair(" 42", "0.00000001");
     Pair(" 43", "0.00000001");
@@ -611,7 +665,7 @@ void TDxfWriter::WriteSpline(const TDPoly& points, double z, bool elevation) {
         WriteElevation(z);
     int32_t knot = 0;
     for (int32_t j = 0; j < n + 4; ++j) {
-        Pair(" 40", FloatToPointStr(knot, 1));
+        FixedPair(" 40", knot, 1);
         if (j > 0 && j <= n && j % 3 == 0)
             ++knot;
     }
@@ -729,13 +783,13 @@ void TDxfWriter::WriteArea(const TZelkObject& o) {
     Pair("  2", "SOLID");
     Pair(" 70", "1");
     Pair(" 71", "0");
-    Pair(" 91", QString::number(rings.size()));
+    IntPair(" 91", int64_t(rings.size()));
     bool firstRing = true;
     for (const auto& [start, count] : rings) {
         Pair(" 92", "2");
         Pair(" 72", "0");
         Pair(" 73", "1");
-        Pair(firstRing ? " 93" : "  93", QString::number(count));
+        IntPair(firstRing ? " 93" : "  93", count);
         firstRing = false;
         // The boundary is plane; the hatch's own elevation point is 0.
         for (int32_t i = start; i < start + count; ++i)
@@ -859,6 +913,7 @@ bool ExpDxfDocument(TRenderDocument& D, const TDxfJob& job) {
     const TExportDxfRecord& opt = j.Options;
     const TScaleAndCooSystem* savedCs = CooSystem;
     CooSystem = j.CooSystem;
+    LayerNameBytes.clear();   // the code page may have changed since
     RealWorldMode = opt.IsRealWorld;
     UnitFactor = opt.IsRealWorld ? j.MapScale / 100000 : j.MapScale / j.OutputScale / 100;
     Decimals = opt.IsRealWorld ? 2 : 3;
@@ -908,6 +963,8 @@ bool ExpDxfDocument(TRenderDocument& D, const TDxfJob& job) {
             file.Commit();
             ok = true;
         }
+    } catch (const EFileError&) {
+        // a full disk or a lost drive: its box has told the user
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExpDxf.ExpDxfFile"), QString::fromUtf8(e.what()));
     }

@@ -19,6 +19,7 @@
 #include "exchange/ExpRaster.h"
 #include "exchange/Export.h"
 #include "exchange/VectorExport.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/Misc.h"
 #include "foundation/StringX.h"
@@ -399,6 +400,8 @@ bool ExpEpsDocument(TRenderDocument& D, const TEpsJob& job) {
             file.Commit();
             ok = true;
         }
+    } catch (const EFileError&) {
+        // a full disk or a lost drive: its box has told the user
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExportEps.MakeEps"), QString::fromUtf8(e.what()));
     }

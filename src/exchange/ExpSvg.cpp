@@ -20,6 +20,7 @@
 #include "exchange/VectorExport.h"
 #include "foundation/Compress.h"
 #include "foundation/Html.h"
+#include "foundation/FileClass.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
@@ -478,6 +479,8 @@ bool ExpSvgDocument(TRenderDocument& D, const TSvgJob& job) {
             file.Commit();
             ok = true;
         }
+    } catch (const EFileError&) {
+        // a full disk or a lost drive: its box has told the user
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ExpSvg.ExpSvgFile"), QString::fromUtf8(e.what()));
     }

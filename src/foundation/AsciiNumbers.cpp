@@ -34,12 +34,17 @@ char* TryPointFixed(char* p, double value, int decimals) {
     const uint32_t n = whole + (fraction > 0.5 ? 1 : 0);
     if (n != 0 && std::signbit(value))
         *p++ = '-';
-    const uint32_t unit = IntPow10[decimals];
-    const uint32_t integer = n / unit;
+    // The usual two and three decimals divide by constants: a division by a
+    // variable costs as much as the rest of the number.
+    uint32_t integer, rest;
+    switch (decimals) {
+    case 2: integer = n / 100; rest = n - integer * 100; break;
+    case 3: integer = n / 1000; rest = n - integer * 1000; break;
+    default: integer = n / IntPow10[decimals]; rest = n - integer * IntPow10[decimals]; break;
+    }
     p = std::to_chars(p, p + 12, integer).ptr;
     if (decimals > 0) {
         *p++ = '.';
-        uint32_t rest = n - integer * unit;
         for (int k = decimals - 1; k >= 0; --k) {
             p[k] = char('0' + rest % 10);
             rest /= 10;

@@ -178,6 +178,14 @@ bool TFileClass::fWrite(const void* iVar, uint32_t Count) {
     return true;
 }
 
+void TFileClass::CountWritten(uint32_t Count, int error) {
+    if (error != 0) {
+        errno = error;   // the reason the box gives is read from it
+        FailWithReason(s_CannotWrite, FileName);
+    }
+    FilePos += Count;
+}
+
 void TFileClass::fReadToStream(QIODevice& Stream, uint32_t Count) {
     try {
         fSeek(FilePos);

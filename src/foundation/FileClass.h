@@ -67,6 +67,10 @@ public:
     // Block access at the handle's position. fRead is false when not open.
     bool fRead(void* iVar, uint32_t Count);
     bool fWrite(const void* iVar, uint32_t Count);
+    // Count bytes the caller wrote to iFileHandle itself (on another thread,
+    // with Platform::FileWrite): moves FilePos on, or, with the system's
+    // error number the write met, fails as fWrite does.
+    void CountWritten(uint32_t Count, int error);
 
     // Memory-stream transfer from and to FilePos (a QBuffer, usually).
     void fReadToStream(QIODevice& Stream, uint32_t Count);

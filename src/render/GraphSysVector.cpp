@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+#include <future>
 #include <string>
 
 #include "coords/Scale.h"
@@ -13,6 +15,7 @@
 #include "foundation/AnsiCodePage.h"
 #include "foundation/AsciiNumbers.h"
 #include "foundation/FileClass.h"
+#include "platform/PlatformFile.h"
 #include "geometry/Bezier.h"
 #include "geometry/Calc.h"
 #include "geometry/CalcColors.h"
@@ -27,7 +30,7 @@ constexpr int32_t VectorMask = CoordinateMask;
 // Illustrator, SVG, PDF and DXF take pieces below this many points.
 constexpr int32_t MaxVectorPiece = 32769;
 // The gathered lines go to the file in blocks of about this size.
-constexpr qsizetype FlushSize = 1 << 16;
+constexpr qsizetype FlushSize = 1 << 20;
 
 int32_t CachedWidth = 1;
 int32_t CachedStyle = -1;
@@ -100,13 +103,84 @@ TFileClass* PendingFile = nullptr;
 std::string Scratch;
 std::string* Building = nullptr;
 
+// A full block goes to the file on a thread of its own while the next one
+// gathers (the system's write is a good part of a large export); one at a
+// time, and its outcome is taken here, on the exporting thread, before the
+// next block, a flush or a change of file.
+struct TBlockWrite {
+    std::future<int> Error;
+    std::string Bytes;
+    TFileClass* File = nullptr;
+};
+TBlockWrite Writing;
+
+// The file a write failed on (a full disk): its box was shown once, the rest
+// of its lines are dropped, and the flush that ends it fails without a
+// second box. The drawing units catch what a line throws and go on with
+// the next object, so a failure thrown at once would show a box an object.
+TFileClass* FailedFile = nullptr;
+QString FailedText;
+
+template <typename F>
+void WriteOrFail(TFileClass* file, F write) {
+    try {
+        write();
+    } catch (const EFileError& e) {
+        FailedFile = file;
+        FailedText = e.Message();
+    }
+}
+
+void FinishBlockWrite() {
+    if (!Writing.Error.valid())
+        return;
+    const int error = Writing.Error.get();
+    WriteOrFail(Writing.File, [error] { Writing.File->CountWritten(uint32_t(Writing.Bytes.size()), error); });
+}
+
+void HandOverPending() {
+    FinishBlockWrite();
+    if (!PendingFile->IsOpen || PendingFile == FailedFile) {
+        Pending.clear();
+        return;
+    }
+    Writing.Bytes.swap(Pending);
+    Pending.clear();
+    Writing.File = PendingFile;
+    const Platform::TFileHandle handle = PendingFile->iFileHandle;
+    Writing.Error = std::async(std::launch::async, [handle] {
+        const std::string& b = Writing.Bytes;
+        return Platform::FileWrite(handle, b.data(), b.size()) == int64_t(b.size()) ? 0 : (errno ? errno : EIO);
+    });
+}
+
 }
 
 void FlushGraphOutput() {
-    if (PendingFile && !Pending.empty() && PendingFile->IsOpen)
-        PendingFile->fWrite(Pending.data(), uint32_t(Pending.size()));
-    Pending.clear();
+    // What was gathered is let go before it is written: a write that fails
+    // (a full disk) throws, and a later flush, as the export cleans up, must
+    // not write the same lines to a file that is gone.
+    TFileClass* file = PendingFile;
     PendingFile = nullptr;
+    std::string lines;
+    lines.swap(Pending);
+    // Kept for the next export's storage, whatever happens here.
+    struct TKeep {
+        std::string& Lines;
+        ~TKeep() {
+            Lines.clear();
+            Pending.swap(Lines);
+        }
+    } keep{lines};
+    FinishBlockWrite();
+    if (file && file != FailedFile && !lines.empty() && file->IsOpen)
+        WriteOrFail(file, [&] { file->fWrite(lines.data(), uint32_t(lines.size())); });
+    if (FailedFile) {
+        const bool ours = FailedFile == file;
+        FailedFile = nullptr;
+        if (ours)
+            throw EFileError(FailedText);
+    }
 }
 
 std::string& BeginGraphLine() {
@@ -125,9 +199,9 @@ std::string& BeginGraphLine() {
 
 void EndGraphLine() {
     if (Building == &Pending) {
-        Pending += "\r\n";
+        Pending.append("\r\n", 2);
         if (Pending.size() >= size_t(FlushSize))
-            FlushGraphOutput();
+            HandOverPending();
     } else if (Building) {
         ExpPdf::WriteContentBytes(Scratch.data(), Scratch.size());
     }
@@ -207,6 +281,13 @@ public:
         Flush();
         if (Line)
             EndGraphLine();
+    }
+    // Ends a line inside the text, as End does, for the next one to follow
+    // in the same piece.
+    void LineEnd() {
+        Room(2);
+        *P++ = '\r';
+        *P++ = '\n';
     }
 
 private:
@@ -446,25 +527,15 @@ void PdfCurveLine(const TDPoly& points, int32_t i) {
 }
 
 // "C" and the three points of the curve starting at point i.
-void SvgCurveLine(const TDPoly& points, int32_t i) {
-    TText s;
+void SvgCurve(TText& s, const TDPoly& points, int32_t i) {
     s += 'C';
     SvgPoint(s, points[size_t(i)]);
     s += ' ';
     SvgPoint(s, points[size_t(i + 1)]);
     s += ' ';
     SvgPoint(s, points[size_t(i + 2)]);
-    s.End();
 }
 
-// prefix, the point, suffix.
-void SvgPointLine(const char* prefix, const TPoint& p, const char* suffix = "") {
-    TText s;
-    s += prefix;
-    SvgPoint(s, p);
-    s += suffix;
-    s.End();
-}
 
 }
 
@@ -487,14 +558,22 @@ void WriteSvgPath(const TDPoly& points, int32_t n) {
     if (n < 1)
         return;
     Ln("<path ");
-    SvgPointLine("d=\"M", points[0]);
-    for (int32_t i = 1; i < n; ++i) {
-        if (CurveAt(points, n, i)) {
-            SvgCurveLine(points, i);
-            i += 2;
-        } else {
-            SvgPointLine("L", points[size_t(i)]);
+    {
+        // A line a point, all gathered in one piece.
+        TText s;
+        s += "d=\"M";
+        SvgPoint(s, points[0]);
+        for (int32_t i = 1; i < n; ++i) {
+            s.LineEnd();
+            if (CurveAt(points, n, i)) {
+                SvgCurve(s, points, i);
+                i += 2;
+            } else {
+                s += 'L';
+                SvgPoint(s, points[size_t(i)]);
+            }
         }
+        s.End();
     }
     Ln("\" />");
     Ln("</g>");
@@ -566,26 +645,37 @@ void WriteSvgFill(const TDPoly& points, int32_t n) {
     if (n < 1)
         return;
     Ln("<path ");
-    TPoint start = points[0];
-    SvgPointLine("d=\"M", start);
-    bool afterCurve = false;
-    for (int32_t i = 1; i < n; ++i) {
-        const TPoint& p = points[size_t(i)];
-        if (VectorIsHole(p)) {
-            SvgPointLine("L", start);
-            SvgPointLine("M", p);
-            start = p;
-            afterCurve = false;
-        } else if (CurveAt(points, n, i)) {
-            SvgCurveLine(points, i);
-            i += 2;
-            afterCurve = true;
-        } else if (afterCurve) {
-            SvgPointLine("L", p, " ");
-            afterCurve = false;
-        } else {
-            SvgPointLine("", p, " ");
+    {
+        // A line a point, all gathered in one piece.
+        TText s;
+        TPoint start = points[0];
+        s += "d=\"M";
+        SvgPoint(s, start);
+        bool afterCurve = false;
+        for (int32_t i = 1; i < n; ++i) {
+            const TPoint& p = points[size_t(i)];
+            s.LineEnd();
+            if (VectorIsHole(p)) {
+                s += 'L';
+                SvgPoint(s, start);
+                s.LineEnd();
+                s += 'M';
+                SvgPoint(s, p);
+                start = p;
+                afterCurve = false;
+            } else if (CurveAt(points, n, i)) {
+                SvgCurve(s, points, i);
+                i += 2;
+                afterCurve = true;
+            } else {
+                if (afterCurve)
+                    s += 'L';
+                SvgPoint(s, p);
+                s += ' ';
+                afterCurve = false;
+            }
         }
+        s.End();
     }
     Ln("\" />");
     Ln("</g>");

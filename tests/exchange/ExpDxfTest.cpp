@@ -651,6 +651,11 @@ TEST_F(DxfExportTest, EscapeKeepsOldFile) {
     EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, s_ExportAborted);
 }
 
+// A full disk at any block: one box, the old file kept.
+TEST_F(DxfExportTest, AFullDiskKeepsOldFileAndSaysWhy) {
+    ExpectFullDiskKeepsOldFile(20000, [this] { return Export(); }, File);
+}
+
 namespace {
 
 class DxfDispatchTest : public ExportTest::TExportFixture {};

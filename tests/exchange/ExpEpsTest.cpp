@@ -253,6 +253,11 @@ TEST_F(EpsExportTest, EscapeKeepsOldFile) {
     EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, s_PrintUserAbort);
 }
 
+// A full disk at any block: one box, the old file kept.
+TEST_F(EpsExportTest, AFullDiskKeepsOldFileAndSaysWhy) {
+    ExpectFullDiskKeepsOldFile(60000, [this] { return Export(); }, File);
+}
+
 namespace {
 
 class EpsDispatchTest : public ExportTest::TExportFixture {};

@@ -3,12 +3,14 @@
 // of the file, SVGZ, Escape and the dispatcher.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "ExportFixture.h"
 #include "VectorExportFixture.h"
 #include "exchange/ExpSvg.h"
 #include "exchange/VectorExport.h"
+#include "platform/PlatformFile.h"
 #include "render/BackgroundMapDrawing.h"
 
 using namespace VectorExportTest;
@@ -198,6 +200,11 @@ TEST_F(SvgExportTest, EscapeKeepsOldFile) {
     EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("map.svg")});
     ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
     EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, s_ExportAborted);
+}
+
+// A full disk at any block: one box, the old file kept.
+TEST_F(SvgExportTest, AFullDiskKeepsOldFileAndSaysWhy) {
+    ExpectFullDiskKeepsOldFile(36000, [this] { return Export(); }, File);
 }
 
 namespace {

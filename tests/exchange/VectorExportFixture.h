@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,6 +18,7 @@
 #include "document/WorkState.h"
 #include "exchange/ExpPng.h"
 #include "languages/Strings.h"
+#include "platform/PlatformFile.h"
 #include "render/GraphSys.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
@@ -172,6 +175,48 @@ protected:
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
+    }
+
+    // The file goes out in blocks, each written while the next one gathers: a
+    // full disk at the first block, at a later one or at the last piece still
+    // stops the export with one box that names the file, and leaves the old
+    // file as it was and no temporary one. lines: the count of lines to draw.
+    void ExpectFullDiskKeepsOldFile(int lines, const std::function<bool()>& exportIt, const QString& file) {
+        for (int i = 0; i < lines; ++i)
+            Graphic(otLine, 1 + i % 2, {Xy(1 + i % 17, 1), Xy(19, 1 + i % 19), Xy(3, 7 + i % 11)}, 50);
+        ASSERT_TRUE(exportIt());
+        const int64_t size = QFileInfo(file).size();
+        ASSERT_GT(size, 3 << 20);   // more than two blocks before the last
+        const QString name = QFileInfo(file).fileName();
+        // The hook goes however the test ends.
+        struct TNoHook {
+            ~TNoHook() { Platform::SetFileFaultHook({}); }
+        } noHook;
+        struct Case { const char* what; int failingWrite; };
+        const Case cases[] = {{"first block", 1}, {"third block", 3}, {"last piece", -1}};
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.what);
+            WriteOld(file);
+            ZelkTest::ResetBoxes();
+            int writes = 0;
+            int64_t written = 0;
+            Platform::SetFileFaultHook([&](const Platform::TFileFault& f) -> int64_t {
+                if (f.Op != Platform::TFileFaultOp::Write)
+                    return -1;
+                ++writes;
+                const bool last = written + int64_t(f.Count) >= size;
+                written += int64_t(f.Count);
+                return (k.failingWrite > 0 ? writes >= k.failingWrite : last) ? 0 : -1;
+            });
+            const bool exported = exportIt();
+            Platform::SetFileFaultHook({});
+            EXPECT_FALSE(exported);
+            EXPECT_EQ(ReadAll(file), QByteArray("old"));
+            EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+            ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+            EXPECT_TRUE(ZelkTest::ShownBoxes().back().Request.Text.contains(name))
+                << ZelkTest::ShownBoxes().back().Request.Text.toStdString();
+        }
     }
 
     ZelkTest::TTempFolder Folder;

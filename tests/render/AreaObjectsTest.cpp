@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -267,6 +268,130 @@ TEST(AreaHatch, CurvedOutlinesAreHatchedWholeInEveryBandCount) {
         ASSERT_GT(dark[1], 10000);
         EXPECT_NEAR(double(dark[0]) / double(dark[1]), 0.33, 0.03) << dark[0] << " " << dark[1];
     }
+}
+
+namespace {
+
+// Extents that hold the symbols, as a map file's do: the bands take objects
+// from a narrower margin.
+struct TTightDocument : TMemoryRenderDocument {
+    bool ExtentsHoldSymbols() const override { return true; }
+};
+
+// Hatched areas whose lines cross many band edges: curved forests (halved
+// for the clip, the largest also for its size), a wide straight outline, a
+// turned object; vertical, nearly vertical, crossed and flat hatches of
+// forest-like widths and distances.
+struct THatchedMap {
+    TTightDocument Doc;
+    std::vector<std::vector<uint8_t>> Records;
+    THatchedMap() {
+        struct Hatch { int16_t mode, angle1, angle2, width, distance; };
+        const Hatch hatches[] = {{1, 900, 0, 18, 60}, {1, 890, 0, 25, 45}, {2, 450, 1350, 12, 50},
+                                 {1, 0, 0, 18, 60},   {1, 880, 0, 10, 30}, {1, 905, 0, 18, 33},
+                                 {1, 897, 0, 5, 20},  {2, 893, 50, 8, 25}};
+        Records.reserve(std::size(hatches));
+        int32_t sym = 4090;
+        for (const Hatch& k : hatches) {
+            ZelkTest::TSymbolRecordBuilder area(stAreaSym, sym);
+            TAreaSym& a = area.As<TAreaSym>();
+            a.HatchMode = k.mode;
+            a.HatchColor = 1;
+            a.HatchLineWidth = k.width;
+            a.HatchDist = k.distance;
+            a.HatchAngle1 = k.angle1;
+            a.HatchAngle2 = k.angle2;
+            Records.push_back(area.Finish());
+            TRenderSymbol s;
+            s.SymNum = sym;
+            s.Otp = otArea;
+            s.nColors = 1;
+            s.Colors = {1};
+            s.Record = Records.back().data();
+            Doc.Symbols[sym] = s;
+            ++sym;
+        }
+        Doc.Colors = {QStringLiteral("Green\tn1\tc76\tm0\ty91\tk0")};
+        Doc.AddObject(CurvedForest(14, 11, 4090));
+        Doc.AddObject(CurvedForest(22, 9, 4091));
+        TZelkObject wide;
+        wide.Init(4092, otArea, 0, 0);
+        for (const TPoint& p : {Xy(1.3, -2.1), Xy(37.7, -3.3), Xy(35.1, -36.9), Xy(2.9, -33.7), Xy(1.3, -2.1)})
+            wide.AddPoint(TPoint{p.x & CoordinateMask, p.y & CoordinateMask});
+        Doc.AddObject(wide);
+        TZelkObject turned;
+        turned.Init(4093, otArea, 0, 0);
+        for (const TPoint& p : {Xy(5.1, -20.3), Xy(30.7, -6.1), Xy(33.3, -30.9), Xy(5.1, -20.3)})
+            turned.AddPoint(TPoint{p.x & CoordinateMask, p.y & CoordinateMask});
+        turned.Ang = 170;
+        Doc.AddObject(turned);
+        for (int32_t k = 0; k < 4; ++k)
+            Doc.AddObject(CurvedForest(12 + 5 * k, 8, 4094 + k));
+        // Wider than 4000 pixels at the closest zoom, mostly outside the view.
+        Doc.AddObject(CurvedForest(120, 140, 4090));
+        Doc.AddObject(CurvedForest(100, 130, 4091));
+    }
+};
+
+}
+
+// Every band count up to 16 draws the bytes one band draws: on the
+// bitmap, on the screen (which thins the lines) and on the printer, with and
+// without the double-size smoothing, at zooms where the lines are one pixel,
+// a few and a pen of pieces wide, on as many threads as bands.
+TEST(AreaHatch, HatchLinesCrossingBandEdgesAreDrawnAsByOneBand) {
+    THatchedMap map;
+    // Put back however the test ends.
+    struct TThreads {
+        int32_t Saved = RenderThreads;
+        ~TThreads() { RenderThreads = Saved; }
+    } threads;
+    struct Zoom { const char* name; int32_t unitsPerPixel; };
+    const Zoom zooms[] = {{"4 px/mm", Mm / 4}, {"10 px/mm", Mm / 10}, {"22.6 px/mm", Mm * 10 / 226}};
+    for (const Zoom& z : zooms)
+        for (const int32_t device : {odBitmap, odScreen, odPrinter})
+            for (const bool doubleSize : {false, true}) {
+                SCOPED_TRACE(testing::Message() << z.name << " device " << device << (doubleSize ? " double size" : ""));
+                const int32_t w = 260, h = 300;
+                TRasterView view(w, h, z.unitsPerPixel);
+                OutputDevice = device;
+                AntiAlias = doubleSize;
+                // The view's corner a little off the map grid, so band edges fall between lines.
+                OffsetX = Mm / 7;
+                OffsetY = -Mm / 9;
+                QByteArray one;
+                for (const int32_t bands : {1, 2, 3, 4, 5, 7, 8, 11, 13, 16}) {
+                    SCOPED_TRACE(bands);
+                    RenderThreads = bands;
+                    CurrentRenderDocument = &map.Doc;
+                    ASSERT_TRUE(Redraw::DrawMapInBands(QRect(0, 0, w, h), doubleSize, false, 1, nullptr, nullptr,
+                                                       false, -1, bands));
+                    if (bands > 1) {
+                        ASSERT_EQ(Redraw::LastBandCount, bands);
+                    }
+                    const int32_t rows = RasterBuffers[0].Height(), bytes = 4 * RasterBuffers[0].Width();
+                    QByteArray drawn;
+                    for (int32_t y = 0; y < rows; ++y)
+                        drawn.append(reinterpret_cast<const char*>(RasterBuffers[0].Row(y)), bytes);
+                    if (bands == 1) {
+                        one = drawn;
+                        int64_t dark = 0;
+                        for (int32_t i = 0; i < drawn.size(); i += 4)
+                            dark += uint8_t(drawn[i]) != 255;
+                        ASSERT_GT(dark, drawn.size() / 4 / 20);   // the hatches are drawn at all
+                        continue;
+                    }
+                    ASSERT_EQ(drawn.size(), one.size());
+                    int64_t differ = 0, firstRow = -1;
+                    for (int32_t i = 0; i < drawn.size(); i += 4)
+                        if (std::memcmp(drawn.constData() + i, one.constData() + i, 4) != 0) {
+                            if (firstRow < 0)
+                                firstRow = i / bytes;
+                            ++differ;
+                        }
+                    EXPECT_EQ(differ, 0) << "first at row " << firstRow;
+                }
+            }
 }
 
 // A structure clipped to the curved outline covers what it covers inside the
