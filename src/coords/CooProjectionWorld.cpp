@@ -128,21 +128,28 @@ void RobinsonProjection(double phi, double lambda, double& x, double& y) {
 }
 
 void RobinsonProjectionInverse(double x, double y, double& phi, double& lambda) {
-    const double Y = std::fabs(y) / RobinsonFyc;
+    constexpr double invFyc = 1 / RobinsonFyc;
+    const double Y = std::fabs(y) * invFyc;
     // Beyond the poles' line no point of the earth lies.
     static const double top = Cubic(Robinson::Y[17], 5);
     if (!std::isfinite(x) || !(Y <= top * (1 + 1e-12)))
         RaiseWorldError("RobinsonProjectionInverse");
-    int i = 17;
+    // The band from the nodes' spacing near the equator (0.062), then the
+    // few steps to the last node at or below Y.
+    int i = Y < 17 * 0.062 ? int(Y * (1 / 0.062)) : 17;
     while (i > 0 && Robinson::Y[i].c0 > Y)
         --i;
+    while (i < 17 && Robinson::Y[i + 1].c0 <= Y)
+        ++i;
     // Newton on the band's cubic, started on the chord.
     const double next = i < 17 ? Robinson::Y[i + 1].c0 : 1.0;
     double t = 5 * (Y - Robinson::Y[i].c0) / (next - Robinson::Y[i].c0);
     for (int k = 0; k < 8; ++k) {
         const double step = (Cubic(Robinson::Y[i], t) - Y) / CubicSlope(Robinson::Y[i], t);
         t -= step;
-        if (!(std::fabs(step) > 1e-13))
+        // Newton's error squares each step: after a step below 1e-8° the
+        // next would be below 1e-16°.
+        if (!(std::fabs(step) > 1e-8))
             break;
     }
     t = std::clamp(t, 0.0, 5.0);
