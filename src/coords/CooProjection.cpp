@@ -148,11 +148,12 @@ void KruegerForward(const TTransverseMercatorTerms& t, double phi, double dl, do
     double xip = 0;
     if (!CooSmallAngles::AngleNear(sc, q, phi + dchi, sc, cc, xip))
         xip = ArcTan2(sc, q);
-    const double inv1mu2 = 1 / ((1 + u) * (1 - u));
+    // sc² + q² = 1 - u²: one root and one division serve both.
+    const double invH = 1 / std::sqrt((1 + u) * (1 - u));
+    const double inv1mu2 = invH * invH;
     const double e2eta = (1 + u) * (1 + u) * inv1mu2;   // exp 2η'
     const double e2etaInv = (1 - u) * (1 - u) * inv1mu2;
     const double etap = std::log(e2eta) * 0.5;
-    const double invH = 1 / std::sqrt(sc * sc + q * q);   // both within ±1: no hypot needed
     const double sx = sc * invH, cx = q * invH;
     double sXi = 0, sEta = 0;
     KruegerSums(t.alphaPoly, 2 * sx * cx, cx * cx - sx * sx, e2eta, e2etaInv, sXi, sEta);
