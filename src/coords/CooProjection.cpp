@@ -321,6 +321,7 @@ void TProjection::Prepare(const TGridItem& grid, const TEllipsoid& ellipsoid) {
     FalseEasting = grid.FalseEasting;
     FalseNorthing = grid.FalseNorthing;
     ScaleFactor = grid.ScaleFactor;
+    InverseScaleFactor = ScaleFactor != 0 ? 1 / ScaleFactor : 0;
     if (projectionId == TProjectionId::TRANSVERSE_MERCATOR)
         Tm = PrepareTransverseMercator({ellipsoid.AxisA, ellipsoid.AxisB, grid.Lat0, grid.CentralMeridian});
     else
@@ -363,8 +364,8 @@ void TProjection::ConvertXyToGeo(int32_t GridZone, double x, double y, double& L
     // A scale factor of 0 has no inverse; no handler takes it.
     if (ScaleFactor == 0)
         throw EProjectionError(QStringLiteral("CooProjection.ConvertXyToGeo (scale factor 0)"));
-    const double xs = (x - FalseEasting) / ScaleFactor;
-    const double ys = (y - FalseNorthing) / ScaleFactor;
+    const double xs = (x - FalseEasting) * InverseScaleFactor;
+    const double ys = (y - FalseNorthing) * InverseScaleFactor;
     double phi = Latitude, lambda = Longitude;
     switch (projectionId) {
     case TProjectionId::NONE_PROJECTION:
@@ -386,10 +387,11 @@ void TProjection::ConvertXyToGeo(int32_t GridZone, double x, double y, double& L
         lambda = 0;
         break;
     }
-    Latitude = phi / DegToRad;
+    constexpr double degrees = 1 / DegToRad;
+    Latitude = phi * degrees;
     if (lambda > Pi)
         lambda -= TwoPi;
     if (lambda < -Pi)
         lambda += TwoPi;
-    Longitude = lambda / DegToRad;
+    Longitude = lambda * degrees;
 }

@@ -135,6 +135,7 @@ private:
     double FalseEasting = 0;
     double FalseNorthing = 0;
     double ScaleFactor = 1;
+    double InverseScaleFactor = 1;   // a multiplication where a division was
     CooProjection::TTransverseMercatorTerms Tm;
     CooProjection::TFamilyTerms Family;
 };
