@@ -298,6 +298,9 @@ QString ReadFrom(QIODevice& in, uint64_t size, TDemHeader& h, TDemHeights& heigh
 // is reported there as a failed read instead of faulting later. False where
 // nothing was decided (no regular file, a refused header, no mapping on this
 // system): the reader then reads the file, or refuses it, as ever.
+// The grid stays on the file's pages: saves write a new file and rename it
+// over the old, so the mapped one stays whole; only another program cutting
+// the same file short in place, while it is loaded, would take pages away.
 bool ReadMapped(const QString& fileName, TDemHeader& h, TDemHeights& heights, const std::function<bool()>& abort,
                 const std::function<void(int32_t)>& progress, QString& fault)
 {

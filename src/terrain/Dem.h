@@ -166,8 +166,10 @@ inline constexpr const char* ReadFailed = "Dem.LoadKmdDem: read failed";
 // Checks a header against the size of its file: mark, version, counts above
 // 0 and the size in 64 bits; converts version 10's metres. Empty when sound.
 QString CheckHeader(TDemHeader& h, uint64_t fileSize);
-// Reads a whole file into header and heights, rows straight into the grid.
-// abort is tested before every row; every 100 rows progress(row) is called.
+// Reads a whole file into header and heights: a sound file on Linux becomes
+// the grid as its private mapping, its pages brought in by blocks of rows;
+// elsewhere the rows are read straight into the grid. abort is tested before
+// every block; every 100 rows progress(row) is called.
 QString Read(const QString& fileName, TDemHeader& h, TDemHeights& heights,
              const std::function<bool()>& abort = {}, const std::function<void(int32_t row)>& progress = {});
 // The same over bytes in memory (the fuzz target).
