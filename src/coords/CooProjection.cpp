@@ -78,6 +78,18 @@ void KruegerSums(const double p[6], double s1, double c1, double e1, double inv,
     }
 }
 
+// η' = atanh u = ½ log e2eta: below |u| = 0.1 (a zone's width and more) its
+// series to u¹⁷, the next term below 1e-20 of it, at a third of log's time.
+[[gnu::always_inline]] inline double AreaTanh(double u, double e2eta) {
+    if (!(std::fabs(u) < 0.1))
+        return std::log(e2eta) * 0.5;
+    constexpr double k3 = 1.0 / 3, k5 = 1.0 / 5, k7 = 1.0 / 7, k9 = 1.0 / 9, k11 = 1.0 / 11, k13 = 1.0 / 13,
+                     k15 = 1.0 / 15, k17 = 1.0 / 17;
+    const double u2 = u * u, u4 = u2 * u2, u8 = u4 * u4;
+    const double p = (k3 + k5 * u2) + (k7 + k9 * u2) * u4 + ((k11 + k13 * u2) + (k15 + k17 * u2) * u4) * u8;
+    return u + u * u2 * p;
+}
+
 // atan2 for the usual case of a positive x: the arctangent of the quotient
 // takes half atan2's time, and the one more rounding is below 1e-16 rad.
 [[gnu::always_inline]] inline double ArcTan2(double y, double x) {
@@ -153,7 +165,7 @@ void KruegerForward(const TTransverseMercatorTerms& t, double phi, double dl, do
     const double inv1mu2 = invH * invH;
     const double e2eta = (1 + u) * (1 + u) * inv1mu2;   // exp 2η'
     const double e2etaInv = (1 - u) * (1 - u) * inv1mu2;
-    const double etap = std::log(e2eta) * 0.5;
+    const double etap = AreaTanh(u, e2eta);
     const double sx = sc * invH, cx = q * invH;
     double sXi = 0, sEta = 0;
     KruegerSums(t.alphaPoly, 2 * sx * cx, cx * cx - sx * sx, e2eta, e2etaInv, sXi, sEta);
