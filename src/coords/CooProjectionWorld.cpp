@@ -145,10 +145,7 @@ void RobinsonProjection(double phi, double lambda, double& x, double& y) {
 }
 
 void RobinsonProjectionInverse(double x, double y, double& phi, double& lambda) {
-    // A division, not a multiplication by the inverse: at a node the forward's
-    // y comes back to the node's value exactly, so the band is the node's
-    // (the pieces meet only to 1e-7, 1.4e-5° of latitude).
-    const double Y = std::fabs(y) / RobinsonFyc;
+    const double Y = std::fabs(y) * (1 / RobinsonFyc);
     // Beyond the poles' line no point of the earth lies.
     static const double top = Cubic(Robinson::Y[17], 5);
     if (!std::isfinite(x) || !(Y <= top * (1 + 1e-12)))
