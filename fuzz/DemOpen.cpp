@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sanitizer/allocator_interface.h>
 
 #include <QCoreApplication>
@@ -26,6 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "reading holds %zu bytes for a file of %zu\n", now - before, size);
         std::abort();
     }
+    // The file reader (a private mapping of a sound file) gives the same
+    // answer and the same grid.
+    static const QString file = QDir::tempPath() + QStringLiteral("/zelk_fuzz_%1.kmdDem").arg(QCoreApplication::applicationPid());
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        f.write(bytes);
+        f.close();
+        TDemHeader fh;
+        TDemHeights fromFile;
+        if (DemFile::Read(file, fh, fromFile) != fault ||
+            (fault.isEmpty() && (!(fromFile == heights) || std::memcmp(&fh, &h, sizeof h) != 0)))
+            std::abort();
+    }
     if (fault.isEmpty()) {
         // A grid that was read answers every query inside and around it.
         TDem dem(nullptr);
@@ -42,17 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         if (size < (1u << 16))
             dem.Resample(dem.Header.Cellsize100 * 2);
-    }
-    // The file reader gives the same answer.
-    static const QString file = QDir::tempPath() + QStringLiteral("/zelk_fuzz_%1.kmdDem").arg(QCoreApplication::applicationPid());
-    QFile f(file);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.write(bytes);
-        f.close();
-        TDemHeader fh;
-        TDemHeights fromFile;
-        if (DemFile::Read(file, fh, fromFile) != fault)
-            std::abort();
     }
     return 0;
 }

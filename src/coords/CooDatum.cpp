@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "coords/CooSmallAngles.h"
 #include "foundation/Messages.h"
 
 namespace {
@@ -50,8 +51,9 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
            double& hNew, bool& converged, double targetHeight = std::nan("")) {
     const double phi = phiDeg * Rho;
     const double lambda = lambdaDeg * Rho;
-    const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
-    const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
+    double sinPhi = 0, cosPhi = 1, sinLambda = 0, cosLambda = 1;
+    CooSmallAngles::TableSinCos(phi, sinPhi, cosPhi);
+    CooSmallAngles::TableSinCos(lambda, sinLambda, cosLambda);
     const double N = source.a / std::sqrt(1 - source.e2 * sinPhi * sinPhi);
     const double X = (N + h) * cosPhi * cosLambda;
     const double Y = (N + h) * cosPhi * sinLambda;
@@ -64,21 +66,37 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
     const double p = std::sqrt(X1 * X1 + Y1 * Y1);
     if (X1 == 0 || p == 0)
         return false;
-    const double lambda1 = std::atan(Y1 / X1);
+    // The shift turns the longitude a little: the input's plus that turn,
+    // brought into ±90° as the arctangent of Y1 / X1 gives it (the quadrant is
+    // set after).
+    double lambda1 = 0;
+    if (CooSmallAngles::AngleNear(Y1, X1, lambda, sinLambda, cosLambda, lambda1)) {
+        constexpr double HalfPi = 1.5707963267948966, Pi = 3.141592653589793;
+        while (lambda1 > HalfPi)
+            lambda1 -= Pi;
+        while (lambda1 < -HalfPi)
+            lambda1 += Pi;
+    } else {
+        lambda1 = std::atan(Y1 / X1);
+    }
 
     const double b = target.b;
     // The parametric latitude's sine and cosine, from its tangent Z a / (p b).
     const double za = Z1 * target.a, pb = p * b;
-    const double hyp = std::sqrt(za * za + pb * pb);
-    const double st = za / hyp, ct = pb / hyp;
+    const double invHyp = 1 / std::sqrt(za * za + pb * pb);
+    const double st = za * invHyp, ct = pb * invHyp;
     const double num = Z1 + target.ep2 * b * st * st * st;
     const double den = p - target.e2 * target.a * ct * ct * ct;
-    // (the arctangent of the quotient where den > 0: half atan2's time)
-    double phi1 = den > 0 ? std::atan(num / den) : std::atan2(num, den);
+    // Near the source latitude (any sane datum moves it below 0.01 rad):
+    // that latitude plus the small turn; else the arctangent of the quotient
+    // where den > 0 (half atan2's time).
+    double phi1 = 0;
+    if (!CooSmallAngles::AngleNear(num, den, phi, sinPhi, cosPhi, phi1))
+        phi1 = den > 0 ? std::atan(num / den) : std::atan2(num, den);
     if (!std::isfinite(phi1))
         phi1 = phi;
     double h1 = 0;
-    double s = 0, c = 1, N1 = target.a, sqw = 1;   // sqw = √(1 - e² sin² φ1)
+    double s = 0, c = 1, sqw = 1;   // sqw = √(1 - e² sin² φ1)
     double delta = 1;
     int passes = 0;
     converged = true;
@@ -90,7 +108,6 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
         s = num * invR;
         c = den * invR;
         sqw = std::sqrt(1 - target.e2 * s * s);
-        N1 = target.a / sqw;
         h1 = p * c + Z1 * s - target.a * sqw;   // a² / N = a √(1 - e² sin²)
         if (std::fabs(h1) < 10000)
             delta = 0;
@@ -102,7 +119,7 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
         if (c == 0)
             return false;
         sqw = std::sqrt(1 - target.e2 * s * s);
-        N1 = target.a / sqw;
+        const double N1 = target.a / sqw;
         h1 = p / c - N1;
         if (N1 + h1 == 0)
             return false;
@@ -128,13 +145,19 @@ bool Shift(const TEllipsoidShape& source, const TDatum::TShiftTerms& t, const TE
         const double cl = X1 * invP, sl = Y1 * invP;   // of the target longitude
         const double north = -s * (cl * dx + sl * dy) + c * dz;
         const double east = -sl * dx + cl * dy;
-        const double M1 = N1 * (1 - target.e2) / (sqw * sqw);
-        phi1 += north / (M1 + targetHeight);
-        lambdaOut += east / ((N1 + targetHeight) * c);
+        // The radii of curvature N and M, and both steps over one division.
+        const double invSqw = 1 / sqw;
+        const double N1 = target.a * invSqw;
+        const double M1 = N1 * (1 - target.e2) * invSqw * invSqw;
+        const double rN = (N1 + targetHeight) * c, rM = M1 + targetHeight;
+        const double inv = 1 / (rN * rM);
+        phi1 += north * rN * inv;
+        lambdaOut += east * rM * inv;
         h1 = targetHeight;
     }
-    phiNew = phi1 / Rho;
-    lambdaNew = lambdaOut / Rho;
+    constexpr double degrees = 1 / Rho;
+    phiNew = phi1 * degrees;
+    lambdaNew = lambdaOut * degrees;
     hNew = h1;
     return std::isfinite(phiNew) && std::isfinite(lambdaNew) && std::isfinite(hNew);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "coords/CooEllipsoid.h"
+#include "coords/CooSmallAngles.h"
 #include "foundation/Messages.h"
 
 namespace CooProjection {
@@ -59,8 +60,8 @@ void KruegerSums(const double p[6], double s1, double c1, double e1, double inv,
 [[gnu::always_inline]] inline void SmallSinCos(double d, double& s, double& c) {
     if (std::fabs(d) < 0.01) {
         const double d2 = d * d;
-        s = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
-        c = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+        s = d * (1 - d2 * (1.0 / 6) * (1 - d2 * (1.0 / 20) * (1 - d2 * (1.0 / 42))));
+        c = 1 - d2 * 0.5 * (1 - d2 * (1.0 / 12) * (1 - d2 * (1.0 / 30)));
     } else {
         s = std::sin(d);
         c = std::cos(d);
@@ -69,12 +70,24 @@ void KruegerSums(const double p[6], double s1, double c1, double e1, double inv,
 [[gnu::always_inline]] inline void SmallSinhCosh(double d, double& s, double& c) {
     if (std::fabs(d) < 0.01) {
         const double d2 = d * d;
-        s = d * (1 + d2 / 6 * (1 + d2 / 20 * (1 + d2 / 42)));
-        c = 1 + d2 / 2 * (1 + d2 / 12 * (1 + d2 / 30));
+        s = d * (1 + d2 * (1.0 / 6) * (1 + d2 * (1.0 / 20) * (1 + d2 * (1.0 / 42))));
+        c = 1 + d2 * 0.5 * (1 + d2 * (1.0 / 12) * (1 + d2 * (1.0 / 30)));
     } else {
         s = std::sinh(d);
         c = std::cosh(d);
     }
+}
+
+// η' = atanh u = ½ log e2eta: below |u| = 0.1 (a zone's width and more) its
+// series to u¹⁷, the next term below 1e-20 of it, at a third of log's time.
+[[gnu::always_inline]] inline double AreaTanh(double u, double e2eta) {
+    if (!(std::fabs(u) < 0.1))
+        return std::log(e2eta) * 0.5;
+    constexpr double k3 = 1.0 / 3, k5 = 1.0 / 5, k7 = 1.0 / 7, k9 = 1.0 / 9, k11 = 1.0 / 11, k13 = 1.0 / 13,
+                     k15 = 1.0 / 15, k17 = 1.0 / 17;
+    const double u2 = u * u, u4 = u2 * u2, u8 = u4 * u4;
+    const double p = (k3 + k5 * u2) + (k7 + k9 * u2) * u4 + ((k11 + k13 * u2) + (k15 + k17 * u2) * u4) * u8;
+    return u + u * u2 * p;
 }
 
 // atan2 for the usual case of a positive x: the arctangent of the quotient
@@ -134,17 +147,26 @@ void SineCoefficients(F&& f, double c[8]) {
 // ±π. Only φ and dl need their sine and cosine; the rest is algebra.
 void KruegerForward(const TTransverseMercatorTerms& t, double phi, double dl, double& xi,
                     double& eta) {
-    const double sp = std::sin(phi), cp = std::cos(phi);
+    double sp = 0, cp = 1;
+    CooSmallAngles::TableSinCos(phi, sp, cp);
     double sd = 0, cd = 1;
-    SmallSinCos(SineSeries(t.toConformalPoly, 2 * sp * cp, cp * cp - sp * sp), sd, cd);
+    const double dchi = SineSeries(t.toConformalPoly, 2 * sp * cp, cp * cp - sp * sp);
+    SmallSinCos(dchi, sd, cd);
     const double sc = sp * cd + cp * sd, cc = cp * cd - sp * sd;   // of the conformal latitude
-    const double q = cc * std::cos(dl), u = cc * std::sin(dl);
-    const double xip = ArcTan2(sc, q);
-    const double e2eta = (1 + u) / (1 - u);   // exp 2η'
-    const double e2etaInv = (1 - u) / (1 + u);
-    const double etap = std::log(e2eta) / 2;
-    const double h = std::sqrt(sc * sc + q * q);   // both within ±1: no hypot needed
-    const double sx = sc / h, cx = q / h;
+    double sdl = 0, cdl = 1;
+    CooSmallAngles::TableSinCos(dl, sdl, cdl);
+    const double q = cc * cdl, u = cc * sdl;
+    // ξ' lies close to the conformal latitude, by a turn of cc sc (1 - cos dl).
+    double xip = 0;
+    if (!CooSmallAngles::AngleNear(sc, q, phi + dchi, sc, cc, xip))
+        xip = ArcTan2(sc, q);
+    // sc² + q² = 1 - u²: one root and one division serve both.
+    const double invH = 1 / std::sqrt((1 + u) * (1 - u));
+    const double inv1mu2 = invH * invH;
+    const double e2eta = (1 + u) * (1 + u) * inv1mu2;   // exp 2η'
+    const double e2etaInv = (1 - u) * (1 - u) * inv1mu2;
+    const double etap = AreaTanh(u, e2eta);
+    const double sx = sc * invH, cx = q * invH;
     double sXi = 0, sEta = 0;
     KruegerSums(t.alphaPoly, 2 * sx * cx, cx * cx - sx * sx, e2eta, e2etaInv, sXi, sEta);
     xi = xip + sXi;
@@ -163,6 +185,7 @@ TTransverseMercatorTerms PrepareTransverseMercator(const TTransverseMercatorCont
     const double n = f / (2 - f);
     const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
     t.A = c.AxisA / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+    t.invA = 1 / t.A;
     t.alpha[0] = n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800;
     t.alpha[1] = 13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360;
     t.alpha[2] = 61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440;
@@ -226,8 +249,10 @@ void TransverseMercatorProjection(const TTransverseMercatorContext& c, double ph
 void TransverseMercatorProjectionInverse(const TTransverseMercatorTerms& t, double x, double y,
                                          double& phi, double& lambda) {
     if (t.Valid) {
-        const double xi = (y + t.m0) / t.A, eta = x / t.A;
-        const double sx = std::sin(xi), cx = std::cos(xi), ex = std::exp(eta), exInv = 1 / ex;
+        const double xi = (y + t.m0) * t.invA, eta = x * t.invA;
+        double sx = 0, cx = 1;
+        CooSmallAngles::TableSinCos(xi, sx, cx);
+        const double ex = std::exp(eta), exInv = 1 / ex;
         const double sh = (ex - exInv) / 2, ch = (ex + exInv) / 2;
         double sXi = 0, sEta = 0;
         KruegerSums(t.betaPoly, 2 * sx * cx, cx * cx - sx * sx, ex * ex, exInv * exInv, sXi, sEta);
@@ -242,7 +267,11 @@ void TransverseMercatorProjectionInverse(const TTransverseMercatorTerms& t, doub
         const double r = std::sqrt(sinhEta * sinhEta + cosXi * cosXi);
         const double invD = 1 / coshEta;
         const double sc = sinXi * invD, cc = r * invD;
-        const double rphi = ArcTan2(sinXi, r) + SineSeries(t.toGeodeticPoly, 2 * sc * cc, cc * cc - sc * sc);
+        // The conformal latitude lies close to ξ', whose sine and cosine are known.
+        double chi = 0;
+        if (!CooSmallAngles::AngleNear(sinXi, r, xi - sXi, sinXi, cosXi, chi))
+            chi = ArcTan2(sinXi, r);
+        const double rphi = chi + SineSeries(t.toGeodeticPoly, 2 * sc * cc, cc * cc - sc * sc);
         const double rlambda = t.lambda0 + ArcTan2(sinhEta, cosXi);
         if (std::isfinite(rphi) && std::isfinite(rlambda)) {
             phi = rphi;
@@ -304,6 +333,7 @@ void TProjection::Prepare(const TGridItem& grid, const TEllipsoid& ellipsoid) {
     FalseEasting = grid.FalseEasting;
     FalseNorthing = grid.FalseNorthing;
     ScaleFactor = grid.ScaleFactor;
+    InverseScaleFactor = ScaleFactor != 0 ? 1 / ScaleFactor : 0;
     if (projectionId == TProjectionId::TRANSVERSE_MERCATOR)
         Tm = PrepareTransverseMercator({ellipsoid.AxisA, ellipsoid.AxisB, grid.Lat0, grid.CentralMeridian});
     else
@@ -346,8 +376,8 @@ void TProjection::ConvertXyToGeo(int32_t GridZone, double x, double y, double& L
     // A scale factor of 0 has no inverse; no handler takes it.
     if (ScaleFactor == 0)
         throw EProjectionError(QStringLiteral("CooProjection.ConvertXyToGeo (scale factor 0)"));
-    const double xs = (x - FalseEasting) / ScaleFactor;
-    const double ys = (y - FalseNorthing) / ScaleFactor;
+    const double xs = (x - FalseEasting) * InverseScaleFactor;
+    const double ys = (y - FalseNorthing) * InverseScaleFactor;
     double phi = Latitude, lambda = Longitude;
     switch (projectionId) {
     case TProjectionId::NONE_PROJECTION:
@@ -369,10 +399,11 @@ void TProjection::ConvertXyToGeo(int32_t GridZone, double x, double y, double& L
         lambda = 0;
         break;
     }
-    Latitude = phi / DegToRad;
+    constexpr double degrees = 1 / DegToRad;
+    Latitude = phi * degrees;
     if (lambda > Pi)
         lambda -= TwoPi;
     if (lambda < -Pi)
         lambda += TwoPi;
-    Longitude = lambda / DegToRad;
+    Longitude = lambda * degrees;
 }

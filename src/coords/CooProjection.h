@@ -37,7 +37,7 @@ struct TTransverseMercatorContext {
 // millimetre 30° and more from the central meridian, both ways.
 struct TTransverseMercatorTerms {
     double a = 0, e = 0, e2 = 0;
-    double A = 0;                         // rectifying radius
+    double A = 0, invA = 0;               // rectifying radius and its inverse
     double alpha[6] = {}, beta[6] = {};   // forward and inverse coefficients
     // Conformal minus geodetic latitude and back as sine series in twice the
     // latitude, taken from the exact functions once per load.
@@ -135,6 +135,7 @@ private:
     double FalseEasting = 0;
     double FalseNorthing = 0;
     double ScaleFactor = 1;
+    double InverseScaleFactor = 1;   // a multiplication where a division was
     CooProjection::TTransverseMercatorTerms Tm;
     CooProjection::TFamilyTerms Family;
 };

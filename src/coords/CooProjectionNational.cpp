@@ -7,6 +7,7 @@
 
 #include "coords/CooEllipsoid.h"
 #include "coords/CooProjection.h"
+#include "coords/CooSmallAngles.h"
 #include "foundation/Messages.h"
 
 namespace CooProjection {
@@ -857,6 +858,7 @@ TCassiniTerms PrepareCassini(double a, double b, double lat0, double long0) {
     t.m0 = CassiniArc(t, t.phi0);
     t.inv1mE2 = 1 / (1 - e2);
     t.invArc = 1 / (a * t.c0);
+    t.invA = 1 / a;
     // The footpoint series' coefficients in e1 = (1 - √(1-e²)) / (1 + √(1-e²)).
     const double root = std::sqrt(1 - e2);
     const double e1 = (1 - root) / (1 + root);
@@ -875,8 +877,8 @@ namespace {
 void SinCosNear(double x, double s0, double c0, double d, double& s, double& c) {
     if (std::fabs(d) < 0.01) {
         const double d2 = d * d;
-        const double sd = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
-        const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+        const double sd = d * (1 - d2 * (1.0 / 6) * (1 - d2 * (1.0 / 20) * (1 - d2 * (1.0 / 42))));
+        const double cd = 1 - d2 * 0.5 * (1 - d2 * (1.0 / 12) * (1 - d2 * (1.0 / 30)));
         s = s0 * cd + c0 * sd;
         c = c0 * cd - s0 * sd;
     } else {
@@ -888,15 +890,17 @@ void SinCosNear(double x, double s0, double c0, double d, double& s, double& c) 
 // The forward series for a latitude whose sine and cosine are known.
 void CassiniSoldner(const TCassiniTerms& t, double phi, double s, double c, double lambda, double& x,
                     double& y, double& sqrtW) {
-    const double tn = s / c;
+    // tan φ and N over one division.
+    sqrtW = std::sqrt(1 - t.e2 * s * s);
+    const double inv = 1 / (c * sqrtW);
+    const double tn = s * sqrtW * inv;
     const double A = (lambda - t.lambda0) * c;
     const double T = tn * tn;
     const double C = t.e2 * c * c * t.inv1mE2;
-    sqrtW = std::sqrt(1 - t.e2 * s * s);
-    const double N = t.a / sqrtW;
+    const double N = t.a * c * inv;
     const double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A;
-    const double rx = N * (A - T * A3 / 6 - (8 - T + 8 * C) * T * A5 / 120);
-    const double ry = CassiniArc(t, phi, s, c) - t.m0 + N * tn * (A2 / 2 + (5 - T + 6 * C) * A4 / 24);
+    const double rx = N * (A - T * A3 * (1.0 / 6) - (8 - T + 8 * C) * T * A5 * (1.0 / 120));
+    const double ry = CassiniArc(t, phi, s, c) - t.m0 + N * tn * (A2 * 0.5 + (5 - T + 6 * C) * A4 * (1.0 / 24));
     if (!Finite(rx, ry))
         Raise("CassiniSoldner");
     x = rx;
@@ -906,8 +910,9 @@ void CassiniSoldner(const TCassiniTerms& t, double phi, double s, double c, doub
 }
 
 void CassiniSoldner(const TCassiniTerms& t, double phi, double lambda, double& x, double& y) {
-    double sqrtW = 1;
-    CassiniSoldner(t, phi, std::sin(phi), std::cos(phi), lambda, x, y, sqrtW);
+    double sqrtW = 1, s = 0, c = 1;
+    CooSmallAngles::TableSinCos(phi, s, c);
+    CassiniSoldner(t, phi, s, c, lambda, x, y, sqrtW);
 }
 
 void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& phi, double& lambda) {
@@ -916,7 +921,8 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
     // The footpoint latitude of the meridian arc, then the series back.
     const double e2 = t.e2;
     const double mu = (t.m0 + y) * t.invArc;
-    const double smu = std::sin(mu), cmu = std::cos(mu);
+    double smu = 0, cmu = 1;
+    CooSmallAngles::TableSinCos(mu, smu, cmu);
     const double sm2 = 2 * smu * cmu, cm2 = (cmu - smu) * (cmu + smu);
     const double sm4 = 2 * sm2 * cm2, cm4 = (cm2 - sm2) * (cm2 + sm2);
     const double sm6 = sm4 * cm2 + cm4 * sm2, sm8 = 2 * sm4 * cm4;
@@ -929,9 +935,9 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
     const double w = 1 - e2 * s1 * s1;
     const double sqw = std::sqrt(w);
     // D = x / N1, and N1 / R1 = w / (1 - e²).
-    const double D = x * sqw / t.a, D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D;
-    double rphi = phi1 - (t1 * w * t.inv1mE2) * (D2 / 2 - (1 + 3 * T1) * D4 / 24);
-    double rlambda = t.lambda0 + (D - T1 * D3 / 3 + (1 + 3 * T1) * T1 * D5 / 15) * ic1;
+    const double D = x * sqw * t.invA, D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D;
+    double rphi = phi1 - (t1 * w * t.inv1mE2) * (D2 * 0.5 - (1 + 3 * T1) * D4 * (1.0 / 24));
+    double rlambda = t.lambda0 + (D - T1 * D3 * (1.0 / 3) + (1 + 3 * T1) * T1 * D5 * (1.0 / 15)) * ic1;
     // Both series stop at the fifth power (0.4 mm apart at 30 km from the
     // meridian); one Newton step on the forward closes the round trip to a
     // few micrometres.
@@ -943,7 +949,7 @@ void CassiniSoldnerInverse(const TCassiniTerms& t, double x, double y, double& p
         double sqrtW = 1;
         CassiniSoldner(t, rphi, sp, cp, rlambda, fx, fy, sqrtW);
         // 1 / N and 1 / M = (1 - e² sin²) / (N (1 - e²))
-        const double invN = sqrtW / t.a;
+        const double invN = sqrtW * t.invA;
         rphi += (y - fy) * invN * sqrtW * sqrtW * t.inv1mE2;
         rlambda += (x - fx) * invN * ic1;   // cos φ1 for cos φ: the step is below 1 mm
     }

@@ -43,7 +43,7 @@ TStereographicTerms PrepareStereographic(double a, double b, double lat0, double
 
 struct TCassiniTerms {
     double a = 0, e2 = 0, c0 = 0, c2 = 0, c4 = 0, c6 = 0, m0 = 0, phi0 = 0, lambda0 = 0;
-    double inv1mE2 = 0, invArc = 0;           // 1 / (1 - e²), 1 / (a c0)
+    double inv1mE2 = 0, invArc = 0, invA = 0; // 1 / (1 - e²), 1 / (a c0), 1 / a
     double f2 = 0, f4 = 0, f6 = 0, f8 = 0;    // the footpoint latitude's series
 };
 TCassiniTerms PrepareCassini(double a, double b, double lat0, double long0);

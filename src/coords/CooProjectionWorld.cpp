@@ -1,5 +1,6 @@
 // CooProjectionWorld.cpp — the Van der Grinten and Robinson world maps, on the unit sphere.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "coords/CooProjection.h"
@@ -86,6 +87,22 @@ constexpr double RobinsonFxc = 0.8487, RobinsonFyc = 1.3523;
 double Cubic(const Robinson::TCubic& c, double t) { return c.c0 + t * (c.c1 + t * (c.c2 + t * c.c3)); }
 double CubicSlope(const Robinson::TCubic& c, double t) { return c.c1 + t * (2 * c.c2 + t * 3 * c.c3); }
 
+// Where Newton starts in each band: the band's cubic reverted to its third
+// power, t ≈ d (k1 + d (k2 + d k3)) for d = Y - c0, within a micro-degree in
+// most bands, so one or two steps remain; no division a point.
+struct TRobinsonStart {
+    double k1, k2, k3;
+};
+constexpr std::array<TRobinsonStart, 18> RobinsonStarts = [] {
+    std::array<TRobinsonStart, 18> s{};
+    for (size_t i = 0; i < s.size(); ++i) {
+        const Robinson::TCubic& c = Robinson::Y[i];
+        const double c1_2 = c.c1 * c.c1, c1_3 = c1_2 * c.c1;
+        s[i] = {1 / c.c1, -c.c2 / c1_3, (2 * c.c2 * c.c2 - c.c1 * c.c3) / (c1_3 * c1_2)};
+    }
+    return s;
+}();
+
 // The band of |latitude| p in degrees and the degrees past its edge; 90° is
 // the top of the last band.
 int RobinsonBand(double p, double& t) {
@@ -128,21 +145,32 @@ void RobinsonProjection(double phi, double lambda, double& x, double& y) {
 }
 
 void RobinsonProjectionInverse(double x, double y, double& phi, double& lambda) {
-    const double Y = std::fabs(y) / RobinsonFyc;
+    const double Y = std::fabs(y) * (1 / RobinsonFyc);
     // Beyond the poles' line no point of the earth lies.
     static const double top = Cubic(Robinson::Y[17], 5);
     if (!std::isfinite(x) || !(Y <= top * (1 + 1e-12)))
         RaiseWorldError("RobinsonProjectionInverse");
-    int i = 17;
+    // The band from the nodes' spacing near the equator (0.062), then the
+    // few steps to the last node at or below Y.
+    int i = Y < 17 * 0.062 ? int(Y * (1 / 0.062)) : 17;
     while (i > 0 && Robinson::Y[i].c0 > Y)
         --i;
-    // Newton on the band's cubic, started on the chord.
-    const double next = i < 17 ? Robinson::Y[i + 1].c0 : 1.0;
-    double t = 5 * (Y - Robinson::Y[i].c0) / (next - Robinson::Y[i].c0);
+    while (i < 17 && Robinson::Y[i + 1].c0 <= Y)
+        ++i;
+    // Newton on the band's cubic, started on its reversion.
+    const TRobinsonStart& start = RobinsonStarts[size_t(i)];
+    const double d = Y - Robinson::Y[i].c0;
+    double t = d * (start.k1 + d * (start.k2 + d * start.k3));
+    if (!(t >= 0 && t <= 5)) {   // near the pole the reversion strays: the chord
+        const double next = i < 17 ? Robinson::Y[i + 1].c0 : 1.0;
+        t = 5 * d / (next - Robinson::Y[i].c0);
+    }
     for (int k = 0; k < 8; ++k) {
         const double step = (Cubic(Robinson::Y[i], t) - Y) / CubicSlope(Robinson::Y[i], t);
         t -= step;
-        if (!(std::fabs(step) > 1e-13))
+        // Newton's error squares each step: after a step below 1e-8° the
+        // next would be below 1e-16°.
+        if (!(std::fabs(step) > 1e-8))
             break;
     }
     t = std::clamp(t, 0.0, 5.0);

@@ -39,6 +39,7 @@ TCooTransformation::TCooTransformation() {
     Datum = std::make_unique<TDatum>(Grid.DatumId);
     Projection = std::make_unique<TProjection>(Grid.ProjectionId);
     Projection->Prepare(Grid, Datum->GetEllipsoid());
+    NoDatumShift = IsNoDatumShift(*Datum);
     aFilter.resize(5);
 }
 
@@ -54,16 +55,19 @@ void TCooTransformation::LoadGridZone(int32_t GridZone) {
     Datum = std::make_unique<TDatum>(Grid.DatumId);
     Projection = std::make_unique<TProjection>(Grid.ProjectionId);
     Projection->Prepare(Grid, Datum->GetEllipsoid());
+    NoDatumShift = IsNoDatumShift(*Datum);
     OldGridZone = GridZone;
     ResetGpsFilter();
 }
 
-bool TCooTransformation::SkipsDatumShift() const {
+bool TCooTransformation::IsNoDatumShift(const TDatum& datum) {
     // The web sphere's datum takes WGS84 latitudes as they are (EPSG's null
     // transformation): shifted onto the sphere they moved up to 42 km.
-    return IsDatumNotWgs84 || Datum->GetEllipsoid().EllipsoidId == TEllipsoidId::WGS_1984
-        || Datum->DatumId == TDatumId::Popular_Visualisation_Datum || Datum->IsNullShift();
+    return datum.GetEllipsoid().EllipsoidId == TEllipsoidId::WGS_1984
+        || datum.DatumId == TDatumId::Popular_Visualisation_Datum || datum.IsNullShift();
 }
+
+bool TCooTransformation::SkipsDatumShift() const { return IsDatumNotWgs84 || NoDatumShift; }
 
 bool TCooTransformation::CalculateCoo(double LatWgs84, double LongWgs84, double HoeheWgs84,
                                       double& X, double& Y, double& Z, int32_t GridZone,

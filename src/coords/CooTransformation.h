@@ -64,7 +64,9 @@ public:
     int32_t OldGridZone = 0;
 
 private:
+    static bool IsNoDatumShift(const TDatum& datum);
     bool SkipsDatumShift() const;
+    bool NoDatumShift = false;   // of Datum, found once per grid load
 };
 
 // The single instance every caller shares.

@@ -4,11 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #if defined(__linux__)
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <QBuffer>
@@ -55,6 +62,126 @@ TDemHooks& DemHooks()
 {
     static TDemHooks hooks;
     return hooks;
+}
+
+// ---- Grid memory ------------------------------------------------------------
+
+TDemHeights::TDemHeights(size_t count, uint32_t value) { resize(count, value); }
+
+TDemHeights::TDemHeights(std::initializer_list<uint32_t> values) { assign(values.begin(), values.end()); }
+
+TDemHeights::TDemHeights(const TDemHeights& other) { assign(other.begin(), other.end()); }
+
+TDemHeights::TDemHeights(TDemHeights&& other) noexcept
+    : Values(std::exchange(other.Values, nullptr)), Count(std::exchange(other.Count, 0)),
+      Capacity(std::exchange(other.Capacity, 0)), MapBase(std::exchange(other.MapBase, nullptr)),
+      MapBytes(std::exchange(other.MapBytes, 0))
+{
+}
+
+TDemHeights& TDemHeights::operator=(const TDemHeights& other)
+{
+    if (this != &other)
+        assign(other.begin(), other.end());
+    return *this;
+}
+
+TDemHeights& TDemHeights::operator=(TDemHeights&& other) noexcept
+{
+    if (this != &other) {
+        clear();
+        Values = std::exchange(other.Values, nullptr);
+        Count = std::exchange(other.Count, 0);
+        Capacity = std::exchange(other.Capacity, 0);
+        MapBase = std::exchange(other.MapBase, nullptr);
+        MapBytes = std::exchange(other.MapBytes, 0);
+    }
+    return *this;
+}
+
+TDemHeights::~TDemHeights() { clear(); }
+
+void TDemHeights::clear()
+{
+    if (MapBase) {
+#if defined(__linux__)
+        munmap(MapBase, MapBytes);
+#endif
+    } else if (Values) {
+        std::allocator<uint32_t>().deallocate(Values, Capacity);
+    }
+    Values = nullptr;
+    Count = Capacity = 0;
+    MapBase = nullptr;
+    MapBytes = 0;
+}
+
+void TDemHeights::reserve(size_t count)
+{
+    if (!MapBase && count <= Capacity)
+        return;
+    count = std::max(count, Count);
+    uint32_t* values = std::allocator<uint32_t>().allocate(count);
+    if (Count > 0)
+        std::memcpy(values, Values, Count * sizeof(uint32_t));
+    const size_t keep = Count;
+    clear();
+    Values = values;
+    Count = keep;
+    Capacity = count;
+}
+
+void TDemHeights::resize(size_t count)
+{
+    reserve(count);
+    Count = count;
+}
+
+void TDemHeights::resize(size_t count, uint32_t value)
+{
+    const size_t from = Count;
+    resize(count);
+    if (count > from)
+        std::fill(Values + from, Values + count, value);
+}
+
+void TDemHeights::assign(const uint32_t* first, const uint32_t* last)
+{
+    const size_t count = size_t(last - first);
+    const std::less<const uint32_t*> before;
+    if (count > 0 && !before(first, Values) && before(first, Values + Count)) {   // from itself
+        TDemHeights copy;
+        copy.assign(first, last);
+        *this = std::move(copy);
+        return;
+    }
+    if (MapBase || count > Capacity)
+        clear();
+    reserve(count);
+    if (count > 0)
+        std::memcpy(Values, first, count * sizeof(uint32_t));
+    Count = count;
+}
+
+void TDemHeights::push_back(uint32_t value)
+{
+    if (MapBase || Count == Capacity)
+        reserve(std::max<size_t>(16, 2 * Count));
+    Values[Count++] = value;
+}
+
+void TDemHeights::AdoptMapping(void* mapBase, size_t mapBytes, size_t offset, size_t count)
+{
+    clear();
+    MapBase = mapBase;
+    MapBytes = mapBytes;
+    Values = reinterpret_cast<uint32_t*>(static_cast<char*>(mapBase) + offset);
+    Count = Capacity = count;
+}
+
+bool operator==(const TDemHeights& a, const TDemHeights& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(uint32_t)) == 0);
 }
 
 // ---- Header -----------------------------------------------------------------
@@ -164,11 +291,83 @@ QString ReadFrom(QIODevice& in, uint64_t size, TDemHeader& h, TDemHeights& heigh
     return QString();
 }
 
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+// Maps a sound file privately as the grid: no copy, and no new memory for the
+// kernel to clear. Its pages are brought in block by block of rows, so
+// progress and Escape work as for reading, and a page the file no longer has
+// is reported there as a failed read instead of faulting later. False where
+// nothing was decided (no regular file, a refused header, no mapping on this
+// system): the reader then reads the file, or refuses it, as ever.
+// The grid stays on the file's pages: saves write a new file and rename it
+// over the old, so the mapped one stays whole; only another program cutting
+// the same file short in place, while it is loaded, would take pages away.
+bool ReadMapped(const QString& fileName, TDemHeader& h, TDemHeights& heights, const std::function<bool()>& abort,
+                const std::function<void(int32_t)>& progress, QString& fault)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct TClose {
+        int fd;
+        ~TClose() { ::close(fd); }
+    } closeAtEnd{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) < HeaderSize)
+        return false;
+    const uint64_t size = uint64_t(st.st_size);
+    TDemHeader read;
+    if (::pread(fd, &read, HeaderSize, 0) != ssize_t(HeaderSize))
+        return false;
+    TDemHeader checked = read;
+    if (!CheckHeader(checked, size).isEmpty() || size > std::numeric_limits<size_t>::max())
+        return false;
+    void* base = ::mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    if (base == MAP_FAILED)
+        return false;
+    h = checked;
+    char* const bytes = static_cast<char*>(base);
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    const size_t columns = size_t(h.EastingCount);
+    const size_t rowBytes = columns * 4;
+    const int32_t block = int32_t(std::clamp<size_t>((4u << 20) / rowBytes, 1, 100));
+    for (int32_t r = 0; r < h.NorthingCount;) {
+        if (abort && abort()) {
+            ::munmap(base, size_t(size));
+            fault = QString::fromLatin1(Aborted);
+            return true;
+        }
+        const int32_t next = std::min({h.NorthingCount, r + block, (r / 100 + 1) * 100});
+        const size_t from = (HeaderSize + size_t(r) * rowBytes) & ~(page - 1);
+        const size_t to = HeaderSize + size_t(next) * rowBytes;
+        if (::madvise(bytes + from, to - from, MADV_POPULATE_READ) != 0) {
+            const bool unsupported = errno == EINVAL && r == 0;
+            ::munmap(base, size_t(size));
+            if (unsupported)
+                return false;
+            fault = QString::fromLatin1(ReadFailed);
+            return true;
+        }
+        if (r % 100 == 0 && progress)
+            progress(r);
+        r = next;
+    }
+    heights.AdoptMapping(base, size_t(size), HeaderSize, columns * size_t(h.NorthingCount));
+    fault.clear();
+    return true;
+}
+#endif
+
 }
 
 QString Read(const QString& fileName, TDemHeader& h, TDemHeights& heights,
              const std::function<bool()>& abort, const std::function<void(int32_t)>& progress)
 {
+    heights.clear();
+#if defined(__linux__) && defined(MADV_POPULATE_READ)
+    QString fault;
+    if (ReadMapped(fileName, h, heights, abort, progress, fault))
+        return fault;
+#endif
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         heights.clear();

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
-#include <type_traits>
-#include <utility>
 #include <vector>
 #include <QByteArray>
 #include <QString>
@@ -54,25 +54,84 @@ static_assert(sizeof(TDemHeader) == 52 && offsetof(TDemHeader, EastingCount) == 
 
 constexpr uint8_t DemFileVersion = 12;
 
-// Heights are read straight from the file into a new grid: growing it leaves
-// the new values unset rather than zeroing hundreds of megabytes first.
-template <class T>
-struct TNoInitAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = TNoInitAllocator<U>;
-    };
-    TNoInitAllocator() = default;
-    template <class U>
-    TNoInitAllocator(const TNoInitAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) { ::new (static_cast<void*>(p)) U; }
-    template <class U, class... A>
-    void construct(U* p, A&&... a) { ::new (static_cast<void*>(p)) U(std::forward<A>(a)...); }
+// NorthingCount rows of EastingCount heights, north first. A grid loaded
+// from a file is the file's private mapping: the kernel's cached pages serve
+// as the grid, copied only where the grid is changed (changes never reach the
+// file). Any other grid has memory of its own, and growing it leaves the new
+// values unset rather than zeroing hundreds of megabytes first; it is sized
+// with an explicit value wherever the values are not written at once.
+class TDemHeights {
+public:
+    using value_type = uint32_t;
+    using size_type = size_t;
+    using iterator = uint32_t*;
+    using const_iterator = const uint32_t*;
+
+    TDemHeights() = default;
+    TDemHeights(size_t count, uint32_t value);
+    TDemHeights(std::initializer_list<uint32_t> values);
+    TDemHeights(const TDemHeights& other);
+    TDemHeights(TDemHeights&& other) noexcept;
+    TDemHeights& operator=(const TDemHeights& other);
+    TDemHeights& operator=(TDemHeights&& other) noexcept;
+    ~TDemHeights();
+
+    size_t size() const { return Count; }
+    bool empty() const { return Count == 0; }
+    // Heights held without growing: those of the mapping, or of the memory.
+    size_t capacity() const { return Capacity; }
+    uint32_t* data() { return Values; }
+    const uint32_t* data() const { return Values; }
+    uint32_t& operator[](size_t i) { return Values[i]; }
+    uint32_t operator[](size_t i) const { return Values[i]; }
+    uint32_t& front() { return Values[0]; }
+    uint32_t front() const { return Values[0]; }
+    uint32_t& back() { return Values[Count - 1]; }
+    uint32_t back() const { return Values[Count - 1]; }
+    iterator begin() { return Values; }
+    iterator end() { return Values + Count; }
+    const_iterator begin() const { return Values; }
+    const_iterator end() const { return Values + Count; }
+
+    // Gives back the memory or the mapping.
+    void clear();
+    void shrink_to_fit() {}
+    // Into memory of its own (a mapping is copied) with room for count heights.
+    void reserve(size_t count);
+    // New heights unset, or set to value.
+    void resize(size_t count);
+    void resize(size_t count, uint32_t value);
+    void assign(const uint32_t* first, const uint32_t* last);
+    void assign(uint32_t* first, uint32_t* last) { assign(static_cast<const uint32_t*>(first), last); }
+    void assign(size_t count, uint32_t value)
+    {
+        clear();
+        resize(count, value);
+    }
+    template <std::input_iterator It>
+    void assign(It first, It last)
+    {
+        clear();
+        reserve(size_t(std::distance(first, last)));
+        for (; first != last; ++first)
+            Values[Count++] = *first;
+    }
+    void push_back(uint32_t value);
+    // True while the grid is a file's mapping.
+    bool IsMapped() const { return MapBase != nullptr; }
+    // Takes a private mapping of mapBytes at mapBase whose heights start at
+    // byte offset; it is unmapped when the grid lets it go.
+    void AdoptMapping(void* mapBase, size_t mapBytes, size_t offset, size_t count);
+
+    friend bool operator==(const TDemHeights& a, const TDemHeights& b);
+
+private:
+    uint32_t* Values = nullptr;
+    size_t Count = 0;
+    size_t Capacity = 0;
+    void* MapBase = nullptr;   // the mapping, or null for memory of its own
+    size_t MapBytes = 0;
 };
-// NorthingCount rows of EastingCount heights, north first; sized with an
-// explicit value wherever the values are not written at once.
-using TDemHeights = std::vector<uint32_t, TNoInitAllocator<uint32_t>>;
 
 // The header and name of one tile file.
 struct TKmdDemIndex {
@@ -107,8 +166,10 @@ inline constexpr const char* ReadFailed = "Dem.LoadKmdDem: read failed";
 // Checks a header against the size of its file: mark, version, counts above
 // 0 and the size in 64 bits; converts version 10's metres. Empty when sound.
 QString CheckHeader(TDemHeader& h, uint64_t fileSize);
-// Reads a whole file into header and heights, rows straight into the grid.
-// abort is tested before every row; every 100 rows progress(row) is called.
+// Reads a whole file into header and heights: a sound file on Linux becomes
+// the grid as its private mapping, its pages brought in by blocks of rows;
+// elsewhere the rows are read straight into the grid. abort is tested before
+// every block; every 100 rows progress(row) is called.
 QString Read(const QString& fileName, TDemHeader& h, TDemHeights& heights,
              const std::function<bool()>& abort = {}, const std::function<void(int32_t row)>& progress = {});
 // The same over bytes in memory (the fuzz target).

@@ -268,6 +268,17 @@ TEST_F(NationalProjection, RobinsonTable) {
         EXPECT_NEAR(phi / DegToRad, lat, 1e-11);
         EXPECT_NEAR(lambda, 1, 1e-12);
     }
+    // And so across every band, wherever its search starts, up to the pole's
+    // (off the nodes, where the pieces meet only to 1e-7).
+    double worst = 0;
+    for (int k = 0; k < 9000; ++k) {
+        const double lat = k * 0.01 + 0.003;
+        double x = 0, y = 0, phi = 0, lambda = 0;
+        RobinsonProjection(lat * DegToRad, 1, x, y);
+        RobinsonProjectionInverse(x, y, phi, lambda);
+        worst = std::max(worst, std::fabs(phi / DegToRad - lat));
+    }
+    EXPECT_LT(worst, 1e-11);
     // South mirrors north.
     double xn = 0, yn = 0, xs = 0, ys = 0;
     RobinsonProjection(30 * DegToRad, 1, xn, yn);

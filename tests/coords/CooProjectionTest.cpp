@@ -292,6 +292,26 @@ TEST_F(TransverseMercator, LongitudeDifferenceIsReduced) {
     EXPECT_LT(x1, 4.5e5);
 }
 
+// The series both ways are exact far below a millimetre, so the round trip
+// closes to the rounding of the metres: on either side of every point where
+// the short forms give way to the library (about 0.1 and 0.3 rad off it) and
+// from the equator to 80°.
+TEST_F(TransverseMercator, RoundTripClosesToNanometresInAndFarOutsideTheZone) {
+    const TTransverseMercatorTerms t =
+        PrepareTransverseMercator({6378137, TEllipsoid(TEllipsoidId::GRs_1980).AxisB, 0, 15});
+    double worst = 0;
+    for (const double lat : {-80.0, -55.0, -20.0, 0.0, 0.5, 30.0, 52.0, 68.0, 80.0})
+        for (const double dl : {0.0, 0.003, -0.05, 0.0995, 0.1005, -0.15, 0.2999, 0.3001, 0.45}) {
+            const double phi = lat * DegToRad, lambda = t.lambda0 + dl;
+            double x = 0, y = 0, backPhi = 0, backLambda = 0;
+            TransverseMercatorProjection(t, phi, lambda, x, y);
+            TransverseMercatorProjectionInverse(t, x, y, backPhi, backLambda);
+            worst = std::max(worst, std::hypot(backPhi - phi, (backLambda - lambda) * std::cos(phi)) * 6.4e6);
+        }
+    EXPECT_LT(worst, 2e-8);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
 // The shared inverse of the families without a closed one, tried on the
 // transverse Mercator, whose inverse is known.
 TEST_F(TransverseMercator, GridSearchFindsThePoint) {

@@ -266,6 +266,41 @@ TEST_F(DemFiles, FailedSaveKeepsTheOldFile)
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Dem.SaveKmdDem.TFileStream.Filename")));
 }
 
+// A loaded grid stands on its file's pages: what the program changes stays
+// in the program, and saving over the file it came from keeps both sound.
+TEST_F(DemFiles, ChangesToALoadedGridStayOffItsFileUntilSaved)
+{
+    const QByteArray bytes = TFileBytes().Bytes();
+    const QString path = Write(QStringLiteral("mapped.kmdDem"), bytes);
+    const auto fileBytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    TDem dem(nullptr);
+    dem.Filename = path;
+    dem.LoadKmdDem(false, false);
+    ASSERT_TRUE(dem.Loaded);
+#if defined(__linux__)
+    EXPECT_TRUE(dem.Heights.IsMapped());
+#endif
+    dem.At(0, 0) = 7;
+    EXPECT_EQ(fileBytes(), bytes);
+    // A copy is a grid of its own.
+    TDemHeights copy = dem.Heights;
+    EXPECT_FALSE(copy.IsMapped());
+    copy[1] = 9;
+    EXPECT_EQ(dem.At(0, 1), 1001u);
+    EXPECT_EQ(copy[0], 7u);
+
+    ASSERT_TRUE(dem.SaveKmdDem(dem, true, path));
+    ASSERT_TRUE(dem.Loaded);
+    EXPECT_EQ(dem.At(0, 0), 7u);
+    EXPECT_EQ(dem.At(1, 2), 1005u);
+    QByteArray saved = bytes;
+    Put32(saved, 52, 7);
+    EXPECT_EQ(fileBytes(), saved);
+}
+
 TEST_F(DemFiles, TileIndexTakesVersion12Only)
 {
     TFileBytes v10;
