@@ -41,6 +41,8 @@
 #include "tools/Func.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "tools/DrNumeric.h"
+#include "tools/ChangeVertexTypeDlg.h"
+#include "tools/FillCommand.h"
 #include "tools/ObjectConversions.h"
 #include "geometry/ui/PolylineToCurveDlg.h"
 #include "geometry/ui/IntersectionDlg.h"
@@ -339,6 +341,8 @@ void TMainFm::InstallApplicationHooks() {
     PasteCommands::Install();
     MoveParallelWithDistance::InstallDialog();
     ObjectConversions::Install();
+    FillCommand::Install();
+    TChangeVertexTypeDlg::Install();
     PolylineToCurve::InstallDialog();
     Intersection::InstallDialog();
     Overshoot::InstallDialog();
