@@ -35,7 +35,8 @@
 #include "symbols/SymbolIcon.h"
 #include "symbols/SymbolSetTranslation.h"
 
-using namespace SymbolSetConversion;
+// Named in full: its row type shares its name with the symbol table.
+namespace Conversion = SymbolSetConversion;
 
 namespace {
 
@@ -259,7 +260,7 @@ void TSymbolSetConversionDlg::LoadDataFromParameterStrings()
     FreeRows();
     SymbolChooserGrid->hide();
     ScrollBox1->verticalScrollBar()->setValue(0);
-    SymbolList = BuildRows(*map);
+    SymbolList = Conversion::BuildRows(*map);
     const int count = int(SymbolList.size());
     const int width = std::max(ScrollBox1->viewport()->width(), DpiAwarePxLeftNewText + Scaled(300));
     const int height = (DpiAwareIconSize + 1) * count + 5;
@@ -293,19 +294,19 @@ void TSymbolSetConversionDlg::LoadDataFromParameterStrings()
         cb->raise();
 
     const double scale = map->ScaleCs->MapScale;
-    const TDefaults d = DefaultChoices(scale, map->Symbols->GetIofSpecification(false));
+    const Conversion::TDefaults d = Conversion::DefaultChoices(scale, map->Symbols->GetIofSpecification(false));
     CrtFilenameCb->clear();
-    CrtFilenameCb->addItems(CrtFileNames(CrtFolder()));
+    CrtFilenameCb->addItems(Conversion::CrtFileNames(Conversion::CrtFolder()));
     CrtFilenameCb->setCurrentIndex(CrtFilenameCb->findText(d.CrtFileName));
-    CrtFilename = CrtFolder() + CrtFilenameCb->currentText();
+    CrtFilename = Conversion::CrtFolder() + CrtFilenameCb->currentText();
     CrtFile::LoadCrtFile(CrtFilename, true);
 
     SymbolSetFilenameCb->clear();
-    SymbolSetFilenameCb->addItems(SymbolSetFileNames(SymbolSetFolder()));
+    SymbolSetFilenameCb->addItems(Conversion::SymbolSetFileNames(Conversion::SymbolSetFolder()));
     SymbolSetFilenameCb->setCurrentIndex(SymbolSetFilenameCb->findText(d.SymbolSetFileName));
     if (!d.Adjustments)
         Isom2000ToIsom2017AdjustmentsCb->setChecked(false);
-    SymbolSetFile = SymbolSetFolder() + SymbolSetFilenameCb->currentText();
+    SymbolSetFile = Conversion::SymbolSetFolder() + SymbolSetFilenameCb->currentText();
     OpenNewSymbolSet(QStringLiteral("LoadDataFromParameterStrings"));
     UpdateSymbolList(true, NewSymbolSetKmd != nullptr, -1);
 }
@@ -375,7 +376,7 @@ void TSymbolSetConversionDlg::UpdateSymbolList(bool tableLoaded, bool setOpened,
         }
         if (tableLoaded || setOpened) {
             if (NewSymbolSetKmd) {
-                ApplyTable(SymbolList, *NewSymbolSetKmd, CrtFile::CrtSymbolTable);
+                Conversion::ApplyTable(SymbolList, *NewSymbolSetKmd, CrtFile::CrtSymbolTable);
             } else {
                 for (auto& r : SymbolList)
                     r = {r.SymbolNumber, 0, r.ObjectType, false};
@@ -404,10 +405,10 @@ void TSymbolSetConversionDlg::UpdateSymbolList(bool tableLoaded, bool setOpened,
 void TSymbolSetConversionDlg::PaintRow(int row)
 {
     const SymbolSetConversion::TSymbols& r = SymbolList[size_t(row)];
-    const TRowState state = RowState(r);
+    const Conversion::TRowState state = Conversion::RowState(r);
     const int y = (DpiAwareIconSize + 1) * row + 5;
-    const QColor left = state == TRowState::Dropped ? Qt::white : state == TRowState::Converted ? MoneyGreen : SkyBlue;
-    const QColor right = state == TRowState::Converted ? MoneyGreen : Qt::white;
+    const QColor left = state == Conversion::TRowState::Dropped ? Qt::white : state == Conversion::TRowState::Converted ? MoneyGreen : SkyBlue;
+    const QColor right = state == Conversion::TRowState::Converted ? MoneyGreen : Qt::white;
     QPainter p(&Image->Canvas);
     p.fillRect(QRect(QPoint(0, y - 2), QPoint(DpiAwarePxLeftOldIcon - 2, y + DpiAwareIconSize - 1)), left);
     p.fillRect(QRect(QPoint(DpiAwarePxLeftNewIcon + DpiAwareIconSize + 6, y - 2),
@@ -418,7 +419,7 @@ void TSymbolSetConversionDlg::PaintRow(int row)
         pal.setColor(QPalette::Window, left);
         CheckBoxList[size_t(row)]->setPalette(pal);
     }
-    const TBaseSym* sm = state == TRowState::Converted && NewSymbolSetKmd
+    const TBaseSym* sm = state == Conversion::TRowState::Converted && NewSymbolSetKmd
                              ? NewSymbolSetKmd->Symbols->FindSymbol(r.NewSymbolNumber)
                              : nullptr;
     p.fillRect(QRect(DpiAwarePxLeftNewIcon - 1, y - 2, DpiAwareIconSize + 2, DpiAwareIconSize + 2), Qt::white);
@@ -444,7 +445,7 @@ void TSymbolSetConversionDlg::UpdateScaleSymbolsCheckBox()
     if (!NewSymbolSetKmd || !CurrentKmd)
         return;
     const double setScale = NewSymbolSetKmd->ScaleCs->MapScale, mapScale = CurrentKmd->ScaleCs->MapScale;
-    ScaleSymbolsCb->setText(s_ScaleSymbols + QStringLiteral(" (") + QString::number(ScalePercent(setScale, mapScale))
+    ScaleSymbolsCb->setText(s_ScaleSymbols + QStringLiteral(" (") + QString::number(Conversion::ScalePercent(setScale, mapScale))
                             + QStringLiteral("%)"));
     ScaleSymbolsCb->setEnabled(setScale != mapScale);
 }
@@ -538,7 +539,7 @@ void TSymbolSetConversionDlg::LanguageCbChange()
 
 void TSymbolSetConversionDlg::CrtFilenameCbChange()
 {
-    CrtFilename = CrtFolder() + CrtFilenameCb->currentText();
+    CrtFilename = Conversion::CrtFolder() + CrtFilenameCb->currentText();
     CrtFile::LoadCrtFile(CrtFilename, true);
     UpdateSymbolList(true, false, -1);
 }
@@ -546,7 +547,7 @@ void TSymbolSetConversionDlg::CrtFilenameCbChange()
 void TSymbolSetConversionDlg::SymbolSetFilenameCbChange()
 {
     try {
-        SymbolSetFile = SymbolSetFolder() + SymbolSetFilenameCb->currentText();
+        SymbolSetFile = Conversion::SymbolSetFolder() + SymbolSetFilenameCb->currentText();
         OpenNewSymbolSet(QStringLiteral("SymbolSetFilenameCbChange"));
         UpdateSymbolList(false, NewSymbolSetKmd != nullptr, -1);
     } catch (const std::exception& e) {
@@ -577,7 +578,7 @@ void TSymbolSetConversionDlg::SaveAsBtnClick()
         if (!FileSysDlg().SaveFileDialog(s_SaveCrtFile, s_CrtFiles + QStringLiteral(" (*.kmdCrt)"),
                                          QStringLiteral("*.kmdCrt"), name, this))
             return;
-        if (!SaveTable(SymbolList, name))
+        if (!Conversion::SaveTable(SymbolList, name))
             FormInternalErrorMessage(this, QStringLiteral("SaveAsBtnClick"), QStringLiteral("\r\n") + name);
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("SaveAsBtnClick"), QString::fromUtf8(e.what()));
@@ -597,11 +598,11 @@ void TSymbolSetConversionDlg::Command()
         } else {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             SetCurrentKmd(map);
-            TOptions options;
+            Conversion::TOptions options;
             options.Adjustments = Isom2000ToIsom2017AdjustmentsCb->isChecked();
             options.ScaleSymbols = ScaleSymbolsCb->isEnabled() && ScaleSymbolsCb->isChecked();
             options.Translation = LanguageCb->isEnabled() ? LanguageCb->currentData().toInt() : -1;
-            Convert(*map, *NewSymbolSetKmd, SymbolList, options);
+            Conversion::Convert(*map, *NewSymbolSetKmd, SymbolList, options);
             QApplication::restoreOverrideCursor();
         }
     }

@@ -43,9 +43,9 @@ constexpr int HelpTextSymbol = 1069;
 // CsObjType of the items of CsObjTypeB.
 constexpr uint8_t Roles[] = {5, 9, 10, 7, 6};
 
-TTextSymDlg* TheDialog = nullptr;
+TTextSymDlg* TheTextSymDlg = nullptr;
 
-TTextSym* Copy() { return EditorCopyAs<TTextSym>(stTextSym); }
+TTextSym* TextSymCopy() { return EditorCopyAs<TTextSym>(stTextSym); }
 
 }
 
@@ -232,7 +232,7 @@ void TTextSymDlg::FormShow()
 {
     setResult(0);
     CheckEnabled = false;
-    TTextSym* c = Copy();
+    TTextSym* c = TextSymCopy();
     if (!c)
         return;
     ShowFontFields(reinterpret_cast<const TLTextSym*>(c));
@@ -296,7 +296,7 @@ void TTextSymDlg::FormShow()
 void TTextSymDlg::FillTabList()
 {
     TabListB->clear();
-    const TTextSym* c = Copy();
+    const TTextSym* c = TextSymCopy();
     if (!c)
         return;
     for (int i = 0; i < c->nTabs; ++i)
@@ -305,7 +305,7 @@ void TTextSymDlg::FillTabList()
 
 void TTextSymDlg::AddBtnClick()
 {
-    TTextSym* c = Copy();
+    TTextSym* c = TextSymCopy();
     PositionE->setFocus();
     if (!c || !CheckRealUpDown(PositionB, PositionL, PositionU))
         return;
@@ -324,7 +324,7 @@ void TTextSymDlg::AddBtnClick()
 
 void TTextSymDlg::DeleteBtnClick()
 {
-    TTextSym* c = Copy();
+    TTextSym* c = TextSymCopy();
     PositionE->setFocus();
     const int i = TabListB->currentRow();
     if (!c || c->nTabs <= 0 || i < 0 || i >= c->nTabs)
@@ -416,7 +416,7 @@ void TTextSymDlg::UpdateEnableAndUpdateWarningClick()
 
 void TTextSymDlg::GetData()
 {
-    TTextSym* c = Copy();
+    TTextSym* c = TextSymCopy();
     if (!c)
         return;
     c->Size = FixedSymbolSize(stTextSym);
@@ -574,15 +574,15 @@ void TTextSymDlg::PaintParagraphPreview(QPainter& p)
 
 TTextSymDlg& TextSymDlg()
 {
-    if (!TheDialog)
-        TheDialog = new TTextSymDlg;
-    return *TheDialog;
+    if (!TheTextSymDlg)
+        TheTextSymDlg = new TTextSymDlg;
+    return *TheTextSymDlg;
 }
 
 void FreeTextSymDlg()
 {
-    delete TheDialog;
-    TheDialog = nullptr;
+    delete TheTextSymDlg;
+    TheTextSymDlg = nullptr;
 }
 
 void InstallTextSymDlg()
