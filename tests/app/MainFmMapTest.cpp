@@ -41,9 +41,9 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;   // map units in a millimetre
+using ZelkTest::Mm;   // map units in a millimetre
 
-TPoint At(double x, double y) { return TPoint{int32_t(x * Mm) & ~0xFF, int32_t(y * Mm) & ~0xFF}; }
+TPoint MainFmMapAt(double x, double y) { return TPoint{int32_t(x * Mm) & ~0xFF, int32_t(y * Mm) & ~0xFF}; }
 
 // A map of line, area and point symbols with icons
 // and an object of each symbol; made and saved as the program does.
@@ -73,13 +73,13 @@ bool WriteMapWithSymbols(const QString& fileName) {
         ok = Symbols::AppendSymbol(kmd, sm) == i * 1000;
         const uint8_t objectType = otp == stAreaSym ? 3 : otp == stLineSym ? 2 : 1;
         LMain.Init(i * 1000, objectType, 0, 0);
-        LMain.AddPoint(At(i * 3 - 45, 0));
+        LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
         if (objectType != 1) {
-            LMain.AddPoint(At(i * 3 - 43, 10));
-            LMain.AddPoint(At(i * 3 - 41, 0));
+            LMain.AddPoint(MainFmMapAt(i * 3 - 43, 10));
+            LMain.AddPoint(MainFmMapAt(i * 3 - 41, 0));
         }
         if (objectType == 3)
-            LMain.AddPoint(At(i * 3 - 45, 0));
+            LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
         ok = ok && kmd->AppendObject(0, 0, 1, false, false);
     }
     ok = ok && Symbols::SaveSymList(kmd, false) && kmd->SaveFileNameInHeader(fileName) && kmd->WorkFile.CopyTo(fileName);

@@ -346,7 +346,7 @@ TEST_F(CoursePreview, UpdateSwitchesThePreviewAndTheWorkMode)
 
 namespace {
 
-bool Dark(QRgb c) { return qGray(c) < 160; }
+bool PreviewDark(QRgb c) { return qGray(c) < 160; }
 
 TEST_F(CoursePreview, DrawsLikeItsReference)
 {
@@ -374,8 +374,8 @@ TEST_F(CoursePreview, DrawsLikeItsReference)
     int differing = 0, dark = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            differing += Dark(image.pixel(x, y)) != Dark(expected.pixel(x, y));
-            dark += Dark(image.pixel(x, y));
+            differing += PreviewDark(image.pixel(x, y)) != PreviewDark(expected.pixel(x, y));
+            dark += PreviewDark(image.pixel(x, y));
         }
     EXPECT_GT(dark, 200);
     EXPECT_LE(differing, image.width() * image.height() / 100);

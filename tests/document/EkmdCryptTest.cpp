@@ -22,7 +22,7 @@ using namespace ZelkTest;
 
 namespace {
 
-constexpr int32_t LineSym = 101000;
+constexpr int32_t EkmdCryptLineSym = 101000;
 constexpr int32_t AreaSym = 102000;
 constexpr int32_t TextSym = 103000;
 constexpr int32_t LineTextSym = 104000;
@@ -78,7 +78,7 @@ protected:
             sm->SetDescription(description);
             EXPECT_TRUE(AddSymbol(kmd, sm));
         };
-        add(stLineSym, LineSym, Marker + QStringLiteral(" line"));
+        add(stLineSym, EkmdCryptLineSym, Marker + QStringLiteral(" line"));
         add(stAreaSym, AreaSym, QStringLiteral("area"));
         add(stTextSym, TextSym, QStringLiteral("text"));
         add(stLineTextSym, LineTextSym, QStringLiteral("line text"));
@@ -100,7 +100,7 @@ protected:
         };
         for (int k = 0; k < 8; ++k)
             object(PointSym + 1000 * k, otPoint, 1, QString());
-        object(LineSym, otLine, 3, QString());
+        object(EkmdCryptLineSym, otLine, 3, QString());
         object(AreaSym, otArea, 4, QString());
         object(TextSym, otUnformattedText, 1, Marker + QStringLiteral(" unformatted"));
         object(TextSym, otFormattedText, 4, Marker + QStringLiteral(" formatted"));
@@ -108,7 +108,7 @@ protected:
         object(RectSym, otRectangle, 4, QString());
         object(-2, otLine, 2, QString());
         object(-2, otArea, 4, QString());
-        object(LineSym, otLine, 2, Marker + QStringLiteral(" deleted"));
+        object(EkmdCryptLineSym, otLine, 2, Marker + QStringLiteral(" deleted"));
         kmd->DeleteObject(kmd->nIndex);
         kmd->GroupList.AddNum(Marker + QStringLiteral(" group\tn5"), 0);
         EXPECT_TRUE(kmd->SavePStringList(kmd->GroupList, 23));
@@ -278,7 +278,7 @@ TEST_F(EkmdTest, AnExportLoadsAsBackgroundAsTheOptimizedMapAndHidesEveryText) {
 TEST_F(EkmdTest, AnExportLeavesTheOpenMapAsItWas) {
     TKmd* kmd = BuildMap(QStringLiteral("spurious.kmd"));
     ASSERT_NE(kmd, nullptr);
-    LMain.Init(LineSym, otLine, 0, 0);
+    LMain.Init(EkmdCryptLineSym, otLine, 0, 0);
     LMain.AddPoint({256000, 256000});
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
     LMain.Init(AreaSym, otArea, 0, 0);

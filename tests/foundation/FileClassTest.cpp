@@ -16,7 +16,7 @@
 
 namespace {
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
+void FileClassWriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
@@ -92,7 +92,7 @@ TEST_F(FileClassTest, ReadsLinesEndedByCrLfCrOrLf) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(Dir.File("lines.txt"), c.bytes);
+        FileClassWriteBytes(Dir.File("lines.txt"), c.bytes);
         TFileClass f;
         ASSERT_TRUE(f.fOpenReadOnly(Dir.File("lines.txt")));
         EXPECT_EQ(AnsiLines(f), c.lines);
@@ -102,7 +102,7 @@ TEST_F(FileClassTest, ReadsLinesEndedByCrLfCrOrLf) {
 }
 
 TEST_F(FileClassTest, LogicalPositionFollowsTheLinesNotTheReadAhead) {
-    WriteBytes(Dir.File("a.txt"), "first\r\nsecond\r\nthird");
+    FileClassWriteBytes(Dir.File("a.txt"), "first\r\nsecond\r\nthird");
     TFileClass f;
     f.fOpen(Dir.File("a.txt"));
     QByteArray s;
@@ -119,7 +119,7 @@ TEST_F(FileClassTest, LogicalPositionFollowsTheLinesNotTheReadAhead) {
 }
 
 TEST_F(FileClassTest, DecodesAnsiAndUtf8Lines) {
-    WriteBytes(Dir.File("ansi.txt"), "\x80\xE9\x9F\r\n");
+    FileClassWriteBytes(Dir.File("ansi.txt"), "\x80\xE9\x9F\r\n");
     TFileClass f;
     f.fOpenReadOnly(Dir.File("ansi.txt"));
     QString s;
@@ -127,7 +127,7 @@ TEST_F(FileClassTest, DecodesAnsiAndUtf8Lines) {
     EXPECT_EQ(s, QString::fromUtf8("€éŸ"));
 
     // U+FEFF goes wherever it stands, not only at the start.
-    WriteBytes(Dir.File("utf8.txt"), "\xEF\xBB\xBF" "a\xC3\xA9\xEF\xBB\xBF" "b\r\nc\xEF\xBB\xBF");
+    FileClassWriteBytes(Dir.File("utf8.txt"), "\xEF\xBB\xBF" "a\xC3\xA9\xEF\xBB\xBF" "b\r\nc\xEF\xBB\xBF");
     f.fOpenReadOnly(Dir.File("utf8.txt"));
     f.fReadLnUtf8(s);
     EXPECT_EQ(s, QString::fromUtf8("aéb"));
@@ -158,7 +158,7 @@ TEST_F(FileClassTest, ReadsLinesBackwardsFromTheEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(Dir.File("back.txt"), c.bytes);
+        FileClassWriteBytes(Dir.File("back.txt"), c.bytes);
         TFileClass f;
         f.fOpenReadOnly(Dir.File("back.txt"));
         f.fSeek(f.fSize());
@@ -177,7 +177,7 @@ TEST_F(FileClassTest, BackwardReadingOfALongFileReachesTheStartLate) {
     for (int i = 0; i < 40; ++i)
         bytes += "line " + QByteArray::number(i) + "\n";  // 270 bytes
     bytes.replace(3, 1, QByteArray(1, '\0'));              // zero bytes read as blanks
-    WriteBytes(Dir.File("long.txt"), bytes);
+    FileClassWriteBytes(Dir.File("long.txt"), bytes);
     TFileClass f;
     f.fOpenReadOnly(Dir.File("long.txt"));
     f.fSeek(f.fSize());
@@ -243,7 +243,7 @@ TEST_F(FileClassTest, FailuresShowTheFileAndTravelOn) {
               "Cannot create '" + Dir.File("no folder/it''s.kmd") + "'.\r\nNo such file or folder.");
 
     ZelkTest::ResetBoxes();
-    WriteBytes(Dir.File("short.bin"), "12345");
+    FileClassWriteBytes(Dir.File("short.bin"), "12345");
     f.fOpenReadOnly(Dir.File("short.bin"));
     char buf[10];
     try {
@@ -282,7 +282,7 @@ TEST_F(FileClassTest, AClosedObjectRefusesQuietlyExceptForWrites) {
 
 TEST_F(FileClassTest, AFailedRefillShowsWhichLineReaderFailed) {
     const QString name = Dir.File("lines.txt");
-    WriteBytes(name, "line\r\n");
+    FileClassWriteBytes(name, "line\r\n");
     struct Case { const char* what; std::function<void(TFileClass&)> read; QStringList places; };
     const Case cases[] = {
         {"ANSI text", [](TFileClass& f) { QString s; f.fReadLn(s); }, {" (5)"}},
@@ -308,7 +308,7 @@ TEST_F(FileClassTest, AFailedRefillShowsWhichLineReaderFailed) {
 
 TEST_F(FileClassTest, SharingKeepsWritersApart) {
     const QString name = Dir.File("shared.kmd");
-    WriteBytes(name, "contents");
+    FileClassWriteBytes(name, "contents");
     {
         TFileClass writer, other;
         writer.fOpen(name);
@@ -333,7 +333,7 @@ TEST_F(FileClassTest, SharingKeepsWritersApart) {
     EXPECT_TRUE(f.IsOpen);
     f.fClose();
     EXPECT_EQ(ReadBytes(name), "contents");
-    WriteBytes(Dir.File("tiny"), "abc");
+    FileClassWriteBytes(Dir.File("tiny"), "abc");
     EXPECT_FALSE(f.fTryOpen(Dir.File("tiny")));
     EXPECT_FALSE(f.fTryOpen(Dir.File("missing")));
     EXPECT_FALSE(f.IsOpen);
@@ -361,7 +361,7 @@ TEST_F(FileClassTest, SizeBeyond4GiBIsCaughtWhereItWrapsBelowThePosition) {
 }
 
 TEST_F(FileClassTest, MovesDataToAndFromMemoryStreams) {
-    WriteBytes(Dir.File("data.bin"), "0123456789");
+    FileClassWriteBytes(Dir.File("data.bin"), "0123456789");
     TFileClass f;
     f.fOpen(Dir.File("data.bin"));
     QByteArray s;
@@ -393,7 +393,7 @@ TEST_F(FileClassTest, FindsTextForwardOrComesBack) {
     QByteArray bytes(40000, '.');
     bytes.replace(16383, 4, "MARK");  // across the first chunk boundary
     bytes += "tail";
-    WriteBytes(Dir.File("find.bin"), bytes);
+    FileClassWriteBytes(Dir.File("find.bin"), bytes);
     TFileClass f;
     f.fOpenReadOnly(Dir.File("find.bin"));
     f.fSeek(100);
@@ -417,7 +417,7 @@ TEST_F(FileClassTest, CopiesTheOpenFileAndChecksTheDisk) {
         QByteArray bytes(size, '\0');
         for (int i = 0; i < size; ++i)
             bytes[i] = char(i * 7);
-        WriteBytes(Dir.File("work.~cd"), bytes);
+        FileClassWriteBytes(Dir.File("work.~cd"), bytes);
         TFileClass f;
         f.fOpen(Dir.File("work.~cd"));
         ASSERT_TRUE(f.CopyOpenFile(Dir.File("map.kmd")));
@@ -457,11 +457,11 @@ TEST_F(FileClassTest, ACopyTheDiskDoesNotHoldIsRefused) {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
         bytes[i] = char(i * 7);
-    WriteBytes(Dir.File("work.~cd"), bytes);
+    FileClassWriteBytes(Dir.File("work.~cd"), bytes);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ZelkTest::ResetBoxes();
-        WriteBytes(Dir.File("map.kmd"), "the map as it was");
+        FileClassWriteBytes(Dir.File("map.kmd"), "the map as it was");
         TFileClass f;
         f.fOpen(Dir.File("work.~cd"));
         bool hit = false;
@@ -483,12 +483,12 @@ TEST_F(FileClassTest, ACopyTheDiskDoesNotHoldIsRefused) {
 }
 
 TEST_F(FileClassTest, DiskCheckFindsACopyThatDiffers) {
-    WriteBytes(Dir.File("src"), QByteArray(5000, 'a'));
+    FileClassWriteBytes(Dir.File("src"), QByteArray(5000, 'a'));
     TFileClass f;
     f.fOpen(Dir.File("src"));
-    WriteBytes(Dir.File("same"), QByteArray(5000, 'a'));
-    WriteBytes(Dir.File("other tail"), QByteArray(4999, 'a') + "b");
-    WriteBytes(Dir.File("shorter"), QByteArray(4999, 'a'));
+    FileClassWriteBytes(Dir.File("same"), QByteArray(5000, 'a'));
+    FileClassWriteBytes(Dir.File("other tail"), QByteArray(4999, 'a') + "b");
+    FileClassWriteBytes(Dir.File("shorter"), QByteArray(4999, 'a'));
     EXPECT_TRUE(f.CheckIfWrittenToDisk(Dir.File("same")));
     EXPECT_FALSE(f.CheckIfWrittenToDisk(Dir.File("other tail")));
     EXPECT_FALSE(f.CheckIfWrittenToDisk(Dir.File("shorter")));
@@ -498,7 +498,7 @@ TEST_F(FileClassTest, DiskCheckFindsACopyThatDiffers) {
 
 TEST_F(FileClassTest, RefusesToCopyOntoItself) {
     const QString name = Dir.File("map.kmd");
-    WriteBytes(name, "precious map");
+    FileClassWriteBytes(name, "precious map");
     TFileClass f;
     f.fOpen(name);
     EXPECT_FALSE(f.CopyOpenFile(name));
@@ -511,7 +511,7 @@ TEST_F(FileClassTest, RefusesToCopyOntoItself) {
 }
 
 TEST_F(FileClassTest, CopyIntoAFolderThatIsMissingReportsAndFails) {
-    WriteBytes(Dir.File("work"), "data");
+    FileClassWriteBytes(Dir.File("work"), "data");
     TFileClass f;
     f.fOpen(Dir.File("work"));
     EXPECT_FALSE(f.CopyOpenFile(Dir.File("missing/map.kmd")));
@@ -522,7 +522,7 @@ TEST_F(FileClassTest, CopyIntoAFolderThatIsMissingReportsAndFails) {
 }
 
 TEST_F(FileClassTest, AppendsAnotherFile) {
-    WriteBytes(Dir.File("part"), "tail");
+    FileClassWriteBytes(Dir.File("part"), "tail");
     TFileClass f;
     f.fCreate(Dir.File("whole"));
     f.fWriteLn(QByteArray("head"));
@@ -573,7 +573,7 @@ TEST(FileNameHelpers, FoldersDrivesAndSizes) {
     ZelkTest::TTempFolder dir;
     ZelkTest::ResetBoxes();
     // The write test leaves a user's own tmp.txt alone.
-    WriteBytes(dir.File("tmp.txt"), "mine");
+    FileClassWriteBytes(dir.File("tmp.txt"), "mine");
     EXPECT_TRUE(CanWriteToFolder(dir.Path() + "/", true));
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"tmp.txt"});
     EXPECT_EQ(ReadBytes(dir.File("tmp.txt")), "mine");
