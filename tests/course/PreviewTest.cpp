@@ -18,7 +18,7 @@ class CoursePreview : public CourseMap {
 protected:
     void TearDown() override
     {
-        Hooks() = THooks{};
+        Preview::Hooks() = Preview::THooks{};
         WorkMode = SavedWorkMode;
         CourseMap::TearDown();
     }
@@ -323,7 +323,7 @@ TEST_F(CoursePreview, UpdateSwitchesThePreviewAndTheWorkMode)
     AddCourse(S("C|sS1|c31"));
     Load();
     std::vector<bool> reset;
-    Hooks().EnableResetBtn = [&](bool on) { reset.push_back(on); };
+    Preview::Hooks().EnableResetBtn = [&](bool on) { reset.push_back(on); };
     Cs->SelectedCourseIndex = 0;
     WorkMode = wmCurve;
     Box.PreviewDown = true;

@@ -22,7 +22,7 @@ void FileClassWriteBytes(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-QByteArray ReadBytes(const QString& path) {
+QByteArray FileClassReadBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return "<missing>";
@@ -145,7 +145,7 @@ TEST_F(FileClassTest, WritesLinesInThreeEncodings) {
     f.fWriteLnUtf8(QString::fromUtf8("é"));
     EXPECT_EQ(f.fPos(), 18u);
     f.fClose();
-    EXPECT_EQ(ReadBytes(Dir.File("out.txt")), QByteArray("abc\r\n\x80\r\n\x80\xE9 ?\r\n\xC3\xA9\r\n"));
+    EXPECT_EQ(FileClassReadBytes(Dir.File("out.txt")), QByteArray("abc\r\n\x80\r\n\x80\xE9 ?\r\n\xC3\xA9\r\n"));
 }
 
 TEST_F(FileClassTest, ReadsLinesBackwardsFromTheEnd) {
@@ -318,7 +318,7 @@ TEST_F(FileClassTest, SharingKeepsWritersApart) {
         EXPECT_THROW(other.fCreate(name), EFileError);
         EXPECT_TRUE(IsFileLocked(name));
     }
-    EXPECT_EQ(ReadBytes(name), "contents");
+    EXPECT_EQ(FileClassReadBytes(name), "contents");
     {
         TFileClass reader1, reader2, writer;
         reader1.fOpenReadOnly(name);
@@ -332,7 +332,7 @@ TEST_F(FileClassTest, SharingKeepsWritersApart) {
     EXPECT_TRUE(f.fTryOpen(name));
     EXPECT_TRUE(f.IsOpen);
     f.fClose();
-    EXPECT_EQ(ReadBytes(name), "contents");
+    EXPECT_EQ(FileClassReadBytes(name), "contents");
     FileClassWriteBytes(Dir.File("tiny"), "abc");
     EXPECT_FALSE(f.fTryOpen(Dir.File("tiny")));
     EXPECT_FALSE(f.fTryOpen(Dir.File("missing")));
@@ -378,7 +378,7 @@ TEST_F(FileClassTest, MovesDataToAndFromMemoryStreams) {
     stream.seek(0);
     ASSERT_TRUE(f.fWriteFromStream(stream, 3));
     f.fClose();
-    EXPECT_EQ(ReadBytes(Dir.File("data.bin")), "0123456xy2");
+    EXPECT_EQ(FileClassReadBytes(Dir.File("data.bin")), "0123456xy2");
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 
     // A stream shorter than the count asked is a failure for the caller.
@@ -421,7 +421,7 @@ TEST_F(FileClassTest, CopiesTheOpenFileAndChecksTheDisk) {
         TFileClass f;
         f.fOpen(Dir.File("work.~cd"));
         ASSERT_TRUE(f.CopyOpenFile(Dir.File("map.kmd")));
-        EXPECT_EQ(ReadBytes(Dir.File("map.kmd")), bytes);
+        EXPECT_EQ(FileClassReadBytes(Dir.File("map.kmd")), bytes);
         EXPECT_TRUE(f.IsOpen);
         EXPECT_EQ(f.fPos(), uint32_t(size));
     }
@@ -474,7 +474,7 @@ TEST_F(FileClassTest, ACopyTheDiskDoesNotHoldIsRefused) {
         EXPECT_FALSE(f.CopyOpenFile(Dir.File("map.kmd")));
         Platform::SetFileFaultHook({});
         EXPECT_TRUE(hit);
-        EXPECT_EQ(ReadBytes(Dir.File("map.kmd")), "the map as it was");
+        EXPECT_EQ(FileClassReadBytes(Dir.File("map.kmd")), "the map as it was");
         EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden),
                   (QStringList{QStringLiteral("map.kmd"), QStringLiteral("work.~cd")}));
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u) << Texts().toStdString();
@@ -507,7 +507,7 @@ TEST_F(FileClassTest, RefusesToCopyOntoItself) {
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.endsWith(
         "TFileClass.CopyOpenFile: Destination file name is current file name!"));
     f.fClose();
-    EXPECT_EQ(ReadBytes(name), "precious map");
+    EXPECT_EQ(FileClassReadBytes(name), "precious map");
 }
 
 TEST_F(FileClassTest, CopyIntoAFolderThatIsMissingReportsAndFails) {
@@ -530,7 +530,7 @@ TEST_F(FileClassTest, AppendsAnotherFile) {
     EXPECT_EQ(f.fPos(), 10u);
     EXPECT_FALSE(f.fCopyFrom(Dir.File("no part")));
     f.fClose();
-    EXPECT_EQ(ReadBytes(Dir.File("whole")), "head\r\ntail");
+    EXPECT_EQ(FileClassReadBytes(Dir.File("whole")), "head\r\ntail");
     // The failed open says so, naming the file and why; no second report.
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text,
@@ -576,7 +576,7 @@ TEST(FileNameHelpers, FoldersDrivesAndSizes) {
     FileClassWriteBytes(dir.File("tmp.txt"), "mine");
     EXPECT_TRUE(CanWriteToFolder(dir.Path() + "/", true));
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"tmp.txt"});
-    EXPECT_EQ(ReadBytes(dir.File("tmp.txt")), "mine");
+    EXPECT_EQ(FileClassReadBytes(dir.File("tmp.txt")), "mine");
     EXPECT_FALSE(CanWriteToFolder(dir.File("missing") + "/", false));
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
     EXPECT_FALSE(CanWriteToFolder(dir.File("missing") + "/", true));

@@ -7,7 +7,7 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString& path) {
+QByteArray StringListsReadBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
@@ -195,14 +195,14 @@ TEST(TStringListRecord, SavesEveryLineWithCrLfAndTheMark) {
         SCOPED_TRACE(int(c.encoding));
         const QString path = temp.File("out.txt");
         r.SaveToFile(path, c.encoding);
-        EXPECT_EQ(ReadBytes(path), c.bytes);
+        EXPECT_EQ(StringListsReadBytes(path), c.bytes);
         TStringListRecord back;
         back.LoadFromFile(path);
         EXPECT_EQ(back.FItems, r.FItems);
     }
     TStringListRecord empty;
     empty.SaveToFile(temp.File("empty.txt"), TEncoding::UTF8);
-    EXPECT_EQ(ReadBytes(temp.File("empty.txt")), QByteArray("\xEF\xBB\xBF"));
+    EXPECT_EQ(StringListsReadBytes(temp.File("empty.txt")), QByteArray("\xEF\xBB\xBF"));
 }
 
 TEST(TStringListRecord, SaveFailureIsReported) {

@@ -15,7 +15,7 @@ using namespace LineSys;
 namespace {
 TPoint LineSysU(int32_t x, int32_t y, int32_t xf = 0, int32_t yf = 0) { return TPoint{x * 256 + xf, y * 256 + yf}; }
 
-void Load(TZelkObject& obj, uint8_t otp, const TDPoly& poly) {
+void LineSysLoad(TZelkObject& obj, uint8_t otp, const TDPoly& poly) {
     obj.Otp = otp;
     std::copy(poly.begin(), poly.end(), obj.Poly.begin());
     obj.nItem = uint32_t(poly.size());
@@ -36,7 +36,7 @@ int32_t DistanceToLine(TPoint p, const TDPoly& poly) {
 
 TEST(LineSysSections, SpreadsRepeatsEvenlyOverAStraightLine) {
     TZelkObject obj;
-    Load(obj, otLine, {LineSysU(0, 0), LineSysU(1000, 0)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(1000, 0)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 1);
     EXPECT_EQ(MaxSegmentLength(), 1000);
@@ -52,7 +52,7 @@ TEST(LineSysSections, SpreadsRepeatsEvenlyOverAStraightLine) {
     EXPECT_FALSE(GetNextSegment());
 
     // A section too short for anything: no repeats, one with MinOne.
-    Load(obj, otLine, {LineSysU(0, 0), LineSysU(300, 0)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(300, 0)});
     SplitIntoSegments(0, false);
     ASSERT_TRUE(GetNextSegment());
     CalcNextLength(200, 100, 200, 0, 0, 0, true);
@@ -63,7 +63,7 @@ TEST(LineSysSections, SpreadsRepeatsEvenlyOverAStraightLine) {
 
 TEST(LineSysSections, CutsAtCornersGapsAndRings) {
     TZelkObject obj;
-    Load(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0, 0, CornerFlag), LineSysU(100, 100), LineSysU(200, 100, VirtualGapFlag), LineSysU(300, 100),
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0, 0, CornerFlag), LineSysU(100, 100), LineSysU(200, 100, VirtualGapFlag), LineSysU(300, 100),
                        LineSysU(400, 100)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 3);
@@ -80,7 +80,7 @@ TEST(LineSysSections, CutsAtCornersGapsAndRings) {
     ASSERT_TRUE(GetNextSegment());
     EXPECT_TRUE(SectionDetached);
     // A dash point halves the end parts at its side.
-    Load(obj, otLine, {LineSysU(0, 0), LineSysU(500, 0, 0, DashFlag), LineSysU(1000, 0)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(500, 0, 0, DashFlag), LineSysU(1000, 0)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 2);
     ASSERT_TRUE(GetNextSegment());
@@ -89,7 +89,7 @@ TEST(LineSysSections, CutsAtCornersGapsAndRings) {
     EXPECT_EQ(LastPartLength, 100);
 
     // An area: one section per ring, each closed back to its first vertex.
-    Load(obj, otArea, {LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 100), LineSysU(0, 100), LineSysU(20, 20, 0, HoleFlag), LineSysU(40, 20), LineSysU(40, 40)});
+    LineSysLoad(obj, otArea, {LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 100), LineSysU(0, 100), LineSysU(20, 20, 0, HoleFlag), LineSysU(40, 20), LineSysU(40, 40)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 2);
     EXPECT_TRUE(Segments[0].BeforeGapSegment);
@@ -102,7 +102,7 @@ TEST(LineSysSections, CutsAtCornersGapsAndRings) {
     EXPECT_EQ(SectionLength, 20 + 20 + 28);
 
     // Skipping gaps: the left side line of a double line leaves out its gap segments.
-    Load(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0, LeftSidelineGapFlag), LineSysU(200, 0), LineSysU(300, 0)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0, LeftSidelineGapFlag), LineSysU(200, 0), LineSysU(300, 0)});
     SplitIntoSegments(1, true);
     ASSERT_EQ(nSegments, 2);
     EXPECT_EQ(Segments[0].Last, 1u);
@@ -117,7 +117,7 @@ TEST(LineSysSections, CutsAtCornersGapsAndRings) {
 // unmarked object is one section, an unmarked area one ring closed back.
 TEST(LineSysSections, TheLongestSectionIsMeasuredWhenAskedAndTheWalkGoesOn) {
     TZelkObject obj;
-    Load(obj, otLine, {LineSysU(0, 0), LineSysU(300, 0, 0, CornerFlag), LineSysU(300, 1000)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(300, 0, 0, CornerFlag), LineSysU(300, 1000)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 2);
     ASSERT_TRUE(GetNextSegment());
@@ -138,13 +138,13 @@ TEST(LineSysSections, TheLongestSectionIsMeasuredWhenAskedAndTheWalkGoesOn) {
     SplitIntoUnmeasuredSegments(0, false);
     EXPECT_EQ(MaxSegmentLength(), 0);
 
-    Load(obj, otArea, {LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 100), LineSysU(0, 100)});
+    LineSysLoad(obj, otArea, {LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 100), LineSysU(0, 100)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 1);
     EXPECT_EQ(Segments[0].Last, 3u);
     EXPECT_TRUE(Segments[0].BeforeGapSegment);
     EXPECT_EQ(MaxSegmentLength(), 400);
-    Load(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 100)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 100)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 1);
     EXPECT_FALSE(Segments[0].BeforeGapSegment);
@@ -153,7 +153,7 @@ TEST(LineSysSections, TheLongestSectionIsMeasuredWhenAskedAndTheWalkGoesOn) {
 
 TEST(LineSysWalk, WalksStraightStepsAndStopsAtTheEnd) {
     TZelkObject obj;
-    Load(obj, otLine, {LineSysU(0, 0), LineSysU(300, 0), LineSysU(300, 400)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(300, 0), LineSysU(300, 400)});
     SplitIntoSegments(0, false);
     ASSERT_TRUE(GetNextSegment());
     CalcNextLength(0, 0, 0, 0, 0, 0, true);
@@ -196,7 +196,7 @@ TEST(LineSysWalk, StraightStepsInOneGoEndWhereSingleStepsEnd) {
     for (const int32_t target : {50, 150, 260, 330, 450, 5000}) {
         SCOPED_TRACE(target);
         TZelkObject obj;
-        Load(obj, otLine, line);
+        LineSysLoad(obj, otLine, line);
         TState states[2];
         TDPoly paths[2];
         int32_t counts[2] = {1, 1};
@@ -228,7 +228,7 @@ TEST(LineSysWalk, StraightStepsInOneGoEndWhereSingleStepsEnd) {
 
 TEST(LineSysWalk, EstimatedLengthsReplaceTheRoot) {
     TZelkObject obj;
-    Load(obj, otLine, {LineSysU(0, 0), LineSysU(300, 400)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(300, 400)});
     SplitIntoSegments(0, false);
     ASSERT_TRUE(GetNextSegment());
     CalcNextLength(0, 0, 0, 0, 0, 0, false);
@@ -243,7 +243,7 @@ TEST(LineSysWalk, WalksAlongCurvePieces) {
     const int32_t n = Calc::BezierArcPie(LineSysU(0, 0), 256000, 0, std::numbers::pi / 2 - 1e-9, arc, 0);
     ASSERT_EQ(n, 4);
     TZelkObject obj;
-    Load(obj, otLine, TDPoly(arc.begin(), arc.begin() + n));
+    LineSysLoad(obj, otLine, TDPoly(arc.begin(), arc.begin() + n));
     SplitIntoSegments(0, false);
     ASSERT_TRUE(GetNextSegment());
     CalcNextLength(0, 0, 0, 0, 0, 0, true);
@@ -268,7 +268,7 @@ TEST(LineSysWalk, WalksAlongCurvePieces) {
 
 TEST(LineSysWalk, CarriesSideLineGapsOntoCurvePieces) {
     TZelkObject obj;
-    Load(obj, otLine, {LineSysU(0, 0, LeftSidelineGapFlag), LineSysU(100, 100, Bez1Flag), LineSysU(200, 100, Bez2Flag),
+    LineSysLoad(obj, otLine, {LineSysU(0, 0, LeftSidelineGapFlag), LineSysU(100, 100, Bez1Flag), LineSysU(200, 100, Bez2Flag),
                        LineSysU(300, 0, 0, RightSidelineGapFlag), LineSysU(400, 0)});
     FlattenCurrentObject(true);
     ASSERT_EQ(nWalkPoly, 14);
@@ -304,7 +304,7 @@ TEST(LineSysOffsets, MitresAtVertices) {
     EXPECT_EQ(PathPoly[2], LineSysU(110, 100));
 
     TZelkObject obj;
-    Load(obj, otLine, corner);
+    LineSysLoad(obj, otLine, corner);
     GetVertexAngle(0);
     EXPECT_DOUBLE_EQ(MiterFactor, 1);
     GetVertexAngle(1);
@@ -370,7 +370,7 @@ TEST(LineSysProperty, LengthsAndPositionsAgreeWithShapely) {
     for (size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(k);
         const TDPoly& poly = cases[k].Poly;
-        Load(obj, otLine, poly);
+        LineSysLoad(obj, otLine, poly);
         SplitIntoSegments(0, false);
         ASSERT_EQ(nSegments, 1);
         ASSERT_TRUE(GetNextSegment());
@@ -389,7 +389,7 @@ TEST(LineSysProperty, LengthsAndPositionsAgreeWithShapely) {
 
 TEST(LineSysSections, SideLineGapChangesCutTheMainLine) {
     TZelkObject obj;
-    Load(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0, LeftSidelineGapFlag), LineSysU(200, 0), LineSysU(300, 0, 0, RightSidelineGapFlag),
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0, LeftSidelineGapFlag), LineSysU(200, 0), LineSysU(300, 0, 0, RightSidelineGapFlag),
                        LineSysU(400, 0, 0, RightSidelineGapFlag), LineSysU(500, 0)});
     SplitIntoSegments(0, false);
     // Cut wherever a side line starts or stops; the gap segments 3-4 and 4-5 stay one section.

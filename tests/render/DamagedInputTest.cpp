@@ -345,7 +345,7 @@ std::vector<size_t> ElementHeads(const TBytes& b) {
     return at;
 }
 
-QString ColourString(int n, int k) {
+QString DamagedColourString(int n, int k) {
     return QString("Colour %1\tn%1\tc0\tm%2\ty0\tk%2").arg(n).arg(k);
 }
 
@@ -375,7 +375,7 @@ public:
 
     void Draw() {
         TMemoryRenderDocument d;
-        d.Colors = {ColourString(3, 40), ColourString(2, 70), ColourString(1, 100), ColourString(0, 20)};
+        d.Colors = {DamagedColourString(3, 40), DamagedColourString(2, 70), DamagedColourString(1, 100), DamagedColourString(0, 20)};
         for (int k = 0; k < kKinds; ++k) {
             TRenderSymbol s;
             s.SymNum = SymbolOfKind[k];

@@ -72,7 +72,7 @@ TRenderSymbol Symbol(int32_t num, uint8_t otp, std::vector<int16_t> colours) {
 }
 
 // Colour strings, top colour first: number and CMYK percentages, optional opacity.
-QString ColourString(int n, int c, int m, int y, int k, int t = 100) {
+QString RedrawColourString(int n, int c, int m, int y, int k, int t = 100) {
     return QString("Colour %1\tn%1\tc%2\tm%3\ty%4\tk%5\tt%6").arg(n).arg(c).arg(m).arg(y).arg(k).arg(t);
 }
 
@@ -82,7 +82,7 @@ TEST(Redraw, ColoursHigherInTheTableCoverLowerOnes) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 0, 100, 0, 0)};   // black over magenta
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100), RedrawColourString(2, 0, 100, 0, 0)};   // black over magenta
     d.Symbols[1000] = Symbol(1000, 3, {1});
     d.Symbols[2000] = Symbol(2000, 3, {2});
     d.AddObject(RedrawSquare(1000, 5, 5, 20));    // black, added first
@@ -97,7 +97,7 @@ TEST(Redraw, EachObjectIsReadOncePerColourItUses) {
     TRasterView view;
     TDrawers drawers;
     TCountingDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 100, 0, 0, 0), ColourString(3, 0, 0, 100, 0)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100), RedrawColourString(2, 100, 0, 0, 0), RedrawColourString(3, 0, 0, 100, 0)};
     d.Symbols[1000] = Symbol(1000, 3, {1, 3});
     d.Symbols[2000] = Symbol(2000, 3, {2});
     TRenderSymbol unknown = Symbol(3000, 2, {});
@@ -120,7 +120,7 @@ TEST(Redraw, IndexBlocksOutsideTheViewAreSkipped) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
     for (int i = 0; i < 2048; ++i)
         d.AddObject(RedrawSquare(1000, 1000 + i % 50, 1000, 5));   // far away: 8 blocks
@@ -136,8 +136,8 @@ TEST(Redraw, TranslucentColoursBlendOneByOne) {
     TDrawers drawers;
     TMemoryRenderDocument d;
     // Table order, top first: opaque cyan, 50 % black, 60 % black, 0 % black.
-    d.Colors = {ColourString(1, 100, 0, 0, 0), ColourString(2, 0, 0, 0, 100, 50), ColourString(3, 0, 0, 0, 100, 60),
-                ColourString(4, 0, 0, 0, 100, 0)};
+    d.Colors = {RedrawColourString(1, 100, 0, 0, 0), RedrawColourString(2, 0, 0, 0, 100, 50), RedrawColourString(3, 0, 0, 0, 100, 60),
+                RedrawColourString(4, 0, 0, 0, 100, 0)};
     for (int n = 1; n <= 4; ++n)
         d.Symbols[n * 1000] = Symbol(n * 1000, 3, {int16_t(n)});
     d.AddObject(RedrawSquare(4000, 0, 0, 40));    // opacity 0: nothing
@@ -157,7 +157,7 @@ TEST(Redraw, SelectionRulesOfThePasses) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
     TRenderSymbol hidden = Symbol(2000, 3, {1});
     hidden.Status = 2;
@@ -178,7 +178,7 @@ TEST(Redraw, AllBlackAndSpotColourPlates) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 100, 0, 0) + "\tsGold\tp100", ColourString(2, 100, 0, 0, 0) + "\tsGold\tp50"};
+    d.Colors = {RedrawColourString(1, 0, 100, 0, 0) + "\tsGold\tp100", RedrawColourString(2, 100, 0, 0, 0) + "\tsGold\tp50"};
     d.SpotColors = {"Gold\tc0\tm20\ty80\tk10"};
     d.SelectedSpotColors = {true};
     d.Symbols[1000] = Symbol(1000, 3, {1});
@@ -200,7 +200,7 @@ TEST(Redraw, UnknownObjectTypesAreReportedAndTheRestIsDrawn) {
     TDrawers drawers;
     ZelkTest::ResetBoxes();
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
     d.AddObject(RedrawSquare(1000, 0, 0, 5, 9));
     d.AddObject(RedrawSquare(1000, 20, 20, 5));
@@ -214,7 +214,7 @@ TEST(Redraw, StateIsRestoredAndDocumentWithoutLayoutDrawsNothing) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
     d.AddObject(RedrawSquare(1000, 0, 0, 5));
     OutputDevice = odPostScript;
@@ -234,7 +234,7 @@ TEST(Redraw, AntiAliasingIntensityAndDraftPercentages) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
     d.AddObject(RedrawSquare(1000, 10, 10, 20));
     AntiAlias = true;
@@ -258,7 +258,7 @@ TEST(Redraw, AbortStopsThePasses) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100), RedrawColourString(2, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
     d.Symbols[2000] = Symbol(2000, 3, {2});
     for (int i = 0; i < 10; ++i) {
@@ -306,7 +306,7 @@ TEST(Redraw, MapFilesAsBackgroundMapsAreDimmedInTurnAndDrawnOnce) {
     TBackgroundDocument top, a, b;
     for (TBackgroundDocument* d : {&top, &a, &b}) {
         d->Files = &files;
-        d->Colors = {ColourString(1, 0, 0, 0, 100)};
+        d->Colors = {RedrawColourString(1, 0, 0, 0, 100)};
         d->Symbols[1000] = Symbol(1000, otArea, {1});
     }
     top.Name = folder.File("top.kmd");
@@ -343,7 +343,7 @@ TEST(Redraw, ControlDescriptionAreasWhitenTheBackgroundMaps) {
     d.Name = folder.File("course.kmd");
     d.Maps = {"photo.png"};
     d.WhiteArea = true;
-    d.Colors = {ColourString(1, 0, 0, 0, 0, 0)};   // the white of the descriptions, itself drawing nothing
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 0, 0)};   // the white of the descriptions, itself drawing nothing
     d.Symbols[760000] = Symbol(760000, otArea, {1});
     d.AddObject(RedrawSquare(760000, 10, 10, 10));
     Redraw::LayerDrawers.DrawBackgroundMap = [](TDrawContext&, TRenderDocument&, int32_t, double) {
@@ -370,7 +370,7 @@ struct TAnalysis {
 
 // Black over magenta; 1000 and 2000 areas of the two colours, 3000 a line of black.
 void AnalysisMap(TMemoryRenderDocument& d) {
-    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 0, 100, 0, 0)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100), RedrawColourString(2, 0, 100, 0, 0)};
     d.Symbols[1000] = Symbol(1000, otArea, {1});
     d.Symbols[2000] = Symbol(2000, otArea, {2});
     d.Symbols[3000] = Symbol(3000, otLine, {1});
@@ -508,7 +508,7 @@ TEST(RedrawOnTheDocument, MapDocumentDrawsAndConvertedStrokesBecomeObjects) {
     TRasterView view;
     TDrawers drawers;
     TKmdRenderDocument d(*kmd);
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     ASSERT_TRUE(kmd->GetObjectIndex(7, false));
     EXPECT_TRUE(view.Draw(d));
     EXPECT_EQ(drawers.Calls.size(), 1u);
