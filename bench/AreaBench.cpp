@@ -20,8 +20,8 @@ using namespace GraphSys;
 
 namespace {
 
-constexpr int32_t MapW = 400 * MapUnitsPerMm, MapH = 300 * MapUnitsPerMm;
-constexpr int32_t Vertices = 50000, Holes = 20, HoleVertices = 24;
+constexpr int32_t AreaMapW = 400 * MapUnitsPerMm, AreaMapH = 300 * MapUnitsPerMm;
+constexpr int32_t AreaVertices = 50000, Holes = 20, HoleVertices = 24;
 
 // Fill colour 3, hatch colour 2, structure dots colour 1.
 PBaseSym AreaSymbol() {
@@ -52,7 +52,7 @@ PBaseSym AreaSymbol() {
     return s;
 }
 
-TMemoryRenderDocument& Map() {
+TMemoryRenderDocument& AreaMap() {
     static TMemoryRenderDocument d;
     static PBaseSym symbol = nullptr;
     if (d.ObjectCount() > 0)
@@ -71,9 +71,9 @@ TMemoryRenderDocument& Map() {
     TZelkObject o;
     o.Sym = s.SymNum;
     o.Otp = otArea;
-    o.Poly.resize(Vertices + 1);
-    const double cx = MapW / 2.0, cy = MapH / 2.0;
-    const int32_t outer = Vertices - Holes * HoleVertices;
+    o.Poly.resize(AreaVertices + 1);
+    const double cx = AreaMapW / 2.0, cy = AreaMapH / 2.0;
+    const int32_t outer = AreaVertices - Holes * HoleVertices;
     uint32_t n = 0;
     // A wavy outline over most of the sheet.
     for (int32_t i = 0; i < outer; ++i) {
@@ -101,11 +101,11 @@ TMemoryRenderDocument& Map() {
 }
 
 void DrawArea(benchmark::State& state) {
-    TMemoryRenderDocument& d = Map();
+    TMemoryRenderDocument& d = AreaMap();
     Redraw::ObjectDrawers = Redraw::TObjectDrawers();
     const int32_t threads = RenderThreads;
     RenderThreads = int32_t(state.range(2));
-    BenchRender::RepaintView(state, d, MapW, MapH, state.range(0) != 0 ? 8 : 1, state.range(1) != 0);
+    BenchRender::RepaintView(state, d, AreaMapW, AreaMapH, state.range(0) != 0 ? 8 : 1, state.range(1) != 0);
     RenderThreads = threads;
 }
 

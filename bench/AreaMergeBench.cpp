@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t Mm = MapUnitsPerMm;
+constexpr int32_t AreaMergeMm = MapUnitsPerMm;
 
 // A wavy ring of n vertices around (cx, cy), counter-clockwise unless cw.
 void AddRing(TDPoly& poly, double cx, double cy, double r, double wave, int32_t n, bool hole, bool cw) {
@@ -28,7 +28,7 @@ void AddRing(TDPoly& poly, double cx, double cy, double r, double wave, int32_t 
 const TDPoly& MergeA() {
     static TDPoly p = [] {
         TDPoly q;
-        AddRing(q, 0, 0, 100 * Mm, 2 * Mm, 50000, false, false);
+        AddRing(q, 0, 0, 100 * AreaMergeMm, 2 * AreaMergeMm, 50000, false, false);
         return q;
     }();
     return p;
@@ -37,7 +37,7 @@ const TDPoly& MergeA() {
 const TDPoly& MergeB() {
     static TDPoly p = [] {
         TDPoly q;
-        AddRing(q, 60 * Mm, 30 * Mm, 90 * Mm, 3 * Mm, 50000, false, false);
+        AddRing(q, 60 * AreaMergeMm, 30 * AreaMergeMm, 90 * AreaMergeMm, 3 * AreaMergeMm, 50000, false, false);
         return q;
     }();
     return p;
@@ -47,10 +47,10 @@ const TDPoly& MergeB() {
 const TDPoly& Holed() {
     static TDPoly p = [] {
         TDPoly q;
-        AddRing(q, 0, 0, 150 * Mm, 2 * Mm, 50000, false, false);
+        AddRing(q, 0, 0, 150 * AreaMergeMm, 2 * AreaMergeMm, 50000, false, false);
         for (int32_t i = 0; i < 1000; ++i) {
-            const double x = (i % 32 - 15.5) * 6 * Mm, y = (i / 32 - 15.5) * 6 * Mm;
-            AddRing(q, x, y, 2 * Mm, 0.2 * Mm, 50, true, true);
+            const double x = (i % 32 - 15.5) * 6 * AreaMergeMm, y = (i / 32 - 15.5) * 6 * AreaMergeMm;
+            AddRing(q, x, y, 2 * AreaMergeMm, 0.2 * AreaMergeMm, 50, true, true);
         }
         return q;
     }();
@@ -58,8 +58,8 @@ const TDPoly& Holed() {
 }
 
 const TDPoly& CropRect() {
-    static TDPoly p{TPoint{-50 * Mm, -40 * Mm}, TPoint{70 * Mm, -40 * Mm}, TPoint{70 * Mm, 60 * Mm},
-                    TPoint{-50 * Mm, 60 * Mm}};
+    static TDPoly p{TPoint{-50 * AreaMergeMm, -40 * AreaMergeMm}, TPoint{70 * AreaMergeMm, -40 * AreaMergeMm}, TPoint{70 * AreaMergeMm, 60 * AreaMergeMm},
+                    TPoint{-50 * AreaMergeMm, 60 * AreaMergeMm}};
     return p;
 }
 
@@ -92,7 +92,7 @@ const TDPoly& Wavy() {
         TDPoly q;
         for (int32_t k = 0; k < 50000; ++k) {
             const double a = 2 * M_PI * k / 50000;
-            const double rr = 100.5 * Mm + 3 * Mm * std::sin(a * 41 + 1);
+            const double rr = 100.5 * AreaMergeMm + 3 * AreaMergeMm * std::sin(a * 41 + 1);
             q.push_back(TPoint{int32_t(std::lround(rr * std::cos(a))) & CoordinateMask,
                                int32_t(std::lround(rr * std::sin(a))) & CoordinateMask});
         }

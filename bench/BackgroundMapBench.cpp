@@ -20,7 +20,7 @@
 
 namespace {
 
-int32_t Side() {
+int32_t BackgroundMapSide() {
     bool ok = false;
     const int v = qEnvironmentVariableIntValue("ZELK_BENCH_BMP_SIZE", &ok);
     return ok && v > 0 ? v : 20000;
@@ -59,29 +59,29 @@ bool WriteBmp(const QString& name, int32_t w, int32_t h) {
     return true;
 }
 
-struct TFiles {
+struct TBackgroundMapFiles {
     QTemporaryDir Dir;
     QString Big, Small, Map;
     TKmd* Kmd = nullptr;
     bool Ok = false;
-    TFiles() {
+    TBackgroundMapFiles() {
         Big = Dir.filePath(QStringLiteral("big.bmp"));
         Small = Dir.filePath(QStringLiteral("small.bmp"));
         Map = Dir.filePath(QStringLiteral("map.kmd"));
-        Ok = WriteBmp(Big, Side(), Side()) && WriteBmp(Small, 256, 256) && WriteNewMapFile(Map, false)
+        Ok = WriteBmp(Big, BackgroundMapSide(), BackgroundMapSide()) && WriteBmp(Small, 256, 256) && WriteNewMapFile(Map, false)
              && OpenKmd(Map, Map, false, false, Kmd, true);
         if (Ok)
             SetCurrentKmd(Kmd);
     }
 };
 
-TFiles& Files() {
-    static TFiles files;
+TBackgroundMapFiles& BackgroundMapFiles() {
+    static TBackgroundMapFiles files;
     return files;
 }
 
 // A field of /proc/self/status in bytes ("VmHWM", "VmRSS"); -1 when unreadable.
-int64_t StatusBytes(const char* field) {
+int64_t BackgroundMapStatusBytes(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -93,14 +93,14 @@ int64_t StatusBytes(const char* field) {
 }
 
 // Sets the peak to what the process holds now, so each repetition counts its own.
-void ResetPeakRss() {
+void BackgroundMapResetPeakRss() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
 }
 
 void BM_DdOfFile(benchmark::State& state) {
-    TFiles& f = Files();
+    TBackgroundMapFiles& f = BackgroundMapFiles();
     if (!f.Ok) {
         state.SkipWithError("no files");
         return;
@@ -115,13 +115,13 @@ void BM_DdOfFile(benchmark::State& state) {
 BENCHMARK(BM_DdOfFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_LoadBmp(benchmark::State& state) {
-    TFiles& f = Files();
+    TBackgroundMapFiles& f = BackgroundMapFiles();
     if (!f.Ok) {
         state.SkipWithError("no files");
         return;
     }
-    ResetPeakRss();
-    const int64_t before = StatusBytes("VmRSS");
+    BackgroundMapResetPeakRss();
+    const int64_t before = BackgroundMapStatusBytes("VmRSS");
     int64_t raster = 0;
     for (auto _ : state) {
         TRaster r;
@@ -134,12 +134,12 @@ void BM_LoadBmp(benchmark::State& state) {
     }
     state.counters["raster_MB"] = double(raster) / (1 << 20);
     state.counters["peak_rss_above_start_and_raster_MB"] =
-        double(StatusBytes("VmHWM") - std::max<int64_t>(before, 0) - raster) / (1 << 20);
+        double(BackgroundMapStatusBytes("VmHWM") - std::max<int64_t>(before, 0) - raster) / (1 << 20);
 }
 BENCHMARK(BM_LoadBmp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_LoadUnloadCached(benchmark::State& state) {
-    TFiles& f = Files();
+    TBackgroundMapFiles& f = BackgroundMapFiles();
     if (!f.Ok) {
         state.SkipWithError("no files");
         return;

@@ -48,7 +48,7 @@ const QString& CopyMap()
     return name;
 }
 
-TKmd* Open(const QString& name)
+TKmd* ClipboardOpen(const QString& name)
 {
     TKmd* kmd = nullptr;
     if (!OpenKmd(name, name, false, false, kmd, true))
@@ -58,7 +58,7 @@ TKmd* Open(const QString& name)
     return kmd;
 }
 
-void Close(TKmd* kmd)
+void ClipboardClose(TKmd* kmd)
 {
     ObjectIteration::DeselectAllObjects();
     MapIsOpen = false;
@@ -75,7 +75,7 @@ void SelectAll(TKmd& kmd)
 
 void CopyFiftyThousand(benchmark::State& state)
 {
-    TKmd* kmd = Open(CopyMap());
+    TKmd* kmd = ClipboardOpen(CopyMap());
     if (!kmd) {
         state.SkipWithError("open failed");
         return;
@@ -89,13 +89,13 @@ void CopyFiftyThousand(benchmark::State& state)
     }
     state.counters["objects"] = double(blocks.Count);
     state.counters["MB"] = double(blocks.Objects.size()) / 1e6;
-    Close(kmd);
+    ClipboardClose(kmd);
 }
 BENCHMARK(CopyFiftyThousand)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void PasteFiftyThousand(benchmark::State& state)
 {
-    TKmd* source = Open(CopyMap());
+    TKmd* source = ClipboardOpen(CopyMap());
     if (!source) {
         state.SkipWithError("open failed");
         return;
@@ -103,21 +103,21 @@ void PasteFiftyThousand(benchmark::State& state)
     SelectAll(*source);
     Func::TCopyBlocks blocks;
     Func::BuildCopyBlocks(blocks);
-    Close(source);
+    ClipboardClose(source);
     const QString target = QDir::tempPath() + QStringLiteral("/zelk_bench_paste.kmd");
     uint32_t pasted = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QFile::remove(target);
         TKmd* kmd = nullptr;
-        if (!WriteNewMapFile(target, false) || !(kmd = Open(target))) {
+        if (!WriteNewMapFile(target, false) || !(kmd = ClipboardOpen(target))) {
             state.SkipWithError("cannot make the target map");
             break;
         }
         state.ResumeTiming();
         Paste::PasteObjects(blocks.Objects, &blocks.Symbols, blocks.Origin, &pasted);
         state.PauseTiming();
-        Close(kmd);
+        ClipboardClose(kmd);
         state.ResumeTiming();
     }
     QFile::remove(target);
@@ -128,7 +128,7 @@ BENCHMARK(PasteFiftyThousand)->Unit(benchmark::kMillisecond)->UseRealTime()->Rep
 // A line of the map's line symbol drawn between two rows, its ends near other lines' ends.
 void AutoJoinOnOneMillion(benchmark::State& state)
 {
-    TKmd* kmd = Open(SymbolizedBenchMap());
+    TKmd* kmd = ClipboardOpen(SymbolizedBenchMap());
     if (!kmd) {
         state.SkipWithError("open failed");
         return;
@@ -148,7 +148,7 @@ void AutoJoinOnOneMillion(benchmark::State& state)
     }
     ShiftDown = keepShift;
     state.counters["moved"] = double(last.x != col + 25600 - 40);
-    Close(kmd);
+    ClipboardClose(kmd);
 }
 BENCHMARK(AutoJoinOnOneMillion)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 

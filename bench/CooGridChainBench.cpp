@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr size_t PointCount = 2000000;
+constexpr size_t CooGridChainPointCount = 2000000;
 
 struct TGrid {
     const char* name;
@@ -70,12 +70,12 @@ TData& Data(const TGrid& g) {
     CooSys::EnsureCooSysTables();
     std::mt19937_64 random(uint64_t(g.key) + 11);
     std::uniform_real_distribution<double> lat(g.lat0, g.lat1), lon(g.lon0, g.lon1);
-    d.Lat.resize(PointCount);
-    d.Lon.resize(PointCount);
-    d.X.resize(PointCount);
-    d.Y.resize(PointCount);
+    d.Lat.resize(CooGridChainPointCount);
+    d.Lon.resize(CooGridChainPointCount);
+    d.X.resize(CooGridChainPointCount);
+    d.Y.resize(CooGridChainPointCount);
     TCooTransformation t;
-    for (size_t i = 0; i < PointCount; ++i) {
+    for (size_t i = 0; i < CooGridChainPointCount; ++i) {
         d.Lat[i] = lat(random);
         d.Lon[i] = lon(random);
         double z = 0;
@@ -85,67 +85,67 @@ TData& Data(const TGrid& g) {
     return d;
 }
 
-void OursForward(benchmark::State& state, const TGrid* g) {
+void CooGridChainOursForward(benchmark::State& state, const TGrid* g) {
     const TData& d = Data(*g);
     TCooTransformation t;
     for (auto _ : state) {
         double sum = 0;
-        for (size_t i = 0; i < PointCount; ++i) {
+        for (size_t i = 0; i < CooGridChainPointCount; ++i) {
             double x = 0, y = 0, z = 0;
             t.CalculateCoo(d.Lat[i], d.Lon[i], 0, x, y, z, g->key, false);
             sum += x + y;
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(PointCount));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(CooGridChainPointCount));
 }
 
-void OursInverse(benchmark::State& state, const TGrid* g) {
+void CooGridChainOursInverse(benchmark::State& state, const TGrid* g) {
     const TData& d = Data(*g);
     TCooTransformation t;
     for (auto _ : state) {
         double sum = 0;
-        for (size_t i = 0; i < PointCount; ++i) {
+        for (size_t i = 0; i < CooGridChainPointCount; ++i) {
             double lat = 0, lon = 0, h = 0;
             t.CalculateCooInverse(d.X[i], d.Y[i], 0, lat, lon, h, g->key);
             sum += lat + lon;
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(PointCount));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(CooGridChainPointCount));
 }
 
-void Proj(benchmark::State& state, const TGrid* g, PJ_DIRECTION direction) {
+void CooGridChainProj(benchmark::State& state, const TGrid* g, PJ_DIRECTION direction) {
     const TData& d = Data(*g);
     if (!d.Proj) {
         state.SkipWithError("PROJ has no operation");
         return;
     }
-    std::vector<double> a(PointCount), b(PointCount);
+    std::vector<double> a(CooGridChainPointCount), b(CooGridChainPointCount);
     for (auto _ : state) {
         state.PauseTiming();
         a = direction == PJ_FWD ? d.Lon : d.X;
         b = direction == PJ_FWD ? d.Lat : d.Y;
         state.ResumeTiming();
-        proj_trans_generic(d.Proj, direction, a.data(), sizeof(double), PointCount, b.data(), sizeof(double),
-                           PointCount, nullptr, 0, 0, nullptr, 0, 0);
+        proj_trans_generic(d.Proj, direction, a.data(), sizeof(double), CooGridChainPointCount, b.data(), sizeof(double),
+                           CooGridChainPointCount, nullptr, 0, 0, nullptr, 0, 0);
         benchmark::DoNotOptimize(a.data());
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(PointCount));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(CooGridChainPointCount));
 }
 
-void ProjForward(benchmark::State& state, const TGrid* g) { Proj(state, g, PJ_FWD); }
-void ProjInverse(benchmark::State& state, const TGrid* g) { Proj(state, g, PJ_INV); }
+void ProjForward(benchmark::State& state, const TGrid* g) { CooGridChainProj(state, g, PJ_FWD); }
+void ProjInverse(benchmark::State& state, const TGrid* g) { CooGridChainProj(state, g, PJ_INV); }
 
-const bool Registered = [] {
+const bool CooGridChainRegistered = [] {
     for (const TGrid& g : Grids) {
         const std::string name = g.name;
         auto configure = [](benchmark::internal::Benchmark* b) {
             b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
         };
-        configure(benchmark::RegisterBenchmark(("BM_" + name + "Forward").c_str(), OursForward, &g));
+        configure(benchmark::RegisterBenchmark(("BM_" + name + "Forward").c_str(), CooGridChainOursForward, &g));
         configure(benchmark::RegisterBenchmark(("BM_" + name + "ForwardProj").c_str(), ProjForward, &g));
-        configure(benchmark::RegisterBenchmark(("BM_" + name + "Inverse").c_str(), OursInverse, &g));
+        configure(benchmark::RegisterBenchmark(("BM_" + name + "Inverse").c_str(), CooGridChainOursInverse, &g));
         configure(benchmark::RegisterBenchmark(("BM_" + name + "InverseProj").c_str(), ProjInverse, &g));
     }
     return true;

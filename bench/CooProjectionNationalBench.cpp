@@ -18,7 +18,7 @@ namespace {
 using enum TProjectionId;
 using enum TEllipsoidId;
 
-constexpr size_t PointCount = 1000000;
+constexpr size_t CooProjectionNationalPointCount = 1000000;
 
 struct TFamily {
     const char* name;
@@ -77,13 +77,13 @@ TProjection MakeProjection(const TFamily& f) {
     return p;
 }
 
-struct TPoints {
+struct TCooProjectionNationalPoints {
     std::vector<double> Lat, Lon, X, Y;   // degrees; our grid coordinates
     std::vector<double> LonRad, LatRad;   // PROJ's input
     std::vector<double> ProjX, ProjY;     // PROJ's grid coordinates
 };
 
-PJ* Proj(const TFamily& f) {
+PJ* CooProjectionNationalProj(const TFamily& f) {
     static PJ_CONTEXT* context = proj_context_create();
     static std::map<int32_t, PJ*> made;
     PJ*& pj = made[f.key];
@@ -92,17 +92,17 @@ PJ* Proj(const TFamily& f) {
     return pj;
 }
 
-const TPoints& Points(const TFamily& f) {
-    static std::map<int32_t, TPoints> cache;
-    TPoints& p = cache[f.key];
+const TCooProjectionNationalPoints& CooProjectionNationalPoints(const TFamily& f) {
+    static std::map<int32_t, TCooProjectionNationalPoints> cache;
+    TCooProjectionNationalPoints& p = cache[f.key];
     if (!p.Lat.empty())
         return p;
     std::mt19937_64 random(f.key);
     std::uniform_real_distribution<double> lat(f.lat0Area, f.lat1Area), lon(f.lon0Area, f.lon1Area);
     const TProjection projection = MakeProjection(f);
     for (auto* v : {&p.Lat, &p.Lon, &p.X, &p.Y, &p.LonRad, &p.LatRad, &p.ProjX, &p.ProjY})
-        v->resize(PointCount);
-    for (size_t i = 0; i < PointCount; ++i) {
+        v->resize(CooProjectionNationalPointCount);
+    for (size_t i = 0; i < CooProjectionNationalPointCount; ++i) {
         p.Lat[i] = lat(random);
         p.Lon[i] = lon(random);
         projection.Convert2xy(f.key, p.Lat[i], p.Lon[i], p.X[i], p.Y[i]);
@@ -111,61 +111,61 @@ const TPoints& Points(const TFamily& f) {
     }
     p.ProjX = p.LonRad;
     p.ProjY = p.LatRad;
-    proj_trans_generic(Proj(f), PJ_FWD, p.ProjX.data(), sizeof(double), PointCount, p.ProjY.data(),
-                       sizeof(double), PointCount, nullptr, 0, 0, nullptr, 0, 0);
+    proj_trans_generic(CooProjectionNationalProj(f), PJ_FWD, p.ProjX.data(), sizeof(double), CooProjectionNationalPointCount, p.ProjY.data(),
+                       sizeof(double), CooProjectionNationalPointCount, nullptr, 0, 0, nullptr, 0, 0);
     return p;
 }
 
-void OursForward(benchmark::State& state, const TFamily* f) {
-    const TPoints& p = Points(*f);
+void CooProjectionNationalOursForward(benchmark::State& state, const TFamily* f) {
+    const TCooProjectionNationalPoints& p = CooProjectionNationalPoints(*f);
     const TProjection projection = MakeProjection(*f);
     for (auto _ : state) {
         double sum = 0;
-        for (size_t i = 0; i < PointCount; ++i) {
+        for (size_t i = 0; i < CooProjectionNationalPointCount; ++i) {
             double x = 0, y = 0;
             projection.Convert2xy(f->key, p.Lat[i], p.Lon[i], x, y);
             sum += x + y;
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(PointCount));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(CooProjectionNationalPointCount));
 }
 
-void OursInverse(benchmark::State& state, const TFamily* f) {
-    const TPoints& p = Points(*f);
+void CooProjectionNationalOursInverse(benchmark::State& state, const TFamily* f) {
+    const TCooProjectionNationalPoints& p = CooProjectionNationalPoints(*f);
     const TProjection projection = MakeProjection(*f);
     for (auto _ : state) {
         double sum = 0;
-        for (size_t i = 0; i < PointCount; ++i) {
+        for (size_t i = 0; i < CooProjectionNationalPointCount; ++i) {
             double lat = 0, lon = 0;
             projection.ConvertXyToGeo(f->key, p.X[i], p.Y[i], lat, lon);
             sum += lat + lon;
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(PointCount));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(CooProjectionNationalPointCount));
 }
 
 void ProjTransform(benchmark::State& state, const TFamily* f, PJ_DIRECTION direction) {
-    const TPoints& p = Points(*f);
-    PJ* pj = Proj(*f);
-    std::vector<double> x(PointCount), y(PointCount);
+    const TCooProjectionNationalPoints& p = CooProjectionNationalPoints(*f);
+    PJ* pj = CooProjectionNationalProj(*f);
+    std::vector<double> x(CooProjectionNationalPointCount), y(CooProjectionNationalPointCount);
     for (auto _ : state) {
         state.PauseTiming();
         x = direction == PJ_FWD ? p.LonRad : p.ProjX;
         y = direction == PJ_FWD ? p.LatRad : p.ProjY;
         state.ResumeTiming();
-        proj_trans_generic(pj, direction, x.data(), sizeof(double), PointCount, y.data(), sizeof(double),
-                           PointCount, nullptr, 0, 0, nullptr, 0, 0);
+        proj_trans_generic(pj, direction, x.data(), sizeof(double), CooProjectionNationalPointCount, y.data(), sizeof(double),
+                           CooProjectionNationalPointCount, nullptr, 0, 0, nullptr, 0, 0);
         benchmark::DoNotOptimize(x.data());
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(PointCount));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(CooProjectionNationalPointCount));
 }
 
 void ProjForward(benchmark::State& state, const TFamily* f) { ProjTransform(state, f, PJ_FWD); }
 void ProjInverse(benchmark::State& state, const TFamily* f) { ProjTransform(state, f, PJ_INV); }
 
-const bool Registered = [] {
+const bool CooProjectionNationalRegistered = [] {
     for (const TFamily& f : Families) {
         const std::string name = f.name;
         auto configure = [](benchmark::internal::Benchmark* b, bool once) {
@@ -175,9 +175,9 @@ const bool Registered = [] {
             else
                 b->Repetitions(5)->ReportAggregatesOnly(true);
         };
-        configure(benchmark::RegisterBenchmark(("BM_" + name + "Forward").c_str(), OursForward, &f), false);
+        configure(benchmark::RegisterBenchmark(("BM_" + name + "Forward").c_str(), CooProjectionNationalOursForward, &f), false);
         configure(benchmark::RegisterBenchmark(("BM_" + name + "ForwardProj").c_str(), ProjForward, &f), false);
-        configure(benchmark::RegisterBenchmark(("BM_" + name + "Inverse").c_str(), OursInverse, &f), f.search);
+        configure(benchmark::RegisterBenchmark(("BM_" + name + "Inverse").c_str(), CooProjectionNationalOursInverse, &f), f.search);
         configure(benchmark::RegisterBenchmark(("BM_" + name + "InverseProj").c_str(), ProjInverse, &f), false);
     }
     return true;

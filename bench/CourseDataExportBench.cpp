@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int Controls = 300, NormalCourses = 60, Teams = 300;
+constexpr int CourseDataExportControls = 300, CourseDataExportNormalCourses = 60, CourseDataExportTeams = 300;
 
-void AddObject(TKmd* kmd, const char* letter, const QString& code, int32_t sym, int k)
+void CourseDataExportAddObject(TKmd* kmd, const char* letter, const QString& code, int32_t sym, int k)
 {
     LMain.Init(sym, 1, 0, 0);
     LMain.AddPoint({int32_t(k % 20) * 25600 * 20, int32_t(k / 20) * 25600 * 20});
@@ -35,9 +35,9 @@ void AddObject(TKmd* kmd, const char* letter, const QString& code, int32_t sym, 
         qFatal("append failed");
 }
 
-QString Relay()
+QString CourseDataExportRelay()
 {
-    QString s = QStringLiteral("Relay\tYs\tL3\tF1\tT%1\tsS1\tc31").arg(Teams);
+    QString s = QStringLiteral("Relay\tYs\tL3\tF1\tT%1\tsS1\tc31").arg(CourseDataExportTeams);
     int code = 40;
     for (int branches : {3, 3, 2}) {
         s += QStringLiteral("\tr%1").arg(branches);
@@ -71,19 +71,19 @@ void BM_CourseDataExport(benchmark::State& state)
         return;
     }
     kmd->BuildSymTable();
-    AddObject(kmd, "s", QStringLiteral("S1"), sym, 0);
-    for (int i = 0; i < Controls; ++i)
-        AddObject(kmd, "c", QString::number(31 + i), sym, i + 1);
-    AddObject(kmd, "f", QStringLiteral("F1"), sym, Controls + 1);
+    CourseDataExportAddObject(kmd, "s", QStringLiteral("S1"), sym, 0);
+    for (int i = 0; i < CourseDataExportControls; ++i)
+        CourseDataExportAddObject(kmd, "c", QString::number(31 + i), sym, i + 1);
+    CourseDataExportAddObject(kmd, "f", QStringLiteral("F1"), sym, CourseDataExportControls + 1);
     TCs& cs = *kmd->Cs;
-    for (int c = 0; c < NormalCourses; ++c) {
+    for (int c = 0; c < CourseDataExportNormalCourses; ++c) {
         QString s = QStringLiteral("Course %1\tR%2\tC50\tsS1").arg(c).arg(10 + c);
         for (int k = 0; k < 15; ++k)
-            s += QStringLiteral("\tc%1").arg(31 + (c * 7 + k * 13) % Controls);
+            s += QStringLiteral("\tc%1").arg(31 + (c * 7 + k * 13) % CourseDataExportControls);
         s += QStringLiteral("\tfF1");
         cs.CourseList.AddNum(s, kmd->AppendParString(s, 2, 0));
     }
-    cs.CourseList.AddNum(Relay(), kmd->AppendParString(Relay(), 2, 0));
+    cs.CourseList.AddNum(CourseDataExportRelay(), kmd->AppendParString(CourseDataExportRelay(), 2, 0));
     cs.LoadCourseSettingAndPreviewObjects(QString());
     const QString file = folder + QStringLiteral("/event.Courses.xml");
     const LRect extent{0, 0, 25600 * 400, 25600 * 400};
@@ -94,8 +94,8 @@ void BM_CourseDataExport(benchmark::State& state)
     QFile f(file);
     const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     // 60 courses and the relay's 18 combinations; a team and 3 members per start number.
-    if (bytes.count("<Course>") != NormalCourses + 18 || bytes.count("<TeamCourseAssignment>") != Teams
-        || bytes.count("<TeamMemberCourseAssignment>") != 3 * Teams)
+    if (bytes.count("<Course>") != CourseDataExportNormalCourses + 18 || bytes.count("<TeamCourseAssignment>") != CourseDataExportTeams
+        || bytes.count("<TeamMemberCourseAssignment>") != 3 * CourseDataExportTeams)
         state.SkipWithError("wrong document");
     state.counters["kB"] = double(bytes.size()) / 1024;
     MapIsOpen = false;

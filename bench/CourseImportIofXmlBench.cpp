@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int Controls = 2000, Courses = 500, PerCourse = 20;
+constexpr int CourseImportIofXmlControls = 2000, CourseImportIofXmlCourses = 500, PerCourse = 20;
 
 QByteArray File()
 {
@@ -32,18 +32,18 @@ QByteArray File()
              + "\" unit=\"mm\"/></Control>\n";
     };
     control("S1", 0);
-    for (int i = 0; i < Controls; ++i)
+    for (int i = 0; i < CourseImportIofXmlControls; ++i)
         control(QByteArray::number(31 + i), i + 1);
-    control("F1", Controls + 1);
-    for (int c = 0; c < Courses; ++c) {
+    control("F1", CourseImportIofXmlControls + 1);
+    for (int c = 0; c < CourseImportIofXmlCourses; ++c) {
         b += "<Course><Name>Course " + QByteArray::number(c) + "</Name><Climb>50</Climb>\n"
              "<CourseControl type=\"Start\"><Control>S1</Control></CourseControl>\n";
         for (int k = 0; k < PerCourse; ++k)
-            b += "<CourseControl type=\"Control\"><Control>" + QByteArray::number(31 + (c * 7 + k * 13) % Controls)
+            b += "<CourseControl type=\"Control\"><Control>" + QByteArray::number(31 + (c * 7 + k * 13) % CourseImportIofXmlControls)
                  + "</Control><LegLength>300</LegLength></CourseControl>\n";
         b += "<CourseControl type=\"Finish\"><Control>F1</Control></CourseControl></Course>\n";
     }
-    for (int c = 0; c < Courses; ++c)
+    for (int c = 0; c < CourseImportIofXmlCourses; ++c)
         b += "<ClassCourseAssignment><ClassName>K" + QByteArray::number(c) + "</ClassName><CourseName>Course "
              + QByteArray::number(c) + "</CourseName></ClassCourseAssignment>\n";
     return b + "</RaceCourseData>\n</CourseData>\n";
@@ -101,7 +101,7 @@ void BM_CourseImportIofXml(benchmark::State& state)
         ReleaseMap(kmd);
         state.ResumeTiming();
     }
-    if (objects != Controls + 2 || courses != Courses || classes != Courses)
+    if (objects != CourseImportIofXmlControls + 2 || courses != CourseImportIofXmlCourses || classes != CourseImportIofXmlCourses)
         state.SkipWithError("wrong import");
     state.counters["MB"] = double(bytes.size()) / (1 << 20);
     QDir(folder).removeRecursively();

@@ -23,7 +23,7 @@ namespace {
 
 using namespace CourseBench;
 
-constexpr int Courses = 20;
+constexpr int CoursePrintCourses = 20;
 
 // A map of 60,000 filler lines over 400 × 300 mm in black, 60 controls, and
 // 20 courses of 15 controls whose lines and numbers print in purple.
@@ -33,7 +33,7 @@ TKmd* MakeCourseMap(const QString& folder)
     if (!kmd)
         return nullptr;
     TCs& cs = *kmd->Cs;
-    for (int c = 0; c < Courses; ++c) {
+    for (int c = 0; c < CoursePrintCourses; ++c) {
         QString s = QStringLiteral("Course %1\tsS1").arg(c);
         for (int k = 0; k < 15; ++k)
             s += QStringLiteral("\tc%1").arg(31 + (c * 7 + k * 13) % 60);
@@ -44,7 +44,7 @@ TKmd* MakeCourseMap(const QString& folder)
     return kmd;
 }
 
-TPrintBenchMap& Bench()
+TPrintBenchMap& CoursePrintBench()
 {
     static TPrintBenchMap bench(QStringLiteral("zelk_bench_courseprint"), MakeCourseMap);
     return bench;
@@ -53,7 +53,7 @@ TPrintBenchMap& Bench()
 // The plain map, no course on it, one page as the map print makes it.
 void BM_PlainMapPage(benchmark::State& state)
 {
-    TPrintBenchMap& b = Bench();
+    TPrintBenchMap& b = CoursePrintBench();
     if (!b.Kmd) {
         state.SkipWithError("cannot create the map");
         return;
@@ -78,7 +78,7 @@ void BM_PlainMapPage(benchmark::State& state)
 // Twenty courses, each a job and a PDF file of its own.
 void BM_TwentyCoursePages(benchmark::State& state)
 {
-    TPrintBenchMap& b = Bench();
+    TPrintBenchMap& b = CoursePrintBench();
     if (!b.Kmd) {
         state.SkipWithError("cannot create the map");
         return;
@@ -101,11 +101,11 @@ void BM_TwentyCoursePages(benchmark::State& state)
         ok = CsPrint::PrintCourses(*b.Kmd, list, false, false, choice) && ok;
     }
     LongWork::Hooks() = saved;
-    if (!ok || rss.size() != size_t(Courses)) {
+    if (!ok || rss.size() != size_t(CoursePrintCourses)) {
         state.SkipWithError("print failed");
         return;
     }
-    state.counters["pages"] = Courses;
+    state.counters["pages"] = CoursePrintCourses;
     state.counters["rss_first_MB"] = rss.front();
     state.counters["rss_last_MB"] = rss.back();
 }

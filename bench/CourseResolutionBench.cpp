@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int Teams = 300, Legs = 3;
+constexpr int CourseResolutionTeams = 300, Legs = 3;
 
 QString RelayCourse()
 {
@@ -32,10 +32,10 @@ void BM_ResolveRelayTeams(benchmark::State& state)
     CourseInfo.CourseType = 1;
     CourseInfo.nLegs = Legs;
     CourseInfo.FromNum = 1;
-    CourseInfo.ToNum = Teams;
+    CourseInfo.ToNum = CourseResolutionTeams;
     qsizetype written = 0;
     for (auto _ : state) {
-        for (int team = 1; team <= Teams; ++team) {
+        for (int team = 1; team <= CourseResolutionTeams; ++team) {
             for (int leg = 1; leg <= Legs; ++leg) {
                 DoCourse(leg, -1, true, false);
                 CsVariation::SetVariationsForStartNumber(team);

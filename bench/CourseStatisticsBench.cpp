@@ -21,24 +21,24 @@
 
 namespace {
 
-constexpr int Controls = 300, NormalCourses = 90, Relays = 10;
+constexpr int CourseStatisticsControls = 300, CourseStatisticsNormalCourses = 90, Relays = 10;
 
 // A course object on a grid of 20 mm, k in rows of 20.
-void AddObject(TKmd* kmd, const char* letter, const QString& code, int32_t sym, int k)
+void CourseStatisticsAddObject(TKmd* kmd, const char* letter, const QString& code, int32_t sym, int k)
 {
     CourseBench::AddCourseObject(kmd, letter, code, sym,
                                  {int32_t(k % 20) * CourseBench::Mm * 20, int32_t(k / 20) * CourseBench::Mm * 20});
 }
 
-QString Relay(int r)
+QString CourseStatisticsRelay(int r)
 {
     QString s = QStringLiteral("Relay %1\tYs\tL3\tR20\tF1\tT20\tsS1").arg(r);
     int code = 31 + r * 20;
     for (int branches : {3, 3, 2}) {
         s += QStringLiteral("\tr%1").arg(branches);
         for (int b = 0; b < branches; ++b, ++code)
-            s += QStringLiteral("\tv\tc%1").arg(31 + code % Controls);
-        s += QStringLiteral("\tq\tc%1").arg(31 + code++ % Controls);
+            s += QStringLiteral("\tv\tc%1").arg(31 + code % CourseStatisticsControls);
+        s += QStringLiteral("\tq\tc%1").arg(31 + code++ % CourseStatisticsControls);
     }
     return s + QStringLiteral("\tfF1");
 }
@@ -67,19 +67,19 @@ void BM_CourseStatisticsAndExport(benchmark::State& state)
         return;
     }
     kmd->BuildSymTable();
-    AddObject(kmd, "s", QStringLiteral("S1"), sym, 0);
-    for (int i = 0; i < Controls; ++i)
-        AddObject(kmd, "c", QString::number(31 + i), sym, i + 1);
-    AddObject(kmd, "f", QStringLiteral("F1"), sym, Controls + 1);
+    CourseStatisticsAddObject(kmd, "s", QStringLiteral("S1"), sym, 0);
+    for (int i = 0; i < CourseStatisticsControls; ++i)
+        CourseStatisticsAddObject(kmd, "c", QString::number(31 + i), sym, i + 1);
+    CourseStatisticsAddObject(kmd, "f", QStringLiteral("F1"), sym, CourseStatisticsControls + 1);
     TCs& cs = *kmd->Cs;
-    for (int c = 0; c < NormalCourses; ++c) {
+    for (int c = 0; c < CourseStatisticsNormalCourses; ++c) {
         QString s = QStringLiteral("Course %1\tR%2\tC50\tsS1").arg(c).arg(10 + c);
         for (int k = 0; k < 15; ++k)
-            s += QStringLiteral("\tc%1").arg(31 + (c * 7 + k * 13) % Controls);
+            s += QStringLiteral("\tc%1").arg(31 + (c * 7 + k * 13) % CourseStatisticsControls);
         cs.CourseList.AddNum(s + QStringLiteral("\tfF1"), kmd->AppendParString(s, 2, 0));
     }
     for (int r = 0; r < Relays; ++r)
-        cs.CourseList.AddNum(Relay(r), kmd->AppendParString(Relay(r), 2, 0));
+        cs.CourseList.AddNum(CourseStatisticsRelay(r), kmd->AppendParString(CourseStatisticsRelay(r), 2, 0));
     cs.LoadCourseSettingAndPreviewObjects(QString());
     const QString file = CsStatistik::DefaultExportFileName(name);
     QString error;
@@ -91,7 +91,7 @@ void BM_CourseStatisticsAndExport(benchmark::State& state)
     int64_t runners = 0;
     for (const auto& e : CsStatistik::ControlStatistics)
         runners += e.numberOfRunners;
-    if (CsStatistik::ControlStatistics.size() != size_t(Controls + 2) || runners == 0 || cs.LegList.empty())
+    if (CsStatistik::ControlStatistics.size() != size_t(CourseStatisticsControls + 2) || runners == 0 || cs.LegList.empty())
         state.SkipWithError("wrong statistics");
     state.counters["legs"] = double(cs.LegList.size());
     CsStatistik::Clear();

@@ -19,19 +19,19 @@
 
 namespace {
 
-constexpr uint32_t Objects = 500000;
+constexpr uint32_t CropObjects = 500000;
 
 const QString& HalfMap()
 {
     static const QString name = [] {
         const QString fileName = QDir::tempPath() + QStringLiteral("/zelk_bench_500k_v1.kmd");
-        if (QFileInfo(fileName).size() > int64_t(Objects) * (56 + 8 * BenchMaps::Vertices))
+        if (QFileInfo(fileName).size() > int64_t(CropObjects) * (56 + 8 * BenchMaps::Vertices))
             return fileName;
         const QString source = fileName + QStringLiteral(".new");
         TKmd* kmd = nullptr;
         if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
             qFatal("cannot create the benchmark map");
-        for (uint32_t k = 0; k < Objects; ++k) {
+        for (uint32_t k = 0; k < CropObjects; ++k) {
             BenchMaps::MakeObject(k);
             if (!kmd->AppendObject(0, 0, 1, false, false))
                 qFatal("append failed");
@@ -76,7 +76,7 @@ struct TCropBench {
     }
 };
 
-void CopyWorkFileOnce(benchmark::State& state)
+void CropCopyWorkFileOnce(benchmark::State& state)
 {
     const QString& name = HalfMap();
     for (auto _ : state) {
@@ -86,7 +86,7 @@ void CopyWorkFileOnce(benchmark::State& state)
         work.Delete();
     }
 }
-BENCHMARK(CopyWorkFileOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(CropCopyWorkFileOnce)->Name("CopyWorkFileOnce")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 void RecordCropUndoStep(benchmark::State& state)
 {

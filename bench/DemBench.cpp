@@ -17,7 +17,7 @@
 
 namespace {
 
-QTemporaryDir& Dir()
+QTemporaryDir& DemDir()
 {
     static QTemporaryDir dir;
     return dir;
@@ -39,7 +39,7 @@ TDem Terrain(int32_t n)
 const QString& BigFile()
 {
     static const QString name = [] {
-        const QString n = Dir().filePath(QStringLiteral("big.kmdDem"));
+        const QString n = DemDir().filePath(QStringLiteral("big.kmdDem"));
         TDem dem = Terrain(10001);
         DemFile::Write(n, dem.Header, dem.Heights);
         return n;
@@ -57,9 +57,9 @@ const TDem& Medium()
 const QString& MediumTiff()
 {
     static const QString name = [] {
-        const QString asc = Dir().filePath(QStringLiteral("medium.asc"));
+        const QString asc = DemDir().filePath(QStringLiteral("medium.asc"));
         DemExport::ExportEsriAsciiGrid(Medium(), asc);
-        const QString tif = Dir().filePath(QStringLiteral("medium.tif"));
+        const QString tif = DemDir().filePath(QStringLiteral("medium.tif"));
         QProcess::execute(QStringLiteral("gdal_translate"),
                           {QStringLiteral("-q"), QStringLiteral("-ot"), QStringLiteral("Float32"), asc, tif});
         QFile::remove(asc);
@@ -68,7 +68,7 @@ const QString& MediumTiff()
     return name;
 }
 
-int64_t StatusBytes(const char* field)
+int64_t DemStatusBytes(const char* field)
 {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -86,9 +86,9 @@ void BM_DemLoad10001(benchmark::State& state)
     for (auto _ : state) {
         TDemHeader h;
         TDemHeights heights;
-        const int64_t before = StatusBytes("VmRSS");
+        const int64_t before = DemStatusBytes("VmRSS");
         const QString fault = DemFile::Read(name, h, heights);
-        const int64_t after = StatusBytes("VmRSS");
+        const int64_t after = DemStatusBytes("VmRSS");
         if (!fault.isEmpty())
             state.SkipWithError(fault.toStdString().c_str());
         overMb = double(after - before - int64_t(heights.size() * 4)) / (1 << 20);
@@ -111,7 +111,7 @@ BENCHMARK(BM_CatDem10001)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetit
 void BM_DemExportAsciiGrid4001(benchmark::State& state)
 {
     const TDem& dem = Medium();
-    const QString out = Dir().filePath(QStringLiteral("ours.asc"));
+    const QString out = DemDir().filePath(QStringLiteral("ours.asc"));
     for (auto _ : state)
         DemExport::ExportEsriAsciiGrid(dem, out);
     QFile::remove(out);
@@ -125,7 +125,7 @@ void BM_GdalAAIGrid4001(benchmark::State& state)
         return;
     }
     const QString& tif = MediumTiff();
-    const QString out = Dir().filePath(QStringLiteral("gdal.asc"));
+    const QString out = DemDir().filePath(QStringLiteral("gdal.asc"));
     for (auto _ : state)
         QProcess::execute(QStringLiteral("gdal_translate"),
                           {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("AAIGrid"), tif, out});
@@ -154,7 +154,7 @@ void BM_GdalOutsizeHalf4001(benchmark::State& state)
         return;
     }
     const QString& tif = MediumTiff();
-    const QString out = Dir().filePath(QStringLiteral("half.tif"));
+    const QString out = DemDir().filePath(QStringLiteral("half.tif"));
     for (auto _ : state)
         QProcess::execute(QStringLiteral("gdal_translate"), {QStringLiteral("-q"), QStringLiteral("-outsize"),
                                                              QStringLiteral("50%"), QStringLiteral("50%"), tif, out});

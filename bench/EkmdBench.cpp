@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t Objects = 100000;
+constexpr uint32_t EkmdObjects = 100000;
 const QString Password = QStringLiteral("bench password");
 
 QString Temp(const char* name) { return QDir::tempPath() + QLatin1Char('/') + QLatin1String(name); }
@@ -40,7 +40,7 @@ struct TMaps {
             TKmd* kmd = nullptr;
             if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
                 qFatal("cannot create the benchmark map");
-            for (uint32_t k = 0; k < Objects; ++k) {
+            for (uint32_t k = 0; k < EkmdObjects; ++k) {
                 BenchMaps::MakeObject(k);
                 if (!kmd->AppendObject(0, 0, 1, false, false))
                     qFatal("append failed");
@@ -133,7 +133,7 @@ void OnFreshMap(benchmark::State& state, F&& run)
     }
 }
 
-void OptimizeSilent(benchmark::State& state)
+void EkmdOptimizeSilent(benchmark::State& state)
 {
     Maps();
     OnFreshMap(state, [](TKmd&) { return Optimize::Command(false); });
@@ -171,7 +171,7 @@ BENCHMARK(LoadEncryptedAsBackground)->Unit(benchmark::kMillisecond)->UseRealTime
     ->ReportAggregatesOnly(true);
 BENCHMARK(KeyDerivation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)
     ->ReportAggregatesOnly(true);
-BENCHMARK(OptimizeSilent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
+BENCHMARK(EkmdOptimizeSilent)->Name("OptimizeSilent")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(CopyOfTheMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);

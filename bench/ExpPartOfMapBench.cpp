@@ -17,7 +17,7 @@ namespace {
 
 QString Target(const QString& name) { return QDir::tempPath() + QStringLiteral("/zelk_bench_partofmap_") + name; }
 
-TKmd* OpenAs(const QString& target) {
+TKmd* ExpPartOfMapOpenAs(const QString& target) {
     QFile::remove(target);
     QFile::copy(SymbolizedBenchMap(), target);
     TKmd* kmd = nullptr;
@@ -28,7 +28,7 @@ TKmd* OpenAs(const QString& target) {
     return kmd;
 }
 
-void Close(TKmd* kmd, const QString& target) {
+void ExpPartOfMapClose(TKmd* kmd, const QString& target) {
     MapIsOpen = false;
     SetCurrentKmd(nullptr);
     ReleaseMap(kmd);
@@ -37,7 +37,7 @@ void Close(TKmd* kmd, const QString& target) {
 
 void SaveMapForComparison(benchmark::State& state) {
     const QString target = Target(QStringLiteral("map.kmd"));
-    TKmd* kmd = OpenAs(target);
+    TKmd* kmd = ExpPartOfMapOpenAs(target);
     if (!kmd) {
         state.SkipWithError("open failed");
         return;
@@ -47,7 +47,7 @@ void SaveMapForComparison(benchmark::State& state) {
         if (!Files::SaveFile(false))
             state.SkipWithError("save failed");
     }
-    Close(kmd, target);
+    ExpPartOfMapClose(kmd, target);
 }
 BENCHMARK(SaveMapForComparison)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -56,7 +56,7 @@ BENCHMARK(SaveMapForComparison)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 void ExportPartOfMap(benchmark::State& state) {
     const QString source = Target(QStringLiteral("source.kmd"));
     const QString out = Target(QStringLiteral("out.kmd"));
-    TKmd* kmd = OpenAs(source);
+    TKmd* kmd = ExpPartOfMapOpenAs(source);
     if (!kmd) {
         state.SkipWithError("open failed");
         return;
@@ -75,7 +75,7 @@ void ExportPartOfMap(benchmark::State& state) {
         QFile::remove(out);
         state.ResumeTiming();
     }
-    Close(kmd, source);
+    ExpPartOfMapClose(kmd, source);
 }
 BENCHMARK(ExportPartOfMap)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -8,13 +8,13 @@
 
 namespace {
 
-QTemporaryDir& Dir() {
+QTemporaryDir& FileClassDir() {
     static QTemporaryDir dir;
     return dir;
 }
 
 QString TextFile(int lines) {
-    const QString name = Dir().filePath(QStringLiteral("lines%1.txt").arg(lines));
+    const QString name = FileClassDir().filePath(QStringLiteral("lines%1.txt").arg(lines));
     if (!QFile::exists(name)) {
         QFile f(name);
         f.open(QIODevice::WriteOnly);
@@ -55,7 +55,7 @@ void BM_ReadLnUtf8(benchmark::State& state) {
 BENCHMARK(BM_ReadLnUtf8)->Arg(100000)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_CopyOpenFile(benchmark::State& state) {
-    const QString source = Dir().filePath(QStringLiteral("work.~cd"));
+    const QString source = FileClassDir().filePath(QStringLiteral("work.~cd"));
     {
         QFile f(source);
         f.open(QIODevice::WriteOnly);
@@ -64,7 +64,7 @@ void BM_CopyOpenFile(benchmark::State& state) {
     TFileClass f;
     f.fOpen(source);
     for (auto _ : state)
-        benchmark::DoNotOptimize(f.CopyOpenFile(Dir().filePath(QStringLiteral("map.kmd"))));
+        benchmark::DoNotOptimize(f.CopyOpenFile(FileClassDir().filePath(QStringLiteral("map.kmd"))));
     state.SetBytesProcessed(int64_t(state.iterations()) * (state.range(0) << 20));
 }
 BENCHMARK(BM_CopyOpenFile)->Arg(32)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

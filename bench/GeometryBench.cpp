@@ -14,7 +14,7 @@ namespace {
 
 constexpr int LineCount = 100000;
 constexpr int Distinct = 1000;  // lines made, each used 100 times
-constexpr int Vertices = 50;
+constexpr int GeometryVertices = 50;
 
 // A meandering line of 50 vertices joined by Bezier curves, in map coordinates.
 const std::vector<TDPoly>& Lines() {
@@ -26,7 +26,7 @@ const std::vector<TDPoly>& Lines() {
             TDPoly poly;
             double x = 0, y = 0, a = 0;
             poly.push_back(TPoint{0, 0});
-            for (int v = 1; v < Vertices; ++v) {
+            for (int v = 1; v < GeometryVertices; ++v) {
                 a += turn(rng);
                 const double s = step(rng);
                 const double nx = x + s * std::cos(a), ny = y + s * std::sin(a);

@@ -20,7 +20,7 @@ using namespace GraphSys;
 namespace {
 
 // A map sheet of 400 × 300 mm.
-constexpr int32_t MapW = 400 * MapUnitsPerMm, MapH = 300 * MapUnitsPerMm;
+constexpr int32_t LineSymbolsMapW = 400 * MapUnitsPerMm, LineSymbolsMapH = 300 * MapUnitsPerMm;
 
 // Side lines dashed in colour 1, a solid fill in colour 2, a dot of colour 3 in every gap of the pattern.
 std::vector<uint8_t>& RoadSymbol() {
@@ -59,7 +59,7 @@ std::vector<uint8_t>& RoadSymbol() {
     return bytes;
 }
 
-TMemoryRenderDocument& Map() {
+TMemoryRenderDocument& LineSymbolsMap() {
     static TMemoryRenderDocument d;
     if (d.ObjectCount() > 0)
         return d;
@@ -76,7 +76,7 @@ TMemoryRenderDocument& Map() {
     TZelkObject o;
     const int32_t cells = 224;
     for (int i = 0; i < 50000; ++i) {
-        const int32_t cx = (i % cells) * MapW / cells, cy = ((i / cells) % cells) * MapH / cells;
+        const int32_t cx = (i % cells) * LineSymbolsMapW / cells, cy = ((i / cells) % cells) * LineSymbolsMapH / cells;
         o.Sym = road.SymNum;
         o.Otp = otLine;
         const int n = 4 + int(rnd() % 8);
@@ -92,12 +92,12 @@ TMemoryRenderDocument& Map() {
     return d;
 }
 
-void Render(benchmark::State& state) {
-    TMemoryRenderDocument& d = Map();
+void LineSymbolsRender(benchmark::State& state) {
+    TMemoryRenderDocument& d = LineSymbolsMap();
     Redraw::ObjectDrawers = Redraw::TObjectDrawers();
-    BenchRender::RepaintView(state, d, MapW, MapH, 1, state.range(0) != 0);
+    BenchRender::RepaintView(state, d, LineSymbolsMapW, LineSymbolsMapH, 1, state.range(0) != 0);
 }
 
 }
 
-BENCHMARK(Render)->ArgNames({"antialias"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(LineSymbolsRender)->Name("Render")->ArgNames({"antialias"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -12,7 +12,7 @@
 namespace {
 
 // The map's objects lie in a square of 1000 × 1000 mm from the origin.
-constexpr int32_t MapW = 1000 * MapUnitsPerMm, MapH = 1000 * MapUnitsPerMm;
+constexpr int32_t MapFileRenderMapW = 1000 * MapUnitsPerMm, MapFileRenderMapH = 1000 * MapUnitsPerMm;
 
 TKmd* OpenedMap() {
     static TKmd* kmd = [] {
@@ -32,7 +32,7 @@ void RenderMapFile(benchmark::State& state) {
     Redraw::ObjectDrawers = Redraw::TObjectDrawers();   // the drawing units' own
     const int32_t savedThreads = RenderThreads;
     RenderThreads = int32_t(state.range(2));   // 0: one band per core
-    BenchRender::RepaintView(state, d, MapW, MapH, state.range(0) != 0 ? 8 : 1, state.range(1) != 0);
+    BenchRender::RepaintView(state, d, MapFileRenderMapW, MapFileRenderMapH, state.range(0) != 0 ? 8 : 1, state.range(1) != 0);
     RenderThreads = savedThreads;
     state.counters["objects"] = double(kmd->nIndex);
     SetCurrentKmd(nullptr);

@@ -16,7 +16,7 @@ using namespace BenchMaps;
 
 namespace {
 
-void OptimizeSilent(benchmark::State& state)
+void OptimizeOptimizeSilent(benchmark::State& state)
 {
     const QString& map = SymbolizedBenchMap();
     const QString target = QDir::tempPath() + QStringLiteral("/zelk_bench_optimize.kmd");
@@ -46,7 +46,7 @@ void OptimizeSilent(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(OptimizeSilent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
+BENCHMARK(OptimizeOptimizeSilent)->Name("OptimizeSilent")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr int Vertices = 100000;
+constexpr int ParallelVertices = 100000;
 
 // A meandering line: segments of 0.5 to 3 mm, turns up to about 45°; with
 // curves, every third segment a Bezier curve.
-const TZelkObject& Line(bool curves)
+const TZelkObject& ParallelLine(bool curves)
 {
     static TZelkObject lines[2];
     TZelkObject& line = lines[curves ? 1 : 0];
@@ -27,7 +27,7 @@ const TZelkObject& Line(bool curves)
         return TPoint{int32_t(std::lround(px)) * 256 | flags, int32_t(std::lround(py)) * 256};
     };
     line.AddPoint(at(0, 0, 0));
-    for (int v = 1; v < Vertices; ++v) {
+    for (int v = 1; v < ParallelVertices; ++v) {
         a += turn(rng);
         const double s = step(rng);
         const double nx = x + s * std::cos(a), ny = y + s * std::sin(a);
@@ -44,7 +44,7 @@ const TZelkObject& Line(bool curves)
 
 void Offset(benchmark::State& state)
 {
-    const TZelkObject& source = Line(state.range(0) != 0);
+    const TZelkObject& source = ParallelLine(state.range(0) != 0);
     TZelkObject out;
     for (auto _ : state) {
         if (!Parallel::MoveParallelCommand(source, out, 150, false, 0))
@@ -58,7 +58,7 @@ BENCHMARK(Offset)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void OffsetStyled(benchmark::State& state)
 {
-    const TZelkObject& source = Line(false);
+    const TZelkObject& source = ParallelLine(false);
     TZelkObject out;
     for (auto _ : state) {
         Parallel::MoveParallelCommand(source, out, 150, true, 1);

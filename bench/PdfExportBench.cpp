@@ -21,7 +21,7 @@ namespace {
 
 using namespace BenchRender;
 
-double PeakRssMb() {
+double PdfExportPeakRssMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
@@ -45,12 +45,12 @@ bool Export(TMemoryRenderDocument& d, const QString& file) {
 void PdfExport(benchmark::State& state) {
     const int objects = int(state.range(0));
     TMemoryRenderDocument& d = objects > 100000 ? MillionObjectMap() : HundredThousandObjectMap();
-    const double before = PeakRssMb();
+    const double before = PdfExportPeakRssMb();
     for (auto _ : state)
         if (!Export(d, PdfOf(objects)))
             state.SkipWithError("the export failed");
     state.counters["MB"] = double(QFileInfo(PdfOf(objects)).size()) / 1e6;
-    state.counters["peak_rss_added_MB"] = PeakRssMb() - before;
+    state.counters["peak_rss_added_MB"] = PdfExportPeakRssMb() - before;
     state.SetLabel(objects > 100000 ? "1,000,000 objects" : "100,000 objects");
 }
 

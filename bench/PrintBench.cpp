@@ -94,7 +94,7 @@ bool PrintMap(TRenderDocument& d, LRect rect = LRect{0, 0, BenchRender::MapW, Be
     return PrintDlg::PrintAll(job, choice);
 }
 
-double PeakRssMb() {
+double PrintPeakRssMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
@@ -195,14 +195,14 @@ void PrintPaperMemory(benchmark::State& state) {
     UsePrinter<TPaperPdf>(a0 ? QPageSize::A0 : QPageSize::A4, 600);
     PrinterSys::PdfFileName = QDir::temp().filePath(QStringLiteral("zelk_print_bench_mem.pdf"));
     state.SetLabel(a0 ? "A0" : "A4");
-    const double before = PeakRssMb();
+    const double before = PrintPeakRssMb();
     // A rectangle larger than A0, so the whole page is drawn on either paper.
     const LRect all{0, 0, 1200 * MapUnitsPerMm, 900 * MapUnitsPerMm};
     for (auto _ : state)
         benchmark::DoNotOptimize(PrintMap(d, all));
     state.counters["bands"] = PrintState().PrintProgressCount;
-    state.counters["peak_rss_MB"] = PeakRssMb();
-    state.counters["rss_growth_MB"] = PeakRssMb() - before;
+    state.counters["peak_rss_MB"] = PrintPeakRssMb();
+    state.counters["rss_growth_MB"] = PrintPeakRssMb() - before;
     QFile::remove(PrinterSys::PdfFileName);
 }
 

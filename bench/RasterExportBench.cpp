@@ -26,11 +26,11 @@ namespace {
 
 using namespace BenchRender;
 
-constexpr double Dpi = 300;
+constexpr double RasterExportDpi = 300;
 const LRect A4{0, 0, 297 * MapUnitsPerMm, 210 * MapUnitsPerMm};
 const LRect A0{0, 0, 1189 * MapUnitsPerMm, 841 * MapUnitsPerMm};
 
-void UseMap(TRenderDocument& d) {
+void RasterExportUseMap(TRenderDocument& d) {
     ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
     AntiAlias = false;
     InstallStandInDrawers();
@@ -38,7 +38,7 @@ void UseMap(TRenderDocument& d) {
     UserAbort = false;
 }
 
-double PeakRssMb() {
+double RasterExportPeakRssMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
@@ -49,10 +49,10 @@ QString TempFile(const char* name) { return QDir::temp().filePath(QString::fromL
 // The tiles of the export drawn by DrawMap alone, nothing copied or coded.
 bool DrawTilesOnly(const LRect& extent) {
     ExpRaster::TDrawingStateScope scope;
-    ExpRaster::SetBitmapDrawingState(extent, Dpi, false);
+    ExpRaster::SetBitmapDrawingState(extent, RasterExportDpi, false);
     ExpRaster::TTileRun run;
-    run.W = ExpRaster::ExportPixels(extent.x2 - extent.x1, Dpi);
-    run.H = ExpRaster::ExportPixels(extent.y2 - extent.y1, Dpi);
+    run.W = ExpRaster::ExportPixels(extent.x2 - extent.x1, RasterExportDpi);
+    run.H = ExpRaster::ExportPixels(extent.y2 - extent.y1, RasterExportDpi);
     run.Copy = false;
     return ExpRaster::RunTiles(run, 0) == ExpRaster::TRunEnd::Done;
 }
@@ -60,13 +60,13 @@ bool DrawTilesOnly(const LRect& extent) {
 // arg 0: the PNG export, 1: its DrawMap calls alone; arg 1: objects.
 void PngA4(benchmark::State& state) {
     const bool million = state.range(1) != 0;
-    UseMap(million ? static_cast<TRenderDocument&>(MillionObjectMap()) : HundredThousandObjectMap());
+    RasterExportUseMap(million ? static_cast<TRenderDocument&>(MillionObjectMap()) : HundredThousandObjectMap());
     const bool bare = state.range(0) != 0;
     const QString file = TempFile("zelk_raster_bench.png");
     state.SetLabel(std::string(bare ? "DrawMap of the tiles alone" : "PNG export") +
                    (million ? ", 1,000,000 objects" : ", 100,000 objects"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(bare ? DrawTilesOnly(A4) : ExpPng::ExpPngFile(A4, Dpi, file, false, false, false, 0));
+        benchmark::DoNotOptimize(bare ? DrawTilesOnly(A4) : ExpPng::ExpPngFile(A4, RasterExportDpi, file, false, false, false, 0));
     QFile::remove(file);
     CurrentRenderDocument = nullptr;
 }
@@ -77,7 +77,7 @@ public:
     bool DeviceMode(Platform::TDeviceMode& mode) override {
         mode.Layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
                                   QPageLayout::Millimeter);
-        mode.Resolution = int32_t(Dpi);
+        mode.Resolution = int32_t(RasterExportDpi);
         return true;
     }
 };
@@ -88,7 +88,7 @@ void PdftoppmA4(benchmark::State& state) {
         state.SkipWithError("pdftoppm is not installed");
         return;
     }
-    UseMap(HundredThousandObjectMap());
+    RasterExportUseMap(HundredThousandObjectMap());
     PrinterSys::FreePrinters();
     PrinterSys::EnumPrintersHook = [] {
         std::vector<std::unique_ptr<Platform::TPrinter>> v;
@@ -131,19 +131,19 @@ void PdftoppmA4(benchmark::State& state) {
 
 // Peak memory of an A0 PNG at 300 dpi: run alone (--benchmark_filter=PngA0Memory).
 void PngA0Memory(benchmark::State& state) {
-    UseMap(HundredThousandObjectMap());
+    RasterExportUseMap(HundredThousandObjectMap());
     const QString file = TempFile("zelk_raster_bench_a0.png");
     // The raster buffer exists before the export, as it does after any drawing.
     const QSize buffer = ExpRaster::RasterBufferSize();
-    const double before = PeakRssMb();
+    const double before = RasterExportPeakRssMb();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ExpPng::ExpPngFile(A0, Dpi, file, false, false, false, 0));
-    const int32_t W = ExpRaster::ExportPixels(A0.x2 - A0.x1, Dpi);
+        benchmark::DoNotOptimize(ExpPng::ExpPngFile(A0, RasterExportDpi, file, false, false, false, 0));
+    const int32_t W = ExpRaster::ExportPixels(A0.x2 - A0.x1, RasterExportDpi);
     state.counters["width"] = W;
-    state.counters["height"] = ExpRaster::ExportPixels(A0.y2 - A0.y1, Dpi);
+    state.counters["height"] = ExpRaster::ExportPixels(A0.y2 - A0.y1, RasterExportDpi);
     state.counters["strip_MB"] = double(buffer.height() / 2) * 3 * W / 1048576;
     state.counters["raster_buffer_MB"] = double(buffer.width()) * buffer.height() * 4 / 1048576;
-    state.counters["rss_growth_MB"] = PeakRssMb() - before;
+    state.counters["rss_growth_MB"] = RasterExportPeakRssMb() - before;
     QFile::remove(file);
     CurrentRenderDocument = nullptr;
 }

@@ -31,7 +31,7 @@
 
 namespace {
 
-int32_t Side() {
+int32_t RasterReadersSide() {
     bool ok = false;
     const int v = qEnvironmentVariableIntValue("ZELK_BENCH_RASTER_SIZE", &ok);
     return ok && v > 0 ? v : 10000;
@@ -93,30 +93,30 @@ void WriteA4Pdf(const QString& name) {
     p.fillRect(QRectF(1000, 1000, 2000, 2000), Qt::black);
 }
 
-struct TFiles {
+struct TRasterReadersFiles {
     QTemporaryDir Dir;
     QString Png, Jpeg, Pdf, Map;
     TKmd* Kmd = nullptr;
     bool Ok = false;
-    TFiles() {
+    TRasterReadersFiles() {
         Png = Dir.filePath(QStringLiteral("big.png"));
         Jpeg = Dir.filePath(QStringLiteral("big.jpg"));
         Pdf = Dir.filePath(QStringLiteral("a4.pdf"));
         Map = Dir.filePath(QStringLiteral("map.kmd"));
         WriteA4Pdf(Pdf);
-        Ok = WritePng(Png, Side(), Side()) && WriteJpeg(Jpeg, Side(), Side()) && WriteNewMapFile(Map, false)
+        Ok = WritePng(Png, RasterReadersSide(), RasterReadersSide()) && WriteJpeg(Jpeg, RasterReadersSide(), RasterReadersSide()) && WriteNewMapFile(Map, false)
              && OpenKmd(Map, Map, false, false, Kmd, true);
         if (Ok)
             SetCurrentKmd(Kmd);
     }
 };
 
-TFiles& Files() {
-    static TFiles files;
+TRasterReadersFiles& RasterReadersFiles() {
+    static TRasterReadersFiles files;
     return files;
 }
 
-int64_t StatusBytes(const char* field) {
+int64_t RasterReadersStatusBytes(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -127,20 +127,20 @@ int64_t StatusBytes(const char* field) {
     return -1;
 }
 
-void ResetPeakRss() {
+void RasterReadersResetPeakRss() {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
 }
 
 void BM_BarePng(benchmark::State& state) {
-    TFiles& f = Files();
+    TRasterReadersFiles& f = RasterReadersFiles();
     if (!f.Ok) {
         state.SkipWithError("no files");
         return;
     }
     // Made before the library's error frame, which a jump must not skip.
-    std::vector<uint8_t> row(size_t(Side()) * 4);
+    std::vector<uint8_t> row(size_t(RasterReadersSide()) * 4);
     for (auto _ : state) {
         FILE* file = std::fopen(QFile::encodeName(f.Png).constData(), "rb");
         png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -162,7 +162,7 @@ void BM_BarePng(benchmark::State& state) {
 BENCHMARK(BM_BarePng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_BareJpeg(benchmark::State& state) {
-    TFiles& f = Files();
+    TRasterReadersFiles& f = RasterReadersFiles();
     if (!f.Ok) {
         state.SkipWithError("no files");
         return;
@@ -192,8 +192,8 @@ BENCHMARK(BM_BareJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 
 template <class Load>
 void LoadBench(benchmark::State& state, const QString& file, Load load) {
-    ResetPeakRss();
-    const int64_t before = StatusBytes("VmRSS");
+    RasterReadersResetPeakRss();
+    const int64_t before = RasterReadersStatusBytes("VmRSS");
     int64_t raster = 0;
     for (auto _ : state) {
         TRaster r;
@@ -206,11 +206,11 @@ void LoadBench(benchmark::State& state, const QString& file, Load load) {
     }
     state.counters["raster_MB"] = double(raster) / (1 << 20);
     state.counters["peak_rss_above_start_and_raster_MB"] =
-        double(StatusBytes("VmHWM") - std::max<int64_t>(before, 0) - raster) / (1 << 20);
+        double(RasterReadersStatusBytes("VmHWM") - std::max<int64_t>(before, 0) - raster) / (1 << 20);
 }
 
 void BM_LoadPng(benchmark::State& state) {
-    TFiles& f = Files();
+    TRasterReadersFiles& f = RasterReadersFiles();
     if (!f.Ok) {
         state.SkipWithError("no files");
         return;
@@ -222,7 +222,7 @@ void BM_LoadPng(benchmark::State& state) {
 BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_LoadJpeg(benchmark::State& state) {
-    TFiles& f = Files();
+    TRasterReadersFiles& f = RasterReadersFiles();
     if (!f.Ok) {
         state.SkipWithError("no files");
         return;
@@ -234,7 +234,7 @@ void BM_LoadJpeg(benchmark::State& state) {
 BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_GhostscriptAlone(benchmark::State& state) {
-    TFiles& f = Files();
+    TRasterReadersFiles& f = RasterReadersFiles();
     const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
     if (!f.Ok || gs.isEmpty()) {
         state.SkipWithError("no files or no gs");
@@ -251,7 +251,7 @@ void BM_GhostscriptAlone(benchmark::State& state) {
 BENCHMARK(BM_GhostscriptAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_ConvertPdfToJpg(benchmark::State& state) {
-    TFiles& f = Files();
+    TRasterReadersFiles& f = RasterReadersFiles();
     if (!f.Ok || BackgroundMapPdf::GhostScriptProgram().isEmpty()) {
         state.SkipWithError("no files or no gs");
         return;

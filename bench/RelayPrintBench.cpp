@@ -20,7 +20,7 @@ namespace {
 
 using namespace CourseBench;
 
-constexpr int32_t Teams = 100;
+constexpr int32_t RelayPrintTeams = 100;
 
 // The print map with 20 controls and a 3-leg relay of two forks of 3 for
 // start numbers 1 to 100.
@@ -30,7 +30,7 @@ TKmd* MakeRelayMap(const QString& folder)
     if (!kmd)
         return nullptr;
     QString course = QStringLiteral("Relay\tYs\tL3\tF1\tT%1\tsS1\tc31\tc32\tr3\tv\tc33\tv\tc34\tv\tc35\tq\tc36\tc37")
-                         .arg(Teams);
+                         .arg(RelayPrintTeams);
     course += QStringLiteral("\tr3\tv\tc38\tv\tc39\tv\tc40\tq");
     for (int i = 41; i <= 50; ++i)
         course += QStringLiteral("\tc%1").arg(i);
@@ -40,7 +40,7 @@ TKmd* MakeRelayMap(const QString& folder)
     return kmd;
 }
 
-TPrintBenchMap& Bench()
+TPrintBenchMap& RelayPrintBench()
 {
     static TPrintBenchMap bench(QStringLiteral("zelk_bench_relay_print"), MakeRelayMap);
     return bench;
@@ -48,7 +48,7 @@ TPrintBenchMap& Bench()
 
 void PlainMapPage(benchmark::State& state)
 {
-    TPrintBenchMap& b = Bench();
+    TPrintBenchMap& b = RelayPrintBench();
     if (!b.Kmd) {
         state.SkipWithError("cannot create the map");
         return;
@@ -73,7 +73,7 @@ void PlainMapPage(benchmark::State& state)
 
 void RelayByStartNumbers(benchmark::State& state)
 {
-    TPrintBenchMap& b = Bench();
+    TPrintBenchMap& b = RelayPrintBench();
     if (!b.Kmd) {
         state.SkipWithError("cannot create the map");
         return;
@@ -111,7 +111,7 @@ void RelayByStartNumbers(benchmark::State& state)
         ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     CsRelayCourses::Hooks() = CsRelayCourses::THooks{};
-    if (!ok || pages != Teams) {
+    if (!ok || pages != RelayPrintTeams) {
         state.SkipWithError("the relay did not print whole");
         return;
     }

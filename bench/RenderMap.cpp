@@ -18,7 +18,7 @@ using namespace GraphSys;
 
 namespace {
 
-void Render(benchmark::State& state) {
+void RenderMapRender(benchmark::State& state) {
     TMemoryRenderDocument& d = BenchRender::HundredThousandObjectMap();
     BenchRender::InstallStandInDrawers();
     state.SetLabel("stand-in drawers");
@@ -27,7 +27,7 @@ void Render(benchmark::State& state) {
 
 }
 
-BENCHMARK(Render)
+BENCHMARK(RenderMapRender)->Name("Render")
     ->ArgNames({"zoomed", "antialias"})
     ->Args({0, 0})
     ->Args({0, 1})

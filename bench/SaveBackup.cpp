@@ -19,7 +19,7 @@ namespace {
 QString Target(const QString& name) { return QDir::tempPath() + QStringLiteral("/zelk_bench_save_") + name; }
 
 // The benchmark map as the current, set-up document saved under target.
-TKmd* OpenAs(const QString& target)
+TKmd* SaveBackupOpenAs(const QString& target)
 {
     const QString& name = BenchMap();
     QFile::remove(target);
@@ -32,7 +32,7 @@ TKmd* OpenAs(const QString& target)
     return kmd;
 }
 
-void Close(TKmd* kmd, const QString& target)
+void SaveBackupClose(TKmd* kmd, const QString& target)
 {
     MapIsOpen = false;
     SetCurrentKmd(nullptr);
@@ -43,7 +43,7 @@ void Close(TKmd* kmd, const QString& target)
 void SaveMap(benchmark::State& state)
 {
     const QString target = Target(QStringLiteral("map.kmd"));
-    TKmd* kmd = OpenAs(target);
+    TKmd* kmd = SaveBackupOpenAs(target);
     if (!kmd) {
         state.SkipWithError("open failed");
         return;
@@ -53,7 +53,7 @@ void SaveMap(benchmark::State& state)
         if (!Files::SaveFile(false))
             state.SkipWithError("save failed");
     }
-    Close(kmd, target);
+    SaveBackupClose(kmd, target);
 }
 BENCHMARK(SaveMap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -73,7 +73,7 @@ void ZippedAutoBackup(benchmark::State& state)
     const QString folder = Target(QStringLiteral("backups"));
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    TKmd* kmd = OpenAs(target);
+    TKmd* kmd = SaveBackupOpenAs(target);
     if (!kmd) {
         state.SkipWithError("open failed");
         return;
@@ -86,7 +86,7 @@ void ZippedAutoBackup(benchmark::State& state)
     for (auto _ : state)
         if (!Backup::BackupFileZipped())
             state.SkipWithError("backup failed");
-    Close(kmd, target);
+    SaveBackupClose(kmd, target);
     QDir(folder).removeRecursively();
 }
 BENCHMARK(ZippedAutoBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -60,7 +60,7 @@ void ScreenScale()
     MarkSizeZelk = SelectToleranceZelk;
 }
 
-TKmd* Open(const QString& name, benchmark::State& state)
+TKmd* SelectionOpen(const QString& name, benchmark::State& state)
 {
     TKmd* kmd = nullptr;
     if (!OpenKmd(name, name, false, false, kmd, true)) {
@@ -72,7 +72,7 @@ TKmd* Open(const QString& name, benchmark::State& state)
     return kmd;
 }
 
-void Close(TKmd* kmd)
+void SelectionClose(TKmd* kmd)
 {
     ObjectIteration::DeselectAllObjects();
     MapIsOpen = false;
@@ -82,7 +82,7 @@ void Close(TKmd* kmd)
 
 void SelectAllOneMillion(benchmark::State& state)
 {
-    TKmd* kmd = Open(BenchMap(), state);
+    TKmd* kmd = SelectionOpen(BenchMap(), state);
     if (!kmd)
         return;
     for (auto _ : state) {
@@ -90,13 +90,13 @@ void SelectAllOneMillion(benchmark::State& state)
         benchmark::DoNotOptimize(SelectedObjectCount);
     }
     state.counters["selected"] = double(SelectedObjectCount);
-    Close(kmd);
+    SelectionClose(kmd);
 }
 BENCHMARK(SelectAllOneMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void ClickPickAtADenseSpot(benchmark::State& state)
 {
-    TKmd* kmd = Open(SmallMap(), state);
+    TKmd* kmd = SelectionOpen(SmallMap(), state);
     if (!kmd)
         return;
     ScreenScale();
@@ -112,13 +112,13 @@ void ClickPickAtADenseSpot(benchmark::State& state)
         benchmark::DoNotOptimize(picked);
     }
     state.counters["picked"] = double(picked);
-    Close(kmd);
+    SelectionClose(kmd);
 }
 BENCHMARK(ClickPickAtADenseSpot)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void RubberBandOverTheWholeView(benchmark::State& state)
 {
-    TKmd* kmd = Open(SmallMap(), state);
+    TKmd* kmd = SelectionOpen(SmallMap(), state);
     if (!kmd)
         return;
     ScreenScale();
@@ -131,7 +131,7 @@ void RubberBandOverTheWholeView(benchmark::State& state)
         benchmark::DoNotOptimize(SelectedObjectCount);
     }
     state.counters["selected"] = double(SelectedObjectCount);
-    Close(kmd);
+    SelectionClose(kmd);
 }
 BENCHMARK(RubberBandOverTheWholeView)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -50,7 +50,7 @@ const QString& DuplicateMap()
     return name;
 }
 
-TKmd* Open(const QString& name, benchmark::State& state)
+TKmd* SelectionSearchOpen(const QString& name, benchmark::State& state)
 {
     TKmd* kmd = nullptr;
     if (!OpenKmd(name, name, false, false, kmd, true)) {
@@ -62,7 +62,7 @@ TKmd* Open(const QString& name, benchmark::State& state)
     return kmd;
 }
 
-void Close(TKmd* kmd)
+void SelectionSearchClose(TKmd* kmd)
 {
     ObjectIteration::DeselectAllObjects();
     MapIsOpen = false;
@@ -72,7 +72,7 @@ void Close(TKmd* kmd)
 
 void DuplicatesAmong200000(benchmark::State& state)
 {
-    TKmd* kmd = Open(DuplicateMap(), state);
+    TKmd* kmd = SelectionSearchOpen(DuplicateMap(), state);
     if (!kmd)
         return;
     uint32_t found = 0;
@@ -81,14 +81,14 @@ void DuplicatesAmong200000(benchmark::State& state)
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
-    Close(kmd);
+    SelectionSearchClose(kmd);
 }
 BENCHMARK(DuplicatesAmong200000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // What select by property cannot do without: every object read once.
 void ReadPassOneMillion(benchmark::State& state)
 {
-    TKmd* kmd = Open(SymbolizedBenchMap(), state);
+    TKmd* kmd = SelectionSearchOpen(SymbolizedBenchMap(), state);
     if (!kmd)
         return;
     uint64_t items = 0;
@@ -99,7 +99,7 @@ void ReadPassOneMillion(benchmark::State& state)
                 items += LMain.nItem;
         benchmark::DoNotOptimize(items);
     }
-    Close(kmd);
+    SelectionSearchClose(kmd);
 }
 BENCHMARK(ReadPassOneMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -107,7 +107,7 @@ BENCHMARK(ReadPassOneMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Rep
 void SelectByPropertyOneMillion(benchmark::State& state)
 {
     // Objects whose symbol is missing are never selected: the map with its symbols.
-    TKmd* kmd = Open(SymbolizedBenchMap(), state);
+    TKmd* kmd = SelectionSearchOpen(SymbolizedBenchMap(), state);
     if (!kmd)
         return;
     uint32_t selected = 0;
@@ -118,7 +118,7 @@ void SelectByPropertyOneMillion(benchmark::State& state)
         benchmark::DoNotOptimize(selected);
     }
     state.counters["selected"] = double(selected);
-    Close(kmd);
+    SelectionSearchClose(kmd);
 }
 BENCHMARK(SelectByPropertyOneMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 

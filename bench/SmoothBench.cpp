@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+constexpr int32_t SmoothMm = 25600;
 
 void BM_SmoothLines(benchmark::State& state)
 {
@@ -28,7 +28,7 @@ void BM_SmoothLines(benchmark::State& state)
     std::vector<TPoint> all;
     all.reserve(size_t(Lines) * Vertices);
     for (int l = 0; l < Lines; ++l) {
-        int32_t x = (l % 300) * 4 * Mm - 600 * Mm, y = (l / 300) * Mm - 300 * Mm;
+        int32_t x = (l % 300) * 4 * SmoothMm - 600 * SmoothMm, y = (l / 300) * SmoothMm - 300 * SmoothMm;
         for (int v = 0; v < Vertices; ++v) {
             x += step(rng) * 256;
             all.push_back({x, y + wobble(rng) * 256});
@@ -60,15 +60,15 @@ TKmd* ContourMap(const QString& name)
     if (!WriteNewMapFile(name, false) || !OpenKmd(name, name, false, false, kmd, true))
         return nullptr;
     std::mt19937 rng(3504);
-    std::uniform_real_distribution<double> jitter(-0.05 * Mm, 0.05 * Mm);
+    std::uniform_real_distribution<double> jitter(-0.05 * SmoothMm, 0.05 * SmoothMm);
     for (int hill = 0; hill < 100; ++hill) {
-        const double cx = (hill % 10) * 60.0 * Mm - 270.0 * Mm, cy = (hill / 10) * 60.0 * Mm - 270.0 * Mm;
+        const double cx = (hill % 10) * 60.0 * SmoothMm - 270.0 * SmoothMm, cy = (hill / 10) * 60.0 * SmoothMm - 270.0 * SmoothMm;
         for (int k = 0; k < 50; ++k) {
             LMain.Init(symGraphicObject, otLine, 0, 0);
-            const double r = (k + 1) * 0.5 * Mm;
+            const double r = (k + 1) * 0.5 * SmoothMm;
             for (int j = 0; j < 400; ++j) {
                 const double t = 2 * M_PI * j / 400;
-                const double rr = r + 0.1 * Mm * std::sin(7 * t + k) + jitter(rng);
+                const double rr = r + 0.1 * SmoothMm * std::sin(7 * t + k) + jitter(rng);
                 LMain.AddPoint({int32_t(std::lround(cx + rr * std::cos(t))) & CoordinateMask,
                                 int32_t(std::lround(cy + rr * std::sin(t))) & CoordinateMask});
             }

@@ -19,7 +19,7 @@ using namespace BenchMaps;
 
 namespace {
 
-PBaseSym Line(int32_t n, int16_t colour)
+PBaseSym SymbolSetConversionLine(int32_t n, int16_t colour)
 {
     auto* sm = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
     sm->SymNum = n;
@@ -58,15 +58,15 @@ const QString& NewSet()
         SetCurrentKmd(kmd);
         kmd->ScaleCs->MapScale = 4000;
         AddColours(kmd, 1, 50);
-        std::vector<PBaseSym> records = {Area(410000, 3), Line(410002, 2), Area(411000, 3), Line(411002, 2),
-                                         Line(512100, 1), Area(512310, 3), Area(512311, 3)};
+        std::vector<PBaseSym> records = {Area(410000, 3), SymbolSetConversionLine(410002, 2), Area(411000, 3), SymbolSetConversionLine(411002, 2),
+                                         SymbolSetConversionLine(512100, 1), Area(512310, 3), Area(512311, 3)};
         for (int32_t n = 512301; n <= 512314; ++n)
             if (n != 512310 && n != 512311)
-                records.push_back(Line(n, 1));
+                records.push_back(SymbolSetConversionLine(n, 1));
         for (int32_t n = 701000; n <= 708000; n += 1000)
-            records.push_back(Line(n, 11));
+            records.push_back(SymbolSetConversionLine(n, 11));
         for (int k = 0; records.size() < 400; ++k)
-            records.push_back(Line(600000 + k * 1000, int16_t(1 + k % 50)));
+            records.push_back(SymbolSetConversionLine(600000 + k * 1000, int16_t(1 + k % 50)));
         for (PBaseSym sm : records)
             if (Symbols::AppendSymbol(kmd, sm) == 0)
                 qFatal("cannot store a symbol of the new set");
@@ -98,7 +98,7 @@ struct TPrepared {
         Map->ScaleCs->MapScale = 4000;
         AddColours(Map, 10, 30);
         for (int k = 0; Map->Symbols->SymList.Count() < 300; ++k)
-            Symbols::AppendSymbol(Map, Line(300000 + k * 1000, int16_t(10 + k % 30)));
+            Symbols::AppendSymbol(Map, SymbolSetConversionLine(300000 + k * 1000, int16_t(10 + k % 30)));
         Map->BuildSymTable();
         const QString set = NewSet();
         if (!OpenKmd(set, set, true, true, Set, true)) {

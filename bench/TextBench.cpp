@@ -21,7 +21,7 @@ using namespace GraphSys;
 namespace {
 
 // A sheet of 400 × 225 mm fits the view.
-constexpr int32_t MapW = 400 * MapUnitsPerMm, MapH = 225 * MapUnitsPerMm;
+constexpr int32_t TextMapW = 400 * MapUnitsPerMm, TextMapH = 225 * MapUnitsPerMm;
 
 TTextSym Symbol(int32_t num, int16_t alignment, uint8_t frame)
 {
@@ -45,7 +45,7 @@ TTextSym Symbol(int32_t num, int16_t alignment, uint8_t frame)
 
 TTextSym Symbols[3] = {Symbol(1000, 0, 0), Symbol(2000, 3, 2), Symbol(3000, 1, 0)};
 
-TMemoryRenderDocument& Map() {
+TMemoryRenderDocument& TextMap() {
     static TMemoryRenderDocument d;
     if (d.ObjectCount() > 0)
         return d;
@@ -65,7 +65,7 @@ TMemoryRenderDocument& Map() {
     const int32_t columns = 100;
     TZelkObject o;
     for (int i = 0; i < 5000; ++i) {
-        const int32_t x = (i % columns) * (MapW / columns), y = MapH - (i / columns) * (MapH / 50);
+        const int32_t x = (i % columns) * (TextMapW / columns), y = TextMapH - (i / columns) * (TextMapH / 50);
         const int32_t w = 35 * MapUnitsPerMm / 10, h = 4 * MapUnitsPerMm;
         o.Sym = Symbols[i % 3].SymNum;
         o.Otp = otFormattedText;
@@ -87,9 +87,9 @@ TMemoryRenderDocument& Map() {
 }
 
 void RenderTexts(benchmark::State& state) {
-    TMemoryRenderDocument& d = Map();
+    TMemoryRenderDocument& d = TextMap();
     Redraw::ObjectDrawers = Redraw::TObjectDrawers();
-    BenchRender::RepaintView(state, d, MapW, MapH, 1, state.range(0) != 0);
+    BenchRender::RepaintView(state, d, TextMapW, TextMapH, 1, state.range(0) != 0);
 }
 
 }

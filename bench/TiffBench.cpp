@@ -30,7 +30,7 @@ int Scale() {
     return ok && v > 0 ? v : 1;
 }
 
-QTemporaryDir& Dir() {
+QTemporaryDir& TiffDir() {
     static QTemporaryDir dir;
     return dir;
 }
@@ -38,7 +38,7 @@ QTemporaryDir& Dir() {
 // Photograph-like rows: smooth ramps with a little noise, as LZW meets them.
 QString RgbFile() {
     static const QString name = [] {
-        const QString file = Dir().filePath(QStringLiteral("rgb.tif"));
+        const QString file = TiffDir().filePath(QStringLiteral("rgb.tif"));
         const uint32_t w = 10000 / Scale(), h = 10000 / Scale(), rps = 16;
         TIFF* t = TIFFOpen(file.toUtf8().constData(), "w8");
         TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
@@ -72,7 +72,7 @@ QString RgbFile() {
 // A scanned page: text-like dashes on white, group 4.
 QString FaxFile() {
     static const QString name = [] {
-        const QString file = Dir().filePath(QStringLiteral("g4.tif"));
+        const QString file = TiffDir().filePath(QStringLiteral("g4.tif"));
         const uint32_t w = 13000 / Scale(), h = 18000 / Scale(), rps = 64;
         const uint32_t rowBytes = (w + 7) / 8;
         TIFF* t = TIFFOpen(file.toUtf8().constData(), "w");

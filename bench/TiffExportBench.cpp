@@ -25,7 +25,7 @@ namespace {
 
 using namespace BenchRender;
 
-constexpr double Dpi = 300;
+constexpr double TiffExportDpi = 300;
 const LRect A3{0, 0, 420 * MapUnitsPerMm, 297 * MapUnitsPerMm};
 const LRect A0{0, 0, 1189 * MapUnitsPerMm, 841 * MapUnitsPerMm};
 
@@ -44,7 +44,7 @@ TKmd* SettingsDocument() {
     return kmd;
 }
 
-bool UseMap(int32_t compression) {
+bool TiffExportUseMap(int32_t compression) {
     ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
     AntiAlias = false;
     InstallStandInDrawers();
@@ -64,7 +64,7 @@ void Done() {
     CurrentRenderDocument = nullptr;
 }
 
-double PeakRssMb() {
+double TiffExportPeakRssMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
@@ -73,7 +73,7 @@ double PeakRssMb() {
 // arg 0: 0 uncompressed, 1 LZW, 2 tiffcp -c lzw of the uncompressed file.
 void TiffA3(benchmark::State& state) {
     const int64_t what = state.range(0);
-    if (!UseMap(what == 1 ? 5 : 0)) {
+    if (!TiffExportUseMap(what == 1 ? 5 : 0)) {
         state.SkipWithError("no settings document");
         return;
     }
@@ -83,7 +83,7 @@ void TiffA3(benchmark::State& state) {
             state.SkipWithError("tiffcp is not installed");
             return;
         }
-        ExpTiff::ExpTiffFile(A3, Dpi, ExpTiff::tmFull24, file, false, false, false);
+        ExpTiff::ExpTiffFile(A3, TiffExportDpi, ExpTiff::tmFull24, file, false, false, false);
     }
     state.SetLabel(what == 0 ? "full colour, uncompressed" : what == 1 ? "full colour, LZW" : "tiffcp -c lzw");
     for (auto _ : state) {
@@ -92,7 +92,7 @@ void TiffA3(benchmark::State& state) {
             p.start(QStringLiteral("tiffcp"), {QStringLiteral("-c"), QStringLiteral("lzw"), file, lzw});
             benchmark::DoNotOptimize(p.waitForFinished(600000));
         } else {
-            benchmark::DoNotOptimize(ExpTiff::ExpTiffFile(A3, Dpi, ExpTiff::tmFull24, file, false, false, false));
+            benchmark::DoNotOptimize(ExpTiff::ExpTiffFile(A3, TiffExportDpi, ExpTiff::tmFull24, file, false, false, false));
         }
     }
     state.counters["file_MB"] = double(QFileInfo(what == 2 ? lzw : file).size()) / 1048576;
@@ -103,7 +103,7 @@ void TiffA3(benchmark::State& state) {
 
 // arg 0: the colour mode (3 grey, 4 the CMYK plates).
 void TiffPlatesA3(benchmark::State& state) {
-    if (!UseMap(5)) {
+    if (!TiffExportUseMap(5)) {
         state.SkipWithError("no settings document");
         return;
     }
@@ -111,7 +111,7 @@ void TiffPlatesA3(benchmark::State& state) {
     const QString file = TempFile("zelk_tiff_bench_plates.tif");
     state.SetLabel(mode == ExpTiff::tmCmykPlates ? "four CMYK plates, LZW" : "grey, LZW");
     for (auto _ : state)
-        benchmark::DoNotOptimize(ExpTiff::ExpTiffFile(A3, Dpi, mode, file, false, false, false));
+        benchmark::DoNotOptimize(ExpTiff::ExpTiffFile(A3, TiffExportDpi, mode, file, false, false, false));
     for (int p = 1; p <= 4; ++p)
         QFile::remove(ExpTiff::PlateFileName(file, p));
     QFile::remove(file);
@@ -121,16 +121,16 @@ void TiffPlatesA3(benchmark::State& state) {
 // arg 0: 0 the A3 tiles drawn, 1 the same strips screened (150 lpi at 300 dpi
 // is too fine to print: 60 lpi, cells of 5 pixels, at 45°).
 void HalftoneA3(benchmark::State& state) {
-    if (!UseMap(0)) {
+    if (!TiffExportUseMap(0)) {
         state.SkipWithError("no settings document");
         return;
     }
     const bool screen = state.range(0) != 0;
     ExpRaster::TDrawingStateScope scope;
-    ExpRaster::SetBitmapDrawingState(A3, Dpi, false);
+    ExpRaster::SetBitmapDrawingState(A3, TiffExportDpi, false);
     ExpRaster::TTileRun run;
-    run.W = Calc::RoundToInt32(Dpi * A3.x2 / 650240.0);
-    run.H = Calc::RoundToInt32(Dpi * A3.y2 / 650240.0);
+    run.W = Calc::RoundToInt32(TiffExportDpi * A3.x2 / 650240.0);
+    run.H = Calc::RoundToInt32(TiffExportDpi * A3.y2 / 650240.0);
     run.RowBytes = 3 * run.W;
     // The rendered strips, kept once, as grey shades of one ink.
     std::vector<std::vector<uint8_t>> strips;
@@ -144,7 +144,7 @@ void HalftoneA3(benchmark::State& state) {
         return true;
     };
     ExpRaster::RunTiles(run, 0);
-    HalftoneScreen::SetHalftoneScreen(Dpi / 60, 45);
+    HalftoneScreen::SetHalftoneScreen(TiffExportDpi / 60, 45);
     state.SetLabel(screen ? "the strips screened" : "the strips drawn");
     std::vector<uint8_t> work;
     for (auto _ : state) {
@@ -168,21 +168,21 @@ void HalftoneA3(benchmark::State& state) {
 
 // Peak memory of an A0 CMYK TIFF at 300 dpi: run alone (--benchmark_filter=TiffA0Memory).
 void TiffA0Memory(benchmark::State& state) {
-    if (!UseMap(0)) {
+    if (!TiffExportUseMap(0)) {
         state.SkipWithError("no settings document");
         return;
     }
     const QString file = TempFile("zelk_tiff_bench_a0.tif");
     const QSize buffer = ExpRaster::RasterBufferSize();
-    const double before = PeakRssMb();
+    const double before = TiffExportPeakRssMb();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ExpTiff::ExpTiffFile(A0, Dpi, ExpTiff::tmCmyk32, file, false, false, false));
-    const int32_t W = Calc::RoundToInt32(Dpi * A0.x2 / 650240.0);
+        benchmark::DoNotOptimize(ExpTiff::ExpTiffFile(A0, TiffExportDpi, ExpTiff::tmCmyk32, file, false, false, false));
+    const int32_t W = Calc::RoundToInt32(TiffExportDpi * A0.x2 / 650240.0);
     state.counters["width"] = W;
-    state.counters["height"] = Calc::RoundToInt32(Dpi * A0.y2 / 650240.0);
+    state.counters["height"] = Calc::RoundToInt32(TiffExportDpi * A0.y2 / 650240.0);
     state.counters["strip_MB"] = double(buffer.height() / 2) * 3 * W / 1048576;
     state.counters["raster_buffer_MB"] = double(buffer.width()) * buffer.height() * 4 / 1048576;
-    state.counters["rss_growth_MB"] = PeakRssMb() - before;
+    state.counters["rss_growth_MB"] = TiffExportPeakRssMb() - before;
     QFile::remove(file);
     Done();
 }

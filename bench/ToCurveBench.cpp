@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+constexpr int32_t ToCurveMm = 25600;
 
 // A closed contour as a digitiser traces it: a ring of radius r with folds
 // and a little noise.
 std::vector<TPoint> Contour(int n, double r, std::mt19937& rng)
 {
-    std::uniform_real_distribution<double> noise(-0.02 * Mm, 0.02 * Mm);
+    std::uniform_real_distribution<double> noise(-0.02 * ToCurveMm, 0.02 * ToCurveMm);
     std::vector<TPoint> points;
     points.reserve(size_t(n) + 1);
     for (int j = 0; j < n; ++j) {
@@ -52,10 +52,10 @@ void Fit(benchmark::State& state, int contours, int vertices, double radius)
     state.counters["points_out"] = double(out);
 }
 
-void BM_ThousandContours(benchmark::State& state) { Fit(state, 1000, 1000, 15 * Mm); }
+void BM_ThousandContours(benchmark::State& state) { Fit(state, 1000, 1000, 15 * ToCurveMm); }
 BENCHMARK(BM_ThousandContours)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_OneLongContour(benchmark::State& state) { Fit(state, 1, 100000, 1500 * Mm); }
+void BM_OneLongContour(benchmark::State& state) { Fit(state, 1, 100000, 1500 * ToCurveMm); }
 BENCHMARK(BM_OneLongContour)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+constexpr int32_t TopologyMm = 25600;
 constexpr int Columns = 50, Rows = 40, ContourVertices = 500, Paths = 200, PathVertices = 40;
 
 const QString& TopologyMap()
@@ -39,10 +39,10 @@ const QString& TopologyMap()
         for (int r = 0; r < Rows; ++r)
             for (int c = 0; c < Columns; ++c) {
                 LMain.Init(101000, otLine, 0, 0);
-                const double cx = (c + 0.5) * 20 * Mm, cy = (r + 0.5) * 20 * Mm;
+                const double cx = (c + 0.5) * 20 * TopologyMm, cy = (r + 0.5) * 20 * TopologyMm;
                 for (int j = 0; j < ContourVertices; ++j) {
                     const double t = 2 * M_PI * j / ContourVertices;
-                    const double rr = 8 * Mm * (1 + 0.1 * std::sin(7 * t));
+                    const double rr = 8 * TopologyMm * (1 + 0.1 * std::sin(7 * t));
                     LMain.AddPoint({int32_t(std::lround(cx + rr * std::cos(t))) & CoordinateMask,
                                     int32_t(std::lround(cy + rr * std::sin(t))) & CoordinateMask});
                 }
@@ -56,8 +56,8 @@ const QString& TopologyMap()
             double y = y0(rng);
             for (int j = 0; j < PathVertices; ++j) {
                 y += wobble(rng) * 20;
-                LMain.AddPoint({int32_t(std::lround(j * Columns * 20.0 / (PathVertices - 1) * Mm)) & CoordinateMask,
-                                int32_t(std::lround(y * Mm)) & CoordinateMask});
+                LMain.AddPoint({int32_t(std::lround(j * Columns * 20.0 / (PathVertices - 1) * TopologyMm)) & CoordinateMask,
+                                int32_t(std::lround(y * TopologyMm)) & CoordinateMask});
             }
             if (!kmd->AppendObject(0, 0, 1, false, false))
                 qFatal("append failed");

@@ -45,7 +45,7 @@ struct TUndoBench {
     }
 };
 
-void CopyWorkFileOnce(benchmark::State& state)
+void UndoCopyWorkFileOnce(benchmark::State& state)
 {
     const QString& name = BenchMap();
     for (auto _ : state) {
@@ -55,7 +55,7 @@ void CopyWorkFileOnce(benchmark::State& state)
         work.Delete();
     }
 }
-BENCHMARK(CopyWorkFileOnce)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(UndoCopyWorkFileOnce)->Name("CopyWorkFileOnce")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 void RecordSaveAllStep(benchmark::State& state)
 {

@@ -12,7 +12,7 @@ using namespace BenchMaps;
 
 namespace {
 
-TKmd* OpenMap()
+TKmd* ColorsDlgOpenMap()
 {
     static TKmd* kmd = [] {
         TKmd* k = nullptr;
@@ -29,7 +29,7 @@ TKmd* OpenMap()
 
 void OpenTheColourTable(benchmark::State& state)
 {
-    OpenMap();
+    ColorsDlgOpenMap();
     const bool shift = state.range(0) != 0;
     for (auto _ : state) {
         ColorsDlg().Open(shift);

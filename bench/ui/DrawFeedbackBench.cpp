@@ -23,11 +23,11 @@
 
 namespace {
 
-struct TWindow {
+struct TDrawFeedbackWindow {
     QMdiArea Area;
     TMdiChild* Child = nullptr;
     TKmd* Kmd = nullptr;
-    TWindow()
+    TDrawFeedbackWindow()
     {
         const QString name = QDir::tempPath() + QStringLiteral("/zelk_bench_draw_feedback.kmd");
         QFile::remove(name);
@@ -48,7 +48,7 @@ struct TWindow {
         DrCurve::Install();
         EditSys::InstallFeedback();
     }
-    ~TWindow()
+    ~TDrawFeedbackWindow()
     {
         EditSys::UninstallFeedback();
         delete Child;
@@ -70,7 +70,7 @@ struct TWindow {
 
 void CurveMoveOverDraft(benchmark::State& state)
 {
-    TWindow w;
+    TDrawFeedbackWindow w;
     w.Zigzag(15000, otLine);
     ActTool = 8;
     DrCurve::CurveStatus = DrCurve::st_StraightLineVertex;
@@ -93,7 +93,7 @@ BENCHMARK(CurveMoveOverDraft)->Unit(benchmark::kMillisecond)->Repetitions(5)->Re
 
 void MarkAndUnmarkLine(benchmark::State& state)
 {
-    TWindow w;
+    TDrawFeedbackWindow w;
     w.Zigzag(14999, otLine);
     for (auto _ : state) {
         EditSys::MarkObject();

@@ -37,7 +37,7 @@ constexpr int ViewW = 1920, ViewH = 1080;
 constexpr uint32_t Objects = 100000;
 
 // Short graphic lines of 6 to 15 vertices on a grid, written by the document code.
-TKmd* Map()
+TKmd* EditMoveMap()
 {
     static TKmd* kmd = [] {
         const QString name = QDir::tempPath() + QStringLiteral("/zelk_bench_editmove_100k_v1.kmd");
@@ -71,26 +71,26 @@ TKmd* Map()
     return kmd;
 }
 
-struct TWindow {
+struct TEditMoveWindow {
     QMdiArea Area;
     TMdiChild* Child = nullptr;
-    TWindow()
+    TEditMoveWindow()
     {
         Work::MdiAreaHook = [this] { return &Area; };
-        SetCurrentKmd(Map());
+        SetCurrentKmd(EditMoveMap());
         SelectionCommands::Install();
         EditSys::InstallFeedback();
         Snapping::Install();
         if (Undo::UndoFileName().isEmpty() && !Undo::CreateUndoFile(QDir::tempPath()))
             qFatal("no undo file");
         AntiAlias = false;
-        TView& v = *Map()->View;
+        TView& v = *EditMoveMap()->View;
         v.Zoom = std::min(double(ViewW) / MapW, double(ViewH) / MapH) * 8192;
         v.Offset = TPoint{MapW / 2, MapH / 2};
         WorkMode = 17;
         Area.resize(ViewW + 60, ViewH + 60);
         Area.show();
-        if (!Work::CreateNewChild(Map()->FileName, Child))
+        if (!Work::CreateNewChild(EditMoveMap()->FileName, Child))
             qFatal("no window");
         Child->Act.FileLoaded = true;
         Child->FormActivate();
@@ -98,7 +98,7 @@ struct TWindow {
         Area.resize(Area.width() + ViewW - Child->WorkWin->width(), Area.height() + ViewH - Child->WorkWin->height());
         Repaint();
     }
-    ~TWindow()
+    ~TEditMoveWindow()
     {
         Work::CloseWorkMode();
         ObjectIteration::DeselectAllObjects();
@@ -131,7 +131,7 @@ struct TWindow {
     QPoint PressAndDrag(int dx, int dy)
     {
         TZelkObject o;
-        Map()->GetObject(1, o, false);
+        EditMoveMap()->GetObject(1, o, false);
         const QPoint from = Zelk2ScreenPoint(o.Poly[0]);
         Child->WorkWinMouseDown(Qt::LeftButton, Qt::NoModifier, from.x(), from.y());
         Child->WorkWinMouseMove(Qt::NoModifier, Qt::LeftButton, from.x() + dx / 2, from.y() + dy / 2);
@@ -142,7 +142,7 @@ struct TWindow {
 
 void SelectionMove(benchmark::State& state)
 {
-    TWindow w;
+    TEditMoveWindow w;
     w.SelectAll();
     int sign = 1;
     for (auto _ : state) {
@@ -159,7 +159,7 @@ void SelectionMove(benchmark::State& state)
 
 void SelectionMoveUndo(benchmark::State& state)
 {
-    TWindow w;
+    TEditMoveWindow w;
     w.SelectAll();
     for (auto _ : state) {
         state.PauseTiming();
@@ -178,9 +178,9 @@ void SelectionMoveUndo(benchmark::State& state)
 
 void SnappingCheck(benchmark::State& state)
 {
-    TWindow w;
+    TEditMoveWindow w;
     // Half the map's area round its centre: about 50,000 objects in view.
-    TView& v = *Map()->View;
+    TView& v = *EditMoveMap()->View;
     v.Zoom *= std::sqrt(2.0);
     Work::RedrawActiveWindow();
     w.Repaint();

@@ -30,11 +30,11 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-struct TWindow {
+struct TFreehandFollowWindow {
     QMdiArea Area;
     TMdiChild* Child = nullptr;
     TKmd* Kmd = nullptr;
-    TWindow()
+    TFreehandFollowWindow()
     {
         const QString name = QDir::tempPath() + QStringLiteral("/zelk_bench_freehand_follow.kmd");
         QFile::remove(name);
@@ -55,7 +55,7 @@ struct TWindow {
         DrFree::Install();
         EditSys::InstallFeedback();
     }
-    ~TWindow()
+    ~TFreehandFollowWindow()
     {
         EditSys::UninstallFeedback();
         delete Child;
@@ -66,7 +66,7 @@ struct TWindow {
 };
 
 // The ring's point at angle a: a circle of 400 pixels round the window's centre.
-TPoint RingPoint(const TWindow& w, double a)
+TPoint RingPoint(const TFreehandFollowWindow& w, double a)
 {
     const TPoint c = Screen2Zelk(w.Centre());
     const int32_t r = Screen2ZelkDistance(400);
@@ -76,7 +76,7 @@ TPoint RingPoint(const TWindow& w, double a)
 
 void FollowClosedRing(benchmark::State& state)
 {
-    TWindow w;
+    TFreehandFollowWindow w;
     const uint32_t n = 100000;
     LMain.Init(symGraphicObject, otArea, 0, 0);
     for (uint32_t i = 0; i < n; ++i)
@@ -104,7 +104,7 @@ BENCHMARK(FollowClosedRing)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repo
 
 void FreehandMove2OnAMillionCoordinates(benchmark::State& state)
 {
-    TWindow w;
+    TFreehandFollowWindow w;
     static TBaseSym line{};
     line.SymNum = 201000;
     line.Otp = otLine;

@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TKmd* OpenMap(const QString& name) {
+TKmd* RightPanelOpenMap(const QString& name) {
     TKmd* kmd = nullptr;
     QFile::remove(name);
     if (!WriteNewMapFile(name, false) || !OpenKmd(name, name, false, false, kmd, true))
@@ -62,8 +62,8 @@ void SetupRightPanelOnActivation(benchmark::State& state) {
         fm.resize(1400, 1000);
         fm.show();
         QApplication::processEvents();
-        TKmd* plain = OpenMap(QDir::tempPath() + QStringLiteral("/zelk_bench_right_db.kmd"));
-        TKmd* course = OpenMap(QDir::tempPath() + QStringLiteral("/zelk_bench_right_cs.kmd"));
+        TKmd* plain = RightPanelOpenMap(QDir::tempPath() + QStringLiteral("/zelk_bench_right_db.kmd"));
+        TKmd* course = RightPanelOpenMap(QDir::tempPath() + QStringLiteral("/zelk_bench_right_cs.kmd"));
         plain->Db->IsDatabase = true;
         course->Cs->IsCourseSetting = true;
         PBaseSym s = NewSymbolRecord(1);

@@ -16,13 +16,13 @@ namespace {
 
 using namespace BenchWork;
 
-TKmd* Map() {
+TKmd* RulerMap() {
     static TKmd* kmd = NewMap(QDir::tempPath() + QStringLiteral("/zelk_bench_rulers_v1.kmd"));
     return kmd;
 }
 
 void BothRulers(benchmark::State& state) {
-    TKmd* kmd = Map();
+    TKmd* kmd = RulerMap();
     kmd->View->Zoom = state.range(0) / 100.0;
     kmd->View->Offset = TPoint{0, 0};
     kmd->View->RulerOrigin = TPoint{1234 * 256, -567 * 256};

@@ -22,7 +22,7 @@
 
 namespace {
 
-TKmd* Map()
+TKmd* StretchMap()
 {
     static TKmd* kmd = BenchWork::EightColourMap(QDir::tempPath() + QStringLiteral("/zelk_bench_stretch_100k_v1.kmd"));
     return kmd;
@@ -32,19 +32,19 @@ struct TStretchWindow {
     BenchWork::TWorkWindow Window;
     TStretchWindow()
     {
-        SetCurrentKmd(Map());
+        SetCurrentKmd(StretchMap());
         SelectionCommands::Install();
         EditSys::InstallFeedback();
         if (Undo::UndoFileName().isEmpty() && !Undo::CreateUndoFile(QDir::tempPath()))
             qFatal("no undo file");
-        BenchWork::FitView(Map(), 1);
+        BenchWork::FitView(StretchMap(), 1);
         ObjectStretch = true;
         WorkMode = 18;
-        Window.Open(Map());
+        Window.Open(StretchMap());
         Window.Repaint();
         Work::CloseWorkMode();
-        std::vector<uint32_t> all(Map()->nIndex);
-        for (uint32_t l = 1; l <= Map()->nIndex; ++l)
+        std::vector<uint32_t> all(StretchMap()->nIndex);
+        for (uint32_t l = 1; l <= StretchMap()->nIndex; ++l)
             all[l - 1] = l;
         ObjectIteration::DeselectAllObjects();
         ObjectIteration::SelectObjectsFromList(all);

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int32_t Symbol = 501000;
 
-TKmd* Map()
+TKmd* SymEditMap()
 {
     static TKmd* kmd = [] {
         TKmd* k = nullptr;
@@ -63,15 +63,15 @@ struct TEditorWindow {
     BenchWork::TWorkWindow Window;
     TEditorWindow()
     {
-        SetCurrentKmd(Map());
+        SetCurrentKmd(SymEditMap());
         if (Undo::UndoFileName().isEmpty() && !Undo::CreateUndoFile(QDir::tempPath()))
             qFatal("no undo file");
-        BenchWork::FitView(Map(), 1);
-        Window.Open(Map());
+        BenchWork::FitView(SymEditMap(), 1);
+        Window.Open(SymEditMap());
         Window.Repaint();
         SymEditUi::Install();
         InstallPointSymDlg();
-        TSymbols& s = *Map()->Symbols;
+        TSymbols& s = *SymEditMap()->Symbols;
         s.BuildSymTable();
         s.SymIndex = s.SymList.GetSymbolIndexBySymbolNumber(Symbol);
         s.ActSym = s.SymList.GetSym(s.SymIndex);
@@ -93,7 +93,7 @@ struct TEditorWindow {
             return d.result();
         });
         SymbolEditors::Command(stPointSym, false);
-        if (!Map()->Symbols->SymEditor)
+        if (!SymEditMap()->Symbols->SymEditor)
             qFatal("the editor did not start");
     }
     // Close, and OK in the dialog shown again.
@@ -104,7 +104,7 @@ struct TEditorWindow {
             return d.result();
         });
         SymEditDlg().CloseBtnClick();
-        if (Map()->Symbols->SymEditor)
+        if (SymEditMap()->Symbols->SymEditor)
             qFatal("the editor did not close");
     }
 };

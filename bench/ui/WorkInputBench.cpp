@@ -15,13 +15,13 @@ namespace {
 
 using namespace BenchWork;
 
-TKmd* Map() {
+TKmd* WorkInputMap() {
     static TKmd* kmd = EightColourMap(QDir::tempPath() + QStringLiteral("/zelk_bench_input_100k_v1.kmd"));
     return kmd;
 }
 
 void WheelScrollStep(benchmark::State& state) {
-    TWorkWindow w(Map());
+    TWorkWindow w(WorkInputMap());
     w.View(true, false);
     w.Repaint();
     const QPoint centre(ViewW / 2, ViewH / 2);
@@ -35,7 +35,7 @@ void WheelScrollStep(benchmark::State& state) {
 }
 
 void WheelZoomStep(benchmark::State& state) {
-    TWorkWindow w(Map());
+    TWorkWindow w(WorkInputMap());
     w.View(true, false);
     w.Repaint();
     const QPoint centre(ViewW / 2, ViewH / 2);
@@ -50,7 +50,7 @@ void WheelZoomStep(benchmark::State& state) {
 }
 
 void MouseMoves(benchmark::State& state) {
-    TWorkWindow w(Map());
+    TWorkWindow w(WorkInputMap());
     w.View(true, false);
     w.Repaint();
     Work::TTool& tool = Work::Tools()[13];

@@ -23,13 +23,13 @@ namespace {
 
 using namespace BenchWork;
 
-TKmd* Map() {
+TKmd* WorkPaintMap() {
     static TKmd* kmd = EightColourMap(QDir::tempPath() + QStringLiteral("/zelk_bench_work_100k_v1.kmd"));
     return kmd;
 }
 
 void FullRepaintInBands(benchmark::State& state) {
-    TWorkWindow w(Map());
+    TWorkWindow w(WorkPaintMap());
     w.View(state.range(0) != 0, state.range(1) != 0);
     // One paint first: a change of the anti-aliasing setting makes new rasters.
     w.Child->WorkWinWmPaint(w.Child->WorkWin->rect());
@@ -62,14 +62,14 @@ void FullRepaintInBands(benchmark::State& state) {
 }
 
 void UnbandedDrawMap(benchmark::State& state) {
-    TWorkWindow w(Map());
+    TWorkWindow w(WorkPaintMap());
     w.View(state.range(0) != 0, state.range(1) != 0);
     QImage image(ViewW, ViewH, QImage::Format_RGB32);
-    TKmdRenderDocument doc(*Map());
+    TKmdRenderDocument doc(*WorkPaintMap());
     for (auto _ : state) {
-        SetCurrentKmd(Map());
+        SetCurrentKmd(WorkPaintMap());
         CurrentRenderDocument = &doc;
-        ScaleWork(*Map()->View, TWorkArea{ViewW, ViewH, 3, 3, nullptr});
+        ScaleWork(*WorkPaintMap()->View, TWorkArea{ViewW, ViewH, 3, 3, nullptr});
         Work::PaintBand(image, image.rect(), 1);
         CurrentRenderDocument = nullptr;
     }

@@ -33,7 +33,7 @@
 
 namespace {
 
-void Report(const char* where, const std::exception& e) {
+void ReportDockingError(const char* where, const std::exception& e) {
     InternalErrorMessage(QString::fromLatin1(where), QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
 }
 
@@ -223,7 +223,7 @@ void TMainFm::LMDDockSite1Change() {
         if (SymBoxDlgExists())
             SymBoxDlg().ResizeSymbolBox();
     } catch (const std::exception& e) {
-        Report("TMainFm.LMDDockSite1Change", e);
+        ReportDockingError("TMainFm.LMDDockSite1Change", e);
     }
 }
 
@@ -232,7 +232,7 @@ void TMainFm::LMDDockSite1DockOver() {
         // An empty site used as a drop target stays open.
         HideUnusedDockTimer->stop();
     } catch (const std::exception& e) {
-        Report("TMainFm.LMDDockSite1DockOver", e);
+        ReportDockingError("TMainFm.LMDDockSite1DockOver", e);
     }
 }
 
@@ -246,7 +246,7 @@ void TMainFm::RightDockSiteUpdateHotSpots(unsigned& areas) {
         m.SetSiteWidth(std::max(m.SiteWidth(), RightBox::Scaled(250)));
         HideUnusedDockTimer->start();
     } catch (const std::exception& e) {
-        Report("TMainFm.RightDockSiteUpdateHotSpots", e);
+        ReportDockingError("TMainFm.RightDockSiteUpdateHotSpots", e);
     }
 }
 
@@ -271,7 +271,7 @@ void TMainFm::SymSplitterMoved() {
         kmd.SavePStringType(kmd.DisplayPar, 1024);
         RightBox::SetupRightPanel(0);
     } catch (const std::exception& e) {
-        Report("TDbBoxDlg.SymSplitterMoved", e);
+        ReportDockingError("TDbBoxDlg.SymSplitterMoved", e);
     }
 }
 
@@ -284,7 +284,7 @@ void TMainFm::HideUnusedDockTimerTimer() {
             m.SetSiteWidth(0);
         HideUnusedDockTimer->stop();
     } catch (const std::exception& e) {
-        Report("TDbBoxDlg.HideUnusedDockTimerTimer", e);
+        ReportDockingError("TDbBoxDlg.HideUnusedDockTimerTimer", e);
     }
 }
 
@@ -292,6 +292,6 @@ void TMainFm::ViewTimerTimer() {
     try {
         View::HideZoomFactorFrame();
     } catch (const std::exception& e) {
-        Report("MainFm.ViewTimerTimer", e);
+        ReportDockingError("MainFm.ViewTimerTimer", e);
     }
 }

@@ -22,9 +22,8 @@
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
+namespace DrCurve {
 namespace {
-
-using namespace DrCurve;
 using DrawTool::Near;
 
 uint32_t StartCount = 0;
@@ -348,9 +347,7 @@ void ReleaseCurvePoint()
     TerminateLine();
 }
 
-}
-
-namespace DrCurve {
+}  // namespace
 
 void DrCurveInit(int32_t purpose)
 {

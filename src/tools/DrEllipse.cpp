@@ -38,9 +38,9 @@
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
-using namespace Calc;
-
 namespace DrEllipse {
+
+using namespace Calc;
 
 namespace {
 

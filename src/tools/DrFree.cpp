@@ -27,9 +27,8 @@
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
+namespace DrFree {
 namespace {
-
-using namespace DrFree;
 
 bool Straight = false;
 bool TabletMode = false;
@@ -347,9 +346,7 @@ void CornerFlags()
         LMain.Poly[StartCount - 1].y |= CornerFlag;
 }
 
-}
-
-namespace DrFree {
+}  // namespace
 
 void DrFreeInit(int32_t purpose, bool straight)
 {

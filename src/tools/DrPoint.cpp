@@ -29,9 +29,8 @@
 #include "window/Work.h"
 #include "window/WorkModes.h"
 
+namespace DrPoint {
 namespace {
-
-using namespace DrPoint;
 
 CsCompose::TCourseEntries& Cs() { return CsCompose::Entries(); }
 
@@ -226,9 +225,7 @@ template <class F> void Run(const char* where, F&& f)
     }
 }
 
-}
-
-namespace DrPoint {
+}  // namespace
 
 int32_t GetSegmentAngle10(const TPoint& a, const TPoint& b)
 {

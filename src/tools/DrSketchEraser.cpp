@@ -15,10 +15,10 @@
 
 namespace {
 
-TSketchLayer* Sketch() { return MapIsOpen && CurrentKmd ? CurrentKmd->SketchLayer.get() : nullptr; }
+TSketchLayer* EraserSketch() { return MapIsOpen && CurrentKmd ? CurrentKmd->SketchLayer.get() : nullptr; }
 
 template <class F>
-void Guarded(const char* where, F&& f)
+void EraserGuarded(const char* where, F&& f)
 {
     try {
         f();
@@ -38,7 +38,7 @@ int64_t Now() { return DrSketchEraser::ClockHook ? DrSketchEraser::ClockHook() :
 // When the drag started or the screen was last refreshed.
 int64_t RefreshStart = 0;
 
-void Redraw(const LRect& rc)
+void RedrawErased(const LRect& rc)
 {
     if (SketchHooks().UpdateRect)
         SketchHooks().UpdateRect(rc);
@@ -47,7 +47,7 @@ void Redraw(const LRect& rc)
 // The eraser's reach in map units at the current zoom.
 int32_t EraserReach()
 {
-    const TSketchLayer* s = Sketch();
+    const TSketchLayer* s = EraserSketch();
     return Screen2ZelkDistance(s ? s->eraserPenWidthDpiAware : 25);
 }
 
@@ -64,7 +64,7 @@ namespace DrSketchEraser {
 
 void UpdateEraserPointsAndRect(const TPoint& a, const TPoint& b, bool reset)
 {
-    Guarded("UpdateEraserPointsAndRect", [&] {
+    EraserGuarded("UpdateEraserPointsAndRect", [&] {
         if (!MapIsOpen)
             return;
         const int32_t reach = EraserReach();
@@ -80,20 +80,20 @@ void UpdateEraserPointsAndRect(const TPoint& a, const TPoint& b, bool reset)
 
 void DrSketchEraserInit()
 {
-    Guarded("DrSketchEraser.DrSketchEraserInit", [] {
+    EraserGuarded("DrSketchEraser.DrSketchEraserInit", [] {
         ActTool = 51;
         Work::WorkCursor(67);
         Erasing = false;
         SketchEraserErasing = false;
         ClearHintOnStatusBar();
-        if (TSketchLayer* s = Sketch())
+        if (TSketchLayer* s = EraserSketch())
             s->CheckLayer();
     });
 }
 
 void DrSketchEraserClose()
 {
-    Guarded("DrSketchEraser.DrSketchEraserClose", [] {
+    EraserGuarded("DrSketchEraser.DrSketchEraserClose", [] {
         ActTool = 0;
         Work::WorkCursor(0);
     });
@@ -103,8 +103,8 @@ void DrSketchEraserClose()
 
 void DrSketchEraserLdown()
 {
-    Guarded("DrSketchEraser.DrSketchEraserLdown", [] {
-        TSketchLayer* s = Sketch();
+    EraserGuarded("DrSketchEraser.DrSketchEraserLdown", [] {
+        TSketchLayer* s = EraserSketch();
         if (!s)
             return;
         s->modifiedFeaturesList.clear();
@@ -117,7 +117,7 @@ void DrSketchEraserLdown()
         s->eraserPenWidthDpiAware = scaled ? scaled(s->eraserPenWidth) : s->eraserPenWidth;
         UpdateEraserPointsAndRect(CursorPosMap, CursorPosMap, true);
         if (s->Erase(CursorPosMap, CursorPosMap))
-            Redraw(PendingRect);
+            RedrawErased(PendingRect);
     });
 }
 
@@ -125,14 +125,14 @@ void DrSketchEraserMove1() {}
 
 void DrSketchEraserMove2()
 {
-    Guarded("DrSketchEraser.DrSketchEraserMove2", [] {
-        TSketchLayer* s = Sketch();
+    EraserGuarded("DrSketchEraser.DrSketchEraserMove2", [] {
+        TSketchLayer* s = EraserSketch();
         if (Erasing && s && !(CursorPosMap == LastPoint)) {
             UpdateEraserPointsAndRect(CursorPosMap, LastPoint, false);
             if (s->Erase(CursorPosMap, LastPoint))
                 ErasedSinceRefresh = true;
             if (Now() - RefreshStart >= RefreshIntervalMs && ErasedSinceRefresh && !Painting) {
-                Redraw(PendingRect);
+                RedrawErased(PendingRect);
                 if (TMdiChild* child = Work::ActiveChild())
                     child->ForcePainting();
                 RefreshStart = Now();
@@ -146,10 +146,10 @@ void DrSketchEraserMove2()
 
 void DrSketchEraserLUp()
 {
-    Guarded("DrSketchEraser.DrSketchEraserLUp", [] {
-        if (TSketchLayer* s = Sketch()) {
+    EraserGuarded("DrSketchEraser.DrSketchEraserLUp", [] {
+        if (TSketchLayer* s = EraserSketch()) {
             s->SaveModifiedFeatures();
-            Redraw(WholeRect);
+            RedrawErased(WholeRect);
         }
     });
     Erasing = false;

@@ -35,7 +35,7 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString GuidesWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // The XOR line of a guide across the whole image.
 void GuideLine(Platform::TDeviceContext& dc, const QImage& image, bool horizontal, const QPoint& at) {
@@ -363,7 +363,7 @@ bool TRulerGuidesDlg::Command(bool IsFromMainMenu) {
             stored = CurrentKmd->SavePStringList(view.RulerGuidesList, 26) && stored;
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TRulerGuidesDlg.Command()"), What(e));
+        InternalErrorMessage(QStringLiteral("TRulerGuidesDlg.Command()"), GuidesWhat(e));
     }
     UpdateControls();
     RedrawScreen();

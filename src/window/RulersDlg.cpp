@@ -22,7 +22,7 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString RulersDlgWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // An empty edit counts as 0; false for a text that is no number.
 bool ReadMm(const QLineEdit* edit, double& mm) {
@@ -92,7 +92,7 @@ void TRulersDlg::FormCreate() {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TRulersDlg.FormCreate"), What(e));
+        InternalErrorMessage(QStringLiteral("TRulersDlg.FormCreate"), RulersDlgWhat(e));
     }
 }
 
@@ -122,7 +122,7 @@ void TRulersDlg::LoadDataFromParameterStrings() {
         NewRulerOriginX->setText(RulerMmText(CursorPosMap.x));
         NewRulerOriginY->setText(RulerMmText(CursorPosMap.y));
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TRulersDlg.LoadDataFromParameterStrings()"), What(e));
+        InternalErrorMessage(QStringLiteral("TRulersDlg.LoadDataFromParameterStrings()"), RulersDlgWhat(e));
     }
 }
 
@@ -131,7 +131,7 @@ void TRulersDlg::ChangeToGlobalRulersBtnClick() {
         NewRulerOriginX->setText(FloatToFixedStr(0, 2));
         NewRulerOriginY->setText(FloatToFixedStr(0, 2));
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TRulersDlg.ChangeToGlobalRulersBtnClick()"), What(e));
+        InternalErrorMessage(QStringLiteral("TRulersDlg.ChangeToGlobalRulersBtnClick()"), RulersDlgWhat(e));
     }
 }
 
@@ -172,7 +172,7 @@ bool TRulersDlg::SaveDataToParamaterStrings() {
         }
         return ok;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TRulersDlg.SaveDataToParamaterStrings()"), What(e));
+        InternalErrorMessage(QStringLiteral("TRulersDlg.SaveDataToParamaterStrings()"), RulersDlgWhat(e));
         return false;
     }
 }
@@ -184,7 +184,7 @@ bool TRulersDlg::Command() {
         if (ShowModal() == QDialog::Accepted)
             changed = SaveDataToParamaterStrings();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TRulersDlg.Command()"), What(e));
+        InternalErrorMessage(QStringLiteral("TRulersDlg.Command()"), RulersDlgWhat(e));
     }
     RedrawScreen();
     return changed;

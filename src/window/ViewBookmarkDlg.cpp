@@ -28,7 +28,7 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString BookmarkWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 // The memo keeps at most 256 characters.
 void LimitMemo(QPlainTextEdit* memo) {
@@ -113,7 +113,7 @@ bool TViewBookmarkCreateDlg::Command() {
         if (ShowModal() == QDialog::Accepted)
             return AddBookmarkToList(BookmarkNameB->text(), MemoText(BookmarkDescB));
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ViewBookmarkCreateDlg.Command"), What(e));
+        InternalErrorMessage(QStringLiteral("ViewBookmarkCreateDlg.Command"), BookmarkWhat(e));
     }
     return false;
 }
@@ -312,7 +312,7 @@ bool TViewBookmarkManageDlg::Command() {
             stored = ViewBookmarks::ReplaceBookmarks(*CurrentKmd, tempBookmarkList);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ViewBookmarkManageDlg.Command"), What(e));
+        InternalErrorMessage(QStringLiteral("ViewBookmarkManageDlg.Command"), BookmarkWhat(e));
     }
     tempBookmarkList.clear();
     return stored;

@@ -45,7 +45,7 @@ namespace {
 std::unique_ptr<Platform::TDeviceContext> StockDC;
 QPointer<TWorkWin> StockDCWin;
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString WorkWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 TMdiChild* ChildOf(TAct* act) { return act ? dynamic_cast<TMdiChild*>(act->Form) : nullptr; }
 
@@ -351,7 +351,7 @@ void TMdiChild::FormActivate() {
             Work::InitWorkMode();
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.FormActivate"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.FormActivate"), WorkWhat(e));
     }
 }
 
@@ -361,7 +361,7 @@ void TMdiChild::FormDeactivate() {
             LastDocumentKind = RightBox::DocumentKind(*MdiKmd);
         Work::ReleaseEditDC();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.FormDeactivate"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.FormDeactivate"), WorkWhat(e));
     }
 }
 
@@ -404,7 +404,7 @@ bool TMdiChild::FormCloseQuery() {
         if (canClose && kmd && !kmd->FileName.isEmpty())
             AddToRecentFiles(kmd->FileName);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.FormCloseQuery"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.FormCloseQuery"), WorkWhat(e));
         canClose = false;
     }
     Working = false;
@@ -450,7 +450,7 @@ void TMdiChild::FormClose() {
             Work::UpdateToolBarHook();
         Work::ReleaseEditDC();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.FormClose"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.FormClose"), WorkWhat(e));
     }
 }
 
@@ -542,7 +542,7 @@ bool CreateNewChild(const QString& FileName, TMdiChild*& Form) {
         Form = child;
         return true;
     } catch (const std::exception& e) {
-        SilentErrorLog("Work.CreateNewChild: " + FileName + " " + What(e));
+        SilentErrorLog("Work.CreateNewChild: " + FileName + " " + WorkWhat(e));
         return false;
     }
 }
@@ -606,7 +606,7 @@ Platform::TDeviceContext* EditDC() {
         if (StockDCWin)
             StockDCWin->Present(StockDCWin->rect());
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.EditDC"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.EditDC"), WorkWhat(e));
     }
     return StockDC.get();
 }
@@ -623,7 +623,7 @@ void ReleaseEditDC() {
         }
         StockDCWin = nullptr;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.ReleaseEditDC"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.ReleaseEditDC"), WorkWhat(e));
     }
 }
 
@@ -648,7 +648,7 @@ void WorkCursor(int16_t Index) {
             }
         c->WorkWin->setCursor(cursor);
     } catch (const std::exception& e) {
-        InternalErrorMessage("TMdiChild.WorkCursor " + QString::number(Index), What(e));
+        InternalErrorMessage("TMdiChild.WorkCursor " + QString::number(Index), WorkWhat(e));
     }
 }
 

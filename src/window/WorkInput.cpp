@@ -41,7 +41,7 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString InputWhat(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 TMdiChild* ChildOf(TAct* act) { return act ? dynamic_cast<TMdiChild*>(act->Form) : nullptr; }
 
@@ -177,7 +177,7 @@ void TMdiChild::WorkWinMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers s
                 Work::ShowPopupHook(mapToGlobal(WorkWin->mapTo(this, QPoint(X - 1, Y))), false);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(objectName() + QStringLiteral(".WorkWinMouseDown"), What(e));
+        InternalErrorMessage(objectName() + QStringLiteral(".WorkWinMouseDown"), InputWhat(e));
         return;
     }
     if (ActTool == 13 && SingleSelectedObject != 0 && Work::EditVertexAnchorHook) {
@@ -254,7 +254,7 @@ void TMdiChild::WorkWinMouseMove(Qt::KeyboardModifiers shift, Qt::MouseButtons b
                 ScrollTimer->start();
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TMdiChild.WorkWinMouseMove"), What(e));
+        InternalErrorMessage(QStringLiteral("TMdiChild.WorkWinMouseMove"), InputWhat(e));
     }
 }
 
@@ -264,7 +264,7 @@ void TMdiChild::MouseMoveTimerTimer() {
         try {
             WorkWinMouseMove(KeptMove.Shift, KeptMove.Buttons, KeptMove.X, KeptMove.Y);
         } catch (const std::exception& e) {
-            InternalErrorMessage(objectName() + QStringLiteral(".MouseMoveTimerTimer"), What(e));
+            InternalErrorMessage(objectName() + QStringLiteral(".MouseMoveTimerTimer"), InputWhat(e));
         }
     }
     MovePending = false;
@@ -312,7 +312,7 @@ void TMdiChild::WorkWinMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shi
         if (Act.PaintPending)
             InvalidatePending();
     } catch (const std::exception& e) {
-        InternalErrorMessage(objectName() + QStringLiteral(".WorkWinMouseUp"), What(e));
+        InternalErrorMessage(objectName() + QStringLiteral(".WorkWinMouseUp"), InputWhat(e));
     }
 }
 
@@ -328,7 +328,7 @@ void TMdiChild::WorkWinDblClick(Qt::KeyboardModifiers shift) {
             Work::ReleaseEditDC();
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(objectName() + QStringLiteral(".WorkWinDblClick"), What(e));
+        InternalErrorMessage(objectName() + QStringLiteral(".WorkWinDblClick"), InputWhat(e));
     }
 }
 
@@ -358,7 +358,7 @@ void TMdiChild::ScrollTimerTimer() {
             Scrolled = true;
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.ScrollTimerTimer"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.ScrollTimerTimer"), InputWhat(e));
     }
 }
 
@@ -392,7 +392,7 @@ void TMdiChild::WorkWinMouseWheel(Qt::KeyboardModifiers shift, int WheelDelta, Q
         ActivationDelay = true;
         ScrollTimer->start();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TMdiChild..WorkWinMouseWheel"), What(e));
+        InternalErrorMessage(QStringLiteral("TMdiChild..WorkWinMouseWheel"), InputWhat(e));
     }
 }
 
@@ -418,7 +418,7 @@ void TMdiChild::HScrollScroll(int ScrollCode, int ScrollPos) {
             WorkWin->setFocus();
         MdiKmd->FileChanged = true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.HScrollScroll"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.HScrollScroll"), InputWhat(e));
     }
 }
 
@@ -444,7 +444,7 @@ void TMdiChild::VScrollScroll(int ScrollCode, int ScrollPos) {
             WorkWin->setFocus();
         MdiKmd->FileChanged = true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.VScrollScroll"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.VScrollScroll"), InputWhat(e));
     }
 }
 
@@ -516,7 +516,7 @@ void TMdiChild::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) {
             UpdateEditCursor();
         Work::ReleaseEditDC();
     } catch (const std::exception& e) {
-        InternalErrorMessage(objectName() + QStringLiteral(".FormKeyDown"), What(e));
+        InternalErrorMessage(objectName() + QStringLiteral(".FormKeyDown"), InputWhat(e));
     }
 }
 
@@ -601,7 +601,7 @@ void TMdiChild::FormKeyPress(QChar& Key) {
             Work::InitWorkMode();
         Work::ReleaseEditDC();
     } catch (const std::exception& e) {
-        InternalErrorMessage(objectName() + QStringLiteral(".FormKeyPress"), What(e));
+        InternalErrorMessage(objectName() + QStringLiteral(".FormKeyPress"), InputWhat(e));
     }
 }
 
@@ -641,7 +641,7 @@ void TMdiChild::FormKeyUp(int& Key, Qt::KeyboardModifiers Shift) {
         if (Key == Qt::Key_Alt && MouseReleased)
             Key = 0;
     } catch (const std::exception& e) {
-        InternalErrorMessage(objectName() + QStringLiteral(".FormKeyUp"), What(e));
+        InternalErrorMessage(objectName() + QStringLiteral(".FormKeyUp"), InputWhat(e));
     }
 }
 
@@ -690,7 +690,7 @@ void MoveTimerUpdateSettingsAndEnable() {
         c->MouseMoveTimer->setInterval(interval);
         c->MouseMoveTimer->start();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.MoveTimerUpdateSettingsAndEnable"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.MoveTimerUpdateSettingsAndEnable"), InputWhat(e));
     }
 }
 
@@ -714,7 +714,7 @@ void ScrollView(int32_t Dx, int32_t Dy) {
         Screen2Zelk(c->CursorPos, CursorPosMap);
         ShowCoordsOnStatusBar();
     } catch (const std::exception& e) {
-        InternalErrorMessage("Work.ScrollView " + QString::number(Dx) + "|" + QString::number(Dy), What(e));
+        InternalErrorMessage("Work.ScrollView " + QString::number(Dx) + "|" + QString::number(Dy), InputWhat(e));
     }
 }
 
@@ -725,7 +725,7 @@ void ViewPosition(int32_t X, int32_t Y) {
         CurrentKmd->View->Offset = TPoint{X, Y};
         RedrawScreen();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.ViewPosition"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.ViewPosition"), InputWhat(e));
     }
 }
 
@@ -752,7 +752,7 @@ void EnlargeRectangleExtent(LRect& r) {
                   int32_t(std::min<int64_t>(INT32_MAX, int64_t(r.x2) + g)),
                   int32_t(std::min<int64_t>(INT32_MAX, int64_t(r.y2) + g))};
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.EnlargeRectangleExtent"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.EnlargeRectangleExtent"), InputWhat(e));
     }
 }
 
@@ -792,7 +792,7 @@ void InitScrollBars(LRect Rect, bool Enlarge) {
         c->HScroll->setRange(hMin, hMax);
         c->VScroll->setRange(vMin, vMax);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.InitScrollBars"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.InitScrollBars"), InputWhat(e));
     }
 }
 
@@ -823,7 +823,7 @@ void ChangeModeMouseButtonRight(bool ShiftDown) {
         if (typing)
             WrText::WrTextInit();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Work.ChangeModeMouseButtonRight"), What(e));
+        InternalErrorMessage(QStringLiteral("Work.ChangeModeMouseButtonRight"), InputWhat(e));
     }
 }
 
@@ -853,7 +853,7 @@ void ChangeDrawMode(int32_t Mode) {
             LineMode = NextEnabled({13, 8, 7, 9}, LineMode);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage("Work.ChangeDrawMode " + QString::number(Mode), What(e));
+        InternalErrorMessage("Work.ChangeDrawMode " + QString::number(Mode), InputWhat(e));
     }
 }
 
@@ -871,7 +871,7 @@ void ChangeLineDrawMode(int32_t Mode) {
         default: break;
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage("Work.ChangeLineDrawMode " + QString::number(Mode), What(e));
+        InternalErrorMessage("Work.ChangeLineDrawMode " + QString::number(Mode), InputWhat(e));
     }
 }
 
@@ -918,7 +918,7 @@ std::vector<std::pair<int, bool>> SendKeyInput(int Key) {
             }
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage("Work.SendKeyInput " + QString::number(Key), What(e));
+        InternalErrorMessage("Work.SendKeyInput " + QString::number(Key), InputWhat(e));
     }
     return sequence;
 }

@@ -81,7 +81,7 @@ void AddSketchStroke(TKmd* kmd) {
 
 // Pending events handled and the paints under way finished: a paint keeps
 // the document it started with current until it ends.
-void Settle() {
+void AuxiliarySettle() {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
         for (TMdiChild* child : Work::Children())
@@ -130,9 +130,9 @@ TEST(NonModalForms, DocumentSwitchHidesThemAndShowsTheRememberedOnesAgain) {
             SCOPED_TRACE(s.what);
             windows[TWindow::FindReplaceText].show();
             windows[TWindow::SketchLayerManage].show();
-            Settle();
+            AuxiliarySettle();
             fm.MdiArea()->setActiveSubWindow(s.child);
-            Settle();
+            AuxiliarySettle();
             ASSERT_EQ(CurrentKmd, s.kmd);
             EXPECT_TRUE(windows[TWindow::Colors].isVisible());
             EXPECT_EQ(windows[TWindow::Colors].geometry(), colours);
@@ -150,9 +150,9 @@ TEST(NonModalForms, DocumentSwitchHidesThemAndShowsTheRememberedOnesAgain) {
         for (auto& [slot, w] : windows.Windows)
             w->hide();
         EXPECT_FALSE(NonModalForms::IsOneNonModalFormsVisible());
-        Settle();
+        AuxiliarySettle();
         fm.MdiArea()->setActiveSubWindow(childA);
-        Settle();
+        AuxiliarySettle();
         EXPECT_FALSE(NonModalForms::State(TWindow::Colors).Visible);
         EXPECT_FALSE(windows[TWindow::Colors].isVisible());
         kmdA->FileChanged = kmdB->FileChanged = false;

@@ -9,9 +9,9 @@
 
 namespace {
 
-struct TSavedLanguage {
+struct TSavedUsedLanguage {
     QString Used = s_UsedLanguage;
-    ~TSavedLanguage() { s_UsedLanguage = Used; }
+    ~TSavedUsedLanguage() { s_UsedLanguage = Used; }
 };
 
 QString ShippedEnglish() { return Platform::LanguagesFolder() + QStringLiteral("/English.ini"); }
@@ -19,7 +19,7 @@ QString ShippedEnglish() { return Platform::LanguagesFolder() + QStringLiteral("
 }  // namespace
 
 TEST(LanguageLine, LookupFollowsTheLineRules) {
-    TSavedLanguage saved;
+    TSavedUsedLanguage saved;
     s_UsedLanguage = QStringLiteral("Deutsch");  // no "English": the left alternative
     struct Case { const char* what; QStringList lines; const char* key; const char* expected; int left; };
     const Case cases[] = {
@@ -49,7 +49,7 @@ TEST(LanguageLine, LookupFollowsTheLineRules) {
 }
 
 TEST(LanguageLine, RightAlternativeKeepsFurtherBars) {
-    TSavedLanguage saved;
+    TSavedUsedLanguage saved;
     s_UsedLanguage.clear();
     // An empty s_UsedLanguage takes the whole value first; no "English" in it,
     // so the left side is chosen.

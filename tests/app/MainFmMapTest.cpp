@@ -41,9 +41,9 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;   // map units in a millimetre
+using ZelkTest::Mm;   // map units in a millimetre
 
-TPoint At(double x, double y) { return TPoint{int32_t(x * Mm) & ~0xFF, int32_t(y * Mm) & ~0xFF}; }
+TPoint MainFmMapAt(double x, double y) { return TPoint{int32_t(x * Mm) & ~0xFF, int32_t(y * Mm) & ~0xFF}; }
 
 // A map of line, area and point symbols with icons
 // and an object of each symbol; made and saved as the program does.
@@ -73,13 +73,13 @@ bool WriteMapWithSymbols(const QString& fileName) {
         ok = Symbols::AppendSymbol(kmd, sm) == i * 1000;
         const uint8_t objectType = otp == stAreaSym ? 3 : otp == stLineSym ? 2 : 1;
         LMain.Init(i * 1000, objectType, 0, 0);
-        LMain.AddPoint(At(i * 3 - 45, 0));
+        LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
         if (objectType != 1) {
-            LMain.AddPoint(At(i * 3 - 43, 10));
-            LMain.AddPoint(At(i * 3 - 41, 0));
+            LMain.AddPoint(MainFmMapAt(i * 3 - 43, 10));
+            LMain.AddPoint(MainFmMapAt(i * 3 - 41, 0));
         }
         if (objectType == 3)
-            LMain.AddPoint(At(i * 3 - 45, 0));
+            LMain.AddPoint(MainFmMapAt(i * 3 - 45, 0));
         ok = ok && kmd->AppendObject(0, 0, 1, false, false);
     }
     ok = ok && Symbols::SaveSymList(kmd, false) && kmd->SaveFileNameInHeader(fileName) && kmd->WorkFile.CopyTo(fileName);
@@ -117,7 +117,7 @@ private:
     QtMessageHandler Previous = nullptr;
 };
 
-void Settle() {
+void MainFmMapSettle() {
     for (int i = 0; i < 10; ++i) {
         QCoreApplication::processEvents();
         QTest::qWait(5);
@@ -135,14 +135,14 @@ protected:
         Fm->resize(1000, 700);
         Fm->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Fm.get()));
-        Settle();
+        MainFmMapSettle();
     }
     void TearDown() override {
         if (CurrentKmd)
             CurrentKmd->FileChanged = false;
         for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
             w->close();
-        Settle();
+        MainFmMapSettle();
         Fm.reset();
         AutoBackup = KeptAutoBackup;
         ZelkTest::ResetBoxes();
@@ -150,7 +150,7 @@ protected:
     bool Open() {
         if (!Files::GetFile(Path))
             return false;
-        Settle();
+        MainFmMapSettle();
         return MapIsOpen && CurrentKmd;
     }
     TWorkWin* Work() const { return Fm->findChild<TWorkWin*>(); }
@@ -169,7 +169,7 @@ TEST_F(MainFmWithMap, AMapWithSymbolsOpensAndPaints) {
     ASSERT_TRUE(Open());
     ASSERT_NE(Work(), nullptr);
     Fm->repaint();
-    Settle();
+    MainFmMapSettle();
     const TSymbols& s = *CurrentKmd->Symbols;
     ASSERT_GE(s.SymIndex, 0);
     // The active cell named its symbol once its paint had ended.
@@ -188,7 +188,7 @@ TEST_F(MainFmWithMap, TheStatusBarShowsCursorZoomAndHideStates) {
     // box floating in the saved layout.
     SymBoxDlg().SymDockPanel->setFloating(false);
     Fm->activateWindow();
-    Settle();
+    MainFmMapSettle();
     // Moves apart in time, until the panel shows a position (at most ten): a
     // move onto the point the cursor already has on the map is thinned out,
     // one within the window's move throttle waits for its timer, and the
@@ -204,7 +204,7 @@ TEST_F(MainFmWithMap, TheStatusBarShowsCursorZoomAndHideStates) {
     }
     QTest::mouseMove(work, centre);
     QTest::qWait(200);
-    Settle();
+    MainFmMapSettle();
     const QStringList xy = Bar().CenterStatus->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     ASSERT_EQ(xy.size(), 2) << Bar().CenterStatus->text().toStdString();
     EXPECT_NEAR(xy[0].toDouble(), Zelk2Mm(CursorPosMap.x), 0.006);
@@ -271,11 +271,11 @@ TEST_F(MainFmWithMap, AFloatingSymbolBoxKeepsItsPlace) {
     ASSERT_NE(floatButton, nullptr);
     ASSERT_TRUE(floatButton->isVisible());
     QTest::mouseClick(floatButton, Qt::LeftButton);
-    Settle();
+    MainFmMapSettle();
     EXPECT_TRUE(panel->isFloating());
     EXPECT_TRUE(SymBoxFloating);
     panel->setGeometry(QRect(300, 200, 180, 400));
-    Settle();
+    MainFmMapSettle();
     EXPECT_EQ(Cfg.SymBoxDlgPosition.Left, 300);
     EXPECT_EQ(Cfg.SymBoxDlgPosition.Top, 200);
     EXPECT_EQ(Cfg.SymBoxDlgPosition.Width(), 180);
@@ -284,14 +284,14 @@ TEST_F(MainFmWithMap, AFloatingSymbolBoxKeepsItsPlace) {
     CurrentKmd->FileChanged = false;
     for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
         w->close();
-    Settle();
+    MainFmMapSettle();
     ASSERT_TRUE(Open());
     EXPECT_TRUE(panel->isFloating());
     EXPECT_EQ(panel->geometry(), QRect(300, 200, 180, 400));
     // Docked again before the window goes: a floating box would lie over the
     // next test's map.
     panel->setFloating(false);
-    Settle();
+    MainFmMapSettle();
     SymBoxFloating = keptFloating;
     Cfg.SymBoxDlgPosition = keptPos;
 }
@@ -309,17 +309,17 @@ TEST_F(MainFmWithMap, ArrangingThePanelsLeavesTheMapUnchanged) {
     EXPECT_FALSE(CurrentKmd->FileChanged);
     QDockWidget* panel = SymBoxDlg().SymDockPanel;
     panel->setFloating(true);
-    Settle();
+    MainFmMapSettle();
     panel->move(250, 150);
     Fm->resize(900, 650);
-    Settle();
+    MainFmMapSettle();
     RightBox::SetupRightPanel(0);
-    Settle();
+    MainFmMapSettle();
     EXPECT_FALSE(CurrentKmd->FileChanged);
     ZelkTest::ResetBoxes();
     for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
         w->close();
-    Settle();
+    MainFmMapSettle();
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
     EXPECT_FALSE(MapIsOpen);
     SymBoxFloating = keptFloating;
@@ -339,16 +339,16 @@ TEST_F(MainFmWithMap, WorkPanelsFloatAtTheSymbolBoxInsideTheScreen) {
     ASSERT_TRUE(Open());
     QDockWidget* box = SymBoxDlg().SymDockPanel;
     box->setFloating(true);
-    Settle();
+    MainFmMapSettle();
     box->setGeometry(QRect(120, 90, 160, 300));
-    Settle();
+    MainFmMapSettle();
     ASSERT_TRUE(SymBoxFloating);
     const QRect screen = Fm->screen()->availableGeometry();
     struct Case { const char* Item; const char* Panel; };
     for (const Case c : {Case{"FilePrint", "PrintDlg.PrintDockPanel"}, Case{"FileExport", "ExpGlobalDlg.ExportDockPanel"}}) {
         SCOPED_TRACE(c.Item);
         Fm->Action(QString::fromLatin1(c.Item))->trigger();
-        Settle();
+        MainFmMapSettle();
         QDockWidget* panel = RightBox::RegisteredPanel(QString::fromLatin1(c.Panel));
         ASSERT_NE(panel, nullptr);
         ASSERT_TRUE(panel->isVisible());
@@ -360,9 +360,9 @@ TEST_F(MainFmWithMap, WorkPanelsFloatAtTheSymbolBoxInsideTheScreen) {
         EXPECT_EQ(r.top(), 90);
         if (QAbstractButton* close = panel->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
             QTest::mouseClick(close, Qt::LeftButton);
-        Settle();
+        MainFmMapSettle();
         RightBox::ReloadCurrentDocks();
-        Settle();
+        MainFmMapSettle();
     }
     SymBoxFloating = keptFloating;
     Cfg.SymBoxDlgPosition = keptPos;
@@ -387,19 +387,19 @@ TEST_F(MainFmWithMap, ADoubleClickInTheSymbolBoxOpensTheEditor) {
     for (const bool floating : {false, true}) {
         SCOPED_TRACE(floating);
         box.SymDockPanel->setFloating(floating);
-        Settle();
+        MainFmMapSettle();
         opened.clear();
         const int index = floating ? 1 : 0;   // a line symbol, then a point symbol
         const QPoint cell = SymBox::GetSymbolsBRectBySymIndex(index).center();
         QTest::mouseDClick(box.SymbolsB, Qt::LeftButton, {}, cell);
-        Settle();
+        MainFmMapSettle();
         EXPECT_EQ(CurrentKmd->Symbols->SymIndex, index);
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], floating ? QStringLiteral("PointSymDlg") : QStringLiteral("LineSymDlg"));
     }
     ZelkTest::InstallInterfaceAnswerers();
     box.SymDockPanel->setFloating(false);
-    Settle();
+    MainFmMapSettle();
     SymBoxFloating = keptFloating;
     Cfg.SymBoxDlgPosition = keptPos;
 }
@@ -414,7 +414,7 @@ TEST_F(MainFmWithMap, TheDockedExportPanelShowsItsWholeWidthAndScrolls) {
     ASSERT_TRUE(Open());
     ASSERT_FALSE(SymBoxFloating);
     Fm->Action(QStringLiteral("FileExport"))->trigger();
-    Settle();
+    MainFmMapSettle();
     QDockWidget* panel = RightBox::RegisteredPanel(RightBox::ExportId);
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isVisible());
@@ -427,9 +427,9 @@ TEST_F(MainFmWithMap, TheDockedExportPanelShowsItsWholeWidthAndScrolls) {
     EXPECT_LE(Fm->height(), Fm->screen()->availableGeometry().height());
     if (QAbstractButton* close = panel->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
         QTest::mouseClick(close, Qt::LeftButton);
-    Settle();
+    MainFmMapSettle();
     RightBox::ReloadCurrentDocks();
-    Settle();
+    MainFmMapSettle();
 }
 
 }
@@ -440,7 +440,7 @@ namespace {
 TEST_F(MainFmWithMap, PanelsDockOnlyAtTheRight) {
     ASSERT_TRUE(Open());
     Fm->Action(QStringLiteral("FilePrint"))->trigger();   // the print panel is made as it first opens
-    Settle();
+    MainFmMapSettle();
     for (const QString& id : {RightBox::SymBoxId, RightBox::ExportId, RightBox::PrintId}) {
         SCOPED_TRACE(id.toStdString());
         QDockWidget* panel = RightBox::RegisteredPanel(id);
@@ -450,9 +450,9 @@ TEST_F(MainFmWithMap, PanelsDockOnlyAtTheRight) {
     if (QDockWidget* print = RightBox::RegisteredPanel(RightBox::PrintId))
         if (QAbstractButton* close = print->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton")))
             QTest::mouseClick(close, Qt::LeftButton);
-    Settle();
+    MainFmMapSettle();
     RightBox::ReloadCurrentDocks();
-    Settle();
+    MainFmMapSettle();
     // The site unlocked again: the boxes may dock back at the right.
     EXPECT_EQ(RightBox::RegisteredPanel(RightBox::SymBoxId)->allowedAreas(), Qt::RightDockWidgetArea);
 }
@@ -478,18 +478,18 @@ void StartWithAFloatingSymbolBox(bool afterASavedToolbarState) {
         fm.resize(1000, 700);
         fm.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
-        Settle();
+        MainFmMapSettle();
         ASSERT_TRUE(Files::GetFile(path));
-        Settle();
+        MainFmMapSettle();
         QDockWidget* panel = SymBoxDlg().SymDockPanel;
         panel->setFloating(true);
         panel->setGeometry(0, 0, 100, 480);
-        Settle();
+        MainFmMapSettle();
         fm.SaveToolbarPositions();
         CurrentKmd->FileChanged = false;
         for (QMdiSubWindow* w : fm.MdiArea()->subWindowList())
             w->close();
-        Settle();
+        MainFmMapSettle();
     }
     SymBoxFloating = true;
     Cfg.SymBoxDlgPosition = TScreenRect{300, 110, 450, 500};
@@ -498,9 +498,9 @@ void StartWithAFloatingSymbolBox(bool afterASavedToolbarState) {
         fm.resize(1000, 700);
         fm.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&fm));
-        Settle();
+        MainFmMapSettle();
         ASSERT_TRUE(Files::GetFile(path));
-        Settle();
+        MainFmMapSettle();
         QDockWidget* panel = SymBoxDlg().SymDockPanel;
         EXPECT_TRUE(panel->isVisible());
         EXPECT_TRUE(panel->isFloating());
@@ -508,7 +508,7 @@ void StartWithAFloatingSymbolBox(bool afterASavedToolbarState) {
         CurrentKmd->FileChanged = false;
         for (QMdiSubWindow* w : fm.MdiArea()->subWindowList())
             w->close();
-        Settle();
+        MainFmMapSettle();
     }
     Platform::SetRegistryFile(QString());
     SymBoxFloating = keptFloating;

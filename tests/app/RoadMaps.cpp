@@ -306,7 +306,7 @@ int SymbolIndexFor(uint32_t k)
     return lastRows ? int(k / 10 % SymbolsPerType) : int(k / 10 % (SymbolsPerType - 2));
 }
 
-TPoint At(uint32_t k, int32_t dxHundredths, int32_t dyHundredths)
+TPoint RoadMapsAt(uint32_t k, int32_t dxHundredths, int32_t dyHundredths)
 {
     const TPointMm c = CellCentre(k);
     return TPoint{(c.x + dxHundredths * U) & ~0xFF, (c.y + dyHundredths * U) & ~0xFF};
@@ -322,13 +322,13 @@ bool AppendObject(TKmd* kmd, uint32_t k)
     switch (kind) {
     case 0:
         LMain.Init(SymbolNumber(stPointSym, n), otPoint, 0, int16_t((k % 36) * 100 - 1800));
-        LMain.AddPoint(At(k, 0, 0));
+        LMain.AddPoint(RoadMapsAt(k, 0, 0));
         break;
     case 1:
     case 8:
         LMain.Init(SymbolNumber(stLineSym, n), otLine, 0, 0);
         for (int i = 0; i < 7; ++i)
-            LMain.AddPoint(At(k, -140 + 45 * i, (i % 2 ? 60 : -60) + int32_t(k % 7) * 5));
+            LMain.AddPoint(RoadMapsAt(k, -140 + 45 * i, (i % 2 ? 60 : -60) + int32_t(k % 7) * 5));
         if (kind == 8) {
             LMain.Poly[1].x |= Bez1Flag;
             LMain.Poly[2].x |= Bez2Flag;
@@ -339,36 +339,36 @@ bool AppendObject(TKmd* kmd, uint32_t k)
     case 2:
     case 9:
         LMain.Init(SymbolNumber(stAreaSym, n), otArea, 0, 0);
-        for (TPoint p : {At(k, -150, -130), At(k, 150, -130), At(k, 150, 130), At(k, -150, 130), At(k, -150, -130)})
+        for (TPoint p : {RoadMapsAt(k, -150, -130), RoadMapsAt(k, 150, -130), RoadMapsAt(k, 150, 130), RoadMapsAt(k, -150, 130), RoadMapsAt(k, -150, -130)})
             LMain.AddPoint(p);
         if (kind == 9) {
-            TPoint h = At(k, -50, -50);
+            TPoint h = RoadMapsAt(k, -50, -50);
             h.y |= HoleFlag;
             LMain.AddPoint(h);
-            for (TPoint p : {At(k, 50, -50), At(k, 50, 50), At(k, -50, 50), At(k, -50, -50)})
+            for (TPoint p : {RoadMapsAt(k, 50, -50), RoadMapsAt(k, 50, 50), RoadMapsAt(k, -50, 50), RoadMapsAt(k, -50, -50)})
                 LMain.AddPoint(p);
         }
         break;
     case 3:
-        LMain.NewTextObject(SymbolNumber(stTextSym, n), At(k, -120, 0), name);
+        LMain.NewTextObject(SymbolNumber(stTextSym, n), RoadMapsAt(k, -120, 0), name);
         break;
     case 4:
         // Formatted text goes on a text symbol, as the program makes it: on a
         // layout text symbol it would draw in the colour of a wrong symbol.
         LMain.Init(SymbolNumber(stTextSym, n), otFormattedText, 0, 0);
-        for (TPoint p : {At(k, -150, -120), At(k, 150, -120), At(k, 150, 120), At(k, -150, 120)})
+        for (TPoint p : {RoadMapsAt(k, -150, -120), RoadMapsAt(k, 150, -120), RoadMapsAt(k, 150, 120), RoadMapsAt(k, -150, 120)})
             LMain.AddPoint(p);
         LMain.Text = name + QStringLiteral("\r\nsecond line");
         break;
     case 5:
         LMain.Init(SymbolNumber(stLineTextSym, n), otLineText, 0, 0);
-        for (TPoint p : {At(k, -150, -40), At(k, 0, 30), At(k, 150, -40)})
+        for (TPoint p : {RoadMapsAt(k, -150, -40), RoadMapsAt(k, 0, 30), RoadMapsAt(k, 150, -40)})
             LMain.AddPoint(p);
         LMain.Text = name;
         break;
     case 6:
         LMain.Init(SymbolNumber(stRectSym, n), otRectangle, 0, 0);
-        for (TPoint p : {At(k, -150, -120), At(k, 150, -120), At(k, 150, 120), At(k, -150, 120)})
+        for (TPoint p : {RoadMapsAt(k, -150, -120), RoadMapsAt(k, 150, -120), RoadMapsAt(k, 150, 120), RoadMapsAt(k, -150, 120)})
             LMain.AddPoint(p);
         break;
     default: {
@@ -378,13 +378,13 @@ bool AppendObject(TKmd* kmd, uint32_t k)
         static const uint8_t kinds[] = {otLine, otArea, otCircle, otDot, otLine};
         LMain.Init(layout ? symLayoutObject : symGraphicObject, kinds[g], 0, 0);
         if (kinds[g] == otLine)
-            for (TPoint p : {At(k, -140, 0), At(k, -40, 90), At(k, 60, -90), At(k, 140, 0)})
+            for (TPoint p : {RoadMapsAt(k, -140, 0), RoadMapsAt(k, -40, 90), RoadMapsAt(k, 60, -90), RoadMapsAt(k, 140, 0)})
                 LMain.AddPoint(p);
         else if (kinds[g] == otArea)
-            for (TPoint p : {At(k, -120, -120), At(k, 120, -120), At(k, 0, 120), At(k, -120, -120)})
+            for (TPoint p : {RoadMapsAt(k, -120, -120), RoadMapsAt(k, 120, -120), RoadMapsAt(k, 0, 120), RoadMapsAt(k, -120, -120)})
                 LMain.AddPoint(p);
         else
-            LMain.AddPoint(At(k, 0, 0));
+            LMain.AddPoint(RoadMapsAt(k, 0, 0));
         LMain.Col = 1 + int32_t(k % ColorCount);
         LMain.LineWidth = int16_t(10 + k % 5 * 10);
         LMain.DiamFlags = int16_t(100 + k % 4 * 50);

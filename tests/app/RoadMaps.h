@@ -8,9 +8,11 @@
 #include <vector>
 #include <QString>
 
+#include "support/TestSupport.h"
+
 namespace RoadMaps {
 
-constexpr int32_t Mm = 25600;   // map units in a millimetre on the map
+using ZelkTest::Mm;   // map units in a millimetre on the map
 
 struct TMap {
     QString Name;       // "current", "12", ... "damaged"

@@ -65,7 +65,7 @@ namespace {
 
 // Waits, serving events (and so the idle work), until the condition holds.
 template <typename F>
-bool WaitFor(F condition, int ms = 10000)
+bool RoadWaitFor(F condition, int ms = 10000)
 {
     QElapsedTimer t;
     t.start();
@@ -229,7 +229,7 @@ protected:
         QTest::qWait(ms);
         // A command given while the program paints or works is refused, as
         // the busy cursor tells a user: the next action waits for the end.
-        WaitFor([] {
+        RoadWaitFor([] {
             for (TMdiChild* c : Work::Children())
                 if (c->PaintRunning())
                     return false;
@@ -252,7 +252,7 @@ protected:
         Show();
         // The file named, not only the flag: a window closed with a map open
         // before leaves the flag set.
-        ASSERT_TRUE(WaitFor([&] { return CurrentKmd && CurrentKmd->FileName == file && MapIsOpen; })) << Boxes();
+        ASSERT_TRUE(RoadWaitFor([&] { return CurrentKmd && CurrentKmd->FileName == file && MapIsOpen; })) << Boxes();
         Settle();
     }
     void Start()
@@ -291,7 +291,7 @@ protected:
                 menu = m;
         ASSERT_NE(menu, nullptr) << name.toStdString() << " is in no menu";
         menu->popup(Fm->mapToGlobal(QPoint(20, 20)));
-        ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }, 2000));
+        ASSERT_TRUE(RoadWaitFor([&] { return menu->isVisible(); }, 2000));
         QTest::qWait(10);
         const bool enabled = a->isEnabled();
         if (!enabled)
@@ -309,7 +309,7 @@ protected:
     {
         Dialogs.FileName = file;
         Click(QStringLiteral("FileOpen"));
-        ASSERT_TRUE(WaitFor([&] { return CurrentKmd && CurrentKmd->FileName == file && MapIsOpen; }))
+        ASSERT_TRUE(RoadWaitFor([&] { return CurrentKmd && CurrentKmd->FileName == file && MapIsOpen; }))
             << file.toStdString() << " " << Boxes();
         Settle();
     }
@@ -503,7 +503,7 @@ TEST_F(Road, FileOpenADroppedFileAndEveryVersionOpen)
         const size_t boxes = ZelkTest::ShownBoxes().size();
         Dialogs.FileName = file;
         Click(QStringLiteral("FileOpen"));
-        ASSERT_TRUE(WaitFor([&] { return MapIsOpen && CurrentKmd && Child(); }, 5000)) << Boxes();
+        ASSERT_TRUE(RoadWaitFor([&] { return MapIsOpen && CurrentKmd && Child(); }, 5000)) << Boxes();
         Settle();
         if (m.Version == 0 && m.Name != QLatin1String("damaged")) {
             EXPECT_EQ(ZelkTest::ShownBoxes().size(), boxes) << Boxes();
@@ -527,7 +527,7 @@ TEST_F(Road, FileOpenADroppedFileAndEveryVersionOpen)
     QApplication::sendEvent(Fm.get(), &enter);
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Fm.get(), &drop);
-    ASSERT_TRUE(WaitFor([&] { return CurrentKmd && CurrentKmd->FileName == dropped && Child(); })) << Boxes();
+    ASSERT_TRUE(RoadWaitFor([&] { return CurrentKmd && CurrentKmd->FileName == dropped && Child(); })) << Boxes();
     Settle();
     EXPECT_EQ(CurrentKmd->nIndex, Maps.ObjectCount);
 }
@@ -555,7 +555,7 @@ TEST_F(Road, RecoveryAfterAKilledSessionOpensTheWorkFile)
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QStringLiteral(ZELK_PROGRAM), {QStringLiteral("/NewInstance"), file});
     ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(WaitFor([&] { return workFiles().size() > before.size() || child.state() != QProcess::Running; }, 20000));
+    ASSERT_TRUE(RoadWaitFor([&] { return workFiles().size() > before.size() || child.state() != QProcess::Running; }, 20000));
     // It painted the map and is still there, until it is killed.
     QTest::qWait(700);
     ASSERT_EQ(child.state(), QProcess::Running) << "the program ended on its own, exit " << child.exitCode();
@@ -573,7 +573,7 @@ TEST_F(Road, RecoveryAfterAKilledSessionOpensTheWorkFile)
                 return d.Kmd;
         return nullptr;
     };
-    ASSERT_TRUE(WaitFor([&] { return MapIsOpen && restored() && Work::FindChild(restored()); })) << Boxes();
+    ASSERT_TRUE(RoadWaitFor([&] { return MapIsOpen && restored() && Work::FindChild(restored()); })) << Boxes();
     Settle();
     bool asked = false;
     for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
@@ -748,7 +748,7 @@ TEST_F(Road, SaveSaveAsVersion12AndReopen)
 
     // Closed, and opened again: the saved file and the version-12 copy.
     Click(QStringLiteral("FileClose"));
-    ASSERT_TRUE(WaitFor([&] { return Fm->MdiArea()->subWindowList().isEmpty(); })) << Boxes();
+    ASSERT_TRUE(RoadWaitFor([&] { return Fm->MdiArea()->subWindowList().isEmpty(); })) << Boxes();
     OpenThroughMenu(file);
     EXPECT_EQ(LiveObjects(), live);
     EXPECT_EQ(CurrentKmd->Symbols->SymList.Count(), Maps.SymbolCount);
@@ -770,7 +770,7 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
     const auto printPanelShown = [] { return PrintPanelExists() && PrintPanel().IsPanelVisible(); };
     for (int attempt = 0; attempt < 5 && !printPanelShown(); ++attempt) {
         Click(QStringLiteral("FilePrint"));
-        WaitFor(printPanelShown, 2000);
+        RoadWaitFor(printPanelShown, 2000);
     }
     ASSERT_TRUE(printPanelShown()) << Boxes();
     TPrintDlg& print = PrintPanel();
@@ -781,7 +781,7 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
     const QString printed = Folder.File(QStringLiteral("printed.pdf"));
     Dialogs.FileName = printed;
     QTest::mouseClick(print.PrintBtn, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(printed).size() > 1000; })) << Boxes();
+    ASSERT_TRUE(RoadWaitFor([&] { return QFileInfo(printed).size() > 1000; })) << Boxes();
     Settle();
     QFile pdf(printed);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
@@ -792,7 +792,7 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
         Click(QStringLiteral("FileExport"));
         TExpGlobalDlg* panel = ExpGlobalDlgInstance();
         ASSERT_NE(panel, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return panel->ExportDockPanel && panel->ExportDockPanel->isVisible(); }));
+        ASSERT_TRUE(RoadWaitFor([&] { return panel->ExportDockPanel && panel->ExportDockPanel->isVisible(); }));
         const int i = panel->ExpFormatB->findData(int(format));
         ASSERT_GE(i, 0);
         panel->ExpFormatB->setCurrentIndex(i);
@@ -806,7 +806,7 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
         QPushButton* exportButton = panel->ExportBtn;
         ASSERT_NE(exportButton, nullptr);
         QTest::mouseClick(exportButton, Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] { return QFileInfo(target).size() > 100; })) << Boxes();
+        ASSERT_TRUE(RoadWaitFor([&] { return QFileInfo(target).size() > 100; })) << Boxes();
         Settle();
         QFile out(target);
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
@@ -824,6 +824,6 @@ TEST_F(Road, PrintIntoPdfExportPngAndPdfAndClose)
     }
 
     Click(QStringLiteral("FileClose"));
-    EXPECT_TRUE(WaitFor([&] { return Fm->MdiArea()->subWindowList().isEmpty(); })) << Boxes();
+    EXPECT_TRUE(RoadWaitFor([&] { return Fm->MdiArea()->subWindowList().isEmpty(); })) << Boxes();
     EXPECT_FALSE(MapIsOpen);
 }

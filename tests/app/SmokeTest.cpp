@@ -16,7 +16,7 @@
 
 namespace {
 
-struct TRun {
+struct TSmokeRun {
     RoadMaps::TMap Map;
     QString Home;
     std::unique_ptr<QProcess> Process;
@@ -41,9 +41,9 @@ TEST(Smoke, TheBuiltProgramPaintsEveryRoadMapAndRunsOn)
     ZelkTest::TTempFolder folder;
     // All at once, each with folders of its own: no instance hands over to
     // another or takes another's work file.
-    std::vector<TRun> runs;
+    std::vector<TSmokeRun> runs;
     for (const RoadMaps::TMap& m : maps.All) {
-        TRun run;
+        TSmokeRun run;
         run.Map = m;
         run.Home = folder.File(m.Name);
         for (const char* sub : {"config", "data", "cache", "runtime", "tmp"})
@@ -62,24 +62,24 @@ TEST(Smoke, TheBuiltProgramPaintsEveryRoadMapAndRunsOn)
         run.Process->start(QStringLiteral(ZELK_PROGRAM), {m.File});
         runs.push_back(std::move(run));
     }
-    for (TRun& run : runs)
+    for (TSmokeRun& run : runs)
         ASSERT_TRUE(run.Process->waitForStarted()) << run.Map.Name.toStdString();
 
     // A map is open once its work file is there (or, for an older version,
     // once the question was answered); then the window paints.
     QElapsedTimer clock;
     clock.start();
-    auto settled = [&](TRun& run) {
+    auto settled = [&](TSmokeRun& run) {
         run.Errors += QString::fromUtf8(run.Process->readAllStandardError());
         return run.Process->state() != QProcess::Running || !WorkFiles(run.Home).isEmpty() ||
                run.Errors.contains(QLatin1String("Convert format"));
     };
-    for (TRun& run : runs)
+    for (TSmokeRun& run : runs)
         while (!settled(run) && clock.elapsed() < 30000)
             QTest::qWait(50);
     QTest::qWait(1500);
 
-    for (TRun& run : runs) {
+    for (TSmokeRun& run : runs) {
         SCOPED_TRACE(run.Map.Name.toStdString());
         run.Errors += QString::fromUtf8(run.Process->readAllStandardError());
         EXPECT_EQ(run.Process->state(), QProcess::Running)

@@ -15,13 +15,13 @@
 namespace {
 
 // Runs the built program with the test's own folders and waits for its end.
-struct TRun {
+struct TStartupRun {
     int ExitCode = -1;
     bool Finished = false;
     QString Errors;
 };
 
-TRun RunZelk(const QStringList& arguments, const QString& dataDir = QString(), int timeoutMs = 30000) {
+TStartupRun RunZelk(const QStringList& arguments, const QString& dataDir = QString(), int timeoutMs = 30000) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -29,7 +29,7 @@ TRun RunZelk(const QStringList& arguments, const QString& dataDir = QString(), i
         env.insert(QStringLiteral("ZELK_DATA_DIR"), dataDir);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZELK_PROGRAM), arguments);
-    TRun run;
+    TStartupRun run;
     run.Finished = p.waitForStarted() && p.waitForFinished(timeoutMs);
     if (!run.Finished) {
         p.kill();
@@ -42,7 +42,7 @@ TRun RunZelk(const QStringList& arguments, const QString& dataDir = QString(), i
 
 // Waits, serving events, until the condition holds or the time is up.
 template <typename F>
-bool WaitFor(F condition, int ms = 10000) {
+bool StartupWaitFor(F condition, int ms = 10000) {
     QElapsedTimer t;
     t.start();
     while (!condition() && t.elapsed() < ms)
@@ -64,9 +64,9 @@ TEST(HandOver, SecondProcessHandsItsWholeCommandLineOverAndEnds) {
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZELK_PROGRAM), {QStringLiteral("-c"), QStringLiteral("1000,2000"), longName});
     ASSERT_TRUE(p.waitForStarted());
-    ASSERT_TRUE(WaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000)) << "second process did not end";
+    ASSERT_TRUE(StartupWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000)) << "second process did not end";
     EXPECT_EQ(p.exitCode(), 2) << p.readAllStandardError().constData();
-    ASSERT_TRUE(WaitFor([&] { return !received.isEmpty(); }));
+    ASSERT_TRUE(StartupWaitFor([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received.front(), QStringLiteral("-c 1000,2000 ") + longName);
 }
 
@@ -93,7 +93,7 @@ TEST(HandOver, SearchWithoutParametersFindsButSendsNothing) {
 
 TEST(RefusedStart, MissingResourcesAndBrokenLanguageFilesEndWithAnError) {
     ZelkTest::TTempFolder empty;
-    const TRun missing = RunZelk({}, empty.Path());
+    const TStartupRun missing = RunZelk({}, empty.Path());
     ASSERT_TRUE(missing.Finished);
     EXPECT_EQ(missing.ExitCode, 4);
     EXPECT_TRUE(missing.Errors.contains(QLatin1String("The following resource files are missing:")));
@@ -114,7 +114,7 @@ TEST(RefusedStart, MissingResourcesAndBrokenLanguageFilesEndWithAnError) {
         if (entry != QLatin1String("Languages")) {
             ASSERT_TRUE(QFile::link(data.filePath(entry), broken.File(entry))) << entry.toStdString();
         }
-    const TRun invalid = RunZelk({}, broken.Path());
+    const TStartupRun invalid = RunZelk({}, broken.Path());
     ASSERT_TRUE(invalid.Finished);
     EXPECT_EQ(invalid.ExitCode, 3);
     EXPECT_TRUE(invalid.Errors.contains(QLatin1String("Error in string resource. Invalid translation (English")));
@@ -148,7 +148,7 @@ TEST(HandOver, NewInstanceSwitchSkipsTheHandOver) {
     ASSERT_TRUE(p.waitForStarted());
     // It starts as a program of its own: still running after a while, and
     // nothing reached the running instance.
-    WaitFor([&] { return p.state() == QProcess::NotRunning; }, 3000);
+    StartupWaitFor([&] { return p.state() == QProcess::NotRunning; }, 3000);
     EXPECT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().constData();
     EXPECT_TRUE(received.isEmpty());
     p.kill();

@@ -35,7 +35,7 @@ ColorMapObject* Map(const std::vector<uint8_t>& rgb) {
     return GifMakeMapObject(n, colors.data());
 }
 
-int WriteToBytes(GifFileType* gif, const GifByteType* data, int n) {
+int GifWriteToBytes(GifFileType* gif, const GifByteType* data, int n) {
     static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), n);
     return n;
 }
@@ -43,7 +43,7 @@ int WriteToBytes(GifFileType* gif, const GifByteType* data, int n) {
 QByteArray MakeGif(const TGifSpec& s) {
     QByteArray out;
     int error = 0;
-    GifFileType* gif = EGifOpen(&out, WriteToBytes, &error);
+    GifFileType* gif = EGifOpen(&out, GifWriteToBytes, &error);
     EGifSetGifVersion(gif, true);
     ColorMapObject* global = s.Global.empty() ? nullptr : Map(s.Global);
     EGifPutScreenDesc(gif, s.Width, s.Height, 8, 0, global);

@@ -23,7 +23,7 @@ struct TPngSpec {
     std::vector<std::vector<uint8_t>> Rows;
 };
 
-void WriteToBytes(png_structp png, png_bytep data, size_t n) {
+void PngWriteToBytes(png_structp png, png_bytep data, size_t n) {
     static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(n));
 }
 void FlushNothing(png_structp) {}
@@ -32,7 +32,7 @@ QByteArray MakePng(const TPngSpec& s) {
     QByteArray out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, WriteToBytes, FlushNothing);
+    png_set_write_fn(png, &out, PngWriteToBytes, FlushNothing);
     png_set_IHDR(png, info, png_uint_32(s.Width), png_uint_32(s.Height), s.Depth, s.ColorType,
                  s.Interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

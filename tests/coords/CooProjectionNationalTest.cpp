@@ -93,7 +93,7 @@ protected:
 };
 
 // Metres on the ground between two geographic points close together.
-double GroundDistance(double lat1, double lon1, double lat2, double lon2, double radius) {
+double NationalGroundDistance(double lat1, double lon1, double lat2, double lon2, double radius) {
     const double dn = (lat1 - lat2) * DegToRad * radius;
     const double de = std::remainder(lon1 - lon2, 360) * DegToRad * radius * std::cos(lat1 * DegToRad);
     return std::hypot(dn, de);
@@ -135,7 +135,7 @@ TEST_F(NationalProjection, AgreesWithProjOverEachGridArea) {
             worstForward = std::max(worstForward, std::hypot(x - pt.Easting, y - pt.Northing));
             double lat = 0, lon = 0;
             p.ConvertXyToGeo(row.Key, pt.Easting, pt.Northing, lat, lon);
-            worstInverse = std::max(worstInverse, GroundDistance(lat, lon, pt.Lat, pt.Lon, radius));
+            worstInverse = std::max(worstInverse, NationalGroundDistance(lat, lon, pt.Lat, pt.Lon, radius));
         }
         // The figures are PROJ's to 0.1 mm.
         EXPECT_LE(worstForward, limit->forward + 1e-4);

@@ -82,7 +82,7 @@ struct TRowResult {
 };
 
 // Metres between two WGS84 positions a few metres apart.
-double GroundDistance(double lat1, double lon1, double lat2, double lon2) {
+double GridRowsGroundDistance(double lat1, double lon1, double lat2, double lon2) {
     const double dn = (lat2 - lat1) * DegToRad * 6371000;
     const double de = (lon2 - lon1) * DegToRad * 6371000 * std::cos(lat1 * DegToRad);
     return std::hypot(dn, de);
@@ -205,7 +205,7 @@ TRowResult CheckRow(PJ_CONTEXT* ctx, const TGridItem& row, TCooTransformation& o
             r.Failure = QString::fromUtf8(e.what());
             return r;
         }
-        const double t = GroundDistance(lat, lon, backLat, backLon);
+        const double t = GridRowsGroundDistance(lat, lon, backLat, backLon);
         r.WorstTrip = std::max(r.WorstTrip, std::isfinite(t) ? t : 1e99);
     }
     return r;

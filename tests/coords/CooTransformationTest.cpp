@@ -71,14 +71,14 @@ constexpr double MetresPerDegree = 111320;
 // (+south for the southern zones). The series is good to 1 mm within 3° of
 // the central meridian; 4° off it gives 2.5 mm, and 6° off 3 mm going and
 // 4.5 cm coming back.
-struct TUtmCase {
+struct TTransformationUtmCase {
     const char* what;
     double lat, lon;
     int32_t key;
     double easting, northing;
     double tolerance;   // metres, both directions
 };
-const TUtmCase UtmCases[] = {
+const TTransformationUtmCase TransformationUtmCases[] = {
     {"central meridian", 47, 9, Utm32N, 500000.0000, 5205164.1102, 0.001},
     {"1.5° east", 47, 10.5, Utm32N, 614037.4727, 5206255.9572, 0.001},
     {"about 1° east", 47, 10, Utm32N, 576025.3121, 5205649.3477, 0.001},
@@ -101,7 +101,7 @@ const TUtmCase UtmCases[] = {
 }
 
 TEST_F(Wgs84Chain, UtmAgreesWithProj) {
-    for (const TUtmCase& c : UtmCases) {
+    for (const TTransformationUtmCase& c : TransformationUtmCases) {
         SCOPED_TRACE(c.what);
         double e = 0, n = 0;
         Forward(c.lat, c.lon, c.key, e, n);

@@ -15,7 +15,7 @@ using namespace CdSys;
 
 namespace {
 
-QString S(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('|'), QLatin1Char('\t')); }
+QString CdRows(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('|'), QLatin1Char('\t')); }
 
 class CdProject : public CsProject {
 protected:
@@ -53,7 +53,7 @@ TEST_F(CdProject, ReadsTheDescriptionFields)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dimensions);
         TControlDescription cd;
-        ASSERT_TRUE(cd.GetFromParameterString(S("|Yc|a31|tby the stone|d1.003|e4.5|s") + QLatin1String(c.dimensions)));
+        ASSERT_TRUE(cd.GetFromParameterString(CdRows("|Yc|a31|tby the stone|d1.003|e4.5|s") + QLatin1String(c.dimensions)));
         EXPECT_EQ(cd.TextDescription, QStringLiteral("by the stone"));
         EXPECT_EQ(cd.D.SymbolNumber, 1003);
         EXPECT_EQ(cd.E.SymbolNumber, 4500);   // not in the set: no description
@@ -70,11 +70,11 @@ TEST_F(CdProject, ReadsTheDescriptionFields)
 TEST_F(CdProject, EmptyBadAndOutsideCourseSetting)
 {
     TControlDescription cd;
-    ASSERT_TRUE(cd.GetFromParameterString(S("|Yc|a31")));
+    ASSERT_TRUE(cd.GetFromParameterString(CdRows("|Yc|a31")));
     EXPECT_TRUE(cd.IsEmpty());
 
     TControlDescription bad;
-    EXPECT_FALSE(bad.GetFromParameterString(S("|Yc|tkept|cabc|d1.003")));
+    EXPECT_FALSE(bad.GetFromParameterString(CdRows("|Yc|tkept|cabc|d1.003")));
     EXPECT_EQ(bad.TextDescription, QStringLiteral("kept"));
     EXPECT_EQ(bad.D.SymbolNumber, 0);   // never reached
     EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
@@ -82,13 +82,13 @@ TEST_F(CdProject, EmptyBadAndOutsideCourseSetting)
     Cs->IsCourseSetting = false;
     TControlDescription outside;
     outside.TextDescription = QStringLiteral("untouched");
-    EXPECT_FALSE(outside.GetFromParameterString(S("|Yc|tnew")));
+    EXPECT_FALSE(outside.GetFromParameterString(CdRows("|Yc|tnew")));
     EXPECT_EQ(outside.TextDescription, QStringLiteral("untouched"));
     outside.TextDescription.clear();
     EXPECT_FALSE(outside.IsEmpty());
     Cs->IsCourseSetting = true;
     MapIsOpen = false;
-    EXPECT_FALSE(outside.GetFromParameterString(S("|Yc")));
+    EXPECT_FALSE(outside.GetFromParameterString(CdRows("|Yc")));
     MapIsOpen = true;
 }
 
@@ -167,11 +167,11 @@ QImage DrawStrip(int ppi)
         const char* ps;
     } cells[] = {{0, "|Ys|aS1"}, {1, "|Yc|a31"}, {2, "|Yc|a31"}, {5, "|Yc|a31|s2/3"}};
     for (int k = 0; k < 4; ++k)
-        ControlDescriptionGrid.DrawCdCell(p, QRect(k * (cell + gap), 0, cell, cell), cells[k].col, 0, S(cells[k].ps), ppi);
+        ControlDescriptionGrid.DrawCdCell(p, QRect(k * (cell + gap), 0, cell, cell), cells[k].col, 0, CdRows(cells[k].ps), ppi);
     return image;
 }
 
-bool Dark(QRgb c) { return qGray(c) < 128; }
+bool CdDark(QRgb c) { return qGray(c) < 128; }
 
 TEST_F(CdProject, GridCellsMatchTheirReferenceAtAnyDpi)
 {
@@ -186,24 +186,24 @@ TEST_F(CdProject, GridCellsMatchTheirReferenceAtAnyDpi)
         int differing = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                differing += Dark(image.pixel(x, y)) != Dark(expected.pixel(x, y));
+                differing += CdDark(image.pixel(x, y)) != CdDark(expected.pixel(x, y));
         EXPECT_LE(differing, image.width() * image.height() / 100);
 
         // Geometry, exact: the triangle's left side and tip, the borders.
         const int cell = SymBox::Scaled(25, ppi), gap = SymBox::Scaled(2, ppi), px3 = SymBox::Scaled(3, ppi);
-        EXPECT_TRUE(Dark(image.pixel(px3, cell / 2)));
-        EXPECT_TRUE(Dark(image.pixel(cell - SymBox::Scaled(4, ppi) - 1, cell / 2)));
-        EXPECT_FALSE(Dark(image.pixel(cell / 2, 1)));
+        EXPECT_TRUE(CdDark(image.pixel(px3, cell / 2)));
+        EXPECT_TRUE(CdDark(image.pixel(cell - SymBox::Scaled(4, ppi) - 1, cell / 2)));
+        EXPECT_FALSE(CdDark(image.pixel(cell / 2, 1)));
         const int rightB = 2 * cell + gap, rightC = 3 * cell + 2 * gap;
-        EXPECT_TRUE(Dark(image.pixel(rightB, cell / 3)));
-        EXPECT_FALSE(Dark(image.pixel(rightB - 2 * SymBox::Scaled(1, ppi), cell / 3)));
-        EXPECT_TRUE(Dark(image.pixel(rightC, cell / 3)));   // doubled after C
-        EXPECT_TRUE(Dark(image.pixel(rightC - SymBox::Scaled(1, ppi), cell / 3)));
+        EXPECT_TRUE(CdDark(image.pixel(rightB, cell / 3)));
+        EXPECT_FALSE(CdDark(image.pixel(rightB - 2 * SymBox::Scaled(1, ppi), cell / 3)));
+        EXPECT_TRUE(CdDark(image.pixel(rightC, cell / 3)));   // doubled after C
+        EXPECT_TRUE(CdDark(image.pixel(rightC - SymBox::Scaled(1, ppi), cell / 3)));
         // The code sits centred: its dark pixels balance about the cell's middle.
         int left = cell * 2, right = -1;
         for (int y = 0; y < cell; ++y)
             for (int x = cell + gap; x < 2 * cell + gap - 2 * gap; ++x)
-                if (Dark(image.pixel(x, y)))
+                if (CdDark(image.pixel(x, y)))
                     left = std::min(left, x), right = std::max(right, x);
         ASSERT_GE(right, left);
         EXPECT_NEAR((left + right) / 2.0, cell + gap + cell / 2.0, 2.0);
@@ -237,7 +237,7 @@ TEST_F(CdProject, OtherObjectsAreOnlyFilled)
     QPainter p(&image);
     p.setBrush(Qt::white);
     for (int col = 0; col < 8; ++col)
-        ControlDescriptionGrid.DrawCdCell(p, QRect(0, 0, 25, 25), col, 0, S("|Yf|aF1"), 96);
+        ControlDescriptionGrid.DrawCdCell(p, QRect(0, 0, 25, 25), col, 0, CdRows("|Yf|aF1"), 96);
     p.end();
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x)

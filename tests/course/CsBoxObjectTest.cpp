@@ -7,7 +7,7 @@ using namespace CsBoxObject;
 
 namespace {
 
-QString S(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('|'), QStringLiteral("\t")); }
+QString ObjectRows(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('|'), QStringLiteral("\t")); }
 
 TEST(CsBoxObjectRules, EditorsFollowTheTypeLetter)
 {
@@ -27,7 +27,7 @@ TEST(CsBoxObjectRules, EditorsFollowTheTypeLetter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.s);
-        const TPanelView v = PanelViewOf(S(c.s));
+        const TPanelView v = PanelViewOf(ObjectRows(c.s));
         EXPECT_EQ(v.Description, c.description);
         EXPECT_EQ(v.Grid, c.grid);
         EXPECT_EQ(v.Funnel, c.funnel);
@@ -68,17 +68,17 @@ TEST(CsBoxObjectRules, ColumnFTextSplitsAndJoinsByItsSeparator)
 
 TEST(CsBoxObjectRules, ChosenSymbolsAndDimensionsReplaceTheirFields)
 {
-    QString s = S("k|Yc|a31|d1.001|f10.001|s2");
+    QString s = ObjectRows("k|Yc|a31|d1.001|f10.001|s2");
     SetColumnSymbol(s, 3, 2005);
-    EXPECT_EQ(s, S("k|Yc|a31|f10.001|s2|d2.005"));
+    EXPECT_EQ(s, ObjectRows("k|Yc|a31|f10.001|s2|d2.005"));
     SetColumnSymbol(s, 3, 0);
-    EXPECT_EQ(s, S("k|Yc|a31|f10.001|s2"));
+    EXPECT_EQ(s, ObjectRows("k|Yc|a31|f10.001|s2"));
     SetColumnFDimensions(s, {QStringLiteral("1.5"), QStringLiteral("3"), true});
-    EXPECT_EQ(s, S("k|Yc|a31|s1.5/3"));
+    EXPECT_EQ(s, ObjectRows("k|Yc|a31|s1.5/3"));
     SetColumnSymbol(s, ColumnF, 10002);
-    EXPECT_EQ(s, S("k|Yc|a31|f10.002"));
+    EXPECT_EQ(s, ObjectRows("k|Yc|a31|f10.002"));
     SetColumnFDimensions(s, {});
-    EXPECT_EQ(s, S("k|Yc|a31|s"));
+    EXPECT_EQ(s, ObjectRows("k|Yc|a31|s"));
     EXPECT_EQ(ChooserRows(0), 0);
     EXPECT_EQ(ChooserRows(8), 1);
     EXPECT_EQ(ChooserRows(9), 2);

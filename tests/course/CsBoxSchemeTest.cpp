@@ -13,7 +13,7 @@ namespace {
 
 using namespace CsTest;
 
-QString S(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('|'), QLatin1Char('\t')); }
+QString SchemeRows(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('|'), QLatin1Char('\t')); }
 
 // Records what the scheme draws instead of painting it.
 class TRecordingScheme : public CsBox::TCourseScheme {
@@ -76,7 +76,7 @@ protected:
     void Select(const char* course)
     {
         Cs->CourseList.Clear();
-        AddCourse(S(course));
+        AddCourse(SchemeRows(course));
         Cs->SelectedCourseIndex = 0;
     }
     // A mouse down at (x, y) and the paint that resolves it.
@@ -248,7 +248,7 @@ TEST_F(CsBoxSchemeLayout, AMouseDownResolvesAsThePaintWould)
 TEST_F(CsBoxSchemeLayout, TheMapTargetWritesCodesLabelsAndConnectors)
 {
     std::vector<TZelkObject> written;
-    CsBox::DrawCourseSchemeForExport(S("A|c31|l|b1-2|c32|b3|k|c33|p|f1"), [&](TZelkObject& o) { written.push_back(o); });
+    CsBox::DrawCourseSchemeForExport(SchemeRows("A|c31|l|b1-2|c32|b3|k|c33|p|f1"), [&](TZelkObject& o) { written.push_back(o); });
     QStringList codes, labels;
     int connectors = 0;
     for (const TZelkObject& o : written) {
@@ -276,7 +276,7 @@ TEST_F(CsBoxSchemeLayout, SchemeObjectsAreReadBackFromTheFile)
 {
     const QString target = Folder.File(QStringLiteral("scheme.kmd"));
     ASSERT_TRUE(MapSubsetWriter::CreateSubsetFile(target, target, 0));
-    CsBox::DrawCourseSchemeForExport(S("A|c31|l|b1|c32|b2|c33|p|f1"));
+    CsBox::DrawCourseSchemeForExport(SchemeRows("A|c31|l|b1|c32|b2|c33|p|f1"));
     ASSERT_TRUE(MapSubsetWriter::SaveSubsetParameterStrings(true, true));
     ASSERT_TRUE(MapSubsetWriter::SaveSubsetSymbols(true, false));
     ASSERT_TRUE(MapSubsetWriter::CloseSubsetFile());

@@ -12,7 +12,7 @@ namespace {
 
 using namespace CsTest;
 
-QString S(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('|'), QLatin1Char('\t')); }
+QString BoxRows(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('|'), QLatin1Char('\t')); }
 
 class CsBoxCompose : public CsProject {
 protected:
@@ -40,7 +40,7 @@ protected:
     // A project of one course, selected, with the row of code chosen.
     void Course(const char* course, const char* code = nullptr)
     {
-        AddCourse(S(course));
+        AddCourse(BoxRows(course));
         Load();
         Cs->SelectedCourseIndex = 0;
         Box.Row = code ? int(Cs->GetListWithAllCodes().indexOf(QString::fromLatin1(code))) : -1;
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(CsBoxCompose, PositionHelperReadsFieldsByLetterPosition)
 {
-    const QString s = S("A|c31|c32");
+    const QString s = BoxRows("A|c31|c32");
     QChar letter;
     QString value;
     EXPECT_EQ(CsPos::FirstField(s), 3);
@@ -96,7 +96,7 @@ TEST_F(CsBoxCompose, InsertionTable)
         Course(c.course, c.code);
         CsBox::SetInsertPos(c.insertPos);
         CsBox::InsertCsObjectToCourse(c.pos);
-        EXPECT_EQ(Now(), S(c.after));
+        EXPECT_EQ(Now(), BoxRows(c.after));
         EXPECT_EQ(CsBox::InsertPos, c.posAfter);
     }
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
@@ -114,7 +114,7 @@ TEST_F(CsBoxCompose, LockedCoursesRefuseChanges)
     CsBox::InsertCsObjectToCourse(0);
     CsBox::SelectedItemPos = 7;
     CsBox::RemoveCsObjectFromCourse();
-    EXPECT_EQ(Now(), S("A|c31|c32"));
+    EXPECT_EQ(Now(), BoxRows("A|c31|c32"));
     EXPECT_EQ(closed, 1);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 2u);
     for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes()) {
@@ -157,7 +157,7 @@ TEST_F(CsBoxCompose, RemovalTable)
         Course(c.course);
         CsBox::SelectedItemPos = c.selected;
         CsBox::RemoveCsObjectFromCourse();
-        EXPECT_EQ(Now(), S(c.after));
+        EXPECT_EQ(Now(), BoxRows(c.after));
         EXPECT_EQ(CsBox::InsertPos, c.posAfter);
         EXPECT_EQ(CsBox::SelectedItemPos, -1);
         if (c.box) {
@@ -169,17 +169,17 @@ TEST_F(CsBoxCompose, RemovalTable)
     }
     CsBox::SelectedItemPos = -1;
     CsBox::RemoveCsObjectFromCourse();
-    EXPECT_EQ(Now(), S("A|c31"));
+    EXPECT_EQ(Now(), BoxRows("A|c31"));
 }
 
 TEST_F(CsBoxCompose, RemovingAControlDeletesItsPreviewObjects)
 {
-    AddPreviewObject(S("A|o32"));
-    AddPreviewObject(S("A|o31"));
+    AddPreviewObject(BoxRows("A|o32"));
+    AddPreviewObject(BoxRows("A|o31"));
     Course("A|c31|c32|f1");
     CsBox::SelectedItemPos = 11;
     CsBox::RemoveCsObjectFromCourse();
-    EXPECT_EQ(PreviewStrings(), QStringList{S("A|o31")});
+    EXPECT_EQ(PreviewStrings(), QStringList{BoxRows("A|o31")});
 }
 
 TEST_F(CsBoxCompose, InsertButtonTable)
@@ -220,13 +220,13 @@ TEST_F(CsBoxCompose, InsertButtonTable)
         CsBox::InsertLegCount = CsBox::CountBranchLegs(QString::fromLatin1(c.legs));
         CsBox::SetInsertPos(c.insertPos);
         ok = c.answer != nullptr;
-        answer = ok ? S(c.answer) : QString();
+        answer = ok ? BoxRows(c.answer) : QString();
         CsBox::InsertBtnClick();
-        EXPECT_EQ(Now(), S(c.after));
+        EXPECT_EQ(Now(), BoxRows(c.after));
         EXPECT_EQ(CsBox::InsertPos, c.posAfter);
         EXPECT_EQ(givenLegs, CsBox::InsertLegCount);
     }
-    EXPECT_EQ(CsBox::BuildLegVariationProposal(QStringLiteral("1-2-3")), S("|l|b1|b2|b3|p"));
+    EXPECT_EQ(CsBox::BuildLegVariationProposal(QStringLiteral("1-2-3")), BoxRows("|l|b1|b2|b3|p"));
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_ControlBetweenVar);
 }
@@ -237,29 +237,29 @@ TEST_F(CsBoxCompose, EachChangeIsOneUndoStep)
     Course("A|c31|c32", "33");
     CsBox::SetInsertPos(7);
     CsBox::InsertCsObjectToCourse(0);
-    ASSERT_EQ(Now(), S("A|c31|c33|c32"));
+    ASSERT_EQ(Now(), BoxRows("A|c31|c33|c32"));
     CsBox::SelectedItemPos = 14;
     CsBox::RemoveCsObjectFromCourse();
-    ASSERT_EQ(Now(), S("A|c31|c33"));
+    ASSERT_EQ(Now(), BoxRows("A|c31|c33"));
     Undo::MakeUndo();
-    EXPECT_EQ(Now(), S("A|c31|c33|c32"));
+    EXPECT_EQ(Now(), BoxRows("A|c31|c33|c32"));
     Undo::MakeUndo();
-    EXPECT_EQ(Now(), S("A|c31|c32"));
+    EXPECT_EQ(Now(), BoxRows("A|c31|c32"));
     EXPECT_FALSE(Undo::CanUndo());
     Undo::MakeRedo();
-    EXPECT_EQ(Now(), S("A|c31|c33|c32"));
+    EXPECT_EQ(Now(), BoxRows("A|c31|c33|c32"));
 }
 
 TEST_F(CsBoxCompose, SaveCourseRecordsByItsFlag)
 {
     StartUndo();
     Course("A|c31");
-    CsBox::SaveCourse(S("A|c31"), true);
+    CsBox::SaveCourse(BoxRows("A|c31"), true);
     EXPECT_FALSE(Undo::CanUndo());
 
     // Recording off: a step that starts an action is not stored...
     Undo::UndoEnabled = false;
-    CsBox::SaveCourse(S("A|c31|c32"), true);
+    CsBox::SaveCourse(BoxRows("A|c31|c32"), true);
     EXPECT_FALSE(Undo::UndoEnabled);
     Undo::UndoEnabled = true;
     EXPECT_FALSE(Undo::CanUndo());
@@ -267,12 +267,12 @@ TEST_F(CsBoxCompose, SaveCourseRecordsByItsFlag)
     // ...one that belongs to the running action is.
     Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
     Undo::UndoEnabled = false;
-    CsBox::SaveCourse(S("A|c31|c32|c33"), false);
+    CsBox::SaveCourse(BoxRows("A|c31|c32|c33"), false);
     EXPECT_FALSE(Undo::UndoEnabled);
     Undo::UndoEnabled = true;
-    EXPECT_EQ(Now(), S("A|c31|c32|c33"));
+    EXPECT_EQ(Now(), BoxRows("A|c31|c32|c33"));
     Undo::MakeUndo();
-    EXPECT_EQ(Now(), S("A|c31|c32"));
+    EXPECT_EQ(Now(), BoxRows("A|c31|c32"));
 }
 
 TEST_F(CsBoxCompose, SelectingTheObjectOfTheListInTheScheme)
@@ -298,7 +298,7 @@ TEST_F(CsBoxCompose, DoubleClicksInsertAtTheLastConfirmedPosition)
     CsBox::SetInsertPos(7);
     CsBox::InsertPos = 3;
     CsBox::ObjectListDblClick();
-    EXPECT_EQ(Now(), S("A|c31|c33|c32"));
+    EXPECT_EQ(Now(), BoxRows("A|c31|c33|c32"));
 }
 
 TEST_F(CsBoxCompose, TheComposingToolsReachTheCourseAndTheBox)
@@ -308,7 +308,7 @@ TEST_F(CsBoxCompose, TheComposingToolsReachTheCourseAndTheBox)
     EXPECT_FALSE(entries.IsCourseEmpty());
     entries.SetInsertPos(7);
     entries.InsertCsObjectToCourse(0);
-    EXPECT_EQ(Now(), S("A|c31|c33|c32"));
+    EXPECT_EQ(Now(), BoxRows("A|c31|c33|c32"));
     EXPECT_EQ(entries.GetInsertPos(), 11);
     EXPECT_TRUE(entries.IsCourseObjectUsedInCourse(QStringLiteral("33")));
     EXPECT_EQ(entries.GetPosAfterCourseObject(QStringLiteral("c"), QStringLiteral("33")), 11);

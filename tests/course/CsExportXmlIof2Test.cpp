@@ -16,7 +16,7 @@ using namespace CsTest;
 
 namespace {
 
-QStringList Matching(const QString& text, const QString& pattern)
+QStringList Iof2Matching(const QString& text, const QString& pattern)
 {
     QStringList out;
     const QRegularExpression re(pattern);
@@ -27,7 +27,7 @@ QStringList Matching(const QString& text, const QString& pattern)
 
 bool HasXmllint() { return !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty(); }
 
-bool Xmllint(const QStringList& args, QString& output)
+bool Iof2Xmllint(const QStringList& args, QString& output)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -81,8 +81,8 @@ protected:
         const QString publicDtd = ZelkTest::StandardsFolder() + QStringLiteral("/iof/IOFdata.dtd");
         ASSERT_TRUE(QFile::exists(publicDtd)) << "the public IOF XML 2.0.3 DTD is missing: " << publicDtd.toStdString();
         QString out;
-        EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), file}, out)) << out.toStdString();
-        EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), QStringLiteral("--dtdvalid"),
+        EXPECT_TRUE(Iof2Xmllint({QStringLiteral("--noout"), file}, out)) << out.toStdString();
+        EXPECT_TRUE(Iof2Xmllint({QStringLiteral("--noout"), QStringLiteral("--dtdvalid"),
                              Folder.File(CsExportXmlIof2::DtdFileName), file},
                             out))
             << out.toStdString();
@@ -101,7 +101,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(plain);
         f.close();
-        EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), publicDtd, plainFile}, out))
+        EXPECT_TRUE(Iof2Xmllint({QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), publicDtd, plainFile}, out))
             << out.toStdString();
     }
     // The lines from the first that equals first to the first after it that equals last.
@@ -212,11 +212,11 @@ TEST_F(CsIofXml2, RepeatedCodesClassesEscapesAndPunchingUnits)
         if (GetStrField(Cs->ObjectList.Strings(i), u'a') == QLatin1String("31"))
             Cs->ObjectListSaveObject(i, s);
     const QStringList lines = Export();
-    EXPECT_EQ(Matching(Text, QStringLiteral("<ClassShortName> ([^<]*) </ClassShortName>")),
+    EXPECT_EQ(Iof2Matching(Text, QStringLiteral("<ClassShortName> ([^<]*) </ClassShortName>")),
               (QStringList{"H21", "D21", "H35"}));
-    EXPECT_EQ(Matching(Text, QStringLiteral("<CourseName> ([^<]*) </CourseName>")),
+    EXPECT_EQ(Iof2Matching(Text, QStringLiteral("<CourseName> ([^<]*) </CourseName>")),
               (QStringList{"A&amp;B", "&lt;C>"}));
-    EXPECT_EQ(Matching(Text, QStringLiteral("<Sequence> (\\d+) </Sequence>\r\n          <ControlCode> 31 ")),
+    EXPECT_EQ(Iof2Matching(Text, QStringLiteral("<Sequence> (\\d+) </Sequence>\r\n          <ControlCode> 31 ")),
               (QStringList{"1", "3"}));
     EXPECT_EQ(Block(lines, QStringLiteral("  <Control>"), QStringLiteral("  </Control>")),
               (QStringList{"  <Control>", "    <ControlCode> 31 </ControlCode>", "    <PunchingUnit>",
@@ -231,7 +231,7 @@ TEST_F(CsIofXml2, LegSumsCarryOverFieldsThatAreNoControl)
     // A start inside the course is no control: its leg goes into the next control's.
     Course("A|sS1|c31|sS1|c32|fF1");
     Export();
-    EXPECT_EQ(Matching(Text, QStringLiteral("<LegLength> (\\d+) </LegLength>")), (QStringList{"200", "600"}));
+    EXPECT_EQ(Iof2Matching(Text, QStringLiteral("<LegLength> (\\d+) </LegLength>")), (QStringList{"200", "600"}));
 }
 
 TEST_F(CsIofXml2, TwoForksGiveFourVariationsTheLastForkFastest)
@@ -248,17 +248,17 @@ TEST_F(CsIofXml2, TwoForksGiveFourVariationsTheLastForkFastest)
         Course("R|Ys|L2|F1|T3|sS1|r2|v|c31|v|c32|q|c33|r2|v|c34|v|c35|q|fF1");
         const QStringList lines = Export();
         const QString courses = Text.left(Text.indexOf(QStringLiteral("<TeamCombination>")));
-        EXPECT_EQ(Matching(courses, QStringLiteral("<CourseVariationId> (\\d+) </CourseVariationId>\r\n      <Name>")),
+        EXPECT_EQ(Iof2Matching(courses, QStringLiteral("<CourseVariationId> (\\d+) </CourseVariationId>\r\n      <Name>")),
                   (QStringList{"0", "1", "2", "3"}));
-        EXPECT_EQ(Matching(courses, QStringLiteral("      <Name> (\\w+) </Name>")), (QStringList{"AA", "AB", "BA", "BB"}));
+        EXPECT_EQ(Iof2Matching(courses, QStringLiteral("      <Name> (\\w+) </Name>")), (QStringList{"AA", "AB", "BA", "BB"}));
         // Variation AB: first fork's first branch, second fork's second.
         const QStringList ab = Block(lines, QStringLiteral("    <CourseVariation>"), QStringLiteral("    </CourseVariation>"), 1);
-        EXPECT_EQ(Matching(ab.join(u'\n'), QStringLiteral("<ControlCode> (\\d+) </ControlCode>")),
+        EXPECT_EQ(Iof2Matching(ab.join(u'\n'), QStringLiteral("<ControlCode> (\\d+) </ControlCode>")),
                   (QStringList{"31", "33", "35"}));
         EXPECT_EQ(Text.count(QStringLiteral("<TeamCombination>")), c.combinations ? 3 : 0);
         if (!c.combinations)
             continue;
-        EXPECT_EQ(Matching(Text, QStringLiteral("<StartNo> (\\d+) </StartNo>")), (QStringList{"1", "2", "3"}));
+        EXPECT_EQ(Iof2Matching(Text, QStringLiteral("<StartNo> (\\d+) </StartNo>")), (QStringList{"1", "2", "3"}));
         EXPECT_EQ(Text.count(QStringLiteral("<LegNo>")), 6);
         // Every team's leg finds the variation it runs.
         EXPECT_EQ(Text.count(QStringLiteral("</LegNo>\r\n      <CourseVariationId> ")), 6);
@@ -278,7 +278,7 @@ TEST_F(CsIofXml2, AOneManRelayGoesOutAsARelay)
     Course("O|Yo|L2|F1|T2|sS1|r2|v|c31|v|c32|q|fF1");
     Export();
     const QString courses = Text.left(Text.indexOf(QStringLiteral("<TeamCombination>")));
-    EXPECT_EQ(Matching(courses, QStringLiteral("      <Name> (\\w+) </Name>")), (QStringList{"A", "B"}));
+    EXPECT_EQ(Iof2Matching(courses, QStringLiteral("      <Name> (\\w+) </Name>")), (QStringList{"A", "B"}));
     EXPECT_EQ(Text.count(QStringLiteral("<TeamCombination>")), 2);
     EXPECT_EQ(CsPreview::CourseInfo.CourseType, 2);
 }

@@ -23,7 +23,7 @@ using namespace CsTest;
 
 namespace {
 
-QStringList Matching(const QString& text, const QString& pattern)
+QStringList Iof3Matching(const QString& text, const QString& pattern)
 {
     QStringList out;
     const QRegularExpression re(pattern);
@@ -32,7 +32,7 @@ QStringList Matching(const QString& text, const QString& pattern)
     return out;
 }
 
-bool Xmllint(const QStringList& args, QString& output)
+bool Iof3Xmllint(const QStringList& args, QString& output)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (tool.isEmpty())
@@ -75,7 +75,7 @@ protected:
         EXPECT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty())
             << "xmllint (libxml2-utils) is needed to check the files";
         QString lint;
-        EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, lint))
+        EXPECT_TRUE(Iof3Xmllint({QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, lint))
             << lint.toStdString();
         return QString::fromUtf8(Bytes.mid(3));
     }
@@ -133,13 +133,13 @@ TEST_F(CsIofXml3, PlainMapKeepsToTheStandardsElements)
                                             "      <PunchingUnitId>33</PunchingUnitId>\r\n"
                                             "      <PunchingUnitId>35</PunchingUnitId>\r\n"
                                             "      <MapPosition x=\"20.0\" y=\"0.0\" unit=\"mm\"/>\r\n    </Control>")));
-    EXPECT_EQ(Matching(xml, QStringLiteral("<Control>\\s*<Id>([^<]*)</Id>")),
+    EXPECT_EQ(Iof3Matching(xml, QStringLiteral("<Control>\\s*<Id>([^<]*)</Id>")),
               (QStringList{"S1", "31", "32", "33", "34", "35", "36", "F1"}));
-    EXPECT_EQ(Matching(xml, QStringLiteral("<Name>([^<]*)</Name>")), (QStringList{"Event", "A&amp;B"}));
+    EXPECT_EQ(Iof3Matching(xml, QStringLiteral("<Name>([^<]*)</Name>")), (QStringList{"Event", "A&amp;B"}));
     EXPECT_TRUE(xml.contains(QStringLiteral("<Climb>120</Climb>")));
-    EXPECT_EQ(Matching(xml, QStringLiteral("<CourseControl type=\"(\\w+)\">")),
+    EXPECT_EQ(Iof3Matching(xml, QStringLiteral("<CourseControl type=\"(\\w+)\">")),
               (QStringList{"Start", "Control", "Control", "Finish"}));
-    EXPECT_EQ(Matching(xml, QStringLiteral("<LegLength>(\\d+)</LegLength>")).size(), 3);
+    EXPECT_EQ(Iof3Matching(xml, QStringLiteral("<LegLength>(\\d+)</LegLength>")).size(), 3);
     EXPECT_TRUE(xml.contains(QStringLiteral("    <ClassCourseAssignment>\r\n      <ClassName>A&amp;B</ClassName>\r\n"
                                             "      <CourseName>A&amp;B</CourseName>\r\n")));
     EXPECT_TRUE(xml.contains(QStringLiteral("\r\n\r\n    <Course>\r\n      <Name>")));
@@ -166,8 +166,8 @@ TEST_F(CsIofXml3, GeoreferencedMapAgreesWithCs2cs)
     EXPECT_TRUE(xml.contains(QStringLiteral("        <!-- extent of png raster map -->\r\n"
                                             "        <zelk:PositionTopLeft lng=\"")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<Course>\r\n      <Id>0</Id>\r\n      <Name>A</Name>")));
-    const QStringList lng = Matching(xml, QStringLiteral("<Position lng=\"([-0-9.]+)\""));
-    const QStringList lat = Matching(xml, QStringLiteral("<Position lng=\"[-0-9.]+\" lat=\"([-0-9.]+)\""));
+    const QStringList lng = Iof3Matching(xml, QStringLiteral("<Position lng=\"([-0-9.]+)\""));
+    const QStringList lat = Iof3Matching(xml, QStringLiteral("<Position lng=\"[-0-9.]+\" lat=\"([-0-9.]+)\""));
     ASSERT_EQ(lng.size(), 8);
     ASSERT_EQ(lat.size(), 8);
     // S1 at the map's origin and control 31 20 mm east of it, through PROJ.
@@ -196,13 +196,13 @@ TEST_F(CsIofXml3, RelayForksGiveEveryCombinationAndAnAssignmentPerBibAndLeg)
 {
     Course("R|Ys|L2|F1|T3|sS1|r2|v|c31|v|c32|q|r3|v|c33|v|c34|v|c35|q|fF1");
     const QString xml = Export();
-    const QStringList names = Matching(xml, QStringLiteral("<Course>\\s*<Name>([^<]*)</Name>"));
+    const QStringList names = Iof3Matching(xml, QStringLiteral("<Course>\\s*<Name>([^<]*)</Name>"));
     EXPECT_EQ(names, (QStringList{"R_AA", "R_AB", "R_AC", "R_BA", "R_BB", "R_BC"}));
-    EXPECT_EQ(Matching(xml, QStringLiteral("<CourseFamily>([^<]*)</CourseFamily>\\s*<Length>")).size(), 6);
-    EXPECT_EQ(Matching(xml, QStringLiteral("<TeamCourseAssignment>\\s*<BibNumber>(\\d+)")), (QStringList{"1", "2", "3"}));
-    const QStringList legs = Matching(xml, QStringLiteral("<Leg>(\\d)</Leg>"));
+    EXPECT_EQ(Iof3Matching(xml, QStringLiteral("<CourseFamily>([^<]*)</CourseFamily>\\s*<Length>")).size(), 6);
+    EXPECT_EQ(Iof3Matching(xml, QStringLiteral("<TeamCourseAssignment>\\s*<BibNumber>(\\d+)")), (QStringList{"1", "2", "3"}));
+    const QStringList legs = Iof3Matching(xml, QStringLiteral("<Leg>(\\d)</Leg>"));
     EXPECT_EQ(legs, (QStringList{"1", "2", "1", "2", "1", "2"}));
-    for (const QString& n : Matching(xml, QStringLiteral("<Leg>\\d</Leg>\\s*<CourseName>([^<]*)</CourseName>")))
+    for (const QString& n : Iof3Matching(xml, QStringLiteral("<Leg>\\d</Leg>\\s*<CourseName>([^<]*)</CourseName>")))
         EXPECT_TRUE(names.contains(n)) << n.toStdString();
     EXPECT_FALSE(xml.contains(QStringLiteral("ClassCourseAssignment")));
 }
@@ -211,13 +211,13 @@ TEST_F(CsIofXml3, OneManRelayWritesEachVariantOnceAndAssignsEveryRunner)
 {
     Course("O|Yo|L2|F1|T6|sS1|r2|v|c31|v|c32|q|fF1");
     const QString xml = Export();
-    const QStringList names = Matching(xml, QStringLiteral("<Course>\\s*<Name>([^<]*)</Name>"));
+    const QStringList names = Iof3Matching(xml, QStringLiteral("<Course>\\s*<Name>([^<]*)</Name>"));
     ASSERT_FALSE(names.isEmpty());
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
     EXPECT_LT(names.size(), 6);
-    EXPECT_EQ(Matching(xml, QStringLiteral("<PersonCourseAssignment>\\s*<BibNumber>(\\d+)")),
+    EXPECT_EQ(Iof3Matching(xml, QStringLiteral("<PersonCourseAssignment>\\s*<BibNumber>(\\d+)")),
               (QStringList{"1", "2", "3", "4", "5", "6"}));
-    for (const QString& n : Matching(xml, QStringLiteral("</BibNumber>\\s*<CourseName>([^<]*)</CourseName>")))
+    for (const QString& n : Iof3Matching(xml, QStringLiteral("</BibNumber>\\s*<CourseName>([^<]*)</CourseName>")))
         EXPECT_TRUE(names.contains(n)) << n.toStdString();
     EXPECT_FALSE(QFile::exists(Folder.File(CsExportXmlIof3::ReportFileName)));
 }
@@ -334,7 +334,7 @@ TEST_F(CsIofXml3, RoundTripThroughTheImport)
     ReleaseMap(empty);
     // The Control and Course elements of normal courses come out as they went in.
     const QString elements = QStringLiteral("(?s)(    <Control>.*?</Control>|    <Course>.*?</Course>)");
-    EXPECT_EQ(Matching(first, elements), Matching(second, elements));
+    EXPECT_EQ(Iof3Matching(first, elements), Iof3Matching(second, elements));
 }
 
 // Normal courses, relays and one-man relays in one extended file.

@@ -25,7 +25,7 @@
 
 namespace CsTest {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 inline TPoint Xy(double x, double y) { return TPoint{int32_t(x * Mm) & CoordinateMask, int32_t(y * Mm) & CoordinateMask}; }
 

@@ -8,7 +8,7 @@ using namespace CsOptions;
 
 namespace {
 
-QString S(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('|'), QLatin1Char('\t')); }
+QString OptionsRows(const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('|'), QLatin1Char('\t')); }
 
 TEST(CsOptions, EmptyStringGivesTheDefaults)
 {
@@ -37,7 +37,7 @@ TEST(CsOptions, BooleansFollowTheirDefault)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const QString v = QString::fromLatin1(c.value);
-        const TCsOptions o = Read(S("|d") + v + S("|r") + v + S("|a") + v + S("|p") + v + S("|o") + v);
+        const TCsOptions o = Read(OptionsRows("|d") + v + OptionsRows("|r") + v + OptionsRows("|a") + v + OptionsRows("|p") + v + OptionsRows("|o") + v);
         EXPECT_EQ(o.CdForAllControls, c.setDefault1);
         EXPECT_EQ(o.ExportRelayCombinations, c.setDefault1);
         EXPECT_EQ(o.ClassesCreatedAutomatically, c.setDefault1);
@@ -52,7 +52,7 @@ TEST(CsOptions, WritesLengthsWithTwoDecimalsAndDraftBackgroundOnlyWithTheBackgro
     o.NumberDistance = 1.5;
     o.CdBoxSize = 7;
     o.CdWhiteBackgroundInDraft = true;
-    QString ps = S("|Bx|zkeep");
+    QString ps = OptionsRows("|Bx|zkeep");
     Write(ps, o);
     EXPECT_EQ(GetStrField(ps, u'n'), QStringLiteral("1.50"));
     EXPECT_EQ(GetStrField(ps, u's'), QStringLiteral("7.00"));
@@ -66,7 +66,7 @@ TEST(CsOptions, WritesLengthsWithTwoDecimalsAndDraftBackgroundOnlyWithTheBackgro
     const TCsOptions back = Read(ps);
     EXPECT_TRUE(back.CdWhiteBackgroundInDraft);
     EXPECT_EQ(back.NumberDistance, 1.5);
-    EXPECT_FALSE(Read(S("|b0|B1")).CdWhiteBackgroundInDraft);
+    EXPECT_FALSE(Read(OptionsRows("|b0|B1")).CdWhiteBackgroundInDraft);
 }
 
 TEST(CsOptions, PunchingSystemHasItsOwnLetter)
@@ -86,14 +86,14 @@ TEST(CsOptions, PunchingSystemHasItsOwnLetter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ps);
-        const TCsOptions o = Read(S(c.ps));
+        const TCsOptions o = Read(OptionsRows(c.ps));
         EXPECT_EQ(o.PunchingSystem, c.punching);
         EXPECT_EQ(o.ExportTextDescription, c.exportText);
     }
     // Once written, each setting keeps to its own letter.
-    TCsOptions o = Read(S("|u1"));
+    TCsOptions o = Read(OptionsRows("|u1"));
     o.ExportTextDescription = false;
-    QString ps = S("|u1");
+    QString ps = OptionsRows("|u1");
     Write(ps, o);
     const TCsOptions back = Read(ps);
     EXPECT_EQ(back.PunchingSystem, psEmit);

@@ -18,7 +18,7 @@ class CoursePreview : public CourseMap {
 protected:
     void TearDown() override
     {
-        Hooks() = THooks{};
+        Preview::Hooks() = Preview::THooks{};
         WorkMode = SavedWorkMode;
         CourseMap::TearDown();
     }
@@ -323,7 +323,7 @@ TEST_F(CoursePreview, UpdateSwitchesThePreviewAndTheWorkMode)
     AddCourse(S("C|sS1|c31"));
     Load();
     std::vector<bool> reset;
-    Hooks().EnableResetBtn = [&](bool on) { reset.push_back(on); };
+    Preview::Hooks().EnableResetBtn = [&](bool on) { reset.push_back(on); };
     Cs->SelectedCourseIndex = 0;
     WorkMode = wmCurve;
     Box.PreviewDown = true;
@@ -346,7 +346,7 @@ TEST_F(CoursePreview, UpdateSwitchesThePreviewAndTheWorkMode)
 
 namespace {
 
-bool Dark(QRgb c) { return qGray(c) < 160; }
+bool PreviewDark(QRgb c) { return qGray(c) < 160; }
 
 TEST_F(CoursePreview, DrawsLikeItsReference)
 {
@@ -374,8 +374,8 @@ TEST_F(CoursePreview, DrawsLikeItsReference)
     int differing = 0, dark = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            differing += Dark(image.pixel(x, y)) != Dark(expected.pixel(x, y));
-            dark += Dark(image.pixel(x, y));
+            differing += PreviewDark(image.pixel(x, y)) != PreviewDark(expected.pixel(x, y));
+            dark += PreviewDark(image.pixel(x, y));
         }
     EXPECT_GT(dark, 200);
     EXPECT_LE(differing, image.width() * image.height() / 100);

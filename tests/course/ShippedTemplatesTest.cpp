@@ -41,7 +41,7 @@ using namespace CsImportIofXml;
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 QString DataFolder() { return QDir::cleanPath(ZelkTest::FixturesFolder() + QStringLiteral("/../../data")); }
 
@@ -85,7 +85,7 @@ QByteArray EightControlsTwoCourses(int scale)
            + course("Short", {"S1", "31", "34", "36", "F1"}) + "</RaceCourseData>\n</CourseData>\n";
 }
 
-bool Xmllint(const QStringList& args, QString& output)
+bool TemplatesXmllint(const QStringList& args, QString& output)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
     if (tool.isEmpty())
@@ -316,7 +316,7 @@ TEST_F(ShippedTemplates, ANewProjectTakesAnIofXml3FileWholeAndExportsItValid)
         const QString schema = ZelkTest::StandardsFolder() + QStringLiteral("/iof/IOF.xsd");
         EXPECT_TRUE(QFile::exists(schema)) << "the public IOF XML 3.0 schema is missing: " << schema.toStdString();
         QString lint;
-        EXPECT_TRUE(Xmllint({QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, lint))
+        EXPECT_TRUE(TemplatesXmllint({QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, lint))
             << lint.toStdString();
         ObjectIteration::DeselectAllObjects();
         Files::CloseDocument(Made);
@@ -349,7 +349,7 @@ TEST_F(ShippedTemplates, TheCoursePreviewDrawsWithTheTemplatesSymbols)
     EXPECT_GE(bySymbol[705000], 1) << "course lines";
 }
 
-bool Dark(QRgb c) { return qGray(c) < 160; }
+bool TemplatesDark(QRgb c) { return qGray(c) < 160; }
 
 TEST_F(ShippedTemplates, ADescriptionSheetDrawsLikeItsReferenceAt96Dpi)
 {
@@ -398,8 +398,8 @@ TEST_F(ShippedTemplates, ADescriptionSheetDrawsLikeItsReferenceAt96Dpi)
     int differing = 0, dark = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            differing += Dark(image.pixel(x, y)) != Dark(expected.pixel(x, y));
-            dark += Dark(image.pixel(x, y));
+            differing += TemplatesDark(image.pixel(x, y)) != TemplatesDark(expected.pixel(x, y));
+            dark += TemplatesDark(image.pixel(x, y));
         }
     // The grid alone blackens a few thousand pixels; texts may differ a little by font.
     EXPECT_GT(dark, 2000);

@@ -22,7 +22,7 @@ using ZelkTest::TTextsGuard;
 
 const QDateTime FixedTime(QDate(2024, 3, 5), QTime(14, 7, 9));
 
-QByteArray ReadAll(const QString& name)
+QByteArray BackupReadAll(const QString& name)
 {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -73,7 +73,7 @@ protected:
         AutoBackupCompressFile = SavedZip;
         ZelkTest::ResetBoxes();
     }
-    QByteArray WorkBytes() { return ReadAll(Kmd->WorkFile.FileName()); }
+    QByteArray WorkBytes() { return BackupReadAll(Kmd->WorkFile.FileName()); }
 
     TTextsGuard TextsGuard;
     ZelkTest::TTempFolder Dir;
@@ -130,7 +130,7 @@ TEST_F(BackupTest, ManualBackupRemembersItsFolderAndCancelRemovesOnlyTheFolderIt
     QDir().mkdir(safe);
     Answer = safe + QStringLiteral("/x.kmd");
     ASSERT_TRUE(Backup::BackupFile());
-    EXPECT_EQ(ReadAll(Answer), AtDialog);
+    EXPECT_EQ(BackupReadAll(Answer), AtDialog);
     EXPECT_EQ(::BackupFile, Answer);
     EXPECT_EQ(SettingsSaved, 1);
     EXPECT_EQ(Kmd->BackupPar, QStringLiteral("\tp") + safe);
@@ -165,7 +165,7 @@ TEST_F(BackupTest, AutomaticBackupsPlainOrZipped)
     ASSERT_TRUE(Backup::AutoBackupCommand());
     EXPECT_EQ(AutoBackupFolder, folder + QLatin1Char('/'));
     const QString plain = Backup::AutoBackupName(AutoBackupFolder, Kmd->FileName, FixedTime, false);
-    EXPECT_EQ(ReadAll(plain), WorkBytes());
+    EXPECT_EQ(BackupReadAll(plain), WorkBytes());
 
     AutoBackupCompressFile = true;
     ASSERT_TRUE(Backup::AutoBackupCommand());
@@ -174,7 +174,7 @@ TEST_F(BackupTest, AutomaticBackupsPlainOrZipped)
     QString entry;
     ASSERT_TRUE(Compress::ExtractSingleFile(zip, Dir.Path() + QStringLiteral("/unpacked"), entry));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}\\.kmd$")).match(entry).hasMatch()) << entry.toStdString();
-    EXPECT_EQ(ReadAll(Dir.Path() + QStringLiteral("/unpacked/") + entry), WorkBytes());
+    EXPECT_EQ(BackupReadAll(Dir.Path() + QStringLiteral("/unpacked/") + entry), WorkBytes());
     EXPECT_EQ(QDir(Dir.Path() + QStringLiteral("/auto")).entryList(QDir::Files | QDir::Hidden).size(), 2);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 

@@ -24,7 +24,7 @@
 
 namespace CheckTest {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 // 0.1 mm per pixel; 3 pixels of select tolerance and mark size.
 constexpr int32_t UnitsPerPixel = 2560;
 constexpr int32_t Tolerance = 3 * UnitsPerPixel + 128;

@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr int32_t U = 256;
-constexpr int32_t Mm = 25600;
+constexpr int32_t ContourSmoothU = 256;
+using ZelkTest::Mm;
 
 using TLine = std::vector<TPoint>;
 
-TPoint At(double x, double y) { return {int32_t(std::lround(x / U)) * U, int32_t(std::lround(y / U)) * U}; }
+TPoint At(double x, double y) { return {int32_t(std::lround(x / ContourSmoothU)) * ContourSmoothU, int32_t(std::lround(y / ContourSmoothU)) * ContourSmoothU}; }
 
 // ---- an independent crossing test on exact integers
 
@@ -282,8 +282,8 @@ TEST_F(ContourSmoothTest, ConeGridHoldsSegmentsToTheirHeight)
 
 TEST_F(ContourSmoothTest, HeightZeroPreparesNoNeighbours)
 {
-    Append({{0, 0}, {10 * U, 0}}, 500);
-    Append({{0, U}, {10 * U, U}}, 0);
+    Append({{0, 0}, {10 * ContourSmoothU, 0}}, 500);
+    Append({{0, ContourSmoothU}, {10 * ContourSmoothU, ContourSmoothU}}, 0);
     TZelkObject zero;
     zero.Init(symGraphicObject, otLine, 0, 0);
     zero.AddPoint({0, 0});
@@ -335,14 +335,14 @@ TEST(ContourSmooth, SmallRingsAndShortLinesGetVerticesBack)
     // An open contour of 9 coordinates that would keep its two ends keeps all.
     TLine straight;
     for (int j = 0; j < 9; ++j)
-        straight.push_back({j * 10 * U, 0});
+        straight.push_back({j * 10 * ContourSmoothU, 0});
     TZelkObject open = ContourLine(straight, false);
     EXPECT_TRUE(open.Smooth(5, 181, false, 50));
     EXPECT_EQ(open.nItem, 9u);
     TZelkObject longer = ContourLine([] {
         TLine l;
         for (int j = 0; j < 30; ++j)
-            l.push_back({j * 10 * U, 0});
+            l.push_back({j * 10 * ContourSmoothU, 0});
         return l;
     }(), false);
     EXPECT_TRUE(longer.Smooth(5, 181, false, 50));
@@ -358,11 +358,11 @@ TEST(ContourSmooth, HairpinTakesBackAtMostFourOnEachSide)
     TLine pts;
     for (int j = 0; j <= 20; ++j) {
         const double t = j / 20.0;
-        pts.push_back(At(200.0 * U * t, 15.0 * U * t * t * t * t));
+        pts.push_back(At(200.0 * ContourSmoothU * t, 15.0 * ContourSmoothU * t * t * t * t));
     }
     for (int j = 1; j <= 20; ++j) {
         const double t = 1 - j / 20.0;
-        pts.push_back(At(200.0 * U * t, 30.0 * U - 15.0 * U * t * t * t * t));
+        pts.push_back(At(200.0 * ContourSmoothU * t, 30.0 * ContourSmoothU - 15.0 * ContourSmoothU * t * t * t * t));
     }
     TZelkObject o = ContourLine(pts, false);
     std::vector<uint32_t> list;

@@ -10,11 +10,11 @@ using namespace ZelkTest;
 
 namespace {
 
-using Coords = std::vector<std::pair<int32_t, int32_t>>;
+using Convert12Coords = std::vector<std::pair<int32_t, int32_t>>;
 
-Coords Flagged(int n, int seed)
+Convert12Coords Convert12Flagged(int n, int seed)
 {
-    Coords c;
+    Convert12Coords c;
     for (int i = 0; i < n; ++i)
         c.push_back({(seed + i) * 2560, i * 1280});
     c[0].first |= LeftSidelineGapFlag | VirtualGapFlag;
@@ -44,7 +44,7 @@ TEST_F(Convert12Test, ObjectsStringsAndSymbolsArriveFieldByField) {
         TOldObject o;
         o.Sym = kinds[k].sym;
         o.Otp = kinds[k].otp;
-        o.Coords = Flagged(kinds[k].n, int(k));
+        o.Coords = Convert12Flagged(kinds[k].n, int(k));
         // A rectangle is read squared and counter-clockwise: give it one.
         if (o.Otp == 7) {
             const int32_t x = int32_t(k) * 2560;

@@ -42,7 +42,7 @@ size_t HeapInUse()
 #endif
 }
 
-QStringList WorkFiles()
+QStringList DamagedWorkFiles()
 {
     return QDir(Platform::TempFolder()).entryList({QStringLiteral("zelk_temp*.~cd")}, QDir::Files, QDir::Name);
 }
@@ -94,7 +94,7 @@ struct TSoundMap {
     uint32_t Entry(int p) const { return ObjBlock + 4 + 40 * uint32_t(p); }
 };
 
-int LiveObjects(TKmd& kmd)
+int DamagedLiveObjects(TKmd& kmd)
 {
     int live = 0;
     for (uint32_t l = 1; l <= kmd.nIndex; ++l)
@@ -163,7 +163,7 @@ protected:
         TKmd* again = Open(saved);
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
-        EXPECT_EQ(LiveObjects(*again), objects);
+        EXPECT_EQ(DamagedLiveObjects(*again), objects);
         ExpectRecordsWithinTheirLength(saved);
         ReleaseMap(again);
     }
@@ -213,7 +213,7 @@ TEST_F(DamagedMapTest, ASoundMapOpensWithoutAReport) {
     TKmd* kmd = Open(Write(map.Bytes, QStringLiteral("sound.kmd")));
     ASSERT_NE(kmd, nullptr);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
-    EXPECT_EQ(LiveObjects(*kmd), 2);
+    EXPECT_EQ(DamagedLiveObjects(*kmd), 2);
     EXPECT_EQ(kmd->Symbols->SymList.Count(), 2);
     EXPECT_EQ(kmd->ImpLayerList.Count(), 1);
     EXPECT_EQ(kmd->TivPar, QStringLiteral("tiv"));
@@ -266,7 +266,7 @@ TEST_F(DamagedMapTest, DamageIsReportedOnceAndSavingWritesASoundFile) {
         TKmd* kmd = Open(name);
         ASSERT_NE(kmd, nullptr);
         EXPECT_EQ(OnlyBox(), QStringLiteral("damaged: objects %1.\n\nFile: \"%2\"").arg(QLatin1String(c.counts), name));
-        EXPECT_EQ(LiveObjects(*kmd), c.objects);
+        EXPECT_EQ(DamagedLiveObjects(*kmd), c.objects);
         EXPECT_EQ(kmd->Symbols->SymList.Count(), c.symbols);
         EXPECT_EQ(kmd->ImpLayerList.Count(), c.layers);
         EXPECT_EQ(kmd->TivPar == QStringLiteral("tiv"), c.tiv);
@@ -285,7 +285,7 @@ TEST_F(DamagedMapTest, DamageIsReportedOnceAndSavingWritesASoundFile) {
         TKmd* again = Open(saved);
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << OnlyBox().toStdString();
-        EXPECT_EQ(LiveObjects(*again), c.objects);
+        EXPECT_EQ(DamagedLiveObjects(*again), c.objects);
         EXPECT_EQ(again->Symbols->SymList.Count(), c.symbols);
         EXPECT_EQ(again->ImpLayerList.Count(), c.layers);
         ReleaseMap(again);
@@ -333,7 +333,7 @@ TEST_F(DamagedMapTest, TruncatedMapsOpenWithWhatTheyStillHold) {
         TKmd* opened = Open(name);
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(OnlyBox(), QStringLiteral("damaged: objects %1.\n\nFile: \"%2\"").arg(QLatin1String(c.counts), name));
-        EXPECT_EQ(LiveObjects(*opened), c.objects);
+        EXPECT_EQ(DamagedLiveObjects(*opened), c.objects);
         ExpectSavedFileIsSound(opened, name, cut.Bytes, c.objects);
         ReleaseMap(opened);
     }
@@ -384,7 +384,7 @@ TEST_F(DamagedMapTest, FilesThatCannotBeOpenedGetOneClearMessage) {
         {"an encryption information that fails its check", crypt, QStringLiteral("\"%1\" has damaged encryption.").arg(crypt)},
         {"a newer version", newer, QStringLiteral("Cannot open version 2019\n\"%1\"").arg(newer)},
     };
-    const QStringList workFilesBefore = WorkFiles();
+    const QStringList workFilesBefore = DamagedWorkFiles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ZelkTest::ResetBoxes();
@@ -392,7 +392,7 @@ TEST_F(DamagedMapTest, FilesThatCannotBeOpenedGetOneClearMessage) {
         EXPECT_FALSE(OpenKmd(c.name, c.name, false, false, kmd, true));
         EXPECT_EQ(kmd, nullptr);
         EXPECT_EQ(OnlyBox(), c.message);
-        EXPECT_EQ(WorkFiles(), workFilesBefore);
+        EXPECT_EQ(DamagedWorkFiles(), workFilesBefore);
     }
 }
 
@@ -465,7 +465,7 @@ TEST_F(DamagedMapTest, CraftedChainsCostNoMoreThanTheFileHolds) {
         EXPECT_LE(kmd->StIndexList.size(), 1u);
         EXPECT_LE(kmd->GetNumberOfObjectIndexLists(), 1u);
         EXPECT_FALSE(OnlyBox().isEmpty());
-        ExpectSavedFileIsSound(kmd, name, b.Bytes, LiveObjects(*kmd));
+        ExpectSavedFileIsSound(kmd, name, b.Bytes, DamagedLiveObjects(*kmd));
         ReleaseMap(kmd);
     }
 }
@@ -524,7 +524,7 @@ TEST_F(DamagedMapTest, ARepairedMapSavesToAFileThatReadsBackClean) {
     TKmd* kmd = Open(name);
     ASSERT_NE(kmd, nullptr);
     EXPECT_EQ(OnlyBox(), QStringLiteral("damaged: objects 1 symbols 0 strings 0 blocks 0.\n\nFile: \"%1\"").arg(name));
-    EXPECT_EQ(LiveObjects(*kmd), 3);
+    EXPECT_EQ(DamagedLiveObjects(*kmd), 3);
     ASSERT_TRUE(kmd->GetObject(3, LMain, false));
     EXPECT_EQ(LMain.nItem, 2u);
     ExpectSavedFileIsSound(kmd, name, map.Bytes.Bytes, 3);

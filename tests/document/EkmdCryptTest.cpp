@@ -22,12 +22,12 @@ using namespace ZelkTest;
 
 namespace {
 
-constexpr int32_t LineSym = 101000;
-constexpr int32_t AreaSym = 102000;
-constexpr int32_t TextSym = 103000;
+constexpr int32_t EkmdCryptLineSym = 101000;
+constexpr int32_t EkmdCryptAreaSym = 102000;
+constexpr int32_t EkmdCryptTextSym = 103000;
 constexpr int32_t LineTextSym = 104000;
 constexpr int32_t RectSym = 105000;
-constexpr int32_t PointSym = 110000;   // and the next seven
+constexpr int32_t EkmdCryptPointSym = 110000;   // and the next seven
 constexpr int32_t UnownedRecType = 4;
 const QString Marker = QStringLiteral("Geheim\u00e4\u00f6\u00fc");
 
@@ -78,15 +78,15 @@ protected:
             sm->SetDescription(description);
             EXPECT_TRUE(AddSymbol(kmd, sm));
         };
-        add(stLineSym, LineSym, Marker + QStringLiteral(" line"));
-        add(stAreaSym, AreaSym, QStringLiteral("area"));
-        add(stTextSym, TextSym, QStringLiteral("text"));
+        add(stLineSym, EkmdCryptLineSym, Marker + QStringLiteral(" line"));
+        add(stAreaSym, EkmdCryptAreaSym, QStringLiteral("area"));
+        add(stTextSym, EkmdCryptTextSym, QStringLiteral("text"));
         add(stLineTextSym, LineTextSym, QStringLiteral("line text"));
         add(stRectSym, RectSym, QStringLiteral("rectangle"));
         for (int k = 0; k < 8; ++k) {
             PBaseSym sm = AllocSym(796 + 8 * 2 + k);
             sm->Otp = stPointSym;
-            sm->SymNum = PointSym + 1000 * k;
+            sm->SymNum = EkmdCryptPointSym + 1000 * k;
             sm->SetDescription(QStringLiteral("point %1").arg(k));
             EXPECT_TRUE(AddSymbol(kmd, sm));
         }
@@ -99,16 +99,16 @@ protected:
             EXPECT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
         };
         for (int k = 0; k < 8; ++k)
-            object(PointSym + 1000 * k, otPoint, 1, QString());
-        object(LineSym, otLine, 3, QString());
-        object(AreaSym, otArea, 4, QString());
-        object(TextSym, otUnformattedText, 1, Marker + QStringLiteral(" unformatted"));
-        object(TextSym, otFormattedText, 4, Marker + QStringLiteral(" formatted"));
+            object(EkmdCryptPointSym + 1000 * k, otPoint, 1, QString());
+        object(EkmdCryptLineSym, otLine, 3, QString());
+        object(EkmdCryptAreaSym, otArea, 4, QString());
+        object(EkmdCryptTextSym, otUnformattedText, 1, Marker + QStringLiteral(" unformatted"));
+        object(EkmdCryptTextSym, otFormattedText, 4, Marker + QStringLiteral(" formatted"));
         object(LineTextSym, otLineText, 2, Marker + QStringLiteral(" along"));
         object(RectSym, otRectangle, 4, QString());
         object(-2, otLine, 2, QString());
         object(-2, otArea, 4, QString());
-        object(LineSym, otLine, 2, Marker + QStringLiteral(" deleted"));
+        object(EkmdCryptLineSym, otLine, 2, Marker + QStringLiteral(" deleted"));
         kmd->DeleteObject(kmd->nIndex);
         kmd->GroupList.AddNum(Marker + QStringLiteral(" group\tn5"), 0);
         EXPECT_TRUE(kmd->SavePStringList(kmd->GroupList, 23));
@@ -278,10 +278,10 @@ TEST_F(EkmdTest, AnExportLoadsAsBackgroundAsTheOptimizedMapAndHidesEveryText) {
 TEST_F(EkmdTest, AnExportLeavesTheOpenMapAsItWas) {
     TKmd* kmd = BuildMap(QStringLiteral("spurious.kmd"));
     ASSERT_NE(kmd, nullptr);
-    LMain.Init(LineSym, otLine, 0, 0);
+    LMain.Init(EkmdCryptLineSym, otLine, 0, 0);
     LMain.AddPoint({256000, 256000});
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
-    LMain.Init(AreaSym, otArea, 0, 0);
+    LMain.Init(EkmdCryptAreaSym, otArea, 0, 0);
     LMain.AddPoint({256000, 256000});
     LMain.AddPoint({512000, 256000});
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));

@@ -29,7 +29,7 @@ namespace {
 
 using ZelkTest::TTextsGuard;
 
-QByteArray ReadAll(const QString& name)
+QByteArray FilesOpenSaveReadAll(const QString& name)
 {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -185,7 +185,7 @@ TEST_F(FilesOpenSave, AFailedSaveLeavesTheOldMapByteForByte)
     const QString path = MakeMap(QStringLiteral("map.kmd"), 8);
     TKmd* kmd = Open(path);
     ASSERT_NE(kmd, nullptr);
-    const QByteArray old = ReadAll(path);
+    const QByteArray old = FilesOpenSaveReadAll(path);
     kmd->AppendParString(QString(30000, QLatin1Char('z')), 1059, 0);
     kmd->FileChanged = true;
     const int64_t newSize = kmd->WorkFile.Size();
@@ -223,7 +223,7 @@ TEST_F(FilesOpenSave, AFailedSaveLeavesTheOldMapByteForByte)
         EXPECT_FALSE(Files::SaveFile(false));
         Platform::SetFileFaultHook({});
         EXPECT_TRUE(hit);
-        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_EQ(FilesOpenSaveReadAll(path), old);
         EXPECT_TRUE(kmd->FileChanged);
         EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("map.kmd")});
         EXPECT_FALSE(ZelkTest::ShownBoxes().empty());
@@ -231,8 +231,8 @@ TEST_F(FilesOpenSave, AFailedSaveLeavesTheOldMapByteForByte)
     ZelkTest::ResetBoxes();
     ASSERT_TRUE(Files::SaveFile(false));
     EXPECT_FALSE(kmd->FileChanged);
-    EXPECT_EQ(ReadAll(path), ReadAll(kmd->WorkFile.FileName()));
-    EXPECT_GE(ReadAll(path).size(), newSize);
+    EXPECT_EQ(FilesOpenSaveReadAll(path), FilesOpenSaveReadAll(kmd->WorkFile.FileName()));
+    EXPECT_GE(FilesOpenSaveReadAll(path).size(), newSize);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
@@ -289,7 +289,7 @@ TEST_F(FilesOpenSave, SavingKeepsLinksAndPermissions)
     ASSERT_TRUE(Files::SaveFile(false));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
-    EXPECT_EQ(ReadAll(real).size(), int(kmd->WorkFile.Size()));
+    EXPECT_EQ(FilesOpenSaveReadAll(real).size(), int(kmd->WorkFile.Size()));
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -310,7 +310,7 @@ TEST_F(FilesOpenSave, AKilledSaveLeavesNothingForTheNextSaveOrOpen)
     const QString path = MakeMap(QStringLiteral("map.kmd"), 8);
     TKmd* kmd = Open(path);
     ASSERT_NE(kmd, nullptr);
-    const QByteArray old = ReadAll(path);
+    const QByteArray old = FilesOpenSaveReadAll(path);
     kmd->AppendParString(QString(30000, QLatin1Char('z')), 1059, 0);
     kmd->FileChanged = true;
 
@@ -331,7 +331,7 @@ TEST_F(FilesOpenSave, AKilledSaveLeavesNothingForTheNextSaveOrOpen)
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     ASSERT_EQ(SaveLeftovers(Dir.Path()).size(), 1u);
     EXPECT_GT(QFileInfo(Dir.File(SaveLeftovers(Dir.Path())[0])).size(), old.size());
-    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(FilesOpenSaveReadAll(path), old);
 
     // Names that only look alike, and a file this moment created empty (its
     // writer may not have marked it yet), are no leftovers of this map.
@@ -355,7 +355,7 @@ TEST_F(FilesOpenSave, AKilledSaveLeavesNothingForTheNextSaveOrOpen)
 
     ZelkTest::ResetBoxes();
     ASSERT_TRUE(Files::SaveFile(false));
-    EXPECT_EQ(ReadAll(path), ReadAll(kmd->WorkFile.FileName()));
+    EXPECT_EQ(FilesOpenSaveReadAll(path), FilesOpenSaveReadAll(kmd->WorkFile.FileName()));
     EXPECT_EQ(SaveLeftovers(Dir.Path()), QStringList{QStringLiteral(".map.kmd.0.tmp")});
     for (const QString& f : others)
         EXPECT_TRUE(QFileInfo::exists(Dir.File(f))) << f.toStdString();
@@ -491,7 +491,7 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
          [](FilesOpenSave& t) {
              const QString path = t.MakeMap(QStringLiteral("held.kmd"));
              TKmd* kmd = t.Open(path);
-             const QByteArray old = ReadAll(path);
+             const QByteArray old = FilesOpenSaveReadAll(path);
              TFileClass holder;
              ASSERT_TRUE(holder.fOpen(path));
              kmd->FileChanged = true;
@@ -502,7 +502,7 @@ TEST_F(FilesOpenSave, OpenAndSaveEdgeCases)
              EXPECT_TRUE(BoxSaid(QLatin1Char('"') + path + QLatin1Char('"')));
              EXPECT_TRUE(kmd->FileChanged);
              holder.fClose();
-             EXPECT_EQ(ReadAll(path), old);
+             EXPECT_EQ(FilesOpenSaveReadAll(path), old);
          }},
         {"a plain save into a folder that is gone is reported and keeps the map changed",
          [](FilesOpenSave& t) {
@@ -571,7 +571,7 @@ public:
         TKmd* kmd = nullptr;
         EXPECT_TRUE(OpenKmd(work, work, false, false, kmd, true));
         EXPECT_TRUE(kmd->SaveFileNameInHeader(storedName));
-        const QByteArray bytes = ReadAll(kmd->WorkFile.FileName());
+        const QByteArray bytes = FilesOpenSaveReadAll(kmd->WorkFile.FileName());
         ReleaseMap(kmd);
         WriteAll(work, bytes);
         return work;

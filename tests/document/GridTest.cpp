@@ -18,10 +18,11 @@
 #include "render/VectorFixture.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 constexpr int32_t Px = 2560;   // map units of a pixel: 10 pixels a millimetre
 
 // A document with a grid and a view of W x H pixels whose top-left pixel is

@@ -20,7 +20,7 @@ using ZelkTest::TMapBytes;
 
 namespace {
 
-QStringList WorkFiles()
+QStringList KmdWorkFiles()
 {
     return QDir(Platform::TempFolder()).entryList({QStringLiteral("zelk_temp*.~cd")}, QDir::Files, QDir::Name);
 }
@@ -35,7 +35,7 @@ TKmd* OpenNew(const QString& fileName)
 }
 
 // Builds LMain as an object of n coordinates; the first carries flags of every kind.
-void MakeObject(int32_t sym, uint8_t otp, uint32_t n, int32_t seed = 0)
+void KmdMakeObject(int32_t sym, uint8_t otp, uint32_t n, int32_t seed = 0)
 {
     LMain.Init(sym, otp, 0, 0);
     for (uint32_t i = 0; i < n; ++i)
@@ -75,7 +75,7 @@ protected:
     void SetUp() override
     {
         ZelkTest::ResetBoxes();
-        for (const QString& name : WorkFiles())
+        for (const QString& name : KmdWorkFiles())
             QFile::remove(Platform::TempFolder() + QLatin1Char('/') + name);
     }
     void TearDown() override
@@ -137,7 +137,7 @@ TEST_F(KmdTest, RefusesBadFilesWithoutChangingTheCallersDocument) {
         EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QString::fromUtf8(c.message)))
             << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
         EXPECT_TRUE(OpenDocumentList().empty());
-        EXPECT_TRUE(WorkFiles().isEmpty());
+        EXPECT_TRUE(KmdWorkFiles().isEmpty());
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(KmdTest, ObjectsOfEveryTypeSurviveCloseAndReopen) {
     std::vector<TZelkObject> expected(std::size(kinds));
     for (size_t k = 0; k < std::size(kinds); ++k) {
         const Kind& c = kinds[k];
-        MakeObject(c.sym, c.otp, c.n, int32_t(k));
+        KmdMakeObject(c.sym, c.otp, c.n, int32_t(k));
         if (c.otp == 7)
             for (uint32_t i = 0; i < 4; ++i)   // rectangles are stored without flags
                 LMain.Poly[i] = {LMain.Poly[i].x & CoordinateMask, LMain.Poly[i].y & CoordinateMask};
@@ -189,7 +189,7 @@ TEST_F(KmdTest, ObjectsOfEveryTypeSurviveCloseAndReopen) {
     ASSERT_TRUE(kmd->WorkFile.CopyTo(saved));
     ReleaseMap(kmd);
     EXPECT_EQ(kmd, nullptr);
-    EXPECT_TRUE(WorkFiles().isEmpty());
+    EXPECT_TRUE(KmdWorkFiles().isEmpty());
 
     TKmd* again = nullptr;
     ASSERT_TRUE(OpenKmd(saved, saved, false, false, again, true));
@@ -221,7 +221,7 @@ TEST_F(KmdTest, TheTwoHundredFiftySeventhObjectStartsTheSecondBlock) {
     TKmd* kmd = OpenNew(name);
     ASSERT_NE(kmd, nullptr);
     for (int i = 0; i < 257; ++i) {
-        MakeObject(102000, 2, 3, i);
+        KmdMakeObject(102000, 2, 3, i);
         ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
         if (i == 0) {
             EXPECT_NE(kmd->FileHeader.ObjectIndexBlockPosition, 0u);
@@ -245,25 +245,25 @@ TEST_F(KmdTest, TheTwoHundredFiftySeventhObjectStartsTheSecondBlock) {
 TEST_F(KmdTest, ChangedObjectsStayWhenTheyFitAndMoveWhenTheyGrow) {
     TKmd* kmd = OpenNew(Folder.File(QStringLiteral("edit.kmd")));
     ASSERT_NE(kmd, nullptr);
-    MakeObject(102000, 2, 10);
+    KmdMakeObject(102000, 2, 10);
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
-    MakeObject(102000, 2, 10);
+    KmdMakeObject(102000, 2, 10);
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
     const TObjectIndex first = *kmd->Entry(1);
     const TObjectIndex last = *kmd->Entry(2);
 
-    MakeObject(102000, 2, 5);   // smaller: in place, reservation kept
+    KmdMakeObject(102000, 2, 5);   // smaller: in place, reservation kept
     ASSERT_TRUE(kmd->SaveObject(1, false, false));
     EXPECT_EQ(kmd->Entry(1)->Pos, first.Pos);
     EXPECT_EQ(kmd->Entry(1)->Len, first.Len);
 
-    MakeObject(102000, 2, 20);  // the last record grows where it stands
+    KmdMakeObject(102000, 2, 20);  // the last record grows where it stands
     ASSERT_TRUE(kmd->SaveObject(2, false, false));
     EXPECT_EQ(kmd->Entry(2)->Pos, last.Pos);
     EXPECT_EQ(kmd->Entry(2)->Len, 56u + 20 * 8);
 
     const uint32_t end = kmd->WorkFile.Size();
-    MakeObject(102000, 2, 30);  // anywhere else it moves to the end
+    KmdMakeObject(102000, 2, 30);  // anywhere else it moves to the end
     ASSERT_TRUE(kmd->SaveObject(1, false, false));
     EXPECT_EQ(kmd->Entry(1)->Pos, end);
     EXPECT_EQ(kmd->Entry(1)->Len, 56u + 30 * 8);
@@ -278,7 +278,7 @@ TEST_F(KmdTest, DeletedObjectsAreKeptForUndoAndRestored) {
     TKmd* kmd = OpenNew(Folder.File(QStringLiteral("del.kmd")));
     ASSERT_NE(kmd, nullptr);
     for (int i = 0; i < 3; ++i) {
-        MakeObject(102000, 2, 4, i);
+        KmdMakeObject(102000, 2, 4, i);
         ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
     }
     kmd->DeleteObject(2);
@@ -306,7 +306,7 @@ TEST_F(KmdTest, DeletedObjectsAreKeptForUndoAndRestored) {
 TEST_F(KmdTest, OutOfRangeIndexIsReportedAndLeavesTheCurrentIndex) {
     TKmd* kmd = OpenNew(Folder.File(QStringLiteral("range.kmd")));
     ASSERT_NE(kmd, nullptr);
-    MakeObject(102000, 2, 4);
+    KmdMakeObject(102000, 2, 4);
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
     ZelkTest::ResetBoxes();
     EXPECT_FALSE(kmd->GetObjectIndex(0, false));
@@ -320,14 +320,14 @@ TEST_F(KmdTest, OutOfRangeIndexIsReportedAndLeavesTheCurrentIndex) {
 TEST_F(KmdTest, TemporaryObjectsAreWrittenDeletedAndPreviewsHidden) {
     TKmd* kmd = OpenNew(Folder.File(QStringLiteral("temp.kmd")));
     ASSERT_NE(kmd, nullptr);
-    MakeObject(102000, 2, 4);
+    KmdMakeObject(102000, 2, 4);
     ASSERT_TRUE(kmd->AppendObjectTemporary());
     EXPECT_EQ(kmd->Entry(1)->Status, 1);
     EXPECT_EQ(EntryInFile(kmd->WorkFile.FileName(), *kmd, 1).Status, 0);
-    MakeObject(102000, 2, 4);
+    KmdMakeObject(102000, 2, 4);
     ASSERT_TRUE(kmd->AppendObject(2, 0, 1, true, false));
     EXPECT_EQ(EntryInFile(kmd->WorkFile.FileName(), *kmd, 2).Status, 2);
-    MakeObject(102000, 2, 4);
+    KmdMakeObject(102000, 2, 4);
     ASSERT_TRUE(kmd->AppendObject(253, 0, 1, true, false));
     EXPECT_EQ(kmd->Entry(3)->ViewType, 0);
 }
@@ -335,11 +335,11 @@ TEST_F(KmdTest, TemporaryObjectsAreWrittenDeletedAndPreviewsHidden) {
 TEST_F(KmdTest, AStringTooLongForItsCountIsRefusedAndNothingWritten) {
     TKmd* kmd = OpenNew(Folder.File(QStringLiteral("long.kmd")));
     ASSERT_NE(kmd, nullptr);
-    MakeObject(102000, 2, 4);
+    KmdMakeObject(102000, 2, 4);
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
     const uint32_t size = kmd->WorkFile.Size();
     ZelkTest::ResetBoxes();
-    MakeObject(102000, 2, 4);
+    KmdMakeObject(102000, 2, 4);
     LMain.ObjectString = QString(TZelkObject::MaxPackedStringLength + 1, QLatin1Char('o'));
     EXPECT_FALSE(kmd->AppendObject(0, 0, 1, true, false));
     EXPECT_FALSE(kmd->SaveObject(1, false, false));
@@ -396,7 +396,7 @@ TEST_F(KmdTest, IndexChainsThatLeadBackStop) {
     EXPECT_EQ(kmd->StIndexList.size(), 1u);
     // Appending past the loop links a fresh third block.
     for (uint32_t l = kmd->nIndex; l < 513; ++l) {
-        MakeObject(102000, 2, 2);
+        KmdMakeObject(102000, 2, 2);
         ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
     }
     EXPECT_EQ(kmd->Block(1)->pNextIndexBlock, kmd->Block(2)->BlockFilePos - 4);
@@ -444,7 +444,7 @@ TEST_F(KmdTest, SameFileIsSharedWithAUsageCount) {
     ASSERT_TRUE(OpenKmd(name, name, true, false, b, true));
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->Usage, 2);
-    EXPECT_EQ(WorkFiles().size(), 1);
+    EXPECT_EQ(KmdWorkFiles().size(), 1);
     const QString work = a->WorkFile.FileName();
     ReleaseMap(b);
     EXPECT_TRUE(QFile::exists(work));
@@ -505,9 +505,9 @@ TEST_F(KmdTest, CourseSettingReusesTheSpaceOfADeletedObjectOfEqualLength) {
     TKmd* kmd = OpenNew(Folder.File(QStringLiteral("cs.kmd")));
     ASSERT_NE(kmd, nullptr);
     kmd->Cs->IsCourseSetting = true;
-    MakeObject(102000, 2, 8);   // 56 + 64 = 120 bytes
+    KmdMakeObject(102000, 2, 8);   // 56 + 64 = 120 bytes
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
-    MakeObject(102000, 2, 8);
+    KmdMakeObject(102000, 2, 8);
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
     const uint32_t pos = kmd->Entry(1)->Pos;
     // A free entry, as a preview object deleted while the preview shows leaves it.
@@ -515,10 +515,10 @@ TEST_F(KmdTest, CourseSettingReusesTheSpaceOfADeletedObjectOfEqualLength) {
     MainObjectIndex.Status = isDeleted;
     kmd->SaveObjectIndex(1);
     EXPECT_EQ(kmd->Entry(1)->Status, 0);
-    MakeObject(102000, 2, 9);   // 128 bytes: a new entry
+    KmdMakeObject(102000, 2, 9);   // 128 bytes: a new entry
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
     EXPECT_EQ(MainObjectIndex.Index, 3u);
-    MakeObject(102000, 2, 8);   // 120 bytes: takes the deleted one's place
+    KmdMakeObject(102000, 2, 8);   // 120 bytes: takes the deleted one's place
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
     EXPECT_EQ(MainObjectIndex.Index, 1u);
     EXPECT_EQ(kmd->Entry(1)->Pos, pos);
@@ -563,7 +563,7 @@ TEST_F(KmdTest, PreviewAndSymbolEditorModesHideAndRestoreInMemoryOnly) {
     SetCurrentKmd(kmd);
     const uint8_t viewTypes[] = {0, 1, 2, 4};
     for (uint8_t vt : viewTypes) {
-        MakeObject(102000, 2, 3);
+        KmdMakeObject(102000, 2, 3);
         ASSERT_TRUE(kmd->AppendObject(vt, 0, 1, true, false));
     }
     HideAllObjects();
@@ -602,7 +602,7 @@ TEST_F(KmdTest, ABatchOfObjectChangesEndsAsOneByOne) {
     auto restore = [](uint32_t l) { return [=](TKmd& k) { k.RestoreObject(l); }; };
     auto append = [](int32_t seed) {
         return [=](TKmd& k) {
-            MakeObject(102000, 2, 5, seed);
+            KmdMakeObject(102000, 2, 5, seed);
             ASSERT_TRUE(k.AppendObject(0, 0, 1, false, false));
         };
     };
@@ -624,7 +624,7 @@ TEST_F(KmdTest, ABatchOfObjectChangesEndsAsOneByOne) {
         for (TKmd* k : docs) {
             ASSERT_NE(k, nullptr);
             for (int i = 0; i < 515; ++i) {
-                MakeObject(102000, 2, 4 + i % 3, i * 3);
+                KmdMakeObject(102000, 2, 4 + i % 3, i * 3);
                 ASSERT_TRUE(k->AppendObject(0, 0, 1, false, false));
             }
         }

@@ -12,7 +12,7 @@ using namespace ObjectIteration;
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 // Three full index blocks: block 0 and 2 near the origin, block 1 100 mm away;
 // graphic objects of colour 12 in block 0, colour 3 elsewhere.

@@ -25,11 +25,11 @@ using namespace ZelkTest;
 
 namespace {
 
-using Coords = std::vector<std::pair<int32_t, int32_t>>;
+using OlderWriterCoords = std::vector<std::pair<int32_t, int32_t>>;
 
-Coords Flagged(int n, int seed)
+OlderWriterCoords OlderWriterFlagged(int n, int seed)
 {
-    Coords c;
+    OlderWriterCoords c;
     for (int i = 0; i < n; ++i)
         c.push_back({(seed + i) * 2560, i * 1280});
     c[0].second |= CornerFlag | DashFlag;
@@ -122,7 +122,7 @@ protected:
             TOldObject o;
             o.Sym = kinds[k].sym;
             o.Otp = kinds[k].otp;
-            o.Coords = Flagged(kinds[k].n, int(k));
+            o.Coords = OlderWriterFlagged(kinds[k].n, int(k));
             if (o.Otp == 7) {
                 const int32_t x = int32_t(k) * 2560;
                 o.Coords = {{x, 0}, {x + 5120, 0}, {x + 5120, 2560}, {x, 2560}};

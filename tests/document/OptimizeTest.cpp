@@ -23,7 +23,7 @@ using namespace ZelkTest;
 
 namespace {
 
-constexpr int32_t LineSym = 102000, AreaSym = 103000, TextSym = 401000, PointSym = 501000;
+constexpr int32_t OptimizeLineSym = 102000, OptimizeAreaSym = 103000, OptimizeTextSym = 401000, OptimizePointSym = 501000;
 
 class OptimizeRun : public ::testing::Test {
 protected:
@@ -57,7 +57,7 @@ void AddLine(TKmd* kmd, int32_t sym, int32_t x, int vertices = 2)
 
 void AddText(TKmd* kmd, uint8_t otp, int items, const QString& text)
 {
-    LMain.Init(TextSym, otp, 0, 0);
+    LMain.Init(OptimizeTextSym, otp, 0, 0);
     for (int i = 0; i < items; ++i)
         LMain.AddPoint({(9000 + 100 * i) * 256, (i % 2) * 256 * 100});
     LMain.Text = text;
@@ -73,7 +73,7 @@ struct TObjectKey {
     bool operator==(const TObjectKey&) const = default;
 };
 
-std::vector<TObjectKey> LiveObjects(TKmd* kmd)
+std::vector<TObjectKey> OptimizeLiveObjects(TKmd* kmd)
 {
     std::vector<TObjectKey> out;
     TZelkObject obj;
@@ -88,50 +88,50 @@ std::vector<TObjectKey> LiveObjects(TKmd* kmd)
 TKmd* BuildDamagedMap(TKmd* kmd)
 {
     auto* line = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
-    line->SymNum = LineSym;
+    line->SymNum = OptimizeLineSym;
     line->LineWidth = 20;
     auto* area = static_cast<PAreaSym>(NewSymbolRecord(stAreaSym));
-    area->SymNum = AreaSym;
+    area->SymNum = OptimizeAreaSym;
     EXPECT_TRUE(AddSymbol(kmd, line));
     EXPECT_TRUE(AddSymbol(kmd, area));
     // A point symbol that claims more element data than its record holds.
     PBaseSym point = AllocSym(900);
     point->Otp = stPointSym;
-    point->SymNum = PointSym;
+    point->SymNum = OptimizePointSym;
     point->Size = 900;
     static_cast<PPointSym>(point)->DataSize = 20;
-    EXPECT_EQ(Symbols::AppendSymbol(kmd, point), PointSym);
+    EXPECT_EQ(Symbols::AppendSymbol(kmd, point), OptimizePointSym);
 
-    AddLine(kmd, AreaSym, 0);                          // 1: a line with an area symbol
-    AddLine(kmd, LineSym, 1000);                       // 2: rewritten 20 times
+    AddLine(kmd, OptimizeAreaSym, 0);                          // 1: a line with an area symbol
+    AddLine(kmd, OptimizeLineSym, 1000);                       // 2: rewritten 20 times
     for (int i = 0; i < 20; ++i) {
         EXPECT_TRUE(kmd->GetObject(2, LMain, false));
         LMain.AddPoint({(1000 + 50 * i) * 256, 5000 * 256});
         EXPECT_TRUE(kmd->SaveObject(2, false, false));
     }
-    AddLine(kmd, LineSym, 2000, 4);                    // 3: a second control point without a first
+    AddLine(kmd, OptimizeLineSym, 2000, 4);                    // 3: a second control point without a first
     EXPECT_TRUE(kmd->GetObject(3, LMain, false));
     LMain.Poly[2].x |= Bez2Flag;
     EXPECT_TRUE(kmd->SaveObject(3, false, false));
-    AddLine(kmd, LineSym, 3000);                       // 4: deleted
+    AddLine(kmd, OptimizeLineSym, 3000);                       // 4: deleted
     SetEntry(kmd, 4, [](TObjectIndex& e) { e.Status = isDeleted; });
-    AddLine(kmd, LineSym, 4000);                       // 5: deleted, kept for undo
+    AddLine(kmd, OptimizeLineSym, 4000);                       // 5: deleted, kept for undo
     kmd->DeleteObject(5);
-    LMain.Init(LineSym, otLine, 0, 0);                    // 6: temporary
+    LMain.Init(OptimizeLineSym, otLine, 0, 0);                    // 6: temporary
     LMain.AddPoint({0, 0});
     LMain.AddPoint({256, 256});
     EXPECT_TRUE(kmd->AppendObjectTemporary());
-    AddLine(kmd, LineSym, 5000);                       // 7: group 7 has no record
+    AddLine(kmd, OptimizeLineSym, 5000);                       // 7: group 7 has no record
     SetEntry(kmd, 7, [](TObjectIndex& e) { e.Group = 7; });
-    AddLine(kmd, LineSym, 6000);                       // 8: group 5
+    AddLine(kmd, OptimizeLineSym, 6000);                       // 8: group 5
     SetEntry(kmd, 8, [](TObjectIndex& e) { e.Group = 5; });
     AddText(kmd, otUnformattedText, 5, QStringLiteral("ab\rcd\nef\r\ngh"));   // 9
-    AddLine(kmd, LineSym, 7000, 1);                    // 10: a line of one point
-    LMain.Init(AreaSym, otArea, 0, 0);                    // 11: A, B, C, B, A
+    AddLine(kmd, OptimizeLineSym, 7000, 1);                    // 10: a line of one point
+    LMain.Init(OptimizeAreaSym, otArea, 0, 0);                    // 11: A, B, C, B, A
     for (auto [x, y] : {std::pair{0, 0}, std::pair{100, 0}, std::pair{100, 100}, std::pair{100, 0}, std::pair{0, 0}})
         LMain.AddPoint({(8000 + x) * 256, y * 256});
     EXPECT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
-    AddLine(kmd, LineSym, 9000);                       // 12: a coordinate outside its extent
+    AddLine(kmd, OptimizeLineSym, 9000);                       // 12: a coordinate outside its extent
     SetEntry(kmd, 12, [](TObjectIndex& e) { e.rc.x2 = e.rc.x1 + 256; });
     LMain.Init(-1, otLine, 0, 0);                         // 13: unsymbolized, on import layer 1
     LMain.AddPoint({0, 0});
@@ -140,8 +140,8 @@ TKmd* BuildDamagedMap(TKmd* kmd)
     AddText(kmd, otFormattedText, 3, QStringLiteral("formatted"));   // 14: 3 items, needs 4
     EXPECT_TRUE(kmd->GetObject(14, LMain, false));
     EXPECT_EQ(LMain.nItem, 3u);
-    AddLine(kmd, LineSym, 10000);                      // 15: the 9th kept
-    AddLine(kmd, LineSym, 11000);                      // 16: its record runs past the file
+    AddLine(kmd, OptimizeLineSym, 10000);                      // 15: the 9th kept
+    AddLine(kmd, OptimizeLineSym, 11000);                      // 16: its record runs past the file
     SetEntry(kmd, 16, [kmd](TObjectIndex& e) { e.Len = kmd->WorkFile.Size(); });
 
     kmd->GroupList.AddNum(QStringLiteral("used\tn5"), 0);
@@ -194,17 +194,17 @@ TEST_F(OptimizeRun, RepairsCompactsAndRenumbersADamagedMap) {
     EXPECT_TRUE(MapIsOpen);
     EXPECT_EQ(kmd->nIndex, 9u);
     const std::vector<TObjectKey> expected = {
-        {AreaSym, otLine, 2, QString(), 0},
-        {LineSym, otLine, 22, QString(), 0},
-        {LineSym, otLine, 4, QString(), 0},
-        {LineSym, otLine, 2, QString(), 0},
-        {LineSym, otLine, 2, QString(), 5},
-        {TextSym, otUnformattedText, 5, QStringLiteral("ab\r\ncdef\r\ngh"), 0},
+        {OptimizeAreaSym, otLine, 2, QString(), 0},
+        {OptimizeLineSym, otLine, 22, QString(), 0},
+        {OptimizeLineSym, otLine, 4, QString(), 0},
+        {OptimizeLineSym, otLine, 2, QString(), 0},
+        {OptimizeLineSym, otLine, 2, QString(), 5},
+        {OptimizeTextSym, otUnformattedText, 5, QStringLiteral("ab\r\ncdef\r\ngh"), 0},
         {-1, otLine, 2, QString(), 0},
-        {TextSym, otFormattedText, 4, QStringLiteral("formatted"), 0},
-        {LineSym, otLine, 2, QString(), 0},
+        {OptimizeTextSym, otFormattedText, 4, QStringLiteral("formatted"), 0},
+        {OptimizeLineSym, otLine, 2, QString(), 0},
     };
-    EXPECT_EQ(LiveObjects(kmd), expected);
+    EXPECT_EQ(OptimizeLiveObjects(kmd), expected);
     TZelkObject obj;
     ASSERT_TRUE(kmd->GetObject(3, obj, false));
     EXPECT_FALSE(obj.IsBez2Flag(2)) << "the stray control flag is gone";
@@ -238,7 +238,7 @@ TEST_F(OptimizeRun, RepairsCompactsAndRenumbersADamagedMap) {
 
     // The point symbol's data was cut to what its record holds.
     const TBaseSym* point = nullptr;
-    ASSERT_TRUE(kmd->GetSymbolFromSymNumber(PointSym, point));
+    ASSERT_TRUE(kmd->GetSymbolFromSymNumber(OptimizePointSym, point));
     EXPECT_EQ(static_cast<const TPointSym*>(point)->DataSize, 12);
 
     // A saved and reopened copy holds the same live objects.
@@ -247,7 +247,7 @@ TEST_F(OptimizeRun, RepairsCompactsAndRenumbersADamagedMap) {
     TKmd* again = nullptr;
     ASSERT_TRUE(OpenKmd(saved, saved, true, false, again, true));
     SetCurrentKmd(again);
-    EXPECT_EQ(LiveObjects(again), expected);
+    EXPECT_EQ(OptimizeLiveObjects(again), expected);
     SetCurrentKmd(kmd);
 
     // Optimizing again finds nothing more to mend, and a deleted object's index gives 0.
@@ -259,14 +259,14 @@ TEST_F(OptimizeRun, RepairsCompactsAndRenumbersADamagedMap) {
     EXPECT_EQ(Optimize::LastResult().Deleted, 0u);
     std::vector<TObjectKey> fewer = expected;
     fewer.erase(fewer.begin() + 3);
-    EXPECT_EQ(LiveObjects(kmd), fewer);
+    EXPECT_EQ(OptimizeLiveObjects(kmd), fewer);
 }
 
 TEST_F(OptimizeRun, AMapWithoutObjectsKeepsItsStringsAndSymbols) {
     TKmd* kmd = OpenNew(QStringLiteral("empty.kmd"));
     ASSERT_NE(kmd, nullptr);
     auto* line = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
-    line->SymNum = LineSym;
+    line->SymNum = OptimizeLineSym;
     ASSERT_TRUE(AddSymbol(kmd, line));
     ASSERT_TRUE(kmd->SavePStringType(QStringLiteral("notes"), 1061));
     ASSERT_TRUE(Optimize::Command(false));
@@ -281,10 +281,10 @@ TEST_F(OptimizeRun, AFailureAtAnyStepOrAtTheReplacementKeepsTheWorkFile) {
     TKmd* kmd = OpenNew(QStringLiteral("failing.kmd"));
     ASSERT_NE(kmd, nullptr);
     auto* line = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
-    line->SymNum = LineSym;
+    line->SymNum = OptimizeLineSym;
     ASSERT_TRUE(AddSymbol(kmd, line));
     for (int i = 0; i < 3; ++i)
-        AddLine(kmd, LineSym, i * 1000);
+        AddLine(kmd, OptimizeLineSym, i * 1000);
     kmd->DeleteObject(2);
     kmd->GroupList.AddNum(QStringLiteral("unused\tn6"), 0);
     ASSERT_TRUE(kmd->SavePStringList(kmd->GroupList, 23));
@@ -308,7 +308,7 @@ TEST_F(OptimizeRun, AFailureAtAnyStepOrAtTheReplacementKeepsTheWorkFile) {
             // A run that met no fault went through: the next starts from its result.
             kmd->FlushWork();
             const QByteArray before = ReadFileBytes(work);
-            const std::vector<TObjectKey> objects = LiveObjects(kmd);
+            const std::vector<TObjectKey> objects = OptimizeLiveObjects(kmd);
             const int groups = kmd->GroupList.Count();
             int count = 0;
             bool hit = false;
@@ -329,7 +329,7 @@ TEST_F(OptimizeRun, AFailureAtAnyStepOrAtTheReplacementKeepsTheWorkFile) {
             EXPECT_FALSE(Optimize::LastResult().Replaced);
             kmd->FlushWork();
             ASSERT_EQ(ReadFileBytes(work), before) << "the work file is as it was";
-            EXPECT_EQ(LiveObjects(kmd), objects);
+            EXPECT_EQ(OptimizeLiveObjects(kmd), objects);
             EXPECT_EQ(kmd->GroupList.Count(), groups) << "the list came back from the work file";
             EXPECT_TRUE(optTemps().isEmpty());
             EXPECT_TRUE(ShownBoxes().empty());
@@ -347,11 +347,11 @@ TEST_F(OptimizeRun, KeepsAnObjectJustBelowTheItemLimit) {
     TKmd* kmd = OpenNew(QStringLiteral("big.kmd"));
     ASSERT_NE(kmd, nullptr);
     constexpr uint32_t items = 3999990;
-    LMain.Init(LineSym, otLine, 0, 0);
+    LMain.Init(OptimizeLineSym, otLine, 0, 0);
     for (uint32_t i = 0; i < items; ++i)
         LMain.AddPoint({int32_t(i % 2000) * 256, int32_t(i / 2000) * 256});
     ASSERT_TRUE(kmd->AppendObject(0, 0, 1, false, false));
-    AddLine(kmd, LineSym, 0);
+    AddLine(kmd, OptimizeLineSym, 0);
     ASSERT_TRUE(Optimize::Command(false));
     EXPECT_EQ(Optimize::LastResult().Deleted, 0u);
     ASSERT_EQ(kmd->nIndex, 2u);

@@ -66,7 +66,7 @@ TSnapshot Snapshot(TKmd& kmd)
     return s;
 }
 
-void MakeObject(uint32_t n, int32_t seed, const QString& text = QString())
+void UndoMakeObject(uint32_t n, int32_t seed, const QString& text = QString())
 {
     LMain.Init(text.isEmpty() ? 102000 : -2, text.isEmpty() ? otLine : otUnformattedText, 0, 0);
     for (uint32_t i = 0; i < n; ++i)
@@ -76,7 +76,7 @@ void MakeObject(uint32_t n, int32_t seed, const QString& text = QString())
 
 void Append(TKmd& kmd, uint32_t n, int32_t seed, const QString& text = QString())
 {
-    MakeObject(n, seed, text);
+    UndoMakeObject(n, seed, text);
     ASSERT_TRUE(kmd.AppendObject(0, 0, isNormal, false, false));
 }
 
@@ -406,7 +406,7 @@ TEST_F(UndoTest, AStoredRecordLongerThanThePresentObjectComesBackWhole) {
     Select({4, 1});
     PrepareObjectChange(0, 2);
     WithoutRecording([&] {
-        MakeObject(2, 31);
+        UndoMakeObject(2, 31);
         ASSERT_TRUE(Kmd->SaveObject(4, false, false));
     });
     Undo::MakeUndo();
@@ -591,7 +591,7 @@ QByteArray StepRecord(const TUndo& step)
 }
 
 TEST_F(UndoTest, AWholeMapStepRecordsEachObjectAsReadingItGives) {
-    MakeObject(5, 10);
+    UndoMakeObject(5, 10);
     LMain.Poly[0].y |= HoleFlag;
     LMain.Poly[3].x |= Bez1Flag;
     LMain.Poly[4].x |= Bez1Flag;
@@ -600,10 +600,10 @@ TEST_F(UndoTest, AWholeMapStepRecordsEachObjectAsReadingItGives) {
     ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
     Append(*Kmd, 3, 11);
     Kmd->Entry(5)->Color = 7;
-    MakeObject(4, 12);
+    UndoMakeObject(4, 12);
     LMain.ObjectString = QStringLiteral("spaces  ");
     ASSERT_TRUE(Kmd->AppendObject(0, 0, isHidden, false, false));
-    MakeObject(4, 13);
+    UndoMakeObject(4, 13);
     LMain.ObjectString = QStringLiteral("tail");
     ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
     const TObjectIndex tail = *Kmd->Entry(7);
@@ -642,7 +642,7 @@ TEST_F(UndoTest, AWholeMapStepRecordsEachObjectAsReadingItGives) {
 TEST_F(UndoTest, AManyMegabyteWholeMapStepHoldsEveryRecordInOrder) {
     constexpr uint32_t Objects = 24000;
     for (uint32_t k = 0; k < Objects; ++k) {
-        MakeObject(40, int32_t(k % 5000));
+        UndoMakeObject(40, int32_t(k % 5000));
         if (k % 7 == 0)
             LMain.ObjectString = QStringLiteral("n%1").arg(k);
         ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));

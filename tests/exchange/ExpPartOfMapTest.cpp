@@ -24,12 +24,13 @@
 #include "exchange/ExpPartOfMap.h"
 #include "exchange/ExportObjectsBySymbol.h"
 #include "foundation/StringX.h"
+#include "support/TestSupport.h"
 
 using namespace ZelkTest;
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 TPoint P(double xMm, double yMm) { return {int32_t(std::lround(xMm * 100)) * 256, int32_t(std::lround(yMm * 100)) * 256}; }
 

@@ -33,11 +33,11 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
-TPoint Xy(double x, double y) { return TPoint{int32_t(x * Mm) & CoordinateMask, int32_t(y * Mm) & CoordinateMask}; }
+TPoint ExpPdfXy(double x, double y) { return TPoint{int32_t(x * Mm) & CoordinateMask, int32_t(y * Mm) & CoordinateMask}; }
 
-QByteArray RunProgram(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+QByteArray ExpPdfRunProgram(const QString& program, const QStringList& args, int* exitCode = nullptr) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
@@ -51,9 +51,9 @@ QByteArray RunProgram(const QString& program, const QStringList& args, int* exit
     return p.readAll();
 }
 
-bool Have(const char* program) { return !QStandardPaths::findExecutable(QLatin1String(program)).isEmpty(); }
+bool ExpPdfHave(const char* program) { return !QStandardPaths::findExecutable(QLatin1String(program)).isEmpty(); }
 
-QByteArray ReadAll(const QString& file) {
+QByteArray ExpPdfReadAll(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -94,14 +94,14 @@ protected:
         Doc.AddObject(o);
     }
     void BrownSquareUnderBlackLine() {
-        Graphic(otArea, 2, {Xy(0, 0), Xy(20, 0), Xy(20, 20), Xy(0, 20), Xy(0, 0)});
-        Graphic(otLine, 1, {Xy(0, 10), Xy(20, 10)}, 200);
+        Graphic(otArea, 2, {ExpPdfXy(0, 0), ExpPdfXy(20, 0), ExpPdfXy(20, 20), ExpPdfXy(0, 20), ExpPdfXy(0, 0)});
+        Graphic(otLine, 1, {ExpPdfXy(0, 10), ExpPdfXy(20, 10)}, 200);
     }
     // Every file written is checked for exact stream lengths on its raw bytes.
     bool Export() {
         const bool ok = ExpPdf::PrintPdfDocument(Doc, Job);
         if (ok)
-            ExpectExactStreamLengths(ReadAll(File));
+            ExpectExactStreamLengths(ExpPdfReadAll(File));
         return ok;
     }
     static void ExpectExactStreamLengths(const QByteArray& pdf);
@@ -112,7 +112,7 @@ protected:
         std::map<QString, std::vector<int>> inks;
         const QString out = Folder.File(QStringLiteral("plate.tif"));
         int rc = 0;
-        RunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+        ExpPdfRunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
                                    QStringLiteral("-sDEVICE=tiffsep"), QStringLiteral("-dOverprint=/enable"),
                                    QStringLiteral("-r150"), QStringLiteral("-sOutputFile=") + out, File},
             &rc);
@@ -226,7 +226,7 @@ TEST_F(PdfExportTest, EmptyMapGivesCompleteFile) {
         SCOPED_TRACE(compress);
         Job.Compress = compress;
         ASSERT_TRUE(Export());
-        const QByteArray pdf = ReadAll(File);
+        const QByteArray pdf = ExpPdfReadAll(File);
         EXPECT_TRUE(pdf.startsWith("%PDF-1.4\r\n\x25\xE2\x61\x44\xD3\r\n"));
         EXPECT_TRUE(pdf.endsWith("%%EOF\r\n"));
         ExpectXrefPointsAtObjects(pdf);
@@ -238,9 +238,9 @@ TEST_F(PdfExportTest, EmptyMapGivesCompleteFile) {
         EXPECT_TRUE(pdf.contains("/Fm0_0_1 "));
         EXPECT_TRUE(pdf.contains("/Fm0_0_2 "));
         EXPECT_EQ(pdf.contains("/Filter [/FlateDecode]"), compress);
-        if (Have("qpdf")) {
+        if (ExpPdfHave("qpdf")) {
             int rc = -1;
-            const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+            const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
             EXPECT_EQ(rc, 0) << out.constData();
         }
     }
@@ -290,13 +290,13 @@ std::vector<QByteArray> Streams(const QByteArray& pdf, bool inflated) {
 TEST_F(PdfExportTest, CompressedStreamsInflateToThePlainContent) {
     Doc.Colors << QStringLiteral("Green\tn3\tc100\tm0\ty100\tk0");   // no objects: an empty form
     for (int32_t k = 0; k < 15000; ++k)
-        Graphic(otLine, 1 + k % 2, {Xy(k % 20, (k / 20) % 20), Xy((k * 7) % 20, (k * 3) % 20), Xy(k % 13, k % 17)}, 10);
+        Graphic(otLine, 1 + k % 2, {ExpPdfXy(k % 20, (k / 20) % 20), ExpPdfXy((k * 7) % 20, (k * 3) % 20), ExpPdfXy(k % 13, k % 17)}, 10);
     Job.Compress = false;
     ASSERT_TRUE(Export());
-    const std::vector<QByteArray> plain = Streams(ReadAll(File), false);
+    const std::vector<QByteArray> plain = Streams(ExpPdfReadAll(File), false);
     Job.Compress = true;
     ASSERT_TRUE(Export());
-    const QByteArray pdf = ReadAll(File);
+    const QByteArray pdf = ExpPdfReadAll(File);
     const std::vector<QByteArray> inflated = Streams(pdf, true);
     ASSERT_EQ(inflated.size(), plain.size());
     size_t longest = 0;
@@ -305,29 +305,29 @@ TEST_F(PdfExportTest, CompressedStreamsInflateToThePlainContent) {
         longest = std::max(longest, size_t(plain[i].size()));
     }
     EXPECT_GT(longest, size_t(1) << 18);   // more than one chunk of 256 KB
-    if (Have("gs")) {
+    if (ExpPdfHave("gs")) {
         int rc = -1;
-        const QByteArray out = RunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+        const QByteArray out = ExpPdfRunProgram(QStringLiteral("gs"), {QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
                                                                 QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=nullpage"), File},
                                           &rc);
         EXPECT_EQ(rc, 0) << out.constData();
         EXPECT_FALSE(out.contains("repaired")) << out.constData();
     }
-    if (Have("qpdf")) {
+    if (ExpPdfHave("qpdf")) {
         int rc = -1;
-        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
         EXPECT_EQ(rc, 0) << out.constData();
     }
 }
 
 // The page is the extent in points at the export scale.
 TEST_F(PdfExportTest, PageSizeIsExtentAtExportScale) {
-    if (!Have("pdfinfo"))
+    if (!ExpPdfHave("pdfinfo"))
         GTEST_SKIP() << "pdfinfo is not installed";
     BrownSquareUnderBlackLine();
     Job.OutputScale = 5000;   // twice the size: 40 mm = 113.39 pt
     ASSERT_TRUE(Export());
-    const QByteArray info = RunProgram(QStringLiteral("pdfinfo"), {File});
+    const QByteArray info = ExpPdfRunProgram(QStringLiteral("pdfinfo"), {File});
     EXPECT_TRUE(QString::fromLatin1(info).contains(QRegularExpression(QStringLiteral("Page size:\\s+113.386 x 113.386 pts"))))
         << info.constData();
 }
@@ -335,7 +335,7 @@ TEST_F(PdfExportTest, PageSizeIsExtentAtExportScale) {
 // Process colours: overprint keeps the inks under a black line, without it
 // they are knocked out; 100 % cyan with 55 % magenta; black-only mode.
 TEST_F(PdfExportTest, ProcessPlatesHonourOverprintAndBlackMode) {
-    if (!Have("gs"))
+    if (!ExpPdfHave("gs"))
         GTEST_SKIP() << "Ghostscript is not installed";
     BrownSquareUnderBlackLine();
     ASSERT_TRUE(Export());
@@ -357,7 +357,7 @@ TEST_F(PdfExportTest, ProcessPlatesHonourOverprintAndBlackMode) {
     beside = Inks(59, 20);
     EXPECT_EQ(beside[QStringLiteral("Cyan")], 255);
     EXPECT_NEAR(beside[QStringLiteral("Magenta")], 140, 2);
-    EXPECT_TRUE(ReadAll(File).isEmpty() == false);
+    EXPECT_TRUE(ExpPdfReadAll(File).isEmpty() == false);
 
     Job.RenderMode = 4;
     ASSERT_TRUE(Export());
@@ -378,30 +378,30 @@ TEST_F(PdfExportTest, SpotPlatesCarryTintsAndOverprint) {
                   QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100\tsBlack\tp100"),
                   QString::fromUtf8("Brown\tn2\tc0\tm56\ty100\tk18\tsBrown \xC3\xBC\tp50")};
     BrownSquareUnderBlackLine();
-    Graphic(otArea, 3, {Xy(0, 0), Xy(5, 0), Xy(5, 5), Xy(0, 5), Xy(0, 0)});
+    Graphic(otArea, 3, {ExpPdfXy(0, 0), ExpPdfXy(5, 0), ExpPdfXy(5, 5), ExpPdfXy(0, 5), ExpPdfXy(0, 0)});
     TExport x(nullptr);
     x.SpotColorsExport = true;
     x.SelectedSpotColorIndex = 0;
     Job.Export = &x;
     Job.RenderMode = 5;
     ASSERT_TRUE(Export());
-    const QByteArray pdf = ReadAll(File);
+    const QByteArray pdf = ExpPdfReadAll(File);
     EXPECT_EQ(Count(pdf, "/Type /ExtGState"), 103);
     EXPECT_TRUE(pdf.contains("[ /Separation /Brown#20#FC /DeviceCMYK \r\n"));
     EXPECT_TRUE(pdf.contains("/C1 [ 0.000 0.561 1.000 0.180 ]"));
     EXPECT_TRUE(pdf.contains("/ColorSpace "));
-    if (Have("qpdf")) {
+    if (ExpPdfHave("qpdf")) {
         int rc = -1;
-        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
         EXPECT_EQ(rc, 0) << out.constData();
     }
-    if (!Have("gs"))
+    if (!ExpPdfHave("gs"))
         GTEST_SKIP() << "Ghostscript is not installed";
     // The colour of both spot colours draws the lighter spot colour first.
     {
         Job.Compress = false;
         ASSERT_TRUE(Export());
-        const QByteArray plain = ReadAll(File);
+        const QByteArray plain = ExpPdfReadAll(File);
         const qsizetype brownAt = plain.indexOf("/Brown#20#FC cs 1.000 scn");
         ASSERT_GT(brownAt, 0);
         const qsizetype form = plain.lastIndexOf("/Subtype /Form", brownAt);
@@ -433,18 +433,18 @@ TEST_F(PdfExportTest, HatchPatternsOverprintAsTheirSolidFills) {
     h.HatchDist = 200;
     h.HatchAngle1 = 900;
     Doc.Symbols[401000] = VectorExportTest::RenderSymbol(hatch.Sym, {1});
-    Graphic(otArea, 2, {Xy(0, 0), Xy(20, 0), Xy(20, 20), Xy(0, 20), Xy(0, 0)});
+    Graphic(otArea, 2, {ExpPdfXy(0, 0), ExpPdfXy(20, 0), ExpPdfXy(20, 20), ExpPdfXy(0, 20), ExpPdfXy(0, 0)});
     TZelkObject o;
     o.Sym = 401000;
     o.Otp = otArea;
-    const std::vector<TPoint> ring{Xy(0, 0), Xy(20, 0), Xy(20, 20), Xy(0, 20), Xy(0, 0)};
+    const std::vector<TPoint> ring{ExpPdfXy(0, 0), ExpPdfXy(20, 0), ExpPdfXy(20, 20), ExpPdfXy(0, 20), ExpPdfXy(0, 0)};
     o.Poly.assign(ring.begin(), ring.end());
     o.nItem = uint32_t(ring.size());
     Doc.AddObject(o);
     Job.Compress = false;
     // The pattern object: whether its resources and its cell set overprint.
     auto cellOverprints = [this](bool& inResources) {
-        const QByteArray pdf = ReadAll(File);
+        const QByteArray pdf = ExpPdfReadAll(File);
         const qsizetype at = pdf.indexOf("/Type /Pattern");
         const qsizetype end = pdf.indexOf("endstream", at);
         EXPECT_GT(at, 0);
@@ -478,9 +478,9 @@ TEST_F(PdfExportTest, HatchPatternsOverprintAsTheirSolidFills) {
         bool inResources = false;
         EXPECT_EQ(cellOverprints(inResources), c.overprints);
         EXPECT_EQ(inResources, c.overprints);
-        if (Have("qpdf")) {
+        if (ExpPdfHave("qpdf")) {
             int rc = -1;
-            const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+            const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
             EXPECT_EQ(rc, 0) << out.constData();
         }
         Job.Export = nullptr;
@@ -499,7 +499,7 @@ TEST_F(PdfExportTest, EscapeKeepsOldFile) {
     }
     LongWork::Hooks().TestAbort = [] { UserAbort = true; };
     EXPECT_FALSE(Export());
-    EXPECT_EQ(ReadAll(File), QByteArray("old"));
+    EXPECT_EQ(ExpPdfReadAll(File), QByteArray("old"));
     EXPECT_EQ(QDir(Folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("map.pdf")});
     ASSERT_FALSE(ZelkTest::ShownBoxes().empty());
     EXPECT_EQ(ZelkTest::ShownBoxes().back().Request.Text, s_ExportAborted);
@@ -537,7 +537,7 @@ TEST_F(PdfExportTest, PatternsOncePerName) {
         o.Sym = sym;
         o.Otp = otArea;
         o.Ang = angle;
-        const std::vector<TPoint> ring{Xy(x, 2), Xy(x + 5, 2), Xy(x + 5, 7), Xy(x, 7), Xy(x, 2)};
+        const std::vector<TPoint> ring{ExpPdfXy(x, 2), ExpPdfXy(x + 5, 2), ExpPdfXy(x + 5, 7), ExpPdfXy(x, 7), ExpPdfXy(x, 2)};
         o.Poly.assign(ring.begin(), ring.end());
         o.nItem = uint32_t(ring.size());
         Doc.AddObject(o);
@@ -547,7 +547,7 @@ TEST_F(PdfExportTest, PatternsOncePerName) {
     area(402000, 0, 14);
     Job.Compress = false;
     ASSERT_TRUE(Export());
-    const QByteArray pdf = ReadAll(File);
+    const QByteArray pdf = ExpPdfReadAll(File);
     EXPECT_EQ(Count(pdf, "/Type /Pattern"), 2);
     const QByteArray hatchName = VectorExport::PatternName(true, 401000, 1, 100, 0, 0).toLatin1();
     const QByteArray structureName = VectorExport::PatternName(false, 402000, 1, 0, 0, 0).toLatin1();
@@ -557,9 +557,9 @@ TEST_F(PdfExportTest, PatternsOncePerName) {
     // Anchored at the map origin: the extent starts at 0, so no shift.
     EXPECT_TRUE(pdf.contains("/Matrix [0.98480775 0.17364818 -0.17364818 0.98480775 -0.00000000 -0.00000000]") ||
                 pdf.contains("/Matrix [0.98480775 0.17364818 -0.17364818 0.98480775 0.00000000 0.00000000]"));
-    if (Have("qpdf")) {
+    if (ExpPdfHave("qpdf")) {
         int rc = -1;
-        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
         EXPECT_EQ(rc, 0) << out.constData();
     }
 }
@@ -580,7 +580,7 @@ TEST_F(PdfExportTest, BackgroundChainWalkedOnce) {
     }
     Job.Compress = false;
     ASSERT_TRUE(Export());
-    const QByteArray pdf = ReadAll(File);
+    const QByteArray pdf = ExpPdfReadAll(File);
     EXPECT_EQ(Count(pdf, "/Fm1_0_7 Do"), 1);
     EXPECT_EQ(Count(pdf, "/Fm0_0_1 Do"), 1);
     EXPECT_FALSE(pdf.contains("/Fm2_"));
@@ -601,12 +601,12 @@ TEST_F(PdfExportTest, GeoreferencedViewport) {
     Job.Compress = false;
     BrownSquareUnderBlackLine();
     ASSERT_TRUE(Export());
-    const QByteArray pdf = ReadAll(File);
+    const QByteArray pdf = ExpPdfReadAll(File);
     EXPECT_TRUE(pdf.contains("/GCS << /EPSG 32632/Type /PROJCS /WKT (PROJCS[\"WGS 84 / UTM zone 32N\""));
     EXPECT_TRUE(pdf.contains("PARAMETER[\"central_meridian\",9]"));
-    if (Have("gdalinfo")) {
+    if (ExpPdfHave("gdalinfo")) {
         int rc = -1;
-        const QByteArray info = RunProgram(QStringLiteral("gdalinfo"), {File}, &rc);
+        const QByteArray info = ExpPdfRunProgram(QStringLiteral("gdalinfo"), {File}, &rc);
         ASSERT_EQ(rc, 0) << info.constData();
         {
             EXPECT_TRUE(info.contains("ID[\"EPSG\",32632]")) << info.constData();
@@ -621,7 +621,7 @@ TEST_F(PdfExportTest, GeoreferencedViewport) {
     }
     cs.IsRealWorldCord = false;
     ASSERT_TRUE(Export());
-    EXPECT_FALSE(ReadAll(File).contains("/VP"));
+    EXPECT_FALSE(ExpPdfReadAll(File).contains("/VP"));
 }
 
 namespace {
@@ -641,7 +641,7 @@ TEST_F(PdfDispatchTest, ExportPanelWritesPdf) {
     ASSERT_TRUE(ExpGlobal::Check(*Kmd, v, run, false, true));
     QString file = Folder.File(QStringLiteral("forest.pdf"));
     ASSERT_TRUE(ExpGlobal::DoUsualExport(*Kmd, v, run, file, false, 0));
-    const QByteArray pdf = ReadAll(file);
+    const QByteArray pdf = ExpPdfReadAll(file);
     ASSERT_TRUE(pdf.startsWith("%PDF-1.4"));
     ExpectXrefPointsAtObjects(pdf);
     EXPECT_TRUE(RecentNames().contains(file));
@@ -650,10 +650,10 @@ TEST_F(PdfDispatchTest, ExportPanelWritesPdf) {
 // pdftoppm's picture of the file equals our own PNG export of the extent,
 // but for edges and the two programs' CMYK-to-RGB conversions.
 TEST_F(PdfExportTest, RasterisedFileMatchesPngExport) {
-    if (!Have("pdftoppm"))
+    if (!ExpPdfHave("pdftoppm"))
         GTEST_SKIP() << "pdftoppm is not installed";
     BrownSquareUnderBlackLine();
-    Graphic(otLine, 1, {Xy(3, 3), Xy(17, 17)}, 50);
+    Graphic(otLine, 1, {ExpPdfXy(3, 3), ExpPdfXy(17, 17)}, 50);
     ASSERT_TRUE(Export());
     const QString png = Folder.File(QStringLiteral("ours.png"));
     TRenderDocument* savedDocument = CurrentRenderDocument;
@@ -666,7 +666,7 @@ TEST_F(PdfExportTest, RasterisedFileMatchesPngExport) {
     GraphSys::OutputScale = savedOutput;
     ASSERT_TRUE(written);
     int rc = -1;
-    RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+    ExpPdfRunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
                                             QStringLiteral("-singlefile"), File, Folder.File(QStringLiteral("theirs"))},
                &rc);
     ASSERT_EQ(rc, 0);
@@ -693,7 +693,7 @@ TEST_F(PdfExportTest, BlendModeAndOpacityChooseGraphicsState) {
     Doc.Colors[1] = QStringLiteral("Brown\tn2\tc0\tm56\ty100\tk18\tbDarken");
     Job.Compress = false;
     ASSERT_TRUE(Export());
-    QByteArray pdf = ReadAll(File);
+    QByteArray pdf = ExpPdfReadAll(File);
     EXPECT_TRUE(pdf.contains("/GSMultiply40 gs\r\n/Fm0_0_1 Do"));
     EXPECT_TRUE(pdf.contains("/GSDarken100 gs\r\n/Fm0_0_2 Do"));
     EXPECT_TRUE(pdf.contains("/Title (Black)/Visible true /Editable true /Print true /Preview true /Dimmed false "
@@ -706,7 +706,7 @@ TEST_F(PdfExportTest, BlendModeAndOpacityChooseGraphicsState) {
     Job.Export = &x;
     Job.RenderMode = 2;
     ASSERT_TRUE(Export());
-    pdf = ReadAll(File);
+    pdf = ExpPdfReadAll(File);
     EXPECT_TRUE(pdf.contains("/GSNormal40 gs\r\n/Fm0_0_1 Do"));
     EXPECT_FALSE(pdf.contains("/GSDarken"));
 }
@@ -750,29 +750,29 @@ TEST_F(PdfExportTest, LayoutObjectsGetForms) {
     o.LineWidth = 100;
     o.Col = GraphSys::CmykAsInt(TCmyk{255, 0, 0, 0});
     o.ObjectString = QStringLiteral("\to60");
-    const std::vector<TPoint> line{Xy(2, 2), Xy(18, 18)};
+    const std::vector<TPoint> line{ExpPdfXy(2, 2), ExpPdfXy(18, 18)};
     o.Poly.assign(line.begin(), line.end());
     o.nItem = uint32_t(line.size());
     const uint32_t l = Doc.AddObject(o);
     Doc.LayoutModel->ObjectList.AddNum(QStringLiteral("\tr0\ts1"), int32_t(l));
     Job.Compress = false;
     ASSERT_TRUE(Export());
-    const QByteArray pdf = ReadAll(File);
+    const QByteArray pdf = ExpPdfReadAll(File);
     const qsizetype form = pdf.indexOf("/Title (Layout objects)");
     ASSERT_GT(form, 0);
     EXPECT_TRUE(pdf.mid(form).contains("/GSNormal60 gs\r\n/Fm0_0_-4_0_"));
     EXPECT_GT(form, pdf.indexOf("/Fm0_0_1 Do"));
     EXPECT_EQ(Count(pdf, "/Subtype /Form"), 4);
-    if (Have("qpdf")) {
+    if (ExpPdfHave("qpdf")) {
         int rc = -1;
-        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
         EXPECT_EQ(rc, 0) << out.constData();
     }
 }
 
 namespace {
 
-std::shared_ptr<TRaster> GreyRaster(int32_t w, int32_t h, uint8_t grey) {
+std::shared_ptr<TRaster> ExpPdfGreyRaster(int32_t w, int32_t h, uint8_t grey) {
     auto r = std::make_shared<TRaster>();
     r->Width = w;
     r->Height = h;
@@ -793,17 +793,17 @@ TEST_F(PdfExportTest, RasterBackgroundAsImageAndSpotMask) {
         QFile f(Folder.File(QStringLiteral("photo.png")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    Doc.Rasters[QStringLiteral("photo.png")] = GreyRaster(200, 200, 128);
+    Doc.Rasters[QStringLiteral("photo.png")] = ExpPdfGreyRaster(200, 200, 128);
     Doc.BackgroundMaps = {QStringLiteral("photo.png\tx10\ty10\tu0.1\tv0.1")};
     BrownSquareUnderBlackLine();
     Job.RasterDpi = 100;
     Job.Compress = false;
     ASSERT_TRUE(Export());
-    QByteArray pdf = ReadAll(File);
+    QByteArray pdf = ExpPdfReadAll(File);
     EXPECT_TRUE(pdf.contains("/BitsPerComponent 8 /ColorSpace /DeviceCMYK"));
     EXPECT_TRUE(pdf.contains("/BackgroundIm0 Do"));
-    if (Have("pdfimages")) {
-        const QByteArray list = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File});
+    if (ExpPdfHave("pdfimages")) {
+        const QByteArray list = ExpPdfRunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File});
         EXPECT_TRUE(list.contains(" image ") && list.contains("cmyk")) << list.constData();
         EXPECT_TRUE(list.contains("   79    79 ")) << list.constData();   // 20 mm at 100 dpi
     }
@@ -818,7 +818,7 @@ TEST_F(PdfExportTest, RasterBackgroundAsImageAndSpotMask) {
     Job.Export = &x;
     Job.RenderMode = 5;
     ASSERT_TRUE(Export());
-    pdf = ReadAll(File);
+    pdf = ExpPdfReadAll(File);
     EXPECT_TRUE(pdf.contains("/BitsPerComponent 1  /ImageMask true "));
     {
         // 79 × 79 pixels at 100 dpi: rows of 10 bytes whose last bit is
@@ -838,13 +838,13 @@ TEST_F(PdfExportTest, RasterBackgroundAsImageAndSpotMask) {
     EXPECT_TRUE(pdf.contains("/Title (Brown Raster)"));
     EXPECT_TRUE(pdf.contains("/Brown cs 1.000 scn"));
     EXPECT_FALSE(pdf.contains("/DeviceCMYK /"));
-    if (Have("pdfimages")) {
-        const QByteArray list = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File});
+    if (ExpPdfHave("pdfimages")) {
+        const QByteArray list = ExpPdfRunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File});
         EXPECT_TRUE(list.contains("stencil")) << list.constData();
     }
-    if (Have("qpdf")) {
+    if (ExpPdfHave("qpdf")) {
         int rc = -1;
-        const QByteArray out = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
+        const QByteArray out = ExpPdfRunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), File}, &rc);
         EXPECT_EQ(rc, 0) << out.constData();
     }
     Redraw::ResetHiddenForSession();

@@ -12,12 +12,13 @@
 #include "exchange/ExpGlobal.h"
 #include "exchange/ExpSetupPartOfMap.h"
 #include "foundation/StringX.h"
+#include "support/TestSupport.h"
 
 using namespace ZelkTest;
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 class SetupPartOfMap : public ::testing::Test {
 protected:

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 TScaleAndCooSystem RealWorld(double scale, int32_t ofsX, int32_t ofsY) {
     TScaleAndCooSystem cs;

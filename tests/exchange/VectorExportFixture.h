@@ -27,7 +27,7 @@
 
 namespace VectorExportTest {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 inline TPoint Xy(double x, double y) {
     return TPoint{int32_t(x * Mm) & CoordinateMask, int32_t(y * Mm) & CoordinateMask};

@@ -12,8 +12,8 @@
 #include "support/TestSupport.h"
 
 namespace {
-struct TScope {
-    ~TScope() { ZelkTest::InstallRecordingAnswerers(); }
+struct TDoNotAskScope {
+    ~TDoNotAskScope() { ZelkTest::InstallRecordingAnswerers(); }
 };
 
 // Shows the dialog offscreen, ticks the box as asked and presses a key.
@@ -29,7 +29,7 @@ void AnswerWithKey(Dlg& dlg, bool tick, Qt::Key key) {
 }  // namespace
 
 TEST(TMessageDoNotAskAgainDlg, EnterAnswersYesAndEscapeAnswersNo) {
-    TScope scope;
+    TDoNotAskScope scope;
     TMessageDoNotAskAgainDlg& dlg = MessageDoNotAskAgainDlg();
     struct Case { Qt::Key key; bool tick; int result; };
     const Case cases[] = {
@@ -50,7 +50,7 @@ TEST(TMessageDoNotAskAgainDlg, EnterAnswersYesAndEscapeAnswersNo) {
 }
 
 TEST(TMessageDoNotAskAgainDlg, StartsUntickedWithTheLanguagesTexts) {
-    TScope scope;
+    TDoNotAskScope scope;
     const QString yes = s_Yes, ask = s_DoNotAskAgain;
     s_Yes = "Ja";
     s_DoNotAskAgain = "Nicht mehr fragen";
@@ -72,7 +72,7 @@ TEST(TMessageDoNotAskAgainDlg, StartsUntickedWithTheLanguagesTexts) {
 }
 
 TEST(TMessageDoNotShowAgainDlg, ATickedBoxSwitchesTheMessageOff) {
-    TScope scope;
+    TDoNotAskScope scope;
     TMessageDoNotShowAgainDlg& dlg = MessageDoNotShowAgainDlg();
     for (bool tick : {false, true}) {
         Platform::SetModalAnswerer([&dlg, tick](QDialog& d) {

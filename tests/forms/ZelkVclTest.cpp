@@ -34,9 +34,9 @@ protected:
 };
 
 // Restores the test program's answerers and the strings a test changed.
-struct TScope {
-    TScope() : Ok(s_Ok) { ZelkTest::ResetBoxes(); }
-    ~TScope() {
+struct TVclScope {
+    TVclScope() : Ok(s_Ok) { ZelkTest::ResetBoxes(); }
+    ~TVclScope() {
         s_Ok = Ok;
         ZelkTest::InstallRecordingAnswerers();
         Help::SetOpener({});
@@ -47,7 +47,7 @@ struct TScope {
 }  // namespace
 
 TEST(TOForm, LoadsItsTextsAtEveryShowingInTheCurrentLanguage) {
-    TScope scope;
+    TVclScope scope;
     TSampleDlg dlg;
     EXPECT_EQ(dlg.Loads, 0);
     QString seen;
@@ -66,7 +66,7 @@ TEST(TOForm, LoadsItsTextsAtEveryShowingInTheCurrentLanguage) {
 }
 
 TEST(TOForm, LoadsOnceForAModalShowingThatReallyShows) {
-    TScope scope;
+    TVclScope scope;
     TSampleDlg dlg;
     Platform::SetModalAnswerer([](QDialog& d) {
         d.show();
@@ -81,7 +81,7 @@ TEST(TOForm, LoadsOnceForAModalShowingThatReallyShows) {
 }
 
 TEST(TOForm, WithoutLoaderShowsQuietly) {
-    TScope scope;
+    TVclScope scope;
     TOForm form;
     form.ShowModal();
     TFormLoader loader;
@@ -90,7 +90,7 @@ TEST(TOForm, WithoutLoaderShowsQuietly) {
 }
 
 TEST(TFormLoader, ReportsFailuresOfItsHandlersAndGoesOn) {
-    TScope scope;
+    TVclScope scope;
     TSampleDlg dlg;
     EXPECT_TRUE(dlg.FormLoader1.CheckData());
     dlg.FormLoader1.OnCheckData = [](TFormLoader* l) { l->DataOk = false; };
@@ -105,7 +105,7 @@ TEST(TFormLoader, ReportsFailuresOfItsHandlersAndGoesOn) {
 }
 
 TEST(TOForm, F1OpensTheHelpTopicOfTheDialog) {
-    TScope scope;
+    TVclScope scope;
     std::vector<QUrl> opened;
     Help::SetOpener([&](const QUrl& url) { opened.push_back(url); });
     TSampleDlg dlg;

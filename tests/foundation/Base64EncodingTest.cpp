@@ -22,7 +22,7 @@ QByteArray Bytes0To99() {
     return b;
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
+void Base64EncodingWriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -32,7 +32,7 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
 TEST(Base64Encoding, CarriesAFileAsLinesOf76) {
     ZelkTest::TTempFolder dir;
     ZelkTest::ResetBoxes();
-    WriteBytes(dir.File("image.png"), Bytes0To99());
+    Base64EncodingWriteBytes(dir.File("image.png"), Bytes0To99());
     const QString text = GetStringFromFile(dir.File("image.png"));
     EXPECT_EQ(text, kBytes0To99);
 
@@ -59,7 +59,7 @@ TEST(Base64Encoding, DecodingSkipsCharactersOutsideTheAlphabet) {
 TEST(Base64Encoding, EmptyAndMissingFiles) {
     ZelkTest::TTempFolder dir;
     ZelkTest::ResetBoxes();
-    WriteBytes(dir.File("empty"), QByteArray());
+    Base64EncodingWriteBytes(dir.File("empty"), QByteArray());
     const QString text = GetStringFromFile(dir.File("empty"));
     EXPECT_EQ(text, QString());
     QByteArray memory;

@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& name)
+QByteArray CompressReadAll(const QString& name)
 {
     QFile f(name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -77,7 +77,7 @@ TEST_F(CompressTest, GzipFilesAreReadByAnyGzipReader)
     const QByteArray data = Sample(300000);
     WriteAll(Dir.File("in.svg"), data);
     ASSERT_TRUE(Compress::CompressFileToGZip(Dir.File("in.svg"), Dir.File("out.svgz")));
-    const QByteArray packed = ReadAll(Dir.File("out.svgz"));
+    const QByteArray packed = CompressReadAll(Dir.File("out.svgz"));
     ASSERT_GE(packed.size(), 10);
     EXPECT_EQ(packed.left(3), QByteArray("\x1f\x8b\x08"));
     EXPECT_LT(packed.size(), data.size());
@@ -97,7 +97,7 @@ TEST_F(CompressTest, ZlibStreamsGoBothWays)
     source.open(QIODevice::ReadOnly);
     source.seek(100);   // the whole content is used whatever the position
     ASSERT_TRUE(Compress::CompressStreamToZip(source, Dir.File("dem.z")));
-    const QByteArray packed = ReadAll(Dir.File("dem.z"));
+    const QByteArray packed = CompressReadAll(Dir.File("dem.z"));
     EXPECT_EQ(packed.left(2), QByteArray("\x78\x9c"));
 
     QBuffer back;
@@ -134,7 +134,7 @@ TEST_F(CompressTest, DecompressingWhatIsNoZlibStreamFailsWithItsReport)
     z.open(QIODevice::ReadWrite);
     ASSERT_TRUE(Compress::CompressStreamToZip(full, z));
     const Case cases[] = {
-        {"a gzip file", ReadAll(Dir.File("in.gz"))},
+        {"a gzip file", CompressReadAll(Dir.File("in.gz"))},
         {"a stream cut short", z.data().left(z.data().size() / 2)},
         {"text", "plain text"},
     };
@@ -169,10 +169,10 @@ TEST_F(CompressTest, ZipArchivesHoldOneFileOrAFolder)
     QString entry;
     ASSERT_TRUE(Compress::ExtractSingleFile(Dir.File("old.zip"), Dir.File("x"), entry));
     EXPECT_EQ(entry, QStringLiteral("map.kmd"));
-    EXPECT_EQ(ReadAll(Dir.File("x/map.kmd")), ReadAll(Dir.File("data/map.kmd")));
+    EXPECT_EQ(CompressReadAll(Dir.File("x/map.kmd")), CompressReadAll(Dir.File("data/map.kmd")));
     ASSERT_TRUE(Compress::ExtractZipFile(Dir.File("tree.zip"), Dir.File("y")));
-    EXPECT_EQ(ReadAll(Dir.File("y/a.txt")), "a");
-    EXPECT_EQ(ReadAll(Dir.File("y/sub/b.txt")), "b");
+    EXPECT_EQ(CompressReadAll(Dir.File("y/a.txt")), "a");
+    EXPECT_EQ(CompressReadAll(Dir.File("y/sub/b.txt")), "b");
     EXPECT_FALSE(QFileInfo::exists(Dir.File("y/empty")));
 
     const TTool one = RunTool(QStringLiteral("bsdtar"), {QStringLiteral("-tf"), Dir.File("old.zip")});
@@ -196,11 +196,11 @@ TEST_F(CompressTest, SingleEntriesAreExtractedBesideTheArchiveOrByName)
     QString written;
     ASSERT_TRUE(Compress::ExtractSingleZipFile(Dir.File("in/dem.zip"), written));
     EXPECT_EQ(written, Dir.File("in/dem.asc"));
-    EXPECT_EQ(ReadAll(written), "ncols 2");
+    EXPECT_EQ(CompressReadAll(written), "ncols 2");
 
     QString name = QStringLiteral("other.txt");
     ASSERT_TRUE(Compress::ExtractSingleFile(Dir.File("in/dem.zip"), Dir.File("out"), name));
-    EXPECT_EQ(ReadAll(Dir.File("out/other.txt")), "other");
+    EXPECT_EQ(CompressReadAll(Dir.File("out/other.txt")), "other");
     EXPECT_FALSE(QFileInfo::exists(Dir.File("out/dem.asc")));
     name = QStringLiteral("absent.txt");
     EXPECT_FALSE(Compress::ExtractSingleFile(Dir.File("in/dem.zip"), Dir.File("out"), name));

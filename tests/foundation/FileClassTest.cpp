@@ -16,13 +16,13 @@
 
 namespace {
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
+void FileClassWriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-QByteArray ReadBytes(const QString& path) {
+QByteArray FileClassReadBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return "<missing>";
@@ -92,7 +92,7 @@ TEST_F(FileClassTest, ReadsLinesEndedByCrLfCrOrLf) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(Dir.File("lines.txt"), c.bytes);
+        FileClassWriteBytes(Dir.File("lines.txt"), c.bytes);
         TFileClass f;
         ASSERT_TRUE(f.fOpenReadOnly(Dir.File("lines.txt")));
         EXPECT_EQ(AnsiLines(f), c.lines);
@@ -102,7 +102,7 @@ TEST_F(FileClassTest, ReadsLinesEndedByCrLfCrOrLf) {
 }
 
 TEST_F(FileClassTest, LogicalPositionFollowsTheLinesNotTheReadAhead) {
-    WriteBytes(Dir.File("a.txt"), "first\r\nsecond\r\nthird");
+    FileClassWriteBytes(Dir.File("a.txt"), "first\r\nsecond\r\nthird");
     TFileClass f;
     f.fOpen(Dir.File("a.txt"));
     QByteArray s;
@@ -119,7 +119,7 @@ TEST_F(FileClassTest, LogicalPositionFollowsTheLinesNotTheReadAhead) {
 }
 
 TEST_F(FileClassTest, DecodesAnsiAndUtf8Lines) {
-    WriteBytes(Dir.File("ansi.txt"), "\x80\xE9\x9F\r\n");
+    FileClassWriteBytes(Dir.File("ansi.txt"), "\x80\xE9\x9F\r\n");
     TFileClass f;
     f.fOpenReadOnly(Dir.File("ansi.txt"));
     QString s;
@@ -127,7 +127,7 @@ TEST_F(FileClassTest, DecodesAnsiAndUtf8Lines) {
     EXPECT_EQ(s, QString::fromUtf8("€éŸ"));
 
     // U+FEFF goes wherever it stands, not only at the start.
-    WriteBytes(Dir.File("utf8.txt"), "\xEF\xBB\xBF" "a\xC3\xA9\xEF\xBB\xBF" "b\r\nc\xEF\xBB\xBF");
+    FileClassWriteBytes(Dir.File("utf8.txt"), "\xEF\xBB\xBF" "a\xC3\xA9\xEF\xBB\xBF" "b\r\nc\xEF\xBB\xBF");
     f.fOpenReadOnly(Dir.File("utf8.txt"));
     f.fReadLnUtf8(s);
     EXPECT_EQ(s, QString::fromUtf8("aéb"));
@@ -145,7 +145,7 @@ TEST_F(FileClassTest, WritesLinesInThreeEncodings) {
     f.fWriteLnUtf8(QString::fromUtf8("é"));
     EXPECT_EQ(f.fPos(), 18u);
     f.fClose();
-    EXPECT_EQ(ReadBytes(Dir.File("out.txt")), QByteArray("abc\r\n\x80\r\n\x80\xE9 ?\r\n\xC3\xA9\r\n"));
+    EXPECT_EQ(FileClassReadBytes(Dir.File("out.txt")), QByteArray("abc\r\n\x80\r\n\x80\xE9 ?\r\n\xC3\xA9\r\n"));
 }
 
 TEST_F(FileClassTest, ReadsLinesBackwardsFromTheEnd) {
@@ -158,7 +158,7 @@ TEST_F(FileClassTest, ReadsLinesBackwardsFromTheEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBytes(Dir.File("back.txt"), c.bytes);
+        FileClassWriteBytes(Dir.File("back.txt"), c.bytes);
         TFileClass f;
         f.fOpenReadOnly(Dir.File("back.txt"));
         f.fSeek(f.fSize());
@@ -177,7 +177,7 @@ TEST_F(FileClassTest, BackwardReadingOfALongFileReachesTheStartLate) {
     for (int i = 0; i < 40; ++i)
         bytes += "line " + QByteArray::number(i) + "\n";  // 270 bytes
     bytes.replace(3, 1, QByteArray(1, '\0'));              // zero bytes read as blanks
-    WriteBytes(Dir.File("long.txt"), bytes);
+    FileClassWriteBytes(Dir.File("long.txt"), bytes);
     TFileClass f;
     f.fOpenReadOnly(Dir.File("long.txt"));
     f.fSeek(f.fSize());
@@ -243,7 +243,7 @@ TEST_F(FileClassTest, FailuresShowTheFileAndTravelOn) {
               "Cannot create '" + Dir.File("no folder/it''s.kmd") + "'.\r\nNo such file or folder.");
 
     ZelkTest::ResetBoxes();
-    WriteBytes(Dir.File("short.bin"), "12345");
+    FileClassWriteBytes(Dir.File("short.bin"), "12345");
     f.fOpenReadOnly(Dir.File("short.bin"));
     char buf[10];
     try {
@@ -282,7 +282,7 @@ TEST_F(FileClassTest, AClosedObjectRefusesQuietlyExceptForWrites) {
 
 TEST_F(FileClassTest, AFailedRefillShowsWhichLineReaderFailed) {
     const QString name = Dir.File("lines.txt");
-    WriteBytes(name, "line\r\n");
+    FileClassWriteBytes(name, "line\r\n");
     struct Case { const char* what; std::function<void(TFileClass&)> read; QStringList places; };
     const Case cases[] = {
         {"ANSI text", [](TFileClass& f) { QString s; f.fReadLn(s); }, {" (5)"}},
@@ -308,7 +308,7 @@ TEST_F(FileClassTest, AFailedRefillShowsWhichLineReaderFailed) {
 
 TEST_F(FileClassTest, SharingKeepsWritersApart) {
     const QString name = Dir.File("shared.kmd");
-    WriteBytes(name, "contents");
+    FileClassWriteBytes(name, "contents");
     {
         TFileClass writer, other;
         writer.fOpen(name);
@@ -318,7 +318,7 @@ TEST_F(FileClassTest, SharingKeepsWritersApart) {
         EXPECT_THROW(other.fCreate(name), EFileError);
         EXPECT_TRUE(IsFileLocked(name));
     }
-    EXPECT_EQ(ReadBytes(name), "contents");
+    EXPECT_EQ(FileClassReadBytes(name), "contents");
     {
         TFileClass reader1, reader2, writer;
         reader1.fOpenReadOnly(name);
@@ -332,8 +332,8 @@ TEST_F(FileClassTest, SharingKeepsWritersApart) {
     EXPECT_TRUE(f.fTryOpen(name));
     EXPECT_TRUE(f.IsOpen);
     f.fClose();
-    EXPECT_EQ(ReadBytes(name), "contents");
-    WriteBytes(Dir.File("tiny"), "abc");
+    EXPECT_EQ(FileClassReadBytes(name), "contents");
+    FileClassWriteBytes(Dir.File("tiny"), "abc");
     EXPECT_FALSE(f.fTryOpen(Dir.File("tiny")));
     EXPECT_FALSE(f.fTryOpen(Dir.File("missing")));
     EXPECT_FALSE(f.IsOpen);
@@ -361,7 +361,7 @@ TEST_F(FileClassTest, SizeBeyond4GiBIsCaughtWhereItWrapsBelowThePosition) {
 }
 
 TEST_F(FileClassTest, MovesDataToAndFromMemoryStreams) {
-    WriteBytes(Dir.File("data.bin"), "0123456789");
+    FileClassWriteBytes(Dir.File("data.bin"), "0123456789");
     TFileClass f;
     f.fOpen(Dir.File("data.bin"));
     QByteArray s;
@@ -378,7 +378,7 @@ TEST_F(FileClassTest, MovesDataToAndFromMemoryStreams) {
     stream.seek(0);
     ASSERT_TRUE(f.fWriteFromStream(stream, 3));
     f.fClose();
-    EXPECT_EQ(ReadBytes(Dir.File("data.bin")), "0123456xy2");
+    EXPECT_EQ(FileClassReadBytes(Dir.File("data.bin")), "0123456xy2");
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 
     // A stream shorter than the count asked is a failure for the caller.
@@ -393,7 +393,7 @@ TEST_F(FileClassTest, FindsTextForwardOrComesBack) {
     QByteArray bytes(40000, '.');
     bytes.replace(16383, 4, "MARK");  // across the first chunk boundary
     bytes += "tail";
-    WriteBytes(Dir.File("find.bin"), bytes);
+    FileClassWriteBytes(Dir.File("find.bin"), bytes);
     TFileClass f;
     f.fOpenReadOnly(Dir.File("find.bin"));
     f.fSeek(100);
@@ -417,11 +417,11 @@ TEST_F(FileClassTest, CopiesTheOpenFileAndChecksTheDisk) {
         QByteArray bytes(size, '\0');
         for (int i = 0; i < size; ++i)
             bytes[i] = char(i * 7);
-        WriteBytes(Dir.File("work.~cd"), bytes);
+        FileClassWriteBytes(Dir.File("work.~cd"), bytes);
         TFileClass f;
         f.fOpen(Dir.File("work.~cd"));
         ASSERT_TRUE(f.CopyOpenFile(Dir.File("map.kmd")));
-        EXPECT_EQ(ReadBytes(Dir.File("map.kmd")), bytes);
+        EXPECT_EQ(FileClassReadBytes(Dir.File("map.kmd")), bytes);
         EXPECT_TRUE(f.IsOpen);
         EXPECT_EQ(f.fPos(), uint32_t(size));
     }
@@ -457,11 +457,11 @@ TEST_F(FileClassTest, ACopyTheDiskDoesNotHoldIsRefused) {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
         bytes[i] = char(i * 7);
-    WriteBytes(Dir.File("work.~cd"), bytes);
+    FileClassWriteBytes(Dir.File("work.~cd"), bytes);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ZelkTest::ResetBoxes();
-        WriteBytes(Dir.File("map.kmd"), "the map as it was");
+        FileClassWriteBytes(Dir.File("map.kmd"), "the map as it was");
         TFileClass f;
         f.fOpen(Dir.File("work.~cd"));
         bool hit = false;
@@ -474,7 +474,7 @@ TEST_F(FileClassTest, ACopyTheDiskDoesNotHoldIsRefused) {
         EXPECT_FALSE(f.CopyOpenFile(Dir.File("map.kmd")));
         Platform::SetFileFaultHook({});
         EXPECT_TRUE(hit);
-        EXPECT_EQ(ReadBytes(Dir.File("map.kmd")), "the map as it was");
+        EXPECT_EQ(FileClassReadBytes(Dir.File("map.kmd")), "the map as it was");
         EXPECT_EQ(QDir(Dir.Path()).entryList(QDir::Files | QDir::Hidden),
                   (QStringList{QStringLiteral("map.kmd"), QStringLiteral("work.~cd")}));
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u) << Texts().toStdString();
@@ -483,12 +483,12 @@ TEST_F(FileClassTest, ACopyTheDiskDoesNotHoldIsRefused) {
 }
 
 TEST_F(FileClassTest, DiskCheckFindsACopyThatDiffers) {
-    WriteBytes(Dir.File("src"), QByteArray(5000, 'a'));
+    FileClassWriteBytes(Dir.File("src"), QByteArray(5000, 'a'));
     TFileClass f;
     f.fOpen(Dir.File("src"));
-    WriteBytes(Dir.File("same"), QByteArray(5000, 'a'));
-    WriteBytes(Dir.File("other tail"), QByteArray(4999, 'a') + "b");
-    WriteBytes(Dir.File("shorter"), QByteArray(4999, 'a'));
+    FileClassWriteBytes(Dir.File("same"), QByteArray(5000, 'a'));
+    FileClassWriteBytes(Dir.File("other tail"), QByteArray(4999, 'a') + "b");
+    FileClassWriteBytes(Dir.File("shorter"), QByteArray(4999, 'a'));
     EXPECT_TRUE(f.CheckIfWrittenToDisk(Dir.File("same")));
     EXPECT_FALSE(f.CheckIfWrittenToDisk(Dir.File("other tail")));
     EXPECT_FALSE(f.CheckIfWrittenToDisk(Dir.File("shorter")));
@@ -498,7 +498,7 @@ TEST_F(FileClassTest, DiskCheckFindsACopyThatDiffers) {
 
 TEST_F(FileClassTest, RefusesToCopyOntoItself) {
     const QString name = Dir.File("map.kmd");
-    WriteBytes(name, "precious map");
+    FileClassWriteBytes(name, "precious map");
     TFileClass f;
     f.fOpen(name);
     EXPECT_FALSE(f.CopyOpenFile(name));
@@ -507,11 +507,11 @@ TEST_F(FileClassTest, RefusesToCopyOntoItself) {
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.endsWith(
         "TFileClass.CopyOpenFile: Destination file name is current file name!"));
     f.fClose();
-    EXPECT_EQ(ReadBytes(name), "precious map");
+    EXPECT_EQ(FileClassReadBytes(name), "precious map");
 }
 
 TEST_F(FileClassTest, CopyIntoAFolderThatIsMissingReportsAndFails) {
-    WriteBytes(Dir.File("work"), "data");
+    FileClassWriteBytes(Dir.File("work"), "data");
     TFileClass f;
     f.fOpen(Dir.File("work"));
     EXPECT_FALSE(f.CopyOpenFile(Dir.File("missing/map.kmd")));
@@ -522,7 +522,7 @@ TEST_F(FileClassTest, CopyIntoAFolderThatIsMissingReportsAndFails) {
 }
 
 TEST_F(FileClassTest, AppendsAnotherFile) {
-    WriteBytes(Dir.File("part"), "tail");
+    FileClassWriteBytes(Dir.File("part"), "tail");
     TFileClass f;
     f.fCreate(Dir.File("whole"));
     f.fWriteLn(QByteArray("head"));
@@ -530,7 +530,7 @@ TEST_F(FileClassTest, AppendsAnotherFile) {
     EXPECT_EQ(f.fPos(), 10u);
     EXPECT_FALSE(f.fCopyFrom(Dir.File("no part")));
     f.fClose();
-    EXPECT_EQ(ReadBytes(Dir.File("whole")), "head\r\ntail");
+    EXPECT_EQ(FileClassReadBytes(Dir.File("whole")), "head\r\ntail");
     // The failed open says so, naming the file and why; no second report.
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text,
@@ -573,10 +573,10 @@ TEST(FileNameHelpers, FoldersDrivesAndSizes) {
     ZelkTest::TTempFolder dir;
     ZelkTest::ResetBoxes();
     // The write test leaves a user's own tmp.txt alone.
-    WriteBytes(dir.File("tmp.txt"), "mine");
+    FileClassWriteBytes(dir.File("tmp.txt"), "mine");
     EXPECT_TRUE(CanWriteToFolder(dir.Path() + "/", true));
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files), QStringList{"tmp.txt"});
-    EXPECT_EQ(ReadBytes(dir.File("tmp.txt")), "mine");
+    EXPECT_EQ(FileClassReadBytes(dir.File("tmp.txt")), "mine");
     EXPECT_FALSE(CanWriteToFolder(dir.File("missing") + "/", false));
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
     EXPECT_FALSE(CanWriteToFolder(dir.File("missing") + "/", true));

@@ -7,12 +7,12 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString& path) {
+QByteArray StringListsReadBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
+void StringListsWriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -153,7 +153,7 @@ TEST(TStringListRecord, LoadsByByteOrderMarkAndLineBreaks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = temp.File("list.txt");
-        WriteBytes(path, c.bytes);
+        StringListsWriteBytes(path, c.bytes);
         TStringListRecord r;
         r.Add("kept");
         r.LoadFromFile(path);
@@ -172,7 +172,7 @@ TEST(TStringListRecord, LoadFailureIsReportedAndAddsNothing) {
         s_InternalError + ": TStringListRecord.LoadFromFile\r\n"));
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("missing.txt"));
 
-    WriteBytes(temp.File("bad.txt"), QByteArray("\xEF\xBB\xBF" "ok\r\n\xC3(", 9));
+    StringListsWriteBytes(temp.File("bad.txt"), QByteArray("\xEF\xBB\xBF" "ok\r\n\xC3(", 9));
     r.LoadFromFile(temp.File("bad.txt"));
     EXPECT_EQ(r.GetCount(), 0);
     EXPECT_EQ(ZelkTest::ShownBoxes().size(), 2u);
@@ -195,14 +195,14 @@ TEST(TStringListRecord, SavesEveryLineWithCrLfAndTheMark) {
         SCOPED_TRACE(int(c.encoding));
         const QString path = temp.File("out.txt");
         r.SaveToFile(path, c.encoding);
-        EXPECT_EQ(ReadBytes(path), c.bytes);
+        EXPECT_EQ(StringListsReadBytes(path), c.bytes);
         TStringListRecord back;
         back.LoadFromFile(path);
         EXPECT_EQ(back.FItems, r.FItems);
     }
     TStringListRecord empty;
     empty.SaveToFile(temp.File("empty.txt"), TEncoding::UTF8);
-    EXPECT_EQ(ReadBytes(temp.File("empty.txt")), QByteArray("\xEF\xBB\xBF"));
+    EXPECT_EQ(StringListsReadBytes(temp.File("empty.txt")), QByteArray("\xEF\xBB\xBF"));
 }
 
 TEST(TStringListRecord, SaveFailureIsReported) {

@@ -21,7 +21,7 @@ QStringList Lines(const TTextLines& list) { return list.toStringList(); }
 // Every block's lines, until the end of the file or a failure, read into one
 // list of either kind reused from block to block as the importers do.
 template <class List>
-std::vector<QStringList> ReadAll(const QString& name, uint32_t blockSize, bool& ok) {
+std::vector<QStringList> TextFileReaderReadAll(const QString& name, uint32_t blockSize, bool& ok) {
     TTextFileReader reader(name, blockSize);
     std::vector<QStringList> blocks;
     List lines;
@@ -37,10 +37,10 @@ std::vector<QStringList> ReadAll(const QString& name, uint32_t blockSize, bool& 
 }
 
 // Both kinds of list must give the same lines.
-std::vector<QStringList> ReadAll(const QString& name, uint32_t blockSize, bool& ok) {
+std::vector<QStringList> TextFileReaderReadAll(const QString& name, uint32_t blockSize, bool& ok) {
     bool viewsOk = false;
-    const std::vector<QStringList> views = ReadAll<TTextLines>(name, blockSize, viewsOk);
-    const std::vector<QStringList> strings = ReadAll<QStringList>(name, blockSize, ok);
+    const std::vector<QStringList> views = TextFileReaderReadAll<TTextLines>(name, blockSize, viewsOk);
+    const std::vector<QStringList> strings = TextFileReaderReadAll<QStringList>(name, blockSize, ok);
     EXPECT_EQ(views, strings);
     EXPECT_EQ(viewsOk, ok);
     return strings;
@@ -130,7 +130,7 @@ TEST(TextFileReader, BlocksEndOnLineEnds) {
         ZelkTest::TTempFolder dir;
         ZelkTest::ResetBoxes();
         bool ok = false;
-        EXPECT_EQ(ReadAll(WriteFile(dir, c.bytes), c.block, ok), c.blocks);
+        EXPECT_EQ(TextFileReaderReadAll(WriteFile(dir, c.bytes), c.block, ok), c.blocks);
         EXPECT_TRUE(ok);
         EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
     }
@@ -149,7 +149,7 @@ TEST(TextFileReader, SplitsRandomTextsAsAPlainSplitDoes) {
         }
         SCOPED_TRACE(bytes.toPercentEncoding().constData());
         bool ok = false;
-        const std::vector<QStringList> blocks = ReadAll(WriteFile(dir, bytes), uint32_t(length + 1), ok);
+        const std::vector<QStringList> blocks = TextFileReaderReadAll(WriteFile(dir, bytes), uint32_t(length + 1), ok);
         EXPECT_TRUE(ok);
         EXPECT_EQ(blocks.empty() ? QStringList() : blocks.front(), PlainSplit(bytes));
     }
@@ -227,7 +227,7 @@ TEST(TextFileReader, HighBytesDecodeAsTheCodePage) {
         QString::fromUtf8(iconv.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     bool ok = false;
     QStringList got;
-    for (const QStringList& block : ReadAll(name, 40, ok))
+    for (const QStringList& block : TextFileReaderReadAll(name, 40, ok))
         got += block;
     EXPECT_TRUE(ok);
     EXPECT_EQ(got, expected);

@@ -12,15 +12,15 @@
 using namespace AreaCalc;
 
 namespace {
-TPoint U(int32_t x, int32_t y, int32_t xf = 0, int32_t yf = 0) { return TPoint{x * 256 + xf, y * 256 + yf}; }
+TPoint AreaCalcU(int32_t x, int32_t y, int32_t xf = 0, int32_t yf = 0) { return TPoint{x * 256 + xf, y * 256 + yf}; }
 
 // A closed square ring from (x, y) with side s, counter-clockwise unless cw.
 void AddSquare(TDPoly& poly, int32_t x, int32_t y, int32_t s, bool hole, bool cw = false) {
     const size_t first = poly.size();
     if (cw)
-        poly.insert(poly.end(), {U(x, y), U(x, y + s), U(x + s, y + s), U(x + s, y), U(x, y)});
+        poly.insert(poly.end(), {AreaCalcU(x, y), AreaCalcU(x, y + s), AreaCalcU(x + s, y + s), AreaCalcU(x + s, y), AreaCalcU(x, y)});
     else
-        poly.insert(poly.end(), {U(x, y), U(x + s, y), U(x + s, y + s), U(x, y + s), U(x, y)});
+        poly.insert(poly.end(), {AreaCalcU(x, y), AreaCalcU(x + s, y), AreaCalcU(x + s, y + s), AreaCalcU(x, y + s), AreaCalcU(x, y)});
     if (hole)
         poly[first].y |= HoleFlag;
 }
@@ -37,13 +37,13 @@ TEST(AreaCalcSize, SquaresAndHoles) {
 
     TDPoly holed;
     AddSquare(holed, 0, 0, 100, false);
-    holed.insert(holed.end(), {U(10, 5, 0, HoleFlag), U(60, 5), U(60, 95), U(10, 95), U(10, 5)});
+    holed.insert(holed.end(), {AreaCalcU(10, 5, 0, HoleFlag), AreaCalcU(60, 5), AreaCalcU(60, 95), AreaCalcU(10, 95), AreaCalcU(10, 5)});
     const double hole = 50.0 * 90.0;
     EXPECT_DOUBLE_EQ(GetPolyArea(holed, 10, 0), 10000 - hole);  // the hole flag is no position
     EXPECT_DOUBLE_EQ(GetPolyArea(holed, 10, 5), hole);
 
     // A ring stored open counts its closing edge.
-    const TDPoly open{U(0, 0), U(100, 0), U(100, 100), U(0, 100)};
+    const TDPoly open{AreaCalcU(0, 0), AreaCalcU(100, 0), AreaCalcU(100, 100), AreaCalcU(0, 100)};
     EXPECT_NEAR(GetPolyArea(open, 4, 0), 10000, 1e-9);
 }
 
@@ -52,28 +52,28 @@ TEST(AreaCalcInside, EvenOddWithHolesAndCurves) {
     AddSquare(poly, 0, 0, 100, false);
     AddSquare(poly, 40, 40, 20, true);
     struct Case { TPoint pt; bool inside; };
-    const Case cases[] = {{U(10, 10), true}, {U(50, 50), false}, {U(150, 50), false}, {U(-1, 50), false},
-                          {U(30, 50), true}, {U(61, 50), true}};
+    const Case cases[] = {{AreaCalcU(10, 10), true}, {AreaCalcU(50, 50), false}, {AreaCalcU(150, 50), false}, {AreaCalcU(-1, 50), false},
+                          {AreaCalcU(30, 50), true}, {AreaCalcU(61, 50), true}};
     for (const Case& c : cases)
         EXPECT_EQ(IsPointInsideArea(c.pt, poly, 0, int32_t(poly.size())), c.inside) << c.pt.x / 256 << "," << c.pt.y / 256;
     // Only the hole ring: its inside.
-    EXPECT_TRUE(IsPointInsideAreaEx(U(50, 50), poly, 0, int32_t(poly.size()), 5, true));
+    EXPECT_TRUE(IsPointInsideAreaEx(AreaCalcU(50, 50), poly, 0, int32_t(poly.size()), 5, true));
     // The first ring other than the hole: the square alone.
-    EXPECT_TRUE(IsPointInsideAreaEx(U(50, 50), poly, 0, int32_t(poly.size()), 5, false));
+    EXPECT_TRUE(IsPointInsideAreaEx(AreaCalcU(50, 50), poly, 0, int32_t(poly.size()), 5, false));
     // The ring at 0 itself: always false.
-    EXPECT_FALSE(IsPointInsideAreaEx(U(10, 10), poly, 0, int32_t(poly.size()), 0, false));
-    EXPECT_TRUE(IsPointInsidePolyExceptRing(U(50, 50), poly, int32_t(poly.size()), 5));
+    EXPECT_FALSE(IsPointInsideAreaEx(AreaCalcU(10, 10), poly, 0, int32_t(poly.size()), 0, false));
+    EXPECT_TRUE(IsPointInsidePolyExceptRing(AreaCalcU(50, 50), poly, int32_t(poly.size()), 5));
     EXPECT_TRUE(IsRingInsideArea(poly, int32_t(poly.size()), 5));
     EXPECT_FALSE(IsRingInsideArea(poly, int32_t(poly.size()), 0));
     EXPECT_TRUE(IsRingInsideMainRing(poly, int32_t(poly.size()), 5));
     EXPECT_FALSE(IsRingInsideMainRing(poly, int32_t(poly.size()), 0));
 
     // A half disc bulging right of the chord x = 0: the bulge is inside, the chord box shortcut keeps parity.
-    const TDPoly curved{U(0, -100), U(138, -100, Bez1Flag), U(138, 100, Bez2Flag), U(0, 100), U(0, -100)};
-    EXPECT_TRUE(IsPointInsideArea(U(90, 0), curved, 0, 5));
-    EXPECT_FALSE(IsPointInsideArea(U(110, 0), curved, 0, 5));
-    EXPECT_FALSE(IsPointInsideArea(U(-10, 0), curved, 0, 5));
-    EXPECT_FALSE(IsPointInsideArea(U(200, 0), curved, 0, 5));
+    const TDPoly curved{AreaCalcU(0, -100), AreaCalcU(138, -100, Bez1Flag), AreaCalcU(138, 100, Bez2Flag), AreaCalcU(0, 100), AreaCalcU(0, -100)};
+    EXPECT_TRUE(IsPointInsideArea(AreaCalcU(90, 0), curved, 0, 5));
+    EXPECT_FALSE(IsPointInsideArea(AreaCalcU(110, 0), curved, 0, 5));
+    EXPECT_FALSE(IsPointInsideArea(AreaCalcU(-10, 0), curved, 0, 5));
+    EXPECT_FALSE(IsPointInsideArea(AreaCalcU(200, 0), curved, 0, 5));
 }
 
 TEST(AreaCalcOrientation, OuterRingsAndHolesTurnTheirWay) {
@@ -97,8 +97,8 @@ TEST(AreaCalcOrientation, OuterRingsAndHolesTurnTheirWay) {
 
 TEST(AreaCalcOrientation, ReversingKeepsCurvesAndMovesGapsAcross) {
     // Segment 0->1 straight with a left side-line gap, then a curve 1..4, closed.
-    TDPoly poly{U(0, 0, LeftSidelineGapFlag), U(100, 0), U(150, 50, Bez1Flag), U(150, 100, Bez2Flag),
-                U(100, 150, VirtualGapFlag), U(0, 0)};
+    TDPoly poly{AreaCalcU(0, 0, LeftSidelineGapFlag), AreaCalcU(100, 0), AreaCalcU(150, 50, Bez1Flag), AreaCalcU(150, 100, Bez2Flag),
+                AreaCalcU(100, 150, VirtualGapFlag), AreaCalcU(0, 0)};
     ReverseRing(poly, 6, 0);
     // Now: (0,0) (100,150) ctrl (150,100) ctrl (150,50) (100,0) (0,0)
     EXPECT_EQ(poly[1] .x & ~0xFF, 100 * 256);
@@ -116,22 +116,22 @@ TEST(AreaCalcOrientation, ReversingKeepsCurvesAndMovesGapsAcross) {
 }
 
 TEST(AreaCalcClose, RemovesClosePointsKeepingFlagsAndRingEnds) {
-    TDPoly poly{U(0, 0), U(10, 0), U(10, 0), U(20, 0), U(20, 0, 0, CornerFlag), U(30, 0), U(30, 0),
-                U(0, 5, 0, HoleFlag), U(5, 5), U(5, 6)};
+    TDPoly poly{AreaCalcU(0, 0), AreaCalcU(10, 0), AreaCalcU(10, 0), AreaCalcU(20, 0), AreaCalcU(20, 0, 0, CornerFlag), AreaCalcU(30, 0), AreaCalcU(30, 0),
+                AreaCalcU(0, 5, 0, HoleFlag), AreaCalcU(5, 5), AreaCalcU(5, 6)};
     const int32_t n = RemoveClosePoints(poly, 10, 0);
     ASSERT_EQ(n, 7);
-    EXPECT_EQ(poly[1], U(10, 0));
-    EXPECT_EQ(poly[2], U(20, 0, 0, CornerFlag));  // the plain repeat before the corner goes, the corner stays
-    EXPECT_EQ(poly[3], U(30, 0));                 // the copy that ends its ring is the one kept
-    EXPECT_EQ(poly[4], U(0, 5, 0, HoleFlag));
+    EXPECT_EQ(poly[1], AreaCalcU(10, 0));
+    EXPECT_EQ(poly[2], AreaCalcU(20, 0, 0, CornerFlag));  // the plain repeat before the corner goes, the corner stays
+    EXPECT_EQ(poly[3], AreaCalcU(30, 0));                 // the copy that ends its ring is the one kept
+    EXPECT_EQ(poly[4], AreaCalcU(0, 5, 0, HoleFlag));
     EXPECT_EQ(RemoveClosePoints(poly, n, 2), 6);  // (5,5) lies within 2 units of (5,6)
 }
 
 TEST(AreaCalcClose, ClosednessAndRingSteps) {
     TZelkObject obj;
     obj.Otp = otArea;
-    const TDPoly rings{U(0, 0), U(10, 0), U(10, 10), TPoint{128, 0},
-                       U(20, 20, 0, HoleFlag), U(30, 20), U(30, 30), U(22, 20)};
+    const TDPoly rings{AreaCalcU(0, 0), AreaCalcU(10, 0), AreaCalcU(10, 10), TPoint{128, 0},
+                       AreaCalcU(20, 20, 0, HoleFlag), AreaCalcU(30, 20), AreaCalcU(30, 30), AreaCalcU(22, 20)};
     std::copy(rings.begin(), rings.end(), obj.Poly.begin());
     obj.nItem = 8;
     EXPECT_TRUE(isPolyClosed(obj, 1));
@@ -164,7 +164,7 @@ TEST(AreaCalcHoles, RebuildsAreasFromRings) {
     ClarifyHoles(nested, 10, keep, 0);
     ASSERT_EQ(results.size(), 1u);
     ASSERT_EQ(results[0].size(), 10u);
-    EXPECT_EQ(results[0][0], U(0, 0));
+    EXPECT_EQ(results[0][0], AreaCalcU(0, 0));
     EXPECT_TRUE(results[0][5].y & HoleFlag);
     EXPECT_NEAR(GetPolyArea(results[0], 10, 0), 10000 - 400, 0.1);
 
@@ -182,7 +182,7 @@ TEST(AreaCalcHoles, RebuildsAreasFromRings) {
 
     // A spike going out and back is cut from the ring.
     results.clear();
-    TDPoly spike{U(0, 0), U(100, 0), U(150, 50), U(100, 0), U(100, 100), U(0, 100), U(0, 0)};
+    TDPoly spike{AreaCalcU(0, 0), AreaCalcU(100, 0), AreaCalcU(150, 50), AreaCalcU(100, 0), AreaCalcU(100, 100), AreaCalcU(0, 100), AreaCalcU(0, 0)};
     ClarifyHoles(spike, 7, keep, 0);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].size(), 5u);

@@ -20,13 +20,13 @@ using namespace AreaCalc;
 
 namespace {
 
-TPoint U(int32_t x, int32_t y, int32_t xf = 0, int32_t yf = 0) { return TPoint{x * 256 + xf, y * 256 + yf}; }
+TPoint AreaMergeU(int32_t x, int32_t y, int32_t xf = 0, int32_t yf = 0) { return TPoint{x * 256 + xf, y * 256 + yf}; }
 
 // An open square ring, counter-clockwise unless cw.
 TDPoly Square(int32_t x, int32_t y, int32_t s, bool cw = false) {
     if (cw)
-        return {U(x, y), U(x, y + s), U(x + s, y + s), U(x + s, y)};
-    return {U(x, y), U(x + s, y), U(x + s, y + s), U(x, y + s)};
+        return {AreaMergeU(x, y), AreaMergeU(x, y + s), AreaMergeU(x + s, y + s), AreaMergeU(x + s, y)};
+    return {AreaMergeU(x, y), AreaMergeU(x + s, y), AreaMergeU(x + s, y + s), AreaMergeU(x, y + s)};
 }
 
 void AppendRing(TDPoly& poly, const TDPoly& ring, bool hole) {
@@ -59,7 +59,7 @@ void CropLine(const TDPoly& line, const TDPoly& area, TResults& out) {
 }
 
 // Under the even-odd rule, whatever the order of the rings: a merge may give a pocket first.
-double Area(const TDPoly& p) {
+double AreaMergeArea(const TDPoly& p) {
     TDPoly copy = p;
     double sum = 0;
     ClarifyHoles(copy, int32_t(copy.size()), [&sum](TDPoly& q, int32_t n) { sum += std::fabs(GetPolyArea(q, n, 0)); }, 0);
@@ -98,7 +98,7 @@ QJsonObject Fixture() {
 TDPoly Ring(const QJsonValue& v) {
     TDPoly out;
     for (const QJsonValue& p : v.toArray())
-        out.push_back(U(p.toArray()[0].toInt(), p.toArray()[1].toInt()));
+        out.push_back(AreaMergeU(p.toArray()[0].toInt(), p.toArray()[1].toInt()));
     return out;
 }
 
@@ -133,7 +133,7 @@ TEST(AreaMerge, TwoOverlappingSquaresGoRoundSixCornersAndTwoCrossings) {
     EXPECT_EQ(Corners(p), expected);
     EXPECT_LE(Calc::GetPoint2PointDistance(p.front(), p.back()), 256);   // closes on its first point
     EXPECT_EQ(RingCount(p), 1);
-    EXPECT_NEAR(Area(p), 17500, 200);
+    EXPECT_NEAR(AreaMergeArea(p), 17500, 200);
 }
 
 TEST(AreaMerge, WithoutCrossingsKeepsTheRingsThatStickOut) {
@@ -149,7 +149,7 @@ TEST(AreaMerge, WithoutCrossingsKeepsTheRingsThatStickOut) {
         ASSERT_TRUE(Merge(c.a, c.b, r));
         ASSERT_EQ(r.Parts.size(), 1u);
         EXPECT_EQ(RingCount(r.Parts[0]), c.rings);
-        EXPECT_NEAR(Area(r.Parts[0]), c.area, 1);
+        EXPECT_NEAR(AreaMergeArea(r.Parts[0]), c.area, 1);
         EXPECT_FALSE(r.Parts[0][0].y & HoleFlag);
     }
 }
@@ -165,18 +165,18 @@ TEST(AreaCrop, SquaresInsideAndOutside) {
     TResults overlap;
     Crop(Square(0, 0, 100), Square(50, 50, 100), overlap);
     ASSERT_EQ(overlap.Parts.size(), 1u);
-    EXPECT_NEAR(Area(overlap.Parts[0]), 2500, 100);
+    EXPECT_NEAR(AreaMergeArea(overlap.Parts[0]), 2500, 100);
 }
 
 TEST(AreaCrop, LinePieces) {
     const TDPoly area = Square(0, 0, 100);
     struct Case { const char* what; TDPoly line; std::vector<double> lengths; };
     const Case cases[] = {
-        {"crossing twice", {U(-50, 50), U(150, 50)}, {100}},
-        {"starting inside", {U(50, 50), U(150, 50)}, {50}},
-        {"wholly inside", {U(10, 10), U(90, 10), U(90, 90)}, {160}},
-        {"in, out and in again", {U(-50, 20), U(150, 20), U(150, 80), U(50, 80)}, {100, 50}},
-        {"outside", {U(-50, -50), U(150, -50)}, {}},
+        {"crossing twice", {AreaMergeU(-50, 50), AreaMergeU(150, 50)}, {100}},
+        {"starting inside", {AreaMergeU(50, 50), AreaMergeU(150, 50)}, {50}},
+        {"wholly inside", {AreaMergeU(10, 10), AreaMergeU(90, 10), AreaMergeU(90, 90)}, {160}},
+        {"in, out and in again", {AreaMergeU(-50, 20), AreaMergeU(150, 20), AreaMergeU(150, 80), AreaMergeU(50, 80)}, {100, 50}},
+        {"outside", {AreaMergeU(-50, -50), AreaMergeU(150, -50)}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,14 +190,14 @@ TEST(AreaCrop, LinePieces) {
     }
     // A piece from the line's start keeps its first coordinate.
     TResults fromStart;
-    CropLine({U(50, 50), U(150, 50)}, area, fromStart);
+    CropLine({AreaMergeU(50, 50), AreaMergeU(150, 50)}, area, fromStart);
     ASSERT_EQ(fromStart.Parts.size(), 1u);
-    EXPECT_EQ(fromStart.Parts[0][0], U(50, 50));
+    EXPECT_EQ(fromStart.Parts[0][0], AreaMergeU(50, 50));
 }
 
 TEST(AreaCrop, ACurveSplitAtACrossingStaysACurveUnlessShort) {
     // The stretch of one curve between two parameters.
-    const TDPoly curve{U(0, 0), U(0, 100, Bez1Flag), U(100, 100, Bez2Flag), U(100, 0)};
+    const TDPoly curve{AreaMergeU(0, 0), AreaMergeU(0, 100, Bez1Flag), AreaMergeU(100, 100, Bez2Flag), AreaMergeU(100, 0)};
     struct Case { double from, to; size_t points; };
     const Case cases[] = {{0.2, 0.8, 4}, {0.5, 0.52, 2}, {0.0, 0.6, 4}, {0.4, 0.0, 0}};
     for (const Case& c : cases) {
@@ -224,7 +224,7 @@ TEST(AreaCrop, ACurveSplitAtACrossingStaysACurveUnlessShort) {
     // Cropping a half disc: the kept arc is still made of curves.
     int32_t n = 0;
     TDPoly circle;
-    Calc::BezierCircle(U(0, 0), 100 * 256, circle, n);
+    Calc::BezierCircle(AreaMergeU(0, 0), 100 * 256, circle, n);
     circle.resize(size_t(n));
     TResults r;
     Crop(circle, Square(-50, -200, 400), r);
@@ -238,9 +238,9 @@ TEST(AreaMerge, ResultsPastTheCapFailInsteadOfBeingCut) {
         TDPoly p;
         p.reserve(2000002);
         for (int32_t k = 0; k <= 1000000; ++k)
-            p.push_back(U(x0 + k % 2, k));
+            p.push_back(AreaMergeU(x0 + k % 2, k));
         for (int32_t k = 1000000; k >= 0; --k)
-            p.push_back(U(x0 + 10 + k % 2, k));
+            p.push_back(AreaMergeU(x0 + 10 + k % 2, k));
         return p;
     };
     const TDPoly a = zigzag(0), b = zigzag(100);
@@ -260,7 +260,7 @@ TEST(AreaInsideIndex, AnswersAsTheInsideTest) {
     AppendRing(poly, Square(100, 100, 200, true), true);
     int32_t n = 0;
     TDPoly circle;
-    Calc::BezierCircle(U(600, 600), 250 * 256, circle, n);
+    Calc::BezierCircle(AreaMergeU(600, 600), 250 * 256, circle, n);
     circle.resize(size_t(n));
     circle[0].y |= HoleFlag;
     poly.insert(poly.end(), circle.begin(), circle.end());
@@ -268,7 +268,7 @@ TEST(AreaInsideIndex, AnswersAsTheInsideTest) {
     uint32_t seed = 7;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
     for (int k = 0; k < 4000; ++k) {
-        const TPoint pt = U(int32_t(next() % 1200) - 100, int32_t(next() % 1200) - 100);
+        const TPoint pt = AreaMergeU(int32_t(next() % 1200) - 100, int32_t(next() % 1200) - 100);
         ASSERT_EQ(index.Inside(pt), IsPointInsideArea(pt, poly, 0, int32_t(poly.size()))) << pt.x << "," << pt.y;
     }
 }
@@ -286,14 +286,14 @@ TEST(AreaMergeOracle, UnionAndIntersectionOfRandomRings) {
             TResults m;
             ASSERT_TRUE(order == 0 ? Merge(a, b, m) : Merge(b, a, m));
             ASSERT_EQ(m.Parts.size(), 1u);
-            const double got = Area(m.Parts[0]);
+            const double got = AreaMergeArea(m.Parts[0]);
             worstUnion.Note(k, got, u);
             EXPECT_NEAR(got, u, Tolerance(u));
             TResults c;
             order == 0 ? Crop(a, b, c) : Crop(b, a, c);
             double cropped = 0;
             for (const TDPoly& p : c.Parts)
-                cropped += Area(p);
+                cropped += AreaMergeArea(p);
             worstCrop.Note(k, cropped, x);
             EXPECT_NEAR(cropped, x, Tolerance(x));
         }
@@ -311,13 +311,13 @@ TEST(AreaMergeOracle, HoledAreasCroppedByRectangles) {
         AppendRing(area, Ring(o[QStringLiteral("hole")]), true);
         const QJsonArray r = o[QStringLiteral("rect")].toArray();
         const int32_t x1 = r[0].toInt(), y1 = r[1].toInt(), x2 = r[2].toInt(), y2 = r[3].toInt();
-        const TDPoly rect{U(x1, y1), U(x2, y1), U(x2, y2), U(x1, y2)};
+        const TDPoly rect{AreaMergeU(x1, y1), AreaMergeU(x2, y1), AreaMergeU(x2, y2), AreaMergeU(x1, y2)};
         const double expected = o[QStringLiteral("intersection")].toDouble();
         TResults c;
         Crop(area, rect, c);
         double got = 0;
         for (const TDPoly& p : c.Parts)
-            got += Area(p);
+            got += AreaMergeArea(p);
         worstCrop.Note(k, got, expected);
         EXPECT_NEAR(got, expected, Tolerance(expected));
 

@@ -19,7 +19,7 @@ using namespace AreaSplt;
 
 namespace {
 
-TPoint U(int32_t x, int32_t y, int32_t xf = 0, int32_t yf = 0) { return TPoint{x * 256 + xf, y * 256 + yf}; }
+TPoint AreaSpltU(int32_t x, int32_t y, int32_t xf = 0, int32_t yf = 0) { return TPoint{x * 256 + xf, y * 256 + yf}; }
 
 struct TTaken {
     std::vector<TDPoly> Parts;
@@ -37,7 +37,7 @@ TTaken Cut(const TDPoly& poly, int32_t value, int32_t side) {
     return t;
 }
 
-double Area(const TDPoly& p) { return std::fabs(AreaCalc::GetPolyArea(p, int32_t(p.size()), 0)); }
+double AreaSpltArea(const TDPoly& p) { return std::fabs(AreaCalc::GetPolyArea(p, int32_t(p.size()), 0)); }
 
 LRect Box(const TDPoly& p) {
     LRect r;
@@ -60,7 +60,7 @@ TEST(AreaSplt, SquareCutAtHalfOnEachSide) {
         ASSERT_EQ(t.Parts.size(), 1u);
         const TDPoly& p = t.Parts[0];
         EXPECT_EQ(Box(p), c.box);
-        EXPECT_NEAR(Area(p), 50, 1e-9);   // 10 × 5 map units
+        EXPECT_NEAR(AreaSpltArea(p), 50, 1e-9);   // 10 × 5 map units
         // The two new vertices lie on the line, corners, with their edge's gap flags.
         int32_t onLine = 0;
         for (const TPoint& q : p) {
@@ -84,32 +84,32 @@ TEST(AreaSplt, SquareCutAtHalfOnEachSide) {
 }
 
 TEST(AreaSplt, WhollyKeptWhollyDroppedAndVerticesOnTheLine) {
-    TDPoly square{U(0, 0, 0, HoleFlag), U(10, 0, 0, CornerFlag), U(10, 10), U(0, 10)};
-    const TTaken kept = Cut(square, U(20, 0).x, 0);
+    TDPoly square{AreaSpltU(0, 0, 0, HoleFlag), AreaSpltU(10, 0, 0, CornerFlag), AreaSpltU(10, 10), AreaSpltU(0, 10)};
+    const TTaken kept = Cut(square, AreaSpltU(20, 0).x, 0);
     ASSERT_EQ(kept.Parts.size(), 1u);
     TDPoly expected = square;
     expected[0].y &= ~HoleFlag;
     EXPECT_EQ(kept.Parts[0], expected);
-    EXPECT_TRUE(Cut(square, U(20, 0).x, 2).Parts.empty());
+    EXPECT_TRUE(Cut(square, AreaSpltU(20, 0).x, 2).Parts.empty());
     // Touching the line from outside adds nothing either.
-    EXPECT_TRUE(Cut(square, U(10, 0).x, 2).Parts.empty());
+    EXPECT_TRUE(Cut(square, AreaSpltU(10, 0).x, 2).Parts.empty());
 
     // A diamond with vertices on the line: both halves keep them.
-    const TDPoly diamond{U(10, 0), U(20, 10), U(10, 20), U(0, 10)};
+    const TDPoly diamond{AreaSpltU(10, 0), AreaSpltU(20, 10), AreaSpltU(10, 20), AreaSpltU(0, 10)};
     for (int32_t side : {0, 2}) {
         SCOPED_TRACE(side);
-        const TTaken t = Cut(diamond, U(10, 0).x, side);
+        const TTaken t = Cut(diamond, AreaSpltU(10, 0).x, side);
         ASSERT_EQ(t.Parts.size(), 1u);
-        EXPECT_NEAR(Area(t.Parts[0]), 100, 1e-9);
+        EXPECT_NEAR(AreaSpltArea(t.Parts[0]), 100, 1e-9);
         EXPECT_EQ(std::count_if(t.Parts[0].begin(), t.Parts[0].end(),
-                                [](const TPoint& p) { return (p.x & CoordinateMask) == U(10, 0).x; }),
+                                [](const TPoint& p) { return (p.x & CoordinateMask) == AreaSpltU(10, 0).x; }),
                   2);
     }
 }
 
 TEST(AreaSplt, ACurveIsCutAtItsCrossing) {
     // A half disc standing on the x axis, its arc one curve from (100, 0) to (-100, 0).
-    const TDPoly dome{U(-100, 0), U(100, 0), U(100, 133, Bez1Flag), U(-100, 133, Bez2Flag), U(-100, 0)};
+    const TDPoly dome{AreaSpltU(-100, 0), AreaSpltU(100, 0), AreaSpltU(100, 133, Bez1Flag), AreaSpltU(-100, 133, Bez2Flag), AreaSpltU(-100, 0)};
     const TTaken t = Cut(dome, 0, 0);   // keeps x <= 0
     ASSERT_EQ(t.Parts.size(), 1u);
     const TDPoly& p = t.Parts[0];
@@ -123,7 +123,7 @@ TEST(AreaSplt, ACurveIsCutAtItsCrossing) {
     EXPECT_NEAR((crossing.y & CoordinateMask) / 256.0, 100, 1);
     EXPECT_TRUE((bez1 + 1)->x & Bez2Flag);
     // Half of the half disc (the curve is close to a circle of radius 100).
-    EXPECT_NEAR(Area(p), M_PI * 10000 / 4, 150);
+    EXPECT_NEAR(AreaSpltArea(p), M_PI * 10000 / 4, 150);
 
     // Keeping the other side ends the kept part with the curve's first part and the crossing.
     const TTaken right = Cut(dome, 0, 2);
@@ -158,7 +158,7 @@ TEST(AreaSplt, CurvedOutlinesKeepBothHalves) {
         blob.push_back(at(span, radius(span), 0));
         blob.push_back(at(span + 0.15, radius(span) * 0.7, 0));
         blob.push_back(at(0, radius(0), 0));
-        const double whole = Area(blob);
+        const double whole = AreaSpltArea(blob);
         const LRect box = Box(blob);
         const int32_t mx = ((box.x1 + box.x2) / 2) & CoordinateMask, my = ((box.y1 + box.y2) / 2) & CoordinateMask;
         for (const int32_t side : {0, 1}) {
@@ -170,7 +170,7 @@ TEST(AreaSplt, CurvedOutlinesKeepBothHalves) {
                 ASSERT_FALSE(t.Parts.empty());
                 double half = 0;
                 for (const TDPoly& p : t.Parts)
-                    half += Area(p);
+                    half += AreaSpltArea(p);
                 EXPECT_GT(half, whole * 0.3);
                 sum += half;
             }
@@ -190,15 +190,15 @@ TEST(AreaSplt, CurvedOutlinesKeepBothHalves) {
 }
 
 TEST(AreaSplt, HolesAreRebuiltIntoTheOutline) {
-    TDPoly holed{U(0, 0), U(100, 0), U(100, 100), U(0, 100)};
-    const TDPoly crossed{U(30, 30, 0, HoleFlag), U(30, 70), U(70, 70), U(70, 30)};
-    const TDPoly kept{U(10, 10, 0, HoleFlag), U(10, 20), U(20, 20), U(20, 10)};
+    TDPoly holed{AreaSpltU(0, 0), AreaSpltU(100, 0), AreaSpltU(100, 100), AreaSpltU(0, 100)};
+    const TDPoly crossed{AreaSpltU(30, 30, 0, HoleFlag), AreaSpltU(30, 70), AreaSpltU(70, 70), AreaSpltU(70, 30)};
+    const TDPoly kept{AreaSpltU(10, 10, 0, HoleFlag), AreaSpltU(10, 20), AreaSpltU(20, 20), AreaSpltU(20, 10)};
     holed.insert(holed.end(), crossed.begin(), crossed.end());
     holed.insert(holed.end(), kept.begin(), kept.end());
-    const TTaken t = Cut(holed, U(50, 0).x, 0);
+    const TTaken t = Cut(holed, AreaSpltU(50, 0).x, 0);
     ASSERT_EQ(t.Parts.size(), 1u);
     const TDPoly& p = t.Parts[0];
-    EXPECT_NEAR(Area(p), 5000 - 800 - 100, 1e-6);
+    EXPECT_NEAR(AreaSpltArea(p), 5000 - 800 - 100, 1e-6);
     // The wholly kept hole follows as a ring of its own.
     auto ring = std::find(p.begin(), p.end(), kept[0]);
     ASSERT_NE(ring, p.end());
@@ -225,7 +225,7 @@ TEST(AreaSplt, RefusedOutlinesAreHalvedDownTo32Levels) {
 
     // A taker that refuses everything ends, with nothing taken.
     int32_t offers = 0;
-    TDPoly small{U(0, 0), U(1000, 0), U(1000, 1000), U(0, 1000)};
+    TDPoly small{AreaSpltU(0, 0), AreaSpltU(1000, 0), AreaSpltU(1000, 1000), AreaSpltU(0, 1000)};
     SplitAreaRecursively(small, 4, [&](TDPoly&, int32_t) { ++offers; return false; }, 0);
     EXPECT_GT(offers, 1000);
 }
@@ -244,7 +244,7 @@ TEST(AreaSpltOracle, HalfPlanesOfRandomRings) {
         auto add = [&poly](const QJsonValue& ring, bool hole) {
             const size_t first = poly.size();
             for (const QJsonValue& p : ring.toArray())
-                poly.push_back(U(p.toArray()[0].toInt(), p.toArray()[1].toInt()));
+                poly.push_back(AreaSpltU(p.toArray()[0].toInt(), p.toArray()[1].toInt()));
             if (hole)
                 poly[first].y |= HoleFlag;
         };
@@ -255,7 +255,7 @@ TEST(AreaSpltOracle, HalfPlanesOfRandomRings) {
         const TTaken t = Cut(poly, o[QStringLiteral("value")].toInt() * 256, o[QStringLiteral("side")].toInt());
         double got = 0;
         for (const TDPoly& p : t.Parts)
-            got += Area(p);
+            got += AreaSpltArea(p);
         const double tol = std::max(1e-4 * expected, 10000.0);
         if (std::fabs(got - expected) / tol > worst) {
             worst = std::fabs(got - expected) / tol;

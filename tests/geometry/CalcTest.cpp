@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <cstring>
 
 #include "geometry/Calc.h"
@@ -10,10 +11,9 @@
 using namespace Calc;
 
 namespace {
-constexpr double Pi = 3.14159265358979323846;
-TPoint P(int32_t x, int32_t y) { return TPoint{x, y}; }
+TPoint CalcP(int32_t x, int32_t y) { return TPoint{x, y}; }
 // A point in whole map units.
-TPoint U(int32_t x, int32_t y) { return TPoint{x * 256, y * 256}; }
+TPoint CalcU(int32_t x, int32_t y) { return TPoint{x * 256, y * 256}; }
 } // namespace
 
 TEST(CalcRounding, RoundsIntoTheCoordinateGrid) {
@@ -50,9 +50,9 @@ TEST(CalcRounding, RoundsToFiveAndTrimsAngles) {
     EXPECT_DOUBLE_EQ(NormalizeAngleDeg360(-0.5), 359.5);
     EXPECT_DOUBLE_EQ(NormalizeAngleDeg180(190), -170);
     EXPECT_DOUBLE_EQ(NormalizeAngleDeg180(-180), -180);
-    EXPECT_NEAR(NormalizeAngleRad(3 * Pi / 2), -Pi / 2, 1e-12);
-    EXPECT_NEAR(NormalizeAngleRadHalf(3 * Pi / 4), -Pi / 4, 1e-12);
-    EXPECT_NEAR(NormalizeAngleRadQuarter(-Pi / 4), Pi / 4, 1e-12);
+    EXPECT_NEAR(NormalizeAngleRad(3 * std::numbers::pi / 2), -std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(NormalizeAngleRadHalf(3 * std::numbers::pi / 4), -std::numbers::pi / 4, 1e-12);
+    EXPECT_NEAR(NormalizeAngleRadQuarter(-std::numbers::pi / 4), std::numbers::pi / 4, 1e-12);
 
     // Values no loop could bring into range come back at once.
     EXPECT_TRUE(std::isnan(NormalizeAngleRad(std::nan(""))));
@@ -96,96 +96,96 @@ TEST(CalcFlags, ReadsAndSetsFlagBytes) {
 }
 
 TEST(CalcDistances, StandardDistanceClearsFlagsAndClamps) {
-    EXPECT_EQ(GetPoint2PointDistance(P(0, 0), P(768 + 5, 1024 + 9)), 1280);
-    EXPECT_EQ(GetPoint2PointDistance(P(-(1 << 30), -(1 << 30)), P((1 << 30) - 256, (1 << 30) - 256)), 2147483647);
-    EXPECT_TRUE(IsPointWithinDistance(P(0, 0), P(512, 0), 2));
-    EXPECT_FALSE(IsPointWithinDistance(P(0, 0), P(768, 0), 2));
-    EXPECT_DOUBLE_EQ(GetPointDistance(P(0, 0), P(3, 4)), 5.0);
+    EXPECT_EQ(GetPoint2PointDistance(CalcP(0, 0), CalcP(768 + 5, 1024 + 9)), 1280);
+    EXPECT_EQ(GetPoint2PointDistance(CalcP(-(1 << 30), -(1 << 30)), CalcP((1 << 30) - 256, (1 << 30) - 256)), 2147483647);
+    EXPECT_TRUE(IsPointWithinDistance(CalcP(0, 0), CalcP(512, 0), 2));
+    EXPECT_FALSE(IsPointWithinDistance(CalcP(0, 0), CalcP(768, 0), 2));
+    EXPECT_DOUBLE_EQ(GetPointDistance(CalcP(0, 0), CalcP(3, 4)), 5.0);
     EXPECT_EQ(GetRoundedVectorLength(3, 4), 5);
     EXPECT_EQ(GetRoundedVectorLength(2147483647, 2147483647), 2147483647);
     EXPECT_TRUE(IsDistanceInRange(3, 4, 5, 5));
     EXPECT_FALSE(IsDistanceInRange(3, 4, 6, 9));
     int32_t dx, dy;
-    GetDeltaXY(P(256 + 3, 512), P(1024 + 1, 0), dx, dy);
+    GetDeltaXY(CalcP(256 + 3, 512), CalcP(1024 + 1, 0), dx, dy);
     EXPECT_EQ(dx, 768);
     EXPECT_EQ(dy, -512);
-    EXPECT_DOUBLE_EQ(GetDotProduct(P(0, 0), P(2, 0), P(0, 0), P(3, 4)), 6);
-    EXPECT_DOUBLE_EQ(GetCrossProduct(P(0, 0), P(2, 0), P(0, 0), P(3, 4)), -8);
+    EXPECT_DOUBLE_EQ(GetDotProduct(CalcP(0, 0), CalcP(2, 0), CalcP(0, 0), CalcP(3, 4)), 6);
+    EXPECT_DOUBLE_EQ(GetCrossProduct(CalcP(0, 0), CalcP(2, 0), CalcP(0, 0), CalcP(3, 4)), -8);
 }
 
 TEST(CalcCrossings, CrossesLinesAndSegments) {
     TPoint x{77, 77};
-    EXPECT_FALSE(GetLineCrossPoint(P(0, 0), P(1000, 0), P(0, 500), P(1000, 500), x));
+    EXPECT_FALSE(GetLineCrossPoint(CalcP(0, 0), CalcP(1000, 0), CalcP(0, 500), CalcP(1000, 500), x));
     EXPECT_EQ(x, (TPoint{77, 77}));
-    ASSERT_TRUE(GetLineCrossPoint(P(1000, 0), P(1000, 2000), P(0, 300), P(3000, 300), x));
+    ASSERT_TRUE(GetLineCrossPoint(CalcP(1000, 0), CalcP(1000, 2000), CalcP(0, 300), CalcP(3000, 300), x));
     EXPECT_EQ(x, (TPoint{1024, 256}));
 
     // Segments meeting only at a shared end point do not cross.
-    EXPECT_FALSE(GetLineSegmentCrossPoint(U(0, 0), U(10, 0), U(10, 0), U(10, 10), x, false));
-    EXPECT_TRUE(GetLineSegmentCrossPoint(U(0, 0), U(10, 10), U(0, 10), U(10, 0), x, false));
-    EXPECT_EQ(x, U(5, 5));
+    EXPECT_FALSE(GetLineSegmentCrossPoint(CalcU(0, 0), CalcU(10, 0), CalcU(10, 0), CalcU(10, 10), x, false));
+    EXPECT_TRUE(GetLineSegmentCrossPoint(CalcU(0, 0), CalcU(10, 10), CalcU(0, 10), CalcU(10, 0), x, false));
+    EXPECT_EQ(x, CalcU(5, 5));
     // The first segment stops short of the second; as a line it reaches it.
-    EXPECT_FALSE(GetLineSegmentCrossPoint(U(0, 0), U(1, 1), U(0, 10), U(10, 0), x, false));
-    EXPECT_TRUE(GetLineSegmentCrossPoint(U(0, 0), U(1, 1), U(0, 10), U(10, 0), x, true));
-    EXPECT_EQ(x, U(5, 5));
+    EXPECT_FALSE(GetLineSegmentCrossPoint(CalcU(0, 0), CalcU(1, 1), CalcU(0, 10), CalcU(10, 0), x, false));
+    EXPECT_TRUE(GetLineSegmentCrossPoint(CalcU(0, 0), CalcU(1, 1), CalcU(0, 10), CalcU(10, 0), x, true));
+    EXPECT_EQ(x, CalcU(5, 5));
 }
 
 TEST(CalcCrossings, ReportsOverflowInsteadOfWrapping) {
     ZelkTest::ResetBoxes();
     TPoint x{1, 1};
     // Nearly parallel lines far apart cross far outside the coordinate range.
-    EXPECT_FALSE(GetLineCrossPoint(P(0, 0), P(1 << 29, 1), P(0, 1 << 29), P(1 << 29, (1 << 29) + 2), x));
+    EXPECT_FALSE(GetLineCrossPoint(CalcP(0, 0), CalcP(1 << 29, 1), CalcP(0, 1 << 29), CalcP(1 << 29, (1 << 29) + 2), x));
     EXPECT_EQ(x, (TPoint{1, 1}));
     EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
 }
 
 TEST(CalcDistances, PointToLineAndSegment) {
-    EXPECT_EQ(GetPoint2LineDistanceAndCrossPt(U(3, 4), U(0, 0), P(5, 7)), 1280);
-    EXPECT_EQ(GetPoint2LineDistanceAndCrossPt(U(0, 7), U(0, 0), U(10, 0)), 7 * 256);
+    EXPECT_EQ(GetPoint2LineDistanceAndCrossPt(CalcU(3, 4), CalcU(0, 0), CalcP(5, 7)), 1280);
+    EXPECT_EQ(GetPoint2LineDistanceAndCrossPt(CalcU(0, 7), CalcU(0, 0), CalcU(10, 0)), 7 * 256);
     int32_t dist = -1;
-    EXPECT_TRUE(GetPoint2LineDistanceAndCrossPt(U(5, 7), U(0, 0), U(10, 0), dist));
+    EXPECT_TRUE(GetPoint2LineDistanceAndCrossPt(CalcU(5, 7), CalcU(0, 0), CalcU(10, 0), dist));
     EXPECT_EQ(dist, 7 * 256);
 
     TPoint x;
     bool on = true;
-    EXPECT_EQ(GetPoint2LineSegmentDistanceAndCrossPt(U(13, 4), U(0, 0), U(10, 0), x, on), 5 * 256);
+    EXPECT_EQ(GetPoint2LineSegmentDistanceAndCrossPt(CalcU(13, 4), CalcU(0, 0), CalcU(10, 0), x, on), 5 * 256);
     EXPECT_FALSE(on);
-    EXPECT_EQ(x, U(10, 0));
-    EXPECT_EQ(GetPoint2LineSegmentDistanceAndCrossPt(U(4, 3), U(0, 0), U(10, 0), x, on), 3 * 256);
+    EXPECT_EQ(x, CalcU(10, 0));
+    EXPECT_EQ(GetPoint2LineSegmentDistanceAndCrossPt(CalcU(4, 3), CalcU(0, 0), CalcU(10, 0), x, on), 3 * 256);
     EXPECT_TRUE(on);
-    EXPECT_EQ(x, U(4, 0));
+    EXPECT_EQ(x, CalcU(4, 0));
 
-    EXPECT_FALSE(IsPointNearLineSegment(U(1, 1), U(1, 1), U(1, 1), 1000));
-    EXPECT_TRUE(IsPointNearLineSegment(U(5, 0), U(0, 0), U(10, 0), 0));
-    EXPECT_FALSE(IsPointNearLineSegment(U(11, 0), U(0, 0), U(10, 0), 1000));
-    EXPECT_EQ(GetLineXAtY(U(0, 0), U(10, 10), 5 * 256), 5 * 256);
-    EXPECT_EQ(GetLineXAtY(U(0, 3), U(10, 3), 0), 5 * 256);
-    EXPECT_EQ(GetLineYAtX(U(0, 0), U(10, 20), 5 * 256), 10 * 256);
+    EXPECT_FALSE(IsPointNearLineSegment(CalcU(1, 1), CalcU(1, 1), CalcU(1, 1), 1000));
+    EXPECT_TRUE(IsPointNearLineSegment(CalcU(5, 0), CalcU(0, 0), CalcU(10, 0), 0));
+    EXPECT_FALSE(IsPointNearLineSegment(CalcU(11, 0), CalcU(0, 0), CalcU(10, 0), 1000));
+    EXPECT_EQ(GetLineXAtY(CalcU(0, 0), CalcU(10, 10), 5 * 256), 5 * 256);
+    EXPECT_EQ(GetLineXAtY(CalcU(0, 3), CalcU(10, 3), 0), 5 * 256);
+    EXPECT_EQ(GetLineYAtX(CalcU(0, 0), CalcU(10, 20), 5 * 256), 10 * 256);
 }
 
 TEST(CalcAngles, DirectionsAndPolarPoints) {
-    EXPECT_DOUBLE_EQ(GetAngleFromDelta(0, 0), -Pi / 2);
-    EXPECT_DOUBLE_EQ(GetAngleFromDelta(-1, 0), Pi);
-    EXPECT_DOUBLE_EQ(GetAngleFromDelta(0, 1), Pi / 2);
-    EXPECT_DOUBLE_EQ(GetAngleFromDelta(-1, -1), -3 * Pi / 4);
-    EXPECT_DOUBLE_EQ(GetLineAngle(U(1, 1), P(256 + 7, 256 + 3)), -Pi / 2);
-    EXPECT_NEAR(GetNormalAngle(U(0, 0), U(1, 0)), -Pi / 2, 1e-12);
-    EXPECT_NEAR(GetAngleBetweenLines(U(0, 0), U(10, 0), U(0, 0), U(-10, 1)), std::atan(0.1), 1e-12);
-    EXPECT_NEAR(GetAngleBetweenLines(U(0, 0), U(10, 0), U(0, 0), U(0, 10)), Pi / 2, 1e-12);
-    EXPECT_NEAR(GetDeflectionAngle(U(0, 0), U(10, 0), U(10, 10)), -Pi / 2, 1e-12);
-    const TPoint q = GetPointByDistanceAndAngle(P(0, 5), 2560, Pi / 2, Bez1Flag);
+    EXPECT_DOUBLE_EQ(GetAngleFromDelta(0, 0), -std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(GetAngleFromDelta(-1, 0), std::numbers::pi);
+    EXPECT_DOUBLE_EQ(GetAngleFromDelta(0, 1), std::numbers::pi / 2);
+    EXPECT_DOUBLE_EQ(GetAngleFromDelta(-1, -1), -3 * std::numbers::pi / 4);
+    EXPECT_DOUBLE_EQ(GetLineAngle(CalcU(1, 1), CalcP(256 + 7, 256 + 3)), -std::numbers::pi / 2);
+    EXPECT_NEAR(GetNormalAngle(CalcU(0, 0), CalcU(1, 0)), -std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(GetAngleBetweenLines(CalcU(0, 0), CalcU(10, 0), CalcU(0, 0), CalcU(-10, 1)), std::atan(0.1), 1e-12);
+    EXPECT_NEAR(GetAngleBetweenLines(CalcU(0, 0), CalcU(10, 0), CalcU(0, 0), CalcU(0, 10)), std::numbers::pi / 2, 1e-12);
+    EXPECT_NEAR(GetDeflectionAngle(CalcU(0, 0), CalcU(10, 0), CalcU(10, 10)), -std::numbers::pi / 2, 1e-12);
+    const TPoint q = GetPointByDistanceAndAngle(CalcP(0, 5), 2560, std::numbers::pi / 2, Bez1Flag);
     EXPECT_EQ(q, (TPoint{Bez1Flag, 2560}));
-    EXPECT_EQ(GetPointOnLineAtDistance(U(0, 0), U(0, -10), 512), U(0, -2));
+    EXPECT_EQ(GetPointOnLineAtDistance(CalcU(0, 0), CalcU(0, -10), 512), CalcU(0, -2));
 }
 
 TEST(CalcRects, MidpointsAndRectangles) {
-    EXPECT_EQ(GetMidPoint(P(0, 0), P(256, 256)), P(0, 0));
-    EXPECT_EQ(GetMidPoint(U(0, 0), U(4, 6)), U(2, 3));
-    const LRect r = GetRectFromPoints(P(512 + 3, 0), P(0, 768 + 1));
+    EXPECT_EQ(GetMidPoint(CalcP(0, 0), CalcP(256, 256)), CalcP(0, 0));
+    EXPECT_EQ(GetMidPoint(CalcU(0, 0), CalcU(4, 6)), CalcU(2, 3));
+    const LRect r = GetRectFromPoints(CalcP(512 + 3, 0), CalcP(0, 768 + 1));
     EXPECT_EQ(r, (LRect{0, 0, 512, 768}));
-    EXPECT_EQ(GetRectCorner(r, 1), P(512, 0));
-    EXPECT_EQ(GetRectCorner(r, 3), P(0, 768));
-    EXPECT_EQ(GetRectCenter(LRect{0, 0, 768, 512}), P(256, 256));
+    EXPECT_EQ(GetRectCorner(r, 1), CalcP(512, 0));
+    EXPECT_EQ(GetRectCorner(r, 3), CalcP(0, 768));
+    EXPECT_EQ(GetRectCenter(LRect{0, 0, 768, 512}), CalcP(256, 256));
     int32_t w, h;
     GetRectSizeInPixels(LRect{0, 0, 2540 * 256, 254 * 256}, 300, w, h);
     EXPECT_EQ(w, 300);
@@ -194,12 +194,12 @@ TEST(CalcRects, MidpointsAndRectangles) {
 
 TEST(CalcRotation, RotatesKeepingFlags) {
     TPoint r;
-    RotatePoint(0, 0, P(2560 + 1, 0 + 2), r, 1.0, 0.0);
+    RotatePoint(0, 0, CalcP(2560 + 1, 0 + 2), r, 1.0, 0.0);
     EXPECT_EQ(r, (TPoint{-256 + 1, 2560 + 2}));  // -2 falls to the unit below
     RotatePointBack(0, 0, r, r, 1.0, 0.0);
     EXPECT_EQ(r, (TPoint{2560 + 1, 0 + 2}));
 
-    TDPoly poly{P(256 + Bez1Flag, 512 + HoleFlag), P(-768 + VirtualGapFlag, 1024 + DashFlag)};
+    TDPoly poly{CalcP(256 + Bez1Flag, 512 + HoleFlag), CalcP(-768 + VirtualGapFlag, 1024 + DashFlag)};
     const TDPoly original = poly;
     RotatePoly90(poly, 2, 1);
     EXPECT_EQ(poly[0], (TPoint{-512 + Bez1Flag, 256 + HoleFlag}));
@@ -209,7 +209,7 @@ TEST(CalcRotation, RotatesKeepingFlags) {
     EXPECT_EQ(poly, original);
 
     TFPoint f;
-    RotatePointBackF(0, 0, U(10, 0), f, 1.0, 0.0);
+    RotatePointBackF(0, 0, CalcU(10, 0), f, 1.0, 0.0);
     EXPECT_DOUBLE_EQ(f.x, 0);
     EXPECT_DOUBLE_EQ(f.y, -2560);
 }

@@ -16,9 +16,9 @@
 using Centroid::CalculateCentroid;
 
 namespace {
-TPoint U(int32_t x, int32_t y, int32_t xf = 0, int32_t yf = 0) { return TPoint{x * 256 + xf, y * 256 + yf}; }
+TPoint CentroidQuadTreeU(int32_t x, int32_t y, int32_t xf = 0, int32_t yf = 0) { return TPoint{x * 256 + xf, y * 256 + yf}; }
 
-void Load(TZelkObject& obj, uint8_t otp, const TDPoly& poly) {
+void CentroidLoad(TZelkObject& obj, uint8_t otp, const TDPoly& poly) {
     obj.Otp = otp;
     std::copy(poly.begin(), poly.end(), obj.Poly.begin());
     obj.nItem = uint32_t(poly.size());
@@ -27,26 +27,26 @@ void Load(TZelkObject& obj, uint8_t otp, const TDPoly& poly) {
 
 TEST(Centroid, OfRingsLinesAndPoints) {
     TZelkObject obj;
-    Load(obj, otArea, {U(0, 0), U(100, 0), U(100, 100), U(0, 100)});
+    CentroidLoad(obj, otArea, {CentroidQuadTreeU(0, 0), CentroidQuadTreeU(100, 0), CentroidQuadTreeU(100, 100), CentroidQuadTreeU(0, 100)});
     EXPECT_EQ(CalculateCentroid(obj), (TPoint{12800, 12800}));
     EXPECT_EQ(obj.nItem, 4u);  // the object itself is not changed
 
-    Load(obj, otLine, {U(0, 0), TPoint{3 * 256 + 7, 5 * 256 + 9}});
-    EXPECT_EQ(CalculateCentroid(obj), U(1, 2));  // midpoint, low bytes cleared
-    Load(obj, otLine, {U(0, 0), U(90, 0), U(0, 90)});
-    EXPECT_EQ(CalculateCentroid(obj), U(30, 30));  // closed by its last-to-first edge
-    Load(obj, otPoint, {U(5, 5)});
+    CentroidLoad(obj, otLine, {CentroidQuadTreeU(0, 0), TPoint{3 * 256 + 7, 5 * 256 + 9}});
+    EXPECT_EQ(CalculateCentroid(obj), CentroidQuadTreeU(1, 2));  // midpoint, low bytes cleared
+    CentroidLoad(obj, otLine, {CentroidQuadTreeU(0, 0), CentroidQuadTreeU(90, 0), CentroidQuadTreeU(0, 90)});
+    EXPECT_EQ(CalculateCentroid(obj), CentroidQuadTreeU(30, 30));  // closed by its last-to-first edge
+    CentroidLoad(obj, otPoint, {CentroidQuadTreeU(5, 5)});
     EXPECT_EQ(CalculateCentroid(obj), (TPoint{0, 0}));
     // Collinear vertices: the midpoint of the first two.
-    Load(obj, otArea, {U(0, 0), U(10, 0), U(30, 0)});
-    EXPECT_EQ(CalculateCentroid(obj), U(5, 0));
+    CentroidLoad(obj, otArea, {CentroidQuadTreeU(0, 0), CentroidQuadTreeU(10, 0), CentroidQuadTreeU(30, 0)});
+    EXPECT_EQ(CalculateCentroid(obj), CentroidQuadTreeU(5, 0));
     // Far from the origin the sums do not overflow, and a small odd area
     // gives the same centroid there as near the origin.
-    Load(obj, otArea, {U(1500000, 1500000), U(1500100, 1500000), U(1500100, 1500100), U(1500000, 1500100)});
-    EXPECT_EQ(CalculateCentroid(obj), U(1500050, 1500050));
-    Load(obj, otArea, {U(0, 0), U(3, 0), U(0, 3)});
+    CentroidLoad(obj, otArea, {CentroidQuadTreeU(1500000, 1500000), CentroidQuadTreeU(1500100, 1500000), CentroidQuadTreeU(1500100, 1500100), CentroidQuadTreeU(1500000, 1500100)});
+    EXPECT_EQ(CalculateCentroid(obj), CentroidQuadTreeU(1500050, 1500050));
+    CentroidLoad(obj, otArea, {CentroidQuadTreeU(0, 0), CentroidQuadTreeU(3, 0), CentroidQuadTreeU(0, 3)});
     const TPoint near = CalculateCentroid(obj);
-    Load(obj, otArea, {U(4000000, -4000000), U(4000003, -4000000), U(4000000, -3999997)});
+    CentroidLoad(obj, otArea, {CentroidQuadTreeU(4000000, -4000000), CentroidQuadTreeU(4000003, -4000000), CentroidQuadTreeU(4000000, -3999997)});
     const TPoint far = CalculateCentroid(obj);
     EXPECT_EQ(far.x - near.x, 4000000 * 256);
     EXPECT_EQ(far.y - near.y, -4000000 * 256);
@@ -55,25 +55,25 @@ TEST(Centroid, OfRingsLinesAndPoints) {
 TEST(Centroid, TakesTheLargestRingAndOnlyVertices) {
     TZelkObject obj;
     // The outer ring has more vertices than the hole: the outer ring's centroid.
-    Load(obj, otArea, {U(0, 0), U(50, 0), U(100, 0), U(100, 100), U(0, 100), U(0, 0), U(60, 60, 0, HoleFlag),
-                       U(80, 60), U(80, 80), U(60, 60)});
-    EXPECT_EQ(CalculateCentroid(obj), U(50, 50));
+    CentroidLoad(obj, otArea, {CentroidQuadTreeU(0, 0), CentroidQuadTreeU(50, 0), CentroidQuadTreeU(100, 0), CentroidQuadTreeU(100, 100), CentroidQuadTreeU(0, 100), CentroidQuadTreeU(0, 0), CentroidQuadTreeU(60, 60, 0, HoleFlag),
+                       CentroidQuadTreeU(80, 60), CentroidQuadTreeU(80, 80), CentroidQuadTreeU(60, 60)});
+    EXPECT_EQ(CalculateCentroid(obj), CentroidQuadTreeU(50, 50));
     // The hole has more: the hole's.
-    Load(obj, otArea, {U(0, 0), U(100, 0), U(100, 100), U(0, 0), U(60, 60, 0, HoleFlag), U(70, 60), U(80, 60),
-                       U(80, 80), U(60, 80), U(60, 60)});
-    EXPECT_EQ(CalculateCentroid(obj), U(70, 70));
+    CentroidLoad(obj, otArea, {CentroidQuadTreeU(0, 0), CentroidQuadTreeU(100, 0), CentroidQuadTreeU(100, 100), CentroidQuadTreeU(0, 0), CentroidQuadTreeU(60, 60, 0, HoleFlag), CentroidQuadTreeU(70, 60), CentroidQuadTreeU(80, 60),
+                       CentroidQuadTreeU(80, 80), CentroidQuadTreeU(60, 80), CentroidQuadTreeU(60, 60)});
+    EXPECT_EQ(CalculateCentroid(obj), CentroidQuadTreeU(70, 70));
     // Control points are left out: the curve bulging out does not move the centroid.
-    Load(obj, otArea, {U(0, 0), U(100, 0), U(150, 30, Bez1Flag), U(150, 70, Bez2Flag), U(100, 100), U(0, 100)});
-    EXPECT_EQ(CalculateCentroid(obj), U(50, 50));
+    CentroidLoad(obj, otArea, {CentroidQuadTreeU(0, 0), CentroidQuadTreeU(100, 0), CentroidQuadTreeU(150, 30, Bez1Flag), CentroidQuadTreeU(150, 70, Bez2Flag), CentroidQuadTreeU(100, 100), CentroidQuadTreeU(0, 100)});
+    EXPECT_EQ(CalculateCentroid(obj), CentroidQuadTreeU(50, 50));
     // A chevron whose centroid lies inside the extent but outside the area keeps it.
-    Load(obj, otArea, {U(0, 0), U(50, 100), U(100, 0), U(50, 90)});
+    CentroidLoad(obj, otArea, {CentroidQuadTreeU(0, 0), CentroidQuadTreeU(50, 100), CentroidQuadTreeU(100, 0), CentroidQuadTreeU(50, 90)});
     const TPoint c = CalculateCentroid(obj);
     EXPECT_EQ(c.x, 50 * 256);
     EXPECT_LT(c.y, 90 * 256);
     EXPECT_GT(c.y, 0);
     // A crossed ring whose lobes nearly cancel puts the centroid far outside: the extent's centre.
-    Load(obj, otArea, {U(0, 0), U(100, 100), U(100, 0), U(0, 90)});
-    EXPECT_EQ(CalculateCentroid(obj), U(50, 50));
+    CentroidLoad(obj, otArea, {CentroidQuadTreeU(0, 0), CentroidQuadTreeU(100, 100), CentroidQuadTreeU(100, 0), CentroidQuadTreeU(0, 90)});
+    EXPECT_EQ(CalculateCentroid(obj), CentroidQuadTreeU(50, 50));
 }
 
 TEST(Centroid, AgreesWithShapelyWithinOneMapUnit) {
@@ -83,12 +83,12 @@ TEST(Centroid, AgreesWithShapelyWithinOneMapUnit) {
     for (size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(k);
         const TDPoly outer(cases[k].Poly.begin(), cases[k].Poly.begin() + cases[k].OuterCount);
-        Load(obj, otArea, outer);
+        CentroidLoad(obj, otArea, outer);
         const TPoint c = CalculateCentroid(obj);
         EXPECT_LE(std::fabs(c.x / 256.0 - cases[k].CentroidX), 1.0);
         EXPECT_LE(std::fabs(c.y / 256.0 - cases[k].CentroidY), 1.0);
         // With the holes the outer ring, the largest, still decides.
-        Load(obj, otArea, cases[k].Poly);
+        CentroidLoad(obj, otArea, cases[k].Poly);
         const TPoint d = CalculateCentroid(obj);
         EXPECT_LE(std::fabs(d.x / 256.0 - cases[k].CentroidX), 1.0);
         EXPECT_LE(std::fabs(d.y / 256.0 - cases[k].CentroidY), 1.0);
@@ -174,8 +174,8 @@ TEST(QuadTree, ReadsTheCurrentDocumentsIndex) {
     const int32_t xs[] = {10, 20, 30, 900};
     for (int32_t x : xs) {
         LMain.Init(-2, otLine, 0, 0);
-        LMain.AddPoint(U(x, 10));
-        LMain.AddPoint(U(x + 5, 15));
+        LMain.AddPoint(CentroidQuadTreeU(x, 10));
+        LMain.AddPoint(CentroidQuadTreeU(x + 5, 15));
         ASSERT_TRUE(kmd->AppendObject(0, 0, 1, true, false));
     }
     kmd->DeleteObject(2);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 struct TV {
     double x, y;
@@ -23,7 +23,7 @@ struct TV {
     int32_t yFlags = 0;
 };
 
-TZelkObject Make(uint8_t otp, std::initializer_list<TV> vertices)
+TZelkObject IntersectionMake(uint8_t otp, std::initializer_list<TV> vertices)
 {
     TZelkObject o;
     o.Init(-1, otp, 0, 0);
@@ -36,18 +36,18 @@ TEST(Intersection, SelfCrossingsOfLinesAndAreas)
 {
     struct Case { const char* what; TZelkObject object; bool crosses; int32_t index; };
     const Case cases[] = {
-        {"figure eight", Make(otLine, {{0, 0}, {10, 10}, {10, 0}, {0, 10}}), true, 0},
-        {"zigzag", Make(otLine, {{0, 0}, {10, 0}, {10, 10}, {20, 10}}), false, -1},
-        {"closed line: the shared point is no crossing", Make(otLine, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}), false, -1},
-        {"open area crossing its closing edge", Make(otArea, {{0, 0}, {10, 10}, {10, 0}, {0, 10}}), true, 0},
-        {"open square area", Make(otArea, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}), false, -1},
-        {"later segments crossing", Make(otLine, {{0, 0}, {5, 0}, {20, 0}, {20, 10}, {15, 10}, {15, -5}}), true, 1},
+        {"figure eight", IntersectionMake(otLine, {{0, 0}, {10, 10}, {10, 0}, {0, 10}}), true, 0},
+        {"zigzag", IntersectionMake(otLine, {{0, 0}, {10, 0}, {10, 10}, {20, 10}}), false, -1},
+        {"closed line: the shared point is no crossing", IntersectionMake(otLine, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}), false, -1},
+        {"open area crossing its closing edge", IntersectionMake(otArea, {{0, 0}, {10, 10}, {10, 0}, {0, 10}}), true, 0},
+        {"open square area", IntersectionMake(otArea, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}), false, -1},
+        {"later segments crossing", IntersectionMake(otLine, {{0, 0}, {5, 0}, {20, 0}, {20, 10}, {15, 10}, {15, -5}}), true, 1},
         {"a curve looping on itself",
-         Make(otLine, {{0, 0}, {30, 20, Bez1Flag}, {-20, 20, Bez2Flag}, {10, 0}}), true, 0},
+         IntersectionMake(otLine, {{0, 0}, {30, 20, Bez1Flag}, {-20, 20, Bez2Flag}, {10, 0}}), true, 0},
         {"a curve crossing a straight segment",
-         Make(otLine, {{0, 0}, {3, 10, Bez1Flag}, {7, 10, Bez2Flag}, {10, 0}, {10, 5}, {0, 5}}), true, 0},
+         IntersectionMake(otLine, {{0, 0}, {3, 10, Bez1Flag}, {7, 10, Bez2Flag}, {10, 0}, {10, 5}, {0, 5}}), true, 0},
         {"a hole is a ring of its own",
-         Make(otArea, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 2, 0, HoleFlag}, {8, 2}, {8, 8}, {2, 8}, {2, 2}}),
+         IntersectionMake(otArea, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 2, 0, HoleFlag}, {8, 2}, {8, 8}, {2, 8}, {2, 2}}),
          false, -1},
     };
     for (const Case& c : cases) {
@@ -69,7 +69,7 @@ struct TTouchGuard {
     }
 };
 
-TPoint U(int32_t x, int32_t y) { return {x * 256, y * 256}; }
+TPoint IntersectionU(int32_t x, int32_t y) { return {x * 256, y * 256}; }
 
 TEST(IntersectionTouch, LineEndsThatStopShortOfAPiece)
 {
@@ -80,14 +80,14 @@ TEST(IntersectionTouch, LineEndsThatStopShortOfAPiece)
         bool touches;
     };
     // b runs along x = 100 map units; a comes from the left.
-    const std::vector<TPoint> b = {U(100, 0), U(100, 200)};
+    const std::vector<TPoint> b = {IntersectionU(100, 0), IntersectionU(100, 200)};
     const Case cases[] = {
-        {"start 1 unit short of the piece", {U(99, 50), U(0, 50)}, b, true},
-        {"end 1 unit short", {U(0, 50), U(99, 50)}, b, true},
-        {"3 units short is beyond the reach", {U(0, 50), U(97, 50)}, b, false},
-        {"short of the piece's end, beside it", {U(0, 210), U(99, 210)}, b, false},
-        {"an end near the other's end is no T", {U(0, 0), U(99, 1)}, b, false},
-        {"2 units short (512 map units) is beyond the reach of 500", {U(0, 50), U(98, 50)}, b, false},
+        {"start 1 unit short of the piece", {IntersectionU(99, 50), IntersectionU(0, 50)}, b, true},
+        {"end 1 unit short", {IntersectionU(0, 50), IntersectionU(99, 50)}, b, true},
+        {"3 units short is beyond the reach", {IntersectionU(0, 50), IntersectionU(97, 50)}, b, false},
+        {"short of the piece's end, beside it", {IntersectionU(0, 210), IntersectionU(99, 210)}, b, false},
+        {"an end near the other's end is no T", {IntersectionU(0, 0), IntersectionU(99, 1)}, b, false},
+        {"2 units short (512 map units) is beyond the reach of 500", {IntersectionU(0, 50), IntersectionU(98, 50)}, b, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,12 +102,12 @@ TEST(IntersectionTouch, LineEndsThatStopShortOfAPiece)
 TEST(IntersectionTouch, AnEndADiagonalStepShortOfASlantedLineTouches)
 {
     TTouchGuard guard;
-    const std::vector<TPoint> b = {U(0, 0), U(100, 100)};
-    const std::vector<TPoint> a = {U(0, 100), U(49, 51)};   // 362 map units short of (50, 50)
+    const std::vector<TPoint> b = {IntersectionU(0, 0), IntersectionU(100, 100)};
+    const std::vector<TPoint> a = {IntersectionU(0, 100), IntersectionU(49, 51)};   // 362 map units short of (50, 50)
     TPoint x;
     ASSERT_TRUE(Calc::GetLineCrossPoint(a[0], a[1], b[0], b[1], x));
     EXPECT_TRUE(Intersection::CheckTouchIntersection(0, 0, 2, 2, a.data(), b.data(), x));
-    const std::vector<TPoint> further = {U(0, 100), U(48, 52)};   // 724 short
+    const std::vector<TPoint> further = {IntersectionU(0, 100), IntersectionU(48, 52)};   // 724 short
     ASSERT_TRUE(Calc::GetLineCrossPoint(further[0], further[1], b[0], b[1], x));
     EXPECT_FALSE(Intersection::CheckTouchIntersection(0, 0, 2, 2, further.data(), b.data(), x));
 }
@@ -115,7 +115,7 @@ TEST(IntersectionTouch, AnEndADiagonalStepShortOfASlantedLineTouches)
 TEST(IntersectionTouch, TheThirdLineEndAtAMeetingPointMakesItACrossing)
 {
     TTouchGuard guard;
-    const std::vector<TPoint> one = {U(0, 0), U(50, 50)}, two = {U(100, 0), U(50, 50)}, three = {U(50, 100), U(50, 50)};
+    const std::vector<TPoint> one = {IntersectionU(0, 0), IntersectionU(50, 50)}, two = {IntersectionU(100, 0), IntersectionU(50, 50)}, three = {IntersectionU(50, 100), IntersectionU(50, 50)};
     auto meet = [](uint32_t first, uint32_t second, const std::vector<TPoint>& a, const std::vector<TPoint>& b) {
         Intersection::PairFirst = first;
         Intersection::PairSecond = second;
@@ -134,16 +134,16 @@ TEST(IntersectionTouch, TheSegmentFindersTouchOnlyWhenAsked)
     TTouchGuard guard;
     // A straight curve along the diagonal and a line whose end stops 1 unit above
     // it, the boxes of the flattened pieces reaching the line's.
-    const TZelkObject curve = Make(otLine, {{0, 0}, {3, 3, Bez1Flag}, {7, 7, Bez2Flag}, {10, 10}});
+    const TZelkObject curve = IntersectionMake(otLine, {{0, 0}, {3, 3, Bez1Flag}, {7, 7, Bez2Flag}, {10, 10}});
     TZelkObject line;
     line.Init(-1, otLine, 0, 0);
-    line.AddPoint(U(500, 1000));
-    line.AddPoint(U(500, 501));
+    line.AddPoint(IntersectionU(500, 1000));
+    line.AddPoint(IntersectionU(500, 501));
     TPoint x;
     EXPECT_FALSE(Intersection::LineBezierCrossPoints(line, &curve, 0, 0, x, false, false));
     EXPECT_TRUE(Intersection::LineBezierCrossPoints(line, &curve, 0, 0, x, false, true));
-    EXPECT_NEAR(x.x, U(500, 0).x, 256);
-    EXPECT_NEAR(x.y, U(0, 500).y, 256);
+    EXPECT_NEAR(x.x, IntersectionU(500, 0).x, 256);
+    EXPECT_NEAR(x.y, IntersectionU(0, 500).y, 256);
     EXPECT_FALSE(Intersection::BezierLineCrossPoints(curve, &line, 0, 0, x, false));
     EXPECT_TRUE(Intersection::BezierLineCrossPoints(curve, &line, 0, 0, x, true));
 }
@@ -163,7 +163,7 @@ TEST(IntersectionTouch, NearlyParallelLinesMeetingOutOfRangeDoNotCross)
 TEST(IntersectionCleanUp, NearDuplicatesLeftByInsertionMerge)
 {
     // A vertex inserted at the crossing X = (5, 0) mm beside one 0.02 mm away.
-    const TPoint X = U(500, 0);
+    const TPoint X = IntersectionU(500, 0);
     struct Case {
         const char* what;
         std::vector<TPoint> line;
@@ -171,13 +171,13 @@ TEST(IntersectionCleanUp, NearDuplicatesLeftByInsertionMerge)
         std::vector<TPoint> want;
     };
     const Case cases[] = {
-        {"the crossing keeps its place, the neighbour goes", {U(0, 0), X, U(502, 0), U(900, 0)}, 1,
-         {U(0, 0), X, U(900, 0)}},
-        {"a vertex before the crossing goes", {U(0, 0), U(498, 0), X, U(900, 0)}, 1, {U(0, 0), X, U(900, 0)}},
-        {"an exact duplicate goes", {U(0, 0), X, X, U(900, 0)}, 1, {U(0, 0), X, U(900, 0)}},
-        {"0.04 mm apart both stay", {U(0, 0), X, U(504, 0), U(900, 0)}, 1, {U(0, 0), X, U(504, 0), U(900, 0)}},
-        {"nothing inserted, nothing merged", {U(0, 0), X, U(502, 0), U(900, 0)}, 0,
-         {U(0, 0), X, U(502, 0), U(900, 0)}},
+        {"the crossing keeps its place, the neighbour goes", {IntersectionU(0, 0), X, IntersectionU(502, 0), IntersectionU(900, 0)}, 1,
+         {IntersectionU(0, 0), X, IntersectionU(900, 0)}},
+        {"a vertex before the crossing goes", {IntersectionU(0, 0), IntersectionU(498, 0), X, IntersectionU(900, 0)}, 1, {IntersectionU(0, 0), X, IntersectionU(900, 0)}},
+        {"an exact duplicate goes", {IntersectionU(0, 0), X, X, IntersectionU(900, 0)}, 1, {IntersectionU(0, 0), X, IntersectionU(900, 0)}},
+        {"0.04 mm apart both stay", {IntersectionU(0, 0), X, IntersectionU(504, 0), IntersectionU(900, 0)}, 1, {IntersectionU(0, 0), X, IntersectionU(504, 0), IntersectionU(900, 0)}},
+        {"nothing inserted, nothing merged", {IntersectionU(0, 0), X, IntersectionU(502, 0), IntersectionU(900, 0)}, 0,
+         {IntersectionU(0, 0), X, IntersectionU(502, 0), IntersectionU(900, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,7 +205,7 @@ TEST(IntersectionOracle, SelfCrossingAgreesWithShapely)
         TZelkObject o;
         o.Init(-1, otLine, 0, 0);
         for (const QJsonValue& p : v.toObject()[QStringLiteral("points")].toArray())
-            o.AddPoint(U(p.toArray()[0].toInt(), p.toArray()[1].toInt()));
+            o.AddPoint(IntersectionU(p.toArray()[0].toInt(), p.toArray()[1].toInt()));
         EXPECT_EQ(Intersection::IsSelfIntersecting(o), !v.toObject()[QStringLiteral("simple")].toBool())
             << QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact).toStdString();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "document/ZelkObject.h"
 #include "geometry/Calc.h"
@@ -12,10 +13,9 @@
 using namespace LineSys;
 
 namespace {
-constexpr double Pi = 3.14159265358979323846;
-TPoint U(int32_t x, int32_t y, int32_t xf = 0, int32_t yf = 0) { return TPoint{x * 256 + xf, y * 256 + yf}; }
+TPoint LineSysU(int32_t x, int32_t y, int32_t xf = 0, int32_t yf = 0) { return TPoint{x * 256 + xf, y * 256 + yf}; }
 
-void Load(TZelkObject& obj, uint8_t otp, const TDPoly& poly) {
+void LineSysLoad(TZelkObject& obj, uint8_t otp, const TDPoly& poly) {
     obj.Otp = otp;
     std::copy(poly.begin(), poly.end(), obj.Poly.begin());
     obj.nItem = uint32_t(poly.size());
@@ -36,7 +36,7 @@ int32_t DistanceToLine(TPoint p, const TDPoly& poly) {
 
 TEST(LineSysSections, SpreadsRepeatsEvenlyOverAStraightLine) {
     TZelkObject obj;
-    Load(obj, otLine, {U(0, 0), U(1000, 0)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(1000, 0)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 1);
     EXPECT_EQ(MaxSegmentLength(), 1000);
@@ -52,7 +52,7 @@ TEST(LineSysSections, SpreadsRepeatsEvenlyOverAStraightLine) {
     EXPECT_FALSE(GetNextSegment());
 
     // A section too short for anything: no repeats, one with MinOne.
-    Load(obj, otLine, {U(0, 0), U(300, 0)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(300, 0)});
     SplitIntoSegments(0, false);
     ASSERT_TRUE(GetNextSegment());
     CalcNextLength(200, 100, 200, 0, 0, 0, true);
@@ -63,8 +63,8 @@ TEST(LineSysSections, SpreadsRepeatsEvenlyOverAStraightLine) {
 
 TEST(LineSysSections, CutsAtCornersGapsAndRings) {
     TZelkObject obj;
-    Load(obj, otLine, {U(0, 0), U(100, 0, 0, CornerFlag), U(100, 100), U(200, 100, VirtualGapFlag), U(300, 100),
-                       U(400, 100)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0, 0, CornerFlag), LineSysU(100, 100), LineSysU(200, 100, VirtualGapFlag), LineSysU(300, 100),
+                       LineSysU(400, 100)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 3);
     EXPECT_EQ(Segments[0].First, 0u);
@@ -80,7 +80,7 @@ TEST(LineSysSections, CutsAtCornersGapsAndRings) {
     ASSERT_TRUE(GetNextSegment());
     EXPECT_TRUE(SectionDetached);
     // A dash point halves the end parts at its side.
-    Load(obj, otLine, {U(0, 0), U(500, 0, 0, DashFlag), U(1000, 0)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(500, 0, 0, DashFlag), LineSysU(1000, 0)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 2);
     ASSERT_TRUE(GetNextSegment());
@@ -89,20 +89,20 @@ TEST(LineSysSections, CutsAtCornersGapsAndRings) {
     EXPECT_EQ(LastPartLength, 100);
 
     // An area: one section per ring, each closed back to its first vertex.
-    Load(obj, otArea, {U(0, 0), U(100, 0), U(100, 100), U(0, 100), U(20, 20, 0, HoleFlag), U(40, 20), U(40, 40)});
+    LineSysLoad(obj, otArea, {LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 100), LineSysU(0, 100), LineSysU(20, 20, 0, HoleFlag), LineSysU(40, 20), LineSysU(40, 40)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 2);
     EXPECT_TRUE(Segments[0].BeforeGapSegment);
     ASSERT_TRUE(GetNextSegment());
     CalcNextLength(0, 0, 0, 0, 0, 0, true);
     EXPECT_EQ(SectionLength, 400);
-    EXPECT_EQ(WalkPoly[nWalkPoly - 1], U(0, 0));
+    EXPECT_EQ(WalkPoly[nWalkPoly - 1], LineSysU(0, 0));
     ASSERT_TRUE(GetNextSegment());
     CalcNextLength(0, 0, 0, 0, 0, 0, true);
     EXPECT_EQ(SectionLength, 20 + 20 + 28);
 
     // Skipping gaps: the left side line of a double line leaves out its gap segments.
-    Load(obj, otLine, {U(0, 0), U(100, 0, LeftSidelineGapFlag), U(200, 0), U(300, 0)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0, LeftSidelineGapFlag), LineSysU(200, 0), LineSysU(300, 0)});
     SplitIntoSegments(1, true);
     ASSERT_EQ(nSegments, 2);
     EXPECT_EQ(Segments[0].Last, 1u);
@@ -117,7 +117,7 @@ TEST(LineSysSections, CutsAtCornersGapsAndRings) {
 // unmarked object is one section, an unmarked area one ring closed back.
 TEST(LineSysSections, TheLongestSectionIsMeasuredWhenAskedAndTheWalkGoesOn) {
     TZelkObject obj;
-    Load(obj, otLine, {U(0, 0), U(300, 0, 0, CornerFlag), U(300, 1000)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(300, 0, 0, CornerFlag), LineSysU(300, 1000)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 2);
     ASSERT_TRUE(GetNextSegment());
@@ -131,20 +131,20 @@ TEST(LineSysSections, TheLongestSectionIsMeasuredWhenAskedAndTheWalkGoesOn) {
     EXPECT_EQ(WalkPoint, at);
     EXPECT_EQ(nWalkPoly, loaded);
     WalkToDistance(300, true);
-    EXPECT_EQ(WalkPoint, U(300, 0));
+    EXPECT_EQ(WalkPoint, LineSysU(300, 0));
     ASSERT_TRUE(GetNextSegment());
     CalcNextLength(100, 50, 100, 0, 0, 0, true);
     EXPECT_EQ(SectionLength, longest);
     SplitIntoUnmeasuredSegments(0, false);
     EXPECT_EQ(MaxSegmentLength(), 0);
 
-    Load(obj, otArea, {U(0, 0), U(100, 0), U(100, 100), U(0, 100)});
+    LineSysLoad(obj, otArea, {LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 100), LineSysU(0, 100)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 1);
     EXPECT_EQ(Segments[0].Last, 3u);
     EXPECT_TRUE(Segments[0].BeforeGapSegment);
     EXPECT_EQ(MaxSegmentLength(), 400);
-    Load(obj, otLine, {U(0, 0), U(100, 0), U(100, 100)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 100)});
     SplitIntoSegments(0, false);
     ASSERT_EQ(nSegments, 1);
     EXPECT_FALSE(Segments[0].BeforeGapSegment);
@@ -153,28 +153,28 @@ TEST(LineSysSections, TheLongestSectionIsMeasuredWhenAskedAndTheWalkGoesOn) {
 
 TEST(LineSysWalk, WalksStraightStepsAndStopsAtTheEnd) {
     TZelkObject obj;
-    Load(obj, otLine, {U(0, 0), U(300, 0), U(300, 400)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(300, 0), LineSysU(300, 400)});
     SplitIntoSegments(0, false);
     ASSERT_TRUE(GetNextSegment());
     CalcNextLength(0, 0, 0, 0, 0, 0, true);
     ASSERT_EQ(SectionLength, 700);
     WalkToDistance(100, true);
-    EXPECT_EQ(WalkPoint, U(100, 0));
+    EXPECT_EQ(WalkPoint, LineSysU(100, 0));
     GetWalkDirection();
     EXPECT_DOUBLE_EQ(WalkCos, 1);
     GetWalkNormal(10);
-    EXPECT_EQ(ParallelPoint1, U(100, 10));
-    EXPECT_EQ(ParallelPoint2, U(100, -10));
+    EXPECT_EQ(ParallelPoint1, LineSysU(100, 10));
+    EXPECT_EQ(ParallelPoint2, LineSysU(100, -10));
     WalkToDistance(500, true);
-    EXPECT_EQ(WalkPoint, U(300, 200));
+    EXPECT_EQ(WalkPoint, LineSysU(300, 200));
     EXPECT_EQ(WalkDistance, 500);
     GetWalkDirection();
     EXPECT_DOUBLE_EQ(WalkSin, 1);
     // Backwards is not walked: the position stays on the current step.
     WalkToDistance(100, true);
-    EXPECT_EQ(WalkPoint, U(300, 0));
+    EXPECT_EQ(WalkPoint, LineSysU(300, 0));
     WalkToDistance(5000, true);
-    EXPECT_EQ(WalkPoint, U(300, 400));
+    EXPECT_EQ(WalkPoint, LineSysU(300, 400));
     EXPECT_EQ(StepStart, 5000);
     EXPECT_EQ(StepLength, 0);
 }
@@ -191,12 +191,12 @@ TEST(LineSysWalk, StraightStepsInOneGoEndWhereSingleStepsEnd) {
         bool operator==(const TState&) const = default;
     };
     auto state = [] { return TState{WalkIndex, StepStart, StepLength, WalkPoint, StepStartPoint, StepEndPoint, StepIsCurve}; };
-    const TDPoly line = {U(0, 0), U(100, 0), U(100, 0), U(200, 50), U(300, 50), U(310, 60, Bez1Flag),
-                         U(320, 70, Bez2Flag), U(400, 50), U(500, 50)};
+    const TDPoly line = {LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 0), LineSysU(200, 50), LineSysU(300, 50), LineSysU(310, 60, Bez1Flag),
+                         LineSysU(320, 70, Bez2Flag), LineSysU(400, 50), LineSysU(500, 50)};
     for (const int32_t target : {50, 150, 260, 330, 450, 5000}) {
         SCOPED_TRACE(target);
         TZelkObject obj;
-        Load(obj, otLine, line);
+        LineSysLoad(obj, otLine, line);
         TState states[2];
         TDPoly paths[2];
         int32_t counts[2] = {1, 1};
@@ -205,7 +205,7 @@ TEST(LineSysWalk, StraightStepsInOneGoEndWhereSingleStepsEnd) {
             ASSERT_TRUE(GetNextSegment());
             CalcNextLength(0, 0, 0, 0, 0, 0, true);
             paths[way] = TDPoly(64);
-            paths[way][0] = U(0, 0);
+            paths[way][0] = LineSysU(0, 0);
             auto reached = [target] { return int64_t(StepStart) + StepLength >= target && StepLength > 0; };
             if (way == 0) {
                 while (!reached() && int32_t(WalkIndex) < nWalkPoly && !StepIsCurve) {
@@ -228,7 +228,7 @@ TEST(LineSysWalk, StraightStepsInOneGoEndWhereSingleStepsEnd) {
 
 TEST(LineSysWalk, EstimatedLengthsReplaceTheRoot) {
     TZelkObject obj;
-    Load(obj, otLine, {U(0, 0), U(300, 400)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(300, 400)});
     SplitIntoSegments(0, false);
     ASSERT_TRUE(GetNextSegment());
     CalcNextLength(0, 0, 0, 0, 0, 0, false);
@@ -240,23 +240,23 @@ TEST(LineSysWalk, EstimatedLengthsReplaceTheRoot) {
 TEST(LineSysWalk, WalksAlongCurvePieces) {
     // A quarter circle of radius 1,000 units from (1000, 0) to (0, 1000).
     TDPoly arc;
-    const int32_t n = Calc::BezierArcPie(U(0, 0), 256000, 0, Pi / 2 - 1e-9, arc, 0);
+    const int32_t n = Calc::BezierArcPie(LineSysU(0, 0), 256000, 0, std::numbers::pi / 2 - 1e-9, arc, 0);
     ASSERT_EQ(n, 4);
     TZelkObject obj;
-    Load(obj, otLine, TDPoly(arc.begin(), arc.begin() + n));
+    LineSysLoad(obj, otLine, TDPoly(arc.begin(), arc.begin() + n));
     SplitIntoSegments(0, false);
     ASSERT_TRUE(GetNextSegment());
     CalcNextLength(0, 0, 0, 0, 0, 0, true);
     EXPECT_EQ(nWalkPoly, 13);  // four Bezier pieces
     // Each piece counts by its chord: 8,000 sin(11.25 degrees).
-    EXPECT_NEAR(SectionLength, 8000 * std::sin(Pi / 16), 2);
+    EXPECT_NEAR(SectionLength, 8000 * std::sin(std::numbers::pi / 16), 2);
     EXPECT_TRUE(StepIsCurve);
     WalkToDistance(SectionLength / 2, true);
     const double r = std::hypot(WalkPoint.x / 256.0, WalkPoint.y / 256.0);
     EXPECT_NEAR(r, 1000, 2);
-    EXPECT_NEAR(std::atan2(WalkPoint.y, WalkPoint.x), Pi / 4, 0.01);
+    EXPECT_NEAR(std::atan2(WalkPoint.y, WalkPoint.x), std::numbers::pi / 4, 0.01);
     GetWalkDirection();
-    EXPECT_NEAR(std::atan2(WalkSin, WalkCos), 3 * Pi / 4, 0.02);
+    EXPECT_NEAR(std::atan2(WalkSin, WalkCos), 3 * std::numbers::pi / 4, 0.02);
 
     StartWalkAlongObject(true);
     EXPECT_EQ(FirstRingLength, SectionLength);
@@ -268,8 +268,8 @@ TEST(LineSysWalk, WalksAlongCurvePieces) {
 
 TEST(LineSysWalk, CarriesSideLineGapsOntoCurvePieces) {
     TZelkObject obj;
-    Load(obj, otLine, {U(0, 0, LeftSidelineGapFlag), U(100, 100, Bez1Flag), U(200, 100, Bez2Flag),
-                       U(300, 0, 0, RightSidelineGapFlag), U(400, 0)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0, LeftSidelineGapFlag), LineSysU(100, 100, Bez1Flag), LineSysU(200, 100, Bez2Flag),
+                       LineSysU(300, 0, 0, RightSidelineGapFlag), LineSysU(400, 0)});
     FlattenCurrentObject(true);
     ASSERT_EQ(nWalkPoly, 14);
     for (int k = 0; k < 12; ++k)
@@ -279,19 +279,19 @@ TEST(LineSysWalk, CarriesSideLineGapsOntoCurvePieces) {
 }
 
 TEST(LineSysOffsets, MitresAtVertices) {
-    const TDPoly corner{U(0, 0), U(100, 0), U(100, 100)};
+    const TDPoly corner{LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 100)};
     GetParallelPoint(corner, 0, 10, -10, 3);
-    EXPECT_EQ(ParallelPoint1, U(0, -10));  // right of travel along +x
-    EXPECT_EQ(ParallelPoint2, U(0, 10));
+    EXPECT_EQ(ParallelPoint1, LineSysU(0, -10));  // right of travel along +x
+    EXPECT_EQ(ParallelPoint2, LineSysU(0, 10));
     GetParallelPoint(corner, 1, 10, 0, 3);
     // A right-angle turn to the left: the mitre factor 256 / cos 45 degrees, about 362.
-    EXPECT_EQ(ParallelPoint1, U(110, -10));
-    EXPECT_EQ(ParallelPoint2, U(100, 0));
+    EXPECT_EQ(ParallelPoint1, LineSysU(110, -10));
+    EXPECT_EQ(ParallelPoint2, LineSysU(100, 0));
 
-    const TDPoly back{U(0, 0), U(100, 0), U(0, 1)};
+    const TDPoly back{LineSysU(0, 0), LineSysU(100, 0), LineSysU(0, 1)};
     GetParallelPoint(back, 0, 10, 0, 3);
     GetParallelPoint(back, 1, 10, 0, 3);
-    const double moved = Calc::GetPointDistance(ParallelPoint1, U(100, 0)) / 256;
+    const double moved = Calc::GetPointDistance(ParallelPoint1, LineSysU(100, 0)) / 256;
     EXPECT_NEAR(moved, 40, 1);  // factor 1024: four times the distance
 
     nPathPoly = 3;
@@ -299,31 +299,31 @@ TEST(LineSysOffsets, MitresAtVertices) {
     PathPoly[1] = corner[1];
     PathPoly[2] = corner[2];
     OffsetPointsParallel(10);
-    EXPECT_EQ(PathPoly[0], U(0, -10));
-    EXPECT_EQ(PathPoly[1], U(110, -10));
-    EXPECT_EQ(PathPoly[2], U(110, 100));
+    EXPECT_EQ(PathPoly[0], LineSysU(0, -10));
+    EXPECT_EQ(PathPoly[1], LineSysU(110, -10));
+    EXPECT_EQ(PathPoly[2], LineSysU(110, 100));
 
     TZelkObject obj;
-    Load(obj, otLine, corner);
+    LineSysLoad(obj, otLine, corner);
     GetVertexAngle(0);
     EXPECT_DOUBLE_EQ(MiterFactor, 1);
     GetVertexAngle(1);
     EXPECT_NEAR(MiterFactor, std::sqrt(2.0), 1e-12);
-    EXPECT_NEAR(std::atan2(WalkSin, WalkCos), Pi / 4, 1e-12);
+    EXPECT_NEAR(std::atan2(WalkSin, WalkCos), std::numbers::pi / 4, 1e-12);
 }
 
 TEST(LineSysEdits, RemovesCollinearPointsButNoCornersOrCurves) {
     TZelkObject obj;
     obj.Otp = otLine;
-    const TDPoly line{U(0, 0), U(50, 0), U(100, 0)};
+    const TDPoly line{LineSysU(0, 0), LineSysU(50, 0), LineSysU(100, 0)};
     std::copy(line.begin(), line.end(), obj.Poly.begin());
     obj.nItem = 3;
     RemoveCollinearPoints(obj, 0, 2);
     ASSERT_EQ(obj.nItem, 2u);
-    EXPECT_EQ(obj.Poly[1], U(100, 0));
+    EXPECT_EQ(obj.Poly[1], LineSysU(100, 0));
 
-    const TDPoly kept{U(0, 0), U(50, 0, 0, CornerFlag), U(100, 0), U(150, 0, Bez1Flag), U(200, 0, Bez2Flag),
-                      U(250, 0), U(300, 50)};
+    const TDPoly kept{LineSysU(0, 0), LineSysU(50, 0, 0, CornerFlag), LineSysU(100, 0), LineSysU(150, 0, Bez1Flag), LineSysU(200, 0, Bez2Flag),
+                      LineSysU(250, 0), LineSysU(300, 50)};
     std::copy(kept.begin(), kept.end(), obj.Poly.begin());
     obj.nItem = uint32_t(kept.size());
     RemoveCollinearPoints(obj, 0, 6);
@@ -335,32 +335,32 @@ TEST(LineSysEdits, RemovesCollinearPointsButNoCornersOrCurves) {
 TEST(LineSysEdits, InsertsVerticesIntoSegmentsAndCurves) {
     TZelkObject obj;
     obj.Otp = otLine;
-    const TDPoly line{U(0, 0, LeftSidelineGapFlag), U(100, 0)};
+    const TDPoly line{LineSysU(0, 0, LeftSidelineGapFlag), LineSysU(100, 0)};
     std::copy(line.begin(), line.end(), obj.Poly.begin());
     obj.nItem = 2;
     uint32_t index = 0;
     InsertPoint(obj, index, 0.5);
     ASSERT_EQ(obj.nItem, 3u);
     EXPECT_EQ(index, 1u);
-    EXPECT_EQ(obj.Poly[1], U(50, 0, LeftSidelineGapFlag));
+    EXPECT_EQ(obj.Poly[1], LineSysU(50, 0, LeftSidelineGapFlag));
     // Too near the end: nothing inserted, index on to the end vertex.
     InsertPoint(obj, index, 0.99);
     EXPECT_EQ(obj.nItem, 3u);
     EXPECT_EQ(index, 2u);
 
-    const TDPoly curve{U(0, 0), U(0, 100, Bez1Flag), U(100, 100, Bez2Flag), U(100, 0)};
+    const TDPoly curve{LineSysU(0, 0), LineSysU(0, 100, Bez1Flag), LineSysU(100, 100, Bez2Flag), LineSysU(100, 0)};
     std::copy(curve.begin(), curve.end(), obj.Poly.begin());
     obj.nItem = 4;
     index = 0;
     InsertPoint(obj, index, 0.5);
     ASSERT_EQ(obj.nItem, 7u);
     EXPECT_EQ(index, 3u);
-    EXPECT_EQ(obj.Poly[3], U(50, 75));
-    EXPECT_EQ(obj.Poly[1], U(0, 50, Bez1Flag));
+    EXPECT_EQ(obj.Poly[3], LineSysU(50, 75));
+    EXPECT_EQ(obj.Poly[1], LineSysU(0, 50, Bez1Flag));
     EXPECT_EQ(obj.Poly[2].x & 0xFF, Bez2Flag);
     EXPECT_EQ(obj.Poly[4].x & 0xFF, Bez1Flag);
-    EXPECT_EQ(obj.Poly[5], U(100, 50, Bez2Flag));
-    EXPECT_EQ(obj.Poly[6], U(100, 0));
+    EXPECT_EQ(obj.Poly[5], LineSysU(100, 50, Bez2Flag));
+    EXPECT_EQ(obj.Poly[6], LineSysU(100, 0));
 }
 
 TEST(LineSysProperty, LengthsAndPositionsAgreeWithShapely) {
@@ -370,7 +370,7 @@ TEST(LineSysProperty, LengthsAndPositionsAgreeWithShapely) {
     for (size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(k);
         const TDPoly& poly = cases[k].Poly;
-        Load(obj, otLine, poly);
+        LineSysLoad(obj, otLine, poly);
         SplitIntoSegments(0, false);
         ASSERT_EQ(nSegments, 1);
         ASSERT_TRUE(GetNextSegment());
@@ -389,8 +389,8 @@ TEST(LineSysProperty, LengthsAndPositionsAgreeWithShapely) {
 
 TEST(LineSysSections, SideLineGapChangesCutTheMainLine) {
     TZelkObject obj;
-    Load(obj, otLine, {U(0, 0), U(100, 0, LeftSidelineGapFlag), U(200, 0), U(300, 0, 0, RightSidelineGapFlag),
-                       U(400, 0, 0, RightSidelineGapFlag), U(500, 0)});
+    LineSysLoad(obj, otLine, {LineSysU(0, 0), LineSysU(100, 0, LeftSidelineGapFlag), LineSysU(200, 0), LineSysU(300, 0, 0, RightSidelineGapFlag),
+                       LineSysU(400, 0, 0, RightSidelineGapFlag), LineSysU(500, 0)});
     SplitIntoSegments(0, false);
     // Cut wherever a side line starts or stops; the gap segments 3-4 and 4-5 stay one section.
     ASSERT_EQ(nSegments, 4);
@@ -405,13 +405,13 @@ TEST(LineSysSections, SideLineGapChangesCutTheMainLine) {
 TEST(LineSysEdits, InsertsIntoTheClosingEdgeOfAnArea) {
     TZelkObject obj;
     obj.Otp = otArea;
-    const TDPoly ring{U(0, 0), U(100, 0), U(100, 100), U(0, 100), U(20, 20, 0, HoleFlag), U(40, 20), U(40, 40)};
+    const TDPoly ring{LineSysU(0, 0), LineSysU(100, 0), LineSysU(100, 100), LineSysU(0, 100), LineSysU(20, 20, 0, HoleFlag), LineSysU(40, 20), LineSysU(40, 40)};
     std::copy(ring.begin(), ring.end(), obj.Poly.begin());
     obj.nItem = uint32_t(ring.size());
     uint32_t index = 3;
     InsertPoint(obj, index, 0.5);
     ASSERT_EQ(obj.nItem, 8u);
-    EXPECT_EQ(obj.Poly[4], U(0, 50));
+    EXPECT_EQ(obj.Poly[4], LineSysU(0, 50));
     EXPECT_EQ(index, 4u);
     EXPECT_TRUE(obj.Poly[5].y & HoleFlag);
     // The new vertex ends the ring; a point near the ring's start inserts nothing and goes back to it.
@@ -422,6 +422,6 @@ TEST(LineSysEdits, InsertsIntoTheClosingEdgeOfAnArea) {
     index = 7;
     InsertPoint(obj, index, 0.5);
     ASSERT_EQ(obj.nItem, 9u);
-    EXPECT_EQ(obj.Poly[8], U(30, 30));
+    EXPECT_EQ(obj.Poly[8], LineSysU(30, 30));
     EXPECT_EQ(index, 8u);
 }

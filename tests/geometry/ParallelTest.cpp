@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 constexpr int32_t H = 256;   // 1/100 mm
 
-TPoint P(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x | fx, y | fy}; }
-TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+TPoint ParallelP(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x | fx, y | fy}; }
+TPoint ParallelPure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
-TZelkObject Make(uint8_t otp, const std::vector<TPoint>& points)
+TZelkObject ParallelMake(uint8_t otp, const std::vector<TPoint>& points)
 {
     TZelkObject o{TZelkObject::TGrowOnDemand{64}};
     o.Init(symGraphicObject, otp, 0, 0);
@@ -37,7 +37,7 @@ TZelkObject Offset(const TZelkObject& source, int32_t d, bool styled = false, in
     return out;
 }
 
-double Distance(TPoint a, TPoint b) { return Calc::GetPointDistance(Pure(a), Pure(b)); }
+double Distance(TPoint a, TPoint b) { return Calc::GetPointDistance(ParallelPure(a), ParallelPure(b)); }
 
 TEST(ParallelOffset, AStraightLineMovesToTheRightOfItsDirectionForPositiveDistances)
 {
@@ -55,17 +55,17 @@ TEST(ParallelOffset, AStraightLineMovesToTheRightOfItsDirectionForPositiveDistan
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TZelkObject out = Offset(Make(otLine, {c.a, c.b}), c.d);
+        const TZelkObject out = Offset(ParallelMake(otLine, {c.a, c.b}), c.d);
         ASSERT_EQ(out.nItem, 2u);
-        EXPECT_EQ(Pure(out.Poly[0]), (TPoint{c.a.x + c.shift.x, c.a.y + c.shift.y}));
-        EXPECT_EQ(Pure(out.Poly[1]), (TPoint{c.b.x + c.shift.x, c.b.y + c.shift.y}));
+        EXPECT_EQ(ParallelPure(out.Poly[0]), (TPoint{c.a.x + c.shift.x, c.a.y + c.shift.y}));
+        EXPECT_EQ(ParallelPure(out.Poly[1]), (TPoint{c.b.x + c.shift.x, c.b.y + c.shift.y}));
     }
 }
 
 TEST(ParallelOffset, CornersAreMitredUpToTenTimesTheDistance)
 {
     // A right angle: the corner moves 1/cos 45° of the distance along the bisector.
-    TZelkObject out = Offset(Make(otLine, {{0, 0}, {10 * Mm, 0}, {10 * Mm, 10 * Mm}}), 100);
+    TZelkObject out = Offset(ParallelMake(otLine, {{0, 0}, {10 * Mm, 0}, {10 * Mm, 10 * Mm}}), 100);
     ASSERT_EQ(out.nItem, 3u);
     EXPECT_NEAR(Distance(out.Poly[1], {10 * Mm, 0}), Mm * std::sqrt(2.0), 400);
     EXPECT_NEAR(Distance(out.Poly[1], {11 * Mm, -Mm}), 0, 400);
@@ -74,7 +74,7 @@ TEST(ParallelOffset, CornersAreMitredUpToTenTimesTheDistance)
     const TPoint tip{10 * Mm, 0};
     const TPoint back{Calc::RoundToCoordinate(tip.x - 10.0 * Mm * std::cos(a)) & CoordinateMask,
                       Calc::RoundToCoordinate(10.0 * Mm * std::sin(a)) & CoordinateMask};
-    out = Offset(Make(otLine, {{0, 0}, tip, back}), 100);
+    out = Offset(ParallelMake(otLine, {{0, 0}, tip, back}), 100);
     ASSERT_EQ(out.nItem, 3u);
     EXPECT_NEAR(Distance(out.Poly[1], tip), 10.0 * Mm, 600);
 }
@@ -99,7 +99,7 @@ TEST(ParallelOffset, StyledCornersAreRoundOrBevelledOnTheOutsideOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TZelkObject out = Offset(Make(otLine, {{0, 0}, v, {10 * Mm, c.turnY}}), c.d, true, c.style);
+        const TZelkObject out = Offset(ParallelMake(otLine, {{0, 0}, v, {10 * Mm, c.turnY}}), c.d, true, c.style);
         const double r = std::abs(c.d) * double(H);
         if (!c.styled) {
             ASSERT_EQ(out.nItem, 3u);
@@ -134,13 +134,13 @@ TEST(ParallelOffset, ClosedRingsStayClosed)
         for (const int32_t d : {100, -100}) {
             for (const bool styled : {false, true}) {
                 SCOPED_TRACE(testing::Message() << int(otp) << " " << d << " " << styled);
-                const TZelkObject out = Offset(Make(otp, square), d, styled, 1);
+                const TZelkObject out = Offset(ParallelMake(otp, square), d, styled, 1);
                 ASSERT_GE(out.nItem, 5u);
-                EXPECT_EQ(Pure(out.Poly[0]), Pure(out.Poly[out.nItem - 1]));
+                EXPECT_EQ(ParallelPure(out.Poly[0]), ParallelPure(out.Poly[out.nItem - 1]));
                 if (!styled || d < 0) {
                     // Outward (right of an anticlockwise ring is outside) or mitred inward.
                     const int32_t s = d > 0 ? -Mm : Mm;
-                    EXPECT_EQ(Pure(out.Poly[0]), (TPoint{s, s}));
+                    EXPECT_EQ(ParallelPure(out.Poly[0]), (TPoint{s, s}));
                 }
             }
         }
@@ -150,10 +150,10 @@ TEST(ParallelOffset, ClosedRingsStayClosed)
 TEST(ParallelOffset, AnAreaRingWithoutItsClosingCoordinateGetsEveryCorner)
 {
     // Four corners, the ring not repeated: each outside corner is round, and the result closes.
-    const TZelkObject area = Make(otArea, {{0, 0}, {10 * Mm, 0}, {10 * Mm, 10 * Mm}, {0, 10 * Mm}});
+    const TZelkObject area = ParallelMake(otArea, {{0, 0}, {10 * Mm, 0}, {10 * Mm, 10 * Mm}, {0, 10 * Mm}});
     const TZelkObject out = Offset(area, 100, true, 2);
     ASSERT_EQ(out.nItem, 9u);
-    EXPECT_EQ(Pure(out.Poly[0]), Pure(out.Poly[8]));
+    EXPECT_EQ(ParallelPure(out.Poly[0]), ParallelPure(out.Poly[8]));
     const TPoint corners[4] = {{0, 0}, {10 * Mm, 0}, {10 * Mm, 10 * Mm}, {0, 10 * Mm}};
     for (uint32_t k = 0; k < 8; ++k)
         EXPECT_NEAR(Distance(out.Poly[k], corners[k / 2]), Mm, 300) << k;
@@ -163,45 +163,45 @@ TEST(ParallelOffset, ASegmentTheOffsetReversesIsDropped)
 {
     // A 1.4 mm chamfer between two left turns, offset 2 mm to the inside: its
     // offset runs backwards, so it goes, and its neighbours meet at their crossing.
-    const TZelkObject source = Make(otLine, {{0, 0}, {20 * Mm, 0}, {21 * Mm, Mm}, {21 * Mm, 20 * Mm}, {40 * Mm, 20 * Mm}});
+    const TZelkObject source = ParallelMake(otLine, {{0, 0}, {20 * Mm, 0}, {21 * Mm, Mm}, {21 * Mm, 20 * Mm}, {40 * Mm, 20 * Mm}});
     const TZelkObject out = Offset(source, -200);
     ASSERT_EQ(out.nItem, 4u);
     const TPoint want[4] = {{0, 2 * Mm}, {19 * Mm, 2 * Mm}, {19 * Mm, 22 * Mm}, {40 * Mm, 22 * Mm}};
     for (int k = 0; k < 4; ++k)
         EXPECT_NEAR(Distance(out.Poly[size_t(k)], want[k]), 0, 400) << k;
     // Coinciding consecutive coordinates give one offset point.
-    const TZelkObject twice = Offset(Make(otLine, {{0, 0}, {10 * Mm, 0}, {10 * Mm + 2 * H, H}, {20 * Mm, 0}}), 100);
+    const TZelkObject twice = Offset(ParallelMake(otLine, {{0, 0}, {10 * Mm, 0}, {10 * Mm + 2 * H, H}, {20 * Mm, 0}}), 100);
     EXPECT_EQ(twice.nItem, 3u);
 }
 
 TEST(ParallelOffset, AnOffsetThatSwallowsTheLineKeepsTheSource)
 {
-    const TZelkObject source = Make(otLine, {{0, 0}, {H, 0}});
+    const TZelkObject source = ParallelMake(otLine, {{0, 0}, {H, 0}});
     TZelkObject out = Offset(source, 100);
     ASSERT_EQ(out.nItem, 2u);
     // Both coordinates within 0.05 mm: one offset point only, so the source's stay.
-    const TZelkObject tiny = Make(otLine, {{0, 0}, {2 * H, 0}});
+    const TZelkObject tiny = ParallelMake(otLine, {{0, 0}, {2 * H, 0}});
     out = Offset(tiny, 100);
     ASSERT_EQ(out.nItem, 2u);
     EXPECT_EQ(out.Poly[0], tiny.Poly[0]);
     EXPECT_EQ(out.Poly[1], tiny.Poly[1]);
     TZelkObject empty{TZelkObject::TGrowOnDemand{64}};
-    EXPECT_FALSE(Parallel::MoveParallelCommand(Make(otLine, {{0, 0}}), empty, 100, false, 0));
+    EXPECT_FALSE(Parallel::MoveParallelCommand(ParallelMake(otLine, {{0, 0}}), empty, 100, false, 0));
 }
 
 TEST(ParallelOffset, CurvesKeepTheirFlagsAndScaleTheirControlPoints)
 {
     // A quarter circle of radius 10 mm about the origin, anticlockwise; right is outside.
     const int32_t r = 10 * Mm, k = Calc::RoundToCoordinate(10.0 * Mm * 0.5522847498) & CoordinateMask;
-    const TZelkObject arc = Make(otLine, {P(r, 0), P(r, k, Bez1Flag), P(k, r, Bez2Flag), P(0, r)});
+    const TZelkObject arc = ParallelMake(otLine, {ParallelP(r, 0), ParallelP(r, k, Bez1Flag), ParallelP(k, r, Bez2Flag), ParallelP(0, r)});
     const TZelkObject out = Offset(arc, 100);
     ASSERT_EQ(out.nItem, 4u);
     EXPECT_TRUE(out.IsBez1Flag(1));
     EXPECT_TRUE(out.IsBez2Flag(2));
-    EXPECT_EQ(Pure(out.Poly[0]), (TPoint{11 * Mm, 0}));
-    EXPECT_EQ(Pure(out.Poly[3]), (TPoint{0, 11 * Mm}));
+    EXPECT_EQ(ParallelPure(out.Poly[0]), (TPoint{11 * Mm, 0}));
+    EXPECT_EQ(ParallelPure(out.Poly[3]), (TPoint{0, 11 * Mm}));
     // Scaled by 11/10: the offset is the circle of radius 11 mm.
-    EXPECT_NEAR(double(Pure(out.Poly[1]).y), k * 1.1, 600);
+    EXPECT_NEAR(double(ParallelPure(out.Poly[1]).y), k * 1.1, 600);
 }
 
 TEST(ParallelOffset, AgreesWithShapelysMitredOffset)
@@ -218,7 +218,7 @@ TEST(ParallelOffset, AgreesWithShapelysMitredOffset)
         for (const QJsonValue& p : c.value(QStringLiteral("points")).toArray())
             points.push_back({p.toArray()[0].toInt() * H, p.toArray()[1].toInt() * H});
         const QJsonArray want = c.value(QStringLiteral("offset")).toArray();
-        const TZelkObject out = Offset(Make(otLine, points), c.value(QStringLiteral("distance")).toInt());
+        const TZelkObject out = Offset(ParallelMake(otLine, points), c.value(QStringLiteral("distance")).toInt());
         ASSERT_EQ(int(out.nItem), want.size());
         for (uint32_t k = 0; k < out.nItem; ++k) {
             // Hundredths of a millimetre: the offset points lie on the coordinate grid.
@@ -230,13 +230,13 @@ TEST(ParallelOffset, AgreesWithShapelysMitredOffset)
 
 TEST(ParallelOffset, TheObjectsCopyKeepsItsHeader)
 {
-    TZelkObject line = Make(otLine, {{0, 0}, {10 * Mm, 0}});
+    TZelkObject line = ParallelMake(otLine, {{0, 0}, {10 * Mm, 0}});
     line.Col = 7;
     TZelkObject moved;
     ASSERT_TRUE(line.MoveParallel(moved, 100, false, 0));
     EXPECT_EQ(moved.Col, 7);
-    EXPECT_EQ(Pure(moved.Poly[0]), (TPoint{0, -Mm}));
-    EXPECT_FALSE(Make(otPoint, {{0, 0}}).MoveParallel(moved, 100, false, 0));
+    EXPECT_EQ(ParallelPure(moved.Poly[0]), (TPoint{0, -Mm}));
+    EXPECT_FALSE(ParallelMake(otPoint, {{0, 0}}).MoveParallel(moved, 100, false, 0));
 }
 
 }

@@ -11,10 +11,11 @@
 #include "geometry/Calc.h"
 #include "geometry/PolylineToCurve.h"
 #include "settings/Settings.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 struct TSettingGuard {
     int32_t Saved = ToCurveTolerance;
@@ -26,7 +27,7 @@ struct TSettingGuard {
     }
 };
 
-TPoint Pure(const TPoint& p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+TPoint PolylineToCurvePure(const TPoint& p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 double Coordinate(double a, double b, double c, double d, double t)
 {
@@ -40,7 +41,7 @@ double DistanceTo(const TZelkObject& o, const TPoint& p)
     double best = 1e18;
     for (uint32_t i = 0; i + 1 < o.nItem;) {
         if (i + 3 < o.nItem && (o.Poly[i + 1].x & Bez1Flag)) {
-            const TPoint a = Pure(o.Poly[i]), b = Pure(o.Poly[i + 1]), c = Pure(o.Poly[i + 2]), d = Pure(o.Poly[i + 3]);
+            const TPoint a = PolylineToCurvePure(o.Poly[i]), b = PolylineToCurvePure(o.Poly[i + 1]), c = PolylineToCurvePure(o.Poly[i + 2]), d = PolylineToCurvePure(o.Poly[i + 3]);
             for (int k = 0; k <= 400; ++k) {
                 const double t = k / 400.0;
                 best = std::min(best, std::hypot(Coordinate(a.x, b.x, c.x, d.x, t) - p.x,
@@ -48,11 +49,11 @@ double DistanceTo(const TZelkObject& o, const TPoint& p)
             }
             i += 3;
         } else {
-            best = std::min(best, std::hypot(double(Pure(o.Poly[i]).x - p.x), double(Pure(o.Poly[i]).y - p.y)));
+            best = std::min(best, std::hypot(double(PolylineToCurvePure(o.Poly[i]).x - p.x), double(PolylineToCurvePure(o.Poly[i]).y - p.y)));
             ++i;
         }
     }
-    const TPoint last = Pure(o.Poly[o.nItem - 1]);
+    const TPoint last = PolylineToCurvePure(o.Poly[o.nItem - 1]);
     return std::min(best, std::hypot(double(last.x - p.x), double(last.y - p.y)));
 }
 
@@ -110,7 +111,7 @@ namespace {
 
 using namespace PolylineToCurve;
 
-TZelkObject Make(uint8_t otp, std::initializer_list<TPoint> points)
+TZelkObject PolylineToCurveMake(uint8_t otp, std::initializer_list<TPoint> points)
 {
     TZelkObject o;
     o.Init(-2, otp, 0, 0);
@@ -126,7 +127,7 @@ bool IsControl(const TPoint& p) { return (p.x & (Bez1Flag | Bez2Flag)) != 0; }
 // The direction from a to b, radians.
 double Direction(const TPoint& a, const TPoint& b)
 {
-    return std::atan2(double(Pure(b).y - Pure(a).y), double(Pure(b).x - Pure(a).x));
+    return std::atan2(double(PolylineToCurvePure(b).y - PolylineToCurvePure(a).y), double(PolylineToCurvePure(b).x - PolylineToCurvePure(a).x));
 }
 
 // The distance of p from the output's curves and segments: coarse samples,
@@ -140,7 +141,7 @@ double NearestDistance(const TZelkObject& o, const TPoint& p)
     };
     for (uint32_t i = 0; i + 1 < o.nItem;) {
         if (i + 3 < o.nItem && (o.Poly[i + 1].x & Bez1Flag)) {
-            const TPoint c[4] = {Pure(o.Poly[i]), Pure(o.Poly[i + 1]), Pure(o.Poly[i + 2]), Pure(o.Poly[i + 3])};
+            const TPoint c[4] = {PolylineToCurvePure(o.Poly[i]), PolylineToCurvePure(o.Poly[i + 1]), PolylineToCurvePure(o.Poly[i + 2]), PolylineToCurvePure(o.Poly[i + 3])};
             double lo = 0, hi = 1;
             for (int round = 0; round < 4; ++round) {
                 double bestT = lo, bestD = 1e18;
@@ -159,7 +160,7 @@ double NearestDistance(const TZelkObject& o, const TPoint& p)
             }
             i += 3;
         } else {
-            const TPoint a = Pure(o.Poly[i]), b = Pure(o.Poly[i + 1]);
+            const TPoint a = PolylineToCurvePure(o.Poly[i]), b = PolylineToCurvePure(o.Poly[i + 1]);
             const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
             const double t = l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
             best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
@@ -177,9 +178,9 @@ TEST(PolylineToCurve, LeavesWhatItCannotConvert)
 {
     TSettingGuard guard;
     const TZelkObject cases[] = {
-        Make(otLine, {{0, 0}, {Mm, Mm}}),
-        Make(otPoint, {{0, 0}, {Mm, 0}, {2 * Mm, Mm}}),
-        Make(otUnformattedText, {{0, 0}, {Mm, 0}, {2 * Mm, Mm}}),
+        PolylineToCurveMake(otLine, {{0, 0}, {Mm, Mm}}),
+        PolylineToCurveMake(otPoint, {{0, 0}, {Mm, 0}, {2 * Mm, Mm}}),
+        PolylineToCurveMake(otUnformattedText, {{0, 0}, {Mm, 0}, {2 * Mm, Mm}}),
     };
     for (const TZelkObject& c : cases) {
         TZelkObject o;
@@ -196,7 +197,7 @@ TEST(PolylineToCurve, ThreeCollinearVerticesGiveTwoCubicsAlongTheLine)
     TSettingGuard guard;
     for (const int32_t factor : {100, 50}) {
         SCOPED_TRACE(factor);
-        TZelkObject o = Make(otLine, {{0, 0}, {10 * Mm, 0}, {20 * Mm, 0}});
+        TZelkObject o = PolylineToCurveMake(otLine, {{0, 0}, {10 * Mm, 0}, {20 * Mm, 0}});
         ObjectToCurve(o, factor, false, false, 90);
         const int32_t t = int32_t(std::lround(0.4 * factor / 100 * 10 * Mm)) & CoordinateMask;
         const std::vector<TPoint> expected = {{0, 0},
@@ -245,7 +246,7 @@ TEST(PolylineToCurve, CornersGapsAndCurvesEndRuns)
 TEST(PolylineToCurve, KeepEndAnglesStartsAndEndsAlongTheLine)
 {
     TSettingGuard guard;
-    TZelkObject o = Make(otLine, {{0, 0}, {4 * Mm, 3 * Mm}, {8 * Mm, 2 * Mm}, {12 * Mm, 6 * Mm}, {16 * Mm, 1 * Mm}});
+    TZelkObject o = PolylineToCurveMake(otLine, {{0, 0}, {4 * Mm, 3 * Mm}, {8 * Mm, 2 * Mm}, {12 * Mm, 6 * Mm}, {16 * Mm, 1 * Mm}});
     const std::vector<TPoint> in = Points(o);
     ObjectToCurve(o, 100, true, false, 90);
     const std::vector<TPoint> out = Points(o);
@@ -408,7 +409,7 @@ TEST(PolylineToCurve, AnAreaWithTwoHolesKeepsItsRingsInOrder)
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(all.Poly[s[k]], in[inStarts[k]]);   // each ring starts where it did
         const uint32_t end = k + 1 < 3 ? s[k + 1] - 1 : all.nItem - 1;
-        EXPECT_EQ(Pure(all.Poly[end]), Pure(in[inStarts[k]]));   // and stays closed
+        EXPECT_EQ(PolylineToCurvePure(all.Poly[end]), PolylineToCurvePure(in[inStarts[k]]));   // and stays closed
         EXPECT_TRUE(all.Poly[s[k] + 1].x & Bez1Flag);   // each ring converted
     }
 
@@ -429,14 +430,14 @@ TEST(PolylineToCurve, StraightPartsKeepLongSegmentsAndRoundTheirCorners)
     // before to 0.5 mm after the former corner.
     const double turn = 10 * 3.14159265358979 / 180;
     const TPoint corner{2 * Mm, 0};
-    TZelkObject o = Make(otLine, {{0, 0}, corner,
+    TZelkObject o = PolylineToCurveMake(otLine, {{0, 0}, corner,
                                   {(corner.x + int32_t(std::lround(2 * Mm * std::cos(turn)))) & CoordinateMask,
                                    int32_t(std::lround(2 * Mm * std::sin(turn))) & CoordinateMask}});
     ObjectToCurveByKeepingStraightParts(o);
     const std::vector<TPoint> out = Points(o);
     ASSERT_EQ(out.size(), 6u);
     EXPECT_EQ(out[0], (TPoint{0, 0}));
-    EXPECT_NEAR(Pure(out[1]).x, corner.x - Mm / 2, 256);   // the curve starts 0.5 mm before the corner
+    EXPECT_NEAR(PolylineToCurvePure(out[1]).x, corner.x - Mm / 2, 256);   // the curve starts 0.5 mm before the corner
     EXPECT_EQ(out[1].y & CoordinateMask, 0);
     EXPECT_TRUE(out[2].x & Bez1Flag);
     EXPECT_TRUE(out[3].x & Bez2Flag);
@@ -451,7 +452,7 @@ TEST(PolylineToCurve, StraightPartsKeepLongSegmentsAndRoundTheirCorners)
     const TPoint c{(b.x + int32_t(std::lround(Mm / 2 * std::cos(a)))) & CoordinateMask,
                    int32_t(std::lround(Mm / 2 * std::sin(a))) & CoordinateMask};
     const TPoint d{(c.x + 3 * Mm) & CoordinateMask, c.y};
-    TZelkObject link = Make(otLine, {{0, 0}, b, c, d});
+    TZelkObject link = PolylineToCurveMake(otLine, {{0, 0}, b, c, d});
     ObjectToCurveByKeepingStraightParts(link);
     const std::vector<TPoint> l = Points(link);
     size_t bez = 0;
@@ -473,14 +474,14 @@ TEST(PolylineToCurve, StraightPartsKeepLongSegmentsAndRoundTheirCorners)
 TEST(PolylineToCurve, OfTwoVerticesEquallyFarFromTheChordTheFirstSplits)
 {
     TSettingGuard guard;
-    TZelkObject o = Make(otLine, {{0, 0}, {10 * Mm, 10 * Mm}, {20 * Mm, 10 * Mm}, {30 * Mm, 0}});
+    TZelkObject o = PolylineToCurveMake(otLine, {{0, 0}, {10 * Mm, 10 * Mm}, {20 * Mm, 10 * Mm}, {30 * Mm, 0}});
     ObjectToCurve(o, 100, false, false, 90);
     const std::vector<TPoint> p = Points(o);
     ASSERT_EQ(p.size(), 10u);
     EXPECT_EQ(p[3], (TPoint{10 * Mm, 10 * Mm}));
     EXPECT_EQ(p[6], (TPoint{20 * Mm, 10 * Mm}));
     // Parallel to the chord (level) at the first; along the later chord at the second.
-    EXPECT_EQ(Pure(p[2]).y, Pure(p[3]).y);
-    EXPECT_EQ(Pure(p[4]).y, Pure(p[3]).y);
-    EXPECT_NE(Pure(p[5]).y, Pure(p[6]).y);
+    EXPECT_EQ(PolylineToCurvePure(p[2]).y, PolylineToCurvePure(p[3]).y);
+    EXPECT_EQ(PolylineToCurvePure(p[4]).y, PolylineToCurvePure(p[3]).y);
+    EXPECT_NE(PolylineToCurvePure(p[5]).y, PolylineToCurvePure(p[6]).y);
 }

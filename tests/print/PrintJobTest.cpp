@@ -14,16 +14,17 @@
 #include "languages/Strings.h"
 #include "print/PrintDlg.h"
 #include "render/RenderDocument.h"
+#include "support/TestSupport.h"
 
 using namespace PrintTest;
 using ZelkTest::TPrintEvent;
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 // A memory map whose plates follow the export settings' flags.
-class TPlateDocument : public TMemoryRenderDocument {
+class TPrintJobPlateDocument : public TMemoryRenderDocument {
 public:
     TExport* Export = nullptr;
     bool SpotColorSelectedForExport(int32_t s) const override {
@@ -60,7 +61,7 @@ protected:
         return v;
     }
 
-    TPlateDocument Map;
+    TPrintJobPlateDocument Map;
     TExport Export{nullptr};
     PrintDlg::TJobDocument Job;
     PrintDlg::TPrintChoice Choice;

@@ -5,12 +5,13 @@
 #include "PrintFixture.h"
 #include "languages/Strings.h"
 #include "print/PrintDlg.h"
+#include "support/TestSupport.h"
 
 using namespace PrintTest;
 
 namespace {
 
-constexpr int32_t Mm = 25600;   // map coordinates per millimetre
+using ZelkTest::Mm;   // map coordinates per millimetre
 
 // A print state at ratio 1: pages of w × h mm, overlaps in mm, a print
 // rectangle of rw × rh hundredths of a millimetre at the origin.

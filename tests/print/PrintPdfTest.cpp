@@ -16,12 +16,13 @@
 #include "exchange/Export.h"
 #include "print/PrintDlg.h"
 #include "render/RenderDocument.h"
+#include "support/TestSupport.h"
 
 using namespace PrintTest;
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 bool HaveTools() {
     for (const char* tool : {"pdfinfo", "pdfimages", "pdftoppm", "qpdf"})
@@ -47,7 +48,7 @@ QString InfoField(const QString& info, const QString& field) {
     return {};
 }
 
-class TPlateDocument : public TMemoryRenderDocument {
+class TPrintPdfPlateDocument : public TMemoryRenderDocument {
 public:
     TExport* Export = nullptr;
     bool SpotColorSelectedForExport(int32_t s) const override {
@@ -112,7 +113,7 @@ protected:
     }
 
     ZelkTest::TTempFolder Folder;
-    TPlateDocument Map;
+    TPrintPdfPlateDocument Map;
     TExport Export{nullptr};
     PrintDlg::TJobDocument Job;
     PrintDlg::TPrintChoice Choice;

@@ -20,7 +20,7 @@ using namespace RenderTest;
 
 namespace {
 
-constexpr int16_t Colour = 5;
+constexpr int16_t AreaObjectsColour = 5;
 
 TZelkObject Area(std::vector<std::vector<TPoint>> rings, int16_t angle = 0) {
     TZelkObject o;
@@ -39,7 +39,7 @@ TZelkObject Area(std::vector<std::vector<TPoint>> rings, int16_t angle = 0) {
     return o;
 }
 
-std::vector<TPoint> Square(double x1, double y1, double x2, double y2) {
+std::vector<TPoint> AreaObjectsSquare(double x1, double y1, double x2, double y2) {
     return {Xy(x1, y1), Xy(x2, y1), Xy(x2, y2), Xy(x1, y2), Xy(x1, y1)};
 }
 
@@ -49,7 +49,7 @@ struct TConvert {
     TMadeObjects Made;
     TConvert() {
         OutputDevice = odGraphicObjects;
-        ActColor = Colour;
+        ActColor = AreaObjectsColour;
         ViewRect = LRect{-60 * Mm, -60 * Mm, 60 * Mm, 60 * Mm};
         ZoomX = 1.0 / 2560;
         ZoomY = -1.0 / 2560;
@@ -72,7 +72,7 @@ struct THatchSymbol : TSymbolRecord {
     THatchSymbol(int16_t mode, int16_t angle1, int16_t angle2, int16_t distance) : TSymbolRecord(stAreaSym, {}) {
         TAreaSym& a = Area();
         a.HatchMode = mode;
-        a.HatchColor = Colour;
+        a.HatchColor = AreaObjectsColour;
         a.HatchLineWidth = 10;
         a.HatchDist = distance;
         a.HatchAngle1 = angle1;
@@ -93,8 +93,8 @@ TPoint Middle(const TZelkObject& o) {
 TEST(AreaHatch, ConvertedHatchKeepsOnlyThePiecesInsideTheArea) {
     TConvert c;
     THatchSymbol sym(1, 0, 0, 200);   // every 2 mm
-    const TRenderSymbol s = sym.Render({Colour});
-    c.Draw(Area({Square(1, 1, 9, 9)}), s);
+    const TRenderSymbol s = sym.Render({AreaObjectsColour});
+    c.Draw(Area({AreaObjectsSquare(1, 1, 9, 9)}), s);
     ASSERT_EQ(c.Made.Objects.size(), 4u);   // at 2, 4, 6 and 8 mm
     std::set<int32_t> rows;
     for (const TZelkObject& o : c.Made.Objects) {
@@ -111,10 +111,10 @@ TEST(AreaHatch, ConvertedHatchKeepsOnlyThePiecesInsideTheArea) {
 TEST(AreaHatch, NeighbouringAreasContinueEachOthersLines) {
     TConvert c;
     THatchSymbol sym(1, 450, 0, 150);
-    const TRenderSymbol s = sym.Render({Colour});
-    c.Draw(Area({Square(1, 1, 5, 9)}), s);
+    const TRenderSymbol s = sym.Render({AreaObjectsColour});
+    c.Draw(Area({AreaObjectsSquare(1, 1, 5, 9)}), s);
     const size_t left = c.Made.Objects.size();
-    c.Draw(Area({Square(5, 1, 9, 9)}), s);
+    c.Draw(Area({AreaObjectsSquare(5, 1, 9, 9)}), s);
     ASSERT_GT(left, 2u);
     ASSERT_GT(c.Made.Objects.size(), left + 2);
     const double sn = std::sin(M_PI / 4), cs = std::cos(M_PI / 4);
@@ -143,8 +143,8 @@ TEST(AreaHatch, NeighbouringAreasContinueEachOthersLines) {
 TEST(AreaHatch, TwoCrossingSetsTurnWithTheObject) {
     TConvert c;
     THatchSymbol sym(2, 450, -450, 100);
-    const TRenderSymbol s = sym.Render({Colour});
-    c.Draw(Area({Square(0, 0, 10, 10)}, 100), s);
+    const TRenderSymbol s = sym.Render({AreaObjectsColour});
+    c.Draw(Area({AreaObjectsSquare(0, 0, 10, 10)}, 100), s);
     std::set<int32_t> directions;
     for (const TZelkObject& o : c.Made.Objects) {
         if (Calc::GetPoint2PointDistance(o.Poly[0], o.Poly[1]) < Mm)
@@ -163,9 +163,9 @@ TEST(AreaHatch, ScreenThinsLinesTooCloseToPart) {
         AntiAlias = k.antiAlias;
         TCanvas canvas(100, 100, odScreen);
         TMemoryRenderDocument doc;
-        ActColor = Colour;
+        ActColor = AreaObjectsColour;
         THatchSymbol sym(1, 0, 0, 20);
-        const TRenderSymbol s = sym.Render({Colour});
+        const TRenderSymbol s = sym.Render({AreaObjectsColour});
         const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 90), P(10, 10)}});
         CurObject.Header() = o.Header();
         CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
@@ -471,11 +471,11 @@ TEST(AreaFill, HolesStayEmptyAndDamagedSymbolsShowTheInvalidColour) {
         TCanvas canvas(100, 100, odScreen);
         TMemoryRenderDocument doc;
         doc.KeyLine = k.keyLine;
-        ActColor = Colour;
+        ActColor = AreaObjectsColour;
         TSymbolRecord sym(stAreaSym, {}, k.extraBytes);
         sym.Area().FillOn = 1;
-        sym.Area().FillColor = Colour;
-        const TRenderSymbol s = sym.Render({Colour});
+        sym.Area().FillColor = AreaObjectsColour;
+        const TRenderSymbol s = sym.Render({AreaObjectsColour});
         const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 90), P(10, 10)},
                                     {P(40, 40), P(60, 40), P(60, 60), P(40, 60), P(40, 40)}});
         CurObject.Header() = o.Header();
@@ -495,7 +495,7 @@ TEST(AreaFill, TwoCoordinatesDrawNothingAndHiddenUnsymbolisedAreasStayHidden) {
     TCanvas canvas(100, 100, odScreen);
     TMemoryRenderDocument doc;
     TSymbolRecord sym(stAreaSym, {}, 8);
-    const TRenderSymbol s = sym.Render({Colour});
+    const TRenderSymbol s = sym.Render({AreaObjectsColour});
     CurSymbol = &s;
     CurObject.Header() = Area({{P(10, 10), P(90, 90)}}).Header();
     CurObject.Poly.assign({P(10, 10), P(90, 90)});
@@ -519,14 +519,14 @@ TEST(AreaBorder, BorderGoesToTheLineDrawerWithTheAreaSymbol) {
         TSymbolRecord sym(stAreaSym, {}, k.extraBytes);
         sym.Area().BorderOn = k.borderOn;
         sym.Area().BorderSym = 2000;
-        const TRenderSymbol s = sym.Render({Colour});
+        const TRenderSymbol s = sym.Render({AreaObjectsColour});
         int calls = 0;
         Redraw::ObjectDrawers.DrawLineObject = [&](TRenderDocument&) {
             ++calls;
             EXPECT_EQ(CurSymbol, &s);
             EXPECT_EQ(CurObject.Otp, otArea);
         };
-        c.Draw(Area({Square(0, 0, 10, 10)}), s);
+        c.Draw(Area({AreaObjectsSquare(0, 0, 10, 10)}), s);
         Redraw::ObjectDrawers = Redraw::TObjectDrawers();
         EXPECT_EQ(calls, k.wantCalls);
     }
@@ -546,13 +546,13 @@ TEST(AreaStructure, PlacementModesKeepTheElementsTheyPromise) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         TConvert c;
-        TSymbolRecord sym(stAreaSym, {{seCircle, Colour, 20, 380, {TPoint{0, 0}}}});
+        TSymbolRecord sym(stAreaSym, {{seCircle, AreaObjectsColour, 20, 380, {TPoint{0, 0}}}});
         TAreaSym& a = sym.Area();
         a.StructMode = AreaStructures::smRectangular;
         a.StructDraw = k.draw;
         a.StructWidth = a.StructHeight = 1000;
-        const TRenderSymbol s = sym.Render({Colour});
-        c.Draw(Area({Square(1.5, 1.5, 21, 21)}), s);
+        const TRenderSymbol s = sym.Render({AreaObjectsColour});
+        c.Draw(Area({AreaObjectsSquare(1.5, 1.5, 21, 21)}), s);
         EXPECT_EQ(c.Made.Objects.size(), k.want);
         for (const TZelkObject& o : c.Made.Objects) {
             const TPoint m = Middle(o);
@@ -564,13 +564,13 @@ TEST(AreaStructure, PlacementModesKeepTheElementsTheyPromise) {
 
 TEST(AreaStructure, OffsetRowsShiftEveryOddRowByHalfAWidth) {
     TConvert c;
-    TSymbolRecord sym(stAreaSym, {{seDot, Colour, 0, 100, {TPoint{0, 0}}}});
+    TSymbolRecord sym(stAreaSym, {{seDot, AreaObjectsColour, 0, 100, {TPoint{0, 0}}}});
     TAreaSym& a = sym.Area();
     a.StructMode = AreaStructures::smOffsetRows;
     a.StructDraw = AreaStructures::sdCentreInside;
     a.StructWidth = a.StructHeight = 1000;
-    const TRenderSymbol s = sym.Render({Colour});
-    c.Draw(Area({Square(-24, -24, 24, 24)}), s);
+    const TRenderSymbol s = sym.Render({AreaObjectsColour});
+    c.Draw(Area({AreaObjectsSquare(-24, -24, 24, 24)}), s);
     std::set<int32_t> rows;
     for (const TZelkObject& o : c.Made.Objects) {
         const TPoint m = Middle(o);
@@ -591,7 +591,7 @@ TEST(AreaStructure, OffsetRowsShiftEveryOddRowByHalfAWidth) {
 TEST(AreaStructure, IrregularPlacementDependsOnlyOnTheGridPosition) {
     auto centres = [](const std::vector<std::vector<TPoint>>& squares, uint8_t varX, uint8_t varY, int16_t minDist) {
         TConvert c;
-        TSymbolRecord sym(stAreaSym, {{seDot, Colour, 0, 100, {TPoint{0, 0}}}});
+        TSymbolRecord sym(stAreaSym, {{seDot, AreaObjectsColour, 0, 100, {TPoint{0, 0}}}});
         TAreaSym& a = sym.Area();
         a.StructMode = AreaStructures::smRectangular;
         a.StructDraw = AreaStructures::sdCentreInside;
@@ -599,7 +599,7 @@ TEST(AreaStructure, IrregularPlacementDependsOnlyOnTheGridPosition) {
         a.StructIrregularVarX = varX;
         a.StructIrregularVarY = varY;
         a.StructIrregularMinDist = minDist;
-        const TRenderSymbol s = sym.Render({Colour});
+        const TRenderSymbol s = sym.Render({AreaObjectsColour});
         for (const auto& sq : squares)
             c.Draw(Area({sq}), s);
         std::set<std::pair<int32_t, int32_t>> out;
@@ -608,10 +608,10 @@ TEST(AreaStructure, IrregularPlacementDependsOnlyOnTheGridPosition) {
         return out;
     };
     // One area, or the same ground as two neighbours: every element keeps its place.
-    const auto whole = centres({Square(-30, -30, 30, 30)}, 50, 50, 0);
-    const auto halves = centres({Square(-30, -30, 0, 30), Square(0, -30, 30, 30)}, 50, 50, 0);
+    const auto whole = centres({AreaObjectsSquare(-30, -30, 30, 30)}, 50, 50, 0);
+    const auto halves = centres({AreaObjectsSquare(-30, -30, 0, 30), AreaObjectsSquare(0, -30, 30, 30)}, 50, 50, 0);
     EXPECT_EQ(whole, halves);
-    EXPECT_EQ(whole, centres({Square(-30, -30, 30, 30)}, 50, 50, 0));
+    EXPECT_EQ(whole, centres({AreaObjectsSquare(-30, -30, 30, 30)}, 50, 50, 0));
     bool offGrid = false;
     for (const auto& [x, y] : whole) {
         const int32_t gx = int32_t(std::lround(double(x) / (10 * Mm))) * 10 * Mm;
@@ -622,7 +622,7 @@ TEST(AreaStructure, IrregularPlacementDependsOnlyOnTheGridPosition) {
     }
     EXPECT_TRUE(offGrid);
     // Without variation the minimum distance alone keeps the grid regular.
-    for (const auto& [x, y] : centres({Square(-30, -30, 30, 30)}, 0, 0, 300)) {
+    for (const auto& [x, y] : centres({AreaObjectsSquare(-30, -30, 30, 30)}, 0, 0, 300)) {
         EXPECT_EQ(x % (10 * Mm), 0);
         EXPECT_EQ(y % (10 * Mm), 0);
     }
@@ -650,15 +650,15 @@ TEST(AreaStructure, IrregularOffsetStaysInItsRangeAndStartsFromTheTable) {
 
 TEST(AreaStructure, NegativePointCountEndsTheElementBlock) {
     TConvert c;
-    TSymbolRecord sym(stAreaSym, {{seDot, Colour, 0, 100, {TPoint{0, 0}}}, {seDot, Colour, 0, 100, {Xy(1, 0)}}});
+    TSymbolRecord sym(stAreaSym, {{seDot, AreaObjectsColour, 0, 100, {TPoint{0, 0}}}, {seDot, AreaObjectsColour, 0, 100, {Xy(1, 0)}}});
     int16_t bad = -1;
     std::memcpy(sym.Sym->Bytes() + AreaEltStart + 8 * 3 + 10, &bad, 2);   // the second head's stnPoly
     TAreaSym& a = sym.Area();
     a.StructMode = AreaStructures::smRectangular;
     a.StructDraw = AreaStructures::sdCentreInside;
     a.StructWidth = a.StructHeight = 1000;
-    const TRenderSymbol s = sym.Render({Colour});
-    c.Draw(Area({Square(5, 5, 15, 15)}), s);
+    const TRenderSymbol s = sym.Render({AreaObjectsColour});
+    c.Draw(Area({AreaObjectsSquare(5, 5, 15, 15)}), s);
     ASSERT_EQ(c.Made.Objects.size(), 1u);
     EXPECT_EQ(Middle(c.Made.Objects[0]).x, 10 * Mm);
 }
@@ -677,9 +677,9 @@ TEST(AreaHatch, PiecesThatCoverNoPixelAreAcceptedWithoutDrawing) {
 TEST(AreaFill, HatchAreasViewShowsPatternedFillsWithOutlinesAndNoStructures) {
     struct Case { const char* what; uint8_t fillOn; int32_t pass; bool drawn; };
     const Case cases[] = {
-        {"fill pass of a filled symbol", 1, Colour, true},
-        {"other pass of a filled symbol", 1, Colour + 1, false},
-        {"any pass of a symbol without fill", 0, Colour + 1, true},
+        {"fill pass of a filled symbol", 1, AreaObjectsColour, true},
+        {"other pass of a filled symbol", 1, AreaObjectsColour + 1, false},
+        {"any pass of a symbol without fill", 0, AreaObjectsColour + 1, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -689,13 +689,13 @@ TEST(AreaFill, HatchAreasViewShowsPatternedFillsWithOutlinesAndNoStructures) {
         doc.HatchAreasValue = true;
         ActColor = k.pass;
         // Dense dots of the other colour would fill the area if structures were drawn.
-        TSymbolRecord sym(stAreaSym, {{seDot, Colour + 1, 0, 50, {TPoint{0, 0}}}});
+        TSymbolRecord sym(stAreaSym, {{seDot, AreaObjectsColour + 1, 0, 50, {TPoint{0, 0}}}});
         TAreaSym& a = sym.Area();
         a.FillOn = k.fillOn;
-        a.FillColor = Colour;
+        a.FillColor = AreaObjectsColour;
         a.StructMode = AreaStructures::smRectangular;
         a.StructWidth = a.StructHeight = 30;
-        const TRenderSymbol s = sym.Render({Colour, int16_t(Colour + 1)});
+        const TRenderSymbol s = sym.Render({AreaObjectsColour, int16_t(AreaObjectsColour + 1)});
         const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 90), P(10, 10)}});
         CurObject.Header() = o.Header();
         CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);
@@ -727,7 +727,7 @@ TEST(AreaStructure, DenseStructuresAreClippedOnTheScreen) {
         SCOPED_TRACE(k.gridMm100);
         AntiAlias = k.antiAlias;
         TCanvas canvas(10, 10, odScreen);
-        std::vector<TElement> elements(size_t(k.elements), TElement{seDot, Colour, 0, 10, {TPoint{0, 0}}});
+        std::vector<TElement> elements(size_t(k.elements), TElement{seDot, AreaObjectsColour, 0, 10, {TPoint{0, 0}}});
         TSymbolRecord sym(stAreaSym, elements);
         sym.Area().StructMode = AreaStructures::smRectangular;
         sym.Area().StructWidth = sym.Area().StructHeight = k.gridMm100;
@@ -744,17 +744,17 @@ TEST(AreaBorder, LineDrawerStrokesTheRingsWithTheBorderSymbol) {
     PBaseSym line = AllocSym(sizeof(TLineSym));
     line->Otp = stLineSym;
     line->SymNum = 2000;
-    static_cast<TLineSym*>(line)->LineColor = Colour;
+    static_cast<TLineSym*>(line)->LineColor = AreaObjectsColour;
     static_cast<TLineSym*>(line)->LineWidth = 50;
     TRenderSymbol ls;
     ls.SymNum = 2000;
     ls.Otp = stLineSym;
     ls.nColors = 1;
-    ls.Colors = {Colour};
+    ls.Colors = {AreaObjectsColour};
     ls.Record = line;
-    c.Doc.Symbols[1000] = area.Render({Colour});
+    c.Doc.Symbols[1000] = area.Render({AreaObjectsColour});
     c.Doc.Symbols[2000] = ls;
-    c.Draw(Area({Square(0, 0, 10, 10), Square(3, 3, 6, 6)}), c.Doc.Symbols[1000]);
+    c.Draw(Area({AreaObjectsSquare(0, 0, 10, 10), AreaObjectsSquare(3, 3, 6, 6)}), c.Doc.Symbols[1000]);
     ASSERT_FALSE(c.Made.Objects.empty());
     for (const TZelkObject& o : c.Made.Objects) {
         EXPECT_EQ(o.Otp, otLine);
@@ -770,13 +770,13 @@ TEST(AreaStructure, ScreenDrawsDenseStructuresWiderApart) {
     AntiAlias = false;
     TCanvas canvas(100, 100, odScreen);
     TMemoryRenderDocument doc;
-    ActColor = Colour;
+    ActColor = AreaObjectsColour;
     // Dots 2 px apart, below the 3 px minimum: every second grid step is used.
-    TSymbolRecord sym(stAreaSym, {{seDot, Colour, 0, 10, {TPoint{0, 0}}}});
+    TSymbolRecord sym(stAreaSym, {{seDot, AreaObjectsColour, 0, 10, {TPoint{0, 0}}}});
     TAreaSym& a = sym.Area();
     a.StructMode = AreaStructures::smRectangular;
     a.StructWidth = a.StructHeight = 20;
-    const TRenderSymbol s = sym.Render({Colour});
+    const TRenderSymbol s = sym.Render({AreaObjectsColour});
     const TZelkObject o = Area({{P(10, 10), P(90, 10), P(90, 90), P(10, 90), P(10, 10)}});
     CurObject.Header() = o.Header();
     CurObject.Poly.assign(o.Poly.begin(), o.Poly.begin() + o.nItem);

@@ -16,19 +16,19 @@ using namespace RenderTest;
 
 namespace {
 
-constexpr int16_t Colour = 5;
+constexpr int16_t AreaPatternsColour = 5;
 
 // Draws area objects with one symbol through the current vector device.
 struct TPatternDraw {
     TMemoryRenderDocument Doc;
     TSymbolRecord Sym;
     explicit TPatternDraw(const std::vector<TElement>& elements = {}) : Sym(stAreaSym, elements) {
-        ActColor = Colour;
+        ActColor = AreaPatternsColour;
     }
     ~TPatternDraw() { CurSymbol = nullptr; }
     TAreaSym& A() { return Sym.Area(); }
     void Draw(const std::vector<TPoint>& ring, int16_t angle = 0) {
-        const TRenderSymbol s = Sym.Render({Colour});
+        const TRenderSymbol s = Sym.Render({AreaPatternsColour});
         CurObject.Header() = TZelkObjectHeader();
         CurObject.Sym = 1000;
         CurObject.Otp = otArea;
@@ -41,7 +41,7 @@ struct TPatternDraw {
     }
 };
 
-std::vector<TPoint> Square(double x1, double y1, double x2, double y2) {
+std::vector<TPoint> AreaPatternsSquare(double x1, double y1, double x2, double y2) {
     return {Xy(x1, y1), Xy(x2, y1), Xy(x2, y2), Xy(x1, y2), Xy(x1, y1)};
 }
 
@@ -66,12 +66,12 @@ int CountStarting(const QStringList& lines, const QString& start) {
 
 TEST(PostScriptPattern, DefinedOnceAndStampedForEachArea) {
     TVectorFile out(odPostScript);
-    TPatternDraw d({{seDot, Colour, 0, 100, {TPoint{0, 0}}}});
+    TPatternDraw d({{seDot, AreaPatternsColour, 0, 100, {TPoint{0, 0}}}});
     d.A().StructMode = AreaStructures::smRectangular;
     d.A().StructDraw = AreaStructures::sdClipped;
     d.A().StructWidth = d.A().StructHeight = 1000;
-    d.Draw(Square(0, 0, 20, 20));
-    d.Draw(Square(30, 0, 50, 20));
+    d.Draw(AreaPatternsSquare(0, 0, 20, 20));
+    d.Draw(AreaPatternsSquare(30, 0, 50, 20));
     const QStringList lines = out.Lines();
     EXPECT_EQ(lines.count("/Pat1000005{"), 1);
     EXPECT_EQ(VectorExport::PatternNameList, QStringList{"1000005"});
@@ -90,12 +90,12 @@ TEST(PostScriptPattern, DefinedOnceAndStampedForEachArea) {
 
 TEST(PostScriptPattern, OffsetRowsWriteTwoLoopPairsTheSecondHalfAWidthLeft) {
     TVectorFile out(odPostScript);
-    TPatternDraw d({{seDot, Colour, 0, 100, {TPoint{0, 0}}}});
+    TPatternDraw d({{seDot, AreaPatternsColour, 0, 100, {TPoint{0, 0}}}});
     d.A().StructMode = AreaStructures::smOffsetRows;
     d.A().StructDraw = AreaStructures::sdClipped;
     d.A().StructWidth = d.A().StructHeight = 1000;
     d.A().StructAngle = 300;
-    d.Draw(Square(0, 0, 20, 20), 150);
+    d.Draw(AreaPatternsSquare(0, 0, 20, 20), 150);
     const QStringList lines = out.Lines();
     EXPECT_TRUE(lines.contains("450 0 0  rt"));
     QStringList loops;
@@ -117,17 +117,17 @@ TEST(VectorPatternFill, PdfNamesWrapAnglesAndMissingNamesWriteNothing) {
     TVectorFile out(odPdf);
     TPatternDraw d;
     d.A().HatchMode = 1;
-    d.A().HatchColor = Colour;
+    d.A().HatchColor = AreaPatternsColour;
     d.A().HatchLineWidth = 10;
     d.A().HatchDist = 100;
     d.A().HatchAngle1 = 1350;
-    d.Draw(Square(0, 0, 20, 20));
+    d.Draw(AreaPatternsSquare(0, 0, 20, 20));
     EXPECT_TRUE(out.Lines().isEmpty());   // the export defined no pattern
     EXPECT_EQ(AreaPatterns::WrapPdfAngle(1350), -450);
-    const QString name = VectorExport::PatternName(true, 1000, Colour, -450, 0, 0);
+    const QString name = VectorExport::PatternName(true, 1000, AreaPatternsColour, -450, 0, 0);
     EXPECT_EQ(name, "H100.0c5ang-450dim0t0");
     VectorExport::PatternNameList << name;
-    d.Draw(Square(0, 0, 20, 20));
+    d.Draw(AreaPatternsSquare(0, 0, 20, 20));
     const QStringList lines = out.Lines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.front(), "/Pattern cs /H100.0c5ang-450dim0t0 scn");
@@ -138,13 +138,13 @@ TEST(VectorPatternFill, SvgSecondHatchFollowsTheFirstWithoutItsOwnCheck) {
     TVectorFile out(odSvg);
     TPatternDraw d;
     d.A().HatchMode = 2;
-    d.A().HatchColor = Colour;
+    d.A().HatchColor = AreaPatternsColour;
     d.A().HatchLineWidth = 10;
     d.A().HatchDist = 100;
     d.A().HatchAngle1 = 450;
     d.A().HatchAngle2 = -450;
-    VectorExport::PatternNameList << VectorExport::PatternName(true, 1000, Colour, 450 + 100, 0, 0);
-    d.Draw(Square(0, 0, 20, 20), 100);
+    VectorExport::PatternNameList << VectorExport::PatternName(true, 1000, AreaPatternsColour, 450 + 100, 0, 0);
+    d.Draw(AreaPatternsSquare(0, 0, 20, 20), 100);
     const QStringList lines = out.Lines();
     EXPECT_EQ(lines.count("<g fill=\"url(#H100.0c5ang550dim0t0)\" >"), 1);
     EXPECT_EQ(lines.count("<g fill=\"url(#H100.0c5ang-350dim0t0)\" >"), 1);
@@ -155,10 +155,10 @@ TEST(VectorPatternFill, LargePiecesAreSplitBeforeAnyPatternIsWritten) {
     TVectorFile out(odPdf);
     TPatternDraw d;
     d.A().HatchMode = 1;
-    d.A().HatchColor = Colour;
+    d.A().HatchColor = AreaPatternsColour;
     d.A().HatchLineWidth = 10;
     d.A().HatchDist = 100;
-    VectorExport::PatternNameList << VectorExport::PatternName(true, 1000, Colour, 0, 0, 0);
+    VectorExport::PatternNameList << VectorExport::PatternName(true, 1000, AreaPatternsColour, 0, 0, 0);
     std::vector<TPoint> ring = Circle(1499);
     TDPoly piece(ring.begin(), ring.end());
     EXPECT_FALSE(AreaPatterns::DrawVectorAreaPart(d.A(), piece, int32_t(ring.size())));
@@ -181,20 +181,20 @@ TEST(VectorPatternFill, LargePiecesAreSplitBeforeAnyPatternIsWritten) {
 
 TEST(VectorPatternFill, IrregularStructuresWithoutHatchAreDrawnElementByElement) {
     TVectorFile out(odSvg);
-    TPatternDraw d({{seDot, Colour, 0, 100, {TPoint{0, 0}}}});
+    TPatternDraw d({{seDot, AreaPatternsColour, 0, 100, {TPoint{0, 0}}}});
     d.A().StructMode = AreaStructures::smRectangular;
     d.A().StructDraw = AreaStructures::sdCentreInside;
     d.A().StructWidth = d.A().StructHeight = 500;
     d.A().StructIrregularVarX = 50;
-    d.Draw(Square(0, 0, 20, 20));
+    d.Draw(AreaPatternsSquare(0, 0, 20, 20));
     const QStringList lines = out.Lines();
     EXPECT_GT(CountStarting(lines, "<circle "), 4);
     EXPECT_EQ(CountStarting(lines, "<g fill=\"url("), 0);
     // With a hatch as well, the structure needs its pattern name.
     d.A().HatchMode = 1;
-    d.A().HatchColor = Colour;
+    d.A().HatchColor = AreaPatternsColour;
     d.A().HatchLineWidth = 10;
     d.A().HatchDist = 100;
-    d.Draw(Square(0, 0, 20, 20));
+    d.Draw(AreaPatternsSquare(0, 0, 20, 20));
     EXPECT_TRUE(out.Lines().isEmpty());
 }

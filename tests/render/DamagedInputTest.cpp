@@ -20,10 +20,10 @@ using namespace GraphSys;
 
 namespace {
 
-constexpr int32_t U = 256;                 // map units per 0.01 mm
-constexpr int32_t Mm = MapUnitsPerMm;
+constexpr int32_t DamagedInputU = 256;                 // map units per 0.01 mm
+using ZelkTest::Mm;
 
-TPoint At(double xMm, double yMm, int32_t xFlags = 0, int32_t yFlags = 0) {
+TPoint DamagedInputAt(double xMm, double yMm, int32_t xFlags = 0, int32_t yFlags = 0) {
     return TPoint{(int32_t(xMm * Mm) & CoordinateMask) | xFlags, (int32_t(yMm * Mm) & CoordinateMask) | yFlags};
 }
 
@@ -218,38 +218,38 @@ TZelkObject ValidObject(int kind) {
     case kPoint:
         o.Otp = otPoint;
         o.Ang = 300;
-        add({At(10, -10), TPoint{300, 600}, TPoint{1200, 1500}});   // two gaps of the circle
+        add({DamagedInputAt(10, -10), TPoint{300, 600}, TPoint{1200, 1500}});   // two gaps of the circle
         break;
     case kLine:
         o.Otp = otLine;
-        add({At(5, -5), At(20, -5, 0, DashFlag), At(25, -10, Bez1Flag), At(30, -20, Bez2Flag), At(35, -15, 0, CornerFlag),
-             At(40, -30, VirtualGapFlag), At(30, -40, LeftSidelineGapFlag, RightSidelineGapFlag), At(10, -35)});
+        add({DamagedInputAt(5, -5), DamagedInputAt(20, -5, 0, DashFlag), DamagedInputAt(25, -10, Bez1Flag), DamagedInputAt(30, -20, Bez2Flag), DamagedInputAt(35, -15, 0, CornerFlag),
+             DamagedInputAt(40, -30, VirtualGapFlag), DamagedInputAt(30, -40, LeftSidelineGapFlag, RightSidelineGapFlag), DamagedInputAt(10, -35)});
         break;
     case kArea:
         o.Otp = otArea;
-        add({At(5, -5), At(40, -5), At(40, -40, Bez1Flag), At(30, -45, Bez2Flag), At(5, -40), At(5, -5),
-             At(15, -15, 0, HoleFlag), At(25, -15), At(25, -25), At(15, -15)});
+        add({DamagedInputAt(5, -5), DamagedInputAt(40, -5), DamagedInputAt(40, -40, Bez1Flag), DamagedInputAt(30, -45, Bez2Flag), DamagedInputAt(5, -40), DamagedInputAt(5, -5),
+             DamagedInputAt(15, -15, 0, HoleFlag), DamagedInputAt(25, -15), DamagedInputAt(25, -25), DamagedInputAt(15, -15)});
         break;
     case kText:
         o.Otp = otUnformattedText;
         o.Ang = 150;
         o.Text = QStringLiteral("Damaged\r\nmap\ttext");
-        add({At(10, -10), At(10, -12), At(30, -12), At(30, -8), At(10, -8)});
+        add({DamagedInputAt(10, -10), DamagedInputAt(10, -12), DamagedInputAt(30, -12), DamagedInputAt(30, -8), DamagedInputAt(10, -8)});
         break;
     case kMultiText:
         o.Otp = otFormattedText;
         o.Text = QStringLiteral("A formatted text that breaks into lines\tand tabs\r\nand paragraphs");
-        add({At(5, -30), At(30, -30), At(30, -5), At(5, -5)});
+        add({DamagedInputAt(5, -30), DamagedInputAt(30, -30), DamagedInputAt(30, -5), DamagedInputAt(5, -5)});
         break;
     case kLineText:
         o.Otp = otLineText;
         o.Text = QStringLiteral("Along the line");
-        add({At(5, -20), At(15, -10, Bez1Flag), At(25, -30, Bez2Flag), At(40, -20), At(45, -25)});
+        add({DamagedInputAt(5, -20), DamagedInputAt(15, -10, Bez1Flag), DamagedInputAt(25, -30, Bez2Flag), DamagedInputAt(40, -20), DamagedInputAt(45, -25)});
         break;
     default:
         o.Otp = otRectangle;
         o.Ang = 200;
-        add({At(5, -35), At(40, -35), At(40, -5), At(5, -5)});
+        add({DamagedInputAt(5, -35), DamagedInputAt(40, -35), DamagedInputAt(40, -5), DamagedInputAt(5, -5)});
         break;
     }
     return o;
@@ -345,7 +345,7 @@ std::vector<size_t> ElementHeads(const TBytes& b) {
     return at;
 }
 
-QString ColourString(int n, int k) {
+QString DamagedColourString(int n, int k) {
     return QString("Colour %1\tn%1\tc0\tm%2\ty0\tk%2").arg(n).arg(k);
 }
 
@@ -375,7 +375,7 @@ public:
 
     void Draw() {
         TMemoryRenderDocument d;
-        d.Colors = {ColourString(3, 40), ColourString(2, 70), ColourString(1, 100), ColourString(0, 20)};
+        d.Colors = {DamagedColourString(3, 40), DamagedColourString(2, 70), DamagedColourString(1, 100), DamagedColourString(0, 20)};
         for (int k = 0; k < kKinds; ++k) {
             TRenderSymbol s;
             s.SymNum = SymbolOfKind[k];
@@ -388,7 +388,7 @@ public:
         for (const TZelkObject& o : Objects)
             d.AddObject(o);
         ZelkTest::ResetBoxes();
-        DrawOnScreen(d, 1.0 / U / 100, 0, 0);
+        DrawOnScreen(d, 1.0 / DamagedInputU / 100, 0, 0);
         const double whole = 48.0 / (double(DrawingAreaMax) - DrawingAreaMin);
         DrawOnScreen(d, whole, DrawingAreaMin, DrawingAreaMax);
         for (int32_t device : {odLayoutObjects, odCountPaths, odCountSymbolElements})
@@ -418,7 +418,7 @@ private:
     }
 
     void DrawOnDevice(TMemoryRenderDocument& d, int32_t device) {
-        ZoomX = 1.0 / U / 100;
+        ZoomX = 1.0 / DamagedInputU / 100;
         ZoomY = -ZoomX;
         OffsetX = OffsetY = 0;
         OutputDevice = device;
@@ -505,8 +505,8 @@ const TObjectDamage ObjectDamages[] = {
     {"many points", [](TZelkObject& o, int64_t v) {
          const uint32_t n = 500;
          for (uint32_t i = 0; i < n; ++i)
-             o.Poly[i] = TPoint{int32_t((i * 7919u + uint32_t(v)) % 4000u) * 10 * U,
-                                int32_t((i * 104729u) % 4000u) * -10 * U};
+             o.Poly[i] = TPoint{int32_t((i * 7919u + uint32_t(v)) % 4000u) * 10 * DamagedInputU,
+                                int32_t((i * 104729u) % 4000u) * -10 * DamagedInputU};
          o.nItem = n;
      }},
     {"Ang", [](TZelkObject& o, int64_t v) { o.Ang = int16_t(v); }},

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 // Three colours, a line symbol of colour 3 alone; a recorder in place of the line drawer.
 class EditObjectFeedback : public ::testing::Test {

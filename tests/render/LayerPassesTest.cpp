@@ -58,7 +58,7 @@ struct TLayerTest {
     }
 };
 
-TZelkObject Square(int32_t sym, int32_t x, int32_t y, int32_t side, const QString& objectString = QString()) {
+TZelkObject LayerPassesSquare(int32_t sym, int32_t x, int32_t y, int32_t side, const QString& objectString = QString()) {
     TZelkObject o;
     o.Sym = sym;
     o.Otp = otArea;
@@ -144,9 +144,9 @@ TEST(BackgroundMaps, AMapReachedAgainThroughAnotherIsDrawnOnce) {
     b.BackgroundMaps = {"a.kmd\td40"};
     a.MapFiles[t.Folder.File("b.kmd")] = &b;
     b.MapFiles[t.Folder.File("a.kmd")] = &aAgain;
-    a.AddObject(Square(1000, 0, 0, 5));
-    aAgain.AddObject(Square(1000, 0, 0, 5));
-    b.AddObject(Square(1000, 10, 0, 5));
+    a.AddObject(LayerPassesSquare(1000, 0, 0, 5));
+    aAgain.AddObject(LayerPassesSquare(1000, 0, 0, 5));
+    b.AddObject(LayerPassesSquare(1000, 10, 0, 5));
     view.Draw(a);
     EXPECT_EQ(areas.Calls.size(), 2u);   // a and b, not a again
 }
@@ -212,8 +212,8 @@ TEST(Layout, ElementsBlendOneAfterAnotherWithTheirOwnOpacity) {
         TBlackAreas areas;
         TMemoryRenderDocument d;
         d.Colors = {"Black\tn1\tk100"};
-        const uint32_t e1 = d.AddObject(Square(symLayoutObject, 0, 0, 20, c.opacities[0]));
-        const uint32_t e2 = d.AddObject(Square(symLayoutObject, 10, 10, 20, c.opacities[1]));
+        const uint32_t e1 = d.AddObject(LayerPassesSquare(symLayoutObject, 0, 0, 20, c.opacities[0]));
+        const uint32_t e2 = d.AddObject(LayerPassesSquare(symLayoutObject, 10, 10, 20, c.opacities[1]));
         // Drawn from the last entry to the first.
         d.LayoutModel->ObjectList.AddNum("second\tr0\ts1", int32_t(e2));
         d.LayoutModel->ObjectList.AddNum("first\tr0\ts1", int32_t(e1));
@@ -244,7 +244,7 @@ TEST(Layout, AHiddenLayoutOrAStringWithoutKindDrawsNothing) {
     TRasterView view;
     TBlackAreas areas;
     TMemoryRenderDocument d;
-    const uint32_t e = d.AddObject(Square(symLayoutObject, 0, 0, 20));
+    const uint32_t e = d.AddObject(LayerPassesSquare(symLayoutObject, 0, 0, 20));
     d.LayoutModel->ObjectList.AddNum("no kind\ts1", int32_t(e));
     view.Draw(d);
     d.LayoutModel->ObjectList.SetStrings(0, "element\tr0\ts1");
@@ -268,9 +268,9 @@ TEST(ThematicLayers, ColourLayersAndThematicLayersInterleave) {
     s.nColors = 2;
     s.Colors = {1, 2};
     d.Symbols[1000] = s;
-    d.AddObject(Square(1000, 0, 0, 5));
-    const uint32_t road = d.AddObject(Square(symThematicObject, 10, 0, 5, "\taroads\tb2"));
-    const uint32_t other = d.AddObject(Square(symThematicObject, 20, 0, 5, "\taother\tb2"));
+    d.AddObject(LayerPassesSquare(1000, 0, 0, 5));
+    const uint32_t road = d.AddObject(LayerPassesSquare(symThematicObject, 10, 0, 5, "\taroads\tb2"));
+    const uint32_t other = d.AddObject(LayerPassesSquare(symThematicObject, 20, 0, 5, "\taother\tb2"));
     // Layer 0 is colour 0, layer 1 the roads, layer 2 colour 1: drawn bottom first.
     d.LayersModel->LayerList.Add("Top\ta5");
     d.LayersModel->LayerList.Add("roads\ta2");
@@ -371,7 +371,7 @@ struct TVectorChart {
     }
 };
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 }
 
@@ -767,8 +767,8 @@ TEST(BackgroundMaps, DimFactorsMultiplyThroughNestedMapFiles) {
     a.BackgroundMaps = {"b.kmd\td50"};
     top.MapFiles[t.Folder.File("a.kmd")] = &a;
     a.MapFiles[t.Folder.File("b.kmd")] = &b;
-    a.AddObject(Square(1000, 0, 0, 5));
-    b.AddObject(Square(1000, 10, 0, 5));
+    a.AddObject(LayerPassesSquare(1000, 0, 0, 5));
+    b.AddObject(LayerPassesSquare(1000, 10, 0, 5));
     Redraw::ObjectDrawers.DrawAreaObject = [](TRenderDocument&, int32_t) {
         FillPoly(CurObject.Poly, int32_t(CurObject.nItem), false);
     };

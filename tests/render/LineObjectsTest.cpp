@@ -23,9 +23,9 @@ using namespace GraphSys;
 
 namespace {
 
-constexpr int32_t U = 256;   // map units per 0.01 mm
+constexpr int32_t LineObjectsU = 256;   // map units per 0.01 mm
 
-TPoint Pt(int32_t x, int32_t y, int32_t xFlags = 0, int32_t yFlags = 0) { return TPoint{x * U | xFlags, y * U | yFlags}; }
+TPoint Pt(int32_t x, int32_t y, int32_t xFlags = 0, int32_t yFlags = 0) { return TPoint{x * LineObjectsU | xFlags, y * LineObjectsU | yFlags}; }
 
 // The line symbol under test, 1000, drawn in colour 1, 0.6 mm wide.
 struct TLineSymbolRecord : ZelkTest::TSymbolRecordBuilder {
@@ -120,8 +120,8 @@ struct TLineDrawing {
                 out += " | ";
             out += d.Otp == otArea ? "A" : "L";
             for (const TPoint& p : d.Points) {
-                const long x = std::lround((p.x & CoordinateMask) / double(U));
-                const long y = std::lround((p.y & CoordinateMask) / double(U));
+                const long x = std::lround((p.x & CoordinateMask) / double(LineObjectsU));
+                const long y = std::lround((p.y & CoordinateMask) / double(LineObjectsU));
                 out += " " + std::to_string(x);
                 if (y != 0)
                     out += "," + std::to_string(y);
@@ -243,16 +243,16 @@ TEST(LineSymbol, DashesOnCurvesStayOnTheCurve) {
     int32_t pieces = 0;
     for (const TDrawn& d : t.Drawn) {
         auto at = [&d](size_t k) { return TPoint{d.Points[k].x & CoordinateMask, d.Points[k].y & CoordinateMask}; };
-        EXPECT_LT(onCurve(at(0).x / double(U), at(0).y / double(U)), 2.0) << t.Text();
+        EXPECT_LT(onCurve(at(0).x / double(LineObjectsU), at(0).y / double(LineObjectsU)), 2.0) << t.Text();
         for (size_t i = 0; i + 3 < d.Points.size(); i += 3) {
             ASSERT_TRUE(d.Points[i + 1].x & Bez1Flag) << t.Text();
             ASSERT_TRUE(d.Points[i + 2].x & Bez2Flag) << t.Text();
             // The piece's own middle lies on the original curve: its control points belong to it.
             const TPoint q0 = at(i), q1 = at(i + 1), q2 = at(i + 2), q3 = at(i + 3);
-            const double mx = (q0.x + 3.0 * q1.x + 3.0 * q2.x + q3.x) / 8 / U;
-            const double my = (q0.y + 3.0 * q1.y + 3.0 * q2.y + q3.y) / 8 / U;
+            const double mx = (q0.x + 3.0 * q1.x + 3.0 * q2.x + q3.x) / 8 / LineObjectsU;
+            const double my = (q0.y + 3.0 * q1.y + 3.0 * q2.y + q3.y) / 8 / LineObjectsU;
             EXPECT_LT(onCurve(mx, my), 3.0) << t.Text();
-            EXPECT_LT(onCurve(q3.x / double(U), q3.y / double(U)), 2.0) << t.Text();
+            EXPECT_LT(onCurve(q3.x / double(LineObjectsU), q3.y / double(LineObjectsU)), 2.0) << t.Text();
             ++pieces;
         }
     }
@@ -531,7 +531,7 @@ TEST(DoubleLine, OffsetAtSharpTurnsIsLimited) {
     t.Draw();
     ASSERT_EQ(t.Drawn.size(), 1u);
     const TPoint v = t.Drawn[0].Points[1];
-    const double d = std::hypot((v.x & CoordinateMask) / double(U) - 1000, (v.y & CoordinateMask) / double(U));
+    const double d = std::hypot((v.x & CoordinateMask) / double(LineObjectsU) - 1000, (v.y & CoordinateMask) / double(LineObjectsU));
     EXPECT_NEAR(d, 4 * 50, 1.5);
 }
 
@@ -550,7 +550,7 @@ TEST(DoubleLine, SideLinesFollowCurves) {
     t.Draw();
     ASSERT_EQ(t.Drawn.size(), 1u) << t.Text();
     const std::vector<TPoint>& p = t.Drawn[0].Points;
-    auto radius = [](double x, double y) { return std::hypot(x / U - 5000, y / U); };
+    auto radius = [](double x, double y) { return std::hypot(x / LineObjectsU - 5000, y / LineObjectsU); };
     auto at = [&](size_t i) { return std::pair<double, double>(p[i].x & CoordinateMask, p[i].y & CoordinateMask); };
     int curves = 0;
     for (size_t i = 0; i + 1 < p.size(); ++i) {

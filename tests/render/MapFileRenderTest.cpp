@@ -33,7 +33,7 @@ namespace {
 using RenderTest::Mm;
 
 // Map coordinates of a point in millimetres (y up).
-TPoint At(double x, double y) { return RenderTest::Xy(x, y); }
+TPoint MapFileRenderAt(double x, double y) { return RenderTest::Xy(x, y); }
 
 // The colour table, top first; 15 colours so one symbol can use more than 14.
 struct TColourDef {
@@ -178,22 +178,22 @@ TZelkObject Object(int32_t sym, uint8_t otp, std::initializer_list<TPoint> point
 // Whole millimetres: at two pixels a millimetre they fall on pixel centres.
 std::vector<TZelkObject> Objects() {
     std::vector<TZelkObject> list;
-    list.push_back(Object(101000, otPoint, {At(10, 70)}));
-    list.push_back(Object(102000, otLine, {At(5, 60), At(45, 60), At(45, 50), At(33, 45)}));
-    list.push_back(Object(103000, otLine, {At(50, 75), At(75, 75), At(75, 50)}));
+    list.push_back(Object(101000, otPoint, {MapFileRenderAt(10, 70)}));
+    list.push_back(Object(102000, otLine, {MapFileRenderAt(5, 60), MapFileRenderAt(45, 60), MapFileRenderAt(45, 50), MapFileRenderAt(33, 45)}));
+    list.push_back(Object(103000, otLine, {MapFileRenderAt(50, 75), MapFileRenderAt(75, 75), MapFileRenderAt(75, 50)}));
     list.push_back(Object(104000, otArea,
-                          {At(10, 10), At(40, 10), At(40, 40), At(10, 40), At(10, 10)}));
-    const TPoint anchor = At(50, 25);
+                          {MapFileRenderAt(10, 10), MapFileRenderAt(40, 10), MapFileRenderAt(40, 40), MapFileRenderAt(10, 40), MapFileRenderAt(10, 10)}));
+    const TPoint anchor = MapFileRenderAt(50, 25);
     list.push_back(Object(105000, otUnformattedText, {anchor, anchor, anchor, anchor, anchor}, "Hill"));
-    list.push_back(Object(106000, otLineText, {At(50, 10), At(75, 15)}, "Along"));
-    list.push_back(Object(107000, otRectangle, {At(50, 35), At(78, 35), At(78, 45), At(50, 45)}));
-    TZelkObject graphic = Object(symGraphicObject, otLine, {At(5, 5), At(75, 5)});
+    list.push_back(Object(106000, otLineText, {MapFileRenderAt(50, 10), MapFileRenderAt(75, 15)}, "Along"));
+    list.push_back(Object(107000, otRectangle, {MapFileRenderAt(50, 35), MapFileRenderAt(78, 35), MapFileRenderAt(78, 45), MapFileRenderAt(50, 45)}));
+    TZelkObject graphic = Object(symGraphicObject, otLine, {MapFileRenderAt(5, 5), MapFileRenderAt(75, 5)});
     graphic.Col = 2;
     graphic.LineWidth = 50;
     list.push_back(graphic);
-    list.push_back(Object(108000, otPoint, {At(20, 70)}));
-    list.push_back(Object(109000, otPoint, {At(30, 70)}));
-    list.push_back(Object(110000, otArea, {At(60, 55), At(70, 55), At(70, 65), At(60, 65), At(60, 55)}));
+    list.push_back(Object(108000, otPoint, {MapFileRenderAt(20, 70)}));
+    list.push_back(Object(109000, otPoint, {MapFileRenderAt(30, 70)}));
+    list.push_back(Object(110000, otArea, {MapFileRenderAt(60, 55), MapFileRenderAt(70, 55), MapFileRenderAt(70, 65), MapFileRenderAt(60, 65), MapFileRenderAt(60, 55)}));
     return list;
 }
 
@@ -585,8 +585,8 @@ TEST_F(MapFileRender, BandsDrawTheObjectsBetweenBackgroundMapsAndTheSketchLayer)
     Memory.BackgroundMaps = {"overlay.png\tx30\ty84\tu1\tv1\tt1", "under.kmd\td40",
                              "photo.png\tx-2\ty84\tu1.5\tv1.5\td30"};
     Memory.SketchModel->AddLayer("Sketch-1");
-    Memory.SketchModel->AppendFeature(SketchStroke(0x0000FF, 50, {At(2, 78), At(90, 5), At(40, 70)}));
-    Memory.SketchModel->AppendFeature(SketchStroke(0x00FF00, 20, {At(10, 10), At(80, 75)}));
+    Memory.SketchModel->AppendFeature(SketchStroke(0x0000FF, 50, {MapFileRenderAt(2, 78), MapFileRenderAt(90, 5), MapFileRenderAt(40, 70)}));
+    Memory.SketchModel->AppendFeature(SketchStroke(0x00FF00, 20, {MapFileRenderAt(10, 10), MapFileRenderAt(80, 75)}));
     const bool savedBehind = Redraw::DisplaySketchLayerBehindMap;
     const int32_t w = 160, h = 160;
     RenderTest::TRasterView view(w, h, Mm / 2);
@@ -682,7 +682,7 @@ TEST_F(MapFileRender, AnAbortStopsEveryBandAtItsNextObject) {
 // The document lays an unformatted text out when it stores it: its corners
 // and its index extent cover the text, not just the anchor point.
 TEST_F(MapFileRender, StoredTextsCarryTheirLaidOutBox) {
-    const TPoint anchor = At(50, 25);
+    const TPoint anchor = MapFileRenderAt(50, 25);
     uint32_t found = 0;
     for (uint32_t l = 1; l <= Kmd->nIndex && !found; ++l)
         if (Kmd->Entry(l)->ObjType == otUnformattedText)

@@ -14,14 +14,14 @@ using namespace RenderTest;
 
 namespace {
 
-constexpr int16_t Colour = 4;
+constexpr int16_t PointObjectsColour = 4;
 
 struct TConvertPoints {
     TMemoryRenderDocument Doc;
     TMadeObjects Made;
     TConvertPoints() {
         OutputDevice = odGraphicObjects;
-        ActColor = Colour;
+        ActColor = PointObjectsColour;
         ViewRect = LRect{-60 * Mm, -60 * Mm, 60 * Mm, 60 * Mm};
     }
     ~TConvertPoints() {
@@ -60,9 +60,9 @@ TEST(PointSymbol, ElementsTurnWithTheObjectAngle) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.angle);
         TConvertPoints c;
-        TSymbolRecord sym(stPointSym, {{seLine, Colour, 25, 0, {TPoint{0, 0}, Xy(10, 0)}},
-                                       {seLine, Colour + 1, 25, 0, {TPoint{0, 0}, Xy(0, 10)}}});   // another pass
-        const TRenderSymbol s = sym.Render({Colour, Colour + 1});
+        TSymbolRecord sym(stPointSym, {{seLine, PointObjectsColour, 25, 0, {TPoint{0, 0}, Xy(10, 0)}},
+                                       {seLine, PointObjectsColour + 1, 25, 0, {TPoint{0, 0}, Xy(0, 10)}}});   // another pass
+        const TRenderSymbol s = sym.Render({PointObjectsColour, PointObjectsColour + 1});
         c.Draw(otPoint, {Xy(20, 30)}, k.angle, &s);
         EXPECT_EQ(CurObject.Ang, k.storedAngle);
         ASSERT_EQ(c.Made.Objects.size(), 1u);
@@ -76,10 +76,10 @@ TEST(PointSymbol, ElementsTurnWithTheObjectAngle) {
 
 TEST(PointSymbol, CirclesAreDrawnAsArcsBetweenTheGaps) {
     TConvertPoints c;
-    TSymbolRecord sym(stPointSym, {{seCircle, Colour, 20, 1000, {TPoint{0, 0}}},
-                                   {seLine, Colour, 10, 0, {Xy(-1, 0), Xy(1, 0)}},
-                                   {seDot, Colour, 0, 100, {TPoint{0, 0}}}});
-    const TRenderSymbol s = sym.Render({Colour});
+    TSymbolRecord sym(stPointSym, {{seCircle, PointObjectsColour, 20, 1000, {TPoint{0, 0}}},
+                                   {seLine, PointObjectsColour, 10, 0, {Xy(-1, 0), Xy(1, 0)}},
+                                   {seDot, PointObjectsColour, 0, 100, {TPoint{0, 0}}}});
+    const TRenderSymbol s = sym.Render({PointObjectsColour});
     // Gaps from 0 to 90 and from 180 to 270 degrees.
     c.Draw(otPoint, {Xy(20, 30), TPoint{0, 900}, TPoint{1800, 2700}}, 0, &s);
     ASSERT_EQ(c.Made.Objects.size(), 4u);
@@ -118,8 +118,8 @@ TEST(PointSymbol, MissingOrDamagedSymbolsShowTheCross) {
         TConvertPoints c;
         c.Doc.KeyLine = k.keyLine;
         c.Doc.DisplayParValue = k.hide ? "\ti1" : "";
-        TSymbolRecord sym(stPointSym, {{seDot, Colour, 0, 100, {TPoint{0, 0}}}}, k.extraBytes);
-        const TRenderSymbol s = sym.Render({Colour});
+        TSymbolRecord sym(stPointSym, {{seDot, PointObjectsColour, 0, 100, {TPoint{0, 0}}}}, k.extraBytes);
+        const TRenderSymbol s = sym.Render({PointObjectsColour});
         c.Draw(otPoint, {Xy(20, 30)}, 0, &s);
         if (k.wantWidth == 0) {
             EXPECT_TRUE(c.Made.Objects.empty());
@@ -141,8 +141,8 @@ TEST(PointSymbol, MissingOrDamagedSymbolsShowTheCross) {
 TEST(PointSymbol, SymbolEditorDrawsOnlyGraphicCirclesAndDots) {
     TConvertPoints c;
     c.Doc.SymEditor = true;
-    TSymbolRecord sym(stPointSym, {{seDot, Colour, 0, 100, {TPoint{0, 0}}}});
-    const TRenderSymbol s = sym.Render({Colour});
+    TSymbolRecord sym(stPointSym, {{seDot, PointObjectsColour, 0, 100, {TPoint{0, 0}}}});
+    const TRenderSymbol s = sym.Render({PointObjectsColour});
     c.Draw(otPoint, {Xy(20, 30)}, 0, &s);
     EXPECT_TRUE(c.Made.Objects.empty());
     c.Draw(otCircle, {Xy(20, 30)}, 0, &s);   // width 30, diameter 600
@@ -156,14 +156,14 @@ TEST(PointSymbol, SymbolEditorDrawsOnlyGraphicCirclesAndDots) {
 
 TEST(PointSymbol, TextPointSymbolSitsInTheMiddleOfTheTextBox) {
     TConvertPoints c;
-    TSymbolRecord point(stPointSym, {{seDot, Colour, 0, 200, {TPoint{0, 0}}}});
+    TSymbolRecord point(stPointSym, {{seDot, PointObjectsColour, 0, 200, {TPoint{0, 0}}}});
     point.Sym->SymNum = 3000;
     PBaseSym text = AllocSym(sizeof(TTextSym));
     text->Otp = stTextSym;
     text->SymNum = 1000;
     static_cast<TTextSym*>(text)->PointSymOn = 1;
     static_cast<TTextSym*>(text)->PointSymNumber = 3000;
-    c.Doc.Symbols[3000] = point.Render({Colour});
+    c.Doc.Symbols[3000] = point.Render({PointObjectsColour});
     TRenderSymbol ts;
     ts.SymNum = 1000;
     ts.Otp = stTextSym;

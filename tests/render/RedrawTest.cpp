@@ -49,7 +49,7 @@ struct TDrawers {
     ~TDrawers() { Redraw::ObjectDrawers = Redraw::TObjectDrawers(); }
 };
 
-TZelkObject Square(int32_t sym, int32_t x, int32_t y, int32_t side, uint8_t otp = otArea, int32_t col = 0) {
+TZelkObject RedrawSquare(int32_t sym, int32_t x, int32_t y, int32_t side, uint8_t otp = otArea, int32_t col = 0) {
     TZelkObject o;
     o.Sym = sym;
     o.Otp = otp;
@@ -72,7 +72,7 @@ TRenderSymbol Symbol(int32_t num, uint8_t otp, std::vector<int16_t> colours) {
 }
 
 // Colour strings, top colour first: number and CMYK percentages, optional opacity.
-QString ColourString(int n, int c, int m, int y, int k, int t = 100) {
+QString RedrawColourString(int n, int c, int m, int y, int k, int t = 100) {
     return QString("Colour %1\tn%1\tc%2\tm%3\ty%4\tk%5\tt%6").arg(n).arg(c).arg(m).arg(y).arg(k).arg(t);
 }
 
@@ -82,11 +82,11 @@ TEST(Redraw, ColoursHigherInTheTableCoverLowerOnes) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 0, 100, 0, 0)};   // black over magenta
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100), RedrawColourString(2, 0, 100, 0, 0)};   // black over magenta
     d.Symbols[1000] = Symbol(1000, 3, {1});
     d.Symbols[2000] = Symbol(2000, 3, {2});
-    d.AddObject(Square(1000, 5, 5, 20));    // black, added first
-    d.AddObject(Square(2000, 15, 15, 20));  // magenta, added later
+    d.AddObject(RedrawSquare(1000, 5, 5, 20));    // black, added first
+    d.AddObject(RedrawSquare(2000, 15, 15, 20));  // magenta, added later
     EXPECT_TRUE(view.Draw(d));
     EXPECT_EQ(view.Pixel(18, 18), qRgb(0, 0, 0));         // the overlap is black
     EXPECT_EQ(view.Pixel(30, 30), qRgb(255, 0, 255));
@@ -97,15 +97,15 @@ TEST(Redraw, EachObjectIsReadOncePerColourItUses) {
     TRasterView view;
     TDrawers drawers;
     TCountingDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 100, 0, 0, 0), ColourString(3, 0, 0, 100, 0)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100), RedrawColourString(2, 100, 0, 0, 0), RedrawColourString(3, 0, 0, 100, 0)};
     d.Symbols[1000] = Symbol(1000, 3, {1, 3});
     d.Symbols[2000] = Symbol(2000, 3, {2});
     TRenderSymbol unknown = Symbol(3000, 2, {});
     unknown.nColors = -1;   // a line symbol whose colours are not known: every pass
     d.Symbols[3000] = unknown;
-    const uint32_t two = d.AddObject(Square(1000, 5, 5, 10));
-    const uint32_t one = d.AddObject(Square(2000, 5, 5, 10));
-    const uint32_t all = d.AddObject(Square(3000, 5, 5, 10, otLine));
+    const uint32_t two = d.AddObject(RedrawSquare(1000, 5, 5, 10));
+    const uint32_t one = d.AddObject(RedrawSquare(2000, 5, 5, 10));
+    const uint32_t all = d.AddObject(RedrawSquare(3000, 5, 5, 10, otLine));
     view.Draw(d);
     EXPECT_EQ(d.Reads[two], 2);
     EXPECT_EQ(d.Reads[one], 1);
@@ -120,11 +120,11 @@ TEST(Redraw, IndexBlocksOutsideTheViewAreSkipped) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
     for (int i = 0; i < 2048; ++i)
-        d.AddObject(Square(1000, 1000 + i % 50, 1000, 5));   // far away: 8 blocks
-    d.AddObject(Square(1000, 5, 5, 5));
+        d.AddObject(RedrawSquare(1000, 1000 + i % 50, 1000, 5));   // far away: 8 blocks
+    d.AddObject(RedrawSquare(1000, 5, 5, 5));
     d.EntriesVisited = 0;
     view.Draw(d);
     EXPECT_LE(d.EntriesVisited, 256u);
@@ -136,14 +136,14 @@ TEST(Redraw, TranslucentColoursBlendOneByOne) {
     TDrawers drawers;
     TMemoryRenderDocument d;
     // Table order, top first: opaque cyan, 50 % black, 60 % black, 0 % black.
-    d.Colors = {ColourString(1, 100, 0, 0, 0), ColourString(2, 0, 0, 0, 100, 50), ColourString(3, 0, 0, 0, 100, 60),
-                ColourString(4, 0, 0, 0, 100, 0)};
+    d.Colors = {RedrawColourString(1, 100, 0, 0, 0), RedrawColourString(2, 0, 0, 0, 100, 50), RedrawColourString(3, 0, 0, 0, 100, 60),
+                RedrawColourString(4, 0, 0, 0, 100, 0)};
     for (int n = 1; n <= 4; ++n)
         d.Symbols[n * 1000] = Symbol(n * 1000, 3, {int16_t(n)});
-    d.AddObject(Square(4000, 0, 0, 40));    // opacity 0: nothing
-    d.AddObject(Square(3000, 0, 0, 10));    // 60 %
-    d.AddObject(Square(2000, 5, 0, 10));    // 50 %, overlapping the 60 % one at x 5..9
-    d.AddObject(Square(1000, 30, 30, 5));   // opaque, straight into the base
+    d.AddObject(RedrawSquare(4000, 0, 0, 40));    // opacity 0: nothing
+    d.AddObject(RedrawSquare(3000, 0, 0, 10));    // 60 %
+    d.AddObject(RedrawSquare(2000, 5, 0, 10));    // 50 %, overlapping the 60 % one at x 5..9
+    d.AddObject(RedrawSquare(1000, 30, 30, 5));   // opaque, straight into the base
     view.Draw(d);
     EXPECT_EQ(qRed(view.Pixel(2, 2)), 102);    // 255 - Round(0.5994 × 255)
     EXPECT_EQ(qRed(view.Pixel(12, 2)), 128);   // 255 - Round(0.4995 × 255)
@@ -157,17 +157,17 @@ TEST(Redraw, SelectionRulesOfThePasses) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
     TRenderSymbol hidden = Symbol(2000, 3, {1});
     hidden.Status = 2;
     d.Symbols[2000] = hidden;
-    const uint32_t h = d.AddObject(Square(1000, 0, 0, 5));
+    const uint32_t h = d.AddObject(RedrawSquare(1000, 0, 0, 5));
     d.SetStatus(h, 2);                                              // hidden entry
-    d.AddObject(Square(2000, 10, 0, 5));                            // hidden symbol
-    d.AddObject(Square(symGraphicObject, 20, 0, 5, otArea, 99));    // colour not in the table
-    d.AddObject(Square(symGraphicObject, 30, 0, 5, otArea, 1));     // graphic of colour 1
-    d.AddObject(Square(5000, 0, 20, 5));                            // symbol missing
+    d.AddObject(RedrawSquare(2000, 10, 0, 5));                            // hidden symbol
+    d.AddObject(RedrawSquare(symGraphicObject, 20, 0, 5, otArea, 99));    // colour not in the table
+    d.AddObject(RedrawSquare(symGraphicObject, 30, 0, 5, otArea, 1));     // graphic of colour 1
+    d.AddObject(RedrawSquare(5000, 0, 20, 5));                            // symbol missing
     view.Draw(d);
     ASSERT_EQ(drawers.Calls.size(), 1u);
     EXPECT_EQ(drawers.Calls[0].first, symGraphicObject);
@@ -178,13 +178,13 @@ TEST(Redraw, AllBlackAndSpotColourPlates) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 100, 0, 0) + "\tsGold\tp100", ColourString(2, 100, 0, 0, 0) + "\tsGold\tp50"};
+    d.Colors = {RedrawColourString(1, 0, 100, 0, 0) + "\tsGold\tp100", RedrawColourString(2, 100, 0, 0, 0) + "\tsGold\tp50"};
     d.SpotColors = {"Gold\tc0\tm20\ty80\tk10"};
     d.SelectedSpotColors = {true};
     d.Symbols[1000] = Symbol(1000, 3, {1});
     d.Symbols[2000] = Symbol(2000, 3, {2});
-    d.AddObject(Square(1000, 0, 0, 10));
-    d.AddObject(Square(2000, 20, 0, 10));
+    d.AddObject(RedrawSquare(1000, 0, 0, 10));
+    d.AddObject(RedrawSquare(2000, 20, 0, 10));
     ColorOutputMode = comAllBlack;
     view.Draw(d);
     EXPECT_EQ(view.Pixel(5, 5), qRgb(0, 0, 0));
@@ -200,10 +200,10 @@ TEST(Redraw, UnknownObjectTypesAreReportedAndTheRestIsDrawn) {
     TDrawers drawers;
     ZelkTest::ResetBoxes();
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
-    d.AddObject(Square(1000, 0, 0, 5, 9));
-    d.AddObject(Square(1000, 20, 20, 5));
+    d.AddObject(RedrawSquare(1000, 0, 0, 5, 9));
+    d.AddObject(RedrawSquare(1000, 20, 20, 5));
     view.Draw(d);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains("Object type: 9"));
@@ -214,9 +214,9 @@ TEST(Redraw, StateIsRestoredAndDocumentWithoutLayoutDrawsNothing) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
-    d.AddObject(Square(1000, 0, 0, 5));
+    d.AddObject(RedrawSquare(1000, 0, 0, 5));
     OutputDevice = odPostScript;
     const double zoom = ZoomX;
     int32_t seen = -1;
@@ -234,9 +234,9 @@ TEST(Redraw, AntiAliasingIntensityAndDraftPercentages) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
-    d.AddObject(Square(1000, 10, 10, 20));
+    d.AddObject(RedrawSquare(1000, 10, 10, 20));
     AntiAlias = true;
     view.Draw(d, true);
     EXPECT_EQ(view.Pixel(20, 20), qRgb(0, 0, 0));      // inside, after halving
@@ -258,12 +258,12 @@ TEST(Redraw, AbortStopsThePasses) {
     TRasterView view;
     TDrawers drawers;
     TMemoryRenderDocument d;
-    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100), RedrawColourString(2, 0, 0, 0, 100)};
     d.Symbols[1000] = Symbol(1000, 3, {1});
     d.Symbols[2000] = Symbol(2000, 3, {2});
     for (int i = 0; i < 10; ++i) {
-        d.AddObject(Square(1000, i, 0, 2));
-        d.AddObject(Square(2000, i, 10, 2));
+        d.AddObject(RedrawSquare(1000, i, 0, 2));
+        d.AddObject(RedrawSquare(2000, i, 10, 2));
     }
     Redraw::ObjectDrawers.DrawAreaObject = [&](TRenderDocument&, int32_t) {
         drawers.Calls.emplace_back(CurObject.Sym, ActColor);
@@ -306,7 +306,7 @@ TEST(Redraw, MapFilesAsBackgroundMapsAreDimmedInTurnAndDrawnOnce) {
     TBackgroundDocument top, a, b;
     for (TBackgroundDocument* d : {&top, &a, &b}) {
         d->Files = &files;
-        d->Colors = {ColourString(1, 0, 0, 0, 100)};
+        d->Colors = {RedrawColourString(1, 0, 0, 0, 100)};
         d->Symbols[1000] = Symbol(1000, otArea, {1});
     }
     top.Name = folder.File("top.kmd");
@@ -316,9 +316,9 @@ TEST(Redraw, MapFilesAsBackgroundMapsAreDimmedInTurnAndDrawnOnce) {
     files["b.kmd"] = &b;
     top.Maps = {"a.kmd\td40", "missing.kmd"};
     a.Maps = {"b.kmd\td25", "a.kmd"};   // a lists itself too
-    a.AddObject(Square(1000, 0, 0, 10));
-    b.AddObject(Square(1000, 20, 0, 10));
-    top.AddObject(Square(1000, 0, 20, 10));
+    a.AddObject(RedrawSquare(1000, 0, 0, 10));
+    b.AddObject(RedrawSquare(1000, 20, 0, 10));
+    top.AddObject(RedrawSquare(1000, 0, 20, 10));
     view.Draw(top);
     EXPECT_EQ(drawers.Calls.size(), 3u);   // each map once
     EXPECT_EQ(view.Pixel(5, 5), CmykToQRgb(TCmyk{0, 0, 0, 153}, false));    // 0.6
@@ -343,9 +343,9 @@ TEST(Redraw, ControlDescriptionAreasWhitenTheBackgroundMaps) {
     d.Name = folder.File("course.kmd");
     d.Maps = {"photo.png"};
     d.WhiteArea = true;
-    d.Colors = {ColourString(1, 0, 0, 0, 0, 0)};   // the white of the descriptions, itself drawing nothing
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 0, 0)};   // the white of the descriptions, itself drawing nothing
     d.Symbols[760000] = Symbol(760000, otArea, {1});
-    d.AddObject(Square(760000, 10, 10, 10));
+    d.AddObject(RedrawSquare(760000, 10, 10, 10));
     Redraw::LayerDrawers.DrawBackgroundMap = [](TDrawContext&, TRenderDocument&, int32_t, double) {
         CurColor = TCmyk{0, 0, 0, 128};
         PathOf({P(0, 0), P(40, 0), P(40, 40), P(0, 40), P(0, 0)});
@@ -370,18 +370,18 @@ struct TAnalysis {
 
 // Black over magenta; 1000 and 2000 areas of the two colours, 3000 a line of black.
 void AnalysisMap(TMemoryRenderDocument& d) {
-    d.Colors = {ColourString(1, 0, 0, 0, 100), ColourString(2, 0, 100, 0, 0)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100), RedrawColourString(2, 0, 100, 0, 0)};
     d.Symbols[1000] = Symbol(1000, otArea, {1});
     d.Symbols[2000] = Symbol(2000, otArea, {2});
     d.Symbols[3000] = Symbol(3000, otLine, {1});
-    d.AddObject(Square(1000, 0, 0, 8));
-    d.AddObject(Square(2000, 10, 0, 8));
-    TZelkObject thin = Square(symGraphicObject, 0, 20, 8, otLine, 1), wide = Square(symGraphicObject, 20, 20, 8, otLine, 1);
+    d.AddObject(RedrawSquare(1000, 0, 0, 8));
+    d.AddObject(RedrawSquare(2000, 10, 0, 8));
+    TZelkObject thin = RedrawSquare(symGraphicObject, 0, 20, 8, otLine, 1), wide = RedrawSquare(symGraphicObject, 20, 20, 8, otLine, 1);
     thin.LineWidth = 35;
     wide.LineWidth = 40;
     d.AddObject(thin);
     d.AddObject(wide);
-    TZelkObject gaps = Square(3000, 30, 0, 8, otLine);
+    TZelkObject gaps = RedrawSquare(3000, 30, 0, 8, otLine);
     for (uint32_t i = 0; i < gaps.nItem; ++i) {
         gaps.Poly[i].x |= VirtualGapFlag | LeftSidelineGapFlag;
         gaps.Poly[i].y |= RightSidelineGapFlag;
@@ -450,7 +450,7 @@ TEST(RedrawAnalysis, RunnabilityImageDrawsTheChosenColourAndDerivedAreasInBlack)
 
     // The crossing-section area is drawn alone.
     drawers.Calls.clear();
-    TZelkObject section = Square(2000, 20, 30, 8);
+    TZelkObject section = RedrawSquare(2000, 20, 30, 8);
     Redraw::AnalysisHooks.RunnabilityDerivedAreas = [&](TRenderDocument&) {
         Redraw::TRunnabilityAreas a;
         a.CrossingSectionArea = &section;
@@ -498,7 +498,7 @@ TEST(RedrawOnTheDocument, MapDocumentDrawsAndConvertedStrokesBecomeObjects) {
     SetCurrentKmd(kmd);
     // 300 graphic squares far away fill a block the view does not touch; one lies in the view.
     for (int i = 0; i < 301; ++i) {
-        const TZelkObject s = Square(symGraphicObject, i < 300 ? 5000 + i : 10, i < 300 ? 5000 : 10, 10, otArea, 1);
+        const TZelkObject s = RedrawSquare(symGraphicObject, i < 300 ? 5000 + i : 10, i < 300 ? 5000 : 10, 10, otArea, 1);
         LMain.Init(s.Sym, s.Otp, 0, 0);
         LMain.Col = 1;
         for (uint32_t k = 0; k < s.nItem; ++k)
@@ -508,7 +508,7 @@ TEST(RedrawOnTheDocument, MapDocumentDrawsAndConvertedStrokesBecomeObjects) {
     TRasterView view;
     TDrawers drawers;
     TKmdRenderDocument d(*kmd);
-    d.Colors = {ColourString(1, 0, 0, 0, 100)};
+    d.Colors = {RedrawColourString(1, 0, 0, 0, 100)};
     ASSERT_TRUE(kmd->GetObjectIndex(7, false));
     EXPECT_TRUE(view.Draw(d));
     EXPECT_EQ(drawers.Calls.size(), 1u);

@@ -11,6 +11,7 @@
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
 #include "support/SymbolRecordBuilder.h"
+#include "support/TestSupport.h"
 
 namespace RenderTest {
 
@@ -65,7 +66,7 @@ struct TMadeObjects {
 };
 
 // Map units of one millimetre.
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 inline TPoint Xy(double xMm, double yMm) {
     return TPoint{int32_t(std::lround(xMm * Mm)) & CoordinateMask, int32_t(std::lround(yMm * Mm)) & CoordinateMask};

@@ -17,6 +17,7 @@
 #include "render/RectangleObjects.h"
 #include "render/RenderDocument.h"
 #include "render/TextObjects.h"
+#include "support/TestSupport.h"
 
 using namespace GraphSys;
 
@@ -27,7 +28,7 @@ constexpr int32_t Ascent10 = 92416, Descent10 = 19200, Space10 = 25091, Digit10 
 constexpr int32_t A10 = 50227, C10 = 45156, W10 = 65220;
 constexpr int32_t Word10 = 25088;        // WordSpace 100: the blank, flag byte cleared
 constexpr int32_t Line10 = 90112;        // LineSpace 100
-constexpr int32_t Mm = MapUnitsPerMm;
+using ZelkTest::Mm;
 
 int32_t Clean(int32_t v) { return v & CoordinateMask; }
 

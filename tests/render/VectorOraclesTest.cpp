@@ -24,7 +24,7 @@ namespace {
 // 50.8 mm square: 144 points, 508 pixels at 254 dots per inch (10 a millimetre).
 constexpr double Side = 50.8;
 constexpr int32_t Pixels = 508;
-constexpr int16_t Colour = 1;
+constexpr int16_t VectorOraclesColour = 1;
 
 QString Program(const char* name) { return QStandardPaths::findExecutable(QLatin1String(name)); }
 
@@ -48,7 +48,7 @@ std::vector<TPoint> Ring(double x1, double y1, double x2, double y2) {
 // picture is compared with a raster whose hatch is not clipped either.
 void DrawScene(bool clipHatch = true) {
     CurColor = TCmyk{0, 0, 0, 255};
-    ActColor = Colour;
+    ActColor = VectorOraclesColour;
     VectorExport::VectorColor = CurColor;
     PathOf({Xy(5, 5), Xy(35, 5), Xy(40, 12)});
     DrawPath(60, 0);
@@ -75,12 +75,12 @@ void DrawScene(bool clipHatch = true) {
     }
     // A structure of dots whose centres lie inside the area.
     TMemoryRenderDocument doc;
-    TSymbolRecord sym(stAreaSym, {{seDot, Colour, 0, 120, {TPoint{0, 0}}}});
+    TSymbolRecord sym(stAreaSym, {{seDot, VectorOraclesColour, 0, 120, {TPoint{0, 0}}}});
     TAreaSym& a = sym.Area();
     a.StructMode = AreaStructures::smOffsetRows;
     a.StructDraw = AreaStructures::sdCentreInside;
     a.StructWidth = a.StructHeight = 300;
-    const TRenderSymbol s = sym.Render({Colour});
+    const TRenderSymbol s = sym.Render({VectorOraclesColour});
     const std::vector<TPoint> field = Ring(36, 4, 48, 14);
     CurObject.Header() = TZelkObjectHeader();
     CurObject.Sym = 1000;

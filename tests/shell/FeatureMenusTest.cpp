@@ -38,7 +38,7 @@ namespace {
 using FeatureMenuState::TFeatureFacts;
 using MenuState::TMenuState;
 
-TFeatureFacts OpenMap()
+TFeatureFacts FeatureMenusOpenMap()
 {
     TFeatureFacts f;
     f.MapOpen = true;
@@ -81,7 +81,7 @@ TEST(FeatureMenuState, NoMapDisablesTheFeatureMenus)
 
 TEST(FeatureMenuState, CoursePreviewKeepsOnlyWhatAPreviewAllows)
 {
-    TFeatureFacts f = OpenMap();
+    TFeatureFacts f = FeatureMenusOpenMap();
     f.CourseSetting = true;
     f.Preview = true;
     f.BmShown = true;
@@ -126,7 +126,7 @@ TEST(FeatureMenuState, MapMenuRulesAfterEitherBranch)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TFeatureFacts f = OpenMap();
+        TFeatureFacts f = FeatureMenusOpenMap();
         f.RealWorldGrid = c.what == std::string("plain map") ? false : true;
         f.Encrypted = c.encrypted;
         f.ColorsDlgVisible = c.colorsDlg;
@@ -173,7 +173,7 @@ TEST(FeatureMenuState, SymbolMenuTreeFavouritesOutputPanelAndPaste)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TFeatureFacts f = OpenMap();
+        TFeatureFacts f = FeatureMenusOpenMap();
         f.SymTreeEntries = c.tree;
         f.DisplayPar = QString::fromLatin1(c.display);
         f.AllSelectedFavorites = c.all;
@@ -193,7 +193,7 @@ TEST(FeatureMenuState, SymbolMenuTreeFavouritesOutputPanelAndPaste)
         EXPECT_TRUE(On(s, "SymbolStatusManagerMenuItem"));
     }
     // The display fields check their items; a missing field counts as shown.
-    TFeatureFacts f = OpenMap();
+    TFeatureFacts f = FeatureMenusOpenMap();
     f.DisplayPar = QStringLiteral("\tj2");
     f.ImageObjectsStatus = 2;
     const TMenuState s = FeatureMenuState::SymbolMenu(f);
@@ -208,7 +208,7 @@ TEST(FeatureMenuState, SymbolMenuTreeFavouritesOutputPanelAndPaste)
 
 TEST(FeatureMenuState, LayoutDisablesFirstAndHidesTheIndexItemsLast)
 {
-    TFeatureFacts f = OpenMap();
+    TFeatureFacts f = FeatureMenusOpenMap();
     EXPECT_EQ(EnabledDirect(FeatureMenuState::LayoutMenu(f), "LayoutMenu"), QStringList());   // no layout
     f.HasLayout = true;
     f.LayoutHide = true;
@@ -234,7 +234,7 @@ TEST(FeatureMenuState, LayoutDisablesFirstAndHidesTheIndexItemsLast)
 
 TEST(FeatureMenuState, CourseSettingPrintersDatabaseAndGps)
 {
-    TFeatureFacts f = OpenMap();
+    TFeatureFacts f = FeatureMenusOpenMap();
     f.CourseSetting = true;
     EXPECT_FALSE(On(FeatureMenuState::CourseSettingMenu(f), "CoursePrint"));
     f.Printers = 1;
@@ -251,7 +251,7 @@ TEST(FeatureMenuState, CourseSettingPrintersDatabaseAndGps)
     EXPECT_FALSE(On(FeatureMenuState::CourseSettingMenu(f), "CourseCourses"));
     EXPECT_TRUE(On(FeatureMenuState::CourseSettingMenu(f), "CsCanvasesMenuItem"));
 
-    TFeatureFacts plain = OpenMap();
+    TFeatureFacts plain = FeatureMenusOpenMap();
     EXPECT_EQ(EnabledDirect(FeatureMenuState::DatabaseMenu(plain), "DatabaseMenu"),
               QStringList{QStringLiteral("DbManageDatabaseConnectionMenuItem")});
     plain.Datasets = 1;
@@ -292,7 +292,7 @@ TEST(FeatureMenuState, DemMenuFromTheModelsState)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TFeatureFacts f = OpenMap();
+        TFeatureFacts f = FeatureMenusOpenMap();
         f.CourseSetting = c.courseSetting;
         f.DemLoaded = c.loaded;
         f.DemShowingFrame = c.frame;
@@ -308,7 +308,7 @@ TEST(FeatureMenuState, DemMenuFromTheModelsState)
         EXPECT_EQ(EnabledDirect(s, "DemMenu"), expected);
         EXPECT_EQ(s.Of(QStringLiteral("DemShowFrame")).Checked, c.frameChecked);
     }
-    TFeatureFacts f = OpenMap();
+    TFeatureFacts f = FeatureMenusOpenMap();
     f.LasLoaded = true;
     f.LasShowingFrame = true;
     TMenuState s = FeatureMenuState::DemMenu(f);

@@ -50,7 +50,7 @@ namespace {
 using MenuState::TMenuFacts;
 using MenuState::TMenuState;
 
-TMenuFacts OpenMap()
+TMenuFacts MenuStateOpenMap()
 {
     TMenuFacts f;
     f.MapOpen = true;
@@ -117,7 +117,7 @@ TEST(MenuStateView, BookmarksZoomChecksAndTheUserFactor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TMenuFacts f = OpenMap();
+        TMenuFacts f = MenuStateOpenMap();
         for (int i = 0; i < c.bookmarks; ++i)
             f.Bookmarks << QStringLiteral("Mark %1").arg(i);
         f.Zoom = c.zoom;
@@ -148,7 +148,7 @@ TEST(MenuStateView, BookmarksZoomChecksAndTheUserFactor)
 
 TEST(MenuStateView, ModesHatchingAndWithoutAMap)
 {
-    TMenuFacts f = OpenMap();
+    TMenuFacts f = MenuStateOpenMap();
     f.ViewMode = 1;
     f.SpotColors = true;
     TMenuState s = MenuState::ViewMenu(f);
@@ -192,7 +192,7 @@ TEST(MenuStateSelect, ItemsFollowTheirButtonsAndQueries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TMenuFacts f = OpenMap();
+        TMenuFacts f = MenuStateOpenMap();
         f.SymEditor = c.symEditor;
         f.EditLayout = c.layout;
         f.Preview = c.preview;
@@ -215,7 +215,7 @@ TEST(MenuStateSelect, ItemsFollowTheirButtonsAndQueries)
 
 TEST(MenuStateSelect, SavedSelectionsAndGroupsAreListed)
 {
-    TMenuFacts f = OpenMap();
+    TMenuFacts f = MenuStateOpenMap();
     f.Selections = {{QStringLiteral("Gone"), 1, 0}, {QStringLiteral("Paths"), 2, 3}};
     f.Groups = {{QStringLiteral("Houses"), 7}};
     MenuState::AddSelectionQueries(f);
@@ -240,7 +240,7 @@ TEST(MenuStateObject, CutObjectsFollowsItsThreeButtons)
     };
     const Case cases[] = {{false, false, false, false}, {true, false, false, true}, {false, false, true, true}};
     for (const Case& c : cases) {
-        TMenuFacts f = OpenMap();
+        TMenuFacts f = MenuStateOpenMap();
         f.Buttons[QStringLiteral("CutHoleBtn")] = c.hole;
         f.Buttons[QStringLiteral("CutAreaBtn")] = c.area;
         f.Buttons[QStringLiteral("CutLineBtn")] = c.line;
@@ -251,7 +251,7 @@ TEST(MenuStateObject, CutObjectsFollowsItsThreeButtons)
         f.SymEditor = true;
         EXPECT_EQ(Enabled(MenuState::ObjectMenu(f), "ObjectMeasure"), false);
     }
-    TMenuFacts f = OpenMap();
+    TMenuFacts f = MenuStateOpenMap();
     EXPECT_EQ(Enabled(MenuState::ObjectMenu(f), "ObjectCut"), false);
     f.SelectionCount = 2;
     EXPECT_EQ(Enabled(MenuState::ObjectMenu(f), "ObjectCut"), true);
@@ -284,7 +284,7 @@ TEST(MenuStateWorkPopUp, DrawItemFitsTheActiveSymbol)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TMenuFacts f = OpenMap();
+        TMenuFacts f = MenuStateOpenMap();
         f.WorkMode = c.workMode;
         f.LineMode = c.lineMode;
         f.ActSymOtp = c.otp;

@@ -22,7 +22,7 @@ bool Down(const Toolbar::TToolbarState& s, const char* b) {
     return it != s.Buttons.end() && it->second.Down.value_or(false);
 }
 
-TToolbarInput OpenMap() {
+TToolbarInput ToolbarOpenMap() {
     TToolbarInput in;
     in.MapOpen = true;
     in.WorkMode = 17;
@@ -38,7 +38,7 @@ struct TRuleCase {
 
 TEST(ToolbarState, EnablingRulesByDocumentState) {
     auto with = [](auto change) {
-        TToolbarInput in = OpenMap();
+        TToolbarInput in = ToolbarOpenMap();
         change(in);
         return in;
     };
@@ -46,7 +46,7 @@ TEST(ToolbarState, EnablingRulesByDocumentState) {
         {"no map: save off", TToolbarInput{}, "SaveBtn", false},
         {"no map: open on", TToolbarInput{}, "OpenBtn", true},
         {"no map: curve off", TToolbarInput{}, "CurveBtn", false},
-        {"map: save on", OpenMap(), "SaveBtn", true},
+        {"map: save on", ToolbarOpenMap(), "SaveBtn", true},
         {"symbol editor: save off", with([](auto& i) { i.SymEditor = true; }), "SaveBtn", false},
         {"one selected: align off", with([](auto& i) { i.SelectionCount = 1; }), "AlignHorizontalBtn", false},
         {"two selected: align on", with([](auto& i) { i.SelectionCount = 2; }), "AlignHorizontalBtn", true},
@@ -58,7 +58,7 @@ TEST(ToolbarState, EnablingRulesByDocumentState) {
          false},
         {"area without border: cut line off",
          with([](auto& i) { i.EditObjectIndex = 5; i.EditObjectType = 3; }), "CutLineBtn", false},
-        {"no symbol: curve off", OpenMap(), "CurveBtn", false},
+        {"no symbol: curve off", ToolbarOpenMap(), "CurveBtn", false},
         {"symbol chosen: curve on", with([](auto& i) { i.OneSymbolSelected = true; }), "CurveBtn", true},
         {"zoom list at start: previous off",
          with([](auto& i) { i.ZoomListCount = 3; i.ZoomListIndex = 0; }), "ZoomPreviousBtn", false},
@@ -71,7 +71,7 @@ TEST(ToolbarState, EnablingRulesByDocumentState) {
          "CsAddFirstAidBtn", false},
         {"query answered", with([](auto& i) { i.FeatureEnabled[QStringLiteral("JoinBtn")] = true; }), "JoinBtn",
          true},
-        {"query unanswered", OpenMap(), "JoinBtn", false},
+        {"query unanswered", ToolbarOpenMap(), "JoinBtn", false},
     };
     for (const TRuleCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -80,7 +80,7 @@ TEST(ToolbarState, EnablingRulesByDocumentState) {
 }
 
 TEST(ToolbarState, PressedButtonAndWorkModeCorrection) {
-    TToolbarInput in = OpenMap();
+    TToolbarInput in = ToolbarOpenMap();
     in.WorkMode = 13;
     in.OneSymbolSelected = true;
     auto s = Toolbar::ComputeToolbarState(in);
@@ -109,7 +109,7 @@ TEST(ToolbarState, PressedButtonAndWorkModeCorrection) {
     EXPECT_FALSE(Down(s, "SketchModeBtn"));
 
     // A course object takes the button of the active symbol, the control by default.
-    in = OpenMap();
+    in = ToolbarOpenMap();
     in.WorkMode = 4;
     EXPECT_TRUE(Down(Toolbar::ComputeToolbarState(in), "CsAddControlBtn"));
     in.ActiveCourseSymbolButton = QStringLiteral("CsAddFinishBtn");
@@ -121,7 +121,7 @@ TEST(ToolbarState, MenusAndCutLineHint) {
     auto s = Toolbar::ComputeToolbarState(in);
     EXPECT_TRUE(s.MenusVisible[QStringLiteral("CourseSettingMenu")]);
     EXPECT_FALSE(s.MenusVisible[QStringLiteral("DatabaseMenu")]);
-    in = OpenMap();
+    in = ToolbarOpenMap();
     EXPECT_FALSE(Toolbar::ComputeToolbarState(in).MenusVisible[QStringLiteral("CourseSettingMenu")]);
     in.EditObjectIndex = 3;
     in.EditObjectType = 3;

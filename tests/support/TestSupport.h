@@ -1,5 +1,6 @@
 // Helpers every test program shares.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -12,6 +13,9 @@
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace ZelkTest {
+
+// Map units in a millimetre, as most tests count them.
+inline constexpr int32_t Mm = 25600;
 
 // The source tree's tests/fixtures folder.
 QString FixturesFolder();

@@ -24,7 +24,7 @@ using namespace CreateColorGradient;
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 class ColorGradient : public ::testing::Test {
 protected:

@@ -26,7 +26,7 @@ template <class T> T Field(const TBaseSym* sm, int offset)
     return v;
 }
 
-class RecordingDocument : public FakeDocument {
+class EnlargeRecordingDocument : public FakeDocument {
 public:
     void UpdateSymInfo(int32_t first, int32_t last) override { Updated.push_back({first, last}); }
     std::vector<std::pair<int32_t, int32_t>> Updated;
@@ -180,7 +180,7 @@ TEST(EnlargeSym, TheCommandScalesTheActiveTheSelectedOrAllSymbols)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingDocument doc;
+        EnlargeRecordingDocument doc;
         for (int32_t n : {101000, 102000, 103000}) {
             PBaseSym sm = Make(LineSymbol(n, 1, 10));
             ASSERT_EQ(Symbols::AppendSymbol(&doc, sm), n);

@@ -10,7 +10,6 @@
 #include "SymbolSetMaps.h"
 #include "symbols/SymbolSetConversion.h"
 
-using namespace SymbolSetConversion;
 using Row = SymbolSetConversion::TSymbols;
 
 namespace {
@@ -28,23 +27,23 @@ TEST(ConversionDefaults, FollowScaleAndStandard)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
-        const TDefaults d = DefaultChoices(c.scale, c.standard);
+        const SymbolSetConversion::TDefaults d = SymbolSetConversion::DefaultChoices(c.scale, c.standard);
         EXPECT_EQ(d.CrtFileName, QLatin1String(c.crt));
         EXPECT_EQ(d.SymbolSetFileName, QLatin1String(c.set));
         EXPECT_EQ(d.Adjustments, c.adjustments);
     }
-    EXPECT_EQ(ScalePercent(15000, 10000), 150);
-    EXPECT_EQ(ScalePercent(10000, 10000), 100);
+    EXPECT_EQ(SymbolSetConversion::ScalePercent(15000, 10000), 150);
+    EXPECT_EQ(SymbolSetConversion::ScalePercent(10000, 10000), 100);
 }
 
 TEST(ConversionTable, SavedRowsAreTheCheckedOnesWithTabsMarkAndCrLf)
 {
     const std::vector<Row> rows = {
         {101000, 103000, 2, true}, {102000, 0, 2, true}, {104000, 105000, 2, false}};
-    EXPECT_EQ(TableText(rows), QByteArray("\xEF\xBB\xBF" "101.000\t103.000\r\n102.000\t0.000\r\n"));
-    EXPECT_EQ(RowState(rows[0]), TRowState::Converted);
-    EXPECT_EQ(RowState(rows[1]), TRowState::Kept);
-    EXPECT_EQ(RowState(rows[2]), TRowState::Dropped);
+    EXPECT_EQ(SymbolSetConversion::TableText(rows), QByteArray("\xEF\xBB\xBF" "101.000\t103.000\r\n102.000\t0.000\r\n"));
+    EXPECT_EQ(SymbolSetConversion::RowState(rows[0]), SymbolSetConversion::TRowState::Converted);
+    EXPECT_EQ(SymbolSetConversion::RowState(rows[1]), SymbolSetConversion::TRowState::Kept);
+    EXPECT_EQ(SymbolSetConversion::RowState(rows[2]), SymbolSetConversion::TRowState::Dropped);
 }
 
 class Conversion : public SetTest::Maps {};
@@ -56,9 +55,9 @@ TEST_F(Conversion, TableLinesNeedTheNewSymbolAndTheLaterValidOneWins)
     Line(Map, 103000);
     Line(Set, 201000);
     Line(Set, 202000);
-    std::vector<Row> rows = BuildRows(*Map);
+    std::vector<Row> rows = SymbolSetConversion::BuildRows(*Map);
     rows[2].Checked = true;
-    ApplyTable(rows, *Set,
+    SymbolSetConversion::ApplyTable(rows, *Set,
                {{101000, 999000}, {102000, 201000}, {102000, 202000}, {102000, 998000}, {101000, -1}});
     EXPECT_FALSE(rows[0].Checked);
     EXPECT_EQ(rows[0].NewSymbolNumber, 0);
@@ -80,11 +79,11 @@ TEST_F(Conversion, KeptSymbolsAndColoursAreRenumberedWithWhatUsesThem)
     const uint32_t converted = Object(Map, 102000, otLine, {{0, 0}, {10, 0}});
     const uint32_t dropped = Object(Map, 103000, otLine, {{0, 0}, {10, 0}});
     const uint32_t graphic = Object(Map, symGraphicObject, otLine, {{0, 0}, {10, 0}}, 0, 5);
-    std::vector<Row> rows = BuildRows(*Map);
+    std::vector<Row> rows = SymbolSetConversion::BuildRows(*Map);
     rows[0].Checked = true;                      // kept
     rows[1] = {102000, 201000, 2, true};         // converted
 
-    ASSERT_TRUE(Convert(*Map, *Set, rows, {}));
+    ASSERT_TRUE(SymbolSetConversion::Convert(*Map, *Set, rows, {}));
 
     // The kept symbol on top, its number taken by the new set's.
     EXPECT_EQ(Numbers(Map), (std::vector<int32_t>{101001, 101000, 201000}));
@@ -109,10 +108,10 @@ TEST_F(Conversion, ScalingEnlargesTheNewSymbolsByTheScaleRatio)
     Set->ScaleCs->MapScale = 15000;
     Line(Map, 101000);
     Line(Set, 201000, 1, 10);
-    std::vector<Row> rows = BuildRows(*Map);
-    TOptions options;
+    std::vector<Row> rows = SymbolSetConversion::BuildRows(*Map);
+    SymbolSetConversion::TOptions options;
     options.ScaleSymbols = true;
-    ASSERT_TRUE(Convert(*Map, *Set, rows, options));
+    ASSERT_TRUE(SymbolSetConversion::Convert(*Map, *Set, rows, options));
     EXPECT_EQ(static_cast<const TLineSym*>(Map->Symbols->FindSymbol(201000))->LineWidth, 15);
     EXPECT_EQ(static_cast<const TLineSym*>(Set->Symbols->FindSymbol(201000))->LineWidth, 10);
 }
@@ -131,10 +130,10 @@ TEST_F(Conversion, Isom2000AdjustmentsTurnArrowsAndCornerTheEndsOfLines)
     LMain.AddPoint({25600, 25600 | DashFlag});
     ASSERT_TRUE(Map->AppendObject(0, 0, 1, false, false));
     const uint32_t line = Map->nIndex;
-    std::vector<Row> rows = BuildRows(*Map);
-    TOptions options;
+    std::vector<Row> rows = SymbolSetConversion::BuildRows(*Map);
+    SymbolSetConversion::TOptions options;
     options.Adjustments = true;
-    ASSERT_TRUE(Convert(*Map, *Set, rows, options));
+    ASSERT_TRUE(SymbolSetConversion::Convert(*Map, *Set, rows, options));
     EXPECT_EQ(Read(Map, a).Ang, 1800);
     EXPECT_EQ(Read(Map, b).Ang, -1700);
     EXPECT_EQ(Read(Map, c).Ang, -1670);
@@ -158,14 +157,14 @@ TEST_F(Conversion, AFaultPutsTheMapBackByteForByte)
         return f.readAll();
     };
     const QByteArray before = bytes();
-    std::vector<Row> rows = BuildRows(*Map);
+    std::vector<Row> rows = SymbolSetConversion::BuildRows(*Map);
     rows[0] = {101000, 201000, 2, true};
-    StepHook = [](int step) {
+    SymbolSetConversion::StepHook = [](int step) {
         if (step == 12)
             throw std::runtime_error("disk gone");
     };
-    const bool ok = Convert(*Map, *Set, rows, {});
-    StepHook = nullptr;
+    const bool ok = SymbolSetConversion::Convert(*Map, *Set, rows, {});
+    SymbolSetConversion::StepHook = nullptr;
     EXPECT_FALSE(ok);
     EXPECT_EQ(bytes(), before);
     EXPECT_EQ(Numbers(Map), (std::vector<int32_t>{101000}));

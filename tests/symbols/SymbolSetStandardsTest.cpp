@@ -67,24 +67,24 @@ TEST_F(SymbolSetStandards, DetectionRules)
     const Case cases[] = {
         {"ISOM 2017", Standard::Isom2017, 15000, false, {}, spISOM2017},
         {"ISOM 2017 by 103.001", Standard::Other, 15000, false,
-         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Point(103001, {Stroke(Brown)})); Add(k, Line(503000, Black, 35)); },
+         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Point(103001, {Stroke(Brown)})); Add(k, Line(503000, IofTest::Black, 35)); },
          spISOM2017},
         {"ISOM 2000", Standard::Isom2000, 15000, false, {}, spISOM2000},
         {"ISOM road as double line", Standard::Other, 15000, false,
-         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(104000, Brown, 25)); Add(k, Line(503000, Black, 35, DoubleLine)); },
+         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(104000, Brown, 25)); Add(k, Line(503000, IofTest::Black, 35, DoubleLine)); },
          spUndefined},
         {"ISSOM at 1:5000", Standard::Issom2007, 5000, false, {}, spISSOM2007},
         {"ISSOM at 1:10000", Standard::Issom2007, 10000, false, {}, spUndefined},
         {"ISSOM by 506.011", Standard::Other, 4000, false,
-         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(506011, Black, 0, DoubleLine)); }, spISSOM2007},
+         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(506011, IofTest::Black, 0, DoubleLine)); }, spISSOM2007},
         {"ISSprOM 2019", Standard::Issprom2019_1, 4000, false, {}, spISSprOM2019},
         {"ISSprOM 2019-2", Standard::Issprom2019_2, 4000, false, {}, spISSprOM2019_2},
         {"sprint by 505", Standard::Other, 4000, false,
-         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(505000, Black, 0, DoubleLine)); }, spISSprOM2019},
+         [](TKmd* k) { Add(k, Line(101000, Brown, 14)); Add(k, Line(505000, IofTest::Black, 0, DoubleLine)); }, spISSprOM2019},
         {"sprint by 506.100, 2019-2", Standard::Other, 4000, false,
          [](TKmd* k) {
              Add(k, Line(101000, Brown, 14));
-             Add(k, Line(506100, Black, 0, DoubleLine));
+             Add(k, Line(506100, IofTest::Black, 0, DoubleLine));
              Add(k, Area(512310, LightBrown));
          },
          spISSprOM2019_2},
@@ -100,11 +100,11 @@ TEST_F(SymbolSetStandards, DetectionRules)
          [](TKmd* k) {
              Add(k, Line(101000, Brown, 14, [](TLineSym& l) { Dashes(l, 200, 50); }));
              Add(k, Line(104000, Brown, 25));
-             Add(k, Line(503000, Black, 35));
+             Add(k, Line(503000, IofTest::Black, 35));
          },
          spUndefined},
         {"black 101", Standard::Other, 15000, false,
-         [](TKmd* k) { Add(k, Line(101000, Black, 14)); Add(k, Line(104000, Brown, 25)); Add(k, Line(503000, Black, 35)); },
+         [](TKmd* k) { Add(k, Line(101000, IofTest::Black, 14)); Add(k, Line(104000, Brown, 25)); Add(k, Line(503000, IofTest::Black, 35)); },
          spUndefined},
     };
     for (const Case& c : cases) {
@@ -262,14 +262,14 @@ TEST_F(SymbolSetStandards, ImportAddsOnlyWhatIsMissing)
     tpl->Colors->InsertColor(0, MakeColorString(QStringLiteral("Top"), 40, 0, 0, 0, 50, false, 100));
     tpl->Colors->InsertColor(1, MakeColorString(QStringLiteral("Second"), 41, 0, 0, 0, 70, false, 100));
     Add(tpl, Line(101000, Brown, 14));
-    Add(tpl, Line(506000, Black, 20));
-    Add(tpl, Area(999000, Black));
+    Add(tpl, Line(506000, IofTest::Black, 20));
+    Add(tpl, Area(999000, IofTest::Black));
     tpl->FlushWork();
     ASSERT_TRUE(tpl->SaveAllParameterStrings());
     const QString tplFile = tpl->FileName;
 
     TKmd* kmd = maps.Open();
-    Add(kmd, Line(101000, Black, 50));
+    Add(kmd, Line(101000, IofTest::Black, 50));
     SetCurrentKmd(kmd);
     MapIsOpen = true;
     const int colours = kmd->ColorList.Count();

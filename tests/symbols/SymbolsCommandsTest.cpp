@@ -24,7 +24,7 @@ using namespace Symbols;
 namespace {
 
 // A document that notes which symbol numbers got their objects refreshed.
-class RecordingDocument : public FakeDocument {
+class CommandsRecordingDocument : public FakeDocument {
 public:
     std::vector<std::pair<int32_t, int32_t>> Refreshed;
     void UpdateSymInfo(int32_t first, int32_t last) override { Refreshed.emplace_back(first, last); }
@@ -66,7 +66,7 @@ protected:
     }
     static QByteArray EndMark() { return QByteArray(4, '\0'); }
 
-    RecordingDocument doc;
+    CommandsRecordingDocument doc;
     CurrentDocument current{doc};
 };
 
@@ -106,7 +106,7 @@ TEST_F(SymbolCommands, CopyPutsTheRecordsAndTheEndMarkOnTheClipboard)
 
 TEST_F(SymbolCommands, PasteBetweenTwoDocumentsFollowsTheActiveSymbol)
 {
-    RecordingDocument source;
+    CommandsRecordingDocument source;
     {
         CurrentDocument sourceCurrent(source);
         Append(source, PointSymbol(101000, {{seDot, 1, 0, 50, {{0, 0}}}}));
@@ -161,7 +161,7 @@ TEST_F(SymbolCommands, PastedSymbolsJoinTheShownTreeGroup)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        RecordingDocument d;
+        CommandsRecordingDocument d;
         CurrentDocument cd(d);
         d.Symbols.SymTreeGroup = c.shown;
         QByteArray bytes = PointSymbol(9000, {});
@@ -209,7 +209,7 @@ TEST_F(SymbolCommands, HostileBlocksPasteNothingPastTheBadRecord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingDocument d;
+        CommandsRecordingDocument d;
         CurrentDocument cd(d);
         // The block alone in memory of its own size, so that a read past it shows.
         const QByteArray exact(c.block.constData(), c.block.size());

@@ -33,14 +33,14 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint P(double x, double y)
+TPoint CropObjectsP(double x, double y)
 {
     return {int32_t(std::lround(x * Mm)) & CoordinateMask, int32_t(std::lround(y * Mm)) & CoordinateMask};
 }
-TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
-std::vector<TPoint> Square(double x1, double y1, double x2, double y2)
+TPoint CropObjectsPure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+std::vector<TPoint> CropObjectsSquare(double x1, double y1, double x2, double y2)
 {
-    return {P(x1, y1), P(x2, y1), P(x2, y2), P(x1, y2), P(x1, y1)};
+    return {CropObjectsP(x1, y1), CropObjectsP(x2, y1), CropObjectsP(x2, y2), CropObjectsP(x1, y2), CropObjectsP(x1, y1)};
 }
 
 class Crop : public ZelkTest::TWorkWindowFixture {
@@ -110,18 +110,18 @@ TEST_F(Crop, EachObjectTypeAgainstTheRectangle)
         double pieceArea;     // mm², areas only
     };
     const std::vector<Case> cases = {
-        {"line across", otLine, {P(-10, 10), P(30, 10)}, false, 1, 0},
-        {"line with a bend out and back", otLine, {P(5, 5), P(5, 30), P(15, 30), P(15, 5)}, false, 2, 0},
-        {"line inside", otLine, {P(5, 5), P(15, 15)}, true, 0, 0},
-        {"line outside", otLine, {P(30, 30), P(40, 40)}, false, 0, 0},
-        {"area over a corner", otArea, Square(10, 10, 30, 30), false, 1, 100},
-        {"area over two sides", otArea, Square(-5, 5, 25, 8), false, 1, 60},
-        {"area inside", otArea, Square(2, 2, 8, 8), true, 0, 0},
-        {"area outside", otArea, Square(30, 0, 40, 10), false, 0, 0},
-        {"point inside", otPoint, {P(5, 5)}, true, 0, 0},
-        {"point outside", otPoint, {P(25, 5)}, false, 0, 0},
-        {"rectangle with one corner inside", otRectangle, {P(15, 15), P(25, 15), P(25, 25), P(15, 25)}, true, 0, 0},
-        {"rectangle outside", otRectangle, {P(30, 0), P(40, 0), P(40, 10), P(30, 10)}, false, 0, 0},
+        {"line across", otLine, {CropObjectsP(-10, 10), CropObjectsP(30, 10)}, false, 1, 0},
+        {"line with a bend out and back", otLine, {CropObjectsP(5, 5), CropObjectsP(5, 30), CropObjectsP(15, 30), CropObjectsP(15, 5)}, false, 2, 0},
+        {"line inside", otLine, {CropObjectsP(5, 5), CropObjectsP(15, 15)}, true, 0, 0},
+        {"line outside", otLine, {CropObjectsP(30, 30), CropObjectsP(40, 40)}, false, 0, 0},
+        {"area over a corner", otArea, CropObjectsSquare(10, 10, 30, 30), false, 1, 100},
+        {"area over two sides", otArea, CropObjectsSquare(-5, 5, 25, 8), false, 1, 60},
+        {"area inside", otArea, CropObjectsSquare(2, 2, 8, 8), true, 0, 0},
+        {"area outside", otArea, CropObjectsSquare(30, 0, 40, 10), false, 0, 0},
+        {"point inside", otPoint, {CropObjectsP(5, 5)}, true, 0, 0},
+        {"point outside", otPoint, {CropObjectsP(25, 5)}, false, 0, 0},
+        {"rectangle with one corner inside", otRectangle, {CropObjectsP(15, 15), CropObjectsP(25, 15), CropObjectsP(25, 25), CropObjectsP(15, 25)}, true, 0, 0},
+        {"rectangle outside", otRectangle, {CropObjectsP(30, 0), CropObjectsP(40, 0), CropObjectsP(40, 10), CropObjectsP(30, 10)}, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,7 +134,7 @@ TEST_F(Crop, EachObjectTypeAgainstTheRectangle)
             const TZelkObject o = Stored(l);
             ASSERT_EQ(o.nItem, c.points.size());
             for (size_t k = 0; k < c.points.size(); ++k)
-                EXPECT_EQ(Pure(o.Poly[k]), c.points[k]);
+                EXPECT_EQ(CropObjectsPure(o.Poly[k]), c.points[k]);
         }
         const std::vector<uint32_t> pieces = LiveAbove(before);
         ASSERT_EQ(int(pieces.size()), c.pieces);
@@ -158,7 +158,7 @@ TEST_F(Crop, EachObjectTypeAgainstTheRectangle)
             CurrentKmd->DeleteObject(l);
     }
     // A text is kept whole by its anchor.
-    const uint32_t in = AddText(P(19, 19)), out = AddText(P(21, 5));
+    const uint32_t in = AddText(CropObjectsP(19, 19)), out = AddText(CropObjectsP(21, 5));
     Run();
     EXPECT_TRUE(Alive(in));
     EXPECT_FALSE(Alive(out));
@@ -167,9 +167,9 @@ TEST_F(Crop, EachObjectTypeAgainstTheRectangle)
 TEST_F(Crop, OneUndoGivesBackEveryObjectAndIndexEntry)
 {
     std::vector<uint32_t> ids = {
-        AddObject(CurrentKmd, otLine, {P(-10, 10), P(30, 10)}), AddObject(CurrentKmd, otArea, Square(10, 10, 30, 30)),
-        AddObject(CurrentKmd, otArea, Square(30, 0, 40, 10)),   AddObject(CurrentKmd, otPoint, {P(25, 5)}),
-        AddObject(CurrentKmd, otLine, {P(5, 5), P(15, 15)}),
+        AddObject(CurrentKmd, otLine, {CropObjectsP(-10, 10), CropObjectsP(30, 10)}), AddObject(CurrentKmd, otArea, CropObjectsSquare(10, 10, 30, 30)),
+        AddObject(CurrentKmd, otArea, CropObjectsSquare(30, 0, 40, 10)),   AddObject(CurrentKmd, otPoint, {CropObjectsP(25, 5)}),
+        AddObject(CurrentKmd, otLine, {CropObjectsP(5, 5), CropObjectsP(15, 15)}),
     };
     CurrentKmd->GetObjectIndex(ids[2], false);
     MainObjectIndex.Status = isHidden;
@@ -212,8 +212,8 @@ TEST_F(Crop, ALineAsCroppingObjectActsAsItsClosedAreaAndIsDeletedOnlyWhenAsked)
     for (const bool deleteIt : {false, true}) {
         SCOPED_TRACE(deleteIt);
         // An open triangle of a line: its closing side counts.
-        const uint32_t cutter = AddObject(CurrentKmd, otLine, {P(0, 0), P(40, 0), P(0, 40)});
-        const uint32_t area = AddObject(CurrentKmd, otArea, Square(-5, -5, 45, 45));
+        const uint32_t cutter = AddObject(CurrentKmd, otLine, {CropObjectsP(0, 0), CropObjectsP(40, 0), CropObjectsP(0, 40)});
+        const uint32_t area = AddObject(CurrentKmd, otArea, CropObjectsSquare(-5, -5, 45, 45));
         const uint32_t before = CurrentKmd->nIndex;
         CropObjects::cuttingObjectIndex = cutter;
         CropObjects::TCropSettings s;
@@ -245,8 +245,8 @@ TEST_F(Crop, ALineAsCroppingObjectActsAsItsClosedAreaAndIsDeletedOnlyWhenAsked)
 
 TEST_F(Crop, AnInvalidCroppingObjectChangesNothing)
 {
-    const uint32_t line = AddObject(CurrentKmd, otLine, {P(-10, 10), P(30, 10)});
-    const uint32_t gone = AddObject(CurrentKmd, otArea, Square(0, 0, 5, 5));
+    const uint32_t line = AddObject(CurrentKmd, otLine, {CropObjectsP(-10, 10), CropObjectsP(30, 10)});
+    const uint32_t gone = AddObject(CurrentKmd, otArea, CropObjectsSquare(0, 0, 5, 5));
     CurrentKmd->DeleteObject(gone);
     CropObjects::TCropSettings s;
     s.UseCroppingRectangle = false;
@@ -264,14 +264,14 @@ TEST_F(Crop, AnInvalidCroppingObjectChangesNothing)
 TEST_F(Crop, CutAHoleKeepsWhatLiesOutside)
 {
     ExpGlobal::PartOfMapRectangle = {10 * Mm, 10 * Mm, 20 * Mm, 20 * Mm};
-    const uint32_t area = AddObject(CurrentKmd, otArea, Square(0, 0, 30, 30));
-    const uint32_t line = AddObject(CurrentKmd, otLine, {P(0, 15), P(30, 15)});
-    const uint32_t pointIn = AddObject(CurrentKmd, otPoint, {P(15, 15)});
-    const uint32_t pointOut = AddObject(CurrentKmd, otPoint, {P(5, 5)});
-    const uint32_t far = AddObject(CurrentKmd, otArea, Square(50, 50, 60, 60));
-    const uint32_t inside = AddObject(CurrentKmd, otArea, Square(12, 12, 14, 14));
+    const uint32_t area = AddObject(CurrentKmd, otArea, CropObjectsSquare(0, 0, 30, 30));
+    const uint32_t line = AddObject(CurrentKmd, otLine, {CropObjectsP(0, 15), CropObjectsP(30, 15)});
+    const uint32_t pointIn = AddObject(CurrentKmd, otPoint, {CropObjectsP(15, 15)});
+    const uint32_t pointOut = AddObject(CurrentKmd, otPoint, {CropObjectsP(5, 5)});
+    const uint32_t far = AddObject(CurrentKmd, otArea, CropObjectsSquare(50, 50, 60, 60));
+    const uint32_t inside = AddObject(CurrentKmd, otArea, CropObjectsSquare(12, 12, 14, 14));
     // A hidden object beyond the normal objects' extent is not touched.
-    const uint32_t hidden = AddObject(CurrentKmd, otLine, {P(500, 500), P(510, 500)});
+    const uint32_t hidden = AddObject(CurrentKmd, otLine, {CropObjectsP(500, 500), CropObjectsP(510, 500)});
     CurrentKmd->GetObjectIndex(hidden, false);
     MainObjectIndex.Status = isHidden;
     CurrentKmd->SaveObjectIndex(hidden);
@@ -306,12 +306,12 @@ TEST_F(Crop, CutAHoleKeepsWhatLiesOutside)
 TEST_F(Crop, PiecesSliversAndRingDirection)
 {
     // A U cut across its arms: two pieces; a sliver of 0.005 mm² goes.
-    const std::vector<TPoint> u = {P(2, 10), P(8, 10), P(8, 30), P(12, 30), P(12, 10), P(18, 10),
-                                   P(18, 40), P(2, 40), P(2, 10)};
+    const std::vector<TPoint> u = {CropObjectsP(2, 10), CropObjectsP(8, 10), CropObjectsP(8, 30), CropObjectsP(12, 30), CropObjectsP(12, 10), CropObjectsP(18, 10),
+                                   CropObjectsP(18, 40), CropObjectsP(2, 40), CropObjectsP(2, 10)};
     const uint32_t l = AddObject(CurrentKmd, otArea, u);
-    const uint32_t sliver = AddObject(CurrentKmd, otArea, Square(5, 19.99, 5.5, 25));
+    const uint32_t sliver = AddObject(CurrentKmd, otArea, CropObjectsSquare(5, 19.99, 5.5, 25));
     // Clockwise: its piece too.
-    std::vector<TPoint> cw = Square(10, 15, 30, 18);
+    std::vector<TPoint> cw = CropObjectsSquare(10, 15, 30, 18);
     std::reverse(cw.begin(), cw.end());
     const uint32_t clockwise = AddObject(CurrentKmd, otArea, cw);
     const uint32_t before = CurrentKmd->nIndex;
@@ -338,9 +338,9 @@ TEST_F(Crop, PiecesSliversAndRingDirection)
 
 TEST_F(Crop, OnlyTheChosenObjectsAndHiddenOnes)
 {
-    const uint32_t a = AddObject(CurrentKmd, otLine, {P(-10, 5), P(30, 5)});
-    const uint32_t b = AddObject(CurrentKmd, otLine, {P(-10, 10), P(30, 10)});
-    const uint32_t c = AddObject(CurrentKmd, otPoint, {P(50, 50)});
+    const uint32_t a = AddObject(CurrentKmd, otLine, {CropObjectsP(-10, 5), CropObjectsP(30, 5)});
+    const uint32_t b = AddObject(CurrentKmd, otLine, {CropObjectsP(-10, 10), CropObjectsP(30, 10)});
+    const uint32_t c = AddObject(CurrentKmd, otPoint, {CropObjectsP(50, 50)});
     EXPECT_TRUE(CropObjects::AddToCropList(b));
     EXPECT_FALSE(CropObjects::AddToCropList(b));
     EXPECT_TRUE(CropObjects::AddToCropList(c));
@@ -369,13 +369,13 @@ TEST_F(Crop, TheSelectedSymbolsComeDownToTheCurrentOne)
     list.GetSym(second)->Selected = 1;
     CurrentKmd->Symbols->SymIndex = first;
     auto line = [](int32_t sym, double y) {
-        const uint32_t l = AddObject(CurrentKmd, otLine, {P(-10, y), P(30, y)});
+        const uint32_t l = AddObject(CurrentKmd, otLine, {CropObjectsP(-10, y), CropObjectsP(30, y)});
         CurrentKmd->GetObject(l, LMain, false);
         LMain.Sym = sym;
         CurrentKmd->SaveObject(l, false, false);
         return l;
     };
-    const uint32_t a = line(101000, 5), b = line(102000, 10), graphic = AddObject(CurrentKmd, otPoint, {P(50, 50)});
+    const uint32_t a = line(101000, 5), b = line(102000, 10), graphic = AddObject(CurrentKmd, otPoint, {CropObjectsP(50, 50)});
     CropObjects::TCropSettings s;
     s.ObjectSet = CropObjects::osAllObjectsFromSelectedSymbols;
     const CropObjects::TCropResult r = Run(s);
@@ -390,12 +390,12 @@ TEST_F(Crop, TheSelectedSymbolsComeDownToTheCurrentOne)
     for (const bool turned : {false, true}) {
         SCOPED_TRACE(turned);
         const uint32_t cutter = AddObject(CurrentKmd, otArea,
-                                          turned ? std::vector<TPoint>{P(10, 0), P(20, 10), P(10, 20), P(0, 10), P(10, 0)}
-                                                 : Square(0, 0, 20, 20));
+                                          turned ? std::vector<TPoint>{CropObjectsP(10, 0), CropObjectsP(20, 10), CropObjectsP(10, 20), CropObjectsP(0, 10), CropObjectsP(10, 0)}
+                                                 : CropObjectsSquare(0, 0, 20, 20));
         CurrentKmd->GetObject(cutter, LMain, false);
         LMain.Sym = 101000;
         CurrentKmd->SaveObject(cutter, false, false);
-        const uint32_t area = AddObject(CurrentKmd, otArea, Square(10, 10, 30, 30));
+        const uint32_t area = AddObject(CurrentKmd, otArea, CropObjectsSquare(10, 10, 30, 30));
         const uint32_t before = CurrentKmd->nIndex;
         CropObjects::cuttingObjectIndex = cutter;
         CropObjects::TCropSettings chosen;
@@ -425,9 +425,9 @@ TEST_F(Crop, ARectangleObjectTurnedWithTheMapCutsByItsOutline)
         double pieceArea;
     };
     const Case cases[] = {
-        {"upright", 0, {P(0, 0), P(20, 0), P(20, 20), P(0, 20)}, 100},
+        {"upright", 0, {CropObjectsP(0, 0), CropObjectsP(20, 0), CropObjectsP(20, 20), CropObjectsP(0, 20)}, 100},
         // The corners turned by 45°: cut along its extent it would keep 100 mm².
-        {"turned", 450, {P(10, 0), P(20, 10), P(10, 20), P(0, 10)}, 50},
+        {"turned", 450, {CropObjectsP(10, 0), CropObjectsP(20, 10), CropObjectsP(10, 20), CropObjectsP(0, 10)}, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -436,7 +436,7 @@ TEST_F(Crop, ARectangleObjectTurnedWithTheMapCutsByItsOutline)
             LMain.AddPoint(p);
         ASSERT_TRUE(CurrentKmd->AppendObject(0, 0, isNormal, true, true));
         const uint32_t cutter = CurrentKmd->nIndex;
-        const uint32_t area = AddObject(CurrentKmd, otArea, Square(10, 10, 30, 30));
+        const uint32_t area = AddObject(CurrentKmd, otArea, CropObjectsSquare(10, 10, 30, 30));
         const uint32_t before = CurrentKmd->nIndex;
         CropObjects::cuttingObjectIndex = cutter;
         CropObjects::objectsToCropList = {area};
@@ -455,8 +455,8 @@ TEST_F(Crop, ARectangleObjectTurnedWithTheMapCutsByItsOutline)
 
 TEST_F(Crop, AnObjectWhosePiecesCannotBeStoredStaysAndIsReported)
 {
-    const uint32_t a = AddObject(CurrentKmd, otLine, {P(-10, 5), P(30, 5)});
-    const uint32_t b = AddObject(CurrentKmd, otArea, Square(10, 10, 30, 30));
+    const uint32_t a = AddObject(CurrentKmd, otLine, {CropObjectsP(-10, 5), CropObjectsP(30, 5)});
+    const uint32_t b = AddObject(CurrentKmd, otArea, CropObjectsSquare(10, 10, 30, 30));
     const TZelkObject before = Stored(b);
     ZelkTest::ResetBoxes();
     CurrentKmd->WorkFile.File.ReadOnly = true;
@@ -527,7 +527,7 @@ TEST_F(Crop, PiecesMatchShapely)
         const double cx = 8 + 9 * (s % 3), cy = 8 + 12 * (s / 3);
         for (int k = 0; k < 10; ++k) {
             const double r = k % 2 ? 3 : 8, a = k * M_PI / 5 + 0.2 * s;
-            star.push_back(P(cx + r * std::cos(a), cy + r * std::sin(a)));
+            star.push_back(CropObjectsP(cx + r * std::cos(a), cy + r * std::sin(a)));
         }
         if (s % 2)
             std::reverse(star.begin(), star.end());
@@ -537,7 +537,7 @@ TEST_F(Crop, PiecesMatchShapely)
     std::vector<TPoint> cutter;
     for (int k = 0; k < 14; ++k) {
         const double r = k % 2 ? 7 : 16, a = k * M_PI / 7;
-        cutter.push_back(P(17 + r * std::cos(a), 14 + r * std::sin(a)));
+        cutter.push_back(CropObjectsP(17 + r * std::cos(a), 14 + r * std::sin(a)));
     }
     cutter.push_back(cutter.front());
     for (const bool hole : {false, true}) {
@@ -582,10 +582,10 @@ std::vector<TPoint> Circle(double cx, double cy, double r)
     const double k = 0.5523 * r;
     auto c1 = [](TPoint p) { return TPoint{p.x | Bez1Flag, p.y}; };
     auto c2 = [](TPoint p) { return TPoint{p.x | Bez2Flag, p.y}; };
-    return {P(cx + r, cy),         c1(P(cx + r, cy + k)), c2(P(cx + k, cy + r)), P(cx, cy + r),
-            c1(P(cx - k, cy + r)), c2(P(cx - r, cy + k)), P(cx - r, cy),         c1(P(cx - r, cy - k)),
-            c2(P(cx - k, cy - r)), P(cx, cy - r),         c1(P(cx + k, cy - r)), c2(P(cx + r, cy - k)),
-            P(cx + r, cy)};
+    return {CropObjectsP(cx + r, cy),         c1(CropObjectsP(cx + r, cy + k)), c2(CropObjectsP(cx + k, cy + r)), CropObjectsP(cx, cy + r),
+            c1(CropObjectsP(cx - k, cy + r)), c2(CropObjectsP(cx - r, cy + k)), CropObjectsP(cx - r, cy),         c1(CropObjectsP(cx - r, cy - k)),
+            c2(CropObjectsP(cx - k, cy - r)), CropObjectsP(cx, cy - r),         c1(CropObjectsP(cx + k, cy - r)), c2(CropObjectsP(cx + r, cy - k)),
+            CropObjectsP(cx + r, cy)};
 }
 
 // The outline with every cubic segment replaced by 64 chords.
@@ -594,16 +594,16 @@ std::vector<TPoint> Flattened(const std::vector<TPoint>& poly)
     std::vector<TPoint> out;
     for (size_t i = 0; i < poly.size();) {
         if (i + 3 < poly.size() && (poly[i + 1].x & Bez1Flag)) {
-            const TPoint a = Pure(poly[i]), b = Pure(poly[i + 1]), c = Pure(poly[i + 2]), d = Pure(poly[i + 3]);
+            const TPoint a = CropObjectsPure(poly[i]), b = CropObjectsPure(poly[i + 1]), c = CropObjectsPure(poly[i + 2]), d = CropObjectsPure(poly[i + 3]);
             for (int k = 0; k < 64; ++k) {
                 const double t = k / 64.0, u = 1 - t;
                 const double x = u * u * u * a.x + 3 * u * u * t * b.x + 3 * u * t * t * c.x + t * t * t * d.x;
                 const double y = u * u * u * a.y + 3 * u * u * t * b.y + 3 * u * t * t * c.y + t * t * t * d.y;
-                out.push_back(P(x / Mm, y / Mm));
+                out.push_back(CropObjectsP(x / Mm, y / Mm));
             }
             i += 3;
         } else {
-            out.push_back(Pure(poly[i]));
+            out.push_back(CropObjectsPure(poly[i]));
             ++i;
         }
     }
@@ -619,7 +619,7 @@ TEST_F(Crop, CurvedAreasAgainstTheRectangleMatchShapely)
     std::vector<std::vector<TPoint>> flat;
     for (const auto& c : circles)
         flat.push_back(Flattened(c));
-    const std::vector<TPoint> rectangle = Square(0, 0, 20, 20);
+    const std::vector<TPoint> rectangle = CropObjectsSquare(0, 0, 20, 20);
     for (const bool hole : {false, true}) {
         SCOPED_TRACE(hole);
         const auto [want, wantPieces] = ShapelyCrop(flat, rectangle, hole);
@@ -671,8 +671,8 @@ protected:
 
 TEST_F(CropWindow, PresetsEnablingAndTheWorkModeItGivesBack)
 {
-    const uint32_t cutter = AddObject(CurrentKmd, otArea, Square(0, 0, 20, 20));
-    const uint32_t line = AddObject(CurrentKmd, otLine, {P(-10, 5), P(30, 5)});
+    const uint32_t cutter = AddObject(CurrentKmd, otArea, CropObjectsSquare(0, 0, 20, 20));
+    const uint32_t line = AddObject(CurrentKmd, otLine, {CropObjectsP(-10, 5), CropObjectsP(30, 5)});
     CropObjectsDialog::Install();
     TCropObjectsDlg& dlg = CropObjectsDlg();
     // One current object: all objects against the chosen object, which must be chosen first.
@@ -734,7 +734,7 @@ TEST_F(CropWindow, TheHintButtonShowsTheCropPicture)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(gif);
     f.close();
-    AddObject(CurrentKmd, otLine, {P(-10, 5), P(30, 5)});
+    AddObject(CurrentKmd, otLine, {CropObjectsP(-10, 5), CropObjectsP(30, 5)});
     TCropObjectsDlg& dlg = CropObjectsDlg();
     dlg.Command();
     ASSERT_TRUE(dlg.isVisible());
@@ -756,7 +756,7 @@ TEST_F(Crop, DeletedObjectsLeaveTheIndexAsDeletingEachDoes)
 {
     for (int i = 0; i < 300; ++i) {
         const double x = i % 3 == 2 ? 5 : 40 + i % 7;   // a third inside, the rest outside
-        AddObject(CurrentKmd, i % 2 ? otLine : otPoint, {P(x, 5 + i % 10), P(x + 1, 6 + i % 10)});
+        AddObject(CurrentKmd, i % 2 ? otLine : otPoint, {CropObjectsP(x, 5 + i % 10), CropObjectsP(x + 1, 6 + i % 10)});
     }
     ASSERT_TRUE(CurrentKmd->GetObjectIndex(8, false));
     MainObjectIndex.Group = 3;

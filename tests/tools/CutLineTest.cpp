@@ -16,17 +16,17 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
-TPoint P(double x, double y, int32_t fx = 0, int32_t fy = 0) { return {int32_t(x * Mm) | fx, int32_t(y * Mm) | fy}; }
+TPoint CutLinePure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+TPoint CutLineP(double x, double y, int32_t fx = 0, int32_t fy = 0) { return {int32_t(x * Mm) | fx, int32_t(y * Mm) | fy}; }
 
-constexpr int32_t LineSym = 101000, DblSym = 102000, BorderedSym = 201000, PlainAreaSym = 202000;
+constexpr int32_t CutLineLineSym = 101000, DblSym = 102000, BorderedSym = 201000, PlainAreaSym = 202000;
 constexpr int32_t Gap = VirtualGapFlag | LeftSidelineGapFlag;
 
 class CutLineTool : public ZelkTest::TWorkWindowFixture {
 protected:
     void AddObjects(TKmd* kmd) override
     {
-        AddSymbol(kmd, stLineSym, LineSym, [](ZelkTest::TSymbolRecordBuilder& b) {
+        AddSymbol(kmd, stLineSym, CutLineLineSym, [](ZelkTest::TSymbolRecordBuilder& b) {
             b.As<TLineSym>().LineWidth = 25;
             b.As<TLineSym>().LineColor = 1;
             b.As<TLineSym>().MainGap = 100;   // 1 mm
@@ -43,7 +43,7 @@ protected:
             b.As<TAreaSym>().FillOn = 1;
             b.As<TAreaSym>().FillColor = 1;
             b.As<TAreaSym>().BorderOn = 1;
-            b.As<TAreaSym>().BorderSym = LineSym;
+            b.As<TAreaSym>().BorderSym = CutLineLineSym;
         });
         AddSymbol(kmd, stAreaSym, PlainAreaSym, [](ZelkTest::TSymbolRecordBuilder& b) {
             b.As<TAreaSym>().FillOn = 1;
@@ -100,7 +100,7 @@ protected:
                 EXPECT_EQ(o.Poly[k].x, want[k].x) << k;
                 EXPECT_EQ(o.Poly[k].y, want[k].y) << k;
             } else {
-                EXPECT_EQ(Pure(o.Poly[k]), Pure(want[k])) << k;
+                EXPECT_EQ(CutLinePure(o.Poly[k]), CutLinePure(want[k])) << k;
             }
         }
     }
@@ -110,7 +110,7 @@ protected:
     }
 };
 
-const std::vector<TPoint> Line{P(0, 0), P(10, 0), P(20, 0), P(30, 0)};
+const std::vector<TPoint> Line{CutLineP(0, 0), CutLineP(10, 0), CutLineP(20, 0), CutLineP(30, 0)};
 
 TEST_F(CutLineTool, StartsOnLinesAndBorderedAreasOnly)
 {
@@ -121,8 +121,8 @@ TEST_F(CutLineTool, StartsOnLinesAndBorderedAreasOnly)
         bool starts;
     };
     const Case cases[] = {
-        {"a line", otLine, LineSym, true},
-        {"a line text", otLineText, LineSym, true},
+        {"a line", otLine, CutLineLineSym, true},
+        {"a line text", otLineText, CutLineLineSym, true},
         {"a line without symbol", otLine, symGraphicObject, true},
         {"an area with a border line", otArea, BorderedSym, true},
         {"an area without border", otArea, PlainAreaSym, false},
@@ -131,9 +131,9 @@ TEST_F(CutLineTool, StartsOnLinesAndBorderedAreasOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.otp == otPoint)
-            Start(c.otp, {P(1, 1)}, c.sym);
+            Start(c.otp, {CutLineP(1, 1)}, c.sym);
         else
-            Start(c.otp, {P(0, 0), P(10, 0), P(10, 10), P(0, 0)}, c.sym);
+            Start(c.otp, {CutLineP(0, 0), CutLineP(10, 0), CutLineP(10, 10), CutLineP(0, 0)}, c.sym);
         EXPECT_EQ(ActTool, c.starts ? 16 : 13);
         EXPECT_TRUE(!c.starts || EditSys::ObjectMarked);
         Work::CloseWorkMode();
@@ -155,17 +155,17 @@ TEST_F(CutLineTool, CutsAndCutOutStretches)
         std::vector<TPoint> first, second;   // second empty: no new object
     };
     const Case cases[] = {
-        {"a click cuts in two", P(15, 0), P(15, 0), {P(0, 0), P(10, 0), P(15, 0)}, {P(15, 0), P(20, 0), P(30, 0)}},
-        {"a drag cuts a stretch out", P(5, 0), P(25, 0), {P(0, 0), P(5, 0)}, {P(25, 0), P(30, 0)}},
-        {"a drag against the line cuts the same", P(25, 0), P(5, 0), {P(0, 0), P(5, 0)}, {P(25, 0), P(30, 0)}},
-        {"a release off the line cuts at the press", P(15, 0), P(15, 40), {P(0, 0), P(10, 0), P(15, 0)},
-         {P(15, 0), P(20, 0), P(30, 0)}},
-        {"a click on the last vertex makes no second part", P(30, 0), P(30, 0), Line, {}},
-        {"a click on the first vertex cuts nothing", P(0, 0), P(0, 0), Line, {}},
+        {"a click cuts in two", CutLineP(15, 0), CutLineP(15, 0), {CutLineP(0, 0), CutLineP(10, 0), CutLineP(15, 0)}, {CutLineP(15, 0), CutLineP(20, 0), CutLineP(30, 0)}},
+        {"a drag cuts a stretch out", CutLineP(5, 0), CutLineP(25, 0), {CutLineP(0, 0), CutLineP(5, 0)}, {CutLineP(25, 0), CutLineP(30, 0)}},
+        {"a drag against the line cuts the same", CutLineP(25, 0), CutLineP(5, 0), {CutLineP(0, 0), CutLineP(5, 0)}, {CutLineP(25, 0), CutLineP(30, 0)}},
+        {"a release off the line cuts at the press", CutLineP(15, 0), CutLineP(15, 40), {CutLineP(0, 0), CutLineP(10, 0), CutLineP(15, 0)},
+         {CutLineP(15, 0), CutLineP(20, 0), CutLineP(30, 0)}},
+        {"a click on the last vertex makes no second part", CutLineP(30, 0), CutLineP(30, 0), Line, {}},
+        {"a click on the first vertex cuts nothing", CutLineP(0, 0), CutLineP(0, 0), Line, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const uint32_t l = Start(otLine, Line, LineSym, QStringLiteral("id=5"));
+        const uint32_t l = Start(otLine, Line, CutLineLineSym, QStringLiteral("id=5"));
         const uint32_t before = CurrentKmd->nIndex;
         Cut(c.press, c.release);
         ASSERT_TRUE(Alive(l));
@@ -179,7 +179,7 @@ TEST_F(CutLineTool, CutsAndCutOutStretches)
             const uint32_t b = CurrentKmd->nIndex;
             Expect(b, c.second, false);
             const TZelkObject o = Stored(b);
-            EXPECT_EQ(o.Sym, LineSym);
+            EXPECT_EQ(o.Sym, CutLineLineSym);
             EXPECT_EQ(o._ServerObjectId, -1);
             EXPECT_TRUE(o.DatabaseString.isEmpty());
             EXPECT_EQ(SingleSelectedObject, b);
@@ -196,15 +196,15 @@ TEST_F(CutLineTool, CutsAndCutOutStretches)
 
 TEST_F(CutLineTool, ShiftClickOpensTheMainGapAndLineTextsKeepTheirText)
 {
-    const uint32_t l = Start(otLine, Line, LineSym);
-    Cut(P(15, 0), P(15, 0), true);
-    Expect(l, {P(0, 0), P(10, 0), P(15, 0)}, false);
-    Expect(CurrentKmd->nIndex, {P(16, 0), P(20, 0), P(30, 0)}, false);
+    const uint32_t l = Start(otLine, Line, CutLineLineSym);
+    Cut(CutLineP(15, 0), CutLineP(15, 0), true);
+    Expect(l, {CutLineP(0, 0), CutLineP(10, 0), CutLineP(15, 0)}, false);
+    Expect(CurrentKmd->nIndex, {CutLineP(16, 0), CutLineP(20, 0), CutLineP(30, 0)}, false);
     Work::CloseWorkMode();
 
     const uint32_t t = AddObject(CurrentKmd, otLineText, Line);
     CurrentKmd->GetObject(t, LMain, false);
-    LMain.Sym = LineSym;
+    LMain.Sym = CutLineLineSym;
     LMain.Text = QStringLiteral("River");
     CurrentKmd->SaveObject(t, false, false);
     WorkMode = 17;
@@ -212,13 +212,13 @@ TEST_F(CutLineTool, ShiftClickOpensTheMainGapAndLineTextsKeepTheirText)
     Work::CloseWorkMode();
     WorkMode = 19;
     Work::InitWorkMode();
-    Cut(P(15, 0), P(15, 0));
+    Cut(CutLineP(15, 0), CutLineP(15, 0));
     EXPECT_EQ(Stored(t).Text, QStringLiteral("River"));
     EXPECT_EQ(Stored(CurrentKmd->nIndex).Text, QStringLiteral("River"));
     EXPECT_EQ(Stored(CurrentKmd->nIndex).Otp, otLineText);
 }
 
-const std::vector<TPoint> Square{P(0, 0), P(20, 0), P(20, 20), P(0, 20), P(0, 0)};
+const std::vector<TPoint> CutLineSquare{CutLineP(0, 0), CutLineP(20, 0), CutLineP(20, 20), CutLineP(0, 20), CutLineP(0, 0)};
 
 TEST_F(CutLineTool, BorderGapsGoTheShorterWayRound)
 {
@@ -231,22 +231,22 @@ TEST_F(CutLineTool, BorderGapsGoTheShorterWayRound)
         std::vector<TPoint> want;
     };
     const Case cases[] = {
-        {"a short stretch of an area ring", otArea, Square, P(5, 0), P(15, 0), false,
-         {P(0, 0), P(5, 0, Gap, RightSidelineGapFlag), P(15, 0), P(20, 0), P(20, 20), P(0, 20), P(0, 0)}},
-        {"the long way dragged: the gap goes the other way", otArea, Square, P(5, 0), P(0, 15), false,
-         {P(0, 0, Gap, RightSidelineGapFlag), P(5, 0), P(20, 0), P(20, 20), P(0, 20),
-          P(0, 15, Gap, RightSidelineGapFlag), P(0, 0, Gap, RightSidelineGapFlag)}},
-        {"an open ring closes with one more segment", otArea, {P(0, 0), P(20, 0), P(20, 20), P(0, 20)}, P(5, 0),
-         P(0, 15), false,
-         {P(0, 0, Gap, RightSidelineGapFlag), P(5, 0), P(20, 0), P(20, 20), P(0, 20),
-          P(0, 15, Gap, RightSidelineGapFlag)}},
-        {"a line with Ctrl gaps the dragged stretch", otLine, Line, P(5, 0), P(25, 0), true,
-         {P(0, 0), P(5, 0, Gap, RightSidelineGapFlag), P(10, 0, Gap, RightSidelineGapFlag),
-          P(20, 0, Gap, RightSidelineGapFlag), P(25, 0), P(30, 0)}},
+        {"a short stretch of an area ring", otArea, CutLineSquare, CutLineP(5, 0), CutLineP(15, 0), false,
+         {CutLineP(0, 0), CutLineP(5, 0, Gap, RightSidelineGapFlag), CutLineP(15, 0), CutLineP(20, 0), CutLineP(20, 20), CutLineP(0, 20), CutLineP(0, 0)}},
+        {"the long way dragged: the gap goes the other way", otArea, CutLineSquare, CutLineP(5, 0), CutLineP(0, 15), false,
+         {CutLineP(0, 0, Gap, RightSidelineGapFlag), CutLineP(5, 0), CutLineP(20, 0), CutLineP(20, 20), CutLineP(0, 20),
+          CutLineP(0, 15, Gap, RightSidelineGapFlag), CutLineP(0, 0, Gap, RightSidelineGapFlag)}},
+        {"an open ring closes with one more segment", otArea, {CutLineP(0, 0), CutLineP(20, 0), CutLineP(20, 20), CutLineP(0, 20)}, CutLineP(5, 0),
+         CutLineP(0, 15), false,
+         {CutLineP(0, 0, Gap, RightSidelineGapFlag), CutLineP(5, 0), CutLineP(20, 0), CutLineP(20, 20), CutLineP(0, 20),
+          CutLineP(0, 15, Gap, RightSidelineGapFlag)}},
+        {"a line with Ctrl gaps the dragged stretch", otLine, Line, CutLineP(5, 0), CutLineP(25, 0), true,
+         {CutLineP(0, 0), CutLineP(5, 0, Gap, RightSidelineGapFlag), CutLineP(10, 0, Gap, RightSidelineGapFlag),
+          CutLineP(20, 0, Gap, RightSidelineGapFlag), CutLineP(25, 0), CutLineP(30, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const uint32_t l = Start(c.otp, c.points, c.otp == otArea ? BorderedSym : LineSym);
+        const uint32_t l = Start(c.otp, c.points, c.otp == otArea ? BorderedSym : CutLineLineSym);
         const uint32_t before = CurrentKmd->nIndex;
         Cut(c.press, c.release, false, c.ctrl);
         Expect(l, c.want);
@@ -260,37 +260,37 @@ TEST_F(CutLineTool, BorderGapsGoTheShorterWayRound)
 
 TEST_F(CutLineTool, AClickRemovesAWholeBorderGapAndNothingElse)
 {
-    const std::vector<TPoint> gapped{P(0, 0), P(10, 0, Gap, RightSidelineGapFlag),
-                                     P(20, 0, Gap | LeftSidelineGapFlag, RightSidelineGapFlag), P(30, 0)};
-    const uint32_t l = Start(otLine, gapped, LineSym);
+    const std::vector<TPoint> gapped{CutLineP(0, 0), CutLineP(10, 0, Gap, RightSidelineGapFlag),
+                                     CutLineP(20, 0, Gap | LeftSidelineGapFlag, RightSidelineGapFlag), CutLineP(30, 0)};
+    const uint32_t l = Start(otLine, gapped, CutLineLineSym);
     // Beside the gap: nothing stored, the press vertex gone again.
-    Cut(P(5, 0), P(5, 0), false, true);
+    Cut(CutLineP(5, 0), CutLineP(5, 0), false, true);
     Expect(l, gapped);
     // On the gap: the virtual gap goes, the side-line gap flags stay; the press vertex is kept.
-    Cut(P(15, 0), P(15, 0), false, true);
-    Expect(l, {P(0, 0), P(10, 0, LeftSidelineGapFlag, RightSidelineGapFlag),
-               P(15, 0, LeftSidelineGapFlag, RightSidelineGapFlag),
-               P(20, 0, LeftSidelineGapFlag, RightSidelineGapFlag), P(30, 0)});
+    Cut(CutLineP(15, 0), CutLineP(15, 0), false, true);
+    Expect(l, {CutLineP(0, 0), CutLineP(10, 0, LeftSidelineGapFlag, RightSidelineGapFlag),
+               CutLineP(15, 0, LeftSidelineGapFlag, RightSidelineGapFlag),
+               CutLineP(20, 0, LeftSidelineGapFlag, RightSidelineGapFlag), CutLineP(30, 0)});
 }
 
 TEST_F(CutLineTool, AStretchIntoAHoleChangesNothing)
 {
-    std::vector<TPoint> withHole = Square;
-    for (const TPoint& p : {P(5, 5, 0, HoleFlag), P(15, 5), P(15, 15), P(5, 15), P(5, 5)})
+    std::vector<TPoint> withHole = CutLineSquare;
+    for (const TPoint& p : {CutLineP(5, 5, 0, HoleFlag), CutLineP(15, 5), CutLineP(15, 15), CutLineP(5, 15), CutLineP(5, 5)})
         withHole.push_back(p);
     const uint32_t l = Start(otArea, withHole, BorderedSym);
-    Cut(P(10, 0), P(10, 5));
+    Cut(CutLineP(10, 0), CutLineP(10, 5));
     Expect(l, withHole);
     EXPECT_TRUE(EditSys::ObjectMarked);
 }
 
 TEST_F(CutLineTool, SideLineGapsOnTheDraggedSideOnly)
 {
-    const std::vector<TPoint> line{P(0, 0), P(30, 0)};
+    const std::vector<TPoint> line{CutLineP(0, 0), CutLineP(30, 0)};
     const uint32_t l = Start(otLine, line, DblSym);
     // The side lines lie 1.1 mm either side of the line.
     const double leftY = 1.1;
-    Cut(P(10, leftY), P(20, leftY));
+    Cut(CutLineP(10, leftY), CutLineP(20, leftY));
     const TZelkObject o = Stored(l);
     ASSERT_EQ(o.nItem, 4u);
     const bool left = (o.Poly[1].x & LeftSidelineGapFlag) != 0;
@@ -299,15 +299,15 @@ TEST_F(CutLineTool, SideLineGapsOnTheDraggedSideOnly)
     EXPECT_FALSE(o.Poly[1].x & VirtualGapFlag);
     EXPECT_FALSE((o.Poly[0].x & LeftSidelineGapFlag) || (o.Poly[0].y & RightSidelineGapFlag));
     EXPECT_FALSE((o.Poly[2].x & LeftSidelineGapFlag) || (o.Poly[2].y & RightSidelineGapFlag));
-    EXPECT_EQ(Pure(o.Poly[1]), P(10, 0));
-    EXPECT_EQ(Pure(o.Poly[2]), P(20, 0));
+    EXPECT_EQ(CutLinePure(o.Poly[1]), CutLineP(10, 0));
+    EXPECT_EQ(CutLinePure(o.Poly[2]), CutLineP(20, 0));
     Undo::MakeUndo();
     Expect(l, line);
     // A drag that ends on the other side line, and a click, change nothing.
     CurrentKmd->GetObject(l, LMain, false);
-    Cut(P(10, leftY), P(20, -leftY));
+    Cut(CutLineP(10, leftY), CutLineP(20, -leftY));
     Expect(l, line);
-    Cut(P(10, leftY), P(10, leftY));
+    Cut(CutLineP(10, leftY), CutLineP(10, leftY));
     Expect(l, line);
     EXPECT_TRUE(EditSys::ObjectMarked);
 }

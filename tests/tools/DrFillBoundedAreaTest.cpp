@@ -28,13 +28,13 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint P(double x, double y) {
+TPoint DrFillBoundedAreaP(double x, double y) {
     return {int32_t(std::lround(x * Mm)) & CoordinateMask, int32_t(std::lround(y * Mm)) & CoordinateMask};
 }
-TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+TPoint DrFillBoundedAreaPure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 constexpr int32_t AreaSym = 401000;
-constexpr int32_t LineSym = 506000;
+constexpr int32_t DrFillBoundedAreaLineSym = 506000;
 constexpr int32_t PointSym = 501000;
 constexpr int32_t DottedSym = 305000;
 
@@ -93,7 +93,7 @@ protected:
         AddSymbol(kmd, [](ZelkTest::TSymbolRecordBuilder& b) {
             b.As<TLineSym>().LineWidth = 25;
             b.As<TLineSym>().LineColor = 1;
-        }, stLineSym, LineSym);
+        }, stLineSym, DrFillBoundedAreaLineSym);
         AddSymbol(kmd, [](ZelkTest::TSymbolRecordBuilder& b) {
             b.Add(ZelkTest::TSymbolElement{seDot, 1, 0, 40, {TPoint{0, 0}}});
         }, stPointSym, PointSym);
@@ -204,96 +204,96 @@ protected:
 };
 
 TEST_F(FillBoundedArea, ASquareOfFourLinesBecomesTheSquareWithCornersAtTheCrossings) {
-    Line({P(0, 0), P(12, 0)});
-    Line({P(12, 0), P(12, 10)});
-    Line({P(12, 10), P(0, 10)});
-    Line({P(0, 10), P(0, 0)});
-    Show(P(6, 5));
-    const TZelkObject o = FillAt(P(6, 5));
+    Line({DrFillBoundedAreaP(0, 0), DrFillBoundedAreaP(12, 0)});
+    Line({DrFillBoundedAreaP(12, 0), DrFillBoundedAreaP(12, 10)});
+    Line({DrFillBoundedAreaP(12, 10), DrFillBoundedAreaP(0, 10)});
+    Line({DrFillBoundedAreaP(0, 10), DrFillBoundedAreaP(0, 0)});
+    Show(DrFillBoundedAreaP(6, 5));
+    const TZelkObject o = FillAt(DrFillBoundedAreaP(6, 5));
     ASSERT_GE(o.nItem, 4u);
     // The corners are the lines' own end points, with corner flags.
-    for (TPoint corner : {P(0, 0), P(12, 0), P(12, 10), P(0, 10)}) {
+    for (TPoint corner : {DrFillBoundedAreaP(0, 0), DrFillBoundedAreaP(12, 0), DrFillBoundedAreaP(12, 10), DrFillBoundedAreaP(0, 10)}) {
         bool found = false;
         for (uint32_t i = 0; i < o.nItem; ++i)
-            found |= Pure(o.Poly[i]) == corner && (i == 0 || i + 1 == o.nItem || (o.Poly[i].y & CornerFlag));
+            found |= DrFillBoundedAreaPure(o.Poly[i]) == corner && (i == 0 || i + 1 == o.nItem || (o.Poly[i].y & CornerFlag));
         EXPECT_TRUE(found) << corner.x << " " << corner.y;
     }
-    EXPECT_EQ(Pure(o.Poly[0]), Pure(o.Poly[o.nItem - 1]));
-    ExpectOracle(o, P(6, 5), 0.25);
+    EXPECT_EQ(DrFillBoundedAreaPure(o.Poly[0]), DrFillBoundedAreaPure(o.Poly[o.nItem - 1]));
+    ExpectOracle(o, DrFillBoundedAreaP(6, 5), 0.25);
 }
 
 TEST_F(FillBoundedArea, ALineThatPokesIntoTheRegionIsPassedBy) {
-    Line({P(0, 0), P(12, 0)});
-    Line({P(12, 0), P(12, 10)});
-    Line({P(12, 10), P(0, 10)});
-    Line({P(0, 10), P(0, 0)});
-    Line({P(12, 5), P(7, 5)});
-    Show(P(6, 5));
-    const TZelkObject o = FillAt(P(3, 5));
-    ExpectOracle(o, P(3, 5), 0.25);
+    Line({DrFillBoundedAreaP(0, 0), DrFillBoundedAreaP(12, 0)});
+    Line({DrFillBoundedAreaP(12, 0), DrFillBoundedAreaP(12, 10)});
+    Line({DrFillBoundedAreaP(12, 10), DrFillBoundedAreaP(0, 10)});
+    Line({DrFillBoundedAreaP(0, 10), DrFillBoundedAreaP(0, 0)});
+    Line({DrFillBoundedAreaP(12, 5), DrFillBoundedAreaP(7, 5)});
+    Show(DrFillBoundedAreaP(6, 5));
+    const TZelkObject o = FillAt(DrFillBoundedAreaP(3, 5));
+    ExpectOracle(o, DrFillBoundedAreaP(3, 5), 0.25);
 }
 
 TEST_F(FillBoundedArea, ARegionOpenToTheViewsEdgeIsClosedByIt) {
     // Two lines across the whole view: the quadrant north-east of their crossing.
-    Line({P(-100, 0), P(100, 0)});
-    Line({P(0, -100), P(0, 100)});
-    Show(P(4, 4));
-    const TZelkObject o = FillAt(P(5, 5));
-    ExpectOracle(o, P(5, 5), 0.25);
+    Line({DrFillBoundedAreaP(-100, 0), DrFillBoundedAreaP(100, 0)});
+    Line({DrFillBoundedAreaP(0, -100), DrFillBoundedAreaP(0, 100)});
+    Show(DrFillBoundedAreaP(4, 4));
+    const TZelkObject o = FillAt(DrFillBoundedAreaP(5, 5));
+    ExpectOracle(o, DrFillBoundedAreaP(5, 5), 0.25);
 }
 
 TEST_F(FillBoundedArea, AHoleOfAnAreaBecomesTheHoleRing) {
     LMain.Init(symGraphicObject, otArea, 0, 0);
-    for (TPoint p : {P(0, 0), P(20, 0), P(20, 16), P(0, 16), P(0, 0)})
+    for (TPoint p : {DrFillBoundedAreaP(0, 0), DrFillBoundedAreaP(20, 0), DrFillBoundedAreaP(20, 16), DrFillBoundedAreaP(0, 16), DrFillBoundedAreaP(0, 0)})
         LMain.AddPoint(p);
-    const std::vector<TPoint> hole{P(6, 4), P(14, 4), P(14, 12), P(6, 12), P(6, 4)};
+    const std::vector<TPoint> hole{DrFillBoundedAreaP(6, 4), DrFillBoundedAreaP(14, 4), DrFillBoundedAreaP(14, 12), DrFillBoundedAreaP(6, 12), DrFillBoundedAreaP(6, 4)};
     for (size_t i = 0; i < hole.size(); ++i)
         LMain.AddPoint(i == 0 ? TPoint{hole[i].x, hole[i].y | HoleFlag} : hole[i]);
     LMain.Col = 1;
     ASSERT_TRUE(CurrentKmd->AppendObject(0, 0, 1, true, true));
-    Show(P(10, 8));
-    const TZelkObject o = FillAt(P(10, 8));
+    Show(DrFillBoundedAreaP(10, 8));
+    const TZelkObject o = FillAt(DrFillBoundedAreaP(10, 8));
     ASSERT_GE(o.nItem, 4u);
     for (uint32_t i = 0; i < o.nItem; ++i) {
         EXPECT_FALSE(o.Poly[i].y & HoleFlag) << i;
-        const TPoint p = Pure(o.Poly[i]);
+        const TPoint p = DrFillBoundedAreaPure(o.Poly[i]);
         EXPECT_TRUE(std::find(hole.begin(), hole.end(), p) != hole.end()) << i;
     }
-    Lines = {{P(0, 0), P(20, 0), P(20, 16), P(0, 16), P(0, 0)}, hole};
-    ExpectOracle(o, P(10, 8), 0);
+    Lines = {{DrFillBoundedAreaP(0, 0), DrFillBoundedAreaP(20, 0), DrFillBoundedAreaP(20, 16), DrFillBoundedAreaP(0, 16), DrFillBoundedAreaP(0, 0)}, hole};
+    ExpectOracle(o, DrFillBoundedAreaP(10, 8), 0);
 }
 
 TEST_F(FillBoundedArea, ADottedLineClosedInMemoryBoundsLikeARing) {
     // Its ends 0.8 mm apart, under 1.15 dot distances: closed before it is followed.
-    Line({P(0.8, 0), P(10, 0), P(10, 8), P(0, 8), P(0, 0)}, DottedSym, 0);
-    Show(P(5, 4));
-    const TZelkObject o = FillAt(P(5, 4));
-    Lines = {{P(0.8, 0), P(10, 0), P(10, 8), P(0, 8), P(0, 0), P(0.8, 0)}};
-    ExpectOracle(o, P(5, 4), 0.2);
+    Line({DrFillBoundedAreaP(0.8, 0), DrFillBoundedAreaP(10, 0), DrFillBoundedAreaP(10, 8), DrFillBoundedAreaP(0, 8), DrFillBoundedAreaP(0, 0)}, DottedSym, 0);
+    Show(DrFillBoundedAreaP(5, 4));
+    const TZelkObject o = FillAt(DrFillBoundedAreaP(5, 4));
+    Lines = {{DrFillBoundedAreaP(0.8, 0), DrFillBoundedAreaP(10, 0), DrFillBoundedAreaP(10, 8), DrFillBoundedAreaP(0, 8), DrFillBoundedAreaP(0, 0), DrFillBoundedAreaP(0.8, 0)}};
+    ExpectOracle(o, DrFillBoundedAreaP(5, 4), 0.2);
 }
 
 TEST_F(FillBoundedArea, LinesThatStayApartAreJoinedStraightAcrossTheGap) {
     // Two wide lines 0.8 mm apart side by side: their images touch, their
     // centre lines never come within the tolerance; half crossings, no path across.
-    Line({P(0, 0), P(10, 0)}, symGraphicObject, 100);
-    Line({P(9, 0.8), P(20, 0.8)}, symGraphicObject, 100);
-    Line({P(20, 0.8), P(20, 10), P(0, 10), P(0, 0)}, symGraphicObject, 100);
-    Show(P(10, 5));
-    const TZelkObject o = FillAt(P(10, 5));
+    Line({DrFillBoundedAreaP(0, 0), DrFillBoundedAreaP(10, 0)}, symGraphicObject, 100);
+    Line({DrFillBoundedAreaP(9, 0.8), DrFillBoundedAreaP(20, 0.8)}, symGraphicObject, 100);
+    Line({DrFillBoundedAreaP(20, 0.8), DrFillBoundedAreaP(20, 10), DrFillBoundedAreaP(0, 10), DrFillBoundedAreaP(0, 0)}, symGraphicObject, 100);
+    Show(DrFillBoundedAreaP(10, 5));
+    const TZelkObject o = FillAt(DrFillBoundedAreaP(10, 5));
     ASSERT_GE(o.nItem, 4u);
     double area = 0;
     for (uint32_t i = 0; i + 1 < o.nItem; ++i) {
-        const TPoint a = Pure(o.Poly[i]), b = Pure(o.Poly[i + 1]);
+        const TPoint a = DrFillBoundedAreaPure(o.Poly[i]), b = DrFillBoundedAreaPure(o.Poly[i + 1]);
         area += (double(a.x) / Mm) * (double(b.y) / Mm) - (double(b.x) / Mm) * (double(a.y) / Mm);
     }
     // About the 20 x 10 mm rectangle less the 0.8 mm step.
     EXPECT_NEAR(std::fabs(area) / 2, 200 - 0.8 * 10.5, 1.5);
     // Every vertex lies on a centre line: the gap is jumped, not followed.
     for (uint32_t i = 0; i < o.nItem; ++i) {
-        const TPoint p = Pure(o.Poly[i]);
-        const bool onA = std::abs(p.y) < 64 && p.x <= P(10, 0).x + 64;
-        const bool onB = std::abs(p.y - P(0, 0.8).y) < 64 && p.x >= P(9, 0).x - 64;
-        const bool onC = std::abs(p.x - P(20, 0).x) < 64 || std::abs(p.y - P(0, 10).y) < 64 || std::abs(p.x) < 64;
+        const TPoint p = DrFillBoundedAreaPure(o.Poly[i]);
+        const bool onA = std::abs(p.y) < 64 && p.x <= DrFillBoundedAreaP(10, 0).x + 64;
+        const bool onB = std::abs(p.y - DrFillBoundedAreaP(0, 0.8).y) < 64 && p.x >= DrFillBoundedAreaP(9, 0).x - 64;
+        const bool onC = std::abs(p.x - DrFillBoundedAreaP(20, 0).x) < 64 || std::abs(p.y - DrFillBoundedAreaP(0, 10).y) < 64 || std::abs(p.x) < 64;
         EXPECT_TRUE(onA || onB || onC) << i << ": " << p.x / double(Mm) << " " << p.y / double(Mm);
     }
 }
@@ -308,25 +308,25 @@ TEST_F(FillBoundedArea, EachRefusalShowsItsMessageAndChangesNothing) {
         QString text;
     };
     const Case cases[] = {
-        {"zoom below 4", 3.9, AreaSym, true, P(6, 5), QStringLiteral("4")},
-        {"a point symbol", 4, PointSym, true, P(6, 5),
+        {"zoom below 4", 3.9, AreaSym, true, DrFillBoundedAreaP(6, 5), QStringLiteral("4")},
+        {"a point symbol", 4, PointSym, true, DrFillBoundedAreaP(6, 5),
          QStringLiteral("Please select a line or area symbol before clicking into the map.")},
-        {"a click on a line", 4, AreaSym, true, P(6, 0), s_DrFillBoundedAreaClickIntoWhiteArea},
-        {"nothing in view", 4, AreaSym, false, P(6, 5), QStringLiteral("Fill bounded area: No bounding features")},
+        {"a click on a line", 4, AreaSym, true, DrFillBoundedAreaP(6, 0), s_DrFillBoundedAreaClickIntoWhiteArea},
+        {"nothing in view", 4, AreaSym, false, DrFillBoundedAreaP(6, 5), QStringLiteral("Fill bounded area: No bounding features")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.objects && CurrentKmd->nIndex == 0) {
-            Line({P(0, 0), P(12, 0)});
-            Line({P(12, 0), P(12, 10)});
-            Line({P(12, 10), P(0, 0)});
+            Line({DrFillBoundedAreaP(0, 0), DrFillBoundedAreaP(12, 0)});
+            Line({DrFillBoundedAreaP(12, 0), DrFillBoundedAreaP(12, 10)});
+            Line({DrFillBoundedAreaP(12, 10), DrFillBoundedAreaP(0, 0)});
         }
         Activate(c.sym);
-        Show(c.objects ? P(6, 5) : P(500, 500), c.zoom);
+        Show(c.objects ? DrFillBoundedAreaP(6, 5) : DrFillBoundedAreaP(500, 500), c.zoom);
         const uint32_t n = CurrentKmd->nIndex;
         const auto before = Snapshot();
         ZelkTest::ResetBoxes();
-        Click(c.objects ? c.click : P(500, 500));
+        Click(c.objects ? c.click : DrFillBoundedAreaP(500, 500));
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
         EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(c.text))
             << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
@@ -340,14 +340,14 @@ TEST_F(FillBoundedArea, EachRefusalShowsItsMessageAndChangesNothing) {
 }
 
 TEST_F(FillBoundedArea, EscapeDuringTheClickEndsItQuietly) {
-    Line({P(0, 0), P(12, 0)});
-    Line({P(12, 0), P(12, 10)});
-    Line({P(12, 10), P(0, 0)});
-    Show(P(6, 5));
+    Line({DrFillBoundedAreaP(0, 0), DrFillBoundedAreaP(12, 0)});
+    Line({DrFillBoundedAreaP(12, 0), DrFillBoundedAreaP(12, 10)});
+    Line({DrFillBoundedAreaP(12, 10), DrFillBoundedAreaP(0, 0)});
+    Show(DrFillBoundedAreaP(6, 5));
     const uint32_t n = CurrentKmd->nIndex;
     ZelkTest::ResetBoxes();
     QCoreApplication::postEvent(Child->WorkWin, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    DrFillBoundedArea::DrFillBoundedAreaCommand(P(8, 3));
+    DrFillBoundedArea::DrFillBoundedAreaCommand(DrFillBoundedAreaP(8, 3));
     Settle();
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
     EXPECT_EQ(CurrentKmd->nIndex, n);
@@ -355,26 +355,26 @@ TEST_F(FillBoundedArea, EscapeDuringTheClickEndsItQuietly) {
     EXPECT_EQ(DrFillBoundedArea::FillBoundedArea, nullptr);
     // The next click works again.
     UserAbort = false;
-    FillAt(P(8, 3));
+    FillAt(DrFillBoundedAreaP(8, 3));
 }
 
 TEST_F(FillBoundedArea, ASecondPressBeforeTheReleaseKeepsTheFirstPoint) {
-    Show(P(0, 0));
-    CursorPosMap = P(1, 1);
+    Show(DrFillBoundedAreaP(0, 0));
+    CursorPosMap = DrFillBoundedAreaP(1, 1);
     DrFillBoundedArea::DrFillBoundedAreaLDown();
-    CursorPosMap = P(2, 2);
+    CursorPosMap = DrFillBoundedAreaP(2, 2);
     DrFillBoundedArea::DrFillBoundedAreaLDown();
-    EXPECT_EQ(DrFillBoundedArea::FillClickPt, P(1, 1));
+    EXPECT_EQ(DrFillBoundedArea::FillClickPt, DrFillBoundedAreaP(1, 1));
 }
 
 TEST_F(FillBoundedArea, TheImageCoversTheViewAsAOneBitTiffWithItsWorldFile) {
-    Line({P(0, 0), P(12, 0)});
-    Line({P(12, 0), P(12, 10)});
-    Line({P(12, 10), P(0, 0)});
-    Show(P(6, 5));
+    Line({DrFillBoundedAreaP(0, 0), DrFillBoundedAreaP(12, 0)});
+    Line({DrFillBoundedAreaP(12, 0), DrFillBoundedAreaP(12, 10)});
+    Line({DrFillBoundedAreaP(12, 10), DrFillBoundedAreaP(0, 0)});
+    Show(DrFillBoundedAreaP(6, 5));
     const QString file = Folder.File("bounding.tif");
     DrFillBoundedArea::BoundingFeaturesImageFile = file;
-    FillAt(P(8, 3));
+    FillAt(DrFillBoundedAreaP(8, 3));
     const LRect rc = CurrentKmd->View->DrawingAreaZelk;
     // Graphic lines of 0.5 mm: pixels of 0.04 mm (1024 map units).
     const int32_t W = int32_t(std::nearbyint((rc.x2 - rc.x1) / 1024.0)), H = int32_t(std::nearbyint((rc.y2 - rc.y1) / 1024.0));
@@ -546,8 +546,8 @@ TEST_F(FillBoundedArea, EachLineIsDrawnWithItsOwnSubstituteInBlack) {
     TFillBoundedArea fill(*CurrentKmd);
     TZelkObject o;
     o.Init(507000, otLine, 0, 0);
-    o.AddPoint(P(0, 0));
-    o.AddPoint(P(10, 0));
+    o.AddPoint(DrFillBoundedAreaP(0, 0));
+    o.AddPoint(DrFillBoundedAreaP(10, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<uint8_t> bytes = LineRecord(507000, c.set);
@@ -593,7 +593,7 @@ TEST_F(FillBoundedArea, EachAreaIsFilledWithTheColourOfWhatItShows) {
     const Case cases[] = {
         {"a fill", [](TAreaSym& a) { a.FillOn = 1; a.FillColor = 3; }, true, 3},
         {"a hatch", [](TAreaSym& a) { a.HatchMode = 1; a.HatchColor = 4; }, true, 4},
-        {"a border only", [](TAreaSym& a) { a.BorderOn = 1; a.BorderSym = LineSym; }, false, 0},
+        {"a border only", [](TAreaSym& a) { a.BorderOn = 1; a.BorderSym = DrFillBoundedAreaLineSym; }, false, 0},
     };
     TFillBoundedArea fill(*CurrentKmd);
     TZelkObject o;

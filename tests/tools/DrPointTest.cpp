@@ -15,7 +15,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint Pure(const TPoint& p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+TPoint DrPointPure(const TPoint& p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 // A course model that answers from a small list of course objects and writes
 // down what the tool asks it to change.
@@ -164,7 +164,7 @@ TEST_F(PointTool, ADragBeyondSixteenPixelsTurnsTheSymbol)
         const TZelkObject o = Stored(before + 1);
         EXPECT_EQ(o.Otp, otPoint);
         EXPECT_EQ(o.Sym, 101000);
-        EXPECT_EQ(Pure(o.Poly[0]), Map(from));
+        EXPECT_EQ(DrPointPure(o.Poly[0]), Map(from));
         EXPECT_EQ(std::abs(o.Ang), std::abs(c.angle)) << o.Ang;
         if (std::abs(c.angle) != 1800) {
             EXPECT_EQ(o.Ang, c.angle);
@@ -306,7 +306,7 @@ TEST_F(ComposeCourse, ADragBeyondTwoAndAHalfMillimetresGoesToTheEditTool)
     DrPoint::DrPointMove2();
     EXPECT_EQ(ActTool, 13);
     EXPECT_EQ(edits, 1);
-    EXPECT_EQ(Pure(CursorPosMap), (TPoint{30 * Mm, 10 * Mm}));
+    EXPECT_EQ(DrPointPure(CursorPosMap), (TPoint{30 * Mm, 10 * Mm}));
 }
 
 TEST_F(ComposeCourse, ADoubleClickOnTheLastControlMakesItAFinishWithTheSmallestFreeCode)

@@ -15,8 +15,8 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint P(double x, double y) { return {int32_t(std::lround(x * Mm)) & CoordinateMask, int32_t(std::lround(y * Mm)) & CoordinateMask}; }
-TPoint Pure(const TPoint& p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+TPoint FollowP(double x, double y) { return {int32_t(std::lround(x * Mm)) & CoordinateMask, int32_t(std::lround(y * Mm)) & CoordinateMask}; }
+TPoint FollowPure(const TPoint& p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 class FollowMode : public ZelkTest::TWorkWindowFixture {
 protected:
@@ -84,7 +84,7 @@ protected:
     {
         std::vector<TPoint> v;
         for (uint32_t i = 0; i < o.nItem; ++i)
-            v.push_back(Pure(o.Poly[i]));
+            v.push_back(FollowPure(o.Poly[i]));
         return v;
     }
     uint32_t Add(uint8_t otp, const std::vector<TPoint>& points, int32_t sym = symGraphicObject)
@@ -104,17 +104,17 @@ protected:
 
 TEST_F(FollowMode, AClosedRingIsFollowedTheShortWayAcrossItsSeamBothWays)
 {
-    Add(otArea, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)});
+    Add(otArea, {FollowP(0, 0), FollowP(40, 0), FollowP(40, 30), FollowP(0, 30), FollowP(0, 0)});
     struct Case {
         const char* what;
         TPoint from, to;
         std::vector<TPoint> want;
     };
     const Case cases[] = {
-        {"forward over the seam", P(5, 0), P(0, 5), {P(5, 0), P(0, 0), P(0, 5)}},
-        {"backward over the seam", P(0, 5), P(5, 0), {P(0, 5), P(0, 0), P(5, 0)}},
-        {"round two corners", P(35, 0), P(30, 30), {P(35, 0), P(40, 0), P(40, 30), P(30, 30)}},
-        {"and back", P(30, 30), P(35, 0), {P(30, 30), P(40, 30), P(40, 0), P(35, 0)}},
+        {"forward over the seam", FollowP(5, 0), FollowP(0, 5), {FollowP(5, 0), FollowP(0, 0), FollowP(0, 5)}},
+        {"backward over the seam", FollowP(0, 5), FollowP(5, 0), {FollowP(0, 5), FollowP(0, 0), FollowP(5, 0)}},
+        {"round two corners", FollowP(35, 0), FollowP(30, 30), {FollowP(35, 0), FollowP(40, 0), FollowP(40, 30), FollowP(30, 30)}},
+        {"and back", FollowP(30, 30), FollowP(35, 0), {FollowP(30, 30), FollowP(40, 30), FollowP(40, 0), FollowP(35, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,33 +133,33 @@ TEST_F(FollowMode, TheSeamLiesHalfWayRoundFromTheStart)
 {
     TZelkObject& o = Follow::FollowObject();
     o.Init(symGraphicObject, otArea, 0, 0);
-    for (const TPoint& p : {P(0, 0), P(10, 0), P(10, 10), P(0, 10), P(0, 0)})
+    for (const TPoint& p : {FollowP(0, 0), FollowP(10, 0), FollowP(10, 10), FollowP(0, 10), FollowP(0, 0)})
         o.AddPoint(p);
     Follow::FollowStart = 1;
     Follow::RotateObject();
     // From (10, 0) half of 40 mm round is (0, 10).
-    EXPECT_EQ(Positions(o), (std::vector<TPoint>{P(0, 10), P(0, 0), P(10, 0), P(10, 10), P(0, 10)}));
+    EXPECT_EQ(Positions(o), (std::vector<TPoint>{FollowP(0, 10), FollowP(0, 0), FollowP(10, 0), FollowP(10, 10), FollowP(0, 10)}));
     EXPECT_EQ(Follow::FollowStart, 2u);
 }
 
 TEST_F(FollowMode, FollowingACurveBackwardsKeepsItsShape)
 {
-    const TPoint p0 = P(0, 0), p1 = P(40, 0), p2 = P(60, 0);
-    const TPoint h1{P(10, 20).x | Bez1Flag, P(10, 20).y}, h2{P(30, 20).x | Bez2Flag, P(30, 20).y};
+    const TPoint p0 = FollowP(0, 0), p1 = FollowP(40, 0), p2 = FollowP(60, 0);
+    const TPoint h1{FollowP(10, 20).x | Bez1Flag, FollowP(10, 20).y}, h2{FollowP(30, 20).x | Bez2Flag, FollowP(30, 20).y};
     Add(otLine, {p0, h1, h2, p1, p2});
     const auto bezier = [](TPoint a, TPoint b, TPoint c, TPoint d, double t) {
         const auto v = [t](double pa, double pb, double pc, double pd) {
             const double s = 1 - t;
             return s * s * s * pa + 3 * s * s * t * pb + 3 * s * t * t * pc + t * t * t * pd;
         };
-        return std::pair<double, double>{v(Pure(a).x, Pure(b).x, Pure(c).x, Pure(d).x),
-                                         v(Pure(a).y, Pure(b).y, Pure(c).y, Pure(d).y)};
+        return std::pair<double, double>{v(FollowPure(a).x, FollowPure(b).x, FollowPure(c).x, FollowPure(d).x),
+                                         v(FollowPure(a).y, FollowPure(b).y, FollowPure(c).y, FollowPure(d).y)};
     };
     const auto q = bezier(p0, h1, h2, p1, 0.25);
     const TPoint release{int32_t(std::lround(q.first)) & CoordinateMask, int32_t(std::lround(q.second)) & CoordinateMask};
-    const TZelkObject o = FollowAndStore(P(50, 0), release);
+    const TZelkObject o = FollowAndStore(FollowP(50, 0), release);
     ASSERT_EQ(o.nItem, 5u);
-    EXPECT_EQ(Pure(o.Poly[1]), p1);
+    EXPECT_EQ(FollowPure(o.Poly[1]), p1);
     EXPECT_TRUE(o.Poly[2].x & Bez1Flag);
     EXPECT_TRUE(o.Poly[3].x & Bez2Flag);
     // Every point of the new curve lies on the old one within one map unit step.
@@ -177,31 +177,31 @@ TEST_F(FollowMode, FollowingACurveBackwardsKeepsItsShape)
 
 TEST_F(FollowMode, AReleaseOnTheStartOrOffTheObjectTakesNothing)
 {
-    Add(otLine, {P(0, 0), P(20, 0), P(40, 0)});
+    Add(otLine, {FollowP(0, 0), FollowP(20, 0), FollowP(40, 0)});
     struct Case {
         const char* what;
         TPoint release;
     };
-    for (const Case& c : {Case{"on the start", P(10, 0)}, Case{"off the object", P(10, 15)}}) {
+    for (const Case& c : {Case{"on the start", FollowP(10, 0)}, Case{"off the object", FollowP(10, 15)}}) {
         SCOPED_TRACE(c.what);
         StartTool();
-        Down(P(10, 0), true);
+        Down(FollowP(10, 0), true);
         ASSERT_EQ(DrFree::FreeStatus, DrFree::st_Follow);
         ASSERT_EQ(LMain.nItem, 1u);
         Up(c.release);
         EXPECT_EQ(LMain.nItem, 1u);
-        EXPECT_EQ(Pure(LMain.Poly[0]), P(10, 0));
+        EXPECT_EQ(FollowPure(LMain.Poly[0]), FollowP(10, 0));
         DrFree::DrFreeClose();
     }
 }
 
 TEST_F(FollowMode, RepeatedPressesStepThroughOverlappingObjects)
 {
-    const uint32_t a = Add(otLine, {P(0, 0), P(40, 0)});
-    const uint32_t b = Add(otLine, {P(0, 0), P(40, 0), P(40, 20)});
+    const uint32_t a = Add(otLine, {FollowP(0, 0), FollowP(40, 0)});
+    const uint32_t b = Add(otLine, {FollowP(0, 0), FollowP(40, 0), FollowP(40, 20)});
     std::vector<uint32_t> seen;
     for (int k = 0; k < 3; ++k) {
-        CursorPosMap = P(20, 0);
+        CursorPosMap = FollowP(20, 0);
         LMain.Init(symGraphicObject, otLine, 0, 0);
         FirstDrawIdx = 0;
         ASSERT_TRUE(Follow::StartFollow());
@@ -222,33 +222,33 @@ TEST_F(FollowMode, ASideLineOfADoubleLineIsFollowed)
     road->DblRightWidth = 20;
     CurrentKmd->Symbols->SymList.Add(road);
     CurrentKmd->BuildSymTable();
-    Add(otLine, {P(0, 0), P(20, 0), P(40, 0)}, 60000);
+    Add(otLine, {FollowP(0, 0), FollowP(20, 0), FollowP(40, 0)}, 60000);
     FollowingSideLine = true;
     // Along the left side line, 0.6 mm above the centre line.
-    const TZelkObject o = FollowAndStore(P(5, 0.5), P(30, 0.5));
+    const TZelkObject o = FollowAndStore(FollowP(5, 0.5), FollowP(30, 0.5));
     ASSERT_GE(o.nItem, 2u);
     for (uint32_t i = 0; i < o.nItem; ++i)
-        EXPECT_NEAR(Pure(o.Poly[i]).y, P(0, 0.6).y, 512) << i;
-    EXPECT_EQ(Pure(o.Poly[o.nItem - 1]).x, P(30, 0).x);
+        EXPECT_NEAR(FollowPure(o.Poly[i]).y, FollowP(0, 0.6).y, 512) << i;
+    EXPECT_EQ(FollowPure(o.Poly[o.nItem - 1]).x, FollowP(30, 0).x);
 }
 
 TEST_F(FollowMode, ALineContinuedAtItsFirstCoordinateIsReversedForDrawingAndBack)
 {
     Sym.SymNum = 201000;
-    const uint32_t l = Add(otLine, {P(10, 0), P(30, 0)}, 201000);
-    Down(P(10, 0), false, true);
+    const uint32_t l = Add(otLine, {FollowP(10, 0), FollowP(30, 0)}, 201000);
+    Down(FollowP(10, 0), false, true);
     ASSERT_TRUE(IsAppending);
     EXPECT_TRUE(AppendReversed);
     EXPECT_EQ(SingleSelectedObject, l);
-    EXPECT_EQ(Positions(LMain), (std::vector<TPoint>{P(30, 0), P(10, 0)}));
-    Up(P(10, 20));
-    Down(P(50, 50));
-    Up(P(50, 50));
+    EXPECT_EQ(Positions(LMain), (std::vector<TPoint>{FollowP(30, 0), FollowP(10, 0)}));
+    Up(FollowP(10, 20));
+    Down(FollowP(50, 50));
+    Up(FollowP(50, 50));
     EXPECT_EQ(CurrentKmd->nIndex, l);
     const TZelkObject o = Stored(l);
-    EXPECT_EQ(Positions(o), (std::vector<TPoint>{P(10, 20), P(10, 0), P(30, 0)}));
+    EXPECT_EQ(Positions(o), (std::vector<TPoint>{FollowP(10, 20), FollowP(10, 0), FollowP(30, 0)}));
     Undo::MakeUndo();
-    EXPECT_EQ(Positions(Stored(l)), (std::vector<TPoint>{P(10, 0), P(30, 0)}));
+    EXPECT_EQ(Positions(Stored(l)), (std::vector<TPoint>{FollowP(10, 0), FollowP(30, 0)}));
 }
 
 TEST_F(FollowMode, AnAreaWithHolesIsContinuedAndKeepsItsHoles)
@@ -256,32 +256,32 @@ TEST_F(FollowMode, AnAreaWithHolesIsContinuedAndKeepsItsHoles)
     Sym.SymNum = 401000;
     Sym.Otp = otArea;
     StartTool();
-    const TPoint hole0{P(10, 10).x, P(10, 10).y | HoleFlag};
-    const uint32_t l = Add(otArea, {P(0, 0), P(40, 0), P(40, 40), hole0, P(20, 10), P(20, 20)}, 401000);
-    Down(P(40, 40), false, true);
+    const TPoint hole0{FollowP(10, 10).x, FollowP(10, 10).y | HoleFlag};
+    const uint32_t l = Add(otArea, {FollowP(0, 0), FollowP(40, 0), FollowP(40, 40), hole0, FollowP(20, 10), FollowP(20, 20)}, 401000);
+    Down(FollowP(40, 40), false, true);
     ASSERT_TRUE(IsAppending);
     EXPECT_EQ(Follow::HoleSplit, 3u);
-    Up(P(0, 40));
-    Down(P(50, 50));
-    Up(P(50, 50));
+    Up(FollowP(0, 40));
+    Down(FollowP(50, 50));
+    Up(FollowP(50, 50));
     const TZelkObject o = Stored(l);
     EXPECT_EQ(Positions(o),
-              (std::vector<TPoint>{P(0, 0), P(40, 0), P(40, 40), P(0, 40), P(10, 10), P(20, 10), P(20, 20)}));
+              (std::vector<TPoint>{FollowP(0, 0), FollowP(40, 0), FollowP(40, 40), FollowP(0, 40), FollowP(10, 10), FollowP(20, 10), FollowP(20, 20)}));
     EXPECT_EQ(o.Poly[4].y & HoleFlag, HoleFlag);
     EXPECT_EQ(Follow::HoleSplit, 0u);
 }
 
 TEST_F(FollowMode, TheDirectionUnderTheCursorComesWithAVertexThere)
 {
-    Add(otLine, {P(0, 0), P(20, 20), P(40, 20)});
-    CursorPosMap = P(10, 10);
+    Add(otLine, {FollowP(0, 0), FollowP(20, 20), FollowP(40, 20)});
+    CursorPosMap = FollowP(10, 10);
     double angle = 0;
     TPoint at{};
     ASSERT_TRUE(Follow::CheckAngleRectObject(angle, at));
     EXPECT_NEAR(angle, 3.14159265 / 4, 1e-3);
-    EXPECT_EQ(Pure(at), P(10, 10));
+    EXPECT_EQ(FollowPure(at), FollowP(10, 10));
     Follow::UnmarkFollowObject();
-    CursorPosMap = P(10, 25);
+    CursorPosMap = FollowP(10, 25);
     EXPECT_FALSE(Follow::CheckAngleRectObject(angle, at));
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint P(double x, double y) { return {int32_t(x * Mm), int32_t(y * Mm)}; }
+TPoint LayoutImageToolsP(double x, double y) { return {int32_t(x * Mm), int32_t(y * Mm)}; }
 
 class LayoutImageTools : public ZelkTest::TWorkWindowFixture {
 protected:
@@ -136,7 +136,7 @@ TEST_F(LayoutImageTools, AClickPicksAShownImageEvenWithoutObjects)
     const int logo = AddImage(QStringLiteral("logo.png\tr1\ts1\tx0\ty0"));
     AddImage(QStringLiteral("photo.png\tr1\ts0\tx30\ty0"));
     ASSERT_EQ(Kmd->nIndex, 0u);
-    Click(P(5, 2));
+    Click(LayoutImageToolsP(5, 2));
     TLayout& layout = *Kmd->Layout;
     ASSERT_TRUE(layout.IsImageSelected());
     EXPECT_EQ(layout.SelectedImagesList.GetNum(0), logo);
@@ -144,18 +144,18 @@ TEST_F(LayoutImageTools, AClickPicksAShownImageEvenWithoutObjects)
     EXPECT_EQ(SelectionExtent, layout.SelectedImagesExtent) << "images alone give the selection extent";
     EXPECT_TRUE(EditSys::ImageMarksShown);
     EXPECT_TRUE(EditSys::StretchMarked);
-    EXPECT_TRUE(Check::CheckLayoutImage(P(9, -4)));
-    EXPECT_FALSE(Check::CheckLayoutImage(P(11, 0)));
+    EXPECT_TRUE(Check::CheckLayoutImage(LayoutImageToolsP(9, -4)));
+    EXPECT_FALSE(Check::CheckLayoutImage(LayoutImageToolsP(11, 0)));
 
-    Move(Pixel(P(3, 3)));
+    Move(Pixel(LayoutImageToolsP(3, 3)));
     EXPECT_EQ(Edit::EditCursor, 1) << "the move cursor over a selected image";
 
-    Click(P(30, 0));
+    Click(LayoutImageToolsP(30, 0));
     EXPECT_FALSE(layout.IsImageSelected()) << "a hidden image is not picked; the click elsewhere deselects";
     EXPECT_FALSE(EditSys::ImageMarksShown);
 
     Kmd->EditLayout = false;
-    Click(P(0, 0));
+    Click(LayoutImageToolsP(0, 0));
     EXPECT_FALSE(layout.IsImageSelected()) << "only in layout-edit mode";
 }
 
@@ -164,15 +164,15 @@ TEST_F(LayoutImageTools, ARectangleTakesTheImagesInsideAndShiftAddsToThem)
     AddImage(QStringLiteral("logo.png\tr1\ts1\tx0\ty0"));
     AddImage(QStringLiteral("photo.png\tr1\ts1\tx30\ty0"));
     SelectMode = 1;   // completely inside
-    Drag({Pixel(P(-12, -7)), Pixel(P(0, 0)), Pixel(P(12, 7))});
+    Drag({Pixel(LayoutImageToolsP(-12, -7)), Pixel(LayoutImageToolsP(0, 0)), Pixel(LayoutImageToolsP(12, 7))});
     TLayout& layout = *Kmd->Layout;
     ASSERT_EQ(layout.GetSelectedImagesCount(), 1);
     EXPECT_EQ(GetFirstField(layout.SelectedImagesList.Strings(0)), QStringLiteral("logo.png"));
-    Click(P(30, 0), Qt::ShiftModifier);
+    Click(LayoutImageToolsP(30, 0), Qt::ShiftModifier);
     EXPECT_EQ(layout.GetSelectedImagesCount(), 2);
     EXPECT_EQ(SelectionExtent, LRect({-10 * Mm, -5 * Mm, 40 * Mm, 5 * Mm}));
     EXPECT_TRUE(EditSys::ImageMarksShown);
-    Click(P(30, 0), Qt::ShiftModifier);
+    Click(LayoutImageToolsP(30, 0), Qt::ShiftModifier);
     EXPECT_EQ(layout.GetSelectedImagesCount(), 1) << "Shift and a click on a selected image deselect it";
     EXPECT_TRUE(EditSys::ImageMarksShown);
 }
@@ -182,7 +182,7 @@ TEST_F(LayoutImageTools, DraggingTheSelectedImagesIsOneUndoStep)
     AddImage(QStringLiteral("logo.png\tr1\ts1\tx0\ty0"));
     AddImage(QStringLiteral("photo.png\tr1\ts0\tx30\ty0\tu0.05\tv0.05"));
     const QStringList before = Listed();
-    Click(P(0, 0));
+    Click(LayoutImageToolsP(0, 0));
     Kmd->Layout->AddImageToSelection(1);
     Work::CloseWorkMode();
     Work::InitWorkMode();
@@ -190,8 +190,8 @@ TEST_F(LayoutImageTools, DraggingTheSelectedImagesIsOneUndoStep)
     ASSERT_FALSE(EditSys::MultiMarked) << "images alone carry no object marks";
     Undo::ClearUndo();
 
-    const QPoint from = Pixel(P(1, 1));
-    const QPoint to = from + (Pixel(P(6, 1)) - Pixel(P(1, 1)));
+    const QPoint from = Pixel(LayoutImageToolsP(1, 1));
+    const QPoint to = from + (Pixel(LayoutImageToolsP(6, 1)) - Pixel(LayoutImageToolsP(1, 1)));
     Drag({from, from + QPoint(3, 0), to});
     const int32_t dx = (Map(to).x & CoordinateMask) - (Map(from).x & CoordinateMask);
     const double mm = dx / 25600.0;
@@ -219,9 +219,9 @@ TEST_F(LayoutImageTools, ADragThatNoReleaseEndsLeavesNoTrace)
     Work::InitWorkMode();
     const QStringList before = Listed();
     Undo::ClearUndo();
-    Press(Pixel(P(0, 0)));
-    Move(Pixel(P(0, 0)) + QPoint(4, 0));
-    Move(Pixel(P(6, 0)));
+    Press(Pixel(LayoutImageToolsP(0, 0)));
+    Move(Pixel(LayoutImageToolsP(0, 0)) + QPoint(4, 0));
+    Move(Pixel(LayoutImageToolsP(6, 0)));
     ASSERT_EQ(Edit::EditStatus, Edit::esImages);
     ASSERT_NE(Listed(), before) << "the image follows the mouse";
     Work::CloseWorkMode();
@@ -230,12 +230,12 @@ TEST_F(LayoutImageTools, ADragThatNoReleaseEndsLeavesNoTrace)
     EXPECT_EQ(LayoutMoveImage::MoveImageMode, 0);
     EXPECT_FALSE(EditSys::ImageMarksShown);
     EXPECT_FALSE(Undo::CanUndo());
-    Release(Pixel(P(6, 0)));
+    Release(Pixel(LayoutImageToolsP(6, 0)));
 }
 
 TEST_F(LayoutImageTools, ObjectsAndImagesMoveTogether)
 {
-    const uint32_t l = AddLine(Kmd, P(-30, -20), P(-20, -20));
+    const uint32_t l = AddLine(Kmd, LayoutImageToolsP(-30, -20), LayoutImageToolsP(-20, -20));
     AddImage(QStringLiteral("logo.png\tr1\ts1\tx0\ty0"));
     const QStringList before = Listed();
     for (const bool cancelled : {false, true}) {
@@ -252,7 +252,7 @@ TEST_F(LayoutImageTools, ObjectsAndImagesMoveTogether)
         MoveMultipleObjectsWarning = cancelled;
         ZelkTest::QueueAnswers({Platform::IDCANCEL});
         // A press on the image moves the whole selection.
-        const QPoint from = Pixel(P(0, 0)), to = Pixel(P(0, 8));
+        const QPoint from = Pixel(LayoutImageToolsP(0, 0)), to = Pixel(LayoutImageToolsP(0, 8));
         Drag({from, from + QPoint(0, -3), to});
         const int32_t dy = (Map(to).y & CoordinateMask) - (Map(from).y & CoordinateMask);
         if (cancelled) {
@@ -295,7 +295,7 @@ TEST_F(LayoutImageTools, StretchingAtTheImageMarksOrTheFrame)
         ClearImages();
         AddImage(QStringLiteral("logo.png\tr1\ts1\tx0\ty0"));
         const QStringList before = Listed();
-        Click(P(0, 0));
+        Click(LayoutImageToolsP(0, 0));
         ASSERT_TRUE(Kmd->Layout->IsImageSelected());
         Undo::ClearUndo();
         // The fixed side is the opposite one: factor 2 (1.5) from the press.
@@ -322,7 +322,7 @@ TEST_F(LayoutImageTools, StretchingAtTheImageMarksOrTheFrame)
 TEST_F(LayoutImageTools, ArrowKeysNudgeTheImagesOneStepEach)
 {
     AddImage(QStringLiteral("logo.png\tr1\ts1\tx0\ty0"));
-    Click(P(0, 0));
+    Click(LayoutImageToolsP(0, 0));
     Undo::ClearUndo();
     const int32_t step = Edit::ArrowStep(false);
     Key(Qt::Key_Right);
@@ -336,7 +336,7 @@ TEST_F(LayoutImageTools, ArrowKeysNudgeTheImagesOneStepEach)
     EXPECT_DOUBLE_EQ(Field(0, 'x'), 0);
 
     // With an object selected too, both move in one step.
-    const uint32_t l = AddLine(Kmd, P(-30, -20), P(-20, -20));
+    const uint32_t l = AddLine(Kmd, LayoutImageToolsP(-30, -20), LayoutImageToolsP(-20, -20));
     Work::CloseWorkMode();
     ObjectIteration::DeselectAllObjects();
     EditSys::InitMarkFlags(true, true);
@@ -356,7 +356,7 @@ TEST_F(LayoutImageTools, ArrowKeysNudgeTheImagesOneStepEach)
 TEST_F(LayoutImageTools, TheDirectionToolTurnsTheImages)
 {
     AddImage(QStringLiteral("logo.png\tr1\ts1\tx0\ty0\ta10\tb20"));
-    Click(P(0, 0));
+    Click(LayoutImageToolsP(0, 0));
     Undo::ClearUndo();
     Work::CloseWorkMode();
     WorkMode = 23;
@@ -364,10 +364,10 @@ TEST_F(LayoutImageTools, TheDirectionToolTurnsTheImages)
     ASSERT_EQ(ActTool, 15);
     EXPECT_TRUE(EditSys::ImageMarksShown);
     // A line to the right: the upward direction is -90 degrees.
-    CursorPosMap = P(0, 0);
+    CursorPosMap = LayoutImageToolsP(0, 0);
     Work::WorkLDown();
     Work::WorkMove1();
-    CursorPosMap = P(10, 0);
+    CursorPosMap = LayoutImageToolsP(10, 0);
     Work::WorkMove2();
     Work::WorkLUp();
     EXPECT_DOUBLE_EQ(Field(0, 'a'), 270);

@@ -21,7 +21,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint P(double x, double y, int32_t fy = 0) { return {int32_t(x * Mm), int32_t(y * Mm) | fy}; }
+TPoint MeasureP(double x, double y, int32_t fy = 0) { return {int32_t(x * Mm), int32_t(y * Mm) | fy}; }
 
 class MeasureSelection : public ZelkTest::TWorkWindowFixture {
 protected:
@@ -50,13 +50,13 @@ protected:
 
 TEST_F(MeasureSelection, EnabledForOneTypeOrTwoPoints)
 {
-    const uint32_t a = AddLine(CurrentKmd, P(0, 0), P(10, 0));
-    const uint32_t b = AddLine(CurrentKmd, P(0, 5), P(0, 25));
-    const uint32_t c = AddObject(CurrentKmd, otLine, {P(0, 0), P(3, 4)});
-    const uint32_t area = AddObject(CurrentKmd, otArea, {P(0, 0), P(10, 0), P(10, 10), P(0, 0)});
-    const uint32_t p1 = AddObject(CurrentKmd, otPoint, {P(0, 0)});
-    const uint32_t p2 = AddObject(CurrentKmd, otPoint, {P(30, 40)});
-    const uint32_t p3 = AddObject(CurrentKmd, otPoint, {P(1, 1)});
+    const uint32_t a = AddLine(CurrentKmd, MeasureP(0, 0), MeasureP(10, 0));
+    const uint32_t b = AddLine(CurrentKmd, MeasureP(0, 5), MeasureP(0, 25));
+    const uint32_t c = AddObject(CurrentKmd, otLine, {MeasureP(0, 0), MeasureP(3, 4)});
+    const uint32_t area = AddObject(CurrentKmd, otArea, {MeasureP(0, 0), MeasureP(10, 0), MeasureP(10, 10), MeasureP(0, 0)});
+    const uint32_t p1 = AddObject(CurrentKmd, otPoint, {MeasureP(0, 0)});
+    const uint32_t p2 = AddObject(CurrentKmd, otPoint, {MeasureP(30, 40)});
+    const uint32_t p3 = AddObject(CurrentKmd, otPoint, {MeasureP(1, 1)});
     struct Case {
         const char* what;
         std::vector<uint32_t> selected;
@@ -101,7 +101,7 @@ TEST_F(MeasureSelection, RealLengthsGoOnInKilometresAboveOneThousandMetres)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mm);
         Platform::FormatSettings().DecimalSeparator = c.separator;
-        SelectOne(AddLine(CurrentKmd, P(0, 0), P(c.mm, 0)));
+        SelectOne(AddLine(CurrentKmd, MeasureP(0, 0), MeasureP(c.mm, 0)));
         const Measure::TMeasureResult r = Measure::MeasureSelection();
         ASSERT_TRUE(r.Valid);
         EXPECT_EQ(r.RealWorld, c.real);
@@ -117,10 +117,10 @@ TEST_F(MeasureSelection, AzimuthOfTheChord)
         QString azimuth;
     };
     const Case cases[] = {
-        {"south to north", {P(0, 0), P(0, 10)}, QStringLiteral("360.00°  /  400.00 ") + s_Gradian},
-        {"west to east", {P(0, 0), P(10, 0)}, QStringLiteral("90.00°  /  100.00 ") + s_Gradian},
-        {"a closed line", {P(0, 0), P(10, 0), P(10, 10), P(0, 0)}, QStringLiteral("180.00°  /  200.00 ") + s_Gradian},
-        {"the chord, not the first segment", {P(0, 0), P(0, 10), P(10, 10), P(10, 0)},
+        {"south to north", {MeasureP(0, 0), MeasureP(0, 10)}, QStringLiteral("360.00°  /  400.00 ") + s_Gradian},
+        {"west to east", {MeasureP(0, 0), MeasureP(10, 0)}, QStringLiteral("90.00°  /  100.00 ") + s_Gradian},
+        {"a closed line", {MeasureP(0, 0), MeasureP(10, 0), MeasureP(10, 10), MeasureP(0, 0)}, QStringLiteral("180.00°  /  200.00 ") + s_Gradian},
+        {"the chord, not the first segment", {MeasureP(0, 0), MeasureP(0, 10), MeasureP(10, 10), MeasureP(10, 0)},
          QStringLiteral("90.00°  /  100.00 ") + s_Gradian},
     };
     for (const Case& c : cases) {
@@ -135,7 +135,7 @@ TEST_F(MeasureSelection, AzimuthOfTheChord)
     // With a real-world angle the grid azimuth follows.
     CurrentKmd->ScaleCs->IsRealWorldCord = true;
     CurrentKmd->ScaleCs->RealWorldAngle = 2.5;
-    SelectOne(AddLine(CurrentKmd, P(0, 0), P(0, 10)));
+    SelectOne(AddLine(CurrentKmd, MeasureP(0, 0), MeasureP(0, 10)));
     const Measure::TMeasureResult r = Measure::MeasureSelection();
     ASSERT_TRUE(r.ShowGrid);
     EXPECT_EQ(r.ClipBoardAzimuthTop, QStringLiteral("360.00"));
@@ -145,9 +145,9 @@ TEST_F(MeasureSelection, AzimuthOfTheChord)
 TEST_F(MeasureSelection, AreasLessTheirHolesOrTheSelectedHoleAlone)
 {
     // 100 x 100 mm less holes of 10 x 10 and 20 x 20 mm.
-    const std::vector<TPoint> pts{P(0, 0), P(100, 0), P(100, 100), P(0, 100), P(0, 0),
-                                  P(10, 10, HoleFlag), P(20, 10), P(20, 20), P(10, 20), P(10, 10),
-                                  P(40, 40, HoleFlag), P(60, 40), P(60, 60), P(40, 60), P(40, 40)};
+    const std::vector<TPoint> pts{MeasureP(0, 0), MeasureP(100, 0), MeasureP(100, 100), MeasureP(0, 100), MeasureP(0, 0),
+                                  MeasureP(10, 10, HoleFlag), MeasureP(20, 10), MeasureP(20, 20), MeasureP(10, 20), MeasureP(10, 10),
+                                  MeasureP(40, 40, HoleFlag), MeasureP(60, 40), MeasureP(60, 60), MeasureP(40, 60), MeasureP(40, 40)};
     SelectOne(AddObject(CurrentKmd, otArea, pts));
     Measure::TMeasureResult r = Measure::MeasureSelection();
     EXPECT_EQ(r.Result, s_AreaSize);
@@ -162,9 +162,9 @@ TEST_F(MeasureSelection, AreasLessTheirHolesOrTheSelectedHoleAlone)
 
 TEST_F(MeasureSelection, StatusBarTexts)
 {
-    SelectOne(AddLine(CurrentKmd, P(0, 0), P(30, 0)));
+    SelectOne(AddLine(CurrentKmd, MeasureP(0, 0), MeasureP(30, 0)));
     double length = 0, area = 0;
-    CursorPosMap = P(30, 40);
+    CursorPosMap = MeasureP(30, 40);
     const QString withCursor = Measure::GetObjectLengthOrAreaAsString(true, otLine, length, area);
     EXPECT_DOUBLE_EQ(length, 70);
     EXPECT_TRUE(withCursor.startsWith(s_Length + QStringLiteral(": 70.00 mm (700")));
@@ -217,19 +217,19 @@ QJsonArray FlatRings(const std::vector<TPoint>& poly)
 TEST_F(MeasureSelection, LengthsAndAreasMatchShapely)
 {
     // Whole hundredths of a millimetre: no flag bits.
-    auto P = [](double x, double y, int32_t fy = 0) {
+    auto MeasureP = [](double x, double y, int32_t fy = 0) {
         return TPoint{int32_t(std::lround(x * 100)) * 256, (int32_t(std::lround(y * 100)) * 256) | fy};
     };
     auto b1 = [](TPoint p) { return TPoint{p.x | Bez1Flag, p.y}; };
     auto b2 = [](TPoint p) { return TPoint{p.x | Bez2Flag, p.y}; };
     const std::vector<std::vector<TPoint>> lines = {
-        {P(0, 0), P(13, 7), P(20, -4), P(31, 2)},
-        {P(0, 0), b1(P(10, 20)), b2(P(30, -20)), P(40, 0), P(45, 8)},
+        {MeasureP(0, 0), MeasureP(13, 7), MeasureP(20, -4), MeasureP(31, 2)},
+        {MeasureP(0, 0), b1(MeasureP(10, 20)), b2(MeasureP(30, -20)), MeasureP(40, 0), MeasureP(45, 8)},
     };
     const std::vector<std::vector<TPoint>> areas = {
-        {P(0, 0), P(30, 0), P(30, 20), P(0, 20), P(0, 0), P(5, 5, HoleFlag), P(12, 5), P(12, 15), P(5, 15), P(5, 5)},
-        {P(10, 0), b1(P(15.52, 0)), b2(P(20, 4.48)), P(20, 10), b1(P(20, 15.52)), b2(P(15.52, 20)), P(10, 20),
-         b1(P(4.48, 20)), b2(P(0, 15.52)), P(0, 10), b1(P(0, 4.48)), b2(P(4.48, 0)), P(10, 0)},
+        {MeasureP(0, 0), MeasureP(30, 0), MeasureP(30, 20), MeasureP(0, 20), MeasureP(0, 0), MeasureP(5, 5, HoleFlag), MeasureP(12, 5), MeasureP(12, 15), MeasureP(5, 15), MeasureP(5, 5)},
+        {MeasureP(10, 0), b1(MeasureP(15.52, 0)), b2(MeasureP(20, 4.48)), MeasureP(20, 10), b1(MeasureP(20, 15.52)), b2(MeasureP(15.52, 20)), MeasureP(10, 20),
+         b1(MeasureP(4.48, 20)), b2(MeasureP(0, 15.52)), MeasureP(0, 10), b1(MeasureP(0, 4.48)), b2(MeasureP(4.48, 0)), MeasureP(10, 0)},
     };
     // The program follows a curve by chords within a coordinate step of it:
     // the sums of curved objects come out a little short of the curve's.

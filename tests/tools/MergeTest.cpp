@@ -24,11 +24,11 @@ namespace {
 using ZelkTest::Mm;
 
 // Whole map units: the low byte of a coordinate holds its flags.
-TPoint P(double x, double y, int32_t fx = 0)
+TPoint MergeP(double x, double y, int32_t fx = 0)
 {
     return {(int32_t(std::lround(x * Mm)) & CoordinateMask) | fx, int32_t(std::lround(y * Mm)) & CoordinateMask};
 }
-TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+TPoint MergePure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 class MergeSelection : public ZelkTest::TWorkWindowFixture {
 protected:
@@ -69,8 +69,8 @@ TEST_F(MergeSelection, TheDefaultToleranceJoinsEndsUpToAQuarterMillimetre)
 {
     for (const double gap : {0.25, 0.26}) {
         SCOPED_TRACE(gap);
-        const uint32_t a = AddLine(CurrentKmd, P(0, 0), P(10, 0));
-        const uint32_t b = AddLine(CurrentKmd, P(10 + gap, 0), P(20, 0));
+        const uint32_t a = AddLine(CurrentKmd, MergeP(0, 0), MergeP(10, 0));
+        const uint32_t b = AddLine(CurrentKmd, MergeP(10 + gap, 0), MergeP(20, 0));
         SelectAll({a, b});
         ASSERT_TRUE(Merge::IsFunctionEnabled());
         Merge::Command();
@@ -82,7 +82,7 @@ TEST_F(MergeSelection, TheDefaultToleranceJoinsEndsUpToAQuarterMillimetre)
 
 TEST_F(MergeSelection, AChainOfThreeInEveryOrderEndsAsOneLineUnderTheLowestIndex)
 {
-    const std::array<std::array<TPoint, 2>, 3> pieces{{{P(0, 0), P(10, 0)}, {P(10, 0), P(20, 5)}, {P(20, 5), P(30, 5)}}};
+    const std::array<std::array<TPoint, 2>, 3> pieces{{{MergeP(0, 0), MergeP(10, 0)}, {MergeP(10, 0), MergeP(20, 5)}, {MergeP(20, 5), MergeP(30, 5)}}};
     std::array<int, 3> order{0, 1, 2};
     do {
         for (const bool reversed : {false, true}) {
@@ -100,11 +100,11 @@ TEST_F(MergeSelection, AChainOfThreeInEveryOrderEndsAsOneLineUnderTheLowestIndex
             ASSERT_EQ(AliveOf(ids), std::vector<uint32_t>{ids[0]});
             TZelkObject o = Stored(ids[0]);
             ASSERT_EQ(o.nItem, 4u);
-            const bool forward = Pure(o.Poly[0]) == P(0, 0);
-            EXPECT_EQ(Pure(o.Poly[forward ? 0 : 3]), P(0, 0));
-            EXPECT_EQ(Pure(o.Poly[forward ? 1 : 2]), P(10, 0));
-            EXPECT_EQ(Pure(o.Poly[forward ? 2 : 1]), P(20, 5));
-            EXPECT_EQ(Pure(o.Poly[forward ? 3 : 0]), P(30, 5));
+            const bool forward = MergePure(o.Poly[0]) == MergeP(0, 0);
+            EXPECT_EQ(MergePure(o.Poly[forward ? 0 : 3]), MergeP(0, 0));
+            EXPECT_EQ(MergePure(o.Poly[forward ? 1 : 2]), MergeP(10, 0));
+            EXPECT_EQ(MergePure(o.Poly[forward ? 2 : 1]), MergeP(20, 5));
+            EXPECT_EQ(MergePure(o.Poly[forward ? 3 : 0]), MergeP(30, 5));
             EXPECT_EQ(o.DatabaseString, QStringLiteral("first"));
             EXPECT_EQ(Selected(), std::vector<uint32_t>{ids[0]});
             // One undo gives the three pieces back.
@@ -120,25 +120,25 @@ TEST_F(MergeSelection, AChainOfThreeInEveryOrderEndsAsOneLineUnderTheLowestIndex
 TEST_F(MergeSelection, GapFlagsAtTheJointAndOtherSymbols)
 {
     // Appended: the seed's last coordinate loses the gap the candidate's first lacks.
-    const uint32_t a = AddObject(CurrentKmd, otLine, {P(0, 0), P(10, 0, VirtualGapFlag)});
-    const uint32_t b = AddLine(CurrentKmd, P(10, 0), P(20, 0));
+    const uint32_t a = AddObject(CurrentKmd, otLine, {MergeP(0, 0), MergeP(10, 0, VirtualGapFlag)});
+    const uint32_t b = AddLine(CurrentKmd, MergeP(10, 0), MergeP(20, 0));
     SelectAll({a, b});
     Merge::MergeLine(0, false, true);
     TZelkObject o = Stored(a);
     ASSERT_EQ(o.nItem, 3u);
     EXPECT_EQ(o.Poly[1].x & VirtualGapFlag, 0);
     // Prepended: the candidate's last coordinate stays with its flags.
-    const uint32_t c = AddObject(CurrentKmd, otLine, {P(50, 0), P(60, 0)});
-    const uint32_t d = AddObject(CurrentKmd, otLine, {P(40, 0), P(50, 0, VirtualGapFlag)});
+    const uint32_t c = AddObject(CurrentKmd, otLine, {MergeP(50, 0), MergeP(60, 0)});
+    const uint32_t d = AddObject(CurrentKmd, otLine, {MergeP(40, 0), MergeP(50, 0, VirtualGapFlag)});
     SelectAll({c, d});
     Merge::MergeLine(0, false, true);
     o = Stored(c);
     ASSERT_EQ(o.nItem, 3u);
-    EXPECT_EQ(Pure(o.Poly[0]), P(40, 0));
+    EXPECT_EQ(MergePure(o.Poly[0]), MergeP(40, 0));
     EXPECT_NE(o.Poly[1].x & VirtualGapFlag, 0);
     // Another symbol is never joined, and the command is off for it.
-    const uint32_t e = AddLine(CurrentKmd, P(0, 50), P(10, 50));
-    const uint32_t f = AddLine(CurrentKmd, P(10, 50), P(20, 50));
+    const uint32_t e = AddLine(CurrentKmd, MergeP(0, 50), MergeP(10, 50));
+    const uint32_t f = AddLine(CurrentKmd, MergeP(10, 50), MergeP(20, 50));
     CurrentKmd->GetObject(f, LMain, false);
     LMain.Sym = 101000;
     CurrentKmd->SaveObject(f, false, false);
@@ -160,8 +160,8 @@ TEST_F(MergeSelection, AnImportMergesItsOwnObjectsBySymbolAndByLayer)
     CurrentKmd->Symbols->BuildSymTable();
     auto line = [](double x0, double x1, int32_t sym, int16_t layer) {
         LMain.Init(sym, otLine, 0, 0);
-        LMain.AddPoint(P(x0, 0));
-        LMain.AddPoint(P(x1, 0));
+        LMain.AddPoint(MergeP(x0, 0));
+        LMain.AddPoint(MergeP(x1, 0));
         LMain.Col = 1;
         EXPECT_TRUE(CurrentKmd->AppendObject(0, layer, 1, true, true));
         return CurrentKmd->nIndex;
@@ -194,7 +194,7 @@ TEST_F(MergeSelection, AnImportMergesItsOwnObjectsBySymbolAndByLayer)
 TEST_F(MergeSelection, AreasBecomeTheirUnion)
 {
     auto square = [](double x, double y, double s) {
-        return std::vector<TPoint>{P(x, y), P(x + s, y), P(x + s, y + s), P(x, y + s), P(x, y)};
+        return std::vector<TPoint>{MergeP(x, y), MergeP(x + s, y), MergeP(x + s, y + s), MergeP(x, y + s), MergeP(x, y)};
     };
     struct Case {
         const char* what;
@@ -241,7 +241,7 @@ TEST_F(MergeSelection, TextsInTwoRowsJoinRowByRowLeftToRight)
     // Unformatted texts: anchor then the four corners, the last two the baseline's ends.
     auto text = [](const QString& s, double x, double y, double w) {
         LMain.Init(symGraphicObject, otUnformattedText, 0, 0);
-        for (const TPoint p : {P(x, y), P(x, y + 3), P(x + w, y + 3), P(x + w, y), P(x, y)})
+        for (const TPoint p : {MergeP(x, y), MergeP(x, y + 3), MergeP(x + w, y + 3), MergeP(x + w, y), MergeP(x, y)})
             LMain.AddPoint(p);
         LMain.Text = s;
         EXPECT_TRUE(CurrentKmd->AppendObject(0, 0, 1, true, true));
@@ -304,7 +304,7 @@ TEST_F(MergeSelection, AreaUnionMatchesShapely)
         const double cx = 10 + 7 * s, cy = 10 + 3 * (s % 2);
         for (int k = 0; k < 10; ++k) {
             const double r = k % 2 ? 3 : 8, a = k * M_PI / 5 + 0.1 * s;
-            star.push_back(P(cx + r * std::cos(a), cy + r * std::sin(a)));
+            star.push_back(MergeP(cx + r * std::cos(a), cy + r * std::sin(a)));
         }
         if (s % 2)
             std::reverse(star.begin(), star.end());
@@ -312,7 +312,7 @@ TEST_F(MergeSelection, AreaUnionMatchesShapely)
         polys.push_back(star);
     }
     for (int t = 0; t < 4; ++t)
-        polys.push_back({P(5 + 10 * t, 25), P(14 + 10 * t, 26), P(9 + 10 * t, 33), P(5 + 10 * t, 25)});
+        polys.push_back({MergeP(5 + 10 * t, 25), MergeP(14 + 10 * t, 26), MergeP(9 + 10 * t, 33), MergeP(5 + 10 * t, 25)});
     const double want = ShapelyUnionArea(polys);
     if (std::isnan(want))
         GTEST_SKIP() << "python3 with shapely is missing";

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int32_t U = 25600;
-TPoint P(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x * U | fx, y * U | fy}; }
+constexpr int32_t MoveParallelPrepareU = 25600;
+TPoint MoveParallelPrepareP(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x * MoveParallelPrepareU | fx, y * MoveParallelPrepareU | fy}; }
 
 class ParallelPreparation : public ::testing::Test {
 protected:
@@ -44,9 +44,9 @@ TEST_F(ParallelPreparation, SharpCurvesAreHalvedAtMostTwice)
         uint32_t count;
     };
     const Case cases[] = {
-        {"a gentle curve stays", {P(0, 0), P(3, 2, Bez1Flag), P(7, 2, Bez2Flag), P(10, 0)}, 4},
-        {"a U once", {P(0, 0), P(0, 10, Bez1Flag), P(10, 10, Bez2Flag), P(10, 0)}, 7},
-        {"an S twice", {P(0, 0), P(0, 10, Bez1Flag), P(10, -10, Bez2Flag), P(10, 0)}, 13},
+        {"a gentle curve stays", {MoveParallelPrepareP(0, 0), MoveParallelPrepareP(3, 2, Bez1Flag), MoveParallelPrepareP(7, 2, Bez2Flag), MoveParallelPrepareP(10, 0)}, 4},
+        {"a U once", {MoveParallelPrepareP(0, 0), MoveParallelPrepareP(0, 10, Bez1Flag), MoveParallelPrepareP(10, 10, Bez2Flag), MoveParallelPrepareP(10, 0)}, 7},
+        {"an S twice", {MoveParallelPrepareP(0, 0), MoveParallelPrepareP(0, 10, Bez1Flag), MoveParallelPrepareP(10, -10, Bez2Flag), MoveParallelPrepareP(10, 0)}, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,8 +63,8 @@ TEST_F(ParallelPreparation, SharpCurvesAreHalvedAtMostTwice)
 
 TEST_F(ParallelPreparation, AnAreaMovesTheRingOfTheGrabbedVertex)
 {
-    const std::vector<TPoint> area{P(0, 0), P(40, 0), P(40, 40), P(0, 40), P(10, 10, 0, HoleFlag), P(20, 10),
-                                   P(20, 20), P(25, 25, 0, HoleFlag), P(30, 25), P(30, 30)};
+    const std::vector<TPoint> area{MoveParallelPrepareP(0, 0), MoveParallelPrepareP(40, 0), MoveParallelPrepareP(40, 40), MoveParallelPrepareP(0, 40), MoveParallelPrepareP(10, 10, 0, HoleFlag), MoveParallelPrepareP(20, 10),
+                                   MoveParallelPrepareP(20, 20), MoveParallelPrepareP(25, 25, 0, HoleFlag), MoveParallelPrepareP(30, 25), MoveParallelPrepareP(30, 30)};
     Make(otArea, area);
     HitVertexIndex = 5;
     ASSERT_TRUE(MoveParallelWithDistance::PrepareMovingAndAddVertexes(LMain, true));
@@ -72,10 +72,10 @@ TEST_F(ParallelPreparation, AnAreaMovesTheRingOfTheGrabbedVertex)
     EXPECT_EQ(MoveParallelWithDistance::RingEnd(), 6);
     ASSERT_EQ(LMain.nItem, 3u);
     // The moved ring (here one coordinate more) goes back between the others.
-    LMain.AddPoint(P(15, 15));
+    LMain.AddPoint(MoveParallelPrepareP(15, 15));
     MoveParallelWithDistance::TerminateMoving();
     std::vector<TPoint> want = area;
-    want.insert(want.begin() + 7, P(15, 15));
+    want.insert(want.begin() + 7, MoveParallelPrepareP(15, 15));
     ASSERT_EQ(LMain.nItem, want.size());
     for (size_t k = 0; k < want.size(); ++k)
         EXPECT_EQ(LMain.Poly[k], want[k]) << k;
@@ -84,7 +84,7 @@ TEST_F(ParallelPreparation, AnAreaMovesTheRingOfTheGrabbedVertex)
 TEST_F(ParallelPreparation, TheCursorsDistanceIsTruncatedTowardsZero)
 {
     // East: the offset side (right) is south, the direction (0, -256).
-    Make(otLine, {P(0, 0), P(10, 0)});
+    Make(otLine, {MoveParallelPrepareP(0, 0), MoveParallelPrepareP(10, 0)});
     HitVertexIndex = 0;
     ASSERT_TRUE(MoveParallelWithDistance::PrepareMovingAndAddVertexes(LMain, false));
     EXPECT_EQ(MoveParallelWithDistance::OffsetDirection(), (TPoint{0, -256}));
@@ -92,9 +92,9 @@ TEST_F(ParallelPreparation, TheCursorsDistanceIsTruncatedTowardsZero)
         int32_t y;
         int32_t distance;
     };
-    for (const Case c : {Case{-1023, 3}, Case{1023, -3}, Case{-U, 100}, Case{U / 2, -50}, Case{-255, 0}}) {
+    for (const Case c : {Case{-1023, 3}, Case{1023, -3}, Case{-MoveParallelPrepareU, 100}, Case{MoveParallelPrepareU / 2, -50}, Case{-255, 0}}) {
         SCOPED_TRACE(c.y);
-        CursorPosMap = {5 * U, c.y};
+        CursorPosMap = {5 * MoveParallelPrepareU, c.y};
         EXPECT_EQ(MoveParallelWithDistance::ParallelDistanceAtCursor(), c.distance);
     }
 }

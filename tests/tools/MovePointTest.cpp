@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr int32_t U = 25600;   // one unit of the figures below: a millimetre
+constexpr int32_t MovePointU = 25600;   // one unit of the figures below: a millimetre
 
-TPoint P(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x * U | fx, y * U | fy}; }
-TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+TPoint MovePointP(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x * MovePointU | fx, y * MovePointU | fy}; }
+TPoint MovePointPure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 class MoveVertex : public ::testing::Test {
 protected:
@@ -46,7 +46,7 @@ protected:
     static void DragVertex(int32_t v, std::vector<TPoint> to, bool rightAngle = false)
     {
         HitVertexIndex = v;
-        CursorPosMap = Pure(LMain.Poly[size_t(v)]);
+        CursorPosMap = MovePointPure(LMain.Poly[size_t(v)]);
         MovePoint::MovePtInit();
         for (const TPoint& p : to) {
             MovePoint::MovePtMove1(rightAngle);
@@ -57,8 +57,8 @@ protected:
     }
     static double Angle(TPoint a, TPoint v, TPoint b)
     {
-        const double ax = double(Pure(a).x - Pure(v).x), ay = double(Pure(a).y - Pure(v).y);
-        const double bx = double(Pure(b).x - Pure(v).x), by = double(Pure(b).y - Pure(v).y);
+        const double ax = double(MovePointPure(a).x - MovePointPure(v).x), ay = double(MovePointPure(a).y - MovePointPure(v).y);
+        const double bx = double(MovePointPure(b).x - MovePointPure(v).x), by = double(MovePointPure(b).y - MovePointPure(v).y);
         return std::acos((ax * bx + ay * by) / std::hypot(ax, ay) / std::hypot(bx, by));
     }
 
@@ -86,10 +86,10 @@ TEST_F(MoveVertex, LinesAndAreasAreMeasuredOnTheStatusBarAsTheVertexMoves)
         SCOPED_TRACE(int(otp));
         measured.clear();
         if (otp == otPoint)
-            Make(otp, {P(0, 0)});
+            Make(otp, {MovePointP(0, 0)});
         else
-            Make(otp, {P(0, 0), P(10, 0), P(10, 10)});
-        DragVertex(otp == otPoint ? 0 : 1, {P(12, 1), P(14, 2)});
+            Make(otp, {MovePointP(0, 0), MovePointP(10, 0), MovePointP(10, 10)});
+        DragVertex(otp == otPoint ? 0 : 1, {MovePointP(12, 1), MovePointP(14, 2)});
         if (otp == otPoint)
             EXPECT_TRUE(measured.empty());
         else
@@ -100,16 +100,16 @@ TEST_F(MoveVertex, LinesAndAreasAreMeasuredOnTheStatusBarAsTheVertexMoves)
 TEST_F(MoveVertex, AVertexTakesItsHandlesAlongButNotTheNeighboursOnes)
 {
     // V0 H H V3 H H V6 H H V9, vertex 6 a corner.
-    Make(otLine, {P(0, 0), P(10, 10, Bez1Flag), P(20, 10, Bez2Flag), P(30, 0), P(40, -10, Bez1Flag),
-                  P(50, -10, Bez2Flag), P(60, 0, 0, CornerFlag), P(70, 10, Bez1Flag), P(80, 10, Bez2Flag), P(90, 0)});
+    Make(otLine, {MovePointP(0, 0), MovePointP(10, 10, Bez1Flag), MovePointP(20, 10, Bez2Flag), MovePointP(30, 0), MovePointP(40, -10, Bez1Flag),
+                  MovePointP(50, -10, Bez2Flag), MovePointP(60, 0, 0, CornerFlag), MovePointP(70, 10, Bez1Flag), MovePointP(80, 10, Bez2Flag), MovePointP(90, 0)});
     const TZelkObject before = [] { TZelkObject o; o.CopyFrom(LMain); return o; }();
     for (int32_t v : {3, 6}) {
         SCOPED_TRACE(v);
         LMain.CopyFrom(before);
-        DragVertex(v, {P(v * 10 + 2, 3), P(v * 10 + 5, 7)});
+        DragVertex(v, {MovePointP(v * 10 + 2, 3), MovePointP(v * 10 + 5, 7)});
         for (uint32_t k = 0; k < LMain.nItem; ++k) {
             const bool moves = int32_t(k) >= v - 1 && int32_t(k) <= v + 1;
-            const TPoint want = moves ? TPoint{before.Poly[k].x + 5 * U, before.Poly[k].y + 7 * U} : before.Poly[k];
+            const TPoint want = moves ? TPoint{before.Poly[k].x + 5 * MovePointU, before.Poly[k].y + 7 * MovePointU} : before.Poly[k];
             EXPECT_EQ(LMain.Poly[k].x, want.x) << k;
             EXPECT_EQ(LMain.Poly[k].y, want.y) << k;
         }
@@ -126,12 +126,12 @@ TEST_F(MoveVertex, AHandleTurnsItsOppositeAtASmoothVertexOnly)
     for (const Case c : {Case{"smooth", 0, true}, Case{"corner", CornerFlag, false}}) {
         SCOPED_TRACE(c.what);
         // Vertex 3 with its incoming handle 2 and outgoing handle 4.
-        Make(otLine, {P(0, 0), P(10, 10, Bez1Flag), P(20, 0, Bez2Flag), P(30, 0, 0, c.cornerFlag),
-                      P(40, 0, Bez1Flag), P(50, 10, Bez2Flag), P(60, 0)});
+        Make(otLine, {MovePointP(0, 0), MovePointP(10, 10, Bez1Flag), MovePointP(20, 0, Bez2Flag), MovePointP(30, 0, 0, c.cornerFlag),
+                      MovePointP(40, 0, Bez1Flag), MovePointP(50, 10, Bez2Flag), MovePointP(60, 0)});
         const TPoint opposite = LMain.Poly[2];
         const double length = Calc::GetPointDistance(LMain.Poly[2], LMain.Poly[3]);
-        DragVertex(4, {P(38, 6), P(38, 8)});
-        EXPECT_EQ(Pure(LMain.Poly[4]), Pure(P(38, 8)));
+        DragVertex(4, {MovePointP(38, 6), MovePointP(38, 8)});
+        EXPECT_EQ(MovePointPure(LMain.Poly[4]), MovePointPure(MovePointP(38, 8)));
         if (!c.turns) {
             EXPECT_EQ(LMain.Poly[2], opposite);
             continue;
@@ -152,17 +152,17 @@ TEST_F(MoveVertex, ShiftKeepsARightAngledCornerRight)
     for (const Case c : {Case{"Shift", true}, Case{"Alt and Shift", false}}) {
         SCOPED_TRACE(c.what);
         // A rectangle drawn as a closed line.
-        Make(otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)});
-        DragVertex(2, {P(45, 33), P(52, 37)}, c.rightAngle);
+        Make(otLine, {MovePointP(0, 0), MovePointP(40, 0), MovePointP(40, 30), MovePointP(0, 30), MovePointP(0, 0)});
+        DragVertex(2, {MovePointP(45, 33), MovePointP(52, 37)}, c.rightAngle);
         const TDPoly& p = LMain.Poly;
         if (c.rightAngle) {
             for (int k = 0; k < 4; ++k)
                 EXPECT_NEAR(Angle(p[size_t((k + 3) % 4)], p[size_t(k)], p[size_t(k + 1)]), M_PI / 2, 1e-3) << k;
-            EXPECT_EQ(Pure(p[1]), Pure(P(52, 0)));
-            EXPECT_EQ(Pure(p[3]), Pure(P(0, 37)));
+            EXPECT_EQ(MovePointPure(p[1]), MovePointPure(MovePointP(52, 0)));
+            EXPECT_EQ(MovePointPure(p[3]), MovePointPure(MovePointP(0, 37)));
         } else {
-            EXPECT_EQ(Pure(p[1]), Pure(P(40, 0)));
-            EXPECT_EQ(Pure(p[3]), Pure(P(0, 30)));
+            EXPECT_EQ(MovePointPure(p[1]), MovePointPure(MovePointP(40, 0)));
+            EXPECT_EQ(MovePointPure(p[3]), MovePointPure(MovePointP(0, 30)));
         }
     }
 }
@@ -173,33 +173,33 @@ TEST_F(MoveVertex, TheEndsOfAClosedLineFollowWithTheSetting)
         SCOPED_TRACE(setting);
         LetLineAndAreaObjectsClosedWhenEditing = setting;
         for (const int32_t v : {0, 4}) {
-            Make(otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)});
-            DragVertex(v, {P(-3, -4), P(-5, -6)});
+            Make(otLine, {MovePointP(0, 0), MovePointP(40, 0), MovePointP(40, 30), MovePointP(0, 30), MovePointP(0, 0)});
+            DragVertex(v, {MovePointP(-3, -4), MovePointP(-5, -6)});
             const TPoint other = LMain.Poly[v == 0 ? 4 : 0];
-            EXPECT_EQ(Pure(LMain.Poly[size_t(v)]), Pure(P(-5, -6)));
-            EXPECT_EQ(Pure(other), setting ? Pure(P(-5, -6)) : Pure(P(0, 0))) << v;
+            EXPECT_EQ(MovePointPure(LMain.Poly[size_t(v)]), MovePointPure(MovePointP(-5, -6)));
+            EXPECT_EQ(MovePointPure(other), setting ? MovePointPure(MovePointP(-5, -6)) : MovePointPure(MovePointP(0, 0))) << v;
         }
     }
 }
 
 TEST_F(MoveVertex, ATextFrameFollowsItsAnchor)
 {
-    Make(otUnformattedText, {P(10, 10), P(8, 8), P(30, 8), P(30, 14), P(8, 14)});
-    DragVertex(0, {P(15, 12), P(20, 15)});
-    const TPoint want[5] = {P(20, 15), P(18, 13), P(40, 13), P(40, 19), P(18, 19)};
+    Make(otUnformattedText, {MovePointP(10, 10), MovePointP(8, 8), MovePointP(30, 8), MovePointP(30, 14), MovePointP(8, 14)});
+    DragVertex(0, {MovePointP(15, 12), MovePointP(20, 15)});
+    const TPoint want[5] = {MovePointP(20, 15), MovePointP(18, 13), MovePointP(40, 13), MovePointP(40, 19), MovePointP(18, 19)};
     for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(Pure(LMain.Poly[size_t(k)]), Pure(want[k])) << k;
+        EXPECT_EQ(MovePointPure(LMain.Poly[size_t(k)]), MovePointPure(want[k])) << k;
 }
 
 TEST_F(MoveVertex, ThePressPointGivesTheDistanceMoved)
 {
-    Make(otLine, {P(0, 0), P(10, 0)});
+    Make(otLine, {MovePointP(0, 0), MovePointP(10, 0)});
     HitVertexIndex = 1;
-    CursorPosMap = P(10, 0);
+    CursorPosMap = MovePointP(10, 0);
     MovePoint::MovePtInit();
     EXPECT_LT(MovePoint::MovePtDistance(), 1);
-    CursorPosMap = P(13, 4);
-    EXPECT_EQ(MovePoint::MovePtDistance(), 5 * U);
+    CursorPosMap = MovePointP(13, 4);
+    EXPECT_EQ(MovePoint::MovePtDistance(), 5 * MovePointU);
     MovePoint::MovePtLUp();
     EXPECT_FALSE(MovePoint::MovingVertexMarks);
 }

@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr int32_t U = 25600;   // one unit of the figures below: a millimetre
+constexpr int32_t MoveSegmentU = 25600;   // one unit of the figures below: a millimetre
 
-TPoint P(double x, double y, int32_t fx = 0, int32_t fy = 0)
+TPoint MoveSegmentP(double x, double y, int32_t fx = 0, int32_t fy = 0)
 {
-    return {(int32_t(std::lround(x * U)) & CoordinateMask) | fx, (int32_t(std::lround(y * U)) & CoordinateMask) | fy};
+    return {(int32_t(std::lround(x * MoveSegmentU)) & CoordinateMask) | fx, (int32_t(std::lround(y * MoveSegmentU)) & CoordinateMask) | fy};
 }
-TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+TPoint MoveSegmentPure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 class SegmentDrag : public ::testing::Test {
 protected:
@@ -59,24 +59,24 @@ TEST_F(SegmentDrag, NeighboursKeepTheirDirections)
         std::vector<std::pair<double, double>> moved;
     };
     const Case cases[] = {
-        {"rectangle side, dragged mostly across", otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)}, 1, false,
-         P(40, 15), P(45, 18), {{0, 0}, {5, 0}, {5, 0}, {0, 0}, {0, 0}}},
-        {"rectangle bottom, neighbours vertical", otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)}, 0, false,
-         P(20, 0), P(23, -5), {{0, -5}, {0, -5}, {0, 0}, {0, 0}, {0, 0}}},
-        {"parallel neighbours: along them", otLine, {P(0, 0), P(10, 10), P(30, 10), P(40, 20)}, 1, false,
-         P(20, 10), P(25, 10), {{0, 0}, {2.5, 2.5}, {2.5, 2.5}, {0, 0}}},
+        {"rectangle side, dragged mostly across", otLine, {MoveSegmentP(0, 0), MoveSegmentP(40, 0), MoveSegmentP(40, 30), MoveSegmentP(0, 30), MoveSegmentP(0, 0)}, 1, false,
+         MoveSegmentP(40, 15), MoveSegmentP(45, 18), {{0, 0}, {5, 0}, {5, 0}, {0, 0}, {0, 0}}},
+        {"rectangle bottom, neighbours vertical", otLine, {MoveSegmentP(0, 0), MoveSegmentP(40, 0), MoveSegmentP(40, 30), MoveSegmentP(0, 30), MoveSegmentP(0, 0)}, 0, false,
+         MoveSegmentP(20, 0), MoveSegmentP(23, -5), {{0, -5}, {0, -5}, {0, 0}, {0, 0}, {0, 0}}},
+        {"parallel neighbours: along them", otLine, {MoveSegmentP(0, 0), MoveSegmentP(10, 10), MoveSegmentP(30, 10), MoveSegmentP(40, 20)}, 1, false,
+         MoveSegmentP(20, 10), MoveSegmentP(25, 10), {{0, 0}, {2.5, 2.5}, {2.5, 2.5}, {0, 0}}},
         {"near-vertical parallel neighbours: up, not sideways", otLine,
-         {P(-0.1, -30), P(0, 0), P(40, 0), P(40.1, -30)}, 1, false, P(20, 0), P(25, 3),
+         {MoveSegmentP(-0.1, -30), MoveSegmentP(0, 0), MoveSegmentP(40, 0), MoveSegmentP(40.1, -30)}, 1, false, MoveSegmentP(20, 0), MoveSegmentP(25, 3),
          {{0, 0}, {0, 3}, {0, 3}, {0, 0}}},
         {"between Bezier segments: free, handles along", otLine,
-         {P(0, 0), P(5, 5, Bez1Flag), P(10, 5, Bez2Flag), P(15, 0), P(25, 0), P(30, -5, Bez1Flag), P(35, -5, Bez2Flag), P(40, 0)},
-         3, false, P(20, 0), P(22, 3), {{0, 0}, {0, 0}, {2, 3}, {2, 3}, {2, 3}, {2, 3}, {0, 0}, {0, 0}}},
-        {"closing segment of an area ring", otArea, {P(0, 0), P(40, 0), P(40, 30), P(0, 30)}, 3, false, P(0, 15),
-         P(-5, 16), {{-5, 0}, {0, 0}, {0, 0}, {-5, 0}}},
-        {"first segment of a closed line, setting on", otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)}, 0,
-         true, P(20, 0), P(21, -4), {{0, -4}, {0, -4}, {0, 0}, {0, 0}, {0, -4}}},
-        {"first segment of a closed line, setting off", otLine, {P(0, 0), P(40, 0), P(40, 30), P(0, 30), P(0, 0)}, 0,
-         false, P(20, 0), P(21, -4), {{0, -4}, {0, -4}, {0, 0}, {0, 0}, {0, 0}}},
+         {MoveSegmentP(0, 0), MoveSegmentP(5, 5, Bez1Flag), MoveSegmentP(10, 5, Bez2Flag), MoveSegmentP(15, 0), MoveSegmentP(25, 0), MoveSegmentP(30, -5, Bez1Flag), MoveSegmentP(35, -5, Bez2Flag), MoveSegmentP(40, 0)},
+         3, false, MoveSegmentP(20, 0), MoveSegmentP(22, 3), {{0, 0}, {0, 0}, {2, 3}, {2, 3}, {2, 3}, {2, 3}, {0, 0}, {0, 0}}},
+        {"closing segment of an area ring", otArea, {MoveSegmentP(0, 0), MoveSegmentP(40, 0), MoveSegmentP(40, 30), MoveSegmentP(0, 30)}, 3, false, MoveSegmentP(0, 15),
+         MoveSegmentP(-5, 16), {{-5, 0}, {0, 0}, {0, 0}, {-5, 0}}},
+        {"first segment of a closed line, setting on", otLine, {MoveSegmentP(0, 0), MoveSegmentP(40, 0), MoveSegmentP(40, 30), MoveSegmentP(0, 30), MoveSegmentP(0, 0)}, 0,
+         true, MoveSegmentP(20, 0), MoveSegmentP(21, -4), {{0, -4}, {0, -4}, {0, 0}, {0, 0}, {0, -4}}},
+        {"first segment of a closed line, setting off", otLine, {MoveSegmentP(0, 0), MoveSegmentP(40, 0), MoveSegmentP(40, 30), MoveSegmentP(0, 30), MoveSegmentP(0, 0)}, 0,
+         false, MoveSegmentP(20, 0), MoveSegmentP(21, -4), {{0, -4}, {0, -4}, {0, 0}, {0, 0}, {0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,8 +98,8 @@ TEST_F(SegmentDrag, NeighboursKeepTheirDirections)
         EXPECT_FALSE(MovePoint::MovingVertexMarks);
         ASSERT_EQ(LMain.nItem, c.points.size());
         for (size_t k = 0; k < c.points.size(); ++k) {
-            EXPECT_NEAR(double(Pure(LMain.Poly[k]).x - Pure(c.points[k]).x) / U, c.moved[k].first, 0.02) << k;
-            EXPECT_NEAR(double(Pure(LMain.Poly[k]).y - Pure(c.points[k]).y) / U, c.moved[k].second, 0.02) << k;
+            EXPECT_NEAR(double(MoveSegmentPure(LMain.Poly[k]).x - MoveSegmentPure(c.points[k]).x) / MoveSegmentU, c.moved[k].first, 0.02) << k;
+            EXPECT_NEAR(double(MoveSegmentPure(LMain.Poly[k]).y - MoveSegmentPure(c.points[k]).y) / MoveSegmentU, c.moved[k].second, 0.02) << k;
             EXPECT_EQ(LMain.Poly[k].x & FlagByteMask, c.points[k].x & FlagByteMask) << k;
             EXPECT_EQ(LMain.Poly[k].y & FlagByteMask, c.points[k].y & FlagByteMask) << k;
         }
@@ -109,17 +109,17 @@ TEST_F(SegmentDrag, NeighboursKeepTheirDirections)
 TEST_F(SegmentDrag, TheDistanceMovedAndTheOldEnds)
 {
     LMain.Init(symGraphicObject, otLine, 0, 0);
-    for (const TPoint p : {P(0, 0), P(10, 0), P(20, 5)})
+    for (const TPoint p : {MoveSegmentP(0, 0), MoveSegmentP(10, 0), MoveSegmentP(20, 5)})
         LMain.AddPoint(p);
     HitSegmentIndex = 0;
-    CursorPosMap = P(5, 0);
+    CursorPosMap = MoveSegmentP(5, 0);
     MoveSegmentUnit::MoveSegmentInit();
     EXPECT_LT(MoveSegmentUnit::MoveSegmentDistance(), 1);
-    CursorPosMap = P(8, 4);
-    EXPECT_EQ(MoveSegmentUnit::MoveSegmentDistance(), 5 * U);
+    CursorPosMap = MoveSegmentP(8, 4);
+    EXPECT_EQ(MoveSegmentUnit::MoveSegmentDistance(), 5 * MoveSegmentU);
     TZelkObject other;
     other.Init(symGraphicObject, otLine, 0, 0);
-    for (const TPoint p : {P(10, 0), P(0, 0), P(0, 0.01)})
+    for (const TPoint p : {MoveSegmentP(10, 0), MoveSegmentP(0, 0), MoveSegmentP(0, 0.01)})
         other.AddPoint(p);
     EXPECT_TRUE(MoveSegmentUnit::IsAtOldSegmentEnd(other, 0));
     EXPECT_TRUE(MoveSegmentUnit::IsAtOldSegmentEnd(other, 1));
@@ -164,16 +164,16 @@ TEST_F(SegmentTool, TabTakesSharedSegmentsAlongBothWaysInOneUndoStep)
     // The edge moved across (its neighbours are horizontal), by the drag's x.
     const int32_t dx = (Map(to).x & CoordinateMask) - (Map(from).x & CoordinateMask);
     ASSERT_NE(dx, 0);
-    EXPECT_EQ(Pure(left.Poly[1]), (TPoint{dx, -10 * Mm}));
-    EXPECT_EQ(Pure(left.Poly[2]), (TPoint{dx, 10 * Mm}));
+    EXPECT_EQ(MoveSegmentPure(left.Poly[1]), (TPoint{dx, -10 * Mm}));
+    EXPECT_EQ(MoveSegmentPure(left.Poly[2]), (TPoint{dx, 10 * Mm}));
     // The other way round, in the same direction, and the shared end alone.
-    EXPECT_EQ(Pure(right.Poly[1]), Pure(left.Poly[1]));
-    EXPECT_EQ(Pure(right.Poly[0]), Pure(left.Poly[2]));
-    EXPECT_EQ(Pure(same.Poly[0]), Pure(left.Poly[1]));
-    EXPECT_EQ(Pure(same.Poly[1]), Pure(left.Poly[2]));
-    EXPECT_EQ(Pure(same.Poly[2]), Pure(before[2].Poly[2]));
-    EXPECT_EQ(Pure(endOnly.Poly[0]), Pure(left.Poly[2]));
-    EXPECT_EQ(Pure(endOnly.Poly[1]), Pure(before[3].Poly[1]));
+    EXPECT_EQ(MoveSegmentPure(right.Poly[1]), MoveSegmentPure(left.Poly[1]));
+    EXPECT_EQ(MoveSegmentPure(right.Poly[0]), MoveSegmentPure(left.Poly[2]));
+    EXPECT_EQ(MoveSegmentPure(same.Poly[0]), MoveSegmentPure(left.Poly[1]));
+    EXPECT_EQ(MoveSegmentPure(same.Poly[1]), MoveSegmentPure(left.Poly[2]));
+    EXPECT_EQ(MoveSegmentPure(same.Poly[2]), MoveSegmentPure(before[2].Poly[2]));
+    EXPECT_EQ(MoveSegmentPure(endOnly.Poly[0]), MoveSegmentPure(left.Poly[2]));
+    EXPECT_EQ(MoveSegmentPure(endOnly.Poly[1]), MoveSegmentPure(before[3].Poly[1]));
     EXPECT_EQ(Selected(), std::vector<uint32_t>{Left});
     EXPECT_TRUE(Undo::UndoEnabled);
     EXPECT_EQ(Edit::GetEditStatus(), 0);
@@ -182,7 +182,7 @@ TEST_F(SegmentTool, TabTakesSharedSegmentsAlongBothWaysInOneUndoStep)
     for (uint32_t l : {Left, Right, Same, EndOnly}) {
         const TZelkObject o = Stored(l);
         for (uint32_t k = 0; k < o.nItem; ++k)
-            EXPECT_EQ(Pure(o.Poly[k]), Pure(before[size_t(i)].Poly[k])) << l << ":" << k;
+            EXPECT_EQ(MoveSegmentPure(o.Poly[k]), MoveSegmentPure(before[size_t(i)].Poly[k])) << l << ":" << k;
         ++i;
     }
 }
@@ -194,10 +194,10 @@ TEST_F(SegmentTool, WithoutTabOnlyTheEditedObjectMoves)
     const QPoint from = Pixel(0, 0), to = from + QPoint(9, 2);
     Drag({from, to});
     const TZelkObject left = Stored(Left);
-    EXPECT_NE(Pure(left.Poly[1]).x, 0);
-    EXPECT_EQ(Pure(Stored(Right).Poly[1]), Pure(right.Poly[1]));
+    EXPECT_NE(MoveSegmentPure(left.Poly[1]).x, 0);
+    EXPECT_EQ(MoveSegmentPure(Stored(Right).Poly[1]), MoveSegmentPure(right.Poly[1]));
     Undo::MakeUndo();
-    EXPECT_EQ(Pure(Stored(Left).Poly[1]), (TPoint{0, -10 * Mm}));
+    EXPECT_EQ(MoveSegmentPure(Stored(Left).Poly[1]), (TPoint{0, -10 * Mm}));
 }
 
 }
@@ -224,7 +224,7 @@ TEST_F(SegmentTool, TheMarksOfADragLeaveNoTrace)
     Settle();
     EXPECT_FALSE(EditSys::SegmentMoveMarked);
     EXPECT_EQ(Child->WorkWin->Image, before);
-    EXPECT_EQ(Pure(Stored(Left).Poly[1]), (TPoint{0, -10 * Mm}));
+    EXPECT_EQ(MoveSegmentPure(Stored(Left).Poly[1]), (TPoint{0, -10 * Mm}));
 }
 
 }

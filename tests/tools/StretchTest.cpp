@@ -11,7 +11,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint P(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x * Mm | fx, y * Mm | fy}; }
+TPoint StretchP(int32_t x, int32_t y, int32_t fx = 0, int32_t fy = 0) { return {x * Mm | fx, y * Mm | fy}; }
 
 class Stretch : public ZelkTest::TWorkWindowFixture {
 protected:
@@ -49,8 +49,8 @@ protected:
 TEST_F(Stretch, OneObjectByMark)
 {
     // Extent (0, 0)–(40, 20) mm; a curve and a corner to show the flags survive.
-    const std::vector<TPoint> line{P(0, 0), P(8, 20, Bez1Flag), P(16, 20, Bez2Flag), P(24, 0, VirtualGapFlag, CornerFlag),
-                                   P(40, 20)};
+    const std::vector<TPoint> line{StretchP(0, 0), StretchP(8, 20, Bez1Flag), StretchP(16, 20, Bez2Flag), StretchP(24, 0, VirtualGapFlag, CornerFlag),
+                                   StretchP(40, 20)};
     struct Case {
         const char* what;
         int32_t mark;
@@ -59,16 +59,16 @@ TEST_F(Stretch, OneObjectByMark)
         std::vector<TPoint> want;
     };
     const Case cases[] = {
-        {"lower-left corner halfway: half the size about the upper right", 0, P(0, 0), P(20, 10), false,
-         {P(20, 10), P(24, 20, Bez1Flag), P(28, 20, Bez2Flag), P(32, 10, VirtualGapFlag, CornerFlag), P(40, 20)}},
-        {"a corner takes the smaller factor", 0, P(0, 0), P(30, 10), false,
-         {P(30, 15), P(32, 20, Bez1Flag), P(34, 20, Bez2Flag), P(36, 15, VirtualGapFlag, CornerFlag), P(40, 20)}},
-        {"right edge: x only", 3, P(40, 10), P(60, 13), false,
-         {P(0, 0), P(12, 20, Bez1Flag), P(24, 20, Bez2Flag), P(36, 0, VirtualGapFlag, CornerFlag), P(60, 20)}},
-        {"right edge with Shift: about the centre", 3, P(40, 10), P(50, 10), true,
-         {P(-10, 0), P(2, 20, Bez1Flag), P(14, 20, Bez2Flag), P(26, 0, VirtualGapFlag, CornerFlag), P(50, 20)}},
-        {"top edge past the bottom: mirrored", 5, P(20, 20), P(20, -10), false,
-         {P(0, 0), P(8, -10, Bez1Flag), P(16, -10, Bez2Flag), P(24, 0, VirtualGapFlag, CornerFlag), P(40, -10)}},
+        {"lower-left corner halfway: half the size about the upper right", 0, StretchP(0, 0), StretchP(20, 10), false,
+         {StretchP(20, 10), StretchP(24, 20, Bez1Flag), StretchP(28, 20, Bez2Flag), StretchP(32, 10, VirtualGapFlag, CornerFlag), StretchP(40, 20)}},
+        {"a corner takes the smaller factor", 0, StretchP(0, 0), StretchP(30, 10), false,
+         {StretchP(30, 15), StretchP(32, 20, Bez1Flag), StretchP(34, 20, Bez2Flag), StretchP(36, 15, VirtualGapFlag, CornerFlag), StretchP(40, 20)}},
+        {"right edge: x only", 3, StretchP(40, 10), StretchP(60, 13), false,
+         {StretchP(0, 0), StretchP(12, 20, Bez1Flag), StretchP(24, 20, Bez2Flag), StretchP(36, 0, VirtualGapFlag, CornerFlag), StretchP(60, 20)}},
+        {"right edge with Shift: about the centre", 3, StretchP(40, 10), StretchP(50, 10), true,
+         {StretchP(-10, 0), StretchP(2, 20, Bez1Flag), StretchP(14, 20, Bez2Flag), StretchP(26, 0, VirtualGapFlag, CornerFlag), StretchP(50, 20)}},
+        {"top edge past the bottom: mirrored", 5, StretchP(20, 20), StretchP(20, -10), false,
+         {StretchP(0, 0), StretchP(8, -10, Bez1Flag), StretchP(16, -10, Bez2Flag), StretchP(24, 0, VirtualGapFlag, CornerFlag), StretchP(40, -10)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -85,24 +85,24 @@ TEST_F(Stretch, OneObjectByMark)
 
 TEST_F(Stretch, OnlyTheWorkedOnHole)
 {
-    const std::vector<TPoint> area{P(0, 0), P(40, 0), P(40, 40), P(0, 40), P(10, 10, 0, HoleFlag), P(20, 10), P(20, 20),
-                                   P(10, 20), P(25, 25, 0, HoleFlag), P(30, 25), P(30, 30)};
+    const std::vector<TPoint> area{StretchP(0, 0), StretchP(40, 0), StretchP(40, 40), StretchP(0, 40), StretchP(10, 10, 0, HoleFlag), StretchP(20, 10), StretchP(20, 20),
+                                   StretchP(10, 20), StretchP(25, 25, 0, HoleFlag), StretchP(30, 25), StretchP(30, 30)};
     const uint32_t l = AddObject(CurrentKmd, otArea, area);
     SelectOne(l);
     ActHoleStart = 4;
     // The hole's own extent (10, 10)–(20, 20): its right edge to x 30.
-    Drag(3, P(20, 15), P(30, 15));
+    Drag(3, StretchP(20, 15), StretchP(30, 15));
     ActHoleStart = 0;
     std::vector<TPoint> want = area;
-    want[5] = P(30, 10);
-    want[6] = P(30, 20);
+    want[5] = StretchP(30, 10);
+    want[6] = StretchP(30, 20);
     Expect(l, want);
 }
 
 TEST_F(Stretch, SeveralObjectsAreStoredAtTheReleaseAsOneStep)
 {
-    const uint32_t a = AddObject(CurrentKmd, otLine, {P(0, 0), P(10, 10)});
-    const uint32_t b = AddObject(CurrentKmd, otLine, {P(20, 0, 0, CornerFlag), P(40, 20)});
+    const uint32_t a = AddObject(CurrentKmd, otLine, {StretchP(0, 0), StretchP(10, 10)});
+    const uint32_t b = AddObject(CurrentKmd, otLine, {StretchP(20, 0, 0, CornerFlag), StretchP(40, 20)});
     Work::CloseWorkMode();
     ObjectIteration::DeselectAllObjects();
     EditSys::InitMarkFlags(true, true);
@@ -110,23 +110,23 @@ TEST_F(Stretch, SeveralObjectsAreStoredAtTheReleaseAsOneStep)
     Work::InitWorkMode();
     // The lower-right corner from (40, 0) to (60, -10): factor 1.5 about the upper left (0, 20).
     HitStretchMark = 2;
-    CursorPosMap = P(40, 0);
+    CursorPosMap = StretchP(40, 0);
     StretchObject::StretchInit();
     StretchObject::StretchMove1();
-    CursorPosMap = P(60, -10);
+    CursorPosMap = StretchP(60, -10);
     StretchObject::StretchMove2();
     // Nothing is stored while the mouse moves.
-    Expect(a, {P(0, 0), P(10, 10)});
+    Expect(a, {StretchP(0, 0), StretchP(10, 10)});
     StretchObject::StretchLUp();
     HitStretchMark = -1;
     EXPECT_DOUBLE_EQ(StretchObject::FactorX(), 1.5);
-    Expect(a, {P(0, -10), P(15, 5)});
-    Expect(b, {P(30, -10, 0, CornerFlag), P(60, 20)});
+    Expect(a, {StretchP(0, -10), StretchP(15, 5)});
+    Expect(b, {StretchP(30, -10, 0, CornerFlag), StretchP(60, 20)});
     EXPECT_TRUE(Undo::UndoEnabled);
     EXPECT_TRUE(EditSys::MultiMarked);
     Undo::MakeUndo();
-    Expect(a, {P(0, 0), P(10, 10)});
-    Expect(b, {P(20, 0, 0, CornerFlag), P(40, 20)});
+    Expect(a, {StretchP(0, 0), StretchP(10, 10)});
+    Expect(b, {StretchP(20, 0, 0, CornerFlag), StretchP(40, 20)});
 }
 
 TEST_F(Stretch, OffsetsKeepTheGridAndTheFlagBytes)
@@ -150,18 +150,18 @@ namespace {
 
 TEST_F(Stretch, TheOutlineOfAStretchLeavesNoTrace)
 {
-    const uint32_t l = AddObject(CurrentKmd, otLine, {P(0, 0), P(10, 5)});
+    const uint32_t l = AddObject(CurrentKmd, otLine, {StretchP(0, 0), StretchP(10, 5)});
     SelectOne(l);
     Settle();
     const QImage before = Child->WorkWin->Image.copy();
     HitStretchMark = 4;
-    CursorPosMap = P(10, 5);
+    CursorPosMap = StretchP(10, 5);
     StretchObject::StretchInit();
-    for (const TPoint to : {P(14, 7), P(20, 9), P(10, 5)}) {
+    for (const TPoint to : {StretchP(14, 7), StretchP(20, 9), StretchP(10, 5)}) {
         StretchObject::StretchMove1();
         CursorPosMap = to;
         StretchObject::StretchMove2();
-        if (to.x != P(10, 5).x) {
+        if (to.x != StretchP(10, 5).x) {
             EXPECT_NE(Child->WorkWin->Image, before);
         }
     }

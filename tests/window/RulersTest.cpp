@@ -16,10 +16,11 @@
 #include "window/RulerGuidesDlg.h"
 #include "window/Rulers.h"
 #include "window/ScrnWin.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 TEST(RulerTicks, ChosenByZoomRow) {
     const Rulers::TRulerScaling s96{1};

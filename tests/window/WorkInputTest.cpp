@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int32_t MmUnits = 25600;
+constexpr int32_t WorkInputMmUnits = 25600;
 
 TEST(WorkInputRules, SmallestCountedMoveByZoom) {
     struct Case {
@@ -69,7 +69,7 @@ TEST(WorkInputRules, AltDragKeepsTheLargerComponent) {
 }
 
 // A tool that writes down each call with the positions it sees then.
-struct TRecordingTool {
+struct TWorkInputRecordingTool {
     struct TCall {
         std::string What;
         TPoint Map, OldMap;
@@ -199,7 +199,7 @@ protected:
     }
     std::pair<int32_t, int32_t> Saved;
     std::tuple<bool, bool, bool, bool, bool, bool, bool> Settings;
-    TRecordingTool Edit;
+    TWorkInputRecordingTool Edit;
     QMdiArea Area;
     ZelkTest::TTempFolder Folder;
     QPointer<TMdiChild> Child;
@@ -256,10 +256,10 @@ TEST_F(WorkInput, LivePreviewThrottlesDragMovesToTheLastOne) {
     };
     for (const Case& c : {Case{13, 50}, Case{3, 10}}) {
         SCOPED_TRACE(c.tool);
-        TRecordingTool tool;
+        TWorkInputRecordingTool tool;
         if (c.tool != 13)
             tool.Install(c.tool);
-        TRecordingTool& t = c.tool == 13 ? Edit : tool;
+        TWorkInputRecordingTool& t = c.tool == 13 ? Edit : tool;
         ActTool = c.tool;
         Child->MouseMoveTimer->stop();
         Child->WorkWinMouseMove(Qt::NoModifier, Qt::LeftButton, 50, 50);
@@ -374,7 +374,7 @@ TEST_F(WorkInput, TheWheelScrollsZoomsAndDelaysTheNextPress) {
 
 TEST_F(WorkInput, WheelZoomAtFortyGivesSixtyFourAndKeepsThePointUnderTheCursor) {
     V().Zoom = 40;
-    V().Offset = TPoint{3 * MmUnits, -2 * MmUnits};
+    V().Offset = TPoint{3 * WorkInputMmUnits, -2 * WorkInputMmUnits};
     Child->WorkWinMouseMove(Qt::NoModifier, Qt::NoButton, 300, 60);
     const TPoint under = CursorPosMap;
     Child->WorkWinMouseWheel(Qt::ControlModifier, 120, QPoint(300, 60));
@@ -393,7 +393,7 @@ TEST_F(WorkInput, WheelZoomAtFortyGivesSixtyFourAndKeepsThePointUnderTheCursor) 
 TEST_F(WorkInput, TheRightButtonOpensThePopUpOrTogglesDrawingAndEditing) {
     int popups = 0;
     Work::ShowPopupHook = [&popups](QPoint, bool) { ++popups; };
-    TRecordingTool straight;
+    TWorkInputRecordingTool straight;
     straight.Install(3);
     Work::FillWorkModeContextHook = [](Work::TWorkModeContext& c) { c.ObjectType = 2; };
     LineMode = 8;
@@ -422,7 +422,7 @@ TEST_F(WorkInput, TheRightButtonOpensThePopUpOrTogglesDrawingAndEditing) {
 }
 
 TEST_F(WorkInput, EscapeAbortsAndDiscardsAnObjectInProgress) {
-    TRecordingTool curve;
+    TWorkInputRecordingTool curve;
     curve.Install(8);
     int deletes = 0;
     bool deletedWhileWorking = false;
@@ -462,7 +462,7 @@ TEST_F(WorkInput, EscapeAbortsAndDiscardsAnObjectInProgress) {
 }
 
 TEST_F(WorkInput, AltHoldsEditModeSeventeenAndReturnsWhenTheButtonIsEnabled) {
-    TRecordingTool cut;
+    TWorkInputRecordingTool cut;
     cut.Install(8);
     bool enabled = true;
     Work::ToolButtonEnabledHook = [&enabled](int32_t) { return enabled; };
@@ -493,7 +493,7 @@ TEST_F(WorkInput, TabCtrlSpaceAndTheZoomKeys) {
     EXPECT_EQ(ActTool, 13);   // the focus stays
 
     // Ctrl+Space: letters wait for the release of Space.
-    TRecordingTool text;
+    TWorkInputRecordingTool text;
     text.Install(10);
     ActTool = 10;
     LMain.Otp = otFormattedText;
@@ -607,11 +607,11 @@ TEST_F(WorkInput, ScrollBarRangesFromTheMapExtent) {
         int hMin, hMax, vMin, vMax;
     };
     const Case cases[] = {
-        {"narrowed to the rectangle", {-100 * MmUnits, -50 * MmUnits, 200 * MmUnits, 80 * MmUnits}, false, -100, 200,
+        {"narrowed to the rectangle", {-100 * WorkInputMmUnits, -50 * WorkInputMmUnits, 200 * WorkInputMmUnits, 80 * WorkInputMmUnits}, false, -100, 200,
          -80, 50},
-        {"beyond 2000 mm the bar keeps its end", {-3000 * MmUnits, -10 * MmUnits, 10 * MmUnits, 2500 * MmUnits}, false,
+        {"beyond 2000 mm the bar keeps its end", {-3000 * WorkInputMmUnits, -10 * WorkInputMmUnits, 10 * WorkInputMmUnits, 2500 * WorkInputMmUnits}, false,
          -2000, 10, -2000, 10},
-        {"a single point with enlarging leaves the bars", {MmUnits, MmUnits, MmUnits, MmUnits}, true, -2000, 10,
+        {"a single point with enlarging leaves the bars", {WorkInputMmUnits, WorkInputMmUnits, WorkInputMmUnits, WorkInputMmUnits}, true, -2000, 10,
          -2000, 10},
     };
     for (const Case& c : cases) {
@@ -628,7 +628,7 @@ TEST_F(WorkInput, TheHistoryKeepsThirtyTwoViewsOnceEachAndStepsWithinIt) {
     TKmd& kmd = *Child->MdiKmd;
     V().ZoomList.Clear();
     for (int i = 0; i < 33; ++i) {
-        V().Offset = TPoint{i * MmUnits, 0};
+        V().Offset = TPoint{i * WorkInputMmUnits, 0};
         View::UpdateZoomlist(kmd);
         View::UpdateZoomlist(kmd);   // a repeated view once
     }
@@ -637,7 +637,7 @@ TEST_F(WorkInput, TheHistoryKeepsThirtyTwoViewsOnceEachAndStepsWithinIt) {
     TPoint first;
     double zoom = 0;
     View::ReadZoomListEntry(V().ZoomList.Strings(0), first, zoom);
-    EXPECT_EQ(first.x, MmUnits);   // the oldest went
+    EXPECT_EQ(first.x, WorkInputMmUnits);   // the oldest went
     EXPECT_EQ(zoom, 1);
     EXPECT_EQ(V().ZoomList.Strings(0), QStringLiteral("\tx1.000000\ty0.000000\tz1.000000"));
     // The map holds the same 32 entries.
@@ -650,11 +650,11 @@ TEST_F(WorkInput, TheHistoryKeepsThirtyTwoViewsOnceEachAndStepsWithinIt) {
     for (int i = 0; i < 40; ++i)
         View::ZoomPrevious();
     EXPECT_EQ(V().ZoomListIndex, 0);
-    EXPECT_EQ(V().Offset.x, MmUnits);
+    EXPECT_EQ(V().Offset.x, WorkInputMmUnits);
     EXPECT_EQ(V().ZoomList.Count(), 32);
     View::ZoomNext();
     EXPECT_EQ(V().ZoomListIndex, 1);
-    EXPECT_EQ(V().Offset.x, 2 * MmUnits);
+    EXPECT_EQ(V().Offset.x, 2 * WorkInputMmUnits);
     // Zoom out to a previous view without a smaller zoom halves and records.
     V().ZoomList.Clear();
     V().ZoomListIndex = 0;
@@ -668,10 +668,10 @@ TEST_F(WorkInput, TheHistoryKeepsThirtyTwoViewsOnceEachAndStepsWithinIt) {
 TEST_F(WorkInput, ZoomToARectangleAndTheEntireMap) {
     // No width: refused, the view stays.
     V().Zoom = 3;
-    V().Offset = TPoint{MmUnits, MmUnits};
-    EXPECT_FALSE(View::ZoomToRectangle(LRect{0, 5 * MmUnits, 20 * MmUnits, 5 * MmUnits}, true, 64));
+    V().Offset = TPoint{WorkInputMmUnits, WorkInputMmUnits};
+    EXPECT_FALSE(View::ZoomToRectangle(LRect{0, 5 * WorkInputMmUnits, 20 * WorkInputMmUnits, 5 * WorkInputMmUnits}, true, 64));
     EXPECT_EQ(V().Zoom, 3);
-    EXPECT_EQ(V().Offset, (TPoint{MmUnits, MmUnits}));
+    EXPECT_EQ(V().Offset, (TPoint{WorkInputMmUnits, WorkInputMmUnits}));
     // A tiny rectangle stops at the maximum.
     EXPECT_TRUE(View::ZoomToRectangle(LRect{0, 0, 512, 512}, true, 64));
     EXPECT_EQ(V().Zoom, 64);
@@ -735,7 +735,7 @@ TEST_F(WorkInput, SetViewPortChecksItsValues) {
         EXPECT_EQ(V().Zoom, c.zoom);
         EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.ok ? 0u : 1u);
         if (c.ok && c.zoom == 2) {
-            EXPECT_EQ(V().Offset, (TPoint{10 * MmUnits, -20 * MmUnits}));
+            EXPECT_EQ(V().Offset, (TPoint{10 * WorkInputMmUnits, -20 * WorkInputMmUnits}));
         }
     }
 }
@@ -773,8 +773,8 @@ TEST_F(WorkInput, MoveToAcceptsTheEdgeAndRefusesBeyondIt) {
         EXPECT_EQ(shownUnit, QStringLiteral("mm"));
         if (c.moves) {
             // The window stays inside the drawing area: the view stops short of the corner.
-            EXPECT_GT(V().Offset.x, 1900 * MmUnits);
-            EXPECT_LT(V().Offset.y, -1900 * MmUnits);
+            EXPECT_GT(V().Offset.x, 1900 * WorkInputMmUnits);
+            EXPECT_LT(V().Offset.y, -1900 * WorkInputMmUnits);
             EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
         } else {
             EXPECT_EQ(V().Offset, TPoint{});

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int32_t MmUnits = 25600;
+constexpr int32_t WorkMmUnits = 25600;
 
 TEST(WorkPending, RequestsMergeIntoOnePendingRectangle) {
     struct Case {
@@ -185,7 +185,7 @@ protected:
 };
 
 // A tool that writes down what reached it.
-struct TRecordingTool {
+struct TWorkRecordingTool {
     std::vector<std::string> Calls;
     void Install(int32_t n) {
         Work::TTool& t = Work::Tools()[size_t(n)];
@@ -207,7 +207,7 @@ struct TRecordingTool {
 };
 
 TEST_F(WorkState, DispatchReachesTheRunningToolAndFallsBackToTheEditTool) {
-    TRecordingTool freehand, edit;
+    TWorkRecordingTool freehand, edit;
     freehand.Install(3);
     edit.Install(13);
     MapIsOpen = true;
@@ -320,7 +320,7 @@ protected:
         kmd->Colors->InsertColor(0, MakeColorString(QStringLiteral("Black"), 1, 0, 0, 0, 100, false, 100));
         kmd->Colors->InsertColor(1, MakeColorString(QStringLiteral("Blue"), 2, 100, 0, 0, 0, false, 100));
         AddLine(kmd, 2, 0, 500);
-        AddLine(kmd, 1, -8 * MmUnits, 200);
+        AddLine(kmd, 1, -8 * WorkMmUnits, 200);
         kmd->View->Zoom = 1;
         kmd->View->Offset = TPoint{0, 0};
         TMdiChild* child = nullptr;
@@ -353,8 +353,8 @@ protected:
     static void AddLine(TKmd* kmd, int32_t colour, int32_t y, int16_t width) {
         TZelkObject o;
         o.Init(symGraphicObject, otLine, 0, 0);
-        o.AddPoint(TPoint{-40 * MmUnits, y});
-        o.AddPoint(TPoint{40 * MmUnits, y});
+        o.AddPoint(TPoint{-40 * WorkMmUnits, y});
+        o.AddPoint(TPoint{40 * WorkMmUnits, y});
         o.Col = colour;
         o.LineWidth = width;
         LMain.CopyFrom(o);

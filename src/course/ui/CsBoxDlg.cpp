@@ -53,9 +53,9 @@ namespace {
 
 TCsBoxDlg* Instance = nullptr;
 
-TCs* Cs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
+TCs* BoxCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
 
-QString What(const std::exception& e) { return QLatin1Char('\n') + QString::fromLocal8Bit(e.what()); }
+QString BoxWhat(const std::exception& e) { return QLatin1Char('\n') + QString::fromLocal8Bit(e.what()); }
 
 void HideMark(TCs& cs)
 {
@@ -242,7 +242,7 @@ TCsBoxDlg::TCsBoxDlg(QWidget* parent) : QWidget(parent)
         FormLoader1LoadStrings();
         SelectedItemInListBox = -1;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TCsBoxDlg.FormCreate"), What(e));
+        InternalErrorMessage(QStringLiteral("TCsBoxDlg.FormCreate"), BoxWhat(e));
     }
     Listener = std::make_unique<TCsBoxDlgListener>(this);
     CsBoxListener = Listener.get();
@@ -315,7 +315,7 @@ void TCsBoxDlg::SetPixelByDpi()
         CoursePaintB->setFont(f);
         RoutePanel->move(width() - RoutePanel->width(), 0);
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(objectName(), QStringLiteral(".SetPixelByDpi"), What(e));
+        FormInternalErrorMessage(objectName(), QStringLiteral(".SetPixelByDpi"), BoxWhat(e));
     }
 }
 
@@ -336,7 +336,7 @@ int TCsBoxDlg::GetMinSize()
         default: return 268;
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.GetMinSize"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.GetMinSize"), BoxWhat(e));
         return 268;
     }
 }
@@ -351,7 +351,7 @@ void TCsBoxDlg::ResizeCsBoxDockPanel()
         else
             RightBox::SetDpiAwareRightDockPanelWidth(GetMinSize());
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.ResizeCsBoxDockPanel"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.ResizeCsBoxDockPanel"), BoxWhat(e));
     }
 }
 
@@ -411,7 +411,7 @@ void TCsBoxDlg::FormLoader1LoadStrings()
 
 void TCsBoxDlg::SetupCsBox()
 {
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     if (!cs || (CSBoxDockPanel && !CSBoxDockPanel->isVisible()))
         return;
     ObjectPanel->CloseSymbolChooser();
@@ -429,14 +429,14 @@ void TCsBoxDlg::SetupCsBox()
 
 void TCsBoxDlg::SetupCourses()
 {
-    if (TCs* cs = Cs())
+    if (TCs* cs = BoxCs())
         cs->SelectedCourseIndex = -1;
     UpdateCourses();
 }
 
 void TCsBoxDlg::UpdateCourses()
 {
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     if (!cs || !cs->IsCourseSetting)
         return;
     try {
@@ -476,7 +476,7 @@ void TCsBoxDlg::UpdateCourses()
         CourseSelB->setCurrentIndex(item < CourseSelB->count() ? item : 2);
         UpdateControls();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBox.UpdateCourses"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBox.UpdateCourses"), BoxWhat(e));
     }
 }
 
@@ -507,7 +507,7 @@ void TCsBoxDlg::SelectCsObjectInListBox(const QString& code)
                 return;
             }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TCsBoxDlg.SelectCsObjectInListBox.Code: ") + code, What(e));
+        InternalErrorMessage(QStringLiteral("TCsBoxDlg.SelectCsObjectInListBox.Code: ") + code, BoxWhat(e));
     }
 }
 
@@ -517,13 +517,13 @@ void TCsBoxDlg::SetClickPoint(int32_t x, int32_t y) { CsBox::SetClickPoint(x, y)
 
 void TCsBoxDlg::DisableFormKeyEventTimer()
 {
-    if (TCs* cs = Cs(); cs && cs->IsCourseSetting)
+    if (TCs* cs = BoxCs(); cs && cs->IsCourseSetting)
         KeyEventsEnabled = false;
 }
 
 void TCsBoxDlg::EnableFormKeyEventTimer()
 {
-    if (TCs* cs = Cs(); cs && cs->IsCourseSetting) {
+    if (TCs* cs = BoxCs(); cs && cs->IsCourseSetting) {
         UserAbort = false;
         KeyEventsEnabled = true;
     }
@@ -557,7 +557,7 @@ void TCsBoxDlg::WorkWindowDblClick()
 
 void TCsBoxDlg::UpdateCourseLengthAndClimb(int32_t leg)
 {
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     if (!cs || !cs->IsCourseSetting)
         return;
     LengthL->setText(CsBox::CourseLengthLabel(leg));
@@ -566,7 +566,7 @@ void TCsBoxDlg::UpdateCourseLengthAndClimb(int32_t leg)
 
 void TCsBoxDlg::UpdateControls()
 {
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     if (!cs)
         return;
     const int index = cs->SelectedCourseIndex;
@@ -591,7 +591,7 @@ void TCsBoxDlg::UpdateControls()
 
 void TCsBoxDlg::SetLockImages()
 {
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     const bool objects = cs && cs->IsObjectsLocked, courses = cs && cs->IsCoursesLocked;
     const std::pair<QToolButton*, bool> locks[] = {{ObjectsLockBtn, objects}, {CoursesLockBtn, courses}};
     for (const auto& [button, locked] : locks) {
@@ -607,7 +607,7 @@ void TCsBoxDlg::CourseSelBChange(int itemIndex)
 {
     if (Main::IsBusy())
         return;
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     if (!cs)
         return;
     HideMark(*cs);
@@ -627,7 +627,7 @@ void TCsBoxDlg::CourseBtnClick(int tag)
 {
     if (Main::IsBusy())
         return;
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     if (!cs)
         return;
     Dispatcher().CloseWorkMode();
@@ -653,7 +653,7 @@ void TCsBoxDlg::CourseBtnClick(int tag)
 
 void TCsBoxDlg::CsObjectBoxBClick(int row)
 {
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     if (!cs)
         return;
     Dispatcher().CloseWorkMode();
@@ -681,7 +681,7 @@ void TCsBoxDlg::CsObjectBoxBDblClick()
 
 void TCsBoxDlg::CsObjectBoxBDeleteKey()
 {
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     const int row = Listener->SelectedCsObjectRow();
     if (!cs || !cs->ObjectList.InRange(row))
         return;
@@ -713,7 +713,7 @@ void TCsBoxDlg::CoursePaintBMouseDown(int x, int y)
 void TCsBoxDlg::CoursePaintBClick()
 {
     try {
-        TCs* cs = Cs();
+        TCs* cs = BoxCs();
         if (!cs)
             return;
         Dispatcher().DeselectAllObjects();
@@ -737,7 +737,7 @@ void TCsBoxDlg::CoursePaintBClick()
         CoursePaintPanel->setFocus();
         CoursePaintB->update();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TCsBoxDlg.CoursePaintBClick"), What(e));
+        InternalErrorMessage(QStringLiteral("TCsBoxDlg.CoursePaintBClick"), BoxWhat(e));
     }
 }
 
@@ -752,7 +752,7 @@ QSize TCsBoxDlg::SchemeStartSize() const
 void TCsBoxDlg::CoursePaintBPaint(QPainter& painter)
 {
     try {
-        TCs* cs = Cs();
+        TCs* cs = BoxCs();
         if (cs && cs->CourseCount() > 0 && cs->IsCourseSelected())
             CsPreview::CheckCourse(cs->SelectedCourseIndex, false, false, false, false, true);
         const uint32_t current = MainObjectIndex.Index;
@@ -785,7 +785,7 @@ void TCsBoxDlg::CoursePaintBPaint(QPainter& painter)
         if (current != 0 && CurrentKmd && MainObjectIndex.Index != current)
             CurrentKmd->GetObjectIndex(current, false);
     } catch (const std::exception& e) {
-        PaintSafety::ReportAfterPaint(QStringLiteral("CsBoxDlg.CoursePaintBPaint"), What(e));
+        PaintSafety::ReportAfterPaint(QStringLiteral("CsBoxDlg.CoursePaintBPaint"), BoxWhat(e));
     }
 }
 
@@ -795,7 +795,7 @@ void TCsBoxDlg::CoursePaintPanelExit()
         CoursePaintB->update();
         UpdateControls();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.CoursePaintPanelExit"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.CoursePaintPanelExit"), BoxWhat(e));
     }
 }
 
@@ -806,7 +806,7 @@ void TCsBoxDlg::SchemeDeleteKey()
         if (KeyEventsEnabled && CsBox::SelectedItemPos > 0)
             RemoveBtnClick(true);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.FormKeyEventTimerTimer"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.FormKeyEventTimerTimer"), BoxWhat(e));
     }
 }
 
@@ -829,7 +829,7 @@ void TCsBoxDlg::ResetBtnClick()
 {
     if (Main::IsBusy())
         return;
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     if (!cs)
         return;
     if (!cs->IsPreview) {
@@ -858,7 +858,7 @@ void TCsBoxDlg::ResetBtnClick()
 
 void TCsBoxDlg::ObjectsLockBtnClick()
 {
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     if (!cs)
         return;
     cs->IsObjectsLocked = !cs->IsObjectsLocked;
@@ -870,7 +870,7 @@ void TCsBoxDlg::ObjectsLockBtnClick()
 
 void TCsBoxDlg::CoursesLockBtnClick()
 {
-    TCs* cs = Cs();
+    TCs* cs = BoxCs();
     if (!cs)
         return;
     if (cs->IsCourseSetting && WorkMode == wmComposeCourse)
@@ -885,7 +885,7 @@ void TCsBoxDlg::CoursesLockBtnClick()
 
 void TCsBoxDlg::AddCourseBtnClick()
 {
-    if (Main::IsBusy() || !Cs())
+    if (Main::IsBusy() || !BoxCs())
         return;
     Dispatcher().SetWorking();
     CsCoursesDlg().Command(true, QString());
@@ -894,7 +894,7 @@ void TCsBoxDlg::AddCourseBtnClick()
 
 void TCsBoxDlg::ChangeCodeBtnClick()
 {
-    if (Main::IsBusy() || !Cs())
+    if (Main::IsBusy() || !BoxCs())
         return;
     Dispatcher().SetWorking();
     CsObject::Command();
@@ -903,7 +903,7 @@ void TCsBoxDlg::ChangeCodeBtnClick()
 
 void TCsBoxDlg::TextBlockBtnClick()
 {
-    if (Cs())
+    if (BoxCs())
         CsObject::AddNewTextBlockCommand();
 }
 
@@ -917,7 +917,7 @@ void TCsBoxDlg::CopySchemeToClipboardBtnClick()
         if (!image.isNull())
             QApplication::clipboard()->setImage(image);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TCsBoxDlg.CopySchemeToClipboardBtnClick"), What(e));
+        InternalErrorMessage(QStringLiteral("TCsBoxDlg.CopySchemeToClipboardBtnClick"), BoxWhat(e));
     }
 }
 

@@ -38,7 +38,7 @@
 
 namespace {
 
-TCs* Cs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
+TCs* ObjectPanelCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
 
 bool Shown(const QWidget* w) { return !w->isHidden(); }
 
@@ -136,7 +136,7 @@ TCsBoxObjectPanel::TCsBoxObjectPanel(TCsBoxDlg* box) : Box(box)
     SizeB->hide();
 
     CdBox->DrawCell = [this](QPainter& p, const QRect& cell, int column, int row) {
-        TCs* cs = Cs();
+        TCs* cs = ObjectPanelCs();
         if (!cs || !IsRowValid())
             return;
         CdSys::ControlDescriptionGrid.DrawCdCell(p, cell, column, row, SelectedRowString(), Box->Ppi);
@@ -201,20 +201,20 @@ void TCsBoxObjectPanel::LayOut()
 
 bool TCsBoxObjectPanel::IsRowValid() const
 {
-    const TCs* cs = Cs();
+    const TCs* cs = ObjectPanelCs();
     return cs && cs->ObjectList.InRange(Box->SelectedItemInListBox);
 }
 
 QString TCsBoxObjectPanel::SelectedRowString() const
 {
-    const TCs* cs = Cs();
+    const TCs* cs = ObjectPanelCs();
     return IsRowValid() ? cs->ObjectList.Strings(Box->SelectedItemInListBox) : QString();
 }
 
 void TCsBoxObjectPanel::LoadDataFromParameterStrings()
 {
     try {
-        TCs* cs = Cs();
+        TCs* cs = ObjectPanelCs();
         const int row = cs ? cs->GetSelectedItemIndexFromListBox() : -1;
         Loading = true;
         QWidget* const editors[] = {Box->ChangeCodeBtn, Box->TextBlockBtn, Box->ObjectsLockBtn, TextCDB,
@@ -283,7 +283,7 @@ void TCsBoxObjectPanel::LoadDataFromParameterStrings()
 
 void TCsBoxObjectPanel::SaveDataToParamaterStrings()
 {
-    TCs* cs = Cs();
+    TCs* cs = ObjectPanelCs();
     const bool visible = Box->CSBoxDockPanel ? Box->CSBoxDockPanel->isVisible() : Box->isVisible();
     if (!cs || !visible || !cs->IsCourseSetting || !IsRowValid())
         return;
@@ -315,7 +315,7 @@ void TCsBoxObjectPanel::SaveDataToParamaterStrings()
 
 void TCsBoxObjectPanel::StoreChangedRow(const QString& objectString)
 {
-    TCs* cs = Cs();
+    TCs* cs = ObjectPanelCs();
     if (!cs || !IsRowValid())
         return;
     const bool changed = objectString != SelectedRowString();
@@ -336,7 +336,7 @@ void TCsBoxObjectPanel::GetDimensionColumnF()
 
 void TCsBoxObjectPanel::DescBChange()
 {
-    TCs* cs = Cs();
+    TCs* cs = ObjectPanelCs();
     if (Loading || !cs || cs->ObjectList.Count() == 0 || !IsRowValid())
         return;
     CsBoxObject::DescriptionChanged(*cs, Box->SelectedItemInListBox, DescB->text());
@@ -399,7 +399,7 @@ void TCsBoxObjectPanel::OpenSymbolChooser(int column)
 void TCsBoxObjectPanel::CdSymbolBoxMouseDown(int column, int row)
 {
     try {
-        TCs* cs = Cs();
+        TCs* cs = ObjectPanelCs();
         const int open = Box->iSelectedCdBoxColumn;
         if (!cs || open <= 0 || !IsRowValid())
             return;
@@ -441,7 +441,7 @@ void TCsBoxObjectPanel::TextCDBClick() { Box->UpdateControls(); }
 
 void TCsBoxObjectPanel::ControlDescriptionPositionRbClick()
 {
-    TCs* cs = Cs();
+    TCs* cs = ObjectPanelCs();
     if (!cs || !IsRowValid())
         return;
     CsBoxObject::SetDescriptionPosition(*cs, Box->SelectedItemInListBox, ControlDescriptionPositionRb->ItemIndex() == 1);
@@ -450,7 +450,7 @@ void TCsBoxObjectPanel::ControlDescriptionPositionRbClick()
 
 void TCsBoxObjectPanel::UpdateControls()
 {
-    const TCs* cs = Cs();
+    const TCs* cs = ObjectPanelCs();
     const bool preview = cs && cs->IsPreview;
     TextCDB->setEnabled(!preview && IsRowValid());
     ControlDescriptionPositionRb->setEnabled(!preview && IsRowValid());

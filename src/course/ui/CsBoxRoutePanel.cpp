@@ -41,9 +41,9 @@
 
 namespace {
 
-TCs* Cs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
+TCs* RoutePanelCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
 
-QString What(const std::exception& e) { return QLatin1Char('\n') + QString::fromUtf8(e.what()); }
+QString RouteWhat(const std::exception& e) { return QLatin1Char('\n') + QString::fromUtf8(e.what()); }
 
 // The closed panel's caption, turned by 270 degrees.
 class TTurnedLabel : public QLabel {
@@ -103,7 +103,7 @@ public:
             if (text == QLatin1String("1"))
                 p->drawPixmap(r.topLeft(), Tick(selected ? 1 : 0, std::min(r.width(), r.height())));
         } catch (const std::exception& e) {
-            PaintSafety::ReportAfterPaint(QStringLiteral("CsBoxDlg.RouteListBDrawCell()"), What(e));
+            PaintSafety::ReportAfterPaint(QStringLiteral("CsBoxDlg.RouteListBDrawCell()"), RouteWhat(e));
         }
     }
 
@@ -196,7 +196,7 @@ TCsBoxRoutePanel::TCsBoxRoutePanel(TCsBoxDlg* box) : RoutePanel(box->RoutePanel)
         QObject::connect(button, &QPushButton::clicked, &Context, [this, tag = tag] { RouteButtonClick(tag); });
     auto analysis = [this](QAbstractButton* b, void (TCs::*entry)()) {
         QObject::connect(b, &QAbstractButton::clicked, &Context, [entry] {
-            if (TCs* cs = Cs())
+            if (TCs* cs = RoutePanelCs())
                 (cs->*entry)();
         });
     };
@@ -236,7 +236,7 @@ void TCsBoxRoutePanel::LoadStrings()
 
 bool TCsBoxRoutePanel::IsOffered()
 {
-    const TCs* cs = Cs();
+    const TCs* cs = RoutePanelCs();
     if (!cs || !cs->IsCourseSetting)
         return false;
     return GetIntField(CurrentKmd->DisplayPar, u'R', 0) > 0 || cs->IsIofSpecificationIssomOrIssprom()
@@ -251,7 +251,7 @@ void TCsBoxRoutePanel::InitRoutePanelState()
         RoutePanelResizeBtn->setChecked(offered && GetIntField(CurrentKmd->DisplayPar, u'R', 0) == 2);
         ResizeRoutePanel(false);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.InitRoutePanelState"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.InitRoutePanelState"), RouteWhat(e));
     }
 }
 
@@ -331,7 +331,7 @@ void TCsBoxRoutePanel::ResizeRoutePanel(bool Reshape)
         Place();
         if (RoutePanelResizeBtn->isChecked()) {
             StoreDisplayPar(2, -1);
-            TCs* cs = Cs();
+            TCs* cs = RoutePanelCs();
             if (cs && cs->RouteAnalyzer && cs->IsRouteAnalyzerReset()) {
                 cs->RouteAnalyzer->LoadGraphFromFile(true);
                 PerimeterRg->SetItemIndex(cs->RouteAnalyzer->perimeter.nItem < 3 ? 0 : 1);
@@ -343,7 +343,7 @@ void TCsBoxRoutePanel::ResizeRoutePanel(bool Reshape)
         if (Reshape)
             RightBox::SetupRightPanel(0);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.ResizeRoutePanel"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.ResizeRoutePanel"), RouteWhat(e));
     }
 }
 
@@ -359,7 +359,7 @@ void TCsBoxRoutePanel::UpdateRouteData()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        TCs* cs = Cs();
+        TCs* cs = RoutePanelCs();
         TNumStringList routes;
         if (cs)
             cs->GetAllRoutes(routes);
@@ -383,7 +383,7 @@ void TCsBoxRoutePanel::UpdateRouteData()
         }
         Box->UpdateControls();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.UpdateRouteData"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.UpdateRouteData"), RouteWhat(e));
     }
     QApplication::restoreOverrideCursor();
 }
@@ -394,7 +394,7 @@ void TCsBoxRoutePanel::UpdateRoutePanelEnable()
         if (RoutePanelResizeBtn->isChecked())
             Box->UpdateControls();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.UpdateRoutePanelEnable"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.UpdateRoutePanelEnable"), RouteWhat(e));
     }
 }
 
@@ -402,7 +402,7 @@ bool TCsBoxRoutePanel::IsPerimeterEntireMap() const { return PerimeterRg->ItemIn
 
 void TCsBoxRoutePanel::UpdateControls()
 {
-    const TCs* cs = Cs();
+    const TCs* cs = RoutePanelCs();
     const bool reset = cs && cs->IsRouteAnalyzerReset();
     const bool defineOnMap = PerimeterRg->ItemIndex() == 1;
     const bool defined = cs && cs->RouteAnalyzer && cs->RouteAnalyzer->perimeter.nItem > 2;
@@ -440,7 +440,7 @@ void TCsBoxRoutePanel::RouteListBMouseUp(int row, int column)
                 const bool shown = item->data(Qt::UserRole).toString() == QLatin1String("1");
                 item->setData(Qt::UserRole, shown ? QStringLiteral("0") : QStringLiteral("1"));
             } catch (const std::exception& e) {
-                InternalErrorMessage(QStringLiteral("RouteListBMouseUp.UpdateTick"), What(e));
+                InternalErrorMessage(QStringLiteral("RouteListBMouseUp.UpdateTick"), RouteWhat(e));
             }
             RouteListB->viewport()->update();
             SaveEdit();
@@ -448,7 +448,7 @@ void TCsBoxRoutePanel::RouteListBMouseUp(int row, int column)
         }
         Box->UpdateControls();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.RouteListBMouseUp"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.RouteListBMouseUp"), RouteWhat(e));
     }
 }
 
@@ -458,12 +458,12 @@ void TCsBoxRoutePanel::SaveEdit()
         return;
     if (ActEditCol == 0) {
         try {
-            if (TCs* cs = Cs())
+            if (TCs* cs = RoutePanelCs())
                 cs->UpdateRouteVisibility(RouteListB->item(ActRow, 1)->data(Qt::UserRole).toString(),
                                           RouteListB->item(ActRow, 0)->data(Qt::UserRole).toString()
                                               == QLatin1String("1"));
         } catch (const std::exception& e) {
-            InternalErrorMessage(QStringLiteral("CsBoxDlg.SaveEdit"), What(e));
+            InternalErrorMessage(QStringLiteral("CsBoxDlg.SaveEdit"), RouteWhat(e));
             return;
         }
     }
@@ -479,7 +479,7 @@ void TCsBoxRoutePanel::RouteListBDblClick()
 void TCsBoxRoutePanel::SelectRouteObjectsByActRow()
 {
     try {
-        TCs* cs = Cs();
+        TCs* cs = RoutePanelCs();
         if (!cs || ActRow <= 0 || ActRow >= RouteListB->rowCount())
             return;
         Dispatcher().CloseWorkMode();
@@ -487,7 +487,7 @@ void TCsBoxRoutePanel::SelectRouteObjectsByActRow()
         Dispatcher().DeselectAllObjects();
         Dispatcher().InitWorkMode();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.SelectRouteObjectsByActRow"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.SelectRouteObjectsByActRow"), RouteWhat(e));
     }
 }
 
@@ -499,13 +499,13 @@ void TCsBoxRoutePanel::RouteListBRightMouseDown(int row)
         else
             ActRow = 0;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.RouteListBMouseDown"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.RouteListBMouseDown"), RouteWhat(e));
     }
 }
 
 void TCsBoxRoutePanel::CsRouteRenamePopClick()
 {
-    TCs* cs = Cs();
+    TCs* cs = RoutePanelCs();
     if (Main::IsBusy() || !cs || !cs->IsCourseSetting || ActRow <= 0 || ActRow >= RouteListB->rowCount())
         return;
     Dispatcher().SetWorking();
@@ -520,14 +520,14 @@ void TCsBoxRoutePanel::CsRouteRenamePopClick()
             UpdateRouteData();
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("MainFm.CsRouteRenamePopClick"), What(e));
+        InternalErrorMessage(QStringLiteral("MainFm.CsRouteRenamePopClick"), RouteWhat(e));
     }
     Dispatcher().ReleaseWorking();
 }
 
 void TCsBoxRoutePanel::CsRouteDeletePopClick()
 {
-    TCs* cs = Cs();
+    TCs* cs = RoutePanelCs();
     if (Main::IsBusy() || !cs || !cs->IsCourseSetting || ActRow <= 0 || ActRow >= RouteListB->rowCount())
         return;
     Dispatcher().SetWorking();
@@ -537,7 +537,7 @@ void TCsBoxRoutePanel::CsRouteDeletePopClick()
         UpdateRouteData();
         Redraw();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("MainFm.CsRouteDeletePopClick"), What(e));
+        InternalErrorMessage(QStringLiteral("MainFm.CsRouteDeletePopClick"), RouteWhat(e));
     }
     Dispatcher().ReleaseWorking();
 }
@@ -545,7 +545,7 @@ void TCsBoxRoutePanel::CsRouteDeletePopClick()
 void TCsBoxRoutePanel::RouteButtonClick(int tag)
 {
     try {
-        TCs* cs = Cs();
+        TCs* cs = RoutePanelCs();
         if (!cs)
             return;
         cs->AnalyzeRouteResetCurrentLeg();
@@ -566,7 +566,7 @@ void TCsBoxRoutePanel::RouteButtonClick(int tag)
 void TCsBoxRoutePanel::PerimeterRgClick()
 {
     Box->UpdateControls();
-    TCs* cs = Cs();
+    TCs* cs = RoutePanelCs();
     if (PerimeterRg->ItemIndex() == 1 && cs && cs->IsRouteAnalyzerReset())
         cs->AnalyzeRouteInitPerimeter();
     Redraw();
@@ -574,7 +574,7 @@ void TCsBoxRoutePanel::PerimeterRgClick()
 
 void TCsBoxRoutePanel::ResetRoutingGraphBtnClick()
 {
-    TCs* cs = Cs();
+    TCs* cs = RoutePanelCs();
     if (cs && cs->RouteAnalyzer)
         cs->RouteAnalyzer->Reset(true);
     Box->UpdateControls();
@@ -593,7 +593,7 @@ void TCsBoxRoutePanel::RouteAnalyzerMouseEnter(bool list)
         if (list && RoutePanelResizeBtn->isChecked() && RouteListB->isEnabled())
             RouteListB->setFocus();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.RouteAnalyzerMouseEnter"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.RouteAnalyzerMouseEnter"), RouteWhat(e));
     }
 }
 
@@ -604,6 +604,6 @@ void TCsBoxRoutePanel::RouteAnalyzerMouseLeave()
             child->setFocus();
         SetHelpContext(1099);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CsBoxDlg.RouteAnalyzerMouseLeave"), What(e));
+        InternalErrorMessage(QStringLiteral("CsBoxDlg.RouteAnalyzerMouseLeave"), RouteWhat(e));
     }
 }

@@ -28,11 +28,11 @@
 
 namespace {
 
-TCs* CurrentCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
+TCs* ClassesCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
 
 constexpr int FirstRow = 2;
-constexpr int ColumnCount = 6;
-enum { colClass = 0, colCourse, colRunners, colFrom, colTo, colComment };
+constexpr int ClassesColumnCount = 6;
+enum { colClassesClass = 0, colClassesCourse, colClassesRunners, colClassesFrom, colClassesTo, colClassesComment };
 constexpr int CourseRecType = 2, ClassRecType = 3, OptionsRecType = 1031;
 const char Fields[] = {0, 0, 'R', 'F', 'T', 'D'};   // course fields with automatic classes
 const char ClassFields[] = {0, 'c', 'r', 'f', 't', 'd'};
@@ -50,14 +50,14 @@ TCsClassesDlg::TCsClassesDlg(QWidget* parent) : TOForm(parent), FormLoader1(this
     auto* all = new QVBoxLayout(this);
     ListB = new THintGrid(this);
     ListB->setObjectName(QStringLiteral("ListB"));
-    ListB->setColumnCount(ColumnCount);
+    ListB->setColumnCount(ClassesColumnCount);
     ListB->horizontalHeader()->hide();
     ListB->verticalHeader()->hide();
     ListB->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListB->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListB->setSelectionMode(QAbstractItemView::SingleSelection);
     const int widths[] = {143, 131, 128, 77, 68, 142};
-    for (int c = 0; c < ColumnCount; ++c)
+    for (int c = 0; c < ClassesColumnCount; ++c)
         ListB->setColumnWidth(c, widths[c]);
     all->addWidget(ListB);
     auto panel = [this](QWidget*& p) {
@@ -148,9 +148,9 @@ void TCsClassesDlg::FormLoader1LoadStrings(TFormLoader*)
     CancelBtn->setText(s_Cancel);
     HelpBtn->setText(s_Help);
     if (ListB->rowCount() >= FirstRow) {
-        SetCell(0, colFrom, s_StartNumbers);
+        SetCell(0, colClassesFrom, s_StartNumbers);
         const QStringList captions = Captions();
-        for (int c = 0; c < ColumnCount; ++c)
+        for (int c = 0; c < ClassesColumnCount; ++c)
             SetCell(1, c, captions[c] + QLatin1Char(':'));
     }
 }
@@ -168,7 +168,7 @@ void TCsClassesDlg::SetCell(int row, int column, const QString& text)
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     const bool header = row < FirstRow;
-    const bool grey = !header && IsAuto() && column <= colCourse;
+    const bool grey = !header && IsAuto() && column <= colClassesCourse;
     if (header || grey)
         item->setBackground(palette().button());
     ListB->setItem(row, column, item);
@@ -186,18 +186,18 @@ int TCsClassesDlg::CourseIndexOf(const QString& name) const
 
 bool TCsClassesDlg::IsRelayRow(int row) const
 {
-    const int i = CourseIndexOf(Cell(row, colCourse).trimmed());
+    const int i = CourseIndexOf(Cell(row, colClassesCourse).trimmed());
     return i >= 0 && TCs::IsRelayOrOneManRelayCourse(Courses[i]);
 }
 
 void TCsClassesDlg::FillGrid()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = ClassesCs();
     ListB->clearContents();
     ListB->setRowCount(FirstRow);
-    SetCell(0, colFrom, s_StartNumbers);
+    SetCell(0, colClassesFrom, s_StartNumbers);
     const QStringList captions = Captions();
-    for (int c = 0; c < ColumnCount; ++c)
+    for (int c = 0; c < ClassesColumnCount; ++c)
         SetCell(1, c, captions[c] + QLatin1Char(':'));
     if (!cs)
         return;
@@ -205,9 +205,9 @@ void TCsClassesDlg::FillGrid()
         ListB->setRowCount(FirstRow + int(Courses.size()));
         for (int i = 0; i < Courses.size(); ++i) {
             const QString& course = Courses[i];
-            SetCell(FirstRow + i, colClass, GetFirstField(course));
-            SetCell(FirstRow + i, colCourse, GetFirstField(course));
-            for (int c = colRunners; c <= colComment; ++c)
+            SetCell(FirstRow + i, colClassesClass, GetFirstField(course));
+            SetCell(FirstRow + i, colClassesCourse, GetFirstField(course));
+            for (int c = colClassesRunners; c <= colClassesComment; ++c)
                 SetCell(FirstRow + i, c, GetStrField(course, QChar(Fields[c])));
         }
         return;
@@ -215,8 +215,8 @@ void TCsClassesDlg::FillGrid()
     ListB->setRowCount(FirstRow + cs->ClassList.Count());
     for (int i = 0; i < cs->ClassList.Count(); ++i) {
         const QString& s = cs->ClassList.Strings(i);
-        SetCell(FirstRow + i, colClass, GetFirstField(s));
-        for (int c = colCourse; c <= colComment; ++c)
+        SetCell(FirstRow + i, colClassesClass, GetFirstField(s));
+        for (int c = colClassesCourse; c <= colClassesComment; ++c)
             SetCell(FirstRow + i, c, GetStrField(s, QChar(ClassFields[c])));
     }
 }
@@ -231,7 +231,7 @@ void TCsClassesDlg::SetEnabledStates()
 
 void TCsClassesDlg::FormShow()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = ClassesCs();
     if (!cs)
         return;
     Courses.clear();
@@ -259,9 +259,9 @@ void TCsClassesDlg::CloseEditor()
 
 void TCsClassesDlg::OpenEditor(int aCol, int aRow)
 {
-    if (aRow < FirstRow || aRow >= ListB->rowCount() || aCol < 0 || aCol >= ColumnCount)
+    if (aRow < FirstRow || aRow >= ListB->rowCount() || aCol < 0 || aCol >= ClassesColumnCount)
         return;
-    if (IsAuto() && aCol <= colCourse)
+    if (IsAuto() && aCol <= colClassesCourse)
         return;
     CloseEditor();
     ActCol = aCol;
@@ -269,19 +269,19 @@ void TCsClassesDlg::OpenEditor(int aCol, int aRow)
     QWidget* panel = EditPanelB;
     QWidget* control = EditE;
     const QString text = Cell(aRow, aCol);
-    if (aCol == colClass || aCol == colComment) {
+    if (aCol == colClassesClass || aCol == colClassesComment) {
         panel = EditNamePanelB;
         control = EditNameE;
         EditNameE->setText(text);
-    } else if (aCol == colCourse) {
+    } else if (aCol == colClassesCourse) {
         panel = CourseBPanel;
         control = CourseB;
         CourseB->setCurrentText(text);
     } else {
-        const bool relay = aCol != colRunners && IsRelayRow(aRow);
+        const bool relay = aCol != colClassesRunners && IsRelayRow(aRow);
         EditB->SetMin(relay ? 1 : 0);
         EditB->SetMax(32766);
-        EditB->Increment = aCol == colRunners ? 10 : 1;
+        EditB->Increment = aCol == colClassesRunners ? 10 : 1;
         int32_t v = 0;
         EditB->SetPosition(TryTextToInt(text, v) ? v : 0);
         EditE->setText(text);
@@ -305,16 +305,16 @@ bool TCsClassesDlg::CheckEditor()
         return false;
     };
     switch (ActCol) {
-    case colClass: {
+    case colClassesClass: {
         const QString name = EditNameE->text().trimmed();
         if (name.isEmpty())
             return fail(s_ClassNameEmpty, QString());
         for (int r = FirstRow; r < ListB->rowCount(); ++r)
-            if (r != ActRow && Cell(r, colClass).trimmed() == name)
+            if (r != ActRow && Cell(r, colClassesClass).trimmed() == name)
                 return fail(s_ClassNameExists, name);
         return true;
     }
-    case colCourse: {
+    case colClassesCourse: {
         const QString name = CourseB->currentText().trimmed();
         if (name.isEmpty())
             return true;
@@ -323,13 +323,13 @@ bool TCsClassesDlg::CheckEditor()
             return fail(s_CourseNotFound, name);
         if (TCs::IsRelayOrOneManRelayCourse(Courses[i]))
             for (int r = FirstRow; r < ListB->rowCount(); ++r)
-                if (r != ActRow && Cell(r, colCourse).trimmed() == name)
+                if (r != ActRow && Cell(r, colClassesCourse).trimmed() == name)
                     return fail(s_Course + QStringLiteral(": ") + name + QStringLiteral("\r\n") + s_OneClassRelayCourse,
                                 QString());
         return true;
     }
-    case colFrom:
-    case colTo: {
+    case colClassesFrom:
+    case colClassesTo: {
         const QString caption = Captions()[ActCol];
         if (!CheckIntUpDownText(EditB, caption, QString()))
             return false;
@@ -347,21 +347,21 @@ bool TCsClassesDlg::CommitEditor()
     if (!CheckEditor())
         return false;
     QString text;
-    if (ActCol == colClass)
+    if (ActCol == colClassesClass)
         text = EditNameE->text().trimmed();
-    else if (ActCol == colComment)
+    else if (ActCol == colClassesComment)
         text = EditNameE->text();
-    else if (ActCol == colCourse)
+    else if (ActCol == colClassesCourse)
         text = CourseB->currentText().trimmed();
     else
         text = EditE->text().trimmed();
     SetCell(ActRow, ActCol, text);
     // The start numbers stay in order: the other one follows the one entered.
-    if ((ActCol == colFrom || ActCol == colTo) && !text.isEmpty()) {
-        const int other = ActCol == colFrom ? colTo : colFrom;
+    if ((ActCol == colClassesFrom || ActCol == colClassesTo) && !text.isEmpty()) {
+        const int other = ActCol == colClassesFrom ? colClassesTo : colClassesFrom;
         int32_t value = 0, otherValue = 0;
         if (TryTextToInt(text, value) && TryTextToInt(Cell(ActRow, other), otherValue)) {
-            if ((ActCol == colFrom && value >= otherValue) || (ActCol == colTo && value <= otherValue))
+            if ((ActCol == colClassesFrom && value >= otherValue) || (ActCol == colClassesTo && value <= otherValue))
                 SetCell(ActRow, other, QString::number(value));
         }
     }
@@ -375,10 +375,10 @@ void TCsClassesDlg::ListBMouseUp(int aCol, int aRow)
         return;
     if (!IsAuto() && aRow == ListB->rowCount()) {
         ListB->setRowCount(aRow + 1);
-        for (int c = 0; c < ColumnCount; ++c)
+        for (int c = 0; c < ClassesColumnCount; ++c)
             SetCell(aRow, c, QString());
         SetEnabledStates();
-        aCol = colClass;
+        aCol = colClassesClass;
     }
     if (aRow < FirstRow || aRow >= ListB->rowCount())
         return;
@@ -411,10 +411,10 @@ void TCsClassesDlg::AddBtnClick()
         return;
     const int row = ActRow >= FirstRow ? ActRow + 1 : FirstRow;
     ListB->insertRow(row);
-    for (int c = 0; c < ColumnCount; ++c)
+    for (int c = 0; c < ClassesColumnCount; ++c)
         SetCell(row, c, QString());
     SetEnabledStates();
-    OpenEditor(colClass, row);
+    OpenEditor(colClassesClass, row);
 }
 
 void TCsClassesDlg::DeleteBtnClick()
@@ -434,7 +434,7 @@ void TCsClassesDlg::MoveUpBtnClick()
 {
     if (IsAuto() || !CommitEditor() || ActRow <= FirstRow || ActRow >= ListB->rowCount())
         return;
-    for (int c = 0; c < ColumnCount; ++c) {
+    for (int c = 0; c < ClassesColumnCount; ++c) {
         const QString a = Cell(ActRow, c), b = Cell(ActRow - 1, c);
         SetCell(ActRow, c, b);
         SetCell(ActRow - 1, c, a);
@@ -447,7 +447,7 @@ void TCsClassesDlg::MoveDownBtnClick()
 {
     if (IsAuto() || !CommitEditor() || ActRow < FirstRow || ActRow + 1 >= ListB->rowCount())
         return;
-    for (int c = 0; c < ColumnCount; ++c) {
+    for (int c = 0; c < ClassesColumnCount; ++c) {
         const QString a = Cell(ActRow, c), b = Cell(ActRow + 1, c);
         SetCell(ActRow, c, b);
         SetCell(ActRow + 1, c, a);
@@ -461,7 +461,7 @@ void TCsClassesDlg::ImportBtnClick(const QString& chosen)
     if (IsAuto() || !CommitEditor())
         return;
     QString fileName = chosen;
-    const int keptCol = ActCol >= 0 ? ActCol : colClass;
+    const int keptCol = ActCol >= 0 ? ActCol : colClassesClass;
     if (fileName.isEmpty()) {
         TFileDialog& d = FileSysDlg().FileOpenDialog;
         FileSysDlg().OpenFileDialogMultiFileFilterInit(QStringLiteral("Class Assignment File"), Config::GetMapPath());
@@ -484,7 +484,7 @@ void TCsClassesDlg::ImportBtnClick(const QString& chosen)
         for (const CsClasses::TClassRow& r : rows) {
             bool exists = false;
             for (int row = FirstRow; row < ListB->rowCount() && !exists; ++row)
-                exists = Cell(row, colClass).trimmed() == r.Class;
+                exists = Cell(row, colClassesClass).trimmed() == r.Class;
             if (exists)
                 ErrorMessage(s_ClassNameExists + QStringLiteral("\r\n") + r.Class, QString(), 0);
             if (CourseIndexOf(r.Course) < 0) {
@@ -495,12 +495,12 @@ void TCsClassesDlg::ImportBtnClick(const QString& chosen)
                 continue;
             const int row = ListB->rowCount();
             ListB->setRowCount(row + 1);
-            SetCell(row, colClass, r.Class);
-            SetCell(row, colCourse, r.Course);
-            SetCell(row, colRunners, r.Runners);
-            SetCell(row, colFrom, QString());
-            SetCell(row, colTo, QString());
-            SetCell(row, colComment, r.Comment);
+            SetCell(row, colClassesClass, r.Class);
+            SetCell(row, colClassesCourse, r.Course);
+            SetCell(row, colClassesRunners, r.Runners);
+            SetCell(row, colClassesFrom, QString());
+            SetCell(row, colClassesTo, QString());
+            SetCell(row, colClassesComment, r.Comment);
         }
         if (!read) {
             InternalErrorMessage(error.section(QStringLiteral("\r\n"), 0, 0), error.section(QStringLiteral("\r\n"), 1));
@@ -515,7 +515,7 @@ void TCsClassesDlg::ImportBtnClick(const QString& chosen)
 
 void TCsClassesDlg::ReportBtnClick()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = ClassesCs();
     if (!cs || !CommitEditor())
         return;
     try {
@@ -523,7 +523,7 @@ void TCsClassesDlg::ReportBtnClick()
         table.Title = s_Classes;
         for (const QString& c : Captions())
             table.Headers << c + QLatin1Char(':');
-        table.Rows.push_back(QStringList(ColumnCount, QString()));
+        table.Rows.push_back(QStringList(ClassesColumnCount, QString()));
         auto number = [](const QString& s, QChar code) { return QString::number(GetIntField(s, code, 0)); };
         if (cs->IsClassesCreatedAutomatically()) {
             for (int i = 0; i < cs->CourseList.Count(); ++i) {
@@ -546,7 +546,7 @@ void TCsClassesDlg::ReportBtnClick()
 
 void TCsClassesDlg::Command()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = ClassesCs();
     if (!cs)
         return;
     try {
@@ -561,7 +561,7 @@ void TCsClassesDlg::Command()
         if (automatic) {
             for (int i = 0; i < Courses.size(); ++i) {
                 const int row = FirstRow + i;
-                for (int c = colRunners; c <= colComment; ++c) {
+                for (int c = colClassesRunners; c <= colClassesComment; ++c) {
                     const QString text = Cell(row, c);
                     if (text.isEmpty())
                         DeleteField(Courses[i], QChar(Fields[c]));
@@ -572,9 +572,9 @@ void TCsClassesDlg::Command()
         } else {
             cs->ClassList.Clear();
             for (int row = FirstRow; row < ListB->rowCount(); ++row) {
-                const CsClasses::TClassRow r{Cell(row, colClass).trimmed(), Cell(row, colCourse),
-                                             Cell(row, colRunners), Cell(row, colComment)};
-                cs->ClassList.Add(CsClasses::ClassString(r, Cell(row, colFrom), Cell(row, colTo)));
+                const CsClasses::TClassRow r{Cell(row, colClassesClass).trimmed(), Cell(row, colClassesCourse),
+                                             Cell(row, colClassesRunners), Cell(row, colClassesComment)};
+                cs->ClassList.Add(CsClasses::ClassString(r, Cell(row, colClassesFrom), Cell(row, colClassesTo)));
             }
             kmd.SavePStringList(cs->ClassList, ClassRecType);
         }

@@ -35,7 +35,7 @@ namespace {
 
 using namespace CsCoursesTable;
 
-TCs* CurrentCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
+TCs* CoursesCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
 
 constexpr int FirstCourseRow = 2;
 // Light red, B1B1FF in the blue-green-red order of the colour value.
@@ -162,7 +162,7 @@ void TCsCoursesDlg::FormLoader1LoadStrings(TFormLoader*)
 
 bool TCsCoursesDlg::Command(bool isAddButton, const QString& sCourseName)
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     if (!cs)
         return false;
     cs->PreviewPs.clear();
@@ -187,7 +187,7 @@ void TCsCoursesDlg::FormShow()
     ActEditCol = -1;
     HideEditors();
     FillGrid();
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     SelectCourseRow(cs ? cs->CourseList.Count() - 1 : -1);
     if (const QScreen* screen = this->screen()) {
         const qreal f = screen->logicalDotsPerInch() / 96.0;
@@ -200,7 +200,7 @@ void TCsCoursesDlg::FormShow()
 
 void TCsCoursesDlg::FillGrid()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     if (!cs)
         return;
     const QColor face = palette().color(QPalette::Button);
@@ -229,7 +229,7 @@ void TCsCoursesDlg::FillRow(TCs& cs, int courseIndex)
 
 void TCsCoursesDlg::UpdateButtons()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     const bool any = cs && cs->CourseList.Count() > 0;
     DeleteBtn->setEnabled(any);
     DuplicateBtn->setEnabled(any);
@@ -273,7 +273,7 @@ void TCsCoursesDlg::HideEditors()
 
 void TCsCoursesDlg::ListBMouseUp(int aCol, int aRow)
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     if (!cs || aRow < FirstCourseRow || !cs->CourseList.InRange(aRow - FirstCourseRow))
         return;
     if (VisibleEditor() && (aCol != ActEditCol || aRow - FirstCourseRow != ActCourse) && !CheckAndSaveEdit())
@@ -289,7 +289,7 @@ void TCsCoursesDlg::ListBMouseUp(int aCol, int aRow)
 
 void TCsCoursesDlg::OpenEditor(int aCol)
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     if (!cs || !cs->CourseList.InRange(ActCourse))
         return;
     const QString course = cs->CourseList.Strings(ActCourse);
@@ -330,7 +330,7 @@ void TCsCoursesDlg::OpenEditor(int aCol)
 
 bool TCsCoursesDlg::CheckEdit()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     if (!cs || !VisibleEditor() || !cs->CourseList.InRange(ActCourse))
         return true;
     QString message, detail;
@@ -368,7 +368,7 @@ bool TCsCoursesDlg::CheckEdit()
 
 void TCsCoursesDlg::SaveEdit()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     if (cs && cs->CourseList.InRange(ActCourse)) {
         switch (ActEditCol) {
         case colName: SaveName(*cs, ActCourse, EditNameE->text().trimmed()); break;
@@ -398,7 +398,7 @@ void TCsCoursesDlg::MoveUpBtnClick()
 {
     if (!CheckAndSaveEdit() || !ListB->MoveUp(FirstCourseRow))
         return;
-    MoveCourse(*CurrentCs(), ActCourse, ActCourse - 1);
+    MoveCourse(*CoursesCs(), ActCourse, ActCourse - 1);
     --ActCourse;
 }
 
@@ -406,13 +406,13 @@ void TCsCoursesDlg::MoveDownBtnClick()
 {
     if (ActCourse < 0 || !CheckAndSaveEdit() || !ListB->MoveDown(FirstCourseRow))
         return;
-    MoveCourse(*CurrentCs(), ActCourse, ActCourse + 1);
+    MoveCourse(*CoursesCs(), ActCourse, ActCourse + 1);
     ++ActCourse;
 }
 
 void TCsCoursesDlg::AddBtnClick()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     if (!cs || !CheckAndSaveEdit())
         return;
     try {
@@ -431,7 +431,7 @@ void TCsCoursesDlg::AddBtnClick()
 
 void TCsCoursesDlg::DuplicateBtnClick()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     if (!cs || !CheckEdit() || !cs->CourseList.InRange(ActCourse))
         return;
     SaveEdit();
@@ -443,7 +443,7 @@ void TCsCoursesDlg::DuplicateBtnClick()
 
 void TCsCoursesDlg::DeleteBtnClick()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     if (!cs || !cs->CourseList.InRange(ActCourse))
         return;
     HideEditors();
@@ -456,7 +456,7 @@ void TCsCoursesDlg::DeleteBtnClick()
 
 void TCsCoursesDlg::ReportBtnClick()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     if (!cs || !CheckAndSaveEdit())
         return;
     try {
@@ -468,7 +468,7 @@ void TCsCoursesDlg::ReportBtnClick()
 
 bool TCsCoursesDlg::CloseBtnClick()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = CoursesCs();
     if (!cs || !CheckAndSaveEdit() || FirstCourseWithoutLegs(*cs, true) >= 0)
         return false;
     done(QDialog::Accepted);

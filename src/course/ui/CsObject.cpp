@@ -29,7 +29,7 @@
 
 namespace {
 
-TCs* CurrentCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
+TCs* ObjectCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
 
 constexpr int DescriptionColumns = 8;
 constexpr int ColumnF = 5;
@@ -235,7 +235,7 @@ void TCsObjectDlg::SetPixelByDpi()
 
 bool TCsObjectDlg::FormCloseQuery()
 {
-    const TCs* cs = CurrentCs();
+    const TCs* cs = ObjectCs();
     if (!cs)
         return true;
     QString message, detail;
@@ -249,7 +249,7 @@ bool TCsObjectDlg::FormCloseQuery()
 
 void TCsObjectDlg::FirstFreeBtnClick()
 {
-    if (const TCs* cs = CurrentCs())
+    if (const TCs* cs = ObjectCs())
         CodeB->setText(CsObject::FirstFree(*cs, ObjType));
     ObjectGrid->viewport()->update();
     CodeB->setFocus();
@@ -257,7 +257,7 @@ void TCsObjectDlg::FirstFreeBtnClick()
 
 void TCsObjectDlg::NextFreeBtnClick()
 {
-    if (const TCs* cs = CurrentCs())
+    if (const TCs* cs = ObjectCs())
         CodeB->setText(CsObject::NextFree(*cs, ObjType, CodeB->text()));
     ObjectGrid->viewport()->update();
     CodeB->setFocus();
@@ -267,8 +267,8 @@ QString TCsObjectDlg::RowString(int aCol) const
 {
     QString s = CsObjectString;
     const bool startOrControl = ObjType == csStart || ObjType == csControl;
-    if (aCol <= 1 && startOrControl && CurrentCs())
-        SetStrField(s, u'Y', QString(CurrentCs()->GetCsTypeIndex(ObjType)));
+    if (aCol <= 1 && startOrControl && ObjectCs())
+        SetStrField(s, u'Y', QString(ObjectCs()->GetCsTypeIndex(ObjType)));
     if (aCol == 1 && ObjType == csControl && !CodeB->text().trimmed().isEmpty())
         SetStrField(s, u'a', CodeB->text().trimmed());
     return s;
@@ -370,7 +370,7 @@ void TCsObjectDlg::GetDimensionColumnF()
 
 void TCsObjectDlg::CodeBKeyUp(int key)
 {
-    const TCs* cs = CurrentCs();
+    const TCs* cs = ObjectCs();
     if (key != Qt::Key_Tab || !cs || !cs->IsAutoControlDescription)
         return;
     try {

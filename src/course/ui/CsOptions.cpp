@@ -36,7 +36,7 @@ namespace {
 constexpr int OptionsRecType = 1031;
 const QColor CdPurple(179, 0, 255);
 
-TCs* CurrentCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
+TCs* OptionsCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
 
 // A swatch painted in one colour.
 class TSwatch : public QWidget {
@@ -303,7 +303,7 @@ void TCsOptionsDlg::FormLoader1LoadStrings(TFormLoader*)
 
 void TCsOptionsDlg::FormShow()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = OptionsCs();
     if (!cs)
         return;
     try {
@@ -369,7 +369,7 @@ void TCsOptionsDlg::OkBtnClick()
 
 void TCsOptionsDlg::StoreOptions()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = OptionsCs();
     if (!cs)
         return;
     CsOptions::TCsOptions o = CsOptions::Read(cs->OptionsPs);
@@ -398,7 +398,7 @@ void TCsOptionsDlg::StoreOptions()
 
 void TCsOptionsDlg::Command()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = OptionsCs();
     if (!cs)
         return;
     try {

@@ -24,7 +24,7 @@
 
 namespace {
 
-TCs* CurrentCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
+TCs* PunchingCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
 
 constexpr int FirstRow = 1;
 
@@ -128,7 +128,7 @@ void TCsPunchingUnitIDsDlg::SetCell(int row, int column, const QString& text)
 
 bool TCsPunchingUnitIDsDlg::IsFunctionEnabled()
 {
-    const TCs* cs = CurrentCs();
+    const TCs* cs = PunchingCs();
     return cs && cs->IsCourseSetting && cs->ObjectList.IsNotEmpty();
 }
 
@@ -142,7 +142,7 @@ void TCsPunchingUnitIDsDlg::FormShow()
 
 void TCsPunchingUnitIDsDlg::LoadDataFromParameterStrings()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = PunchingCs();
     if (!cs)
         return;
     try {
@@ -203,7 +203,7 @@ void TCsPunchingUnitIDsDlg::AddBtnClick()
 
 bool TCsPunchingUnitIDsDlg::SaveDataInParamaterStrings()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = PunchingCs();
     if (!cs || !CheckAllPunchingUnitIds())
         return false;
     try {

@@ -29,7 +29,7 @@
 
 namespace {
 
-TCs* CurrentCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
+TCs* StatistikCs() { return MapIsOpen && CurrentKmd ? CurrentKmd->Cs.get() : nullptr; }
 
 void SetRow(QTableWidget* grid, int row, const QStringList& texts)
 {
@@ -189,7 +189,7 @@ void TCsStatDlg::FormLoader1LoadStrings(TFormLoader*)
 
 void TCsStatDlg::Command(bool ShowDialog)
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = StatistikCs();
     if (!cs)
         return;
     try {
@@ -238,7 +238,7 @@ void TCsStatDlg::FillGrids()
 
 void TCsStatDlg::GetLegStatistic()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = StatistikCs();
     if (!cs)
         return;
     try {
@@ -280,7 +280,7 @@ static void ListCoursesAndClasses(const TCs& cs, const QStringList& courses, QLi
 
 void TCsStatDlg::ShowControlCourseAndClassNamesInList(int row)
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = StatistikCs();
     const auto& stats = CsStatistik::ControlStatistics;
     if (!cs || row < 0 || row >= int(stats.size()))
         return;
@@ -293,7 +293,7 @@ void TCsStatDlg::ShowControlCourseAndClassNamesInList(int row)
 
 void TCsStatDlg::ShowLegCourseAndClassNamesInList(int row)
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = StatistikCs();
     if (!cs || row < 0 || row >= LegStatisticsGrid->rowCount() || !LegStatisticsGrid->item(row, 0))
         return;
     try {
@@ -310,7 +310,7 @@ void TCsStatDlg::ShowLegCourseAndClassNamesInList(int row)
 
 void TCsStatDlg::ExportBtnClick()
 {
-    TCs* cs = CurrentCs();
+    TCs* cs = StatistikCs();
     if (!cs || !CurrentKmd)
         return;
     try {

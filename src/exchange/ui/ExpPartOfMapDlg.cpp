@@ -42,13 +42,13 @@
 
 namespace {
 
-QMainWindow* TheMainWindow = nullptr;
-TExpPartOfMapDlg* ThePanel = nullptr;
+QMainWindow* PartOfMapMainWindow = nullptr;
+TExpPartOfMapDlg* ThePartOfMapPanel = nullptr;
 
-bool Usable() { return MapIsOpen && CurrentKmd; }
+bool PartOfMapUsable() { return MapIsOpen && CurrentKmd; }
 
 template <typename F>
-void Guarded(const char* where, F&& f) {
+void PartOfMapGuarded(const char* where, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -100,7 +100,7 @@ TExpPartOfMapDlg::TExpPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLoader
             EnableControls();
         });
     connect(RectBoundariesSetupBtn, &QPushButton::clicked, this, [this] {
-        Guarded("RectBoundariesSetupBtnClick", [this] {
+        PartOfMapGuarded("RectBoundariesSetupBtnClick", [this] {
             Work::TWorkingScope working;
             if (TExpSetupPartOfMapDlg::Command()) {
                 RectBoundB->setChecked(true);
@@ -119,11 +119,11 @@ TExpPartOfMapDlg::TExpPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLoader
         EnableControls();
     };
     connect(RectBoundariesEntireBtn, &QPushButton::clicked, this, [placeRectangle] {
-        if (Usable())
+        if (PartOfMapUsable())
             placeRectangle(ExpGlobal::EntireMapRectangle(*CurrentKmd));
     });
     connect(RectBoundariesViewBtn, &QPushButton::clicked, this, [placeRectangle] {
-        if (Usable())
+        if (PartOfMapUsable())
             placeRectangle(CurrentKmd->GetCurrentView(5));
     });
     connect(OkBtn, &QPushButton::clicked, this, [this] { OkBtnClick(); });
@@ -133,7 +133,7 @@ TExpPartOfMapDlg::TExpPartOfMapDlg(QWidget* parent) : TOForm(parent), FormLoader
     });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
-    Guarded("FormCreate", [this] {
+    PartOfMapGuarded("FormCreate", [this] {
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
     });
@@ -175,15 +175,15 @@ void TExpPartOfMapDlg::EnableControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{RectBoundariesSetupBtn, RectBoundariesEntireBtn, RectBoundariesViewBtn})
         w->setEnabled(rect);
     ExpSelObjB->setEnabled(!rect);
-    ExportDatbaseLinksCb->setEnabled(Usable() && CurrentKmd->Db && CurrentKmd->Db->DatasetList.Count() > 0);
+    ExportDatbaseLinksCb->setEnabled(PartOfMapUsable() && CurrentKmd->Db && CurrentKmd->Db->DatasetList.Count() > 0);
 }
 
 void TExpPartOfMapDlg::ReloadData() {
-    Guarded("ReloadData", [this] {
+    PartOfMapGuarded("ReloadData", [this] {
         CanUpdate = false;
         if (WorkMode != wmPartOfMapRectangle)
             SavedWorkMode = WorkMode;
-        if (!Usable())
+        if (!PartOfMapUsable())
             return;
         ExpGlobal::PartOfMapRectangle = ExpPartOfMap::RectangleFromPrintPar(*CurrentKmd);
         const ExpPartOfMap::TSettings s = ExpPartOfMap::LoadSettings(*CurrentKmd);
@@ -202,8 +202,8 @@ void TExpPartOfMapDlg::ReloadData() {
 }
 
 void TExpPartOfMapDlg::Command() {
-    Guarded("Command", [this] {
-        if (!ExpPartOfMapDockPanel || ExpPartOfMapDockPanel->isVisible() || !Usable())
+    PartOfMapGuarded("Command", [this] {
+        if (!ExpPartOfMapDockPanel || ExpPartOfMapDockPanel->isVisible() || !PartOfMapUsable())
             return;
         GraphSys::OutputScale = CurrentKmd->ScaleCs ? CurrentKmd->ScaleCs->MapScale : GraphSys::OutputScale;
         // The panel takes the whole right site until it closes.
@@ -219,8 +219,8 @@ void TExpPartOfMapDlg::Command() {
 }
 
 void TExpPartOfMapDlg::OkBtnClick() {
-    Guarded("OkBtnClick", [this] {
-        if (!Usable())
+    PartOfMapGuarded("OkBtnClick", [this] {
+        if (!PartOfMapUsable())
             return;
         ExpPartOfMap::TSettings s;
         s.ObjectBoundary = ObjBoundB->isChecked();
@@ -235,8 +235,8 @@ void TExpPartOfMapDlg::OkBtnClick() {
 }
 
 void TExpPartOfMapDlg::ExpPartOfMapDockPanelClose() {
-    Guarded("ExpPartOfMapDockPanelClose", [this] {
-        if (!Usable())
+    PartOfMapGuarded("ExpPartOfMapDockPanelClose", [this] {
+        if (!PartOfMapUsable())
             return;
         Work::CloseWorkMode();
         if (WorkMode == wmPartOfMapRectangle)
@@ -301,37 +301,37 @@ bool TDefineExtentDlg::CommandNonModal(int32_t form, const LRect& defaultRect, c
     }
 }
 
-TExpPartOfMapDlg* ExpPartOfMapDlgInstance() { return ThePanel; }
+TExpPartOfMapDlg* ExpPartOfMapDlgInstance() { return ThePartOfMapPanel; }
 
 TDefineExtentDlg& DefineExtentDlg() { return MessageDialogs::Instance<TDefineExtentDlg>(); }
 
 void InstallPartOfMapExportUi(QMainWindow* mainWindow) {
-    TheMainWindow = mainWindow;
-    if (!ThePanel) {
-        ThePanel = new TExpPartOfMapDlg(mainWindow);
-        ThePanel->ExpPartOfMapDockPanel =
-            RightBox::NewPanel(mainWindow, RightBox::ExpPartOfMapId, s_ExportPartOfMap, ThePanel);
+    PartOfMapMainWindow = mainWindow;
+    if (!ThePartOfMapPanel) {
+        ThePartOfMapPanel = new TExpPartOfMapDlg(mainWindow);
+        ThePartOfMapPanel->ExpPartOfMapDockPanel =
+            RightBox::NewPanel(mainWindow, RightBox::ExpPartOfMapId, s_ExportPartOfMap, ThePartOfMapPanel);
         RightBox::TPanelHooks hooks;
         hooks.Visible = [] {
-            return ThePanel && ThePanel->ExpPartOfMapDockPanel && ThePanel->ExpPartOfMapDockPanel->isVisible();
+            return ThePartOfMapPanel && ThePartOfMapPanel->ExpPartOfMapDockPanel && ThePartOfMapPanel->ExpPartOfMapDockPanel->isVisible();
         };
         // Closed for another map: as Cancel, nothing is written.
         hooks.Close = [] {
-            if (ThePanel && ThePanel->ExpPartOfMapDockPanel)
-                ThePanel->ExpPartOfMapDockPanel->hide();
+            if (ThePartOfMapPanel && ThePartOfMapPanel->ExpPartOfMapDockPanel)
+                ThePartOfMapPanel->ExpPartOfMapDockPanel->hide();
         };
         hooks.Command = [] {
-            if (ThePanel && Usable() && !(CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting))
-                ThePanel->Command();
+            if (ThePartOfMapPanel && PartOfMapUsable() && !(CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting))
+                ThePartOfMapPanel->Command();
         };
         hooks.ReloadData = [] {
-            if (ThePanel)
-                ThePanel->ReloadData();
+            if (ThePartOfMapPanel)
+                ThePartOfMapPanel->ReloadData();
         };
         RightBox::RegisterPanel(RightBox::ExpPartOfMapId, nullptr, hooks);
-        QObject::connect(ThePanel->ExpPartOfMapDockPanel, &QDockWidget::visibilityChanged, ThePanel, [](bool visible) {
-            if (!visible && ThePanel && ThePanel->ExpPartOfMapDockPanel->isHidden())
-                ThePanel->ExpPartOfMapDockPanelClose();
+        QObject::connect(ThePartOfMapPanel->ExpPartOfMapDockPanel, &QDockWidget::visibilityChanged, ThePartOfMapPanel, [](bool visible) {
+            if (!visible && ThePartOfMapPanel && ThePartOfMapPanel->ExpPartOfMapDockPanel->isHidden())
+                ThePartOfMapPanel->ExpPartOfMapDockPanelClose();
         });
     }
     ScrnWin::UpdateExtentHook = [] {
@@ -339,12 +339,12 @@ void InstallPartOfMapExportUi(QMainWindow* mainWindow) {
         DefineExtent::UpdateExtent();
     };
     ExportObjectsBySymbol::SaveKmdFileDialogHook = [](const QString& title, QString& fileName) {
-        return FileSysDlg().SaveKmdFileDialog(title, fileName, TheMainWindow);
+        return FileSysDlg().SaveKmdFileDialog(title, fileName, PartOfMapMainWindow);
     };
     DefineExtent::THooks& d = DefineExtent::Hooks();
-    d.Zoom = [] { return Usable() && CurrentKmd->View ? CurrentKmd->View->Zoom : 1.0; };
+    d.Zoom = [] { return PartOfMapUsable() && CurrentKmd->View ? CurrentKmd->View->Zoom : 1.0; };
     d.SetZoom = [](double z) { View::SetZoom(z); };
-    d.CurrentView = [](int32_t border) { return Usable() ? CurrentKmd->GetCurrentView(border) : LRect{}; };
+    d.CurrentView = [](int32_t border) { return PartOfMapUsable() ? CurrentKmd->GetCurrentView(border) : LRect{}; };
     d.ZoomToRectangle = [](const LRect& r, double maxZoom) { View::ZoomToRectangle(r, true, maxZoom); };
     d.FrameWidth = [] { return Screen2ZelkDistance(2); };
     d.WorkMode = [] { return WorkMode; };
@@ -354,14 +354,14 @@ void InstallPartOfMapExportUi(QMainWindow* mainWindow) {
         Work::InitWorkMode();
     };
     d.Redraw = [] { View::RedrawScreen(); };
-    d.EntireMap = [] { return Usable() ? ExpGlobal::EntireMapRectangle(*CurrentKmd) : LRect{}; };
+    d.EntireMap = [] { return PartOfMapUsable() ? ExpGlobal::EntireMapRectangle(*CurrentKmd) : LRect{}; };
     auto& c = Commands::FeatureCommands();
     c[QStringLiteral("MapExportPartOfMap")] = [] {
-        if (ThePanel && Usable() && !(CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting))
-            ThePanel->Command();
+        if (ThePartOfMapPanel && PartOfMapUsable() && !(CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting))
+            ThePartOfMapPanel->Command();
     };
     auto objects = [](bool bySymbols) {
-        if (!Usable() || Working)
+        if (!PartOfMapUsable() || Working)
             return;
         Work::TWorkingScope working;
         ExportObjectsBySymbol::Command(bySymbols);
@@ -381,6 +381,6 @@ void UninstallPartOfMapExportUi() {
     for (const char* item : {"MapExportPartOfMap", "MapExportObjectBySymbols", "MapExportSelectedObjects"})
         Commands::FeatureCommands().erase(QString::fromLatin1(item));
     RightBox::UnregisterPanel(RightBox::ExpPartOfMapId);
-    ThePanel = nullptr;
-    TheMainWindow = nullptr;
+    ThePartOfMapPanel = nullptr;
+    PartOfMapMainWindow = nullptr;
 }

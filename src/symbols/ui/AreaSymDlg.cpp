@@ -34,13 +34,13 @@ using namespace SymbolDlgParts;
 namespace {
 
 constexpr int HelpAreaSymbol = 1068;
-constexpr int ResultEdit = Platform::IDYES;
+constexpr int AreaResultEdit = Platform::IDYES;
 // The tool numbers of the entries of PreferredDrawingToolB: no stairway here.
 constexpr uint8_t Tools[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10};
 
-TAreaSymDlg* TheDialog = nullptr;
+TAreaSymDlg* TheAreaSymDlg = nullptr;
 
-TAreaSym* Copy() { return EditorCopyAs<TAreaSym>(stAreaSym); }
+TAreaSym* AreaSymCopy() { return EditorCopyAs<TAreaSym>(stAreaSym); }
 
 }
 
@@ -224,7 +224,7 @@ void TAreaSymDlg::FormShow()
 {
     setResult(0);
     CheckEnabled = false;
-    const TAreaSym* c = Copy();
+    const TAreaSym* c = AreaSymCopy();
     if (!c)
         return;
     SymNumB->setText(SymToStr(c->SymNum));
@@ -325,7 +325,7 @@ bool TAreaSymDlg::CheckBoxes()
 {
     if (!CheckEnabled)
         return true;
-    if (!CheckSymbolNumberEdit(SymNumB, true, OwnIndex(Copy())))
+    if (!CheckSymbolNumberEdit(SymNumB, true, OwnIndex(AreaSymCopy())))
         return false;
     const std::pair<TRealUpDown*, QLabel*> reals[] = {
         {HatchLineWidthB, HatchLineWidthL}, {HatchDistB, HatchDistL}, {HatchAngle1B, HatchAngle1L},
@@ -347,7 +347,7 @@ bool TAreaSymDlg::CheckBoxes()
 
 void TAreaSymDlg::GetData()
 {
-    TAreaSym* c = Copy();
+    TAreaSym* c = AreaSymCopy();
     if (!c)
         return;
     c->Size = AreaEltStart + 8 * c->DataSize;
@@ -406,17 +406,17 @@ void TAreaSymDlg::EditBtnClick()
     if (!CheckBoxes())
         return;
     GetData();
-    TAreaSym* c = Copy();
+    TAreaSym* c = AreaSymCopy();
     if (!c)
         return;
-    setResult(ResultEdit);
+    setResult(AreaResultEdit);
     TSymEditDlg::Command(c->Bytes() + AreaEltStart, c->DataSize);
-    TOForm::done(ResultEdit);
+    TOForm::done(AreaResultEdit);
 }
 
 void TAreaSymDlg::IconBtnClick()
 {
-    TAreaSym* c = Copy();
+    TAreaSym* c = AreaSymCopy();
     if (!c)
         return;
     isCreatingNewIcon = false;
@@ -429,7 +429,7 @@ bool TAreaSymDlg::ShowAndFinish()
     if (!s)
         return false;
     const int r = ShowModal();
-    if (r == ResultEdit)
+    if (r == AreaResultEdit)
         return false;
     if (r != Platform::IDOK) {
         SymbolEditFlow::ReleaseCopy(*s);
@@ -458,7 +458,7 @@ bool TAreaSymDlg::Command(bool New)
 void TAreaSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
 {
     TSymbols* s = CurrentSymbols();
-    if (!s || !Copy())
+    if (!s || !AreaSymCopy())
         return;
     if (hasMadeScreenshot)
         isCreatingNewIcon = false;
@@ -476,15 +476,15 @@ void TAreaSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
 
 TAreaSymDlg& AreaSymDlg()
 {
-    if (!TheDialog)
-        TheDialog = new TAreaSymDlg;
-    return *TheDialog;
+    if (!TheAreaSymDlg)
+        TheAreaSymDlg = new TAreaSymDlg;
+    return *TheAreaSymDlg;
 }
 
 void FreeAreaSymDlg()
 {
-    delete TheDialog;
-    TheDialog = nullptr;
+    delete TheAreaSymDlg;
+    TheAreaSymDlg = nullptr;
 }
 
 void InstallAreaSymDlg()
@@ -494,7 +494,7 @@ void InstallAreaSymDlg()
         AreaSymDlg().CloseSymbolEditor(showDialog, hasMadeScreenshot);
     };
     // The window repeats the structure of the area symbol whose elements are edited.
-    Work::EditedAreaSymbolHook = [] { return static_cast<const TAreaSym*>(Copy()); };
+    Work::EditedAreaSymbolHook = [] { return static_cast<const TAreaSym*>(AreaSymCopy()); };
 }
 
 void UninstallAreaSymDlg()

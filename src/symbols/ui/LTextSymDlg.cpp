@@ -35,9 +35,9 @@ namespace {
 
 constexpr int HelpLineTextSymbol = 1070;
 
-TLTextSymDlg* TheDialog = nullptr;
+TLTextSymDlg* TheLTextSymDlg = nullptr;
 
-TLTextSym* Copy() { return EditorCopyAs<TLTextSym>(stLineTextSym); }
+TLTextSym* LTextSymCopy() { return EditorCopyAs<TLTextSym>(stLineTextSym); }
 
 }
 
@@ -123,7 +123,7 @@ void TLTextSymDlg::FormShow()
 {
     setResult(0);
     CheckEnabled = false;
-    const TLTextSym* c = Copy();
+    const TLTextSym* c = LTextSymCopy();
     if (!c)
         return;
     ShowFontFields(c);
@@ -189,7 +189,7 @@ void TLTextSymDlg::UpdateEnableAndUpdateWarningClick()
 
 void TLTextSymDlg::GetData()
 {
-    TLTextSym* c = Copy();
+    TLTextSym* c = LTextSymCopy();
     if (!c)
         return;
     c->Size = FixedSymbolSize(stLineTextSym);
@@ -273,15 +273,15 @@ void TLTextSymDlg::PaintFontPreview(QPainter& p)
 
 TLTextSymDlg& LTextSymDlg()
 {
-    if (!TheDialog)
-        TheDialog = new TLTextSymDlg;
-    return *TheDialog;
+    if (!TheLTextSymDlg)
+        TheLTextSymDlg = new TLTextSymDlg;
+    return *TheLTextSymDlg;
 }
 
 void FreeLTextSymDlg()
 {
-    delete TheDialog;
-    TheDialog = nullptr;
+    delete TheLTextSymDlg;
+    TheLTextSymDlg = nullptr;
 }
 
 void InstallLTextSymDlg()

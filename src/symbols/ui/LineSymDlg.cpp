@@ -34,13 +34,13 @@ using namespace SymbolDlgParts;
 namespace {
 
 constexpr int HelpLineSymbol = 1067;
-constexpr int ResultEdit = Platform::IDYES;
+constexpr int LineResultEdit = Platform::IDYES;
 // The UseSymbolFlags bits of the secondary, corner, start and end groups.
 constexpr uint8_t GroupBits[] = {0, 8, 4, 2, 1};
 
-TLineSymDlg* TheDialog = nullptr;
+TLineSymDlg* TheLineSymDlg = nullptr;
 
-TLineSym* Copy() { return EditorCopyAs<TLineSym>(stLineSym); }
+TLineSym* LineSymCopy() { return EditorCopyAs<TLineSym>(stLineSym); }
 
 QGridLayout* Page(QWidget*& page, QWidget* parent)
 {
@@ -289,7 +289,7 @@ void TLineSymDlg::FormShow()
 {
     setResult(0);
     CheckEnabled = false;
-    const TLineSym* c = Copy();
+    const TLineSym* c = LineSymCopy();
     if (!c)
         return;
     SymNumB->setText(SymToStr(c->SymNum));
@@ -402,7 +402,7 @@ bool TLineSymDlg::CheckBoxes()
     if (!CheckEnabled)
         return true;
     try {
-        if (!CheckSymbolNumberEdit(SymNumB, true, OwnIndex(Copy())))
+        if (!CheckSymbolNumberEdit(SymNumB, true, OwnIndex(LineSymCopy())))
             return false;
         const std::pair<TRealUpDown*, QLabel*> first[] = {
             {LineWidthB, LineWidthL}, {DistFromStartB, DistFromStartL}, {DistToEndB, DistToEndL},
@@ -429,7 +429,7 @@ bool TLineSymDlg::CheckBoxes()
 
 void TLineSymDlg::GetData()
 {
-    TLineSym* c = Copy();
+    TLineSym* c = LineSymCopy();
     if (!c)
         return;
     c->Size = LineEltStart + 8 * c->TotalElementUnits();
@@ -500,19 +500,19 @@ void TLineSymDlg::SymBtnClick(int group)
 {
     if (!CheckBoxes())
         return;
-    TLineSym* c = Copy();
+    TLineSym* c = LineSymCopy();
     TSymbols* s = CurrentSymbols();
     if (!c || !s)
         return;
-    setResult(ResultEdit);
+    setResult(LineResultEdit);
     s->SymToEdit = group;
     TSymEditDlg::Command(c->Bytes() + LineEltStart + 8 * c->GroupOffset(group), c->GroupSize(group));
-    TOForm::done(ResultEdit);
+    TOForm::done(LineResultEdit);
 }
 
 void TLineSymDlg::IconBtnClick()
 {
-    TLineSym* c = Copy();
+    TLineSym* c = LineSymCopy();
     if (!c)
         return;
     isCreatingNewIcon = false;
@@ -525,7 +525,7 @@ bool TLineSymDlg::ShowAndFinish()
     if (!s)
         return false;
     const int r = ShowModal();
-    if (r == ResultEdit)
+    if (r == LineResultEdit)
         return false;
     SavenTabIsSymbol = false;
     if (r != Platform::IDOK) {
@@ -558,7 +558,7 @@ bool TLineSymDlg::Command(bool New)
 void TLineSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
 {
     TSymbols* s = CurrentSymbols();
-    if (!s || !Copy())
+    if (!s || !LineSymCopy())
         return;
     if (hasMadeScreenshot)
         isCreatingNewIcon = false;
@@ -578,15 +578,15 @@ void TLineSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
 
 TLineSymDlg& LineSymDlg()
 {
-    if (!TheDialog)
-        TheDialog = new TLineSymDlg;
-    return *TheDialog;
+    if (!TheLineSymDlg)
+        TheLineSymDlg = new TLineSymDlg;
+    return *TheLineSymDlg;
 }
 
 void FreeLineSymDlg()
 {
-    delete TheDialog;
-    TheDialog = nullptr;
+    delete TheLineSymDlg;
+    TheLineSymDlg = nullptr;
 }
 
 void InstallLineSymDlg()

@@ -36,21 +36,21 @@ namespace {
 
 constexpr int HelpPointSymbol = 1066;
 constexpr int FixedPart = 800;
-constexpr int ResultEdit = Platform::IDYES;
+constexpr int PointResultEdit = Platform::IDYES;
 // CsObjType of the items of CsObjTypeB.
 constexpr uint8_t ObjTypes[] = {0, 1, 2, 4};
 
-TPointSymDlg* TheDialog = nullptr;
+TPointSymDlg* ThePointSymDlg = nullptr;
 
-TSymbols* CurrentSymbols() { return CurrentKmd ? CurrentKmd->Symbols.get() : nullptr; }
+TSymbols* PointDlgSymbols() { return CurrentKmd ? CurrentKmd->Symbols.get() : nullptr; }
 
-TPointSym* Copy()
+TPointSym* PointSymCopy()
 {
-    TSymbols* s = CurrentSymbols();
+    TSymbols* s = PointDlgSymbols();
     return s && s->EditorSym && s->EditorSym->Otp == stPointSym ? static_cast<TPointSym*>(s->EditorSym) : nullptr;
 }
 
-bool CourseSettingProject() { return CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }
+bool PointDlgCourseSetting() { return CurrentKmd && CurrentKmd->Cs && CurrentKmd->Cs->IsCourseSetting; }
 
 }
 
@@ -80,7 +80,7 @@ void TCsGrid::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    const TPointSym* copy = Copy();
+    const TPointSym* copy = PointSymCopy();
     const int cell = Dialog->CellSize, line = Dialog->DpiAwarePenWidth, step = cell + line;
     for (int c = 0; c < 7; ++c) {
         const int x = 2 + c * step;
@@ -229,13 +229,13 @@ void TPointSymDlg::FormShow()
 {
     setResult(0);
     SetPixelByDpi();
-    const TPointSym* copy = Copy();
+    const TPointSym* copy = PointSymCopy();
     if (!copy)
         return;
     SymNumB->setText(SymToStr(copy->SymNum));
     SymbolDescriptionB->setText(copy->GetDescription().left(64));
     NorthB->setChecked((copy->Flags & 1) == 0);
-    const bool course = CourseSettingProject();
+    const bool course = PointDlgCourseSetting();
     CourseGrp->setVisible(course);
     if (course) {
         if (copy->CsMode == 0)
@@ -265,7 +265,7 @@ void TPointSymDlg::CsObjTypeBClick() { CsSymbolB->setChecked(true); }
 
 void TPointSymDlg::ToggleColumn(int column)
 {
-    TPointSym* copy = Copy();
+    TPointSym* copy = PointSymCopy();
     if (!copy || column < 0 || column > 6)
         return;
     copy->CsCdFlags ^= uint8_t(64 >> column);
@@ -276,15 +276,15 @@ void TPointSymDlg::ToggleColumn(int column)
 
 bool TPointSymDlg::CheckBoxes()
 {
-    const TSymbols* s = CurrentSymbols();
-    const TBaseSym* copy = Copy();
+    const TSymbols* s = PointDlgSymbols();
+    const TBaseSym* copy = PointSymCopy();
     const int own = copy && copy->FilePos != 0 && s ? s->SymIndex : -1;
     return CheckSymbolNumberEdit(SymNumB, true, own);
 }
 
 void TPointSymDlg::GetData()
 {
-    TPointSym* copy = Copy();
+    TPointSym* copy = PointSymCopy();
     if (!copy)
         return;
     copy->Size = FixedPart + 8 * copy->DataSize;
@@ -299,7 +299,7 @@ void TPointSymDlg::GetData()
         copy->Flags &= uint8_t(~1);
     else
         copy->Flags |= 1;
-    if (CourseSettingProject()) {
+    if (PointDlgCourseSetting()) {
         if (NotUsedCourseB->isChecked())
             copy->CsMode = 0;
         else if (CsSymbolB->isChecked())
@@ -326,16 +326,16 @@ void TPointSymDlg::EditBtnClick()
 {
     if (!CheckBoxes())
         return;
-    setResult(ResultEdit);
-    TPointSym* copy = Copy();
+    setResult(PointResultEdit);
+    TPointSym* copy = PointSymCopy();
     if (copy)
         TSymEditDlg::Command(copy->Bytes() + FixedPart, copy->DataSize);
-    TOForm::done(ResultEdit);
+    TOForm::done(PointResultEdit);
 }
 
 void TPointSymDlg::IconBtnClick()
 {
-    TPointSym* copy = Copy();
+    TPointSym* copy = PointSymCopy();
     if (!copy)
         return;
     isCreatingNewIcon = false;
@@ -346,7 +346,7 @@ void TPointSymDlg::HintClick() { HintFm().Command(HintBtn->toolTip()); }
 
 bool TPointSymDlg::ShowAndFinish(bool afterElementEditor)
 {
-    TSymbols* s = CurrentSymbols();
+    TSymbols* s = PointDlgSymbols();
     if (!s)
         return false;
     const int r = ShowModal();
@@ -354,7 +354,7 @@ bool TPointSymDlg::ShowAndFinish(bool afterElementEditor)
         GetData();
         return SymbolDlgParts::SaveEditedSymbol(isCreatingNewIcon, OriginalSymNum);
     }
-    if (r == ResultEdit)
+    if (r == PointResultEdit)
         return false;
     SymbolEditFlow::ReleaseCopy(*s);
     if (afterElementEditor)
@@ -364,7 +364,7 @@ bool TPointSymDlg::ShowAndFinish(bool afterElementEditor)
 
 bool TPointSymDlg::Command(bool New)
 {
-    TSymbols* s = CurrentSymbols();
+    TSymbols* s = PointDlgSymbols();
     if (!s)
         return false;
     isCreatingNewIcon = New;
@@ -381,8 +381,8 @@ bool TPointSymDlg::Command(bool New)
 
 void TPointSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
 {
-    TSymbols* s = CurrentSymbols();
-    if (!s || !Copy())
+    TSymbols* s = PointDlgSymbols();
+    if (!s || !PointSymCopy())
         return;
     if (hasMadeScreenshot)
         isCreatingNewIcon = false;
@@ -400,15 +400,15 @@ void TPointSymDlg::CloseSymbolEditor(bool ShowDialog, bool& hasMadeScreenshot)
 
 TPointSymDlg& PointSymDlg()
 {
-    if (!TheDialog)
-        TheDialog = new TPointSymDlg;
-    return *TheDialog;
+    if (!ThePointSymDlg)
+        ThePointSymDlg = new TPointSymDlg;
+    return *ThePointSymDlg;
 }
 
 void FreePointSymDlg()
 {
-    delete TheDialog;
-    TheDialog = nullptr;
+    delete ThePointSymDlg;
+    ThePointSymDlg = nullptr;
 }
 
 void InstallPointSymDlg()

@@ -33,9 +33,9 @@ namespace {
 
 constexpr int HelpRectangleSymbol = 1071;
 
-TRectSymDlg* TheDialog = nullptr;
+TRectSymDlg* TheRectSymDlg = nullptr;
 
-TRectSym* Copy() { return EditorCopyAs<TRectSym>(stRectSym); }
+TRectSym* RectSymCopy() { return EditorCopyAs<TRectSym>(stRectSym); }
 
 }
 
@@ -158,7 +158,7 @@ void TRectSymDlg::FormLoader1LoadStrings()
 void TRectSymDlg::FormShow()
 {
     setResult(0);
-    const TRectSym* c = Copy();
+    const TRectSym* c = RectSymCopy();
     if (!c)
         return;
     SymNumB->setText(SymToStr(c->SymNum));
@@ -214,7 +214,7 @@ void TRectSymDlg::UpdateEnableAndUpdateWarningClick()
 
 bool TRectSymDlg::FormCloseQuery()
 {
-    return CheckSymbolNumberEdit(SymNumB, true, OwnIndex(Copy())) && CheckRealUpDown(LineWidthB, LineWidthL, LineWidthU)
+    return CheckSymbolNumberEdit(SymNumB, true, OwnIndex(RectSymCopy())) && CheckRealUpDown(LineWidthB, LineWidthL, LineWidthU)
         && CheckRealUpDown(RadiusB, RadiusL, RadiusU) && CheckRealUpDown(CellWidthB, CellWidthL, CellWidthU)
         && CheckRealUpDown(CellHeightB, CellHeightL, CellHeightU) && CheckRealUpDown(TextSizeB, TextSizeL, TextSizeU)
         && CheckIntUpDown(NumberB, NumberL, NumberU);
@@ -222,7 +222,7 @@ bool TRectSymDlg::FormCloseQuery()
 
 void TRectSymDlg::GetData()
 {
-    TRectSym* c = Copy();
+    TRectSym* c = RectSymCopy();
     if (!c)
         return;
     c->Size = FixedSymbolSize(stRectSym);
@@ -260,7 +260,7 @@ void TRectSymDlg::done(int r)
 
 void TRectSymDlg::IconBtnClick()
 {
-    TRectSym* c = Copy();
+    TRectSym* c = RectSymCopy();
     if (!c)
         return;
     isCreatingNewIcon = false;
@@ -292,15 +292,15 @@ bool TRectSymDlg::Command(bool New)
 
 TRectSymDlg& RectSymDlg()
 {
-    if (!TheDialog)
-        TheDialog = new TRectSymDlg;
-    return *TheDialog;
+    if (!TheRectSymDlg)
+        TheRectSymDlg = new TRectSymDlg;
+    return *TheRectSymDlg;
 }
 
 void FreeRectSymDlg()
 {
-    delete TheDialog;
-    TheDialog = nullptr;
+    delete TheRectSymDlg;
+    TheRectSymDlg = nullptr;
 }
 
 void InstallRectSymDlg()

@@ -46,11 +46,11 @@
 namespace {
 
 TSymBoxDlg* TheSymBox = nullptr;
-QMainWindow* TheMainWindow = nullptr;
+QMainWindow* SymBoxMainWindow = nullptr;
 
-QString Reason(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString SymBoxReason(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-TSymbols* CurrentSymbols()
+TSymbols* SymBoxSymbols()
 {
     if (!MapIsOpen || !CurrentKmd || !CurrentKmd->Symbols)
         return nullptr;
@@ -284,11 +284,11 @@ TSymBoxDlg::TSymBoxDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
             if (!mbRightNoFocus && MapIsOpen)
                 Work::FocusActiveWorkWindow();
         } catch (const std::exception& e) {
-            FormInternalErrorMessage(this, QStringLiteral("SymbolsBMouseLeave"), QStringLiteral("\n") + Reason(e));
+            FormInternalErrorMessage(this, QStringLiteral("SymbolsBMouseLeave"), QStringLiteral("\n") + SymBoxReason(e));
         }
     };
     auto hint = [](int index) {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = SymBoxSymbols();
         if (!s || index < 0 || index >= s->SymList.Count())
             return QString();
         return s->SymList.GetSym(index)->GetNumberAndDescription();
@@ -328,7 +328,7 @@ void TSymBoxDlg::FormCreate()
         FormLoader1.LoadStrings();
         SymBoxTimer->start();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSymBoxDlg.FormCreate"), Reason(e));
+        InternalErrorMessage(QStringLiteral("TSymBoxDlg.FormCreate"), SymBoxReason(e));
     }
 }
 
@@ -364,7 +364,7 @@ void TSymBoxDlg::SetPixelByDpi()
         SymTree->setMinimumHeight(DpiAwarePx30);
         FavorB->setMinimumHeight(DpiAwarePx31);
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("SetPixelByDpi"), Reason(e));
+        FormInternalErrorMessage(this, QStringLiteral("SetPixelByDpi"), SymBoxReason(e));
     }
 }
 
@@ -391,7 +391,7 @@ void TSymBoxDlg::ResizeSymbolBox()
     try {
         if (SymBox::Scaled(22, Ppi()) != DpiAwarePx22)
             SetPixelByDpi();
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = SymBoxSymbols();
         if (!s)
             return;
         SymBox::LayoutInProgress = true;
@@ -437,13 +437,13 @@ void TSymBoxDlg::ResizeSymbolBox()
         RightBox::ResizeRightBoxPanels();
     } catch (const std::exception& e) {
         SymBox::LayoutInProgress = false;
-        SilentErrorMessage(QStringLiteral("SymBoxDlg.ResizeSymbolBox\n") + Reason(e), QString(), 0);
+        SilentErrorMessage(QStringLiteral("SymBoxDlg.ResizeSymbolBox\n") + SymBoxReason(e), QString(), 0);
     }
 }
 
 void TSymBoxDlg::SetSymbolGridSize()
 {
-    TSymbols* s = CurrentSymbols();
+    TSymbols* s = SymBoxSymbols();
     const int n = s ? SymBox::ShownCount(*s) : 0;
     const SymBox::TGridLayout g =
         SymBox::SymbolGridLayout(n, SymbolsB->width(), SymbolsB->height(), SymbolsB->DefaultColWidth,
@@ -457,7 +457,7 @@ void TSymBoxDlg::SetSymbolGridSize()
 
 QImage TSymBoxDlg::CellPicture(int index)
 {
-    TSymbols* s = CurrentSymbols();
+    TSymbols* s = SymBoxSymbols();
     PBaseSym sm = s->SymList.GetSym(index);
     SymbolIcon::FillIconDib(sm);
     QImage icon = SymbolIcon::IconDibImage();
@@ -495,7 +495,7 @@ QImage TSymBoxDlg::CellPicture(int index)
 void TSymBoxDlg::DrawSymbolCell(QPainter& p, const QRect& cell, int index, bool favorites, int col, int row)
 {
     try {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = SymBoxSymbols();
         if (!s || index < 0 || index >= s->SymList.Count()) {
             p.fillRect(QRect(cell.topLeft(), cell.bottomRight() + QPoint(2, 2)), Qt::white);
             if (s && favorites && col == 0 && row == 0) {
@@ -513,7 +513,7 @@ void TSymBoxDlg::DrawSymbolCell(QPainter& p, const QRect& cell, int index, bool 
                 // The status bar is a widget of the same window: it may only
                 // change once this paint has ended.
                 PaintSafety::AfterPaint(this, [] {
-                    const TSymbols* now = CurrentSymbols();
+                    const TSymbols* now = SymBoxSymbols();
                     if (now && now->SymIndex >= 0 && now->SymIndex < now->SymList.Count())
                         ShowSymbolInfoOnStatusBar(now->SymList.GetSym(now->SymIndex)->GetNumberAndDescription());
                 });
@@ -526,7 +526,7 @@ void TSymBoxDlg::DrawSymbolCell(QPainter& p, const QRect& cell, int index, bool 
             p.drawImage(QRect(cell.topLeft() + QPoint(border, border), QSize(DpiAwarePx22, DpiAwarePx22)), icon);
     } catch (const std::exception& e) {
         PaintSafety::ReportAfterPaint(
-            favorites ? QStringLiteral("SymBoxDlg.FavorBDrawCell") : QStringLiteral("SymbolsBDrawCell"), Reason(e));
+            favorites ? QStringLiteral("SymBoxDlg.FavorBDrawCell") : QStringLiteral("SymbolsBDrawCell"), SymBoxReason(e));
     }
 }
 
@@ -555,7 +555,7 @@ void TSymBoxDlg::SymBoxTimerTimer()
     try {
         if (!SelectedSymbolBlink || !MapIsOpen)
             return;
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = SymBoxSymbols();
         if (!s || s->SymIndex < 0)
             return;
         QWidget* focus = QApplication::focusWidget();
@@ -569,14 +569,14 @@ void TSymBoxDlg::SymBoxTimerTimer()
         SymBox::InvalidateFavorCell(s->SymIndex);
     } catch (const std::exception& e) {
         SymBoxTimer->stop();
-        InternalErrorMessage(QStringLiteral("SymBoxDlg.SymBoxTimerTimer"), Reason(e));
+        InternalErrorMessage(QStringLiteral("SymBoxDlg.SymBoxTimerTimer"), SymBoxReason(e));
     }
 }
 
 void TSymBoxDlg::SymbolsBMouseDown(QMouseEvent* e)
 {
     try {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = SymBoxSymbols();
         if (!s || s->SymList.IsEmpty())
             return;
         Work::CloseWorkMode();
@@ -630,7 +630,7 @@ void TSymBoxDlg::SymbolsBMouseDown(QMouseEvent* e)
             ClearSymbolInfoOnStatusBar();
         StartField = i;
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("SymbolsBMouseDown"), QStringLiteral("\n") + Reason(e));
+        FormInternalErrorMessage(this, QStringLiteral("SymbolsBMouseDown"), QStringLiteral("\n") + SymBoxReason(e));
     }
 }
 
@@ -649,14 +649,14 @@ void TSymBoxDlg::SymbolsBMouseMove(QMouseEvent* e)
         DestField = SymBox::DropMarkerIndex = i;
         SymBox::InvalidateSymbolCell(i);
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("SymbolsBMouseMove"), QStringLiteral("\n") + Reason(e));
+        FormInternalErrorMessage(this, QStringLiteral("SymbolsBMouseMove"), QStringLiteral("\n") + SymBoxReason(e));
     }
 }
 
 void TSymBoxDlg::SymbolsBMouseUp(QMouseEvent* e)
 {
     try {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = SymBoxSymbols();
         if (!s || s->SymList.IsEmpty())
             return;
         const bool right = e->button() == Qt::RightButton;
@@ -694,13 +694,13 @@ void TSymBoxDlg::SymbolsBMouseUp(QMouseEvent* e)
         PlainPress = false;
         ReleaseTail(false, right, SymPopupPos);
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("SymbolsBMouseUp"), QStringLiteral("\n") + Reason(e));
+        FormInternalErrorMessage(this, QStringLiteral("SymbolsBMouseUp"), QStringLiteral("\n") + SymBoxReason(e));
     }
 }
 
 void TSymBoxDlg::ReleaseTail(bool fromFavorites, bool right, QPoint popupPos)
 {
-    TSymbols* s = CurrentSymbols();
+    TSymbols* s = SymBoxSymbols();
     if (right && !(CurrentKmd->Cs && CurrentKmd->Cs->IsPreview)) {
         if (SymBox::PopupHook)
             SymBox::PopupHook(popupPos, fromFavorites);
@@ -721,7 +721,7 @@ void TSymBoxDlg::ReleaseTail(bool fromFavorites, bool right, QPoint popupPos)
 
 void TSymBoxDlg::GridDoubleClick(QMouseEvent* e)
 {
-    TSymbols* s = CurrentSymbols();
+    TSymbols* s = SymBoxSymbols();
     if (e->button() != Qt::LeftButton || !s || !s->IsOneSymbolSelected() || s->SymIndex < 0)
         return;
     if (CurrentKmd->Cs && CurrentKmd->Cs->IsPreview)
@@ -737,7 +737,7 @@ void TSymBoxDlg::GridDoubleClick(QMouseEvent* e)
 void TSymBoxDlg::FavorBMouseDown(QMouseEvent* e)
 {
     try {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = SymBoxSymbols();
         if (!s)
             return;
         Work::CloseWorkMode();
@@ -785,18 +785,18 @@ void TSymBoxDlg::FavorBMouseDown(QMouseEvent* e)
         RepaintGrids();
         StartField = i;
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("FavorBMouseDown"), QStringLiteral("\n") + Reason(e));
+        FormInternalErrorMessage(this, QStringLiteral("FavorBMouseDown"), QStringLiteral("\n") + SymBoxReason(e));
     }
 }
 
 void TSymBoxDlg::FavorBMouseUp(QMouseEvent* e)
 {
     try {
-        if (!CurrentSymbols())
+        if (!SymBoxSymbols())
             return;
         ReleaseTail(true, e->button() == Qt::RightButton, FavorPopupPos);
     } catch (const std::exception& ex) {
-        FormInternalErrorMessage(this, QStringLiteral("FavorBMouseUp"), QStringLiteral("\n") + Reason(ex));
+        FormInternalErrorMessage(this, QStringLiteral("FavorBMouseUp"), QStringLiteral("\n") + SymBoxReason(ex));
     }
 }
 
@@ -814,7 +814,7 @@ bool TSymBoxDlg::SymbolsBMouseWheel(bool down)
         }
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, down ? QStringLiteral("SymbolsBMouseWheelDown") : QStringLiteral("SymbolsBMouseWheelUp"),
-                                 QStringLiteral("\n") + Reason(e));
+                                 QStringLiteral("\n") + SymBoxReason(e));
     }
     return true;
 }
@@ -834,7 +834,7 @@ void InstallSymBox(QMainWindow* mainWindow)
 {
     TSymBoxDlg& box = SymBoxDlg();
     if (mainWindow && !box.SymDockPanel) {
-        TheMainWindow = mainWindow;
+        SymBoxMainWindow = mainWindow;
         // The right site's layout places the panel once a map is open.
         box.SymDockPanel = RightBox::NewPanel(mainWindow, RightBox::SymBoxId, s_SymbolBox, &box);
         // A document window coming to the front brings its symbols into the box.
@@ -858,7 +858,7 @@ void InstallSymBox(QMainWindow* mainWindow)
     };
     SymBox::MakeSymVisibleHook = [] {
         try {
-            TSymbols* s = CurrentSymbols();
+            TSymbols* s = SymBoxSymbols();
             if (!TheSymBox || !s || s->SymIndex < 0 || s->SymIndex >= s->SymList.Count())
                 return;
             TSymGrid* grid = TheSymBox->SymbolsB;
@@ -877,12 +877,12 @@ void InstallSymBox(QMainWindow* mainWindow)
                 return;
             grid->SetTopRow(std::max(0, std::min(r, grid->RowCount - visible)));
         } catch (const std::exception& e) {
-            InternalErrorMessage(QStringLiteral("SymBox.MakeSymVisible"), Reason(e));
+            InternalErrorMessage(QStringLiteral("SymBox.MakeSymVisible"), SymBoxReason(e));
         }
     };
     // The drawing tools take the active symbol's type and preferred tool from here.
     Work::FillWorkModeContextHook = [](Work::TWorkModeContext& c) {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = SymBoxSymbols();
         if (s && s->SymEditor) {
             c.ObjectType = s->GetActSymOtp();
             c.NotSymEditorOrEditLayout = false;
@@ -913,7 +913,7 @@ void UninstallSymBox()
     SymBox::LayoutInProgress = true;
     delete TheSymBox;
     TheSymBox = nullptr;
-    TheMainWindow = nullptr;
+    SymBoxMainWindow = nullptr;
 }
 
 // ---- the unit's routines ----
@@ -922,7 +922,7 @@ namespace SymBox {
 
 int GetSymbolIndex(int col, int row)
 {
-    TSymbols* s = CurrentSymbols();
+    TSymbols* s = SymBoxSymbols();
     if (!s || !TheSymBox || col < 0 || row < 0)
         return -1;
     const int k = col + row * TheSymBox->SymbolsB->ColCount;
@@ -933,7 +933,7 @@ int GetSymbolIndex(int col, int row)
 
 int GetFavorSymbolIndex(int col, int row)
 {
-    TSymbols* s = CurrentSymbols();
+    TSymbols* s = SymBoxSymbols();
     if (!s || !TheSymBox || col < 0 || row < 0)
         return -1;
     return FavoriteIndex(*s, col + row * TheSymBox->FavorB->ColCount);
@@ -942,7 +942,7 @@ int GetFavorSymbolIndex(int col, int row)
 QRect GetSymbolsBRectBySymIndex(int index)
 {
     try {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = SymBoxSymbols();
         if (!s || !TheSymBox || index < 0 || index >= s->SymList.Count() || TheSymBox->nColumn <= 0)
             return QRect();
         const int p = ShownPosition(*s, index);
@@ -950,7 +950,7 @@ QRect GetSymbolsBRectBySymIndex(int index)
             return QRect();
         return TheSymBox->SymbolsB->CellRect(p % TheSymBox->nColumn, p / TheSymBox->nColumn);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SymBox.GetSymbolsBRectBySymIndex %1").arg(index), Reason(e));
+        InternalErrorMessage(QStringLiteral("SymBox.GetSymbolsBRectBySymIndex %1").arg(index), SymBoxReason(e));
         return QRect();
     }
 }
@@ -958,7 +958,7 @@ QRect GetSymbolsBRectBySymIndex(int index)
 QRect GetFavorBRectBySymIndex(int index)
 {
     try {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = SymBoxSymbols();
         if (!s || !TheSymBox || index < 0 || index >= s->SymList.Count())
             return QRect();
         const int columns = TheSymBox->FavorB->ColCount;
@@ -967,7 +967,7 @@ QRect GetFavorBRectBySymIndex(int index)
             return QRect();
         return TheSymBox->FavorB->CellRect(p % columns, p / columns);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SymBox.GetFavorBRectBySymIndex %1").arg(index), Reason(e));
+        InternalErrorMessage(QStringLiteral("SymBox.GetFavorBRectBySymIndex %1").arg(index), SymBoxReason(e));
         return QRect();
     }
 }
@@ -988,7 +988,7 @@ void InvalidateFavorCell(int index)
 
 void SelectSymbolByNumber(int32_t symbolNumber)
 {
-    TSymbols* s = CurrentSymbols();
+    TSymbols* s = SymBoxSymbols();
     if (!s || symbolNumber <= 0)
         return;
     for (int i = 0; i < s->SymList.Count(); ++i) {
@@ -1012,7 +1012,7 @@ void SetDrawModeForSymbol(int32_t symbolNumber)
 {
     if (symbolNumber <= 0)
         return;
-    TSymbols* s = CurrentSymbols();
+    TSymbols* s = SymBoxSymbols();
     if (!s)
         return;
     TCs* cs = CurrentKmd->Cs.get();
@@ -1044,7 +1044,7 @@ void SetDrawModeForSymbol(int32_t symbolNumber)
 void UpdateSelection()
 {
     try {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = SymBoxSymbols();
         if (!s)
             return;
         s->SymIndex = -1;
@@ -1063,7 +1063,7 @@ void UpdateSelection()
         }
         RefreshSymbolBox();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SymBox.UpdateSelection"), Reason(e));
+        InternalErrorMessage(QStringLiteral("SymBox.UpdateSelection"), SymBoxReason(e));
     }
 }
 

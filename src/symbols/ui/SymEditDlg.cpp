@@ -52,7 +52,7 @@ constexpr int PanelWidth = 268;
 
 TSymEditDlg* ThePanel = nullptr;
 
-QString Reason(const std::exception& e) { return QLatin1Char('\n') + QString::fromLocal8Bit(e.what()); }
+QString SymEditReason(const std::exception& e) { return QLatin1Char('\n') + QString::fromLocal8Bit(e.what()); }
 
 QToolButton* TypeButton(QWidget* parent, const QString& text)
 {
@@ -285,7 +285,7 @@ void TSymEditDlg::ChangeGraphicParameter()
             EditSys::UpdateMulti(true);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSymEditDlg.ChangeGraphicParameter"), Reason(e));
+        InternalErrorMessage(QStringLiteral("TSymEditDlg.ChangeGraphicParameter"), SymEditReason(e));
     }
     RedrawScreen();
 }
@@ -453,7 +453,7 @@ void TSymEditDlg::Command(const uint8_t* SymData, int32_t nSymData)
         RedrawScreen();
         Work::InitWorkMode();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSymEditDlg.Command"), Reason(e));
+        InternalErrorMessage(QStringLiteral("TSymEditDlg.Command"), SymEditReason(e));
     }
 }
 
@@ -464,7 +464,7 @@ void TSymEditDlg::SymEditDockPanelShow()
         UpdateEnable();
         UpdateWarning();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSymEditDlg.SymEditDockPanelShow"), Reason(e));
+        InternalErrorMessage(QStringLiteral("TSymEditDlg.SymEditDockPanelShow"), SymEditReason(e));
     }
 }
 
@@ -473,7 +473,7 @@ void TSymEditDlg::SymEditDockPanelClose()
     try {
         RightBox::ReloadCurrentDocks();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSymEditDlg.SymEditDockPanelClose"), Reason(e));
+        InternalErrorMessage(QStringLiteral("TSymEditDlg.SymEditDockPanelClose"), SymEditReason(e));
     }
 }
 

@@ -38,7 +38,7 @@ bool EditorActive()
     return CurrentKmd && CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor;
 }
 
-QString Reason(const std::exception& e) { return QLatin1Char('\n') + QString::fromLocal8Bit(e.what()); }
+QString EditorReason(const std::exception& e) { return QLatin1Char('\n') + QString::fromLocal8Bit(e.what()); }
 
 // The hourglass while an action runs; the map redrawn and the cursor back at its end.
 struct TBusy {
@@ -137,14 +137,14 @@ bool ScreenshotForIcon()
         picture = DrawElements(*kmd, r, 200);
     } catch (const std::exception& e) {
         Work::ScaleActWork();
-        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.ScreenshotForIcon(Object: bmp)"), Reason(e));
+        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.ScreenshotForIcon(Object: bmp)"), EditorReason(e));
         return false;
     }
     Work::ScaleActWork();
     try {
         PictureToIcon(picture, kmd->Symbols->EditorSym->IconBits);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.ScreenshotForIcon(Object: bmpSmall)"), Reason(e));
+        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.ScreenshotForIcon(Object: bmpSmall)"), EditorReason(e));
         return false;
     }
     return true;
@@ -219,7 +219,7 @@ void ScaleSelectedSymbolElements(double factor, bool aroundOrigin, bool scaleLin
         if (SingleSelectedObject != 0 && SymEditDlgExists() && kmd->GetObject(SingleSelectedObject, LMain, false))
             SymEditDlg().GetGraphicParameter();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.ScaleSelectedSymbolElements"), Reason(e));
+        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.ScaleSelectedSymbolElements"), EditorReason(e));
     }
 }
 
@@ -280,7 +280,7 @@ void CenterSelectedSymbolElement()
             UndoButtons();
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.CenterSelectedSymbolElement"), Reason(e));
+        InternalErrorMessage(QStringLiteral("SymbolEditorFunctions.CenterSelectedSymbolElement"), EditorReason(e));
     }
 }
 

@@ -38,7 +38,7 @@ namespace {
 
 constexpr int HelpSymbolIcon = 1073;
 
-QString Reason(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString IconReason(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 bool InsideCells(QPoint c) { return c.x() >= 0 && c.x() < IconSize && c.y() >= 0 && c.y() < IconSize; }
 
@@ -341,7 +341,7 @@ TSymbolIconDlg::TSymbolIconDlg(QWidget* parent) : TOForm(parent), FormLoader1(th
             }
             p.fillRect(cell, QColor(c));
         } catch (const std::exception& e) {
-            SilentErrorLog(QStringLiteral("TSymbolIconDlg.ColorGridDrawCell: ") + Reason(e));
+            SilentErrorLog(QStringLiteral("TSymbolIconDlg.ColorGridDrawCell: ") + IconReason(e));
         }
     };
     ColorGrid->OnMouseDown = [this](QMouseEvent* e) {
@@ -454,7 +454,7 @@ void TSymbolIconDlg::SetPixelByDpi()
         if (scaled)
             DpiScaledL->setText(QStringLiteral("(%1%)").arg(qRound(ppi * 100.0 / 96)));
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("SetPixelByDpi: ") + Reason(e));
+        SilentErrorLog(QStringLiteral("SetPixelByDpi: ") + IconReason(e));
     }
 }
 
@@ -480,7 +480,7 @@ void TSymbolIconDlg::FormShow()
         UpdateButtons();
         Timer1->start();
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("FormShow: ") + Reason(e));
+        SilentErrorLog(QStringLiteral("FormShow: ") + IconReason(e));
     }
 }
 
@@ -502,7 +502,7 @@ bool TSymbolIconDlg::Command(TBaseSym* sm, bool openedFromMenu)
             stored = true;
         }
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("TSymbolIconDlg.Command: ") + Reason(e));
+        SilentErrorLog(QStringLiteral("TSymbolIconDlg.Command: ") + IconReason(e));
     }
     IconEditorOpen = false;
     Timer1->stop();
@@ -523,7 +523,7 @@ void TSymbolIconDlg::done(int result)
         AllIcon = QImage();
         Timer1->stop();
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("FormClose: ") + Reason(e));
+        SilentErrorLog(QStringLiteral("FormClose: ") + IconReason(e));
     }
     TOForm::done(result);
 }
@@ -539,7 +539,7 @@ void TSymbolIconDlg::UpdateIcon(QPoint, QPoint)
             DpiScaledB->setPixmap(QPixmap::fromImage(actIconBmp.scaled(side, side)));
         }
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("SymbolIconDlg.UpdateIcon: ") + Reason(e));
+        SilentErrorLog(QStringLiteral("SymbolIconDlg.UpdateIcon: ") + IconReason(e));
     }
 }
 
@@ -564,7 +564,7 @@ void TSymbolIconDlg::DrawShape(QPoint a, QPoint b, bool preview)
         }
         UpdateIcon(a, b);
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("SymbolIconDlg.DrawShape: ") + Reason(e));
+        SilentErrorLog(QStringLiteral("SymbolIconDlg.DrawShape: ") + IconReason(e));
     }
 }
 
@@ -728,7 +728,7 @@ void TSymbolIconDlg::RotCCWBtnClick()
         RotateCounterclockwise(Surface);
         UpdateIcon(QPoint(0, 0), QPoint(21, 21));
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("TSymbolIconDlg.RotCCWBtnClick: ") + Reason(e));
+        SilentErrorLog(QStringLiteral("TSymbolIconDlg.RotCCWBtnClick: ") + IconReason(e));
     }
 }
 
@@ -739,7 +739,7 @@ void TSymbolIconDlg::RotCWBtnClick()
         RotateClockwise(Surface);
         UpdateIcon(QPoint(0, 0), QPoint(21, 21));
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("TSymbolIconDlg.RotCWBtnClick: ") + Reason(e));
+        SilentErrorLog(QStringLiteral("TSymbolIconDlg.RotCWBtnClick: ") + IconReason(e));
     }
 }
 
@@ -866,7 +866,7 @@ QImage TSymbolIconDlg::GetSymbolIconFromPalette(int n)
         }
         return ColorizePicture(picture, color);
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("TSymbolIconDlg.GetSymbolIconFromPalette: ") + Reason(e));
+        SilentErrorLog(QStringLiteral("TSymbolIconDlg.GetSymbolIconFromPalette: ") + IconReason(e));
         return QImage();
     }
 }
@@ -887,7 +887,7 @@ void TSymbolIconDlg::UseSelectedIconBtnClick()
         Surface = picture.convertToFormat(QImage::Format_RGB32);
         UpdateIcon(QPoint(0, 0), QPoint(21, 21));
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("TSymbolIconDlg.UseSelectedIconBtnClick: ") + Reason(e));
+        SilentErrorLog(QStringLiteral("TSymbolIconDlg.UseSelectedIconBtnClick: ") + IconReason(e));
     }
 }
 

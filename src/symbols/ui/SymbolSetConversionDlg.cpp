@@ -35,7 +35,8 @@
 #include "symbols/SymbolIcon.h"
 #include "symbols/SymbolSetTranslation.h"
 
-using namespace SymbolSetConversion;
+// Its names are written in full: a using-directive would reach the later units
+// of a unity batch, where its row type meets the symbol table of that name.
 
 namespace {
 
@@ -259,7 +260,7 @@ void TSymbolSetConversionDlg::LoadDataFromParameterStrings()
     FreeRows();
     SymbolChooserGrid->hide();
     ScrollBox1->verticalScrollBar()->setValue(0);
-    SymbolList = BuildRows(*map);
+    SymbolList = SymbolSetConversion::BuildRows(*map);
     const int count = int(SymbolList.size());
     const int width = std::max(ScrollBox1->viewport()->width(), DpiAwarePxLeftNewText + Scaled(300));
     const int height = (DpiAwareIconSize + 1) * count + 5;
@@ -293,19 +294,19 @@ void TSymbolSetConversionDlg::LoadDataFromParameterStrings()
         cb->raise();
 
     const double scale = map->ScaleCs->MapScale;
-    const TDefaults d = DefaultChoices(scale, map->Symbols->GetIofSpecification(false));
+    const SymbolSetConversion::TDefaults d = SymbolSetConversion::DefaultChoices(scale, map->Symbols->GetIofSpecification(false));
     CrtFilenameCb->clear();
-    CrtFilenameCb->addItems(CrtFileNames(CrtFolder()));
+    CrtFilenameCb->addItems(SymbolSetConversion::CrtFileNames(SymbolSetConversion::CrtFolder()));
     CrtFilenameCb->setCurrentIndex(CrtFilenameCb->findText(d.CrtFileName));
-    CrtFilename = CrtFolder() + CrtFilenameCb->currentText();
+    CrtFilename = SymbolSetConversion::CrtFolder() + CrtFilenameCb->currentText();
     CrtFile::LoadCrtFile(CrtFilename, true);
 
     SymbolSetFilenameCb->clear();
-    SymbolSetFilenameCb->addItems(SymbolSetFileNames(SymbolSetFolder()));
+    SymbolSetFilenameCb->addItems(SymbolSetConversion::SymbolSetFileNames(SymbolSetConversion::SymbolSetFolder()));
     SymbolSetFilenameCb->setCurrentIndex(SymbolSetFilenameCb->findText(d.SymbolSetFileName));
     if (!d.Adjustments)
         Isom2000ToIsom2017AdjustmentsCb->setChecked(false);
-    SymbolSetFile = SymbolSetFolder() + SymbolSetFilenameCb->currentText();
+    SymbolSetFile = SymbolSetConversion::SymbolSetFolder() + SymbolSetFilenameCb->currentText();
     OpenNewSymbolSet(QStringLiteral("LoadDataFromParameterStrings"));
     UpdateSymbolList(true, NewSymbolSetKmd != nullptr, -1);
 }
@@ -375,7 +376,7 @@ void TSymbolSetConversionDlg::UpdateSymbolList(bool tableLoaded, bool setOpened,
         }
         if (tableLoaded || setOpened) {
             if (NewSymbolSetKmd) {
-                ApplyTable(SymbolList, *NewSymbolSetKmd, CrtFile::CrtSymbolTable);
+                SymbolSetConversion::ApplyTable(SymbolList, *NewSymbolSetKmd, CrtFile::CrtSymbolTable);
             } else {
                 for (auto& r : SymbolList)
                     r = {r.SymbolNumber, 0, r.ObjectType, false};
@@ -404,10 +405,10 @@ void TSymbolSetConversionDlg::UpdateSymbolList(bool tableLoaded, bool setOpened,
 void TSymbolSetConversionDlg::PaintRow(int row)
 {
     const SymbolSetConversion::TSymbols& r = SymbolList[size_t(row)];
-    const TRowState state = RowState(r);
+    const SymbolSetConversion::TRowState state = SymbolSetConversion::RowState(r);
     const int y = (DpiAwareIconSize + 1) * row + 5;
-    const QColor left = state == TRowState::Dropped ? Qt::white : state == TRowState::Converted ? MoneyGreen : SkyBlue;
-    const QColor right = state == TRowState::Converted ? MoneyGreen : Qt::white;
+    const QColor left = state == SymbolSetConversion::TRowState::Dropped ? Qt::white : state == SymbolSetConversion::TRowState::Converted ? MoneyGreen : SkyBlue;
+    const QColor right = state == SymbolSetConversion::TRowState::Converted ? MoneyGreen : Qt::white;
     QPainter p(&Image->Canvas);
     p.fillRect(QRect(QPoint(0, y - 2), QPoint(DpiAwarePxLeftOldIcon - 2, y + DpiAwareIconSize - 1)), left);
     p.fillRect(QRect(QPoint(DpiAwarePxLeftNewIcon + DpiAwareIconSize + 6, y - 2),
@@ -418,7 +419,7 @@ void TSymbolSetConversionDlg::PaintRow(int row)
         pal.setColor(QPalette::Window, left);
         CheckBoxList[size_t(row)]->setPalette(pal);
     }
-    const TBaseSym* sm = state == TRowState::Converted && NewSymbolSetKmd
+    const TBaseSym* sm = state == SymbolSetConversion::TRowState::Converted && NewSymbolSetKmd
                              ? NewSymbolSetKmd->Symbols->FindSymbol(r.NewSymbolNumber)
                              : nullptr;
     p.fillRect(QRect(DpiAwarePxLeftNewIcon - 1, y - 2, DpiAwareIconSize + 2, DpiAwareIconSize + 2), Qt::white);
@@ -444,7 +445,7 @@ void TSymbolSetConversionDlg::UpdateScaleSymbolsCheckBox()
     if (!NewSymbolSetKmd || !CurrentKmd)
         return;
     const double setScale = NewSymbolSetKmd->ScaleCs->MapScale, mapScale = CurrentKmd->ScaleCs->MapScale;
-    ScaleSymbolsCb->setText(s_ScaleSymbols + QStringLiteral(" (") + QString::number(ScalePercent(setScale, mapScale))
+    ScaleSymbolsCb->setText(s_ScaleSymbols + QStringLiteral(" (") + QString::number(SymbolSetConversion::ScalePercent(setScale, mapScale))
                             + QStringLiteral("%)"));
     ScaleSymbolsCb->setEnabled(setScale != mapScale);
 }
@@ -538,7 +539,7 @@ void TSymbolSetConversionDlg::LanguageCbChange()
 
 void TSymbolSetConversionDlg::CrtFilenameCbChange()
 {
-    CrtFilename = CrtFolder() + CrtFilenameCb->currentText();
+    CrtFilename = SymbolSetConversion::CrtFolder() + CrtFilenameCb->currentText();
     CrtFile::LoadCrtFile(CrtFilename, true);
     UpdateSymbolList(true, false, -1);
 }
@@ -546,7 +547,7 @@ void TSymbolSetConversionDlg::CrtFilenameCbChange()
 void TSymbolSetConversionDlg::SymbolSetFilenameCbChange()
 {
     try {
-        SymbolSetFile = SymbolSetFolder() + SymbolSetFilenameCb->currentText();
+        SymbolSetFile = SymbolSetConversion::SymbolSetFolder() + SymbolSetFilenameCb->currentText();
         OpenNewSymbolSet(QStringLiteral("SymbolSetFilenameCbChange"));
         UpdateSymbolList(false, NewSymbolSetKmd != nullptr, -1);
     } catch (const std::exception& e) {
@@ -577,7 +578,7 @@ void TSymbolSetConversionDlg::SaveAsBtnClick()
         if (!FileSysDlg().SaveFileDialog(s_SaveCrtFile, s_CrtFiles + QStringLiteral(" (*.kmdCrt)"),
                                          QStringLiteral("*.kmdCrt"), name, this))
             return;
-        if (!SaveTable(SymbolList, name))
+        if (!SymbolSetConversion::SaveTable(SymbolList, name))
             FormInternalErrorMessage(this, QStringLiteral("SaveAsBtnClick"), QStringLiteral("\r\n") + name);
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("SaveAsBtnClick"), QString::fromUtf8(e.what()));
@@ -597,11 +598,11 @@ void TSymbolSetConversionDlg::Command()
         } else {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             SetCurrentKmd(map);
-            TOptions options;
+            SymbolSetConversion::TOptions options;
             options.Adjustments = Isom2000ToIsom2017AdjustmentsCb->isChecked();
             options.ScaleSymbols = ScaleSymbolsCb->isEnabled() && ScaleSymbolsCb->isChecked();
             options.Translation = LanguageCb->isEnabled() ? LanguageCb->currentData().toInt() : -1;
-            Convert(*map, *NewSymbolSetKmd, SymbolList, options);
+            SymbolSetConversion::Convert(*map, *NewSymbolSetKmd, SymbolList, options);
             QApplication::restoreOverrideCursor();
         }
     }

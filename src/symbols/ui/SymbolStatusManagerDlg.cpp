@@ -26,7 +26,7 @@
 
 namespace {
 
-TSymbols* CurrentSymbols() { return CurrentKmd && CurrentKmd->Symbols ? CurrentKmd->Symbols.get() : nullptr; }
+TSymbols* StatusManagerSymbols() { return CurrentKmd && CurrentKmd->Symbols ? CurrentKmd->Symbols.get() : nullptr; }
 
 QString XmlFilter() { return s_XmlFiles + QStringLiteral(" (*.xml)"); }
 
@@ -115,7 +115,7 @@ void TSymbolStatusManagerDlg::FormLoader1LoadStrings(TFormLoader*)
 
 bool TSymbolStatusManagerDlg::IsFunctionEnabled()
 {
-    const TSymbols* s = CurrentSymbols();
+    const TSymbols* s = StatusManagerSymbols();
     return s && s->SymList.IsNotEmpty();
 }
 
@@ -149,7 +149,7 @@ void TSymbolStatusManagerDlg::LoadDataFromParameterStrings()
 {
     try {
         SymbolStatusLb->clear();
-        if (const TSymbols* s = CurrentSymbols())
+        if (const TSymbols* s = StatusManagerSymbols())
             for (int i = 0; i < s->StatusManagerList.Count(); ++i) {
                 const QString name = GetFirstField(s->StatusManagerList.Strings(i)).trimmed();
                 auto* item = new QListWidgetItem(name, SymbolStatusLb);
@@ -181,7 +181,7 @@ void TSymbolStatusManagerDlg::SaveBtnClick()
 void TSymbolStatusManagerDlg::LoadBtnClick()
 {
     try {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = StatusManagerSymbols();
         const int row = SymbolStatusLb->currentRow();
         if (!s || row < 0 || row >= s->StatusManagerList.Count() || SymbolStatusLb->selectedItems().isEmpty())
             return;
@@ -196,7 +196,7 @@ void TSymbolStatusManagerDlg::LoadBtnClick()
 void TSymbolStatusManagerDlg::DeleteBtnClick()
 {
     try {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = StatusManagerSymbols();
         if (!s || SymbolStatusLb->selectedItems().isEmpty())
             return;
         if (AskOkCancel(s_CsObjectDeleteQuestion, QString(), 0) != Platform::IDOK)
@@ -214,7 +214,7 @@ void TSymbolStatusManagerDlg::DeleteBtnClick()
 void TSymbolStatusManagerDlg::ExportBtnClick(QString fileName)
 {
     try {
-        TSymbols* s = CurrentSymbols();
+        TSymbols* s = StatusManagerSymbols();
         if (!s)
             return;
         if (fileName.isEmpty()) {
@@ -238,7 +238,7 @@ void TSymbolStatusManagerDlg::ExportBtnClick(QString fileName)
 void TSymbolStatusManagerDlg::ImportBtnClick(QString fileName)
 {
     try {
-        if (!CurrentSymbols())
+        if (!StatusManagerSymbols())
             return;
         if (fileName.isEmpty()) {
             fileName = ProposedXmlName();

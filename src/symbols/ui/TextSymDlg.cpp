@@ -41,9 +41,9 @@ constexpr int HelpTextSymbol = 1069;
 // CsObjType of the items of CsObjTypeB.
 constexpr uint8_t Roles[] = {5, 9, 10, 7, 6};
 
-TTextSymDlg* TheDialog = nullptr;
+TTextSymDlg* TheTextSymDlg = nullptr;
 
-TTextSym* Copy() { return EditorCopyAs<TTextSym>(stTextSym); }
+TTextSym* TextSymCopy() { return EditorCopyAs<TTextSym>(stTextSym); }
 
 }
 
@@ -225,7 +225,7 @@ void TTextSymDlg::FormShow()
 {
     setResult(0);
     CheckEnabled = false;
-    TTextSym* c = Copy();
+    TTextSym* c = TextSymCopy();
     if (!c)
         return;
     ShowFontFields(reinterpret_cast<const TLTextSym*>(c));
@@ -289,7 +289,7 @@ void TTextSymDlg::FormShow()
 void TTextSymDlg::FillTabList()
 {
     TabListB->clear();
-    const TTextSym* c = Copy();
+    const TTextSym* c = TextSymCopy();
     if (!c)
         return;
     for (int i = 0; i < c->nTabs; ++i)
@@ -298,7 +298,7 @@ void TTextSymDlg::FillTabList()
 
 void TTextSymDlg::AddBtnClick()
 {
-    TTextSym* c = Copy();
+    TTextSym* c = TextSymCopy();
     PositionE->setFocus();
     if (!c || !CheckRealUpDown(PositionB, PositionL, PositionU))
         return;
@@ -317,7 +317,7 @@ void TTextSymDlg::AddBtnClick()
 
 void TTextSymDlg::DeleteBtnClick()
 {
-    TTextSym* c = Copy();
+    TTextSym* c = TextSymCopy();
     PositionE->setFocus();
     const int i = TabListB->currentRow();
     if (!c || c->nTabs <= 0 || i < 0 || i >= c->nTabs)
@@ -400,7 +400,7 @@ void TTextSymDlg::UpdateEnableAndUpdateWarningClick()
 
 void TTextSymDlg::GetData()
 {
-    TTextSym* c = Copy();
+    TTextSym* c = TextSymCopy();
     if (!c)
         return;
     c->Size = FixedSymbolSize(stTextSym);
@@ -553,15 +553,15 @@ void TTextSymDlg::PaintParagraphPreview(QPainter& p)
 
 TTextSymDlg& TextSymDlg()
 {
-    if (!TheDialog)
-        TheDialog = new TTextSymDlg;
-    return *TheDialog;
+    if (!TheTextSymDlg)
+        TheTextSymDlg = new TTextSymDlg;
+    return *TheTextSymDlg;
 }
 
 void FreeTextSymDlg()
 {
-    delete TheDialog;
-    TheDialog = nullptr;
+    delete TheTextSymDlg;
+    TheTextSymDlg = nullptr;
 }
 
 void InstallTextSymDlg()

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 class PartOfMapPanel : public ::testing::Test {
 protected:

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 class SetupPartOfMapDialog : public ::testing::Test {
 protected:

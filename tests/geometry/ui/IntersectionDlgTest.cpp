@@ -23,7 +23,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint At(double x, double y) { return {int32_t(x * Mm), int32_t(y * Mm)}; }
+TPoint IntersectionDlgAt(double x, double y) { return {int32_t(x * Mm), int32_t(y * Mm)}; }
 TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 class InsertIntersections : public ZelkTest::TWorkWindowFixture {
@@ -76,11 +76,11 @@ protected:
 
 TEST_F(InsertIntersections, CornerVerticesAtACrossingOnceAndNoMoreOnARerun)
 {
-    const uint32_t a = Line({At(0, 0), At(10, 10)}), b = Line({At(0, 10), At(10, 0)});
+    const uint32_t a = Line({IntersectionDlgAt(0, 0), IntersectionDlgAt(10, 10)}), b = Line({IntersectionDlgAt(0, 10), IntersectionDlgAt(10, 0)});
     Select({a, b});
     Run(0, CornerFlag, true);
-    const std::vector<TPoint> wantA = {At(0, 0), {At(5, 5).x, At(5, 5).y | CornerFlag}, At(10, 10)};
-    const std::vector<TPoint> wantB = {At(0, 10), {At(5, 5).x, At(5, 5).y | CornerFlag}, At(10, 0)};
+    const std::vector<TPoint> wantA = {IntersectionDlgAt(0, 0), {IntersectionDlgAt(5, 5).x, IntersectionDlgAt(5, 5).y | CornerFlag}, IntersectionDlgAt(10, 10)};
+    const std::vector<TPoint> wantB = {IntersectionDlgAt(0, 10), {IntersectionDlgAt(5, 5).x, IntersectionDlgAt(5, 5).y | CornerFlag}, IntersectionDlgAt(10, 0)};
     EXPECT_EQ(Points(a), wantA);
     EXPECT_EQ(Points(b), wantB);
     EXPECT_EQ(Selected(), (std::vector<uint32_t>{a, b}));
@@ -97,16 +97,16 @@ TEST_F(InsertIntersections, ACrossingNearAVertexMarksItOnlyInside)
         std::vector<TPoint> other;   // crosses the line 0,0 - 5,0 - 10,0
         std::vector<TPoint> want;
     };
-    const TPoint nearInner = {At(5, 0).x + 256, 0};
+    const TPoint nearInner = {IntersectionDlgAt(5, 0).x + 256, 0};
     const Case cases[] = {
         {"within 0.01 mm of the inner vertex", {{nearInner.x, -Mm}, {nearInner.x, Mm}},
-         {At(0, 0), {At(5, 0).x, CornerFlag}, At(10, 0)}},
-        {"at the first vertex", {At(0, -1), At(0, 1)}, {At(0, 0), At(5, 0), At(10, 0)}},
-        {"at the last vertex", {At(10, -1), At(10, 1)}, {At(0, 0), At(5, 0), At(10, 0)}},
+         {IntersectionDlgAt(0, 0), {IntersectionDlgAt(5, 0).x, CornerFlag}, IntersectionDlgAt(10, 0)}},
+        {"at the first vertex", {IntersectionDlgAt(0, -1), IntersectionDlgAt(0, 1)}, {IntersectionDlgAt(0, 0), IntersectionDlgAt(5, 0), IntersectionDlgAt(10, 0)}},
+        {"at the last vertex", {IntersectionDlgAt(10, -1), IntersectionDlgAt(10, 1)}, {IntersectionDlgAt(0, 0), IntersectionDlgAt(5, 0), IntersectionDlgAt(10, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const uint32_t a = Line({At(0, 0), At(5, 0), At(10, 0)});
+        const uint32_t a = Line({IntersectionDlgAt(0, 0), IntersectionDlgAt(5, 0), IntersectionDlgAt(10, 0)});
         const uint32_t b = AddObject(CurrentKmd, otLine, c.other);
         Select({a, b});
         Run(0, CornerFlag, false);
@@ -116,34 +116,34 @@ TEST_F(InsertIntersections, ACrossingNearAVertexMarksItOnlyInside)
 
 TEST_F(InsertIntersections, CuttingGivesFourSelectedPiecesAndOneUndoRestoresAll)
 {
-    const uint32_t a = Line({At(0, 0), At(10, 10)}), b = Line({At(0, 10), At(10, 0)});
+    const uint32_t a = Line({IntersectionDlgAt(0, 0), IntersectionDlgAt(10, 10)}), b = Line({IntersectionDlgAt(0, 10), IntersectionDlgAt(10, 0)});
     Select({a, b});
     Run(1, 0, true);
     ASSERT_EQ(CurrentKmd->nIndex, b + 2);
-    EXPECT_EQ(Points(a), (std::vector<TPoint>{At(0, 0), At(5, 5)}));
-    EXPECT_EQ(Points(b), (std::vector<TPoint>{At(0, 10), At(5, 5)}));
+    EXPECT_EQ(Points(a), (std::vector<TPoint>{IntersectionDlgAt(0, 0), IntersectionDlgAt(5, 5)}));
+    EXPECT_EQ(Points(b), (std::vector<TPoint>{IntersectionDlgAt(0, 10), IntersectionDlgAt(5, 5)}));
     std::vector<std::vector<TPoint>> pieces = {Points(b + 1), Points(b + 2)};
     std::sort(pieces.begin(), pieces.end(), [](auto& p, auto& q) { return p.back().y > q.back().y; });
-    EXPECT_EQ(pieces[0], (std::vector<TPoint>{At(5, 5), At(10, 10)}));
-    EXPECT_EQ(pieces[1], (std::vector<TPoint>{At(5, 5), At(10, 0)}));
+    EXPECT_EQ(pieces[0], (std::vector<TPoint>{IntersectionDlgAt(5, 5), IntersectionDlgAt(10, 10)}));
+    EXPECT_EQ(pieces[1], (std::vector<TPoint>{IntersectionDlgAt(5, 5), IntersectionDlgAt(10, 0)}));
     std::vector<uint32_t> selected = Selected();
     EXPECT_EQ(selected, (std::vector<uint32_t>{a, b, b + 1, b + 2}));
     EXPECT_TRUE(Undo::UndoEnabled);
     Undo::MakeUndo();
     EXPECT_EQ(LiveLines(), (std::vector<uint32_t>{a, b}));
-    EXPECT_EQ(Points(a), (std::vector<TPoint>{At(0, 0), At(10, 10)}));
-    EXPECT_EQ(Points(b), (std::vector<TPoint>{At(0, 10), At(10, 0)}));
+    EXPECT_EQ(Points(a), (std::vector<TPoint>{IntersectionDlgAt(0, 0), IntersectionDlgAt(10, 10)}));
+    EXPECT_EQ(Points(b), (std::vector<TPoint>{IntersectionDlgAt(0, 10), IntersectionDlgAt(10, 0)}));
 }
 
 TEST_F(InsertIntersections, ThreeLinesThroughOnePointGiveOneUnselectedPointObject)
 {
-    const uint32_t a = Line({At(0, 0), At(10, 10)}), b = Line({At(0, 10), At(10, 0)}), c = Line({At(5, 0), At(5, 10)});
+    const uint32_t a = Line({IntersectionDlgAt(0, 0), IntersectionDlgAt(10, 10)}), b = Line({IntersectionDlgAt(0, 10), IntersectionDlgAt(10, 0)}), c = Line({IntersectionDlgAt(5, 0), IntersectionDlgAt(5, 10)});
     Select({a, b, c});
     Run(2, 0, true, 101000);
     const std::vector<uint32_t> points = PointObjects();
     ASSERT_EQ(points.size(), 1u);
     const TZelkObject p = Stored(points[0]);
-    EXPECT_EQ(Pure(p.Poly[0]), At(5, 5));
+    EXPECT_EQ(Pure(p.Poly[0]), IntersectionDlgAt(5, 5));
     EXPECT_EQ(p.Sym, 101000);
     EXPECT_EQ(Points(a).size(), 2u);
     EXPECT_EQ(Points(c).size(), 2u);
@@ -162,8 +162,8 @@ TEST_F(InsertIntersections, EndsThatStopShortCountOnlyWithTouch)
     };
     for (const Case c : {Case{false, 2}, Case{true, 3}}) {
         SCOPED_TRACE(c.touch);
-        const uint32_t a = Line({At(0, 10), At(10, 0)});
-        const uint32_t b = Line({At(2, 5), {At(5, 0).x - 256, At(0, 5).y}});
+        const uint32_t a = Line({IntersectionDlgAt(0, 10), IntersectionDlgAt(10, 0)});
+        const uint32_t b = Line({IntersectionDlgAt(2, 5), {IntersectionDlgAt(5, 0).x - 256, IntersectionDlgAt(0, 5).y}});
         Select({a, b});
         Run(0, 0, c.touch);
         EXPECT_EQ(Points(a).size(), c.vertices);
@@ -171,32 +171,32 @@ TEST_F(InsertIntersections, EndsThatStopShortCountOnlyWithTouch)
     }
     // Ending exactly on the other line is a crossing either way.
     for (const bool touch : {false, true}) {
-        const uint32_t a = Line({At(25, 0), At(25, 10)});
-        const uint32_t b = Line({At(20, 2), At(25, 5)});
+        const uint32_t a = Line({IntersectionDlgAt(25, 0), IntersectionDlgAt(25, 10)});
+        const uint32_t b = Line({IntersectionDlgAt(20, 2), IntersectionDlgAt(25, 5)});
         Select({a, b});
         Run(0, 0, touch);
-        EXPECT_EQ(Points(a), (std::vector<TPoint>{At(25, 0), At(25, 5), At(25, 10)})) << touch;
+        EXPECT_EQ(Points(a), (std::vector<TPoint>{IntersectionDlgAt(25, 0), IntersectionDlgAt(25, 5), IntersectionDlgAt(25, 10)})) << touch;
     }
 }
 
 TEST_F(InsertIntersections, TwoMeetingEndsAreNoCrossingButAThirdEndIs)
 {
-    const uint32_t a = Line({At(0, 0), At(5, 5)}), b = Line({At(10, 0), At(5, 5)});
+    const uint32_t a = Line({IntersectionDlgAt(0, 0), IntersectionDlgAt(5, 5)}), b = Line({IntersectionDlgAt(10, 0), IntersectionDlgAt(5, 5)});
     Select({a, b});
     Run(2, 0, true);
     EXPECT_TRUE(PointObjects().empty());
-    const uint32_t c = Line({At(5, 10), At(5, 5)});
+    const uint32_t c = Line({IntersectionDlgAt(5, 10), IntersectionDlgAt(5, 5)});
     Select({a, b, c});
     Run(2, 0, true);
     ASSERT_EQ(PointObjects().size(), 1u);
-    EXPECT_EQ(Pure(Stored(PointObjects()[0]).Poly[0]), At(5, 5));
+    EXPECT_EQ(Pure(Stored(PointObjects()[0]).Poly[0]), IntersectionDlgAt(5, 5));
 }
 
 TEST_F(InsertIntersections, EscapeStopsAfterTheRowAndKeepsWhatWasDone)
 {
     // Row 0 is a with b, then Escape: c and d are never crossed.
-    const uint32_t a = Line({At(0, 0), At(10, 10)}), b = Line({At(0, 10), At(10, 0)});
-    const uint32_t c = Line({At(20, 0), At(30, 10)}), d = Line({At(20, 10), At(30, 0)});
+    const uint32_t a = Line({IntersectionDlgAt(0, 0), IntersectionDlgAt(10, 10)}), b = Line({IntersectionDlgAt(0, 10), IntersectionDlgAt(10, 0)});
+    const uint32_t c = Line({IntersectionDlgAt(20, 0), IntersectionDlgAt(30, 10)}), d = Line({IntersectionDlgAt(20, 10), IntersectionDlgAt(30, 0)});
     Select({a, b, c, d});
     auto& hooks = LongWork::Hooks();
     const auto saved = hooks.TestAbort;
@@ -214,17 +214,17 @@ TEST_F(InsertIntersections, EscapeStopsAfterTheRowAndKeepsWhatWasDone)
 TEST_F(InsertIntersections, ACrossingOnACurveSplitsIt)
 {
     const uint32_t a = AddObject(CurrentKmd, otLine,
-                                 {At(0, 0), {At(0, 5).x | Bez1Flag, At(0, 5).y}, {At(10, 5).x | Bez2Flag, At(10, 5).y},
-                                  At(10, 0)});
-    const uint32_t b = Line({At(5, -2), At(5, 8)});
+                                 {IntersectionDlgAt(0, 0), {IntersectionDlgAt(0, 5).x | Bez1Flag, IntersectionDlgAt(0, 5).y}, {IntersectionDlgAt(10, 5).x | Bez2Flag, IntersectionDlgAt(10, 5).y},
+                                  IntersectionDlgAt(10, 0)});
+    const uint32_t b = Line({IntersectionDlgAt(5, -2), IntersectionDlgAt(5, 8)});
     Select({a, b});
     Run(0, 0, false);
     const std::vector<TPoint> p = Points(a);
     ASSERT_EQ(p.size(), 7u);
     EXPECT_TRUE(p[1].x & Bez1Flag);
     EXPECT_TRUE(p[5].x & Bez2Flag);
-    EXPECT_NEAR(Pure(p[3]).x, At(5, 0).x, 256);
-    EXPECT_NEAR(Pure(p[3]).y, At(0, 3.75).y, 2 * 256);
+    EXPECT_NEAR(Pure(p[3]).x, IntersectionDlgAt(5, 0).x, 256);
+    EXPECT_NEAR(Pure(p[3]).y, IntersectionDlgAt(0, 3.75).y, 2 * 256);
     EXPECT_EQ(Points(b).size(), 3u);
 }
 
@@ -237,9 +237,9 @@ TEST_F(InsertIntersections, ACurveCrossedTwiceGetsItsSecondCrossingInTheNextPass
     for (const bool curveFirst : {true, false}) {
         SCOPED_TRACE(curveFirst ? "curve first" : "line first");
         const uint32_t a = AddObject(CurrentKmd, otLine,
-                                     {At(0, 0), {At(0, 5).x | Bez1Flag, At(0, 5).y},
-                                      {At(10, 5).x | Bez2Flag, At(10, 5).y}, At(10, 0)});
-        const uint32_t b = Line({At(12, 2), At(-2, 2)});
+                                     {IntersectionDlgAt(0, 0), {IntersectionDlgAt(0, 5).x | Bez1Flag, IntersectionDlgAt(0, 5).y},
+                                      {IntersectionDlgAt(10, 5).x | Bez2Flag, IntersectionDlgAt(10, 5).y}, IntersectionDlgAt(10, 0)});
+        const uint32_t b = Line({IntersectionDlgAt(12, 2), IntersectionDlgAt(-2, 2)});
         Intersection::RunSettings = {};
         TZelkObject first, second;
         EXPECT_TRUE(curveFirst ? Intersection::GetLineCrossPoints(first, second, a, b, true, false)
@@ -247,8 +247,8 @@ TEST_F(InsertIntersections, ACurveCrossedTwiceGetsItsSecondCrossingInTheNextPass
         EXPECT_EQ(Points(a).size(), 10u);
         const std::vector<TPoint> line = Points(b);
         ASSERT_EQ(line.size(), 4u);
-        EXPECT_NEAR(Pure(line[1]).y, At(0, 2).y, 256);
-        EXPECT_NEAR(Pure(line[2]).y, At(0, 2).y, 256);
+        EXPECT_NEAR(Pure(line[1]).y, IntersectionDlgAt(0, 2).y, 256);
+        EXPECT_NEAR(Pure(line[2]).y, IntersectionDlgAt(0, 2).y, 256);
         EXPECT_GT(Pure(line[1]).x, Pure(line[2]).x);
     }
     Intersection::RunSettings = saved;
@@ -256,17 +256,17 @@ TEST_F(InsertIntersections, ACurveCrossedTwiceGetsItsSecondCrossingInTheNextPass
 
 TEST_F(InsertIntersections, ALineCrossingItselfGetsAVertexOnBothSegments)
 {
-    const uint32_t a = Line({At(0, 0), At(10, 10), At(10, 0), At(0, 10)});
+    const uint32_t a = Line({IntersectionDlgAt(0, 0), IntersectionDlgAt(10, 10), IntersectionDlgAt(10, 0), IntersectionDlgAt(0, 10)});
     Select({a});
     ASSERT_TRUE(Intersection::IsFunctionEnabled());
     Run(0, DashFlag, true);
-    const TPoint x = {At(5, 5).x, At(5, 5).y | DashFlag};
-    EXPECT_EQ(Points(a), (std::vector<TPoint>{At(0, 0), x, At(10, 10), At(10, 0), x, At(0, 10)}));
+    const TPoint x = {IntersectionDlgAt(5, 5).x, IntersectionDlgAt(5, 5).y | DashFlag};
+    EXPECT_EQ(Points(a), (std::vector<TPoint>{IntersectionDlgAt(0, 0), x, IntersectionDlgAt(10, 10), IntersectionDlgAt(10, 0), x, IntersectionDlgAt(0, 10)}));
 }
 
 TEST_F(InsertIntersections, TheDialogStoresItsSettingsWhicheverButtonClosesIt)
 {
-    const uint32_t a = Line({At(0, 0), At(10, 10)}), b = Line({At(0, 10), At(10, 0)});
+    const uint32_t a = Line({IntersectionDlgAt(0, 0), IntersectionDlgAt(10, 10)}), b = Line({IntersectionDlgAt(0, 10), IntersectionDlgAt(10, 0)});
     Select({a, b});
     CurrentKmd->IntersectionPar.clear();
     bool firstShow = true, touchShown = false, vertexShown = false;
@@ -308,7 +308,7 @@ TEST_F(InsertIntersections, TheDialogStoresItsSettingsWhicheverButtonClosesIt)
 
 TEST_F(InsertIntersections, APointObjectIsRefusedWithoutASymbol)
 {
-    const uint32_t a = Line({At(0, 0), At(10, 10)}), b = Line({At(0, 10), At(10, 0)});
+    const uint32_t a = Line({IntersectionDlgAt(0, 0), IntersectionDlgAt(10, 10)}), b = Line({IntersectionDlgAt(0, 10), IntersectionDlgAt(10, 0)});
     Select({a, b});
     Platform::SetModalAnswerer([&](QDialog& d) {
         auto& dlg = static_cast<TIntersectionDlg&>(d);

@@ -17,7 +17,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint At(double x, double y) { return {int32_t(std::lround(x * 100)) * 256, int32_t(std::lround(y * 100)) * 256}; }
+TPoint OvershootDlgAt(double x, double y) { return {int32_t(std::lround(x * 100)) * 256, int32_t(std::lround(y * 100)) * 256}; }
 TPoint Flagged(TPoint p, int32_t xFlags, int32_t yFlags) { return {p.x | xFlags, p.y | yFlags}; }
 
 class OvershootCommand : public ZelkTest::TWorkWindowFixture {
@@ -65,53 +65,53 @@ TEST_F(OvershootCommand, EndsAreCutOrMovedOntoTheOtherLine)
     };
     const Case cases[] = {
         {"0.1 mm overshoot: cut at the crossing, no flags", 20,
-         {Flagged(At(4.9, 5), 0, CornerFlag), At(10, 5)}, {At(5, 5), At(10, 5)}},
+         {Flagged(OvershootDlgAt(4.9, 5), 0, CornerFlag), OvershootDlgAt(10, 5)}, {OvershootDlgAt(5, 5), OvershootDlgAt(10, 5)}},
         {"0.15 mm undershoot: the end moves, its corner flag kept", 20,
-         {At(10, 5), Flagged(At(5.15, 5), 0, CornerFlag)}, {At(10, 5), Flagged(At(5, 5), 0, CornerFlag)}},
+         {OvershootDlgAt(10, 5), Flagged(OvershootDlgAt(5.15, 5), 0, CornerFlag)}, {OvershootDlgAt(10, 5), Flagged(OvershootDlgAt(5, 5), 0, CornerFlag)}},
         {"a dash vertex kept too, at a slant", 20,
-         {At(8, 8), Flagged(At(5.1, 5.1), 0, DashFlag)}, {At(8, 8), Flagged(At(5, 5), 0, DashFlag)}},
+         {OvershootDlgAt(8, 8), Flagged(OvershootDlgAt(5.1, 5.1), 0, DashFlag)}, {OvershootDlgAt(8, 8), Flagged(OvershootDlgAt(5, 5), 0, DashFlag)}},
         {"beyond the tolerance nothing changes", 10,
-         {At(10, 5), At(5.15, 5)}, {At(10, 5), At(5.15, 5)}},
-        {"a tolerance of 0 finds nothing", 0, {At(4.9, 5), At(10, 5)}, {At(4.9, 5), At(10, 5)}},
+         {OvershootDlgAt(10, 5), OvershootDlgAt(5.15, 5)}, {OvershootDlgAt(10, 5), OvershootDlgAt(5.15, 5)}},
+        {"a tolerance of 0 finds nothing", 0, {OvershootDlgAt(4.9, 5), OvershootDlgAt(10, 5)}, {OvershootDlgAt(4.9, 5), OvershootDlgAt(10, 5)}},
         {"both ends to one point: only the nearer moves", 20,
-         {At(5.1, 5), At(8, 5), At(8, 8), At(5.1, 5.1)}, {At(5, 5), At(8, 5), At(8, 8), At(5.1, 5.1)}},
+         {OvershootDlgAt(5.1, 5), OvershootDlgAt(8, 5), OvershootDlgAt(8, 8), OvershootDlgAt(5.1, 5.1)}, {OvershootDlgAt(5, 5), OvershootDlgAt(8, 5), OvershootDlgAt(8, 8), OvershootDlgAt(5.1, 5.1)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const uint32_t a = AddObject(CurrentKmd, otLine, {At(5, 0), At(5, 10)});
+        const uint32_t a = AddObject(CurrentKmd, otLine, {OvershootDlgAt(5, 0), OvershootDlgAt(5, 10)});
         const uint32_t b = AddObject(CurrentKmd, otLine, c.line);
         Select({a, b});
         Run(c.tolerance);
         EXPECT_EQ(Points(b), c.want);
-        EXPECT_EQ(Points(a), (std::vector<TPoint>{At(5, 0), At(5, 10)}));
+        EXPECT_EQ(Points(a), (std::vector<TPoint>{OvershootDlgAt(5, 0), OvershootDlgAt(5, 10)}));
     }
 }
 
 TEST_F(OvershootCommand, LinesJoinedAtTheirEndsAreLeftAlone)
 {
-    const uint32_t a = AddObject(CurrentKmd, otLine, {At(0, 5), At(5, 5)});
-    const uint32_t b = AddObject(CurrentKmd, otLine, {At(5.05, 5), At(5.05, 10)});
+    const uint32_t a = AddObject(CurrentKmd, otLine, {OvershootDlgAt(0, 5), OvershootDlgAt(5, 5)});
+    const uint32_t b = AddObject(CurrentKmd, otLine, {OvershootDlgAt(5.05, 5), OvershootDlgAt(5.05, 10)});
     Select({a, b});
     Run(20);
-    EXPECT_EQ(Points(a), (std::vector<TPoint>{At(0, 5), At(5, 5)}));
-    EXPECT_EQ(Points(b), (std::vector<TPoint>{At(5.05, 5), At(5.05, 10)}));
+    EXPECT_EQ(Points(a), (std::vector<TPoint>{OvershootDlgAt(0, 5), OvershootDlgAt(5, 5)}));
+    EXPECT_EQ(Points(b), (std::vector<TPoint>{OvershootDlgAt(5.05, 5), OvershootDlgAt(5.05, 10)}));
 }
 
 TEST_F(OvershootCommand, AnOvershootingCurveIsSplitAndItsCutOffPartGoes)
 {
-    const uint32_t a = AddObject(CurrentKmd, otLine, {At(5, 0), At(5, 10)});
+    const uint32_t a = AddObject(CurrentKmd, otLine, {OvershootDlgAt(5, 0), OvershootDlgAt(5, 10)});
     const uint32_t b = AddObject(CurrentKmd, otLine,
-                                 {At(4.9, 5), Flagged(At(6, 5), Bez1Flag, 0), Flagged(At(7, 6), Bez2Flag, 0), At(8, 8)});
+                                 {OvershootDlgAt(4.9, 5), Flagged(OvershootDlgAt(6, 5), Bez1Flag, 0), Flagged(OvershootDlgAt(7, 6), Bez2Flag, 0), OvershootDlgAt(8, 8)});
     const std::vector<TPoint> old = Points(b);
     Select({a, b});
     Run(20);
     const std::vector<TPoint> p = Points(b);
     ASSERT_EQ(p.size(), 4u);
-    EXPECT_NEAR(p[0].x, At(5, 5).x, 256);
-    EXPECT_NEAR(p[0].y, At(5, 5).y, 256);
+    EXPECT_NEAR(p[0].x, OvershootDlgAt(5, 5).x, 256);
+    EXPECT_NEAR(p[0].y, OvershootDlgAt(5, 5).y, 256);
     EXPECT_TRUE(p[1].x & Bez1Flag);
     EXPECT_TRUE(p[2].x & Bez2Flag);
-    EXPECT_EQ(p[3], At(8, 8));
+    EXPECT_EQ(p[3], OvershootDlgAt(8, 8));
     // One undo step brings the line back.
     EXPECT_TRUE(Undo::UndoEnabled);
     Undo::MakeUndo();
@@ -120,8 +120,8 @@ TEST_F(OvershootCommand, AnOvershootingCurveIsSplitAndItsCutOffPartGoes)
 
 TEST_F(OvershootCommand, TheDialogWritesItsSettingsOnOkOnly)
 {
-    const uint32_t a = AddObject(CurrentKmd, otLine, {At(5, 0), At(5, 10)});
-    const uint32_t b = AddObject(CurrentKmd, otLine, {At(10, 5), At(5.15, 5)});
+    const uint32_t a = AddObject(CurrentKmd, otLine, {OvershootDlgAt(5, 0), OvershootDlgAt(5, 10)});
+    const uint32_t b = AddObject(CurrentKmd, otLine, {OvershootDlgAt(10, 5), OvershootDlgAt(5.15, 5)});
     Select({a, b});
     RemoveOvershoots = RemoveUndershoots = true;
     OvershootTolerance = 20;
@@ -138,7 +138,7 @@ TEST_F(OvershootCommand, TheDialogWritesItsSettingsOnOkOnly)
     EXPECT_EQ(shown, QStringLiteral("0.20"));
     EXPECT_TRUE(RemoveUndershoots);
     EXPECT_EQ(OvershootTolerance, 20);
-    EXPECT_EQ(Points(b)[1], At(5.15, 5));
+    EXPECT_EQ(Points(b)[1], OvershootDlgAt(5.15, 5));
     Platform::SetModalAnswerer([&](QDialog& d) {
         auto& dlg = static_cast<TOvershootDlg&>(d);
         ZelkTest::ResetBoxes();
@@ -150,7 +150,7 @@ TEST_F(OvershootCommand, TheDialogWritesItsSettingsOnOkOnly)
     });
     OvershootDlg().Command();
     EXPECT_EQ(OvershootTolerance, 25);
-    EXPECT_EQ(Points(b)[1], At(5, 5));
+    EXPECT_EQ(Points(b)[1], OvershootDlgAt(5, 5));
 }
 
 }

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int32_t Mm = ZelkTest::Mm;
+using ZelkTest::Mm;
 
 class PrintDialogs : public PrintTest::TPrintPanelFixture {
 protected:

@@ -23,7 +23,7 @@ using PrintTest::TPrintPanelFixture;
 
 namespace {
 
-constexpr int32_t Mm = ZelkTest::Mm;
+using ZelkTest::Mm;
 
 class PrintPanel : public TPrintPanelFixture {};
 

@@ -41,8 +41,6 @@
 
 namespace ZelkTest {
 
-constexpr int32_t Mm = 25600;
-
 class TWorkWindowFixture : public ::testing::Test {
 protected:
     // The work mode the window starts in, and whether the undo file is made.

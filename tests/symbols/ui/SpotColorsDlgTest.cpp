@@ -77,7 +77,7 @@ TEST_F(SpotColorsDialog, NewEntryIsStoredInFieldOrder)
         d.AddBtnClick();
         EXPECT_EQ(d.ActRow, 2);
         EXPECT_EQ(d.Rows[2].Number, "2");
-        d.SetCell(2, colName, QStringLiteral("Orange"));
+        d.SetCell(2, SpotColors::colName, QStringLiteral("Orange"));
         EXPECT_TRUE(d.CheckCellEditor());
         return int(Platform::IDOK);
     });
@@ -90,11 +90,11 @@ TEST_F(SpotColorsDialog, ChecksRefuseWithTheirMessages)
 {
     struct Case { int column; const char* text; const QString* message; };
     const Case cases[] = {
-        {colName, "GREEN INK", &s_SpotColorExists}, {colName, " ", &s_SepNameEmpty},
-        {colFrequency, "5", &s_MustBetween},        {colFrequency, "1200", &s_MustBetween},
-        {colAngle, "400", &s_MustBetween},          {colAngle, "-45", nullptr},
-        {colNumber, "1", &s_ColorNumberUsed},       {colCyan, "x", &s_NoNumber},
-        {colFrequency, "10", nullptr},
+        {SpotColors::colName, "GREEN INK", &s_SpotColorExists}, {SpotColors::colName, " ", &s_SepNameEmpty},
+        {SpotColors::colFrequency, "5", &s_MustBetween},        {SpotColors::colFrequency, "1200", &s_MustBetween},
+        {SpotColors::colAngle, "400", &s_MustBetween},          {SpotColors::colAngle, "-45", nullptr},
+        {SpotColors::colNumber, "1", &s_ColorNumberUsed},       {SpotColors::colCyan, "x", &s_NoNumber},
+        {SpotColors::colFrequency, "10", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -113,7 +113,7 @@ TEST_F(SpotColorsDialog, ChecksRefuseWithTheirMessages)
     }
     const QString longName = QStringLiteral("A name of twenty chars");
     Run([&longName](TSpotColorsDlg& d) {
-        d.SetCell(0, colName, longName);
+        d.SetCell(0, SpotColors::colName, longName);
         EXPECT_EQ(d.Rows[0].Name.size(), MaxNameLength);
         return int(Platform::IDCANCEL);
     });
@@ -122,7 +122,7 @@ TEST_F(SpotColorsDialog, ChecksRefuseWithTheirMessages)
 TEST_F(SpotColorsDialog, RenameReachesColoursAndBackgroundMapsOnOkOnly)
 {
     Run([](TSpotColorsDlg& d) {
-        d.SetCell(0, colName, QStringLiteral("Cyan ink"));
+        d.SetCell(0, SpotColors::colName, QStringLiteral("Cyan ink"));
         EXPECT_TRUE(d.CheckCellEditor());
         return int(Platform::IDCANCEL);
     });
@@ -131,7 +131,7 @@ TEST_F(SpotColorsDialog, RenameReachesColoursAndBackgroundMapsOnOkOnly)
     EXPECT_EQ(GetFirstField(Kmd->SpotColorList.Strings(0)), "Blue");
 
     Run([](TSpotColorsDlg& d) {
-        d.SetCell(0, colName, QStringLiteral("Cyan ink"));
+        d.SetCell(0, SpotColors::colName, QStringLiteral("Cyan ink"));
         return int(Platform::IDOK);
     });
     EXPECT_EQ(Stored(ColorRecType)[0], "Water\tn1\tc100\tsCyan ink\tp50\tsgreen ink\tp20");
@@ -146,7 +146,7 @@ TEST_F(SpotColorsDialog, DeletingDropsTheSeparationsAndVisibilityToggles)
         ZelkTest::QueueAnswers({Platform::IDOK});
         d.DeleteBtnClick();
         EXPECT_EQ(d.ListB->rowCount(), 1);
-        d.ListBMouseUp(0, colVisible);
+        d.ListBMouseUp(0, SpotColors::colVisible);
         return int(Platform::IDOK);
     });
     EXPECT_EQ(Stored(ColorRecType), (QStringList{"Water\tn1\tc100\tsBlue\tp50", "Forest\tn2\tc60"}));
