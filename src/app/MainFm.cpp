@@ -43,6 +43,7 @@
 #include "tools/DrNumeric.h"
 #include "tools/ChangeVertexTypeDlg.h"
 #include "tools/FillCommand.h"
+#include "tools/GroupDlg.h"
 #include "tools/ObjectConversions.h"
 #include "geometry/ui/PolylineToCurveDlg.h"
 #include "geometry/ui/IntersectionDlg.h"
@@ -343,6 +344,7 @@ void TMainFm::InstallApplicationHooks() {
     ObjectConversions::Install();
     FillCommand::Install();
     TChangeVertexTypeDlg::Install();
+    TGroupDlg::Install();
     PolylineToCurve::InstallDialog();
     Intersection::InstallDialog();
     Overshoot::InstallDialog();
