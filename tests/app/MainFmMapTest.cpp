@@ -247,7 +247,7 @@ TEST_F(MainFmWithMap, TheButtonsAreUpOnceTheMapIsOpen) {
         CurrentKmd->FileChanged = false;
         for (QMdiSubWindow* w : Fm->MdiArea()->subWindowList())
             w->close();
-        Settle();
+        MainFmMapSettle();
         ASSERT_FALSE(MapIsOpen);
     }
     WorkMode = kept;

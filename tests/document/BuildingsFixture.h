@@ -28,8 +28,6 @@
 
 namespace ZelkTest {
 
-constexpr int32_t Mm = 25600;
-
 inline TPoint P(double x, double y)
 {
     return {int32_t(std::lround(x * Mm)) & CoordinateMask, int32_t(std::lround(y * Mm)) & CoordinateMask};

@@ -253,7 +253,7 @@ TEST_F(SegmentTool, TheOldMarksGoWhileASegmentIsDragged)
     EXPECT_EQ(Child->WorkWin->Image.copy(around), clean.copy(around));
     Release(mid + QPoint(50, -26));
     Settle();
-    EXPECT_NE(Pure(Stored(EndOnly).Poly[0]), (TPoint{0, 10 * Mm}));
+    EXPECT_NE(MoveSegmentPure(Stored(EndOnly).Poly[0]), (TPoint{0, 10 * Mm}));
     EXPECT_TRUE(EditSys::ObjectMarked);
 }
 
