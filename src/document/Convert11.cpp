@@ -19,16 +19,7 @@ namespace Convert11 {
 
 namespace {
 
-constexpr int32_t CsObjectRecType = 1;
 constexpr int32_t CourseRecType = 2;
-constexpr int32_t DatabaseRecType = 5;
-constexpr int32_t CsPreviewRecType = 7;
-constexpr int32_t MapNotesLineRecType = 11;
-constexpr int32_t LayoutObjectsRecType = 27;
-constexpr int32_t LayoutTextFormatRecType = 28;
-constexpr int32_t TextBlockRecType = 31;
-constexpr int32_t DisplayRecType = 1024;
-constexpr int32_t MapNotesRecType = 1061;
 constexpr uint32_t ObjectHeaderSize = sizeof(TObject11);
 
 QString Number(uint64_t v) { return QString::number(v); }

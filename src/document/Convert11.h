@@ -11,6 +11,17 @@ class TKmd;
 
 namespace Convert11 {
 
+// String record types both directions of the conversion read and write.
+inline constexpr int32_t CsObjectRecType = 1;
+inline constexpr int32_t DatabaseRecType = 5;
+inline constexpr int32_t CsPreviewRecType = 7;
+inline constexpr int32_t MapNotesLineRecType = 11;
+inline constexpr int32_t LayoutObjectsRecType = 27;
+inline constexpr int32_t LayoutTextFormatRecType = 28;
+inline constexpr int32_t TextBlockRecType = 31;
+inline constexpr int32_t DisplayRecType = 1024;
+inline constexpr int32_t MapNotesRecType = 1061;
+
 #pragma pack(push, 1)
 
 // File header, 48 bytes at offset 0.

@@ -28,17 +28,8 @@ namespace Convert11 {
 
 namespace {
 
-constexpr int32_t CsObjectRecType = 1;
-constexpr int32_t DatabaseRecType = 5;
-constexpr int32_t CsPreviewRecType = 7;
-constexpr int32_t MapNotesLineRecType = 11;
 constexpr int32_t SavedSelectionRecType = 19;
-constexpr int32_t LayoutObjectsRecType = 27;
-constexpr int32_t LayoutTextFormatRecType = 28;
-constexpr int32_t TextBlockRecType = 31;
-constexpr int32_t DisplayRecType = 1024;
 constexpr int32_t ScaleRecType = 1039;
-constexpr int32_t MapNotesRecType = 1061;
 
 constexpr int32_t ListTypes11[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 18, 19, 23, 24, 26, 27, 28, 29, 30};
 constexpr int32_t ListTypes9[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 18, 19, 23, 24, 26, 29, 30};

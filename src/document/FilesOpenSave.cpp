@@ -36,8 +36,6 @@ constexpr int BackgroundMapRecType = 8;
 constexpr int LayoutObjectRecType = 27;
 const QString CrLf = QStringLiteral("\r\n");
 
-QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-
 // The saved map keeps nothing of the objects deleted for undo; the work file
 // keeps them, so undo still works after the save.
 std::function<bool(const QString&)> WipeUndoData(TKmd& kmd)
@@ -211,7 +209,7 @@ void DeleteMatching(const QString& folder, const QString& pattern)
     for (const QFileInfo& f : files)
         if (!QFile::remove(f.absoluteFilePath()))
             InternalErrorMessage(QStringLiteral("Files.DeleteAllTemporaryFiles: Delete file failed!"),
-                                 QLatin1Char('\n') + Quoted(f.absoluteFilePath()));
+                                 QLatin1Char('\n') + InDoubleQuotes(f.absoluteFilePath()));
 }
 
 bool OfferWorkFile(const QString& workName, const QString& workFolder);
@@ -350,7 +348,7 @@ bool GetFile(const QString& FileName)
             MapFolder = folder;
         return true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Files.GetFile: ") + Quoted(FileName),
+        InternalErrorMessage(QStringLiteral("Files.GetFile: ") + InDoubleQuotes(FileName),
                              QLatin1Char('\n') + QString::fromLocal8Bit(e.what()));
         return false;
     }
@@ -470,21 +468,21 @@ bool SaveFile(bool SaveAs)
             const QString chosen = choice.FileName;
             const int type = choice.TypeIndex;
             if (presentLocked && chosen == present) {
-                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, Quoted(chosen), 0);
+                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, InDoubleQuotes(chosen), 0);
                 return false;
             }
             if (FindOpenDocumentByName(chosen) && chosen != present) {
-                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, Quoted(chosen), 0);
+                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, InDoubleQuotes(chosen), 0);
                 return false;
             }
             if (chosen == present && type != 1) {
-                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, Quoted(chosen), 0);
+                ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, InDoubleQuotes(chosen), 0);
                 return false;
             }
             // A new name that is read-only or held by another program is
             // refused before the document takes the name.
             if (chosen != present && IsFileLocked(chosen)) {
-                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, Quoted(chosen), 0);
+                ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, InDoubleQuotes(chosen), 0);
                 return false;
             }
             if (type != 1) {
@@ -548,7 +546,7 @@ bool SaveFileWithName(const QString& FileName)
         kmd.SaveViewInParameterStrings();
         if (IsFileLocked(FileName)) {
             kmd.FileName = present;
-            ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, Quoted(FileName), 0);
+            ErrorMessage(s_NotPossibleToOverwriteTheReadOnlyFile, InDoubleQuotes(FileName), 0);
             return false;
         }
         if (!kmd.SaveFileNameInHeader(FileName) || !kmd.WorkFile.CopyTo(FileName, WipeUndoData(kmd))) {
@@ -581,7 +579,7 @@ bool IsFileNotOpen(const QString& FileName)
 {
     if (!FindOpenDocumentByName(FileName))
         return true;
-    ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, Quoted(FileName), 0);
+    ErrorMessage(s_NotPossibleToOverwriteAnAlreadyOpenZelkFile, InDoubleQuotes(FileName), 0);
     return false;
 }
 
@@ -658,7 +656,7 @@ void DeleteAllTemporaryFiles(const QString& TemporaryFolder)
                 break;
             if (!QFile::remove(name))
                 InternalErrorMessage(QStringLiteral("Files.DeleteAllTemporaryFiles: Delete file failed!"),
-                                     QLatin1Char('\n') + Quoted(name));
+                                     QLatin1Char('\n') + InDoubleQuotes(name));
         }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("Files.DeleteAllTemporaryFiles"), CrLf + QString::fromLocal8Bit(e.what()));
@@ -695,7 +693,7 @@ bool OfferWorkFile(const QString& workName, const QString& workFolder)
         }
         const QString shown = storedName.isEmpty() ? s_Untitled : QFileInfo(storedName).fileName();
         // The question names the map in its gap and says what Yes and No do.
-        if (AskYesNo(s_SessionAborted, Quoted(shown), HelpSessionAborted) != Platform::IDYES) {
+        if (AskYesNo(s_SessionAborted, InDoubleQuotes(shown), HelpSessionAborted) != Platform::IDYES) {
             kmd->WorkFile.Delete();
             return true;
         }
@@ -727,12 +725,12 @@ bool OfferWorkFile(const QString& workName, const QString& workFolder)
             if (kmd)
                 kmd->WorkFile.Close();   // the work file stays for another try
             InternalErrorMessage(QStringLiteral("Files.InitFiles: Open unsaved file failed (1)!"),
-                                 QLatin1Char('\n') + Quoted(workName));
+                                 QLatin1Char('\n') + InDoubleQuotes(workName));
             return false;
         }
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("Files.InitFiles: Open unsaved file failed (2)!"),
-                             QLatin1Char('\n') + Quoted(workName));
+                             QLatin1Char('\n') + InDoubleQuotes(workName));
         if (kmd)
             kmd->WorkFile.Delete();
         return false;

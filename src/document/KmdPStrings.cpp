@@ -171,8 +171,6 @@ void InstallParameterStringHooks()
 
 namespace {
 
-QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
-
 // Orders a list by its texts; each keeps its string number.
 void SortByText(TNumStringList& list)
 {
@@ -307,7 +305,7 @@ int32_t TKmd::AppendParString(const QString& s, int32_t RecType, uint32_t ObjInd
         return n;
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("TKmd.AppendParString: Can not append paramter string!"),
-                             QStringLiteral("\n%1: ").arg(RecType) + Quoted(s));
+                             QStringLiteral("\n%1: ").arg(RecType) + InDoubleQuotes(s));
         return -1;
     }
 }

@@ -31,7 +31,6 @@ constexpr int32_t MapExtentStart = 256000;
 constexpr int32_t MapExtentBorder = 12800;   // 0.5 mm
 constexpr int64_t CoordinateRange = 1024000000;
 
-QString ExceptionText(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
 
 // The symbols a favourite or tree command works on: the active one, or all
 // selected ones when none is active.

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "foundation/StringX.h"
+
 namespace XmlScriptLog {
 namespace {
 
@@ -34,11 +36,7 @@ const QStringList& Lines() {
 
 bool& IsErrorOrWarning() { return ErrorOrWarning; }
 
-QString Quoted(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + s + QLatin1Char('\'');
-}
+QString Quoted(const QString& text) { return InSingleQuotes(text); }
 
 void WriteLogFileLine(const QString& text) { Add(text, false); }
 
@@ -57,7 +55,7 @@ void WriteLogFileWarningChildNotFound(const QString& command, const QString& chi
 }
 
 void WriteLogFileWarningInvalidValue(const QString& command, const QString& value) {
-    Add(QStringLiteral("WARNING-") + command + QStringLiteral(": invalid value ") + Quoted(value), true);
+    Add(QStringLiteral("WARNING-") + command + QStringLiteral(": invalid value ") + InSingleQuotes(value), true);
 }
 
 }  // namespace XmlScriptLog

@@ -84,13 +84,6 @@ void DoubleToHalves(double value, int32_t& lo, int32_t& hi)
     hi = int32_t(uint32_t(bits >> 32));
 }
 
-QString Quoted(const QString& s)
-{
-    QString t = s;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
 }
 
 double DateTimeToFileDate(const QDateTime& dt)
@@ -483,7 +476,7 @@ void TZelkObject::TextStringToPoly()
         if (Text.size() > MaxTextLength) {
             Text.truncate(MaxTextLength);
             InternalErrorMessage(QStringLiteral("TZelkObject.TextStringToPoly: Text is too long. Truncated\n")
-                                 + Quoted(Text.left(100)));
+                                 + InSingleQuotes(Text.left(100)));
         }
         if (Otp == otUnformattedText)
             nItem = std::min<uint32_t>(nItem, 5);

@@ -33,6 +33,8 @@ int AskYesNoYesToAllNoToAll(const QString& text, const QString& detail, int help
 void InternalErrorMessage(const QString& where, const QString& detail = QString());
 void FormInternalErrorMessage(const QObject* form, const QString& handler, const QString& detail = QString());
 void FormInternalErrorMessage(const QString& formName, const QString& handler, const QString& detail = QString());
+// The message of an exception, for an error box.
+inline QString ExceptionText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 // Runs f; an exception it throws is reported as an internal error of where.
 template <class F>
 void ReportInternalErrors(const char* where, F&& f) {

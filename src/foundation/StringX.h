@@ -61,6 +61,15 @@ int32_t HexStrToInt(const QString& text);
 int32_t AnsiHexStrToInt(const QByteArray& text);
 
 // ---- Separator helpers ----------------------------------------------------
+// text in double quotes, as messages name files and values.
+inline QString InDoubleQuotes(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+// text in single quotes, a quote in it doubled.
+inline QString InSingleQuotes(const QString& text)
+{
+    QString s = text;
+    s.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + s + QLatin1Char('\'');
+}
 QString RemoveThousandSeparators(const QString& text);
 QString DecimalSeparatorToPoint(const QString& text);
 QString NormalizeNumberText(const QString& text);

@@ -28,8 +28,6 @@ namespace AlignObjects {
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 bool Enabled()
 {
     TKmd* kmd = CurrentKmd;
@@ -79,7 +77,7 @@ public:
             if (Undo::UndoRedoButtonsHook)
                 Undo::UndoRedoButtonsHook();
         } catch (const std::exception& e) {
-            InternalErrorMessage(QStringLiteral("AlignObjects.AlignObjectsClose"), What(e));
+            InternalErrorMessage(QStringLiteral("AlignObjects.AlignObjectsClose"), ExceptionText(e));
         }
         QApplication::restoreOverrideCursor();
     }
@@ -126,7 +124,7 @@ void AlignSelectedObjects(bool vertical, bool centred)
             run.Save(*kmd, list[i]);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("AlignObjects.AlignSelectedObjects"), What(e));
+        InternalErrorMessage(QStringLiteral("AlignObjects.AlignSelectedObjects"), ExceptionText(e));
     }
 }
 
@@ -163,7 +161,7 @@ void DistributeObjectsEquidistant(bool vertical)
             run.Save(*kmd, list[k]);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("AlignObjects.DistributeObjectsEquidistant"), What(e));
+        InternalErrorMessage(QStringLiteral("AlignObjects.DistributeObjectsEquidistant"), ExceptionText(e));
     }
 }
 

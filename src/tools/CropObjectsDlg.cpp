@@ -35,8 +35,6 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 const QString Where = QStringLiteral("TCropObjectsDlg");
 
 template <typename F>
@@ -45,7 +43,7 @@ void Guarded(const char* handler, F f)
     try {
         f();
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(Where, QString::fromLatin1(handler), What(e));
+        FormInternalErrorMessage(Where, QString::fromLatin1(handler), ExceptionText(e));
     }
 }
 
@@ -386,7 +384,7 @@ void TCropObjectsDlg::FormClose()
             WorkMode = SaveWorkMode;
         RestartTool();
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(this, QStringLiteral("FormClose"), What(e));
+        FormInternalErrorMessage(this, QStringLiteral("FormClose"), ExceptionText(e));
     }
 }
 

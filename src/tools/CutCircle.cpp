@@ -35,8 +35,6 @@ TPoint PressPoint{}, DragPoint{};
 int32_t GapStart = 0;
 bool RubberShown = false;
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 void ToggleRubber()
 {
     EditSys::DrawEditLine(PressPoint, DragPoint);
@@ -93,7 +91,7 @@ void CutCircleInit()
         if (TShellWindow* m = ShellWindow())
             m->SetHelpContext(1184);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CutCircle.CutCircleInit"), What(e));
+        InternalErrorMessage(QStringLiteral("CutCircle.CutCircleInit"), ExceptionText(e));
     }
 }
 
@@ -142,7 +140,7 @@ void CutCircleLUp()
             ChangeGaps([gap] { LMain.DeleteItem(gap); });
     } catch (const std::exception& e) {
         State = 0;
-        InternalErrorMessage(QStringLiteral("CutCircle.CutCircleLUp"), What(e));
+        InternalErrorMessage(QStringLiteral("CutCircle.CutCircleLUp"), ExceptionText(e));
     }
 }
 
@@ -161,7 +159,7 @@ void CutCircleClose()
         ClearHintOnStatusBar();
     } catch (const std::exception& e) {
         ActTool = 0;
-        InternalErrorMessage(QStringLiteral("CutCircle.CutCircleClose"), What(e));
+        InternalErrorMessage(QStringLiteral("CutCircle.CutCircleClose"), ExceptionText(e));
     }
 }
 

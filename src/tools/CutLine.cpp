@@ -55,8 +55,6 @@ TZelkObject& WalkObject()
     return o;
 }
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 void UpdateUndoRedoButtons()
 {
     if (Undo::UndoRedoButtonsHook)
@@ -379,7 +377,7 @@ void CutLineInit()
         if (TShellWindow* m = ShellWindow())
             m->SetHelpContext(1184);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CutLine.CutLineInit\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("CutLine.CutLineInit\r\n") + ExceptionText(e));
     }
 }
 
@@ -432,7 +430,7 @@ void CutLineLDown(bool gapMode)
         RubberShown = false;
     } catch (const std::exception& e) {
         Mode = cmNone;
-        InternalErrorMessage(QStringLiteral("CutLine.CutLineLDown\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("CutLine.CutLineLDown\r\n") + ExceptionText(e));
     }
 }
 
@@ -470,7 +468,7 @@ void CutLineLUp()
         default: break;
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CutLine.CutLineLUp\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("CutLine.CutLineLUp\r\n") + ExceptionText(e));
     }
 }
 
@@ -493,7 +491,7 @@ void CutLineClose()
         Work::WorkCursor(0);
         ClearHintOnStatusBar();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CutLine.CutLineClose\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("CutLine.CutLineClose\r\n") + ExceptionText(e));
     }
 }
 

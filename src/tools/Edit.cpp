@@ -37,8 +37,6 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 // Device pixels of the edit DC, which draws on the window's image at ratio 1.
 QPoint DevicePixel(const TPoint& p)
 {
@@ -105,7 +103,7 @@ void LDown()
         LassoObject->AddPoint(CursorPosMap);
         LassoDrawing = true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SelectByLassoLDown"), What(e));
+        InternalErrorMessage(QStringLiteral("SelectByLassoLDown"), ExceptionText(e));
     }
 }
 
@@ -154,7 +152,7 @@ void TerminateLine()
         UpdateToolBar();
         RedrawScreen();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SelectByLasso.TerminateLine"), What(e));
+        InternalErrorMessage(QStringLiteral("SelectByLasso.TerminateLine"), ExceptionText(e));
     }
 }
 

@@ -48,8 +48,6 @@ TEditEntries& Entries()
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 void Run(const std::function<void()>& f)
 {
     if (f)
@@ -664,7 +662,7 @@ int32_t GetEditStatus()
         if (EditStatus > 14)
             SilentErrorLog(QStringLiteral("Edit.GetEditStatus: ") + QString::number(EditStatus));
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Edit.GetEditStatus\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Edit.GetEditStatus\r\n") + ExceptionText(e));
     }
     return 0;
 }
@@ -706,7 +704,7 @@ void EditInit(int32_t, bool)
         }
         SetCursor(WorkMode == 3 || WorkMode == 17 ? 7 : 6);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Edit.EditInit\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Edit.EditInit\r\n") + ExceptionText(e));
     }
 }
 
@@ -746,7 +744,7 @@ void EditClose()
         ActTool = 0;
         SetCursor(0);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Edit.EditClose\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Edit.EditClose\r\n") + ExceptionText(e));
     }
 }
 
@@ -778,7 +776,7 @@ void EditLDown()
         if (!PressRules())
             PressR13();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Edit.EditLDown\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Edit.EditLDown\r\n") + ExceptionText(e));
     }
 }
 
@@ -820,7 +818,7 @@ void EditMove1()
         }
         PrevPt = CursorPosMap;
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("Edit.EditMove1\r\n") + What(e));
+        SilentErrorLog(QStringLiteral("Edit.EditMove1\r\n") + ExceptionText(e));
     }
 }
 
@@ -867,7 +865,7 @@ void EditMove2()
         default: break;
         }
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("Edit.EditMove2\r\n") + What(e));
+        SilentErrorLog(QStringLiteral("Edit.EditMove2\r\n") + ExceptionText(e));
     }
 }
 
@@ -940,7 +938,7 @@ void EditLUp()
         default: break;
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Edit.EditLUp\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Edit.EditLUp\r\n") + ExceptionText(e));
     }
 }
 
@@ -960,7 +958,7 @@ void EditChar(uint16_t ch)
             WrText::WrTextAddChar(ch);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Edit.EditChar\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Edit.EditChar\r\n") + ExceptionText(e));
     }
 }
 
@@ -1021,7 +1019,7 @@ void EditKeyDown(int key, bool shift)
         }
         UpdateUndoRedoButtons();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Edit.EditKeyDown\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Edit.EditKeyDown\r\n") + ExceptionText(e));
     }
 }
 
@@ -1083,7 +1081,7 @@ void ToggleSegmentPolylineBezierLUp()
         LMain.InsertPointAtIndex(Pure(h1), uint32_t(s + 1), Bez1Flag, 0);
         LMain.InsertPointAtIndex(Pure(h2), uint32_t(s + 2), Bez2Flag, 0);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Edit.ToggleSegmentPolylineBezierLUp\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Edit.ToggleSegmentPolylineBezierLUp\r\n") + ExceptionText(e));
     }
 }
 
@@ -1101,7 +1099,7 @@ void ToggleVertexTypeLUp()
         else
             y |= DashFlag;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Edit.ToggleVertexTypeLUp\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Edit.ToggleVertexTypeLUp\r\n") + ExceptionText(e));
     }
 }
 
@@ -1166,7 +1164,7 @@ void UpdateEditCursor()
         }
         SetCursor(cursor);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Edit.UpdateEditCursor\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Edit.UpdateEditCursor\r\n") + ExceptionText(e));
     }
     ActHoleStart = hole;
 }

@@ -35,8 +35,6 @@ namespace EditPoint {
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 constexpr double Pi = M_PI;
 
 TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
@@ -255,7 +253,7 @@ void EditPointInit(int32_t subMode)
         if (TShellWindow* m = ShellWindow())
             m->SetHelpContext(Row(Mode).help);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("EditPoint.EditPointInit\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("EditPoint.EditPointInit\r\n") + ExceptionText(e));
     }
 }
 
@@ -280,7 +278,7 @@ void EditPointClose()
         ClearHintOnStatusBar();
         Work::WorkCursor(0);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("EditPoint.EditPointClose\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("EditPoint.EditPointClose\r\n") + ExceptionText(e));
     }
 }
 
@@ -303,7 +301,7 @@ void EditPointLDown()
         default: break;
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("EditPoint.EditPointLDown\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("EditPoint.EditPointLDown\r\n") + ExceptionText(e));
     }
 }
 
@@ -317,7 +315,7 @@ void EditPointMove1()
         else if (Mode == smMoveParallel && OutlineShown)
             ToggleOutline();
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("EditPoint.EditPointMove1\r\n") + What(e));
+        SilentErrorLog(QStringLiteral("EditPoint.EditPointMove1\r\n") + ExceptionText(e));
     }
 }
 
@@ -346,7 +344,7 @@ void EditPointMove2()
         default: break;
         }
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("EditPoint.EditPointMove2\r\n") + What(e));
+        SilentErrorLog(QStringLiteral("EditPoint.EditPointMove2\r\n") + ExceptionText(e));
     }
 }
 
@@ -386,7 +384,7 @@ void EditPointLUp()
         default: break;
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("EditPoint.EditPointLUp\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("EditPoint.EditPointLUp\r\n") + ExceptionText(e));
     }
 }
 
@@ -583,7 +581,7 @@ bool IsEditPointFunctionEnabled()
                     return true;
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("EditPoint.IsEditPointFunctionEnabled\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("EditPoint.IsEditPointFunctionEnabled\r\n") + ExceptionText(e));
     }
     return false;
 }

@@ -33,8 +33,6 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
-
 struct THourglass {
     THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~THourglass() { QApplication::restoreOverrideCursor(); }
@@ -299,7 +297,7 @@ void TGeneralizeBuildingsDlg::FormShow()
         else
             ReplaceEachWithRectangleRb->setFocus();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TGeneralizeBuildingsDlg.FormShow"), What(e));
+        InternalErrorMessage(QStringLiteral("TGeneralizeBuildingsDlg.FormShow"), ExceptionText(e));
     }
 }
 
@@ -319,7 +317,7 @@ void TGeneralizeBuildingsDlg::Command()
         }
         SaveDataToParameterStrings();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("GeneralizeBuildingsDlg.Command"), What(e));
+        InternalErrorMessage(QStringLiteral("GeneralizeBuildingsDlg.Command"), ExceptionText(e));
     }
 }
 

@@ -42,9 +42,9 @@ void BackToSelecting()
 }
 
 // The hourglass while the index is walked.
-struct THourglass {
-    THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~THourglass() { QApplication::restoreOverrideCursor(); }
+struct TGroupHourglass {
+    TGroupHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TGroupHourglass() { QApplication::restoreOverrideCursor(); }
 };
 
 template <class F> void Reported(const char* where, F&& f)
@@ -174,7 +174,7 @@ void TGroupDlg::GroupCommand(const QString& groupName)
                 return;
             name = GroupNameB->text();
         }
-        THourglass hourglass;
+        TGroupHourglass hourglass;
         Groups::GroupSelected(kmd, name, number);
         BackToSelecting();
     });
@@ -185,7 +185,7 @@ void TGroupDlg::UnGroupCommand()
     if (!IsUnGroupFunctionEnable())
         return;
     Reported("UnGroupCommand", [] {
-        THourglass hourglass;
+        TGroupHourglass hourglass;
         if (Groups::UngroupSelected(*CurrentKmd) > 0)
             EditSys::UpdateRect(SelectionExtent);
     });
@@ -196,7 +196,7 @@ void TGroupDlg::SelectGroup(int32_t iGroup)
     if (!IsSelectGroupFunctionEnable())
         return;
     Reported("SelectGroup", [iGroup] {
-        THourglass hourglass;
+        TGroupHourglass hourglass;
         TKmd& kmd = *CurrentKmd;
         Groups::SelectGroup(kmd, iGroup);
         BackToSelecting();

@@ -35,8 +35,6 @@
 
 namespace InterpolateObjects {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 namespace {
 
 TDPoly FirstPoly, SecondPoly;
@@ -85,7 +83,7 @@ bool CheckInterpolateObjectsSelection()
     try {
         return ReadPair(LMain);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("CheckInterpolateObjectsSelection"), InterpolateObjects::What(e));
+        InternalErrorMessage(QStringLiteral("CheckInterpolateObjectsSelection"), ExceptionText(e));
         return false;
     }
 }
@@ -137,7 +135,7 @@ void InterpolateObjects(int32_t N, int32_t symbol)
         if (Undo::UndoRedoButtonsHook)
             Undo::UndoRedoButtonsHook();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("InterpolateObjectsDlg.Command"), InterpolateObjects::What(e));
+        InternalErrorMessage(QStringLiteral("InterpolateObjectsDlg.Command"), ExceptionText(e));
     }
     RedrawScreen();
 }
@@ -226,7 +224,7 @@ void TInterpolateObjectsDlg::FormShow()
         NumberE->selectAll();
         NumberE->setFocus();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("InterpolateObjectsDlg.FormShow.LoadSymbols"), InterpolateObjects::What(e));
+        InternalErrorMessage(QStringLiteral("InterpolateObjectsDlg.FormShow.LoadSymbols"), ExceptionText(e));
     }
 }
 
@@ -236,7 +234,7 @@ void TInterpolateObjectsDlg::SymbolSelectorSelect()
         const int item = SymbolSelector->ItemIndex();
         SymbolNameL->setText(item >= 0 ? SymbolSelector->Items[size_t(item)].Caption : QString());
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("InterpolateObjectsDlg.SymbolSelectorSelect"), InterpolateObjects::What(e));
+        InternalErrorMessage(QStringLiteral("InterpolateObjectsDlg.SymbolSelectorSelect"), ExceptionText(e));
     }
 }
 
@@ -259,7 +257,7 @@ void TInterpolateObjectsDlg::Command()
         } back;
         InterpolateObjects::InterpolateObjects(NumberB->Position(), symbol);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("InterpolateObjectsDlg.Command"), InterpolateObjects::What(e));
+        InternalErrorMessage(QStringLiteral("InterpolateObjectsDlg.Command"), ExceptionText(e));
     }
 }
 

@@ -35,8 +35,6 @@ namespace Measure {
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 double MapScale()
 {
     const TKmd* kmd = CurrentKmd;
@@ -105,7 +103,7 @@ public:
             if (QClipboard* c = QApplication::clipboard())
                 c->setText(text);
         } catch (const std::exception& e) {
-            InternalErrorMessage(QStringLiteral("CopyBtnClick"), What(e));
+            InternalErrorMessage(QStringLiteral("CopyBtnClick"), ExceptionText(e));
         }
     }
 
@@ -157,7 +155,7 @@ bool IsFunctionEnabled()
             return false;
         return Measurable(first) || (first == otPoint && n == 2);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Measure.IsFunctionEnabled"), What(e));
+        InternalErrorMessage(QStringLiteral("Measure.IsFunctionEnabled"), ExceptionText(e));
         return false;
     }
 }
@@ -295,7 +293,7 @@ QString GetObjectLengthOrAreaAsString(bool withCursor, int32_t objectType, doubl
                 text = s_Area + QStringLiteral(": ") + FormatNumber(s, c) + QStringLiteral(" m2");
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Measure.GetObjectLengthOrAreaAsString"), What(e));
+        InternalErrorMessage(QStringLiteral("Measure.GetObjectLengthOrAreaAsString"), ExceptionText(e));
     }
     return text;
 }
@@ -306,7 +304,7 @@ QString GetObjectHeigthAsString()
         if (LMain.Height != 0)
             return s_Elevation + QStringLiteral(": ") + FormatNumber((LMain.Height >> 8) / 1000.0, 2);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Measure.GetObjectHeigthAsString"), What(e));
+        InternalErrorMessage(QStringLiteral("Measure.GetObjectHeigthAsString"), ExceptionText(e));
     }
     return QString();
 }

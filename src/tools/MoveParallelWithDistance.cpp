@@ -29,8 +29,6 @@ namespace MoveParallelWithDistance {
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 int32_t Start = 0, End = 0;
@@ -109,7 +107,7 @@ bool PrepareMovingAndAddVertexes(TZelkObject& object, bool forDialog)
         FirstDrawIdx = 0;
         return true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("MoveParallelWithDistance.PrepareMovingAndAddVertexes\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("MoveParallelWithDistance.PrepareMovingAndAddVertexes\r\n") + ExceptionText(e));
         return false;
     }
 }
@@ -128,7 +126,7 @@ void TerminateMoving()
         all.insert(all.end(), ScratchObject.Poly.begin() + from, ScratchObject.Poly.begin() + kept);
         LMain.CopyPolyFromTDPoly(all, uint32_t(all.size()));
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("MoveParallelWithDistance.TerminateMoving\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("MoveParallelWithDistance.TerminateMoving\r\n") + ExceptionText(e));
     }
 }
 
@@ -222,7 +220,7 @@ void MoveOrDuplicateSelection(int32_t d, bool move)
         UpdateUndoRedoButtons();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TMoveDuplicateParallelBySpecifiedDistanceDlg.MoveOrDuplicateParallel\r\n")
-                             + What(e));
+                             + ExceptionText(e));
     }
     if (progress)
         CloseProgress();

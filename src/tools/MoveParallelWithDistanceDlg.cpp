@@ -34,8 +34,6 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 const QString Where = QStringLiteral("TMoveDuplicateParallelBySpecifiedDistanceDlg");
 
 // The field's number; 0 for an empty field or one that is no number.
@@ -112,7 +110,7 @@ void TMoveDuplicateParallelBySpecifiedDistanceDlg::FormCreate()
         UpdateStartupProgress();
         SetFormLoader(&FormLoader1);
     } catch (const std::exception& e) {
-        InternalErrorMessage(Where + QStringLiteral(".FormCreate"), What(e));
+        InternalErrorMessage(Where + QStringLiteral(".FormCreate"), ExceptionText(e));
     }
 }
 
@@ -145,7 +143,7 @@ void TMoveDuplicateParallelBySpecifiedDistanceDlg::FormShow()
         edit->selectAll();
         edit->setFocus();
     } catch (const std::exception& e) {
-        InternalErrorMessage(Where + QStringLiteral(".FormShow"), What(e));
+        InternalErrorMessage(Where + QStringLiteral(".FormShow"), ExceptionText(e));
     }
 }
 
@@ -225,7 +223,7 @@ void TMoveDuplicateParallelBySpecifiedDistanceDlg::MoveOrDuplicateParallel(bool 
             d = RealWorldDistance2Zelk(FieldValue(DistanceRealWorldE)) / 256;
         MoveParallelWithDistance::MoveOrDuplicateSelection(d, move);
     } catch (const std::exception& e) {
-        InternalErrorMessage(Where + QStringLiteral(".MoveOrDuplicateParallel"), What(e));
+        InternalErrorMessage(Where + QStringLiteral(".MoveOrDuplicateParallel"), ExceptionText(e));
     }
 }
 

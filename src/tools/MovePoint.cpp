@@ -26,8 +26,6 @@ namespace MovePoint {
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 TPoint WithFlagsOf(TPoint position, TPoint flags)
 {
@@ -146,7 +144,7 @@ void CheckAndUpdateMark()
             }
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("MovePoint.CheckAndUpdateMark\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("MovePoint.CheckAndUpdateMark\r\n") + ExceptionText(e));
     }
 }
 
@@ -253,7 +251,7 @@ void MovePtInit()
         OppositeLength = OppositeLengthOf(LMain, uint32_t(V));
         ShowLength();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("MovePoint.MovePtInit\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("MovePoint.MovePtInit\r\n") + ExceptionText(e));
     }
 }
 
@@ -318,7 +316,7 @@ void MovePtMove2(bool rightAngle)
         CheckAndUpdateMark();
         ShowLength();
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("MovePoint.MovePtMove2\r\n") + What(e));
+        SilentErrorLog(QStringLiteral("MovePoint.MovePtMove2\r\n") + ExceptionText(e));
     }
 }
 
@@ -421,7 +419,7 @@ void UpdateOverlappingVertices()
         if (saved)
             EditSys::UpdateMulti(true);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("MovePoint.UpdateOverlappingVertices"), What(e));
+        InternalErrorMessage(QStringLiteral("MovePoint.UpdateOverlappingVertices"), ExceptionText(e));
     }
 }
 

@@ -27,8 +27,6 @@ namespace MoveSegmentUnit {
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 constexpr double Pi = M_PI;
 constexpr double Tolerance = 0.031415926535897934;   // π/100
 
@@ -239,7 +237,7 @@ void MarkMovingSegment()
                 SegmentFrom(RingFirst());
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("MoveSegment.MarkMovingSegment\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("MoveSegment.MarkMovingSegment\r\n") + ExceptionText(e));
     }
 }
 
@@ -283,7 +281,7 @@ void MoveSegmentInit()
         MarkMovingSegment();
         ShowLength();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("MoveSegment.MoveSegmentInit\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("MoveSegment.MoveSegmentInit\r\n") + ExceptionText(e));
     }
 }
 
@@ -360,7 +358,7 @@ void MoveSegmentMove2()
         MarkMovingSegment();
         ShowLength();
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("MoveSegment.MoveSegmentMove2\r\n") + What(e));
+        SilentErrorLog(QStringLiteral("MoveSegment.MoveSegmentMove2\r\n") + ExceptionText(e));
     }
 }
 
@@ -494,7 +492,7 @@ void UpdateOverlappingSegments()
         if (saved)
             EditSys::UpdateMulti(true);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("MovePoint.UpdateOverlappingSegments\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("MovePoint.UpdateOverlappingSegments\r\n") + ExceptionText(e));
     }
 }
 

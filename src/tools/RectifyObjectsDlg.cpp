@@ -34,15 +34,13 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
-
 template <typename F>
 void Guarded(const char* handler, F f)
 {
     try {
         f();
     } catch (const std::exception& e) {
-        FormInternalErrorMessage(QStringLiteral("TRectifyObjectsDlg"), QString::fromLatin1(handler), What(e));
+        FormInternalErrorMessage(QStringLiteral("TRectifyObjectsDlg"), QString::fromLatin1(handler), ExceptionText(e));
     }
 }
 

@@ -52,8 +52,6 @@ TZelkObject& Scratch()
     return o;
 }
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 bool Single() { return ActObjIndex != 0; }
 
 void UpdateUndoRedoButtons()
@@ -207,7 +205,7 @@ void RotateInit()
             EditSys::MarkMulti();
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("RotateObjects.RotateInit"), What(e));
+        InternalErrorMessage(QStringLiteral("RotateObjects.RotateInit"), ExceptionText(e));
     }
 }
 
@@ -241,7 +239,7 @@ void RotateLDown()
             StartAngle = LastAngle = EditSys::GetLineAngle10(EditSys::RotationCentre, CursorPosMap);
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("RotateObjects.RotateLDown"), What(e));
+        InternalErrorMessage(QStringLiteral("RotateObjects.RotateLDown"), ExceptionText(e));
     }
 }
 
@@ -269,7 +267,7 @@ void DrawRotation(int32_t angle)
         BuildDrafts(turn);
         ToggleDrafts();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("RotateObjects.DrawRotation"), What(e));
+        InternalErrorMessage(QStringLiteral("RotateObjects.DrawRotation"), ExceptionText(e));
     }
 }
 
@@ -318,7 +316,7 @@ void RotateLUp()
     } catch (const std::exception& e) {
         State = 0;
         Undo::UndoEnabled = true;
-        InternalErrorMessage(QStringLiteral("RotateObjects.RotateLUp"), What(e));
+        InternalErrorMessage(QStringLiteral("RotateObjects.RotateLUp"), ExceptionText(e));
     }
 }
 
@@ -349,7 +347,7 @@ void RotateClose()
         Work::WorkCursor(0);
     } catch (const std::exception& e) {
         ActTool = 0;
-        InternalErrorMessage(QStringLiteral("RotateObjects.RotateClose"), What(e));
+        InternalErrorMessage(QStringLiteral("RotateObjects.RotateClose"), ExceptionText(e));
     }
 }
 

@@ -40,8 +40,6 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 bool LayoutImageSelected()
 {
     const TKmd* kmd = CurrentKmd;
@@ -164,7 +162,7 @@ void TRotateObjectsByAngleDlg::FormShow()
         MainObjectIndex = keep;
         SelectionCursor = cursor;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TRotateObjectsByAngleDlg.FormShow"), What(e));
+        InternalErrorMessage(QStringLiteral("TRotateObjectsByAngleDlg.FormShow"), ExceptionText(e));
     }
 }
 
@@ -194,7 +192,7 @@ void TRotateObjectsByAngleDlg::Command()
         const bool own = RotationCenterGb->isEnabled() && OwnCenterB->isChecked();
         RotateObjectsByAngle::RotateObjects(int32_t(Calc::RoundEven(degrees * 10)), own);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("RotateObjectsByAngleDlg.Command"), What(e));
+        InternalErrorMessage(QStringLiteral("RotateObjectsByAngleDlg.Command"), ExceptionText(e));
     }
 }
 
@@ -283,7 +281,7 @@ void RotateObjects(int32_t angle10, bool ownCentre)
         if (Undo::UndoRedoButtonsHook)
             Undo::UndoRedoButtonsHook();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("RotateObjectByAngle.RotateObjects"), What(e));
+        InternalErrorMessage(QStringLiteral("RotateObjectByAngle.RotateObjects"), ExceptionText(e));
     }
 }
 

@@ -42,8 +42,6 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
-
 struct THourglass {
     THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~THourglass() { QApplication::restoreOverrideCursor(); }
@@ -191,7 +189,7 @@ void TSmoothObjectsDlg::LoadDataFromParameterStrings()
         SmoothAngleDiffB->SetPosition(std::clamp(GetIntField(ps, QLatin1Char('c'), 30), 0, 182));
         SmoothCurvatureDirectionCb->setChecked(GetBoolField(ps, QLatin1Char('d'), false));
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSmoothObjectsDlg.LoadDataFromParameterStrings"), What(e));
+        InternalErrorMessage(QStringLiteral("TSmoothObjectsDlg.LoadDataFromParameterStrings"), ExceptionText(e));
     }
 }
 
@@ -212,7 +210,7 @@ void TSmoothObjectsDlg::SaveDataToParameterStrings()
         SetBoolField(ps, QLatin1Char('d'), SmoothCurvatureDirectionCb->isChecked());
         kmd->SavePStringType(ps, SmoothObjects::SmoothParRecType);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TSmoothObjectsDlg.SaveDataToParameterStrings"), What(e));
+        InternalErrorMessage(QStringLiteral("TSmoothObjectsDlg.SaveDataToParameterStrings"), ExceptionText(e));
     }
 }
 
@@ -239,7 +237,7 @@ void TSmoothObjectsDlg::FormShow()
         UpdateControls();
         SmoothToleranceE->setFocus();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SmoothObjectsDlg.FormShow"), What(e));
+        InternalErrorMessage(QStringLiteral("SmoothObjectsDlg.FormShow"), ExceptionText(e));
     }
 }
 
@@ -261,7 +259,7 @@ void TSmoothObjectsDlg::Command(bool showDialog)
             SaveDataToParameterStrings();
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SmoothObjectsDlg.Command"), What(e));
+        InternalErrorMessage(QStringLiteral("SmoothObjectsDlg.Command"), ExceptionText(e));
     }
     unsetCursor();
 }
@@ -309,7 +307,7 @@ void SmoothSelectedObjects(int32_t tolerance, int32_t angle, bool keepCurvatureD
         if (kmd->Db)
             kmd->Db->LoadSelectedObjectAndWriteRecordInDatabaseBox();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("SmoothObjects.SmoothSelectedObjects()"), What(e));
+        InternalErrorMessage(QStringLiteral("SmoothObjects.SmoothSelectedObjects()"), ExceptionText(e));
     }
     RedrawScreen();
 }
@@ -390,7 +388,7 @@ void Command()
         if (kmd->Db)
             kmd->Db->LoadSelectedObjectAndWriteRecordInDatabaseBox();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("BezierToPolyline.Command\r\nObject: ") + QString::number(l), What(e));
+        InternalErrorMessage(QStringLiteral("BezierToPolyline.Command\r\nObject: ") + QString::number(l), ExceptionText(e));
     }
 }
 

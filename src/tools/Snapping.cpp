@@ -29,8 +29,6 @@ namespace Snapping {
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
 
 // The candidate being examined and the copy that carries the mark.
@@ -174,7 +172,7 @@ void CheckSnapping(QPoint& pixel, bool force)
         if (StartSnapping() && SnapToObject(IsDrawingTool()))
             pixel = Zelk2ScreenPoint(CursorPosMap);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Snapping.CheckSnapping\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Snapping.CheckSnapping\r\n") + ExceptionText(e));
     }
 }
 
@@ -197,7 +195,7 @@ bool StartSnapping()
     try {
         InitLRectAroundPoint(SnapBox, Pure(CursorPosMap), ToleranceZelk());
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Snapping.StartSnapping (1)\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Snapping.StartSnapping (1)\r\n") + ExceptionText(e));
         return false;
     }
     std::vector<uint32_t>& view = SnappingCandidateList;
@@ -207,7 +205,7 @@ bool StartSnapping()
             BuildSnappingObjectList(0);
         } catch (const std::exception& e) {
             InternalErrorMessage(QStringLiteral("Snapping.StartSnapping (2): ActViewIndices=")
-                                     + QString::number(view.size()) + QStringLiteral("\r\n") + What(e));
+                                     + QString::number(view.size()) + QStringLiteral("\r\n") + ExceptionText(e));
             return false;
         }
     }
@@ -278,7 +276,7 @@ bool SnapToObject(bool drawingTool)
             UnmarkSnapping();
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Snapping.SnapToObject\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Snapping.SnapToObject\r\n") + ExceptionText(e));
     }
     if (remembered != 0 && remembered <= kmd->nIndex && remembered != MainObjectIndex.Index)
         kmd->GetObjectIndex(remembered, false);
@@ -355,7 +353,7 @@ bool CheckSnapType(const TZelkObject& o, bool vertices)
         SetCursor(crLine);
         return true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("Snapping.CheckSnapType\r\n") + What(e));
+        InternalErrorMessage(QStringLiteral("Snapping.CheckSnapType\r\n") + ExceptionText(e));
         return false;
     }
 }

@@ -40,8 +40,6 @@
 
 namespace {
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 TRealUpDown* PercentUpDown(QWidget* parent, QLineEdit* buddy, const char* name)
 {
     auto* b = new TRealUpDown(parent);
@@ -167,7 +165,7 @@ void TStretchOrShrinkObjectsDlg::Command()
             return;
         StretchOrShrinkObjects::StretchObjects(HorStretchB->Value() / 100, VerStretchB->Value() / 100);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("StretchOrShrinkObjectsDlg.Command"), What(e));
+        InternalErrorMessage(QStringLiteral("StretchOrShrinkObjectsDlg.Command"), ExceptionText(e));
     }
 }
 
@@ -258,7 +256,7 @@ void StretchObjects(double hx, double vy)
         if (Undo::UndoRedoButtonsHook)
             Undo::UndoRedoButtonsHook();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("StretchOrShrinkObjectsDlg.Command"), What(e));
+        InternalErrorMessage(QStringLiteral("StretchOrShrinkObjectsDlg.Command"), ExceptionText(e));
     }
 }
 

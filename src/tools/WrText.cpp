@@ -36,10 +36,9 @@ namespace {
 
 constexpr QChar CR(u'\r'), LF(u'\n');
 
-QString What(const std::exception& e) { return QString::fromUtf8(e.what()); }
 void Report(const char* where, const std::exception& e)
 {
-    InternalErrorMessage(QString::fromLatin1(where), What(e));
+    InternalErrorMessage(QString::fromLatin1(where), ExceptionText(e));
 }
 
 int32_t Length() { return int32_t(TextBuf.size()); }
@@ -256,7 +255,7 @@ void WrTextMove2()
         Texts::CalcTextCursor(LMain);
         Mark();
     } catch (const std::exception& e) {
-        SilentErrorLog(QStringLiteral("WrText.WrTextMove2\n") + What(e));
+        SilentErrorLog(QStringLiteral("WrText.WrTextMove2\n") + ExceptionText(e));
     }
 }
 
@@ -341,7 +340,7 @@ void DeleteMarked(QString& text)
         }
         a = c;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("WrText.DeleteMarked: ") + text, What(e));
+        InternalErrorMessage(QStringLiteral("WrText.DeleteMarked: ") + text, ExceptionText(e));
     }
 }
 
@@ -603,7 +602,7 @@ QString CheckAndConvertRtlText(const QString& s)
             p = last + 1;
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("WrText.CheckAndConvertRtlText: ") + s, What(e));
+        InternalErrorMessage(QStringLiteral("WrText.CheckAndConvertRtlText: ") + s, ExceptionText(e));
     }
     return r;
 }

@@ -17,12 +17,12 @@ struct TBorderWidthGuard {
 
 // A main window with a visible standard toolbar (two buttons and a field)
 // and a hidden view toolbar.
-struct TWindow {
+struct TToolbarWindow {
     QMainWindow Window;
     QToolBar* Standard = new QToolBar(&Window);
     QToolBar* View = new QToolBar(&Window);
     QLineEdit* Field = new QLineEdit;
-    TWindow() {
+    TToolbarWindow() {
         Standard->setObjectName(QStringLiteral("Zelk2018StandardToolBar"));
         View->setObjectName(QStringLiteral("Zelk2018ViewToolbar"));
         Standard->addAction(QStringLiteral("New"));
@@ -47,7 +47,7 @@ TEST(ResizeToolbarIcons, ButtonsOfVisibleToolbarsGrowByTwiceTheBorderWidth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TBorderWidthGuard guard;
-        TWindow w;
+        TToolbarWindow w;
         ToolbarBorderWidth = c.borderWidth;
         ResizeToolbarIcons::Command(&w.Window);
         for (int i : {0, 1}) {

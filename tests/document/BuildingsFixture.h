@@ -22,17 +22,14 @@
 #include "document/Undo.h"
 #include "document/WorkState.h"
 #include "languages/Strings.h"
+#include "support/MapPoints.h"
 #include "support/TestSupport.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 
 namespace ZelkTest {
 
-inline TPoint P(double x, double y)
-{
-    return {int32_t(std::lround(x * Mm)) & CoordinateMask, int32_t(std::lround(y * Mm)) & CoordinateMask};
-}
-inline TPoint Pure(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+inline TPoint Pure(TPoint p) { return Bare(p); }
 
 // Every interface string reads as its own key while it lives.
 class TKeysAsTexts {

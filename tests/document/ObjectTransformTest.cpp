@@ -11,12 +11,13 @@
 #include "document/ObjectTransform.h"
 #include "document/ZelkObject.h"
 #include "geometry/Calc.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
-TPoint P(double x, double y, int32_t fx = 0, int32_t fy = 0) { return {int32_t(x * Mm) | fx, int32_t(y * Mm) | fy}; }
+TPoint Pt(double x, double y, int32_t fx = 0, int32_t fy = 0) { return {int32_t(x * Mm) | fx, int32_t(y * Mm) | fy}; }
 
 TZelkObject Make(uint8_t otp, const std::vector<TPoint>& pts, int16_t ang = 0)
 {
@@ -49,17 +50,17 @@ TEST(ObjectTransform, TurnsKeepFlagsAndAnglesInRange)
         std::vector<TPoint> want;
         int16_t ang;
     };
-    const std::vector<TPoint> line{P(0, 0), P(10, 0, Bez1Flag), P(20, 0, 0, CornerFlag)};
-    const std::vector<TPoint> holed{P(0, 0), P(40, 0), P(40, 40), P(0, 40), P(10, 10, 0, HoleFlag), P(20, 10),
-                                    P(20, 20)};
+    const std::vector<TPoint> line{Pt(0, 0), Pt(10, 0, Bez1Flag), Pt(20, 0, 0, CornerFlag)};
+    const std::vector<TPoint> holed{Pt(0, 0), Pt(40, 0), Pt(40, 40), Pt(0, 40), Pt(10, 10, 0, HoleFlag), Pt(20, 10),
+                                    Pt(20, 20)};
     const Case cases[] = {
-        {"90 degrees on a line, counter-clockwise", otLine, line, P(10, 0), 900, 0,
-         {P(10, -10), P(10, 0, Bez1Flag), P(10, 10, 0, CornerFlag)}, 0},
-        {"45 degrees about a point's position", otPoint, {P(5, 5)}, P(5, 5), 450, 0, {P(5, 5)}, 450},
-        {"a point's gaps stay as they are", otPoint, {P(5, 5), TPoint{100, 200}, TPoint{900, 1000}}, P(0, 0), 900, 0,
-         {P(-5, 5), TPoint{100, 200}, TPoint{900, 1000}}, 900},
-        {"only the hole ring turns", otArea, holed, P(15, 15), 1800, 4,
-         {P(0, 0), P(40, 0), P(40, 40), P(0, 40), P(20, 20, 0, HoleFlag), P(10, 20), P(10, 10)}, 0},
+        {"90 degrees on a line, counter-clockwise", otLine, line, Pt(10, 0), 900, 0,
+         {Pt(10, -10), Pt(10, 0, Bez1Flag), Pt(10, 10, 0, CornerFlag)}, 0},
+        {"45 degrees about a point's position", otPoint, {Pt(5, 5)}, Pt(5, 5), 450, 0, {Pt(5, 5)}, 450},
+        {"a point's gaps stay as they are", otPoint, {Pt(5, 5), TPoint{100, 200}, TPoint{900, 1000}}, Pt(0, 0), 900, 0,
+         {Pt(-5, 5), TPoint{100, 200}, TPoint{900, 1000}}, 900},
+        {"only the hole ring turns", otArea, holed, Pt(15, 15), 1800, 4,
+         {Pt(0, 0), Pt(40, 0), Pt(40, 40), Pt(0, 40), Pt(20, 20, 0, HoleFlag), Pt(10, 20), Pt(10, 10)}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,12 +109,12 @@ TEST(ObjectTransform, TurnInPlaceLeavesPointsAndTextsWhereTheyAre)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.otp) * 10 + c.keepPlace);
-        const std::vector<TPoint> pts = c.otp == otPoint ? std::vector<TPoint>{P(10, 0)}
-                                                         : std::vector<TPoint>{P(10, 0), P(20, 0), P(20, 5), P(10, 5)};
+        const std::vector<TPoint> pts = c.otp == otPoint ? std::vector<TPoint>{Pt(10, 0)}
+                                                         : std::vector<TPoint>{Pt(10, 0), Pt(20, 0), Pt(20, 5), Pt(10, 5)};
         TZelkObject o = Make(c.otp, pts, 100);
         double s = 0, co = 1;
         ObjectTransform::SinCos(900, s, co);
-        ObjectTransform::TurnInPlace(o, P(0, 0), s, co, 900, c.keepPlace);
+        ObjectTransform::TurnInPlace(o, Pt(0, 0), s, co, 900, c.keepPlace);
         EXPECT_EQ(o.Poly[0] != pts[0], c.moves);
         EXPECT_EQ(o.Ang, c.angle ? 1000 : 100);
     }
@@ -121,8 +122,8 @@ TEST(ObjectTransform, TurnInPlaceLeavesPointsAndTextsWhereTheyAre)
 
 TEST(ObjectTransform, StretchAboutTheExtentCentreKeepsFlags)
 {
-    const std::vector<TPoint> square{P(0, 0, 0, CornerFlag), P(10, 0), P(10, 10, Bez1Flag), P(0, 10, 0, DashFlag),
-                                     P(0, 0, 0, CornerFlag)};
+    const std::vector<TPoint> square{Pt(0, 0, 0, CornerFlag), Pt(10, 0), Pt(10, 10, Bez1Flag), Pt(0, 10, 0, DashFlag),
+                                     Pt(0, 0, 0, CornerFlag)};
     struct Case {
         const char* what;
         double hx, vy;
@@ -130,10 +131,10 @@ TEST(ObjectTransform, StretchAboutTheExtentCentreKeepsFlags)
     };
     const Case cases[] = {
         {"200 % wide, 100 % high", 2, 1,
-         {P(-5, 0, 0, CornerFlag), P(15, 0), P(15, 10, Bez1Flag), P(-5, 10, 0, DashFlag), P(-5, 0, 0, CornerFlag)}},
+         {Pt(-5, 0, 0, CornerFlag), Pt(15, 0), Pt(15, 10, Bez1Flag), Pt(-5, 10, 0, DashFlag), Pt(-5, 0, 0, CornerFlag)}},
         {"50 % both ways", 0.5, 0.5,
-         {P(2.5, 2.5, 0, CornerFlag), P(7.5, 2.5), P(7.5, 7.5, Bez1Flag), P(2.5, 7.5, 0, DashFlag),
-          P(2.5, 2.5, 0, CornerFlag)}},
+         {Pt(2.5, 2.5, 0, CornerFlag), Pt(7.5, 2.5), Pt(7.5, 7.5, Bez1Flag), Pt(2.5, 7.5, 0, DashFlag),
+          Pt(2.5, 2.5, 0, CornerFlag)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,7 +144,7 @@ TEST(ObjectTransform, StretchAboutTheExtentCentreKeepsFlags)
             EXPECT_EQ(o.Poly[k], c.want[k]) << k;
     }
     // Leaving the drawing area (2 m either side) is refused.
-    TZelkObject big = Make(otLine, {P(-1000, 0), P(1000, 0)});
+    TZelkObject big = Make(otLine, {Pt(-1000, 0), Pt(1000, 0)});
     EXPECT_FALSE(ObjectTransform::StretchAboutCentre(big, 10, 1));
 }
 
@@ -172,12 +173,12 @@ TEST(ObjectTransform, DistributeTargetsAndOrder)
 
 TEST(ObjectTransform, InterpolationTakesTheFlagsOfTheObjectItStartsFrom)
 {
-    const TDPoly first{P(0, 0), P(10, 0, 0, DashFlag)};
-    const TDPoly second{P(0, 40, Bez1Flag), P(10, 40, 0, CornerFlag)};
+    const TDPoly first{Pt(0, 0), Pt(10, 0, 0, DashFlag)};
+    const TDPoly second{Pt(0, 40, Bez1Flag), Pt(10, 40, 0, CornerFlag)};
     TZelkObject o = Make(otLine, {second[0], second[1]});
     ObjectTransform::InterpolateCoordinates(o, first, second, 2, 0.75);
-    EXPECT_EQ(o.Poly[0], P(0, 30, Bez1Flag));
-    EXPECT_EQ(o.Poly[1], P(10, 30, 0, CornerFlag));
+    EXPECT_EQ(o.Poly[0], Pt(0, 30, Bez1Flag));
+    EXPECT_EQ(o.Poly[1], Pt(10, 30, 0, CornerFlag));
     struct Case {
         int32_t a1, a2, N, k, want;
     };

@@ -10,6 +10,7 @@
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "settings/Settings.h"
+#include "support/MapPoints.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/DrNumeric.h"
 #include "tools/FeatureMarks.h"
@@ -20,7 +21,7 @@ using ZelkTest::Mm;
 
 constexpr double Pi = 3.141592653589793;
 
-TPoint Bare(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+using ZelkTest::Bare;
 
 class NumericDrawing : public ZelkTest::TWorkWindowFixture {
 protected:

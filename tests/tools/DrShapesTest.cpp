@@ -12,6 +12,7 @@
 #include "exchange/ui/ReferencePointSys.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
+#include "support/MapPoints.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/DrCircle.h"
 #include "tools/DrEllipse.h"
@@ -24,7 +25,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint Bare(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+using ZelkTest::Bare;
 
 class Shapes : public ZelkTest::TWorkWindowFixture {
 protected:

@@ -11,6 +11,7 @@
 #include "geometry/Calc.h"
 #include "platform/PlatformModal.h"
 #include "shell/MenuState.h"
+#include "support/MapPoints.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/DrMultiple.h"
 #include "tools/DrRect.h"
@@ -23,7 +24,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint Bare(TPoint p) { return {p.x & CoordinateMask, p.y & CoordinateMask}; }
+using ZelkTest::Bare;
 TPoint Corner(TPoint p) { return {p.x, p.y | CornerFlag}; }
 
 class MoreDrawingTools : public ZelkTest::TWorkWindowFixture {

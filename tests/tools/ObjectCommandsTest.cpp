@@ -19,6 +19,7 @@
 #include "platform/PlatformModal.h"
 #include "print/Layout.h"
 #include "print/LayoutMoveImage.h"
+#include "support/MapPoints.h"
 #include "support/SymbolRecordBuilder.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "symbols/Symbols.h"
@@ -31,10 +32,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint P(double x, double y, int32_t fx = 0, int32_t fy = 0)
-{
-    return {(int32_t(std::lround(x * Mm)) & CoordinateMask) | fx, (int32_t(std::lround(y * Mm)) & CoordinateMask) | fy};
-}
+using ZelkTest::P;
 
 constexpr int32_t LineSym = 101000;
 

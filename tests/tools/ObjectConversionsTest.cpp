@@ -27,7 +27,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint P(double x, double y) { return {int32_t(x * Mm), int32_t(y * Mm)}; }
+TPoint Pt(double x, double y) { return {int32_t(x * Mm), int32_t(y * Mm)}; }
 
 // An object's stored state, field by field: header values, creation date, coordinates and strings.
 using TBytes = std::string;
@@ -138,9 +138,9 @@ protected:
 
 TEST_F(ObjectConversionCommands, ChangeSymbolOfTheSelectionIsOneUndoStep)
 {
-    const uint32_t a = Add(103000, otLine, {P(0, 0), P(20, 0)});
-    const uint32_t b = Add(103000, otLine, {P(0, 5), P(20, 5), P(20, 10)});
-    const uint32_t shortLine = Add(103000, otLine, {P(0, 20), P(20, 20)});
+    const uint32_t a = Add(103000, otLine, {Pt(0, 0), Pt(20, 0)});
+    const uint32_t b = Add(103000, otLine, {Pt(0, 5), Pt(20, 5), Pt(20, 10)});
+    const uint32_t shortLine = Add(103000, otLine, {Pt(0, 20), Pt(20, 20)});
     const std::vector<TBytes> before = All();
     Activate(102000);
 
@@ -175,8 +175,8 @@ TEST_F(ObjectConversionCommands, ChangeSymbolOfTheSelectionIsOneUndoStep)
 
 TEST_F(ObjectConversionCommands, AProtectedTargetSymbolClearsTheSelection)
 {
-    const uint32_t a = Add(103000, otLine, {P(0, 0), P(20, 0)});
-    const uint32_t b = Add(103000, otLine, {P(0, 5), P(20, 5)});
+    const uint32_t a = Add(103000, otLine, {Pt(0, 0), Pt(20, 0)});
+    const uint32_t b = Add(103000, otLine, {Pt(0, 5), Pt(20, 5)});
     Activate(101000);
     CurrentKmd->Symbols->ActSym->Status = 1;
     for (const std::vector<uint32_t>& selection : {std::vector<uint32_t>{a}, std::vector<uint32_t>{a, b}}) {
@@ -191,7 +191,7 @@ TEST_F(ObjectConversionCommands, AProtectedTargetSymbolClearsTheSelection)
 TEST_F(ObjectConversionCommands, ChangeSymbolOfAllObjectsChecksTheDialogAndUndoes)
 {
     for (int i = 0; i < 6; ++i)
-        Add(i % 2 ? 103000 : 101000, otLine, {P(0, i), P(20, i), P(20, i + 10)});
+        Add(i % 2 ? 103000 : 101000, otLine, {Pt(0, i), Pt(20, i), Pt(20, i + 10)});
     const std::vector<TBytes> before = All();
     struct Case {
         const char* what;
@@ -243,8 +243,8 @@ TEST_F(ObjectConversionCommands, ChangeSymbolOfAllObjectsChecksTheDialogAndUndoe
 
 TEST_F(ObjectConversionCommands, ConvertIntoGraphicObjectsDrawsEachPrimitive)
 {
-    const uint32_t dashed = Add(101000, otLine, {P(0, 0), P(20, 0)});
-    const uint32_t area = Add(102000, otArea, {P(0, 10), P(10, 10), P(10, 20), P(0, 20), P(0, 10)});
+    const uint32_t dashed = Add(101000, otLine, {Pt(0, 0), Pt(20, 0)});
+    const uint32_t area = Add(102000, otArea, {Pt(0, 10), Pt(10, 10), Pt(10, 20), Pt(0, 20), Pt(0, 10)});
     const std::vector<TBytes> before = Live();
     const uint32_t n = CurrentKmd->nIndex;
 
@@ -285,7 +285,7 @@ TEST_F(ObjectConversionCommands, ConvertIntoGraphicObjectsDrawsEachPrimitive)
     EXPECT_EQ(Live(), before);
 
     // An object that draws nothing is kept, alone or among others.
-    const uint32_t unprinted = Add(104000, otLine, {P(0, 30), P(20, 30)});
+    const uint32_t unprinted = Add(104000, otLine, {Pt(0, 30), Pt(20, 30)});
     const TBytes kept = Bytes(unprinted);
     Select({unprinted});
     Run("ObjectConvertIntoGraphicObject");
@@ -306,12 +306,12 @@ TEST_F(ObjectConversionCommands, ConvertIntoGraphicObjectsDrawsEachPrimitive)
 
 TEST_F(ObjectConversionCommands, ConvertIntoImageObjectsCarriesTheColourItself)
 {
-    const uint32_t graphic = AddObject(CurrentKmd, otLine, {P(0, 0), P(20, 0)});   // colour 1
-    const uint32_t lost = AddObject(CurrentKmd, otLine, {P(0, 5), P(20, 5)});
+    const uint32_t graphic = AddObject(CurrentKmd, otLine, {Pt(0, 0), Pt(20, 0)});   // colour 1
+    const uint32_t lost = AddObject(CurrentKmd, otLine, {Pt(0, 5), Pt(20, 5)});
     ASSERT_TRUE(CurrentKmd->GetObject(lost, LMain, false));
     LMain.Col = 9;   // no such colour
     ASSERT_TRUE(CurrentKmd->SaveObject(lost, false, false));
-    const uint32_t area = Add(102000, otArea, {P(0, 10), P(10, 10), P(10, 20), P(0, 20), P(0, 10)});
+    const uint32_t area = Add(102000, otArea, {Pt(0, 10), Pt(10, 10), Pt(10, 20), Pt(0, 20), Pt(0, 10)});
     const std::vector<TBytes> before = Live();
 
     // One graphic object: in place, geometry kept.
@@ -349,9 +349,9 @@ TEST_F(ObjectConversionCommands, ConvertIntoImageObjectsCarriesTheColourItself)
 
 TEST_F(ObjectConversionCommands, CreationDateOfOneOrSeveralObjects)
 {
-    const uint32_t a = Add(103000, otLine, {P(0, 0), P(20, 0)});
-    const uint32_t b = Add(103000, otLine, {P(0, 5), P(20, 5)});
-    const uint32_t c = Add(103000, otLine, {P(0, 9), P(20, 9)});
+    const uint32_t a = Add(103000, otLine, {Pt(0, 0), Pt(20, 0)});
+    const uint32_t b = Add(103000, otLine, {Pt(0, 5), Pt(20, 5)});
+    const uint32_t c = Add(103000, otLine, {Pt(0, 9), Pt(20, 9)});
     const std::vector<TBytes> before = All();
     const double modifiedB = Stored(b).GetModificationDate();
     const QDateTime future = QDateTime::currentDateTime().addYears(3);
@@ -391,7 +391,7 @@ TEST_F(ObjectConversionCommands, CreationDateOfOneOrSeveralObjects)
 
 TEST_F(ObjectConversionCommands, TheDormantConversionsStayHiddenAndChangeNothing)
 {
-    Add(103000, otLine, {P(0, 0), P(20, 0)});
+    Add(103000, otLine, {Pt(0, 0), Pt(20, 0)});
     const std::vector<TBytes> before = All();
     for (const char* item : {"MapConvertAreaOrLineObjectsToPointObjects", "MapConvertTextToPointObjects",
                              "MapConvertTextObjectsFromOemToUnicode"})

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "document/Undo.h"
+#include "support/MapPoints.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/EditFeedback.h"
 #include "tools/RotateObjects.h"
@@ -16,10 +17,7 @@ namespace {
 
 using ZelkTest::Mm;
 
-TPoint P(double x, double y, int32_t fx = 0, int32_t fy = 0)
-{
-    return {(int32_t(std::lround(x * Mm)) & CoordinateMask) | fx, (int32_t(std::lround(y * Mm)) & CoordinateMask) | fy};
-}
+using ZelkTest::P;
 // The point at a distance and direction (degrees) from c.
 TPoint At(TPoint c, double r, double degrees)
 {
