@@ -224,6 +224,7 @@ QStringList IniLines(const QByteArray& text) {
     if (data.startsWith("\xEF\xBB\xBF")) data.remove(0, 3);
     QString s = QString::fromUtf8(data);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(u'\r', u'\n');
     return s.split(u'\n');
 }
 

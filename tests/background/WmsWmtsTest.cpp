@@ -192,6 +192,10 @@ TEST(WmsIni, ReaderAndWriterKeepOtherSectionsAndTheFirstOfRepeatedKeys) {
     EXPECT_EQ(section->Value("Name"), "A,B");
     EXPECT_EQ(section->Value("URL"), "u=v");
     EXPECT_FALSE(ReadIniSection(text, "Missing"));
+    const auto lone = ReadIniSection("[WmsServerProperties]\rName=a\rUrl=b", "WmsServerProperties");
+    ASSERT_TRUE(lone);  // a lone carriage return ends a line too
+    EXPECT_EQ(lone->Value("Name"), "a");
+    EXPECT_EQ(lone->Value("Url"), "b");
 
     const QByteArray written = WriteIniSection(text, "WmsServerProperties", {{"Name", "N\r\nUrl=evil"}, {"Url", "u"}});
     const auto back = ReadIniSection(written, "WmsServerProperties");
