@@ -178,7 +178,9 @@ TEST_F(WmsHttpTest, StatusTableReportsWmsFailuresButNotMissingWmtsTiles) {
         EXPECT_EQ(WmsHttp::HttpGet(s, loop.Url("http", "/wms?key=SECRET&a=1"), body), c.ok) << c.name;
         EXPECT_EQ(body.isEmpty(), !c.ok) << c.name;
         ASSERT_EQ(ShownBoxes().size(), c.boxes) << c.name;
-        if (c.boxes) EXPECT_FALSE(ShownBoxes()[0].Request.Text.contains("SECRET")) << c.name;
+        if (c.boxes) {
+            EXPECT_FALSE(ShownBoxes()[0].Request.Text.contains("SECRET")) << c.name;
+        }
     }
     EXPECT_EQ(HttpDlg->ConnectTimeoutMs, 60000);  // the client's settings are put back
     EXPECT_FALSE(HttpDlg->AllowUserInput);
