@@ -1,9 +1,14 @@
 #include "background/WmsWmts.h"
 
+#include <cstring>
 #include <stdexcept>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -413,20 +418,45 @@ void TWmts::SetActTileMatrixSet(int32_t index) {
     if (index >= 0 && index < int32_t(TileMatrixSets.size())) ActTileMatrixSet = TileMatrixSets[size_t(index)];
 }
 
-uint64_t TWmts::CountTiles(const QString& folder) {
-    uint64_t count = 0;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return 0;
-    QDirIterator it(folder, {QStringLiteral("*.png"), QStringLiteral("*.jpeg")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (name != QLatin1String("wmts.png") && name != QLatin1String("wmts.jpeg")) ++count;
+namespace {
+
+// Calls f(folder descriptor, name) for every regular file below the folder
+// named name in parent. Links are not followed; d_type spares a stat per
+// entry, which is what makes a walk over 100,000 tiles fast.
+template <class F>
+void WalkFiles(int parent, const char* name, F& f, int depth) {
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return;
     }
-    return count;
+    while (const dirent* e = readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+        }
+        if (type == DT_DIR && depth < 64) WalkFiles(dirfd(dir), e->d_name, f, depth + 1);
+        else if (type == DT_REG) f(dirfd(dir), e->d_name);
+    }
+    closedir(dir);
 }
 
-namespace {
+template <class F>
+void WalkFiles(const QString& folder, F&& f) {
+    if (folder.isEmpty()) return;
+    WalkFiles(AT_FDCWD, QFile::encodeName(folder).constData(), f, 0);
+}
+
+bool EndsWithNoCase(const char* name, size_t length, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return length >= n && strcasecmp(name + length - n, suffix) == 0;
+}
+
 template <class F>
 void ForEachTileCache(const QString& folder, F&& f) {
     if (folder.isEmpty()) return;
@@ -436,16 +466,28 @@ void ForEachTileCache(const QString& folder, F&& f) {
         if (QFileInfo(cache).isDir() && !QFileInfo(top.filePath(sub)).isSymLink()) f(cache);
     }
 }
+
 }  // namespace
+
+uint64_t TWmts::CountTiles(const QString& folder) {
+    uint64_t count = 0;
+    WalkFiles(folder, [&](int, const char* name) {
+        const size_t length = std::strlen(name);
+        // The merged view images are named wmts.png and wmts.jpeg.
+        if ((EndsWithNoCase(name, length, ".png") && strcasecmp(name, "wmts.png") != 0) ||
+            (EndsWithNoCase(name, length, ".jpeg") && strcasecmp(name, "wmts.jpeg") != 0))
+            ++count;
+    });
+    return count;
+}
 
 uint64_t TWmts::CacheSize(const QString& folder) {
     uint64_t size = 0;
     ForEachTileCache(folder, [&](const QString& cache) {
-        QDirIterator it(cache, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            size += uint64_t(std::max<qint64>(0, it.fileInfo().size()));
-        }
+        WalkFiles(cache, [&](int dir, const char* name) {
+            struct stat st {};
+            if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_size > 0) size += uint64_t(st.st_size);
+        });
     });
     return size;
 }

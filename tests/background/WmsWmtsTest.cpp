@@ -236,10 +236,12 @@ TEST(WmsCache, CountsTilesAndSizesTileCachesOnly) {
     put("layer/TileCache/wmts.png", 20);
     put("layer/TileCache/view_wmts.png", 30);
     put("layer/TileCache/4/x.jpeg", 40);
+    put("layer/TileCache/4/Y.PNG", 5);  // the masks ignore case
     put("layer/merged.png", 50);  // outside TileCache: counted, but no cache size
     put("request.xml", 60);
-    EXPECT_EQ(TWmts::CountTiles(dir.Path()), 4u);  // every png and jpeg but wmts.png
-    EXPECT_EQ(TWmts::CacheSize(dir.Path()), 100u);
+    ASSERT_TRUE(QFile::link(dir.File("layer"), dir.File("link")));  // links are not followed
+    EXPECT_EQ(TWmts::CountTiles(dir.Path()), 5u);  // every png and jpeg but wmts.png
+    EXPECT_EQ(TWmts::CacheSize(dir.Path()), 105u);
     TWmts::ClearCache(dir.Path());
     EXPECT_EQ(TWmts::CacheSize(dir.Path()), 0u);
     EXPECT_TRUE(QFile::exists(dir.File("layer/merged.png")));
