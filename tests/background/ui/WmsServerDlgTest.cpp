@@ -22,11 +22,15 @@ class WmsServerDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SavedMapIsOpen = MapIsOpen;
+        SavedAdd = s_AddWms;
+        SavedEdit = s_EditWmsProperities;
         MapIsOpen = true;
         ZelkTest::ResetBoxes();
     }
     void TearDown() override {
         MapIsOpen = SavedMapIsOpen;
+        s_AddWms = SavedAdd;
+        s_EditWmsProperities = SavedEdit;
         WmsWmts.ActServer = nullptr;
         WmsWmts.ServiceList.clear();
         Platform::SetOpenHandler(nullptr);
@@ -35,6 +39,7 @@ protected:
         ZelkTest::ResetBoxes();
     }
     bool SavedMapIsOpen = false;
+    QString SavedAdd, SavedEdit;
 };
 
 TEST_F(WmsServerDlgTest, CaptionsFollowTheModeAndEntriesAreWrittenBackOnOk) {
@@ -46,6 +51,8 @@ TEST_F(WmsServerDlgTest, CaptionsFollowTheModeAndEntriesAreWrittenBackOnOk) {
     const Case cases[] = {{stAddServer, " https://h/wms ", "https://h/wms?"},
                           {stEditServerProperties, "https://h/x?Service=WMS", "https://h/x?Service=WMS"},
                           {stAddServer, "https://h/wms?map=a", "https://h/wms?map=a"}};
+    s_AddWms = "Add server";
+    s_EditWmsProperities = "Edit server";
     TWmsServerDlg dlg;
     for (const Case& c : cases) {
         QString caption;
