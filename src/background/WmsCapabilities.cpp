@@ -16,6 +16,8 @@
 namespace WmsCapabilities {
 namespace {
 
+constexpr int MaxDepth = 256;
+
 // The parse: no namespace processing (names are matched as written, prefix
 // included), no external DTD (the stream reader fetches nothing) and a limit
 // on entity expansion. Empty with the reason on failure.
@@ -23,6 +25,23 @@ std::optional<QDomDocument> Parse(const QByteArray& data, QString& error) {
     if (data.size() > MaxCapabilitiesBytes) {
         error = QStringLiteral("The answer is larger than 32 MB.");
         return std::nullopt;
+    }
+    // A first pass refuses deep nesting: the document tree is freed
+    // recursively, and a hostile answer could nest deep enough to overflow
+    // the stack.
+    {
+        QXmlStreamReader scan(data);
+        scan.setNamespaceProcessing(false);
+        scan.setEntityExpansionLimit(4096);
+        int depth = 0;
+        while (!scan.atEnd()) {
+            const auto token = scan.readNext();
+            if (token == QXmlStreamReader::StartElement && ++depth > MaxDepth) {
+                error = QStringLiteral("The answer nests its elements deeper than %1 levels.").arg(MaxDepth);
+                return std::nullopt;
+            }
+            if (token == QXmlStreamReader::EndElement) --depth;
+        }
     }
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);

@@ -132,8 +132,11 @@ TEST_F(WmsCapabilitiesTest, BadAnswersAreReportedOnceAndKeepTheServer) {
         "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
         "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">]>"
         "<WMS_Capabilities><Layer><Title>&f;</Title></Layer></WMS_Capabilities>";
+    const QByteArray deep = QByteArray("<WMS_Capabilities>") + QByteArray("<a>").repeated(100000) +
+                            QByteArray("</a>").repeated(100000) + "</WMS_Capabilities>";
     const Case cases[] = {
         {"empty", "", false},
+        {"nested 100,000 deep", deep, false},
         {"malformed", "<WMS_Capabilities><Layer></WMS_Capabilities>", false},
         {"entity bomb", bomb, false},
         {"too large", QByteArray(int(WmsCapabilities::MaxCapabilitiesBytes) + 1, ' '), false},
