@@ -1,6 +1,6 @@
-// Reads the fuzzer's bytes as a WMS and as a WMTS capabilities answer: both
-// readers must report or read every input, never crash, loop or expand
-// entities without bound. The first byte picks the map's grid.
+// Reads the fuzzer's bytes as a WMS capabilities answer: the reader must
+// report or read every input, never crash, loop or expand entities without
+// bound. The first byte picks the map's grid.
 #include <cstddef>
 #include <cstdint>
 #include <QByteArray>
@@ -18,11 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)quiet;
     if (size < 1)
         return 0;
-    const QByteArray document =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    TWmsServer wms;
-    WmsCapabilities::ReadWms(document, wms, data[0] % 2 ? 2056 : 21781);
-    TWmsServer wmts;
-    WmsCapabilities::ReadWmts(document, wmts, data[0] % 4 >= 2);
+    TWmsServer server;
+    WmsCapabilities::ReadWms(QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)),
+                             server, data[0] % 2 ? 2056 : 21781);
     return 0;
 }

@@ -517,7 +517,10 @@ std::unique_ptr<TSecretStore> MakeFileSecretStore(const QString& fileName) {
 
 std::unique_ptr<TSecretStore> MakeDefaultSecretStore() {
     if (KeyringAvailable()) return std::make_unique<TKeyringSecretStore>();
-    return MakeFileSecretStore(QDir(Platform::UserDataFolder()).filePath(QStringLiteral("Wms/secrets")));
+    // Without a private data folder the store keeps nothing (an empty name
+    // opens no file) rather than writing beside the working folder.
+    const QString data = Platform::UserDataFolder();
+    return MakeFileSecretStore(data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("Wms/secrets")));
 }
 
 TSecretStore& TWmsWmts::Secrets() {
