@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "background/WmsCapabilities.h"
 #include "background/WmsWmts.h"
 #include "online/Http.h"
 #include "online/Proxy.h"
@@ -294,4 +295,27 @@ TEST_F(WmsHttpTest, BypassedHostsGoDirectAndOthersThroughTheProxy) {
         EXPECT_EQ(body, c.body) << c.noProxy;
     }
     EXPECT_EQ(Resolver.Asked, QStringList({"127.0.0.1", "127.0.0.1"}));
+}
+
+TEST_F(WmsHttpTest, CapabilitiesFetchedOnLoopbackAreReadAndOversizedAnswersRefused) {
+    TLoopServer loop;
+    loop.Handler = [](QTcpSocket* s, const QByteArray&) {
+        TLoopServer::Answer(s, "200 OK",
+                            "<?xml version='1.0'?><WMS_Capabilities version='1.3.0'><Capability><Layer>"
+                            "<CRS>EPSG:2056</CRS><Layer><Name>ortho</Name></Layer></Layer></Capability>"
+                            "</WMS_Capabilities>",
+                            "Content-Type: text/xml\r\n");
+    };
+    TWmsServer s = Server(loop.Url("http", "/wms?"));
+    QByteArray body;
+    ASSERT_TRUE(WmsHttp::HttpGet(s, loop.Url("http", "/wms?SERVICE=WMS&REQUEST=GetCapabilities"), body,
+                                 WmsCapabilities::MaxCapabilitiesBytes));
+    ASSERT_TRUE(WmsCapabilities::ReadWms(body, s, 2056));
+    ASSERT_EQ(s.LayerList.size(), 2u);
+    EXPECT_EQ(s.LayerList[1].name, "ortho");
+    EXPECT_EQ(s.SrsList, QStringList({"EPSG:2056"}));
+
+    EXPECT_FALSE(WmsHttp::HttpGet(s, loop.Url("http", "/wms?"), body, 16));
+    EXPECT_TRUE(body.isEmpty());
+    EXPECT_EQ(ShownBoxes().size(), 1u);
 }
