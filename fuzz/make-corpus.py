@@ -171,11 +171,36 @@ def dem_version10():
     return dem(version=10, cell=2)
 
 
+def wms_capabilities():
+    return (b'\x01<?xml version="1.0"?><WMS_Capabilities version="1.3.0"><Service><MaxWidth>4096</MaxWidth>'
+            b'</Service><Capability><Request><GetMap><Format>image/png</Format><DCPType><HTTP><Get>'
+            b'<OnlineResource xlink:href="https://h/wms?"/></Get></HTTP></DCPType></GetMap></Request><Layer>'
+            b'<CRS>EPSG:2056</CRS><BoundingBox CRS="EPSG:2056" minx="1" miny="2" maxx="3" maxy="4"/><Layer>'
+            b'<Name>a</Name><ScaleHint min="0.5" max="50"/></Layer></Layer></Capability></WMS_Capabilities>')
+
+
+def wmts_capabilities():
+    return (b'\x02<Capabilities><ows:OperationsMetadata><ows:Operation name="GetTile"><ows:DCP><ows:HTTP>'
+            b'<ows:Get xlink:href="https://h/t?"><ows:Constraint><ows:AllowedValues><ows:Value>KVP</ows:Value>'
+            b'</ows:AllowedValues></ows:Constraint></ows:Get></ows:HTTP></ows:DCP></ows:Operation>'
+            b'</ows:OperationsMetadata><Contents><Layer><ows:Identifier>l</ows:Identifier><TileMatrixSetLink>'
+            b'<TileMatrixSet>s</TileMatrixSet></TileMatrixSetLink></Layer><TileMatrixSet><ows:Identifier>s'
+            b'</ows:Identifier><ows:SupportedCRS>EPSG:2056</ows:SupportedCRS><TileMatrix><ows:Identifier>0'
+            b'</ows:Identifier><ScaleDenominator>1000</ScaleDenominator><TopLeftCorner>1 2</TopLeftCorner>'
+            b'</TileMatrix></TileMatrixSet></Contents></Capabilities>')
+
+
+def wms_server_ini():
+    return b'[WmsServerProperties]\r\nName=A\r\nUrl=https://h/wms?a=1,2\r\nPwd=x\r\n[Other]\r\nK=v\r\n'
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
                    ('version8.kmd', version8), ('ekmd-info.txt', ekmd_info), ('crt-table.txt', crt_table),
                    ('translation.txt', translation), ('status-sets.xml', status_sets),
-                   ('grid.kmdDem', dem), ('grid-version10.kmdDem', dem_version10)):
+                   ('grid.kmdDem', dem), ('grid-version10.kmdDem', dem_version10),
+                   ('wms-capabilities.xml', wms_capabilities), ('wmts-capabilities.xml', wmts_capabilities),
+                   ('wms-server.ini', wms_server_ini)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())
