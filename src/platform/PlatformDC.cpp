@@ -203,7 +203,7 @@ void TDeviceContext::SetXorMode(bool on) {
 namespace {
 
 // Enough gathered output to draw it, few enough to stay small.
-constexpr size_t MaxPendingItems = 1 << 15;
+constexpr size_t MaxPendingItems = 1 << 12;
 
 }
 
