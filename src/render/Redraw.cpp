@@ -974,9 +974,14 @@ constexpr int32_t MinSharedBandRows = 32;
 constexpr int32_t BandObjectMargin = 16;
 constexpr int32_t BandRoundingMargin = 2;
 // What the choice of bands weighs, in reads of one object: the pixels of a
-// row of the view's whole width, and the set-up of one band.
-constexpr double PixelRowCost = 1.0;
+// row of the view's whole width, the set-up of one band, the threads.
+constexpr double PixelRowCost = 0.25;
+// Pixels of an object's extent on screen (across and down) that cost a band
+// drawing it as much again as a small object.
+constexpr double ScreenLengthPerRead = 64;
 constexpr double BandSetupCost = 20.0;
+// Handing bands to the drawing threads and waiting for them at all.
+constexpr double HandOverCost = 100.0;
 
 // What a drawing job hands its bands: the values its caller and DrawMap set
 // before the drawing, which every thread keeps on its own.
@@ -1234,8 +1239,15 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
             view.Entries.push_back(TBandObject{e.Index, e.Sym, e.Col});
             const QPoint a = toScreen(TPoint{e.rc.x1, e.rc.y2}), b = toScreen(TPoint{e.rc.x2, e.rc.y1});
             const double w = std::clamp((double(b.x()) - a.x() + 1) / width, 0.0, 1.0);
-            view.Loads.push_back(TBandLoad{std::clamp(a.y() - margin, 0, ctx.Height - 1),
-                                           std::clamp(b.y() + margin, 0, ctx.Height - 1), float(w)});
+            // Each band an object reaches walks all of it (its dashes, its
+            // symbols, the hatch and structure of its extent), which takes
+            // the longer the larger it is on screen.
+            const int32_t top = std::clamp(a.y() - margin, 0, ctx.Height - 1),
+                          bottom = std::clamp(b.y() + margin, 0, ctx.Height - 1);
+            const double across = w * width, down = bottom - top;
+            view.Loads.push_back(TBandLoad{top, bottom, float(w),
+                                           float(1 + (across + down) / ScreenLengthPerRead +
+                                                 across * down / (ScreenLengthPerRead * ScreenLengthPerRead))});
         }
     }
     const int32_t threads = RenderWorkers::ThreadCount();
@@ -1314,10 +1326,10 @@ int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int
         row += pixels[size_t(r)];
         upTo[size_t(r) + 1] = upTo[size_t(r)] + row * PixelRowCost;
     }
-    std::vector<int32_t> starts;
+    std::vector<double> starts;
     int32_t best = 1;
     double bestTime = 0;
-    for (int32_t n : {1, Threads / 2, Threads, 2 * Threads, 4 * Threads, 8 * Threads}) {
+    for (int32_t n : {1, Threads / 2, Threads, 2 * Threads, 4 * Threads, 8 * Threads, MaxBands}) {
         if (n < 1 || n > MaxBands || (n > 1 && n == best))
             continue;
         // Objects starting in each band and reaching past it, so that a band
@@ -1326,9 +1338,9 @@ int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int
         double reads = 0;
         for (const TBandLoad& o : Objects) {
             const int32_t a = int32_t(int64_t(o.Top) * n / Rows), b = int32_t(int64_t(o.Bottom) * n / Rows);
-            ++starts[size_t(a)];
-            --starts[size_t(b) + 1];
-            reads += b - a + 1;
+            starts[size_t(a)] += o.Reads;
+            starts[size_t(b) + 1] -= o.Reads;
+            reads += o.Reads * (b - a + 1);
         }
         double slowest = 0, running = 0;
         for (int32_t k = 0; k < n; ++k) {
@@ -1337,7 +1349,8 @@ int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int
             slowest = std::max(slowest, running + upTo[size_t(bottom)] - upTo[size_t(top)]);
         }
         const double work = reads + upTo[size_t(Rows)] + n * BandSetupCost;
-        const double time = std::max(work / std::min(n, Threads), slowest + BandSetupCost);
+        const double time =
+            std::max(work / std::min(n, Threads), slowest + BandSetupCost) + (n > 1 ? HandOverCost : 0.0);
         // More bands only for a clear gain: each reads again what crosses its edges.
         if (n == 1 || time < bestTime * 0.9) {
             best = n;

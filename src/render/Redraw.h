@@ -83,16 +83,19 @@ namespace Redraw {
 // the threads take in turn, and no band under 32 rows. DrawMap draws a view
 // in as many of them as its objects are worth (see ChooseBandCount).
 int32_t BandCount(int32_t rows);
-// The rows [Top, Bottom] an object covers, and the share of the view's width
-// it covers (0..1): what the choice of bands weighs.
+// The rows [Top, Bottom] an object covers, the share of the view's width it
+// covers (0..1) and what it costs a band to draw it: what the choice of
+// bands weighs.
 struct TBandLoad {
     int32_t Top = 0, Bottom = 0;
     float Width = 0;
+    float Reads = 1;   // what drawing it costs a band it reaches, in objects of a few pixels
 };
-// Of 1 and the multiples and halves of Threads up to MaxBands: the number of
-// equal bands of Rows rows that draws the objects soonest on Threads threads,
-// an object costing once per band it reaches plus its pixels in the band's
-// rows, and a band its set-up. Fewer bands where they cost about the same.
+// Of 1, MaxBands and the multiples and halves of Threads up to MaxBands: the
+// number of equal bands of Rows rows that draws the objects soonest on
+// Threads threads, an object costing once per band it reaches plus its
+// pixels in the band's rows, a band its set-up and the threads their hand-
+// over. Fewer bands where they cost about the same.
 int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int32_t Threads, int32_t MaxBands);
 
 // Draws Rect of the current output into raster 0 and, when asked, copies it
