@@ -410,7 +410,10 @@ void TMdiChild::PaintNextBand() {
         std::clamp(int32_t(Work::BandTargetMs / perColumn), 4, std::max(4, std::min(2 * band.width(), all.width()))) &
         ~1;
     if (Job->NextLeft > all.right()) {
-        LastPixelMs = Job->Spent / (double(std::max(1, all.width())) * std::max(1, all.height()));
+        // A small paint (a strip scrolled in, a mark) says little about the next full one.
+        const double pixels = double(std::max(1, all.width())) * std::max(1, all.height());
+        if (4 * pixels >= double(Act.WorkWidth) * Act.WorkHeight)
+            LastPixelMs = Job->Spent / pixels;
         EndPaint(true);
         return;
     }
