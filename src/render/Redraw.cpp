@@ -1328,7 +1328,7 @@ int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int
     }
     std::vector<double> starts;
     int32_t best = 1;
-    double bestTime = 0;
+    double bestTime = 0, bestWork = 0;   // of the last band count chosen for its gain
     for (int32_t n : {1, Threads / 2, Threads, 2 * Threads, 4 * Threads, 8 * Threads, MaxBands}) {
         if (n < 1 || n > MaxBands || (n > 1 && n == best))
             continue;
@@ -1351,10 +1351,15 @@ int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int
         const double work = reads + upTo[size_t(Rows)] + n * BandSetupCost;
         const double time =
             std::max(work / std::min(n, Threads), slowest + BandSetupCost) + (n > 1 ? HandOverCost : 0.0);
-        // More bands only for a clear gain: each reads again what crosses its edges.
+        // More bands for a clear gain (each reads again what crosses its
+        // edges), or where they cost next to nothing: then a thread that runs
+        // slow (a busy core) leaves more of its share to the others.
         if (n == 1 || time < bestTime * 0.9) {
             best = n;
             bestTime = time;
+            bestWork = work;
+        } else if (best > 1 && time <= bestTime * 1.05 && work <= bestWork * 1.05) {
+            best = n;
         }
     }
     return best;

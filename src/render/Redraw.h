@@ -95,7 +95,8 @@ struct TBandLoad {
 // number of equal bands of Rows rows that draws the objects soonest on
 // Threads threads, an object costing once per band it reaches plus its
 // pixels in the band's rows, a band its set-up and the threads their hand-
-// over. Fewer bands where they cost about the same.
+// over. Fewer bands where they gain little, more where they cost next to
+// nothing.
 int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int32_t Threads, int32_t MaxBands);
 
 // Draws Rect of the current output into raster 0 and, when asked, copies it
