@@ -1229,6 +1229,10 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
     TBandObjects& view = ViewObjects();
     view.Entries.clear();
     view.Loads.clear();
+    // Room for every entry at once: a vector grown step by step holds its old
+    // and its new room at each step, and room never written takes no memory.
+    view.Entries.reserve(D.EntryCount());
+    view.Loads.reserve(D.EntryCount());
     const int32_t margin = D.ExtentsHoldSymbols() ? BandRoundingMargin : BandObjectMargin;
     {
         const TScreenTransform toScreen;
