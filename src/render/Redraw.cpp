@@ -1162,7 +1162,7 @@ void MakeBandRasters(TRenderDocument& D, bool need[4]) {
 
 // Reused from one drawing to the next: the objects of the view and each
 // band's share of them, sized by the largest view drawn lately.
-struct TBandObjects {
+struct TViewObjects {
     std::vector<TBandObject> Entries;
     std::vector<TBandLoad> Loads;
     std::vector<std::vector<uint32_t>> Bands;
@@ -1180,8 +1180,8 @@ struct TBandObjects {
     }
 };
 
-TBandObjects& ViewObjects() {
-    thread_local TBandObjects objects;
+TViewObjects& ViewObjects() {
+    thread_local TViewObjects objects;
     return objects;
 }
 
@@ -1226,7 +1226,7 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
         for (int32_t which : {viewMode == 2 ? 0 : 2, viewMode == 2 ? 1 : 3})
             D.SetDraftPerc(which, std::min(D.DraftPerc(which), 100));
     // The objects of the view, read from the index once for all bands.
-    TBandObjects& view = ViewObjects();
+    TViewObjects& view = ViewObjects();
     view.Entries.clear();
     view.Loads.clear();
     // Room for every entry at once: a vector grown step by step holds its old
@@ -1331,6 +1331,9 @@ int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int
         upTo[size_t(r) + 1] = upTo[size_t(r)] + row * PixelRowCost;
     }
     std::vector<double> starts;
+    // Of a large view every so many objects stand for those around them: the
+    // choice is made on the drawing's own thread before the bands start.
+    const size_t sample = std::max<size_t>(1, Objects.size() / 16384);
     int32_t best = 1;
     double bestTime = 0, bestWork = 0;   // of the last band count chosen for its gain
     for (int32_t n : {1, Threads / 2, Threads, 2 * Threads, 4 * Threads, 8 * Threads, MaxBands}) {
@@ -1340,11 +1343,13 @@ int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int
         // holds those that start in it and those running on from above.
         starts.assign(size_t(n) + 1, 0);
         double reads = 0;
-        for (const TBandLoad& o : Objects) {
+        for (size_t i = 0; i < Objects.size(); i += sample) {
+            const TBandLoad& o = Objects[i];
             const int32_t a = int32_t(int64_t(o.Top) * n / Rows), b = int32_t(int64_t(o.Bottom) * n / Rows);
-            starts[size_t(a)] += o.Reads;
-            starts[size_t(b) + 1] -= o.Reads;
-            reads += o.Reads * (b - a + 1);
+            const double r = o.Reads * double(sample);
+            starts[size_t(a)] += r;
+            starts[size_t(b) + 1] -= r;
+            reads += r * (b - a + 1);
         }
         double slowest = 0, running = 0;
         for (int32_t k = 0; k < n; ++k) {
