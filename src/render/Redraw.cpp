@@ -982,6 +982,8 @@ constexpr double ScreenLengthPerRead = 64;
 constexpr double BandSetupCost = 20.0;
 // Handing bands to the drawing threads and waiting for them at all.
 constexpr double HandOverCost = 100.0;
+// Index blocks a drawing thread reads at least when a view's objects are gathered.
+constexpr int32_t MinWalkBlocks = 64;
 
 // What a drawing job hands its bands: the values its caller and DrawMap set
 // before the drawing, which every thread keeps on its own.
@@ -1235,24 +1237,57 @@ int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Ch
     view.Loads.reserve(D.EntryCount());
     const int32_t margin = D.ExtentsHoldSymbols() ? BandRoundingMargin : BandObjectMargin;
     {
+        // Read on the drawing threads, each a run of the index blocks: first
+        // how many objects each run holds, then each run into its own place.
         const TScreenTransform toScreen;
-        uint32_t cursor = 0;
-        TRenderEntry e;
+        const LRect rect = ViewRect;
+        const int32_t height = ctx.Height;
         const double width = std::max(1, ctx.Width);
-        while (D.NextObjectInRect(ViewRect, cursor, e)) {
-            view.Entries.push_back(TBandObject{e.Index, e.Sym, e.Col});
-            const QPoint a = toScreen(TPoint{e.rc.x1, e.rc.y2}), b = toScreen(TPoint{e.rc.x2, e.rc.y1});
-            const double w = std::clamp((double(b.x()) - a.x() + 1) / width, 0.0, 1.0);
-            // Each band an object reaches walks all of it (its dashes, its
-            // symbols, the hatch and structure of its extent), which takes
-            // the longer the larger it is on screen.
-            const int32_t top = std::clamp(a.y() - margin, 0, ctx.Height - 1),
-                          bottom = std::clamp(b.y() + margin, 0, ctx.Height - 1);
-            const double across = w * width, down = bottom - top;
-            view.Loads.push_back(TBandLoad{top, bottom, float(w),
-                                           float(1 + (across + down) / ScreenLengthPerRead +
-                                                 across * down / (ScreenLengthPerRead * ScreenLengthPerRead))});
-        }
+        const int32_t blocks = int32_t((D.EntryCount() + 255) / 256);
+        std::vector<uint32_t> counts(size_t(std::max(1, blocks)) + 1, 0);
+        const auto walk = [&D, rect](int32_t first, int32_t end, const auto& take) {
+            uint32_t cursor = uint32_t(first) * 256;
+            const uint32_t last = end < 0 ? UINT32_MAX : uint32_t(end) * 256;
+            TRenderEntry e;
+            while (D.NextObjectInRect(rect, cursor, e) && e.Index <= last)
+                take(e);
+        };
+        const auto count = [&walk, &counts](int32_t first, int32_t end) {
+            uint32_t n = 0;
+            walk(first, end, [&n](const TRenderEntry&) { ++n; });
+            counts[size_t(first) + 1] = n;
+        };
+        const auto place = [&, toScreen, height, width, margin](int32_t first, int32_t end) {
+            size_t at = counts[size_t(first)];
+            walk(first, end, [&](const TRenderEntry& e) {
+                view.Entries[at] = TBandObject{e.Index, e.Sym, e.Col};
+                const QPoint a = toScreen(TPoint{e.rc.x1, e.rc.y2}), b = toScreen(TPoint{e.rc.x2, e.rc.y1});
+                const double w = std::clamp((double(b.x()) - a.x() + 1) / width, 0.0, 1.0);
+                // Each band an object reaches walks all of it (its dashes, its
+                // symbols, the hatch and structure of its extent), which takes
+                // the longer the larger it is on screen.
+                const int32_t top = std::clamp(a.y() - margin, 0, height - 1),
+                              bottom = std::clamp(b.y() + margin, 0, height - 1);
+                const double across = w * width, down = bottom - top;
+                view.Loads[at++] = TBandLoad{top, bottom, float(w),
+                                             float(1 + (across + down) / ScreenLengthPerRead +
+                                                   across * down / (ScreenLengthPerRead * ScreenLengthPerRead))};
+            });
+        };
+        // A document that does not say how many entries it has is read on this thread.
+        const auto runs = [blocks](const std::function<void(int32_t, int32_t)>& job) {
+            if (blocks == 0)
+                job(0, -1);
+            else
+                RenderWorkers::ForRanges(0, blocks, MinWalkBlocks, job);
+        };
+        runs(count);
+        // Runs start at their first block: the counts of the blocks between stay 0.
+        for (size_t b = 1; b < counts.size(); ++b)
+            counts[b] += counts[b - 1];
+        view.Entries.resize(counts.back());
+        view.Loads.resize(counts.back());
+        runs(place);
     }
     const int32_t threads = RenderWorkers::ThreadCount();
     const int32_t n = Choose ? ChooseBandCount(view.Loads, ctx.Height, threads, Most) : Most;
