@@ -203,7 +203,7 @@ void TDeviceContext::SetXorMode(bool on) {
 namespace {
 
 // Enough gathered output to draw it, few enough to stay small.
-constexpr size_t MaxPendingItems = 1 << 15;
+constexpr size_t MaxPendingItems = 1 << 12;
 
 }
 
@@ -720,6 +720,18 @@ const TDeviceContext::TLineRoute& TDeviceContext::LineRoute() {
 }
 
 void TDeviceContext::AddPiece(const QPointF* p, int32_t n) {
+    // A piece wholly above or below a band's rows covers none of their
+    // pixels (nor changes the winding there): a band drawing an object that
+    // crosses it keeps only its own pieces.
+    if (BandOn) {
+        double top = p[0].y(), bottom = top;
+        for (int32_t i = 1; i < n; ++i) {
+            top = std::min(top, p[i].y());
+            bottom = std::max(bottom, p[i].y());
+        }
+        if (bottom < Band.top() - 1 || top > Band.bottom() + 2)
+            return;
+    }
     // Turned counter-clockwise, so that overlapping pieces add up.
     double area = 0;
     for (int32_t i = 0; i < n; ++i)

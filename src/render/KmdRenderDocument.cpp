@@ -294,6 +294,8 @@ bool TKmdRenderDocument::NextObjectInRect(const LRect& rect, uint32_t& cursor, T
     return false;
 }
 
+uint32_t TKmdRenderDocument::EntryCount() const { return Kmd.nIndex; }
+
 bool TKmdRenderDocument::GetObject(uint32_t l, TZelkObject& object) const {
     if (Concurrent)
         return Kmd.GetObjectShared(l, object);

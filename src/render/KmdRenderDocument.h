@@ -55,6 +55,7 @@ public:
     void RestoreCurrentEntry(uint32_t l) override;
     const TRenderSymbol* GetSymInfo(int32_t symbolNumber) const override;
     bool NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const override;
+    uint32_t EntryCount() const override;
     bool ExtentsHoldSymbols() const override { return true; }
     bool GetObject(uint32_t l, TZelkObject& object) const override;
     bool BeginConcurrentReads() override;

@@ -3,6 +3,7 @@
 #include "render/Redraw.h"
 #include "settings/Settings.h"
 
+#include <cstdlib>
 #include <QDateTime>
 #include <QFileInfo>
 #include <unordered_map>
@@ -82,6 +83,21 @@ QImage* BufferImage(TDrawContext& c, int32_t index) {
 // The objects a drawing reads: those touching the view, or a band's share.
 const LRect& ObjectRectOf(const TDrawContext& c) { return c.InBand ? c.ObjectRect : ViewRect; }
 
+// The next of those objects: from the band's own list where the drawing
+// made one for this document, else from the index.
+bool NextObjectOf(const TDrawContext& c, const TRenderDocument& D, uint32_t& cursor, TRenderEntry& e) {
+    if (c.BandObjects && c.BandDocument == &D) {
+        if (cursor >= c.BandObjects->size())
+            return false;
+        const TBandObject& o = (*c.ViewEntries)[(*c.BandObjects)[cursor++]];
+        e.Index = o.Index;
+        e.Sym = o.Sym;
+        e.Col = o.Col;
+        return true;
+    }
+    return D.NextObjectInRect(ObjectRectOf(c), cursor, e);
+}
+
 void SelectBuffer(TDrawContext& c, int32_t index) {
     if (c.MemDC)
         c.MemDC->SelectImage(BufferImage(c, index));
@@ -119,8 +135,18 @@ bool PassesAnalysisFilter(TRenderDocument& D, const TRenderSymbol& s) {
 
 // ---- Colour object lists ----
 
-void BuildColorObjectLists(TRenderDocument& D, TPassState& st, const LRect& rect) {
-    st.Lists.assign(size_t(D.ColorCount()) + 3, TColorObjectList());
+// The lists of the last drawing on this thread, kept for the next with
+// their room: every band and every view builds them anew.
+thread_local std::vector<TColorObjectList> SpareLists;
+
+void BuildColorObjectLists(const TDrawContext& ctx, TRenderDocument& D, TPassState& st) {
+    if (st.Lists.empty())
+        st.Lists.swap(SpareLists);
+    st.Lists.resize(size_t(D.ColorCount()) + 3);
+    for (TColorObjectList& l : st.Lists) {
+        l.Colour = 0;
+        l.Entries.clear();
+    }
     st.ListOfColour.clear();
     st.Lists[0].Colour = symGraphicObject;
     st.Lists[1].Colour = symImageObject;
@@ -139,7 +165,7 @@ void BuildColorObjectLists(TRenderDocument& D, TPassState& st, const LRect& rect
     };
     uint32_t cursor = 0;
     TRenderEntry e;
-    while (D.NextObjectInRect(rect, cursor, e)) {
+    while (NextObjectOf(ctx, D, cursor, e)) {
         const TRenderSymbol* s = D.GetSymInfo(e.Sym);
         if (!s || !s->IsStatusVisible())
             continue;
@@ -277,7 +303,7 @@ void DrawObjectsOfActColor(TDrawContext& ctx, TRenderDocument& D) {
             D.SetKmdBackgroundMapOffsetShift();
         uint32_t cursor = 0;
         TRenderEntry e;
-        while (D.NextObjectInRect(ObjectRectOf(ctx), cursor, e)) {
+        while (NextObjectOf(ctx, D, cursor, e)) {
             if (UserAbort)
                 return;
             const TRenderSymbol* s = D.GetSymInfo(e.Sym);
@@ -489,7 +515,7 @@ void DrawWhiteAreaForControlDescription(TDrawContext& ctx, TRenderDocument& D) {
         if (shifted)
             D.SetKmdBackgroundMapOffsetShift();
         TPassState st;
-        BuildColorObjectLists(D, st, ObjectRectOf(ctx));
+        BuildColorObjectLists(ctx, D, st);
         bool placed = true;
         for (const TColorObjectList& list : st.Lists) {
             if (!placed)
@@ -547,7 +573,7 @@ void DrawObjectsByColor(TDrawContext& ctx, TRenderDocument& D, double Factor, bo
     }
     if (DrawObjects || (ctx.SingleLayoutObject && ctx.LayoutIndex >= 0)) {
         if (DrawObjects) {
-            BuildColorObjectLists(D, st, ObjectRectOf(ctx));
+            BuildColorObjectLists(ctx, D, st);
             ActColor = symImageObject;   // image objects lie below everything
             DrawObjectsCmykColor(ctx, D, st);
             if (LayerDrawers.DrawThematicLayers && LayerDrawers.DrawThematicLayers(ctx, st, D)) {
@@ -571,6 +597,8 @@ void DrawObjectsByColor(TDrawContext& ctx, TRenderDocument& D, double Factor, bo
             LayerDrawers.DrawLayoutObjects(ctx, st, D, ctx.LayoutIndex, ctx.LayoutIndex);
         }
     }
+    if (SpareLists.empty())
+        st.Lists.swap(SpareLists);
     st.Lists.clear();
     Deselect(ctx);
     // What was drawn last decides: a translucent layout or thematic object
@@ -945,6 +973,17 @@ constexpr int32_t MinSharedBandRows = 32;
 // row more reads and draws the objects along both edges of every band twice.
 constexpr int32_t BandObjectMargin = 16;
 constexpr int32_t BandRoundingMargin = 2;
+// What the choice of bands weighs, in reads of one object: the pixels of a
+// row of the view's whole width, the set-up of one band, the threads.
+constexpr double PixelRowCost = 0.25;
+// Pixels of an object's extent on screen (across and down) that cost a band
+// drawing it as much again as a small object.
+constexpr double ScreenLengthPerRead = 64;
+constexpr double BandSetupCost = 20.0;
+// Handing bands to the drawing threads and waiting for them at all.
+constexpr double HandOverCost = 100.0;
+// Index blocks a drawing thread reads at least when a view's objects are gathered.
+constexpr int32_t MinWalkBlocks = 64;
 
 // What a drawing job hands its bands: the values its caller and DrawMap set
 // before the drawing, which every thread keeps on its own.
@@ -1107,11 +1146,67 @@ void CollectBands(TDrawContext& ctx, const std::vector<TBand>& bands) {
     }
 }
 
-void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
-    // The rasters are all made here: bands never create one.
+// The rasters the objects of D can reach inside the bands (bands never
+// make one): the base always; the overlays for translucent colours, the
+// draft view's map layer, the white knock-out and the spot-colour plates.
+void MakeBandRasters(TRenderDocument& D, bool need[4]) {
+    const int32_t viewMode = D.ViewMode();
+    const bool plates = viewMode == 1 || ColorOutputMode == comSeparation || ColorOutputMode == comSeparationExport;
+    const bool draft = viewMode == 2 || viewMode == 3;
+    bool translucent = false;
+    for (int32_t c = 0; c < D.ColorCount() && !translucent; ++c)
+        translucent = GetIntField(D.ColorString(c), QLatin1Char('t'), 100) < 100;
+    need[0] = true;
+    need[1] = plates || draft || translucent || D.WhiteAreaBehindControlDescriptions();
+    need[2] = plates || (draft && translucent);
+    need[3] = plates;
+}
+
+// Reused from one drawing to the next: the objects of the view and each
+// band's share of them, sized by the largest view drawn lately.
+struct TViewObjects {
+    std::vector<TBandObject> Entries;
+    std::vector<TBandLoad> Loads;
+    std::vector<std::vector<uint32_t>> Bands;
+    // A view far smaller than the one before gives the memory back.
+    template <typename T>
+    static void Fit(std::vector<T>& v) {
+        if (v.capacity() > 4 * v.size() + 4096)
+            v.shrink_to_fit();
+    }
+    void Keep() {
+        Fit(Entries);
+        Fit(Loads);
+        for (std::vector<uint32_t>& b : Bands)
+            Fit(b);
+    }
+};
+
+TViewObjects& ViewObjects() {
+    thread_local TViewObjects objects;
+    return objects;
+}
+
+// The band's share of the view: its rows and a margin, whole width; the
+// first and last bands keep the view's own edges.
+LRect BandObjectRect(const TDrawContext& ctx, int32_t top, int32_t bottom, int32_t margin, bool first, bool last) {
+    const LRect rows = Screen2ZelkRect(QRect(0, top - margin, std::max(1, ctx.Width), bottom - top + 2 * margin));
+    LRect r = ViewRect;
+    if (!first)
+        r.y2 = std::min(r.y2, std::max(rows.y1, rows.y2));
+    if (!last)
+        r.y1 = std::max(r.y1, std::min(rows.y1, rows.y2));
+    return r;
+}
+
+// Draws the objects of D in bands; Most bands at most, exactly that many
+// unless Choose. Returns the bands drawn.
+int32_t DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t Most, bool Choose) {
+    bool need[4];
+    MakeBandRasters(D, need);
     for (int32_t i = 0; i < 4; ++i)
-        if (!GetRasterBuf(i, 0))
-            return;
+        if (need[i] && !GetRasterBuf(i, 0))
+            return 0;
     CurRasterIndex = 0;
     Deselect(ctx);
     // What the drawing sets on the document, once for all bands.
@@ -1132,38 +1227,114 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
     if (viewMode == 2 || viewMode == 3)
         for (int32_t which : {viewMode == 2 ? 0 : 2, viewMode == 2 ? 1 : 3})
             D.SetDraftPerc(which, std::min(D.DraftPerc(which), 100));
-    // The pixels are detached here, on this thread, once: the bands' images only borrow them.
-    uchar* bits[4];
-    for (int32_t i = 0; i < 4; ++i)
-        bits[i] = RasterBuffers[i].Image.bits();
-    const TDrawingInputs inputs;
+    // The objects of the view, read from the index once for all bands.
+    TViewObjects& view = ViewObjects();
+    view.Entries.clear();
+    view.Loads.clear();
+    // Room for every entry at once: a vector grown step by step holds its old
+    // and its new room at each step, and room never written takes no memory.
+    view.Entries.reserve(D.EntryCount());
+    view.Loads.reserve(D.EntryCount());
     const int32_t margin = D.ExtentsHoldSymbols() ? BandRoundingMargin : BandObjectMargin;
+    {
+        // Read on the drawing threads, each a run of the index blocks: first
+        // how many objects each run holds, then each run into its own place.
+        const TScreenTransform toScreen;
+        const LRect rect = ViewRect;
+        const int32_t height = ctx.Height;
+        const double width = std::max(1, ctx.Width);
+        const int32_t blocks = int32_t((D.EntryCount() + 255) / 256);
+        std::vector<uint32_t> counts(size_t(std::max(1, blocks)) + 1, 0);
+        const auto walk = [&D, rect](int32_t first, int32_t end, const auto& take) {
+            uint32_t cursor = uint32_t(first) * 256;
+            const uint32_t last = end < 0 ? UINT32_MAX : uint32_t(end) * 256;
+            TRenderEntry e;
+            while (D.NextObjectInRect(rect, cursor, e) && e.Index <= last)
+                take(e);
+        };
+        const auto count = [&walk, &counts](int32_t first, int32_t end) {
+            uint32_t n = 0;
+            walk(first, end, [&n](const TRenderEntry&) { ++n; });
+            counts[size_t(first) + 1] = n;
+        };
+        const auto place = [&, toScreen, height, width, margin](int32_t first, int32_t end) {
+            size_t at = counts[size_t(first)];
+            walk(first, end, [&](const TRenderEntry& e) {
+                view.Entries[at] = TBandObject{e.Index, e.Sym, e.Col};
+                const QPoint a = toScreen(TPoint{e.rc.x1, e.rc.y2}), b = toScreen(TPoint{e.rc.x2, e.rc.y1});
+                const double w = std::clamp((double(b.x()) - a.x() + 1) / width, 0.0, 1.0);
+                // Each band an object reaches walks all of it (its dashes, its
+                // symbols, the hatch and structure of its extent), which takes
+                // the longer the larger it is on screen.
+                const int32_t top = std::clamp(a.y() - margin, 0, height - 1),
+                              bottom = std::clamp(b.y() + margin, 0, height - 1);
+                const double across = w * width, down = bottom - top;
+                view.Loads[at++] = TBandLoad{top, bottom, float(w),
+                                             float(1 + (across + down) / ScreenLengthPerRead +
+                                                   across * down / (ScreenLengthPerRead * ScreenLengthPerRead))};
+            });
+        };
+        // A document that does not say how many entries it has is read on this thread.
+        const auto runs = [blocks](const std::function<void(int32_t, int32_t)>& job) {
+            if (blocks == 0)
+                job(0, -1);
+            else
+                RenderWorkers::ForRanges(0, blocks, MinWalkBlocks, job);
+        };
+        runs(count);
+        // Runs start at their first block: the counts of the blocks between stay 0.
+        for (size_t b = 1; b < counts.size(); ++b)
+            counts[b] += counts[b - 1];
+        view.Entries.resize(counts.back());
+        view.Loads.resize(counts.back());
+        runs(place);
+    }
+    const int32_t threads = RenderWorkers::ThreadCount();
+    const int32_t n = Choose ? ChooseBandCount(view.Loads, ctx.Height, threads, Most) : Most;
     std::vector<TBand> bands(static_cast<size_t>(n));
     std::vector<LRect> rects(static_cast<size_t>(n));
+    view.Bands.resize(size_t(n));
     for (int32_t k = 0; k < n; ++k) {
         TBand& b = bands[size_t(k)];
         b.Top = int32_t(int64_t(ctx.Height) * k / n);
         b.Bottom = int32_t(int64_t(ctx.Height) * (k + 1) / n);
-        for (int32_t i = 0; i < 4; ++i) {
-            const QImage& image = RasterBuffers[i].Image;
-            b.Images[i] = QImage(bits[i], image.width(), image.height(), image.bytesPerLine(), image.format());
-        }
-        // The band's share of the view: its rows and a margin, whole width;
-        // the first and last bands keep the view's own edges.
-        const LRect rows =
-            Screen2ZelkRect(QRect(0, b.Top - margin, std::max(1, ctx.Width), b.Bottom - b.Top + 2 * margin));
-        LRect r = ViewRect;
-        if (k > 0)
-            r.y2 = std::min(r.y2, std::max(rows.y1, rows.y2));
-        if (k < n - 1)
-            r.y1 = std::max(r.y1, std::min(rows.y1, rows.y2));
-        rects[size_t(k)] = r;
+        rects[size_t(k)] = BandObjectRect(ctx, b.Top, b.Bottom, margin, k == 0, k == n - 1);
+        view.Bands[size_t(k)].clear();
     }
-    RenderWorkers::RunInTurn(n, RenderWorkers::ThreadCount(), [&ctx, &D, &inputs, &bands, &rects](int32_t k) {
-        DrawBand(ctx, inputs, bands[size_t(k)], 0, rects[size_t(k)],
-                 [&D](TDrawContext& band) { DrawDocument(band, D, 1.0, false, 0, nullptr); });
+    // Each object goes to the bands whose rows its rows and margin reach, a
+    // row more each way for the rounding: every band gets what its share of
+    // the view would give it, and a band's rows are clipped, so an object a
+    // band gets in excess draws nothing there.
+    for (uint32_t i = 0; i < view.Entries.size(); ++i) {
+        const TBandLoad& l = view.Loads[i];
+        const int32_t top = l.Top - 1, bottom = l.Bottom + 1;
+        int32_t k = std::clamp(int32_t(int64_t(std::max(0, top)) * n / ctx.Height), 0, n - 1);
+        while (k > 0 && bands[size_t(k - 1)].Bottom > top)
+            --k;
+        for (; k < n && bands[size_t(k)].Top <= bottom; ++k)
+            if (bands[size_t(k)].Bottom > top)
+                view.Bands[size_t(k)].push_back(i);
+    }
+    // The pixels are detached here, on this thread, once: the bands' images only borrow them.
+    for (int32_t i = 0; i < 4; ++i) {
+        if (!need[i] || RasterBuffers[i].IsNull())
+            continue;
+        uchar* bits = RasterBuffers[i].Image.bits();
+        const QImage& image = RasterBuffers[i].Image;
+        for (TBand& b : bands)
+            b.Images[i] = QImage(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
+    }
+    const TDrawingInputs inputs;
+    RenderWorkers::RunInTurn(n, threads, [&ctx, &D, &inputs, &bands, &rects, &view](int32_t k) {
+        DrawBand(ctx, inputs, bands[size_t(k)], 0, rects[size_t(k)], [&D, &view, k](TDrawContext& band) {
+            band.BandDocument = &D;
+            band.ViewEntries = &view.Entries;
+            band.BandObjects = &view.Bands[size_t(k)];
+            DrawDocument(band, D, 1.0, false, 0, nullptr);
+        });
     }, ctx.AbortPoll);
     CollectBands(ctx, bands);
+    view.Keep();
     CurRasterIndex = 0;
     SelectBuffer(ctx, 0);
     // The sketch layer above the map, once the bands are done.
@@ -1174,8 +1345,68 @@ void DrawInBands(TDrawContext& ctx, TRenderDocument& D, int32_t n) {
         GetRasterBuf(0, 0);
         SelectBuffer(ctx, 0);
     }
+    return n;
 }
 
+}
+
+int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int32_t Threads, int32_t MaxBands) {
+    if (Rows <= 0 || MaxBands <= 1 || Threads <= 1)
+        return 1;
+    // The pixels of each row: a running sum over the rows the objects cover.
+    std::vector<double> pixels(size_t(Rows) + 1, 0.0);
+    for (const TBandLoad& o : Objects) {
+        pixels[size_t(o.Top)] += o.Width;
+        pixels[size_t(o.Bottom) + 1] -= o.Width;
+    }
+    std::vector<double> upTo(size_t(Rows) + 1, 0.0);   // pixels of the rows above row r
+    double row = 0;
+    for (int32_t r = 0; r < Rows; ++r) {
+        row += pixels[size_t(r)];
+        upTo[size_t(r) + 1] = upTo[size_t(r)] + row * PixelRowCost;
+    }
+    std::vector<double> starts;
+    // Of a large view every so many objects stand for those around them: the
+    // choice is made on the drawing's own thread before the bands start.
+    const size_t sample = std::max<size_t>(1, Objects.size() / 16384);
+    int32_t best = 1;
+    double bestTime = 0, bestWork = 0;   // of the last band count chosen for its gain
+    for (int32_t n : {1, Threads / 2, Threads, 2 * Threads, 4 * Threads, 8 * Threads, MaxBands}) {
+        if (n < 1 || n > MaxBands || (n > 1 && n == best))
+            continue;
+        // Objects starting in each band and reaching past it, so that a band
+        // holds those that start in it and those running on from above.
+        starts.assign(size_t(n) + 1, 0);
+        double reads = 0;
+        for (size_t i = 0; i < Objects.size(); i += sample) {
+            const TBandLoad& o = Objects[i];
+            const int32_t a = int32_t(int64_t(o.Top) * n / Rows), b = int32_t(int64_t(o.Bottom) * n / Rows);
+            const double r = o.Reads * double(sample);
+            starts[size_t(a)] += r;
+            starts[size_t(b) + 1] -= r;
+            reads += r * (b - a + 1);
+        }
+        double slowest = 0, running = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            running += starts[size_t(k)];
+            const int32_t top = int32_t(int64_t(Rows) * k / n), bottom = int32_t(int64_t(Rows) * (k + 1) / n);
+            slowest = std::max(slowest, running + upTo[size_t(bottom)] - upTo[size_t(top)]);
+        }
+        const double work = reads + upTo[size_t(Rows)] + n * BandSetupCost;
+        const double time =
+            std::max(work / std::min(n, Threads), slowest + BandSetupCost) + (n > 1 ? HandOverCost : 0.0);
+        // More bands for a clear gain (each reads again what crosses its
+        // edges), or where they cost next to nothing: then a thread that runs
+        // slow (a busy core) leaves more of its share to the others.
+        if (n == 1 || time < bestTime * 0.9) {
+            best = n;
+            bestTime = time;
+            bestWork = work;
+        } else if (best > 1 && time <= bestTime * 1.05 && work <= bestWork * 1.05) {
+            best = n;
+        }
+    }
+    return best;
 }
 
 int32_t BandCount(int32_t rows) {
@@ -1188,8 +1419,9 @@ int32_t BandCount(int32_t rows) {
 bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
              const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
              int32_t LayoutIndex) {
+    const int32_t most = BandCount((DoubleSize ? 2 : 1) * Rect.height());
     return DrawMapInBands(Rect, DoubleSize, CopyToTarget, StretchFactor, AbortPoll, Document, SingleLayoutObject,
-                          LayoutIndex, BandCount((DoubleSize ? 2 : 1) * Rect.height()));
+                          LayoutIndex, most > 1 ? -most : 1);
 }
 
 bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
@@ -1245,9 +1477,9 @@ bool DrawMapInBands(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32
                 // would otherwise clear the whole screen-sized raster for each.
                 FillArea(RasterBuffers[0], ctx.Width, ctx.Height, fill);
                 const bool drawDocument = D && (!Document || LayoutIndex >= 0);
-                if (drawDocument && Bands > 1 && CanDrawInBands(*D) && D->BeginConcurrentReads()) {
-                    LastBandCount = std::min(Bands, std::max(1, ctx.Height / MinBandRows));
-                    DrawInBands(ctx, *D, LastBandCount);
+                if (drawDocument && Bands != 1 && Bands != 0 && CanDrawInBands(*D) && D->BeginConcurrentReads()) {
+                    const int32_t most = std::min(std::abs(Bands), std::max(1, ctx.Height / MinBandRows));
+                    LastBandCount = std::max(1, DrawInBands(ctx, *D, most, Bands < 0));
                     D->EndConcurrentReads();
                 } else {
                     SelectBuffer(ctx, 0);

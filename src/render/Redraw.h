@@ -32,6 +32,13 @@ extern thread_local constinit const TRenderSymbol* CurSymbol;
 // Colour of the key-line view; the colour passes set its K.
 extern thread_local constinit TCmyk KeyLineColor;
 
+// An object of a banded view as the bands read it: its number, symbol and
+// colour (the rest of its index entry the bands need not).
+struct TBandObject {
+    uint32_t Index;
+    int32_t Sym, Col;
+};
+
 // The drawing context of one DrawMap call.
 struct TDrawContext {
     QRect Rect;                         // target pixels in the caller's device
@@ -57,6 +64,12 @@ struct TDrawContext {
     // Drawing one band of a view, on a worker thread: the document's view
     // state was set before the bands began, nothing is copied to the window.
     bool InBand = false;
+    // The objects of BandDocument that reach the band, in index order, read
+    // from the index once for all bands (positions into ViewEntries); none:
+    // the band asks the index for those touching ObjectRect itself.
+    const TRenderDocument* BandDocument = nullptr;
+    const std::vector<TBandObject>* ViewEntries = nullptr;
+    const std::vector<uint32_t>* BandObjects = nullptr;
 };
 
 // The setting "RenderThreads" (the settings unit keeps it): the most threads
@@ -65,10 +78,26 @@ extern int32_t RenderThreads;
 
 namespace Redraw {
 
-// The bands a view of that many raster rows is drawn in: one on one thread;
-// on more (RenderThreads capped by the cores) several a thread, which the
-// threads take in turn, and no band under 32 rows.
+// The most bands a view of that many raster rows is drawn in: one on one
+// thread; on more (RenderThreads capped by the cores) several a thread, which
+// the threads take in turn, and no band under 32 rows. DrawMap draws a view
+// in as many of them as its objects are worth (see ChooseBandCount).
 int32_t BandCount(int32_t rows);
+// The rows [Top, Bottom] an object covers, the share of the view's width it
+// covers (0..1) and what it costs a band to draw it: what the choice of
+// bands weighs.
+struct TBandLoad {
+    int32_t Top = 0, Bottom = 0;
+    float Width = 0;
+    float Reads = 1;   // what drawing it costs a band it reaches, in objects of a few pixels
+};
+// Of 1, MaxBands and the multiples and halves of Threads up to MaxBands: the
+// number of equal bands of Rows rows that draws the objects soonest on
+// Threads threads, an object costing once per band it reaches plus its
+// pixels in the band's rows, a band its set-up and the threads their hand-
+// over. Fewer bands where they gain little, more where they cost next to
+// nothing.
+int32_t ChooseBandCount(const std::vector<TBandLoad>& Objects, int32_t Rows, int32_t Threads, int32_t MaxBands);
 
 // Draws Rect of the current output into raster 0 and, when asked, copies it
 // to the caller's device context (OutputDC). The current document is the one
@@ -77,7 +106,8 @@ int32_t BandCount(int32_t rows);
 bool DrawMap(const QRect& Rect, bool DoubleSize, bool CopyToTarget, int32_t StretchFactor,
              const std::function<void()>& AbortPoll, TRenderDocument* Document, bool SingleLayoutObject,
              int32_t LayoutIndex);
-// DrawMap in a given number of horizontal bands, which the drawing threads
+// DrawMap in a given number of horizontal bands (Bands below 0: up to -Bands,
+// as many as the view's objects are worth), which the drawing threads
 // (no more than the bands) take in turn, into the parts of the one raster;
 // the pixels are those of one thread. Background maps and the sketch layer
 // are drawn whole by the calling thread, before and after the bands. Where

@@ -155,6 +155,8 @@ public:
     // Walks the entries with status 1 whose extent touches rect; whole index
     // blocks whose extent misses it are skipped. cursor starts at 0.
     virtual bool NextObjectInRect(const LRect& rect, uint32_t& cursor, TRenderEntry& entry) const = 0;
+    // The entries of the index, of every status (what a walk can at most give; 0 not known).
+    virtual uint32_t EntryCount() const { return 0; }
     // True when every entry's extent holds its symbol's size as well as its
     // points, so that nothing of the object is drawn outside it (the window
     // paints in slices trusting that).
@@ -234,6 +236,7 @@ public:
     uint32_t AddObject(const TZelkObject& object);
     void SetStatus(uint32_t l, uint8_t status);
     uint32_t ObjectCount() const { return uint32_t(Objects.size()); }
+    uint32_t EntryCount() const override { return uint32_t(Entries.size()); }
     // Index blocks looked at by the one-thread walks since the last reset (to see that blocks are skipped).
     mutable uint64_t EntriesVisited = 0;
 

@@ -156,6 +156,7 @@ private:
         QRect Rect;                 // the pending rectangle the paint took on
         int32_t NextLeft = 0;       // left edge of the next band
         int32_t BandWidth = 32;
+        double Spent = 0;           // ms its bands took
         TKmd* SavedKmd = nullptr;
         TAct* SavedAct = nullptr;
         LRect Asked{};              // asked for while the paint ran
@@ -166,6 +167,10 @@ private:
     // A band is being drawn into the window image: the drawing's abort poll
     // lets events through, and a resize then must wait for the band's end.
     bool DrawingBand = false, ResizeAfterBand = false;
+    // What a pixel cost the last paint (ms): the next paint's first band is
+    // as wide as the target time allows by it, not narrow and widened band
+    // by band (every band draws the objects across its edges again).
+    double LastPixelMs = 0;
     // Starts the next band. A timer, not a posted call: with a chain of
     // posted calls no other timer of the program ran until the paint ended.
     QTimer* PaintTimer = nullptr;

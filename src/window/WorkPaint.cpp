@@ -24,6 +24,7 @@
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
 #include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
 #include "tools/DrPoint.h"
 #include "window/PaintWhileDragging.h"
 #include "window/Work.h"
@@ -44,12 +45,38 @@ const TAreaSym* RepeatedStructure(const TRenderDocument& D) {
     return a;
 }
 
+// Whether the view holds an object the second pass draws: outside the
+// symbol element editor one without a symbol or with one the set lacks (the
+// pass leaves graphic objects to their colours). A plain look at the index:
+// the pass's own walk costs a paint of a large map about a quarter again.
+bool HasObjectsForSecondPass(TKmd& kmd, const LRect& view) {
+    if (kmd.HideMap)
+        return false;
+    if (kmd.Symbols && kmd.Symbols->SymEditor)
+        return true;
+    for (uint32_t b = 0; b < kmd.GetNumberOfObjectIndexLists(); ++b) {
+        const TObjectIndexBlock* block = kmd.Block(b);
+        if (!block || block->nBlockObj <= 0 || !LRectsIntersect(block->rcIndexBlock, view))
+            continue;
+        const uint32_t count = std::min<uint32_t>(256, kmd.nIndex - std::min(kmd.nIndex, b * 256));
+        for (uint32_t p = 0; p < count; ++p) {
+            const TObjectIndex& e = block->TableObjectIndex[p];
+            if (e.Len != 0 && e.Status == isNormal && (e.Sym == -1 || e.HasUnknownSymbol()) &&
+                LRectsIntersect(e.rc, view))
+                return true;
+        }
+    }
+    return false;
+}
+
 // After the colour passes of a band: the objects they leave out, then the
 // structure repetitions of an edited area symbol, drawn straight on the
 // window's image and clipped to the band, as the paint DC is.
 void DrawSecondPass(const QRect& device) {
     using namespace GraphSys;
     if (!CurrentKmd || !CurrentRenderDocument || !OutputDC)
+        return;
+    if (!HasObjectsForSecondPass(*CurrentKmd, Screen2ZelkRect(device)))
         return;
     const LRect savedView = ViewRect;
     const int32_t savedColor = ActColor;
@@ -321,6 +348,9 @@ void TMdiChild::PaintWork() {
     r.y1 &= ~1;
     Job->Rect = ToQRect(r);
     Job->NextLeft = Job->Rect.left();
+    if (LastPixelMs > 0)
+        Job->BandWidth = std::clamp(int32_t(Work::BandTargetMs / (LastPixelMs * std::max(1, Job->Rect.height()))), 4,
+                                    std::max(4, Job->Rect.width())) & ~1;
     Job->SavedKmd = CurrentKmd;
     Job->SavedAct = ::Act;
     MakeCurrent();
@@ -375,10 +405,15 @@ void TMdiChild::PaintNextBand() {
     // The next band as wide as the target time allows, judged by this one; it
     // at most doubles, since an empty band says little about the next.
     const double perColumn = std::max<double>(clock.nsecsElapsed() / 1e6, 0.05) / std::max(1, band.width());
+    Job->Spent += clock.nsecsElapsed() / 1e6;
     Job->BandWidth =
         std::clamp(int32_t(Work::BandTargetMs / perColumn), 4, std::max(4, std::min(2 * band.width(), all.width()))) &
         ~1;
     if (Job->NextLeft > all.right()) {
+        // A small paint (a strip scrolled in, a mark) says little about the next full one.
+        const double pixels = double(std::max(1, all.width())) * std::max(1, all.height());
+        if (4 * pixels >= double(Act.WorkWidth) * Act.WorkHeight)
+            LastPixelMs = Job->Spent / pixels;
         EndPaint(true);
         return;
     }

@@ -24,6 +24,7 @@
 #include "document/Kmd.h"
 #include "sketch/SketchLayer.h"
 #include <QFile>
+#include <QScopeGuard>
 
 using namespace GraphSys;
 using namespace Symbols;
@@ -507,6 +508,80 @@ TEST_F(MapFileRender, BandsDrawTheBytesOfOneThread) {
             }
             RenderThreads = savedThreads;
         }
+}
+
+namespace {
+
+// The view of a tiled map at a zoom: the whole of it fitted to w × h pixels,
+// then zoom times closer about a point off the pixel grid near its centre.
+QByteArray DrawZoomed(TRenderDocument& d, int32_t side, double zoom, bool doubleSize, int32_t w, int32_t h,
+                      int32_t bands) {
+    const double unitsPerPixel = double(side) / std::min(w, h) / zoom;
+    ZoomX = 1.0 / unitsPerPixel;
+    ZoomY = -ZoomX;
+    OffsetX = int32_t(side / 2 - w / 2 * unitsPerPixel) + 1234;
+    OffsetY = int32_t(side / 2 + h / 2 * unitsPerPixel) - 777;
+    AntiAlias = doubleSize;
+    CurrentRenderDocument = &d;
+    if (bands == 0)
+        Redraw::DrawMap(QRect(0, 0, w, h), doubleSize, false, 1, nullptr, nullptr, false, -1);
+    else
+        Redraw::DrawMapInBands(QRect(0, 0, w, h), doubleSize, false, 1, nullptr, nullptr, false, -1, bands);
+    return ViewBytes(w, h);
+}
+
+}
+
+// The map tiled six by six, so that the dashes, hatches, structures, double
+// lines and texts cross band edges at every zoom: the whole map and views
+// ×2.83, ×5.66 and ×16 closer, drawn on 2, 4 and 16 threads in as many bands
+// as DrawMap takes and in a given number, and on one thread in bands, are
+// the bytes of one thread, from the map file and from memory.
+TEST_F(MapFileRender, ZoomedViewsOnEveryThreadCountDrawTheBytesOfOneThread) {
+    const int32_t tile = 80 * Mm, tiles = 6;
+    TMemoryRenderDocument tiled;
+    tiled.Colors = Memory.Colors;
+    tiled.SpotColors = Memory.SpotColors;
+    tiled.PrecisionZelk10Value = true;
+    tiled.Symbols = Memory.Symbols;
+    for (int32_t ty = 0; ty < tiles; ++ty)
+        for (int32_t tx = 0; tx < tiles; ++tx)
+            for (TZelkObject o : Objects()) {
+                for (uint32_t i = 0; i < o.nItem; ++i) {
+                    o.Poly[i].x += tx * tile;
+                    o.Poly[i].y += ty * tile;
+                }
+                tiled.AddObject(o);
+                if (tx + ty > 0) {
+                    LMain.CopyFrom(o);
+                    ASSERT_TRUE(Kmd->AppendObject(0, 0, 1, true, true));
+                }
+            }
+    TKmdRenderDocument file(*Kmd);
+    const int32_t w = 200, h = 150;
+    RenderTest::TRasterView view(w, h);
+    const int32_t savedThreads = RenderThreads;
+    auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
+    for (TRenderDocument* d : {static_cast<TRenderDocument*>(&file), static_cast<TRenderDocument*>(&tiled)})
+        for (double zoom : {1.0, 2.83, 5.66, 16.0})
+            for (bool doubleSize : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "zoom " << zoom << (doubleSize ? " anti-aliased" : "")
+                                                << (d == &tiled ? " memory" : " file"));
+                RenderThreads = 1;
+                const QByteArray one = DrawZoomed(*d, tiles * tile, zoom, doubleSize, w, h, 0);
+                EXPECT_EQ(Redraw::LastBandCount, 1);
+                EXPECT_NE(one.count(char(255)), one.size());
+                EXPECT_TRUE(DrawZoomed(*d, tiles * tile, zoom, doubleSize, w, h, 5) == one) << "5 bands, 1 thread";
+                for (int32_t threads : {2, 4, 16}) {
+                    RenderThreads = threads;
+                    EXPECT_TRUE(DrawZoomed(*d, tiles * tile, zoom, doubleSize, w, h, 0) == one)
+                        << Redraw::LastBandCount << " bands chosen, threads " << threads;
+                    const int32_t bands = 2 * threads + 1;
+                    EXPECT_TRUE(DrawZoomed(*d, tiles * tile, zoom, doubleSize, w, h, bands) == one)
+                        << bands << " bands, threads " << threads;
+                    EXPECT_GT(Redraw::LastBandCount, 1);
+                }
+            }
 }
 
 // The translucent colours are blended band by band in the second raster,

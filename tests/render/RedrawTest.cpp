@@ -554,3 +554,42 @@ TEST(RedrawOnTheDocument, MapDocumentDrawsAndConvertedStrokesBecomeObjects) {
     SetCurrentKmd(nullptr);
     ReleaseMap(kmd);
 }
+
+namespace {
+
+// Count objects of Rows rows each, spread evenly down a view of 1000 rows.
+std::vector<Redraw::TBandLoad> SpreadObjects(int count, int32_t rows, float width) {
+    std::vector<Redraw::TBandLoad> objects;
+    for (int i = 0; i < count; ++i) {
+        const int32_t top = int32_t(int64_t(i) * (1000 - rows) / std::max(1, count - 1));
+        objects.push_back(Redraw::TBandLoad{top, top + rows - 1, width});
+    }
+    return objects;
+}
+
+}
+
+// A band is worth its set-up and what it reads again across its edges: an
+// empty or small view stays in one band, a full one takes a band a thread
+// or more, objects as tall as the view take fewer, and one thread one band.
+TEST(Redraw, BandsAreAsManyAsTheViewsObjectsAreWorth) {
+    struct TCase {
+        const char* Name;
+        std::vector<Redraw::TBandLoad> Objects;
+        int32_t Threads, MaxBands, AtLeast, AtMost;
+    };
+    const TCase cases[] = {
+        {"empty", {}, 16, 128, 1, 1},
+        {"a few objects", SpreadObjects(5, 10, 0.01f), 16, 128, 1, 1},
+        {"one thread", SpreadObjects(20000, 10, 0.01f), 1, 128, 1, 1},
+        {"many small objects", SpreadObjects(20000, 10, 0.01f), 16, 128, 16, 128},
+        {"capped by the rows", SpreadObjects(20000, 10, 0.01f), 16, 6, 6, 6},
+        {"thin objects as tall as the view", SpreadObjects(2000, 1000, 0.0f), 16, 128, 1, 1},
+        {"a wide fill as tall as the view", SpreadObjects(3, 1000, 1.0f), 16, 128, 8, 128},
+    };
+    for (const TCase& c : cases) {
+        const int32_t n = Redraw::ChooseBandCount(c.Objects, 1000, c.Threads, c.MaxBands);
+        EXPECT_GE(n, c.AtLeast) << c.Name;
+        EXPECT_LE(n, c.AtMost) << c.Name;
+    }
+}

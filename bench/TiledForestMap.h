@@ -1,0 +1,254 @@
+// TiledForestMap.h — a forest map of 269,500 symbolised objects: one tile of
+// 40 × 40 mm as a mapper draws it (open land, forest, marsh hatch, rough
+// open with a dot structure, lakes with a border, contours, dashed form
+// lines, paths and vegetation edges, roads as double lines, streams,
+// boulders and knolls), repeated 25 × 20 times tile by tile, as a large map
+// grows. Written by our own document code the first time and kept in the
+// temporary folder for later runs.
+#pragma once
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "symbols/Colors.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+
+namespace BenchMaps {
+
+constexpr int32_t TileMm = 40, TilesX = 25, TilesY = 20;
+constexpr int32_t ForestMapW = TileMm * TilesX * MapUnitsPerMm, ForestMapH = TileMm * TilesY * MapUnitsPerMm;
+constexpr uint32_t ForestTileObjects = 539;
+constexpr uint32_t ForestMapObjects = ForestTileObjects * TilesX * TilesY;   // 269,500
+
+namespace Forest {
+
+// A record with its elements behind the fixed part (point and area symbols).
+inline PBaseSym WithElements(int otp, int32_t number, const std::vector<TSymElt>& heads,
+                             const std::vector<std::vector<TPoint>>& points) {
+    const int32_t fixed = FixedSymbolSize(otp);
+    int32_t units = 0;
+    for (const TSymElt& h : heads)
+        units += 2 + h.stnPoly;
+    PBaseSym base = NewSymbolRecord(otp);
+    PBaseSym sm = AllocSym(fixed + 8 * units);
+    std::memcpy(sm, base, size_t(fixed));
+    FreeSym(base);
+    sm->Size = fixed + 8 * units;
+    sm->SymNum = number;
+    char* at = reinterpret_cast<char*>(sm) + fixed;
+    for (size_t i = 0; i < heads.size(); ++i) {
+        std::memcpy(at, &heads[i], sizeof(TSymElt));
+        at += sizeof(TSymElt);
+        for (const TPoint& p : points[i]) {
+            std::memcpy(at, &p, 8);
+            at += 8;
+        }
+    }
+    if (otp == stPointSym)
+        static_cast<TPointSym*>(sm)->DataSize = uint16_t(units);
+    else
+        static_cast<TAreaSym*>(sm)->DataSize = uint16_t(units);
+    return sm;
+}
+
+inline TSymElt Dot(int16_t colour, int16_t diameter) {
+    TSymElt e{};
+    e.stType = seDot;
+    e.stColor = colour;
+    e.stDiameter = diameter;
+    e.stnPoly = 1;
+    return e;
+}
+
+inline PLineSym Line(int32_t number, int16_t colour, int16_t width, int16_t dash = 0, int16_t gap = 0) {
+    auto* l = static_cast<PLineSym>(NewSymbolRecord(stLineSym));
+    l->SymNum = number;
+    l->LineColor = colour;
+    l->LineWidth = width;
+    if (dash > 0) {
+        l->MainLength = dash;
+        l->EndLength = dash / 2;
+        l->MainGap = gap;
+    }
+    return l;
+}
+
+inline PAreaSym Area(int32_t number) {
+    auto* a = static_cast<PAreaSym>(NewSymbolRecord(stAreaSym));
+    a->SymNum = number;
+    return a;
+}
+
+// Colours, top first, and the symbols of the tile.
+inline void AddSymbols(TKmd* kmd) {
+    struct TColour { const char* Name; int Number; double C, M, Y, K; };
+    const TColour colours[] = {{"Black", 1, 0, 0, 0, 100}, {"Blue", 2, 100, 0, 0, 0}, {"Brown", 3, 0, 56, 100, 18},
+                               {"Green", 4, 76, 0, 91, 0},  {"Yellow", 5, 0, 27, 79, 0}, {"Light green", 6, 30, 0, 40, 0}};
+    for (int i = 0; i < 6; ++i)
+        kmd->Colors->InsertColor(i, MakeColorString(QString::fromLatin1(colours[i].Name), colours[i].Number,
+                                                    colours[i].C, colours[i].M, colours[i].Y, colours[i].K, false, 100));
+    std::vector<PBaseSym> symbols;
+    symbols.push_back(Line(101000, 3, 14));                // contour
+    symbols.push_back(Line(102000, 3, 25));                // index contour
+    symbols.push_back(Line(103000, 3, 14, 250, 40));       // form line
+    symbols.push_back(Line(104000, 1, 25, 200, 50));       // path
+    symbols.push_back(Line(105000, 1, 14, 30, 50));        // vegetation boundary
+    symbols.push_back(Line(106000, 2, 18));                // stream
+    symbols.push_back(Line(110000, 1, 14));                // lake border
+    PLineSym road = Line(107000, 1, 0);
+    road->DblMode = 1;
+    road->DblFlags = 1;
+    road->DblWidth = 60;
+    road->DblFillColor = 5;
+    road->DblLeftColor = 1;
+    road->DblRightColor = 1;
+    road->DblLeftWidth = 14;
+    road->DblRightWidth = 14;
+    symbols.push_back(road);
+    symbols.push_back(WithElements(stPointSym, 108000, {Dot(1, 40)}, {{TPoint{0, 0}}}));   // boulder
+    symbols.push_back(WithElements(stPointSym, 109000, {Dot(3, 60)}, {{TPoint{0, 0}}}));   // knoll
+    PAreaSym forest = Area(201000);
+    forest->FillOn = 1;
+    forest->FillColor = 6;
+    symbols.push_back(forest);
+    PAreaSym open = Area(202000);
+    open->FillOn = 1;
+    open->FillColor = 5;
+    symbols.push_back(open);
+    PAreaSym marsh = Area(203000);
+    marsh->HatchMode = 1;
+    marsh->HatchColor = 2;
+    marsh->HatchLineWidth = 18;
+    marsh->HatchDist = 60;
+    symbols.push_back(marsh);
+    auto* rough = static_cast<PAreaSym>(WithElements(stAreaSym, 204000, {Dot(5, 30)}, {{TPoint{0, 0}}}));
+    rough->StructMode = 1;
+    rough->StructWidth = 100;
+    rough->StructHeight = 100;
+    symbols.push_back(rough);
+    PAreaSym lake = Area(205000);
+    lake->FillOn = 1;
+    lake->FillColor = 2;
+    lake->BorderOn = 1;
+    lake->BorderSym = 110000;
+    symbols.push_back(lake);
+    for (PBaseSym sm : symbols) {
+        Symbols::CheckSymbol(sm);
+        Symbols::CopyBorderLineInfoToAreaSymbol(kmd, sm);
+        if (Symbols::AppendSymbol(kmd, sm) != sm->SymNum)
+            qFatal("cannot store the benchmark symbols");
+    }
+}
+
+// The objects of one tile, in map units relative to the tile's lower-left corner.
+struct TTileObject {
+    int32_t Sym;
+    uint8_t Otp;
+    std::vector<TPoint> Points;
+};
+
+inline std::vector<TTileObject> Tile() {
+    std::mt19937 rnd(2026);
+    std::uniform_real_distribution<double> u(0, 1);
+    const double mm = MapUnitsPerMm;
+    const auto at = [mm](double x, double y) {
+        return TPoint{int32_t(std::lround(x * mm)) & CoordinateMask, int32_t(std::lround(y * mm)) & CoordinateMask};
+    };
+    std::vector<TTileObject> tile;
+    // A closed blob of n vertices about (cx, cy).
+    const auto blob = [&](int32_t sym, double cx, double cy, double r, int n) {
+        TTileObject o{sym, otArea, {}};
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n, k = r * (0.7 + 0.5 * u(rnd));
+            o.Points.push_back(at(cx + k * std::cos(a), cy + k * std::sin(a)));
+        }
+        o.Points.push_back(o.Points.front());
+        tile.push_back(o);
+    };
+    // A meandering line of n vertices from (x, y).
+    const auto line = [&](int32_t sym, double x, double y, double step, int n) {
+        TTileObject o{sym, otLine, {}};
+        double a = 2 * M_PI * u(rnd);
+        for (int i = 0; i < n; ++i) {
+            o.Points.push_back(at(x, y));
+            a += 0.6 * (u(rnd) - 0.5);
+            x += step * std::cos(a);
+            y += step * std::sin(a);
+        }
+        tile.push_back(o);
+    };
+    const auto anywhere = [&] { return TileMm * u(rnd); };
+    for (int i = 0; i < 8; ++i) blob(202000, anywhere(), anywhere(), 5, 20);
+    for (int i = 0; i < 15; ++i) blob(201000, anywhere(), anywhere(), 6, 25);
+    for (int i = 0; i < 6; ++i) blob(203000, anywhere(), anywhere(), 3, 15);
+    for (int i = 0; i < 5; ++i) blob(204000, anywhere(), anywhere(), 3, 15);
+    for (int i = 0; i < 2; ++i) blob(205000, anywhere(), anywhere(), 2.5, 24);
+    // Contours as rings about hills.
+    for (int h = 0; h < 6; ++h) {
+        const double cx = anywhere(), cy = anywhere();
+        for (int k = 1; k <= 12; ++k) {
+            TTileObject o{k % 5 == 0 ? 102000 : 101000, otLine, {}};
+            const int n = 16 + 2 * k;
+            for (int i = 0; i <= n; ++i) {
+                const double a = 2 * M_PI * (i % n) / n, r = 0.6 * k * (0.9 + 0.2 * std::sin(3 * a + h));
+                o.Points.push_back(at(cx + r * std::cos(a), cy + 0.8 * r * std::sin(a)));
+            }
+            tile.push_back(o);
+        }
+    }
+    for (int i = 0; i < 20; ++i) line(103000, anywhere(), anywhere(), 0.8, 12);
+    for (int i = 0; i < 35; ++i) line(104000, anywhere(), anywhere(), 1.5, 30);
+    for (int i = 0; i < 30; ++i) line(105000, anywhere(), anywhere(), 1.0, 20);
+    for (int i = 0; i < 3; ++i) line(107000, anywhere(), anywhere(), 3, 15);
+    for (int i = 0; i < 10; ++i) line(106000, anywhere(), anywhere(), 1.2, 25);
+    for (int i = 0; i < 150; ++i) tile.push_back({108000, otPoint, {at(anywhere(), anywhere())}});
+    for (int i = 0; i < 183; ++i) tile.push_back({109000, otPoint, {at(anywhere(), anywhere())}});
+    if (tile.size() != ForestTileObjects)
+        qFatal("the forest tile has %d objects", int(tile.size()));
+    return tile;
+}
+
+}
+
+inline const QString& TiledForestMap() {
+    static const QString name = [] {
+        const QString fileName = QDir::tempPath() + QStringLiteral("/zelk_bench_forest_269k_v1.kmd");
+        if (QFileInfo(fileName).size() > int64_t(ForestMapObjects) * 64)
+            return fileName;
+        const QString source = fileName + QStringLiteral(".new");
+        TKmd* kmd = nullptr;
+        if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
+            qFatal("cannot create the benchmark map");
+        SetCurrentKmd(kmd);
+        Forest::AddSymbols(kmd);
+        const std::vector<Forest::TTileObject> tile = Forest::Tile();
+        for (int32_t ty = 0; ty < TilesY; ++ty)
+            for (int32_t tx = 0; tx < TilesX; ++tx)
+                for (const Forest::TTileObject& o : tile) {
+                    LMain.Init(o.Sym, o.Otp, 0, 0);
+                    for (const TPoint& p : o.Points)
+                        LMain.AddPoint(TPoint{(p.x + tx * TileMm * MapUnitsPerMm) & CoordinateMask,
+                                              (p.y + ty * TileMm * MapUnitsPerMm) & CoordinateMask});
+                    if (!kmd->AppendObject(0, 0, 1, false, false))
+                        qFatal("append failed");
+                }
+        kmd->FlushWork();
+        if (!kmd->WorkFile.CopyTo(fileName))
+            qFatal("cannot save the benchmark map");
+        SetCurrentKmd(nullptr);
+        ReleaseMap(kmd);
+        QFile::remove(source);
+        return fileName;
+    }();
+    return name;
+}
+
+}

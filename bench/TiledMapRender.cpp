@@ -1,0 +1,92 @@
+// A full repaint of the tiled forest map (269,500 symbolised objects) into a
+// 1400 × 870 view with anti-aliasing, read through the map-document adapter
+// and drawn by the real drawers: the whole map, and zoomed in ×5.66 and ×16
+// about its centre, on 1, 2, 4, 8 and 16 threads. The CPU column counts every
+// thread of the process; peak_rss_mb is the process's peak resident size
+// since it started, the map opened and drawn. Run one case per process for
+// its own peak:
+//   bench_TiledMapRender --benchmark_filter='TiledMapRender/zoom:566/threads:16$'
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+
+#include "TiledForestMap.h"
+#include "coords/Scale.h"
+#include "platform/PlatformDC.h"
+#include "render/GraphSys.h"
+#include "render/KmdRenderDocument.h"
+#include "render/RasterBuffers.h"
+#include "render/Redraw.h"
+
+namespace {
+
+constexpr int32_t ViewW = 1400, ViewH = 870;
+
+// A size of the process in MB from its status: VmHWM the peak resident
+// size, RssAnon and RssFile what is resident now of its memory and its files.
+double StatusMb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+// state.range(0): the zoom × 100 (100 the whole map); range(1): threads.
+void TiledMapRender(benchmark::State& state) {
+    using namespace GraphSys;
+    const QString& name = BenchMaps::TiledForestMap();
+    TKmd* kmd = nullptr;
+    if (!OpenKmd(name, name, false, false, kmd, true)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    SetCurrentKmd(kmd);
+    {
+        TKmdRenderDocument d(*kmd);
+        Redraw::ObjectDrawers = Redraw::TObjectDrawers();
+        const int32_t savedThreads = RenderThreads;
+        RenderThreads = int32_t(state.range(1));
+        ScreenAreaHook = [] { return TScreenArea{QSize(ViewW, ViewH), QSize(ViewW, ViewH)}; };
+        AntiAlias = true;
+        const double fit = std::min(double(ViewW) / BenchMaps::ForestMapW, double(ViewH) / BenchMaps::ForestMapH);
+        ZoomX = fit * double(state.range(0)) / 100;
+        ZoomY = -ZoomX;
+        OffsetX = int32_t(BenchMaps::ForestMapW / 2 - ViewW / 2 / ZoomX);
+        OffsetY = int32_t(BenchMaps::ForestMapH / 2 + ViewH / 2 / ZoomX);
+        QImage window(ViewW, ViewH, QImage::Format_RGB32);
+        Platform::TDeviceContext windowDC(&window);
+        OutputDevice = odScreen;
+        OutputDC = &windowDC;
+        MinFlattenTolerance = int32_t(std::nearbyint(4 / (ZoomX * 256)));
+        SetLineWidthAndIntensity(100, 100, true);
+        CurrentRenderDocument = &d;
+        for (auto _ : state) {
+            const bool drawn = Redraw::DrawMap(QRect(0, 0, ViewW, ViewH), true, true, 1, nullptr, nullptr, false, -1);
+            benchmark::DoNotOptimize(drawn);
+        }
+        state.counters["bands"] = Redraw::LastBandCount;
+        state.counters["anon_mb"] = StatusMb("RssAnon");
+        state.counters["file_mb"] = StatusMb("RssFile");
+        OutputDC = nullptr;
+        CurrentRenderDocument = nullptr;
+        ScreenAreaHook = nullptr;
+        RenderThreads = savedThreads;
+    }
+    state.counters["objects"] = double(kmd->nIndex);
+    state.counters["peak_rss_mb"] = StatusMb("VmHWM");
+    SetCurrentKmd(nullptr);
+    ReleaseMap(kmd);
+}
+
+}
+
+BENCHMARK(TiledMapRender)
+    ->ArgNames({"zoom", "threads"})
+    ->ArgsProduct({{100, 566, 1600}, {1, 2, 4, 8, 16}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->MeasureProcessCPUTime()
+    ->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
