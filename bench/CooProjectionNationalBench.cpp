@@ -162,8 +162,8 @@ void ProjTransform(benchmark::State& state, const TFamily* f, PJ_DIRECTION direc
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(CooProjectionNationalPointCount));
 }
 
-void ProjForward(benchmark::State& state, const TFamily* f) { ProjTransform(state, f, PJ_FWD); }
-void ProjInverse(benchmark::State& state, const TFamily* f) { ProjTransform(state, f, PJ_INV); }
+void NationalProjForward(benchmark::State& state, const TFamily* f) { ProjTransform(state, f, PJ_FWD); }
+void NationalProjInverse(benchmark::State& state, const TFamily* f) { ProjTransform(state, f, PJ_INV); }
 
 const bool CooProjectionNationalRegistered = [] {
     for (const TFamily& f : Families) {
@@ -176,9 +176,9 @@ const bool CooProjectionNationalRegistered = [] {
                 b->Repetitions(5)->ReportAggregatesOnly(true);
         };
         configure(benchmark::RegisterBenchmark(("BM_" + name + "Forward").c_str(), CooProjectionNationalOursForward, &f), false);
-        configure(benchmark::RegisterBenchmark(("BM_" + name + "ForwardProj").c_str(), ProjForward, &f), false);
+        configure(benchmark::RegisterBenchmark(("BM_" + name + "ForwardProj").c_str(), NationalProjForward, &f), false);
         configure(benchmark::RegisterBenchmark(("BM_" + name + "Inverse").c_str(), CooProjectionNationalOursInverse, &f), f.search);
-        configure(benchmark::RegisterBenchmark(("BM_" + name + "InverseProj").c_str(), ProjInverse, &f), false);
+        configure(benchmark::RegisterBenchmark(("BM_" + name + "InverseProj").c_str(), NationalProjInverse, &f), false);
     }
     return true;
 }();
