@@ -34,42 +34,6 @@ const char* const Items[] = {"SelectObjectsBySymbol", "SelectObjectsByProperty",
                              "SelectDuplicateObjectsMenuItem", "SelectSaveSelection", "SelectEditSelection",
                              "ObjectInformation", "MapDeleteObjectsBySelectedSymbols"};
 
-// A map is open outside the symbol editor and has groups.
-bool IsSelectGroupEnabled()
-{
-    const TKmd* kmd = MapIsOpen ? CurrentKmd : nullptr;
-    return kmd && !(kmd->Symbols && kmd->Symbols->SymEditor) && kmd->GroupList.IsNotEmpty();
-}
-
-// The objects of one group become the selection; the status bar names the
-// group and counts them.
-void SelectGroup(int32_t group)
-{
-    if (!IsSelectGroupEnabled())
-        return;
-    TKmd& kmd = *CurrentKmd;
-    try {
-        ObjectIteration::DeselectAllObjects();
-        for (uint32_t l = 1; l <= kmd.nIndex; ++l) {
-            const TObjectIndex* e = kmd.Entry(l);
-            if (e && e->Group == group && Selection::IsEligible(l))
-                ObjectIteration::ToggleObjectSelection(l);
-        }
-        if (WorkMode != 18)
-            WorkMode = 17;
-        QString name;
-        for (int i = 0; i < kmd.GroupList.Count(); ++i)
-            if (GetIntField(kmd.GroupList.Strings(i), QLatin1Char('n'), -1) == group) {
-                name = GetFirstField(kmd.GroupList.Strings(i));
-                break;
-            }
-        ShowHintOnStatusBar(MergeMessageParts(s_ObjectsSelected, QString::number(SelectedObjectCount)) +
-                            QStringLiteral(" (") + s_GroupNoun + QLatin1Char(' ') + name + QLatin1Char(')'));
-    } catch (const std::exception& e) {
-        FormInternalErrorMessage(QStringLiteral("TGroupDlg"), QStringLiteral("SelectGroup"), QString::fromUtf8(e.what()));
-    }
-}
-
 }
 
 void Install()
@@ -87,8 +51,6 @@ void Install()
     SaveSelection::Hooks().AskName = [](QString& name) { return SaveSelectionDlg().AskName(name); };
     SaveSelection::Hooks().Reload = [](int32_t k) { ReloadSelectionDlg().Command(k); };
     MenuState::ReloadSelectionHook = [](int32_t k) { ReloadSelectionDlg().Command(k); };
-    MenuState::SelectGroupHook = SelectGroup;
-    MenuState::FeatureQueries()[QStringLiteral("TGroupDlg.IsSelectGroupFunctionEnable")] = IsSelectGroupEnabled;
 
     auto& c = Commands::FeatureCommands();
     c[QStringLiteral("SelectObjectsBySymbol")] = [] {
@@ -115,8 +77,6 @@ void Uninstall()
     TObjectInformationDlg::Uninstall();
     SaveSelection::Hooks() = {};
     MenuState::ReloadSelectionHook = nullptr;
-    MenuState::SelectGroupHook = nullptr;
-    MenuState::FeatureQueries().erase(QStringLiteral("TGroupDlg.IsSelectGroupFunctionEnable"));
     for (const char* item : Items)
         Commands::FeatureCommands().erase(QString::fromLatin1(item));
 }
