@@ -41,8 +41,9 @@ bool IsFunctionEnabled()
            && kmd->nIndex > 0;
 }
 
-bool CanCarryOut(int32_t choice)
+bool CanCarryOut(int32_t choice, QString& reason)
 {
+    reason.clear();
     TKmd* kmd = CurrentKmd;
     if (!kmd)
         return false;
@@ -55,7 +56,7 @@ bool CanCarryOut(int32_t choice)
             for (int i = 0; i < s.SymList.Count() && !ok; ++i)
                 ok = s.SymList.GetSym(i)->Selected && s.SymList.GetSym(i)->Otp == stAreaSym;
         if (!ok)
-            InternalErrorMessage(QStringLiteral("TCloseAreaObjectsDlg.FormCloseQuery: No area symbol is selected!"));
+            reason = s_NoAreaSymbolIsSelected;
         return ok;
     }
     if (choice == caSelectedObjects) {
@@ -64,7 +65,7 @@ bool CanCarryOut(int32_t choice)
         while (!ok && ObjectIteration::NextSelectedObject())
             ok = MainObjectIndex.ObjType == otArea;
         if (!ok)
-            InternalErrorMessage(QStringLiteral("TCloseAreaObjectsDlg.FormCloseQuery: No area object is selected!"));
+            reason = s_NoAreaObjectIsSelected;
         return ok;
     }
     return true;

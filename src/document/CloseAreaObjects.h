@@ -3,6 +3,7 @@
 // each area the drawing tools finish.
 #pragma once
 #include <cstdint>
+#include <QString>
 
 namespace CloseAreaObjects {
 
@@ -11,9 +12,9 @@ enum TChoice : int32_t { caAll = 0, caSelectedSymbols = 1, caSelectedObjects = 2
 
 // A map is open, not a course preview nor the symbol editor, with objects.
 bool IsFunctionEnabled();
-// The choice can be carried out: item 1 needs a selected area symbol, item
-// 2 a selected area object. False after the logged report.
-bool CanCarryOut(int32_t choice);
+// Whether the choice can be carried out; if not, why, for the user: item 1
+// needs a selected area symbol, item 2 a selected area object.
+bool CanCarryOut(int32_t choice, QString& reason);
 // Closes the chosen areas with one change-several undo step and returns how
 // many were visited; each visited area is saved with a new modification date.
 uint32_t CloseChosen(int32_t choice);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "course/Cs.h"
+#include "document/CloseAreaObjects.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -41,32 +42,10 @@ bool IsFunctionEnabled()
 
 bool CanCarryOut(int32_t choice, QString& reason)
 {
-    reason.clear();
-    TKmd* kmd = CurrentKmd;
-    if (!kmd)
-        return false;
-    if (choice == caSelectedSymbols) {
-        const TSymbols& s = *kmd->Symbols;
-        bool ok = false;
-        if (s.IsOneSymbolSelected())
-            ok = s.ActSym && s.ActSym->Otp == stAreaSym;
-        else
-            for (int i = 0; i < s.SymList.Count() && !ok; ++i)
-                ok = s.SymList.GetSym(i)->Selected && s.SymList.GetSym(i)->Otp == stAreaSym;
-        if (!ok)
-            reason = s_NoAreaSymbolIsSelected;
-        return ok;
-    }
-    if (choice == caSelectedObjects) {
-        bool ok = false;
-        ObjectIteration::FirstSelectedObject();
-        while (!ok && ObjectIteration::NextSelectedObject())
-            ok = MainObjectIndex.ObjType == otArea;
-        if (!ok)
-            reason = s_NoAreaObjectIsSelected;
-        return ok;
-    }
-    return true;
+    // The same choices and refusals as closing the areas' rings.
+    static_assert(int32_t(caSelectedSymbols) == int32_t(CloseAreaObjects::caSelectedSymbols)
+                  && int32_t(caSelectedObjects) == int32_t(CloseAreaObjects::caSelectedObjects));
+    return CloseAreaObjects::CanCarryOut(choice, reason);
 }
 
 uint32_t Direct(int32_t choice)

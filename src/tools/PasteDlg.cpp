@@ -236,8 +236,11 @@ TCloseAreaObjectsDlg::TCloseAreaObjectsDlg(QWidget* parent) : TOForm(parent), Fo
     all->addLayout(ButtonRow(OKBtn, CancelBtn, HelpBtn));
     // OK closes only when the choice can be carried out.
     QObject::connect(OKBtn, &QPushButton::clicked, this, [this] {
-        if (CloseAreaObjects::CanCarryOut(Choice()))
+        QString reason;
+        if (CloseAreaObjects::CanCarryOut(Choice(), reason))
             accept();
+        else
+            ErrorMessage(reason, QString(), HelpContext);
     });
     QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });

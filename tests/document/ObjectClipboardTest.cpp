@@ -555,11 +555,16 @@ TEST_F(ClipboardTest, CloseChosenAreas)
     AddObject(-1, otArea, {{0, 0}, {10, 0}, {10, 10}});
     AddObject(-1, otLine, {{0, 0}, {10, 0}, {10, 10}});
     const uint32_t c = AddObject(-1, otArea, {{20, 0}, {30, 0}, {30, 10}});
-    // Nothing selected: the selected-objects choice cannot be carried out.
+    // Nothing selected: the selected-objects choice cannot be carried out,
+    // and says why for the user (no internal-error report).
     ZelkTest::ResetBoxes();
-    EXPECT_FALSE(CloseAreaObjects::CanCarryOut(CloseAreaObjects::caSelectedObjects));
+    QString reason;
+    EXPECT_FALSE(CloseAreaObjects::CanCarryOut(CloseAreaObjects::caSelectedObjects, reason));
+    EXPECT_EQ(reason, s_NoAreaObjectIsSelected);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
     ObjectIteration::ToggleObjectSelection(c);
-    EXPECT_TRUE(CloseAreaObjects::CanCarryOut(CloseAreaObjects::caSelectedObjects));
+    EXPECT_TRUE(CloseAreaObjects::CanCarryOut(CloseAreaObjects::caSelectedObjects, reason));
+    EXPECT_TRUE(reason.isEmpty());
     EXPECT_EQ(CloseAreaObjects::CloseChosen(CloseAreaObjects::caSelectedObjects), 1u);
     ASSERT_TRUE(Kmd->GetObject(1, LMain, false));
     EXPECT_EQ(LMain.nItem, 3u);
