@@ -27,6 +27,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/CreateFileAssociation.h"
+#include "app/NonModalFormSlots.h"
 #include "shell/Commands.h"
 #include "shell/NonModalForms.h"
 #include "languages/ui/Language.h"
@@ -304,6 +305,7 @@ void TMainFm::FormCreate() {
 
 void TMainFm::InstallApplicationHooks() {
     Work::InstallHooks();
+    InstallNonModalFormSlots();
     // The View menu lists the bookmarks as it opens; an entry jumps there.
     MenuState::ViewBookmarkHook = [](int32_t index) { TViewBookmarkCreateDlg::ViewBookmark(index); };
     InstallGeorefRasterDlg();

@@ -13,52 +13,20 @@
 #include "document/Kmd.h"
 #include "document/Files.h"
 #include "document/WorkState.h"
-#include "forms/MessageDialogs.h"
 #include "forms/ZelkVcl.h"
 #include "foundation/Messages.h"
 #include "sketch/SketchLayerSys.h"
-#include "tools/CropObjectsDlg.h"
-#include "tools/MoveParallelWithDistanceDlg.h"
-#include "window/ObjectInformationDlg.h"
-#include "window/SaveSelectionDlg.h"
-#include "window/SelectedObjectTableDlg.h"
-#include "window/SelectionSearchDlgs.h"
-#include "symbols/ui/ColorsDlg.h"
 
 namespace NonModalForms {
 namespace {
-
-std::array<TSlot, WindowCount>& Slots();
 
 std::array<TNonModalFormState, RememberedCount>& States() {
     static std::array<TNonModalFormState, RememberedCount> states;
     return states;
 }
 
-template <typename T>
-std::function<QWidget*()> Existing() {
-    return [] { return static_cast<QWidget*>(MessageDialogs::Existing<T>()); };
-}
-
-std::array<TSlot, WindowCount> BuiltSlots() {
-    std::array<TSlot, WindowCount> s;
-    s[size_t(TWindow::Colors)].Find = Existing<TColorsDlg>();
-    s[size_t(TWindow::SelectByProperties)].Find = Existing<TSelectByPropertiesDlg>();
-    s[size_t(TWindow::SelectByProperties)].HideEdit = [] {
-        if (auto* dlg = MessageDialogs::Existing<TSelectByPropertiesDlg>())
-            dlg->HideEdit();
-    };
-    s[size_t(TWindow::SelectedObjectTable)].Find = Existing<TSelectedObjectTableDlg>();
-    s[size_t(TWindow::ObjectInformation)].Find = Existing<TObjectInformationDlg>();
-    s[size_t(TWindow::ReloadSelection)].Find = Existing<TReloadSelectionDlg>();
-    s[size_t(TWindow::MoveDuplicateParallelBySpecifiedDistance)].Find =
-        Existing<TMoveDuplicateParallelBySpecifiedDistanceDlg>();
-    s[size_t(TWindow::CropObjects)].Find = Existing<TCropObjectsDlg>();
-    return s;
-}
-
 std::array<TSlot, WindowCount>& Slots() {
-    static std::array<TSlot, WindowCount> slots = BuiltSlots();
+    static std::array<TSlot, WindowCount> slots;
     return slots;
 }
 
@@ -88,8 +56,6 @@ TSlot SetSlot(TWindow window, TSlot slot) {
     Slots()[size_t(window)] = std::move(slot);
     return old;
 }
-
-void ResetSlots() { Slots() = BuiltSlots(); }
 
 const TNonModalFormState& State(TWindow window) {
     static const TNonModalFormState none;

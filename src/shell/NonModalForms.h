@@ -36,11 +36,9 @@ struct TSlot {
     std::function<void()> HideEdit;
     std::function<void()> ForgetSelection;
 };
-// A window built after the list puts itself in (tests put stand-ins); returns
+// The program puts its windows in at start-up (tests put stand-ins); returns
 // what the slot held. An empty slot is skipped.
 TSlot SetSlot(TWindow window, TSlot slot);
-// The slots of the windows that exist in the program.
-void ResetSlots();
 
 void ResetVisibleNonModalForms();
 void CloseVisibleNonModalForms();

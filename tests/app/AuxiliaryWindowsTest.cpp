@@ -41,6 +41,7 @@
 #include "settings/Settings.h"
 #include "sketch/SketchLayerSys.h"
 #include "support/TestSupport.h"
+#include "tools/CropObjectsDlg.h"
 #include "window/Work.h"
 
 namespace {
@@ -382,6 +383,21 @@ TEST(DefaultFormDlg, CarriesTheSkeletonOfEveryDialog) {
     MapIsOpen = open;
     Help::SetOpener({});
     std::tie(s_Ok, s_Cancel, s_Help) = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// The main window puts the program's own tool windows into the shell's list:
+// a shown one is hidden around a change of document.
+TEST(NonModalForms, TheMainWindowPutsTheProgramsToolWindowsInTheList) {
+    TMainFm fm;
+    TCropObjectsDlg& crop = CropObjectsDlg();
+    crop.show();
+    NonModalForms::CloseVisibleNonModalForms();
+    EXPECT_FALSE(crop.isVisible());
+    NonModalForms::ResetVisibleNonModalForms();
 }
 
 }  // namespace

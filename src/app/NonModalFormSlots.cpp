@@ -1,0 +1,42 @@
+#include "app/NonModalFormSlots.h"
+
+#include <QWidget>
+
+#include "forms/MessageDialogs.h"
+#include "shell/NonModalForms.h"
+#include "symbols/ui/ColorsDlg.h"
+#include "tools/CropObjectsDlg.h"
+#include "tools/MoveParallelWithDistanceDlg.h"
+#include "window/ObjectInformationDlg.h"
+#include "window/SaveSelectionDlg.h"
+#include "window/SelectedObjectTableDlg.h"
+#include "window/SelectionSearchDlgs.h"
+
+namespace {
+
+// The window while it exists: nothing is made only to be asked.
+template <typename T>
+NonModalForms::TSlot Existing()
+{
+    return {[] { return static_cast<QWidget*>(MessageDialogs::Existing<T>()); }, {}, {}};
+}
+
+}
+
+void InstallNonModalFormSlots()
+{
+    using NonModalForms::SetSlot;
+    using NonModalForms::TWindow;
+    SetSlot(TWindow::Colors, Existing<TColorsDlg>());
+    NonModalForms::TSlot byProperties = Existing<TSelectByPropertiesDlg>();
+    byProperties.HideEdit = [] {
+        if (auto* dlg = MessageDialogs::Existing<TSelectByPropertiesDlg>())
+            dlg->HideEdit();
+    };
+    SetSlot(TWindow::SelectByProperties, std::move(byProperties));
+    SetSlot(TWindow::SelectedObjectTable, Existing<TSelectedObjectTableDlg>());
+    SetSlot(TWindow::ObjectInformation, Existing<TObjectInformationDlg>());
+    SetSlot(TWindow::ReloadSelection, Existing<TReloadSelectionDlg>());
+    SetSlot(TWindow::MoveDuplicateParallelBySpecifiedDistance, Existing<TMoveDuplicateParallelBySpecifiedDistanceDlg>());
+    SetSlot(TWindow::CropObjects, Existing<TCropObjectsDlg>());
+}
