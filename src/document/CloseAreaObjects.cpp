@@ -20,8 +20,6 @@
 
 namespace CloseAreaObjects {
 
-namespace {
-
 bool SymbolChosen(const TSymbols& s, int32_t sym)
 {
     if (s.SymIndex >= 0)
@@ -30,8 +28,6 @@ bool SymbolChosen(const TSymbols& s, int32_t sym)
         if (s.SymList.GetSym(i)->Selected && s.SymList.GetSym(i)->SymNum == sym)
             return true;
     return false;
-}
-
 }
 
 bool IsFunctionEnabled()

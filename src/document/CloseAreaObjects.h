@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <QString>
 
+class TSymbols;
+
 namespace CloseAreaObjects {
 
 // Which areas the command closes (the dialog's items).
@@ -15,6 +17,8 @@ bool IsFunctionEnabled();
 // Whether the choice can be carried out; if not, why, for the user: item 1
 // needs a selected area symbol, item 2 a selected area object.
 bool CanCarryOut(int32_t choice, QString& reason);
+// sym is the active symbol, or one of the selected symbols when none is active.
+bool SymbolChosen(const TSymbols& s, int32_t sym);
 // Closes the chosen areas with one change-several undo step and returns how
 // many were visited; each visited area is saved with a new modification date.
 uint32_t CloseChosen(int32_t choice);

@@ -19,19 +19,7 @@
 
 namespace DirectAreaObjectsCcw {
 
-namespace {
-
-bool SymbolChosen(const TSymbols& s, int32_t sym)
-{
-    if (s.IsOneSymbolSelected())
-        return s.ActSym && s.ActSym->SymNum == sym;
-    for (int i = 0; i < s.SymList.Count(); ++i)
-        if (s.SymList.GetSym(i)->Selected && s.SymList.GetSym(i)->SymNum == sym)
-            return true;
-    return false;
-}
-
-}
+using CloseAreaObjects::SymbolChosen;
 
 bool IsFunctionEnabled()
 {
