@@ -32,6 +32,7 @@
 #include "shell/NonModalForms.h"
 #include "languages/ui/Language.h"
 #include "shell/FeatureMenus.h"
+#include "app/FeatureRoutines.h"
 #include "app/FileCommands.h"
 #include "app/MenuCommands.h"
 #include "shell/MenuState.h"
@@ -180,6 +181,7 @@ TMainFm::~TMainFm() {
     FormDestroy();
     DrNumeric::ToolbarHook = nullptr;
     Toolbar::ApplyHook = nullptr;
+    Toolbar::MapPanelsHook = nullptr;
     Toolbar::InputHook = nullptr;
     Toolbar::CheckFloatingToolbarsHook = nullptr;
     Toolbar::RaiseButtonHook = nullptr;
@@ -194,6 +196,7 @@ TMainFm::~TMainFm() {
     SetReportWriterHook({});
     FreeRightDockArea();
     FeatureMenus::Uninstall();
+    UninstallFeatureRoutines();
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     UninstallScalesDlg();
     UninstallGpsOffsetDlg();
@@ -375,6 +378,7 @@ void TMainFm::InstallApplicationHooks() {
     FurtherMenus::Install();
     TransformMapMenu::Install();
     // After the features: their own commands stay, the menus' frames are set.
+    InstallFeatureRoutines();
     FeatureMenus::Install(*this);
     // A dropped elevation model goes to the current map's, while the DEM menu is there.
     DragAndDropFiles::Targets().LoadKmdDem = [](const QString& file) { DemUi::LoadDroppedKmdDem(file); };
@@ -383,6 +387,17 @@ void TMainFm::InstallApplicationHooks() {
             TheMainFm->SetHelpContext(helpContext);
     });
     Toolbar::ApplyHook = [this](const Toolbar::TToolbarState& s) { ApplyToolbarState(s); };
+    Toolbar::MapPanelsHook = [](const Toolbar::TToolbarState& s) {
+        TKmd* kmd = CurrentKmd;
+        if (kmd && kmd->View && (kmd->View->ViewMode == 2 || kmd->View->ViewMode == 3)) {
+            const bool favourites = kmd->View->ViewMode == 3;
+            DraftSlider::SetMapPercent(favourites ? kmd->View->DraftPercMapOnlyFavorites : kmd->View->DraftPercMap);
+            DraftSlider::SetBackgroundMapPercent(favourites ? kmd->View->DraftPercBackgroundMapOnlyFavorites
+                                                            : kmd->View->DraftPercBackgroundMap);
+        }
+        if (s.NumericToolbarVisible.value_or(false))
+            DrNumeric::UpdateNumericToolbar();
+    };
     Toolbar::InputHook = [this] {
         Toolbar::TToolbarInput in = Toolbar::DocumentInput();
         if (QToolBar* sketch = ToolBarNamed(QStringLiteral("ZELK2018SketchLayerToolbar")))

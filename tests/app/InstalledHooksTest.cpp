@@ -35,6 +35,7 @@
 #include "document/Kmd.h"
 #include "document/MatrixPolyRect.h"
 #include "document/ObjectIteration.h"
+#include "document/Selection.h"
 #include "document/Undo.h"
 #include "document/Marks.h"
 #include "document/Optimize.h"
@@ -681,4 +682,26 @@ TEST_F(InstalledHooksOnScreen, OptimizeClosesThePrintPanel)
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
 }
 
+}
+
+// The tools answer for their buttons through the queries they install with
+// the window: rotate by angle and interpolate follow the selection.
+TEST_F(InstalledHooks, TheToolsAnswerForTheirButtons)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    AddLine(kmd, symGraphicObject);
+    AddLine(kmd, symGraphicObject);
+    ObjectIteration::DeselectAllObjects();
+    SelectNewLineSymbol();
+    QAction* rotate = Item("RotateByAngleBtn");
+    QAction* interpolate = Item("InterpolateObjectsBtn");
+    ASSERT_TRUE(rotate && interpolate);
+    EXPECT_FALSE(rotate->isEnabled());
+    EXPECT_FALSE(interpolate->isEnabled());
+    Selection::SelectAllObjectsCommand();
+    Toolbar::UpdateToolBar();
+    EXPECT_EQ(SelectedObjectCount, 2u);
+    EXPECT_TRUE(rotate->isEnabled());
+    EXPECT_TRUE(interpolate->isEnabled());
 }
