@@ -9,7 +9,15 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <QDir>
+#include <QScopeGuard>
+#include <QImage>
+
+#include "background/BackgroundMapSys.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "document/Kmd.h"
+#include "languages/Strings.h"
+#include "platform/PlatformFolders.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
 #include "terrain/DemCalculateSlope.h"
@@ -237,6 +245,90 @@ TEST(DemSlopeProduct, SettingsStringAndCliffParameters)
         EXPECT_EQ(p.MinLength, c.length);
         EXPECT_EQ(p.Tolerance, c.tolerance);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The product on a georeferenced map at 1:10,000 whose model is a 45-degree
+// plane of 1 m cells.
+class DemSlopeOnMap : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        const QString name = Folder.File(QStringLiteral("slope.kmd"));
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
+        SetCurrentKmd(Kmd);
+        TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+        cs.IsRealWorldCord = true;
+        cs.MapScale = 10000;
+        cs.RealWorldOfsX = 500000;
+        cs.RealWorldOfsY = 6000000;
+        TDem& dem = *Kmd->Dem;
+        std::vector<uint32_t> heights;
+        for (int32_t r = 0; r < 20; ++r)
+            for (int32_t c = 0; c < 20; ++c)
+                heights.push_back(uint32_t(10000 + 100 * c));
+        ASSERT_TRUE(dem.SetGrid(500000 * 100, 6000000 * 100, 100, 20, 20, heights));
+        Source = Folder.File(QStringLiteral("plane.kmdDem"));
+        ASSERT_TRUE(dem.SaveKmdDem(dem, true, Source));
+        Record.Dem = &dem;
+        Record.Filename = Folder.File(QStringLiteral("plane slope.tif"));
+    }
+    void TearDown() override
+    {
+        SetCurrentKmd(nullptr);
+        ReleaseMap(Kmd);
+        ZelkTest::ResetBoxes();
+    }
+    ZelkTest::TTempFolder Folder;
+    TKmd* Kmd = nullptr;
+    QString Source;
+    TDemCreateSlopeGradientRecord Record;
+};
+
+TEST_F(DemSlopeOnMap, TheRasterIsWrittenAndShownOnce)
+{
+    Record.LoadAsBackgroundMap = true;
+    Record.ContinuousDeg = 50;
+    const bool made = Record.CalculateSlope();
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+        ADD_FAILURE() << b.Request.Text.toStdString();
+    ASSERT_TRUE(made);
+    const QImage raster(Record.Filename);
+    if (!raster.isNull()) {
+        EXPECT_EQ(qGray(raster.pixel(5, 5)), 71);
+    }
+    EXPECT_TRUE(QFile::exists(Folder.File(QStringLiteral("plane slope.tfw"))));
+    ASSERT_EQ(Kmd->Bm->BackgroundMapList.Count(), 1);
+    // Again, steeper threshold: the file is replaced and still listed once.
+    Record.ContinuousDeg = 40;
+    ASSERT_TRUE(Record.CalculateSlope());
+    EXPECT_EQ(Kmd->Bm->BackgroundMapList.Count(), 1);
+    for (const ZelkTest::TShownBox& b : ZelkTest::ShownBoxes())
+        ADD_FAILURE() << b.Request.Text.toStdString();
+}
+
+// Until the raster feature extraction exists the cliffs are refused with a
+// message; the temporary raster is gone and the model is its source again.
+TEST_F(DemSlopeOnMap, CliffsAreRefusedAndTheModelRestored)
+{
+    const QString saved = s_CliffExtractionNotAvailable;
+    s_CliffExtractionNotAvailable = QStringLiteral("Cliffs not built");
+    const auto restore = qScopeGuard([&] { s_CliffExtractionNotAvailable = saved; });
+    Record.ExtractCliffFeatures = true;
+    EXPECT_FALSE(Record.ExtractCliffFeaturesFromSlope());
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, QStringLiteral("Cliffs not built"));
+    EXPECT_EQ(Kmd->Dem->Filename, Source);
+    EXPECT_TRUE(Kmd->Dem->Loaded);
+    const QStringList left = QDir(Platform::TempFolder()).entryList({QStringLiteral("*_ExtractCliffFeatures.*")});
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+    // The 1 m grid was smoothed with radius 1 first.
+    EXPECT_TRUE(QFile::exists(Folder.File(QStringLiteral("plane_filter_1.kmdDem"))));
 }
 
 }  // namespace
