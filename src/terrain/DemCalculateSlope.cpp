@@ -21,6 +21,7 @@
 #include "platform/PlatformFolders.h"
 #include "terrain/Dem.h"
 #include "terrain/DemBmp2Tiff.h"
+#include "terrain/DemFilters.h"
 
 namespace DemCalculateSlope {
 
@@ -104,9 +105,7 @@ bool GetSlopeGradientArray(const TDem& dem, bool continuous, int32_t continuousD
         const double t = (continuous ? continuousDeg : blackWhiteDeg) * M_PI / 180.0;
         const int32_t rows = dem.Rows(), cols = dem.Columns();
         raster.assign(size_t(rows), std::vector<uint8_t>(size_t(cols), 255));
-        for (int32_t r = 0; r < rows; ++r) {
-            if (progress)
-                progress(int32_t(Calc::RoundEven(100.0 * r / rows)));
+        const auto slopeRow = [&](int32_t r) {
             std::vector<uint8_t>& line = raster[size_t(r)];
             for (int32_t c = 0; c < cols; ++c) {
                 double a;
@@ -118,6 +117,17 @@ bool GetSlopeGradientArray(const TDem& dem, bool continuous, int32_t continuousD
                     line[size_t(c)] = uint8_t(std::clamp<int64_t>(255 - Calc::RoundEven(204.0 * a / t), 0, 255));
                 // A zero threshold leaves only level cells, which stay white.
             }
+        };
+        // Rows in blocks over the cores; the progress is told before each block.
+        constexpr int32_t Block = 256;
+        for (int32_t first = 0; first < rows; first += Block) {
+            if (progress)
+                progress(int32_t(Calc::RoundEven(100.0 * first / rows)));
+            const int32_t count = std::min(Block, rows - first);
+            DemFilters::ParallelRows(count, [&](int32_t a, int32_t b) {
+                for (int32_t r = first + a; r < first + b; ++r)
+                    slopeRow(r);
+            });
         }
         return true;
     } catch (const std::exception& e) {
@@ -223,15 +233,22 @@ bool TDemCreateSlopeGradientRecord::ExtractCliffFeaturesFromSlope()
         ExtractFeaturesFromRaster::TExtractFeaturesParameters x;
         x.RasterFile = temporary;
         x.TemplateFile = Platform::ProgramDataFolder() + QStringLiteral("/Templates/Template DEM Contour Lines.kmd");
-        x.PixelSize100 = p.PixelSize100;
-        x.MinArea = p.MinArea;
-        x.MinLength = p.MinLength;
-        x.Tolerance = p.Tolerance;
-        x.AreaSym = 10080000;
-        x.LineSym = 10082000;
-        x.HighLineSym = 10081000;
-        x.Progress = Progress;
-        ok = ExtractFeaturesFromRaster::ExtractFeatures(x);
+        if (!QFileInfo::exists(x.TemplateFile)) {
+            // Without the cliff symbols nothing is made.
+            QFile::remove(temporary);
+            QFile::remove(ExpWorldFile::WorldFileName(temporary, QStringLiteral(".tfw")));
+            ErrorMessage(x.TemplateFile + QStringLiteral("\r\n") + s_FileNotFound, QString(), 0);
+        } else {
+            x.PixelSize100 = p.PixelSize100;
+            x.MinArea = p.MinArea;
+            x.MinLength = p.MinLength;
+            x.Tolerance = p.Tolerance;
+            x.AreaSym = 10080000;
+            x.LineSym = 10082000;
+            x.HighLineSym = 10081000;
+            x.Progress = Progress;
+            ok = ExtractFeaturesFromRaster::ExtractFeatures(x);
+        }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("DemCalculateSlope.CalculateSlope.ExtractCliffFeatures\r\n") +
                              ExceptionText(e));

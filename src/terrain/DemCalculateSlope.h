@@ -22,7 +22,7 @@ uint8_t GetAspectSectorBit(double degrees);
 // angle: radians counter-clockwise from east in -pi..pi.
 uint8_t GetAngleSectorBit(double angle);
 // Continuous greys 255 (flat) to 51 at the threshold, or black and white;
-// black above the threshold. progress gets 0..100 before each row.
+// black above the threshold. progress gets 0..100 before each block of rows.
 bool GetSlopeGradientArray(const TDem& dem, bool continuous, int32_t continuousDeg, int32_t blackWhiteDeg,
                            Calc::TByteImageArray& raster, const std::function<void(int32_t)>& progress = {});
 
