@@ -15,7 +15,7 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& file)
+QByteArray ReadTiffFile(const QString& file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -57,7 +57,7 @@ const TDirEntry* Find(const std::vector<TDirEntry>& entries, uint16_t tag)
     return nullptr;
 }
 
-QString RunTool(const QString& program, const QStringList& args)
+QString RunTiffTool(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
@@ -83,7 +83,7 @@ TEST(DemBmp2Tiff, GreyTiffOnTheModelWithItsWorldFile)
             raster[r][c] = uint8_t(r * 80 + c * 5);
     const QString tif = folder.File(QStringLiteral("slope.tif"));
     ASSERT_TRUE(DemBmp2Tiff::CopyByteArrayTo8bitGrayscaleTiff(raster, dem, tif));
-    const QByteArray b = ReadAll(tif);
+    const QByteArray b = ReadTiffFile(tif);
     ASSERT_EQ(b.left(4), QByteArray("II\x2a\x00", 4));
     const std::vector<TDirEntry> dir = Directory(b);
     EXPECT_EQ(dir.size(), 18u);
@@ -104,24 +104,24 @@ TEST(DemBmp2Tiff, GreyTiffOnTheModelWithItsWorldFile)
     ASSERT_TRUE(strip);
     EXPECT_EQ(uint8_t(b[int(strip->Value) + 10 + 3]), raster[1][3]);
     // The world file names the top-left pixel's centre, the tie point its outer corner.
-    EXPECT_EQ(QString::fromLatin1(ReadAll(folder.File(QStringLiteral("slope.tfw")))).simplified(),
+    EXPECT_EQ(QString::fromLatin1(ReadTiffFile(folder.File(QStringLiteral("slope.tfw")))).simplified(),
               QStringLiteral("2.000000000000 0.000000000000 0.000000000000 -2.000000000000 3.0000 9.0000"));
     const QString gdalinfo = QStandardPaths::findExecutable(QStringLiteral("gdalinfo"));
     if (!gdalinfo.isEmpty()) {
-        const QString info = RunTool(gdalinfo, {tif});
+        const QString info = RunTiffTool(gdalinfo, {tif});
         EXPECT_TRUE(info.contains(QStringLiteral("Size is 10, 3"))) << info.toStdString();
         EXPECT_TRUE(info.contains(QStringLiteral("Origin = (2.000000000000000,10.000000000000000)"))) << info.toStdString();
         EXPECT_TRUE(info.contains(QStringLiteral("Pixel Size = (2.000000000000000,-2.000000000000000)")));
     }
     const QString listgeo = QStandardPaths::findExecutable(QStringLiteral("listgeo"));
     if (!listgeo.isEmpty()) {
-        const QString keys = RunTool(listgeo, {tif});
+        const QString keys = RunTiffTool(listgeo, {tif});
         EXPECT_TRUE(keys.contains(QStringLiteral("GTModelTypeGeoKey (Short,1): ModelTypeProjected")));
         EXPECT_TRUE(keys.contains(QStringLiteral("GTRasterTypeGeoKey (Short,1): RasterPixelIsArea")));
     }
     const QString tiffinfo = QStandardPaths::findExecutable(QStringLiteral("tiffinfo"));
     if (!tiffinfo.isEmpty()) {
-        const QString info = RunTool(tiffinfo, {tif});
+        const QString info = RunTiffTool(tiffinfo, {tif});
         EXPECT_TRUE(info.contains(QStringLiteral("Photometric Interpretation: palette color")));
     }
 }
@@ -143,7 +143,7 @@ TEST(DemBmp2Tiff, OneBitPngWithItsWorldFile)
     EXPECT_TRUE(QFile::exists(folder.File(QStringLiteral("edges.pgw"))));
     const QString pngcheck = QStandardPaths::findExecutable(QStringLiteral("pngcheck"));
     if (!pngcheck.isEmpty()) {
-        EXPECT_TRUE(RunTool(pngcheck, {png}).contains(QStringLiteral("10x3, 1-bit")));
+        EXPECT_TRUE(RunTiffTool(pngcheck, {png}).contains(QStringLiteral("10x3, 1-bit")));
     }
 }
 
@@ -169,7 +169,7 @@ TEST(DemBmp2Tiff, LayoutsByDepth)
         SCOPED_TRACE(c.what);
         const QString tif = folder.File(QString::fromLatin1(c.what) + QStringLiteral(".tif"));
         ASSERT_TRUE(DemBmp2Tiff::WriteGeoTiff(tif, c.image, 1, 0, 0));
-        const QByteArray b = ReadAll(tif);
+        const QByteArray b = ReadTiffFile(tif);
         const std::vector<TDirEntry> dir = Directory(b);
         EXPECT_EQ(dir.size(), c.entries);
         EXPECT_EQ(Find(dir, 277)->Value, c.samples);
@@ -194,13 +194,13 @@ TEST(DemBmp2Tiff, WideImageKeepsItsWidth)
     wide.fill(7);
     const QString tif = folder.File(QStringLiteral("wide.tif"));
     ASSERT_TRUE(DemBmp2Tiff::WriteGeoTiff(tif, wide, 1, 0, 0));
-    const std::vector<TDirEntry> dir = Directory(ReadAll(tif));
+    const std::vector<TDirEntry> dir = Directory(ReadTiffFile(tif));
     EXPECT_EQ(Find(dir, 256)->Type, 4);
     EXPECT_EQ(Find(dir, 256)->Value, 70000u);
     EXPECT_EQ(Find(dir, 257)->Type, 3);
     const QString gdalinfo = QStandardPaths::findExecutable(QStringLiteral("gdalinfo"));
     if (!gdalinfo.isEmpty()) {
-        EXPECT_TRUE(RunTool(gdalinfo, {tif}).contains(QStringLiteral("Size is 70000, 1")));
+        EXPECT_TRUE(RunTiffTool(gdalinfo, {tif}).contains(QStringLiteral("Size is 70000, 1")));
     }
 }
 
@@ -218,9 +218,9 @@ TEST(DemBmp2Tiff, UnsupportedDepthLeavesTheOldFile)
     QImage sixteen(4, 4, QImage::Format_RGB16);
     sixteen.fill(0);
     EXPECT_FALSE(DemBmp2Tiff::WriteGeoTiff(tif, sixteen, 1, 0, 0));
-    EXPECT_EQ(ReadAll(tif), QByteArray("previous"));
+    EXPECT_EQ(ReadTiffFile(tif), QByteArray("previous"));
     EXPECT_FALSE(DemBmp2Tiff::WriteGeoTiff(tif, QImage(), 1, 0, 0));
-    EXPECT_EQ(ReadAll(tif), QByteArray("previous"));
+    EXPECT_EQ(ReadTiffFile(tif), QByteArray("previous"));
 }
 
 }  // namespace
