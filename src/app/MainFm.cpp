@@ -101,6 +101,7 @@
 #include "background/BackgroundMapSys.h"
 #include "background/RasterTemplate.h"
 #include "background/WmsWmts.h"
+#include "background/ui/BackgroundMapOptionsDlg.h"
 #include "background/ui/BackgroundMapResolDlg.h"
 #include "print/ui/PrintDlg.h"
 #include "exchange/ui/ExpGlobalDlg.h"
@@ -196,6 +197,7 @@ TMainFm::~TMainFm() {
     FeatureMenus::Uninstall();
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     UninstallScalesDlg();
+    UninstallBackgroundMapManagerUi();
     UninstallGpsOffsetDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
@@ -321,6 +323,7 @@ void TMainFm::InstallApplicationHooks() {
     PreferencesHooks().ApplyStyle = [](int32_t style) { Style::setStyle(style); };
     InstallEkmdDialogs();
     InstallBackgroundMapUi();
+    InstallBackgroundMapManagerUi();
     InstallPrintUi();
     SymEditUi::Install();
     InstallPointSymDlg();

@@ -197,6 +197,7 @@ bool Start(const TKmd& kmd, int index) {
     s.Placement = ReadPlacement(kmd.Bm->BackgroundMapList.Strings(index));
     s.Count = 0;
     s.Phase = 0;
+    s.FullTableTried = false;
     return true;
 }
 

@@ -66,6 +66,7 @@ struct TAdjustment {
     std::array<TPair, MaxPairs> Pairs{};
     int Count = 0;               // complete pairs
     int Phase = 0;               // 0: a raster point comes next, 1: its map point
+    bool FullTableTried = false; // the fit after the last pair ran (and failed: the tool stays)
 };
 TAdjustment& Adjustment();
 
