@@ -229,6 +229,11 @@ TBackgroundMapOptionsDlg::TBackgroundMapOptionsDlg(QWidget* parent) : TOForm(par
     RemoveBtn = new QPushButton(this);
     CloseBtn = new QPushButton(this);
     HelpBtn = new QPushButton(this);
+    // Return belongs to the in-grid editors, not to a button of the window.
+    for (QPushButton* b : {OpenBtn, RelinkBtn, RemoveAllBtn, RemoveBtn, CloseBtn, HelpBtn}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     connect(UpBtn, &QToolButton::clicked, this, [this] { UpBtnClick(); });
     connect(DownBtn, &QToolButton::clicked, this, [this] { DownBtnClick(); });
     connect(OpenBtn, &QPushButton::clicked, this, [this] { OpenBtnClick(); });
