@@ -142,8 +142,12 @@ TFit FitPlacement(TPlacement& p, const std::vector<TPair>& pairs) {
             sqn += Q * N;
         }
         const double D = spp * sqq - spq * spq;
-        // Raster points on one line leave the second axis open.
-        if (D == 0 || std::abs(D) <= 1e-12 * spp * sqq)
+        // Raster points on one line leave the second axis open. D is the
+        // product of the spreads along and across their main direction; the
+        // points' means carry rounding, so a line shows as a width across
+        // it that is tiny beside the length, not as exactly 0.
+        const double along = (spp + sqq) / 2 + std::sqrt((spp - sqq) * (spp - sqq) / 4 + spq * spq);
+        if (!(D > 1e-10 * along * along))
             return TFit::TooClose;
         const double m11 = (sqq * spm - spq * sqm) / D;
         const double m12 = (spp * sqm - spq * spm) / D;

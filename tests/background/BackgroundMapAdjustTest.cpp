@@ -117,7 +117,12 @@ TEST(BackgroundMapAdjustFit, CoincidentOrCollinearPointsAreTooCloseAndChangeNoth
         {{10, 10, 700, 700}, {90, 10, 700, 700}},        // map points coincide
         {{0, 0, 0, 0}, {10, 10, 2560, 0}, {20, 20, 0, 2560}, {-5, -5, 99, 99}},   // raster points on one line
     };
-    for (const auto& pairs : cases) {
+    std::vector<TPair> onARow;   // a mean of -100.8 carries rounding
+    for (int k = 0; k < MaxPairs; ++k)
+        onARow.push_back({-219.2 + 40 * k, -100.8, -561152.0 + 100000 * k, 258048});
+    std::vector<std::vector<TPair>> all(std::begin(cases), std::end(cases));
+    all.push_back(onARow);
+    for (const auto& pairs : all) {
         TPlacement p = start;
         EXPECT_EQ(FitPlacement(p, pairs), TFit::TooClose);
         EXPECT_EQ(p.x, start.x);
