@@ -33,7 +33,6 @@ struct TManager {
     int ActEditCol = -1;   // column of the shown editor, -1 none
     int ActRow = 0;        // grid row being edited, 0 none
     int LastSelectedListRow = -1;
-    QString LastBackgroundMapPath;
 
     void LoadData(const TKmd& kmd);
     // A switch cell toggled ("-" left alone); ticking visible first loads the

@@ -4,6 +4,7 @@
 // dialog beside it.
 #pragma once
 #include "background/BackgroundMapManager.h"
+#include "background/BackgroundMapOptions.h"
 #include "forms/ZelkVcl.h"
 #include "forms/ZelkUpDown.h"
 
@@ -22,7 +23,7 @@ public:
 
     // Shows the window, or closes it when it is visible.
     void Command();
-    void ResetLastBackgroundMapPath() { Manager.LastBackgroundMapPath.clear(); }
+    void ResetLastBackgroundMapPath() { BackgroundMapOptions::LastBackgroundMapPath.clear(); }
     void ResetLastSelectedListRow() { Manager.LastSelectedListRow = -1; }
     void HideEdit();
     // The grid follows the current document's list.
