@@ -22,13 +22,13 @@ constexpr double AdjustPi = 3.14159265358979323846;
 
 double AdjustRound(double v) { return std::nearbyint(v); }
 
-bool AllFinite(const TPlacement& p) {
+bool AdjustAllFinite(const TPlacement& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.u) && std::isfinite(p.v)
         && std::isfinite(p.a) && std::isfinite(p.b);
 }
 
 // x, y from the means of both point sets once u, v, a, b are known.
-void ShiftFromMeans(TPlacement& p, double mi, double mj, double mx, double my) {
+void AdjustShiftFromMeans(TPlacement& p, double mi, double mj, double mx, double my) {
     p.x = AdjustRound(mx - (p.u * std::cos(p.a) * mi - p.v * std::sin(p.b) * mj));
     p.y = AdjustRound(my - (p.u * std::sin(p.a) * mi + p.v * std::cos(p.b) * mj));
 }
@@ -83,7 +83,7 @@ TFit FitPlacement(TPlacement& p, const std::vector<TPair>& pairs) {
         const TPair& q = pairs[0];
         r.x = AdjustRound(q.X - (p.m11() * q.i + p.m12() * q.j));
         r.y = AdjustRound(q.Y - (p.m21() * q.i + p.m22() * q.j));
-        if (!AllFinite(r))
+        if (!AdjustAllFinite(r))
             return TFit::Failed;
         p = r;
         return TFit::Done;
@@ -158,8 +158,8 @@ TFit FitPlacement(TPlacement& p, const std::vector<TPair>& pairs) {
         r.u = std::sqrt(m11 * m11 + m21 * m21);
         r.v = std::sqrt(m12 * m12 + m22 * m22);
     }
-    ShiftFromMeans(r, mi, mj, mx, my);
-    if (!AllFinite(r) || r.u == 0 || r.v == 0)
+    AdjustShiftFromMeans(r, mi, mj, mx, my);
+    if (!AdjustAllFinite(r) || r.u == 0 || r.v == 0)
         return TFit::Failed;
     p = r;
     return TFit::Done;

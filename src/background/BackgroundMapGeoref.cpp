@@ -23,9 +23,9 @@ QString GeorefRounded(double v) { return QString::number(std::llround(v)); }
 bool GeorefCourseSetting(const TKmd& kmd) { return kmd.Cs && kmd.Cs->IsCourseSetting; }
 
 // Both keys name a real grid (1000 is none) and they differ.
-bool DifferentGrids(int32_t a, int32_t b) { return a > 1000 && b > 1000 && a != b; }
+bool GeorefDifferentGrids(int32_t a, int32_t b) { return a > 1000 && b > 1000 && a != b; }
 
-void TakeForm(TScaleAndCooSystem& c, const TScaleAndCooSystem& b, const TGeorefForm& form) {
+void GeorefTakeForm(TScaleAndCooSystem& c, const TScaleAndCooSystem& b, const TGeorefForm& form) {
     int32_t value = 0;
     if (TryTextToInt(form.Easting.trimmed(), value))
         c.RealWorldOfsX = value;
@@ -108,7 +108,7 @@ bool Command(TKmd& background) {
         TGeorefForm form;
         FillInformation(*current, background, form);
         if (HasRealWorldPosition(*current, background)) {
-            if (DifferentGrids(c.GridZone, b.GridZone)) {
+            if (GeorefDifferentGrids(c.GridZone, b.GridZone)) {
                 ErrorMessage(s_ZelkBackgroundMapDifferentCoordinateSystem, QString(), HelpContext);
                 return false;
             }
@@ -132,7 +132,7 @@ bool Command(TKmd& background) {
             LastNewOffset = form.NewOffset;
         }
         if (form.NewOffset)
-            TakeForm(c, b, form);
+            GeorefTakeForm(c, b, form);
         SetKmdBackgroundMapOffsetShift(&background);
         if (background.CheckMapExtentInsideDrawingArea()) {
             c.SaveDataInParameterStrings();

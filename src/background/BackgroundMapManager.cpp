@@ -19,19 +19,19 @@ namespace {
 constexpr int ManagerRecType = 8;
 const QString ManagerDash = QStringLiteral("-");
 
-QString Bit(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString ManagerBit(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QString ManagerSlashed(QString name) { return name.replace(QLatin1Char('\\'), QLatin1Char('/')); }
 
 bool ManagerVisible(const QString& record) { return GetBoolField(record, QLatin1Char('s'), false); }
 
-void Changed(TKmd& kmd) {
+void ManagerChanged(TKmd& kmd) {
     kmd.Bm->Hide = false;
     if (RedrawHook)
         RedrawHook();
 }
 
-bool InList(const TKmd& kmd, int row) { return kmd.Bm && kmd.Bm->BackgroundMapList.InRange(row - 1); }
+bool ManagerInList(const TKmd& kmd, int row) { return kmd.Bm && kmd.Bm->BackgroundMapList.InRange(row - 1); }
 
 }
 
@@ -43,12 +43,12 @@ TRow RowCells(const QString& record) {
     TRow row;
     const bool mapFile = BackgroundMapOptions::IsKmdBackgroundMap(record);
     const bool blockOut = !mapFile && GetBoolField(record, QLatin1Char('q'), false);
-    row[colVisible] = Bit(ManagerVisible(record));
-    row[colFavourite] = Bit(GetBoolField(record, QLatin1Char('r'), true));
+    row[colVisible] = ManagerBit(ManagerVisible(record));
+    row[colFavourite] = ManagerBit(GetBoolField(record, QLatin1Char('r'), true));
     row[colDim] = blockOut ? ManagerDash : QString::number(GetIntField(record, QLatin1Char('d'), 0));
-    row[colTransparent] = blockOut ? ManagerDash : Bit(GetBoolField(record, QLatin1Char('t'), false));
+    row[colTransparent] = blockOut ? ManagerDash : ManagerBit(GetBoolField(record, QLatin1Char('t'), false));
     row[colSpot] = mapFile ? ManagerDash : GetStrField(record, QLatin1Char('p'));
-    row[colBlockOut] = mapFile ? ManagerDash : Bit(blockOut);
+    row[colBlockOut] = mapFile ? ManagerDash : ManagerBit(blockOut);
     row[colFileName] = GetFirstField(record);
     row[colInfo] = QStringLiteral("I");
     return row;
@@ -83,7 +83,7 @@ void TManager::LoadData(const TKmd& kmd) {
 
 bool TManager::UpdateTick(TKmd& kmd, int row, int col) {
     try {
-        if (!InList(kmd, row) || row > int(Cells.size()))
+        if (!ManagerInList(kmd, row) || row > int(Cells.size()))
             return false;
         QString& cell = Cells[size_t(row - 1)][size_t(col)];
         // Favourites do not apply to a hidden map.
@@ -115,7 +115,7 @@ bool TManager::UpdateTick(TKmd& kmd, int row, int col) {
             TRow& r = Cells[size_t(index)];
             const QString& record = list.Strings(index);
             const bool on = cell == u"1";
-            r[colTransparent] = on ? ManagerDash : Bit(GetBoolField(record, QLatin1Char('t'), false));
+            r[colTransparent] = on ? ManagerDash : ManagerBit(GetBoolField(record, QLatin1Char('t'), false));
             r[colDim] = on ? ManagerDash : QString::number(GetIntField(record, QLatin1Char('d'), 0));
         }
         return true;
@@ -127,7 +127,7 @@ bool TManager::UpdateTick(TKmd& kmd, int row, int col) {
 
 void TManager::SaveEdit(TKmd& kmd, int dim, const QString& spot) {
     try {
-        if (ActRow > 0 && ActEditCol >= 0 && InList(kmd, ActRow) && ActRow <= int(Cells.size())) {
+        if (ActRow > 0 && ActEditCol >= 0 && ManagerInList(kmd, ActRow) && ActRow <= int(Cells.size())) {
             TNumStringList& list = kmd.Bm->BackgroundMapList;
             const int index = ActRow - 1;
             QString record = list.Strings(index);
@@ -155,7 +155,7 @@ void TManager::SaveEdit(TKmd& kmd, int dim, const QString& spot) {
             list.SetStrings(index, record);
             WriteList(kmd);
             if (ActEditCol == colDim || ActEditCol == colSpot)
-                Changed(kmd);
+                ManagerChanged(kmd);
         }
         LoadData(kmd);
         ActEditCol = -1;
@@ -165,27 +165,27 @@ void TManager::SaveEdit(TKmd& kmd, int dim, const QString& spot) {
 }
 
 int TManager::MoveUp(TKmd& kmd, int row) {
-    if (!InList(kmd, row) || row <= 1)
+    if (!ManagerInList(kmd, row) || row <= 1)
         return row;
     kmd.Bm->BackgroundMapList.Exchange(row - 1, row - 2);
     WriteList(kmd);
     LoadData(kmd);
-    Changed(kmd);
+    ManagerChanged(kmd);
     return row - 1;
 }
 
 int TManager::MoveDown(TKmd& kmd, int row) {
-    if (!InList(kmd, row) || !InList(kmd, row + 1))
+    if (!ManagerInList(kmd, row) || !ManagerInList(kmd, row + 1))
         return row;
     kmd.Bm->BackgroundMapList.Exchange(row - 1, row);
     WriteList(kmd);
     LoadData(kmd);
-    Changed(kmd);
+    ManagerChanged(kmd);
     return row + 1;
 }
 
 bool TManager::MoveTo(TKmd& kmd, int fromRow, int toRow) {
-    if (!InList(kmd, fromRow) || !InList(kmd, toRow) || fromRow == toRow)
+    if (!ManagerInList(kmd, fromRow) || !ManagerInList(kmd, toRow) || fromRow == toRow)
         return false;
     TNumStringList& list = kmd.Bm->BackgroundMapList;
     const int step = toRow > fromRow ? 1 : -1;
@@ -193,13 +193,13 @@ bool TManager::MoveTo(TKmd& kmd, int fromRow, int toRow) {
         list.Exchange(r - 1, r - 1 + step);
     WriteList(kmd);
     LoadData(kmd);
-    Changed(kmd);
+    ManagerChanged(kmd);
     return true;
 }
 
 void TManager::Remove(TKmd& kmd, int row) {
     try {
-        if (!InList(kmd, row))
+        if (!ManagerInList(kmd, row))
             return;
         TNumStringList& list = kmd.Bm->BackgroundMapList;
         const QString record = list.Strings(row - 1);
@@ -212,7 +212,7 @@ void TManager::Remove(TKmd& kmd, int row) {
             ActRow = list.Count();
         WriteList(kmd);
         LoadData(kmd);
-        Changed(kmd);
+        ManagerChanged(kmd);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("BackgroundMapOptions.RemoveBtnClick"), ExceptionText(e));
     }
@@ -231,7 +231,7 @@ void TManager::RemoveAll(TKmd& kmd) {
         ActRow = 0;
         WriteList(kmd);
         LoadData(kmd);
-        Changed(kmd);
+        ManagerChanged(kmd);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("BackgroundMapOptions.RemoveAllBtnClick"), ExceptionText(e));
     }
@@ -290,7 +290,7 @@ bool TManager::Relink(TKmd& kmd, const QString& oldFolder, const QString& newFol
     }
     WriteList(kmd);
     LoadData(kmd);
-    Changed(kmd);
+    ManagerChanged(kmd);
     return true;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double AdjPi = 3.14159265358979323846;
 
-TPlacement Skewed() {
+TPlacement AdjSkewed() {
     TPlacement p;
     p.x = 1234567;
     p.y = -765432;
@@ -26,11 +26,11 @@ TPlacement Skewed() {
     return p;
 }
 
-TPair Image(const TPlacement& p, double i, double j) {
+TPair AdjImage(const TPlacement& p, double i, double j) {
     return {i, j, std::nearbyint(p.x + p.m11() * i + p.m12() * j), std::nearbyint(p.y + p.m21() * i + p.m22() * j)};
 }
 
-void ExpectPlacement(const TPlacement& got, const TPlacement& want, double units, double relative, double radians) {
+void ExpectAdjPlacement(const TPlacement& got, const TPlacement& want, double units, double relative, double radians) {
     EXPECT_NEAR(got.x, want.x, units);
     EXPECT_NEAR(got.y, want.y, units);
     EXPECT_NEAR(got.u, want.u, want.u * relative);
@@ -43,7 +43,7 @@ void ExpectPlacement(const TPlacement& got, const TPlacement& want, double units
 }
 
 TEST(BackgroundMapAdjustFit, OnePairMovesTheRasterPointOntoTheMapPoint) {
-    TPlacement p = Skewed();
+    TPlacement p = AdjSkewed();
     const TPlacement before = p;
     ASSERT_EQ(FitPlacement(p, {{100.5, -40.25, 5000000, 2000000}}), TFit::Done);
     EXPECT_EQ(p.u, before.u);
@@ -67,15 +67,15 @@ TEST(BackgroundMapAdjustFit, TwoPairsGiveASimilarityThroughBothPoints) {
 }
 
 TEST(BackgroundMapAdjustFit, ExactImagesOfASkewedPlacementGiveItBack) {
-    const TPlacement want = Skewed();
+    const TPlacement want = AdjSkewed();
     for (int n : {3, 4, 12}) {
         SCOPED_TRACE(n);
         std::vector<TPair> pairs;
         for (int k = 0; k < n; ++k)
-            pairs.push_back(Image(want, (k - (n - 1) / 2.0) * 137.0, ((k * k * 37) % 11 - 5) * 90.0));
+            pairs.push_back(AdjImage(want, (k - (n - 1) / 2.0) * 137.0, ((k * k * 37) % 11 - 5) * 90.0));
         TPlacement got;
         ASSERT_EQ(FitPlacement(got, pairs), TFit::Done);
-        ExpectPlacement(got, want, 1, 1e-5, 1e-5);
+        ExpectAdjPlacement(got, want, 1, 1e-5, 1e-5);
     }
 }
 
@@ -106,12 +106,12 @@ TEST(BackgroundMapAdjustFit, NoisyPairsAgreeWithAnIndependentLeastSquaresFit) {
         SCOPED_TRACE(c.Pairs.size());
         TPlacement got;
         ASSERT_EQ(FitPlacement(got, c.Pairs), TFit::Done);
-        ExpectPlacement(got, c.Want, 1, 1e-4, 1e-5);
+        ExpectAdjPlacement(got, c.Want, 1, 1e-4, 1e-5);
     }
 }
 
 TEST(BackgroundMapAdjustFit, CoincidentOrCollinearPointsAreTooCloseAndChangeNothing) {
-    const TPlacement start = Skewed();
+    const TPlacement start = AdjSkewed();
     const std::vector<TPair> cases[] = {
         {{10, 10, 0, 0}, {10, 10, 5000, 0}},             // raster points coincide
         {{10, 10, 700, 700}, {90, 10, 700, 700}},        // map points coincide
@@ -138,7 +138,7 @@ TEST(BackgroundMapAdjustFit, RecordsReadAndWriteThePlacementWithItsDecimals) {
     EXPECT_EQ(p.v, 2560) << "absent: 0.1 mm";
     EXPECT_NEAR(p.b, p.a, 0) << "absent b is a";
     QString record = QStringLiteral("r.png\ts0");
-    WritePlacement(record, Skewed());
+    WritePlacement(record, AdjSkewed());
     EXPECT_EQ(GetStrField(record, QLatin1Char('s')), QStringLiteral("1"));
     EXPECT_EQ(GetStrField(record, QLatin1Char('x')), QStringLiteral("48.225273"));
     EXPECT_EQ(GetStrField(record, QLatin1Char('a')), QStringLiteral("17.00000000"));

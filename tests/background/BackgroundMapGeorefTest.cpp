@@ -10,7 +10,7 @@ using BgTest::TBackgroundMapTest;
 
 namespace {
 
-void SetSystem(TKmd& kmd, bool real, int32_t grid, int32_t x, int32_t y, double angle) {
+void GeorefSetSystem(TKmd& kmd, bool real, int32_t grid, int32_t x, int32_t y, double angle) {
     TScaleAndCooSystem& cs = *kmd.ScaleCs;
     cs.IsRealWorldCord = real;
     cs.GridZone = grid;
@@ -27,7 +27,7 @@ protected:
         Current = MakeMap(QStringLiteral("map.kmd"));
         Background = MakeMap(QStringLiteral("bg.kmd"), false);
         ASSERT_TRUE(Current && Background);
-        SetSystem(*Background, true, 2032, 600000, 200000, 2.5);
+        GeorefSetSystem(*Background, true, 2032, 600000, 200000, 2.5);
         Background->ScaleCs->RealWorldGridDistance = 1000;
         SetCurrentKmd(Current);
     }
@@ -81,7 +81,7 @@ TEST_F(BackgroundMapGeoreferencing, CancelLoadsNothingAndChangesNothing) {
 }
 
 TEST_F(BackgroundMapGeoreferencing, AMapInTheSameGridIsShiftedByTheDifferenceWithoutADialog) {
-    SetSystem(*Current, true, 2032, 600100, 199950, 2.5);
+    GeorefSetSystem(*Current, true, 2032, 600100, 199950, 2.5);
     GeorefDialogHook = [this](TGeorefForm&) { return ++Asked, true; };
     ASSERT_TRUE(Command(*Background));
     EXPECT_EQ(Asked, 0);
@@ -98,8 +98,8 @@ TEST_F(BackgroundMapGeoreferencing, OnlyTwoRealGridsCanDiffer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Current);
         ZelkTest::ResetBoxes();
-        SetSystem(*Current, true, c.Current, 600000, 200000, 2.5);
-        SetSystem(*Background, true, c.Background, 600000, 200000, 2.5);
+        GeorefSetSystem(*Current, true, c.Current, 600000, 200000, 2.5);
+        GeorefSetSystem(*Background, true, c.Background, 600000, 200000, 2.5);
         EXPECT_EQ(Command(*Background), c.Loads);
         EXPECT_EQ(ZelkTest::ShownBoxes().size(), c.Loads ? 0u : 1u);
         if (!c.Loads) {
@@ -110,7 +110,7 @@ TEST_F(BackgroundMapGeoreferencing, OnlyTwoRealGridsCanDiffer) {
 
 TEST_F(BackgroundMapGeoreferencing, CourseSettingTakesTheSystemUnaskedWithTheAngleReduced) {
     Current->Cs->IsCourseSetting = true;
-    SetSystem(*Background, true, 2032, 600000, 200000, 370);
+    GeorefSetSystem(*Background, true, 2032, 600000, 200000, 370);
     GeorefDialogHook = [this](TGeorefForm&) { return ++Asked, true; };
     ASSERT_TRUE(Command(*Background));
     EXPECT_EQ(Asked, 0);

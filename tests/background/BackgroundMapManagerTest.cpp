@@ -11,7 +11,7 @@ using BgTest::TBackgroundMapTest;
 
 namespace {
 
-QStringList StoredNames(TKmd& kmd) {
+QStringList ManagerStoredNames(TKmd& kmd) {
     TNumStringList stored;
     kmd.LoadPStringList(stored, 8);
     QStringList out;
@@ -116,12 +116,12 @@ TEST_F(BackgroundMapManaging, ReorderingWritesTheNewOrder) {
         AddRecord(*Kmd, QString::fromUtf8(name) + QStringLiteral("\ts0"));
     M.LoadData(*Kmd);
     EXPECT_EQ(M.MoveUp(*Kmd, 3), 2);
-    EXPECT_EQ(StoredNames(*Kmd), (QStringList{"a.png", "c.png", "b.png"}));
+    EXPECT_EQ(ManagerStoredNames(*Kmd), (QStringList{"a.png", "c.png", "b.png"}));
     EXPECT_EQ(M.MoveUp(*Kmd, 1), 1) << "the first row stays";
     EXPECT_EQ(M.MoveDown(*Kmd, 1), 2);
     EXPECT_EQ(M.MoveDown(*Kmd, 3), 3) << "the last row stays";
     ASSERT_TRUE(M.MoveTo(*Kmd, 3, 1));
-    EXPECT_EQ(StoredNames(*Kmd), (QStringList{"b.png", "c.png", "a.png"}));
+    EXPECT_EQ(ManagerStoredNames(*Kmd), (QStringList{"b.png", "c.png", "a.png"}));
     EXPECT_EQ(M.Cells[0][colFileName], QStringLiteral("b.png"));
 }
 
@@ -133,7 +133,7 @@ TEST_F(BackgroundMapManaging, RelinkReplacesTheFolderIgnoringCaseAndMakesEveryNa
     const QString own = QFileInfo(Kmd->FileName).absolutePath() + QLatin1Char('/');
     EXPECT_EQ(M.RelinkFolders(*Kmd), (QStringList{"/DATA/maps/", "/Data/Maps/", own}));
     ASSERT_TRUE(M.Relink(*Kmd, QStringLiteral("/Data/Maps/"), QStringLiteral("/data/new/")));
-    EXPECT_EQ(StoredNames(*Kmd), (QStringList{"/data/new/a.tif", "/data/new/b.tif", own + "local.png"}));
+    EXPECT_EQ(ManagerStoredNames(*Kmd), (QStringList{"/data/new/a.tif", "/data/new/b.tif", own + "local.png"}));
 }
 
 TEST_F(BackgroundMapManaging, RemovingAnOnlineMapDeletesItsFilesOnlyInTheTemporaryFolder) {
@@ -154,7 +154,7 @@ TEST_F(BackgroundMapManaging, RemovingAnOnlineMapDeletesItsFilesOnlyInTheTempora
     M.Remove(*Kmd, 1);
     EXPECT_FALSE(QFileInfo::exists(inside));
     EXPECT_FALSE(QFileInfo::exists(insideWorld));
-    EXPECT_TRUE(StoredNames(*Kmd).isEmpty());
+    EXPECT_TRUE(ManagerStoredNames(*Kmd).isEmpty());
     EXPECT_TRUE(M.Cells.empty());
 }
 
@@ -168,5 +168,5 @@ TEST_F(BackgroundMapManaging, RemoveAllEmptiesTheListAndGivesEveryUseBack) {
     M.RemoveAll(*Kmd);
     EXPECT_FALSE(Cached(Folder.File(QStringLiteral("a.fake"))));
     EXPECT_EQ(Kmd->Bm->BackgroundMapList.Count(), 0);
-    EXPECT_TRUE(StoredNames(*Kmd).isEmpty());
+    EXPECT_TRUE(ManagerStoredNames(*Kmd).isEmpty());
 }

@@ -25,22 +25,22 @@
 
 namespace {
 
-constexpr int32_t AdjustTool = 19;
-constexpr int32_t AdjustWorkMode = 37;
-constexpr int32_t EditObjectsWorkMode = 18;
+constexpr int32_t AdjToolNumber = 19;
+constexpr int32_t AdjWorkMode = 37;
+constexpr int32_t AdjFallbackWorkMode = 18;
 
 // The tool ends and the work mode from before the command comes back.
-void ReturnToSavedWorkMode() {
+void AdjReturnToSavedWorkMode() {
     Work::CloseWorkMode();
-    WorkMode = SavedWorkMode == AdjustWorkMode || SavedWorkMode == 0 ? 17 : SavedWorkMode;
+    WorkMode = SavedWorkMode == AdjWorkMode || SavedWorkMode == 0 ? 17 : SavedWorkMode;
     Work::InitWorkMode();
 }
 
-void ApplyAndEnd() {
+void AdjApplyAndEnd() {
     if (!CurrentKmd || !BackgroundMapAdjust::Apply(*CurrentKmd))
         return;
     RedrawScreen();
-    ReturnToSavedWorkMode();
+    AdjReturnToSavedWorkMode();
 }
 
 }
@@ -123,7 +123,7 @@ void TBackgroundMapAdjustDlg::Command() {
     const int index = chosen->data(Qt::UserRole).toInt();
     if (index >= 0) {
         BackgroundMapAdjust::Adjustment().Index = index;
-        WorkMode = AdjustWorkMode;
+        WorkMode = AdjWorkMode;
     }
     kmd->Bm->LastAdjustedBackgroundMap = chosen->text();
 }
@@ -132,7 +132,7 @@ void TBackgroundMapAdjustDlg::Init() {
     BackgroundMapAdjust::TAdjustment& s = BackgroundMapAdjust::Adjustment();
     const TKmd* kmd = CurrentKmd;
     if (!kmd || !BackgroundMapAdjust::Start(*kmd, s.Index)) {
-        WorkMode = EditObjectsWorkMode;
+        WorkMode = AdjFallbackWorkMode;
         QString record;
         if (kmd && kmd->Bm && kmd->Bm->BackgroundMapList.InRange(s.Index))
             record = kmd->Bm->BackgroundMapList.Strings(s.Index);
@@ -140,7 +140,7 @@ void TBackgroundMapAdjustDlg::Init() {
                              QStringLiteral("\r\nindex=") + QString::number(s.Index) + QStringLiteral("\r\n") + record);
         return;
     }
-    ActTool = AdjustTool;
+    ActTool = AdjToolNumber;
     ShowHintOnStatusBar(s_MarkBackgroundMap);
     Work::WorkCursor(30);
     RightTempHintOnStatusBar(s_PressF1);
@@ -172,22 +172,22 @@ void TBackgroundMapAdjustDlg::LUp() {
     // Only the release of the click that completed the table computes.
     if (s.Count >= BackgroundMapAdjust::MaxPairs && s.Phase == 0 && !s.FullTableTried) {
         s.FullTableTried = true;
-        ApplyAndEnd();
+        AdjApplyAndEnd();
     }
 }
 
 void TBackgroundMapAdjustDlg::Char(uint16_t ch) {
     if (ch == 13) {
         if (BackgroundMapAdjust::Adjustment().Count >= 1)
-            ApplyAndEnd();
+            AdjApplyAndEnd();
         return;
     }
     if (ch == 27)
-        ReturnToSavedWorkMode();
+        AdjReturnToSavedWorkMode();
 }
 
 void TBackgroundMapAdjustDlg::Close() {
-    if (ActTool != AdjustTool)
+    if (ActTool != AdjToolNumber)
         return;
     ClearHintOnStatusBar();
     ActTool = 0;
@@ -201,7 +201,7 @@ void InstallBackgroundMapAdjustDlg() {
     FeatureMenus::Routines()[QStringLiteral("TBackgroundMapAdjustDlg.Command")] = [](const QVariantList&) {
         BackgroundMapAdjustDlg().Command();
     };
-    Work::TTool& t = Work::Tools()[AdjustTool];
+    Work::TTool& t = Work::Tools()[AdjToolNumber];
     t.Init = [](int32_t, bool) { TBackgroundMapAdjustDlg::Init(); };
     t.Close = TBackgroundMapAdjustDlg::Close;
     t.LDown = TBackgroundMapAdjustDlg::LDown;
@@ -215,11 +215,11 @@ void InstallBackgroundMapAdjustDlg() {
 
 void UninstallBackgroundMapAdjustDlg() {
     FeatureMenus::Routines().erase(QStringLiteral("TBackgroundMapAdjustDlg.Command"));
-    Work::TTool& t = Work::Tools()[AdjustTool];
+    Work::TTool& t = Work::Tools()[AdjToolNumber];
     t = Work::TTool();
-    t.Init = [](int32_t, bool) { ActTool = AdjustTool; };
+    t.Init = [](int32_t, bool) { ActTool = AdjToolNumber; };
     t.Close = [] {
-        if (ActTool == AdjustTool)
+        if (ActTool == AdjToolNumber)
             ActTool = 0;
     };
     t.HasChar = true;

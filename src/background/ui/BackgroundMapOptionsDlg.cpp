@@ -153,7 +153,7 @@ private:
     int DragRow = -1;
 };
 
-QString WithSlash(QString folder) {
+QString RelinkWithSlash(QString folder) {
     folder = folder.trimmed();
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!folder.endsWith(QLatin1Char('/')))
@@ -719,7 +719,7 @@ TRelinkDirectoriesDlg::TRelinkDirectoriesDlg(QWidget* parent) : TOForm(parent), 
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         if (Platform::RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            NewDirectoryE->setText(WithSlash(dialog.selectedFiles().front()));
+            NewDirectoryE->setText(RelinkWithSlash(dialog.selectedFiles().front()));
     });
     auto* newRow = new QHBoxLayout;
     newRow->addWidget(NewDirectoryE, 1);
@@ -756,8 +756,8 @@ void TRelinkDirectoriesDlg::FormShow() {
 
 void TRelinkDirectoriesDlg::done(int result) {
     if (result == QDialog::Accepted) {
-        sOldDirectory = WithSlash(OldDirectoryCB->currentText());
-        sNewDirectory = WithSlash(NewDirectoryE->text());
+        sOldDirectory = RelinkWithSlash(OldDirectoryCB->currentText());
+        sNewDirectory = RelinkWithSlash(NewDirectoryE->text());
         if (sNewDirectory.size() <= 1 || !QFileInfo(sNewDirectory).isDir()) {
             ErrorMessage(QStringLiteral("RelinkDirectoriesDlg.Command\r\n")
                              + FillSemicolonPlaceholders(QStringLiteral("Directory ';' does not exist!"),
