@@ -48,7 +48,7 @@
 #include "shell/NonModalForms.h"
 #include "window/ViewCommands.h"
 
-using namespace BackgroundMapManager;
+namespace BgManager = BackgroundMapManager;
 
 namespace {
 
@@ -68,19 +68,19 @@ public:
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
-        const TRow& cells = Dlg->Manager.Cells[size_t(row)];
+        const BgManager::TRow& cells = Dlg->Manager.Cells[size_t(row)];
         const bool selected = option.state & QStyle::State_Selected;
         const TKmd* kmd = CurrentKmd;
         const bool online = kmd && kmd->Bm && kmd->Bm->BackgroundMapList.InRange(row)
-                         && IsOnline(kmd->Bm->BackgroundMapList.Strings(row));
+                         && BgManager::IsOnline(kmd->Bm->BackgroundMapList.Strings(row));
         painter->save();
         painter->fillRect(option.rect, selected ? option.palette.highlight()
                                                 : (online ? QBrush(OnlineRowColor) : option.palette.base()));
         const QColor text = selected ? option.palette.highlightedText().color() : option.palette.text().color();
         painter->setPen(text);
-        const bool check = col == colVisible || col == colFavourite || col == colTransparent || col == colBlockOut;
+        const bool check = col == BgManager::colVisible || col == BgManager::colFavourite || col == BgManager::colTransparent || col == BgManager::colBlockOut;
         QString value = cells[size_t(col)];
-        if (col == colFavourite && cells[colVisible] != u"1")
+        if (col == BgManager::colFavourite && cells[BgManager::colVisible] != u"1")
             value = QStringLiteral("-");
         if (check && value != u"-") {
             QStyleOptionButton box;
@@ -88,7 +88,7 @@ public:
             box.rect = QRect(option.rect.center().x() - side / 2, option.rect.center().y() - side / 2, side, side);
             box.state = QStyle::State_Enabled | (value == u"1" ? QStyle::State_On : QStyle::State_Off);
             QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter);
-        } else if (col == colInfo) {
+        } else if (col == BgManager::colInfo) {
             const bool encrypted = kmd && kmd->Bm && kmd->Bm->BackgroundMapList.InRange(row)
                                 && BackgroundMapOptions::IsEkmdBackgroundMap(kmd->Bm->BackgroundMapList.Strings(row));
             const int side = std::min(option.rect.height() - 4, 13);
@@ -104,7 +104,7 @@ public:
             painter->setFont(f);
             painter->drawText(r, Qt::AlignCenter, encrypted ? QStringLiteral("E") : QStringLiteral("i"));
         } else {
-            const Qt::Alignment align = col == colFileName || col == colSpot ? Qt::AlignLeft | Qt::AlignVCenter
+            const Qt::Alignment align = col == BgManager::colFileName || col == BgManager::colSpot ? Qt::AlignLeft | Qt::AlignVCenter
                                                                             : Qt::AlignCenter;
             painter->drawText(option.rect.adjusted(3, 0, -3, 0), int(align),
                               option.fontMetrics.elidedText(value, Qt::ElideMiddle, option.rect.width() - 6));
@@ -132,7 +132,7 @@ public:
             // Another cell may not be chosen while the dim value is wrong.
             if (!Dlg->IsDimEditValid())
                 return true;
-            DragRow = mouse->button() == Qt::LeftButton && row > 0 && col == colFileName ? row : -1;
+            DragRow = mouse->button() == Qt::LeftButton && row > 0 && col == BgManager::colFileName ? row : -1;
             return QObject::eventFilter(watched, event);
         }
         const int from = DragRow;
@@ -173,7 +173,7 @@ TBackgroundMapOptionsDlg::TBackgroundMapOptionsDlg(QWidget* parent) : TOForm(par
     HelpContext = ManagerHelpContext;
     ListB = new QTableWidget(this);
     ListB->setObjectName(QStringLiteral("ListB"));
-    ListB->setColumnCount(ColCount);
+    ListB->setColumnCount(BgManager::ColCount);
     ListB->verticalHeader()->hide();
     ListB->verticalHeader()->setDefaultSectionSize(20);
     ListB->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -280,11 +280,11 @@ void TBackgroundMapOptionsDlg::FormLoader1LoadStrings(TFormLoader*) {
     RemoveBtn->setText(s_Remove);
     CloseBtn->setText(s_Close);
     HelpBtn->setText(s_Help);
-    const QString headers[ColCount] = {s_VisibleShort, s_VisibleFavoritesShort, s_DimShort, s_TransparentShort,
+    const QString headers[BgManager::ColCount] = {s_VisibleShort, s_VisibleFavoritesShort, s_DimShort, s_TransparentShort,
                                        s_AssignToSpotShort, s_BlockOutColShort, s_FileName, QStringLiteral("I")};
-    const QString hints[ColCount] = {s_Visible, s_VisibleInFavoritesMode, s_Dim, s_Transparent,
+    const QString hints[BgManager::ColCount] = {s_Visible, s_VisibleInFavoritesMode, s_Dim, s_Transparent,
                                      s_AssignToSpot, s_BlockOutCol, QString(), s_BackgroundMapInfo};
-    for (int c = 0; c < ColCount; ++c) {
+    for (int c = 0; c < BgManager::ColCount; ++c) {
         auto* item = new QTableWidgetItem(headers[c]);
         item->setToolTip(hints[c]);
         ListB->setHorizontalHeaderItem(c, item);
@@ -297,20 +297,20 @@ void TBackgroundMapOptionsDlg::SetColumnWidths() {
     auto px = [this](int p) { return TDpiAware::GetScaledPixelsByMonitor(p, this); };
     const TKmd* kmd = Document();
     const bool spot = kmd && kmd->SpotColorList.IsNotEmpty();
-    const int widths[ColCount] = {24, 24, 48, 24, 152, 24, 0, 16};
-    for (int c = 0; c < ColCount; ++c)
-        if (c != colFileName)
+    const int widths[BgManager::ColCount] = {24, 24, 48, 24, 152, 24, 0, 16};
+    for (int c = 0; c < BgManager::ColCount; ++c)
+        if (c != BgManager::colFileName)
             ListB->setColumnWidth(c, px(widths[c]));
-    ListB->setColumnHidden(colSpot, !spot);
+    ListB->setColumnHidden(BgManager::colSpot, !spot);
     const int rest = ListB->viewport()->width() - px(348) + (spot ? 0 : px(152));
-    ListB->setColumnWidth(colFileName, std::max(px(60), rest));
+    ListB->setColumnWidth(BgManager::colFileName, std::max(px(60), rest));
 }
 
 void TBackgroundMapOptionsDlg::FillGrid() {
     const int n = int(Manager.Cells.size());
     ListB->setRowCount(n);
     for (int r = 0; r < n; ++r)
-        for (int c = 0; c < ColCount; ++c) {
+        for (int c = 0; c < BgManager::ColCount; ++c) {
             QTableWidgetItem* item = ListB->item(r, c);
             if (!item) {
                 item = new QTableWidgetItem;
@@ -320,9 +320,9 @@ void TBackgroundMapOptionsDlg::FillGrid() {
             QString hint;
             const QString& value = Manager.Cells[size_t(r)][size_t(c)];
             switch (c) {
-            case colSpot: hint = value == u"-" ? s_NotAvailableKmd : s_AssignToSpot; break;
-            case colBlockOut: hint = value == u"-" ? s_NotAvailableKmd : s_BlockOutCol; break;
-            case colFileName: hint = value; break;
+            case BgManager::colSpot: hint = value == u"-" ? s_NotAvailableKmd : s_AssignToSpot; break;
+            case BgManager::colBlockOut: hint = value == u"-" ? s_NotAvailableKmd : s_BlockOutCol; break;
+            case BgManager::colFileName: hint = value; break;
             default: hint = ListB->horizontalHeaderItem(c) ? ListB->horizontalHeaderItem(c)->toolTip() : QString();
             }
             item->setToolTip(hint);
@@ -365,7 +365,7 @@ int TBackgroundMapOptionsDlg::SelectedRow() const {
 
 void TBackgroundMapOptionsDlg::SelectRow(int row) {
     if (row >= 1 && row <= int(Manager.Cells.size()))
-        ListB->setCurrentCell(row - 1, colFileName);
+        ListB->setCurrentCell(row - 1, BgManager::colFileName);
 }
 
 void TBackgroundMapOptionsDlg::Command() {
@@ -406,7 +406,7 @@ void TBackgroundMapOptionsDlg::resizeEvent(QResizeEvent* event) {
 void TBackgroundMapOptionsDlg::closeEvent(QCloseEvent* event) {
     try {
         Manager.LastSelectedListRow = SelectedRow();
-        if (Manager.ActEditCol == colDim && IsDimEditValid())
+        if (Manager.ActEditCol == BgManager::colDim && IsDimEditValid())
             SaveEdit();
         HideEdit();
         RegistryZelk::SaveDialogSettingsInRegistry(this, QStringLiteral("BackgroundMapOptions"));
@@ -424,7 +424,7 @@ void TBackgroundMapOptionsDlg::done(int result) {
 }
 
 void TBackgroundMapOptionsDlg::CloseBtnClick() {
-    if (Manager.ActEditCol == colDim && !IsDimEditValid())
+    if (Manager.ActEditCol == BgManager::colDim && !IsDimEditValid())
         return;
     close();
 }
@@ -436,9 +436,9 @@ void TBackgroundMapOptionsDlg::HideEdit() {
 }
 
 bool TBackgroundMapOptionsDlg::IsDimEditValid() {
-    if (Manager.ActEditCol != colDim || !DimPanel->isVisible())
+    if (Manager.ActEditCol != BgManager::colDim || !DimPanel->isVisible())
         return true;
-    if (IsDimTextValid(DimE->text()))
+    if (BgManager::IsDimTextValid(DimE->text()))
         return true;
     CheckIntUpDownText(DimB, s_Dim, QString());
     return false;
@@ -468,7 +468,7 @@ void TBackgroundMapOptionsDlg::SaveEdit() {
 bool TBackgroundMapOptionsDlg::SavePendingEdit() {
     if (!IsDimEditValid())
         return false;
-    if (Manager.ActEditCol == colDim || Manager.ActEditCol == colSpot)
+    if (Manager.ActEditCol == BgManager::colDim || Manager.ActEditCol == BgManager::colSpot)
         SaveEdit();
     return true;
 }
@@ -477,11 +477,11 @@ void TBackgroundMapOptionsDlg::ShowEdit(int row, int col) {
     TKmd* kmd = Document();
     if (!kmd || row < 1 || row > int(Manager.Cells.size()))
         return;
-    const TRow& cells = Manager.Cells[size_t(row - 1)];
+    const BgManager::TRow& cells = Manager.Cells[size_t(row - 1)];
     const QRect cell = ListB->visualRect(ListB->model()->index(row - 1, col));
     const int inset = TDpiAware::GetScaledPixelsByMonitor(1, this);
-    if (col == colDim) {
-        if (cells[colDim] == u"-") {
+    if (col == BgManager::colDim) {
+        if (cells[BgManager::colDim] == u"-") {
             HideEdit();
             return;
         }
@@ -489,14 +489,14 @@ void TBackgroundMapOptionsDlg::ShowEdit(int row, int col) {
         DimPanel->setGeometry(cell.adjusted(inset, inset, -inset, -inset).adjusted(0, 0, 0, 0));
         DimPanel->setMinimumWidth(cell.width());
         DimB->SetPosition(GetIntField(kmd->Bm->BackgroundMapList.Strings(row - 1), QLatin1Char('d'), 0));
-        Manager.ActEditCol = colDim;
+        Manager.ActEditCol = BgManager::colDim;
         Manager.ActRow = row;
         DimPanel->show();
         DimE->setFocus();
         DimE->selectAll();
         return;
     }
-    if (cells[colSpot] == u"-") {
+    if (cells[BgManager::colSpot] == u"-") {
         HideEdit();
         return;
     }
@@ -505,10 +505,10 @@ void TBackgroundMapOptionsDlg::ShowEdit(int row, int col) {
     SepColorB->addItem(s_NoSpotColor);
     for (int i = 0; i < kmd->SpotColorList.Count(); ++i)
         SepColorB->addItem(GetFirstField(kmd->SpotColorList.Strings(i)));
-    const int at = SepColorB->findText(cells[colSpot]);
-    SepColorB->setCurrentIndex(cells[colSpot].isEmpty() || at < 0 ? 0 : at);
+    const int at = SepColorB->findText(cells[BgManager::colSpot]);
+    SepColorB->setCurrentIndex(cells[BgManager::colSpot].isEmpty() || at < 0 ? 0 : at);
     SepColorPanel->setGeometry(cell.adjusted(inset, inset, -inset, -inset));
-    Manager.ActEditCol = colSpot;
+    Manager.ActEditCol = BgManager::colSpot;
     Manager.ActRow = row;
     SepColorPanel->show();
     SepColorB->setFocus();
@@ -525,10 +525,10 @@ void TBackgroundMapOptionsDlg::CellClicked(int row, int col) {
     Manager.ActEditCol = col;
     Manager.ActRow = row;
     switch (col) {
-    case colVisible:
-    case colFavourite:
-    case colTransparent:
-    case colBlockOut: {
+    case BgManager::colVisible:
+    case BgManager::colFavourite:
+    case BgManager::colTransparent:
+    case BgManager::colBlockOut: {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const bool changed = Manager.UpdateTick(*kmd, row, col);
         QGuiApplication::restoreOverrideCursor();
@@ -546,9 +546,9 @@ void TBackgroundMapOptionsDlg::CellClicked(int row, int col) {
         SelectRow(row);
         break;
     }
-    case colDim:
-    case colSpot: ShowEdit(row, col); break;
-    case colInfo:
+    case BgManager::colDim:
+    case BgManager::colSpot: ShowEdit(row, col); break;
+    case BgManager::colInfo:
         Manager.ActEditCol = -1;
         ShowInformation(row);
         break;
@@ -562,7 +562,7 @@ void TBackgroundMapOptionsDlg::ShowInformation(int row) {
         return;
     try {
         QString record = kmd->Bm->BackgroundMapList.Strings(row - 1);
-        const QString full = FullName(*kmd, record);
+        const QString full = BgManager::FullName(*kmd, record);
         if (BackgroundMapOptions::IsKmdBackgroundMap(record)) {
             if (!QFileInfo(full).isFile()) {
                 ErrorMessage(s_FileNotFound, full, 0);
@@ -585,7 +585,7 @@ void TBackgroundMapOptionsDlg::ShowInformation(int row) {
 
 void TBackgroundMapOptionsDlg::DimBClick() {
     TKmd* kmd = Document();
-    if (!kmd || Manager.ActEditCol != colDim || !kmd->Bm->BackgroundMapList.InRange(Manager.ActRow - 1))
+    if (!kmd || Manager.ActEditCol != BgManager::colDim || !kmd->Bm->BackgroundMapList.InRange(Manager.ActRow - 1))
         return;
     try {
         const int value = DimB->Position();
@@ -593,8 +593,8 @@ void TBackgroundMapOptionsDlg::DimBClick() {
         QString record = list.Strings(Manager.ActRow - 1);
         SetIntField(record, QLatin1Char('d'), value);
         list.SetStrings(Manager.ActRow - 1, record);
-        WriteList(*kmd);
-        Manager.Cells[size_t(Manager.ActRow - 1)][colDim] = QString::number(value);
+        BgManager::WriteList(*kmd);
+        Manager.Cells[size_t(Manager.ActRow - 1)][BgManager::colDim] = QString::number(value);
         ListB->viewport()->update();
         Changed();
     } catch (const std::exception& e) {
@@ -640,7 +640,7 @@ void TBackgroundMapOptionsDlg::RemoveBtnClick() {
     if (!kmd || row < 1)
         return;
     HideEdit();
-    if (AskOkCancel(s_RemoveFromList, Manager.Cells[size_t(row - 1)][colFileName], 0) != Platform::IDOK)
+    if (AskOkCancel(s_RemoveFromList, Manager.Cells[size_t(row - 1)][BgManager::colFileName], 0) != Platform::IDOK)
         return;
     Manager.ActRow = row;
     Manager.Remove(*kmd, row);
