@@ -134,3 +134,27 @@ TEST_F(BackgroundMapManagerWindow, InstallingPutsInTheHooksAndUninstallingTakesT
     EXPECT_FALSE(Work::Tools()[19].LDown);
     InstallBackgroundMapManagerUi();
 }
+
+TEST_F(BackgroundMapManagerWindow, SpotColoursAreChosenInTheBoxOverTheCell) {
+    Kmd->SpotColorList.AddNum(QStringLiteral("Brown"), 0);
+    Kmd->SpotColorList.AddNum(QStringLiteral("Blue"), 1);
+    TBackgroundMapOptionsDlg& dlg = Shown();
+    EXPECT_FALSE(dlg.ListB->isColumnHidden(BackgroundMapManager::colSpot));
+    dlg.CellClicked(2, BackgroundMapManager::colSpot);
+    EXPECT_FALSE(dlg.SepColorPanel->isVisible()) << "not for a map file";
+    dlg.CellClicked(1, BackgroundMapManager::colSpot);
+    ASSERT_TRUE(dlg.SepColorPanel->isVisible());
+    ASSERT_EQ(dlg.SepColorB->count(), 3);
+    EXPECT_EQ(dlg.SepColorB->itemText(0), s_NoSpotColor);
+    EXPECT_EQ(dlg.SepColorB->currentIndex(), 0);
+    dlg.SepColorB->setCurrentIndex(2);
+    Q_EMIT dlg.SepColorB->activated(2);
+    EXPECT_EQ(GetStrField(Stored(0), QLatin1Char('p')), QStringLiteral("Blue"));
+    EXPECT_EQ(dlg.ListB->item(0, BackgroundMapManager::colSpot)->text(), QStringLiteral("Blue"));
+    EXPECT_FALSE(dlg.SepColorPanel->isVisible());
+    dlg.CellClicked(1, BackgroundMapManager::colSpot);
+    EXPECT_EQ(dlg.SepColorB->currentText(), QStringLiteral("Blue"));
+    dlg.SepColorB->setCurrentIndex(0);
+    Q_EMIT dlg.SepColorB->activated(0);
+    EXPECT_FALSE(HasField(Stored(0), QLatin1Char('p'))) << "no spot colour";
+}
