@@ -13,6 +13,7 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "forms/Boxes.h"
+#include "forms/Icons.h"
 #include "forms/MessageDialogs.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -38,6 +39,7 @@ TBackgroundMapGeorefDlg::TBackgroundMapGeorefDlg(QWidget* parent) : TOForm(paren
     AngleB = new QLineEdit(QStringLiteral("0.0"), OffsetB);
     AngleB->setObjectName(QStringLiteral("AngleB"));
     DegreesL = new QLabel(OffsetB);
+    CCWB = new QLabel(OffsetB);
     MapScaleL = new QLabel(OffsetB);
     MapScaleB = new QComboBox(OffsetB);
     MapScaleB->setObjectName(QStringLiteral("MapScaleB"));
@@ -51,7 +53,11 @@ TBackgroundMapGeorefDlg::TBackgroundMapGeorefDlg(QWidget* parent) : TOForm(paren
     grid->addWidget(NorthingOffsetB, 2, 1);
     grid->addWidget(AngleL, 3, 0);
     grid->addWidget(AngleB, 3, 1);
-    grid->addWidget(DegreesL, 3, 2);
+    auto* degrees = new QHBoxLayout;
+    degrees->addWidget(DegreesL);
+    degrees->addWidget(CCWB);
+    degrees->addStretch();
+    grid->addLayout(degrees, 3, 2);
     grid->addWidget(MapScaleL, 4, 0);
     auto* scale = new QHBoxLayout;
     scale->addWidget(new QLabel(QStringLiteral("1 :"), OffsetB));
@@ -107,6 +113,7 @@ void TBackgroundMapGeorefDlg::FormLoader1LoadStrings(TFormLoader*) {
 }
 
 void TBackgroundMapGeorefDlg::FormShow() {
+    CCWB->setPixmap(Icons::CcwPicture(devicePixelRatioF()));
     (NewOffsetAtShow ? NewOfsB : ExistingOfsB)->setChecked(true);
     OKBtn->setFocus();
 }

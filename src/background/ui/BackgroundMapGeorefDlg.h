@@ -27,6 +27,7 @@ public:
     QLabel* AngleL;
     QLineEdit* AngleB;
     QLabel* DegreesL;
+    QLabel* CCWB;   // counter-clockwise
     QLabel* MapScaleL;
     QComboBox* MapScaleB;
     QLabel* ExistingOfsL;

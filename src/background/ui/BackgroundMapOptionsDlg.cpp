@@ -377,6 +377,9 @@ void TBackgroundMapOptionsDlg::Command() {
                                                           : QRect(0, 0, 1400, 900);
     setMinimumSize(TDpiAware::GetScaledPixelsByMonitor(300, this), TDpiAware::GetScaledPixelsByMonitor(300, this));
     setMaximumWidth(int(screen.width() * 0.95));
+    if (!PlacedOnce)
+        MessageDialogs::CenterOnMainWindow(this);
+    PlacedOnce = true;
     RegistryZelk::LoadDialogSettingsFromRegistry(this, QStringLiteral("BackgroundMapOptions"));
     show();
     raise();
@@ -395,6 +398,13 @@ void TBackgroundMapOptionsDlg::FormShow() {
     HelpBtn->setFocus();
     UpdateButtons();
     SetColumnWidths();
+}
+
+bool TBackgroundMapOptionsDlg::event(QEvent* e) {
+    // Another screen may have another density: the widths follow.
+    if (e->type() == QEvent::ScreenChangeInternal && isVisible())
+        SetColumnWidths();
+    return TOForm::event(e);
 }
 
 void TBackgroundMapOptionsDlg::resizeEvent(QResizeEvent* event) {

@@ -65,6 +65,7 @@ public:
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
@@ -80,6 +81,7 @@ private:
     void FillGrid();
     TKmd* Document() const;
     void ShowInformation(int row);
+    bool PlacedOnce = false;
 };
 
 class TRelinkDirectoriesDlg : public TOForm {
