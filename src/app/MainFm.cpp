@@ -102,6 +102,7 @@
 #include "background/BackgroundMapSys.h"
 #include "background/RasterTemplate.h"
 #include "background/WmsWmts.h"
+#include "background/ui/BackgroundMapOptionsDlg.h"
 #include "background/ui/BackgroundMapResolDlg.h"
 #include "print/ui/PrintDlg.h"
 #include "exchange/ui/ExpGlobalDlg.h"
@@ -199,6 +200,7 @@ TMainFm::~TMainFm() {
     UninstallFeatureRoutines();
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     UninstallScalesDlg();
+    UninstallBackgroundMapManagerUi();
     UninstallGpsOffsetDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
@@ -324,6 +326,7 @@ void TMainFm::InstallApplicationHooks() {
     PreferencesHooks().ApplyStyle = [](int32_t style) { Style::setStyle(style); };
     InstallEkmdDialogs();
     InstallBackgroundMapUi();
+    InstallBackgroundMapManagerUi();
     InstallPrintUi();
     SymEditUi::Install();
     InstallPointSymDlg();

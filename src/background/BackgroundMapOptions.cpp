@@ -899,11 +899,20 @@ void ScaleBackgroundMaps(double factor) {
 
 void DeleteTemporaryWmsFiles(const QString& fileName) {
     try {
+        const QString temporary = Hooks().TemporaryFolder ? Hooks().TemporaryFolder() : QString();
+        const QString root = temporary.isEmpty() ? QString() : QFileInfo(temporary).canonicalFilePath();
+        if (root.isEmpty())
+            return;
         const QString full = CurrentKmd ? BackgroundMapFileName(*CurrentKmd, fileName) : Slashed(fileName);
-        auto remove = [](const QString& name) {
+        // The folder the file lies in, links resolved; a link itself may go.
+        auto remove = [&root](const QString& name) {
             const QFileInfo info(name);
-            if (info.isFile() || info.isSymLink())
-                QFile::remove(name);
+            if (!info.isFile() && !info.isSymLink())
+                return;
+            const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+            if (folder.isEmpty() || !(folder == root || folder.startsWith(root + QLatin1Char('/'))))
+                return;
+            QFile::remove(name);
         };
         remove(full);
         const QString ext = ExpWorldFile::GetRasterWorldFileExtension(QLatin1Char('.') + QFileInfo(full).suffix());
