@@ -141,7 +141,9 @@ void PlainReadAndSave20000(benchmark::State& state)
 }
 
 // Fill of 10,000 selected areas with a line symbol (a border line each), as
-// the Fill button runs it over a selection: one undo step; then its Undo.
+// the Fill button runs it over a selection: one batch of appends, one undo
+// step; then its Undo. state.range(0): 1 with the flush of the work file to
+// disk that ends the command, 0 without it (the plain pass has none).
 void Fill10000AreasWithUndo(benchmark::State& state)
 {
     TFindFillMap m(state, BuildingsMap());
@@ -169,18 +171,22 @@ void Fill10000AreasWithUndo(benchmark::State& state)
         state.ResumeTiming();
         std::vector<uint32_t> created;
         Undo::UndoEnabled = false;
-        for (const uint32_t l : areas) {
-            if (!m.Kmd->GetObject(l, LMain, false))
-                continue;
-            LMain.DatabaseString.clear();
-            Fill::CreateFromObject(0, nullptr, created);
+        {
+            TKmd::TObjectBatch batch(*m.Kmd);
+            for (const uint32_t l : areas) {
+                if (!m.Kmd->GetObject(l, LMain, false))
+                    continue;
+                LMain.DatabaseString.clear();
+                Fill::CreateFromObject(0, nullptr, created);
+            }
         }
         Undo::UndoEnabled = true;
         ObjectIteration::SelectObjectsFromList(created);
         Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
         Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
         Undo::SetUndoRect(SelectionExtent);
-        m.Kmd->FlushWork();
+        if (state.range(0) == 1)
+            m.Kmd->FlushWork();
         Undo::MakeUndo();
         made = created.size();
     }
@@ -190,6 +196,6 @@ void Fill10000AreasWithUndo(benchmark::State& state)
 BENCHMARK(IterateAllReadingEachObject)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(FindThroughAllObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(PlainReadAndSave20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
-BENCHMARK(Fill10000AreasWithUndo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(Fill10000AreasWithUndo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 }

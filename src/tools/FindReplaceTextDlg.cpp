@@ -76,6 +76,8 @@ TFindReplaceTextDlg::TFindReplaceTextDlg(QWidget* parent) : TOForm(parent), Form
     FindTextB->setEditable(true);
     FindTextB->setInsertPolicy(QComboBox::NoInsert);
     FindTextB->setMinimumWidth(260);
+    // A completion typed into the field would be searched for: the list only offers.
+    FindTextB->setCompleter(nullptr);
     FindTextBtn = new QPushButton(FindGroup);
     CaseSensitiveB = new QCheckBox(FindGroup);
     WholeWordsB = new QCheckBox(FindGroup);
