@@ -211,8 +211,15 @@ uint32_t MoveAndDuplicate(int32_t dx, int32_t dy, bool move, uint32_t* refused)
             const uint32_t l = SingleSelectedObject;
             if (!kmd->GetObjectIndex(l, false) || !kmd->GetObject(l, LMain, false))
                 return 0;
-            PrepareObjectChange(l, 0);
-            shiftOne(l);
+            // Tried on a copy first: a shift that fails leaves no empty undo step.
+            TZelkObject probe{TZelkObject::TGrowOnDemand{LMain.GetUsedPolyLength() + 32}};
+            probe.CopyFrom(LMain);
+            if (!probe.MoveObject(dx, dy)) {
+                ++failed;
+            } else {
+                PrepareObjectChange(l, 0);
+                shiftOne(l);
+            }
         } else {
             const std::vector<uint32_t> selected = SelectedInIndexOrder();
             const auto each = [&] {
@@ -228,7 +235,11 @@ uint32_t MoveAndDuplicate(int32_t dx, int32_t dy, bool move, uint32_t* refused)
             else
                 AppendSeveral(stored, each);
         }
-        SelectStored(*kmd, stored);
+        // Nothing stored: the selection stays as it was.
+        if (!stored.empty())
+            SelectStored(*kmd, stored);
+        else if (SingleSelectedObject != 0)
+            kmd->GetObject(SingleSelectedObject, LMain, false);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TMoveAndDuplicateObjectDlg.Command"), ExceptionText(e));
     }

@@ -178,6 +178,15 @@ TEST_F(MoveAndMirrorTest, MovingGivesBackEveryByteAndLeavesWhatWouldLeaveTheDraw
     EXPECT_EQ(now.back(), QByteArray(1, 0)) << "the copy is gone";
     now.pop_back();
     EXPECT_EQ(now, after);
+
+    // One object that cannot go: no undo step, and it stays the current object.
+    Undo::ClearUndo();
+    Select({edge});
+    EXPECT_EQ(MoveAndMirror::MoveAndDuplicate(20 * Mm, 0, true, &refused), 0u);
+    EXPECT_EQ(refused, 1u);
+    EXPECT_FALSE(Undo::CanUndo());
+    EXPECT_EQ(SingleSelectedObject, edge);
+    EXPECT_EQ(PurePoints(edge)[0], P(1990, 0));
 }
 
 TEST_F(MoveAndMirrorTest, MirrorLineIsTheEdgeOfTheWholeSelection)
