@@ -17,12 +17,12 @@ namespace FindReplaceText {
 
 namespace {
 
-bool IsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark(); }
+bool FindIsWordCharacter(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.isMark(); }
 
-bool IsTextType(uint8_t t) { return t == otUnformattedText || t == otFormattedText || t == otLineText; }
+bool FindIsTextType(uint8_t t) { return t == otUnformattedText || t == otFormattedText || t == otLineText; }
 
 // Every match in text replaced; how many.
-uint32_t ReplaceEveryMatch(QString& text, const QString& what, const QString& with, const TOptions& options)
+uint32_t FindReplaceEveryMatch(QString& text, const QString& what, const QString& with, const TOptions& options)
 {
     uint32_t n = 0;
     for (int at = MatchIn(text, what, options, 0); at >= 0; at = MatchIn(text, what, options, at + int(with.size()))) {
@@ -33,7 +33,7 @@ uint32_t ReplaceEveryMatch(QString& text, const QString& what, const QString& wi
 }
 
 // The current object when it is the last hit and still matches, else the next hit.
-uint32_t CurrentHitOrNext(TKmd& kmd, const QString& what, const TOptions& options)
+uint32_t FindCurrentHitOrNext(TKmd& kmd, const QString& what, const TOptions& options)
 {
     const uint32_t l = kmd.FindObjectIndex;
     if (l != 0 && l == SingleSelectedObject && IsSearched(kmd, l, options)) {
@@ -45,7 +45,7 @@ uint32_t CurrentHitOrNext(TKmd& kmd, const QString& what, const TOptions& option
 }
 
 // Object l read into LMain with its entry, its undo copy taken.
-bool PrepareChangeOf(TKmd& kmd, uint32_t l)
+bool FindPrepareChangeOf(TKmd& kmd, uint32_t l)
 {
     if (!kmd.GetObjectIndex(l, false) || !kmd.GetObject(l, LMain, false))
         return false;
@@ -64,8 +64,8 @@ int MatchIn(const QString& text, const QString& what, const TOptions& options, i
         if (!options.WholeWords)
             return int(at);
         const qsizetype end = at + what.size();
-        const bool before = at > 0 && IsWordCharacter(text[at - 1]);
-        const bool after = end < text.size() && IsWordCharacter(text[end]);
+        const bool before = at > 0 && FindIsWordCharacter(text[at - 1]);
+        const bool after = end < text.size() && FindIsWordCharacter(text[end]);
         if (!before && !after)
             return int(at);
     }
@@ -75,7 +75,7 @@ int MatchIn(const QString& text, const QString& what, const TOptions& options, i
 bool IsSearched(TKmd& kmd, uint32_t l, const TOptions& options)
 {
     const TObjectIndex* e = kmd.Entry(l);
-    if (!e || e->Len == 0 || e->Status != isNormal || !IsTextType(e->ObjType))
+    if (!e || e->Len == 0 || e->Status != isNormal || !FindIsTextType(e->ObjType))
         return false;
     return !options.SelectedSymbolsOnly || (kmd.Symbols && CloseAreaObjects::SymbolChosen(*kmd.Symbols, e->Sym));
 }
@@ -115,8 +115,8 @@ bool Replace(const QString& what, const QString& with, const TOptions& options)
     TKmd* kmd = CurrentKmd;
     if (!kmd || what.isEmpty())
         return false;
-    const uint32_t l = CurrentHitOrNext(*kmd, what, options);
-    if (l == 0 || !PrepareChangeOf(*kmd, l))
+    const uint32_t l = FindCurrentHitOrNext(*kmd, what, options);
+    if (l == 0 || !FindPrepareChangeOf(*kmd, l))
         return false;
     const int at = MatchIn(LMain.Text, what, options);
     if (at < 0)
@@ -174,7 +174,7 @@ uint32_t ReplaceAll(const QString& what, const QString& with, const TOptions& op
                 if (!kmd->GetObject(l, LMain, false))
                     continue;
                 QString text = LMain.Text;
-                const uint32_t n = ReplaceEveryMatch(text, what, with, options);
+                const uint32_t n = FindReplaceEveryMatch(text, what, with, options);
                 if (n == 0 || text.size() > TZelkObject::MaxTextLength)
                     continue;
                 Undo::StoreUndoSaveAllObject(*kmd, l, LMain);
@@ -212,7 +212,7 @@ bool DeleteFound()
     if (!kmd)
         return false;
     const uint32_t l = kmd->FindObjectIndex;
-    if (l == 0 || l != SingleSelectedObject || !PrepareChangeOf(*kmd, l))
+    if (l == 0 || l != SingleSelectedObject || !FindPrepareChangeOf(*kmd, l))
         return false;
     ObjectIteration::DeselectAllObjects();
     kmd->DeleteObject(l);

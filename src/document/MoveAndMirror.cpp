@@ -35,7 +35,7 @@ double CompassOfMapDirection(double radians)
 }
 double MapDirectionOfCompass(double degrees) { return -(degrees - 90) * M_PI / 180; }
 
-double RoundTo2(double v)
+double MoveMirrorRoundTo2(double v)
 {
     const double r = std::round(v * 100) / 100;
     return r == 0 ? 0 : r;   // no "-0.00"
@@ -43,20 +43,20 @@ double RoundTo2(double v)
 
 // The map's real-world angle as MoveObject applies it: only on a map with
 // real-world coordinates.
-double TurnOf(const TKmd& kmd)
+double MoveMirrorTurnOf(const TKmd& kmd)
 {
     return kmd.ScaleCs && kmd.ScaleCs->IsRealWorldCord ? kmd.ScaleCs->RealWorldAngle * M_PI / 180 : 0;
 }
 
-double MapUnitsPerMetre(const TKmd& kmd)
+double MoveMirrorMapUnitsPerMetre(const TKmd& kmd)
 {
     const double scale = kmd.ScaleCs && kmd.ScaleCs->MapScale > 0 ? kmd.ScaleCs->MapScale : 1;
     return 2.56e7 / scale;
 }
 
-bool Representable(double v) { return std::isfinite(v) && std::fabs(v) <= MoveMirrorLargestShift; }
+bool MoveMirrorRepresentable(double v) { return std::isfinite(v) && std::fabs(v) <= MoveMirrorLargestShift; }
 
-std::vector<uint32_t> SelectedInIndexOrder()
+std::vector<uint32_t> MoveMirrorSelected()
 {
     std::vector<uint32_t> out;
     ObjectIteration::FirstSelectedObject();
@@ -66,10 +66,10 @@ std::vector<uint32_t> SelectedInIndexOrder()
 }
 
 // A copy: the map's own kind of object, shown, in no import layer.
-bool AppendCopy(TKmd& kmd) { return kmd.AppendObject(0, 0, isNormal, true, true); }
+bool MoveMirrorAppendCopy(TKmd& kmd) { return kmd.AppendObject(0, 0, isNormal, true, true); }
 
 // The stored objects become the selection; a single one is the current object.
-void SelectStored(TKmd& kmd, const std::vector<uint32_t>& stored)
+void MoveMirrorSelectStored(TKmd& kmd, const std::vector<uint32_t>& stored)
 {
     ObjectIteration::SelectObjectsFromList(stored);
     if (SingleSelectedObject != 0)
@@ -81,7 +81,7 @@ void SelectStored(TKmd& kmd, const std::vector<uint32_t>& stored)
 // Several appended copies: one action that removes them all again; the
 // per-object recording is off meanwhile.
 template <typename F>
-void AppendSeveral(std::vector<uint32_t>& stored, F eachCopy)
+void MoveMirrorAppendSeveral(std::vector<uint32_t>& stored, F eachCopy)
 {
     {
         struct TBack {
@@ -102,7 +102,7 @@ void AppendSeveral(std::vector<uint32_t>& stored, F eachCopy)
 // Several saved objects: the selection's copy taken first, then the saves
 // unrecorded.
 template <typename F>
-void SaveSeveral(uint32_t count, F eachSave)
+void MoveMirrorSaveSeveral(uint32_t count, F eachSave)
 {
     PrepareObjectChange(0, count);
     struct TBack {
@@ -113,9 +113,9 @@ void SaveSeveral(uint32_t count, F eachSave)
     eachSave();
 }
 
-struct TProgress {
-    TProgress(const TKmd& kmd) { LongWork::ShowProgressOnStatusBar(QString(), s_ObjDone, int(kmd.nIndex), 10, false); }
-    ~TProgress() { LongWork::CloseProgress(); }
+struct TMoveMirrorProgress {
+    explicit TMoveMirrorProgress(const TKmd& kmd) { LongWork::ShowProgressOnStatusBar(QString(), s_ObjDone, int(kmd.nIndex), 10, false); }
+    ~TMoveMirrorProgress() { LongWork::CloseProgress(); }
 };
 
 }  // namespace
@@ -131,52 +131,52 @@ bool IsFunctionEnabled()
 TPolar PaperOffsetToPolar(TOffset mm)
 {
     const double x = mm.X * MoveMirrorMapUnitsPerMm, y = mm.Y * MoveMirrorMapUnitsPerMm;
-    return {RoundTo2(std::hypot(x, y) / MoveMirrorMapUnitsPerMm), RoundTo2(CompassOfMapDirection(std::atan2(y, x)))};
+    return {MoveMirrorRoundTo2(std::hypot(x, y) / MoveMirrorMapUnitsPerMm), MoveMirrorRoundTo2(CompassOfMapDirection(std::atan2(y, x)))};
 }
 
 TOffset PolarToPaperOffset(TPolar mm)
 {
     const double a = MapDirectionOfCompass(mm.Angle);
-    return {RoundTo2(mm.Distance * std::cos(a)), RoundTo2(mm.Distance * std::sin(a))};
+    return {MoveMirrorRoundTo2(mm.Distance * std::cos(a)), MoveMirrorRoundTo2(mm.Distance * std::sin(a))};
 }
 
 std::optional<TPolar> RealWorldOffsetToPolar(const TKmd& kmd, TOffset metres)
 {
-    const double k = MapUnitsPerMetre(kmd), t = TurnOf(kmd);
+    const double k = MoveMirrorMapUnitsPerMetre(kmd), t = MoveMirrorTurnOf(kmd);
     const double e = metres.X * k, n = metres.Y * k;
-    if (!Representable(e) || !Representable(n))
+    if (!MoveMirrorRepresentable(e) || !MoveMirrorRepresentable(n))
         return std::nullopt;
     // The map vector, turned as the move turns it.
     const double x = e * std::cos(t) - n * std::sin(t), y = n * std::cos(t) + e * std::sin(t);
-    return TPolar{RoundTo2(std::hypot(x, y) / k), RoundTo2(CompassOfMapDirection(std::atan2(y, x)))};
+    return TPolar{MoveMirrorRoundTo2(std::hypot(x, y) / k), MoveMirrorRoundTo2(CompassOfMapDirection(std::atan2(y, x)))};
 }
 
 std::optional<TOffset> PolarToRealWorldOffset(const TKmd& kmd, TPolar metres)
 {
-    const double k = MapUnitsPerMetre(kmd), t = TurnOf(kmd);
+    const double k = MoveMirrorMapUnitsPerMetre(kmd), t = MoveMirrorTurnOf(kmd);
     const double d = metres.Distance * k;
-    if (!Representable(d) || !std::isfinite(metres.Angle))
+    if (!MoveMirrorRepresentable(d) || !std::isfinite(metres.Angle))
         return std::nullopt;
     const double a = MapDirectionOfCompass(metres.Angle);
     const double x = d * std::cos(a), y = d * std::sin(a);
     // Turned back, so that the fields give the same distance and angle again.
     const double e = x * std::cos(t) + y * std::sin(t), n = y * std::cos(t) - x * std::sin(t);
-    return TOffset{RoundTo2(e / k), RoundTo2(n / k)};
+    return TOffset{MoveMirrorRoundTo2(e / k), MoveMirrorRoundTo2(n / k)};
 }
 
 std::optional<TOffset> PaperShift(TOffset mm)
 {
     const double x = std::round(mm.X * 100) * 256, y = std::round(mm.Y * 100) * 256;
-    if (!Representable(x) || !Representable(y))
+    if (!MoveMirrorRepresentable(x) || !MoveMirrorRepresentable(y))
         return std::nullopt;
     return TOffset{x, y};
 }
 
 std::optional<TOffset> RealWorldShift(const TKmd& kmd, TOffset metres)
 {
-    const double k = MapUnitsPerMetre(kmd);
+    const double k = MoveMirrorMapUnitsPerMetre(kmd);
     const double x = std::round(metres.X * k / 256) * 256, y = std::round(metres.Y * k / 256) * 256;
-    if (!Representable(x) || !Representable(y))
+    if (!MoveMirrorRepresentable(x) || !MoveMirrorRepresentable(y))
         return std::nullopt;
     return TOffset{x, y};
 }
@@ -191,7 +191,7 @@ uint32_t MoveAndDuplicate(int32_t dx, int32_t dy, bool move, uint32_t* refused)
     std::vector<uint32_t> stored;
     uint32_t failed = 0;
     try {
-        TProgress progress(*kmd);
+        TMoveMirrorProgress progress(*kmd);
         // LMain read, shifted and stored; false when it would leave the drawing area.
         const auto shiftOne = [&](uint32_t l) {
             if (!LMain.MoveObject(dx, dy)) {
@@ -204,7 +204,7 @@ uint32_t MoveAndDuplicate(int32_t dx, int32_t dy, bool move, uint32_t* refused)
                 return;
             }
             LMain.DatabaseString.clear();
-            if (AppendCopy(*kmd))
+            if (MoveMirrorAppendCopy(*kmd))
                 stored.push_back(kmd->nIndex);
         };
         if (SingleSelectedObject != 0) {
@@ -221,7 +221,7 @@ uint32_t MoveAndDuplicate(int32_t dx, int32_t dy, bool move, uint32_t* refused)
                 shiftOne(l);
             }
         } else {
-            const std::vector<uint32_t> selected = SelectedInIndexOrder();
+            const std::vector<uint32_t> selected = MoveMirrorSelected();
             const auto each = [&] {
                 TKmd::TObjectBatch batch(*kmd);
                 for (const uint32_t l : selected) {
@@ -231,13 +231,13 @@ uint32_t MoveAndDuplicate(int32_t dx, int32_t dy, bool move, uint32_t* refused)
                 }
             };
             if (move)
-                SaveSeveral(uint32_t(selected.size()), each);
+                MoveMirrorSaveSeveral(uint32_t(selected.size()), each);
             else
-                AppendSeveral(stored, each);
+                MoveMirrorAppendSeveral(stored, each);
         }
         // Nothing stored: the selection stays as it was.
         if (!stored.empty())
-            SelectStored(*kmd, stored);
+            MoveMirrorSelectStored(*kmd, stored);
         else if (SingleSelectedObject != 0)
             kmd->GetObject(SingleSelectedObject, LMain, false);
     } catch (const std::exception& e) {
@@ -260,7 +260,7 @@ std::optional<int32_t> MirrorLine(bool mirrorX)
     if (SingleSelectedObject != 0)
         list.push_back(SingleSelectedObject);
     else
-        list = SelectedInIndexOrder();
+        list = MoveMirrorSelected();
     // A line at 0 is a line like any other: whether one was found is kept apart.
     bool set = false;
     int32_t line = 0;
@@ -290,7 +290,7 @@ uint32_t Mirror(bool mirrorX, bool duplicate)
         const std::optional<int32_t> m = MirrorLine(mirrorX);
         if (!m)
             return 0;
-        TProgress progress(*kmd);
+        TMoveMirrorProgress progress(*kmd);
         const auto mirrorOne = [&](uint32_t l) {
             LMain.Mirror(mirrorX, *m, *m);
             // Mirroring turns every ring round; areas keep the standard direction.
@@ -299,7 +299,7 @@ uint32_t Mirror(bool mirrorX, bool duplicate)
             if (!duplicate) {
                 if (kmd->SaveObject(l, true, true))
                     stored.push_back(l);
-            } else if (AppendCopy(*kmd)) {
+            } else if (MoveMirrorAppendCopy(*kmd)) {
                 stored.push_back(kmd->nIndex);
             }
         };
@@ -310,7 +310,7 @@ uint32_t Mirror(bool mirrorX, bool duplicate)
             PrepareObjectChange(l, 0);
             mirrorOne(l);
         } else {
-            const std::vector<uint32_t> selected = SelectedInIndexOrder();
+            const std::vector<uint32_t> selected = MoveMirrorSelected();
             const auto each = [&] {
                 TKmd::TObjectBatch batch(*kmd);
                 for (const uint32_t l : selected) {
@@ -320,11 +320,11 @@ uint32_t Mirror(bool mirrorX, bool duplicate)
                 }
             };
             if (duplicate)
-                AppendSeveral(stored, each);
+                MoveMirrorAppendSeveral(stored, each);
             else
-                SaveSeveral(uint32_t(selected.size()), each);
+                MoveMirrorSaveSeveral(uint32_t(selected.size()), each);
         }
-        SelectStored(*kmd, stored);
+        MoveMirrorSelectStored(*kmd, stored);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TMirrorObjectDlg.Command"), ExceptionText(e));
     }
