@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <vector>
+#include <QStringMatcher>
 
 #include "document/CloseAreaObjects.h"
 #include "document/Index.h"
@@ -55,21 +56,36 @@ bool FindPrepareChangeOf(TKmd& kmd, uint32_t l)
 
 }  // namespace
 
-int MatchIn(const QString& text, const QString& what, const TOptions& options, int from)
+namespace {
+
+QStringMatcher FindMatcherOf(const QString& what, const TOptions& options)
 {
-    if (what.isEmpty())
+    return QStringMatcher(what, options.CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+}
+
+// MatchIn with the matcher of the search text, made once for a whole walk.
+int FindMatchWith(const QStringMatcher& matcher, const QString& text, const TOptions& options, int from)
+{
+    const qsizetype n = matcher.pattern().size();
+    if (n == 0)
         return -1;
-    const Qt::CaseSensitivity cs = options.CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (qsizetype at = text.indexOf(what, from, cs); at >= 0; at = text.indexOf(what, at + 1, cs)) {
+    for (qsizetype at = matcher.indexIn(text, from); at >= 0; at = matcher.indexIn(text, at + 1)) {
         if (!options.WholeWords)
             return int(at);
-        const qsizetype end = at + what.size();
+        const qsizetype end = at + n;
         const bool before = at > 0 && FindIsWordCharacter(text[at - 1]);
         const bool after = end < text.size() && FindIsWordCharacter(text[end]);
         if (!before && !after)
             return int(at);
     }
     return -1;
+}
+
+}  // namespace
+
+int MatchIn(const QString& text, const QString& what, const TOptions& options, int from)
+{
+    return FindMatchWith(FindMatcherOf(what, options), text, options, from);
 }
 
 bool IsSearched(TKmd& kmd, uint32_t l, const TOptions& options)
@@ -85,11 +101,12 @@ uint32_t FindNext(TKmd& kmd, const QString& what, const TOptions& options)
     if (what.isEmpty() || kmd.nIndex == 0)
         return 0;
     const uint32_t start = kmd.FindObjectIndex <= kmd.nIndex ? kmd.FindObjectIndex : 0;
+    const QStringMatcher matcher = FindMatcherOf(what, options);
     TZelkObject o;
     // After the last hit to the end, then from the beginning round to it.
     for (uint32_t k = 1; k <= kmd.nIndex; ++k) {
         const uint32_t l = (start + k - 1) % kmd.nIndex + 1;
-        if (IsSearched(kmd, l, options) && kmd.GetObject(l, o, false) && MatchIn(o.Text, what, options) >= 0)
+        if (IsSearched(kmd, l, options) && kmd.GetObject(l, o, false) && FindMatchWith(matcher, o.Text, options, 0) >= 0)
             return l;
     }
     return 0;
@@ -146,8 +163,10 @@ uint32_t ReplaceAll(const QString& what, const QString& with, const TOptions& op
         std::vector<uint32_t> hits;
         LRect extent{};
         TZelkObject o;
+        const QStringMatcher matcher = FindMatcherOf(what, options);
         for (uint32_t l = 1; l <= kmd->nIndex; ++l) {
-            if (!IsSearched(*kmd, l, options) || !kmd->GetObject(l, o, false) || MatchIn(o.Text, what, options) < 0)
+            if (!IsSearched(*kmd, l, options) || !kmd->GetObject(l, o, false)
+                || FindMatchWith(matcher, o.Text, options, 0) < 0)
                 continue;
             if (hits.empty())
                 extent = kmd->Entry(l)->rc;
