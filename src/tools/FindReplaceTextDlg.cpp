@@ -119,7 +119,6 @@ TFindReplaceTextDlg::TFindReplaceTextDlg(QWidget* parent) : TOForm(parent), Form
 
     connect(FindTextB, &QComboBox::editTextChanged, this, [this] { UpdateControls(); });
     connect(ReplaceTextB, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
-    connect(FindTextB->lineEdit(), &QLineEdit::returnPressed, this, [this] { FindTextBtnClick(); });
     connect(FindTextBtn, &QPushButton::clicked, this, [this] { FindTextBtnClick(); });
     connect(ReplaceTextBtn, &QPushButton::clicked, this, [this] { ReplaceTextBtnClick(); });
     connect(ReplaceAllBtn, &QPushButton::clicked, this, [this] { ReplaceAllBtnClick(); });
