@@ -59,6 +59,10 @@
 #include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
+#include "tools/FindReplaceTextDlg.h"
+#include "tools/InsertGlyphsDlg.h"
+#include "tools/MirrorAndDuplicateObjectDlg.h"
+#include "tools/MoveAndDuplicateObjectDlg.h"
 #include "tools/CropObjectsDlg.h"
 // Rectify, generalize, smooth and counter-clockwise areas.
 #include "tools/DirectAreaObjectsCcwDlg.h"
@@ -366,6 +370,11 @@ void TMainFm::InstallApplicationHooks() {
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
+    // Move, mirror, find and replace, glyphs: windows that stay open beside the map.
+    MoveAndDuplicateObject::Install();
+    MirrorAndDuplicateObject::Install();
+    FindReplaceTextDialog::Install();
+    InsertGlyphsDialog::Install();
     // Rectify, generalize, smooth and counter-clockwise areas.
     RectifyObjectsDialog::Install();
     GeneralizeBuildingsDialog::Install();

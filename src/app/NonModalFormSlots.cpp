@@ -6,6 +6,10 @@
 #include "shell/NonModalForms.h"
 #include "symbols/ui/ColorsDlg.h"
 #include "tools/CropObjectsDlg.h"
+#include "tools/FindReplaceTextDlg.h"
+#include "tools/InsertGlyphsDlg.h"
+#include "tools/MirrorAndDuplicateObjectDlg.h"
+#include "tools/MoveAndDuplicateObjectDlg.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "window/ObjectInformationDlg.h"
 #include "window/SaveSelectionDlg.h"
@@ -39,4 +43,8 @@ void InstallNonModalFormSlots()
     SetSlot(TWindow::ReloadSelection, Existing<TReloadSelectionDlg>());
     SetSlot(TWindow::MoveDuplicateParallelBySpecifiedDistance, Existing<TMoveDuplicateParallelBySpecifiedDistanceDlg>());
     SetSlot(TWindow::CropObjects, Existing<TCropObjectsDlg>());
+    SetSlot(TWindow::InsertGlyphs, Existing<TInsertGlyphsDlg>());
+    SetSlot(TWindow::FindReplaceText, Existing<TFindReplaceTextDlg>());
+    SetSlot(TWindow::MoveAndDuplicateObject, Existing<TMoveAndDuplicateObjectDlg>());
+    SetSlot(TWindow::MirrorAndDuplicateObject, Existing<TMirrorAndDuplicateObjectDlg>());
 }
