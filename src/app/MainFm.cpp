@@ -59,6 +59,8 @@
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/CropObjectsDlg.h"
+#include "tools/MapLocalTransformationDlg.h"
+#include "tools/MapRubbersheetingDlg.h"
 // Rectify, generalize, smooth and counter-clockwise areas.
 #include "tools/DirectAreaObjectsCcwDlg.h"
 #include "tools/GeneralizeBuildingsDlg.h"
@@ -374,6 +376,8 @@ void TMainFm::InstallApplicationHooks() {
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     FurtherMenus::Install();
     TransformMapMenu::Install();
+    MapRubbersheetingTool::Install();
+    MapLocalTransformationTool::Install();
     // After the features: their own commands stay, the menus' frames are set.
     FeatureMenus::Install(*this);
     // A dropped elevation model goes to the current map's, while the DEM menu is there.
