@@ -205,8 +205,9 @@ void TMapLocalTransformationDlg::FormShow()
         SetFormLoader(&FormLoader1);
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
-            resize(std::min(width(), int(std::lround(0.95 * area.width()))),
-                   std::min(height(), int(std::lround(0.95 * area.height()))));
+            const QSize want = size().expandedTo(sizeHint());
+            resize(std::min(want.width(), int(std::lround(0.95 * area.width()))),
+                   std::min(want.height(), int(std::lround(0.95 * area.height()))));
         }
         UpdateEnable();
         if (StartTransformationBtn->isEnabled())
@@ -357,6 +358,11 @@ void MapLocalTransformationLUp()
         TKmd* kmd = CurrentKmd;
         if (lt.Dragging && kmd) {
             lt.Dragging = false;
+            // The marks reach beyond the redrawn square where an object does: they go first.
+            HideLocalPreview();
+            if (LocalFeedback().CircleShown)
+                MarkPerimeter();
+            LocalFeedback().CircleShown = false;
             if (lt.IsInsideCircle(CursorPosMap)) {
                 lt.T = Calc::GetPointWithoutFlags(CursorPosMap);
                 MapLocalTransformation::MapLocalTransformationTransformation(*kmd, lt, LocalProtected(), LocalLayout());

@@ -244,8 +244,9 @@ void TMapRubbersheetingDlg::FormShow()
         LoadData();
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
-            resize(std::min(width(), int(std::lround(0.95 * area.width()))),
-                   std::min(height(), int(std::lround(0.95 * area.height()))));
+            const QSize want = size().expandedTo(sizeHint());
+            resize(std::min(want.width(), int(std::lround(0.95 * area.width()))),
+                   std::min(want.height(), int(std::lround(0.95 * area.height()))));
         }
         if (!Rubbersheeting().RefPointList.empty())
             SetActRow(1);
