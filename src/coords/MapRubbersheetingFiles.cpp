@@ -70,6 +70,8 @@ void ChooseRubbersheetSeparator(const QString& line, QChar& separator)
         separator = QLatin1Char(',');
 }
 
+enum class TLineResult { Taken, FieldCount, OutOfArea };
+
 // The common walk of both readers: unit line, factor, separator, pieces.
 template <class TOnPieces>
 TReadFault WalkRubbersheetLines(const QStringList& lines, int minLength, TOnPieces onPieces)
@@ -99,9 +101,11 @@ TReadFault WalkRubbersheetLines(const QStringList& lines, int minLength, TOnPiec
                 piece = pieces[i];
                 return TextToFloat(pieces[i]);
             };
-            if (!onPieces(pieces, value, unitLine > 0, factor)) {
+            const TLineResult result = onPieces(pieces, value, unitLine > 0, factor);
+            if (result != TLineResult::Taken) {
                 fault.Failed = true;
-                fault.FieldCount = true;
+                fault.FieldCount = result == TLineResult::FieldCount;
+                fault.OutOfArea = result == TLineResult::OutOfArea;
                 fault.Line = k;
                 fault.Text = line;
                 return fault;
@@ -117,15 +121,30 @@ TReadFault WalkRubbersheetLines(const QStringList& lines, int minLength, TOnPiec
     return fault;
 }
 
-TPoint RubbersheetFilePoint(const TScaleAndCooSystem& cs, double x, double y, bool mm, double factor)
+// The map point of a file's values; false when it lies outside the drawing area.
+bool RubbersheetFilePoint(const TScaleAndCooSystem& cs, double x, double y, bool mm, double factor, TPoint& p)
 {
-    if (mm)
-        return TPoint{Mm2Zelk(x * factor), Mm2Zelk(y * factor)};
-    return RealWorld2Zelk(cs, x, y);
+    if (mm) {
+        const double limit = Zelk2Mm(MaxCoord);
+        const double fx = x * factor, fy = y * factor;
+        if (!(std::fabs(fx) <= limit && std::fabs(fy) <= limit))
+            return false;
+        p = TPoint{Mm2Zelk(fx), Mm2Zelk(fy)};
+        return true;
+    }
+    if (!std::isfinite(x) || !std::isfinite(y) || cs.MapScale <= 0 || !TestInOfBoundsRw(cs, x, y))
+        return false;
+    p = RealWorld2Zelk(cs, x, y);
+    return true;
 }
 
 void ReportRubbersheetFault(const TReadFault& fault)
 {
+    if (fault.OutOfArea) {
+        ErrorMessage(s_OutOfArea + QStringLiteral(": "), QStringLiteral("%1: %2").arg(fault.Line).arg(fault.Text),
+                     RubbersheetingHelpContext, false);
+        return;
+    }
     if (fault.FieldCount) {
         ErrorMessage(s_CannotLoadPerimeterVertexFromFile + QStringLiteral(": "), fault.Text, RubbersheetingHelpContext,
                      false);
@@ -209,15 +228,16 @@ TReadFault ReadPointLines(const TScaleAndCooSystem& cs, const QStringList& lines
 {
     return WalkRubbersheetLines(lines, 10, [&](const QStringList& pieces, const auto& value, bool mm, double factor) {
         if (pieces.size() < 4)
-            return true;
+            return TLineResult::Taken;
         const double x1 = value(0), y1 = value(1), x2 = value(2), y2 = value(3);
         TMapRubbersheetPoint p;
-        p.mapPoint = RubbersheetFilePoint(cs, x1, y1, mm, factor);
-        p.refPoint = RubbersheetFilePoint(cs, x2, y2, mm, factor);
+        if (!RubbersheetFilePoint(cs, x1, y1, mm, factor, p.mapPoint)
+            || !RubbersheetFilePoint(cs, x2, y2, mm, factor, p.refPoint))
+            return TLineResult::OutOfArea;
         // Every pair read is used, whatever the file says.
         p.used = true;
         rs.RefPointList.push_back(p);
-        return true;
+        return TLineResult::Taken;
     });
 }
 
@@ -225,10 +245,13 @@ TReadFault ReadPerimeterLines(const TScaleAndCooSystem& cs, const QStringList& l
 {
     return WalkRubbersheetLines(lines, 8, [&](const QStringList& pieces, const auto& value, bool mm, double factor) {
         if (pieces.size() != 2)
-            return false;
+            return TLineResult::FieldCount;
         const double x = value(0), y = value(1);
+        TPoint p;
+        if (!RubbersheetFilePoint(cs, x, y, mm, factor, p))
+            return TLineResult::OutOfArea;
         // A perimeter that is full takes no more vertices: the line is refused.
-        return rs.AddPerimeterVertex(RubbersheetFilePoint(cs, x, y, mm, factor));
+        return rs.AddPerimeterVertex(p) ? TLineResult::Taken : TLineResult::FieldCount;
     });
 }
 

@@ -26,6 +26,7 @@ QStringList DecodeLines(const QByteArray& bytes);
 struct TReadFault {
     bool Failed = false;
     bool FieldCount = false;   // a perimeter line of other than 2 fields
+    bool OutOfArea = false;    // a point outside the drawing area
     int Line = 0;              // 1-based
     QString Text;              // the refused line
     QString Piece;             // the number that could not be read

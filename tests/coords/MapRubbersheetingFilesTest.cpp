@@ -154,6 +154,18 @@ TEST_F(RubbersheetingFiles, ABadNumberStopsTheReadingAndKeepsWhatCameBefore)
         Cs, {QStringLiteral("g"), QStringLiteral("mm"), QStringLiteral("two")}, rs);
     EXPECT_TRUE(factor.Failed);
     EXPECT_EQ(factor.Line, 3);
+    // A point beyond the drawing area, in millimetres or in metres, is refused too.
+    for (const QStringList& lines :
+         {MmLines({QStringLiteral("1.00;2.00;2000.01;4.00")}), QStringList{QStringLiteral("1e30;2.00;3.00;4.00")}}) {
+        TMapRubbersheeting far;
+        const TReadFault out = MapRubbersheetingFiles::ReadPointLines(Cs, lines, far);
+        EXPECT_TRUE(out.OutOfArea);
+        EXPECT_TRUE(far.RefPointList.empty());
+    }
+    TMapRubbersheeting perimeter;
+    EXPECT_TRUE(MapRubbersheetingFiles::ReadPerimeterLines(Cs, MmLines({QStringLiteral("-2500.00;0.00")}), perimeter)
+                    .OutOfArea);
+    EXPECT_EQ(perimeter.PerimeterCount(), 0u);
 }
 
 TEST_F(RubbersheetingFiles, EncodingsByByteOrderMarkUtf8AndLatin1)
