@@ -118,7 +118,8 @@ TEST_F(RubbersheetingFiles, FactorAfterTheMmLineAndMetresWithoutIt)
 TEST_F(RubbersheetingFiles, PerimeterLinesReadSkippedOrRefused)
 {
     TMapRubbersheeting rs;
-    const QStringList lines = MmLines({QStringLiteral("12.00;13.00"), QStringLiteral("1;2"), QStringLiteral("14.00;15.00"),
+    // Nine characters are a vertex, three are skipped, three fields stop the reading.
+    const QStringList lines = MmLines({QStringLiteral("12.00;13.00"), QStringLiteral("1;2"), QStringLiteral("4.00;5.00"),
                                        QStringLiteral("1.00;2.00;3.00"), QStringLiteral("16.00;17.00")});
     const TReadFault fault = MapRubbersheetingFiles::ReadPerimeterLines(Cs, lines, rs);
     EXPECT_TRUE(fault.Failed);
@@ -127,7 +128,7 @@ TEST_F(RubbersheetingFiles, PerimeterLinesReadSkippedOrRefused)
     EXPECT_EQ(fault.Text, QStringLiteral("1.00;2.00;3.00"));
     ASSERT_EQ(rs.PerimeterCount(), 2u);
     EXPECT_EQ(rs.Perimeter().Poly[0], (TPoint{12 * Mm, 13 * Mm}));
-    EXPECT_EQ(rs.Perimeter().Poly[1], (TPoint{14 * Mm, 15 * Mm}));
+    EXPECT_EQ(rs.Perimeter().Poly[1], (TPoint{4 * Mm, 5 * Mm}));
     // Written and read back.
     Cs.IsRealWorldCord = false;
     TMapRubbersheeting back;
