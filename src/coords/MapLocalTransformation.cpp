@@ -58,11 +58,15 @@ void TLocalTransformation::SetCircle(TPoint centre, int32_t radiusMm)
     int32_t count = 0;
     Calc::BezierCircle(C, R, CircleObject->Poly, count);
     CircleObject->nItem = uint32_t(count);
+    CircleTest.Build(*CircleObject);
+    // The chords of the quarter arcs, the nearest edges the test may take,
+    // lie 0.707 R from the centre.
+    CircleTest.SetInnerDisc(C, 0.7 * R - 1024);
 }
 
 bool TLocalTransformation::IsInsideCircle(TPoint p) const
 {
-    return CircleObject->nItem > 2 && CircleObject->IsPointInsidePoly(p);
+    return CircleObject->nItem > 2 && CircleTest.Inside(p);
 }
 
 LRect TLocalTransformation::Square() const { return LRect{C.x - R, C.y - R, C.x + R, C.y + R}; }

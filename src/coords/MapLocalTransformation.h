@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "coords/TransformInsideTest.h"
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
 
@@ -35,6 +36,9 @@ struct TLocalTransformation {
     bool IsInsideCircle(TPoint p) const;
     // The square C ± R.
     LRect Square() const;
+
+private:
+    TAreaInsideTest CircleTest;
 };
 
 // The one state of the program.

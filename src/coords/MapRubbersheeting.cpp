@@ -86,10 +86,57 @@ bool TMapRubbersheeting::AddPerimeterVertex(TPoint p)
     if (PerimeterObject->nItem >= MaxPerimeterVertices)
         return false;
     PerimeterObject->AddPoint(p);
+    Prepared = false;
     return true;
 }
 
-void TMapRubbersheeting::ClearPerimeter() { PerimeterObject->Init(-1, otArea, 0, 0); }
+void TMapRubbersheeting::ClearPerimeter()
+{
+    PerimeterObject->Init(-1, otArea, 0, 0);
+    Prepared = false;
+}
+
+void TMapRubbersheeting::Prepare() const
+{
+    if (Prepared)
+        return;
+    InsideTest.Build(*PerimeterObject);
+    EdgeLines.clear();
+    const uint32_t n = PerimeterObject->nItem;
+    for (uint32_t k = 0; k < n; ++k) {
+        const TPoint a = PerimeterObject->Poly[k], b = PerimeterObject->Poly[k + 1 < n ? k + 1 : 0];
+        TEdgeLine e{a, b, double(a.x & -256), double(a.y & -256), 0, 0, 0};
+        e.Ex = double(b.x & -256) - e.Ax;
+        e.Ey = double(b.y & -256) - e.Ay;
+        e.Length = std::hypot(e.Ex, e.Ey);
+        EdgeLines.push_back(e);
+    }
+    EdgeScratch.resize(n);
+    Prepared = true;
+}
+
+int32_t TMapRubbersheeting::BorderDistance(TPoint p) const
+{
+    Prepare();
+    // The exact distances find the few edges worth the rounded measure: the
+    // rounding of the foot and of the flag bytes moves a distance by less
+    // than the margin.
+    constexpr double Margin = 2048;
+    const double px = double(p.x & -256), py = double(p.y & -256);
+    double best = INFINITY;
+    for (size_t k = 0; k < EdgeLines.size(); ++k) {
+        const TEdgeLine& e = EdgeLines[k];
+        const double dx = px - e.Ax, dy = py - e.Ay;
+        const double d = e.Length > 0 ? std::fabs(dx * e.Ey - dy * e.Ex) / e.Length : std::hypot(dx, dy);
+        EdgeScratch[k] = d;
+        best = std::min(best, d);
+    }
+    int32_t b = INT32_MAX;
+    for (size_t k = 0; k < EdgeLines.size(); ++k)
+        if (EdgeScratch[k] <= best + Margin)
+            b = std::min(b, Calc::GetPoint2LineDistanceAndCrossPt(p, EdgeLines[k].A, EdgeLines[k].B));
+    return b;
+}
 
 void TMapRubbersheeting::Clear()
 {
@@ -100,7 +147,10 @@ void TMapRubbersheeting::Clear()
 
 bool TMapRubbersheeting::IsInsidePerimeter(TPoint p) const
 {
-    return PerimeterObject->nItem > 2 && PerimeterObject->IsPointInsidePoly(p);
+    if (PerimeterObject->nItem <= 2)
+        return false;
+    Prepare();
+    return InsideTest.Inside(p);
 }
 
 bool TMapRubbersheeting::HasUsedPair() const
@@ -156,7 +206,7 @@ std::vector<uint32_t> CollectObjectsInPerimeter(TKmd& kmd, const TMapRubbersheet
             continue;
         const uint32_t n = o.GetNumberOfCoordinates();
         for (uint32_t i = 0; i < n; ++i)
-            if (rs.Perimeter().IsPointInsidePoly(o.Poly[i])) {
+            if (rs.IsInsidePerimeter(o.Poly[i])) {
                 list.push_back(l);
                 break;
             }
@@ -181,13 +231,7 @@ bool ShiftAt(TMapRubbersheeting& rs, TPoint p, bool decreaseTowardsBorder, int32
         W += w;
     }
     if (decreaseTowardsBorder && !rs.RefPointList.empty()) {
-        const TZelkObject& perimeter = rs.Perimeter();
-        const uint32_t n = perimeter.nItem;
-        int32_t b = INT32_MAX;
-        for (uint32_t k = 0; k < n; ++k) {
-            const TPoint a = perimeter.Poly[k], c = perimeter.Poly[k + 1 < n ? k + 1 : 0];
-            b = std::min(b, Calc::GetPoint2LineDistanceAndCrossPt(p, a, c));
-        }
+        const int32_t b = rs.BorderDistance(p);
         const double N = double(rs.RefPointList.size());
         const double bd = double(b);
         W += bd > 1.0 ? K / (bd * bd) * N : N * K;
@@ -214,7 +258,7 @@ bool RubbersheetCoords(TMapRubbersheeting& rs, TZelkObject& o, bool decreaseTowa
         };
         for (uint32_t i = 0; i < n; ++i) {
             const TPoint p = o.Poly[i];
-            if (!o.IsNotBezFlag(i) || !rs.Perimeter().IsPointInsidePoly(p))
+            if (!o.IsNotBezFlag(i) || !rs.IsInsidePerimeter(p))
                 continue;
             int32_t sx = 0, sy = 0;
             if (!ShiftAt(rs, p, decreaseTowardsBorder, sx, sy))

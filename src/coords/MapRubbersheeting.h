@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "coords/TransformInsideTest.h"
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
 
@@ -39,7 +40,12 @@ struct TMapRubbersheeting {
     ~TMapRubbersheeting();
     // An area of symbol -1; the last vertex joins the first.
     std::unique_ptr<TZelkObject> PerimeterObject;
-    TZelkObject& Perimeter() { return *PerimeterObject; }
+    // Whoever may change it makes the prepared tests stale.
+    TZelkObject& Perimeter()
+    {
+        Prepared = false;
+        return *PerimeterObject;
+    }
     const TZelkObject& Perimeter() const { return *PerimeterObject; }
     std::vector<TMapRubbersheetPoint> RefPointList;
     TMapRubbersheetStatus Status = TMapRubbersheetStatus::st_Init;
@@ -52,6 +58,20 @@ struct TMapRubbersheeting {
     void Clear();
     bool IsInsidePerimeter(TPoint p) const;
     bool HasUsedPair() const;
+    // The smallest distance from p to the perimeter's edge lines, whole map units.
+    int32_t BorderDistance(TPoint p) const;
+
+private:
+    // Prepared from the perimeter when first asked after it changed.
+    struct TEdgeLine {
+        TPoint A, B;        // as stored
+        double Ax, Ay, Ex, Ey, Length;   // flag bytes removed
+    };
+    void Prepare() const;
+    mutable TAreaInsideTest InsideTest;
+    mutable std::vector<TEdgeLine> EdgeLines;
+    mutable std::vector<double> EdgeScratch;
+    mutable bool Prepared = false;
 };
 
 // The one record of the program.
