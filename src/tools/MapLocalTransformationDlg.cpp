@@ -6,6 +6,7 @@
 #include <vector>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -183,6 +184,16 @@ void TMapLocalTransformationDlg::FormLoader1LoadStrings(TFormLoader*)
     StartTransformationL->setText(s_StartInteractiveCircularTransformation);
     CloseBtn->setText(s_Close);
     HelpBtn->setText(s_Help);
+    // The texts decide the size; at most 95 % of the screen's work area.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        // The layout has not heard of the new texts yet.
+        if (layout())
+            layout()->activate();
+        const QSize want = size().expandedTo(sizeHint());
+        resize(std::min(want.width(), int(std::lround(0.95 * area.width()))),
+               std::min(want.height(), int(std::lround(0.95 * area.height()))));
+    }
 }
 
 void TMapLocalTransformationDlg::Command()
@@ -203,12 +214,6 @@ void TMapLocalTransformationDlg::FormShow()
 {
     LocalGuarded(QStringLiteral("TMapLocalTransformationDlg.FormShow"), [this] {
         SetFormLoader(&FormLoader1);
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            const QSize want = size().expandedTo(sizeHint());
-            resize(std::min(want.width(), int(std::lround(0.95 * area.width()))),
-                   std::min(want.height(), int(std::lround(0.95 * area.height()))));
-        }
         UpdateEnable();
         if (StartTransformationBtn->isEnabled())
             StartTransformationBtn->setFocus();

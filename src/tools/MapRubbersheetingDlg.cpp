@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -221,6 +222,16 @@ void TMapRubbersheetingDlg::FormLoader1LoadStrings(TFormLoader*)
     TransformBtn->setText(s_Transform);
     CloseBtn->setText(s_Close);
     HelpBtn->setText(s_Help);
+    // The texts decide the size; at most 95 % of the screen's work area.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        // The layout has not heard of the new texts yet.
+        if (layout())
+            layout()->activate();
+        const QSize want = size().expandedTo(sizeHint());
+        resize(std::min(want.width(), int(std::lround(0.95 * area.width()))),
+               std::min(want.height(), int(std::lround(0.95 * area.height()))));
+    }
     LoadData();
 }
 
@@ -242,12 +253,6 @@ void TMapRubbersheetingDlg::FormShow()
     RubbersheetGuarded(QStringLiteral("MapRubbersheetingDlg.FormShow"), [this] {
         SetFormLoader(&FormLoader1);
         LoadData();
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            const QSize want = size().expandedTo(sizeHint());
-            resize(std::min(want.width(), int(std::lround(0.95 * area.width()))),
-                   std::min(want.height(), int(std::lround(0.95 * area.height()))));
-        }
         if (!Rubbersheeting().RefPointList.empty())
             SetActRow(1);
         UpdateEnable();
