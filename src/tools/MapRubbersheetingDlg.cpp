@@ -505,7 +505,7 @@ namespace MapRubbersheetingTool {
 
 namespace {
 
-TMapRubbersheetingDlg* ShownPanel()
+TMapRubbersheetingDlg* ShownRubbersheetPanel()
 {
     TMapRubbersheetingDlg* dlg = MessageDialogs::Existing<TMapRubbersheetingDlg>();
     return dlg && dlg->isVisible() ? dlg : nullptr;
@@ -651,7 +651,7 @@ void MarkPerimeter()
     RubbersheetGuarded(QStringLiteral("TMapRubbersheet.MarkPerimeter"), [] {
         const TZelkObject& perimeter = Rubbersheeting().Perimeter();
         Platform::TDeviceContext* dc = Work::EditDC();
-        if (!ShownPanel() || perimeter.nItem == 0 || !dc)
+        if (!ShownRubbersheetPanel() || perimeter.nItem == 0 || !dc)
             return;
         std::vector<QPoint> points;
         points.reserve(perimeter.nItem + 1);
@@ -736,7 +736,7 @@ void Install()
     t.HasChar = true;
     t.CharAlways = true;
     Work::PaintOverlays().Rubbersheeting = [] {
-        if (!ShownPanel())
+        if (!ShownRubbersheetPanel())
             return;
         MarkPerimeter();
         MarkRubbersheetPoints();
