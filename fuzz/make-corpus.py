@@ -190,6 +190,12 @@ def wmts_capabilities():
             b'</TileMatrix></TileMatrixSet></Contents></Capabilities>')
 
 
+def rubbersheeting_pairs():
+    # A pair file in millimetres, a line of decimal commas, a perimeter line and a refused one.
+    return ('Z\u00fcrich  LV95\r\nmm\r\n1\r\n12.00;-7.00;13.01;-6.00;1;1.43\r\n'
+            '1,50;2,50;3,50;4,50\r\n12.00;13.00\r\n1.00;2.00;3.00\r\n').encode('latin-1')
+
+
 def wms_server_ini():
     return b'[WmsServerProperties]\r\nName=A\r\nUrl=https://h/wms?a=1,2\r\nPwd=x\r\n[Other]\r\nK=v\r\n'
 
@@ -201,6 +207,6 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('translation.txt', translation), ('status-sets.xml', status_sets),
                    ('grid.kmdDem', dem), ('grid-version10.kmdDem', dem_version10),
                    ('wms-capabilities.xml', wms_capabilities), ('wmts-capabilities.xml', wmts_capabilities),
-                   ('wms-server.ini', wms_server_ini)):
+                   ('wms-server.ini', wms_server_ini), ('rubbersheeting-pairs.txt', rubbersheeting_pairs)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

@@ -64,6 +64,8 @@
 #include "tools/MirrorAndDuplicateObjectDlg.h"
 #include "tools/MoveAndDuplicateObjectDlg.h"
 #include "tools/CropObjectsDlg.h"
+#include "tools/MapLocalTransformationDlg.h"
+#include "tools/MapRubbersheetingDlg.h"
 // Rectify, generalize, smooth and counter-clockwise areas.
 #include "tools/DirectAreaObjectsCcwDlg.h"
 #include "tools/GeneralizeBuildingsDlg.h"
@@ -389,6 +391,8 @@ void TMainFm::InstallApplicationHooks() {
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     FurtherMenus::Install();
     TransformMapMenu::Install();
+    MapRubbersheetingTool::Install();
+    MapLocalTransformationTool::Install();
     // After the features: their own commands stay, the menus' frames are set.
     InstallFeatureRoutines();
     FeatureMenus::Install(*this);
