@@ -337,6 +337,11 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         builder.GridTypeDtm = uint8_t(w.GridType);
         LongWork::CloseProgress();
         return true;
+    } catch (const TAnalyzeFailure& e) {
+        // What the files hold cannot make a model: a fault of the input.
+        LongWork::CloseProgress();
+        ReportBadInput(QString::fromUtf8(e.what()));
+        return false;
     } catch (const std::exception& e) {
         LongWork::CloseProgress();
         InternalErrorMessage(QString::fromUtf8(e.what()));

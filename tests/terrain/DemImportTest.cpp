@@ -627,3 +627,61 @@ TEST_F(DemImportChain, DifferenceAgreesWithGdalCalc)
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ analysis
+
+TEST_F(DemImportChain, AnalysisOfARegularFileFeedsTheBuilder)
+{
+    QByteArray text;
+    // Seven columns: the regular-grid test reads the first six points of a row.
+    for (int y = 4; y >= 0; --y)
+        for (int x = 0; x <= 6; ++x)
+            text += QByteArray::number(600000 + x) + ".00 " + QByteArray::number(200000 + y) + ".00 " +
+                    QByteArray::number(400 + x) + ".25\n";
+    WriteText(File("tile.xyz"), text);
+    Kmd->ScaleCs->MapScale = 1000;   // the 0.05 mm floor stays below 1 m
+    TDemCreateKmdDem b;
+    ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("tile.xyz")}, {}));
+    EXPECT_EQ(b.GridTypeDtm, dgtRegularXyz);
+    EXPECT_TRUE(b.CreateAsciiDtm);
+    EXPECT_EQ(b.Dtm->Header.Cellsize100, 100);
+    EXPECT_EQ(b.Wizard.Points, QStringLiteral("35"));
+    EXPECT_EQ(b.Wizard.MinimumEasting, QStringLiteral("600000.00"));
+    EXPECT_EQ(b.Wizard.Columns, QStringLiteral("7"));
+    b.IsGrid = true;
+    b.KmdDemFileName = File("tile.kmdDem");
+    b.SetFileNames(true, false, false);
+    ASSERT_TRUE(DemCreateKmdDem::Command(b));
+    const TDem dtm = ReadModel(File("tile.kmdDem"));
+    ASSERT_EQ(dtm.Header.EastingCount, 7);
+    EXPECT_EQ(dtm.At(0, 3), 40325u);
+    EXPECT_EQ(dtm.At(4, 0), 40025u);
+}
+
+TEST_F(DemImportChain, AnalysisRefusesMixedAndLaterKindsWithOneBox)
+{
+    WriteText(File("a.xyz"), "600000.00 200000.00 400.00\n");
+    WriteText(File("b.txt"), "600001.00 200000.00 400.00\n");
+    WriteText(File("c.las"), "LASF");
+    struct Case {
+        const char* what;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"two extensions", {File("a.xyz"), File("b.txt")}},
+        {"a point cloud", {File("c.las")}},
+        {"a missing file", {File("none.xyz")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        TDemCreateKmdDem b;
+        EXPECT_FALSE(DemAnalyzeFiles::AnalyzeDemFiles(b, c.files, {}));
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_EQ(DtmAsciiData().iImportedPoints, 0u);
+    }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "foundation/Help.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
+#include "platform/PlatformModal.h"
 #include "terrain/Dem.h"
 #include "terrain/DemCalculateDifference.h"
 
@@ -97,7 +98,7 @@ bool TDemCalculateDifferenceDlg::Command()
         {
             TDemCalculateDifferenceDlg dialog(difference, QApplication::activeWindow());
             dialog.LoadDifferenceDemB->setChecked(true);
-            if (dialog.exec() == QDialog::Accepted) {
+            if (Platform::RunModal(dialog) == QDialog::Accepted) {
                 difference.UpperDem->Filename = dialog.UpperDemE->text();
                 difference.LowerDem->Filename = dialog.LowerDemE->text();
                 ok = DemDifference::CalculateDifferenceDem(difference, dialog.LoadDifferenceDemB->isChecked(), QString());
