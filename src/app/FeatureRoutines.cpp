@@ -8,6 +8,7 @@
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolSetConversionDlg.h"
 #include "symbols/ui/UpdateSymbolSetDlg.h"
+#include "terrain/ui/DemCalculateDifferenceDlg.h"
 #include "terrain/ui/DemUi.h"
 
 namespace {
@@ -36,6 +37,7 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
         {QStringLiteral("TDem.ToggleShowFrame"), DemUi::ToggleShowFrame},
         {QStringLiteral("TDem.CommandClose"), DemUi::CommandClose},
         {QStringLiteral("TDemExportDlg.Command"), DemUi::ExportCommand},
+        {QStringLiteral("TDemCalculateDifferenceDlg.Command"), [](const QVariantList&) { TDemCalculateDifferenceDlg::Command(); }},
     };
 }
 
