@@ -109,6 +109,7 @@
 #include "coords/ui/GeorefRasterDlg.h"
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
+#include "background/ui/WmsDlg.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
@@ -196,6 +197,7 @@ TMainFm::~TMainFm() {
     FeatureMenus::Uninstall();
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     UninstallScalesDlg();
+    UninstallWmsDlg();
     UninstallGpsOffsetDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
@@ -313,6 +315,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallGpsOffsetDlg();
     OnlineUi::Install();
     InstallScalesDlg();
+    InstallWmsDlg();
     InstallOptimizeDlg();
     InstallPreferencesDlg(this);
     // The preferences' buttons that reach the main window's own units.
