@@ -127,6 +127,10 @@ void ProposeLayerPlace(TKmd& kmd, const TIntRect& box) {
     if (box.x1 == box.x2 || Touches(ViewRect(kmd), box)) return;
     const int32_t px = WmsRound((double(box.x1) + box.x2) / 2000.0) * 1000;
     const int32_t py = WmsRound((double(box.y1) + box.y2) / 2000.0) * 1000;
+    // The dialog shows the layer's point, not what the last raster load left.
+    GeorefRaster::Georef = GeorefRaster::TGeoreference();
+    GeorefRaster::Georef.XCord = px;
+    GeorefRaster::Georef.YCord = py;
     QString scratch = QStringLiteral("wms.png");
     GeorefRaster::Command(scratch, px, py);
     if (kmd.View) {

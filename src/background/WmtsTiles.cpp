@@ -436,6 +436,7 @@ bool AddOrUpdateWmtsLayerAsBackgroundMap(TWmtsBackgroundMapType type, bool add, 
             const LRect& v = kmd->View->DrawingAreaRealWorld;
             const bool touches = v.x1 <= box.x2 && box.x1 <= v.x2 && v.y1 <= box.y2 && box.y1 <= v.y2;
             if (!touches && box.x1 != box.x2) {
+                GeorefRaster::Georef = GeorefRaster::TGeoreference();
                 QString scratch = QStringLiteral("wmts.png");
                 GeorefRaster::Command(scratch, TileRound((set.BoundingBox.EastingMin + set.BoundingBox.EastingMax) / 2000) * 1000,
                                       TileRound((set.BoundingBox.NorthingMin + set.BoundingBox.NorthingMax) / 2000) * 1000);

@@ -469,3 +469,4 @@ TEST_F(WmsMapTest, OfflineFolderIsTheChosenOneWhileItExists) {
 }
 
 }
+

@@ -697,7 +697,8 @@ void TWmsDlg::AddLayerBtnClick() {
         WmsWmts.ActServer = WmsWmts.ServiceList[size_t(ServerIndex)].get();
         TWmsServer& s = *WmsWmts.ActServer;
         const int32_t row = CurrentLayerRow();
-        if (row < 0 || !CurrentKmd) return;
+        if (row < 0 || !CurrentKmd || !CurrentKmd->View) return;
+        if (ActiveWorkAreaHook) CurrentKmd->View->SetActViewAsRectangle(false);
         const bool online = LayerAsWmsOnlineRb->isChecked();
         const bool userExtent = LayerUserDefinedExtentAsBackgroundMapOfflineRb->isChecked();
         if (online && (s.TemporaryFolder.isEmpty() || !QFileInfo(s.TemporaryFolder).isDir())) s.MakeTemporaryFolder();
@@ -791,8 +792,11 @@ void TWmsDlg::WmsOfflineFolderDeleteBtnClick() {
 }
 
 void TWmsDlg::SetExtentToCurrentViewBtnClick() {
-    const TKmd* kmd = CurrentKmd;
+    TKmd* kmd = CurrentKmd;
     if (!kmd || !kmd->View) return;
+    // The area as the window shows it now: the coordinate system may have
+    // been chosen since the last paint.
+    if (ActiveWorkAreaHook) kmd->View->SetActViewAsRectangle(false);
     const LRect& v = kmd->View->DrawingAreaRealWorld;
     ExtentMinimumEastingE->setText(IntText(v.x1));
     ExtentMinimumNorthingE->setText(IntText(v.y1));
