@@ -76,6 +76,9 @@ void KeepCapabilities(TWmsServer& to, TWmsServer& from) {
 
 QString IntText(int32_t v) { return QString::number(v); }
 
+// The window the requests report to: the one last shown.
+TWmsDlg* ShownWmsDlg = nullptr;
+
 bool ReadInt(const QLineEdit* e, int32_t& v) {
     bool ok = false;
     v = e->text().trimmed().toInt(&ok);
@@ -256,7 +259,9 @@ TWmsDlg::TWmsDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     }
 }
 
-TWmsDlg::~TWmsDlg() = default;
+TWmsDlg::~TWmsDlg() {
+    if (ShownWmsDlg == this) ShownWmsDlg = nullptr;
+}
 
 void TWmsDlg::FormLoader1LoadStrings(TFormLoader*) {
     HelpContext = 1304;
@@ -314,6 +319,7 @@ void TWmsDlg::Command() {
 }
 
 void TWmsDlg::FormShow() {
+    ShownWmsDlg = this;
     try {
         LoadData();
         WmsLayerGrid->setRowCount(0);
@@ -856,16 +862,16 @@ TWmsDlg& WmsDlg() { return MessageDialogs::Instance<TWmsDlg>(); }
 void InstallWmsDlg() {
     FeatureMenus::Routines()[QStringLiteral("TWmsDlg.Command")] = [](const QVariantList&) { WmsDlg().Command(); };
     WmsHttp::ShowUrlHook = [](const QString& url) {
-        if (TWmsDlg* d = MessageDialogs::Existing<TWmsDlg>()) {
+        if (TWmsDlg* d = ShownWmsDlg) {
             d->WmsUrlL->setText(url);
             d->WmsUrlL->setToolTip(url);
         }
     };
     WmsHttp::ShowDnsPanelHook = [] {
-        if (TWmsDlg* d = MessageDialogs::Existing<TWmsDlg>()) d->DnsPanel->show();
+        if (TWmsDlg* d = ShownWmsDlg) d->DnsPanel->show();
     };
     WmsMap::ScaleRangeWarningHook = [](const QString& text) {
-        if (TWmsDlg* d = MessageDialogs::Existing<TWmsDlg>(); d && d->isVisible()) d->ScaleRangeErrorL->setText(text);
+        if (TWmsDlg* d = ShownWmsDlg; d && d->isVisible()) d->ScaleRangeErrorL->setText(text);
     };
     WmtsTiles::AskManyTilesHook = [](int32_t missing) {
         return AskOkCancel(s_DownloadTiles + QStringLiteral(": %1").arg(missing), QString(), 1304) == Platform::IDOK;
