@@ -449,10 +449,14 @@ void LoadAllBackgroundMapsOfDocument(TKmd& kmd, TVisited* shared) {
         const bool aborted = DoAbortLoadingAllBackgroundMaps || DoAbortSearchingAllBackgroundMaps;
         if (!aborted && (GetBoolField(list.Strings(i), QLatin1Char('m'), false) ||
                          GetBoolField(list.Strings(i), QLatin1Char('z'), false))) {
-            // An online map is fetched again for the view before it is loaded.
+            // An online map is fetched again for the view before it is loaded;
+            // one whose image is not there yet (no view so far) stays shown,
+            // and the window's first paint fetches it.
             QString online = list.Strings(i);
             if (WmsMap::RenewOnlineBackgroundMap(kmd, online) && online != list.Strings(i))
                 SaveItem(kmd, i, online);
+            if (!QFileInfo::exists(BackgroundMapFileName(kmd, list.Strings(i))))
+                continue;
         }
         if (aborted || !(QFileInfo::exists(BackgroundMapFileName(kmd, list.Strings(i))) || SearchBackgroundMap(kmd, i))) {
             HideBackgroundMap(kmd, i);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 #include <QBuffer>
+#include <QEventLoop>
+#include <QProcess>
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -82,7 +84,9 @@ inline QRgb GroundColour(double e, double n) {
 
 // A GetMap answer for its query: every pixel the colour of its centre.
 inline QByteArray GetMapImage(const QString& path) {
-    const QUrlQuery q(path.mid(path.indexOf(u'?') + 1));
+    // Keys compared without case, as servers do.
+    QUrlQuery q;
+    for (const auto& [k, v] : QUrlQuery(path.mid(path.indexOf(u'?') + 1)).queryItems()) q.addQueryItem(k.toUpper(), v);
     const QStringList b = q.queryItemValue(QStringLiteral("BBOX")).split(u',');
     const int w = q.queryItemValue(QStringLiteral("WIDTH")).toInt(), h = q.queryItemValue(QStringLiteral("HEIGHT")).toInt();
     if (b.size() != 4 || w <= 0 || h <= 0) return {};
@@ -99,6 +103,26 @@ inline QByteArray TileImage(int col, int row, int side) {
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(qRgb(col & 255, row & 255, 200));
     return PngBytes(image);
+}
+
+// Runs an outside program while this thread's servers keep answering; its
+// exit code, -1 when it did not finish within the limit.
+inline int RunWhileServing(const QString& program, const QStringList& args, QByteArray* output = nullptr,
+                           int limitMs = 60000) {
+    QProcess p;
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    p.start(program, args);
+    loop.exec();
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (output) *output = p.readAllStandardOutput();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 }

@@ -5,6 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QUrlQuery>
 #include <QTextStream>
 
 #include "BackgroundMapFixture.h"
@@ -83,7 +88,7 @@ protected:
     std::vector<QString> GetMaps() const {
         std::vector<QString> out;
         for (const QString& r : Server.Requests)
-            if (r.contains("REQUEST=GetMap")) out.push_back(r);
+            if (r.contains("REQUEST=GetMap", Qt::CaseInsensitive)) out.push_back(r);
         return out;
     }
     static QString Query(const QString& path) { return path.mid(path.indexOf(u'?') + 1); }
@@ -470,3 +475,74 @@ TEST_F(WmsMapTest, OfflineFolderIsTheChosenOneWhileItExists) {
 
 }
 
+
+namespace {
+
+// GDAL's own WMS client asks the same loopback server for the same view: its
+// request has the same box in the same axis order, its image equals ours, and
+// it reads our world file as the same placement.
+TEST_F(WmsMapTest, GdalAsksTheSameBoxAndReadsTheSamePlacement) {
+    if (QStandardPaths::findExecutable("gdal_translate").isEmpty() || QStandardPaths::findExecutable("gdalinfo").isEmpty())
+        GTEST_SKIP() << "GDAL is not installed";
+    struct Case {
+        int32_t epsg;
+        LRect view;
+    } cases[] = {{32632, LRect{500000, 5200000, 501000, 5200700}}, {3006, LRect{500000, 6200000, 501000, 6200700}}};
+    for (const Case& c : cases) {
+        SetGrid(c.epsg);
+        S().SrsList = {QStringLiteral("EPSG:%1").arg(c.epsg)};
+        S().SrsIndex = 0;
+        Kmd->View->DrawingAreaRealWorld = c.view;
+        Server.Requests.clear();
+        WmsMap::TAddOptions o;
+        o.LayerIndex = 0;
+        o.Folder = S().MakeTemporaryFolder();
+        ASSERT_TRUE(WmsMap::AddWmsLayerAsBackgroundMap(o));
+        const QString ours = o.Folder + "roads.png";
+        const QString xml = Folder.File("gdal_wms.xml"), out = Folder.File("gdal.png");
+        QFile f(xml);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("<GDAL_WMS><Service name=\"WMS\"><Version>1.3.0</Version><ServerUrl>%1/wms?</ServerUrl>"
+                               "<CRS>EPSG:%2</CRS><ImageFormat>image/png</ImageFormat><Layers>roads</Layers>%7</Service>"
+                               "<DataWindow><UpperLeftX>%3</UpperLeftX><UpperLeftY>%4</UpperLeftY><LowerRightX>%5"
+                               "</LowerRightX><LowerRightY>%6</LowerRightY><SizeX>100</SizeX><SizeY>70</SizeY>"
+                               "</DataWindow><BlockSizeX>100</BlockSizeX><BlockSizeY>70</BlockSizeY>"
+                               "<BandsCount>3</BandsCount></GDAL_WMS>")
+                    .arg(Server.Base())
+                    .arg(c.epsg)
+                    .arg(c.view.x1)
+                    .arg(c.view.y2)
+                    .arg(c.view.x2)
+                    .arg(c.view.y1)
+                    // GDAL is told the northing-first order; it must then ask what we ask.
+                    .arg(CooSys::IsNorthingFirstGrid(Kmd->ScaleCs->GridZone) ? "<BBoxOrder>yxYX</BBoxOrder>" : "")
+                    .toUtf8());
+        f.close();
+        QFile::remove(out);
+        ASSERT_EQ(RunWhileServing("gdal_translate", {"-q", "-of", "PNG", xml, out}), 0) << c.epsg;
+        const auto maps = GetMaps();
+        ASSERT_EQ(maps.size(), 2u) << c.epsg;
+        auto bbox = [](const QString& path) {
+            std::vector<double> values;
+            for (const auto& [k, v] : QUrlQuery(path.mid(path.indexOf(u'?') + 1)).queryItems())
+                if (k.compare("BBOX", Qt::CaseInsensitive) == 0)
+                    for (const QString& n : v.split(u',')) values.push_back(n.toDouble());
+            return values;
+        };
+        EXPECT_EQ(bbox(maps[0]), bbox(maps[1])) << c.epsg;
+        const QImage a = QImage(ours).convertToFormat(QImage::Format_RGB32);
+        const QImage b = QImage(out).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_TRUE(a == b) << c.epsg;
+        QByteArray info;
+        ASSERT_EQ(RunWhileServing("gdalinfo", {"-json", ours}, &info), 0);
+        const QJsonArray gt = QJsonDocument::fromJson(info).object().value("geoTransform").toArray();
+        ASSERT_EQ(gt.size(), 6);
+        EXPECT_DOUBLE_EQ(gt[0].toDouble(), c.view.x1);
+        EXPECT_DOUBLE_EQ(gt[1].toDouble(), 10);
+        EXPECT_DOUBLE_EQ(gt[3].toDouble(), c.view.y2);
+        EXPECT_DOUBLE_EQ(gt[5].toDouble(), -10);
+    }
+}
+
+}

@@ -17,7 +17,7 @@ using namespace ZelkTest;
 
 namespace {
 
-TTileMatrix Matrix(const char* id, double resolution, int side = 16, int width = 1000, int height = 1000) {
+TTileMatrix WmtsTestMatrix(const char* id, double resolution, int side = 16, int width = 1000, int height = 1000) {
     TTileMatrix m;
     m.Identifier = QString::fromLatin1(id);
     m.ResolutionMeter = resolution;
@@ -30,7 +30,7 @@ TTileMatrix Matrix(const char* id, double resolution, int side = 16, int width =
 }
 
 TEST(WmtsTiles, MatrixIsChosenForTheResolution) {
-    const std::vector<TTileMatrix> set = {Matrix("4", 4), Matrix("2", 2), Matrix("1", 1), Matrix("0.5", 0.5)};
+    const std::vector<TTileMatrix> set = {WmtsTestMatrix("4", 4), WmtsTestMatrix("2", 2), WmtsTestMatrix("1", 1), WmtsTestMatrix("0.5", 0.5)};
     struct Case {
         double q;
         double offline, online;
@@ -43,7 +43,7 @@ TEST(WmtsTiles, MatrixIsChosenForTheResolution) {
 }
 
 TEST(WmtsTiles, WalkStaysInsideTheExtentTheMatrixAndTheLimits) {
-    const TTileMatrix tm = Matrix("m", 1, 16, 10, 8);   // tiles of 16 m
+    const TTileMatrix tm = WmtsTestMatrix("m", 1, 16, 10, 8);   // tiles of 16 m
     TWmtsLayer layer;
     // West edge on a tile edge starts there; a tile whose west edge is MaxE,
     // or whose north edge is MinN, is not asked for.
@@ -98,7 +98,7 @@ TEST(WmtsTiles, TileAddressFromTemplateOrKeyValues) {
     layer.Dimension.push_back({"Time", "2020"});
     TTileMatrixSet set;
     set.Identifier = "grid";
-    const TTileMatrix tm = Matrix("12", 1);
+    const TTileMatrix tm = WmtsTestMatrix("12", 1);
     EXPECT_EQ(WmtsTiles::GetTileUrl(s, layer, set, tm, 3, 4, "png"),
               "http://h/wmts?SERVICE=WMTS&VERSION=1.0.0&REQUEST=GetTile&LAYER=ortho&FORMAT=image/png&Style=default"
               "&TileRow=4&TileCol=3&TileMatrixSet=grid&TileMatrix=12");
@@ -154,7 +154,7 @@ protected:
         TTileMatrixSet set;
         set.Identifier = "utm";
         set.SupportedCRS = 32632;
-        set.TileMatrix = {Matrix("coarse", 4), Matrix("m", 1)};
+        set.TileMatrix = {WmtsTestMatrix("coarse", 4), WmtsTestMatrix("m", 1)};
         s->Wmts.Layers = {layer};
         s->Wmts.TileMatrixSets = {set};
         s->Wmts.SetActLayer(0);
@@ -293,6 +293,21 @@ TEST_F(WmtsTilesTest, OnlineLayerRenewsIntoTheServersFolder) {
     ResetBoxes();
     EXPECT_FALSE(WmtsTiles::AddOrUpdateWmtsLayerAsBackgroundMap(WmtsTiles::bmtOnline, false, QString(), r, nullptr));
     EXPECT_EQ(ShownBoxes().size(), 1u);
+}
+
+TEST_F(WmtsTilesTest, OverTenThousandMissingTilesAskFirst) {
+    int asked = 0;
+    const auto saved = WmtsTiles::AskManyTilesHook;
+    WmtsTiles::AskManyTilesHook = [&asked](int32_t missing) {
+        asked = missing;
+        return false;
+    };
+    QString folder;
+    EXPECT_FALSE(AddTiles(0, 0, 101, 100, folder));
+    WmtsTiles::AskManyTilesHook = saved;
+    EXPECT_EQ(asked, 10100);
+    EXPECT_TRUE(Server.Requests.empty());
+    EXPECT_EQ(Kmd->Bm->BackgroundMapList.Count(), 0);
 }
 
 }

@@ -58,7 +58,7 @@ struct TWmsWorking {
 
 // What a reload of the server files keeps of a server connected before: its
 // capabilities, as long as its address and kind stayed the same.
-void KeepCapabilities(TWmsServer& to, TWmsServer& from) {
+void WmsDlgKeepCapabilities(TWmsServer& to, TWmsServer& from) {
     to.SrsList = std::move(from.SrsList);
     to.SrsIndex = from.SrsIndex;
     to.SrsString = from.SrsString;
@@ -74,12 +74,12 @@ void KeepCapabilities(TWmsServer& to, TWmsServer& from) {
     to.TemporaryFolder = from.TemporaryFolder;
 }
 
-QString IntText(int32_t v) { return QString::number(v); }
+QString WmsDlgIntText(int32_t v) { return QString::number(v); }
 
 // The window the requests report to: the one last shown.
 TWmsDlg* ShownWmsDlg = nullptr;
 
-bool ReadInt(const QLineEdit* e, int32_t& v) {
+bool WmsDlgReadInt(const QLineEdit* e, int32_t& v) {
     bool ok = false;
     v = e->text().trimmed().toInt(&ok);
     return ok;
@@ -347,7 +347,7 @@ void TWmsDlg::LoadData() {
             for (auto& o : old)
                 if (o && o->Name == s->Name && o->url == s->url && o->version == s->version &&
                     o->serviceType == s->serviceType) {
-                    KeepCapabilities(*s, *o);
+                    WmsDlgKeepCapabilities(*s, *o);
                     break;
                 }
         RefreshServerList();
@@ -713,8 +713,8 @@ void TWmsDlg::AddLayerBtnClick() {
         double resolution = ResolutionB->text().trimmed().replace(u',', u'.').toDouble();
         TIntRect extent;
         if (userExtent) {
-            if (!ReadInt(ExtentMinimumEastingE, extent.x1) || !ReadInt(ExtentMinimumNorthingE, extent.y1) ||
-                !ReadInt(ExtentMaximumEastingE, extent.x2) || !ReadInt(ExtentMaximumNorthingE, extent.y2) ||
+            if (!WmsDlgReadInt(ExtentMinimumEastingE, extent.x1) || !WmsDlgReadInt(ExtentMinimumNorthingE, extent.y1) ||
+                !WmsDlgReadInt(ExtentMaximumEastingE, extent.x2) || !WmsDlgReadInt(ExtentMaximumNorthingE, extent.y2) ||
                 extent.x2 <= extent.x1 || extent.y2 <= extent.y1) {
                 ErrorMessage(s_InvalidValue + QStringLiteral(": ") + s_MinimumEasting + QStringLiteral(" … ") +
                                  s_MaximumNorthing, QString(), 1304);
@@ -804,10 +804,10 @@ void TWmsDlg::SetExtentToCurrentViewBtnClick() {
     // been chosen since the last paint.
     if (ActiveWorkAreaHook) kmd->View->SetActViewAsRectangle(false);
     const LRect& v = kmd->View->DrawingAreaRealWorld;
-    ExtentMinimumEastingE->setText(IntText(v.x1));
-    ExtentMinimumNorthingE->setText(IntText(v.y1));
-    ExtentMaximumEastingE->setText(IntText(v.x2));
-    ExtentMaximumNorthingE->setText(IntText(v.y2));
+    ExtentMinimumEastingE->setText(WmsDlgIntText(v.x1));
+    ExtentMinimumNorthingE->setText(WmsDlgIntText(v.y1));
+    ExtentMaximumEastingE->setText(WmsDlgIntText(v.x2));
+    ExtentMaximumNorthingE->setText(WmsDlgIntText(v.y2));
 }
 
 void TWmsDlg::SetUrlLabel(const QString& url) {

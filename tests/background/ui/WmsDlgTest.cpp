@@ -26,7 +26,7 @@ using namespace ZelkTest;
 
 namespace {
 
-const QByteArray Capabilities =
+const QByteArray WmsDlgTestCapabilities =
     "<?xml version=\"1.0\"?><WMS_Capabilities version=\"1.3.0\"><Capability><Request><GetMap><Format>image/png"
     "</Format><Format>image/jpeg</Format></GetMap></Request><Layer><Title>Group</Title><CRS>EPSG:32632</CRS>"
     "<Layer><Name>roads</Name><Title>Main Roads</Title></Layer><Layer><Name>Rivers</Name><Title>water</Title>"
@@ -63,7 +63,7 @@ protected:
         Kmd->ScaleCs->RealWorldOfsY = 5200000;
         if (!Kmd->View) Kmd->View = std::make_unique<TView>(Kmd);
         Server.Handler = [](const QString& path) {
-            if (path.contains("GetCapabilities")) return TLoopAnswer{"200 OK", "text/xml", Capabilities, 0};
+            if (path.contains("GetCapabilities")) return TLoopAnswer{"200 OK", "text/xml", WmsDlgTestCapabilities, 0};
             return TLoopAnswer{"200 OK", "image/png", GetMapImage(path), 0};
         };
         WriteServer("Alpha", Server.Base() + "/wms?");
