@@ -41,7 +41,7 @@ public:
                     head->append(s->readAll());
                     if (!head->contains("\r\n\r\n") || head->startsWith("\x01")) return;
                     *head = "\x01";
-                    QTimer::singleShot(delayMs, s, [this, s] {
+                    QTimer::singleShot(delayMs, Qt::PreciseTimer, s, [this, s] {
                         s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
                                  QByteArray::number(Body.size()) + "\r\nConnection: close\r\n\r\n" + Body);
                         s->disconnectFromHost();
@@ -58,8 +58,9 @@ private:
     QTcpServer Server;
 };
 
-void BM_WmtsDownload1000TilesDelayed20ms(benchmark::State& state) {
-    TDelayingTileServer server(20);
+// Argument: the server's delay in ms; 0 shows the loopback round trips alone.
+void BM_WmtsDownload1000Tiles(benchmark::State& state) {
+    TDelayingTileServer server(int(state.range(0)));
     for (auto _ : state) {
         QTemporaryDir dir;
         QStringList files, urls;
@@ -70,10 +71,10 @@ void BM_WmtsDownload1000TilesDelayed20ms(benchmark::State& state) {
         const int written = WmtsTiles::DownloadTiles(files, urls, dir.path());
         if (written != 1000) state.SkipWithError("not every tile arrived");
     }
-    state.counters["goal_ms"] = 1.4 * 1000 / 8 * 20;
+    state.counters["goal_ms"] = 1.4 * 1000 / 8 * double(state.range(0));
     state.counters["peak_open"] = WmtsTiles::LastPeakOpenReplies;
 }
-BENCHMARK(BM_WmtsDownload1000TilesDelayed20ms)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WmtsDownload1000Tiles)->Arg(20)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // 40 × 40 tiles of 256 pixels with world files (for GDAL), in the cache's layout.
 struct TTileFolder {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <unistd.h>
@@ -217,16 +218,22 @@ int32_t DownloadTiles(const QStringList& files, const QStringList& urls, const Q
     const int32_t total = int32_t(std::min(files.size(), urls.size()));
     if (total == 0) return 0;
     maxOpen = std::max(1, maxOpen);
-    QNetworkAccessManager access;
-    if (HttpDlg && HttpDlg->Access) access.setProxy(HttpDlg->Access->proxy());
+    // One client per open reply, as each keeps at most six connections to a host.
+    std::vector<std::unique_ptr<QNetworkAccessManager>> access;
+    std::vector<bool> busy(size_t(maxOpen), false);
+    for (int32_t k = 0; k < maxOpen; ++k) {
+        access.push_back(std::make_unique<QNetworkAccessManager>());
+        if (HttpDlg && HttpDlg->Access) access.back()->setProxy(HttpDlg->Access->proxy());
+    }
     int32_t next = 0, open = 0, done = 0, written = 0, failed = 0;
     QString firstFailure;
     bool aborted = false;
     QEventLoop loop;
     std::vector<QPointer<QNetworkReply>> replies;
     std::function<void()> startNext;
-    auto finish = [&](QNetworkReply* reply, int32_t i) {
+    auto finish = [&](QNetworkReply* reply, int32_t i, size_t slot) {
         --open;
+        busy[slot] = false;
         ++done;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->readAll();
@@ -235,8 +242,15 @@ int32_t DownloadTiles(const QStringList& files, const QStringList& urls, const Q
             const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
             const bool png = type == "image/png", jpeg = type == "image/jpeg";
             if ((png || jpeg) && StartsWithImageMagic(body, png)) {
-                QSaveFile f(WithoutExtension(files[i]) + (png ? QStringLiteral(".png") : QStringLiteral(".jpg")));
-                if (f.open(QIODevice::WriteOnly) && f.write(body) == body.size() && f.commit()) ++written;
+                // Written beside and renamed: a tile is whole or not there. No
+                // sync to the disk a tile: the cache can lose one and fetch it again.
+                const QString name = WithoutExtension(files[i]) + (png ? QStringLiteral(".png") : QStringLiteral(".jpg"));
+                QFile f(name + QStringLiteral(".part"));
+                bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(body) == body.size();
+                f.close();
+                ok = ok && std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(name).constData()) == 0;
+                if (ok) ++written;
+                else QFile::remove(f.fileName());
             }
         } else if (!aborted && (status <= 0 || status < 400)) {
             ++failed;
@@ -255,14 +269,16 @@ int32_t DownloadTiles(const QStringList& files, const QStringList& urls, const Q
             request.setRawHeader("Accept", "text/html, */*");
             request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
             request.setTransferTimeout(60000);
-            QNetworkReply* reply = access.get(request);
+            const size_t slot = size_t(std::find(busy.begin(), busy.end(), false) - busy.begin());
+            busy[slot] = true;
+            QNetworkReply* reply = access[slot]->get(request);
             replies.push_back(reply);
             ++open;
             LastPeakOpenReplies = std::max(LastPeakOpenReplies, open);
             QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 got, qint64) {
                 if (got > MaxTileBytes) reply->abort();
             });
-            QObject::connect(reply, &QNetworkReply::finished, &loop, [&finish, reply, i] { finish(reply, i); });
+            QObject::connect(reply, &QNetworkReply::finished, &loop, [&finish, reply, i, slot] { finish(reply, i, slot); });
         }
     };
     Platform::WatchEscape([&] {
