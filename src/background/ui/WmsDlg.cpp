@@ -830,10 +830,6 @@ void TWmsDlg::DnsIpEChange() {
     WmsHttp::DnsServer = WmsDns;
 }
 
-void TWmsDlg::ShowScaleWarning(const QString& text) {
-    if (isVisible()) ScaleRangeErrorL->setText(text);
-}
-
 void TWmsDlg::closeEvent(QCloseEvent* event) {
     WmsDns = DnsIpE->text();
     WmsSearchLb->hide();

@@ -109,7 +109,6 @@ private:
     void FormLoader1LoadStrings(TFormLoader* sender);
     bool AskWarning(const QString& detail);
     void SetUrlLabel(const QString& url);
-    void ShowScaleWarning(const QString& text);
 };
 
 TWmsDlg& WmsDlg();
