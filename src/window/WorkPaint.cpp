@@ -342,10 +342,17 @@ void TMdiChild::PaintWork() {
     Painting = true;
     UserAbort = false;
     // Online background maps follow the view: fetched here, before the bands,
-    // and then the whole window is painted with them.
-    MakeCurrent();
-    if (WmsMap::RenewMovedOnlineMaps(*MdiKmd))
-        Act.rcPaintPending = LRect{0, 0, Act.WorkWidth, Act.WorkHeight};
+    // as this window's document, and then the whole window is painted with them.
+    {
+        TKmd* const savedKmd = CurrentKmd;
+        const auto savedAct = ::Act;
+        MakeCurrent();
+        const bool renewed = WmsMap::RenewMovedOnlineMaps(*MdiKmd);
+        SetCurrentKmd(savedKmd);
+        ::Act = savedAct;
+        if (renewed)
+            Act.rcPaintPending = LRect{0, 0, Act.WorkWidth, Act.WorkHeight};
+    }
     Job = std::make_unique<TPaintJob>();
     // Bands start on even pixels: the renderer rounds half to even, so a piece
     // drawn from an odd edge could differ at exact half pixels (a seam).
