@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QUrlQuery>
+#include <zlib.h>
 
 #include "BackgroundMapFixture.h"
 #include "WmsLoopServer.h"
@@ -141,6 +142,7 @@ protected:
             if (Missing.contains(QPoint(col, row))) return TLoopAnswer{"404 Not Found", "text/plain", "none", DelayMs};
             a.ContentType = ContentType;
             a.Body = TileImage(col, row, col == 0 && row == 0 && BigFirst ? 32 : 16);
+            if (col == 0 && row == 0 && !HostileTile.isEmpty()) a.Body = HostileTile;
             return a;
         };
         auto s = std::make_unique<TWmsServer>("Loop WMTS test", Server.Base() + "/caps.xml", "", "1.0.0", "", "", "", "",
@@ -196,6 +198,7 @@ protected:
     bool BigFirst = false;
     QByteArray ContentType = "image/png";
     QList<QPoint> Missing;
+    QByteArray HostileTile;   // answered for tile (0, 0) when set
 
 private:
     std::unique_ptr<THttpClient> SavedClient;
@@ -308,6 +311,31 @@ TEST_F(WmtsTilesTest, OverTenThousandMissingTilesAskFirst) {
     EXPECT_EQ(asked, 10100);
     EXPECT_TRUE(Server.Requests.empty());
     EXPECT_EQ(Kmd->Bm->BackgroundMapList.Count(), 0);
+}
+
+// A PNG whose header claims 100,000 × 100,000 pixels and holds none.
+QByteArray HugePngHeader() {
+    QByteArray ihdr("IHDR");
+    for (uint32_t v : {100000u, 100000u}) {
+        for (int k = 3; k >= 0; --k) ihdr += char((v >> (8 * k)) & 0xFF);
+    }
+    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(ihdr.constData()), uInt(ihdr.size()));
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += QByteArray("\x00\x00\x00\x0d", 4) + ihdr;
+    for (int k = 3; k >= 0; --k) png += char((crc >> (8 * k)) & 0xFF);
+    return png;
+}
+
+TEST_F(WmtsTilesTest, TileClaimingAHugeSizeIsABlankCellAndOneReport) {
+    HostileTile = HugePngHeader();
+    QString folder;
+    ASSERT_TRUE(AddTiles(0, 0, 2, 1, folder));
+    QImage img(folder + "m_500000_5300000.png");
+    ASSERT_EQ(img.size(), QSize(32, 16));
+    EXPECT_EQ(img.pixel(8, 8) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(img.pixel(24, 8) & 0xFFFFFF, qRgb(1, 0, 200) & 0xFFFFFF);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
 }
 
 }
