@@ -384,6 +384,30 @@ TEST_F(WmsMapTest, RenewalKeepsThePreviousImageUnlessAnImageArrives) {
     EXPECT_EQ(QString::fromLocal8Bit(log.readAll()).count("UpdateWmsBackgroundMapLayer: "), 3);
 }
 
+TEST_F(WmsMapTest, FixedWmsCTilesRenewBesideTheImageWhenTheRuleNamesTheServer) {
+    WmsMap::Rules().FixedWmsCServerName = ServerName;
+    const QString folder = S().MakeTemporaryFolder();
+    const QString image = folder + "roads.png";
+    ASSERT_TRUE(BgTest::WriteFile(image, "old image"));
+    QString record = image + "\ts1\tm1\tk" + ServerName + "\tlroads";
+    const TIntRect view{500000, 5200000, 501000, 5200700};
+    // Without the present tile 0 nothing is asked: the refresh ends with its report.
+    EXPECT_FALSE(WmsMap::UpdateWmsBackgroundMapLayer(view, record));
+    EXPECT_TRUE(Server.Requests.empty());
+    EXPECT_EQ(ShownBoxes().size(), 1u);
+    for (int n = 0; n < 4; ++n) ASSERT_TRUE(BgTest::WriteFile(folder + QStringLiteral("roads%1.png").arg(n), "tile"));
+    ASSERT_TRUE(WmsMap::UpdateWmsBackgroundMapLayer(view, record));
+    const auto maps = GetMaps();
+    ASSERT_EQ(maps.size(), 4u);
+    EXPECT_TRUE(maps[3].endsWith("BBOX=190336,5432960,190464,5433088&WIDTH=256&HEIGHT=256&TILED=true"));
+    QFile image3(folder + "roads3.png");
+    ASSERT_TRUE(image3.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(image3.readAll().startsWith("\x89PNG"));
+    QFile old(image);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old image");   // the map's own image is left as it was
+}
+
 TEST_F(WmsMapTest, MovedViewRenewsTheOnlineMapAndPlacesItAnew) {
     WmsMap::TAddOptions o;
     o.LayerIndex = 0;
