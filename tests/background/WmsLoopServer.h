@@ -108,8 +108,13 @@ inline QByteArray TileImage(int col, int row, int side) {
 // Runs an outside program while this thread's servers keep answering; its
 // exit code, -1 when it did not finish within the limit.
 inline int RunWhileServing(const QString& program, const QStringList& args, QByteArray* output = nullptr,
-                           int limitMs = 60000) {
+                           const QString& workingDir = QString(), int limitMs = 60000) {
     QProcess p;
+    // GDAL keeps no tile cache of its own here.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GDAL_ENABLE_WMS_CACHE"), QStringLiteral("NO"));
+    p.setProcessEnvironment(env);
+    if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
     QEventLoop loop;
     QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);

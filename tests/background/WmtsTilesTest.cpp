@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStandardPaths>
 #include <QUrlQuery>
 #include <zlib.h>
 
@@ -135,6 +136,7 @@ protected:
         Kmd->ScaleCs->RealWorldOfsY = 5200000;
         if (!Kmd->View) Kmd->View = std::make_unique<TView>(Kmd);
         Server.Handler = [this](const QString& path) {
+            if (path.startsWith("/caps.xml")) return TLoopAnswer{"200 OK", "text/xml", CapabilitiesXml(), 0};
             const QStringList parts = path.split(u'/');   // /tiles/m/row/col.png
             TLoopAnswer a;
             a.DelayMs = DelayMs;
@@ -183,6 +185,24 @@ protected:
         o.Extent = TIntRect{500000 + 16 * c0, 5300000 - 16 * (r0 + ny), 500000 + 16 * (c0 + nx), 5300000 - 16 * r0};
         QString record;
         return WmtsTiles::AddOrUpdateWmtsLayerAsBackgroundMap(WmtsTiles::bmtUserDefinied, true, folder, record, &o);
+    }
+    // The same layer and set as capabilities, for GDAL's WMTS client.
+    QByteArray CapabilitiesXml() const {
+        return QStringLiteral(
+                   "<?xml version=\"1.0\"?><Capabilities xmlns=\"http://www.opengis.net/wmts/1.0\" "
+                   "xmlns:ows=\"http://www.opengis.net/ows/1.1\" version=\"1.0.0\"><Contents><Layer>"
+                   "<ows:Title>Ortho</ows:Title><ows:Identifier>ortho</ows:Identifier><Style isDefault=\"true\">"
+                   "<ows:Identifier>default</ows:Identifier></Style><Format>image/png</Format><TileMatrixSetLink>"
+                   "<TileMatrixSet>utm</TileMatrixSet></TileMatrixSetLink><ResourceURL format=\"image/png\" "
+                   "resourceType=\"tile\" template=\"%1/tiles/{TileMatrix}/{TileRow}/{TileCol}.png\"/></Layer>"
+                   "<TileMatrixSet><ows:Identifier>utm</ows:Identifier><ows:SupportedCRS>"
+                   "urn:ogc:def:crs:EPSG::32632</ows:SupportedCRS><TileMatrix><ows:Identifier>m</ows:Identifier>"
+                   "<ScaleDenominator>%2</ScaleDenominator><TopLeftCorner>500000 5300000</TopLeftCorner>"
+                   "<TileWidth>16</TileWidth><TileHeight>16</TileHeight><MatrixWidth>1000</MatrixWidth>"
+                   "<MatrixHeight>1000</MatrixHeight></TileMatrix></TileMatrixSet></Contents></Capabilities>")
+            .arg(Server.Base())
+            .arg(1 / 0.00028, 0, 'g', 17)
+            .toUtf8();
     }
     static QStringList WorldFile(const QString& image) {
         QFile f(QFileInfo(image).path() + u'/' + QFileInfo(image).completeBaseName() + ".pgw");
@@ -336,6 +356,28 @@ TEST_F(WmtsTilesTest, TileClaimingAHugeSizeIsABlankCellAndOneReport) {
     EXPECT_EQ(img.pixel(8, 8) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(img.pixel(24, 8) & 0xFFFFFF, qRgb(1, 0, 200) & 0xFFFFFF);
     ASSERT_EQ(ShownBoxes().size(), 1u);
+}
+
+// GDAL's WMTS client reads the same tiles from the same server: its mosaic
+// of the extent equals our merged image.
+TEST_F(WmtsTilesTest, GdalsMosaicOfTheSameTilesEqualsTheMergedImage) {
+    if (QStandardPaths::findExecutable("gdal_translate").isEmpty()) GTEST_SKIP() << "GDAL is not installed";
+    QString folder;
+    ASSERT_TRUE(AddTiles(2, 3, 5, 4, folder));
+    const QString ours = folder + "m_500032_5299952.png", out = Folder.File("gdal_wmts.png");
+    const QString source = QStringLiteral("WMTS:%1/caps.xml,layer=ortho,tilematrixset=utm,tilematrix=m").arg(Server.Base());
+    ASSERT_EQ(RunWhileServing("gdal_translate", {"-q", "-of", "PNG", "-projwin", "500032", "5299952", "500112", "5299888",
+                                                 "-outsize", "80", "64", source, out},
+                              nullptr, Folder.Path()),
+              0);
+    const QImage a = QImage(ours).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(out).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), b.size());
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 }
