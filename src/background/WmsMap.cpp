@@ -263,8 +263,11 @@ bool GetMapToFileStream(TWmsServer& server, const QString& fileName, const QStri
     if (body.startsWith("<?xml") || body.startsWith("<?XML")) {
         const QString text = QString::fromLatin1(body);
         const QString masked = MaskUrlSecrets(url);
+        // The box shows the beginning; the whole answer goes to the ".txt" file.
+        constexpr int shownCharacters = 4000;
         InternalErrorMessage(QStringLiteral("Wms.GetMapToFileStream"),
-                             QStringLiteral("File name:'") + fileName + QStringLiteral("'\n") + text);
+                             QStringLiteral("File name:'") + fileName + QStringLiteral("'\n") +
+                                 (text.size() > shownCharacters ? text.left(shownCharacters) + QStringLiteral("…") : text));
         const QString report = QFileInfo(fileName).path() + u'/' + QFileInfo(fileName).completeBaseName() +
                                QStringLiteral(".txt");
         WriteBytes(report, (QStringLiteral("*** WMS Request\n") + masked + QStringLiteral("\n\n*** Error Message\n") +

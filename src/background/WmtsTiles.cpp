@@ -303,9 +303,10 @@ int32_t DownloadTiles(const QStringList& files, const QStringList& urls, const Q
     return written;
 }
 
-QString MergeTiles(const TMergeBlock& b, TTileMatrix tm, const QString& tileFolder, const QString& outputFolder,
-                   const QString& wfExt, TWmtsBackgroundMapType type, const QString& layerId, const QString& format,
-                   int32_t blockIndex, QString& error) {
+TMergedImage MergeTiles(const TMergeBlock& b, TTileMatrix tm, const QString& tileFolder, const QString& outputFolder,
+                        TWmtsBackgroundMapType type, const QString& layerId, const QString& format, int32_t blockIndex) {
+    TMergedImage result;
+    QString& error = result.Error;
     const double ets = tm.ResolutionMeter * tm.TileWidth, nts = tm.ResolutionMeter * tm.TileHeight;
     const double X0 = tm.TopLeftEasting + b.Col * ets, Y0 = tm.TopLeftNorthing - b.Row * nts;
     QString ext = format == QLatin1String("jpgpng") ? QStringLiteral("jpg") : format;
@@ -320,10 +321,13 @@ QString MergeTiles(const TMergeBlock& b, TTileMatrix tm, const QString& tileFold
         name = SafeFileNamePart(id) + QStringLiteral("_%1_%2").arg(TileRound(X0)).arg(TileRound(Y0));
     }
     if (name.isEmpty() || name.startsWith(u'_')) {
-        error = QStringLiteral("no usable name");
-        return {};
+        error = QStringLiteral("WMS.AddWmtsLayerAsBackgroundMap.Merge\nno usable name");
+        return result;
     }
     const QString file = outputFolder + name + u'.' + ext;
+    result.File = file;
+    result.West = X0;
+    result.North = Y0;
     try {
         double t = tm.ResolutionMeter;
         int32_t tw = tm.TileWidth, th = tm.TileHeight;
@@ -368,18 +372,19 @@ QString MergeTiles(const TMergeBlock& b, TTileMatrix tm, const QString& tileFold
             }
         QImageWriter writer(file, file.endsWith(QLatin1String(".png")) ? "png" : "jpeg");
         if (!file.endsWith(QLatin1String(".png"))) writer.setQuality(95);
+        result.PixelSize = t;
         if (!writer.write(image)) throw std::runtime_error(writer.errorString().toStdString());
-        ExpWorldFile::WriteWorldFile(file, wfExt, t, 0, 0, -t, X0 + t / 2, Y0 - t / 2);
+        result.Written = true;
     } catch (const std::exception& e) {
         error = QStringLiteral("WMS.AddWmtsLayerAsBackgroundMap.Merge\n") + ExceptionText(e);
     }
-    return file;
+    return result;
 }
 
 QStringList MergeAllBlocks(const std::vector<TMergeBlock>& blocks, const TTileMatrix& tm, const QString& tileFolder,
                            const QString& outputFolder, const QString& wfExt, TWmtsBackgroundMapType type,
                            const QString& layerId, const QString& format) {
-    std::vector<QString> names(blocks.size()), errors(blocks.size());
+    std::vector<TMergedImage> merged(blocks.size());
     uint64_t largest = 1;
     for (const TMergeBlock& b : blocks)
         largest = std::max<uint64_t>(largest, uint64_t(b.nx) * tm.TileWidth * uint64_t(b.ny) * tm.TileHeight * 4);
@@ -389,15 +394,18 @@ QStringList MergeAllBlocks(const std::vector<TMergeBlock>& blocks, const TTileMa
     pool.setMaxThreadCount(std::max(1, std::min({byMemory, QThread::idealThreadCount(), int32_t(blocks.size())})));
     for (size_t k = 0; k < blocks.size(); ++k)
         pool.start([&, k] {
-            names[k] = MergeTiles(blocks[k], tm, tileFolder, outputFolder, wfExt, type, layerId, format, int32_t(k),
-                                  errors[k]);
+            merged[k] = MergeTiles(blocks[k], tm, tileFolder, outputFolder, type, layerId, format, int32_t(k));
         });
     pool.waitForDone();
     QStringList out;
-    // Reports on this (the GUI) thread, after the tasks.
-    for (size_t k = 0; k < blocks.size(); ++k) {
-        if (!errors[k].isEmpty()) InternalErrorMessage(errors[k].section(u'\n', 0, 0), errors[k].section(u'\n', 1));
-        if (!names[k].isEmpty()) out << names[k];
+    // World files and reports on this (the GUI) thread, after the tasks.
+    for (const TMergedImage& m : merged) {
+        if (m.Written) {
+            const double t = m.PixelSize;
+            ExpWorldFile::WriteWorldFile(m.File, wfExt, t, 0, 0, -t, m.West + t / 2, m.North - t / 2);
+        }
+        if (!m.Error.isEmpty()) InternalErrorMessage(m.Error.section(u'\n', 0, 0), m.Error.section(u'\n', 1));
+        if (!m.File.isEmpty()) out << m.File;
     }
     return out;
 }

@@ -56,12 +56,21 @@ int32_t DownloadTiles(const QStringList& files, const QStringList& urls, const Q
 // The largest number of replies open at once during the last DownloadTiles.
 extern int32_t LastPeakOpenReplies;
 
-// Merges one block of cached tiles into outputFolder (ends with "/") and
-// writes its world file; the image's name, empty when it could not be formed.
-QString MergeTiles(const TMergeBlock& block, TTileMatrix tm, const QString& tileFolder, const QString& outputFolder,
-                   const QString& worldFileExtension, TWmtsBackgroundMapType type, const QString& layerId,
-                   const QString& format, int32_t blockIndex, QString& error);
-// Merges every block at once as far as half the memory allows.
+// One merged image: its file, its pixel size and north-west corner (grid
+// metres), and what went wrong.
+struct TMergedImage {
+    QString File;
+    double PixelSize = 0, West = 0, North = 0;
+    bool Written = false;
+    QString Error;
+};
+// Merges one block of cached tiles into outputFolder (ends with "/"). Safe on
+// any thread: it writes only its own image and reports nothing.
+TMergedImage MergeTiles(const TMergeBlock& block, TTileMatrix tm, const QString& tileFolder,
+                        const QString& outputFolder, TWmtsBackgroundMapType type, const QString& layerId,
+                        const QString& format, int32_t blockIndex);
+// Merges every block at once as far as half the memory allows; then, on the
+// calling thread, writes the world files and reports.
 QStringList MergeAllBlocks(const std::vector<TMergeBlock>& blocks, const TTileMatrix& tm, const QString& tileFolder,
                            const QString& outputFolder, const QString& worldFileExtension,
                            TWmtsBackgroundMapType type, const QString& layerId, const QString& format);
