@@ -117,6 +117,7 @@
 #include "coords/ui/GeorefRasterDlg.h"
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
+#include "background/ui/WmsDlg.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
@@ -207,6 +208,7 @@ TMainFm::~TMainFm() {
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     UninstallScalesDlg();
     UninstallBackgroundMapManagerUi();
+    UninstallWmsDlg();
     UninstallGpsOffsetDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
@@ -324,6 +326,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallGpsOffsetDlg();
     OnlineUi::Install();
     InstallScalesDlg();
+    InstallWmsDlg();
     InstallOptimizeDlg();
     InstallPreferencesDlg(this);
     // The preferences' buttons that reach the main window's own units.

@@ -16,6 +16,7 @@
 #include "background/Gif.h"
 #include "background/Png.h"
 #include "background/Tiff.h"
+#include "background/WmsMap.h"
 #include "background/ZelkJpeg.h"
 #include "coords/ExpWorldFile.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -446,6 +447,17 @@ void LoadAllBackgroundMapsOfDocument(TKmd& kmd, TVisited* shared) {
         if (i >= list.Count() || !IsVisible(list.Strings(i)))
             continue;
         const bool aborted = DoAbortLoadingAllBackgroundMaps || DoAbortSearchingAllBackgroundMaps;
+        if (!aborted && (GetBoolField(list.Strings(i), QLatin1Char('m'), false) ||
+                         GetBoolField(list.Strings(i), QLatin1Char('z'), false))) {
+            // An online map is fetched again for the view before it is loaded;
+            // one whose image is not there yet (no view so far) stays shown,
+            // and the window's first paint fetches it.
+            QString online = list.Strings(i);
+            if (WmsMap::RenewOnlineBackgroundMap(kmd, online) && online != list.Strings(i))
+                SaveItem(kmd, i, online);
+            if (!QFileInfo::exists(BackgroundMapFileName(kmd, list.Strings(i))))
+                continue;
+        }
         if (aborted || !(QFileInfo::exists(BackgroundMapFileName(kmd, list.Strings(i))) || SearchBackgroundMap(kmd, i))) {
             HideBackgroundMap(kmd, i);
             continue;
