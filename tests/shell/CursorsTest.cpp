@@ -107,7 +107,9 @@ TEST(Cursors, EveryColourOfEveryCursorIsShipped) {
               required.indexOf(QStringLiteral("Templates/scale_bar_1_5000.kmd")));
     EXPECT_EQ(required.indexOf(QStringLiteral("Templates/scale_bar_3_100000.kmd")) + 1,
               required.indexOf(QStringLiteral("Templates/symbol numbers.txt")));
-    EXPECT_EQ(required.back(), QStringLiteral("Templates/Template Course Scheme.kmd"));
+    EXPECT_EQ(required.indexOf(QStringLiteral("Templates/Template Course Scheme.kmd")) + 1,
+              required.indexOf(QStringLiteral("Templates/Template DEM Contour Lines.kmd")));
+    EXPECT_EQ(required.back(), QStringLiteral("Templates/Template DEM Contour Lines.kmd"));
     EXPECT_FALSE(required.contains(QStringLiteral("Ruzadidazazo/IOFdata.dtd")));
     EXPECT_TRUE(CheckZelkResources::MissingFiles().isEmpty());
 }
