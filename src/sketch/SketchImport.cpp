@@ -128,7 +128,9 @@ bool TSketchLayer::ImportFromFile(const QString& sFilename)
         if (!OpenKmd(fileName, QString(), true, false, source.Kmd, true) || !source.Kmd)
             return false;
         TKmd& other = *source.Kmd;
-        if (!other.SketchLayer || !other.ScaleCs || !o->ScaleCs)
+        // A damaged sketch area was reported as it was read: nothing more is said.
+        if (!other.SketchLayer || !other.ScaleCs || !o->ScaleCs ||
+            (other.SketchLayer->FileAccess && other.SketchLayer->FileAccess->LoadFailed))
             return false;
         TScaleAndCooSystem& mine = *o->ScaleCs;
         const TScaleAndCooSystem& theirs = *other.ScaleCs;
