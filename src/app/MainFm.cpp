@@ -145,6 +145,7 @@
 #include "app/MainFmParts.h"
 #include "app/ResizeToolbarIcons.h"
 #include "symbols/ui/ColorsDlg.h"
+#include "sketch/ui/SketchLayerManageDlg.h"
 
 using MainFmParts::Report;
 
@@ -196,6 +197,7 @@ TMainFm::~TMainFm() {
     FeatureMenus::Uninstall();
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     UninstallScalesDlg();
+    UninstallSketchLayerUi();
     UninstallGpsOffsetDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
@@ -313,6 +315,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallGpsOffsetDlg();
     OnlineUi::Install();
     InstallScalesDlg();
+    InstallSketchLayerUi();
     InstallOptimizeDlg();
     InstallPreferencesDlg(this);
     // The preferences' buttons that reach the main window's own units.

@@ -79,6 +79,7 @@ protected:
         return ZelkTest::ShownBoxes().empty() ? QString() : ZelkTest::ShownBoxes().back().Request.Text;
     }
     TSketchHooks SavedHooks;
+    SketchTest::TAdviceTexts Advice;
 };
 
 TEST_F(SketchConversion, TheSymbolTypeMustSuitTheStroke)

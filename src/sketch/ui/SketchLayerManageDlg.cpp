@@ -1,0 +1,536 @@
+// SketchLayerManageDlg.cpp — the stroke list of the current sketch layer, and
+// the sketch commands of the menu and toolbar.
+#include "sketch/ui/SketchLayerManageDlg.h"
+
+#include <bit>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/WorkState.h"
+#include "document/ZelkObject.h"
+#include "forms/DpiSys.h"
+#include "forms/MessageDoNotShowAgain.h"
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
+#include "languages/ui/Strings.h"
+#include "settings/Settings.h"
+#include "shell/Commands.h"
+#include "shell/NonModalForms.h"
+#include "shell/Toolbar.h"
+#include "sketch/SketchLayerSys.h"
+#include "sketch/ui/SketchLayerOptionsDlg.h"
+#include "symbols/SymbolSys.h"
+
+namespace {
+
+TSketchLayerManageDlg* ManagerInstance = nullptr;
+
+TSketchLayer* ManagedSketch() { return MapIsOpen && CurrentKmd ? CurrentKmd->SketchLayer.get() : nullptr; }
+
+QString SketchDateText(int64_t stored)
+{
+    const QDateTime t = FileDateToDateTime(std::bit_cast<double>(stored));
+    return QLocale().toString(t, QLocale::ShortFormat);
+}
+
+template <class F>
+void ManagerGuarded(const char* routine, F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(QStringLiteral("SketchLayerManageDlg"), QString::fromLatin1(routine), ExceptionText(e));
+    }
+}
+
+QPushButton* NavButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+}  // namespace
+
+TSketchLayerManageDlg::TSketchLayerManageDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
+{
+    setObjectName(QStringLiteral("SketchLayerManageDlg"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(false);
+    auto* all = new QVBoxLayout(this);
+    LayersListB = new THintGrid(this);
+    LayersListB->setObjectName(QStringLiteral("LayersListB"));
+    LayersListB->setColumnCount(2);
+    LayersListB->hide();
+    FeaturesPanel = new QFrame(this);
+    auto* features = new QVBoxLayout(FeaturesPanel);
+    features->setContentsMargins(0, 0, 0, 0);
+    FeaturesListB = new THintGrid(FeaturesPanel);
+    FeaturesListB->setObjectName(QStringLiteral("FeaturesListB"));
+    FeaturesListB->setColumnCount(8);
+    FeaturesListB->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FeaturesListB->setSelectionMode(QAbstractItemView::SingleSelection);
+    FeaturesListB->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FeaturesListB->verticalHeader()->hide();
+    FeaturesListB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (int c : {0, 1, 7})
+        FeaturesListB->setColumnHidden(c, true);
+    features->addWidget(FeaturesListB);
+    NavigatePanel = new QFrame(FeaturesPanel);
+    auto* nav = new QHBoxLayout(NavigatePanel);
+    nav->setContentsMargins(0, 0, 0, 0);
+    FirstBtn = NavButton(NavigatePanel, "FirstBtn", QStringLiteral("|<"));
+    PreviousBtn = NavButton(NavigatePanel, "PreviousBtn", QStringLiteral("<"));
+    NextBtn = NavButton(NavigatePanel, "NextBtn", QStringLiteral(">"));
+    LastBtn = NavButton(NavigatePanel, "LastBtn", QStringLiteral(">|"));
+    NumberOfSketchFeaturesL = new QLabel(NavigatePanel);
+    NumberOfSketchFeaturesL->setObjectName(QStringLiteral("NumberOfSketchFeaturesL"));
+    for (QWidget* w : std::initializer_list<QWidget*>{FirstBtn, PreviousBtn, NextBtn, LastBtn, NumberOfSketchFeaturesL})
+        nav->addWidget(w);
+    nav->addStretch();
+    DeleteBtn = NavButton(NavigatePanel, "DeleteBtn", QString());
+    nav->addWidget(DeleteBtn);
+    features->addWidget(NavigatePanel);
+    auto* convert = new QHBoxLayout;
+    ConvertToSymbolizedObjectBtn = NavButton(FeaturesPanel, "ConvertToSymbolizedObjectBtn", QString());
+    SymbolTypeL = new QLabel(FeaturesPanel);
+    SymbolTypeL->setObjectName(QStringLiteral("SymbolTypeL"));
+    convert->addWidget(ConvertToSymbolizedObjectBtn);
+    convert->addWidget(SymbolTypeL, 1);
+    features->addLayout(convert);
+    all->addWidget(FeaturesPanel, 1);
+    ButtonPanel = new QFrame(this);
+    auto* buttons = new QHBoxLayout(ButtonPanel);
+    buttons->addStretch();
+    CloseBtn = NavButton(ButtonPanel, "CloseBtn", QString());
+    HelpBtn = NavButton(ButtonPanel, "HelpBtn", QString());
+    buttons->addWidget(CloseBtn);
+    buttons->addWidget(HelpBtn);
+    all->addWidget(ButtonPanel);
+
+    FeaturesListB->viewport()->installEventFilter(this);
+    FeaturesListB->installEventFilter(this);
+    QObject::connect(FeaturesListB, &QTableWidget::currentCellChanged, this,
+                     [this](int row, int, int, int) {
+                         if (row >= 0)
+                             FeaturesListBSelectCell(row + 1);
+                     });
+    // A click on the row that is already selected still zooms to its stroke.
+    QObject::connect(FeaturesListB, &QTableWidget::cellPressed, this, [this](int row, int) {
+        if (row + 1 == ActFeatureRow && RowCount() == 2)
+            ManagerGuarded("FeaturesListBSelectCell", [this, row] { SelectFeatureByActRow(row + 1); });
+    });
+    QObject::connect(FirstBtn, &QPushButton::clicked, this, [this] { FirstBtnClick(); });
+    QObject::connect(PreviousBtn, &QPushButton::clicked, this, [this] { PreviousBtnClick(); });
+    QObject::connect(NextBtn, &QPushButton::clicked, this, [this] { NextBtnClick(); });
+    QObject::connect(LastBtn, &QPushButton::clicked, this, [this] { LastBtnClick(); });
+    QObject::connect(DeleteBtn, &QPushButton::clicked, this, [this] { actDeleteExecute(); });
+    QObject::connect(ConvertToSymbolizedObjectBtn, &QPushButton::clicked, this, [this] { actConvertExecute(); });
+    QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { close(); });
+    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
+    ManagerGuarded("FormCreate", [this] {
+        UpdateStartupProgress();
+        ActLayerRow = 0;
+        ActLayerEditCol = -1;
+        FeatureListStatus = 1;
+        SetFormLoader(&FormLoader1);
+    });
+    UpdateNavigationButtons();
+}
+
+void TSketchLayerManageDlg::FormLoader1LoadStrings(TFormLoader*)
+{
+    ManagerGuarded("FormLoader1LoadStrings", [this] {
+        HelpContext = 1260;
+        SetFormFontByLanguage(this);
+        setWindowTitle(s_ManageSketchFeatures);
+        ConvertToSymbolizedObjectBtn->setText(s_ObjectConvertIntoSymbolizedObject);
+        DeleteBtn->setText(s_Delete);
+        FirstBtn->setToolTip(s_First);
+        PreviousBtn->setToolTip(s_Previous);
+        NextBtn->setToolTip(s_NextBtn);
+        LastBtn->setToolTip(s_Last);
+        CloseBtn->setText(s_Close);
+        HelpBtn->setText(s_Help);
+        FeaturesListB->setHorizontalHeaderLabels({QString(), QString(), s_Color, s_Width + QStringLiteral(" [mm]"),
+                                                  s_CreationDate, s_ModificationDate, s_NumberOfVertices, s_Length});
+        if (QTableWidgetItem* h = FeaturesListB->horizontalHeaderItem(3))
+            h->setToolTip(s_Width + QStringLiteral(" [mm]"));
+        LayersListB->setHorizontalHeaderLabels({s_VisibleShort, QString()});
+    });
+}
+
+bool TSketchLayerManageDlg::IsFunctionEnabled() const
+{
+    bool enabled = false;
+    ManagerGuarded("IsFunctionEnabled", [&enabled] {
+        TSketchLayer* s = ManagedSketch();
+        enabled = s && !(CurrentKmd->Symbols && CurrentKmd->Symbols->SymEditor) && s->HasFeatures();
+    });
+    return enabled;
+}
+
+void TSketchLayerManageDlg::Command()
+{
+    if (isVisible())
+        close();
+    else
+        show();
+}
+
+void TSketchLayerManageDlg::SetPixelByDpi()
+{
+    DpiAwarePx1 = TDpiAware::GetScaledPixelsByMonitor(1, this);
+    DpiAwarePx5 = TDpiAware::GetScaledPixelsByMonitor(5, this);
+    DpiAwarePx60 = TDpiAware::GetScaledPixelsByMonitor(60, this);
+    const int w = TDpiAware::GetScaledPixelsByMonitor(488, this);
+    setMinimumWidth(w);
+    setMaximumWidth(w);
+    setMinimumHeight(TDpiAware::GetScaledPixelsByMonitor(240, this));
+    setMaximumHeight(TDpiAware::GetScaledPixelsByMonitor(680, this));
+    FeaturesListB->setColumnWidth(2, DpiAwarePx60);
+    FeaturesListB->setColumnWidth(3, 8 * DpiAwarePx5);
+    FeaturesListB->setColumnWidth(4, 22 * DpiAwarePx5);
+    FeaturesListB->setColumnWidth(5, 22 * DpiAwarePx5);
+    FeaturesListB->setColumnWidth(6, 2 * DpiAwarePx60);
+}
+
+void TSketchLayerManageDlg::FormShow()
+{
+    ManagerGuarded("FormShow", [this] {
+        SetPixelByDpi();
+        NumberOfSketchFeaturesL->clear();
+        LoadData();
+        raise();
+        activateWindow();
+        HelpBtn->setFocus();
+    });
+}
+
+void TSketchLayerManageDlg::closeEvent(QCloseEvent* event)
+{
+    ManagerGuarded("FormClose", [] { RedrawScreen(); });
+    TOForm::closeEvent(event);
+}
+
+bool TSketchLayerManageDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FeaturesListB->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
+            FeatureListStatus = 0;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            FeatureListStatus = 1;
+    } else if (watched == FeaturesListB && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && RowCount() > 1)
+            FeatureListStatus = 0;
+    }
+    return TOForm::eventFilter(watched, event);
+}
+
+void TSketchLayerManageDlg::UpdateData()
+{
+    if (isVisible())
+        LoadData();
+}
+
+void TSketchLayerManageDlg::LoadData()
+{
+    ManagerGuarded("LoadData", [this] {
+        TSketchLayer* s = ManagedSketch();
+        if (!s || s->GetCurrentLayerIndex() < 0)
+            return;
+        LoadLayers();
+        LoadFeatures();
+        LastBtnClick();
+    });
+}
+
+void TSketchLayerManageDlg::LoadLayers()
+{
+    ManagerGuarded("LoadLayers", [this] {
+        TSketchLayer* s = ManagedSketch();
+        LayersListB->clearContents();
+        LayersListB->setRowCount(s ? int(s->SketchLayers.size()) : 0);
+        if (!s)
+            return;
+        for (size_t i = 0; i < s->SketchLayers.size(); ++i)
+            LayersListB->setItem(int(i), 0,
+                                 new QTableWidgetItem(s->SketchLayers[i].isVisible ? QStringLiteral("1") : QStringLiteral("0")));
+    });
+}
+
+void TSketchLayerManageDlg::LoadFeatures()
+{
+    ManagerGuarded("LoadFeatures", [this] {
+        TSketchLayer* s = ManagedSketch();
+        const QSignalBlocker block(FeaturesListB);
+        FeaturesListB->setUpdatesEnabled(false);
+        FeaturesListB->clearSelection();
+        FeaturesListB->setCurrentCell(-1, -1);
+        const TSketchLayerRecord* layer = s ? s->CurrentLayer() : nullptr;
+        const int visible = s ? s->GetCurrentLayerVisibleFeaturesCount() : 0;
+        FeaturesListB->setRowCount(visible);
+        if (layer) {
+            const TSketchFeatureList& list = *layer->SketchFeaturesList;
+            int r = 1;
+            for (size_t j = 0; j < list.size() && r <= visible; ++j) {
+                const TSketchFeature& f = list[j];
+                if (!f.HasPointsAndIsVisible())
+                    continue;
+                const int t = r - 1;
+                auto cell = [this, t](int c, const QString& text) {
+                    auto* item = new QTableWidgetItem(text);
+                    FeaturesListB->setItem(t, c, item);
+                    return item;
+                };
+                cell(0, QString::number(s->GetCurrentLayerIndex()));
+                cell(1, QString::number(j));
+                QTableWidgetItem* colour = cell(2, QString::number(f.color));
+                const QColor c(int(f.color & 0xFF), int((f.color >> 8) & 0xFF), int((f.color >> 16) & 0xFF));
+                colour->setBackground(c);
+                colour->setForeground(c.lightness() < 128 ? Qt::white : Qt::black);
+                cell(3, QString::number(f.width / 100.0, 'f', 2));
+                cell(4, SketchDateText(f.creationDate));
+                cell(5, SketchDateText(f.modificationDate));
+                cell(6, QString::number(f.nPoints));
+                cell(7, QString());
+                ++r;
+            }
+        }
+        FeaturesListB->setUpdatesEnabled(true);
+    });
+}
+
+int TSketchLayerManageDlg::RowCount() const { return 1 + FeaturesListB->rowCount(); }
+
+int TSketchLayerManageDlg::CurrentRow() const { return FeaturesListB->currentRow() + 1; }
+
+void TSketchLayerManageDlg::SelectRow(int row)
+{
+    ManagerGuarded("SelectRow", [this, row] {
+        if (row < 1 || row > RowCount() - 1)
+            return;
+        FeatureListStatus = 0;
+        struct TBack {
+            int32_t& Status;
+            ~TBack() { Status = 1; }
+        } back{FeatureListStatus};
+        FeaturesListB->setCurrentCell(row - 1, 2);
+    });
+}
+
+bool TSketchLayerManageDlg::FeaturesListBSelectCell(int row)
+{
+    bool allowed = false;
+    ManagerGuarded("FeaturesListBSelectCell", [&] {
+        allowed = row > 0 && FeatureListStatus == 0;
+        if (!allowed)
+            return;
+        FeatureListStatus = 1;
+        if (row != ActFeatureRow || RowCount() == 2) {
+            SelectFeatureByActRow(row);
+            ActFeatureRow = row;
+            UpdateNavigationButtons();
+            TSketchLayer* s = ManagedSketch();
+            NumberOfSketchFeaturesL->setText(QString::number(row) + QStringLiteral(" / ") +
+                                             QString::number(s ? s->GetCurrentLayerVisibleFeaturesCount() : 0));
+        }
+    });
+    return allowed;
+}
+
+void TSketchLayerManageDlg::SelectFeatureByActRow(int row)
+{
+    ManagerGuarded("SelectFeatureByActRow", [this, row] {
+        TSketchLayer* s = ManagedSketch();
+        if (row <= 0 || !s) {
+            SymbolTypeL->clear();
+        } else {
+            const QTableWidgetItem* item = FeaturesListB->item(row - 1, 1);
+            const int j = item ? item->text().toInt() : -1;
+            const TSketchLayerRecord* layer = s->CurrentLayer();
+            if (layer && j >= 0 && size_t(j) < layer->SketchFeaturesList->size()) {
+                (*layer->SketchFeaturesList)[size_t(j)].ZoomToSelectedFeature();
+                SymbolTypeL->setText(s->GetCompatibleSymbolTypes(s->GetCurrentLayerIndex(), j));
+            }
+        }
+        SymbolTypeL->repaint();
+    });
+}
+
+int TSketchLayerManageDlg::GetActFeatureIndex() const
+{
+    const QTableWidgetItem* item = FeaturesListB->currentRow() >= 0 ? FeaturesListB->item(FeaturesListB->currentRow(), 1) : nullptr;
+    return item ? item->text().toInt() : -1;
+}
+
+int TSketchLayerManageDlg::GetRowByFeatureIndex(int featureIndex) const
+{
+    for (int t = 0; t < FeaturesListB->rowCount(); ++t)
+        if (const QTableWidgetItem* item = FeaturesListB->item(t, 1); item && item->text().toInt() == featureIndex)
+            return t + 1;
+    return -1;
+}
+
+void TSketchLayerManageDlg::UpdateNavigationButtons()
+{
+    const int n = RowCount(), a = ActFeatureRow;
+    FirstBtn->setEnabled(n > 1 && a > 1);
+    PreviousBtn->setEnabled(n > 1 && a > 1);
+    NextBtn->setEnabled(n > 1 && a < n - 1);
+    LastBtn->setEnabled(n > 1 && a < n - 1);
+    ConvertToSymbolizedObjectBtn->setEnabled(n >= 2 && a > 0);
+    DeleteBtn->setEnabled(n >= 2 && a > 0);
+}
+
+void TSketchLayerManageDlg::FirstBtnClick() { SelectRow(1); }
+void TSketchLayerManageDlg::PreviousBtnClick() { SelectRow(CurrentRow() - 1); }
+void TSketchLayerManageDlg::NextBtnClick() { SelectRow(CurrentRow() + 1); }
+void TSketchLayerManageDlg::LastBtnClick() { SelectRow(RowCount() - 1); }
+
+void TSketchLayerManageDlg::UpdateFeatures(int32_t i)
+{
+    ManagerGuarded("UpdateFeatures", [this, i] {
+        if (!isVisible())
+            return;
+        int p = CurrentRow();
+        if (i >= 0)
+            p = GetRowByFeatureIndex(i);
+        int m = RowCount();
+        LoadFeatures();
+        if (i >= 0 && p < 0) {
+            p = GetRowByFeatureIndex(i);
+            if (p >= 0)
+                ++m;
+        }
+        const int n = RowCount();
+        if (m < n && p < n - 1) {
+            SelectRow(n - 1);
+        } else if (n < 2) {
+            ActFeatureRow = 0;
+            SymbolTypeL->clear();
+            NumberOfSketchFeaturesL->clear();
+            UpdateNavigationButtons();
+        } else {
+            const int r = std::clamp(p, 1, n - 1);
+            // The same row again: the selection must be seen to change.
+            if (r == CurrentRow())
+                FeaturesListB->setCurrentCell(-1, -1);
+            ActFeatureRow = 0;
+            SelectRow(r);
+        }
+    });
+}
+
+void TSketchLayerManageDlg::actDeleteExecute()
+{
+    ManagerGuarded("actDeleteExecute", [this] {
+        TSketchLayer* s = ManagedSketch();
+        const int j = GetActFeatureIndex();
+        if (!s || j < 0)
+            return;
+        s->modifiedFeaturesList.clear();
+        LRect rc{};
+        const bool has = s->GetFeatureExtent(j, rc);
+        s->RemoveFeature(j);
+        Toolbar::UpdateUndoRedoButtons();
+        if (has && SketchHooks().UpdateRect)
+            SketchHooks().UpdateRect(rc);
+    });
+}
+
+void TSketchLayerManageDlg::actConvertExecute()
+{
+    ManagerGuarded("actConvertExecute", [this] {
+        TSketchLayer* s = ManagedSketch();
+        const int j = GetActFeatureIndex();
+        if (!s || j < 0 || !CurrentKmd->Symbols)
+            return;
+        const PBaseSym active = CurrentKmd->Symbols->ActSym;
+        s->SketchToSymbolizedObject(s->GetCurrentLayerIndex(), j, active ? active->SymNum : 0);
+        Toolbar::UpdateUndoRedoButtons();
+    });
+}
+
+TSketchLayerManageDlg* ExistingSketchLayerManageDlg() { return ManagerInstance; }
+
+TSketchLayerManageDlg& SketchLayerManageDlg()
+{
+    if (!ManagerInstance)
+        ManagerInstance = new TSketchLayerManageDlg;
+    return *ManagerInstance;
+}
+
+// ---- the sketch's commands
+
+namespace {
+
+const char* const SketchCommandNames[] = {"SketchImport", "SketchManageFeatures", "SketchOptions",
+                                          "SketchSaveAsImageAndLoadAsBackgroundMapBtn",
+                                          "ConvertAllSketchFeaturesToZelkObjects1"};
+
+}  // namespace
+
+void InstallSketchLayerUi()
+{
+    auto& c = Commands::FeatureCommands();
+    c[QStringLiteral("SketchImport")] = [] {
+        if (TSketchLayer* s = ManagedSketch())
+            if (s->ImportFromFile(QString()))
+                WorkMode = wmSelectObjectAndEditVertex;   // started as the command's bracket closes
+    };
+    c[QStringLiteral("SketchManageFeatures")] = [] {
+        TSketchLayerManageDlg& dlg = SketchLayerManageDlg();
+        if (dlg.isVisible() || dlg.IsFunctionEnabled())
+            dlg.Command();
+    };
+    c[QStringLiteral("SketchOptions")] = [] { SketchLayerOptionsDlg().Command(); };
+    c[QStringLiteral("SketchSaveAsImageAndLoadAsBackgroundMapBtn")] = [] {
+        if (TSketchLayer* s = ManagedSketch())
+            s->SaveAsImage(16, true);
+    };
+    c[QStringLiteral("ConvertAllSketchFeaturesToZelkObjects1")] = [] {
+        if (TSketchLayer* s = ManagedSketch())
+            s->AllSketchFeaturesToZelkObjects();
+    };
+    TSketchHooks& h = SketchHooks();
+    h.ManagerUpdateFeatures = [](int32_t index) {
+        if (TSketchLayerManageDlg* dlg = ExistingSketchLayerManageDlg())
+            dlg->UpdateFeatures(index);
+    };
+    h.ManagerUpdateData = [] {
+        if (TSketchLayerManageDlg* dlg = ExistingSketchLayerManageDlg())
+            dlg->UpdateData();
+    };
+    h.UpdateUndoRedoButtons = [] { Toolbar::UpdateUndoRedoButtons(); };
+    h.ImageLoadedInformation = [] {
+        MessageDoNotShowAgainDlg().Command(s_Info, s_SketchSavedAsImageAndLoadedAsBackgroundMap, QString(), 1260,
+                                           ShowSketchSavedAsImageMessage);
+    };
+    NonModalForms::SetSlot(NonModalForms::TWindow::SketchLayerManage,
+                           {[]() -> QWidget* { return ExistingSketchLayerManageDlg(); }, {}, {}});
+}
+
+void UninstallSketchLayerUi()
+{
+    for (const char* n : SketchCommandNames)
+        Commands::FeatureCommands().erase(QString::fromLatin1(n));
+    TSketchHooks& h = SketchHooks();
+    h.ManagerUpdateFeatures = nullptr;
+    h.ManagerUpdateData = nullptr;
+    h.UpdateUndoRedoButtons = nullptr;
+    h.ImageLoadedInformation = nullptr;
+    NonModalForms::SetSlot(NonModalForms::TWindow::SketchLayerManage, {});
+}
