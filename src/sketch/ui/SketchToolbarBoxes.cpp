@@ -112,6 +112,8 @@ void TSketchPaintBox::paintEvent(QPaintEvent*)
     });
 }
 
+void TSketchPaintBox::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
 void TSketchPaintBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
