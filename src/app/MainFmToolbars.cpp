@@ -225,6 +225,7 @@ void TMainFm::BuildToolbars() {
                 box->setObjectName(n);
                 QAction* a = bar->addWidget(box);
                 a->setObjectName(n);
+                a->setProperty("PaintBox", true);
                 Buttons[n] = a;
                 continue;
             }
