@@ -11,7 +11,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "document/Files.h"
@@ -62,6 +65,95 @@ QPushButton* NavButton(QWidget* parent, const char* name, const QString& text)
 
 }  // namespace
 
+// The visible strokes of the current layer as rows; a cell's text is made
+// only when the view asks for it.
+class TSketchFeatureModel : public QAbstractTableModel {
+public:
+    explicit TSketchFeatureModel(QObject* parent) : QAbstractTableModel(parent) {}
+    QStringList Headers = QStringList(8);
+    int Layer = -1;
+    std::vector<int> Strokes;
+
+    void Reload()
+    {
+        beginResetModel();
+        Strokes.clear();
+        Layer = -1;
+        TSketchLayer* s = ManagedSketch();
+        const TSketchLayerRecord* layer = s ? s->CurrentLayer() : nullptr;
+        if (layer) {
+            Layer = s->GetCurrentLayerIndex();
+            const TSketchFeatureList& list = *layer->SketchFeaturesList;
+            const size_t visible = size_t(s->GetCurrentLayerVisibleFeaturesCount());
+            Strokes.reserve(visible);
+            for (size_t j = 0; j < list.size() && Strokes.size() < visible; ++j)
+                if (list[j].HasPointsAndIsVisible())
+                    Strokes.push_back(int(j));
+        }
+        endResetModel();
+    }
+    const TSketchFeature* Stroke(int row) const
+    {
+        TSketchLayer* s = ManagedSketch();
+        const TSketchLayerRecord* layer = s ? s->CurrentLayer() : nullptr;
+        if (!layer || row < 0 || size_t(row) >= Strokes.size())
+            return nullptr;
+        const TSketchFeatureList& list = *layer->SketchFeaturesList;
+        const size_t j = size_t(Strokes[size_t(row)]);
+        return j < list.size() ? &list[j] : nullptr;
+    }
+    QString Text(int row, int column) const
+    {
+        const TSketchFeature* f = Stroke(row);
+        if (!f)
+            return {};
+        switch (column) {
+        case 0: return QString::number(Layer);
+        case 1: return QString::number(Strokes[size_t(row)]);
+        case 2: return QString::number(f->color);
+        case 3: return QString::number(f->width / 100.0, 'f', 2);
+        case 4: return SketchDateText(f->creationDate);
+        case 5: return SketchDateText(f->modificationDate);
+        case 6: return QString::number(f->nPoints);
+        default: return {};
+        }
+    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(Strokes.size()); }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 8; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        if (role == Qt::DisplayRole)
+            return Text(index.row(), index.column());
+        if (index.column() == 2 && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
+            const TSketchFeature* f = Stroke(index.row());
+            if (!f)
+                return {};
+            const QColor c(int(f->color & 0xFF), int((f->color >> 8) & 0xFF), int((f->color >> 16) & 0xFF));
+            if (role == Qt::BackgroundRole)
+                return QBrush(c);
+            return QBrush(c.lightness() < 128 ? Qt::white : Qt::black);
+        }
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || section < 0 || section >= Headers.size())
+            return {};
+        if (role == Qt::DisplayRole)
+            return Headers[section];
+        if (role == Qt::ToolTipRole && section == 3)
+            return Headers[section];
+        return {};
+    }
+    void SetHeaders(const QStringList& headers)
+    {
+        Headers = headers;
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, 7);
+    }
+};
+
 TSketchLayerManageDlg::TSketchLayerManageDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 {
     setObjectName(QStringLiteral("SketchLayerManageDlg"));
@@ -75,9 +167,12 @@ TSketchLayerManageDlg::TSketchLayerManageDlg(QWidget* parent) : TOForm(parent), 
     FeaturesPanel = new QFrame(this);
     auto* features = new QVBoxLayout(FeaturesPanel);
     features->setContentsMargins(0, 0, 0, 0);
-    FeaturesListB = new THintGrid(FeaturesPanel);
+    FeaturesListB = new QTableView(FeaturesPanel);
     FeaturesListB->setObjectName(QStringLiteral("FeaturesListB"));
-    FeaturesListB->setColumnCount(8);
+    FeaturesModel = new TSketchFeatureModel(FeaturesListB);
+    FeaturesListB->setModel(FeaturesModel);
+    FeaturesListB->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FeaturesListB->setWordWrap(false);
     FeaturesListB->setSelectionBehavior(QAbstractItemView::SelectRows);
     FeaturesListB->setSelectionMode(QAbstractItemView::SingleSelection);
     FeaturesListB->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -120,13 +215,14 @@ TSketchLayerManageDlg::TSketchLayerManageDlg(QWidget* parent) : TOForm(parent), 
 
     FeaturesListB->viewport()->installEventFilter(this);
     FeaturesListB->installEventFilter(this);
-    QObject::connect(FeaturesListB, &QTableWidget::currentCellChanged, this,
-                     [this](int row, int, int, int) {
-                         if (row >= 0)
-                             FeaturesListBSelectCell(row + 1);
+    QObject::connect(FeaturesListB->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                     [this](const QModelIndex& current, const QModelIndex&) {
+                         if (current.isValid())
+                             FeaturesListBSelectCell(current.row() + 1);
                      });
     // A click on the row that is already selected still zooms to its stroke.
-    QObject::connect(FeaturesListB, &QTableWidget::cellPressed, this, [this](int row, int) {
+    QObject::connect(FeaturesListB, &QTableView::pressed, this, [this](const QModelIndex& index) {
+        const int row = index.row();
         if (row + 1 == ActFeatureRow && RowCount() == 2)
             ManagerGuarded("FeaturesListBSelectCell", [this, row] { SelectFeatureByActRow(row + 1); });
     });
@@ -163,10 +259,8 @@ void TSketchLayerManageDlg::FormLoader1LoadStrings(TFormLoader*)
         LastBtn->setToolTip(s_Last);
         CloseBtn->setText(s_Close);
         HelpBtn->setText(s_Help);
-        FeaturesListB->setHorizontalHeaderLabels({QString(), QString(), s_Color, s_Width + QStringLiteral(" [mm]"),
-                                                  s_CreationDate, s_ModificationDate, s_NumberOfVertices, s_Length});
-        if (QTableWidgetItem* h = FeaturesListB->horizontalHeaderItem(3))
-            h->setToolTip(s_Width + QStringLiteral(" [mm]"));
+        FeaturesModel->SetHeaders({QString(), QString(), s_Color, s_Width + QStringLiteral(" [mm]"), s_CreationDate,
+                                   s_ModificationDate, s_NumberOfVertices, s_Length});
         LayersListB->setHorizontalHeaderLabels({s_VisibleShort, QString()});
     });
 }
@@ -253,6 +347,11 @@ void TSketchLayerManageDlg::LoadData()
             return;
         LoadLayers();
         LoadFeatures();
+        if (RowCount() < 2) {
+            ActFeatureRow = 0;
+            SymbolTypeL->clear();
+            UpdateNavigationButtons();
+        }
         LastBtnClick();
     });
 }
@@ -274,48 +373,26 @@ void TSketchLayerManageDlg::LoadLayers()
 void TSketchLayerManageDlg::LoadFeatures()
 {
     ManagerGuarded("LoadFeatures", [this] {
-        TSketchLayer* s = ManagedSketch();
-        const QSignalBlocker block(FeaturesListB);
-        FeaturesListB->setUpdatesEnabled(false);
+        const QSignalBlocker block(FeaturesListB->selectionModel());
         FeaturesListB->clearSelection();
-        FeaturesListB->setCurrentCell(-1, -1);
-        const TSketchLayerRecord* layer = s ? s->CurrentLayer() : nullptr;
-        const int visible = s ? s->GetCurrentLayerVisibleFeaturesCount() : 0;
-        FeaturesListB->setRowCount(visible);
-        if (layer) {
-            const TSketchFeatureList& list = *layer->SketchFeaturesList;
-            int r = 1;
-            for (size_t j = 0; j < list.size() && r <= visible; ++j) {
-                const TSketchFeature& f = list[j];
-                if (!f.HasPointsAndIsVisible())
-                    continue;
-                const int t = r - 1;
-                auto cell = [this, t](int c, const QString& text) {
-                    auto* item = new QTableWidgetItem(text);
-                    FeaturesListB->setItem(t, c, item);
-                    return item;
-                };
-                cell(0, QString::number(s->GetCurrentLayerIndex()));
-                cell(1, QString::number(j));
-                QTableWidgetItem* colour = cell(2, QString::number(f.color));
-                const QColor c(int(f.color & 0xFF), int((f.color >> 8) & 0xFF), int((f.color >> 16) & 0xFF));
-                colour->setBackground(c);
-                colour->setForeground(c.lightness() < 128 ? Qt::white : Qt::black);
-                cell(3, QString::number(f.width / 100.0, 'f', 2));
-                cell(4, SketchDateText(f.creationDate));
-                cell(5, SketchDateText(f.modificationDate));
-                cell(6, QString::number(f.nPoints));
-                cell(7, QString());
-                ++r;
-            }
-        }
-        FeaturesListB->setUpdatesEnabled(true);
+        FeaturesModel->Reload();
     });
 }
 
-int TSketchLayerManageDlg::RowCount() const { return 1 + FeaturesListB->rowCount(); }
+int TSketchLayerManageDlg::RowCount() const { return 1 + FeaturesModel->rowCount(QModelIndex()); }
 
-int TSketchLayerManageDlg::CurrentRow() const { return FeaturesListB->currentRow() + 1; }
+int TSketchLayerManageDlg::CurrentRow() const
+{
+    const QModelIndex current = FeaturesListB->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+int TSketchLayerManageDlg::FeatureIndexOfRow(int row) const
+{
+    return row >= 1 && size_t(row) <= FeaturesModel->Strokes.size() ? FeaturesModel->Strokes[size_t(row - 1)] : -1;
+}
+
+QString TSketchLayerManageDlg::CellText(int row, int column) const { return FeaturesModel->Text(row - 1, column); }
 
 void TSketchLayerManageDlg::SelectRow(int row)
 {
@@ -327,7 +404,8 @@ void TSketchLayerManageDlg::SelectRow(int row)
             int32_t& Status;
             ~TBack() { Status = 1; }
         } back{FeatureListStatus};
-        FeaturesListB->setCurrentCell(row - 1, 2);
+        FeaturesListB->selectionModel()->setCurrentIndex(FeaturesModel->index(row - 1, 2),
+                                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     });
 }
 
@@ -358,8 +436,7 @@ void TSketchLayerManageDlg::SelectFeatureByActRow(int row)
         if (row <= 0 || !s) {
             SymbolTypeL->clear();
         } else {
-            const QTableWidgetItem* item = FeaturesListB->item(row - 1, 1);
-            const int j = item ? item->text().toInt() : -1;
+            const int j = FeatureIndexOfRow(row);
             const TSketchLayerRecord* layer = s->CurrentLayer();
             if (layer && j >= 0 && size_t(j) < layer->SketchFeaturesList->size()) {
                 (*layer->SketchFeaturesList)[size_t(j)].ZoomToSelectedFeature();
@@ -370,18 +447,14 @@ void TSketchLayerManageDlg::SelectFeatureByActRow(int row)
     });
 }
 
-int TSketchLayerManageDlg::GetActFeatureIndex() const
-{
-    const QTableWidgetItem* item = FeaturesListB->currentRow() >= 0 ? FeaturesListB->item(FeaturesListB->currentRow(), 1) : nullptr;
-    return item ? item->text().toInt() : -1;
-}
+int TSketchLayerManageDlg::GetActFeatureIndex() const { return FeatureIndexOfRow(CurrentRow()); }
 
 int TSketchLayerManageDlg::GetRowByFeatureIndex(int featureIndex) const
 {
-    for (int t = 0; t < FeaturesListB->rowCount(); ++t)
-        if (const QTableWidgetItem* item = FeaturesListB->item(t, 1); item && item->text().toInt() == featureIndex)
-            return t + 1;
-    return -1;
+    const std::vector<int>& strokes = FeaturesModel->Strokes;
+    // The indices rise with the rows.
+    const auto it = std::lower_bound(strokes.begin(), strokes.end(), featureIndex);
+    return it != strokes.end() && *it == featureIndex ? int(it - strokes.begin()) + 1 : -1;
 }
 
 void TSketchLayerManageDlg::UpdateNavigationButtons()
@@ -427,7 +500,7 @@ void TSketchLayerManageDlg::UpdateFeatures(int32_t i)
             const int r = std::clamp(p, 1, n - 1);
             // The same row again: the selection must be seen to change.
             if (r == CurrentRow())
-                FeaturesListB->setCurrentCell(-1, -1);
+                FeaturesListB->selectionModel()->clearCurrentIndex();
             ActFeatureRow = 0;
             SelectRow(r);
         }

@@ -10,6 +10,8 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QTableView;
+class TSketchFeatureModel;
 
 class TSketchLayerManageDlg : public TOForm {
 public:
@@ -25,7 +27,10 @@ public:
     QPushButton* LastBtn;
     QPushButton* PreviousBtn;
     QFrame* NavigatePanel;
-    THintGrid* FeaturesListB;
+    // The stroke grid: its cells are made when they are drawn, so a refresh
+    // costs only the list of strokes.
+    QTableView* FeaturesListB;
+    TSketchFeatureModel* FeaturesModel;
     QLabel* NumberOfSketchFeaturesL;
     QFrame* FeaturesPanel;
     QLabel* SymbolTypeL;
@@ -54,6 +59,9 @@ public:
     bool FeaturesListBSelectCell(int row);
     void SelectFeatureByActRow(int row);
     int GetActFeatureIndex() const;
+    // The stroke index of row (1 …), -1 for none; the text of a cell.
+    int FeatureIndexOfRow(int row) const;
+    QString CellText(int row, int column) const;
     int GetRowByFeatureIndex(int featureIndex) const;
     void UpdateNavigationButtons();
     void FirstBtnClick();

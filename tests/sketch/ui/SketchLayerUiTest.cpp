@@ -3,7 +3,7 @@
 // picks.
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolBar>
 
 #include "document/Files.h"
@@ -60,8 +60,8 @@ protected:
     static std::vector<int> Indices(const TSketchLayerManageDlg& dlg)
     {
         std::vector<int> out;
-        for (int r = 0; r < dlg.FeaturesListB->rowCount(); ++r)
-            out.push_back(dlg.FeaturesListB->item(r, 1)->text().toInt());
+        for (int r = 1; r < dlg.RowCount(); ++r)
+            out.push_back(dlg.CellText(r, 1).toInt());
         return out;
     }
     TSketchHooks SavedHooks;
@@ -128,7 +128,7 @@ TEST_F(SketchLayerUi, ManagerListsTheVisibleStrokesAndFollowsChanges)
     EXPECT_EQ(dlg.CurrentRow(), 1);
     EXPECT_FALSE(dlg.PreviousBtn->isEnabled());
     // A row change the grid was not asked for is refused.
-    dlg.FeaturesListB->setCurrentCell(2, 2);
+    dlg.FeaturesListB->setCurrentIndex(dlg.FeaturesListB->model()->index(2, 2));
     EXPECT_EQ(dlg.ActFeatureRow, 1);
 
     // A new stroke adds a row and selects the last one.
