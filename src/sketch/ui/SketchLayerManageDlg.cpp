@@ -13,12 +13,15 @@
 #include <QLocale>
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "document/Selection.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "forms/DpiSys.h"
@@ -124,8 +127,9 @@ public:
     {
         if (!index.isValid())
             return {};
+        // The colour cell shows its colour only.
         if (role == Qt::DisplayRole)
-            return Text(index.row(), index.column());
+            return index.column() == 2 ? QVariant() : QVariant(Text(index.row(), index.column()));
         if (index.column() == 2 && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
             const TSketchFeature* f = Stroke(index.row());
             if (!f)
@@ -154,6 +158,21 @@ public:
     }
 };
 
+// The colour cell is filled with the stroke's colour, selected or not.
+class TSketchColorCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant fill = index.data(Qt::BackgroundRole);
+        if (index.column() != 2 || !fill.canConvert<QBrush>()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->fillRect(option.rect, fill.value<QBrush>());
+    }
+};
+
 TSketchLayerManageDlg::TSketchLayerManageDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
 {
     setObjectName(QStringLiteral("SketchLayerManageDlg"));
@@ -171,6 +190,7 @@ TSketchLayerManageDlg::TSketchLayerManageDlg(QWidget* parent) : TOForm(parent), 
     FeaturesListB->setObjectName(QStringLiteral("FeaturesListB"));
     FeaturesModel = new TSketchFeatureModel(FeaturesListB);
     FeaturesListB->setModel(FeaturesModel);
+    FeaturesListB->setItemDelegateForColumn(2, new TSketchColorCellDelegate(FeaturesListB));
     FeaturesListB->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     FeaturesListB->setWordWrap(false);
     FeaturesListB->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -325,6 +345,12 @@ bool TSketchLayerManageDlg::eventFilter(QObject* watched, QEvent* event)
             FeatureListStatus = 0;
         else if (event->type() == QEvent::MouseButtonRelease)
             FeatureListStatus = 1;
+    } else if (watched == FeaturesListB && event->type() == QEvent::Enter) {
+        if (QApplication::activeWindow() && FeaturesListB->isVisible() && !FeaturesListB->hasFocus())
+            FeaturesListB->setFocus();
+    } else if (watched == FeaturesListB && event->type() == QEvent::Leave) {
+        if (Selection::Hooks().FocusWorkWindow)
+            Selection::Hooks().FocusWorkWindow();
     } else if (watched == FeaturesListB && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Up || key == Qt::Key_Down) && RowCount() > 1)
