@@ -125,7 +125,7 @@ QString TSketchLayer::SaveAsImage(int32_t iFormat, bool bLoadAsBackgroundMap)
             try {
                 using namespace BackgroundMapOptions;
                 TSketchHooks& hooks = SketchHooks();
-                const bool dialogShown = hooks.BackgroundMapDialogShown && hooks.BackgroundMapDialogShown();
+                const bool dialogShown = BackgroundMapManagerVisibleHook && BackgroundMapManagerVisibleHook();
                 if (dialogShown && hooks.ShowBackgroundMapDialog)
                     hooks.ShowBackgroundMapDialog(false);
                 int former = -1;

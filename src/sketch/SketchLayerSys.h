@@ -35,8 +35,8 @@ struct TSketchHooks {
     std::function<int(int pixels)> ScaledPixelsByMonitor;
     // The Undo and Redo buttons follow the ring.
     std::function<void()> UpdateUndoRedoButtons;
-    // The background-map window is shown; hide or show it again.
-    std::function<bool()> BackgroundMapDialogShown;
+    // While the background-map manager is shown (BackgroundMapManagerVisibleHook)
+    // it is hidden for the image and shown again.
     std::function<void(bool show)> ShowBackgroundMapDialog;
     // The information that the image was loaded, with its box to stop it.
     std::function<void()> ImageLoadedInformation;
