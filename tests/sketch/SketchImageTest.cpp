@@ -91,6 +91,21 @@ TEST_F(SketchImageFile, TheImageLiesOverTheExtentAtItsPixelSizeAndSettingsComeBa
 TEST_F(SketchImageFile, ASecondImageOfTheMinuteTakesTheFirstOnesPlaceAndLook)
 {
     Stroke({{10 * Mm, 10 * Mm}, {14 * Mm, 12 * Mm}}, 30, 0x0000FF);
+    // A shown background-map manager is hidden for the image and shown again.
+    const auto savedVisible = BackgroundMapManagerVisibleHook;
+    const auto savedShow = SketchHooks().ShowBackgroundMapDialog;
+    struct TBack {
+        decltype(savedVisible)& Visible;
+        decltype(savedShow)& Show;
+        ~TBack()
+        {
+            BackgroundMapManagerVisibleHook = Visible;
+            SketchHooks().ShowBackgroundMapDialog = Show;
+        }
+    } back{savedVisible, savedShow};
+    std::vector<bool> shown;
+    BackgroundMapManagerVisibleHook = [] { return true; };
+    SketchHooks().ShowBackgroundMapDialog = [&shown](bool show) { shown.push_back(show); };
     TNumStringList& list = Kmd->Bm->BackgroundMapList;
     QString first, second;
     // Both images must fall in one minute; at its edge the pair is made again.
@@ -113,6 +128,8 @@ TEST_F(SketchImageFile, ASecondImageOfTheMinuteTakesTheFirstOnesPlaceAndLook)
         second = S().SaveAsImage(16, true);
     }
     ASSERT_EQ(first, second);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(std::vector<bool>(shown.begin(), shown.begin() + 2), (std::vector<bool>{false, true}));
     // Under the map added above it, where it was.
     EXPECT_EQ(BackgroundMapOptions::GetBackgroundMapListIndex(*Kmd, second), 1);
     const QString image = list.Strings(BackgroundMapOptions::GetBackgroundMapListIndex(*Kmd, second));
