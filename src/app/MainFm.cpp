@@ -154,6 +154,7 @@
 #include "app/MainFmParts.h"
 #include "app/ResizeToolbarIcons.h"
 #include "symbols/ui/ColorsDlg.h"
+#include "sketch/ui/SketchLayerManageDlg.h"
 
 using MainFmParts::Report;
 
@@ -209,6 +210,7 @@ TMainFm::~TMainFm() {
     UninstallScalesDlg();
     UninstallBackgroundMapManagerUi();
     UninstallWmsDlg();
+    UninstallSketchLayerUi();
     UninstallGpsOffsetDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
@@ -327,6 +329,7 @@ void TMainFm::InstallApplicationHooks() {
     OnlineUi::Install();
     InstallScalesDlg();
     InstallWmsDlg();
+    InstallSketchLayerUi();
     InstallOptimizeDlg();
     InstallPreferencesDlg(this);
     // The preferences' buttons that reach the main window's own units.

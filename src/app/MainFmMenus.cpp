@@ -177,7 +177,9 @@ void TMainFm::ConnectHandlers() {
         };
     }
     for (const auto& [n, a] : Buttons) {
+        // The sketch toolbar's paint boxes handle their own clicks.
         if (Handlers.count(n) || a->isSeparator() || n.endsWith(QLatin1Char('L')) || n == QLatin1String("DraftSliderB") ||
+            a->property("PaintBox").toBool() ||
             (n.startsWith(QLatin1String("Num")) && n.endsWith(QLatin1Char('B'))))
             continue;
         // A button shares its menu item's command.

@@ -49,6 +49,7 @@
 #include "tools/DrNumeric.h"
 #include "tools/MarkPens.h"
 #include "sketch/SketchLayer.h"
+#include "sketch/ui/SketchToolbarBoxes.h"
 #include "window/DraftSlider.h"
 #include "window/Work.h"
 #include "app/MainFmParts.h"
@@ -218,6 +219,14 @@ void TMainFm::BuildToolbars() {
                 QAction* sep = bar->addSeparator();
                 sep->setObjectName(n);
                 Buttons[n] = sep;
+                continue;
+            }
+            if (TSketchPaintBox* box = SketchToolbarBoxes::Create(n, bar)) {
+                box->setObjectName(n);
+                QAction* a = bar->addWidget(box);
+                a->setObjectName(n);
+                a->setProperty("PaintBox", true);
+                Buttons[n] = a;
                 continue;
             }
             if (n == QLatin1String("DraftSliderB")) {

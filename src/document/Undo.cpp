@@ -1157,6 +1157,19 @@ void ApplyStep(TKmd& kmd, TUndo& u, bool undo)
         code = u_Delete;
     }
     const uint64_t end = UndoFile.Size();
+    // A sketch step that names its layer (an import fills several) works in
+    // that layer; the others work in the current one.
+    struct TSketchLayerScope {
+        TSketchLayer* S = nullptr;
+        int32_t Keep = 0;
+        ~TSketchLayerScope() { if (S) S->SetLayer(Keep); }
+    } layerScope;
+    if ((code == u_SketchAppend || code == u_SketchSave) && u.xMove > 0)
+        if (TSketchLayer* s = SketchOf(&kmd); s && size_t(u.xMove) <= s->SketchLayers.size()) {
+            layerScope.S = s;
+            layerScope.Keep = s->currentLayerId;
+            s->SetLayer(u.xMove);
+        }
     switch (code) {
     case u_Append: ApplyAppend(kmd, u, undo); break;
     case u_Save: ObjectSwap(kmd, u, undo); break;

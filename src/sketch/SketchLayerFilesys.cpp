@@ -184,6 +184,7 @@ bool TSketchFile::CheckWriteFilePosition(TSketchFileIo& file, uint32_t position,
 
 bool TSketchFile::LoadFromFile(TSketchFileIo& file)
 {
+    LoadFailed = false;
     try {
         SketchHeader.Reset();
         const uint32_t p = o->FileHeader.SketchLayerHeaderPosition;
@@ -200,6 +201,7 @@ bool TSketchFile::LoadFromFile(TSketchFileIo& file)
         layer.InitializeLayers();
         return LoadFromFileV1(file);
     } catch (const std::exception& e) {
+        LoadFailed = true;
         InternalErrorMessage(QStringLiteral("TSketchFile.LoadFromFile"), What(e));
         return false;
     }
@@ -243,6 +245,7 @@ bool TSketchFile::LoadFromFileV1(TSketchFileIo& file)
                 try {
                     Read(file, b, &fb, SketchFeatureBlockSize);
                 } catch (const EReadError& e) {
+                    LoadFailed = true;
                     InternalErrorMessage(QStringLiteral("TSketchFile.LoadFromFile"), What(e));
                     return false;
                 }
@@ -289,6 +292,7 @@ bool TSketchFile::LoadFromFileV1(TSketchFileIo& file)
                     if (head.nPoints > 0)
                         Read(file, entry.Position + SketchFeatureHeadSize, f.sketchpoints.data(), head.nPoints * 8);
                 } catch (const std::exception& e) {
+                    LoadFailed = true;
                     InternalErrorMessage(QStringLiteral("TSketchFile.LoadFromFileV1 - Read Features"), What(e));
                     return false;
                 }

@@ -68,6 +68,8 @@ public:
     bool isSketchBlockCurrent = false;
     // The layer (0-based) the append cache was filled for.
     int32_t CacheLayerIndex = -1;
+    // The last load broke off at a fault of the file (reported).
+    bool LoadFailed = false;
 
     // Reads the header and, for version 1, every layer and stroke.
     bool LoadFromFile(TSketchFileIo& file);

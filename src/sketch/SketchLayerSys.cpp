@@ -419,10 +419,6 @@ void TSketchLayer::AppendFeature(const TSketchFeature& feature)
     AppendFeature();
 }
 
-// Turning strokes into map objects by their shape is built with the shape
-// recognition; while detection by pattern is off there is nothing to do.
-void TSketchLayer::SketchLayerToZelkObj() {}
-
 // ---- queries
 
 bool TSketchLayer::IsFirstPoint(int32_t iLayer, int32_t iFeature, int32_t iPoint) const
@@ -470,22 +466,6 @@ bool TSketchLayer::GetCurrentLayerExtent(LRect& rect)
     return found;
 }
 
-template <class F>
-void TSketchLayer::ForEachLayerAsCurrent(F&& f)
-{
-    const int32_t keep = currentLayerId;
-    try {
-        for (size_t i = 0; i < SketchLayers.size(); ++i) {
-            currentLayerId = int32_t(i) + 1;
-            if (!f(int32_t(i)))
-                break;
-        }
-    } catch (...) {
-        currentLayerId = keep;
-        throw;
-    }
-    currentLayerId = keep;
-}
 
 void TSketchLayer::GetExtent(LRect& extent, const LRect& start)
 {

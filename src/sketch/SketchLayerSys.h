@@ -33,6 +33,13 @@ struct TSketchHooks {
     std::function<void()> ManagerUpdateData;
     // Pixels at 96 DPI to pixels of the main window's monitor.
     std::function<int(int pixels)> ScaledPixelsByMonitor;
+    // The Undo and Redo buttons follow the ring.
+    std::function<void()> UpdateUndoRedoButtons;
+    // While the background-map manager is shown (BackgroundMapManagerVisibleHook)
+    // it is hidden for the image and shown again.
+    std::function<void(bool show)> ShowBackgroundMapDialog;
+    // The information that the image was loaded, with its box to stop it.
+    std::function<void()> ImageLoadedInformation;
 };
 TSketchHooks& SketchHooks();
 
@@ -100,6 +107,30 @@ public:
     // detection by pattern is off.
     void SketchLayerToZelkObj();
 
+    // Strokes into map objects (iLayer, iFeature 0-based). iSym is a stored
+    // symbol number, or -3 for an image object filed in import layer
+    // sLayerName.
+    bool CheckSymbolTypeCompatibility(int32_t iLayer, int32_t iFeature, int32_t iSymNum, bool showMessage);
+    QString GetCompatibleSymbolTypes(int32_t iLayer, int32_t iFeature);
+    void SketchToSymbolizedObject(int32_t iLayer, int32_t iFeature, int32_t iSymNum);
+    void SketchToZelkObj(int32_t iLayer, int32_t iFeature, int32_t iSym, const QString& sLayerName);
+    void SketchToZelkObjByPattern(int32_t iLayer, int32_t iFeature);
+    void AllSketchFeaturesToZelkObjects();
+
+    // The strokes of another map file into this sketch (the user picks the
+    // file when sFilename is empty); one undo action. False when nothing
+    // was imported.
+    bool ImportFromFile(const QString& sFilename);
+    // One source layer's strokes into the current layer, newer copies of
+    // present strokes replacing them in place.
+    void CopyFeaturesFrom(const TSketchFeatureList& srcFeaturesList);
+    bool IsExistingFeature(const TSketchFeature& tmpSketchFeature, uint32_t& iLayer, uint32_t& iFeature);
+
+    // The shown strokes as a georeferenced image beside the map file (16 PNG,
+    // 5 TIFF), put into the background-map list when asked; the file written,
+    // empty when none.
+    QString SaveAsImage(int32_t iFormat, bool bLoadAsBackgroundMap);
+
     // Queries.
     bool IsFirstPoint(int32_t iLayer, int32_t iFeature, int32_t iPoint) const;
     bool GetFeatureExtent(int32_t iFeature, LRect& rcFeature);
@@ -140,6 +171,28 @@ private:
     template <class F>
     void ForEachLayerAsCurrent(F&& f);
 };
+
+template <class F>
+inline void TSketchLayer::ForEachLayerAsCurrent(F&& f)
+{
+    const int32_t keep = currentLayerId;
+    try {
+        for (size_t i = 0; i < SketchLayers.size(); ++i) {
+            currentLayerId = int32_t(i) + 1;
+            if (!f(int32_t(i)))
+                break;
+        }
+    } catch (...) {
+        currentLayerId = keep;
+        throw;
+    }
+    currentLayerId = keep;
+}
+
+namespace SketchImage {
+// The image's pixel size in millimetres for an extent of w × h millimetres.
+double PixelSize(double w, double h);
+}
 
 // Stroke point helpers of the eraser.
 namespace SketchLayerSys {

@@ -12,6 +12,7 @@
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/Undo.h"
+#include "languages/Strings.h"
 #include "sketch/SketchLayerSys.h"
 #include "support/TestSupport.h"
 
@@ -38,6 +39,34 @@ private:
             Lines() << text;
     }
     QtMessageHandler Previous = nullptr;
+};
+
+// The advice texts of the symbol-type check, given their English wording
+// while it lives (the test programs load no language).
+class TAdviceTexts {
+public:
+    TAdviceTexts()
+    {
+        const std::pair<QString*, const char*> texts[] = {
+            {&s_IncompatibleSymbolTypeSelected, "Incompatible symbol type selected"},
+            {&s_SelectPointSymbol, "Select point symbol"},
+            {&s_SelectLineSymbol, "Select line symbol"},
+            {&s_SelectPointOrLineSymbol, "Select point or line symbol"},
+            {&s_SelectLineOrAreaSymbol, "Select line or area symbol"},
+            {&s_SelectPointLineOrAreaSymbol, "Select point line or area symbol"}};
+        for (const auto& [text, english] : texts) {
+            Kept.emplace_back(text, *text);
+            *text = QString::fromLatin1(english);
+        }
+    }
+    ~TAdviceTexts()
+    {
+        for (const auto& [text, old] : Kept)
+            *text = old;
+    }
+
+private:
+    std::vector<std::pair<QString*, QString>> Kept;
 };
 
 class TSketchMap : public ::testing::Test {
