@@ -142,7 +142,9 @@
 #include "render/GraphSys.h"
 #include "symbols/SymbolSys.h"
 #include "tools/MarkPens.h"
+#include "forms/MessageDialogs.h"
 #include "sketch/SketchLayer.h"
+#include "sketch/SketchLayerSys.h"
 #include "tools/Snapping.h"
 #include "tools/WrText.h"
 #include "window/ViewBookmarkDlg.h"
@@ -211,6 +213,7 @@ TMainFm::~TMainFm() {
     UninstallBackgroundMapManagerUi();
     UninstallWmsDlg();
     UninstallSketchLayerUi();
+    SketchHooks().ShowBackgroundMapDialog = nullptr;
     UninstallGpsOffsetDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
@@ -330,6 +333,11 @@ void TMainFm::InstallApplicationHooks() {
     InstallScalesDlg();
     InstallWmsDlg();
     InstallSketchLayerUi();
+    // The sketch image is made with the background-map manager out of the way.
+    SketchHooks().ShowBackgroundMapDialog = [](bool show) {
+        if (auto* manager = MessageDialogs::Existing<TBackgroundMapOptionsDlg>())
+            manager->setVisible(show);
+    };
     InstallOptimizeDlg();
     InstallPreferencesDlg(this);
     // The preferences' buttons that reach the main window's own units.

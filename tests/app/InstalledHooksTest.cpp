@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "shell/Commands.h"
+#include "sketch/SketchLayerSys.h"
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "background/ui/BackgroundMapOptionsDlg.h"
@@ -506,6 +507,12 @@ TEST_F(InstalledHooks, TheBackgroundMapManagerAndAdjustmentAreTheMenus)
     EXPECT_TRUE(BackgroundMapManagerVisibleHook());
     EXPECT_EQ(manager->Manager.Cells.size(), 1u);
     EXPECT_TRUE(NonModalForms::IsOneNonModalFormsVisible());
+    // The sketch image steps the manager aside and brings it back.
+    ASSERT_TRUE(SketchHooks().ShowBackgroundMapDialog);
+    SketchHooks().ShowBackgroundMapDialog(false);
+    EXPECT_FALSE(BackgroundMapManagerVisibleHook());
+    SketchHooks().ShowBackgroundMapDialog(true);
+    EXPECT_TRUE(BackgroundMapManagerVisibleHook());
     Fm->Handler(QStringLiteral("BackgroundMapManage"))();
     EXPECT_FALSE(BackgroundMapManagerVisibleHook());
     EXPECT_TRUE(BackgroundMapOptions::Hooks().KmdGeoref);
