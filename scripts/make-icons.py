@@ -321,10 +321,6 @@ T["SketchSaveAsImageAndLoadAsBackgroundMapBtn"] = [R(3.25, 3.25, 13.5, 11, 1), P
 T["SketchAutoDetectByPatternBtn"] = [L(3.5, 20.5, 14, 10), P("M17 2.5v4M15 4.5h4", c=ACCENT, w=1.25),
                                      P("M20.5 9v3M19 10.5h3", c=ACCENT, w=1.25), P("M11 3v3M9.5 4.5h3", c=ACCENT, w=1.25),
                                      R(13, 8, 3, 3, c=ACCENT, extra=' transform="rotate(45 14.5 9.5)"')]
-T["SketchColorB"] = [P("M12 3a9 9 0 1 0 0 18c1.5 0 2-1 1.5-2s0-2.5 1.5-2.5h2.5a3.5 3.5 0 0 0 3.5-3.5c0-5.5-4-10-9-10z"),
-                     dot(7.5, 11, RED, 1.5), dot(10, 7, ACCENT, 1.5), dot(15, 7.5, GREEN, 1.5), dot(7.5, 15.5, COURSE, 1.5)]
-T["SketchCurrentColorB"] = [R(4.25, 4.25, 15.5, 15.5, 2, c=INK, fill=ACCENT)]
-T["SketchPenWidthB"] = [L(4, 5, 20, 5, w=1), L(4, 10.5, 20, 10.5, w=2), L(4, 17, 20, 17, w=3.5)]
 
 # ---------------------------------------------------------------- menu
 # Pictures of menu items that share no tool button; the others show their button's.
