@@ -1,5 +1,6 @@
 #include "terrain/DemImport.h"
 
+#include <algorithm>
 #include <exception>
 #include <QFileInfo>
 
@@ -14,9 +15,26 @@ void ClearLasClassification(TLasClassification& c) { c = TLasClassification{}; }
 
 void TDemAsciiData::Add(const TPointRecord& p)
 {
-    if (iImportedPoints >= PointRecord.size())
-        PointRecord.resize(PointRecord.size() + 1048576);
+    if (iImportedPoints >= PointRecord.size()) {
+        const size_t step = 1048576;
+        const size_t room = PointRecord.capacity() - PointRecord.size();
+        PointRecord.resize(PointRecord.size() + (room > 0 ? std::min(room, step) : step));
+    }
     PointRecord[iImportedPoints++] = p;
+}
+
+void TDemAsciiData::Reserve(size_t more)
+{
+    const size_t wanted = size_t(iImportedPoints) + more;
+    if (wanted > PointRecord.capacity())
+        PointRecord.reserve(wanted);
+}
+
+void TDemAsciiData::Trim()
+{
+    PointRecord.resize(iImportedPoints);
+    if (PointRecord.capacity() - PointRecord.size() > PointRecord.size() / 8 + 4096)
+        PointRecord.shrink_to_fit();
 }
 
 TDemAsciiData& DtmAsciiData()

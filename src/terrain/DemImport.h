@@ -62,10 +62,15 @@ struct TDemAsciiData {
     QStringList FileList;
     std::vector<TPointRecord> PointRecord;   // the first iImportedPoints are valid
 
-    // Appends, growing the capacity by 1,048,576 points at a time.
+    // Appends; the array grows by 1,048,576 points at a time inside what was
+    // reserved, beyond it as the vector grows.
     void Add(const TPointRecord& p);
-    // Cuts the array to the points read.
-    void Trim() { PointRecord.resize(iImportedPoints); PointRecord.shrink_to_fit(); }
+    // Room for more points beside those read, so a reader that knows about
+    // how many a file holds moves no array while it reads.
+    void Reserve(size_t more);
+    // Cuts the array to the points read; the memory is given back only when
+    // much of it is unused (giving it back copies the array).
+    void Trim();
 };
 TDemAsciiData& DtmAsciiData();
 TDemAsciiData& DsmAsciiData();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include <QFile>
+#include <QFileInfo>
 
 #include "coords/CooTransformation.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -264,6 +265,8 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
         std::vector<QByteArrayView> fields;
         uint32_t invalid = 0;
         QString firstInvalid;
+        const qint64 fileSize = QFileInfo(fileName).size();
+        bool reserved = false;
         while (!reader.isEndOfFile()) {
             if (!reader.GetNextBlock(lines)) {
                 // A block that cannot be read ends the file as a failure: the
@@ -272,6 +275,17 @@ bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TR
                                      QStringLiteral("The file could not be read to its end: ") + fileName);
                 data.Trim();
                 return false;
+            }
+            if (!reserved && lines.count() > 0) {
+                // The first block's mean line length tells about how many
+                // points the file holds.
+                reserved = true;
+                qint64 bytes = 0;
+                for (qsizetype i = 0; i < lines.count(); ++i)
+                    bytes += lines.bytes(i).size() + 1;
+                // A point needs a line of seven characters at least.
+                const double perLine = std::max(8.0, double(bytes) / double(lines.count()));
+                data.Reserve(size_t(double(fileSize) / perLine * 1.02) + 1024);
             }
             bool geographic = false;
             for (qsizetype i = 0; i < lines.count(); ++i) {

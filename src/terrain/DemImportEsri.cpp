@@ -1,5 +1,7 @@
 #include "terrain/DemImportEsri.h"
 
+#include <QFileInfo>
+
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -135,6 +137,8 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                     if (zonePrefix)
                         x0 -= (x0 / 100000000) * 100000000;
                     total = uint64_t(h.Cols) * h.Rows;
+                    // No more points than the grid has cells or the file has numbers.
+                    data.Reserve(size_t(std::min<uint64_t>(total, uint64_t(QFileInfo(fileName).size()) / 2 + 1)));
                 }
                 const char* p = line.data();
                 const char* end = p + line.size();

@@ -1,6 +1,7 @@
 #include "terrain/DemImportRawData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 
@@ -16,8 +17,9 @@
 void TRawDataGrid::Clear()
 {
     RowCount = ColumnCount = 0;
+    Data = nullptr;
     Start = {};
-    Points = {};
+    Order = {};
 }
 
 void TRawDataGrid::Bin(const TDem& dem, const TDemAsciiData& data)
@@ -25,30 +27,32 @@ void TRawDataGrid::Bin(const TDem& dem, const TDemAsciiData& data)
     Clear();
     RowCount = dem.Rows();
     ColumnCount = dem.Columns();
+    Data = &data;
     const size_t cells = size_t(RowCount) * size_t(ColumnCount);
     Start.assign(cells + 1, 0);
-    std::vector<uint32_t> cellOf(data.iImportedPoints, UINT32_MAX);
+    // Counting sort in two passes over the points: counts per cell, then
+    // each point's number at its cell's next place. The cell is worked out
+    // twice instead of being kept for every point.
     for (uint32_t i = 0; i < data.iImportedPoints; ++i) {
         const TPointRecord& p = data.PointRecord[i];
         int32_t r, c;
-        if (DemImportRawData::CellOf(dem, p.x, p.y, r, c)) {
-            cellOf[i] = uint32_t(Index(r, c));
+        if (DemImportRawData::CellOf(dem, p.x, p.y, r, c))
             ++Start[Index(r, c) + 1];
-        }
     }
     for (size_t k = 1; k <= cells; ++k)
         Start[k] += Start[k - 1];
-    Points.resize(size_t(Start[cells]));
-    std::vector<uint64_t> next(Start.begin(), Start.end() - 1);
+    Order.resize(size_t(Start[cells]));
+    // Each cell's start serves as its running place; once all are placed it
+    // is the next cell's start, and one shift puts the starts back.
     for (uint32_t i = 0; i < data.iImportedPoints; ++i) {
-        if (cellOf[i] == UINT32_MAX)
-            continue;
         const TPointRecord& p = data.PointRecord[i];
-        TRawDataPoint& q = Points[size_t(next[cellOf[i]]++)];
-        q.Easting100 = p.x;
-        q.Northing100 = p.y;
-        q.iHeight100 = uint32_t(std::max(p.z, 0));
+        int32_t r, c;
+        if (DemImportRawData::CellOf(dem, p.x, p.y, r, c))
+            Order[size_t(Start[Index(r, c)]++)] = i;
     }
+    for (size_t k = cells; k > 0; --k)
+        Start[k] = Start[k - 1];
+    Start[0] = 0;
 }
 
 TRawDataGrid& RawDataGrid()
@@ -98,26 +102,28 @@ bool InterpolateRawDataByIdw(TDem& dem, const TRawDataGrid& grid)
                 for (const auto& rc : cells) {
                     if (rc[0] < 0 || rc[1] < 0 || rc[0] >= grid.Rows() || rc[1] >= grid.Columns())
                         continue;
-                    const TRawDataPoint* p = grid.Begin(rc[0], rc[1]);
-                    const TRawDataPoint* end = grid.End(rc[0], rc[1]);
-                    if (p == end)
+                    const uint32_t* k = grid.Begin(rc[0], rc[1]);
+                    const uint32_t* end = grid.End(rc[0], rc[1]);
+                    if (k == end)
                         continue;
                     const bool own = rc[0] == r && rc[1] == c;
                     double sumW = 0, sumWh = 0;
-                    const double n = double(end - p);
-                    for (; p != end; ++p) {
-                        const double dx = double(east - p->Easting100) / a, dy = double(north - p->Northing100) / a;
+                    const double n = double(end - k);
+                    for (; k != end; ++k) {
+                        const TPointRecord& p = grid.Point(*k);
+                        const uint32_t height = uint32_t(std::max(p.z, 0));
+                        const double dx = double(east - p.x) / a, dy = double(north - p.y) / a;
                         const int64_t distance1000 = Calc::RoundEven(10 * std::sqrt(dx * dx + dy * dy));
                         if (distance1000 == 0) {
                             if (own) {
                                 onNode = true;
-                                nodeHeight = p->iHeight100;
+                                nodeHeight = height;
                             }
                             continue;
                         }
                         const double w = double(cell) * 100.0 / double(distance1000);
                         sumW += w;
-                        sumWh += w * p->iHeight100;
+                        sumWh += w * height;
                     }
                     if (sumW <= 0)
                         continue;
@@ -151,8 +157,16 @@ bool FillGapsByIdw(TDem& dem, bool srtm)
 {
     const int32_t rows = dem.Rows(), cols = dem.Columns();
     const int32_t radius = GapSearchRadius(dem.Header.Cellsize100, srtm);
-    const std::vector<uint32_t> copy(dem.Heights.begin(), dem.Heights.end());
-    const auto at = [&](int32_t r, int32_t c) { return copy[size_t(r) * size_t(cols) + size_t(c)]; };
+    // The pass reads the heights as they were before it: a value it fills is
+    // written with the top bit set, read as no height, and the marks are
+    // cleared at the end. Heights in centimetres never reach that bit, and
+    // the grid needs no copy.
+    constexpr uint32_t FilledMark = 0x80000000u;
+    uint32_t* heights = dem.Heights.data();
+    const auto at = [heights, cols](int32_t r, int32_t c) {
+        const uint32_t h = std::atomic_ref<uint32_t>(heights[size_t(r) * size_t(cols) + size_t(c)]).load(std::memory_order_relaxed);
+        return (h & FilledMark) ? 0u : h;
+    };
     // Quadrants: row and column directions, and which axis each owns.
     struct TQuadrant {
         int32_t dr, dc;
@@ -213,12 +227,17 @@ bool FillGapsByIdw(TDem& dem, bool srtm)
                 }
                 if ((positive == 4 || aboveOne) && sumW > 0) {
                     const int64_t value = Calc::RoundEven(100.0 * sumH / sumW);
-                    dem.At(r, s) = uint32_t(std::clamp<int64_t>(Calc::RoundEven(value / 10.0) * 10, 0, UINT32_MAX));
+                    const auto filled = uint32_t(std::clamp<int64_t>(Calc::RoundEven(value / 10.0) * 10, 0, FilledMark - 1));
+                    if (filled != 0)
+                        std::atomic_ref<uint32_t>(heights[size_t(r) * size_t(cols) + size_t(s)])
+                            .store(filled | FilledMark, std::memory_order_relaxed);
                 }
             }
             ++rowsDone;
         }
     });
+    for (size_t k = 0, n = dem.Heights.size(); k < n; ++k)
+        heights[k] &= ~FilledMark;
     LongWork::ClearHintOnStatusBar();
     return !aborted;
 }

@@ -12,32 +12,29 @@
 
 class TDem;
 
-struct TRawDataPoint {
-    int32_t Easting100 = 0;
-    int32_t Northing100 = 0;
-    uint32_t iHeight100 = 0;
-    uint16_t Intensity = 0;
-    uint8_t Classification = 0;
-};
-
 // The points of every cell, cell after cell (row-major), each cell's points in
-// the order they were binned: one array sorted by counting, no list per cell.
+// the order they were binned: one array of point numbers sorted by counting,
+// not a list per cell and no copy of the points.
 class TRawDataGrid {
 public:
     void Clear();
-    // Sizes the grid to the model and sorts the points into its cells.
+    // Sizes the grid to the model and sorts the points into its cells; data
+    // must outlive the grid's use.
     void Bin(const TDem& dem, const TDemAsciiData& data);
     int32_t Rows() const { return RowCount; }
     int32_t Columns() const { return ColumnCount; }
-    bool Empty(int32_t row, int32_t col) const { return Begin(row, col) == End(row, col); }
-    const TRawDataPoint* Begin(int32_t row, int32_t col) const { return Points.data() + Start[Index(row, col)]; }
-    const TRawDataPoint* End(int32_t row, int32_t col) const { return Points.data() + Start[Index(row, col) + 1]; }
+    bool Empty(int32_t row, int32_t col) const { return Start[Index(row, col)] == Start[Index(row, col) + 1]; }
+    // The numbers of a cell's points in the list binned.
+    const uint32_t* Begin(int32_t row, int32_t col) const { return Order.data() + Start[Index(row, col)]; }
+    const uint32_t* End(int32_t row, int32_t col) const { return Order.data() + Start[Index(row, col) + 1]; }
+    const TPointRecord& Point(uint32_t number) const { return Data->PointRecord[number]; }
 
 private:
     size_t Index(int32_t row, int32_t col) const { return size_t(row) * size_t(ColumnCount) + size_t(col); }
     int32_t RowCount = 0, ColumnCount = 0;
-    std::vector<uint64_t> Start;   // cells + 1 offsets
-    std::vector<TRawDataPoint> Points;
+    const TDemAsciiData* Data = nullptr;
+    std::vector<uint32_t> Start;   // cells + 1 offsets into Order
+    std::vector<uint32_t> Order;
 };
 TRawDataGrid& RawDataGrid();
 
