@@ -16,6 +16,7 @@
 #include "geometry/GeoBuffers.h"
 #include "platform/PlatformDC.h"
 #include "render/GraphSysVector.h"
+#include "render/RasterBuffers.h"
 #include "render/RenderWorkers.h"
 
 // The settings unit's values.
@@ -45,7 +46,7 @@ thread_local TDPoly& PathPoints = PathPoly;
 thread_local int32_t& PathCount = nPathPoly;
 thread_local std::vector<QPoint> DevicePoints(4096);
 thread_local constinit int32_t DeviceCount = 0;
-thread_local TDPoly FlatPoints(32768);
+thread_local TDPoly FlatPoints(GeoBuffers::InitialPoints);
 thread_local constinit int32_t FlatCount = 0;
 
 int32_t& ScreenGamma = ::ScreenGamma;
@@ -61,11 +62,11 @@ namespace {
 TVectorOutput& FileOutput() { return VectorOutput ? *VectorOutput : VectorFileDevices(); }
 }
 
-thread_local std::vector<int64_t> SymElementBuffer(SymElementBufferUnits);
+thread_local std::vector<int64_t> SymElementBuffer;   // grows as elements come, up to SymElementBufferUnits
 thread_local constinit int32_t SymElementCount = 0;
 thread_local constinit int32_t DrawPathCount = 0;
 thread_local constinit int32_t SymbolElementCount = 0;
-thread_local TZelkObject NewObject;
+thread_local TZelkObject NewObject{TZelkObject::TGrowOnDemand{256}};
 std::function<bool(TZelkObject& object)> AppendObjectHook;
 int32_t (*PreviewLineWidthHook)(bool fromObject) = nullptr;
 
@@ -79,7 +80,7 @@ thread_local bool PenCreated = false;
 thread_local int32_t BrushColor = 0;
 thread_local bool BrushCreated = false;
 
-thread_local TDPoly PiecePoly(32768);
+thread_local TDPoly PiecePoly(GeoBuffers::InitialPoints);
 
 constexpr int32_t Mask = CoordinateMask;
 
@@ -144,11 +145,47 @@ void AppendDevicePoint(std::vector<QPoint>& device, int32_t x, int32_t y) {
 
 void AppendDevicePoint(int32_t x, int32_t y) { AppendDevicePoint(DevicePoints, x, y); }
 
+// ---- A band's rows ----
+// A band of a parallel drawing owns some rows of the raster; drawing that
+// cannot reach them (a dash, a hatch line, a piece of an area elsewhere in
+// the object) is dropped before it is converted and stroked. Outside a band
+// nothing is dropped.
+
+// Pixels left for rounding between the map and the device rows.
+constexpr int64_t BandRowSlack = 3;
+
+// The device rows y1..y2, grown by reach pixels, miss the band's rows.
+bool RowsMissBand(int64_t y1, int64_t y2, int64_t reach) {
+    const TRasterRows rows = BandRows;
+    return y2 + reach + BandRowSlack < rows.First || y1 - reach - BandRowSlack >= rows.End;
+}
+
+// The points (control points too: a curve stays within their rows), grown by
+// reach pixels, miss the band's rows.
+bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
+    if (n < 1 || !InRasterBand())
+        return false;
+    const TScreenTransform toScreen;
+    const TPoint* points = poly.data();
+    int32_t y1 = toScreen(points[0]).y(), y2 = y1;
+    for (int32_t i = 1; i < n; ++i) {
+        const int32_t y = toScreen(points[i]).y();
+        y1 = std::min(y1, y);
+        y2 = std::max(y2, y);
+    }
+    return RowsMissBand(y1, y2, reach);
+}
+
 // The dot or circle square reaching d map units from the first path point meets the view.
 bool SquareMeetsView(int64_t d) {
     const TPoint p = PathPoints[0];
     const int64_t x = p.x & Mask, y = p.y & Mask;
-    return x + d >= ViewRect.x1 && x - d <= ViewRect.x2 && y + d >= ViewRect.y1 && y - d <= ViewRect.y2;
+    if (!(x + d >= ViewRect.x1 && x - d <= ViewRect.x2 && y + d >= ViewRect.y1 && y - d <= ViewRect.y2))
+        return false;
+    if (!InRasterBand())
+        return true;
+    const int64_t py = Zelk2ScreenPoint(p).y();
+    return !RowsMissBand(py, py, int64_t(std::ceil(std::fabs(ZoomY) * double(d))));
 }
 
 void CloseDeviceRing() {
@@ -160,8 +197,12 @@ void CloseDeviceRing() {
 
 bool RecordSymElement(int16_t type, int16_t flags, int16_t width, int16_t diameter, const TPoint* points,
                       int32_t n) {
-    if (SymElementCount + n + 2 > SymElementBufferUnits)
+    if (n < 0 || SymElementCount + n + 2 > SymElementBufferUnits)
         return false;
+    std::vector<int64_t>& buffer = SymElementBuffer;
+    if (buffer.size() < size_t(SymElementCount + n + 2))
+        buffer.resize(std::min<size_t>(std::max<size_t>(size_t(SymElementCount + n + 2), 2 * buffer.size()),
+                                       SymElementBufferUnits));
     TSymElt head{};
     head.stType = type;
     head.stFlags = uint16_t(flags);
@@ -198,8 +239,8 @@ void AppendNewObject(uint8_t otp, const TDPoly& poly, int32_t n, int16_t width, 
     o.Col = OutputDevice == odGraphicObjects ? ActColor : CmykAsInt(CurColor);
     o.LineWidth = width;
     o.DiamFlags = style;
-    if (o.Poly.size() < size_t(n))
-        o.Poly.resize(size_t(n));
+    if (o.Poly.size() < size_t(std::max(n, 0)) + 32)
+        o.Poly.resize(std::max(size_t(std::max(n, 0)) + 32, 2 * o.Poly.size()));
     std::copy(poly.begin(), poly.begin() + n, o.Poly.begin());
     o.nItem = uint32_t(n);
     if (AppendObjectHook) {
@@ -347,6 +388,19 @@ void StrokeOnGdi(int32_t w, int32_t style) {
 void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style);
 
 } // namespace
+
+bool BandMapRect(LRect& r) {
+    if (!InRasterBand())
+        return false;
+    const TRasterRows rows = BandRows;
+    const int64_t top = int64_t(rows.First) - BandRowSlack - 1;
+    const int64_t bottom = std::min<int64_t>(rows.End, INT32_MAX / 2) + BandRowSlack + 1;
+    const TPoint a = Screen2Zelk(QPoint(0, int32_t(top))), b = Screen2Zelk(QPoint(0, int32_t(bottom)));
+    r = ViewRect;
+    r.y1 = std::max(r.y1, std::min(a.y, b.y));
+    r.y2 = std::min(r.y2, std::max(a.y, b.y));
+    return true;
+}
 
 // ---- Colour ----
 
@@ -756,6 +810,9 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
     }
     const int32_t tolerance = std::max(std::min(w / 2, 50), MinFlattenTolerance);
     if (IsGdiDevice(OutputDevice)) {
+        // Mitred joins reach five widths from their corner.
+        if (PointsMissBand(poly, n, 6 * int64_t(w) + 2))
+            return;
         PathToDevice(poly, n, tolerance, false);
         if (DeviceCount < 2)
             return;
@@ -856,6 +913,8 @@ bool FillRing(TDPoly& poly, int32_t n) {
         return FileOutput().FillRing(poly, n);
     if (!IsGdiDevice(OutputDevice) || !OutputDC)
         return true;
+    if (PointsMissBand(poly, n, 2))
+        return true;
     if (n > 128)
         return false;
     for (int32_t i = 1; i < n; ++i)
@@ -919,6 +978,8 @@ void FillPath(bool hatchAllowed) { FillPoly(PathPoints, PathCount, hatchAllowed)
 
 int32_t ClipToPath() {
     if (PathCount < 3)
+        return 2;
+    if (IsGdiDevice(OutputDevice) && OutputDC && PointsMissBand(PathPoints, PathCount, 2))
         return 2;
     if (PathCount > 64)
         return 0;

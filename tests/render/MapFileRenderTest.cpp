@@ -164,6 +164,20 @@ std::vector<TSymbolDef> SymbolDefs() {
     CheckSymbol(many);
     std::vector<int16_t> manyColours = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2};
     defs.push_back({many, {}, manyColours});
+
+    // A turned structure in offset rows whose elements are shifted at random.
+    PBaseSym shifted = SymTest::Make(SymTest::AreaSymbol(111000, {{seDot, 5, 0, 50, {{0, 0}}},
+                                                                 {seCircle, 9, 12, 90, {{120, 40}}}}));
+    auto* ss = static_cast<TAreaSym*>(shifted);
+    ss->StructMode = 2;
+    ss->StructWidth = 400;
+    ss->StructHeight = 350;
+    ss->StructAngle = 250;
+    ss->StructIrregularVarX = 60;
+    ss->StructIrregularVarY = 45;
+    ss->StructIrregularMinDist = 20;
+    CheckSymbol(shifted);
+    defs.push_back({shifted, {}, {9, 5}});
     return defs;
 }
 
@@ -544,29 +558,42 @@ TEST_F(MapFileRender, ZoomedViewsOnEveryThreadCountDrawTheBytesOfOneThread) {
     tiled.SpotColors = Memory.SpotColors;
     tiled.PrecisionZelk10Value = true;
     tiled.Symbols = Memory.Symbols;
+    // A turned area of the shifted structure across two tiles' rows and
+    // several bands at every zoom (only in this map).
+    TZelkObject turned = Object(111000, otArea, {MapFileRenderAt(3, 3), MapFileRenderAt(50, 8), MapFileRenderAt(77, 120),
+                                                 MapFileRenderAt(20, 100), MapFileRenderAt(3, 3)});
+    turned.Ang = 170;
     for (int32_t ty = 0; ty < tiles; ++ty)
-        for (int32_t tx = 0; tx < tiles; ++tx)
-            for (TZelkObject o : Objects()) {
+        for (int32_t tx = 0; tx < tiles; ++tx) {
+            std::vector<TZelkObject> objects = Objects();
+            objects.push_back(turned);
+            for (size_t k = 0; k < objects.size(); ++k) {
+                TZelkObject& o = objects[k];
                 for (uint32_t i = 0; i < o.nItem; ++i) {
                     o.Poly[i].x += tx * tile;
                     o.Poly[i].y += ty * tile;
                 }
                 tiled.AddObject(o);
-                if (tx + ty > 0) {
+                if (tx + ty > 0 || k + 1 == objects.size()) {
                     LMain.CopyFrom(o);
                     ASSERT_TRUE(Kmd->AppendObject(0, 0, 1, true, true));
                 }
             }
+        }
     TKmdRenderDocument file(*Kmd);
     const int32_t w = 200, h = 150;
     RenderTest::TRasterView view(w, h);
     const int32_t savedThreads = RenderThreads;
     auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
+    // The window's device too: it thins hatches and spreads dense structures.
+    for (int32_t device : {odBitmap, odScreen})
     for (TRenderDocument* d : {static_cast<TRenderDocument*>(&file), static_cast<TRenderDocument*>(&tiled)})
         for (double zoom : {1.0, 2.83, 5.66, 16.0})
             for (bool doubleSize : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "zoom " << zoom << (doubleSize ? " anti-aliased" : "")
-                                                << (d == &tiled ? " memory" : " file"));
+                                                << (d == &tiled ? " memory" : " file")
+                                                << (device == odScreen ? " screen" : " bitmap"));
+                OutputDevice = device;
                 RenderThreads = 1;
                 const QByteArray one = DrawZoomed(*d, tiles * tile, zoom, doubleSize, w, h, 0);
                 EXPECT_EQ(Redraw::LastBandCount, 1);
