@@ -149,7 +149,8 @@ void AppendDevicePoint(int32_t x, int32_t y) { AppendDevicePoint(DevicePoints, x
 // A band of a parallel drawing owns some rows of the raster; drawing that
 // cannot reach them (a dash, a hatch line, a piece of an area elsewhere in
 // the object) is dropped before it is converted and stroked. Outside a band
-// nothing is dropped.
+// nothing is dropped. Clip pieces are all made as one thread makes them: the
+// structures drawn in them share a budget from piece to piece.
 
 // Pixels left for rounding between the map and the device rows.
 constexpr int64_t BandRowSlack = 3;
@@ -356,6 +357,15 @@ void StrokeOnGdi(int32_t w, int32_t style) {
     }
     SetPen(w, style, true);
     const QRect r = ViewPixelRect().adjusted(-w, -w, w, w);
+    // In a band, a segment far enough above or below its rows is left out
+    // too: the joins and ends where the stroke is cut stay outside the rows.
+    int32_t top = r.top(), bottom = r.bottom();
+    if (InRasterBand()) {
+        const TRasterRows rows = BandRows;
+        const int64_t reach = 6 * int64_t(w) + 2 + BandRowSlack;
+        top = int32_t(std::max<int64_t>(top, rows.First - reach));
+        bottom = int32_t(std::min<int64_t>(bottom, rows.End + reach));
+    }
     const bool direct = style == 1 || w < 4;
     // Named once: each naming of a thread-local buffer runs its start-up check.
     const QPoint* device = DevicePoints.data();
@@ -374,7 +384,7 @@ void StrokeOnGdi(int32_t w, int32_t style) {
     for (int32_t i = 0; i + 1 < count; ++i) {
         const QPoint p = device[i], q = device[i + 1];
         const bool hidden = (p.x() < r.left() && q.x() < r.left()) || (p.x() > r.right() && q.x() > r.right()) ||
-                            (p.y() < r.top() && q.y() < r.top()) || (p.y() > r.bottom() && q.y() > r.bottom());
+                            (p.y() < top && q.y() < top) || (p.y() > bottom && q.y() > bottom);
         if (hidden) {
             flush(i);
         } else if (runStart < 0) {
@@ -913,13 +923,16 @@ bool FillRing(TDPoly& poly, int32_t n) {
         return FileOutput().FillRing(poly, n);
     if (!IsGdiDevice(OutputDevice) || !OutputDC)
         return true;
-    if (PointsMissBand(poly, n, 2))
-        return true;
     if (n > 128)
         return false;
     for (int32_t i = 1; i < n; ++i)
         if (IsHole(poly[size_t(i)]))
             return false;
+    // Only once the piece is as small as one drawing makes it: the pieces an
+    // area is split into, and so what the splitter's budget leaves, stay
+    // those of one thread.
+    if (PointsMissBand(poly, n, 2))
+        return true;
     if (n < 3)
         return true;
     PathToDevice(poly, n, MinFlattenTolerance, true);
@@ -978,8 +991,6 @@ void FillPath(bool hatchAllowed) { FillPoly(PathPoints, PathCount, hatchAllowed)
 
 int32_t ClipToPath() {
     if (PathCount < 3)
-        return 2;
-    if (IsGdiDevice(OutputDevice) && OutputDC && PointsMissBand(PathPoints, PathCount, 2))
         return 2;
     if (PathCount > 64)
         return 0;

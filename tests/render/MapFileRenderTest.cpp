@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <set>
 #include <thread>
 
@@ -609,6 +610,64 @@ TEST_F(MapFileRender, ZoomedViewsOnEveryThreadCountDrawTheBytesOfOneThread) {
                     EXPECT_GT(Redraw::LastBandCount, 1);
                 }
             }
+}
+
+// Objects of far more coordinates than a drawing thread's scratch buffers
+// start with: a dashed zigzag and a double line of curves of more than they
+// once held, fixed, and a hatched, structured area, drawn on the calling thread
+// and on the workers in bands, whole and zoomed. Each drawing grows the
+// buffers it writes; the bytes stay those of one thread, and under the
+// sanitizers no write passes a buffer's end.
+TEST_F(MapFileRender, ObjectsOfManyPointsDrawOnEveryThreadAsOnOne) {
+    TMemoryRenderDocument big;
+    big.Colors = Memory.Colors;
+    big.SpotColors = Memory.SpotColors;
+    big.PrecisionZelk10Value = true;
+    big.Symbols = Memory.Symbols;
+    const int32_t n = 40000;
+    TZelkObject zigzag;
+    zigzag.Init(102000, otLine, 0, 0);
+    for (int32_t i = 0; i < n; ++i)
+        zigzag.AddPoint(MapFileRenderAt(2 + 76.0 * i / n, i % 2 ? 75 : 5));
+    big.AddObject(zigzag);
+    TZelkObject curves;
+    curves.Init(103000, otLine, 0, 0);
+    const int32_t segments = n / 3;
+    curves.AddPoint(MapFileRenderAt(2, 40));
+    for (int32_t k = 0; k < segments; ++k) {
+        const double x = 2 + 76.0 * k / segments, dx = 76.0 / segments;
+        TPoint c1 = MapFileRenderAt(x + dx / 3, k % 2 ? 10 : 70), c2 = MapFileRenderAt(x + 2 * dx / 3, k % 2 ? 70 : 10);
+        c1.x |= Bez1Flag;
+        c2.x |= Bez2Flag;
+        curves.AddPoint(c1);
+        curves.AddPoint(c2);
+        curves.AddPoint(MapFileRenderAt(x + dx, 40));
+    }
+    big.AddObject(curves);
+    // Fewer for the area: the splitter halves it into pieces of 128 points.
+    TZelkObject star;
+    star.Init(110000, otArea, 0, 0);
+    const int32_t corners = 6000;
+    for (int32_t i = 0; i < corners; ++i) {
+        const double a = 2 * M_PI * i / corners, r = i % 2 ? 38 : 20;
+        star.AddPoint(MapFileRenderAt(40 + r * std::cos(a), 40 + r * std::sin(a)));
+    }
+    star.AddPoint(star.Poly[0]);
+    big.AddObject(star);
+    const int32_t w = 200, h = 150;
+    RenderTest::TRasterView view(w, h);
+    const int32_t savedThreads = RenderThreads;
+    auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
+    for (double zoom : {1.0, 5.66}) {
+        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+        RenderThreads = 1;
+        const QByteArray one = DrawZoomed(big, 80 * Mm, zoom, true, w, h, 0);
+        EXPECT_NE(one.count(char(255)), one.size());
+        RenderThreads = 4;
+        EXPECT_TRUE(DrawZoomed(big, 80 * Mm, zoom, true, w, h, 9) == one) << "9 bands, 4 threads";
+        RenderThreads = 16;
+        EXPECT_TRUE(DrawZoomed(big, 80 * Mm, zoom, true, w, h, 0) == one) << Redraw::LastBandCount << " bands";
+    }
 }
 
 // The translucent colours are blended band by band in the second raster,
