@@ -166,15 +166,23 @@ bool RowsMissBand(int64_t y1, int64_t y2, int64_t reach) {
 bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
     if (n < 1 || !InRasterBand())
         return false;
+    // A device row grows with the point's distance from the view's origin
+    // (or falls, as the zoom's sign says): the extreme distances give the
+    // extreme rows, two conversions instead of one a point.
     const TScreenTransform toScreen;
     const TPoint* points = poly.data();
-    int32_t y1 = toScreen(points[0]).y(), y2 = y1;
+    const uint32_t origin = uint32_t(toScreen.OY);
+    int32_t d1 = int32_t(uint32_t(points[0].y) - origin), d2 = d1;
     for (int32_t i = 1; i < n; ++i) {
-        const int32_t y = toScreen(points[i]).y();
-        y1 = std::min(y1, y);
-        y2 = std::max(y2, y);
+        const int32_t d = int32_t(uint32_t(points[i].y) - origin);
+        d1 = std::min(d1, d);
+        d2 = std::max(d2, d);
     }
-    return RowsMissBand(y1, y2, reach);
+    // Rows past 2^30 wrap in the conversion: such a piece is kept.
+    if (std::fabs(toScreen.ZY) * std::max(std::fabs(double(d1)), std::fabs(double(d2))) >= 1073741824.0)
+        return false;
+    const int32_t a = ScaleRounding::Nearest(toScreen.ZY * d1), b = ScaleRounding::Nearest(toScreen.ZY * d2);
+    return RowsMissBand(std::min(a, b), std::max(a, b), reach);
 }
 
 // The dot or circle square reaching d map units from the first path point meets the view.
