@@ -828,8 +828,9 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
     }
     const int32_t tolerance = std::max(std::min(w / 2, 50), MinFlattenTolerance);
     if (IsGdiDevice(OutputDevice)) {
-        // Mitred joins reach five widths from their corner.
-        if (PointsMissBand(poly, n, 6 * int64_t(w) + 2))
+        // Mitred joins reach five widths from their corner; the printer's own
+        // mitres up to ten.
+        if (PointsMissBand(poly, n, (OutputDevice == odPrinter ? 11 : 6) * int64_t(w) + 2))
             return;
         PathToDevice(poly, n, tolerance, false);
         if (DeviceCount < 2)

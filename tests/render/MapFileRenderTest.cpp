@@ -586,14 +586,19 @@ TEST_F(MapFileRender, ZoomedViewsOnEveryThreadCountDrawTheBytesOfOneThread) {
     RenderTest::TRasterView view(w, h);
     const int32_t savedThreads = RenderThreads;
     auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
-    // The window's device too: it thins hatches and spreads dense structures.
-    for (int32_t device : {odBitmap, odScreen})
+    // The window's device too, which thins hatches and spreads dense
+    // structures, and the printer's, which mitres wide lines itself.
+    for (int32_t device : {odBitmap, odScreen, odPrinter})
     for (TRenderDocument* d : {static_cast<TRenderDocument*>(&file), static_cast<TRenderDocument*>(&tiled)})
         for (double zoom : {1.0, 2.83, 5.66, 16.0})
             for (bool doubleSize : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "zoom " << zoom << (doubleSize ? " anti-aliased" : "")
                                                 << (d == &tiled ? " memory" : " file")
-                                                << (device == odScreen ? " screen" : " bitmap"));
+                                                << (device == odScreen    ? " screen"
+                                                    : device == odPrinter ? " printer"
+                                                                          : " bitmap"));
+                if (device == odPrinter && doubleSize)
+                    continue;   // a print has no doubled raster
                 OutputDevice = device;
                 RenderThreads = 1;
                 const QByteArray one = DrawZoomed(*d, tiles * tile, zoom, doubleSize, w, h, 0);
