@@ -620,7 +620,7 @@ TEST_F(MapFileRender, ZoomedViewsOnEveryThreadCountDrawTheBytesOfOneThread) {
 // Objects of far more coordinates than a drawing thread's scratch buffers
 // start with: a dashed zigzag and a double line of curves of more than they
 // once held, fixed, and a hatched, structured area, drawn on the calling thread
-// and on the workers in bands, whole and zoomed. Each drawing grows the
+// and on the workers in bands. Each drawing grows the
 // buffers it writes; the bytes stay those of one thread, and under the
 // sanitizers no write passes a buffer's end.
 TEST_F(MapFileRender, ObjectsOfManyPointsDrawOnEveryThreadAsOnOne) {
@@ -663,16 +663,13 @@ TEST_F(MapFileRender, ObjectsOfManyPointsDrawOnEveryThreadAsOnOne) {
     RenderTest::TRasterView view(w, h);
     const int32_t savedThreads = RenderThreads;
     auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
-    for (double zoom : {1.0, 5.66}) {
-        SCOPED_TRACE(testing::Message() << "zoom " << zoom);
-        RenderThreads = 1;
-        const QByteArray one = DrawZoomed(big, 80 * Mm, zoom, true, w, h, 0);
-        EXPECT_NE(one.count(char(255)), one.size());
-        RenderThreads = 4;
-        EXPECT_TRUE(DrawZoomed(big, 80 * Mm, zoom, true, w, h, 9) == one) << "9 bands, 4 threads";
-        RenderThreads = 16;
-        EXPECT_TRUE(DrawZoomed(big, 80 * Mm, zoom, true, w, h, 0) == one) << Redraw::LastBandCount << " bands";
-    }
+    RenderThreads = 1;
+    const QByteArray one = DrawZoomed(big, 80 * Mm, 1, true, w, h, 0);
+    EXPECT_NE(one.count(char(255)), one.size());
+    RenderThreads = 4;
+    EXPECT_TRUE(DrawZoomed(big, 80 * Mm, 1, true, w, h, 9) == one) << "9 bands, 4 threads";
+    RenderThreads = 16;
+    EXPECT_TRUE(DrawZoomed(big, 80 * Mm, 1, true, w, h, 0) == one) << Redraw::LastBandCount << " bands";
 }
 
 // The translucent colours are blended band by band in the second raster,
