@@ -119,7 +119,8 @@ void PrintA3(benchmark::State& state) {
 // Side by side in one run: 40 landscape A4 pages (8 across, 5 down, no
 // overlap) at 600 dpi printed into a PDF file, and the compressed PDF export
 // of the same area at the same scale (1:15,000 printed at 1:2,500), each
-// timed on its own; the counter "ratio" is print / export. Argument "map" 0
+// timed on its own; the counter "ratio" is print / export, "print_draw_s" the
+// same print with its bands going nowhere (the drawing without the PDF file). Argument "map" 0
 // is the memory map with the stand-in drawers (which the bands do not take:
 // the print draws on one thread), 1 the symbolised map file with the units'
 // own drawers (the print's bands on every core).
@@ -150,11 +151,21 @@ void PrintFortyA4PagesAgainstPdfExport(benchmark::State& state) {
     const QString exported = QDir::temp().filePath(QStringLiteral("zelk_print_bench_40_export.pdf"));
     // 8 x 297 by 5 x 210 mm of paper at six times the map's size.
     const LRect area{0, 0, 396 * MapUnitsPerMm, 175 * MapUnitsPerMm};
-    double printS = 0, exportS = 0;
+    double printS = 0, exportS = 0, drawS = 0;
     int32_t pages = 0;
     for (auto _ : state) {
         QElapsedTimer t;
+        // The same pages whose bands go nowhere: the drawing's share.
+        state.PauseTiming();
+        UsePrinter<TNullPrinter>(QPageSize::A4, 600);
         t.start();
+        if (!PrintMap(d, area, 15000, 2500, false))
+            state.SkipWithError("the print failed");
+        drawS = t.nsecsElapsed() / 1e9;
+        drawers();
+        UsePrinter<TPaperPdf>(QPageSize::A4, 600);
+        state.ResumeTiming();
+        t.restart();
         if (!PrintMap(d, area, 15000, 2500, false))
             state.SkipWithError("the print failed");
         printS = t.nsecsElapsed() / 1e9;
@@ -174,6 +185,7 @@ void PrintFortyA4PagesAgainstPdfExport(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
     state.counters["print_s"] = printS;
+    state.counters["print_draw_s"] = drawS;
     state.counters["pdf_export_s"] = exportS;
     state.counters["ratio"] = exportS > 0 ? printS / exportS : 0;
     state.counters["print_MB"] = double(QFileInfo(PrinterSys::PdfFileName).size()) / 1e6;

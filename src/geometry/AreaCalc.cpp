@@ -477,7 +477,9 @@ void ClarifyHoles(TDPoly& poly, int32_t n, const TAreaCallback& callback, double
         InternalErrorMessage(QStringLiteral("AreaCalc.ClarifyHoles: %1").arg(lastRingStart),
                              QString::fromUtf8(e.what()));
     }
-    WorkPoly.assign(32768, TPoint{});
+    // A huge area's room goes back; the usual room is kept for the next.
+    if (WorkPoly.size() > size_t(16 * GeoBuffers::InitialPoints))
+        TDPoly(GeoBuffers::InitialPoints).swap(WorkPoly);
     nWorkPoly = 0;
 }
 

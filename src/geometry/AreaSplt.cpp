@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "geometry/Calc.h"
+#include "geometry/GeoBuffers.h"
 
 namespace AreaSplt {
 
-thread_local TDPoly CutWorkPoly(32768);
+thread_local TDPoly CutWorkPoly(GeoBuffers::InitialPoints);
 
 namespace {
 

@@ -22,8 +22,11 @@ extern thread_local constinit int32_t nWalkPoly;
 
 namespace GeoBuffers {
 
-// The map object's capacity rule (EnsurePolyCapacity) behind a quick test,
-// for the indices the geometry counts in.
+// Room a thread's scratch buffer starts with: enough for most objects, and
+// small, since every drawing thread has its own set.
+constexpr int32_t InitialPoints = 1024;
+// Grows poly to at least needed + 32 coordinates, doubling, for the indices
+// the geometry counts in.
 void GrowCapacity(TDPoly& poly, int64_t needed);
 // Inline: the path grows by one point per call of its builders.
 inline void EnsureCapacity(TDPoly& poly, int64_t needed) {

@@ -356,6 +356,7 @@ void DrawStructure(const TAreaSym& a, int32_t structDraw, const TDPoly& points, 
             return;
         LRectIntersection(box, box, ViewRect);
     }
+    const LRect unturnedBox = box;
     LRectRotateByAngle(box, gridAngle);
     const double R = e.R;
     int64_t firstRow, lastRow, firstCol, lastCol;
@@ -406,6 +407,32 @@ void DrawStructure(const TAreaSym& a, int32_t structDraw, const TDPoly& points, 
     const double sn = std::sin(ga), cs = std::cos(ga);
     const int64_t reach = int64_t(std::ceil(R * 256 * std::max(1.0, scale)));
 
+    // A band lays out the same grid and visits only the cells whose elements
+    // can reach its rows: a few cells more each way for the elements' reach
+    // and their irregular shifts.
+    LRect band{};
+    const bool inBand = screen && BandMapRect(band);
+    if (inBand) {
+        LRect part;
+        if (!LRectsIntersect(unturnedBox, band)) {
+            lastRow = firstRow - 1;
+        } else {
+            LRectIntersection(part, unturnedBox, band);
+            LRectRotateByAngle(part, gridAngle);
+            const double s = std::max(1.0, scale);
+            const int64_t moreRows = 2 + int64_t(std::ceil(R * s / H + std::fabs(a.StructIrregularVarY) / 100.0 * 2));
+            const int64_t moreCols = 2 + int64_t(std::ceil(R * s / W + std::fabs(a.StructIrregularVarX) / 100.0 * 2));
+            firstRow = std::max(firstRow, int64_t(std::floor((part.y1 / 256 - R) / H)) - moreRows);
+            lastRow = std::min(lastRow, int64_t(std::ceil((part.y2 / 256 + R) / H)) + moreRows);
+            firstCol = std::max(firstCol, int64_t(std::floor((part.x1 / 256 - R) / W)) - moreCols);
+            lastCol = std::min(lastCol, int64_t(std::ceil((part.x2 / 256 + R) / W)) + moreCols);
+        }
+    }
+    const auto touchesBand = [&band](int32_t x, int32_t y, int64_t reach) {
+        return int64_t(x) + reach >= band.x1 && int64_t(x) - reach <= band.x2 && int64_t(y) + reach >= band.y1 &&
+               int64_t(y) - reach <= band.y2;
+    };
+
     for (int64_t row = firstRow; row <= lastRow; ++row) {
         for (int64_t col = firstCol; col <= lastCol; ++col) {
             int64_t x = col * W * 256;
@@ -424,7 +451,7 @@ void DrawStructure(const TAreaSym& a, int32_t structDraw, const TDPoly& points, 
                 Calc::RotatePoint(0, 0, p, p, sn, cs);
             p.x &= Mask;
             p.y &= Mask;
-            const bool meetsView = BoxTouchesView(p.x, p.y, reach);
+            const bool meetsView = BoxTouchesView(p.x, p.y, reach) && (!inBand || touchesBand(p.x, p.y, reach));
             bool draw;
             if (objectDevice)
                 draw = ((irregular || !clipped) && meetsView) ||

@@ -16,6 +16,7 @@
 #include "geometry/GeoBuffers.h"
 #include "platform/PlatformDC.h"
 #include "render/GraphSysVector.h"
+#include "render/RasterBuffers.h"
 #include "render/RenderWorkers.h"
 
 // The settings unit's values.
@@ -45,7 +46,7 @@ thread_local TDPoly& PathPoints = PathPoly;
 thread_local int32_t& PathCount = nPathPoly;
 thread_local std::vector<QPoint> DevicePoints(4096);
 thread_local constinit int32_t DeviceCount = 0;
-thread_local TDPoly FlatPoints(32768);
+thread_local TDPoly FlatPoints(GeoBuffers::InitialPoints);
 thread_local constinit int32_t FlatCount = 0;
 
 int32_t& ScreenGamma = ::ScreenGamma;
@@ -61,11 +62,11 @@ namespace {
 TVectorOutput& FileOutput() { return VectorOutput ? *VectorOutput : VectorFileDevices(); }
 }
 
-thread_local std::vector<int64_t> SymElementBuffer(SymElementBufferUnits);
+thread_local std::vector<int64_t> SymElementBuffer;   // grows as elements come, up to SymElementBufferUnits
 thread_local constinit int32_t SymElementCount = 0;
 thread_local constinit int32_t DrawPathCount = 0;
 thread_local constinit int32_t SymbolElementCount = 0;
-thread_local TZelkObject NewObject;
+thread_local TZelkObject NewObject{TZelkObject::TGrowOnDemand{256}};
 std::function<bool(TZelkObject& object)> AppendObjectHook;
 int32_t (*PreviewLineWidthHook)(bool fromObject) = nullptr;
 
@@ -79,7 +80,7 @@ thread_local bool PenCreated = false;
 thread_local int32_t BrushColor = 0;
 thread_local bool BrushCreated = false;
 
-thread_local TDPoly PiecePoly(32768);
+thread_local TDPoly PiecePoly(GeoBuffers::InitialPoints);
 
 constexpr int32_t Mask = CoordinateMask;
 
@@ -144,11 +145,56 @@ void AppendDevicePoint(std::vector<QPoint>& device, int32_t x, int32_t y) {
 
 void AppendDevicePoint(int32_t x, int32_t y) { AppendDevicePoint(DevicePoints, x, y); }
 
+// ---- A band's rows ----
+// A band of a parallel drawing owns some rows of the raster; drawing that
+// cannot reach them (a dash, a hatch line, a piece of an area elsewhere in
+// the object) is dropped before it is converted and stroked. Outside a band
+// nothing is dropped. Clip pieces are all made as one thread makes them: the
+// structures drawn in them share a budget from piece to piece.
+
+// Pixels left for rounding between the map and the device rows.
+constexpr int64_t BandRowSlack = 3;
+
+// The device rows y1..y2, grown by reach pixels, miss the band's rows.
+bool RowsMissBand(int64_t y1, int64_t y2, int64_t reach) {
+    const TRasterRows rows = BandRows;
+    return y2 + reach + BandRowSlack < rows.First || y1 - reach - BandRowSlack >= rows.End;
+}
+
+// The points (control points too: a curve stays within their rows), grown by
+// reach pixels, miss the band's rows.
+bool PointsMissBand(const TDPoly& poly, int32_t n, int64_t reach) {
+    if (n < 1 || !InRasterBand())
+        return false;
+    // A device row grows with the point's distance from the view's origin
+    // (or falls, as the zoom's sign says): the extreme distances give the
+    // extreme rows, two conversions instead of one a point.
+    const TScreenTransform toScreen;
+    const TPoint* points = poly.data();
+    const uint32_t origin = uint32_t(toScreen.OY);
+    int32_t d1 = int32_t(uint32_t(points[0].y) - origin), d2 = d1;
+    for (int32_t i = 1; i < n; ++i) {
+        const int32_t d = int32_t(uint32_t(points[i].y) - origin);
+        d1 = std::min(d1, d);
+        d2 = std::max(d2, d);
+    }
+    // Rows past 2^30 wrap in the conversion: such a piece is kept.
+    if (std::fabs(toScreen.ZY) * std::max(std::fabs(double(d1)), std::fabs(double(d2))) >= 1073741824.0)
+        return false;
+    const int32_t a = ScaleRounding::Nearest(toScreen.ZY * d1), b = ScaleRounding::Nearest(toScreen.ZY * d2);
+    return RowsMissBand(std::min(a, b), std::max(a, b), reach);
+}
+
 // The dot or circle square reaching d map units from the first path point meets the view.
 bool SquareMeetsView(int64_t d) {
     const TPoint p = PathPoints[0];
     const int64_t x = p.x & Mask, y = p.y & Mask;
-    return x + d >= ViewRect.x1 && x - d <= ViewRect.x2 && y + d >= ViewRect.y1 && y - d <= ViewRect.y2;
+    if (!(x + d >= ViewRect.x1 && x - d <= ViewRect.x2 && y + d >= ViewRect.y1 && y - d <= ViewRect.y2))
+        return false;
+    if (!InRasterBand())
+        return true;
+    const int64_t py = Zelk2ScreenPoint(p).y();
+    return !RowsMissBand(py, py, int64_t(std::ceil(std::fabs(ZoomY) * double(d))));
 }
 
 void CloseDeviceRing() {
@@ -160,8 +206,12 @@ void CloseDeviceRing() {
 
 bool RecordSymElement(int16_t type, int16_t flags, int16_t width, int16_t diameter, const TPoint* points,
                       int32_t n) {
-    if (SymElementCount + n + 2 > SymElementBufferUnits)
+    if (n < 0 || SymElementCount + n + 2 > SymElementBufferUnits)
         return false;
+    std::vector<int64_t>& buffer = SymElementBuffer;
+    if (buffer.size() < size_t(SymElementCount + n + 2))
+        buffer.resize(std::min<size_t>(std::max<size_t>(size_t(SymElementCount + n + 2), 2 * buffer.size()),
+                                       SymElementBufferUnits));
     TSymElt head{};
     head.stType = type;
     head.stFlags = uint16_t(flags);
@@ -198,8 +248,8 @@ void AppendNewObject(uint8_t otp, const TDPoly& poly, int32_t n, int16_t width, 
     o.Col = OutputDevice == odGraphicObjects ? ActColor : CmykAsInt(CurColor);
     o.LineWidth = width;
     o.DiamFlags = style;
-    if (o.Poly.size() < size_t(n))
-        o.Poly.resize(size_t(n));
+    if (o.Poly.size() < size_t(std::max(n, 0)) + 32)
+        o.Poly.resize(std::max(size_t(std::max(n, 0)) + 32, 2 * o.Poly.size()));
     std::copy(poly.begin(), poly.begin() + n, o.Poly.begin());
     o.nItem = uint32_t(n);
     if (AppendObjectHook) {
@@ -315,6 +365,15 @@ void StrokeOnGdi(int32_t w, int32_t style) {
     }
     SetPen(w, style, true);
     const QRect r = ViewPixelRect().adjusted(-w, -w, w, w);
+    // In a band, a segment far enough above or below its rows is left out
+    // too: the joins and ends where the stroke is cut stay outside the rows.
+    int32_t top = r.top(), bottom = r.bottom();
+    if (InRasterBand()) {
+        const TRasterRows rows = BandRows;
+        const int64_t reach = 6 * int64_t(w) + 2 + BandRowSlack;
+        top = int32_t(std::max<int64_t>(top, rows.First - reach));
+        bottom = int32_t(std::min<int64_t>(bottom, rows.End + reach));
+    }
     const bool direct = style == 1 || w < 4;
     // Named once: each naming of a thread-local buffer runs its start-up check.
     const QPoint* device = DevicePoints.data();
@@ -333,7 +392,7 @@ void StrokeOnGdi(int32_t w, int32_t style) {
     for (int32_t i = 0; i + 1 < count; ++i) {
         const QPoint p = device[i], q = device[i + 1];
         const bool hidden = (p.x() < r.left() && q.x() < r.left()) || (p.x() > r.right() && q.x() > r.right()) ||
-                            (p.y() < r.top() && q.y() < r.top()) || (p.y() > r.bottom() && q.y() > r.bottom());
+                            (p.y() < top && q.y() < top) || (p.y() > bottom && q.y() > bottom);
         if (hidden) {
             flush(i);
         } else if (runStart < 0) {
@@ -347,6 +406,19 @@ void StrokeOnGdi(int32_t w, int32_t style) {
 void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style);
 
 } // namespace
+
+bool BandMapRect(LRect& r) {
+    if (!InRasterBand())
+        return false;
+    const TRasterRows rows = BandRows;
+    const int64_t top = int64_t(rows.First) - BandRowSlack - 1;
+    const int64_t bottom = std::min<int64_t>(rows.End, INT32_MAX / 2) + BandRowSlack + 1;
+    const TPoint a = Screen2Zelk(QPoint(0, int32_t(top))), b = Screen2Zelk(QPoint(0, int32_t(bottom)));
+    r = ViewRect;
+    r.y1 = std::max(r.y1, std::min(a.y, b.y));
+    r.y2 = std::min(r.y2, std::max(a.y, b.y));
+    return true;
+}
 
 // ---- Colour ----
 
@@ -756,6 +828,10 @@ void StrokePoints(TDPoly& poly, int32_t& n, int32_t width, int32_t style) {
     }
     const int32_t tolerance = std::max(std::min(w / 2, 50), MinFlattenTolerance);
     if (IsGdiDevice(OutputDevice)) {
+        // Mitred joins reach five widths from their corner; the printer's own
+        // mitres up to ten.
+        if (PointsMissBand(poly, n, (OutputDevice == odPrinter ? 11 : 6) * int64_t(w) + 2))
+            return;
         PathToDevice(poly, n, tolerance, false);
         if (DeviceCount < 2)
             return;
@@ -861,6 +937,11 @@ bool FillRing(TDPoly& poly, int32_t n) {
     for (int32_t i = 1; i < n; ++i)
         if (IsHole(poly[size_t(i)]))
             return false;
+    // Only once the piece is as small as one drawing makes it: the pieces an
+    // area is split into, and so what the splitter's budget leaves, stay
+    // those of one thread.
+    if (PointsMissBand(poly, n, 2))
+        return true;
     if (n < 3)
         return true;
     PathToDevice(poly, n, MinFlattenTolerance, true);

@@ -42,6 +42,10 @@ extern thread_local constinit Platform::TDeviceContext* OutputDC;
 extern thread_local constinit TCmyk CurColor;
 extern thread_local constinit int32_t ActColor;
 extern thread_local constinit LRect ViewRect;
+// While a band of a parallel drawing is drawn: the part of the view whose
+// drawing can reach the band's rows (with a margin for rounding). False
+// outside a band.
+bool BandMapRect(LRect& r);
 extern thread_local constinit LRect WindowRect;
 extern thread_local constinit double OutputScale;
 extern thread_local constinit int32_t MinFlattenTolerance;

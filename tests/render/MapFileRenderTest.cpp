@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <set>
 #include <thread>
 
@@ -164,6 +165,20 @@ std::vector<TSymbolDef> SymbolDefs() {
     CheckSymbol(many);
     std::vector<int16_t> manyColours = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2};
     defs.push_back({many, {}, manyColours});
+
+    // A turned structure in offset rows whose elements are shifted at random.
+    PBaseSym shifted = SymTest::Make(SymTest::AreaSymbol(111000, {{seDot, 5, 0, 50, {{0, 0}}},
+                                                                 {seCircle, 9, 12, 90, {{120, 40}}}}));
+    auto* ss = static_cast<TAreaSym*>(shifted);
+    ss->StructMode = 2;
+    ss->StructWidth = 400;
+    ss->StructHeight = 350;
+    ss->StructAngle = 250;
+    ss->StructIrregularVarX = 60;
+    ss->StructIrregularVarY = 45;
+    ss->StructIrregularMinDist = 20;
+    CheckSymbol(shifted);
+    defs.push_back({shifted, {}, {9, 5}});
     return defs;
 }
 
@@ -544,29 +559,47 @@ TEST_F(MapFileRender, ZoomedViewsOnEveryThreadCountDrawTheBytesOfOneThread) {
     tiled.SpotColors = Memory.SpotColors;
     tiled.PrecisionZelk10Value = true;
     tiled.Symbols = Memory.Symbols;
+    // A turned area of the shifted structure across two tiles' rows and
+    // several bands at every zoom (only in this map).
+    TZelkObject turned = Object(111000, otArea, {MapFileRenderAt(3, 3), MapFileRenderAt(50, 8), MapFileRenderAt(77, 120),
+                                                 MapFileRenderAt(20, 100), MapFileRenderAt(3, 3)});
+    turned.Ang = 170;
     for (int32_t ty = 0; ty < tiles; ++ty)
-        for (int32_t tx = 0; tx < tiles; ++tx)
-            for (TZelkObject o : Objects()) {
+        for (int32_t tx = 0; tx < tiles; ++tx) {
+            std::vector<TZelkObject> objects = Objects();
+            objects.push_back(turned);
+            for (size_t k = 0; k < objects.size(); ++k) {
+                TZelkObject& o = objects[k];
                 for (uint32_t i = 0; i < o.nItem; ++i) {
                     o.Poly[i].x += tx * tile;
                     o.Poly[i].y += ty * tile;
                 }
                 tiled.AddObject(o);
-                if (tx + ty > 0) {
+                if (tx + ty > 0 || k + 1 == objects.size()) {
                     LMain.CopyFrom(o);
                     ASSERT_TRUE(Kmd->AppendObject(0, 0, 1, true, true));
                 }
             }
+        }
     TKmdRenderDocument file(*Kmd);
     const int32_t w = 200, h = 150;
     RenderTest::TRasterView view(w, h);
     const int32_t savedThreads = RenderThreads;
     auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
+    // The window's device too, which thins hatches and spreads dense
+    // structures, and the printer's, which mitres wide lines itself.
+    for (int32_t device : {odBitmap, odScreen, odPrinter})
     for (TRenderDocument* d : {static_cast<TRenderDocument*>(&file), static_cast<TRenderDocument*>(&tiled)})
         for (double zoom : {1.0, 2.83, 5.66, 16.0})
             for (bool doubleSize : {false, true}) {
                 SCOPED_TRACE(testing::Message() << "zoom " << zoom << (doubleSize ? " anti-aliased" : "")
-                                                << (d == &tiled ? " memory" : " file"));
+                                                << (d == &tiled ? " memory" : " file")
+                                                << (device == odScreen    ? " screen"
+                                                    : device == odPrinter ? " printer"
+                                                                          : " bitmap"));
+                if (device == odPrinter && doubleSize)
+                    continue;   // a print has no doubled raster
+                OutputDevice = device;
                 RenderThreads = 1;
                 const QByteArray one = DrawZoomed(*d, tiles * tile, zoom, doubleSize, w, h, 0);
                 EXPECT_EQ(Redraw::LastBandCount, 1);
@@ -582,6 +615,61 @@ TEST_F(MapFileRender, ZoomedViewsOnEveryThreadCountDrawTheBytesOfOneThread) {
                     EXPECT_GT(Redraw::LastBandCount, 1);
                 }
             }
+}
+
+// Objects of far more coordinates than a drawing thread's scratch buffers
+// start with: a dashed zigzag and a double line of curves of more than they
+// once held, fixed, and a hatched, structured area, drawn on the calling thread
+// and on the workers in bands. Each drawing grows the
+// buffers it writes; the bytes stay those of one thread, and under the
+// sanitizers no write passes a buffer's end.
+TEST_F(MapFileRender, ObjectsOfManyPointsDrawOnEveryThreadAsOnOne) {
+    TMemoryRenderDocument big;
+    big.Colors = Memory.Colors;
+    big.SpotColors = Memory.SpotColors;
+    big.PrecisionZelk10Value = true;
+    big.Symbols = Memory.Symbols;
+    const int32_t n = 40000;
+    TZelkObject zigzag;
+    zigzag.Init(102000, otLine, 0, 0);
+    for (int32_t i = 0; i < n; ++i)
+        zigzag.AddPoint(MapFileRenderAt(2 + 76.0 * i / n, i % 2 ? 75 : 5));
+    big.AddObject(zigzag);
+    TZelkObject curves;
+    curves.Init(103000, otLine, 0, 0);
+    const int32_t segments = n / 3;
+    curves.AddPoint(MapFileRenderAt(2, 40));
+    for (int32_t k = 0; k < segments; ++k) {
+        const double x = 2 + 76.0 * k / segments, dx = 76.0 / segments;
+        TPoint c1 = MapFileRenderAt(x + dx / 3, k % 2 ? 10 : 70), c2 = MapFileRenderAt(x + 2 * dx / 3, k % 2 ? 70 : 10);
+        c1.x |= Bez1Flag;
+        c2.x |= Bez2Flag;
+        curves.AddPoint(c1);
+        curves.AddPoint(c2);
+        curves.AddPoint(MapFileRenderAt(x + dx, 40));
+    }
+    big.AddObject(curves);
+    // Fewer for the area: the splitter halves it into pieces of 128 points.
+    TZelkObject star;
+    star.Init(110000, otArea, 0, 0);
+    const int32_t corners = 6000;
+    for (int32_t i = 0; i < corners; ++i) {
+        const double a = 2 * M_PI * i / corners, r = i % 2 ? 38 : 20;
+        star.AddPoint(MapFileRenderAt(40 + r * std::cos(a), 40 + r * std::sin(a)));
+    }
+    star.AddPoint(star.Poly[0]);
+    big.AddObject(star);
+    const int32_t w = 200, h = 150;
+    RenderTest::TRasterView view(w, h);
+    const int32_t savedThreads = RenderThreads;
+    auto restore = qScopeGuard([savedThreads] { RenderThreads = savedThreads; });
+    RenderThreads = 1;
+    const QByteArray one = DrawZoomed(big, 80 * Mm, 1, true, w, h, 0);
+    EXPECT_NE(one.count(char(255)), one.size());
+    RenderThreads = 4;
+    EXPECT_TRUE(DrawZoomed(big, 80 * Mm, 1, true, w, h, 9) == one) << "9 bands, 4 threads";
+    RenderThreads = 16;
+    EXPECT_TRUE(DrawZoomed(big, 80 * Mm, 1, true, w, h, 0) == one) << Redraw::LastBandCount << " bands";
 }
 
 // The translucent colours are blended band by band in the second raster,
