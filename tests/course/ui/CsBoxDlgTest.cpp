@@ -406,11 +406,19 @@ TEST_F(CsBoxDialog, TheLaidOutBoxShowsTheSchemeOfTheSelectedCourse)
     Dlg->show();
     TCsBoxDlg::ResizeCsBoxDockPanel();
     Select(0);
-    QTest::qWait(20);
-    ASSERT_GT(Dlg->CoursePaintB->width(), 0);
-    ASSERT_GT(Dlg->CoursePaintB->height(), 0);
-    const QImage image = Dlg->CoursePaintPanel->viewport()->grab().toImage();
-    EXPECT_GT(Count(image, QRect(QPoint(0, 0), image.size()), Fuchsia), 3);
+    // The layout settles through the event loop: on a loaded machine that
+    // takes more than one short wait.
+    int fuchsia = 0;
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+            if (Dlg->CoursePaintB->width() <= 0 || Dlg->CoursePaintB->height() <= 0)
+                return false;
+            const QImage image = Dlg->CoursePaintPanel->viewport()->grab().toImage();
+            fuchsia = Count(image, QRect(QPoint(0, 0), image.size()), Fuchsia);
+            return fuchsia > 3;
+        },
+        5000);
+    EXPECT_TRUE(drawn) << fuchsia;
     EXPECT_EQ(Dlg->LengthL->text().left(s_Length.size() + 2), s_Length + QStringLiteral(": "));
 }
 
