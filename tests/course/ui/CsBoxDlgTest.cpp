@@ -419,6 +419,8 @@ TEST_F(CsBoxDialog, TheLaidOutBoxShowsTheSchemeOfTheSelectedCourse)
         },
         5000);
     EXPECT_TRUE(drawn) << fuchsia;
+    // The length label follows once the paint is over.
+    QTest::qWaitFor([&] { return Dlg->LengthL->text().startsWith(s_Length + QStringLiteral(": ")); }, 5000);
     EXPECT_EQ(Dlg->LengthL->text().left(s_Length.size() + 2), s_Length + QStringLiteral(": "));
 }
 
