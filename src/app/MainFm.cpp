@@ -110,6 +110,10 @@
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "coords/ui/TransformMapMenu.h"
+#include "coords/ui/GeoTransformCommands.h"
+#include "coords/ChangeCoordinateSystem.h"
+#include "tools/TransformMapTool.h"
+#include "app/XmlScriptMainDlg.h"
 #include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "settings/ui/PreferencesDlg.h"
@@ -374,6 +378,10 @@ void TMainFm::InstallApplicationHooks() {
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     FurtherMenus::Install();
     TransformMapMenu::Install();
+    GeoTransformCommands::Install();
+    TransformMapTool::Install();
+    XmlScriptMainDlg().FeatureEntries()[QStringLiteral("Map.Transform.ChangeCoordinateSystem")] =
+        [](const QDomElement& node, const TXmlCommandArgs&) { return ChangeCoordinateSystem::CommandXml(node); };
     // After the features: their own commands stay, the menus' frames are set.
     FeatureMenus::Install(*this);
     // A dropped elevation model goes to the current map's, while the DEM menu is there.
