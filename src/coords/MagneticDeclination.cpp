@@ -166,6 +166,7 @@ TReplyStatus ReadReply(const QByteArray& body, std::vector<TReplyResult>& result
         return TReplyStatus::Unreadable;
     if (rootName != QLatin1String("maggridresult") || rootChildren < 2)
         return TReplyStatus::Ignored;
+    // A later result overwrites an earlier one's declination.
     for (const TNode& n : results0) {
         if (n.Name != QLatin1String("result"))
             continue;
@@ -182,8 +183,11 @@ TReplyStatus ReadReply(const QByteArray& body, std::vector<TReplyResult>& result
                     declination = 0;
                 else if (TryTextToFloat(text, d) && std::isfinite(d))
                     declination = d;
-                else
+                else {
+                    results.clear();
+                    declination = 0;
                     return TReplyStatus::Unreadable;
+                }
             } else if (name == QLatin1String("declination_sv"))
                 r.AnnualChange = text;
             else if (name == QLatin1String("declination_uncertainty"))

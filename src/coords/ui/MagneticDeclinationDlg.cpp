@@ -70,7 +70,11 @@ TMagneticDeclinationDlg::TMagneticDeclinationDlg(QWidget* parent) : TOForm(paren
     QObject::connect(ApplyBtn, &QPushButton::clicked, this, [this] { accept(); });
     QObject::connect(CloseBtn, &QPushButton::clicked, this, [this] { reject(); });
     QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
-    PanelWb->UrlChanged = [this](const QString& url) { UpdatePositionFromUrl(url); };
+    // Addresses reported before the dialog shows are read when it shows.
+    PanelWb->UrlChanged = [this](const QString& url) {
+        if (isVisible())
+            UpdatePositionFromUrl(url);
+    };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("FormCreate", [this] {
         MagneticDeclination::WebServiceIsDown = false;
@@ -78,6 +82,8 @@ TMagneticDeclinationDlg::TMagneticDeclinationDlg(QWidget* parent) : TOForm(paren
         SetFormLoader(&FormLoader1);
     });
 }
+
+void TMagneticDeclinationDlg::FormShow() { UpdatePositionFromUrl(PanelWb->Url()); }
 
 void TMagneticDeclinationDlg::FormLoader1LoadStrings(TFormLoader*)
 {

@@ -31,6 +31,9 @@ public:
     // Reads the place from a page address and shows its angle.
     void UpdatePositionFromUrl(const QString& url);
 
+protected:
+    void FormShow() override;
+
 private:
     void FormLoader1LoadStrings(TFormLoader* sender);
 };

@@ -92,7 +92,11 @@ TRotateMapToMagneticNorthDlg::TRotateMapToMagneticNorthDlg(QWidget* parent) : TO
     OkBtn = b.Ok;
     CancelBtn = b.Cancel;
     HelpBtn = b.Help;
-    PanelWb->UrlChanged = [this](const QString& url) { UpdatePositionFromUrl(url); };
+    // Addresses reported before the dialog shows are read when it shows.
+    PanelWb->UrlChanged = [this](const QString& url) {
+        if (isVisible())
+            UpdatePositionFromUrl(url);
+    };
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
     ReportInternalErrors("FormCreate", [this] {
         UpdateStartupProgress();
