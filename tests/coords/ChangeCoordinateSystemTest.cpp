@@ -79,7 +79,8 @@ TEST_F(ChangeCoordinateSystemCommand, VerticesAgreeWithProjAndThePlacementsFollo
     ASSERT_EQ(lines.size(), qsizetype(before.size()));
 
     ASSERT_TRUE(ChangeCoordinateSystem::GeographicTransformation(*Kmd, t, true));
-    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    for (const auto& b : ZelkTest::ShownBoxes())
+        ADD_FAILURE() << b.Request.Text.toStdString();
     const std::vector<TPoint> after = Vertices();
     ASSERT_EQ(after.size(), before.size());
     TScaleAndCooSystem now = *Kmd->ScaleCs;
