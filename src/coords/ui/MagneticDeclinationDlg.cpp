@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "coords/MagneticDeclination.h"
@@ -83,7 +84,14 @@ TMagneticDeclinationDlg::TMagneticDeclinationDlg(QWidget* parent) : TOForm(paren
     });
 }
 
-void TMagneticDeclinationDlg::FormShow() { UpdatePositionFromUrl(PanelWb->Url()); }
+void TMagneticDeclinationDlg::FormShow()
+{
+    // Once the window is up, so a box the reading shows stands over it.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            UpdatePositionFromUrl(PanelWb->Url());
+    });
+}
 
 void TMagneticDeclinationDlg::FormLoader1LoadStrings(TFormLoader*)
 {

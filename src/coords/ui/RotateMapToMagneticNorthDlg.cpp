@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "coords/MagneticDeclination.h"
@@ -136,7 +137,11 @@ void TRotateMapToMagneticNorthDlg::SetPixelByDpi()
 void TRotateMapToMagneticNorthDlg::FormShow()
 {
     SetPixelByDpi();
-    UpdatePositionFromUrl(PanelWb->Url());
+    // Once the window is up, so a box the reading shows stands over it.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            UpdatePositionFromUrl(PanelWb->Url());
+    });
 }
 
 void TRotateMapToMagneticNorthDlg::UpdatePositionFromUrl(const QString& url)
