@@ -17,14 +17,14 @@ using WholeMapTest::TWholeMap;
 
 namespace {
 
-constexpr int32_t Utm32N = 2032, Lv95 = 14002;
+constexpr int32_t CcsUtm32N = 2032, CcsLv95 = 14002;
 
 class ChangeCoordinateSystemCommand : public TWholeMap {
 protected:
     void SetUp() override
     {
         TWholeMap::SetUp();
-        Kmd->ScaleCs->GridZone = Utm32N;
+        Kmd->ScaleCs->GridZone = CcsUtm32N;
         Kmd->ScaleCs->SaveDataInParameterStrings();
         // Nothing visible to warn about, unless a test adds it.
         for (int i = 0; i < Kmd->Bm->BackgroundMapList.Count(); ++i) {
@@ -36,8 +36,8 @@ protected:
     TTarget IntoLv95()
     {
         TTarget t;
-        t.GridZone = Lv95;
-        EXPECT_TRUE(ChangeCoordinateSystem::ProposeOffsets(*Kmd->ScaleCs, Lv95, t.EastingOffset, t.NorthingOffset));
+        t.GridZone = CcsLv95;
+        EXPECT_TRUE(ChangeCoordinateSystem::ProposeOffsets(*Kmd->ScaleCs, CcsLv95, t.EastingOffset, t.NorthingOffset));
         return t;
     }
     std::vector<TPoint> Vertices()
@@ -84,7 +84,7 @@ TEST_F(ChangeCoordinateSystemCommand, VerticesAgreeWithProjAndThePlacementsFollo
     const std::vector<TPoint> after = Vertices();
     ASSERT_EQ(after.size(), before.size());
     TScaleAndCooSystem now = *Kmd->ScaleCs;
-    EXPECT_EQ(now.GridZone, Lv95);
+    EXPECT_EQ(now.GridZone, CcsLv95);
     EXPECT_EQ(now.RealWorldOfsX, t.EastingOffset);
     EXPECT_EQ(now.RealWorldOfsY, t.NorthingOffset);
     EXPECT_EQ(now.MapScale, old.MapScale);
@@ -121,7 +121,7 @@ TEST_F(ChangeCoordinateSystemCommand, ThereAndBackGivesTheMapBack)
     const TScaleAndCooSystem old = *Kmd->ScaleCs;
     ASSERT_TRUE(ChangeCoordinateSystem::GeographicTransformation(*Kmd, IntoLv95(), true));
     TTarget back;
-    back.GridZone = Utm32N;
+    back.GridZone = CcsUtm32N;
     back.EastingOffset = int32_t(old.RealWorldOfsX);
     back.NorthingOffset = int32_t(old.RealWorldOfsY);
     ASSERT_TRUE(ChangeCoordinateSystem::GeographicTransformation(*Kmd, back, true));
@@ -131,14 +131,14 @@ TEST_F(ChangeCoordinateSystemCommand, ThereAndBackGivesTheMapBack)
         EXPECT_LE(std::abs(after[i].x - before[i].x), 512) << i;
         EXPECT_LE(std::abs(after[i].y - before[i].y), 512) << i;
     }
-    EXPECT_EQ(Kmd->ScaleCs->GridZone, Utm32N);
+    EXPECT_EQ(Kmd->ScaleCs->GridZone, CcsUtm32N);
 }
 
 TEST_F(ChangeCoordinateSystemCommand, UndefinedOrIdenticalGridIsRefused)
 {
     EXPECT_TRUE(ChangeCoordinateSystem::TargetRefusal(*Kmd->ScaleCs, 1000).contains(QStringLiteral("Undefined grid")));
-    EXPECT_TRUE(ChangeCoordinateSystem::TargetRefusal(*Kmd->ScaleCs, Utm32N).contains(QStringLiteral("Identical grid")));
-    EXPECT_TRUE(ChangeCoordinateSystem::TargetRefusal(*Kmd->ScaleCs, Lv95).isEmpty());
+    EXPECT_TRUE(ChangeCoordinateSystem::TargetRefusal(*Kmd->ScaleCs, CcsUtm32N).contains(QStringLiteral("Identical grid")));
+    EXPECT_TRUE(ChangeCoordinateSystem::TargetRefusal(*Kmd->ScaleCs, CcsLv95).isEmpty());
 }
 
 TEST_F(ChangeCoordinateSystemCommand, WarningsAndLostObjectsAreAskedBeforeAnythingChanges)
@@ -187,7 +187,7 @@ TEST_F(ChangeCoordinateSystemCommand, TheScriptFormWarnsOfAMissingChildAndChange
                                   .arg(t.EastingOffset)
                                   .arg(t.NorthingOffset)));
     EXPECT_TRUE(ChangeCoordinateSystem::CommandXml(doc.documentElement()));
-    EXPECT_EQ(Kmd->ScaleCs->GridZone, Lv95);
+    EXPECT_EQ(Kmd->ScaleCs->GridZone, CcsLv95);
     EXPECT_EQ(XmlScriptLog::Lines().last(), QStringLiteral("  Map.Transform.ChangeCoordinateSystem: 14002"));
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }

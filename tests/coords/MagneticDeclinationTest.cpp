@@ -19,7 +19,7 @@ using ZelkTest::TTestCertificates;
 
 namespace {
 
-QByteArray Answer(const QByteArray& declination)
+QByteArray GeomagAnswer(const QByteArray& declination)
 {
     return "<maggridresult><result><latitude>46.948</latitude><longitude>7.4474</longitude><declination>"
            + declination
@@ -68,7 +68,7 @@ TEST(MagneticDeclinationReply, OnlyTheServicesAnswerIsRead)
     std::vector<MagneticDeclination::TReplyResult> r;
     double d = 9;
     using S = MagneticDeclination::TReplyStatus;
-    EXPECT_EQ(MagneticDeclination::ReadReply(Answer("2.3"), r, d), S::Read);
+    EXPECT_EQ(MagneticDeclination::ReadReply(GeomagAnswer("2.3"), r, d), S::Read);
     EXPECT_DOUBLE_EQ(d, 2.3);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].AnnualChange, QStringLiteral("0.17"));
@@ -121,7 +121,7 @@ protected:
 TEST_F(MagneticDeclinationService, TheDeclinationPlusGIsTheGridMagneticAngle)
 {
     // 9° east is the zone's central meridian: no convergence.
-    Server->Routes["/geomag-web/calculators/calculateDeclination"] = TFakeResponse::Ok(Answer("2.3"));
+    Server->Routes["/geomag-web/calculators/calculateDeclination"] = TFakeResponse::Ok(GeomagAnswer("2.3"));
     MagneticDeclination::TInfo info;
     MagneticDeclination::TResult r = MagneticDeclination::GetMagneticDeclination(47, 9, info);
     EXPECT_TRUE(r.DeclinationKnown);
@@ -145,7 +145,7 @@ TEST_F(MagneticDeclinationService, AFailedServiceGivesTheConvergenceOnceAndIsNot
     TFakeResponse error;
     error.Status = 500;
     error.Reason = "Server Error";
-    error.Body = Answer("2.3");
+    error.Body = GeomagAnswer("2.3");
     TFakeResponse huge = TFakeResponse::Ok("<maggridresult>" + QByteArray(1024 * 1024, ' ') + "</maggridresult>");
     for (const Case& c : {Case{error, "500"}, Case{TFakeResponse::Ok("<html/>"), "wrong tag"}, Case{huge, "1 MB"}}) {
         SCOPED_TRACE(c.what);
@@ -192,7 +192,7 @@ TEST_F(MagneticDeclinationService, WithoutAKeyTheUserIsToldOnceAndNoRequestGoes)
     EXPECT_TRUE(Server->Requests.empty());
 }
 
-double RunTool(const QString& program, const QStringList& args, const QByteArray& input, int field)
+double RunGeoTool(const QString& program, const QStringList& args, const QByteArray& input, int field)
 {
     QProcess p;
     p.start(program, args);
@@ -209,7 +209,7 @@ double RunTool(const QString& program, const QStringList& args, const QByteArray
 TEST(MagneticDeclinationConvergence, AgreesWithGeographicLibAndProj)
 {
     // GeoConvert -c: the meridian convergence of UTM, clockwise from true to grid north.
-    const double utm = RunTool(QStringLiteral("GeoConvert"), {"-c", "-z", "32n"}, "47 7.63\n", 0);
+    const double utm = RunGeoTool(QStringLiteral("GeoConvert"), {"-c", "-z", "32n"}, "47 7.63\n", 0);
     if (std::isnan(utm))
         GTEST_SKIP() << "GeoConvert (geographiclib-tools) is not installed";
     double g = 0;

@@ -13,9 +13,9 @@ using PassPointFit::TTransformation;
 
 namespace {
 
-TPassPointPair Pair(double x, double y, double X, double Y) { return {x, y, X, Y, true}; }
+TPassPointPair FitPair(double x, double y, double X, double Y) { return {x, y, X, Y, true}; }
 
-void ExpectMaps(const TTransformation& t, double x, double y, double X, double Y, double tolerance = 1e-6)
+void ExpectFitMaps(const TTransformation& t, double x, double y, double X, double Y, double tolerance = 1e-6)
 {
     double gx = 0, gy = 0;
     t.Apply(x, y, gx, gy);
@@ -46,45 +46,45 @@ TEST(PassPointFit, RoundingTakesTheEvenNeighbourThenClearsTheFlags)
 
 TEST(PassPointFit, OnePairShifts)
 {
-    const TTransformation t = PassPointFit::Shift(Pair(100, 200, 350, -50));
-    ExpectMaps(t, 0, 0, 250, -250);
-    ExpectMaps(t, 1000, 1000, 1250, 750);
+    const TTransformation t = PassPointFit::Shift(FitPair(100, 200, 350, -50));
+    ExpectFitMaps(t, 0, 0, 250, -250);
+    ExpectFitMaps(t, 1000, 1000, 1250, 750);
 }
 
 TEST(PassPointFit, TwoPairsTurnedAQuarterAboutTheirMiddle)
 {
     // (−1000, 0) and (1000, 0) turned by 90° about the origin, then moved.
-    const std::vector<TPassPointPair> pairs{Pair(-1000, 0, 5000, -1000), Pair(1000, 0, 5000, 1000)};
+    const std::vector<TPassPointPair> pairs{FitPair(-1000, 0, 5000, -1000), FitPair(1000, 0, 5000, 1000)};
     TTransformation t;
     ASSERT_EQ(PassPointFit::Helmert(pairs, t), TFit::Ok);
     EXPECT_NEAR(t.r, M_PI / 2, 1e-12);
     EXPECT_NEAR(t.r * 3600 / (2 * M_PI), 900, 1e-9);
-    ExpectMaps(t, -1000, 0, 5000, -1000);
-    ExpectMaps(t, 1000, 0, 5000, 1000);
-    ExpectMaps(t, 0, 1000, 4000, 0);
+    ExpectFitMaps(t, -1000, 0, 5000, -1000);
+    ExpectFitMaps(t, 1000, 0, 5000, 1000);
+    ExpectFitMaps(t, 0, 1000, 4000, 0);
 }
 
 TEST(PassPointFit, HelmertScalesUniformly)
 {
-    const std::vector<TPassPointPair> pairs{Pair(0, 0, 10, 20), Pair(100, 0, 210, 20)};
+    const std::vector<TPassPointPair> pairs{FitPair(0, 0, 10, 20), FitPair(100, 0, 210, 20)};
     TTransformation t;
     ASSERT_EQ(PassPointFit::Helmert(pairs, t), TFit::Ok);
-    ExpectMaps(t, 0, 100, 10, 220);
+    ExpectFitMaps(t, 0, 100, 10, 220);
 }
 
 TEST(PassPointFit, CoincidentOrCollinearPointsAreRefused)
 {
     TTransformation t;
-    const std::vector<TPassPointPair> sameRef{Pair(0, 0, 5, 5), Pair(100, 0, 5, 5)};
-    const std::vector<TPassPointPair> sameMap{Pair(7, 7, 0, 0), Pair(7, 7, 100, 0)};
+    const std::vector<TPassPointPair> sameRef{FitPair(0, 0, 5, 5), FitPair(100, 0, 5, 5)};
+    const std::vector<TPassPointPair> sameMap{FitPair(7, 7, 0, 0), FitPair(7, 7, 100, 0)};
     EXPECT_EQ(PassPointFit::Helmert(sameRef, t), TFit::TooClose);
     EXPECT_EQ(PassPointFit::Helmert(sameMap, t), TFit::TooClose);
-    const std::vector<TPassPointPair> line{Pair(0, 0, 0, 0), Pair(256000, 256000, 1, 5),
-                                           Pair(512000, 512000, 9, 3)};
+    const std::vector<TPassPointPair> line{FitPair(0, 0, 0, 0), FitPair(256000, 256000, 1, 5),
+                                           FitPair(512000, 512000, 9, 3)};
     EXPECT_EQ(PassPointFit::Affine(line, t), TFit::TooClose);
-    const std::vector<TPassPointPair> same{Pair(3, 3, 0, 0), Pair(3, 3, 1, 5), Pair(3, 3, 9, 3)};
+    const std::vector<TPassPointPair> same{FitPair(3, 3, 0, 0), FitPair(3, 3, 1, 5), FitPair(3, 3, 9, 3)};
     EXPECT_EQ(PassPointFit::Affine(same, t), TFit::TooClose);
-    const std::vector<TPassPointPair> two{Pair(0, 0, 0, 0), Pair(1, 0, 1, 0)};
+    const std::vector<TPassPointPair> two{FitPair(0, 0, 0, 0), FitPair(1, 0, 1, 0)};
     EXPECT_EQ(PassPointFit::Affine(two, t), TFit::TooFewPairs);
     EXPECT_EQ(t.a1, 1);   // untouched on failure
 }
@@ -92,7 +92,7 @@ TEST(PassPointFit, CoincidentOrCollinearPointsAreRefused)
 TEST(PassPointFit, ThreePairsFitExactly)
 {
     // X = 1000 + 1.1x − 0.2y, Y = −500 + 0.3x + 0.9y
-    auto f = [](double x, double y) { return Pair(x, y, 1000 + 1.1 * x - 0.2 * y, -500 + 0.3 * x + 0.9 * y); };
+    auto f = [](double x, double y) { return FitPair(x, y, 1000 + 1.1 * x - 0.2 * y, -500 + 0.3 * x + 0.9 * y); };
     const std::vector<TPassPointPair> pairs{f(0, 0), f(2560000, 0), f(0, 2560000)};
     TTransformation t;
     ASSERT_EQ(PassPointFit::Affine(pairs, t), TFit::Ok);
@@ -101,7 +101,7 @@ TEST(PassPointFit, ThreePairsFitExactly)
     EXPECT_NEAR(t.a3, 0.3, 1e-12);
     EXPECT_NEAR(t.a4, 0.9, 1e-12);
     for (const TPassPointPair& p : pairs)
-        ExpectMaps(t, p.MapX, p.MapY, p.RefX, p.RefY, 1e-5);
+        ExpectFitMaps(t, p.MapX, p.MapY, p.RefX, p.RefY, 1e-5);
 }
 
 TEST(PassPointFit, FiveNoisyPairsAreFittedByLeastSquares)
@@ -111,7 +111,7 @@ TEST(PassPointFit, FiveNoisyPairsAreFittedByLeastSquares)
     const double xs[5][2] = {{0, 0}, {2560000, 0}, {0, 2560000}, {2560000, 2560000}, {1280000, 640000}};
     for (int i = 0; i < 5; ++i) {
         const double x = xs[i][0], y = xs[i][1];
-        pairs.push_back(Pair(x, y, 2 * x + 0.5 * y + 77 + noise[i][0], -0.5 * x + 2 * y - 33 + noise[i][1]));
+        pairs.push_back(FitPair(x, y, 2 * x + 0.5 * y + 77 + noise[i][0], -0.5 * x + 2 * y - 33 + noise[i][1]));
     }
     // An invalid entry among them is not counted.
     pairs.push_back({1e9, 1e9, -1e9, -1e9, false});
