@@ -190,8 +190,24 @@ def wmts_capabilities():
             b'</TileMatrix></TileMatrixSet></Contents></Capabilities>')
 
 
+def rubbersheeting_pairs():
+    # A pair file in millimetres, a line of decimal commas, a perimeter line and a refused one.
+    return ('Z\u00fcrich  LV95\r\nmm\r\n1\r\n12.00;-7.00;13.01;-6.00;1;1.43\r\n'
+            '1,50;2,50;3,50;4,50\r\n12.00;13.00\r\n1.00;2.00;3.00\r\n').encode('latin-1')
+
+
 def wms_server_ini():
     return b'[WmsServerProperties]\r\nName=A\r\nUrl=https://h/wms?a=1,2\r\nPwd=x\r\n[Other]\r\nK=v\r\n'
+
+
+# The point-file target's first byte picks the reader: 1 the ESRI grid, 0 points.
+def esri_grid():
+    return b'\x01ncols 3\nnrows 2\nxllcorner 600000\nyllcorner 200000\ncellsize 10\nNODATA_value -9999\n1,5 2 3\n4 -9999 6\n'
+
+
+def xyz_points():
+    return (b'\x02600000.50 200000.25 412.30\n600002.50 200000.25 413.30\n600004.50 200000.25 -1.5\n'
+            b'600006.50;200000.25;414,30\nSCNT\n')
 
 
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
@@ -201,6 +217,7 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('translation.txt', translation), ('status-sets.xml', status_sets),
                    ('grid.kmdDem', dem), ('grid-version10.kmdDem', dem_version10),
                    ('wms-capabilities.xml', wms_capabilities), ('wmts-capabilities.xml', wmts_capabilities),
-                   ('wms-server.ini', wms_server_ini)):
+                   ('wms-server.ini', wms_server_ini), ('rubbersheeting-pairs.txt', rubbersheeting_pairs),
+                   ('points-grid.asc', esri_grid), ('points.xyz', xyz_points)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

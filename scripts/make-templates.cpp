@@ -1,7 +1,7 @@
 // Writes the templates a mapper starts from, with the program's own document
 // code: the course-setting templates and the sport's map templates with their
-// list file under data/Symbol, and the north arrows and scale bars under
-// data/Templates. The symbols are drawn here from the tables below, after the
+// list file under data/Symbol, and the north arrows, scale bars and the
+// elevation-model products' symbols under data/Templates. The symbols are drawn here from the tables below, after the
 // public standards of the sport's federation (map symbols, course overprint
 // symbols and control-description pictograms). Values that the tables could
 // not give with confidence carry "(size assumed)" or "(simplified)" in the
@@ -932,6 +932,35 @@ bool MakeMapTemplate(const QString& fileName, int32_t scale, bool sprint)
     return End(d, notes, w.Ok);
 }
 
+// ---- elevation-model products ----
+
+// The contour and cliff symbols the elevation-model commands draw with: three
+// contour levels, unsmoothed and smoothed by the terrain position, each with
+// a dashed twin for depressions, and the cliffs found on the slope raster.
+bool MakeDemContourTemplate(const QString& fileName)
+{
+    TDoc d;
+    if (!Begin(d, fileName, false, 10000, MapColors, std::size(MapColors)))
+        return false;
+    TWriter w(d.Kmd);
+    const double widths[] = {0.14, 0.25, 0.35};
+    for (int level = 0; level < 3; ++level) {
+        const QString n = QString::number(level + 1);
+        w.Line(10050000 + level * 1000, T("DEM contour, level ") + n, cBrown, widths[level]);
+        w.Line(10050001 + level * 1000, T("DEM contour, level ") + n + T(", depression"), cBrown, widths[level], 2.0, 0.3);
+        w.Line(10060000 + level * 1000, T("DEM contour smoothed by position, level ") + n, cBrown, widths[level]);
+        w.Line(10060001 + level * 1000, T("DEM contour smoothed by position, level ") + n + T(", depression"), cBrown,
+               widths[level], 2.0, 0.3);
+    }
+    w.Area(10080000, T("Cliff area from slope"), cBlack50);
+    w.Line(10081000, T("High cliff from slope"), cBlack, 0.35);
+    w.Line(10082000, T("Cliff from slope"), cBlack, 0.25);
+    return End(d,
+               T("DEM contour lines\nThe symbols the elevation-model commands give contour lines and the cliffs "
+                 "taken from a slope raster."),
+               w.Ok);
+}
+
 // ---- layout furniture ----
 
 const TColorRow LayoutColors[] = {{"Black", 1, 0, 0, 0, 100, false}, {"White", 2, 0, 0, 0, 0, false}};
@@ -1089,6 +1118,7 @@ int main(int argc, char** argv)
                      QStringLiteral("Ruzadidazazo Map ISOM 2017 15 000.kmd\nRuzadidazazo Map ISOM 2017 10 000.kmd\n"
                                     "Ruzadidazazo Map ISSprOM 2019 4000.kmd\n"))
         && MakeLayoutTemplates(templates)
+        && MakeDemContourTemplate(templates + QStringLiteral("/Template DEM Contour Lines.kmd"))
         && WriteSymbolNumbers(symbol + QStringLiteral("/Course Setting ISOM 2017 15 000.kmd"),
                               templates + QStringLiteral("/symbol numbers.txt"))
         && QDir::setCurrent(templates)

@@ -25,7 +25,8 @@ QStringList RequiredFiles() {
     for (int style = 1; style <= 3; ++style)
         for (int scale : {5000, 10000, 25000, 50000, 100000})
             files << QStringLiteral("Templates/scale_bar_%1_%2.kmd").arg(style).arg(scale);
-    files << QStringLiteral("Templates/symbol numbers.txt") << QStringLiteral("Templates/Template Course Scheme.kmd");
+    files << QStringLiteral("Templates/symbol numbers.txt") << QStringLiteral("Templates/Template Course Scheme.kmd")
+          << QStringLiteral("Templates/Template DEM Contour Lines.kmd");
     return files;
 }
 

@@ -32,6 +32,7 @@
 #include "shell/NonModalForms.h"
 #include "languages/ui/Language.h"
 #include "shell/FeatureMenus.h"
+#include "app/FeatureRoutines.h"
 #include "app/FileCommands.h"
 #include "app/MenuCommands.h"
 #include "shell/MenuState.h"
@@ -58,7 +59,13 @@
 #include "course/ui/CsStatistik.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
+#include "tools/FindReplaceTextDlg.h"
+#include "tools/InsertGlyphsDlg.h"
+#include "tools/MirrorAndDuplicateObjectDlg.h"
+#include "tools/MoveAndDuplicateObjectDlg.h"
 #include "tools/CropObjectsDlg.h"
+#include "tools/MapLocalTransformationDlg.h"
+#include "tools/MapRubbersheetingDlg.h"
 // Rectify, generalize, smooth and counter-clockwise areas.
 #include "tools/DirectAreaObjectsCcwDlg.h"
 #include "tools/GeneralizeBuildingsDlg.h"
@@ -101,6 +108,7 @@
 #include "background/BackgroundMapSys.h"
 #include "background/RasterTemplate.h"
 #include "background/WmsWmts.h"
+#include "background/ui/BackgroundMapOptionsDlg.h"
 #include "background/ui/BackgroundMapResolDlg.h"
 #include "print/ui/PrintDlg.h"
 #include "exchange/ui/ExpGlobalDlg.h"
@@ -109,6 +117,7 @@
 #include "coords/ui/GeorefRasterDlg.h"
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
+#include "background/ui/WmsDlg.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "coords/ui/GeoTransformCommands.h"
 #include "coords/ChangeCoordinateSystem.h"
@@ -184,6 +193,7 @@ TMainFm::~TMainFm() {
     FormDestroy();
     DrNumeric::ToolbarHook = nullptr;
     Toolbar::ApplyHook = nullptr;
+    Toolbar::MapPanelsHook = nullptr;
     Toolbar::InputHook = nullptr;
     Toolbar::CheckFloatingToolbarsHook = nullptr;
     Toolbar::RaiseButtonHook = nullptr;
@@ -198,11 +208,17 @@ TMainFm::~TMainFm() {
     SetReportWriterHook({});
     FreeRightDockArea();
     FeatureMenus::Uninstall();
+    UninstallFeatureRoutines();
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     UninstallScalesDlg();
+    UninstallBackgroundMapManagerUi();
+    UninstallWmsDlg();
     UninstallGpsOffsetDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
+    GeoTransformCommands::Uninstall();
+    TransformMapTool::Uninstall();
+    XmlScriptMainDlg().FeatureEntries().erase(QStringLiteral("Map.Transform.ChangeCoordinateSystem"));
     SymbolsCommandsUi::Uninstall();
     SymbolSelectUi::Uninstall();
     UninstallCheckSymbolsDlg();
@@ -317,6 +333,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallGpsOffsetDlg();
     OnlineUi::Install();
     InstallScalesDlg();
+    InstallWmsDlg();
     InstallOptimizeDlg();
     InstallPreferencesDlg(this);
     // The preferences' buttons that reach the main window's own units.
@@ -325,6 +342,7 @@ void TMainFm::InstallApplicationHooks() {
     PreferencesHooks().ApplyStyle = [](int32_t style) { Style::setStyle(style); };
     InstallEkmdDialogs();
     InstallBackgroundMapUi();
+    InstallBackgroundMapManagerUi();
     InstallPrintUi();
     SymEditUi::Install();
     InstallPointSymDlg();
@@ -364,6 +382,11 @@ void TMainFm::InstallApplicationHooks() {
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
+    // Move, mirror, find and replace, glyphs: windows that stay open beside the map.
+    MoveAndDuplicateObject::Install();
+    MirrorAndDuplicateObject::Install();
+    FindReplaceTextDialog::Install();
+    InsertGlyphsDialog::Install();
     // Rectify, generalize, smooth and counter-clockwise areas.
     RectifyObjectsDialog::Install();
     GeneralizeBuildingsDialog::Install();
@@ -382,7 +405,10 @@ void TMainFm::InstallApplicationHooks() {
     TransformMapTool::Install();
     XmlScriptMainDlg().FeatureEntries()[QStringLiteral("Map.Transform.ChangeCoordinateSystem")] =
         [](const QDomElement& node, const TXmlCommandArgs&) { return ChangeCoordinateSystem::CommandXml(node); };
+    MapRubbersheetingTool::Install();
+    MapLocalTransformationTool::Install();
     // After the features: their own commands stay, the menus' frames are set.
+    InstallFeatureRoutines();
     FeatureMenus::Install(*this);
     // A dropped elevation model goes to the current map's, while the DEM menu is there.
     DragAndDropFiles::Targets().LoadKmdDem = [](const QString& file) { DemUi::LoadDroppedKmdDem(file); };
@@ -391,6 +417,17 @@ void TMainFm::InstallApplicationHooks() {
             TheMainFm->SetHelpContext(helpContext);
     });
     Toolbar::ApplyHook = [this](const Toolbar::TToolbarState& s) { ApplyToolbarState(s); };
+    Toolbar::MapPanelsHook = [](const Toolbar::TToolbarState& s) {
+        TKmd* kmd = CurrentKmd;
+        if (kmd && kmd->View && (kmd->View->ViewMode == 2 || kmd->View->ViewMode == 3)) {
+            const bool favourites = kmd->View->ViewMode == 3;
+            DraftSlider::SetMapPercent(favourites ? kmd->View->DraftPercMapOnlyFavorites : kmd->View->DraftPercMap);
+            DraftSlider::SetBackgroundMapPercent(favourites ? kmd->View->DraftPercBackgroundMapOnlyFavorites
+                                                            : kmd->View->DraftPercBackgroundMap);
+        }
+        if (s.NumericToolbarVisible.value_or(false))
+            DrNumeric::UpdateNumericToolbar();
+    };
     Toolbar::InputHook = [this] {
         Toolbar::TToolbarInput in = Toolbar::DocumentInput();
         if (QToolBar* sketch = ToolBarNamed(QStringLiteral("ZELK2018SketchLayerToolbar")))

@@ -135,8 +135,14 @@ void Install() {
                           "TopologyLengthenLineTextObjectsMenuItem"})
         c[QString::fromLatin1(n)] = [] {};
     auto& own = Commands::OwnFrameCommands();
-    // Find and Replace Text only starts vertex editing.
-    own[QStringLiteral("ObjectFindReplaceText")] = [] { Commands::RunTool(wmSelectObjectAndEditVertex, -1); };
+    // Find and Replace Text starts vertex editing, then opens its window.
+    own[QStringLiteral("ObjectFindReplaceText")] = [] {
+        Commands::RunTool(wmSelectObjectAndEditVertex, -1);
+        Commands::FeatureCommand(QStringLiteral("ObjectFindReplaceText"));
+    };
+    // Insert Glyphs opens its window outside any bracket: the text being typed
+    // goes on taking keys.
+    own[QStringLiteral("ObjectInsertGlyphs")] = [] { Commands::FeatureCommand(QStringLiteral("ObjectInsertGlyphs")); };
     // The window's close query opens its own bracket and refuses to close
     // inside another: File > Close runs outside the command's.
     own[QStringLiteral("FileClose")] = [] {

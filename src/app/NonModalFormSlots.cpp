@@ -5,7 +5,14 @@
 #include "forms/MessageDialogs.h"
 #include "shell/NonModalForms.h"
 #include "symbols/ui/ColorsDlg.h"
+#include "coords/MapRubbersheeting.h"
 #include "tools/CropObjectsDlg.h"
+#include "tools/FindReplaceTextDlg.h"
+#include "tools/InsertGlyphsDlg.h"
+#include "tools/MirrorAndDuplicateObjectDlg.h"
+#include "tools/MoveAndDuplicateObjectDlg.h"
+#include "tools/MapLocalTransformationDlg.h"
+#include "tools/MapRubbersheetingDlg.h"
 #include "tools/MoveParallelWithDistanceDlg.h"
 #include "window/ObjectInformationDlg.h"
 #include "window/SaveSelectionDlg.h"
@@ -39,4 +46,17 @@ void InstallNonModalFormSlots()
     SetSlot(TWindow::ReloadSelection, Existing<TReloadSelectionDlg>());
     SetSlot(TWindow::MoveDuplicateParallelBySpecifiedDistance, Existing<TMoveDuplicateParallelBySpecifiedDistanceDlg>());
     SetSlot(TWindow::CropObjects, Existing<TCropObjectsDlg>());
+    SetSlot(TWindow::InsertGlyphs, Existing<TInsertGlyphsDlg>());
+    SetSlot(TWindow::FindReplaceText, Existing<TFindReplaceTextDlg>());
+    SetSlot(TWindow::MoveAndDuplicateObject, Existing<TMoveAndDuplicateObjectDlg>());
+    SetSlot(TWindow::MirrorAndDuplicateObject, Existing<TMirrorAndDuplicateObjectDlg>());
+    // The pairs and the perimeter go with the document window left; the
+    // panel comes back empty.
+    NonModalForms::TSlot rubbersheeting = Existing<TMapRubbersheetingDlg>();
+    rubbersheeting.HideEdit = [] {
+        MapRubbersheetingTool::MapRubbersheetingClose();
+        MapRubbersheeting::Rubbersheeting().Clear();
+    };
+    SetSlot(TWindow::MapRubbersheeting, std::move(rubbersheeting));
+    SetSlot(TWindow::MapLocalTransformation, Existing<TMapLocalTransformationDlg>());
 }

@@ -16,6 +16,7 @@
 #include "background/Gif.h"
 #include "background/Png.h"
 #include "background/Tiff.h"
+#include "background/WmsMap.h"
 #include "background/ZelkJpeg.h"
 #include "coords/ExpWorldFile.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -446,6 +447,17 @@ void LoadAllBackgroundMapsOfDocument(TKmd& kmd, TVisited* shared) {
         if (i >= list.Count() || !IsVisible(list.Strings(i)))
             continue;
         const bool aborted = DoAbortLoadingAllBackgroundMaps || DoAbortSearchingAllBackgroundMaps;
+        if (!aborted && (GetBoolField(list.Strings(i), QLatin1Char('m'), false) ||
+                         GetBoolField(list.Strings(i), QLatin1Char('z'), false))) {
+            // An online map is fetched again for the view before it is loaded;
+            // one whose image is not there yet (no view so far) stays shown,
+            // and the window's first paint fetches it.
+            QString online = list.Strings(i);
+            if (WmsMap::RenewOnlineBackgroundMap(kmd, online) && online != list.Strings(i))
+                SaveItem(kmd, i, online);
+            if (!QFileInfo::exists(BackgroundMapFileName(kmd, list.Strings(i))))
+                continue;
+        }
         if (aborted || !(QFileInfo::exists(BackgroundMapFileName(kmd, list.Strings(i))) || SearchBackgroundMap(kmd, i))) {
             HideBackgroundMap(kmd, i);
             continue;
@@ -899,11 +911,20 @@ void ScaleBackgroundMaps(double factor) {
 
 void DeleteTemporaryWmsFiles(const QString& fileName) {
     try {
+        const QString temporary = Hooks().TemporaryFolder ? Hooks().TemporaryFolder() : QString();
+        const QString root = temporary.isEmpty() ? QString() : QFileInfo(temporary).canonicalFilePath();
+        if (root.isEmpty())
+            return;
         const QString full = CurrentKmd ? BackgroundMapFileName(*CurrentKmd, fileName) : Slashed(fileName);
-        auto remove = [](const QString& name) {
+        // The folder the file lies in, links resolved; a link itself may go.
+        auto remove = [&root](const QString& name) {
             const QFileInfo info(name);
-            if (info.isFile() || info.isSymLink())
-                QFile::remove(name);
+            if (!info.isFile() && !info.isSymLink())
+                return;
+            const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+            if (folder.isEmpty() || !(folder == root || folder.startsWith(root + QLatin1Char('/'))))
+                return;
+            QFile::remove(name);
         };
         remove(full);
         const QString ext = ExpWorldFile::GetRasterWorldFileExtension(QLatin1Char('.') + QFileInfo(full).suffix());

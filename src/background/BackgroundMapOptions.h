@@ -101,7 +101,9 @@ bool SearchBackgroundMap(TKmd& kmd, int index);
 void RotateBackgroundMaps(double angle, bool storeUndoBoundary);
 // Scales every placement; map files are loaded again.
 void ScaleBackgroundMaps(double factor);
-// Deletes an online map's image and its world file.
+// Deletes an online map's image and its world file, only when they lie in
+// the program's temporary folder (Hooks().TemporaryFolder): the record is
+// outside input and may name any file.
 void DeleteTemporaryWmsFiles(const QString& fileName);
 
 // ---- What the interface and later features install ----------------------------
@@ -129,6 +131,8 @@ struct THooks {
     std::function<void()> ShowEntireMap;
     // The renderer's raster-buffer size from the monitor.
     std::function<void()> SetRasterBufferSize;
+    // The program's temporary folder; without it no online map's file is deleted.
+    std::function<QString()> TemporaryFolder;
 };
 THooks& Hooks();
 

@@ -4,11 +4,15 @@
 #include <stdexcept>
 #include <vector>
 
+#include <QFile>
+#include <QFileInfo>
+#include "coords/ExpWorldFile.h"
 #include "coords/Scale.h"
 #include "document/ZelkObject.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
+#include "languages/Strings.h"
 
 using Calc::TBooleanImageArray;
 using Calc::TByteImageArray;
@@ -63,6 +67,19 @@ void GetRasterPixelFromZelkCoord(const QString& sTemp, int32_t rows, int32_t col
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("GetRasterPixelFromZelkCoord: ") + sTemp);
     }
+}
+
+bool ExtractFeatures(const TExtractFeaturesParameters& parameters)
+{
+    const QString& raster = parameters.RasterFile;
+    if (!raster.isEmpty()) {
+        QFile::remove(raster);
+        const QString world = ExpWorldFile::WorldFileName(
+            raster, ExpWorldFile::GetRasterWorldFileExtension(QLatin1Char('.') + QFileInfo(raster).suffix()));
+        QFile::remove(world);
+    }
+    ErrorMessage(s_CliffExtractionNotAvailable, QString(), 0);
+    return false;
 }
 
 }  // namespace ExtractFeaturesFromRaster

@@ -4,6 +4,7 @@
 // area ring.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <QString>
 
 #include "document/MapCoordinate.h"
@@ -24,6 +25,21 @@ TPoint GetZelkCoordFromRasterPixel(const QString& sTemp, int32_t rows, int32_t c
 // The pixel that holds P; row and col may lie outside the image.
 void GetRasterPixelFromZelkCoord(const QString& sTemp, int32_t rows, int32_t cols, TPoint P, int32_t& row,
                                  int32_t& col);
+
+// A feature extraction from a raster into the current document.
+struct TExtractFeaturesParameters {
+    QString RasterFile;     // removed with its world file once read
+    QString TemplateFile;   // the symbols added when the map lacks them
+    int32_t PixelSize100 = 0;
+    int32_t MinArea = 0;
+    int32_t MinLength = 0;
+    int32_t Tolerance = 0;
+    int32_t AreaSym = 0, LineSym = 0, HighLineSym = 0;
+    std::function<void(int32_t percent)> Progress;
+};
+// Not built yet: reports that cliff extraction is not available, removes the
+// raster and its world file, and gives false.
+bool ExtractFeatures(const TExtractFeaturesParameters& parameters);
 
 }
 

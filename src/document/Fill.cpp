@@ -47,7 +47,9 @@ uint32_t RingEnd(const TZelkObject& o, uint32_t s)
 
 bool MakeBorders(TKmd& kmd, const TBaseSym& sym, const TPrepare& prepare, std::vector<uint32_t>& appended)
 {
-    const TZelkObject area = LMain;
+    // Only the used coordinates: a whole copy of LMain moves its full buffer.
+    TZelkObject area{TZelkObject::TGrowOnDemand{LMain.GetUsedPolyLength() + 32}};
+    area.CopyFrom(LMain);
     uint32_t s = 0;
     while (s < area.nItem) {
         const uint32_t e = RingEnd(area, s);

@@ -20,18 +20,11 @@
 #include "document/Kmd.h"
 #include "document/ObjectClipboard.h"
 #include "document/WorkState.h"
-#include "exchange/ui/ExpGlobalDlg.h"
 #include "forms/Status.h"
 #include "reports/Db.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "symbols/ImageObjects.h"
-#include "symbols/SymBoxCommands.h"
-#include "symbols/ui/SymBoxDlg.h"
-#include "symbols/ui/SymbolSetConversionDlg.h"
-#include "symbols/ui/UpdateSymbolSetDlg.h"
-#include "terrain/ui/DemUi.h"
-#include "window/ViewCommands.h"
 
 namespace FeatureMenus {
 
@@ -52,30 +45,8 @@ std::set<QString> OwnRoutines;
 
 // The routines that exist in the tree, by their names.
 std::map<QString, TRoutine> BuiltRoutines() {
-    auto plain = [](void (*routine)()) { return [routine](const QVariantList&) { routine(); }; };
     return {
         {OpenRoutine, [](const QVariantList& args) { BackgroundMapOptions::OpenBackgroundMap(args.value(0).toBool()); }},
-        // Course KMZ: the export panel, closed first when it is open, for the courses.
-        {QStringLiteral("TExpGlobalDlg.Command"),
-         [](const QVariantList& args) {
-             if (TExpGlobalDlg* panel = ExpGlobalDlgInstance())
-                 panel->Command(args.value(1).toBool());
-         }},
-        {QStringLiteral("TSymbolSetConversionDlg.Command"), [](const QVariantList&) { SymbolSetConversionDlg().Command(); }},
-        {QStringLiteral("TUpdateSymbolSetDlg.Command"), [](const QVariantList&) { UpdateSymbolSetDlg().Command(); }},
-        {QStringLiteral("SymBox.SortSymbolsByNumber"), plain(SymBox::SortSymbolsByNumber)},
-        {QStringLiteral("SymBox.SortSymbolsByColor"), plain(SymBox::SortSymbolsByColor)},
-        {QStringLiteral("SymBox.SortSymbolsBySymbolType"), plain(SymBox::SortSymbolsBySymbolType)},
-        {QStringLiteral("SymBox.SortSymbolBySymbolStatus"), plain(SymBox::SortSymbolBySymbolStatus)},
-        {QStringLiteral("SymBox.SortSymbolsByUsageFrequency"), plain(SymBox::SortSymbolsByUsageFrequency)},
-        {QStringLiteral("SymBox.SelectUsedSymbols"), plain(SymBox::SelectUsedSymbols)},
-        {QStringLiteral("SymBox.SelectUnusedSymbols"), plain(SymBox::SelectUnusedSymbols)},
-        {QStringLiteral("SymBox.InvertSymbolSelection"), plain(SymBox::InvertSymbolSelection)},
-        {QStringLiteral("SymBox.SelectAllSymbols"), plain(SymBox::SelectAllSymbols)},
-        {QStringLiteral("TDem.CommandOpen"), DemUi::CommandOpen},
-        {QStringLiteral("TDem.ToggleShowFrame"), DemUi::ToggleShowFrame},
-        {QStringLiteral("TDem.CommandClose"), DemUi::CommandClose},
-        {QStringLiteral("TDemExportDlg.Command"), DemUi::ExportCommand},
     };
 }
 
@@ -86,8 +57,8 @@ TKmd* Document() { return MapIsOpen ? CurrentKmd : nullptr; }
 void Report(const QString& where, const std::exception& e) { InternalErrorMessage(where, QString::fromUtf8(e.what())); }
 
 void ResizeSymbolBox() {
-    if (SymBoxDlgExists())
-        SymBoxDlg().ResizeSymbolBox();
+    if (ResizeSymbolBoxHook)
+        ResizeSymbolBoxHook();
 }
 
 void SetChecked(const char* item, bool on) {
@@ -148,9 +119,10 @@ void HideMap() {
     kmd->HideMap = !kmd->HideMap;
     SetChecked("MapHide", kmd->HideMap);
     // Refreshes the export panel's formats and pages when it is shown.
-    ExpGlobalDlg::ViewStateChanged();
+    if (MapVisibilityChangedHook)
+        MapVisibilityChangedHook();
     ShowHideStatusOnStatusBar();
-    View::RedrawScreen();
+    ::RedrawScreen();
     kmd->FileChanged = true;
 }
 
@@ -162,7 +134,7 @@ void HideAllBackgroundMaps() {
     SetChecked("BackgroundMapHideAll", kmd->Bm->Hide);
     kmd->Bm->BackgroundMapWarningInSpotColorView();
     ShowHideStatusOnStatusBar();
-    View::RedrawScreen();
+    ::RedrawScreen();
     kmd->FileChanged = true;
 }
 
@@ -207,13 +179,13 @@ const std::map<QString, std::function<void()>>& OwnActions() {
                                   [] { ShowObjects(QLatin1Char('i'), "SymbolShowUnsymbolizedObjects"); });
              // Unsymbolized objects are redrawn once the tool runs again.
              if (Document())
-                 View::RedrawScreen();
+                 ::RedrawScreen();
          }},
         {QStringLiteral("SymbolShowGraphicObjects"),
          [] {
              ShowObjects(QLatin1Char('j'), "SymbolShowGraphicObjects");
              if (Document())
-                 View::RedrawScreen();
+                 ::RedrawScreen();
          }},
         {QStringLiteral("SymbolImageObjectsProtectedMenuItem"), [] { ImageObjectsStatus(1); }},
         {QStringLiteral("SymbolImageObjectsHiddenMenuItem"), [] { ImageObjectsStatus(2); }},
@@ -546,7 +518,6 @@ QMenu* CsPreviewPopUp() { return PreviewPopUp; }
 
 void Install(TShellWindow& fm) {
     Window = &fm;
-    DemUi::Install();
     auto& commands = Commands::FeatureCommands();
     for (const TCommandRow& row : CommandRows()) {
         const QString item = QString::fromLatin1(row.Item);
@@ -609,7 +580,6 @@ void Install(TShellWindow& fm) {
 }
 
 void Uninstall() {
-    DemUi::Uninstall();
     for (const QMetaObject::Connection& c : Connections)
         QObject::disconnect(c);
     Connections.clear();

@@ -20,6 +20,11 @@ std::map<QString, TRoutine>& Routines();
 bool HasRoutine(const QString& routine);
 // Runs the routine when it is there.
 void CallRoutine(const QString& routine, const QVariantList& args = {});
+// What the menus need of the main window's boxes and panels, installed with
+// them: the symbol box laid out again after its favourites or tree change, the
+// export panel told that the map was hidden or shown.
+inline std::function<void()> ResizeSymbolBoxHook;
+inline std::function<void()> MapVisibilityChangedHook;
 
 // How a handler runs its action.
 enum class TFrame {

@@ -295,8 +295,6 @@ TMenuState ObjectMenu(const TMenuFacts& f) {
         b.Enable("ObjectGroup", Query(f, "TGroupDlg.IsGroupFunctionEnable"));
         b.Enable("ObjectUngroup", Query(f, "TGroupDlg.IsUnGroupFunctionEnable"));
     }
-    b.Show("ObjectFindReplaceText", false);
-    b.Show("ObjectInsertGlyphs", false);
     return b.S;
 }
 
@@ -318,7 +316,8 @@ TMenuState TopologyMenu(const TMenuFacts& f) {
         b.Enable("TopologyRemoveDuplicateVerticesFromSelectedObjectsMenuItem",
                  Query(f, "Func.IsRemoveDuplicateVerticesEnabled"));
     }
-    b.Show("TopologyLengthenLineTextObjectsMenuItem", false);
+    // Shown, and disabled in every state: the lengthening is not made yet.
+    b.Show("TopologyLengthenLineTextObjectsMenuItem", true);
     // Closing area objects is built: its item shows, enabled by its dialog's query.
     b.Show("TopologyCloseAreaObjectsMenuItem", true);
     return b.S;

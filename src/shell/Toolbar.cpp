@@ -16,18 +16,10 @@
 #include "platform/PlatformRegistry.h"
 #include "reports/Db.h"
 #include "symbols/SymbolSys.h"
-#include "tools/DrFillBoundedArea.h"
-#include "tools/DrNumeric.h"
-#include "tools/EditPoint.h"
 #include "print/PrintDlg.h"
-#include "tools/Measure.h"
-#include "tools/CutCircle.h"
-#include "tools/InterpolateObjectsDlg.h"
-#include "tools/RotateObjectsByAngleDlg.h"
 #include "document/Merge.h"
 #include "document/CropObjects.h"
 #include "sketch/SketchLayer.h"
-#include "window/DraftSlider.h"
 #include "document/Undo.h"
 #include "document/View.h"
 #include "document/WorkState.h"
@@ -318,6 +310,14 @@ TToolbarState ComputeToolbarState(const TToolbarInput& in) {
 
 namespace {
 
+// A tool's enabling query, installed by the tool under its name; false while
+// the tool is not installed.
+bool AskFeature(const char* name) {
+    const auto& queries = MenuState::FeatureQueries();
+    const auto it = queries.find(QString::fromLatin1(name));
+    return it != queries.end() && it->second && it->second();
+}
+
 // The course-object button of the active symbol: the first listed course
 // symbol whose number it has; "" (the control button) for any other.
 QString ActiveCourseButton(const TKmd& kmd) {
@@ -374,7 +374,7 @@ TToolbarInput DocumentInput() {
     }
     if (EditObjectIndex != 0) {
         in.EditObjectType = LMain.Otp;
-        in.IsCutCircle = CutCircle::IsCutCircleEnabled();
+        in.IsCutCircle = AskFeature("CutCircle.IsCutCircleEnabled");
         // An area's border can be cut when its symbol draws one.
         const TBaseSym* record = nullptr;
         if (LMain.Otp == otArea && kmd->GetSymInfo(LMain.Sym, record) && record && record->IsAreaSymbol())
@@ -412,16 +412,16 @@ TToolbarInput DocumentInput() {
     in.FeatureEnabled[QStringLiteral("NewBtn")] = !in.SymEditor;
     in.FeatureEnabled[QStringLiteral("OpenGoogleStreetViewBtn")] = StreetView::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("DrLaserDistanceBtn")] = TLaserDistanceMeterDlg::IsFunctionEnabled();
-    in.FeatureEnabled[QStringLiteral("DirectionBtn")] = EditPoint::IsEditPointFunctionEnabled();
-    in.FeatureEnabled[QStringLiteral("DrFillBoundedAreaBtn")] = DrFillBoundedArea::IsFunctionEnabled();
-    in.FeatureEnabled[QStringLiteral("MeasureBtn")] = Measure::IsFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("DirectionBtn")] = AskFeature("EditPoint.IsEditPointFunctionEnabled");
+    in.FeatureEnabled[QStringLiteral("DrFillBoundedAreaBtn")] = AskFeature("DrFillBoundedArea.IsFunctionEnabled");
+    in.FeatureEnabled[QStringLiteral("MeasureBtn")] = AskFeature("Measure.IsFunctionEnabled");
     in.FeatureEnabled[QStringLiteral("MergeBtn")] = Merge::IsFunctionEnabled();
     in.FeatureEnabled[QStringLiteral("CropObjectsBtn")] = CropObjects::IsFunctionEnabled();
     // The button follows File > Print, which Ctrl+P runs.
     in.FeatureEnabled[QStringLiteral("PrintBtn")] = PrintDlg::IsFunctionEnabled();
     // Rotate by angle and interpolate.
-    in.FeatureEnabled[QStringLiteral("RotateByAngleBtn")] = TRotateObjectsByAngleDlg::IsFunctionEnabled();
-    in.FeatureEnabled[QStringLiteral("InterpolateObjectsBtn")] = InterpolateObjects::IsFunctionEnabled();
+    in.FeatureEnabled[QStringLiteral("RotateByAngleBtn")] = AskFeature("TRotateObjectsByAngleDlg.IsFunctionEnabled");
+    in.FeatureEnabled[QStringLiteral("InterpolateObjectsBtn")] = AskFeature("InterpolateObjects.IsFunctionEnabled");
     // A feature may answer for its button under the button's name.
     for (const auto& [name, query] : MenuState::FeatureQueries())
         if (name.endsWith(QLatin1String("Btn")) && query && !in.FeatureEnabled.count(name))
@@ -445,15 +445,9 @@ void UpdateToolBar() {
         return;
     try {
         TKmd* kmd = CurrentKmd;
-        if (kmd && kmd->View && (kmd->View->ViewMode == 2 || kmd->View->ViewMode == 3)) {
-            const bool favourites = kmd->View->ViewMode == 3;
-            DraftSlider::SetMapPercent(favourites ? kmd->View->DraftPercMapOnlyFavorites : kmd->View->DraftPercMap);
-            DraftSlider::SetBackgroundMapPercent(favourites ? kmd->View->DraftPercBackgroundMapOnlyFavorites
-                                                            : kmd->View->DraftPercBackgroundMap);
-        }
-        if (s.NumericToolbarVisible.value_or(false))
-            DrNumeric::UpdateNumericToolbar();
-        else
+        if (MapPanelsHook)
+            MapPanelsHook(s);
+        if (!s.NumericToolbarVisible.value_or(false))
             ShortCut::SetCutCopyPasteShortCuts();
         TLaserDistanceMeterDlg::SetVisible(s.LaserWindowVisible.value_or(false));
         if (facts.SymEditor && UpdateSymEditControlsHook)

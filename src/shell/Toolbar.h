@@ -92,6 +92,9 @@ inline std::function<void(const TToolbarState&)> ApplyHook;
 inline std::function<void()> UpdateSymEditControlsHook;
 // Brings floating toolbars that lie off the desktop back; the main window installs it.
 inline std::function<void()> CheckFloatingToolbarsHook;
+// The draft slider and the numeric toolbar follow the open map's state after
+// each update; the main window installs it.
+inline std::function<void(const TToolbarState&)> MapPanelsHook;
 
 // The course-object buttons shown for the document's symbol set.
 void UpdateCsToolbarIcons();

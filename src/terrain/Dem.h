@@ -15,6 +15,7 @@
 
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
+#include "geometry/CalcColors.h"
 #include "foundation/StringLists.h"
 
 class TKmd;
@@ -287,6 +288,40 @@ public:
                                                    uint32_t iThreshold) const;
 
     // --- Commands of the DEM menu ---
+    // ---- Filters and derived arrays (DemFilters.cpp) ----
+    // Per node the largest filter radius allowed there: the distance to the
+    // grid's edge and to the nearest node without height, at most the radius
+    // it was built for; rebuilt by every filter run.
+    Calc::TByteImageArray DistFromBorderOrZeroHeight;
+    // Told the percentage of a long filter run; optional.
+    std::function<void(int32_t percent)> ProgressListener;
+
+    bool CopyHeightsToCardinalArray(Calc::TCardinalImageArray& demArray) const;
+    bool CopyHeightsFromCardinalArray(const Calc::TCardinalImageArray& demArray);
+    // Round(255 ln h / ln max), 0 without height.
+    bool CopyHeightsToByteArray(Calc::TByteImageArray& demArray) const;
+    // Fifths of a degree, at most 255.
+    bool CopySlopeGradient255ToByteArray(Calc::TByteImageArray& slopeArray) const;
+    // The sector bit of the aspect, 0 for flat nodes.
+    bool CopyAspectToByteArray(Calc::TByteImageArray& aspectArray) const;
+    int32_t GetMinCellDistanceFromBorder(int32_t iRow, int32_t iCol) const;
+    // The rounded distance of the nearest node without height, at most iFilterDistance.
+    int32_t GetMinCellDistanceFromZeroHeight(int32_t iRow, int32_t iCol, int32_t iFilterDistance) const;
+    bool HasZeroHeights() const;
+    bool UpdateDistFromBorderOrZeroHeightArray(uint32_t iFilterRadius);
+    // The renormalised Gaussian of one node over the neighbours with height.
+    int32_t LowPassFilter(int32_t iRow, int32_t iCol, const Calc::TDoubleImageArray& filterKernel) const;
+    // Filters the whole grid; with save writes "<name>_filter_<R>.kmdDem" into
+    // saveFolder (beside the source when empty).
+    bool CreateLowPassFilterDem(uint32_t iFilterRadius, bool save, bool loadAfterSave, const QString& saveFolder);
+    bool CreateLightAndStrongLowPassFilterDem(uint32_t iFilterRadiusLight, uint32_t iFilterRadiusStrong);
+    // Blends the two filter files by |weight| (light) and deletes them.
+    bool CombineFilteredDem(const Calc::TDoubleImageArray& weights, int32_t iLightFilterRadius,
+                            int32_t iStrongFilterRadius);
+    bool CombineFilteredDemUsingTpi(const QString& combineFileName, int32_t iLightFilterRadius,
+                                    int32_t iStrongFilterRadius, int32_t iTpiRadius, double tpiMax, bool load);
+    bool CreateTpiSmoothedDemByCombiningFilters(bool isRuzadidazazoMap);
+
     void CommandOpen(const QString& title = QString());
     void CommandClose();
     void ToggleShowFrame();

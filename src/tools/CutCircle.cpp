@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "shell/MenuState.h"
 #include "shell/ShellWindow.h"
 #include "course/Cs.h"
 #include "document/Check.h"
@@ -172,6 +173,7 @@ void Install()
     t.Move1 = CutCircleMove1;
     t.Move2 = CutCircleMove2;
     t.LUp = CutCircleLUp;
+    MenuState::FeatureQueries()[QStringLiteral("CutCircle.IsCutCircleEnabled")] = IsCutCircleEnabled;
 }
 
 }

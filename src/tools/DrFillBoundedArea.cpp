@@ -11,6 +11,7 @@
 #include <QFile>
 #include <tiffio.h>
 
+#include "shell/MenuState.h"
 #include "shell/Config.h"
 #include "shell/ShellWindow.h"
 #include "coords/ExpWorldFile.h"
@@ -1525,6 +1526,7 @@ void Install() {
     t.Char = nullptr;
     t.HasChar = false;
     t.CharAlways = false;
+    MenuState::FeatureQueries()[QStringLiteral("DrFillBoundedArea.IsFunctionEnabled")] = IsFunctionEnabled;
 }
 
 }  // namespace DrFillBoundedArea

@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "shell/MenuState.h"
 #include "shell/ShellWindow.h"
 #include "document/Check.h"
 #include "document/Files.h"
@@ -598,6 +599,7 @@ void Install()
     Edit::TEditEntries& entries = Edit::Entries();
     entries.InsertVertex = [] { InsertVertex(0); };
     entries.RemoveVertex = RemoveVertex;
+    MenuState::FeatureQueries()[QStringLiteral("EditPoint.IsEditPointFunctionEnabled")] = IsEditPointFunctionEnabled;
 }
 
 }

@@ -68,6 +68,8 @@ void Command()
             const bool undo = Undo::UndoEnabled;
             Undo::UndoEnabled = false;
             try {
+                // The appends' writes go out together, each index block measured once.
+                TKmd::TObjectBatch batch(*kmd);
                 for (uint32_t l : sources) {
                     if (!kmd->GetObject(l, LMain, false))
                         continue;

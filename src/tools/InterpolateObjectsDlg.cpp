@@ -143,6 +143,7 @@ void InterpolateObjects(int32_t N, int32_t symbol)
 void InstallDialog()
 {
     Commands::FeatureCommands()[QStringLiteral("ObjectInterpolateObjects")] = [] { InterpolateObjectsDlg().Command(); };
+    MenuState::FeatureQueries()[QStringLiteral("InterpolateObjects.IsFunctionEnabled")] = IsFunctionEnabled;
 }
 
 }

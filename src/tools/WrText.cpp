@@ -513,7 +513,16 @@ void WrTextPaste()
         QClipboard* cb = QGuiApplication::clipboard();
         if (!cb || cb->mimeData() == nullptr || !cb->mimeData()->hasText())
             return;
-        QString text = WithLineBreaks(CheckAndConvertRtlText(cb->text()));
+        WrTextInsert(WithLineBreaks(CheckAndConvertRtlText(cb->text())));
+    } catch (const std::exception& e) {
+        Report("WrText.WrTextPaste", e);
+    }
+}
+
+void WrTextInsert(const QString& inserted)
+{
+    try {
+        QString text = inserted;
         BeginTextEntry();
         DeleteMarked(TextBuf);
         // The paste keeps the limit typing keeps, and never splits a line break.
@@ -529,7 +538,7 @@ void WrTextPaste()
         c += int32_t(text.size());
         AfterChange();
     } catch (const std::exception& e) {
-        Report("WrText.WrTextPaste", e);
+        Report("WrText.WrTextInsert", e);
     }
 }
 

@@ -55,6 +55,8 @@ void WrTextCursorPosition(int key);
 void WrTextCut();
 void WrTextCopy();
 void WrTextPaste();
+// Puts text at the caret in place of the selection, as a paste does.
+void WrTextInsert(const QString& text);
 void WrTextDelete();
 void ProcessTextEntry();
 void WrTextDeactivate();

@@ -325,9 +325,11 @@ inline std::function<void(bool showDialog)> EndSymbolEditorHook;
 // commands install it. Without it the document is released.
 inline std::function<void(TKmd*& kmd)> CloseDocumentHook;
 // The overlays of a paint, drawn with XOR on the edit DC clipped to the painted
-// area; the subsystems that own them put them in. Mark is the selection mark.
+// area; the subsystems that own them put them in. Mark is the selection mark;
+// Rubbersheeting the perimeter and point pairs of the rubbersheeting panel.
 struct TPaintOverlays {
     std::function<void()> Frames, AnalysisMarks, Snapping, GpsTail, ScreenGrid, RulerGuides, Canvas, Mark;
+    std::function<void()> Rubbersheeting;
 };
 TPaintOverlays& PaintOverlays();
 // The paint of one slice of the work window into its image through the

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include "background/WmsMap.h"
 #include "coords/Scale.h"
 #include "document/Files.h"
 #include "document/Index.h"
@@ -340,6 +341,18 @@ void TMdiChild::PaintWork() {
         DrPoint::DrPointHideDraft();
     Painting = true;
     UserAbort = false;
+    // Online background maps follow the view: fetched here, before the bands,
+    // as this window's document, and then the whole window is painted with them.
+    {
+        TKmd* const savedKmd = CurrentKmd;
+        const auto savedAct = ::Act;
+        MakeCurrent();
+        const bool renewed = WmsMap::RenewMovedOnlineMaps(*MdiKmd);
+        SetCurrentKmd(savedKmd);
+        ::Act = savedAct;
+        if (renewed)
+            Act.rcPaintPending = LRect{0, 0, Act.WorkWidth, Act.WorkHeight};
+    }
     Job = std::make_unique<TPaintJob>();
     // Bands start on even pixels: the renderer rounds half to even, so a piece
     // drawn from an odd edge could differ at exact half pixels (a seam).
@@ -477,7 +490,7 @@ void TMdiChild::DrawOverlays(const QRect& painted) {
             dc->SetClipRect(&clip);
             const Work::TPaintOverlays& o = Work::PaintOverlays();
             for (const auto* f : {&o.Frames, &o.AnalysisMarks, &o.Snapping, &o.GpsTail, &o.ScreenGrid,
-                                  &o.RulerGuides, &o.Canvas})
+                                  &o.RulerGuides, &o.Canvas, &o.Rubbersheeting})
                 if (*f)
                     (*f)();
             HorScale->update();

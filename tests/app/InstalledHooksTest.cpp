@@ -20,6 +20,13 @@
 #include <optional>
 
 #include "shell/Commands.h"
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
+#include "background/ui/BackgroundMapOptionsDlg.h"
+#include "forms/MessageDialogs.h"
+#include "shell/Config.h"
+#include "shell/NonModalForms.h"
+#include "window/WorkModes.h"
 #include "app/MainFm.h"
 #include "shell/RegistryZelk.h"
 #include "shell/Toolbar.h"
@@ -35,6 +42,7 @@
 #include "document/Kmd.h"
 #include "document/MatrixPolyRect.h"
 #include "document/ObjectIteration.h"
+#include "document/Selection.h"
 #include "document/Undo.h"
 #include "document/Marks.h"
 #include "document/Optimize.h"
@@ -482,6 +490,36 @@ TEST_F(InstalledHooks, TheBoundingFeaturesImageIsPlacedWithoutAsking)
     EXPECT_EQ(asked, 0);
 }
 
+
+// The Background Map menu's manager and adjustment, and the loader's hooks, as the program has them.
+TEST_F(InstalledHooks, TheBackgroundMapManagerAndAdjustmentAreTheMenus)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    const QString record = QStringLiteral("scan.png\ts1\tx0\ty0");
+    kmd->Bm->BackgroundMapList.AddNum(record, kmd->AppendParString(record, 8, 0));
+    ASSERT_TRUE(BackgroundMapManagerVisibleHook);
+    EXPECT_FALSE(BackgroundMapManagerVisibleHook());
+    Fm->Handler(QStringLiteral("BackgroundMapManage"))();
+    auto* manager = MessageDialogs::Existing<TBackgroundMapOptionsDlg>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(BackgroundMapManagerVisibleHook());
+    EXPECT_EQ(manager->Manager.Cells.size(), 1u);
+    EXPECT_TRUE(NonModalForms::IsOneNonModalFormsVisible());
+    Fm->Handler(QStringLiteral("BackgroundMapManage"))();
+    EXPECT_FALSE(BackgroundMapManagerVisibleHook());
+    EXPECT_TRUE(BackgroundMapOptions::Hooks().KmdGeoref);
+    ASSERT_TRUE(BackgroundMapOptions::Hooks().TemporaryFolder);
+    EXPECT_EQ(BackgroundMapOptions::Hooks().TemporaryFolder(), Config::GetZelkTemporaryPath());
+    // One visible raster: the adjustment starts without a dialog; Escape ends it.
+    WorkMode = wmSelectObjectAndEditVertex;
+    Fm->Handler(QStringLiteral("BackgroundMapAdjust"))();
+    EXPECT_EQ(ActTool, 19);
+    Work::WorkChar(27, true);
+    EXPECT_NE(ActTool, 19);
+    EXPECT_EQ(WorkMode, wmSelectObjectAndEditVertex);
+    EXPECT_EQ(kmd->Bm->BackgroundMapList.Strings(0), record);
+}
 }
 
 namespace {
@@ -681,4 +719,26 @@ TEST_F(InstalledHooksOnScreen, OptimizeClosesThePrintPanel)
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
 }
 
+}
+
+// The tools answer for their buttons through the queries they install with
+// the window: rotate by angle and interpolate follow the selection.
+TEST_F(InstalledHooks, TheToolsAnswerForTheirButtons)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    AddLine(kmd, symGraphicObject);
+    AddLine(kmd, symGraphicObject);
+    ObjectIteration::DeselectAllObjects();
+    SelectNewLineSymbol();
+    QAction* rotate = Item("RotateByAngleBtn");
+    QAction* interpolate = Item("InterpolateObjectsBtn");
+    ASSERT_TRUE(rotate && interpolate);
+    EXPECT_FALSE(rotate->isEnabled());
+    EXPECT_FALSE(interpolate->isEnabled());
+    Selection::SelectAllObjectsCommand();
+    Toolbar::UpdateToolBar();
+    EXPECT_EQ(SelectedObjectCount, 2u);
+    EXPECT_TRUE(rotate->isEnabled());
+    EXPECT_TRUE(interpolate->isEnabled());
 }

@@ -255,7 +255,11 @@ TEST(MenuStateObject, CutObjectsFollowsItsThreeButtons)
     EXPECT_EQ(Enabled(MenuState::ObjectMenu(f), "ObjectCut"), false);
     f.SelectionCount = 2;
     EXPECT_EQ(Enabled(MenuState::ObjectMenu(f), "ObjectCut"), true);
-    EXPECT_EQ(MenuState::ObjectMenu(f).Of(QStringLiteral("ObjectFindReplaceText")).Visible, false);
+    // Find and Replace Text is on whenever a map is open; Lengthen shows, always off.
+    EXPECT_TRUE(MenuState::ObjectMenu(f).Of(QStringLiteral("ObjectFindReplaceText")).Visible.value_or(true));
+    EXPECT_EQ(Enabled(MenuState::ObjectMenu(f), "ObjectFindReplaceText"), true);
+    EXPECT_EQ(MenuState::TopologyMenu(f).Of(QStringLiteral("TopologyLengthenLineTextObjectsMenuItem")).Visible, true);
+    EXPECT_EQ(Enabled(MenuState::TopologyMenu(f), "TopologyLengthenLineTextObjectsMenuItem"), false);
     f.EditObjectIndex = 3;
     f.EditObjectType = 2;
     EXPECT_EQ(Enabled(MenuState::TopologyMenu(f), "TopologyJoinMenuItem"), true);
@@ -408,7 +412,7 @@ TEST_F(MenuWindow, WithoutAMapEveryDirectItemIsDisabled)
         }
     }
     EXPECT_FALSE(Item("SelectGroup")->isVisible());
-    EXPECT_FALSE(Item("ObjectFindReplaceText")->isVisible());
+    EXPECT_TRUE(Item("ObjectFindReplaceText")->isVisible());
     Opened("FileMenu");
     EXPECT_FALSE(Item("FileSave")->isEnabled());
     EXPECT_TRUE(Item("FileOpen")->isEnabled());

@@ -14,6 +14,7 @@
 #include "render/TextObjects.h"
 #include "support/ui/WorkWindowFixture.h"
 #include "tools/DrText.h"
+#include "tools/InsertGlyphsDlg.h"
 #include "tools/WrText.h"
 
 namespace {
@@ -453,4 +454,24 @@ TEST_F(TypingStored, AClickSoonAfterADoubleClickSelectsTheWholeText)
     }
 }
 
+}
+
+// A glyph chosen in the Insert glyphs window goes to the caret of the text being typed.
+TEST_F(TypingStored, AGlyphGoesToTheCaretWhileTyping)
+{
+    Click(QPoint(100, 100));
+    ASSERT_TRUE(IsTextWriting);
+    const uint32_t l = CurrentKmd->nIndex;
+    for (QChar c : QStringLiteral("ab"))
+        DrText::DrTextChar(c.unicode());
+    WrText::ProcessTextEntry();
+    WrText::CaretPos() = WrText::AnchorPos() = 1;
+    ASSERT_EQ(SingleSelectedObject, l);
+    TInsertGlyphsDlg& glyphs = InsertGlyphsDlg();
+    glyphs.sCharacterString = QStringLiteral("°");
+    glyphs.InsertBtnClick();
+    EXPECT_EQ(WrText::TextBuf, QStringLiteral("a°b"));
+    EXPECT_EQ(StoredText(l), QStringLiteral("a°b"));
+    EXPECT_EQ(WrText::CaretPos(), 2);
+    glyphs.hide();
 }

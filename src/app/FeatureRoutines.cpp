@@ -1,0 +1,64 @@
+#include "app/FeatureRoutines.h"
+
+#include <map>
+
+#include "exchange/ui/ExpGlobalDlg.h"
+#include "shell/FeatureMenus.h"
+#include "symbols/SymBoxCommands.h"
+#include "symbols/ui/SymBoxDlg.h"
+#include "symbols/ui/SymbolSetConversionDlg.h"
+#include "symbols/ui/UpdateSymbolSetDlg.h"
+#include "terrain/ui/DemCalculateDifferenceDlg.h"
+#include "terrain/ui/DemUi.h"
+
+namespace {
+
+std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
+    auto plain = [](void (*routine)()) { return [routine](const QVariantList&) { routine(); }; };
+    return {
+        // Course KMZ: the export panel, closed first when it is open, for the courses.
+        {QStringLiteral("TExpGlobalDlg.Command"),
+         [](const QVariantList& args) {
+             if (TExpGlobalDlg* panel = ExpGlobalDlgInstance())
+                 panel->Command(args.value(1).toBool());
+         }},
+        {QStringLiteral("TSymbolSetConversionDlg.Command"), [](const QVariantList&) { SymbolSetConversionDlg().Command(); }},
+        {QStringLiteral("TUpdateSymbolSetDlg.Command"), [](const QVariantList&) { UpdateSymbolSetDlg().Command(); }},
+        {QStringLiteral("SymBox.SortSymbolsByNumber"), plain(SymBox::SortSymbolsByNumber)},
+        {QStringLiteral("SymBox.SortSymbolsByColor"), plain(SymBox::SortSymbolsByColor)},
+        {QStringLiteral("SymBox.SortSymbolsBySymbolType"), plain(SymBox::SortSymbolsBySymbolType)},
+        {QStringLiteral("SymBox.SortSymbolBySymbolStatus"), plain(SymBox::SortSymbolBySymbolStatus)},
+        {QStringLiteral("SymBox.SortSymbolsByUsageFrequency"), plain(SymBox::SortSymbolsByUsageFrequency)},
+        {QStringLiteral("SymBox.SelectUsedSymbols"), plain(SymBox::SelectUsedSymbols)},
+        {QStringLiteral("SymBox.SelectUnusedSymbols"), plain(SymBox::SelectUnusedSymbols)},
+        {QStringLiteral("SymBox.InvertSymbolSelection"), plain(SymBox::InvertSymbolSelection)},
+        {QStringLiteral("SymBox.SelectAllSymbols"), plain(SymBox::SelectAllSymbols)},
+        {QStringLiteral("TDem.CommandOpen"), DemUi::CommandOpen},
+        {QStringLiteral("TDem.ToggleShowFrame"), DemUi::ToggleShowFrame},
+        {QStringLiteral("TDem.CommandClose"), DemUi::CommandClose},
+        {QStringLiteral("TDemExportDlg.Command"), DemUi::ExportCommand},
+        {QStringLiteral("TDemCalculateDifferenceDlg.Command"), [](const QVariantList&) { TDemCalculateDifferenceDlg::Command(); }},
+    };
+}
+
+}  // namespace
+
+void InstallFeatureRoutines() {
+    DemUi::Install();
+    // A routine a test has put in first keeps its place.
+    for (auto& [name, routine] : WindowRoutines())
+        FeatureMenus::Routines().try_emplace(name, routine);
+    FeatureMenus::ResizeSymbolBoxHook = [] {
+        if (SymBoxDlgExists())
+            SymBoxDlg().ResizeSymbolBox();
+    };
+    FeatureMenus::MapVisibilityChangedHook = ExpGlobalDlg::ViewStateChanged;
+}
+
+void UninstallFeatureRoutines() {
+    DemUi::Uninstall();
+    for (const auto& [name, routine] : WindowRoutines())
+        FeatureMenus::Routines().erase(name);
+    FeatureMenus::ResizeSymbolBoxHook = nullptr;
+    FeatureMenus::MapVisibilityChangedHook = nullptr;
+}

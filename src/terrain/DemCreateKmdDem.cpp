@@ -1,0 +1,184 @@
+// The DTM and DSM builder: the grid fixed, each model filled by the reader of
+// its input kind, written, loaded, and their difference computed.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <exception>
+
+#include "document/Kmd.h"
+#include "document/Files.h"
+#include "foundation/Messages.h"
+#include "geometry/Calc.h"
+#include "languages/Strings.h"
+#include "background/BackgroundMapOptions.h"
+#include "terrain/Dem.h"
+#include "terrain/DemCalculateDifference.h"
+#include "terrain/DemImport.h"
+#include "terrain/DemImportAscii.h"
+#include "terrain/DemImportEsri.h"
+#include "terrain/DemImportRawData.h"
+
+namespace DemCreateKmdDem {
+
+namespace {
+
+constexpr const char* BuilderContext = "DemCreateKmdDem.Command";
+// Models above this many nodes (16 GB of heights) are refused before the
+// grids are allocated.
+constexpr uint64_t MaxBuilderNodes = uint64_t(1) << 32;
+
+// Truncating remainder, as the alignment rule reads.
+int64_t Remainder(int64_t v, int64_t c) { return v % c; }
+
+int32_t RoundCount(double v) { return int32_t(Calc::RoundEven(v)); }
+
+bool ParseWholeMetres(const QString& text, int64_t& v)
+{
+    bool ok = false;
+    v = text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+// One importer run for the input kind of a model.
+bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem, const TDemAsciiData& data)
+{
+    const auto progress = [&builder, isDtm](int32_t percent) {
+        if (builder.Wizard.Progress)
+            builder.Wizard.Progress(isDtm ? 1 : 2, percent);
+    };
+    switch (kind) {
+        case dgtEsriGrid:
+            return DemImportEsri::CommandImport(isDtm, dem, data, progress);
+        case dgtRegularXyz:
+            return DemImportAscii::CommandImportGrid(isDtm, dem, data, progress);
+        case dgtScatteredXyz:
+            return DemImportAscii::CommandImportRawDataByIdwInterpolation(isDtm, builder, dem, data);
+        case dgtSrtm:
+            if (isDtm) {
+                ErrorMessage(s_DemInputFormatNotAvailable, QStringLiteral("SRTM"), 0);
+                return false;
+            }
+            break;
+        default:
+            break;
+    }
+    InternalErrorMessage(QString::fromLatin1(BuilderContext),
+                         (isDtm ? QStringLiteral("Unknown dtm grid type: ") : QStringLiteral("Unknown dsm grid type: ")) +
+                             QString::number(kind));
+    return false;
+}
+
+struct TClearAtEnd {
+    ~TClearAtEnd() { RawDataGrid().Clear(); }
+};
+
+}  // namespace
+
+void AlignGrid(TDemHeader& h, bool isGrid)
+{
+    const int64_t c = h.Cellsize100;
+    if (c <= 0)
+        return;
+    int64_t e0 = h.EastingMin100, e1 = h.EastingMax100, n0 = h.NorthingMin100, n1 = h.NorthingMax100;
+    if (isGrid) {
+        e1 = e0 + c * Calc::RoundEven(double(e1 - e0) / double(c));
+        n1 = n0 + c * Calc::RoundEven(double(n1 - n0) / double(c));
+    } else {
+        // Whole cells at once, as the centimetre steps of the rule would go.
+        const auto down = [c](int64_t v) { return Remainder(v, c) > 0 ? v - Remainder(v, c) : v; };
+        const auto up = [c](int64_t v) { return Remainder(v, c) > 0 ? v + (c - Remainder(v, c)) : v; };
+        e0 = down(e0);
+        e1 = up(e1);
+        n0 = down(n0);
+        n1 = up(n1);
+    }
+    h.EastingMin100 = int32_t(e0);
+    h.EastingMax100 = int32_t(e1);
+    h.NorthingMin100 = int32_t(n0);
+    h.NorthingMax100 = int32_t(n1);
+    h.NorthingCount = RoundCount(double(n1 - n0) / double(c) + 1);
+    h.EastingCount = RoundCount(double(e1 - e0) / double(c) + 1);
+}
+
+bool Command(TDemCreateKmdDem& builder)
+{
+    TClearAtEnd clearAtEnd;
+    TKmd* kmd = CurrentKmd;
+    if (!MapIsOpen || !kmd || !kmd->Dem || !builder.Dtm || !builder.Dsm)
+        return false;
+    TDem& documentDem = *kmd->Dem;
+    try {
+        TDemHeader& h = builder.Dtm->Header;
+        if (h.Cellsize100 == 0) {
+            InternalErrorMessage(QString::fromLatin1(BuilderContext), QStringLiteral("Cellsize: 0"));
+            return false;
+        }
+        AlignGrid(h, builder.IsGrid);
+
+        int64_t minimal = 0, maximal = 0;
+        if (!ParseWholeMetres(builder.Wizard.MinimalHeightValue, minimal) ||
+            !ParseWholeMetres(builder.Wizard.MaximalHeightValue, maximal)) {
+            InternalErrorMessage(QString::fromLatin1(BuilderContext));
+            return false;
+        }
+        h.HeightMin100 = int32_t(std::clamp<int64_t>(minimal * int64_t(h.Scale), 0, INT32_MAX));
+        h.HeightMax100 = int32_t(std::clamp<int64_t>(maximal * int64_t(h.Scale), INT32_MIN, INT32_MAX));
+
+        if (builder.GridTypeDtm == dgtRegularXyz || builder.GridTypeDtm == dgtScatteredXyz)
+            builder.GridTypeDtm = builder.IsGrid ? dgtRegularXyz : dgtScatteredXyz;
+
+        if (h.EastingCount <= 0 || h.NorthingCount <= 0 ||
+            uint64_t(h.EastingCount) * uint64_t(h.NorthingCount) > MaxBuilderNodes) {
+            InternalErrorMessage(QString::fromLatin1(BuilderContext),
+                                 QStringLiteral("Grid size: %1 x %2").arg(h.EastingCount).arg(h.NorthingCount));
+            return false;
+        }
+        builder.CopyDtmHeaderToDsm();
+        const size_t nodes = size_t(h.EastingCount) * size_t(h.NorthingCount);
+        for (TDem* model : {builder.Dtm.get(), builder.Dsm.get()}) {
+            model->Heights = TDemHeights(nodes, 0);
+            model->Loaded = true;
+        }
+
+        if (builder.GridTypeDtm == dgtLas) {
+            // The point-cloud reader arrives with the further elevation sources.
+            ErrorMessage(s_DemInputFormatNotAvailable, QStringLiteral("LAS"), 0);
+            return false;
+        }
+
+        // A write that fails ends the build: a difference of missing files
+        // would follow.
+        if (builder.CreateAsciiDsm) {
+            if (!ImportModel(builder, false, builder.GridTypeDsm, *builder.Dsm, DsmAsciiData()))
+                return false;
+            builder.Dsm->SetMinMaxHeight();
+            if (!documentDem.SaveKmdDem(*builder.Dsm, true, builder.KmdDsmFilename))
+                return false;
+        }
+        if (builder.CreateAsciiDtm) {
+            if (!ImportModel(builder, true, builder.GridTypeDtm, *builder.Dtm, DtmAsciiData()))
+                return false;
+            builder.Dtm->SetMinMaxHeight();
+            if (!documentDem.SaveKmdDem(*builder.Dtm, true, builder.KmdDtmFilename))
+                return false;
+        }
+        if (builder.CreateAsciiDsm && builder.CreateAsciiDtm) {
+            if (!DemCalculateDifference::Command(builder.KmdDsmFilename, builder.KmdDtmFilename, builder.FileNameDiff))
+                return false;
+            documentDem.LoadKmdDem(false, true);
+        }
+        if (builder.SaveDemRawDataPoints) {
+            QString base = builder.KmdDtmFilename;
+            const int dot = base.lastIndexOf(QLatin1Char('.'));
+            if (dot > base.lastIndexOf(QLatin1Char('/')))
+                base.truncate(dot);
+            BackgroundMapOptions::NewBackgroundMap(base + QStringLiteral("_DemDataPoints.tif"), true);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QString::fromLatin1(BuilderContext), ExceptionText(e));
+        return false;
+    }
+}
+
+}  // namespace DemCreateKmdDem

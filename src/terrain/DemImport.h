@@ -1,0 +1,176 @@
+// DemImport.h — the elevation import chain's shared state: the parameter set
+// and its builder, the two point lists the readers fill, and the fields of
+// the wizard the chain reads and writes, held as one record so that scripts
+// run the chain without a window.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <QString>
+#include <QStringList>
+
+#include "document/MatrixPolyRect.h"
+#include "terrain/DemCalculateSlope.h"
+
+class TDem;
+struct TDemHeader;
+
+// Input kinds of the DTM and DSM files.
+enum TDemGridType : uint8_t {
+    dgtEsriGrid = 0,
+    dgtRegularXyz = 1,
+    dgtScatteredXyz = 2,
+    dgtLas = 3,
+    dgtSrtm = 4,
+    dgtGeoTiffProjected = 5,
+    dgtGeoTiffGeographic = 6,
+};
+
+namespace DemCreateKmdDem {
+
+#pragma pack(push, 1)
+struct TLasClassification {
+    bool Unclassified = false, Ground = false, LowVegetation = false, MeanVegetation = false,
+         HighVegetation = false, Building = false, LowPoint = false, Water = false, OverlapPoints = false,
+         Other = false;
+};
+#pragma pack(pop)
+static_assert(sizeof(TLasClassification) == 10);
+void ClearLasClassification(TLasClassification& c);
+
+}
+
+#pragma pack(push, 1)
+struct TLasSettings {
+    bool Create = false;
+    DemCreateKmdDem::TLasClassification Classification;
+    uint8_t ReturnType = 0;   // 0 first, 1 last, 2 all returns
+    bool CreateIntensityMap = false;
+    bool CreateClassificationMap = false;
+};
+#pragma pack(pop)
+static_assert(sizeof(TLasSettings) == 14);
+
+// One point of a point list: grid easting, northing and height in cm.
+struct TPointRecord {
+    int32_t x = 0, y = 0, z = 0;
+};
+
+struct TDemAsciiData {
+    uint32_t iImportedPoints = 0;
+    QStringList FileList;
+    std::vector<TPointRecord> PointRecord;   // the first iImportedPoints are valid
+
+    // Appends, growing the capacity by 1,048,576 points at a time.
+    void Add(const TPointRecord& p);
+    // Cuts the array to the points read.
+    void Trim() { PointRecord.resize(iImportedPoints); PointRecord.shrink_to_fit(); }
+};
+TDemAsciiData& DtmAsciiData();
+TDemAsciiData& DsmAsciiData();
+
+// What the chain reads of the wizard and writes back into it. The wizard maps
+// it onto its controls; a script fills the options itself.
+struct TDemWizardFields {
+    // Read.
+    bool ConvertHeightValuesFromFeetToMeters = false;
+    bool ConvertHeightValuesFromMmToMeters = false;
+    bool ShiftElevationsBelowSeaLevel = false;
+    int32_t iDemFilesGridZone = 0;
+    bool DoCooSysTransformation = false;
+    QString MinimalHeightValue = QStringLiteral("0");   // whole metres, read by the builder
+    QString MaximalHeightValue = QStringLiteral("0");
+    // Written by the analysis.
+    int32_t GridType = 0;
+    int32_t DataTypeItem = 0;   // 0 grid, 1 raw data
+    bool DataTypeFixed = false;
+    bool CellSizeRawEditable = false;
+    QString MinimumEasting, MaximumEasting, MinimumNorthing, MaximumNorthing;
+    QString PointsPerSquareMeter, Points, CellSizeGrid, CellSizeRaw, Rows, Columns;
+    // Progress of a step (0..100): 0 analysis, 1 DTM, 2 DSM.
+    std::function<void(int32_t bar, int32_t percent)> Progress;
+};
+
+// The builder: the models under construction, the input kinds and every
+// output name.
+class TDemCreateKmdDem {
+public:
+    TDemCreateKmdDem();
+    ~TDemCreateKmdDem();
+
+    std::unique_ptr<TDem> Dtm;
+    std::unique_ptr<TDem> Dsm;
+    std::unique_ptr<TDem> DemDiff;
+    bool CreateAsciiDtm = false;
+    bool CreateAsciiDsm = false;
+    QString KmdDemFileName;
+    QString KmdDtmFilename;
+    QString KmdDsmFilename;
+    uint8_t GridTypeDtm = 0;
+    uint8_t GridTypeDsm = 0;
+    bool IsGrid = false;
+    bool ImportAllPointsWithinExtent = false;
+    LRect ImportPointExtent{};   // whole metres: x1..x2 eastings, y1..y2 northings
+    bool doDemRawDataPoints = false;
+    bool SaveDemRawDataPoints = false;
+    TLasSettings LasDtm;
+    TLasSettings LasDsm;
+    bool CreateKmdLas = false;
+    QString kmdLasFileName;
+    bool CreateVegetationBaseMap = false;
+    bool LoadVegetationBaseMapAsBackgroundMap = true;
+    QString FileNameDiff;
+    QString FileNameDtmTpiSmoothed;
+    QString FileNameBase;
+    TDemWizardFields Wizard;
+
+    void CopyDtmHeaderToDsm();
+    // The output names of the file-name table from KmdDemFileName.
+    void SetFileNames(bool dtm, bool dsm, bool las);
+};
+
+class TDemImportParameter {
+public:
+    TDemImportParameter();
+    ~TDemImportParameter();
+
+    bool IsCreateDem = false;
+    bool IsCreateContourLines = false;
+    bool IsCreateHypsometricMap = false;
+    bool IsCreateHillshading = false;
+    bool IsCreateSlopeGradient = false;
+    bool IsClassifyVegetationHeight = false;
+    bool IsExtractFeatures = false;
+    std::unique_ptr<TDemCreateKmdDem> CreateKmdDem;
+    TDemCreateSlopeGradientRecord CreateSlopeGradient;
+};
+
+// A fault of an input file, shown as an error of the file, not of the program.
+void ReportBadInput(const QString& text, const QString& detail = QString());
+
+namespace DemImportAscii {
+
+// Which fields of a line hold x, y and z, and how many a data line needs.
+struct TColumns {
+    int32_t X = 0, Y = 1, Z = 2, MinFields = 3;
+    bool Scnt = false;
+};
+TColumns& Columns();
+// Empties both point lists and restores the column settings.
+void ClearAsciiData();
+
+}
+
+namespace DemCreateKmdDem {
+
+// Grid alignment of a builder's Dtm header (centimetres): a regular grid keeps
+// its minima and rounds its size to whole cells; scattered points widen the
+// extent outwards onto multiples of the cell size. Counts follow.
+void AlignGrid(TDemHeader& h, bool isGrid);
+// Builds the DSM, the DTM and their difference from the point lists and
+// writes them; the document's model ends as the last model written with
+// loading. False when a step failed (already written files stay).
+bool Command(TDemCreateKmdDem& builder);
+
+}

@@ -1,0 +1,334 @@
+#include "terrain/DemImportAscii.h"
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <string>
+#include <vector>
+#include <QFile>
+
+#include "coords/CooTransformation.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Kmd.h"
+#include "foundation/Messages.h"
+#include "foundation/TextFileReader.h"
+#include "geometry/Calc.h"
+#include "languages/Strings.h"
+#include "platform/PlatformLocale.h"
+#include "terrain/Dem.h"
+
+namespace DemImportAscii {
+
+namespace {
+
+// The fields of a line: the delimiter ends a field; blanks and control
+// characters separate too, a run of them counting once; double quotes around
+// a field are dropped.
+void SplitFields(QByteArrayView line, char delimiter, std::vector<QByteArrayView>& fields)
+{
+    fields.clear();
+    const char* p = line.data();
+    const char* end = p + line.size();
+    const auto blank = [](char c) { return uchar(c) <= ' '; };
+    while (p < end && blank(*p))
+        ++p;
+    while (p < end) {
+        const char* start = p;
+        while (p < end && *p != delimiter && !blank(*p))
+            ++p;
+        QByteArrayView field(start, p - start);
+        if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+            field = field.sliced(1, field.size() - 2);
+        fields.push_back(field);
+        while (p < end && blank(*p))
+            ++p;
+        if (p < end && *p == delimiter) {
+            ++p;
+            while (p < end && blank(*p))
+                ++p;
+            // A delimiter at the end gives a last, empty field.
+            if (p == end)
+                fields.push_back(QByteArrayView());
+        }
+    }
+}
+
+// A real in the given decimal separator; false for anything else.
+bool ParseReal(QByteArrayView field, char decimal, double& value)
+{
+    if (field.isEmpty() || field.size() > 64)
+        return false;
+    char buffer[72];
+    int n = 0;
+    for (char c : field)
+        buffer[n++] = c == decimal ? '.' : c;
+    const char* first = buffer;
+    if (*first == '+')
+        ++first;
+    const auto [ptr, ec] = std::from_chars(first, buffer + n, value);
+    return ec == std::errc() && ptr == buffer + n && std::isfinite(value);
+}
+
+struct TPointMaker {
+    const TReadOptions& Options;
+    TScaleAndCooSystem& Cs;
+    TCooTransformation Transformation;
+    bool ZonePrefix;
+
+    explicit TPointMaker(const TReadOptions& o) : Options(o), Cs(CurrentScaleCs()), ZonePrefix(HasZonePrefix(Cs.GridZone)) {}
+
+    // Converts and appends one point; false when it is dropped.
+    bool Add(double x, double y, double z, bool geographic, TDemAsciiData& data)
+    {
+        if (geographic) {
+            double e = 0, n = 0, h = 0;
+            if (!Transformation.CalculateCoo(y, x, 0, e, n, h, Cs.GridZone, false))
+                return false;
+            x = e;
+            y = n;
+        }
+        if (Options.Transform) {
+            double nx = 0, ny = 0;
+            if (!Transformation.CalculateGeographicTransformation(x, y, Options.FromGridZone, nx, ny, Cs.GridZone))
+                return false;
+            x = nx;
+            y = ny;
+        }
+        if (Options.FeetToMeters)
+            z *= 0.3048006096012192;
+        else if (Options.MmToMeters)
+            z /= 1000.0;
+        if (Options.ShiftBelowSeaLevel)
+            z += 1000.0;
+        if (ZonePrefix)
+            x -= double((int64_t(Calc::RoundEven(x)) / 1000000) * 1000000);
+        if (z < 0)
+            z = 0;
+        if (Options.WithinExtent && (x < Options.Extent.x1 || x > Options.Extent.x2 || y < Options.Extent.y1 ||
+                                     y > Options.Extent.y2))
+            return false;
+        const double cx = Calc::RoundEven(100 * x), cy = Calc::RoundEven(100 * y), cz = Calc::RoundEven(100 * z);
+        if (std::fabs(cx) > 2147483647.0 || std::fabs(cy) > 2147483647.0 || cz > 2147483647.0)
+            return false;   // outside what a point list holds
+        data.Add(TPointRecord{int32_t(cx), int32_t(cy), int32_t(cz)});
+        return true;
+    }
+};
+
+bool StartsLikeNumber(QByteArrayView line)
+{
+    return !line.isEmpty() && (std::isdigit(uchar(line.front())) || line.front() == '-');
+}
+
+QByteArrayView Trimmed(QByteArrayView v)
+{
+    qsizetype a = 0, b = v.size();
+    while (a < b && uchar(v[a]) <= ' ')
+        ++a;
+    while (b > a && uchar(v[b - 1]) <= ' ')
+        --b;
+    return v.sliced(a, b - a);
+}
+
+}  // namespace
+
+TReadOptions ReadOptionsOf(const TDemCreateKmdDem& builder)
+{
+    TReadOptions o;
+    o.FeetToMeters = builder.Wizard.ConvertHeightValuesFromFeetToMeters;
+    o.MmToMeters = builder.Wizard.ConvertHeightValuesFromMmToMeters;
+    o.ShiftBelowSeaLevel = builder.Wizard.ShiftElevationsBelowSeaLevel;
+    o.Transform = builder.Wizard.DoCooSysTransformation;
+    o.FromGridZone = builder.Wizard.iDemFilesGridZone;
+    o.WithinExtent = builder.ImportAllPointsWithinExtent;
+    o.Extent = builder.ImportPointExtent;
+    return o;
+}
+
+bool HasZonePrefix(int32_t gridZone)
+{
+    return (gridZone >= 6006 && gridZone <= 6018) || (gridZone >= 8009 && gridZone <= 8012);
+}
+
+QChar GetDelimiter(const QString& fileName, QChar defaultDelimiter, QString& line)
+{
+    try {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the file cannot be opened");
+        for (int i = 0; i < 50 && !file.atEnd(); ++i)
+            line = QString::fromUtf8(file.readLine(1 << 20)).trimmed();
+        while (!file.atEnd()) {
+            line = QString::fromUtf8(file.readLine(1 << 20)).trimmed();
+            if (line.size() <= 6)
+                continue;
+            if (line.contains(QLatin1Char(';')))
+                return QLatin1Char(';');
+            if (line.contains(QLatin1Char('\t')))
+                return QLatin1Char('\t');
+            if (line.contains(QLatin1Char(',')) && line.contains(QLatin1Char('.')))
+                return QLatin1Char(',');
+            return defaultDelimiter;
+        }
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("DemImportAscii.GetDelimiter\r\n") + line);
+    }
+    return defaultDelimiter;
+}
+
+QChar GetDecimalSeparator(QChar localeSeparator, const QString& line)
+{
+    const bool point = line.contains(QLatin1Char('.')), comma = line.contains(QLatin1Char(','));
+    if (localeSeparator == QLatin1Char(',') && point)
+        return QLatin1Char('.');
+    if (localeSeparator == QLatin1Char('.') && comma && point)
+        return QLatin1Char('.');
+    if (localeSeparator == QLatin1Char('.') && comma)
+        return QLatin1Char(',');
+    return localeSeparator;
+}
+
+bool IsAsciiGridRegular(const QString& fileName)
+{
+    try {
+        QString sample;
+        const char delimiter = GetDelimiter(fileName, QLatin1Char(' '), sample).toLatin1();
+        const char decimal = GetDecimalSeparator(Platform::FormatSettings().DecimalSeparator, sample).toLatin1();
+        TColumns& columns = Columns();
+        TTextFileReader reader(fileName, 1u << 20);
+        TTextLines lines;
+        std::vector<QByteArrayView> fields;
+        double xs[6], ys[6];
+        int n = 0;
+        bool reported = false;
+        try {
+            while (n < 6 && !reader.isEndOfFile() && reader.GetNextBlock(lines)) {
+                for (qsizetype i = 0; i < lines.count() && n < 6; ++i) {
+                    const QByteArrayView line = Trimmed(lines.bytes(i));
+                    if (line == QByteArrayView("SCNT")) {
+                        columns = TColumns{3, 4, 5, 6, true};
+                        return false;
+                    }
+                    if (line.isEmpty())
+                        continue;
+                    if (line.size() <= 6 || !StartsLikeNumber(line)) {
+                        // A header line at the top of a block is expected; later ones are reported once.
+                        if (i != 0 && !reported) {
+                            reported = true;
+                            ReportBadInput(s_Warning + QStringLiteral(": DemImportAscii.IsAsciiGridRegular.Invalid data 1\r\nLine number: ") +
+                                                 QString::number(i) + QStringLiteral("\r\nLine: ") + QString::fromUtf8(line.toByteArray()));
+                        }
+                        continue;
+                    }
+                    SplitFields(line, delimiter, fields);
+                    double x = 0, y = 0;
+                    if (int32_t(fields.size()) < columns.MinFields || !ParseReal(fields[size_t(columns.X)], decimal, x) ||
+                        !ParseReal(fields[size_t(columns.Y)], decimal, y)) {
+                        ReportBadInput(QStringLiteral("DemImportAscii.IsAsciiGridRegular.Invalid data 2\r\nLine number: ") +
+                                             QString::number(i) + QStringLiteral("\r\nLine: ") + QString::fromUtf8(line.toByteArray()));
+                        return false;
+                    }
+                    xs[n] = x;
+                    ys[n] = y;
+                    ++n;
+                }
+            }
+        } catch (const std::exception&) {
+            InternalErrorMessage(QStringLiteral("DemImportAscii.IsAsciiGridRegular"));
+            return true;
+        }
+        if (n < 6)
+            return false;
+        for (int i = 1; i < 5; ++i)
+            if (xs[i] - xs[i + 1] != xs[0] - xs[1] || ys[i] - ys[i + 1] != ys[0] - ys[1])
+                return false;
+        return true;
+    } catch (const std::exception&) {
+        InternalErrorMessage(QStringLiteral("DemImportAscii.IsAsciiGridRegular\r\n") + fileName);
+        return false;
+    }
+}
+
+bool CommandAnalyze(bool, const QString& fileName, TDemAsciiData& data, const TReadOptions& options)
+{
+    try {
+        QString sample;
+        const char delimiter = GetDelimiter(fileName, QLatin1Char(' '), sample).toLatin1();
+        const char decimal = GetDecimalSeparator(Platform::FormatSettings().DecimalSeparator, sample).toLatin1();
+        const TColumns columns = Columns();
+        const int32_t needed = std::max({columns.MinFields, columns.X + 1, columns.Y + 1, columns.Z + 1});
+        TPointMaker maker(options);
+        const bool canBeGeographic = maker.Cs.IsRealWorldAndGridDefined();
+        TTextFileReader reader(fileName, 32u << 20);
+        TTextLines lines;
+        std::vector<QByteArrayView> fields;
+        uint32_t invalid = 0;
+        QString firstInvalid;
+        while (!reader.isEndOfFile()) {
+            if (!reader.GetNextBlock(lines)) {
+                // A block that cannot be read ends the file as a failure: the
+                // list would otherwise be taken for the whole file.
+                ReportBadInput(QStringLiteral("DemImportAscii.CommandAnalyze"),
+                                     QStringLiteral("The file could not be read to its end: ") + fileName);
+                data.Trim();
+                return false;
+            }
+            bool geographic = false;
+            for (qsizetype i = 0; i < lines.count(); ++i) {
+                const QByteArrayView line = lines.bytes(i);
+                if (line.size() < 7 || (!columns.Scnt && !StartsLikeNumber(Trimmed(line))))
+                    continue;
+                SplitFields(line, delimiter, fields);
+                if (int32_t(fields.size()) < needed)
+                    continue;
+                double x = 0, y = 0, z = 0;
+                if (!ParseReal(fields[size_t(columns.X)], decimal, x) || !ParseReal(fields[size_t(columns.Y)], decimal, y) ||
+                    !ParseReal(fields[size_t(columns.Z)], decimal, z)) {
+                    if (invalid++ == 0)
+                        firstInvalid = QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 200)).toByteArray());
+                    continue;
+                }
+                if (i == 0)
+                    geographic = canBeGeographic && x >= -180 && x <= 180 && y >= -90 && y <= 90;
+                maker.Add(x, y, z, geographic, data);
+                if (options.Progress && data.iImportedPoints % 100000 == 0)
+                    options.Progress(data.iImportedPoints);
+            }
+        }
+        data.Trim();
+        if (invalid > 0)
+            ReportBadInput(QStringLiteral("DemImportAscii.CommandAnalyze.InvalidData: \r\n") + firstInvalid,
+                                 QStringLiteral("%1 invalid lines in %2").arg(invalid).arg(fileName));
+        return true;
+    } catch (const std::exception& e) {
+        data.Trim();
+        InternalErrorMessage(QStringLiteral(": DemImportAscii.CommandAnalyze"), ExceptionText(e));
+        return false;
+    }
+}
+
+bool CommandImportGrid(bool, TDem& dem, const TDemAsciiData& data, const std::function<void(int32_t)>& progress)
+{
+    try {
+        const int64_t cell = dem.Header.Cellsize100;
+        if (cell <= 0)
+            throw std::runtime_error("no cell size");
+        const uint32_t count = data.iImportedPoints;
+        const uint32_t step = std::max<uint32_t>(1, count / 100);
+        for (uint32_t i = 0; i < count; ++i) {
+            const TPointRecord& p = data.PointRecord[i];
+            const int64_t col = (int64_t(p.x) - dem.Header.EastingMin100) / cell;
+            const int64_t row = (int64_t(dem.Header.NorthingMax100) - p.y) / cell;
+            if (row >= 0 && col >= 0 && row < dem.Rows() && col < dem.Columns())
+                dem.At(int32_t(row), int32_t(col)) = uint32_t(std::max(p.z, 0));
+            if (progress && i % step == 0)
+                progress(int32_t(Calc::RoundEven(100.0 * i / count)));
+        }
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("DemImportAscii.CommandImportGrid"), ExceptionText(e));
+        return false;
+    }
+}
+
+}  // namespace DemImportAscii

@@ -1,0 +1,160 @@
+#include "background/ui/BackgroundMapOptionsDlg.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
+#include "background/ui/BackgroundMapAdjustDlg.h"
+#include "background/ui/BackgroundMapGeorefDlg.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/WorkState.h"
+#include "forms/MessageDialogs.h"
+#include "languages/Strings.h"
+#include "shell/FeatureMenus.h"
+#include "shell/NonModalForms.h"
+#include "support/TestSupport.h"
+#include "window/WorkModes.h"
+
+using namespace BackgroundMapManager;
+
+namespace {
+
+class BackgroundMapManagerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZelkTest::ResetBoxes();
+        SavedHooks = BackgroundMapOptions::Hooks();
+        const QString name = Folder.File(QStringLiteral("map.kmd"));
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
+        SetCurrentKmd(Kmd);
+        for (const char* r : {"a.png\ts0\td30", "b.kmd\ts0", "c.png\ts0\tq1"})
+            Kmd->Bm->BackgroundMapList.AddNum(QString::fromUtf8(r), Kmd->AppendParString(QString::fromUtf8(r), 8, 0));
+        InstallBackgroundMapManagerUi();
+    }
+    void TearDown() override {
+        if (auto* dlg = MessageDialogs::Existing<TBackgroundMapOptionsDlg>()) {
+            dlg->hide();
+            delete dlg;
+        }
+        UninstallBackgroundMapManagerUi();
+        Work::ResetTools();
+        BackgroundMapOptions::Hooks() = SavedHooks;
+        SetCurrentKmd(nullptr);
+        Kmd->Usage = 1;
+        ReleaseMap(Kmd);
+        ZelkTest::ResetBoxes();
+    }
+    TBackgroundMapOptionsDlg& Shown() {
+        FeatureMenus::CallRoutine(QStringLiteral("TBackgroundMapOptionsDlg.Command"));
+        return *MessageDialogs::Existing<TBackgroundMapOptionsDlg>();
+    }
+    QString Stored(int i) {
+        TNumStringList stored;
+        Kmd->LoadPStringList(stored, 8);
+        return stored.Strings(i);
+    }
+
+    ZelkTest::TTempFolder Folder;
+    TKmd* Kmd = nullptr;
+    BackgroundMapOptions::THooks SavedHooks;
+};
+
+}
+
+TEST_F(BackgroundMapManagerWindow, TheMenuRoutineShowsAndClosesTheGridOfTheList) {
+    TBackgroundMapOptionsDlg& dlg = Shown();
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(BackgroundMapManagerVisibleHook && BackgroundMapManagerVisibleHook());
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(dlg.isModal());
+    ASSERT_EQ(dlg.ListB->rowCount(), 3);
+    EXPECT_EQ(dlg.ListB->item(1, colSpot)->text(), QStringLiteral("-"));
+    EXPECT_EQ(dlg.ListB->item(2, colDim)->text(), QStringLiteral("-"));
+    EXPECT_TRUE(dlg.ListB->isColumnHidden(colSpot)) << "no spot colours in the map";
+    EXPECT_EQ(dlg.SelectedRow(), 1);
+    EXPECT_TRUE(NonModalForms::IsOneNonModalFormsVisible());
+    FeatureMenus::CallRoutine(QStringLiteral("TBackgroundMapOptionsDlg.Command"));
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_FALSE(BackgroundMapManagerVisibleHook());
+}
+
+TEST_F(BackgroundMapManagerWindow, AWrongDimValueBlocksEveryOtherStepUntilCorrected) {
+    TBackgroundMapOptionsDlg& dlg = Shown();
+    dlg.CellClicked(1, colDim);
+    ASSERT_TRUE(dlg.DimPanel->isVisible());
+    EXPECT_EQ(dlg.DimE->text(), QStringLiteral("30"));
+    dlg.DimE->setText(QStringLiteral("105"));
+    dlg.CellClicked(1, colVisible);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u) << "the dim value is refused";
+    EXPECT_EQ(GetStrField(Stored(0), QLatin1Char('s')), QStringLiteral("0"));
+    dlg.DownBtnClick();
+    EXPECT_EQ(GetFirstField(Stored(0)), QStringLiteral("a.png")) << "no move either";
+    dlg.CloseBtnClick();
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.DimE->setText(QStringLiteral("40"));
+    dlg.CellClicked(1, colTransparent);
+    EXPECT_EQ(GetStrField(Stored(0), QLatin1Char('d')), QStringLiteral("40"));
+    EXPECT_EQ(GetStrField(Stored(0), QLatin1Char('t')), QStringLiteral("1"));
+    EXPECT_FALSE(dlg.DimPanel->isVisible());
+}
+
+TEST_F(BackgroundMapManagerWindow, ReorderingAndTheNonModalSlot) {
+    TBackgroundMapOptionsDlg& dlg = Shown();
+    dlg.SelectRow(1);
+    dlg.DownBtnClick();
+    EXPECT_EQ(dlg.SelectedRow(), 2);
+    EXPECT_EQ(GetFirstField(Stored(0)), QStringLiteral("b.kmd"));
+    EXPECT_TRUE(dlg.Drop(2, 3));
+    EXPECT_EQ(GetFirstField(Stored(2)), QStringLiteral("a.png"));
+    dlg.CellClicked(3, colDim);
+    ASSERT_TRUE(dlg.DimPanel->isVisible());
+    NonModalForms::CloseVisibleNonModalForms();
+    EXPECT_FALSE(dlg.isVisible());
+    NonModalForms::OpenVisibleNonModalForms();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.DimPanel->isVisible()) << "the editor is hidden on the way";
+    EXPECT_EQ(dlg.Manager.LastSelectedListRow, -1);
+}
+
+TEST_F(BackgroundMapManagerWindow, InstallingPutsInTheHooksAndUninstallingTakesThemOut) {
+    EXPECT_TRUE(FeatureMenus::HasRoutine(QStringLiteral("TBackgroundMapOptionsDlg.Command")));
+    EXPECT_TRUE(FeatureMenus::HasRoutine(QStringLiteral("TBackgroundMapAdjustDlg.Command")));
+    EXPECT_TRUE(BackgroundMapOptions::Hooks().KmdGeoref);
+    EXPECT_TRUE(BackgroundMapOptions::Hooks().TemporaryFolder);
+    EXPECT_TRUE(Work::Tools()[19].LDown);
+    UninstallBackgroundMapManagerUi();
+    EXPECT_FALSE(FeatureMenus::HasRoutine(QStringLiteral("TBackgroundMapOptionsDlg.Command")));
+    EXPECT_FALSE(BackgroundMapOptions::Hooks().KmdGeoref);
+    EXPECT_FALSE(Work::Tools()[19].LDown);
+    InstallBackgroundMapManagerUi();
+}
+
+TEST_F(BackgroundMapManagerWindow, SpotColoursAreChosenInTheBoxOverTheCell) {
+    Kmd->SpotColorList.AddNum(QStringLiteral("Brown"), 0);
+    Kmd->SpotColorList.AddNum(QStringLiteral("Blue"), 1);
+    TBackgroundMapOptionsDlg& dlg = Shown();
+    EXPECT_FALSE(dlg.ListB->isColumnHidden(BackgroundMapManager::colSpot));
+    dlg.CellClicked(2, BackgroundMapManager::colSpot);
+    EXPECT_FALSE(dlg.SepColorPanel->isVisible()) << "not for a map file";
+    dlg.CellClicked(1, BackgroundMapManager::colSpot);
+    ASSERT_TRUE(dlg.SepColorPanel->isVisible());
+    ASSERT_EQ(dlg.SepColorB->count(), 3);
+    EXPECT_EQ(dlg.SepColorB->itemText(0), s_NoSpotColor);
+    EXPECT_EQ(dlg.SepColorB->currentIndex(), 0);
+    dlg.SepColorB->setCurrentIndex(2);
+    Q_EMIT dlg.SepColorB->activated(2);
+    EXPECT_EQ(GetStrField(Stored(0), QLatin1Char('p')), QStringLiteral("Blue"));
+    EXPECT_EQ(dlg.ListB->item(0, BackgroundMapManager::colSpot)->text(), QStringLiteral("Blue"));
+    EXPECT_FALSE(dlg.SepColorPanel->isVisible());
+    dlg.CellClicked(1, BackgroundMapManager::colSpot);
+    EXPECT_EQ(dlg.SepColorB->currentText(), QStringLiteral("Blue"));
+    dlg.SepColorB->setCurrentIndex(0);
+    Q_EMIT dlg.SepColorB->activated(0);
+    EXPECT_FALSE(HasField(Stored(0), QLatin1Char('p'))) << "no spot colour";
+}

@@ -1,0 +1,687 @@
+// The elevation import chain: the text readers' delimiter, decimal and unit
+// rules, the ESRI grid's header, interpolation by hand-checked grids, the
+// builder's alignment, names and order, and the difference of two models.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "platform/PlatformLocale.h"
+#include "support/TestSupport.h"
+#include "terrain/Dem.h"
+#include "terrain/DemAnalyzeFiles.h"
+#include "terrain/DemCalculateDifference.h"
+#include "terrain/DemImport.h"
+#include "terrain/DemImportAscii.h"
+#include "terrain/DemImportEsri.h"
+#include "terrain/DemImportRawData.h"
+
+namespace {
+
+void WriteText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+// A model on a grid of cell cm with heights f(row, col), saved to path.
+template <class F>
+void WriteModel(const QString& path, int32_t eastingMin100, int32_t northingMax100, uint16_t cell, int32_t cols,
+                int32_t rows, F f)
+{
+    TDem dem(nullptr);
+    std::vector<uint32_t> heights;
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < cols; ++c)
+            heights.push_back(uint32_t(f(r, c)));
+    ASSERT_TRUE(dem.SetGrid(eastingMin100, northingMax100, cell, cols, rows, heights));
+    ASSERT_TRUE(dem.SaveKmdDem(dem, false, path));
+}
+
+TDem ReadModel(const QString& path)
+{
+    TDem dem(nullptr);
+    EXPECT_TRUE(DemFile::Read(path, dem.Header, dem.Heights).isEmpty()) << path.toStdString();
+    dem.Loaded = true;
+    return dem;
+}
+
+bool HasTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+
+// A document with real-world coordinates (1:10,000 around 600 km / 200 km),
+// the locale's decimal point pinned, and the point lists emptied after.
+class DemImportChain : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        SavedFormat = Platform::FormatSettings();
+        Platform::FormatSettings().DecimalSeparator = QLatin1Char('.');
+        SavedMapIsOpen = MapIsOpen;
+        const QString name = Folder.File(QStringLiteral("import.kmd"));
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
+        SetCurrentKmd(Kmd);
+        MapIsOpen = true;
+        TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+        cs.IsRealWorldCord = true;
+        cs.MapScale = 10000;
+        cs.RealWorldOfsX = 600000;
+        cs.RealWorldOfsY = 200000;
+        DemImportAscii::ClearAsciiData();
+    }
+    void TearDown() override
+    {
+        DemImportAscii::ClearAsciiData();
+        RawDataGrid().Clear();
+        SetCurrentKmd(nullptr);
+        ReleaseMap(Kmd);
+        MapIsOpen = SavedMapIsOpen;
+        Platform::FormatSettings() = SavedFormat;
+        ZelkTest::ResetBoxes();
+    }
+    QString File(const char* name) const { return Folder.File(QString::fromLatin1(name)); }
+
+    ZelkTest::TTempFolder Folder;
+    TKmd* Kmd = nullptr;
+    Platform::TFormatSettings SavedFormat;
+    bool SavedMapIsOpen = false;
+};
+
+// ---------------------------------------------------------------- text points
+
+TEST_F(DemImportChain, DelimiterAndDecimalSeparatorFollowTheLinesAfterTheFirstFifty)
+{
+    struct Case {
+        const char* what;
+        QByteArray line;
+        char delimiter;
+        char localeDecimal;
+        char decimal;
+    };
+    const Case cases[] = {
+        {"blanks", "600000.50 200000.25 412.30", ' ', '.', '.'},
+        {"semicolons", "600000,50;200000,25;412,30", ';', '.', ','},
+        {"tabs", "600000.5\t200000.25\t412.3", '\t', ',', '.'},
+        {"commas beside points", "600000.5,200000.25,412.3", ',', '.', '.'},
+        {"comma decimals, blanks", "600000,5 200000,25 412,3", ' ', '.', ','},
+        {"comma locale, whole numbers", "600000 200000 412", ' ', ',', ','},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray text;
+        for (int i = 0; i < 50; ++i)
+            text += "# header line that does not count\n";
+        text += c.line + "\n";
+        WriteText(File("points.xyz"), text);
+        QString line;
+        EXPECT_EQ(DemImportAscii::GetDelimiter(File("points.xyz"), QLatin1Char(' '), line), QLatin1Char(c.delimiter));
+        EXPECT_EQ(DemImportAscii::GetDecimalSeparator(QLatin1Char(c.localeDecimal), line), QLatin1Char(c.decimal));
+    }
+}
+
+TEST_F(DemImportChain, HeightsAreConvertedShiftedAndCutAtZero)
+{
+    struct Case {
+        const char* what;
+        bool feet, mm, shift;
+        QByteArray z;
+        int32_t z100;
+    };
+    const Case cases[] = {
+        {"metres", false, false, false, "412.34", 41234},
+        {"feet", true, false, false, "1000", 30480},
+        {"millimetres", false, true, false, "412346", 41235},
+        {"below the sea, shifted", false, false, true, "-12.5", 98750},
+        {"below the sea, cut", false, false, false, "-12.5", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(File("units.xyz"), "600010.00 200020.00 " + c.z + "\n");
+        TDemAsciiData data;
+        DemImportAscii::TReadOptions options;
+        options.FeetToMeters = c.feet;
+        options.MmToMeters = c.mm;
+        options.ShiftBelowSeaLevel = c.shift;
+        ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("units.xyz"), data, options));
+        ASSERT_EQ(data.iImportedPoints, 1u);
+        EXPECT_EQ(data.PointRecord[0].x, 60001000);
+        EXPECT_EQ(data.PointRecord[0].y, 20002000);
+        EXPECT_EQ(data.PointRecord[0].z, c.z100);
+    }
+}
+
+TEST_F(DemImportChain, ZonePrefixIsDroppedOnlyInTheZonesThatWriteIt)
+{
+    EXPECT_TRUE(DemImportAscii::HasZonePrefix(8011));
+    EXPECT_FALSE(DemImportAscii::HasZonePrefix(8013));
+    Kmd->ScaleCs->GridZone = 8011;
+    WriteText(File("zone.xyz"), "32512345.50 5400000.00 500.00\n");
+    TDemAsciiData data;
+    ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("zone.xyz"), data, {}));
+    ASSERT_EQ(data.iImportedPoints, 1u);
+    EXPECT_EQ(data.PointRecord[0].x, 51234550);
+    EXPECT_EQ(data.PointRecord[0].y, 540000000);
+}
+
+TEST_F(DemImportChain, ScntFilesReadTheirLaterColumns)
+{
+    WriteText(File("scnt.xyz"), "SCNT\n1 2 3 600001.00 200002.00 333.00\n1 2 3 600003.00 200004.00 444.00\n");
+    EXPECT_FALSE(DemImportAscii::IsAsciiGridRegular(File("scnt.xyz")));
+    EXPECT_TRUE(DemImportAscii::Columns().Scnt);
+    TDemAsciiData data;
+    ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("scnt.xyz"), data, {}));
+    ASSERT_EQ(data.iImportedPoints, 2u);
+    EXPECT_EQ(data.PointRecord[1].x, 60000300);
+    EXPECT_EQ(data.PointRecord[1].z, 44400);
+}
+
+TEST_F(DemImportChain, RegularGridsAreToldFromScatteredPoints)
+{
+    QByteArray regular, scattered;
+    for (int i = 0; i < 8; ++i) {
+        regular += QByteArray::number(600000 + 2 * i) + ".00 200000.00 400.00\n";
+        scattered += QByteArray::number(600000 + i * i) + ".00 200000.00 400.00\n";
+    }
+    WriteText(File("regular.xyz"), regular);
+    WriteText(File("scattered.xyz"), scattered);
+    EXPECT_TRUE(DemImportAscii::IsAsciiGridRegular(File("regular.xyz")));
+    EXPECT_FALSE(DemImportAscii::IsAsciiGridRegular(File("scattered.xyz")));
+}
+
+TEST_F(DemImportChain, InvalidLinesAreReportedOnceWithTheirCount)
+{
+    QByteArray text;
+    for (int i = 0; i < 5; ++i)
+        text += "600000.00 200000.00 4x0.00\n";
+    text += "600001.00 200001.00 401.00\n";
+    WriteText(File("bad.xyz"), text);
+    TDemAsciiData data;
+    ASSERT_TRUE(DemImportAscii::CommandAnalyze(false, File("bad.xyz"), data, {}));
+    EXPECT_EQ(data.iImportedPoints, 1u);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("5 invalid lines")));
+}
+
+// ------------------------------------------------------------------ ESRI grid
+
+TEST_F(DemImportChain, EsriGridsPlaceCornerAndCentreOriginsAlike)
+{
+    // Two rows of three, 10 m cells; the corner form's centres lie half a cell in.
+    const QByteArray body = "NODATA_value -9999\n1,5 2 3\n4 -9999 6\n";
+    WriteText(File("corner.asc"),
+              "ncols 3\nNROWS 2\nxllcorner 600000\nyllcorner 200000\ncellsize 10\n" + body);
+    WriteText(File("centre.asc"),
+              "ncols 3\nnrows 2\nXLLCENTER 600005\nyllcenter 200005\nCellSize 10\n" + body);
+    for (const char* name : {"corner.asc", "centre.asc"}) {
+        SCOPED_TRACE(name);
+        TDemAsciiData data;
+        int32_t cell = 0;
+        ASSERT_TRUE(DemImportEsri::CommandAnalyze(File(name), data, {}, cell));
+        EXPECT_EQ(cell, 1000);
+        ASSERT_EQ(data.iImportedPoints, 5u);
+        EXPECT_EQ(data.PointRecord[0].x, 60000500);
+        EXPECT_EQ(data.PointRecord[0].y, 20001500);
+        EXPECT_EQ(data.PointRecord[0].z, 150);   // comma decimal
+        EXPECT_EQ(data.PointRecord[3].x, 60000500);
+        EXPECT_EQ(data.PointRecord[3].y, 20000500);
+        EXPECT_EQ(data.PointRecord[4].x, 60002500);
+    }
+}
+
+TEST_F(DemImportChain, EsriGridsBelowTheSeaAreShiftedByAThousandMetres)
+{
+    WriteText(File("sea.asc"), "ncols 2\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 1\n-2 3\n");
+    TDemAsciiData data;
+    DemImportAscii::TReadOptions options;
+    options.ShiftBelowSeaLevel = true;
+    int32_t cell = 0;
+    ASSERT_TRUE(DemImportEsri::CommandAnalyze(File("sea.asc"), data, options, cell));
+    ASSERT_EQ(data.iImportedPoints, 2u);
+    // Negative heights are cut to the sea before the shift.
+    EXPECT_EQ(data.PointRecord[0].z, 100000);
+    EXPECT_EQ(data.PointRecord[1].z, 100300);
+}
+
+TEST_F(DemImportChain, BadEsriHeadersAreOneReportAndNoPoints)
+{
+    const QByteArray cases[] = {
+        "ncols 0\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n",
+        "ncols 3000000\nnrows 3000000\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n",
+        "ncols 2\nnrows 2\nxllcorner 0\ncellsize 1\n1 2\n",
+        "ncols two\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n1 2\n",
+        "ncols 2\nnrows 2\nxllcorner 0\nyllcorner 0\ncellsize 1\n",
+    };
+    for (const QByteArray& text : cases) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        ZelkTest::ResetBoxes();
+        WriteText(File("bad.asc"), text);
+        TDemAsciiData data;
+        int32_t cell = 0;
+        EXPECT_FALSE(DemImportEsri::CommandAnalyze(File("bad.asc"), data, {}, cell));
+        EXPECT_EQ(data.iImportedPoints, 0u);
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    }
+}
+
+// --------------------------------------------------------------- interpolation
+
+TEST(DemInterpolation, GapRadiiFollowTheCellSize)
+{
+    struct Case {
+        int32_t cell100;
+        bool srtm;
+        int32_t radius;
+    };
+    const Case cases[] = {{200, false, 100}, {5000, false, 2500}, {100, false, 50},
+                          {3000, true, 7},   {9000, true, 3},     {100, true, 200}, {10000, true, 2}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DemImportRawData::GapSearchRadius(c.cell100, c.srtm), c.radius) << c.cell100 << (c.srtm ? " srtm" : "");
+}
+
+// A 5 x 5 model of 1 m cells from 0 to 4 m each way, heights above 100 m.
+TDem SmallModel()
+{
+    TDem dem(nullptr);
+    EXPECT_TRUE(dem.SetGrid(0, 400, 100, 5, 5, std::vector<uint32_t>(25, 0)));
+    dem.Header.HeightMin100 = 10000;
+    return dem;
+}
+
+TEST(DemInterpolation, APointOnANodeWinsAndOthersWeighByDistance)
+{
+    TDem dem = SmallModel();
+    TDemAsciiData data;
+    data.Add({200, 200, 12000});   // on node (2, 2)
+    data.Add({230, 200, 50000});   // same cell, 30 cm away: the node's own point wins
+    data.Add({50, 400, 11000});    // between nodes (0, 0) and (0, 1)
+    data.Add({100, 400, 20000});   // on node (0, 1)
+    TRawDataGrid grid;
+    grid.Bin(dem, data);
+    ASSERT_TRUE(DemImportRawData::InterpolateRawDataByIdw(dem, grid));
+    EXPECT_EQ(dem.At(2, 2), 12000u);
+    EXPECT_EQ(dem.At(0, 1), 20000u);
+    EXPECT_EQ(dem.At(4, 4), 0u);   // nothing near: left for the gap pass
+}
+
+TEST(DemInterpolation, GapsAreFilledFromTheQuadrantsAndTheRestAtTheMinimum)
+{
+    TDem dem = SmallModel();
+    // Heights at both ends of the middle row: the node between gets the
+    // mean of the west and east quadrants' values.
+    dem.At(2, 0) = 10000;
+    dem.At(2, 4) = 14000;
+    ASSERT_TRUE(DemImportRawData::FillGapsByIdw(dem, false));
+    EXPECT_EQ(dem.At(2, 2), 12000u);
+    // Next to the west end the east quadrant's third ring would leave the
+    // grid northwards: only the west value counts.
+    EXPECT_EQ(dem.At(2, 1), 10000u);
+    // Filled values are not read by the same pass: the north row's middle
+    // sees only the row's two ends in its south quadrants.
+    EXPECT_EQ(dem.At(0, 2), 12000u);
+
+    TDem empty = SmallModel();
+    ASSERT_TRUE(DemImportRawData::FillGapsByIdw(empty, false));
+    ASSERT_TRUE(DemImportRawData::FillGapsWithMinimumHeight(empty));
+    for (uint32_t h : empty.Heights)
+        EXPECT_EQ(h, 10000u);
+}
+
+// ------------------------------------------------------------------- builder
+
+TEST(DemBuilder, AlignmentRoundsGridsAndWidensScatteredExtents)
+{
+    struct Case {
+        const char* what;
+        bool isGrid;
+        int32_t e0, e1, e0After, e1After, columns;
+    };
+    const Case cases[] = {
+        {"grid rounds to whole cells", true, 0, 1050, 0, 1000, 11},
+        {"scattered widens outwards", false, 1050, 2040, 1000, 2100, 12},
+        {"negative minima are not moved", false, -1050, 40, -1050, 100, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDemHeader h;
+        h.Cellsize100 = 100;
+        h.EastingMin100 = c.e0;
+        h.EastingMax100 = c.e1;
+        h.NorthingMin100 = 0;
+        h.NorthingMax100 = 500;
+        DemCreateKmdDem::AlignGrid(h, c.isGrid);
+        EXPECT_EQ(h.EastingMin100, c.e0After);
+        EXPECT_EQ(h.EastingMax100, c.e1After);
+        EXPECT_EQ(h.EastingCount, c.columns);
+        EXPECT_EQ(h.NorthingCount, 6);
+    }
+}
+
+TEST(DemBuilder, FileNamesFollowTheInputsAndModels)
+{
+    struct Case {
+        bool dtm, dsm, las;
+        const char *dtmName, *dsmName, *diffName;
+    };
+    const Case cases[] = {
+        {true, false, false, "/m/area.kmdDem", "", ""},
+        {true, true, false, "/m/area_DTM.kmdDem", "/m/area_DSM.kmdDem", "/m/area_Diff.kmdDem"},
+        {true, true, true, "/m/area_DTM.kmdDem", "/m/area_DSM.kmdDem", "/m/area_Diff.kmdDem"},
+        {false, true, true, "/m/area_DSM.kmdDem", "", ""},
+        {true, false, true, "/m/area_DTM.kmdDem", "", ""},
+    };
+    for (const Case& c : cases) {
+        TDemCreateKmdDem b;
+        b.KmdDemFileName = QStringLiteral("/m/area.kmdDem");
+        b.SetFileNames(c.dtm, c.dsm, c.las);
+        EXPECT_EQ(b.KmdDtmFilename, QString::fromLatin1(c.dtmName));
+        EXPECT_EQ(b.KmdDsmFilename, QString::fromLatin1(c.dsmName));
+        EXPECT_EQ(b.FileNameDiff, QString::fromLatin1(c.diffName));
+        EXPECT_EQ(b.FileNameBase, QStringLiteral("/m/area"));
+        EXPECT_EQ(b.kmdLasFileName, c.las ? QStringLiteral("/m/area.kmdLas") : QString());
+    }
+}
+
+// A regular grid of points over 0..4 m each way at 1 m, heights f(x, y) in cm.
+template <class F>
+void FillRegular(TDemAsciiData& data, F f)
+{
+    for (int32_t y = 0; y <= 400; y += 100)
+        for (int32_t x = 0; x <= 400; x += 100)
+            data.Add({60000000 + x, 20000000 + y, int32_t(f(x, y))});
+}
+
+void PrepareBuilder(TDemCreateKmdDem& b, const QString& name)
+{
+    b.KmdDemFileName = name;
+    b.IsGrid = true;
+    b.GridTypeDtm = dgtRegularXyz;
+    b.GridTypeDsm = dgtRegularXyz;
+    b.Dtm->Header.Cellsize100 = 100;
+    b.Dtm->Header.EastingMin100 = 60000000;
+    b.Dtm->Header.EastingMax100 = 60000400;
+    b.Dtm->Header.NorthingMin100 = 20000000;
+    b.Dtm->Header.NorthingMax100 = 20000400;
+    b.Wizard.MinimalHeightValue = QStringLiteral("-5");
+    b.Wizard.MaximalHeightValue = QStringLiteral("600");
+}
+
+TEST_F(DemImportChain, TerrainAndSurfaceAreWrittenWithTheirDifferenceAndTheTerrainShows)
+{
+    FillRegular(DtmAsciiData(), [](int32_t x, int32_t) { return 40000 + x; });
+    FillRegular(DsmAsciiData(), [](int32_t x, int32_t y) { return y >= 300 ? 40000 + x + 1500 : 40000 + x; });
+    TDemCreateKmdDem b;
+    PrepareBuilder(b, File("area.kmdDem"));
+    b.CreateAsciiDtm = b.CreateAsciiDsm = true;
+    b.SetFileNames(true, true, false);
+    ASSERT_TRUE(DemCreateKmdDem::Command(b));
+
+    const TDem dtm = ReadModel(File("area_DTM.kmdDem"));
+    const TDem dsm = ReadModel(File("area_DSM.kmdDem"));
+    const TDem diff = ReadModel(File("area_Diff.kmdDem"));
+    EXPECT_EQ(dtm.Header.EastingCount, 5);
+    EXPECT_EQ(dtm.At(4, 2), 40200u);   // row 4 is the south edge
+    EXPECT_EQ(dsm.At(0, 1), 41600u);
+    EXPECT_EQ(diff.At(0, 1), 1500u);
+    EXPECT_EQ(diff.At(4, 1), 1u);   // surface on the terrain: one centimetre
+    // The DSM was written before the DTM: the document shows the terrain.
+    EXPECT_TRUE(Kmd->Dem->Loaded);
+    EXPECT_EQ(QFileInfo(Kmd->Dem->Filename).fileName(), QStringLiteral("area_DTM.kmdDem"));
+    EXPECT_TRUE(QFileInfo(File("area_DSM.kmdDem")).lastModified() <= QFileInfo(File("area_DTM.kmdDem")).lastModified());
+}
+
+TEST_F(DemImportChain, BuilderRefusesWhatItCannotBuild)
+{
+    {
+        SCOPED_TRACE("a LAS kind for a text surface list");
+        FillRegular(DsmAsciiData(), [](int32_t, int32_t) { return 40000; });
+        TDemCreateKmdDem b;
+        PrepareBuilder(b, File("kind.kmdDem"));
+        b.CreateAsciiDsm = true;
+        b.GridTypeDsm = dgtLas;
+        b.KmdDsmFilename = File("kind_DSM.kmdDem");
+        ZelkTest::ResetBoxes();
+        EXPECT_FALSE(DemCreateKmdDem::Command(b));
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Unknown dsm grid type: 3")));
+        EXPECT_FALSE(QFileInfo::exists(b.KmdDsmFilename));
+    }
+    {
+        SCOPED_TRACE("a height that is no number");
+        TDemCreateKmdDem b;
+        PrepareBuilder(b, File("text.kmdDem"));
+        b.Wizard.MaximalHeightValue = QStringLiteral("high");
+        EXPECT_FALSE(DemCreateKmdDem::Command(b));
+    }
+    {
+        SCOPED_TRACE("a write that fails stops the build");
+        FillRegular(DtmAsciiData(), [](int32_t, int32_t) { return 40000; });
+        FillRegular(DsmAsciiData(), [](int32_t, int32_t) { return 41000; });
+        TDemCreateKmdDem b;
+        PrepareBuilder(b, File("missing-folder/area.kmdDem"));
+        b.CreateAsciiDtm = b.CreateAsciiDsm = true;
+        b.SetFileNames(true, true, false);
+        EXPECT_FALSE(DemCreateKmdDem::Command(b));
+        EXPECT_FALSE(QFileInfo::exists(b.FileNameDiff));
+    }
+}
+
+TEST_F(DemImportChain, ScatteredPointsBecomeAModelWithoutGaps)
+{
+    // A cone over 0..4 m sampled off the nodes; the gaps are filled.
+    TDemAsciiData& data = DtmAsciiData();
+    for (int32_t y = 30; y <= 400; y += 170)
+        for (int32_t x = 30; x <= 400; x += 170)
+            data.Add({60000000 + x, 20000000 + y, 50000 - int32_t(std::hypot(x - 200, y - 200))});
+    TDemCreateKmdDem b;
+    PrepareBuilder(b, File("cone.kmdDem"));
+    b.IsGrid = false;
+    b.GridTypeDtm = dgtScatteredXyz;
+    b.CreateAsciiDtm = true;
+    b.SetFileNames(true, false, false);
+    ASSERT_TRUE(DemCreateKmdDem::Command(b));
+    const TDem dtm = ReadModel(File("cone.kmdDem"));
+    for (uint32_t h : dtm.Heights) {
+        EXPECT_GE(h, 49700u);
+        EXPECT_LE(h, 50000u);
+    }
+}
+
+// ---------------------------------------------------------------- difference
+
+TEST_F(DemImportChain, DifferenceOnOneGrid)
+{
+    WriteModel(File("upper.kmdDem"), 60000000, 20000400, 100, 5, 5, [](int32_t r, int32_t c) {
+        return r == 0 ? 0 : 40000 + 100 * c;
+    });
+    WriteModel(File("lower.kmdDem"), 60000000, 20000400, 100, 5, 5, [](int32_t r, int32_t c) {
+        return c == 4 ? 0 : 40000 + 50 * r;
+    });
+    ASSERT_TRUE(DemCalculateDifference::Command(File("upper.kmdDem"), File("lower.kmdDem"), File("diff.kmdDem")));
+    const TDem diff = ReadModel(File("diff.kmdDem"));
+    EXPECT_EQ(diff.At(2, 3), 300u - 100u);
+    EXPECT_EQ(diff.At(2, 4), 0u);   // no terrain: no data
+    EXPECT_EQ(diff.At(0, 2), 1u);   // no surface over terrain: one centimetre
+    EXPECT_EQ(diff.At(3, 0), 1u);   // surface below terrain
+    EXPECT_FALSE(Kmd->Dem->Loaded);   // the builder's form leaves the document's model alone
+}
+
+TEST_F(DemImportChain, DifferenceOfShiftedGridsTakesTheLowerHeightAtTheUpperNodes)
+{
+    // The lower grid is offset by half a cell and is a plane, so its
+    // interpolated heights are exact.
+    WriteModel(File("upper.kmdDem"), 60000000, 20000800, 100, 9, 9, [](int32_t, int32_t) { return 50000; });
+    WriteModel(File("lower.kmdDem"), 60000050, 20000750, 100, 6, 6,
+               [](int32_t, int32_t c) { return 40000 + 100 * c; });
+    ASSERT_TRUE(DemCalculateDifference::Command(File("upper.kmdDem"), File("lower.kmdDem"), File("diff.kmdDem")));
+    const TDem diff = ReadModel(File("diff.kmdDem"));
+    // The overlap 600000.5..600005.5 moves inwards onto the upper grid: 1..5 m.
+    EXPECT_EQ(diff.Header.EastingMin100, 60000100);
+    EXPECT_EQ(diff.Header.EastingMax100, 60000500);
+    EXPECT_EQ(diff.Header.NorthingMax100, 20000700);
+    EXPECT_EQ(diff.Header.EastingCount, 5);
+    // At easting 2 m the plane is 400 m + 1.5 m.
+    EXPECT_EQ(diff.At(0, 1), 50000u - 40150u);
+}
+
+TEST_F(DemImportChain, DifferenceRefusesAnOverlapOfOneColumn)
+{
+    WriteModel(File("upper.kmdDem"), 60000000, 20000400, 100, 5, 5, [](int32_t, int32_t) { return 50000; });
+    WriteModel(File("lower.kmdDem"), 60000400, 20000400, 100, 5, 5, [](int32_t, int32_t) { return 40000; });
+    EXPECT_FALSE(DemCalculateDifference::Command(File("upper.kmdDem"), File("lower.kmdDem"), File("diff.kmdDem")));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("EastingCount: 1")));
+    EXPECT_FALSE(QFileInfo::exists(File("diff.kmdDem")));
+}
+
+// ------------------------------------------------------ against GDAL's tools
+
+TEST_F(DemImportChain, GdalsAsciiGridAndXyzOfAConeReadBackToTheCentimetre)
+{
+    if (!HasTool("gdal_translate") || !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "gdal_translate or python3 is not installed";
+    // A 21 x 21 cone of 5 m cells as an ENVI-free ASCII grid written by python,
+    // then turned into GDAL's own AAIGrid and XYZ.
+    const QString source = File("cone-src.asc");
+    QByteArray text = "ncols 21\nnrows 21\nxllcorner 600000\nyllcorner 200000\ncellsize 5\n";
+    for (int r = 0; r < 21; ++r) {
+        for (int c = 0; c < 21; ++c)
+            text += QByteArray::number(500.0 - std::hypot(r - 10, c - 10) * 1.37, 'f', 2) + ' ';
+        text += '\n';
+    }
+    WriteText(source, text);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gdal_translate"),
+                                {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("AAIGrid"), source,
+                                 File("cone.asc")}),
+              0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gdal_translate"),
+                                {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("XYZ"), source,
+                                 File("cone.xyz")}),
+              0);
+    TDemAsciiData grid, xyz;
+    int32_t cell = 0;
+    ASSERT_TRUE(DemImportEsri::CommandAnalyze(File("cone.asc"), grid, {}, cell));
+    ASSERT_TRUE(DemImportAscii::IsAsciiGridRegular(File("cone.xyz")));
+    ASSERT_TRUE(DemImportAscii::CommandAnalyze(true, File("cone.xyz"), xyz, {}));
+    ASSERT_EQ(grid.iImportedPoints, 441u);
+    ASSERT_EQ(xyz.iImportedPoints, 441u);
+    for (uint32_t i = 0; i < 441; ++i) {
+        const int r = int(i / 21), c = int(i % 21);
+        const int32_t z = int32_t(std::lround(100 * (500.0 - std::hypot(r - 10, c - 10) * 1.37)));
+        EXPECT_EQ(grid.PointRecord[i].z, z) << i;
+        EXPECT_EQ(xyz.PointRecord[i].z, z) << i;
+        EXPECT_EQ(grid.PointRecord[i].x, xyz.PointRecord[i].x) << i;
+        EXPECT_EQ(grid.PointRecord[i].y, xyz.PointRecord[i].y) << i;
+    }
+    EXPECT_EQ(grid.PointRecord[0].x, 60000250);
+    EXPECT_EQ(grid.PointRecord[0].y, 20010250);
+}
+
+TEST_F(DemImportChain, DifferenceAgreesWithGdalCalc)
+{
+    if (!HasTool("gdal_calc.py") || !HasTool("gdal_translate"))
+        GTEST_SKIP() << "gdal_calc.py is not installed";
+    // The same two grids as ASCII grids for GDAL and as models for us.
+    const auto upper = [](int32_t r, int32_t c) { return (r * 7 + c * 13) % 5 == 0 ? 0 : 40000 + 37 * r + 11 * c; };
+    const auto lower = [](int32_t r, int32_t c) { return (r + c) % 7 == 0 ? 0 : 40100 + 5 * r * c % 300; };
+    WriteModel(File("u.kmdDem"), 60000000, 20000900, 100, 10, 10, upper);
+    WriteModel(File("l.kmdDem"), 60000000, 20000900, 100, 10, 10, lower);
+    for (const auto& [name, f] : {std::pair{"u.asc", std::function<int32_t(int32_t, int32_t)>(upper)},
+                                  std::pair{"l.asc", std::function<int32_t(int32_t, int32_t)>(lower)}}) {
+        QByteArray text = "ncols 10\nnrows 10\nxllcorner 600000\nyllcorner 200000\ncellsize 1\n";
+        for (int r = 0; r < 10; ++r) {
+            for (int c = 0; c < 10; ++c)
+                text += QByteArray::number(f(r, c)) + ' ';
+            text += '\n';
+        }
+        WriteText(File(name), text);
+    }
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gdal_calc.py"),
+                                {QStringLiteral("--quiet"), QStringLiteral("-A"), File("u.asc"), QStringLiteral("-B"),
+                                 File("l.asc"), QStringLiteral("--type=Int32"), QStringLiteral("--outfile"),
+                                 File("d.tif"),
+                                 QStringLiteral("--calc=where(B==0,0,where(A>B,A-B,1))")}),
+              0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gdal_translate"), {QStringLiteral("-q"), QStringLiteral("-of"),
+                                                                   QStringLiteral("AAIGrid"), File("d.tif"),
+                                                                   File("d.asc")}),
+              0);
+    ASSERT_TRUE(DemCalculateDifference::Command(File("u.kmdDem"), File("l.kmdDem"), File("diff.kmdDem")));
+    const TDem ours = ReadModel(File("diff.kmdDem"));
+    QFile f(File("d.asc"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> values;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.isEmpty() && (std::isdigit(uchar(line.front())) || line.front() == ' '))
+            values += line.simplified().split(' ');
+    ASSERT_EQ(values.size(), 100);
+    for (int k = 0; k < 100; ++k)
+        EXPECT_EQ(ours.Heights[size_t(k)], values[k].toUInt()) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ analysis
+
+TEST_F(DemImportChain, AnalysisOfARegularFileFeedsTheBuilder)
+{
+    QByteArray text;
+    // Seven columns: the regular-grid test reads the first six points of a row.
+    for (int y = 4; y >= 0; --y)
+        for (int x = 0; x <= 6; ++x)
+            text += QByteArray::number(600000 + x) + ".00 " + QByteArray::number(200000 + y) + ".00 " +
+                    QByteArray::number(400 + x) + ".25\n";
+    WriteText(File("tile.xyz"), text);
+    Kmd->ScaleCs->MapScale = 1000;   // the 0.05 mm floor stays below 1 m
+    TDemCreateKmdDem b;
+    ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("tile.xyz")}, {}));
+    EXPECT_EQ(b.GridTypeDtm, dgtRegularXyz);
+    EXPECT_TRUE(b.CreateAsciiDtm);
+    EXPECT_EQ(b.Dtm->Header.Cellsize100, 100);
+    EXPECT_EQ(b.Wizard.Points, QStringLiteral("35"));
+    EXPECT_EQ(b.Wizard.MinimumEasting, QStringLiteral("600000.00"));
+    EXPECT_EQ(b.Wizard.Columns, QStringLiteral("7"));
+    b.IsGrid = true;
+    b.KmdDemFileName = File("tile.kmdDem");
+    b.SetFileNames(true, false, false);
+    ASSERT_TRUE(DemCreateKmdDem::Command(b));
+    const TDem dtm = ReadModel(File("tile.kmdDem"));
+    ASSERT_EQ(dtm.Header.EastingCount, 7);
+    EXPECT_EQ(dtm.At(0, 3), 40325u);
+    EXPECT_EQ(dtm.At(4, 0), 40025u);
+}
+
+TEST_F(DemImportChain, AnalysisRefusesMixedAndLaterKindsWithOneBox)
+{
+    WriteText(File("a.xyz"), "600000.00 200000.00 400.00\n");
+    WriteText(File("b.txt"), "600001.00 200000.00 400.00\n");
+    WriteText(File("c.las"), "LASF");
+    struct Case {
+        const char* what;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"two extensions", {File("a.xyz"), File("b.txt")}},
+        {"a point cloud", {File("c.las")}},
+        {"a missing file", {File("none.xyz")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        TDemCreateKmdDem b;
+        EXPECT_FALSE(DemAnalyzeFiles::AnalyzeDemFiles(b, c.files, {}));
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_EQ(DtmAsciiData().iImportedPoints, 0u);
+    }
+}
+
+}  // namespace
