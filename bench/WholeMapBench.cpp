@@ -4,20 +4,27 @@
 // temporary folder for later runs.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cmath>
 #include <memory>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 
+#include "coords/ChangeCoordinateSystem.h"
 #include "coords/ChangeScale.h"
 #include "coords/MapCenterMapToDrawingArea.h"
 #include "coords/MoveMap.h"
 #include "coords/RotateMap.h"
 #include "coords/ScaleAndCooSystem.h"
 #include "coords/StretchMap.h"
+#include "coords/TransformMap.h"
 #include "document/Act.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
+#include "foundation/StringX.h"
 #include "support/WholeMap.h"
 
 namespace {
@@ -129,5 +136,103 @@ void ChangeScaleThereAndBack(benchmark::State& state)
     }
 }
 BENCHMARK(ChangeScaleThereAndBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(6);
+
+
+// An affine fit of three pairs (a turn of 2°, 1 % larger, a shift) and its Undo.
+void Affine(benchmark::State& state)
+{
+    TransformMap::TPassPoints p;
+    const double a = 2 * M_PI / 180, f = 1.01;
+    for (const auto& q : {std::array<double, 2>{0, 0}, std::array<double, 2>{2560000, 0},
+                          std::array<double, 2>{0, 2560000}}) {
+        p.Click(q[0], q[1]);
+        p.Click(12800 + f * (q[0] * std::cos(a) - q[1] * std::sin(a)), f * (q[0] * std::sin(a) + q[1] * std::cos(a)));
+    }
+    TransformMap::TTransformation t;
+    if (!p.Fit(t)) {
+        state.SkipWithError("no fit");
+        return;
+    }
+    CommandAndUndo(state, [&t](TKmd& k) { TransformMap::TransformationMap(k, t); });
+}
+BENCHMARK(Affine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// UTM 32N to the Swiss LV95 and back, each way one timed run; the map is
+// put back into paper coordinates afterwards.
+void ChangeCoordinateSystemThereAndBack(benchmark::State& state)
+{
+    TMap m(state);
+    TScaleAndCooSystem& cs = *m.Kmd->ScaleCs;
+    const bool wasRealWorld = cs.IsRealWorldCord;
+    const int32_t wasGrid = cs.GridZone;
+    const double wasX = cs.RealWorldOfsX, wasY = cs.RealWorldOfsY;
+    cs.IsRealWorldCord = true;
+    cs.GridZone = 2032;
+    cs.RealWorldOfsX = 470000;
+    cs.RealWorldOfsY = 5200000;
+    ChangeCoordinateSystem::TTarget lv95;
+    lv95.GridZone = 14002;
+    ChangeCoordinateSystem::ProposeOffsets(cs, 14002, lv95.EastingOffset, lv95.NorthingOffset);
+    ChangeCoordinateSystem::TTarget utm;
+    utm.GridZone = 2032;
+    utm.EastingOffset = 470000;
+    utm.NorthingOffset = 5200000;
+    bool there = true;
+    for (auto _ : state) {
+        ChangeCoordinateSystem::GeographicTransformation(*m.Kmd, there ? lv95 : utm, false);
+        there = !there;
+    }
+    cs.IsRealWorldCord = wasRealWorld;
+    cs.GridZone = wasGrid;
+    cs.RealWorldOfsX = wasX;
+    cs.RealWorldOfsY = wasY;
+    cs.SaveDataInParameterStrings();
+}
+BENCHMARK(ChangeCoordinateSystemThereAndBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(6);
+
+// PROJ's cs2cs converting the map's 5,000,000 vertices, as ground
+// coordinates of UTM 32N, from a file into LV95: what the change of the
+// coordinate system is measured beside.
+void ProjCs2csOfTheVertices(benchmark::State& state)
+{
+    const QString input = QDir::tempPath() + QStringLiteral("/zelk_bench_200k_25_vertices.txt");
+    if (!QFile::exists(input)) {
+        TMap m(state);
+        QFile f(input);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the vertices");
+            return;
+        }
+        TZelkObject o;
+        QByteArray chunk;
+        for (uint32_t l = 1; l <= m.Kmd->nIndex; ++l) {
+            if (!m.Kmd->GetObjectIndex(l, false) || !m.Kmd->GetObject(l, o, false))
+                continue;
+            for (uint32_t i = 0; i < o.nItem; ++i)
+                chunk += QByteArray::number(470000 + (o.Poly[i].x & CoordinateMask) / 2560.0, 'f', 3) + ' '
+                         + QByteArray::number(5200000 + (o.Poly[i].y & CoordinateMask) / 2560.0, 'f', 3) + '\n';
+            if (chunk.size() > (1 << 20)) {
+                f.write(chunk);
+                chunk.clear();
+            }
+        }
+        f.write(chunk);
+    }
+    for (auto _ : state) {
+        QProcess p;
+        p.setStandardInputFile(input);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral("cs2cs"),
+                {"-f", "%.3f", "+proj=utm", "+zone=32", "+datum=WGS84", "+to", "+proj=somerc",
+                 "+lat_0=46.95240555555556", "+lon_0=7.439583333333333", "+k_0=1", "+x_0=2600000", "+y_0=1200000",
+                 "+ellps=bessel", "+towgs84=674.374,15.056,405.346"});
+        if (!p.waitForStarted(10000)) {
+            state.SkipWithError("cs2cs (proj-bin) is not installed");
+            return;
+        }
+        p.waitForFinished(-1);
+    }
+}
+BENCHMARK(ProjCs2csOfTheVertices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 }

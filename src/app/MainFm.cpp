@@ -119,6 +119,10 @@
 #include "coords/ui/ScalesDlg.h"
 #include "background/ui/WmsDlg.h"
 #include "coords/ui/TransformMapMenu.h"
+#include "coords/ui/GeoTransformCommands.h"
+#include "coords/ChangeCoordinateSystem.h"
+#include "tools/TransformMapTool.h"
+#include "app/XmlScriptMainDlg.h"
 #include "document/ui/ExpEkmdDlg.h"
 #include "document/ui/OptimizeDlg.h"
 #include "settings/ui/PreferencesDlg.h"
@@ -217,6 +221,9 @@ TMainFm::~TMainFm() {
     UninstallGpsOffsetDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
+    GeoTransformCommands::Uninstall();
+    TransformMapTool::Uninstall();
+    XmlScriptMainDlg().FeatureEntries().erase(QStringLiteral("Map.Transform.ChangeCoordinateSystem"));
     SymbolsCommandsUi::Uninstall();
     SymbolSelectUi::Uninstall();
     UninstallCheckSymbolsDlg();
@@ -405,6 +412,10 @@ void TMainFm::InstallApplicationHooks() {
     CropObjectsDialog::PartOfMapSetupHook = [] { return TExpSetupPartOfMapDlg::Command(); };
     FurtherMenus::Install();
     TransformMapMenu::Install();
+    GeoTransformCommands::Install();
+    TransformMapTool::Install();
+    XmlScriptMainDlg().FeatureEntries()[QStringLiteral("Map.Transform.ChangeCoordinateSystem")] =
+        [](const QDomElement& node, const TXmlCommandArgs&) { return ChangeCoordinateSystem::CommandXml(node); };
     MapRubbersheetingTool::Install();
     MapLocalTransformationTool::Install();
     // After the features: their own commands stay, the menus' frames are set.

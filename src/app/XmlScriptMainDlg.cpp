@@ -54,6 +54,7 @@ const TFeatureRow FeatureRows[] = {
     {"Dem.MergeRasterMapTiles", "  Dem.MergeRasterMapTiles: false", false},
     {"Dem.Smooth", "  Dem.Smooth: false", false},
     {"Dem.CreateContourLines", "  Dem.CreateContourLines: false", false},
+    {"Map.Transform.ChangeCoordinateSystem", "  Map.Transform.ChangeCoordinateSystem: false", true},
 };
 
 const TFeatureRow* FeatureRow(const QString& name) {

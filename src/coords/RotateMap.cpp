@@ -123,6 +123,15 @@ bool RotatedExtentInside(const LRect& rc, double angle)
 
 bool Rotate(TKmd& kmd, double angle, bool rotateNorthSymbols, bool rotateLayoutObjects)
 {
+    TRotateChoice choice;
+    if (!rotateLayoutObjects)
+        choice.Skip = [](int32_t sym) { return sym == LayoutSymbol; };
+    choice.RotateNorthSymbols = rotateNorthSymbols;
+    return RotateWith(kmd, angle, choice);
+}
+
+bool RotateWith(TKmd& kmd, double angle, const TRotateChoice& choice)
+{
     LRect rc;
     kmd.MapExtent(rc, true);   // an empty map is turned too
     if (!RotatedExtentInside(rc, angle) && !ConfirmOutOfArea())
@@ -131,10 +140,11 @@ bool Rotate(TKmd& kmd, double angle, bool rotateNorthSymbols, bool rotateLayoutO
         TObjectPassRow row;
         row.SnapshotCode = Undo::u_SaveAll;
         row.Caption = s_ObjRotated;
-        if (!rotateLayoutObjects)
-            row.Skip = [](int32_t sym) { return sym == LayoutSymbol; };
+        row.Step = choice.Step;
+        row.Skip = choice.Skip;
         row.NeedsSymbol = true;
         const double a = angle * M_PI / 180, sinA = std::sin(a), cosA = std::cos(a);
+        const bool rotateNorthSymbols = choice.RotateNorthSymbols;
         row.Operation = [angle, sinA, cosA, rotateNorthSymbols](TZelkObject& o, const TBaseSym* sym) {
             return o.RotateByAngle(angle, sinA, cosA, sym && sym->IsRotatedSymbol(), rotateNorthSymbols);
         };
@@ -155,7 +165,7 @@ bool Rotate(TKmd& kmd, double angle, bool rotateNorthSymbols, bool rotateLayoutO
             RestoreFromCoursePreview();
         RedrawScreen();
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("TRotateMapDlg.Command"), QString::fromLocal8Bit(e.what()));
+        InternalErrorMessage(choice.Where, QString::fromLocal8Bit(e.what()));
     }
     return true;
 }

@@ -44,4 +44,14 @@ bool RotatedExtentInside(const LRect& rc, double angle);
 // cancelled the out-of-area question (nothing changed).
 bool Rotate(TKmd& kmd, double angle, bool rotateNorthSymbols, bool rotateLayoutObjects);
 
+// The same turn with the choices of a caller: which entries stay, whether
+// every object's angle turns, the progress step and the report's name.
+struct TRotateChoice {
+    std::function<bool(int32_t sym)> Skip;
+    bool RotateNorthSymbols = true;
+    int Step = 10;
+    QString Where = QStringLiteral("TRotateMapDlg.Command");
+};
+bool RotateWith(TKmd& kmd, double angle, const TRotateChoice& choice);
+
 }

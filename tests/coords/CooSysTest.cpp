@@ -17,7 +17,11 @@ protected:
         InitCooSysTables();
         ZelkTest::ResetBoxes();
     }
-    void TearDown() override { SetCurrentKmd(nullptr); }
+    void TearDown() override {
+        // Some cases cut the tables down: the next test finds them whole.
+        InitCooSysTables();
+        SetCurrentKmd(nullptr);
+    }
 };
 
 const TDatumItem& DatumRow(int rowNumber) { return DatumTable.at(rowNumber - 1); }

@@ -1,0 +1,201 @@
+// RotateMapToMagneticNorthDlg.cpp — the dialog; the turn is the model's.
+#include "coords/ui/RotateMapToMagneticNorthDlg.h"
+
+#include <cmath>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "coords/MagneticDeclination.h"
+#include "coords/RotateMapToMagneticNorth.h"
+#include "coords/ScaleAndCooSystem.h"
+#include "coords/ui/MagneticDeclinationDlg.h"
+#include "coords/ui/TransformMapMenu.h"
+#include "coords/ui/WebMapView.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "forms/DpiSys.h"
+#include "forms/ZelkUpDown.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "languages/ui/Strings.h"
+
+TRotateMapToMagneticNorthDlg::TRotateMapToMagneticNorthDlg(QWidget* parent) : TOForm(parent), FormLoader1(this)
+{
+    setObjectName(QStringLiteral("RotateMapToMagneticNorthDlg"));
+    auto* all = new QVBoxLayout(this);
+    PanelWb = new TWebMapView(this);
+    PanelWb->setObjectName(QStringLiteral("PanelWb"));
+    PanelWb->setMinimumSize(640, 457);
+    all->addWidget(PanelWb, 1);
+    InfoRichEdit = new QTextEdit(this);
+    InfoRichEdit->setObjectName(QStringLiteral("InfoRichEdit"));
+    InfoRichEdit->setReadOnly(true);
+    InfoRichEdit->setFrameShape(QFrame::NoFrame);
+    InfoRichEdit->setFixedHeight(90);
+    all->addWidget(InfoRichEdit);
+    auto* grid = new QGridLayout;
+    CurrentAngleL = new QLabel(this);
+    CurrentAngleE = new QLabel(this);
+    CurrentAngleE->setObjectName(QStringLiteral("CurrentAngleE"));
+    CurrentDegreeL = new QLabel(this);
+    Image1 = new QLabel(this);
+    RotateByL = new QLabel(this);
+    RotateByE = new QLineEdit(this);
+    RotateByE->setObjectName(QStringLiteral("RotateByE"));
+    RotateByB = new TRealUpDown(this);
+    RotateByB->MinValue = -45;
+    RotateByB->MaxValue = 45;
+    RotateByB->Decimals = 1;
+    RotateByB->Increment = 0.1;
+    RotateByB->SetAssociate(RotateByE);
+    RotateByDegreeL = new QLabel(this);
+    RotateByCCWB = new QLabel(this);
+    grid->addWidget(CurrentAngleL, 0, 0);
+    grid->addWidget(CurrentAngleE, 0, 1);
+    grid->addWidget(CurrentDegreeL, 0, 3);
+    grid->addWidget(Image1, 0, 4);
+    grid->addWidget(RotateByL, 1, 0);
+    grid->addWidget(RotateByE, 1, 1);
+    grid->addWidget(RotateByB, 1, 2);
+    grid->addWidget(RotateByDegreeL, 1, 3);
+    grid->addWidget(RotateByCCWB, 1, 4);
+    grid->setColumnStretch(5, 1);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(grid);
+    OptionsGb = new QGroupBox(this);
+    auto* options = new QVBoxLayout(OptionsGb);
+    DoNotRotateLayoutObjectsCb = new QCheckBox(OptionsGb);
+    DoNotRotateLayoutObjectsCb->setObjectName(QStringLiteral("DoNotRotateLayoutObjectsCb"));
+    DoNotRotateLayoutObjectsCb->setChecked(true);
+    DoNotRotateImageObjectsCb = new QCheckBox(OptionsGb);
+    DoNotRotateImageObjectsCb->setObjectName(QStringLiteral("DoNotRotateImageObjectsCb"));
+    DoNotRotateImageObjectsCb->setChecked(true);
+    DoNotRotateObjectsFromSelectedSymbolsCB = new QCheckBox(OptionsGb);
+    DoNotRotateObjectsFromSelectedSymbolsCB->setObjectName(QStringLiteral("DoNotRotateObjectsFromSelectedSymbolsCB"));
+    options->addWidget(DoNotRotateLayoutObjectsCb);
+    options->addWidget(DoNotRotateImageObjectsCb);
+    options->addWidget(DoNotRotateObjectsFromSelectedSymbolsCB);
+    middle->addWidget(OptionsGb, 1);
+    all->addLayout(middle);
+    auto* row = new QHBoxLayout;
+    all->addLayout(row);
+    // No range check on OK: a typed angle beyond the arrows' range is taken.
+    const TransformMapMenu::TButtons b = TransformMapMenu::AddButtons(this, row, [](TOForm*) { return true; });
+    OkBtn = b.Ok;
+    CancelBtn = b.Cancel;
+    HelpBtn = b.Help;
+    // Addresses reported before the dialog shows are read when it shows.
+    PanelWb->UrlChanged = [this](const QString& url) {
+        if (isVisible())
+            UpdatePositionFromUrl(url);
+    };
+    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
+    ReportInternalErrors("FormCreate", [this] {
+        UpdateStartupProgress();
+        SetFormLoader(&FormLoader1);
+    });
+}
+
+void TRotateMapToMagneticNorthDlg::FormLoader1LoadStrings(TFormLoader*)
+{
+    HelpContext = 1229;
+    SetFormFontByLanguage(this);
+    setWindowTitle(s_RotateMapToMagneticNorth);
+    CurrentAngleL->setText(s_CurrentAngle + QLatin1Char(':'));
+    CurrentDegreeL->setText(s_Degrees);
+    RotateByDegreeL->setText(s_Degrees);
+    RotateByL->setText(s_RotateBy + QLatin1Char(':'));
+    OptionsGb->setTitle(s_Options);
+    DoNotRotateObjectsFromSelectedSymbolsCB->setText(s_DoNotRotateObjectsFromSelectedSymbols);
+    DoNotRotateImageObjectsCb->setText(s_DoNotRotateImageObjects);
+    DoNotRotateLayoutObjectsCb->setText(s_DoNotRotateLayoutObjects);
+    OkBtn->setText(s_Ok);
+    CancelBtn->setText(s_Cancel);
+    HelpBtn->setText(s_Help);
+}
+
+void TRotateMapToMagneticNorthDlg::SetPixelByDpi()
+{
+    try {
+        const int ppi = logicalDpiX();
+        TDpiAware::LoadImagePicture(Image1, ppi, QStringLiteral("Ccw"));
+        TDpiAware::LoadImagePicture(RotateByCCWB, ppi, QStringLiteral("Ccw"));
+    } catch (const std::exception& e) {
+        InternalErrorMessage(objectName() + QStringLiteral(".SetPixelByDpi"), ExceptionText(e));
+    }
+}
+
+void TRotateMapToMagneticNorthDlg::FormShow()
+{
+    SetPixelByDpi();
+    // Once the window is up, so a box the reading shows stands over it.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            UpdatePositionFromUrl(PanelWb->Url());
+    });
+}
+
+void TRotateMapToMagneticNorthDlg::UpdatePositionFromUrl(const QString& url)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!MapIsOpen || !kmd || !kmd->ScaleCs)
+        return;
+    try {
+        double lat = 0, lon = 0;
+        if (!MagneticDeclination::PositionFromUrl(url, lat, lon))
+            return;
+        const double m = ShowMagneticDeclination(lat, lon, InfoRichEdit);
+        MagneticDeclination = std::nearbyint(m * 10) / 10;
+        RotateByE->setText(FloatToTrimmedStr(
+            RotateMapToMagneticNorth::Proposal(MagneticDeclination, kmd->ScaleCs->RealWorldAngle), 1, 8));
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("OnNavigationCompleted"), QStringLiteral("\n") + url);
+    }
+}
+
+void TRotateMapToMagneticNorthDlg::Command()
+{
+    if (!RotateMapToMagneticNorth::IsFunctionEnabled())
+        return;
+    TKmd* kmd = CurrentKmd;
+    try {
+        MagneticDeclination::WebServiceIsDown = false;
+        InfoRichEdit->clear();
+        CurrentAngleE->setText(FloatToTrimmedStr(kmd->ScaleCs->RealWorldAngle, 2, 8));
+        RotateByE->setText(QStringLiteral("0.0"));
+        DoNotRotateObjectsFromSelectedSymbolsCB->setChecked(false);
+        double lat = 0, lon = 0;
+        const bool place = RotateMapToMagneticNorth::ViewCentre(*kmd, lat, lon);
+        if (!TWebMapView::IsAvailable())
+            ReportWebViewMissing();
+        PanelWb->Navigate(MagneticDeclination::PageAddress(MagneticDeclination::ReadSettings().PageBase, place, lat, lon));
+        if (ShowModal() != QDialog::Accepted)
+            return;
+        double a = 0;
+        if (!TryTextToFloat(RotateByE->text(), a))
+            return;
+        RotateMapToMagneticNorth::TOptions o;
+        o.KeepLayoutObjects = DoNotRotateLayoutObjectsCb->isChecked();
+        o.KeepImageObjects = DoNotRotateImageObjectsCb->isChecked();
+        o.KeepObjectsOfSelectedSymbols = DoNotRotateObjectsFromSelectedSymbolsCB->isChecked();
+        if (RotateMapToMagneticNorth::Rotate(*kmd, a, o))
+            TransformMapMenu::UpdateUndoRedoButtons();
+    } catch (const std::exception& e) {
+        FormInternalErrorMessage(this, QStringLiteral("Command"), ExceptionText(e));
+    }
+}
+
+TRotateMapToMagneticNorthDlg& RotateMapToMagneticNorthDlg()
+{
+    static TRotateMapToMagneticNorthDlg* dlg = new TRotateMapToMagneticNorthDlg;
+    return *dlg;
+}

@@ -1,0 +1,53 @@
+// RotateMapToMagneticNorthDlg.h — the turn that points the paper's up to
+// magnetic north at the place the web map page shows.
+#pragma once
+
+#include "forms/ZelkVcl.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class TRealUpDown;
+class TWebMapView;
+
+class TRotateMapToMagneticNorthDlg : public TOForm {
+public:
+    explicit TRotateMapToMagneticNorthDlg(QWidget* parent = nullptr);
+
+    TWebMapView* PanelWb;
+    QTextEdit* InfoRichEdit;
+    QLabel* CurrentAngleL;
+    QLabel* CurrentAngleE;
+    QLabel* CurrentDegreeL;
+    QLabel* Image1;
+    QLabel* RotateByL;
+    QLineEdit* RotateByE;
+    TRealUpDown* RotateByB;
+    QLabel* RotateByDegreeL;
+    QLabel* RotateByCCWB;
+    QGroupBox* OptionsGb;
+    QCheckBox* DoNotRotateLayoutObjectsCb;
+    QCheckBox* DoNotRotateImageObjectsCb;
+    QCheckBox* DoNotRotateObjectsFromSelectedSymbolsCB;
+    QPushButton* OkBtn;
+    QPushButton* CancelBtn;
+    QPushButton* HelpBtn;
+    TFormLoader FormLoader1;
+
+    // The last grid magnetic angle, to 0.1°.
+    double MagneticDeclination = 0;
+
+    void Command();
+    void UpdatePositionFromUrl(const QString& url);
+
+protected:
+    void FormShow() override;
+
+private:
+    void FormLoader1LoadStrings(TFormLoader* sender);
+    void SetPixelByDpi();
+};
+TRotateMapToMagneticNorthDlg& RotateMapToMagneticNorthDlg();

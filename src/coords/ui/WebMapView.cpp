@@ -1,0 +1,102 @@
+// WebMapView.cpp — the embedded browser, when the build has one.
+#include "coords/ui/WebMapView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "foundation/Messages.h"
+#include "platform/PlatformFolders.h"
+
+#if defined(ZELK_HAVE_WEB_VIEW)
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#endif
+
+struct TWebMapView::TImpl {
+#if defined(ZELK_HAVE_WEB_VIEW)
+    QWebEngineProfile* Profile = nullptr;
+    QWebEngineView* View = nullptr;
+#endif
+    QLabel* Empty = nullptr;
+    QString Address;
+};
+
+TWebMapView::TWebMapView(QWidget* parent) : QWidget(parent), Impl(new TImpl)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Impl->Empty = new QLabel(this);
+    Impl->Empty->setObjectName(QStringLiteral("WebMapViewEmpty"));
+    Impl->Empty->setAutoFillBackground(true);
+    layout->addWidget(Impl->Empty);
+}
+
+TWebMapView::~TWebMapView()
+{
+#if defined(ZELK_HAVE_WEB_VIEW)
+    // The page goes before its profile.
+    delete Impl->View;
+#endif
+    delete Impl;
+}
+
+bool TWebMapView::IsAvailable()
+{
+#if defined(ZELK_HAVE_WEB_VIEW)
+    return !ForceUnavailable;
+#else
+    return false;
+#endif
+}
+
+void TWebMapView::Navigate(const QString& url)
+{
+    Impl->Address = url;
+#if defined(ZELK_HAVE_WEB_VIEW)
+    if (!IsAvailable()) {
+        if (Impl->View)
+            Impl->View->hide();
+        Impl->Empty->show();
+        return;
+    }
+    if (!Impl->View) {
+        // Made at the first page, so a dialog that never shows one starts no browser.
+        // Off the record: the page keeps no cookies or history between runs;
+        // what it must write goes below the program's temporary folder.
+        Impl->Profile = new QWebEngineProfile(this);
+        const QString folder = QDir(Platform::TempFolder()).filePath(QStringLiteral("WebView"));
+        QDir().mkpath(folder);
+        Impl->Profile->setCachePath(folder);
+        Impl->Profile->setDownloadPath(folder);
+        Impl->View = new QWebEngineView(this);
+        Impl->View->setPage(new QWebEnginePage(Impl->Profile, Impl->View));
+        layout()->addWidget(Impl->View);
+        QObject::connect(Impl->View, &QWebEngineView::urlChanged, this, [this](const QUrl& u) {
+            Impl->Address = u.toString();
+            if (UrlChanged)
+                UrlChanged(Impl->Address);
+        });
+        // The page goes before its profile, also for the dialogs that live to the end.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            delete Impl->View;
+            Impl->View = nullptr;
+        });
+    }
+    Impl->Empty->hide();
+    Impl->View->show();
+    if (!url.isEmpty())
+        Impl->View->setUrl(QUrl(url));
+#endif
+}
+
+QString TWebMapView::Url() const { return Impl->Address; }
+
+void ReportWebViewMissing()
+{
+    WarningMessage(QStringLiteral("The web map page cannot be shown: this ZELK has no embedded web browser "
+                                  "(Qt WebEngine)."),
+                   QString(), 1373);
+}

@@ -1,0 +1,30 @@
+// WebMapView.h — the web map page inside a dialog, whose address the dialog
+// reads back. Without the browser module (at build or at run time) it is an
+// empty area, and the dialogs go on without a position from the page.
+#pragma once
+#include <functional>
+#include <QString>
+#include <QWidget>
+
+class TWebMapView : public QWidget {
+public:
+    explicit TWebMapView(QWidget* parent = nullptr);
+    ~TWebMapView() override;
+
+    // The browser can show pages in this run.
+    static bool IsAvailable();
+    // Tests take the path without a browser.
+    static inline bool ForceUnavailable = false;
+
+    void Navigate(const QString& url);
+    QString Url() const;
+    // Each address the page reports (panning, zooming, a script).
+    std::function<void(const QString& url)> UrlChanged;
+
+private:
+    struct TImpl;
+    TImpl* Impl = nullptr;
+};
+
+// The message of a dialog that opens without the browser (once per opening).
+void ReportWebViewMissing();
