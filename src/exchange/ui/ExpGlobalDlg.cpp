@@ -32,6 +32,8 @@
 #include "document/WorkState.h"
 #include "exchange/ExpCourseMaps.h"
 #include "exchange/ExpDxf.h"
+#include "exchange/ExpGpx.h"
+#include "exchange/ExpKml.h"
 #include "exchange/ExpVector.h"
 #include "exchange/ExpEps.h"
 #include "exchange/ExpPdf.h"
@@ -991,6 +993,8 @@ void InstallExportUi(QMainWindow* mainWindow) {
     ExpEps::InstallEpsWriter();
     ExpSvg::InstallSvgWriter();
     ExpDxf::InstallDxfWriter();
+    ExpGpx::InstallGpxWriter();
+    ExpKml::InstallKmlWriter();
     CrtFile::AskCrtFileName() = [mainWindow](QString& fileName) {
         return FileSysDlg().OpenFileDialog(s_LoadCrtFile, s_CrtFiles + QStringLiteral(" (*.crt;*.kmdCrt)"),
                                            QStringLiteral("*.crt;*.kmdCrt"), fileName, mainWindow);
