@@ -51,7 +51,7 @@ TEST_F(GpxExport, HeaderMetadataAndBoundsLines) {
         QStringLiteral("  </metadata>"),
         QString(),
     };
-    EXPECT_EQ(Masked(lines.mid(0, expected.size())), expected);
+    ExpectLines(Masked(lines.mid(0, expected.size())), expected);
     EXPECT_EQ(lines.last(), QStringLiteral("</gpx>"));
     // Empty settings leave their lines out; link, time and bounds stay.
     Kmd->GpxExportPar.clear();
@@ -83,7 +83,7 @@ TEST_F(GpxExport, WaypointsThenRoutesWithRunningNames) {
         QStringLiteral("    </rtept>"),
         QStringLiteral("  </rte>"), QStringLiteral("</gpx>"),
     };
-    EXPECT_EQ(Body(Document()), expected);
+    ExpectLines(Body(Document()), expected);
 }
 
 TEST_F(GpxExport, TracksTextsAndFlattenedCurves) {
@@ -164,6 +164,28 @@ TEST_F(GpxExport, FileIsUtf8WithoutMarkAndGdalReadsPlacesLikeProj) {
         EXPECT_NEAR(m.captured(1).toDouble(), lon, 1.5e-8);
         EXPECT_NEAR(m.captured(2).toDouble(), lat, 1.5e-8);
     }
+}
+
+// A grid on another datum: the shift of the datum table, as PROJ's +towgs84.
+TEST_F(GpxExport, DatumShiftedGridAgreesWithProj) {
+    if (!Have("ogrinfo") || !Have("cs2cs"))
+        GTEST_SKIP() << "gdal-bin or proj-bin is not installed";
+    constexpr int32_t IrishTm65 = 9001;
+    UseGrid(IrishTm65, 315000, 234000);
+    Add(PointSym, otPoint, {P(12.3, 45.6)});
+    const QString file = Folder.File(QStringLiteral("irish.gpx"));
+    ASSERT_TRUE(ExpGpx::ExpGpxFile(file));
+    const QString out = Run(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-al"),
+                                                        QStringLiteral("-q"), file, QStringLiteral("waypoints")});
+    static const QRegularExpression pointRe(QStringLiteral("POINT \\(([-0-9.]+) ([-0-9.]+)\\)"));
+    const auto m = pointRe.match(out);
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    double lat = 0, lon = 0;
+    ProjWgs84(QStringLiteral("+proj=tmerc +lat_0=53.5 +lon_0=-8 +k=1.000035 +x_0=200000 +y_0=250000 "
+                             "+a=6377340.189 +rf=299.3249646 +towgs84=482.5,-130.6,564.6,-1.042,-0.214,-0.631,8.15"),
+              315123, 234456, lat, lon);
+    EXPECT_NEAR(m.captured(1).toDouble(), lon, 1.5e-8);
+    EXPECT_NEAR(m.captured(2).toDouble(), lat, 1.5e-8);
 }
 
 TEST_F(GpxExport, TheExportPanelRunsTheWriter) {

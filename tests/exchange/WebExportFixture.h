@@ -111,6 +111,15 @@ protected:
             l.replace(number, QStringLiteral("#"));
         return lines;
     }
+    // Line by line, so a failure names the first lines that differ.
+    static void ExpectLines(const QStringList& actual, const QStringList& expected) {
+        for (qsizetype i = 0; i < std::max(actual.size(), expected.size()); ++i)
+            if (actual.value(i) != expected.value(i)) {
+                ADD_FAILURE() << "line " << i << ": " << actual.value(i).toStdString() << " | expected "
+                              << expected.value(i).toStdString();
+                return;
+            }
+    }
     static bool Have(const char* program) { return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty(); }
     static QString Run(const QString& program, const QStringList& args, const QByteArray& input = QByteArray(),
                        int* exitCode = nullptr) {
@@ -125,16 +134,19 @@ protected:
             *exitCode = p.exitCode();
         return QString::fromUtf8(p.readAllStandardOutput());
     }
-    // PROJ's WGS84 of a grid position in UTM 32N (WGS84: no datum shift).
-    static void ProjUtm32(double e, double n, double& lat, double& lon) {
-        const QString out = Run(QStringLiteral("cs2cs"),
-                                {QStringLiteral("-f"), QStringLiteral("%.10f"), QStringLiteral("+proj=utm"),
-                                 QStringLiteral("+zone=32"), QStringLiteral("+datum=WGS84"), QStringLiteral("+to"),
-                                 QStringLiteral("+proj=longlat"), QStringLiteral("+datum=WGS84")},
+    // PROJ's WGS84 of a grid position; grid is the PROJ definition.
+    static void ProjWgs84(const QString& grid, double e, double n, double& lat, double& lon) {
+        QStringList args = {QStringLiteral("-f"), QStringLiteral("%.10f")};
+        args << grid.split(QLatin1Char(' ')) << QStringLiteral("+to") << QStringLiteral("+proj=longlat")
+             << QStringLiteral("+datum=WGS84");
+        const QString out = Run(QStringLiteral("cs2cs"), args,
                                 QStringLiteral("%1 %2\n").arg(e, 0, 'f', 4).arg(n, 0, 'f', 4).toLatin1());
         const QStringList f = out.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         lon = f.value(0).toDouble();
         lat = f.value(1).toDouble();
+    }
+    static void ProjUtm32(double e, double n, double& lat, double& lon) {
+        ProjWgs84(QStringLiteral("+proj=utm +zone=32 +datum=WGS84"), e, n, lat, lon);
     }
 
     int32_t Utm32 = 0;
