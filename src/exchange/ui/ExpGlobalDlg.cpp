@@ -34,6 +34,7 @@
 #include "exchange/ExpDxf.h"
 #include "exchange/ExpGpx.h"
 #include "exchange/ExpKml.h"
+#include "exchange/ExpKmz.h"
 #include "exchange/ExpVector.h"
 #include "exchange/ExpEps.h"
 #include "exchange/ExpPdf.h"
@@ -995,6 +996,7 @@ void InstallExportUi(QMainWindow* mainWindow) {
     ExpDxf::InstallDxfWriter();
     ExpGpx::InstallGpxWriter();
     ExpKml::InstallKmlWriter();
+    ExpKmz::InstallKmzWriter();
     CrtFile::AskCrtFileName() = [mainWindow](QString& fileName) {
         return FileSysDlg().OpenFileDialog(s_LoadCrtFile, s_CrtFiles + QStringLiteral(" (*.crt;*.kmdCrt)"),
                                            QStringLiteral("*.crt;*.kmdCrt"), fileName, mainWindow);
