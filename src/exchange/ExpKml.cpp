@@ -240,8 +240,8 @@ void TPlacemark::Write() {
     }
 }
 
-void ExpKmd(TKmd& kmd, TPlacemark& placemark) {
-    if (!ExpWeb::EnsureRealWorldGrid(kmd))
+void ExpKmd(TKmd& kmd, TPlacemark& placemark, bool checkGrid) {
+    if (checkGrid ? !ExpWeb::EnsureRealWorldGrid(kmd) : !kmd.ScaleCs || !kmd.ScaleCs->IsRealWorldAndGridDefined())
         return;
     int written = 0;
     try {
@@ -272,7 +272,7 @@ void ExpKmd(TKmd& kmd, TPlacemark& placemark) {
         ErrorMessage(s_NoObjectSelected, QString(), 0);
 }
 
-void PrintKmlXml(TKmd& kmd, QStringList& Lines) {
+void PrintKmlXml(TKmd& kmd, QStringList& Lines, bool checkGrid) {
     try {
         const TKmlInfo& info = KmlInfo();
         TPlacemark placemark(kmd);
@@ -299,7 +299,7 @@ void PrintKmlXml(TKmd& kmd, QStringList& Lines) {
               << QStringLiteral("   <screenXY x='0' y='1' ") + fr << QStringLiteral("   <size x='0.1' y='0.1' ") + fr
               << QStringLiteral("</ScreenOverlay>") << QString();
         }
-        ExpKmd(kmd, placemark);
+        ExpKmd(kmd, placemark, checkGrid);
         f << QString() << QStringLiteral("</Folder>") << QStringLiteral("</Document>") << QStringLiteral("</kml>");
         Lines << f;
     } catch (const std::exception& e) {
@@ -319,7 +319,7 @@ bool GoogleCoords(TKmd& kmd, double& latitude, double& longitude) {
     }
 }
 
-bool PrintKml(const QString& FileName, bool Zip) {
+bool PrintKml(const QString& FileName, bool Zip, bool LookAtFromView) {
     TKmd* kmd = CurrentKmd;
     if (!kmd)
         return false;
@@ -332,8 +332,11 @@ bool PrintKml(const QString& FileName, bool Zip) {
     } restore{savedDevice};
     bool ok = false;
     try {
+        // The georeference is asked once, before the camera is placed.
+        if (ExpWeb::EnsureRealWorldGrid(*kmd) && LookAtFromView)
+            GoogleCoords(*kmd, KmlInfo().LookAtLatitude, KmlInfo().LookAtLongitude);
         QStringList lines;
-        PrintKmlXml(*kmd, lines);
+        PrintKmlXml(*kmd, lines, false);
         if (!Zip)
             return ExpWeb::WriteTextLines(FileName, lines, true, QStringLiteral("ExpKml.PrintKml"));
         // The .kml goes into a private folder of its own, removed whatever happens.
@@ -359,8 +362,7 @@ void InstallKmlWriter() {
         if (!kmd)
             return false;
         LoadKmlInfo(KmlInfo(), kmd->KmlExportPar);
-        GoogleCoords(*kmd, KmlInfo().LookAtLatitude, KmlInfo().LookAtLongitude);
-        return PrintKml(a.FileName, a.Compress);
+        return PrintKml(a.FileName, a.Compress, true);
     };
 }
 

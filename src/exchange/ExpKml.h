@@ -55,11 +55,14 @@ private:
 };
 
 // The whole document into lines; the placemarks of the selection.
-void PrintKmlXml(TKmd& kmd, QStringList& Lines);
+// checkGrid: a map without georeference is reported and the chooser offered
+// (else the caller did that and such a map just gets no placemarks).
+void PrintKmlXml(TKmd& kmd, QStringList& Lines, bool checkGrid = true);
 // Appends one placemark per selected point, line or area.
-void ExpKmd(TKmd& kmd, TPlacemark& placemark);
+void ExpKmd(TKmd& kmd, TPlacemark& placemark, bool checkGrid = true);
 // The export entry; with Zip, FileName becomes a KMZ archive of one entry.
-bool PrintKml(const QString& FileName, bool Zip);
+// LookAtFromView: the camera looks at the current view's centre.
+bool PrintKml(const QString& FileName, bool Zip, bool LookAtFromView = false);
 // WGS84 of the current view's centre.
 bool GoogleCoords(TKmd& kmd, double& latitude, double& longitude);
 

@@ -8,6 +8,7 @@
 
 #include "WebExportFixture.h"
 #include "course/Cs.h"
+#include "document/View.h"
 #include "exchange/ExpKml.h"
 #include "foundation/Misc.h"
 #include "geometry/CalcColors.h"
@@ -239,6 +240,36 @@ TEST_F(KmlExport, KmzHoldsOneEntryAndAFailureKeepsTheOldFile) {
     EXPECT_FALSE(ExpKml::PrintKml(blocked, true));
     EXPECT_TRUE(QFileInfo(blocked).isDir());
     EXPECT_TRUE(QDir(Platform::TempFolder()).entryList({QStringLiteral("KmlExport-*")}, QDir::Dirs).isEmpty());
+}
+
+}  // namespace
+}  // namespace ExportTest
+
+namespace ExportTest {
+namespace {
+
+TEST_F(KmlExport, ThePanelsWriterLooksAtTheViewCentre) {
+    ASSERT_TRUE(Kmd->View);
+    const TPoint savedOffset = Kmd->View->Offset;
+    Kmd->View->Offset = P(10, 20);
+    Kmd->KmlExportPar = QStringLiteral("Forest\tr2500");
+    Add(PointSym, otPoint, {P(10, 20)});
+    ExpKml::InstallKmlWriter();
+    ExpGlobal::TWriterArgs a;
+    a.Code = ExpGlobal::efKml;
+    a.FileName = Folder.File(QStringLiteral("panel.kml"));
+    EXPECT_TRUE(ExpGlobal::Writers().at(ExpGlobal::efKml)(a));
+    ExpKml::UninstallKmlWriter();
+    Kmd->View->Offset = savedOffset;
+    const QStringList lines = ReadLines(a.FileName);
+    const QStringList point = lines.filter(QStringLiteral("<coordinates>"));
+    ASSERT_EQ(point.size(), 1);
+    const QStringList lonLat = point[0].trimmed().mid(13).chopped(14).split(QLatin1Char(','));
+    ASSERT_EQ(lonLat.size(), 2);
+    EXPECT_EQ(lines.value(5), QStringLiteral("<name>Forest</name>"));
+    EXPECT_EQ(lines.value(9), QStringLiteral("  <longitude>") + lonLat[0] + QStringLiteral("</longitude>"));
+    EXPECT_EQ(lines.value(10), QStringLiteral("  <latitude>") + lonLat[1] + QStringLiteral("</latitude>"));
+    EXPECT_EQ(lines.value(12), QStringLiteral("  <range>2500</range>"));
 }
 
 }  // namespace
