@@ -52,11 +52,15 @@ protected:
         EXPECT_TRUE(doc.setContent(xml));
         return ExportWmts::CommandXml(doc.documentElement());
     }
+    // The written files but the page's library files.
     QStringList Written() const {
         QStringList l;
         QDirIterator it(Out, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            l << QDir(Out).relativeFilePath(it.next());
+        while (it.hasNext()) {
+            const QString name = QDir(Out).relativeFilePath(it.next());
+            if (!name.startsWith(QLatin1String("leaflet.")) && !name.startsWith(QLatin1String("L.Control.")))
+                l << name;
+        }
         l.sort();
         return l;
     }
@@ -145,6 +149,21 @@ TEST_F(WmtsExport, NoLevelsEmptyTitleAndACommaLocale) {
     EXPECT_TRUE(html.contains(QStringLiteral("<title>&lt;/title&gt;&lt;script&gt;</title>")));
     EXPECT_TRUE(html.contains(QStringLiteral("var mapMaxResolution = 1.0000000000;")));
     EXPECT_FALSE(html.contains(QStringLiteral("1,0000")));
+}
+
+TEST_F(WmtsExport, ThePageLoadsNothingFromOutside) {
+    ASSERT_TRUE(RunXml(Command(QString(), QStringLiteral("<MinZoom>1</MinZoom><MaxZoom>0</MaxZoom>"))));
+    const QString html = Text(QStringLiteral("index.html"));
+    EXPECT_FALSE(html.contains(QStringLiteral("http://")) || html.contains(QStringLiteral("https://")));
+    static const QRegularExpression linked(QStringLiteral("(?:src|href)=\"([^\"]+)\""));
+    QStringList names;
+    for (auto it = linked.globalMatch(html); it.hasNext();)
+        names << it.next().captured(1);
+    EXPECT_EQ(names, (QStringList{"leaflet.css", "leaflet.js", "L.Control.MousePosition.css", "L.Control.MousePosition.js"}));
+    if (!QFileInfo::exists(ExportWmts::LeafletFolder + QStringLiteral("/leaflet.js")))
+        GTEST_SKIP() << "libjs-leaflet is not installed";
+    EXPECT_TRUE(QFileInfo::exists(Out + QStringLiteral("/leaflet.js")));
+    EXPECT_TRUE(QFileInfo::exists(Out + QStringLiteral("/leaflet.css")));
 }
 
 TEST_F(WmtsExport, NorthingFirstGridWritesCornersNorthingFirst) {
