@@ -35,6 +35,7 @@
 #include "exchange/ExpGpx.h"
 #include "exchange/ExpKml.h"
 #include "exchange/ExpKmz.h"
+#include "exchange/ui/TivExportAssistant.h"
 #include "exchange/ExpVector.h"
 #include "exchange/ExpEps.h"
 #include "exchange/ExpPdf.h"
@@ -997,6 +998,8 @@ void InstallExportUi(QMainWindow* mainWindow) {
     ExpGpx::InstallGpxWriter();
     ExpKml::InstallKmlWriter();
     ExpKmz::InstallKmzWriter();
+    // Dormant: created like every dialog, shown by no command.
+    InstallTivExportForms(mainWindow);
     CrtFile::AskCrtFileName() = [mainWindow](QString& fileName) {
         return FileSysDlg().OpenFileDialog(s_LoadCrtFile, s_CrtFiles + QStringLiteral(" (*.crt;*.kmdCrt)"),
                                            QStringLiteral("*.crt;*.kmdCrt"), fileName, mainWindow);
@@ -1079,6 +1082,10 @@ void InstallExportUi(QMainWindow* mainWindow) {
 
 void UninstallExportUi() {
     UninstallPartOfMapExportUi();
+    UninstallTivExportForms();
+    ExpGpx::UninstallGpxWriter();
+    ExpKml::UninstallKmlWriter();
+    ExpKmz::UninstallKmzWriter();
     DispatchHooks() = TDispatchHooks{};
     ExpTiles::UninstallRasterWriters();
     Commands::FeatureCommands().erase(QStringLiteral("FileExport"));
