@@ -105,6 +105,20 @@ TEST_F(WmtsExport, InnerMapExtentNumbersTilesFromTheGridCorner) {
     EXPECT_TRUE(html.contains(QStringLiteral("var mapMaxResolution = 1.0000000000;")));
 }
 
+TEST_F(WmtsExport, EachTileRendersItsGridCell) {
+    std::vector<LRect> extents;
+    ExpRaster::SetDrawTile([&](const QRect&, bool) {
+        if (extents.empty() || !(extents.back() == ExportExtentRect))
+            extents.push_back(ExportExtentRect);
+    });
+    ASSERT_TRUE(RunXml(Command(QStringLiteral("<MapExtent><EastingMin>440020</EastingMin><EastingMax>440030</EastingMax>"
+                                              "<NorthingMin>5260020</NorthingMin><NorthingMax>5260030</NorthingMax></MapExtent>"))));
+    // Row 1, column 1: east 440016 to 440032, north 5260016 to 5260032; 1.6 mm of map at 1:10,000.
+    ASSERT_EQ(extents.size(), 1u);
+    const int32_t mm = 25600;
+    EXPECT_EQ(extents[0], (LRect{int32_t(1.6 * mm), int32_t(1.6 * mm), int32_t(3.2 * mm), int32_t(3.2 * mm)}));
+}
+
 TEST_F(WmtsExport, LevelsResolutionsAndTileMatrices) {
     ASSERT_TRUE(RunXml(Command(QStringLiteral("<WmtsTitle>Forest &amp; &lt;lakes&gt;</WmtsTitle><WmtsUrl>maps.example.org/f</WmtsUrl>"
                                               "<WmtsIdentifier>forest</WmtsIdentifier>"),
