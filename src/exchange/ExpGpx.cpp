@@ -26,7 +26,7 @@ const QString GpxNamespace = QStringLiteral("http://www.topografix.com/GPX/1/1")
 
 QString GpxBlanks(int n) { return QString(n, QLatin1Char(' ')); }
 
-QString SymbolDescriptionOf(TKmd& kmd, int32_t sym) {
+QString GpxSymbolDescription(TKmd& kmd, int32_t sym) {
     const TBaseSym* record = nullptr;
     if (!kmd.GetSymInfo(sym, record) || !record)
         return QString();
@@ -37,7 +37,7 @@ QString SymbolDescriptionOf(TKmd& kmd, int32_t sym) {
 }
 
 // The bare name for a file in the map's folder, else the full name.
-QString NameBesideMap(const TKmd& kmd, const QString& fileName) {
+QString GpxNameBesideMap(const TKmd& kmd, const QString& fileName) {
     const QFileInfo file(fileName), map(kmd.FileName);
     if (!kmd.FileName.isEmpty() && file.absolutePath() == map.absolutePath())
         return file.fileName();
@@ -147,7 +147,7 @@ void TGpx::Write() {
     try {
         if (GpxObject.IsBezier())
             GpxObject.ConvertBezPolyToPoints();
-        const QString comment = SymbolDescriptionOf(Kmd, GpxObject.Sym);
+        const QString comment = GpxSymbolDescription(Kmd, GpxObject.Sym);
         const QString n = QString::number(GpxObjectCount);
         switch (GpxObject.Otp) {
         case otPoint:
@@ -225,7 +225,7 @@ bool GpxDocument(TKmd& kmd, const QString& FileName, const QDateTime& TimeUtc, Q
     lines << GpxNamespace + QStringLiteral("/gpx.xsd\">");
     lines << QString();
     lines << QStringLiteral("  <metadata>");
-    lines << QStringLiteral("    <name>") + ExpWeb::XmlText(NameBesideMap(kmd, FileName)) + QStringLiteral("</name>");
+    lines << QStringLiteral("    <name>") + ExpWeb::XmlText(GpxNameBesideMap(kmd, FileName)) + QStringLiteral("</name>");
     if (!desc.isEmpty())
         lines << QStringLiteral("    <desc>") + ExpWeb::XmlText(desc) + QStringLiteral("</desc>");
     if (!author.isEmpty())

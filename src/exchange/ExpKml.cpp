@@ -36,7 +36,7 @@ const QString KmlNamespace = QStringLiteral("http://www.opengis.net/kml/2.2");
 
 QString KmlBlanks(int n) { return QString(n, QLatin1Char(' ')); }
 
-int32_t PackedCmyk(const TCmyk& c) {
+int32_t KmlPackedCmyk(const TCmyk& c) {
     int32_t v = 0;
     std::memcpy(&v, &c, 4);
     return v;
@@ -48,7 +48,7 @@ int KmlAlphaOf(TKmd& kmd, int32_t colour) {
     return int(std::ceil(kmd.GetColorOpaque(colour) * 2.55 - 1e-9));
 }
 
-bool IsCourseSettingOn(TKmd& kmd) { return kmd.Cs && kmd.Cs->IsCourseSetting; }
+bool KmlCourseSettingOn(TKmd& kmd) { return kmd.Cs && kmd.Cs->IsCourseSetting; }
 
 }  // namespace
 
@@ -101,12 +101,12 @@ QString PlacemarkColor(TKmd& kmd, const TZelkObject& o) {
             kmd.GetColorInfo(s->Colors[0], cmyk);
         }
     }
-    if (s && s->IsAreaSymbol() && alpha == 255 && IsCourseSettingOn(kmd)) {
+    if (s && s->IsAreaSymbol() && alpha == 255 && KmlCourseSettingOn(kmd)) {
         const TSymbolNumbers& n = kmd.Cs->SymbolNumbers;
         if ((n.OutOfBoundsArea != 0 && o.Sym == n.OutOfBoundsArea) || (n.DangerousArea != 0 && o.Sym == n.DangerousArea))
             alpha = 127;
     }
-    const int32_t rgb = Calc::CmykToRgb(PackedCmyk(cmyk), true);
+    const int32_t rgb = Calc::CmykToRgb(KmlPackedCmyk(cmyk), true);
     return KmlHex2(alpha) + KmlHex2(rgb >> 16) + KmlHex2(rgb >> 8) + KmlHex2(rgb);
 }
 
@@ -206,7 +206,7 @@ void TPlacemark::Write() {
         f << QStringLiteral("  <Style>");
         if (t == otPoint) {
             QString href = ExpWeb::XmlText(info.PlacemarkIconHref);
-            if (IsCourseSettingOn(Kmd)) {
+            if (KmlCourseSettingOn(Kmd)) {
                 const TSymbolNumbers& n = Kmd.Cs->SymbolNumbers;
                 if (KmlObject.Sym >= n.Start && KmlObject.Sym <= n.LastCourseSettingSymbol)
                     href = ExpWeb::XmlText(CourseSymbolIconAddress) + QStringLiteral("CS_") +
@@ -245,7 +245,7 @@ void ExpKmd(TKmd& kmd, TPlacemark& placemark, bool checkGrid) {
         return;
     int written = 0;
     try {
-        if (IsCourseSettingOn(kmd))
+        if (KmlCourseSettingOn(kmd))
             kmd.Cs->InitIsomSymbolNumbers();
         const int total = int(ObjectIteration::GetNumOfSelectedObjects());
         LongWork::ShowProgressOnStatusBar(QString(), s_ObjDrawn, total, 10, true);

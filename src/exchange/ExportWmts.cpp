@@ -100,7 +100,7 @@ QString WmtsScriptText(const QString& s) {
     return out;
 }
 
-void CopyLeafletFile(const QString& from, const QString& to) {
+void WmtsCopyLeafletFile(const QString& from, const QString& to) {
     if (!QFileInfo::exists(from))
         return;
     QFile::remove(to);
@@ -300,10 +300,10 @@ bool Command(const TExportWmtsParameter& P) {
     try {
         QDir().mkdir(P.ExportPath);
         WmtsSave(P.ExportPath + QStringLiteral("index.html"), IndexHtml(P));
-        CopyLeafletFile(LeafletFolder + QStringLiteral("/leaflet.css"), P.ExportPath + QStringLiteral("leaflet.css"));
-        CopyLeafletFile(LeafletFolder + QStringLiteral("/leaflet.js"), P.ExportPath + QStringLiteral("leaflet.js"));
+        WmtsCopyLeafletFile(LeafletFolder + QStringLiteral("/leaflet.css"), P.ExportPath + QStringLiteral("leaflet.css"));
+        WmtsCopyLeafletFile(LeafletFolder + QStringLiteral("/leaflet.js"), P.ExportPath + QStringLiteral("leaflet.js"));
         for (const char* f : {"L.Control.MousePosition.css", "L.Control.MousePosition.js"})
-            CopyLeafletFile(MousePositionFolder() + QLatin1Char('/') + QLatin1String(f),
+            WmtsCopyLeafletFile(MousePositionFolder() + QLatin1Char('/') + QLatin1String(f),
                             P.ExportPath + QLatin1String(f));
         int32_t epsg = 0;
         CooSys::GetGridEpsgCode(kmd->ScaleCs->GridZone, epsg);

@@ -83,7 +83,7 @@ W* TivNamed(W* w, const char* name) {
 // A digit key changed the edit: the value read, or nothing.
 bool TivEditValue(QLineEdit* e, int& value) { return TryTextToInt(e->text().trimmed(), value); }
 
-void PaintSwatch(QPushButton* b, const QColor& c) {
+void TivPaintSwatch(QPushButton* b, const QColor& c) {
     b->setStyleSheet(QStringLiteral("background-color: %1").arg(c.name()));
 }
 
@@ -160,8 +160,8 @@ void TTivPoiSelectorDlg::FormCreate() {
     HighlightCb = TivNamed(new QCheckBox(QStringLiteral("Hightlight POI through Search result"), this), "HighlightCb");
     form->addRow(HoverTitleCb);
     form->addRow(HighlightCb);
-    PaintSwatch(FillColourBtn, FillColour);
-    PaintSwatch(StrokeColourBtn, StrokeColour);
+    TivPaintSwatch(FillColourBtn, FillColour);
+    TivPaintSwatch(StrokeColourBtn, StrokeColour);
     OkBtn = TivNamed(new QPushButton(this), "OkBtn");
     CancelBtn = TivNamed(new QPushButton(this), "CancelBtn");
     HelpBtn = TivNamed(new QPushButton(this), "HelpBtn");
@@ -219,7 +219,7 @@ void TTivPoiSelectorDlg::ColourBtnClick(QPushButton* button, QColor& colour) {
     if (!TivChooseColour(c))
         return;
     colour = c;
-    PaintSwatch(button, colour);
+    TivPaintSwatch(button, colour);
 }
 
 // ---- The wizard ---------------------------------------------------------------------------------
@@ -372,13 +372,13 @@ void TTivExportAssistantFormDlg::FormCreate() {
     for (QPushButton* b : {HeaderFontColourBtn, HeaderBackColourBtn, SubheaderFontColourBtn, SubheaderBackColourBtn,
                            SiteBackColourBtn, BorderColourBtn}) {
         b->setProperty("colour", QColor(Qt::white));
-        PaintSwatch(b, Qt::white);
+        TivPaintSwatch(b, Qt::white);
         connect(b, &QPushButton::clicked, this, [b] {
             QColor c = b->property("colour").value<QColor>();
             if (!TivChooseColour(c))
                 return;
             b->setProperty("colour", c);
-            PaintSwatch(b, c);
+            TivPaintSwatch(b, c);
         });
     }
     FormLoader1.OnLoadStrings = [this](TFormLoader* s) { FormLoader1LoadStrings(s); };
