@@ -6,6 +6,9 @@
 #include <QDomDocument>
 #include <QImage>
 #include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 #include "WebExportFixture.h"
 #include "exchange/ExpPng.h"
@@ -54,6 +57,67 @@ TEST_F(WmtsRendering, MosaicMatchesADirectExport) {
                 ++differ;
         }
     EXPECT_GT(coloured, 128 * 128 / 3);
+    EXPECT_EQ(differ, 0);
+}
+
+// GDAL's WMTS driver reads the folder from a loopback web server and puts
+// the level together as one image: the direct export's.
+TEST_F(WmtsRendering, GdalReadsTheFolderFromALoopbackServer) {
+    if (!Have("gdal_translate") || !Have("python3"))
+        GTEST_SKIP() << "gdal-bin or python3 is not installed";
+    Add(AreaSym, otArea, {P(1, 1), P(11, 2), P(12, 11), P(2, 12), P(1, 1)});
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QString out = Folder.File(QStringLiteral("served"));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QStringLiteral(
+        "<File.ExportWmts><ExportPath>%1</ExportPath><TileExtent><EastingMin>440000</EastingMin>"
+        "<EastingMax>440128</EastingMax><NorthingMin>5260000</NorthingMin><NorthingMax>5260128</NorthingMax>"
+        "</TileExtent><MinZoom>0</MinZoom><MaxZoom>0</MaxZoom><PixelSize>1</PixelSize><TileSize>64</TileSize>"
+        "<WmtsUrl>127.0.0.1:%2</WmtsUrl><WmtsIdentifier>forest</WmtsIdentifier></File.ExportWmts>")
+                                   .arg(out)
+                                   .arg(port)));
+    ASSERT_TRUE(ExportWmts::CommandXml(doc.documentElement()));
+    QProcess server;
+    server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
+                                             QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                             QStringLiteral("--directory"), out});
+    ASSERT_TRUE(server.waitForStarted());
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        up = s.waitForConnected(100);
+        if (!up)
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(up);
+    const QString mosaic = Folder.File(QStringLiteral("mosaic.png"));
+    int rc = -1;
+    Run(QStringLiteral("gdal_translate"),
+        {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("PNG"),
+         QStringLiteral("WMTS:http://127.0.0.1:%1/WMTSCapabilities.xml").arg(port), mosaic},
+        {}, &rc);
+    server.kill();
+    server.waitForFinished();
+    ASSERT_EQ(rc, 0);
+    const QImage read = QImage(mosaic).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(read.size(), QSize(128, 128));
+    const QString direct = Folder.File(QStringLiteral("direct.png"));
+    ASSERT_TRUE(ExpPng::ExpPngFile(LRect{0, 0, int32_t(12.8 * 25600), int32_t(12.8 * 25600)}, 254, direct, true, true,
+                                   false, 0));
+    const QImage whole = QImage(direct).convertToFormat(QImage::Format_RGB32);
+    int differ = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const QRgb a = read.pixel(x, y), b = whole.pixel(x, y);
+            const bool seam = x == 63 || x == 64 || y == 63 || y == 64;
+            if (!seam && (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+                          std::abs(qBlue(a) - qBlue(b)) > 8))
+                ++differ;
+        }
     EXPECT_EQ(differ, 0);
 }
 
