@@ -280,3 +280,24 @@ TEST_F(XmlScriptRun, ExternalEntitiesAreNotRead) {
     EXPECT_FALSE(QString::fromUtf8(r.LogBytes).contains(QLatin1String("SECRET")));
     EXPECT_FALSE(r.Errors.contains(QLatin1String("SECRET")));
 }
+
+TEST_F(XmlScriptRun, TileFolderExportRunsHeadless) {
+    const QString map = Map(QStringLiteral("forest.kmd"));
+    const QString out = Dir.File(QStringLiteral("tiles"));
+    const QString script = Write(
+        QStringLiteral("wmts.xml"),
+        Script(QStringLiteral("<File.Open><File>") + map +
+               QStringLiteral("</File></File.Open><File.ExportWmts><ExportPath>") + out +
+               QStringLiteral("</ExportPath><TileExtent><EastingMin>0</EastingMin><EastingMax>512</EastingMax>"
+                              "<NorthingMin>0</NorthingMin><NorthingMax>256</NorthingMax></TileExtent>"
+                              "<MinZoom>0</MinZoom><MaxZoom>1</MaxZoom><PixelSize>1</PixelSize><TileSize>256</TileSize>"
+                              "</File.ExportWmts>")));
+    ExpectWellFormed(script);
+    const TScriptRun r = Run(script);
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+    EXPECT_EQ(Body(r), QStringList{QStringLiteral("  File.Open: ") + Quoted(map)});
+    for (const char* f : {"index.html", "WMTSCapabilities.xml", "1/0/0.png", "1/0/1.png", "0/0/0.png"})
+        EXPECT_TRUE(QFileInfo::exists(out + QLatin1Char('/') + QLatin1String(f))) << f;
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/1/1/0.png")));
+}
