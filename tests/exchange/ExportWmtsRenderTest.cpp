@@ -95,11 +95,18 @@ TEST_F(WmtsRendering, GdalReadsTheFolderFromALoopbackServer) {
     }
     ASSERT_TRUE(up);
     const QString mosaic = Folder.File(QStringLiteral("mosaic.png"));
-    int rc = -1;
-    Run(QStringLiteral("gdal_translate"),
-        {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("PNG"),
-         QStringLiteral("WMTS:http://127.0.0.1:%1/WMTSCapabilities.xml").arg(port), mosaic},
-        {}, &rc);
+    // GDAL keeps no tile cache of its own beside the test.
+    QProcess gdal;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GDAL_ENABLE_WMS_CACHE"), QStringLiteral("NO"));
+    env.insert(QStringLiteral("GDAL_DEFAULT_WMS_CACHE_PATH"), Folder.File(QStringLiteral("gdalcache")));
+    gdal.setProcessEnvironment(env);
+    gdal.setWorkingDirectory(Folder.Path());
+    gdal.start(QStringLiteral("gdal_translate"),
+               {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("PNG"),
+                QStringLiteral("WMTS:http://127.0.0.1:%1/WMTSCapabilities.xml").arg(port), mosaic});
+    const bool finished = gdal.waitForFinished(60000);
+    const int rc = finished && gdal.exitStatus() == QProcess::NormalExit ? gdal.exitCode() : -1;
     server.kill();
     server.waitForFinished();
     ASSERT_EQ(rc, 0);
