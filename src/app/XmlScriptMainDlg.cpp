@@ -27,6 +27,7 @@
 #include "foundation/StringX.h"
 #include "foundation/XmlNode.h"
 #include "languages/Strings.h"
+#include "exchange/ExportWmts.h"
 #include "platform/PlatformShell.h"
 #include "symbols/SymbolsXml.h"
 #include "window/Work.h"
@@ -85,6 +86,9 @@ std::map<QString, TXmlFeatureEntry> BuiltInEntries() {
     std::map<QString, TXmlFeatureEntry> m;
     m[QStringLiteral("Symbol.ChangeStatus")] = [](const QDomElement& node, const TXmlCommandArgs&) {
         return MapIsOpen && CurrentKmd && SymbolsXml::CommandXmlChangeStatus(node, CurrentKmd);
+    };
+    m[QStringLiteral("File.ExportWmts")] = [](const QDomElement& node, const TXmlCommandArgs&) {
+        return MapIsOpen && CurrentKmd && ExportWmts::CommandXml(node);
     };
     return m;
 }

@@ -9,6 +9,7 @@
 #include "course/Cs.h"
 #include "document/Kmd.h"
 #include "document/View.h"
+#include "exchange/ExpKml.h"
 #include "exchange/Export.h"
 #include "exchange/RecentlyExportedDocuments.h"
 #include "foundation/Messages.h"
@@ -378,6 +379,12 @@ void LoadDataFromParameterStrings(TKmd& kmd, TExpPanelValues& v) {
     if (GetFirstField(ep) != QLatin1String("KML")) {
         v.KmlLookAtLongitude = QStringLiteral("0");
         v.KmlLookAtLatitude = QStringLiteral("0");
+    } else {
+        // The camera of the export: the centre of the current view.
+        double lat = 0, lon = 0;
+        ExpKml::GoogleCoords(kmd, lat, lon);
+        v.KmlLookAtLongitude = FloatToPointStr(lon, 6);
+        v.KmlLookAtLatitude = FloatToPointStr(lat, 6);
     }
 
     const QString& gpx = kmd.GpxExportPar;

@@ -171,10 +171,13 @@ TEST_F(XmlScriptRun, CommandsLogTheirLinesAndTheRunEndsWithItsCode) {
         {"a save without a map fails", "ZelkScript", QStringLiteral("<File.Save><Enabled>true</Enabled></File.Save>"),
          {QStringLiteral("ERROR: File.Save: can not save file ''")}, 4},
         {"a feature that is not there fails", "ZelkScript",
-         QStringLiteral("<File.ExportWmts><ExportPath>/x</ExportPath></File.ExportWmts>"),
-         {QStringLiteral("ERROR: File.ExportWmts: command not available in this version"),
-          QStringLiteral("  File.ExportWmts: false")},
+         QStringLiteral("<Dem.Smooth><InputFolder>a</InputFolder></Dem.Smooth>"),
+         {QStringLiteral("ERROR: Dem.Smooth: command not available in this version"),
+          QStringLiteral("  Dem.Smooth: false")},
          4},
+        {"a tile-folder export without a map fails", "ZelkScript",
+         QStringLiteral("<File.ExportWmts><ExportPath>/x</ExportPath></File.ExportWmts>"),
+         {QStringLiteral("  File.ExportWmts: false")}, 4},
         {"map-only commands need a map", "ZelkScript", QStringLiteral("<File.Import.Kmd/><CsCanvas/>"),
          {QStringLiteral("WARNING: Invalid node name 'File.Import.Kmd'"), QStringLiteral("WARNING: Invalid node name 'CsCanvas'")},
          0},
@@ -276,4 +279,25 @@ TEST_F(XmlScriptRun, ExternalEntitiesAreNotRead) {
     ASSERT_TRUE(r.Finished);
     EXPECT_FALSE(QString::fromUtf8(r.LogBytes).contains(QLatin1String("SECRET")));
     EXPECT_FALSE(r.Errors.contains(QLatin1String("SECRET")));
+}
+
+TEST_F(XmlScriptRun, TileFolderExportRunsHeadless) {
+    const QString map = Map(QStringLiteral("forest.kmd"));
+    const QString out = Dir.File(QStringLiteral("tiles"));
+    const QString script = Write(
+        QStringLiteral("wmts.xml"),
+        Script(QStringLiteral("<File.Open><File>") + map +
+               QStringLiteral("</File></File.Open><File.ExportWmts><ExportPath>") + out +
+               QStringLiteral("</ExportPath><TileExtent><EastingMin>0</EastingMin><EastingMax>512</EastingMax>"
+                              "<NorthingMin>0</NorthingMin><NorthingMax>256</NorthingMax></TileExtent>"
+                              "<MinZoom>0</MinZoom><MaxZoom>1</MaxZoom><PixelSize>1</PixelSize><TileSize>256</TileSize>"
+                              "</File.ExportWmts>")));
+    ExpectWellFormed(script);
+    const TScriptRun r = Run(script);
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+    EXPECT_EQ(Body(r), QStringList{QStringLiteral("  File.Open: ") + Quoted(map)});
+    for (const char* f : {"index.html", "WMTSCapabilities.xml", "1/0/0.png", "1/0/1.png", "0/0/0.png"})
+        EXPECT_TRUE(QFileInfo::exists(out + QLatin1Char('/') + QLatin1String(f))) << f;
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/1/1/0.png")));
 }

@@ -32,6 +32,10 @@
 #include "document/WorkState.h"
 #include "exchange/ExpCourseMaps.h"
 #include "exchange/ExpDxf.h"
+#include "exchange/ExpGpx.h"
+#include "exchange/ExpKml.h"
+#include "exchange/ExpKmz.h"
+#include "exchange/ui/TivExportAssistant.h"
 #include "exchange/ExpVector.h"
 #include "exchange/ExpEps.h"
 #include "exchange/ExpPdf.h"
@@ -991,6 +995,11 @@ void InstallExportUi(QMainWindow* mainWindow) {
     ExpEps::InstallEpsWriter();
     ExpSvg::InstallSvgWriter();
     ExpDxf::InstallDxfWriter();
+    ExpGpx::InstallGpxWriter();
+    ExpKml::InstallKmlWriter();
+    ExpKmz::InstallKmzWriter();
+    // Dormant: created like every dialog, shown by no command.
+    InstallTivExportForms(mainWindow);
     CrtFile::AskCrtFileName() = [mainWindow](QString& fileName) {
         return FileSysDlg().OpenFileDialog(s_LoadCrtFile, s_CrtFiles + QStringLiteral(" (*.crt;*.kmdCrt)"),
                                            QStringLiteral("*.crt;*.kmdCrt"), fileName, mainWindow);
@@ -1073,6 +1082,10 @@ void InstallExportUi(QMainWindow* mainWindow) {
 
 void UninstallExportUi() {
     UninstallPartOfMapExportUi();
+    UninstallTivExportForms();
+    ExpGpx::UninstallGpxWriter();
+    ExpKml::UninstallKmlWriter();
+    ExpKmz::UninstallKmzWriter();
     DispatchHooks() = TDispatchHooks{};
     ExpTiles::UninstallRasterWriters();
     Commands::FeatureCommands().erase(QStringLiteral("FileExport"));

@@ -1,0 +1,132 @@
+// ExportWmtsRenderTest.cpp — the tile folder drawn by the real renderer: the
+// mosaic of a level's tiles shows what one direct PNG export of the same
+// extent shows, up to the pixels along the seams.
+#include <gtest/gtest.h>
+
+#include <QDomDocument>
+#include <QImage>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include "WebExportFixture.h"
+#include "exchange/ExpPng.h"
+#include "exchange/ExportWmts.h"
+
+namespace ExportTest {
+namespace {
+
+class WmtsRendering : public TWebExportFixture {};
+
+TEST_F(WmtsRendering, MosaicMatchesADirectExport) {
+    // An area with a hole and a line across the 2 × 2 tiles of 64 px at 1 m.
+    Add(AreaSym, otArea, {P(1, 1), P(11, 2), P(12, 11), P(2, 12), P(1, 1), P(4, 4, 0, HoleFlag), P(8, 4), P(6, 8)});
+    Add(LineSym, otLine, {P(0, 6.5), P(12.8, 3)});
+    const QString out = Folder.File(QStringLiteral("wmts"));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QStringLiteral(
+        "<File.ExportWmts><ExportPath>%1</ExportPath><TileExtent><EastingMin>440000</EastingMin>"
+        "<EastingMax>440128</EastingMax><NorthingMin>5260000</NorthingMin><NorthingMax>5260128</NorthingMax>"
+        "</TileExtent><MinZoom>0</MinZoom><MaxZoom>0</MaxZoom><PixelSize>1</PixelSize><TileSize>64</TileSize>"
+        "</File.ExportWmts>").arg(out)));
+    ASSERT_TRUE(ExportWmts::CommandXml(doc.documentElement()));
+    QImage mosaic(128, 128, QImage::Format_RGB32);
+    QPainter painter(&mosaic);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const QImage tile(QStringLiteral("%1/0/%2/%3.png").arg(out).arg(row).arg(col));
+            ASSERT_EQ(tile.size(), QSize(64, 64)) << row << "/" << col;
+            painter.drawImage(col * 64, row * 64, tile);
+        }
+    painter.end();
+    // 12.8 mm of map at 1:10,000 and 254 dpi: 128 px.
+    const QString direct = Folder.File(QStringLiteral("direct.png"));
+    ASSERT_TRUE(ExpPng::ExpPngFile(LRect{0, 0, int32_t(12.8 * 25600), int32_t(12.8 * 25600)}, 254, direct, true, true,
+                                   false, 0));
+    const QImage whole = QImage(direct).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(whole.size(), QSize(128, 128));
+    int differ = 0, coloured = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const QRgb a = mosaic.pixel(x, y), b = whole.pixel(x, y);
+            coloured += b != qRgb(255, 255, 255);
+            const bool seam = x == 63 || x == 64 || y == 63 || y == 64;
+            if (!seam && (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+                          std::abs(qBlue(a) - qBlue(b)) > 8))
+                ++differ;
+        }
+    EXPECT_GT(coloured, 128 * 128 / 3);
+    EXPECT_EQ(differ, 0);
+}
+
+// GDAL's WMTS driver reads the folder from a loopback web server and puts
+// the level together as one image: the direct export's.
+TEST_F(WmtsRendering, GdalReadsTheFolderFromALoopbackServer) {
+    if (!Have("gdal_translate") || !Have("python3"))
+        GTEST_SKIP() << "gdal-bin or python3 is not installed";
+    Add(AreaSym, otArea, {P(1, 1), P(11, 2), P(12, 11), P(2, 12), P(1, 1)});
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QString out = Folder.File(QStringLiteral("served"));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QStringLiteral(
+        "<File.ExportWmts><ExportPath>%1</ExportPath><TileExtent><EastingMin>440000</EastingMin>"
+        "<EastingMax>440128</EastingMax><NorthingMin>5260000</NorthingMin><NorthingMax>5260128</NorthingMax>"
+        "</TileExtent><MinZoom>0</MinZoom><MaxZoom>0</MaxZoom><PixelSize>1</PixelSize><TileSize>64</TileSize>"
+        "<WmtsUrl>127.0.0.1:%2</WmtsUrl><WmtsIdentifier>forest</WmtsIdentifier></File.ExportWmts>")
+                                   .arg(out)
+                                   .arg(port)));
+    ASSERT_TRUE(ExportWmts::CommandXml(doc.documentElement()));
+    QProcess server;
+    server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
+                                             QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                             QStringLiteral("--directory"), out});
+    ASSERT_TRUE(server.waitForStarted());
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        up = s.waitForConnected(100);
+        if (!up)
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(up);
+    const QString mosaic = Folder.File(QStringLiteral("mosaic.png"));
+    // GDAL keeps no tile cache of its own beside the test.
+    QProcess gdal;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GDAL_ENABLE_WMS_CACHE"), QStringLiteral("NO"));
+    env.insert(QStringLiteral("GDAL_DEFAULT_WMS_CACHE_PATH"), Folder.File(QStringLiteral("gdalcache")));
+    gdal.setProcessEnvironment(env);
+    gdal.setWorkingDirectory(Folder.Path());
+    gdal.start(QStringLiteral("gdal_translate"),
+               {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("PNG"),
+                QStringLiteral("WMTS:http://127.0.0.1:%1/WMTSCapabilities.xml").arg(port), mosaic});
+    const bool finished = gdal.waitForFinished(60000);
+    const int rc = finished && gdal.exitStatus() == QProcess::NormalExit ? gdal.exitCode() : -1;
+    server.kill();
+    server.waitForFinished();
+    ASSERT_EQ(rc, 0);
+    const QImage read = QImage(mosaic).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(read.size(), QSize(128, 128));
+    const QString direct = Folder.File(QStringLiteral("direct.png"));
+    ASSERT_TRUE(ExpPng::ExpPngFile(LRect{0, 0, int32_t(12.8 * 25600), int32_t(12.8 * 25600)}, 254, direct, true, true,
+                                   false, 0));
+    const QImage whole = QImage(direct).convertToFormat(QImage::Format_RGB32);
+    int differ = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const QRgb a = read.pixel(x, y), b = whole.pixel(x, y);
+            const bool seam = x == 63 || x == 64 || y == 63 || y == 64;
+            if (!seam && (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+                          std::abs(qBlue(a) - qBlue(b)) > 8))
+                ++differ;
+        }
+    EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
+}  // namespace ExportTest
