@@ -29,14 +29,14 @@ const QString& CopyMap()
 {
     static const QString name = [] {
         const QString fileName = QDir::tempPath() + QStringLiteral("/zelk_bench_50k_v1.kmd");
-        if (QFileInfo(fileName).size() > int64_t(CopyCount) * (56 + 8 * Vertices))
+        if (QFileInfo(fileName).size() > int64_t(CopyCount) * (56 + 8 * BenchMaps::Vertices))
             return fileName;
         const QString source = fileName + QStringLiteral(".new");
         TKmd* kmd = nullptr;
         if (!WriteNewMapFile(source, false) || !OpenKmd(source, source, true, false, kmd, true))
             qFatal("cannot create the benchmark map");
         for (uint32_t k = 0; k < CopyCount; ++k) {
-            MakeObject(k);
+            BenchMaps::MakeObject(k);
             if (!kmd->AppendObject(0, 0, 1, false, false))
                 qFatal("append failed");
         }

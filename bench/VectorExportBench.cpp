@@ -27,7 +27,7 @@ namespace {
 using namespace BenchRender;
 
 // A field of /proc/self/status in megabytes ("VmRSS", "VmHWM").
-double StatusMb(const char* field) {
+double VectorExportStatusMb(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
@@ -44,9 +44,9 @@ double ResidentMbWithPeakReset() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
-    return StatusMb("VmRSS");
+    return VectorExportStatusMb("VmRSS");
 }
-double PeakRssMb() { return StatusMb("VmHWM"); }
+double PeakRssMb() { return VectorExportStatusMb("VmHWM"); }
 
 QString FileOf(const char* extension) { return QDir::tempPath() + QStringLiteral("/zelk_bench_vector.") + extension; }
 

@@ -14,8 +14,8 @@ namespace {
 
 using namespace SketchRecognition;
 
-constexpr int32_t Brown = 0x003399, Black = 0x000000, Blue = 0xFF8000, Green = 0x00CC00, Purple = 0xFF007F,
-                  Red = 0x0000FF;
+constexpr int32_t InkBrown = 0x003399, InkBlack = 0x000000, InkBlue = 0xFF8000, InkGreen = 0x00CC00, InkPurple = 0xFF007F,
+                  InkRed = 0x0000FF;
 constexpr int32_t Ox = 2560000, Oy = 2560000;   // 100 mm, 100 mm
 
 class SketchRecognition : public ::testing::Test {
@@ -128,25 +128,25 @@ TEST_F(SketchRecognition, EachColourAndShapeGivesItsSymbol)
         int32_t Symbol;
     };
     const TCase cases[] = {
-        {"brown dot", Brown, Circle(8, 8), symBrownDot},
-        {"black dot of 12", Black, Circle(12, 10), symBlackDot},
-        {"black dot of 18", Black, Circle(18, 12), symBlackLargeDot},
-        {"green dot", Green, Circle(18, 12), symGreenDot},
-        {"green circle", Green, Circle(40, 24), symGreenCircle},
-        {"black circle", Black, Circle(40, 24), symBlackCircle},
-        {"purple circle", Purple, Circle(40, 24), symBlackCircle},
-        {"blue square", Blue, Px(square), symBlueSquare},
-        {"brown V", Brown, Px(v), symBrownV},
-        {"black V", Black, Px(v), symBlackV},
-        {"blue V", Blue, Px(v), symBlueV},
-        {"brown U", Brown, Px(u), symBrownU},
+        {"brown dot", InkBrown, Circle(8, 8), symBrownDot},
+        {"black dot of 12", InkBlack, Circle(12, 10), symBlackDot},
+        {"black dot of 18", InkBlack, Circle(18, 12), symBlackLargeDot},
+        {"green dot", InkGreen, Circle(18, 12), symGreenDot},
+        {"green circle", InkGreen, Circle(40, 24), symGreenCircle},
+        {"black circle", InkBlack, Circle(40, 24), symBlackCircle},
+        {"purple circle", InkPurple, Circle(40, 24), symBlackCircle},
+        {"blue square", InkBlue, Px(square), symBlueSquare},
+        {"brown V", InkBrown, Px(v), symBrownV},
+        {"black V", InkBlack, Px(v), symBlackV},
+        {"blue V", InkBlue, Px(v), symBlueV},
+        {"brown U", InkBrown, Px(u), symBrownU},
         // Colours and shapes the table has not.
-        {"red dot", Red, Circle(8, 8), 0},
-        {"blue circle", Blue, Circle(40, 24), 0},
-        {"green V", Green, Px(v), 0},
-        {"black U", Black, Px(u), 0},
-        {"circle over 50 pixels", Green, Circle(60, 24), 0},
-        {"open arc", Green, Circle(40, 24, false), 0},
+        {"red dot", InkRed, Circle(8, 8), 0},
+        {"blue circle", InkBlue, Circle(40, 24), 0},
+        {"green V", InkGreen, Px(v), 0},
+        {"black U", InkBlack, Px(u), 0},
+        {"circle over 50 pixels", InkGreen, Circle(60, 24), 0},
+        {"open arc", InkGreen, Circle(40, 24, false), 0},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(Detect(c.Color, c.Poly), c.Symbol) << c.Name;
@@ -156,10 +156,10 @@ TEST_F(SketchRecognition, EachColourAndShapeGivesItsSymbol)
 
 TEST_F(SketchRecognition, ThePointGoesToTheExtentCentreOrTheValley)
 {
-    EXPECT_EQ(Detect(Brown, Circle(8, 8)), symBrownDot);
+    EXPECT_EQ(Detect(InkBrown, Circle(8, 8)), symBrownDot);
     EXPECT_EQ(Centre(), (TPoint{Ox + 4 * 8192, Oy + 4 * 8192}));
     const TDPoly v = Px({{0, 30}, {2, 24}, {4, 18}, {6, 12}, {8, 6}, {10, 0}, {12, 6}, {14, 12}, {16, 18}, {18, 24}, {20, 30}});
-    EXPECT_EQ(Detect(Brown, v), symBrownV);
+    EXPECT_EQ(Detect(InkBrown, v), symBrownV);
     // x of the lowest point, (2 × lowest y + first y + last y) / 4.
     EXPECT_EQ(Centre(), (TPoint{Ox + 10 * 8192, Oy + 15 * 8192}));
 }
@@ -167,38 +167,38 @@ TEST_F(SketchRecognition, ThePointGoesToTheExtentCentreOrTheValley)
 TEST_F(SketchRecognition, TheSameStrokeAtAnotherZoomFallsInAnotherWindow)
 {
     const TDPoly dot = Circle(18, 12);   // 18 pixels now
-    EXPECT_EQ(Detect(Black, dot), symBlackLargeDot);
+    EXPECT_EQ(Detect(InkBlack, dot), symBlackLargeDot);
     SetPixel(16384);   // zoomed out: the same stroke spans 9 pixels
-    EXPECT_EQ(Detect(Black, dot), symBlackDot);
+    EXPECT_EQ(Detect(InkBlack, dot), symBlackDot);
     SetPixel(2048);    // zoomed in: 72 pixels, no shape
-    EXPECT_EQ(Detect(Black, dot), 0);
+    EXPECT_EQ(Detect(InkBlack, dot), 0);
 }
 
 TEST_F(SketchRecognition, TwoDiagonalsThroughOneCentreMakeACross)
 {
     const TDPoly back = Px({{0, 30}, {10, 20}, {20, 10}, {30, 0}});       // "\"
     const TDPoly forward = Px({{0, 0}, {10, 10}, {20, 20}, {30, 30}});    // "/"
-    EXPECT_EQ(Detect(Green, back), 0);
+    EXPECT_EQ(Detect(InkGreen, back), 0);
     EXPECT_TRUE(HasFirstCrossStroke());
-    EXPECT_EQ(Detect(Green, forward), symGreenCross);
+    EXPECT_EQ(Detect(InkGreen, forward), symGreenCross);
     EXPECT_FALSE(HasFirstCrossStroke());
 
-    EXPECT_EQ(Detect(Black, back), 0);
-    EXPECT_EQ(Detect(Black, forward), symBlackCross);
+    EXPECT_EQ(Detect(InkBlack, back), 0);
+    EXPECT_EQ(Detect(InkBlack, forward), symBlackCross);
 
     // Another stroke in between ends the wait.
-    EXPECT_EQ(Detect(Green, back), 0);
-    EXPECT_EQ(Detect(Green, Circle(8, 8)), symGreenDot);
+    EXPECT_EQ(Detect(InkGreen, back), 0);
+    EXPECT_EQ(Detect(InkGreen, Circle(8, 8)), symGreenDot);
     EXPECT_FALSE(HasFirstCrossStroke());
-    EXPECT_EQ(Detect(Green, forward), 0);
+    EXPECT_EQ(Detect(InkGreen, forward), 0);
     ForgetFirstCrossStroke();
 
     // Two strokes of one slant are no cross; nor two colours.
-    EXPECT_EQ(Detect(Green, back), 0);
-    EXPECT_EQ(Detect(Green, back), 0);
+    EXPECT_EQ(Detect(InkGreen, back), 0);
+    EXPECT_EQ(Detect(InkGreen, back), 0);
     ForgetFirstCrossStroke();
-    EXPECT_EQ(Detect(Green, back), 0);
-    EXPECT_EQ(Detect(Purple, forward), 0);
+    EXPECT_EQ(Detect(InkGreen, back), 0);
+    EXPECT_EQ(Detect(InkPurple, forward), 0);
 }
 
 TEST_F(SketchRecognition, AWaitingDiagonalPairsOnlyWithinItsDocument)
@@ -206,17 +206,17 @@ TEST_F(SketchRecognition, AWaitingDiagonalPairsOnlyWithinItsDocument)
     int documentA = 0, documentB = 0;
     const TDPoly back = Px({{0, 30}, {10, 20}, {20, 10}, {30, 0}});
     const TDPoly forward = Px({{0, 0}, {10, 10}, {20, 20}, {30, 30}});
-    EXPECT_EQ(Detect(Green, back, &documentA), 0);
-    EXPECT_EQ(Detect(Green, forward, &documentB), 0);
-    EXPECT_EQ(Detect(Green, back, &documentA), 0);
-    EXPECT_EQ(Detect(Green, forward, &documentA), symGreenCross);
+    EXPECT_EQ(Detect(InkGreen, back, &documentA), 0);
+    EXPECT_EQ(Detect(InkGreen, forward, &documentB), 0);
+    EXPECT_EQ(Detect(InkGreen, back, &documentA), 0);
+    EXPECT_EQ(Detect(InkGreen, forward, &documentA), symGreenCross);
 }
 
 TEST_F(SketchRecognition, FewPointsAndFlatStrokesAreNoShape)
 {
     // Five points are never closed and never a valley.
     const TDPoly five = Px({{0, 30}, {5, 15}, {10, 0}, {15, 15}, {20, 30}});
-    EXPECT_EQ(Detect(Brown, five), 0);
+    EXPECT_EQ(Detect(InkBrown, five), 0);
     TSketchObj o;
     o.Poly = five;
     o.nItem = 5;
@@ -226,7 +226,7 @@ TEST_F(SketchRecognition, FewPointsAndFlatStrokesAreNoShape)
     EXPECT_FALSE(CheckTopOpenPattern(o, pos));
     // All points on one line of y: no ratio, no shape.
     const TDPoly flat = Px({{0, 0}, {5, 0}, {10, 0}, {15, 0}, {20, 0}, {25, 0}, {30, 0}});
-    for (int32_t c : {Brown, Black, Blue, Green, Purple})
+    for (int32_t c : {InkBrown, InkBlack, InkBlue, InkGreen, InkPurple})
         EXPECT_EQ(Detect(c, flat), 0);
     o.Poly = flat;
     o.nItem = uint32_t(flat.size());

@@ -21,7 +21,7 @@ using MapRubbersheeting::TMapRubbersheetStatus;
 using ZelkTest::Mm;
 
 // Whole pixels of the work window at zoom 1 (0.32 mm), so clicks give them exactly.
-constexpr int32_t Px = 8192;
+constexpr int32_t SheetPx = 8192;
 
 class RubbersheetingTool : public ZelkTest::TWorkWindowFixture {
 protected:
@@ -133,9 +133,9 @@ TEST_F(RubbersheetingTool, RemoveRenumbersAndColumnZeroTogglesTheUse)
 {
     Perimeter();
     Dlg->PointAddBtn->click();
-    Pair({-30 * Px, 0}, {-30 * Px, 3 * Px});
-    Pair({0, 0}, {0, 6 * Px});
-    Pair({30 * Px, 0}, {30 * Px, 9 * Px});
+    Pair({-30 * SheetPx, 0}, {-30 * SheetPx, 3 * SheetPx});
+    Pair({0, 0}, {0, 6 * SheetPx});
+    Pair({30 * SheetPx, 0}, {30 * SheetPx, 9 * SheetPx});
     ASSERT_EQ(Dlg->RubbersheetingPointsGrid->rowCount(), 4);
     Dlg->GridCellClicked(0, 1);   // the header: Remove does nothing
     Dlg->RemoveBtn->click();
@@ -143,7 +143,7 @@ TEST_F(RubbersheetingTool, RemoveRenumbersAndColumnZeroTogglesTheUse)
     Dlg->GridCellClicked(2, 1);
     Dlg->RemoveBtn->click();
     ASSERT_EQ(Rubbersheeting().RefPointList.size(), 2u);
-    EXPECT_EQ(Rubbersheeting().RefPointList[1].refPoint, At({30 * Px, 9 * Px}));
+    EXPECT_EQ(Rubbersheeting().RefPointList[1].refPoint, At({30 * SheetPx, 9 * SheetPx}));
     EXPECT_EQ(Cell(2, 1), QStringLiteral("2"));
     Dlg->GridCellClicked(1, 0);
     EXPECT_FALSE(Rubbersheeting().RefPointList[0].used);
@@ -158,10 +158,10 @@ TEST_F(RubbersheetingTool, TheGridShowsMillimetresOrMetres)
 {
     Perimeter();
     Dlg->PointAddBtn->click();
-    Pair({0, 0}, {30 * Px, 40 * Px});
+    Pair({0, 0}, {30 * SheetPx, 40 * SheetPx});
     ASSERT_EQ(Rubbersheeting().RefPointList.size(), 1u);
     const auto& pair = Rubbersheeting().RefPointList[0];
-    EXPECT_EQ(pair.refPoint, At({30 * Px, 40 * Px}));
+    EXPECT_EQ(pair.refPoint, At({30 * SheetPx, 40 * SheetPx}));
     const double distanceMm = Calc::GetPointDistance(pair.mapPoint, pair.refPoint) / Mm;
     EXPECT_TRUE(Cell(0, 6).endsWith(QStringLiteral(" [mm]")));
     EXPECT_EQ(Cell(1, 4), FloatToFixedStr(double(pair.refPoint.x) / Mm, 2));
@@ -186,8 +186,8 @@ TEST_F(RubbersheetingTool, TransformMovesTheInnerObjectOnceUndoneAndCloseEndsIt)
 {
     Perimeter();
     Dlg->PointAddBtn->click();
-    Pair({0, 0}, {0, 5 * Px});
-    const TPoint shift{At({0, 5 * Px}).x - At({0, 0}).x, At({0, 5 * Px}).y - At({0, 0}).y};
+    Pair({0, 0}, {0, 5 * SheetPx});
+    const TPoint shift{At({0, 5 * SheetPx}).x - At({0, 0}).x, At({0, 5 * SheetPx}).y - At({0, 0}).y};
     const TZelkObject before = Stored(Line);
     Dlg->TransformBtn->click();
     Settle();
