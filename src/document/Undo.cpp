@@ -1397,13 +1397,15 @@ void StoreUndoSaveAllBegin()
     DeferSaveAllRecord = false;
 }
 
-void StoreUndoSaveMultiBegin(const LRect& extent)
+void StoreUndoSaveMultiBegin(const LRect& extent, uint64_t bytes)
 {
     DeferSaveAllRecord = true;
     StoreUndo(u_SaveMulti, 0, 0, 0);
     DeferSaveAllRecord = false;
-    if (OpenSaveAll)
+    if (OpenSaveAll) {
         OpenSaveAll->rcUndo = extent;
+        UndoFile.Preallocate(bytes);
+    }
 }
 
 void StoreUndoSaveAllObject(TKmd& kmd, uint32_t n, const TZelkObject& object)
