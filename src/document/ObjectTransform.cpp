@@ -11,6 +11,7 @@
 #include "coords/ScaleAndCooSystem.h"
 #include "document/Kmd.h"
 #include "document/ZelkObject.h"
+#include "foundation/VectorState.h"
 #include "geometry/Calc.h"
 
 namespace ObjectTransform {
@@ -54,6 +55,7 @@ void TurnPoints(TPoint* p, uint32_t n, TPoint c, double sinA, double cosA)
 {
 #if defined(__SSE2__)
     static_assert(sizeof(TPoint) == 8);
+    VectorState::ClearUpperHalves();
     constexpr double Low = INT32_MIN / 256, High = INT32_MAX / 256, Shift = 6755399441055744.0;
     const __m128d centre = _mm_set_pd(c.y, c.x), cosV = _mm_set1_pd(cosA), sinV = _mm_set_pd(sinA, -sinA);
     const __m128d perUnit = _mm_set1_pd(1.0 / 256), shift = _mm_set1_pd(Shift);
@@ -130,6 +132,7 @@ bool StretchInOnePass(TZelkObject& o, double hx, double vy)
         || !StretchedCoordinate(y2, c.y, vy, ignored))
         return false;
 #if defined(__SSE2__)
+    VectorState::ClearUpperHalves();
     constexpr double Shift = 6755399441055744.0;
     const __m128i centre = _mm_set_epi32(0, 0, c.y, c.x);
     const __m128d factor = _mm_set_pd(vy, hx), perUnit = _mm_set1_pd(1.0 / 256), shift = _mm_set1_pd(Shift);

@@ -25,6 +25,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
+#include "foundation/VectorState.h"
 #include "platform/PlatformFolders.h"
 #include "print/Layout.h"
 #include "sketch/SketchLayerSys.h"
@@ -1264,6 +1265,7 @@ struct TRunningGuard {
         UndoEnabled = false;
         UndoRedoRunning = true;
         Kmd.BeginObjectBatch();
+        VectorState::ClearUpperHalves();
     }
     ~TRunningGuard()
     {

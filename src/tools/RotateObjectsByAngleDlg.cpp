@@ -28,6 +28,7 @@
 #include "forms/MessageDialogs.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
+#include "foundation/VectorState.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
@@ -254,6 +255,7 @@ void RotateObjects(int32_t angle10, bool ownCentre)
                 } undoBack;
                 Undo::UndoEnabled = false;
                 TKmd::TObjectBatch batch(*kmd);
+                VectorState::ClearUpperHalves();
                 bool first = true;
                 for (const uint32_t l : list) {
                     if (!kmd->GetObject(l, LMain, false))

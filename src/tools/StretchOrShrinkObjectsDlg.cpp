@@ -32,6 +32,7 @@
 #include "forms/MessageDialogs.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
+#include "foundation/VectorState.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "tools/DrawTool.h"
@@ -245,6 +246,7 @@ void StretchObjects(double hx, double vy)
                 } undoBack;
                 Undo::UndoEnabled = false;
                 TKmd::TObjectBatch batch(*kmd);
+                VectorState::ClearUpperHalves();
                 for (const uint32_t l : list) {
                     const bool read = kmd->GetObject(l, LMain, false);
                     if (read)
