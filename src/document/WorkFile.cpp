@@ -462,11 +462,15 @@ bool TWorkFile::WriteHeld()
             ok = WriteThrough(it->first, it->second.data(), uint32_t(it->second.size()));
         } else {
             const uint32_t from = it->first;
-            Joined.resize(size_t(end - from));
-            ok = FileBytes(from, Joined.data(), uint32_t(end - from));
+            const size_t len = size_t(end - from);
+            if (len > JoinedCap) {
+                Joined = std::make_unique_for_overwrite<char[]>(len);
+                JoinedCap = len;
+            }
+            ok = FileBytes(from, Joined.get(), uint32_t(len));
             for (auto s = it; ok && s != last; ++s)
-                std::memcpy(Joined.data() + (s->first - from), s->second.data(), s->second.size());
-            ok = ok && WriteThrough(from, Joined.data(), uint32_t(Joined.size()));
+                std::memcpy(Joined.get() + (s->first - from), s->second.data(), s->second.size());
+            ok = ok && WriteThrough(from, Joined.get(), uint32_t(len));
         }
         it = last;
     }
@@ -480,8 +484,10 @@ bool TWorkFile::WriteHeld()
             // No thread to be had: the closing flush does all the waiting.
         }
     }
-    if (Joined.capacity() > (4u << 20))
-        std::vector<char>().swap(Joined);
+    if (BatchDepth == 0 && JoinedCap > (4u << 20)) {
+        Joined.reset();
+        JoinedCap = 0;
+    }
     for (auto& held : Held)
         if (held.second.capacity() > Spare.capacity() && held.second.capacity() <= 2 * RunLimit)
             Spare = std::move(held.second);

@@ -122,7 +122,10 @@ private:
     bool HeldFailed = false;
     size_t HeldBytes = 0;
     std::map<uint32_t, std::vector<char>> Held;   // by position, never touching
-    std::vector<char> Joined;                     // held runs written as one
+    // Held runs written as one: kept for the batch, never cleared (the file's
+    // bytes fill it), let go at its end when large.
+    std::unique_ptr<char[]> Joined;
+    size_t JoinedCap = 0;
 
     bool EarlyWriteBack = false;
     class TWriteBack;
