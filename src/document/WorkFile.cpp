@@ -451,6 +451,8 @@ bool TWorkFile::WriteHeld()
     // the file has them: a system call or two per run instead of per write.
     constexpr uint64_t JoinGap = 4096;
     bool ok = true;
+    const uint64_t heldFirst = Held.empty() ? 0 : Held.begin()->first;
+    uint64_t heldEnd = 0;
     for (auto it = Held.begin(); ok && it != Held.end();) {
         auto last = std::next(it);
         uint64_t end = it->first + uint64_t(it->second.size());
@@ -472,14 +474,19 @@ bool TWorkFile::WriteHeld()
                 std::memcpy(Joined.get() + (s->first - from), s->second.data(), s->second.size());
             ok = ok && WriteThrough(from, Joined.get(), uint32_t(len));
         }
+        heldEnd = end;
+        // The largest storage serves the next run; taken while the run's
+        // entries are still in the cache.
+        for (auto s = it; s != last; ++s)
+            if (s->second.capacity() > Spare.capacity() && s->second.capacity() <= 2 * RunLimit)
+                Spare = std::move(s->second);
         it = last;
     }
     if (ok && EarlyWriteBack && BatchDepth > 0 && !Held.empty()) {
         try {
             if (!WriteBack)
                 WriteBack = std::make_unique<TWriteBack>(File.iFileHandle);
-            const auto& [lastPos, lastBytes] = *Held.rbegin();
-            WriteBack->Start(Held.begin()->first, lastPos + uint64_t(lastBytes.size()));
+            WriteBack->Start(heldFirst, heldEnd);
         } catch (const std::exception&) {
             // No thread to be had: the closing flush does all the waiting.
         }
@@ -488,9 +495,6 @@ bool TWorkFile::WriteHeld()
         Joined.reset();
         JoinedCap = 0;
     }
-    for (auto& held : Held)
-        if (held.second.capacity() > Spare.capacity() && held.second.capacity() <= 2 * RunLimit)
-            Spare = std::move(held.second);
     Held.clear();
     HeldBytes = 0;
     if (!ok)
