@@ -31,7 +31,7 @@ thread_local std::vector<char> Spare;
 // The bytes at pos in the shared mapping when it holds them and no held
 // write touches them: the mapping is true to the file, so they are as
 // written, and a pass over the objects copies no window full of them.
-const char* Unheld(const char* mapped, uint32_t mappedLen, const std::map<uint32_t, std::vector<char>>& held,
+const char* Unheld(const char* mapped, uint32_t mappedLen, const TWorkFile::THeldMap& held,
                    uint32_t pos, uint32_t count)
 {
     if (!mapped || count == 0 || uint64_t(pos) + count > mappedLen)
