@@ -18,6 +18,7 @@
 #include "document/Undo.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "foundation/VectorState.h"
 #include "support/WholeMap.h"
 #include "support/ui/BenchWorkWindow.h"
 #include "tools/Edit.h"
@@ -148,6 +149,10 @@ void ReadSaveAndCopyUndo(benchmark::State& state)
     const std::filesystem::path undo = Undo::UndoFileName().toStdString();
     const std::filesystem::path copy = undo.string() + ".copy";
     for (auto _ : state) {
+        // WholeMapBench's pass runs without a window: this one too starts
+        // with the vector registers as no painting left them (see
+        // foundation/VectorState.h), as the commands do.
+        VectorState::ClearUpperHalves();
         {
             TKmd::TObjectBatch batch(*w.Kmd);
             for (const uint32_t l : w.List)

@@ -707,6 +707,20 @@ void PrepareObjectChange(uint32_t l, uint32_t count)
     ObjectChangePrepared = true;
 }
 
+void PrepareSelectionChangeAsRead(const std::vector<uint32_t>& selected)
+{
+    Undo::StoreUndo(Undo::ukPrepared, 0, 0, 0);
+    OldMainObjectIndex.rc = SelectionExtent;
+    // Each live object's record: its number, its entry and its bytes.
+    uint64_t bytes = 4;
+    if (TKmd* kmd = CurrentKmd)
+        for (const uint32_t l : selected)
+            if (const TObjectIndex* e = l >= 1 && l <= kmd->nIndex ? kmd->Entry(l) : nullptr; e && e->IsLive())
+                bytes += 4 + 40 + uint64_t(e->Len);
+    Undo::StoreUndoSaveMultiBegin(SelectionExtent, bytes);
+    ObjectChangePrepared = true;
+}
+
 // ---- hiding and restoring for the course preview and the symbol editor
 
 namespace {

@@ -2,6 +2,7 @@
 // objects are read and written, and the copies taken before a change.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "document/KmdFile.h"
 #include "document/MatrixPolyRect.h"
@@ -26,3 +27,10 @@ constexpr int32_t UnknownSymbolExtent = 32;
 
 // To be called before an object or a selection of count objects changes.
 void PrepareObjectChange(uint32_t l, uint32_t count);
+// PrepareObjectChange of a selection, for a pass that reads each selected
+// object anyway: the change-several step stays open, the pass adds each
+// object of selected (the selection in its order) with
+// Undo::StoreUndoSaveAllObject before it changes it, and closes the step with
+// Undo::StoreUndoSaveAllEnd. The step then holds what PrepareObjectChange
+// would have read, with one read less.
+void PrepareSelectionChangeAsRead(const std::vector<uint32_t>& selected);

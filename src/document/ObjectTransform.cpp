@@ -4,8 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "coords/ScaleAndCooSystem.h"
+#include "document/Kmd.h"
 #include "document/ZelkObject.h"
+#include "foundation/VectorState.h"
 #include "geometry/Calc.h"
 
 namespace ObjectTransform {
@@ -42,6 +48,116 @@ TPoint TurnPoint(TPoint c, TPoint p, double sinA, double cosA)
             WholeSteps(c.y + dy * cosA + dx * sinA) | (p.y & FlagByteMask)};
 }
 
+// Turns n points in place as TurnPoint does, point for point the same
+// bytes: x and y side by side, rounded by adding and taking away 1.5 * 2^52.
+// A point whose turned position lies past the range goes through TurnPoint.
+void TurnPoints(TPoint* p, uint32_t n, TPoint c, double sinA, double cosA)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(TPoint) == 8);
+    VectorState::ClearUpperHalves();
+    constexpr double Low = INT32_MIN / 256, High = INT32_MAX / 256, Shift = 6755399441055744.0;
+    const __m128d centre = _mm_set_pd(c.y, c.x), cosV = _mm_set1_pd(cosA), sinV = _mm_set_pd(sinA, -sinA);
+    const __m128d perUnit = _mm_set1_pd(1.0 / 256), shift = _mm_set1_pd(Shift);
+    const __m128d low = _mm_set1_pd(Low), high = _mm_set1_pd(High);
+    const __m128i mask = _mm_set1_epi32(CoordinateMask), flags = _mm_set1_epi32(FlagByteMask);
+    for (uint32_t i = 0; i < n; ++i) {
+        const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+        const __m128d d = _mm_sub_pd(_mm_cvtepi32_pd(_mm_and_si128(raw, mask)), centre);
+        const __m128d swapped = _mm_shuffle_pd(d, d, 1);
+        // x: (cx + dx cos) - dy sin; y: (cy + dy cos) + dx sin.
+        const __m128d turned = _mm_add_pd(_mm_add_pd(centre, _mm_mul_pd(d, cosV)), _mm_mul_pd(swapped, sinV));
+        const __m128d steps = _mm_mul_pd(turned, perUnit);
+        if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(steps, low), _mm_cmple_pd(steps, high))) != 3) {
+            p[i] = TurnPoint(c, p[i], sinA, cosA);
+            continue;
+        }
+        const __m128i whole = _mm_slli_epi32(_mm_cvttpd_epi32(_mm_sub_pd(_mm_add_pd(steps, shift), shift)), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(whole, _mm_and_si128(raw, flags)));
+    }
+#else
+    for (uint32_t i = 0; i < n; ++i)
+        p[i] = TurnPoint(c, p[i], sinA, cosA);
+#endif
+}
+
+bool InArea(int64_t v) { return v >= DrawingAreaMin && v <= DrawingAreaMax; }
+
+// A pure coordinate v through the three steps of StretchAboutCentre: less
+// the centre c, scaled (rounded as the scaling rounds), plus c; false when a
+// step leaves the drawing area.
+bool StretchedCoordinate(int64_t v, int32_t c, double f, int64_t& out)
+{
+    constexpr double Shift = 6755399441055744.0;
+    const int64_t moved = v - c;
+    if (!InArea(moved))
+        return false;
+    const double q = ((double(moved) * f * (1.0 / 256) + Shift) - Shift) * 256;
+    if (!(q >= DrawingAreaMin && q <= DrawingAreaMax))
+        return false;
+    out = int64_t(q) + c;
+    return InArea(out);
+}
+
+// StretchAboutCentre in one pass, where it is known to give what the three
+// steps give: factors above 0 (no corner swaps) within the scaling's fast
+// range, moves not turned by the map's real-world angle, and every point
+// staying in the drawing area at every step. Each step is monotone in each
+// coordinate, so the extent's corners decide the last. False, with o
+// untouched, where the three steps must run.
+bool StretchInOnePass(TZelkObject& o, double hx, double vy)
+{
+    constexpr double FastLimit = 67108864.0;   // the scaling's own fast range
+    if (o.nItem == 0 || !(hx > 0 && hx <= FastLimit) || !(vy > 0 && vy <= FastLimit))
+        return false;
+    if (const TKmd* kmd = CurrentKmd; kmd && kmd->ScaleCs && kmd->ScaleCs->IsRealWorldCord
+                                      && kmd->ScaleCs->RealWorldAngle != 0)
+        return false;
+    const uint32_t end = o.Otp == otPoint ? 1 : std::min<uint32_t>(o.nItem, uint32_t(o.Poly.size()));
+    if (end < o.nItem && o.Otp != otPoint)
+        return false;
+    TPoint* p = o.Poly.data();
+    int32_t x1 = p[0].x & CoordinateMask, x2 = x1, y1 = p[0].y & CoordinateMask, y2 = y1;
+    for (uint32_t i = 1; i < end; ++i) {
+        const int32_t x = p[i].x & CoordinateMask, y = p[i].y & CoordinateMask;
+        x1 = std::min(x1, x);
+        x2 = std::max(x2, x);
+        y1 = std::min(y1, y);
+        y2 = std::max(y2, y);
+    }
+    const TPoint c{int32_t((int64_t(x1) + x2) / 2) & CoordinateMask, int32_t((int64_t(y1) + y2) / 2) & CoordinateMask};
+    int64_t ignored = 0;
+    if (!InArea(c.x) || !InArea(c.y) || !StretchedCoordinate(x1, c.x, hx, ignored)
+        || !StretchedCoordinate(x2, c.x, hx, ignored) || !StretchedCoordinate(y1, c.y, vy, ignored)
+        || !StretchedCoordinate(y2, c.y, vy, ignored))
+        return false;
+#if defined(__SSE2__)
+    VectorState::ClearUpperHalves();
+    constexpr double Shift = 6755399441055744.0;
+    const __m128i centre = _mm_set_epi32(0, 0, c.y, c.x);
+    const __m128d factor = _mm_set_pd(vy, hx), perUnit = _mm_set1_pd(1.0 / 256), shift = _mm_set1_pd(Shift);
+    const __m128d unit = _mm_set1_pd(256);
+    const __m128i mask = _mm_set1_epi32(CoordinateMask), flags = _mm_set1_epi32(FlagByteMask);
+    for (uint32_t i = 0; i < end; ++i) {
+        const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+        const __m128d moved = _mm_cvtepi32_pd(_mm_sub_epi32(_mm_and_si128(raw, mask), centre));
+        const __m128d q = _mm_mul_pd(
+            _mm_sub_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(moved, factor), perUnit), shift), shift), unit);
+        const __m128i back = _mm_and_si128(_mm_add_epi32(_mm_cvttpd_epi32(q), centre), mask);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(back, _mm_and_si128(raw, flags)));
+    }
+#else
+    for (uint32_t i = 0; i < end; ++i) {
+        int64_t x = 0, y = 0;
+        StretchedCoordinate(p[i].x & CoordinateMask, c.x, hx, x);
+        StretchedCoordinate(p[i].y & CoordinateMask, c.y, vy, y);
+        p[i] = {(int32_t(x) & CoordinateMask) | (p[i].x & FlagByteMask),
+                (int32_t(y) & CoordinateMask) | (p[i].y & FlagByteMask)};
+    }
+#endif
+    return true;
+}
+
 }
 
 void SinCos(int32_t angle10, double& sinA, double& cosA)
@@ -62,8 +178,11 @@ void TurnObject(TZelkObject& o, const TZelkObject& from, TPoint centre, double s
         while (end < n && !(from.Poly[end].y & HoleFlag))
             ++end;
     }
-    for (uint32_t i = first; i < end; ++i)
-        o.Poly[i] = TurnPoint(centre, from.Poly[i], sinA, cosA);
+    if (first < end) {
+        if (&o != &from)
+            std::copy(from.Poly.begin() + first, from.Poly.begin() + end, o.Poly.begin() + first);
+        TurnPoints(o.Poly.data() + first, end - first, centre, sinA, cosA);
+    }
     if (HasObjectAngle(from.Otp))
         o.Ang = TurnedAngle(from.Ang, turn10);
 }
@@ -73,8 +192,7 @@ void TurnInPlace(TZelkObject& o, TPoint centre, double sinA, double cosA, int32_
     const bool stays = keepPlace && (o.Otp == otPoint || o.Otp == otUnformattedText);
     if (!stays) {
         const uint32_t n = std::min<uint32_t>(o.GetNumberOfCoordinates(), uint32_t(o.Poly.size()));
-        for (uint32_t i = 0; i < n; ++i)
-            o.Poly[i] = TurnPoint(centre, o.Poly[i], sinA, cosA);
+        TurnPoints(o.Poly.data(), n, centre, sinA, cosA);
     }
     if (HasObjectAngle(o.Otp))
         o.Ang = TurnedAngle(o.Ang, turn10);
@@ -87,6 +205,8 @@ TPoint RectCentre(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 
 bool StretchAboutCentre(TZelkObject& o, double hx, double vy)
 {
+    if (StretchInOnePass(o, hx, vy))
+        return true;
     const TPoint c = o.GetCentroidFromCoordinatesExtent();
     return o.MoveObject(-c.x, -c.y) && o.Enlarge(hx, vy) && o.MoveObject(c.x, c.y);
 }

@@ -25,6 +25,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringLists.h"
 #include "foundation/StringX.h"
+#include "foundation/VectorState.h"
 #include "platform/PlatformFolders.h"
 #include "print/Layout.h"
 #include "sketch/SketchLayerSys.h"
@@ -1277,6 +1278,7 @@ struct TRunningGuard {
         UndoEnabled = false;
         UndoRedoRunning = true;
         Kmd.BeginObjectBatch();
+        VectorState::ClearUpperHalves();
     }
     ~TRunningGuard()
     {
@@ -1410,13 +1412,15 @@ void StoreUndoSaveAllBegin()
     DeferSaveAllRecord = false;
 }
 
-void StoreUndoSaveMultiBegin(const LRect& extent)
+void StoreUndoSaveMultiBegin(const LRect& extent, uint64_t bytes)
 {
     DeferSaveAllRecord = true;
     StoreUndo(u_SaveMulti, 0, 0, 0);
     DeferSaveAllRecord = false;
-    if (OpenSaveAll)
+    if (OpenSaveAll) {
         OpenSaveAll->rcUndo = extent;
+        UndoFile.Preallocate(bytes);
+    }
 }
 
 void StoreUndoSaveAllObject(TKmd& kmd, uint32_t n, const TZelkObject& object)

@@ -88,7 +88,9 @@ void StoreUndoSaveAllEnd();
 // A change-several step (code 6) recorded the same way, by a pass that reads
 // the objects it changes anyway: StoreUndoSaveAllObject adds each before it
 // changes, StoreUndoSaveAllEnd closes the record; undo and redo redraw extent.
-void StoreUndoSaveMultiBegin(const LRect& extent);
+// bytes, when known, is what the objects' records will take: the file gets
+// its room at once.
+void StoreUndoSaveMultiBegin(const LRect& extent, uint64_t bytes = 0);
 void StoreUndoParameterString(int32_t code, uint32_t listPosition, const QString& oldString, const QString& newString);
 void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& positions, const QStringList& oldStrings,
                                    const QStringList& newStrings);

@@ -31,7 +31,7 @@ thread_local std::vector<char> Spare;
 // The bytes at pos in the shared mapping when it holds them and no held
 // write touches them: the mapping is true to the file, so they are as
 // written, and a pass over the objects copies no window full of them.
-const char* Unheld(const char* mapped, uint32_t mappedLen, const std::map<uint32_t, std::vector<char>>& held,
+const char* Unheld(const char* mapped, uint32_t mappedLen, const TWorkFile::THeldMap& held,
                    uint32_t pos, uint32_t count)
 {
     if (!mapped || count == 0 || uint64_t(pos) + count > mappedLen)
@@ -451,6 +451,8 @@ bool TWorkFile::WriteHeld()
     // the file has them: a system call or two per run instead of per write.
     constexpr uint64_t JoinGap = 4096;
     bool ok = true;
+    const uint64_t heldFirst = Held.empty() ? 0 : Held.begin()->first;
+    uint64_t heldEnd = 0;
     for (auto it = Held.begin(); ok && it != Held.end();) {
         auto last = std::next(it);
         uint64_t end = it->first + uint64_t(it->second.size());
@@ -462,29 +464,37 @@ bool TWorkFile::WriteHeld()
             ok = WriteThrough(it->first, it->second.data(), uint32_t(it->second.size()));
         } else {
             const uint32_t from = it->first;
-            Joined.resize(size_t(end - from));
-            ok = FileBytes(from, Joined.data(), uint32_t(end - from));
+            const size_t len = size_t(end - from);
+            if (len > JoinedCap) {
+                Joined = std::make_unique_for_overwrite<char[]>(len);
+                JoinedCap = len;
+            }
+            ok = FileBytes(from, Joined.get(), uint32_t(len));
             for (auto s = it; ok && s != last; ++s)
-                std::memcpy(Joined.data() + (s->first - from), s->second.data(), s->second.size());
-            ok = ok && WriteThrough(from, Joined.data(), uint32_t(Joined.size()));
+                std::memcpy(Joined.get() + (s->first - from), s->second.data(), s->second.size());
+            ok = ok && WriteThrough(from, Joined.get(), uint32_t(len));
         }
+        heldEnd = end;
+        // The largest storage serves the next run; taken while the run's
+        // entries are still in the cache.
+        for (auto s = it; s != last; ++s)
+            if (s->second.capacity() > Spare.capacity() && s->second.capacity() <= 2 * RunLimit)
+                Spare = std::move(s->second);
         it = last;
     }
     if (ok && EarlyWriteBack && BatchDepth > 0 && !Held.empty()) {
         try {
             if (!WriteBack)
                 WriteBack = std::make_unique<TWriteBack>(File.iFileHandle);
-            const auto& [lastPos, lastBytes] = *Held.rbegin();
-            WriteBack->Start(Held.begin()->first, lastPos + uint64_t(lastBytes.size()));
+            WriteBack->Start(heldFirst, heldEnd);
         } catch (const std::exception&) {
             // No thread to be had: the closing flush does all the waiting.
         }
     }
-    if (Joined.capacity() > (4u << 20))
-        std::vector<char>().swap(Joined);
-    for (auto& held : Held)
-        if (held.second.capacity() > Spare.capacity() && held.second.capacity() <= 2 * RunLimit)
-            Spare = std::move(held.second);
+    if (BatchDepth == 0 && JoinedCap > (4u << 20)) {
+        Joined.reset();
+        JoinedCap = 0;
+    }
     Held.clear();
     HeldBytes = 0;
     if (!ok)

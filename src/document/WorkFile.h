@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 #include <QString>
 
@@ -16,6 +17,9 @@
 // exclusive creation, the read window and the fast copy.
 class TWorkFile {
 public:
+    // Writes held by a batch, by position.
+    using THeldMap = std::pmr::map<uint32_t, std::vector<char>>;
+
     TWorkFile();
     ~TWorkFile();
     TWorkFile(const TWorkFile&) = delete;
@@ -121,8 +125,15 @@ private:
     int32_t BatchDepth = 0;
     bool HeldFailed = false;
     size_t HeldBytes = 0;
-    std::map<uint32_t, std::vector<char>> Held;   // by position, never touching
-    std::vector<char> Joined;                     // held runs written as one
+    // The held writes by position, never touching. Their map's nodes come
+    // from a pool of their own: every write-out walks and clears them all,
+    // and nodes scattered over the heap made that walk most of its cost.
+    std::pmr::unsynchronized_pool_resource HeldNodes;
+    THeldMap Held{&HeldNodes};
+    // Held runs written as one: kept for the batch, never cleared (the file's
+    // bytes fill it), let go at its end when large.
+    std::unique_ptr<char[]> Joined;
+    size_t JoinedCap = 0;
 
     bool EarlyWriteBack = false;
     class TWriteBack;

@@ -28,6 +28,7 @@
 #include "forms/MessageDialogs.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
+#include "foundation/VectorState.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
@@ -232,26 +233,35 @@ void RotateObjects(int32_t angle10, bool ownCentre)
         } else if (SelectedObjectCount > 1) {
             const LRect all = SelectionExtent;
             const TPoint common = ObjectTransform::RectCentre(all.x1, all.y1, all.x2, all.y2);
-            PrepareObjectChange(0, SelectedObjectCount);
-            EditSys::UnmarkMulti();
-            EditSys::SavedSelExtent = all;
             std::vector<uint32_t> list;
             list.reserve(SelectedObjectCount);
             ObjectIteration::FirstSelectedObject();
             while (ObjectIteration::NextSelectedObject())
                 list.push_back(MainObjectIndex.Index);
+            // The change-several step takes each object as the pass reads it.
+            PrepareSelectionChangeAsRead(list);
+            EditSys::UnmarkMulti();
+            EditSys::SavedSelExtent = all;
             LRect u = all;
             {
                 // One step holds them all: each save records nothing, and
                 // recording is back at every exit.
                 struct TUndoBack {
-                    ~TUndoBack() { Undo::UndoEnabled = true; }
+                    ~TUndoBack()
+                    {
+                        Undo::StoreUndoSaveAllEnd();
+                        Undo::UndoEnabled = true;
+                    }
                 } undoBack;
                 Undo::UndoEnabled = false;
                 TKmd::TObjectBatch batch(*kmd);
+                VectorState::ClearUpperHalves();
                 bool first = true;
                 for (const uint32_t l : list) {
-                    if (!kmd->GetObject(l, LMain, false) || LMain.nItem == 0)
+                    if (!kmd->GetObject(l, LMain, false))
+                        continue;
+                    Undo::StoreUndoSaveAllObject(*kmd, l, LMain);
+                    if (LMain.nItem == 0)
                         continue;
                     const LRect& r = MainObjectIndex.rc;
                     const TPoint centre = ownCentre ? ObjectTransform::RectCentre(r.x1, r.y1, r.x2, r.y2) : common;

@@ -32,6 +32,7 @@
 #include "forms/MessageDialogs.h"
 #include "forms/ZelkUpDown.h"
 #include "foundation/Messages.h"
+#include "foundation/VectorState.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "tools/DrawTool.h"
@@ -223,25 +224,34 @@ void StretchObjects(double hx, double vy)
         } else if (SelectedObjectCount > 1) {
             LongWork::ShowProgressOnStatusBar(QString(), s_ObjDone, int(kmd->nIndex), 10, false);
             const LRect before = SelectionExtent;
-            PrepareObjectChange(0, SelectedObjectCount);
-            EditSys::UnmarkMulti();
-            EditSys::SavedSelExtent = before;
             std::vector<uint32_t> list;
             list.reserve(SelectedObjectCount);
             ObjectIteration::FirstSelectedObject();
             while (ObjectIteration::NextSelectedObject())
                 list.push_back(MainObjectIndex.Index);
+            // The change-several step takes each object as the pass reads it.
+            PrepareSelectionChangeAsRead(list);
+            EditSys::UnmarkMulti();
+            EditSys::SavedSelExtent = before;
             LRect u = before;
             {
                 // The prepared step holds every object: a save of its own
                 // could record a copy already stretched.
                 struct TUndoBack {
-                    ~TUndoBack() { Undo::UndoEnabled = true; }
+                    ~TUndoBack()
+                    {
+                        Undo::StoreUndoSaveAllEnd();
+                        Undo::UndoEnabled = true;
+                    }
                 } undoBack;
                 Undo::UndoEnabled = false;
                 TKmd::TObjectBatch batch(*kmd);
+                VectorState::ClearUpperHalves();
                 for (const uint32_t l : list) {
-                    if (kmd->GetObject(l, LMain, false) && LMain.nItem > 0 && stretchOne(l))
+                    const bool read = kmd->GetObject(l, LMain, false);
+                    if (read)
+                        Undo::StoreUndoSaveAllObject(*kmd, l, LMain);
+                    if (read && LMain.nItem > 0 && stretchOne(l))
                         LRectUnion(u, MainObjectIndex.rc);
                     LongWork::Progress(int(l), int(kmd->nIndex));
                 }

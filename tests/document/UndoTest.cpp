@@ -634,6 +634,31 @@ TEST_F(UndoTest, AWholeMapStepRecordsEachObjectAsReadingItGives) {
     const QByteArray selected = StepRecord(multi);
     ASSERT_EQ(size_t(selected.size()), expected.size());
     EXPECT_EQ(std::memcmp(selected.data(), expected.data(), expected.size()), 0);
+
+    // And so does the step a pass over the selection fills as it reads each object.
+    const TMainObjectIndex keepOld = OldMainObjectIndex;
+    const bool keepPrepared = ObjectChangePrepared;
+    std::vector<uint32_t> list;
+    for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+        if (Kmd->Entry(l)->IsLive()) {
+            ObjectIteration::ToggleObjectSelection(l);
+            list.push_back(l);
+        }
+    PrepareSelectionChangeAsRead(list);
+    for (const uint32_t l : list) {
+        ASSERT_TRUE(Kmd->GetObject(l, LMain, false));
+        Undo::StoreUndoSaveAllObject(*Kmd, l, LMain);
+    }
+    Undo::StoreUndoSaveAllEnd();
+    ObjectIteration::DeselectAllObjects();
+    OldMainObjectIndex = keepOld;
+    ObjectChangePrepared = keepPrepared;
+    const TUndo& asRead = Act->aUndo[Act->ActUndo];
+    EXPECT_EQ(asRead.Code, Undo::u_SaveMulti);
+    ASSERT_FALSE(asRead.RecordBroken);
+    const QByteArray passed = StepRecord(asRead);
+    ASSERT_EQ(size_t(passed.size()), expected.size());
+    EXPECT_EQ(std::memcmp(passed.data(), expected.data(), expected.size()), 0);
 }
 
 // A step of many megabytes, written buffer by buffer, holds the same bytes,
