@@ -1,5 +1,6 @@
 #include "terrain/ui/DemImagePreviewDlg.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -46,6 +47,8 @@ void TDemImagePreviewDlg::Command(const QImage& bitmap)
     previewImage->setPixmap(QPixmap::fromImage(bitmap));
     previewImage->resize(bitmap.size());
     previewImage->move(0, 0);
+    if (!isVisible())
+        resize(std::min(bitmap.width(), 1000), std::min(bitmap.height(), 750));
     show();
     raise();
     activateWindow();

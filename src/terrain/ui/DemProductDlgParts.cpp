@@ -16,6 +16,7 @@
 #include "foundation/Help.h"
 #include "languages/Strings.h"
 #include "terrain/Dem.h"
+#include "window/Work.h"
 
 namespace DemProductDlg {
 
@@ -69,6 +70,9 @@ void AddButtonRow(QDialog& dialog, QBoxLayout& layout, int helpContext)
 
 bool RunProduct(QProgressBar* bar, const std::function<bool(std::function<void(int)>)>& product)
 {
+    // An Escape that closed an earlier window must not stop this run's
+    // loading of the background map.
+    Work::ResetUserAbort();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = product([bar](int percent) {
         if (bar) {
