@@ -124,6 +124,20 @@ void BM_DemHillShading10000(benchmark::State& state)
 }
 BENCHMARK(BM_DemHillShading10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The shading alone, into the bitmap, without the file.
+void BM_DemHillShadingNoFile10000(benchmark::State& state)
+{
+    TDemCreateHillShadingRecord r;
+    r.Dem = const_cast<TDem*>(&ProductTerrain());
+    for (auto _ : state) {
+        QImage bitmap;
+        if (!r.CalculateHillshading(bitmap))
+            state.SkipWithError("no image");
+        benchmark::DoNotOptimize(bitmap.constBits());
+    }
+}
+BENCHMARK(BM_DemHillShadingNoFile10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_GdaldemHillshade10000(benchmark::State& state)
 {
     if (NoGdaldem(state))

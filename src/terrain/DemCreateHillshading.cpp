@@ -62,28 +62,24 @@ TShadeLight MakeShadeLight(const TDemCreateHillShadingRecord& r)
 }
 
 // The angle between the normal and the light: with e = pi/2 - atan(x g),
-// sin e = 1 / sqrt(1 + x² g²) and cos e = x g / sqrt(1 + x² g²); the aspect
-// atan2(gy, gx) + pi has cosine -gx / g and sine -gy / g.
+// sin e = 1 / sqrt(1 + x² g²) and cos e = x g / sqrt(1 + x² g²), and the
+// aspect atan2(gy, gx) + pi has cosine -gx / g and sine -gy / g, so the
+// cosine of the angle is (sin alt + x cos alt (-gx cos l - gy sin l)) / sqrt(1 + x² g²).
 uint8_t ShadeOneGrey(const TShadeLight& l, double gx, double gy)
 {
-    const double g = std::sqrt(gx * gx + gy * gy);
-    const double xg = l.Exaggeration * g;
-    const double n = 1.0 / std::sqrt(1.0 + xg * xg);
-    const double sinE = n, cosE = xg * n;
-    double cosAspect = -1, sinAspect = 0;   // atan2(0, 0) + pi
-    if (g > 0) {
-        cosAspect = -gx / g;
-        sinAspect = -gy / g;
-    }
+    const double g2 = gx * gx + gy * gy;
+    const double x = l.Exaggeration;
+    const double n = 1.0 / std::sqrt(1.0 + x * x * g2);
+    const double xCosAlt = x * l.CosAlt;
     double v = 0;
     for (int i = 0; i < l.Count; ++i) {
-        const double cosDiff = cosAspect * l.CosLight[i] + sinAspect * l.SinLight[i];
-        const double a = std::clamp(sinE * l.SinAlt + cosE * l.CosAlt * cosDiff, -1.0, 1.0);
+        const double a = std::clamp(n * (l.SinAlt + xCosAlt * (-gx * l.CosLight[i] - gy * l.SinLight[i])), -1.0, 1.0);
         v += l.Count == 1 ? std::acos(a) : double(float(std::acos(a)));
     }
-    v /= l.Count;
+    if (l.Count != 1)
+        v /= l.Count;
     if (l.Method2)
-        v = v * (g / (2 * M_PI)) * 4;
+        v = v * (std::sqrt(g2) / (2 * M_PI)) * 4;
     return uint8_t(std::clamp<int64_t>(255 - Calc::RoundEven(100 * v), 0, 255));
 }
 
@@ -107,24 +103,36 @@ uint8_t ShadeGrey(const TDemCreateHillShadingRecord& r, double gx, double gy)
     return ShadeOneGrey(MakeShadeLight(r), gx, gy);
 }
 
-bool ShadeGrid(const TDemCreateHillShadingRecord& r, Calc::TByteImageArray& greys)
+namespace {
+
+// Shades the grid into the rows rowAt gives, north first, and stretches the
+// four lights' greys.
+void ShadeIntoRows(const TDemCreateHillShadingRecord& r, const std::function<uint8_t*(int32_t row)>& rowAt)
 {
     const TDem& dem = *r.Dem;
     const int32_t rows = dem.Rows(), cols = dem.Columns();
-    greys.assign(size_t(rows), std::vector<uint8_t>(size_t(cols), 255));
     const TShadeLight light = MakeShadeLight(r);
     const bool shaded = dem.Header.Cellsize100 != 0;
     std::vector<uint8_t> rowMin(size_t(rows), 255), rowMax(size_t(rows), 0);
     const auto shadeRow = [&](int32_t row) {
-        if (!shaded)
-            return;   // no gradient anywhere: white, outside the stretch
-        std::vector<uint8_t>& line = greys[size_t(row)];
+        uint8_t* line = rowAt(row);
+        if (!shaded) {
+            std::fill_n(line, cols, uint8_t(255));   // no gradient anywhere: white, outside the stretch
+            return;
+        }
         uint8_t lo = 255, hi = 0;
-        double gx, gy;
+        // The neighbours as GetGradient takes them, read straight from the rows.
+        const uint32_t* h = dem.Heights.data();
+        const uint32_t* north = h + size_t(std::max(row - 1, 0)) * size_t(cols);
+        const uint32_t* south = h + size_t(std::min(row + 1, rows - 1)) * size_t(cols);
+        const uint32_t* here = h + size_t(row) * size_t(cols);
+        const double perTwoCells = 1.0 / (2.0 * (dem.Header.Cellsize100 / 100.0) * 100.0);
         for (int32_t c = 0; c < cols; ++c) {
-            GetGradient(dem, row, c, gx, gy);
+            const int32_t w = c > 0 ? c - 1 : 0, e = c + 1 < cols ? c + 1 : cols - 1;
+            const double gy = double(int32_t(south[c] - north[c])) * perTwoCells;
+            const double gx = double(int32_t(here[e] - here[w])) * perTwoCells;
             const uint8_t p = ShadeOneGrey(light, gx, gy);
-            line[size_t(c)] = p;
+            line[c] = p;
             lo = std::min(lo, p);
             hi = std::max(hi, p);
         }
@@ -140,21 +148,37 @@ bool ShadeGrid(const TDemCreateHillShadingRecord& r, Calc::TByteImageArray& grey
                 shadeRow(row);
         });
     }
-    if (!r.IsDirectionAzimuth && rows > 0) {
-        const int32_t lo = *std::min_element(rowMin.begin(), rowMin.end());
-        const int32_t hi = *std::max_element(rowMax.begin(), rowMax.end());
-        // Equal greys have no range to stretch: they stay as they are.
-        if (hi > lo) {
-            uint8_t stretch[256];
-            for (int32_t p = 0; p < 256; ++p)
-                stretch[p] = uint8_t(std::clamp<int64_t>(Calc::RoundEven(double(p - lo) * 255.0 / (hi - lo)), 0, 255));
-            DemFilters::ParallelRows(rows, [&](int32_t a, int32_t b) {
-                for (int32_t row = a; row < b; ++row)
-                    for (uint8_t& p : greys[size_t(row)])
-                        p = stretch[p];
-            });
+    if (r.IsDirectionAzimuth || rows == 0)
+        return;
+    const int32_t lo = *std::min_element(rowMin.begin(), rowMin.end());
+    const int32_t hi = *std::max_element(rowMax.begin(), rowMax.end());
+    // Equal greys have no range to stretch: they stay as they are.
+    if (hi <= lo)
+        return;
+    uint8_t stretch[256];
+    for (int32_t p = 0; p < 256; ++p)
+        stretch[p] = uint8_t(std::clamp<int64_t>(Calc::RoundEven(double(p - lo) * 255.0 / (hi - lo)), 0, 255));
+    DemFilters::ParallelRows(rows, [&](int32_t a, int32_t b) {
+        for (int32_t row = a; row < b; ++row) {
+            uint8_t* line = rowAt(row);
+            for (int32_t c = 0; c < cols; ++c)
+                line[c] = stretch[line[c]];
         }
-    }
+    });
+}
+
+}  // namespace
+
+bool ShadeGrid(const TDemCreateHillShadingRecord& r, Calc::TByteImageArray& greys)
+{
+    greys.assign(size_t(r.Dem->Rows()), std::vector<uint8_t>(size_t(r.Dem->Columns()), 255));
+    ShadeIntoRows(r, [&greys](int32_t row) { return greys[size_t(row)].data(); });
+    return true;
+}
+
+bool ShadeImage(const TDemCreateHillShadingRecord& r, uint8_t* bits, size_t stride)
+{
+    ShadeIntoRows(r, [bits, stride](int32_t row) { return bits + size_t(row) * stride; });
     return true;
 }
 
@@ -174,7 +198,7 @@ TResampler ResamplerOf(int32_t mode)
 
 namespace {
 
-double CubicWeight(double x)
+double HillCubicWeight(double x)
 {
     // Catmull-Rom (a = -0.5).
     x = std::fabs(x);
@@ -188,13 +212,14 @@ double CubicWeight(double x)
 }  // namespace
 
 void ResampleGreys(const uint8_t* src, int32_t width, int32_t height, uint8_t* dst, int32_t newWidth,
-                   int32_t newHeight, TResampler resampler)
+                   int32_t newHeight, TResampler resampler, size_t sourceStride)
 {
+    const size_t stride = sourceStride ? sourceStride : size_t(width);
     const double k = std::fabs(std::min(double(newHeight) / height, double(newWidth) / width));
     const double offX = (newWidth - width * k) / 2, offY = (newHeight - height * k) / 2;
     const double right = offX + width * k, bottom = offY + height * k;
     const auto at = [&](int32_t y, int32_t x) {
-        return double(src[size_t(std::clamp(y, 0, height - 1)) * size_t(width) + size_t(std::clamp(x, 0, width - 1))]);
+        return double(src[size_t(std::clamp(y, 0, height - 1)) * stride + size_t(std::clamp(x, 0, width - 1))]);
     };
     DemFilters::ParallelRows(newHeight, [&](int32_t a, int32_t b) {
         for (int32_t y = a; y < b; ++y) {
@@ -223,8 +248,8 @@ void ResampleGreys(const uint8_t* src, int32_t width, int32_t height, uint8_t* d
                     for (int32_t j = -1; j <= 2; ++j) {
                         double rowSum = 0;
                         for (int32_t i = -1; i <= 2; ++i)
-                            rowSum += at(y0 + j, x0 + i) * CubicWeight(i - fx);
-                        v += rowSum * CubicWeight(j - fy);
+                            rowSum += at(y0 + j, x0 + i) * HillCubicWeight(i - fx);
+                        v += rowSum * HillCubicWeight(j - fy);
                     }
                 }
                 out[x] = uint8_t(std::clamp<int64_t>(Calc::RoundEven(v), 0, 255));
@@ -251,23 +276,22 @@ bool TDemCreateHillShadingRecord::CalculateHillshading(QImage& bitmap) const
     using namespace DemCreateHillshading;
     if (!Dem)
         return false;
-    Calc::TByteImageArray greys;
-    try {
-        if (!ShadeGrid(*this, greys))
-            return false;
-    } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("DemCreateHillshading.CalculateHillshading"), ExceptionText(e));
-        return false;
-    }
     const int32_t rows = Dem->Rows(), cols = Dem->Columns();
     try {
         DemBmp2Tiff::Init8bitGrayscaleBmp(bitmap, cols, rows);
         if (bitmap.isNull() || bitmap.width() != cols || bitmap.height() != rows)
             throw std::bad_alloc();
-        DemBmp2Tiff::Fill8bitGrayscaleBmp(bitmap, greys);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("DemCreateHillshading.CalculateHillshading.CreateGrayscaleBitmap"),
                              ExceptionText(e));
+        return false;
+    }
+    try {
+        // Shaded straight into the bitmap's rows.
+        if (!ShadeImage(*this, bitmap.bits(), size_t(bitmap.bytesPerLine())))
+            return false;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("DemCreateHillshading.CalculateHillshading"), ExceptionText(e));
         return false;
     }
     if (IsResolutionCellSize)
@@ -284,18 +308,14 @@ bool TDemCreateHillShadingRecord::CalculateHillshading(QImage& bitmap) const
         return tooBig(std::isfinite(f) ? newWidth : HUGE_VAL, std::isfinite(f) ? newHeight : HUGE_VAL);
     try {
         const int32_t w = int32_t(newWidth), h = int32_t(newHeight);
-        std::vector<uint8_t> source(size_t(rows) * size_t(cols));
-        for (int32_t r = 0; r < rows; ++r)
-            std::copy(greys[size_t(r)].begin(), greys[size_t(r)].end(), source.begin() + ptrdiff_t(r) * cols);
-        Calc::TByteImageArray().swap(greys);
         std::vector<uint8_t> drawn;
         try {
             drawn.resize(size_t(w) * size_t(h));
         } catch (const std::bad_alloc&) {
             return tooBig(w, h);
         }
-        ResampleGreys(source.data(), cols, rows, drawn.data(), w, h, ResamplerOf(InterpolationMode));
-        std::vector<uint8_t>().swap(source);
+        ResampleGreys(bitmap.constBits(), cols, rows, drawn.data(), w, h, ResamplerOf(InterpolationMode),
+                      size_t(bitmap.bytesPerLine()));
         // Through the JPEG codec at quality 100, as the written image will be.
         QByteArray coded;
         {

@@ -46,6 +46,8 @@ bool GetGradient(const TDem& dem, int32_t row, int32_t col, double& gx, double& 
 uint8_t ShadeGrey(const TDemCreateHillShadingRecord& r, double gx, double gy);
 // The whole grid, row 0 north, four-light greys stretched.
 bool ShadeGrid(const TDemCreateHillShadingRecord& r, Calc::TByteImageArray& greys);
+// The same into rows of stride bytes at bits.
+bool ShadeImage(const TDemCreateHillShadingRecord& r, uint8_t* bits, size_t stride);
 
 enum class TResampler { Nearest, Bilinear, Bicubic };
 // The resampler standing in for each of the eight modes.
@@ -53,7 +55,7 @@ TResampler ResamplerOf(int32_t interpolationMode);
 // Draws width × height source greys scaled and centred into newWidth ×
 // newHeight (white outside the drawn rectangle).
 void ResampleGreys(const uint8_t* source, int32_t width, int32_t height, uint8_t* target, int32_t newWidth,
-                   int32_t newHeight, TResampler resampler);
+                   int32_t newHeight, TResampler resampler, size_t sourceStride = 0);
 // The largest side a resampled image may have (that of a JPEG).
 constexpr int32_t MaxResampledSide = 65500;
 // ".jpg" or ".jpeg" in any case.
