@@ -189,8 +189,6 @@ QString ClassFileLine(const TDemVegetationHeightClass& c)
 
 }  // namespace DemClassifyVegetationHeight
 
-using namespace DemClassifyVegetationHeight;
-
 bool TDemClassifyVegetationHeightRecord::Command()
 {
     if (!CurrentKmd)
@@ -203,7 +201,7 @@ bool TDemClassifyVegetationHeightRecord::Command()
     try {
         QImage image;
         QString fault;
-        if (!BuildClassifiedImage(*this, image, fault)) {
+        if (!DemClassifyVegetationHeight::BuildClassifiedImage(*this, image, fault)) {
             ErrorMessage(s_ClassifyVegetationHeight + QStringLiteral(": ") + fault, QString(), 0);
         } else {
             DemProductRaster::ReleaseBackgroundMapOf(Filename);
@@ -327,9 +325,10 @@ bool TDemClassifyVegetationHeightRecord::LoadVegetationHeightClasses(const QStri
                 continue;   // a short line, like one of three pieces or fewer
             TDemVegetationHeightClass c;
             uint32_t v[10];
-            bool ok = VegPiece(pieces[0], UINT32_MAX, v[0]) && VegPiece(pieces[1], UINT32_MAX, v[1]);
+            bool ok = DemClassifyVegetationHeight::VegPiece(pieces[0], UINT32_MAX, v[0]) &&
+                      DemClassifyVegetationHeight::VegPiece(pieces[1], UINT32_MAX, v[1]);
             for (int i = 2; ok && i < 10; ++i)
-                ok = VegPiece(pieces[i], 255, v[i]);
+                ok = DemClassifyVegetationHeight::VegPiece(pieces[i], 255, v[i]);
             if (!ok)
                 continue;   // a piece that is no integer in range
             c.fromHeight100 = v[0];
@@ -357,7 +356,7 @@ bool TDemClassifyVegetationHeightRecord::SaveVegetationClasses(const QString& fi
         if (file.open(QIODevice::WriteOnly)) {
             QByteArray text;
             for (const TDemVegetationHeightClass& c : ClassList)
-                text += ClassFileLine(c).toLatin1() + "\r\n";
+                text += DemClassifyVegetationHeight::ClassFileLine(c).toLatin1() + "\r\n";
             if (file.write(text) == text.size() && file.commit())
                 return true;
         }
@@ -370,12 +369,12 @@ bool TDemClassifyVegetationHeightRecord::SaveVegetationClasses(const QString& fi
 
 void TDemClassifyVegetationHeightRecord::ResetClassesToDefault(int32_t flag)
 {
-    QString& last = LastClassFile();
+    QString& last = DemClassifyVegetationHeight::LastClassFile();
     if (flag == 0 && !last.isEmpty() && QFileInfo::exists(last) && LoadVegetationHeightClasses(last))
         return;
-    ClassList = DefaultClasses();
-    if (QFileInfo::exists(DefaultClassFile()))
-        last = DefaultClassFile();
+    ClassList = DemClassifyVegetationHeight::DefaultClasses();
+    if (QFileInfo::exists(DemClassifyVegetationHeight::DefaultClassFile()))
+        last = DemClassifyVegetationHeight::DefaultClassFile();
 }
 
 bool TDemClassifyVegetationHeightRecord::SplitClass(int32_t index)

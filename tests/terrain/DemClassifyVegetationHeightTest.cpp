@@ -18,26 +18,25 @@
 
 namespace {
 
-using namespace DemClassifyVegetationHeight;
 
 int32_t VegChannel(int32_t rgb, int shift) { return (rgb >> shift) & 0xFF; }
 
 TEST(DemVegetationClasses, ClassesColourTheirHeights)
 {
-    const TDemVegetationHeightClassList classes = DefaultClasses();
+    const TDemVegetationHeightClassList classes = DemClassifyVegetationHeight::DefaultClasses();
     ASSERT_EQ(classes.size(), 4u);
-    EXPECT_EQ(ClassifiedRgb(classes, 5), ClassRgb(TCmyk{0, 0, 200, 0}));
-    EXPECT_EQ(ClassifiedRgb(classes, 10), ClassRgb(TCmyk{0, 40, 255, 0}));
-    EXPECT_EQ(ClassifiedRgb(classes, 3000), 0xFFFFFF);
-    EXPECT_EQ(ClassifiedRgb(classes, 90000), 0xFFFFFF);
+    EXPECT_EQ(DemClassifyVegetationHeight::ClassifiedRgb(classes, 5), DemClassifyVegetationHeight::ClassRgb(TCmyk{0, 0, 200, 0}));
+    EXPECT_EQ(DemClassifyVegetationHeight::ClassifiedRgb(classes, 10), DemClassifyVegetationHeight::ClassRgb(TCmyk{0, 40, 255, 0}));
+    EXPECT_EQ(DemClassifyVegetationHeight::ClassifiedRgb(classes, 3000), 0xFFFFFF);
+    EXPECT_EQ(DemClassifyVegetationHeight::ClassifiedRgb(classes, 90000), 0xFFFFFF);
     // 700 cm in 200..1200 from dark green to white: from + ceil((to - from) / 1000 × 500).
-    const int32_t from = ClassRgb(TCmyk{255, 0, 255, 75}), to = ClassRgb(TCmyk{0, 0, 0, 0});
-    const int32_t mid = ClassifiedRgb(classes, 700);
+    const int32_t from = DemClassifyVegetationHeight::ClassRgb(TCmyk{255, 0, 255, 75}), to = DemClassifyVegetationHeight::ClassRgb(TCmyk{0, 0, 0, 0});
+    const int32_t mid = DemClassifyVegetationHeight::ClassifiedRgb(classes, 700);
     for (int shift : {0, 8, 16}) {
         const int32_t a = VegChannel(from, shift), b = VegChannel(to, shift);
         EXPECT_EQ(VegChannel(mid, shift), a + int32_t(std::ceil((b - a) / 1000.0 * 500))) << shift;
     }
-    EXPECT_EQ(ClassRgb(TCmyk{0, 0, 200, 0}), Calc::CmykToRgb(200 << 16, false));
+    EXPECT_EQ(DemClassifyVegetationHeight::ClassRgb(TCmyk{0, 0, 200, 0}), Calc::CmykToRgb(200 << 16, false));
 }
 
 TEST(DemVegetationClasses, GreyRampsAndAGridWithoutHeight)
@@ -59,13 +58,13 @@ TEST(DemVegetationClasses, GreyRampsAndAGridWithoutHeight)
         {gscQuadraticNegative, 510, -5, 255},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ClassifiedGrey(c.type, c.h, c.max), c.grey) << c.type << " " << c.h << " " << c.max;
+        EXPECT_EQ(DemClassifyVegetationHeight::ClassifiedGrey(c.type, c.h, c.max), c.grey) << c.type << " " << c.h << " " << c.max;
 }
 
 TEST(DemVegetationClasses, SplitRemoveAndBoundEdits)
 {
     TDemClassifyVegetationHeightRecord r;
-    r.ClassList = DefaultClasses();
+    r.ClassList = DemClassifyVegetationHeight::DefaultClasses();
     ASSERT_TRUE(r.SplitClass(2));   // 200..1200
     ASSERT_TRUE(r.SplitClass(1));   // 10..200
     ASSERT_EQ(r.ClassList.size(), 6u);
@@ -75,8 +74,8 @@ TEST(DemVegetationClasses, SplitRemoveAndBoundEdits)
         EXPECT_EQ(r.ClassList[i].toHeight100, bounds[i][1]) << i;
     }
     // Both halves are single colours.
-    EXPECT_EQ(ClassRgb(r.ClassList[3].toColor), ClassRgb(TCmyk{255, 0, 255, 75}));
-    EXPECT_EQ(ClassRgb(r.ClassList[4].fromColor), ClassRgb(TCmyk{0, 0, 0, 0}));
+    EXPECT_EQ(DemClassifyVegetationHeight::ClassRgb(r.ClassList[3].toColor), DemClassifyVegetationHeight::ClassRgb(TCmyk{255, 0, 255, 75}));
+    EXPECT_EQ(DemClassifyVegetationHeight::ClassRgb(r.ClassList[4].fromColor), DemClassifyVegetationHeight::ClassRgb(TCmyk{0, 0, 0, 0}));
     // Removing the first leaves the new first with its own lower bound; a
     // later one takes its predecessor's upper bound.
     ASSERT_TRUE(r.RemoveClass(0));
@@ -93,7 +92,7 @@ TEST(DemVegetationClasses, SplitRemoveAndBoundEdits)
     EXPECT_FALSE(r.SplitClass(9));
     EXPECT_FALSE(r.RemoveClass(-1));
     EXPECT_FALSE(r.ClassToHeightChange(0, -3));
-    EXPECT_EQ(ClassListLine(r.ClassList[1]), QLocale().toString(1.23, 'f', 2) + QStringLiteral(" - ") +
+    EXPECT_EQ(DemClassifyVegetationHeight::ClassListLine(r.ClassList[1]), QLocale().toString(1.23, 'f', 2) + QStringLiteral(" - ") +
                                                   QLocale().toString(2.5, 'f', 2) + QStringLiteral(" m"));
 }
 
@@ -120,7 +119,7 @@ protected:
     {
         SetCurrentKmd(nullptr);
         ReleaseMap(Kmd);
-        LastClassFile() = SavedLast;
+        DemClassifyVegetationHeight::LastClassFile() = SavedLast;
         ZelkTest::ResetBoxes();
     }
     QString Write(const char* name, const QByteArray& text)
@@ -133,7 +132,7 @@ protected:
     ZelkTest::TTempFolder Folder;
     TKmd* Kmd = nullptr;
     TDemClassifyVegetationHeightRecord Record;
-    QString SavedLast = LastClassFile();
+    QString SavedLast = DemClassifyVegetationHeight::LastClassFile();
 };
 
 TEST_F(DemVegetationOnMap, ClassFilesAreReadByTheirSeparators)
@@ -162,7 +161,7 @@ TEST_F(DemVegetationOnMap, ClassFilesAreReadByTheirSeparators)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Record.ClassList = DefaultClasses();
+        Record.ClassList = DemClassifyVegetationHeight::DefaultClasses();
         ASSERT_TRUE(Record.LoadVegetationHeightClasses(Write("classes.txt", c.text)));
         ASSERT_EQ(Record.ClassList.size(), c.classes.size());
         for (size_t i = 0; i < c.classes.size(); ++i) {
@@ -173,7 +172,7 @@ TEST_F(DemVegetationOnMap, ClassFilesAreReadByTheirSeparators)
     }
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
     // Written and read again: the same classes.
-    Record.ClassList = DefaultClasses();
+    Record.ClassList = DemClassifyVegetationHeight::DefaultClasses();
     // A last class from the grid's maximum up keeps its own upper bound.
     Record.ClassList.back().fromHeight100 = 3000;
     Record.ClassList.back().toHeight100 = 4000;
@@ -187,9 +186,9 @@ TEST_F(DemVegetationOnMap, ClassFilesAreReadByTheirSeparators)
     ASSERT_TRUE(again.LoadVegetationHeightClasses(saved));
     ASSERT_EQ(again.ClassList.size(), 4u);
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(ClassFileLine(again.ClassList[i]), ClassFileLine(Record.ClassList[i]));
+        EXPECT_EQ(DemClassifyVegetationHeight::ClassFileLine(again.ClassList[i]), DemClassifyVegetationHeight::ClassFileLine(Record.ClassList[i]));
     // Defaults: flag 0 takes the last class file, flag 1 the built-in classes.
-    LastClassFile() = saved;
+    DemClassifyVegetationHeight::LastClassFile() = saved;
     again.ClassList.clear();
     again.ResetClassesToDefault(0);
     EXPECT_EQ(again.ClassList.back().toHeight100, 4000u);
@@ -207,7 +206,7 @@ TEST_F(DemVegetationOnMap, SettingsAndClassListGoThroughTheDocument)
     Record.IsGrayScale = true;
     Record.GrayScaleClassificationType = gscQuadraticPositive;
     Record.LoadAsBackgroundMap = false;
-    Record.ClassList = DefaultClasses();
+    Record.ClassList = DemClassifyVegetationHeight::DefaultClasses();
     Record.SaveDataToParameterStrings();
     EXPECT_EQ(Kmd->Dem->ClassifyVegetationPs, QStringLiteral("\tm0\tg2\tl0"));
     ASSERT_EQ(Kmd->Dem->VegetationClassList.Count(), 4);
@@ -226,13 +225,13 @@ TEST_F(DemVegetationOnMap, SettingsAndClassListGoThroughTheDocument)
     EXPECT_EQ(again.GrayScaleClassificationType, gscQuadraticPositive);
     EXPECT_FALSE(again.LoadAsBackgroundMap);
     ASSERT_EQ(again.ClassList.size(), 4u);
-    EXPECT_EQ(ClassFileLine(again.ClassList[2]), ClassFileLine(DefaultClasses()[2]));
+    EXPECT_EQ(DemClassifyVegetationHeight::ClassFileLine(again.ClassList[2]), DemClassifyVegetationHeight::ClassFileLine(DemClassifyVegetationHeight::DefaultClasses()[2]));
     EXPECT_TRUE(again.ClassList[0].Name.isEmpty());
     // A decreasing list is not taken.
     Kmd->Dem->VegetationClassList.Exchange(0, 3);
     TDemClassifyVegetationHeightRecord kept;
     kept.Dem = Kmd->Dem.get();
-    kept.ClassList = {DefaultClasses()[1]};
+    kept.ClassList = {DemClassifyVegetationHeight::DefaultClasses()[1]};
     kept.LoadDataFromParameterStrings();
     ASSERT_EQ(kept.ClassList.size(), 1u);
     EXPECT_EQ(kept.ClassList[0].fromHeight100, 10u);
@@ -261,7 +260,7 @@ QByteArray VegGreyBytes(const QString& file)
 
 TEST_F(DemVegetationOnMap, TheRasterIsClassifiedWithoutAWindow)
 {
-    Record.ClassList = DefaultClasses();
+    Record.ClassList = DemClassifyVegetationHeight::DefaultClasses();
     Record.LoadAsBackgroundMap = true;
     ASSERT_TRUE(Record.Command());
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
@@ -274,7 +273,7 @@ TEST_F(DemVegetationOnMap, TheRasterIsClassifiedWithoutAWindow)
     QByteArray b = VegRgbBytes(Record.Filename);
     ASSERT_EQ(b.size(), 8 * 3);
     for (int i = 0; i < 8; ++i) {
-        const int32_t rgb = ClassifiedRgb(Record.ClassList, heights[i]);
+        const int32_t rgb = DemClassifyVegetationHeight::ClassifiedRgb(Record.ClassList, heights[i]);
         EXPECT_EQ(uint8_t(b[i * 3]), VegChannel(rgb, 0)) << i;
         EXPECT_EQ(uint8_t(b[i * 3 + 1]), VegChannel(rgb, 8)) << i;
         EXPECT_EQ(uint8_t(b[i * 3 + 2]), VegChannel(rgb, 16)) << i;
@@ -287,7 +286,7 @@ TEST_F(DemVegetationOnMap, TheRasterIsClassifiedWithoutAWindow)
     b = VegGreyBytes(Record.Filename);
     ASSERT_EQ(b.size(), 8);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(uint8_t(b[i]), ClassifiedGrey(gscQuadraticNegative, heights[i], 3000)) << i;
+        EXPECT_EQ(uint8_t(b[i]), DemClassifyVegetationHeight::ClassifiedGrey(gscQuadraticNegative, heights[i], 3000)) << i;
 }
 
 }  // namespace
