@@ -297,12 +297,13 @@ bool TDemClassifyVegetationHeightRecord::LoadVegetationHeightClasses(const QStri
     if (!CurrentKmd)
         return false;
     try {
-        ClassList.clear();
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            // The classes stay as they were: nothing is lost for a file that cannot be read.
             ErrorMessage(FillSemicolonPlaceholders(s_FileNotFound, fileName, QString()), QString(), 0);
             return true;
         }
+        ClassList.clear();
         QTextStream in(&file);
         QChar lastSeparator;
         while (!in.atEnd()) {

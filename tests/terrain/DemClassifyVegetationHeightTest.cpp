@@ -195,6 +195,10 @@ TEST_F(DemVegetationOnMap, ClassFilesAreReadByTheirSeparators)
     again.ResetClassesToDefault(1);
     EXPECT_EQ(again.ClassList.back().toHeight100, 3000u);
     EXPECT_EQ(again.ClassList[0].Name, QStringLiteral("Ground"));
+    // A file that cannot be read is told and the classes stay.
+    ASSERT_TRUE(again.LoadVegetationHeightClasses(Folder.File(QStringLiteral("missing.txt"))));
+    EXPECT_EQ(again.ClassList.size(), 4u);
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
 }
 
 TEST_F(DemVegetationOnMap, SettingsAndClassListGoThroughTheDocument)

@@ -13,6 +13,7 @@
 
 #include "foundation/Help.h"
 #include "languages/Strings.h"
+#include "shell/ShellWindow.h"
 
 namespace {
 QPointer<TDemImagePreviewDlg> ThePreviewDlg;
@@ -25,6 +26,8 @@ TDemImagePreviewDlg::TDemImagePreviewDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(s_Preview);
     setModal(false);
     setWindowFlag(Qt::Window);
+    // An open preview never keeps the program running after its main window.
+    setAttribute(Qt::WA_QuitOnClose, false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     ScrollBox1 = new QScrollArea(this);
@@ -89,7 +92,7 @@ bool TDemImagePreviewDlg::eventFilter(QObject* watched, QEvent* event)
 TDemImagePreviewDlg& DemImagePreviewDlg()
 {
     if (!ThePreviewDlg)
-        ThePreviewDlg = new TDemImagePreviewDlg(nullptr);
+        ThePreviewDlg = new TDemImagePreviewDlg(ShellWindow());
     return *ThePreviewDlg;
 }
 
