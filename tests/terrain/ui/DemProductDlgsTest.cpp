@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QLabel>
+#include <QImage>
+#include <QTest>
 
 #include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -127,6 +129,35 @@ TEST_F(DemProductDialogs, HillShadingPreviewIsModelessAndOkWritesTheImage)
                           {-1, 300, 200, false}};
     for (const Case& c : cases)
         EXPECT_EQ(TDemImagePreviewDlg::PanAllowed(c.edge, c.client, c.image), c.allowed) << c.edge << " " << c.image;
+}
+
+// Dragging moves the image with the mouse but never uncovers the box's background.
+TEST_F(DemProductDialogs, ThePreviewIsDraggedOnlyWhileItCoversItsBox)
+{
+    TDemImagePreviewDlg& preview = DemImagePreviewDlg();
+    QImage big(2000, 1500, QImage::Format_Grayscale8);
+    big.fill(128);
+    preview.Command(big);
+    preview.resize(400, 300);
+    QLabel* image = preview.previewImage;
+    const QSize client = preview.ScrollBox1->viewport()->size();
+    QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 150), image->mapToGlobal(QPointF(200, 150)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(image, &move);
+    EXPECT_EQ(image->pos(), QPoint(-100, -50));
+    // Far to the left and up: the right and bottom edges would come inside; the image stays.
+    QMouseEvent far(QEvent::MouseMove, QPointF(-5000, -5000), image->mapToGlobal(QPointF(-5000, -5000)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(image, &far);
+    EXPECT_EQ(image->pos(), QPoint(-100, -50));
+    EXPECT_LE(image->x() + image->width(), 2000);
+    EXPECT_GE(image->x() + image->width(), client.width());
+    // Without the button nothing moves.
+    QMouseEvent loose(QEvent::MouseMove, QPointF(250, 180), image->mapToGlobal(QPointF(250, 180)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(image, &loose);
+    EXPECT_EQ(image->pos(), QPoint(-100, -50));
 }
 
 TEST_F(DemProductDialogs, VegetationClassesAreEditedAndTheDifferenceModelClassified)
