@@ -81,6 +81,8 @@ bool RunProduct(QProgressBar* bar, const std::function<bool(std::function<void(i
         }
     });
     QApplication::restoreOverrideCursor();
+    if (bar)
+        bar->setValue(ok ? 100 : 0);
     return ok;
 }
 
