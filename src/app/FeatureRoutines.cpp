@@ -9,6 +9,10 @@
 #include "symbols/ui/SymbolSetConversionDlg.h"
 #include "symbols/ui/UpdateSymbolSetDlg.h"
 #include "terrain/ui/DemCalculateDifferenceDlg.h"
+#include "terrain/ui/DemHillShadingDlg.h"
+#include "terrain/ui/DemHypsometricMapDlg.h"
+#include "terrain/ui/DemImagePreviewDlg.h"
+#include "terrain/ui/DemVegetationHeightDlg.h"
 #include "terrain/ui/DemUi.h"
 
 namespace {
@@ -38,6 +42,9 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
         {QStringLiteral("TDem.CommandClose"), DemUi::CommandClose},
         {QStringLiteral("TDemExportDlg.Command"), DemUi::ExportCommand},
         {QStringLiteral("TDemCalculateDifferenceDlg.Command"), [](const QVariantList&) { TDemCalculateDifferenceDlg::Command(); }},
+        {QStringLiteral("TDemHypsometricMapDlg.Command"), [](const QVariantList&) { TDemHypsometricMapDlg::Command(); }},
+        {QStringLiteral("TDemHillShadingDlg.Command"), [](const QVariantList&) { TDemHillShadingDlg::Command(); }},
+        {QStringLiteral("TDemVegetationHeightDlg.Command"), [](const QVariantList&) { TDemVegetationHeightDlg::Command(); }},
     };
 }
 
@@ -57,6 +64,7 @@ void InstallFeatureRoutines() {
 
 void UninstallFeatureRoutines() {
     DemUi::Uninstall();
+    DeleteDemImagePreviewDlg();
     for (const auto& [name, routine] : WindowRoutines())
         FeatureMenus::Routines().erase(name);
     FeatureMenus::ResizeSymbolBoxHook = nullptr;

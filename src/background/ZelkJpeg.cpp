@@ -450,7 +450,8 @@ TJpegWriter::~TJpegWriter() = default;
 
 int TJpegWriter::ClampQuality(int quality) { return std::clamp(quality, 0, 100); }
 
-bool TJpegWriter::JpegWriteBegin(QIODevice& stream, int32_t width, int32_t height, int quality, int32_t dpi) {
+bool TJpegWriter::JpegWriteBegin(QIODevice& stream, int32_t width, int32_t height, int quality, int32_t dpi,
+                                 bool gray) {
     s = std::make_unique<TState>();
     if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION || !stream.isWritable()) {
         s->Failed = true;
@@ -469,8 +470,8 @@ bool TJpegWriter::JpegWriteBegin(QIODevice& stream, int32_t width, int32_t heigh
         st.Info.dest = &st.Destination.Pub;
         st.Info.image_width = JDIMENSION(width);
         st.Info.image_height = JDIMENSION(height);
-        st.Info.input_components = 3;
-        st.Info.in_color_space = JCS_EXT_BGR;
+        st.Info.input_components = gray ? 1 : 3;
+        st.Info.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
         jpeg_set_defaults(&st.Info);
         st.Info.write_JFIF_header = TRUE;
         st.Info.density_unit = 1;
@@ -505,6 +506,54 @@ bool TJpegWriter::JpegWriteEnd() {
         ok = Guarded(st.Error, [&] { jpeg_finish_compress(&st.Info); });
     s.reset();
     return ok;
+}
+
+bool DecodeJpegToGray(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width,
+                      int32_t& height) {
+    width = height = 0;
+    pixels.clear();
+    if (!data || size == 0)
+        return false;
+    struct TGrayDecode {
+        jpeg_decompress_struct Info;
+        TErrorMgr Error;
+        bool Created = false;
+        ~TGrayDecode() {
+            if (Created)
+                jpeg_destroy_decompress(&Info);
+        }
+    } d;
+    std::memset(&d.Info, 0, sizeof d.Info);
+    InitError(d.Error);
+    d.Info.err = &d.Error.Pub;
+    // Sized before the library starts, so the jump skips no allocation.
+    const bool headerRead = Guarded(d.Error, [&] {
+        jpeg_create_decompress(&d.Info);
+        d.Created = true;
+        jpeg_mem_src(&d.Info, data, static_cast<unsigned long>(size));
+        jpeg_read_header(&d.Info, TRUE);
+        d.Info.out_color_space = JCS_GRAYSCALE;
+    });
+    if (!headerRead || d.Info.image_width == 0 || d.Info.image_height == 0)
+        return false;
+    pixels.resize(size_t(d.Info.image_width) * d.Info.image_height);
+    uint8_t* out = pixels.data();
+    const size_t stride = d.Info.image_width;
+    const bool ok = Guarded(d.Error, [&] {
+        jpeg_start_decompress(&d.Info);
+        while (d.Info.output_scanline < d.Info.output_height) {
+            JSAMPROW row = out + size_t(d.Info.output_scanline) * stride;
+            jpeg_read_scanlines(&d.Info, &row, 1);
+        }
+        jpeg_finish_decompress(&d.Info);
+    });
+    if (!ok || d.Info.output_components != 1) {
+        pixels.clear();
+        return false;
+    }
+    width = int32_t(d.Info.image_width);
+    height = int32_t(d.Info.image_height);
+    return true;
 }
 
 }

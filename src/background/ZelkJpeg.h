@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <QString>
 
 class QIODevice;
@@ -45,8 +46,10 @@ public:
     TJpegWriter(const TJpegWriter&) = delete;
     TJpegWriter& operator=(const TJpegWriter&) = delete;
 
-    // A JFIF header in dots per inch; quality is clamped to 0..100.
-    bool JpegWriteBegin(QIODevice& stream, int32_t width, int32_t height, int quality, int32_t dpi);
+    // A JFIF header in dots per inch; quality is clamped to 0..100. With
+    // gray the JPEG has one component and each row is width grey bytes.
+    bool JpegWriteBegin(QIODevice& stream, int32_t width, int32_t height, int quality, int32_t dpi,
+                        bool gray = false);
     bool JpegWriteRow(const uint8_t* bgr);
     bool JpegWriteEnd();
 
@@ -56,5 +59,10 @@ private:
     struct TState;
     std::unique_ptr<TState> s;
 };
+
+// Decodes a JPEG held in memory into width × height grey bytes, rows top
+// first (a colour JPEG is turned grey by the library). False on any fault.
+bool DecodeJpegToGray(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int32_t& width,
+                      int32_t& height);
 
 }

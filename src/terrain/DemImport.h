@@ -12,6 +12,9 @@
 
 #include "document/MatrixPolyRect.h"
 #include "terrain/DemCalculateSlope.h"
+#include "terrain/DemClassifyVegetationHeight.h"
+#include "terrain/DemCreateHillshading.h"
+#include "terrain/DemCreateHypsometricMap.h"
 
 class TDem;
 struct TDemHeader;
@@ -148,7 +151,10 @@ public:
     bool IsClassifyVegetationHeight = false;
     bool IsExtractFeatures = false;
     std::unique_ptr<TDemCreateKmdDem> CreateKmdDem;
+    TDemCreateHypsometricMapRecord CreateHypsometricMap;
+    TDemCreateHillShadingRecord CreateHillshading;
     TDemCreateSlopeGradientRecord CreateSlopeGradient;
+    TDemClassifyVegetationHeightRecord ClassifyVegetationHeight;
 };
 
 // A fault of an input file, shown as an error of the file, not of the program.

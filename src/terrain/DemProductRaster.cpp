@@ -1,0 +1,35 @@
+#include "terrain/DemProductRaster.h"
+
+#include <exception>
+
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
+#include "document/Kmd.h"
+#include "foundation/Messages.h"
+
+namespace DemProductRaster {
+
+void ReleaseBackgroundMapOf(const QString& fileName)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || !kmd->Bm)
+        return;
+    int index = -1;
+    if (BackgroundMapOptions::IsFileInBackgroundMapList(*kmd, fileName, index) &&
+        kmd->Bm->BackgroundMapList.InRange(index))
+        BackgroundMapOptions::UnloadBackgroundMap(*kmd, kmd->Bm->BackgroundMapList.Strings(index));
+}
+
+bool ShowAsBackgroundMap(const QString& fileName, const QString& where)
+{
+    if (!CurrentKmd)
+        return false;
+    try {
+        return BackgroundMapOptions::NewBackgroundMap(fileName, true);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, ExceptionText(e));
+        return false;
+    }
+}
+
+}

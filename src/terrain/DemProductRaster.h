@@ -1,0 +1,18 @@
+// DemProductRaster.h — what the elevation products share when they put a
+// raster under the drawing: letting go of the file's loaded background map
+// before it is replaced, and showing the new file.
+#pragma once
+#include <QString>
+
+class TKmd;
+
+namespace DemProductRaster {
+
+// The current document's background map of fileName is unloaded (it stays
+// listed), so that the file can be written anew.
+void ReleaseBackgroundMapOf(const QString& fileName);
+// Adds or moves fileName to the top of the current document's background
+// maps, visible; failures are reported under where.
+bool ShowAsBackgroundMap(const QString& fileName, const QString& where);
+
+}
