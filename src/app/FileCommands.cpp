@@ -133,6 +133,7 @@ void Install(QMainWindow* mainWindow, QMdiArea* area)
     w.Progress = [](int counter, int position) { Progress(counter, position); };
     w.CloseProgress = [] { CloseProgress(); };
     w.TestAbort = [] { Work::TestAbort(); };
+    w.ForgetAbort = [] { Work::ResetUserAbort(); };
     w.ShowHint = [](const QString& text) { ShowHintOnStatusBar(text); };
     w.ClearHint = [] { ClearHintOnStatusBar(); };
 

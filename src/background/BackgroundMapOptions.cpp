@@ -940,6 +940,8 @@ THooks& Hooks() {
     return hooks;
 }
 
+TLoadProgressGuard::TLoadProgressGuard() { LongWork::ForgetAbort(); }
+
 TLoadProgressGuard::~TLoadProgressGuard() {
     if (Shown)
         LongWork::CloseProgress();
@@ -964,6 +966,8 @@ bool StopLoadingAtEscape() {
         DoAbortLoadingAllBackgroundMaps = true;
         return true;
     default:
+        // Read on: the Escape answered is forgotten, or every block would ask again.
+        LongWork::ForgetAbort();
         UserAbort = false;
         return false;
     }

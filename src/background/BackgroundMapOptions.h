@@ -137,7 +137,9 @@ struct THooks {
 THooks& Hooks();
 
 // For the raster readers: closes the load's progress however the load ends.
+// Also forgets an Escape seen before the load (one that closed a dialog).
 struct TLoadProgressGuard {
+    TLoadProgressGuard();
     bool Shown = false;
     ~TLoadProgressGuard();
 };

@@ -13,6 +13,8 @@ struct THooks {
     std::function<void()> CloseProgress;
     // Looks for Escape among the input that has arrived and raises UserAbort.
     std::function<void()> TestAbort;
+    // Forgets the Escape and clicks seen so far and lowers UserAbort.
+    std::function<void()> ForgetAbort;
     // The status bar's hint text while the work runs.
     std::function<void(const QString& text)> ShowHint;
     std::function<void()> ClearHint;
@@ -48,6 +50,11 @@ inline void TestAbort()
 {
     if (Hooks().TestAbort)
         Hooks().TestAbort();
+}
+inline void ForgetAbort()
+{
+    if (Hooks().ForgetAbort)
+        Hooks().ForgetAbort();
 }
 
 }

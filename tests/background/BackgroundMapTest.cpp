@@ -5,6 +5,9 @@
 
 #include "BackgroundMapFixture.h"
 #include "document/Act.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
+#include "platform/PlatformMessages.h"
 #include "document/Undo.h"
 
 using namespace BgTest;
@@ -456,4 +459,30 @@ TEST_F(BackgroundMaps, OpenCommandRefusesTheMapItselfAndAddsTheOthers) {
     EXPECT_FALSE(IsFirstBackgroundMap);
 }
 
+}
+
+// Escape while a raster loads asks once; "read on" forgets that Escape, and a
+// load forgets one seen before it started.
+TEST(BackgroundMapLoadEscape, ReadOnForgetsTheEscapeAnswered) {
+    bool escapeSeen = false;
+    const LongWork::THooks saved = LongWork::Hooks();
+    const bool savedAbort = UserAbort;
+    LongWork::Hooks().TestAbort = [&] { UserAbort = UserAbort || escapeSeen; };
+    LongWork::Hooks().ForgetAbort = [&] {
+        escapeSeen = false;
+        UserAbort = false;
+    };
+    ZelkTest::ResetBoxes();
+    escapeSeen = true;
+    ZelkTest::QueueAnswers({Platform::IDNO});
+    EXPECT_FALSE(BackgroundMapOptions::StopLoadingAtEscape());
+    EXPECT_FALSE(BackgroundMapOptions::StopLoadingAtEscape());
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    escapeSeen = true;
+    { BackgroundMapOptions::TLoadProgressGuard load; }
+    EXPECT_FALSE(BackgroundMapOptions::StopLoadingAtEscape());
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    LongWork::Hooks() = saved;
+    UserAbort = savedAbort;
+    ZelkTest::ResetBoxes();
 }
