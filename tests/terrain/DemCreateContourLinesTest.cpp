@@ -1,0 +1,284 @@
+// Contour lines: the settings record and its stored forms, the value list,
+// the tracing of cones, pits, saddles, plateaus, gaps and tiles, and the
+// steps that finish the lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <QDomDocument>
+
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "document/WorkState.h"
+#include "document/ZelkObject.h"
+#include "geometry/AreaCalc.h"
+#include "support/TestSupport.h"
+#include "terrain/Dem.h"
+#include "terrain/DemCreateContourLines.h"
+
+namespace {
+
+namespace CL = DemCreateContourLines;
+
+// A georeferenced map (1:1,000, so map positions keep centimetres; the
+// north-west corner of every grid at 1000 m east, 2000 m north).
+class ContourLines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        const QString name = Folder.File(QStringLiteral("contours.kmd"));
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
+        SetCurrentKmd(Kmd);
+        TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+        cs.IsRealWorldCord = true;
+        cs.MapScale = 1000;
+        cs.RealWorldOfsX = 1000;
+        cs.RealWorldOfsY = 1000;
+        Record.Init();
+        Record.EquidistanceLevel1 = 100;
+        Record.SymbolNumberLevel1 = 101000;
+    }
+    void TearDown() override
+    {
+        Record.Final();
+        UserAbort = false;
+        ObjectIteration::DeselectAllObjects();
+        SetCurrentKmd(nullptr);
+        ReleaseMap(Kmd);
+        ZelkTest::ResetBoxes();
+    }
+    // rows × cols nodes of 1 m; height(r, c) in cm.
+    void Grid(int32_t rows, int32_t cols, const std::function<uint32_t(int32_t r, int32_t c)>& height)
+    {
+        std::vector<uint32_t> h;
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t c = 0; c < cols; ++c)
+                h.push_back(height(r, c));
+        ASSERT_TRUE(Record.Dem->SetGrid(100000, 200000, 100, cols, rows, h));
+        Record.Dem->SetMinMaxHeight();
+    }
+    void Trace(uint32_t min, uint32_t max)
+    {
+        Record.MinimumContourValue = min;
+        Record.MaximumContourValue = max;
+        ASSERT_TRUE(CL::CreateContourLines(Record));
+    }
+    struct TLine {
+        uint32_t Index = 0;
+        TZelkObject Object;
+        // Real-world vertices.
+        std::vector<TFPoint> Rw;
+        bool Closed() const
+        {
+            return Object.nItem >= 3 && Object.Poly[0].x == Object.Poly[Object.nItem - 1].x &&
+                   Object.Poly[0].y == Object.Poly[Object.nItem - 1].y;
+        }
+        bool Ccw() const { return AreaCalc::IsRingCcw(Object.Poly, int32_t(Object.nItem), 0); }
+    };
+    std::vector<TLine> Lines()
+    {
+        std::vector<TLine> lines;
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l) {
+            const TObjectIndex* e = Kmd->Entry(l);
+            if (!e || !e->IsLive())
+                continue;
+            TLine line;
+            line.Index = l;
+            EXPECT_TRUE(Kmd->GetObject(l, line.Object, false));
+            for (uint32_t i = 0; i < line.Object.nItem; ++i)
+                line.Rw.push_back(Zelk2RealWorld(*Kmd->ScaleCs, line.Object.Poly[i]));
+            lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+    ZelkTest::TTempFolder Folder;
+    TKmd* Kmd = nullptr;
+    TDemCreateContourLinesRecord Record;
+};
+
+// A cone of 41 × 41 nodes, 100 m at the centre node, falling 1 m per metre
+// (heights kept off the whole metres), or a pit mirrored from it.
+uint32_t ConeHeight(int32_t r, int32_t c, bool pit)
+{
+    const double d = std::hypot(r - 20.0, c - 20.0);
+    const double fall = std::min(d, 19.5) * 100.0 + 37;
+    return uint32_t(std::lround(pit ? 8000 + fall : 10000 - fall));
+}
+
+TEST(ContourValueList, IntervalsLimitsAndFractions)
+{
+    struct Case {
+        uint32_t step;
+        double original;
+        uint32_t min, max;
+        int32_t heightMax;
+        std::vector<uint32_t> values;
+    };
+    const Case cases[] = {
+        // 12.5 cm alternates its steps; one value past the limit ends the list.
+        {12, 12.5, 1000, 1050, 100000, {1000, 1012, 1025, 1038, 1050, 1062}},
+        // A first value not on the interval moves up onto it.
+        {500, 0, 10100, 11000, 100000, {10500, 11000, 11500}},
+        // The grid's highest height is a limit too.
+        {100, 0, 100, 100000, 350, {100, 200, 300, 400}},
+        // An original interval more than 1 cm from the level-1 one is ignored.
+        {100, 102.5, 0, 300, 100000, {0, 100, 200, 300, 400}},
+        // Without an interval only the first value.
+        {0, 0, 700, 900, 100000, {700}},
+    };
+    for (const Case& c : cases) {
+        TDemCreateContourLinesRecord r;
+        r.EquidistanceLevel1 = c.step;
+        r.EquidistanceOriginal = c.original;
+        r.MinimumContourValue = c.min;
+        r.MaximumContourValue = c.max;
+        EXPECT_EQ(CL::BuildContourValueList(r, c.heightMax), c.values) << c.step << " " << c.original;
+    }
+}
+
+TEST(ContourSymbols, LevelsByInterval)
+{
+    TDemCreateContourLinesRecord r;
+    r.EquidistanceLevel1 = 100;
+    r.EquidistanceLevel2 = 500;
+    r.EquidistanceLevel3 = 2500;
+    r.SymbolNumberLevel1 = 1;
+    r.SymbolNumberLevel2 = 2;
+    r.SymbolNumberLevel3 = 3;
+    const std::pair<uint32_t, int32_t> cases[] = {{500, 2}, {1000, 2}, {1500, 2}, {2000, 2}, {2500, 3},
+                                                  {5000, 3}, {100, 1}, {2400, 1}};
+    for (const auto& [level, symbol] : cases)
+        EXPECT_EQ(CL::AssignContourSymbol(r, level), symbol) << level;
+    r.SymbolNumberLevel3 = 0;   // no level 3: its multiples are level 2
+    EXPECT_EQ(CL::AssignContourSymbol(r, 2500), 2);
+}
+
+TEST_F(ContourLines, ConeGivesNestedCounterClockwiseRings)
+{
+    Grid(41, 41, [](int32_t r, int32_t c) { return ConeHeight(r, c, false); });
+    Trace(8000, 10000);
+    const std::vector<TLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 19u);   // 81 m .. 99 m; the foot is at 80.13 m
+    double lastRadius = 1e9;
+    for (const TLine& line : lines) {
+        EXPECT_TRUE(line.Closed()) << line.Object.GetHeightCentiMeter();
+        EXPECT_TRUE(line.Ccw()) << line.Object.GetHeightCentiMeter();
+        EXPECT_TRUE(CL::IsHillContour(line.Object));
+        EXPECT_FALSE(CL::IsDepressionContour(line.Object));
+        EXPECT_EQ(line.Object.Sym, 101000);
+        // The rings nest: each lies inside the one of the level below it.
+        double radius = 0;
+        for (const TFPoint& p : line.Rw)
+            radius = std::max(radius, std::hypot(p.x - 1020, p.y - 1980));
+        EXPECT_LT(radius, lastRadius) << line.Object.GetHeightCentiMeter();
+        lastRadius = radius;
+        // Every vertex lies where the cone has the line's height (the
+        // straight interpolation along an edge cuts the cone's curve).
+        for (const TFPoint& p : line.Rw) {
+            const double d = std::hypot(p.x - 1020, p.y - 1980);
+            if (d > 5) {
+                EXPECT_NEAR(10000 - 37 - d * 100, line.Object.GetHeightCentiMeter(), 10.0) << line.Object.GetHeightCentiMeter();
+            }
+        }
+    }
+}
+
+TEST_F(ContourLines, PitGivesClockwiseRings)
+{
+    Grid(41, 41, [](int32_t r, int32_t c) { return ConeHeight(r, c, true); });
+    Trace(8000, 10000);
+    const std::vector<TLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 19u);
+    for (const TLine& line : lines) {
+        EXPECT_TRUE(line.Closed());
+        EXPECT_FALSE(line.Ccw());
+        EXPECT_TRUE(CL::IsDepressionContour(line.Object));
+        EXPECT_FALSE(CL::IsHillContour(line.Object));
+    }
+}
+
+TEST_F(ContourLines, PlateauAtALevelIsPassedOutside)
+{
+    // A square plateau of nodes at exactly 100 m on ground at 99.5 m.
+    Grid(12, 12, [](int32_t r, int32_t c) { return r >= 4 && r <= 7 && c >= 4 && c <= 7 ? 10000u : 9950u; });
+    Trace(9900, 10100);
+    const std::vector<TLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const TLine& line = lines[0];
+    EXPECT_EQ(line.Object.GetHeightCentiMeter(), 10000);
+    EXPECT_TRUE(line.Closed());
+    EXPECT_TRUE(line.Ccw());
+    // Plateau nodes lie at 1004..1007 m east, 1993..1996 m north; every
+    // vertex keeps at least 1 cm off them, outside.
+    for (const TFPoint& p : line.Rw) {
+        const bool inside = p.x > 1004 - 0.0099 && p.x < 1007 + 0.0099 && p.y > 1993 - 0.0099 && p.y < 1996 + 0.0099;
+        EXPECT_FALSE(inside) << p.x << " " << p.y;
+    }
+}
+
+TEST_F(ContourLines, SaddleCentreAtTheLevelCountsAsAbove)
+{
+    // h = 100 m + x y / 4 (x, y in metres from the grid centre, north up):
+    // the centre cell has the level at its centre, high ground north-east
+    // and south-west.
+    Grid(4, 4, [](int32_t r, int32_t c) {
+        const double x = c - 1.5, y = 1.5 - r;
+        return uint32_t(std::lround(10000 + 100 * x * y));
+    });
+    Trace(10000, 10000);
+    const std::vector<TLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    // The centre counts as above: the two high quadrants join and each line
+    // cuts off a low one (north-west or south-east).
+    for (const TLine& line : lines) {
+        EXPECT_FALSE(line.Closed());
+        const bool northWest = line.Rw.front().x <= 1001.5 && line.Rw.front().y >= 1998.5;
+        for (const TFPoint& p : line.Rw) {
+            if (northWest)
+                EXPECT_TRUE(p.x <= 1001.5 + 1e-6 && p.y >= 1998.5 - 1e-6) << p.x << " " << p.y;
+            else
+                EXPECT_TRUE(p.x >= 1001.5 - 1e-6 && p.y <= 1998.5 + 1e-6) << p.x << " " << p.y;
+        }
+    }
+}
+
+TEST_F(ContourLines, TilesShareTheirBorderRowsAndColumns)
+{
+    // 52 rows × 101 columns: 2 × 2 tiles (the last column alone is no tile).
+    // A plane rising eastwards, 2.5 m levels: 102.5 m .. 110 m cut the rows
+    // at 24.5, 49.5, 74.5 and 99.5 columns.
+    Grid(52, 101, [](int32_t, int32_t c) { return uint32_t(10005 + 10 * c); });
+    Record.EquidistanceLevel1 = 250;
+    Trace(10250, 11000);
+    const std::vector<TLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 8u);   // four levels in two tile rows
+    for (const TLine& line : lines) {
+        EXPECT_FALSE(line.Closed());
+        const double north = std::max(line.Rw.front().y, line.Rw.back().y);
+        const double south = std::min(line.Rw.front().y, line.Rw.back().y);
+        // Pieces end on the shared row 50 (1950 m north) or the grid's borders.
+        EXPECT_TRUE((north == 2000 && south == 1950) || (north == 1950 && south == 1949)) << north << " " << south;
+        // Higher ground (east) on the left: the lines run south.
+        EXPECT_GT(line.Rw.front().y, line.Rw.back().y);
+    }
+}
+
+TEST_F(ContourLines, GridsWithoutTilesOrIntervalTraceNothing)
+{
+    Grid(1, 30, [](int32_t, int32_t c) { return uint32_t(10000 + 100 * c); });
+    Trace(10000, 20000);
+    EXPECT_TRUE(Lines().empty());
+    Grid(30, 30, [](int32_t, int32_t c) { return uint32_t(10000 + 100 * c); });
+    Record.EquidistanceLevel1 = 0;
+    Trace(10000, 20000);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+}
