@@ -282,3 +282,145 @@ TEST_F(ContourLines, GridsWithoutTilesOrIntervalTraceNothing)
 }
 
 }
+
+namespace {
+
+TEST_F(ContourLines, MissingHeightsCutTheRingBesideTheGap)
+{
+    // The cone without the node 10 m east of its top: the 89 m and 90 m
+    // rings (10.63 m and 9.63 m out) cross the cells around that node and
+    // end on both sides of it; the 91 m ring passes inside them.
+    Grid(41, 41, [](int32_t r, int32_t c) { return r == 20 && c == 30 ? 0u : ConeHeight(r, c, false); });
+    Trace(8900, 9100);
+    const std::vector<TLine> lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const TLine& line : lines) {
+        const std::vector<TFPoint>& p = line.Rw;
+        if (line.Object.GetHeightCentiMeter() == 9100) {
+            EXPECT_TRUE(line.Closed());
+            continue;
+        }
+        EXPECT_FALSE(line.Closed());
+        EXPECT_GT(p.size(), 40u);
+        // Both ends next to the gap, within two cells of each other.
+        EXPECT_LE(std::hypot(p.front().x - p.back().x, p.front().y - p.back().y), 2.0 + 1e-6);
+        for (const TFPoint& end : {p.front(), p.back()})
+            EXPECT_LE(std::hypot(end.x - 1030, end.y - 1980), 1.5) << end.x << " " << end.y;
+    }
+}
+
+}
+
+#include <map>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "document/Merge.h"
+#include "terrain/DemExport.h"
+#include "terrain/DemMergeContourLines.h"
+
+namespace {
+
+double ContourPolylineLength(const std::vector<TFPoint>& p)
+{
+    double length = 0;
+    for (size_t i = 1; i < p.size(); ++i)
+        length += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+    return length;
+}
+
+// gdal_contour, where installed, traces our ASCII-grid export of a rolling
+// surface across 2 × 3 tiles; the crossing points, the rings per level and
+// the total length must agree.
+TEST_F(ContourLines, AgreesWithGdalContour)
+{
+    const QString gdal = QStandardPaths::findExecutable(QStringLiteral("gdal_contour"));
+    if (gdal.isEmpty())
+        GTEST_SKIP() << "gdal_contour is not installed";
+    Kmd->ScaleCs->MapScale = 500;   // map positions to half a centimetre
+    // Heights kept at least 2 cm off the whole metres, so no node is raised.
+    Grid(120, 130, [](int32_t r, int32_t c) {
+        const double h = 10000 + 300 * std::sin(c / 11.0) * std::cos(r / 13.0) + 4 * c + 2 * r +
+                         250 * std::exp(-(std::pow(r - 60, 2) + std::pow(c - 40, 2)) / 60.0);
+        int64_t v = std::lround(h);
+        const int64_t m = v % 100;
+        if (m >= 98 || m <= 1)
+            v += m >= 98 ? -(m - 97) : 2 - m;
+        return uint32_t(v);
+    });
+    const QString asc = Folder.File(QStringLiteral("surface.asc"));
+    const QString json = Folder.File(QStringLiteral("surface.geojson"));
+    ASSERT_EQ(DemExport::ExportEsriAsciiGrid(*Record.Dem, asc), DemExport::TResult::Created);
+    QProcess gdalRun;
+    gdalRun.start(gdal, {QStringLiteral("-q"), QStringLiteral("-i"), QStringLiteral("1"), QStringLiteral("-a"),
+                         QStringLiteral("elev"), QStringLiteral("-f"), QStringLiteral("GeoJSON"), asc, json});
+    ASSERT_TRUE(gdalRun.waitForFinished(60000));
+    ASSERT_EQ(gdalRun.exitCode(), 0) << gdalRun.readAllStandardError().toStdString();
+    QFile file(json);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray features = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("features")).toArray();
+    std::map<int32_t, int32_t> gdalRings, ourRings;
+    std::map<std::pair<int64_t, int64_t>, std::vector<TFPoint>> gdalVertices;   // by whole metre
+    double gdalLength = 0;
+    for (const QJsonValue& f : features) {
+        const int32_t level = int32_t(std::lround(f.toObject()[QStringLiteral("properties")].toObject()[QStringLiteral("elev")].toDouble() * 100));
+        const QJsonArray coords = f.toObject()[QStringLiteral("geometry")].toObject()[QStringLiteral("coordinates")].toArray();
+        std::vector<TFPoint> p;
+        for (const QJsonValue& c : coords) {
+            TFPoint q;
+            q.x = c.toArray()[0].toDouble();
+            q.y = c.toArray()[1].toDouble();
+            p.push_back(q);
+            gdalVertices[{int64_t(std::floor(q.x)), int64_t(std::floor(q.y))}].push_back(q);
+        }
+        // GDAL carries lines that reach the border on by half a pixel to
+        // the raster's edge; only the part between the nodes is compared.
+        std::vector<TFPoint> inside;
+        for (const TFPoint& q : p)
+            if (q.x >= 1000 && q.x <= 1129 && q.y >= 1881 && q.y <= 2000)
+                inside.push_back(q);
+        gdalLength += ContourPolylineLength(inside);
+        if (p.size() > 2 && p.front().x == p.back().x && p.front().y == p.back().y)
+            ++gdalRings[level];
+    }
+    ASSERT_GT(features.size(), 10);
+
+    Trace(9000, 12000);
+    TDemMergeContourLines merger;
+    merger.MinimalContour = 90;
+    merger.MaximalContour = 120;
+    merger.ContourInterval100 = 100;
+    merger.symbolNumberArray = {Record.SymbolNumberLevel1};
+    DemMergeContourLines::MergeContourLines(merger);
+    double ourLength = 0;
+    size_t far = 0, vertices = 0;
+    for (const TLine& line : Lines()) {
+        ourLength += ContourPolylineLength(line.Rw);
+        if (line.Closed())
+            ++ourRings[line.Object.GetHeightCentiMeter()];
+        for (const TFPoint& q : line.Rw) {
+            double best = 1e9;
+            for (int64_t dx = -1; dx <= 1; ++dx)
+                for (int64_t dy = -1; dy <= 1; ++dy) {
+                    const auto it = gdalVertices.find({int64_t(std::floor(q.x)) + dx, int64_t(std::floor(q.y)) + dy});
+                    if (it != gdalVertices.end())
+                        for (const TFPoint& g : it->second)
+                            best = std::min(best, std::hypot(g.x - q.x, g.y - q.y));
+                }
+            ++vertices;
+            if (best > 0.01)
+                ++far;
+        }
+    }
+    EXPECT_GT(vertices, 1000u);
+    EXPECT_EQ(far, 0u);
+    EXPECT_FALSE(ourRings.empty());
+    EXPECT_EQ(ourRings, gdalRings);
+    EXPECT_NEAR(ourLength, gdalLength, gdalLength * 0.001);
+}
+
+}
