@@ -424,3 +424,135 @@ TEST_F(ContourLines, AgreesWithGdalContour)
 }
 
 }
+
+#include <QDomDocument>
+#include <QDomElement>
+
+namespace {
+
+TEST(ContourSettings, InitDefaultsAndMapTypes)
+{
+    TDemCreateContourLinesRecord r;
+    r.EquidistanceLevel1 = 7;
+    r.Init();
+    ASSERT_NE(r.Dem, nullptr);
+    EXPECT_FALSE(r.Dem->Loaded);
+    EXPECT_TRUE(r.ConvertTpiContoursToBezier);
+    EXPECT_FALSE(r.CreateNotSmoothedContours);
+    EXPECT_EQ(r.EquidistanceLevel1, 0u);
+    r.Final();
+    EXPECT_EQ(r.Dem, nullptr);
+
+    struct Case {
+        int32_t mapType;
+        bool plain;
+        uint32_t l1, l2, tpi1, tpi2, tpi3;
+        int32_t tpiSym1, tpiSym2;
+        double tpiOriginal;
+    };
+    const Case cases[] = {
+        {22, false, 500, 0, 500, 2500, 0, 1421000, 1421001, 500.0},
+        {31, true, 50, 200, 0, 200, 1000, 103000, 101000, 50.0},
+        {12, true, 50, 200, 0, 200, 1000, 103000, 101000, 50.0},
+        {1, true, 100, 500, 250, 500, 2500, 103000, 101000, 250.0},
+    };
+    for (const Case& c : cases) {
+        TDemCreateContourLinesRecord d;
+        d.MaxContourLength = 77;
+        d.DefaultSettingNewMapWizard(c.mapType);
+        EXPECT_EQ(d.CreateNotSmoothedContours, c.plain) << c.mapType;
+        EXPECT_TRUE(d.CreateSmoothedContoursUsingTpi);
+        EXPECT_EQ(d.EquidistanceLevel1, c.l1) << c.mapType;
+        EXPECT_EQ(d.EquidistanceLevel2, c.l2) << c.mapType;
+        EXPECT_EQ(d.EquidistanceTpiLevel1, c.tpi1) << c.mapType;
+        EXPECT_EQ(d.EquidistanceTpiLevel2, c.tpi2) << c.mapType;
+        EXPECT_EQ(d.EquidistanceTpiLevel3, c.tpi3) << c.mapType;
+        EXPECT_EQ(d.SymbolNumberTpiLevel1, c.tpiSym1) << c.mapType;
+        EXPECT_EQ(d.SymbolNumberTpiLevel2, c.tpiSym2) << c.mapType;
+        EXPECT_EQ(d.EquidistanceTpiOriginal, c.tpiOriginal) << c.mapType;
+        EXPECT_EQ(d.SymbolNumberLevel3Depr, 10052001);
+        EXPECT_EQ(d.MaxContourLength, 77);   // not the chain's to set
+    }
+}
+
+TEST(ContourSettings, ParseXmlReadsFlagsAsFalseAndKeepsAbsentNumbers)
+{
+    QDomDocument xml;
+    ASSERT_TRUE(xml.setContent(QStringLiteral(
+        "<Dem.CreateContourLines><EquidistanceOriginal>12,5</EquidistanceOriginal>"
+        "<EquidistanceLevel2> 500 </EquidistanceLevel2><SymbolNumberLevel1>101000</SymbolNumberLevel1>"
+        "<UseDifferentSymbolsForDepressions>true</UseDifferentSymbolsForDepressions>"
+        "<IsMaxContourLength>True</IsMaxContourLength><MaxContourLength>300</MaxContourLength>"
+        "</Dem.CreateContourLines>")));
+    TDemCreateContourLinesRecord r;
+    r.EquidistanceLevel1 = 100;
+    r.CreateNotSmoothedContours = true;
+    r.ParseXml(xml.documentElement());
+    EXPECT_EQ(r.EquidistanceOriginal, 12.5);
+    EXPECT_EQ(r.EquidistanceLevel1, 100u);   // absent: kept
+    EXPECT_EQ(r.EquidistanceLevel2, 500u);
+    EXPECT_EQ(r.SymbolNumberLevel1, 101000);
+    EXPECT_TRUE(r.UseDifferentSymbolsForDepressions);
+    EXPECT_FALSE(r.IsMaxContourLength);           // only "true" is true
+    EXPECT_FALSE(r.CreateNotSmoothedContours);    // absent flag: false
+    EXPECT_FALSE(r.ConvertTpiContoursToBezier);
+    EXPECT_EQ(r.MaxContourLength, 300);
+}
+
+TEST(ContourSettings, ContourValueCounts)
+{
+    const TDemCreateContourLinesRecord r;
+    struct Case {
+        const char *min, *max, *interval;
+        uint32_t count;
+    };
+    const Case cases[] = {{"100", "200", "5", 21}, {"101", "104", "5", 0}, {"100", "100", "5", 1},
+                          {"200", "100", "5", 0},  {"100", "200", "0", 0}, {"", "200", "5", 0},
+                          {"1,5", "3.5", "0.5", 5}, {"x", "200", "5", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CL::GetTotalNumberOfContourValues(r, QString::fromLatin1(c.min), QString::fromLatin1(c.max),
+                                                    QString::fromLatin1(c.interval)),
+                  c.count)
+            << c.min << " " << c.max << " " << c.interval;
+}
+
+TEST_F(ContourLines, ParameterStringRoundTrip)
+{
+    // An empty string: the two fields stored with default true.
+    TDemCreateContourLinesRecord loaded;
+    loaded.EquidistanceLevel1 = 5;
+    loaded.MaxContourLength = 9;
+    loaded.ConvertTpiContoursToBezier = false;
+    CL::LoadDataFromParameterStrings(loaded);
+    EXPECT_TRUE(loaded.CreateNotSmoothedContours);
+    EXPECT_TRUE(loaded.ConvertTpiContoursToBezier);
+    EXPECT_EQ(loaded.EquidistanceLevel1, 0u);
+    EXPECT_EQ(loaded.MaxContourLength, 9);   // not stored
+
+    TDemCreateContourLinesRecord r;
+    r.DefaultSettingNewMapWizard(1);
+    r.EquidistanceOriginal = 33.33;
+    r.EquidistanceLevel3 = 2500;
+    r.SymbolNumberLevel3 = 102000;
+    r.CreateNotSmoothedContours = false;
+    r.ConvertTpiContoursToBezier = false;
+    CL::SaveDataInParamaterStrings(r);
+    EXPECT_TRUE(Kmd->Dem->CreateContourLinesPs.contains(QStringLiteral("\to33.3")));
+    TDemCreateContourLinesRecord back;
+    CL::LoadDataFromParameterStrings(back);
+    r.EquidistanceOriginal = 33.3;
+    const auto fields = [](const TDemCreateContourLinesRecord& x) {
+        return std::make_tuple(x.CreateNotSmoothedContours, x.EquidistanceOriginal, x.EquidistanceLevel1,
+                               x.EquidistanceLevel2, x.EquidistanceLevel3, x.SymbolNumberLevel1, x.SymbolNumberLevel2,
+                               x.SymbolNumberLevel3, x.UseDifferentSymbolsForDepressions, x.SymbolNumberLevel1Depr,
+                               x.SymbolNumberLevel2Depr, x.SymbolNumberLevel3Depr, x.CreateSmoothedContoursUsingTpi,
+                               x.EquidistanceTpiOriginal, x.EquidistanceTpiLevel1, x.EquidistanceTpiLevel2,
+                               x.EquidistanceTpiLevel3, x.SymbolNumberTpiLevel1, x.SymbolNumberTpiLevel2,
+                               x.SymbolNumberTpiLevel3, x.SymbolNumberTpiLevel1Depr, x.SymbolNumberTpiLevel2Depr,
+                               x.SymbolNumberTpiLevel3Depr, x.ConvertTpiContoursToBezier);
+    };
+    static_assert(std::tuple_size_v<decltype(fields(r))> == 24);
+    EXPECT_TRUE(fields(back) == fields(r));
+}
+
+}
