@@ -556,3 +556,93 @@ TEST_F(ContourLines, ParameterStringRoundTrip)
 }
 
 }
+
+namespace {
+
+// A line of the fixture's map through real-world points.
+uint32_t ContourPiece(TKmd& kmd, int32_t sym, double heightM, std::initializer_list<std::pair<double, double>> points)
+{
+    LMain.Init(sym, otLine, 0, 0);
+    for (const auto& [x, y] : points)
+        LMain.AddPoint(RealWorld2Zelk(x, y));
+    LMain.SetHeightMeter(heightM);
+    EXPECT_TRUE(kmd.AppendObject(vtNormal, 0, isNormal, true, true));
+    return MainObjectIndex.Index;
+}
+
+int32_t ContourSymbolOf(TKmd& kmd, uint32_t l)
+{
+    const TObjectIndex* e = kmd.Entry(l);
+    return e && e->IsLive() ? e->Sym : 0;
+}
+
+TEST_F(ContourLines, DepressionSymbolsOnceByLevelOnNewRingsOnly)
+{
+    Record.SymbolNumberLevel1 = 101000;
+    Record.SymbolNumberLevel2 = 102000;
+    Record.SymbolNumberLevel3 = 103000;
+    Record.SymbolNumberLevel1Depr = 101001;
+    Record.SymbolNumberLevel2Depr = 103000;   // the level-3 symbol
+    Record.SymbolNumberLevel3Depr = 103001;
+    const auto clockwise = {std::pair{0.0, 0.0}, {0.0, 5.0}, {5.0, 5.0}, {5.0, 0.0}, {0.0, 0.0}};
+    const auto counterClockwise = {std::pair{0.0, 0.0}, {5.0, 0.0}, {5.0, 5.0}, {0.0, 5.0}, {0.0, 0.0}};
+    const uint32_t old = ContourPiece(*Kmd, 101000, 100, clockwise);
+    Record.nIndexBeforeCreatingContours = old;
+    const uint32_t level1 = ContourPiece(*Kmd, 101000, 101, clockwise);
+    const uint32_t level2 = ContourPiece(*Kmd, 102000, 105, clockwise);
+    const uint32_t level3 = ContourPiece(*Kmd, 103000, 125, clockwise);
+    const uint32_t hill = ContourPiece(*Kmd, 101000, 102, counterClockwise);
+    const uint32_t open = ContourPiece(*Kmd, 101000, 103, {{0, 0}, {0, 5}, {5, 5}, {5, 0}});
+    CL::AssignDifferentSymbolForDepressions(Record);
+    EXPECT_EQ(ContourSymbolOf(*Kmd, old), 101000);
+    EXPECT_EQ(ContourSymbolOf(*Kmd, level1), 101001);
+    EXPECT_EQ(ContourSymbolOf(*Kmd, level2), 103000);   // not on to 103001
+    EXPECT_EQ(ContourSymbolOf(*Kmd, level3), 103001);
+    EXPECT_EQ(ContourSymbolOf(*Kmd, hill), 101000);
+    EXPECT_EQ(ContourSymbolOf(*Kmd, open), 101000);
+}
+
+TEST_F(ContourLines, SmallFlatRingsGoByMapScale)
+{
+    struct Case {
+        double scale;
+        uint32_t riseCm;
+        bool deleted;
+    };
+    // A 12 m hill ring: at 1:4,000 pass 1 takes 9 cm of relief, no pass 20
+    // cm (pass 2 wants 8 m); at 1:10,000 pass 2 takes 20 cm; at 1:25,000
+    // nothing goes.
+    const Case cases[] = {{4000, 9, true}, {4000, 20, false}, {10000, 20, true}, {10000, 60, false}, {25000, 9, false}};
+    for (const Case& c : cases) {
+        Kmd->ScaleCs->MapScale = c.scale;
+        std::vector<uint32_t> h(21 * 21, 10000);
+        h[10 * 21 + 10] += c.riseCm;
+        ASSERT_TRUE(Kmd->Dem->SetGrid(100000, 200000, 100, 21, 21, h));
+        Kmd->Dem->SetMinMaxHeight();
+        Record.nIndexBeforeCreatingContours = Kmd->nIndex;
+        const uint32_t ring =
+            ContourPiece(*Kmd, 101000, 100, {{1008.5, 1988.5}, {1011.5, 1988.5}, {1011.5, 1991.5}, {1008.5, 1991.5}, {1008.5, 1988.5}});
+        const uint32_t big = ContourPiece(*Kmd, 101000, 100, {{1001, 1981}, {1019, 1981}, {1019, 1999}, {1001, 1999}, {1001, 1981}});
+        CL::DeleteSmallFlatClosedContourLinesForMapScale(*Kmd, Record);
+        EXPECT_EQ(ContourSymbolOf(*Kmd, ring) == 0, c.deleted) << c.scale << " " << c.riseCm;
+        EXPECT_EQ(ContourSymbolOf(*Kmd, big), 101000) << c.scale;   // too long for any pass
+        EXPECT_EQ(ObjectIteration::GetNumOfSelectedObjects(), 0u);
+    }
+}
+
+TEST_F(ContourLines, TempFileRunClearsItsFlag)
+{
+    Grid(12, 12, [](int32_t, int32_t c) { return uint32_t(10050 + 100 * c); });
+    Record.MinimumContourValue = 10000;
+    Record.MaximumContourValue = 11000;
+    CL::CreateContourLinesInTempFile(Record);
+    EXPECT_FALSE(CL::FeatureExtractionRunning);
+    EXPECT_EQ(Lines().size(), 10u);   // 101 m .. 110 m, each a single piece
+    SetCurrentKmd(nullptr);   // tracing fails without a document
+    CL::CreateContourLinesInTempFile(Record);
+    EXPECT_FALSE(CL::FeatureExtractionRunning);
+    SetCurrentKmd(Kmd);
+    ZelkTest::ResetBoxes();
+}
+
+}
