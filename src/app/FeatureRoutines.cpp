@@ -9,6 +9,7 @@
 #include "symbols/ui/SymbolSetConversionDlg.h"
 #include "symbols/ui/UpdateSymbolSetDlg.h"
 #include "terrain/ui/DemCalculateDifferenceDlg.h"
+#include "terrain/ui/DemMergeContourLinesBySelectedSymbolsDlg.h"
 #include "terrain/ui/DemUi.h"
 
 namespace {
@@ -38,6 +39,8 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
         {QStringLiteral("TDem.CommandClose"), DemUi::CommandClose},
         {QStringLiteral("TDemExportDlg.Command"), DemUi::ExportCommand},
         {QStringLiteral("TDemCalculateDifferenceDlg.Command"), [](const QVariantList&) { TDemCalculateDifferenceDlg::Command(); }},
+        {QStringLiteral("TDemMergeContourLinesBySelectedSymbolsDlg.Command"),
+         [](const QVariantList&) { TDemMergeContourLinesBySelectedSymbolsDlg::Command(); }},
     };
 }
 
