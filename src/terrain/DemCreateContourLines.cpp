@@ -352,7 +352,7 @@ std::vector<uint32_t>& ContourValueStore()
     return values;
 }
 
-bool HasFraction(double a, double b) { return b == 0 || std::fmod(a, b) != 0; }
+bool HasContourFraction(double a, double b) { return b == 0 || std::fmod(a, b) != 0; }
 
 }
 
@@ -366,7 +366,7 @@ std::vector<uint32_t> BuildContourValueList(const TDemCreateContourLinesRecord& 
         interval = r.EquidistanceOriginal;
     uint32_t first = r.MinimumContourValue;
     if (step > 0)
-        while (HasFraction(first, interval) && first < r.MaximumContourValue)
+        while (HasContourFraction(first, interval) && first < r.MaximumContourValue)
             ++first;
     std::vector<uint32_t> list{first};
     if (step == 0)

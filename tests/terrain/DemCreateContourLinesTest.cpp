@@ -5,13 +5,23 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
+#include "document/Merge.h"
 #include "document/ObjectIteration.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
@@ -19,6 +29,8 @@
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
 #include "terrain/DemCreateContourLines.h"
+#include "terrain/DemExport.h"
+#include "terrain/DemMergeContourLines.h"
 
 namespace {
 
@@ -104,7 +116,7 @@ protected:
 
 // A cone of 41 × 41 nodes, 100 m at the centre node, falling 1 m per metre
 // (heights kept off the whole metres), or a pit mirrored from it.
-uint32_t ConeHeight(int32_t r, int32_t c, bool pit)
+uint32_t ContourConeHeight(int32_t r, int32_t c, bool pit)
 {
     const double d = std::hypot(r - 20.0, c - 20.0);
     const double fall = std::min(d, 19.5) * 100.0 + 37;
@@ -161,7 +173,7 @@ TEST(ContourSymbols, LevelsByInterval)
 
 TEST_F(ContourLines, ConeGivesNestedCounterClockwiseRings)
 {
-    Grid(41, 41, [](int32_t r, int32_t c) { return ConeHeight(r, c, false); });
+    Grid(41, 41, [](int32_t r, int32_t c) { return ContourConeHeight(r, c, false); });
     Trace(8000, 10000);
     const std::vector<TLine> lines = Lines();
     ASSERT_EQ(lines.size(), 19u);   // 81 m .. 99 m; the foot is at 80.13 m
@@ -191,7 +203,7 @@ TEST_F(ContourLines, ConeGivesNestedCounterClockwiseRings)
 
 TEST_F(ContourLines, PitGivesClockwiseRings)
 {
-    Grid(41, 41, [](int32_t r, int32_t c) { return ConeHeight(r, c, true); });
+    Grid(41, 41, [](int32_t r, int32_t c) { return ContourConeHeight(r, c, true); });
     Trace(8000, 10000);
     const std::vector<TLine> lines = Lines();
     ASSERT_EQ(lines.size(), 19u);
@@ -290,7 +302,7 @@ TEST_F(ContourLines, MissingHeightsCutTheRingBesideTheGap)
     // The cone without the node 10 m east of its top: the 89 m and 90 m
     // rings (10.63 m and 9.63 m out) cross the cells around that node and
     // end on both sides of it; the 91 m ring passes inside them.
-    Grid(41, 41, [](int32_t r, int32_t c) { return r == 20 && c == 30 ? 0u : ConeHeight(r, c, false); });
+    Grid(41, 41, [](int32_t r, int32_t c) { return r == 20 && c == 30 ? 0u : ContourConeHeight(r, c, false); });
     Trace(8900, 9100);
     const std::vector<TLine> lines = Lines();
     ASSERT_EQ(lines.size(), 3u);
@@ -310,18 +322,6 @@ TEST_F(ContourLines, MissingHeightsCutTheRingBesideTheGap)
 }
 
 }
-
-#include <map>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
-
-#include "document/Merge.h"
-#include "terrain/DemExport.h"
-#include "terrain/DemMergeContourLines.h"
 
 namespace {
 
@@ -424,9 +424,6 @@ TEST_F(ContourLines, AgreesWithGdalContour)
 }
 
 }
-
-#include <QDomDocument>
-#include <QDomElement>
 
 namespace {
 
