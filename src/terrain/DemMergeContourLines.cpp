@@ -118,6 +118,10 @@ void MergeContourLines(TDemMergeContourLines& merger)
                 }
             if (SelectedObjectCount > 1) {
                 merged += SelectedObjectCount;
+                // The pieces of one value lie all over the work file: read
+                // through a mapping of it rather than a window refilled for
+                // every piece.
+                doc->PrepareSharedReads();
                 Merge::MergeLine(0, false, false);
             }
             const int32_t next = v;   // progress at the value just merged
