@@ -643,3 +643,29 @@ TEST_F(ContourLines, TempFileRunClearsItsFlag)
 }
 
 }
+
+namespace {
+
+TEST_F(ContourLines, SmallRingInsideALiveCandidateStays)
+{
+    // Flat ground at 100 m, a knoll of 60 cm and one of 5 cm: an 18 m ring
+    // around both and a 4 m ring around the low one, at 1:10,000.
+    Kmd->ScaleCs->MapScale = 10000;
+    std::vector<uint32_t> h(21 * 21, 10000);
+    h[10 * 21 + 10] += 60;
+    h[10 * 21 + 13] += 5;
+    ASSERT_TRUE(Kmd->Dem->SetGrid(100000, 200000, 100, 21, 21, h));
+    Kmd->Dem->SetMinMaxHeight();
+    const uint32_t outer = ContourPiece(*Kmd, 101000, 100,
+                                        {{1008.5, 1988.5}, {1014.5, 1988.5}, {1014.5, 1991.5}, {1008.5, 1991.5}, {1008.5, 1988.5}});
+    const uint32_t inner = ContourPiece(*Kmd, 101000, 100,
+                                        {{1012.5, 1989.5}, {1013.5, 1989.5}, {1013.5, 1990.5}, {1012.5, 1990.5}, {1012.5, 1989.5}});
+    CL::DeleteSmallFlatClosedContourLines(*Kmd, Record, 40, 10);
+    EXPECT_EQ(ContourSymbolOf(*Kmd, outer), 101000);   // 60 cm inside
+    EXPECT_EQ(ContourSymbolOf(*Kmd, inner), 101000);   // flat, but inside a live candidate
+    Kmd->DeleteObject(outer);
+    CL::DeleteSmallFlatClosedContourLines(*Kmd, Record, 40, 10);
+    EXPECT_EQ(ContourSymbolOf(*Kmd, inner), 0);
+}
+
+}
