@@ -13,6 +13,7 @@
 #include "terrain/ui/DemHypsometricMapDlg.h"
 #include "terrain/ui/DemImagePreviewDlg.h"
 #include "terrain/ui/DemVegetationHeightDlg.h"
+#include "terrain/ui/DemMergeContourLinesBySelectedSymbolsDlg.h"
 #include "terrain/ui/DemUi.h"
 
 namespace {
@@ -45,6 +46,8 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
         {QStringLiteral("TDemHypsometricMapDlg.Command"), [](const QVariantList&) { TDemHypsometricMapDlg::Command(); }},
         {QStringLiteral("TDemHillShadingDlg.Command"), [](const QVariantList&) { TDemHillShadingDlg::Command(); }},
         {QStringLiteral("TDemVegetationHeightDlg.Command"), [](const QVariantList&) { TDemVegetationHeightDlg::Command(); }},
+        {QStringLiteral("TDemMergeContourLinesBySelectedSymbolsDlg.Command"),
+         [](const QVariantList&) { TDemMergeContourLinesBySelectedSymbolsDlg::Command(); }},
     };
 }
 

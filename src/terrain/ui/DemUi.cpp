@@ -19,6 +19,7 @@
 #include "platform/PlatformDC.h"
 #include "platform/PlatformMessages.h"
 #include "terrain/Dem.h"
+#include "terrain/DemCreateContourLines.h"
 #include "terrain/DemExport.h"
 #include "window/Work.h"
 
@@ -115,11 +116,16 @@ void Install()
     DemExportDlg::Hooks().Dialog = ExportDialog;
     DemExportDlg::Hooks().SaveDialog = h.SaveFileDialog;
     Work::PaintOverlays().Frames = PaintFrame;
+    // The contours look for Escape between levels and let the window breathe.
+    TDemContourHooks& contours = DemContourHooks();
+    contours.PeekEscapeKey = [] { Work::PeekEscapeKey(); };
+    contours.ProcessMessages = [] { QApplication::processEvents(); };
 }
 
 void Uninstall()
 {
     DemHooks() = TDemHooks();
+    DemContourHooks() = TDemContourHooks();
     DemExportDlg::Hooks() = DemExportDlg::THooks();
     Work::PaintOverlays().Frames = nullptr;
 }
