@@ -599,7 +599,8 @@ TEST_F(FeatureMenuWindow, ItemsWhoseFeatureIsNotThereChangeNothing)
         EXPECT_FALSE(CurrentKmd->FileChanged);
         EXPECT_EQ(CurrentKmd->DisplayPar, display);
     }
-    EXPECT_GT(tried, 50);
+    // Fewer items are left as their features land; the loop must still try some.
+    EXPECT_GT(tried, 10);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
