@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "app/DemScriptEntries.h"
+
 #include "exchange/ui/ExpGlobalDlg.h"
 #include "shell/FeatureMenus.h"
 #include "symbols/SymBoxCommands.h"
@@ -9,6 +11,8 @@
 #include "symbols/ui/SymbolSetConversionDlg.h"
 #include "symbols/ui/UpdateSymbolSetDlg.h"
 #include "terrain/ui/DemCalculateDifferenceDlg.h"
+#include "terrain/ui/DemMergeDlg.h"
+#include "terrain/ui/DemResizeDlg.h"
 #include "terrain/ui/DemUi.h"
 
 namespace {
@@ -38,6 +42,8 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
         {QStringLiteral("TDem.CommandClose"), DemUi::CommandClose},
         {QStringLiteral("TDemExportDlg.Command"), DemUi::ExportCommand},
         {QStringLiteral("TDemCalculateDifferenceDlg.Command"), [](const QVariantList&) { TDemCalculateDifferenceDlg::Command(); }},
+        {QStringLiteral("TDemResizeDlg.Command"), [](const QVariantList&) { TDemResizeDlg::Command(); }},
+        {QStringLiteral("TDemMergeDlg.Command"), [](const QVariantList&) { TDemMergeDlg::Command(); }},
     };
 }
 
@@ -45,6 +51,7 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
 
 void InstallFeatureRoutines() {
     DemUi::Install();
+    InstallDemScriptEntries();
     // A routine a test has put in first keeps its place.
     for (auto& [name, routine] : WindowRoutines())
         FeatureMenus::Routines().try_emplace(name, routine);
@@ -57,6 +64,7 @@ void InstallFeatureRoutines() {
 
 void UninstallFeatureRoutines() {
     DemUi::Uninstall();
+    UninstallDemScriptEntries();
     for (const auto& [name, routine] : WindowRoutines())
         FeatureMenus::Routines().erase(name);
     FeatureMenus::ResizeSymbolBoxHook = nullptr;

@@ -1003,6 +1003,25 @@ bool LoadMultipleDemFilesToList(QStringList& files, const QString& fileName)
     return true;
 }
 
+QStringList TileFiles(const QString& folder)
+{
+    QStringList files;
+    if (folder.isEmpty())
+        return files;
+    const QDir dir(folder);
+    for (const QFileInfo& f :
+         dir.entryInfoList({QStringLiteral("*.kmdDem")}, QDir::Files | QDir::CaseSensitive, QDir::Name))
+        files << f.absoluteFilePath();
+    return files;
+}
+
+QString FolderWithSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
 namespace {
 constexpr char DtmCodes[] = "uglmhbpwvo";
 constexpr char DsmCodes[] = "UGLMHBPWVO";
