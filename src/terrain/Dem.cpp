@@ -1003,6 +1003,14 @@ bool LoadMultipleDemFilesToList(QStringList& files, const QString& fileName)
     return true;
 }
 
+bool TileHeaderIsSound(const TDemHeader& h)
+{
+    const int64_t c = h.Cellsize100;
+    return c > 0 && h.EastingCount > 0 && h.NorthingCount > 0 &&
+           int64_t(h.EastingMax100) - h.EastingMin100 == int64_t(h.EastingCount - 1) * c &&
+           int64_t(h.NorthingMax100) - h.NorthingMin100 == int64_t(h.NorthingCount - 1) * c;
+}
+
 QStringList TileFiles(const QString& folder)
 {
     QStringList files;

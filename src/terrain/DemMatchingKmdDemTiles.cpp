@@ -172,6 +172,12 @@ bool MatchDemFiles(const TKmdDemIndexArray& index, const QString& outputFolder)
         bool ok = true;
         TDemHeights neighbour;
         for (size_t p = 0; p < index.size(); ++p) {
+            if (!Dem::TileHeaderIsSound(index[p].Header)) {
+                InternalErrorMessage(QStringLiteral("DemMatchingTilesKmdDems.MatchDemFiles"),
+                                     QStringLiteral("the extent does not match the grid\n") + index[p].Filename);
+                ok = false;
+                continue;
+            }
             TMatchTile tile;
             tile.Dem.Filename = index[p].Filename;
             tile.Dem.LoadKmdDem(false, false);
@@ -183,7 +189,7 @@ bool MatchDemFiles(const TKmdDemIndexArray& index, const QString& outputFolder)
                 tile.Dem.Resize(columns, rows);
             tile.Counts.assign(tile.Dem.Heights.size(), 1u);
             for (size_t q = 0; q < index.size(); ++q) {
-                if (q == p)
+                if (q == p || !Dem::TileHeaderIsSound(index[q].Header))
                     continue;
                 for (int k = 0; k < 8; ++k) {
                     const auto check = TMatchCheck(k);

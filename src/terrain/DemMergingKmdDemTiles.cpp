@@ -87,8 +87,18 @@ bool Command(const QString& inputFolder, const QString& outputFolder, int32_t ti
         DebugOutput(QStringLiteral("               **** Creating index for ") + QString::number(files.size()) +
                     QStringLiteral(" files"));
         TKmdDemIndexArray index;
-        if (!Dem::CreateKmdDemIndexList(files, index))
+        Dem::CreateKmdDemIndexList(files, index);
+        bool ok = true;
+        std::erase_if(index, [&ok](const TKmdDemIndex& e) {
+            if (Dem::TileHeaderIsSound(e.Header))
+                return false;
+            InternalErrorMessage(QStringLiteral("DemMergingKmdDemTiles.Command.Dem"),
+                                 QStringLiteral("the extent does not match the grid\n") + e.Filename);
+            ok = false;
             return true;
+        });
+        if (index.empty())
+            return ok;
         const int64_t cell = index.front().Header.Cellsize100 > 0 ? index.front().Header.Cellsize100 : 100;
         int64_t maxN = INT64_MIN, maxE = INT64_MIN, minN = INT64_MAX, minE = INT64_MAX;
         for (const TKmdDemIndex& t : index) {
@@ -104,7 +114,6 @@ bool Command(const QString& inputFolder, const QString& outputFolder, int32_t ti
         const int64_t bottom = int64_t(std::floor(minN / 100.0 / s)) * int64_t(s);
         const int64_t left = int64_t(std::floor(minE / 100.0 / s)) * int64_t(s);
         const QString output = Dem::FolderWithSeparator(outputFolder);
-        bool ok = true;
         const int64_t stepY = S > 0 ? S : std::max<int64_t>(1, top - bottom);
         const int64_t stepX = S > 0 ? S : std::max<int64_t>(1, right - left);
         for (int64_t y = top; y > bottom; y -= stepY) {
@@ -174,6 +183,9 @@ bool MergeDemFiles(const TKmdDemIndexArray& index, TDem& dem)
     if (index.empty())
         return true;
     try {
+        for (const TKmdDemIndex& e : index)
+            if (!Dem::TileHeaderIsSound(e.Header))
+                return false;
         TDemHeader h = index.front().Header;
         for (const TKmdDemIndex& e : index) {
             h.EastingMin100 = std::min(h.EastingMin100, e.Header.EastingMin100);
@@ -196,7 +208,7 @@ bool MergeDemFiles(const TKmdDemIndexArray& index, TDem& dem)
             TDemHeader th;
             TDemHeights heights;
             const QString fault = DemFile::Read(e.Filename, th, heights);
-            if (!fault.isEmpty() || th.Cellsize100 == 0)
+            if (!fault.isEmpty() || !Dem::TileHeaderIsSound(th))
                 continue;
             const int64_t ro = Calc::RoundEven((double(h.NorthingMax100) - th.NorthingMax100) / th.Cellsize100);
             const int64_t co = Calc::RoundEven((double(th.EastingMin100) - h.EastingMin100) / th.Cellsize100);

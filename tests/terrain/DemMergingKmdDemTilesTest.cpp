@@ -2,10 +2,13 @@
 // by 1 km, written when enough of it is covered and framed in the map.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "coords/Scale.h"
+#include "terrain/DemMatchingKmdDemTiles.h"
 #include "terrain/DemMergingKmdDemTiles.h"
 #include "DemTileFixture.h"
 
@@ -105,6 +108,31 @@ TEST_F(DemMergeTiles, TheHeightRangeLeavesEmptyCellsOut)
     ASSERT_TRUE(ReadDemTile(out + QStringLiteral("/600_200.kmdDem"), m));
     EXPECT_EQ(m.Header.HeightMin100, 40100);
     EXPECT_EQ(m.Header.HeightMax100, 40200);
+}
+
+}  // namespace
+
+namespace {
+
+// A header whose extent claims far more ground than its rows hold is refused
+// before any grid is sized from it, by the merge and by the matching.
+TEST_F(DemMergeTiles, AHeaderClaimingMoreGroundThanItsRowsIsRefused)
+{
+    const QString in = Sub(QStringLiteral("in")), out = Sub(QStringLiteral("out"));
+    const QString path = in + QStringLiteral("/a.kmdDem");
+    ASSERT_TRUE(WriteDemTile(path, 600000, 200020, 10, 3, 3, [](int32_t, int32_t) { return 40000u; }));
+    QByteArray bytes = ZelkTest::FileBytes(path);
+    const int32_t far = 2000000000;   // EastingMax100 at offset 24
+    std::memcpy(bytes.data() + 24, &far, 4);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    EXPECT_FALSE(DemMergingKmdDemTiles::Command(in, out, 0));
+    EXPECT_TRUE(MergedNames(out).isEmpty());
+    EXPECT_FALSE(DemMatchingKmdDemTiles::Command(in, out));
+    EXPECT_TRUE(MergedNames(out).isEmpty());
+    ZelkTest::ResetBoxes();
 }
 
 }  // namespace
