@@ -136,3 +136,52 @@ TEST_F(DemMergeTiles, AHeaderClaimingMoreGroundThanItsRowsIsRefused)
 }
 
 }  // namespace
+
+#include "terrain/DemExport.h"
+
+namespace {
+
+// The merged cells are GDAL's merge of the text exports where no-data cells
+// never overwrite (the exports write no height as -9999).
+TEST_F(DemMergeTiles, TheMergeEqualsGdalMergeOnTheExports)
+{
+    const QString merge = ZelkTest::GdalTool("gdal_merge.py"), translate = ZelkTest::GdalTool("gdal_translate");
+    if (merge.isEmpty() || translate.isEmpty())
+        GTEST_SKIP() << "gdal_merge.py (python3-gdal) is not installed";
+    const QString in = Sub(QStringLiteral("in")), out = Sub(QStringLiteral("out"));
+    // Two tiles overlapping on ten columns; the later one has holes there.
+    ASSERT_TRUE(WriteDemTile(in + QStringLiteral("/a.kmdDem"), 600000, 200050, 1, 51, 51,
+                             [](int32_t r, int32_t c) { return uint32_t(40000 + 10 * r + c); }));
+    ASSERT_TRUE(WriteDemTile(in + QStringLiteral("/b.kmdDem"), 600040, 200060, 1, 51, 51, [](int32_t r, int32_t c) {
+        return (r * 3 + c) % 5 == 0 ? 0u : uint32_t(50000 + 10 * r + c);
+    }));
+    ASSERT_TRUE(DemMergingKmdDemTiles::Command(in, out, 0));
+    TDem merged;
+    ASSERT_TRUE(ReadDemTile(out + QStringLiteral("/600_200.kmdDem"), merged));
+    QStringList args{QStringLiteral("-q"), QStringLiteral("-n"), QStringLiteral("-9999"), QStringLiteral("-a_nodata"),
+                     QStringLiteral("-9999"), QStringLiteral("-init"), QStringLiteral("-9999"), QStringLiteral("-o"),
+                     Folder.File(QStringLiteral("gdal.tif"))};
+    for (const char* name : {"a", "b"}) {
+        TDem tile;
+        ASSERT_TRUE(ReadDemTile(in + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".kmdDem"), tile));
+        const QString asc = Folder.File(QLatin1String(name) + QStringLiteral(".asc"));
+        ASSERT_EQ(DemExport::ExportEsriAsciiGrid(tile, asc), DemExport::TResult::Created);
+        args << asc;
+    }
+    QString output;
+    ASSERT_TRUE(ZelkTest::RunGdal(merge, args, output)) << output.toStdString();
+    const QString gdalAsc = Folder.File(QStringLiteral("gdal.asc")), oursAsc = Folder.File(QStringLiteral("ours.asc"));
+    ASSERT_TRUE(ZelkTest::RunGdal(translate,
+                                  {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("AAIGrid"),
+                                   Folder.File(QStringLiteral("gdal.tif")), gdalAsc},
+                                  output))
+        << output.toStdString();
+    ASSERT_EQ(DemExport::ExportEsriAsciiGrid(merged, oursAsc), DemExport::TResult::Created);
+    ZelkTest::TAsciiGrid ours, theirs;
+    ASSERT_TRUE(ZelkTest::ReadAsciiGrid(oursAsc, ours));
+    ASSERT_TRUE(ZelkTest::ReadAsciiGrid(gdalAsc, theirs));
+    EXPECT_EQ(ours.Columns, 91);
+    ZelkTest::ExpectSameGrid(ours, theirs);
+}
+
+}  // namespace

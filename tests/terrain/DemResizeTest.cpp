@@ -151,3 +151,42 @@ TEST_F(DemCropTiles, AnEmptyCutIsReportedOutsideScripts)
 }
 
 }  // namespace
+
+#include "terrain/DemExport.h"
+
+namespace {
+
+// The crop gives the cells GDAL's own window cut gives on the text exports.
+TEST_F(DemCropTiles, TheCropEqualsGdalsWindowOnTheExports)
+{
+    const QString translate = ZelkTest::GdalTool("gdal_translate");
+    if (translate.isEmpty())
+        GTEST_SKIP() << "gdal_translate (gdal-bin) is not installed";
+    UnattendedRun = true;
+    const QString in = Sub(QStringLiteral("in")), out = Sub(QStringLiteral("out"));
+    ASSERT_TRUE(WriteDemTile(in + QStringLiteral("/a.kmdDem"), 600000, 200110, 1, 111, 111,
+                             [](int32_t r, int32_t c) { return (r + c) % 9 == 0 ? 0u : CropHeight(r, c); }));
+    ASSERT_TRUE(DemResize::CropTilesCommand(TCropTilesSettings{in, out, 100}));
+    TDem source, cut;
+    ASSERT_TRUE(ReadDemTile(in + QStringLiteral("/a.kmdDem"), source));
+    ASSERT_TRUE(ReadDemTile(out + QStringLiteral("/a.kmdDem"), cut));
+    const QString sourceAsc = Folder.File(QStringLiteral("source.asc")), cutAsc = Folder.File(QStringLiteral("cut.asc"));
+    ASSERT_EQ(DemExport::ExportEsriAsciiGrid(source, sourceAsc), DemExport::TResult::Created);
+    ASSERT_EQ(DemExport::ExportEsriAsciiGrid(cut, cutAsc), DemExport::TResult::Created);
+    // Node centres 600,005 .. 600,105 m: the window runs half a cell beyond.
+    const QString gdalAsc = Folder.File(QStringLiteral("gdal.asc"));
+    QString output;
+    ASSERT_TRUE(ZelkTest::RunGdal(translate,
+                                  {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("AAIGrid"),
+                                   QStringLiteral("-projwin"), QStringLiteral("600004.5"), QStringLiteral("200105.5"),
+                                   QStringLiteral("600105.5"), QStringLiteral("200004.5"), sourceAsc, gdalAsc},
+                                  output))
+        << output.toStdString();
+    ZelkTest::TAsciiGrid ours, theirs;
+    ASSERT_TRUE(ZelkTest::ReadAsciiGrid(cutAsc, ours));
+    ASSERT_TRUE(ZelkTest::ReadAsciiGrid(gdalAsc, theirs));
+    EXPECT_EQ(ours.Columns, 101);
+    ZelkTest::ExpectSameGrid(ours, theirs);
+}
+
+}  // namespace

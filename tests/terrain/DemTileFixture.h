@@ -3,9 +3,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
@@ -42,6 +45,74 @@ inline QByteArray FileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An ESRI ASCII grid as numbers: the header's values and the cells, row by row.
+struct TAsciiGrid {
+    int64_t Columns = 0, Rows = 0;
+    double XllCorner = 0, YllCorner = 0, Cell = 0, NoData = -9999;
+    std::vector<double> Values;
+};
+
+inline bool ReadAsciiGrid(const QString& path, TAsciiGrid& g)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> words = f.readAll().simplified().split(' ');
+    qsizetype i = 0;
+    while (i + 1 < words.size()) {
+        const QByteArray key = words[i].toLower();
+        if (key == "ncols")
+            g.Columns = words[i + 1].toLongLong();
+        else if (key == "nrows")
+            g.Rows = words[i + 1].toLongLong();
+        else if (key == "xllcorner")
+            g.XllCorner = words[i + 1].toDouble();
+        else if (key == "yllcorner")
+            g.YllCorner = words[i + 1].toDouble();
+        else if (key == "cellsize")
+            g.Cell = words[i + 1].toDouble();
+        else if (key == "nodata_value")
+            g.NoData = words[i + 1].toDouble();
+        else
+            break;
+        i += 2;
+    }
+    for (; i < words.size(); ++i)
+        g.Values.push_back(words[i].toDouble());
+    return g.Columns > 0 && g.Rows > 0 && g.Values.size() == size_t(g.Columns * g.Rows);
+}
+
+// A GDAL tool from the Debian package, or empty when it is not installed.
+inline QString GdalTool(const char* name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+
+inline bool RunGdal(const QString& program, const QStringList& args, QString& output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    const bool done = p.waitForStarted() && p.waitForFinished(120000);
+    output = QString::fromUtf8(p.readAll());
+    return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Two grids of one raster and one value wherever either has data (cells
+// without data on both sides agree whatever their marker).
+inline void ExpectSameGrid(const TAsciiGrid& a, const TAsciiGrid& b)
+{
+    ASSERT_EQ(a.Columns, b.Columns);
+    ASSERT_EQ(a.Rows, b.Rows);
+    EXPECT_NEAR(a.XllCorner, b.XllCorner, 1e-6);
+    EXPECT_NEAR(a.YllCorner, b.YllCorner, 1e-6);
+    EXPECT_NEAR(a.Cell, b.Cell, 1e-9);
+    int differing = 0;
+    for (size_t k = 0; k < a.Values.size(); ++k) {
+        const bool noA = a.Values[k] == a.NoData, noB = b.Values[k] == b.NoData;
+        if (noA != noB || (!noA && std::abs(a.Values[k] - b.Values[k]) > 0.005))
+            ++differing;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 // An open, current map in real-world metres at 1:10,000.
