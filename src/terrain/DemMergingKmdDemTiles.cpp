@@ -37,12 +37,13 @@ void MergeTileInto(TDem& model, const TDemHeader& th, const TDemHeights& tile, i
     tally.Covered += (r1 - r0) * (c1 - c0);
     for (int64_t j = r0; j < r1; ++j) {
         const uint32_t* from = tile.data() + size_t(j) * size_t(th.EastingCount);
-        uint32_t* to = model.Heights.data() + size_t(j + rowOffset) * size_t(cols) + size_t(colOffset);
+        // The first target cell of the row; the offset may be negative.
+        uint32_t* to = model.Heights.data() + size_t((j + rowOffset) * cols + colOffset + c0);
         for (int64_t k = c0; k < c1; ++k) {
             const uint32_t v = from[k];
             if (v == 0)
                 continue;
-            to[k] = v;
+            to[k - c0] = v;
             if (!tally.AnyHeight) {
                 tally.Lowest = tally.Highest = v;
                 tally.AnyHeight = true;
