@@ -164,6 +164,11 @@ bool CropTilesCommand(const TCropTilesSettings& settings)
     try {
         if (settings.TileSizeMeter <= 0)
             return false;
+        if (!QFileInfo(settings.InputFolder).isDir()) {
+            InternalErrorMessage(QStringLiteral("DemResize.CropTilesCommand"),
+                                 QStringLiteral("the folder does not exist: ") + settings.InputFolder);
+            return false;
+        }
         bool ok = true;
         const QString output = Dem::FolderWithSeparator(settings.OutputFolder);
         for (const QString& file : Dem::TileFiles(settings.InputFolder)) {

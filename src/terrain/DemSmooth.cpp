@@ -22,6 +22,11 @@ bool CommandXml(const TDemSmoothSettings& settings)
     try {
         if (settings.FilterRadius < 0)
             return false;
+        if (!QFileInfo(settings.DemInputFolder).isDir()) {
+            InternalErrorMessage(QStringLiteral("DemSmoothDlg.CommandXml"),
+                                 QStringLiteral("the folder does not exist: ") + settings.DemInputFolder);
+            return false;
+        }
         const QStringList files = Dem::TileFiles(settings.DemInputFolder);
         // A template that does not open leaves the document that is current alone.
         const auto& open = DemSmoothHooks().OpenTemplate;

@@ -126,6 +126,8 @@ TEST_F(DemCropTiles, NoDocumentOrABrokenTileFails)
     EXPECT_FALSE(DemResize::CropTilesCommand(s));
     EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/a.kmdDem")));
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/b.kmdDem")));
+    // A folder that is not there fails too.
+    EXPECT_FALSE(DemResize::CropTilesCommand(TCropTilesSettings{Folder.File(QStringLiteral("gone")), out, 50}));
     ZelkTest::ResetBoxes();
 }
 

@@ -90,6 +90,8 @@ TEST_F(DemSmoothFolder, AnEmptyFolderIsTrueAMissingTemplateFalseWithTheMapUntouc
     EXPECT_EQ(Kmd->Dem->Filename, kept);
     EXPECT_FALSE(Kmd->Dem->Loaded);
     EXPECT_TRUE(QDir(out).isEmpty());
+    EXPECT_FALSE(DemSmoothDlg::CommandXml(TDemSmoothSettings{TemplateFile, Folder.File(QStringLiteral("gone")), out, 2}));
+    EXPECT_EQ(Opened, 1);
     ZelkTest::ResetBoxes();
 }
 
