@@ -109,3 +109,38 @@ TEST_F(DemMatchTiles, ANeighbourCutShortIsNotReadAndTheRunFails)
 }
 
 }  // namespace
+
+namespace {
+
+// A neighbour shifted along the edge meets only the rows they share; tiles
+// cut from one raster to different sizes are all brought to the largest.
+TEST_F(DemMatchTiles, ShiftedNeighboursMeetOnTheirSharedRowsAndSmallerCutsAreResized)
+{
+    const QString in = Sub(QStringLiteral("in")), out = Sub(QStringLiteral("out"));
+    ASSERT_TRUE(MatchTile(in + QStringLiteral("/a.kmdDem"), 600000, 200010, 90000, 100000));
+    // 5 m further north: its rows 5 .. 10 lie beside a's rows 0 .. 5.
+    ASSERT_TRUE(MatchTile(in + QStringLiteral("/b.kmdDem"), 600010, 200015, 90000, 101000));
+    ASSERT_TRUE(DemMatchingKmdDemTiles::Command(in, out));
+    const QString a = out + QStringLiteral("/a.kmdDem"), b = out + QStringLiteral("/b.kmdDem");
+    EXPECT_EQ(MatchedAt(a, 0, 10), 100500u);
+    EXPECT_EQ(MatchedAt(a, 5, 10), 100500u);
+    EXPECT_EQ(MatchedAt(a, 6, 10), 100000u);
+    EXPECT_EQ(MatchedAt(b, 4, 0), 101000u);
+    EXPECT_EQ(MatchedAt(b, 5, 0), 100500u);
+    EXPECT_EQ(MatchedAt(b, 10, 0), 100500u);
+
+    const QString cuts = Sub(QStringLiteral("cuts")), resized = Sub(QStringLiteral("resized"));
+    ASSERT_TRUE(MatchTile(cuts + QStringLiteral("/a.kmdDem"), 600000, 200010, 90000, 100000));
+    ASSERT_TRUE(WriteDemTile(cuts + QStringLiteral("/b.kmdDem"), 600000, 200010, 1, 6, 11,
+                             [](int32_t, int32_t) { return 80000u; }));
+    ASSERT_TRUE(DemMatchingKmdDemTiles::Command(cuts, resized));
+    TDem r;
+    ASSERT_TRUE(ReadDemTile(resized + QStringLiteral("/b.kmdDem"), r));
+    EXPECT_EQ(r.Columns(), 11);
+    EXPECT_EQ(r.Rows(), 11);
+    EXPECT_EQ(r.Header.EastingMin100, 60000000);
+    EXPECT_EQ(r.At(3, 5), 80000u);
+    EXPECT_EQ(r.At(3, 6), 0u);
+}
+
+}  // namespace
