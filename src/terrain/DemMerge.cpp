@@ -9,6 +9,7 @@
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
+#include "languages/Strings.h"
 
 TDemMerge::TDemMerge() : Dem1(std::make_unique<TDem>()), Dem2(std::make_unique<TDem>()) {}
 
@@ -25,7 +26,7 @@ bool CalculateMergeDem(TDemMerge& merge, bool loadResult, const QString& fileNam
             return false;
         // Copying cells by index across two cell sizes gives a wrong grid.
         if (a.Header.Cellsize100 != b.Header.Cellsize100) {
-            InternalErrorMessage(QStringLiteral("DemMerge.CalculateMergeDem: Dem Cellsize not identical"));
+            ErrorMessage(s_MergeDem + QStringLiteral(": "), QStringLiteral("Dem Cellsize not identical"), 1310, false);
             return false;
         }
         TDemHeader h = a.Header;

@@ -11,6 +11,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
+#include "languages/Strings.h"
 
 namespace {
 
@@ -136,12 +137,14 @@ TResizeResult ResizeDem(int32_t x1, int32_t x2, int32_t y1, int32_t y2, bool ski
         const int64_t hMin = floorTo(lo), hMax = ceilTo(hi);
         if (hMin == scale * 9999) {
             if (!UnattendedRun)
-                InternalErrorMessage(QStringLiteral("DemResize.ResizeDem: Invalid HeightMin"));
+                ErrorMessage(s_DemResizeCaption + QStringLiteral(": "),
+                             QStringLiteral("DemResize.ResizeDem: Invalid HeightMin"), 1307, false);
             return TResizeResult::Empty;
         }
         if (hMax == -scale * 9999) {
             if (!UnattendedRun)
-                InternalErrorMessage(QStringLiteral("DemResize.ResizeDem: Invalid HeightMax"));
+                ErrorMessage(s_DemResizeCaption + QStringLiteral(": "),
+                             QStringLiteral("DemResize.ResizeDem: Invalid HeightMax"), 1307, false);
             return TResizeResult::Empty;
         }
         cut.Header.HeightMin100 = int32_t(hMin);

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "languages/Strings.h"
 #include "terrain/DemMerge.h"
 #include "DemTileFixture.h"
 
@@ -74,7 +75,10 @@ TEST_F(DemMergeTwo, DifferentCellSizesAMissingFileAndACancelledSaveFail)
     ASSERT_TRUE(WriteDemTile(a, 1000, 2010, 5, 5, 3, [](int32_t, int32_t) { return 10000u; }));
     ASSERT_TRUE(WriteDemTile(b, 1020, 2010, 2, 5, 3, [](int32_t, int32_t) { return 30000u; }));
     EXPECT_FALSE(Merge(a, b));
-    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    // An ordinary error box, not an internal error.
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QLatin1String("Dem Cellsize not identical")));
+    EXPECT_FALSE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_InternalError));
     EXPECT_FALSE(Merge(a, Folder.File(QStringLiteral("missing.kmdDem"))));
     EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("result.kmdDem"))));
     ZelkTest::ResetBoxes();

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "languages/Strings.h"
 #include "terrain/DemResize.h"
 #include "DemTileFixture.h"
 
@@ -143,6 +144,8 @@ TEST_F(DemCropTiles, AnEmptyCutIsReportedOutsideScripts)
     EXPECT_EQ(DemResize::ResizeDem(60000100, 60000300, 20000100, 20000300, false, QString()),
               DemResize::TResizeResult::Empty);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QLatin1String("Invalid HeightMin")));
+    EXPECT_FALSE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_InternalError));
     EXPECT_TRUE(asked.isEmpty());
     ZelkTest::ResetBoxes();
     dem.At(2, 2) = 30000;
