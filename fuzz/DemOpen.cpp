@@ -1,11 +1,14 @@
 // Reads a .kmdDem file made of the fuzzer's bytes, from memory and from a
 // file, and queries the grid it gives: it must refuse or read, never crash
 // or hang, and never hold more than the file's size and a small constant.
+// The tile tools then take the file as a tile beside a sound neighbour.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <vector>
 #include <sanitizer/allocator_interface.h>
 
 #include <QCoreApplication>
@@ -13,6 +16,8 @@
 #include <QFile>
 
 #include "terrain/Dem.h"
+#include "terrain/DemMatchingKmdDemTiles.h"
+#include "terrain/DemMergingKmdDemTiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -39,6 +44,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (DemFile::Read(file, fh, fromFile) != fault ||
             (fault.isEmpty() && (!(fromFile == heights) || std::memcmp(&fh, &h, sizeof h) != 0)))
             std::abort();
+    }
+    if (size < (1u << 16)) {
+        // Matched against and merged with a 3 x 3 tile east of it, into folders of their own.
+        static const QString folder =
+            QDir::tempPath() + QStringLiteral("/zelk_fuzz_tiles_%1").arg(QCoreApplication::applicationPid());
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder + QStringLiteral("/in"));
+        QFile tile(folder + QStringLiteral("/in/a.kmdDem"));
+        if (tile.open(QIODevice::WriteOnly)) {
+            tile.write(bytes);
+            tile.close();
+            TDemHeader read;
+            std::memcpy(&read, bytes.constData(), std::min(size, sizeof read));
+            TDem neighbour(nullptr);
+            const uint16_t cell = read.Cellsize100 > 0 && read.Cellsize100 < 10000 ? read.Cellsize100 : 100;
+            const int32_t east = std::clamp(read.EastingMax100, -1000000000, 1000000000);
+            const int32_t north = std::clamp(read.NorthingMax100, -1000000000, 1000000000);
+            if (neighbour.SetGrid(east, north, cell, 3, 3, std::vector<uint32_t>(9, 50000)) &&
+                DemFile::Write(folder + QStringLiteral("/in/b.kmdDem"), neighbour.Header, neighbour.Heights).isEmpty()) {
+                DemMatchingKmdDemTiles::Command(folder + QStringLiteral("/in"), folder + QStringLiteral("/matched"));
+                DemMergingKmdDemTiles::Command(folder + QStringLiteral("/in"), folder + QStringLiteral("/merged"), 0);
+            }
+        }
+        QDir(folder).removeRecursively();
     }
     if (fault.isEmpty()) {
         // A grid that was read answers every query inside and around it.

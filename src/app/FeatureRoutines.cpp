@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "app/DemScriptEntries.h"
+
 #include "exchange/ui/ExpGlobalDlg.h"
 #include "shell/FeatureMenus.h"
 #include "symbols/SymBoxCommands.h"
@@ -14,6 +16,8 @@
 #include "terrain/ui/DemImagePreviewDlg.h"
 #include "terrain/ui/DemVegetationHeightDlg.h"
 #include "terrain/ui/DemMergeContourLinesBySelectedSymbolsDlg.h"
+#include "terrain/ui/DemMergeDlg.h"
+#include "terrain/ui/DemResizeDlg.h"
 #include "terrain/ui/DemUi.h"
 
 namespace {
@@ -48,6 +52,8 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
         {QStringLiteral("TDemVegetationHeightDlg.Command"), [](const QVariantList&) { TDemVegetationHeightDlg::Command(); }},
         {QStringLiteral("TDemMergeContourLinesBySelectedSymbolsDlg.Command"),
          [](const QVariantList&) { TDemMergeContourLinesBySelectedSymbolsDlg::Command(); }},
+        {QStringLiteral("TDemResizeDlg.Command"), [](const QVariantList&) { TDemResizeDlg::Command(); }},
+        {QStringLiteral("TDemMergeDlg.Command"), [](const QVariantList&) { TDemMergeDlg::Command(); }},
     };
 }
 
@@ -55,6 +61,7 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
 
 void InstallFeatureRoutines() {
     DemUi::Install();
+    InstallDemScriptEntries();
     // A routine a test has put in first keeps its place.
     for (auto& [name, routine] : WindowRoutines())
         FeatureMenus::Routines().try_emplace(name, routine);
@@ -68,6 +75,7 @@ void InstallFeatureRoutines() {
 void UninstallFeatureRoutines() {
     DemUi::Uninstall();
     DeleteDemImagePreviewDlg();
+    UninstallDemScriptEntries();
     for (const auto& [name, routine] : WindowRoutines())
         FeatureMenus::Routines().erase(name);
     FeatureMenus::ResizeSymbolBoxHook = nullptr;

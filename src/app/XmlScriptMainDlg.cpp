@@ -50,7 +50,7 @@ const TFeatureRow FeatureRows[] = {
     {"File.ExportWmts", "  File.ExportWmts: false", false},
     {"Symbol.ChangeStatus", "  Symbol.ChangeStatus:", false},
     {"Dem.DemImport", "  Dem.DemImport: false", false},
-    {"Dem.CropTiles", "", false},
+    {"Dem.CropTiles", "  Dem.CropTiles: false", false},
     {"Dem.CreateVegetationBaseMap", "  Dem.CreateVegetationBaseMap: false", false},
     {"Dem.MergeRasterMapTiles", "  Dem.MergeRasterMapTiles: false", false},
     {"Dem.Smooth", "  Dem.Smooth: false", false},

@@ -1003,6 +1003,33 @@ bool LoadMultipleDemFilesToList(QStringList& files, const QString& fileName)
     return true;
 }
 
+bool TileHeaderIsSound(const TDemHeader& h)
+{
+    const int64_t c = h.Cellsize100;
+    return c > 0 && h.EastingCount > 0 && h.NorthingCount > 0 &&
+           int64_t(h.EastingMax100) - h.EastingMin100 == int64_t(h.EastingCount - 1) * c &&
+           int64_t(h.NorthingMax100) - h.NorthingMin100 == int64_t(h.NorthingCount - 1) * c;
+}
+
+QStringList TileFiles(const QString& folder)
+{
+    QStringList files;
+    if (folder.isEmpty())
+        return files;
+    const QDir dir(folder);
+    for (const QFileInfo& f :
+         dir.entryInfoList({QStringLiteral("*.kmdDem")}, QDir::Files | QDir::CaseSensitive, QDir::Name))
+        files << f.absoluteFilePath();
+    return files;
+}
+
+QString FolderWithSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
 namespace {
 constexpr char DtmCodes[] = "uglmhbpwvo";
 constexpr char DsmCodes[] = "UGLMHBPWVO";

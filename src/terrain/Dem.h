@@ -349,6 +349,15 @@ bool CreateKmdDemIndexList(const QStringList& files, TKmdDemIndexArray& list);
 // Both files exist; else the error box once.
 bool CheckDemPathes(const QString& fileName1, const QString& fileName2);
 bool LoadMultipleDemFilesToList(QStringList& files, const QString& fileName);
+// The extent of a tile's header spans its counts of cells exactly: the tile
+// tools size their grids from extents, so a header that claims more ground
+// than its rows hold is refused before anything is sized from it.
+bool TileHeaderIsSound(const TDemHeader& h);
+// The "*.kmdDem" files directly in folder, by name, with their full paths.
+QStringList TileFiles(const QString& folder);
+// folder with one trailing separator: an output folder written without one
+// is still that folder when file names are put behind it.
+QString FolderWithSeparator(const QString& folder);
 
 // The DEM wizard's LAS settings (type 1071): ten classes for each model, the
 // return items and the vegetation base map.

@@ -15,6 +15,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/WorkState.h"
+#include "terrain/Dem.h"
 #include "languages/Strings.h"
 #include "platform/PlatformMessages.h"
 #include "platform/PlatformModal.h"
@@ -244,6 +245,35 @@ TEST_F(RestoreSettings, RefusesAFileWithOtherValues) {
     Platform::TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(RegistryZelk::ProgramKey() + QStringLiteral("\\ShortCuts")));
     EXPECT_EQ(reg.ReadString(QStringLiteral("ViewRedraw")), QStringLiteral("F5"));
+}
+
+}  // namespace
+
+namespace {
+
+// DEM > Resize and DEM > Merge reach their dialogs in the running program.
+TEST_F(MapMenus, TheDemMenuOpensTheResizeAndMergeDialogs) {
+    TMainFm fm;
+    fm.show();
+    Open(fm);
+    ASSERT_TRUE(CurrentKmd && CurrentKmd->Dem);
+    TDem dem(nullptr);
+    ASSERT_TRUE(dem.SetGrid(60000000, 20000400, 100, 5, 5, std::vector<uint32_t>(25, 40000)));
+    const QString file = Folder.File(QStringLiteral("model.kmdDem"));
+    ASSERT_TRUE(DemFile::Write(file, dem.Header, dem.Heights).isEmpty());
+    CurrentKmd->Dem->Filename = file;
+    CurrentKmd->Dem->LoadKmdDem(false, false);
+    ASSERT_TRUE(CurrentKmd->Dem->Loaded);
+    QStringList shown;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown << d.objectName();
+        return int(QDialog::Rejected);
+    });
+    fm.Handler(QStringLiteral("DemResize"))();
+    fm.Handler(QStringLiteral("DemMerge"))();
+    ZelkTest::InstallRecordingAnswerers();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("DemResizeDlg"), QStringLiteral("DemMergeDlg")}));
+    CurrentKmd->FileChanged = false;
 }
 
 }  // namespace
