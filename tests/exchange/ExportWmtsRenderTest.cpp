@@ -130,3 +130,83 @@ TEST_F(WmtsRendering, GdalReadsTheFolderFromALoopbackServer) {
 
 }  // namespace
 }  // namespace ExportTest
+
+namespace ExportTest {
+namespace {
+
+// Headless chromium shows index.html from a loopback server: Leaflet builds
+// its map, and every resource the page asked for came from that server (the
+// page's own list of resources, read by a frame around it; other hosts do not
+// resolve, so nothing reaches the network).
+TEST_F(WmtsRendering, ChromiumShowsThePageWithEverythingFromItsServer) {
+    if (!Have("chromium") || !Have("python3"))
+        GTEST_SKIP() << "chromium or python3 is not installed";
+    if (!QFileInfo::exists(ExportWmts::LeafletFolder + QStringLiteral("/leaflet.js")))
+        GTEST_SKIP() << "libjs-leaflet is not installed";
+    Add(AreaSym, otArea, {P(1, 1), P(11, 2), P(12, 11), P(2, 12), P(1, 1)});
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QString out = Folder.File(QStringLiteral("page"));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QStringLiteral(
+        "<File.ExportWmts><ExportPath>%1</ExportPath><TileExtent><EastingMin>440000</EastingMin>"
+        "<EastingMax>440128</EastingMax><NorthingMin>5260000</NorthingMin><NorthingMax>5260128</NorthingMax>"
+        "</TileExtent><MinZoom>0</MinZoom><MaxZoom>0</MaxZoom><PixelSize>1</PixelSize><TileSize>64</TileSize>"
+        "<WmtsUrl>127.0.0.1:%2</WmtsUrl><WmtsIdentifier>forest</WmtsIdentifier></File.ExportWmts>")
+                                   .arg(out)
+                                   .arg(port)));
+    ASSERT_TRUE(ExportWmts::CommandXml(doc.documentElement()));
+    {
+        QFile frame(out + QStringLiteral("/frame-test.html"));
+        ASSERT_TRUE(frame.open(QIODevice::WriteOnly));
+        frame.write("<html><body><iframe id=\"f\" src=\"index.html\" width=\"400\" height=\"300\"></iframe>"
+                    "<pre id=\"o\"></pre><script>document.getElementById('f').onload = function () {"
+                    " setTimeout(function () { var w = document.getElementById('f').contentWindow;"
+                    " document.getElementById('o').textContent = 'container:' +"
+                    " (w.document.querySelector('.leaflet-container') ? 'yes' : 'no') + '\\n' +"
+                    " w.performance.getEntriesByType('resource').map(function (e) { return e.name; }).join('\\n');"
+                    " }, 1500); };</script></body></html>");
+    }
+    QProcess server;
+    server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
+                                             QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                             QStringLiteral("--directory"), out});
+    ASSERT_TRUE(server.waitForStarted());
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        up = s.waitForConnected(100);
+        if (!up)
+            QThread::msleep(50);
+    }
+    ASSERT_TRUE(up);
+    QProcess browser;
+    browser.start(QStringLiteral("chromium"),
+                  {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                   QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
+                   QStringLiteral("--user-data-dir=") + Folder.File(QStringLiteral("profile")),
+                   QStringLiteral("--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"),
+                   QStringLiteral("--virtual-time-budget=10000"), QStringLiteral("--dump-dom"),
+                   QStringLiteral("http://127.0.0.1:%1/frame-test.html").arg(port)});
+    const bool finished = browser.waitForFinished(90000);
+    const QByteArray dom = browser.readAllStandardOutput();
+    if (!finished)
+        browser.kill();
+    server.kill();
+    server.waitForFinished();
+    ASSERT_TRUE(finished);
+    const qsizetype from = dom.indexOf("container:"), to = dom.indexOf("</pre>");
+    ASSERT_GE(from, 0) << dom.left(600).toStdString();
+    const QStringList seen = QString::fromUtf8(dom.mid(from, to - from)).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(seen.value(0), QStringLiteral("container:yes"));
+    ASSERT_GT(seen.size(), 2);   // the page's scripts and styles at least
+    const QString here = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    for (const QString& url : seen.mid(1))
+        EXPECT_TRUE(url.startsWith(here)) << url.toStdString();
+}
+
+}  // namespace
+}  // namespace ExportTest
