@@ -117,6 +117,7 @@
 #include "coords/ui/GeorefRasterDlg.h"
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
+#include "background/ui/StreetViewTool.h"
 #include "background/ui/WmsDlg.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "document/ui/ExpEkmdDlg.h"
@@ -212,6 +213,7 @@ TMainFm::~TMainFm() {
     UninstallScalesDlg();
     UninstallBackgroundMapManagerUi();
     UninstallWmsDlg();
+    UninstallStreetViewTool();
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
     UninstallGpsOffsetDlg();
@@ -332,6 +334,7 @@ void TMainFm::InstallApplicationHooks() {
     OnlineUi::Install();
     InstallScalesDlg();
     InstallWmsDlg();
+    InstallStreetViewTool();
     InstallSketchLayerUi();
     // The sketch image is made with the background-map manager out of the way.
     SketchHooks().ShowBackgroundMapDialog = [](bool show) {
