@@ -117,6 +117,7 @@
 #include "coords/ui/GeorefRasterDlg.h"
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
+#include "background/ui/OnlineMapServicesDlg.h"
 #include "background/ui/StreetViewTool.h"
 #include "background/ui/WmsDlg.h"
 #include "coords/ui/TransformMapMenu.h"
@@ -214,6 +215,7 @@ TMainFm::~TMainFm() {
     UninstallBackgroundMapManagerUi();
     UninstallWmsDlg();
     UninstallStreetViewTool();
+    UninstallOnlineMapServicesDlg();
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
     UninstallGpsOffsetDlg();
@@ -335,6 +337,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallScalesDlg();
     InstallWmsDlg();
     InstallStreetViewTool();
+    InstallOnlineMapServicesDlg();
     InstallSketchLayerUi();
     // The sketch image is made with the background-map manager out of the way.
     SketchHooks().ShowBackgroundMapDialog = [](bool show) {
