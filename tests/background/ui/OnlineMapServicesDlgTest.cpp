@@ -26,6 +26,11 @@ namespace {
 class OnlineMapServicesDlgTest : public ZelkTest::TWorkWindowFixture {
 protected:
     void SetUp() override {
+        // Chromium's sandbox refuses to start for the superuser, as CI runs;
+        // the web view starts with the first dialog of any test here.
+        HadSandboxSetting = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+        if (!HadSandboxSetting && geteuid() == 0)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         TWorkWindowFixture::SetUp();
         for (int i = 0; i < 8; ++i)
             SavedHosts[i] = OnlineMapServiceHost[i];
@@ -48,8 +53,11 @@ protected:
             ZelkTest::InstallInterfaceAnswerers();
         FreeLoadedRasters();
         TWorkWindowFixture::TearDown();
+        if (!HadSandboxSetting)
+            qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     }
     QString SavedHosts[8];
+    bool HadSandboxSetting = false;
 };
 
 }
@@ -91,17 +99,6 @@ TEST_F(OnlineMapServicesDlgTest, TheViewsPixelsBecomeAPlacedBackgroundMap) {
     const QString compare = QStandardPaths::findExecutable(QStringLiteral("compare"));
     if (compare.isEmpty())
         GTEST_SKIP() << "ImageMagick is not installed";
-    // Chromium's sandbox refuses to start for the superuser, as CI runs.
-    const bool hadSandboxSetting = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
-    if (!hadSandboxSetting && geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    struct TRestoreSandbox {
-        bool Had;
-        ~TRestoreSandbox() {
-            if (!Had)
-                qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
-        }
-    } restoreSandbox{hadSandboxSetting};
     ZelkTest::TMapLoopServer server;
     server.Handler = [](const QString&) {
         return ZelkTest::TLoopAnswer{"200 OK", "text/html",
