@@ -118,6 +118,7 @@
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
+#include "background/ui/Scan.h"
 #include "background/ui/StreetViewTool.h"
 #include "background/ui/WmsDlg.h"
 #include "coords/ui/TransformMapMenu.h"
@@ -216,6 +217,7 @@ TMainFm::~TMainFm() {
     UninstallWmsDlg();
     UninstallStreetViewTool();
     UninstallOnlineMapServicesDlg();
+    UninstallScan();
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
     UninstallGpsOffsetDlg();
@@ -338,6 +340,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallWmsDlg();
     InstallStreetViewTool();
     InstallOnlineMapServicesDlg();
+    InstallScan();
     InstallSketchLayerUi();
     // The sketch image is made with the background-map manager out of the way.
     SketchHooks().ShowBackgroundMapDialog = [](bool show) {
