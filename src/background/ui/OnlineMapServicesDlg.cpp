@@ -38,10 +38,12 @@
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
 #include "settings/Settings.h"
+#include "shell/Commands.h"
 #include "shell/FeatureMenus.h"
 #include "shell/NonModalForms.h"
 #include "shell/ShellWindow.h"
 #include "window/ViewCommands.h"
+#include "window/Work.h"
 
 namespace {
 
@@ -346,10 +348,17 @@ void TOnlineMapServicesDlg::LoadAsBackgroundMapBtnClick() {
     // A picture that was not written is not loaded.
     if (!written || kmd != CurrentKmd)
         return;
-    BackgroundMapOptions::NewBackgroundMap(chosen, true);
-    kmd->View->ViewMode = 2;
-    if (kmd->View->DraftPercBackgroundMap < 5)
-        kmd->View->DraftPercBackgroundMap = 50;
+    // Loading is a command of its own: the map stays still meanwhile, and
+    // only a key pressed from now on stops it.
+    Commands::RunCommand(QStringLiteral("TOnlineMapServicesDlg.LoadAsBackgroundMapBtnClick"), [kmd, chosen] {
+        Work::ResetUserAbort();
+        BackgroundMapOptions::NewBackgroundMap(chosen, true);
+        if (kmd != CurrentKmd)
+            return;
+        kmd->View->ViewMode = 2;
+        if (kmd->View->DraftPercBackgroundMap < 5)
+            kmd->View->DraftPercBackgroundMap = 50;
+    });
     RedrawScreen();
 }
 

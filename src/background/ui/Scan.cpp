@@ -24,6 +24,7 @@
 #include "settings/Settings.h"
 #include "shell/FeatureMenus.h"
 #include "shell/ShellWindow.h"
+#include "window/Work.h"
 
 namespace Scan {
 
@@ -203,6 +204,8 @@ bool SaveAndAdd(const QImage& picture, const QString& chosen) {
         ErrorMessage(QStringLiteral("Scan.Command.SaveToPngFile"), QStringLiteral("\n") + chosen, 0, false);
         return false;
     }
+    // A click on the scan's Cancel button is no stop of the loading.
+    Work::ResetUserAbort();
     return BackgroundMapOptions::NewBackgroundMap(chosen, true);
 }
 
