@@ -118,7 +118,6 @@
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
-#include "background/ui/RoutingDlg.h"
 #include "background/ui/Scan.h"
 #include "background/ui/StreetViewTool.h"
 #include "background/ui/WmsDlg.h"
@@ -219,7 +218,6 @@ TMainFm::~TMainFm() {
     UninstallStreetViewTool();
     UninstallOnlineMapServicesDlg();
     UninstallScan();
-    UninstallRoutingDlg();
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
     UninstallGpsOffsetDlg();
@@ -343,7 +341,6 @@ void TMainFm::InstallApplicationHooks() {
     InstallStreetViewTool();
     InstallOnlineMapServicesDlg();
     InstallScan();
-    InstallRoutingDlg();
     InstallSketchLayerUi();
     // The sketch image is made with the background-map manager out of the way.
     SketchHooks().ShowBackgroundMapDialog = [](bool show) {

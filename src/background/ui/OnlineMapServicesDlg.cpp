@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -40,7 +41,6 @@
 #include "settings/Settings.h"
 #include "shell/Commands.h"
 #include "shell/FeatureMenus.h"
-#include "shell/NonModalForms.h"
 #include "shell/ShellWindow.h"
 #include "window/ViewCommands.h"
 #include "window/Work.h"
@@ -176,6 +176,9 @@ bool TOnlineMapServicesDlg::HasWebView() {
 
 void TOnlineMapServicesDlg::FormShow() {
     try {
+        // At most 95 % of the screen that shows it, at least 720 × 460.
+        if (const QScreen* screen = this->screen())
+            setMaximumWidth(std::max(720, int(std::lround(screen->availableGeometry().width() * 0.95))));
         LastUsedFilename.clear();
         if (IsFirstStart)
             IsFirstStart = false;
@@ -368,11 +371,8 @@ void InstallOnlineMapServicesDlg() {
     FeatureMenus::Routines()[QStringLiteral("TOnlineMapServicesDlg.Command")] = [](const QVariantList&) {
         OnlineMapServicesDlg().Command();
     };
-    NonModalForms::SetSlot(NonModalForms::TWindow::OnlineMapServices,
-                           {[] { return static_cast<QWidget*>(MessageDialogs::Existing<TOnlineMapServicesDlg>()); }, {}, {}});
 }
 
 void UninstallOnlineMapServicesDlg() {
     FeatureMenus::Routines().erase(QStringLiteral("TOnlineMapServicesDlg.Command"));
-    NonModalForms::SetSlot(NonModalForms::TWindow::OnlineMapServices, {});
 }

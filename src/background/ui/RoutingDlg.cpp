@@ -13,9 +13,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
-#include "forms/MessageDialogs.h"
 #include "languages/Strings.h"
-#include "shell/NonModalForms.h"
 
 namespace {
 
@@ -102,9 +100,3 @@ bool TRoutingDlg::IsFunctionEnabled() {
     return MapIsOpen && kmd && kmd->ScaleCs && kmd->ScaleCs->IsRealWorldAndGridDefined();
 }
 
-void InstallRoutingDlg() {
-    NonModalForms::SetSlot(NonModalForms::TWindow::Routing,
-                           {[] { return static_cast<QWidget*>(MessageDialogs::Existing<TRoutingDlg>()); }, {}, {}});
-}
-
-void UninstallRoutingDlg() { NonModalForms::SetSlot(NonModalForms::TWindow::Routing, {}); }

@@ -63,6 +63,3 @@ public:
     int32_t iCursorStatus = 0;
     TFormLoader FormLoader1;
 };
-
-void InstallRoutingDlg();
-void UninstallRoutingDlg();

@@ -13,11 +13,11 @@
 #include "coords/GeorefRaster.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/View.h"
+#include "forms/FileSys.h"
 #include "forms/MessageDialogs.h"
 #include "platform/PlatformModal.h"
 #include "settings/Settings.h"
 #include "shell/FeatureMenus.h"
-#include "shell/NonModalForms.h"
 #include "background/WmsLoopServer.h"
 #include "support/ui/WorkWindowFixture.h"
 
@@ -44,6 +44,7 @@ protected:
     void TearDown() override {
         delete MessageDialogs::Existing<TOnlineMapServicesDlg>();
         UninstallOnlineMapServicesDlg();
+        ZelkTest::ResetBoxes();
         TOnlineMapServicesDlg::NavigateHook = nullptr;
         GeorefRaster::GeorefRasterDlgHook = nullptr;
         for (int i = 0; i < 8; ++i)
@@ -81,9 +82,7 @@ TEST_F(OnlineMapServicesDlgTest, OpeningListsTheServicesAndShowsTheView) {
     ASSERT_EQ(navigated.size(), 2);
     EXPECT_TRUE(navigated[1].startsWith(QStringLiteral("https://www.openstreetmap.org/#map=16/46.95")))
         << navigated[1].toStdString();
-    // A tool window of the list: hidden with the others when the document goes.
-    NonModalForms::CloseVisibleNonModalForms();
-    EXPECT_FALSE(dlg->isVisible());
+    dlg->hide();
 }
 
 TEST_F(OnlineMapServicesDlgTest, CourseSettingHasNoOnlineMaps) {
@@ -148,5 +147,22 @@ TEST_F(OnlineMapServicesDlgTest, TheViewsPixelsBecomeAPlacedBackgroundMap) {
     ASSERT_TRUE(magick.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(magick.readAllStandardError()).trimmed(), QStringLiteral("0"))
         << "every pixel of the capture is the page's green";
+    // A second capture while the window stays open: the same name, replaced unasked.
+    QString proposed;
+    bool asksBeforeReplacing = true;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            proposed = files->selectedFiles().value(0);
+            asksBeforeReplacing = !files->testOption(QFileDialog::DontConfirmOverwrite);
+            files->selectFile(proposed);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    dlg.LoadAsBackgroundMapBtnClick();
+    EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("captured.jpg"));
+    EXPECT_FALSE(asksBeforeReplacing);
+    EXPECT_EQ(CurrentKmd->Bm->BackgroundMapList.Count(), 1);
+    EXPECT_TRUE(FileSysDlg().FileSaveDialog.ConfirmOverwrite) << "switched on again";
     dlg.hide();
 }

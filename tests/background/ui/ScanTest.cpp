@@ -43,6 +43,7 @@ protected:
     }
     void TearDown() override {
         UninstallScan();
+        ZelkTest::ResetBoxes();
         Scan::OpenedHook = nullptr;
         GeorefRaster::GeorefRasterDlgHook = nullptr;
         BackgroundMapResol::BackgroundMapResolDlgHook = nullptr;

@@ -30,6 +30,7 @@ protected:
         OpenUrlInBrowserHook = nullptr;
         ViewUrl = SavedUrl;
         UninstallStreetViewTool();
+        ZelkTest::ResetBoxes();
         MapGoogleStreetView::State() = MapGoogleStreetView::TState();
         TWorkWindowFixture::TearDown();
     }
