@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLibraryInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <unistd.h>
 
 #ifdef ZELK_HAVE_WEB_VIEW
 #include <QWebEnginePage>
@@ -115,8 +117,10 @@ TOnlineMapServicesDlg::TOnlineMapServicesDlg(QWidget* parent) : TOForm(parent), 
     buttons->addStretch(1);
     buttons->addWidget(HelpBtn);
     buttons->addWidget(CloseBtn);
+    bool hasView = false;
 #ifdef ZELK_HAVE_WEB_VIEW
     if (HasWebView()) {
+        hasView = true;
         // Nothing of the browsing outlives the program: cookies and cache in
         // memory, the rest in the program's temporary folder. The profile is
         // made after the view, so it is freed after the view's page.
@@ -134,6 +138,8 @@ TOnlineMapServicesDlg::TOnlineMapServicesDlg(QWidget* parent) : TOForm(parent), 
 #endif
         EdgeBrowser = new QWidget(this);
     EdgeBrowser->setObjectName(QStringLiteral("EdgeBrowser"));
+    // An empty frame has no map to take.
+    LoadAsBackgroundMapBtn->setEnabled(hasView);
     EdgeBrowser->setMinimumSize(400, 300);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -168,6 +174,19 @@ bool TOnlineMapServicesDlg::IsFunctionEnabled() {
 
 bool TOnlineMapServicesDlg::HasWebView() {
 #ifdef ZELK_HAVE_WEB_VIEW
+    // The page renderer is a program of its own; without it no page shows.
+    const QString renderer = qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH")
+                                 ? qEnvironmentVariable("QTWEBENGINEPROCESS_PATH")
+                                 : QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
+                                       QStringLiteral("/QtWebEngineProcess");
+    if (!QFileInfo(renderer).isExecutable())
+        return false;
+    // Its sandbox refuses the superuser, and that refusal ends the whole
+    // program: the window then stays empty unless the sandbox was switched
+    // off on purpose.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") &&
+        !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
+        return false;
     return true;
 #else
     return false;

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <unistd.h>
 
@@ -164,5 +165,23 @@ TEST_F(OnlineMapServicesDlgTest, TheViewsPixelsBecomeAPlacedBackgroundMap) {
     EXPECT_FALSE(asksBeforeReplacing);
     EXPECT_EQ(CurrentKmd->Bm->BackgroundMapList.Count(), 1);
     EXPECT_TRUE(FileSysDlg().FileSaveDialog.ConfirmOverwrite) << "switched on again";
+    dlg.hide();
+}
+
+// The superuser without the renderer's sandbox switched off has no web view:
+// a warning, then the window opens empty, with nothing to load.
+TEST_F(OnlineMapServicesDlgTest, WithoutAWebViewTheWindowOpensEmpty) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only the superuser is refused the web view";
+    const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    TOnlineMapServicesDlg::NavigateHook = [](const QString&) {};
+    OnlineMapServicesDlg().Command();
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
+    TOnlineMapServicesDlg& dlg = OnlineMapServicesDlg();
+    EXPECT_TRUE(dlg.isVisible());
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_FALSE(dlg.LoadAsBackgroundMapBtn->isEnabled());
+    EXPECT_TRUE(dlg.CurrentAddress().isEmpty());
     dlg.hide();
 }
