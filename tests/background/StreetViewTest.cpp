@@ -29,24 +29,24 @@ protected:
     int32_t SavedTool = 0;
 };
 
-constexpr int32_t Mm = 25600;
+constexpr int32_t SvMm = 25600;
 
 }
 
 TEST(StreetViewDirection, HeadingsOfDraggedLines) {
-    const TPoint o{10 * Mm, 20 * Mm};
+    const TPoint o{10 * SvMm, 20 * SvMm};
     const struct {
         TPoint To;
         int32_t Heading;
     } cases[] = {
-        {{10 * Mm, 30 * Mm}, 0},      // up
-        {{20 * Mm, 20 * Mm}, 90},     // right
-        {{10 * Mm, 10 * Mm}, 180},    // down
-        {{0, 20 * Mm}, 270},          // left
-        {{20 * Mm, 30 * Mm}, 45},     // up and right
-        {{0, 30 * Mm}, 315},          // up and left
+        {{10 * SvMm, 30 * SvMm}, 0},      // up
+        {{20 * SvMm, 20 * SvMm}, 90},     // right
+        {{10 * SvMm, 10 * SvMm}, 180},    // down
+        {{0, 20 * SvMm}, 270},          // left
+        {{20 * SvMm, 30 * SvMm}, 45},     // up and right
+        {{0, 30 * SvMm}, 315},          // up and left
         {o, 0},                       // a click
-        {{10 * Mm + 3, 20 * Mm + 2}, 0},  // only the flag bits differ
+        {{10 * SvMm + 3, 20 * SvMm + 2}, 0},  // only the flag bits differ
     };
     for (const auto& c : cases)
         EXPECT_EQ(Direction(o, c.To), c.Heading) << c.To.x << " " << c.To.y;
@@ -79,7 +79,7 @@ TEST_F(TStreetViewTest, AddressOfAPointOnASwissMap) {
     kmd->ScaleCs->RealWorldOfsX = 2600000;
     kmd->ScaleCs->RealWorldOfsY = 1200000;
     const QString a = Address(QString(), QStringLiteral("https://sv.example/?ll={latitude},{longitude}&h={direction}"),
-                              TPoint{0, 0}, TPoint{-10 * Mm, 0});
+                              TPoint{0, 0}, TPoint{-10 * SvMm, 0});
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^https://sv\\.example/\\?ll=46\\.95\\d{6},7\\.43\\d{6}&h=270$"))
                     .match(a)
                     .hasMatch())
