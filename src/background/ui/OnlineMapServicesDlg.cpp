@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,6 +133,20 @@ TOnlineMapServicesDlg::TOnlineMapServicesDlg(QWidget* parent) : TOForm(parent), 
             profile->setPersistentStoragePath(folder + QStringLiteral("/WebView"));
         }
         view->setPage(new TOmsPage(profile, view));
+        // The web engine must be gone before the application object: the
+        // dialog itself lives until after it.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, this, [this, view, profile] {
+                if (EdgeBrowser != view)
+                    return;
+                auto* empty = new QWidget(this);
+                empty->setObjectName(QStringLiteral("EdgeBrowser"));
+                if (QLayout* l = layout())
+                    l->replaceWidget(view, empty);
+                EdgeBrowser = empty;
+                delete view;
+                delete profile;
+            });
         connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) { LoadsFinished += ok ? 1 : 0; });
         EdgeBrowser = view;
     } else
