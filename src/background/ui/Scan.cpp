@@ -1,6 +1,7 @@
 #include "background/ui/Scan.h"
 
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -64,6 +65,26 @@ void ScanAskForColour(SANE_Handle h) {
                 return;
             }
         return;
+    }
+}
+
+// The device's resolution in dots per inch; 0 when it has none.
+double ScanResolution(SANE_Handle h) {
+    for (SANE_Int i = 1;; ++i) {
+        const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
+        if (!d)
+            return 0;
+        if (!d->name || qstrcmp(d->name, SANE_NAME_SCAN_RESOLUTION) != 0 || d->size < int(sizeof(SANE_Word)) ||
+            !SANE_OPTION_IS_ACTIVE(d->cap))
+            continue;
+        std::vector<SANE_Word> value(size_t(d->size) / sizeof(SANE_Word) + 1);
+        if (sane_control_option(h, i, SANE_ACTION_GET_VALUE, value.data(), nullptr) != SANE_STATUS_GOOD)
+            return 0;
+        if (d->type == SANE_TYPE_INT)
+            return value[0];
+        if (d->type == SANE_TYPE_FIXED)
+            return SANE_UNFIX(value[0]);
+        return 0;
     }
 }
 
@@ -234,6 +255,7 @@ void Command() {
     ScanAskForColour(handle);
     if (OpenedHook)
         OpenedHook(handle);
+    const double dpi = ScanResolution(handle);
     ScanRunningHandle = handle;
     SANE_Parameters params{};
     std::vector<uint8_t> bytes;
@@ -265,6 +287,11 @@ void Command() {
     if (!ScanBytesToImage(params, bytes, picture)) {
         ErrorMessage(QStringLiteral("Scan.Command: ") + ScanStatusText(SANE_STATUS_UNSUPPORTED), QString(), 0, false);
         return;
+    }
+    // The PNG carries the scan's resolution into the placing dialog.
+    if (dpi > 0) {
+        picture.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        picture.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     }
     const QString proposal = ProposedFileName();
     TFileDialog& dialog = FileSysDlg().FileSaveDialog;

@@ -139,6 +139,7 @@ TEST_F(ScanTest, AScanBecomesAVisiblePngBackgroundMap) {
     const QImage png(target);
     EXPECT_GT(png.width(), 10);
     EXPECT_GT(png.height(), 10);
+    EXPECT_NEAR(png.dotsPerMeterX(), 50 / 0.0254, 1) << "the device's 50 dpi";
     ASSERT_EQ(Maps(), 1);
     EXPECT_TRUE(CurrentKmd->Bm->BackgroundMapList.Strings(0).startsWith(QStringLiteral("scanned.png")));
     EXPECT_EQ(TempEntries(), TempBefore) << "nothing is left in the temporary folder";
