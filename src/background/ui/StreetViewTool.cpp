@@ -19,12 +19,12 @@
 
 namespace {
 
-using MapGoogleStreetView::State;
+MapGoogleStreetView::TState& SvState() { return MapGoogleStreetView::State(); }
 
 // The line P0–P1 in XOR: drawing it twice removes it. A line of no length
 // is not drawn, so the pairs stay in step from the first move on.
 void StreetViewXorLine() {
-    const QPoint a = EditSys::SurfacePixel(State().P0), b = EditSys::SurfacePixel(State().P1);
+    const QPoint a = EditSys::SurfacePixel(SvState().P0), b = EditSys::SurfacePixel(SvState().P1);
     if (a == b)
         return;
     EditSys::XorPolylines({{a, b}}, 1);
@@ -54,35 +54,35 @@ namespace StreetViewTool {
 
 void LDown() {
     StreetViewGuarded("LDown", [] {
-        State().P0 = State().P1 = Calc::GetPointWithoutFlags(CursorPosMap);
-        State().Dragging = true;
+        SvState().P0 = SvState().P1 = Calc::GetPointWithoutFlags(CursorPosMap);
+        SvState().Dragging = true;
     });
 }
 
 void Move1() {
     StreetViewGuarded("Move1", [] {
-        if (State().Dragging)
+        if (SvState().Dragging)
             StreetViewXorLine();
     });
 }
 
 void Move2() {
     StreetViewGuarded("Move2", [] {
-        if (!State().Dragging)
+        if (!SvState().Dragging)
             return;
-        State().P1 = Calc::GetPointWithoutFlags(CursorPosMap);
+        SvState().P1 = Calc::GetPointWithoutFlags(CursorPosMap);
         StreetViewXorLine();
     });
 }
 
 void LUp() {
     StreetViewGuarded("LUp", [] {
-        if (!State().Dragging)
+        if (!SvState().Dragging)
             return;
         StreetViewXorLine();
-        State().Dragging = false;
+        SvState().Dragging = false;
         const QString address =
-            MapGoogleStreetView::Address(ViewUrl, RegistryZelk::DefaultViewUrl(), State().P0, State().P1);
+            MapGoogleStreetView::Address(ViewUrl, RegistryZelk::DefaultViewUrl(), SvState().P0, SvState().P1);
         // The template is the user's: a file or a program is not started from it.
         if (!OnlineMapServices::IsWebAddress(address)) {
             ErrorMessage(s_OnlyWebAddressesAreOpened, QStringLiteral("\n") + address, 0, false);
@@ -96,9 +96,9 @@ void Close() {
     StreetViewGuarded("Close", [] {
         if (ActTool != MapGoogleStreetView::ToolNumber)
             return;
-        if (State().Dragging)
+        if (SvState().Dragging)
             StreetViewXorLine();
-        State().Dragging = false;
+        SvState().Dragging = false;
         ActTool = 0;
         ClearHintOnStatusBar();
         Work::WorkCursor(0);
