@@ -117,6 +117,9 @@
 #include "coords/ui/GeorefRasterDlg.h"
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
+#include "background/ui/OnlineMapServicesDlg.h"
+#include "background/ui/Scan.h"
+#include "background/ui/StreetViewTool.h"
 #include "background/ui/WmsDlg.h"
 #include "coords/ui/TransformMapMenu.h"
 #include "coords/ui/GeoTransformCommands.h"
@@ -216,6 +219,9 @@ TMainFm::~TMainFm() {
     UninstallScalesDlg();
     UninstallBackgroundMapManagerUi();
     UninstallWmsDlg();
+    UninstallStreetViewTool();
+    UninstallOnlineMapServicesDlg();
+    UninstallScan();
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
     UninstallGpsOffsetDlg();
@@ -339,6 +345,9 @@ void TMainFm::InstallApplicationHooks() {
     OnlineUi::Install();
     InstallScalesDlg();
     InstallWmsDlg();
+    InstallStreetViewTool();
+    InstallOnlineMapServicesDlg();
+    InstallScan();
     InstallSketchLayerUi();
     // The sketch image is made with the background-map manager out of the way.
     SketchHooks().ShowBackgroundMapDialog = [](bool show) {

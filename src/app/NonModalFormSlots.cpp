@@ -3,6 +3,8 @@
 #include <QWidget>
 
 #include "forms/MessageDialogs.h"
+#include "background/ui/OnlineMapServicesDlg.h"
+#include "background/ui/RoutingDlg.h"
 #include "shell/NonModalForms.h"
 #include "symbols/ui/ColorsDlg.h"
 #include "coords/MapRubbersheeting.h"
@@ -59,4 +61,6 @@ void InstallNonModalFormSlots()
     };
     SetSlot(TWindow::MapRubbersheeting, std::move(rubbersheeting));
     SetSlot(TWindow::MapLocalTransformation, Existing<TMapLocalTransformationDlg>());
+    SetSlot(TWindow::Routing, Existing<TRoutingDlg>());
+    SetSlot(TWindow::OnlineMapServices, Existing<TOnlineMapServicesDlg>());
 }

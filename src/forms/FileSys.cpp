@@ -106,6 +106,7 @@ bool TFileDialog::Execute(QWidget* owner) {
         // QFileDialog asks before an existing file is overwritten.
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !ConfirmOverwrite);
         break;
     }
     if (FilterIndex >= 1 && FilterIndex <= filters.size())

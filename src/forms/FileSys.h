@@ -23,6 +23,7 @@ public:
     std::vector<TFileType> FileTypes;
     QStringList Files;          // the chosen names of the multiple-open dialog
     int FilterIndex = 1;        // in: the type first selected; out: the chosen one (from 1)
+    bool ConfirmOverwrite = true;   // a save dialog asks before an existing file is replaced
 
     // Runs the dialog (QFileDialog through the platform's modal hook); true
     // when the user confirmed a name that fits the offered types.

@@ -88,6 +88,11 @@ bool CheckForServiceUpdates = true;
 bool ShowNewZelkBlogPosts = true;
 QString GoogleApiKey;
 QString ViewUrl;
+// The LiDAR map (7) has no host until the user names one.
+QString OnlineMapServiceHost[8] = {
+    QStringLiteral("https://www.google.com"), QStringLiteral("https://map.geo.admin.ch"),
+    QStringLiteral("https://map.geo.admin.ch"), QStringLiteral("https://map.geo.admin.ch"), QString(),
+    QStringLiteral("https://www.openstreetmap.org"), QString(), QString()};
 QString CdPrintPrinter;
 QString DefaultExportSettings = QStringLiteral("PDF");
 QString PrintPrinter;

@@ -114,6 +114,8 @@ extern bool CheckForServiceUpdates;
 extern bool ShowNewZelkBlogPosts;
 extern QString GoogleApiKey;
 extern QString ViewUrl;
+// "https://host" of each online map service by number; an empty one is not offered.
+extern QString OnlineMapServiceHost[8];
 
 // Dialogs\CdPrint
 extern QString CdPrintPrinter;

@@ -24,8 +24,10 @@
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "background/ui/BackgroundMapOptionsDlg.h"
+#include "background/ui/OnlineMapServicesDlg.h"
 #include "forms/MessageDialogs.h"
 #include "shell/Config.h"
+#include "shell/FeatureMenus.h"
 #include "shell/NonModalForms.h"
 #include "window/WorkModes.h"
 #include "app/MainFm.h"
@@ -748,4 +750,42 @@ TEST_F(InstalledHooks, TheToolsAnswerForTheirButtons)
     EXPECT_EQ(SelectedObjectCount, 2u);
     EXPECT_TRUE(rotate->isEnabled());
     EXPECT_TRUE(interpolate->isEnabled());
+}
+
+TEST_F(InstalledHooks, StreetViewScanAndOnlineMapsAreTheButtonAndMenus)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_TRUE(FeatureMenus::HasRoutine(QStringLiteral("Scan.Command")));
+    EXPECT_TRUE(FeatureMenus::HasRoutine(QStringLiteral("TOnlineMapServicesDlg.Command")));
+    QAction* streetView = Item("OpenGoogleStreetViewBtn");
+    ASSERT_NE(streetView, nullptr);
+    Toolbar::UpdateToolBar();
+    EXPECT_FALSE(streetView->isEnabled()) << "no coordinate system";
+    kmd->ScaleCs->GridZone = 14002;
+    kmd->ScaleCs->IsRealWorldCord = true;
+    Toolbar::UpdateToolBar();
+    EXPECT_TRUE(streetView->isEnabled());
+    streetView->trigger();
+    EXPECT_EQ(ActTool, 34);
+    Work::CloseWorkMode();
+    // The web view's window, kept in the list of tool windows.
+    const bool hadSandboxSetting = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    if (!hadSandboxSetting)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QStringList navigated;
+    TOnlineMapServicesDlg::NavigateHook = [&navigated](const QString& a) { navigated << a; };
+    const auto restore = qScopeGuard([hadSandboxSetting] {
+        TOnlineMapServicesDlg::NavigateHook = nullptr;
+        delete MessageDialogs::Existing<TOnlineMapServicesDlg>();
+        if (!hadSandboxSetting)
+            qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    });
+    Fm->Handler(QStringLiteral("OnlineMapServicesMenuItem"))();
+    auto* online = MessageDialogs::Existing<TOnlineMapServicesDlg>();
+    ASSERT_NE(online, nullptr);
+    EXPECT_TRUE(online->isVisible());
+    EXPECT_EQ(navigated.size(), 1);
+    NonModalForms::CloseVisibleNonModalForms();
+    EXPECT_FALSE(online->isVisible());
 }
