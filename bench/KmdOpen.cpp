@@ -107,7 +107,7 @@ void OpenMapAndWalkEveryObject(benchmark::State& state)
         for (uint32_t l = 1; l <= kmd->nIndex; ++l)
             if (kmd->GetObject(l, LMain, false))
                 items += LMain.nItem;
-        if (items != uint64_t(ObjectCount) * Vertices)
+        if (items != uint64_t(ObjectCount) * BenchMaps::Vertices)
             state.SkipWithError("objects missing");
         ReleaseMap(kmd);
     }
