@@ -697,7 +697,7 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
             if (fault == QLatin1String(DemFile::Aborted) || fault == QLatin1String(DemFile::ReadFailed))
                 SilentErrorLog(fault + QStringLiteral("\r\n") + Filename);
             else
-                InternalErrorMessage(fault);
+                ErrorMessage(fault, Filename, 0);   // a damaged file, not a fault of the program
             notLoaded();
         } else {
             Loaded = true;

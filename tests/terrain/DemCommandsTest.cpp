@@ -2,6 +2,7 @@
 // wizard's LAS settings and the two-file check.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 
 #include "coords/Scale.h"
@@ -217,3 +218,26 @@ TEST_F(DemCommands, CheckDemPathesShowsOneBox)
 }
 
 }
+
+namespace {
+
+// A damaged file is the file's fault: an ordinary error box naming it.
+TEST_F(DemCommands, ADamagedFileIsAnErrorOfTheFile)
+{
+    const QString path = WriteDem();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(f.size() - 3));
+    f.close();
+    TDem& dem = *Kmd->Dem;
+    dem.Filename = path;
+    dem.LoadKmdDem(false, true);
+    EXPECT_FALSE(dem.Loaded);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    const QString text = ZelkTest::ShownBoxes()[0].Request.Text;
+    EXPECT_TRUE(text.contains(QStringLiteral("Invalid file size"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(path)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Internal error"))) << text.toStdString();
+}
+
+}  // namespace
