@@ -17,7 +17,42 @@
 namespace ExportTest {
 namespace {
 
-class WmtsRendering : public TWebExportFixture {};
+class WmtsRendering : public TWebExportFixture {
+protected:
+    // Exports one level of 2 x 2 tiles of 64 px at 1 m into folder out, its
+    // capabilities naming a server on the loopback port, and serves the
+    // folder there; false when the export or the server failed.
+    bool ExportAndServe(const QString& out, quint16& port, QProcess& server) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return false;
+        port = probe.serverPort();
+        probe.close();
+        QDomDocument doc;
+        if (!doc.setContent(QStringLiteral(
+                "<File.ExportWmts><ExportPath>%1</ExportPath><TileExtent><EastingMin>440000</EastingMin>"
+                "<EastingMax>440128</EastingMax><NorthingMin>5260000</NorthingMin><NorthingMax>5260128</NorthingMax>"
+                "</TileExtent><MinZoom>0</MinZoom><MaxZoom>0</MaxZoom><PixelSize>1</PixelSize><TileSize>64</TileSize>"
+                "<WmtsUrl>127.0.0.1:%2</WmtsUrl><WmtsIdentifier>forest</WmtsIdentifier></File.ExportWmts>")
+                                .arg(out)
+                                .arg(port)) ||
+            !ExportWmts::CommandXml(doc.documentElement()))
+            return false;
+        server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
+                                                 QString::number(port), QStringLiteral("--bind"),
+                                                 QStringLiteral("127.0.0.1"), QStringLiteral("--directory"), out});
+        if (!server.waitForStarted())
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            if (s.waitForConnected(100))
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+};
 
 TEST_F(WmtsRendering, MosaicMatchesADirectExport) {
     // An area with a hole and a line across the 2 × 2 tiles of 64 px at 1 m.
@@ -66,34 +101,9 @@ TEST_F(WmtsRendering, GdalReadsTheFolderFromALoopbackServer) {
     if (!Have("gdal_translate") || !Have("python3"))
         GTEST_SKIP() << "gdal-bin or python3 is not installed";
     Add(AreaSym, otArea, {P(1, 1), P(11, 2), P(12, 11), P(2, 12), P(1, 1)});
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    const QString out = Folder.File(QStringLiteral("served"));
-    QDomDocument doc;
-    ASSERT_TRUE(doc.setContent(QStringLiteral(
-        "<File.ExportWmts><ExportPath>%1</ExportPath><TileExtent><EastingMin>440000</EastingMin>"
-        "<EastingMax>440128</EastingMax><NorthingMin>5260000</NorthingMin><NorthingMax>5260128</NorthingMax>"
-        "</TileExtent><MinZoom>0</MinZoom><MaxZoom>0</MaxZoom><PixelSize>1</PixelSize><TileSize>64</TileSize>"
-        "<WmtsUrl>127.0.0.1:%2</WmtsUrl><WmtsIdentifier>forest</WmtsIdentifier></File.ExportWmts>")
-                                   .arg(out)
-                                   .arg(port)));
-    ASSERT_TRUE(ExportWmts::CommandXml(doc.documentElement()));
+    quint16 port = 0;
     QProcess server;
-    server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
-                                             QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                             QStringLiteral("--directory"), out});
-    ASSERT_TRUE(server.waitForStarted());
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        up = s.waitForConnected(100);
-        if (!up)
-            QThread::msleep(50);
-    }
-    ASSERT_TRUE(up);
+    ASSERT_TRUE(ExportAndServe(Folder.File(QStringLiteral("served")), port, server));
     const QString mosaic = Folder.File(QStringLiteral("mosaic.png"));
     // GDAL keeps no tile cache of its own beside the test.
     QProcess gdal;
@@ -128,12 +138,6 @@ TEST_F(WmtsRendering, GdalReadsTheFolderFromALoopbackServer) {
     EXPECT_EQ(differ, 0);
 }
 
-}  // namespace
-}  // namespace ExportTest
-
-namespace ExportTest {
-namespace {
-
 // Headless chromium shows index.html from a loopback server: Leaflet builds
 // its map, and every resource the page asked for came from that server (the
 // page's own list of resources, read by a frame around it; other hosts do not
@@ -144,20 +148,10 @@ TEST_F(WmtsRendering, ChromiumShowsThePageWithEverythingFromItsServer) {
     if (!QFileInfo::exists(ExportWmts::LeafletFolder + QStringLiteral("/leaflet.js")))
         GTEST_SKIP() << "libjs-leaflet is not installed";
     Add(AreaSym, otArea, {P(1, 1), P(11, 2), P(12, 11), P(2, 12), P(1, 1)});
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
     const QString out = Folder.File(QStringLiteral("page"));
-    QDomDocument doc;
-    ASSERT_TRUE(doc.setContent(QStringLiteral(
-        "<File.ExportWmts><ExportPath>%1</ExportPath><TileExtent><EastingMin>440000</EastingMin>"
-        "<EastingMax>440128</EastingMax><NorthingMin>5260000</NorthingMin><NorthingMax>5260128</NorthingMax>"
-        "</TileExtent><MinZoom>0</MinZoom><MaxZoom>0</MaxZoom><PixelSize>1</PixelSize><TileSize>64</TileSize>"
-        "<WmtsUrl>127.0.0.1:%2</WmtsUrl><WmtsIdentifier>forest</WmtsIdentifier></File.ExportWmts>")
-                                   .arg(out)
-                                   .arg(port)));
-    ASSERT_TRUE(ExportWmts::CommandXml(doc.documentElement()));
+    quint16 port = 0;
+    QProcess server;
+    ASSERT_TRUE(ExportAndServe(out, port, server));
     {
         QFile frame(out + QStringLiteral("/frame-test.html"));
         ASSERT_TRUE(frame.open(QIODevice::WriteOnly));
@@ -169,20 +163,6 @@ TEST_F(WmtsRendering, ChromiumShowsThePageWithEverythingFromItsServer) {
                     " w.performance.getEntriesByType('resource').map(function (e) { return e.name; }).join('\\n');"
                     " }, 1500); };</script></body></html>");
     }
-    QProcess server;
-    server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
-                                             QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                                             QStringLiteral("--directory"), out});
-    ASSERT_TRUE(server.waitForStarted());
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        up = s.waitForConnected(100);
-        if (!up)
-            QThread::msleep(50);
-    }
-    ASSERT_TRUE(up);
     QProcess browser;
     browser.start(QStringLiteral("chromium"),
                   {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
