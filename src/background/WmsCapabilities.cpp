@@ -10,6 +10,8 @@
 #include <QXmlStreamReader>
 
 #include "background/WmsWmts.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 
@@ -99,8 +101,15 @@ public:
     void Walk(const QDomElement& root) {
         // Depth first, parents before children, without recursion: a hostile
         // answer may nest deeply.
+        // The walk ends early once the user has asked to stop (Escape is
+        // looked for every 1,024 nodes).
         std::vector<QDomNode> stack{root};
+        uint32_t visited = 0;
         while (!stack.empty()) {
+            if ((++visited & 1023) == 0)
+                LongWork::TestAbort();
+            if (UserAbort)
+                break;
             const QDomNode node = stack.back();
             stack.pop_back();
             Analyze(node);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "document/WorkState.h"
+
 #include "background/WmsWmts.h"
 #include "support/TestSupport.h"
 
@@ -87,6 +89,18 @@ TEST_F(WmsCapabilitiesTest, Wms111ReadsFormatsSrsBoxesAndScaleHints) {
     EXPECT_EQ(Server.LayerList[0].boundingBox.x2, 0);  // the boxes before set nowhere
     EXPECT_EQ(Server.LayerList[2].name, "only-id");
     EXPECT_EQ(Server.LayerList[3].name, "named");
+    EXPECT_TRUE(ShownBoxes().empty());
+}
+
+// A stop the user asked for ends the walk: nothing more of the answer is read.
+TEST_F(WmsCapabilitiesTest, WmsWalkEndsWhenTheUserStops) {
+    const bool saved = UserAbort;
+    UserAbort = true;
+    const bool read = WmsCapabilities::ReadWms(Wms111, Server, 21781);
+    UserAbort = saved;
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(Server.LayerList.empty());
+    EXPECT_TRUE(Server.FormatList.isEmpty());
     EXPECT_TRUE(ShownBoxes().empty());
 }
 
