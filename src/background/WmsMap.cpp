@@ -350,6 +350,9 @@ bool GetActWmsWmtsServerCapabilities(bool showErrors) {
             u += QStringLiteral("Service=WMTS&Version=1.0.0&Request=GetCapabilities");
             if (!s->key.isEmpty()) u += u'&' + s->key;
         }
+        // A stop asked for in an earlier piece of work must not end this one.
+        LongWork::ForgetAbort();
+        UserAbort = false;
         QByteArray body;
         if (!WmsHttp::HttpGet(*s, u, body, WmsCapabilities::MaxCapabilitiesBytes + 1)) return false;
         if (!s->TemporaryFolder.isEmpty()) WriteBytes(s->TemporaryFolder + QStringLiteral("request.xml"), body);

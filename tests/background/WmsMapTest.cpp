@@ -465,7 +465,12 @@ TEST_F(WmsMapTest, CapabilitiesAreAskedForAndKeptAsRequestXml) {
         "</Layer></Layer></Capability></WMS_Capabilities>";
     Answer = [&caps](const QString&) { return TLoopAnswer{"200 OK", "text/xml", caps, 0}; };
     S().LayerList.clear();
-    ASSERT_TRUE(WmsMap::GetActWmsWmtsServerCapabilities(true));
+    // A stop left over from earlier work does not end this reading.
+    const bool savedAbort = UserAbort;
+    UserAbort = true;
+    const bool got = WmsMap::GetActWmsWmtsServerCapabilities(true);
+    UserAbort = savedAbort;
+    ASSERT_TRUE(got);
     ASSERT_EQ(Server.Requests.size(), 1u);
     EXPECT_EQ(Server.Requests[0], "/wms?Service=WMS&Version=1.3.0&Request=GetCapabilities");
     ASSERT_FALSE(S().LayerList.empty());
