@@ -51,6 +51,7 @@
 #include "geometry/ui/IntersectionDlg.h"
 #include "geometry/ui/OvershootDlg.h"
 #include "course/ui/CsCourses.h"
+#include "course/ui/CsExpText.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
 #include "course/ui/CsPrint.h"
@@ -396,6 +397,7 @@ void TMainFm::InstallApplicationHooks() {
     CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
+    CsExpTextUi::Install();
     CsCourseSelectUi::Install();
     CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();

@@ -424,6 +424,10 @@ TEST_F(InstalledHooks, TheCourseMenuFollowsTheProjectsCourseObjects)
     kmd->Cs->ObjectList.Add(QStringLiteral("31"));
     Q_EMIT menu->aboutToShow();
     EXPECT_TRUE(export3->isEnabled());
+    // The exports to GPX, KML and text are the program's own menu items.
+    for (const char* routine : {"CsExpGpx.Command", "CsExportKml.Command", "TCsExpTextDlg.Command",
+                                "CsExpTextVersion8.Command", "CsExpRelayVariations.Command"})
+        EXPECT_TRUE(FeatureMenus::HasRoutine(QLatin1String(routine))) << routine;
 }
 
 // An entry of Select > Select Group (a submenu the menu keeps hidden)
