@@ -52,6 +52,7 @@
 #include "geometry/ui/OvershootDlg.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExpText.h"
+#include "reports/ui/CheckColorsDlg.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
 #include "course/ui/CsPrint.h"
@@ -398,6 +399,7 @@ void TMainFm::InstallApplicationHooks() {
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
     CsExpTextUi::Install();
+    CheckColorsUi::Install();
     CsCourseSelectUi::Install();
     CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();

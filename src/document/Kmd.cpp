@@ -35,6 +35,7 @@
 #include "print/Layout.h"
 #include "print/Print.h"
 #include "print/ThematicMap.h"
+#include "reports/CheckColors.h"
 #include "reports/CheckFonts.h"
 #include "reports/Db.h"
 #include "symbols/Colors.h"
@@ -1146,6 +1147,8 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         if (!DocumentName.isEmpty())
             OpenDocumentList().push_back({DocumentName, Kmd});
         CheckFonts::Command(Kmd, 0, Kmd->Symbols->SymList.High());
+        if (!AsSecondary && !AsTemplate && !Quiet && !CheckFonts::bSkipCheckFonts)
+            CheckColors::Command(Kmd, 0, Kmd->Symbols->SymList.High(), true);
         if (!AsTemplate && !Quiet)
             SetKmdBackgroundMapOffsetShift(Kmd);
         return true;

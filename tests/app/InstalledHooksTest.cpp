@@ -2,6 +2,9 @@
 // each is checked through what the program does, never by a hook of the test.
 #include <gtest/gtest.h>
 
+#include "reports/CheckColors.h"
+#include "symbols/LoadColorsAndSymbolsFrom.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -406,7 +409,8 @@ TEST_F(InstalledHooks, AMessagesReportIsSavedAsATextFile)
     EXPECT_EQ(QFileInfo(suggested[0]).fileName(), QStringLiteral("hooks_Check.txt"));
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("first line\r\nsecond line"));
+    // The caption as title, an empty line, the text; UTF-8 with its mark.
+    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF" "Check\r\n\r\nfirst line\r\nsecond line\r\n"));
 }
 
 // The Course Setting menu offers what needs course objects once the
@@ -428,6 +432,13 @@ TEST_F(InstalledHooks, TheCourseMenuFollowsTheProjectsCourseObjects)
     for (const char* routine : {"CsExpGpx.Command", "CsExportKml.Command", "TCsExpTextDlg.Command",
                                 "CsExpTextVersion8.Command", "CsExpRelayVariations.Command"})
         EXPECT_TRUE(FeatureMenus::HasRoutine(QLatin1String(routine))) << routine;
+}
+
+// Opening a map and loading colours or symbols check the colours in use.
+TEST_F(InstalledHooks, TheColourCheckIsInstalled)
+{
+    EXPECT_NE(CheckColors::CommandHook, nullptr);
+    EXPECT_TRUE(bool(MapLoadColorsAndSymbolsFrom::CheckColorsHook));
 }
 
 // An entry of Select > Select Group (a submenu the menu keeps hidden)
