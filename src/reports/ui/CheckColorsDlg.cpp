@@ -83,6 +83,7 @@ void TCheckColorsDlg::Command(TKmd* kmd, int first, int last, bool graphicObject
     if (!kmd || !kmd->Symbols || kmd->Symbols->SymList.Count() == 0)
         return;
     ColorsNotFoundArray = CheckColors::FindColorsNotFound(*kmd, first, last, graphicObjects);
+    MapFileName = kmd->FileName;
     UpdateColorsNotFoundTree(*kmd);
     if (ColorsNotFoundTree->topLevelItemCount() > 0)
         ShowModal();
@@ -91,7 +92,7 @@ void TCheckColorsDlg::Command(TKmd* kmd, int first, int last, bool graphicObject
 void TCheckColorsDlg::ReportBtnClick()
 {
     ReportInternalErrors("CheckColorsDlg.ReportBtnClick",
-                         [this] { TReportsDlg::Command(*ColorsNotFoundTree, s_ColorsNotFound, this); });
+                         [this] { TReportsDlg::Command(*ColorsNotFoundTree, s_ColorsNotFound, this, MapFileName); });
 }
 
 TCheckColorsDlg& CheckColorsDlg()

@@ -20,6 +20,8 @@ public:
     QLabel* ColorListL;
     QPushButton* ReportBtn;
     CheckColors::TColorsNotFound ColorsNotFoundArray;
+    // The map checked last: the report is named after it.
+    QString MapFileName;
 
     // Checks the symbols first..last of the current map (and its graphic
     // objects) and shows the dialog when a colour is missing.

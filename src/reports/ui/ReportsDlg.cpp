@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -15,15 +16,20 @@
 
 namespace {
 
-QString ReportDefaultName(const QString& caption)
+QString ReportDefaultName(const QString& caption, const QString& mapFileName = QString())
 {
-    return Config::GetDefaultFileName(QString(), false, QString(), false) + u'_' + ValidFileNameFromText(caption);
+    QString base = Config::GetDefaultFileName(QString(), false, QString(), false);
+    if (!mapFileName.isEmpty()) {
+        const QFileInfo f(mapFileName);
+        base = f.suffix().isEmpty() ? mapFileName : mapFileName.chopped(f.suffix().size() + 1);
+    }
+    return base + u'_' + ValidFileNameFromText(caption);
 }
 
 // The save dialog of the grid, tree and symbol reports; the kind chosen, or
 // rkInvalid when cancelled (or reported).
 Reports::TReportKind AskReportFile(const QString& title, const QString& caption, bool gridKinds, QWidget* owner,
-                                   QString& fileName)
+                                   QString& fileName, const QString& mapFileName = QString())
 {
     TFileDialog& dialog = FileSysDlg().FileSaveDialog;
     dialog.Title = title;
@@ -35,7 +41,7 @@ Reports::TReportKind AskReportFile(const QString& title, const QString& caption,
     }
     dialog.DefaultExtension = QStringLiteral("*.xls");
     dialog.FilterIndex = 1;
-    dialog.FileName = ReportDefaultName(caption);
+    dialog.FileName = ReportDefaultName(caption, mapFileName);
     if (!dialog.Execute(owner))
         return Reports::rkInvalid;
     fileName = dialog.FileName;
@@ -119,19 +125,22 @@ bool TReportsDlg::Command(const QTableWidget& grid, const QString& caption, QWid
     return Command(ReportsUi::GridOf(grid), caption, owner);
 }
 
-bool TReportsDlg::Command(const Reports::TReportTree& tree, const QString& caption, QWidget* owner)
+bool TReportsDlg::Command(const Reports::TReportTree& tree, const QString& caption, QWidget* owner,
+                          const QString& mapFileName)
 {
     return RunReport(QStringLiteral("TReportsDlg.Command (") + caption + QStringLiteral("). Control type: TTreeView"),
                      [&] {
                          QString fileName;
-                         const Reports::TReportKind kind = AskReportFile(s_Report, caption, false, owner, fileName);
+                         const Reports::TReportKind kind =
+                             AskReportFile(s_Report, caption, false, owner, fileName, mapFileName);
                          return kind != Reports::rkInvalid && Reports::SaveTreeReport(fileName, kind, tree, caption);
                      });
 }
 
-bool TReportsDlg::Command(const QTreeWidget& tree, const QString& caption, QWidget* owner)
+bool TReportsDlg::Command(const QTreeWidget& tree, const QString& caption, QWidget* owner,
+                          const QString& mapFileName)
 {
-    return Command(ReportsUi::TreeOf(tree), caption, owner);
+    return Command(ReportsUi::TreeOf(tree), caption, owner, mapFileName);
 }
 
 bool TReportsDlg::CommandSymbols(const QString& caption, QWidget* owner)

@@ -16,9 +16,12 @@ public:
     static bool Command(const Reports::TReportGrid& grid, const QString& caption, QWidget* owner);
     static bool Command(const Reports::TReportTable& table, QWidget* owner);
     static bool Command(const QTableWidget& grid, const QString& caption, QWidget* owner);
-    // A tree: spreadsheet or text.
-    static bool Command(const Reports::TReportTree& tree, const QString& caption, QWidget* owner);
-    static bool Command(const QTreeWidget& tree, const QString& caption, QWidget* owner);
+    // A tree: spreadsheet or text. The name proposed is the current map's,
+    // or mapFileName's when given (a map being opened is not current yet).
+    static bool Command(const Reports::TReportTree& tree, const QString& caption, QWidget* owner,
+                        const QString& mapFileName = QString());
+    static bool Command(const QTreeWidget& tree, const QString& caption, QWidget* owner,
+                        const QString& mapFileName = QString());
     // The symbols of the current map: spreadsheet or text.
     static bool CommandSymbols(const QString& caption, QWidget* owner);
     // One text, to a text file proposed as the document's default name, "_"
