@@ -400,6 +400,7 @@ void TMainFm::InstallApplicationHooks() {
     CsExportXmlIof3Ui::InstallDialogs();
     CsExpTextUi::Install();
     CheckColorsUi::Install();
+    ReportsUi::Install();
     CsCourseSelectUi::Install();
     CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();

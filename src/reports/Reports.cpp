@@ -138,10 +138,14 @@ bool TReportWriter::WriteData(TReportKind kind, const TReportGrid& grid, const Q
     try {
         if (kind == rkText) {
             Lines << title << QString();
+            Lines.reserve(Lines.size() + qsizetype(grid.Cells.size()));
             for (const QStringList& row : grid.Cells) {
                 QString line;
-                for (int c = 0; c < grid.ColumnCount; ++c)
-                    line += row.value(c) + u'\t';
+                for (int c = 0; c < grid.ColumnCount; ++c) {
+                    if (c < row.size())
+                        line += row[c];
+                    line += u'\t';
+                }
                 Lines << line;
             }
             return true;
@@ -243,10 +247,19 @@ bool TReportWriter::WriteSymbolReport(TReportKind kind, const QString& title)
 
 bool TReportWriter::CloseFile(const QString& fileName)
 {
-    QByteArray data("\xEF\xBB\xBF");
+    // One text, one conversion: a report may have a hundred thousand lines.
+    qsizetype length = 1;
     for (const QString& l : Lines)
-        data += l.toUtf8() + "\r\n";
+        length += l.size() + 2;
+    QString text;
+    text.reserve(length);
+    text += QChar(0xFEFF);
+    for (const QString& l : Lines) {
+        text += l;
+        text += QLatin1String("\r\n");
+    }
     Lines.clear();
+    const QByteArray data = text.toUtf8();
     QString reason;
     if (!Platform::WriteFileReplacing(fileName, data, reason)) {
         ErrorMessage(reason, fileName, 0);

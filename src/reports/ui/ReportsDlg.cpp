@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -12,7 +13,9 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "reports/SymbolListReport.h"
 #include "shell/Config.h"
+#include "shell/FeatureMenus.h"
 
 namespace {
 
@@ -89,6 +92,21 @@ Reports::TReportGrid GridOf(const QTableWidget& grid)
     }
     return g;
 }
+
+void Install()
+{
+    FeatureMenus::Routines()[QStringLiteral("SymbolListReport.Command")] = [](const QVariantList&) {
+        QString fileName = ReportDefaultName(s_SymbolSet) + QStringLiteral(".xlsx");
+        if (!FileSysDlg().SaveFileDialog(s_Report, QStringLiteral("Excel (*.xlsx)"), QStringLiteral("*.xlsx"), fileName,
+                                         nullptr))
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        SymbolListReport::CommandFile(fileName, true);
+        QApplication::restoreOverrideCursor();
+    };
+}
+
+void Uninstall() { FeatureMenus::Routines().erase(QStringLiteral("SymbolListReport.Command")); }
 
 Reports::TReportTree TreeOf(const QTreeWidget& tree)
 {

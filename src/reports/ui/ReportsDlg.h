@@ -36,4 +36,9 @@ Reports::TReportGrid GridOf(const QTableWidget& grid);
 // The tree's nodes in display order with their depths.
 Reports::TReportTree TreeOf(const QTreeWidget& tree);
 
+// "SymbolListReport.Command" (Map > Symbol Set Report): asks for the
+// workbook's name and writes it.
+void Install();
+void Uninstall();
+
 }

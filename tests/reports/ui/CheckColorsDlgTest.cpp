@@ -45,7 +45,7 @@ TEST_F(CheckColorsDialog, ShownForMissingColoursWithItsReport)
     TCheckColorsDlg& dlg = CheckColorsDlg();
     Platform::SetModalAnswerer([&](QDialog& d) {
         if (auto* files = qobject_cast<QFileDialog*>(&d)) {
-            // Named after the map checked, not the current one.
+            // Named after the map checked.
             EXPECT_TRUE(QFileInfo(files->selectedFiles().value(0)).fileName().startsWith(QLatin1String("map_")));
             files->selectFile(out);
             return int(QDialog::Accepted);
