@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "exchange/ShapeFixture.h"
+#include <QProcess>
+
 #include "languages/Strings.h"
 
 using namespace ShapeTest;
@@ -314,4 +316,62 @@ TEST(ShapeCheck, WantsTheExtensionAndTheFileCode) {
         EXPECT_EQ(ImpShape::CheckShape(folder.File(c.name)), c.accepted);
     }
     EXPECT_FALSE(ImpShape::CheckShape(folder.File("missing.shp")));
+}
+
+// GDAL's reading of the same bytes: every point of every record where ours
+// lands, within a millimetre on the ground, and as many parts.
+TEST_F(ImpShape_, PointsAgreeWithOgrinfo) {
+    QProcess probe;
+    probe.start("ogrinfo", {"--version"});
+    if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    cs.MapScale = 100;   // map positions are whole 0.01 mm on paper: 1 mm on the ground
+    cs.SaveDataInParameterStrings();
+    const std::vector<TShp> records = {
+        {1, {}, {At(12.345, 67.891)}},
+        {11, {}, {At(-20.5, 3.25)}, 512.3},
+        {3, {0, 3}, {At(0, 0), At(10.1, 0.3), At(20.7, 5.5), At(30, 30), At(40.25, 31.75)}},
+        {13, {0}, {At(1, 1), At(2.5, 7.75), At(-3.125, 9)}, 7, 7},
+        // Outer ring clockwise, hole counter-clockwise, as the format wants them.
+        {5, {0, 5}, {At(0, 0), At(0, 50), At(50, 50), At(50, 0), At(0, 0),
+                     At(10, 10), At(20, 10), At(20, 20), At(10, 20), At(10, 10)}},
+        {8, {}, {At(3.3, 4.4), At(5.5, 6.6), At(-7.7, 8.8)}},
+    };
+    const QString shp = WriteShape(Folder.File("oracle"), MakeShape(records, {{"NAME"}}));
+    ASSERT_TRUE(ImpShape::Command({shp}));
+    QProcess p;
+    p.start("ogrinfo", {"-al", "-geom=YES", "-q", shp});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    std::vector<TFPoint> theirs;
+    int parts = 0;
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& line : out.split('\n')) {
+        const QString t = line.trimmed();
+        const qsizetype open = t.indexOf('(');
+        const QString kind = t.left(open).trimmed().section(' ', 0, 0);
+        static const QStringList kinds = {"POINT", "LINESTRING", "MULTILINESTRING", "POLYGON", "MULTIPOINT"};
+        if (open < 0 || !kinds.contains(kind))
+            continue;
+        // One object of ours a point, a line part or an area.
+        parts += kind == "MULTILINESTRING" ? int(t.count("),(")) + 1 : kind == "MULTIPOINT" ? int(t.count(',')) + 1 : 1;
+        QString body = t.mid(open);
+        body.replace('(', ' ').replace(')', ' ');
+        for (const QString& tuple : body.split(',')) {
+            const QStringList v = tuple.simplified().split(' ');
+            if (v.size() >= 2)
+                theirs.push_back(TFPoint{v[0].toDouble(), v[1].toDouble()});
+        }
+    }
+    std::vector<TFPoint> ours;
+    const auto objs = Objects();
+    for (const auto& o : objs)
+        for (const TPoint& q : o.Points)
+            ours.push_back(Zelk2RealWorld(cs, TPoint{q.x & CoordinateMask, q.y & CoordinateMask}));
+    EXPECT_EQ(int(objs.size()), parts) << out.toStdString();
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t k = 0; k < ours.size(); ++k) {
+        EXPECT_NEAR(ours[k].x, theirs[k].x, 0.001) << k;
+        EXPECT_NEAR(ours[k].y, theirs[k].y, 0.001) << k;
+    }
 }
