@@ -124,3 +124,20 @@ TEST_F(ConvertLayers_, TablesAreReadAndWrittenAsLines) {
     ConvertLayer::Command(out, 1, 10000);
     EXPECT_EQ(Objects()[0].Sym, 101000);
 }
+
+TEST_F(ConvertLayers_, EscapeKeepsWhatWasChanged) {
+    for (int k = 0; k < 600; ++k)
+        Add(otPoint, "pit", {{k * 256, 0}});
+    auto& hooks = LongWork::Hooks();
+    const auto saved = hooks.TestAbort;
+    hooks.TestAbort = [] { UserAbort = true; };
+    const int changed = ConvertLayer::ConvertLayers({{"pit", "101"}}, 1, 10);
+    hooks.TestAbort = saved;
+    UserAbort = false;
+    // The key is looked for every 256 objects, after the object in hand.
+    EXPECT_EQ(changed, 256);
+    int symbolised = 0;
+    for (const auto& o : Objects())
+        symbolised += o.Sym == 101000;
+    EXPECT_EQ(symbolised, 256);
+}

@@ -375,3 +375,18 @@ TEST_F(ImpShape_, PointsAgreeWithOgrinfo) {
         EXPECT_NEAR(ours[k].y, theirs[k].y, 0.001) << k;
     }
 }
+
+TEST_F(ImpShape_, AGridChosenForTheFilesBecomesTheMapsOnlyOnOk) {
+    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    cs.GridZone = 1000;   // no coordinate system yet
+    cs.SaveDataInParameterStrings();
+    const QString shp = WriteShape(Folder.File("grid"), MakeShape({{1, {}, {At(0, 0)}}}, {{"NAME"}}));
+    Answer.ShapeCoordinateSystem = 2032;
+    Accept = false;
+    EXPECT_FALSE(ImpShape::Command({shp}));
+    EXPECT_EQ(cs.GridZone, 1000);
+    Accept = true;
+    EXPECT_TRUE(ImpShape::Command({shp}));
+    EXPECT_EQ(cs.GridZone, 2032);
+    EXPECT_EQ(Objects().size(), 1u);
+}
