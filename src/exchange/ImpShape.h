@@ -79,7 +79,7 @@ void CommandXml(const QString& folder);
 // A thematic import of Shapefiles is not offered: true, nothing imported.
 bool CommandThematicMap(const QString& fileName, int importFlag);
 
-// The pieces, for the dialog and the tests.
+// The steps of Command, for the dialog and the tests.
 // Header box, coordinate system, proposed offset and field lists of the first file.
 bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& prepared);
 // The new offset, angle and scale (with the grid distance kept at least
