@@ -5,6 +5,7 @@
 #include "exchange/ShapeFixture.h"
 #include <QProcess>
 
+#include "foundation/StringX.h"
 #include "languages/Strings.h"
 
 using namespace ShapeTest;
@@ -389,4 +390,10 @@ TEST_F(ImpShape_, AGridChosenForTheFilesBecomesTheMapsOnlyOnOk) {
     EXPECT_TRUE(ImpShape::Command({shp}));
     EXPECT_EQ(cs.GridZone, 2032);
     EXPECT_EQ(Objects().size(), 1u);
+}
+
+TEST_F(ImpShape_, HiddenObjectsWithoutSymbolAreShownAfterTheImport) {
+    SetIntField(Kmd->DisplayPar, QLatin1Char('i'), 2);
+    Import({{1, {}, {At(0, 0)}}});
+    EXPECT_EQ(GetIntField(Kmd->DisplayPar, QLatin1Char('i'), -1), 0);
 }
