@@ -28,9 +28,9 @@ double ShpDouble(const uchar* p) {
 }
 TBox ShpBox(const uchar* p) { return {ShpDouble(p), ShpDouble(p + 8), ShpDouble(p + 16), ShpDouble(p + 24)}; }
 
-bool IsPointType(int32_t t) { return t == 1 || t == 11 || t == 21; }
-bool IsPolyType(int32_t t) { return t == 3 || t == 5 || t == 13 || t == 15 || t == 23 || t == 25 || t == 31; }
-bool IsMultiPointType(int32_t t) { return t == 8 || t == 18 || t == 28; }
+bool ShpIsPointType(int32_t t) { return t == 1 || t == 11 || t == 21; }
+bool ShpIsPolyType(int32_t t) { return t == 3 || t == 5 || t == 13 || t == 15 || t == 23 || t == 25 || t == 31; }
+bool ShpIsMultiPointType(int32_t t) { return t == 8 || t == 18 || t == 28; }
 
 // Maps a file read-only; an empty file maps to nothing and counts as size 0.
 bool ShpMapFile(QFile& f, const QString& name, const uchar*& data, int64_t& size) {
@@ -123,14 +123,14 @@ bool TReader::ReadBox(int64_t i, int32_t& type, TBox& box, QString& error) {
     if (!Content(i, p, length, error))
         return false;
     type = ShpLittle32(p);
-    if (IsPointType(type)) {
+    if (ShpIsPointType(type)) {
         if (length < 20) {
             error = ShpRecordText(Name, i, "is too short");
             return false;
         }
         const double x = ShpDouble(p + 4), y = ShpDouble(p + 12);
         box = {x, y, x, y};
-    } else if (IsPolyType(type) || IsMultiPointType(type)) {
+    } else if (ShpIsPolyType(type) || ShpIsMultiPointType(type)) {
         if (length < 36) {
             error = ShpRecordText(Name, i, "is too short");
             return false;
@@ -155,7 +155,7 @@ bool TReader::Read(int64_t i, TRecord& r, QString& error) {
         error = ShpRecordText(Name, i, "has more points or parts than its length holds");
         return false;
     };
-    if (IsPointType(r.Type)) {
+    if (ShpIsPointType(r.Type)) {
         r.Points.push_back({r.Box.XMin, r.Box.YMin});
         if (r.Type == 11 && length >= 28) {
             r.HasZ = true;
@@ -163,7 +163,7 @@ bool TReader::Read(int64_t i, TRecord& r, QString& error) {
         }
         return true;
     }
-    if (IsMultiPointType(r.Type)) {
+    if (ShpIsMultiPointType(r.Type)) {
         if (length < 40)
             return tooShort();
         const int32_t n = ShpLittle32(p + 36);
@@ -178,7 +178,7 @@ bool TReader::Read(int64_t i, TRecord& r, QString& error) {
             r.Points[size_t(k)] = {ShpDouble(p + 40 + 16 * k), ShpDouble(p + 48 + 16 * k)};
         return true;
     }
-    if (!IsPolyType(r.Type))
+    if (!ShpIsPolyType(r.Type))
         return true;   // a null shape or a type the import does not take
     if (length < 44)
         return tooShort();

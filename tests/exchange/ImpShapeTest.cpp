@@ -13,10 +13,10 @@ using namespace ShapeTest;
 namespace {
 
 // 1 m at 1:10,000 is 0.1 mm on paper.
-constexpr int32_t UnitsPerMetre = 2560;
-constexpr double E0 = 500000, N0 = 6000000;
+constexpr int32_t ShpUnitsPerMetre = 2560;
+constexpr double ShpE0 = 500000, ShpN0 = 6000000;
 
-TXYZ At(double de, double dn) { return {E0 + de, N0 + dn}; }
+TXYZ ShpAt(double de, double dn) { return {ShpE0 + de, ShpN0 + dn}; }
 
 class ImpShape_ : public TShapeFixture {
 protected:
@@ -39,17 +39,17 @@ TEST_F(ImpShape_, EachShapeTypeBecomesItsObjects) {
         double height = 0;            // of every object
     };
     const Case cases[] = {
-        {"point", {1, {}, {At(100, 200)}}, {otPoint}},
-        {"PointZ 512.3", {11, {}, {At(0, 0)}, 512.3}, {otPoint}, 0, 512.3},
+        {"point", {1, {}, {ShpAt(100, 200)}}, {otPoint}},
+        {"PointZ 512.3", {11, {}, {ShpAt(0, 0)}, 512.3}, {otPoint}, 0, 512.3},
         {"two points on one map position: direction between them",
-         {3, {0}, {At(0, 0), At(0.00001, 0.00001)}}, {otPoint}, 450},
-        {"three identical points: the angle routine's -90 degrees", {3, {0}, {At(5, 5), At(5, 5), At(5, 5)}},
+         {3, {0}, {ShpAt(0, 0), ShpAt(0.00001, 0.00001)}}, {otPoint}, 450},
+        {"three identical points: the angle routine's -90 degrees", {3, {0}, {ShpAt(5, 5), ShpAt(5, 5), ShpAt(5, 5)}},
          {otPoint}, -900},
-        {"PolyLineZ of two parts at 7 m", {13, {0, 2}, {At(0, 0), At(10, 0), At(0, 10), At(10, 10)}, 7, 7},
+        {"PolyLineZ of two parts at 7 m", {13, {0, 2}, {ShpAt(0, 0), ShpAt(10, 0), ShpAt(0, 10), ShpAt(10, 10)}, 7, 7},
          {otLine, otLine}, 0, 7},
         {"PolygonZ 10..12 has no height",
-         {15, {0}, {At(0, 0), At(10, 0), At(10, 10), At(0, 0)}, 10, 12}, {otArea}},
-        {"MultiPoint of five", {8, {}, {At(0, 0), At(1, 0), At(2, 0), At(3, 0), At(4, 0)}},
+         {15, {0}, {ShpAt(0, 0), ShpAt(10, 0), ShpAt(10, 10), ShpAt(0, 0)}, 10, 12}, {otArea}},
+        {"MultiPoint of five", {8, {}, {ShpAt(0, 0), ShpAt(1, 0), ShpAt(2, 0), ShpAt(3, 0), ShpAt(4, 0)}},
          {otPoint, otPoint, otPoint, otPoint, otPoint}},
         {"null shape", {0, {}, {}}, {}},
     };
@@ -75,21 +75,21 @@ TEST_F(ImpShape_, EachShapeTypeBecomesItsObjects) {
 
 TEST_F(ImpShape_, PointsLandAtTheirGridPositionAndDuplicatesAreDropped) {
     // A line with a duplicate inside and one as its last point.
-    const auto objs = Import({{3, {0}, {At(100, 200), At(150, 200), At(150, 200), At(150, 300), At(150, 300)}}});
+    const auto objs = Import({{3, {0}, {ShpAt(100, 200), ShpAt(150, 200), ShpAt(150, 200), ShpAt(150, 300), ShpAt(150, 300)}}});
     ASSERT_EQ(objs.size(), 1u);
     const auto& p = objs[0].Points;
     ASSERT_EQ(p.size(), 4u);
-    EXPECT_EQ(p[0].x, 100 * UnitsPerMetre);
-    EXPECT_EQ(p[0].y, 200 * UnitsPerMetre);
-    EXPECT_EQ(p[1].x, 150 * UnitsPerMetre);
-    EXPECT_EQ(p[2].y, 300 * UnitsPerMetre);
-    EXPECT_EQ(p[3].y, 300 * UnitsPerMetre);
+    EXPECT_EQ(p[0].x, 100 * ShpUnitsPerMetre);
+    EXPECT_EQ(p[0].y, 200 * ShpUnitsPerMetre);
+    EXPECT_EQ(p[1].x, 150 * ShpUnitsPerMetre);
+    EXPECT_EQ(p[2].y, 300 * ShpUnitsPerMetre);
+    EXPECT_EQ(p[3].y, 300 * ShpUnitsPerMetre);
 }
 
 TEST_F(ImpShape_, RingsAfterTheFirstStartWithTheHoleFlag) {
     std::vector<TXYZ> pts;
     for (double s : {0.0, 10.0, 20.0})
-        for (TXYZ q : {At(s, s), At(100 - s, s), At(100 - s, 100 - s), At(s, s)})
+        for (TXYZ q : {ShpAt(s, s), ShpAt(100 - s, s), ShpAt(100 - s, 100 - s), ShpAt(s, s)})
             pts.push_back(q);
     for (int32_t type : {5, 31}) {
         SCOPED_TRACE(type);
@@ -110,7 +110,7 @@ TEST_F(ImpShape_, LayersAreNamedByOneOrTwoFieldsAndTheSkipListIgnoresCase) {
     Answer.UseLayerField2 = true;
     Answer.LayerField1 = "NAME";
     Answer.LayerField2 = "KIND";
-    auto objs = Import({{1, {}, {At(0, 0)}, 0, 0, {"forest", ""}}, {1, {}, {At(1, 0)}, 0, 0, {"forest", "dense"}}});
+    auto objs = Import({{1, {}, {ShpAt(0, 0)}, 0, 0, {"forest", ""}}, {1, {}, {ShpAt(1, 0)}, 0, 0, {"forest", "dense"}}});
     ASSERT_EQ(objs.size(), 2u);
     EXPECT_EQ(LayerName(objs[0].Layer), "forest");
     EXPECT_EQ(LayerName(objs[1].Layer), "forest_dense");
@@ -120,7 +120,7 @@ TEST_F(ImpShape_, LayersAreNamedByOneOrTwoFieldsAndTheSkipListIgnoresCase) {
     ImpShape::InitXmlScript();
     ImpShape::Xml()->LayerField1 = "KIND";
     ImpShape::Xml()->LayerToDelete << "MARSH";
-    objs = Import({{1, {}, {At(0, 0)}, 0, 0, {"a", "marsh"}}, {1, {}, {At(1, 0)}, 0, 0, {"b", "rock"}}}, "script");
+    objs = Import({{1, {}, {ShpAt(0, 0)}, 0, 0, {"a", "marsh"}}, {1, {}, {ShpAt(1, 0)}, 0, 0, {"b", "rock"}}}, "script");
     ASSERT_EQ(objs.size(), 3u);
     EXPECT_EQ(LayerName(objs[2].Layer), "rock");
     ImpShape::EndXmlScript();
@@ -129,11 +129,11 @@ TEST_F(ImpShape_, LayersAreNamedByOneOrTwoFieldsAndTheSkipListIgnoresCase) {
 
 TEST_F(ImpShape_, TheExtentKeepsRecordsThatTouchItAlsoForGeographicFiles) {
     Answer.UseExtent = true;
-    Answer.MinE = E0;
-    Answer.MaxE = E0 + 1000;
-    Answer.MinN = N0;
-    Answer.MaxN = N0 + 1000;
-    auto objs = Import({{1, {}, {At(500, 500)}}, {1, {}, {At(5000, 500)}}, {3, {0}, {At(-100, 10), At(100, 10)}}});
+    Answer.MinE = ShpE0;
+    Answer.MaxE = ShpE0 + 1000;
+    Answer.MinN = ShpN0;
+    Answer.MaxN = ShpN0 + 1000;
+    auto objs = Import({{1, {}, {ShpAt(500, 500)}}, {1, {}, {ShpAt(5000, 500)}}, {3, {0}, {ShpAt(-100, 10), ShpAt(100, 10)}}});
     EXPECT_EQ(objs.size(), 2u);
 
     // A file in WGS84 degrees: the extent is compared in degrees too. The
@@ -155,14 +155,14 @@ TEST_F(ImpShape_, TheExtentKeepsRecordsThatTouchItAlsoForGeographicFiles) {
 
 TEST_F(ImpShape_, PointsOutsideTheDrawingAreaDropTheirObjectWithOneWarning) {
     // 100 km at 1:10,000 are 10 m of paper.
-    const auto objs = Import({{1, {}, {At(0, 0)}}, {1, {}, {At(100000, 0)}}, {3, {0}, {At(0, 0), At(0, 100000)}}});
+    const auto objs = Import({{1, {}, {ShpAt(0, 0)}}, {1, {}, {ShpAt(100000, 0)}}, {3, {0}, {ShpAt(0, 0), ShpAt(0, 100000)}}});
     EXPECT_EQ(objs.size(), 1u);
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_TRUE(BoxTexts()[0].contains(s_ObjectsReachingOutside));
 }
 
 TEST_F(ImpShape_, DamagedFilesEndWithAReportAndKeepWhatWasStored) {
-    const TShapeBytes good = MakeShape({{1, {}, {At(0, 0)}}, {3, {0}, {At(0, 0), At(9, 9)}}}, {{"NAME"}});
+    const TShapeBytes good = MakeShape({{1, {}, {ShpAt(0, 0)}}, {3, {0}, {ShpAt(0, 0), ShpAt(9, 9)}}}, {{"NAME"}});
     auto badRecord = [&](auto&& change) {
         TShapeBytes b = good;
         change(b);
@@ -231,7 +231,7 @@ TEST_F(ImpShape_, AttributeTextsFollowTheCpgFileOrTheLanguageDriver) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString base = Folder.File(QStringLiteral("cp%1").arg(n++));
-        TShp r(1, {}, {At(n, 0)});
+        TShp r(1, {}, {ShpAt(n, 0)});
         r.Values = {c.value};
         WriteShape(base, MakeShape({r}, {{"NAME"}}, c.ldid));
         if (c.cpg)
@@ -244,7 +244,7 @@ TEST_F(ImpShape_, AttributeTextsFollowTheCpgFileOrTheLanguageDriver) {
 }
 
 TEST_F(ImpShape_, PlacementCancelAndTheScriptedRun) {
-    const QString shp = WriteShape(Folder.File("place"), MakeShape({{1, {}, {At(10, 10)}}}, {{"NAME"}}));
+    const QString shp = WriteShape(Folder.File("place"), MakeShape({{1, {}, {ShpAt(10, 10)}}}, {{"NAME"}}));
     TScaleAndCooSystem& cs = *Kmd->ScaleCs;
     // Cancel leaves the map as it was.
     Accept = false;
@@ -293,7 +293,7 @@ TEST_F(ImpShape_, EscapeStopsTheImportWithItsMessage) {
     auto& hooks = LongWork::Hooks();
     const auto saved = hooks.TestAbort;
     hooks.TestAbort = [] { UserAbort = true; };
-    Import({{1, {}, {At(0, 0)}}});
+    Import({{1, {}, {ShpAt(0, 0)}}});
     hooks.TestAbort = saved;
     EXPECT_TRUE(Objects().empty());
     EXPECT_EQ(BoxTexts(), QStringList{s_ImportAborted});
@@ -330,14 +330,14 @@ TEST_F(ImpShape_, PointsAgreeWithOgrinfo) {
     cs.MapScale = 100;   // map positions are whole 0.01 mm on paper: 1 mm on the ground
     cs.SaveDataInParameterStrings();
     const std::vector<TShp> records = {
-        {1, {}, {At(12.345, 67.891)}},
-        {11, {}, {At(-20.5, 3.25)}, 512.3},
-        {3, {0, 3}, {At(0, 0), At(10.1, 0.3), At(20.7, 5.5), At(30, 30), At(40.25, 31.75)}},
-        {13, {0}, {At(1, 1), At(2.5, 7.75), At(-3.125, 9)}, 7, 7},
+        {1, {}, {ShpAt(12.345, 67.891)}},
+        {11, {}, {ShpAt(-20.5, 3.25)}, 512.3},
+        {3, {0, 3}, {ShpAt(0, 0), ShpAt(10.1, 0.3), ShpAt(20.7, 5.5), ShpAt(30, 30), ShpAt(40.25, 31.75)}},
+        {13, {0}, {ShpAt(1, 1), ShpAt(2.5, 7.75), ShpAt(-3.125, 9)}, 7, 7},
         // Outer ring clockwise, hole counter-clockwise, as the format wants them.
-        {5, {0, 5}, {At(0, 0), At(0, 50), At(50, 50), At(50, 0), At(0, 0),
-                     At(10, 10), At(20, 10), At(20, 20), At(10, 20), At(10, 10)}},
-        {8, {}, {At(3.3, 4.4), At(5.5, 6.6), At(-7.7, 8.8)}},
+        {5, {0, 5}, {ShpAt(0, 0), ShpAt(0, 50), ShpAt(50, 50), ShpAt(50, 0), ShpAt(0, 0),
+                     ShpAt(10, 10), ShpAt(20, 10), ShpAt(20, 20), ShpAt(10, 20), ShpAt(10, 10)}},
+        {8, {}, {ShpAt(3.3, 4.4), ShpAt(5.5, 6.6), ShpAt(-7.7, 8.8)}},
     };
     const QString shp = WriteShape(Folder.File("oracle"), MakeShape(records, {{"NAME"}}));
     ASSERT_TRUE(ImpShape::Command({shp}));
@@ -381,7 +381,7 @@ TEST_F(ImpShape_, AGridChosenForTheFilesBecomesTheMapsOnlyOnOk) {
     TScaleAndCooSystem& cs = *Kmd->ScaleCs;
     cs.GridZone = 1000;   // no coordinate system yet
     cs.SaveDataInParameterStrings();
-    const QString shp = WriteShape(Folder.File("grid"), MakeShape({{1, {}, {At(0, 0)}}}, {{"NAME"}}));
+    const QString shp = WriteShape(Folder.File("grid"), MakeShape({{1, {}, {ShpAt(0, 0)}}}, {{"NAME"}}));
     Answer.ShapeCoordinateSystem = 2032;
     Accept = false;
     EXPECT_FALSE(ImpShape::Command({shp}));
@@ -394,6 +394,6 @@ TEST_F(ImpShape_, AGridChosenForTheFilesBecomesTheMapsOnlyOnOk) {
 
 TEST_F(ImpShape_, HiddenObjectsWithoutSymbolAreShownAfterTheImport) {
     SetIntField(Kmd->DisplayPar, QLatin1Char('i'), 2);
-    Import({{1, {}, {At(0, 0)}}});
+    Import({{1, {}, {ShpAt(0, 0)}}});
     EXPECT_EQ(GetIntField(Kmd->DisplayPar, QLatin1Char('i'), -1), 0);
 }
