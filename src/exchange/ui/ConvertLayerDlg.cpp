@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -115,6 +116,8 @@ TConvertLayerDlg::TConvertLayerDlg(QWidget* parent) : TOForm(parent) {
     MoveDownBtn = new QPushButton(s_MoveDn, layers);
     AddBtn = new QPushButton(s_Add, layers);
     DeleteBtn = new QPushButton(s_Delete, layers);
+    // Delete drops the row with its open edit: taking the focus would commit it first.
+    DeleteBtn->setFocusPolicy(Qt::NoFocus);
     AddAllBtn = new QPushButton(s_AddAll, layers);
     lg->addWidget(ListB, 0, 0, 6, 1);
     int r = 0;
@@ -139,6 +142,7 @@ TConvertLayerDlg::TConvertLayerDlg(QWidget* parent) : TOForm(parent) {
             UpdateColors();
     });
     connect(ListB, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    ListB->viewport()->installEventFilter(this);
     connect(AddBtn, &QPushButton::clicked, this, [this] {
         const int at = ListB->rowCount() == 0 ? 0 : ActRow() + 1;
         InsertRow(at, {});
@@ -206,6 +210,24 @@ TConvertLayerDlg::TConvertLayerDlg(QWidget* parent) : TOForm(parent) {
 }
 
 int TConvertLayerDlg::ActRow() const { return ListB->currentRow(); }
+
+bool TConvertLayerDlg::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the empty line just below the last row appends a row.
+    if (watched == ListB->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const int n = ListB->rowCount();
+        const int below = n == 0 ? 0 : ListB->rowViewportPosition(n - 1) + ListB->rowHeight(n - 1);
+        const int height = n == 0 ? ListB->verticalHeader()->defaultSectionSize() : ListB->rowHeight(n - 1);
+        if (!ListB->indexAt(p).isValid() && p.y() >= below && p.y() < below + height) {
+            InsertRow(n, {});
+            ConvertLayerListChanged = true;
+            ListB->selectRow(n);
+            ListB->editItem(ListB->item(n, 0));
+            return true;
+        }
+    }
+    return TOForm::eventFilter(watched, event);
+}
 
 void TConvertLayerDlg::InsertRow(int at, const ConvertLayer::TRow& row) {
     Filling = true;

@@ -46,6 +46,7 @@ public:
 protected:
     void FormShow() override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool RowCheck();

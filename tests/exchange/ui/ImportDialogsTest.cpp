@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "exchange/ShapeFixture.h"
 #include "exchange/ui/ConvertLayerDlg.h"
@@ -123,6 +124,13 @@ TEST_F(ImportDialogs, TheConversionTableIsBuiltPaintedAndExecuted) {
             return int(QDialog::Rejected);   // the file dialog of Save as: cancelled
         dlg->AddAllBtn->click();
         EXPECT_EQ(dlg->ListB->rowCount(), 1);
+        // A click just below the last row appends one; Delete takes it away again.
+        const int y = dlg->ListB->rowViewportPosition(0) + dlg->ListB->rowHeight(0) + 2;
+        QTest::mouseClick(dlg->ListB->viewport(), Qt::LeftButton, {}, QPoint(5, y));
+        EXPECT_EQ(dlg->ListB->rowCount(), 2);
+        dlg->DeleteBtn->click();
+        EXPECT_EQ(dlg->ListB->rowCount(), 1);
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
         dlg->ListB->item(0, 1)->setText("101.000");
         dlg->ConvertLayerListChanged = true;
         dlg->SaveAsBtn->click();
