@@ -63,6 +63,8 @@ public:
         static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString().trimmed());
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (Dlg->DroppingEdit)
+            return;
         const QString text = static_cast<QComboBox*>(editor)->currentText().trimmed();
         // The editor check: an empty layer or a symbol that is no number is refused.
         if (index.column() == 0 && text.isEmpty()) {
@@ -172,7 +174,10 @@ TConvertLayerDlg::TConvertLayerDlg(QWidget* parent) : TOForm(parent) {
         const int at = ActRow();
         if (at < 0)
             return;
+        // The open edit goes with its row, unchecked and uncommitted.
+        DroppingEdit = true;
         ListB->removeRow(at);
+        DroppingEdit = false;
         ConvertLayerListChanged = true;
         if (ListB->rowCount() > 0)
             ListB->selectRow(std::min(at, ListB->rowCount() - 1));

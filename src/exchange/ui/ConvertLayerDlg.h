@@ -42,6 +42,7 @@ public:
     QPushButton* CancelBtn;
     bool ConvertLayerListChanged = false;
     QString CrtFileName;
+    bool DroppingEdit = false;   // Delete under way: the open edit is not committed
 
 protected:
     void FormShow() override;

@@ -128,6 +128,7 @@ TEST_F(ImportDialogs, TheConversionTableIsBuiltPaintedAndExecuted) {
         const int y = dlg->ListB->rowViewportPosition(0) + dlg->ListB->rowHeight(0) + 2;
         QTest::mouseClick(dlg->ListB->viewport(), Qt::LeftButton, {}, QPoint(5, y));
         EXPECT_EQ(dlg->ListB->rowCount(), 2);
+        EXPECT_NE(dlg->ListB->viewport()->findChild<QComboBox*>(), nullptr);   // its layer editor
         dlg->DeleteBtn->click();
         EXPECT_EQ(dlg->ListB->rowCount(), 1);
         EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
