@@ -119,6 +119,8 @@
 #include "coords/ui/GeorefRasterDlg.h"
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
+#include "exchange/ImpShape.h"
+#include "exchange/ui/ImpShapeDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
 #include "background/ui/Scan.h"
 #include "background/ui/StreetViewTool.h"
@@ -218,6 +220,8 @@ TMainFm::~TMainFm() {
     FeatureMenus::Uninstall();
     UninstallFeatureRoutines();
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
+    DragAndDropFiles::Targets().ImportShape = nullptr;
+    UninstallImportUi();
     UninstallScalesDlg();
     UninstallBackgroundMapManagerUi();
     UninstallWmsDlg();
@@ -346,6 +350,8 @@ void TMainFm::InstallApplicationHooks() {
     InstallGpsOffsetDlg();
     OnlineUi::Install();
     InstallScalesDlg();
+    // File > Import, the Shapefile import and the conversion of import layers.
+    InstallImportUi();
     InstallWmsDlg();
     InstallStreetViewTool();
     InstallOnlineMapServicesDlg();
@@ -437,6 +443,7 @@ void TMainFm::InstallApplicationHooks() {
     FeatureMenus::Install(*this);
     // A dropped elevation model goes to the current map's, while the DEM menu is there.
     DragAndDropFiles::Targets().LoadKmdDem = [](const QString& file) { DemUi::LoadDroppedKmdDem(file); };
+    DragAndDropFiles::Targets().ImportShape = [](const QStringList& files) { ImpShape::Command(files); };
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);
