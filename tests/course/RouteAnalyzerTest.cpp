@@ -9,6 +9,7 @@
 
 #include "course/CsFixture.h"
 #include "course/RouteAnalyzer.h"
+#include "languages/Strings.h"
 #include "terrain/Dem.h"
 
 namespace {
@@ -122,8 +123,9 @@ TEST_F(RouteAnalyzerProject, WithoutThreePerimeterPointsEveryPointIsInside)
         EXPECT_EQ(A->CheckLegInsidePerimeter(outside), n < 3);
         EXPECT_TRUE(A->IsPointInsidePerimeter(inside));
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), n < 3 ? 0u : 1u);
-        if (n == 3)
+        if (n == 3) {
             EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_LegOutOfPerimeter));
+        }
     }
     A->perimeter = {};
 }
