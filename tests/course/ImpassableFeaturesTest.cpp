@@ -231,6 +231,26 @@ TEST_F(ImpassableImage, APassableFeatureDrawnAboveAnImpassableOneOpensIt)
     EXPECT_TRUE(file.startsWith(Folder.Path() + QStringLiteral("/tmp/_impassableFeatures_")));
 }
 
+TEST_F(ImpassableImage, TheLegibilityVariantMarksEveryBlackFeature)
+{
+    AddCourseSymbols();
+    Line(502000, 20, 1);   // a thin black road: passable, too narrow to list on foot
+    Area(401000, 2);
+    AddObject(502000, otLine, {Xy(0, 10), Xy(20, 10)});
+    Square(401000, 2, 2, 4);
+    Calc::TBooleanImageArray black;
+    QString file;
+    ASSERT_TRUE(Image(black, file));
+    EXPECT_FALSE(At(black, 10, 10));
+    const LRect rc{0, 0, 20 * ZelkTest::Mm, 20 * ZelkTest::Mm};
+    QString legible;
+    ASSERT_TRUE(IF::PrepareImpassableFeaturesMapImageForLegibility(Kmd, rc, 0.1, legible));
+    EXPECT_FALSE(IF::ImpassableLegibilityMode);
+    ASSERT_TRUE(IF::ReadRasterFileBlackPixels(legible, black));
+    EXPECT_TRUE(At(black, 10, 10));
+    EXPECT_FALSE(At(black, 4, 4));   // yellow open land is no black feature
+}
+
 TEST_F(ImpassableImage, ASkiMapStartsAllImpassable)
 {
     AddCourseSymbols();
