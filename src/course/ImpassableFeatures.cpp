@@ -120,6 +120,18 @@ TColorGroup ImpFeatGroupOf(const TCmyk& c)
     return ColorGroupFromCmyk(c.cyan / 2.55, c.magenta / 2.55, c.yellow / 2.55, c.black / 2.55);
 }
 
+TColorGroup ImpFeatGroupOfNumber(TRenderDocument& D, int32_t number)
+{
+    for (int32_t c = 0; c < D.ColorCount(); ++c) {
+        int32_t n = 0;
+        TCmyk cmyk{};
+        D.GetColorInfo(c, n, cmyk);
+        if (n == number)
+            return ImpFeatGroupOf(cmyk);
+    }
+    return cgUndefined;
+}
+
 TKmd* ImpFeatDocumentOf(TRenderDocument& D)
 {
     const auto& docs = ImpassableDocs().Documents;
@@ -344,7 +356,8 @@ void ImpFeatDrawingHook(TRenderDocument& D, const TRenderSymbol*& s, TCmyk& colo
     try {
         TKmd* doc = ImpFeatDocumentOf(D);
         const TZelkObject& object = CurObject;
-        const TColorGroup drawn = ImpFeatGroupOf(colour);
+        // The colour of the pass being drawn: the renderer's colour is not yet set for this mode.
+        const TColorGroup drawn = ImpFeatGroupOfNumber(D, s && s->SymNum == symGraphicObject ? object.Col : GraphSys::ActColor);
         bool impassable = false;
         if (base)
             impassable = Sem::IsImpassableFeature(doc, base) || Sem::IsOutOfBoundsOverprintFeature(doc, base);
