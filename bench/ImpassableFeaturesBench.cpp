@@ -17,6 +17,7 @@
 #include "course/RouteAnalyzer.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
+#include "document/Index.h"
 #include "document/Kmd.h"
 #include "exchange/ExpTiff.h"
 #include "render/KmdRenderDocument.h"

@@ -64,10 +64,25 @@ namespace Sem = MapSymbolSemantics;
 
 // The documents of the last image: their listed symbol numbers, and the open
 // document each file is drawn from, by file name.
+struct TImpassableJudgement {
+    bool Impassable = false;
+    int32_t AreaMargin = 0;
+};
 struct TImpassableDocuments {
     std::map<QString, std::set<int32_t>> Listed;
     std::map<QString, TKmd*> Documents;
+    // Whether a listed symbol blocks the way, judged once an image.
+    std::map<QString, std::map<int32_t, TImpassableJudgement>> Judged;
 };
+
+TImpassableJudgement ImpFeatJudge(TKmd* doc, const TBaseSym* s)
+{
+    TImpassableJudgement j;
+    j.Impassable = Sem::IsImpassableFeature(doc, s) || Sem::IsOutOfBoundsOverprintFeature(doc, s);
+    if (s->Otp == stAreaSym)
+        j.AreaMargin = CsAnalyzeRoute::ImpassableAreaMargin(doc, s);
+    return j;
+}
 
 TImpassableDocuments& ImpassableDocs()
 {
@@ -260,6 +275,8 @@ void UpdateImpassableSymList(TKmd* doc)
         doc->Symbols->SymListImpassableFeatures.Clear();
         std::set<int32_t>& listed = ImpassableDocs().Listed[doc->FileName];
         listed.clear();
+        auto& judged = ImpassableDocs().Judged[doc->FileName];
+        judged.clear();
         ImpassableDocs().Documents[doc->FileName] = doc;
         if (!ImpFeatSymbolSetKnown(doc)) {
             UnassignedSpecFileList().append(doc->FileName);
@@ -271,6 +288,7 @@ void UpdateImpassableSymList(TKmd* doc)
             if (s && IsImpassableFeatureSymbolOfMap(doc, s)) {
                 doc->Symbols->SymListImpassableFeatures.Add(s);
                 listed.insert(s->SymNum);
+                judged[s->SymNum] = ImpFeatJudge(doc, s);
             }
         }
         AssignedSpecFileList().append(doc->FileName);
@@ -359,9 +377,13 @@ void ImpFeatDrawingHook(TRenderDocument& D, const TRenderSymbol*& s, TCmyk& colo
         // The colour of the pass being drawn: the renderer's colour is not yet set for this mode.
         const TColorGroup drawn = ImpFeatGroupOfNumber(D, s && s->SymNum == symGraphicObject ? object.Col : GraphSys::ActColor);
         bool impassable = false;
-        if (base)
-            impassable = Sem::IsImpassableFeature(doc, base) || Sem::IsOutOfBoundsOverprintFeature(doc, base);
-        else if (s && s->SymNum == symGraphicObject)
+        TImpassableJudgement judgement;
+        if (base) {
+            auto& judged = ImpassableDocs().Judged[D.FileName()];
+            const auto it = judged.find(base->SymNum);
+            judgement = it != judged.end() ? it->second : (judged[base->SymNum] = ImpFeatJudge(doc, base));
+            impassable = judgement.Impassable;
+        } else if (s && s->SymNum == symGraphicObject)
             impassable = object.LineWidth >= 40 && drawn == cgBlack;
         TImpFeatRewrite& rw = ImpFeatRewrite;
         TAreaSym* area = nullptr;
@@ -388,7 +410,7 @@ void ImpFeatDrawingHook(TRenderDocument& D, const TRenderSymbol*& s, TCmyk& colo
             area->BorderOn = 0;
         if (!ImpassableLegibilityMode && base
             && (object.Otp == otLine || (object.Otp == otArea && area && area->FillColor == GraphSys::ActColor)))
-            CsAnalyzeRoute::CollectImpassableObjectVertices(doc, base, object);
+            CsAnalyzeRoute::CollectJudgedObjectVertices(doc, base, object, impassable, judgement.AreaMargin);
     } catch (const std::exception&) {
         SilentErrorLog(QStringLiteral("SetImpassableFeaturesMapRendering ") + QString::number(base ? base->SymNum : 0));
     }

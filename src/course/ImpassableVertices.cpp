@@ -198,8 +198,20 @@ void CollectImpassableObjectVertices(TKmd* doc, const TBaseSym* symbol, const TZ
 {
     if (!RouteAnalyzerUnit::IsCollectingImpassableVertices || !symbol)
         return;
+    CollectJudgedObjectVertices(doc, symbol, object, ImpVertIsImpassable(doc, symbol),
+                                symbol->Otp == stAreaSym ? ImpassableAreaMargin(doc, symbol) : 0);
+}
+
+void CollectJudgedObjectVertices(TKmd* /*doc*/, const TBaseSym* symbol, const TZelkObject& object, bool impassable,
+                                 int32_t areaMargin)
+{
+    if (!RouteAnalyzerUnit::IsCollectingImpassableVertices || !symbol)
+        return;
+    // The scratch objects live as long as the program: an object's room is
+    // made once, not for every object drawn.
+    static TZelkObject work(TZelkObject::TGrowOnDemand{256}), moved(TZelkObject::TGrowOnDemand{256}),
+        outline(TZelkObject::TGrowOnDemand{256});
     try {
-        TZelkObject work;
         work.CopyFrom(object);
         if (!work.HasItems() || !work.ToPolyline())
             return;
@@ -210,7 +222,6 @@ void CollectImpassableObjectVertices(TKmd* doc, const TBaseSym* symbol, const TZ
         }
         work.Smooth(4, 181, false, -1);
         work.RemoveDuplicateVertices(2);
-        const bool impassable = ImpVertIsImpassable(doc, symbol);
         if (work.Otp == otArea) {
             work.Normalize();
             const uint32_t outer = work.HowManyPointsToHoleOrEnd(0);
@@ -219,11 +230,9 @@ void CollectImpassableObjectVertices(TKmd* doc, const TBaseSym* symbol, const TZ
                 work.nItem = outer;
             for (uint32_t i = 0; i < work.nItem; ++i)
                 work.Poly[i].y &= CoordinateMask;
-            const int32_t margin = ImpassableAreaMargin(doc, symbol);
             Parallel::PrepareMovingAndAddVertexes(work);
             CheckAndSmoothPointedAngle(work);
-            TZelkObject moved;
-            if (work.MoveParallel(moved, margin, false, 0)) {
+            if (work.MoveParallel(moved, areaMargin, false, 0)) {
                 work.CopyFrom(moved);
                 work.RemoveDuplicateVertices(2);
             }
@@ -233,7 +242,6 @@ void CollectImpassableObjectVertices(TKmd* doc, const TBaseSym* symbol, const TZ
             const int32_t m = impassable ? 12 : -12;
             if (m > 0 || (line.HasMainLine() && line.LineWidth > 55)
                 || (line.IsDblLine() && (line.DblWidth > 55 || line.IsDblLineLeftOrRightOnly(56)))) {
-                TZelkObject outline;
                 MakeLineOutlinePolygon(work, outline, line, m);
                 work.CopyFrom(outline);
                 work.RemoveDuplicateVertices(2);

@@ -15,6 +15,10 @@ namespace CsAnalyzeRoute {
 // Appends the simplified, slightly moved outline of the object to
 // RouteAnalyzerUnit::ImpassableObjectVertices; only while collecting.
 void CollectImpassableObjectVertices(TKmd* doc, const TBaseSym* symbol, const TZelkObject& object);
+// The same for a symbol already judged: impassable (or out of bounds) and,
+// for an area, its margin.
+void CollectJudgedObjectVertices(TKmd* doc, const TBaseSym* symbol, const TZelkObject& object, bool impassable,
+                                 int32_t areaMargin);
 // The closed outline of line drawn with lineSymbol, margin in 0.01 mm added
 // on each side.
 void MakeLineOutlinePolygon(const TZelkObject& line, TZelkObject& outline, const TLineSym& lineSymbol,
