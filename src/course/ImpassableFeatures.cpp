@@ -59,8 +59,7 @@ QStringList& UnassignedSpecFileList()
 
 namespace {
 
-using namespace ImpassableFeatures;
-namespace Sem = MapSymbolSemantics;
+namespace ImpFeatSem = MapSymbolSemantics;
 
 // The documents of the last image: their listed symbol numbers, and the open
 // document each file is drawn from, by file name.
@@ -78,7 +77,7 @@ struct TImpassableDocuments {
 TImpassableJudgement ImpFeatJudge(TKmd* doc, const TBaseSym* s)
 {
     TImpassableJudgement j;
-    j.Impassable = Sem::IsImpassableFeature(doc, s) || Sem::IsOutOfBoundsOverprintFeature(doc, s);
+    j.Impassable = ImpFeatSem::IsImpassableFeature(doc, s) || ImpFeatSem::IsOutOfBoundsOverprintFeature(doc, s);
     if (s->Otp == stAreaSym)
         j.AreaMargin = CsAnalyzeRoute::ImpassableAreaMargin(doc, s);
     return j;
@@ -192,16 +191,16 @@ bool IsImpassableSymbolIsomOrIssprom(TKmd* doc, const TBaseSym* s)
 {
     if (!doc || !s || s->SymNum >= 1000000)
         return false;
-    const bool spec = (doc->Symbols && (doc->Symbols->IsSymbolSetIsom() || doc->Symbols->IsSymbolSetIssomOrIssprom()))
+    const bool footO = (doc->Symbols && (doc->Symbols->IsSymbolSetIsom() || doc->Symbols->IsSymbolSetIssomOrIssprom()))
         || (doc->Cs && (doc->Cs->IsIofSpecificationISOM() || doc->Cs->IsIofSpecificationIssomOrIssprom()));
-    if (!spec || Sem::IsRailway(doc, s))
+    if (!footO || ImpFeatSem::IsRailway(doc, s))
         return false;
     if (s->SymNum == symGraphicObject)
         return true;
     if (s->Otp == stAreaSym && static_cast<const TAreaSym*>(s)->IsFill())
         return true;
-    if (Sem::IsOutOfBoundsOverprintFeature(doc, s) || Sem::IsUncrossableMarsh(doc, s)
-        || Sem::IsManMadeAreaWithWhiteHatch(doc, s))
+    if (ImpFeatSem::IsOutOfBoundsOverprintFeature(doc, s) || ImpFeatSem::IsUncrossableMarsh(doc, s)
+        || ImpFeatSem::IsManMadeAreaWithWhiteHatch(doc, s))
         return true;
     if (s->Otp == stLineSym) {
         const auto& l = *static_cast<const TLineSym*>(s);
@@ -240,7 +239,7 @@ bool IsImpassableSymbolMtbO(TKmd* doc, const TBaseSym* s)
 
 bool IsImpassableFeatureSymbolOfMap(TKmd* doc, const TBaseSym* s)
 {
-    if (!doc || !s || Sem::IsMagneticNorthLine(doc, s))
+    if (!doc || !s || ImpFeatSem::IsMagneticNorthLine(doc, s))
         return false;
     if (ImpassableLegibilityMode) {
         if (s->SymNum >= 1000000)
@@ -255,7 +254,7 @@ bool IsImpassableFeatureSymbolOfMap(TKmd* doc, const TBaseSym* s)
     }
     if (!IsImpassableSymbolIsomOrIssprom(doc, s) && !IsImpassableSymbolSkiO(doc, s) && !IsImpassableSymbolMtbO(doc, s))
         return false;
-    if (s->Otp != stLineSym && s->Otp != stAreaSym && !(s->Otp == stPointSym && Sem::IsOutOfBoundsOverprintPoint(doc, s))
+    if (s->Otp != stLineSym && s->Otp != stAreaSym && !(s->Otp == stPointSym && ImpFeatSem::IsOutOfBoundsOverprintPoint(doc, s))
         && s->SymNum != symGraphicObject)
         return false;
     if (doc->Cs) {
@@ -336,9 +335,9 @@ const TLineSym* SetLineSymbol(TKmd* doc, const TLineSym& s)
         } else if (!ImpFeatMapSkiO(doc)) {
             if (ImpFeatMapMtbO(doc) && ImpFeatIsPurpleLine711Or716(&s))
                 plain(int16_t(s.GetPrimarySymColorNum()), 200, 1);
-        } else if (Sem::IsDottedLineWithoutMainLine(doc, &s)) {
-            plain(int16_t(s.GetPrimarySymColorNum()), Sem::GetDottedLineWithoutMainLineWidth(doc, &s) / 2, 1);
-        } else if (Sem::IsPurpleLineSymbol800To814(doc, &s)) {
+        } else if (ImpFeatSem::IsDottedLineWithoutMainLine(doc, &s)) {
+            plain(int16_t(s.GetPrimarySymColorNum()), ImpFeatSem::GetDottedLineWithoutMainLineWidth(doc, &s) / 2, 1);
+        } else if (ImpFeatSem::IsPurpleLineSymbol800To814(doc, &s)) {
             plain(int16_t(s.GetPrimarySymColorNum()), 200, 1);
         }
     } catch (const std::exception&) {

@@ -15,7 +15,9 @@
 #include "background/RasterTemplate.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "background/BackgroundMapSys.h"
 #include "course/CsFixture.h"
+#include "document/Files.h"
 #include "course/ImpassableFeatures.h"
 #include "course/ExtractFeaturesFromRaster.h"
 #include "render/RasterBuffers.h"
@@ -25,7 +27,7 @@
 namespace {
 
 using namespace CsTest;
-namespace IF = ImpassableFeatures;
+namespace ImpFeatIF = ImpassableFeatures;
 
 QByteArray ImpFeatRun(const QString& program, const QStringList& args)
 {
@@ -47,7 +49,7 @@ TEST(ImpassableFeatures, LineWidthLimitsFollowTheScale)
     } const cases[] = {{15000, false, 24}, {15000, true, 16}, {10000, false, 36}, {4000, false, 32},
                        {4000, true, 18},   {5000, false, 32}, {5001, false, 72}};
     for (const TCase& c : cases)
-        EXPECT_EQ(IF::GetImpassableLineMinWidth(c.scale, c.legibility), c.width) << c.scale << " " << c.legibility;
+        EXPECT_EQ(ImpFeatIF::GetImpassableLineMinWidth(c.scale, c.legibility), c.width) << c.scale << " " << c.legibility;
 }
 
 class ImpassableImage : public CsProject {
@@ -58,11 +60,11 @@ protected:
         SavedArea = ScreenAreaHook;
         SavedAntiAlias = AntiAlias;
         SavedHooks = Redraw::AnalysisHooks;
-        SavedTemp = IF::TemporaryPathHook;
+        SavedTemp = ImpFeatIF::TemporaryPathHook;
         ScreenAreaHook = [] { return TScreenArea{QSize(256, 256), QSize(256, 256)}; };
         AntiAlias = false;
         UserAbort = false;
-        IF::TemporaryPathHook = [this] { return Folder.Path() + QStringLiteral("/tmp/"); };
+        ImpFeatIF::TemporaryPathHook = [this] { return Folder.Path() + QStringLiteral("/tmp/"); };
         Kmd->ScaleCs->MapScale = 15000;
         Kmd->ColorList.AddNum(QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100"), 0);
         Kmd->ColorList.AddNum(QStringLiteral("Yellow\tn2\tc0\tm27\ty79\tk0"), 0);
@@ -72,7 +74,7 @@ protected:
         ScreenAreaHook = SavedArea;
         AntiAlias = SavedAntiAlias;
         Redraw::AnalysisHooks = SavedHooks;
-        IF::TemporaryPathHook = SavedTemp;
+        ImpFeatIF::TemporaryPathHook = SavedTemp;
         CsProject::TearDown();
     }
     PBaseSym Append(ZelkTest::TSymbolRecordBuilder& b)
@@ -121,9 +123,9 @@ protected:
     bool Image(Calc::TBooleanImageArray& black, QString& file, double cell = 0.1)
     {
         const LRect rc{0, 0, 20 * ZelkTest::Mm, 20 * ZelkTest::Mm};
-        if (!IF::PrepareImpassableFeaturesMapImage(Kmd, rc, cell, file))
+        if (!ImpFeatIF::PrepareImpassableFeaturesMapImage(Kmd, rc, cell, file))
             return false;
-        return IF::ReadRasterFileBlackPixels(file, black) && !black.empty();
+        return ImpFeatIF::ReadRasterFileBlackPixels(file, black) && !black.empty();
     }
     // The pixel of the map point (mm), row 0 at the north edge.
     static bool At(const Calc::TBooleanImageArray& black, double x, double y, double cell = 0.1)
@@ -143,12 +145,12 @@ TEST_F(ImpassableImage, OnlyLinesWideEnoughForTheScaleAreListed)
     AddCourseSymbols();
     const PBaseSym wide = Line(516000, 25, 1), narrow = Line(516001, 24, 1);
     const PBaseSym course = Kmd->Symbols->FindSymbol(707000);
-    EXPECT_TRUE(IF::IsImpassableFeatureSymbolOfMap(Kmd, wide));
-    EXPECT_FALSE(IF::IsImpassableFeatureSymbolOfMap(Kmd, narrow));
-    EXPECT_FALSE(IF::IsImpassableFeatureSymbolOfMap(Kmd, course));   // the marked route is course setting's
+    EXPECT_TRUE(ImpFeatIF::IsImpassableFeatureSymbolOfMap(Kmd, wide));
+    EXPECT_FALSE(ImpFeatIF::IsImpassableFeatureSymbolOfMap(Kmd, narrow));
+    EXPECT_FALSE(ImpFeatIF::IsImpassableFeatureSymbolOfMap(Kmd, course));   // the marked route is course setting's
     Kmd->ScaleCs->MapScale = 4000;
-    EXPECT_FALSE(IF::IsImpassableFeatureSymbolOfMap(Kmd, Line(516002, 32, 1)));
-    EXPECT_TRUE(IF::IsImpassableFeatureSymbolOfMap(Kmd, Line(516003, 33, 1)));
+    EXPECT_FALSE(ImpFeatIF::IsImpassableFeatureSymbolOfMap(Kmd, Line(516002, 32, 1)));
+    EXPECT_TRUE(ImpFeatIF::IsImpassableFeatureSymbolOfMap(Kmd, Line(516003, 33, 1)));
 }
 
 TEST_F(ImpassableImage, EveryRewriteStartsFromAZeroedRecord)
@@ -165,7 +167,7 @@ TEST_F(ImpassableImage, EveryRewriteStartsFromAZeroedRecord)
     d.DblFillColor = 2;
     d.DblLeftWidth = 20;
     d.DblRightWidth = 30;
-    const TLineSym* r = IF::SetLineSymbol(Kmd, d);
+    const TLineSym* r = ImpFeatIF::SetLineSymbol(Kmd, d);
     EXPECT_EQ(r->LineWidth, 10 + 100 + 15);
     EXPECT_EQ(r->LineColor, 2);
     EXPECT_EQ(r->DblMode, 0);
@@ -178,7 +180,7 @@ TEST_F(ImpassableImage, EveryRewriteStartsFromAZeroedRecord)
     s.DblMode = 1;
     s.DblLeftWidth = 40;
     s.DblLeftColor = 1;
-    r = IF::SetLineSymbol(Kmd, s);
+    r = ImpFeatIF::SetLineSymbol(Kmd, s);
     EXPECT_EQ(r->DblMode, 1);
     EXPECT_EQ(r->DblLeftWidth, 40);
     EXPECT_EQ(r->DblLeftColor, 1);
@@ -190,7 +192,7 @@ TEST_F(ImpassableImage, EveryRewriteStartsFromAZeroedRecord)
     ZelkTest::TSymbolRecordBuilder thin(stLineSym, 507000);
     thin.As<TLineSym>().LineWidth = 14;
     thin.As<TLineSym>().LineColor = 1;
-    r = IF::SetLineSymbol(Kmd, thin.As<TLineSym>());
+    r = ImpFeatIF::SetLineSymbol(Kmd, thin.As<TLineSym>());
     EXPECT_EQ(r->LineWidth, 0);
     EXPECT_EQ(r->DblMode, 0);
 
@@ -199,7 +201,7 @@ TEST_F(ImpassableImage, EveryRewriteStartsFromAZeroedRecord)
     h.HatchMode = 1;
     h.HatchColor = 2;
     h.StructMode = 1;
-    const TAreaSym* a = IF::SetAreaSymbol(h);
+    const TAreaSym* a = ImpFeatIF::SetAreaSymbol(h);
     EXPECT_EQ(a->FillOn, 1);
     EXPECT_EQ(a->FillColor, 2);
     EXPECT_EQ(a->HatchMode, 0);
@@ -244,11 +246,56 @@ TEST_F(ImpassableImage, TheLegibilityVariantMarksEveryBlackFeature)
     EXPECT_FALSE(At(black, 10, 10));
     const LRect rc{0, 0, 20 * ZelkTest::Mm, 20 * ZelkTest::Mm};
     QString legible;
-    ASSERT_TRUE(IF::PrepareImpassableFeaturesMapImageForLegibility(Kmd, rc, 0.1, legible));
-    EXPECT_FALSE(IF::ImpassableLegibilityMode);
-    ASSERT_TRUE(IF::ReadRasterFileBlackPixels(legible, black));
+    ASSERT_TRUE(ImpFeatIF::PrepareImpassableFeaturesMapImageForLegibility(Kmd, rc, 0.1, legible));
+    EXPECT_FALSE(ImpFeatIF::ImpassableLegibilityMode);
+    ASSERT_TRUE(ImpFeatIF::ReadRasterFileBlackPixels(legible, black));
     EXPECT_TRUE(At(black, 10, 10));
     EXPECT_FALSE(At(black, 4, 4));   // yellow open land is no black feature
+}
+
+TEST_F(ImpassableImage, AMapFileShownAsBackgroundMapBringsItsOwnSymbols)
+{
+    AddCourseSymbols();
+    // The background map: a course-setting map of its own, with a building
+    // symbol the main map does not have.
+    const QString name = Folder.File(QStringLiteral("background.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(name, true));
+    TKmd* bm = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, true, false, bm, true));
+    SetCurrentKmd(bm);
+    bm->ScaleCs->MapScale = 15000;
+    bm->ScaleCs->SaveDataInParameterStrings();
+    const QString black = QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100");
+    bm->ColorList.AddNum(black, bm->AppendParString(black, 9, 0));
+    AddSymbolTo(bm, stPointSym, 701000, 1, csStart);
+    ZelkTest::TSymbolRecordBuilder b(stAreaSym, 521000);
+    TAreaSym& a = b.As<TAreaSym>();
+    a.FillOn = 1;
+    a.FillColor = 1;
+    a.nColors = 1;
+    a.Colors[0] = 1;
+    std::vector<uint8_t>& bytes = b.Finish();
+    PBaseSym sm = AllocSym(int32_t(bytes.size()));
+    std::memcpy(sm, bytes.data(), bytes.size());
+    Symbols::CheckSymbol(sm);
+    ASSERT_EQ(Symbols::AppendSymbol(bm, sm), 521000);
+    bm->BuildSymTable();
+    LMain.Init(521000, otArea, 0, 0);
+    for (const TPoint& p : {Xy(5, 5), Xy(15, 5), Xy(15, 15), Xy(5, 15), Xy(5, 5)})
+        LMain.AddPoint(p);
+    ASSERT_TRUE(bm->AppendObject(0, 0, isNormal, false, false));
+    ASSERT_TRUE(Files::SaveFileWithName(name));
+    SetCurrentKmd(Kmd);
+    ReleaseMap(bm);
+    ASSERT_FALSE(Kmd->IsAreaSymbol(521000));
+    Kmd->Bm->BackgroundMapList.AddNum(name, Kmd->AppendParString(name, 8, 0));
+
+    Calc::TBooleanImageArray pixels;
+    QString file;
+    ASSERT_TRUE(Image(pixels, file));
+    EXPECT_TRUE(ImpFeatIF::AssignedSpecFileList().contains(name));
+    EXPECT_TRUE(At(pixels, 10, 10));
+    EXPECT_FALSE(At(pixels, 2, 2));
 }
 
 TEST_F(ImpassableImage, ASkiMapStartsAllImpassable)
@@ -290,7 +337,7 @@ TEST_F(ImpassableImage, TheFileIsOneBitWithItsWorldFileAndReadsBackPlaced)
     cs.RealWorldAngle = 0;
     const LRect rc{0, 0, 20 * ZelkTest::Mm, 20 * ZelkTest::Mm};
     QString file = Folder.File(QStringLiteral("imp.tiff"));
-    ASSERT_TRUE(IF::PrepareImpassableFeaturesMapImage(Kmd, rc, 0.05, file));
+    ASSERT_TRUE(ImpFeatIF::PrepareImpassableFeaturesMapImage(Kmd, rc, 0.05, file));
     const QString info = QString::fromLatin1(ImpFeatRun(QStringLiteral("tiffinfo"), {file}));
     TIFF* tif = TIFFOpen(QFile::encodeName(file).constData(), "r");
     ASSERT_TRUE(tif);
@@ -317,7 +364,7 @@ TEST_F(ImpassableImage, TheFileIsOneBitWithItsWorldFileAndReadsBackPlaced)
     // Read straight into an array, placed where the image was drawn.
     Calc::TBooleanImageArray black;
     QString position;
-    ASSERT_TRUE(IF::CreateTempArrayFromRasterFile(file, position, black, false));
+    ASSERT_TRUE(ImpFeatIF::CreateTempArrayFromRasterFile(file, position, black, false));
     ASSERT_EQ(black.size(), 400u);
     const TPoint centre = ExtractFeaturesFromRaster::GetZelkCoordFromRasterPixel(position, 400, 400, 200, 200);
     EXPECT_NEAR(centre.x, 10 * ZelkTest::Mm, 1280);
@@ -325,7 +372,7 @@ TEST_F(ImpassableImage, TheFileIsOneBitWithItsWorldFileAndReadsBackPlaced)
     EXPECT_TRUE(black[200][200]);
     EXPECT_EQ(Kmd->RasterTemplateList.Count(), 0);   // the document gains no raster template
     Calc::TByteImageArray bytes;
-    ASSERT_TRUE(IF::CreateTempArrayFromRasterFile(file, position, bytes));
+    ASSERT_TRUE(ImpFeatIF::CreateTempArrayFromRasterFile(file, position, bytes));
     EXPECT_EQ(bytes[200][200], 0);
     EXPECT_EQ(bytes[10][10], 255);
 }
