@@ -8,11 +8,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <tiffio.h>
 
 #include "background/RasterTemplate.h"
+#include "coords/GeorefRaster.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "background/BackgroundMapSys.h"
@@ -375,6 +377,20 @@ TEST_F(ImpassableImage, TheFileIsOneBitWithItsWorldFileAndReadsBackPlaced)
     ASSERT_TRUE(ImpFeatIF::CreateTempArrayFromRasterFile(file, position, bytes));
     EXPECT_EQ(bytes[200][200], 0);
     EXPECT_EQ(bytes[10][10], 255);
+
+    // The raster-template loader places the same file the same way.
+    const auto savedPath = GeorefRaster::RouteAnalyzerTmpPathHook;
+    const auto back = qScopeGuard([savedPath] {
+        GeorefRaster::RouteAnalyzerTmpPathHook = savedPath;
+        RasterTemplate::FreeLoadedRasterTemplates();
+    });
+    GeorefRaster::RouteAnalyzerTmpPathHook = [this] { return Folder.Path(); };
+    ASSERT_TRUE(RasterTemplate::NewRasterTemplate(*Kmd, file));
+    const QString loaded = Kmd->RasterTemplateList.Strings(0);
+    for (const QChar field : {u'x', u'y', u'u', u'v'})
+        EXPECT_NEAR(GetFloatField(position, field, -1), GetFloatField(loaded, field, -2), 1e-6)
+            << QString(field).toStdString() << " " << loaded.toStdString() << " / " << position.toStdString();
+    EXPECT_NEAR(GetFloatField(position, u'a', 0), GetFloatField(loaded, u'a', 0), 1e-9);
 }
 
 }
