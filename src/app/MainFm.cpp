@@ -121,6 +121,7 @@
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ui/ImpShapeDlg.h"
+#include "course/ui/MapImpassableFeaturesDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
 #include "background/ui/Scan.h"
 #include "background/ui/StreetViewTool.h"
@@ -352,6 +353,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallScalesDlg();
     // File > Import, the Shapefile import and the conversion of import layers.
     InstallImportUi();
+    InstallMapImpassableFeaturesDlg();
     InstallWmsDlg();
     InstallStreetViewTool();
     InstallOnlineMapServicesDlg();

@@ -508,6 +508,38 @@ TEST_F(InstalledHooks, TheBoundingFeaturesImageIsPlacedWithoutAsking)
     EXPECT_EQ(asked, 0);
 }
 
+TEST_F(InstalledHooks, TheRouteAnalysisWorkFolderIsPlacedWithoutAskingAndItsWindowIsTheMenu)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->Cs && kmd->Cs->RouteAnalyzer);
+    const TScaleAndCooSystem savedCs = CurrentScaleCs();
+    const GeorefRaster::TGeoreference savedGeoref = GeorefRaster::Georef;
+    const auto restore = qScopeGuard([savedCs, savedGeoref, kmd] {
+        CurrentScaleCs() = savedCs;
+        GeorefRaster::Georef = savedGeoref;
+        kmd->Cs->RouteAnalyzer->tmpPath.clear();
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    int asked = 0;
+    Platform::SetModalAnswerer([&asked](QDialog&) {
+        ++asked;
+        return int(Platform::IDCANCEL);
+    });
+    CurrentScaleCs().LoadFromParameterString(QStringLiteral("\tm15000\tr1\ti2032"));
+    GeorefRaster::Georef = GeorefRaster::TGeoreference();
+    GeorefRaster::Georef.XCord = 612345.6;
+    GeorefRaster::Georef.YCord = 5187654.3;
+    GeorefRaster::Georef.XPixelSize = GeorefRaster::Georef.YPixelSize = 2;
+    kmd->Cs->RouteAnalyzer->tmpPath = Folder.File(QStringLiteral("_rte_hooks/"));
+    QString image = kmd->Cs->RouteAnalyzer->tmpPath + QStringLiteral("imp.png");
+    EXPECT_TRUE(GeorefRaster::Command(image, 0, 0));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(FeatureMenus::Routines().count(QStringLiteral("TMapImpassableFeaturesDlg.Command")), 1u);
+}
+
 
 // The Background Map menu's manager and adjustment, and the loader's hooks, as the program has them.
 TEST_F(InstalledHooks, TheBackgroundMapManagerAndAdjustmentAreTheMenus)
