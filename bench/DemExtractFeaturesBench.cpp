@@ -1,5 +1,6 @@
 // Knolls from an elevation model: the whole landform run (temporary map,
-// 20 cm contours of the given smoothed model, thinning, enclosure, points)
+// 20 cm contours of the smoothed model, thinning, enclosure, points; with
+// argument 1 the smoothed model is first made by combining filters)
 // on a 2,001 x 2,001 grid of 1 m cells with 141 x 141 small knolls, about
 // 20,000 of them, each giving a few nested rings. Counters: candidate rings
 // of the thinned map per second of the whole run, and points placed.
@@ -73,7 +74,8 @@ void BM_LandformFeatures2001(benchmark::State& state)
         kmd->Dem->LoadKmdDem(false, true);
         TDemExtractFeaturesRecord r;
         r.ExtractLandformFeatures = true;
-        r.FileNameDtm = r.FileNameDtmTpiSmoothed = demFile;
+        r.FileNameDtm = demFile;
+        r.FileNameDtmTpiSmoothed = state.range(0) == 1 ? QString() : demFile;
         r.SmallRisingSymbolNumber = 112000;
         r.SmallDepressionSymbolNumber = 113000;
         state.ResumeTiming();
@@ -94,6 +96,6 @@ void BM_LandformFeatures2001(benchmark::State& state)
     state.counters["candidates_per_s"] = DemExtractFeatures::LastCandidateCount() / std::max(seconds, 1e-9);
     state.counters["candidates"] = DemExtractFeatures::LastCandidateCount();
 }
-BENCHMARK(BM_LandformFeatures2001)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LandformFeatures2001)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -339,8 +339,13 @@ void RunLandformPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, const QString& d
     if (!map)
         return;
     TDem& dem = *map->Dem;
-    if (!documentDemFile.isEmpty())
-        LoadDemFileKz(dem, documentDemFile);
+    // The map's own model first, as the document has it; the smoothed model
+    // below replaces it, so a model that does not load is no failure here.
+    if (!documentDemFile.isEmpty() && documentDemFile != r.FileNameDtmTpiSmoothed &&
+        documentDemFile != r.FileNameDtm) {
+        dem.Filename = documentDemFile;
+        dem.LoadKmdDem(false, true);
+    }
     if (!r.FileNameDtmTpiSmoothed.isEmpty()) {
         LoadDemFileKz(dem, r.FileNameDtmTpiSmoothed);
     } else {

@@ -21,6 +21,7 @@
 #include "online/Http.h"
 #include "settings/Settings.h"
 #include "terrain/Dem.h"
+#include "terrain/DemCreateContourLines.h"
 
 QString ElevationApiEndpoint;
 
@@ -161,6 +162,10 @@ bool Command(int32_t eastingMin, int32_t eastingMax, int32_t northingMin, int32_
                      QString(), 0);
         return false;
     }
+    if (kmd->FileName.isEmpty()) {
+        ErrorMessage(QStringLiteral("Save the map first: the elevation model is saved under its name."), QString(), 0);
+        return false;
+    }
     if (!kmd->ScaleCs->IsRealWorldAndGridDefined()) {
         ErrorMessage(s_NoRealWorldCoordinateAndOrCoordinateSystemError, QString(), 0);
         return false;
@@ -192,6 +197,9 @@ bool Command(int32_t eastingMin, int32_t eastingMax, int32_t northingMin, int32_
         TCooTransformation& coo = TheCooTransformation();
         const int32_t zone = kmd->ScaleCs->GridZone;
         for (int32_t r = 0; r < g.Rows && !stopped; ++r) {
+            // Escape pressed while a request ran stops before the next one.
+            if (DemContourHooks().PeekEscapeKey)
+                DemContourHooks().PeekEscapeKey();
             if (UserAbort) {
                 stopped = true;
                 break;
