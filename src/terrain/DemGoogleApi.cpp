@@ -157,9 +157,14 @@ bool Command(int32_t eastingMin, int32_t eastingMax, int32_t northingMin, int32_
     }
     const QString endpoint = CheckedEndpoint(ElevationApiEndpoint);
     if (endpoint.isEmpty()) {
-        ErrorMessage(QStringLiteral("No web elevation service is set: enter its address, beginning with https://, "
-                                    "in the preferences."),
-                     QString(), 0);
+        if (ElevationApiEndpoint.trimmed().isEmpty())
+            ErrorMessage(QStringLiteral("No web elevation service is set: enter its address, beginning with "
+                                        "https://, in the preferences."),
+                         QString(), 0);
+        else
+            ErrorMessage(QStringLiteral("The address of the web elevation service must begin with https:// and name "
+                                        "a host:"),
+                         ElevationApiEndpoint.trimmed(), 0);
         return false;
     }
     if (kmd->FileName.isEmpty()) {

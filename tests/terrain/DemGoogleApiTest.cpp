@@ -228,7 +228,8 @@ TEST_F(WebDem, FailuresSaveNothingAndLeaveTheModel)
     for (const Case& c : {Case{"refused", -1, refusal, key, good, 1, "refused the request"},
                           Case{"dropped at row 3", 3, {}, key, good, 4, "did not answer (row 4 of 26)"},
                           Case{"empty key", -1, {}, QString(), good, 0, "Google API key is empty"},
-                          Case{"plain HTTP", -1, {}, key, plain, 0, "beginning with https://"}}) {
+                          Case{"plain HTTP", -1, {}, key, plain, 0, "must begin with https://"},
+                          Case{"no service", -1, {}, key, QString(), 0, "No web elevation service is set"}}) {
         ZelkTest::ResetBoxes();
         Server->Requests.clear();
         DropAt = c.dropAt;
