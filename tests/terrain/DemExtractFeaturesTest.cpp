@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <QDir>
+#include <QFileInfo>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -267,6 +268,85 @@ TEST_F(FeatureExtraction, EnclosedCandidatesAreSkipped)
     EXPECT_NEAR(points[1].At.x, a.x, 0.011);
     ReleaseMap(source);
     SetCurrentKmd(Kmd);
+}
+
+// Many overlapping, nested and crossing rings: the rings that give points
+// are those the pairwise test leaves unenclosed, in index order.
+TEST_F(FeatureExtraction, EnclosureMatchesThePairwiseTest)
+{
+    TKmd* source = nullptr;
+    const QString name = Folder.File(QStringLiteral("rings.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(name, false));
+    ASSERT_TRUE(OpenKmd(name, name, false, false, source, true));
+    source->ScaleCs->CopyScaleCsFrom(*Kmd->ScaleCs);
+    // 25 cm cells: every ring holds nodes to measure.
+    ASSERT_TRUE(source->Dem->SetGrid(100000, 200000, 25, 401, 401, std::vector<uint32_t>(401 * 401, 20000)));
+    SetCurrentKmd(source);
+    std::vector<TZelkObject> rings;
+    uint32_t seed = 17;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(n));
+    };
+    for (int i = 0; i < 400; ++i) {
+        // Squares and triangles of 1-6 m, counter-clockwise, all over 100 m.
+        const double x = 1000 + next(9400) / 100.0, y = 1900 + next(9400) / 100.0, a = 1 + next(500) / 100.0;
+        LMain.Init(999, otLine, 0, 0);
+        const bool square = next(2) == 0;
+        std::vector<std::pair<double, double>> corners =
+            square ? std::vector<std::pair<double, double>>{{x, y}, {x + a, y}, {x + a, y + a}, {x, y + a}}
+                   : std::vector<std::pair<double, double>>{{x, y}, {x + a, y}, {x + a / 2, y + a}};
+        corners.push_back(corners.front());
+        for (const auto& [px, py] : corners)
+            LMain.AddPoint(RealWorld2Zelk(*source->ScaleCs, px, py));
+        LMain.SetHeightMeter(100);
+        ASSERT_TRUE(source->AppendObject(vtNormal, 0, isNormal, true, true));
+        rings.emplace_back();
+        rings.back().CopyFrom(LMain);
+    }
+    EF::RunValues().Lland = 32;
+    std::vector<TFPoint> expected;
+    for (size_t i = 0; i < rings.size(); ++i) {
+        LRect ei, ek;
+        rings[i].GetCoordinatesExtent(ei, 0);
+        bool enclosed = false;
+        for (size_t k = 0; k < rings.size() && !enclosed; ++k) {
+            rings[k].GetCoordinatesExtent(ek, 0);
+            enclosed = k != i && LRectsIntersect(ei, ek) && rings[k].IsPointInsidePoly(rings[i].Poly[0]);
+        }
+        if (!enclosed)
+            expected.push_back(Zelk2RealWorld(*Kmd->ScaleCs, rings[i].GetCentroidFromCoordinates()));
+    }
+    SetCurrentKmd(Kmd);
+    EF::ExtractLandformFeaturesFromDtmContours(*source, *Kmd, Record);
+    const std::vector<TPlaced> points = Points();
+    ASSERT_EQ(points.size(), expected.size());
+    EXPECT_LT(expected.size(), rings.size());   // the scene does enclose
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(points[i].At.x, expected[i].x, 0.011) << i;
+        EXPECT_NEAR(points[i].At.y, expected[i].y, 0.011) << i;
+    }
+    ReleaseMap(source);
+    SetCurrentKmd(Kmd);
+}
+
+// Without a smoothed model one is made beside the terrain model by combining
+// filters, and the knoll is still found on it.
+TEST_F(FeatureExtraction, TheSmoothedModelIsMadeWhenNoneIsGiven)
+{
+    const QString file = Grid(QStringLiteral("dtm.kmdDem"), 31, 31,
+                              [&](double x, double y) { return 9990 + Cone(x, y, 15, 15, 4, 160); });
+    LoadDocumentDem(file);
+    Record.ExtractLandformFeatures = true;
+    Record.FileNameDtm = file;
+    ASSERT_TRUE(EF::Command(Record));
+    EXPECT_TRUE(QFileInfo::exists(Folder.File(QStringLiteral("dtm_combine_0_1.kmdDem"))));
+    const std::vector<TPlaced> points = Points();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0].At.x, 1015, 0.05);
+    EXPECT_NEAR(points[0].At.y, 1985, 0.05);
+    EXPECT_EQ(Kmd->Dem->Filename, file);
+    EXPECT_EQ(TempMaps(), TempFilesBefore);
 }
 
 TEST_F(FeatureExtraction, TreeFromTheFilteredDifferenceModel)
