@@ -24,9 +24,9 @@
 
 namespace {
 
-namespace EF = DemExtractFeatures;
+namespace KnollEF = DemExtractFeatures;
 
-constexpr int32_t RisingSym = 112000, DepressionSym = 113000, TreeSym = 418000;
+constexpr int32_t KnollRisingSym = 112000, KnollDepressionSym = 113000, KnollTreeSym = 418000;
 
 TEST(FeatureLimits, LengthLimitsIntervalsAndFilterRadius)
 {
@@ -35,11 +35,11 @@ TEST(FeatureLimits, LengthLimitsIntervalsAndFilterRadius)
     };
     for (const LimitCase& c : {LimitCase{50, 32, 48}, LimitCase{100, 32, 48}, LimitCase{400, 63, 48},
                                LimitCase{650, 81, 121}, LimitCase{1500, 122, 183}})
-        EXPECT_EQ(std::make_pair(EF::LandformLengthLimit(c.minHeight100), EF::TreeLengthLimit(c.minHeight100)),
+        EXPECT_EQ(std::make_pair(KnollEF::LandformLengthLimit(c.minHeight100), KnollEF::TreeLengthLimit(c.minHeight100)),
                   std::make_pair(c.lland, c.ltree))
             << c.minHeight100;
     // A rising needs at most rnd(0.75 × 32) = 24 m.
-    EXPECT_EQ(std::lround(0.75 * EF::LandformLengthLimit(100)), 24);
+    EXPECT_EQ(std::lround(0.75 * KnollEF::LandformLengthLimit(100)), 24);
 
     struct TreeCase {
         int32_t minHeight100;
@@ -47,7 +47,7 @@ TEST(FeatureLimits, LengthLimitsIntervalsAndFilterRadius)
     };
     for (const TreeCase& c : {TreeCase{400, 50, 650}, TreeCase{550, 50, 650}, TreeCase{999, 50, 1099},
                               TreeCase{1000, 100, 1100}, TreeCase{1500, 100, 1600}}) {
-        const EF::TTreeContours t = EF::TreeContours(c.minHeight100);
+        const KnollEF::TTreeContours t = KnollEF::TreeContours(c.minHeight100);
         EXPECT_EQ(t.Interval100, c.interval) << c.minHeight100;
         EXPECT_EQ(t.Min100, 100u);
         EXPECT_EQ(t.Max100, c.max) << c.minHeight100;
@@ -62,13 +62,13 @@ TEST(FeatureLimits, LengthLimitsIntervalsAndFilterRadius)
     for (const GridCase& c : {GridCase{50, 1499999, 10, 20}, GridCase{50, 1500000, 20, 30}, GridCase{99, 100, 10, 20},
                               GridCase{100, 100, 20, 30}, GridCase{200, 100, 20, 30}, GridCase{201, 100, 50, 50},
                               GridCase{500, 4000000, 50, 50}}) {
-        const EF::TLandformContours l = EF::LandformContours(c.cellsize100, c.cells);
+        const KnollEF::TLandformContours l = KnollEF::LandformContours(c.cellsize100, c.cells);
         EXPECT_EQ(std::make_pair(l.Interval100, l.Margin100), std::make_pair(c.interval, c.margin))
             << c.cellsize100 << " " << c.cells;
     }
     for (const auto& [cell, radius] : {std::pair{50, 4}, std::pair{100, 2}, std::pair{200, 1}, std::pair{201, 0},
                                        std::pair{500, 0}, std::pair{0, 0}})
-        EXPECT_EQ(EF::VegetationFilterRadius(cell), radius) << cell;
+        EXPECT_EQ(KnollEF::VegetationFilterRadius(cell), radius) << cell;
 }
 
 // A georeferenced map at 1:1,000 (map positions keep centimetres), its
@@ -78,7 +78,7 @@ protected:
     void SetUp() override
     {
         ZelkTest::ResetBoxes();
-        SavedRun = EF::RunValues();
+        SavedRun = KnollEF::RunValues();
         SavedWorking = Working;
         const QString name = Folder.File(QStringLiteral("features.kmd"));
         ASSERT_TRUE(WriteNewMapFile(name, false));
@@ -90,15 +90,15 @@ protected:
         cs.RealWorldOfsX = 1000;
         cs.RealWorldOfsY = 1000;
         Record.ContourSymbolNumber = 999;
-        Record.SmallRisingSymbolNumber = RisingSym;
-        Record.SmallDepressionSymbolNumber = DepressionSym;
-        Record.TreeSymbolNumber = TreeSym;
+        Record.SmallRisingSymbolNumber = KnollRisingSym;
+        Record.SmallDepressionSymbolNumber = KnollDepressionSym;
+        Record.TreeSymbolNumber = KnollTreeSym;
         TempFilesBefore = TempMaps();
     }
     void TearDown() override
     {
-        EF::StepListener() = nullptr;
-        EF::RunValues() = SavedRun;
+        KnollEF::StepListener() = nullptr;
+        KnollEF::RunValues() = SavedRun;
         Working = SavedWorking;
         UserAbort = false;
         ObjectIteration::DeselectAllObjects();
@@ -163,12 +163,12 @@ protected:
         Record.ExtractLandformFeatures = true;
         Record.FileNameDtm = file;
         Record.FileNameDtmTpiSmoothed = file;
-        ASSERT_TRUE(EF::Command(Record));
+        ASSERT_TRUE(KnollEF::Command(Record));
     }
     ZelkTest::TTempFolder Folder;
     TKmd* Kmd = nullptr;
     TDemExtractFeaturesRecord Record;
-    EF::TRunValues SavedRun;
+    KnollEF::TRunValues SavedRun;
     bool SavedWorking = false;
     QStringList TempFilesBefore;
 };
@@ -192,12 +192,12 @@ TEST_F(FeatureExtraction, KnollPassesByItsTopAboveTheOuterRingPlusTheMargin)
         ASSERT_EQ(points.size(), c.points) << c.topAboveRing;
         for (const TPlaced& p : points) {
             // Nested rings, one point: at the outer ring's centroid, the cone's axis.
-            EXPECT_EQ(p.Sym, RisingSym);
+            EXPECT_EQ(p.Sym, KnollRisingSym);
             EXPECT_NEAR(p.At.x, 1010, 0.05);
             EXPECT_NEAR(p.At.y, 1990, 0.05);
         }
-        EXPECT_EQ(EF::RunValues().Hm, 30);
-        EXPECT_EQ(EF::RunValues().Lland, 32);
+        EXPECT_EQ(KnollEF::RunValues().Hm, 30);
+        EXPECT_EQ(KnollEF::RunValues().Lland, 32);
     }
     EXPECT_EQ(TempMaps(), TempFilesBefore);
     EXPECT_EQ(CurrentKmd, Kmd);
@@ -220,7 +220,7 @@ TEST_F(FeatureExtraction, SmallDepressionAndLongRingsAreTold)
     RunLandform(file);
     const std::vector<TPlaced> points = Points();
     ASSERT_EQ(points.size(), 1u);
-    EXPECT_EQ(points[0].Sym, DepressionSym);
+    EXPECT_EQ(points[0].Sym, KnollDepressionSym);
     EXPECT_NEAR(points[0].At.x, 1010, 0.05);
     EXPECT_NEAR(points[0].At.y, 1985, 0.05);
 }
@@ -251,14 +251,14 @@ TEST_F(FeatureExtraction, EnclosedCandidatesAreSkipped)
         copy.CopyFrom(LMain);
         return copy;
     };
-    EF::RunValues().Lland = 32;
-    EF::RunValues().Hm = 30;
+    KnollEF::RunValues().Lland = 32;
+    KnollEF::RunValues().Hm = 30;
     const TZelkObject outer = ring(1007.3, 1987, 1012.1, 1993.2, 100.2);
     ring(1008.5, 1988.5, 1011.5, 1991.5, 100.4);
     const TZelkObject apart = ring(1028, 1988, 1032, 1992, 100.2);
-    ASSERT_TRUE(EF::IsSmallRisingContour(*source, outer));
+    ASSERT_TRUE(KnollEF::IsSmallRisingContour(*source, outer));
     SetCurrentKmd(Kmd);
-    EF::ExtractLandformFeaturesFromDtmContours(*source, *Kmd, Record);
+    KnollEF::ExtractLandformFeaturesFromDtmContours(*source, *Kmd, Record);
     const std::vector<TPlaced> points = Points();
     ASSERT_EQ(points.size(), 2u);
     const TFPoint c = Zelk2RealWorld(*Kmd->ScaleCs, outer.GetCentroidFromCoordinates());
@@ -304,7 +304,7 @@ TEST_F(FeatureExtraction, EnclosureMatchesThePairwiseTest)
         rings.emplace_back();
         rings.back().CopyFrom(LMain);
     }
-    EF::RunValues().Lland = 32;
+    KnollEF::RunValues().Lland = 32;
     std::vector<TFPoint> expected;
     for (size_t i = 0; i < rings.size(); ++i) {
         LRect ei, ek;
@@ -318,7 +318,7 @@ TEST_F(FeatureExtraction, EnclosureMatchesThePairwiseTest)
             expected.push_back(Zelk2RealWorld(*Kmd->ScaleCs, rings[i].GetCentroidFromCoordinates()));
     }
     SetCurrentKmd(Kmd);
-    EF::ExtractLandformFeaturesFromDtmContours(*source, *Kmd, Record);
+    KnollEF::ExtractLandformFeaturesFromDtmContours(*source, *Kmd, Record);
     const std::vector<TPlaced> points = Points();
     ASSERT_EQ(points.size(), expected.size());
     EXPECT_LT(expected.size(), rings.size());   // the scene does enclose
@@ -339,7 +339,7 @@ TEST_F(FeatureExtraction, TheSmoothedModelIsMadeWhenNoneIsGiven)
     LoadDocumentDem(file);
     Record.ExtractLandformFeatures = true;
     Record.FileNameDtm = file;
-    ASSERT_TRUE(EF::Command(Record));
+    ASSERT_TRUE(KnollEF::Command(Record));
     EXPECT_TRUE(QFileInfo::exists(Folder.File(QStringLiteral("dtm_combine_0_1.kmdDem"))));
     const std::vector<TPlaced> points = Points();
     ASSERT_EQ(points.size(), 1u);
@@ -362,13 +362,13 @@ TEST_F(FeatureExtraction, TreeFromTheFilteredDifferenceModel)
     });
     Record.ExtractVegetationFeatures = true;
     Record.FileNameDiff = file;
-    ASSERT_TRUE(EF::Command(Record));
+    ASSERT_TRUE(KnollEF::Command(Record));
     const std::vector<TPlaced> points = Points();
     ASSERT_EQ(points.size(), 1u);
-    EXPECT_EQ(points[0].Sym, TreeSym);
+    EXPECT_EQ(points[0].Sym, KnollTreeSym);
     EXPECT_NEAR(points[0].At.x, 1010, 0.05);
     EXPECT_NEAR(points[0].At.y, 1990, 0.05);
-    EXPECT_EQ(EF::RunValues().Ltree, 48);
+    EXPECT_EQ(KnollEF::RunValues().Ltree, 48);
     // The 1 m grid was filtered with radius 2 beside its source.
     EXPECT_TRUE(QFileInfo::exists(Folder.File(QStringLiteral("diff_filter_2.kmdDem"))));
     EXPECT_EQ(TempMaps(), TempFilesBefore);
@@ -382,7 +382,7 @@ TEST_F(FeatureExtraction, AFailedLandformPartStillRunsTheVegetationPart)
                               [&](double x, double y) { return 10 + Cone(x, y, 10, 10, 4, 800); });
     LoadDocumentDem(knoll);
     QStringList steps;
-    EF::StepListener() = [&](const QString& part, const QString& step) {
+    KnollEF::StepListener() = [&](const QString& part, const QString& step) {
         steps << part + QLatin1Char(' ') + step;
         if (part == QLatin1String("ExtractLandformFeatures") && step == QLatin1String("(2)"))
             throw std::runtime_error("injected");
@@ -391,7 +391,7 @@ TEST_F(FeatureExtraction, AFailedLandformPartStillRunsTheVegetationPart)
     Record.FileNameDtm = Record.FileNameDtmTpiSmoothed = knoll;
     Record.FileNameDiff = diff;
     Working = false;
-    EXPECT_TRUE(EF::Command(Record));
+    EXPECT_TRUE(KnollEF::Command(Record));
     EXPECT_FALSE(Working);
     EXPECT_EQ(steps, QStringList({QStringLiteral("ExtractLandformFeatures (1)"),
                                   QStringLiteral("ExtractLandformFeatures (2)"),
@@ -404,7 +404,7 @@ TEST_F(FeatureExtraction, AFailedLandformPartStillRunsTheVegetationPart)
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("injected")));
     const std::vector<TPlaced> points = Points();
     ASSERT_EQ(points.size(), 1u);
-    EXPECT_EQ(points[0].Sym, TreeSym);
+    EXPECT_EQ(points[0].Sym, KnollTreeSym);
     EXPECT_EQ(TempMaps(), TempFilesBefore);
     EXPECT_EQ(CurrentKmd, Kmd);
     // The document keeps its own model, loaded.
@@ -416,7 +416,7 @@ TEST_F(FeatureExtraction, SettingsRoundTripInTheirOrderWithDefaults)
 {
     TDemExtractFeaturesRecord r;
     Kmd->Dem->ExtractFeaturesPs.clear();
-    EF::LoadDataFromParameterStrings(r, *Kmd->Dem);
+    KnollEF::LoadDataFromParameterStrings(r, *Kmd->Dem);
     EXPECT_FALSE(r.ExtractLandformFeatures);
     EXPECT_EQ(r.SmallRisingMinHeight100, 100);
     EXPECT_EQ(r.SmallDepressionMinDepth100, 100);
@@ -429,11 +429,11 @@ TEST_F(FeatureExtraction, SettingsRoundTripInTheirOrderWithDefaults)
     r.SmallDepressionMinDepth100 = 120;
     r.TreeSymbolNumber = 418000;
     r.TreeMinHeight100 = 700;
-    EF::SaveDataInParamaterStrings(r, *Kmd->Dem);
+    KnollEF::SaveDataInParamaterStrings(r, *Kmd->Dem);
     EXPECT_EQ(Kmd->Dem->ExtractFeaturesPs,
               QStringLiteral("\tl1\tk112000\tm150\td113000\te120\tv0\tt418000\tu700"));
     TDemExtractFeaturesRecord back;
-    EF::LoadDataFromParameterStrings(back, *Kmd->Dem);
+    KnollEF::LoadDataFromParameterStrings(back, *Kmd->Dem);
     EXPECT_EQ(back.SmallDepressionMinDepth100, 120);
     EXPECT_EQ(back.TreeMinHeight100, 700);
     EXPECT_TRUE(back.ExtractLandformFeatures);

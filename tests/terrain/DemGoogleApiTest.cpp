@@ -20,7 +20,7 @@
 
 namespace {
 
-namespace GA = DemGoogleApi;
+namespace WebDemGA = DemGoogleApi;
 using ZelkTest::TFakeRequest;
 using ZelkTest::TFakeResponse;
 using ZelkTest::TFakeServer;
@@ -36,12 +36,12 @@ TEST(WebDemGrid, SamplesStepAndNodes)
                           Case{0, 10180, 0, 0, 20, 510, 510, 1, 2000}, Case{0, 10200, 0, 0, 20, 510, 510, 1, 2004},
                           Case{0, 1000, 0, 500, 0, 0, 0, 0, 0}, Case{1000, 1000, 0, 500, 20, 0, 0, 0, 0},
                           Case{0, 1000, 500, 0, 20, 0, 0, 0, 0}, Case{0, 1000, 0, 0, 700, 0, 0, 0, 0}}) {
-        const GA::TWebDemGrid g = GA::GridFor(c.eMin, c.eMax, c.nMin, c.nMax, c.step);
+        const WebDemGA::TWebDemGrid g = WebDemGA::GridFor(c.eMin, c.eMax, c.nMin, c.nMax, c.step);
         EXPECT_EQ(std::vector<int32_t>({g.Samples, g.Columns, g.Rows, g.Cellsize100}),
                   std::vector<int32_t>({c.samples, c.columns, c.rows, c.cell}))
             << c.eMax << " " << c.step;
     }
-    EXPECT_NEAR(GA::GridFor(0, 20000, 0, 0, 20).Step, 20000.0 / 509, 1e-12);
+    EXPECT_NEAR(WebDemGA::GridFor(0, 20000, 0, 0, 20).Step, 20000.0 / 509, 1e-12);
 }
 
 TEST(WebDemRequest, EndpointAndAddress)
@@ -52,8 +52,8 @@ TEST(WebDemRequest, EndpointAndAddress)
           std::pair{"http://elevation.test", ""}, std::pair{"ftp://elevation.test", ""},
           std::pair{"https://user@elevation.test", ""}, std::pair{"https://elevation.test/?a=1", ""},
           std::pair{"https://", ""}, std::pair{"", ""}})
-        EXPECT_EQ(GA::CheckedEndpoint(QString::fromLatin1(given)), QString::fromLatin1(checked)) << given;
-    EXPECT_EQ(GA::RequestUrl(QStringLiteral("https://e.test"), 46.5, 7.123456789, -46.25, -7.5, 51, QStringLiteral("k&y")),
+        EXPECT_EQ(WebDemGA::CheckedEndpoint(QString::fromLatin1(given)), QString::fromLatin1(checked)) << given;
+    EXPECT_EQ(WebDemGA::RequestUrl(QStringLiteral("https://e.test"), 46.5, 7.123456789, -46.25, -7.5, 51, QStringLiteral("k&y")),
               QStringLiteral("https://e.test/maps/api/elevation/json?path=46.50000000,7.12345679|-46.25000000,"
                              "-7.50000000&samples=51&key=k%26y"));
 }
@@ -72,9 +72,9 @@ TEST(WebDemAnswer, SampleLinesAsWritten)
                                           "   \"elevation\" : 9,\n"           // beyond the row
                                           " ],\n \"status\" : \"OK\"\n}");
     uint32_t row[4] = {7, 7, 7, 7};
-    EXPECT_EQ(GA::ReadSamples(answer, row, 4), 4);
+    EXPECT_EQ(WebDemGA::ReadSamples(answer, row, 4), 4);
     EXPECT_EQ(std::vector<uint32_t>(row, row + 4), std::vector<uint32_t>({550, 0, 123450, 400000}));
-    EXPECT_EQ(GA::ReadSamples(QString(), row, 4), 0);
+    EXPECT_EQ(WebDemGA::ReadSamples(QString(), row, 4), 0);
 }
 
 // A georeferenced map in UTM 32N and the service on the loopback.
@@ -173,7 +173,7 @@ protected:
 
 TEST_F(WebDem, OneRequestPerRowFromNorthToSouthSavedAndLoaded)
 {
-    ASSERT_TRUE(GA::Command(600000, 601000, 5200000, 5200500, 20));
+    ASSERT_TRUE(WebDemGA::Command(600000, 601000, 5200000, 5200500, 20));
     ASSERT_EQ(Server->Requests.size(), 26u);
     double lastLat = 90;
     for (const TFakeRequest& r : Server->Requests) {
@@ -237,7 +237,7 @@ TEST_F(WebDem, FailuresSaveNothingAndLeaveTheModel)
         GoogleApiKey = c.key;
         ElevationApiEndpoint = c.endpoint;
         Kmd->Dem->Filename = QStringLiteral("before.kmdDem");
-        EXPECT_FALSE(GA::Command(600000, 601000, 5200000, 5200500, 20)) << c.what;
+        EXPECT_FALSE(WebDemGA::Command(600000, 601000, 5200000, 5200500, 20)) << c.what;
         QSet<QByteArray> rows;
         for (const TFakeRequest& r : Server->Requests)
             rows.insert(r.Target);
@@ -255,7 +255,7 @@ TEST_F(WebDem, FailuresSaveNothingAndLeaveTheModel)
 TEST_F(WebDem, TheAbortFlagEndsTheRunBetweenRows)
 {
     UserAbort = true;
-    EXPECT_FALSE(GA::Command(600000, 601000, 5200000, 5200500, 20));
+    EXPECT_FALSE(WebDemGA::Command(600000, 601000, 5200000, 5200500, 20));
     EXPECT_TRUE(Server->Requests.empty());
     EXPECT_FALSE(QFileInfo::exists(DemFileName()));
 }
