@@ -141,6 +141,8 @@ protected:
         }
         if (!Refusal.isEmpty())
             return TFakeResponse::Ok(Refusal);
+        if (Oversize)
+            return TFakeResponse::Ok(QByteArray(int(WebDemGA::MaxAnswerBytes) + 1, ' ') + "\"elevation\" : 1,\n");
         const QUrlQuery q(QString::fromLatin1(r.Target.mid(r.Target.indexOf('?') + 1)));
         const int samples = q.queryItemValue(QStringLiteral("samples")).toInt();
         const int row = int(Server->Requests.size()) - 1;
@@ -169,6 +171,7 @@ protected:
     QtMessageHandler SavedLogHandler = nullptr;
     int DropAt = -1;
     QByteArray Refusal;
+    bool Oversize = false;
 };
 
 TEST_F(WebDem, OneRequestPerRowFromNorthToSouthSavedAndLoaded)
@@ -215,6 +218,7 @@ TEST_F(WebDem, FailuresSaveNothingAndLeaveTheModel)
     struct Case {
         const char* what;
         int dropAt;
+        bool oversize;
         QByteArray refusal;
         QString key, endpoint;
         size_t requests;
@@ -225,14 +229,16 @@ TEST_F(WebDem, FailuresSaveNothingAndLeaveTheModel)
     const QString plain = QString(good).replace(QStringLiteral("https:"), QStringLiteral("http:"));
     const QByteArray refusal = "{\n   \"error_message\" : \"The provided API key s3cr3t-k3y is invalid.\",\n"
                                "   \"results\" : [],\n   \"status\" : \"REQUEST_DENIED\"\n}\n";
-    for (const Case& c : {Case{"refused", -1, refusal, key, good, 1, "refused the request"},
-                          Case{"dropped at row 3", 3, {}, key, good, 4, "did not answer (row 4 of 26)"},
-                          Case{"empty key", -1, {}, QString(), good, 0, "Google API key is empty"},
-                          Case{"plain HTTP", -1, {}, key, plain, 0, "must begin with https://"},
-                          Case{"no service", -1, {}, key, QString(), 0, "No web elevation service is set"}}) {
+    for (const Case& c : {Case{"refused", -1, false, refusal, key, good, 1, "refused the request"},
+                          Case{"dropped at row 3", 3, false, {}, key, good, 4, "did not answer (row 4 of 26)"},
+                          Case{"answer beyond the cap", -1, true, {}, key, good, 1, "did not answer (row 1 of 26)"},
+                          Case{"empty key", -1, false, {}, QString(), good, 0, "Google API key is empty"},
+                          Case{"plain HTTP", -1, false, {}, key, plain, 0, "must begin with https://"},
+                          Case{"no service", -1, false, {}, key, QString(), 0, "No web elevation service is set"}}) {
         ZelkTest::ResetBoxes();
         Server->Requests.clear();
         DropAt = c.dropAt;
+        Oversize = c.oversize;
         Refusal = c.refusal;
         GoogleApiKey = c.key;
         ElevationApiEndpoint = c.endpoint;
