@@ -9,11 +9,13 @@
 #include <stdexcept>
 #include <QFileInfo>
 
+#include "document/Act.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
 #include "document/Optimize.h"
+#include "document/Undo.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -249,8 +251,15 @@ std::vector<TFeatureCandidateKz> OutermostCandidatesKz(TKmd& source, const TDemE
     return outermost;
 }
 
+// The points of one extraction are one undo step, begun with the first.
+bool FeatureUndoStepBegunKz = false;
+
 void AppendFeaturePointKz(TKmd& target, int32_t symbol, const TPoint& at)
 {
+    if (!FeatureUndoStepBegunKz) {
+        Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+        FeatureUndoStepBegunKz = true;
+    }
     LMain.Init(symbol, 1, 0, 0);
     LMain.AddPoint(TPoint{at.x & CoordinateMask, at.y & CoordinateMask});
     if (!target.AppendObject(vtNormal, 0, isNormal, true, true))
@@ -264,11 +273,15 @@ void ReportFeatureProgressKz(int32_t percent)
 }
 
 // One part's temporary map: made from the template on entry, closed and its
-// files deleted on every way out, the document current again.
+// files deleted on every way out, the document current again. While it
+// lives the document window's undo ring is put aside: the scratch map's
+// edits, and the merger's clearing of the ring, must not reach the
+// document's undo history.
 class TFeatureTempMapKz {
 public:
-    explicit TFeatureTempMapKz(TKmd* doc) : Saved(doc)
+    explicit TFeatureTempMapKz(TKmd* doc) : Saved(doc), SavedAct(Act)
     {
+        Act = nullptr;
         const QString templateFile =
             Platform::ProgramDataFolder() + QStringLiteral("/Templates/Template DEM Contour Lines.kmd");
         if (!QFileInfo::exists(templateFile))
@@ -279,6 +292,8 @@ public:
         }
     }
     ~TFeatureTempMapKz() { Release(); }
+    // The document's ring back for the document's own edits.
+    void UseDocumentUndo() { Act = SavedAct; }
     TFeatureTempMapKz(const TFeatureTempMapKz&) = delete;
     TFeatureTempMapKz& operator=(const TFeatureTempMapKz&) = delete;
     TKmd* Map() const { return Temp; }
@@ -292,8 +307,10 @@ private:
             Name.clear();
         }
         SetCurrentKmd(Saved);
+        Act = SavedAct;
     }
     TKmd* Saved;
+    TAct* SavedAct;
     TKmd* Temp = nullptr;
     QString Name;
 };
@@ -371,6 +388,7 @@ void RunLandformPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, const QString& d
     DemExtractFeatures::OptimizeTmpFileForFeatureExtraction(*map, r, run.Lland);
     TellStepKz(part, step, "(3)");
     SetCurrentKmd(doc);
+    temp.UseDocumentUndo();
     DemExtractFeatures::ExtractLandformFeaturesFromDtmContours(*map, *doc, r);
     ReportFeatureProgressKz(95);
 }
@@ -403,6 +421,7 @@ void RunVegetationPartKz(TKmd* doc, TDemExtractFeaturesRecord& r, QString& step)
     DemExtractFeatures::OptimizeTmpFileForFeatureExtraction(*map, r, run.Ltree);
     TellStepKz(part, step, "(3)");
     SetCurrentKmd(doc);
+    temp.UseDocumentUndo();
     DemExtractFeatures::ExtractVegetationFeaturesFromDiffDemContours(*map, *doc, r);
     ReportFeatureProgressKz(98);
 }
@@ -570,6 +589,14 @@ bool IsTreeContour(const TKmd& doc, const TZelkObject& obj)
 
 void ExtractLandformFeaturesFromDtmContours(TKmd& source, TKmd& target, const TDemExtractFeaturesRecord& r)
 {
+    FeatureUndoStepBegunKz = false;
+    struct TButtonsKz {
+        ~TButtonsKz()
+        {
+            if (Undo::UndoRedoButtonsHook)
+                Undo::UndoRedoButtonsHook();
+        }
+    } buttons;
     try {
         ObjectIteration::DeselectAllObjects();
         const TDem* dem = source.Dem.get();
@@ -596,6 +623,14 @@ void ExtractLandformFeaturesFromDtmContours(TKmd& source, TKmd& target, const TD
 
 void ExtractVegetationFeaturesFromDiffDemContours(TKmd& source, TKmd& target, const TDemExtractFeaturesRecord& r)
 {
+    FeatureUndoStepBegunKz = false;
+    struct TButtonsKz {
+        ~TButtonsKz()
+        {
+            if (Undo::UndoRedoButtonsHook)
+                Undo::UndoRedoButtonsHook();
+        }
+    } buttons;
     try {
         ObjectIteration::DeselectAllObjects();
         const TDem* dem = source.Dem.get();

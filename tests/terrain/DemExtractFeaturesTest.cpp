@@ -10,10 +10,12 @@
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "document/Act.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
+#include "document/Undo.h"
 #include "document/WorkState.h"
 #include "document/ZelkObject.h"
 #include "platform/PlatformFolders.h"
@@ -203,6 +205,39 @@ TEST_F(FeatureExtraction, KnollPassesByItsTopAboveTheOuterRingPlusTheMargin)
     EXPECT_EQ(CurrentKmd, Kmd);
     EXPECT_EQ(Working, SavedWorking);
     EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+// The document's undo history outlives the run (the scratch maps' merger
+// clears its own ring), and the points placed are undone one by one.
+TEST_F(FeatureExtraction, TheDocumentsUndoHistoryStays)
+{
+    TAct ring;
+    ring.FileLoaded = true;
+    struct TRingGuard {
+        TAct* Saved = Act;
+        ~TRingGuard()
+        {
+            Undo::DeleteUndoFile();
+            Act = Saved;
+        }
+    } guard;
+    Act = &ring;
+    ASSERT_TRUE(Undo::CreateUndoFile(Folder.File(QStringLiteral("undo"))));
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    LMain.Init(KnollTreeSym, 1, 0, 0);
+    LMain.AddPoint(RealWorld2Zelk(*Kmd->ScaleCs, 1001, 1999));
+    ASSERT_TRUE(Kmd->AppendObject(vtNormal, 0, isNormal, true, true));
+    const QString file = Grid(QStringLiteral("knoll.kmdDem"), 21, 21,
+                              [&](double x, double y) { return 9990 + Cone(x, y, 10, 10, 3.5, 100); });
+    RunLandform(file);
+    ASSERT_EQ(Points().size(), 2u);
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    EXPECT_EQ(Points().size(), 1u);
+    ASSERT_TRUE(Undo::CanUndo());
+    Undo::MakeUndo();
+    EXPECT_EQ(Points().size(), 0u);
+    EXPECT_EQ(Act, &ring);
 }
 
 TEST_F(FeatureExtraction, SmallDepressionAndLongRingsAreTold)
