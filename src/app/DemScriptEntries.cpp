@@ -15,6 +15,7 @@
 #include "terrain/DemMergingKmdDemTiles.h"
 #include "terrain/DemResize.h"
 #include "terrain/DemSmooth.h"
+#include "window/Work.h"
 #include "window/WorkScript.h"
 
 namespace {
@@ -107,6 +108,8 @@ bool ExtractFeaturesEntry(const QDomElement& node, const TXmlCommandArgs&)
         return refused(QStringLiteral("SmallRisingSymbol and SmallDepressionSymbol are needed"));
     if (r.ExtractVegetationFeatures && r.TreeSymbolNumber <= 0)
         return refused(QStringLiteral("TreeSymbol is needed"));
+    // An Escape pressed before the run is no stop of this one.
+    Work::ResetUserAbort();
     const bool ok = DemExtractFeatures::Command(r);
     if (CurrentKmd && CurrentKmd->Dem)
         DemExtractFeatures::SaveDataInParamaterStrings(r, *CurrentKmd->Dem);
@@ -127,6 +130,7 @@ bool WebElevationModelEntry(const QDomElement& node, const TXmlCommandArgs&)
         return false;
     }
     XmlGetChildInteger(node, QStringLiteral("Step"), step);
+    Work::ResetUserAbort();
     return DemGoogleApi::Command(eastingMin, eastingMax, northingMin, northingMax, step);
 }
 

@@ -315,12 +315,17 @@ private:
     QString Name;
 };
 
+// The user stopped the run (Escape): no failure to report.
+struct TFeatureRunAbortedKz {};
+
 void LoadDemFileKz(TDem& dem, const QString& fileName)
 {
     if (dem.Loaded && dem.Filename == fileName)
         return;
     dem.Filename = fileName;
     dem.LoadKmdDem(false, true);
+    if (!dem.Loaded && UserAbort)
+        throw TFeatureRunAbortedKz{};
     if (!dem.Loaded)
         throw std::runtime_error(("the elevation model could not be loaded: " + fileName).toStdString());
 }
@@ -504,6 +509,7 @@ bool Command(TDemExtractFeaturesRecord& r)
         if (r.ExtractLandformFeatures) {
             try {
                 RunLandformPartKz(doc, r, documentDemFile, step);
+            } catch (const TFeatureRunAbortedKz&) {
             } catch (const std::exception& e) {
                 InternalErrorMessage(QStringLiteral("DemExtractFeatures.Command: ExtractLandformFeatures ") + step +
                                      QStringLiteral("\r\n") + ExceptionText(e));
@@ -511,10 +517,11 @@ bool Command(TDemExtractFeaturesRecord& r)
             SetCurrentKmd(doc);
             RestoreDocumentDemKz(doc, documentDemFile, documentDemLoaded);
         }
-        if (r.ExtractVegetationFeatures) {
+        if (r.ExtractVegetationFeatures && !UserAbort) {
             step = QStringLiteral("(0)");
             try {
                 RunVegetationPartKz(doc, r, step);
+            } catch (const TFeatureRunAbortedKz&) {
             } catch (const std::exception& e) {
                 InternalErrorMessage(QStringLiteral("DemExtractFeatures.Command: ExtractVegetationFeatures ") + step +
                                      QStringLiteral("\r\n") + ExceptionText(e));
