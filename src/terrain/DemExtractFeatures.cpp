@@ -529,6 +529,8 @@ bool Command(TDemExtractFeaturesRecord& r)
             SetCurrentKmd(doc);
             RestoreDocumentDemKz(doc, documentDemFile, documentDemLoaded);
         }
+        // The points placed are shown.
+        RedrawScreen();
         return true;
     } catch (const std::exception& e) {
         SetCurrentKmd(doc);
