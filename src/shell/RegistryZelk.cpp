@@ -12,6 +12,7 @@
 #include "shell/ToolbarCustomize.h"
 #include "forms/Icons.h"
 #include "foundation/Messages.h"
+#include "terrain/DemGoogleApi.h"
 
 namespace RegistryZelk {
 namespace {
@@ -122,6 +123,7 @@ const TSetting kSettings[] = {
     {"Preferences", "CheckForServiceUpdates", TKind::Bool, &CheckForServiceUpdates},
     {"Preferences", "ShowNewZelkBlogPosts", TKind::Bool, &ShowNewZelkBlogPosts},
     {"Preferences", "GoogleApiKey", TKind::Secret, &GoogleApiKey},
+    {"Preferences", "ElevationApiEndpoint", TKind::String, &ElevationApiEndpoint},
     {"Preferences", "ViewUrl", TKind::String, &ViewUrl},
     {"Preferences", "OnlineMapServiceHost0", TKind::String, &OnlineMapServiceHost[0]},
     {"Preferences", "OnlineMapServiceHost1", TKind::String, &OnlineMapServiceHost[1]},
