@@ -1,0 +1,154 @@
+// The canvases and automatic-description dialogs, answered in place of the user.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "background/BackgroundMapSys.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "course/CsAutoCd.h"
+#include "course/CsEventFixture.h"
+#include "course/Preview.h"
+#include "course/ui/CsAutoCdDlg.h"
+#include "course/ui/CsCanvasDlg.h"
+#include "document/ScreenWinState.h"
+#include "exchange/ExpCourseMaps.h"
+#include "languages/Strings.h"
+#include "platform/PlatformModal.h"
+#include "shell/FeatureMenus.h"
+#include "window/Work.h"
+
+using namespace CsTest;
+
+namespace {
+
+class CanvasDialogs : public CsEvent {
+protected:
+    void SetUp() override {
+        CsEvent::SetUp();
+        SavedRect = ScreenWinRect;
+        SavedPanel = ExpCourseMaps::Hooks();
+        SavedPreview = Preview::Hooks();
+        SavedCanvasOverlay = Work::PaintOverlays().Canvas;
+        Kmd->ScaleCs->MapScale = 15000;
+        Course("Men A|sS1|c31|fF1");
+        Load();
+        InstallCsCanvasUi();
+        InstallCsAutoCdUi();
+    }
+    void TearDown() override {
+        UninstallCsAutoCdUi();
+        UninstallCsCanvasUi();
+        Platform::SetModalAnswerer(nullptr);
+        ZelkTest::InstallRecordingAnswerers();
+        ExpCourseMaps::Hooks() = SavedPanel;
+        Preview::Hooks() = SavedPreview;
+        Work::PaintOverlays().Canvas = SavedCanvasOverlay;
+        ScreenWinRect = SavedRect;
+        CsEvent::TearDown();
+    }
+    void Answer(const std::function<int(QDialog&)>& answer) { Platform::SetModalAnswerer(answer); }
+
+    LRect SavedRect;
+    ExpCourseMaps::THooks SavedPanel;
+    Preview::THooks SavedPreview;
+    std::function<void()> SavedCanvasOverlay;
+};
+
+}
+
+TEST_F(CanvasDialogs, TheProgramsHooksAreInstalled) {
+    EXPECT_TRUE(FeatureMenus::HasRoutine(QStringLiteral("TCsCanvasDlg.Command")));
+    EXPECT_TRUE(FeatureMenus::HasRoutine(QStringLiteral("TCsAutoCdDlg.Command")));
+    EXPECT_TRUE(bool(ExpCourseMaps::Hooks().AddExportStatus));
+    EXPECT_TRUE(bool(Preview::Hooks().SetControlDescriptionParameter));
+    EXPECT_TRUE(bool(Work::PaintOverlays().Canvas));
+    EXPECT_TRUE(bool(CsAutoCd::Hooks().GetControlDescription));
+    // Not shown: the export goes on.
+    EXPECT_TRUE(ExpCourseMaps::Hooks().AddExportStatus(QStringLiteral("x")));
+}
+
+TEST_F(CanvasDialogs, CloseStoresTheCanvasesAndPutsTheDisplayBack) {
+    Cs->OptionsPs = QStringLiteral("\ts6.00\ti20");
+    ScreenWinRect = LRect{1, 2, 3, 4};
+    Answer([](QDialog& d) {
+        auto& dlg = dynamic_cast<TCsCanvasDlg&>(d);
+        EXPECT_TRUE(dlg.NewCanvas(QStringLiteral("Forest")));
+        EXPECT_FALSE(dlg.NewCanvas(QStringLiteral("forest")));
+        EXPECT_TRUE(dlg.NewCanvas(QStringLiteral("Town")));
+        EXPECT_FALSE(dlg.RenameCanvas(QStringLiteral("FOREST")));
+        EXPECT_TRUE(dlg.RenameCanvas(QStringLiteral("Park")));
+        dlg.CanvasCoursesClassesClb->item(1)->setCheckState(Qt::Checked);
+        ScreenWinRect = LRect{9, 9, 9, 9};
+        dlg.CloseBtn->click();
+        return dlg.result();
+    });
+    FeatureMenus::CallRoutine(QStringLiteral("TCsCanvasDlg.Command"));
+    QString stored;
+    Kmd->LoadPString(stored, 1093);
+    EXPECT_TRUE(stored.contains(QStringLiteral("<Name>Forest</Name>")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("<Name>Park</Name>\r\n")));
+    EXPECT_TRUE(stored.contains(QStringLiteral("<Course>Men A</Course>")));
+    EXPECT_EQ(ScreenWinRect, (LRect{1, 2, 3, 4}));
+    EXPECT_EQ(Cs->Canvases->List.size(), 2u);
+
+    // The close box stores nothing.
+    Answer([](QDialog& d) {
+        auto& dlg = dynamic_cast<TCsCanvasDlg&>(d);
+        dlg.DeleteCanvas();
+        return int(QDialog::Rejected);
+    });
+    FeatureMenus::CallRoutine(QStringLiteral("TCsCanvasDlg.Command"));
+    QString again;
+    Kmd->LoadPString(again, 1093);
+    EXPECT_EQ(again, stored);
+}
+
+TEST_F(CanvasDialogs, AbortStopsTheExportAtTheNextFile) {
+    TCsCanvasDlg& dlg = CsCanvasDlg();
+    dlg.show();
+    dlg.ExportCounter = 0;
+    dlg.ExportMaxCounter = 3;
+    dlg.DoAbort = false;
+    EXPECT_TRUE(dlg.AddExportStatus(QStringLiteral("Created: a.pdf")));
+    dlg.DoAbort = true;
+    EXPECT_FALSE(dlg.AddExportStatus(QStringLiteral("Created: b.pdf")));
+    EXPECT_EQ(dlg.ExportLb->item(dlg.ExportLb->count() - 1)->text(), QStringLiteral("2/3 - Created: b.pdf"));
+    dlg.DoAbort = false;
+    dlg.hide();
+}
+
+TEST_F(CanvasDialogs, AutomaticDescriptionNeedsAMapFileBackgroundMap) {
+    bool shown = false;
+    Answer([&shown](QDialog&) {
+        shown = true;
+        return int(QDialog::Rejected);
+    });
+    ZelkTest::ResetBoxes();
+    FeatureMenus::CallRoutine(QStringLiteral("TCsAutoCdDlg.Command"));
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes()[0].Request.Text, s_OpenCsBackgroundmap);
+
+    const QString bgName = Folder.File(QStringLiteral("forest.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(bgName, false));
+    TKmd* bg = nullptr;
+    ASSERT_TRUE(OpenKmd(bgName, bgName, true, false, bg, true));
+    QString record = QStringLiteral("forest.kmd\ts1");
+    Kmd->Bm->BackgroundMapList.AddNum(record, Kmd->AppendParString(record, 8, 0));
+    Answer([](QDialog& d) {
+        auto& dlg = dynamic_cast<TCsAutoCdDlg&>(d);
+        EXPECT_EQ(dlg.AutoCdFileCb->currentText(), QStringLiteral("forest.kmd"));
+        EXPECT_EQ(dlg.MapSpecificationCb->currentIndex(), 2);
+        dlg.UseAutoCd->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    FeatureMenus::CallRoutine(QStringLiteral("TCsAutoCdDlg.Command"));
+    EXPECT_TRUE(Cs->IsAutoControlDescription);
+    EXPECT_EQ(Cs->AutoCdTable.size(), 203u);
+    EXPECT_EQ(CsAutoCd::LinkedDocument(*Cs), bg);
+    ReleaseMap(bg);
+    EXPECT_EQ(CsAutoCd::LinkedDocument(*Cs), nullptr);
+}
