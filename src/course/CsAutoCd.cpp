@@ -24,29 +24,48 @@ namespace {
 
 TCs* AutoCdProject(TKmd* kmd) { return kmd && kmd->Cs && kmd->Cs->IsCourseSetting ? kmd->Cs.get() : nullptr; }
 
-// The search square's objects of one type, in object order.
-bool AutoCdTakeFirst(TKmd& bg, uint8_t type, TPoint centre, int32_t r, int32_t& symbol) {
+bool AutoCdMeets(const LRect& a, const LRect& b) { return a.x1 <= b.x2 && a.x2 >= b.x1 && a.y1 <= b.y2 && a.y2 >= b.y1; }
+
+// One walk over the objects whose extent meets the square, in object order,
+// skipping every index block whose extent misses it: the first point object
+// near the centre, else the first line, else the first area.
+bool AutoCdTakeFirst(TKmd& bg, TPoint centre, int32_t r, int32_t& symbol) {
     const LRect square{centre.x - r, centre.y - r, centre.x + r, centre.y + r};   // x1 left, y1 bottom
+    if (!bg.Symbols)
+        return false;
     TZelkObject object;
-    for (uint32_t l = 1; l <= bg.nIndex; ++l) {
-        const TObjectIndex* e = bg.Entry(l);
-        if (!e || e->Len == 0 || e->Status != isNormal || e->ObjType != type)
+    int32_t line = 0, area = 0;
+    bool haveLine = false, haveArea = false;
+    const uint32_t blocks = bg.GetNumberOfObjectIndexLists();
+    for (uint32_t b = 0; b < blocks; ++b) {
+        TObjectIndexBlock* block = bg.Block(b);
+        if (!block || block->nBlockObj <= 0 || !AutoCdMeets(block->rcIndexBlock, square))
             continue;
-        if (e->rc.x1 > square.x2 || e->rc.x2 < square.x1 || e->rc.y1 > square.y2 || e->rc.y2 < square.y1)
-            continue;
-        if (!bg.Symbols)
-            continue;
-        const PBaseSym sym = bg.Symbols->FindSymbol(e->Sym);
-        if (!sym || (sym->Status & 15) != 0)
-            continue;
-        if (!bg.GetObjectShared(l, object) || object.nItem == 0 || object.Otp != type)
-            continue;
-        if (object.IsPointNear(centre)) {
-            symbol = e->Sym;
-            return true;
+        for (uint32_t k = 0; k < 256; ++k) {
+            const uint32_t l = b * 256 + k + 1;
+            if (l > bg.nIndex)
+                break;
+            const TObjectIndex& e = block->TableObjectIndex[k];
+            if (e.Len == 0 || e.Status != isNormal || !AutoCdMeets(e.rc, square))
+                continue;
+            const bool point = e.ObjType == otPoint;
+            if (!(point || (e.ObjType == otLine && !haveLine) || (e.ObjType == otArea && !haveArea)))
+                continue;
+            const PBaseSym sym = bg.Symbols->FindSymbol(e.Sym);
+            if (!sym || (sym->Status & 15) != 0)
+                continue;
+            if (!bg.GetObjectShared(l, object) || object.nItem == 0 || object.Otp != e.ObjType || !object.IsPointNear(centre))
+                continue;
+            if (point) {
+                symbol = e.Sym;
+                return true;
+            }
+            (e.ObjType == otLine ? line : area) = e.Sym;
+            (e.ObjType == otLine ? haveLine : haveArea) = true;
         }
     }
-    return false;
+    symbol = haveLine ? line : area;
+    return haveLine || haveArea;
 }
 
 int32_t AutoCdPick(const std::array<int32_t, 8>& group, int32_t sector) {
@@ -156,9 +175,8 @@ int32_t FindMapObjectSymbol(TKmd& background, TPoint centre, int32_t r, bool shi
             MarkSizeZelk *= 2;
         }
         int32_t symbol = -1;
-        for (uint8_t type : {uint8_t(otPoint), uint8_t(otLine), uint8_t(otArea)})
-            if (AutoCdTakeFirst(background, type, centre, r, symbol))
-                return symbol;
+        if (AutoCdTakeFirst(background, centre, r, symbol))
+            return symbol;
     }
     return -1;
 }
