@@ -12,6 +12,9 @@
 #include "document/WorkState.h"
 #include "CsFixture.h"
 
+// Named, so that its using-directive stays here when test files are compiled together.
+namespace CsAutoCdTests {
+
 using namespace CsAutoCd;
 using CsTest::Xy;
 
@@ -276,4 +279,6 @@ TEST_F(AutoCdDecision, UserDefinedTableComesFromStoredRowsOnly) {
     ASSERT_TRUE(SaveGrid(*Kmd, {}));
     ASSERT_TRUE(LoadTable(*Kmd, msUserDefined));
     EXPECT_TRUE(Cs->AutoCdTable.empty());
+}
+
 }

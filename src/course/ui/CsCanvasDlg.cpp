@@ -33,6 +33,7 @@
 #include "course/Cs.h"
 #include "course/CsPreview.h"
 #include "course/Preview.h"
+#include "course/ui/CsCanvasDefineExtentDlg.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
@@ -271,6 +272,7 @@ TCsCanvasDlg::TCsCanvasDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
         if (ok && !name.isEmpty() && name != c->Name && !RenameCanvas(name))
             ErrorMessage(QStringLiteral("Canvas name '") + name + QStringLiteral("' already exists!"), QString(), 0, false);
     });
+    connect(CanvasExtentDefineBtn, &QPushButton::clicked, this, [this] { CanvasExtentDefineBtnClick(); });
     connect(CanvasCoursesClassesClb, &QListWidget::itemChanged, this, [this] { PaintCourseItems(); });
     auto move = [this](QListWidget* from, bool symbol, bool used) {
         connect(from, &QListWidget::itemDoubleClicked, this, [this, symbol, used](QListWidgetItem* item) {
@@ -318,8 +320,10 @@ TCsCanvasDlg::TCsCanvasDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
             SaveXmlTo(name);
     });
     connect(CloseBtn, &QPushButton::clicked, this, [this] {
-        if (SaveDataOnPage())
-            accept();
+        if (!SaveDataOnPage())
+            return;
+        BackupCanvasItemIndexWhenDefiningCanvas = -1;
+        accept();
     });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
     FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
@@ -393,9 +397,16 @@ void TCsCanvasDlg::LoadData() {
         CanvasCoursesClassesClb->clear();
         NameGb->setTitle(s_CurrentCanvas + QLatin1Char(':'));
         if (!m->List.empty()) {
-            CanvasesLb->setCurrentRow(0);
+            const int back = BackupCanvasItemIndexWhenDefiningCanvas;
+            const bool again = back >= 0 && back < int(m->List.size());
+            // The rectangle saved meanwhile becomes the canvas's.
+            if (again && !ChangedExtentWhenDefiningCanvas.isEmpty())
+                m->List[size_t(back)]->ExportRectangleName = ChangedExtentWhenDefiningCanvas;
+            CanvasesLb->setCurrentRow(again ? back : 0);
             CanvasesLbClick();
         }
+        ChangedExtentWhenDefiningCanvas.clear();
+        BackupCanvasItemIndexWhenDefiningCanvas = -1;
         UsageSymbols.clear();
         UsedSymbolKeys.clear();
         if (kmd->Symbols)
@@ -660,6 +671,15 @@ void TCsCanvasDlg::DeleteCanvas() {
     }
 }
 
+void TCsCanvasDlg::CanvasExtentDefineBtnClick() {
+    if (!SaveDataOnPage())
+        return;
+    CloseTag = 1;
+    BackupCanvasItemIndexWhenDefiningCanvas = CanvasesLb->currentRow();
+    ChangedExtentWhenDefiningCanvas.clear();
+    accept();
+}
+
 void TCsCanvasDlg::VisibilityLbClick() {
     TCanvas* c = Canvas(VisibilityLb->currentRow());
     TKmd* kmd = CanvasDoc();
@@ -797,10 +817,21 @@ void TCsCanvasDlg::Command() {
         const int32_t length = GetIntField(kmd->Cs->OptionsPs, u'i', 20);
         const LRect extent = ScreenWinRect;
         LastShowedPanel = pgCanvases;
+        CloseTag = 0;
         if (ShowModal() != QDialog::Accepted)
             return;
         TCanvases& m = *kmd->Cs->Canvases;
         m.SaveDataInParameterStrings();
+        if (CloseTag == 1) {
+            // The rectangle window opens on the canvas's rectangle and scale, and brings this dialog back.
+            const TCanvas* c = Canvas(BackupCanvasItemIndexWhenDefiningCanvas);
+            double scale = 0;
+            const int32_t s = TryTextToFloatNoThousands(ExportScaleCb->currentText(), scale) && scale > 0
+                                  ? int32_t(std::lround(scale))
+                                  : int32_t(std::lround(kmd->ScaleCs ? kmd->ScaleCs->MapScale : 0));
+            CsCanvasDefineExtentDlg().CommandNonModal(1, c ? c->ExportRectangleName : QString(), s);
+            return;
+        }
         SetFloatField(kmd->Cs->OptionsPs, u's', size, 2);
         SetIntField(kmd->Cs->OptionsPs, u'i', length);
         ScreenWinRect = extent;

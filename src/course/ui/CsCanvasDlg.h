@@ -58,6 +58,9 @@ public:
     int32_t ShownCanvas = -1;
     int32_t ExportCounter = 0, ExportMaxCounter = 0;
     bool DoAbort = false;
+    // 1 while the dialog closed to define an export rectangle: Close then restores nothing.
+    int32_t CloseTag = 0;
+    int32_t BackupCanvasItemIndexWhenDefiningCanvas = -1;
 
     // Runs the dialog; Close stores the canvases and puts the display back.
     void Command();
@@ -78,6 +81,7 @@ public:
     void VisibilityLbClick();
     void ToggleVisibility(bool symbol, int row);
     void ExportBtnClick();
+    void CanvasExtentDefineBtnClick();
     bool SaveXmlTo(const QString& fileName);
     bool LoadXmlFrom(const QString& fileName);
 
