@@ -54,6 +54,21 @@ std::function<void()> DefineExtentChainedHook;
 
 }
 
+void InstallCsCanvasDefineExtentUi() {
+    // The rubber rectangle reports its moves here too, after whoever listened before.
+    DefineExtentChainedHook = ScrnWin::UpdateExtentHook;
+    ScrnWin::UpdateExtentHook = [] {
+        if (DefineExtentChainedHook)
+            DefineExtentChainedHook();
+        CsCanvasDefineExtentDlg().UpdateExtent();
+    };
+}
+
+void UninstallCsCanvasDefineExtentUi() {
+    ScrnWin::UpdateExtentHook = DefineExtentChainedHook;
+    DefineExtentChainedHook = nullptr;
+}
+
 TCsCanvasDefineExtentDlg::TCsCanvasDefineExtentDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
     setObjectName(QStringLiteral("CsCanvasDefineExtentDlg"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::Tool);
@@ -174,14 +189,6 @@ void TCsCanvasDefineExtentDlg::CommandNonModal(int32_t form, const QString& defa
         if (at >= 0) {
             SelectCb->setCurrentIndex(at);
             SelectCbChange();
-        }
-        // The rubber rectangle reports its moves here, and to whoever listened before.
-        if (!DefineExtentChainedHook) {
-            DefineExtentChainedHook = ScrnWin::UpdateExtentHook ? ScrnWin::UpdateExtentHook : [] {};
-            ScrnWin::UpdateExtentHook = [] {
-                CsCanvasDefineExtentDlg().UpdateExtent();
-                DefineExtentChainedHook();
-            };
         }
     });
 }

@@ -58,5 +58,8 @@ private:
 };
 TCsCanvasDefineExtentDlg& CsCanvasDefineExtentDlg();
 
+void InstallCsCanvasDefineExtentUi();
+void UninstallCsCanvasDefineExtentUi();
+
 // The rectangle the window saved last, taken by the canvases dialog when it comes back.
 inline QString ChangedExtentWhenDefiningCanvas;

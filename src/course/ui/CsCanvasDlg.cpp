@@ -858,6 +858,7 @@ void InstallCsCanvasUi() {
     FeatureMenus::Routines()[QStringLiteral("TCsCanvasDlg.Command")] = [](const QVariantList&) { CsCanvasDlg().Command(); };
     ExpCourseMaps::Hooks().AddExportStatus = [](const QString& line) { return CsCanvasDlg().AddExportStatus(line); };
     Work::PaintOverlays().Canvas = DrawRedCanvas;
+    InstallCsCanvasDefineExtentUi();
 }
 
 void UninstallCsCanvasUi() {
@@ -865,4 +866,5 @@ void UninstallCsCanvasUi() {
     FeatureMenus::Routines().erase(QStringLiteral("TCsCanvasDlg.Command"));
     ExpCourseMaps::Hooks().AddExportStatus = nullptr;
     Work::PaintOverlays().Canvas = nullptr;
+    UninstallCsCanvasDefineExtentUi();
 }

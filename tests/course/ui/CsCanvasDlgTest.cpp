@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,12 +14,18 @@
 #include "course/CsEventFixture.h"
 #include "course/Preview.h"
 #include "course/ui/CsAutoCdDlg.h"
+#include "course/ui/CsCanvasDefineExtentDlg.h"
 #include "course/ui/CsCanvasDlg.h"
+#include "document/View.h"
+#include "document/WorkState.h"
+#include "print/PrinterSys.h"
+#include "window/WorkModes.h"
 #include "document/ScreenWinState.h"
 #include "exchange/ExpCourseMaps.h"
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
 #include "shell/FeatureMenus.h"
+#include "window/ScrnWin.h"
 #include "window/Work.h"
 
 using namespace CsTest;
@@ -66,6 +74,7 @@ TEST_F(CanvasDialogs, TheProgramsHooksAreInstalled) {
     EXPECT_TRUE(bool(Preview::Hooks().SetControlDescriptionParameter));
     EXPECT_TRUE(bool(Work::PaintOverlays().Canvas));
     EXPECT_TRUE(bool(CsAutoCd::Hooks().GetControlDescription));
+    EXPECT_TRUE(bool(ScrnWin::UpdateExtentHook));
     // Not shown: the export goes on.
     EXPECT_TRUE(ExpCourseMaps::Hooks().AddExportStatus(QStringLiteral("x")));
 }
@@ -151,4 +160,45 @@ TEST_F(CanvasDialogs, AutomaticDescriptionNeedsAMapFileBackgroundMap) {
     EXPECT_EQ(CsAutoCd::LinkedDocument(*Cs), bg);
     ReleaseMap(bg);
     EXPECT_EQ(CsAutoCd::LinkedDocument(*Cs), nullptr);
+}
+
+TEST_F(CanvasDialogs, TheRectangleWindowSizesSavesAndKeepsABadRectangleOpen) {
+    const std::vector<TPaperFormat> savedFormats = PrinterSys::PaperFormats;
+    PrinterSys::InitPaperFormat();
+    const int32_t savedMode = WorkMode;
+    TCsCanvasDefineExtentDlg& d = CsCanvasDefineExtentDlg();
+    Kmd->View->Offset = TPoint{0, 0};
+    d.CommandNonModal(0, QString(), 10000);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(WorkMode, 36);
+    // A4 portrait at 1:10,000 on a 1:15,000 map: 140 × 198 mm of the map, the fields 210 and 297.
+    d.PaperSizeCb->setCurrentIndex(d.PaperSizeCb->findData(9));
+    d.PaperSizeCbChange();
+    EXPECT_EQ(d.exportRect, (LRect{-70 * ZelkTest::Mm, -99 * ZelkTest::Mm, 70 * ZelkTest::Mm, 99 * ZelkTest::Mm}));
+    EXPECT_DOUBLE_EQ(d.WidthB->value(), 210);
+    EXPECT_DOUBLE_EQ(d.HeightB->value(), 297);
+    EXPECT_EQ(ScreenWinRect, d.exportRect);
+
+    d.SaveNameE->setText(QStringLiteral("North"));
+    ASSERT_TRUE(d.SaveBtnClick());
+    EXPECT_EQ(ChangedExtentWhenDefiningCanvas, QStringLiteral("North"));
+    TNumStringList stored;
+    Kmd->LoadPStringList(stored, 29);
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(GetFirstField(stored.Strings(0)), QStringLiteral("North"));
+    EXPECT_TRUE(d.IsCurrentRectSaved());
+
+    // Moved past the drawing area: the check keeps the window open.
+    ZelkTest::ResetBoxes();
+    d.exportRect = LRect{2140000000, 0, 2147000000, 25600};
+    d.WidthB->setValue(1e9);
+    ZelkTest::QueueAnswers({Platform::IDNO});
+    EXPECT_FALSE(d.CloseBtnClick());
+    EXPECT_TRUE(d.isVisible());
+    d.exportRect = LRect{0, 0, 0, 0};
+    d.hide();
+    ChangedExtentWhenDefiningCanvas.clear();
+    Work::CloseWorkMode();
+    WorkMode = savedMode;
+    PrinterSys::PaperFormats = savedFormats;
 }
