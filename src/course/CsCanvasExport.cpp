@@ -57,8 +57,6 @@ bool InsideFolder(const QString& folder, const QString& base) {
 // A script naming what the map lacks is the user's mistake, not an internal error.
 void CanvasXmlReport(const QString& text) { ErrorMessage(QStringLiteral("CsExportXml.CommandXml: ") + text, QString(), 0, false); }
 
-QString Quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
-
 }
 
 QString CanvasFileName(const QString& fullName, const QString& canvasName) {
@@ -74,18 +72,18 @@ QString CanvasFileName(const QString& fullName, const QString& canvasName) {
 bool PrepareExportFolder(const TKmd& kmd, const QString& folder, QString& error) {
     const QString f = QDir::fromNativeSeparators(folder);
     if (f.isEmpty() || !QDir::isAbsolutePath(f) || f.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
-        error = QStringLiteral("Export folder ") + Quoted(folder) + QStringLiteral(" must be an absolute path without \"..\"!");
+        error = QStringLiteral("Export folder ") + InSingleQuotes(folder) + QStringLiteral(" must be an absolute path without \"..\"!");
         return false;
     }
     if (QFileInfo(f).isDir())
         return true;
     const QString mapFolder = kmd.FileName.isEmpty() ? QString() : QFileInfo(kmd.FileName).absolutePath();
     if (!InsideFolder(f, mapFolder) && !InsideFolder(f, ExportFolder)) {
-        error = QStringLiteral("Export folder ") + Quoted(folder) + QStringLiteral(" not found!");
+        error = QStringLiteral("Export folder ") + InSingleQuotes(folder) + QStringLiteral(" not found!");
         return false;
     }
     if (!QDir().mkpath(f)) {
-        error = QStringLiteral("Export folder ") + Quoted(folder) + QStringLiteral(" cannot be created!");
+        error = QStringLiteral("Export folder ") + InSingleQuotes(folder) + QStringLiteral(" cannot be created!");
         return false;
     }
     return true;
@@ -150,7 +148,7 @@ bool CommandXml(const QDomElement& node) {
             if (x.Name == AllControlsName)
                 continue;
             if ((classes ? cs.GetClassIndexByName(x.Name) : cs.GetCourseIndexByName(x.Name)) < 0) {
-                CanvasXmlReport((classes ? QStringLiteral("Class ") : QStringLiteral("Course ")) + Quoted(x.Name)
+                CanvasXmlReport((classes ? QStringLiteral("Class ") : QStringLiteral("Course ")) + InSingleQuotes(x.Name)
                                 + QStringLiteral(" not found!"));
                 return false;
             }
@@ -162,19 +160,19 @@ bool CommandXml(const QDomElement& node) {
                 for (int i = 0; i < list.Count() && !found; ++i)
                     found = GetFirstField(list.Strings(i)) == b.Name;
                 if (!found) {
-                    CanvasXmlReport(QStringLiteral("Background map ") + Quoted(b.Name) + QStringLiteral(" not found!"));
+                    CanvasXmlReport(QStringLiteral("Background map ") + InSingleQuotes(b.Name) + QStringLiteral(" not found!"));
                     return false;
                 }
             }
             LRect r;
             if (!Canvases::FindExportRectangle(*kmd, c.ExportRectangleName, r)) {
-                CanvasXmlReport(QStringLiteral("Extent ") + Quoted(c.ExportRectangleName) + QStringLiteral(" in ")
-                                + Quoted(c.Name) + QStringLiteral(" not found!"));
+                CanvasXmlReport(QStringLiteral("Extent ") + InSingleQuotes(c.ExportRectangleName) + QStringLiteral(" in ")
+                                + InSingleQuotes(c.Name) + QStringLiteral(" not found!"));
                 return false;
             }
             for (const TCanvasEntry& s : c.Symbols)
                 if (kmd->Symbols->SymList.GetSymbolIndexBySymbolNumber(s.Name.toInt()) < 0) {
-                    CanvasXmlReport(QStringLiteral("Symbol ") + Quoted(s.Name) + QStringLiteral(" not found!"));
+                    CanvasXmlReport(QStringLiteral("Symbol ") + InSingleQuotes(s.Name) + QStringLiteral(" not found!"));
                     return false;
                 }
         }
