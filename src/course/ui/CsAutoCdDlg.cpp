@@ -9,15 +9,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "course/Cs.h"
 #include "course/CsAutoCd.h"
+#include "symbols/SymbolSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/FileSys.h"
 #include "foundation/Messages.h"
+#include "foundation/StringX.h"
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "platform/PlatformMessages.h"
@@ -90,6 +93,7 @@ TCsAutoCdAllocationTableDlg::TCsAutoCdAllocationTableDlg(QWidget* parent) : TOFo
                 ImportFrom(name);
         });
     });
+    connect(GridB, &QTableWidget::itemChanged, this, [this](QTableWidgetItem*) { SetHints(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
@@ -122,12 +126,40 @@ void TCsAutoCdAllocationTableDlg::FormLoader1LoadStrings(TFormLoader*) {
 
 void TCsAutoCdAllocationTableDlg::FormShow() { OKBtn->setFocus(); }
 
+void TCsAutoCdAllocationTableDlg::SetHints() {
+    TKmd* kmd = AutoCdProjectDoc();
+    TKmd* linked = kmd && kmd->Cs->IsAutoControlDescription ? CsAutoCd::LinkedDocument(*kmd->Cs) : nullptr;
+    // A hint is item data too: setting one must not come back here.
+    const QSignalBlocker quiet(GridB);
+    for (int r = 0; r < GridB->rowCount(); ++r)
+        for (int c = 0; c < CsAutoCd::GridColumns; ++c) {
+            QTableWidgetItem* item = GridB->item(r, c);
+            if (!item)
+                continue;
+            QString hint;
+            const QString text = item->text().trimmed();
+            int32_t number = 0;
+            if (linked && text != QLatin1String("-")) {
+                if (c == 7)
+                    hint = QStringLiteral("None or Side or Edge or Part or CornerInside or CornerOutside or Tip or End or "
+                                          "PartUpperLower or FootSide");
+                else if (c == 8)
+                    hint = QStringLiteral("None or Beneath or Between or Top or Foot");
+                else if (TryStrToSym(text, number))
+                    if (const PBaseSym sym = (c == 0 ? linked : kmd)->Symbols->FindSymbol(number))
+                        hint = sym->GetDescription();
+            }
+            item->setToolTip(hint);
+        }
+}
+
 void TCsAutoCdAllocationTableDlg::LoadData(const CsAutoCd::TAllocationRows& rows) {
     const CsAutoCd::TGridRows grid = CsAutoCd::GridFromTable(rows);
     GridB->setRowCount(int(grid.size()));
     for (int r = 0; r < int(grid.size()); ++r)
         for (int c = 0; c < CsAutoCd::GridColumns; ++c)
             GridB->setItem(r, c, new QTableWidgetItem(grid[size_t(r)].value(c)));
+    SetHints();
 }
 
 CsAutoCd::TGridRows TCsAutoCdAllocationTableDlg::GridRows() const {
@@ -177,6 +209,7 @@ bool TCsAutoCdAllocationTableDlg::ImportFrom(const QString& fileName) {
     for (int r = 0; r < int(grid.size()); ++r)
         for (int c = 0; c < CsAutoCd::GridColumns; ++c)
             GridB->setItem(r, c, new QTableWidgetItem(grid[size_t(r)].value(c)));
+    SetHints();
     return true;
 }
 

@@ -30,6 +30,9 @@ public:
     // The exchange file; the file name comes from the save or open dialog.
     bool ExportTo(const QString& fileName);
     bool ImportFrom(const QString& fileName);
+    // Cell hints while a background map file is linked: map symbols from
+    // that map, candidates from the project, the type names allowed.
+    void SetHints();
 
 protected:
     void FormShow() override;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -201,4 +202,26 @@ TEST_F(CanvasDialogs, TheRectangleWindowSizesSavesAndKeepsABadRectangleOpen) {
     Work::CloseWorkMode();
     WorkMode = savedMode;
     PrinterSys::PaperFormats = savedFormats;
+}
+
+TEST_F(CanvasDialogs, AllocationGridHintsNameTheSymbolsOfBothMaps) {
+    const QString bgName = Folder.File(QStringLiteral("forest.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(bgName, false));
+    TKmd* bg = nullptr;
+    ASSERT_TRUE(OpenKmd(bgName, bgName, true, false, bg, true));
+    AddSymbolTo(bg, stPointSym, 111000)->SetDescription(QStringLiteral("Knoll"));
+    AddSymbol(stPointSym, 1009)->SetDescription(QStringLiteral("Knoll description"));
+    Cs->IsAutoControlDescription = true;
+    Cs->AutoCdDocument = bgName;
+    TCsAutoCdAllocationTableDlg& d = CsAutoCdAllocationTableDlg();
+    d.LoadData({{111000, {1009, 0, 0, 0, 0, 0}, CsAutoCd::tFootSide, CsAutoCd::tTop}});
+    EXPECT_EQ(d.GridB->item(0, 0)->toolTip(), QStringLiteral("Knoll"));
+    EXPECT_EQ(d.GridB->item(0, 1)->toolTip(), QStringLiteral("Knoll description"));
+    EXPECT_TRUE(d.GridB->item(0, 2)->toolTip().isEmpty());
+    EXPECT_TRUE(d.GridB->item(0, 8)->toolTip().startsWith(QStringLiteral("None or Beneath")));
+    Cs->AutoCdDocument.clear();
+    d.SetHints();
+    EXPECT_TRUE(d.GridB->item(0, 0)->toolTip().isEmpty());
+    Cs->IsAutoControlDescription = false;
+    ReleaseMap(bg);
 }
