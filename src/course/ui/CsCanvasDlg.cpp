@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -279,6 +281,11 @@ TCsCanvasDlg::TCsCanvasDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
             SetUsed(symbol, item->data(Qt::UserRole).toString(), used);
         });
     };
+    for (QListWidget* w : {UsageUsedSymbolsGrid, UsageNotUsedSymbolsGrid, UsageUsedBmLb, UsageNotUsedBmLb}) {
+        w->setDragEnabled(true);
+        w->setDragDropMode(QAbstractItemView::DragDrop);
+        w->viewport()->installEventFilter(this);
+    }
     move(UsageNotUsedSymbolsGrid, true, true);
     move(UsageUsedSymbolsGrid, true, false);
     move(UsageNotUsedBmLb, false, true);
@@ -449,6 +456,51 @@ void TCsCanvasDlg::FillUsage() {
         item->setData(Qt::UserRole, b);
         (UsedMapKeys.contains(b) ? UsageUsedBmLb : UsageNotUsedBmLb)->addItem(item);
     }
+}
+
+bool TCsCanvasDlg::DropOnUsageList(QListWidget* target, QObject* source, bool drop) {
+    // Each list takes only the items of its partner: used symbols and
+    // not-used symbols, used and not-used background maps.
+    struct TPair { QListWidget* Target; QListWidget* Source; bool Symbol; bool Used; };
+    const TPair pairs[] = {{UsageUsedSymbolsGrid, UsageNotUsedSymbolsGrid, true, true},
+                           {UsageNotUsedSymbolsGrid, UsageUsedSymbolsGrid, true, false},
+                           {UsageUsedBmLb, UsageNotUsedBmLb, false, true},
+                           {UsageNotUsedBmLb, UsageUsedBmLb, false, false}};
+    for (const TPair& p : pairs) {
+        if (target != p.Target || source != p.Source)
+            continue;
+        if (drop) {
+            QStringList keys;
+            for (QListWidgetItem* item : p.Source->selectedItems())
+                keys << item->data(Qt::UserRole).toString();
+            // The lists are rebuilt once the drag has ended.
+            QTimer::singleShot(0, this, [this, keys, p] {
+                for (const QString& k : keys)
+                    SetUsed(p.Symbol, k, p.Used);
+            });
+        }
+        return true;
+    }
+    return false;
+}
+
+bool TCsCanvasDlg::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop)
+        return TOForm::eventFilter(watched, event);
+    for (QListWidget* w : {UsageUsedSymbolsGrid, UsageNotUsedSymbolsGrid, UsageUsedBmLb, UsageNotUsedBmLb}) {
+        if (watched != w->viewport())
+            continue;
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (DropOnUsageList(w, drop->source(), t == QEvent::Drop)) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+        } else {
+            event->ignore();
+        }
+        return true;
+    }
+    return TOForm::eventFilter(watched, event);
 }
 
 void TCsCanvasDlg::SetUsed(bool symbol, const QString& key, bool used) {

@@ -78,6 +78,9 @@ public:
     bool RenameCanvas(const QString& name);
     void DeleteCanvas();
     void SetUsed(bool symbol, const QString& key, bool used);
+    // A drag from source over a usage list: true when taken. A drop moves the
+    // source's selected items once the drag has ended.
+    bool DropOnUsageList(QListWidget* target, QObject* source, bool drop);
     void VisibilityLbClick();
     void ToggleVisibility(bool symbol, int row);
     void ExportBtnClick();
@@ -87,6 +90,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Drops between the used and not-used lists of one kind.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormLoader1LoadStrings(TFormLoader* sender);

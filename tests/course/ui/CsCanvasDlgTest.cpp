@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -224,4 +225,47 @@ TEST_F(CanvasDialogs, AllocationGridHintsNameTheSymbolsOfBothMaps) {
     EXPECT_TRUE(d.GridB->item(0, 0)->toolTip().isEmpty());
     Cs->IsAutoControlDescription = false;
     ReleaseMap(bg);
+}
+
+TEST_F(CanvasDialogs, DraggingMovesSymbolsOnlyBetweenPartnerLists) {
+    Answer([](QDialog& d) {
+        auto& dlg = dynamic_cast<TCsCanvasDlg&>(d);
+        EXPECT_TRUE(dlg.NewCanvas(QStringLiteral("Forest")));
+        QListWidget* notUsed = dlg.UsageNotUsedSymbolsGrid;
+        QListWidget* used = dlg.UsageUsedSymbolsGrid;
+        const int offered = notUsed->count();
+        EXPECT_GE(offered, 2);
+        EXPECT_EQ(used->count(), 0);
+        // A list takes nothing from itself, from the other kind or from outside.
+        EXPECT_FALSE(dlg.DropOnUsageList(used, used, true));
+        EXPECT_FALSE(dlg.DropOnUsageList(used, dlg.UsageNotUsedBmLb, true));
+        EXPECT_FALSE(dlg.DropOnUsageList(dlg.UsageUsedBmLb, notUsed, true));
+        EXPECT_FALSE(dlg.DropOnUsageList(used, nullptr, true));
+
+        auto drag = [&](QListWidget* from, QListWidget* to, int row) {
+            from->setCurrentRow(row);
+            const QString key = from->item(row)->data(Qt::UserRole).toString();
+            // Dragging over moves nothing; the drop moves the selection after the drag.
+            EXPECT_TRUE(dlg.DropOnUsageList(to, from, false));
+            EXPECT_TRUE(dlg.DropOnUsageList(to, from, true));
+            EXPECT_TRUE(to->findItems(from->item(row)->text(), Qt::MatchExactly).isEmpty());
+            QCoreApplication::processEvents();
+            return key;
+        };
+        const QString second = drag(notUsed, used, 1);
+        const QString first = drag(notUsed, used, 0);
+        // The used list keeps the order of the offered one.
+        EXPECT_EQ(notUsed->count(), offered - 2);
+        if (used->count() != 2) {
+            ADD_FAILURE() << "two symbols should be used";
+            return int(QDialog::Rejected);
+        }
+        EXPECT_EQ(used->item(0)->data(Qt::UserRole).toString(), first);
+        EXPECT_EQ(used->item(1)->data(Qt::UserRole).toString(), second);
+        EXPECT_EQ(drag(used, notUsed, 0), first);
+        EXPECT_EQ(used->count(), 1);
+        EXPECT_EQ(notUsed->count(), offered - 1);
+        return int(QDialog::Rejected);
+    });
+    FeatureMenus::CallRoutine(QStringLiteral("TCsCanvasDlg.Command"));
 }
