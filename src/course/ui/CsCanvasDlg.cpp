@@ -15,10 +15,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -52,6 +55,7 @@
 #include "platform/PlatformDC.h"
 #include "shell/Config.h"
 #include "shell/FeatureMenus.h"
+#include "symbols/SymbolIcon.h"
 #include "symbols/SymbolStatusManager.h"
 #include "symbols/SymbolSys.h"
 #include "window/Work.h"
@@ -77,6 +81,29 @@ QString CanvasSymbolText(const TKmd& kmd, int32_t number) {
         return SymToStr(number);
     return sym->GetNumberAndDescription() + QStringLiteral(" (") + QString::number(ObjectIteration::GetNumOfObjectsWithSymbol(number))
            + QLatin1Char(' ') + s_Objects + QLatin1Char(')');
+}
+
+QImage CanvasEntryIcon(const TKmd* kmd, int32_t symbol, bool hidden) {
+    QImage icon(SymbolIcon::IconSize, SymbolIcon::IconSize, QImage::Format_RGB32);
+    icon.fill(Qt::white);
+    const PBaseSym sym = kmd && kmd->Symbols && symbol ? kmd->Symbols->FindSymbol(symbol) : nullptr;
+    if (sym) {
+        icon = SymbolIcon::IconToImage(sym->IconBits).convertToFormat(QImage::Format_RGB32);
+    } else if (!symbol) {
+        // A background map: a framed sheet.
+        QPainter p(&icon);
+        p.setPen(QPen(Qt::darkGray, 1));
+        p.setBrush(QColor(235, 225, 190));
+        p.drawRect(3, 4, 15, 13);
+    }
+    if (hidden) {
+        QPainter p(&icon);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::red, 3));
+        p.drawLine(0, 0, SymbolIcon::IconSize - 1, SymbolIcon::IconSize - 1);
+        p.drawLine(0, SymbolIcon::IconSize - 1, SymbolIcon::IconSize - 1, 0);
+    }
+    return icon;
 }
 
 // The outline of the applied canvas over the work window: a line with a pale band outside it.
@@ -447,7 +474,8 @@ void TCsCanvasDlg::FillUsage() {
     for (QListWidget* w : {UsageUsedSymbolsGrid, UsageNotUsedSymbolsGrid, UsageUsedBmLb, UsageNotUsedBmLb})
         w->clear();
     for (const QString& s : UsageSymbols) {
-        auto* item = new QListWidgetItem(CanvasSymbolText(*kmd, s.toInt()));
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(CanvasEntryIcon(kmd, s.toInt(), false))),
+                                         CanvasSymbolText(*kmd, s.toInt()));
         item->setData(Qt::UserRole, s);
         (UsedSymbolKeys.contains(s) ? UsageUsedSymbolsGrid : UsageNotUsedSymbolsGrid)->addItem(item);
     }
@@ -737,15 +765,20 @@ void TCsCanvasDlg::VisibilityLbClick() {
     TKmd* kmd = CanvasDoc();
     if (!c || !kmd)
         return;
-    auto fill = [](QTableWidget* t, const std::vector<TCanvasEntry>& entries, const std::function<QString(const QString&)>& text) {
+    // Column 0 holds the state "1" or "0" behind the icon; a hidden entry's icon is crossed out.
+    auto fill = [kmd](QTableWidget* t, const std::vector<TCanvasEntry>& entries, bool symbols) {
         t->setRowCount(int(entries.size()));
         for (int r = 0; r < int(entries.size()); ++r) {
-            t->setItem(r, 0, new QTableWidgetItem(entries[size_t(r)].Visible ? QStringLiteral("1") : QStringLiteral("0")));
-            t->setItem(r, 1, new QTableWidgetItem(text(entries[size_t(r)].Name)));
+            const TCanvasEntry& e = entries[size_t(r)];
+            const int32_t number = symbols ? e.Name.toInt() : 0;
+            auto* state = new QTableWidgetItem(QIcon(QPixmap::fromImage(CanvasEntryIcon(kmd, number, !e.Visible))), QString());
+            state->setData(Qt::UserRole, e.Visible ? QStringLiteral("1") : QStringLiteral("0"));
+            t->setItem(r, 0, state);
+            t->setItem(r, 1, new QTableWidgetItem(symbols ? CanvasSymbolText(*kmd, number) : e.Name));
         }
     };
-    fill(VisibilitySymbolGrid, c->SymbolStatus, [kmd](const QString& n) { return CanvasSymbolText(*kmd, n.toInt()); });
-    fill(VisibilityBackgroundMapsGrid, c->BackgroundMaps, [](const QString& n) { return n; });
+    fill(VisibilitySymbolGrid, c->SymbolStatus, true);
+    fill(VisibilityBackgroundMapsGrid, c->BackgroundMaps, false);
 }
 
 void TCsCanvasDlg::ToggleVisibility(bool symbol, int row) {

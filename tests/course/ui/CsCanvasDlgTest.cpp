@@ -269,3 +269,30 @@ TEST_F(CanvasDialogs, DraggingMovesSymbolsOnlyBetweenPartnerLists) {
     });
     FeatureMenus::CallRoutine(QStringLiteral("TCsCanvasDlg.Command"));
 }
+
+TEST_F(CanvasDialogs, AHiddenEntryIsCrossedOutInRed) {
+    Answer([](QDialog& d) {
+        auto& dlg = dynamic_cast<TCsCanvasDlg&>(d);
+        EXPECT_TRUE(dlg.NewCanvas(QStringLiteral("Forest")));
+        dlg.ShowPage(TCsCanvasDlg::pgUsage);
+        const QString key = dlg.UsageNotUsedSymbolsGrid->item(0)->data(Qt::UserRole).toString();
+        EXPECT_FALSE(dlg.UsageNotUsedSymbolsGrid->item(0)->icon().isNull());
+        dlg.SetUsed(true, key, true);
+        dlg.ShowPage(TCsCanvasDlg::pgVisibility);
+        auto state = [&] { return dlg.VisibilitySymbolGrid->item(0, 0); };
+        auto corner = [&] { return state()->icon().pixmap(22, 22).toImage().pixelColor(1, 1); };
+        if (dlg.VisibilitySymbolGrid->rowCount() != 1) {
+            ADD_FAILURE() << "one used symbol";
+            return int(QDialog::Rejected);
+        }
+        // A newly used symbol starts hidden.
+        EXPECT_EQ(state()->data(Qt::UserRole).toString(), QStringLiteral("0"));
+        EXPECT_GT(corner().red(), 200);
+        EXPECT_LT(corner().green(), 100);
+        dlg.ToggleVisibility(true, 0);
+        EXPECT_EQ(state()->data(Qt::UserRole).toString(), QStringLiteral("1"));
+        EXPECT_FALSE(corner().red() > 200 && corner().green() < 100);
+        return int(QDialog::Rejected);
+    });
+    FeatureMenus::CallRoutine(QStringLiteral("TCsCanvasDlg.Command"));
+}
