@@ -216,6 +216,8 @@ TCsCanvasDlg::TCsCanvasDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
         t->verticalHeader()->setVisible(false);
         t->horizontalHeader()->setStretchLastSection(true);
         t->setColumnWidth(0, 40);
+        t->setIconSize(QSize(SymbolIcon::IconSize, SymbolIcon::IconSize));
+        t->verticalHeader()->setDefaultSectionSize(SymbolIcon::IconSize + 3);
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->setToolTip(s_DoubleClickToToggleBetweenStatusVisibleAndHidden);
@@ -310,6 +312,7 @@ TCsCanvasDlg::TCsCanvasDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     };
     for (QListWidget* w : {UsageUsedSymbolsGrid, UsageNotUsedSymbolsGrid, UsageUsedBmLb, UsageNotUsedBmLb}) {
         w->setDragEnabled(true);
+        w->setIconSize(QSize(SymbolIcon::IconSize, SymbolIcon::IconSize));
         w->setDragDropMode(QAbstractItemView::DragDrop);
         w->viewport()->installEventFilter(this);
     }
