@@ -50,6 +50,8 @@
 #include "geometry/ui/PolylineToCurveDlg.h"
 #include "geometry/ui/IntersectionDlg.h"
 #include "geometry/ui/OvershootDlg.h"
+#include "course/ui/CsAutoCdDlg.h"
+#include "course/ui/CsCanvasDlg.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExpText.h"
 #include "reports/ui/CheckColorsDlg.h"
@@ -136,6 +138,7 @@
 #include "settings/ui/PreferencesDlg.h"
 #include "terrain/ui/DemUi.h"
 #include "course/Cs.h"
+#include "course/CsCanvasExport.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
 #include "document/Files.h"
@@ -412,6 +415,11 @@ void TMainFm::InstallApplicationHooks() {
     CsCourseSelectUi::Install();
     CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();
+    InstallCsAutoCdUi();
+    InstallCsCanvasUi();
+    CsCanvasRunScriptHook = [](const QString& file) { XmlScriptMainDlg().Command(file); };
+    XmlScriptMainDlg().FeatureEntries()[QStringLiteral("CsCanvas")] =
+        [](const QDomElement& node, const TXmlCommandArgs&) { return CsExportXml::CommandXml(node); };
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
