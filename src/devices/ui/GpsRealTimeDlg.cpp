@@ -17,6 +17,7 @@
 #include "devices/GpsRealTime.h"
 #include "document/Act.h"
 #include "document/Files.h"
+#include "document/WorkState.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformDC.h"
@@ -129,6 +130,19 @@ void DrawGpsTailPoints(size_t from) {
     dc->SetXorMode(true);
 }
 
+// A paint is drawing its bands: nothing may draw on the surface meanwhile.
+bool GpsPaintRunning() {
+    const TMdiChild* c = Work::ActiveChild();
+    return Painting || (c && c->PaintRunning());
+}
+
+// Asks for a repaint around the mark at a map point: the paint puts the flagged mark back.
+void GpsUpdateMarkRect(const TPoint& p) {
+    Work::ScaleActWork();
+    const int32_t r = int32_t(std::ceil(20 / std::max(1e-9, std::fabs(ZoomX))));
+    EditSys::UpdateRect(LRect{p.x - r, p.y - r, p.x + r, p.y + r});
+}
+
 void InstallGpsRealTimeHooks() {
     GpsRealTime::THooks& h = GpsRealTime::Hooks();
     h.DocumentActive = GpsDocumentActive;
@@ -150,12 +164,46 @@ void InstallGpsRealTimeHooks() {
     };
     h.CentreView = [](const TPoint& c) { Work::ViewPosition(c.x, c.y); };
     h.RedrawView = [] { View::RedrawScreen(); };
-    h.Unmark = [] { EditSys::UnmarkGps(); };
-    h.Mark = [] { EditSys::MarkGps(); };
+    // Between the bands of a paint the marks change by repaint requests only.
+    h.Unmark = [] {
+        if (!EditSys::GpsMarked)
+            return;
+        if (GpsPaintRunning()) {
+            TPoint old;
+            if (EditSys::GpsPositionHook && EditSys::GpsPositionHook(old))
+                GpsUpdateMarkRect(old);
+            EditSys::GpsMarked = false;
+            return;
+        }
+        EditSys::UnmarkGps();
+        Work::ReleaseEditDC();
+    };
+    h.Mark = [] {
+        if (GpsPaintRunning()) {
+            EditSys::GpsMarked = true;
+            GpsUpdateMarkRect(RealTimeData().GpsPoint);
+            return;
+        }
+        EditSys::MarkGps();
+        Work::ReleaseEditDC();
+    };
     h.DrawTailSegment = [] {
         const std::vector<TPoint>& tail = RealTimeData().Tail;
-        if (tail.size() >= 2)
-            DrawGpsTailPoints(tail.size() - 2);
+        if (tail.size() < 2)
+            return;
+        if (GpsPaintRunning()) {
+            const TPoint a = tail[tail.size() - 2], b = tail.back();
+            EditSys::UpdateRect(LRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+            return;
+        }
+        // The segment runs under the XOR mark: the mark goes off around it, or
+        // taking it off later would leave the segment's pixels inverted.
+        const bool marked = EditSys::GpsMarked;
+        if (marked)
+            EditSys::UnmarkGps();
+        DrawGpsTailPoints(tail.size() - 2);
+        if (marked)
+            EditSys::MarkGps();
         Work::ReleaseEditDC();
     };
     h.UpdateRect = [](const LRect& r) { EditSys::UpdateRect(r); };
