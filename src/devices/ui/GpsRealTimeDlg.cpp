@@ -99,7 +99,7 @@ QToolButton* GpsToolButton(QWidget* parent, const QString& text, bool checkable)
     return b;
 }
 
-bool GpsDocumentActive() { return MapIsOpen && ::Act && ::Act->FileLoaded && Work::ActiveChild() != nullptr; }
+bool GpsDocumentActive() { return MapIsOpen && ::Act && ::Act->FileLoaded; }
 
 QRgb GpsTailColour() {
     const int32_t c = ~MarkColor;
@@ -143,7 +143,9 @@ void GpsUpdateMarkRect(const TPoint& p) {
     EditSys::UpdateRect(LRect{p.x - r, p.y - r, p.x + r, p.y + r});
 }
 
-void InstallGpsRealTimeHooks() {
+}
+
+void InstallGpsRealTimeView() {
     GpsRealTime::THooks& h = GpsRealTime::Hooks();
     h.DocumentActive = GpsDocumentActive;
     h.PanelChanged = [] {
@@ -222,6 +224,14 @@ void InstallGpsRealTimeHooks() {
     InstallGpsComPortSource();
 }
 
+void UninstallGpsRealTimeView() {
+    UninstallGpsComPortSource();
+    GpsRealTime::Hooks() = GpsRealTime::THooks();
+    EditSys::GpsPositionHook = nullptr;
+    Work::PaintOverlays().GpsTail = nullptr;
+    GpsComPort().DocumentActiveHook = nullptr;
+    GpsComPort().AskRetryHook = nullptr;
+    GpsComPort().SaveSettingsHook = nullptr;
 }
 
 TGpsRealTimeDlg* GpsRealTimeDlg() { return TheGpsPanel.data(); }
@@ -400,18 +410,12 @@ QDockWidget* InstallGpsRealTimeBox(QWidget* mainWindow) {
     TheGpsPanel = form;
     TheGpsDock = panel;
     panel->installEventFilter(new TGpsPanelFilter(panel));
-    InstallGpsRealTimeHooks();
+    InstallGpsRealTimeView();
     return panel;
 }
 
 void UninstallGpsRealTimeBox() {
-    UninstallGpsComPortSource();
-    GpsRealTime::Hooks() = GpsRealTime::THooks();
-    EditSys::GpsPositionHook = nullptr;
-    Work::PaintOverlays().GpsTail = nullptr;
-    GpsComPort().DocumentActiveHook = nullptr;
-    GpsComPort().AskRetryHook = nullptr;
-    GpsComPort().SaveSettingsHook = nullptr;
+    UninstallGpsRealTimeView();
     TheGpsPanel = nullptr;
     TheGpsDock = nullptr;
 }

@@ -44,3 +44,7 @@ QDockWidget* InstallGpsRealTimeBox(QWidget* mainWindow);
 TGpsRealTimeDlg* GpsRealTimeDlg();
 // Takes the hooks out again (tests).
 void UninstallGpsRealTimeBox();
+// The model's hooks into the document window alone: mark, tail overlay,
+// view, port; the box installs them.
+void InstallGpsRealTimeView();
+void UninstallGpsRealTimeView();
