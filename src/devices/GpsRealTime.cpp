@@ -56,7 +56,7 @@ int32_t NmeaInt(const QString& text, bool* okOut = nullptr) {
     return ok ? v : 0;
 }
 
-int HexDigit(QChar c) {
+int GpsHexDigit(QChar c) {
     const ushort u = c.unicode();
     if (u >= '0' && u <= '9')
         return u - '0';
@@ -75,9 +75,9 @@ void NmeaCoordinate(const QString& field, const QString& hemisphere, QChar negat
         value = -value;
 }
 
-bool AllRequirementsOff() { return GpsDgpsSetting == 0 && GpsMin4SatSetting == 0 && GpsHdopSetting == 0; }
+bool GpsRequirementsOff() { return GpsDgpsSetting == 0 && GpsMin4SatSetting == 0 && GpsHdopSetting == 0; }
 
-bool RequirementsPass(int32_t threshold) {
+bool GpsRequirementsPass(int32_t threshold) {
     if (GpsDgpsSetting >= threshold && Fix.DgpsCode == 0)
         return false;
     if (GpsMin4SatSetting >= threshold && Fix.GpsnSat < 4)
@@ -87,21 +87,21 @@ bool RequirementsPass(int32_t threshold) {
     return true;
 }
 
-double MetresPerMapUnit() { return Zelk2RealWorldDistance(1 << 20) / double(1 << 20); }
+double GpsMetresPerMapUnit() { return Zelk2RealWorldDistance(1 << 20) / double(1 << 20); }
 
-double MapDistance(const TPoint& a, const TPoint& b) {
+double GpsMapDistance(const TPoint& a, const TPoint& b) {
     return std::hypot(double(a.x) - double(b.x), double(a.y) - double(b.y));
 }
 
 // The map point of a grid position, when it lies in the drawing area.
-bool GridToMap(double e, double n, TPoint& p) {
+bool GpsGridToMap(double e, double n, TPoint& p) {
     if (!std::isfinite(e) || !std::isfinite(n) || !TestInOfBoundsRw(e, n))
         return false;
     p = RealWorld2Zelk(e, n);
     return true;
 }
 
-LRect SegmentRect(const TPoint& a, const TPoint& b) {
+LRect GpsSegmentRect(const TPoint& a, const TPoint& b) {
     return LRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
@@ -129,8 +129,8 @@ void ResetRealTimeData() {
     Fix = TFixState();
 }
 
-bool IsGpsPositionSaveAllowed() { return RequirementsPass(1); }
-bool IsGpsPositionShowAllowed() { return RequirementsPass(2); }
+bool IsGpsPositionSaveAllowed() { return GpsRequirementsPass(1); }
+bool IsGpsPositionShowAllowed() { return GpsRequirementsPass(2); }
 
 bool IsSoundSentence(const QString& piece) {
     if (piece.size() > MaxSentenceLength || piece.size() < 7 || piece[0] != QLatin1Char('$'))
@@ -140,7 +140,7 @@ bool IsSoundSentence(const QString& piece) {
         return true;
     if (piece.size() < star + 3)
         return false;
-    const int hi = HexDigit(piece[star + 1]), lo = HexDigit(piece[star + 2]);
+    const int hi = GpsHexDigit(piece[star + 1]), lo = GpsHexDigit(piece[star + 2]);
     if (hi < 0 || lo < 0)
         return false;
     int sum = 0;
@@ -245,13 +245,13 @@ void TGpsRealTime::ReadComPortString() {
             GpsStatus = 1;
         ReadGGA(gga, gns);
         Fix.RmcWithoutGgaCount = 0;
-    } else if (!rmc.isEmpty() && AllRequirementsOff()) {
+    } else if (!rmc.isEmpty() && GpsRequirementsOff()) {
         if (!IsOwnStatus(GpsStatus))
             GpsStatus = 1;
         if (++Fix.RmcWithoutGgaCount > 2)
             ReadRMC(rmc, gns);
     }
-    if (!rmm.isEmpty() && AllRequirementsOff())
+    if (!rmm.isEmpty() && GpsRequirementsOff())
         ReadRMM(rmm);
 }
 
@@ -490,7 +490,7 @@ void TGpsRealTime::AutoScrollToGpsPosition(double e, double n) {
     if (!GpsMovingMap || !Hooks().ScreenPoint)
         return;
     TPoint p;
-    if (!GridToMap(e, n, p))
+    if (!GpsGridToMap(e, n, p))
         return;
     QPoint s;
     QSize work;
@@ -537,7 +537,7 @@ void TGpsRealTime::UpdateGpsMark(double e, double n, double h) {
             FilterCount = Fix.GpsError == GpsOk ? 1 : 0;
         if (FilterCount > 0) {
             TPoint p;
-            const bool inside = GridToMap(ae, an, p);
+            const bool inside = GpsGridToMap(ae, an, p);
             const double z = std::clamp(std::round(ah * 1000), -8.0e6, 8.0e6);
             GpsPoint = inside ? p : TPoint{DrawingAreaMax + 256, DrawingAreaMax + 256};
             GpsPointZ = int32_t(z) * 256;
@@ -565,18 +565,18 @@ void TGpsRealTime::UpdateGpsMark(double e, double n, double h) {
 double TGpsRealTime::TailLength() const {
     double units = 0;
     for (size_t i = 1; i < Tail.size(); ++i)
-        units += MapDistance(Tail[i - 1], Tail[i]);
-    return units * MetresPerMapUnit();
+        units += GpsMapDistance(Tail[i - 1], Tail[i]);
+    return units * GpsMetresPerMapUnit();
 }
 
 void TGpsRealTime::CutTail() {
     if (!GpsPositionsCutTailByLength || Tail.size() < 3)
         return;
-    const double perUnit = MetresPerMapUnit();
+    const double perUnit = GpsMetresPerMapUnit();
     double length = TailLength();
     size_t drop = 0;
     while (Tail.size() - drop >= 3) {
-        const double first = MapDistance(Tail[drop], Tail[drop + 1]) * perUnit;
+        const double first = GpsMapDistance(Tail[drop], Tail[drop + 1]) * perUnit;
         if (!(length > GpsPositionsTailLength + first))
             break;
         length -= first;
@@ -593,9 +593,9 @@ void TGpsRealTime::UpdateGpsTail(double e, double n) {
         if (!GpsPositionsShowTail)
             return;
         TPoint p;
-        if (!GridToMap(e, n, p))
+        if (!GpsGridToMap(e, n, p))
             return;
-        if (Tail.empty() || MapDistance(p, Tail.back()) >= MinTailStep) {
+        if (Tail.empty() || GpsMapDistance(p, Tail.back()) >= MinTailStep) {
             if (Tail.empty())
                 TailRefreshIndex = 0;
             TailLog.push_back(p);
@@ -630,7 +630,7 @@ void TGpsRealTime::UpdateGpsTailOnScreen() {
         return;
     TailWatch = now;
     if (Hooks().UpdateRect)
-        Hooks().UpdateRect(SegmentRect(Tail[TailRefreshIndex], Tail[TailRefreshIndex + 1]));
+        Hooks().UpdateRect(GpsSegmentRect(Tail[TailRefreshIndex], Tail[TailRefreshIndex + 1]));
     TailRefreshIndex = Tail.size() - 1;
 }
 
