@@ -11,7 +11,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "coords/CooSys.h"
+#include "coords/CooSystem.h"
 #include "coords/GpsOffset.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "coords/Scale.h"
 #include "devices/GpsComPort.h"
 #include "devices/GpsRealTime.h"
@@ -348,6 +351,17 @@ void TGpsRealTimeDlg::UpdateSettingsGpsRealTime() {
         }
         ShowTailBtn->setChecked(GpsPositionsShowTail);
         SettingsBtn->setEnabled(FeatureMenus::HasRoutine(QStringLiteral("TGpsRealTimeSettingsDlg.Command")));
+        if (!GpsDocumentActive())
+            return;
+        // Positions need the map's grid: a map without one asks for it, once
+        // the panel's show (inside the dock layout) is over.
+        if (!RealTime)
+            QTimer::singleShot(0, this, [] { FeatureMenus::CallRoutine(QStringLiteral("TGpsRealTimeSettingsDlg.Command")); });
+        else if (CurrentScaleCs().GridZone == GRID_KEY_UNDEFINED)
+            QTimer::singleShot(0, this, [] {
+                if (RealTime && GpsDocumentActive() && CurrentScaleCs().GridZone == GRID_KEY_UNDEFINED)
+                    CooSystem::Command(true);
+            });
     });
 }
 
