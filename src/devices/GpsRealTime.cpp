@@ -67,12 +67,18 @@ int GpsHexDigit(QChar c) {
     return -1;
 }
 
-// Reads a latitude or longitude field with its hemisphere into value.
-void NmeaCoordinate(const QString& field, const QString& hemisphere, QChar negative, double& value) {
-    if (!Wgs84ToDegDec(field, value))
+// Reads a latitude or longitude field with its hemisphere into value. The
+// field's form allows three digits of degrees for either; a latitude beyond
+// 90 is no fix.
+bool NmeaCoordinate(const QString& field, const QString& hemisphere, QChar negative, double limit, double& value) {
+    if (!Wgs84ToDegDec(field, value) || value > limit) {
+        value = 0;
         Fix.GpsError = GpsNoFix;
+        return false;
+    }
     if (Fix.GpsError == GpsOk && hemisphere == QString(negative))
         value = -value;
+    return true;
 }
 
 bool GpsRequirementsOff() { return GpsDgpsSetting == 0 && GpsMin4SatSetting == 0 && GpsHdopSetting == 0; }
@@ -154,8 +160,9 @@ void ReadGGAData(const QString& sentence, TGgaData& d) {
     Fix.GpsError = GpsOk;
     const QStringList f = NmeaFields(sentence);
     d.Utc = NmeaField(f, 0);
-    NmeaCoordinate(NmeaField(f, 1), NmeaField(f, 2), QLatin1Char('S'), d.Lat);
-    NmeaCoordinate(NmeaField(f, 3), NmeaField(f, 4), QLatin1Char('W'), d.Lon);
+    const bool lat = NmeaCoordinate(NmeaField(f, 1), NmeaField(f, 2), QLatin1Char('S'), 90, d.Lat);
+    const bool lon = NmeaCoordinate(NmeaField(f, 3), NmeaField(f, 4), QLatin1Char('W'), 180, d.Lon);
+    d.CoordinatesRead = lat && lon;
     const QString quality = NmeaField(f, 5);
     if (quality == QLatin1String("0"))
         Fix.GpsError = GpsNoFix;
@@ -267,7 +274,9 @@ void TGpsRealTime::ReadGGA(const QString& gga, const QString& gns) {
         SplitGnsString(gns);
         if (!IsOwnStatus(GpsStatus))
             SetGpsStatusFromError();
-        if ((d.Lat != 0 || d.Lon != 0) && IsNewPanelPosition(d.Lat, d.Lon) && IsGpsPositionShowAllowed())
+        // A coordinate that could not be read leaves a zero that is no position.
+        if (d.CoordinatesRead && (d.Lat != 0 || d.Lon != 0) && IsNewPanelPosition(d.Lat, d.Lon) &&
+            IsGpsPositionShowAllowed())
             UpdateGpsRealTimeData(d.Lat, d.Lon, d.Altitude, QStringLiteral("GGA"), Fix.Hdop, Fix.GpsnSat);
         ShowGpsStatus();
     });
@@ -281,8 +290,8 @@ void TGpsRealTime::ReadRMC(const QString& rmc, const QString& gns) {
         // "V" is the receiver's warning: no fix, as any other letter but "A".
         Fix.GpsError = status == QLatin1String("A") ? GpsOk : GpsNoFix;
         if (Fix.GpsError == GpsOk) {
-            NmeaCoordinate(NmeaField(f, 2), NmeaField(f, 3), QLatin1Char('S'), lat);
-            NmeaCoordinate(NmeaField(f, 4), NmeaField(f, 5), QLatin1Char('W'), lon);
+            NmeaCoordinate(NmeaField(f, 2), NmeaField(f, 3), QLatin1Char('S'), 90, lat);
+            NmeaCoordinate(NmeaField(f, 4), NmeaField(f, 5), QLatin1Char('W'), 180, lon);
         }
         SplitGnsString(gns);
         if (!IsOwnStatus(GpsStatus))

@@ -48,6 +48,7 @@ bool IsGpsPositionShowAllowed();
 // The fields of one GGA sentence (without line end).
 struct TGgaData {
     double Lat = 0, Lon = 0;
+    bool CoordinatesRead = false;   // both fields were readable
     QString Utc;
     int32_t Quality = 0;
     double Altitude = 0;

@@ -255,6 +255,14 @@ TEST_F(GpsRealTimeTest, SplitReceptionKeepsThePartialRmc) {
     EXPECT_EQ(Positions.size(), 1u);
 }
 
+TEST_F(GpsRealTimeTest, ALatitudeBeyond90IsNoPosition) {
+    // The degree field's form would take 97 degrees as a longitude does.
+    Receive(Gga("GP", "1", "08", "0.9", "400.00", "", "09717.12345"));
+    EXPECT_EQ(Fix.GpsError, GpsNoFix);
+    EXPECT_TRUE(Positions.empty());
+    EXPECT_FALSE(RealTimeData().HasMark());
+}
+
 TEST_F(GpsRealTimeTest, SecondGgaOfAReceptionIsUsed) {
     Receive(Gga() + Gga("GN", "1", "08", "0.9", "400.00", "", "4718.00000"));
     ASSERT_EQ(Positions.size(), 1u);
