@@ -38,7 +38,7 @@ QStringList TGpsComPort::LoadAvailableComPorts() {
 bool TGpsComPort::IsGpsComPortOpen() const { return Device && Device->isOpen(); }
 
 bool TGpsComPort::OpenGpsComPort() {
-    bool opened = false;
+    bool opened = false, refused = false;
     for (;;) {
         const QString name = ConfiguredPortName();
         const QString path = GpsPortDevicePath(name);
@@ -85,13 +85,15 @@ bool TGpsComPort::OpenGpsComPort() {
         error = Device->errorString();
         Device.reset();
         RealTime = false;
+        refused = true;
         const QString message = "GpsComPortDlg.OpenGpsComPort failed.\r\nPort=" + name +
                                 " SpeedRealTime=" + QString::number(Speed) + "\r\n" + error + "\r\nRetry?";
         if (!AskRetryHook || !AskRetryHook(message))
             break;
         RealTime = true;
     }
-    if (SaveSettingsHook)
+    // A refused port switched "RealTime" off: that is kept at once.
+    if (refused && SaveSettingsHook)
         SaveSettingsHook();
     return opened;
 }

@@ -19,8 +19,8 @@ public:
     // Opens the port the settings name ("PortName", else "ttyS" with "Port" - 1)
     // at "Speed"; the same port at the same speed stays open with its buffer.
     // A name that is no character device opens nothing and tells nothing.
-    // A refused port switches "RealTime" off; AskRetryHook may switch it on
-    // again and try once more. The settings are saved in every case.
+    // A refused port switches "RealTime" off and the settings are saved;
+    // AskRetryHook may switch it on again and try once more.
     bool OpenGpsComPort();
     void CloseGpsComPort();
     bool IsGpsComPortOpen() const;

@@ -89,7 +89,7 @@ protected:
 TEST_F(GpsComPortTest, SentencesArriveThroughThePort) {
     ASSERT_TRUE(GpsComPort().OpenGpsComPort());
     EXPECT_TRUE(GpsComPort().IsGpsComPortOpen());
-    EXPECT_EQ(Saves, 1);
+    EXPECT_EQ(Saves, 0);
     const QByteArray gga = PtyNmea("GPGGA,123519.00,4717.12345,N,00830.50000,E,1,08,0.9,400.0,M,47.0,M,,");
     const QByteArray rmc = PtyNmea("GPRMC,123520.00,A,4717.20000,N,00830.60000,E,0.5,54.7,181226,,,A");
     Write(gga + rmc.left(9));
@@ -136,6 +136,24 @@ TEST_F(GpsComPortTest, AMissingPortOpensNothingAndAsksNothing) {
         EXPECT_FALSE(GpsComPort().OpenGpsComPort());
     }
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(Saves, 3);
+    EXPECT_EQ(Saves, 0);
     EXPECT_TRUE(RealTime);
+}
+
+TEST_F(GpsComPortTest, ARefusedPortAsksToRetryAndNoLeavesRealTimeOff) {
+    // A character device that is no terminal: the open is refused.
+    PortName = QStringLiteral("null");
+    std::vector<QString> messages;
+    GpsComPort().AskRetryHook = [&](const QString& message) {
+        messages.push_back(message);
+        EXPECT_FALSE(RealTime);
+        return messages.size() < 2;   // Yes once, then No
+    };
+    EXPECT_FALSE(GpsComPort().OpenGpsComPort());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("GpsComPortDlg.OpenGpsComPort failed.\r\nPort=null SpeedRealTime=4800")));
+    EXPECT_TRUE(messages[0].endsWith(QStringLiteral("\r\nRetry?")));
+    EXPECT_FALSE(RealTime);
+    EXPECT_EQ(Saves, 1);
+    EXPECT_FALSE(GpsComPort().IsGpsComPortOpen());
 }
