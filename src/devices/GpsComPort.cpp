@@ -53,6 +53,9 @@ bool TGpsComPort::OpenGpsComPort() {
             BufferClearHook();
         Device = std::make_unique<QSerialPort>();
         Device->setPortName(path);
+        // While no document window is active nothing is read: the port keeps
+        // a bounded backlog, the driver drops the rest.
+        Device->setReadBufferSize(GpsRealTime::MaxBufferLength);
         QString error;
         if (Device->open(QIODevice::ReadWrite)) {
             RefusedLineSettings.clear();
