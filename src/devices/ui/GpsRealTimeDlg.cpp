@@ -156,8 +156,11 @@ void InstallGpsRealTimeView() {
             TheGpsPanel->ShowValues();
     };
     h.SetCaption = [](const QString& caption) {
-        if (TheGpsDock)
+        if (TheGpsDock) {
             TheGpsDock->setWindowTitle(caption);
+            // A narrow panel cuts its title: the whole of it on hovering.
+            TheGpsDock->setToolTip(caption);
+        }
     };
     h.ScreenPoint = [](const TPoint& p, QPoint& screen, QSize& work) {
         if (!GpsDocumentActive())
