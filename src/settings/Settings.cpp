@@ -101,6 +101,7 @@ bool GPSBoxFloating = false;
 bool RealTime = false;
 int32_t Interface = 0;
 int32_t Port = 1;
+QString PortName;
 int32_t Speed = 4800;
 int32_t SpeedGarmin = 9600;
 QString LocationSensor;

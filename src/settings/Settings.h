@@ -134,6 +134,7 @@ extern bool GPSBoxFloating;
 extern bool RealTime;
 extern int32_t Interface;
 extern int32_t Port;
+extern QString PortName;   // the Linux device name; wins over the number Port
 extern int32_t Speed;
 extern int32_t SpeedGarmin;
 extern QString LocationSensor;

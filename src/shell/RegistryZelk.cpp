@@ -141,6 +141,7 @@ const TSetting kSettings[] = {
     {"Gps", "RealTime", TKind::Bool, &RealTime},
     {"Gps", "Interface", TKind::Integer, &Interface},
     {"Gps", "Port", TKind::Integer, &Port},
+    {"Gps", "PortName", TKind::String, &PortName},
     {"Gps", "Speed", TKind::Integer, &Speed},
     {"Gps", "SpeedGarmin", TKind::Integer, &SpeedGarmin},
     {"Gps", "LocationSensor", TKind::String, &LocationSensor},

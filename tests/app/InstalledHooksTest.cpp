@@ -6,6 +6,7 @@
 #include "symbols/LoadColorsAndSymbolsFrom.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -41,6 +42,9 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "course/Preview.h"
+#include "devices/GpsRealTime.h"
+#include "devices/ui/GpsRealTimeDlg.h"
+#include "tools/FeatureMarks.h"
 #include "course/ui/CsBoxDlg.h"
 #include "document/Check.h"
 #include "document/Files.h"
@@ -252,6 +256,37 @@ TEST_F(InstalledHooks, TheEditedAreaSymbolReachesTheWindow)
     EXPECT_EQ(static_cast<const TBaseSym*>(Work::EditedAreaSymbolHook()), area);
     symbols.EditorSym = point;
     EXPECT_EQ(Work::EditedAreaSymbolHook(), nullptr);
+}
+
+// A receiver's sentence reaches the GPS panel and the mark once a map is open.
+TEST_F(InstalledHooks, AGpsSentenceReachesThePanelAndTheMark)
+{
+    const bool savedRealTime = RealTime;
+    const auto restore = qScopeGuard([savedRealTime] {
+        RealTime = savedRealTime;
+        GpsRealTime::ResetRealTimeData();
+        EditSys::GpsMarked = false;
+    });
+    ASSERT_NE(Open(false), nullptr);
+    ASSERT_NE(GpsRealTimeDlg(), nullptr);
+    RealTime = true;
+    GpsRealTime::ResetRealTimeData();
+    // A map without a grid takes longitude and latitude as they come: a point near its origin.
+    const QByteArray body = "GPGGA,123519.00,0000.00060,N,00000.00060,E,1,08,0.9,400.0,M,47.0,M,,";
+    int sum = 0;
+    for (char c : body)
+        sum ^= uchar(c);
+    const QByteArray checksum = QByteArray::number(sum, 16).rightJustified(2, '0').toUpper();
+    GpsRealTime::RealTimeData().Receive("$" + body + (checksum == "00" ? "*01" : "*00") + "\r\n");
+    EXPECT_TRUE(GpsRealTimeDlg()->SatellitesB->text().isEmpty());
+    GpsRealTime::RealTimeData().Receive("$" + body + "*" + checksum + "\r\n");
+    EXPECT_TRUE(GpsRealTime::Hooks().DocumentActive());
+    EXPECT_FALSE(GpsRealTimeDlg()->SatellitesB->text().isEmpty());
+    EXPECT_EQ(GpsRealTime::RealTimeData().BadSentences, 1);
+    TPoint mark;
+    ASSERT_TRUE(EditSys::GpsPositionHook);
+    EXPECT_TRUE(EditSys::GpsPositionHook(mark));
+    EXPECT_TRUE(EditSys::GpsMarked);
 }
 
 // The cycle of the drawing modes passes over a button the window greys.
