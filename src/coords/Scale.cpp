@@ -1,6 +1,7 @@
 // Scale.cpp — map, paper, real-world and screen conversions.
 #include "coords/Scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -79,6 +80,24 @@ TPoint RealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double north
         return TPoint();
     }
     return TPoint{int32_t(x), int32_t(y)};
+}
+
+TPoint RealWorld2ZelkClamped(const TScaleAndCooSystem& cs, double easting, double northing) {
+    const double unit = CooSys::GetGridUnitLength(cs.GridZone);
+    double dx = (easting - cs.RealWorldOfsX) * unit / cs.MapScale * MapUnitsPerPaperMetre;
+    double dy = (northing - cs.RealWorldOfsY) * unit / cs.MapScale * MapUnitsPerPaperMetre;
+    if (cs.RealWorldAngle != 0) {
+        RefreshRotationCache(cs.RealWorldAngle);
+        const double vx = dx * CachedCos - dy * CachedSin;
+        dy = dy * CachedCos + dx * CachedSin;
+        dx = vx;
+    }
+    const auto clamp = [](double v) {
+        if (std::isnan(v))
+            return int32_t(0);
+        return int32_t(std::clamp(v, double(MinCoord), double(MaxCoord))) & CoordinateMask;
+    };
+    return TPoint{clamp(std::nearbyint(dx)), clamp(std::nearbyint(dy))};
 }
 
 TFPoint Zelk2RealWorld(const TPoint& p) { return Zelk2RealWorld(CurrentScaleCs(), p); }

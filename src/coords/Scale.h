@@ -36,6 +36,9 @@ double Zelk2Mm(int32_t v);
 // Easting and northing to a map point (flags 0); (0, 0) after a reported failure.
 TPoint RealWorld2Zelk(double easting, double northing);
 TPoint RealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double northing);
+// The same without a report: a point beyond the drawing area is moved onto
+// its edge, for outlines of things that may lie far off the map.
+TPoint RealWorld2ZelkClamped(const TScaleAndCooSystem& cs, double easting, double northing);
 // A map point to easting and northing, with the point's flag bytes.
 TFPoint Zelk2RealWorld(const TPoint& p);
 TFPoint Zelk2RealWorld(const TScaleAndCooSystem& cs, const TPoint& p);

@@ -38,6 +38,7 @@
 #include "shell/RegistryZelk.h"
 #include "shell/Toolbar.h"
 #include "coords/GeorefRaster.h"
+#include "terrain/Dem.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
@@ -474,6 +475,33 @@ TEST_F(InstalledHooks, TheColourCheckIsInstalled)
 {
     EXPECT_NE(CheckColors::CommandHook, nullptr);
     EXPECT_TRUE(bool(MapLoadColorsAndSymbolsFrom::CheckColorsHook));
+}
+
+// DEM > Open into a map with objects and no place yet: the placement
+// dialog asks, and its answer moves the map onto the model.
+TEST_F(InstalledHooks, AnOpenedDemPlacesTheMapThroughItsDialog)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    AddLine(kmd, symGraphicObject);
+    TDem model(nullptr);
+    ASSERT_TRUE(model.SetGrid(60050000, 20100000, 1000, 101, 61, std::vector<uint32_t>(101 * 61, 30000)));
+    const QString path = Folder.File(QStringLiteral("placed.kmdDem"));
+    ASSERT_TRUE(model.SaveKmdDem(model, false, path));
+    QString shown;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown = d.objectName();
+        d.show();
+        return int(QDialog::Accepted);
+    });
+    const auto restore = qScopeGuard([] { ZelkTest::InstallRecordingAnswerers(); });
+    kmd->Dem->Filename = path;
+    kmd->Dem->LoadKmdDem(false, true);
+    EXPECT_EQ(shown, QStringLiteral("DemGeoReferenceDlg"));
+    EXPECT_TRUE(kmd->Dem->Loaded);
+    EXPECT_EQ(kmd->ScaleCs->RealWorldOfsX, 601000);
+    EXPECT_EQ(kmd->ScaleCs->RealWorldOfsY, 201000);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
 // An entry of Select > Select Group (a submenu the menu keeps hidden)
