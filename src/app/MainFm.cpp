@@ -130,6 +130,7 @@
 #include "document/ui/OptimizeDlg.h"
 #include "settings/ui/PreferencesDlg.h"
 #include "terrain/ui/DemUi.h"
+#include "terrain/ui/KmdLasUi.h"
 #include "course/Cs.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
@@ -216,6 +217,7 @@ TMainFm::~TMainFm() {
     FeatureMenus::Uninstall();
     UninstallFeatureRoutines();
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
+    DragAndDropFiles::Targets().LoadKmdLas = nullptr;
     UninstallScalesDlg();
     UninstallBackgroundMapManagerUi();
     UninstallWmsDlg();
@@ -432,6 +434,7 @@ void TMainFm::InstallApplicationHooks() {
     FeatureMenus::Install(*this);
     // A dropped elevation model goes to the current map's, while the DEM menu is there.
     DragAndDropFiles::Targets().LoadKmdDem = [](const QString& file) { DemUi::LoadDroppedKmdDem(file); };
+    DragAndDropFiles::Targets().LoadKmdLas = [](const QString& file) { KmdLasUi::LoadDroppedKmdLas(file); };
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

@@ -27,6 +27,7 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "terrain/Dem.h"
+#include "terrain/KmdLas.h"
 
 namespace {
 
@@ -384,6 +385,9 @@ bool InitOpenedDocument(bool Quiet)
         // The DEM its settings name comes back with the map.
         if (kmd.Dem)
             kmd.Dem->LoadKmdDem(true, !Quiet);
+        // And so does its point cloud.
+        if (kmd.Las)
+            kmd.Las->Load(true, false);
         MapIsOpen = true;
         return true;
     } catch (const std::exception& e) {
