@@ -111,11 +111,13 @@ bool AdaptContrast(Calc::TByteImageArray& grid)
         for (uint8_t& v : row) {
             const double x = v;
             double out = x;
+            // Products before the division: 255 / 200 * 100 is 127.49999... in
+            // doubles, 255 * 100 / 200 the exact 127.5 that rounds to 128.
             if (ratio < 40)
-                out = 2.0 * double(Calc::RoundEven(255 / maximum * x)) -
-                      double(Calc::RoundEven(255 / (maximum * maximum) * x * x));
+                out = 2.0 * double(Calc::RoundEven(255 * x / maximum)) -
+                      double(Calc::RoundEven(255 * x * x / (maximum * maximum)));
             else if (ratio > 70)
-                out = double(Calc::RoundEven(255 / (maximum * maximum) * x * x));
+                out = double(Calc::RoundEven(255 * x * x / (maximum * maximum)));
             v = LasRasterClip(out);
         }
     return true;

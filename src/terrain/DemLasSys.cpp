@@ -25,6 +25,7 @@
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
 #include "languages/Strings.h"
+#include "settings/Settings.h"
 
 static_assert(std::endian::native == std::endian::little);
 
@@ -404,12 +405,6 @@ LRect GetExtentOfLasFiles(const QStringList& fileNames)
 
 // ---- Unpacking ------------------------------------------------------------
 
-TDecompressor& LazDecompressor()
-{
-    static TDecompressor d;
-    return d;
-}
-
 TDecompressor DecompressorFromSetting(const QString& commandLine)
 {
     TDecompressor d;
@@ -457,7 +452,7 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
     fault.clear();
     if (!fileName.endsWith(QLatin1String(".laz"), Qt::CaseInsensitive))
         return QString();
-    const TDecompressor& d = LazDecompressor();
+    const TDecompressor d = DecompressorFromSetting(LazDecompressorCommand);
     const QString folder = LasUnpackFolder();
     if (folder.isEmpty()) {
         fault = QStringLiteral("DemLasSys.DecrompressLazFile: no temporary folder");
@@ -482,7 +477,7 @@ QString DecrompressLazFile(const QString& fileName, QString& fault)
     process.start(d.Program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(10000))
         return failed(QStringLiteral("The program cannot be started."));
-    if (!process.waitForFinished(d.TimeoutMs)) {
+    if (!process.waitForFinished(LazDecompressorTimeoutMs)) {
         process.kill();
         process.waitForFinished(5000);
         return failed(QStringLiteral("The program did not finish in time."));

@@ -121,11 +121,12 @@ LRect GetExtentOfLasFiles(const QStringList& fileNames);
 struct TDecompressor {
     QString Program = QStringLiteral("laszip");
     QStringList Arguments{QStringLiteral("-i"), QStringLiteral("%IN%"), QStringLiteral("-o"), QStringLiteral("%OUT%")};
-    int TimeoutMs = 600000;
 };
-TDecompressor& LazDecompressor();
-// Of the setting "program arg arg ...": empty falls back to the default.
+// Of the setting LazDecompressorCommand "program arg arg ...": empty falls
+// back to the default.
 TDecompressor DecompressorFromSetting(const QString& commandLine);
+// How long the program may take before it is stopped.
+inline int LazDecompressorTimeoutMs = 600000;
 
 // The unpacked LAS file in a fresh temporary folder, or empty after the
 // reason went to fault. The caller removes the file's folder when done.

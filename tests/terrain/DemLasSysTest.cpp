@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include "support/TestSupport.h"
+#include "settings/Settings.h"
 #include "terrain/DemLasSys.h"
 #include "terrain/LasFileBytes.h"
 
@@ -248,15 +249,17 @@ protected:
     {
         LasReading::SetUp();
         SavedPath = qgetenv("PATH");
-        SavedDecompressor = DemLasSys::LazDecompressor();
+        SavedCommand = LazDecompressorCommand;
+        SavedTimeout = DemLasSys::LazDecompressorTimeoutMs;
         QDir().mkpath(File("bin"));
         qputenv("PATH", QFile::encodeName(File("bin")) + ':' + SavedPath);
-        DemLasSys::LazDecompressor().TimeoutMs = 3000;
+        DemLasSys::LazDecompressorTimeoutMs = 3000;
     }
     void TearDown() override
     {
         qputenv("PATH", SavedPath);
-        DemLasSys::LazDecompressor() = SavedDecompressor;
+        LazDecompressorCommand = SavedCommand;
+        DemLasSys::LazDecompressorTimeoutMs = SavedTimeout;
         LasReading::TearDown();
     }
     void FakeLaszip(const QByteArray& body)
@@ -268,7 +271,8 @@ protected:
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     }
     QByteArray SavedPath;
-    DemLasSys::TDecompressor SavedDecompressor;
+    QString SavedCommand;
+    int SavedTimeout = 0;
 };
 
 }
@@ -309,7 +313,7 @@ TEST_F(LasUnpacking, LazCountsOnlyAfterExitZeroWithALasFile)
         EXPECT_TRUE(fault.contains(File("in tile.laz")) && fault.contains(QLatin1String("laszip")));
     }
     // Without the program at all, and zLAS always, the message names the file.
-    DemLasSys::LazDecompressor().Program = QStringLiteral("no-such-laszip");
+    LazDecompressorCommand = QStringLiteral("no-such-laszip -i %IN% -o %OUT%");
     QString fault;
     EXPECT_TRUE(DemLasSys::DecrompressLazFile(File("in tile.laz"), fault).isEmpty());
     EXPECT_TRUE(fault.contains(QLatin1String("cannot be started")) && fault.contains(QLatin1String("no-such-laszip")));
