@@ -81,6 +81,14 @@ TPoint RealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double north
     return TPoint{int32_t(x), int32_t(y)};
 }
 
+bool TryRealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double northing, TPoint& p) {
+    int64_t x = 0, y = 0;
+    if (!RealWorldToMap64(cs, easting, northing, x, y) || !FitsInt32(x) || !FitsInt32(y))
+        return false;
+    p = TPoint{int32_t(x), int32_t(y)};
+    return true;
+}
+
 TFPoint Zelk2RealWorld(const TPoint& p) { return Zelk2RealWorld(CurrentScaleCs(), p); }
 
 TFPoint Zelk2RealWorld(const TScaleAndCooSystem& cs, const TPoint& p) {

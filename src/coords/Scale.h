@@ -36,6 +36,8 @@ double Zelk2Mm(int32_t v);
 // Easting and northing to a map point (flags 0); (0, 0) after a reported failure.
 TPoint RealWorld2Zelk(double easting, double northing);
 TPoint RealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double northing);
+// The same without a report: false when the point has no map coordinate.
+bool TryRealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double northing, TPoint& p);
 // A map point to easting and northing, with the point's flag bytes.
 TFPoint Zelk2RealWorld(const TPoint& p);
 TFPoint Zelk2RealWorld(const TScaleAndCooSystem& cs, const TPoint& p);

@@ -196,13 +196,17 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     }
     const int32_t targetKey = options.TargetGridKey;
     TCooTransformation& cooTransformation = TheCooTransformation();
+    // A point the projection cannot take keeps its values (and is then
+    // left out by the extent test).
     const auto convert = [&](double x, double y, double& nx, double& ny) {
-        if (!cooTransformation.CalculateGeographicTransformation(x, y, sourceKey, nx, ny, targetKey)) {
-            nx = x;
-            ny = y;
-            return false;
+        try {
+            if (cooTransformation.CalculateGeographicTransformation(x, y, sourceKey, nx, ny, targetKey))
+                return true;
+        } catch (const std::exception&) {
         }
-        return true;
+        nx = x;
+        ny = y;
+        return false;
     };
     const double sourceXOffset = h.xOffset, sourceYOffset = h.yOffset;
     if (transform) {

@@ -339,7 +339,11 @@ QString BuildIndex(const TKmdLasHeader& header, std::vector<TLasPointRecord>& po
             ++index.CellStart[size_t(cell) + 1];
         }
         // Every point goes to its map coordinate, in a cell or not.
-        const TPoint m = RealWorld2Zelk(cs, p.x / 100.0, p.y / 100.0);
+        TPoint m;
+        if (!TryRealWorld2Zelk(cs, p.x / 100.0, p.y / 100.0, m)) {
+            index.Clear();
+            return QString::fromLatin1(OutsideMap);
+        }
         p.x = m.x;
         p.y = m.y;
     }

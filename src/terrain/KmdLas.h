@@ -136,6 +136,7 @@ inline constexpr const char* InvalidVersionMinor = "TKmdLas.Load(): Invalid mino
 inline constexpr const char* InvalidSizeV0 = "TKmdLas.Load.V0: Invalid file size!";
 inline constexpr const char* InvalidSizeV1 = "TKmdLas.Load.V1: Invalid file size!";
 inline constexpr const char* IndexTooLarge = "TKmdLas.Load: the extent is too large for the index";
+inline constexpr const char* OutsideMap = "TKmdLas.Load: the points lie outside the map's drawing area";
 // Cells the index may have (4 bytes each): at most MaxIndexCells, and no
 // more than MinIndexCells plus 64 per point.
 inline constexpr int64_t MaxIndexCells = int64_t(1) << 28;

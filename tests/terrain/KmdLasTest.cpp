@@ -272,6 +272,15 @@ TEST_F(KmdLasFileTest, DamagedExtentsCannotMakeAHugeIndex)
     TSpatialIndex ix;
     EXPECT_EQ(KmdLasFile::BuildIndex(h, points, ix, *Kmd->ScaleCs), QString::fromLatin1(KmdLasFile::IndexTooLarge));
     EXPECT_TRUE(ix.CellStart.empty());
+    // Points beyond the map's coordinates: one refusal, no report per point.
+    ZelkTest::ResetBoxes();
+    TKmdLasHeader small;
+    small.EastingMax100 = small.NorthingMax100 = 100;
+    std::vector<TLasPointRecord> far(1000, KmdLasTestPoint(2000000000, 2000000000, 100));
+    TScaleAndCooSystem large = *Kmd->ScaleCs;
+    large.MapScale = 1;
+    EXPECT_EQ(KmdLasFile::BuildIndex(small, far, ix, large), QString::fromLatin1(KmdLasFile::OutsideMap));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
 TEST(KmdLasNeighbourhood, KernelsWeighByManhattanDistance)
