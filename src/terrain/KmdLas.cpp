@@ -444,20 +444,23 @@ bool TKmdLas::Save(const QString& fileName)
         // The first point counts like every other: a first point 700 m up
         // must not become the highest height above ground.
         for (size_t i = 0; i < count; ++i) {
+            // Values first: the packed record's fields may not be bound to references.
             const TLasPointRecord& p = points[i];
-            eMin = std::min(eMin, p.x);
-            eMax = std::max(eMax, p.x);
-            nMin = std::min(nMin, p.y);
-            nMax = std::max(nMax, p.y);
-            hMin = std::min(hMin, p.z);
-            hMax = std::max(hMax, p.z);
-            if (p.HeightAboveGound != 65535) {
-                aboveMax = std::max(aboveMax, p.HeightAboveGound);
+            const int32_t px = p.x, py = p.y, pz = p.z;
+            const uint16_t above = p.HeightAboveGound, intensity = p.Intensity;
+            eMin = std::min(eMin, px);
+            eMax = std::max(eMax, px);
+            nMin = std::min(nMin, py);
+            nMax = std::max(nMax, py);
+            hMin = std::min(hMin, pz);
+            hMax = std::max(hMax, pz);
+            if (above != 65535) {
+                aboveMax = std::max(aboveMax, above);
                 if (p.Classification >= 3 && p.Classification <= 5)
-                    vegMax = std::max(vegMax, p.HeightAboveGound);
+                    vegMax = std::max(vegMax, above);
             }
-            iMin = std::min(iMin, p.Intensity);
-            iMax = std::max(iMax, p.Intensity);
+            iMin = std::min(iMin, intensity);
+            iMax = std::max(iMax, intensity);
         }
         const auto metres = [](int32_t v) { return Calc::RoundToInt32(Calc::RoundEven(v / 100.0) * 100.0); };
         Header.EastingMin100 = metres(eMin);

@@ -142,14 +142,14 @@ TEST_F(LasReading, RecordsGiveTheirCentimetresReturnsAndClasses)
         if (c.kept == 0)
             continue;
         const TLasPointRecord& p = d.PointRecord[0];
-        EXPECT_EQ(p.x, c.x);
-        EXPECT_EQ(p.y, c.y);
-        EXPECT_EQ(p.z, c.z);
-        EXPECT_EQ(p.ReturnNumber, c.ret);
-        EXPECT_EQ(p.NumberOfReturns, c.returns);
-        EXPECT_EQ(p.Classification, c.cls);
+        EXPECT_EQ(+p.x, c.x);
+        EXPECT_EQ(+p.y, c.y);
+        EXPECT_EQ(+p.z, c.z);
+        EXPECT_EQ(+p.ReturnNumber, c.ret);
+        EXPECT_EQ(+p.NumberOfReturns, c.returns);
+        EXPECT_EQ(+p.Classification, c.cls);
         EXPECT_EQ(d.classificationArray[c.cls], 1u);
-        EXPECT_EQ(p.HeightAboveGound, 0);
+        EXPECT_EQ(+p.HeightAboveGound, 0);
     }
 }
 
@@ -163,8 +163,8 @@ TEST_F(LasReading, TwoFilesGiveTwoHeadersAndTheSecondPointsAfterTheFirst)
     ASSERT_EQ(d.HeaderList.size(), 2u);
     EXPECT_EQ(d.HeaderList[1].VersionMinor, 4);
     ASSERT_EQ(d.iImportedPoints, 3u);
-    EXPECT_EQ(d.PointRecord[2].x, 60000300);
-    EXPECT_EQ(d.PointRecord[2].Intensity, 3);
+    EXPECT_EQ(+d.PointRecord[2].x, 60000300);
+    EXPECT_EQ(+d.PointRecord[2].Intensity, 3);
     EXPECT_EQ(d.classificationArray[2], 2u);
     EXPECT_EQ(d.classificationArray[5], 1u);
 }

@@ -138,10 +138,10 @@ TEST_F(KmdLasFileTest, HeightsAboveGroundComeFromTheDocumentsModel)
     SaveCloud("agl.kmdLas", {KmdLasTestPoint(500, 500, 80000, 4), KmdLasTestPoint(500, 500, 12345, 5),
                              KmdLasTestPoint(500, 500, 9000, 2), KmdLasTestPoint(0, 1000, 12000, 3)});
     const TLasData& d = LasData();
-    EXPECT_EQ(d.PointRecord[0].HeightAboveGound, 65535) << "700 m up is clamped";
-    EXPECT_EQ(d.PointRecord[1].HeightAboveGound, 2345);
-    EXPECT_EQ(d.PointRecord[2].HeightAboveGound, 0) << "below the ground";
-    EXPECT_EQ(d.PointRecord[3].HeightAboveGound, 0) << "no ground height";
+    EXPECT_EQ(+d.PointRecord[0].HeightAboveGound, 65535) << "700 m up is clamped";
+    EXPECT_EQ(+d.PointRecord[1].HeightAboveGound, 2345);
+    EXPECT_EQ(+d.PointRecord[2].HeightAboveGound, 0) << "below the ground";
+    EXPECT_EQ(+d.PointRecord[3].HeightAboveGound, 0) << "no ground height";
     EXPECT_EQ(Las->Header.HeightAboveGoundMax100, 2345);
     EXPECT_EQ(Las->Header.HeightVegetationAboveGoundMax100, 2345);
 }
@@ -208,7 +208,7 @@ TEST_F(KmdLasFileTest, LoadIndexesEveryPointAndGivesEachItsMapCoordinate)
     EXPECT_EQ(ix.NorthingMax, 501);
     EXPECT_EQ(ix.Width, 106);
     EXPECT_EQ(ix.Height, 1);
-    EXPECT_EQ(Las->Points[0].Classification, 18) << "class 25 counts as 18";
+    EXPECT_EQ(+Las->Points[0].Classification, 18) << "class 25 counts as 18";
     // 112.70 m lies in column 112 - 100.
     int32_t cell = 0;
     ASSERT_TRUE(ix.GetTileIndex(112, 500, cell));
@@ -218,13 +218,13 @@ TEST_F(KmdLasFileTest, LoadIndexesEveryPointAndGivesEachItsMapCoordinate)
     // 206.40 m is past the 206 m edge: no cell, but a map coordinate all the same.
     EXPECT_FALSE(ix.GetTileIndex(206, 500, cell));
     const TPoint m = RealWorld2Zelk(*Kmd->ScaleCs, 206.40, 500.20);
-    EXPECT_EQ(Las->Points[3].x, m.x);
-    EXPECT_EQ(Las->Points[3].y, m.y);
+    EXPECT_EQ(+Las->Points[3].x, m.x);
+    EXPECT_EQ(+Las->Points[3].y, m.y);
     size_t indexed = 0;
     for (int32_t c = 0; c < ix.Width * ix.Height; ++c)
         indexed += ix.CellPointCount(c);
     EXPECT_EQ(indexed, 3u);
-    EXPECT_EQ(Las->Points[0].z, 300) << "heights keep their centimetres";
+    EXPECT_EQ(+Las->Points[0].z, 300) << "heights keep their centimetres";
     // The information rows read the header.
     const DemLasHeader::TRows rows = DemLasHeader::KmdLasInfoRows(*Las);
     ASSERT_EQ(rows.size(), 14u);
@@ -252,11 +252,11 @@ TEST_F(KmdLasFileTest, OldVersionZeroFilesReadSeventeenBytesAPoint)
     std::vector<TLasPointRecord> points;
     ASSERT_EQ(KmdLasFile::Read(File("old.kmdLas"), h, classes, points), QString());
     ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(points[1].x, 10140);
-    EXPECT_EQ(points[1].Intensity, 8);
-    EXPECT_EQ(points[1].ReturnNumber, 1);
-    EXPECT_EQ(points[1].NumberOfReturns, 0);
-    EXPECT_EQ(points[1].Classification, 0);
+    EXPECT_EQ(+points[1].x, 10140);
+    EXPECT_EQ(+points[1].Intensity, 8);
+    EXPECT_EQ(+points[1].ReturnNumber, 1);
+    EXPECT_EQ(+points[1].NumberOfReturns, 0);
+    EXPECT_EQ(+points[1].Classification, 0);
     old += '\0';
     EXPECT_EQ(KmdLasFile::ReadBytes(old, h, classes, points), QString::fromLatin1(KmdLasFile::InvalidSizeV0));
 }
