@@ -502,10 +502,14 @@ bool TKmdLas::Save(const QString& fileName)
 
 void TKmdLas::Load(bool isLoadFromParameterStrings, bool openDialog)
 {
+    // A cloud shown before goes, so its frame must leave the screen too.
+    const bool wasShown = Loaded && IsShowingFrame;
     Init();
-    const auto notLoaded = [this] {
+    const auto notLoaded = [this, wasShown] {
         Loaded = false;
         SaveDataInParamaterStrings();
+        if (wasShown)
+            RedrawScreen();
     };
     try {
         if (isLoadFromParameterStrings) {
