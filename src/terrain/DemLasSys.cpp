@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
+
+#include <sched.h>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -146,6 +149,120 @@ TLasHeader GetLasHeader(const QString& fileName, const TLasHeader& header)
     }
 }
 
+namespace {
+
+struct TLasSliceCounts {
+    uint64_t Kept = 0;
+    uint32_t First = 0, Last = 0;
+    uint32_t Classes[32] = {};
+};
+
+// The cores this process may run on, at most 8: more gain nothing on a
+// read that the memory bus limits.
+int LasReaderCores()
+{
+    int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = std::clamp(int(CPU_COUNT(&allowed)), 1, cores);
+#endif
+    return std::min(cores, 8);
+}
+
+// Turns raw records into kept points: scales, offsets, the extent, the zone
+// prefix, units, returns and classes.
+struct TLasRecordConversion {
+    const TLasHeader* H = nullptr;
+    const TReadOptions* Options = nullptr;
+    uint64_t RecordLength = 0;
+    bool Transform = false, ExtentSet = false;
+    int64_t ZoneModulus = 0;
+    double SourceXOffset = 0, SourceYOffset = 0;
+    std::function<bool(double, double, double&, double&)> Convert;
+
+    TLasSliceCounts Run(const char* rec, uint64_t n, TLasPointRecord* out) const
+    {
+        TLasSliceCounts c;
+        const TLasHeader& h = *H;
+        const TReadOptions& o = *Options;
+        const LRect& ex = o.Extent;
+        const bool newFormat = h.PointDataRecordFormat >= 6;
+        for (uint64_t i = 0; i < n; ++i, rec += RecordLength) {
+            int32_t rx, ry, rz;
+            std::memcpy(&rx, rec, 4);
+            std::memcpy(&ry, rec + 4, 4);
+            std::memcpy(&rz, rec + 8, 4);
+            // Raw values in 64 bits: a transformed point need not fit the
+            // file's own 32-bit range.
+            int64_t X = rx, Y = ry;
+            if (Transform) {
+                double ne = 0, nn = 0;
+                Convert(X * h.xScaleFactor + SourceXOffset, Y * h.yScaleFactor + SourceYOffset, ne, nn);
+                const double dx = (ne - h.xOffset) / h.xScaleFactor, dy = (nn - h.yOffset) / h.yScaleFactor;
+                if (!(std::fabs(dx) < 9e15) || !(std::fabs(dy) < 9e15))
+                    continue;
+                X = Calc::RoundEven(dx);
+                Y = Calc::RoundEven(dy);
+            } else if (ExtentSet) {
+                const double px = X * h.xScaleFactor + h.xOffset, py = Y * h.yScaleFactor + h.yOffset;
+                if (!(ex.x1 <= px && px <= ex.x2 && ex.y1 <= py && py <= ex.y2))
+                    continue;
+            }
+            if (ZoneModulus)
+                X %= ZoneModulus;
+            const double fx = (X * h.xScaleFactor + h.xOffset) * 100;
+            const double fy = (Y * h.yScaleFactor + h.yOffset) * 100;
+            const double fz = (rz * h.zScaleFactor + h.zOffset) * 100;
+            if (!LasFitsInt32(fx) || !LasFitsInt32(fy) || !LasFitsInt32(fz))
+                continue;
+            const double cx = double(Calc::RoundEven(fx)), cy = double(Calc::RoundEven(fy));
+            double cz = double(Calc::RoundEven(fz));
+            if (!(h.xMin <= cx / 100 && cx / 100 <= h.xMax && h.yMin <= cy / 100 && cy / 100 <= h.yMax))
+                continue;
+            if (o.ConvertFeetToMetres)
+                cz = double(Calc::RoundEven(cz * UsSurveyFoot));
+            else if (o.ConvertMillimetresToMetres)
+                cz = double(Calc::RoundEven(cz / 1000));
+            if (o.ShiftBelowSeaLevel)
+                cz += 1000;
+            if (!LasFitsInt32(cz))
+                continue;
+            TLasPointRecord& p = out[c.Kept];
+            p.x = int32_t(cx);
+            p.y = int32_t(cy);
+            p.z = int32_t(cz);
+            p.HeightAboveGound = 0;
+            std::memcpy(&p.Intensity, rec + 12, 2);
+            const uint8_t b14 = uint8_t(rec[14]);
+            uint8_t ret, returns, cls;
+            if (newFormat) {
+                ret = b14 & 0x0F;
+                returns = b14 >> 4;
+                cls = uint8_t(rec[16]);
+            } else {
+                ret = b14 & 0x07;
+                returns = (b14 >> 3) & 0x07;
+                cls = uint8_t(rec[15]) & 0x1F;
+            }
+            if (ret <= 1)
+                ++c.First;
+            if (ret == returns)
+                ++c.Last;
+            if (cls >= 32)
+                cls = 18;
+            p.ReturnNumber = ret;
+            p.NumberOfReturns = returns;
+            p.Classification = cls;
+            ++c.Classes[cls];
+            ++c.Kept;
+        }
+        return c;
+    }
+};
+
+}
+
 QString ReadLasFile(const QString& fileName, const TReadOptions& options, const std::function<bool()>& abort)
 {
     TLasData& data = LasData();
@@ -257,10 +374,22 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
         return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the points cannot be reached"), fileName);
     const uint64_t blockRecords = std::min<uint64_t>(count, RecordsPerBlock);
     QByteArray buffer(qsizetype(blockRecords * recordLength), Qt::Uninitialized);
-    const bool newFormat = h.PointDataRecordFormat >= 6;
+    TLasRecordConversion conversion;
+    conversion.H = &h;
+    conversion.Options = &options;
+    conversion.RecordLength = recordLength;
+    conversion.Transform = transform;
+    conversion.ExtentSet = extentSet;
+    conversion.ZoneModulus = zonePrefix ? zoneModulus : 0;
+    conversion.SourceXOffset = sourceXOffset;
+    conversion.SourceYOffset = sourceYOffset;
+    conversion.Convert = convert;
+    // The shared coordinate transformation keeps caches: one thread then.
+    const int slices = transform ? 1 : LasReaderCores();
     uint32_t kept = uint32_t(firstNew);
     uint32_t first = data.iFirstReturn, last = data.iLastReturn;
     uint64_t done = 0;
+    std::vector<TLasSliceCounts> counts(static_cast<size_t>(slices), TLasSliceCounts());
     while (done < count) {
         if (abort && abort()) {
             data.PointRecord.resize(kept);
@@ -274,71 +403,38 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
             data.iImportedPoints = kept;
             return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the file ends early"), fileName);
         }
-        const char* rec = buffer.constData();
-        for (uint64_t i = 0; i < n; ++i, rec += recordLength) {
-            int32_t rx, ry, rz;
-            std::memcpy(&rx, rec, 4);
-            std::memcpy(&ry, rec + 4, 4);
-            std::memcpy(&rz, rec + 8, 4);
-            // Raw values in 64 bits: a transformed point need not fit the
-            // file's own 32-bit range.
-            int64_t X = rx, Y = ry;
-            if (transform) {
-                double ne = 0, nn = 0;
-                convert(X * h.xScaleFactor + sourceXOffset, Y * h.yScaleFactor + sourceYOffset, ne, nn);
-                const double dx = std::nearbyint((ne - h.xOffset) / h.xScaleFactor);
-                const double dy = std::nearbyint((nn - h.yOffset) / h.yScaleFactor);
-                if (!(std::fabs(dx) < 9e18) || !(std::fabs(dy) < 9e18))
-                    continue;
-                X = int64_t(dx);
-                Y = int64_t(dy);
-            } else if (extentSet) {
-                const double px = X * h.xScaleFactor + h.xOffset, py = Y * h.yScaleFactor + h.yOffset;
-                if (!(ex.x1 <= px && px <= ex.x2 && ex.y1 <= py && py <= ex.y2))
-                    continue;
-            }
-            if (zonePrefix)
-                X %= zoneModulus;
-            const double cx = std::nearbyint((X * h.xScaleFactor + h.xOffset) * 100);
-            const double cy = std::nearbyint((Y * h.yScaleFactor + h.yOffset) * 100);
-            double cz = std::nearbyint((rz * h.zScaleFactor + h.zOffset) * 100);
-            if (!LasFitsInt32(cx) || !LasFitsInt32(cy))
-                continue;
-            if (!(h.xMin <= cx / 100 && cx / 100 <= h.xMax && h.yMin <= cy / 100 && cy / 100 <= h.yMax))
-                continue;
-            if (options.ConvertFeetToMetres)
-                cz = std::nearbyint(cz * UsSurveyFoot);
-            else if (options.ConvertMillimetresToMetres)
-                cz = std::nearbyint(cz / 1000);
-            if (options.ShiftBelowSeaLevel)
-                cz += 1000;
-            if (!LasFitsInt32(cz))
-                continue;
-            TLasPointRecord& p = data.PointRecord[kept];
-            p.x = int32_t(cx);
-            p.y = int32_t(cy);
-            p.z = int32_t(cz);
-            p.HeightAboveGound = 0;
-            std::memcpy(&p.Intensity, rec + 12, 2);
-            const uint8_t b14 = uint8_t(rec[14]);
-            if (newFormat) {
-                p.ReturnNumber = b14 & 0x0F;
-                p.NumberOfReturns = b14 >> 4;
-                p.Classification = uint8_t(rec[16]);
-            } else {
-                p.ReturnNumber = b14 & 0x07;
-                p.NumberOfReturns = (b14 >> 3) & 0x07;
-                p.Classification = uint8_t(rec[15]) & 0x1F;
-            }
-            if (p.ReturnNumber <= 1)
-                ++first;
-            if (p.ReturnNumber == p.NumberOfReturns)
-                ++last;
-            if (p.Classification >= 32)
-                p.Classification = 18;
-            ++data.classificationArray[p.Classification];
-            ++kept;
+        // Each slice of the block converts into its own stretch of the
+        // array; the stretches then close up in record order.
+        TLasPointRecord* out = data.PointRecord.data() + kept;
+        const int used = n < 65536 ? 1 : slices;
+        const auto sliceStart = [n, used](int k) { return n * uint64_t(k) / uint64_t(used); };
+        const auto run = [&](int k) {
+            const uint64_t a = sliceStart(k), b = sliceStart(k + 1);
+            counts[size_t(k)] = conversion.Run(buffer.constData() + a * recordLength, b - a, out + a);
+        };
+        if (used == 1) {
+            run(0);
+        } else {
+            std::vector<std::thread> threads;
+            for (int k = 1; k < used; ++k)
+                threads.emplace_back(run, k);
+            run(0);
+            for (std::thread& t : threads)
+                t.join();
         }
+        uint64_t at = 0;
+        for (int k = 0; k < used; ++k) {
+            const TLasSliceCounts& c = counts[size_t(k)];
+            const uint64_t a = sliceStart(k);
+            if (at != a && c.Kept > 0)
+                std::memmove(static_cast<void*>(out + at), out + a, c.Kept * sizeof(TLasPointRecord));
+            at += c.Kept;
+            first += c.First;
+            last += c.Last;
+            for (int cls = 0; cls < 32; ++cls)
+                data.classificationArray[cls] += c.Classes[cls];
+        }
+        kept += uint32_t(at);
         done += n;
     }
     data.iFirstReturn = first;

@@ -327,6 +327,7 @@ QString BuildIndex(const TKmdLasHeader& header, std::vector<TLasPointRecord>& po
     const size_t cells = size_t(w * hgt);
     // Two passes: counts per cell, then the indices in file order.
     std::vector<int32_t> cellOf(points.size(), -1);
+    const TRealWorldToMap toMap(cs);
     index.CellStart.assign(cells + 1, 0);
     for (size_t i = 0; i < points.size(); ++i) {
         TLasPointRecord& p = points[i];
@@ -340,7 +341,7 @@ QString BuildIndex(const TKmdLasHeader& header, std::vector<TLasPointRecord>& po
         }
         // Every point goes to its map coordinate, in a cell or not.
         TPoint m;
-        if (!TryRealWorld2Zelk(cs, p.x / 100.0, p.y / 100.0, m)) {
+        if (!toMap.Map(p.x / 100.0, p.y / 100.0, m)) {
             index.Clear();
             return QString::fromLatin1(OutsideMap);
         }

@@ -428,3 +428,28 @@ TEST_F(LasReading, RarArchivesAreExtractedIntoAFolderOfTheirOwn)
         DemLasSys::RemoveUnpackedFile(out);
     }
 }
+
+TEST_F(LasReading, LargeBlocksKeepRecordOrderWhenPointsAreLeftOut)
+{
+    // Enough records for the block to be converted in slices side by side;
+    // every third point lies outside the header's extent.
+    std::vector<TLasTestPoint> points;
+    for (int32_t i = 0; i < 150001; ++i)
+        points.push_back({i % 3 == 2 ? 70000000 : 60000000 + i / 2, 20000000 + i % 1000, 100 + i % 7, uint16_t(i),
+                          uint8_t(i % 2 ? 0x09 : 0x12), uint8_t(i % 32), 0});
+    ASSERT_TRUE(ProjectedTile(2, 1, points).Write(File("big.las")));
+    ASSERT_TRUE(DemLasSys::ReadLasFile(File("big.las"), {}).isEmpty());
+    const TLasData& d = LasData();
+    ASSERT_EQ(d.iImportedPoints, 100001u);
+    ASSERT_EQ(d.PointRecord.size(), 100001u);
+    uint32_t perClass5 = 0;
+    for (size_t k = 0; k < d.PointRecord.size(); ++k) {
+        const int32_t i = int32_t(k / 2 * 3 + k % 2);
+        ASSERT_EQ(+d.PointRecord[k].x, 60000000 + i / 2) << k;
+        ASSERT_EQ(+d.PointRecord[k].Intensity, uint16_t(i)) << k;
+        perClass5 += i % 32 == 5;
+    }
+    EXPECT_EQ(d.iLastReturn, 100001u) << "1 of 1 and 2 of 2 are both last returns";
+    EXPECT_EQ(d.iFirstReturn, 50000u) << "the odd records kept";
+    EXPECT_EQ(d.classificationArray[5], perClass5);
+}

@@ -401,3 +401,22 @@ TEST(KmdLasSettingsRecord, TheRegistryKeepsTheRecordAndRefusesADamagedOne)
     reg.DeleteValue(QStringLiteral("CreateVegetationBaseMapParameter"));
     reg.CloseKey();
 }
+
+TEST_F(KmdLasFileTest, BatchMapCoordinatesMatchTheSingleConversion)
+{
+    TScaleAndCooSystem cs = *Kmd->ScaleCs;
+    for (double angle : {0.0, 7.25}) {
+        cs.RealWorldAngle = angle;
+        cs.RealWorldOfsX = 600000;
+        cs.RealWorldOfsY = 200000;
+        const TRealWorldToMap toMap(cs);
+        for (double e : {599000.004, 600123.455, 601999.995})
+            for (double n : {199000.015, 200000.5, 200999.985}) {
+                TPoint a, b;
+                ASSERT_TRUE(toMap.Map(e, n, a));
+                ASSERT_TRUE(TryRealWorld2Zelk(cs, e, n, b));
+                EXPECT_EQ(a.x, b.x);
+                EXPECT_EQ(a.y, b.y);
+            }
+    }
+}
