@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -150,6 +151,20 @@ TLasHeader GetLasHeader(const QString& fileName, const TLasHeader& header)
 }
 
 namespace {
+
+void LasAskForLargePages(void* start, size_t bytes)
+{
+#if defined(__linux__)
+    constexpr uintptr_t page = uintptr_t(1) << 21;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
 
 struct TLasSliceCounts {
     uint64_t Kept = 0;
@@ -368,12 +383,18 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     }
     data.HeaderList.back() = h;
 
-    // The array grows once to its final size and shrinks once at the end.
+    // The array grows once to its final size and shrinks once at the end;
+    // large pages spare the kernel most of the faults of a fresh array.
+    if (data.PointRecord.capacity() < firstNew + count) {
+        data.PointRecord.reserve(firstNew + count);
+        LasAskForLargePages(data.PointRecord.data() + firstNew, count * sizeof(TLasPointRecord));
+    }
     data.PointRecord.resize(firstNew + count);
     if (!file.seek(h.OffsetToPointData))
         return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the points cannot be reached"), fileName);
     const uint64_t blockRecords = std::min<uint64_t>(count, RecordsPerBlock);
     QByteArray buffer(qsizetype(blockRecords * recordLength), Qt::Uninitialized);
+    LasAskForLargePages(buffer.data(), size_t(buffer.size()));
     TLasRecordConversion conversion;
     conversion.H = &h;
     conversion.Options = &options;
