@@ -115,6 +115,33 @@ int MinimumRecordLength(uint8_t format)
     return format <= 10 ? lengths[format] : 0;
 }
 
+void AskForLargePages(void* start, size_t bytes)
+{
+#if defined(__linux__)
+    constexpr uintptr_t page = uintptr_t(1) << 21;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
+// The cores this process may run on, at most 8: more gain nothing on a
+// read that the memory bus limits.
+int Cores()
+{
+    int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = std::clamp(int(CPU_COUNT(&allowed)), 1, cores);
+#endif
+    return std::min(cores, 8);
+}
+
 void ResetLasData() { LasData() = TLasData(); }
 
 bool IsCompressedLasFile(const QString& name)
@@ -152,38 +179,11 @@ TLasHeader GetLasHeader(const QString& fileName, const TLasHeader& header)
 
 namespace {
 
-void LasAskForLargePages(void* start, size_t bytes)
-{
-#if defined(__linux__)
-    constexpr uintptr_t page = uintptr_t(1) << 21;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)start;
-    (void)bytes;
-#endif
-}
-
 struct TLasSliceCounts {
     uint64_t Kept = 0;
     uint32_t First = 0, Last = 0;
     uint32_t Classes[32] = {};
 };
-
-// The cores this process may run on, at most 8: more gain nothing on a
-// read that the memory bus limits.
-int LasReaderCores()
-{
-    int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-#if defined(__linux__)
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        cores = std::clamp(int(CPU_COUNT(&allowed)), 1, cores);
-#endif
-    return std::min(cores, 8);
-}
 
 // Turns raw records into kept points: scales, offsets, the extent, the zone
 // prefix, units, returns and classes.
@@ -387,14 +387,14 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     // large pages spare the kernel most of the faults of a fresh array.
     if (data.PointRecord.capacity() < firstNew + count) {
         data.PointRecord.reserve(firstNew + count);
-        LasAskForLargePages(data.PointRecord.data() + firstNew, count * sizeof(TLasPointRecord));
+        AskForLargePages(data.PointRecord.data() + firstNew, count * sizeof(TLasPointRecord));
     }
     data.PointRecord.resize(firstNew + count);
     if (!file.seek(h.OffsetToPointData))
         return LasFaultWithName(QStringLiteral("DemLasSys.LoadLasFile: the points cannot be reached"), fileName);
     const uint64_t blockRecords = std::min<uint64_t>(count, RecordsPerBlock);
     QByteArray buffer(qsizetype(blockRecords * recordLength), Qt::Uninitialized);
-    LasAskForLargePages(buffer.data(), size_t(buffer.size()));
+    AskForLargePages(buffer.data(), size_t(buffer.size()));
     TLasRecordConversion conversion;
     conversion.H = &h;
     conversion.Options = &options;
@@ -406,7 +406,7 @@ QString ReadLasFile(const QString& fileName, const TReadOptions& options, const 
     conversion.SourceYOffset = sourceYOffset;
     conversion.Convert = convert;
     // The shared coordinate transformation keeps caches: one thread then.
-    const int slices = transform ? 1 : LasReaderCores();
+    const int slices = transform ? 1 : Cores();
     uint32_t kept = uint32_t(firstNew);
     uint32_t first = data.iFirstReturn, last = data.iLastReturn;
     uint64_t done = 0;

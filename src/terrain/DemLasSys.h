@@ -81,6 +81,11 @@ TLasHeader HeaderFromBytes(const QByteArray& bytes);
 int MinimumRecordLength(uint8_t format);
 
 void ResetLasData();
+// Asks the kernel to back a fresh, untouched stretch of memory with large
+// pages (fewer faults for arrays of hundreds of megabytes).
+void AskForLargePages(void* start, size_t bytes);
+// The cores a point-cloud pass may run on (those this process may use, at most 8).
+int Cores();
 bool IsCompressedLasFile(const QString& name);
 bool IsLasFile(const QString& name);
 bool CheckLasSignature(const TLasHeader& header);

@@ -2,9 +2,11 @@
 #include "terrain/KmdLas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include <QFile>
 #include <QFileInfo>
@@ -283,6 +285,12 @@ QString Read(const QString& fileName, TKmdLasHeader& header, uint32_t (&classes)
     if (!fault.isEmpty())
         return fault;
     // The size matches the count, so the memory is what the file holds.
+    points.clear();
+    if (points.capacity() < header.NumberOfPoints) {
+        points.shrink_to_fit();
+        points.reserve(header.NumberOfPoints);
+        DemLasSys::AskForLargePages(points.data(), header.NumberOfPoints * sizeof(TLasPointRecord));
+    }
     points.assign(header.NumberOfPoints, TLasPointRecord());
     const size_t record = header.VersionMinor == 0 ? 17 : 19;
     QByteArray v0;
@@ -325,31 +333,52 @@ QString BuildIndex(const TKmdLasHeader& header, std::vector<TLasPointRecord>& po
     index.Width = int32_t(w);
     index.Height = int32_t(hgt);
     const size_t cells = size_t(w * hgt);
-    // Two passes: counts per cell, then the indices in file order.
-    std::vector<int32_t> cellOf(points.size(), -1);
+    // Each point's cell and map coordinate, in slices side by side; then
+    // the counts per cell and the indices in file order.
+    std::vector<int32_t> cellOf;
+    cellOf.reserve(points.size());
+    DemLasSys::AskForLargePages(cellOf.data(), points.size() * sizeof(int32_t));
+    cellOf.assign(points.size(), -1);
     const TRealWorldToMap toMap(cs);
-    index.CellStart.assign(cells + 1, 0);
-    for (size_t i = 0; i < points.size(); ++i) {
-        TLasPointRecord& p = points[i];
-        if (p.Classification > 18)
-            p.Classification = 18;
-        const int32_t e = int32_t(std::floor(p.x / 100.0)), n = int32_t(std::floor(p.y / 100.0));
-        int32_t cell = 0;
-        if (index.GetTileIndex(e, n, cell)) {
-            cellOf[i] = cell;
-            ++index.CellStart[size_t(cell) + 1];
+    std::atomic<bool> outside{false};
+    const auto mapSlice = [&](size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            TLasPointRecord& p = points[i];
+            if (p.Classification > 18)
+                p.Classification = 18;
+            const int32_t e = int32_t(std::floor(p.x / 100.0)), n = int32_t(std::floor(p.y / 100.0));
+            int32_t cell = 0;
+            if (index.GetTileIndex(e, n, cell))
+                cellOf[i] = cell;
+            // Every point goes to its map coordinate, in a cell or not.
+            TPoint m;
+            if (!toMap.Map(p.x / 100.0, p.y / 100.0, m)) {
+                outside = true;
+                return;
+            }
+            p.x = m.x;
+            p.y = m.y;
         }
-        // Every point goes to its map coordinate, in a cell or not.
-        TPoint m;
-        if (!toMap.Map(p.x / 100.0, p.y / 100.0, m)) {
-            index.Clear();
-            return QString::fromLatin1(OutsideMap);
-        }
-        p.x = m.x;
-        p.y = m.y;
+    };
+    const size_t slices = points.size() < 65536 ? 1 : size_t(DemLasSys::Cores());
+    std::vector<std::thread> threads;
+    for (size_t k = 1; k < slices; ++k)
+        threads.emplace_back(mapSlice, points.size() * k / slices, points.size() * (k + 1) / slices);
+    mapSlice(0, points.size() / slices);
+    for (std::thread& t : threads)
+        t.join();
+    if (outside) {
+        index.Clear();
+        return QString::fromLatin1(OutsideMap);
     }
+    index.CellStart.assign(cells + 1, 0);
+    for (const int32_t cell : cellOf)
+        if (cell >= 0)
+            ++index.CellStart[size_t(cell) + 1];
     for (size_t c = 0; c < cells; ++c)
         index.CellStart[c + 1] += index.CellStart[c];
+    index.PointIndex.reserve(index.CellStart[cells]);
+    DemLasSys::AskForLargePages(index.PointIndex.data(), index.CellStart[cells] * sizeof(uint32_t));
     index.PointIndex.resize(index.CellStart[cells]);
     std::vector<uint32_t> next(index.CellStart.begin(), index.CellStart.end() - 1);
     for (size_t i = 0; i < points.size(); ++i)

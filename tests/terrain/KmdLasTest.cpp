@@ -420,3 +420,34 @@ TEST_F(KmdLasFileTest, BatchMapCoordinatesMatchTheSingleConversion)
             }
     }
 }
+
+TEST_F(KmdLasFileTest, ALargeCloudIsIndexedInFileOrderCellByCell)
+{
+    // 120,000 points over 20 x 20 m, enough to be mapped in slices.
+    std::vector<TLasPointRecord> points;
+    for (int32_t i = 0; i < 120000; ++i)
+        points.push_back(KmdLasTestPoint(100000 + int32_t(int64_t(i) * 7919 % 2000), 200000 + int32_t(int64_t(i) * 104729 % 2000), 100));
+    TKmdLasHeader h;
+    h.EastingMin100 = 100000;
+    h.EastingMax100 = 102000;
+    h.NorthingMin100 = 200000;
+    h.NorthingMax100 = 202000;
+    const std::vector<TLasPointRecord> before = points;
+    TSpatialIndex ix;
+    ASSERT_EQ(KmdLasFile::BuildIndex(h, points, ix, *Kmd->ScaleCs), QString());
+    ASSERT_EQ(ix.Width * ix.Height, 400);
+    ASSERT_EQ(ix.PointIndex.size(), points.size());
+    for (int32_t cell = 0; cell < 400; ++cell)
+        for (uint32_t k = ix.CellStart[size_t(cell)]; k < ix.CellStart[size_t(cell) + 1]; ++k) {
+            const uint32_t i = ix.PointIndex[k];
+            if (k > ix.CellStart[size_t(cell)]) {
+                ASSERT_LT(ix.PointIndex[k - 1], i) << "file order";
+            }
+            int32_t expected = 0;
+            ASSERT_TRUE(ix.GetTileIndex(before[i].x / 100, before[i].y / 100, expected));
+            ASSERT_EQ(expected, cell);
+        }
+    const TPoint m = RealWorld2Zelk(*Kmd->ScaleCs, before[119999].x / 100.0, before[119999].y / 100.0);
+    EXPECT_EQ(+points[119999].x, m.x);
+    EXPECT_EQ(+points[119999].y, m.y);
+}
