@@ -137,6 +137,7 @@
 #include "document/ui/OptimizeDlg.h"
 #include "settings/ui/PreferencesDlg.h"
 #include "terrain/ui/DemUi.h"
+#include "terrain/ui/KmdLasUi.h"
 #include "course/Cs.h"
 #include "course/CsCanvasExport.h"
 #include "course/RouteAnalyzer.h"
@@ -226,6 +227,7 @@ TMainFm::~TMainFm() {
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     DragAndDropFiles::Targets().ImportShape = nullptr;
     UninstallImportUi();
+    DragAndDropFiles::Targets().LoadKmdLas = nullptr;
     UninstallScalesDlg();
     UninstallBackgroundMapManagerUi();
     UninstallWmsDlg();
@@ -454,6 +456,7 @@ void TMainFm::InstallApplicationHooks() {
     // A dropped elevation model goes to the current map's, while the DEM menu is there.
     DragAndDropFiles::Targets().LoadKmdDem = [](const QString& file) { DemUi::LoadDroppedKmdDem(file); };
     DragAndDropFiles::Targets().ImportShape = [](const QStringList& files) { ImpShape::Command(files); };
+    DragAndDropFiles::Targets().LoadKmdLas = [](const QString& file) { KmdLasUi::LoadDroppedKmdLas(file); };
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

@@ -28,6 +28,7 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "terrain/Dem.h"
+#include "terrain/KmdLas.h"
 
 namespace {
 
@@ -387,6 +388,9 @@ bool InitOpenedDocument(bool Quiet)
         // The DEM its settings name comes back with the map.
         if (kmd.Dem)
             kmd.Dem->LoadKmdDem(true, !Quiet);
+        // And so does its point cloud.
+        if (kmd.Las)
+            kmd.Las->Load(true, false);
         MapIsOpen = true;
         return true;
     } catch (const std::exception& e) {

@@ -141,6 +141,7 @@ bool DisplaySketchLayerBehindMap = false;
 bool ShowFileSavedWhileTransferMessage = true;
 QString CloudDriveFolder;
 bool ShowOptimizedDemCreatedMessage = true;
+QString LazDecompressorCommand = QStringLiteral("laszip -i %IN% -o %OUT%");
 QString WmsDns = QStringLiteral("1.1.1.1");
 int32_t SymbolboxBorderWidth = 0;
 int32_t ToolbarBorderWidth = 0;

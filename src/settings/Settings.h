@@ -188,6 +188,9 @@ extern QString CloudDriveFolder;
 
 // DEM
 extern bool ShowOptimizedDemCreatedMessage;
+// The program that unpacks LAZ files and its arguments; %IN% and %OUT% stand
+// for the two files. Run without a shell.
+extern QString LazDecompressorCommand;
 
 // Wms
 extern QString WmsDns;

@@ -181,6 +181,7 @@ const TSetting kSettings[] = {
     {"SketchAppTransfer", "ShowFileSavedWhileTransferMessage", TKind::Bool, &ShowFileSavedWhileTransferMessage},
     {"SketchAppTransfer", "CloudDriveFolder", TKind::String, &CloudDriveFolder},
     {"DEM", "ShowOptimizedDemCreatedMessage", TKind::Bool, &ShowOptimizedDemCreatedMessage},
+    {"DEM", "LazDecompressor", TKind::String, &LazDecompressorCommand},
 };
 
 // Defaults, taken once from the initial values before anything is loaded.
