@@ -13,8 +13,10 @@
 #include "forms/Status.h"
 #include "print/Layout.h"
 #include "print/LayoutImageObjects.h"
+#include "print/ui/LayoutEditDlg.h"
 
 void InstallLayoutUi() {
+    InstallLayoutEditDlg();
     LayoutImageObjects::THooks& h = LayoutImageObjects::Hooks();
     // The same file dialogs as the background maps'.
     h.ChooseFiles = [](const QString& title, const QString& folder,
