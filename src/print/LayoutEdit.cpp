@@ -266,7 +266,8 @@ bool Open(TKmd& kmd) {
     }
     ObjectIteration::DeselectAllObjects();
     Undo::ClearUndo();
-    LMain.Init(symLayoutObject, otLine, 0, 0);
+    // No element is being edited: the panel shows the defaults of new ones.
+    LMain.Init(-1, otLine, 0, 0);
     SetupLayoutEditPanel(kmd);
     if (Hooks().ShowPanel)
         Hooks().ShowPanel();

@@ -815,6 +815,8 @@ TEST_F(InstalledHooksOnScreen, TheLayoutEditorFollowsUndoAndOptimize)
     ASSERT_FALSE(panel->LayoutEditDockPanel->isHidden());
     EXPECT_EQ(panel->LayoutObjectsListB->rowCount(), 1);
     EXPECT_EQ(kmd->Symbols->ActSym, &LayoutEdit::LayoutPseudoSymbol());
+    ASSERT_NE(Item("StraightBtn"), nullptr);
+    EXPECT_TRUE(Item("StraightBtn")->isEnabled());
 
     Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
     AddLine(kmd, symLayoutObject);

@@ -36,9 +36,11 @@
 #include "shell/Commands.h"
 #include "shell/RightBox.h"
 #include "shell/ShellWindow.h"
+#include "shell/Toolbar.h"
 #include "symbols/ui/ColorPickerDlg.h"
 #include "window/Work.h"
 #include "window/WorkModes.h"
+#include "tools/DrawTool.h"
 
 namespace {
 
@@ -446,6 +448,7 @@ void TLayoutEditDlg::ClosePanel() {
         LayoutEdit::Close(*CurrentKmd);
         RightBox::ReloadCurrentDocks();
         LayoutEditDocksBefore.clear();
+        Toolbar::UpdateToolBar();
         Work::InitWorkMode();
     }
     Closing = false;
@@ -496,11 +499,13 @@ void LayEdCommand() {
     panel->ActRow = 1;
     panel->LoadControls();
     panel->LoadDataFromParameterStrings();
+    Toolbar::UpdateToolBar();
 }
 
 }
 
 void InstallLayoutEditDlg() {
+    DrawTool::LayoutElementPropertiesHook = [](TZelkObject& o) { LayoutEdit::GetLayoutObjectPropertiesFromPanel(o, true); };
     Commands::FeatureCommands()[QStringLiteral("LayoutEdit")] = LayEdCommand;
     LayoutEditSavedReloadHook = Undo::LayoutEditorReloadHook;
     Undo::LayoutEditorReloadHook = [] {
@@ -524,7 +529,7 @@ void InstallLayoutEditDlg() {
         RightBox::SingleDialogShowing(RightBox::LayoutEditId, 600);
         LayoutEditDocking = false;
         panel->LayoutEditDockPanel->show();
-        LMain.Init(symLayoutObject, otLine, 0, 0);
+        LMain.Init(-1, otLine, 0, 0);
         LayoutEdit::SetupLayoutEditPanel(*CurrentKmd);
         panel->LoadControls();
         panel->LoadDataFromParameterStrings();
@@ -539,6 +544,7 @@ void InstallLayoutEditDlg() {
 }
 
 void UninstallLayoutEditDlg() {
+    DrawTool::LayoutElementPropertiesHook = nullptr;
     Commands::FeatureCommands().erase(QStringLiteral("LayoutEdit"));
     Undo::LayoutEditorReloadHook = LayoutEditSavedReloadHook;
     Optimize::Hooks().OpenLayoutEditor = LayoutEditSavedOptimizeHook;
