@@ -23,6 +23,7 @@
 
 void InstallLayoutUi() {
     InstallLayoutEditDlg();
+    InstallLayoutAddMarksDlg();
     LayoutTransfer::THooks& t = LayoutTransfer::Hooks();
     const QString maps = QStringLiteral("*.kmd *.ekmd");
     t.ChooseMapToOpen = [maps](const QString& caption, const QString& proposal) {

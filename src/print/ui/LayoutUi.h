@@ -2,3 +2,5 @@
 #pragma once
 
 void InstallLayoutUi();
+// Layout > Add Marks and Bleeds.
+void InstallLayoutAddMarksDlg();
