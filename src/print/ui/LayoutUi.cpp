@@ -24,6 +24,7 @@
 void InstallLayoutUi() {
     InstallLayoutEditDlg();
     InstallLayoutAddMarksDlg();
+    InstallQrCodeGeneratorDlg();
     LayoutTransfer::THooks& t = LayoutTransfer::Hooks();
     const QString maps = QStringLiteral("*.kmd *.ekmd");
     t.ChooseMapToOpen = [maps](const QString& caption, const QString& proposal) {

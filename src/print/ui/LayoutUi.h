@@ -4,3 +4,5 @@
 void InstallLayoutUi();
 // Layout > Add Marks and Bleeds.
 void InstallLayoutAddMarksDlg();
+// Layout > Generate QR Code.
+void InstallQrCodeGeneratorDlg();
