@@ -13,7 +13,7 @@ namespace {
 using LayoutTest::TLayoutFixture;
 
 // What zbarimg reads from a picture; empty when it reads nothing or is missing.
-QString ReadBack(const QString& file)
+QString QrReadBack(const QString& file)
 {
     const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
     if (zbar.isEmpty())
@@ -54,7 +54,7 @@ TEST(QrCode, BitmapOfATextReadsBack)
     ASSERT_TRUE(QrCode::GetQrCodeByText(QStringLiteral("zelk:1234567890"), file));
     const QImage image(file);
     EXPECT_EQ(image.width(), 4 * 29);   // ceil(50 / 15) pixels a module
-    EXPECT_EQ(ReadBack(file), QStringLiteral("zelk:1234567890"));
+    EXPECT_EQ(QrReadBack(file), QStringLiteral("zelk:1234567890"));
     EXPECT_FALSE(QrCode::GetQrCodeByText(QString(), file));
     EXPECT_FALSE(QFile::exists(file));
 }
@@ -108,7 +108,7 @@ TEST_F(QrCodeMap, ObjectsAreCentredGroupedAndReadBack)
     ZelkTest::TTempFolder folder;
     const QString file = folder.File(QStringLiteral("map.png"));
     ASSERT_TRUE(image.save(file));
-    EXPECT_EQ(ReadBack(file), QStringLiteral("https://zelk.example/map"));
+    EXPECT_EQ(QrReadBack(file), QStringLiteral("https://zelk.example/map"));
 }
 
 }

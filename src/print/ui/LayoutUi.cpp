@@ -25,6 +25,7 @@ void InstallLayoutUi() {
     InstallLayoutEditDlg();
     InstallLayoutAddMarksDlg();
     InstallQrCodeGeneratorDlg();
+    InstallMapGridDlg();
     LayoutTransfer::THooks& t = LayoutTransfer::Hooks();
     const QString maps = QStringLiteral("*.kmd *.ekmd");
     t.ChooseMapToOpen = [maps](const QString& caption, const QString& proposal) {

@@ -6,3 +6,5 @@ void InstallLayoutUi();
 void InstallLayoutAddMarksDlg();
 // Layout > Generate QR Code.
 void InstallQrCodeGeneratorDlg();
+// Map > Create Map Grid ("TCreateMapGridDlg.Command").
+void InstallMapGridDlg();
