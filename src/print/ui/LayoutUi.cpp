@@ -26,6 +26,7 @@ void InstallLayoutUi() {
     InstallLayoutAddMarksDlg();
     InstallQrCodeGeneratorDlg();
     InstallMapGridDlg();
+    InstallMapLegendDlg();
     LayoutTransfer::THooks& t = LayoutTransfer::Hooks();
     const QString maps = QStringLiteral("*.kmd *.ekmd");
     t.ChooseMapToOpen = [maps](const QString& caption, const QString& proposal) {

@@ -8,3 +8,5 @@ void InstallLayoutAddMarksDlg();
 void InstallQrCodeGeneratorDlg();
 // Map > Create Map Grid ("TCreateMapGridDlg.Command").
 void InstallMapGridDlg();
+// Layout > Add Legend.
+void InstallMapLegendDlg();
