@@ -168,8 +168,9 @@ bool ImportFromFile(TKmd& kmd, const QString& fileName) {
                 const uint32_t old = uint32_t(std::max(0, GetIntField(s, QLatin1Char('n'), 0)));
                 const auto pair = pairs.find(old);
                 const uint32_t now = pair != pairs.end() ? pair->second : old;
+                // The new objects' strings were added last: look from the end.
                 int at = -1;
-                for (int j = 0; j < layout.ObjectsList.Count() && at < 0; ++j) {
+                for (int j = layout.ObjectsList.Count() - 1; j >= 0 && at < 0; --j) {
                     const QString& t = layout.ObjectsList.Strings(j);
                     if (!LayoutObjects::IsRasterImageObject(t) && GetIntField(t, QLatin1Char('n'), -1) == int64_t(now))
                         at = j;
@@ -182,8 +183,9 @@ bool ImportFromFile(TKmd& kmd, const QString& fileName) {
                 layout.ObjectsList.SetStrings(at, s);
                 layout.ObjectsList.MoveItemToTop(at);
             }
-            kmd.SavePStringList(layout.ObjectsList, TransferLayoutRecType);
         }
+        // Stored once for all of them: one store per string made a large import quadratic.
+        kmd.SavePStringList(layout.ObjectsList, TransferLayoutRecType);
         layout.ClearImagesSelection();
         for (int i = 0; i < layout.ObjectsList.Count(); ++i) {
             const QString& s = layout.ObjectsList.Strings(i);
