@@ -90,15 +90,26 @@ int TMapLegend::DrawLegend(TKmd& kmd, TPoint centre) {
         }
         std::unordered_set<int32_t> used;
         TZelkObject o;
-        for (uint32_t l = 1; l <= kmd.nIndex; ++l) {
+        // Neighbouring objects mostly share a symbol: a run of one symbol is looked up once.
+        int32_t lastSym = 0;
+        bool lastIsText = false;
+        bool first = true;
+        for (uint32_t l = 1; l <= kmd.nIndex && (OnlyUsedSymbols || !textSymbols.empty()); ++l) {
             if (!kmd.GetObjectIndex(l, false) || !MainObjectIndex.IsLive())
                 continue;
-            used.insert(MainObjectIndex.Sym);
-            if (MainObjectIndex.ViewType == vtCsPreview || MainObjectIndex.ViewType == vtCsPreviewUnmodified)
+            const int32_t sym = MainObjectIndex.Sym;
+            if (first || sym != lastSym) {
+                first = false;
+                lastSym = sym;
+                lastIsText = textSymbols.count(sym) != 0;
+                if (OnlyUsedSymbols)
+                    used.insert(sym);
+            }
+            if (!lastIsText || MainObjectIndex.ViewType == vtCsPreview ||
+                MainObjectIndex.ViewType == vtCsPreviewUnmodified)
                 continue;
-            const auto t = textSymbols.find(MainObjectIndex.Sym);
-            if (t != textSymbols.end() && kmd.GetObject(l, o, false))
-                SymbolTextList[t->second].Text = o.Text;
+            if (kmd.GetObject(l, o, false))
+                SymbolTextList[textSymbols[sym]].Text = o.Text;
         }
         const int64_t cx = centre.x, cy = centre.y;
         const int64_t w = int64_t(IconWidth) * 25600, w2 = w / 2, h2 = int64_t(IconHeight) * 25600 / 2;
