@@ -67,6 +67,10 @@
 #include "forms/Status.h"
 #include "platform/PlatformFolders.h"
 #include "print/ui/PrintDlg.h"
+#include "print/LayoutEdit.h"
+#include "print/ui/LayoutEditDlg.h"
+#include <QTableWidget>
+#include <QDockWidget>
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
@@ -898,4 +902,52 @@ TEST_F(InstalledHooks, StreetViewScanAndOnlineMapsAreTheButtonAndMenus)
     EXPECT_EQ(navigated.size(), 1);
     NonModalForms::CloseVisibleNonModalForms();
     EXPECT_FALSE(online->isVisible());
+}
+
+namespace {
+
+// Layout > Edit Layout docks the editor; undo refills its list, and after
+// Map > Optimize/Repair the editor is there again on the new work file.
+TEST_F(InstalledHooksOnScreen, TheLayoutEditorFollowsUndoAndOptimize)
+{
+    Fm->resize(1000, 700);
+    Fm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Fm.get()));
+    Settle();
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    AddLine(kmd, symLayoutObject);
+    Settle();
+    Item("LayoutEdit")->trigger();
+    Settle();
+    ASSERT_TRUE(kmd->EditLayout);
+    TLayoutEditDlg* panel = LayoutEditPanel();
+    ASSERT_FALSE(panel->LayoutEditDockPanel->isHidden());
+    EXPECT_EQ(panel->LayoutObjectsListB->rowCount(), 1);
+    EXPECT_EQ(kmd->Symbols->ActSym, &LayoutEdit::LayoutPseudoSymbol());
+    ASSERT_NE(Item("StraightBtn"), nullptr);
+    EXPECT_TRUE(Item("StraightBtn")->isEnabled());
+
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    AddLine(kmd, symLayoutObject);
+    Settle();
+    EXPECT_EQ(panel->LayoutObjectsListB->rowCount(), 2);
+    Item("FileUndo")->trigger();
+    Settle();
+    EXPECT_EQ(panel->LayoutObjectsListB->rowCount(), 1);
+
+    Item("MapOptimizeRepair")->trigger();
+    Settle();
+    ASSERT_EQ(CurrentKmd, kmd);
+    EXPECT_TRUE(kmd->EditLayout);
+    EXPECT_FALSE(LayoutEditPanel()->LayoutEditDockPanel->isHidden());
+    EXPECT_EQ(LayoutEditPanel()->LayoutObjectsListB->rowCount(), 1);
+    EXPECT_EQ(kmd->Symbols->ActSym, &LayoutEdit::LayoutPseudoSymbol());
+
+    LayoutEditPanel()->CloseBtn->click();
+    Settle();
+    EXPECT_FALSE(kmd->EditLayout);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
+}
+
 }
