@@ -495,7 +495,6 @@ TEST_F(InstalledHooks, AnOpenedDemPlacesTheMapThroughItsDialog)
     QString shown;
     Platform::SetModalAnswerer([&](QDialog& d) {
         shown = d.objectName();
-        d.show();
         return int(QDialog::Accepted);
     });
     const auto restore = qScopeGuard([] { ZelkTest::InstallRecordingAnswerers(); });
