@@ -1223,7 +1223,9 @@ void TDemWizardDlg::UpdateEnable()
     const bool within = ExtentAllPointsWithinThisExtentRb->isChecked();
     for (QLineEdit* e : {ExtentMinimumEastingE, ExtentMinimumNorthingE, ExtentMaximumEastingE, ExtentMaximumNorthingE})
         e->setEnabled(within);
-    RemoveBtn->setEnabled(DtmImportFilesLb->count() > 0 && !DtmImportFilesLb->selectedItems().isEmpty());
+    // A single entry is removed unselected, so its button is on.
+    RemoveBtn->setEnabled(DtmImportFilesLb->count() == 1 ||
+                          (DtmImportFilesLb->count() > 0 && !DtmImportFilesLb->selectedItems().isEmpty()));
     const bool dsm = IsDsmInputAllowed();
     for (QWidget* w : {static_cast<QWidget*>(DsmImportFilesLb), static_cast<QWidget*>(DsmImportFilesAddBtn),
                        static_cast<QWidget*>(DsmImportFilesRemoveBtn)})

@@ -45,6 +45,8 @@ public:
     void ResetLabels();
     bool IsDsmInputAllowed() const;
     bool CheckPage(int page, bool preview);
+    // Fills a page from the parameter set; the first time it is reached.
+    void SetupPage(int page);
     void NextBtnClick();
     void BackBtnClick();
     // The interval text of a stored level (cm) and its exact first value.
@@ -137,7 +139,6 @@ private:
     void FormShow();
     void InitImportExtent();
     void LoadDataFromParameterStrings();
-    void SetupPage(int page);
     void ReloadContourSymbolsGroup();
     void LoadSymbolsFromTemplateBtnClick();
     void ContourIntervalOnChange();
