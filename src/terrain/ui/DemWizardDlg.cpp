@@ -207,8 +207,8 @@ TDemWizardDlg::TDemWizardDlg(QWidget* parent) : QDialog(parent)
     BuildPage9();
     auto* row = new QHBoxLayout;
     HelpBtn = ButtonDw(this, "HelpBtn", s_Help);
-    BackBtn = ButtonDw(this, "BackBtn", QStringLiteral("< ") + s_BackBtn);
-    NextBtn = ButtonDw(this, "NextBtn", s_NextBtn + QStringLiteral(" >"));
+    BackBtn = ButtonDw(this, "BackBtn", s_BackBtn);
+    NextBtn = ButtonDw(this, "NextBtn", s_NextBtn);
     NextBtn->setDefault(true);
     CancelBtn = ButtonDw(this, "CancelBtn", s_Cancel);
     row->addWidget(HelpBtn);
@@ -1143,7 +1143,7 @@ void TDemWizardDlg::ShowPage(bool forward)
     CurrentPanel = std::clamp(CurrentPanel, 0, 9);
     Pages->setCurrentIndex(CurrentPanel);
     const bool create = CurrentPanel == 9 || (CurrentPanel == 7 && !p.IsExtractFeatures && GridType != dgtLas);
-    NextBtn->setText(create ? s_Create : s_NextBtn + QStringLiteral(" >"));
+    NextBtn->setText(create ? s_Create : s_NextBtn);
     CancelBtn->setEnabled(true);
     if (CurrentPanel > MaxPanel) {
         SetupPage(CurrentPanel);
@@ -1521,8 +1521,9 @@ void TDemWizardDlg::ReloadContourSymbolsGroup()
             SymbolDlgParts::LoadSymbolsOfType(ContourSymbolCb[i], 2);
             ContourSymbolCb[i]->setCurrentIndex(-1);
         }
+        // Logged only: the template button right below gives the map its symbols.
         if (ContourSymbolCb[0]->count() == 0)
-            InternalErrorMessage(QStringLiteral("TDemWizardDlg.SetupPage(): The map has no line symbol!"));
+            SilentErrorMessage(QStringLiteral("TDemWizardDlg.SetupPage(): The map has no line symbol!"), QString(), 0);
         UseDiffSymbolsForDepressionsCb->setChecked(r.UseDifferentSymbolsForDepressions);
         const int32_t stored[12] = {r.SymbolNumberLevel1,        r.SymbolNumberLevel2,        r.SymbolNumberLevel3,
                                     r.SymbolNumberLevel1Depr,    r.SymbolNumberLevel2Depr,    r.SymbolNumberLevel3Depr,
