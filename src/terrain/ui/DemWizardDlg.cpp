@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include "coords/CooSys.h"
+#include "coords/CooSystem.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
@@ -265,7 +266,20 @@ void TDemWizardDlg::BuildPage0()
     csGrid->addWidget(CooSysDemFilesE, 0, 1);
     csGrid->addWidget(new QLabel(QStringLiteral("Map:"), cs), 1, 0);
     csGrid->addWidget(CooSysMapE, 1, 1);
+    ChooseCooSysBtn = ButtonDw(cs, "ChooseCooSysBtn", QStringLiteral("..."));
+    csGrid->addWidget(ChooseCooSysBtn, 0, 2);
     grid->addWidget(cs, 8, 0, 1, 2);
+    // The input files' own grid; the import then converts into the map's.
+    connect(ChooseCooSysBtn, &QPushButton::clicked, this, [this] {
+        if (!DemImportPar || !CooSystem::CommandGetNewCoordinateSystemHook)
+            return;
+        int32_t key = DemImportPar->CreateKmdDem->Wizard.iDemFilesGridZone;
+        if (!CooSystem::CommandGetNewCoordinateSystemHook(key))
+            return;
+        DemImportPar->CreateKmdDem->Wizard.iDemFilesGridZone = key;
+        CooSysDemFilesE->setText(CooSys::GetGridNameText(key));
+        ResetLabels();
+    });
 
     ConvertHeightValuesFromFeetToMetersCb = CheckDw(page, "ConvertHeightValuesFromFeetToMetersCb",
                                                     s_ConvertHeightValuesFromFeetToMeters, false);
@@ -916,6 +930,7 @@ void TDemWizardDlg::FormShow()
         p.CreateKmdDem->Wizard.iDemFilesGridZone = grid ? cs->GridZone : 1000;
         CooSysDemFilesE->setText(grid ? CooSys::GetGridNameText(cs->GridZone) : QString());
         CooSysMapE->setText(grid ? CooSys::GetGridNameText(cs->GridZone) : QString());
+        ChooseCooSysBtn->setEnabled(grid);
         ResetLabels();
         InitImportExtent();
         LoadDataFromParameterStrings();
@@ -1014,10 +1029,15 @@ void TDemWizardDlg::AddDemFiles(const QStringList& files)
         for (const QString& file : files) {
             if (file.endsWith(QLatin1String(".hgt"), Qt::CaseInsensitive) &&
                 !(kmd && kmd->ScaleCs && kmd->ScaleCs->IsRealWorldAndGridDefined())) {
-                // The coordinate-system dialog is not reachable from here: the
-                // file waits until the map has one.
-                ErrorMessage(s_NoRealWorldCoordinateAndOrCoordinateSystemError, file, 0);
-                return;
+                // A height tile is placed by the map's grid: the user defines one first.
+                ErrorMessage(s_NoRealWorldCoordinateAndOrCoordinateSystemError, QString(), 0);
+                if (CooSystem::CommandHook)
+                    CooSystem::CommandHook(false);
+                TScaleAndCooSystem* cs = kmd ? kmd->ScaleCs.get() : nullptr;
+                if (cs && CooSys::GridZoneToGridId(cs->GridZone) != int32_t(TGridId::GRID_UNDEFINED))
+                    cs->IsRealWorldCord = true;
+                if (!(cs && cs->IsRealWorldAndGridDefined()))
+                    return;
             }
             DtmPaths << file;
             auto* item = new QListWidgetItem(QFileInfo(file).fileName(), DtmImportFilesLb);
@@ -1175,7 +1195,11 @@ void TDemWizardDlg::NextBtnClick()
             w.ConvertHeightValuesFromFeetToMeters = ConvertHeightValuesFromFeetToMetersCb->isChecked();
             w.ConvertHeightValuesFromMmToMeters = ConvertHeightValuesFromMmToMetersCb->isChecked();
             w.ShiftElevationsBelowSeaLevel = ShiftElevationsBelowSeaLevelCb->isChecked();
-            w.DoCooSysTransformation = false;
+            const TScaleAndCooSystem* mapCs = CurrentKmd ? CurrentKmd->ScaleCs.get() : nullptr;
+            w.DoCooSysTransformation = ChooseCooSysBtn->isEnabled() && mapCs &&
+                                       CooSys::GridZoneToGridId(mapCs->GridZone) !=
+                                           int32_t(TGridId::GRID_UNDEFINED) &&
+                                       mapCs->GridZone != w.iDemFilesGridZone;
             if (!DemAnalyzeFiles::AnalyzeDemFiles(b, PathsOfDw(DtmImportFilesLb), PathsOfDw(DsmImportFilesLb)))
                 return;
             GridType = w.GridType;

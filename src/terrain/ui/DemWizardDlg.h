@@ -61,6 +61,7 @@ public:
     QListWidget *DtmImportFilesLb, *DsmImportFilesLb;
     QPushButton *AddBtn, *RemoveBtn, *DsmImportFilesAddBtn, *DsmImportFilesRemoveBtn, *LasInfoBtn, *LasViewBtn;
     QLabel *CooSysDemFilesE, *CooSysMapE;
+    QPushButton* ChooseCooSysBtn;
     QCheckBox *ConvertHeightValuesFromFeetToMetersCb, *ConvertHeightValuesFromMmToMetersCb,
         *ShiftElevationsBelowSeaLevelCb;
     QRadioButton *ExtentAllPointsRb, *ExtentAllPointsWithinThisExtentRb;

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include "coords/CooSystem.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -351,6 +352,19 @@ TEST_F(DemWizardDialog, InputListsFollowTheirRules)
     EXPECT_FALSE(w.ConvertHeightValuesFromMmToMetersCb->isChecked());
     // No viewer set: its button stays off.
     EXPECT_FALSE(w.LasViewBtn->isEnabled());
+    // A height tile without a map grid: the coordinate dialog is cancelled,
+    // so neither it nor the files after it are added.
+    const auto savedHook = CooSystem::CommandHook;
+    int asked = 0;
+    CooSystem::CommandHook = [&asked](bool) { ++asked; };
+    ZelkTest::ResetBoxes();
+    w.DtmImportFilesLb->clear();
+    w.AddDemFiles({a, Folder.File(QStringLiteral("n47e011.hgt")), b});
+    CooSystem::CommandHook = savedHook;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    ASSERT_EQ(w.DtmImportFilesLb->count(), 1);
+    EXPECT_EQ(w.DtmImportFilesLb->item(0)->text(), QStringLiteral("a.xyz"));
     w.DemImportPar.reset();
 }
 
