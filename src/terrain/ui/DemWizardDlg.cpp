@@ -41,6 +41,8 @@
 #include "platform/PlatformFolders.h"
 #include "platform/PlatformLocale.h"
 #include "platform/PlatformModal.h"
+#include "platform/PlatformRegistry.h"
+#include "settings/Settings.h"
 #include "shell/FeatureMenus.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/SymbolDlgParts.h"
@@ -185,7 +187,14 @@ void DeleteDemWizardDlg() { WizardInstanceDw().reset(); }
 
 QString& TDemWizardDlg::LasViewerProgram()
 {
-    static QString program;
+    // No viewer ships with the program: "LasViewer" in the settings names one.
+    static QString program = [] {
+        Platform::TRegistry reg;
+        if (reg.OpenKeyReadOnly(Settings::ProgramKey() + QStringLiteral("\\Settings")))
+            if (const std::optional<QString> v = reg.ReadString(QStringLiteral("LasViewer")))
+                return v->trimmed();
+        return QString();
+    }();
     return program;
 }
 

@@ -350,8 +350,24 @@ TEST_F(DemWizardDialog, InputListsFollowTheirRules)
     EXPECT_FALSE(w.ConvertHeightValuesFromFeetToMetersCb->isChecked());
     w.ConvertHeightValuesFromFeetToMetersCb->click();
     EXPECT_FALSE(w.ConvertHeightValuesFromMmToMetersCb->isChecked());
-    // No viewer set: its button stays off.
+    // One existing point cloud selected: its header can be shown; the viewer
+    // button waits for a viewer named in the settings.
+    const QString las = Folder.File(QStringLiteral("c.las"));
+    QFile cloud(las);
+    ASSERT_TRUE(cloud.open(QIODevice::WriteOnly));
+    cloud.write("LASF");
+    cloud.close();
+    w.DtmImportFilesLb->clear();
+    w.AddDemFiles({las});
+    EXPECT_TRUE(w.LasInfoBtn->isEnabled());
+    const QString savedViewer = TDemWizardDlg::LasViewerProgram();
+    TDemWizardDlg::LasViewerProgram().clear();
+    w.UpdateEnable();
     EXPECT_FALSE(w.LasViewBtn->isEnabled());
+    TDemWizardDlg::LasViewerProgram() = QStringLiteral("/bin/true");
+    w.UpdateEnable();
+    EXPECT_TRUE(w.LasViewBtn->isEnabled());
+    TDemWizardDlg::LasViewerProgram() = savedViewer;
     // A height tile without a map grid: the coordinate dialog is cancelled,
     // so neither it nor the files after it are added.
     const auto savedHook = CooSystem::CommandHook;
