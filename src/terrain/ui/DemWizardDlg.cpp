@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QToolButton>
+#include <QToolTip>
+#include <tuple>
 #include <QVBoxLayout>
 
 #include "coords/CooSys.h"
@@ -44,6 +47,8 @@
 #include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
 #include "shell/FeatureMenus.h"
+#include "shell/HintFm.h"
+#include "shell/ShellWindow.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/ui/SymbolDlgParts.h"
 #include "terrain/Dem.h"
@@ -167,6 +172,30 @@ const QStringList Interval1ItemsDw{"0.1", "0.25", "0.5", "1", "1.25", "2", "2.5"
 const QStringList Interval2ItemsDw{"1", "2", "2.5", "5", "10", "20", "25"};
 const QStringList Interval3ItemsDw{"5", "10", "12.5", "25", "50", "100", "200"};
 
+// "?" buttons: the hint picture when it is installed, else the option's own
+// text (the pictures are not shipped yet).
+QHBoxLayout* HintRowDw(QWidget* parent, std::initializer_list<std::tuple<const char*, const char*, QString>> hints)
+{
+    auto* row = new QHBoxLayout;
+    for (const auto& [name, image, text] : hints) {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QStringLiteral("?"));
+        b->setToolTip(text);
+        const QString file = QString::fromLatin1(image);
+        QObject::connect(b, &QToolButton::clicked, b, [b, file, text] {
+            if (QFileInfo::exists(THintFm::HelpImagesFolder() + QLatin1Char('/') + file))
+                HintFm().Command(file);
+            else
+                QToolTip::showText(b->mapToGlobal(QPoint(0, b->height())), text, b);
+        });
+        row->addWidget(b);
+        row->addWidget(new QLabel(text, parent));
+    }
+    row->addStretch(1);
+    return row;
+}
+
 std::unique_ptr<TDemWizardDlg>& WizardInstanceDw()
 {
     static std::unique_ptr<TDemWizardDlg> instance;
@@ -178,8 +207,9 @@ std::unique_ptr<TDemWizardDlg>& WizardInstanceDw()
 TDemWizardDlg& DemWizardDlg()
 {
     auto& w = WizardInstanceDw();
+    // Owned here and parented by the main window only, which outlives it.
     if (!w)
-        w = std::make_unique<TDemWizardDlg>(QApplication::activeWindow());
+        w = std::make_unique<TDemWizardDlg>(ShellWindow());
     return *w;
 }
 
@@ -453,6 +483,9 @@ void TDemWizardDlg::BuildPage1()
     fRow->addWidget(FilenameB, 1);
     fRow->addWidget(BrowseFileBtn);
     layout->addWidget(file);
+    layout->addLayout(HintRowDw(page, {{"SettingsHintBtn", "11-DemDataPoints.gif", s_CreateRawDataPointsMap},
+                                       {"SpeedButton6", "DEM_Import_ExtractFeatures.gif", s_ExtractFeatures},
+                                       {"SpeedButton7", "DEM_VegetationBaseMap.gif", s_CreateVegetationBaseMap}}));
     layout->addStretch(1);
     Pages->addWidget(page);
 
@@ -604,6 +637,8 @@ void TDemWizardDlg::BuildPage3()
     range->addWidget(MaximalContourB);
     range->addWidget(TotalNumberOfContourValuesB);
     layout->addLayout(range);
+    layout->addLayout(
+        HintRowDw(page, {{"CreateContourLinesHintBtn", "10-4017.gif", s_CreateSmoothedContoursUsingTpi}}));
     layout->addStretch(1);
     Pages->addWidget(page);
     for (QCheckBox* c : {CreateNotSmoothedContoursCb, ContourInterval2Cb, ContourInterval3Cb,
@@ -645,6 +680,8 @@ void TDemWizardDlg::BuildPage4()
         CheckDw(page, "LoadHypsometricMapAsBackgroundMapCb", s_LoadTheExportedMapAsBackgroundMap, true);
     layout->addWidget(HypsometricMapUseWhiteColorCb);
     layout->addWidget(LoadHypsometricMapAsBackgroundMapCb);
+    layout->addLayout(HintRowDw(page, {{"ColoredHintBtn", "10-4013.gif", s_Red_Yellow_Blue},
+                                       {"GrayscaleHintBtn", "10-4012.gif", s_Grayscale}}));
     layout->addStretch(1);
     Pages->addWidget(page);
 }
@@ -707,6 +744,9 @@ void TDemWizardDlg::BuildPage5()
     grid->addWidget(ExaggerationCb, 8, 1);
     grid->addWidget(LoadHillShadingMapAsBackgroundMapCb, 9, 0, 1, 3);
     grid->addWidget(HillShadingPreviewBtn, 10, 0);
+    grid->addLayout(HintRowDw(page, {{"SlopeShadingHintBtn", "10-4015.gif", s_HillshadingslopeShading},
+                                     {"LightShadingHintBtn", "10-4016.gif", s_HillshadingslopeShadingCombinedWithObliqueLightShading}}),
+                    10, 1, 1, 2);
     grid->setRowStretch(11, 1);
     Pages->addWidget(page);
     connect(resolution, &QButtonGroup::buttonToggled, this, [this] { UpdateEnable(); });
@@ -743,7 +783,10 @@ void TDemWizardDlg::BuildPage6()
     grid->addWidget(CliffMinAreaE, 4, 1);
     grid->addWidget(new QLabel(QStringLiteral("Min. length (pixel):"), page), 5, 0);
     grid->addWidget(CliffMinLengthE, 5, 1);
-    grid->setRowStretch(6, 1);
+    grid->addLayout(HintRowDw(page, {{"Slope1HintBtn", "DemSlopeGradientContinuous.gif", s_SlopeContinuous},
+                                     {"Slope2HintBtn", "DemSlopeGradientBlackWhite.gif", s_SlopeBlackWhite}}),
+                    6, 0, 1, 3);
+    grid->setRowStretch(7, 1);
     Pages->addWidget(page);
     connect(method, &QButtonGroup::buttonToggled, this, [this] { UpdateEnable(); });
     connect(ExtractCliffFeaturesCb, &QCheckBox::toggled, this, &TDemWizardDlg::UpdateEnable);
@@ -782,6 +825,9 @@ void TDemWizardDlg::BuildPage7()
     grid->addWidget(VegetationRemoveClassBtn, 4, 2);
     grid->addWidget(VegetationResetClassesToDefaultBtn, 5, 2);
     grid->addWidget(LoadVegetationHeightMapAsBackgroundMapCb, 6, 0, 1, 3);
+    grid->addLayout(HintRowDw(page, {{"VegetationColoredClassificationHint", "11-5002_2.gif", s_HeightClasses},
+                                     {"VegetationGrayscaleClassificationHint", "11-5002_1.gif", s_Grayscale}}),
+                    7, 0, 1, 3);
     Pages->addWidget(page);
     connect(kind, &QButtonGroup::buttonToggled, this, [this] { UpdateEnable(); });
     connect(VegetationClassesB, &QListWidget::currentRowChanged, this, [this](int row) {

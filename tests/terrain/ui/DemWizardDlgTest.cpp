@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include "coords/CooSystem.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -470,6 +471,12 @@ TEST_F(DemWizardDialog, RasterPagesCheckTheirRanges)
     EXPECT_TRUE(w.DemImportPar->CreateHillshading.Filename.endsWith(QStringLiteral("r_DTM_") + s_HillShading +
                                                                      QStringLiteral(".jpg")));
     EXPECT_FALSE(w.HillShadingPreviewBtn->isEnabled());
+    // Without its picture a hint shows the option's text.
+    auto* hint = w.findChild<QToolButton*>(QStringLiteral("Slope1HintBtn"));
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->toolTip(), s_SlopeContinuous);
+    hint->click();
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 
     // The class editor's Remove: not for the first class, not with two left.
     w.SetupPage(7);
