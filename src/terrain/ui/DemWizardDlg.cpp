@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -50,6 +51,7 @@
 #include "shell/HintFm.h"
 #include "shell/ShellWindow.h"
 #include "symbols/SymbolSys.h"
+#include "symbols/ui/ColorPickerDlg.h"
 #include "symbols/ui/SymbolDlgParts.h"
 #include "terrain/Dem.h"
 #include "terrain/DemAnalyzeFiles.h"
@@ -171,6 +173,21 @@ QPushButton* ButtonDw(QWidget* parent, const char* name, const QString& text)
 const QStringList Interval1ItemsDw{"0.1", "0.25", "0.5", "1", "1.25", "2", "2.5", "3", "4", "5"};
 const QStringList Interval2ItemsDw{"1", "2", "2.5", "5", "10", "20", "25"};
 const QStringList Interval3ItemsDw{"5", "10", "12.5", "25", "50", "100", "200"};
+
+// The selected class's two colours on their panels.
+void ShowClassColorsDw(QPushButton* from, QPushButton* to, const TDemVegetationHeightClassList& list, int row)
+{
+    for (QPushButton* panel : {from, to}) {
+        QString style;
+        if (row >= 0 && size_t(row) < list.size()) {
+            const TCmyk& c = panel == from ? list[size_t(row)].fromColor : list[size_t(row)].toColor;
+            const int32_t rgb = DemClassifyVegetationHeight::ClassRgb(c);
+            style = QStringLiteral("background-color: %1; min-width: 48px;")
+                        .arg(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF).name());
+        }
+        panel->setStyleSheet(style);
+    }
+}
 
 // "?" buttons: the hint picture when it is installed, else the option's own
 // text (the pictures are not shipped yet).
@@ -815,6 +832,16 @@ void TDemWizardDlg::BuildPage7()
         ButtonDw(page, "VegetationResetClassesToDefaultBtn", s_ResetClassesToDefault);
     LoadVegetationHeightMapAsBackgroundMapCb =
         CheckDw(page, "LoadVegetationHeightMapAsBackgroundMapCb", s_LoadTheExportedMapAsBackgroundMap, true);
+    VegetationFromColorPanel = ButtonDw(page, "VegetationFromColorPanel", QString());
+    VegetationToColorPanel = ButtonDw(page, "VegetationToColorPanel", QString());
+    VegetationLoadClassesBtn = ButtonDw(page, "VegetationLoadClassesBtn", s_Load + QStringLiteral("..."));
+    VegetationSaveClassesBtn = ButtonDw(page, "VegetationSaveClassesBtn", s_SaveAs + QStringLiteral("..."));
+    auto* colors = new QHBoxLayout;
+    colors->addWidget(VegetationFromColorPanel);
+    colors->addWidget(VegetationToColorPanel);
+    colors->addWidget(VegetationLoadClassesBtn);
+    colors->addWidget(VegetationSaveClassesBtn);
+    grid->addLayout(colors, 5, 0, 1, 2);
     grid->addWidget(VegetationClassifyHeightColoredB, 0, 0);
     grid->addWidget(VegetationClassifyHeightGrayscaleB, 0, 1);
     grid->addWidget(VegetationGrayscaleRampB, 0, 2);
@@ -838,6 +865,7 @@ void TDemWizardDlg::BuildPage7()
             VegetationClassFromHeightB->setText(FixedDw(list[size_t(row)].fromHeight100 / 100.0, 1));
             VegetationClassToHeightB->setText(FixedDw(list[size_t(row)].toHeight100 / 100.0, 1));
         }
+        ShowClassColorsDw(VegetationFromColorPanel, VegetationToColorPanel, list, row);
         UpdateEnable();
     });
     const auto height = [this](bool from, const QString& text) {
@@ -864,8 +892,52 @@ void TDemWizardDlg::BuildPage7()
     connect(VegetationResetClassesToDefaultBtn, &QPushButton::clicked, this, [this] {
         if (!DemImportPar)
             return;
-        DemImportPar->ClassifyVegetationHeight.ClassList = DemClassifyVegetationHeight::DefaultClasses();
+        DemImportPar->ClassifyVegetationHeight.ResetClassesToDefault(1);
         ShowVegetationClasses(0);
+    });
+    // A colour of the selected class through the colour picker.
+    const auto pick = [this](bool from) {
+        try {
+            if (!DemImportPar)
+                return;
+            auto& list = DemImportPar->ClassifyVegetationHeight.ClassList;
+            const int row = VegetationClassesB->currentRow();
+            if (row < 0 || size_t(row) >= list.size())
+                return;
+            TCmyk& c = from ? list[size_t(row)].fromColor : list[size_t(row)].toColor;
+            TCmyk value = c;
+            if (ColorPickerDlg().Command(value, false))
+                c = value;
+            ShowVegetationClasses(row);
+        } catch (const std::exception& e) {
+            InternalErrorMessage(QStringLiteral("TDemWizardDlg.VegetationColorPanelMouseDown"), ExceptionText(e));
+        }
+    };
+    connect(VegetationFromColorPanel, &QPushButton::clicked, this, [pick] { pick(true); });
+    connect(VegetationToColorPanel, &QPushButton::clicked, this, [pick] { pick(false); });
+    connect(VegetationLoadClassesBtn, &QPushButton::clicked, this, [this] {
+        if (!DemImportPar)
+            return;
+        QString name = QFileInfo::exists(DemClassifyVegetationHeight::DefaultClassFolder())
+                           ? DemClassifyVegetationHeight::DefaultClassFolder() + QLatin1Char('/')
+                           : DemClassifyVegetationHeight::LastClassFile();
+        if (!FileSysDlg().OpenFileDialog(s_Load, s_TextFiles + QStringLiteral(" (*.txt)"), QStringLiteral("*.txt"),
+                                         name, this))
+            return;
+        if (DemImportPar->ClassifyVegetationHeight.LoadVegetationHeightClasses(name)) {
+            DemClassifyVegetationHeight::LastClassFile() = name;
+            ShowVegetationClasses(0);
+        }
+    });
+    connect(VegetationSaveClassesBtn, &QPushButton::clicked, this, [this] {
+        if (!DemImportPar)
+            return;
+        QString name = DemClassifyVegetationHeight::DefaultClassFolder() + QLatin1Char('/') +
+                       s_ClassifyVegetationHeight + QStringLiteral(".txt");
+        if (FileSysDlg().SaveFileDialog(s_SaveAs, s_TextFiles + QStringLiteral(" (*.txt)"), QStringLiteral("*.txt"),
+                                        name, this) &&
+            DemImportPar->ClassifyVegetationHeight.SaveVegetationClasses(name))
+            DemClassifyVegetationHeight::LastClassFile() = name;
     });
 }
 
@@ -1382,6 +1454,9 @@ void TDemWizardDlg::UpdateEnable()
     VegetationClassFromHeightB->setEnabled(colored && row > 0);
     VegetationSplitClassBtn->setEnabled(colored && row > 0);
     VegetationRemoveClassBtn->setEnabled(colored && classes > 2 && row > 0);
+    for (QPushButton* b : {VegetationFromColorPanel, VegetationToColorPanel, VegetationLoadClassesBtn})
+        b->setEnabled(colored);
+    VegetationSaveClassesBtn->setEnabled(colored && classes > 0);
     // Page 8.
     const bool land = ExtractLandformFeaturesCb->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(KnollSymbolCb), static_cast<QWidget*>(SmallRisingMinHeightB),
@@ -1586,6 +1661,7 @@ void TDemWizardDlg::ShowVegetationClasses(int select)
         VegetationClassFromHeightB->setText(FixedDw(list[size_t(row)].fromHeight100 / 100.0, 1));
         VegetationClassToHeightB->setText(FixedDw(list[size_t(row)].toHeight100 / 100.0, 1));
     }
+    ShowClassColorsDw(VegetationFromColorPanel, VegetationToColorPanel, list, row);
     UpdateEnable();
 }
 

@@ -111,7 +111,8 @@ public:
     QComboBox* VegetationGrayscaleRampB;
     QListWidget* VegetationClassesB;
     QLineEdit *VegetationClassFromHeightB, *VegetationClassToHeightB;
-    QPushButton *VegetationSplitClassBtn, *VegetationRemoveClassBtn, *VegetationResetClassesToDefaultBtn;
+    QPushButton *VegetationSplitClassBtn, *VegetationRemoveClassBtn, *VegetationResetClassesToDefaultBtn,
+        *VegetationFromColorPanel, *VegetationToColorPanel, *VegetationLoadClassesBtn, *VegetationSaveClassesBtn;
     QCheckBox* LoadVegetationHeightMapAsBackgroundMapCb;
     // ---- page 8
     QCheckBox *ExtractLandformFeaturesCb, *ExtractVegetationFeaturesCb;
