@@ -846,6 +846,10 @@ void TDemWizardDlg::BuildPage7()
     grid->addWidget(VegetationClassifyHeightGrayscaleB, 0, 1);
     grid->addWidget(VegetationGrayscaleRampB, 0, 2);
     grid->addWidget(VegetationClassesB, 1, 0, 4, 2);
+    VegetationClassFromHeightB->setPlaceholderText(s_MinimumHeight + QStringLiteral(" (m)"));
+    VegetationClassToHeightB->setPlaceholderText(s_MaxHeight + QStringLiteral(" (m)"));
+    VegetationClassFromHeightB->setToolTip(VegetationClassFromHeightB->placeholderText());
+    VegetationClassToHeightB->setToolTip(VegetationClassToHeightB->placeholderText());
     grid->addWidget(VegetationClassFromHeightB, 1, 2);
     grid->addWidget(VegetationClassToHeightB, 2, 2);
     grid->addWidget(VegetationSplitClassBtn, 3, 2);
@@ -1081,10 +1085,12 @@ void TDemWizardDlg::done(int result)
             DemImagePreviewDlg().hide();
         // The document ends with the model it had (or the one the run wrote
         // into that file).
+        // Quietly: the placement question belongs to opening a model, not to
+        // closing the wizard.
         if (kmd && kmd->Dem && kmd->Dem->Loaded) {
             const QString name = kmd->Dem->Filename;
             kmd->Dem->Filename = name;
-            kmd->Dem->LoadKmdDem(false, true);
+            kmd->Dem->LoadKmdDem(false, false);
         }
     } catch (const std::exception& e) {
         FormInternalErrorMessage(this, QStringLiteral("FormClose"), ExceptionText(e));
