@@ -1029,7 +1029,6 @@ void TDemWizardDlg::Command(const QStringList& files, int panel)
         }
         w.goToLastPanel = false;
         w.CurrentPanel = w.MaxPanel = panel - 1;
-        w.Created = false;
         w.FormShow();
         Platform::RunModal(w);
     } catch (const std::exception& e) {
@@ -1645,7 +1644,6 @@ void TDemWizardDlg::SetupPage(int page)
             const TDemHeader& h = (isImportCommand || !kmd->Dem) ? b.Dtm->Header : kmd->Dem->Header;
             DemWizard::CentreEmptyMapOnDem(*kmd, h);
         }
-        Created = true;
         DemWizard::CreateAll(p);
         break;
     }

@@ -152,7 +152,6 @@ private:
     bool OutputName(QString& name, const QString& product, const QString& extension, const QString& filter);
     double DtmCellSize() const;
     int HelpContext() const;
-    bool Created = false;
 };
 
 // The one wizard, made on first use and kept for the program's life.
