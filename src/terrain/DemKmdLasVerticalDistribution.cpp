@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include "foundation/Messages.h"
 #include "geometry/Calc.h"
@@ -23,7 +25,72 @@ void VertDistReport(QString* failure, const QString& where, const QString& detai
     }
 }
 
+// What a checked point counts as in a kernel: bit 0 ground, bit 1 in the
+// undergrowth band, bit 2 in the vegetation band.
+struct TVertDistBands {
+    double OverlapLow, ULow, UHigh, VLow, VHigh;
+    explicit TVertDistBands(const TCreateVegetationBaseMapParameter& p)
+        : OverlapLow(100.0 * p.ThresholdOverlapPointsLow), ULow(100.0 * p.ThresholdUndergrowthLow),
+          UHigh(100.0 * p.ThresholdUndergrowthHigh), VLow(100.0 * p.ThresholdVegetationLow),
+          VHigh(100.0 * p.ThresholdVegetationHigh)
+    {
+    }
+    unsigned KernelKind(const TLasPointRecord& q) const
+    {
+        const uint8_t cls = q.Classification;
+        const double h = q.HeightAboveGound;
+        if (cls == 2 || (VertDistIsOverlapClass(cls) && h == 0))
+            return 1;
+        if (!VertDistIsVegetationClass(cls) && !(VertDistIsOverlapClass(cls) && h >= OverlapLow))
+            return 0;
+        return (h >= ULow && h <= UHigh ? 2u : 0u) | (h >= VLow && h <= VHigh ? 4u : 0u);
+    }
+};
+
+bool VertDistChecked(const TKmdLas& las, const TLasPointRecord& q)
+{
+    return q.Classification < 19 && las.LasClassificationArray[q.Classification].IsChecked;
+}
+
 }  // namespace
+
+void TLasKernelCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, QThreadPool* pool)
+{
+    const TSpatialIndex& ix = las.SpatialIndex;
+    const size_t cells = ix.CellStart.empty() ? 0 : ix.CellStart.size() - 1;
+    Ground.assign(cells, 0);
+    Undergrowth.assign(cells, 0);
+    Vegetation.assign(cells, 0);
+    const TVertDistBands bands(p);
+    const auto slice = [&](size_t first, size_t last) {
+        const uint32_t end = ix.CellStart[last];
+        for (size_t cell = first; cell < last; ++cell)
+            for (uint32_t k = ix.CellStart[cell]; k < ix.CellStart[cell + 1]; ++k) {
+                // The index visits the points out of file order: fetch ahead.
+                if (k + 16 < end)
+                    __builtin_prefetch(&las.Points[ix.PointIndex[k + 16]]);
+                const TLasPointRecord& q = las.Points[ix.PointIndex[k]];
+                if (!VertDistChecked(las, q))
+                    continue;
+                const unsigned kind = bands.KernelKind(q);
+                Ground[cell] += kind & 1;
+                Undergrowth[cell] += (kind >> 1) & 1;
+                Vegetation[cell] += (kind >> 2) & 1;
+            }
+    };
+    const size_t slices = pool && cells >= 65536 ? size_t(std::max(1, pool->maxThreadCount())) * 4 : 1;
+    if (slices == 1) {
+        slice(0, cells);
+        return;
+    }
+    QSemaphore done;
+    for (size_t k = 0; k < slices; ++k)
+        pool->start([&slice, &done, k, slices, cells] {
+            slice(cells * k / slices, cells * (k + 1) / slices);
+            done.release();
+        });
+    done.acquire(int(slices));
+}
 
 void TLasStatistics::GetClass(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p)
 {
@@ -83,15 +150,17 @@ void TLasCell::GatherCheckedPoints(const std::vector<TTile>& tiles, size_t first
     const TSpatialIndex& ix = Las.SpatialIndex;
     for (size_t t = first; t < last; ++t) {
         const size_t cell = size_t(tiles[t].Index);
-        for (uint32_t k = ix.CellStart[cell]; k < ix.CellStart[cell + 1]; ++k) {
+        for (uint32_t k = ix.CellStart[cell], end = ix.CellStart[cell + 1]; k < end; ++k) {
+            if (k + 4 < end)
+                __builtin_prefetch(&Las.Points[ix.PointIndex[k + 4]]);
             const TLasPointRecord& p = Las.Points[ix.PointIndex[k]];
-            if (p.Classification < 19 && Las.LasClassificationArray[p.Classification].IsChecked)
+            if (VertDistChecked(Las, p))
                 PointArray.push_back(&p);
         }
     }
 }
 
-void TLasCell::AnalyseCell(double east, double north, QString* failure)
+void TLasCell::AnalyseCell(double east, double north, QString* failure, const TLasKernelCounts* counts)
 {
     try {
         TLasStatistics& s = Statistic;
@@ -131,44 +200,44 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure)
             VertDistReport(failure, QStringLiteral("TLasCell.AnalyseCell.GetPoints"), ExceptionText(e));
         }
 
-        const double overlapLow = 100.0 * p.ThresholdOverlapPointsLow;
-        // One kernel: points weighted by their 1 m cell, counted unweighted.
-        const auto kernel = [&](const std::vector<TTile>& tiles, double low, double high, uint32_t& counter) {
-            double groundSum = 0, bandSum = 0;
+        const TVertDistBands bands(p);
+        const double overlapLow = bands.OverlapLow;
+        // One kernel: weights summed in whole percent, so the per-point and
+        // the per-cell ways give the same sums; counters count points.
+        const auto kernel = [&](const std::vector<TTile>& tiles, unsigned bandBit, uint32_t& counter,
+                                const std::vector<uint32_t>* bandCounts) {
+            int64_t groundSum = 0, bandSum = 0;
             for (const TTile& t : tiles) {
-                PointArray.clear();
-                GatherCheckedPoints(tiles, size_t(&t - tiles.data()), size_t(&t - tiles.data()) + 1);
-                const double w = t.Weight / 100.0;
-                for (const TLasPointRecord* q : PointArray) {
-                    const uint8_t cls = q->Classification;
-                    const double h = q->HeightAboveGound;
-                    bool inBand = false;
-                    if (cls == 2 || (VertDistIsOverlapClass(cls) && h == 0)) {
-                        ++s.nGround;
-                        groundSum += w;
-                        continue;
-                    }
-                    if (VertDistIsVegetationClass(cls) || (VertDistIsOverlapClass(cls) && h >= overlapLow))
-                        inBand = h >= low && h <= high;
-                    if (inBand) {
-                        ++counter;
-                        bandSum += w;
+                uint32_t ground = 0, inBand = 0;
+                if (counts) {
+                    ground = counts->Ground[size_t(t.Index)];
+                    inBand = (*bandCounts)[size_t(t.Index)];
+                } else {
+                    PointArray.clear();
+                    GatherCheckedPoints(tiles, size_t(&t - tiles.data()), size_t(&t - tiles.data()) + 1);
+                    for (const TLasPointRecord* q : PointArray) {
+                        const unsigned kind = bands.KernelKind(*q);
+                        ground += kind & 1;
+                        inBand += (kind & bandBit) ? 1 : 0;
                     }
                 }
+                s.nGround += ground;
+                counter += inBand;
+                groundSum += int64_t(ground) * t.Weight;
+                bandSum += int64_t(inBand) * t.Weight;
             }
             s.nGround = 0;
-            return TLasStatistics::CalculateNdvd(bandSum, groundSum);
+            return TLasStatistics::CalculateNdvd(bandSum / 100.0, groundSum / 100.0);
         };
-        s.NdvdUndergrowthKernel = kernel(TilesKernelUndergrowth, 100.0 * p.ThresholdUndergrowthLow,
-                                         100.0 * p.ThresholdUndergrowthHigh, s.nUndergrowthKernel);
-        s.NdvdVegetationKernel = kernel(TilesKernelVegetation, 100.0 * p.ThresholdVegetationLow,
-                                        100.0 * p.ThresholdVegetationHigh, s.nVegetationKernel);
+        s.NdvdUndergrowthKernel =
+            kernel(TilesKernelUndergrowth, 2, s.nUndergrowthKernel, counts ? &counts->Undergrowth : nullptr);
+        s.NdvdVegetationKernel =
+            kernel(TilesKernelVegetation, 4, s.nVegetationKernel, counts ? &counts->Vegetation : nullptr);
 
         PointArray.clear();
         GatherCheckedPoints(TilesCenter, 0, TilesCenter.size());
         s.nPointsTotal = uint32_t(PointArray.size());
-        const double uLow = 100.0 * p.ThresholdUndergrowthLow, uHigh = 100.0 * p.ThresholdUndergrowthHigh;
-        const double vLow = 100.0 * p.ThresholdVegetationLow, vHigh = 100.0 * p.ThresholdVegetationHigh;
+        const double uLow = bands.ULow, uHigh = bands.UHigh, vLow = bands.VLow, vHigh = bands.VHigh;
         for (const TLasPointRecord* q : PointArray) {
             const uint8_t cls = q->Classification;
             const double h = q->HeightAboveGound;

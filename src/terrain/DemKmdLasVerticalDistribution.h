@@ -9,6 +9,8 @@
 
 #include "terrain/KmdLas.h"
 
+class QThreadPool;
+
 // The results of one cell, copied by value into rasters. Counters are 32-bit:
 // cells of up to 100 m hold far more than 65,535 points.
 struct TLasStatistics {
@@ -60,6 +62,17 @@ enum : uint8_t {
 };
 }
 
+// Per 1 m cell of the index, the kernel counts of its checked points for one
+// set of settings: ground, undergrowth band and vegetation band. A raster
+// builds them once, so each cell's kernels add counts instead of visiting
+// every point of every neighbour; the sums are the same integers either way.
+struct TLasKernelCounts {
+    std::vector<uint32_t> Ground, Undergrowth, Vegetation;
+    // In slices on pool when one is given.
+    void Build(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, QThreadPool* pool = nullptr);
+    bool Empty() const { return Ground.empty(); }
+};
+
 // One cell of the loaded point cloud. It only reads the cloud, so cells may
 // be analysed side by side on several threads while the cloud stays as it is.
 class TLasCell {
@@ -82,7 +95,9 @@ public:
     // Analyses the cell holding (easting, northing) in metres. A failure is
     // reported as an internal error, or, with failure given, its text is
     // stored there instead (for a worker thread, whose caller reports it).
-    void AnalyseCell(double easting, double northing, QString* failure = nullptr);
+    // counts, when given, must be built from the same cloud and settings.
+    void AnalyseCell(double easting, double northing, QString* failure = nullptr,
+                     const TLasKernelCounts* counts = nullptr);
 
     // The height slot of a point (0 ground, 1 to 6 by metres above ground),
     // -1 for a class without slot.

@@ -77,6 +77,9 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
     job.StatisticsArray.assign(size_t(job.RasterWidth) * size_t(std::max(job.RasterHeight, 0)), TLasStatistics());
     const int32_t b = BatchRows(job.RasterHeight);
     const double c = job.cellSize;
+    // Each 1 m cell's kernel counts once, for all the cells whose kernels cover it.
+    TLasKernelCounts counts;
+    counts.Build(las, las.CreateVegetationBaseMapParameter, &threads);
     std::mutex failuresLock;
     QStringList failures;
     const auto analyseRow = [&](int32_t r) {
@@ -86,7 +89,7 @@ void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
         QString failure;
         for (int32_t k = 0; k < job.RasterWidth; ++k) {
             TLasCell cell(las);
-            cell.AnalyseCell(job.EastingMin + k * c + c / 2, job.NorthingMax - r * c - c / 2, &failure);
+            cell.AnalyseCell(job.EastingMin + k * c + c / 2, job.NorthingMax - r * c - c / 2, &failure, &counts);
             job.At(r, k) = cell.Statistic;
             used += cell.Statistic.nPointsUsed;
         }

@@ -172,6 +172,7 @@ TEST(VegetationBaseMap, ThreadsGiveTheSerialRasterByteForByte)
             used += cell.Statistic.nPointsUsed;
         }
     const QImage analysed = R::RasterImage(serial);
+    const std::vector<TLasStatistics> serialCells = serial.StatisticsArray;
     std::set<int> classes;
     for (const TLasStatistics& s : serial.StatisticsArray)
         classes.insert(s.ClassModel);
@@ -188,6 +189,15 @@ TEST(VegetationBaseMap, ThreadsGiveTheSerialRasterByteForByte)
         int batches = 0;
         R::AnalyseRaster(las, job, &pool, [&](int32_t) { ++batches; });
         EXPECT_EQ(batches, 2);
+        int differing = 0;
+        for (size_t i = 0; i < serialCells.size(); ++i) {
+            const TLasStatistics &a = serialCells[i], &b = job.StatisticsArray[i];
+            differing += a.NdvdVegetationKernel != b.NdvdVegetationKernel ||
+                         a.NdvdUndergrowthKernel != b.NdvdUndergrowthKernel || a.nVegetationKernel != b.nVegetationKernel ||
+                         a.nUndergrowthKernel != b.nUndergrowthKernel || a.nPointsTotal != b.nPointsTotal ||
+                         a.NdvdVegetationCell != b.NdvdVegetationCell || a.ClassModel != b.ClassModel;
+        }
+        EXPECT_EQ(differing, 0) << threads << " threads";
         EXPECT_EQ(job.nPointsAnalyzed.load(), used) << threads;
         EXPECT_EQ(R::RasterImage(job), analysed) << threads << " threads";
         p.UseFilter = true;
