@@ -5,6 +5,7 @@
 // Peak memory is reported over the cloud's own bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <malloc.h>
@@ -68,6 +69,13 @@ TKmdLas& LasCellBenchCloud()
         p.Intensity = uint16_t((r >> 32) & 1023);
         p.ReturnNumber = p.NumberOfReturns = 1;
     }
+    // File order as a scanner gives it: scan lines across the strip, here
+    // of 0.5 m, west to east; ZELK_LASCELL_BENCH_RANDOM keeps the points in
+    // random order (the worst case for the index's lookups).
+    if (qEnvironmentVariableIsEmpty("ZELK_LASCELL_BENCH_RANDOM"))
+        std::sort(las.Points.begin(), las.Points.end(), [](const TLasPointRecord& a, const TLasPointRecord& b) {
+            return a.y / 50 != b.y / 50 ? a.y / 50 < b.y / 50 : a.x < b.x;
+        });
     las.Header.EastingMin100 = LasCellBenchE0 * 100;
     las.Header.EastingMax100 = (LasCellBenchE0 + LasCellBenchSide) * 100;
     las.Header.NorthingMin100 = LasCellBenchN0 * 100;

@@ -58,9 +58,7 @@ void TLasKernelCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapP
 {
     const TSpatialIndex& ix = las.SpatialIndex;
     const size_t cells = ix.CellStart.empty() ? 0 : ix.CellStart.size() - 1;
-    Ground.assign(cells, 0);
-    Undergrowth.assign(cells, 0);
-    Vegetation.assign(cells, 0);
+    Cells.assign(cells, {0, 0, 0});
     const TVertDistBands bands(p);
     const auto slice = [&](size_t first, size_t last) {
         const uint32_t end = ix.CellStart[last];
@@ -73,9 +71,9 @@ void TLasKernelCounts::Build(const TKmdLas& las, const TCreateVegetationBaseMapP
                 if (!VertDistChecked(las, q))
                     continue;
                 const unsigned kind = bands.KernelKind(q);
-                Ground[cell] += kind & 1;
-                Undergrowth[cell] += (kind >> 1) & 1;
-                Vegetation[cell] += (kind >> 2) & 1;
+                Cells[cell][0] += kind & 1;
+                Cells[cell][1] += (kind >> 1) & 1;
+                Cells[cell][2] += (kind >> 2) & 1;
             }
     };
     const size_t slices = pool && cells >= 65536 ? size_t(std::max(1, pool->maxThreadCount())) * 4 : 1;
@@ -205,13 +203,14 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
         // One kernel: weights summed in whole percent, so the per-point and
         // the per-cell ways give the same sums; counters count points.
         const auto kernel = [&](const std::vector<TTile>& tiles, unsigned bandBit, uint32_t& counter,
-                                const std::vector<uint32_t>* bandCounts) {
+                                size_t countsKind) {
             int64_t groundSum = 0, bandSum = 0;
             for (const TTile& t : tiles) {
                 uint32_t ground = 0, inBand = 0;
                 if (counts) {
-                    ground = counts->Ground[size_t(t.Index)];
-                    inBand = (*bandCounts)[size_t(t.Index)];
+                    const std::array<uint32_t, 3>& n = counts->Cells[size_t(t.Index)];
+                    ground = n[0];
+                    inBand = n[countsKind];
                 } else {
                     PointArray.clear();
                     GatherCheckedPoints(tiles, size_t(&t - tiles.data()), size_t(&t - tiles.data()) + 1);
@@ -230,9 +229,9 @@ void TLasCell::AnalyseCell(double east, double north, QString* failure, const TL
             return TLasStatistics::CalculateNdvd(bandSum / 100.0, groundSum / 100.0);
         };
         s.NdvdUndergrowthKernel =
-            kernel(TilesKernelUndergrowth, 2, s.nUndergrowthKernel, counts ? &counts->Undergrowth : nullptr);
+            kernel(TilesKernelUndergrowth, 2, s.nUndergrowthKernel, 1);
         s.NdvdVegetationKernel =
-            kernel(TilesKernelVegetation, 4, s.nVegetationKernel, counts ? &counts->Vegetation : nullptr);
+            kernel(TilesKernelVegetation, 4, s.nVegetationKernel, 2);
 
         PointArray.clear();
         GatherCheckedPoints(TilesCenter, 0, TilesCenter.size());

@@ -67,10 +67,12 @@ enum : uint8_t {
 // builds them once, so each cell's kernels add counts instead of visiting
 // every point of every neighbour; the sums are the same integers either way.
 struct TLasKernelCounts {
-    std::vector<uint32_t> Ground, Undergrowth, Vegetation;
+    // Kind 0 ground, 1 undergrowth band, 2 vegetation band: side by side,
+    // so one cell's three counts share a cache line.
+    std::vector<std::array<uint32_t, 3>> Cells;
     // In slices on pool when one is given.
     void Build(const TKmdLas& las, const TCreateVegetationBaseMapParameter& p, QThreadPool* pool = nullptr);
-    bool Empty() const { return Ground.empty(); }
+    bool Empty() const { return Cells.empty(); }
 };
 
 // One cell of the loaded point cloud. It only reads the cloud, so cells may
