@@ -1,5 +1,6 @@
 // The vegetation base map of 1 km² at 8 points/m² (8 million points made
-// here), 2 m cells and the default kernels, on 1, 2 and 8 threads; beside it
+// here, in scan-line file order), 2 m cells and the default kernels, on 1, 2
+// and 8 threads; beside it
 // bench/lascell_numpy.py counts the same cells' height slots with
 // np.bincount over the points the first run writes to the temporary folder.
 // Peak memory is reported over the cloud's own bytes.
