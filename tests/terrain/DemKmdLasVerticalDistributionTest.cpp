@@ -236,3 +236,33 @@ TEST(LasCellAnalysis, AHundredMetreCellCountsPastSixteenBits)
     EXPECT_EQ(cell.Points[3], 35000);
     EXPECT_EQ(cell.Intensity[3], int64_t(35000) * 1000);
 }
+
+TEST(LasCellKernels, TilesAreThoseOfAWalkOverTheWholeWindow)
+{
+    TLasCellCloud cloud(100, 200, 130, 220);
+    const TSpatialIndex& ix = cloud.Index().SpatialIndex;
+    uint32_t seed = 99;
+    const auto next = [&seed](int32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 8) % uint32_t(n));
+    };
+    for (int i = 0; i < 300; ++i) {
+        const int32_t cell = 1 + next(5), kernel = next(9);
+        cloud.Las.CreateVegetationBaseMapParameter.CellSize = cell;
+        const int32_t e0 = 90 + next(45), n0 = 190 + next(35);
+        const int32_t e1 = e0 + next(40), n1 = n0 + next(40);
+        std::vector<TTile> want;
+        for (int32_t n = n0; n < n1; ++n)
+            for (int32_t e = e0; e < e1; ++e) {
+                const int32_t w = LasKernelWeight(kernel, (n - n0) / cell, (e - e0) / cell);
+                int32_t index = 0;
+                if (w > 0 && ix.GetTileIndex(e, n, index))
+                    want.push_back({index, w});
+            }
+        std::vector<TTile> got{{-1, -1}};
+        ix.AddTiles(got, e0, e1, n0, n1, kernel, true);
+        ASSERT_EQ(got.size(), want.size()) << i;
+        for (size_t k = 0; k < got.size(); ++k)
+            ASSERT_TRUE(got[k].Index == want[k].Index && got[k].Weight == want[k].Weight) << i << " tile " << k;
+    }
+}
