@@ -21,6 +21,7 @@
 #include "terrain/ui/DemUi.h"
 #include "terrain/ui/DemKmdLasInfoDlg.h"
 #include "terrain/ui/KmdLasUi.h"
+#include "app/LasScriptEntries.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void InstallFeatureRoutines() {
     DemUi::Install();
     KmdLasUi::Install();
     InstallDemScriptEntries();
+    InstallLasScriptEntries();
     // A routine a test has put in first keeps its place.
     for (auto& [name, routine] : WindowRoutines())
         FeatureMenus::Routines().try_emplace(name, routine);
@@ -84,6 +86,7 @@ void UninstallFeatureRoutines() {
     KmdLasUi::Uninstall();
     DeleteDemImagePreviewDlg();
     UninstallDemScriptEntries();
+    UninstallLasScriptEntries();
     for (const auto& [name, routine] : WindowRoutines())
         FeatureMenus::Routines().erase(name);
     FeatureMenus::ResizeSymbolBoxHook = nullptr;
