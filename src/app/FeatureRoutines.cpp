@@ -10,6 +10,7 @@
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolSetConversionDlg.h"
 #include "symbols/ui/UpdateSymbolSetDlg.h"
+#include "terrain/ui/CsDemDlgs.h"
 #include "terrain/ui/DemCalculateDifferenceDlg.h"
 #include "terrain/ui/DemHillShadingDlg.h"
 #include "terrain/ui/DemHypsometricMapDlg.h"
@@ -68,6 +69,7 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
 void InstallFeatureRoutines() {
     DemUi::Install();
     KmdLasUi::Install();
+    InstallCsDemDlgs();
     InstallDemScriptEntries();
     // A routine a test has put in first keeps its place.
     for (auto& [name, routine] : WindowRoutines())
@@ -82,6 +84,7 @@ void InstallFeatureRoutines() {
 void UninstallFeatureRoutines() {
     DemUi::Uninstall();
     KmdLasUi::Uninstall();
+    UninstallCsDemDlgs();
     DeleteDemImagePreviewDlg();
     UninstallDemScriptEntries();
     for (const auto& [name, routine] : WindowRoutines())
