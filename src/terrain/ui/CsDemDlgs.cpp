@@ -115,6 +115,9 @@ void TDemInfoDlg::FormShow()
     CsDlgFill(DemList2, lists.Embedded);
     DemList1->setVisible(lists.ShowFile);
     DemList2->setVisible(lists.ShowEmbedded);
+    // Placed now: the right list moves to the left one's place when alone.
+    layout()->activate();
+    adjustSize();
     CloseBtn->setFocus();
 }
 
@@ -336,7 +339,9 @@ bool TDemOptimizeAndEmbedDlg::Run()
                                            s_OptimizedDemSuccessfullyCreatedAndEmbeddedOrSaved, QString(), 1307,
                                            ShowOptimizedDemCreatedMessage);
     else if (!ok)
-        ErrorMessage(s_CreateOptimizedDemForCourseSetting, QString(), 1307);
+        // The conversion only logs its failures; the user hears of it here.
+        ErrorMessage(CsDlgText(s_CreateOptimizedDemForCourseSetting, "Create optimized DEM for Course Setting"),
+                     files.join(QStringLiteral("\r\n")), 1307);
     return ok;
 }
 

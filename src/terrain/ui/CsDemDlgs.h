@@ -61,7 +61,7 @@ public:
     QPushButton* CancelBtn;
     QPushButton* HelpBtn;
 
-protected:
+    // OK closes only with a usable source.
     void done(int result) override;
 };
 
