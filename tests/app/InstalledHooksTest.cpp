@@ -38,6 +38,7 @@
 #include "shell/RegistryZelk.h"
 #include "shell/Toolbar.h"
 #include "coords/GeorefRaster.h"
+#include "terrain/CsDem.h"
 #include "terrain/Dem.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -898,4 +899,33 @@ TEST_F(InstalledHooks, StreetViewScanAndOnlineMapsAreTheButtonAndMenus)
     EXPECT_EQ(navigated.size(), 1);
     NonModalForms::CloseVisibleNonModalForms();
     EXPECT_FALSE(online->isVisible());
+}
+
+// The DEM menu's course-setting items reach their routines: an embedded model
+// is taken out of the map, and optimising is offered again.
+TEST_F(InstalledHooks, AnEmbeddedModelIsTakenOutThroughTheDemMenu)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_TRUE(bool(CsDemHooks().TemporaryFolder));
+    for (const char* routine : {"TDemInfoDlg.Command", "TDemOptimizeAndEmbedDlg.Command"})
+        EXPECT_TRUE(FeatureMenus::HasRoutine(QLatin1String(routine))) << routine;
+    TDem source(nullptr);
+    ASSERT_TRUE(source.SetGrid(60050000, 20100000, 200, 3, 3, std::vector<uint32_t>(9, 30000)));
+    TCsDem cs;
+    ASSERT_TRUE(cs.ConvertFromKmdDem(source));
+    ASSERT_TRUE(kmd->Dem->EmbedCsDemBinaryIntoKmdFile(cs, false));
+    QMenu* menu = Fm->Menu(QStringLiteral("DemMenu"));
+    QAction* remove = Item("DemRemoveEmbedded");
+    QAction* optimize = Item("DemOptimizeForCourseSetting");
+    ASSERT_TRUE(menu && remove && optimize);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_FALSE(optimize->isEnabled());
+    remove->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kmd->Dem->IsEmbeddedDem());
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_TRUE(optimize->isEnabled());
 }
