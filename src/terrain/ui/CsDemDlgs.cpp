@@ -1,5 +1,6 @@
 // CsDemDlgs.cpp — the course-setting model's information and conversion dialogs.
 #include "terrain/ui/CsDemDlgs.h"
+#include "terrain/ui/DemProfileDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -371,6 +372,7 @@ const char* const CsDemRoutineNames[] = {"TDemInfoDlg.Command", "TDemOptimizeAnd
 
 void InstallCsDemDlgs()
 {
+    InstallDemProfileDlg();
     CsDemHooks().TemporaryFolder = [] { return Config::GetZelkTemporaryPath(); };
     auto& routines = FeatureMenus::Routines();
     routines.try_emplace(QStringLiteral("TDemInfoDlg.Command"), [](const QVariantList&) { TDemInfoDlg::Command(); });
@@ -384,6 +386,7 @@ void InstallCsDemDlgs()
 
 void UninstallCsDemDlgs()
 {
+    UninstallDemProfileDlg();
     CsDemHooks() = TCsDemHooks();
     for (const char* name : CsDemRoutineNames)
         FeatureMenus::Routines().erase(QString::fromLatin1(name));
