@@ -34,8 +34,6 @@
 #include "shell/FeatureMenus.h"
 #include "terrain/Dem.h"
 
-using namespace DemProfile;
-
 namespace {
 
 std::unique_ptr<TDemProfileDlg>& DemProfileInstance()
@@ -51,10 +49,10 @@ QString ProfileText(const QString& text, const char* fallback)
 
 TKmd* ProfileDocument() { return MapIsOpen && CurrentKmd && CurrentKmd->Dem ? CurrentKmd : nullptr; }
 
-void ProfileFill(QComboBox* box, const std::vector<TEntry>& list, const char* selected)
+void ProfileFill(QComboBox* box, const std::vector<DemProfile::TEntry>& list, const char* selected)
 {
     box->clear();
-    for (const TEntry& e : list)
+    for (const DemProfile::TEntry& e : list)
         box->addItem(QString::fromLatin1(e.Text), e.Value);
     box->setCurrentIndex(box->findText(QString::fromLatin1(selected)));
 }
@@ -96,9 +94,9 @@ TDemProfileDlg::TDemProfileDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Q
     ElevationFactorB = new QComboBox(options);
     ElevationResolutionB = new QComboBox(options);
     LengthResolutionB = new QComboBox(options);
-    ProfileFill(ElevationFactorB, ElevationFactors(), "5 x");
-    ProfileFill(ElevationResolutionB, ElevationResolutions(), "2.5 m");
-    ProfileFill(LengthResolutionB, LengthResolutions(), "5 m");
+    ProfileFill(ElevationFactorB, DemProfile::ElevationFactors(), "5 x");
+    ProfileFill(ElevationResolutionB, DemProfile::ElevationResolutions(), "2.5 m");
+    ProfileFill(LengthResolutionB, DemProfile::LengthResolutions(), "5 m");
     AutoScaleRb->setChecked(true);
     grid->addWidget(AutoScaleRb, 0, 0);
     grid->addWidget(ScaleRb, 1, 0);
@@ -147,7 +145,7 @@ void TDemProfileDlg::LoadDataFromParameterStrings()
 {
     Loading = true;
     const TKmd* kmd = ProfileDocument();
-    const TSettings s = LoadSettings(kmd ? kmd->Dem->ProfilePs : QString());
+    const DemProfile::TSettings s = DemProfile::LoadSettings(kmd ? kmd->Dem->ProfilePs : QString());
     (s.FixedScale ? ScaleRb : AutoScaleRb)->setChecked(true);
     ScaleCb->setEditText(s.ScaleText);
     ShowGridCb->setChecked(s.ShowGrid);
@@ -163,7 +161,7 @@ void TDemProfileDlg::SaveDataToParameterStrings()
     TKmd* kmd = ProfileDocument();
     if (!kmd)
         return;
-    TSettings s;
+    DemProfile::TSettings s;
     s.FixedScale = ScaleRb->isChecked();
     s.ScaleText = ScaleCb->currentText();
     s.ShowGrid = ShowGridCb->isChecked();
@@ -171,7 +169,7 @@ void TDemProfileDlg::SaveDataToParameterStrings()
     s.ElevationResolution = ElevationResolutionB->currentText();
     s.LengthResolution = LengthResolutionB->currentText();
     const QString before = kmd->Dem->ProfilePs;
-    SaveSettings(kmd->Dem->ProfilePs, s);
+    DemProfile::SaveSettings(kmd->Dem->ProfilePs, s);
     if (kmd->Dem->ProfilePs != before)
         kmd->SavePStringType(kmd->Dem->ProfilePs, 1065);
 }
@@ -232,15 +230,15 @@ bool TDemProfileDlg::CalculateProfile()
                 const int32_t lengthResolution = LengthResolutionB->currentData().toInt();
                 obj.ToPolyline();
                 const std::vector<TPoint> vertices(obj.Poly.begin(), obj.Poly.begin() + obj.nItem);
-                Samples = SamplePolyline(*kmd->ScaleCs, vertices, lengthResolution, kmd->Dem->Header.Cellsize100);
-                AssignHeights(*kmd->Dem, Samples);
+                Samples = DemProfile::SamplePolyline(*kmd->ScaleCs, vertices, lengthResolution, kmd->Dem->Header.Cellsize100);
+                DemProfile::AssignHeights(*kmd->Dem, Samples);
                 Figures = DemProfile::Figures(Samples, elevationResolution);
                 const int64_t range = Figures.MaxDraw - Figures.MinDraw;
-                const TScales scales =
+                const DemProfile::TScales scales =
                     ScaleRb->isChecked()
-                        ? FixedScales(Figures.Length, range, factor, Px(855), Px(480),
+                        ? DemProfile::FixedScales(Figures.Length, range, factor, Px(855), Px(480),
                                       screen() ? screen()->logicalDotsPerInch() : 96.0, scale)
-                        : AutoScales(Figures.Length, range, factor, Px(855), Px(480));
+                        : DemProfile::AutoScales(Figures.Length, range, factor, Px(855), Px(480));
                 if (int64_t(scales.Width) * scales.Height > 400000000LL) {
                     InternalErrorMessage(QStringLiteral("TDemProfileDlg.Command: BMP size is too big!\r\nPlease change the scale."));
                     ScaleCb->setFocus();
@@ -259,7 +257,7 @@ bool TDemProfileDlg::CalculateProfile()
     return drawn;
 }
 
-void TDemProfileDlg::Draw(const TScales& scales, int32_t scale, double factor)
+void TDemProfileDlg::Draw(const DemProfile::TScales& scales, int32_t scale, double factor)
 {
     const int left = Px(40), width = scales.Width, height = scales.Height;
     const int lower = height + Px(5);
@@ -268,7 +266,7 @@ void TDemProfileDlg::Draw(const TScales& scales, int32_t scale, double factor)
     const int bmpHeight = fixed ? height + Px(120) : Px(600);
     Picture = QImage(std::max(bmpWidth, Px(900)), std::max(bmpHeight, Px(600)), QImage::Format_RGB32);
     Picture.fill(Qt::white);
-    const TFigures& f = Figures;
+    const DemProfile::TFigures& f = Figures;
     const double sd = scales.Distance, se = scales.Elevation;
     const int upper = lower - int(std::lround((f.MaxDraw - f.MinDraw) / se));
     const int right = left + int(std::lround(f.Length / sd));
@@ -276,7 +274,7 @@ void TDemProfileDlg::Draw(const TScales& scales, int32_t scale, double factor)
     QPainter p(&Picture);
     p.setRenderHint(QPainter::Antialiasing, false);
 
-    const std::vector<int64_t> along = RunningDistances(Samples);
+    const std::vector<int64_t> along = DemProfile::RunningDistances(Samples);
     QPolygon polygon;
     for (size_t i = 0; i < Samples.size(); ++i) {
         const int x = left + int(std::lround(along[i] / sd));
@@ -293,7 +291,7 @@ void TDemProfileDlg::Draw(const TScales& scales, int32_t scale, double factor)
     p.setBackgroundMode(Qt::OpaqueMode);
     p.setBackground(Qt::white);
     const QColor gridColor(Qt::black);
-    const int64_t t = DistanceStep(f.Length) * 1000;
+    const int64_t t = DemProfile::DistanceStep(f.Length) * 1000;
     for (int64_t d = 0; d < f.Length; d += t) {
         const int x = left + int(std::lround(d / sd));
         p.setPen(QPen(gridColor, Px(1)));
