@@ -15,11 +15,14 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystem.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "geometry/Calc.h"
+#include "terrain/DemGeoReference.h"
 #include "terrain/DemMatchingKmdDemTiles.h"
 #include "terrain/DemMergingKmdDemTiles.h"
 
@@ -565,7 +568,7 @@ QString TDem::GetDecompressedStreamFromEmbeddedDem(TKmd& doc, QByteArray& stream
     return fault;
 }
 
-bool TDem::LoadCsDem(bool embedded)
+bool TDem::LoadCsDem(bool embedded, bool isVisible)
 {
     Reset();
     QString fault;
@@ -602,6 +605,18 @@ bool TDem::LoadCsDem(bool embedded)
         if (!embedded)
             SetFirstField(ParameterString, Filename);
         StoreLoadedField(true);
+        if (isVisible && Kmd->ScaleCs) {
+            // A map without a place, or far off the model, is offered the
+            // model's place, as for a model file.
+            TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+            const double w = Header.EastingMin100 / 100.0, n = Header.NorthingMax100 / 100.0;
+            const double e = Header.EastingMax100 / 100.0, s = Header.NorthingMin100 / 100.0;
+            if (!cs.IsRealWorldCord || (cs.RealWorldOfsX == 0 && cs.RealWorldOfsY == 0) ||
+                !TestInOfBoundsRw(cs, w, n) || !TestInOfBoundsRw(cs, e, s))
+                DemGeoReference::Command(
+                    cs, {Header.EastingMin100, Header.NorthingMax100, Header.EastingMax100, Header.NorthingMin100},
+                    Kmd->ObjectCount() > 0);
+        }
         if (IsShowingFrame)
             RedrawScreen();
     }

@@ -645,7 +645,7 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
         const bool isCsDem = Filename.endsWith(QLatin1String(".kmdCsDem"));
         // An embedded model has no file name; the block is read instead.
         if (Filename.isEmpty() && (IsEmbeddedDem() || IsBackgroundMapEmbeddedDem)) {
-            LoadCsDem(true);
+            LoadCsDem(true, isVisible);
             return;
         }
         if (!isDem && !isCsDem) {
@@ -679,7 +679,7 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
             }
         }
         if (isCsDem) {
-            LoadCsDem(false);
+            LoadCsDem(false, isVisible);
             return;
         }
         if (isVisible) {

@@ -355,7 +355,7 @@ public:
     void CheckAndLoadOrUnloadKmdBackgroundMapEmbeddedOrLinkedDem();
     // Reads the course-setting file or block into the grid (LoadKmdDem's
     // course-setting branch); true when loaded.
-    bool LoadCsDem(bool embedded);
+    bool LoadCsDem(bool embedded, bool isVisible = false);
     // The documents a background-map search visits, current first; the
     // interface installs the walk over map files shown as background maps.
     static inline std::function<std::vector<TKmd*>(TKmd* current)> BackgroundMapDocumentsHook;

@@ -902,7 +902,7 @@ TEST_F(InstalledHooks, StreetViewScanAndOnlineMapsAreTheButtonAndMenus)
 }
 
 // The DEM menu's course-setting items reach their routines: an embedded model
-// is taken out of the map, and optimising is offered again.
+// places an unplaced map, is taken out of the map, and optimising is offered again.
 TEST_F(InstalledHooks, AnEmbeddedModelIsTakenOutThroughTheDemMenu)
 {
     TKmd* kmd = Open(true);
@@ -914,7 +914,19 @@ TEST_F(InstalledHooks, AnEmbeddedModelIsTakenOutThroughTheDemMenu)
     ASSERT_TRUE(source.SetGrid(60050000, 20100000, 200, 3, 3, std::vector<uint32_t>(9, 30000)));
     TCsDem cs;
     ASSERT_TRUE(cs.ConvertFromKmdDem(source));
-    ASSERT_TRUE(kmd->Dem->EmbedCsDemBinaryIntoKmdFile(cs, false));
+    // Embedded and loaded into a map without a place: the map takes the model's.
+    QString shown;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown = d.objectName();
+        d.show();
+        return int(QDialog::Accepted);
+    });
+    const auto restore = qScopeGuard([] { ZelkTest::InstallRecordingAnswerers(); });
+    ASSERT_TRUE(kmd->Dem->EmbedCsDemBinaryIntoKmdFile(cs, true));
+    EXPECT_TRUE(shown.isEmpty()) << "a map without objects is placed without asking";
+    EXPECT_TRUE(kmd->Dem->IsEmbeddedDemLoaded());
+    EXPECT_TRUE(kmd->ScaleCs->IsRealWorldCord);
+    EXPECT_EQ(kmd->ScaleCs->RealWorldOfsX, 601000);
     QMenu* menu = Fm->Menu(QStringLiteral("DemMenu"));
     QAction* remove = Item("DemRemoveEmbedded");
     QAction* optimize = Item("DemOptimizeForCourseSetting");
@@ -925,6 +937,7 @@ TEST_F(InstalledHooks, AnEmbeddedModelIsTakenOutThroughTheDemMenu)
     remove->trigger();
     QCoreApplication::processEvents();
     EXPECT_FALSE(kmd->Dem->IsEmbeddedDem());
+    EXPECT_FALSE(kmd->Dem->Loaded);
     Q_EMIT menu->aboutToShow();
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_TRUE(optimize->isEnabled());
