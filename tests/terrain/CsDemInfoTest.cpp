@@ -11,8 +11,6 @@
 #include "terrain/CsDemInfo.h"
 #include "terrain/Dem.h"
 
-using namespace ZelkTest;
-
 namespace {
 
 QString CsInfoValue(const DemInfo::TRows& rows, const QString& key)
@@ -27,7 +25,7 @@ class CsDemInfoFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetBoxes();
+        ZelkTest::ResetBoxes();
         // Distinct keys, so rows can be told apart.
         Saved = {s_FileSize, s_Size, s_Loaded, s_CellSize, s_MinimumHeightValue, s_EmbeddedDem, s_Yes, s_No};
         s_FileSize = QStringLiteral("File size");
@@ -39,7 +37,7 @@ protected:
         s_Yes = QStringLiteral("Yes");
         s_No = QStringLiteral("No");
         const QString name = Folder.File(QStringLiteral("info.kmd"));
-        Kmd = OpenNewMap(name);
+        Kmd = ZelkTest::OpenNewMap(name);
         ASSERT_NE(Kmd, nullptr);
     }
     void TearDown() override
@@ -48,8 +46,8 @@ protected:
         for (size_t k = 0; k < std::size(keys); ++k)
             *keys[k] = Saved[k];
         SetCurrentKmd(nullptr);
-        ReleaseAllDocuments();
-        ResetBoxes();
+        ZelkTest::ReleaseAllDocuments();
+        ZelkTest::ResetBoxes();
     }
     // A model file of exactly 2 MiB: 52 + 4 x 25 x 20,971 bytes.
     QString WriteTwoMebibyteModel()
@@ -60,7 +58,7 @@ protected:
         EXPECT_TRUE(DemFile::Write(path, dem.Header, dem.Heights).isEmpty());
         return path;
     }
-    TTempFolder Folder;
+    ZelkTest::TTempFolder Folder;
     TKmd* Kmd = nullptr;
     std::vector<QString> Saved;
 };
@@ -106,7 +104,7 @@ TEST_F(CsDemInfoFixture, FileAloneAndTheSizeFieldBothInMegabytesOfTheirOwn)
     EXPECT_EQ(CsInfoValue(lists.Embedded, s_Loaded), s_No);
     EXPECT_EQ(CsInfoValue(lists.Embedded, s_CellSize), QStringLiteral("<none>"));
     EXPECT_FALSE(dem.Loaded);
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
 TEST_F(CsDemInfoFixture, TheFileModelIsPutBackAfterTheEmbeddedOneWasRead)

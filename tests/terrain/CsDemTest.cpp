@@ -17,8 +17,6 @@
 #include "terrain/CsDem.h"
 #include "terrain/Dem.h"
 
-using namespace ZelkTest;
-
 namespace {
 
 QByteArray CsDemZlib(const QByteArray& plain)
@@ -44,7 +42,7 @@ class CsDemFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetBoxes();
+        ZelkTest::ResetBoxes();
         CsDemHooks().TemporaryFolder = [this] { return Temp.Path(); };
     }
     void TearDown() override
@@ -54,16 +52,16 @@ protected:
         MapSubsetWriter::CloseSubsetFile();
         SetCurrentKmd(nullptr);
         MapIsOpen = false;
-        ReleaseAllDocuments();
-        ResetBoxes();
+        ZelkTest::ReleaseAllDocuments();
+        ZelkTest::ResetBoxes();
     }
     TKmd* OpenNew(const QString& name)
     {
-        TKmd* kmd = OpenNewMap(Folder.File(name));
+        TKmd* kmd = ZelkTest::OpenNewMap(Folder.File(name));
         MapIsOpen = kmd != nullptr;
         return kmd;
     }
-    TTempFolder Folder, Temp;
+    ZelkTest::TTempFolder Folder, Temp;
 };
 
 TEST(CsDemHeaderPlan, CellSizeNodesAndSteps)
@@ -336,7 +334,7 @@ TEST_F(CsDemFixture, EmbedLoadRewriteAndRemove)
     TKmd* again = nullptr;
     ASSERT_TRUE(OpenKmd(bare, bare, true, false, again, true));
     EXPECT_FALSE(again->Dem->IsEmbeddedDem());
-    EXPECT_TRUE(ShownBoxes().empty());
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
 TEST_F(CsDemFixture, DamagedOrMisplacedBlocksLeaveTheModelNotLoaded)
@@ -366,11 +364,11 @@ TEST_F(CsDemFixture, DamagedOrMisplacedBlocksLeaveTheModelNotLoaded)
     const QString kept = Temp.File(QStringLiteral("damaged.kmdCsDem"));
     ASSERT_TRUE(QFileInfo::exists(kept));
     EXPECT_EQ(QFileInfo(kept).size(), qint64(size - 6));
-    ASSERT_EQ(ShownBoxes().size(), 1u);
-    EXPECT_TRUE(ShownBoxes()[0].Request.Text.contains(QString::fromLatin1(CsDemStream::Damaged)));
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QString::fromLatin1(CsDemStream::Damaged)));
     // Looked at again (a background-map change), it is not reported twice.
     dem.LoadKmdDem(false, false);
-    EXPECT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
 }
 
 TEST_F(CsDemFixture, BackgroundMapsLendTheirModels)
@@ -428,7 +426,7 @@ TEST_F(CsDemFixture, TilesConvertUnderTheirJointNameAndStayUntouched)
         const QString name = Folder.File(QStringLiteral("%1_DTM.kmdDem").arg(QLatin1Char('a' + k)));
         ASSERT_TRUE(DemFile::Write(name, tile.Header, tile.Heights).isEmpty());
         files << name;
-        before.push_back(ReadFileBytes(name));
+        before.push_back(ZelkTest::ReadFileBytes(name));
     }
     TCsDem cs;
     QString folder, names, target;
@@ -438,7 +436,7 @@ TEST_F(CsDemFixture, TilesConvertUnderTheirJointNameAndStayUntouched)
     EXPECT_EQ(cs.Header.EastingCount, 7);
     EXPECT_EQ(cs.Header.NorthingCount, 3);
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(ReadFileBytes(files[k]), before[size_t(k)]) << "tile " << k << " rewritten";
+        EXPECT_EQ(ZelkTest::ReadFileBytes(files[k]), before[size_t(k)]) << "tile " << k << " rewritten";
     ASSERT_TRUE(cs.GetSaveFilename(folder, names, target));
     EXPECT_EQ(QFileInfo(target), QFileInfo(Folder.File(QStringLiteral("a-c_csDTM.kmdCsDem"))));
     // With a map open the map's name counts.
