@@ -43,6 +43,7 @@
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
+#include "course/RouteAnalyzer.h"
 #include "course/Preview.h"
 #include "devices/GpsRealTime.h"
 #include "devices/ui/GpsRealTimeDlg.h"
@@ -908,6 +909,7 @@ TEST_F(InstalledHooks, AnEmbeddedModelIsTakenOutThroughTheDemMenu)
     TKmd* kmd = Open(true);
     ASSERT_NE(kmd, nullptr);
     EXPECT_TRUE(bool(CsDemHooks().TemporaryFolder));
+    EXPECT_TRUE(bool(CsAnalyzeRoute::Hooks().GetDemClimbing));
     for (const char* routine : {"TDemInfoDlg.Command", "TDemOptimizeAndEmbedDlg.Command"})
         EXPECT_TRUE(FeatureMenus::HasRoutine(QLatin1String(routine))) << routine;
     TDem source(nullptr);

@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include "course/Cs.h"
+#include "course/CsClimbing.h"
+#include "course/RouteAnalyzer.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "forms/MessageDoNotShowAgain.h"
@@ -373,6 +375,10 @@ const char* const CsDemRoutineNames[] = {"TDemInfoDlg.Command", "TDemOptimizeAnd
 void InstallCsDemDlgs()
 {
     InstallDemProfileDlg();
+    // The courses table's climb by the elevation model.
+    CsAnalyzeRoute::Hooks().GetDemClimbing = [](int32_t courseIndex) {
+        return int32_t(CsClimbing::GetDemClimbing(courseIndex));
+    };
     CsDemHooks().TemporaryFolder = [] { return Config::GetZelkTemporaryPath(); };
     auto& routines = FeatureMenus::Routines();
     routines.try_emplace(QStringLiteral("TDemInfoDlg.Command"), [](const QVariantList&) { TDemInfoDlg::Command(); });
@@ -387,6 +393,8 @@ void InstallCsDemDlgs()
 void UninstallCsDemDlgs()
 {
     UninstallDemProfileDlg();
+    CsAnalyzeRoute::Hooks().GetDemClimbing = nullptr;
+    CsClimbing::Clear();
     CsDemHooks() = TCsDemHooks();
     for (const char* name : CsDemRoutineNames)
         FeatureMenus::Routines().erase(QString::fromLatin1(name));
