@@ -10,6 +10,7 @@
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolSetConversionDlg.h"
 #include "symbols/ui/UpdateSymbolSetDlg.h"
+#include "terrain/ui/CsDemDlgs.h"
 #include "terrain/ui/DemCalculateDifferenceDlg.h"
 #include "terrain/ui/DemHillShadingDlg.h"
 #include "terrain/ui/DemHypsometricMapDlg.h"
@@ -69,6 +70,7 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
 void InstallFeatureRoutines() {
     DemUi::Install();
     KmdLasUi::Install();
+    InstallCsDemDlgs();
     InstallDemScriptEntries();
     InstallLasScriptEntries();
     // A routine a test has put in first keeps its place.
@@ -84,6 +86,7 @@ void InstallFeatureRoutines() {
 void UninstallFeatureRoutines() {
     DemUi::Uninstall();
     KmdLasUi::Uninstall();
+    UninstallCsDemDlgs();
     DeleteDemImagePreviewDlg();
     UninstallDemScriptEntries();
     UninstallLasScriptEntries();
