@@ -101,7 +101,7 @@ bool AddLasPointsToRawDataGrid(TDem& dem, const TLasSettings& settings, TDemAsci
         if (!PassesReturn(settings.ReturnType, p) || !classes[p.Classification])
             continue;
         taken.Add(TPointRecord{p.x, p.y, p.z});
-        largest = std::max(largest, p.Intensity);
+        largest = std::max<uint16_t>(largest, uint16_t(p.Intensity));   // a copy: the record is packed
         if (keepCells)
             takenIndex.push_back(uint32_t(i));
     }
@@ -196,7 +196,7 @@ bool FrameOfLasData(TDemHeader& h, double& spacing)
         n1 = std::max<int64_t>(n1, p.y);
         z0 = std::min<int64_t>(z0, p.z);
         z1 = std::max<int64_t>(z1, p.z);
-        largest = std::max(largest, las.PointRecord[i].Intensity);
+        largest = std::max<uint16_t>(largest, uint16_t(las.PointRecord[i].Intensity));
     }
     if (largest > 511 && n > 1) {
         std::vector<uint16_t> sorted(n);
@@ -208,7 +208,7 @@ bool FrameOfLasData(TDemHeader& h, double& spacing)
         if (clip < 512)
             clip = 511;
         for (size_t i = 0; i < n; ++i)
-            las.PointRecord[i].Intensity = std::min(las.PointRecord[i].Intensity, clip);
+            las.PointRecord[i].Intensity = std::min<uint16_t>(uint16_t(las.PointRecord[i].Intensity), clip);
     }
     const auto nearest = [](int64_t v) { return Calc::RoundEven(double(v) / 100.0) * 100; };
     const auto down = [](int64_t v) { return int64_t(std::floor(double(v) / 100.0)) * 100; };

@@ -498,6 +498,41 @@ TEST_F(DemSources, GeoTiffLayoutsDecodeAlikeAndNoDataGivesNoPoint)
     }
 }
 
+TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
+{
+    TFloatTiffSpec s;
+    s.Width = 5;
+    s.Height = 4;
+    for (int k = 0; k < 20; ++k)
+        s.Samples.push_back(k == 7 ? std::numeric_limits<float>::quiet_NaN() : 400.0f + float(k));
+    s.Compression = COMPRESSION_LZW;
+    s.Predictor = 3;
+    s.West = 400000;
+    s.North = 5100020;
+    s.PixelX = s.PixelY = 5;
+    WriteFloatTiff(File("model.tif"), s);
+    Kmd->ScaleCs->MapScale = 1000;
+    TDemCreateKmdDem b;
+    ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("model.tif")}, {}));
+    EXPECT_EQ(b.GridTypeDtm, dgtGeoTiffProjected);
+    EXPECT_EQ(b.Dtm->Header.Cellsize100, 500);
+    EXPECT_TRUE(b.Wizard.DataTypeFixed);
+    b.IsGrid = true;
+    b.KmdDemFileName = File("tif.kmdDem");
+    b.SetFileNames(true, false, false);
+    ASSERT_TRUE(DemCreateKmdDem::Command(b));
+    TDem m(nullptr);
+    ASSERT_TRUE(DemFile::Read(File("tif.kmdDem"), m.Header, m.Heights).isEmpty());
+    m.Loaded = true;
+    ASSERT_EQ(m.Columns(), 5);
+    ASSERT_EQ(m.Rows(), 4);
+    EXPECT_EQ(m.At(0, 0), 40000u);
+    EXPECT_EQ(m.At(1, 3), 40800u);
+    EXPECT_EQ(m.At(1, 2), 0u);   // the pixel without height
+    EXPECT_EQ(m.At(3, 4), 41900u);
+    EXPECT_EQ(m.Header.EastingMin100, 40000250);
+}
+
 TEST_F(DemSources, GeoTiffRefusalsAreCleanAndDegreesAreProjected)
 {
     struct Case {
