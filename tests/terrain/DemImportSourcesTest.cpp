@@ -415,6 +415,27 @@ TEST_F(DemSources, GmlRefusesDocumentTypesAndBrokenGridsAndSkipsOtherDocuments)
     }
 }
 
+TEST_F(DemSources, GeographicSourcesOnAMapWithoutGridFailWithAMessageInAScript)
+{
+    SourcesWrite(File("N46E007.hgt"), HgtBytes(1201, [](int32_t, int32_t) { return 500; }));
+    SourcesWrite(File("cov.gml"), GmlDocument("1 2 3", ""));
+    Kmd->ScaleCs->GridZone = 1000;
+    UnattendedRun = true;   // no chooser
+    for (const char* name : {"N46E007.hgt", "cov.gml"}) {
+        SCOPED_TRACE(name);
+        ZelkTest::ResetBoxes();
+        TDemAsciiData data;
+        const QString file = File(name);
+        const bool ok = file.endsWith(QStringLiteral(".hgt"))
+                            ? DemImportHgt::CommandAnalyze(file, data, DemImportAscii::TReadOptions())
+                            : DemImportGml::CommandAnalyze(file, data, DemImportAscii::TReadOptions());
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(data.iImportedPoints, 0u);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("no coordinate system")));
+    }
+}
+
 // ---------------------------------------------------------------- GeoTIFF
 
 TEST_F(DemSources, GeoTiffTwoByTwoExampleAndTheCellSize)
