@@ -1,16 +1,22 @@
 // The further elevation readers on full-size inputs: an SRTM tile of 3601 x
 // 3601 samples read and interpolated into 30 m cells of UTM zone 32 beside
 // gdalwarp's bilinear warp of the same tile, and a 10,000 x 10,000 LZW float
-// GeoTIFF decoded beside gdal_translate of it to an uncompressed GeoTIFF.
+// GeoTIFF decoded beside gdal_translate of it to an uncompressed GeoTIFF,
+// and the peak memory of reading a coverage of about 100 MB.
 #include <benchmark/benchmark.h>
 
 #include <tiffio.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,6 +25,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "terrain/Dem.h"
 #include "terrain/DemImport.h"
+#include "terrain/DemImportGml.h"
 #include "terrain/DemImportHgt.h"
 #include "terrain/DemImportRawData.h"
 #include "terrain/DemImportTiff.h"
@@ -171,5 +178,68 @@ void BM_GdalTranslateLzwTiff10000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GdalTranslateLzwTiff10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// About 100 MB of coverage: 3,500 x 3,500 heights of "dddd.dd ".
+const QString& Gml100Mb()
+{
+    static const QString name = [] {
+        const QString file = SourcesBenchDir().filePath(QStringLiteral("coverage.gml"));
+        std::FILE* f = std::fopen(QFile::encodeName(file).constData(), "wb");
+        const int n = 3500;
+        std::fprintf(f, "<?xml version=\"1.0\"?>\n<Dataset xmlns:gml=\"http://www.opengis.net/gml\"><DEM><coverage>"
+                        "<gml:boundedBy><gml:Envelope><gml:lowerCorner>46 7</gml:lowerCorner>"
+                        "<gml:upperCorner>46.3 7.3</gml:upperCorner></gml:Envelope></gml:boundedBy>"
+                        "<gml:gridDomain><gml:Grid><gml:limits><gml:GridEnvelope><gml:low>0 0</gml:low>"
+                        "<gml:high>%d %d</gml:high></gml:GridEnvelope></gml:limits></gml:Grid></gml:gridDomain>"
+                        "<gml:rangeSet><gml:DataBlock><gml:tupleList>",
+                     n - 1, n - 1);
+        for (int r = 0; r < n; ++r) {
+            for (int c = 0; c < n; ++c)
+                std::fprintf(f, "%.2f ", SourcesBenchHeight(r, c));
+            std::fputc('\n', f);
+        }
+        std::fprintf(f, "</gml:tupleList></gml:DataBlock></gml:rangeSet></coverage></DEM></Dataset>\n");
+        std::fclose(f);
+        return file;
+    }();
+    return name;
+}
+
+// The peak resident memory of reading the coverage, in a child of its own,
+// beside the memory its points take.
+void BM_Gml100MbPeakMemory(benchmark::State& state)
+{
+    CurrentScaleCs().GridZone = 2032;
+    const QString file = Gml100Mb();
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return;
+        const pid_t child = fork();
+        if (child == 0) {
+            TDemAsciiData data;
+            const bool ok = DemImportGml::CommandAnalyze(file, data, {});
+            const uint32_t points = data.iImportedPoints;
+            if (write(pipeFds[1], &points, sizeof points) != sizeof points)
+                _exit(2);
+            _exit(ok ? 0 : 1);
+        }
+        uint32_t points = 0;
+        if (read(pipeFds[0], &points, sizeof points) != sizeof points)
+            points = 0;
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        int status = 0;
+        rusage usage{};
+        if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the coverage was not read");
+            return;
+        }
+        state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+        state.counters["points_mb"] = double(points) * sizeof(TPointRecord) / 1048576.0;
+        state.counters["file_mb"] = double(QFileInfo(file).size()) / 1048576.0;
+    }
+}
+BENCHMARK(BM_Gml100MbPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace

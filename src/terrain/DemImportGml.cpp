@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 
 #include "foundation/Messages.h"
+#include "geometry/Calc.h"
 #include "terrain/DemImportWgs84.h"
 
 namespace DemImportGml {
@@ -51,11 +52,18 @@ std::vector<double> GmlNumbers(const QString& text)
     return out;
 }
 
-// The heights of the tuple list, read piece by piece as the stream hands
-// them over (a field may be cut between two pieces). No-data stays NaN;
-// floats keep centimetres of any height on the earth.
+// The heights of the tuple list, read piece by piece straight from the
+// file's bytes (a field may be cut between two pieces). Each value takes a
+// slot of the point list at once, its height in centimetres (NoHeight for
+// none); the positions follow when the document has been read, so the
+// list needs no memory beside the points.
+constexpr int32_t GmlNoHeight = std::numeric_limits<int32_t>::min();
+
 struct TGmlTuples {
-    std::vector<float> Values;
+    TDemAsciiData* Data = nullptr;
+    const DemImportAscii::TReadOptions* Options = nullptr;
+    uint64_t Count = 0;
+    uint64_t Limit = 0;   // values beyond it have no cell
     std::string Carry;
 
     void Field(std::string_view f)
@@ -63,24 +71,38 @@ struct TGmlTuples {
         double v = 0;
         if (f.empty() || !GmlNumber(f, v))
             return;   // words between the values
-        Values.push_back(v == -9999 ? std::numeric_limits<float>::quiet_NaN() : float(v));
+        if (Count++ >= Limit)
+            return;
+        int32_t z = GmlNoHeight;
+        if (v != -9999) {
+            if (Options->FeetToMeters)
+                v *= 0.3048006096012192;
+            else if (Options->MmToMeters)
+                v /= 1000.0;
+            if (Options->ShiftBelowSeaLevel)
+                v += 1000.0;
+            if (!(v > 0))
+                v = 0;
+            if (v <= 2e7)   // beyond, no height in centimetres holds it
+                z = int32_t(Calc::RoundEven(v * 100));
+        }
+        Data->Add(TPointRecord{0, 0, z});
     }
-    void Piece(QStringView text)
+    void Piece(const char* bytes, size_t size)
     {
-        const QByteArray bytes = text.toUtf8();
         size_t start = 0;
-        for (size_t i = 0; i < size_t(bytes.size()); ++i)
-            if (GmlSeparator(bytes[qsizetype(i)])) {
+        for (size_t i = 0; i < size; ++i)
+            if (GmlSeparator(bytes[i])) {
                 if (!Carry.empty()) {
-                    Carry.append(bytes.constData() + start, i - start);
+                    Carry.append(bytes + start, i - start);
                     Field(Carry);
                     Carry.clear();
                 } else {
-                    Field(std::string_view(bytes.constData() + start, i - start));
+                    Field(std::string_view(bytes + start, i - start));
                 }
                 start = i + 1;
             }
-        Carry.append(bytes.constData() + start, size_t(bytes.size()) - start);
+        Carry.append(bytes + start, size - start);
         if (Carry.size() > 64)
             Carry.clear();   // no number is that long
     }
@@ -91,18 +113,148 @@ struct TGmlTuples {
     }
 };
 
+// The reader fed block by block. The text of the tuple list is taken out
+// of the bytes before the XML reader sees them (it would hold the whole
+// list as one string) and goes to the tuples; the reader sees an empty
+// element. The element's names are matched as written.
+struct TGmlStream {
+    QFile& File;
+    QXmlStreamReader Xml;
+    TGmlTuples* Tuples = nullptr;
+    bool InTuples = false;
+    bool SawTuples = false;
+    bool Taking = false;   // the first list only
+    QByteArray Pending;   // bytes not yet classified (a tag may be cut)
+
+    explicit TGmlStream(QFile& f) : File(f) {}
+
+    // Hands the next block to the reader; false at the file's end.
+    bool Feed()
+    {
+        static const QByteArray open = QByteArrayLiteral("<gml:tupleList");
+        static const QByteArray close = QByteArrayLiteral("</gml:tupleList");
+        const QByteArray block = File.read(1 << 20);
+        const bool end = block.isEmpty();
+        Pending += block;
+        QByteArray out;
+        for (;;) {
+            if (!InTuples) {
+                const qsizetype at = Pending.indexOf(open);
+                if (at < 0) {
+                    // Keep a tail that may begin the tag.
+                    const qsizetype keep = end ? 0 : std::min<qsizetype>(Pending.size(), open.size());
+                    out += Pending.left(Pending.size() - keep);
+                    Pending = Pending.right(keep);
+                    break;
+                }
+                const qsizetype gt = Pending.indexOf('>', at);
+                if (gt < 0) {
+                    out += Pending.left(at);
+                    Pending = Pending.mid(at);
+                    if (end || Pending.size() > (1 << 16))
+                        throw std::runtime_error("A gml:tupleList tag does not end");
+                    break;
+                }
+                const char after = Pending.size() > at + open.size() ? Pending[at + open.size()] : '>';
+                out += Pending.left(gt + 1);
+                const bool empty = Pending[gt - 1] == '/';
+                Pending = Pending.mid(gt + 1);
+                if ((after == '>' || after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '/') &&
+                    !empty) {
+                    // The reader sees the grid's size first; the text follows on the next block.
+                    InTuples = true;
+                    Taking = !SawTuples;
+                    SawTuples = true;
+                    break;
+                }
+            } else {
+                const qsizetype at = Pending.indexOf(close);
+                if (at < 0) {
+                    const qsizetype keep = end ? 0 : std::min<qsizetype>(Pending.size(), close.size());
+                    if (Taking)
+                        Tuples->Piece(Pending.constData(), size_t(Pending.size() - keep));
+                    Pending = Pending.right(keep);
+                    if (end && Taking)
+                        Tuples->End();
+                    break;
+                }
+                if (Taking) {
+                    Tuples->Piece(Pending.constData(), size_t(at));
+                    Tuples->End();
+                }
+                Pending = Pending.mid(at);
+                InTuples = false;
+            }
+        }
+        if (!out.isEmpty())
+            Xml.addData(out);
+        return !end;
+    }
+    QXmlStreamReader::TokenType Next()
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType t = Xml.readNext();
+            if (t != QXmlStreamReader::Invalid || Xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                return t;
+            if (!Feed() && Pending.isEmpty()) {
+                // Nothing left to give: one more read reports the true end.
+                const QXmlStreamReader::TokenType u = Xml.readNext();
+                if (u != QXmlStreamReader::Invalid || Xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                    return u;
+                return u;
+            }
+        }
+    }
+    bool AtEnd() const { return Xml.atEnd() && Xml.error() != QXmlStreamReader::PrematureEndOfDocumentError; }
+    // The text of the current element (children's text included).
+    QString ElementText()
+    {
+        QString text;
+        int depth = 1;
+        while (depth > 0) {
+            const QXmlStreamReader::TokenType t = Next();
+            if (t == QXmlStreamReader::Characters)
+                text += Xml.text();
+            else if (t == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (t == QXmlStreamReader::EndElement)
+                --depth;
+            else if (t == QXmlStreamReader::Invalid || t == QXmlStreamReader::EndDocument)
+                break;
+            if (text.size() > (1 << 16))
+                throw std::runtime_error("An element of the coverage is too long");
+        }
+        return text;
+    }
+    void Skip()
+    {
+        int depth = 1;
+        while (depth > 0) {
+            const QXmlStreamReader::TokenType t = Next();
+            if (t == QXmlStreamReader::StartElement)
+                ++depth;
+            else if (t == QXmlStreamReader::EndElement)
+                --depth;
+            else if (t == QXmlStreamReader::Invalid || t == QXmlStreamReader::EndDocument)
+                break;
+        }
+    }
+};
+
 struct TGmlCoverage {
     std::vector<double> Lower, Upper, Low, High, Start;
     bool HasTuples = false;
-    TGmlTuples Tuples;
 };
 
 // Reads the elements below "coverage" by their names as written.
-void ReadGmlCoverage(QXmlStreamReader& xml, TGmlCoverage& cov)
+void ReadGmlCoverage(TGmlStream& stream, TGmlCoverage& cov, uint64_t fileBytes)
 {
+    QXmlStreamReader& xml = stream.Xml;
     std::vector<QString> path;   // below "coverage"
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType t = xml.readNext();
+    while (!stream.AtEnd()) {
+        const QXmlStreamReader::TokenType t = stream.Next();
+        if (t == QXmlStreamReader::Invalid)
+            return;
         if (t == QXmlStreamReader::StartElement) {
             path.push_back(xml.qualifiedName().toString());
             const auto is = [&path](std::initializer_list<const char*> names) {
@@ -115,33 +267,32 @@ void ReadGmlCoverage(QXmlStreamReader& xml, TGmlCoverage& cov)
                 return true;
             };
             if (is({"gml:boundedBy", "gml:Envelope", "gml:lowerCorner"})) {
-                cov.Lower = GmlNumbers(xml.readElementText());
+                cov.Lower = GmlNumbers(stream.ElementText());
                 path.pop_back();
             } else if (is({"gml:boundedBy", "gml:Envelope", "gml:upperCorner"})) {
-                cov.Upper = GmlNumbers(xml.readElementText());
+                cov.Upper = GmlNumbers(stream.ElementText());
                 path.pop_back();
             } else if (is({"gml:gridDomain", "gml:Grid", "gml:limits", "gml:GridEnvelope", "gml:low"})) {
-                cov.Low = GmlNumbers(xml.readElementText());
+                cov.Low = GmlNumbers(stream.ElementText());
                 path.pop_back();
             } else if (is({"gml:gridDomain", "gml:Grid", "gml:limits", "gml:GridEnvelope", "gml:high"})) {
-                cov.High = GmlNumbers(xml.readElementText());
+                cov.High = GmlNumbers(stream.ElementText());
                 path.pop_back();
             } else if (is({"gml:coverageFunction", "gml:GridFunction", "gml:startPoint"})) {
-                cov.Start = GmlNumbers(xml.readElementText());
+                cov.Start = GmlNumbers(stream.ElementText());
                 path.pop_back();
             } else if (is({"gml:rangeSet", "gml:DataBlock", "gml:tupleList"})) {
                 cov.HasTuples = true;
-                // Piece by piece: a tuple list may be hundreds of megabytes.
-                while (!xml.atEnd()) {
-                    const QXmlStreamReader::TokenType u = xml.readNext();
-                    if (u == QXmlStreamReader::Characters)
-                        cov.Tuples.Piece(xml.text());
-                    else if (u == QXmlStreamReader::EndElement)
-                        break;
-                    else if (u == QXmlStreamReader::StartElement)
-                        xml.skipCurrentElement();
+                // With the grid's size known no value past its cells takes a
+                // slot, and the slots are taken at once (a value needs 2 bytes).
+                if (cov.Low.size() >= 2 && cov.High.size() >= 2) {
+                    const double cells = (cov.High[0] - cov.Low[0] + 1) * (cov.High[1] - cov.Low[1] + 1);
+                    if (cells >= 1 && cells <= double(GmlMaxCells)) {
+                        stream.Tuples->Limit = uint64_t(cells);
+                        stream.Tuples->Data->Reserve(size_t(std::min<uint64_t>(uint64_t(cells), fileBytes / 2 + 1)));
+                    }
                 }
-                cov.Tuples.End();
+                stream.Skip();   // its text went to the tuples before the reader saw it
                 path.pop_back();
             }
         } else if (t == QXmlStreamReader::EndElement) {
@@ -168,8 +319,10 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
 {
     const uint32_t before = data.iImportedPoints;
     const auto report = [&](const QString& why) {
-        ReportBadInput(QString::fromLatin1(GmlContext) + QStringLiteral(": ") +
-                           QString::number(data.iImportedPoints - before) + QStringLiteral(" points read"),
+        // The slots of the values go; the points of earlier files stay.
+        data.iImportedPoints = before;
+        data.Trim();
+        ReportBadInput(QString::fromLatin1(GmlContext) + QStringLiteral(": 0 points read"),
                        why + QStringLiteral("\r\n") + fileName);
         return false;
     };
@@ -177,25 +330,36 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
         QFile f(fileName);
         if (!f.open(QIODevice::ReadOnly))
             return report(QStringLiteral("The file cannot be opened"));
-        QXmlStreamReader xml(&f);
+        TGmlTuples tuples;
+        tuples.Data = &data;
+        tuples.Options = &options;
+        tuples.Limit = GmlMaxCells;
+        TGmlStream stream(f);
+        stream.Tuples = &tuples;
+        QXmlStreamReader& xml = stream.Xml;
         TGmlCoverage cov;
         bool seenCoverage = false;
         int depth = 0;   // 1 Dataset, 2 DEM, 3 coverage
-        while (!xml.atEnd()) {
-            const QXmlStreamReader::TokenType t = xml.readNext();
+        while (!stream.AtEnd()) {
+            const QXmlStreamReader::TokenType t = stream.Next();
+            if (t == QXmlStreamReader::Invalid)
+                break;
             if (t == QXmlStreamReader::DTD)
                 throw TGmlFailure("The document declares a document type; it is not read");
             if (t == QXmlStreamReader::StartElement) {
                 const QStringView name = xml.qualifiedName();
-                if (depth == 0 && name != u"Dataset")
+                if (depth == 0 && name != u"Dataset") {
+                    data.iImportedPoints = before;
+                    data.Trim();
                     return true;   // not a coverage document: nothing read
+                }
                 if ((depth == 1 && name == u"DEM") || depth == 0) {
                     ++depth;
                 } else if (depth == 2 && name == u"coverage" && !seenCoverage) {
                     seenCoverage = true;
-                    ReadGmlCoverage(xml, cov);
+                    ReadGmlCoverage(stream, cov, uint64_t(f.size()));
                 } else {
-                    xml.skipCurrentElement();
+                    stream.Skip();
                 }
             } else if (t == QXmlStreamReader::EndElement) {
                 --depth;
@@ -223,8 +387,11 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
                 startR < 0)
                 return report(QStringLiteral("Invalid gml:startPoint"));
         }
-        if (!DemImportWgs84::EnsureMapGrid(QString::fromLatin1(GmlContext)))
+        if (!DemImportWgs84::EnsureMapGrid(QString::fromLatin1(GmlContext))) {
+            data.iImportedPoints = before;
+            data.Trim();
             return false;
+        }
         DemImportWgs84::TProjector projector;
         const double latS = cov.Lower[0], lonW = cov.Lower[1], latN = cov.Upper[0], lonE = cov.Upper[1];
         double nwE = 0, nwN = 0, neE = 0, neN = 0, swE = 0, swN = 0;
@@ -233,31 +400,25 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             return report(QStringLiteral("The corners cannot be placed in the map's grid"));
         const double dx = columns > 1 ? (neE - nwE) / double(columns - 1) : 0;
         const double dy = rows > 1 ? (nwN - swN) / double(rows - 1) : 0;
-        // Entry k of the padded list is value k - offset; cells past the values stay empty.
+        // Entry k of the padded list is value k - offset; cells past the values
+        // stay empty. The slots become points in place (never ahead of them).
         const int64_t offset = startR * columns + startC;
         const int64_t cells = rows * columns;
-        const int64_t last = std::min<int64_t>(cells, offset + int64_t(cov.Tuples.Values.size()));
-        for (int64_t k = std::max<int64_t>(offset, 0); k < last; ++k) {
-            const float raw = cov.Tuples.Values[size_t(k - offset)];
-            if (std::isnan(raw))
+        const uint64_t values = data.iImportedPoints - before;
+        uint32_t w = before;
+        for (uint64_t i = 0; i < values; ++i) {
+            const int64_t k = offset + int64_t(i);
+            if (k >= cells)
+                break;
+            const int32_t z = data.PointRecord[before + i].z;
+            if (z == GmlNoHeight)
                 continue;
             const int64_t r = k / columns, c = k % columns;
-            const double e = nwE + dx * double(c), n = neN - dy * double(r);
-            double z = raw;
-            if (options.FeetToMeters)
-                z *= 0.3048006096012192;
-            else if (options.MmToMeters)
-                z /= 1000.0;
-            if (options.ShiftBelowSeaLevel)
-                z += 1000.0;
-            if (!(z > 0))
-                z = 0;
-            if (z > 2e7)
-                continue;   // beyond what a height in centimetres holds
             TPointRecord p;
-            if (DemImportWgs84::MakePoint(e, n, int64_t(std::llround(z * 100)), options, p))
-                data.Add(p);
+            if (DemImportWgs84::MakePoint(nwE + dx * double(c), neN - dy * double(r), z, options, p))
+                data.PointRecord[w++] = p;
         }
+        data.iImportedPoints = w;
         data.Trim();
         return true;
     } catch (const std::exception& e) {

@@ -387,6 +387,28 @@ TEST_F(DemSources, GmlValuesLandOnTheirGridPositions)
     }
 }
 
+TEST_F(DemSources, GmlTupleListsAcrossReadBlocksLoseNoValue)
+{
+    // 600 x 600 values (about 3 MB of text, read in blocks of 1 MiB), the
+    // list's tag cut by the first block's end.
+    QByteArray tuples;
+    for (int k = 0; k < 360000; ++k)
+        tuples += QByteArray::number(k % 1000) + ".5 ";
+    QByteArray doc = GmlDocument(tuples, "", 600, 600);
+    const qsizetype at = doc.indexOf("<gml:rangeSet>");
+    const qsizetype tag = at + qsizetype(strlen("<gml:rangeSet><gml:DataBlock>"));
+    const qsizetype pad = (1 << 20) - 5 - tag - 7;   // "<!--" + pad + "-->"
+    ASSERT_GT(pad, 0);
+    doc.insert(at, "<!--" + QByteArray(pad, 'x') + "-->");
+    ASSERT_EQ(doc.indexOf("<gml:tupleList>"), (1 << 20) - 5);
+    SourcesWrite(File("big.gml"), doc);
+    TDemAsciiData data;
+    ASSERT_TRUE(DemImportGml::CommandAnalyze(File("big.gml"), data, DemImportAscii::TReadOptions()));
+    ASSERT_EQ(data.iImportedPoints, 360000u);
+    for (uint32_t k = 0; k < data.iImportedPoints; ++k)
+        ASSERT_EQ(data.PointRecord[k].z, int32_t(k % 1000) * 100 + 50) << k;
+}
+
 TEST_F(DemSources, GmlRefusesDocumentTypesAndBrokenGridsAndSkipsOtherDocuments)
 {
     struct Case {
