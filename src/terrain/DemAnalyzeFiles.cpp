@@ -67,15 +67,15 @@ bool IsEsriGrid(const QString& ext, const QString& firstLine)
 
 bool IsXyz(const QString& ext) { return ext == u".xyz" || ext == u".txt" || ext == u".asc" || ext == u".itf"; }
 
-bool IsLasSource(const QString& ext)
+bool IsLasElevationSource(const QString& ext)
 {
     return ext == u".las" || ext == u".laz" || ext == u".zlas" || ext == u".rar";
 }
 
-bool IsTiffSource(const QString& ext) { return ext == u".tif" || ext == u".tiff"; }
+bool IsTiffElevationSource(const QString& ext) { return ext == u".tif" || ext == u".tiff"; }
 
 // A point cloud read into the LAS store, unpacked first when packed.
-bool AnalyzeLasSource(TDemCreateKmdDem& builder, const QString& file, const QString& ext)
+bool AnalyzeLasElevationSource(TDemCreateKmdDem& builder, const QString& file, const QString& ext)
 {
     if (ext == u".las")
         return DemImportLas::CommandAnalyze(file, builder);
@@ -168,7 +168,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 w.DataTypeFixed = true;
                 continue;
             }
-            if (IsTiffSource(ext)) {
+            if (IsTiffElevationSource(ext)) {
                 int32_t c = 0;
                 bool projected = false;
                 if (!DemImportTiff::CommandAnalyze(file, dtm, options, c, projected))
@@ -180,8 +180,8 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 cell = projected || i == 0 ? c : int32_t(Calc::RoundEven(double(i + 1) / n * cell + double(c) / n));
                 continue;
             }
-            if (IsLasSource(ext)) {
-                if (!AnalyzeLasSource(builder, file, ext))
+            if (IsLasElevationSource(ext)) {
+                if (!AnalyzeLasElevationSource(builder, file, ext))
                     return false;
                 w.GridType = dgtLas;
                 w.CellSizeRawEditable = true;
@@ -376,7 +376,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                     return false;
                 }
                 const QString ext = LowerExtension(file);
-                if (IsTiffSource(ext)) {
+                if (IsTiffElevationSource(ext)) {
                     int32_t c = 0;
                     bool projected = false;
                     if (!DemImportTiff::CommandAnalyze(file, dsm, options, c, projected))

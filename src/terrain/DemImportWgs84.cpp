@@ -13,7 +13,7 @@ namespace DemImportWgs84 {
 
 namespace {
 
-bool MapHasGrid()
+bool Wgs84MapHasGrid()
 {
     return CooSys::GridZoneToGridId(CurrentScaleCs().GridZone) != int32_t(TGridId::GRID_UNDEFINED);
 }
@@ -22,11 +22,11 @@ bool MapHasGrid()
 
 bool EnsureMapGrid(const QString& reader)
 {
-    if (MapHasGrid())
+    if (Wgs84MapHasGrid())
         return true;
     if (!UnattendedRun)
         CooSystem::Command(false);
-    if (MapHasGrid())
+    if (Wgs84MapHasGrid())
         return true;
     ReportBadInput(reader + QStringLiteral(": the map has no coordinate system to place geographic heights in"));
     return false;
