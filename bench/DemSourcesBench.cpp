@@ -134,6 +134,20 @@ void BM_HgtTile3601IntoUtm32At30m(benchmark::State& state)
 }
 BENCHMARK(BM_HgtTile3601IntoUtm32At30m)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The reading and projection alone, the first half of the above.
+void BM_HgtTile3601Read(benchmark::State& state)
+{
+    CurrentScaleCs().GridZone = 2032;
+    const QString file = Hgt3601();
+    for (auto _ : state) {
+        TDemAsciiData data;
+        if (!DemImportHgt::CommandAnalyze(file, data, {}))
+            state.SkipWithError("the tile was not read");
+        benchmark::DoNotOptimize(data.PointRecord.data());
+    }
+}
+BENCHMARK(BM_HgtTile3601Read)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_GdalwarpHgt3601(benchmark::State& state)
 {
     if (!SourcesBenchTool("gdalwarp")) {

@@ -1,6 +1,7 @@
 #include "terrain/DemImportHgt.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <vector>
 #include <QFile>
@@ -86,32 +87,6 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             return false;
         const auto* samples = reinterpret_cast<const uint8_t*>(bytes.constData());
         const double step = 1.0 / double(n - 1);
-        // Rows in blocks over the cores, each with a projector of its own,
-        // appended in file order.
-        const auto projectRows = [&](int32_t first, int32_t last, std::vector<TPointRecord>& out) {
-            DemImportWgs84::TProjector projector;
-            for (int32_t r = first; r < last; ++r) {
-                const double lat = lat0 + 1 - r * step;
-                const uint8_t* s = samples + size_t(r) * size_t(n) * 2;
-                for (int32_t c = 0; c < n; ++c, s += 2) {
-                    int32_t h = int16_t(uint16_t(s[0] << 8 | s[1]));
-                    if (h < 0)
-                        h = 0;   // voids and heights below the sea: the unsigned grid holds no less
-                    double e = 0, no = 0;
-                    TPointRecord p;
-                    if (projector.Project(lat, lon0 + c * step, e, no) &&
-                        DemImportWgs84::MakePoint(e, no, int64_t(h) * 100, options, p))
-                        out.push_back(p);
-                }
-            }
-        };
-        constexpr int32_t HgtBlockRows = 64;
-        const int32_t blocks = (n + HgtBlockRows - 1) / HgtBlockRows;
-        std::vector<std::vector<TPointRecord>> parts(static_cast<size_t>(blocks));
-        const auto runBlocks = [&](int32_t firstBlock, int32_t lastBlock) {
-            for (int32_t k = firstBlock; k < lastBlock; ++k)
-                projectRows(k * HgtBlockRows, std::min(n, (k + 1) * HgtBlockRows), parts[size_t(k)]);
-        };
         // The corners first, here: a datum whose shift the chain reports is
         // reported on this thread, and the smooth shift inside the tile is
         // then no larger.
@@ -121,17 +96,46 @@ bool CommandAnalyze(const QString& fileName, TDemAsciiData& data, const DemImpor
             for (const auto& [la, lo] : {std::pair{lat0, lon0}, {lat0 + 1, lon0}, {lat0, lon0 + 1}, {lat0 + 1, lon0 + 1}})
                 corners.Project(la, lo, e, no);
         }
-        DemFilters::ParallelRows(blocks, runBlocks);
-        data.Reserve(size_t(n) * size_t(n));
-        for (std::vector<TPointRecord>& part : parts) {
-            for (const TPointRecord& p : part)
-                data.Add(p);
-            read += part.size();
-            std::vector<TPointRecord>().swap(part);
-            LongWork::ShowHintOnStatusBar(HgtThousands(read) + QLatin1Char(' ') + s_Points);
-            if (options.Progress)
-                options.Progress(uint32_t(read));
+        // Rows over the cores, each block with a projector of its own; row r
+        // writes its points from slot r * n on, then the rows close up in order.
+        const size_t base = data.iImportedPoints;
+        const size_t total = size_t(n) * size_t(n);
+        data.Reserve(total);
+        if (data.PointRecord.size() < base + total)
+            data.PointRecord.resize(base + total);
+        std::vector<uint32_t> kept(static_cast<size_t>(n), 0);
+        TPointRecord* slots = data.PointRecord.data() + base;
+        DemFilters::ParallelRows(n, [&](int32_t first, int32_t last) {
+            DemImportWgs84::TProjector projector;
+            for (int32_t r = first; r < last; ++r) {
+                const double lat = lat0 + 1 - r * step;
+                const uint8_t* s = samples + size_t(r) * size_t(n) * 2;
+                TPointRecord* out = slots + size_t(r) * size_t(n);
+                uint32_t w = 0;
+                for (int32_t c = 0; c < n; ++c, s += 2) {
+                    int32_t h = int16_t(uint16_t(s[0] << 8 | s[1]));
+                    if (h < 0)
+                        h = 0;   // voids and heights below the sea: the unsigned grid holds no less
+                    double e = 0, no = 0;
+                    if (projector.Project(lat, lon0 + c * step, e, no) &&
+                        DemImportWgs84::MakePoint(e, no, int64_t(h) * 100, options, out[w]))
+                        ++w;
+                }
+                kept[size_t(r)] = w;
+            }
+        });
+        size_t w = 0;
+        for (int32_t r = 0; r < n; ++r) {
+            const size_t from = size_t(r) * size_t(n);
+            if (from != w && kept[size_t(r)] > 0)
+                std::memmove(slots + w, slots + from, kept[size_t(r)] * sizeof(TPointRecord));
+            w += kept[size_t(r)];
         }
+        read = w;
+        data.iImportedPoints = uint32_t(base + w);
+        LongWork::ShowHintOnStatusBar(HgtThousands(read) + QLatin1Char(' ') + s_Points);
+        if (options.Progress)
+            options.Progress(uint32_t(read));
         data.Trim();
         return true;
     } catch (const std::exception& e) {
