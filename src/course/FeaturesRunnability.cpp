@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/Messages.h"
+
 void TSymbolsIdxImageArray::Init(int32_t rows, int32_t cols)
 {
     RowCount = std::max(0, rows);
@@ -88,4 +90,86 @@ void TFeaturesRunnability::InitSymbolsIdxImageArrayByResolution(const LRect& rc,
     SymbolsIdxImageArray.Init(sound ? int32_t(rows) : 0, sound ? int32_t(cols) : 0);
     runRc = rc;
     runRes = dRes;
+}
+
+bool TFeaturesRunnability::GetRunnabilitySymbolRecordByIndex(uint16_t index, TRunnabilitySymbolRecord& rec) const
+{
+    if (index >= SymbolSemanticsIndex.List.size())
+        return false;
+    rec = SymbolSemanticsIndex.List[index];
+    return true;
+}
+
+uint16_t TFeaturesRunnability::GetRunnabilitySymbolRecordIndexBySymNum(int32_t symNum) const
+{
+    const auto& list = SymbolSemanticsIndex.List;
+    for (size_t i = 0; i < list.size() && i <= 0xFFFF; ++i)
+        if (list[i].ZelkSymNum == symNum)
+            return uint16_t(i);
+    return 0;
+}
+
+namespace FeaturesRunnabilityRules {
+
+uint8_t CombinePixel(std::span<const uint16_t> list, const std::vector<TRunnabilitySymbolRecord>& records,
+                     int32_t white)
+{
+    int32_t v = white;
+    int32_t j = 0;
+    for (const uint16_t i : list) {
+        if (i >= records.size())
+            continue;
+        const TRunnabilitySymbolRecord& rec = records[i];
+        const int32_t e = rec.routeAnalyzerRunnability;
+        if (e == 9999)
+            continue;
+        if (rec.Passability == pbImpassableForbidden || rec.Passability == pbForbidden)
+            v = 0;
+        else if (e >= white || v <= 0)
+            v = e;
+        else if (j == 0 || MapSymbolSemantics::IsCombiningRunnabilitySymbol(rec.IofSymNum))
+            v = int32_t(std::nearbyint(v * 0.01 * e));
+        else
+            v = e;
+        ++j;
+    }
+    return uint8_t(v);
+}
+
+bool IsUrban(int64_t covered, int64_t urban)
+{
+    return std::nearbyint(double(urban) * 100.0 / double(covered)) > 40;
+}
+
+}
+
+bool TFeaturesRunnability::CombineRunnabilityLayers(int32_t iRunnabilityWhiteOnMap, const QString& /*rasterParString*/,
+                                                    Calc::TByteImageArray& combinedRunnabilityArray,
+                                                    bool& isUrban) const
+{
+    try {
+        const int32_t rows = SymbolsIdxImageArray.Rows(), cols = SymbolsIdxImageArray.Cols();
+        combinedRunnabilityArray.assign(size_t(rows), std::vector<uint8_t>(size_t(cols), 0));
+        int64_t covered = 0, urban = 0;
+        for (int32_t r = 0; r < rows; ++r) {
+            std::vector<uint8_t>& out = combinedRunnabilityArray[size_t(r)];
+            for (int32_t c = 0; c < cols; ++c) {
+                const std::span<const uint16_t> list = SymbolsIdxImageArray.At(r, c);
+                const uint8_t v =
+                    FeaturesRunnabilityRules::CombinePixel(list, SymbolSemanticsIndex.List, iRunnabilityWhiteOnMap);
+                out[size_t(c)] = v;
+                if (!list.empty()) {
+                    ++covered;
+                    if (v == 0 || v > 90)
+                        ++urban;
+                }
+            }
+        }
+        if (covered > 0)
+            isUrban = FeaturesRunnabilityRules::IsUrban(covered, urban);
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TFeaturesRunnability.CombineRunnabilityLayers"), ExceptionText(e));
+        return false;
+    }
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "document/MatrixPolyRect.h"
+#include "geometry/CalcColors.h"
 #include "symbols/MapSymbolSemantics.h"
 
 class TKmd;
@@ -93,6 +94,16 @@ TSymbolPassability PassabilityFromText(const QString& text);
 
 }
 
+namespace FeaturesRunnabilityRules {
+// One pixel's runnability: white for an empty list, else the list folded
+// lowest symbol first (forbidden ground 0, faster ground replacing, the
+// multiplying features scaling what lies below).
+uint8_t CombinePixel(std::span<const uint16_t> list, const std::vector<TRunnabilitySymbolRecord>& records,
+                     int32_t white);
+// Covered pixels at 0 or above 90 make up more than 40 % (rounded).
+bool IsUrban(int64_t covered, int64_t urban);
+}
+
 class TFeaturesRunnability {
 public:
     explicit TFeaturesRunnability(TKmd* owner) : o(owner) {}
@@ -110,6 +121,15 @@ public:
     {
         SymbolsIdxImageArray.Add(row, col, index, replace);
     }
+
+    // False when index is not a position of the symbol list.
+    bool GetRunnabilitySymbolRecordByIndex(uint16_t index, TRunnabilitySymbolRecord& rec) const;
+    // The first position whose map symbol is symNum; 0 when none.
+    uint16_t GetRunnabilitySymbolRecordIndexBySymNum(int32_t symNum) const;
+    // Folds every pixel's list into percent, starting from white (the
+    // forest's), and tells whether the covered ground is urban.
+    bool CombineRunnabilityLayers(int32_t iRunnabilityWhiteOnMap, const QString& rasterParString,
+                                  Calc::TByteImageArray& combinedRunnabilityArray, bool& isUrban) const;
 
     TKmd* o;
     TRunnabilitySymbolIndex SymbolSemanticsIndex;
