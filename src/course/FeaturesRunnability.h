@@ -3,16 +3,19 @@
 // every pixel of the extent, and the runnability file that stores both.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "document/MatrixPolyRect.h"
 #include "geometry/CalcColors.h"
 #include "symbols/MapSymbolSemantics.h"
 
 class TKmd;
+struct TBaseSym;
 
 // One entry of the symbol list; its position is the index pixel lists hold.
 struct TRunnabilitySymbolRecord {
@@ -121,6 +124,18 @@ public:
     {
         SymbolsIdxImageArray.Add(row, col, index, replace);
     }
+
+    // The symbol list's specification texts from the main document's scale and symbol set.
+    void SetSpecification();
+    // Appends a record for the symbol unless its number has one: the IOF
+    // row the classifier finds, with the user's or the default runnability.
+    void AddSymbolToSemanticsList(TKmd* doc, const TBaseSym* s);
+    // One line per symbol of the list for the settings dialog: IOF number,
+    // IOF name, map number, map name, runnability, tab-separated.
+    bool PrepareSymbolRunnability(QStringList& sl);
+    // The documents of a run: the map files shown as background maps, the
+    // last first, then the main document.
+    void ForEachDocument(const std::function<void(TKmd*)>& pass);
 
     // False when index is not a position of the symbol list.
     bool GetRunnabilitySymbolRecordByIndex(uint16_t index, TRunnabilitySymbolRecord& rec) const;
