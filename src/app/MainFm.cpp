@@ -230,6 +230,7 @@ TMainFm::~TMainFm() {
     UninstallStreetViewTool();
     UninstallOnlineMapServicesDlg();
     UninstallScan();
+    UninstallCsAnalyzeRouteSettingsDlg();
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
     UninstallGpsOffsetDlg();

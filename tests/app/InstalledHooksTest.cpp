@@ -41,6 +41,7 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "course/Preview.h"
+#include "course/ui/CsAnalyzeRouteSettingsDlg.h"
 #include "course/ui/CsBoxDlg.h"
 #include "document/Check.h"
 #include "document/Files.h"
@@ -835,4 +836,27 @@ TEST_F(InstalledHooks, StreetViewScanAndOnlineMapsAreTheButtonAndMenus)
     EXPECT_EQ(navigated.size(), 1);
     NonModalForms::CloseVisibleNonModalForms();
     EXPECT_FALSE(online->isVisible());
+}
+
+// The route panel's settings button opens the settings dialog, and the
+// courses' climb comes from the elevation model, as the program has them.
+TEST_F(InstalledHooks, RouteAnalysisSettingsAndClimbAreInstalled)
+{
+    Open(true);
+    EXPECT_TRUE(CsAnalyzeRoute::Hooks().GetDemClimbing);
+    EXPECT_EQ(CsAnalyzeRoute::GetDemClimbing(0), 0);   // no course yet
+    int asked = 0;
+    Platform::SetModalAnswerer([&asked](QDialog& d) {
+        asked += dynamic_cast<TCsAnalyzeRouteSettingsDlg*>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(CsAnalyzeRoute::AnalyzeRouteSettingsCommand());
+    Platform::SetModalAnswerer(nullptr);
+    ZelkTest::InstallRecordingAnswerers();
+    if (ZelkTest::InstallInterfaceAnswerers)
+        ZelkTest::InstallInterfaceAnswerers();
+    EXPECT_EQ(asked, 1);
+    Fm.reset();   // the main window takes its entries with it
+    EXPECT_FALSE(CsAnalyzeRoute::Hooks().SettingsCommand);
+    Fm = std::make_unique<TMainFm>();
 }
