@@ -50,6 +50,8 @@
 #include "geometry/ui/PolylineToCurveDlg.h"
 #include "geometry/ui/IntersectionDlg.h"
 #include "geometry/ui/OvershootDlg.h"
+#include "course/ui/CsAutoCdDlg.h"
+#include "course/ui/CsCanvasDlg.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExpText.h"
 #include "reports/ui/CheckColorsDlg.h"
@@ -136,7 +138,9 @@
 #include "document/ui/OptimizeDlg.h"
 #include "settings/ui/PreferencesDlg.h"
 #include "terrain/ui/DemUi.h"
+#include "terrain/ui/KmdLasUi.h"
 #include "course/Cs.h"
+#include "course/CsCanvasExport.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
 #include "document/Files.h"
@@ -224,6 +228,7 @@ TMainFm::~TMainFm() {
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     DragAndDropFiles::Targets().ImportShape = nullptr;
     UninstallImportUi();
+    DragAndDropFiles::Targets().LoadKmdLas = nullptr;
     UninstallScalesDlg();
     UninstallBackgroundMapManagerUi();
     UninstallWmsDlg();
@@ -415,6 +420,11 @@ void TMainFm::InstallApplicationHooks() {
     CsCourseSelectUi::Install();
     CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();
+    InstallCsAutoCdUi();
+    InstallCsCanvasUi();
+    CsCanvasRunScriptHook = [](const QString& file) { XmlScriptMainDlg().Command(file); };
+    XmlScriptMainDlg().FeatureEntries()[QStringLiteral("CsCanvas")] =
+        [](const QDomElement& node, const TXmlCommandArgs&) { return CsExportXml::CommandXml(node); };
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
@@ -449,6 +459,7 @@ void TMainFm::InstallApplicationHooks() {
     // A dropped elevation model goes to the current map's, while the DEM menu is there.
     DragAndDropFiles::Targets().LoadKmdDem = [](const QString& file) { DemUi::LoadDroppedKmdDem(file); };
     DragAndDropFiles::Targets().ImportShape = [](const QStringList& files) { ImpShape::Command(files); };
+    DragAndDropFiles::Targets().LoadKmdLas = [](const QString& file) { KmdLasUi::LoadDroppedKmdLas(file); };
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

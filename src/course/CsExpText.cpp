@@ -333,7 +333,12 @@ QString GetCourseStringForTextExport(bool finalLeg)
     return out;
 }
 
-QStringList Version8Lines()
+namespace {
+
+// Every course once (classes made automatically), else every class with its
+// name, each through the layout's line maker.
+using TCourseLines = void (*)(bool byClass, int i, const QString& className, QStringList& lines);
+QStringList LinesOfEachCourseOrClass(TCourseLines courseLines)
 {
     TCs* cs = TextCs();
     if (!cs)
@@ -342,30 +347,19 @@ QStringList Version8Lines()
     QStringList lines;
     if (cs->IsClassesCreatedAutomatically()) {
         for (int i = 0; i < cs->CourseList.Count(); ++i)
-            Version8Course(false, i, QString(), lines);
+            courseLines(false, i, QString(), lines);
     } else {
         for (int i = 0; i < cs->ClassList.Count(); ++i)
-            Version8Course(true, i, GetFirstField(cs->ClassList.Strings(i)), lines);
+            courseLines(true, i, GetFirstField(cs->ClassList.Strings(i)), lines);
     }
     return lines;
 }
 
-QStringList RelayVariationLines()
-{
-    TCs* cs = TextCs();
-    if (!cs)
-        return {};
-    TKeepCurrentObject keep{*cs};
-    QStringList lines;
-    if (cs->IsClassesCreatedAutomatically()) {
-        for (int i = 0; i < cs->CourseList.Count(); ++i)
-            RelayVariation(false, i, QString(), lines);
-    } else {
-        for (int i = 0; i < cs->ClassList.Count(); ++i)
-            RelayVariation(true, i, GetFirstField(cs->ClassList.Strings(i)), lines);
-    }
-    return lines;
 }
+
+QStringList Version8Lines() { return LinesOfEachCourseOrClass(Version8Course); }
+
+QStringList RelayVariationLines() { return LinesOfEachCourseOrClass(RelayVariation); }
 
 bool CsExpTextFile(const QString& fileName, const TExpTextOptions& options, bool openAfter)
 {

@@ -884,6 +884,11 @@ void TKmd::Init(bool AsSecondary)
         QString autoControlDescription;
         LoadPString(autoControlDescription, AutoControlDescriptionRecType);
         Cs->IsAutoControlDescription = GetBoolField(autoControlDescription, QLatin1Char('a'), false);
+        if (Cs->Canvases) {
+            while (!Cs->Canvases->ParameterString.isEmpty() && Cs->Canvases->ParameterString.back().isSpace())
+                Cs->Canvases->ParameterString.chop(1);
+            Cs->Canvases->LoadDataFromParameterStrings();
+        }
         View->ShowRulers = GetBoolField(View->RulersPs, QLatin1Char('s'), false);
         View->RulerOrigin = {GetIntField(View->RulersPs, QLatin1Char('x'), 0), GetIntField(View->RulersPs, QLatin1Char('y'), 0)};
         View->ShowRulerGuides = GetBoolField(View->RulerGuidesPs, QLatin1Char('s'), false);

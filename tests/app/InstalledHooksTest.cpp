@@ -6,6 +6,7 @@
 #include "symbols/LoadColorsAndSymbolsFrom.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -37,11 +38,15 @@
 #include "shell/RegistryZelk.h"
 #include "shell/Toolbar.h"
 #include "coords/GeorefRaster.h"
+#include "terrain/Dem.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "course/Preview.h"
 #include "course/ui/CsAnalyzeRouteSettingsDlg.h"
+#include "devices/GpsRealTime.h"
+#include "devices/ui/GpsRealTimeDlg.h"
+#include "tools/FeatureMarks.h"
 #include "course/ui/CsBoxDlg.h"
 #include "document/Check.h"
 #include "document/Files.h"
@@ -63,6 +68,10 @@
 #include "forms/Status.h"
 #include "platform/PlatformFolders.h"
 #include "print/ui/PrintDlg.h"
+#include "print/LayoutEdit.h"
+#include "print/ui/LayoutEditDlg.h"
+#include <QTableWidget>
+#include <QDockWidget>
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
@@ -255,6 +264,37 @@ TEST_F(InstalledHooks, TheEditedAreaSymbolReachesTheWindow)
     EXPECT_EQ(Work::EditedAreaSymbolHook(), nullptr);
 }
 
+// A receiver's sentence reaches the GPS panel and the mark once a map is open.
+TEST_F(InstalledHooks, AGpsSentenceReachesThePanelAndTheMark)
+{
+    const bool savedRealTime = RealTime;
+    const auto restore = qScopeGuard([savedRealTime] {
+        RealTime = savedRealTime;
+        GpsRealTime::ResetRealTimeData();
+        EditSys::GpsMarked = false;
+    });
+    ASSERT_NE(Open(false), nullptr);
+    ASSERT_NE(GpsRealTimeDlg(), nullptr);
+    RealTime = true;
+    GpsRealTime::ResetRealTimeData();
+    // A map without a grid takes longitude and latitude as they come: a point near its origin.
+    const QByteArray body = "GPGGA,123519.00,0000.00060,N,00000.00060,E,1,08,0.9,400.0,M,47.0,M,,";
+    int sum = 0;
+    for (char c : body)
+        sum ^= uchar(c);
+    const QByteArray checksum = QByteArray::number(sum, 16).rightJustified(2, '0').toUpper();
+    GpsRealTime::RealTimeData().Receive("$" + body + (checksum == "00" ? "*01" : "*00") + "\r\n");
+    EXPECT_TRUE(GpsRealTimeDlg()->SatellitesB->text().isEmpty());
+    GpsRealTime::RealTimeData().Receive("$" + body + "*" + checksum + "\r\n");
+    EXPECT_TRUE(GpsRealTime::Hooks().DocumentActive());
+    EXPECT_FALSE(GpsRealTimeDlg()->SatellitesB->text().isEmpty());
+    EXPECT_EQ(GpsRealTime::RealTimeData().BadSentences, 1);
+    TPoint mark;
+    ASSERT_TRUE(EditSys::GpsPositionHook);
+    EXPECT_TRUE(EditSys::GpsPositionHook(mark));
+    EXPECT_TRUE(EditSys::GpsMarked);
+}
+
 // The cycle of the drawing modes passes over a button the window greys.
 TEST_F(InstalledHooks, TheDrawingModeCycleSkipsAGreyedButton)
 {
@@ -440,6 +480,32 @@ TEST_F(InstalledHooks, TheColourCheckIsInstalled)
 {
     EXPECT_NE(CheckColors::CommandHook, nullptr);
     EXPECT_TRUE(bool(MapLoadColorsAndSymbolsFrom::CheckColorsHook));
+}
+
+// DEM > Open into a map with objects and no place yet: the placement
+// dialog asks, and its answer moves the map onto the model.
+TEST_F(InstalledHooks, AnOpenedDemPlacesTheMapThroughItsDialog)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    AddLine(kmd, symGraphicObject);
+    TDem model(nullptr);
+    ASSERT_TRUE(model.SetGrid(60050000, 20100000, 1000, 101, 61, std::vector<uint32_t>(101 * 61, 30000)));
+    const QString path = Folder.File(QStringLiteral("placed.kmdDem"));
+    ASSERT_TRUE(model.SaveKmdDem(model, false, path));
+    QString shown;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown = d.objectName();
+        return int(QDialog::Accepted);
+    });
+    const auto restore = qScopeGuard([] { ZelkTest::InstallRecordingAnswerers(); });
+    kmd->Dem->Filename = path;
+    kmd->Dem->LoadKmdDem(false, true);
+    EXPECT_EQ(shown, QStringLiteral("DemGeoReferenceDlg"));
+    EXPECT_TRUE(kmd->Dem->Loaded);
+    EXPECT_EQ(kmd->ScaleCs->RealWorldOfsX, 601000);
+    EXPECT_EQ(kmd->ScaleCs->RealWorldOfsY, 201000);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
 // An entry of Select > Select Group (a submenu the menu keeps hidden)
@@ -859,4 +925,52 @@ TEST_F(InstalledHooks, RouteAnalysisSettingsAndClimbAreInstalled)
     Fm.reset();   // the main window takes its entries with it
     EXPECT_FALSE(CsAnalyzeRoute::Hooks().SettingsCommand);
     Fm = std::make_unique<TMainFm>();
+}
+
+namespace {
+
+// Layout > Edit Layout docks the editor; undo refills its list, and after
+// Map > Optimize/Repair the editor is there again on the new work file.
+TEST_F(InstalledHooksOnScreen, TheLayoutEditorFollowsUndoAndOptimize)
+{
+    Fm->resize(1000, 700);
+    Fm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Fm.get()));
+    Settle();
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    AddLine(kmd, symLayoutObject);
+    Settle();
+    Item("LayoutEdit")->trigger();
+    Settle();
+    ASSERT_TRUE(kmd->EditLayout);
+    TLayoutEditDlg* panel = LayoutEditPanel();
+    ASSERT_FALSE(panel->LayoutEditDockPanel->isHidden());
+    EXPECT_EQ(panel->LayoutObjectsListB->rowCount(), 1);
+    EXPECT_EQ(kmd->Symbols->ActSym, &LayoutEdit::LayoutPseudoSymbol());
+    ASSERT_NE(Item("StraightBtn"), nullptr);
+    EXPECT_TRUE(Item("StraightBtn")->isEnabled());
+
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    AddLine(kmd, symLayoutObject);
+    Settle();
+    EXPECT_EQ(panel->LayoutObjectsListB->rowCount(), 2);
+    Item("FileUndo")->trigger();
+    Settle();
+    EXPECT_EQ(panel->LayoutObjectsListB->rowCount(), 1);
+
+    Item("MapOptimizeRepair")->trigger();
+    Settle();
+    ASSERT_EQ(CurrentKmd, kmd);
+    EXPECT_TRUE(kmd->EditLayout);
+    EXPECT_FALSE(LayoutEditPanel()->LayoutEditDockPanel->isHidden());
+    EXPECT_EQ(LayoutEditPanel()->LayoutObjectsListB->rowCount(), 1);
+    EXPECT_EQ(kmd->Symbols->ActSym, &LayoutEdit::LayoutPseudoSymbol());
+
+    LayoutEditPanel()->CloseBtn->click();
+    Settle();
+    EXPECT_FALSE(kmd->EditLayout);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
+}
+
 }
