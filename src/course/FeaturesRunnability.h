@@ -137,6 +137,17 @@ public:
     // last first, then the main document.
     void ForEachDocument(const std::function<void(TKmd*)>& pass);
 
+    // The whole run for an extent at dRes dots per inch: every pair of colour
+    // and symbol of the map's documents imaged in memory and added to the
+    // pixel lists. With an export path the images are also written there as
+    // TIFF files with world files.
+    bool PrepareRunnabilityArray(const LRect& rc, double dRes, const QString& sExportPath);
+    // Adds index to every set pixel of image (block-out symbols replace).
+    void CopyCurrentSymbolIdsToImageArray(const Calc::TBooleanImageArray& image, uint16_t index);
+    QString GetTmpRunnabilityPath() const { return sTempImagePath; }
+    // Told "3/12" while images are made, and an empty text at the end.
+    std::function<void(const QString& hint)> ProgressHint;
+
     // False when index is not a position of the symbol list.
     bool GetRunnabilitySymbolRecordByIndex(uint16_t index, TRunnabilitySymbolRecord& rec) const;
     // The first position whose map symbol is symNum; 0 when none.
@@ -154,4 +165,18 @@ public:
     // The extent and resolution of the last run or the file read.
     LRect runRc{};
     double runRes = 0;
+    QString sTempImagePath;
+    // The exported images of the last run, in the order they were made.
+    QStringList TmpTiffFileList;
 };
+
+namespace FeaturesRunnabilityImages {
+// The renderer's hooks of the runnability image mode.
+void InstallRenderingHooks();
+void UninstallRenderingHooks();
+// The plain record a symbol is imaged with: one solid colour, lines one
+// stroke without dashes or symbols, areas a solid fill (bytes of the record).
+std::vector<uint8_t> RunnabilityRecordOf(TKmd* doc, const TBaseSym& s, int32_t colorNumber, bool weighted);
+// Shown when a run's symbol list holds 256 or more records.
+inline constexpr const char* MaxSymbolsWarning = "Maximum number of runnability symbols exceeded";
+}

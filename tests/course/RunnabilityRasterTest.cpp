@@ -1,0 +1,203 @@
+// RunnabilityRasterTest.cpp — the pixel lists of small maps made by our own
+// code, imaged colour by colour and symbol by symbol in memory: block-out
+// areas replacing what lies below, lines added above, the raster folded
+// from them, and the limits of a run.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "coords/ScaleAndCooSystemSys.h"
+#include "course/CsFixture.h"
+#include "course/FeaturesRunnability.h"
+#include "course/FileFeaturesRunnability.h"
+#include "course/ImpassableFeatures.h"
+#include "render/RasterBuffers.h"
+#include "render/Redraw.h"
+
+namespace {
+
+using namespace CsTest;
+
+class RunnabilityRaster : public CsProject {
+protected:
+    void SetUp() override
+    {
+        CsProject::SetUp();
+        SavedArea = ScreenAreaHook;
+        SavedAntiAlias = AntiAlias;
+        SavedHooks = Redraw::AnalysisHooks;
+        SavedTemp = ImpassableFeatures::TemporaryPathHook;
+        SavedScale = Kmd->ScaleCs->MapScale;
+        ScreenAreaHook = [] { return TScreenArea{QSize(256, 256), QSize(256, 256)}; };
+        AntiAlias = false;
+        UserAbort = false;
+        ImpassableFeatures::TemporaryPathHook = [this] { return Folder.Path() + QStringLiteral("/tmp/"); };
+        Kmd->ScaleCs->MapScale = 15000;
+        // Index 0 is the top colour.
+        Kmd->ColorList.AddNum(QStringLiteral("Black\tn1\tc0\tm0\ty0\tk100"), 0);
+        Kmd->ColorList.AddNum(QStringLiteral("Green\tn3\tc76\tm0\ty91\tk0"), 0);
+        Kmd->ColorList.AddNum(QStringLiteral("Yellow\tn2\tc0\tm27\ty79\tk0"), 0);
+        F = Cs->FeaturesRunnability.get();
+        F->isWeightedGraphRouteAnalyzer = true;
+    }
+    void TearDown() override
+    {
+        ScreenAreaHook = SavedArea;
+        AntiAlias = SavedAntiAlias;
+        Redraw::AnalysisHooks = SavedHooks;
+        ImpassableFeatures::TemporaryPathHook = SavedTemp;
+        Kmd->ScaleCs->MapScale = SavedScale;
+        CsProject::TearDown();
+    }
+    PBaseSym Append(ZelkTest::TSymbolRecordBuilder& b)
+    {
+        std::vector<uint8_t>& bytes = b.Finish();
+        PBaseSym sm = AllocSym(int32_t(bytes.size()));
+        std::memcpy(sm, bytes.data(), bytes.size());
+        Symbols::CheckSymbol(sm);
+        const int32_t number = sm->SymNum;
+        EXPECT_EQ(Symbols::AppendSymbol(Kmd, sm), number);
+        Kmd->BuildSymTable();
+        return Kmd->Symbols->FindSymbol(number);
+    }
+    void Line(int32_t number, int16_t width, int16_t colour)
+    {
+        ZelkTest::TSymbolRecordBuilder b(stLineSym, number);
+        TLineSym& l = b.As<TLineSym>();
+        l.LineWidth = width;
+        l.LineColor = colour;
+        l.MainLength = 300;   // dashes: imaged as one stroke
+        l.MainGap = 100;
+        l.nColors = 1;
+        l.Colors[0] = colour;
+        Append(b);
+    }
+    void Area(int32_t number, int16_t colour)
+    {
+        ZelkTest::TSymbolRecordBuilder b(stAreaSym, number);
+        TAreaSym& a = b.As<TAreaSym>();
+        a.FillOn = 1;
+        a.FillColor = colour;
+        a.nColors = 1;
+        a.Colors[0] = colour;
+        Append(b);
+    }
+    void AddObject(int32_t sym, uint8_t otp, std::initializer_list<TPoint> points)
+    {
+        LMain.Init(sym, otp, 0, 0);
+        for (const TPoint& p : points)
+            LMain.AddPoint(p);
+        ASSERT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
+    }
+    void Square(int32_t sym, double x, double y, double size)
+    {
+        AddObject(sym, otArea, {Xy(x, y), Xy(x + size, y), Xy(x + size, y + size), Xy(x, y + size), Xy(x, y)});
+    }
+    // The symbol numbers under the pixel of map point (x, y) mm at 0.1 mm a pixel over (0, 0) – (10, 10).
+    std::vector<int32_t> At(double x, double y) const
+    {
+        std::vector<int32_t> out;
+        for (uint16_t i : F->SymbolsIdxImageArray.At(int32_t((10 - y) / 0.1), int32_t(x / 0.1)))
+            out.push_back(F->SymbolSemanticsIndex.List.at(i).ZelkSymNum);
+        return out;
+    }
+
+    std::function<TScreenArea()> SavedArea;
+    bool SavedAntiAlias = false;
+    Redraw::TAnalysisHooks SavedHooks;
+    std::function<QString()> SavedTemp;
+    double SavedScale = 0;
+    TFeaturesRunnability* F = nullptr;
+};
+
+TEST_F(RunnabilityRaster, BlockOutSymbolsReplaceWhatLiesBelowAndOthersAddAbove)
+{
+    Area(401000, 2);   // open land, yellow: the bottom colour
+    Area(410000, 3);   // dark green: vegetation, fight (10 %)
+    Line(506000, 35, 1);   // a small footpath to the classifier, black: the top colour, block-out
+    Line(513000, 35, 1);   // black, no IOF meaning: no effect, not block-out
+    Square(401000, 0, 0, 10);
+    AddObject(410000, otArea, {Xy(5, 0), Xy(10, 0), Xy(10, 10), Xy(5, 10), Xy(5, 0)});
+    AddObject(506000, otLine, {Xy(0, 5), Xy(10, 5)});
+    AddObject(513000, otLine, {Xy(0, 8), Xy(10, 8)});
+    const LRect rc{0, 0, int32_t(10 * Mm), int32_t(10 * Mm)};
+    ASSERT_TRUE(F->PrepareRunnabilityArray(rc, 254, QString()));
+    ASSERT_EQ(F->SymbolsIdxImageArray.Rows(), 100);
+    ASSERT_EQ(F->SymbolsIdxImageArray.Cols(), 100);
+    EXPECT_EQ(At(2, 2), std::vector<int32_t>{401000});
+    EXPECT_EQ(At(7, 2), std::vector<int32_t>{410000}) << "the block-out area imaged later wipes the open land";
+    EXPECT_EQ(At(2, 5.02), std::vector<int32_t>{506000});
+    EXPECT_EQ(At(7, 5.02), std::vector<int32_t>{506000});
+    EXPECT_EQ(At(2, 8.02), (std::vector<int32_t>{401000, 513000}));
+    EXPECT_EQ(At(7, 8.02), (std::vector<int32_t>{410000, 513000}));
+    ASSERT_EQ(F->SymbolSemanticsIndex.List.size(), 4u);
+    EXPECT_EQ(F->SymbolSemanticsIndex.List[1].IofSymNum, 410000);
+    EXPECT_EQ(F->SymbolSemanticsIndex.List[2].IofSymNum, 506000);
+    EXPECT_EQ(F->SymbolSemanticsIndex.List[3].IofSymNum, 0);
+    // The path is drawn 0.2 mm wide and solid (its dashes gone): 0.15 mm off its middle is beside it.
+    EXPECT_EQ(At(2, 5.25), std::vector<int32_t>{401000});
+    for (double x : {0.35, 1.2, 3.05, 6.45, 9.5})
+        EXPECT_EQ(At(x, 5.02), std::vector<int32_t>{506000}) << x;
+    // The other line keeps its width of 0.35 mm.
+    EXPECT_EQ(At(2, 8.12).size(), 2u);
+    EXPECT_TRUE(F->TmpTiffFileList.isEmpty()) << "no image files without an export path";
+    EXPECT_FALSE(QDir(F->GetTmpRunnabilityPath()).exists());
+
+    Calc::TByteImageArray raster;
+    bool urban = true;
+    ASSERT_TRUE(F->CombineRunnabilityLayers(83, QString(), raster, urban));
+    EXPECT_EQ(raster[80][20], 86) << "open land";
+    EXPECT_EQ(raster[80][70], 8) << "vegetation, fight: 10 % of the forest's 83";
+    EXPECT_EQ(raster[49][20], 93) << "the footpath";
+    EXPECT_EQ(raster[19][20], 86) << "a symbol without IOF meaning changes nothing";
+    EXPECT_FALSE(urban) << "a few pixels of path in open land and forest";
+}
+
+TEST_F(RunnabilityRaster, TheImagesAreWrittenOnlyWhenAnExportPathIsGiven)
+{
+    Area(401000, 2);
+    Square(401000, 0, 0, 10);
+    const QString out = Folder.File(QStringLiteral("images"));
+    const LRect rc{0, 0, int32_t(10 * Mm), int32_t(10 * Mm)};
+    ASSERT_TRUE(F->PrepareRunnabilityArray(rc, 25.4, out));
+    ASSERT_EQ(F->TmpTiffFileList.size(), 1);
+    EXPECT_TRUE(F->TmpTiffFileList[0].endsWith(QStringLiteral("_rF_2_401000.tiff")));
+    Calc::TBooleanImageArray black;
+    ASSERT_TRUE(ImpassableFeatures::ReadRasterFileBlackPixels(F->TmpTiffFileList[0], black));
+    ASSERT_EQ(black.size(), 10u);
+    for (int32_t r = 0; r < 10; ++r)
+        for (int32_t c = 0; c < 10; ++c)
+            EXPECT_EQ(black[size_t(r)][size_t(c)], !F->SymbolsIdxImageArray.At(r, c).empty()) << r << " " << c;
+}
+
+TEST_F(RunnabilityRaster, ARunWithoutExtentOrResolutionFailsAndClearsTheOldFolder)
+{
+    const QString old = Folder.Path() + QStringLiteral("/tmp/_run_") +
+                        QFileInfo(Kmd->WorkFile.FileName()).completeBaseName();
+    ASSERT_TRUE(QDir().mkpath(old));
+    F->SymbolsIdxImageArray.Init(1, 1);
+    F->SymbolsIdxImageArray.Add(0, 0, 7, false);
+    EXPECT_FALSE(F->PrepareRunnabilityArray(LRect{0, 0, 0, int32_t(10 * Mm)}, 254, QString()));
+    EXPECT_FALSE(QDir(old).exists());
+    EXPECT_FALSE(F->PrepareRunnabilityArray(LRect{0, 0, int32_t(10 * Mm), int32_t(10 * Mm)}, 0.5, QString()));
+    EXPECT_EQ(F->SymbolsIdxImageArray.At(0, 0).size(), 1u) << "the old pixel lists stay";
+}
+
+TEST_F(RunnabilityRaster, MoreThan255SymbolsWarn)
+{
+    for (int n : {255, 256}) {
+        SCOPED_TRACE(n);
+        ZelkTest::ResetBoxes();
+        for (int i = int(Kmd->Symbols->SymList.Count()); i < n; ++i) {
+            Area(401000 + i, 2);
+            Square(401000 + i, 0, 0, 1);
+        }
+        const LRect rc{0, 0, int32_t(1 * Mm), int32_t(1 * Mm)};
+        ASSERT_TRUE(F->PrepareRunnabilityArray(rc, 25.4, QString()));
+        EXPECT_EQ(F->SymbolSemanticsIndex.List.size(), size_t(n));
+        EXPECT_EQ(F->isSymIndex2Bytes, n >= 256);
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), n >= 256 ? 1u : 0u);
+    }
+}
+
+}
