@@ -136,6 +136,12 @@ public:
     void PrepareSlopeAndAspectArray();
     // Metres in the terrain per map unit times 25,600,000: the document's scale.
     double MapScale() const;
+    // CombinedRunnabilityArray for the extent at mmPerPixel: the map's
+    // symbols folded into percent with runnability on, else the simplified layer.
+    bool PrepareRunnabilityLayer(double mmPerPixel);
+    // 100 on every pixel of the impassable image's grid that is open and
+    // inside the perimeter, 0 elsewhere; urban at 1:5,000 and below.
+    bool PrepareSimplifiedRunnabilityLayer(double mapScale);
 
     TCs* Cs = nullptr;
     QString tmpPath;

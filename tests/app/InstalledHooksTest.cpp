@@ -42,6 +42,7 @@
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
+#include "course/FeaturesRunnability.h"
 #include "course/Preview.h"
 #include "course/ui/CsAnalyzeRouteSettingsDlg.h"
 #include "devices/GpsRealTime.h"
@@ -49,6 +50,7 @@
 #include "tools/FeatureMarks.h"
 #include "course/ui/CsBoxDlg.h"
 #include "document/Check.h"
+#include "render/Redraw.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -911,6 +913,13 @@ TEST_F(InstalledHooks, RouteAnalysisSettingsAndClimbAreInstalled)
     Open(true);
     EXPECT_TRUE(CsAnalyzeRoute::Hooks().GetDemClimbing);
     EXPECT_EQ(CsAnalyzeRoute::GetDemClimbing(0), 0);   // no course yet
+    EXPECT_TRUE(Redraw::AnalysisHooks.IsSelectedRunnabilitySymbol);
+    EXPECT_TRUE(Redraw::AnalysisHooks.SetRunnabilityFeaturesMapRendering);
+    // The runnability images' folder is the current project's.
+    ASSERT_TRUE(GeorefRaster::TmpRunnabilityPathHook);
+    CurrentKmd->Cs->FeaturesRunnability->sTempImagePath = QStringLiteral("/tmp/_run_x/");
+    EXPECT_EQ(GeorefRaster::TmpRunnabilityPathHook(), QStringLiteral("/tmp/_run_x/"));
+    CurrentKmd->Cs->FeaturesRunnability->sTempImagePath.clear();
     int asked = 0;
     Platform::SetModalAnswerer([&asked](QDialog& d) {
         asked += dynamic_cast<TCsAnalyzeRouteSettingsDlg*>(&d) != nullptr;
@@ -924,6 +933,8 @@ TEST_F(InstalledHooks, RouteAnalysisSettingsAndClimbAreInstalled)
     EXPECT_EQ(asked, 1);
     Fm.reset();   // the main window takes its entries with it
     EXPECT_FALSE(CsAnalyzeRoute::Hooks().SettingsCommand);
+    EXPECT_FALSE(GeorefRaster::TmpRunnabilityPathHook);
+    EXPECT_FALSE(Redraw::AnalysisHooks.SetRunnabilityFeaturesMapRendering);
     Fm = std::make_unique<TMainFm>();
 }
 

@@ -11,6 +11,7 @@
 #include "course/FeaturesRunnability.h"
 #include "course/FileFeaturesRunnability.h"
 #include "course/ImpassableFeatures.h"
+#include "course/RouteAnalyzer.h"
 #include "render/RasterBuffers.h"
 #include "render/Redraw.h"
 
@@ -151,6 +152,29 @@ TEST_F(RunnabilityRaster, BlockOutSymbolsReplaceWhatLiesBelowAndOthersAddAbove)
     EXPECT_EQ(raster[49][20], 93) << "the footpath";
     EXPECT_EQ(raster[19][20], 86) << "a symbol without IOF meaning changes nothing";
     EXPECT_FALSE(urban) << "a few pixels of path in open land and forest";
+}
+
+// With runnability on, the route analyzer's layer is the pixel lists of
+// its extent folded with the forest's runnability.
+TEST_F(RunnabilityRaster, TheRouteAnalyzersLayerFoldsTheMapsSymbols)
+{
+    Area(401000, 2);
+    AddObject(401000, otArea, {Xy(0, 0), Xy(2, 0), Xy(2, 1), Xy(0, 1), Xy(0, 0)});
+    TRouteAnalyzer& a = *Cs->RouteAnalyzer;
+    a.Settings.UseRunnability = true;
+    a.extent = LRect{0, 0, int32_t(4 * Mm), int32_t(2 * Mm)};
+    F->isWeightedGraphRouteAnalyzer = false;
+    ASSERT_TRUE(a.PrepareRunnabilityLayer(0.1));
+    EXPECT_TRUE(F->isWeightedGraphRouteAnalyzer) << "the user's percentages count";
+    EXPECT_EQ(F->runRes, 254);
+    ASSERT_EQ(a.CombinedRunnabilityArray.size(), 20u);
+    ASSERT_EQ(a.CombinedRunnabilityArray[0].size(), 40u);
+    EXPECT_EQ(a.CombinedRunnabilityArray[15][5], 86) << "open land";
+    EXPECT_EQ(a.CombinedRunnabilityArray[5][5], 83) << "white is the forest";
+    EXPECT_EQ(a.CombinedRunnabilityArray[15][30], 83);
+    EXPECT_TRUE(a.isUrbanTerrainType == false);
+    a.Settings.UseRunnability = false;
+    a.CombinedRunnabilityArray.clear();
 }
 
 TEST_F(RunnabilityRaster, TheImagesAreWrittenOnlyWhenAnExportPathIsGiven)

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "coords/GeorefRaster.h"
 #include "course/Cs.h"
 #include "course/CsClimbing.h"
 #include "course/FeaturesRunnability.h"
@@ -564,10 +565,19 @@ void InstallCsAnalyzeRouteSettingsDlg()
         return RunningTime::RoundToInt(CsClimbing::GetDemClimbing(courseIndex));
     };
     CsAnalyzeRoute::Hooks().SettingsCommand = [] { return CsAnalyzeRouteSettingsDlg().Command(); };
+    // The runnability images open as background maps with their world files, unasked.
+    GeorefRaster::TmpRunnabilityPathHook = [] {
+        const TKmd* kmd = CurrentKmd;
+        return kmd && kmd->Cs && kmd->Cs->FeaturesRunnability ? kmd->Cs->FeaturesRunnability->GetTmpRunnabilityPath()
+                                                              : QString();
+    };
+    FeaturesRunnabilityImages::InstallRenderingHooks();
 }
 
 void UninstallCsAnalyzeRouteSettingsDlg()
 {
     CsAnalyzeRoute::Hooks().GetDemClimbing = nullptr;
     CsAnalyzeRoute::Hooks().SettingsCommand = nullptr;
+    GeorefRaster::TmpRunnabilityPathHook = nullptr;
+    FeaturesRunnabilityImages::UninstallRenderingHooks();
 }
