@@ -169,6 +169,33 @@ void RunImgRendering(TRenderDocument& /*D*/, TZelkObject& o, const TRenderSymbol
     }
 }
 
+// The virtual areas of the document being imaged when its symbol is the chosen one.
+Redraw::TRunnabilityAreas RunImgDerivedAreas(TRenderDocument& D)
+{
+    Redraw::TRunnabilityAreas out;
+    TRunImageState& st = RunImage();
+    if (!st.Doc || !st.Doc->FileFeaturesRunnability || D.FileName() != st.FileName)
+        return out;
+    TFileFeaturesRunnability& f = *st.Doc->FileFeaturesRunnability;
+    if (st.SymNum == 710900) {
+        if (f.CrossingSectionArea && f.CrossingSectionArea->Sym == 710900)
+            out.CrossingSectionArea = f.CrossingSectionArea.get();
+        return out;
+    }
+    const std::pair<int32_t, const std::vector<TDPoly>*> kinds[] = {
+        {f.DenseBoulderFieldAreaSym, &f.DenseBoulderFieldAreaObjList},
+        {f.StonyGroundSlowRunningAreaSym, &f.StonyGroundSlowRunningAreaObjList},
+        {f.StonyGroundWalkAreaSym, &f.StonyGroundWalkAreaObjList},
+        {f.StonyGroundFightAreaSym, &f.StonyGroundFightAreaObjList},
+    };
+    for (const auto& [sym, list] : kinds)
+        if (st.SymNum == sym && st.HasSymbol && sym >= 209000 && sym <= 212000) {
+            out.Symbol = &st.Symbol;
+            out.Polygons = list;
+        }
+    return out;
+}
+
 // Draws rc of the current render document into image (set = black).
 bool RunImgRender(const LRect& rc, double dRes, Calc::TBooleanImageArray& image)
 {
@@ -240,8 +267,7 @@ void InstallRenderingHooks()
         return D.FileName() == RunImage().FileName ? RunImage().ColorIndex : -1;
     };
     Redraw::AnalysisHooks.SetRunnabilityFeaturesMapRendering = RunImgRendering;
-    // The virtual areas of point clusters and crossing sections are not made yet.
-    Redraw::AnalysisHooks.RunnabilityDerivedAreas = [](TRenderDocument&) { return Redraw::TRunnabilityAreas{}; };
+    Redraw::AnalysisHooks.RunnabilityDerivedAreas = RunImgDerivedAreas;
 }
 
 void UninstallRenderingHooks()

@@ -177,12 +177,6 @@ bool TFileFeaturesRunnability::IsSymbolInRelevantList(int32_t symNum) const
     return false;
 }
 
-void TFileFeaturesRunnability::InitPointToAreaObjectsRasterList() {}
-
-bool TFileFeaturesRunnability::UpdatePointToAreaObjects(const TBaseSym* /*s*/) { return false; }
-
-bool TFileFeaturesRunnability::UpdateLineToAreaObjects(const TBaseSym* /*s*/) { return false; }
-
 void TFileFeaturesRunnability::PrepareRelevantSymbolsByColorList()
 {
     InitPointToAreaObjectsRasterList();
