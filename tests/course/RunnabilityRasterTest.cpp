@@ -13,6 +13,7 @@
 #include "course/ImpassableFeatures.h"
 #include "course/RouteAnalyzer.h"
 #include "render/RasterBuffers.h"
+#include "symbols/IofSetBuilder.h"
 #include "render/Redraw.h"
 
 namespace {
@@ -175,6 +176,24 @@ TEST_F(RunnabilityRaster, TheRouteAnalyzersLayerFoldsTheMapsSymbols)
     EXPECT_TRUE(a.isUrbanTerrainType == false);
     a.Settings.UseRunnability = false;
     a.CombinedRunnabilityArray.clear();
+}
+
+// Boulder points 10 m apart are imaged as the dense boulder field's virtual area between them.
+TEST_F(RunnabilityRaster, BoulderPointsAreImagedAsTheirVirtualArea)
+{
+    IofTest::Add(Kmd, IofTest::Point(208001, {IofTest::Patch(1)}));
+    Kmd->BuildSymTable();
+    const double side = 10 * 1000.0 / 15000;   // mm
+    AddObject(208001, otPoint, {Xy(4, 4)});
+    AddObject(208001, otPoint, {Xy(4 + side, 4)});
+    AddObject(208001, otPoint, {Xy(4 + side / 2, 4 + side * 0.866)});
+    const LRect rc{0, 0, int32_t(10 * Mm), int32_t(10 * Mm)};
+    ASSERT_TRUE(F->PrepareRunnabilityArray(rc, 254, QString()));
+    EXPECT_EQ(Kmd->FileFeaturesRunnability->DenseBoulderFieldAreaObjList.size(), 1u);
+    const std::vector<int32_t> centre = At(4 + side / 2, 4 + side * 0.3);
+    EXPECT_NE(std::find(centre.begin(), centre.end(), 209000), centre.end());
+    EXPECT_TRUE(At(2, 2).empty()) << "nothing away from the boulders";
+    EXPECT_NE(F->GetRunnabilitySymbolRecordIndexBySymNum(209000), 0);
 }
 
 TEST_F(RunnabilityRaster, TheImagesAreWrittenOnlyWhenAnExportPathIsGiven)
