@@ -6,12 +6,14 @@
 
 #include <QDir>
 
+#include "background/BackgroundMapSys.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/CsFixture.h"
 #include "course/FeaturesRunnability.h"
 #include "course/FileFeaturesRunnability.h"
 #include "course/ImpassableFeatures.h"
 #include "course/RouteAnalyzer.h"
+#include "document/Files.h"
 #include "render/RasterBuffers.h"
 #include "symbols/IofSetBuilder.h"
 #include "render/Redraw.h"
@@ -194,6 +196,55 @@ TEST_F(RunnabilityRaster, BoulderPointsAreImagedAsTheirVirtualArea)
     EXPECT_NE(std::find(centre.begin(), centre.end(), 209000), centre.end());
     EXPECT_TRUE(At(2, 2).empty()) << "nothing away from the boulders";
     EXPECT_NE(F->GetRunnabilitySymbolRecordIndexBySymNum(209000), 0);
+}
+
+// A map file shown as background map is imaged first: a symbol number both
+// maps use enters the list once, with the background map's meaning.
+TEST_F(RunnabilityRaster, ABackgroundMapsSymbolMetFirstWins)
+{
+    const QString name = Folder.File(QStringLiteral("background.kmd"));
+    ASSERT_TRUE(WriteNewMapFile(name, true));
+    TKmd* bm = nullptr;
+    ASSERT_TRUE(OpenKmd(name, name, true, false, bm, true));
+    SetCurrentKmd(bm);
+    bm->ScaleCs->MapScale = 15000;
+    bm->ScaleCs->SaveDataInParameterStrings();
+    const QString yellow = QStringLiteral("Yellow\tn2\tc0\tm27\ty79\tk0");
+    bm->ColorList.AddNum(yellow, bm->AppendParString(yellow, 9, 0));
+    {
+        ZelkTest::TSymbolRecordBuilder b(stAreaSym, 401000);
+        TAreaSym& a = b.As<TAreaSym>();
+        a.FillOn = 1;
+        a.FillColor = 2;
+        a.nColors = 1;
+        a.Colors[0] = 2;
+        std::vector<uint8_t>& bytes = b.Finish();
+        PBaseSym sm = AllocSym(int32_t(bytes.size()));
+        std::memcpy(sm, bytes.data(), bytes.size());
+        Symbols::CheckSymbol(sm);
+        ASSERT_EQ(Symbols::AppendSymbol(bm, sm), 401000);
+        bm->BuildSymTable();
+    }
+    LMain.Init(401000, otArea, 0, 0);
+    for (const TPoint& p : {Xy(1, 1), Xy(4, 1), Xy(4, 4), Xy(1, 4), Xy(1, 1)})
+        LMain.AddPoint(p);
+    ASSERT_TRUE(bm->AppendObject(0, 0, isNormal, false, false));
+    ASSERT_TRUE(Files::SaveFileWithName(name));
+    SetCurrentKmd(Kmd);
+    ReleaseMap(bm);
+    Kmd->Bm->BackgroundMapList.AddNum(name, Kmd->AppendParString(name, 8, 0));
+
+    Area(401000, 3);   // the main map's 401000 is dark green
+    Square(401000, 6, 6, 3);
+    const LRect rc{0, 0, int32_t(10 * Mm), int32_t(10 * Mm)};
+    ASSERT_TRUE(F->PrepareRunnabilityArray(rc, 254, QString()));
+    ASSERT_EQ(F->SymbolSemanticsIndex.List.size(), 1u);
+    EXPECT_EQ(F->SymbolSemanticsIndex.List[0].ZelkSymNum, 401000);
+    EXPECT_EQ(F->SymbolSemanticsIndex.List[0].IofSymNum, 401000) << "open land, as the background map has it";
+    EXPECT_EQ(At(2, 2), std::vector<int32_t>{401000}) << "the background map's object";
+    EXPECT_EQ(At(7, 7), std::vector<int32_t>{401000});
+    EXPECT_TRUE(At(5, 5).empty());
+    Kmd->Bm->BackgroundMapList.Clear();
 }
 
 TEST_F(RunnabilityRaster, TheImagesAreWrittenOnlyWhenAnExportPathIsGiven)
