@@ -145,7 +145,7 @@ public:
     // Adds index to every set pixel of image (block-out symbols replace).
     void CopyCurrentSymbolIdsToImageArray(const Calc::TBooleanImageArray& image, uint16_t index);
     QString GetTmpRunnabilityPath() const { return sTempImagePath; }
-    // Told "3/12" while images are made, and an empty text at the end.
+    // Told "3/12" while images are made (as the status bar is), and an empty text at the end.
     std::function<void(const QString& hint)> ProgressHint;
 
     // False when index is not a position of the symbol list.

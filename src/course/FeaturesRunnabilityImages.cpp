@@ -15,6 +15,7 @@
 #include "course/FileFeaturesRunnability.h"
 #include "course/ImpassableFeatures.h"
 #include "document/Kmd.h"
+#include "document/LongWork.h"
 #include "document/ZelkObject.h"
 #include "exchange/ExpRaster.h"
 #include "exchange/ExpTiff.h"
@@ -338,7 +339,7 @@ bool TFeaturesRunnability::PrepareRunnabilityArray(const LRect& rc, double dRes,
         TRunImageScope scope;
         FeaturesRunnabilityImages::InstallRenderingHooks();
         TRunImageState& st = RunImage();
-        int32_t made = 0;
+        int32_t made = 0, total = 0;
         ForEachDocument([&](TKmd* d) {
             if (!d || !d->Symbols || !d->FileFeaturesRunnability)
                 return;
@@ -353,6 +354,9 @@ bool TFeaturesRunnability::PrepareRunnabilityArray(const LRect& rc, double dRes,
             d->Symbols->SymList.MarkAllUsed();
             f.PrepareRelevantSymbolsByColorList();
             f.UpdateRelevantSymbolSemanticsList();
+            // The count so far: the images of earlier documents and all of this one.
+            for (const TSymbolsByColor& entry : f.relevantSymbolsByColorArray)
+                total += int32_t(entry.symNumArray.size());
             SetCurrentKmd(d);
             TKmdRenderDocument render(*d);
             CurrentRenderDocument = &render;
@@ -383,8 +387,10 @@ bool TFeaturesRunnability::PrepareRunnabilityArray(const LRect& rc, double dRes,
                     st.Symbol.Colors = {reinterpret_cast<const TBaseSym*>(st.Record.data())->Colors[0]};
                     st.HasSymbol = true;
                     ++made;
+                    const QString hint = QString::number(made) + QLatin1Char('/') + QString::number(total);
+                    LongWork::ShowHintOnStatusBar(hint);
                     if (ProgressHint)
-                        ProgressHint(QString::number(made));
+                        ProgressHint(hint);
                     Calc::TBooleanImageArray image;
                     if (!RunImgRender(runRc, runRes, image))
                         break;   // the rest of this colour makes no image either
@@ -408,6 +414,7 @@ bool TFeaturesRunnability::PrepareRunnabilityArray(const LRect& rc, double dRes,
             st.HasSymbol = false;
             CurrentRenderDocument = scope.SavedRender;
         });
+        LongWork::ClearHintOnStatusBar();
         if (ProgressHint)
             ProgressHint(QString());
         isSymIndex2Bytes = SymbolSemanticsIndex.List.size() >= 256;

@@ -125,7 +125,12 @@ TEST_F(RunnabilityRaster, BlockOutSymbolsReplaceWhatLiesBelowAndOthersAddAbove)
     AddObject(506000, otLine, {Xy(0, 5), Xy(10, 5)});
     AddObject(513000, otLine, {Xy(0, 8), Xy(10, 8)});
     const LRect rc{0, 0, int32_t(10 * Mm), int32_t(10 * Mm)};
-    ASSERT_TRUE(F->PrepareRunnabilityArray(rc, 254, QString()));
+    QStringList hints;
+    F->ProgressHint = [&hints](const QString& hint) { hints << hint; };
+    const bool ran = F->PrepareRunnabilityArray(rc, 254, QString());
+    F->ProgressHint = nullptr;
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(hints, (QStringList{"1/4", "2/4", "3/4", "4/4", ""})) << "one image per pair of colour and symbol";
     ASSERT_EQ(F->SymbolsIdxImageArray.Rows(), 100);
     ASSERT_EQ(F->SymbolsIdxImageArray.Cols(), 100);
     EXPECT_EQ(At(2, 2), std::vector<int32_t>{401000});
