@@ -3,6 +3,8 @@
 // IOF meaning and the runnability the user gave them.
 #include "course/FeaturesRunnability.h"
 
+#include <functional>
+
 #include <QFileInfo>
 
 #include "background/BackgroundMapOptions.h"
@@ -116,22 +118,34 @@ void TFeaturesRunnability::ForEachDocument(const std::function<void(TKmd*)>& pas
                 ReleaseMap(k);
         }
     } release{opened, savedCurrent};
-    if (o->Bm) {
-        const TNumStringList& list = o->Bm->BackgroundMapList;
+    // A map file's own background maps come before it; each file is taken
+    // once, so maps that show each other do not loop.
+    QStringList seen{QFileInfo(o->FileName).absoluteFilePath()};
+    std::function<void(TKmd*)> backgroundMaps = [&](TKmd* d) {
+        if (!d->Bm)
+            return;
+        const TNumStringList& list = d->Bm->BackgroundMapList;
         for (int i = list.Count() - 1; i >= 0; --i) {
             const QString file =
-                BackgroundMapOptions::RasterKey(ExpandToFileFolder(GetFirstField(list.Strings(i)), o->FileName));
+                BackgroundMapOptions::RasterKey(ExpandToFileFolder(GetFirstField(list.Strings(i)), d->FileName));
             const QString suffix = QFileInfo(file).suffix().toLower();
             if ((suffix != QLatin1String("kmd") && suffix != QLatin1String("ekmd")) || !QFileInfo(file).isFile())
                 continue;
+            const QString key = QFileInfo(file).absoluteFilePath();
+            if (seen.contains(key))
+                continue;
+            seen << key;
             TKmd* bm = nullptr;
-            SetCurrentKmd(o);
+            SetCurrentKmd(d);
             if (OpenKmd(file, file, true, false, bm, true) && bm) {
                 opened.push_back(bm);
+                backgroundMaps(bm);
+                SetCurrentKmd(o);
                 pass(bm);
             }
         }
-    }
+    };
+    backgroundMaps(o);
     SetCurrentKmd(o);
     pass(o);
 }

@@ -203,41 +203,52 @@ TEST_F(RunnabilityRaster, BoulderPointsAreImagedAsTheirVirtualArea)
     EXPECT_NE(F->GetRunnabilitySymbolRecordIndexBySymNum(209000), 0);
 }
 
-// A map file shown as background map is imaged first: a symbol number both
-// maps use enters the list once, with the background map's meaning.
-TEST_F(RunnabilityRaster, ABackgroundMapsSymbolMetFirstWins)
+// A map file of one area symbol 401000 in colour n2 (yellow) or n3 (dark
+// green) with a square at (x, y) mm, showing the files of shown as its background maps.
+void RunRasterBackgroundMap(const QString& name, int16_t colour, double x, double y, const QStringList& shown)
 {
-    const QString name = Folder.File(QStringLiteral("background.kmd"));
     ASSERT_TRUE(WriteNewMapFile(name, true));
     TKmd* bm = nullptr;
     ASSERT_TRUE(OpenKmd(name, name, true, false, bm, true));
+    TKmd* const saved = CurrentKmd;
     SetCurrentKmd(bm);
     bm->ScaleCs->MapScale = 15000;
     bm->ScaleCs->SaveDataInParameterStrings();
-    const QString yellow = QStringLiteral("Yellow\tn2\tc0\tm27\ty79\tk0");
-    bm->ColorList.AddNum(yellow, bm->AppendParString(yellow, 9, 0));
-    {
-        ZelkTest::TSymbolRecordBuilder b(stAreaSym, 401000);
-        TAreaSym& a = b.As<TAreaSym>();
-        a.FillOn = 1;
-        a.FillColor = 2;
-        a.nColors = 1;
-        a.Colors[0] = 2;
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        ASSERT_EQ(Symbols::AppendSymbol(bm, sm), 401000);
-        bm->BuildSymTable();
-    }
+    const QString c = colour == 2 ? QStringLiteral("Yellow\tn2\tc0\tm27\ty79\tk0")
+                                  : QStringLiteral("Green\tn3\tc76\tm0\ty91\tk0");
+    bm->ColorList.AddNum(c, bm->AppendParString(c, 9, 0));
+    ZelkTest::TSymbolRecordBuilder b(stAreaSym, 401000);
+    TAreaSym& a = b.As<TAreaSym>();
+    a.FillOn = 1;
+    a.FillColor = colour;
+    a.nColors = 1;
+    a.Colors[0] = colour;
+    std::vector<uint8_t>& bytes = b.Finish();
+    PBaseSym sm = AllocSym(int32_t(bytes.size()));
+    std::memcpy(sm, bytes.data(), bytes.size());
+    Symbols::CheckSymbol(sm);
+    ASSERT_EQ(Symbols::AppendSymbol(bm, sm), 401000);
+    bm->BuildSymTable();
     LMain.Init(401000, otArea, 0, 0);
-    for (const TPoint& p : {Xy(1, 1), Xy(4, 1), Xy(4, 4), Xy(1, 4), Xy(1, 1)})
+    for (const TPoint& p : {Xy(x, y), Xy(x + 2, y), Xy(x + 2, y + 2), Xy(x, y + 2), Xy(x, y)})
         LMain.AddPoint(p);
     ASSERT_TRUE(bm->AppendObject(0, 0, isNormal, false, false));
+    for (const QString& s : shown)
+        bm->Bm->BackgroundMapList.AddNum(s, bm->AppendParString(s, 8, 0));
     ASSERT_TRUE(Files::SaveFileWithName(name));
-    SetCurrentKmd(Kmd);
+    SetCurrentKmd(saved);
     ReleaseMap(bm);
-    Kmd->Bm->BackgroundMapList.AddNum(name, Kmd->AppendParString(name, 8, 0));
+}
+
+// Map files shown as background maps are imaged first, their own background
+// maps before them: a symbol number several maps use enters the list once,
+// with the meaning of the map met first. Maps that show each other are taken once.
+TEST_F(RunnabilityRaster, ABackgroundMapsSymbolMetFirstWins)
+{
+    const QString near = Folder.File(QStringLiteral("near.kmd")), far = Folder.File(QStringLiteral("far.kmd"));
+    RunRasterBackgroundMap(far, 2, 1, 1, {near});   // shows near again: no loop
+    RunRasterBackgroundMap(near, 3, 1, 6, {far});
+    Kmd->Bm->BackgroundMapList.AddNum(near, Kmd->AppendParString(near, 8, 0));
 
     Area(401000, 3);   // the main map's 401000 is dark green
     Square(401000, 6, 6, 3);
@@ -245,8 +256,9 @@ TEST_F(RunnabilityRaster, ABackgroundMapsSymbolMetFirstWins)
     ASSERT_TRUE(F->PrepareRunnabilityArray(rc, 254, QString()));
     ASSERT_EQ(F->SymbolSemanticsIndex.List.size(), 1u);
     EXPECT_EQ(F->SymbolSemanticsIndex.List[0].ZelkSymNum, 401000);
-    EXPECT_EQ(F->SymbolSemanticsIndex.List[0].IofSymNum, 401000) << "open land, as the background map has it";
-    EXPECT_EQ(At(2, 2), std::vector<int32_t>{401000}) << "the background map's object";
+    EXPECT_EQ(F->SymbolSemanticsIndex.List[0].IofSymNum, 401000) << "open land, as the farthest map has it";
+    EXPECT_EQ(At(2, 2), std::vector<int32_t>{401000}) << "the far background map's object";
+    EXPECT_EQ(At(2, 7), std::vector<int32_t>{401000}) << "the near background map's object";
     EXPECT_EQ(At(7, 7), std::vector<int32_t>{401000});
     EXPECT_TRUE(At(5, 5).empty());
     Kmd->Bm->BackgroundMapList.Clear();
