@@ -29,6 +29,7 @@ protected:
         CsProject::SetUp();
         SavedArea = ScreenAreaHook;
         SavedAntiAlias = AntiAlias;
+        SavedAbort = UserAbort;
         SavedHooks = Redraw::AnalysisHooks;
         SavedTemp = ImpassableFeatures::TemporaryPathHook;
         SavedScale = Kmd->ScaleCs->MapScale;
@@ -48,6 +49,7 @@ protected:
     {
         ScreenAreaHook = SavedArea;
         AntiAlias = SavedAntiAlias;
+        UserAbort = SavedAbort;
         Redraw::AnalysisHooks = SavedHooks;
         ImpassableFeatures::TemporaryPathHook = SavedTemp;
         Kmd->ScaleCs->MapScale = SavedScale;
@@ -108,6 +110,7 @@ protected:
 
     std::function<TScreenArea()> SavedArea;
     bool SavedAntiAlias = false;
+    bool SavedAbort = false;
     Redraw::TAnalysisHooks SavedHooks;
     std::function<QString()> SavedTemp;
     double SavedScale = 0;
