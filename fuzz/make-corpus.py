@@ -240,6 +240,18 @@ def float_tiff():
     return b'\x02' + out + struct.pack('<I', 0) + scale + tie + pixels
 
 
+def runnability():
+    # A runnability file of 1 x 2 pixels, the second under symbols 0 and 1.
+    symbols = ('\ufeff{"iofSpecificationType":"ISOM","iofSpecificationVersion":"2017","symbols":['
+               '{"iofSymbolNumber":"405.000","iofSymbolName":"Forest","zelkSymbolNumber":"405.000",'
+               '"zelkSymbolName":"Forest","passability":"passable","isCourseSetting":false},'
+               '{"iofSymbolNumber":"0.000","iofSymbolName":"","zelkSymbolNumber":"701.000",'
+               '"zelkSymbolName":"Start","passability":"undefined","isCourseSetting":true}]}\r\n').encode('utf-8')
+    pixels = b'\x00\x02\x00\x01'
+    head = b'SI_RUN\x01\x00' + struct.pack('<iii', 254, 1, 2) + struct.pack('<8d', *([9.0, 47.5] * 4))
+    return head + struct.pack('<ii', 92 + len(pixels), len(symbols)) + pixels + symbols
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -249,6 +261,7 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('wms-capabilities.xml', wms_capabilities), ('wmts-capabilities.xml', wmts_capabilities),
                    ('wms-server.ini', wms_server_ini), ('rubbersheeting-pairs.txt', rubbersheeting_pairs),
                    ('points-grid.asc', esri_grid), ('points.xyz', xyz_points),
-                   ('coverage.gml', gml_coverage), ('float.tif', float_tiff)):
+                   ('coverage.gml', gml_coverage), ('float.tif', float_tiff),
+                   ('runnability.run', runnability)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

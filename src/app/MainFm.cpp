@@ -124,6 +124,7 @@
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ui/ImpShapeDlg.h"
+#include "course/ui/CsAnalyzeRouteSettingsDlg.h"
 #include "course/ui/MapImpassableFeaturesDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
 #include "background/ui/Scan.h"
@@ -237,6 +238,7 @@ TMainFm::~TMainFm() {
     UninstallStreetViewTool();
     UninstallOnlineMapServicesDlg();
     UninstallScan();
+    UninstallCsAnalyzeRouteSettingsDlg();
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
     UninstallGpsOffsetDlg();
@@ -362,6 +364,7 @@ void TMainFm::InstallApplicationHooks() {
     // File > Import, the Shapefile import and the conversion of import layers.
     InstallImportUi();
     InstallMapImpassableFeaturesDlg();
+    InstallCsAnalyzeRouteSettingsDlg();
     InstallWmsDlg();
     InstallStreetViewTool();
     InstallOnlineMapServicesDlg();

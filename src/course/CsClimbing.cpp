@@ -143,4 +143,13 @@ double GetDemClimbing(int32_t courseIndex)
     }
 }
 
+int32_t GetCourseClimb(int32_t courseIndex)
+{
+    TCs* cs = CurrentKmd && MapIsOpen ? CurrentKmd->Cs.get() : nullptr;
+    if (!cs || !cs->IsCourseSetting || !cs->CourseList.InRange(cs->SelectedCourseIndex) ||
+        !cs->CourseList.InRange(courseIndex))
+        return 0;
+    return GetIntField(cs->CourseList.Strings(courseIndex), u'C', 0);
+}
+
 }

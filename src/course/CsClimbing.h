@@ -16,6 +16,8 @@ int32_t GetObjectEndHeight(const QString& code);
 // Centimetres of climb of a normal course along its legs; a height of 0
 // lets the next object start afresh. 0 when it cannot be computed.
 double GetDemClimbing(int32_t courseIndex);
+// The climb entered for the course (its field C); 0 without a selected course.
+int32_t GetCourseClimb(int32_t courseIndex);
 // Empties the heights (at program end, and for tests).
 void Clear();
 

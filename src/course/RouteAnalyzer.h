@@ -119,6 +119,30 @@ public:
     // for an untitled map.
     QString OwnGraphFileName() const;
 
+    // Running time of a straight piece in hundredths of a second: distance in
+    // map units, runnability in percent (0 is 999999), heights in centimetres
+    // (0 is no height), the slope-across penalty as a share of the flat time.
+    int32_t CalculateTime(int32_t distance, int32_t runnability, int32_t heightFrom, int32_t heightTo,
+                          double decBySlopeAndDir) const;
+    // The penalty for running across a slope at pixel (row, col) of the
+    // analyzer's rasters; 0 on fast ground, flat ground and outside the model.
+    double GetDecelerationBySlopeAndRunningDirection(TPoint fromPt, TPoint toPt, int32_t row, int32_t col,
+                                                     int32_t runnability) const;
+    // Seconds along a line or area object over the combined runnability raster.
+    int32_t GetTimeAlongRouteObject(const TZelkObject& obj) const;
+    // Loads the document's elevation model unless it is loaded; the flag changes nothing.
+    void InitDem(bool flag);
+    // Slope and aspect of the loaded model when elevation is used; else empty.
+    void PrepareSlopeAndAspectArray();
+    // Metres in the terrain per map unit times 25,600,000: the document's scale.
+    double MapScale() const;
+    // CombinedRunnabilityArray for the extent at mmPerPixel: the map's
+    // symbols folded into percent with runnability on, else the simplified layer.
+    bool PrepareRunnabilityLayer(double mmPerPixel);
+    // 100 on every pixel of the impassable image's grid that is open and
+    // inside the perimeter, 0 elsewhere; urban at 1:5,000 and below.
+    bool PrepareSimplifiedRunnabilityLayer(double mapScale);
+
     TCs* Cs = nullptr;
     QString tmpPath;
     QString baseFileName;

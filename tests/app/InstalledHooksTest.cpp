@@ -44,12 +44,15 @@
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "course/RouteAnalyzer.h"
+#include "course/FeaturesRunnability.h"
 #include "course/Preview.h"
+#include "course/ui/CsAnalyzeRouteSettingsDlg.h"
 #include "devices/GpsRealTime.h"
 #include "devices/ui/GpsRealTimeDlg.h"
 #include "tools/FeatureMarks.h"
 #include "course/ui/CsBoxDlg.h"
 #include "document/Check.h"
+#include "render/Redraw.h"
 #include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
@@ -945,6 +948,38 @@ TEST_F(InstalledHooks, StreetViewScanAndOnlineMapsAreTheButtonAndMenus)
     EXPECT_EQ(navigated.size(), 1);
     NonModalForms::CloseVisibleNonModalForms();
     EXPECT_FALSE(online->isVisible());
+}
+
+// The route panel's settings button opens the settings dialog, and the
+// courses' climb comes from the elevation model, as the program has them.
+TEST_F(InstalledHooks, RouteAnalysisSettingsAndClimbAreInstalled)
+{
+    Open(true);
+    EXPECT_TRUE(CsAnalyzeRoute::Hooks().GetDemClimbing);
+    EXPECT_EQ(CsAnalyzeRoute::GetDemClimbing(0), 0);   // no course yet
+    EXPECT_TRUE(Redraw::AnalysisHooks.IsSelectedRunnabilitySymbol);
+    EXPECT_TRUE(Redraw::AnalysisHooks.SetRunnabilityFeaturesMapRendering);
+    // The runnability images' folder is the current project's.
+    ASSERT_TRUE(GeorefRaster::TmpRunnabilityPathHook);
+    CurrentKmd->Cs->FeaturesRunnability->sTempImagePath = QStringLiteral("/tmp/_run_x/");
+    EXPECT_EQ(GeorefRaster::TmpRunnabilityPathHook(), QStringLiteral("/tmp/_run_x/"));
+    CurrentKmd->Cs->FeaturesRunnability->sTempImagePath.clear();
+    int asked = 0;
+    Platform::SetModalAnswerer([&asked](QDialog& d) {
+        asked += dynamic_cast<TCsAnalyzeRouteSettingsDlg*>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(CsAnalyzeRoute::AnalyzeRouteSettingsCommand());
+    Platform::SetModalAnswerer(nullptr);
+    ZelkTest::InstallRecordingAnswerers();
+    if (ZelkTest::InstallInterfaceAnswerers)
+        ZelkTest::InstallInterfaceAnswerers();
+    EXPECT_EQ(asked, 1);
+    Fm.reset();   // the main window takes its entries with it
+    EXPECT_FALSE(CsAnalyzeRoute::Hooks().SettingsCommand);
+    EXPECT_FALSE(GeorefRaster::TmpRunnabilityPathHook);
+    EXPECT_FALSE(Redraw::AnalysisHooks.SetRunnabilityFeaturesMapRendering);
+    Fm = std::make_unique<TMainFm>();
 }
 
 namespace {

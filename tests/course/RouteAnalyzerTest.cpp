@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "coords/ScaleAndCooSystemSys.h"
 #include "course/CsFixture.h"
 #include "course/RouteAnalyzer.h"
 #include "languages/Strings.h"
@@ -127,6 +128,33 @@ TEST_F(RouteAnalyzerProject, WithoutThreePerimeterPointsEveryPointIsInside)
             EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_LegOutOfPerimeter));
         }
     }
+    A->perimeter = {};
+}
+
+// Without runnability every open pixel inside the perimeter runs at full
+// speed, on the impassable image's grid; the scale alone tells urban.
+TEST_F(RouteAnalyzerProject, TheSimplifiedRunnabilityLayerIsOpenGroundInsideThePerimeter)
+{
+    A->Settings.UseRunnability = false;
+    A->extent = LRect{0, 0, int32_t(4 * Mm), int32_t(2 * Mm)};   // 4 × 2 pixels of 1 mm
+    A->ImpassableArray = {{false, true, false, false}, {false, false, false, false}};
+    // A triangle over the left half and the lower right pixel's centre (3.5, 0.5).
+    A->perimeter.Poly = {Xy(0, 0), Xy(4, 0), Xy(0, 4)};
+    A->perimeter.nItem = 3;
+    const Calc::TByteImageArray expected = {{100, 0, 0, 0}, {100, 100, 100, 0}};
+    const double savedScale = Kmd->ScaleCs->MapScale;
+    for (const double scale : {5000.0, 5001.0}) {
+        SCOPED_TRACE(scale);
+        Kmd->ScaleCs->MapScale = scale;
+        A->isUrbanTerrainType = scale > 5000;
+        ASSERT_TRUE(A->PrepareRunnabilityLayer(0.127));
+        EXPECT_EQ(A->CombinedRunnabilityArray, expected);
+        EXPECT_EQ(A->isUrbanTerrainType, scale <= 5000);
+    }
+    Kmd->ScaleCs->MapScale = savedScale;
+    A->ImpassableArray.clear();
+    ASSERT_TRUE(A->PrepareSimplifiedRunnabilityLayer(15000));
+    EXPECT_TRUE(A->CombinedRunnabilityArray.empty());
     A->perimeter = {};
 }
 

@@ -375,10 +375,8 @@ const char* const CsDemRoutineNames[] = {"TDemInfoDlg.Command", "TDemOptimizeAnd
 void InstallCsDemDlgs()
 {
     InstallDemProfileDlg();
-    // The courses table's climb by the elevation model.
-    CsAnalyzeRoute::Hooks().GetDemClimbing = [](int32_t courseIndex) {
-        return int32_t(CsClimbing::GetDemClimbing(courseIndex));
-    };
+    // The courses table's climb by the elevation model comes with the route
+    // analyzer's settings (InstallCsAnalyzeRouteSettingsDlg).
     CsDemHooks().TemporaryFolder = [] { return Config::GetZelkTemporaryPath(); };
     auto& routines = FeatureMenus::Routines();
     routines.try_emplace(QStringLiteral("TDemInfoDlg.Command"), [](const QVariantList&) { TDemInfoDlg::Command(); });
@@ -393,7 +391,6 @@ void InstallCsDemDlgs()
 void UninstallCsDemDlgs()
 {
     UninstallDemProfileDlg();
-    CsAnalyzeRoute::Hooks().GetDemClimbing = nullptr;
     CsClimbing::Clear();
     CsDemHooks() = TCsDemHooks();
     for (const char* name : CsDemRoutineNames)
