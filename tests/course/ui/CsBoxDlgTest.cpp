@@ -420,8 +420,9 @@ TEST_F(CsBoxDialog, TheLaidOutBoxShowsTheSchemeOfTheSelectedCourse)
         5000);
     EXPECT_TRUE(drawn) << fuchsia;
     // The length label follows once the paint is over.
-    QTest::qWaitFor([&] { return Dlg->LengthL->text().startsWith(s_Length + QStringLiteral(": ")); }, 5000);
-    EXPECT_EQ(Dlg->LengthL->text().left(s_Length.size() + 2), s_Length + QStringLiteral(": "));
+    const bool labelled =
+        QTest::qWaitFor([&] { return Dlg->LengthL->text().startsWith(s_Length + QStringLiteral(": ")); }, 5000);
+    EXPECT_TRUE(labelled) << Dlg->LengthL->text().toStdString();
 }
 
 // The scheme's paint checks the relay and finds no number of legs: the error
