@@ -753,11 +753,9 @@ TMask MarkTheMulti()
     const bool anyArea = area.x1 == area.x2 && area.y1 == area.y2;
     const TMainObjectIndex keep = MainObjectIndex;
     const uint32_t cursor = SelectionCursor;
-    std::vector<uint32_t> visible;
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        if (anyArea || LRectsIntersect(MainObjectIndex.rc, area))
-            visible.push_back(MainObjectIndex.Index);
+    std::vector<uint32_t> visible = ObjectIteration::SelectedObjectNumbers();
+    if (!anyArea)
+        std::erase_if(visible, [&](uint32_t l) { return !LRectsIntersect(kmd->Entry(l)->rc, area); });
     const uint32_t step = visible.size() >= EditSys::MultiFrameThinning ? uint32_t(visible.size()) / EditSys::MultiFrameThinning : 1;
     std::vector<int32_t> groups;
     uint32_t count = 0;
