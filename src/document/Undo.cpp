@@ -4,14 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,19 +48,11 @@ constexpr uint32_t MaxStoredLen = 56 + 8 * MaxObjectItems;
 // million objects costs few system calls.
 class TUndoFile {
 public:
-    ~TUndoFile()
-    {
-        Close(true);
-        StopWriter();
-    }
+    ~TUndoFile() { Close(true); }
 
     bool IsOpen() const { return Fd >= 0; }
     const QString& FileName() const { return Name; }
-    uint64_t Size()
-    {
-        Settle();
-        return OnDisk + OutLen;
-    }
+    uint64_t Size() const { return OnDisk + OutLen; }
 
     bool Create(const QString& folder);
     void Close(bool remove);
@@ -83,7 +70,7 @@ public:
         std::memcpy(Out.get() + OutLen, data, n);
         OutLen += n;
         if (OutLen >= BufferSize)
-            FlushBehind();
+            Flush();
     }
     void AppendInt(int32_t v) { Append(&v, 4); }
     // Room for n more bytes at the end, for the caller to fill at once;
@@ -95,14 +82,12 @@ public:
             return nullptr;
         }
         if (OutLen > 0 && OutLen + n > BufferSize)
-            FlushBehind();
+            Flush();
         Room(n);
         const size_t at = OutLen;
         OutLen += n;
         return Out.get() + at;
     }
-    // Writes out all appended bytes and waits for them; false when this
-    // last write failed (an earlier one marks WritesFailed).
     bool Flush();
     // Reserves room for n more bytes on the disk, the file's size left as it
     // is: a large step then does not find its blocks page by page. Only a
@@ -113,16 +98,8 @@ public:
             (void)::fallocate(Fd, FALLOC_FL_KEEP_SIZE, off_t(Size()), off_t(n));
     }
     // Starts counting write failures afresh; true when none happened since.
-    void ResetFailed()
-    {
-        Settle();
-        Failed = false;
-    }
-    bool WritesFailed()
-    {
-        Settle();
-        return Failed;
-    }
+    void ResetFailed() { Failed = false; }
+    bool WritesFailed() const { return Failed; }
 
     bool ReadAt(uint64_t pos, void* data, size_t n);
 
@@ -152,124 +129,7 @@ private:
     uint64_t InPos = 0;
     size_t InLen = 0;
     bool Failed = false;
-
-    // A full buffer of a large step is written by a helper thread while the
-    // step goes on filling the other one: the same bytes at the same places,
-    // each write where the one before really ended, as Flush does. While the
-    // helper writes, it alone touches OnDisk and the file; everything else
-    // waits for it first (Settle).
-    struct TWriter {
-        std::thread Thread;
-        std::mutex Lock;
-        std::condition_variable Changed;
-        bool Busy = false, Stop = false, JobFailed = false;
-        size_t JobLen = 0;
-    };
-    std::unique_ptr<TWriter> Writer;
-    std::unique_ptr<char[]> Behind;   // the buffer the helper writes
-    size_t BehindCap = 0;
-    // Writes len bytes of data where the file ends; true when all got there.
-    bool WriteOut(const char* data, size_t len)
-    {
-        size_t done = 0;
-        while (done < len) {
-            const ssize_t n = ::pwrite(Fd, data + done, len - done, off_t(OnDisk + done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += size_t(n);
-        }
-        // What did not reach the file is dropped; the next write goes where
-        // the file really ends, and the step that lost bytes is marked.
-        OnDisk += done;
-        return done == len;
-    }
-    void FlushBehind();
-    bool StartWriter();
-    void RunWriter(TWriter& w);
-    // Waits for the helper's write; a failed one marks the writes failed.
-    void Settle()
-    {
-        if (!Writer)
-            return;
-        std::unique_lock lock(Writer->Lock);
-        Writer->Changed.wait(lock, [this] { return !Writer->Busy; });
-        if (Writer->JobFailed) {
-            Failed = true;
-            Writer->JobFailed = false;
-        }
-    }
-    void StopWriter()
-    {
-        if (!Writer)
-            return;
-        {
-            std::lock_guard lock(Writer->Lock);
-            Writer->Stop = true;
-        }
-        Writer->Changed.notify_all();
-        Writer->Thread.join();
-        Writer.reset();
-    }
 };
-
-TUndoFile UndoFile;
-
-bool TUndoFile::StartWriter()
-{
-    if (Writer)
-        return true;
-    // A forked child has no helper: it forgets the parent's, whose lock it
-    // must not wait for, and writes in line.
-    static const bool forkHandled = ::pthread_atfork(nullptr, nullptr, [] { (void)UndoFile.Writer.release(); }) == 0;
-    if (!forkHandled)
-        return false;
-    Writer = std::make_unique<TWriter>();
-    try {
-        Writer->Thread = std::thread([this, w = Writer.get()] { RunWriter(*w); });
-    } catch (const std::system_error&) {
-        Writer.reset();
-        return false;   // no thread: the writes stay in line
-    }
-    return true;
-}
-
-void TUndoFile::RunWriter(TWriter& w)
-{
-    std::unique_lock lock(w.Lock);
-    for (;;) {
-        w.Changed.wait(lock, [&w] { return w.Busy || w.Stop; });
-        if (!w.Busy)
-            return;
-        const size_t len = w.JobLen;
-        lock.unlock();
-        const bool ok = WriteOut(Behind.get(), len);
-        lock.lock();
-        if (!ok)
-            w.JobFailed = true;
-        w.Busy = false;
-        w.Changed.notify_all();
-    }
-}
-
-void TUndoFile::FlushBehind()
-{
-    Settle();
-    if (OutLen == 0 || Fd < 0 || !StartWriter()) {
-        Flush();
-        return;
-    }
-    std::swap(Out, Behind);
-    std::swap(OutCap, BehindCap);
-    {
-        std::lock_guard lock(Writer->Lock);
-        Writer->JobLen = OutLen;
-        Writer->Busy = true;
-    }
-    OutLen = 0;
-    Writer->Changed.notify_all();
-}
 
 QByteArray Native(const QString& name) { return QFile::encodeName(name); }
 
@@ -332,7 +192,6 @@ bool TUndoFile::Create(const QString& folder)
 
 void TUndoFile::Close(bool remove)
 {
-    Settle();
     if (Fd < 0)
         return;
     OutLen = 0;
@@ -348,7 +207,6 @@ void TUndoFile::Close(bool remove)
 
 void TUndoFile::Truncate()
 {
-    Settle();
     if (Fd < 0)
         return;
     OutLen = 0;
@@ -359,10 +217,21 @@ void TUndoFile::Truncate()
 
 bool TUndoFile::Flush()
 {
-    Settle();
     if (Fd < 0)
         return OutLen == 0;
-    const bool ok = WriteOut(Out.get(), OutLen);
+    size_t done = 0;
+    while (done < OutLen) {
+        const ssize_t n = ::pwrite(Fd, Out.get() + done, OutLen - done, off_t(OnDisk + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    const bool ok = done == OutLen;
+    // What did not reach the file is dropped; the next append goes where the
+    // file really ends, and the step that lost bytes is marked.
+    OnDisk += done;
     OutLen = 0;
     if (!ok)
         Failed = true;
@@ -402,6 +271,7 @@ bool TUndoFile::ReadAt(uint64_t pos, void* data, size_t n)
     return true;
 }
 
+TUndoFile UndoFile;
 // The object steps read the objects into their own work object, so that the
 // caller's edit object stays as it is.
 TZelkObject WorkObject;
