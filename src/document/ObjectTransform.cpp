@@ -174,6 +174,34 @@ __attribute__((target("avx2"))) uint32_t StretchPointsWide(TPoint* p, uint32_t n
 }
 #endif
 
+#if defined(ZELK_TRANSFORM_WIDE)
+// The least and greatest pure coordinates of the first points, four at a
+// time, into extents that hold p[0]; returns how many points it took.
+__attribute__((target("avx2"))) uint32_t ExtentWide(const TPoint* p, uint32_t n, int32_t& x1, int32_t& x2,
+                                                      int32_t& y1, int32_t& y2)
+{
+    const __m256i mask = _mm256_set1_epi32(CoordinateMask);
+    __m256i low = _mm256_set_epi32(y1, x1, y1, x1, y1, x1, y1, x1), high = _mm256_set_epi32(y2, x2, y2, x2, y2, x2, y2, x2);
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), mask);
+        low = _mm256_min_epi32(low, v);
+        high = _mm256_max_epi32(high, v);
+    }
+    alignas(32) int32_t l[8], h[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l), low);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(h), high);
+    _mm256_zeroupper();
+    for (int k = 0; k < 8; k += 2) {
+        x1 = std::min(x1, l[k]);
+        y1 = std::min(y1, l[k + 1]);
+        x2 = std::max(x2, h[k]);
+        y2 = std::max(y2, h[k + 1]);
+    }
+    return i;
+}
+#endif
+
 // StretchAboutCentre in one pass, where it is known to give what the three
 // steps give: factors above 0 (no corner swaps) within the scaling's fast
 // range, moves not turned by the map's real-world angle, and every point
@@ -193,7 +221,12 @@ bool StretchInOnePass(TZelkObject& o, double hx, double vy)
         return false;
     TPoint* p = o.Poly.data();
     int32_t x1 = p[0].x & CoordinateMask, x2 = x1, y1 = p[0].y & CoordinateMask, y2 = y1;
-    for (uint32_t i = 1; i < end; ++i) {
+    uint32_t from = 1;
+#if defined(ZELK_TRANSFORM_WIDE)
+    if (end >= 4 && TransformHasWideRegisters())
+        from = ExtentWide(p, end, x1, x2, y1, y2);
+#endif
+    for (uint32_t i = from; i < end; ++i) {
         const int32_t x = p[i].x & CoordinateMask, y = p[i].y & CoordinateMask;
         x1 = std::min(x1, x);
         x2 = std::max(x2, x);
