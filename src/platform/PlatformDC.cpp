@@ -2,7 +2,6 @@
 #include "platform/PlatformDC.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <QGlyphRun>
 #include <QRawFont>
@@ -899,19 +898,7 @@ void TDeviceContext::XorImage(const QImage& image, QPoint at) {
         for (int32_t y = area.top(); y <= area.bottom(); ++y) {
             uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * stride) + area.left();
             const uint32_t* s = reinterpret_cast<const uint32_t*>(image.constScanLine(y - at.y())) + (area.left() - at.x());
-            const int32_t n = area.width();
-            int32_t x = 0;
-            // A mark's mask is mostly black: eight pixels that change
-            // nothing leave the target's bytes untouched.
-            for (; x + 8 <= n; x += 8) {
-                uint64_t q[4];
-                std::memcpy(q, s + x, sizeof q);
-                if (((q[0] | q[1] | q[2] | q[3]) & 0x00FFFFFF00FFFFFFull) == 0)
-                    continue;
-                for (int32_t k = 0; k < 8; ++k)
-                    d[x + k] ^= s[x + k] & 0xFFFFFFu;
-            }
-            for (; x < n; ++x)
+            for (int32_t x = 0, n = area.width(); x < n; ++x)
                 d[x] ^= s[x] & 0xFFFFFFu;
         }
         return;

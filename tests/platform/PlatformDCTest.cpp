@@ -22,25 +22,13 @@ QImage Pattern(QSize size, uint32_t seed)
     return image;
 }
 
-// A mark's mask: black but for a few pixels, each alone in a run of black.
-QImage MostlyBlack(QSize size)
-{
-    QImage image = Pattern(size, 2246822519u);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            if ((x * 7 + y * 3) % 19 != 0)
-                image.setPixel(x, y, 0xFF000000u);
-    return image;
-}
-
 TEST(XorImage, TogglesTheColourBitsUnderTheClipAndTwiceLeavesTheRaster)
 {
+    const QImage mask = Pattern({30, 20}, 2654435761u);
     const QPoint at(-5, 10);
     const QRect clip(0, 12, 18, 40);
-    for (const QImage& mask : {Pattern({30, 20}, 2654435761u), MostlyBlack({45, 20})})
     for (const bool shared : {false, true}) {
         SCOPED_TRACE(shared ? "a shared raster" : "a raster of its own");
-        SCOPED_TRACE(mask.width());
         QImage target = Pattern({40, 40}, 40503u);
         const QImage before = target.copy();
         QImage alias;
