@@ -121,8 +121,9 @@ void Pies(benchmark::State& state) {
     d.Thematic = true;
     TTheme theme;
     theme.Name = QStringLiteral("population");
-    theme.Properties.FillColor = {"0 0 0 100", "0 100 0 0", "100 0 0 0", "0 0 100 0"};
-    theme.Properties.ThresholdDrawSingleValue = 20;
+    theme.IdentName = QStringLiteral("population");
+    theme.VisualizationProperties.FillColor = {"0 0 0 100", "0 100 0 0", "100 0 0 0", "0 0 100 0"};
+    theme.VisualizationProperties.ThresholdDrawSingleValue = 20;
     d.ThematicModel->Themes.push_back(theme);
     d.LayersModel->LayerList.Add(QStringLiteral("population\ta1"));
     std::mt19937 rnd(5);

@@ -19,6 +19,8 @@
 #include "terrain/ui/DemMergeDlg.h"
 #include "terrain/ui/DemResizeDlg.h"
 #include "terrain/ui/DemUi.h"
+#include "terrain/ui/DemKmdLasInfoDlg.h"
+#include "terrain/ui/KmdLasUi.h"
 
 namespace {
 
@@ -54,6 +56,10 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
          [](const QVariantList&) { TDemMergeContourLinesBySelectedSymbolsDlg::Command(); }},
         {QStringLiteral("TDemResizeDlg.Command"), [](const QVariantList&) { TDemResizeDlg::Command(); }},
         {QStringLiteral("TDemMergeDlg.Command"), [](const QVariantList&) { TDemMergeDlg::Command(); }},
+        {QStringLiteral("TKmdLas.Open"), KmdLasUi::Open},
+        {QStringLiteral("TKmdLas.ToggleShowFrame"), KmdLasUi::ToggleShowFrame},
+        {QStringLiteral("TKmdLas.Close"), KmdLasUi::Close},
+        {QStringLiteral("TDemKmdLasInfoDlg.Command"), [](const QVariantList&) { TDemKmdLasInfoDlg::Command(); }},
     };
 }
 
@@ -61,6 +67,7 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
 
 void InstallFeatureRoutines() {
     DemUi::Install();
+    KmdLasUi::Install();
     InstallDemScriptEntries();
     // A routine a test has put in first keeps its place.
     for (auto& [name, routine] : WindowRoutines())
@@ -74,6 +81,7 @@ void InstallFeatureRoutines() {
 
 void UninstallFeatureRoutines() {
     DemUi::Uninstall();
+    KmdLasUi::Uninstall();
     DeleteDemImagePreviewDlg();
     UninstallDemScriptEntries();
     for (const auto& [name, routine] : WindowRoutines())

@@ -50,7 +50,11 @@
 #include "geometry/ui/PolylineToCurveDlg.h"
 #include "geometry/ui/IntersectionDlg.h"
 #include "geometry/ui/OvershootDlg.h"
+#include "course/ui/CsAutoCdDlg.h"
+#include "course/ui/CsCanvasDlg.h"
 #include "course/ui/CsCourses.h"
+#include "course/ui/CsExpText.h"
+#include "reports/ui/CheckColorsDlg.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
 #include "course/ui/CsPrint.h"
@@ -117,6 +121,9 @@
 #include "coords/ui/GeorefRasterDlg.h"
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
+#include "exchange/ImpShape.h"
+#include "exchange/ui/ImpShapeDlg.h"
+#include "course/ui/MapImpassableFeaturesDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
 #include "background/ui/Scan.h"
 #include "background/ui/StreetViewTool.h"
@@ -130,7 +137,9 @@
 #include "document/ui/OptimizeDlg.h"
 #include "settings/ui/PreferencesDlg.h"
 #include "terrain/ui/DemUi.h"
+#include "terrain/ui/KmdLasUi.h"
 #include "course/Cs.h"
+#include "course/CsCanvasExport.h"
 #include "course/RouteAnalyzer.h"
 #include "devices/GpsLogger.h"
 #include "document/Files.h"
@@ -216,6 +225,9 @@ TMainFm::~TMainFm() {
     FeatureMenus::Uninstall();
     UninstallFeatureRoutines();
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
+    DragAndDropFiles::Targets().ImportShape = nullptr;
+    UninstallImportUi();
+    DragAndDropFiles::Targets().LoadKmdLas = nullptr;
     UninstallScalesDlg();
     UninstallBackgroundMapManagerUi();
     UninstallWmsDlg();
@@ -344,6 +356,9 @@ void TMainFm::InstallApplicationHooks() {
     InstallGpsOffsetDlg();
     OnlineUi::Install();
     InstallScalesDlg();
+    // File > Import, the Shapefile import and the conversion of import layers.
+    InstallImportUi();
+    InstallMapImpassableFeaturesDlg();
     InstallWmsDlg();
     InstallStreetViewTool();
     InstallOnlineMapServicesDlg();
@@ -396,9 +411,17 @@ void TMainFm::InstallApplicationHooks() {
     CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
+    CsExpTextUi::Install();
+    CheckColorsUi::Install();
+    ReportsUi::Install();
     CsCourseSelectUi::Install();
     CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();
+    InstallCsAutoCdUi();
+    InstallCsCanvasUi();
+    CsCanvasRunScriptHook = [](const QString& file) { XmlScriptMainDlg().Command(file); };
+    XmlScriptMainDlg().FeatureEntries()[QStringLiteral("CsCanvas")] =
+        [](const QDomElement& node, const TXmlCommandArgs&) { return CsExportXml::CommandXml(node); };
     Measure::Install();
     MergeCommand::Install();
     CropObjectsDialog::Install();
@@ -432,6 +455,8 @@ void TMainFm::InstallApplicationHooks() {
     FeatureMenus::Install(*this);
     // A dropped elevation model goes to the current map's, while the DEM menu is there.
     DragAndDropFiles::Targets().LoadKmdDem = [](const QString& file) { DemUi::LoadDroppedKmdDem(file); };
+    DragAndDropFiles::Targets().ImportShape = [](const QStringList& files) { ImpShape::Command(files); };
+    DragAndDropFiles::Targets().LoadKmdLas = [](const QString& file) { KmdLasUi::LoadDroppedKmdLas(file); };
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)
             TheMainFm->SetHelpContext(helpContext);

@@ -154,6 +154,7 @@ void TMainFm::CreateRightDockArea() {
 }
 
 void TMainFm::FreeRightDockArea() {
+    UninstallGpsRealTimeBox();
     RightBox::Uninstall();
     View::SetViewTimer(nullptr);
     if (StatusControls)

@@ -56,6 +56,8 @@ const TFeatureRow FeatureRows[] = {
     {"Dem.Smooth", "  Dem.Smooth: false", false},
     {"Dem.CreateContourLines", "  Dem.CreateContourLines: false", false},
     {"Map.Transform.ChangeCoordinateSystem", "  Map.Transform.ChangeCoordinateSystem: false", true},
+    {"Dem.ExtractFeatures", "  Dem.ExtractFeatures: false", true},
+    {"Dem.WebElevationModel", "  Dem.WebElevationModel: false", true},
 };
 
 const TFeatureRow* FeatureRow(const QString& name) {

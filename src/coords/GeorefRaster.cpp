@@ -115,9 +115,9 @@ void SwitchRealWorldOn() {
     cs.SaveDataInParameterStrings();
 }
 
-// The new offset of the dialog; a text that is no number leaves its setting.
-void ApplyNewOffset(const TAnswer& a) {
-    TScaleAndCooSystem& cs = CurrentScaleCs();
+}
+
+void ApplyNewOffset(TScaleAndCooSystem& cs, const TAnswer& a) {
     int32_t i = 0;
     if (!a.EastingOffset.trimmed().isEmpty() && TryTextToInt(a.EastingOffset, i))
         cs.RealWorldOfsX = i;
@@ -136,8 +136,6 @@ void ApplyNewOffset(const TAnswer& a) {
     double scale = 0;
     if (TryTextToFloatNoThousands(a.MapScale, scale) && scale > 0 && std::isfinite(scale))
         cs.MapScale = scale;
-}
-
 }
 
 QString FindWorldFile(const QString& rasterFileName) {
@@ -357,7 +355,7 @@ bool Command(QString& BackgroundMapParameterString, int32_t wmsLayerX, int32_t w
         return false;
     switch (answer.Choice) {
     case TChoice::NewOffset:
-        ApplyNewOffset(answer);
+        ApplyNewOffset(CurrentScaleCs(), answer);
         PrepareBackgroundMapParameterString(ps);
         break;
     case TChoice::ExistingOffset:

@@ -8,6 +8,7 @@
 #include <QString>
 
 class TKmd;
+class TScaleAndCooSystem;
 
 namespace GeorefRaster {
 
@@ -49,6 +50,10 @@ struct TAnswer {
     QString EastingOffset, NorthingOffset, Angle, MapScale;   // texts of the new offset
     int32_t GridZoneBackgroundMap = 0;                        // with Transform
 };
+// The new offset of an answer into the settings: a text that is no number
+// leaves its setting; the angle is brought into -360..360, a grid distance of
+// 0 becomes 1,000. The caller switches real-world coordinates on and saves.
+void ApplyNewOffset(TScaleAndCooSystem& cs, const TAnswer& a);
 // The dialog installs this: shows itself with the proposals and answers;
 // false on Cancel. Without it nothing can be asked and loading stops.
 inline std::function<bool(const TProposal& proposal, TAnswer& answer)> GeorefRasterDlgHook;

@@ -1,6 +1,7 @@
 // Scale.cpp — map, paper, real-world and screen conversions.
 #include "coords/Scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -79,6 +80,59 @@ TPoint RealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double north
         return TPoint();
     }
     return TPoint{int32_t(x), int32_t(y)};
+}
+
+TPoint RealWorld2ZelkClamped(const TScaleAndCooSystem& cs, double easting, double northing) {
+    const double unit = CooSys::GetGridUnitLength(cs.GridZone);
+    double dx = (easting - cs.RealWorldOfsX) * unit / cs.MapScale * MapUnitsPerPaperMetre;
+    double dy = (northing - cs.RealWorldOfsY) * unit / cs.MapScale * MapUnitsPerPaperMetre;
+    if (cs.RealWorldAngle != 0) {
+        RefreshRotationCache(cs.RealWorldAngle);
+        const double vx = dx * CachedCos - dy * CachedSin;
+        dy = dy * CachedCos + dx * CachedSin;
+        dx = vx;
+    }
+    const auto clamp = [](double v) {
+        if (std::isnan(v))
+            return int32_t(0);
+        return int32_t(std::clamp(v, double(MinCoord), double(MaxCoord))) & CoordinateMask;
+    };
+    return TPoint{clamp(std::nearbyint(dx)), clamp(std::nearbyint(dy))};
+}
+
+bool TryRealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double northing, TPoint& p) {
+    int64_t x = 0, y = 0;
+    if (!RealWorldToMap64(cs, easting, northing, x, y) || !FitsInt32(x) || !FitsInt32(y))
+        return false;
+    p = TPoint{int32_t(x), int32_t(y)};
+    return true;
+}
+
+TRealWorldToMap::TRealWorldToMap(const TScaleAndCooSystem& cs)
+    : OfsX(cs.RealWorldOfsX), OfsY(cs.RealWorldOfsY), Unit(CooSys::GetGridUnitLength(cs.GridZone)),
+      MapScale(cs.MapScale), Rotated(cs.RealWorldAngle != 0) {
+    if (Rotated) {
+        Sin = std::sin(cs.RealWorldAngle * DegToRad);
+        Cos = std::cos(cs.RealWorldAngle * DegToRad);
+    }
+}
+
+bool TRealWorldToMap::Map(double easting, double northing, TPoint& p) const {
+    // The arithmetic of RealWorldToMap64, step for step.
+    const double dx = (easting - OfsX) * Unit / MapScale * MapUnitsPerPaperMetre;
+    const double dy = (northing - OfsY) * Unit / MapScale * MapUnitsPerPaperMetre;
+    double vx = dx, vy = dy;
+    if (Rotated) {
+        vx = dx * Cos - dy * Sin;
+        vy = dy * Cos + dx * Sin;
+    }
+    if (!FitsInt64(vx) || !FitsInt64(vy))
+        return false;
+    const int64_t x = Nearest64(vx) & CoordinateMask, y = Nearest64(vy) & CoordinateMask;
+    if (!FitsInt32(x) || !FitsInt32(y))
+        return false;
+    p = TPoint{int32_t(x), int32_t(y)};
+    return true;
 }
 
 TFPoint Zelk2RealWorld(const TPoint& p) { return Zelk2RealWorld(CurrentScaleCs(), p); }

@@ -36,6 +36,22 @@ double Zelk2Mm(int32_t v);
 // Easting and northing to a map point (flags 0); (0, 0) after a reported failure.
 TPoint RealWorld2Zelk(double easting, double northing);
 TPoint RealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double northing);
+// The same without a report: a point beyond the drawing area is moved onto
+// its edge, for outlines of things that may lie far off the map.
+TPoint RealWorld2ZelkClamped(const TScaleAndCooSystem& cs, double easting, double northing);
+// The same without a report: false when the point has no map coordinate.
+bool TryRealWorld2Zelk(const TScaleAndCooSystem& cs, double easting, double northing, TPoint& p);
+// TryRealWorld2Zelk for many points of one document, the settings read once;
+// the same results.
+class TRealWorldToMap {
+public:
+    explicit TRealWorldToMap(const TScaleAndCooSystem& cs);
+    bool Map(double easting, double northing, TPoint& p) const;
+
+private:
+    double OfsX = 0, OfsY = 0, Unit = 1, MapScale = 1, Sin = 0, Cos = 1;
+    bool Rotated = false;
+};
 // A map point to easting and northing, with the point's flag bytes.
 TFPoint Zelk2RealWorld(const TPoint& p);
 TFPoint Zelk2RealWorld(const TScaleAndCooSystem& cs, const TPoint& p);

@@ -38,7 +38,7 @@ TCs::TCs(TKmd* owner) : o(owner)
         ObjectTypeList = {QStringLiteral("s"), QStringLiteral("c"), QStringLiteral("f"), QStringLiteral("m"),
                           QStringLiteral("d"), QStringLiteral("n"), QStringLiteral("u"), QStringLiteral("v"),
                           QStringLiteral("t"), QStringLiteral("p"), QStringLiteral("q")};
-        RouteAnalyzer = std::make_unique<TRouteAnalyzer>();
+        RouteAnalyzer = std::make_unique<TRouteAnalyzer>(this);
         FeaturesRunnability = std::make_unique<TFeaturesRunnability>(owner);
         Canvases = std::make_unique<TCanvases>(owner);
         CsObj = std::make_unique<TZelkObject>(TZelkObject::TGrowOnDemand{64});

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "course/Canvases.h"
+#include "course/CsAutoCdTable.h"
 #include "course/CsSymbolNumbers.h"
 #include "course/FeaturesRunnability.h"
 #include "course/RouteAnalyzer.h"
@@ -97,6 +98,10 @@ public:
     bool IsCoursesLocked = false;
     bool IsPreview = false;
     bool IsAutoControlDescription = false;
+    // The automatic descriptions' table and the open document they read,
+    // by its name in the open-document list (empty: none linked).
+    CsAutoCd::TAllocationRows AutoCdTable;
+    QString AutoCdDocument;
     TNumStringList CourseList;      // type 2
     TNumStringList ClassList;       // type 3
     QString OptionsPs;              // type 1031

@@ -2,6 +2,8 @@
 // model and the box's composition.
 #include "course/CsCompose.h"
 
+#include "course/CsAutoCd.h"
+
 #include "course/Cs.h"
 #include "course/CsBox.h"
 #include "document/Kmd.h"
@@ -67,6 +69,8 @@ int32_t TCourseEntries::GetPosAfterLastCourseObject()
 QStringList TCourseEntries::GetListWithAllCodes() { return Cs() ? Cs()->GetListWithAllCodes() : QStringList(); }
 
 bool TCourseEntries::IsAutoControlDescription() { return Cs() && Cs()->IsAutoControlDescription; }
+
+void TCourseEntries::SetObjectDirection(int32_t direction) { CsAutoCd::ObjectDirection = direction; }
 
 QString TCourseEntries::GetCsLetterFromIndex(int32_t typeIndex)
 {

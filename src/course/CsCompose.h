@@ -58,7 +58,7 @@ public:
     }
     // The automatic control description's direction flag (-1 none, 0 the object has one).
     virtual bool IsAutoControlDescription();
-    virtual void SetObjectDirection(int32_t /*direction*/) {}
+    virtual void SetObjectDirection(int32_t direction);
 };
 
 // The entries in use; SetEntries(nullptr) puts the defaults back.

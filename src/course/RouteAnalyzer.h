@@ -1,7 +1,9 @@
-// RouteAnalyzer.h — the route analysis of a course-setting project as the
-// course-setting model sees it: its settings string (type 1088), the leg it
-// works on, and the entries the analysis installs. While the analysis is
-// absent the entries do nothing and the climb of a course is 0.
+// RouteAnalyzer.h — what route analysis keeps of a course-setting project
+// between two user actions: its settings (the map's parameter string of type
+// 1088 and the per-symbol runnability list of type 59), the perimeter, the
+// leg being marked, the graph with its rasters and work files, and the
+// entries the analysis commands install. While an entry is absent it does
+// nothing and the climb of a course is 0.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -10,7 +12,10 @@
 
 #include "document/MapCoordinate.h"
 #include "document/MatrixPolyRect.h"
+#include "foundation/StringLists.h"
+#include "geometry/CalcColors.h"
 
+class TCs;
 class TKmd;
 class TZelkObject;
 
@@ -26,6 +31,9 @@ struct TRouteAnalyzerLeg {
     TPoint fromPt{}, toPt{};
     QString fromCode, toCode;
     int32_t nItem = 0;
+    int32_t shortestRouteLength = 0, fastestRouteTime = 0;
+    TPoint startMovePt{};
+    TDPoly viaPoly = TDPoly(10);
 };
 
 // The analysis perimeter: a polygon needs at least 3 points.
@@ -34,20 +42,113 @@ struct TRouteAnalyzerPerimeter {
     uint32_t nItem = 0;
 };
 
+// An edge of the route graph: times in hundredths of a second, 0 when unweighted.
+struct TNeighbor {
+    int32_t toNode = 0;
+    int32_t distance = 0;
+    int32_t time = 0;
+};
+
+// Node 0 is the leg's start, node 1 its finish, graph nodes are 2 and up.
+struct TGraphNode {
+    TPoint pt{};
+    int32_t rasterRow = -1, rasterCol = -1;
+    uint32_t height = 0;
+    int32_t shortestTimeFromStart = 2000000000;
+    int32_t shortestDistFromStart = 999999999;
+    int32_t previousVertex = -1;
+    int32_t estimatedTimeToFinish = 0;
+    std::vector<TNeighbor> neighbors;
+};
+
+class TRouteAnalyzerSettings {
+public:
+    TRouteAnalyzerSettings() = default;
+    // The list pointer may point into the instance: no copies.
+    TRouteAnalyzerSettings(const TRouteAnalyzerSettings&) = delete;
+    TRouteAnalyzerSettings& operator=(const TRouteAnalyzerSettings&) = delete;
+
+    bool UseElevation = false;
+    bool UseRunnability = false;
+    // Seconds per kilometre on open flat ground; 0 in an unweighted graph.
+    int32_t BaseSpeed = 0;
+    double ClimbImpactCorrectionFactor = 1.0;
+    double DecBySlopeAndDirCorrectionFactor = 1.0;
+    int32_t DecBySlopeAndDirExponent = 3;
+    int32_t DecBySlopeAndDirFactor = 5;
+    int32_t DecBySlopeAndDirAngleExponent = 3;
+    // The user's runnability per symbol (first field the IOF number × 1000,
+    // n the name, r percent). The project's type-59 list when the analyzer
+    // belongs to one, else a list of its own.
+    TNumStringList* UserDefinedSymbolRunnability = &OwnList;
+
+    // 0.8 for a project on ISSOM or ISSprOM symbols; otherwise unchanged.
+    void SetDefaultClimbImpactCorrectionFactorBySpecification(const TCs* cs);
+
+private:
+    TNumStringList OwnList;
+};
+
 class TRouteAnalyzer {
 public:
-    // Clears the route graph, its rasters and symbol choices; with the flag
-    // also its work files.
+    explicit TRouteAnalyzer(TCs* owner = nullptr);
+    TRouteAnalyzer(const TRouteAnalyzer&) = delete;
+    TRouteAnalyzer& operator=(const TRouteAnalyzer&) = delete;
+
+    // Edges carry running times (runnability or elevation is used).
+    bool IsWeightedGraph() const { return Settings.UseRunnability || Settings.UseElevation; }
+    // Without a perimeter (fewer than 3 points) every point is inside.
+    bool IsPointInsidePerimeter(TPoint pt) const;
+    // The same; shows s_LegOutOfPerimeter when the point is outside.
+    bool CheckLegInsidePerimeter(TPoint pt) const;
+    // Reads the parameter string into Settings, with the project's defaults.
+    void LoadSettingsFromParameterStrings();
+    // Percent; 83 when the user gave none for the forest.
+    int32_t GetUserDefinedForestRunnability() const;
+    bool IsGraphPrepared() const;
+    bool IsReset() const;
+    // Clears the graph, its rasters and symbol choices and removes the work
+    // folder; with the flag also the map's graph files.
     void Reset(bool bCleanUpFiles);
-    // Neither a runnability nor an impassable raster is prepared.
-    bool IsReset() const { return !GraphPrepared; }
+    // Deletes the graph file the parameter string names and its two companion
+    // rasters, but only a ".kmdGraph" file in the map's own folder.
+    void CleanupGraphFiles();
     // Loads the graph file the parameter string names; false when there is none.
     bool LoadGraphFromFile(bool IsLoadFromParameterStrings);
-    QString ParameterString;
-    TRouteAnalyzerLeg currentLeg;
+    // The graph file the map may have: its own name with ".kmdGraph"; empty
+    // for an untitled map.
+    QString OwnGraphFileName() const;
+
+    TCs* Cs = nullptr;
+    QString tmpPath;
+    QString baseFileName;
+    QString RasterFile;
+    Calc::TBooleanImageArray ImpassableArray;
+    QString RasterParString;
+    std::vector<TGraphNode> graph;
+    LRect extent{};
     TRouteAnalyzerPerimeter perimeter;
-    bool GraphPrepared = false;
+    TRouteAnalyzerLeg currentLeg;
+    TRouteAnalyzerStatus status = st_AnalyzeRouteInit;
+    QString ParameterString;
+    TRouteAnalyzerSettings Settings;
+    int32_t iSymBestRoute = -1, iSymBestRouteText = -1, iSymAlternativeRoutesDashed = -1,
+            iSymAlternativeRoutesDotted = -1, iSymAlternativeRoutesText = -1;
+    bool isUrbanTerrainType = false;
+    QString RunnabilityFile;
+    Calc::TByteImageArray CombinedRunnabilityArray;
+    Calc::TBooleanImageArray NodesArray;
+    Calc::TCardinalImageArray NodesIdxArray;
+    Calc::TByteImageArray SlopeArray, AspectArray;
 };
+
+// Graph construction's state: the outline vertices of impassable objects
+// collected while the impassable-features image is drawn.
+namespace RouteAnalyzerUnit {
+std::vector<TPoint>& ImpassableObjectVertices();
+Calc::TBooleanImageArray& ObjVerticesArray();
+extern bool IsCollectingImpassableVertices;
+}
 
 namespace CsAnalyzeRoute {
 
@@ -62,10 +163,10 @@ struct THooks {
     std::function<int32_t(int32_t courseIndex)> GetDemClimbing;
     // The view shows the map rectangle (the window installs it).
     std::function<void(const LRect& rc)> ZoomToRectangle;
-    // The analyzer's graph: reset, loading from its file, the settings dialog
-    // (true on OK). Until route analysis installs them the graph stays reset.
-    std::function<void(TRouteAnalyzer& analyzer, bool cleanUpFiles)> Reset;
-    std::function<bool(TRouteAnalyzer& analyzer, bool fromParameterStrings)> LoadGraphFromFile;
+    // Reading the graph file (its path already checked to be the map's own);
+    // the settings dialog (true on OK). Until they are installed no graph is
+    // loaded and no dialog shown.
+    std::function<bool(TRouteAnalyzer& analyzer, const QString& graphFile)> ReadGraphFile;
     std::function<bool()> SettingsCommand;
 };
 inline THooks& Hooks()
@@ -82,17 +183,8 @@ inline int32_t GetDemClimbing(int32_t courseIndex)
     return Hooks().GetDemClimbing ? Hooks().GetDemClimbing(courseIndex) : 0;
 }
 
-}
+// The work folder of the current document's analysis, for the raster
+// loader to place its rasters without asking; empty when there is none.
+QString CurrentTmpPath();
 
-inline void TRouteAnalyzer::Reset(bool bCleanUpFiles)
-{
-    if (CsAnalyzeRoute::Hooks().Reset)
-        CsAnalyzeRoute::Hooks().Reset(*this, bCleanUpFiles);
-    GraphPrepared = false;
-}
-
-inline bool TRouteAnalyzer::LoadGraphFromFile(bool IsLoadFromParameterStrings)
-{
-    return CsAnalyzeRoute::Hooks().LoadGraphFromFile
-           && CsAnalyzeRoute::Hooks().LoadGraphFromFile(*this, IsLoadFromParameterStrings);
 }

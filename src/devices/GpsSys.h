@@ -1,7 +1,14 @@
-// GpsSys.h — small pieces the GPS parts share: a position record, the
-// drawing-area test for real map coordinates and texts for degrees.
+// GpsSys.h — small pieces the GPS parts share: the error state of a reading,
+// a position record, the NMEA degree fields, the drawing-area test for real
+// map coordinates, texts for degrees, times and status codes, and the serial
+// devices a receiver may sit on.
 #pragma once
+#include <cstdint>
 #include <QString>
+#include <QStringList>
+
+// The error state of the last GPS reading.
+enum TGpsError : uint8_t { GpsOk = 0, GpsNoFix = 1, GpsNot4Sat = 2, GpsNoDgps = 3 };
 
 // A position: longitude and latitude in degrees, or easting and northing.
 struct TGpsPoint {
@@ -10,6 +17,12 @@ struct TGpsPoint {
     double Z = 0;
 };
 
+// An NMEA latitude (ddmm.mmmm) or longitude (dddmm.mmmm) field to decimal
+// degrees. The point must be the fifth or sixth character; degrees and
+// minutes are plain digits, minutes below 60. A value above 90 (latitude) or
+// 180 (longitude) is logged; every failure gives false.
+bool Wgs84ToDegDec(const QString& text, double& degrees);
+
 // Both real map coordinates within the drawing area, bounds included; NaN is outside.
 bool CheckFPointInsideDrawingArea(double x, double y);
 
@@ -17,3 +30,17 @@ bool CheckFPointInsideDrawingArea(double x, double y);
 // decimal separator): wide "47°  30'  0.00"", else "47°30'0.00"". A negative
 // value gives negative parts.
 QString DegToDegMinSecText(double degrees, int decimals, bool wide);
+
+// "hhmmss" as "hhh mmmin sssec".
+QString UtcTimeText(const QString& hhmmss);
+
+// The text of a status code: codes 0 to 22 the interface string with "!",
+// 23 to 29 the location sensor's state; any other code is taken as 0.
+QString GetGpsStatus(int32_t code);
+
+// The device path of a serial port name: a name without a folder lies in
+// /dev ("ttyUSB0", "serial/by-id/usb-..."), an absolute name must lie there
+// too. No "." or ".." steps, no empty steps; empty when the name is refused.
+QString GpsPortDevicePath(const QString& name);
+// Whether the name is a character device that exists (a pseudo-terminal passes).
+bool CheckComPort(const QString& name);

@@ -2,6 +2,7 @@
 // objects through the object-making devices of the drawing layer.
 #include "document/ConvertIntoGraphicObject.h"
 
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <set>
@@ -24,7 +25,10 @@
 #include "render/ObjectListDrawing.h"
 #include "render/Redraw.h"
 #include "render/RenderDocument.h"
+#include "print/Layout.h"
+#include "settings/Settings.h"
 #include "symbols/Colors.h"
+#include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
 
 namespace {
@@ -361,6 +365,178 @@ std::vector<uint32_t> Command()
             Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("ConvertIntoImageObject.Command"), QString::fromUtf8(e.what()));
+    }
+    return result;
+}
+
+}
+
+namespace ConvertIntoLayoutObject {
+
+namespace {
+
+bool LayConvIsText(uint8_t otp) { return otp == otUnformattedText || otp == otFormattedText || otp == otLineText; }
+
+// A line text as an unformatted text: its first point, five coordinates,
+// the angle from its first to its last point in tenths of a degree.
+void LayConvLineTextToText(TZelkObject& o)
+{
+    const uint32_t n = o.nItem;
+    if (n == 0)
+        return;
+    const TPoint first = o.Poly[0], last = o.Poly[n - 1];
+    const double dx = double(last.x >> 8) - double(first.x >> 8), dy = double(last.y >> 8) - double(first.y >> 8);
+    int32_t a = int32_t(std::nearbyint(std::atan2(dy, dx) * 572.9577951308232));
+    while (a > 1800)
+        a -= 3600;
+    while (a < -1800)
+        a += 3600;
+    o.Otp = otUnformattedText;
+    o.Ang = int16_t(a);
+    o.CheckSize();
+    for (uint32_t i = n; i < 5; ++i)
+        o.Poly[i] = o.Poly[n - 1];
+    o.nItem = 5;
+}
+
+// The element that replaces a text, an unsymbolised, graphic or image object.
+bool LayConvAppendCopy(TKmd& target, TZelkObject& o)
+{
+    LMain.CopyFrom(o);
+    return target.AppendObject(0, 0, 1, true, true);
+}
+
+}
+
+QString TextPropertiesString(const TBaseSym* sym)
+{
+    if (!sym || !(sym->IsTextOrMultiTextSymbol() || sym->IsLineTextSymbol()))
+        return QStringLiteral("Arial\ta0\ts12.0\tb0\ti0");
+    // Text and line text symbols share the layout of these fields.
+    const auto* t = static_cast<const TTextSym*>(sym);
+    QString s = ShortStringToText(t->FontName, int(sizeof t->FontName));
+    SetIntField(s, QLatin1Char('a'), t->Alignment);
+    SetFloatField(s, QLatin1Char('s'), t->FontSize / 10.0, 1);
+    SetBoolField(s, QLatin1Char('b'), t->Weight == 700);
+    SetBoolField(s, QLatin1Char('i'), t->Italic != 0);
+    return s;
+}
+
+bool IsFunctionEnabled()
+{
+    TKmd* kmd = CurrentKmd;
+    return CommonEnabled(kmd) && !(kmd->Cs && kmd->Cs->IsCourseSetting);
+}
+
+std::vector<uint32_t> Command(TKmd& source)
+{
+    TKmd* target = CurrentKmd;
+    if (!target || !MapIsOpen)
+        return {};
+    const bool own = &source == target;
+    std::vector<uint32_t> result;
+    TRunEnd end;
+    try {
+        std::vector<uint32_t> selected;
+        {
+            TKmd* before = CurrentKmd;
+            // The selection walk reads the document it is given as current.
+            if (!own)
+                SetCurrentKmd(&source);
+            selected = SelectedList();
+            if (!own)
+                SetCurrentKmd(before);
+        }
+        if (selected.empty())
+            return {};
+        LongWork::ShowProgressOnStatusBar(s_Converting, s_ObjConverted, int(selected.size()), 1, false);
+        const uint32_t n = target->nIndex;
+        const bool several = selected.size() > 1;
+        if (own) {
+            if (several)
+                PrepareObjectChange(0, SelectedObjectCount);
+            StoreReplaced(*target, several, selected);
+        }
+        Undo::UndoEnabled = false;
+        std::vector<uint32_t> converted;
+        {
+            LayoutObjects::TLayoutObjectsBatch batch(target);
+            TConversion conversion(GraphSys::odLayoutObjects);
+            std::vector<TRenderEntry> drawn;
+            std::vector<uint32_t> drawnIndices, copies;
+            // Images first, then the colours bottom first, then the unsymbolised ones.
+            for (int pass = 0; pass < 3; ++pass)
+                for (const uint32_t l : selected) {
+                    if (!source.GetObjectIndex(l, false) || !MainObjectIndex.IsLive())
+                        continue;
+                    const int32_t sym = MainObjectIndex.Sym;
+                    if ((pass == 0) != (sym == symImageObject) || (pass == 2) != (sym == -1))
+                        continue;
+                    if (pass == 1 && sym < 0 && sym != symGraphicObject)
+                        continue;
+                    TZelkObject o;
+                    if (!source.GetObject(l, o, false))
+                        continue;
+                    const TBaseSym* sm = sym > 0 && source.Symbols ? source.Symbols->FindSymbol(sym) : nullptr;
+                    if (sym > 0 && LayConvIsText(o.Otp)) {
+                        if (!sm)
+                            continue;
+                        const auto* t = static_cast<const TTextSym*>(sm);
+                        TCmyk cmyk;
+                        if (!source.GetColorInfo(t->FontColor, cmyk))
+                            continue;
+                        o.Sym = symLayoutObject;
+                        o.Col = GraphSys::CmykAsInt(cmyk);
+                        o.ObjectString = TextPropertiesString(sm);
+                        if (o.Otp == otLineText)
+                            LayConvLineTextToText(o);
+                        if (LayConvAppendCopy(*target, o))
+                            converted.push_back(l);
+                    } else if (sym > 0) {
+                        drawn.push_back(EntryOf(source, l));
+                        drawnIndices.push_back(l);
+                    } else {
+                        TCmyk cmyk{};
+                        if (sym == symGraphicObject) {
+                            if (!source.GetColorInfo(o.Col, cmyk))
+                                continue;
+                            o.Col = GraphSys::CmykAsInt(cmyk);
+                        } else if (sym == -1) {
+                            o.Col = Cfg.ColorUnsymbolizedObjects;
+                            if (o.Otp == otLine)
+                                o.LineWidth = 100;
+                        }
+                        if (sym != symGraphicObject && LayConvIsText(o.Otp))
+                            o.ObjectString = TextPropertiesString(nullptr);
+                        o.Sym = symLayoutObject;
+                        if (LayConvAppendCopy(*target, o))
+                            converted.push_back(l);
+                    }
+                    LongWork::Progress(int(converted.size() + drawnIndices.size()), int(selected.size()));
+                }
+            // Colour by colour over all of them: the bottom colour's elements come first.
+            conversion.Draw(source, drawn);
+            const std::vector<uint32_t> yielded = conversion.YieldedOf(drawnIndices);
+            converted.insert(converted.end(), yielded.begin(), yielded.end());
+        }
+        for (const uint32_t l : selected)
+            source.DeleteObject(l);
+        Undo::UndoEnabled = true;
+        if (own)
+            result = SelectFrom(*target, n + 1, {});
+        else {
+            ObjectIteration::DeselectAllObjects();
+            for (uint32_t l = n + 1; l <= target->nIndex; ++l)
+                result.push_back(l);
+        }
+        if (own && !result.empty())
+            Undo::StoreUndo(Undo::u_AppendMulti, 0, 0, 0);
+        if (own)
+            ObjectIteration::DeselectAllObjects();
+        source.FlushWork();
+        target->FlushWork();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("ConvertIntoLayoutObject.Command"), QString::fromUtf8(e.what()));
     }
     return result;
 }

@@ -6,6 +6,10 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include <QString>
+
+class TKmd;
+struct TBaseSym;
 
 namespace ConvertIntoGraphicObject {
 
@@ -22,5 +26,22 @@ bool IsFunctionEnabled();
 // graphic objects become image objects in place (unless their colour number
 // is missing). The converted and new objects end up selected.
 std::vector<uint32_t> Command();
+
+}
+
+namespace ConvertIntoLayoutObject {
+
+// A document is open, neither editor is active, no course setting, and a
+// current object or several selected.
+bool IsFunctionEnabled();
+// Turns the selection of source into layout elements of the current
+// document, colour by colour, bottom colour first: texts become texts in
+// their symbol's text colour, the rest is drawn into lines and areas. The
+// converted objects are deleted from source; with source the current
+// document both steps are undoable. Returns the new elements.
+std::vector<uint32_t> Command(TKmd& source);
+// The object string of a converted text: font, a alignment, s size
+// (points, 1 decimal), b bold, i italic.
+QString TextPropertiesString(const TBaseSym* sym);
 
 }

@@ -13,6 +13,7 @@
 
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
+#include "course/CsAutoCd.h"
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "foundation/FileClass.h"
@@ -27,6 +28,7 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "terrain/Dem.h"
+#include "terrain/KmdLas.h"
 
 namespace {
 
@@ -381,9 +383,14 @@ bool InitOpenedDocument(bool Quiet)
         if (FilesHooks().InitOpenedDocument)
             FilesHooks().InitOpenedDocument(kmd, Quiet);
         BackgroundMapOptions::LoadAllBackgroundMapsAndLayoutImages();
+        // Its automatic descriptions read a background map file, open by now.
+        CsAutoCd::OpenAutoCdFile(kmd);
         // The DEM its settings name comes back with the map.
         if (kmd.Dem)
             kmd.Dem->LoadKmdDem(true, !Quiet);
+        // And so does its point cloud.
+        if (kmd.Las)
+            kmd.Las->Load(true, false);
         MapIsOpen = true;
         return true;
     } catch (const std::exception& e) {
@@ -399,6 +406,7 @@ void CloseDocument(TKmd*& Kmd)
         return;
     if (CurrentKmd == Kmd)
         MapIsOpen = false;
+    CsAutoCd::CloseAutoCdFile(*Kmd);
     if (IsInOpenDocumentList(Kmd)) {
         TKmd* k = Kmd;
         ReleaseMap(k);

@@ -35,6 +35,7 @@
 #include "print/Layout.h"
 #include "print/Print.h"
 #include "print/ThematicMap.h"
+#include "reports/CheckColors.h"
 #include "reports/CheckFonts.h"
 #include "reports/Db.h"
 #include "symbols/Colors.h"
@@ -883,6 +884,11 @@ void TKmd::Init(bool AsSecondary)
         QString autoControlDescription;
         LoadPString(autoControlDescription, AutoControlDescriptionRecType);
         Cs->IsAutoControlDescription = GetBoolField(autoControlDescription, QLatin1Char('a'), false);
+        if (Cs->Canvases) {
+            while (!Cs->Canvases->ParameterString.isEmpty() && Cs->Canvases->ParameterString.back().isSpace())
+                Cs->Canvases->ParameterString.chop(1);
+            Cs->Canvases->LoadDataFromParameterStrings();
+        }
         View->ShowRulers = GetBoolField(View->RulersPs, QLatin1Char('s'), false);
         View->RulerOrigin = {GetIntField(View->RulersPs, QLatin1Char('x'), 0), GetIntField(View->RulersPs, QLatin1Char('y'), 0)};
         View->ShowRulerGuides = GetBoolField(View->RulerGuidesPs, QLatin1Char('s'), false);
@@ -1146,6 +1152,8 @@ bool OpenKmd(const QString& FileName, const QString& DocumentName, bool AsSecond
         if (!DocumentName.isEmpty())
             OpenDocumentList().push_back({DocumentName, Kmd});
         CheckFonts::Command(Kmd, 0, Kmd->Symbols->SymList.High());
+        if (!AsSecondary && !AsTemplate && !Quiet && !CheckFonts::bSkipCheckFonts)
+            CheckColors::Command(Kmd, 0, Kmd->Symbols->SymList.High(), true);
         if (!AsTemplate && !Quiet)
             SetKmdBackgroundMapOffsetShift(Kmd);
         return true;

@@ -98,8 +98,8 @@ std::map<int32_t, TKmd::TPStringOwner>& Owners()
         single(1068, [](TKmd& k) { return &k.Dem->ClassifyVegetationPs; });
         single(1071, [](TKmd& k) { return &k.Dem->ImportLasPs; });
         single(1079, [](TKmd& k) { return &k.ThematicMap->ParameterString; });
-        single(1080, [](TKmd& k) { return &k.ThematicMap->Legend; });
-        single(1081, [](TKmd& k) { return &k.ThematicMap->ScaleBar; });
+        single(1080, [](TKmd& k) { return &k.ThematicMap->Legend.ParameterString; });
+        single(1081, [](TKmd& k) { return &k.ThematicMap->ScaleBar.ParameterString; });
         single(1083, [](TKmd& k) { return &k.Dem->CreateContourLinesPs; });
         single(1086, [](TKmd& k) { return &k.Dem->ExtractFeaturesPs; });
         single(1087, [](TKmd& k) { return &k.Cs->SportIdentCenterPs; });

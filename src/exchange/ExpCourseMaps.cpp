@@ -43,7 +43,7 @@ bool ExportWithPrefix(QString& sFile, const QString& prefix, bool showDialog) {
     const bool ok = h.Export && h.Export(sFile, showDialog);
     bool goOn = ok;
     if (ok && h.AddExportStatus)
-        goOn = h.AddExportStatus(s_Created + QLatin1Char(' ') + sFile);
+        goOn = h.AddExportStatus(MergeMessageParts(s_Created, sFile));
     ResetCoursePrefix(sFile, prefix);
     return goOn;
 }

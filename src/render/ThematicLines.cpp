@@ -81,8 +81,8 @@ void DrawScaleBarLine(TRenderDocument& D) {
     const TThematicMap* tm = D.ThematicMap();
     if (!tm)
         return;
-    CurColor = tm->BarStyle.Color;
-    CurObject.LineWidth = tm->BarStyle.LineWidth;
+    CurColor = tm->ScaleBar.BarStyle.Color;
+    CurObject.LineWidth = tm->ScaleBar.BarStyle.LineWidth;
     PathThroughAll(CurObject.nItem);
     DrawPath(CurObject.LineWidth, 4);
 }

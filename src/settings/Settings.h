@@ -134,6 +134,7 @@ extern bool GPSBoxFloating;
 extern bool RealTime;
 extern int32_t Interface;
 extern int32_t Port;
+extern QString PortName;   // the Linux device name; wins over the number Port
 extern int32_t Speed;
 extern int32_t SpeedGarmin;
 extern QString LocationSensor;
@@ -187,6 +188,9 @@ extern QString CloudDriveFolder;
 
 // DEM
 extern bool ShowOptimizedDemCreatedMessage;
+// The program that unpacks LAZ files and its arguments; %IN% and %OUT% stand
+// for the two files. Run without a shell.
+extern QString LazDecompressorCommand;
 
 // Wms
 extern QString WmsDns;

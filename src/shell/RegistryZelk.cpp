@@ -12,6 +12,7 @@
 #include "shell/ToolbarCustomize.h"
 #include "forms/Icons.h"
 #include "foundation/Messages.h"
+#include "terrain/DemGoogleApi.h"
 
 namespace RegistryZelk {
 namespace {
@@ -122,6 +123,7 @@ const TSetting kSettings[] = {
     {"Preferences", "CheckForServiceUpdates", TKind::Bool, &CheckForServiceUpdates},
     {"Preferences", "ShowNewZelkBlogPosts", TKind::Bool, &ShowNewZelkBlogPosts},
     {"Preferences", "GoogleApiKey", TKind::Secret, &GoogleApiKey},
+    {"Preferences", "ElevationApiEndpoint", TKind::String, &ElevationApiEndpoint},
     {"Preferences", "ViewUrl", TKind::String, &ViewUrl},
     {"Preferences", "OnlineMapServiceHost0", TKind::String, &OnlineMapServiceHost[0]},
     {"Preferences", "OnlineMapServiceHost1", TKind::String, &OnlineMapServiceHost[1]},
@@ -139,6 +141,7 @@ const TSetting kSettings[] = {
     {"Gps", "RealTime", TKind::Bool, &RealTime},
     {"Gps", "Interface", TKind::Integer, &Interface},
     {"Gps", "Port", TKind::Integer, &Port},
+    {"Gps", "PortName", TKind::String, &PortName},
     {"Gps", "Speed", TKind::Integer, &Speed},
     {"Gps", "SpeedGarmin", TKind::Integer, &SpeedGarmin},
     {"Gps", "LocationSensor", TKind::String, &LocationSensor},
@@ -178,6 +181,7 @@ const TSetting kSettings[] = {
     {"SketchAppTransfer", "ShowFileSavedWhileTransferMessage", TKind::Bool, &ShowFileSavedWhileTransferMessage},
     {"SketchAppTransfer", "CloudDriveFolder", TKind::String, &CloudDriveFolder},
     {"DEM", "ShowOptimizedDemCreatedMessage", TKind::Bool, &ShowOptimizedDemCreatedMessage},
+    {"DEM", "LazDecompressor", TKind::String, &LazDecompressorCommand},
 };
 
 // Defaults, taken once from the initial values before anything is loaded.

@@ -1,6 +1,7 @@
 // Dem.cpp — the elevation grid, its *.kmdDem file, resampling and the DEM
 // menu's commands.
 #include "terrain/Dem.h"
+#include "terrain/DemGeoReference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -526,8 +527,9 @@ LRect TDem::GetDemExtent() const
     const TScaleAndCooSystem* cs = ScaleOf(Kmd);
     if (!Loaded || !cs)
         return r;
-    const TPoint a = RealWorld2Zelk(*cs, Header.EastingMin100 / 100.0, Header.NorthingMin100 / 100.0);
-    const TPoint b = RealWorld2Zelk(*cs, Header.EastingMax100 / 100.0, Header.NorthingMax100 / 100.0);
+    // A model off the map gives an extent on its edge, not a report per paint.
+    const TPoint a = RealWorld2ZelkClamped(*cs, Header.EastingMin100 / 100.0, Header.NorthingMin100 / 100.0);
+    const TPoint b = RealWorld2ZelkClamped(*cs, Header.EastingMax100 / 100.0, Header.NorthingMax100 / 100.0);
     r.x1 = a.x;
     r.y1 = a.y;
     r.x2 = b.x;
@@ -544,10 +546,10 @@ void TDem::GetExtentAsPoints(TPoint& pt1, TPoint& pt2, TPoint& pt3, TPoint& pt4)
     }
     const double w = Header.EastingMin100 / 100.0, e = Header.EastingMax100 / 100.0;
     const double s = Header.NorthingMin100 / 100.0, n = Header.NorthingMax100 / 100.0;
-    pt1 = RealWorld2Zelk(*cs, w, s);
-    pt2 = RealWorld2Zelk(*cs, e, s);
-    pt3 = RealWorld2Zelk(*cs, e, n);
-    pt4 = RealWorld2Zelk(*cs, w, n);
+    pt1 = RealWorld2ZelkClamped(*cs, w, s);
+    pt2 = RealWorld2ZelkClamped(*cs, e, s);
+    pt3 = RealWorld2ZelkClamped(*cs, e, n);
+    pt4 = RealWorld2ZelkClamped(*cs, w, n);
 }
 
 std::vector<TPoint> TDem::GetFramePoints() const
@@ -704,18 +706,18 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
             if (Kmd) {
                 SetFirstField(ParameterString, Filename);
                 StoreLoadedField(true);
-                if (isVisible) {
-                    const TScaleAndCooSystem* cs = ScaleOf(Kmd);
-                    const TPoint nw = cs ? RealWorld2Zelk(*cs, Header.EastingMin100 / 100.0, Header.NorthingMax100 / 100.0)
-                                         : TPoint{};
-                    const TPoint se = cs ? RealWorld2Zelk(*cs, Header.EastingMax100 / 100.0, Header.NorthingMin100 / 100.0)
-                                         : TPoint{};
-                    const bool misplaced = !cs || !cs->IsRealWorldCord || !CheckPointInsideDrawingArea(nw) ||
-                                           !CheckPointInsideDrawingArea(se) ||
-                                           (cs->RealWorldOfsX == 0 && cs->RealWorldOfsY == 0);
-                    if (misplaced && DemHooks().GeoReference)
-                        DemHooks().GeoReference(Header.EastingMin100, Header.NorthingMax100, Header.EastingMax100,
-                                                Header.NorthingMin100, Kmd->ObjectCount() > 0);
+                if (isVisible && Kmd->ScaleCs) {
+                    // Judged without a report: a model far off the map is the
+                    // reason to place it, not a fault.
+                    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+                    const double w = Header.EastingMin100 / 100.0, n = Header.NorthingMax100 / 100.0;
+                    const double e = Header.EastingMax100 / 100.0, s = Header.NorthingMin100 / 100.0;
+                    const bool misplaced = !cs.IsRealWorldCord || (cs.RealWorldOfsX == 0 && cs.RealWorldOfsY == 0) ||
+                                           !TestInOfBoundsRw(cs, w, n) || !TestInOfBoundsRw(cs, e, s);
+                    if (misplaced)
+                        DemGeoReference::Command(
+                            cs, {Header.EastingMin100, Header.NorthingMax100, Header.EastingMax100, Header.NorthingMin100},
+                            Kmd->ObjectCount() > 0);
                 }
                 if (IsShowingFrame)
                     RedrawScreen();

@@ -148,9 +148,6 @@ struct TDemHooks {
     std::function<QString(const QString& title, const QString& filter, const QString& start)> OpenFileDialog;
     std::function<QString(const QString& title, const QString& filter, const QString& start)> SaveFileDialog;
     std::function<QStringList(const QString& title, const QString& filter, const QString& start)> OpenFilesDialog;
-    // The DEM georeference dialog with the corners in centimetres; show only
-    // when the document already holds objects.
-    std::function<void(int64_t west100, int64_t north100, int64_t east100, int64_t south100, bool show)> GeoReference;
 };
 TDemHooks& DemHooks();
 

@@ -81,6 +81,8 @@ void NewObjectHeader()
     else
         LMain.Init(symGraphicObject, otLine, 0, 0);
     SetGraphicParameter();
+    if (LMain.Sym == symLayoutObject && kmd && kmd->EditLayout && LayoutElementPropertiesHook)
+        LayoutElementPropertiesHook(LMain);
     ObjectIteration::DeselectAllObjects();
     EditSys::UnmarkObject();
 }

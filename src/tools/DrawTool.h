@@ -28,11 +28,15 @@ inline int32_t& ActHoleStart = HitHoleIndex;
 // Typing into a text object is active (the window's name for it: WrTextActive).
 inline bool& IsTextWriting = WrTextActive;
 
+class TZelkObject;
+
 namespace DrawTool {
 
 // While the symbol element editor runs, its panel turns each new object into
 // an element object; false when the panel's values are refused.
 inline bool (*SetGraphicParameterHook)() = nullptr;
+// In layout-edit mode a new object takes the layout editor's properties; the editor installs it.
+inline void (*LayoutElementPropertiesHook)(TZelkObject& object) = nullptr;
 // Calls the hook when the element editor runs on the current document.
 void SetGraphicParameter();
 

@@ -17,9 +17,10 @@ inline bool GpsMarked = false;
 void MarkNumeric();
 void UnmarkNumeric();
 
-// The real-time position, once a position source installs itself here (map
-// coordinates; false while there is no position). No location service of the
-// system is used, so there is no accuracy circle.
+// The real-time position: the real-time GPS panel installs it (map
+// coordinates; false while there is no position or it lies off the drawing
+// area). The serial receiver gives no error radius, so there is no accuracy
+// circle; the mark is drawn again after every paint.
 inline std::function<bool(TPoint& position)> GpsPositionHook;
 void DrawGpsMark();
 // Draws the GPS mark and sets GpsMarked / when GpsMarked, draws it again and clears it.

@@ -330,6 +330,7 @@ inline std::function<void(TKmd*& kmd)> CloseDocumentHook;
 struct TPaintOverlays {
     std::function<void()> Frames, AnalysisMarks, Snapping, GpsTail, ScreenGrid, RulerGuides, Canvas, Mark;
     std::function<void()> Rubbersheeting;
+    std::function<void()> PointCloud;
 };
 TPaintOverlays& PaintOverlays();
 // The paint of one slice of the work window into its image through the

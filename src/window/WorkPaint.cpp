@@ -490,7 +490,7 @@ void TMdiChild::DrawOverlays(const QRect& painted) {
             dc->SetClipRect(&clip);
             const Work::TPaintOverlays& o = Work::PaintOverlays();
             for (const auto* f : {&o.Frames, &o.AnalysisMarks, &o.Snapping, &o.GpsTail, &o.ScreenGrid,
-                                  &o.RulerGuides, &o.Canvas, &o.Rubbersheeting})
+                                  &o.RulerGuides, &o.Canvas, &o.Rubbersheeting, &o.PointCloud})
                 if (*f)
                     (*f)();
             HorScale->update();

@@ -2,7 +2,11 @@
 // each is checked through what the program does, never by a hook of the test.
 #include <gtest/gtest.h>
 
+#include "reports/CheckColors.h"
+#include "symbols/LoadColorsAndSymbolsFrom.h"
+
 #include <QAction>
+#include <QLabel>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
@@ -34,10 +38,14 @@
 #include "shell/RegistryZelk.h"
 #include "shell/Toolbar.h"
 #include "coords/GeorefRaster.h"
+#include "terrain/Dem.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
 #include "course/Preview.h"
+#include "devices/GpsRealTime.h"
+#include "devices/ui/GpsRealTimeDlg.h"
+#include "tools/FeatureMarks.h"
 #include "course/ui/CsBoxDlg.h"
 #include "document/Check.h"
 #include "document/Files.h"
@@ -59,6 +67,10 @@
 #include "forms/Status.h"
 #include "platform/PlatformFolders.h"
 #include "print/ui/PrintDlg.h"
+#include "print/LayoutEdit.h"
+#include "print/ui/LayoutEditDlg.h"
+#include <QTableWidget>
+#include <QDockWidget>
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
 #include "settings/Settings.h"
@@ -251,6 +263,37 @@ TEST_F(InstalledHooks, TheEditedAreaSymbolReachesTheWindow)
     EXPECT_EQ(Work::EditedAreaSymbolHook(), nullptr);
 }
 
+// A receiver's sentence reaches the GPS panel and the mark once a map is open.
+TEST_F(InstalledHooks, AGpsSentenceReachesThePanelAndTheMark)
+{
+    const bool savedRealTime = RealTime;
+    const auto restore = qScopeGuard([savedRealTime] {
+        RealTime = savedRealTime;
+        GpsRealTime::ResetRealTimeData();
+        EditSys::GpsMarked = false;
+    });
+    ASSERT_NE(Open(false), nullptr);
+    ASSERT_NE(GpsRealTimeDlg(), nullptr);
+    RealTime = true;
+    GpsRealTime::ResetRealTimeData();
+    // A map without a grid takes longitude and latitude as they come: a point near its origin.
+    const QByteArray body = "GPGGA,123519.00,0000.00060,N,00000.00060,E,1,08,0.9,400.0,M,47.0,M,,";
+    int sum = 0;
+    for (char c : body)
+        sum ^= uchar(c);
+    const QByteArray checksum = QByteArray::number(sum, 16).rightJustified(2, '0').toUpper();
+    GpsRealTime::RealTimeData().Receive("$" + body + (checksum == "00" ? "*01" : "*00") + "\r\n");
+    EXPECT_TRUE(GpsRealTimeDlg()->SatellitesB->text().isEmpty());
+    GpsRealTime::RealTimeData().Receive("$" + body + "*" + checksum + "\r\n");
+    EXPECT_TRUE(GpsRealTime::Hooks().DocumentActive());
+    EXPECT_FALSE(GpsRealTimeDlg()->SatellitesB->text().isEmpty());
+    EXPECT_EQ(GpsRealTime::RealTimeData().BadSentences, 1);
+    TPoint mark;
+    ASSERT_TRUE(EditSys::GpsPositionHook);
+    EXPECT_TRUE(EditSys::GpsPositionHook(mark));
+    EXPECT_TRUE(EditSys::GpsMarked);
+}
+
 // The cycle of the drawing modes passes over a button the window greys.
 TEST_F(InstalledHooks, TheDrawingModeCycleSkipsAGreyedButton)
 {
@@ -406,7 +449,8 @@ TEST_F(InstalledHooks, AMessagesReportIsSavedAsATextFile)
     EXPECT_EQ(QFileInfo(suggested[0]).fileName(), QStringLiteral("hooks_Check.txt"));
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("first line\r\nsecond line"));
+    // The caption as title, an empty line, the text; UTF-8 with its mark.
+    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF" "Check\r\n\r\nfirst line\r\nsecond line\r\n"));
 }
 
 // The Course Setting menu offers what needs course objects once the
@@ -424,6 +468,43 @@ TEST_F(InstalledHooks, TheCourseMenuFollowsTheProjectsCourseObjects)
     kmd->Cs->ObjectList.Add(QStringLiteral("31"));
     Q_EMIT menu->aboutToShow();
     EXPECT_TRUE(export3->isEnabled());
+    // The exports to GPX, KML and text are the program's own menu items.
+    for (const char* routine : {"CsExpGpx.Command", "CsExportKml.Command", "TCsExpTextDlg.Command",
+                                "CsExpTextVersion8.Command", "CsExpRelayVariations.Command"})
+        EXPECT_TRUE(FeatureMenus::HasRoutine(QLatin1String(routine))) << routine;
+}
+
+// Opening a map and loading colours or symbols check the colours in use.
+TEST_F(InstalledHooks, TheColourCheckIsInstalled)
+{
+    EXPECT_NE(CheckColors::CommandHook, nullptr);
+    EXPECT_TRUE(bool(MapLoadColorsAndSymbolsFrom::CheckColorsHook));
+}
+
+// DEM > Open into a map with objects and no place yet: the placement
+// dialog asks, and its answer moves the map onto the model.
+TEST_F(InstalledHooks, AnOpenedDemPlacesTheMapThroughItsDialog)
+{
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    AddLine(kmd, symGraphicObject);
+    TDem model(nullptr);
+    ASSERT_TRUE(model.SetGrid(60050000, 20100000, 1000, 101, 61, std::vector<uint32_t>(101 * 61, 30000)));
+    const QString path = Folder.File(QStringLiteral("placed.kmdDem"));
+    ASSERT_TRUE(model.SaveKmdDem(model, false, path));
+    QString shown;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown = d.objectName();
+        return int(QDialog::Accepted);
+    });
+    const auto restore = qScopeGuard([] { ZelkTest::InstallRecordingAnswerers(); });
+    kmd->Dem->Filename = path;
+    kmd->Dem->LoadKmdDem(false, true);
+    EXPECT_EQ(shown, QStringLiteral("DemGeoReferenceDlg"));
+    EXPECT_TRUE(kmd->Dem->Loaded);
+    EXPECT_EQ(kmd->ScaleCs->RealWorldOfsX, 601000);
+    EXPECT_EQ(kmd->ScaleCs->RealWorldOfsY, 201000);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
 }
 
 // An entry of Select > Select Group (a submenu the menu keeps hidden)
@@ -491,6 +572,38 @@ TEST_F(InstalledHooks, TheBoundingFeaturesImageIsPlacedWithoutAsking)
     QString image = DrFillBoundedArea::GetAreaBoundingFeaturesTemporaryImagePath(*kmd) + QStringLiteral("bounds.png");
     EXPECT_TRUE(GeorefRaster::Command(image, 0, 0));
     EXPECT_EQ(asked, 0);
+}
+
+TEST_F(InstalledHooks, TheRouteAnalysisWorkFolderIsPlacedWithoutAskingAndItsWindowIsTheMenu)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    ASSERT_TRUE(kmd->Cs && kmd->Cs->RouteAnalyzer);
+    const TScaleAndCooSystem savedCs = CurrentScaleCs();
+    const GeorefRaster::TGeoreference savedGeoref = GeorefRaster::Georef;
+    const auto restore = qScopeGuard([savedCs, savedGeoref, kmd] {
+        CurrentScaleCs() = savedCs;
+        GeorefRaster::Georef = savedGeoref;
+        kmd->Cs->RouteAnalyzer->tmpPath.clear();
+        ZelkTest::InstallRecordingAnswerers();
+        if (ZelkTest::InstallInterfaceAnswerers)
+            ZelkTest::InstallInterfaceAnswerers();
+    });
+    int asked = 0;
+    Platform::SetModalAnswerer([&asked](QDialog&) {
+        ++asked;
+        return int(Platform::IDCANCEL);
+    });
+    CurrentScaleCs().LoadFromParameterString(QStringLiteral("\tm15000\tr1\ti2032"));
+    GeorefRaster::Georef = GeorefRaster::TGeoreference();
+    GeorefRaster::Georef.XCord = 612345.6;
+    GeorefRaster::Georef.YCord = 5187654.3;
+    GeorefRaster::Georef.XPixelSize = GeorefRaster::Georef.YPixelSize = 2;
+    kmd->Cs->RouteAnalyzer->tmpPath = Folder.File(QStringLiteral("_rte_hooks/"));
+    QString image = kmd->Cs->RouteAnalyzer->tmpPath + QStringLiteral("imp.png");
+    EXPECT_TRUE(GeorefRaster::Command(image, 0, 0));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(FeatureMenus::Routines().count(QStringLiteral("TMapImpassableFeaturesDlg.Command")), 1u);
 }
 
 
@@ -788,4 +901,52 @@ TEST_F(InstalledHooks, StreetViewScanAndOnlineMapsAreTheButtonAndMenus)
     EXPECT_EQ(navigated.size(), 1);
     NonModalForms::CloseVisibleNonModalForms();
     EXPECT_FALSE(online->isVisible());
+}
+
+namespace {
+
+// Layout > Edit Layout docks the editor; undo refills its list, and after
+// Map > Optimize/Repair the editor is there again on the new work file.
+TEST_F(InstalledHooksOnScreen, TheLayoutEditorFollowsUndoAndOptimize)
+{
+    Fm->resize(1000, 700);
+    Fm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Fm.get()));
+    Settle();
+    TKmd* kmd = Open(false);
+    ASSERT_NE(kmd, nullptr);
+    AddLine(kmd, symLayoutObject);
+    Settle();
+    Item("LayoutEdit")->trigger();
+    Settle();
+    ASSERT_TRUE(kmd->EditLayout);
+    TLayoutEditDlg* panel = LayoutEditPanel();
+    ASSERT_FALSE(panel->LayoutEditDockPanel->isHidden());
+    EXPECT_EQ(panel->LayoutObjectsListB->rowCount(), 1);
+    EXPECT_EQ(kmd->Symbols->ActSym, &LayoutEdit::LayoutPseudoSymbol());
+    ASSERT_NE(Item("StraightBtn"), nullptr);
+    EXPECT_TRUE(Item("StraightBtn")->isEnabled());
+
+    Undo::StoreUndo(Undo::u_Begin, 0, 0, 0);
+    AddLine(kmd, symLayoutObject);
+    Settle();
+    EXPECT_EQ(panel->LayoutObjectsListB->rowCount(), 2);
+    Item("FileUndo")->trigger();
+    Settle();
+    EXPECT_EQ(panel->LayoutObjectsListB->rowCount(), 1);
+
+    Item("MapOptimizeRepair")->trigger();
+    Settle();
+    ASSERT_EQ(CurrentKmd, kmd);
+    EXPECT_TRUE(kmd->EditLayout);
+    EXPECT_FALSE(LayoutEditPanel()->LayoutEditDockPanel->isHidden());
+    EXPECT_EQ(LayoutEditPanel()->LayoutObjectsListB->rowCount(), 1);
+    EXPECT_EQ(kmd->Symbols->ActSym, &LayoutEdit::LayoutPseudoSymbol());
+
+    LayoutEditPanel()->CloseBtn->click();
+    Settle();
+    EXPECT_FALSE(kmd->EditLayout);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty()) << ZelkTest::ShownBoxes().front().Request.Text.toStdString();
+}
+
 }

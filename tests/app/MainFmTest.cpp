@@ -30,6 +30,10 @@
 #include "render/GraphSys.h"
 #include "tools/MarkPens.h"
 #include "app/MainFm.h"
+#include "app/DragAndDropFiles.h"
+#include "exchange/ConvertLayers.h"
+#include "exchange/ImpShape.h"
+#include "shell/FeatureMenus.h"
 #include "platform/ui/PlatformDocking.h"
 #include "shell/MainMenuTable.h"
 #include "shell/RegistryZelk.h"
@@ -108,6 +112,22 @@ TEST(MainFm, TheBuildingCommandsAreInstalled) {
                               "TSmoothObjectsDlg.IsFunctionEnabled", "BezierToPolyline.IsFunctionEnabled",
                               "TDirectAreaObjectsCcwDlg.IsFunctionEnabled"})
         EXPECT_TRUE(MenuState::FeatureQueries().count(QString::fromLatin1(query))) << query;
+}
+
+// File > Import, the Shapefile drop and the layer conversion are there
+// once the window stands, and gone with it.
+TEST(MainFm, TheImportCommandsAreInstalled) {
+    {
+        TMainFm fm;
+        EXPECT_TRUE(Commands::FeatureCommands().count(QStringLiteral("FileImport")));
+        EXPECT_TRUE(fm.Action(QStringLiteral("FileImport"))->isEnabled() || !MapIsOpen);
+        EXPECT_TRUE(FeatureMenus::HasRoutine(QStringLiteral("TConvertLayerDlg.Command")));
+        EXPECT_TRUE(bool(DragAndDropFiles::Targets().ImportShape));
+        EXPECT_TRUE(bool(ImpShape::DialogHook));
+        EXPECT_TRUE(bool(ConvertLayer::DialogHook));
+    }
+    EXPECT_FALSE(bool(DragAndDropFiles::Targets().ImportShape));
+    EXPECT_FALSE(bool(ImpShape::DialogHook));
 }
 
 TEST(MainFm, MenuTextsFromStrings) {

@@ -345,9 +345,10 @@ struct TVectorChart {
         VectorOutput = &Recorder;
         TTheme theme;
         theme.Name = "t";
-        theme.Properties.FillColor = {"0 0 0 100", "0 100 0 0", "100 0 0 0"};
-        theme.Properties.StrokeColor = "0 0 100 0";
-        theme.Properties.MinSize = 100;
+        theme.IdentName = "t";
+        theme.VisualizationProperties.FillColor = {"0 0 0 100", "0 100 0 0", "100 0 0 0"};
+        theme.VisualizationProperties.StrokeColor = "0 0 100 0";
+        theme.VisualizationProperties.MinSize = 100;
         D.ThematicModel->Themes.push_back(theme);
         D.ThematicModel->GetThemeStyle("t", D.ThematicModel->Style);
     }

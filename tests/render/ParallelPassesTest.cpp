@@ -449,11 +449,12 @@ TEST(ThematicCharts, PiesDrawnOnAllCoresMatchOneThread) {
     d.Thematic = true;
     TTheme theme;
     theme.Name = QStringLiteral("population");
-    theme.Properties.FillColor = {"0 0 0 100", "0 100 0 0", "100 0 0 0", "0 0 100 0"};
-    theme.Properties.ThresholdDrawSingleValue = 20;
-    theme.Properties.StrokeMinWidth = 10;
-    theme.Properties.StrokeMaxWidth = 40;
-    theme.Properties.DistMaxBetweenGroups = 150;
+    theme.IdentName = QStringLiteral("population");
+    theme.VisualizationProperties.FillColor = {"0 0 0 100", "0 100 0 0", "100 0 0 0", "0 0 100 0"};
+    theme.VisualizationProperties.ThresholdDrawSingleValue = 20;
+    theme.VisualizationProperties.StrokeMinWidth = 10;
+    theme.VisualizationProperties.StrokeMaxWidth = 40;
+    theme.VisualizationProperties.DistMaxBetweenGroups = 150;
     d.ThematicModel->Themes.push_back(theme);
     d.LayersModel->LayerList.Add(QStringLiteral("population\ta1"));
     std::mt19937 rnd(31);

@@ -54,7 +54,11 @@ struct TSavedSettings {
     bool RealTime0 = RealTime, SymFloat = SymBoxFloating, GpsFloat = GPSBoxFloating;
     TCfg Cfg0 = Cfg;
     int32_t WorkMode0 = WorkMode, LastKind = LastDocumentKind;
+    QString PortName0 = PortName;
+    // The GPS panel starts its source when shown: it finds no device here.
+    TSavedSettings() { PortName = QStringLiteral("zelk-test-no-port"); }
     ~TSavedSettings() {
+        PortName = PortName0;
         RealTime = RealTime0;
         SymBoxFloating = SymFloat;
         GPSBoxFloating = GpsFloat;

@@ -70,12 +70,13 @@ TEST_F(DemCommands, OpenCloseAndFrameStoreTheirFields)
         asked = title + QLatin1Char('|') + filter;
         return path;
     };
-    bool georeferenced = false;
-    DemHooks().GeoReference = [&](int64_t, int64_t, int64_t, int64_t, bool) { georeferenced = true; };
+    const TScaleAndCooSystem before = *Kmd->ScaleCs;
     dem.CommandOpen();
     EXPECT_TRUE(dem.Loaded);
     EXPECT_TRUE(asked.endsWith(QStringLiteral("(*.kmdDem;*.kmdCsDem)")));
-    EXPECT_FALSE(georeferenced);   // inside the drawing area of a georeferenced map
+    // Inside the drawing area of a georeferenced map: the map stays where it is.
+    EXPECT_EQ(Kmd->ScaleCs->RealWorldOfsX, before.RealWorldOfsX);
+    EXPECT_EQ(Kmd->ScaleCs->RealWorldOfsY, before.RealWorldOfsY);
     EXPECT_EQ(GetFirstField(Stored()), path);
     EXPECT_TRUE(GetBoolField(Stored(), QLatin1Char('l'), false));
     EXPECT_EQ(Redraws, 1);

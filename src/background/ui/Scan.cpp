@@ -127,8 +127,13 @@ bool ScanBytesToImage(const SANE_Parameters& p, const std::vector<uint8_t>& byte
     return true;
 }
 
-// The scan, run by the worker: the status that ended it.
-SANE_Status ScanRead(SANE_Handle h, SANE_Parameters& params, std::vector<uint8_t>& bytes) {
+// The scan, run by the worker: the status that ended it. A stop asked for
+// through stop is carried out here, between reads: a backend's start and read
+// are not safe against a cancel from another thread.
+SANE_Status ScanRead(SANE_Handle h, SANE_Parameters& params, std::vector<uint8_t>& bytes,
+                     const std::atomic<bool>& stop) {
+    if (stop)
+        return SANE_STATUS_CANCELLED;
     SANE_Status s = sane_start(h);
     if (s != SANE_STATUS_GOOD)
         return s;
@@ -139,6 +144,10 @@ SANE_Status ScanRead(SANE_Handle h, SANE_Parameters& params, std::vector<uint8_t
         return SANE_STATUS_UNSUPPORTED;
     std::vector<uint8_t> buffer(64 * 1024);
     for (;;) {
+        if (stop) {
+            sane_cancel(h);
+            return SANE_STATUS_CANCELLED;
+        }
         SANE_Int got = 0;
         s = sane_read(h, buffer.data(), SANE_Int(buffer.size()), &got);
         if (s == SANE_STATUS_EOF)
@@ -162,14 +171,13 @@ public:
         l->addWidget(CancelBtn, 0, Qt::AlignRight);
         connect(CancelBtn, &QPushButton::clicked, this, [this] {
             Cancelled = true;
-            if (ScanRunningHandle)
-                sane_cancel(ScanRunningHandle);
             CancelBtn->setEnabled(false);
         });
     }
     QPushButton* CancelBtn;
-    // Some backends end a cancelled read as if the page were complete.
-    bool Cancelled = false;
+    // Read by the worker between reads; a cancelled scan is never taken
+    // for a complete page.
+    std::atomic<bool> Cancelled{false};
 };
 
 // The device to use: the only one, or the user's choice; empty when none or cancelled.
@@ -264,7 +272,7 @@ void Command() {
         TScanProgressDlg progress(ShellWindow());
         std::atomic<bool> done{false};
         std::thread worker([&] {
-            ended = ScanRead(handle, params, bytes);
+            ended = ScanRead(handle, params, bytes, progress.Cancelled);
             done = true;
             QMetaObject::invokeMethod(&progress, [&progress] { progress.accept(); }, Qt::QueuedConnection);
         });

@@ -3,39 +3,436 @@
 
 #include <QDockWidget>
 #include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
 
-#include "shell/RightBox.h"
+#include "coords/CooSys.h"
+#include "coords/CooSystem.h"
+#include "coords/GpsOffset.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "coords/Scale.h"
+#include "devices/GpsComPort.h"
+#include "devices/GpsRealTime.h"
+#include "document/Act.h"
+#include "document/Files.h"
+#include "document/WorkState.h"
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
+#include "platform/PlatformDC.h"
+#include "platform/PlatformMessages.h"
 #include "settings/Settings.h"
+#include "shell/FeatureMenus.h"
+#include "shell/RegistryZelk.h"
+#include "shell/RightBox.h"
+#include "shell/ShellWindow.h"
+#include "tools/EditFeedback.h"
+#include "tools/FeatureMarks.h"
+#include "window/ViewCommands.h"
+#include "window/Work.h"
+
+using GpsRealTime::RealTimeData;
 
 namespace {
 
-// The panel's close handler.
-class TGpsCloseFilter : public QObject {
+QPointer<TGpsRealTimeDlg> TheGpsPanel;
+QPointer<QDockWidget> TheGpsDock;
+
+// The fix dot: red for plain GPS, green for a differential fix.
+class TGpsDotBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const GpsRealTime::TPanelValues& v = RealTimeData().Panel;
+        if (!v.DotShown)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(v.DgpsCode == 0 ? QColor(Qt::red) : QColor(0, 160, 0));
+        const int size = 11;
+        p.drawEllipse(QRect(0, 2, size, size));
+    }
+};
+
+// The panel's show and close handlers.
+class TGpsPanelFilter : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* panel = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Close) {
-            auto* panel = static_cast<QWidget*>(watched);
             if (!panel->isHidden() && !RightBox::ClosingDockPanels)
                 TGpsRealTimeDlg::CloseCommand();
+        } else if (event->type() == QEvent::Show && !event->spontaneous()) {
+            if (TheGpsPanel)
+                TheGpsPanel->PanelShown();
         }
         return false;
     }
 };
 
+QColor GpsRequirementColour(int c, const QWidget* w) {
+    if (c == 1)
+        return QColor(0, 140, 0);
+    if (c == 2)
+        return QColor(Qt::red);
+    return w->palette().color(QPalette::WindowText);
+}
+
+void SetGpsLabelColour(QLabel* l, int c) {
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, GpsRequirementColour(c, l->parentWidget()));
+    l->setPalette(p);
+}
+
+QToolButton* GpsToolButton(QWidget* parent, const QString& text, bool checkable) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setCheckable(checkable);
+    b->setAutoRaise(true);
+    return b;
+}
+
+bool GpsDocumentActive() { return MapIsOpen && ::Act && ::Act->FileLoaded; }
+
+QRgb GpsTailColour() {
+    const int32_t c = ~MarkColor;
+    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+int32_t GpsTailPen() {
+    const TShellWindow* m = ShellWindow();
+    return std::max(1, int32_t(std::lround((m ? m->DpiAwarePx1 : 1) * EditSys::SurfacePixelRatio())));
+}
+
+// The tail through the points [from, end) on the edit surface, in a plain pen.
+void DrawGpsTailPoints(size_t from) {
+    const std::vector<TPoint>& tail = RealTimeData().Tail;
+    if (!GpsPositionsShowTail || tail.size() < 2 || from + 1 >= tail.size())
+        return;
+    Platform::TDeviceContext* dc = Work::EditDC();
+    if (!dc)
+        return;
+    std::vector<QPoint> pixels;
+    pixels.reserve(tail.size() - from);
+    for (size_t i = from; i < tail.size(); ++i)
+        pixels.push_back(EditSys::SurfacePixel(tail[i]));
+    dc->SetXorMode(false);
+    dc->SetPen(GpsTailColour(), GpsTailPen(), Platform::TPenShape::Round);
+    dc->Polyline(pixels.data(), int32_t(pixels.size()));
+    dc->SetPen(qRgb(255, 255, 255), 0, Platform::TPenShape::Round);
+    dc->SetXorMode(true);
+}
+
+// A paint is drawing its bands: nothing may draw on the surface meanwhile.
+bool GpsPaintRunning() {
+    const TMdiChild* c = Work::ActiveChild();
+    return Painting || (c && c->PaintRunning());
+}
+
+// Asks for a repaint around the mark at a map point: the paint puts the flagged mark back.
+void GpsUpdateMarkRect(const TPoint& p) {
+    Work::ScaleActWork();
+    const int32_t r = int32_t(std::ceil(20 / std::max(1e-9, std::fabs(ZoomX))));
+    EditSys::UpdateRect(LRect{p.x - r, p.y - r, p.x + r, p.y + r});
+}
+
+}
+
+void InstallGpsRealTimeView() {
+    GpsRealTime::THooks& h = GpsRealTime::Hooks();
+    h.DocumentActive = GpsDocumentActive;
+    h.PanelChanged = [] {
+        if (TheGpsPanel)
+            TheGpsPanel->ShowValues();
+    };
+    h.SetCaption = [](const QString& caption) {
+        if (TheGpsDock) {
+            TheGpsDock->setWindowTitle(caption);
+            // A narrow panel cuts its title: the whole of it on hovering.
+            TheGpsDock->setToolTip(caption);
+        }
+    };
+    h.ScreenPoint = [](const TPoint& p, QPoint& screen, QSize& work) {
+        if (!GpsDocumentActive())
+            return false;
+        Work::ScaleActWork();
+        screen = Zelk2ScreenPoint(p);
+        work = QSize(::Act->WorkWidth, ::Act->WorkHeight);
+        return true;
+    };
+    h.CentreView = [](const TPoint& c) { Work::ViewPosition(c.x, c.y); };
+    h.RedrawView = [] { View::RedrawScreen(); };
+    // Between the bands of a paint the marks change by repaint requests only.
+    h.Unmark = [] {
+        if (!EditSys::GpsMarked)
+            return;
+        if (GpsPaintRunning()) {
+            TPoint old;
+            if (EditSys::GpsPositionHook && EditSys::GpsPositionHook(old))
+                GpsUpdateMarkRect(old);
+            EditSys::GpsMarked = false;
+            return;
+        }
+        EditSys::UnmarkGps();
+        Work::ReleaseEditDC();
+    };
+    h.Mark = [] {
+        if (GpsPaintRunning()) {
+            EditSys::GpsMarked = true;
+            GpsUpdateMarkRect(RealTimeData().GpsPoint);
+            return;
+        }
+        EditSys::MarkGps();
+        Work::ReleaseEditDC();
+    };
+    h.DrawTailSegment = [] {
+        const std::vector<TPoint>& tail = RealTimeData().Tail;
+        if (tail.size() < 2)
+            return;
+        if (GpsPaintRunning()) {
+            const TPoint a = tail[tail.size() - 2], b = tail.back();
+            EditSys::UpdateRect(LRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+            return;
+        }
+        // The segment runs under the XOR mark: the mark goes off around it, or
+        // taking it off later would leave the segment's pixels inverted.
+        const bool marked = EditSys::GpsMarked;
+        if (marked)
+            EditSys::UnmarkGps();
+        DrawGpsTailPoints(tail.size() - 2);
+        if (marked)
+            EditSys::MarkGps();
+        Work::ReleaseEditDC();
+    };
+    h.UpdateRect = [](const LRect& r) { EditSys::UpdateRect(r); };
+    EditSys::GpsPositionHook = [](TPoint& position) {
+        if (!RealTime || !RealTimeData().HasMark())
+            return false;
+        position = RealTimeData().GpsPoint;
+        return true;
+    };
+    Work::PaintOverlays().GpsTail = [] { DrawGpsTailPoints(0); };
+    GpsComPort().DocumentActiveHook = GpsDocumentActive;
+    GpsComPort().AskRetryHook = [](const QString& message) {
+        return AskYesNo(message, QString(), 0) == Platform::IDYES;
+    };
+    GpsComPort().SaveSettingsHook = [] { RegistryZelk::SaveConfigRegistry(); };
+    InstallGpsComPortSource();
+}
+
+void UninstallGpsRealTimeView() {
+    UninstallGpsComPortSource();
+    GpsRealTime::Hooks() = GpsRealTime::THooks();
+    EditSys::GpsPositionHook = nullptr;
+    Work::PaintOverlays().GpsTail = nullptr;
+    GpsComPort().DocumentActiveHook = nullptr;
+    GpsComPort().AskRetryHook = nullptr;
+    GpsComPort().SaveSettingsHook = nullptr;
+}
+
+TGpsRealTimeDlg* GpsRealTimeDlg() { return TheGpsPanel.data(); }
+
+TGpsRealTimeDlg::TGpsRealTimeDlg(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("GpsRealTimeDlg"));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(2);
+    const auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    XL = label("XL");
+    XB = label("XB");
+    YL = label("YL");
+    YB = label("YB");
+    HeightL = label("HeightL");
+    HeightB = label("HeightB");
+    SatellitesL = label("SatellitesL");
+    SatellitesB = label("SatellitesB");
+    HdopL = label("HdopL");
+    HdopB = label("HdopB");
+    DgpsL = label("DgpsL");
+    PrecisionL = label("PrecisionL");
+    for (QLabel* b : {XB, YB, HeightB, SatellitesB, HdopB})
+        b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    DgpsPaintB = new TGpsDotBox(this);
+    DgpsPaintB->setFixedSize(13, 15);
+    int row = 0;
+    for (auto [l, b] : {std::pair{XL, XB}, {YL, YB}, {HeightL, HeightB}, {SatellitesL, SatellitesB}, {HdopL, HdopB}}) {
+        grid->addWidget(l, row, 0);
+        grid->addWidget(b, row, 1, 1, 2);
+        ++row;
+    }
+    grid->addWidget(DgpsL, row, 0);
+    grid->addWidget(DgpsPaintB, row, 1);
+    grid->addWidget(PrecisionL, row, 2);
+    ++row;
+    auto* buttons = new QHBoxLayout;
+    FilterGpsSettingsBtn = GpsToolButton(this, QStringLiteral("F"), true);
+    AccCircleGpsSettingsBtn = GpsToolButton(this, QStringLiteral("O"), true);
+    ShowTailBtn = GpsToolButton(this, QStringLiteral("~"), true);
+    FindBtn = GpsToolButton(this, QStringLiteral("+"), false);
+    SettingsBtn = GpsToolButton(this, QStringLiteral("..."), false);
+    for (QToolButton* b : {FilterGpsSettingsBtn, AccCircleGpsSettingsBtn, ShowTailBtn, FindBtn, SettingsBtn})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, row, 0, 1, 3);
+    grid->setRowStretch(row + 1, 1);
+    connect(FilterGpsSettingsBtn, &QToolButton::clicked, this, [this] { FilterGpsSettingsBtnClick(); });
+    connect(AccCircleGpsSettingsBtn, &QToolButton::clicked, this, [this] {
+        GpsAccCircle = !GpsAccCircle;
+        AccCircleGpsSettingsBtn->setChecked(GpsAccCircle);
+    });
+    connect(ShowTailBtn, &QToolButton::clicked, this, [this] { ShowTailBtnClick(); });
+    connect(FindBtn, &QToolButton::clicked, this, [this] { FindGpsPosition(); });
+    connect(SettingsBtn, &QToolButton::clicked, this,
+            [] { FeatureMenus::CallRoutine(QStringLiteral("TGpsRealTimeSettingsDlg.Command")); });
+    PollTimer = new QTimer(this);
+    PollTimer->setInterval(100);
+    connect(PollTimer, &QTimer::timeout, this, [] {
+        RealTimeData().Poll();
+        // The last document window closed: the source stops, "RealTime" stays.
+        if (RealTime && Work::Children().empty() && GpsComPort().IsGpsComPortOpen())
+            RealTimeData().CloseInterface();
+    });
+    PollTimer->start();
+    LoadStrings();
+}
+
+void TGpsRealTimeDlg::LoadStrings() {
+    XL->setText(s_Easting + QLatin1Char(':'));
+    YL->setText(s_Northing + QLatin1Char(':'));
+    HeightL->setText(s_Z + QLatin1Char(':'));
+    SatellitesL->setText(s_Satellites + QLatin1Char(':'));
+    HdopL->setText(s_HDOP + QLatin1Char(':'));
+    DgpsL->setText(s_Dgps);
+    FilterGpsSettingsBtn->setToolTip(s_Filter);
+    AccCircleGpsSettingsBtn->setToolTip(s_AccuracyCircle);
+    ShowTailBtn->setToolTip(s_ShowTail);
+    FindBtn->setToolTip(s_FindGpsMark);
+    SettingsBtn->setToolTip(s_GpsRealTimeSettings);
+}
+
+void TGpsRealTimeDlg::ShowValues() {
+    const GpsRealTime::TPanelValues& v = RealTimeData().Panel;
+    if (!v.XCaption.isEmpty() && XL->text() != v.XCaption)
+        XL->setText(v.XCaption);
+    if (!v.YCaption.isEmpty() && YL->text() != v.YCaption)
+        YL->setText(v.YCaption);
+    XB->setText(v.X);
+    YB->setText(v.Y);
+    HeightB->setText(v.Height);
+    SatellitesB->setText(v.Satellites);
+    HdopB->setText(v.Hdop);
+    DgpsL->setText(v.DgpsCode == 4 ? s_Rtk : v.DgpsCode == 5 ? s_FloatRtk : s_Dgps);
+    SetGpsLabelColour(SatellitesB, v.SatellitesColour);
+    SetGpsLabelColour(HdopB, v.HdopColour);
+    DgpsPaintB->update();
+}
+
+void TGpsRealTimeDlg::UpdateSettingsGpsRealTime() {
+    ReportInternalErrors("UpdateSettingsGpsRealTime", [this] {
+        PrecisionL->clear();
+        FilterGpsSettingsBtn->setChecked(Filter);
+        AccCircleGpsSettingsBtn->setEnabled(Interface == 1);
+        if (Filter && Interface == 1) {
+            AccCircleGpsSettingsBtn->setChecked(GpsAccCircle);
+        } else {
+            GpsAccCircle = false;
+            AccCircleGpsSettingsBtn->setChecked(false);
+        }
+        ShowTailBtn->setChecked(GpsPositionsShowTail);
+        SettingsBtn->setEnabled(FeatureMenus::HasRoutine(QStringLiteral("TGpsRealTimeSettingsDlg.Command")));
+        if (!GpsDocumentActive())
+            return;
+        // Positions need the map's grid: a map without one asks for it, once
+        // the panel's show (inside the dock layout) is over.
+        if (!RealTime)
+            QTimer::singleShot(0, this, [] { FeatureMenus::CallRoutine(QStringLiteral("TGpsRealTimeSettingsDlg.Command")); });
+        else if (CurrentScaleCs().GridZone == GRID_KEY_UNDEFINED)
+            QTimer::singleShot(0, this, [] {
+                if (RealTime && GpsDocumentActive() && CurrentScaleCs().GridZone == GRID_KEY_UNDEFINED)
+                    CooSystem::Command(true);
+            });
+    });
+}
+
+void TGpsRealTimeDlg::PanelShown() {
+    try {
+        LoadStrings();
+        UpdateSettingsGpsRealTime();
+        RealTimeData().PanelShown();
+        ShowValues();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("GpsRealTimeDlg.GPSDockPanelShow"), ExceptionText(e));
+    }
+}
+
+void TGpsRealTimeDlg::FindGpsPosition() {
+    ReportInternalErrors("GpsRealTimeDlg.FindGpsPosition", [] {
+        const TPoint p = RealTimeData().GpsPoint;
+        if (p.x == 0 && p.y == 0) {
+            View::RedrawScreen();
+            return;
+        }
+        if (CheckFPointInsideDrawingArea(p.x, p.y))
+            Work::ViewPosition(p.x, p.y);
+        else
+            GpsOffset::Command();
+        View::RedrawScreen();
+    });
+}
+
+void TGpsRealTimeDlg::FilterGpsSettingsBtnClick() {
+    Filter = !Filter;
+    FilterGpsSettingsBtn->setChecked(Filter);
+    UpdateSettingsGpsRealTime();
+}
+
+void TGpsRealTimeDlg::ShowTailBtnClick() {
+    GpsPositionsShowTail = !GpsPositionsShowTail;
+    UpdateSettingsGpsRealTime();
+    if (!GpsPositionsShowTail)
+        View::RedrawScreen();
 }
 
 void TGpsRealTimeDlg::CloseCommand() {
-    if (!RealTime)
-        return;
-    RealTime = false;
-    RightBox::SetupRightPanel(0);
+    ReportInternalErrors("GpsRealTimeDlg.CloseCommand", [] {
+        if (!RealTime)
+            return;
+        RealTimeData().CloseInterface();
+        RealTimeData().PanelWatch = RealTimeData().TailWatch = -1;
+        RealTime = false;
+        RegistryZelk::SaveConfigRegistry();
+        if (TheGpsDock && TheGpsDock->isVisible())
+            TheGpsDock->hide();
+        RightBox::SetupRightPanel(0);
+    });
 }
 
 QDockWidget* InstallGpsRealTimeBox(QWidget* mainWindow) {
-    QDockWidget* panel = RightBox::NewPanel(mainWindow, RightBox::GpsBoxId, QString(), nullptr);
-    panel->installEventFilter(new TGpsCloseFilter(panel));
+    auto* form = new TGpsRealTimeDlg;
+    QDockWidget* panel = RightBox::NewPanel(mainWindow, RightBox::GpsBoxId, s_Gps, form);
+    TheGpsPanel = form;
+    TheGpsDock = panel;
+    panel->installEventFilter(new TGpsPanelFilter(panel));
+    InstallGpsRealTimeView();
     return panel;
+}
+
+void UninstallGpsRealTimeBox() {
+    UninstallGpsRealTimeView();
+    TheGpsPanel = nullptr;
+    TheGpsDock = nullptr;
 }

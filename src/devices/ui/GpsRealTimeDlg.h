@@ -1,16 +1,50 @@
-// GpsRealTimeDlg.h — the real-time GPS panel of the right dock site. The
-// position display is not built yet: the panel is empty; closing it ends
-// real-time GPS unless the site's clearing closed it.
+// GpsRealTimeDlg.h — the real-time GPS panel of the right dock site: the
+// position in the map's grid, height, satellites, HDOP, the kind of fix with
+// its dot, and the filter, tail and find buttons. Showing the panel starts the
+// serial source; closing it ends real-time GPS unless the site's clearing
+// closed it. Installing it puts the mark, the tail overlay and the view hooks
+// of the real-time model into the program.
 #pragma once
+#include <QWidget>
 
 class QDockWidget;
-class QWidget;
+class QLabel;
+class QTimer;
+class QToolButton;
 
-class TGpsRealTimeDlg {
+class TGpsRealTimeDlg : public QWidget {
 public:
-    // Ends real-time GPS and lays the right panel out without the box.
+    explicit TGpsRealTimeDlg(QWidget* parent = nullptr);
+
+    // Ends real-time GPS: the source stops, "RealTime" goes off, the settings
+    // are saved and the right panel is laid out without the box.
     static void CloseCommand();
+    // The panel was shown: values cleared, the source started.
+    void PanelShown();
+    // The model's values into the labels.
+    void ShowValues();
+    void UpdateSettingsGpsRealTime();
+    void FindGpsPosition();
+    void FilterGpsSettingsBtnClick();
+    void ShowTailBtnClick();
+
+    QLabel *XL, *YL, *HeightL, *SatellitesL, *HdopL, *DgpsL;
+    QLabel *XB, *YB, *HeightB, *SatellitesB, *HdopB, *PrecisionL;
+    QWidget* DgpsPaintB;
+    QToolButton *FilterGpsSettingsBtn, *AccCircleGpsSettingsBtn, *ShowTailBtn, *FindBtn, *SettingsBtn;
+    QTimer* PollTimer;
+
+private:
+    void LoadStrings();
 };
 
 // The panel in the main window ("GpsRealTimeDlg.GPSDockPanel").
 QDockWidget* InstallGpsRealTimeBox(QWidget* mainWindow);
+// The panel's form, while it is installed.
+TGpsRealTimeDlg* GpsRealTimeDlg();
+// Takes the hooks out again (tests).
+void UninstallGpsRealTimeBox();
+// The model's hooks into the document window alone: mark, tail overlay,
+// view, port; the box installs them.
+void InstallGpsRealTimeView();
+void UninstallGpsRealTimeView();

@@ -3,7 +3,9 @@
 #include "print/ui/LayoutUi.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
+#include <QDir>
 
 #include "shell/Commands.h"
 #include "background/BackgroundMapOptions.h"
@@ -13,8 +15,44 @@
 #include "forms/Status.h"
 #include "print/Layout.h"
 #include "print/LayoutImageObjects.h"
+#include "print/ui/LayoutEditDlg.h"
+#include "print/LayoutTransfer.h"
+#include "document/ConvertIntoGraphicObject.h"
+#include "shell/Config.h"
+#include "shell/MenuState.h"
 
 void InstallLayoutUi() {
+    InstallLayoutEditDlg();
+    InstallLayoutAddMarksDlg();
+    InstallQrCodeGeneratorDlg();
+    InstallMapGridDlg();
+    InstallMapLegendDlg();
+    LayoutTransfer::THooks& t = LayoutTransfer::Hooks();
+    const QString maps = QStringLiteral("*.kmd *.ekmd");
+    t.ChooseMapToOpen = [maps](const QString& caption, const QString& proposal) {
+        const QString folder = QDir::isRelativePath(proposal) ? Config::GetProgramPath() + proposal : proposal;
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, maps);
+    };
+    t.ChooseMapToSave = [maps](const QString& caption) {
+        QString file = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QString(), maps);
+        if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".kmd");
+        return file;
+    };
+    auto& c = Commands::FeatureCommands();
+    c[QStringLiteral("LayoutImport")] = [] { LayoutTransfer::ImportCommand(); };
+    c[QStringLiteral("LayoutSave")] = [] { LayoutTransfer::SaveCommand(); };
+    c[QStringLiteral("LayoutAddNorthArrowOrScaleBar")] = [] { LayoutTransfer::AddNorthArrowOrScaleBarCommand(); };
+    c[QStringLiteral("ObjectConvertIntoLayoutObject")] = [] {
+        if (!ConvertIntoLayoutObject::IsFunctionEnabled() || !CurrentKmd)
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ConvertIntoLayoutObject::Command(*CurrentKmd);
+        QApplication::restoreOverrideCursor();
+        RedrawScreen();
+    };
+    MenuState::FeatureQueries()[QStringLiteral("ConvertIntoLayoutObject.IsFunctionEnabled")] =
+        ConvertIntoLayoutObject::IsFunctionEnabled;
     LayoutImageObjects::THooks& h = LayoutImageObjects::Hooks();
     // The same file dialogs as the background maps'.
     h.ChooseFiles = [](const QString& title, const QString& folder,

@@ -2,3 +2,11 @@
 #pragma once
 
 void InstallLayoutUi();
+// Layout > Add Marks and Bleeds.
+void InstallLayoutAddMarksDlg();
+// Layout > Generate QR Code.
+void InstallQrCodeGeneratorDlg();
+// Map > Create Map Grid ("TCreateMapGridDlg.Command").
+void InstallMapGridDlg();
+// Layout > Add Legend.
+void InstallMapLegendDlg();

@@ -1,5 +1,6 @@
 // PreferencesDlg.cpp — the preferences dialog.
 #include "settings/ui/PreferencesDlg.h"
+#include "terrain/DemGoogleApi.h"
 
 #include <cmath>
 #include <QAbstractButton>
@@ -525,6 +526,9 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     GoogleApiKeyE = new QLineEdit(GeneralGb);
     // A secret: it is not shown on the screen.
     GoogleApiKeyE->setEchoMode(QLineEdit::Password);
+    ElevationApiEndpointL = new QLabel(GeneralGb);
+    ElevationApiEndpointE = new QLineEdit(GeneralGb);
+    ElevationApiEndpointE->setPlaceholderText(QStringLiteral("https://"));
     GeoviewerUrlL = new QLabel(GeneralGb);
     GeoviewerUrlCb = new QComboBox(GeneralGb);
     GeoviewerUrlCb->setEditable(true);
@@ -534,6 +538,8 @@ TPreferencesDlg::TPreferencesDlg(QWidget* parent) : TOForm(parent), FormLoader1(
     general->addWidget(GoogleApiKeyE, 2, 1);
     general->addWidget(GeoviewerUrlL, 3, 0);
     general->addWidget(GeoviewerUrlCb, 3, 1);
+    general->addWidget(ElevationApiEndpointL, 4, 0);
+    general->addWidget(ElevationApiEndpointE, 4, 1);
     p9->addStretch();
 
     CategoriesL = new QLabel(this);
@@ -797,6 +803,7 @@ void TPreferencesDlg::FormLoader1LoadStrings(TFormLoader*)
     CheckForServiceUpdatesCb->setText(s_CheckForServiceUpdatesWhenYouStartZELK);
     ShowNewZelkBlogPostsCb->setText(s_ShowNewZELKBlogPostsWhenYouStartZELK);
     GoogleApiKeyL->setText(s_GoogleAPIKey + QLatin1Char(':'));
+    ElevationApiEndpointL->setText(QStringLiteral("Web elevation service:"));
     GeoviewerUrlL->setText(s_GeoviewerUrl + QLatin1Char(':'));
     OkBtn->setText(s_Ok);
     CancelBtn->setText(s_Cancel);
@@ -930,6 +937,7 @@ void TPreferencesDlg::FormShow()
         HiddenBgMapB->hide();
         // Page 9
         GoogleApiKeyE->setText(GoogleApiKey);
+        ElevationApiEndpointE->setText(ElevationApiEndpoint);
         GeoviewerUrlCb->clear();
         GeoviewerUrlCb->addItems(GeoviewerEntries());
         GeoviewerUrlCb->setCurrentIndex(-1);
@@ -1346,6 +1354,7 @@ void TPreferencesDlg::Apply()
                    | (DraftModeCb->isChecked() ? 4 : 0) | (BackgroundFavoritesCb->isChecked() ? 8 : 0);
     // 15
     GoogleApiKey = GoogleApiKeyE->text().trimmed();
+    ElevationApiEndpoint = ElevationApiEndpointE->text().trimmed();
     // 16: a ready entry gives its address, the last part after a blank.
     const QStringList parts = GeoviewerUrlCb->currentText().trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (!parts.isEmpty())

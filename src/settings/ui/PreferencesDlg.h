@@ -257,6 +257,8 @@ public:
     QCheckBox* ShowNewZelkBlogPostsCb;
     QLabel* GoogleApiKeyL;
     QLineEdit* GoogleApiKeyE;
+    QLabel* ElevationApiEndpointL;
+    QLineEdit* ElevationApiEndpointE;
     QLabel* GeoviewerUrlL;
     QComboBox* GeoviewerUrlCb;
 

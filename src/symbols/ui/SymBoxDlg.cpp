@@ -886,6 +886,10 @@ void InstallSymBox(QMainWindow* mainWindow)
         if (s && s->SymEditor) {
             c.ObjectType = s->GetActSymOtp();
             c.NotSymEditorOrEditLayout = false;
+        } else if (s && CurrentKmd && CurrentKmd->EditLayout && s->ActSym) {
+            // The layout editor's type: its pseudo symbol is the active one.
+            c.ObjectType = s->ActSym->Otp;
+            c.NotSymEditorOrEditLayout = false;
         } else if (s && s->IsOneSymbolSelected() && s->ActSym) {
             c.ObjectType = s->ActSym->Otp;
             c.PreferredDrawingTool = s->ActSym->PreferredDrawingTool;

@@ -21,6 +21,8 @@
 #include "terrain/Dem.h"
 #include "terrain/DemCreateContourLines.h"
 #include "terrain/DemExport.h"
+#include "terrain/DemGeoReference.h"
+#include "terrain/ui/DemGeoReferenceDlg.h"
 #include "window/Work.h"
 
 namespace DemUi {
@@ -113,6 +115,7 @@ void Install()
         d.OpenMultipleFileAddFileType(filter.left(filter.lastIndexOf(QLatin1String(" ("))).trimmed(), pattern);
         return d.OpenMultipleFileDialog.Execute(Owner()) ? d.OpenMultipleFileDialog.Files : QStringList();
     };
+    InstallDemGeoReferenceDlg();
     DemExportDlg::Hooks().Dialog = ExportDialog;
     DemExportDlg::Hooks().SaveDialog = h.SaveFileDialog;
     Work::PaintOverlays().Frames = PaintFrame;
@@ -125,6 +128,7 @@ void Install()
 void Uninstall()
 {
     DemHooks() = TDemHooks();
+    DemGeoReference::DialogHook = nullptr;
     DemContourHooks() = TDemContourHooks();
     DemExportDlg::Hooks() = DemExportDlg::THooks();
     Work::PaintOverlays().Frames = nullptr;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QListWidget>
@@ -39,8 +41,13 @@ protected:
         h.AnalyzeRouteResetCurrentLeg = [this] { Calls << QStringLiteral("reset leg"); };
         h.AnalyzeSelectedCourseShortestRouteCommand = [this] { Calls << QStringLiteral("course"); };
         h.AnalyzeAllLegsRouteCommand = [this] { Calls << QStringLiteral("all"); };
-        h.Reset = [this](TRouteAnalyzer&, bool files) { Calls << QStringLiteral("graph reset %1").arg(files); };
-        h.LoadGraphFromFile = [this](TRouteAnalyzer& a, bool) {
+        // The map's own graph file, which the panel loads and its reset deletes.
+        GraphFile = Cs->RouteAnalyzer->OwnGraphFileName();
+        QFile graph(GraphFile);
+        ASSERT_TRUE(graph.open(QIODevice::WriteOnly));
+        graph.close();
+        Cs->RouteAnalyzer->ParameterString = GraphFile;
+        h.ReadGraphFile = [this](TRouteAnalyzer& a, const QString&) {
             Calls << QStringLiteral("load");
             a.perimeter.nItem = LoadedPerimeter;
             return true;
@@ -92,6 +99,7 @@ protected:
     TCsBoxRoutePanel* P = nullptr;
     QStringList Calls;
     uint32_t LoadedPerimeter = 0;
+    QString GraphFile;
     int SavedPpi = 0;
 };
 
@@ -152,17 +160,22 @@ TEST_F(CsRoutePanel, OpeningTakesTheLoadedPerimeterAndTheGraphResets)
     LoadedPerimeter = 4;
     Open();
     EXPECT_FALSE(P->IsPerimeterEntireMap());
-    Cs->RouteAnalyzer->GraphPrepared = true;
+    Cs->RouteAnalyzer->RasterFile = QStringLiteral("imp.tiff");
+    Cs->RouteAnalyzer->graph.resize(3);
     Dlg->UpdateControls();
     EXPECT_TRUE(P->ResetRoutingGraphBtn->isEnabled());
     EXPECT_FALSE(P->PerimeterRg->isEnabled());
     P->ResetRoutingGraphBtn->click();
-    EXPECT_TRUE(Calls.contains(QStringLiteral("graph reset 1")));
+    EXPECT_FALSE(QFileInfo::exists(GraphFile));
     EXPECT_TRUE(Cs->IsRouteAnalyzerReset());
     EXPECT_FALSE(P->ResetRoutingGraphBtn->isEnabled());
     Calls.clear();
+    QFile again(GraphFile);
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    again.close();
     P->AnalyzeRouteSettingsBtn->click();
-    EXPECT_EQ(Calls, (QStringList{QStringLiteral("settings"), QStringLiteral("graph reset 1")}));
+    EXPECT_EQ(Calls, (QStringList{QStringLiteral("settings")}));
+    EXPECT_FALSE(QFileInfo::exists(GraphFile));
 }
 
 TEST_F(CsRoutePanel, ATickShowsOrHidesEveryObjectOfItsRoute)

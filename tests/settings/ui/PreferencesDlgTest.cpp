@@ -17,6 +17,7 @@
 #include "languages/Strings.h"
 #include "platform/PlatformModal.h"
 #include "platform/PlatformRegistry.h"
+#include "terrain/DemGoogleApi.h"
 #include "settings/Settings.h"
 #include "settings/ui/PreferencesDlg.h"
 #include "support/TestSupport.h"
@@ -197,9 +198,14 @@ TEST_F(Preferences, TheApplyStepsRunInOrderAndTheStyleOnlyWhenChanged)
 
 TEST_F(Preferences, TheSettingsFileHoldsTheValuesButNoApiKey)
 {
+    struct TRestoreEndpoint {
+        QString Saved = ElevationApiEndpoint;
+        ~TRestoreEndpoint() { ElevationApiEndpoint = Saved; }
+    } restoreEndpoint;
     Answer([](TPreferencesDlg& d) {
         EXPECT_EQ(d.GoogleApiKeyE->echoMode(), QLineEdit::Password);
         d.GoogleApiKeyE->setText(QStringLiteral("  AIzaSecret123  "));
+        d.ElevationApiEndpointE->setText(QStringLiteral(" https://elevation.test "));
         d.SelectObjectsToleranceE->setText(QStringLiteral("12"));
         d.JoinTolE->setText(QStringLiteral("0.35"));
         d.GeoviewerUrlCb->setCurrentIndex(1);
@@ -214,6 +220,8 @@ TEST_F(Preferences, TheSettingsFileHoldsTheValuesButNoApiKey)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray ini = f.readAll();
     EXPECT_FALSE(ini.contains("AIzaSecret123"));
+    EXPECT_EQ(ElevationApiEndpoint, QStringLiteral("https://elevation.test"));
+    EXPECT_TRUE(ini.contains("ElevationApiEndpoint")) << ini.toStdString();
     QFile secrets(RegistryZelk::SecretsFile());
     ASSERT_TRUE(secrets.open(QIODevice::ReadOnly));
     EXPECT_TRUE(secrets.readAll().contains("AIzaSecret123"));

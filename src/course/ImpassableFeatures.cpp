@@ -1,0 +1,667 @@
+// ImpassableFeatures.cpp — the impassable-features image: which symbols count,
+// how they are drawn, the image itself and reading it back.
+#include "course/ImpassableFeatures.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <tiffio.h>
+
+#include "background/BackgroundMapOptions.h"
+#include "background/BackgroundMapSys.h"
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "course/Cs.h"
+#include "course/CsSymbolNumbers.h"
+#include "course/ExtractFeaturesFromRaster.h"
+#include "course/ImpassableVertices.h"
+#include "document/Kmd.h"
+#include "exchange/ExpTiff.h"
+#include "foundation/FileClass.h"
+#include "foundation/Messages.h"
+#include "foundation/StringLists.h"
+#include "foundation/StringX.h"
+#include "geometry/CalcColors.h"
+#include "platform/PlatformFolders.h"
+#include "render/GraphSys.h"
+#include "render/KmdRenderDocument.h"
+#include "render/Redraw.h"
+#include "render/RenderDocument.h"
+#include "symbols/ColorGroup.h"
+#include "symbols/Config.h"
+#include "symbols/MapSymbolSemantics.h"
+#include "symbols/SymbolSys.h"
+
+namespace ImpassableFeatures {
+
+bool ImpassableLegibilityMode = false;
+
+QStringList& AssignedSpecFileList()
+{
+    static QStringList list;
+    return list;
+}
+
+QStringList& UnassignedSpecFileList()
+{
+    static QStringList list;
+    return list;
+}
+
+}
+
+namespace {
+
+namespace ImpFeatSem = MapSymbolSemantics;
+
+// The documents of the last image: their listed symbol numbers, and the open
+// document each file is drawn from, by file name.
+struct TImpassableJudgement {
+    bool Impassable = false;
+    int32_t AreaMargin = 0;
+};
+struct TImpassableDocuments {
+    std::map<QString, std::set<int32_t>> Listed;
+    std::map<QString, TKmd*> Documents;
+    // Whether a listed symbol blocks the way, judged once an image.
+    std::map<QString, std::map<int32_t, TImpassableJudgement>> Judged;
+};
+
+TImpassableJudgement ImpFeatJudge(TKmd* doc, const TBaseSym* s)
+{
+    TImpassableJudgement j;
+    j.Impassable = ImpFeatSem::IsImpassableFeature(doc, s) || ImpFeatSem::IsOutOfBoundsOverprintFeature(doc, s);
+    if (s->Otp == stAreaSym)
+        j.AreaMargin = CsAnalyzeRoute::ImpassableAreaMargin(doc, s);
+    return j;
+}
+
+TImpassableDocuments& ImpassableDocs()
+{
+    static TImpassableDocuments docs;
+    return docs;
+}
+
+double ImpFeatMapScale(TKmd* doc)
+{
+    return doc && doc->ScaleCs ? doc->ScaleCs->MapScale : CurrentScaleCs().MapScale;
+}
+
+bool ImpFeatSymbolSetKnown(TKmd* doc)
+{
+    return doc && doc->Symbols && (doc->Symbols->IsSymbolSetCourseSetting() || doc->Symbols->IsSymbolSetRuzadidazazo());
+}
+
+bool ImpFeatMapSkiO(TKmd* doc)
+{
+    return (doc && doc->Symbols && doc->Symbols->IsSymbolSetISSkiOM()) || (doc && doc->Cs && doc->Cs->IsIofSpecificationIsSkiOM());
+}
+
+bool ImpFeatMapMtbO(TKmd* doc)
+{
+    return (doc && doc->Symbols && doc->Symbols->IsSymbolSetISMTBOM())
+        || (doc && doc->Cs && doc->Cs->IsIofSpecificationISMTBOM());
+}
+
+bool ImpFeatInRange(int32_t n, int32_t from, int32_t to) { return n >= from && n <= to; }
+
+bool ImpFeatWideEnoughLine(const TLineSym& l, int32_t m)
+{
+    if (l.IsDblLine())
+        return l.DblWidth > m || l.IsDblLineLeftOrRightOnly(m);
+    return l.LineWidth > m;
+}
+
+bool ImpFeatIsPurpleLine711Or716(const TBaseSym* s)
+{
+    return s && s->Otp == stLineSym && (ImpFeatInRange(s->SymNum, 711000, 711999) || ImpFeatInRange(s->SymNum, 716000, 716999));
+}
+
+const TBaseSym* ImpFeatBase(const TRenderSymbol* s)
+{
+    return s ? static_cast<const TBaseSym*>(s->Record) : nullptr;
+}
+
+TColorGroup ImpFeatGroupOf(const TCmyk& c)
+{
+    return ColorGroupFromCmyk(c.cyan / 2.55, c.magenta / 2.55, c.yellow / 2.55, c.black / 2.55);
+}
+
+TColorGroup ImpFeatGroupOfNumber(TRenderDocument& D, int32_t number)
+{
+    for (int32_t c = 0; c < D.ColorCount(); ++c) {
+        int32_t n = 0;
+        TCmyk cmyk{};
+        D.GetColorInfo(c, n, cmyk);
+        if (n == number)
+            return ImpFeatGroupOf(cmyk);
+    }
+    return cgUndefined;
+}
+
+TKmd* ImpFeatDocumentOf(TRenderDocument& D)
+{
+    const auto& docs = ImpassableDocs().Documents;
+    const auto it = docs.find(D.FileName());
+    return it != docs.end() ? it->second : CurrentKmd;
+}
+
+// The rewritten records and the renderer's view of them, one set a drawing thread.
+struct TImpFeatRewrite {
+    std::vector<uint8_t> Line, Area;
+    TRenderSymbol Symbol;
+};
+thread_local TImpFeatRewrite ImpFeatRewrite;
+
+template <class T>
+T* ImpFeatZeroedRecord(std::vector<uint8_t>& bytes, int otp, const T& from)
+{
+    const size_t size = size_t(std::max<int32_t>(FixedSymbolSize(otp), int32_t(sizeof(T))));
+    bytes.assign(size, 0);
+    T* r = reinterpret_cast<T*>(bytes.data());
+    r->Size = int32_t(size);
+    r->SymNum = from.SymNum;
+    r->Status = from.Status;
+    r->CsMode = from.CsMode;
+    r->Extent = from.Extent;
+    r->Otp = uint8_t(otp);
+    r->nColors = 1;
+    return r;
+}
+
+}
+
+namespace ImpassableFeatures {
+
+int32_t GetImpassableLineMinWidth(double mapScale, bool legibility)
+{
+    if (mapScale <= 5000)
+        return legibility ? 18 : 32;
+    return int32_t(std::nearbyint((legibility ? 240000.0 : 360000.0) / mapScale));
+}
+
+bool IsImpassableSymbolIsomOrIssprom(TKmd* doc, const TBaseSym* s)
+{
+    if (!doc || !s || s->SymNum >= 1000000)
+        return false;
+    const bool footO = (doc->Symbols && (doc->Symbols->IsSymbolSetIsom() || doc->Symbols->IsSymbolSetIssomOrIssprom()))
+        || (doc->Cs && (doc->Cs->IsIofSpecificationISOM() || doc->Cs->IsIofSpecificationIssomOrIssprom()));
+    if (!footO || ImpFeatSem::IsRailway(doc, s))
+        return false;
+    if (s->SymNum == symGraphicObject)
+        return true;
+    if (s->Otp == stAreaSym && static_cast<const TAreaSym*>(s)->IsFill())
+        return true;
+    if (ImpFeatSem::IsOutOfBoundsOverprintFeature(doc, s) || ImpFeatSem::IsUncrossableMarsh(doc, s)
+        || ImpFeatSem::IsManMadeAreaWithWhiteHatch(doc, s))
+        return true;
+    if (s->Otp == stLineSym) {
+        const auto& l = *static_cast<const TLineSym*>(s);
+        return ImpFeatWideEnoughLine(l, GetImpassableLineMinWidth(ImpFeatMapScale(doc), ImpassableLegibilityMode))
+            && l.GetMainLineColorGroup() != cgBrown;
+    }
+    return false;
+}
+
+bool IsImpassableSymbolSkiO(TKmd* doc, const TBaseSym* s)
+{
+    if (!doc || !s)
+        return false;
+    const int32_t n = s->SymNum;
+    if (doc->Symbols && doc->Symbols->IsSymbolSetISSkiOM() && ImpFeatInRange(n, 800000, 814999))
+        return true;
+    return doc->Cs && doc->Cs->IsIofSpecificationIsSkiOM()
+        && (ImpFeatInRange(n, 800000, 814999) || ImpFeatInRange(n, 700000, 799999));
+}
+
+bool IsImpassableSymbolMtbO(TKmd* doc, const TBaseSym* s)
+{
+    if (!doc || !s)
+        return false;
+    const bool mapMtb = doc->Symbols && doc->Symbols->IsSymbolSetISMTBOM();
+    if (!mapMtb && !(doc->Cs && doc->Cs->IsIofSpecificationISMTBOM()))
+        return false;
+    const int32_t n = s->SymNum;
+    if (ImpFeatInRange(n, 815000, 844999) || ImpFeatInRange(n, 301000, 301999) || ImpFeatInRange(n, 526000, 529999)
+        || ImpFeatInRange(n, 700000, 799999))
+        return true;
+    const bool mtb2010 = doc->Symbols && doc->Symbols->IsSymbolSetISMTBOM2010();
+    return mtb2010 ? ImpFeatInRange(n, 502000, 503999)
+                   : ImpFeatInRange(n, 501000, 501999) || ImpFeatInRange(n, 502001, 503999);
+}
+
+bool IsImpassableFeatureSymbolOfMap(TKmd* doc, const TBaseSym* s)
+{
+    if (!doc || !s || ImpFeatSem::IsMagneticNorthLine(doc, s))
+        return false;
+    if (ImpassableLegibilityMode) {
+        if (s->SymNum >= 1000000)
+            return false;
+        if (s->Otp == stAreaSym)
+            return static_cast<const TAreaSym*>(s)->GetFillColorGroup() == cgBlack;
+        if (s->Otp == stLineSym)
+            return static_cast<const TLineSym*>(s)->GetMainLineColorGroup() == cgBlack;
+        if (s->Otp == stPointSym)
+            return static_cast<const TPointSym*>(s)->HasSymbolEltColorGroup(cgBlack);
+        return false;
+    }
+    if (!IsImpassableSymbolIsomOrIssprom(doc, s) && !IsImpassableSymbolSkiO(doc, s) && !IsImpassableSymbolMtbO(doc, s))
+        return false;
+    if (s->Otp != stLineSym && s->Otp != stAreaSym && !(s->Otp == stPointSym && ImpFeatSem::IsOutOfBoundsOverprintPoint(doc, s))
+        && s->SymNum != symGraphicObject)
+        return false;
+    if (doc->Cs) {
+        const TSymbolNumbers& sn = doc->Cs->SymbolNumbers;
+        if (s->SymNum == sn.CourseLine || s->SymNum == sn.MarkedRoute || s->SymNum == sn.CrossingSection)
+            return false;
+    }
+    return true;
+}
+
+void UpdateImpassableSymList(TKmd* doc)
+{
+    if (!doc || !doc->Symbols)
+        return;
+    try {
+        doc->Symbols->GetIofSpecification(false);
+        doc->Symbols->SymListImpassableFeatures.Clear();
+        std::set<int32_t>& listed = ImpassableDocs().Listed[doc->FileName];
+        listed.clear();
+        auto& judged = ImpassableDocs().Judged[doc->FileName];
+        judged.clear();
+        ImpassableDocs().Documents[doc->FileName] = doc;
+        if (!ImpFeatSymbolSetKnown(doc)) {
+            UnassignedSpecFileList().append(doc->FileName);
+            return;
+        }
+        const TSymList& all = doc->Symbols->SymList;
+        for (int i = 0; i < all.Count(); ++i) {
+            const PBaseSym s = all.GetSym(i);
+            if (s && IsImpassableFeatureSymbolOfMap(doc, s)) {
+                doc->Symbols->SymListImpassableFeatures.Add(s);
+                listed.insert(s->SymNum);
+                judged[s->SymNum] = ImpFeatJudge(doc, s);
+            }
+        }
+        AssignedSpecFileList().append(doc->FileName);
+    } catch (const std::exception&) {
+        SilentErrorLog(QStringLiteral("UpdateImpassableSymList ") + doc->FileName);
+    }
+}
+
+bool IsListedImpassableSymbol(const QString& fileName, int32_t symNum)
+{
+    const auto& listed = ImpassableDocs().Listed;
+    const auto it = listed.find(fileName);
+    return it != listed.end() && it->second.count(symNum) > 0;
+}
+
+bool IsTrackNetworkSpecification(TKmd* doc) { return ImpFeatMapSkiO(doc) || ImpFeatMapMtbO(doc); }
+
+const TLineSym* SetLineSymbol(TKmd* doc, const TLineSym& s)
+{
+    TLineSym* r = ImpFeatZeroedRecord(ImpFeatRewrite.Line, stLineSym, s);
+    try {
+        const int32_t m = GetImpassableLineMinWidth(ImpFeatMapScale(doc), ImpassableLegibilityMode);
+        auto plain = [r](int16_t colour, int32_t width, int16_t style) {
+            r->LineColor = r->Colors[0] = colour;
+            r->LineWidth = int16_t(width);
+            r->LineStyle = style;
+        };
+        if (s.IsDblLine() && s.DblWidth > m && s.IsDblLineFill()) {
+            plain(s.DblFillColor, s.DblLeftWidth / 2 + s.DblWidth + s.DblRightWidth / 2, s.LineStyle);
+        } else if (s.IsDblLineLeftOrRightOnly(m)) {
+            // A one-sided double line stays one: its border line is what is drawn.
+            r->DblMode = s.DblMode;
+            r->DblLeftWidth = s.DblLeftWidth;
+            r->DblRightWidth = s.DblRightWidth;
+            const int16_t c = s.DblLeftWidth > 0 ? s.DblLeftColor : s.DblRightColor;
+            r->Colors[0] = c;
+            if (s.DblLeftWidth > 0)
+                r->DblLeftColor = c;
+            else
+                r->DblRightColor = c;
+        } else if (s.IsDblLine() && !s.IsDblLineFill() && s.LineWidth >= s.DblWidth && s.LineWidth > m) {
+            plain(s.LineColor, s.DblWidth + s.DblLeftWidth + s.DblRightWidth, s.LineStyle);
+        } else if (s.LineWidth > m) {
+            plain(s.LineColor, s.LineWidth, s.LineStyle);
+        } else if (!ImpFeatMapSkiO(doc)) {
+            if (ImpFeatMapMtbO(doc) && ImpFeatIsPurpleLine711Or716(&s))
+                plain(int16_t(s.GetPrimarySymColorNum()), 200, 1);
+        } else if (ImpFeatSem::IsDottedLineWithoutMainLine(doc, &s)) {
+            plain(int16_t(s.GetPrimarySymColorNum()), ImpFeatSem::GetDottedLineWithoutMainLineWidth(doc, &s) / 2, 1);
+        } else if (ImpFeatSem::IsPurpleLineSymbol800To814(doc, &s)) {
+            plain(int16_t(s.GetPrimarySymColorNum()), 200, 1);
+        }
+    } catch (const std::exception&) {
+        SilentErrorLog(QStringLiteral("SetLineSymbol ") + QString::number(s.SymNum));
+    }
+    return r;
+}
+
+const TAreaSym* SetAreaSymbol(const TAreaSym& s)
+{
+    TAreaSym* r = ImpFeatZeroedRecord(ImpFeatRewrite.Area, stAreaSym, s);
+    int16_t colour = -1;
+    if (s.IsFill())
+        colour = s.FillColor;
+    else if (s.HatchMode > 0)
+        colour = s.HatchColor;
+    else if (s.StructMode > 0)
+        colour = int16_t(s.GetFirstStructColor());
+    if (colour >= 0) {
+        r->FillOn = 1;
+        r->FillColor = r->Colors[0] = colour;
+    }
+    r->BorderOn = s.BorderOn;
+    r->BorderSym = s.BorderSym;
+    return r;
+}
+
+namespace {
+
+void ImpFeatDrawingHook(TRenderDocument& D, const TRenderSymbol*& s, TCmyk& colour)
+{
+    const TBaseSym* base = ImpFeatBase(s);
+    try {
+        TKmd* doc = ImpFeatDocumentOf(D);
+        const TZelkObject& object = CurObject;
+        // The colour of the pass being drawn: the renderer's colour is not yet set for this mode.
+        const TColorGroup drawn = ImpFeatGroupOfNumber(D, s && s->SymNum == symGraphicObject ? object.Col : GraphSys::ActColor);
+        bool impassable = false;
+        TImpassableJudgement judgement;
+        if (base) {
+            auto& judged = ImpassableDocs().Judged[D.FileName()];
+            const auto it = judged.find(base->SymNum);
+            judgement = it != judged.end() ? it->second : (judged[base->SymNum] = ImpFeatJudge(doc, base));
+            impassable = judgement.Impassable;
+        } else if (s && s->SymNum == symGraphicObject)
+            impassable = object.LineWidth >= 40 && drawn == cgBlack;
+        TImpFeatRewrite& rw = ImpFeatRewrite;
+        TAreaSym* area = nullptr;
+        if (base && base->Otp == stLineSym && base->Size >= FixedSymbolSize(stLineSym)) {
+            const TLineSym* r = SetLineSymbol(doc, *static_cast<const TLineSym*>(base));
+            rw.Symbol = *s;
+            rw.Symbol.Record = r;
+            rw.Symbol.nColors = 1;
+            rw.Symbol.Colors = {r->Colors[0]};
+            s = &rw.Symbol;
+        } else if (base && base->Otp == stAreaSym && base->Size >= FixedSymbolSize(stAreaSym)) {
+            const TAreaSym* r = SetAreaSymbol(*static_cast<const TAreaSym*>(base));
+            area = const_cast<TAreaSym*>(r);
+            rw.Symbol = *s;
+            rw.Symbol.Record = r;
+            rw.Symbol.nColors = 1;
+            rw.Symbol.Colors = {r->Colors[0]};
+            s = &rw.Symbol;
+        }
+        colour = TCmyk{0, 0, 0, 0};
+        if (impassable || (ImpassableLegibilityMode && drawn == cgBlack))
+            colour.black = 255;
+        else if (area)
+            area->BorderOn = 0;
+        if (!ImpassableLegibilityMode && base
+            && (object.Otp == otLine || (object.Otp == otArea && area && area->FillColor == GraphSys::ActColor)))
+            CsAnalyzeRoute::CollectJudgedObjectVertices(doc, base, object, impassable, judgement.AreaMargin);
+    } catch (const std::exception&) {
+        SilentErrorLog(QStringLiteral("SetImpassableFeaturesMapRendering ") + QString::number(base ? base->SymNum : 0));
+    }
+}
+
+}
+
+void InstallRenderingHooks()
+{
+    Redraw::AnalysisHooks.IsImpassableFeatureSymbol = [](TRenderDocument& D, const TRenderSymbol& s) {
+        return IsListedImpassableSymbol(D.FileName(), s.SymNum);
+    };
+    Redraw::AnalysisHooks.SetImpassableFeaturesMapRendering = ImpFeatDrawingHook;
+    Redraw::AnalysisHooks.IsSkiOrMtbSymbolSet = [](TRenderDocument& D) {
+        return IsTrackNetworkSpecification(ImpFeatDocumentOf(D));
+    };
+}
+
+void UninstallRenderingHooks()
+{
+    Redraw::AnalysisHooks.IsImpassableFeatureSymbol = nullptr;
+    Redraw::AnalysisHooks.SetImpassableFeaturesMapRendering = nullptr;
+    Redraw::AnalysisHooks.IsSkiOrMtbSymbolSet = nullptr;
+}
+
+QString GetImpassableFeaturesTemporaryImagePath(const TKmd* doc)
+{
+    QString folder = TemporaryPathHook ? TemporaryPathHook() : Platform::TempFolder();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QString work = doc ? QFileInfo(doc->WorkFile.FileName()).completeBaseName() : QString();
+    return folder + QStringLiteral("_impassableFeatures_") + work + QLatin1Char('/');
+}
+
+namespace {
+
+// Everything the image changes, put back on every path.
+struct TImpFeatImageScope {
+    TKmd* Doc;
+    TKmd* SavedCurrent = CurrentKmd;
+    TRenderDocument* SavedRender = CurrentRenderDocument;
+    int32_t SavedMode = ColorOutputMode;
+    Redraw::TAnalysisHooks SavedHooks = Redraw::AnalysisHooks;
+    QString SavedExport, SavedTiff;
+    std::vector<TKmd*> Opened;
+    explicit TImpFeatImageScope(TKmd* doc) : Doc(doc), SavedExport(doc->ExportPar), SavedTiff(doc->TiffPar) {}
+    ~TImpFeatImageScope()
+    {
+        Doc->ExportPar = SavedExport;
+        Doc->TiffPar = SavedTiff;
+        Redraw::AnalysisHooks = SavedHooks;
+        ColorOutputMode = SavedMode;
+        CurrentRenderDocument = SavedRender;
+        SetCurrentKmd(SavedCurrent);
+        for (TKmd*& k : Opened)
+            ReleaseMap(k);
+        ImpassableDocs() = {};
+    }
+};
+
+bool ImpFeatPrepare(TKmd* D, const LRect& rc, double cellSize, QString& fileName)
+{
+    if (!D || cellSize <= 0)
+        return false;
+    try {
+        QString folder;
+        if (fileName.isEmpty()) {
+            folder = GetImpassableFeaturesTemporaryImagePath(D);
+            fileName = folder + QStringLiteral("impassableFeatures.tiff");
+        } else {
+            folder = QFileInfo(fileName).absolutePath();
+        }
+        QDir().mkpath(folder);
+        if (!QFileInfo(folder).isDir())
+            return false;
+        TImpFeatImageScope scope(D);
+        SetCurrentKmd(D);
+        AssignedSpecFileList().clear();
+        UnassignedSpecFileList().clear();
+        ImpassableDocs() = {};
+        // Map files shown as background maps, the last first, then the map itself.
+        if (D->Bm) {
+            const TNumStringList& list = D->Bm->BackgroundMapList;
+            for (int i = list.Count() - 1; i >= 0; --i) {
+                const QString file =
+                    BackgroundMapOptions::RasterKey(ExpandToFileFolder(GetFirstField(list.Strings(i)), D->FileName));
+                const QString suffix = QFileInfo(file).suffix().toLower();
+                if ((suffix != QLatin1String("kmd") && suffix != QLatin1String("ekmd")) || !QFileInfo(file).isFile())
+                    continue;
+                TKmd* bm = nullptr;
+                if (OpenKmd(file, file, true, false, bm, true) && bm) {
+                    scope.Opened.push_back(bm);
+                    UpdateImpassableSymList(bm);
+                }
+                SetCurrentKmd(D);
+            }
+        }
+        UpdateImpassableSymList(D);
+        if (AssignedSpecFileList().isEmpty()) {
+            if (!UnassignedSpecFileList().isEmpty()) {
+                QString text = QStringLiteral(
+                    "Detecting impassable features failed. These file(s) could not be assigned to a IOF specification:");
+                for (const QString& f : UnassignedSpecFileList())
+                    text += QStringLiteral("\n- ") + f;
+                text += QStringLiteral("\n\nYou may find the solution in the ZELK Wiki (Help button) or contact ZELK support.");
+                ErrorMessage(text, QString(), 1245);
+            }
+            return false;
+        }
+        const double g = cellSize / 1000 * ImpFeatMapScale(D);
+        SetBoolField(D->ExportPar, QLatin1Char('w'), true);
+        // The GeoTIFF tags take the same ground size as the world file.
+        SetBoolField(D->ExportPar, QLatin1Char('g'), true);
+        SetStrField(D->ExportPar, QLatin1Char('i'), FloatToPointStr(g, 6));
+        SetIntField(D->TiffPar, QLatin1Char('c'), 1);
+        InstallRenderingHooks();
+        ColorOutputMode = comImpassable;
+        TKmdRenderDocument render(*D);
+        CurrentRenderDocument = &render;
+        return ExpTiff::ExpTiffFile(rc, 25.4 / cellSize, ExpTiff::tmBW1, fileName, false, false, false);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("PrepareImpassableFeaturesMapImage"), ExceptionText(e));
+        return false;
+    }
+}
+
+}
+
+bool PrepareImpassableFeaturesMapImage(TKmd* doc, const LRect& rc, double cellSize, QString& fileName)
+{
+    return ImpFeatPrepare(doc, rc, cellSize, fileName);
+}
+
+bool PrepareImpassableFeaturesMapImageForLegibility(TKmd* doc, const LRect& rc, double cellSize, QString& fileName)
+{
+    struct TModeOn {
+        TModeOn() { ImpassableLegibilityMode = true; }
+        ~TModeOn() { ImpassableLegibilityMode = false; }
+    } on;
+    return ImpFeatPrepare(doc, rc, cellSize, fileName);
+}
+
+// ---- reading the image back ----
+
+bool ReadRasterFileBlackPixels(const QString& fileName, Calc::TBooleanImageArray& image)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(fileName).constData(), "r");
+    if (!tif)
+        return false;
+    uint32_t W = 0, H = 0;
+    uint16_t bits = 1, photometric = PHOTOMETRIC_MINISWHITE, samples = 1;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &W);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &H);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    bool ok = W > 0 && H > 0;
+    if (ok) {
+        image.assign(H, std::vector<bool>(W, false));
+        if (bits == 1 && samples == 1) {
+            std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)));
+            for (uint32_t r = 0; r < H && ok; ++r) {
+                ok = TIFFReadScanline(tif, row.data(), r, 0) >= 0;
+                for (uint32_t c = 0; c < W && ok; ++c) {
+                    const bool one = (row[c / 8] >> (7 - c % 8)) & 1;
+                    image[r][c] = photometric == PHOTOMETRIC_MINISWHITE ? one : !one;
+                }
+            }
+        } else {
+            std::vector<uint32_t> rgba(size_t(W) * H);
+            ok = TIFFReadRGBAImageOriented(tif, W, H, rgba.data(), ORIENTATION_TOPLEFT, 0) != 0;
+            const bool grey = samples == 1;
+            for (uint32_t r = 0; r < H && ok; ++r)
+                for (uint32_t c = 0; c < W; ++c) {
+                    const uint32_t p = rgba[size_t(r) * W + c];
+                    const uint32_t R = TIFFGetR(p), G = TIFFGetG(p), B = TIFFGetB(p);
+                    image[r][c] = grey ? R <= 2 : (R == 0 && G == 0 && B == 0);
+                }
+        }
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+namespace {
+
+// The raster-position string of a georeferenced raster: its centre and pixel
+// size on the current map sheet, from its world file.
+bool ImpFeatPositionFromWorldFile(const QString& fileName, int32_t W, int32_t H, QString& position)
+{
+    const QFileInfo fi(fileName);
+    QFile f(fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".tfw"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    double v[6];
+    for (double& x : v) {
+        bool ok = false;
+        x = QString::fromLatin1(f.readLine()).trimmed().toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    const double A = v[0], E = v[3], C = v[4], F = v[5];
+    const TScaleAndCooSystem& cs = CurrentScaleCs();
+    if (A == 0 || E == 0 || cs.MapScale <= 0)
+        return false;
+    // The centre of the raster on the ground, then on the map sheet (no rotation).
+    const double ce = C + A * (W - 1) / 2.0, cn = F + E * (H - 1) / 2.0;
+    double cx, cy;
+    if (cs.IsRealWorldCord) {
+        const TPoint p = RealWorld2Zelk(ce, cn);
+        cx = double(p.x & CoordinateMask) / MapUnitsPerMm;
+        cy = double(p.y & CoordinateMask) / MapUnitsPerMm;
+    } else {
+        cx = ce / cs.MapScale * 1000;
+        cy = cn / cs.MapScale * 1000;
+    }
+    const double u = std::abs(A) / cs.MapScale * 1000, vv = std::abs(E) / cs.MapScale * 1000;
+    position = ExtractFeaturesFromRaster::RasterPositionString(fileName, cx, cy, u, vv);
+    return true;
+}
+
+}
+
+bool CreateTempArrayFromRasterFile(const QString& fileName, QString& rasterPosition, Calc::TBooleanImageArray& image,
+                                   bool lowPass)
+{
+    try {
+        Calc::TBooleanImageArray read;
+        if (!ReadRasterFileBlackPixels(fileName, read) || read.empty())
+            return false;
+        QString position;
+        if (!ImpFeatPositionFromWorldFile(fileName, int32_t(read[0].size()), int32_t(read.size()), position))
+            return false;
+        if (lowPass)
+            Calc::LowPassFilterArray(read, 1);
+        image.swap(read);
+        rasterPosition = position;
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("CreateTempArrayFromRasterFile"),
+                             QStringLiteral("\r\n") + rasterPosition + QStringLiteral(" ") + ExceptionText(e));
+        return false;
+    }
+}
+
+bool CreateTempArrayFromRasterFile(const QString& fileName, QString& rasterPosition, Calc::TByteImageArray& image)
+{
+    Calc::TBooleanImageArray black;
+    if (!CreateTempArrayFromRasterFile(fileName, rasterPosition, black, true))
+        return false;
+    Calc::CopyBooleanToByteArray(black, image, 0, 255);
+    return !rasterPosition.isEmpty();
+}
+
+}

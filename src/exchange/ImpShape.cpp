@@ -1,0 +1,586 @@
+// ImpShape.cpp — Shapefile records into map objects of the current document.
+#include "exchange/ImpShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QDir>
+#include <QFileInfo>
+
+#include "coords/CooSys.h"
+#include "coords/CooTransformation.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Convert11.h"
+#include "document/Files.h"
+#include "document/ObjectIteration.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/XmlScriptLog.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "geometry/Calc.h"
+#include "languages/Strings.h"
+
+namespace ImpShape {
+
+namespace {
+
+constexpr double ShpPi = 3.14159265358979323846;
+
+std::unique_ptr<TXmlDataImpShape> TheShpXml;
+// Field names last chosen; they preselect the lists of the next import.
+QString ShpLastLayerField, ShpLastLayerField2;
+
+constexpr int32_t ShpNoGrid = 1000;
+
+// Rounds to whole thousands, halves to the even neighbour.
+double ShpRoundThousands(double v) { return std::nearbyint(v / 1000) * 1000; }
+
+// The files' coordinates into map coordinates, every point tested against
+// the drawing area whatever the branch.
+class TShpPlacer {
+public:
+    TShpPlacer(TScaleAndCooSystem& cs, int32_t fileGrid) : Cs(cs), S(fileGrid), M(cs.GridZone) {
+        const double a = cs.RealWorldAngle * ShpPi / 180;
+        Sin = std::sin(a);
+        Cos = std::cos(a);
+    }
+    // False when the point lies outside the drawing area or cannot be converted.
+    bool Place(double x, double y, TPoint& map, TFPoint& grid) {
+        try {
+            if (S == M && M == 0) {
+                const double xr = std::nearbyint(x * Cos - y * Sin), yr = std::nearbyint(y * Cos + x * Sin);
+                if (!(std::fabs(xr) <= 200000) || !(std::fabs(yr) <= 200000))
+                    return false;
+                map = TPoint{int32_t(xr) * 256, int32_t(yr) * 256};
+                grid = TFPoint{x, y};
+                return true;
+            }
+            double e = x, n = y;
+            if (S == -1) {
+                double z = 0;
+                if (!Tr.CalculateCoo(y, x, 0, e, n, z, M, false))
+                    return false;
+            } else if (S != M) {
+                if (!Tr.CalculateGeographicTransformation(x, y, S, e, n, M))
+                    return false;
+            }
+            if (!std::isfinite(e) || !std::isfinite(n) || !TestInOfBoundsRw(Cs, e, n))
+                return false;
+            map = RealWorld2Zelk(Cs, e, n);
+            grid = TFPoint{e, n};
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    // The extent, given in the map's grid, as a box in the files' coordinates;
+    // false when it cannot be converted (then only the map rectangle tests).
+    bool ExtentInFile(const TSettings& s, ShapeFile::TBox& box) {
+        if (S == M) {
+            box = {s.MinE, s.MinN, s.MaxE, s.MaxN};
+            return true;
+        }
+        try {
+            const double xs[2] = {s.MinE, s.MaxE}, ys[2] = {s.MinN, s.MaxN};
+            bool first = true;
+            for (double gx : xs)
+                for (double gy : ys) {
+                    double fx = 0, fy = 0;
+                    if (S == -1) {
+                        double h = 0;
+                        if (!Tr.CalculateCooInverse(gx, gy, 0, fy, fx, h, M))
+                            return false;
+                    } else if (!Tr.CalculateGeographicTransformation(gx, gy, M, fx, fy, S)) {
+                        return false;
+                    }
+                    if (first)
+                        box = {fx, fy, fx, fy};
+                    box.XMin = std::min(box.XMin, fx);
+                    box.XMax = std::max(box.XMax, fx);
+                    box.YMin = std::min(box.YMin, fy);
+                    box.YMax = std::max(box.YMax, fy);
+                    first = false;
+                }
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+
+private:
+    TScaleAndCooSystem& Cs;
+    int32_t S, M;
+    double Sin = 0, Cos = 1;
+    TCooTransformation Tr;
+};
+
+// The map rectangle of the extent: the four corners, each kept inside the drawing area.
+LRect ShpExtentMapRect(TScaleAndCooSystem& cs, const TSettings& s) {
+    LRect r{MaxCoord, MaxCoord, MinCoord, MinCoord};
+    const double xs[2] = {s.MinE, s.MaxE}, ys[2] = {s.MinN, s.MaxN};
+    for (double e : xs)
+        for (double n : ys) {
+            TPoint p{0, 0};
+            if (TestInOfBoundsRw(cs, e, n)) {
+                p = RealWorld2Zelk(cs, e, n);
+            } else {
+                // Far corners: their side of the drawing area.
+                const TFPoint o = Zelk2RealWorld(cs, TPoint{0, 0});
+                p.x = e < o.x ? MinCoord : MaxCoord;
+                p.y = n < o.y ? MinCoord : MaxCoord;
+            }
+            r.x1 = std::min(r.x1, p.x);
+            r.y1 = std::min(r.y1, p.y);
+            r.x2 = std::max(r.x2, p.x);
+            r.y2 = std::max(r.y2, p.y);
+        }
+    return r;
+}
+
+bool ShpPosEqual(const TPoint& a, const TPoint& b) {
+    return (a.x & CoordinateMask) == (b.x & CoordinateMask) && (a.y & CoordinateMask) == (b.y & CoordinateMask);
+}
+
+// Building the objects of one file.
+class TShpBuilder {
+public:
+    TShpBuilder(TKmd& kmd, const TSettings& s, TShpPlacer& placer, bool useExtentRect, const LRect& extentRect)
+        : Kmd(kmd), Settings(s), Placer(placer), UseExtentRect(useExtentRect), ExtentRect(extentRect) {}
+
+    void Build(const ShapeFile::TRecord& r) {
+        switch (r.Type) {
+        case 1: case 11: case 21:
+            NewObject(otPoint);
+            GetPoint(r.Points[0], false);
+            if (r.Type == 11 && r.HasZ)
+                LMain.SetHeightMeter(r.Z);
+            if (Stored)
+                Store();
+            break;
+        case 3: case 13: case 23:
+            BuildLines(r);
+            break;
+        case 5: case 15: case 25: case 31:
+            BuildArea(r);
+            break;
+        case 8: case 18: case 28:
+            for (const ShapeFile::TXY& p : r.Points) {
+                NewObject(otPoint);
+                GetPoint(p, false);
+                if (Stored)
+                    Store();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    QString LayerValue;
+    int64_t Imported = 0;
+    bool OutOfRange = false;
+
+private:
+    void NewObject(uint8_t otp) {
+        LMain.Init(-1, otp, 0, 0);
+        Stored = true;
+    }
+    // The height of a line or area: Zmin when the range is one value.
+    void RangeHeight(const ShapeFile::TRecord& r) {
+        if (r.HasZ && !std::isnan(r.ZMin) && !std::isnan(r.ZMax) && r.ZMin == r.ZMax)
+            LMain.SetHeightMeter(r.ZMin);
+    }
+    // The points of a part: from the running index to the next part's first.
+    template <class F>
+    void WalkPart(const ShapeFile::TRecord& r, size_t part, size_t& k, F&& first) {
+        const size_t n = r.Points.size();
+        if (k >= n)
+            return;
+        GetPoint(r.Points[k], false);
+        ++k;
+        first();
+        const bool last = part + 1 == r.Parts.size();
+        while (k < n && (last || k < size_t(r.Parts[part + 1]))) {
+            GetPoint(r.Points[k], k + 1 < n);
+            ++k;
+        }
+    }
+    void BuildLines(const ShapeFile::TRecord& r) {
+        size_t k = 0;
+        for (size_t part = 0; part < r.Parts.size(); ++part) {
+            NewObject(otLine);
+            WalkPart(r, part, k, [] {});
+            if (r.Type == 13)
+                RangeHeight(r);
+            if (Stored && (LMain.nItem > 1 || (LMain.nItem == 1 && LMain.Otp == otPoint)))
+                Store();
+        }
+    }
+    void BuildArea(const ShapeFile::TRecord& r) {
+        NewObject(otArea);
+        size_t k = 0;
+        for (size_t part = 0; part < r.Parts.size(); ++part)
+            WalkPart(r, part, k, [&] {
+                if (part > 0 && LMain.nItem > 0)
+                    LMain.Poly[LMain.nItem - 1].y |= HoleFlag;
+            });
+        if (r.Type == 15)
+            RangeHeight(r);
+        if (Stored && LMain.nItem > 0)
+            Store();
+    }
+    void GetPoint(const ShapeFile::TXY& xy, bool notLast) {
+        TPoint p;
+        TFPoint grid;
+        if (!Placer.Place(xy.X, xy.Y, p, grid)) {
+            OutOfRange = true;
+            Stored = false;
+            return;
+        }
+        if (notLast && LMain.nItem > 0 && ShpPosEqual(p, LMain.Poly[LMain.nItem - 1]))
+            return;
+        if (LMain.nItem == 1 && !notLast && ShpPosEqual(p, LMain.Poly[0])) {
+            LMain.Otp = otPoint;
+            const double a = Calc::GetAngleFromDelta(grid.x - LastAddedPt.x, grid.y - LastAddedPt.y);
+            LMain.Ang = int16_t(std::lround(a * 1800 / ShpPi));
+            return;
+        }
+        LMain.AddPoint(p);
+        LastAddedPt = grid;
+    }
+    void Store() {
+        if (UseExtentRect) {
+            Kmd.BuildObjectIndex(LMain);
+            if (!LRectsIntersect(MainObjectIndex.rc, ExtentRect))
+                return;
+        }
+        const int32_t layer = GetImpLayerNumber(LayerValue, true);
+        if (Settings.Smooth)
+            LMain.Smooth(int32_t(std::lround(Settings.SmoothToleranceMm * 100)), 181, false, -1);
+        if (!Kmd.AppendObject(0, int16_t(layer), isNormal, true, true))
+            return;
+        ++Imported;
+    }
+
+    TKmd& Kmd;
+    const TSettings& Settings;
+    TShpPlacer& Placer;
+    bool UseExtentRect;
+    LRect ExtentRect;
+    bool Stored = true;
+    TFPoint LastAddedPt;
+};
+
+bool ShpBoxesApart(const ShapeFile::TBox& b, const ShapeFile::TBox& e) {
+    return b.XMin > e.XMax || b.YMin > e.YMax || e.XMin > b.XMax || e.YMin > b.YMax;
+}
+
+QString ShpDbfName(const QString& file) {
+    return file.left(file.size() - QFileInfo(file).suffix().size()) + QStringLiteral("dbf");
+}
+
+// Opens the attribute table, with the reports of a missing or damaged one.
+bool ShpOpenDbf(const QString& file, ShapeFile::TDbfTable& dbf) {
+    const QString name = ShpDbfName(file);
+    switch (dbf.Open(name)) {
+    case ShapeFile::TDbfTable::TOpenResult::Opened:
+        return true;
+    case ShapeFile::TDbfTable::TOpenResult::Missing:
+        SilentErrorLog(QStringLiteral("TImpShapeDlg.GetDbFields: File ") + InDoubleQuotes(name) + QStringLiteral(" not found!"));
+        return false;
+    case ShapeFile::TDbfTable::TOpenResult::NoTerminator:
+        ErrorMessage(s_ErrorInDBase, name, 0);
+        return false;
+    case ShapeFile::TDbfTable::TOpenResult::Damaged:
+        ErrorMessage(s_ErrorInDBase, name, 0);
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+TXmlDataImpShape* Xml() { return TheShpXml.get(); }
+
+void InitXmlScript() {
+    TheShpXml = std::make_unique<TXmlDataImpShape>();
+    TheShpXml->SearchPattern = QStringLiteral("*.shp");
+}
+
+void EndXmlScript() {
+    if (TheShpXml && !TheShpXml->GridDistance.isEmpty() && CurrentKmd) {
+        bool ok = false;
+        const int d = TheShpXml->GridDistance.trimmed().toInt(&ok);
+        if (ok) {
+            CurrentKmd->ScaleCs->RealWorldGridDistance = d;
+            CurrentKmd->ScaleCs->SaveDataInParameterStrings();
+        }
+    }
+    TheShpXml.reset();
+}
+
+bool CheckShape(const QString& fileName) {
+    try {
+        return ShapeFile::IsShapeFile(fileName);
+    } catch (const std::exception& e) {
+        SilentErrorLog(QStringLiteral("TImpShapeDlg.CheckShape: \r\n") + ExceptionText(e));
+        return false;
+    }
+}
+
+bool Prepare(const QString& firstFile, TKmd& kmd, TPrepared& p) {
+    p = TPrepared{};
+    p.ShapeFileName = firstFile;
+    if (!ShapeFile::ReadHeader(firstFile, p.Header)) {
+        SilentErrorLog(QStringLiteral("TImpShapeDlg.GetShapeExtent: ") + firstFile);
+        ErrorMessage(s_CannotOpen, firstFile, 0);
+        return false;
+    }
+    TScaleAndCooSystem& cs = *kmd.ScaleCs;
+    const ShapeFile::TBox& b = p.Header.Box;
+    p.IsGeographicCoordinate = TCooTransformation::IsWgs84BoundingBox(TFRect{b.XMin, b.YMin, b.XMax, b.YMax});
+    p.ShapeCoordinateSystem = p.IsGeographicCoordinate ? -1 : cs.GridZone;
+    if (p.IsGeographicCoordinate) {
+        double e = 0, n = 0, z = 0;
+        TCooTransformation tr;
+        try {
+            if (tr.CalculateCoo((b.YMin + b.YMax) / 2, (b.XMin + b.XMax) / 2, 0, e, n, z, cs.GridZone, false)) {
+                p.ProposedOffsetX = ShpRoundThousands(e);
+                p.ProposedOffsetY = ShpRoundThousands(n);
+            }
+        } catch (const std::exception& ex) {
+            SilentErrorLog(QStringLiteral("TImpShapeDlg.GetNewOffset: ") + ExceptionText(ex));
+        }
+    } else {
+        p.ProposedOffsetX = ShpRoundThousands((b.XMin + b.XMax) / 2);
+        p.ProposedOffsetY = ShpRoundThousands((b.YMin + b.YMax) / 2);
+    }
+    ShapeFile::TDbfTable dbf;
+    if (!ShpOpenDbf(firstFile, dbf))
+        return false;
+    for (const ShapeFile::TDbfField& f : dbf.Fields())
+        p.FieldNames << f.Name;
+    auto pick = [&](const QString& last, bool withNames) {
+        for (int k = 0; k < p.FieldNames.size(); ++k) {
+            const QString& n = p.FieldNames[k];
+            if ((!last.isEmpty() && n == last)
+                || (withNames && (n.compare(QLatin1String("NAME"), Qt::CaseInsensitive) == 0
+                                  || n.compare(QLatin1String("VAL"), Qt::CaseInsensitive) == 0
+                                  || n.compare(QLatin1String("VALUE"), Qt::CaseInsensitive) == 0)))
+                return k;
+        }
+        return 0;
+    };
+    p.LayerField = pick(ShpLastLayerField, true);
+    p.LayerField2 = pick(ShpLastLayerField2, false);
+    // The selected line or area proposes the extent.
+    if (cs.IsRealWorldCord && SingleSelectedObject != 0 && kmd.GetObjectIndex(SingleSelectedObject, false)
+        && (MainObjectIndex.ObjType == otLine || MainObjectIndex.ObjType == otArea)) {
+        const TFPoint lo = Zelk2RealWorld(cs, TPoint{MainObjectIndex.rc.x1, MainObjectIndex.rc.y1});
+        const TFPoint hi = Zelk2RealWorld(cs, TPoint{MainObjectIndex.rc.x2, MainObjectIndex.rc.y2});
+        p.HasSelectedExtent = true;
+        p.SelMinE = std::floor(std::min(lo.x, hi.x));
+        p.SelMinN = std::floor(std::min(lo.y, hi.y));
+        p.SelMaxE = std::ceil(std::max(lo.x, hi.x));
+        p.SelMaxN = std::ceil(std::max(lo.y, hi.y));
+    }
+    return true;
+}
+
+void ApplyPlacement(TScaleAndCooSystem& cs, const TSettings& s) {
+    if (s.NewOffset) {
+        bool ok = false;
+        const int x = s.OffsetX.trimmed().toInt(&ok);
+        if (ok)
+            cs.RealWorldOfsX = x;
+        const int y = s.OffsetY.trimmed().toInt(&ok);
+        if (ok)
+            cs.RealWorldOfsY = y;
+        double a = std::fmod(s.Angle, 360.0);
+        if (a < 0)
+            a += 360;
+        cs.RealWorldAngle = a;
+        if (s.MapScale > 0)
+            cs.MapScale = s.MapScale;
+        // Grid lines at least 20 mm apart on paper.
+        if (cs.MapScale > 0 && cs.RealWorldGridDistance / cs.MapScale < 0.02) {
+            double d = 1;
+            while (d / cs.MapScale < 0.02)
+                d *= 10;
+            cs.RealWorldGridDistance = d;
+        }
+    }
+    cs.IsRealWorldCord = true;
+    cs.SaveDataInParameterStrings();
+}
+
+void SettingsFromXml(const TXmlDataImpShape& x, const TPrepared& p, int32_t mapGridZone, TSettings& s) {
+    s = TSettings{};
+    s.UseExtent = x.ExtentMinimumEasting != 0 || x.ExtentMaximumEasting != 0;
+    if (s.UseExtent) {
+        s.MinE = x.ExtentMinimumEasting;
+        s.MaxE = x.ExtentMaximumEasting;
+        s.MinN = x.ExtentMinimumNorthing;
+        s.MaxN = x.ExtentMaximumNorthing;
+    }
+    s.ShapeCoordinateSystem = x.CoordinateSystem == -1 ? -1
+                              : x.CoordinateSystem == ShpNoGrid ? mapGridZone
+                                                                : p.ShapeCoordinateSystem;
+    s.NewOffset = x.NewOffset;
+    if (s.NewOffset) {
+        s.OffsetX = x.Horizontally;
+        s.OffsetY = x.Vertically;
+        s.Angle = x.Angle.trimmed().toDouble();
+        s.MapScale = QString(x.MapScale).remove(QLatin1Char(',')).remove(QLatin1Char(' ')).toDouble();
+    }
+    s.LayerField1 = p.FieldNames.value(p.LayerField);
+    s.LayerField2 = p.FieldNames.value(p.LayerField2);
+    if (p.FieldNames.contains(x.LayerField1)) {
+        s.LayerField1 = x.LayerField1;
+        if (p.FieldNames.contains(x.LayerField2)) {
+            s.LayerField2 = x.LayerField2;
+            s.UseLayerField2 = true;
+        }
+    }
+}
+
+TFileResult ImportShapeMap(const QString& file, TKmd& kmd, const TSettings& s) {
+    TFileResult result;
+    ShapeFile::TReader reader;
+    QString error;
+    if (!reader.Open(file, error)) {
+        ErrorMessage(s_CannotOpen, error, 0);
+        result.CannotOpen = true;
+        return result;
+    }
+    ShapeFile::TDbfTable dbf;
+    if (!ShpOpenDbf(file, dbf))
+        return result;
+    const int field1 = dbf.FieldIndex(s.LayerField1);
+    const int field2 = s.UseLayerField2 ? dbf.FieldIndex(s.LayerField2) : -1;
+    TScaleAndCooSystem& cs = *kmd.ScaleCs;
+    TShpPlacer placer(cs, s.ShapeCoordinateSystem);
+    ShapeFile::TBox fileExtent;
+    const bool fileExtentTest = s.UseExtent && placer.ExtentInFile(s, fileExtent);
+    const LRect extentRect = s.UseExtent ? ShpExtentMapRect(cs, s) : LRect{};
+    TShpBuilder builder(kmd, s, placer, s.UseExtent, extentRect);
+    const TXmlDataImpShape* xml = Xml();
+    const bool skipList = xml && !xml->LayerToDelete.isEmpty();
+
+    const int total = int(std::min<int64_t>(reader.MainSize(), INT32_MAX));
+    LongWork::ShowProgressOnStatusBar(s_Importing, s_ObjImported, total, 1000, true);
+    LongWork::ForgetAbort();
+    UserAbort = false;
+    ShapeFile::TRecord record;
+    {
+        TKmd::TObjectBatch batch(kmd);
+        for (int64_t i = 0; i < reader.RecordCount(); ++i) {
+            if (i % 10000 == 0) {
+                LongWork::Progress(int(std::min<int64_t>(builder.Imported, INT32_MAX)),
+                                   int(std::min<int64_t>(reader.Position(), INT32_MAX)));
+                LongWork::TestAbort();
+                if (UserAbort) {
+                    result.Aborted = true;
+                    ErrorMessage(s_ImportAborted, QString(), 0);
+                    break;
+                }
+            }
+            int32_t type = 0;
+            ShapeFile::TBox box;
+            if (!reader.ReadBox(i, type, box, error)) {
+                result.Damage = error;
+                break;
+            }
+            if (fileExtentTest && ShpBoxesApart(box, fileExtent))
+                continue;
+            QString a, b;
+            if (field1 >= 0)
+                dbf.Text(i + 1, field1, a);
+            if (field2 >= 0)
+                dbf.Text(i + 1, field2, b);
+            builder.LayerValue = b.isEmpty() ? a : a + QLatin1Char('_') + b;
+            if (skipList && xml->LayerToDelete.contains(builder.LayerValue, Qt::CaseInsensitive))
+                continue;
+            if (!reader.Read(i, record, error)) {
+                result.Damage = error;
+                break;
+            }
+            builder.Build(record);
+        }
+    }
+    result.Imported = builder.Imported;
+    result.OutOfRange = builder.OutOfRange;
+    if (!result.Damage.isEmpty())
+        ErrorMessage(result.Damage, QString(), 0, false);
+    if (result.OutOfRange && !result.Aborted)
+        ErrorMessage(s_Warning + QStringLiteral(": ") + s_ObjectsReachingOutside + QStringLiteral("\r\n")
+                         + s_ObjectsNotImported,
+                     QString(), 0, false);
+    kmd.FlushWork();
+    LongWork::CloseProgress();
+    return result;
+}
+
+bool Command(const QStringList& files) {
+    if (files.isEmpty() || !CurrentKmd)
+        return true;
+    TKmd& kmd = *CurrentKmd;
+    try {
+        if (!Files::EnsureFileSaved())
+            return true;
+        TPrepared prepared;
+        if (!Prepare(files.first(), kmd, prepared))
+            return true;
+        TSettings s;
+        if (XmlScriptRunning && Xml()) {
+            SettingsFromXml(*Xml(), prepared, kmd.ScaleCs->GridZone, s);
+        } else {
+            s.ShapeCoordinateSystem = prepared.ShapeCoordinateSystem;
+            s.LayerField1 = prepared.FieldNames.value(prepared.LayerField);
+            s.LayerField2 = prepared.FieldNames.value(prepared.LayerField2);
+            if (!DialogHook || !DialogHook(prepared, s)) {
+                RedrawScreen();
+                return false;
+            }
+        }
+        // A grid chosen for the files becomes the map's when it has none.
+        TScaleAndCooSystem& cs = *kmd.ScaleCs;
+        if (cs.GridZone == ShpNoGrid && s.ShapeCoordinateSystem != ShpNoGrid && s.ShapeCoordinateSystem != -1) {
+            cs.GridZone = s.ShapeCoordinateSystem;
+            cs.SaveDataInParameterStrings();
+        }
+        ApplyPlacement(cs, s);
+        ShpLastLayerField = s.LayerField1;
+        ShpLastLayerField2 = s.LayerField2;
+        for (const QString& f : files) {
+            const TFileResult r = ImportShapeMap(f, kmd, s);
+            if (r.Aborted || r.CannotOpen)
+                break;
+        }
+        // Objects without a symbol must show.
+        if (GetIntField(kmd.DisplayPar, QLatin1Char('i'), 0) == 2) {
+            SetIntField(kmd.DisplayPar, QLatin1Char('i'), 0);
+            kmd.SavePStringType(kmd.DisplayPar, Convert11::DisplayRecType);
+        }
+    } catch (const std::exception& e) {
+        SilentErrorLog(QStringLiteral("TImpShapeDlg.Command\r\n") + ExceptionText(e));
+    }
+    RedrawScreen();
+    return true;
+}
+
+void CommandXml(const QString& folder) {
+    if (!Xml())
+        return;
+    const QDir dir(folder);
+    QStringList files;
+    for (const QString& n : dir.entryList({Xml()->SearchPattern}, QDir::Files, QDir::Name))
+        files << dir.filePath(n);
+    if (!files.isEmpty())
+        Command(files);
+}
+
+bool CommandThematicMap(const QString&, int) { return true; }
+
+}  // namespace ImpShape

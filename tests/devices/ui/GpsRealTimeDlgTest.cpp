@@ -1,0 +1,129 @@
+// The real-time GPS on an offscreen work window: the mark and the tail that
+// the model's positions put on the edit surface, after a repaint too, and the
+// panel's values.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "devices/GpsRealTime.h"
+#include "devices/ui/GpsRealTimeDlg.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "support/ui/WorkWindowFixture.h"
+#include "tools/FeatureMarks.h"
+
+namespace {
+
+using ZelkTest::Mm;
+using GpsRealTime::RealTimeData;
+
+class GpsRealTimeView : public ZelkTest::TWorkWindowFixture {
+protected:
+    void SetUp() override {
+        TWorkWindowFixture::SetUp();
+        GpsRealTime::ResetRealTimeData();
+        InstallGpsRealTimeView();
+        RealTime = true;
+        GpsPositionsShowTail = true;
+        GpsPositionsCutTailByLength = false;
+        GpsMovingMap = false;
+        Filter = false;
+        MarkColor = 0x00FFFF00;   // the tail is drawn in its inverse, red
+        GpsRealTime::Fix.GpsError = GpsOk;
+    }
+    void TearDown() override {
+        UninstallGpsRealTimeView();
+        GpsRealTime::ResetRealTimeData();
+        EditSys::GpsMarked = false;
+        RealTime = Saved.RealTime;
+        GpsPositionsShowTail = Saved.Tail;
+        GpsPositionsCutTailByLength = Saved.Cut;
+        GpsMovingMap = Saved.Moving;
+        Filter = Saved.Filter;
+        MarkColor = Saved.Mark;
+        TWorkWindowFixture::TearDown();
+    }
+    QImage Surface() {
+        Work::ReleaseEditDC();
+        return Child->WorkWin->Image.copy();
+    }
+    // The grid position of a window pixel.
+    TFPoint Ground(QPoint p) { return Zelk2RealWorld(Map(p)); }
+    static int RedPixels(const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+        return n;
+    }
+    void Walk() {
+        const int w = Child->WorkWin->width(), h = Child->WorkWin->height();
+        for (int i = 0; i < 5; ++i) {
+            const TFPoint g = Ground(QPoint(w / 4 + i * w / 10, h / 2));
+            RealTimeData().UpdateGpsMark(g.x, g.y, 0);
+            RealTimeData().UpdateGpsTail(g.x, g.y);
+        }
+    }
+    struct {
+        bool RealTime = ::RealTime, Tail = GpsPositionsShowTail, Cut = GpsPositionsCutTailByLength,
+             Moving = GpsMovingMap, Filter = ::Filter;
+        int32_t Mark = MarkColor;
+    } Saved;
+};
+
+}
+
+TEST_F(GpsRealTimeView, AGrabShowsMarkAndTailAlsoAfterARepaint) {
+    const QImage clean = Surface();
+    Walk();
+    ASSERT_EQ(RealTimeData().Tail.size(), 5u);
+    ASSERT_TRUE(EditSys::GpsMarked);
+    const QImage walked = Surface();
+    const QPoint mark = Zelk2ScreenPoint(RealTimeData().GpsPoint) * Child->WorkWin->Image.devicePixelRatio();
+    EXPECT_NE(walked.pixel(mark + QPoint(4, 0)), clean.pixel(mark + QPoint(4, 0)));
+    EXPECT_GT(RedPixels(walked), Child->WorkWin->width() / 3);
+    // A repaint puts both back.
+    Child->WorkWin->Invalidate(Child->WorkWin->rect());
+    Settle();
+    const QImage repainted = Surface();
+    EXPECT_NE(repainted.pixel(mark + QPoint(4, 0)), clean.pixel(mark + QPoint(4, 0)));
+    EXPECT_GT(RedPixels(repainted), Child->WorkWin->width() / 3);
+    // The source stops and the tail goes off: the next repaint shows the map alone.
+    RealTimeData().CloseInterface();
+    EXPECT_FALSE(EditSys::GpsMarked);
+    GpsPositionsShowTail = false;
+    Child->WorkWin->Invalidate(Child->WorkWin->rect());
+    Settle();
+    EXPECT_EQ(Surface(), clean);
+}
+
+TEST_F(GpsRealTimeView, MarkOffAndOnLeavesNoPixelsOfTheTail) {
+    const QImage clean = Surface();
+    Walk();
+    RealTimeData().CloseInterface();
+    GpsPositionsShowTail = false;
+    // Only the tail's own pixels stay: erasing its red leaves the clean surface.
+    QImage left = Surface();
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x)
+            if ((left.pixel(x, y) & 0xFFFFFF) == 0xFF0000)
+                left.setPixel(x, y, clean.pixel(x, y));
+    EXPECT_EQ(left, clean);
+}
+
+TEST(GpsRealTimePanel, ShowsTheModelsValues) {
+    GpsRealTime::ResetRealTimeData();
+    TGpsRealTimeDlg panel;
+    GpsRealTime::TPanelValues& v = RealTimeData().Panel;
+    v.X = QStringLiteral("462,820.30");
+    v.Y = QStringLiteral("-");
+    v.Satellites = QStringLiteral("9");
+    v.DgpsCode = 4;
+    v.DotShown = true;
+    panel.ShowValues();
+    EXPECT_EQ(panel.XB->text(), v.X);
+    EXPECT_EQ(panel.YB->text(), QStringLiteral("-"));
+    EXPECT_EQ(panel.SatellitesB->text(), QStringLiteral("9"));
+    EXPECT_EQ(panel.DgpsL->text(), s_Rtk);
+    GpsRealTime::ResetRealTimeData();
+}

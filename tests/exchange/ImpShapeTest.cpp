@@ -1,0 +1,399 @@
+// ImpShapeTest.cpp — Shapefiles into map objects: what each shape type
+// becomes, layer names, extent, placement, code pages and damaged files.
+#include <gtest/gtest.h>
+
+#include "exchange/ShapeFixture.h"
+#include <QProcess>
+
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+
+using namespace ShapeTest;
+
+namespace {
+
+// 1 m at 1:10,000 is 0.1 mm on paper.
+constexpr int32_t ShpUnitsPerMetre = 2560;
+constexpr double ShpE0 = 500000, ShpN0 = 6000000;
+
+TXYZ ShpAt(double de, double dn) { return {ShpE0 + de, ShpN0 + dn}; }
+
+class ImpShape_ : public TShapeFixture {
+protected:
+    // Imports the records as one file with the fields NAME and KIND.
+    std::vector<TObj> Import(const std::vector<TShp>& records, const char* base = "data") {
+        const QString shp = WriteShape(Folder.File(QString::fromLatin1(base)), MakeShape(records, {{"NAME"}, {"KIND"}}));
+        EXPECT_TRUE(ImpShape::Command({shp}));
+        return Objects();
+    }
+};
+
+}  // namespace
+
+TEST_F(ImpShape_, EachShapeTypeBecomesItsObjects) {
+    struct Case {
+        const char* what;
+        TShp record;
+        std::vector<uint8_t> types;   // per object
+        int16_t angle = 0;            // of the first object
+        double height = 0;            // of every object
+    };
+    const Case cases[] = {
+        {"point", {1, {}, {ShpAt(100, 200)}}, {otPoint}},
+        {"PointZ 512.3", {11, {}, {ShpAt(0, 0)}, 512.3}, {otPoint}, 0, 512.3},
+        {"two points on one map position: direction between them",
+         {3, {0}, {ShpAt(0, 0), ShpAt(0.00001, 0.00001)}}, {otPoint}, 450},
+        {"three identical points: the angle routine's -90 degrees", {3, {0}, {ShpAt(5, 5), ShpAt(5, 5), ShpAt(5, 5)}},
+         {otPoint}, -900},
+        {"PolyLineZ of two parts at 7 m", {13, {0, 2}, {ShpAt(0, 0), ShpAt(10, 0), ShpAt(0, 10), ShpAt(10, 10)}, 7, 7},
+         {otLine, otLine}, 0, 7},
+        {"PolygonZ 10..12 has no height",
+         {15, {0}, {ShpAt(0, 0), ShpAt(10, 0), ShpAt(10, 10), ShpAt(0, 0)}, 10, 12}, {otArea}},
+        {"MultiPoint of five", {8, {}, {ShpAt(0, 0), ShpAt(1, 0), ShpAt(2, 0), ShpAt(3, 0), ShpAt(4, 0)}},
+         {otPoint, otPoint, otPoint, otPoint, otPoint}},
+        {"null shape", {0, {}, {}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        TShp r = c.record;
+        r.Values = {"forest"};
+        const auto objs = Import({r});
+        ASSERT_EQ(objs.size(), c.types.size());
+        for (size_t k = 0; k < objs.size(); ++k) {
+            EXPECT_EQ(objs[k].Otp, c.types[k]);
+            EXPECT_EQ(objs[k].Sym, -1);
+            EXPECT_EQ(LayerName(objs[k].Layer), "forest");
+            EXPECT_NEAR(objs[k].HeightM, c.height, 0.001);
+        }
+        if (!objs.empty()) {
+            EXPECT_EQ(objs[0].Ang, c.angle);
+        }
+    }
+}
+
+TEST_F(ImpShape_, PointsLandAtTheirGridPositionAndDuplicatesAreDropped) {
+    // A line with a duplicate inside and one as its last point.
+    const auto objs = Import({{3, {0}, {ShpAt(100, 200), ShpAt(150, 200), ShpAt(150, 200), ShpAt(150, 300), ShpAt(150, 300)}}});
+    ASSERT_EQ(objs.size(), 1u);
+    const auto& p = objs[0].Points;
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].x, 100 * ShpUnitsPerMetre);
+    EXPECT_EQ(p[0].y, 200 * ShpUnitsPerMetre);
+    EXPECT_EQ(p[1].x, 150 * ShpUnitsPerMetre);
+    EXPECT_EQ(p[2].y, 300 * ShpUnitsPerMetre);
+    EXPECT_EQ(p[3].y, 300 * ShpUnitsPerMetre);
+}
+
+TEST_F(ImpShape_, RingsAfterTheFirstStartWithTheHoleFlag) {
+    std::vector<TXYZ> pts;
+    for (double s : {0.0, 10.0, 20.0})
+        for (TXYZ q : {ShpAt(s, s), ShpAt(100 - s, s), ShpAt(100 - s, 100 - s), ShpAt(s, s)})
+            pts.push_back(q);
+    for (int32_t type : {5, 31}) {
+        SCOPED_TRACE(type);
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        const auto objs = Import({{type, {0, 4, 8}, pts}});
+        ASSERT_EQ(objs.size(), 1u);
+        ASSERT_EQ(objs[0].Otp, otArea);
+        std::vector<size_t> holes;
+        for (size_t k = 0; k < objs[0].Points.size(); ++k)
+            if (objs[0].Points[k].y & HoleFlag)
+                holes.push_back(k);
+        EXPECT_EQ(holes, (std::vector<size_t>{4, 8}));
+    }
+}
+
+TEST_F(ImpShape_, LayersAreNamedByOneOrTwoFieldsAndTheSkipListIgnoresCase) {
+    Answer.UseLayerField2 = true;
+    Answer.LayerField1 = "NAME";
+    Answer.LayerField2 = "KIND";
+    auto objs = Import({{1, {}, {ShpAt(0, 0)}, 0, 0, {"forest", ""}}, {1, {}, {ShpAt(1, 0)}, 0, 0, {"forest", "dense"}}});
+    ASSERT_EQ(objs.size(), 2u);
+    EXPECT_EQ(LayerName(objs[0].Layer), "forest");
+    EXPECT_EQ(LayerName(objs[1].Layer), "forest_dense");
+
+    // A script leaves out the values of its list, whatever their case.
+    XmlScriptRunning = true;
+    ImpShape::InitXmlScript();
+    ImpShape::Xml()->LayerField1 = "KIND";
+    ImpShape::Xml()->LayerToDelete << "MARSH";
+    objs = Import({{1, {}, {ShpAt(0, 0)}, 0, 0, {"a", "marsh"}}, {1, {}, {ShpAt(1, 0)}, 0, 0, {"b", "rock"}}}, "script");
+    ASSERT_EQ(objs.size(), 3u);
+    EXPECT_EQ(LayerName(objs[2].Layer), "rock");
+    ImpShape::EndXmlScript();
+    EXPECT_EQ(ImpShape::Xml(), nullptr);
+}
+
+TEST_F(ImpShape_, TheExtentKeepsRecordsThatTouchItAlsoForGeographicFiles) {
+    Answer.UseExtent = true;
+    Answer.MinE = ShpE0;
+    Answer.MaxE = ShpE0 + 1000;
+    Answer.MinN = ShpN0;
+    Answer.MaxN = ShpN0 + 1000;
+    auto objs = Import({{1, {}, {ShpAt(500, 500)}}, {1, {}, {ShpAt(5000, 500)}}, {3, {0}, {ShpAt(-100, 10), ShpAt(100, 10)}}});
+    EXPECT_EQ(objs.size(), 2u);
+
+    // A file in WGS84 degrees: the extent is compared in degrees too. The
+    // central meridian of zone 32 is 9 degrees east.
+    for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+        Kmd->DeleteObject(l);
+    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    cs.RealWorldOfsY = 5983000;
+    cs.SaveDataInParameterStrings();
+    Answer.MinN = 5983000;
+    Answer.MaxN = 5985000;
+    Answer.ShapeCoordinateSystem = -1;
+    objs = Import({{1, {}, {{9.0, 54.0}}}, {1, {}, {{9.5, 54.0}}}}, "wgs");
+    EXPECT_TRUE(Prepared.IsGeographicCoordinate);
+    EXPECT_EQ(Prepared.ShapeCoordinateSystem, -1);
+    ASSERT_EQ(objs.size(), 1u);
+    EXPECT_EQ(objs[0].Points[0].x, 0);   // easting 500,000 on the central meridian
+}
+
+TEST_F(ImpShape_, PointsOutsideTheDrawingAreaDropTheirObjectWithOneWarning) {
+    // 100 km at 1:10,000 are 10 m of paper.
+    const auto objs = Import({{1, {}, {ShpAt(0, 0)}}, {1, {}, {ShpAt(100000, 0)}}, {3, {0}, {ShpAt(0, 0), ShpAt(0, 100000)}}});
+    EXPECT_EQ(objs.size(), 1u);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(BoxTexts()[0].contains(s_ObjectsReachingOutside));
+}
+
+TEST_F(ImpShape_, DamagedFilesEndWithAReportAndKeepWhatWasStored) {
+    const TShapeBytes good = MakeShape({{1, {}, {ShpAt(0, 0)}}, {3, {0}, {ShpAt(0, 0), ShpAt(9, 9)}}}, {{"NAME"}});
+    auto badRecord = [&](auto&& change) {
+        TShapeBytes b = good;
+        change(b);
+        return b;
+    };
+    // The second record's content starts at byte 128 + 8 of the main file.
+    auto putLe = [](QByteArray& b, int at, int32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b[at + k] = char(uint32_t(v) >> (8 * k) & 0xFF);
+    };
+    struct Case {
+        const char* what;
+        TShapeBytes bytes;
+        size_t objects;
+        bool report;
+    };
+    const Case cases[] = {
+        {"record past the end", badRecord([](TShapeBytes& b) { b.Shp.chop(20); }), 1, true},
+        {"negative point count", badRecord([&](TShapeBytes& b) { putLe(b.Shp, 136 + 40, -5); }), 1, true},
+        {"huge NumParts", badRecord([&](TShapeBytes& b) { putLe(b.Shp, 136 + 36, 0x7FFFFFFF); }), 1, true},
+        {"part index beyond the points", badRecord([&](TShapeBytes& b) { putLe(b.Shp, 136 + 44, 7); }), 1, true},
+        {"index entry with a negative offset",
+         badRecord([](TShapeBytes& b) { b.Shx[100] = char(0xFF); }), 0, true},
+        {"no 0Dh after the descriptors", badRecord([](TShapeBytes& b) { b.Dbf[64] = 'X'; }), 0, true},
+        {"a zero byte before the descriptors",
+         badRecord([](TShapeBytes& b) {
+             b.Dbf.insert(32, '\0');
+             b.Dbf[8] = char(b.Dbf[8] + 1);
+         }),
+         2, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l)
+            Kmd->DeleteObject(l);
+        const QString shp = WriteShape(Folder.File(QStringLiteral("bad%1").arg(n++)), c.bytes);
+        EXPECT_TRUE(ImpShape::Command({shp}));
+        EXPECT_EQ(Objects().size(), c.objects);
+        EXPECT_EQ(!ZelkTest::ShownBoxes().empty(), c.report);
+    }
+    // Without its table the file is not imported, and nothing is shown.
+    ZelkTest::ResetBoxes();
+    const QString shp = WriteShape(Folder.File(QStringLiteral("nodbf")), good, false);
+    const auto before = Objects().size();
+    EXPECT_TRUE(ImpShape::Command({shp}));
+    EXPECT_EQ(Objects().size(), before);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+}
+
+TEST_F(ImpShape_, AttributeTextsFollowTheCpgFileOrTheLanguageDriver) {
+    struct Case {
+        const char* what;
+        QByteArray value;
+        uint8_t ldid;
+        const char* cpg;   // nullptr: no .cpg file
+    };
+    const Case cases[] = {
+        {"LDID 87", QByteArray("m\xE4nty"), 0x57, nullptr},
+        {"UTF-8 .cpg", QByteArray("m\xC3\xA4nty"), 0, "UTF-8"},
+        {"1252 .cpg wins over the byte", QByteArray("m\xE4nty"), 0xC9, "1252"},
+        {"neither: the 8-bit setting", QByteArray("m\xE4nty"), 0, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = Folder.File(QStringLiteral("cp%1").arg(n++));
+        TShp r(1, {}, {ShpAt(n, 0)});
+        r.Values = {c.value};
+        WriteShape(base, MakeShape({r}, {{"NAME"}}, c.ldid));
+        if (c.cpg)
+            WriteBytes(base + ".cpg", c.cpg);
+        EXPECT_TRUE(ImpShape::Command({base + ".shp"}));
+        const auto objs = Objects();
+        ASSERT_FALSE(objs.empty());
+        EXPECT_EQ(LayerName(objs.back().Layer), QString::fromUtf8("mänty"));
+    }
+}
+
+TEST_F(ImpShape_, PlacementCancelAndTheScriptedRun) {
+    const QString shp = WriteShape(Folder.File("place"), MakeShape({{1, {}, {ShpAt(10, 10)}}}, {{"NAME"}}));
+    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    // Cancel leaves the map as it was.
+    Accept = false;
+    EXPECT_FALSE(ImpShape::Command({shp}));
+    EXPECT_EQ(cs.RealWorldOfsX, 500000);
+    EXPECT_TRUE(Objects().empty());
+    EXPECT_EQ(Prepared.ProposedOffsetX, 500000);
+    EXPECT_EQ(Prepared.ProposedOffsetY, 6000000);
+
+    // A new offset; grid lines kept at least 20 mm apart on paper.
+    struct Case {
+        double gridBefore, gridAfter;
+    };
+    for (const Case c : {Case{1, 1000}, Case{500, 500}}) {
+        cs.RealWorldGridDistance = c.gridBefore;
+        ImpShape::TSettings s;
+        s.NewOffset = true;
+        s.OffsetX = "499000";
+        s.OffsetY = "x";
+        s.Angle = -90;
+        s.MapScale = 10000;
+        ImpShape::ApplyPlacement(cs, s);
+        EXPECT_EQ(cs.RealWorldGridDistance, c.gridAfter);
+        EXPECT_EQ(cs.RealWorldOfsX, 499000);
+        EXPECT_EQ(cs.RealWorldOfsY, 6000000);
+        EXPECT_EQ(cs.RealWorldAngle, 270);
+    }
+    cs.RealWorldAngle = 0;
+    cs.RealWorldOfsX = 500000;
+    cs.SaveDataInParameterStrings();
+
+    // A script shows no dialog; both extent eastings 0 take every record.
+    Accept = false;
+    XmlScriptRunning = true;
+    ImpShape::InitXmlScript();
+    ImpShape::Xml()->ExtentMinimumNorthing = 1;
+    ImpShape::Xml()->ExtentMaximumNorthing = 2;
+    ImpShape::Xml()->GridDistance = "250";
+    EXPECT_TRUE(ImpShape::Command({shp}));
+    ImpShape::EndXmlScript();
+    EXPECT_EQ(Objects().size(), 1u);
+    EXPECT_EQ(cs.RealWorldGridDistance, 250);
+}
+
+TEST_F(ImpShape_, EscapeStopsTheImportWithItsMessage) {
+    auto& hooks = LongWork::Hooks();
+    const auto saved = hooks.TestAbort;
+    hooks.TestAbort = [] { UserAbort = true; };
+    Import({{1, {}, {ShpAt(0, 0)}}});
+    hooks.TestAbort = saved;
+    EXPECT_TRUE(Objects().empty());
+    EXPECT_EQ(BoxTexts(), QStringList{s_ImportAborted});
+}
+
+TEST(ShapeCheck, WantsTheExtensionAndTheFileCode) {
+    ZelkTest::TTempFolder folder;
+    const TShapeBytes b = MakeShape({{1, {}, {{1, 2}}}}, {{"NAME"}});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a.shp", b.Shp, true},       {"b.SHP", b.Shp, true},     {"c.shx", b.Shp, false},
+        {"d.shp", b.Dbf, false},      {"e.shp", QByteArray(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder.File(c.name), c.bytes);
+        EXPECT_EQ(ImpShape::CheckShape(folder.File(c.name)), c.accepted);
+    }
+    EXPECT_FALSE(ImpShape::CheckShape(folder.File("missing.shp")));
+}
+
+// GDAL's reading of the same bytes: every point of every record where ours
+// lands, within a millimetre on the ground, and as many parts.
+TEST_F(ImpShape_, PointsAgreeWithOgrinfo) {
+    QProcess probe;
+    probe.start("ogrinfo", {"--version"});
+    if (!probe.waitForFinished(20000) || probe.exitCode() != 0)
+        GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    cs.MapScale = 100;   // map positions are whole 0.01 mm on paper: 1 mm on the ground
+    cs.SaveDataInParameterStrings();
+    const std::vector<TShp> records = {
+        {1, {}, {ShpAt(12.345, 67.891)}},
+        {11, {}, {ShpAt(-20.5, 3.25)}, 512.3},
+        {3, {0, 3}, {ShpAt(0, 0), ShpAt(10.1, 0.3), ShpAt(20.7, 5.5), ShpAt(30, 30), ShpAt(40.25, 31.75)}},
+        {13, {0}, {ShpAt(1, 1), ShpAt(2.5, 7.75), ShpAt(-3.125, 9)}, 7, 7},
+        // Outer ring clockwise, hole counter-clockwise, as the format wants them.
+        {5, {0, 5}, {ShpAt(0, 0), ShpAt(0, 50), ShpAt(50, 50), ShpAt(50, 0), ShpAt(0, 0),
+                     ShpAt(10, 10), ShpAt(20, 10), ShpAt(20, 20), ShpAt(10, 20), ShpAt(10, 10)}},
+        {8, {}, {ShpAt(3.3, 4.4), ShpAt(5.5, 6.6), ShpAt(-7.7, 8.8)}},
+    };
+    const QString shp = WriteShape(Folder.File("oracle"), MakeShape(records, {{"NAME"}}));
+    ASSERT_TRUE(ImpShape::Command({shp}));
+    QProcess p;
+    p.start("ogrinfo", {"-al", "-geom=YES", "-q", shp});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    std::vector<TFPoint> theirs;
+    int parts = 0;
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& line : out.split('\n')) {
+        const QString t = line.trimmed();
+        const qsizetype open = t.indexOf('(');
+        const QString kind = t.left(open).trimmed().section(' ', 0, 0);
+        static const QStringList kinds = {"POINT", "LINESTRING", "MULTILINESTRING", "POLYGON", "MULTIPOINT"};
+        if (open < 0 || !kinds.contains(kind))
+            continue;
+        // One object of ours a point, a line part or an area.
+        parts += kind == "MULTILINESTRING" ? int(t.count("),(")) + 1 : kind == "MULTIPOINT" ? int(t.count(',')) + 1 : 1;
+        QString body = t.mid(open);
+        body.replace('(', ' ').replace(')', ' ');
+        for (const QString& tuple : body.split(',')) {
+            const QStringList v = tuple.simplified().split(' ');
+            if (v.size() >= 2)
+                theirs.push_back(TFPoint{v[0].toDouble(), v[1].toDouble()});
+        }
+    }
+    std::vector<TFPoint> ours;
+    const auto objs = Objects();
+    for (const auto& o : objs)
+        for (const TPoint& q : o.Points)
+            ours.push_back(Zelk2RealWorld(cs, TPoint{q.x & CoordinateMask, q.y & CoordinateMask}));
+    EXPECT_EQ(int(objs.size()), parts) << out.toStdString();
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (size_t k = 0; k < ours.size(); ++k) {
+        EXPECT_NEAR(ours[k].x, theirs[k].x, 0.001) << k;
+        EXPECT_NEAR(ours[k].y, theirs[k].y, 0.001) << k;
+    }
+}
+
+TEST_F(ImpShape_, AGridChosenForTheFilesBecomesTheMapsOnlyOnOk) {
+    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    cs.GridZone = 1000;   // no coordinate system yet
+    cs.SaveDataInParameterStrings();
+    const QString shp = WriteShape(Folder.File("grid"), MakeShape({{1, {}, {ShpAt(0, 0)}}}, {{"NAME"}}));
+    Answer.ShapeCoordinateSystem = 2032;
+    Accept = false;
+    EXPECT_FALSE(ImpShape::Command({shp}));
+    EXPECT_EQ(cs.GridZone, 1000);
+    Accept = true;
+    EXPECT_TRUE(ImpShape::Command({shp}));
+    EXPECT_EQ(cs.GridZone, 2032);
+    EXPECT_EQ(Objects().size(), 1u);
+}
+
+TEST_F(ImpShape_, HiddenObjectsWithoutSymbolAreShownAfterTheImport) {
+    SetIntField(Kmd->DisplayPar, QLatin1Char('i'), 2);
+    Import({{1, {}, {ShpAt(0, 0)}}});
+    EXPECT_EQ(GetIntField(Kmd->DisplayPar, QLatin1Char('i'), -1), 0);
+}
