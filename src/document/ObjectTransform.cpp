@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -85,12 +86,20 @@ __attribute__((target("avx2"))) uint32_t TurnPointsWide(TPoint* p, uint32_t n, T
     return i;
 }
 
+#endif
+
+// Switched off by tests, to compare the two paths.
+bool TransformWideAllowed = true;
+
 bool TransformHasWideRegisters()
 {
+#if defined(ZELK_TRANSFORM_WIDE)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
+    return avx2 && TransformWideAllowed;
+#else
+    return false;
 #endif
+}
 
 // Turns n points in place as TurnPoint does, point for point the same
 // bytes: x and y side by side, rounded by adding and taking away 1.5 * 2^52.
@@ -273,6 +282,13 @@ bool StretchInOnePass(TZelkObject& o, double hx, double vy)
 }
 
 }
+
+bool AllowWideRegisters(bool allowed)
+{
+    return std::exchange(TransformWideAllowed, allowed);
+}
+
+bool UsesWideRegisters() { return TransformHasWideRegisters(); }
 
 void SinCos(int32_t angle10, double& sinA, double& cosA)
 {
