@@ -210,6 +210,36 @@ def xyz_points():
             b'600006.50;200000.25;414,30\nSCNT\n')
 
 
+# The elevation target's first byte picks the reader: 1 a GML coverage, 2 a float TIFF.
+def gml_coverage():
+    return (b'\x01<?xml version="1.0"?><Dataset xmlns:gml="http://www.opengis.net/gml"><DEM><coverage>'
+            b'<gml:boundedBy><gml:Envelope><gml:lowerCorner>46 7</gml:lowerCorner>'
+            b'<gml:upperCorner>46.001 7.002</gml:upperCorner></gml:Envelope></gml:boundedBy>'
+            b'<gml:gridDomain><gml:Grid><gml:limits><gml:GridEnvelope><gml:low>0 0</gml:low><gml:high>2 1</gml:high>'
+            b'</gml:GridEnvelope></gml:limits></gml:Grid></gml:gridDomain><gml:rangeSet><gml:DataBlock>'
+            b'<gml:tupleList>DEM,1 DEM,2 -9999 4</gml:tupleList></gml:DataBlock></gml:rangeSet>'
+            b'<gml:coverageFunction><gml:GridFunction><gml:startPoint>1 0</gml:startPoint></gml:GridFunction>'
+            b'</gml:coverageFunction></coverage></DEM></Dataset>')
+
+
+def float_tiff():
+    # 2 x 2 float samples in one strip, 1 m pixels from 1,000 m / 2,002 m.
+    entries = [(256, 3, 1, 2), (257, 3, 1, 2), (258, 3, 1, 32), (259, 3, 1, 1), (262, 3, 1, 1),
+               (273, 4, 1, None), (277, 3, 1, 1), (278, 3, 1, 2), (279, 4, 1, 16), (339, 3, 1, 3),
+               (33550, 12, 3, None), (33922, 12, 6, None)]
+    ifd = 8
+    extra = ifd + 2 + 12 * len(entries) + 4
+    scale = struct.pack('<3d', 1, 1, 0)
+    tie = struct.pack('<6d', 0, 0, 0, 1000, 2002, 0)
+    pixels = struct.pack('<4f', 10.5, 11, -9999, 13.25)
+    offsets = {33550: extra, 33922: extra + len(scale), 273: extra + len(scale) + len(tie)}
+    out = b'II*\x00' + struct.pack('<I', ifd) + struct.pack('<H', len(entries))
+    for tag, typ, count, value in entries:
+        value = offsets[tag] if value is None else value
+        out += struct.pack('<HHII', tag, typ, count, value)
+    return b'\x02' + out + struct.pack('<I', 0) + scale + tie + pixels
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -218,6 +248,7 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('grid.kmdDem', dem), ('grid-version10.kmdDem', dem_version10),
                    ('wms-capabilities.xml', wms_capabilities), ('wmts-capabilities.xml', wmts_capabilities),
                    ('wms-server.ini', wms_server_ini), ('rubbersheeting-pairs.txt', rubbersheeting_pairs),
-                   ('points-grid.asc', esri_grid), ('points.xyz', xyz_points)):
+                   ('points-grid.asc', esri_grid), ('points.xyz', xyz_points),
+                   ('coverage.gml', gml_coverage), ('float.tif', float_tiff)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

@@ -10,6 +10,7 @@
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolSetConversionDlg.h"
 #include "symbols/ui/UpdateSymbolSetDlg.h"
+#include "terrain/ui/CsDemDlgs.h"
 #include "terrain/ui/DemCalculateDifferenceDlg.h"
 #include "terrain/ui/DemHillShadingDlg.h"
 #include "terrain/ui/DemHypsometricMapDlg.h"
@@ -21,6 +22,7 @@
 #include "terrain/ui/DemUi.h"
 #include "terrain/ui/DemKmdLasInfoDlg.h"
 #include "terrain/ui/KmdLasUi.h"
+#include "app/LasScriptEntries.h"
 
 namespace {
 
@@ -68,7 +70,9 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
 void InstallFeatureRoutines() {
     DemUi::Install();
     KmdLasUi::Install();
+    InstallCsDemDlgs();
     InstallDemScriptEntries();
+    InstallLasScriptEntries();
     // A routine a test has put in first keeps its place.
     for (auto& [name, routine] : WindowRoutines())
         FeatureMenus::Routines().try_emplace(name, routine);
@@ -82,8 +86,10 @@ void InstallFeatureRoutines() {
 void UninstallFeatureRoutines() {
     DemUi::Uninstall();
     KmdLasUi::Uninstall();
+    UninstallCsDemDlgs();
     DeleteDemImagePreviewDlg();
     UninstallDemScriptEntries();
+    UninstallLasScriptEntries();
     for (const auto& [name, routine] : WindowRoutines())
         FeatureMenus::Routines().erase(name);
     FeatureMenus::ResizeSymbolBoxHook = nullptr;

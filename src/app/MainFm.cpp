@@ -79,6 +79,7 @@
 #include "shell/Config.h"
 #include "shell/Cursors.h"
 #include "app/DragAndDropFiles.h"
+#include "terrain/ui/DemWizardDlg.h"
 #include "shell/FormSaver.h"
 #include "shell/MainMenuTable.h"
 #include "shell/RegistryZelk.h"
@@ -228,6 +229,8 @@ TMainFm::~TMainFm() {
     DragAndDropFiles::Targets().ImportShape = nullptr;
     UninstallImportUi();
     DragAndDropFiles::Targets().LoadKmdLas = nullptr;
+    DragAndDropFiles::Targets().DemWizard = nullptr;
+    UninstallDemWizardDlg();
     UninstallScalesDlg();
     UninstallBackgroundMapManagerUi();
     UninstallWmsDlg();
@@ -450,6 +453,11 @@ void TMainFm::InstallApplicationHooks() {
         [](const QDomElement& node, const TXmlCommandArgs&) { return ChangeCoordinateSystem::CommandXml(node); };
     MapRubbersheetingTool::Install();
     MapLocalTransformationTool::Install();
+    // The DEM wizard: import, the product commands and dropped elevation files.
+    InstallDemWizardDlg();
+    DragAndDropFiles::Targets().DemWizard = [](const QStringList& files, int panel) {
+        TDemWizardDlg::Command(files, panel);
+    };
     // After the features: their own commands stay, the menus' frames are set.
     InstallFeatureRoutines();
     FeatureMenus::Install(*this);

@@ -267,7 +267,7 @@ void EpsBackground(TEpsRun& r) {
         Ln("1 O");
     int32_t W = 0, H = 0, y = 0;
     const ExpRaster::TRunEnd end = VectorExport::RenderRasterRows(
-        r.Job.Extent, D, W, H, [&r, &y, mode](const uint8_t* bgr, int32_t width) {
+        r.Job.Extent, D, W, H, [&y, mode](const uint8_t* bgr, int32_t width) {
             const QString row = QLatin1Char(' ') + N(y) + QLatin1Char(' ');
             for (int32_t x = 0; x < width;) {
                 const uint8_t* p = bgr + 3 * size_t(x);

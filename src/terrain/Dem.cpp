@@ -643,12 +643,12 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
         // Case-sensitive, as the names are written.
         const bool isDem = Filename.endsWith(QLatin1String(".kmdDem"));
         const bool isCsDem = Filename.endsWith(QLatin1String(".kmdCsDem"));
-        if (!isDem && !isCsDem) {
-            notLoaded();
+        // An embedded model has no file name; the block is read instead.
+        if (Filename.isEmpty() && (IsEmbeddedDem() || IsBackgroundMapEmbeddedDem)) {
+            LoadCsDem(true, isVisible);
             return;
         }
-        if (isCsDem || IsEmbeddedDem() || IsBackgroundMapEmbeddedDem) {
-            // Course-setting sources are read by their own unit, not yet here.
+        if (!isDem && !isCsDem) {
             notLoaded();
             return;
         }
@@ -677,6 +677,10 @@ void TDem::LoadKmdDem(bool isLoadFromParameterStrings, bool isVisible)
                     return;
                 }
             }
+        }
+        if (isCsDem) {
+            LoadCsDem(false, isVisible);
+            return;
         }
         if (isVisible) {
             LongWork::ShowProgressOnStatusBar(s_LoadingDem, QString(), 0, 1, true);
@@ -914,33 +918,6 @@ void TDem::MarkFrame(Platform::TDeviceContext& dc) const
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TDem.MarkFrame"), QString::fromUtf8(e.what()));
     }
-}
-
-// ---- Embedded and course-setting DEMs ---------------------------------------
-
-bool TDem::IsEmbeddedDem() const { return GetBoolField(ParameterString, QLatin1Char('e'), false); }
-
-bool TDem::IsCsDemLoaded() const
-{
-    return Loaded && (IsEmbeddedDem() || IsBackgroundMapEmbeddedDem ||
-                      Filename.endsWith(QLatin1String(".kmdCsDem"), Qt::CaseInsensitive));
-}
-
-bool TDem::IsEmbeddedOrBackgroundMapDemLoaded() const { return Loaded && (IsEmbeddedDem() || IsBackgroundMapEmbeddedDem); }
-
-bool TDem::GetStreamFromEmbeddedDem(TKmd& doc, QByteArray& stream) const
-{
-    stream.clear();
-    const uint64_t pos = GetCardinalField(ParameterString, QLatin1Char('P'), 0);
-    const uint64_t size = GetCardinalField(ParameterString, QLatin1Char('S'), 0);
-    if (pos == 0 || size == 0 || pos + size > doc.WorkFile.Size())
-        return false;
-    stream.resize(qsizetype(size));
-    if (!doc.WorkFile.ReadAt(uint32_t(pos), stream.data(), uint32_t(size))) {
-        stream.clear();
-        return false;
-    }
-    return true;
 }
 
 // ---- Tile index and dialog services -----------------------------------------

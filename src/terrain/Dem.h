@@ -325,14 +325,40 @@ public:
     // Draws the frame of the loaded, shown DEM into dc at the current view.
     void MarkFrame(Platform::TDeviceContext& dc) const;
 
-    // --- Embedded and course-setting DEMs ---
+    // --- Embedded and course-setting DEMs (CsDem.cpp) ---
     // Field e of the model's string: the model is embedded in the map file.
     bool IsEmbeddedDem() const;
+    void SetEmbeddedDem(bool value);
+    // Fields P and S: the block's offset in the work file and its length.
+    uint32_t EmbeddedDemPosition() const;
+    uint32_t EmbeddedDemSize() const;
+    bool IsEmbeddedDemLoaded() const;
+    bool IsBackgroundMapEmbeddedDemLoaded() const;
+    bool IsEmbeddedOrBackgroundMapEmbeddedDemLoaded() const;
+    bool IsBackgroundMapLinkedDemLoaded() const;
     bool IsCsDemLoaded() const;
     bool IsEmbeddedOrBackgroundMapDemLoaded() const;
-    // The embedded block as it lies in doc's work file (S bytes at P), not
-    // decompressed; false when P or S is missing or the block is not all there.
+    // The embedded block of doc (S bytes at P of its work file, by doc's own
+    // string), not decompressed; false when P or S is missing or the block
+    // does not lie wholly inside the file.
     bool GetStreamFromEmbeddedDem(TKmd& doc, QByteArray& stream) const;
+    // The same inflated; a block that does not inflate is kept in the
+    // temporary folder and reported. Empty when read, else the reason.
+    QString GetDecompressedStreamFromEmbeddedDem(TKmd& doc, QByteArray& stream) const;
+    // Appends csDem's block to the work file and records it (type 1045);
+    // with load the model is then read from it.
+    bool EmbedCsDemBinaryIntoKmdFile(const class TCsDem& csDem, bool load);
+    void DeleteEmbeddedDemPositionAndSize();
+    void RemoveEmbeddedBinaryDemFromKmdFile();
+    bool FindKmdBackgroundMapEmbeddedOrLinkedDem();
+    void FindAndLoadKmdBackgroundMapEmbeddedOrLinkedDem();
+    void CheckAndLoadOrUnloadKmdBackgroundMapEmbeddedOrLinkedDem();
+    // Reads the course-setting file or block into the grid (LoadKmdDem's
+    // course-setting branch); true when loaded.
+    bool LoadCsDem(bool embedded, bool isVisible = false);
+    // The documents a background-map search visits, current first; the
+    // interface installs the walk over map files shown as background maps.
+    static inline std::function<std::vector<TKmd*>(TKmd* current)> BackgroundMapDocumentsHook;
 
 private:
     // Field l := loaded, stored as type 1045 in the owning document.

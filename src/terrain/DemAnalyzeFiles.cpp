@@ -17,6 +17,11 @@
 #include "terrain/Dem.h"
 #include "terrain/DemImportAscii.h"
 #include "terrain/DemImportEsri.h"
+#include "terrain/DemImportGml.h"
+#include "terrain/DemImportHgt.h"
+#include "terrain/DemImportLas.h"
+#include "terrain/DemImportTiff.h"
+#include "terrain/DemLasSys.h"
 
 namespace DemAnalyzeFiles {
 
@@ -62,10 +67,29 @@ bool IsEsriGrid(const QString& ext, const QString& firstLine)
 
 bool IsXyz(const QString& ext) { return ext == u".xyz" || ext == u".txt" || ext == u".asc" || ext == u".itf"; }
 
-bool IsLaterSource(const QString& ext)
+bool IsLasElevationSource(const QString& ext)
 {
-    return ext == u".gml" || ext == u".xml" || ext == u".tif" || ext == u".tiff" || ext == u".las" || ext == u".laz" ||
-           ext == u".zlas" || ext == u".rar" || ext == u".hgt";
+    return ext == u".las" || ext == u".laz" || ext == u".zlas" || ext == u".rar";
+}
+
+bool IsTiffElevationSource(const QString& ext) { return ext == u".tif" || ext == u".tiff"; }
+
+// A point cloud read into the LAS store, unpacked first when packed.
+bool AnalyzeLasElevationSource(TDemCreateKmdDem& builder, const QString& file, const QString& ext)
+{
+    if (ext == u".las")
+        return DemImportLas::CommandAnalyze(file, builder);
+    QString fault;
+    const QString unpacked = ext == u".laz"    ? DemLasSys::DecrompressLazFile(file, fault)
+                             : ext == u".zlas" ? DemLasSys::DecompressZlasFile(file, fault)
+                                               : DemLasSys::DecrompressRarFile(file, fault);
+    if (unpacked.isEmpty()) {
+        ReportBadInput(fault, file);
+        return false;
+    }
+    const bool ok = DemImportLas::CommandAnalyze(unpacked, builder);
+    DemLasSys::RemoveUnpackedFile(unpacked);
+    return ok;
 }
 
 bool SameExtension(const QStringList& files, const char* context)
@@ -111,6 +135,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
     TDemWizardFields& w = builder.Wizard;
     TDemHeader& h = builder.Dtm->Header;
     DemImportAscii::ClearAsciiData();
+    DemLasSys::ResetLasData();
     w.GridType = 0;
     w.MinimumEasting = w.MaximumEasting = w.MinimumNorthing = w.MaximumNorthing = QString();
     w.PointsPerSquareMeter = w.Points = w.CellSizeGrid = w.CellSizeRaw = w.Rows = w.Columns = QString();
@@ -134,9 +159,35 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 return false;
             }
             const QString ext = LowerExtension(file);
-            if (IsLaterSource(ext)) {
-                ErrorMessage(s_DemInputFormatNotAvailable, file, 0);
-                return false;
+            if (ext == u".hgt") {
+                if (!DemImportHgt::CommandAnalyze(file, dtm, options))
+                    return false;
+                w.GridType = dgtSrtm;
+                w.CellSizeRawEditable = true;
+                w.DataTypeItem = 1;
+                w.DataTypeFixed = true;
+                continue;
+            }
+            if (IsTiffElevationSource(ext)) {
+                int32_t c = 0;
+                bool projected = false;
+                if (!DemImportTiff::CommandAnalyze(file, dtm, options, c, projected))
+                    return false;
+                w.GridType = projected ? dgtGeoTiffProjected : dgtGeoTiffGeographic;
+                w.CellSizeRawEditable = !projected;
+                w.DataTypeItem = projected ? 0 : 1;
+                w.DataTypeFixed = projected;
+                cell = projected || i == 0 ? c : int32_t(Calc::RoundEven(double(i + 1) / n * cell + double(c) / n));
+                continue;
+            }
+            if (IsLasElevationSource(ext)) {
+                if (!AnalyzeLasElevationSource(builder, file, ext))
+                    return false;
+                w.GridType = dgtLas;
+                w.CellSizeRawEditable = true;
+                w.DataTypeItem = 1;
+                w.DataTypeFixed = true;
+                continue;
             }
             QString first;
             if (!ReadFirstLine(file, first)) {
@@ -161,6 +212,13 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                     w.CellSizeRawEditable = true;
                     cell = int32_t(Calc::RoundEven(double(i + 1) / n * cell + double(c) / n));
                 }
+            } else if (ext == u".gml" || ext == u".xml") {
+                if (!DemImportGml::CommandAnalyze(file, dtm, options))
+                    return false;
+                w.GridType = dgtScatteredXyz;
+                w.CellSizeRawEditable = true;
+                w.DataTypeItem = 1;
+                w.DataTypeFixed = true;
             } else if (IsXyz(ext) && !w.DoCooSysTransformation && DemImportAscii::IsAsciiGridRegular(file)) {
                 if (!DemImportAscii::CommandAnalyze(true, file, dtm, options))
                     return false;
@@ -180,10 +238,24 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                 return false;
             }
         }
-        if (dtm.iImportedPoints == 0)
+        // A point cloud fills the LAS store, not the point list.
+        const bool lasInput = w.GridType == dgtLas && dtm.iImportedPoints == 0;
+        if (lasInput)
+            builder.LasDtm.Create = LasData().iImportedPoints > 0;
+        if (dtm.iImportedPoints == 0 && !(lasInput && builder.LasDtm.Create))
             throw TAnalyzeFailure(("DemWizardDlg.CommandAnalyze: No data found!\r\nFile: \"" + dtmFiles.last() + "\"").toStdString());
-        builder.CreateAsciiDtm = true;
+        builder.CreateAsciiDtm = !lasInput;
         int64_t e0 = INT64_MAX, e1 = INT64_MIN, n0 = INT64_MAX, n1 = INT64_MIN, z0 = INT64_MAX, z1 = INT64_MIN;
+        if (lasInput) {
+            TDemHeader frame = h;
+            DemImportLas::FrameOfLasData(frame, spacing);
+            e0 = frame.EastingMin100;
+            e1 = frame.EastingMax100;
+            n0 = frame.NorthingMin100;
+            n1 = frame.NorthingMax100;
+            z0 = frame.HeightMin100;
+            z1 = frame.HeightMax100;
+        }
         for (uint32_t k = 0; k < dtm.iImportedPoints; ++k) {
             const TPointRecord& p = dtm.PointRecord[k];
             e0 = std::min<int64_t>(e0, p.x);
@@ -214,7 +286,8 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         h.HeightMin100 = int32_t(z0);
         h.HeightMax100 = int32_t(z1);
         const double width = double(e1 - e0), height = double(n1 - n0);
-        const double count = double(dtm.iImportedPoints);
+        const uint32_t points = lasInput ? LasData().iImportedPoints : dtm.iImportedPoints;
+        const double count = double(points);
         const auto densitySpacing = [&]() {
             if (width == 0)
                 throw TAnalyzeFailure("DemWizardDlg.AnalyzeBtnClick: iEastingRange100 = 0!");
@@ -230,7 +303,11 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                                        "m is too big").toStdString());
             return s;
         };
-        if (w.GridType == dgtRegularXyz || w.GridType == dgtGeoTiffProjected) {
+        if (w.GridType == dgtGeoTiffProjected) {
+            // The raster's own pixel size: points left out for no data would
+            // make the first three points' spacing lie.
+            spacing = cell / 100.0;
+        } else if (w.GridType == dgtRegularXyz) {
             if (dtm.iImportedPoints < 3) {
                 // Fewer than three points give no spacing to read: the density decides.
                 const double s = densitySpacing();
@@ -272,7 +349,7 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
         w.MaximumNorthing = Fixed(n1 / 100.0, decimals, decimal);
         const double area = (width / 100) * (height / 100);
         w.PointsPerSquareMeter = area > 0 ? QString::number(count / area, 'f', 2) : QStringLiteral("0.00");
-        w.Points = Thousands(dtm.iImportedPoints);
+        w.Points = Thousands(points);
         const QString cellText = Fixed(h.Cellsize100 / 100.0, 2, decimal);
         if (w.DataTypeItem == 1) {
             w.CellSizeGrid = QStringLiteral("0");
@@ -299,9 +376,20 @@ bool AnalyzeDemFiles(TDemCreateKmdDem& builder, const QStringList& dtmFiles, con
                     return false;
                 }
                 const QString ext = LowerExtension(file);
-                if (ext == u".tif" || ext == u".tiff") {
-                    ErrorMessage(s_DemInputFormatNotAvailable, file, 0);
-                    return false;
+                if (IsTiffElevationSource(ext)) {
+                    int32_t c = 0;
+                    bool projected = false;
+                    if (!DemImportTiff::CommandAnalyze(file, dsm, options, c, projected))
+                        return false;
+                    if (projected) {
+                        w.GridType = dgtGeoTiffProjected;
+                        w.CellSizeRawEditable = false;
+                        w.DataTypeItem = 0;
+                        w.DataTypeFixed = true;
+                        h.Cellsize100 = uint16_t(std::clamp(c, 1, 65535));
+                    }
+                    builder.GridTypeDsm = projected ? dgtGeoTiffProjected : dgtGeoTiffGeographic;
+                    continue;
                 }
                 QString first;
                 if (!ReadFirstLine(file, first)) {

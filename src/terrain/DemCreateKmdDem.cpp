@@ -16,7 +16,11 @@
 #include "terrain/DemImport.h"
 #include "terrain/DemImportAscii.h"
 #include "terrain/DemImportEsri.h"
+#include "terrain/DemImportHgt.h"
+#include "terrain/DemImportLas.h"
 #include "terrain/DemImportRawData.h"
+#include "terrain/DemLasSys.h"
+#include "terrain/KmdLas.h"
 
 namespace DemCreateKmdDem {
 
@@ -54,11 +58,15 @@ bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem,
         case dgtScatteredXyz:
             return DemImportAscii::CommandImportRawDataByIdwInterpolation(isDtm, builder, dem, data);
         case dgtSrtm:
-            if (isDtm) {
-                ErrorMessage(s_DemInputFormatNotAvailable, QStringLiteral("SRTM"), 0);
-                return false;
-            }
+            if (isDtm && &dem == builder.Dtm.get())
+                return DemImportHgt::CommandImport(builder);
             break;
+        // A projected raster's pixels are the model's cells; degrees projected
+        // into the grid are scattered points.
+        case dgtGeoTiffProjected:
+            return DemImportEsri::CommandImport(isDtm, dem, data, progress);
+        case dgtGeoTiffGeographic:
+            return DemImportAscii::CommandImportRawDataByIdwInterpolation(isDtm, builder, dem, data);
         default:
             break;
     }
@@ -69,8 +77,44 @@ bool ImportModel(TDemCreateKmdDem& builder, bool isDtm, uint8_t kind, TDem& dem,
 }
 
 struct TClearAtEnd {
-    ~TClearAtEnd() { RawDataGrid().Clear(); }
+    ~TClearAtEnd()
+    {
+        RawDataGrid().Clear();
+        DemLasSys::ResetLasData();
+    }
 };
+
+// The models of a point cloud: the DSM first (in Dsm beside a DTM, else in
+// Dtm under the DTM's name), then the DTM, then their difference.
+bool BuildFromLasData(TDemCreateKmdDem& builder, TDem& documentDem)
+{
+    const bool dtm = builder.LasDtm.Create, dsm = builder.LasDsm.Create;
+    if (dsm) {
+        TDem& model = dtm ? *builder.Dsm : *builder.Dtm;
+        if (!DemImportLas::CommandImport(builder, model, builder.LasDsm, true))
+            return false;
+        if (!documentDem.SaveKmdDem(model, !dtm, dtm ? builder.KmdDsmFilename : builder.KmdDtmFilename))
+            return false;
+    }
+    if (dtm) {
+        if (!DemImportLas::CommandImport(builder, *builder.Dtm, builder.LasDtm, false))
+            return false;
+        if (!documentDem.SaveKmdDem(*builder.Dtm, true, builder.KmdDtmFilename))
+            return false;
+    }
+    if (dtm && dsm) {
+        if (!DemCalculateDifference::Command(builder.KmdDsmFilename, builder.KmdDtmFilename, builder.FileNameDiff))
+            return false;
+        documentDem.LoadKmdDem(false, true);
+    }
+    // The program's point-cloud file, heights above ground from the model just loaded.
+    if (builder.CreateKmdLas && CurrentKmd && CurrentKmd->Las) {
+        CurrentKmd->Las->Init();
+        if (!CurrentKmd->Las->Save(builder.kmdLasFileName))
+            return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -140,11 +184,8 @@ bool Command(TDemCreateKmdDem& builder)
             model->Loaded = true;
         }
 
-        if (builder.GridTypeDtm == dgtLas) {
-            // The point-cloud reader arrives with the further elevation sources.
-            ErrorMessage(s_DemInputFormatNotAvailable, QStringLiteral("LAS"), 0);
-            return false;
-        }
+        if (builder.GridTypeDtm == dgtLas)
+            return BuildFromLasData(builder, documentDem);
 
         // A write that fails ends the build: a difference of missing files
         // would follow.

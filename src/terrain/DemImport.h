@@ -15,6 +15,9 @@
 #include "terrain/DemClassifyVegetationHeight.h"
 #include "terrain/DemCreateHillshading.h"
 #include "terrain/DemCreateHypsometricMap.h"
+#include "terrain/DemCreateContourLines.h"
+#include "terrain/DemExtractFeatures.h"
+#include "terrain/DemMergeContourLines.h"
 
 class TDem;
 struct TDemHeader;
@@ -155,6 +158,9 @@ public:
     TDemCreateHillShadingRecord CreateHillshading;
     TDemCreateSlopeGradientRecord CreateSlopeGradient;
     TDemClassifyVegetationHeightRecord ClassifyVegetationHeight;
+    TDemCreateContourLinesRecord CreateContourLines;
+    TDemMergeContourLines Merge;
+    TDemExtractFeaturesRecord ExtractFeatures;
 };
 
 // A fault of an input file, shown as an error of the file, not of the program.

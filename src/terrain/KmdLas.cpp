@@ -199,14 +199,30 @@ void TSpatialIndex::AddTiles(std::vector<TTile>& list, int32_t eastingMin, int32
             list.clear();
         const int32_t cellSize =
             Las && Las->CreateVegetationBaseMapParameter.CellSize > 0 ? Las->CreateVegetationBaseMapParameter.CellSize : 1;
-        for (int32_t n = northingMin; n < northingMax; ++n)
-            for (int32_t e = eastingMin; e < eastingMax; ++e) {
-                const int32_t r = (n - northingMin) / cellSize, c = (e - eastingMin) / cellSize;
+        // Only the window's part inside the index and inside the kernel can
+        // weigh; the cells go in the same order as a walk over the whole window.
+        if (LasKernelWeight(kernel, 0, 0) <= 0)
+            return;
+        const int64_t nEnd = std::min<int64_t>({northingMax, int64_t(NorthingMin) + Height,
+                                                int64_t(northingMin) + int64_t(kernel) * cellSize});
+        const int64_t eEnd = std::min<int64_t>({eastingMax, int64_t(EastingMin) + Width,
+                                                int64_t(eastingMin) + int64_t(kernel) * cellSize});
+        const int64_t n0 = std::max<int64_t>(northingMin, NorthingMin), e0 = std::max<int64_t>(eastingMin, EastingMin);
+        if (n0 >= nEnd || e0 >= eEnd)
+            return;
+        list.reserve(list.size() + size_t((nEnd - n0) * (eEnd - e0)));
+        for (int64_t n = n0; n < nEnd; ++n) {
+            const int32_t r = int32_t((n - northingMin) / cellSize);
+            const int64_t rowStart = (n - NorthingMin) * Width - EastingMin;
+            // One weight per block of cellSize columns.
+            for (int64_t e = e0; e < eEnd;) {
+                const int32_t c = int32_t((e - eastingMin) / cellSize);
                 const int32_t weight = LasKernelWeight(kernel, r, c);
-                int32_t index = 0;
-                if (weight > 0 && GetTileIndex(e, n, index))
-                    list.push_back({index, weight});
+                const int64_t blockEnd = std::min<int64_t>(eEnd, int64_t(eastingMin) + int64_t(c + 1) * cellSize);
+                for (; e < blockEnd; ++e)
+                    list.push_back({int32_t(rowStart + e), weight});
             }
+        }
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TSpatialIndex.AddToTile()"), QString::fromUtf8(e.what()));
     }

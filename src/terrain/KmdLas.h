@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -162,6 +163,12 @@ public:
     QStringList ClassNames;
     std::vector<uint32_t> ClassColors;
     std::vector<TRgb24Bit> ClassColorsRgb;
+    // The last vegetation base map, one pixel per cell, with the cell size
+    // and whole-cell north-west corner (centimetres) it was made for; the
+    // header's extents stay as loaded.
+    QImage VegetationBaseMap;
+    int32_t VegetationBaseMapCellSize = 0;
+    int32_t VegetationBaseMapEastingMin100 = 0, VegetationBaseMapNorthingMax100 = 0;
 
     // An empty cloud: header "ZELK_LAS" 12.1, not loaded, frame on, the class table filled.
     void Init();

@@ -38,10 +38,12 @@
 #include "shell/RegistryZelk.h"
 #include "shell/Toolbar.h"
 #include "coords/GeorefRaster.h"
+#include "terrain/CsDem.h"
 #include "terrain/Dem.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "course/Cs.h"
+#include "course/RouteAnalyzer.h"
 #include "course/Preview.h"
 #include "devices/GpsRealTime.h"
 #include "devices/ui/GpsRealTimeDlg.h"
@@ -472,6 +474,48 @@ TEST_F(InstalledHooks, TheCourseMenuFollowsTheProjectsCourseObjects)
     for (const char* routine : {"CsExpGpx.Command", "CsExportKml.Command", "TCsExpTextDlg.Command",
                                 "CsExpTextVersion8.Command", "CsExpRelayVariations.Command"})
         EXPECT_TRUE(FeatureMenus::HasRoutine(QLatin1String(routine))) << routine;
+}
+
+// The DEM menu's course-setting items reach their routines: an embedded model
+// places an unplaced map, is taken out of the map, and optimising is offered again.
+TEST_F(InstalledHooks, AnEmbeddedModelIsTakenOutThroughTheDemMenu)
+{
+    TKmd* kmd = Open(true);
+    ASSERT_NE(kmd, nullptr);
+    EXPECT_TRUE(bool(CsDemHooks().TemporaryFolder));
+    EXPECT_TRUE(bool(CsAnalyzeRoute::Hooks().GetDemClimbing));
+    for (const char* routine : {"TDemInfoDlg.Command", "TDemOptimizeAndEmbedDlg.Command"})
+        EXPECT_TRUE(FeatureMenus::HasRoutine(QLatin1String(routine))) << routine;
+    TDem source(nullptr);
+    ASSERT_TRUE(source.SetGrid(60050000, 20100000, 200, 3, 3, std::vector<uint32_t>(9, 30000)));
+    TCsDem cs;
+    ASSERT_TRUE(cs.ConvertFromKmdDem(source));
+    // Embedded and loaded into a map without a place: the map takes the model's.
+    QString shown;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        shown = d.objectName();
+        return int(QDialog::Accepted);
+    });
+    const auto restore = qScopeGuard([] { ZelkTest::InstallRecordingAnswerers(); });
+    ASSERT_TRUE(kmd->Dem->EmbedCsDemBinaryIntoKmdFile(cs, true));
+    EXPECT_TRUE(shown.isEmpty()) << "a map without objects is placed without asking";
+    EXPECT_TRUE(kmd->Dem->IsEmbeddedDemLoaded());
+    EXPECT_TRUE(kmd->ScaleCs->IsRealWorldCord);
+    EXPECT_EQ(kmd->ScaleCs->RealWorldOfsX, 601000);
+    QMenu* menu = Fm->Menu(QStringLiteral("DemMenu"));
+    QAction* remove = Item("DemRemoveEmbedded");
+    QAction* optimize = Item("DemOptimizeForCourseSetting");
+    ASSERT_TRUE(menu && remove && optimize);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_FALSE(optimize->isEnabled());
+    remove->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(kmd->Dem->IsEmbeddedDem());
+    EXPECT_FALSE(kmd->Dem->Loaded);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_TRUE(optimize->isEnabled());
 }
 
 // Opening a map and loading colours or symbols check the colours in use.

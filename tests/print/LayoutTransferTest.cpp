@@ -15,6 +15,7 @@
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
 #include "document/Files.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ protected:
     bool SavedMapOpen = false;
 };
 
-constexpr int32_t Mm = 25600;
+using ZelkTest::Mm;
 
 TEST_F(LayoutConversion, AnAreaOfThreeColoursBecomesElementsPerColourBottomFirst)
 {

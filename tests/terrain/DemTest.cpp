@@ -18,9 +18,11 @@ TEST(DemKind, CourseSettingAndBackgroundMapModels)
     const Case cases[] = {
         {"nothing loaded", false, "/maps/a.kmdCsDem", "\te1", true, false, false},
         {"a model file", true, "/maps/a.kmdDem", "", false, false, false},
-        {"a course-setting model file", true, "/maps/a.KMDCSDEM", "", false, true, false},
+        {"a course-setting model file", true, "/maps/a.kmdCsDem", "", false, true, false},
+        {"a name differing in case", true, "/maps/a.KMDCSDEM", "", false, false, false},
         {"embedded in the map", true, "", "\te1", false, true, true},
-        {"of a background map", true, "/maps/a.kmdDem", "", true, true, true},
+        {"of a background map", true, "", "", true, true, true},
+        {"a file loaded over a background map's", true, "/maps/a.kmdDem", "", true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,6 +28,7 @@ protected:
         delete MessageDialogs::Existing<TBackgroundMapAdjustDlg>();
         BackgroundMapAdjust::Adjustment() = BackgroundMapAdjust::TAdjustment();
         SavedWorkMode = SavedSaved;
+        ZelkTest::ResetBoxes();
         ZelkTest::InstallRecordingAnswerers();
         if (ZelkTest::InstallInterfaceAnswerers)
             ZelkTest::InstallInterfaceAnswerers();

@@ -16,6 +16,8 @@ namespace {
 
 class BackgroundMapDialogs : public ::testing::Test {
 protected:
+    // The box count is read as the dialogs show them.
+    void SetUp() override { ZelkTest::ResetBoxes(); }
     void TearDown() override {
         ZelkTest::InstallRecordingAnswerers();
         if (ZelkTest::InstallInterfaceAnswerers)

@@ -1,0 +1,307 @@
+// Rows are analysed in batches on the thread pool; each worker writes only
+// its own rows and its own cells, so the raster is the same for any number
+// of threads.
+#include "terrain/DemLidarPointCloudRasterMap.h"
+
+#include <cmath>
+#include <mutex>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include "background/BackgroundMapOptions.h"
+#include "coords/ExpWorldFile.h"
+#include "exchange/RecentlyExportedDocuments.h"
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
+
+namespace DemLidarPointCloudRasterMap {
+
+namespace {
+
+bool RasterMapInList(uint8_t v, const std::vector<uint8_t>& list)
+{
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+void RasterMapSetClass(const TKmdLas& las, TLasStatistics& s, uint8_t model)
+{
+    s.ClassModel = model;
+    if (model < las.ClassColorsRgb.size())
+        s.ClassColorRgb = las.ClassColorsRgb[model];
+}
+
+int64_t RasterMapFloorTo(int64_t v100, int32_t c) { return int64_t(std::floor(v100 / 100.0 / c)) * c * 100; }
+int64_t RasterMapCeilTo(int64_t v100, int32_t c) { return int64_t(std::ceil(v100 / 100.0 / c)) * c * 100; }
+
+}  // namespace
+
+TRasterMapHooks& RasterMapHooks()
+{
+    static TRasterMapHooks hooks;
+    return hooks;
+}
+
+bool SizeRaster(const TKmdLasHeader& header, int32_t cellSize, TRasterJob& job)
+{
+    if (cellSize <= 0)
+        return false;
+    const int32_t c = cellSize;
+    const int64_t e0 = RasterMapFloorTo(header.EastingMin100, c), n0 = RasterMapFloorTo(header.NorthingMin100, c);
+    const int64_t e1 = RasterMapCeilTo(header.EastingMax100, c), n1 = RasterMapCeilTo(header.NorthingMax100, c);
+    if (e0 < INT32_MIN || e1 > INT32_MAX || n0 < INT32_MIN || n1 > INT32_MAX)
+        return false;
+    job.cellSize = c;
+    job.EastingMin100 = int32_t(e0);
+    job.EastingMax100 = int32_t(e1);
+    job.NorthingMin100 = int32_t(n0);
+    job.NorthingMax100 = int32_t(n1);
+    job.EastingMin = int32_t(std::floor(e0 / 100.0));
+    const int32_t east = int32_t(std::ceil(e1 / 100.0));
+    const int32_t south = int32_t(std::floor(n0 / 100.0));
+    job.NorthingMax = int32_t(std::ceil(n1 / 100.0));
+    job.RasterWidth = (east - job.EastingMin) / c;
+    job.RasterHeight = (job.NorthingMax - south) / c;
+    return true;
+}
+
+void AnalyseRaster(const TKmdLas& las, TRasterJob& job, QThreadPool* pool,
+                   const std::function<void(int32_t nextRow)>& afterBatch)
+{
+    QThreadPool& threads = pool ? *pool : *QThreadPool::globalInstance();
+    job.nPointsAnalyzed = 0;
+    job.StatisticsArray.assign(size_t(job.RasterWidth) * size_t(std::max(job.RasterHeight, 0)), TLasStatistics());
+    const int32_t b = BatchRows(job.RasterHeight);
+    const double c = job.cellSize;
+    // Each 1 m cell's kernel counts once, for all the cells whose kernels cover it.
+    TLasKernelCounts counts;
+    counts.Build(las, las.CreateVegetationBaseMapParameter, &threads);
+    std::mutex failuresLock;
+    QStringList failures;
+    const auto analyseRow = [&](int32_t r) {
+        if (r >= job.RasterHeight)
+            return;
+        uint64_t used = 0;
+        QString failure;
+        for (int32_t k = 0; k < job.RasterWidth; ++k) {
+            TLasCell cell(las);
+            cell.AnalyseCell(job.EastingMin + k * c + c / 2, job.NorthingMax - r * c - c / 2, &failure, &counts);
+            job.At(r, k) = cell.Statistic;
+            used += cell.Statistic.nPointsUsed;
+        }
+        job.nPointsAnalyzed += used;
+        if (!failure.isEmpty()) {
+            std::lock_guard<std::mutex> lock(failuresLock);
+            if (!failures.contains(failure))
+                failures << failure;
+        }
+    };
+    for (int32_t s = 0; s < job.RasterHeight; s += b) {
+        const int32_t rows = std::min(b, job.RasterHeight - s);
+        QSemaphore done;
+        for (int32_t r = s; r < s + rows; ++r)
+            threads.start([&analyseRow, &done, r] {
+                try {
+                    analyseRow(r);
+                } catch (...) {
+                }
+                done.release();
+            });
+        done.acquire(rows);
+        // Reports of the workers are shown here, on the calling thread.
+        for (const QString& f : failures)
+            InternalErrorMessage(f.section(QStringLiteral(": "), 0, 0), f.section(QStringLiteral(": "), 1));
+        failures.clear();
+        if (afterBatch)
+            afterBatch(s + b);
+    }
+}
+
+void DoPixelOpeningFilter(const TKmdLas& las, TRasterJob& job, uint8_t v, const std::vector<uint8_t>& list)
+{
+    try {
+        for (int32_t r = 1; r + 1 < job.RasterHeight; ++r)
+            for (int32_t k = 1; k + 1 < job.RasterWidth; ++k) {
+                if (job.At(r, k).ClassModel != v)
+                    continue;
+                bool grouped = false;
+                for (int dr = -1; dr <= 1 && !grouped; ++dr)
+                    for (int dk = -1; dk <= 1 && !grouped; ++dk)
+                        if ((dr || dk) && RasterMapInList(job.At(r + dr, k + dk).ClassModel, list))
+                            grouped = true;
+                if (!grouped)
+                    RasterMapSetClass(las, job.At(r, k), LasClassModel::Forest);
+            }
+    } catch (const std::exception& e) {
+        SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.DoPixelOpeningFilter: ") + ExceptionText(e));
+    }
+}
+
+void DoPixelClosingFilter(const TKmdLas& las, TRasterJob& job, const std::vector<uint8_t>& target,
+                          const std::vector<uint8_t>& excluded, int minNeighbours)
+{
+    try {
+        std::vector<int> counts(target.size());
+        for (int32_t r = 1; r + 1 < job.RasterHeight; ++r)
+            for (int32_t k = 1; k + 1 < job.RasterWidth; ++k) {
+                if (RasterMapInList(job.At(r, k).ClassModel, excluded))
+                    continue;
+                std::fill(counts.begin(), counts.end(), 0);
+                int inTarget = 0;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dk = -1; dk <= 1; ++dk) {
+                        if (!dr && !dk)
+                            continue;
+                        const auto at = std::find(target.begin(), target.end(), job.At(r + dr, k + dk).ClassModel);
+                        if (at != target.end()) {
+                            ++counts[size_t(at - target.begin())];
+                            ++inTarget;
+                        }
+                    }
+                if (inTarget < minNeighbours || target.empty())
+                    continue;
+                // max_element keeps the first of equal counts.
+                const size_t best = size_t(std::max_element(counts.begin(), counts.end()) - counts.begin());
+                RasterMapSetClass(las, job.At(r, k), target[best]);
+            }
+    } catch (const std::exception& e) {
+        SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command.DoPixelClosingFilter: ") + ExceptionText(e));
+    }
+}
+
+void FilterRaster(const TKmdLas& las, TRasterJob& job)
+{
+    if (job.RasterWidth < 3 || job.RasterHeight < 3)
+        return;
+    const std::vector<uint8_t> open = {7, 8}, veg = {3, 4, 5}, under = {1, 2};
+    for (uint8_t v : open)
+        DoPixelOpeningFilter(las, job, v, open);
+    for (uint8_t v : veg)
+        DoPixelOpeningFilter(las, job, v, veg);
+    for (uint8_t v : under)
+        DoPixelOpeningFilter(las, job, v, under);
+    DoPixelClosingFilter(las, job, open, {6});
+    DoPixelClosingFilter(las, job, veg, {6});
+    DoPixelClosingFilter(las, job, under, {6});
+    for (int n : {8, 7, 8, 7, 8})
+        DoPixelClosingFilter(las, job, veg, {6, 3, 4, 5}, n);
+    for (int n : {8, 7, 8})
+        DoPixelClosingFilter(las, job, under, {6, 1, 2}, n);
+    DoPixelClosingFilter(las, job, {3, 4, 5, 1, 2, 7, 8}, {6, 3, 4, 5, 1, 2, 7, 8}, 8);
+}
+
+QImage RasterImage(const TRasterJob& job)
+{
+    QImage image(std::max(job.RasterWidth, 0), std::max(job.RasterHeight, 0), QImage::Format_RGB888);
+    for (int32_t r = 0; r < job.RasterHeight; ++r) {
+        uchar* line = image.scanLine(r);
+        for (int32_t k = 0; k < job.RasterWidth; ++k) {
+            const TRgb24Bit& rgb = job.At(r, k).ClassColorRgb;
+            line[3 * k] = rgb.Red;
+            line[3 * k + 1] = rgb.Green;
+            line[3 * k + 2] = rgb.Blue;
+        }
+    }
+    return image;
+}
+
+QString StatusText(uint64_t nPointsAnalyzed, double seconds, int32_t cellSize)
+{
+    const QLocale locale;
+    return locale.toString(qulonglong(nPointsAnalyzed)) + QStringLiteral(" points analyzed in ") +
+           locale.toString(seconds, 'f', 1) + QStringLiteral("sec") + QStringLiteral("  |  ") + s_PixelSize +
+           QStringLiteral(": ") + QString::number(cellSize) + QStringLiteral("m");
+}
+
+bool Command(TKmdLas& las, int mode, QThreadPool* pool)
+{
+    TRasterMapHooks& hooks = RasterMapHooks();
+    if (hooks.Hourglass)
+        hooks.Hourglass(true);
+    bool made = false;
+    try {
+        TRasterJob job;
+        if (!las.Loaded || las.SpatialIndex.CellStart.empty())
+            throw std::runtime_error("no point cloud is loaded");
+        if (!SizeRaster(las.Header, las.CreateVegetationBaseMapParameter.CellSize, job))
+            throw std::runtime_error("the cell size or the extent cannot make a raster");
+        if (job.RasterWidth <= 0 || job.RasterHeight <= 0)
+            throw std::runtime_error("the point cloud covers no whole cell");
+        if (mode == DisplayManager && hooks.ManagerStatus)
+            hooks.ManagerStatus(QString(122, QLatin1Char(' ')));
+        QElapsedTimer timer;
+        timer.start();
+        AnalyseRaster(las, job, pool, [&](int32_t nextRow) {
+            if (mode == DisplayWizardProgress && hooks.Progress)
+                hooks.Progress(int(std::lround(std::min<double>(nextRow, job.RasterHeight) * 100.0 / job.RasterHeight)));
+        });
+        if (las.CreateVegetationBaseMapParameter.UseFilter)
+            FilterRaster(las, job);
+        las.VegetationBaseMap = RasterImage(job);
+        las.VegetationBaseMapCellSize = job.cellSize;
+        las.VegetationBaseMapEastingMin100 = job.EastingMin100;
+        las.VegetationBaseMapNorthingMax100 = job.NorthingMax100;
+        made = true;
+        if (mode == DisplayManager) {
+            if (hooks.ManagerImage)
+                hooks.ManagerImage(las.VegetationBaseMap);
+            if (hooks.ManagerStatus)
+                hooks.ManagerStatus(StatusText(job.nPointsAnalyzed, timer.elapsed() / 1000.0, job.cellSize));
+        }
+    } catch (const std::exception& e) {
+        SilentErrorLog(QStringLiteral("DemLidarPointCloudRasterMap.Command: ") + ExceptionText(e));
+    }
+    if (hooks.Hourglass)
+        hooks.Hourglass(false);
+    return made;
+}
+
+QString ImageFileName(const TKmdLas& las, const QString& folder, const QString& suffix)
+{
+    const QFileInfo info(las.Filename);
+    QString name = info.completeBaseName() + suffix + QStringLiteral(".png");
+    if (folder.isEmpty())
+        return info.dir().filePath(name);
+    return QDir(folder).filePath(name);
+}
+
+bool SaveImage(TKmdLas& las, const QString& folder, const QString& suffix, bool interactive)
+{
+    TRasterMapHooks& hooks = RasterMapHooks();
+    if (hooks.Hourglass)
+        hooks.Hourglass(true);
+    bool saved = false;
+    try {
+        if (las.VegetationBaseMap.isNull() || las.VegetationBaseMapCellSize <= 0 || las.Filename.isEmpty())
+            throw std::runtime_error("no vegetation base map was made");
+        const QString file = ImageFileName(las, folder, suffix);
+        if (!las.VegetationBaseMap.save(file, "PNG"))
+            throw std::runtime_error("the file cannot be written");
+        if (interactive)
+            RecentlyExportedDocuments::AddDoc(file);
+        const double c = las.VegetationBaseMapCellSize;
+        if (!ExpWorldFile::WriteWorldFile(file, QStringLiteral(".pgw"), c, 0, 0, -c,
+                                          las.VegetationBaseMapEastingMin100 / 100.0 + c / 2,
+                                          las.VegetationBaseMapNorthingMax100 / 100.0 - c / 2))
+            throw std::runtime_error("the world file cannot be written");
+        if (interactive) {
+            QThread::msleep(100);
+            BackgroundMapOptions::NewBackgroundMap(file, true);
+        }
+        saved = true;
+    } catch (const std::exception& e) {
+        if (interactive)
+            ErrorMessage(QString::fromLatin1(CannotCreatePng), ExceptionText(e), 0, false);
+        else
+            SilentErrorLog(QString::fromLatin1(CannotCreatePng) + QStringLiteral(" ") + ExceptionText(e));
+    }
+    if (hooks.Hourglass)
+        hooks.Hourglass(false);
+    return saved;
+}
+
+}  // namespace DemLidarPointCloudRasterMap

@@ -1,0 +1,841 @@
+// The further elevation readers: SRTM tiles, GML coverages, float GeoTIFFs
+// and LiDAR clouds, each alone (sizes, refusals, the positions of samples)
+// and through the analysis and the builder into a written model.
+#include <gtest/gtest.h>
+
+#include <tiffio.h>
+
+#include <cmath>
+#include <limits>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <QRegularExpression>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "background/Tiff.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/WorkState.h"
+#include "languages/Strings.h"
+#include "platform/PlatformLocale.h"
+#include "support/TestSupport.h"
+#include "terrain/Dem.h"
+#include "terrain/DemAnalyzeFiles.h"
+#include "terrain/DemImport.h"
+#include "terrain/DemImportGml.h"
+#include "terrain/DemImportHgt.h"
+#include "terrain/DemImportLas.h"
+#include "terrain/DemImportRawData.h"
+#include "terrain/DemImportTiff.h"
+#include "terrain/DemImportWgs84.h"
+#include "terrain/DemLasRasterMaps.h"
+#include "terrain/DemLasSys.h"
+#include "terrain/LasFileBytes.h"
+
+namespace {
+
+constexpr int32_t SourcesUtm32 = 2032;   // UTM zone 32 north on WGS84
+
+bool SourcesHasTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+
+void SourcesWrite(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A 1201 x 1201 tile, big-endian, heights of h(row, col).
+template <class F>
+QByteArray HgtBytes(int32_t n, F h)
+{
+    QByteArray b(qsizetype(n) * n * 2, '\0');
+    for (int32_t r = 0; r < n; ++r)
+        for (int32_t c = 0; c < n; ++c) {
+            const uint16_t v = uint16_t(int16_t(h(r, c)));
+            b[(qsizetype(r) * n + c) * 2] = char(v >> 8);
+            b[(qsizetype(r) * n + c) * 2 + 1] = char(v & 0xFF);
+        }
+    return b;
+}
+
+int32_t HgtHeight(int32_t r, int32_t c) { return 400 + (r % 50) + c / 10; }
+
+// A float TIFF written by libtiff: rows of width samples, the georeference
+// as pixel scale and tie point of the north-west corner.
+struct TFloatTiffSpec {
+    uint32_t Width = 2, Height = 2;
+    std::vector<float> Samples;
+    uint16_t Compression = COMPRESSION_NONE;
+    uint16_t Predictor = 1;
+    bool Tiled = false;
+    uint32_t RowsPerStrip = 1;
+    double West = 0, North = 0, PixelX = 1, PixelY = 1;
+    const char* NoData = nullptr;
+    uint16_t Bits = 32, Format = SAMPLEFORMAT_IEEEFP;
+    bool WriteData = true;
+};
+
+TIFFExtendProc SourcesParentExtender = nullptr;
+void SourcesNoDataExtender(TIFF* tif)
+{
+    static const TIFFFieldInfo field[] = {
+        {42113, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("GDALNoDataValue")}};
+    TIFFMergeFieldInfo(tif, field, 1);
+    if (SourcesParentExtender)
+        SourcesParentExtender(tif);
+}
+
+void WriteFloatTiff(const QString& path, const TFloatTiffSpec& s)
+{
+    Tiff::InstallGeoTiffTags();
+    SourcesParentExtender = TIFFSetTagExtender(SourcesNoDataExtender);
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    ASSERT_NE(t, nullptr);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, s.Width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, s.Height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, s.Bits);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, s.Format);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, s.Compression);
+    if (s.Compression != COMPRESSION_NONE)
+        TIFFSetField(t, TIFFTAG_PREDICTOR, s.Predictor);
+    const double scale[3] = {s.PixelX, s.PixelY, 0};
+    const double tie[6] = {0, 0, 0, s.West, s.North, 0};
+    TIFFSetField(t, 33550, 3, scale);
+    TIFFSetField(t, 33922, 6, tie);
+    if (s.NoData)
+        TIFFSetField(t, 42113, s.NoData);
+    if (s.Tiled) {
+        TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
+        TIFFSetField(t, TIFFTAG_TILELENGTH, 16);
+        if (s.WriteData)
+            for (uint32_t y = 0; y < s.Height; y += 16)
+                for (uint32_t x = 0; x < s.Width; x += 16) {
+                    std::vector<float> tile(16 * 16, 0.0f);
+                    for (uint32_t k = 0; k < 16 && y + k < s.Height; ++k)
+                        for (uint32_t c = 0; c < 16 && x + c < s.Width; ++c)
+                            tile[k * 16 + c] = s.Samples[(y + k) * s.Width + x + c];
+                    ASSERT_GE(TIFFWriteTile(t, tile.data(), x, y, 0, 0), 0);
+                }
+    } else {
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, s.RowsPerStrip);
+        if (s.WriteData) {
+            std::vector<uint8_t> bytes;
+            if (s.Bits == 8)
+                bytes.assign(size_t(s.Width) * s.Height, 7);
+            const uint32_t rowBytes = s.Width * (s.Bits / 8);
+            for (uint32_t y = 0; y < s.Height; ++y) {
+                std::vector<uint8_t> row(rowBytes);
+                std::memcpy(row.data(), s.Bits == 8 ? bytes.data() : static_cast<const void*>(s.Samples.data() + y * s.Width),
+                            rowBytes);
+                ASSERT_GE(TIFFWriteScanline(t, row.data(), y, 0), 0);
+            }
+        }
+    }
+    if (!s.WriteData)
+        TIFFWriteDirectory(t);
+    TIFFClose(t);
+    TIFFSetTagExtender(SourcesParentExtender);
+}
+
+// A document at 1:10,000 in UTM zone 32 around 400 km / 5,100 km, the
+// locale's decimal point pinned, every store of the readers emptied after.
+class DemSources : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        SavedFormat = Platform::FormatSettings();
+        Platform::FormatSettings().DecimalSeparator = QLatin1Char('.');
+        SavedMapIsOpen = MapIsOpen;
+        SavedUnattended = UnattendedRun;
+        const QString name = Folder.File(QStringLiteral("sources.kmd"));
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
+        SetCurrentKmd(Kmd);
+        MapIsOpen = true;
+        TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+        cs.IsRealWorldCord = true;
+        cs.MapScale = 10000;
+        cs.RealWorldOfsX = 400000;
+        cs.RealWorldOfsY = 5100000;
+        cs.GridZone = SourcesUtm32;
+        DemImportAscii::ClearAsciiData();
+        DemLasSys::ResetLasData();
+    }
+    void TearDown() override
+    {
+        DemImportAscii::ClearAsciiData();
+        DemLasSys::ResetLasData();
+        RawDataGrid().Clear();
+        LasCellPoints() = TLasCellPoints();
+        SetCurrentKmd(nullptr);
+        ReleaseMap(Kmd);
+        MapIsOpen = SavedMapIsOpen;
+        UnattendedRun = SavedUnattended;
+        Platform::FormatSettings() = SavedFormat;
+        ZelkTest::ResetBoxes();
+    }
+    QString File(const char* name) const { return Folder.File(QString::fromLatin1(name)); }
+    // The grid position of a WGS84 position in centimetres.
+    static void Expect(double lat, double lon, const TPointRecord& p)
+    {
+        DemImportWgs84::TProjector projector;
+        double e = 0, n = 0;
+        ASSERT_TRUE(projector.Project(lat, lon, e, n));
+        EXPECT_NEAR(p.x, e * 100, 1) << lat << " " << lon;
+        EXPECT_NEAR(p.y, n * 100, 1) << lat << " " << lon;
+    }
+
+    ZelkTest::TTempFolder Folder;
+    TKmd* Kmd = nullptr;
+    Platform::TFormatSettings SavedFormat;
+    bool SavedMapIsOpen = false;
+    bool SavedUnattended = false;
+};
+
+// ---------------------------------------------------------------- SRTM
+
+TEST(DemImportHgtRules, SideFromLengthAndCornerFromName)
+{
+    struct Side {
+        uint64_t bytes;
+        int32_t n;
+    };
+    const Side sides[] = {{1201ull * 1201 * 2, 1201}, {3601ull * 3601 * 2, 3601}, {4999999, 0},
+                          {1201ull * 1201 * 2 - 2, 0}, {3601ull * 3601 * 2 - 2, 0}, {0, 0}};
+    for (const Side& s : sides)
+        EXPECT_EQ(DemImportHgt::SamplesPerSide(s.bytes), s.n) << s.bytes;
+    struct Name {
+        const char* name;
+        bool ok;
+        int32_t lat, lon;
+    };
+    const Name names[] = {{"/data/N46E007.hgt", true, 46, 7}, {"S12W077.hgt", true, -12, -77},
+                          {"N00E000.hgt", true, 0, 0},        {"n46e007.hgt", true, -46, -7},
+                          {"tile.hgt", false, 0, 0},          {"N4xE007.hgt", false, 0, 0}};
+    for (const Name& c : names) {
+        int32_t lat = 99, lon = 999;
+        EXPECT_EQ(DemImportHgt::CornerOfName(QString::fromLatin1(c.name), lat, lon), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(lat, c.lat) << c.name;
+            EXPECT_EQ(lon, c.lon) << c.name;
+        }
+    }
+}
+
+TEST_F(DemSources, HgtTileGivesProjectedSamplesVoidsAtZeroAndRefusesAShortFile)
+{
+    QByteArray bytes = HgtBytes(1201, [](int32_t r, int32_t c) {
+        if (r == 0 && c == 1)
+            return -32768;   // a void
+        if (r == 0 && c == 2)
+            return -12;      // below the sea
+        return HgtHeight(r, c);
+    });
+    SourcesWrite(File("N46E007.hgt"), bytes);
+    DemImportAscii::TReadOptions o;
+    TDemAsciiData& dtm = DtmAsciiData();
+    ASSERT_TRUE(DemImportHgt::CommandAnalyze(File("N46E007.hgt"), dtm, o));
+    ASSERT_EQ(dtm.iImportedPoints, 1201u * 1201u);
+    const TPointRecord* p = dtm.PointRecord.data();
+    Expect(47, 7, p[0]);                                  // the first sample: north-west
+    Expect(46, 8, p[1201 * 1201 - 1]);                    // the last: south-east
+    Expect(47 - 600.0 / 1200, 7 + 300.0 / 1200, p[600 * 1201 + 300]);
+    EXPECT_EQ(p[0].z, HgtHeight(0, 0) * 100);
+    EXPECT_EQ(p[1].z, 0);
+    EXPECT_EQ(p[2].z, 0);
+    EXPECT_EQ(p[600 * 1201 + 300].z, HgtHeight(600, 300) * 100);
+    if (SourcesHasTool("cs2cs")) {
+        // The chain against an independent projection of the same sample.
+        QProcess cs2cs;
+        cs2cs.start(QStringLiteral("cs2cs"), {QStringLiteral("-f"), QStringLiteral("%.3f"), QStringLiteral("EPSG:4326"),
+                                               QStringLiteral("EPSG:32632")});
+        ASSERT_TRUE(cs2cs.waitForStarted());
+        cs2cs.write("46.5 7.25\n");
+        cs2cs.closeWriteChannel();
+        ASSERT_TRUE(cs2cs.waitForFinished());
+        const QStringList f = QString::fromLatin1(cs2cs.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                                        Qt::SkipEmptyParts);
+        ASSERT_GE(f.size(), 2);
+        EXPECT_NEAR(p[600 * 1201 + 300].x, f[0].toDouble() * 100, 5);
+        EXPECT_NEAR(p[600 * 1201 + 300].y, f[1].toDouble() * 100, 5);
+    }
+
+    // One sample short: refused before anything is read.
+    bytes.chop(2);
+    SourcesWrite(File("N46E008.hgt"), bytes);
+    ZelkTest::ResetBoxes();
+    TDemAsciiData other;
+    EXPECT_FALSE(DemImportHgt::CommandAnalyze(File("N46E008.hgt"), other, o));
+    EXPECT_EQ(other.iImportedPoints, 0u);
+    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+}
+
+TEST_F(DemSources, GdalMadeHgtTileReadsAsItsGrid)
+{
+    if (!SourcesHasTool("gdal_translate"))
+        GTEST_SKIP() << "gdal_translate is not installed";
+    // An ESRI grid of the tile's samples, turned into a tile by GDAL.
+    QByteArray text = "ncols 1201\nnrows 1201\nxllcenter 7\nyllcenter 46\ncellsize 0.000833333333333333\n";
+    for (int r = 0; r < 1201; ++r) {
+        for (int c = 0; c < 1201; ++c)
+            text += QByteArray::number(HgtHeight(r, c)) + ' ';
+        text += '\n';
+    }
+    SourcesWrite(File("grid.asc"), text);
+    QProcess gdal;
+    gdal.start(QStringLiteral("gdal_translate"), {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("SRTMHGT"),
+                                                   QStringLiteral("-a_srs"), QStringLiteral("EPSG:4326"),
+                                                   QStringLiteral("-ot"), QStringLiteral("Int16"), File("grid.asc"),
+                                                   File("N46E007.hgt")});
+    ASSERT_TRUE(gdal.waitForFinished(60000));
+    ASSERT_EQ(gdal.exitCode(), 0) << gdal.readAllStandardError().toStdString();
+    TDemAsciiData& dtm = DtmAsciiData();
+    ASSERT_TRUE(DemImportHgt::CommandAnalyze(File("N46E007.hgt"), dtm, DemImportAscii::TReadOptions()));
+    ASSERT_EQ(dtm.iImportedPoints, 1201u * 1201u);
+    for (const auto& [r, c] : std::vector<std::pair<int, int>>{{0, 0}, {17, 900}, {1200, 1200}}) {
+        const TPointRecord& p = dtm.PointRecord[size_t(r) * 1201 + size_t(c)];
+        EXPECT_EQ(p.z, HgtHeight(r, c) * 100) << r << " " << c;
+        Expect(47 - r / 1200.0, 7 + c / 1200.0, p);
+    }
+}
+
+TEST_F(DemSources, HgtTileBuildsAModelThroughTheChain)
+{
+    SourcesWrite(File("N46E007.hgt"), HgtBytes(1201, [](int32_t, int32_t) { return 500; }));
+    Kmd->ScaleCs->MapScale = 1000000;   // a cell of a kilometre keeps the model small
+    TDemCreateKmdDem b;
+    ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("N46E007.hgt")}, {}));
+    EXPECT_EQ(b.GridTypeDtm, dgtSrtm);
+    EXPECT_TRUE(b.Wizard.CellSizeRawEditable);
+    EXPECT_EQ(b.Wizard.DataTypeItem, 1);
+    b.KmdDemFileName = File("srtm.kmdDem");
+    b.SetFileNames(true, false, false);
+    ASSERT_TRUE(DemCreateKmdDem::Command(b));
+    TDem dtm(nullptr);
+    ASSERT_TRUE(DemFile::Read(File("srtm.kmdDem"), dtm.Header, dtm.Heights).isEmpty());
+    dtm.Loaded = true;
+    EXPECT_EQ(dtm.At(dtm.Rows() / 2, dtm.Columns() / 2), 50000u);
+}
+
+// ---------------------------------------------------------------- GML
+
+QByteArray GmlDocument(const QByteArray& tuples, const QByteArray& start, int columns = 10, int rows = 3,
+                       const QByteArray& doctype = QByteArray())
+{
+    return "<?xml version=\"1.0\"?>\n" + doctype +
+           "<Dataset xmlns:gml=\"http://www.opengis.net/gml\"><DEM><coverage>"
+           "<gml:boundedBy><gml:Envelope><gml:lowerCorner>46.0 7.0</gml:lowerCorner>"
+           "<gml:upperCorner>46.002 7.009</gml:upperCorner></gml:Envelope></gml:boundedBy>"
+           "<gml:gridDomain><gml:Grid><gml:limits><gml:GridEnvelope><gml:low>0 0</gml:low><gml:high>" +
+           QByteArray::number(columns - 1) + " " + QByteArray::number(rows - 1) +
+           "</gml:high></gml:GridEnvelope></gml:limits></gml:Grid></gml:gridDomain>"
+           "<gml:rangeSet><gml:DataBlock><gml:tupleList>" +
+           tuples + "</gml:tupleList></gml:DataBlock></gml:rangeSet>" +
+           (start.isEmpty() ? QByteArray()
+                            : "<gml:coverageFunction><gml:GridFunction><gml:startPoint>" + start +
+                                  "</gml:startPoint></gml:GridFunction></gml:coverageFunction>") +
+           "</coverage></DEM></Dataset>\n";
+}
+
+TEST_F(DemSources, GmlValuesLandOnTheirGridPositions)
+{
+    struct Case {
+        const char* what;
+        QByteArray tuples, start;
+        bool shift;
+        // (row, column, height cm) of every point, in order.
+        std::vector<std::array<int32_t, 3>> points;
+    };
+    const Case cases[] = {
+        {"start (3, 0)", "1 2", "3 0", false, {{0, 3, 100}, {0, 4, 200}}},
+        {"start (0, 2)", "7.5", "0 2", false, {{2, 0, 750}}},
+        {"short list padded", "1 2 3", "", false, {{0, 0, 100}, {0, 1, 200}, {0, 2, 300}}},
+        {"word,value tuples", "DEM,12.25 DEM,13", "", false, {{0, 0, 1225}, {0, 1, 1300}}},
+        {"no data", "-9999 4 -9999", "", false, {{0, 1, 400}}},
+        {"below the sea", "-5", "", false, {{0, 0, 0}}},
+        {"below the sea, shifted", "-5", "", true, {{0, 0, 99500}}},
+    };
+    DemImportWgs84::TProjector projector;
+    double nwE = 0, nwN = 0, neE = 0, neN = 0, swE = 0, swN = 0;
+    ASSERT_TRUE(projector.Project(46.002, 7.0, nwE, nwN));
+    ASSERT_TRUE(projector.Project(46.002, 7.009, neE, neN));
+    ASSERT_TRUE(projector.Project(46.0, 7.0, swE, swN));
+    const double dx = (neE - nwE) / 9, dy = (nwN - swN) / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SourcesWrite(File("cov.gml"), GmlDocument(c.tuples, c.start));
+        DemImportAscii::TReadOptions o;
+        o.ShiftBelowSeaLevel = c.shift;
+        TDemAsciiData data;
+        ASSERT_TRUE(DemImportGml::CommandAnalyze(File("cov.gml"), data, o));
+        ASSERT_EQ(data.iImportedPoints, c.points.size());
+        for (size_t k = 0; k < c.points.size(); ++k) {
+            const auto [r, col, z] = c.points[k];
+            EXPECT_NEAR(data.PointRecord[k].x, (nwE + dx * col) * 100, 1);
+            EXPECT_NEAR(data.PointRecord[k].y, (neN - dy * r) * 100, 1);
+            EXPECT_EQ(data.PointRecord[k].z, z);
+        }
+    }
+}
+
+TEST_F(DemSources, GmlTupleListsAcrossReadBlocksLoseNoValue)
+{
+    // 600 x 600 values (about 3 MB of text, read in blocks of 1 MiB), the
+    // list's tag cut by the first block's end.
+    QByteArray tuples;
+    for (int k = 0; k < 360000; ++k)
+        tuples += QByteArray::number(k % 1000) + ".5 ";
+    QByteArray doc = GmlDocument(tuples, "", 600, 600);
+    const qsizetype at = doc.indexOf("<gml:rangeSet>");
+    const qsizetype tag = at + qsizetype(strlen("<gml:rangeSet><gml:DataBlock>"));
+    const qsizetype pad = (1 << 20) - 5 - tag - 7;   // "<!--" + pad + "-->"
+    ASSERT_GT(pad, 0);
+    doc.insert(at, "<!--" + QByteArray(pad, 'x') + "-->");
+    ASSERT_EQ(doc.indexOf("<gml:tupleList>"), (1 << 20) - 5);
+    SourcesWrite(File("big.gml"), doc);
+    TDemAsciiData data;
+    ASSERT_TRUE(DemImportGml::CommandAnalyze(File("big.gml"), data, DemImportAscii::TReadOptions()));
+    ASSERT_EQ(data.iImportedPoints, 360000u);
+    for (uint32_t k = 0; k < data.iImportedPoints; ++k)
+        ASSERT_EQ(data.PointRecord[k].z, int32_t(k % 1000) * 100 + 50) << k;
+}
+
+TEST_F(DemSources, GmlRefusesDocumentTypesAndBrokenGridsAndSkipsOtherDocuments)
+{
+    struct Case {
+        const char* what;
+        QByteArray doc;
+        bool ok;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"an entity of the document type", GmlDocument("&h;", "", 10, 3, "<!DOCTYPE Dataset [<!ENTITY h \"5 5 5\">]>\n"),
+         false, 1},
+        {"no grid size", GmlDocument("1", "").replace("<gml:low>0 0</gml:low>", ""), false, 1},
+        {"a negative grid", GmlDocument("1", "", 0, 3), false, 1},
+        {"a start point outside", GmlDocument("1", "-1 0"), false, 1},
+        {"broken XML", GmlDocument("1", "").left(200), false, 1},
+        {"another document", "<?xml version=\"1.0\"?><Other><DEM/></Other>", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        SourcesWrite(File("cov.gml"), c.doc);
+        TDemAsciiData data;
+        EXPECT_EQ(DemImportGml::CommandAnalyze(File("cov.gml"), data, DemImportAscii::TReadOptions()), c.ok);
+        EXPECT_EQ(data.iImportedPoints, 0u);
+        EXPECT_EQ(int(ZelkTest::ShownBoxes().size()), c.boxes);
+    }
+}
+
+TEST_F(DemSources, GeographicSourcesOnAMapWithoutGridFailWithAMessageInAScript)
+{
+    SourcesWrite(File("N46E007.hgt"), HgtBytes(1201, [](int32_t, int32_t) { return 500; }));
+    SourcesWrite(File("cov.gml"), GmlDocument("1 2 3", ""));
+    Kmd->ScaleCs->GridZone = 1000;
+    UnattendedRun = true;   // no chooser
+    for (const char* name : {"N46E007.hgt", "cov.gml"}) {
+        SCOPED_TRACE(name);
+        ZelkTest::ResetBoxes();
+        TDemAsciiData data;
+        const QString file = File(name);
+        const bool ok = file.endsWith(QStringLiteral(".hgt"))
+                            ? DemImportHgt::CommandAnalyze(file, data, DemImportAscii::TReadOptions())
+                            : DemImportGml::CommandAnalyze(file, data, DemImportAscii::TReadOptions());
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(data.iImportedPoints, 0u);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("no coordinate system")));
+    }
+}
+
+// ---------------------------------------------------------------- GeoTIFF
+
+TEST_F(DemSources, GeoTiffTwoByTwoExampleAndTheCellSize)
+{
+    TFloatTiffSpec s;
+    s.Samples = {10.5f, 11.f, 12.f, 13.25f};
+    s.West = 999.5;   // centre at 1,000.5 / 2,000.5
+    s.North = 2001.5;
+    WriteFloatTiff(File("dem.tif"), s);
+    TDemAsciiData data;
+    int32_t cell = 0;
+    bool projected = false;
+    ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("dem.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+    EXPECT_TRUE(projected);
+    EXPECT_EQ(cell, 100);
+    ASSERT_EQ(data.iImportedPoints, 4u);
+    const int32_t want[4][3] = {{100000, 200100, 1050}, {100100, 200100, 1100}, {100000, 200000, 1200},
+                                {100100, 200000, 1325}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(data.PointRecord[k].x, want[k][0]) << k;
+        EXPECT_EQ(data.PointRecord[k].y, want[k][1]) << k;
+        EXPECT_EQ(data.PointRecord[k].z, want[k][2]) << k;
+    }
+}
+
+TEST_F(DemSources, GeoTiffLayoutsDecodeAlikeAndNoDataGivesNoPoint)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> samples(37 * 21);
+    for (size_t k = 0; k < samples.size(); ++k)
+        samples[k] = 300.0f + float(k % 37) * 0.25f + float(k / 37);
+    samples[5] = nan;
+    samples[6] = -9999.0f;
+    samples[7] = -32767.0f;   // the no-data value of the files that name one
+    struct Case {
+        const char* what;
+        uint16_t compression, predictor;
+        bool tiled;
+        uint32_t rowsPerStrip;
+        const char* noData;
+    };
+    const Case cases[] = {
+        {"none, one row a strip", COMPRESSION_NONE, 1, false, 1, nullptr},
+        {"none, strip beyond the image", COMPRESSION_NONE, 1, false, 1000, "-32767"},
+        {"LZW, predictor 2", COMPRESSION_LZW, 2, false, 4, "-32767"},
+        {"LZW, predictor 3", COMPRESSION_LZW, 3, false, 5, "-32767"},
+        {"deflate, predictor 1", COMPRESSION_ADOBE_DEFLATE, 1, false, 21, "-32767"},
+        {"deflate, predictor 3, tiles", COMPRESSION_ADOBE_DEFLATE, 3, true, 0, "-32767"},
+        {"none, tiles", COMPRESSION_NONE, 1, true, 0, "-32767"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TFloatTiffSpec s;
+        s.Width = 37;
+        s.Height = 21;
+        s.Samples = samples;
+        s.Compression = c.compression;
+        s.Predictor = c.predictor;
+        s.Tiled = c.tiled;
+        s.RowsPerStrip = c.rowsPerStrip;
+        s.NoData = c.noData;
+        s.West = 500000;
+        s.North = 5100000;
+        s.PixelX = s.PixelY = 2;
+        WriteFloatTiff(File("layout.tif"), s);
+        DemImportTiff::TFloatRaster r;
+        ASSERT_EQ(DemImportTiff::ReadFloatTiff(File("layout.tif"), r), QString());
+        ASSERT_EQ(r.Samples.size(), samples.size());
+        for (size_t k = 8; k < samples.size(); ++k)
+            ASSERT_EQ(r.Samples[k], samples[k]) << k;
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = false;
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("layout.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        EXPECT_EQ(cell, 200);
+        EXPECT_EQ(data.iImportedPoints, samples.size() - (c.noData ? 3 : 2));
+        // The pixel after the gaps keeps its place.
+        const TPointRecord& p = data.PointRecord[c.noData ? 5 : 6];
+        EXPECT_EQ(p.x, (500000 + 8 * 2 + 1) * 100);
+        EXPECT_EQ(p.z, int32_t(std::lround(samples[8] * 100)));
+    }
+}
+
+TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
+{
+    TFloatTiffSpec s;
+    s.Width = 5;
+    s.Height = 4;
+    for (int k = 0; k < 20; ++k)
+        s.Samples.push_back(k == 7 ? std::numeric_limits<float>::quiet_NaN() : 400.0f + float(k));
+    s.Compression = COMPRESSION_LZW;
+    s.Predictor = 3;
+    s.West = 400000;
+    s.North = 5100020;
+    s.PixelX = s.PixelY = 5;
+    WriteFloatTiff(File("model.tif"), s);
+    Kmd->ScaleCs->MapScale = 1000;
+    TDemCreateKmdDem b;
+    ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("model.tif")}, {}));
+    EXPECT_EQ(b.GridTypeDtm, dgtGeoTiffProjected);
+    EXPECT_EQ(b.Dtm->Header.Cellsize100, 500);
+    EXPECT_TRUE(b.Wizard.DataTypeFixed);
+    b.IsGrid = true;
+    b.KmdDemFileName = File("tif.kmdDem");
+    b.SetFileNames(true, false, false);
+    ASSERT_TRUE(DemCreateKmdDem::Command(b));
+    TDem m(nullptr);
+    ASSERT_TRUE(DemFile::Read(File("tif.kmdDem"), m.Header, m.Heights).isEmpty());
+    m.Loaded = true;
+    ASSERT_EQ(m.Columns(), 5);
+    ASSERT_EQ(m.Rows(), 4);
+    EXPECT_EQ(m.At(0, 0), 40000u);
+    EXPECT_EQ(m.At(1, 3), 40800u);
+    EXPECT_EQ(m.At(1, 2), 0u);   // the pixel without height
+    EXPECT_EQ(m.At(3, 4), 41900u);
+    EXPECT_EQ(m.Header.EastingMin100, 40000250);
+}
+
+TEST_F(DemSources, GeoTiffRefusalsAreCleanAndDegreesAreProjected)
+{
+    struct Case {
+        const char* what;
+        TFloatTiffSpec spec;
+    };
+    TFloatTiffSpec eightBit;
+    eightBit.Bits = 8;
+    eightBit.Format = SAMPLEFORMAT_UINT;
+    eightBit.Samples.assign(4, 0);
+    TFloatTiffSpec huge;   // a header that claims far more samples than the file holds
+    huge.Width = 60000;
+    huge.Height = 60000;
+    huge.RowsPerStrip = 60000;
+    huge.WriteData = false;
+    // The interface text as the language file has it (tests load none).
+    const QString savedText = s_TiffHasNoElevationValues;
+    s_TiffHasNoElevationValues = QStringLiteral("TIFF file ; has no elevation values.");
+    for (const Case& c : {Case{"8-bit grey", eightBit}, Case{"a huge strip", huge}}) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        WriteFloatTiff(File("refused.tif"), c.spec);
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = false;
+        EXPECT_FALSE(DemImportTiff::CommandAnalyze(File("refused.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        EXPECT_EQ(data.iImportedPoints, 0u);
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        if (c.spec.Bits == 8) {
+            EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("has no elevation values")))
+                << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
+        }
+    }
+    s_TiffHasNoElevationValues = savedText;
+
+    DemImportTiff::TFloatRaster r;
+    r.Width = r.Height = 10;
+    r.West = 7;
+    r.North = 46.001;
+    r.XPixelSize = r.YPixelSize = 0.0001;
+    EXPECT_TRUE(DemImportTiff::IsGeographic(r));
+    r.XPixelSize = r.YPixelSize = 1;
+    EXPECT_FALSE(DemImportTiff::IsGeographic(r));
+    r.XPixelSize = r.YPixelSize = 0.0001;
+    r.West = 500000;
+    EXPECT_FALSE(DemImportTiff::IsGeographic(r));
+
+    // A raster in degrees: each pixel centre through the chain.
+    TFloatTiffSpec deg;
+    deg.Width = 3;
+    deg.Height = 2;
+    deg.Samples = {1, 2, 3, 4, 5, 6};
+    deg.West = 7;
+    deg.North = 46.001;
+    deg.PixelX = deg.PixelY = 0.0001;
+    WriteFloatTiff(File("deg.tif"), deg);
+    TDemAsciiData data;
+    int32_t cell = 0;
+    bool projected = true;
+    ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("deg.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+    EXPECT_FALSE(projected);
+    ASSERT_EQ(data.iImportedPoints, 6u);
+    Expect(46.001 - 0.00015, 7 + 0.00025, data.PointRecord[5]);
+    EXPECT_NEAR(cell, 940, 10);   // the mean of 0.0001°: about 7.7 m east and 11.1 m north
+}
+
+TEST_F(DemSources, GdalMadeGeoTiffsReadAsTheirGrid)
+{
+    if (!SourcesHasTool("gdal_translate"))
+        GTEST_SKIP() << "gdal_translate is not installed";
+    QByteArray text = "ncols 40\nnrows 30\nxllcorner 500000\nyllcorner 5100000\ncellsize 2\nNODATA_value -9999\n";
+    for (int r = 0; r < 30; ++r) {
+        for (int c = 0; c < 40; ++c)
+            text += (r == 3 && c == 4 ? QByteArray("-9999") : QByteArray::number(200 + r * 0.5 + c * 0.25)) + ' ';
+        text += '\n';
+    }
+    SourcesWrite(File("grid.asc"), text);
+    const QStringList options[] = {
+        {QStringLiteral("COMPRESS=NONE")},
+        {QStringLiteral("COMPRESS=LZW"), QStringLiteral("PREDICTOR=2")},
+        {QStringLiteral("COMPRESS=DEFLATE"), QStringLiteral("PREDICTOR=3"), QStringLiteral("TILED=YES")},
+    };
+    for (const QStringList& o : options) {
+        SCOPED_TRACE(o.join(QLatin1Char(' ')).toStdString());
+        QStringList args{QStringLiteral("-q"), QStringLiteral("-ot"), QStringLiteral("Float32"), QStringLiteral("-a_srs"),
+                         QStringLiteral("EPSG:32632"), QStringLiteral("-a_nodata"), QStringLiteral("-9999")};
+        for (const QString& x : o)
+            args << QStringLiteral("-co") << x;
+        QFile::remove(File("gdal.tif"));
+        QProcess gdal;
+        gdal.start(QStringLiteral("gdal_translate"), args << File("grid.asc") << File("gdal.tif"));
+        ASSERT_TRUE(gdal.waitForFinished(60000));
+        ASSERT_EQ(gdal.exitCode(), 0) << gdal.readAllStandardError().toStdString();
+        TDemAsciiData data;
+        int32_t cell = 0;
+        bool projected = false;
+        ASSERT_TRUE(DemImportTiff::CommandAnalyze(File("gdal.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
+        EXPECT_TRUE(projected);
+        EXPECT_EQ(cell, 200);
+        ASSERT_EQ(data.iImportedPoints, 40u * 30u - 1u);
+        EXPECT_EQ(data.PointRecord[0].x, 50000100);
+        EXPECT_EQ(data.PointRecord[0].y, 510005900);
+        EXPECT_EQ(data.PointRecord[0].z, 20000);
+        const TPointRecord& last = data.PointRecord[data.iImportedPoints - 1];
+        EXPECT_EQ(last.z, int32_t(std::lround((200 + 29 * 0.5 + 39 * 0.25) * 100)));
+    }
+}
+
+// ---------------------------------------------------------------- LAS
+
+TLasPointRecord LasPoint(int32_t x, int32_t y, int32_t z, uint8_t cls, uint8_t ret, uint8_t of, uint16_t intensity)
+{
+    TLasPointRecord p;
+    p.x = x;
+    p.y = y;
+    p.z = z;
+    p.Classification = cls;
+    p.ReturnNumber = ret;
+    p.NumberOfReturns = of;
+    p.Intensity = intensity;
+    return p;
+}
+
+TEST_F(DemSources, LasFiltersTakeTheTabledClassesAndReturns)
+{
+    TDem dem(nullptr);
+    ASSERT_TRUE(dem.SetGrid(0, 1000, 100, 10, 10, std::vector<uint32_t>(100, 0)));
+    struct Case {
+        const char* what;
+        TLasPointRecord point;
+        uint8_t returnType;
+        bool ground, other;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"ground, return 2 of 3, first returns", LasPoint(150, 150, 500, 2, 2, 3, 10), 0, true, false, false},
+        {"ground, return 2 of 3, all returns", LasPoint(150, 150, 500, 2, 2, 3, 10), 2, true, false, true},
+        {"ground, return 3 of 3, last returns", LasPoint(150, 150, 500, 2, 3, 3, 10), 1, true, false, true},
+        {"class 8 without Other", LasPoint(150, 150, 500, 8, 1, 1, 10), 2, true, false, false},
+        {"class 8 with Other", LasPoint(150, 150, 500, 8, 1, 1, 10), 2, false, true, true},
+        {"return 0 is a first return", LasPoint(150, 150, 500, 2, 0, 0, 10), 0, true, false, true},
+    };
+    UnattendedRun = true;   // no box for a model without points
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        DemLasSys::ResetLasData();
+        LasData().PointRecord = {c.point};
+        LasData().iImportedPoints = 1;
+        TLasSettings s;
+        s.Create = true;
+        s.ReturnType = c.returnType;
+        s.Classification.Ground = c.ground;
+        s.Classification.Other = c.other;
+        TDemAsciiData taken;
+        EXPECT_EQ(DemImportLas::AddLasPointsToRawDataGrid(dem, s, taken, false), c.taken);
+        EXPECT_EQ(taken.iImportedPoints, c.taken ? 1u : 0u);
+        EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    }
+    const std::array<bool, 256> none = DemImportLas::ClassFilter({});
+    EXPECT_EQ(std::count(none.begin(), none.end(), true), 0);
+}
+
+TEST_F(DemSources, LasOutsidePointsAreReportedOnceAndIntensitiesScale)
+{
+    TDem dem(nullptr);
+    ASSERT_TRUE(dem.SetGrid(0, 1000, 100, 10, 10, std::vector<uint32_t>(100, 0)));
+    struct Case {
+        const char* what;
+        uint16_t a, b;
+        uint16_t scaledA, scaledB;
+    };
+    const Case cases[] = {{"all intensities 0", 0, 0, 0, 0}, {"largest to 255", 100, 40, 255, 102}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZelkTest::ResetBoxes();
+        LasData().PointRecord = {LasPoint(150, 950, 500, 2, 1, 1, c.a), LasPoint(250, 950, -40, 2, 1, 1, c.b),
+                                 LasPoint(5000, 950, 500, 2, 1, 1, 7), LasPoint(-150, 950, 500, 2, 1, 1, 7)};
+        LasData().iImportedPoints = 4;
+        TLasSettings s;
+        s.Classification.Ground = true;
+        TDemAsciiData taken;
+        ASSERT_TRUE(DemImportLas::AddLasPointsToRawDataGrid(dem, s, taken, true));
+        EXPECT_EQ(taken.iImportedPoints, 2u);
+        EXPECT_EQ(taken.PointRecord[1].z, 0);   // below 0 raised
+        ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+        EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("2 points out of DEM extent")));
+        ASSERT_EQ(LasCellPoints().At(0, 1).size(), 1u);
+        EXPECT_EQ(LasCellPoints().At(0, 1)[0].Intensity, c.scaledA);
+        EXPECT_EQ(LasCellPoints().At(0, 2)[0].Intensity, c.scaledB);
+    }
+    // Nothing taken: a box interactively, silence in a script.
+    for (bool unattended : {false, true}) {
+        ZelkTest::ResetBoxes();
+        UnattendedRun = unattended;
+        LasData().PointRecord = {LasPoint(150, 950, 500, 6, 1, 1, 0)};
+        LasData().iImportedPoints = 1;
+        TLasSettings s;
+        s.Classification.Ground = true;
+        TDemAsciiData taken;
+        EXPECT_FALSE(DemImportLas::AddLasPointsToRawDataGrid(dem, s, taken, false));
+        EXPECT_EQ(ZelkTest::ShownBoxes().size(), unattended ? 0u : 1u);
+    }
+}
+
+TEST_F(DemSources, LasFileBuildsTerrainAndSurfaceModels)
+{
+    // A 1.2 file of 10 x 10 m: ground at 400 m, a roof of 410 m as first returns in the east half.
+    ZelkTest::TLasTestFile las;
+    las.Offset[0] = 400000;
+    las.Offset[1] = 5100000;
+    las.XMin = 400000;
+    las.XMax = 400010;
+    las.YMin = 5100000;
+    las.YMax = 5100010;
+    for (int y = 0; y <= 10; ++y)
+        for (int x = 0; x <= 10; ++x) {
+            ZelkTest::TLasTestPoint g;
+            g.X = x * 100;
+            g.Y = y * 100;
+            g.Z = 40000;
+            g.Byte14 = x >= 5 ? 0x12 : 0x09;   // return 2 of 2 under the roof
+            g.Byte15 = 2;
+            las.Points.push_back(g);
+            if (x >= 5) {
+                ZelkTest::TLasTestPoint roof = g;
+                roof.Z = 41000;
+                roof.Byte14 = 0x11;   // return 1 of 2
+                roof.Byte15 = 6;
+                las.Points.push_back(roof);
+            }
+        }
+    ASSERT_TRUE(las.Write(File("cloud.las")));
+    Kmd->ScaleCs->MapScale = 1000;
+    TDemCreateKmdDem b;
+    ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {File("cloud.las")}, {}));
+    EXPECT_EQ(b.GridTypeDtm, dgtLas);
+    EXPECT_TRUE(b.LasDtm.Create);
+    EXPECT_FALSE(b.CreateAsciiDtm);
+    EXPECT_EQ(b.Wizard.Points, QStringLiteral("187"));
+    EXPECT_EQ(b.Dtm->Header.EastingMin100, 40000000);
+    b.LasDtm.Classification.Ground = true;
+    b.LasDtm.ReturnType = 2;
+    b.LasDsm.Create = true;
+    b.LasDsm.ReturnType = 0;
+    DemCreateKmdDem::ClearLasClassification(b.LasDsm.Classification);
+    b.LasDsm.Classification.Ground = b.LasDsm.Classification.Building = true;
+    b.KmdDemFileName = File("cloud.kmdDem");
+    b.SetFileNames(true, true, true);
+    ASSERT_TRUE(DemCreateKmdDem::Command(b));
+    for (const auto& [name, east] : std::vector<std::pair<QString, uint32_t>>{{b.KmdDtmFilename, 40000u},
+                                                                               {b.KmdDsmFilename, 41000u}}) {
+        SCOPED_TRACE(name.toStdString());
+        TDem m(nullptr);
+        ASSERT_TRUE(DemFile::Read(name, m.Header, m.Heights).isEmpty());
+        m.Loaded = true;
+        EXPECT_EQ(m.At(5, 1), 40000u);
+        EXPECT_EQ(m.At(5, m.Columns() - 2), east);
+    }
+    EXPECT_TRUE(QFile::exists(b.FileNameDiff));
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Every elevation product in one run without a window: the fixed order, the
+// files and stored settings of a cone run, the offsets of an empty map, the
+// smoothed levels' moves and restore, and the end after a failed step.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/KmdFile.h"
+#include "support/TestSupport.h"
+#include "terrain/Dem.h"
+#include "terrain/DemAnalyzeFiles.h"
+#include "terrain/DemImportAscii.h"
+#include "terrain/DemWizard.h"
+#include "terrain/DemWizardFixture.h"
+
+namespace {
+
+// A new 1:10,000 map as the current document, and a listener recording what
+// a run tells its window; both put back after.
+class DemWizardRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        SavedListener = DemWizardListener();
+        SavedMapIsOpen = MapIsOpen;
+        const QString name = Folder.File(QStringLiteral("wizard.kmd"));
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
+        SetCurrentKmd(Kmd);
+        MapIsOpen = true;
+        Kmd->ScaleCs->MapScale = 10000;
+        DemImportAscii::ClearAsciiData();
+        TDemWizardListener& l = DemWizardListener();
+        l = TDemWizardListener();
+        l.Step = [this](const QString& s) { Steps << s; };
+        l.DisableButtons = [this] { Steps << QStringLiteral("(disable)"); };
+        l.Finish = [this] { Steps << QStringLiteral("(finish)"); };
+        l.ShowEntireMap = [this] { Steps << QStringLiteral("(entire map)"); };
+        l.RedrawScreen = [this] { Steps << QStringLiteral("(redraw)"); };
+    }
+    void TearDown() override
+    {
+        DemImportAscii::ClearAsciiData();
+        UserAbort = false;
+        DemWizardListener() = SavedListener;
+        SetCurrentKmd(nullptr);
+        ReleaseMap(Kmd);
+        MapIsOpen = SavedMapIsOpen;
+        ZelkTest::ResetBoxes();
+    }
+    // The cone analysed into par as the wizard's first pages leave it.
+    void PrepareCone(TDemImportParameter& par)
+    {
+        const QString xyz = Folder.File(QStringLiteral("cone.xyz"));
+        ASSERT_TRUE(ZelkTest::WriteConeXyz(xyz));
+        TDemCreateKmdDem& b = *par.CreateKmdDem;
+        ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {xyz}, {}));
+        par.IsCreateDem = true;
+        b.IsGrid = true;
+        b.KmdDemFileName = Folder.File(QStringLiteral("cone.kmdDem"));
+        b.SetFileNames(true, false, false);
+        ZelkTest::SetConeProducts(par, Folder.File(QStringLiteral("cone")));
+    }
+    int CountSymbol(int32_t symbol) const
+    {
+        int n = 0;
+        for (uint32_t l = 1; l <= Kmd->nIndex; ++l) {
+            const TObjectIndex* e = Kmd->Entry(l);
+            if (e && e->IsLive() && e->Sym == symbol)
+                ++n;
+        }
+        return n;
+    }
+
+    ZelkTest::TTempFolder Folder;
+    TKmd* Kmd = nullptr;
+    TDemWizardListener SavedListener;
+    bool SavedMapIsOpen = false;
+    QStringList Steps;
+};
+
+TEST_F(DemWizardRun, ConeRunMakesEveryProductInOrderAndStoresItsSettings)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    TDemImportParameter par;
+    PrepareCone(par);
+    ASSERT_TRUE(DemWizard::CentreEmptyMapOnDem(*Kmd, par.CreateKmdDem->Dtm->Header));
+    EXPECT_EQ(Kmd->ScaleCs->RealWorldOfsX, 600000);
+    EXPECT_EQ(Kmd->ScaleCs->RealWorldOfsY, 200000);
+    EXPECT_TRUE(Kmd->ScaleCs->IsRealWorldCord);
+    DemWizard::CreateAll(par);
+
+    EXPECT_EQ(Steps, QStringList({"(disable)", "Dem", "ContourLines", "TpiContourLines", "HypsometricMap",
+                                  "Hillshading", "SlopeGradient", "Settings", "(entire map)", "(finish)"}));
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+    for (const QString& f : ZelkTest::ConeRunFiles(Folder.File(QStringLiteral("cone"))))
+        EXPECT_TRUE(QFileInfo(f).size() > 0) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(par.CreateKmdDem->FileNameDtmTpiSmoothed));
+    // Plain rings every 2.5 m with index lines, smoothed ones every 5 m.
+    EXPECT_GT(CountSymbol(101000), 5);
+    EXPECT_GT(CountSymbol(102000), 0);
+    EXPECT_GT(CountSymbol(101001), 2);
+    // The plain settings are back and the document shows the terrain model.
+    EXPECT_EQ(par.CreateContourLines.EquidistanceLevel1, 250u);
+    EXPECT_EQ(par.CreateContourLines.SymbolNumberLevel1, 101000);
+    ASSERT_TRUE(Kmd->Dem->Loaded);
+    EXPECT_EQ(Kmd->Dem->Filename, Folder.File(QStringLiteral("cone.kmdDem")));
+    for (int32_t type : {1064, 1066, 1067, 1071, 1083}) {
+        QString stored;
+        Kmd->LoadPString(stored, type);
+        EXPECT_FALSE(stored.isEmpty()) << type;
+    }
+}
+
+TEST_F(DemWizardRun, AMapWithObjectsKeepsItsOffsetsAndIsRedrawn)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    TDemImportParameter par;
+    PrepareCone(par);
+    par.IsCreateContourLines = false;
+    Kmd->ScaleCs->IsRealWorldCord = true;
+    Kmd->ScaleCs->RealWorldOfsX = 600000;
+    Kmd->ScaleCs->RealWorldOfsY = 200000;
+    // An object made beforehand by the first contours of another run.
+    TDemImportParameter first;
+    PrepareCone(first);
+    first.IsCreateHypsometricMap = first.IsCreateHillshading = first.IsCreateSlopeGradient = false;
+    first.CreateContourLines.CreateSmoothedContoursUsingTpi = false;
+    DemWizard::CreateAll(first);
+    ASSERT_GT(Kmd->nIndex, 0u);
+    Steps.clear();
+    EXPECT_FALSE(DemWizard::CentreEmptyMapOnDem(*Kmd, par.CreateKmdDem->Dtm->Header));
+    DemWizard::CreateAll(par);
+    EXPECT_EQ(Steps, QStringList({"(disable)", "Dem", "HypsometricMap", "Hillshading", "SlopeGradient", "Settings",
+                                  "(redraw)", "(finish)"}));
+}
+
+TEST_F(DemWizardRun, AFailedModelEndsTheRunWithNothingStored)
+{
+    TDemImportParameter par;
+    par.IsCreateDem = par.IsCreateHypsometricMap = true;
+    par.CreateKmdDem->KmdDemFileName = Folder.File(QStringLiteral("none.kmdDem"));
+    par.CreateKmdDem->SetFileNames(true, false, false);   // no cell size: the builder refuses
+    DemWizard::CreateAll(par);
+    EXPECT_EQ(Steps, QStringList({"(disable)", "Dem", "(finish)"}));
+    QString stored;
+    Kmd->LoadPString(stored, 1067);
+    EXPECT_TRUE(stored.isEmpty());
+}
+
+TEST_F(DemWizardRun, EmptyMapOffsetsAreTheCentreInWholeKilometres)
+{
+    struct Case {
+        int32_t e0, e1, n0, n1;   // cm
+        int32_t x, y;             // m
+    };
+    const Case cases[] = {
+        {60000000, 60006000, 20000000, 20006000, 600000, 200000},
+        {60040000, 60060000, 20140000, 20160000, 600000, 202000},   // 600.5 km, 201.5 km: halves to even
+        {60090000, 60110000, 20250000, 20270000, 601000, 203000},   // 601 km, 202.6 km
+    };
+    for (const Case& c : cases) {
+        Kmd->ScaleCs->RealWorldOfsX = Kmd->ScaleCs->RealWorldOfsY = 0;
+        TDemHeader h;
+        h.EastingMin100 = c.e0;
+        h.EastingMax100 = c.e1;
+        h.NorthingMin100 = c.n0;
+        h.NorthingMax100 = c.n1;
+        ASSERT_TRUE(DemWizard::CentreEmptyMapOnDem(*Kmd, h));
+        EXPECT_EQ(Kmd->ScaleCs->RealWorldOfsX, c.x) << c.e0;
+        EXPECT_EQ(Kmd->ScaleCs->RealWorldOfsY, c.y) << c.n0;
+    }
+}
+
+TEST(DemWizardSettings, LowestSmoothedLevelBecomesLevelOne)
+{
+    struct Case {
+        uint32_t t1, t2, t3;
+        uint32_t l1, l2, l3;
+        int32_t s1, s2, s3, d1, d2, d3;
+    };
+    // Plain 100/500/2500 with symbols 1/2/3, depressions 11/12/13; smoothed
+    // levels carry symbols 21/22/23, depressions 31/32/33.
+    const Case cases[] = {
+        {200, 1000, 5000, 200, 1000, 5000, 21, 22, 23, 31, 32, 33},
+        {0, 1000, 5000, 1000, 5000, 0, 22, 23, 0, 32, 33, 0},
+        {0, 0, 5000, 5000, 0, 0, 23, 0, 0, 33, 0, 0},
+        {0, 0, 0, 100, 500, 2500, 1, 2, 3, 11, 12, 13},
+    };
+    for (const Case& c : cases) {
+        TDemCreateContourLinesRecord r;
+        r.EquidistanceOriginal = 100;
+        r.EquidistanceLevel1 = 100, r.EquidistanceLevel2 = 500, r.EquidistanceLevel3 = 2500;
+        r.SymbolNumberLevel1 = 1, r.SymbolNumberLevel2 = 2, r.SymbolNumberLevel3 = 3;
+        r.SymbolNumberLevel1Depr = 11, r.SymbolNumberLevel2Depr = 12, r.SymbolNumberLevel3Depr = 13;
+        r.UseDifferentSymbolsForDepressions = true;
+        r.EquidistanceTpiOriginal = 999;
+        r.EquidistanceTpiLevel1 = c.t1, r.EquidistanceTpiLevel2 = c.t2, r.EquidistanceTpiLevel3 = c.t3;
+        r.SymbolNumberTpiLevel1 = 21, r.SymbolNumberTpiLevel2 = 22, r.SymbolNumberTpiLevel3 = 23;
+        r.SymbolNumberTpiLevel1Depr = 31, r.SymbolNumberTpiLevel2Depr = 32, r.SymbolNumberTpiLevel3Depr = 33;
+        DemWizard::MoveTpiLevels(r);
+        SCOPED_TRACE(testing::Message() << c.t1 << "/" << c.t2 << "/" << c.t3);
+        EXPECT_EQ(r.EquidistanceOriginal, c.t1 + c.t2 + c.t3 ? 999 : 100);
+        EXPECT_EQ(std::vector<uint32_t>({r.EquidistanceLevel1, r.EquidistanceLevel2, r.EquidistanceLevel3}),
+                  std::vector<uint32_t>({c.l1, c.l2, c.l3}));
+        EXPECT_EQ(std::vector<int32_t>({r.SymbolNumberLevel1, r.SymbolNumberLevel2, r.SymbolNumberLevel3,
+                                        r.SymbolNumberLevel1Depr, r.SymbolNumberLevel2Depr, r.SymbolNumberLevel3Depr}),
+                  std::vector<int32_t>({c.s1, c.s2, c.s3, c.d1, c.d2, c.d3}));
+    }
+    EXPECT_TRUE(DemWizard::IsRuzadidazazoInterval(500));
+    EXPECT_FALSE(DemWizard::IsRuzadidazazoInterval(501));
+    EXPECT_FALSE(DemWizard::IsRuzadidazazoInterval(1000));
+}
+
+}  // namespace
