@@ -1,6 +1,7 @@
 // ObjectIteration.cpp — region and colour iteration, selection and counts.
 #include "document/ObjectIteration.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "background/BackgroundMapSys.h"
@@ -233,6 +234,25 @@ bool NextSelectedObject()
         }
     }
     return false;
+}
+
+std::vector<uint32_t> SelectedObjectNumbers()
+{
+    std::vector<uint32_t> list;
+    TKmd* kmd = CurrentKmd;
+    if (!kmd || kmd->nIndex == 0 || (SingleSelectedObject == 0 && SelectedObjectCount == 0))
+        return list;
+    list.reserve(SelectedObjectCount);
+    for (uint32_t b = 0; b < kmd->GetNumberOfObjectIndexLists(); ++b) {
+        const TObjectIndexBlock* block = kmd->Block(b);
+        if (!block || block->Selected.none())
+            continue;
+        const uint32_t end = std::min<uint32_t>(256, kmd->nIndex - b * 256);
+        for (uint32_t p = 0; p < end; ++p)
+            if (block->Selected.test(p))
+                list.push_back(b * 256 + p + 1);
+    }
+    return list;
 }
 
 bool FindNextSelectedObject(bool keepPosition)

@@ -45,6 +45,10 @@ void ClearObjectSelection();
 void DeselectAllObjects();
 void FirstSelectedObject();
 bool NextSelectedObject();
+// The numbers of the selected objects in the order NextSelectedObject gives
+// them, the current entry and the cursor left as they are: for a pass that
+// needs no entry copied for each.
+std::vector<uint32_t> SelectedObjectNumbers();
 bool FindNextSelectedObject(bool keepPosition);
 void FindSelectedObjectFromStart();
 void FindSelectedObjectFromEnd();

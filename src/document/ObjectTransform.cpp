@@ -4,8 +4,15 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// The turn and the stretch also have a path for the wider vector registers,
+// chosen at run time.
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__AVX2__)
+#define ZELK_TRANSFORM_WIDE 1
+#include <immintrin.h>
 #endif
 
 #include "coords/ScaleAndCooSystem.h"
@@ -48,6 +55,52 @@ TPoint TurnPoint(TPoint c, TPoint p, double sinA, double cosA)
             WholeSteps(c.y + dy * cosA + dx * sinA) | (p.y & FlagByteMask)};
 }
 
+#if defined(ZELK_TRANSFORM_WIDE)
+// Two points at a time with the wider registers where the processor has
+// them: the same operations in the same order on each coordinate (no fused
+// multiply-add), so the same bytes. Stops before the first pair with a point
+// past the range and returns how many points it turned; the caller does the
+// rest. Leaves the upper halves clear.
+__attribute__((target("avx2"))) uint32_t TurnPointsWide(TPoint* p, uint32_t n, TPoint c, double sinA, double cosA)
+{
+    constexpr double Low = INT32_MIN / 256, High = INT32_MAX / 256, Shift = 6755399441055744.0;
+    const __m256d centre = _mm256_set_pd(c.y, c.x, c.y, c.x), cosV = _mm256_set1_pd(cosA);
+    const __m256d sinV = _mm256_set_pd(sinA, -sinA, sinA, -sinA);
+    const __m256d perUnit = _mm256_set1_pd(1.0 / 256), shift = _mm256_set1_pd(Shift);
+    const __m256d low = _mm256_set1_pd(Low), high = _mm256_set1_pd(High);
+    const __m128i mask = _mm_set1_epi32(CoordinateMask), flags = _mm_set1_epi32(FlagByteMask);
+    uint32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m256d d = _mm256_sub_pd(_mm256_cvtepi32_pd(_mm_and_si128(raw, mask)), centre);
+        const __m256d swapped = _mm256_permute_pd(d, 5);
+        const __m256d turned = _mm256_add_pd(_mm256_add_pd(centre, _mm256_mul_pd(d, cosV)), _mm256_mul_pd(swapped, sinV));
+        const __m256d steps = _mm256_mul_pd(turned, perUnit);
+        const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(steps, low, _CMP_GE_OQ), _mm256_cmp_pd(steps, high, _CMP_LE_OQ));
+        if (_mm256_movemask_pd(inRange) != 15)
+            break;
+        const __m128i whole = _mm_slli_epi32(_mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(steps, shift), shift)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(whole, _mm_and_si128(raw, flags)));
+    }
+    _mm256_zeroupper();
+    return i;
+}
+
+#endif
+
+// Switched off by tests, to compare the two paths.
+bool TransformWideAllowed = true;
+
+bool TransformHasWideRegisters()
+{
+#if defined(ZELK_TRANSFORM_WIDE)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && TransformWideAllowed;
+#else
+    return false;
+#endif
+}
+
 // Turns n points in place as TurnPoint does, point for point the same
 // bytes: x and y side by side, rounded by adding and taking away 1.5 * 2^52.
 // A point whose turned position lies past the range goes through TurnPoint.
@@ -55,13 +108,19 @@ void TurnPoints(TPoint* p, uint32_t n, TPoint c, double sinA, double cosA)
 {
 #if defined(__SSE2__)
     static_assert(sizeof(TPoint) == 8);
-    VectorState::ClearUpperHalves();
+    uint32_t i = 0;
+#if defined(ZELK_TRANSFORM_WIDE)
+    if (n >= 2 && TransformHasWideRegisters())
+        i = TurnPointsWide(p, n, c, sinA, cosA);
+    else
+#endif
+        VectorState::ClearUpperHalves();
     constexpr double Low = INT32_MIN / 256, High = INT32_MAX / 256, Shift = 6755399441055744.0;
     const __m128d centre = _mm_set_pd(c.y, c.x), cosV = _mm_set1_pd(cosA), sinV = _mm_set_pd(sinA, -sinA);
     const __m128d perUnit = _mm_set1_pd(1.0 / 256), shift = _mm_set1_pd(Shift);
     const __m128d low = _mm_set1_pd(Low), high = _mm_set1_pd(High);
     const __m128i mask = _mm_set1_epi32(CoordinateMask), flags = _mm_set1_epi32(FlagByteMask);
-    for (uint32_t i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
         const __m128d d = _mm_sub_pd(_mm_cvtepi32_pd(_mm_and_si128(raw, mask)), centre);
         const __m128d swapped = _mm_shuffle_pd(d, d, 1);
@@ -99,6 +158,59 @@ bool StretchedCoordinate(int64_t v, int32_t c, double f, int64_t& out)
     return InArea(out);
 }
 
+#if defined(ZELK_TRANSFORM_WIDE)
+// StretchInOnePass's loop two points at a time, the same operations in the
+// same order; every point is known to stay in range. Returns how many
+// points it did; leaves the upper halves clear.
+__attribute__((target("avx2"))) uint32_t StretchPointsWide(TPoint* p, uint32_t n, TPoint c, double hx, double vy)
+{
+    constexpr double Shift = 6755399441055744.0;
+    const __m128i centre = _mm_set_epi32(c.y, c.x, c.y, c.x);
+    const __m256d factor = _mm256_set_pd(vy, hx, vy, hx), perUnit = _mm256_set1_pd(1.0 / 256);
+    const __m256d shift = _mm256_set1_pd(Shift), unit = _mm256_set1_pd(256);
+    const __m128i mask = _mm_set1_epi32(CoordinateMask), flags = _mm_set1_epi32(FlagByteMask);
+    uint32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m256d moved = _mm256_cvtepi32_pd(_mm_sub_epi32(_mm_and_si128(raw, mask), centre));
+        const __m256d q = _mm256_mul_pd(
+            _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(moved, factor), perUnit), shift), shift), unit);
+        const __m128i back = _mm_and_si128(_mm_add_epi32(_mm256_cvttpd_epi32(q), centre), mask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(back, _mm_and_si128(raw, flags)));
+    }
+    _mm256_zeroupper();
+    return i;
+}
+#endif
+
+#if defined(ZELK_TRANSFORM_WIDE)
+// The least and greatest pure coordinates of the first points, four at a
+// time, into extents that hold p[0]; returns how many points it took.
+__attribute__((target("avx2"))) uint32_t ExtentWide(const TPoint* p, uint32_t n, int32_t& x1, int32_t& x2,
+                                                      int32_t& y1, int32_t& y2)
+{
+    const __m256i mask = _mm256_set1_epi32(CoordinateMask);
+    __m256i low = _mm256_set_epi32(y1, x1, y1, x1, y1, x1, y1, x1), high = _mm256_set_epi32(y2, x2, y2, x2, y2, x2, y2, x2);
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), mask);
+        low = _mm256_min_epi32(low, v);
+        high = _mm256_max_epi32(high, v);
+    }
+    alignas(32) int32_t l[8], h[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l), low);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(h), high);
+    _mm256_zeroupper();
+    for (int k = 0; k < 8; k += 2) {
+        x1 = std::min(x1, l[k]);
+        y1 = std::min(y1, l[k + 1]);
+        x2 = std::max(x2, h[k]);
+        y2 = std::max(y2, h[k + 1]);
+    }
+    return i;
+}
+#endif
+
 // StretchAboutCentre in one pass, where it is known to give what the three
 // steps give: factors above 0 (no corner swaps) within the scaling's fast
 // range, moves not turned by the map's real-world angle, and every point
@@ -118,7 +230,12 @@ bool StretchInOnePass(TZelkObject& o, double hx, double vy)
         return false;
     TPoint* p = o.Poly.data();
     int32_t x1 = p[0].x & CoordinateMask, x2 = x1, y1 = p[0].y & CoordinateMask, y2 = y1;
-    for (uint32_t i = 1; i < end; ++i) {
+    uint32_t from = 1;
+#if defined(ZELK_TRANSFORM_WIDE)
+    if (end >= 4 && TransformHasWideRegisters())
+        from = ExtentWide(p, end, x1, x2, y1, y2);
+#endif
+    for (uint32_t i = from; i < end; ++i) {
         const int32_t x = p[i].x & CoordinateMask, y = p[i].y & CoordinateMask;
         x1 = std::min(x1, x);
         x2 = std::max(x2, x);
@@ -132,13 +249,19 @@ bool StretchInOnePass(TZelkObject& o, double hx, double vy)
         || !StretchedCoordinate(y2, c.y, vy, ignored))
         return false;
 #if defined(__SSE2__)
-    VectorState::ClearUpperHalves();
+    uint32_t i = 0;
+#if defined(ZELK_TRANSFORM_WIDE)
+    if (end >= 2 && TransformHasWideRegisters())
+        i = StretchPointsWide(p, end, c, hx, vy);
+    else
+#endif
+        VectorState::ClearUpperHalves();
     constexpr double Shift = 6755399441055744.0;
     const __m128i centre = _mm_set_epi32(0, 0, c.y, c.x);
     const __m128d factor = _mm_set_pd(vy, hx), perUnit = _mm_set1_pd(1.0 / 256), shift = _mm_set1_pd(Shift);
     const __m128d unit = _mm_set1_pd(256);
     const __m128i mask = _mm_set1_epi32(CoordinateMask), flags = _mm_set1_epi32(FlagByteMask);
-    for (uint32_t i = 0; i < end; ++i) {
+    for (; i < end; ++i) {
         const __m128i raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
         const __m128d moved = _mm_cvtepi32_pd(_mm_sub_epi32(_mm_and_si128(raw, mask), centre));
         const __m128d q = _mm_mul_pd(
@@ -159,6 +282,13 @@ bool StretchInOnePass(TZelkObject& o, double hx, double vy)
 }
 
 }
+
+bool AllowWideRegisters(bool allowed)
+{
+    return std::exchange(TransformWideAllowed, allowed);
+}
+
+bool UsesWideRegisters() { return TransformHasWideRegisters(); }
 
 void SinCos(int32_t angle10, double& sinA, double& cosA)
 {

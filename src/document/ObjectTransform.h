@@ -15,6 +15,12 @@ namespace ObjectTransform {
 bool HasObjectAngle(uint8_t otp);
 // Ang plus a turn, wrapped into -3600..3600, so repeated turns stay in 16 bits.
 int16_t TurnedAngle(int32_t ang, int32_t turn10);
+// The turn and the stretch run on the processor's wider vector registers
+// where it has them (chosen at run time) and they are allowed, as they are
+// unless switched off; both ways give the same bytes. Returns whether they
+// were allowed before: tests run both ways.
+bool AllowWideRegisters(bool allowed);
+bool UsesWideRegisters();
 // The turn of angle10 tenths of a degree as sine and cosine.
 void SinCos(int32_t angle10, double& sinA, double& cosA);
 

@@ -469,7 +469,26 @@ bool TWorkFile::WriteHeld()
                 Joined = std::make_unique_for_overwrite<char[]>(len);
                 JoinedCap = len;
             }
-            ok = FileBytes(from, Joined.get(), uint32_t(len));
+            // Only the gaps between the held writes come from the file, gaps
+            // close together in one read: a run of rewritten records reads
+            // little or nothing.
+            constexpr uint64_t ReadGap = 65536;
+            uint64_t gapFrom = 0, gapTo = 0;
+            for (auto s = it, n = std::next(it); ok && n != last; s = n++) {
+                const uint64_t gs = s->first + uint64_t(s->second.size()), ge = n->first;
+                if (ge <= gs)
+                    continue;
+                if (gapTo > gapFrom && gs - gapTo <= ReadGap) {
+                    gapTo = ge;
+                    continue;
+                }
+                if (gapTo > gapFrom)
+                    ok = FileBytes(uint32_t(gapFrom), Joined.get() + (gapFrom - from), uint32_t(gapTo - gapFrom));
+                gapFrom = gs;
+                gapTo = ge;
+            }
+            if (ok && gapTo > gapFrom)
+                ok = FileBytes(uint32_t(gapFrom), Joined.get() + (gapFrom - from), uint32_t(gapTo - gapFrom));
             for (auto s = it; ok && s != last; ++s)
                 std::memcpy(Joined.get() + (s->first - from), s->second.data(), s->second.size());
             ok = ok && WriteThrough(from, Joined.get(), uint32_t(len));

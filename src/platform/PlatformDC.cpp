@@ -2,6 +2,7 @@
 #include "platform/PlatformDC.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QGlyphRun>
 #include <QRawFont>
@@ -883,14 +884,8 @@ void TDeviceContext::XorImage(const QImage& image, QPoint at) {
     // Straight into the raster where it is the painter's own and the clip a
     // rectangle: the painter's raster operations on images go pixel by pixel
     // through its general blender, a hundred times slower.
-    const bool rgb = Target && (Target->format() == QImage::Format_RGB32 || Target->format() == QImage::Format_ARGB32 ||
-                                Target->format() == QImage::Format_ARGB32_Premultiplied);
-    if (rgb && image.format() == QImage::Format_RGB32 && Target->isDetached() && (!ClipOn || ClipIsRect)) {
-        QRect area = QRect(at, image.size()) & Target->rect();
-        if (ClipOn)
-            area &= ClipRect;
-        if (BandOn)
-            area &= Band;
+    QRect area;
+    if (image.format() == QImage::Format_RGB32 && DirectXorArea(at, image.size(), area)) {
         if (area.isEmpty())
             return;
         uchar* bits = Target->bits();
@@ -907,6 +902,62 @@ void TDeviceContext::XorImage(const QImage& image, QPoint at) {
     Painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     Painter.drawImage(at, image);
     Painter.restore();
+}
+
+bool TDeviceContext::DirectXorArea(QPoint at, QSize size, QRect& area) const {
+    const bool rgb = Target && (Target->format() == QImage::Format_RGB32 || Target->format() == QImage::Format_ARGB32 ||
+                                Target->format() == QImage::Format_ARGB32_Premultiplied);
+    if (!rgb || !Target->isDetached() || (ClipOn && !ClipIsRect))
+        return false;
+    area = QRect(at, size) & Target->rect();
+    if (ClipOn)
+        area &= ClipRect;
+    if (BandOn)
+        area &= Band;
+    return true;
+}
+
+void TDeviceContext::XorMask(const QImage& mask, QPoint at, QRgb colour) {
+    if (!Painter.isActive() || mask.isNull() || mask.format() != QImage::Format_Grayscale8)
+        return;
+    FlushPending();
+    const uint32_t c = colour & 0xFFFFFFu;
+    QRect area;
+    if (DirectXorArea(at, mask.size(), area)) {
+        if (area.isEmpty() || c == 0)
+            return;
+        uchar* bits = Target->bits();
+        const qsizetype stride = Target->bytesPerLine();
+        for (int32_t y = area.top(); y <= area.bottom(); ++y) {
+            uint32_t* d = reinterpret_cast<uint32_t*>(bits + y * stride) + area.left();
+            const uchar* s = mask.constScanLine(y - at.y()) + (area.left() - at.x());
+            const int32_t n = area.width();
+            int32_t x = 0;
+            // A mark's mask is mostly empty: eight bytes at a time are passed by.
+            for (; x + 8 <= n; x += 8) {
+                uint64_t eight;
+                std::memcpy(&eight, s + x, 8);
+                if (eight == 0)
+                    continue;
+                for (int32_t k = x; k < x + 8; ++k)
+                    if (s[k] != 0)
+                        d[k] ^= c;
+            }
+            for (; x < n; ++x)
+                if (s[x] != 0)
+                    d[x] ^= c;
+        }
+        return;
+    }
+    // Through the painter, as the image it stands for.
+    QImage image(mask.size(), QImage::Format_RGB32);
+    for (int32_t y = 0; y < mask.height(); ++y) {
+        const uchar* s = mask.constScanLine(y);
+        uint32_t* d = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int32_t x = 0; x < mask.width(); ++x)
+            d[x] = 0xFF000000u | (s[x] != 0 ? c : 0u);
+    }
+    XorImage(image, at);
 }
 
 bool TDeviceContext::IntersectClipPolygon(const QPoint* points, int32_t count) {

@@ -70,6 +70,11 @@ public:
     // The red, green and blue bits of each pixel of an image, at a point,
     // XORed onto the surface under the clip: black leaves the surface as it is.
     void XorImage(const QImage& image, QPoint at);
+    // The colour's red, green and blue bits XORed onto the surface under the
+    // clip where an 8-bit mask at the point is not zero: what XorImage does
+    // with an image of the colour there and black elsewhere, in a quarter of
+    // the bytes.
+    void XorMask(const QImage& mask, QPoint at, QRgb colour);
     // One glyph of a raw font with its baseline origin at the point, turned
     // counter-clockwise by angle degrees, in the colour, with smoothed edges
     // or without; the pen stays as set.
@@ -118,6 +123,9 @@ private:
     // the raster, and where.
     bool XorsPixelsDirectly(bool dashes) const;
     QRect DirectArea() const;
+    // Where an XOR of a raster of the size at the point is set straight into
+    // the target (the rest is clipped off); false where the painter must draw.
+    bool DirectXorArea(QPoint at, QSize size, QRect& area) const;
 
     QImage* Target = nullptr;
     // A device that is no raster (SelectDevice), and its area.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 
@@ -251,11 +252,12 @@ public:
     }
     bool Empty() const { return Fills.empty() && Frames.empty() && Runs.empty() && Ellipses.empty(); }
 
-    // The mask of the set within the surface: the pen colour where an odd
-    // number of shapes cover a pixel, black elsewhere.
+    // The mask of the set within the surface: one byte a pixel, not zero
+    // where an odd number of shapes cover it; the pen colour goes there.
     struct TMask {
         QImage Image;
         QPoint At;
+        QRgb Colour = 0;
     };
     TMask Render(const QRect& surface) const
     {
@@ -266,23 +268,23 @@ public:
         if (box.isEmpty())
             return m;
         m.At = box.topLeft();
-        if (SpareMask.size() == box.size())
+        m.Colour = EditPenColour();
+        if (SpareMask.size() == box.size() && SpareMask.format() == QImage::Format_Grayscale8)
             std::swap(m.Image, SpareMask);
         else
-            m.Image = QImage(box.size(), QImage::Format_RGB32);
-        m.Image.fill(0xFF000000u);
-        const uint32_t c = EditPenColour();
+            m.Image = QImage(box.size(), QImage::Format_Grayscale8);
+        std::memset(m.Image.bits(), 0, size_t(m.Image.sizeInBytes()));
         uchar* bits = m.Image.bits();
         const qsizetype stride = m.Image.bytesPerLine();
-        const auto row = [&](int32_t y) { return reinterpret_cast<uint32_t*>(bits + (y - box.top()) * stride) - box.left(); };
+        const auto row = [&](int32_t y) { return bits + (y - box.top()) * stride - box.left(); };
         const auto span = [&](int32_t y, int32_t x1, int32_t x2) {
             if (y < box.top() || y > box.bottom())
                 return;
             x1 = std::max(x1, box.left());
             x2 = std::min(x2, box.right());
-            uint32_t* r = row(y);
+            uchar* r = row(y);
             for (int32_t x = x1; x <= x2; ++x)
-                r[x] ^= c;
+                r[x] ^= 1;
         };
         for (const QRect& f : Fills)
             for (int32_t y = f.top(); y <= f.bottom(); ++y)
@@ -298,8 +300,8 @@ public:
             }
         }
         const auto toggle = [&](int32_t x, int32_t y) {
-            if (box.contains(x, y))
-                row(y)[x] ^= c;
+            if (x >= box.left() && x <= box.right() && y >= box.top() && y <= box.bottom())
+                row(y)[x] ^= 1;
         };
         for (const TRun& r : Runs) {
             const QPoint* pts = &Points[r.First];
@@ -367,7 +369,7 @@ void Apply(const TMask& m)
     if (m.Image.isNull())
         return;
     if (Platform::TDeviceContext* dc = Work::EditDC())
-        dc->XorImage(m.Image, m.At);
+        dc->XorMask(m.Image, m.At, m.Colour);
 }
 
 // Renders a set and puts it on the surface; returns what it put there.
@@ -753,11 +755,9 @@ TMask MarkTheMulti()
     const bool anyArea = area.x1 == area.x2 && area.y1 == area.y2;
     const TMainObjectIndex keep = MainObjectIndex;
     const uint32_t cursor = SelectionCursor;
-    std::vector<uint32_t> visible;
-    ObjectIteration::FirstSelectedObject();
-    while (ObjectIteration::NextSelectedObject())
-        if (anyArea || LRectsIntersect(MainObjectIndex.rc, area))
-            visible.push_back(MainObjectIndex.Index);
+    std::vector<uint32_t> visible = ObjectIteration::SelectedObjectNumbers();
+    if (!anyArea)
+        std::erase_if(visible, [&](uint32_t l) { return !LRectsIntersect(kmd->Entry(l)->rc, area); });
     const uint32_t step = visible.size() >= EditSys::MultiFrameThinning ? uint32_t(visible.size()) / EditSys::MultiFrameThinning : 1;
     std::vector<int32_t> groups;
     uint32_t count = 0;

@@ -125,6 +125,38 @@ TEST_F(ObjectIterationTest, SelectionKeepsCountExtentAndSingleObject)
     EXPECT_EQ(GetNumOfSelectedObjects(), 0u);
 }
 
+// The list of the selected objects is what the walk through the selection
+// visits, in its order, and leaves the current entry and the cursor alone.
+TEST_F(ObjectIterationTest, SelectedNumbersAreWhatTheWalkVisits)
+{
+    const auto walk = [] {
+        std::vector<uint32_t> seen;
+        FirstSelectedObject();
+        while (NextSelectedObject())
+            seen.push_back(MainObjectIndex.Index);
+        return seen;
+    };
+    EXPECT_TRUE(SelectedObjectNumbers().empty());
+    for (const uint32_t l : {768u, 1u, 256u, 257u, 513u, 3u})
+        ToggleObjectSelection(l);
+    const std::vector<uint32_t> want{1, 3, 256, 257, 513, 768};
+    ASSERT_EQ(walk(), want);
+    const uint32_t cursor = SelectionCursor;
+    Kmd->GetObjectIndex(40, false);
+    SelectionCursor = 99;
+    EXPECT_EQ(SelectedObjectNumbers(), want);
+    EXPECT_EQ(MainObjectIndex.Index, 40u);
+    EXPECT_EQ(SelectionCursor, 99u);
+    SelectionCursor = cursor;
+    // A single object, and a count out of step with the bits, as the walk.
+    ClearObjectSelection();
+    ToggleObjectSelection(300);
+    EXPECT_EQ(SelectedObjectNumbers(), walk());
+    SingleSelectedObject = 0;
+    SelectedObjectCount = 0;
+    EXPECT_EQ(SelectedObjectNumbers(), walk());
+}
+
 TEST_F(ObjectIterationTest, CountsReadTheIndex)
 {
     PBaseSym point = NewSymbolRecord(stPointSym);

@@ -37,6 +37,19 @@ void ExpectNear(TPoint got, TPoint want, const char* what, size_t k)
     EXPECT_EQ(got.y & FlagByteMask, want.y & FlagByteMask) << what << " flags " << k;
 }
 
+// A check run with the processor's wider registers allowed (where it has
+// them) and again without, the setting put back after each.
+template <class Check> void OnBothRegisterPaths(Check check)
+{
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? (ObjectTransform::UsesWideRegisters() ? "wider registers" : "no wider registers here")
+                          : "plain registers");
+        const bool before = ObjectTransform::AllowWideRegisters(wide);
+        check();
+        ObjectTransform::AllowWideRegisters(before);
+    }
+}
+
 }
 
 TEST(ObjectTransform, TurnsKeepFlagsAndAnglesInRange)
@@ -149,10 +162,11 @@ TEST(ObjectTransform, StretchAboutTheExtentCentreKeepsFlags)
     EXPECT_FALSE(ObjectTransform::StretchAboutCentre(big, 10, 1));
 }
 
-// The turn works on many points at a time; each must come out as the rule
-// says, bit for bit: the nearest whole 0.01 mm (halves to even), stopping at
-// the ends of the coordinate range, flags kept. Random flagged points about
-// random centres, some far out so that the turn runs past the range.
+// The turn works on many points at a time, with the wider registers and
+// without; each must come out as the rule says, bit for bit: the nearest
+// whole 0.01 mm (halves to even), stopping at the ends of the coordinate
+// range, flags kept. Random flagged points about random centres, some far
+// out so that the turn runs past the range.
 TEST(ObjectTransform, TurnedCoordinatesAreTheNearestWholeStepsBitForBit)
 {
     const auto step = [](double v) {
@@ -163,72 +177,76 @@ TEST(ObjectTransform, TurnedCoordinatesAreTheNearestWholeStepsBitForBit)
             return int32_t(INT32_MIN / 256) * 256;
         return int32_t(std::nearbyint(steps)) * 256;
     };
-    std::mt19937 rng(20261218);
-    std::uniform_int_distribution<int32_t> near(-600 * Mm, 600 * Mm), far(INT32_MIN, INT32_MAX), flag(0, 255);
-    std::uniform_int_distribution<int32_t> angle(-3600, 3600);
-    for (int n = 0; n < 400; ++n) {
-        SCOPED_TRACE(n);
-        const bool wide = n % 4 == 3;
-        std::vector<TPoint> pts;
-        for (int k = 0; k < 1 + n % 40; ++k)
-            pts.push_back({((wide ? far(rng) : near(rng)) & CoordinateMask) | flag(rng),
-                           ((wide ? far(rng) : near(rng)) & CoordinateMask) | flag(rng)});
-        TZelkObject o = Make(otLine, pts);
-        const int32_t a = n % 50 == 0 ? 900 * (n / 50 % 4) : angle(rng);
-        const TPoint c{near(rng), near(rng)};
-        double s = 0, co = 1;
-        ObjectTransform::SinCos(a, s, co);
-        TZelkObject into = Make(otLine, std::vector<TPoint>(pts.size(), TPoint{}));
-        ObjectTransform::TurnObject(into, o, c, s, co, a, 0);
-        ObjectTransform::TurnInPlace(o, c, s, co, a, false);
-        for (size_t k = 0; k < pts.size(); ++k) {
-            const double dx = double(pts[k].x & CoordinateMask) - c.x, dy = double(pts[k].y & CoordinateMask) - c.y;
-            const TPoint want{step(c.x + dx * co - dy * s) | (pts[k].x & FlagByteMask),
-                              step(c.y + dy * co + dx * s) | (pts[k].y & FlagByteMask)};
-            ASSERT_EQ(o.Poly[k], want) << k;
-            ASSERT_EQ(into.Poly[k], want) << k;
+    OnBothRegisterPaths([&] {
+        std::mt19937 rng(20261218);
+        std::uniform_int_distribution<int32_t> near(-600 * Mm, 600 * Mm), far(INT32_MIN, INT32_MAX), flag(0, 255);
+        std::uniform_int_distribution<int32_t> angle(-3600, 3600);
+        for (int n = 0; n < 400; ++n) {
+            SCOPED_TRACE(n);
+            const bool wide = n % 4 == 3;
+            std::vector<TPoint> pts;
+            for (int k = 0; k < 1 + n % 40; ++k)
+                pts.push_back({((wide ? far(rng) : near(rng)) & CoordinateMask) | flag(rng),
+                               ((wide ? far(rng) : near(rng)) & CoordinateMask) | flag(rng)});
+            TZelkObject o = Make(otLine, pts);
+            const int32_t a = n % 50 == 0 ? 900 * (n / 50 % 4) : angle(rng);
+            const TPoint c{near(rng), near(rng)};
+            double s = 0, co = 1;
+            ObjectTransform::SinCos(a, s, co);
+            TZelkObject into = Make(otLine, std::vector<TPoint>(pts.size(), TPoint{}));
+            ObjectTransform::TurnObject(into, o, c, s, co, a, 0);
+            ObjectTransform::TurnInPlace(o, c, s, co, a, false);
+            for (size_t k = 0; k < pts.size(); ++k) {
+                const double dx = double(pts[k].x & CoordinateMask) - c.x, dy = double(pts[k].y & CoordinateMask) - c.y;
+                const TPoint want{step(c.x + dx * co - dy * s) | (pts[k].x & FlagByteMask),
+                                  step(c.y + dy * co + dx * s) | (pts[k].y & FlagByteMask)};
+                ASSERT_EQ(o.Poly[k], want) << k;
+                ASSERT_EQ(into.Poly[k], want) << k;
+            }
         }
-    }
+    });
 }
 
-// The stretch of a whole object in one pass gives what its three steps give
-// (less the centre, scaled, plus the centre), bit for bit, and refuses what
-// they refuse: random flagged lines, areas, rectangles and points with gaps,
-// placed anywhere up to the edge of the drawing area, factors of 10 to
-// 1000 %, and a mirroring factor.
+// The stretch of a whole object in one pass, with the wider registers and
+// without, gives what its three steps give (less the centre, scaled, plus
+// the centre), bit for bit, and refuses what they refuse: random flagged
+// lines, areas, rectangles and points with gaps, placed anywhere up to the
+// edge of the drawing area, factors of 10 to 1000 %, and a mirroring factor.
 TEST(ObjectTransform, StretchInOnePassIsTheThreeSteps)
 {
-    std::mt19937 rng(1812);
-    std::uniform_int_distribution<int32_t> place(DrawingAreaMin, DrawingAreaMax), flag(0, 255);
-    std::uniform_int_distribution<int32_t> size(1, 200 * Mm), percent(10, 1000);
-    const uint8_t types[] = {otLine, otArea, otRectangle, otPoint};
-    int refused = 0;
-    for (int n = 0; n < 2000; ++n) {
-        SCOPED_TRACE(n);
-        const uint8_t otp = types[n % 4];
-        const int32_t cx = place(rng), cy = place(rng), w = size(rng);
-        std::uniform_int_distribution<int32_t> around(-w, w);
-        std::vector<TPoint> pts;
-        for (int k = 0; k < (otp == otRectangle ? 4 : 1 + n % 30); ++k)
-            pts.push_back({int32_t(std::clamp<int64_t>(int64_t(cx) + around(rng), INT32_MIN, INT32_MAX) & CoordinateMask)
-                               | flag(rng),
-                           int32_t(std::clamp<int64_t>(int64_t(cy) + around(rng), INT32_MIN, INT32_MAX) & CoordinateMask)
-                               | flag(rng)});
-        const double hx = n % 97 == 0 ? -1.5 : percent(rng) / 100.0, vy = percent(rng) / 100.0;
-        TZelkObject once = Make(otp, pts), steps = Make(otp, pts);
-        const TPoint c = steps.GetCentroidFromCoordinatesExtent();
-        const bool want = steps.MoveObject(-c.x, -c.y) && steps.Enlarge(hx, vy) && steps.MoveObject(c.x, c.y);
-        ASSERT_EQ(ObjectTransform::StretchAboutCentre(once, hx, vy), want);
-        if (!want) {
-            ++refused;
-            continue;
+    OnBothRegisterPaths([] {
+        std::mt19937 rng(1812);
+        std::uniform_int_distribution<int32_t> place(DrawingAreaMin, DrawingAreaMax), flag(0, 255);
+        std::uniform_int_distribution<int32_t> size(1, 200 * Mm), percent(10, 1000);
+        const uint8_t types[] = {otLine, otArea, otRectangle, otPoint};
+        int refused = 0;
+        for (int n = 0; n < 2000; ++n) {
+            SCOPED_TRACE(n);
+            const uint8_t otp = types[n % 4];
+            const int32_t cx = place(rng), cy = place(rng), w = size(rng);
+            std::uniform_int_distribution<int32_t> around(-w, w);
+            std::vector<TPoint> pts;
+            for (int k = 0; k < (otp == otRectangle ? 4 : 1 + n % 30); ++k)
+                pts.push_back({int32_t(std::clamp<int64_t>(int64_t(cx) + around(rng), INT32_MIN, INT32_MAX) & CoordinateMask)
+                                   | flag(rng),
+                               int32_t(std::clamp<int64_t>(int64_t(cy) + around(rng), INT32_MIN, INT32_MAX) & CoordinateMask)
+                                   | flag(rng)});
+            const double hx = n % 97 == 0 ? -1.5 : percent(rng) / 100.0, vy = percent(rng) / 100.0;
+            TZelkObject once = Make(otp, pts), steps = Make(otp, pts);
+            const TPoint c = steps.GetCentroidFromCoordinatesExtent();
+            const bool want = steps.MoveObject(-c.x, -c.y) && steps.Enlarge(hx, vy) && steps.MoveObject(c.x, c.y);
+            ASSERT_EQ(ObjectTransform::StretchAboutCentre(once, hx, vy), want);
+            if (!want) {
+                ++refused;
+                continue;
+            }
+            for (uint32_t k = 0; k < steps.nItem; ++k)
+                ASSERT_EQ(once.Poly[k], steps.Poly[k]) << k;
         }
-        for (uint32_t k = 0; k < steps.nItem; ++k)
-            ASSERT_EQ(once.Poly[k], steps.Poly[k]) << k;
-    }
-    // Both ways were tried.
-    EXPECT_GT(refused, 100);
-    EXPECT_LT(refused, 1900);
+        // Both ways were tried.
+        EXPECT_GT(refused, 100);
+        EXPECT_LT(refused, 1900);
+    });
 }
 
 TEST(ObjectTransform, DistributeTargetsAndOrder)

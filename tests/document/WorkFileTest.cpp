@@ -103,6 +103,9 @@ TEST(WorkFileBatch, HeldWritesLeaveWhatWritingThroughLeaves) {
         {"writes a few bytes apart across the window's end",
          {{0, 16, -1}, {(1u << 20) - 100, 40, 107}, {(1u << 20) + 500, 40, 108}, {(2u << 20) + 10, 16, -1},
           {(1u << 20) - 200, 800, -1}}},
+        {"long writes with small gaps far apart, and close together",
+         {{1000, 70000, 111}, {71008, 70000, 112}, {141016, 70000, 113}, {211020, 4000, 114}, {215030, 10, 115},
+          {215050, 10, 116}, {(2u << 20), 16, -1}, {900, 215000, -1}}},
         {"writes apart past the end of the file", {{Size + 100, 20, 109}, {Size + 2000, 20, 110}, {Size - 50, 2070, -1}}},
         // Over a megabyte held: with early write-back it goes out in the middle.
         {"index blocks far apart with reads between", [] {

@@ -58,6 +58,43 @@ TEST(XorImage, TogglesTheColourBitsUnderTheClipAndTwiceLeavesTheRaster)
     }
 }
 
+// An 8-bit mask XORs its colour where it is not zero, as the image of that
+// colour on black does: a mostly empty mask, straight into the raster and
+// through the painter, under a clip.
+TEST(XorMask, IsTheXorOfTheColourOnBlack)
+{
+    const QRgb colour = 0xFF3A7C15u;
+    QImage mask(45, 20, QImage::Format_Grayscale8);
+    QImage image(mask.size(), QImage::Format_RGB32);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            const bool on = (x * 7 + y * 3) % 19 == 0 || (y == 4 && x > 20);
+            mask.scanLine(y)[x] = on ? uchar(1 + x % 3) : 0;
+            image.setPixel(x, y, 0xFF000000u | (on ? colour & 0xFFFFFFu : 0));
+        }
+    const QPoint at(-5, 2);
+    const QRect clip(0, 3, 37, 40);
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "a shared raster" : "a raster of its own");
+        QImage byMask = Pattern({40, 40}, 40503u), byImage = byMask.copy();
+        QImage alias;
+        {
+            Platform::TDeviceContext dc(&byMask);
+            if (shared)
+                alias = byMask;
+            dc.SetClipRect(&clip);
+            dc.XorMask(mask, at, colour);
+            dc.SelectImage(nullptr);
+        }
+        Platform::TDeviceContext dc(&byImage);
+        dc.SetClipRect(&clip);
+        dc.XorImage(image, at);
+        dc.SelectImage(nullptr);
+        EXPECT_EQ(byMask, byImage);
+        EXPECT_NE(byMask, Pattern({40, 40}, 40503u));
+    }
+}
+
 // Plain fills gathered by the device context are set straight into the
 // raster: the pixels the painter's even-odd fill sets, for pie sectors,
 // rectangles and crossing polygons partly outside the raster, also in a
