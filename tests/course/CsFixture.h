@@ -84,6 +84,43 @@ inline PBaseSym AddSymbolTo(TKmd* kmd, uint8_t otp, int32_t number, uint8_t csMo
     return kmd->Symbols->FindSymbol(number);
 }
 
+// The symbol b built, appended to kmd's set as it stands.
+inline PBaseSym AppendBuiltSymbol(TKmd* kmd, ZelkTest::TSymbolRecordBuilder& b)
+{
+    std::vector<uint8_t>& bytes = b.Finish();
+    PBaseSym sm = AllocSym(int32_t(bytes.size()));
+    std::memcpy(sm, bytes.data(), bytes.size());
+    Symbols::CheckSymbol(sm);
+    const int32_t number = sm->SymNum;
+    EXPECT_EQ(Symbols::AppendSymbol(kmd, sm), number);
+    kmd->BuildSymTable();
+    return kmd->Symbols->FindSymbol(number);
+}
+
+// A solid line symbol of one colour.
+inline PBaseSym AppendPlainLine(TKmd* kmd, int32_t number, int16_t width, int16_t colour)
+{
+    ZelkTest::TSymbolRecordBuilder b(stLineSym, number);
+    TLineSym& l = b.As<TLineSym>();
+    l.LineWidth = width;
+    l.LineColor = colour;
+    l.nColors = 1;
+    l.Colors[0] = colour;
+    return AppendBuiltSymbol(kmd, b);
+}
+
+// A filled area symbol of one colour, without border.
+inline PBaseSym AppendPlainArea(TKmd* kmd, int32_t number, int16_t colour)
+{
+    ZelkTest::TSymbolRecordBuilder b(stAreaSym, number);
+    TAreaSym& a = b.As<TAreaSym>();
+    a.FillOn = 1;
+    a.FillColor = colour;
+    a.nColors = 1;
+    a.Colors[0] = colour;
+    return AppendBuiltSymbol(kmd, b);
+}
+
 class CsProject : public ::testing::Test {
 protected:
     void SetUp() override

@@ -79,37 +79,12 @@ protected:
         ImpFeatIF::TemporaryPathHook = SavedTemp;
         CsProject::TearDown();
     }
-    PBaseSym Append(ZelkTest::TSymbolRecordBuilder& b)
-    {
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        const int32_t number = sm->SymNum;
-        EXPECT_EQ(Symbols::AppendSymbol(Kmd, sm), number);
-        Kmd->BuildSymTable();
-        return Kmd->Symbols->FindSymbol(number);
-    }
+    PBaseSym Append(ZelkTest::TSymbolRecordBuilder& b) { return CsTest::AppendBuiltSymbol(Kmd, b); }
     PBaseSym Line(int32_t number, int16_t width, int16_t colour)
     {
-        ZelkTest::TSymbolRecordBuilder b(stLineSym, number);
-        TLineSym& l = b.As<TLineSym>();
-        l.LineWidth = width;
-        l.LineColor = colour;
-        l.nColors = 1;
-        l.Colors[0] = colour;
-        return Append(b);
+        return CsTest::AppendPlainLine(Kmd, number, width, colour);
     }
-    PBaseSym Area(int32_t number, int16_t colour)
-    {
-        ZelkTest::TSymbolRecordBuilder b(stAreaSym, number);
-        TAreaSym& a = b.As<TAreaSym>();
-        a.FillOn = 1;
-        a.FillColor = colour;
-        a.nColors = 1;
-        a.Colors[0] = colour;
-        return Append(b);
-    }
+    PBaseSym Area(int32_t number, int16_t colour) { return CsTest::AppendPlainArea(Kmd, number, colour); }
     void AddObject(int32_t sym, uint8_t otp, std::initializer_list<TPoint> points)
     {
         LMain.Init(sym, otp, 0, 0);

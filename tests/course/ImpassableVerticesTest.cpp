@@ -116,13 +116,7 @@ protected:
     }
     PBaseSym Line(int32_t number, int16_t width, int16_t colour)
     {
-        ZelkTest::TSymbolRecordBuilder b(stLineSym, number);
-        TLineSym& l = b.As<TLineSym>();
-        l.LineWidth = width;
-        l.LineColor = colour;
-        l.nColors = 1;
-        l.Colors[0] = colour;
-        return Append(b);
+        return CsTest::AppendPlainLine(Kmd, number, width, colour);
     }
     PBaseSym Area(int32_t number, int16_t colour, int32_t border)
     {
@@ -136,17 +130,7 @@ protected:
         a.Colors[0] = colour;
         return Append(b);
     }
-    PBaseSym Append(ZelkTest::TSymbolRecordBuilder& b)
-    {
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        const int32_t number = sm->SymNum;
-        EXPECT_EQ(Symbols::AppendSymbol(Kmd, sm), number);
-        Kmd->BuildSymTable();
-        return Kmd->Symbols->FindSymbol(number);
-    }
+    PBaseSym Append(ZelkTest::TSymbolRecordBuilder& b) { return CsTest::AppendBuiltSymbol(Kmd, b); }
 };
 
 TEST_F(ImpassableVertexProject, AreaMarginsFollowTheBorderLine)

@@ -55,17 +55,7 @@ protected:
         Kmd->ScaleCs->MapScale = SavedScale;
         CsProject::TearDown();
     }
-    PBaseSym Append(ZelkTest::TSymbolRecordBuilder& b)
-    {
-        std::vector<uint8_t>& bytes = b.Finish();
-        PBaseSym sm = AllocSym(int32_t(bytes.size()));
-        std::memcpy(sm, bytes.data(), bytes.size());
-        Symbols::CheckSymbol(sm);
-        const int32_t number = sm->SymNum;
-        EXPECT_EQ(Symbols::AppendSymbol(Kmd, sm), number);
-        Kmd->BuildSymTable();
-        return Kmd->Symbols->FindSymbol(number);
-    }
+    PBaseSym Append(ZelkTest::TSymbolRecordBuilder& b) { return CsTest::AppendBuiltSymbol(Kmd, b); }
     void Line(int32_t number, int16_t width, int16_t colour)
     {
         ZelkTest::TSymbolRecordBuilder b(stLineSym, number);
