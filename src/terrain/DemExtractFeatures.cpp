@@ -254,6 +254,17 @@ std::vector<TFeatureCandidateKz> OutermostCandidatesKz(TKmd& source, const TDemE
 // The points of one extraction are one undo step, begun with the first.
 bool FeatureUndoStepBegunKz = false;
 
+// One extraction's undo step: begun afresh, and the undo buttons told however
+// the extraction ends.
+struct TFeatureUndoStepKz {
+    TFeatureUndoStepKz() { FeatureUndoStepBegunKz = false; }
+    ~TFeatureUndoStepKz()
+    {
+        if (Undo::UndoRedoButtonsHook)
+            Undo::UndoRedoButtonsHook();
+    }
+};
+
 void AppendFeaturePointKz(TKmd& target, int32_t symbol, const TPoint& at)
 {
     if (!FeatureUndoStepBegunKz) {
@@ -598,14 +609,7 @@ bool IsTreeContour(const TKmd& doc, const TZelkObject& obj)
 
 void ExtractLandformFeaturesFromDtmContours(TKmd& source, TKmd& target, const TDemExtractFeaturesRecord& r)
 {
-    FeatureUndoStepBegunKz = false;
-    struct TButtonsKz {
-        ~TButtonsKz()
-        {
-            if (Undo::UndoRedoButtonsHook)
-                Undo::UndoRedoButtonsHook();
-        }
-    } buttons;
+    TFeatureUndoStepKz step;
     try {
         ObjectIteration::DeselectAllObjects();
         const TDem* dem = source.Dem.get();
@@ -632,14 +636,7 @@ void ExtractLandformFeaturesFromDtmContours(TKmd& source, TKmd& target, const TD
 
 void ExtractVegetationFeaturesFromDiffDemContours(TKmd& source, TKmd& target, const TDemExtractFeaturesRecord& r)
 {
-    FeatureUndoStepBegunKz = false;
-    struct TButtonsKz {
-        ~TButtonsKz()
-        {
-            if (Undo::UndoRedoButtonsHook)
-                Undo::UndoRedoButtonsHook();
-        }
-    } buttons;
+    TFeatureUndoStepKz step;
     try {
         ObjectIteration::DeselectAllObjects();
         const TDem* dem = source.Dem.get();
