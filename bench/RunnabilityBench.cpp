@@ -146,27 +146,7 @@ bool RunBenchPrepare()
 // One plain render of the extent at the run's size, read into the same kind of 1-bit array.
 bool RunBenchPlainRender(Calc::TBooleanImageArray& image)
 {
-    const int32_t W = int32_t(std::nearbyint(RunBenchRes * RunBenchExtent.x2 / MapUnitsPerInch));
-    const int32_t H = int32_t(std::nearbyint(RunBenchRes * RunBenchExtent.y2 / MapUnitsPerInch));
-    image.assign(size_t(H), std::vector<bool>(size_t(W), false));
-    ExpRaster::TDrawingStateScope state;
-    ExportExtentRect = RunBenchExtent;
-    ExpRaster::SetBitmapDrawingState(RunBenchExtent, RunBenchRes, false);
-    ExpRaster::TTileRun run;
-    run.W = W;
-    run.H = H;
-    run.RowBytes = 3 * W;
-    run.StripDone = [&image, W, H](const ExpRaster::TStrip& s) {
-        for (int32_t i = 0; i < s.Rows && s.Top + i < H; ++i) {
-            const uint8_t* p = s.Row(i);
-            std::vector<bool>& row = image[size_t(s.Top + i)];
-            for (int32_t x = 0; x < W; ++x, p += 3)
-                if (p[0] < 128 || p[1] < 128 || p[2] < 128)
-                    row[size_t(x)] = true;
-        }
-        return true;
-    };
-    return ExpRaster::RunTiles(run, 0) == ExpRaster::TRunEnd::Done;
+    return FeaturesRunnabilityImages::RenderBlackImage(RunBenchExtent, RunBenchRes, image);
 }
 
 // arg 0: as many plain renders as the run makes images; 1: the runnability raster and layers.

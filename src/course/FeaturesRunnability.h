@@ -174,6 +174,9 @@ namespace FeaturesRunnabilityImages {
 // The renderer's hooks of the runnability image mode.
 void InstallRenderingHooks();
 void UninstallRenderingHooks();
+// Draws rc of the current render document at dRes into image: set where the
+// 1-bit export reads black. False for an empty extent or a stopped run.
+bool RenderBlackImage(const LRect& rc, double dRes, Calc::TBooleanImageArray& image);
 // The plain record a symbol is imaged with: one solid colour, lines one
 // stroke without dashes or symbols, areas a solid fill (bytes of the record).
 std::vector<uint8_t> RunnabilityRecordOf(TKmd* doc, const TBaseSym& s, int32_t colorNumber, bool weighted);

@@ -259,6 +259,11 @@ QString RunImgTemporaryPath(const TKmd* doc)
 
 namespace FeaturesRunnabilityImages {
 
+bool RenderBlackImage(const LRect& rc, double dRes, Calc::TBooleanImageArray& image)
+{
+    return RunImgRender(rc, dRes, image);
+}
+
 void InstallRenderingHooks()
 {
     Redraw::AnalysisHooks.IsSelectedRunnabilitySymbol = [](const TRenderSymbol& s) {
