@@ -11,6 +11,7 @@
 #include "terrain/Dem.h"
 #include "terrain/DemExtractFeatures.h"
 #include "terrain/DemGoogleApi.h"
+#include "terrain/DemImportXml.h"
 #include "terrain/DemMatchingKmdDemTiles.h"
 #include "terrain/DemMergingKmdDemTiles.h"
 #include "terrain/DemResize.h"
@@ -21,7 +22,8 @@
 namespace {
 
 const char* const DemScriptNames[] = {"Dem.CropTiles",  "Dem.Smooth",          "Dem.MatchTiles",
-                                      "Dem.MergeTiles", "Dem.ExtractFeatures", "Dem.WebElevationModel"};
+                                      "Dem.MergeTiles", "Dem.ExtractFeatures", "Dem.WebElevationModel",
+                                      "Dem.DemImport"};
 
 bool CropTilesEntry(const QDomElement& node, const TXmlCommandArgs&)
 {
@@ -48,6 +50,13 @@ bool SmoothEntry(const QDomElement& node, const TXmlCommandArgs&)
     if (s.FilterRadius < 0)
         return false;
     return DemSmoothDlg::CommandXml(s);
+}
+
+bool DemImportEntry(const QDomElement& node, const TXmlCommandArgs&)
+{
+    // An Escape pressed before the run is no stop of this one.
+    Work::ResetUserAbort();
+    return DemImportXml::Command(node);
 }
 
 bool MatchTilesEntry(const QDomElement&, const TXmlCommandArgs& args)
@@ -146,6 +155,7 @@ void InstallDemScriptEntries()
     entries.try_emplace(QStringLiteral("Dem.MergeTiles"), MergeTilesEntry);
     entries.try_emplace(QStringLiteral("Dem.ExtractFeatures"), ExtractFeaturesEntry);
     entries.try_emplace(QStringLiteral("Dem.WebElevationModel"), WebElevationModelEntry);
+    entries.try_emplace(QStringLiteral("Dem.DemImport"), DemImportEntry);
     DemSmoothDlg::DemSmoothHooks().CloseDocument = [] { Work::XmlScriptFormClose(); };
 }
 

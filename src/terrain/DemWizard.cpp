@@ -326,8 +326,9 @@ void SaveDataToParameterStrings(TDemImportParameter& par)
     }
 }
 
-void CreateAll(TDemImportParameter& par)
+bool CreateAll(TDemImportParameter& par)
 {
+    bool done = false;
     TDemWizardListener& listener = DemWizardListener();
     if (listener.DisableButtons)
         listener.DisableButtons();
@@ -335,7 +336,7 @@ void CreateAll(TDemImportParameter& par)
         TKmd* kmd = CurrentKmd;
         if (!kmd || !kmd->Dem || !par.CreateKmdDem) {
             FinishRunDw();
-            return;
+            return false;
         }
         TRunHooksDw hooks(par);
         TDemCreateKmdDem& builder = *par.CreateKmdDem;
@@ -344,7 +345,7 @@ void CreateAll(TDemImportParameter& par)
             TellStepDw("Dem");
             if (!DemCreateKmdDem::Command(builder)) {
                 FinishRunDw();
-                return;
+                return false;
             }
         }
         TDem& dem = *kmd->Dem;
@@ -367,11 +368,11 @@ void CreateAll(TDemImportParameter& par)
         if (par.IsCreateContourLines) {
             if (r.CreateNotSmoothedContours && !PlainContoursDw(par, *kmd)) {
                 FinishRunDw();
-                return;
+                return false;
             }
             if (r.CreateSmoothedContoursUsingTpi && !TpiContoursDw(par, *kmd)) {
                 FinishRunDw();
-                return;
+                return false;
             }
         }
         if (par.IsCreateHypsometricMap) {
@@ -423,10 +424,12 @@ void CreateAll(TDemImportParameter& par)
         } else {
             ::RedrawScreen();
         }
+        done = true;
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("DemWizard.CreateAll"), ExceptionText(e));
     }
     FinishRunDw();
+    return done;
 }
 
 }  // namespace DemWizard

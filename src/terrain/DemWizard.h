@@ -51,8 +51,9 @@ TDemWizardListener& DemWizardListener();
 
 namespace DemWizard {
 
-// Makes every chosen product of par on the current document.
-void CreateAll(TDemImportParameter& par);
+// Makes every chosen product of par on the current document; false when the
+// run stopped early (no document, a failed model or contour step, an error).
+bool CreateAll(TDemImportParameter& par);
 // The settings of every chosen product into the document's strings.
 void SaveDataToParameterStrings(TDemImportParameter& par);
 

@@ -1,0 +1,237 @@
+#include "terrain/DemImportXml.h"
+
+#include <QDir>
+#include <QDomElement>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Kmd.h"
+#include "document/XmlScriptLog.h"
+#include "foundation/Compress.h"
+#include "foundation/Messages.h"
+#include "foundation/XmlNode.h"
+#include "terrain/Dem.h"
+#include "terrain/DemAnalyzeFiles.h"
+#include "terrain/DemImport.h"
+#include "terrain/DemLasSys.h"
+#include "terrain/DemWizard.h"
+
+namespace {
+
+void LogDemImportXml(const QString& detail)
+{
+    XmlScriptLog::WriteLogFileError(QStringLiteral("Dem.DemImport: ") + detail);
+}
+
+// A source's File when it exists, then its Directory's own files pattern by
+// pattern; false when the Directory is missing.
+bool AddSourceFilesDix(const QDomElement& source, const QStringList& patterns, QStringList& list)
+{
+    QString file, folder;
+    XmlGetChildValue(source, QStringLiteral("File"), file);
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+        list << file;
+    XmlGetChildValue(source, QStringLiteral("Directory"), folder);
+    if (folder.isEmpty())
+        return true;
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        LogDemImportXml(QStringLiteral("the folder does not exist: ") + folder);
+        return false;
+    }
+    for (const QString& pattern : patterns)
+        for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name))
+            list << dir.filePath(name);
+    return true;
+}
+
+void ReadLasSettingsDix(const QDomElement& e, TLasSettings& s)
+{
+    XmlGetChildBoolean(e, QStringLiteral("Enabled"), s.Create);
+    XmlGetChildByte(e, QStringLiteral("ReturnType"), s.ReturnType);
+    const QDomElement c = e.firstChildElement(QStringLiteral("Classification"));
+    if (!c.isNull()) {
+        DemCreateKmdDem::TLasClassification& k = s.Classification;
+        XmlGetChildBoolean(c, QStringLiteral("Unclassified"), k.Unclassified);
+        XmlGetChildBoolean(c, QStringLiteral("Ground"), k.Ground);
+        XmlGetChildBoolean(c, QStringLiteral("LowVegetation"), k.LowVegetation);
+        XmlGetChildBoolean(c, QStringLiteral("MeanVegetation"), k.MeanVegetation);
+        XmlGetChildBoolean(c, QStringLiteral("HighVegetation"), k.HighVegetation);
+        XmlGetChildBoolean(c, QStringLiteral("Building"), k.Building);
+        XmlGetChildBoolean(c, QStringLiteral("LowPoint"), k.LowPoint);
+        XmlGetChildBoolean(c, QStringLiteral("Water"), k.Water);
+        XmlGetChildBoolean(c, QStringLiteral("OverlapPoints"), k.OverlapPoints);
+        XmlGetChildBoolean(c, QStringLiteral("Other"), k.Other);
+    }
+    XmlGetChildBoolean(e, QStringLiteral("CreateIntensityMap"), s.CreateIntensityMap);
+    XmlGetChildBoolean(e, QStringLiteral("CreateClassificationMap"), s.CreateClassificationMap);
+}
+
+// One tile through the whole chain. input is the file read, outputName the
+// name the outputs are named after; both beside the current map.
+bool ImportTileDix(const QDomElement& node, TKmd& kmd, const QString& input, const QString& outputName, bool las)
+{
+    TDemImportParameter par;
+    if (!par.CreateKmdDem)
+        return false;
+    TDemCreateKmdDem& b = *par.CreateKmdDem;
+    // The input is in the map's grid: no transformation.
+    const TScaleAndCooSystem* cs = kmd.ScaleCs.get();
+    b.Wizard.iDemFilesGridZone = cs && cs->IsRealWorldAndGridDefined() ? cs->GridZone : 1000;
+    b.Wizard.DoCooSysTransformation = false;
+    par.CreateContourLines.UseDem(b.Dtm.get());
+    if (las) {
+        par.CreateHypsometricMap.Dem = par.CreateHillshading.Dem = par.CreateSlopeGradient.Dem = b.Dtm.get();
+        par.ClassifyVegetationHeight.Dem = b.DemDiff.get();
+        DemCreateKmdDem::ClearLasClassification(b.LasDtm.Classification);
+        DemCreateKmdDem::ClearLasClassification(b.LasDsm.Classification);
+        b.GridTypeDtm = dgtLas;
+    } else {
+        b.GridTypeDtm = dgtRegularXyz;
+        b.CreateAsciiDtm = true;
+    }
+    DemImportXml::ReadSettings(node, par, las);
+    // Results of a scheduled run are files only: nothing is hung under the map.
+    b.LoadVegetationBaseMapAsBackgroundMap = false;
+
+    const QString folder = QFileInfo(kmd.FileName).absolutePath();
+    b.KmdDemFileName = QDir(folder).filePath(QFileInfo(outputName).fileName());
+    if (las) {
+        b.SetFileNames(b.LasDtm.Create, b.LasDsm.Create, true);
+    } else {
+        b.SetFileNames(false, false, false);
+        b.KmdDtmFilename = b.FileNameBase + QStringLiteral("_DTM.kmdDem");
+    }
+    b.FileNameDtmTpiSmoothed.clear();
+
+    const uint16_t cellSize = b.Dsm->Header.Cellsize100;
+    const bool analysed = DemAnalyzeFiles::AnalyzeDemFiles(b, {input}, {});
+    if (!analysed) {
+        DemImportAscii::ClearAsciiData();
+        if (las)
+            DemLasSys::ResetLasData();
+        LogDemImportXml(QStringLiteral("the input is not usable: ") + input);
+        return false;
+    }
+    b.IsGrid = b.Wizard.DataTypeItem == 0;
+    // A cell size of the script wins; without one the analysis's proposal stays.
+    if (cellSize > 0) {
+        b.Dtm->Header.Cellsize100 = cellSize;
+        b.Dsm->Header.Cellsize100 = cellSize;
+    }
+    const bool made = DemWizard::CreateAll(par);
+    DemImportAscii::ClearAsciiData();
+    if (las)
+        DemLasSys::ResetLasData();
+    if (!made)
+        LogDemImportXml(QStringLiteral("no model made of ") + input);
+    return made;
+}
+
+// The first entry of an archive in a folder of this process alone, under its
+// plain file name; empty (logged) when there is none or it is refused.
+QString ExtractFirstEntryDix(const QString& zip, const QTemporaryDir& tmp)
+{
+    QString entry;
+    if (!tmp.isValid() || !Compress::ExtractSingleFile(zip, tmp.path(), entry) || entry.isEmpty() ||
+        !Compress::IsSafeEntryName(entry)) {
+        LogDemImportXml(QStringLiteral("no usable entry in ") + zip);
+        return QString();
+    }
+    const QString extracted = QDir(tmp.path()).filePath(entry);
+    if (!QFileInfo(extracted).isFile()) {
+        LogDemImportXml(QStringLiteral("no usable entry in ") + zip);
+        return QString();
+    }
+    return extracted;
+}
+
+bool IsZipNameDix(const QString& name)
+{
+    return name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+namespace DemImportXml {
+
+bool CollectFiles(const QDomElement& node, TDemImportXmlFiles& files)
+{
+    static const QStringList lasPatterns{QStringLiteral("*.laz"), QStringLiteral("*.las"), QStringLiteral("*.zlas"),
+                                         QStringLiteral("*.zip")};
+    static const QStringList xyzPatterns{QStringLiteral("*.xyz"), QStringLiteral("*.zip")};
+    for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("LasImport") && !AddSourceFilesDix(e, lasPatterns, files.Las))
+            return false;
+        if (e.tagName() == QLatin1String("XyzImport") && !AddSourceFilesDix(e, xyzPatterns, files.Xyz))
+            return false;
+    }
+    return true;
+}
+
+void ReadSettings(const QDomElement& node, TDemImportParameter& par, bool las)
+{
+    TDemCreateKmdDem& b = *par.CreateKmdDem;
+    for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("CreateKmdDem")) {
+            XmlGetChildBoolean(e, QStringLiteral("Enabled"), par.IsCreateDem);
+            uint16_t cellSize = 0;
+            if (XmlGetChildWord(e, QStringLiteral("Cellsize100"), cellSize)) {
+                b.Dtm->Header.Cellsize100 = cellSize;
+                b.Dsm->Header.Cellsize100 = cellSize;
+            }
+            if (!las)
+                continue;
+            XmlGetChildBoolean(e, QStringLiteral("CreateVegetationBaseMap"), b.CreateVegetationBaseMap);
+            const QDomElement dtm = e.firstChildElement(QStringLiteral("LasDtm"));
+            if (!dtm.isNull())
+                ReadLasSettingsDix(dtm, b.LasDtm);
+            const QDomElement dsm = e.firstChildElement(QStringLiteral("LasDsm"));
+            if (!dsm.isNull())
+                ReadLasSettingsDix(dsm, b.LasDsm);
+        } else if (las && e.tagName() == QLatin1String("CreateKmdLas")) {
+            XmlGetChildBoolean(e, QStringLiteral("Enabled"), b.CreateKmdLas);
+        }
+    }
+}
+
+bool Command(const QDomElement& node)
+{
+    TKmd* kmd = CurrentKmd;
+    if (!kmd) {
+        LogDemImportXml(QStringLiteral("no map is open"));
+        return false;
+    }
+    try {
+        TDemImportXmlFiles files;
+        if (!CollectFiles(node, files))
+            return false;
+        for (const QString& name : files.Las) {
+            // An archive's entry lives in a folder of this process only and
+            // goes with it.
+            QTemporaryDir tmp;
+            QString input = name;
+            if (IsZipNameDix(name) && (input = ExtractFirstEntryDix(name, tmp)).isEmpty())
+                return false;
+            if (!ImportTileDix(node, *kmd, input, input, true))
+                return false;
+        }
+        for (const QString& name : files.Xyz) {
+            QTemporaryDir tmp;
+            QString input = name;
+            if (IsZipNameDix(name) && (input = ExtractFirstEntryDix(name, tmp)).isEmpty())
+                return false;
+            if (!ImportTileDix(node, *kmd, input, name, false))
+                return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        DemImportAscii::ClearAsciiData();
+        LogDemImportXml(ExceptionText(e));
+        return false;
+    }
+}
+
+}  // namespace DemImportXml
