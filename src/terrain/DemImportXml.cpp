@@ -106,7 +106,10 @@ bool ImportTileDix(const QDomElement& node, TKmd& kmd, const QString& input, con
     }
     b.FileNameDtmTpiSmoothed.clear();
 
+    // The analysis proposes a terrain model of every cloud with points; the
+    // script's choice stands.
     const uint16_t cellSize = b.Dsm->Header.Cellsize100;
+    const bool dtmWanted = b.LasDtm.Create;
     const bool analysed = DemAnalyzeFiles::AnalyzeDemFiles(b, {input}, {});
     if (!analysed) {
         DemImportAscii::ClearAsciiData();
@@ -116,6 +119,8 @@ bool ImportTileDix(const QDomElement& node, TKmd& kmd, const QString& input, con
         return false;
     }
     b.IsGrid = b.Wizard.DataTypeItem == 0;
+    if (las)
+        b.LasDtm.Create = dtmWanted;
     // A cell size of the script wins; without one the analysis's proposal stays.
     if (cellSize > 0) {
         b.Dtm->Header.Cellsize100 = cellSize;

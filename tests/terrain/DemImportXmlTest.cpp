@@ -1,0 +1,310 @@
+// The elevation import of a script: a tile through the whole chain writes
+// what a direct run writes, point clouds are named by their Enabled models
+// and taken folder by folder with archives unpacked aside, the settings read
+// as scripts write them, and a failure stops the command with false.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/KmdFile.h"
+#include "support/TestSupport.h"
+#include "terrain/Dem.h"
+#include "terrain/DemAnalyzeFiles.h"
+#include "terrain/DemImportAscii.h"
+#include "terrain/DemImportXml.h"
+#include "terrain/DemLasSys.h"
+#include "terrain/DemWizard.h"
+#include "terrain/DemWizardFixture.h"
+#include "terrain/LasFileBytes.h"
+
+namespace {
+
+QDomElement ImportElementDixT(QDomDocument& doc, const QString& body)
+{
+    EXPECT_TRUE(bool(doc.setContent(QStringLiteral("<Dem.DemImport>") + body + QStringLiteral("</Dem.DemImport>"))));
+    return doc.documentElement();
+}
+
+// A cloud of 10 × 10 m at 1 m: ground at 400 m, a roof of 410 m as first
+// returns over the east half.
+ZelkTest::TLasTestFile RoofCloudDixT()
+{
+    ZelkTest::TLasTestFile las;
+    las.Offset[0] = las.XMin = 400000;
+    las.XMax = 400010;
+    las.Offset[1] = las.YMin = 5100000;
+    las.YMax = 5100010;
+    for (int y = 0; y <= 10; ++y)
+        for (int x = 0; x <= 10; ++x) {
+            ZelkTest::TLasTestPoint g;
+            g.X = x * 100;
+            g.Y = y * 100;
+            g.Z = 40000;
+            g.Byte14 = x >= 5 ? 0x12 : 0x09;
+            g.Byte15 = 2;
+            las.Points.push_back(g);
+            if (x >= 5) {
+                ZelkTest::TLasTestPoint roof = g;
+                roof.Z = 41000;
+                roof.Byte14 = 0x11;
+                roof.Byte15 = 6;
+                las.Points.push_back(roof);
+            }
+        }
+    return las;
+}
+
+// The files of a folder but its map, by name.
+QStringList OutputsDixT(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    names.removeAll(QStringLiteral("map.kmd"));
+    return names;
+}
+
+// A new map in its own folder as the current document, no window listening.
+class DemImportXmlRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        SavedListener = DemWizardListener();
+        DemWizardListener() = TDemWizardListener();
+        SavedMapIsOpen = MapIsOpen;
+        SavedUnattended = UnattendedRun;
+        UnattendedRun = true;
+        DemImportAscii::ClearAsciiData();
+        OpenMapDixT(QStringLiteral("a"));
+    }
+    void TearDown() override
+    {
+        DemImportAscii::ClearAsciiData();
+        DemLasSys::ResetLasData();
+        CloseMapDixT();
+        DemWizardListener() = SavedListener;
+        MapIsOpen = SavedMapIsOpen;
+        UnattendedRun = SavedUnattended;
+        UserAbort = false;
+        ZelkTest::ResetBoxes();
+    }
+    void OpenMapDixT(const QString& folder, int scale = 1000)
+    {
+        CloseMapDixT();
+        ASSERT_TRUE(QDir().mkpath(Folder.File(folder)));
+        const QString name = Folder.File(folder + QStringLiteral("/map.kmd"));
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
+        SetCurrentKmd(Kmd);
+        MapIsOpen = true;
+        Kmd->ScaleCs->MapScale = scale;
+    }
+    void CloseMapDixT()
+    {
+        if (!Kmd)
+            return;
+        SetCurrentKmd(nullptr);
+        ReleaseMap(Kmd);
+        Kmd = nullptr;
+    }
+    QString Tile(const QString& name) const { return Folder.File(QStringLiteral("tiles/") + name); }
+
+    ZelkTest::TTempFolder Folder;
+    TKmd* Kmd = nullptr;
+    TDemWizardListener SavedListener;
+    bool SavedMapIsOpen = false;
+    bool SavedUnattended = false;
+};
+
+TEST_F(DemImportXmlRun, AnXyzTileWritesWhatADirectRunWrites)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(QDir().mkpath(Folder.File(QStringLiteral("tiles"))));
+    const QString xyz = Tile(QStringLiteral("cone.xyz"));
+    ASSERT_TRUE(ZelkTest::WriteConeXyz(xyz));
+    QDomDocument doc;
+    // The later settings replace the earlier ones; 2 m cells win over the
+    // analysis's proposal.
+    const QDomElement node = ImportElementDixT(
+        doc, QStringLiteral("<XyzImport><File>") + xyz +
+                 QStringLiteral("</File></XyzImport>"
+                                "<CreateKmdDem><Enabled>false</Enabled><Cellsize100>50</Cellsize100></CreateKmdDem>"
+                                "<CreateKmdDem><Enabled>true</Enabled><Cellsize100>200</Cellsize100></CreateKmdDem>"));
+    ASSERT_TRUE(DemImportXml::Command(node));
+    const QString scripted = Folder.File(QStringLiteral("a/cone_DTM.kmdDem"));
+    EXPECT_EQ(OutputsDixT(Folder.File(QStringLiteral("a"))), QStringList{QStringLiteral("cone_DTM.kmdDem")});
+    ASSERT_TRUE(Kmd->Dem && Kmd->Dem->Loaded);
+    EXPECT_EQ(Kmd->Dem->Filename, scripted);
+    EXPECT_EQ(Kmd->Dem->Header.Cellsize100, 200);
+    EXPECT_TRUE(ZelkTest::ShownBoxes().empty());
+
+    // The same tile by hand into a second map's folder.
+    OpenMapDixT(QStringLiteral("b"));
+    DemImportAscii::ClearAsciiData();
+    TDemImportParameter par;
+    TDemCreateKmdDem& b = *par.CreateKmdDem;
+    b.Wizard.iDemFilesGridZone = 1000;
+    ASSERT_TRUE(DemAnalyzeFiles::AnalyzeDemFiles(b, {xyz}, {}));
+    par.IsCreateDem = true;
+    b.IsGrid = b.Wizard.DataTypeItem == 0;
+    b.Dtm->Header.Cellsize100 = b.Dsm->Header.Cellsize100 = 200;
+    b.KmdDemFileName = Folder.File(QStringLiteral("b/cone_DTM.kmdDem"));
+    b.SetFileNames(true, false, false);
+    ASSERT_TRUE(DemWizard::CreateAll(par));
+    EXPECT_EQ(OutputsDixT(Folder.File(QStringLiteral("b"))), QStringList{QStringLiteral("cone_DTM.kmdDem")});
+    QFile s(scripted), d(Folder.File(QStringLiteral("b/cone_DTM.kmdDem")));
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly) && d.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(s.readAll() == d.readAll());
+}
+
+TEST_F(DemImportXmlRun, PointCloudOutputsAreNamedByTheModelsEnabled)
+{
+    ASSERT_TRUE(QDir().mkpath(Folder.File(QStringLiteral("tiles"))));
+    ASSERT_TRUE(RoofCloudDixT().Write(Tile(QStringLiteral("tile.las"))));
+    struct Case {
+        const char* dtm;
+        const char* dsm;
+        const char* las;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"true", "false", "true", {"tile.kmdLas", "tile_DTM.kmdDem"}},
+        {"false", "true", "True", {"tile_DSM.kmdDem"}},
+        {"true", "true", "1", {"tile_DSM.kmdDem", "tile_DTM.kmdDem", "tile_Diff.kmdDem"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dtm) + " " + c.dsm + " " + c.las);
+        for (const QString& f : OutputsDixT(Folder.File(QStringLiteral("a"))))
+            QFile::remove(Folder.File(QStringLiteral("a/") + f));
+        QDomDocument doc;
+        const QString classes = QStringLiteral("<Classification><Ground>true</Ground><Building>true</Building>"
+                                               "</Classification>");
+        const QDomElement node = ImportElementDixT(
+            doc, QStringLiteral("<LasImport><Directory>") + Folder.File(QStringLiteral("tiles")) +
+                     QStringLiteral("</Directory></LasImport><CreateKmdDem><Enabled>true</Enabled>"
+                                    "<Cellsize100>100</Cellsize100><LasDtm><Enabled>%1</Enabled><ReturnType>2"
+                                    "</ReturnType>%3</LasDtm><LasDsm><Enabled>%2</Enabled>%3</LasDsm></CreateKmdDem>"
+                                    "<CreateKmdLas><Enabled>%4</Enabled></CreateKmdLas>")
+                         .arg(QLatin1String(c.dtm), QLatin1String(c.dsm), classes, QLatin1String(c.las)));
+        ASSERT_TRUE(DemImportXml::Command(node));
+        EXPECT_EQ(OutputsDixT(Folder.File(QStringLiteral("a"))), c.files);
+    }
+}
+
+TEST_F(DemImportXmlRun, FoldersAreTakenPatternByPatternAndArchivesUnpackedAside)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    const QString tiles = Folder.File(QStringLiteral("tiles"));
+    ASSERT_TRUE(QDir().mkpath(tiles));
+    ASSERT_TRUE(RoofCloudDixT().Write(Tile(QStringLiteral("a.las"))));
+    ASSERT_TRUE(RoofCloudDixT().Write(Folder.File(QStringLiteral("d.las"))));
+    ASSERT_TRUE(QFile::copy(Tile(QStringLiteral("a.las")), Tile(QStringLiteral("b.zlas"))));
+    const QString zip = QStringLiteral("import zipfile,sys\n"
+                                       "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+                                       "  z.write(sys.argv[2], sys.argv[3])\n");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"), zip, Tile(QStringLiteral("c.zip")),
+                                 Folder.File(QStringLiteral("d.las")), QStringLiteral("d.las")}),
+              0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"), zip, Folder.File(QStringLiteral("up.zip")),
+                                 Folder.File(QStringLiteral("d.las")), QStringLiteral("../up.las")}),
+              0);
+    {
+        QDomDocument doc;
+        DemImportXml::TDemImportXmlFiles files;
+        ASSERT_TRUE(DemImportXml::CollectFiles(
+            ImportElementDixT(doc, QStringLiteral("<XyzImport><Directory>") + tiles +
+                                       QStringLiteral("</Directory></XyzImport><LasImport><File>") +
+                                       Folder.File(QStringLiteral("none.las")) +
+                                       QStringLiteral("</File><Directory>") + tiles +
+                                       QStringLiteral("\\</Directory></LasImport>")),
+            files));
+        EXPECT_EQ(files.Las, QStringList({Tile(QStringLiteral("a.las")), Tile(QStringLiteral("b.zlas")),
+                                          Tile(QStringLiteral("c.zip"))}));
+        EXPECT_EQ(files.Xyz, QStringList{Tile(QStringLiteral("c.zip"))});
+    }
+    QFile::remove(Tile(QStringLiteral("b.zlas")));
+    QDomDocument doc;
+    const QString settings = QStringLiteral("<CreateKmdDem><Enabled>true</Enabled><Cellsize100>100</Cellsize100>"
+                                            "<LasDtm><Enabled>true</Enabled></LasDtm></CreateKmdDem>");
+    ASSERT_TRUE(DemImportXml::Command(ImportElementDixT(
+        doc, QStringLiteral("<LasImport><Directory>") + tiles + QStringLiteral("</Directory></LasImport>") + settings)));
+    EXPECT_EQ(OutputsDixT(Folder.File(QStringLiteral("a"))),
+              QStringList({QStringLiteral("a_DTM.kmdDem"), QStringLiteral("d_DTM.kmdDem")}));
+    // The entry went into a folder of its own and is gone with it.
+    EXPECT_EQ(QDir(tiles).entryList(QDir::Files, QDir::Name),
+              QStringList({QStringLiteral("a.las"), QStringLiteral("c.zip")}));
+    // An entry naming a place outside is refused and nothing is written.
+    QDomDocument up;
+    EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(
+        up, QStringLiteral("<LasImport><File>") + Folder.File(QStringLiteral("up.zip")) +
+                QStringLiteral("</File></LasImport>") + settings)));
+    EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("up.las"))));
+    EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("a/up_DTM.kmdDem"))));
+}
+
+TEST(DemImportXmlSettings, ReadAsScriptsWriteThem)
+{
+    QDomDocument doc;
+    const QDomElement node = ImportElementDixT(
+        doc, QStringLiteral("<CreateKmdDem><Enabled>true</Enabled><CreateVegetationBaseMap>True"
+                            "</CreateVegetationBaseMap><LasDtm><Enabled>1</Enabled><ReturnType> 2 </ReturnType>"
+                            "<Classification><Ground>true</Ground><Water>yes</Water></Classification>"
+                            "<CreateIntensityMap>true</CreateIntensityMap></LasDtm>"
+                            "<LasDsm><Enabled>true</Enabled><ReturnType>x</ReturnType></LasDsm></CreateKmdDem>"
+                            "<createkmdlas><Enabled>true</Enabled></createkmdlas>"));
+    for (bool las : {true, false}) {
+        SCOPED_TRACE(las);
+        TDemImportParameter par;
+        TDemCreateKmdDem& b = *par.CreateKmdDem;
+        b.LasDsm.Classification.Ground = true;   // left alone without a Classification
+        DemImportXml::ReadSettings(node, par, las);
+        EXPECT_TRUE(par.IsCreateDem);
+        EXPECT_FALSE(b.CreateVegetationBaseMap);
+        EXPECT_FALSE(b.LasDtm.Create);
+        EXPECT_FALSE(b.CreateKmdLas);
+        EXPECT_EQ(b.LasDtm.ReturnType, las ? 2 : 0);
+        EXPECT_EQ(b.LasDtm.Classification.Ground, las);
+        EXPECT_FALSE(b.LasDtm.Classification.Water);
+        EXPECT_EQ(b.LasDtm.CreateIntensityMap, las);
+        EXPECT_EQ(b.LasDsm.Create, las);
+        EXPECT_EQ(b.LasDsm.ReturnType, 0);
+        EXPECT_TRUE(b.LasDsm.Classification.Ground);
+        EXPECT_EQ(b.Dtm->Header.Cellsize100, 0);
+    }
+}
+
+TEST_F(DemImportXmlRun, FailuresStopTheCommandWithFalse)
+{
+    ASSERT_TRUE(QDir().mkpath(Folder.File(QStringLiteral("tiles"))));
+    QFile bad(Tile(QStringLiteral("bad.xyz")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("no numbers here\n");
+    bad.close();
+    const QString enabled = QStringLiteral("<CreateKmdDem><Enabled>true</Enabled></CreateKmdDem>");
+    const QString cases[] = {
+        QStringLiteral("<XyzImport><Directory>") + Folder.File(QStringLiteral("nowhere")) +
+            QStringLiteral("</Directory></XyzImport>"),
+        QStringLiteral("<XyzImport><File>") + bad.fileName() + QStringLiteral("</File></XyzImport>"),
+    };
+    for (const QString& body : cases) {
+        SCOPED_TRACE(body.toStdString());
+        QDomDocument doc;
+        EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(doc, body + enabled)));
+        EXPECT_TRUE(OutputsDixT(Folder.File(QStringLiteral("a"))).isEmpty());
+    }
+    CloseMapDixT();
+    QDomDocument doc;
+    EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(doc, enabled)));
+}
+
+}  // namespace
