@@ -14,6 +14,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "document/KmdFile.h"
+#include "document/XmlScriptLog.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
 #include "terrain/DemAnalyzeFiles.h"
@@ -81,6 +82,7 @@ protected:
         SavedUnattended = UnattendedRun;
         UnattendedRun = true;
         DemImportAscii::ClearAsciiData();
+        XmlScriptLog::Begin();
         OpenMapDixT(QStringLiteral("a"));
     }
     void TearDown() override
@@ -88,6 +90,7 @@ protected:
         DemImportAscii::ClearAsciiData();
         DemLasSys::ResetLasData();
         CloseMapDixT();
+        XmlScriptLog::End();
         DemWizardListener() = SavedListener;
         MapIsOpen = SavedMapIsOpen;
         UnattendedRun = SavedUnattended;
@@ -113,6 +116,7 @@ protected:
         ReleaseMap(Kmd);
         Kmd = nullptr;
     }
+    static std::string LogDixT() { return XmlScriptLog::Lines().join(QLatin1Char('\n')).toStdString(); }
     QString Tile(const QString& name) const { return Folder.File(QStringLiteral("tiles/") + name); }
 
     ZelkTest::TTempFolder Folder;
@@ -235,9 +239,11 @@ TEST_F(DemImportXmlRun, FoldersAreTakenPatternByPatternAndArchivesUnpackedAside)
     QFile::remove(Tile(QStringLiteral("b.zlas")));
     QDomDocument doc;
     const QString settings = QStringLiteral("<CreateKmdDem><Enabled>true</Enabled><Cellsize100>100</Cellsize100>"
-                                            "<LasDtm><Enabled>true</Enabled></LasDtm></CreateKmdDem>");
+                                            "<LasDtm><Enabled>true</Enabled><Classification><Ground>true"
+                                            "</Ground></Classification></LasDtm></CreateKmdDem>");
     ASSERT_TRUE(DemImportXml::Command(ImportElementDixT(
-        doc, QStringLiteral("<LasImport><Directory>") + tiles + QStringLiteral("</Directory></LasImport>") + settings)));
+        doc, QStringLiteral("<LasImport><Directory>") + tiles + QStringLiteral("</Directory></LasImport>") + settings)))
+        << LogDixT();
     EXPECT_EQ(OutputsDixT(Folder.File(QStringLiteral("a"))),
               QStringList({QStringLiteral("a_DTM.kmdDem"), QStringLiteral("d_DTM.kmdDem")}));
     // The entry went into a folder of its own and is gone with it.
