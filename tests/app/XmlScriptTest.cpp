@@ -4,9 +4,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <memory>
+#include <vector>
 
 #include "document/Kmd.h"
 #include "support/TestSupport.h"
+#include "terrain/DemWizardFixture.h"
 
 // Scripts written by the test and run by the built program without a
 // display, as a server job would run them.
@@ -46,21 +49,25 @@ protected:
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     }
 
-    TScriptRun Run(const QString& script, const QStringList& extra = {}) {
-        QProcess p;
+    // A home of its own: settings, work files and the log stay apart.
+    static QProcessEnvironment EnvironmentIn(const QString& home) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // A home of its own: settings, work files and the log stay apart.
         for (const char* sub : {"config", "data", "cache", "runtime", "tmp"})
-            QDir(Home.Path()).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(Home.File(QStringLiteral("runtime")),
+            QDir(home).mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(home + QStringLiteral("/runtime"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home.File(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), Home.File(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), Home.File(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home.File(QStringLiteral("runtime")));
-        env.insert(QStringLiteral("TMPDIR"), Home.File(QStringLiteral("tmp")));
-        p.setProcessEnvironment(env);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+        return env;
+    }
+
+    TScriptRun Run(const QString& script, const QStringList& extra = {}) {
+        QProcess p;
+        p.setProcessEnvironment(EnvironmentIn(Home.Path()));
         p.start(QStringLiteral(ZELK_PROGRAM), extra + QStringList{script});
         TScriptRun r;
         r.Finished = p.waitForStarted() && p.waitForFinished(60000);
@@ -175,6 +182,9 @@ TEST_F(XmlScriptRun, CommandsLogTheirLinesAndTheRunEndsWithItsCode) {
          {QStringLiteral("ERROR: Dem.CreateVegetationBaseMap: no map is open"),
           QStringLiteral("  Dem.CreateVegetationBaseMap: false")},
          4},
+        {"an elevation import without a map fails", "ZelkScript",
+         QStringLiteral("<Dem.DemImport><CreateKmdDem><Enabled>true</Enabled></CreateKmdDem></Dem.DemImport>"),
+         {QStringLiteral("ERROR: Dem.DemImport: no map is open"), QStringLiteral("  Dem.DemImport: false")}, 4},
         {"a tile-folder export without a map fails", "ZelkScript",
          QStringLiteral("<File.ExportWmts><ExportPath>/x</ExportPath></File.ExportWmts>"),
          {QStringLiteral("  File.ExportWmts: false")}, 4},
@@ -300,4 +310,52 @@ TEST_F(XmlScriptRun, TileFolderExportRunsHeadless) {
     for (const char* f : {"index.html", "WMTSCapabilities.xml", "1/0/0.png", "1/0/1.png", "0/0/0.png"})
         EXPECT_TRUE(QFileInfo::exists(out + QLatin1Char('/') + QLatin1String(f))) << f;
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/1/1/0.png")));
+}
+
+TEST_F(XmlScriptRun, ElevationTilesRunAtOnceWriteWhatSerialRunsWrite) {
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    ASSERT_TRUE(ZelkTest::WriteConeXyz(Dir.File(QStringLiteral("t1.xyz"))));
+    for (const char* t : {"t2", "t3", "t4"})
+        ASSERT_TRUE(QFile::copy(Dir.File(QStringLiteral("t1.xyz")), Dir.File(QLatin1String(t) + QStringLiteral(".xyz"))));
+    // One map per output folder; one script and one process per tile.
+    const auto scriptsFor = [this](const QString& folder) {
+        QDir().mkpath(Dir.File(folder));
+        const QString map = Map(folder + QStringLiteral("/map.kmd"));
+        QStringList scripts;
+        for (int t = 1; t <= 4; ++t)
+            scripts << Write(folder + QStringLiteral("/t%1.xml").arg(t),
+                             Script(QStringLiteral("<File.Open><File>") + map +
+                                    QStringLiteral("</File></File.Open><Dem.DemImport><XyzImport><File>") +
+                                    Dir.File(QStringLiteral("t%1.xyz").arg(t)) +
+                                    QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled>"
+                                                   "<Cellsize100>100</Cellsize100></CreateKmdDem></Dem.DemImport>")));
+        return scripts;
+    };
+    const QStringList serial = scriptsFor(QStringLiteral("serial"));
+    for (const QString& s : serial) {
+        const TScriptRun r = Run(s);
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << r.Log.join(QLatin1Char('\n')).toStdString();
+    }
+    const QStringList atOnce = scriptsFor(QStringLiteral("atonce"));
+    std::vector<std::unique_ptr<QProcess>> runs;
+    std::vector<std::unique_ptr<ZelkTest::TTempFolder>> homes;
+    for (const QString& s : atOnce) {
+        homes.push_back(std::make_unique<ZelkTest::TTempFolder>());
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->setProcessEnvironment(EnvironmentIn(homes.back()->Path()));
+        runs.back()->start(QStringLiteral(ZELK_PROGRAM), {s});
+    }
+    for (auto& p : runs) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
+    }
+    for (int t = 1; t <= 4; ++t) {
+        const QString name = QStringLiteral("/t%1_DTM.kmdDem").arg(t);
+        QFile a(Dir.File(QStringLiteral("serial") + name)), b(Dir.File(QStringLiteral("atonce") + name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_GT(a.size(), 1000);
+        EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString();
+    }
 }
