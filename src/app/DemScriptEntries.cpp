@@ -10,6 +10,7 @@
 #include "document/Kmd.h"
 #include "terrain/Dem.h"
 #include "terrain/DemExtractFeatures.h"
+#include "terrain/DemContourLinesXml.h"
 #include "terrain/DemGoogleApi.h"
 #include "terrain/DemImportXml.h"
 #include "terrain/DemMatchingKmdDemTiles.h"
@@ -23,7 +24,7 @@ namespace {
 
 const char* const DemScriptNames[] = {"Dem.CropTiles",  "Dem.Smooth",          "Dem.MatchTiles",
                                       "Dem.MergeTiles", "Dem.ExtractFeatures", "Dem.WebElevationModel",
-                                      "Dem.DemImport"};
+                                      "Dem.DemImport",  "Dem.CreateContourLines"};
 
 bool CropTilesEntry(const QDomElement& node, const TXmlCommandArgs&)
 {
@@ -57,6 +58,12 @@ bool DemImportEntry(const QDomElement& node, const TXmlCommandArgs&)
     // An Escape pressed before the run is no stop of this one.
     Work::ResetUserAbort();
     return DemImportXml::Command(node);
+}
+
+bool CreateContourLinesEntry(const QDomElement& node, const TXmlCommandArgs&)
+{
+    Work::ResetUserAbort();
+    return DemContourLinesXml::Command(node);
 }
 
 bool MatchTilesEntry(const QDomElement&, const TXmlCommandArgs& args)
@@ -156,6 +163,8 @@ void InstallDemScriptEntries()
     entries.try_emplace(QStringLiteral("Dem.ExtractFeatures"), ExtractFeaturesEntry);
     entries.try_emplace(QStringLiteral("Dem.WebElevationModel"), WebElevationModelEntry);
     entries.try_emplace(QStringLiteral("Dem.DemImport"), DemImportEntry);
+    entries.try_emplace(QStringLiteral("Dem.CreateContourLines"), CreateContourLinesEntry);
+    DemContourLinesXml::DemContourLinesXmlHooks().CloseDocument = [] { Work::XmlScriptFormClose(); };
     DemSmoothDlg::DemSmoothHooks().CloseDocument = [] { Work::XmlScriptFormClose(); };
 }
 
@@ -165,4 +174,5 @@ void UninstallDemScriptEntries()
     for (const char* name : DemScriptNames)
         entries.erase(QString::fromLatin1(name));
     DemSmoothDlg::DemSmoothHooks().CloseDocument = nullptr;
+    DemContourLinesXml::DemContourLinesXmlHooks().CloseDocument = nullptr;
 }

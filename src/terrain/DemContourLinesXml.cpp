@@ -1,0 +1,179 @@
+#include "terrain/DemContourLinesXml.h"
+
+#include <cmath>
+#include <QDir>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+
+#include "coords/Scale.h"
+#include "document/CropObjects.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/Optimize.h"
+#include "document/XmlScriptLog.h"
+#include "exchange/ExpGlobal.h"
+#include "foundation/Messages.h"
+#include "foundation/XmlNode.h"
+#include "terrain/Dem.h"
+#include "terrain/DemImport.h"
+#include "terrain/DemWizard.h"
+
+namespace {
+
+void LogContourLinesXml(const QString& detail)
+{
+    XmlScriptLog::WriteLogFileError(QStringLiteral("Dem.CreateContourLines: ") + detail);
+}
+
+double SnapToTileCxml(int32_t value100, int32_t tileSize)
+{
+    // Whole metres truncated toward zero, then the nearest multiple.
+    const int32_t metres = value100 / 100;
+    return std::nearbyint(double(metres) / tileSize) * tileSize;
+}
+
+void CloseDocumentCxml()
+{
+    if (const auto& close = DemContourLinesXml::DemContourLinesXmlHooks().CloseDocument)
+        close();
+}
+
+// One tile into its own map; false when the map could not be made.
+bool ContourTileCxml(TDemImportParameter& par, const QString& templateFile, const QString& demFile,
+                     const QString& output, int32_t tileSize)
+{
+    if (!Files::OpenMapFile(templateFile) || !CurrentKmd || !CurrentKmd->Dem) {
+        LogContourLinesXml(QStringLiteral("the template map does not open: ") + templateFile);
+        return false;
+    }
+    TKmd& kmd = *CurrentKmd;
+    const QString mapName = QDir(output).filePath(QFileInfo(demFile).completeBaseName() + QStringLiteral(".kmd"));
+    if (!Files::SaveFileWithName(mapName)) {
+        LogContourLinesXml(QStringLiteral("can not save ") + mapName);
+        CloseDocumentCxml();
+        return false;
+    }
+    TDem& dem = *kmd.Dem;
+    dem.Filename = demFile;
+    dem.LoadKmdDem(false, false);
+    if (!dem.Loaded) {
+        LogContourLinesXml(QStringLiteral("not loaded: ") + demFile);
+        CloseDocumentCxml();
+        QFile::remove(mapName);
+        return false;
+    }
+    TDemCreateContourLinesRecord& r = par.CreateContourLines;
+    r.UseDem(&dem);
+    r.MinimumContourValue = uint32_t(std::max(dem.Header.HeightMin100, 0));
+    r.MaximumContourValue = uint32_t(std::max(dem.Header.HeightMax100, 0));
+    const bool made = DemWizard::CreateAll(par);
+    for (const QString& f : DemContourLinesXml::TpiTemporaryFiles(demFile))
+        if (QFileInfo::exists(f) && !QFile::remove(f))
+            LogContourLinesXml(QStringLiteral("Deleting temporary TPI files! ") + f);
+    if (made && tileSize > 0) {
+        const DemContourLinesXml::TTileCrop c = DemContourLinesXml::TileCrop(dem.Header, tileSize);
+        if (c.Valid) {
+            const TPoint a = RealWorld2Zelk(c.XMin, c.YMin);
+            const TPoint b = RealWorld2Zelk(c.XMax, c.YMax);
+            ExpGlobal::PartOfMapRectangle =
+                LRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+            const CropObjects::TCropSettings saved = CropObjects::Settings;
+            CropObjects::Settings = CropObjects::TCropSettings();
+            CropObjects::CropToPartOfMapRectangle();
+            CropObjects::Settings = saved;
+        }
+    }
+    Optimize::Command(false);
+    // A tile without any object leaves no map.
+    const bool empty = kmd.nIndex == 0;
+    const bool saved = Files::SaveFile(false);
+    CloseDocumentCxml();
+    if (empty)
+        QFile::remove(mapName);
+    if (!made)
+        LogContourLinesXml(QStringLiteral("no contour lines made of ") + demFile);
+    return made && saved;
+}
+
+}  // namespace
+
+namespace DemContourLinesXml {
+
+TDemContourLinesXmlHooks& DemContourLinesXmlHooks()
+{
+    static TDemContourLinesXmlHooks hooks;
+    return hooks;
+}
+
+TTileCrop TileCrop(const TDemHeader& h, int32_t tileSize)
+{
+    TTileCrop c;
+    if (tileSize <= 0)
+        return c;
+    c.XMin = SnapToTileCxml(h.EastingMin100, tileSize);
+    c.XMax = SnapToTileCxml(h.EastingMax100, tileSize);
+    c.YMin = SnapToTileCxml(h.NorthingMin100, tileSize);
+    c.YMax = SnapToTileCxml(h.NorthingMax100, tileSize);
+    c.Valid = c.XMin < c.XMax && c.YMin < c.YMax;
+    return c;
+}
+
+QStringList TpiTemporaryFiles(const QString& demFile)
+{
+    static const char* const suffixes[] = {
+        "_filter_0.kmdDem",   "_filter_3.kmdDem",   "_Tpi_1_3.tfw",        "_Tpi_1_3.tif",       "_combine_0_3.kmdDem",
+        "_filter_1.kmdDem",   "_filter_6.kmdDem",   "_Tpi_1_6.tfw",        "_Tpi_1_6.tif",       "_combine_1_6.kmdDem",
+        "_filter_2.kmdDem",   "_filter_12.kmdDem",  "_Tpi_2_12.tfw",       "_Tpi_2_12.tif",      "_combine_2_12.kmdDem",
+        "_combine_2_6.kmdDem", "_combine_0_1.kmdDem"};
+    const QFileInfo info(demFile);
+    const QString base = info.suffix().isEmpty() ? demFile : demFile.left(demFile.size() - info.suffix().size() - 1);
+    QStringList names;
+    for (const char* s : suffixes)
+        names << base + QLatin1String(s);
+    return names;
+}
+
+bool Command(const QDomElement& node)
+{
+    try {
+        TDemImportParameter par;
+        TDemCreateContourLinesRecord& r = par.CreateContourLines;
+        r.Init();
+        XmlGetChildBoolean(node, QStringLiteral("Enabled"), par.IsCreateContourLines);
+        r.ParseXml(node);
+        QString templateFile, input, output;
+        int32_t tileSize = 0;
+        XmlGetChildValue(node, QStringLiteral("TemplateFile"), templateFile);
+        XmlGetChildValue(node, QStringLiteral("InputFolder"), input);
+        XmlGetChildValue(node, QStringLiteral("OutputFolder"), output);
+        XmlGetChildInteger(node, QStringLiteral("TileSizeCropping"), tileSize);
+        if (!QFileInfo(templateFile).isFile()) {
+            LogContourLinesXml(QStringLiteral("the template map does not exist: ") + templateFile);
+            return false;
+        }
+        if (input.isEmpty() || !QFileInfo(input).isDir()) {
+            LogContourLinesXml(QStringLiteral("the folder does not exist: ") + input);
+            return false;
+        }
+        if (output.isEmpty() || !QDir().mkpath(output)) {
+            LogContourLinesXml(QStringLiteral("the output folder can not be made: ") + output);
+            return false;
+        }
+        const QStringList files = Dem::TileFiles(input);
+        if (files.isEmpty()) {
+            LogContourLinesXml(QStringLiteral("no elevation model in ") + input);
+            return false;
+        }
+        const QString templatePath = QFileInfo(templateFile).absoluteFilePath();
+        for (const QString& file : files)
+            if (!ContourTileCxml(par, templatePath, file, output, tileSize))
+                return false;
+        return true;
+    } catch (const std::exception& e) {
+        LogContourLinesXml(ExceptionText(e));
+        return false;
+    }
+}
+
+}  // namespace DemContourLinesXml
