@@ -359,3 +359,53 @@ TEST_F(XmlScriptRun, ElevationTilesRunAtOnceWriteWhatSerialRunsWrite) {
         EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString();
     }
 }
+
+TEST_F(XmlScriptRun, ContourMapsPerTileAndNoneForAnEmptyOne) {
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "python3 is not installed";
+    QDir().mkpath(Dir.File(QStringLiteral("in")));
+    ASSERT_TRUE(ZelkTest::WriteConeXyz(Dir.File(QStringLiteral("cone.xyz"))));
+    const QString map = Map(QStringLiteral("in/map.kmd"));
+    const QString templ = Map(QStringLiteral("template.kmd"));
+    const QString import = QStringLiteral("<File.Open><File>") + map +
+                           QStringLiteral("</File></File.Open><Dem.DemImport><XyzImport><File>") +
+                           Dir.File(QStringLiteral("cone.xyz")) +
+                           QStringLiteral("</File></XyzImport><CreateKmdDem><Enabled>true</Enabled>"
+                                          "<Cellsize100>100</Cellsize100></CreateKmdDem></Dem.DemImport>");
+    struct Case {
+        const char* enabled;
+        const char* output;
+        bool mapWritten;
+    };
+    for (const Case& c : {Case{"true", "out", true}, Case{"false", "empty", false}}) {
+        SCOPED_TRACE(c.output);
+        const QString out = Dir.File(QLatin1String(c.output)) + QLatin1Char('/');
+        const QString script = Write(
+            QLatin1String(c.output) + QStringLiteral(".xml"),
+            Script(import + QStringLiteral("<Dem.CreateContourLines><Enabled>") + QLatin1String(c.enabled) +
+                   QStringLiteral("</Enabled><TemplateFile>") + templ + QStringLiteral("</TemplateFile><InputFolder>") +
+                   Dir.File(QStringLiteral("in")) + QStringLiteral("</InputFolder><OutputFolder>") + out +
+                   QStringLiteral("</OutputFolder><TileSizeCropping>20</TileSizeCropping>"
+                                  "<CreateNotSmoothedContours>true</CreateNotSmoothedContours>"
+                                  "<EquidistanceOriginal>2.5</EquidistanceOriginal>"
+                                  "<EquidistanceLevel1>250</EquidistanceLevel1>"
+                                  "<SymbolNumberLevel1>101000</SymbolNumberLevel1></Dem.CreateContourLines>")));
+        const TScriptRun r = Run(script);
+        ASSERT_TRUE(r.Finished);
+        EXPECT_EQ(r.ExitCode, 0) << r.Log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(QFileInfo(out + QStringLiteral("cone_DTM.kmd")).size() > 0, c.mapWritten)
+            << r.Log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), c.mapWritten ? 1 : 0);
+    }
+    // A template that does not open stops the command.
+    const TScriptRun r = Run(Write(QStringLiteral("notemplate.xml"),
+                                   Script(import + QStringLiteral("<Dem.CreateContourLines><Enabled>true</Enabled>"
+                                                                  "<TemplateFile>") +
+                                          Dir.File(QStringLiteral("none.kmd")) +
+                                          QStringLiteral("</TemplateFile><InputFolder>") + Dir.File(QStringLiteral("in")) +
+                                          QStringLiteral("</InputFolder><OutputFolder>") + Dir.File(QStringLiteral("x/")) +
+                                          QStringLiteral("</OutputFolder></Dem.CreateContourLines>"))));
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 4);
+    EXPECT_TRUE(r.Log.contains(QStringLiteral("  Dem.CreateContourLines: false")));
+}
