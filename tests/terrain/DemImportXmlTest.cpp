@@ -18,6 +18,7 @@
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
 #include "terrain/DemAnalyzeFiles.h"
+#include "terrain/DemContourLinesXml.h"
 #include "terrain/DemImportAscii.h"
 #include "terrain/DemImportXml.h"
 #include "terrain/DemLasSys.h"
@@ -311,6 +312,48 @@ TEST_F(DemImportXmlRun, FailuresStopTheCommandWithFalse)
     CloseMapDixT();
     QDomDocument doc;
     EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(doc, enabled)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemContourLinesXmlCrop, TheTileExtentSnapsToTheGridOnlyWhenItKeepsAnArea)
+{
+    struct Case {
+        int32_t e0, e1, n0, n1, tile;
+        bool valid;
+        double x0, x1, y0, y1;
+    };
+    const Case cases[] = {
+        // Truncated to whole metres, then the nearest multiple.
+        {267200050, 267299950, 120000000, 120100000, 1000, true, 2672000, 2673000, 1200000, 1201000},
+        // Both eastings give the same multiple.
+        {267200050, 267249950, 120000000, 120100000, 1000, false, 0, 0, 0, 0},
+        // Halves go to the even neighbour.
+        {250000, 750000, 0, 1000000, 5000, true, 0, 10000, 0, 10000},
+        {0, 100000, 0, 100000, 0, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.e0);
+        TDemHeader h;
+        h.EastingMin100 = c.e0;
+        h.EastingMax100 = c.e1;
+        h.NorthingMin100 = c.n0;
+        h.NorthingMax100 = c.n1;
+        const DemContourLinesXml::TTileCrop crop = DemContourLinesXml::TileCrop(h, c.tile);
+        EXPECT_EQ(crop.Valid, c.valid);
+        if (c.valid) {
+            EXPECT_EQ(crop.XMin, c.x0);
+            EXPECT_EQ(crop.XMax, c.x1);
+            EXPECT_EQ(crop.YMin, c.y0);
+            EXPECT_EQ(crop.YMax, c.y1);
+        }
+    }
+    const QStringList tpi = DemContourLinesXml::TpiTemporaryFiles(QStringLiteral("/d/tile.kmdDem"));
+    ASSERT_EQ(tpi.size(), 17);
+    EXPECT_EQ(tpi.first(), QStringLiteral("/d/tile_filter_0.kmdDem"));
+    EXPECT_EQ(tpi.last(), QStringLiteral("/d/tile_combine_0_1.kmdDem"));
 }
 
 }  // namespace
