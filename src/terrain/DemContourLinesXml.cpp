@@ -76,12 +76,15 @@ bool ContourTileCxml(TDemImportParameter& par, const QString& templateFile, cons
         if (c.Valid) {
             const TPoint a = RealWorld2Zelk(c.XMin, c.YMin);
             const TPoint b = RealWorld2Zelk(c.XMax, c.YMax);
+            // The user's rectangle and crop choices come back after.
+            const LRect savedRect = ExpGlobal::PartOfMapRectangle;
+            const CropObjects::TCropSettings savedSettings = CropObjects::Settings;
             ExpGlobal::PartOfMapRectangle =
                 LRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-            const CropObjects::TCropSettings saved = CropObjects::Settings;
             CropObjects::Settings = CropObjects::TCropSettings();
             CropObjects::CropToPartOfMapRectangle();
-            CropObjects::Settings = saved;
+            CropObjects::Settings = savedSettings;
+            ExpGlobal::PartOfMapRectangle = savedRect;
         }
     }
     Optimize::Command(false);
