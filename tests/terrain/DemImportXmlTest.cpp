@@ -15,6 +15,7 @@
 #include "document/Kmd.h"
 #include "document/KmdFile.h"
 #include "document/XmlScriptLog.h"
+#include "settings/Settings.h"
 #include "support/TestSupport.h"
 #include "terrain/Dem.h"
 #include "terrain/DemAnalyzeFiles.h"
@@ -212,6 +213,29 @@ TEST_F(DemImportXmlRun, FoldersAreTakenPatternByPatternAndArchivesUnpackedAside)
     ASSERT_TRUE(RoofCloudDixT().Write(Tile(QStringLiteral("a.las"))));
     ASSERT_TRUE(RoofCloudDixT().Write(Folder.File(QStringLiteral("d.las"))));
     ASSERT_TRUE(QFile::copy(Tile(QStringLiteral("a.las")), Tile(QStringLiteral("b.zlas"))));
+    // A LAZ tile unpacked by a stand-in for the decompressor, found on PATH.
+    const QByteArray savedPath = qgetenv("PATH");
+    const QString savedCommand = LazDecompressorCommand;
+    struct TRestoreDixT {
+        QByteArray Path;
+        QString Command;
+        ~TRestoreDixT()
+        {
+            qputenv("PATH", Path);
+            LazDecompressorCommand = Command;
+        }
+    } restore{savedPath, savedCommand};
+    LazDecompressorCommand.clear();
+    ASSERT_TRUE(QDir().mkpath(Folder.File(QStringLiteral("bin"))));
+    {
+        QFile fake(Folder.File(QStringLiteral("bin/laszip")));
+        ASSERT_TRUE(fake.open(QIODevice::WriteOnly));
+        fake.write("#!/bin/sh\ncp \"" + QFile::encodeName(Folder.File(QStringLiteral("d.las"))) + "\" \"$4\"\n");
+        fake.close();
+        fake.setPermissions(fake.permissions() | QFileDevice::ExeOwner);
+    }
+    qputenv("PATH", QFile::encodeName(Folder.File(QStringLiteral("bin"))) + ':' + savedPath);
+    QFile(Tile(QStringLiteral("b.laz"))).open(QIODevice::WriteOnly);
     const QString zip = QStringLiteral("import zipfile,sys\n"
                                        "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
                                        "  z.write(sys.argv[2], sys.argv[3])\n");
@@ -233,8 +257,8 @@ TEST_F(DemImportXmlRun, FoldersAreTakenPatternByPatternAndArchivesUnpackedAside)
                                        QStringLiteral("</File><Directory>") + tiles +
                                        QStringLiteral("\\</Directory></LasImport>")),
             files));
-        EXPECT_EQ(files.Las, QStringList({Tile(QStringLiteral("a.las")), Tile(QStringLiteral("b.zlas")),
-                                          Tile(QStringLiteral("c.zip"))}));
+        EXPECT_EQ(files.Las, QStringList({Tile(QStringLiteral("b.laz")), Tile(QStringLiteral("a.las")),
+                                          Tile(QStringLiteral("b.zlas")), Tile(QStringLiteral("c.zip"))}));
         EXPECT_EQ(files.Xyz, QStringList{Tile(QStringLiteral("c.zip"))});
     }
     QFile::remove(Tile(QStringLiteral("b.zlas")));
@@ -246,10 +270,10 @@ TEST_F(DemImportXmlRun, FoldersAreTakenPatternByPatternAndArchivesUnpackedAside)
         doc, QStringLiteral("<LasImport><Directory>") + tiles + QStringLiteral("</Directory></LasImport>") + settings)))
         << LogDixT();
     EXPECT_EQ(OutputsDixT(Folder.File(QStringLiteral("a"))),
-              QStringList({QStringLiteral("a_DTM.kmdDem"), QStringLiteral("d_DTM.kmdDem")}));
-    // The entry went into a folder of its own and is gone with it.
+              QStringList({QStringLiteral("a_DTM.kmdDem"), QStringLiteral("b_DTM.kmdDem"), QStringLiteral("d_DTM.kmdDem")}));
+    // The unpacked files went into folders of their own and are gone with them.
     EXPECT_EQ(QDir(tiles).entryList(QDir::Files, QDir::Name),
-              QStringList({QStringLiteral("a.las"), QStringLiteral("c.zip")}));
+              QStringList({QStringLiteral("a.las"), QStringLiteral("b.laz"), QStringLiteral("c.zip")}));
     // An entry naming a place outside is refused and nothing is written.
     QDomDocument up;
     EXPECT_FALSE(DemImportXml::Command(ImportElementDixT(
