@@ -192,7 +192,7 @@ TEST(RouteGraphFileBytes, RefusesDamagedAndHostileFiles)
         {"toNode = count", with32(52, 2), TFault::Damaged},
         {"toNode negative", with32(88, -1), TFault::Damaged},
         {"negative distance", with32(56, -5), TFault::Damaged},
-        {"negative time", with32(92, -1), TFault::Damaged},
+        {"negative time", with32(96, -1), TFault::Damaged},
         {"cut inside a node", good.left(70), TFault::Damaged},
         {"cut inside the perimeter", good.left(good.size() - 4), TFault::Damaged},
         {"perimeter elsewhere", with32(24, 92), TFault::Damaged},
