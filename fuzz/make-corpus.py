@@ -252,6 +252,22 @@ def runnability():
     return head + struct.pack('<ii', 92 + len(pixels), len(symbols)) + pixels + symbols
 
 
+def route_graph(version):
+    # Three nodes with edges both ways between the first two; version 3 with
+    # a square perimeter after the nodes.
+    def node(x, y, row, col, height, edges):
+        return struct.pack('<iiiiIi', x, y, row, col, height, len(edges)) + \
+            b''.join(struct.pack('<iii', *e) for e in edges)
+    nodes = node(0, 0, 5, 5, 0, [(1, 100, 120)]) + node(100, 0, 5, 6, 250, [(0, 100, 130), (2, 50, 60)]) + \
+        node(100, 50, 4, 6, 300, [])
+    head = struct.pack('<B8s3xii', 8, b'ZELK_GPH', version, 3)
+    if version == 2:
+        return head + nodes
+    ring = [(0, 0), (200, 0), (200, 200), (0, 200)]
+    return head + struct.pack('<3xBi', len(ring), 28 + len(nodes)) + nodes + \
+        b''.join(struct.pack('<ii', *p) for p in ring)
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -262,6 +278,7 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('wms-server.ini', wms_server_ini), ('rubbersheeting-pairs.txt', rubbersheeting_pairs),
                    ('points-grid.asc', esri_grid), ('points.xyz', xyz_points),
                    ('coverage.gml', gml_coverage), ('float.tif', float_tiff),
-                   ('runnability.run', runnability)):
+                   ('runnability.run', runnability), ('route-v3.kmdGraph', lambda: route_graph(3)),
+                   ('route-v2.kmdGraph', lambda: route_graph(2))):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

@@ -143,6 +143,7 @@
 #include "course/Cs.h"
 #include "course/CsCanvasExport.h"
 #include "course/RouteAnalyzer.h"
+#include "course/RouteGraphFile.h"
 #include "devices/GpsLogger.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
@@ -239,6 +240,7 @@ TMainFm::~TMainFm() {
     UninstallOnlineMapServicesDlg();
     UninstallScan();
     UninstallCsAnalyzeRouteSettingsDlg();
+    RouteGraphFile::UninstallReader();
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
     UninstallGpsOffsetDlg();
@@ -365,6 +367,7 @@ void TMainFm::InstallApplicationHooks() {
     InstallImportUi();
     InstallMapImpassableFeaturesDlg();
     InstallCsAnalyzeRouteSettingsDlg();
+    RouteGraphFile::InstallReader();
     InstallWmsDlg();
     InstallStreetViewTool();
     InstallOnlineMapServicesDlg();

@@ -664,4 +664,35 @@ bool CreateTempArrayFromRasterFile(const QString& fileName, QString& rasterPosit
     return !rasterPosition.isEmpty();
 }
 
+bool CreateTempByteArrayFromRasterFile(const QString& fileName, QString& rasterPosition, Calc::TByteImageArray& image)
+{
+    TIFF* tif = TIFFOpen(QFile::encodeName(fileName).constData(), "r");
+    if (!tif)
+        return false;
+    uint32_t W = 0, H = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &W);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &H);
+    Calc::TByteImageArray read;
+    bool ok = W > 0 && H > 0 && uint64_t(W) * H <= (uint64_t(1) << 31);
+    if (ok) {
+        std::vector<uint32_t> rgba(size_t(W) * H);
+        ok = TIFFReadRGBAImageOriented(tif, W, H, rgba.data(), ORIENTATION_TOPLEFT, 0) != 0;
+        if (ok) {
+            read.assign(H, std::vector<uint8_t>(W, 0));
+            for (uint32_t r = 0; r < H; ++r)
+                for (uint32_t c = 0; c < W; ++c)
+                    read[r][c] = uint8_t(TIFFGetR(rgba[size_t(r) * W + c]));
+        }
+    }
+    TIFFClose(tif);
+    QString position;
+    if (!ok || !ImpFeatPositionFromWorldFile(fileName, int32_t(W), int32_t(H), position) || position.isEmpty()) {
+        InternalErrorMessage(QStringLiteral("CreateTempByteArrayFromRasterFile"), QStringLiteral("\r\n") + fileName);
+        return false;
+    }
+    image.swap(read);
+    rasterPosition = position;
+    return true;
+}
+
 }

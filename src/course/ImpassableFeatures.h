@@ -74,5 +74,8 @@ bool CreateTempArrayFromRasterFile(const QString& fileName, QString& rasterPosit
                                    bool lowPass);
 // The same as bytes: 0 for black, 255 for the rest, after the low-pass filter.
 bool CreateTempArrayFromRasterFile(const QString& fileName, QString& rasterPosition, Calc::TByteImageArray& image);
+// A raster file's gray values (a colour pixel's red) and its raster-position
+// string, as the route graph's runnability image is stored. False after any error.
+bool CreateTempByteArrayFromRasterFile(const QString& fileName, QString& rasterPosition, Calc::TByteImageArray& image);
 
 }

@@ -202,8 +202,11 @@ bool TRouteAnalyzer::LoadGraphFromFile(bool IsLoadFromParameterStrings)
 {
     const QString own = OwnGraphFileName();
     const QString named = IsLoadFromParameterStrings ? GetFirstField(ParameterString).trimmed() : QString();
-    // A graph file named elsewhere is not read: only the map's own.
-    if (own.isEmpty() || (!named.isEmpty() && QDir::cleanPath(QFileInfo(named).absoluteFilePath()) != own))
+    // A graph file named elsewhere is not read: only the map's own. One of
+    // the same name in another folder is the map moved with its graph file.
+    if (own.isEmpty()
+        || (!named.isEmpty() && QDir::cleanPath(QFileInfo(named).absoluteFilePath()) != own
+            && QFileInfo(named).fileName() != QFileInfo(own).fileName()))
         return false;
     if (!QFileInfo(own).isFile())
         return false;

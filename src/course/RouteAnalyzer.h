@@ -115,6 +115,10 @@ public:
     void CleanupGraphFiles();
     // Loads the graph file the parameter string names; false when there is none.
     bool LoadGraphFromFile(bool IsLoadFromParameterStrings);
+    // Writes the graph beside the map (".kmdGraph") with copies of its
+    // images; false when the map has no name, is locked, or the graph in
+    // memory was read from that very file.
+    bool SaveGraphToFile();
     // The graph file the map may have: its own name with ".kmdGraph"; empty
     // for an untitled map.
     QString OwnGraphFileName() const;

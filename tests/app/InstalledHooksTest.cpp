@@ -957,6 +957,7 @@ TEST_F(InstalledHooks, RouteAnalysisSettingsAndClimbAreInstalled)
     Open(true);
     EXPECT_TRUE(CsAnalyzeRoute::Hooks().GetDemClimbing);
     EXPECT_EQ(CsAnalyzeRoute::GetDemClimbing(0), 0);   // no course yet
+    EXPECT_TRUE(CsAnalyzeRoute::Hooks().ReadGraphFile);   // stored graphs are read
     EXPECT_TRUE(Redraw::AnalysisHooks.IsSelectedRunnabilitySymbol);
     EXPECT_TRUE(Redraw::AnalysisHooks.SetRunnabilityFeaturesMapRendering);
     // The runnability images' folder is the current project's.
@@ -977,6 +978,7 @@ TEST_F(InstalledHooks, RouteAnalysisSettingsAndClimbAreInstalled)
     EXPECT_EQ(asked, 1);
     Fm.reset();   // the main window takes its entries with it
     EXPECT_FALSE(CsAnalyzeRoute::Hooks().SettingsCommand);
+    EXPECT_FALSE(CsAnalyzeRoute::Hooks().ReadGraphFile);
     EXPECT_FALSE(GeorefRaster::TmpRunnabilityPathHook);
     EXPECT_FALSE(Redraw::AnalysisHooks.SetRunnabilityFeaturesMapRendering);
     Fm = std::make_unique<TMainFm>();

@@ -1,0 +1,330 @@
+// RouteGraphFile.cpp — writing and reading the route graph file, loading it
+// with its companion images into the analyzer, and saving the analyzer's.
+#include "course/RouteGraphFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "course/Cs.h"
+#include "course/ImpassableFeatures.h"
+#include "document/Kmd.h"
+#include "foundation/FileClass.h"
+#include "foundation/Messages.h"
+#include "foundation/Misc.h"
+#include "foundation/StringX.h"
+
+namespace RouteGraphFile {
+
+namespace {
+
+constexpr char GraphFileMark[] = "ZELK_GPH";
+constexpr int32_t GraphFileMarkLength = 8;
+constexpr int32_t GraphParameterRecType = 1088;
+
+void GraphFilePut32(QByteArray& b, int32_t v)
+{
+    const uint32_t u = uint32_t(v);
+    const char c[4] = {char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF), char((u >> 24) & 0xFF)};
+    b.append(c, 4);
+}
+
+uint32_t GraphFileGet32(const QByteArray& b, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+int32_t GraphFileGetInt(const QByteArray& b, qsizetype at) { return int32_t(GraphFileGet32(b, at)); }
+
+bool GraphFileRefuse(TFault& fault, QString& text, TFault f, const QString& why)
+{
+    fault = f;
+    text = why;
+    return false;
+}
+
+QString GraphFileBaseOf(const QString& graphFile)
+{
+    const QFileInfo fi(graphFile);
+    return QDir::cleanPath(fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName());
+}
+
+QString GraphFileWorldFileOf(const QString& raster)
+{
+    const QFileInfo fi(raster);
+    return fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".tfw");
+}
+
+bool GraphFileSamePath(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// Copied beside and renamed over the target, so a companion is never half there.
+bool GraphFileCopyCompanion(const QString& from, const QString& to, QString& why)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(to.toStdString());
+    fs::path part = target;
+    part += ".~part";
+    fs::copy_file(fs::path(from.toStdString()), part, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::rename(part, target, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        why = from + QStringLiteral(" → ") + to;
+        return false;
+    }
+    return true;
+}
+
+}
+
+bool Build(const std::vector<TGraphNode>& graph, bool weighted, const std::vector<TPoint>& perimeter,
+           QByteArray& bytes, TFault& fault, QString& faultText)
+{
+    if (perimeter.size() > size_t(MaxPerimeterPoints))
+        return GraphFileRefuse(fault, faultText, TFault::PerimeterTooLong,
+                               QStringLiteral("The perimeter has %1 points; the graph file keeps at most %2.")
+                                   .arg(perimeter.size())
+                                   .arg(MaxPerimeterPoints));
+    if (graph.size() > size_t(INT32_MAX))
+        return GraphFileRefuse(fault, faultText, TFault::Damaged, QStringLiteral("The graph has too many nodes."));
+    const bool withPerimeter = perimeter.size() >= 3;
+    QByteArray b;
+    b.append(char(GraphFileMarkLength));
+    b.append(GraphFileMark, GraphFileMarkLength);
+    b.append(3, '\0');
+    GraphFilePut32(b, WrittenVersion);
+    GraphFilePut32(b, int32_t(graph.size()));
+    b.append(3, '\0');
+    b.append(char(withPerimeter ? perimeter.size() : 0));
+    GraphFilePut32(b, 0);   // the perimeter's position, known at the end
+    for (const TGraphNode& n : graph) {
+        GraphFilePut32(b, n.pt.x);
+        GraphFilePut32(b, n.pt.y);
+        GraphFilePut32(b, n.rasterRow);
+        GraphFilePut32(b, n.rasterCol);
+        GraphFilePut32(b, weighted ? int32_t(n.height) : 0);
+        GraphFilePut32(b, int32_t(n.neighbors.size()));
+        for (const TNeighbor& e : n.neighbors) {
+            GraphFilePut32(b, e.toNode);
+            GraphFilePut32(b, e.distance);
+            GraphFilePut32(b, weighted ? e.time : 0);
+        }
+    }
+    if (withPerimeter) {
+        const int32_t at = int32_t(b.size());
+        for (const TPoint& p : perimeter) {
+            GraphFilePut32(b, p.x);
+            GraphFilePut32(b, p.y);
+        }
+        QByteArray pos;
+        GraphFilePut32(pos, at);
+        b.replace(HeaderSize + 4, 4, pos);
+    }
+    bytes.swap(b);
+    fault = TFault::None;
+    faultText.clear();
+    return true;
+}
+
+bool Parse(const QByteArray& bytes, TContents& contents, TFault& fault, QString& faultText)
+{
+    const qsizetype size = bytes.size();
+    if (size < HeaderSize || uint8_t(bytes[0]) != GraphFileMarkLength
+        || std::memcmp(bytes.constData() + 1, GraphFileMark, GraphFileMarkLength) != 0)
+        return GraphFileRefuse(fault, faultText, TFault::Mark, QStringLiteral("This is no route graph file."));
+    const int32_t version = GraphFileGetInt(bytes, 12);
+    const int32_t count = GraphFileGetInt(bytes, 16);
+    if ((version != 2 && version != 3) || count <= 0)
+        return GraphFileRefuse(fault, faultText, TFault::VersionOrEmpty,
+                               QStringLiteral("The route graph file is of version %1 with %2 nodes; "
+                                              "only versions 2 and 3 with nodes are read.")
+                                   .arg(version)
+                                   .arg(count));
+    qsizetype at = HeaderSize;
+    int32_t perimeterCount = 0, perimeterAt = 0;
+    if (version >= 3) {
+        if (size < HeaderSize + ExtensionSize)
+            return GraphFileRefuse(fault, faultText, TFault::Damaged, QStringLiteral("The header is cut short."));
+        perimeterCount = uint8_t(bytes[23]);
+        perimeterAt = GraphFileGetInt(bytes, 24);
+        at += ExtensionSize;
+    }
+    // Every node needs its record: a count the file cannot hold is refused
+    // before anything is allocated for it.
+    if (qint64(count) * NodeSize > size - at)
+        return GraphFileRefuse(fault, faultText, TFault::Damaged,
+                               QStringLiteral("The file announces %1 nodes but is too short for them.").arg(count));
+    std::vector<TGraphNode> nodes(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        if (size - at < NodeSize)
+            return GraphFileRefuse(fault, faultText, TFault::Damaged,
+                                   QStringLiteral("The file ends inside node %1.").arg(i));
+        TGraphNode& n = nodes[size_t(i)];
+        n.pt = TPoint{GraphFileGetInt(bytes, at), GraphFileGetInt(bytes, at + 4)};
+        n.rasterRow = GraphFileGetInt(bytes, at + 8);
+        n.rasterCol = GraphFileGetInt(bytes, at + 12);
+        n.height = GraphFileGet32(bytes, at + 16);
+        const int32_t edges = GraphFileGetInt(bytes, at + 20);
+        at += NodeSize;
+        if (edges < 0 || qint64(edges) * EdgeSize > size - at)
+            return GraphFileRefuse(fault, faultText, TFault::Damaged,
+                                   QStringLiteral("Node %1 announces %2 edges the file does not hold.").arg(i).arg(edges));
+        n.neighbors.resize(size_t(edges));
+        for (TNeighbor& e : n.neighbors) {
+            e.toNode = GraphFileGetInt(bytes, at);
+            e.distance = GraphFileGetInt(bytes, at + 4);
+            e.time = GraphFileGetInt(bytes, at + 8);
+            at += EdgeSize;
+            if (e.toNode < 0 || e.toNode >= count || e.distance < 0 || e.time < 0)
+                return GraphFileRefuse(fault, faultText, TFault::Damaged,
+                                       QStringLiteral("Node %1 has an edge to node %2 with distance %3 and time %4.")
+                                           .arg(i)
+                                           .arg(e.toNode)
+                                           .arg(e.distance)
+                                           .arg(e.time));
+        }
+    }
+    std::vector<TPoint> perimeter;
+    if (perimeterCount > 0) {
+        if (perimeterAt != at || size - at != qint64(perimeterCount) * PointSize)
+            return GraphFileRefuse(fault, faultText, TFault::Damaged,
+                                   QStringLiteral("The perimeter's %1 points are not where the file says.")
+                                       .arg(perimeterCount));
+        for (int32_t i = 0; i < perimeterCount; ++i, at += PointSize)
+            perimeter.push_back(TPoint{GraphFileGetInt(bytes, at), GraphFileGetInt(bytes, at + 4)});
+    } else if (perimeterAt != 0 || at != size) {
+        return GraphFileRefuse(fault, faultText, TFault::Damaged,
+                               QStringLiteral("The file has %1 bytes after its last node.").arg(size - at));
+    }
+    contents.Version = version;
+    contents.Nodes.swap(nodes);
+    contents.Perimeter.swap(perimeter);
+    fault = TFault::None;
+    faultText.clear();
+    return true;
+}
+
+bool ReadIntoAnalyzer(TRouteAnalyzer& analyzer, const QString& graphFile)
+{
+    const QString where = QStringLiteral("TRouteAnalyzer.LoadGraphFromFile");
+    try {
+        analyzer.graph.clear();
+        QFile f(graphFile);
+        if (!f.open(QIODevice::ReadOnly)) {
+            InternalErrorMessage(where, graphFile + QStringLiteral("\r\n") + f.errorString());
+            return false;
+        }
+        const QByteArray bytes = f.readAll();
+        f.close();
+        TContents contents;
+        TFault fault = TFault::None;
+        QString why;
+        if (!Parse(bytes, contents, fault, why)) {
+            if (fault == TFault::VersionOrEmpty)
+                DebugOutput(QStringLiteral("TRouteAnalyzer.LoadGraphFromFile: invalid graph file version or empty graph"));
+            else if (fault == TFault::Mark)
+                InternalErrorMessage(QStringLiteral("TRouteAnalyzer.LoadGraphFromFile: Invalid mark"), graphFile);
+            else
+                InternalErrorMessage(where, graphFile + QStringLiteral("\r\n") + why);
+            return false;
+        }
+        // The start has reached itself; every other node waits for the search.
+        for (size_t i = 0; i < contents.Nodes.size(); ++i) {
+            TGraphNode& n = contents.Nodes[i];
+            n.shortestTimeFromStart = i == 0 ? 0 : 2000000000;
+            n.shortestDistFromStart = i == 0 ? 0 : 999999999;
+            n.previousVertex = i == 0 ? 0 : -1;
+            n.estimatedTimeToFinish = 0;
+        }
+        analyzer.graph.swap(contents.Nodes);
+        if (!contents.Perimeter.empty()) {
+            analyzer.perimeter.Poly = contents.Perimeter;
+            analyzer.perimeter.nItem = uint32_t(contents.Perimeter.size());
+        }
+        const QString base = GraphFileBaseOf(graphFile);
+        bool result = false;
+        const QString imp = base + QStringLiteral(".~imp.tiff");
+        if (QFileInfo::exists(imp)) {
+            analyzer.RasterFile = imp;
+            result = ImpassableFeatures::CreateTempArrayFromRasterFile(imp, analyzer.RasterParString,
+                                                                       analyzer.ImpassableArray, true);
+        }
+        const QString run = base + QStringLiteral(".~run.tiff");
+        if (analyzer.IsWeightedGraph() && QFileInfo::exists(run)) {
+            analyzer.RunnabilityFile = run;
+            QString position;
+            result = ImpassableFeatures::CreateTempByteArrayFromRasterFile(run, position, analyzer.CombinedRunnabilityArray);
+        }
+        SetFirstField(analyzer.ParameterString, graphFile);
+        if (analyzer.Cs && analyzer.Cs->o)
+            analyzer.Cs->o->SavePStringType(analyzer.ParameterString, GraphParameterRecType);
+        return result && !analyzer.graph.empty();
+    } catch (const std::exception& e) {
+        InternalErrorMessage(where, ExceptionText(e));
+        return false;
+    }
+}
+
+void InstallReader() { CsAnalyzeRoute::Hooks().ReadGraphFile = ReadIntoAnalyzer; }
+
+void UninstallReader() { CsAnalyzeRoute::Hooks().ReadGraphFile = nullptr; }
+
+}
+
+bool TRouteAnalyzer::SaveGraphToFile()
+{
+    using namespace RouteGraphFile;
+    const QString g = OwnGraphFileName();
+    if (g.isEmpty() || !Cs || !Cs->o || IsFileLocked(Cs->o->FileName))
+        return false;
+    const QString base = GraphFileBaseOf(g);
+    const QString imp = base + QStringLiteral(".~imp.tiff");
+    const QString run = base + QStringLiteral(".~run.tiff");
+    // The graph in memory came from this very file: it is there already.
+    if (GraphFileSamePath(RasterFile, imp) || GraphFileSamePath(RunnabilityFile, run))
+        return false;
+    const QString where = QStringLiteral("TRouteAnalyzer.SaveGraphToFile.TFileStream.Filename\r\n") + g;
+    try {
+        const size_t n = std::min(size_t(perimeter.nItem), perimeter.Poly.size());
+        const std::vector<TPoint> outline(perimeter.Poly.begin(), perimeter.Poly.begin() + std::ptrdiff_t(n));
+        QByteArray bytes;
+        TFault fault = TFault::None;
+        QString why;
+        if (!Build(graph, IsWeightedGraph(), outline, bytes, fault, why)) {
+            InternalErrorMessage(where, why);
+            return false;
+        }
+        // The images first: a graph file appears only with its companions.
+        if (!GraphFileCopyCompanion(RasterFile, imp, why)
+            || !GraphFileCopyCompanion(GraphFileWorldFileOf(RasterFile), GraphFileWorldFileOf(imp), why)
+            || (IsWeightedGraph()
+                && (!GraphFileCopyCompanion(RunnabilityFile, run, why)
+                    || !GraphFileCopyCompanion(GraphFileWorldFileOf(RunnabilityFile), GraphFileWorldFileOf(run), why)))) {
+            InternalErrorMessage(where, why);
+            return false;
+        }
+        // Written beside and renamed: an old file stays whole until the new one is.
+        QSaveFile f(g);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+            InternalErrorMessage(where, f.errorString());
+            return false;
+        }
+        SetFirstField(ParameterString, g);
+        Cs->o->SavePStringType(ParameterString, GraphParameterRecType);
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TRouteAnalyzer.SaveGraphToFile"), ExceptionText(e));
+        return false;
+    }
+}
