@@ -221,8 +221,10 @@ bool ReadIntoAnalyzer(TRouteAnalyzer& analyzer, const QString& graphFile)
     try {
         analyzer.graph.clear();
         QFile f(graphFile);
+        // A graph file that cannot be read or is damaged is a fault of the
+        // file, told with its name, not one of the program.
         if (!f.open(QIODevice::ReadOnly)) {
-            InternalErrorMessage(where, graphFile + QStringLiteral("\r\n") + f.errorString());
+            ErrorMessage(where + QStringLiteral(": ") + f.errorString(), graphFile, 0);
             return false;
         }
         const QByteArray bytes = f.readAll();
@@ -234,9 +236,9 @@ bool ReadIntoAnalyzer(TRouteAnalyzer& analyzer, const QString& graphFile)
             if (fault == TFault::VersionOrEmpty)
                 DebugOutput(QStringLiteral("TRouteAnalyzer.LoadGraphFromFile: invalid graph file version or empty graph"));
             else if (fault == TFault::Mark)
-                InternalErrorMessage(QStringLiteral("TRouteAnalyzer.LoadGraphFromFile: Invalid mark"), graphFile);
+                ErrorMessage(QStringLiteral("TRouteAnalyzer.LoadGraphFromFile: Invalid mark"), graphFile, 0);
             else
-                InternalErrorMessage(where, graphFile + QStringLiteral("\r\n") + why);
+                ErrorMessage(where + QStringLiteral(": ") + why, graphFile, 0);
             return false;
         }
         // The start has reached itself; every other node waits for the search.

@@ -389,7 +389,10 @@ TEST_F(RouteGraphFileProject, UnweightedSavesNoRunnabilityAndTheMovedMapFindsIts
     ZelkTest::ResetBoxes();
     EXPECT_FALSE(A->LoadGraphFromFile(true));
     EXPECT_TRUE(A->graph.empty());
-    EXPECT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_FALSE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("Internal error")))
+        << "a damaged file is an error of the file";
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral(".kmdGraph")));
 }
 
 }
