@@ -72,7 +72,7 @@ TKmd* LinkedDocument(const TCs& cs);
 // Returns its symbol number or -1.
 int32_t FindMapObjectSymbol(TKmd& background, TPoint centre, int32_t r, bool shift);
 
-// The dialog's OK: the chosen file, the check box and the specification.
+// The dialog's OK: the chosen file, the check box and the map standard.
 void ApplySetting(TKmd& kmd, const QString& fileName, bool use, int32_t specification);
 void OpenAutoCdFile(TKmd& kmd);
 void CloseAutoCdFile(TKmd& kmd);

@@ -67,7 +67,7 @@ int32_t HgtHeight(int32_t r, int32_t c) { return 400 + (r % 50) + c / 10; }
 
 // A float TIFF written by libtiff: rows of width samples, the georeference
 // as pixel scale and tie point of the north-west corner.
-struct TFloatTiffSpec {
+struct TFloatTiffLayout {
     uint32_t Width = 2, Height = 2;
     std::vector<float> Samples;
     uint16_t Compression = COMPRESSION_NONE;
@@ -90,7 +90,7 @@ void SourcesNoDataExtender(TIFF* tif)
         SourcesParentExtender(tif);
 }
 
-void WriteFloatTiff(const QString& path, const TFloatTiffSpec& s)
+void WriteFloatTiff(const QString& path, const TFloatTiffLayout& s)
 {
     Tiff::InstallGeoTiffTags();
     SourcesParentExtender = TIFFSetTagExtender(SourcesNoDataExtender);
@@ -462,7 +462,7 @@ TEST_F(DemSources, GeographicSourcesOnAMapWithoutGridFailWithAMessageInAScript)
 
 TEST_F(DemSources, GeoTiffTwoByTwoExampleAndTheCellSize)
 {
-    TFloatTiffSpec s;
+    TFloatTiffLayout s;
     s.Samples = {10.5f, 11.f, 12.f, 13.25f};
     s.West = 999.5;   // centre at 1,000.5 / 2,000.5
     s.North = 2001.5;
@@ -510,7 +510,7 @@ TEST_F(DemSources, GeoTiffLayoutsDecodeAlikeAndNoDataGivesNoPoint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TFloatTiffSpec s;
+        TFloatTiffLayout s;
         s.Width = 37;
         s.Height = 21;
         s.Samples = samples;
@@ -543,7 +543,7 @@ TEST_F(DemSources, GeoTiffLayoutsDecodeAlikeAndNoDataGivesNoPoint)
 
 TEST_F(DemSources, ProjectedGeoTiffPixelsBecomeTheModelsCells)
 {
-    TFloatTiffSpec s;
+    TFloatTiffLayout s;
     s.Width = 5;
     s.Height = 4;
     for (int k = 0; k < 20; ++k)
@@ -580,13 +580,13 @@ TEST_F(DemSources, GeoTiffRefusalsAreCleanAndDegreesAreProjected)
 {
     struct Case {
         const char* what;
-        TFloatTiffSpec spec;
+        TFloatTiffLayout layout;
     };
-    TFloatTiffSpec eightBit;
+    TFloatTiffLayout eightBit;
     eightBit.Bits = 8;
     eightBit.Format = SAMPLEFORMAT_UINT;
     eightBit.Samples.assign(4, 0);
-    TFloatTiffSpec huge;   // a header that claims far more samples than the file holds
+    TFloatTiffLayout huge;   // a header that claims far more samples than the file holds
     huge.Width = 60000;
     huge.Height = 60000;
     huge.RowsPerStrip = 60000;
@@ -597,14 +597,14 @@ TEST_F(DemSources, GeoTiffRefusalsAreCleanAndDegreesAreProjected)
     for (const Case& c : {Case{"8-bit grey", eightBit}, Case{"a huge strip", huge}}) {
         SCOPED_TRACE(c.what);
         ZelkTest::ResetBoxes();
-        WriteFloatTiff(File("refused.tif"), c.spec);
+        WriteFloatTiff(File("refused.tif"), c.layout);
         TDemAsciiData data;
         int32_t cell = 0;
         bool projected = false;
         EXPECT_FALSE(DemImportTiff::CommandAnalyze(File("refused.tif"), data, DemImportAscii::TReadOptions(), cell, projected));
         EXPECT_EQ(data.iImportedPoints, 0u);
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
-        if (c.spec.Bits == 8) {
+        if (c.layout.Bits == 8) {
             EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(QStringLiteral("has no elevation values")))
                 << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
         }
@@ -624,7 +624,7 @@ TEST_F(DemSources, GeoTiffRefusalsAreCleanAndDegreesAreProjected)
     EXPECT_FALSE(DemImportTiff::IsGeographic(r));
 
     // A raster in degrees: each pixel centre through the chain.
-    TFloatTiffSpec deg;
+    TFloatTiffLayout deg;
     deg.Width = 3;
     deg.Height = 2;
     deg.Samples = {1, 2, 3, 4, 5, 6};

@@ -21,7 +21,7 @@ public:
     QPushButton *AddBtn, *DeleteBtn, *ImportBtn, *ExportBtn, *LoadDefaultBtn, *OKBtn, *CancelBtn, *HelpBtn;
     TFormLoader FormLoader1;
 
-    // Shows the table of the specification; on OK stores the grid and rebuilds the table.
+    // Shows the table of the map standard; on OK stores the grid and rebuilds the table.
     bool Command(int32_t specification);
     void LoadData(const CsAutoCd::TAllocationRows& rows);
     CsAutoCd::TGridRows GridRows() const;
