@@ -1,12 +1,17 @@
 #include "app/FeatureRoutines.h"
 
 #include <map>
+#include <QApplication>
+#include <QTreeWidget>
+#include <QWidget>
 
 #include "app/DemScriptEntries.h"
 
 #include "exchange/ui/ExpGlobalDlg.h"
+#include "shell/FeatureMenuState.h"
 #include "shell/FeatureMenus.h"
 #include "symbols/SymBoxCommands.h"
+#include "symbols/ui/ColorsDlg.h"
 #include "symbols/ui/SymBoxDlg.h"
 #include "symbols/ui/SymbolSetConversionDlg.h"
 #include "symbols/ui/UpdateSymbolSetDlg.h"
@@ -81,6 +86,18 @@ void InstallFeatureRoutines() {
             SymBoxDlg().ResizeSymbolBox();
     };
     FeatureMenus::MapVisibilityChangedHook = ExpGlobalDlg::ViewStateChanged;
+    FeatureMenuState::SymbolWindowFactsHook = [] {
+        FeatureMenuState::TSymbolWindowFacts w;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (dynamic_cast<TColorsDlg*>(top) && top->isVisible())
+                w.ColorsDlgVisible = true;
+        if (SymBoxDlgExists()) {
+            const TSymBoxDlg& box = SymBoxDlg();
+            w.FavoritesVisible = box.FavorB && !box.FavorB->isHidden();
+            w.SymTreeVisible = box.SymTree && !box.SymTree->isHidden();
+        }
+        return w;
+    };
 }
 
 void UninstallFeatureRoutines() {
@@ -94,4 +111,5 @@ void UninstallFeatureRoutines() {
         FeatureMenus::Routines().erase(name);
     FeatureMenus::ResizeSymbolBoxHook = nullptr;
     FeatureMenus::MapVisibilityChangedHook = nullptr;
+    FeatureMenuState::SymbolWindowFactsHook = nullptr;
 }

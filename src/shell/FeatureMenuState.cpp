@@ -1,9 +1,6 @@
 // FeatureMenuState.cpp — the rules of the feature menus' states on opening.
 #include "shell/FeatureMenuState.h"
 
-#include <QApplication>
-#include <QTreeWidget>
-#include <QWidget>
 
 #include "shell/MainMenuTable.h"
 #include "shell/RightBox.h"
@@ -20,8 +17,6 @@
 #include "symbols/Config.h"
 #include "symbols/ImageObjects.h"
 #include "symbols/SymbolSys.h"
-#include "symbols/ui/ColorsDlg.h"
-#include "symbols/ui/SymBoxDlg.h"
 #include "terrain/Dem.h"
 #include "terrain/KmdLas.h"
 
@@ -300,26 +295,17 @@ TMenuState ForMenu(const QString& menu, const TFeatureFacts& f) {
     return TMenuState();
 }
 
-namespace {
-
-bool ColorTableVisible() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (dynamic_cast<TColorsDlg*>(w) && w->isVisible())
-            return true;
-    return false;
-}
-
-}
+std::function<TSymbolWindowFacts()> SymbolWindowFactsHook;
 
 TFeatureFacts DocumentFacts(const QString& menu) {
     TFeatureFacts f;
     static_cast<MenuState::TMenuFacts&>(f) = MenuState::DocumentFacts({});
     f.OutputPanelOpen = RightBox::IsPrintOrExportPanelVisible();
-    f.ColorsDlgVisible = ColorTableVisible();
-    if (SymBoxDlgExists()) {
-        const TSymBoxDlg& box = SymBoxDlg();
-        f.FavoritesVisible = box.FavorB && !box.FavorB->isHidden();
-        f.SymTreeVisible = box.SymTree && !box.SymTree->isHidden();
+    if (SymbolWindowFactsHook) {
+        const TSymbolWindowFacts w = SymbolWindowFactsHook();
+        f.ColorsDlgVisible = w.ColorsDlgVisible;
+        f.FavoritesVisible = w.FavoritesVisible;
+        f.SymTreeVisible = w.SymTreeVisible;
     }
     // Only the Course Setting menu asks for printers; the list is read once,
     // as the print panel reads it.

@@ -81,6 +81,16 @@ QStringList DirectItems(const char* menu);
 
 // The facts of the program and the current document a menu reads.
 TFeatureFacts DocumentFacts(const QString& menu);
+
+// What the colour table and the symbol box show, told by the main window,
+// which knows those windows (the shell knows no dialog). Without it the
+// facts say nothing is shown.
+struct TSymbolWindowFacts {
+    bool ColorsDlgVisible = false;
+    bool FavoritesVisible = false;
+    bool SymTreeVisible = false;
+};
+extern std::function<TSymbolWindowFacts()> SymbolWindowFactsHook;
 // What the model does not hold yet (the course setting's objects and chosen
 // course, the database's switches) its owner adds here.
 inline std::function<void(TFeatureFacts&)> MoreFactsHook;

@@ -50,6 +50,8 @@
 #include "devices/GpsRealTime.h"
 #include "devices/ui/GpsRealTimeDlg.h"
 #include "tools/FeatureMarks.h"
+#include "shell/FeatureMenuState.h"
+#include "symbols/ui/SymBoxDlg.h"
 #include "course/ui/CsBoxDlg.h"
 #include "document/Check.h"
 #include "render/Redraw.h"
@@ -526,6 +528,24 @@ TEST_F(InstalledHooks, TheColourCheckIsInstalled)
 {
     EXPECT_NE(CheckColors::CommandHook, nullptr);
     EXPECT_TRUE(bool(MapLoadColorsAndSymbolsFrom::CheckColorsHook));
+}
+
+// The Symbol and Map menus learn from the main window what the symbol box
+// and the colour table show.
+TEST_F(InstalledHooks, TheSymbolMenusSeeTheSymbolBoxAndTheColourTable)
+{
+    ASSERT_NE(Open(false), nullptr);
+    ASSERT_TRUE(bool(FeatureMenuState::SymbolWindowFactsHook));
+    EXPECT_FALSE(FeatureMenuState::DocumentFacts(QStringLiteral("MapMenu")).ColorsDlgVisible);
+    ASSERT_TRUE(SymBoxDlgExists());
+    QWidget* favourites = SymBoxDlg().FavorB;
+    ASSERT_NE(favourites, nullptr);
+    const bool wasHidden = favourites->isHidden();
+    for (bool hidden : {true, false}) {
+        favourites->setHidden(hidden);
+        EXPECT_EQ(FeatureMenuState::DocumentFacts(QStringLiteral("SymbolMenu")).FavoritesVisible, !hidden);
+    }
+    favourites->setHidden(wasHidden);
 }
 
 // DEM > Open into a map with objects and no place yet: the placement
