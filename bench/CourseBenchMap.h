@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <unistd.h>
+#include <vector>
 #include <QDir>
 #include <QFile>
 #include <QPageSize>
@@ -45,6 +46,38 @@ inline void AddSymbol(TKmd* kmd, uint8_t otp, int32_t number, uint8_t kind)
     }
     Symbols::CheckSymbol(sm);
     Symbols::AppendSymbol(kmd, sm);
+}
+
+// A plain symbol of one colour: a solid line of the width, a filled area, or a
+// point or text as the fixed record has it.
+inline void AddPlainSymbol(TKmd* kmd, uint8_t otp, int32_t number, int16_t colour, int16_t width, uint8_t csMode = 0)
+{
+    PBaseSym sm = AllocSym(FixedSymbolSize(otp));
+    sm->Otp = otp;
+    sm->SymNum = number;
+    sm->CsMode = csMode;
+    sm->nColors = 1;
+    sm->Colors[0] = colour;
+    if (otp == stLineSym) {
+        auto* l = reinterpret_cast<TLineSym*>(sm);
+        l->LineWidth = width;
+        l->LineColor = colour;
+    } else if (otp == stAreaSym) {
+        auto* a = reinterpret_cast<TAreaSym*>(sm);
+        a->FillOn = 1;
+        a->FillColor = colour;
+    }
+    Symbols::CheckSymbol(sm);
+    Symbols::AppendSymbol(kmd, sm);
+}
+
+// An object of the symbol through the given points, unselected, without undo.
+inline void AddPlainObject(TKmd* kmd, int32_t sym, uint8_t otp, const std::vector<TPoint>& points)
+{
+    LMain.Init(sym, otp, 0, 0);
+    for (const TPoint& p : points)
+        LMain.AddPoint(p);
+    kmd->AppendObject(0, 0, isNormal, false, false);
 }
 
 inline void AddCourseObject(TKmd* kmd, const char* letter, const QString& code, int32_t sym, TPoint p)

@@ -6,6 +6,8 @@
 // contours, about 20,000 objects.
 #include <benchmark/benchmark.h>
 
+#include "CourseBenchMap.h"
+
 #include <cmath>
 #include <cstring>
 #include <QDir>
@@ -34,35 +36,6 @@ const LRect ImpBenchExtent{0, 0, 400 * ImpBenchMm, 300 * ImpBenchMm};
 
 QString ImpBenchFile(const char* name) { return QDir::temp().filePath(QString::fromLatin1(name)); }
 
-void ImpBenchSymbol(TKmd* kmd, uint8_t otp, int32_t number, int16_t colour, int16_t width, uint8_t csMode = 0)
-{
-    PBaseSym sm = AllocSym(FixedSymbolSize(otp));
-    sm->Otp = otp;
-    sm->SymNum = number;
-    sm->CsMode = csMode;
-    sm->nColors = 1;
-    sm->Colors[0] = colour;
-    if (otp == stLineSym) {
-        auto* l = reinterpret_cast<TLineSym*>(sm);
-        l->LineWidth = width;
-        l->LineColor = colour;
-    } else if (otp == stAreaSym) {
-        auto* a = reinterpret_cast<TAreaSym*>(sm);
-        a->FillOn = 1;
-        a->FillColor = colour;
-    }
-    Symbols::CheckSymbol(sm);
-    Symbols::AppendSymbol(kmd, sm);
-}
-
-void ImpBenchObject(TKmd* kmd, int32_t sym, uint8_t otp, const std::vector<TPoint>& points)
-{
-    LMain.Init(sym, otp, 0, 0);
-    for (const TPoint& p : points)
-        LMain.AddPoint(p);
-    kmd->AppendObject(0, 0, isNormal, false, false);
-}
-
 TKmd* ImpBenchMap()
 {
     static TKmd* kmd = [] {
@@ -78,13 +51,13 @@ TKmd* ImpBenchMap()
             const QString s = QString::fromLatin1(c);
             k->ColorList.AddNum(s, k->AppendParString(s, 9, 0));
         }
-        ImpBenchSymbol(k, stPointSym, 701000, 1, 0, 1);
-        ImpBenchSymbol(k, stLineSym, 101000, 3, 14);
-        ImpBenchSymbol(k, stAreaSym, 401000, 4, 0);
-        ImpBenchSymbol(k, stAreaSym, 301000, 2, 0);
-        ImpBenchSymbol(k, stAreaSym, 521000, 1, 0);
-        ImpBenchSymbol(k, stLineSym, 502000, 1, 60);
-        ImpBenchSymbol(k, stLineSym, 516000, 1, 40);
+        CourseBench::AddPlainSymbol(k, stPointSym, 701000, 1, 0, 1);
+        CourseBench::AddPlainSymbol(k, stLineSym, 101000, 3, 14);
+        CourseBench::AddPlainSymbol(k, stAreaSym, 401000, 4, 0);
+        CourseBench::AddPlainSymbol(k, stAreaSym, 301000, 2, 0);
+        CourseBench::AddPlainSymbol(k, stAreaSym, 521000, 1, 0);
+        CourseBench::AddPlainSymbol(k, stLineSym, 502000, 1, 60);
+        CourseBench::AddPlainSymbol(k, stLineSym, 516000, 1, 40);
         k->BuildSymTable();
         const auto P = [](double x, double y) {
             return TPoint{int32_t(x * ImpBenchMm) & CoordinateMask, int32_t(y * ImpBenchMm) & CoordinateMask};
@@ -94,31 +67,31 @@ TKmd* ImpBenchMap()
             std::vector<TPoint> c;
             for (int j = 0; j <= 200; ++j)
                 c.push_back(P(j * 2, i * 2.5 + 1.2 * std::sin(j * 0.15 + i)));
-            ImpBenchObject(k, 101000, otLine, c);
+            CourseBench::AddPlainObject(k, 101000, otLine, c);
         }
         // Blocks of buildings with roads between them, open land and ponds.
         for (int bx = 0; bx < 20; ++bx)
             for (int by = 0; by < 15; ++by) {
                 const double x0 = bx * 20, y0 = by * 20;
-                ImpBenchObject(k, 401000, otArea, {P(x0 + 1, y0 + 1), P(x0 + 19, y0 + 1), P(x0 + 19, y0 + 19),
+                CourseBench::AddPlainObject(k, 401000, otArea, {P(x0 + 1, y0 + 1), P(x0 + 19, y0 + 1), P(x0 + 19, y0 + 19),
                                                    P(x0 + 1, y0 + 19), P(x0 + 1, y0 + 1)});
                 for (int i = 0; i < 7; ++i)
                     for (int j = 0; j < 7; ++j) {
                         const double x = x0 + 2 + i * 2.4, y = y0 + 2 + j * 2.4;
-                        ImpBenchObject(k, 521000, otArea,
+                        CourseBench::AddPlainObject(k, 521000, otArea,
                                        {P(x, y), P(x + 1.6, y), P(x + 1.6, y + 1.4), P(x, y + 1.4), P(x, y)});
                     }
                 std::vector<TPoint> pond;
                 for (int a = 0; a <= 24; ++a)
                     pond.push_back(P(x0 + 10 + 2 * std::cos(a * M_PI / 12), y0 + 10 + 1.5 * std::sin(a * M_PI / 12)));
                 pond.back() = pond.front();
-                ImpBenchObject(k, 301000, otArea, pond);
-                ImpBenchObject(k, 516000, otLine, {P(x0 + 1, y0 + 1), P(x0 + 19, y0 + 3), P(x0 + 19, y0 + 19)});
+                CourseBench::AddPlainObject(k, 301000, otArea, pond);
+                CourseBench::AddPlainObject(k, 516000, otLine, {P(x0 + 1, y0 + 1), P(x0 + 19, y0 + 3), P(x0 + 19, y0 + 19)});
             }
         for (int i = 0; i <= 20; ++i)
-            ImpBenchObject(k, 502000, otLine, {P(i * 20, 0), P(i * 20, 300)});
+            CourseBench::AddPlainObject(k, 502000, otLine, {P(i * 20, 0), P(i * 20, 300)});
         for (int j = 0; j <= 15; ++j)
-            ImpBenchObject(k, 502000, otLine, {P(0, j * 20), P(400, j * 20)});
+            CourseBench::AddPlainObject(k, 502000, otLine, {P(0, j * 20), P(400, j * 20)});
         return k;
     }();
     return kmd;

@@ -5,6 +5,8 @@
 // images; and the memory of the pixel lists per pixel.
 #include <benchmark/benchmark.h>
 
+#include "CourseBenchMap.h"
+
 #include <cmath>
 #include <QDir>
 #include <QFile>
@@ -29,34 +31,6 @@ namespace {
 constexpr int32_t RunBenchMm = 25600;
 const LRect RunBenchExtent{0, 0, 400 * RunBenchMm, 250 * RunBenchMm};
 constexpr double RunBenchRes = 200;   // 0.127 mm a pixel
-
-void RunBenchSymbol(TKmd* kmd, uint8_t otp, int32_t number, int16_t colour, int16_t width)
-{
-    PBaseSym sm = AllocSym(FixedSymbolSize(otp));
-    sm->Otp = otp;
-    sm->SymNum = number;
-    sm->nColors = 1;
-    sm->Colors[0] = colour;
-    if (otp == stLineSym) {
-        auto* l = reinterpret_cast<TLineSym*>(sm);
-        l->LineWidth = width;
-        l->LineColor = colour;
-    } else if (otp == stAreaSym) {
-        auto* a = reinterpret_cast<TAreaSym*>(sm);
-        a->FillOn = 1;
-        a->FillColor = colour;
-    }
-    Symbols::CheckSymbol(sm);
-    Symbols::AppendSymbol(kmd, sm);
-}
-
-void RunBenchObject(TKmd* kmd, int32_t sym, uint8_t otp, const std::vector<TPoint>& points)
-{
-    LMain.Init(sym, otp, 0, 0);
-    for (const TPoint& p : points)
-        LMain.AddPoint(p);
-    kmd->AppendObject(0, 0, isNormal, false, false);
-}
 
 TKmd* RunBenchMap()
 {
@@ -99,7 +73,7 @@ TKmd* RunBenchMap()
         syms.push_back({stLineSym, 707000, 10, 35});
         syms.push_back({stLineSym, 516001, 1, 35});
         for (const TS& s : syms)
-            RunBenchSymbol(k, s.otp, s.number, s.colour, s.width);
+            CourseBench::AddPlainSymbol(k, s.otp, s.number, s.colour, s.width);
         k->BuildSymTable();
         const auto P = [](double x, double y) {
             return TPoint{int32_t(x * RunBenchMm) & CoordinateMask, int32_t(y * RunBenchMm) & CoordinateMask};
@@ -115,14 +89,14 @@ TKmd* RunBenchMap()
             const double x = next() * 396 + 2, y = next() * 246 + 2;
             if (s.otp == stAreaSym) {
                 const double w = 1 + next() * 12, h = 1 + next() * 10;
-                RunBenchObject(k, s.number, otArea,
+                CourseBench::AddPlainObject(k, s.number, otArea,
                                {P(x, y), P(std::min(399.0, x + w), y), P(std::min(399.0, x + w), std::min(249.0, y + h)),
                                 P(x, std::min(249.0, y + h)), P(x, y)});
             } else {
                 std::vector<TPoint> line;
                 for (int j = 0; j < 8; ++j)
                     line.push_back(P(std::min(399.0, x + j * 2.0), std::min(249.0, y + 1.5 * std::sin(j + x))));
-                RunBenchObject(k, s.number, otLine, line);
+                CourseBench::AddPlainObject(k, s.number, otLine, line);
             }
             ++made;
         }
