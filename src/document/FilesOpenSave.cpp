@@ -24,6 +24,7 @@
 #include "sketch/SketchLayerSys.h"
 #include "platform/PlatformMessages.h"
 #include "print/Layout.h"
+#include "reports/DbCompatibility.h"
 #include "settings/Settings.h"
 #include "symbols/SymbolSys.h"
 #include "symbols/Symbols.h"
@@ -340,6 +341,7 @@ bool GetFile(const QString& FileName)
         }
         if (FilesHooks().CheckSymbols)
             FilesHooks().CheckSymbols();
+        DbCompatibility::OnMapOpened();
         if (FilesHooks().AutoBackup)
             FilesHooks().AutoBackup();
         // The sample maps and templates shipped with the program do not make
