@@ -150,6 +150,7 @@
 #include "document/Undo.h"
 #include "forms/DpiSys.h"
 #include "reports/ui/ReportsDlg.h"
+#include "reports/ui/MapInfoDlg.h"
 #include "foundation/Help.h"
 #include "forms/Status.h"
 #include "forms/MessageForm.h"
@@ -423,6 +424,7 @@ void TMainFm::InstallApplicationHooks() {
     CsExpTextUi::Install();
     CheckColorsUi::Install();
     ReportsUi::Install();
+    MapInfoUi::Install();
     CsCourseSelectUi::Install();
     CsPrintUi::InstallDialogs();
     CsRelayCoursesUi::Install();
