@@ -19,12 +19,15 @@ QWidget* TDbBoxDlg::Create(QWidget* parent)
     auto* caption = new QHBoxLayout(DbBoxPanel);
     DatasetL = new QLabel(QStringLiteral("Dataset"), DbBoxPanel);
     DatasetL->setStyleSheet(QStringLiteral("color: white; font-weight: bold"));
+    DatasetL->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     caption->addWidget(DatasetL);
     all->addWidget(DbBoxPanel);
     auto* buttons = new QHBoxLayout;
     auto button = [&](QPushButton*& b, const char* text) {
         b = new QPushButton(QString::fromLatin1(text), box);
         b->setEnabled(false);   // no record behind them
+        // The box takes the site's width, it does not set it.
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         buttons->addWidget(b);
     };
     button(CopyBtn, "Copy record data");
@@ -35,6 +38,8 @@ QWidget* TDbBoxDlg::Create(QWidget* parent)
     all->addLayout(buttons);
     DbGrid = new QTableWidget(box);
     DbGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbGrid->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    DbGrid->setMinimumSize(0, 0);
     all->addWidget(DbGrid, 1);
     return box;
 }
