@@ -1,6 +1,7 @@
 // MapInfo.cpp — the facts, trees and files of Map > Map Information.
 #include "reports/MapInfo.h"
 
+#include <array>
 #include <cmath>
 #include <unistd.h>
 
@@ -82,40 +83,69 @@ QString ObjectsText(const QString& count) { return QStringLiteral(" (") + count 
 
 }
 
+namespace {
+
+enum TKind : uint8_t { kNone, kSymbolized, kSymbolizedInvalidType, kUnknown, kUnsymbolized, kGraphic, kImage, kKinds };
+
+TKind KindOf(TSymbols* symbols, int32_t sym, uint8_t objType)
+{
+    switch (sym) {
+    case -1: return kUnsymbolized;
+    case -2: return kGraphic;
+    case -3: return kImage;
+    case -4:
+    case -5: return kNone;
+    default: break;
+    }
+    const TBaseSym* sm = symbols ? symbols->FindSymbol(sym) : nullptr;
+    if (!sm)
+        return kUnknown;
+    if (sym < 0)
+        return kNone;
+    const bool fits = objType == sm->Otp || (objType == otFormattedText && sm->Otp == stTextSym);
+    return fits ? kSymbolized : kSymbolizedInvalidType;
+}
+
+}
+
 TObjectCounts CountObjects(TKmd& kmd)
 {
-    TObjectCounts c;
     TSymbols* symbols = kmd.Symbols.get();
-    // The symbol of the previous entry: neighbours mostly share one.
-    int32_t lastSym = 0;
-    const TBaseSym* lastRecord = nullptr;
-    for (uint32_t l = 1; l <= kmd.nIndex; ++l) {
-        const TObjectIndex* e = kmd.Entry(l);
-        if (!e || e->Len == 0 || e->Status != isNormal)
+    // A map has few symbol and type pairs: each is looked up once and kept
+    // in a small direct-mapped cache, so the pass costs little more than
+    // reading the entries.
+    struct TSlot {
+        int32_t Sym = 0;
+        uint8_t ObjType = 0;
+        bool Used = false;
+        TKind Kind = kNone;
+    };
+    std::array<TSlot, 256> cache{};
+    std::array<uint32_t, kKinds> n{};
+    const uint32_t blocks = kmd.GetNumberOfObjectIndexLists();
+    for (uint32_t b = 0; b < blocks; ++b) {
+        const TObjectIndexBlock* block = kmd.Block(b);
+        if (!block)
             continue;
-        const int32_t sym = e->Sym;
-        switch (sym) {
-        case -1: ++c.Unsymbolized; continue;
-        case -2: ++c.Graphic; continue;
-        case -3: ++c.Image; continue;
-        case -4:
-        case -5: continue;
-        default: break;
-        }
-        if (sym != lastSym || !lastRecord) {
-            lastSym = sym;
-            lastRecord = symbols ? symbols->FindSymbol(sym) : nullptr;
-        }
-        if (!lastRecord) {
-            ++c.UnknownSymbol;
-            continue;
-        }
-        if (sym > 0) {
-            ++c.Symbolized;
-            if (!(e->ObjType == lastRecord->Otp || (e->ObjType == otFormattedText && lastRecord->Otp == stTextSym)))
-                ++c.InvalidSymbolType;
+        const uint32_t first = b * 256 + 1;
+        const uint32_t count = std::min<uint32_t>(256, kmd.nIndex - first + 1);
+        for (uint32_t i = 0; i < count; ++i) {
+            const TObjectIndex& e = block->TableObjectIndex[i];
+            if (e.Len == 0 || e.Status != isNormal)
+                continue;
+            TSlot& slot = cache[(uint32_t(e.Sym) * 2654435761u ^ e.ObjType) >> 24];
+            if (!slot.Used || slot.Sym != e.Sym || slot.ObjType != e.ObjType)
+                slot = {e.Sym, e.ObjType, true, KindOf(symbols, e.Sym, e.ObjType)};
+            ++n[slot.Kind];
         }
     }
+    TObjectCounts c;
+    c.Symbolized = n[kSymbolized] + n[kSymbolizedInvalidType];
+    c.InvalidSymbolType = n[kSymbolizedInvalidType];
+    c.UnknownSymbol = n[kUnknown];
+    c.Unsymbolized = n[kUnsymbolized];
+    c.Graphic = n[kGraphic];
+    c.Image = n[kImage];
     c.Layout = kmd.Layout ? uint32_t(kmd.Layout->ObjectList.Count()) : 0;
     c.SketchFeatures = kmd.SketchLayer ? uint32_t(std::max(0, kmd.SketchLayer->GetCurrentLayerVisibleFeaturesCount())) : 0;
     return c;
