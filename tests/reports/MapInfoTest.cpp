@@ -207,6 +207,31 @@ TEST_F(MapInfoBackgroundMaps, NestedOnceLoopsAndItselfAreTold)
     EXPECT_EQ(Messages(), (std::vector<QString>{Kmd->FileName + told, d->FileName + told}));
 }
 
+TEST_F(MapInfoBackgroundMaps, AFontOfTheMapAndOfABackgroundMap)
+{
+    TKmd* b = OpenMap(QStringLiteral("b.kmd"));
+    auto* own = static_cast<TTextSym*>(CsTest::AddSymbolTo(Kmd, stTextSym, 104000));
+    own->SetDescription(QStringLiteral("Name"));
+    TextToShortString(own->FontName, 32, QStringLiteral("Arial"));
+    auto* theirs = static_cast<TTextSym*>(CsTest::AddSymbolTo(b, stTextSym, 204000));
+    theirs->SetDescription(QStringLiteral("River"));
+    TextToShortString(theirs->FontName, 32, QStringLiteral("Arial"));
+    Lists(Kmd, {b});
+    LMain.Init(104000, otFormattedText, 0, 0);
+    LMain.AddPoint({0, 0});
+    ASSERT_TRUE(Kmd->AppendObject(0, 0, 1, false, false));
+    TNumStringList fonts;
+    Symbols::FontsInSymbols(fonts);
+    const auto nodes = Nodes(MapInfo::FontsTree(fonts));
+    ASSERT_EQ(nodes.size(), 4u);
+    EXPECT_EQ(nodes[0], (std::pair<QString, int>{"Arial", 0}));
+    EXPECT_EQ(nodes[1], (std::pair<QString, int>{QStringLiteral("104.000 ") + QStringLiteral("Name").leftJustified(31, u' ') + Objects(1), 1}));
+    EXPECT_EQ(nodes[2], (std::pair<QString, int>{s_BackgroundMapMenu + u':', 1}));
+    EXPECT_EQ(nodes[3].second, 2);
+    EXPECT_TRUE(nodes[3].first.startsWith(QStringLiteral("204.000 ") + QStringLiteral("River").leftJustified(31, u' ') + u' '));
+    EXPECT_TRUE(nodes[3].first.endsWith(QLatin1String("b.kmd")));
+}
+
 TEST(MapInfoSystem, MonitorsMemoryAndDisk)
 {
     std::vector<MapInfo::TMonitor> monitors(2);
