@@ -329,6 +329,8 @@ void TMapInfoDlg::UpdateEnable()
 
 void TMapInfoDlg::MapInfoPageControlChange()
 {
+    if (!Kmd)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const int page = MapInfoPageControl->currentIndex();
