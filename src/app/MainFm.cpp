@@ -54,6 +54,7 @@
 #include "course/ui/CsCanvasDlg.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExpText.h"
+#include "course/ui/CsImportCourses.h"
 #include "reports/ui/CheckColorsDlg.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
@@ -421,6 +422,7 @@ void TMainFm::InstallApplicationHooks() {
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
     CsExpTextUi::Install();
+    CsImportCoursesUi::Install();
     CheckColorsUi::Install();
     ReportsUi::Install();
     CsCourseSelectUi::Install();
