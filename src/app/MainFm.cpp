@@ -54,6 +54,7 @@
 #include "course/ui/CsCanvasDlg.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExpText.h"
+#include "course/ui/CsEditTextControlDescription.h"
 #include "course/ui/CsImportCourses.h"
 #include "reports/ui/CheckColorsDlg.h"
 #include "course/ui/CsExportXmlIof3.h"
@@ -423,6 +424,7 @@ void TMainFm::InstallApplicationHooks() {
     CsExportXmlIof3Ui::InstallDialogs();
     CsExpTextUi::Install();
     CsImportCoursesUi::Install();
+    CsEditTextControlDescriptionUi::Install();
     CheckColorsUi::Install();
     ReportsUi::Install();
     CsCourseSelectUi::Install();
