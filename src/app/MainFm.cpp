@@ -56,6 +56,7 @@
 #include "course/ui/CsExpText.h"
 #include "course/ui/CsEditTextControlDescription.h"
 #include "course/ui/CsImportCourses.h"
+#include "course/ui/CsPrintControllDesc.h"
 #include "reports/ui/CheckColorsDlg.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
@@ -425,6 +426,7 @@ void TMainFm::InstallApplicationHooks() {
     CsExpTextUi::Install();
     CsImportCoursesUi::Install();
     CsEditTextControlDescriptionUi::Install();
+    CsPrintControllDescUi::Install();
     CheckColorsUi::Install();
     ReportsUi::Install();
     CsCourseSelectUi::Install();
