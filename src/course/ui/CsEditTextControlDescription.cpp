@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "course/CdSys.h"
@@ -120,7 +122,6 @@ TCsEditTextControlDescriptionDlg::TCsEditTextControlDescriptionDlg(QWidget* pare
     connect(ControlDescriptionGrid, &QTableWidget::cellClicked, this,
             [this](int row, int column) { GridMouseUp(column, row); });
     connect(ControlDescriptionGrid, &QTableWidget::currentCellChanged, this, [this] { SaveEdit(); });
-    connect(EditTextDescriptionB, &QLineEdit::returnPressed, this, [this] { SaveEdit(); });
     connect(CreateTextFromIofBtn, &QPushButton::clicked, this, [this] { CreateTextFromIofBtnClick(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { accept(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
@@ -263,7 +264,12 @@ void TCsEditTextControlDescriptionDlg::ArrangeGrid()
     for (int col = 0; col < AutoTextCol; ++col)
         ControlDescriptionGrid->setColumnWidth(col, col == 2 || col == 5 ? c : a);
     const int fixed = 2 * c + 6 * a + 8 * line;
-    const int rest = std::max(60, (ControlDescriptionGrid->viewport()->width() - fixed) / 2 - 12);
+    // Before the first layout the viewport is still small: the form's width
+    // less its margins is what the grid will get.
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    const int gridWidth = std::max(ControlDescriptionGrid->viewport()->width(),
+                                   width() - m.left() - m.right() - 2 * ControlDescriptionGrid->frameWidth());
+    const int rest = std::max(60, (gridWidth - fixed) / 2 - 12);
     ControlDescriptionGrid->setColumnWidth(AutoTextCol, rest);
     ControlDescriptionGrid->setColumnWidth(UserTextCol, rest);
     DpiAwarePx2 = TDpiAware::GetScaledPixelsByMonitor(2, this);
@@ -273,6 +279,18 @@ void TCsEditTextControlDescriptionDlg::FormShow()
 {
     ArrangeGrid();
     HideEdit();
+    QTimer::singleShot(0, this, [this] { ArrangeGrid(); });
+}
+
+void TCsEditTextControlDescriptionDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Enter ends the cell's edit; it does not close the form.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !EditTextPanel->isHidden()) {
+        SaveEdit();
+        ControlDescriptionGrid->setFocus();
+        return;
+    }
+    TOForm::keyPressEvent(event);
 }
 
 void TCsEditTextControlDescriptionDlg::resizeEvent(QResizeEvent* event)

@@ -48,6 +48,7 @@ public:
 protected:
     void FormShow() override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormLoader1LoadStrings(TFormLoader* sender);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QTest>
 
 #include "course/CsEventFixture.h"
 #include "course/ui/CsEditTextControlDescription.h"
@@ -61,6 +62,22 @@ TEST_F(CsEditTextCdDialog, AnEditIsKeptByTheNextClickAndStoredTrimmedOnOk)
     FeatureMenus::CallRoutine(QStringLiteral("TCsEditTextControlDescriptionDlg.Command"));
     EXPECT_EQ(Text(QStringLiteral("31")), QStringLiteral("Knoll, east side"));
     EXPECT_EQ(Text(QStringLiteral("32")), QString());
+}
+
+TEST_F(CsEditTextCdDialog, EnterEndsTheCellsEditAndLeavesTheFormOpen)
+{
+    Answer([](TCsEditTextControlDescriptionDlg& d) {
+        d.GridMouseUp(9, 3);
+        d.EditTextDescriptionB->setText(QStringLiteral("Path bend"));
+        d.setResult(-2);
+        QTest::keyClick(d.EditTextDescriptionB, Qt::Key_Return);
+        EXPECT_EQ(d.result(), -2);
+        EXPECT_TRUE(d.EditTextPanel->isHidden());
+        EXPECT_EQ(d.UserText(3), QStringLiteral("Path bend"));
+        return true;
+    });
+    FeatureMenus::CallRoutine(QStringLiteral("TCsEditTextControlDescriptionDlg.Command"));
+    EXPECT_EQ(Text(QStringLiteral("32")), QStringLiteral("Path bend"));
 }
 
 TEST_F(CsEditTextCdDialog, CopyDropsAPendingEditAndCancelStoresNothing)
