@@ -24,8 +24,10 @@
 #include "languages/Strings.h"
 #include "languages/ui/Strings.h"
 #include "print/PrinterSys.h"
+#include "print/ui/PrintDlg.h"
 #include "print/ui/PrintPanelParts.h"
 #include "shell/FeatureMenus.h"
+#include "window/Work.h"
 
 namespace {
 
@@ -278,6 +280,12 @@ void TCdPrintDlg::Command()
     choice.BoxSizeMm = SizeB->Value();
     choice.Copies = CopiesB->Position();
     choice.Classes = ClassesB->isChecked();
+    Platform::TPrinter* printer = PrinterSys::PrinterAt(choice.PrinterIndex);
+    if (printer && printer->IsPdfFile() && !PrintPanelSys::AskPdfFile(cs->o->FileName, choice.PdfFile))
+        return;
+    // The pages share the drawing state with the window's paint: end that first.
+    if (TMdiChild* child = Work::ActiveChild())
+        child->FinishPaint();
     TPrintWaitCursor wait;
     CsPrintControllDesc::Print(*cs->o, CsListBox::Read(ListB), choice);
 }
