@@ -54,6 +54,9 @@
 #include "course/ui/CsCanvasDlg.h"
 #include "course/ui/CsCourses.h"
 #include "course/ui/CsExpText.h"
+#include "course/ui/CsEditTextControlDescription.h"
+#include "course/ui/CsImportCourses.h"
+#include "course/ui/CsPrintControllDesc.h"
 #include "reports/ui/CheckColorsDlg.h"
 #include "course/ui/CsExportXmlIof3.h"
 #include "course/ui/CsCourseSelect.h"
@@ -422,6 +425,9 @@ void TMainFm::InstallApplicationHooks() {
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
     CsExpTextUi::Install();
+    CsImportCoursesUi::Install();
+    CsEditTextControlDescriptionUi::Install();
+    CsPrintControllDescUi::Install();
     CheckColorsUi::Install();
     ReportsUi::Install();
     MapInfoUi::Install();

@@ -305,6 +305,7 @@ void ClearStrings(TUndo& u)
     u.ParameterStringNew.clear();
     u.ParameterStringListOld.clear();
     u.ParameterStringListNew.clear();
+    u.WholeList = false;
 }
 
 void EmptyObject(TZelkObject& o)
@@ -867,6 +868,16 @@ void RestoreStrings(TKmd& kmd, const TUndo& u, bool undo)
     if (!list)
         return;
     const QStringList& strings = undo ? u.ParameterStringListOld : u.ParameterStringListNew;
+    if (u.WholeList) {
+        const int recType = u.Code == u_Course ? 2 : 0;
+        if (recType == 0)
+            return;
+        list->Clear();
+        for (const QString& s : strings)
+            list->AddNum(s, 0);
+        kmd.SavePStringList(*list, recType);
+        return;
+    }
     const bool bookmarks = u.Code == u_Bookmark;
     if (u.Code == u_LayoutImage) {
         // At its position while that still holds the same file, else found
@@ -1455,6 +1466,7 @@ void StoreUndoParameterString(int32_t code, uint32_t listPosition, const QString
         return;
     TUndo& u = ClaimSlot(*a);
     u.Code = code;
+    u.WholeList = false;
     u.lIndex = listPosition;
     u.ParameterStringOld = oldString;
     u.ParameterStringNew = newString;
@@ -1472,6 +1484,7 @@ void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& pos
     const size_t n = std::min({positions.size(), size_t(oldStrings.size()), size_t(newStrings.size())});
     TUndo& u = ClaimSlot(*a);
     u.Code = code;
+    u.WholeList = false;
     u.lIndexList.assign(positions.begin(), positions.begin() + qsizetype(n));
     u.ParameterStringListOld = oldStrings.mid(0, qsizetype(n));
     u.ParameterStringListNew = newStrings.mid(0, qsizetype(n));
@@ -1484,6 +1497,7 @@ void StoreUndoParameterStringList(int32_t code, const TNumStringList& oldList, c
         return;
     TUndo& u = ClaimSlot(*a);
     u.Code = code;
+    u.WholeList = false;
     u.lIndexList.clear();
     u.ParameterStringListOld.clear();
     u.ParameterStringListNew.clear();
@@ -1493,6 +1507,23 @@ void StoreUndoParameterStringList(int32_t code, const TNumStringList& oldList, c
         // A position the new list lacks has nothing to redo: it keeps its old string.
         u.ParameterStringListNew << (i < newList.Count() ? newList.Strings(i) : oldList.Strings(i));
     }
+}
+
+void StoreUndoWholeStringList(int32_t code, const TNumStringList& oldList, const TNumStringList& newList)
+{
+    TAct* a = ActiveRing();
+    if (!UndoEnabled || UndoRedoRunning || !a)
+        return;
+    TUndo& u = ClaimSlot(*a);
+    u.Code = code;
+    u.WholeList = true;
+    u.lIndexList.clear();
+    u.ParameterStringListOld.clear();
+    u.ParameterStringListNew.clear();
+    for (int i = 0; i < oldList.Count(); ++i)
+        u.ParameterStringListOld << oldList.Strings(i);
+    for (int i = 0; i < newList.Count(); ++i)
+        u.ParameterStringListNew << newList.Strings(i);
 }
 
 void SetUndoRect(const LRect& rc)

@@ -32,6 +32,9 @@ struct TUndo {
     QString ParameterStringNew;
     QStringList ParameterStringListOld;
     QStringList ParameterStringListNew;
+    // The two lists are the whole string list before and after: undo and
+    // redo put back its length too (strings added or removed).
+    bool WholeList = false;
 
     uint32_t ElSize() const { return uint32_t(ElPtr.size()); }
     uint32_t SketchFeatureSize() const { return uint32_t(SketchFeaturePtr.size()); }
@@ -95,6 +98,9 @@ void StoreUndoParameterString(int32_t code, uint32_t listPosition, const QString
 void StoreUndoParameterStringArray(int32_t code, const std::vector<int32_t>& positions, const QStringList& oldStrings,
                                    const QStringList& newStrings);
 void StoreUndoParameterStringList(int32_t code, const TNumStringList& oldList, const TNumStringList& newList);
+// The whole list before and after a change that adds or removes strings
+// (so far the course list, code u_Course).
+void StoreUndoWholeStringList(int32_t code, const TNumStringList& oldList, const TNumStringList& newList);
 void SetUndoRect(const LRect& rc);
 bool CanUndo();
 bool CanRedo();

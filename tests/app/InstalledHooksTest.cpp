@@ -477,7 +477,9 @@ TEST_F(InstalledHooks, TheCourseMenuFollowsTheProjectsCourseObjects)
     EXPECT_TRUE(export3->isEnabled());
     // The exports to GPX, KML and text are the program's own menu items.
     for (const char* routine : {"CsExpGpx.Command", "CsExportKml.Command", "TCsExpTextDlg.Command",
-                                "CsExpTextVersion8.Command", "CsExpRelayVariations.Command"})
+                                "CsExpTextVersion8.Command", "CsExpRelayVariations.Command", "TCsImportCoursesDlg.Command",
+                                "TCsExpCdTextDlg.Command", "TCsEditTextControlDescriptionDlg.Command",
+                                "TCdPrintDlg.Command"})
         EXPECT_TRUE(FeatureMenus::HasRoutine(QLatin1String(routine))) << routine;
 }
 
