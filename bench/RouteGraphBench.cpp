@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "course/ExtractFeaturesFromRaster.h"
@@ -152,7 +153,8 @@ QString RgBenchGraphFile()
     return a ? a->OwnGraphFileName() : QString();
 }
 
-// arg 0: cp of the graph file; 1: saving it (with its companion images); 2: loading it.
+// arg 0: cp of the graph file; 1: saving it (with its companion images); 2: loading it
+// (with its images read into the rasters); 3 and 4: the graph file alone written and read.
 void RouteGraphFileIo(benchmark::State& state)
 {
     TRouteAnalyzer* a = RgBenchWeighted();
@@ -162,7 +164,8 @@ void RouteGraphFileIo(benchmark::State& state)
     }
     const QString file = RgBenchGraphFile();
     const int what = int(state.range(0));
-    state.SetLabel(what == 0 ? "cp" : what == 1 ? "save" : "load");
+    const char* labels[] = {"cp", "save", "load", "file written", "file read"};
+    state.SetLabel(labels[what]);
     // Saving refuses a graph read from its own file: keep the built one's images.
     const QString raster = a->RasterFile, run = a->RunnabilityFile;
     const std::vector<TGraphNode> built = a->graph;
@@ -173,8 +176,24 @@ void RouteGraphFileIo(benchmark::State& state)
             p.waitForFinished(60000);
         } else if (what == 1) {
             benchmark::DoNotOptimize(a->SaveGraphToFile());
-        } else {
+        } else if (what == 2) {
             benchmark::DoNotOptimize(a->LoadGraphFromFile(true));
+        } else if (what == 3) {
+            QByteArray bytes;
+            RouteGraphFile::TFault fault = RouteGraphFile::TFault::None;
+            QString why;
+            RouteGraphFile::Build(a->graph, true, {}, bytes, fault, why);
+            QSaveFile f(file + QStringLiteral(".copy"));
+            f.open(QIODevice::WriteOnly);
+            f.write(bytes);
+            f.commit();
+        } else {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            RouteGraphFile::TContents contents;
+            RouteGraphFile::TFault fault = RouteGraphFile::TFault::None;
+            QString why;
+            benchmark::DoNotOptimize(RouteGraphFile::Parse(f.readAll(), contents, fault, why));
         }
     }
     QFile::remove(file + QStringLiteral(".copy"));
@@ -254,6 +273,8 @@ BENCHMARK(RouteGraphFileIo)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
