@@ -506,6 +506,14 @@ TEST_F(RouteGraphBuild, AWeightedGraphStoresItsRunnabilityWhereItsGeoreferenceSa
     for (const char* f : {"course.kmdGraph", "course.~imp.tiff", "course.~imp.tfw", "course.~run.tiff", "course.~run.tfw"})
         EXPECT_TRUE(QFileInfo::exists(Folder.File(QLatin1String(f)))) << f;
 
+    // Loaded again, the node rasters are rebuilt from the nodes.
+    const Calc::TCardinalImageArray indices = A->NodesIdxArray;
+    A->Reset(false);
+    ASSERT_TRUE(A->LoadGraphFromFile(true));
+    ASSERT_TRUE(UpdateNodeArrays(*A));
+    EXPECT_EQ(A->NodesIdxArray, indices);
+    EXPECT_FALSE(A->NodesArray[0][1]);
+
     // The companions lie where the raster position says: size and the
     // north-west corner of the pixel grid.
     const ExtractFeaturesFromRaster::TRasterPosition pos(A->RasterParString);
@@ -525,6 +533,23 @@ TEST_F(RouteGraphBuild, AWeightedGraphStoresItsRunnabilityWhereItsGeoreferenceSa
         EXPECT_NEAR(origin.captured(1).toDouble(), corner.x, ground / 2);
         EXPECT_NEAR(origin.captured(2).toDouble(), corner.y, ground / 2);
     }
+}
+
+TEST_F(RouteGraphBuild, ElevationWithoutAModelBuildsTheGridThenCountsAsUnweighted)
+{
+    A->ParameterString = QStringLiteral("\tr0\te1");
+    ASSERT_TRUE(CreateRouteGraph(Kmd));
+    EXPECT_FALSE(A->Settings.UseElevation);
+    EXPECT_FALSE(A->IsWeightedGraph());
+    // The grid of the weighted kind, on the simplified layer: 100 on open ground.
+    ASSERT_GT(A->graph.size(), 100u);
+    for (size_t i = 2; i < A->graph.size(); ++i) {
+        EXPECT_EQ(A->graph[i].rasterRow % 2, 0);
+        EXPECT_EQ(A->graph[i].rasterCol % 2, 0);
+    }
+    const TGraphNode& n = A->graph[2];
+    EXPECT_EQ(A->CombinedRunnabilityArray[size_t(n.rasterRow)][size_t(n.rasterCol)], 100);
+    EXPECT_FALSE(QFileInfo::exists(Folder.File(QStringLiteral("course.~run.tiff"))));
 }
 
 TEST_F(RouteGraphBuild, AnAbortWritesNoGraphFile)
