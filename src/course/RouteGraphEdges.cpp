@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "course/ExtractFeaturesFromRaster.h"
+#include "document/Files.h"
 #include "document/LongWork.h"
 #include "document/WorkState.h"
 #include "foundation/Messages.h"
@@ -64,13 +65,19 @@ struct TRgeProgress {
     bool On;
     TRgeProgress(bool on, int32_t total) : On(on)
     {
-        if (On)
-            LongWork::ShowProgressOnStatusBar(s_FindNeighbors + QStringLiteral("..."), QString(), total, 1, true);
+        if (!On)
+            return;
+        if (Files::FilesHooks().HourGlass)
+            Files::FilesHooks().HourGlass(true);
+        LongWork::ShowProgressOnStatusBar(s_FindNeighbors + QStringLiteral("..."), QString(), total, 1, true);
     }
     ~TRgeProgress()
     {
-        if (On)
-            LongWork::CloseProgress();
+        if (!On)
+            return;
+        if (Files::FilesHooks().HourGlass)
+            Files::FilesHooks().HourGlass(false);
+        LongWork::CloseProgress();
     }
 };
 
