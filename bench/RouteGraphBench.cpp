@@ -204,7 +204,7 @@ void RouteGraphFileIo(benchmark::State& state)
 }
 
 // Unweighted: random impassable blocks on a 3,000 × 3,000 raster with their
-// outline corners as object vertices, until the graph holds the nodes asked for.
+// outline corners as object vertices: one block for every four nodes asked for.
 struct TRgBenchCorners {
     TRouteAnalyzer A;
     explicit TRgBenchCorners(int nodes)
@@ -212,7 +212,7 @@ struct TRgBenchCorners {
         const int size = 3000;
         A.ImpassableArray.assign(size, std::vector<bool>(size, false));
         A.RasterParString = ExtractFeaturesFromRaster::RasterPositionString(QStringLiteral("imp.tiff"), 150, 150, 0.1, 0.1);
-        std::mt19937 random(149);
+        std::mt19937 random(20261219u);
         std::uniform_int_distribution<int> at(10, size - 20), side(3, 12);
         auto& vertices = RouteAnalyzerUnit::ImpassableObjectVertices();
         vertices.clear();
@@ -266,8 +266,18 @@ void RouteGraphVisibility(benchmark::State& state)
 
 }
 
-BENCHMARK(RouteGraphWeighted)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(RouteGraphNetworkx)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(RouteGraphWeighted)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(RouteGraphNetworkx)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(RouteGraphFileIo)
     ->ArgNames({"what"})
     ->Arg(0)

@@ -23,6 +23,7 @@ namespace CsAnalyzeRoute {
 namespace {
 
 using Calc::TBooleanImageArray;
+using ExtractFeaturesFromRaster::TRasterPosition;
 
 int32_t RgnRows(const TBooleanImageArray& a) { return int32_t(a.size()); }
 int32_t RgnCols(const TBooleanImageArray& a) { return a.empty() ? 0 : int32_t(a[0].size()); }
@@ -59,7 +60,10 @@ void RgnRowDone(int32_t row, int32_t rows)
 }
 
 struct TRgnProgress {
-    TRgnProgress(int32_t total) { LongWork::ShowProgressOnStatusBar(s_CreateGraphNodes + QStringLiteral("..."), QString(), total, 1, true); }
+    explicit TRgnProgress(int32_t total)
+    {
+        LongWork::ShowProgressOnStatusBar(s_CreateGraphNodes + QStringLiteral("..."), QString(), total, 1, true);
+    }
     ~TRgnProgress() { LongWork::CloseProgress(); }
 };
 
@@ -107,7 +111,7 @@ bool AddPointToGraph(int32_t row, int32_t col, TRouteAnalyzer& analyzer)
     if (analyzer.RasterParString.isEmpty())
         return false;
     const int32_t rows = RgnRows(analyzer.ImpassableArray), cols = RgnCols(analyzer.ImpassableArray);
-    const TPoint pt = ExtractFeaturesFromRaster::TRasterPosition::Of(analyzer.RasterParString).PixelCentre(rows, cols, row, col);
+    const TPoint pt = TRasterPosition::Of(analyzer.RasterParString).PixelCentre(rows, cols, row, col);
     if (!analyzer.IsPointInsidePerimeter(pt))
         return false;
     TGraphNode n;
@@ -194,7 +198,7 @@ bool AddNodesAlongImpassableFeaturesToGraph(TRouteAnalyzer& analyzer)
         analyzer.NodesArray.assign(size_t(rows), std::vector<bool>(size_t(cols), false));
         if (!rows || !cols)
             return true;
-        const ExtractFeaturesFromRaster::TRasterPosition& position = ExtractFeaturesFromRaster::TRasterPosition::Of(analyzer.RasterParString);
+        const TRasterPosition& position = TRasterPosition::Of(analyzer.RasterParString);
         for (const TPoint& p : RouteAnalyzerUnit::ImpassableObjectVertices()) {
             if (!analyzer.IsPointInsidePerimeter(p))
                 continue;
@@ -304,7 +308,7 @@ bool AddForestNodesToGraph(TRouteAnalyzer& analyzer)
         analyzer.NodesIdxArray.assign(size_t(rows), std::vector<uint32_t>(size_t(cols), 0u));
         if (!rows || !cols || analyzer.RasterParString.isEmpty())
             return true;
-        const ExtractFeaturesFromRaster::TRasterPosition& position = ExtractFeaturesFromRaster::TRasterPosition::Of(analyzer.RasterParString);
+        const TRasterPosition& position = TRasterPosition::Of(analyzer.RasterParString);
         for (int32_t row = 0; row < rows; row += 2) {
             for (int32_t col = 0; col < cols; col += 2) {
                 if (imp[size_t(row)][size_t(col)] || RgnRunnability(analyzer, row, col) == 0
