@@ -19,19 +19,39 @@ using Calc::TByteImageArray;
 
 namespace ExtractFeaturesFromRaster {
 
-namespace {
-
-struct TPosition {
-    double X0, Y0, U, V;   // centre in map units, pixel size in mm
-};
-
-TPosition ReadPosition(const QString& sTemp) {
-    return {GetFloatField(sTemp, QLatin1Char('x'), 0) * MapUnitsPerMm,
-            GetFloatField(sTemp, QLatin1Char('y'), 0) * MapUnitsPerMm, GetFloatField(sTemp, QLatin1Char('u'), 0.1),
-            GetFloatField(sTemp, QLatin1Char('v'), 0.1)};
+TRasterPosition::TRasterPosition(const QString& sTemp)
+    : X0(GetFloatField(sTemp, QLatin1Char('x'), 0) * MapUnitsPerMm),
+      Y0(GetFloatField(sTemp, QLatin1Char('y'), 0) * MapUnitsPerMm), U(GetFloatField(sTemp, QLatin1Char('u'), 0.1)),
+      V(GetFloatField(sTemp, QLatin1Char('v'), 0.1))
+{
 }
 
-}  // namespace
+const TRasterPosition& TRasterPosition::Of(const QString& sTemp)
+{
+    thread_local QString key;
+    thread_local TRasterPosition position{QString()};
+    if (key != sTemp) {
+        position = TRasterPosition(sTemp);
+        key = sTemp;
+    }
+    return position;
+}
+
+TPoint TRasterPosition::PixelCentre(int32_t rows, int32_t cols, int32_t row, int32_t col) const
+{
+    const double x = X0 + double(Calc::RoundEven(U * MapUnitsPerMm * (col - (cols - 1) / 2.0)));
+    const double y = Y0 + double(Calc::RoundEven(V * MapUnitsPerMm * ((rows - 1) / 2.0 - row)));
+    return Calc::GetPointWithoutFlags(TPoint{Calc::RoundToInt32(x), Calc::RoundToInt32(y)});
+}
+
+void TRasterPosition::Pixel(int32_t rows, int32_t cols, TPoint P, int32_t& row, int32_t& col) const
+{
+    const double pw = U * MapUnitsPerMm, ph = V * MapUnitsPerMm;
+    if (pw <= 0 || ph <= 0)
+        throw std::invalid_argument("pixel size");
+    col = Calc::RoundToInt32((P.x - (X0 - pw * (cols - 1) / 2.0)) / pw);
+    row = rows - 1 - Calc::RoundToInt32((P.y - (Y0 - ph * (rows - 1) / 2.0)) / ph);
+}
 
 QString RasterPositionString(const QString& fileName, double centreXMm, double centreYMm, double pixelWidthMm,
                              double pixelHeightMm) {
@@ -45,10 +65,7 @@ QString RasterPositionString(const QString& fileName, double centreXMm, double c
 
 TPoint GetZelkCoordFromRasterPixel(const QString& sTemp, int32_t rows, int32_t cols, int32_t row, int32_t col) {
     try {
-        const TPosition p = ReadPosition(sTemp);
-        const double x = p.X0 + double(Calc::RoundEven(p.U * MapUnitsPerMm * (col - (cols - 1) / 2.0)));
-        const double y = p.Y0 + double(Calc::RoundEven(p.V * MapUnitsPerMm * ((rows - 1) / 2.0 - row)));
-        return Calc::GetPointWithoutFlags(TPoint{Calc::RoundToInt32(x), Calc::RoundToInt32(y)});
+        return TRasterPosition(sTemp).PixelCentre(rows, cols, row, col);
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("GetZelkCoordFromRasterPixel: ") + sTemp);
         return TPoint{};
@@ -58,12 +75,7 @@ TPoint GetZelkCoordFromRasterPixel(const QString& sTemp, int32_t rows, int32_t c
 void GetRasterPixelFromZelkCoord(const QString& sTemp, int32_t rows, int32_t cols, TPoint P, int32_t& row,
                                  int32_t& col) {
     try {
-        const TPosition p = ReadPosition(sTemp);
-        const double pw = p.U * MapUnitsPerMm, ph = p.V * MapUnitsPerMm;
-        if (pw <= 0 || ph <= 0)
-            throw std::invalid_argument("pixel size");
-        col = Calc::RoundToInt32((P.x - (p.X0 - pw * (cols - 1) / 2.0)) / pw);
-        row = rows - 1 - Calc::RoundToInt32((P.y - (p.Y0 - ph * (rows - 1) / 2.0)) / ph);
+        TRasterPosition(sTemp).Pixel(rows, cols, P, row, col);
     } catch (const std::exception&) {
         InternalErrorMessage(QStringLiteral("GetRasterPixelFromZelkCoord: ") + sTemp);
     }

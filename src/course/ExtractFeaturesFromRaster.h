@@ -19,6 +19,17 @@ namespace ExtractFeaturesFromRaster {
 QString RasterPositionString(const QString& fileName, double centreXMm, double centreYMm, double pixelWidthMm,
                              double pixelHeightMm);
 
+// A raster's position string read once, for loops that convert many pixels.
+struct TRasterPosition {
+    double X0 = 0, Y0 = 0, U = 0.1, V = 0.1;   // centre in map units, pixel size in mm
+    explicit TRasterPosition(const QString& sTemp);
+    // The last string's position, parsed again only when the string changes.
+    static const TRasterPosition& Of(const QString& sTemp);
+    TPoint PixelCentre(int32_t rows, int32_t cols, int32_t row, int32_t col) const;
+    // Raises std::invalid_argument on a pixel size of 0 or less.
+    void Pixel(int32_t rows, int32_t cols, TPoint P, int32_t& row, int32_t& col) const;
+};
+
 // The map coordinate of the centre of pixel (row, col), row 0 the north edge;
 // flags cleared. Images placed along the map sheet.
 TPoint GetZelkCoordFromRasterPixel(const QString& sTemp, int32_t rows, int32_t cols, int32_t row, int32_t col);

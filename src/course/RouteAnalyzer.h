@@ -196,6 +196,8 @@ struct THooks {
     // loaded and no dialog shown.
     std::function<bool(TRouteAnalyzer& analyzer, const QString& graphFile)> ReadGraphFile;
     std::function<bool()> SettingsCommand;
+    // One line of the route log (WriteLogFileLn); nothing is logged without it.
+    std::function<void(const QString& line)> WriteLogFileLn;
 };
 inline THooks& Hooks()
 {
@@ -205,6 +207,12 @@ inline THooks& Hooks()
 
 // TCsAnalyzeRouteSettingsDlg.Command: true on OK.
 inline bool AnalyzeRouteSettingsCommand() { return Hooks().SettingsCommand && Hooks().SettingsCommand(); }
+
+inline void WriteRouteLog(const QString& line)
+{
+    if (Hooks().WriteLogFileLn)
+        Hooks().WriteLogFileLn(line);
+}
 
 inline int32_t GetDemClimbing(int32_t courseIndex)
 {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include "course/Cs.h"
 #include "course/ImpassableFeatures.h"
@@ -27,13 +28,6 @@ namespace {
 constexpr char GraphFileMark[] = "ZELK_GPH";
 constexpr int32_t GraphFileMarkLength = 8;
 constexpr int32_t GraphParameterRecType = 1088;
-
-void GraphFilePut32(QByteArray& b, int32_t v)
-{
-    const uint32_t u = uint32_t(v);
-    const char c[4] = {char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF), char((u >> 24) & 0xFF)};
-    b.append(c, 4);
-}
 
 uint32_t GraphFileGet32(const QByteArray& b, qsizetype at)
 {
@@ -99,38 +93,48 @@ bool Build(const std::vector<TGraphNode>& graph, bool weighted, const std::vecto
     if (graph.size() > size_t(INT32_MAX))
         return GraphFileRefuse(fault, faultText, TFault::Damaged, QStringLiteral("The graph has too many nodes."));
     const bool withPerimeter = perimeter.size() >= 3;
-    QByteArray b;
-    b.append(char(GraphFileMarkLength));
-    b.append(GraphFileMark, GraphFileMarkLength);
-    b.append(3, '\0');
-    GraphFilePut32(b, WrittenVersion);
-    GraphFilePut32(b, int32_t(graph.size()));
-    b.append(3, '\0');
-    b.append(char(withPerimeter ? perimeter.size() : 0));
-    GraphFilePut32(b, 0);   // the perimeter's position, known at the end
+    // Sized once and filled in place: a big graph is tens of megabytes.
+    qint64 total = HeaderSize + ExtensionSize + qint64(graph.size()) * NodeSize;
+    for (const TGraphNode& n : graph)
+        total += qint64(n.neighbors.size()) * EdgeSize;
+    if (withPerimeter)
+        total += qint64(perimeter.size()) * PointSize;
+    // The perimeter's position is a 32-bit field.
+    if (total > INT32_MAX)
+        return GraphFileRefuse(fault, faultText, TFault::Damaged, QStringLiteral("The graph is too large for its file."));
+    QByteArray b(qsizetype(total), '\0');
+    char* p = b.data();
+    auto put = [&p](int32_t v) {
+        qToLittleEndian(v, p);
+        p += 4;
+    };
+    *p++ = char(GraphFileMarkLength);
+    std::memcpy(p, GraphFileMark, GraphFileMarkLength);
+    p += GraphFileMarkLength + 3;
+    put(WrittenVersion);
+    put(int32_t(graph.size()));
+    p += 3;
+    *p++ = char(withPerimeter ? perimeter.size() : 0);
+    const qint64 perimeterAt = withPerimeter ? total - qint64(perimeter.size()) * PointSize : 0;
+    put(int32_t(perimeterAt));
     for (const TGraphNode& n : graph) {
-        GraphFilePut32(b, n.pt.x);
-        GraphFilePut32(b, n.pt.y);
-        GraphFilePut32(b, n.rasterRow);
-        GraphFilePut32(b, n.rasterCol);
-        GraphFilePut32(b, weighted ? int32_t(n.height) : 0);
-        GraphFilePut32(b, int32_t(n.neighbors.size()));
+        put(n.pt.x);
+        put(n.pt.y);
+        put(n.rasterRow);
+        put(n.rasterCol);
+        put(weighted ? int32_t(n.height) : 0);
+        put(int32_t(n.neighbors.size()));
         for (const TNeighbor& e : n.neighbors) {
-            GraphFilePut32(b, e.toNode);
-            GraphFilePut32(b, e.distance);
-            GraphFilePut32(b, weighted ? e.time : 0);
+            put(e.toNode);
+            put(e.distance);
+            put(weighted ? e.time : 0);
         }
     }
-    if (withPerimeter) {
-        const int32_t at = int32_t(b.size());
-        for (const TPoint& p : perimeter) {
-            GraphFilePut32(b, p.x);
-            GraphFilePut32(b, p.y);
+    if (withPerimeter)
+        for (const TPoint& pt : perimeter) {
+            put(pt.x);
+            put(pt.y);
         }
-        QByteArray pos;
-        GraphFilePut32(pos, at);
-        b.replace(HeaderSize + 4, 4, pos);
-    }
     bytes.swap(b);
     fault = TFault::None;
     faultText.clear();
