@@ -112,7 +112,8 @@ private:
     bool IsValidUtf8() {
         QStringDecoder d(QStringConverter::Utf8);
         while (!File.atEnd()) {
-            (void)d.decode(File.read(1 << 20));
+            // The decoding runs only when its result is taken.
+            const QString chunk = d.decode(File.read(1 << 20));
             if (d.hasError())
                 break;
         }
