@@ -9,6 +9,7 @@
 #include "coords/CooTransformation.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/LongWork.h"

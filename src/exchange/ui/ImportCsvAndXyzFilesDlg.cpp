@@ -19,6 +19,7 @@
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
+#include "languages/ui/Strings.h"
 #include "platform/PlatformMessages.h"
 
 using namespace ImportCsvAndXyzFiles;
