@@ -21,6 +21,8 @@ TPasteWktDlg::TPasteWktDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) 
     PastedTextM = new QPlainTextEdit(this);
     PastedTextM->setReadOnly(true);
     PastedTextM->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Room for a few lines of coordinates: a line of WKT is long.
+    resize(560, 360);
     OkBtn = new QPushButton(this);
     OkBtn->setDefault(true);
     CancelBtn = new QPushButton(this);
