@@ -369,7 +369,7 @@ bool Command(const QStringList& files) {
                 RedrawScreen();
                 return false;
             }
-        SaveData(s.isCreatePointObjects ? s.PointSymbolNumber : 0, s.isCreateTextObjects ? s.TextSymbolNumber : 0);
+        SaveData(s.SelectedPointSymbol, s.SelectedTextSymbol);
         CurrentKmd->FlushWork();
         ShowSummary(counts);
         RedrawScreen();

@@ -27,6 +27,8 @@ struct TSettings {
     int TextField = 0;               // 0: no text objects
     int EastingNorthingUnitFactor = 1;   // 1000 for km
     bool Wgs84 = false;              // easting field longitude, northing field latitude
+    // The selectors' symbols, kept for the next import whether used or not (0: none).
+    int32_t SelectedPointSymbol = 0, SelectedTextSymbol = 0;
 };
 
 // What the first file tells the dialog.

@@ -230,7 +230,7 @@ bool Command(const QString& text) {
         }
         return true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("ImportWellKnownText.Command"), ExceptionText(e) + QStringLiteral("\r\n") + text);
+        SilentErrorLog(QStringLiteral("ImportWellKnownText.Command\r\n") + text + QStringLiteral(": ") + ExceptionText(e));
         return false;
     }
 }

@@ -32,8 +32,8 @@ protected:
             s = Settings;
             return true;
         };
-        Settings.PointSymbolNumber = 101000;
-        Settings.TextSymbolNumber = 701000;
+        Settings.PointSymbolNumber = Settings.SelectedPointSymbol = 101000;
+        Settings.TextSymbolNumber = Settings.SelectedTextSymbol = 701000;
     }
     void TearDown() override {
         Csv::DialogHook = SavedDialog;

@@ -235,8 +235,10 @@ bool TImportCsvAndXyzFilesDlg::Execute(const TPrepared& p, TSettings& s) {
     s.isFirstLineHeader = isFirstLineHeaderCb->isChecked();
     s.isCreatePointObjects = CreatePointObjectsCb->isChecked();
     s.isCreateTextObjects = CreateTextObjectsCb->isChecked();
-    s.PointSymbolNumber = s.isCreatePointObjects ? SelectedSymbol(PointSymbolSelector) : 0;
-    s.TextSymbolNumber = s.isCreateTextObjects ? SelectedSymbol(TextSymbolSelector) : 0;
+    s.SelectedPointSymbol = SelectedSymbol(PointSymbolSelector);
+    s.SelectedTextSymbol = SelectedSymbol(TextSymbolSelector);
+    s.PointSymbolNumber = s.isCreatePointObjects ? s.SelectedPointSymbol : 0;
+    s.TextSymbolNumber = s.isCreateTextObjects ? s.SelectedTextSymbol : 0;
     s.EastingField = EastingB->currentIndex();
     s.NorthingField = NorthingB->currentIndex();
     s.HeightField = HeightCb->isChecked() ? std::max(HeightB->currentIndex(), 0) : 0;
