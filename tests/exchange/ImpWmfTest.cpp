@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "document/Act.h"
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/View.h"
@@ -75,8 +76,17 @@ protected:
         SavedHooks = LongWork::Hooks();
         SavedWorkMode = WorkMode;
         Kmd->View->Offset = TPoint{512000 + 77, -256000};   // flag bits must not leak into the objects
+        UndoRing = std::make_unique<TAct>();
+        UndoRing->FileLoaded = true;
+        SavedAct = Act;
+        Act = UndoRing.get();
+        ASSERT_TRUE(Undo::CreateUndoFile(Folder.File(QStringLiteral("undo"))));
+        Undo::ClearUndo();
     }
     void TearDown() override {
+        Undo::DeleteUndoFile();
+        Undo::UndoEnabled = true;
+        Act = SavedAct;
         LongWork::Hooks() = SavedHooks;
         WorkMode = SavedWorkMode;
         ObjectIteration::DeselectAllObjects();
@@ -84,6 +94,8 @@ protected:
     }
     LongWork::THooks SavedHooks;
     int32_t SavedWorkMode = 0;
+    std::unique_ptr<TAct> UndoRing;
+    TAct* SavedAct = nullptr;
 };
 
 std::vector<std::pair<int16_t, int16_t>> Rectangle(int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
@@ -121,6 +133,11 @@ TEST_F(ImpWmf_, AnAnisotropicPictureIsScaledToItsSizeAndCentredOnTheView) {
     EXPECT_EQ(SelectedObjectCount, 2u);
     EXPECT_EQ(WorkMode, wmSelectAndEditObjects);
     EXPECT_TRUE(BoxTexts().isEmpty());
+    // One undo takes the whole drawing back.
+    ASSERT_TRUE(Undo::CanUndo());
+    ObjectIteration::DeselectAllObjects();
+    Undo::MakeUndo();
+    EXPECT_TRUE(Objects().empty());
 }
 
 TEST_F(ImpWmf_, ClippingExclusionSkipsUntilTheRestoreAndBitmapsWarn) {
