@@ -268,6 +268,29 @@ def route_graph(version):
         b''.join(struct.pack('<ii', *p) for p in ring)
 
 
+def metafile():
+    # A placeable metafile: anisotropic mode, window extent, a clipping
+    # exclusion and its restore, a polygon and a polyline.
+    def rec(function, params):
+        return struct.pack('<IH', 3 + len(params), function) + b''.join(struct.pack('<h', p) for p in params)
+    body = rec(0x0103, [8]) + rec(0x020C, [500, 1000]) + rec(0x0415, [0, 0, 10, 10]) + \
+        rec(0x0324, [4, 0, 0, 1000, 0, 700, 500, 100, 300]) + rec(0x0127, [-1]) + \
+        rec(0x0325, [2, 0, 0, 50, 50]) + struct.pack('<IH', 3, 0)
+    head = struct.pack('<HHHIHIH', 1, 9, 0x0300, (18 + len(body)) // 2, 0, 12, 0)
+    placeable = struct.pack('<IHhhhhHI', 0x9AC6CDD7, 0, 0, 0, 10000, 5000, 2540, 0)
+    check = 0
+    for i in range(0, 20, 2):
+        check ^= struct.unpack('<H', placeable[i:i + 2])[0]
+    return placeable + struct.pack('<H', check) + head + body
+
+
+def well_known_text():
+    return (b'POINT (9.01 54.11)\r\nMULTIPOINT ((9.01 54.11), (9.02 54.12))\r\n'
+            b'LINESTRING(9.01 54.11, 9.02 54.12)\r\nMULTILINESTRING ((9.01 54.11, 9.02 54.12), (9.03 54.1, 9.04 54.1))\r\n'
+            b'POLYGON ((9.0 54.1, 9.1 54.1, 9.1 54.15, 9.0 54.1), (9.02 54.11, 9.05 54.11, 9.05 54.12, 9.02 54.11))\r\n'
+            b'MULTIPOLYGON (((9.0 54.1, 9.1 54.1, 9.1 54.15, 9.0 54.1)), ((9.11 54.1, 9.12 54.1, 9.12 54.11, 9.11 54.1)))')
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -279,6 +302,7 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('points-grid.asc', esri_grid), ('points.xyz', xyz_points),
                    ('coverage.gml', gml_coverage), ('float.tif', float_tiff),
                    ('runnability.run', runnability), ('route-v3.kmdGraph', lambda: route_graph(3)),
-                   ('route-v2.kmdGraph', lambda: route_graph(2))):
+                   ('route-v2.kmdGraph', lambda: route_graph(2)), ('drawing.wmf', metafile),
+                   ('geometries.wkt', well_known_text)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

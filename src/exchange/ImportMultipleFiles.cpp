@@ -7,6 +7,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "exchange/ImpShape.h"
+#include "exchange/ImportCsvAndXyzFiles.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
@@ -21,6 +22,8 @@ TImporters ImfDefaultImporters() {
     TImporters t;
     t.Shape.Check = [](const QString& f) { return ImpShape::CheckShape(f); };
     t.Shape.Entry = [](const QStringList& files) { ImpShape::Command(files); };
+    t.CsvXyz.Check = [](const QString& f) { return ImportCsvAndXyzFiles::Check(f); };
+    t.CsvXyz.Entry = [](const QStringList& files) { ImportCsvAndXyzFiles::Command(files); };
     return t;
 }
 

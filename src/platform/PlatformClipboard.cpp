@@ -43,4 +43,14 @@ bool ClipboardHasFormat(const QString& mimeType)
     return mime && mime->hasFormat(mimeType);
 }
 
+bool SetClipboardText(const QString& text)
+{
+    QClipboard* clipboard = Clipboard();
+    if (!clipboard)
+        return false;
+    clipboard->clear();
+    clipboard->setText(text);
+    return true;
+}
+
 }

@@ -12,5 +12,7 @@ bool SetClipboardBlock(const QString& mimeType, const QByteArray& block);
 // The block of that type; false when the clipboard holds none.
 bool ClipboardBlock(const QString& mimeType, QByteArray& block);
 bool ClipboardHasFormat(const QString& mimeType);
+// Replaces the clipboard's content by plain text, for other programs.
+bool SetClipboardText(const QString& text);
 
 }

@@ -22,6 +22,9 @@
 #include "document/Paste.h"
 #include "document/View.h"
 #include "document/WorkState.h"
+#include "exchange/CopyWkt.h"
+#include "exchange/ImpWmf.h"
+#include "exchange/ui/PasteWktDlg.h"
 #include "forms/Status.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -45,6 +48,17 @@ QString PointText(const TFPoint& p)
 {
     return QStringLiteral(" (") + FloatToPointStr(p.x, 3) + QStringLiteral(" / ") + FloatToPointStr(p.y, 3)
            + QLatin1Char(')');
+}
+
+// The clipboard's metafile bytes, the first of its metafile formats.
+bool MetafileOf(const QMimeData* mime, QByteArray& wmf)
+{
+    for (const char* type : ImpWmf::WmfMimeTypes)
+        if (mime->hasFormat(QLatin1String(type))) {
+            wmf = mime->data(QLatin1String(type));
+            return true;
+        }
+    return false;
 }
 
 QHBoxLayout* ButtonRow(QPushButton* a, QPushButton* b, QPushButton* c)
@@ -125,7 +139,8 @@ bool TPasteDlg::IsFunctionEnabled()
         return mime->hasText();
     if (kmd->Symbols && kmd->Symbols->SymEditor)
         return mime->hasFormat(Func::SymbolGraphicsClipboardFormat);
-    return mime->hasFormat(Func::ObjectClipboardFormat) || (mime->hasText() && GridDefined());
+    QByteArray wmf;
+    return mime->hasFormat(Func::ObjectClipboardFormat) || (mime->hasText() && GridDefined()) || MetafileOf(mime, wmf);
 }
 
 bool TPasteDlg::ParseTextToCoordinates()
@@ -197,10 +212,22 @@ void TPasteDlg::CommandOn(const QMimeData* mime)
         Paste::PasteObjects(objects, withSymbols ? &symbols : nullptr, centre);
         return;
     }
+    QByteArray wmf;
+    if ((!mime->hasText() || !GridDefined()) && MetafileOf(mime, wmf)) {
+        ImpWmf::PasteWmf(wmf, ImpWmf::InputOf(wmf));
+        kmd->FlushWork();
+        RedrawScreen();
+        return;
+    }
     if (!mime->hasText() || !GridDefined())
         return;
     sPastedText = Paste::TrimPastedText(mime->text());
-    // Well-known text belongs to its own import, which this program does not have yet.
+    if (PasteWktDlg().CheckWellKnownText(sPastedText)) {
+        PasteWktDlg().Command(sPastedText);
+        kmd->FlushWork();
+        RedrawScreen();
+        return;
+    }
     ParseTextToCoordinates();
     if (ShowModal() != QDialog::Accepted)
         return;
@@ -297,6 +324,10 @@ void Install()
     auto& c = Commands::FeatureCommands();
     c[QStringLiteral("ObjectPaste")] = [] { PasteDlg().Command(); };
     c[QStringLiteral("TopologyCloseAreaObjectsMenuItem")] = [] { CloseAreaObjectsDlg().Command(); };
+    c[QStringLiteral("SmartCopyMenuItem")] = [] {
+        if (!WrTextActive)
+            CopyWkt::Command();
+    };
     auto& q = MenuState::FeatureQueries();
     q[QStringLiteral("TPasteDlg.IsFunctionEnabled")] = [] { return TPasteDlg::IsFunctionEnabled(); };
     q[QStringLiteral("TCloseAreaObjectsDlg.IsFunctionEnabled")] = [] { return CloseAreaObjects::IsFunctionEnabled(); };
@@ -312,6 +343,7 @@ void Uninstall()
 {
     Commands::FeatureCommands().erase(QStringLiteral("ObjectPaste"));
     Commands::FeatureCommands().erase(QStringLiteral("TopologyCloseAreaObjectsMenuItem"));
+    Commands::FeatureCommands().erase(QStringLiteral("SmartCopyMenuItem"));
     MenuState::FeatureQueries().erase(QStringLiteral("TPasteDlg.IsFunctionEnabled"));
     MenuState::FeatureQueries().erase(QStringLiteral("TCloseAreaObjectsDlg.IsFunctionEnabled"));
     EditSys::EditCommands().Paste = nullptr;

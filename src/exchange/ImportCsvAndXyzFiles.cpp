@@ -1,0 +1,383 @@
+// ImportCsvAndXyzFiles.cpp — delimited point lists into map objects.
+#include "exchange/ImportCsvAndXyzFiles.h"
+
+#include <cmath>
+#include <cstring>
+#include <QFile>
+#include <QStringDecoder>
+
+#include "coords/CooTransformation.h"
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Files.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/WorkState.h"
+#include "foundation/AnsiCodePage.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "platform/PlatformMessages.h"
+
+namespace ImportCsvAndXyzFiles {
+
+namespace {
+
+constexpr int CsvHelpContext = 1129;
+const QString CsvCommand = QStringLiteral("TImportCsvAndXyzFilesDlg.Command: ");
+
+// How the bytes of a file become text: the byte-order mark, else UTF-8 when
+// the whole file is valid UTF-8, else the 8-bit code page of the settings.
+enum class TCsvEncoding { Utf8, Utf16Le, Utf16Be, Legacy };
+
+// A file read line by line with a bounded line length, so that a file of any
+// size takes the same memory. Lines end at LF; a CR before it goes.
+class TCsvLineReader {
+public:
+    bool Open(const QString& fileName) {
+        File.setFileName(fileName);
+        if (!File.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray head = File.peek(3);
+        if (head.startsWith("\xEF\xBB\xBF")) {
+            Encoding = TCsvEncoding::Utf8;
+            File.skip(3);
+        } else if (head.startsWith("\xFF\xFE")) {
+            Encoding = TCsvEncoding::Utf16Le;
+            File.skip(2);
+        } else if (head.startsWith("\xFE\xFF")) {
+            Encoding = TCsvEncoding::Utf16Be;
+            File.skip(2);
+        } else {
+            Encoding = IsValidUtf8() ? TCsvEncoding::Utf8 : TCsvEncoding::Legacy;
+        }
+        return true;
+    }
+    int64_t Size() const { return File.size(); }
+    int64_t Position() const { return File.pos() - Buffer.size() + At; }
+    // False at the end of the file; tooLong when the line passed the limit
+    // (the rest of it is skipped).
+    bool ReadLine(QString& line, bool& tooLong) {
+        tooLong = false;
+        QByteArray bytes;
+        const int unit = Encoding == TCsvEncoding::Utf16Le || Encoding == TCsvEncoding::Utf16Be ? 2 : 1;
+        const qsizetype limit = MaxLineLength * (unit == 2 ? 2 : 4);
+        bool any = false;
+        for (;;) {
+            if (At >= Buffer.size() && !Fill())
+                break;
+            any = true;
+            qsizetype end = -1;
+            if (unit == 1) {
+                const void* lf = std::memchr(Buffer.constData() + At, '\n', size_t(Buffer.size() - At));
+                end = lf ? static_cast<const char*>(lf) - Buffer.constData() : -1;
+            } else {
+                for (qsizetype i = At; i + unit <= Buffer.size(); i += unit)
+                    if (IsLf(i)) {
+                        end = i;
+                        break;
+                    }
+            }
+            const qsizetype stop = end >= 0 ? end : Buffer.size() - (Buffer.size() - At) % unit;
+            if (!tooLong) {
+                bytes.append(Buffer.constData() + At, stop - At);
+                if (bytes.size() > limit) {
+                    tooLong = true;
+                    bytes.clear();
+                }
+            }
+            if (end >= 0) {
+                At = end + unit;
+                break;
+            }
+            if (stop == At) {
+                // An odd byte at the end of a UTF-16 file: keep it for the next fill.
+                if (!Fill())
+                    break;
+                continue;
+            }
+            At = stop;
+        }
+        if (!any)
+            return false;
+        line = Decode(bytes);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.size() > MaxLineLength)
+            tooLong = true;
+        return true;
+    }
+
+private:
+    bool IsValidUtf8() {
+        QStringDecoder d(QStringConverter::Utf8);
+        while (!File.atEnd()) {
+            // The decoding runs only when its result is taken.
+            const QString chunk = d.decode(File.read(1 << 20));
+            if (d.hasError())
+                break;
+        }
+        const bool ok = !d.hasError();
+        File.seek(0);
+        return ok;
+    }
+    bool Fill() {
+        const QByteArray rest = Buffer.mid(At);
+        const QByteArray more = File.read(1 << 20);
+        if (more.isEmpty())
+            return false;
+        Buffer = rest + more;
+        At = 0;
+        return true;
+    }
+    bool IsLf(qsizetype i) const {
+        const char* b = Buffer.constData() + i;
+        switch (Encoding) {
+        case TCsvEncoding::Utf16Le: return b[0] == '\n' && b[1] == 0;
+        case TCsvEncoding::Utf16Be: return b[0] == 0 && b[1] == '\n';
+        default: return b[0] == '\n';
+        }
+    }
+    QString Decode(const QByteArray& b) const {
+        switch (Encoding) {
+        case TCsvEncoding::Utf8: return QString::fromUtf8(b);
+        case TCsvEncoding::Utf16Le: return QStringDecoder(QStringConverter::Utf16LE).decode(b);
+        case TCsvEncoding::Utf16Be: return QStringDecoder(QStringConverter::Utf16BE).decode(b);
+        case TCsvEncoding::Legacy: return AnsiCodePage::ToUnicode(b);
+        }
+        return QString();
+    }
+
+    QFile File;
+    TCsvEncoding Encoding = TCsvEncoding::Utf8;
+    QByteArray Buffer;
+    qsizetype At = 0;
+};
+
+QString CsvQuoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+
+// Reports through an ordinary error box: the texts name what is wrong with the file.
+void CsvReport(const QString& text) { ErrorMessage(text, QString(), CsvHelpContext, false); }
+
+bool CsvNumber(const QString& field, double& v) { return TryTextToFloat(field.trimmed(), v) && std::isfinite(v); }
+
+bool CsvEndsWith(const QString& f, const char* ext) { return f.endsWith(QLatin1String(ext), Qt::CaseInsensitive); }
+
+int LongWorkInt(int64_t v) { return int(std::min<int64_t>(v, INT32_MAX)); }
+
+}  // namespace
+
+bool Check(const QString& fileName) { return CsvEndsWith(fileName, ".xyz") || CsvEndsWith(fileName, ".csv"); }
+
+QChar DetectSeparator(const QString& line) {
+    if (line.size() <= 5)
+        return QChar();
+    for (const QChar c : {QLatin1Char(';'), QLatin1Char('\t'), QLatin1Char(','), QLatin1Char('|')})
+        if (line.contains(c))
+            return c;
+    return QLatin1Char(' ');
+}
+
+bool ReadFirstLine(const QString& fileName, QString& line) {
+    line.clear();
+    TCsvLineReader r;
+    if (!r.Open(fileName))
+        return false;
+    bool tooLong = false;
+    if (r.ReadLine(line, tooLong) && tooLong)
+        line = line.left(MaxLineLength);
+    return true;
+}
+
+void LoadData(int32_t& pointSymbol, int32_t& textSymbol) {
+    pointSymbol = textSymbol = -1;
+    try {
+        if (!CurrentKmd)
+            return;
+        pointSymbol = GetIntField(CurrentKmd->ImportCsvPar, QLatin1Char('n'), -1);
+        textSymbol = GetIntField(CurrentKmd->ImportCsvPar, QLatin1Char('t'), -1);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TImportCsvAndXyzFilesDlg.LoadData"), ExceptionText(e));
+    }
+}
+
+void SaveData(int32_t pointSymbol, int32_t textSymbol) {
+    try {
+        TKmd* kmd = CurrentKmd;
+        if (!kmd)
+            return;
+        if (pointSymbol > 0)
+            SetIntField(kmd->ImportCsvPar, QLatin1Char('n'), pointSymbol);
+        if (textSymbol > 0)
+            SetIntField(kmd->ImportCsvPar, QLatin1Char('t'), textSymbol);
+        kmd->SavePStringType(kmd->ImportCsvPar, ImportCsvRecType);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TImportCsvAndXyzFilesDlg.SaveData"), ExceptionText(e));
+    }
+}
+
+bool ImportFile(const QString& fileName, const TSettings& s, QChar separator, TCounts& counts) {
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return false;
+    TCsvLineReader reader;
+    if (!reader.Open(fileName)) {
+        CsvReport(QStringLiteral("TImportCsvAndXyzFilesDlg.ImportFile: Can not open file ") + CsvQuoted(fileName));
+        return false;
+    }
+    // The file size is the total: counting lines first would read the file twice.
+    const int64_t size = std::max<int64_t>(reader.Size(), 1);
+    const double progressScale = size > INT32_MAX ? double(INT32_MAX) / double(size) : 1.0;
+    LongWork::ShowProgressOnStatusBar(s_Importing, QString(), LongWorkInt(int64_t(size * progressScale)), 1000, true);
+    LongWork::ForgetAbort();
+    UserAbort = false;
+    bool result = true;
+    try {
+        const int least = std::max({s.EastingField, s.NorthingField, s.HeightField, s.TextField});
+        const TScaleAndCooSystem& cs = *kmd->ScaleCs;
+        const TRealWorldToMap toMap(cs);
+        TCooTransformation tr;
+        TKmd::TObjectBatch batch(*kmd);
+        QString line;
+        bool tooLong = false;
+        for (int64_t number = 1; reader.ReadLine(line, tooLong); ++number) {
+            if (number % 1000 == 0) {
+                LongWork::Progress(LongWorkInt(int64_t(reader.Position() * progressScale)),
+                                   LongWorkInt(int64_t(size * progressScale)));
+                LongWork::TestAbort();
+                if (UserAbort) {
+                    result = false;
+                    break;
+                }
+            }
+            if (number == 1 && s.isFirstLineHeader)
+                continue;
+            if (!tooLong && line.size() <= 6)
+                continue;
+            const QStringList fields = tooLong ? QStringList() : line.split(separator);
+            if (tooLong || fields.size() < least || fields.size() > MaxFieldCount) {
+                CsvReport(QStringLiteral(": TImportCsvAndXyzFilesDlg.ImportFile: Invalid data in line ")
+                          + QString::number(number) + QStringLiteral("\r\n") + line.left(200));
+                result = false;
+                break;
+            }
+            double e = 0, n = 0;
+            if (!CsvNumber(fields[s.EastingField - 1], e) || !CsvNumber(fields[s.NorthingField - 1], n)) {
+                ++counts.iPointNotUsed;
+                continue;
+            }
+            if (s.Wgs84) {
+                double z = 0, ge = 0, gn = 0;
+                bool ok = false;
+                try {
+                    ok = tr.CalculateCoo(n, e, 0, ge, gn, z, cs.GridZone, false);
+                } catch (const std::exception&) {
+                    ok = false;
+                }
+                if (!ok || !std::isfinite(ge) || !std::isfinite(gn)) {
+                    ++counts.iPointNotUsed;
+                    continue;
+                }
+                e = ge;
+                n = gn;
+            }
+            TPoint p;
+            if (!toMap.Map(e * s.EastingNorthingUnitFactor, n * s.EastingNorthingUnitFactor, p)
+                || !CheckPointInsideDrawingArea(p)) {
+                ++counts.iPointNotUsed;
+                continue;
+            }
+            double height = 0;
+            if (s.HeightField > 0 && !CsvNumber(fields[s.HeightField - 1], height))
+                height = 0;
+            if (s.isCreatePointObjects) {
+                LMain.Init(s.PointSymbolNumber, otPoint, 0, 0);
+                LMain.AddPoint(p);
+                LMain.SetHeightMeter(height);
+                if (kmd->AppendObject(0, 0, isNormal, true, true))
+                    ++counts.iPointUsed;
+            }
+            if (s.isCreateTextObjects && s.TextField > 0) {
+                LMain.NewTextObject(s.TextSymbolNumber, p, fields[s.TextField - 1].left(TZelkObject::MaxTextLength));
+                LMain.SetHeightMeter(height);
+                if (kmd->AppendObject(0, 0, isNormal, true, true))
+                    ++counts.iPointUsed;
+            }
+        }
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral(": TImportCsvAndXyzFilesDlg.ImportFile"), ExceptionText(e));
+        result = false;
+    }
+    LongWork::CloseProgress();
+    return result;
+}
+
+void ShowSummary(const TCounts& c) {
+    ShowMessageBox(s_ImportedPoints + QStringLiteral(": ") + QString::number(c.iPointUsed) + QStringLiteral("\r\n")
+                       + s_NotImportedPoints + QStringLiteral(": ") + QString::number(c.iPointNotUsed),
+                   QString(), CsvHelpContext, Platform::MB_OK, false);
+}
+
+bool Command(const QStringList& files) {
+    if (!CurrentKmd || !MapIsOpen)
+        return false;
+    try {
+        if (files.isEmpty()) {
+            CsvReport(CsvCommand + QStringLiteral("File list is empty!"));
+            return false;
+        }
+        for (const QString& f : files)
+            if (!Check(f)) {
+                CsvReport(CsvCommand + QStringLiteral("Invalid file ") + CsvQuoted(f) + QStringLiteral(" in list!"));
+                return false;
+            }
+        if (!CurrentKmd->ScaleCs->IsRealWorldCord) {
+            CsvReport(CsvCommand + QStringLiteral("No real world coordinate settings! Please change settings in "
+                                                  "'Map' -> 'Scale and Coordinate System'."));
+            return false;
+        }
+        QString first;
+        if (!ReadFirstLine(files.first(), first)) {
+            CsvReport(QStringLiteral("TImportCsvAndXyzFilesDlg.ImportFile: Can not open file ")
+                      + CsvQuoted(files.first()));
+            return false;
+        }
+        if (first.isEmpty() && QFile(files.first()).size() <= 3)
+            return false;
+        TPrepared p;
+        p.cSeparator = DetectSeparator(first);
+        if (p.cSeparator.isNull()) {
+            CsvReport(CsvCommand + QStringLiteral("Separator not found in file ") + CsvQuoted(files.first()));
+            return false;
+        }
+        p.Fields = first.split(p.cSeparator);
+        if (p.Fields.size() <= 1) {
+            CsvReport(CsvCommand + QStringLiteral("Invalid separator in file ") + CsvQuoted(files.first()));
+            return false;
+        }
+        if (p.Fields.size() > MaxFieldCount)
+            p.Fields = p.Fields.mid(0, MaxFieldCount);
+        LoadData(p.LastPointSymbol, p.LastTextSymbol);
+        TSettings s;
+        if (!DialogHook || !DialogHook(p, s))
+            return true;
+        TCounts counts;
+        for (const QString& f : files)
+            if (!ImportFile(f, s, p.cSeparator, counts)) {
+                CurrentKmd->FlushWork();
+                RedrawScreen();
+                return false;
+            }
+        SaveData(s.SelectedPointSymbol, s.SelectedTextSymbol);
+        CurrentKmd->FlushWork();
+        ShowSummary(counts);
+        RedrawScreen();
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TImportCsvAndXyzFilesDlg.Command"), ExceptionText(e));
+        return false;
+    }
+}
+
+}  // namespace ImportCsvAndXyzFiles

@@ -1,0 +1,238 @@
+// ImportWellKnownText.cpp — Well-Known Text lines into map objects.
+#include "exchange/ImportWellKnownText.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include <QStringList>
+
+#include "coords/CooTransformation.h"
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "foundation/Messages.h"
+#include "foundation/StringX.h"
+
+namespace ImportWellKnownText {
+
+namespace {
+
+const char* const WktKeywords[] = {"POINT", "MULTIPOINT", "LINESTRING", "MULTILINESTRING", "POLYGON", "MULTIPOLYGON"};
+
+// Characters up to the blank count as white space at both ends.
+QString WktTrim(const QString& s) {
+    qsizetype a = 0, b = s.size();
+    while (a < b && s.at(a).unicode() <= 32)
+        ++a;
+    while (b > a && s.at(b - 1).unicode() <= 32)
+        --b;
+    return s.mid(a, b - a);
+}
+
+QString WktNoParentheses(const QString& s) {
+    QString t = s;
+    t.remove(QLatin1Char('('));
+    t.remove(QLatin1Char(')'));
+    return WktTrim(t);
+}
+
+// Rings and lines are separated by "),(", "), (" or ") , (".
+QStringList WktParts(const QString& s) {
+    QString t = s;
+    t.replace(QLatin1String(") , ("), QLatin1String("),("));
+    t.replace(QLatin1String("), ("), QLatin1String("),("));
+    return t.split(QLatin1String("),("));
+}
+
+void WktReport(const char* where, const QString& text, const std::exception& e) {
+    SilentErrorLog(QStringLiteral("ImportWellKnownText.") + QLatin1String(where) + QStringLiteral("\r\n") + text + QStringLiteral(": ")
+                   + ExceptionText(e));
+}
+
+// The objects of one paste, selected once the batch has measured the index blocks.
+std::vector<uint32_t> WktAppended;
+
+bool WktAppend(const char* layer) {
+    const int32_t n = GetImpLayerNumber(QLatin1String(layer), true);
+    if (!CurrentKmd->AppendObject(0, int16_t(n), isNormal, true, true))
+        return false;
+    WktAppended.push_back(MainObjectIndex.Index);
+    return true;
+}
+
+void CreatePointObject(const QString& text) {
+    try {
+        TPoint p;
+        if (!CoordinateStringToPoint(WktNoParentheses(text), p))
+            return;
+        LMain.Init(-1, otPoint, 0, 0);
+        LMain.AddPoint(p);
+        WktAppend("WKT_POINT");
+    } catch (const std::exception& e) {
+        WktReport("CreatePointObject", text, e);
+    }
+}
+
+void CreateLineObject(const QString& text) {
+    try {
+        LMain.Init(-1, otLine, 0, 0);
+        for (const QString& c : WktNoParentheses(text).split(QLatin1Char(','))) {
+            TPoint p;
+            if (CoordinateStringToPoint(c, p))
+                LMain.AddPoint(p);
+        }
+        if (LMain.nItem >= 2)
+            WktAppend("WKT_LINESTRING");
+    } catch (const std::exception& e) {
+        WktReport("CreateLineObject", text, e);
+    }
+}
+
+void DoPart(const QString& ring) {
+    try {
+        bool first = true;
+        for (const QString& c : WktNoParentheses(ring).split(QLatin1Char(','))) {
+            TPoint p;
+            const bool ok = CoordinateStringToPoint(c, p);
+            // Only the ring's first entry can start a hole.
+            if (ok && first && LMain.nItem > 0)
+                p.y |= HoleFlag;
+            first = false;
+            if (ok)
+                LMain.AddPoint(p);
+        }
+    } catch (const std::exception& e) {
+        WktReport("CreatePolygonObject.DoPart", ring, e);
+    }
+}
+
+void CreatePolygonObject(const QString& text) {
+    try {
+        LMain.Init(-1, otArea, 0, 0);
+        for (const QString& ring : WktParts(text))
+            DoPart(ring);
+        if (LMain.nItem >= 2)
+            WktAppend("WKT_POLYGON");
+    } catch (const std::exception& e) {
+        WktReport("CreatePolygonObject", text, e);
+    }
+}
+
+void DoMulitLineString(const QStringList& pieces, void (*create)(const QString&), const QString& text) {
+    try {
+        for (const QString& p : pieces)
+            create(p);
+    } catch (const std::exception& e) {
+        WktReport("DoMulitLineString", text, e);
+    }
+}
+
+// The parenthesised groups at the first nesting level, one polygon each.
+void DoMulitPolygon(const QString& text) {
+    try {
+        int depth = 0;
+        qsizetype start = -1;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == QLatin1Char('(')) {
+                if (depth == 0)
+                    start = i;
+                ++depth;
+            } else if (c == QLatin1Char(')') && depth > 0) {
+                --depth;
+                if (depth == 0 && start >= 0) {
+                    CreatePolygonObject(text.mid(start, i - start + 1));
+                    start = -1;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        WktReport("DoMulitPolygon", text, e);
+    }
+}
+
+bool WktDrop(QString& line, const char* start) {
+    if (!line.startsWith(QLatin1String(start)))
+        return false;
+    line.remove(0, qsizetype(std::strlen(start)));
+    return true;
+}
+
+}  // namespace
+
+bool IsWellKnownText(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const char* k : WktKeywords)
+        if (text.startsWith(QLatin1String(k)))
+            return true;
+    return false;
+}
+
+bool CoordinateStringToPoint(const QString& text, TPoint& p) {
+    try {
+        const QStringList v = WktTrim(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (v.size() != 2)
+            return false;
+        double lon = 0, lat = 0;
+        if (!TryTextToFloat(v[0], lon) || !TryTextToFloat(v[1], lat) || !std::isfinite(lon) || !std::isfinite(lat))
+            return false;
+        if (!TCooTransformation::IsWgs84Coordinate(lon, lat))
+            return false;
+        const TScaleAndCooSystem& cs = *CurrentKmd->ScaleCs;
+        double e = 0, n = 0, z = 0;
+        TCooTransformation tr;
+        if (!tr.CalculateCoo(lat, lon, 0, e, n, z, cs.GridZone, false))
+            return false;
+        return std::isfinite(e) && std::isfinite(n) && TryRealWorld2Zelk(cs, e, n, p);
+    } catch (const std::exception& e) {
+        WktReport("CoordinateStringToPoint", text, e);
+        return false;
+    }
+}
+
+bool Command(const QString& text) {
+    if (!CurrentKmd)
+        return false;
+    WktAppended.clear();
+    struct TSelectAppended {
+        ~TSelectAppended() {
+            for (const uint32_t l : WktAppended)
+                ObjectIteration::ToggleObjectSelection(l);
+            WktAppended.clear();
+        }
+    } selectAppended;
+    try {
+        TKmd::TObjectBatch batch(*CurrentKmd);
+        for (const QString& raw : text.split(QLatin1Char('\r'))) {
+            QString line = WktTrim(raw);
+            for (const char* k : WktKeywords) {
+                const QString spaced = QLatin1String(k) + QStringLiteral(" (");
+                const qsizetype at = line.indexOf(spaced);
+                if (at >= 0)
+                    line.replace(at, spaced.size(), QLatin1String(k) + QLatin1Char('('));
+            }
+            if (line.startsWith(QLatin1String("POINT("))) {
+                CreatePointObject(line.mid(5));
+            } else if (WktDrop(line, "MULTIPOINT(")) {
+                DoMulitLineString(line.split(QLatin1Char(',')), CreatePointObject, line);
+            } else if (WktDrop(line, "LINESTRING(")) {
+                CreateLineObject(line);
+            } else if (WktDrop(line, "MULTILINESTRING(")) {
+                DoMulitLineString(WktParts(line), CreateLineObject, line);
+            } else if (WktDrop(line, "POLYGON(")) {
+                CreatePolygonObject(line);
+            } else if (WktDrop(line, "MULTIPOLYGON(")) {
+                DoMulitPolygon(line);
+            }
+        }
+        return true;
+    } catch (const std::exception& e) {
+        SilentErrorLog(QStringLiteral("ImportWellKnownText.Command\r\n") + text + QStringLiteral(": ") + ExceptionText(e));
+        return false;
+    }
+}
+
+}  // namespace ImportWellKnownText

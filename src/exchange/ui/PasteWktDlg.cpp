@@ -1,0 +1,76 @@
+// PasteWktDlg.cpp — the confirmation of a Well-Known Text paste.
+#include "exchange/ui/PasteWktDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "document/ObjectIteration.h"
+#include "exchange/ImportWellKnownText.h"
+#include "forms/MessageDialogs.h"
+#include "foundation/Messages.h"
+#include "languages/Strings.h"
+#include "languages/ui/Strings.h"
+#include "platform/PlatformMessages.h"
+
+TPasteWktDlg::TPasteWktDlg(QWidget* parent) : TOForm(parent), FormLoader1(this) {
+    setObjectName(QStringLiteral("PasteWktDlg"));
+    PastedTextL = new QLabel(this);
+    PastedTextM = new QPlainTextEdit(this);
+    PastedTextM->setReadOnly(true);
+    PastedTextM->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Room for a few lines of coordinates: a line of WKT is long.
+    resize(560, 360);
+    OkBtn = new QPushButton(this);
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton(this);
+    HelpBtn = new QPushButton(this);
+    auto* all = new QVBoxLayout(this);
+    all->addWidget(PastedTextL);
+    all->addWidget(PastedTextM);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(OkBtn);
+    row->addWidget(CancelBtn);
+    row->addWidget(HelpBtn);
+    all->addLayout(row);
+    QObject::connect(OkBtn, &QPushButton::clicked, this, [this] { accept(); });
+    QObject::connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
+    QObject::connect(HelpBtn, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    FormLoader1.OnLoadStrings = [this](TFormLoader* sender) { FormLoader1LoadStrings(sender); };
+    ReportInternalErrors("TPasteWktDlg.FormCreate", [this] {
+        UpdateStartupProgress();
+        SetFormLoader(&FormLoader1);
+    });
+}
+
+void TPasteWktDlg::FormLoader1LoadStrings(TFormLoader*) {
+    HelpContext = 1158;
+    SetFormFontByLanguage(this);
+    setWindowTitle(s_ObjectPaste + QStringLiteral("(WKT)"));
+    PastedTextL->setText(s_PastedText + QLatin1Char(':'));
+    OkBtn->setText(s_Ok);
+    CancelBtn->setText(s_Cancel);
+    HelpBtn->setText(s_Help);
+}
+
+bool TPasteWktDlg::CheckWellKnownText(const QString& text) {
+    PastedTextM->setPlainText(text);
+    return ImportWellKnownText::IsWellKnownText(text);
+}
+
+void TPasteWktDlg::Command(const QString& text) {
+    try {
+        PastedTextM->setPlainText(text);
+        if (ShowModal() != Platform::IDOK)
+            return;
+        ObjectIteration::DeselectAllObjects();
+        ImportWellKnownText::Command(text);
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("TPasteWktDlg.Command"), ExceptionText(e));
+    }
+}
+
+TPasteWktDlg& PasteWktDlg() { return MessageDialogs::Instance<TPasteWktDlg>(); }
