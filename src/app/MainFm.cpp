@@ -61,6 +61,7 @@
 #include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsRelayCourses.h"
 #include "course/ui/CsStatistik.h"
+#include "course/ui/CsInsertCourseObjectToCourses.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/FindReplaceTextDlg.h"
@@ -417,6 +418,7 @@ void TMainFm::InstallApplicationHooks() {
     Intersection::InstallDialog();
     Overshoot::InstallDialog();
     CsStatistikUi::InstallDialog();
+    CsInsertCourseObjectToCoursesUi::Install();
     CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
