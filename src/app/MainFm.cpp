@@ -62,6 +62,7 @@
 #include "course/ui/CsRelayCourses.h"
 #include "course/ui/CsStatistik.h"
 #include "course/ui/CsInsertCourseObjectToCourses.h"
+#include "course/ui/CsControlElevation.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/FindReplaceTextDlg.h"
@@ -419,6 +420,7 @@ void TMainFm::InstallApplicationHooks() {
     Overshoot::InstallDialog();
     CsStatistikUi::InstallDialog();
     CsInsertCourseObjectToCoursesUi::Install();
+    CsControlElevationUi::Install();
     CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
