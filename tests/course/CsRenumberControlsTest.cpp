@@ -1,5 +1,5 @@
 // Renumbering the controls of a course-setting project.
-#include "course/CsFixture.h"
+#include "course/CsEventFixture.h"
 
 #include "course/CsRenumberControls.h"
 #include "languages/Strings.h"
@@ -9,7 +9,7 @@ using CsRenumberControls::TOutcome;
 
 namespace {
 
-QString S(const char* text) { return QString::fromUtf8(text).replace(QLatin1Char('|'), QLatin1Char('\t')); }
+QString RenumberTabs(const char* text) { return QString::fromUtf8(text).replace(QLatin1Char('|'), QLatin1Char('\t')); }
 
 class CsRenumber : public CsProject {
 protected:
@@ -31,7 +31,7 @@ protected:
         LMain.Init(707000, otLine, 0, 0);
         LMain.AddPoint(Xy(20, 0));
         LMain.AddPoint(Xy(40, 0));
-        LMain.ObjectString = S(s);
+        LMain.ObjectString = RenumberTabs(s);
         LMain.ObjectStringType = ostCsRoute;
         EXPECT_TRUE(Kmd->AppendObject(0, 0, isNormal, false, false));
         return MainObjectIndex.Index;
@@ -93,13 +93,13 @@ TEST_F(CsRenumber, EqualCodesWithGapsOpenChangeNothingAndStoreNoUndo)
 {
     StartUndo();
     Controls({"31", "33"});
-    AddCourse(S("A|c31|c33"));
+    AddCourse(RenumberTabs("A|c31|c33"));
     Load();
     EXPECT_EQ(Run("31", "31", false), TOutcome::Unchanged);
     EXPECT_EQ(Run("31", "31", true), TOutcome::Renumbered);
-    EXPECT_EQ(Cs->CourseList.Strings(0), S("A|c31|c32"));
+    EXPECT_EQ(Cs->CourseList.Strings(0), RenumberTabs("A|c31|c32"));
     Undo::MakeUndo();
-    EXPECT_EQ(Cs->CourseList.Strings(0), S("A|c31|c33"));
+    EXPECT_EQ(Cs->CourseList.Strings(0), RenumberTabs("A|c31|c33"));
     EXPECT_FALSE(Undo::CanUndo());
 }
 
@@ -107,7 +107,7 @@ TEST_F(CsRenumber, WithoutControlsTheFirstCodeIs31AndNothingChanges)
 {
     StartUndo();
     Start("1");
-    AddCourse(S("A|s1"));
+    AddCourse(RenumberTabs("A|s1"));
     Load();
     EXPECT_EQ(CsRenumberControls::FirstUsedControlCode(*Cs), 31);
     EXPECT_EQ(Run("31", "40", true), TOutcome::Unchanged);
@@ -119,27 +119,27 @@ TEST_F(CsRenumber, CoursesPreviewsAndRoutesFollowAndOneUndoRestoresThem)
     StartUndo();
     Start("1");
     Controls({"31", "32", "A1"});
-    AddCourse(S("Long|Yn|s1|c31|c32|cA1|c31|k"));
-    AddCourse(S("Short|s1|c32"));
-    const uint32_t number = AddPreviewObject(S("Long|o31 [4]|x32|oA1"));
+    AddCourse(RenumberTabs("Long|Yn|s1|c31|c32|cA1|c31|k"));
+    AddCourse(RenumberTabs("Short|s1|c32"));
+    const uint32_t number = AddPreviewObject(RenumberTabs("Long|o31 [4]|x32|oA1"));
     const uint32_t route = Route("1|n31-32|f31|t32|s1");
     Load();
     EXPECT_EQ(Run("31", "32", false), TOutcome::Renumbered);
     EXPECT_EQ(Codes({"31", "32", "A1"}), QStringLiteral("32 33 A1"));
-    EXPECT_EQ(Cs->CourseList.Strings(0), S("Long|Yn|s1|c32|c33|cA1|c32|k"));
-    EXPECT_EQ(Cs->CourseList.Strings(1), S("Short|s1|c33"));
+    EXPECT_EQ(Cs->CourseList.Strings(0), RenumberTabs("Long|Yn|s1|c32|c33|cA1|c32|k"));
+    EXPECT_EQ(Cs->CourseList.Strings(1), RenumberTabs("Short|s1|c33"));
     TNumStringList stored;
     Kmd->LoadPStringList(stored, 2);
-    EXPECT_EQ(stored.Strings(1), S("Short|s1|c33"));
-    EXPECT_EQ(Kmd->GetObjectString(number), S("Long|o32 [4]|x33|oA1"));
+    EXPECT_EQ(stored.Strings(1), RenumberTabs("Short|s1|c33"));
+    EXPECT_EQ(Kmd->GetObjectString(number), RenumberTabs("Long|o32 [4]|x33|oA1"));
     // Each end changes once: 31 became 32, and that 32 does not go on to 33.
-    EXPECT_EQ(Kmd->GetObjectString(route), S("1|n32-33|f32|t33|s1"));
+    EXPECT_EQ(Kmd->GetObjectString(route), RenumberTabs("1|n32-33|f32|t33|s1"));
 
     Undo::MakeUndo();
     EXPECT_EQ(Codes({"31", "32", "A1"}), QStringLiteral("31 32 A1"));
-    EXPECT_EQ(Cs->CourseList.Strings(0), S("Long|Yn|s1|c31|c32|cA1|c31|k"));
-    EXPECT_EQ(Kmd->GetObjectString(number), S("Long|o31 [4]|x32|oA1"));
-    EXPECT_EQ(Kmd->GetObjectString(route), S("1|n31-32|f31|t32|s1"));
+    EXPECT_EQ(Cs->CourseList.Strings(0), RenumberTabs("Long|Yn|s1|c31|c32|cA1|c31|k"));
+    EXPECT_EQ(Kmd->GetObjectString(number), RenumberTabs("Long|o31 [4]|x32|oA1"));
+    EXPECT_EQ(Kmd->GetObjectString(route), RenumberTabs("1|n31-32|f31|t32|s1"));
 }
 
 TEST_F(CsRenumber, CodesThatWouldClashOrFallBelowOneAreRefusedBeforeAnythingChanges)
@@ -160,7 +160,7 @@ TEST_F(CsRenumber, CodesThatWouldClashOrFallBelowOneAreRefusedBeforeAnythingChan
     StartUndo();
     Start("101");
     Controls({"31", "33"});
-    AddCourse(S("A|s101|c31|c33"));
+    AddCourse(RenumberTabs("A|s101|c31|c33"));
     Load();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,7 +169,7 @@ TEST_F(CsRenumber, CodesThatWouldClashOrFallBelowOneAreRefusedBeforeAnythingChan
         ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
         EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.startsWith(QString::fromUtf8(c.message))) << ZelkTest::ShownBoxes()[0].Request.Text.toStdString();
         EXPECT_EQ(Codes({"31", "33"}), QStringLiteral("31 33"));
-        EXPECT_EQ(Cs->CourseList.Strings(0), S("A|s101|c31|c33"));
+        EXPECT_EQ(Cs->CourseList.Strings(0), RenumberTabs("A|s101|c31|c33"));
         EXPECT_FALSE(Undo::CanUndo());
     }
 }
@@ -179,8 +179,8 @@ TEST(CsRenumberStrings, CourseAndPreviewFieldsByWholeCodeIgnoringCase)
     CsRenumberControls::TCodeMap map;
     map.Add(QStringLiteral("31"), QStringLiteral("41"), 0);
     map.Add(QStringLiteral("b2"), QStringLiteral("7"), 1);
-    EXPECT_EQ(CsRenumberControls::RenumberCourseString(S("c31|A|c31|c310|s31|cB2|g"), map), S("c31|A|c41|c310|s31|c7|g"));
-    EXPECT_EQ(CsRenumberControls::RenumberPreviewString(S("31|o31 [2] x|l31|a310|cB2|n"), map), S("31|o41 [2] x|l41|a310|cB2|n"));
+    EXPECT_EQ(CsRenumberControls::RenumberCourseString(RenumberTabs("c31|A|c31|c310|s31|cB2|g"), map), RenumberTabs("c31|A|c41|c310|s31|c7|g"));
+    EXPECT_EQ(CsRenumberControls::RenumberPreviewString(RenumberTabs("31|o31 [2] x|l31|a310|cB2|n"), map), RenumberTabs("31|o41 [2] x|l41|a310|cB2|n"));
 }
 
 }
