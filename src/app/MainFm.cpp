@@ -63,6 +63,7 @@
 #include "course/ui/CsStatistik.h"
 #include "course/ui/CsInsertCourseObjectToCourses.h"
 #include "course/ui/CsControlElevation.h"
+#include "course/ui/CsNewProjectWizard.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/FindReplaceTextDlg.h"
@@ -421,6 +422,7 @@ void TMainFm::InstallApplicationHooks() {
     CsStatistikUi::InstallDialog();
     CsInsertCourseObjectToCoursesUi::Install();
     CsControlElevationUi::Install();
+    CsNewProjectWizardUi::Install();
     CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();
