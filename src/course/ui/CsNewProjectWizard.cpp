@@ -247,6 +247,8 @@ void TCsNewProjectWizardDlg::FormLoader1LoadStrings(TFormLoader*)
 
 void TCsNewProjectWizardDlg::FormShow()
 {
+    // Every showing starts afresh, also the answer of the last one.
+    setResult(QDialog::Rejected);
     InitData();
     CurrentPanel = 0;
     SetPanel();
