@@ -239,7 +239,8 @@ void TCsNewProjectWizardDlg::FormLoader1LoadStrings(TFormLoader*)
     ConnectionLinesGrp->setTitle(s_ConnectionLines);
     DistLineL->setText(s_DistanceLine + QStringLiteral(":"));
     WhiteOutlineOnControlNumberCb->setText(s_WhiteOutlineOnControlNumber);
-    BackBtn->setText(QStringLiteral("<  ") + s_BackBtn);
+    // The language file gives the arrows.
+    BackBtn->setText(s_BackBtn);
     CancelBtn->setText(s_Cancel);
     HelpBtn->setText(s_Help);
     SetPanel();
@@ -296,7 +297,7 @@ void TCsNewProjectWizardDlg::InitData()
 
 void TCsNewProjectWizardDlg::SetPanel()
 {
-    NextBtn->setText(CurrentPanel == 2 ? s_Create : s_NextBtn + QStringLiteral("  >"));
+    NextBtn->setText(CurrentPanel == 2 ? s_Create : s_NextBtn);
     const QString* titles[] = {&s_EventInformation, &s_MapFileSymbolSetAndLanguage, &s_Options};
     TitleL->setText(QString::number(CurrentPanel + 1) + QStringLiteral(": ") + *titles[CurrentPanel]);
     UpdateEnable();
