@@ -64,6 +64,9 @@
 #include "course/ui/CsPreviewAllCourses.h"
 #include "course/ui/CsRelayCourses.h"
 #include "course/ui/CsStatistik.h"
+#include "course/ui/CsInsertCourseObjectToCourses.h"
+#include "course/ui/CsControlElevation.h"
+#include "course/ui/CsNewProjectWizard.h"
 #include "tools/Measure.h"
 #include "tools/MergeCommand.h"
 #include "tools/FindReplaceTextDlg.h"
@@ -421,6 +424,9 @@ void TMainFm::InstallApplicationHooks() {
     Intersection::InstallDialog();
     Overshoot::InstallDialog();
     CsStatistikUi::InstallDialog();
+    CsInsertCourseObjectToCoursesUi::Install();
+    CsControlElevationUi::Install();
+    CsNewProjectWizardUi::Install();
     CsPreviewAllCoursesUi::Install();
     CsCoursesUi::InstallDialogs();
     CsExportXmlIof3Ui::InstallDialogs();

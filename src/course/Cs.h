@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -329,6 +330,8 @@ public:
     bool CheckAndSelectRouteNear(const TPoint& p, int32_t tolerance);
     void SelectRouteObjectsByName(const QString& name);
     void UpdateCodeInRoutes(const QString& oldCode, const QString& newCode);
+    // Every route end whose code is a key (lower case) gets its new code, once.
+    void UpdateCodesInRoutes(const QHash<QString, QString>& newCodes);
     void UpdateRouteVisibility(const QString& name, bool visible);
     void HideAllRoutes();
     void ShowAllRoutes();

@@ -462,6 +462,65 @@ void TCs::UpdateCodeInRoutes(const QString& oldCode, const QString& newCode)
 
 namespace {
 
+// The route's name with every code token (between "-" and blanks) looked up once.
+QString RenameCodeTokens(const QString& name, const QHash<QString, QString>& newCodes)
+{
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at <= name.size(); ++at) {
+        if (at < name.size() && !IsCodeBoundary(name, at))
+            continue;
+        const QString token = name.mid(from, at - from);
+        const auto hit = newCodes.find(token.toLower());
+        out += hit != newCodes.end() && !token.isEmpty() ? *hit : token;
+        if (at < name.size())
+            out += name[at];
+        from = at + 1;
+    }
+    return out;
+}
+
+}
+
+void TCs::UpdateCodesInRoutes(const QHash<QString, QString>& newCodes)
+{
+    TKeepCurrentObject keep(o);
+    try {
+        std::vector<uint32_t> hits;
+        ForEachRoute(o, [&](uint32_t l, const TZelkObject& object) {
+            const QString& s = object.ObjectString;
+            if (newCodes.contains(GetStrField(s, u'f').toLower()) || newCodes.contains(GetStrField(s, u't').toLower()))
+                hits.push_back(l);
+            return true;
+        });
+        for (uint32_t l : hits) {
+            if (!o->GetObject(l, LMain, false))
+                continue;
+            static_cast<TObjectIndex&>(OldMainObjectIndex) = MainObjectIndex;
+            OldMainObjectIndex.Index = l;
+            UndoMain.CopyFrom(LMain);
+            QString s = LMain.ObjectString;
+            SetStrField(s, u'n', RenameCodeTokens(GetStrField(s, u'n'), newCodes));
+            for (QChar end : {QChar(u'f'), QChar(u't')}) {
+                const auto hit = newCodes.find(GetStrField(s, end).toLower());
+                if (hit != newCodes.end())
+                    SetStrField(s, end, *hit);
+            }
+            LMain.ObjectString = s;
+            const uint8_t status = MainObjectIndex.Status;
+            o->SaveObject(l, false, true);
+            if (MainObjectIndex.Status != status) {
+                MainObjectIndex.Status = status;
+                o->SaveObjectIndex(l);
+            }
+        }
+    } catch (const std::exception& e) {
+        Log(QStringLiteral("TCs.UpdateCodesInRoutes"), e);
+    }
+}
+
+namespace {
+
 // Writes s and the entry's Status of route object l.
 void SetRouteShown(TKmd* kmd, uint32_t l, bool shown)
 {

@@ -14,6 +14,7 @@
 #include "background/BackgroundMapOptions.h"
 #include "background/BackgroundMapSys.h"
 #include "course/CsAutoCd.h"
+#include "course/CsCompatibilityCheck.h"
 #include "document/Kmd.h"
 #include "document/View.h"
 #include "foundation/FileClass.h"
@@ -497,8 +498,12 @@ bool SaveFile(bool SaveAs)
             }
             if (type != 1) {
                 const int version = type == 2 ? 12 : type == 3 ? 11 : 10;
-                if (IsCourseSettingProject(kmd))
+                if (IsCourseSettingProject(kmd)) {
                     RestoreFromCoursePreview();
+                    // What the version cannot keep is listed first; an error stops the save.
+                    if (!CsCompatibilityCheck::Command(version))
+                        return false;
+                }
                 return FilesHooks().WriteOlderVersion(version, chosen);
             }
             const QString oldFolder = FolderOf(present);

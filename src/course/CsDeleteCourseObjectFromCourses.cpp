@@ -1,0 +1,96 @@
+// CsDeleteCourseObjectFromCourses.cpp — deleting one course element from several courses.
+#include "course/CsDeleteCourseObjectFromCourses.h"
+
+#include "course/Cs.h"
+#include "languages/Strings.h"
+
+namespace CsDeleteCourseObjectFromCourses {
+
+namespace {
+
+using namespace CsInsertCourseObjectToCourses;
+
+// Replaces every pattern by its replacement. Every pattern and replacement
+// ends with a tab; the search goes on at that tab, so two occurrences sharing
+// their separating tab are both served (X X loses both X, A X A X both X).
+QString ReplaceAllSharingTabs(QString s, const QString& pattern, const QString& replacement)
+{
+    for (qsizetype at = s.indexOf(pattern); at >= 0; at = s.indexOf(pattern, at)) {
+        s.replace(at, pattern.size(), replacement);
+        at += replacement.size() - 1;
+    }
+    return s;
+}
+
+// Trim of blanks and control characters at both ends.
+QString TrimControls(const QString& s)
+{
+    qsizetype from = 0, to = s.size();
+    while (from < to && s[from] <= u' ')
+        ++from;
+    while (to > from && s[to - 1] <= u' ')
+        --to;
+    return s.mid(from, to - from);
+}
+
+}  // namespace
+
+QString DeleteFromCourse(const QString& course, const QString& element, int condition, const QString& after,
+                         const QString& before)
+{
+    const QString t = QStringLiteral("\t");
+    const QString s = course + t;
+    const QString x = element + t, a = t + after + t, b = before + t;
+    QString out;
+    switch (condition) {
+    case cdAfter:
+        out = ReplaceAllSharingTabs(s, a + x, a);
+        break;
+    case cdBefore:
+        out = ReplaceAllSharingTabs(s, t + x + b, t + b);
+        break;
+    case cdBetween:
+        out = ReplaceAllSharingTabs(s, a + x + b, a + b);
+        break;
+    case cdEverywhere:
+        out = ReplaceAllSharingTabs(s, t + x, t);
+        break;
+    default:
+        out = s;
+    }
+    return TrimControls(out);
+}
+
+bool CheckDeleteChoice(const TChoice& c, QString& text, QString& detail)
+{
+    detail.clear();
+    const QString invalid = s_InvalidValue + QStringLiteral(": ");
+    const bool before = c.Condition == cdBefore || c.Condition == cdBetween;
+    const bool after = c.Condition == cdAfter || c.Condition == cdBetween;
+    if (!c.HasObject)
+        text = invalid + c.ObjectText;
+    else if (c.Courses.empty())
+        text = s_NoCoursesSelected;
+    else if (c.Condition < cdAfter || c.Condition > cdEverywhere)
+        text = s_NoConditionChosen;
+    else if (before && !c.HasBefore)
+        text = invalid + c.BeforeText;
+    else if (after && !c.HasAfter)
+        text = invalid + c.AfterText;
+    else
+        return true;
+    return false;
+}
+
+void DeleteCommand(TCs& cs, const TChoice& choice)
+{
+    const QString element = ChosenElement(choice);
+    const QString after = ElementText(choice.AfterString);
+    const QString before = ElementText(choice.BeforeString);
+    for (int i : choice.Courses)
+        if (cs.CourseList.InRange(i))
+            cs.CourseList.SetStrings(i, DeleteFromCourse(cs.CourseList.Strings(i), element, choice.Condition, after, before));
+    StoreCoursesAndRefresh(cs);
+}
+
+}
