@@ -49,7 +49,7 @@ void GpsFileFault(const QString& fileName, const QString& where, const QString& 
     ErrorMessage(text, QString(), 0, false);
 }
 
-QString GpsLineWhere(qint64 line) { return s_Line + QLatin1Char(' ') + QString::number(line); }
+QString GpsLineWhere(qint64 line) { return QStringLiteral("line %1").arg(line); }
 
 // A number of the file: "." or ",", empty as 0; finite.
 bool GpsFileNumber(const QString& text, double& value) {
