@@ -16,6 +16,7 @@
 #include "document/ObjectIteration.h"
 #include "document/Undo.h"
 #include "document/WorkState.h"
+#include "foundation/StringX.h"
 #include "support/TestSupport.h"
 #include "symbols/CrtFile.h"
 #include "symbols/SymbolBuilder.h"
@@ -83,13 +84,14 @@ protected:
         }
         return out;
     }
-    // The import layers of the objects made, in order.
+    // The import layers of the objects made, in order (the map keeps none
+    // for an object with a symbol).
     QStringList Layers() {
         QStringList out;
         for (uint32_t l = First; l <= Kmd->nIndex; ++l)
             if (Kmd->GetObjectIndex(l, false) && MainObjectIndex.IsLive()) {
                 const int32_t i = GetImpLayerListIndex(MainObjectIndex.ImpLayer);
-                out << (i >= 0 ? Kmd->ImpLayerList.Strings(i) : QString());
+                out << (i >= 0 ? GetFirstField(Kmd->ImpLayerList.Strings(i)) : QString());
             }
         return out;
     }
