@@ -121,6 +121,7 @@
 #include "coords/ui/CooSystemDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
 #include "coords/ui/GpsOffsetDlg.h"
+#include "devices/ui/GpsImportFromFileDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ui/ImpShapeDlg.h"
@@ -244,6 +245,7 @@ TMainFm::~TMainFm() {
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
     UninstallGpsOffsetDlg();
+    UninstallGpsImportFromFileDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
     GeoTransformCommands::Uninstall();
@@ -365,6 +367,8 @@ void TMainFm::InstallApplicationHooks() {
     InstallScalesDlg();
     // File > Import, the Shapefile import and the conversion of import layers.
     InstallImportUi();
+    // GPS > Import from File, and the GPS files File > Import hands on.
+    InstallGpsImportFromFileDlg();
     InstallMapImpassableFeaturesDlg();
     InstallCsAnalyzeRouteSettingsDlg();
     RouteGraphFile::InstallReader();
