@@ -49,7 +49,7 @@ void GpsFileFault(const QString& fileName, const QString& where, const QString& 
     ErrorMessage(text, QString(), 0, false);
 }
 
-QString GpsLineWhere(qint64 line) { return QStringLiteral("line %1").arg(line); }
+QString GpsLineWhere(qint64 line) { return QStringLiteral("Line %1").arg(line); }
 
 // A number of the file: "." or ",", empty as 0; finite.
 bool GpsFileNumber(const QString& text, double& value) {
@@ -641,7 +641,7 @@ void TGpsFileImport::LoadZelkAppGpsFile(const QString& sGpsFilename) {
                     begin(id);
             }
             if (!current) {
-                GpsFileFault(sGpsFilename, QStringLiteral("row %1").arg(row),
+                GpsFileFault(sGpsFilename, QStringLiteral("Row %1").arg(row),
                              QStringLiteral("The first row has no readable track number."));
                 return;
             }
@@ -664,7 +664,7 @@ void TGpsFileImport::LoadZelkAppGpsFile(const QString& sGpsFilename) {
             pts.push_back(p);
         }
         if (rc != SQLITE_DONE) {
-            GpsFileFault(sGpsFilename, QStringLiteral("row %1").arg(row + 1), QString::fromUtf8(sqlite3_errmsg(db.Db)));
+            GpsFileFault(sGpsFilename, QStringLiteral("Row %1").arg(row + 1), QString::fromUtf8(sqlite3_errmsg(db.Db)));
             finish();
             return;
         }

@@ -235,16 +235,16 @@ TEST_F(GpsFileReaders, DamagedFilesAreReportedOnce) {
 <!DOCTYPE gpx [<!ENTITY a "aaaaaaaaaaaaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">]>
 <gpx><wpt lat="1" lon="1"><name>&c;</name></wpt></gpx>)";
     const Case cases[] = {
-        {"entity bomb", "bomb.gpx", bomb, "line 2"},
+        {"entity bomb", "bomb.gpx", bomb, "Line 2"},
         {"external entity", "ext.gpx",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n<gpx><wpt lat=\"1\" lon=\"1\"><name>&x;</name></wpt></gpx>",
-         "line 2"},
+         "Line 2"},
         {"wrong root", "kml.gpx", "<kml><wpt lat=\"1\" lon=\"1\"/></kml>", "no GPX file"},
-        {"not XML", "zero.xml", QByteArray(64, '\0'), "line 1"},
-        {"empty", "empty.gpx", "", "line 1"},
+        {"not XML", "zero.xml", QByteArray(64, '\0'), "Line 1"},
+        {"empty", "empty.gpx", "", "Line 1"},
         {"broken SQLite", "broken.db", QByteArray("SQLite format 3\0", 16) + QByteArray(4000, 'x'), "broken.db"},
         {"no positions table", "other.db", QByteArray(), "Table 'positions' missing"},
-        {"endless line", "endless.nmea", "$GPGGA," + QByteArray(100000, '7'), "line 1"},
+        {"endless line", "endless.nmea", "$GPGGA," + QByteArray(100000, '7'), "Line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,9 +273,9 @@ TEST_F(GpsFileReaders, WhatCameBeforeADamageStays) {
     ASSERT_EQ(Lines(), (QStringList{QStringLiteral("GPS waypoint: A "), QStringLiteral("nmea log track: cut.nmea")}));
     EXPECT_EQ(TrackAt(1).Points.size(), 2u);
     ASSERT_EQ(Boxes(), 2);
-    EXPECT_TRUE(BoxText(0).contains(QStringLiteral("cut.gpx")) && BoxText(0).contains(QStringLiteral("line 3")))
+    EXPECT_TRUE(BoxText(0).contains(QStringLiteral("cut.gpx")) && BoxText(0).contains(QStringLiteral("Line 3")))
         << BoxText(0).toStdString();
-    EXPECT_TRUE(BoxText(1).contains(QStringLiteral("cut.nmea")) && BoxText(1).contains(QStringLiteral("line 3")))
+    EXPECT_TRUE(BoxText(1).contains(QStringLiteral("cut.nmea")) && BoxText(1).contains(QStringLiteral("Line 3")))
         << BoxText(1).toStdString();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -280,7 +281,9 @@ void TGPSImportFromFileDlg::CommandImportFiles(const QStringList& FilenameList) 
 void TGPSImportFromFileDlg::CommandOpenFileDialog() {
     try {
         TFileSysDlg& d = FileSysDlg();
-        d.OpenMultipleFileMultiFileFilterInit(s_LoadGpsFiles, CurrentKmd ? CurrentKmd->FileName : QString());
+        // The map's folder, no file name: the map itself is no GPS file.
+        d.OpenMultipleFileMultiFileFilterInit(
+            s_LoadGpsFiles, CurrentKmd ? QFileInfo(CurrentKmd->FileName).absolutePath() + QLatin1Char('/') : QString());
         // No reader for text files: they are not offered.
         d.OpenMultipleFileAddFileType(s_GpsFiles, QStringLiteral("*.xml;*.gpx;*.nmea;*.db"));
         d.OpenMultipleFileAddFileType(QStringLiteral("ZELK Sketch GPS log"), QStringLiteral("*.db"));
