@@ -5,6 +5,10 @@
 // undo step.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+#include <QByteArray>
 #include <QString>
 
 #include "devices/GpsSys.h"
@@ -34,3 +38,118 @@ QString GpsListCoordinate(double value);
 // back to editing, the buttons and the map redrawn.
 void GpsImportStart();
 void GpsImportEnd();
+
+class TComm;
+
+// The link to a handheld receiver: DLE-framed packets with an id, a size and
+// a checksum, each acknowledged; the connect, identify, waypoint and track
+// transfers; 400 ms of silence reconnects. Time comes from an injectable clock.
+namespace GpsImportFromGps {
+
+// Packet ids.
+enum : uint8_t {
+    pidAck = 0x06, pidCommand = 0x0A, pidTransferComplete = 0x0C, pidRecords = 0x1B, pidTrackPoint = 0x22,
+    pidWayPoint = 0x23, pidTrackHeader = 0x63, pidProductRequest = 0xFE, pidProductData = 0xFF,
+};
+// The requests (MsgTypeL): connect, tracks, waypoints, product.
+enum : uint16_t { mtConnect = 10, mtTracks = 34, mtWayPoints = 35, mtProduct = 255 };
+
+// A packet as sent: DLE, id, size, data, checksum, DLE, ETX, every DLE of
+// size, data and checksum doubled.
+QByteArray MakePacket(uint8_t id, const QByteArray& data);
+// The fixed request packet of a message type; empty for an unknown one.
+QByteArray RequestPacket(uint16_t msgType);
+QByteArray AckPacket(uint8_t id);
+bool IsCommandAck(const QByteArray& packet);
+double SemicirclesToDegrees(uint32_t u);
+// Seconds from 1990-01-01 00:00 as a date and time, without a zone.
+QString DeviceTimeToText(uint32_t seconds);
+// The software version as shown: 370 → "3.70".
+QString DeviceVersionText(int32_t version);
+
+inline std::function<int64_t()> ClockHook;
+int64_t Now();
+
+// One received item and its line.
+struct TDeviceLine {
+    QString Text;
+    bool Selected = true;
+    std::unique_ptr<TWayPoint> WayPoint;
+    std::unique_ptr<TTrack> Track;
+};
+
+// What the engine needs of its dialog; each may stay empty.
+struct TLinkHooks {
+    std::function<void(const QString& text)> StatusText;
+    std::function<void(int min, int max)> ProgressRange;
+    std::function<void(int position, const QString& text)> Progress;
+    std::function<void()> ProgressClose;
+    std::function<void(bool enabled)> EnableDialog;
+    // The port settings applied again and the port opened (the reconnect).
+    std::function<void()> Reopen;
+    std::function<void(const QString& line)> Log;
+    std::function<void(const QString& id, const QString& version)> Identification;
+    std::function<void()> ListChanged;
+};
+
+class TGpsLink {
+public:
+    explicit TGpsLink(TComm& comm);
+
+    TLinkHooks Hooks;
+    std::vector<TDeviceLine> DataLB;
+
+    bool GpsDataTransfer = false;
+    bool IsGpsConnected = false;
+    int32_t IsWaitingForData = 0;
+    uint16_t MsgTypeL = 0;
+    int32_t ExpectedPackets = 0;
+    int32_t ReceivedPackets = 0;
+    bool IsFirstPacket = true;
+    QByteArray FirstPacket, SecondPacket;
+    int32_t RecordCount = 0;
+    int32_t PacketCounter = 0;
+    int32_t TrackCount = 0;
+    std::unique_ptr<TTrack> CurrentTrack;
+    // Timers' deadlines on the clock, -1 when off.
+    int64_t TimerGpsConnectionDue = -1, TimerDataDue = -1;
+    static constexpr int64_t TimerInterval = 400;
+
+    void RequestString(uint16_t msgType);
+    void CommLine(const QByteArray& s);
+    // The port's tick and the timers that are due.
+    void Poll();
+    void OnTimerConnect();
+    void OnTimerData();
+    void SetGpsDataTransfer(bool on) { GpsDataTransfer = on; }
+    // Status i into the status label; with Msg also a box of MsgInfo (or the status).
+    void ShowStatus(int32_t i, bool Msg, const QString& MsgInfo = {});
+    // Get waypoints and Get tracks: refused with status 12 while not connected.
+    bool GetWaypoints();
+    bool GetTracks();
+    // Every listed item for the current grid, its line rewritten.
+    void CalculateObjectWithNewGrid();
+    // Create: the selected items as map objects without symbol assignment.
+    void CreateZelkObjects(bool setLabels);
+    void ClearList() { DataLB.clear(); CurrentTrack.reset(); }
+
+    bool ReadWayPoint(const QByteArray& packet);
+    bool ReadTrackName(TTrack& track, const QByteArray& packet);
+    bool ReadTrackPoint(TTrack& track, const QByteArray& packet);
+    bool ReadIdentificationData(const QByteArray& packet);
+
+private:
+    void SendRequest(const QByteArray& packet);
+    void Send(const QByteArray& packet);
+    void Acknowledge(uint8_t id);
+    void ProcessReply(const QByteArray& first, const QByteArray& second);
+    void WayPointStep(uint8_t id);
+    void TrackStep(uint8_t id);
+    void ListCurrentTrack();
+    void EndTransfer();
+    bool TestInOfBoundsL();
+
+    TComm& Comm;
+};
+
+}

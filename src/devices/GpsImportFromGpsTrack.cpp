@@ -1,11 +1,14 @@
 #include "devices/GpsImportFromGpsTrack.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "coords/CooTransformation.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
 #include "devices/GpsImportFromGps.h"
+#include "devices/GpsSymbols.h"
 #include "document/Index.h"
 #include "document/Kmd.h"
 #include "document/ObjectIteration.h"
@@ -93,4 +96,57 @@ void Track2ZelkObject(TTrack& t, int32_t& outside, bool SetLabels, bool AssignSy
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("GpsImportFromGpsTrack.Track2ZelkObject"), ExceptionText(e));
     }
+}
+
+namespace GpsImportFromGps {
+
+bool TGpsLink::ReadTrackName(TTrack& track, const QByteArray& packet) {
+    try {
+        if (packet.size() <= 9) {
+            track.Name.clear();
+            return true;
+        }
+        const qsizetype n = std::min<qsizetype>(uint8_t(packet[2]), packet.size() - 6);
+        // From data offset 2 up to the terminating NUL, the last data byte.
+        track.Name = QString::fromLatin1(packet.mid(3 + 2, std::max<qsizetype>(0, n - 3)));
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("GpsImportFromGps.ReadTrackName"), ExceptionText(e));
+        return false;
+    }
+}
+
+bool TGpsLink::ReadTrackPoint(TTrack& track, const QByteArray& packet) {
+    if (packet.size() < 30) {
+        ShowStatus(10, true);
+        return false;
+    }
+    try {
+        auto u32 = [&packet](qsizetype at) {
+            uint32_t v = 0;
+            for (int i = 3; i >= 0; --i)
+                v = (v << 8) | uint8_t(packet[3 + at + i]);
+            return v;
+        };
+        TTrackPoint p;
+        p.Lat = SemicirclesToDegrees(u32(0));
+        p.Long = SemicirclesToDegrees(u32(4));
+        p.Time = DeviceTimeToText(u32(8));
+        const uint32_t h = u32(12);
+        float height = 0;
+        std::memcpy(&height, &h, sizeof height);
+        p.Height = std::isfinite(height) ? height : 0;
+        TheCooTransformation().CalculateCoo(p.Lat, p.Long, p.Height, p.X, p.Y, p.Height, CurrentScaleCs().GridZone,
+                                            false);
+        if (track.Points.size() >= 4000000)
+            return true;
+        track.Points.push_back(p);
+        return true;
+    } catch (const std::exception& e) {
+        InternalErrorMessage(QStringLiteral("GpsImportFromGpsTrack.ReadTrackPoint: '") +
+                             QString::fromLatin1(packet.toHex(' ')) + QLatin1Char('\''), ExceptionText(e));
+        return false;
+    }
+}
+
 }
