@@ -1,5 +1,7 @@
 #include "devices/GpsImportFromFile.h"
 
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <sqlite3.h>
 #include <QFile>
@@ -364,6 +366,31 @@ struct TSqliteStatement {
     ~TSqliteStatement() { sqlite3_finalize(St); }
 };
 
+// A number of a log column: stored as a number, or as text with "." or ","
+// as decimal point (the common form read without a detour through QString).
+bool SqliteNumber(sqlite3_stmt* st, int column, double& value) {
+    const int type = sqlite3_column_type(st, column);
+    if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) {
+        value = sqlite3_column_double(st, column);
+        return std::isfinite(value);
+    }
+    if (type != SQLITE_TEXT)
+        return false;
+    const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    const int n = sqlite3_column_bytes(st, column);
+    char buf[64];
+    if (s && n > 0 && n < int(sizeof buf)) {
+        int k = 0;
+        for (int i = 0; i < n; ++i)
+            buf[k++] = s[i] == ',' ? '.' : s[i];
+        const auto [end, ec] = std::from_chars(buf, buf + k, value);
+        if (ec == std::errc() && end == buf + k)
+            return std::isfinite(value);
+    }
+    QString t = QString::fromUtf8(s ? s : "", n);
+    return TryTextToFloat(t, value) && std::isfinite(value);
+}
+
 QString SqliteText(sqlite3_stmt* st, int column) {
     const unsigned char* s = sqlite3_column_text(st, column);
     const int n = sqlite3_column_bytes(st, column);
@@ -637,7 +664,11 @@ void TGpsFileImport::LoadZelkAppGpsFile(const QString& sGpsFilename) {
             ++row;
             if (trackIdCol >= 0) {
                 int32_t id = 0;
-                if (TryTextToInt(SqliteText(q.St, trackIdCol), id) && id > number)
+                const bool whole = sqlite3_column_type(q.St, trackIdCol) == SQLITE_INTEGER;
+                const sqlite3_int64 v = whole ? sqlite3_column_int64(q.St, trackIdCol) : 0;
+                const bool read = whole ? v >= INT32_MIN && v <= INT32_MAX && (id = int32_t(v), true)
+                                        : TryTextToInt(SqliteText(q.St, trackIdCol), id);
+                if (read && id > number)
                     begin(id);
             }
             if (!current) {
@@ -646,8 +677,7 @@ void TGpsFileImport::LoadZelkAppGpsFile(const QString& sGpsFilename) {
                 return;
             }
             double lat = 0, lon = 0;
-            if (!TryTextToFloat(SqliteText(q.St, latCol), lat) || !TryTextToFloat(SqliteText(q.St, lonCol), lon) ||
-                !std::isfinite(lat) || !std::isfinite(lon) || !GpsValidPosition(lat, lon))
+            if (!SqliteNumber(q.St, latCol, lat) || !SqliteNumber(q.St, lonCol, lon) || !GpsValidPosition(lat, lon))
                 continue;
             TTrackPoint p;
             p.Lat = lat;
