@@ -176,6 +176,53 @@ TEST_F(GpsFileReaders, PositionsAgreeWithProj) {
     }
 }
 
+// GPSBabel writes a track of CSV rows as GPX and as NMEA: the readers give
+// back the rows' positions; a row without a fix becomes sentences without
+// one (RMC "V", GGA quality 0), which the NMEA reader leaves out.
+TEST_F(GpsFileReaders, WhatGpsbabelWritesReadsBack) {
+    const QString babel = QStandardPaths::findExecutable(QStringLiteral("gpsbabel"));
+    if (babel.isEmpty())
+        GTEST_SKIP() << "gpsbabel is not installed";
+    struct Row { double lat, lon; bool fix; };
+    const Row rows[] = {{47.2900, 8.5100, true}, {47.2913, 8.5117, true}, {47.2925, 8.5120, false},
+                        {-33.9000, -18.4000, true}};
+    QByteArray csv = "lat,lon,alt,date,time,fix,sat,hdop\n";
+    int second = 0;
+    for (const Row& r : rows)
+        csv += QByteArray::number(r.lat, 'f', 4) + "," + QByteArray::number(r.lon, 'f', 4) + ",410,2026/12/19,08:00:" +
+               QByteArray::number(10 + second++) + "," + (r.fix ? "3d,8,0.9" : "none,0,0") + "\n";
+    const QString source = Write(QStringLiteral("track.csv"), csv);
+    for (const char* format : {"gpx", "nmea"}) {
+        QProcess p;
+        p.start(babel, {QStringLiteral("-t"), QStringLiteral("-i"), QStringLiteral("unicsv"), QStringLiteral("-f"), source,
+                        QStringLiteral("-o"), QString::fromLatin1(format), QStringLiteral("-F"),
+                        Folder.File(QStringLiteral("track.") + QString::fromLatin1(format))});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    List().LoadGpxFile(Folder.File(QStringLiteral("track.gpx")));
+    List().LoadNmeaFile(Folder.File(QStringLiteral("track.nmea")));
+    EXPECT_EQ(Boxes(), 0);
+    ASSERT_EQ(List().DataLB.size(), 2u);
+    const TTrack& gpx = TrackAt(0);
+    ASSERT_EQ(gpx.Points.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(gpx.Points[i].Lat, rows[i].lat, 1e-9);
+        EXPECT_NEAR(gpx.Points[i].Long, rows[i].lon, 1e-9);
+    }
+    const TTrack& nmea = TrackAt(1);
+    std::vector<const Row*> fixed;
+    for (const Row& r : rows)
+        if (r.fix)
+            fixed.push_back(&r);
+    ASSERT_EQ(nmea.Points.size(), 2 * fixed.size()) << "an RMC and a GGA for each row with a fix";
+    for (size_t i = 0; i < nmea.Points.size(); ++i) {
+        // Minutes with three decimals: within 1e-5 degrees.
+        EXPECT_NEAR(nmea.Points[i].Lat, fixed[i / 2]->lat, 1e-5);
+        EXPECT_NEAR(nmea.Points[i].Long, fixed[i / 2]->lon, 1e-5);
+    }
+}
+
 TEST_F(GpsFileReaders, SketchAppLogsAndTheirTracks) {
     struct Case {
         const char* what;
