@@ -339,6 +339,8 @@ void TGpsLink::ProcessReply(const QByteArray& first, const QByteArray& second) {
 }
 
 void TGpsLink::EndTransfer() {
+    // A transfer that stops early keeps the track it was receiving.
+    ListCurrentTrack();
     if (Hooks.ProgressClose)
         Hooks.ProgressClose();
     if (Hooks.EnableDialog)

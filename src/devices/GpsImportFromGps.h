@@ -132,6 +132,8 @@ public:
     // Create: the selected items as map objects without symbol assignment.
     void CreateZelkObjects(bool setLabels);
     void ClearList() { DataLB.clear(); CurrentTrack.reset(); }
+    // The track being received into the list (a transfer's end, Cancel).
+    void ListCurrentTrack();
 
     bool ReadWayPoint(const QByteArray& packet);
     bool ReadTrackName(TTrack& track, const QByteArray& packet);
@@ -145,7 +147,6 @@ private:
     void ProcessReply(const QByteArray& first, const QByteArray& second);
     void WayPointStep(uint8_t id);
     void TrackStep(uint8_t id);
-    void ListCurrentTrack();
     void EndTransfer();
     bool TestInOfBoundsL();
 

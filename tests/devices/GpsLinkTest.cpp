@@ -14,6 +14,7 @@
 #include "GpsImportFixture.h"
 #include "devices/Comm.h"
 #include "devices/GpsImportFromGps.h"
+#include "languages/Strings.h"
 
 using namespace GpsImportTest;
 using GpsImportFromGps::AckPacket;
@@ -251,6 +252,37 @@ TEST_F(GpsLinkPeer, ATrackTransfer) {
     EXPECT_EQ(Boxes(), 0);
 }
 
+TEST_F(GpsLinkPeer, TracksAreListedAtTheNextHeaderAndAnEmptyTransferWarns) {
+    Connect();
+    ASSERT_TRUE(Link.GetTracks());
+    Sent();
+    Answer(AckPacket(pidCommand) + Records(3));
+    Sent();
+    Answer(MakePacket(pidTrackHeader, QByteArray("\x01\x00" "A\0", 4)));
+    Sent();
+    Answer(MakePacket(pidTrackHeader, QByteArray("\x01\x00" "B\0", 4)));
+    EXPECT_EQ(Sent(), AckPacket(0x63));
+    ASSERT_EQ(Link.DataLB.size(), 1u) << "the first track, without points, is listed at the second header";
+    EXPECT_EQ(Link.DataLB[0].Track->Name, QStringLiteral("A"));
+    Answer(TrackPoint(47.30, 8.51));
+    Sent();
+    // One more data packet than announced: status 8, nothing acknowledged.
+    Answer(TrackPoint(47.31, 8.51));
+    EXPECT_EQ(Sent(), QByteArray());
+    EXPECT_EQ(Status, GetGpsStatus(8));
+    ASSERT_EQ(Link.DataLB.size(), 2u) << "the track received so far is kept";
+    EXPECT_EQ(Link.DataLB[1].Track->Points.size(), 1u);
+
+    ASSERT_TRUE(Link.GetTracks());
+    Sent();
+    Answer(AckPacket(pidCommand) + Records(0));
+    Sent();
+    Answer(MakePacket(pidTransferComplete, QByteArray("\x06\x00", 2)));
+    ASSERT_EQ(Boxes(), 1) << "a transfer without any track";
+    EXPECT_EQ(BoxText(), s_GpsStatus13);
+    EXPECT_EQ(Link.DataLB.size(), 2u);
+}
+
 TEST_F(GpsLinkPeer, WayPointsShortRecordsAndSilence) {
     Connect();
     ASSERT_TRUE(Link.GetWaypoints());
@@ -303,7 +335,8 @@ TEST_F(GpsLinkPeer, AShortTrackPointIsRefusedAndCancelStopsAcknowledging) {
     Link.SetGpsDataTransfer(false);   // Cancel in the progress window
     Answer(WayPoint("LATE", 60));
     EXPECT_EQ(Sent(), QByteArray());
-    EXPECT_TRUE(Link.DataLB.empty());
+    ASSERT_EQ(Link.DataLB.size(), 1u) << "the refused transfer's track, no waypoint";
+    EXPECT_TRUE(Link.DataLB[0].Track);
 }
 
 TEST_F(GpsLinkPeer, GetWithoutAConnectionIsRefused) {

@@ -265,6 +265,7 @@ TGPSImportFromGpsDlg::TGPSImportFromGpsDlg(QWidget* parent) : TOForm(parent), Fo
 
     ProgressDlg->OnCancel = [this] {
         Link.SetGpsDataTransfer(false);
+        Link.ListCurrentTrack();
         setEnabled(true);
         Link.ShowStatus(15, false);
     };
