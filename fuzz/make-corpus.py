@@ -291,6 +291,24 @@ def well_known_text():
             b'MULTIPOLYGON (((9.0 54.1, 9.1 54.1, 9.1 54.15, 9.0 54.1)), ((9.11 54.1, 9.12 54.1, 9.12 54.11, 9.11 54.1)))')
 
 
+def gps_gpx():
+    return (b'<?xml version="1.0"?><gpx creator="OriBooklet"><metadata><name>ISOM 2017</name></metadata>'
+            b'<wpt lat="47.3" lon="8.5"><ele>400</ele><name>A</name><sym>101.0</sym><cmt>c</cmt></wpt>'
+            b'<rte><name>R</name><rtept lat="-33.9" lon="18.4"/></rte>'
+            b'<trk><name>T</name><trkseg><trkpt lat="47.3" lon="8.5"/></trkseg><trkseg><trkpt lat="47.31" lon="8.5"/>'
+            b'</trkseg></trk></gpx>')
+
+
+def gps_nmea():
+    def sentence(body):
+        s = 0
+        for c in body:
+            s ^= c
+        return b'$' + body + b'*%02X\r\n' % s
+    return (b'\xef\xbb\xbf' + sentence(b'GPGGA,1,4717.112,N,00830.500,E,1,08,0.9,4.0,M,47.0,M,,') +
+            sentence(b'GNRMC,2,A,4807.038,S,01131.000,W,0.0,0.0,181226,,,A') + sentence(b'GPGGA,3,,,,,0,00,,,M,,M,,'))
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -303,6 +321,6 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('coverage.gml', gml_coverage), ('float.tif', float_tiff),
                    ('runnability.run', runnability), ('route-v3.kmdGraph', lambda: route_graph(3)),
                    ('route-v2.kmdGraph', lambda: route_graph(2)), ('drawing.wmf', metafile),
-                   ('geometries.wkt', well_known_text)):
+                   ('geometries.wkt', well_known_text), ('walk.gpx', gps_gpx), ('ride.nmea', gps_nmea)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

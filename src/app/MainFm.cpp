@@ -127,6 +127,8 @@
 #include "coords/ui/CooSystemDlg.h"
 #include "coords/ui/GeorefRasterDlg.h"
 #include "coords/ui/GpsOffsetDlg.h"
+#include "devices/ui/GpsImportFromFileDlg.h"
+#include "devices/ui/GpsImportFromGpsDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ui/ImpShapeDlg.h"
@@ -251,6 +253,8 @@ TMainFm::~TMainFm() {
     UninstallSketchLayerUi();
     SketchHooks().ShowBackgroundMapDialog = nullptr;
     UninstallGpsOffsetDlg();
+    UninstallGpsImportFromFileDlg();
+    UninstallGpsImportFromGpsDlg();
     UninstallCooSystemDlg();
     TransformMapMenu::Uninstall();
     GeoTransformCommands::Uninstall();
@@ -372,6 +376,9 @@ void TMainFm::InstallApplicationHooks() {
     InstallScalesDlg();
     // File > Import, the Shapefile import and the conversion of import layers.
     InstallImportUi();
+    // GPS > Import from File (and the GPS files File > Import hands on) and from a device.
+    InstallGpsImportFromFileDlg();
+    InstallGpsImportFromGpsDlg();
     InstallMapImpassableFeaturesDlg();
     InstallCsAnalyzeRouteSettingsDlg();
     RouteGraphFile::InstallReader();

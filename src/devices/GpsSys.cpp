@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <QFile>
 
+#include "coords/CooSys.h"
+#include "coords/ScaleAndCooSystemSys.h"
 #include "document/MapCoordinate.h"
 #include "foundation/Messages.h"
 #include "foundation/StringX.h"
@@ -127,4 +129,11 @@ bool CheckComPort(const QString& name) {
         return false;
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+void GetGridAxisLabels(QString& first, QString& second) {
+    first = QStringLiteral("X");
+    second = QStringLiteral("Y");
+    if (CooSys::GetGridAzimuth(CurrentScaleCs().GridZone) != 0)
+        std::swap(first, second);
 }

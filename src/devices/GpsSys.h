@@ -4,6 +4,8 @@
 // devices a receiver may sit on.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,36 @@ struct TGpsPoint {
     double Y = 0;
     double Z = 0;
 };
+
+// The GPS items of both imports. Symbol is the receiver's symbol number, the
+// map symbol number (number × 1000) of a ruzadidazazo field-app file, else 0.
+struct TWayPoint {
+    int32_t Symbol = 0;
+    double Lat = 0, Long = 0;    // WGS84 degrees
+    double Height = 0;           // metres
+    double X = 0, Y = 0;         // easting and northing in the map's grid
+    QString Ident;
+    QString Description;
+};
+
+struct TTrackPoint {
+    double Lat = 0, Long = 0;
+    double X = 0, Y = 0;
+    double Height = 0;
+    QString Time;                // the device's time as text
+};
+
+// A track; routes of GPX files are tracks too.
+struct TTrack {
+    int32_t Symbol = 0;
+    QString Name;
+    QString Description;
+    std::vector<TTrackPoint> Points;
+};
+
+// The axis letters of the current map's grid: "X", "Y", swapped when the
+// grid's azimuth flag is set.
+void GetGridAxisLabels(QString& first, QString& second);
 
 // An NMEA latitude (ddmm.mmmm) or longitude (dddmm.mmmm) field to decimal
 // degrees. The point must be the fifth or sixth character; degrees and
