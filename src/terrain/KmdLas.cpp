@@ -235,6 +235,8 @@ void TSpatialIndex::Clear()
     CellStart.shrink_to_fit();
     PointIndex.clear();
     PointIndex.shrink_to_fit();
+    Outside.clear();
+    Outside.shrink_to_fit();
     TilesCenter.clear();
     TilesKernelUndergrowth.clear();
     TilesKernelVegetation.clear();
@@ -400,6 +402,8 @@ QString BuildIndex(const TKmdLasHeader& header, std::vector<TLasPointRecord>& po
     for (size_t i = 0; i < points.size(); ++i)
         if (cellOf[i] >= 0)
             index.PointIndex[next[size_t(cellOf[i])]++] = uint32_t(i);
+        else
+            index.Outside.push_back(uint32_t(i));
     return QString();
 }
 

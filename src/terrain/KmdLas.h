@@ -59,6 +59,9 @@ struct TSpatialIndex {
     int32_t Width = 0, Height = 0;
     std::vector<uint32_t> CellStart;
     std::vector<uint32_t> PointIndex;
+    // The points in no cell, in file order: a drawing of the cells in view
+    // visits them as well.
+    std::vector<uint32_t> Outside;
     std::vector<TTile> TilesCenter, TilesKernelUndergrowth, TilesKernelVegetation;
 
     // True when (easting, northing) in whole metres lies in a cell; the cell
