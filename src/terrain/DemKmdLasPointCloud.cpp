@@ -158,18 +158,19 @@ TDrawResult Draw(const TKmdLas& las, const TDrawSettings& settings, const TDrawV
 
     std::vector<TSpan> spans;
     size_t work = las.Points.size();
-    if (visit == TVisit::Indexed) {
+    if (visit != TVisit::FullScan) {
         size_t candidates = 0;
         spans = IndexedSpans(las, view, candidates);
+        work = candidates;
         // Most of the cloud in view: one pass in file order reads memory
         // faster than the cells' scattered points.
-        if (4 * candidates > las.Points.size())
-            spans.clear();
-        else
-            work = candidates;
+        if (visit == TVisit::Auto && 4 * candidates > las.Points.size())
+            visit = TVisit::FullScan;
     }
-    if (spans.empty() && (visit == TVisit::FullScan || work == las.Points.size()))
-        spans.push_back({nullptr, 0, uint32_t(las.Points.size())});
+    if (visit == TVisit::FullScan) {
+        spans.assign(1, TSpan{nullptr, 0, uint32_t(las.Points.size())});
+        work = las.Points.size();
+    }
 
     const int threads = work < 200000 ? 1 : std::max(1, std::min(DemLasSys::Cores(), 16));
     const bool shared = threads > 1;

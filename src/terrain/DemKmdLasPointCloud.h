@@ -39,8 +39,9 @@ struct TDrawView {
 };
 
 // How the points are found: the index cells in view (and the points in no
-// cell), or every point of the cloud. Both give the same picture.
-enum class TVisit { Indexed, FullScan };
+// cell), or every point of the cloud; Auto scans the whole cloud when most
+// of it is in view. All give the same picture.
+enum class TVisit { Auto, Indexed, FullScan };
 
 struct TDrawResult {
     QImage Image;        // RGB888, Width x Height
@@ -48,7 +49,7 @@ struct TDrawResult {
 };
 
 TDrawResult Draw(const TKmdLas& las, const TDrawSettings& settings, const TDrawView& view,
-                 TVisit visit = TVisit::Indexed);
+                 TVisit visit = TVisit::Auto);
 
 // Metres on the ground per pixel at a horizontal zoom (pixels per map unit).
 double PixelSizeOfZoom(double zoomX, double mapScale);
