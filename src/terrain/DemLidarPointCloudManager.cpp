@@ -74,6 +74,12 @@ QString ThresholdText(double v)
     return v > 0 ? QStringLiteral("+") + QString::number(v, 'f', 2) : QString::number(v, 'f', 2);
 }
 
+double EditToFloat(const QString& text)
+{
+    const QString t = text.trimmed();
+    return TextToFloat(t.startsWith(QLatin1Char('+')) ? t.mid(1) : t);
+}
+
 bool ParseCellSize(const QString& text, int32_t& cellSize)
 {
     bool ok = false;

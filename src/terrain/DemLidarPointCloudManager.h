@@ -26,6 +26,9 @@ void StoreSettings(TKmdLas& las);
 QString RangeText(double v);
 // The threshold edits: "-0.80", "+0.30", and "00.00" for zero.
 QString ThresholdText(double v);
+// An edit's number: "." or "," as decimal point, a "+" in front allowed (the
+// threshold edits show one), empty as 0; throws on anything else.
+double EditToFloat(const QString& text);
 // A cell size as typed: a whole number, nothing else.
 bool ParseCellSize(const QString& text, int32_t& cellSize);
 // "Cellsize value '<text>' must be an integer!" after the handler's name.

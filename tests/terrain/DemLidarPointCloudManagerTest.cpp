@@ -92,7 +92,12 @@ TEST(DemLidarPointCloudManager, EditTextsAndCellSizes)
     for (const Case& c : cases) {
         EXPECT_EQ(ThresholdText(c.v), QLatin1String(c.threshold)) << c.v;
         EXPECT_EQ(RangeText(c.v), QLatin1String(c.range)) << c.v;
+        // What the edits show reads back.
+        EXPECT_EQ(EditToFloat(ThresholdText(c.v)), c.v);
     }
+    EXPECT_EQ(EditToFloat(QStringLiteral("0,5")), 0.5);
+    EXPECT_EQ(EditToFloat(QString()), 0);
+    EXPECT_ANY_THROW(EditToFloat(QStringLiteral("+x1")));
     int32_t size = 0;
     EXPECT_TRUE(ParseCellSize(QStringLiteral("15"), size));
     EXPECT_EQ(size, 15);

@@ -615,18 +615,18 @@ bool TDemLidarPointCloudManagerDlg::SaveDataInParameterStrings()
         if (!DemLidarPointCloudManager::ParseCellSize(CellSizeCb->currentText(), cellSize))
             throw std::runtime_error("the cell size is not an integer");
         p.CellSize = cellSize;
-        p.ThresholdUndergrowthLow = TextToFloat(UndergrowthRangeFromE->text());
-        p.ThresholdUndergrowthHigh = TextToFloat(UndergrowthRangeToE->text());
+        p.ThresholdUndergrowthLow = DemLidarPointCloudManager::EditToFloat(UndergrowthRangeFromE->text());
+        p.ThresholdUndergrowthHigh = DemLidarPointCloudManager::EditToFloat(UndergrowthRangeToE->text());
         p.NeighborhoodKernelUndergrowth = UndergrowthNeighborhoodKernelCb->currentData().toInt();
-        p.ThresholdUndergrowthSlow = TextToFloat(UndergrowthValue1E->text());
-        p.ThresholdUndergrowthDifficult = TextToFloat(UndergrowthValue2E->text());
-        p.ThresholdVegetationLow = TextToFloat(VegetationRangeFromE->text());
-        p.ThresholdVegetationHigh = TextToFloat(VegetationRangeToE->text());
+        p.ThresholdUndergrowthSlow = DemLidarPointCloudManager::EditToFloat(UndergrowthValue1E->text());
+        p.ThresholdUndergrowthDifficult = DemLidarPointCloudManager::EditToFloat(UndergrowthValue2E->text());
+        p.ThresholdVegetationLow = DemLidarPointCloudManager::EditToFloat(VegetationRangeFromE->text());
+        p.ThresholdVegetationHigh = DemLidarPointCloudManager::EditToFloat(VegetationRangeToE->text());
         p.NeighborhoodKernelVegetation = VegetationNeighborhoodKernelCb->currentData().toInt();
-        p.ThresholdVegetationSlow = TextToFloat(VegetationValue1E->text());
-        p.ThresholdVegetationDifficult = TextToFloat(VegetationValue2E->text());
-        p.ThresholdVegetationVeryDifficult = TextToFloat(VegetationValue3E->text());
-        p.ThresholdOverlapPointsLow = TextToFloat(OverlapPointsFromE->text());
+        p.ThresholdVegetationSlow = DemLidarPointCloudManager::EditToFloat(VegetationValue1E->text());
+        p.ThresholdVegetationDifficult = DemLidarPointCloudManager::EditToFloat(VegetationValue2E->text());
+        p.ThresholdVegetationVeryDifficult = DemLidarPointCloudManager::EditToFloat(VegetationValue3E->text());
+        p.ThresholdOverlapPointsLow = DemLidarPointCloudManager::EditToFloat(OverlapPointsFromE->text());
         p.UseFilter = UseFilterCb->isChecked();
         p.ShowAreaWithNoData = ShowAreaWithNoDataInRedColorCb->isChecked();
         DemLidarPointCloudManager::StoreSettings(*las);
