@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <thread>
@@ -97,6 +98,92 @@ inline void LowerTo(T& cell, T v, bool shared)
     }
 }
 
+// What one pass over points reads and writes, copied out so the loop keeps it in registers.
+struct TPass {
+    const TLasPointRecord* Points = nullptr;
+    TScreenTransform T;
+    int32_t W = 0, H = 0;
+    int Return = 3;
+    bool Window = false;
+    int32_t L = 0, U = 0;
+    uint32_t IntensityMax = 0;
+    bool Allowed[256] = {};
+    uint8_t Priority[19] = {};
+    uint64_t* Key = nullptr;     // mode 0: render priority, then point number
+    uint32_t* NarrowKey = nullptr;   // the same in 32 bits for clouds below NarrowPoints
+    uint64_t* Sum = nullptr;     // mode 1
+    uint32_t* Count = nullptr;   // modes 1 and 3; mode 2: the grey
+};
+
+// Rows [r0, r1) of a picture split among threads when it is large.
+template <typename F>
+void ForRows(int32_t rows, size_t pixels, const F& f)
+{
+    const int n = pixels < 500000 ? 1 : std::max(1, std::min(DemLasSys::Cores(), 8));
+    if (n == 1) {
+        f(0, rows);
+        return;
+    }
+    std::vector<std::thread> pool;
+    for (int k = 1; k < n; ++k)
+        pool.emplace_back([&f, rows, n, k] { f(int32_t(int64_t(rows) * k / n), int32_t(int64_t(rows) * (k + 1) / n)); });
+    f(0, int32_t(rows / n));
+    for (std::thread& t : pool)
+        t.join();
+}
+
+// Clouds this small keep a pixel's priority and point number in 32 bits.
+constexpr uint32_t NarrowBits = 27;
+constexpr uint64_t NarrowPoints = uint64_t(1) << NarrowBits;
+
+// The points list[first..last) (or the numbers themselves without a list)
+// onto the pixels; returns how many passed the filters onto the picture.
+template <int Mode, bool Shared, bool Narrow = false>
+uint64_t RunPass(const TPass& p, const uint32_t* list, uint32_t first, uint32_t last)
+{
+    const TScreenTransform t = p.T;
+    const int64_t W = p.W, H = p.H;
+    const int ret = p.Return;
+    uint64_t n = 0;
+    for (uint32_t k = first; k < last; ++k) {
+        const uint32_t i = list ? list[k] : k;
+        const TLasPointRecord& pt = p.Points[i];
+        const uint8_t cls = pt.Classification;
+        if (!p.Allowed[cls])
+            continue;
+        if (ret != 3) {
+            const int32_t rn = pt.ReturnNumber, nr = pt.NumberOfReturns;
+            if ((ret == 0 && !TKmdLas::IsFirstReturn(rn)) || (ret == 1 && !(rn > 1 && rn < nr)) ||
+                (ret == 2 && !TKmdLas::IsLastReturn(rn, nr)))
+                continue;
+        }
+        const int32_t h = pt.HeightAboveGound;
+        if (p.Window && (h < p.L || h > p.U))
+            continue;
+        const int64_t c = ScaleRounding::Nearest64(t.ZX * double(int64_t(pt.x) - t.OX));
+        const int64_t r = ScaleRounding::Nearest64(t.ZY * double(int64_t(pt.y) - t.OY));
+        if (uint64_t(c) >= uint64_t(W) || uint64_t(r) >= uint64_t(H))
+            continue;
+        const size_t at = size_t(r) * size_t(W) + size_t(c);
+        if constexpr (Mode == ModeClassification) {
+            if constexpr (Narrow)
+                LowerTo(p.NarrowKey[at], uint32_t(p.Priority[cls]) << NarrowBits | i, Shared);
+            else
+                LowerTo(p.Key[at], uint64_t(p.Priority[cls]) << 32 | i, Shared);
+        } else if constexpr (Mode == ModeIntensity) {
+            AddTo(p.Sum[at], uint64_t(std::min<uint32_t>(pt.Intensity, p.IntensityMax)), Shared);
+            AddTo(p.Count[at], 1u, Shared);
+        } else if constexpr (Mode == ModeHeightOverGround) {
+            const int64_t g = std::clamp<int64_t>(255 - int64_t(h) * 255 / p.U, 0, 255);
+            LowerTo(p.Count[at], uint32_t(g), Shared);
+        } else {
+            AddTo(p.Count[at], 1u, Shared);
+        }
+        ++n;
+    }
+    return n;
+}
+
 }
 
 double PixelSizeOfZoom(double zoomX, double mapScale)
@@ -125,9 +212,17 @@ TDrawResult Draw(const TKmdLas& las, const TDrawSettings& settings, const TDrawV
     TDrawResult result;
     const int32_t W = std::max(0, view.Width), H = std::max(0, view.Height);
     result.Image = QImage(std::max(1, W), std::max(1, H), QImage::Format_RGB888);
-    result.Image.fill(Qt::white);
-    if (W == 0 || H == 0)
+    if (W == 0 || H == 0) {
+        result.Image.fill(Qt::white);
         return result;
+    }
+    {
+        uchar* bits = result.Image.bits();
+        const qsizetype stride = result.Image.bytesPerLine();
+        ForRows(H, size_t(W) * size_t(H), [&](int32_t r0, int32_t r1) {
+            std::memset(bits + r0 * stride, 0xFF, size_t(r1 - r0) * size_t(stride));
+        });
+    }
     const int mode = std::clamp(settings.Mode, 0, 3);
     const uint32_t intensityMax = las.Header.IntensityMax;
     const int32_t U = settings.HighCm, L = settings.LowCm;
@@ -135,26 +230,46 @@ TDrawResult Draw(const TKmdLas& las, const TDrawSettings& settings, const TDrawV
     if ((mode == ModeHeightOverGround && U == 0) || (mode == ModeIntensity && intensityMax == 0))
         return result;
     const size_t pixels = size_t(W) * size_t(H);
-    std::vector<uint64_t> key;       // mode 0: render priority, then point number
-    std::vector<uint64_t> sum;       // mode 1
-    std::vector<uint32_t> count;     // modes 1 and 3; mode 2: the grey
-    if (mode == ModeClassification)
+    // The working arrays stay with the drawing thread: a repaint reuses
+    // them instead of having the system clear fresh pages every time.
+    static thread_local std::vector<uint64_t> key;     // mode 0: render priority, then point number
+    static thread_local std::vector<uint32_t> narrowKey;
+    static thread_local std::vector<uint64_t> sum;     // mode 1
+    static thread_local std::vector<uint32_t> count;   // modes 1 and 3; mode 2: the grey
+    const bool narrow = las.Points.size() < NarrowPoints;
+    if (mode == ModeClassification && narrow) {
+        narrowKey.resize(pixels);
+        // Workers see their own thread's arrays: they get the data itself.
+        uint32_t* const keys = narrowKey.data();
+        ForRows(H, pixels, [keys, W](int32_t r0, int32_t r1) {
+            std::fill(keys + ptrdiff_t(r0) * W, keys + ptrdiff_t(r1) * W, std::numeric_limits<uint32_t>::max());
+        });
+    }
+    else if (mode == ModeClassification)
         key.assign(pixels, std::numeric_limits<uint64_t>::max());
     else
         count.assign(pixels, mode == ModeHeightOverGround ? 255u : 0u);
     if (mode == ModeIntensity)
         sum.assign(pixels, 0);
 
-    bool allowed[256] = {};
-    uint8_t priority[19] = {};
+    TPass pass;
     for (int k = 0; k < 19; ++k) {
-        allowed[k] = settings.Checked[k];
-        priority[k] = las.LasClassificationArray[k].RenderPriority;
+        pass.Allowed[k] = settings.Checked[k];
+        pass.Priority[k] = las.LasClassificationArray[k].RenderPriority;
     }
-    const TLasPointRecord* points = las.Points.data();
-    const TScreenTransform t = view.Transform;
-    const int ret = settings.Return;
-    const bool window = !settings.WindowOpen;
+    pass.Points = las.Points.data();
+    pass.T = view.Transform;
+    pass.W = W;
+    pass.H = H;
+    pass.Return = settings.Return;
+    pass.Window = !settings.WindowOpen;
+    pass.L = L;
+    pass.U = U;
+    pass.IntensityMax = intensityMax;
+    pass.Key = key.data();
+    pass.NarrowKey = narrowKey.data();
+    pass.Sum = sum.data();
+    pass.Count = count.data();
 
     std::vector<TSpan> spans;
     size_t work = las.Points.size();
@@ -173,51 +288,24 @@ TDrawResult Draw(const TKmdLas& las, const TDrawSettings& settings, const TDrawV
     }
 
     const int threads = work < 200000 ? 1 : std::max(1, std::min(DemLasSys::Cores(), 16));
-    const bool shared = threads > 1;
     std::atomic<uint64_t> drawn{0};
-    const auto visitPoint = [&](uint32_t i) -> bool {
-        const TLasPointRecord& p = points[i];
-        const uint8_t cls = p.Classification;
-        if (!allowed[cls])
-            return false;
-        const int32_t rn = p.ReturnNumber, nr = p.NumberOfReturns;
-        if ((ret == 0 && !TKmdLas::IsFirstReturn(rn)) || (ret == 1 && !(rn > 1 && rn < nr)) ||
-            (ret == 2 && !TKmdLas::IsLastReturn(rn, nr)))
-            return false;
-        const int32_t h = p.HeightAboveGound;
-        if (window && (h < L || h > U))
-            return false;
-        const int64_t c = ScaleRounding::Nearest64(t.ZX * double(int64_t(p.x) - t.OX));
-        const int64_t r = ScaleRounding::Nearest64(t.ZY * double(int64_t(p.y) - t.OY));
-        if (c < 0 || c >= W || r < 0 || r >= H)
-            return false;
-        const size_t at = size_t(r) * size_t(W) + size_t(c);
-        switch (mode) {
-        case ModeClassification:
-            LowerTo(key[at], uint64_t(priority[cls]) << 32 | i, shared);
-            break;
-        case ModeIntensity:
-            AddTo(sum[at], uint64_t(std::min<uint32_t>(p.Intensity, intensityMax)), shared);
-            AddTo(count[at], 1u, shared);
-            break;
-        case ModeHeightOverGround: {
-            const int64_t g = std::clamp<int64_t>(255 - int64_t(h) * 255 / U, 0, 255);
-            LowerTo(count[at], uint32_t(g), shared);
-            break;
-        }
-        default:
-            AddTo(count[at], 1u, shared);
-        }
-        return true;
-    };
     const auto runSpan = [&](const TSpan& s, uint32_t first, uint32_t last) {
+        const bool shared = threads > 1;
         uint64_t n = 0;
-        if (s.Begin)
-            for (uint32_t k = first; k < last; ++k)
-                n += visitPoint(s.Begin[k]);
-        else
-            for (uint32_t k = first; k < last; ++k)
-                n += visitPoint(k);
+        switch (mode * 2 + int(shared)) {
+        case 0:
+            n = narrow ? RunPass<0, false, true>(pass, s.Begin, first, last) : RunPass<0, false>(pass, s.Begin, first, last);
+            break;
+        case 1:
+            n = narrow ? RunPass<0, true, true>(pass, s.Begin, first, last) : RunPass<0, true>(pass, s.Begin, first, last);
+            break;
+        case 2: n = RunPass<1, false>(pass, s.Begin, first, last); break;
+        case 3: n = RunPass<1, true>(pass, s.Begin, first, last); break;
+        case 4: n = RunPass<2, false>(pass, s.Begin, first, last); break;
+        case 5: n = RunPass<2, true>(pass, s.Begin, first, last); break;
+        case 6: n = RunPass<3, false>(pass, s.Begin, first, last); break;
+        default: n = RunPass<3, true>(pass, s.Begin, first, last); break;
+        }
         drawn += n;
     };
     if (threads == 1) {
@@ -249,14 +337,27 @@ TDrawResult Draw(const TKmdLas& las, const TDrawSettings& settings, const TDrawV
         px[2] = blue;
     };
     if (mode == ModeClassification) {
-        for (size_t r = 0; r < size_t(H); ++r)
+        const uint32_t* const narrowKeys = narrowKey.data();
+        const uint64_t* const keys = key.data();
+        ForRows(H, pixels, [&, narrowKeys, keys](int32_t r0, int32_t r1) {
+        for (size_t r = size_t(r0); r < size_t(r1); ++r)
             for (size_t c = 0; c < size_t(W); ++c) {
-                const uint64_t k = key[r * size_t(W) + c];
-                if (k == std::numeric_limits<uint64_t>::max())
-                    continue;
-                const TRgb24Bit& rgb = las.LasClassificationArray[points[uint32_t(k)].Classification].ColorRgb;
+                uint32_t i = 0;
+                if (narrow) {
+                    const uint32_t k = narrowKeys[r * size_t(W) + c];
+                    if (k == std::numeric_limits<uint32_t>::max())
+                        continue;
+                    i = k & uint32_t(NarrowPoints - 1);
+                } else {
+                    const uint64_t k = keys[r * size_t(W) + c];
+                    if (k == std::numeric_limits<uint64_t>::max())
+                        continue;
+                    i = uint32_t(k);
+                }
+                const TRgb24Bit& rgb = las.LasClassificationArray[las.Points[i].Classification].ColorRgb;
                 setPixel(r, c, rgb.Red, rgb.Green, rgb.Blue);
             }
+        });
         return result;
     }
     if (mode == ModeHeightOverGround) {

@@ -2,6 +2,7 @@
 #include "terrain/DemLasClassificationProfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <QLocale>
@@ -34,50 +35,108 @@ int SideOfLine(const TFPoint& p1, const TFPoint& p2, const TFPoint& q)
     return cross > 0 ? 1 : cross < 0 ? -1 : 0;
 }
 
+namespace {
+
+// The map's conversion to real-world metres is affine: taken from three
+// points once, then applied to every point without the settings' lookups.
+struct TMapToRealWorld {
+    double X0 = 0, Y0 = 0, Xx = 0, Xy = 0, Yx = 0, Yy = 0;
+    explicit TMapToRealWorld(const TScaleAndCooSystem& cs)
+    {
+        constexpr int32_t Step = 1 << 20;
+        const TFPoint o = Zelk2RealWorld(cs, TPoint{0, 0});
+        const TFPoint ex = Zelk2RealWorld(cs, TPoint{Step, 0}), ey = Zelk2RealWorld(cs, TPoint{0, Step});
+        X0 = o.x;
+        Y0 = o.y;
+        Xx = (ex.x - o.x) / Step;
+        Xy = (ex.y - o.y) / Step;
+        Yx = (ey.x - o.x) / Step;
+        Yy = (ey.y - o.y) / Step;
+    }
+    TFPoint operator()(int32_t x, int32_t y) const
+    {
+        const double mx = double(x & CoordinateMask), my = double(y & CoordinateMask);
+        TFPoint r;
+        r.x = X0 + mx * Xx + my * Yx;
+        r.y = Y0 + mx * Xy + my * Yy;
+        return r;
+    }
+};
+
+}
+
 std::vector<TProfilePoint> Collect(const TKmdLas& las, const TScaleAndCooSystem& cs, const TFPoint& p1,
                                    const TFPoint& p2, double width)
 {
     std::vector<TProfilePoint> out;
-    const double L = std::hypot(p2.x - p1.x, p2.y - p1.y);
-    if (!(L > 0) || !(width >= 0))
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+    const double L = std::hypot(dx, dy);
+    if (!(L > 0) || !(width >= 0) || las.Points.empty())
         return out;
-    // Only the cells under the strip (and the points in no cell) can hold its
-    // points; they are taken again in file order.
-    std::vector<uint32_t> candidates;
-    const TSpatialIndex& ix = las.SpatialIndex;
-    if (ix.Width > 0 && ix.Height > 0 && !ix.CellStart.empty()) {
-        const double margin = width + 1;
-        const int64_t c0 = std::max<int64_t>(0, int64_t(std::floor(std::min(p1.x, p2.x) - margin)) - ix.EastingMin);
-        const int64_t c1 = std::min<int64_t>(ix.Width, int64_t(std::ceil(std::max(p1.x, p2.x) + margin)) - ix.EastingMin + 1);
-        const int64_t r0 = std::max<int64_t>(0, int64_t(std::floor(std::min(p1.y, p2.y) - margin)) - ix.NorthingMin);
-        const int64_t r1 = std::min<int64_t>(ix.Height, int64_t(std::ceil(std::max(p1.y, p2.y) + margin)) - ix.NorthingMin + 1);
-        for (int64_t r = r0; r < r1 && c0 < c1; ++r)
-            candidates.insert(candidates.end(), ix.PointIndex.begin() + ix.CellStart[size_t(r * ix.Width + c0)],
-                              ix.PointIndex.begin() + ix.CellStart[size_t(r * ix.Width + c1)]);
+    // Only the cells under the strip on the left, with the half discs of the
+    // width around both ends, can hold its points (and the points in no cell).
+    const double ux = dx / L, uy = dy / L, nx = -uy * width, ny = ux * width;
+    const double ends[4][2] = {{p1.x - ux * width, p1.y - uy * width}, {p2.x + ux * width, p2.y + uy * width},
+                               {p1.x - ux * width + nx, p1.y - uy * width + ny}, {p2.x + ux * width + nx, p2.y + uy * width + ny}};
+    double e0 = ends[0][0], e1 = e0, n0 = ends[0][1], n1 = n0;
+    for (const auto& e : ends) {
+        e0 = std::min(e0, e[0]);
+        e1 = std::max(e1, e[0]);
+        n0 = std::min(n0, e[1]);
+        n1 = std::max(n1, e[1]);
     }
-    candidates.insert(candidates.end(), ix.Outside.begin(), ix.Outside.end());
-    std::sort(candidates.begin(), candidates.end());
-
-    const double segmentAngle = Calc::GetAngleFromDelta(p2.x - p1.x, p2.y - p1.y);
-    for (const uint32_t i : candidates) {
+    const TMapToRealWorld toRealWorld(cs);
+    const double segmentAngle = Calc::GetAngleFromDelta(dx, dy);
+    // Whether a point is used; the foot and distances of a used one.
+    const auto used = [&](uint32_t i, TProfilePoint& point) {
         const TLasPointRecord& p = las.Points[i];
         const uint8_t cls = p.Classification;
         if (cls > 18 || !las.LasClassificationArray[cls].IsChecked)
-            continue;
-        const TFPoint q = Zelk2RealWorld(cs, TPoint{p.x, p.y});
+            return false;
+        const TFPoint q = toRealWorld(p.x, p.y);
+        if (SideOfLine(p1, p2, q) != 1)
+            return false;
         const TFPoint f = ProjectPointOnSegment(q, p1, p2);
-        const double d1 = std::hypot(f.x - p1.x, f.y - p1.y), d2 = std::hypot(q.x - f.x, q.y - f.y);
-        if (d1 > L || d2 > width || SideOfLine(p1, p2, q) != 1)
-            continue;
-        // Angles compare around the circle: a segment due west has angles near
-        // both +pi and -pi along it.
-        double diff = std::abs(segmentAngle - Calc::GetAngleFromDelta(f.x - p1.x, f.y - p1.y));
-        if (diff > std::numbers::pi)
-            diff = 2 * std::numbers::pi - diff;
-        if (diff > 0.1)
-            continue;
-        out.push_back({d1, p.z / 100.0, cls});
+        const double d1 = std::hypot(f.x - p1.x, f.y - p1.y);
+        if (d1 > L || std::hypot(q.x - f.x, q.y - f.y) > width)
+            return false;
+        // The foot's direction is the segment's unless the foot is P1 (the
+        // angle of no vector is -pi/2); angles compare around the circle.
+        if (f.x == p1.x && f.y == p1.y) {
+            double diff = std::abs(segmentAngle - Calc::GetAngleFromDelta(0, 0));
+            if (diff > std::numbers::pi)
+                diff = 2 * std::numbers::pi - diff;
+            if (diff > 0.1)
+                return false;
+        }
+        point = {d1, p.z / 100.0, cls};
+        return true;
+    };
+    // The used points marked, then taken again in file order.
+    std::vector<uint64_t> marks(las.Points.size() / 64 + 1, 0);
+    TProfilePoint scratch;
+    const auto test = [&](uint32_t i) {
+        if (used(i, scratch))
+            marks[i / 64] |= uint64_t(1) << (i % 64);
+    };
+    const TSpatialIndex& ix = las.SpatialIndex;
+    if (ix.Width > 0 && ix.Height > 0 && !ix.CellStart.empty()) {
+        const int64_t c0 = std::max<int64_t>(0, int64_t(std::floor(e0 - 1)) - ix.EastingMin);
+        const int64_t c1 = std::min<int64_t>(ix.Width, int64_t(std::ceil(e1 + 1)) - ix.EastingMin + 1);
+        const int64_t r0 = std::max<int64_t>(0, int64_t(std::floor(n0 - 1)) - ix.NorthingMin);
+        const int64_t r1 = std::min<int64_t>(ix.Height, int64_t(std::ceil(n1 + 1)) - ix.NorthingMin + 1);
+        for (int64_t r = r0; r < r1 && c0 < c1; ++r)
+            for (size_t k = ix.CellStart[size_t(r * ix.Width + c0)]; k < ix.CellStart[size_t(r * ix.Width + c1)]; ++k)
+                test(ix.PointIndex[k]);
     }
+    for (const uint32_t i : ix.Outside)
+        test(i);
+    for (size_t w = 0; w < marks.size(); ++w)
+        for (uint64_t bits = marks[w]; bits; bits &= bits - 1) {
+            const uint32_t i = uint32_t(w * 64 + size_t(std::countr_zero(bits)));
+            if (used(i, scratch))
+                out.push_back(scratch);
+        }
     return out;
 }
 

@@ -277,6 +277,28 @@ TEST(DemKmdLasPointCloud, TheIndexedDrawingEqualsTheFullScan)
     }
 }
 
+TEST(DemKmdLasPointCloud, ALargeCloudOnALargePictureIsDrawnInParallelAlike)
+{
+    // Enough points and pixels for the work to be shared among threads.
+    TDrawCloud cloud;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> e(600000, 600400), n(200000, 200300);
+    std::uniform_int_distribution<int> cls(0, 18), h(0, 2600);
+    for (int k = 0; k < 260000; ++k)
+        cloud.Add(e(random), n(random), uint8_t(cls(random)), uint16_t(h(random)), uint16_t(k % 300));
+    cloud.Index(600000, 200000, 600400, 200300);
+    const TDrawView whole = cloud.View(800, 700, 0.5, 600000, 200300);
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        TDrawSettings s;
+        s.Mode = mode;
+        const TDrawResult a = Draw(cloud.Las, s, whole, TVisit::Indexed), b = Draw(cloud.Las, s, whole, TVisit::FullScan);
+        EXPECT_EQ(a.Image, b.Image);
+        EXPECT_EQ(a.Drawn, b.Drawn);
+        EXPECT_GT(a.Drawn, 259000u) << "all but the rim rounded off the picture";
+    }
+}
+
 TEST(DemKmdLasPointCloud, StatusAndNames)
 {
     EXPECT_EQ(StatusText(0, 3, 0.5), QStringLiteral("0 points rendered in 3ms  |  ") + s_PixelSize +

@@ -834,8 +834,11 @@ void TDemLidarPointCloudManagerDlg::DrawPointCloud()
             SilentErrorLog(QStringLiteral("DemLasPointCloud.Draw.PointCloudStatus ") + ExceptionText(e));
         }
         PointCloudImage->setPixmap(QPixmap::fromImage(PointCloudPicture));
-        PointCloudImage->resize(PointCloudPicture.size());
-        PointCloudImage->move(0, 0);
+        // A picture of the same size stays where the user panned it.
+        if (PointCloudImage->size() != PointCloudPicture.size()) {
+            PointCloudImage->resize(PointCloudPicture.size());
+            PointCloudImage->move(0, 0);
+        }
     } catch (const std::exception& e) {
         SilentErrorLog(QStringLiteral("DemLasPointCloud.Draw() ") + ExceptionText(e));
     }
