@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -237,6 +238,7 @@ TEST_F(ManagerDlg, ThePictureFollowsEachPaintOfTheView)
     dlg.ReturnGroup->button(3)->setChecked(true);
     dlg.DisplayOptionGroup->button(0)->setChecked(true);
     dlg.CutOffOverGroundSlider->SetPositions(0, 250);
+    ASSERT_TRUE(bool(Work::PaintOverlays().PointCloudImage));
     // A view of 40 x 30 pixels of 1 m from 600 km / 200.025 km.
     TAct act;
     act.WorkWidth = 40;
@@ -244,12 +246,15 @@ TEST_F(ManagerDlg, ThePictureFollowsEachPaintOfTheView)
     TAct* savedAct = ::Act;
     const double zx = ZoomX, zy = ZoomY;
     const int32_t ox = OffsetX, oy = OffsetY;
+    const auto restore = qScopeGuard([&] {
+        ::Act = savedAct;
+        ZoomX = zx, ZoomY = zy, OffsetX = ox, OffsetY = oy;
+    });
     ::Act = &act;
     ZoomX = 1 / 2560.0;
     ZoomY = -ZoomX;
     OffsetX = 0;
     OffsetY = 25 * 2560;
-    ASSERT_TRUE(bool(Work::PaintOverlays().PointCloudImage));
     Work::PaintOverlays().PointCloudImage();
     EXPECT_EQ(dlg.PointCloudPicture.size(), QSize(40, 30));
     EXPECT_TRUE(dlg.PointCloudStatusL->text().startsWith(QStringLiteral("16 points rendered in")))
@@ -262,20 +267,18 @@ TEST_F(ManagerDlg, ThePictureFollowsEachPaintOfTheView)
     dlg.PointCloudStatusL->clear();
     Work::PaintOverlays().PointCloudImage();
     EXPECT_TRUE(dlg.PointCloudStatusL->text().isEmpty());
-    ::Act = savedAct;
-    ZoomX = zx, ZoomY = zy, OffsetX = ox, OffsetY = oy;
 }
 
 TEST_F(ManagerDlg, TheProfileWantsASelectedLine)
 {
     TDemLidarPointCloudManagerDlg& dlg = Open();
     const uint32_t saved = SingleSelectedObject;
+    const auto restore = qScopeGuard([saved] { SingleSelectedObject = saved; });
     SingleSelectedObject = 0;
     ZelkTest::ResetBoxes();
     dlg.DrawProfile();
     ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
     EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_NoObjectSelected));
-    SingleSelectedObject = saved;
 }
 
 TEST_F(ManagerDlg, CloseUnloadsAndSavesTheTitleBarDoesNot)
