@@ -1,7 +1,11 @@
 // LiDAR point clouds: reading a LAS tile of 20 million points (format 1,
 // 560 MB) next to `cat` of the same warm file, with the memory held per
 // point; saving and loading the point-cloud file with its 1 m index next to
-// `cp`. ZELK_LAS_BENCH_POINTS sets another count; with ZELK_LAS_BENCH_DIR the
+// `cp`; the point-cloud picture of a 1920 x 1080 window with the whole cloud
+// in view next to `cat` of the point-cloud file, and with 1 % of it in view;
+// the cross profile of a 500 m line (bench/lasprofile_numpy.py selects the
+// same strip from the whole file with a boolean mask).
+// ZELK_LAS_BENCH_POINTS sets another count; with ZELK_LAS_BENCH_DIR the
 // files are written there and kept (a tile to try the program with), and
 // ZELK_LAS_BENCH_ORIGIN "east,north" moves the tile's south-west corner.
 #include <benchmark/benchmark.h>
@@ -16,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include "coords/ScaleAndCooSystemSys.h"
+#include "terrain/DemKmdLasPointCloud.h"
+#include "terrain/DemLasClassificationProfile.h"
 #include "terrain/DemLasSys.h"
 #include "terrain/KmdLas.h"
 
@@ -240,5 +246,100 @@ void BM_CpKmdLas(benchmark::State& state)
     QFile::remove(out);
 }
 BENCHMARK(BM_CpKmdLas)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The tile's point-cloud file loaded once, on a 1:10,000 map at its corner.
+struct TLasBenchCloud {
+    TScaleAndCooSystem Cs;
+    TKmdLas Las{nullptr};
+    TLasBenchCloud()
+    {
+        Cs.IsRealWorldCord = true;
+        Cs.MapScale = 10000;
+        Cs.RealWorldOfsX = 600000;
+        Cs.RealWorldOfsY = 200000;
+        Las.Init();
+        QString fault = KmdLasFile::Read(LasBenchCloudFile(), Las.Header, Las.ClassificationArray, Las.Points);
+        if (fault.isEmpty())
+            fault = KmdLasFile::BuildIndex(Las.Header, Las.Points, Las.SpatialIndex, Cs);
+        Las.Loaded = fault.isEmpty();
+    }
+    // A 1920 x 1080 view centred on (east, north) metres from the tile's corner.
+    DemKmdLasPointCloud::TDrawView View(double metresPerPixel, double east, double north) const
+    {
+        DemKmdLasPointCloud::TDrawView v;
+        v.Width = 1920;
+        v.Height = 1080;
+        const double unitsPerMetre = 2.56e7 / Cs.MapScale;
+        v.Transform.ZX = 1 / (unitsPerMetre * metresPerPixel);
+        v.Transform.ZY = -v.Transform.ZX;
+        v.Transform.OX = int32_t(std::lround((east - 960 * metresPerPixel) * unitsPerMetre));
+        v.Transform.OY = int32_t(std::lround((north + 540 * metresPerPixel) * unitsPerMetre));
+        v.PixelSize = metresPerPixel;
+        v.Cs = &Cs;
+        return v;
+    }
+};
+
+TLasBenchCloud& LasBenchLoadedCloud()
+{
+    static TLasBenchCloud cloud;
+    return cloud;
+}
+
+void LasBenchDraw(benchmark::State& state, double metresPerPixel)
+{
+    TLasBenchCloud& cloud = LasBenchLoadedCloud();
+    if (!cloud.Las.Loaded) {
+        state.SkipWithError("the point-cloud file did not load");
+        return;
+    }
+    const DemKmdLasPointCloud::TDrawView view = cloud.View(metresPerPixel, 500, 500);
+    uint64_t drawn = 0;
+    for (auto _ : state) {
+        const DemKmdLasPointCloud::TDrawResult r = DemKmdLasPointCloud::Draw(cloud.Las, {}, view);
+        drawn = r.Drawn;
+        benchmark::DoNotOptimize(r.Image.constBits());
+    }
+    state.counters["points_drawn"] = double(drawn);
+}
+
+// The whole 1 km in view: 1 m pixels.
+void BM_KmdLasDrawWholeCloud(benchmark::State& state) { LasBenchDraw(state, 1.0); }
+BENCHMARK(BM_KmdLasDrawWholeCloud)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// 1 % of the cloud: 10,000 m² over the window's pixels.
+void BM_KmdLasDrawOnePercent(benchmark::State& state) { LasBenchDraw(state, std::sqrt(10000.0 / (1920.0 * 1080.0))); }
+BENCHMARK(BM_KmdLasDrawOnePercent)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_CatKmdLasFile(benchmark::State& state)
+{
+    const QString& name = LasBenchCloudFile();
+    for (auto _ : state)
+        LasBenchShell(QStringLiteral("cat '%1' > /dev/null").arg(name));
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFile(name).size());
+}
+BENCHMARK(BM_CatKmdLasFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A 500 m line west to east through the middle, 25 m wide on its left
+// (north), drawn into 1200 x 400 pixels.
+void BM_KmdLasProfile500m(benchmark::State& state)
+{
+    TLasBenchCloud& cloud = LasBenchLoadedCloud();
+    TFPoint p1, p2;
+    p1.x = 600250;
+    p1.y = 200500;
+    p2.x = 600750;
+    p2.y = 200500;
+    size_t used = 0;
+    for (auto _ : state) {
+        const auto points = DemLasClassificationProfile::Collect(cloud.Las, cloud.Cs, p1, p2, 25);
+        DemLasClassificationProfile::TProfilePicture picture;
+        DemLasClassificationProfile::Render(cloud.Las, points, 500, 1200, 400, picture);
+        used = points.size();
+        benchmark::DoNotOptimize(picture.Image.constBits());
+    }
+    state.counters["points_used"] = double(used);
+}
+BENCHMARK(BM_KmdLasProfile500m)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }

@@ -26,6 +26,7 @@
 #include "terrain/ui/DemResizeDlg.h"
 #include "terrain/ui/DemUi.h"
 #include "terrain/ui/DemKmdLasInfoDlg.h"
+#include "terrain/ui/DemLidarPointCloudManagerDlg.h"
 #include "terrain/ui/KmdLasUi.h"
 #include "app/LasScriptEntries.h"
 
@@ -75,6 +76,7 @@ std::map<QString, FeatureMenus::TRoutine> WindowRoutines() {
 void InstallFeatureRoutines() {
     DemUi::Install();
     KmdLasUi::Install();
+    InstallDemLidarPointCloudManagerDlg();
     InstallCsDemDlgs();
     InstallDemScriptEntries();
     InstallLasScriptEntries();
@@ -102,6 +104,7 @@ void InstallFeatureRoutines() {
 
 void UninstallFeatureRoutines() {
     DemUi::Uninstall();
+    UninstallDemLidarPointCloudManagerDlg();
     KmdLasUi::Uninstall();
     UninstallCsDemDlgs();
     DeleteDemImagePreviewDlg();

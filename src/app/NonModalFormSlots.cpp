@@ -7,6 +7,7 @@
 #include "background/ui/RoutingDlg.h"
 #include "shell/NonModalForms.h"
 #include "symbols/ui/ColorsDlg.h"
+#include "terrain/ui/DemLidarPointCloudManagerDlg.h"
 #include "coords/MapRubbersheeting.h"
 #include "tools/CropObjectsDlg.h"
 #include "tools/FindReplaceTextDlg.h"
@@ -62,5 +63,6 @@ void InstallNonModalFormSlots()
     SetSlot(TWindow::MapRubbersheeting, std::move(rubbersheeting));
     SetSlot(TWindow::MapLocalTransformation, Existing<TMapLocalTransformationDlg>());
     SetSlot(TWindow::Routing, Existing<TRoutingDlg>());
+    SetSlot(TWindow::DemLidarPointCloudManager, Existing<TDemLidarPointCloudManagerDlg>());
     SetSlot(TWindow::OnlineMapServices, Existing<TOnlineMapServicesDlg>());
 }

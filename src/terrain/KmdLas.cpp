@@ -235,6 +235,8 @@ void TSpatialIndex::Clear()
     CellStart.shrink_to_fit();
     PointIndex.clear();
     PointIndex.shrink_to_fit();
+    Outside.clear();
+    Outside.shrink_to_fit();
     TilesCenter.clear();
     TilesKernelUndergrowth.clear();
     TilesKernelVegetation.clear();
@@ -400,6 +402,8 @@ QString BuildIndex(const TKmdLasHeader& header, std::vector<TLasPointRecord>& po
     for (size_t i = 0; i < points.size(); ++i)
         if (cellOf[i] >= 0)
             index.PointIndex[next[size_t(cellOf[i])]++] = uint32_t(i);
+        else
+            index.Outside.push_back(uint32_t(i));
     return QString();
 }
 
@@ -657,6 +661,8 @@ void TKmdLas::Close()
         SpatialIndex.Clear();
         Loaded = false;
         SaveDataInParamaterStrings();
+        if (KmdLasHooks().CloseManager)
+            KmdLasHooks().CloseManager();
         RedrawScreen();
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("TKmdLas.Close"), QString::fromUtf8(e.what()));
@@ -695,6 +701,21 @@ void TKmdLas::MarkFrame(Platform::TDeviceContext& dc) const
     } catch (const std::exception& e) {
         InternalErrorMessage(QStringLiteral("DemKmdLasSys.TKmdLas.MarkFrame()"), QString::fromUtf8(e.what()));
     }
+}
+
+TFPoint TKmdLas::GetCoordinateFromPixel(int32_t xPixel, int32_t yPixel) const
+{
+    const TScaleAndCooSystem* cs = KmdLasScaleOf(Kmd);
+    return cs ? Zelk2RealWorld(*cs, Screen2Zelk(QPoint(xPixel, yPixel))) : TFPoint();
+}
+
+TFPoint TKmdLas::GetCoordinateFromPixelRasterMap(int32_t xPixel, int32_t yPixel) const
+{
+    const int32_t c = CreateVegetationBaseMapParameter.CellSize;
+    TFPoint p;
+    p.x = Header.EastingMin100 / 100.0 + double(xPixel) * c;
+    p.y = Header.NorthingMax100 / 100.0 - double(yPixel + 1) * c;
+    return p;
 }
 
 void TKmdLas::LoadDataFromParameterStrings()

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/MatrixPolyRect.h"
 #include "terrain/DemLasSys.h"
 
 class TKmd;
@@ -59,6 +60,9 @@ struct TSpatialIndex {
     int32_t Width = 0, Height = 0;
     std::vector<uint32_t> CellStart;
     std::vector<uint32_t> PointIndex;
+    // The points in no cell, in file order: a drawing of the cells in view
+    // visits them as well.
+    std::vector<uint32_t> Outside;
     std::vector<TTile> TilesCenter, TilesKernelUndergrowth, TilesKernelVegetation;
 
     // True when (easting, northing) in whole metres lies in a cell; the cell
@@ -124,8 +128,9 @@ struct TCreateVegetationBaseMapParameter {
 struct TKmdLasHooks {
     std::function<bool(const QString& question, const QString& detail)> AskOkCancel;
     std::function<QString(const QString& title, const QString& filter, const QString& start)> OpenFileDialog;
-    // Opens the point-cloud manager; it is not built yet, so nothing is set.
+    // Opens the point-cloud manager, and closes it when the cloud goes.
     std::function<void()> OpenManager;
+    std::function<void()> CloseManager;
 };
 TKmdLasHooks& KmdLasHooks();
 
@@ -182,6 +187,10 @@ public:
     void ToggleShowFrame();
     // The dashed cyan frame around the cloud, in screen pixels.
     void MarkFrame(Platform::TDeviceContext& dc) const;
+    // The real-world position of a work-window pixel, and of a pixel of the
+    // vegetation base map (one pixel per cell of CellSize metres).
+    TFPoint GetCoordinateFromPixel(int32_t xPixel, int32_t yPixel) const;
+    TFPoint GetCoordinateFromPixelRasterMap(int32_t xPixel, int32_t yPixel) const;
     void LoadDataFromParameterStrings();
     void SaveDataInParamaterStrings();
     bool SaveDefaultSettingsToRegistry() const;

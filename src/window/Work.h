@@ -331,6 +331,9 @@ struct TPaintOverlays {
     std::function<void()> Frames, AnalysisMarks, Snapping, GpsTail, ScreenGrid, RulerGuides, Canvas, Mark;
     std::function<void()> Rubbersheeting;
     std::function<void()> PointCloud;
+    // After a paint of the active window, off the DC: the point-cloud
+    // manager draws its picture of the same view.
+    std::function<void()> PointCloudImage;
 };
 TPaintOverlays& PaintOverlays();
 // The paint of one slice of the work window into its image through the

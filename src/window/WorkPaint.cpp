@@ -499,6 +499,8 @@ void TMdiChild::DrawOverlays(const QRect& painted) {
                 o.Mark();
         }
         Work::ReleaseEditDC();
+        if (Work::PaintOverlays().PointCloudImage && Work::ActiveChild() == this)
+            Work::PaintOverlays().PointCloudImage();
     } catch (const std::exception& e) {
         SilentErrorMessage("TMdiChild.PaintWork\r\nFile: " + (MdiKmd ? MdiKmd->FileName : QString()),
                            QString::fromUtf8(e.what()), -999);

@@ -1,0 +1,305 @@
+// The point-cloud manager offscreen on a cloud made by our code: class rows,
+// presets, settings to and from the document, the cell-size check, the
+// picture after a paint, and Close against the title bar.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScopeGuard>
+
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Act.h"
+#include "document/Files.h"
+#include "document/Kmd.h"
+#include "document/ObjectIteration.h"
+#include "forms/MessageDialogs.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+#include "platform/PlatformRegistry.h"
+#include "shell/FeatureMenus.h"
+#include "support/TestSupport.h"
+#include "terrain/KmdLas.h"
+#include "terrain/ui/DemLidarPointCloudManagerDlg.h"
+#include "terrain/ui/KmdLasUi.h"
+#include "window/Work.h"
+
+namespace {
+
+const QString ManagerRegistryKey = QStringLiteral("Software\\Zelk\\ZELK 2018 Ruzadidazazo\\DefaultSettings");
+
+void ForgetManagerDefaults()
+{
+    Platform::TRegistry reg(Platform::TRegRoot::CurrentUser);
+    if (reg.OpenKey(ManagerRegistryKey, true)) {
+        reg.DeleteValue(QStringLiteral("CreateVegetationBaseMapParameter"));
+        reg.CloseKey();
+    }
+}
+
+class ManagerDlg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZelkTest::ResetBoxes();
+        ForgetManagerDefaults();
+        const QString name = Folder.File(QStringLiteral("cloud.kmd"));
+        ASSERT_TRUE(WriteNewMapFile(name, false));
+        ASSERT_TRUE(OpenKmd(name, name, false, false, Kmd, true));
+        SetCurrentKmd(Kmd);
+        SavedMapIsOpen = MapIsOpen;
+        MapIsOpen = true;
+        TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+        cs.MapScale = 10000;
+        cs.IsRealWorldCord = true;
+        cs.RealWorldOfsX = 600000;
+        cs.RealWorldOfsY = 200000;
+        KmdLasUi::Install();
+        InstallDemLidarPointCloudManagerDlg();
+        // 20 points over 20 m: classes 2, 3, 5, 12 and 25 (counted in row 18).
+        TLasData& d = LasData();
+        const uint8_t classes[] = {2, 3, 5, 12, 25};
+        for (int k = 0; k < 20; ++k) {
+            TLasPointRecord p;
+            p.x = 60000000 + 100 * k;
+            p.y = 20000000 + 100 * (k % 5);
+            p.z = 30000;
+            p.Intensity = uint16_t(10 * k);
+            p.ReturnNumber = p.NumberOfReturns = 1;
+            p.Classification = classes[k % 5];
+            d.PointRecord.push_back(p);
+            ++d.classificationArray[p.Classification];
+        }
+        d.iImportedPoints = 20;
+        Las = Kmd->Las.get();
+        Las->Init();
+        ASSERT_TRUE(Las->Save(Folder.File(QStringLiteral("tile.kmdLas"))));
+        DemLasSys::ResetLasData();
+        Las->Load(false, false);
+        ASSERT_TRUE(Las->Loaded);
+    }
+    void TearDown() override
+    {
+        if (auto* dlg = MessageDialogs::Existing<TDemLidarPointCloudManagerDlg>())
+            dlg->hide();
+        UninstallDemLidarPointCloudManagerDlg();
+        KmdLasUi::Uninstall();
+        MapIsOpen = SavedMapIsOpen;
+        SetCurrentKmd(nullptr);
+        ReleaseMap(Kmd);
+        ForgetManagerDefaults();
+        ZelkTest::ResetBoxes();
+    }
+    // Command through the menu's routine.
+    TDemLidarPointCloudManagerDlg& Open()
+    {
+        FeatureMenus::Routines().at(QStringLiteral("TDemLidarPointCloudManagerDlg.Command"))({});
+        return DemLidarPointCloudManagerDlg();
+    }
+    static std::vector<bool> Marks(const TDemLidarPointCloudManagerDlg& dlg)
+    {
+        std::vector<bool> marks;
+        for (int k = 0; k < dlg.ClassificationLv->count(); ++k)
+            marks.push_back(dlg.ClassificationLv->item(k)->checkState() == Qt::Checked);
+        return marks;
+    }
+
+    ZelkTest::TTempFolder Folder;
+    TKmd* Kmd = nullptr;
+    TKmdLas* Las = nullptr;
+    bool SavedMapIsOpen = false;
+};
+
+}
+
+TEST_F(ManagerDlg, ListsNineteenClassRowsAndHidesOverlapAtEveryOpening)
+{
+    Las->LasClassificationArray[12].IsChecked = true;
+    Las->LasClassificationArray[5].IsChecked = false;
+    TDemLidarPointCloudManagerDlg& dlg = Open();
+    ASSERT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.isModal());
+    EXPECT_TRUE(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_EQ(dlg.ClassificationLv->count(), 19);
+    EXPECT_EQ(dlg.ClassificationLv->item(2)->text(), QStringLiteral("2 Ground (bare earth surface) (4)"));
+    EXPECT_EQ(dlg.ClassificationLv->item(18)->text(), QStringLiteral("18 Other (4)")) << "classes 18 to 31";
+    EXPECT_EQ(dlg.ClassificationLv->item(0)->text(), QStringLiteral("0 Never classified (0)"));
+    std::vector<bool> marks = Marks(dlg);
+    EXPECT_FALSE(marks[12]);
+    EXPECT_FALSE(marks[5]);
+    EXPECT_TRUE(marks[3]);
+    EXPECT_EQ(dlg.windowTitle(), s_LidarPointCloudManager);
+    EXPECT_EQ(dlg.HelpContext, 1320);
+    // Without a loaded cloud the menu item is off and Command does nothing.
+    dlg.hide();
+    Las->Loaded = false;
+    EXPECT_FALSE(TDemLidarPointCloudManagerDlg::IsFunctionEnabled());
+    Open();
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(ManagerDlg, PresetsAndTheHeightWindowsHint)
+{
+    TDemLidarPointCloudManagerDlg& dlg = Open();
+    dlg.LowVegeationBtnClick();
+    std::vector<bool> low(19, false);
+    low[3] = true;
+    EXPECT_EQ(Marks(dlg), low);
+    EXPECT_EQ(dlg.CutOffOverGroundSlider->Left(), 1);
+    EXPECT_EQ(dlg.CutOffOverGroundSlider->Right(), 10);
+    EXPECT_EQ(dlg.ReturnGroup->checkedId(), 3);
+    EXPECT_EQ(dlg.DisplayOptionGroup->checkedId(), 3);
+    const QLocale locale;
+    EXPECT_EQ(dlg.CutOffOverGroundSliderGetTrackHint(),
+              locale.toString(0.1, 'f', 1) + QStringLiteral(" m  ..  ") + locale.toString(1.0, 'f', 1) + QStringLiteral(" m"));
+    const DemKmdLasPointCloud::TDrawSettings s = dlg.DrawSettings();
+    EXPECT_FALSE(s.WindowOpen);
+    EXPECT_EQ(s.LowCm, 10);
+    EXPECT_EQ(s.HighCm, 100);
+    EXPECT_TRUE(Las->LasClassificationArray[3].IsChecked);
+    EXPECT_FALSE(Las->LasClassificationArray[2].IsChecked) << "the marks reach the class table";
+    dlg.MediumVegetationBtnClick();
+    std::vector<bool> medium(19, false);
+    medium[4] = true;
+    EXPECT_EQ(Marks(dlg), medium);
+    EXPECT_EQ(dlg.CutOffOverGroundSlider->Left(), 10);
+    EXPECT_EQ(dlg.CutOffOverGroundSlider->Right(), 30);
+    dlg.CheckUncheckAllBtnClick(dlg.CheckAllBtn);
+    EXPECT_EQ(Marks(dlg), std::vector<bool>(19, true));
+    dlg.CheckUncheckAllBtnClick(dlg.UncheckAllBtn);
+    EXPECT_EQ(Marks(dlg), std::vector<bool>(19, false));
+    // A drag moves the nearer thumb, never past the other.
+    dlg.CutOffOverGroundSlider->resize(262, 22);
+    dlg.CutOffOverGroundSlider->SetPositions(0, 250);
+    dlg.CutOffOverGroundSlider->DragTo(dlg.CutOffOverGroundSlider->width());
+    EXPECT_EQ(dlg.CutOffOverGroundSlider->Right(), 250);
+    EXPECT_EQ(dlg.CutOffOverGroundSlider->Left(), 0);
+}
+
+TEST_F(ManagerDlg, SettingsTravelBetweenTheDocumentAndTheEdits)
+{
+    // The document's own string: zero and positive thresholds, other kernels.
+    Las->PointCloudParameterString = QStringLiteral("\ta4\ti0.20\tn3\td0\te0.3\to1\tc0");
+    TDemLidarPointCloudManagerDlg& dlg = Open();
+    EXPECT_EQ(dlg.CellSizeCb->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(dlg.UndergrowthRangeFromE->text(), QStringLiteral("0.20"));
+    EXPECT_EQ(dlg.UndergrowthRangeToE->text(), QStringLiteral("1.30"));
+    EXPECT_EQ(dlg.UndergrowthValue1E->text(), QStringLiteral("00.00"));
+    EXPECT_EQ(dlg.UndergrowthValue2E->text(), QStringLiteral("+0.30"));
+    EXPECT_EQ(dlg.VegetationValue1E->text(), QStringLiteral("-0.60"));
+    EXPECT_EQ(dlg.UndergrowthNeighborhoodKernelCb->currentData().toInt(), 3);
+    EXPECT_EQ(dlg.VegetationNeighborhoodKernelCb->currentData().toInt(), 1);
+    EXPECT_FALSE(dlg.UseFilterCb->isChecked());
+    EXPECT_TRUE(dlg.ShowAreaWithNoDataInRedColorCb->isChecked());
+    // Edits back into the record and the document, "," as decimal point too.
+    dlg.VegetationRangeToE->setText(QStringLiteral("2,5"));
+    dlg.CellSizeCb->setEditText(QStringLiteral("10"));
+    ASSERT_TRUE(dlg.SaveDataInParameterStrings());
+    EXPECT_EQ(Las->CreateVegetationBaseMapParameter.ThresholdVegetationHigh, 2.5);
+    QString stored;
+    Kmd->LoadPString(stored, 1085);
+    EXPECT_EQ(stored, Las->PointCloudParameterString);
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("\ta10\ti0.20\tj1.30\tn3\td0.00\te0.30\tk0.30\tl2.50\to1")));
+    // An empty string without registry defaults: the table's.
+    dlg.hide();
+    Las->PointCloudParameterString.clear();
+    Open();
+    EXPECT_EQ(dlg.CellSizeCb->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(dlg.UndergrowthNeighborhoodKernelCb->currentData().toInt(), 7);
+    EXPECT_EQ(dlg.VegetationRangeToE->text(), QStringLiteral("3.00"));
+}
+
+TEST_F(ManagerDlg, ACellSizeThatIsNoIntegerStopsCreate)
+{
+    TDemLidarPointCloudManagerDlg& dlg = Open();
+    dlg.CellSizeCb->setEditText(QStringLiteral("2.5"));
+    ZelkTest::ResetBoxes();
+    dlg.VegetationBaseMapCreateBtnClick();
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(
+        QStringLiteral("Cellsize value '2.5' must be an integer!")));
+    EXPECT_TRUE(Las->VegetationBaseMap.isNull());
+    EXPECT_NE(dlg.ImagePageControl->currentWidget(), dlg.RasterMapTabSheet);
+    // A whole number makes the map and shows it on its page.
+    dlg.CellSizeCb->setEditText(QStringLiteral("1"));
+    dlg.VegetationBaseMapCreateBtnClick();
+    EXPECT_FALSE(Las->VegetationBaseMap.isNull());
+    EXPECT_EQ(dlg.ImagePageControl->currentWidget(), dlg.RasterMapTabSheet);
+    EXPECT_FALSE(dlg.RasterMapStatusL->text().trimmed().isEmpty());
+}
+
+TEST_F(ManagerDlg, ThePictureFollowsEachPaintOfTheView)
+{
+    TDemLidarPointCloudManagerDlg& dlg = Open();
+    // The filters outlive an opening: all returns, any height, by class.
+    dlg.ReturnGroup->button(3)->setChecked(true);
+    dlg.DisplayOptionGroup->button(0)->setChecked(true);
+    dlg.CutOffOverGroundSlider->SetPositions(0, 250);
+    ASSERT_TRUE(bool(Work::PaintOverlays().PointCloudImage));
+    // A view of 40 x 30 pixels of 1 m from 600 km / 200.025 km.
+    TAct act;
+    act.WorkWidth = 40;
+    act.WorkHeight = 30;
+    TAct* savedAct = ::Act;
+    const double zx = ZoomX, zy = ZoomY;
+    const int32_t ox = OffsetX, oy = OffsetY;
+    const auto restore = qScopeGuard([&] {
+        ::Act = savedAct;
+        ZoomX = zx, ZoomY = zy, OffsetX = ox, OffsetY = oy;
+    });
+    ::Act = &act;
+    ZoomX = 1 / 2560.0;
+    ZoomY = -ZoomX;
+    OffsetX = 0;
+    OffsetY = 25 * 2560;
+    Work::PaintOverlays().PointCloudImage();
+    EXPECT_EQ(dlg.PointCloudPicture.size(), QSize(40, 30));
+    EXPECT_TRUE(dlg.PointCloudStatusL->text().startsWith(QStringLiteral("16 points rendered in")))
+        << "row 12 is unchecked: " << dlg.PointCloudStatusL->text().toStdString();
+    // Point 0 (ground) at 600000 / 200000: pixel (0, 25).
+    const TRgb24Bit& ground = Las->LasClassificationArray[2].ColorRgb;
+    EXPECT_EQ(dlg.PointCloudPicture.pixel(0, 25) & 0xFFFFFF, qRgb(ground.Red, ground.Green, ground.Blue) & 0xFFFFFF);
+    // The raster-map page draws nothing.
+    dlg.ImagePageControl->setCurrentWidget(dlg.RasterMapTabSheet);
+    dlg.PointCloudStatusL->clear();
+    Work::PaintOverlays().PointCloudImage();
+    EXPECT_TRUE(dlg.PointCloudStatusL->text().isEmpty());
+}
+
+TEST_F(ManagerDlg, TheProfileWantsASelectedLine)
+{
+    TDemLidarPointCloudManagerDlg& dlg = Open();
+    const uint32_t saved = SingleSelectedObject;
+    const auto restore = qScopeGuard([saved] { SingleSelectedObject = saved; });
+    SingleSelectedObject = 0;
+    ZelkTest::ResetBoxes();
+    dlg.DrawProfile();
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    EXPECT_TRUE(ZelkTest::ShownBoxes()[0].Request.Text.contains(s_NoObjectSelected));
+}
+
+TEST_F(ManagerDlg, CloseUnloadsAndSavesTheTitleBarDoesNot)
+{
+    TDemLidarPointCloudManagerDlg& dlg = Open();
+    dlg.CellSizeCb->setEditText(QStringLiteral("5"));
+    dlg.close();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_TRUE(Las->Loaded) << "the title bar keeps the cloud";
+    EXPECT_TRUE(Las->PointCloudParameterString.isEmpty());
+    TKmdLas probe(nullptr);
+    EXPECT_FALSE(probe.LoadDefaultSettingsFromRegistry()) << "and saves nothing";
+
+    Open();
+    dlg.CellSizeCb->setEditText(QStringLiteral("5"));
+    dlg.CloseBtnClick();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_FALSE(Las->Loaded);
+    EXPECT_FALSE(TDemLidarPointCloudManagerDlg::IsFunctionEnabled());
+    EXPECT_TRUE(Las->PointCloudParameterString.startsWith(QStringLiteral("\ta5\t")));
+    EXPECT_TRUE(GetBoolField(Las->ParameterString, QLatin1Char('l'), true) == false);
+    ASSERT_TRUE(probe.LoadDefaultSettingsFromRegistry());
+    EXPECT_EQ(probe.CreateVegetationBaseMapParameter.CellSize, 5);
+}
