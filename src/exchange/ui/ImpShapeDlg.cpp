@@ -25,6 +25,7 @@
 #include "exchange/ConvertLayers.h"
 #include "exchange/ImportMultipleFiles.h"
 #include "exchange/ui/ConvertLayerDlg.h"
+#include "exchange/ui/ImportGpkgDlg.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
 #include "foundation/Messages.h"
@@ -287,6 +288,8 @@ void InstallImportUi() {
         return ImpShapeDlg().Execute(p, s);
     };
     InstallConvertLayerDlg();
+    ImportMultipleFiles::Importers().Gpkg = {[](const QString& f) { return TImportGpkgDlg::CheckGeoPackage(f); },
+                                             [](const QStringList& files) { ImportGpkgDlg().Command(files.value(0)); }};
 }
 
 void UninstallImportUi() {
@@ -295,4 +298,5 @@ void UninstallImportUi() {
     ImportMultipleFiles::OpenFilesHook = nullptr;
     ImpShape::DialogHook = nullptr;
     UninstallConvertLayerDlg();
+    ImportMultipleFiles::Importers().Gpkg = {};
 }
