@@ -29,6 +29,7 @@
 #include "languages/Strings.h"
 #include "exchange/ExportWmts.h"
 #include "exchange/GeoPackage.h"
+#include "exchange/ImpZelkMap.h"
 #include "platform/PlatformShell.h"
 #include "symbols/SymbolsXml.h"
 #include "window/Work.h"
@@ -92,6 +93,9 @@ std::map<QString, TXmlFeatureEntry> BuiltInEntries() {
     };
     m[QStringLiteral("File.Import.GeoPackage")] = [](const QDomElement& node, const TXmlCommandArgs&) {
         return MapIsOpen && CurrentKmd && GeoPackage::CommandXml(node);
+    };
+    m[QStringLiteral("File.Import.Kmd")] = [](const QDomElement& node, const TXmlCommandArgs& args) {
+        return MapIsOpen && CurrentKmd && ImpZelkMap::CommandXml(node, args.Files);
     };
     m[QStringLiteral("File.ExportWmts")] = [](const QDomElement& node, const TXmlCommandArgs&) {
         return MapIsOpen && CurrentKmd && ExportWmts::CommandXml(node);

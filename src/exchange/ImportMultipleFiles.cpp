@@ -7,6 +7,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "exchange/ImpShape.h"
+#include "exchange/ImpZelkMap.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
@@ -19,6 +20,7 @@ namespace {
 
 TImporters ImfDefaultImporters() {
     TImporters t;
+    t.Kmd.Entry = [](const QStringList& files) { ImpZelkMap::Command(files.value(0), 1000); };
     t.Shape.Check = [](const QString& f) { return ImpShape::CheckShape(f); };
     t.Shape.Entry = [](const QStringList& files) { ImpShape::Command(files); };
     return t;

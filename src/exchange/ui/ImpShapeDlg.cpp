@@ -25,6 +25,7 @@
 #include "exchange/ConvertLayers.h"
 #include "exchange/ImportMultipleFiles.h"
 #include "exchange/ui/ConvertLayerDlg.h"
+#include "exchange/ui/ImpZelkMapDlg.h"
 #include "exchange/ui/ImportGpkgDlg.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
@@ -288,6 +289,7 @@ void InstallImportUi() {
         return ImpShapeDlg().Execute(p, s);
     };
     InstallConvertLayerDlg();
+    InstallImpZelkMapDlg();
     ImportMultipleFiles::Importers().Gpkg = {[](const QString& f) { return TImportGpkgDlg::CheckGeoPackage(f); },
                                              [](const QStringList& files) { ImportGpkgDlg().Command(files.value(0)); }};
 }
@@ -299,4 +301,5 @@ void UninstallImportUi() {
     ImpShape::DialogHook = nullptr;
     UninstallConvertLayerDlg();
     ImportMultipleFiles::Importers().Gpkg = {};
+    UninstallImpZelkMapDlg();
 }
