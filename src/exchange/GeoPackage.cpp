@@ -28,6 +28,13 @@ TSkipped GpkSkipped;
 
 using namespace GeoPackageSys;
 
+// Coordinates go from the data's grid into the map's; a map without a
+// coordinate system (0, 1000) takes them as they are, as there is nothing to
+// transform into.
+bool GpkTransforms(const TGeoPackageImport& r, const TScaleAndCooSystem& cs) {
+    return r.GridZone != 0 && r.GridZone != cs.GridZone && cs.GridZone != 0 && cs.GridZone != 1000;
+}
+
 // The grid and the offset an empty or new document takes from the data.
 void GpkGeoreference(TKmd& kmd, const TGeoPackageImport& r) {
     TScaleAndCooSystem& cs = *kmd.ScaleCs;
@@ -40,7 +47,7 @@ void GpkGeoreference(TKmd& kmd, const TGeoPackageImport& r) {
     }
     if (cs.RealWorldOfsX == 0 && cs.RealWorldOfsY == 0 && r.EastingMin != 0 && r.EastingMax != 0) {
         double x = (r.EastingMin + r.EastingMax) / 2, y = (r.NorthingMin + r.NorthingMax) / 2;
-        if (r.GridZone != 0 && r.GridZone != cs.GridZone) {
+        if (GpkTransforms(r, cs)) {
             TCooTransformation tr;
             double nx = x, ny = y;
             if (tr.CalculateGeographicTransformation(x, y, r.GridZone, nx, ny, cs.GridZone))
@@ -60,7 +67,7 @@ void GpkGeoreference(TKmd& kmd, const TGeoPackageImport& r) {
 class TGpkWriter {
 public:
     TGpkWriter(TKmd& kmd, TGeoPackageImport& r) : Kmd(kmd), R(r), ToMap(*kmd.ScaleCs) {
-        Transform = r.GridZone != 0 && r.GridZone != kmd.ScaleCs->GridZone;
+        Transform = GpkTransforms(r, *kmd.ScaleCs);
     }
     void Write(const TWkbGeometry& g, const QString& layer) {
         for (const TWkbPart& part : g.Parts) {

@@ -33,8 +33,8 @@ TImpZelkMapDlg::TImpZelkMapDlg(QWidget* parent) : TOForm(parent) {
     MouseB = new QRadioButton(s_WithMouse, pos);
     OffsetB = new QRadioButton(s_WithOffset, pos);
     RealWorldB = new QRadioButton(s_UseRealWorld, pos);
-    XOffsetL = new QLabel(s_HorOffset + QLatin1Char(':'), pos);
-    YOffsetL = new QLabel(s_VerOffset + QLatin1Char(':'), pos);
+    XOffsetL = new QLabel(s_HorOffset, pos);
+    YOffsetL = new QLabel(s_VerOffset, pos);
     for (QDoubleSpinBox** b : {&XOffsetB, &YOffsetB}) {
         *b = new QDoubleSpinBox(pos);
         (*b)->setRange(-2000, 2000);

@@ -294,14 +294,18 @@ void TImportGpkgDlg::NextBtnClick() {
         }
         if (swedish) {
             const bool large = CurrentKmd && CurrentKmd->ScaleCs && CurrentKmd->ScaleCs->MapScale > 5000;
-            CrtFile = Platform::ProgramDataFolder() + QStringLiteral("/Crt/") +
-                      (large ? QStringLiteral("SE-Topografi 10 to ISOM 2017.kmdCrt")
-                             : QStringLiteral("SE-Topografi 10 to ISSprOM 2019.kmdCrt"));
-            CrtFilenameB->setText(QFileInfo(CrtFile).fileName());
+            const QString crt = Platform::ProgramDataFolder() + QStringLiteral("/Crt/") +
+                                (large ? QStringLiteral("SE-Topografi 10 to ISOM 2017.kmdCrt")
+                                       : QStringLiteral("SE-Topografi 10 to ISSprOM 2019.kmdCrt"));
+            // Only a table that is there: a missing one would fail once per table.
+            if (QFileInfo(crt).isFile() || !SwedishCrtMustExist) {
+                CrtFile = crt;
+                CrtFilenameB->setText(QFileInfo(CrtFile).fileName());
+            }
         }
         CurrentPanel = 1;
     } else if (CurrentPanel == 1) {
-        if (LayerCb->isVisible())
+        if (!LayerCb->isHidden())
             SaveEdit();
         for (int r = 0; r < ImportGrid->rowCount(); ++r) {
             const size_t i = ImportGrid->item(r, 3)->text().toULongLong();
@@ -380,7 +384,7 @@ void TImportGpkgDlg::ImportFileEClick() {
 void TImportGpkgDlg::ImportGridMouseDown(int row, int column) {
     ActRow = row;
     ActCol = column;
-    if (LayerCb->isVisible())
+    if (!LayerCb->isHidden())
         SaveEdit();
     if (ActCol == 2)
         ShowEdit();
@@ -415,7 +419,7 @@ void TImportGpkgDlg::SaveEdit() {
             return;
         }
         const QString old = ImportGrid->item(EditedRow, 2)->text();
-        if (LayerCb->isVisible() && EditedCol == 2) {
+        if (!LayerCb->isHidden() && EditedCol == 2) {
             const QString text = LayerCb->currentText().trimmed();
             ImportGrid->item(EditedRow, 2)->setText(text);
             // The first row's choice goes to every empty row whose table has that column.

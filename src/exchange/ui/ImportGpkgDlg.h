@@ -61,6 +61,9 @@ public:
     bool NextCloses = false;
     // The pause after each table's report line; tests set 0.
     static inline int PauseMs = 500;
+    // The shipped Swedish table is proposed only when it is there; tests
+    // see the proposal without it.
+    static inline bool SwedishCrtMustExist = true;
 
 protected:
     void FormShow() override;
