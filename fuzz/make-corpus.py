@@ -268,6 +268,12 @@ def route_graph(version):
         b''.join(struct.pack('<ii', *p) for p in ring)
 
 
+def gpkg_blob():
+    # A GeoPackage blob with a 32-byte envelope and a two-point line string.
+    return b'GP\x00\x03' + struct.pack('<i', 3006) + b'\x00' * 32 + struct.pack('<BII', 1, 2, 2) + \
+        struct.pack('<dddd', 500000, 6500000, 500100, 6500100)
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -279,6 +285,6 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('points-grid.asc', esri_grid), ('points.xyz', xyz_points),
                    ('coverage.gml', gml_coverage), ('float.tif', float_tiff),
                    ('runnability.run', runnability), ('route-v3.kmdGraph', lambda: route_graph(3)),
-                   ('route-v2.kmdGraph', lambda: route_graph(2))):
+                   ('route-v2.kmdGraph', lambda: route_graph(2)), ('line.gpkgblob', gpkg_blob)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())
