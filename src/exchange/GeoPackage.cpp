@@ -7,6 +7,7 @@
 #include <QDomElement>
 #include <QMap>
 
+#include "coords/CooSys.h"
 #include "coords/CooTransformation.h"
 #include "coords/Scale.h"
 #include "coords/ScaleAndCooSystemSys.h"
@@ -261,6 +262,16 @@ bool CommandXml(const QDomElement& node) {
         XmlGetChildValue(node, QStringLiteral("TableName"), r.TableName);
         XmlGetChildValue(node, QStringLiteral("Layer"), r.Layer);
         XmlGetChildValue(node, QStringLiteral("CrtFilename"), r.CrtFilename);
+        // The table's extent and coordinate system, as the dialog takes them:
+        // an empty map is then placed over the data.
+        TGeoPackageDataset d;
+        if (GetContentsOfTable(r.GpkgFilename, r.TableName, d)) {
+            r.EastingMin = d.EastingMin, r.EastingMax = d.EastingMax;
+            r.NorthingMin = d.NorthingMin, r.NorthingMax = d.NorthingMax;
+            r.SrsId = d.SrsId;
+            if (!CooSys::GetGridZoneFromEpsgCode(d.SrsId, r.GridZone))
+                r.GridZone = 0;
+        }
         Command(r);
         return true;
     } catch (const std::exception& e) {

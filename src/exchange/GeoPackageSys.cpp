@@ -520,6 +520,28 @@ void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list) 
     }
 }
 
+bool GetContentsOfTable(const QString& fileName, const QString& tableName, TGeoPackageDataset& d) {
+    TConnection c;
+    QString error;
+    if (!c.OpenReadOnly(fileName, error))
+        return false;
+    TStatement s(c.Db(), QStringLiteral("SELECT table_name, identifier, min_x, max_x, min_y, max_y, srs_id "
+                                        "FROM gpkg_contents WHERE table_name = ?1 AND data_type = 'features'"));
+    if (!s.Ok())
+        return false;
+    s.Bind(1, tableName);
+    if (!s.Next())
+        return false;
+    d.TableName = s.Text(0);
+    d.Identifier = s.Text(1);
+    d.EastingMin = s.Real(2);
+    d.EastingMax = s.Real(3);
+    d.NorthingMin = s.Real(4);
+    d.NorthingMax = s.Real(5);
+    d.SrsId = GpsEpsgCode(c, int32_t(s.Int(6)));
+    return true;
+}
+
 int32_t GetDataType(const QString& fileName, const QString& tableName, const QString& geometryColumn) {
     try {
         TBlobCopy copy;

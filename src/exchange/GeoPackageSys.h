@@ -115,6 +115,9 @@ bool ReadBlobType(const uint8_t* data, size_t size, uint32_t& type);
 void GetTablesWithGeodata(const QString& fileName, QStringList& list);
 // One record per feature table that exists.
 void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list);
+// The gpkg_contents row of one feature table (name, identifier, extent,
+// EPSG code) without its columns or geometry type; false when it has none.
+bool GetContentsOfTable(const QString& fileName, const QString& tableName, TGeoPackageDataset& dataset);
 // The geometry type of the table's first feature; 0 when it has none.
 int32_t GetDataType(const QString& fileName, const QString& tableName, const QString& geometryColumn);
 QString WkbDataTypeToString(int32_t type);
