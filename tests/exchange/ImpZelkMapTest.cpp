@@ -292,3 +292,38 @@ TEST_F(ImpZelkMap_, AllSymbolsAndColorsRenumberedAtTheTop) {
     EXPECT_EQ(list.GetSym(2)->GetStatus(), 2) << "hidden stays hidden";
     EXPECT_FALSE(list.GetSym(1)->IsStatusMarked());
 }
+
+// Groups get free numbers, saved selections follow the objects' new indices
+// under numbers after the map's own (2 at least).
+TEST_F(ImpZelkMap_, GroupsAndSavedSelectionsAreRenumbered) {
+    Kmd->GroupList.Add("mine\tn1");
+    Kmd->SavePStringList(Kmd->GroupList, 23);
+    Object(*Kmd, 101000, otPoint, {{0, 0}});
+    const QString src = WriteSource("groups.kmd", [](TKmd& k) {
+        Object(k, 101000, otPoint, {{0, 0}});
+        Object(k, 101000, otPoint, {{Mm, 0}});
+        Object(k, 101000, otPoint, {{2 * Mm, 0}});
+        for (uint32_t l : {2u, 3u}) {
+            ASSERT_TRUE(k.GetObjectIndex(l, false));
+            MainObjectIndex.Group = 1;
+            k.SaveObjectIndex(l);
+        }
+        k.GroupList.Add("pair\tn1");
+        k.SavePStringList(k.GroupList, 23);
+        k.SelectionList.Add("two\tn1\to;1;3;");
+        k.SelectionList.Add("none\tn2");
+        k.SavePStringList(k.SelectionList, 19);
+    });
+    Step = [](ImpZelkMap::TSettings& s) { s.Placement = ImpZelkMap::plOffset; };
+    ImpZelkMap::Command(src, 1000);
+    ASSERT_EQ(Kmd->nIndex, 4u);
+    ASSERT_EQ(Kmd->GroupList.Count(), 2);
+    EXPECT_EQ(Kmd->GroupList.Strings(1), "pair\tn2");
+    for (uint32_t l : {3u, 4u}) {
+        ASSERT_TRUE(Kmd->GetObjectIndex(l, false));
+        EXPECT_EQ(MainObjectIndex.Group, 2) << l;
+    }
+    ASSERT_EQ(Kmd->SelectionList.Count(), 1) << "a selection without objects is left out";
+    EXPECT_EQ(GetIntField(Kmd->SelectionList.Strings(0), 'n', 0), 2);
+    EXPECT_EQ(GetStrField(Kmd->SelectionList.Strings(0), 'o'), ";2;4;");
+}
