@@ -25,6 +25,13 @@ namespace GeoPackage {
 
 namespace {
 
+// What is wrong with the user's file is said in an ordinary error box, the
+// file named: it is bad input, not a fault of the program.
+void GpkgReport(const QString& text, const QString& detail = QString()) {
+    ErrorMessage(text, detail, 0, false);
+}
+
+
 TSkipped GpkSkipped;
 
 using namespace GeoPackageSys;
@@ -122,16 +129,16 @@ private:
 // One report per table for what had to be skipped, with the counts.
 void GpkReportSkipped(const QString& table, const QMap<uint32_t, int>& unknown, const QString& firstBad) {
     if (GpkSkipped.BadBlobs > 0)
-        InternalErrorMessage(QStringLiteral("GeoPackage.Command: ") + QString::number(GpkSkipped.BadBlobs) +
+        GpkgReport(QStringLiteral("GeoPackage.Command: ") + QString::number(GpkSkipped.BadBlobs) +
                                  QStringLiteral(" invalid geometry records in table '") + table +
                                  QStringLiteral("' skipped"),
                              QLatin1Char('\n') + firstBad);
     for (auto it = unknown.begin(); it != unknown.end(); ++it)
-        InternalErrorMessage(QStringLiteral("Unknown wkbType: ") + QString::number(it.key()) + QStringLiteral(" !"),
+        GpkgReport(QStringLiteral("Unknown wkbType: ") + QString::number(it.key()) + QStringLiteral(" !"),
                              QLatin1Char('\n') + QString::number(it.value()) + QStringLiteral(" records of table '") +
                                  table + QStringLiteral("' skipped"));
     if (GpkSkipped.OutsideArea > 0)
-        InternalErrorMessage(QStringLiteral("GeoPackage.Command: ") + QString::number(GpkSkipped.OutsideArea) +
+        GpkgReport(QStringLiteral("GeoPackage.Command: ") + QString::number(GpkSkipped.OutsideArea) +
                              QStringLiteral(" objects of table '") + table +
                              QStringLiteral("' lie outside the drawing area and were skipped"));
 }
@@ -153,7 +160,7 @@ void GpkRead(TKmd& kmd, TGeoPackageImport& r) {
         sqlite3_finalize(s);
         catalogue.Close();
         if (!found) {
-            InternalErrorMessage(QStringLiteral("GeoPackage.Command: Field column_name for database '") + r.TableName +
+            GpkgReport(QStringLiteral("GeoPackage.Command: Field column_name for database '") + r.TableName +
                                  QStringLiteral("' not found!"));
             return;
         }
@@ -244,7 +251,7 @@ void Command(TGeoPackageImport& r) {
         GpkGeoreference(*kmd, r);
         GpkRead(*kmd, r);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("GeoPackage.Command"), QLatin1Char('\n') + ExceptionText(e));
+        GpkgReport(QStringLiteral("GeoPackage.Command"), QLatin1Char('\n') + ExceptionText(e) + QLatin1Char('\n') + r.GpkgFilename);
         return;
     }
     if (!r.CrtFilename.isEmpty())
@@ -275,7 +282,7 @@ bool CommandXml(const QDomElement& node) {
         Command(r);
         return true;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("GeoPackage.CommandXml"), QLatin1Char('\n') + ExceptionText(e));
+        GpkgReport(QStringLiteral("GeoPackage.CommandXml"), QLatin1Char('\n') + ExceptionText(e));
     }
     return false;
 }

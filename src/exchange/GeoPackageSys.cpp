@@ -19,6 +19,13 @@ namespace GeoPackageSys {
 
 namespace {
 
+// What is wrong with the user's file is said in an ordinary error box, the
+// file named: it is bad input, not a fault of the program.
+void GpkgReport(const QString& text, const QString& detail = QString()) {
+    ErrorMessage(text, detail, 0, false);
+}
+
+
 QString GpsText(const unsigned char* t) { return t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString(); }
 
 // A prepared statement, finalised with the object.
@@ -453,7 +460,7 @@ void GetTablesWithGeodata(const QString& fileName, QStringList& list) {
             throw std::runtime_error(error.toStdString());
         QStringList names;
         if (!GpsTableNames(c, names)) {
-            InternalErrorMessage(QStringLiteral("GeoPackageSys.GetTablesWithGeodata: Database table gpkg_contents not found!"));
+            GpkgReport(QStringLiteral("GeoPackageSys.GetTablesWithGeodata: Database table gpkg_contents not found!"));
             return;
         }
         TStatement s(c.Db(), QStringLiteral("SELECT table_name, data_type FROM gpkg_contents"));
@@ -463,7 +470,7 @@ void GetTablesWithGeodata(const QString& fileName, QStringList& list) {
             if (s.Text(1) == QLatin1String("features"))
                 list << s.Text(0);
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("GeoPackageSys.GetTablesWithGeodata"), QLatin1Char('\n') + ExceptionText(e));
+        GpkgReport(QStringLiteral("GeoPackageSys.GetTablesWithGeodata"), QLatin1Char('\n') + ExceptionText(e) + QLatin1Char('\n') + fileName);
     }
 }
 
@@ -475,7 +482,7 @@ void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list) 
             throw std::runtime_error(error.toStdString());
         QStringList names;
         if (!GpsTableNames(c, names)) {
-            InternalErrorMessage(QStringLiteral("GeoPackageSys.GetDatsets: Database table gpkg_contents not found!"));
+            GpkgReport(QStringLiteral("GeoPackageSys.GetDatsets: Database table gpkg_contents not found!"));
             return;
         }
         TStatement s(c.Db(), QStringLiteral("SELECT table_name, data_type, identifier, min_x, max_x, min_y, max_y, srs_id "
@@ -497,7 +504,7 @@ void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list) 
                 TStatement g(c.Db(), QStringLiteral("SELECT column_name FROM gpkg_geometry_columns WHERE table_name = ") +
                                          SqlLiteral(d.TableName));
                 if (!g.Next()) {
-                    InternalErrorMessage(QStringLiteral("GeoPackageSys.GetDatsets: Field column_name for database '") +
+                    GpkgReport(QStringLiteral("GeoPackageSys.GetDatsets: Field column_name for database '") +
                                          d.TableName + QStringLiteral("' not found!"));
                     return;
                 }
@@ -516,7 +523,7 @@ void GetDatsets(const QString& fileName, std::vector<TGeoPackageDataset>& list) 
             list.push_back(std::move(d));
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("GeoPackageSys.GetDatsets"), QLatin1Char('\n') + ExceptionText(e));
+        GpkgReport(QStringLiteral("GeoPackageSys.GetDatsets"), QLatin1Char('\n') + ExceptionText(e) + QLatin1Char('\n') + fileName);
     }
 }
 
@@ -559,7 +566,7 @@ int32_t GetDataType(const QString& fileName, const QString& tableName, const QSt
             return int32_t(type);
         return 0;
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("GeoPackageSys.GetDataType"), QLatin1Char('\n') + ExceptionText(e));
+        GpkgReport(QStringLiteral("GeoPackageSys.GetDataType"), QLatin1Char('\n') + ExceptionText(e) + QLatin1Char('\n') + fileName);
     }
     return 0;
 }
@@ -614,7 +621,7 @@ LRect GetExtentOfGpkgFiles(const QStringList& files) {
             }
         }
     } catch (const std::exception& e) {
-        InternalErrorMessage(QStringLiteral("GeoPackageSys.GetExtentOfGpkgFiles"), QLatin1Char('\n') + ExceptionText(e));
+        GpkgReport(QStringLiteral("GeoPackageSys.GetExtentOfGpkgFiles"), QLatin1Char('\n') + ExceptionText(e));
     }
     return r;
 }

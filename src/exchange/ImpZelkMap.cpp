@@ -452,6 +452,8 @@ void Command(const QString& sFilename, uint32_t step) {
                 ~TUndoBack() { Undo::UndoEnabled = true; }
             } undoBack;
             Undo::UndoEnabled = false;
+            // The writes of all objects held back and each index block measured once.
+            TKmd::TObjectBatch batch(dest);
             TZelkObject obj;
             for (uint32_t i = 1; i <= source.nIndex; ++i) {
                 if (i % 1000 == 0)

@@ -165,6 +165,18 @@ TEST_F(GeoPackage_, AFileWithoutContentsIsReportedOnce) {
     EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
 }
 
+// A file that is no database is bad input: an ordinary error box naming the
+// file, not an internal error, and nothing listed.
+TEST_F(GeoPackage_, AFileThatIsNoDatabaseIsAnOrdinaryError) {
+    const QString junk = Folder.File("junk.gpkg");
+    ShapeTest::WriteBytes(junk, QByteArray("SQLite format 3").append(4000, char(0x5A)));
+    EXPECT_TRUE(Datasets(junk).empty());
+    ASSERT_EQ(ZelkTest::ShownBoxes().size(), 1u);
+    const auto& box = ZelkTest::ShownBoxes()[0].Request;
+    EXPECT_TRUE(box.Text.contains(junk)) << box.Text.toStdString();
+    EXPECT_EQ(box.HelpContext, 0) << "not the internal-error report";
+}
+
 TEST_F(GeoPackage_, QuotingKeepsNamesInsideTheirQuotes) {
     EXPECT_EQ(GeoPackageSys::SqlLiteral("it's"), "'it''s'");
     EXPECT_EQ(GeoPackageSys::SqlIdentifier("a\"b"), "\"a\"\"b\"");
