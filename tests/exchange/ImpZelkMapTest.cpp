@@ -3,6 +3,7 @@
 // references, the out-of-area question, a script's differing grids, undo.
 #include <gtest/gtest.h>
 
+#include "course/Cs.h"
 #include "document/Act.h"
 #include "document/Files.h"
 #include "document/ObjectIteration.h"
@@ -326,4 +327,30 @@ TEST_F(ImpZelkMap_, GroupsAndSavedSelectionsAreRenumbered) {
     ASSERT_EQ(Kmd->SelectionList.Count(), 1) << "a selection without objects is left out";
     EXPECT_EQ(GetIntField(Kmd->SelectionList.Strings(0), 'n', 0), 2);
     EXPECT_EQ(GetStrField(Kmd->SelectionList.Strings(0), 'o'), ";2;4;");
+}
+
+// A control of the other map becomes a course-setting object of this
+// course-setting map, numbered after its own code less one: 45 stays 45.
+TEST_F(ImpZelkMap_, AControlBecomesACourseSettingObjectKeepingItsNumber) {
+    PBaseSym control = Symbol(*Kmd, stPointSym, 702000, "control");
+    control->CsMode = 1;
+    control->CsObjType = 1;
+    Symbols::SaveSymbol(Kmd, 0, true);
+    Kmd->Cs->IsCourseSetting = true;
+    const QString src = WriteSource("controls.kmd", [](TKmd& k) {
+        LMain.Init(702000, otPoint, 0, 0);
+        LMain.AddPoint({5 * Mm, 5 * Mm});
+        LMain.ObjectString = QStringLiteral("\ta45");
+        EXPECT_TRUE(k.AppendObject(0, 0, isNormal, true, true));
+    });
+    Step = [](ImpZelkMap::TSettings& s) { s.Placement = ImpZelkMap::plOffset; };
+    ImpZelkMap::Command(src, 1000);
+    ASSERT_EQ(ImpZelkMap::LastResult().Imported, 1u);
+    EXPECT_TRUE(Prepared.CourseSetting);
+    const uint32_t l = Kmd->nIndex;
+    ASSERT_TRUE(Kmd->GetObjectIndex(l, false));
+    EXPECT_EQ(MainObjectIndex.ViewType, 1) << "a course-setting object";
+    EXPECT_EQ(GetStrField(Kmd->GetObjectString(l), 'a'), "45") << "not the first free code";
+    EXPECT_EQ(Kmd->Cs->LastUsedControlCode, 45);
+    Kmd->Cs->IsCourseSetting = false;
 }
