@@ -455,9 +455,11 @@ void Command(const QString& sFilename, uint32_t step) {
             // The writes of all objects held back and each index block measured once.
             TKmd::TObjectBatch batch(dest);
             TZelkObject obj;
-            for (uint32_t i = 1; i <= source.nIndex; ++i) {
+            // The count as it stands: a map imported into itself must not read what it appends.
+            const uint32_t count = source.nIndex;
+            for (uint32_t i = 1; i <= count; ++i) {
                 if (i % 1000 == 0)
-                    LongWork::Progress(int(i), int(source.nIndex));
+                    LongWork::Progress(int(i), int(count));
                 if (!source.GetObjectIndex(i, false) || MainObjectIndex.Status == isDeleted ||
                     MainObjectIndex.Status == isDeletedForUndo)
                     continue;

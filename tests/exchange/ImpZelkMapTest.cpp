@@ -354,3 +354,20 @@ TEST_F(ImpZelkMap_, AControlBecomesACourseSettingObjectKeepingItsNumber) {
     EXPECT_EQ(Kmd->Cs->LastUsedControlCode, 45);
     Kmd->Cs->IsCourseSetting = false;
 }
+
+// The open map imported into itself: what it held comes once more, and the
+// import does not read what it appends.
+TEST_F(ImpZelkMap_, TheOpenMapIntoItselfDoublesOnce) {
+    Object(*Kmd, 101000, otPoint, {{0, 0}});
+    Object(*Kmd, 101000, otPoint, {{Mm, 0}});
+    Step = [](ImpZelkMap::TSettings& s) {
+        s.Placement = ImpZelkMap::plOffset;
+        s.YOffsetMm = 5;
+    };
+    ImpZelkMap::Command(MapName, 1000);
+    EXPECT_EQ(ImpZelkMap::LastResult().Imported, 2u);
+    const auto objs = Objects();
+    ASSERT_EQ(objs.size(), 4u);
+    EXPECT_EQ(objs[3].Points[0].y, 5 * Mm);
+    EXPECT_EQ(CurrentKmd, Kmd);
+}
