@@ -11,6 +11,7 @@
 #include "document/WorkState.h"
 #include "exchange/ImpZelkMap.h"
 #include "exchange/ShapeFixture.h"
+#include "print/Layout.h"
 #include "symbols/Colors.h"
 #include "symbols/Config.h"
 #include "symbols/SymbolSys.h"
@@ -370,4 +371,26 @@ TEST_F(ImpZelkMap_, TheOpenMapIntoItselfDoublesOnce) {
     ASSERT_EQ(objs.size(), 4u);
     EXPECT_EQ(objs[3].Points[0].y, 5 * Mm);
     EXPECT_EQ(CurrentKmd, Kmd);
+}
+
+// Layout images move with the objects; other layout entries stay behind.
+TEST_F(ImpZelkMap_, LayoutImagesMoveWithTheObjects) {
+    ShapeTest::WriteBytes(Folder.File("logo.png"), QByteArray("png"));
+    const QString src = WriteSource("layout.kmd", [](TKmd& k) {
+        Object(k, 101000, otPoint, {{0, 0}});
+        k.Layout->ObjectsList.Add("logo.png\tr1\tx10.00\ty20.00");
+        k.Layout->ObjectsList.Add("frame\tr0\tx1.00\ty1.00");
+        k.SavePStringList(k.Layout->ObjectsList, 27);
+    });
+    Step = [](ImpZelkMap::TSettings& s) {
+        s.Placement = ImpZelkMap::plOffset;
+        s.XOffsetMm = 5;
+        s.YOffsetMm = -2.5;
+    };
+    ImpZelkMap::Command(src, 1000);
+    ASSERT_EQ(Kmd->Layout->ObjectsList.Count(), 1);
+    const QString e = Kmd->Layout->ObjectsList.Strings(0);
+    EXPECT_EQ(e.section('\t', 0, 0), "logo.png");
+    EXPECT_DOUBLE_EQ(GetFloatField(e, 'x', 0), 15);
+    EXPECT_DOUBLE_EQ(GetFloatField(e, 'y', 0), 17.5);
 }
