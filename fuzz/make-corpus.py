@@ -309,6 +309,12 @@ def gps_nmea():
             sentence(b'GNRMC,2,A,4807.038,S,01131.000,W,0.0,0.0,181226,,,A') + sentence(b'GPGGA,3,,,,,0,00,,,M,,M,,'))
 
 
+def gpkg_blob():
+    # A GeoPackage blob with a 32-byte envelope and a two-point line string.
+    return b'GP\x00\x03' + struct.pack('<i', 3006) + b'\x00' * 32 + struct.pack('<BII', 1, 2, 2) + \
+        struct.pack('<dddd', 500000, 6500000, 500100, 6500100)
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -321,6 +327,7 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('coverage.gml', gml_coverage), ('float.tif', float_tiff),
                    ('runnability.run', runnability), ('route-v3.kmdGraph', lambda: route_graph(3)),
                    ('route-v2.kmdGraph', lambda: route_graph(2)), ('drawing.wmf', metafile),
-                   ('geometries.wkt', well_known_text), ('walk.gpx', gps_gpx), ('ride.nmea', gps_nmea)):
+                   ('geometries.wkt', well_known_text), ('walk.gpx', gps_gpx), ('ride.nmea', gps_nmea),
+                   ('line.gpkgblob', gpkg_blob)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

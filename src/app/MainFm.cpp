@@ -132,6 +132,7 @@
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ui/ImpShapeDlg.h"
+#include "exchange/ui/ImportGpkgDlg.h"
 #include "course/ui/CsAnalyzeRouteSettingsDlg.h"
 #include "course/ui/MapImpassableFeaturesDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
@@ -238,6 +239,7 @@ TMainFm::~TMainFm() {
     UninstallFeatureRoutines();
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     DragAndDropFiles::Targets().ImportShape = nullptr;
+    DragAndDropFiles::Targets().ImportGpkg = nullptr;
     UninstallImportUi();
     DragAndDropFiles::Targets().LoadKmdLas = nullptr;
     DragAndDropFiles::Targets().DemWizard = nullptr;
@@ -491,6 +493,7 @@ void TMainFm::InstallApplicationHooks() {
     // A dropped elevation model goes to the current map's, while the DEM menu is there.
     DragAndDropFiles::Targets().LoadKmdDem = [](const QString& file) { DemUi::LoadDroppedKmdDem(file); };
     DragAndDropFiles::Targets().ImportShape = [](const QStringList& files) { ImpShape::Command(files); };
+    DragAndDropFiles::Targets().ImportGpkg = [](const QString& file) { ImportGpkgDlg().Command(file); };
     DragAndDropFiles::Targets().LoadKmdLas = [](const QString& file) { KmdLasUi::LoadDroppedKmdLas(file); };
     SetMainWindowHelpContextHook([](int helpContext) {
         if (TheMainFm)

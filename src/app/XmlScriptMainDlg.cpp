@@ -28,6 +28,8 @@
 #include "foundation/XmlNode.h"
 #include "languages/Strings.h"
 #include "exchange/ExportWmts.h"
+#include "exchange/GeoPackage.h"
+#include "exchange/ImpZelkMap.h"
 #include "platform/PlatformShell.h"
 #include "symbols/SymbolsXml.h"
 #include "window/Work.h"
@@ -88,6 +90,12 @@ std::map<QString, TXmlFeatureEntry> BuiltInEntries() {
     std::map<QString, TXmlFeatureEntry> m;
     m[QStringLiteral("Symbol.ChangeStatus")] = [](const QDomElement& node, const TXmlCommandArgs&) {
         return MapIsOpen && CurrentKmd && SymbolsXml::CommandXmlChangeStatus(node, CurrentKmd);
+    };
+    m[QStringLiteral("File.Import.GeoPackage")] = [](const QDomElement& node, const TXmlCommandArgs&) {
+        return MapIsOpen && CurrentKmd && GeoPackage::CommandXml(node);
+    };
+    m[QStringLiteral("File.Import.Kmd")] = [](const QDomElement& node, const TXmlCommandArgs& args) {
+        return MapIsOpen && CurrentKmd && ImpZelkMap::CommandXml(node, args.Files);
     };
     m[QStringLiteral("File.ExportWmts")] = [](const QDomElement& node, const TXmlCommandArgs&) {
         return MapIsOpen && CurrentKmd && ExportWmts::CommandXml(node);

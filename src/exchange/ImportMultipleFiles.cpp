@@ -8,6 +8,7 @@
 #include "document/Kmd.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ImportCsvAndXyzFiles.h"
+#include "exchange/ImpZelkMap.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
@@ -20,6 +21,7 @@ namespace {
 
 TImporters ImfDefaultImporters() {
     TImporters t;
+    t.Kmd.Entry = [](const QStringList& files) { ImpZelkMap::Command(files.value(0), 1000); };
     t.Shape.Check = [](const QString& f) { return ImpShape::CheckShape(f); };
     t.Shape.Entry = [](const QStringList& files) { ImpShape::Command(files); };
     t.CsvXyz.Check = [](const QString& f) { return ImportCsvAndXyzFiles::Check(f); };

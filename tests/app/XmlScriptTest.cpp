@@ -409,3 +409,36 @@ TEST_F(XmlScriptRun, ContourMapsPerTileAndNoneForAnEmptyOne) {
     EXPECT_EQ(r.ExitCode, 4);
     EXPECT_TRUE(r.Log.contains(QStringLiteral("  Dem.CreateContourLines: false")));
 }
+
+// Another map and a GeoPackage table come in by script, without a dialog,
+// and are saved with the map.
+TEST_F(XmlScriptRun, ImportsOfAMapAndAGeoPackageRunHeadless) {
+    QProcess fixtures;
+    fixtures.start(QStringLiteral("python3"), {ZelkTest::FixturesFolder() + QStringLiteral("/gpkg/make-gpkg.py"), Dir.Path()});
+    if (!fixtures.waitForFinished(60000) || fixtures.exitCode() != 0)
+        GTEST_SKIP() << "the GeoPackage fixtures need python3 and ogr2ogr (gdal-bin)";
+    const QString map = Map(QStringLiteral("forest.kmd"));
+    const QString other = Map(QStringLiteral("other.kmd"));
+    const QString out = Dir.File(QStringLiteral("out.kmd"));
+    const QString body =
+        QStringLiteral("<File.Open><File>") + map + QStringLiteral("</File></File.Open>") +
+        QStringLiteral("<File.Import.Kmd><File>") + other +
+        QStringLiteral("</File><SymbolOption>2</SymbolOption></File.Import.Kmd>") +
+        QStringLiteral("<File.Import.GeoPackage><GpkgFilename>") + Dir.File(QStringLiteral("main.gpkg")) +
+        QStringLiteral("</GpkgFilename><TableName>lines</TableName><Layer>objekttyp</Layer></File.Import.GeoPackage>") +
+        QStringLiteral("<File.SaveAs><File>") + out + QStringLiteral("</File></File.SaveAs>");
+    const TScriptRun r = Run(Write(QStringLiteral("import.xml"), Script(body)));
+    ASSERT_TRUE(r.Finished);
+    EXPECT_EQ(r.ExitCode, 0) << r.Log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Body(r), (QStringList{QStringLiteral("  File.Open: ") + Quoted(map), QStringLiteral("  File.Import.Kmd"),
+                                    QStringLiteral("  File.SaveAs: ") + Quoted(out)}))
+        << r.Log.join(QLatin1Char('\n')).toStdString();
+    TKmd* saved = nullptr;
+    ASSERT_TRUE(OpenKmd(out, out, true, true, saved, true));
+    uint32_t live = 0;
+    for (uint32_t l = 1; l <= saved->nIndex; ++l)
+        live += saved->GetObjectIndex(l, false) ? 1 : 0;
+    EXPECT_EQ(live, 2u);
+    EXPECT_EQ(saved->ImpLayerList.Count(), 1);
+    ReleaseMap(saved);
+}

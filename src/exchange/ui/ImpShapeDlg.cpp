@@ -26,6 +26,8 @@
 #include "exchange/ImportMultipleFiles.h"
 #include "exchange/ui/ConvertLayerDlg.h"
 #include "exchange/ui/ImportCsvAndXyzFilesDlg.h"
+#include "exchange/ui/ImpZelkMapDlg.h"
+#include "exchange/ui/ImportGpkgDlg.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
 #include "foundation/Messages.h"
@@ -289,6 +291,9 @@ void InstallImportUi() {
     };
     InstallConvertLayerDlg();
     InstallImportCsvAndXyzFilesDlg();
+    InstallImpZelkMapDlg();
+    ImportMultipleFiles::Importers().Gpkg = {[](const QString& f) { return TImportGpkgDlg::CheckGeoPackage(f); },
+                                             [](const QStringList& files) { ImportGpkgDlg().Command(files.value(0)); }};
 }
 
 void UninstallImportUi() {
@@ -298,4 +303,6 @@ void UninstallImportUi() {
     ImpShape::DialogHook = nullptr;
     UninstallConvertLayerDlg();
     UninstallImportCsvAndXyzFilesDlg();
+    ImportMultipleFiles::Importers().Gpkg = {};
+    UninstallImpZelkMapDlg();
 }

@@ -1,0 +1,290 @@
+// GeoPackage.cpp — the GeoPackage reader and its script command.
+#include "exchange/GeoPackage.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <sqlite3.h>
+#include <QDomElement>
+#include <QMap>
+
+#include "coords/CooSys.h"
+#include "coords/CooTransformation.h"
+#include "coords/Scale.h"
+#include "coords/ScaleAndCooSystemSys.h"
+#include "document/Index.h"
+#include "document/Kmd.h"
+#include "document/LongWork.h"
+#include "document/Selection.h"
+#include "exchange/ConvertLayers.h"
+#include "exchange/GeoPackageSys.h"
+#include "foundation/Messages.h"
+#include "foundation/XmlNode.h"
+#include "languages/Strings.h"
+
+namespace GeoPackage {
+
+namespace {
+
+// What is wrong with the user's file is said in an ordinary error box, the
+// file named: it is bad input, not a fault of the program.
+void GpkgReport(const QString& text, const QString& detail = QString()) {
+    ErrorMessage(text, detail, 0, false);
+}
+
+
+TSkipped GpkSkipped;
+
+using namespace GeoPackageSys;
+
+// Coordinates go from the data's grid into the map's; a map without a
+// coordinate system (0, 1000) takes them as they are, as there is nothing to
+// transform into.
+bool GpkTransforms(const TGeoPackageImport& r, const TScaleAndCooSystem& cs) {
+    return r.GridZone != 0 && r.GridZone != cs.GridZone && cs.GridZone != 0 && cs.GridZone != 1000;
+}
+
+// The grid and the offset an empty or new document takes from the data.
+void GpkGeoreference(TKmd& kmd, const TGeoPackageImport& r) {
+    TScaleAndCooSystem& cs = *kmd.ScaleCs;
+    if (!cs.IsRealWorldCord)
+        cs.IsRealWorldCord = true;
+    if ((cs.GridZone == 0 || cs.GridZone == 1000) && !kmd.HasMapObjects()) {
+        int32_t grid = 0;
+        if (TScaleAndCooSystem::FindCoordinateSystemByEpsgCode(r.SrsId, grid))
+            cs.GridZone = grid;
+    }
+    if (cs.RealWorldOfsX == 0 && cs.RealWorldOfsY == 0 && r.EastingMin != 0 && r.EastingMax != 0) {
+        double x = (r.EastingMin + r.EastingMax) / 2, y = (r.NorthingMin + r.NorthingMax) / 2;
+        if (GpkTransforms(r, cs)) {
+            TCooTransformation tr;
+            double nx = x, ny = y;
+            if (tr.CalculateGeographicTransformation(x, y, r.GridZone, nx, ny, cs.GridZone))
+                x = nx, y = ny;
+        }
+        // To the whole kilometre, halves to the even neighbour.
+        const double kx = std::nearbyint(x / 1000), ky = std::nearbyint(y / 1000);
+        if (std::isfinite(kx) && std::isfinite(ky) && std::fabs(kx) < 2e6 && std::fabs(ky) < 2e6) {
+            cs.RealWorldOfsX = int32_t(kx) * 1000;
+            cs.RealWorldOfsY = int32_t(ky) * 1000;
+        }
+    }
+    cs.SaveDataInParameterStrings();
+}
+
+// Turns each read geometry into objects of the document.
+class TGpkWriter {
+public:
+    TGpkWriter(TKmd& kmd, TGeoPackageImport& r) : Kmd(kmd), R(r), ToMap(*kmd.ScaleCs) {
+        Transform = GpkTransforms(r, *kmd.ScaleCs);
+    }
+    void Write(const TWkbGeometry& g, const QString& layer) {
+        for (const TWkbPart& part : g.Parts) {
+            LMain.Init(-1, part.Otp, 0, 0);
+            bool inside = true;
+            for (size_t ring = 0; ring < part.Rings.size() && inside; ++ring)
+                for (size_t i = 0; i < part.Rings[ring].size() && inside; ++i) {
+                    const TWkbPoint& w = part.Rings[ring][i];
+                    TPoint p;
+                    if (!Place(w, p)) {
+                        inside = false;
+                        break;
+                    }
+                    if (ring > 0 && i == 0)
+                        p.y |= HoleFlag;
+                    if (g.HasZ && LMain.nItem == 0)
+                        LMain.SetHeightMeter(w.Z);
+                    LMain.AddPoint(p);
+                }
+            if (!inside) {
+                ++GpkSkipped.OutsideArea;
+                continue;
+            }
+            const int32_t l = GetImpLayerNumber(layer, true);
+            if (Kmd.AppendObject(0, int16_t(l), isNormal, true, true))
+                ++R.ObjectsImported;
+        }
+    }
+
+private:
+    bool Place(const TWkbPoint& w, TPoint& p) {
+        double x = w.X, y = w.Y;
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return false;
+        if (Transform) {
+            double nx = 0, ny = 0;
+            if (!Tr.CalculateGeographicTransformation(x, y, R.GridZone, nx, ny, Kmd.ScaleCs->GridZone))
+                return false;
+            x = nx, y = ny;
+        }
+        return ToMap.Map(x, y, p) && CheckPointInsideDrawingArea(p);
+    }
+
+    TKmd& Kmd;
+    TGeoPackageImport& R;
+    TRealWorldToMap ToMap;
+    bool Transform = false;
+    TCooTransformation Tr;
+};
+
+// One report per table for what had to be skipped, with the counts.
+void GpkReportSkipped(const QString& table, const QMap<uint32_t, int>& unknown, const QString& firstBad) {
+    if (GpkSkipped.BadBlobs > 0)
+        GpkgReport(QStringLiteral("GeoPackage.Command: ") + QString::number(GpkSkipped.BadBlobs) +
+                                 QStringLiteral(" invalid geometry records in table '") + table +
+                                 QStringLiteral("' skipped"),
+                             QLatin1Char('\n') + firstBad);
+    for (auto it = unknown.begin(); it != unknown.end(); ++it)
+        GpkgReport(QStringLiteral("Unknown wkbType: ") + QString::number(it.key()) + QStringLiteral(" !"),
+                             QLatin1Char('\n') + QString::number(it.value()) + QStringLiteral(" records of table '") +
+                                 table + QStringLiteral("' skipped"));
+    if (GpkSkipped.OutsideArea > 0)
+        GpkgReport(QStringLiteral("GeoPackage.Command: ") + QString::number(GpkSkipped.OutsideArea) +
+                             QStringLiteral(" objects of table '") + table +
+                             QStringLiteral("' lie outside the drawing area and were skipped"));
+}
+
+void GpkRead(TKmd& kmd, TGeoPackageImport& r) {
+    TConnection catalogue;
+    QString error;
+    QString geometryColumn;
+    {
+        if (!catalogue.OpenReadOnly(r.GpkgFilename, error))
+            throw std::runtime_error(error.toStdString());
+        sqlite3_stmt* s = nullptr;
+        const QByteArray sql = (QStringLiteral("SELECT column_name FROM gpkg_geometry_columns WHERE table_name = ") +
+                                SqlLiteral(r.TableName)).toUtf8();
+        const bool found = sqlite3_prepare_v2(catalogue.Db(), sql.constData(), -1, &s, nullptr) == SQLITE_OK &&
+                           sqlite3_step(s) == SQLITE_ROW;
+        if (found)
+            geometryColumn = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        catalogue.Close();
+        if (!found) {
+            GpkgReport(QStringLiteral("GeoPackage.Command: Field column_name for database '") + r.TableName +
+                                 QStringLiteral("' not found!"));
+            return;
+        }
+    }
+    TBlobCopy copy;
+    if (!copy.Prepare(r.GpkgFilename, QStringLiteral(".gpkg"), r.TableName, geometryColumn, error))
+        throw std::runtime_error(error.toStdString());
+    sqlite3* db = copy.Connection().Db();
+    int total = 0;
+    {
+        sqlite3_stmt* c = nullptr;
+        const QByteArray sql = (QStringLiteral("SELECT COUNT(*) FROM ") + SqlIdentifier(r.TableName)).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &c, nullptr) == SQLITE_OK && sqlite3_step(c) == SQLITE_ROW)
+            total = sqlite3_column_int(c, 0);
+        sqlite3_finalize(c);
+    }
+    sqlite3_stmt* s = nullptr;
+    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + SqlIdentifier(r.TableName)).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr) != SQLITE_OK)
+        throw std::runtime_error(copy.Connection().LastError().toStdString());
+    struct TFinal {
+        sqlite3_stmt* S;
+        ~TFinal() { sqlite3_finalize(S); }
+    } final{s};
+    int blobColumn = -1, layerColumn = -1;
+    for (int c = 0; c < sqlite3_column_count(s); ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(s, c));
+        if (name == copy.BlobColumn())
+            blobColumn = c;
+        else if (!r.Layer.isEmpty() && name == r.Layer && layerColumn < 0)
+            layerColumn = c;
+    }
+    if (blobColumn < 0)
+        throw std::runtime_error("the geometry copy is missing");
+    LongWork::ShowProgressOnStatusBar(s_Importing, s_ObjImported, total, 1000, false);
+    struct TClose {
+        ~TClose() { LongWork::CloseProgress(); }
+    } close;
+    TGpkWriter writer(kmd, r);
+    QMap<uint32_t, int> unknown;
+    QString firstBad;
+    TWkbGeometry g;
+    int row = 0;
+    TKmd::TObjectBatch batch(kmd);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (++row % 1000 == 0)
+            LongWork::Progress(row, total);
+        QString layer;
+        if (layerColumn >= 0)
+            layer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, layerColumn)));
+        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(s, blobColumn));
+        const size_t size = size_t(sqlite3_column_bytes(s, blobColumn));
+        if (!data)
+            continue;   // a row without geometry
+        QString detail;
+        switch (ReadGeometryBlob(data, size, g, detail)) {
+        case TBlobResult::Read:
+            break;
+        case TBlobResult::Unknown:
+            ++GpkSkipped.UnknownTypes;
+            ++unknown[g.Type];
+            continue;
+        case TBlobResult::Bad:
+            if (GpkSkipped.BadBlobs++ == 0)
+                firstBad = QStringLiteral("Row ") + QString::number(row) + QStringLiteral(": ") + detail +
+                           QStringLiteral("\nBlobsize: ") + QString::number(size);
+            break;
+        }
+        writer.Write(g, layer);
+    }
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(copy.Connection().LastError().toStdString());
+    GpkReportSkipped(r.TableName, unknown, firstBad);
+}
+
+}  // namespace
+
+const TSkipped& LastSkipped() { return GpkSkipped; }
+
+void Command(TGeoPackageImport& r) {
+    GpkSkipped = TSkipped{};
+    TKmd* kmd = CurrentKmd;
+    if (!kmd)
+        return;
+    const uint32_t n0 = kmd->nIndex;
+    try {
+        GpkGeoreference(*kmd, r);
+        GpkRead(*kmd, r);
+    } catch (const std::exception& e) {
+        GpkgReport(QStringLiteral("GeoPackage.Command"), QLatin1Char('\n') + ExceptionText(e) + QLatin1Char('\n') + r.GpkgFilename);
+        return;
+    }
+    if (!r.CrtFilename.isEmpty())
+        ConvertLayer::Command(r.CrtFilename, n0 + 1, 10);
+}
+
+bool CommandXml(const QDomElement& node) {
+    Selection::BusyCursor(true);
+    struct TBack {
+        ~TBack() { Selection::BusyCursor(false); }
+    } back;
+    try {
+        TGeoPackageImport r;
+        XmlGetChildValue(node, QStringLiteral("GpkgFilename"), r.GpkgFilename);
+        XmlGetChildValue(node, QStringLiteral("TableName"), r.TableName);
+        XmlGetChildValue(node, QStringLiteral("Layer"), r.Layer);
+        XmlGetChildValue(node, QStringLiteral("CrtFilename"), r.CrtFilename);
+        // The table's extent and coordinate system, as the dialog takes them:
+        // an empty map is then placed over the data.
+        TGeoPackageDataset d;
+        if (GetContentsOfTable(r.GpkgFilename, r.TableName, d)) {
+            r.EastingMin = d.EastingMin, r.EastingMax = d.EastingMax;
+            r.NorthingMin = d.NorthingMin, r.NorthingMax = d.NorthingMax;
+            r.SrsId = d.SrsId;
+            if (!CooSys::GetGridZoneFromEpsgCode(d.SrsId, r.GridZone))
+                r.GridZone = 0;
+        }
+        Command(r);
+        return true;
+    } catch (const std::exception& e) {
+        GpkgReport(QStringLiteral("GeoPackage.CommandXml"), QLatin1Char('\n') + ExceptionText(e));
+    }
+    return false;
+}
+
+}  // namespace GeoPackage

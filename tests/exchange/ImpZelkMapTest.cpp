@@ -1,0 +1,396 @@
+// ImpZelkMapTest.cpp — another map of our own, written by our writer, brought
+// into the current one: placement, symbols and colours, protect, border
+// references, the out-of-area question, a script's differing grids, undo.
+#include <gtest/gtest.h>
+
+#include "course/Cs.h"
+#include "document/Act.h"
+#include "document/Files.h"
+#include "document/ObjectIteration.h"
+#include "document/Undo.h"
+#include "document/WorkState.h"
+#include "exchange/ImpZelkMap.h"
+#include "exchange/ShapeFixture.h"
+#include "print/Layout.h"
+#include "symbols/Colors.h"
+#include "symbols/Config.h"
+#include "symbols/SymbolSys.h"
+#include "symbols/Symbols.h"
+
+using namespace ShapeTest;
+using ZelkTest::Mm;
+
+namespace {
+
+class ImpZelkMap_ : public TShapeFixture {
+protected:
+    void SetUp() override {
+        TShapeFixture::SetUp();
+        SavedSettings = ImpZelkMap::Settings();
+        SavedDialog = ImpZelkMap::DialogHook;
+        ImpZelkMap::Settings() = ImpZelkMap::TSettings{};
+        // The dialog keeps what Step chose and answers OK.
+        ImpZelkMap::DialogHook = [this](const ImpZelkMap::TPrepared& p, ImpZelkMap::TSettings& s) {
+            Prepared = p;
+            if (Step)
+                Step(s);
+            return Accept;
+        };
+        // The undo ring of a document window.
+        SavedAct = Act;
+        Ring = std::make_unique<TAct>();
+        Ring->FileLoaded = true;
+        Act = Ring.get();
+        if (Undo::UndoFileName().isEmpty()) {
+            ASSERT_TRUE(Undo::CreateUndoFile(Folder.File(QStringLiteral("undo"))));
+            OwnUndoFile = true;
+        }
+        Undo::ClearUndo();
+    }
+    void TearDown() override {
+        if (OwnUndoFile)
+            Undo::DeleteUndoFile();
+        Act = SavedAct;
+        ImpZelkMap::DialogHook = SavedDialog;
+        ImpZelkMap::Settings() = SavedSettings;
+        ObjectIteration::DeselectAllObjects();
+        WorkMode = 0;
+        Undo::ClearUndo();
+        TShapeFixture::TearDown();
+    }
+
+    // A new map of ours; Fill adds to it while it is current, then it is saved and closed.
+    QString WriteSource(const char* name, const std::function<void(TKmd&)>& fill, double scale = 10000,
+                        double angle = 0, int32_t grid = 2032) {
+        const QString file = Folder.File(QString::fromLatin1(name));
+        EXPECT_TRUE(WriteNewMapFile(file, false));
+        TKmd* k = nullptr;
+        EXPECT_TRUE(OpenKmd(file, file, false, false, k, true));
+        SetCurrentKmd(k);
+        TScaleAndCooSystem& cs = *k->ScaleCs;
+        cs.MapScale = scale;
+        cs.GridZone = grid;
+        cs.IsRealWorldCord = true;
+        cs.RealWorldOfsX = 500000;
+        cs.RealWorldOfsY = 6000000;
+        cs.RealWorldAngle = angle;
+        cs.SaveDataInParameterStrings();
+        fill(*k);
+        EXPECT_TRUE(Files::SaveFileWithName(file));
+        ReleaseMap(k);
+        SetCurrentKmd(Kmd);
+        return file;
+    }
+    static PBaseSym Symbol(TKmd& k, int otp, int32_t number, const char* description = "", int color = 0) {
+        PBaseSym s = NewSymbolRecord(otp);
+        s->SymNum = number;
+        s->SetDescription(QString::fromLatin1(description));
+        if (color > 0)
+            Symbols::AddColorToList(s, color);
+        Symbols::CheckSymbol(s);
+        EXPECT_EQ(Symbols::AppendSymbol(&k, s), number);
+        return s;
+    }
+    static void Object(TKmd& k, int32_t sym, uint8_t otp, std::vector<TPoint> pts, int16_t ang = 0) {
+        LMain.Init(sym, otp, 0, ang);
+        for (const TPoint& p : pts)
+            LMain.AddPoint(p);
+        EXPECT_TRUE(k.AppendObject(0, 0, isNormal, true, true));
+    }
+    static void Colors(TKmd& k, int first, int last) {
+        for (int n = first; n <= last; ++n)
+            k.ColorList.AddNum(MakeColorString(QStringLiteral("c") + QString::number(n), n, 0, 0, 0, 100, false, 100), 0);
+        k.SavePStringList(k.ColorList, 9);
+    }
+    uint32_t LiveCount() { return uint32_t(Objects().size()); }
+
+    bool Accept = true;
+    std::function<void(ImpZelkMap::TSettings&)> Step;
+    ImpZelkMap::TPrepared Prepared;
+
+private:
+    std::unique_ptr<TAct> Ring;
+    TAct* SavedAct = nullptr;
+    bool OwnUndoFile = false;
+    ImpZelkMap::TSettings SavedSettings;
+    std::function<bool(const ImpZelkMap::TPrepared&, ImpZelkMap::TSettings&)> SavedDialog;
+};
+
+}  // namespace
+
+TEST_F(ImpZelkMap_, AnOffsetPlacesManyObjectsDeselectedAndOneUndoRemovesThem) {
+    const QString src = WriteSource("many.kmd", [](TKmd& k) {
+        for (int i = 0; i < 1500; ++i)
+            Object(k, 101000, otPoint, {{(i % 50) * Mm, (i / 50) * Mm}});
+    });
+    Step = [](ImpZelkMap::TSettings& s) {
+        s.Placement = ImpZelkMap::plOffset;
+        s.XOffsetMm = 10.5;
+        s.YOffsetMm = -3;
+    };
+    ImpZelkMap::Command(src, 1000);
+    EXPECT_TRUE(Prepared.RealWorldEnabled);
+    ASSERT_EQ(ImpZelkMap::LastResult().Imported, 1500u);
+    const auto objs = Objects();
+    ASSERT_EQ(objs.size(), 1500u);
+    EXPECT_EQ(objs[51].Points[0].x, 1 * Mm + Mm * 105 / 10);
+    EXPECT_EQ(objs[51].Points[0].y, 1 * Mm - 3 * Mm);
+    EXPECT_EQ(SelectedObjectCount, 0u) << "1,000 or more stay deselected";
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
+    Undo::MakeUndo();
+    EXPECT_EQ(LiveCount(), 0u);
+}
+
+// Real-world placement from 1:10,000 into 1:5,000: twice as large, and the
+// question of the drawing area is not asked when scales differ.
+TEST_F(ImpZelkMap_, RealWorldPlacementScalesAndTurnsOnce) {
+    Kmd->ScaleCs->MapScale = 5000;
+    Kmd->ScaleCs->SaveDataInParameterStrings();
+    const QString src = WriteSource("scaled.kmd", [](TKmd& k) {
+        PBaseSym r = Symbol(k, stPointSym, 101000);
+        r->Flags |= 1;   // turns with the map
+        Symbols::SaveSymbol(&k, 0, true);
+        Symbol(k, stPointSym, 102000);
+        Object(k, 101000, otPoint, {{10 * Mm, 0}});
+        Object(k, 102000, otPoint, {{0, 20 * Mm}});
+        Object(k, 102000, otPoint, {{1500 * Mm, 0}});   // 3,000 mm: outside
+    }, 10000, 10);
+    Step = [](ImpZelkMap::TSettings& s) { s.RotateNorthOriented = false; };
+    ImpZelkMap::Command(src, 1000);
+    EXPECT_TRUE(Prepared.NorthEnabled);
+    EXPECT_EQ(ImpZelkMap::LastResult().Imported, 2u);
+    EXPECT_EQ(ImpZelkMap::LastResult().Outside, 1u);
+    const auto objs = Objects();
+    ASSERT_EQ(objs.size(), 2u);
+    // Turned by -10 degrees, k = 2.
+    const double a = -10 * M_PI / 180;
+    EXPECT_NEAR(objs[0].Points[0].x, 20 * Mm * std::cos(a), 256);
+    EXPECT_NEAR(objs[0].Points[0].y, 20 * Mm * std::sin(a), 256);
+    EXPECT_EQ(objs[0].Ang, -100) << "a rotatable symbol turns once";
+    EXPECT_EQ(objs[1].Ang, 0) << "the north box is off";
+    // One warning of the object left out, no out-of-area question.
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].startsWith("1 ")) << BoxTexts()[0].toStdString();
+    EXPECT_EQ(SelectedObjectCount, 2u);
+    EXPECT_EQ(WorkMode, wmSelectAndEditObjects);
+}
+
+TEST_F(ImpZelkMap_, AnOffsetBeyondTheDrawingAreaAsksUnlessAScriptRuns) {
+    const QString src = WriteSource("wide.kmd", [](TKmd& k) { Object(k, 101000, otLine, {{0, 0}, {200 * Mm, 0}}); });
+    Step = [](ImpZelkMap::TSettings& s) {
+        s.Placement = ImpZelkMap::plOffset;
+        s.XOffsetMm = 1900;
+    };
+    ZelkTest::QueueAnswers({Platform::IDCANCEL});
+    ImpZelkMap::Command(src, 1000);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    // The source's own extent, on paper.
+    EXPECT_TRUE(BoxTexts()[0].contains("x2=201mm"))
+        << BoxTexts()[0].toStdString();
+    EXPECT_TRUE(ImpZelkMap::LastResult().Cancelled);
+    EXPECT_EQ(Kmd->nIndex, 0u);
+
+    // A script takes the settings as they stand and asks nothing.
+    ZelkTest::ResetBoxes();
+    ImpZelkMap::Settings().Placement = ImpZelkMap::plOffset;
+    ImpZelkMap::Settings().XOffsetMm = 1900;
+    XmlScriptRunning = true;
+    ImpZelkMap::Command(src, 1000);
+    EXPECT_TRUE(BoxTexts().isEmpty());
+    EXPECT_EQ(ImpZelkMap::LastResult().Imported, 1u);
+}
+
+TEST_F(ImpZelkMap_, DifferingGridsUnderAScriptGoOnWithAWarning) {
+    const QString src = WriteSource("grid.kmd", [](TKmd& k) { Object(k, 101000, otPoint, {{0, 0}}); }, 10000, 0, 2033);
+    XmlScriptRunning = true;
+    XmlScriptLog::Begin();
+    ImpZelkMap::Command(src, 1000);
+    EXPECT_TRUE(BoxTexts().isEmpty());
+    EXPECT_EQ(ImpZelkMap::LastResult().Imported, 1u);
+    EXPECT_TRUE(XmlScriptLog::Lines().join('\n').contains("WARNING")) << XmlScriptLog::Lines().join('\n').toStdString();
+    XmlScriptLog::End();
+    // Without a script the user is asked; Cancel imports nothing.
+    XmlScriptRunning = false;
+    ZelkTest::QueueAnswers({Platform::IDCANCEL});
+    ImpZelkMap::Command(src, 1000);
+    EXPECT_EQ(BoxTexts().size(), 1);
+    EXPECT_EQ(Kmd->nIndex, 1u);
+}
+
+TEST_F(ImpZelkMap_, SymbolOptionsOneAndTwo) {
+    Symbol(*Kmd, stAreaSym, 101000, "area");
+    Symbol(*Kmd, stPointSym, 103000, "same");
+    const QString src = WriteSource("syms.kmd", [](TKmd& k) {
+        Symbol(k, stLineSym, 101000, "line");
+        Symbol(k, stPointSym, 102000, "new");
+        Symbol(k, stPointSym, 103000, "same");
+        Object(k, 101000, otLine, {{0, 0}, {Mm, 0}});
+        Object(k, 102000, otPoint, {{0, 0}});
+        Object(k, 103000, otPoint, {{0, 0}});
+    });
+    struct Case { int option; std::vector<int32_t> syms; std::vector<int32_t> added; };
+    const Case cases[] = {
+        // Option 1: 101 exists as an area symbol (line and area match), so it stays.
+        {1, {101000, 102000, 103000}, {102000}},
+        // Option 2: the differing 101 comes as 101.001; the identical 103 is taken as it is.
+        {2, {101001, 102000, 103000}, {101001}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const int before = Kmd->Symbols->SymList.Count();
+        const uint32_t n0 = Kmd->nIndex;
+        Step = [&](ImpZelkMap::TSettings& s) {
+            s.Placement = ImpZelkMap::plOffset;
+            s.SymbolOption = c.option;
+        };
+        ImpZelkMap::Command(src, 1000);
+        const auto objs = Objects();
+        ASSERT_EQ(objs.size(), n0 + 3);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(objs[n0 + i].Sym, c.syms[i]);
+        ASSERT_EQ(Kmd->Symbols->SymList.Count(), before + int(c.added.size()));
+        for (size_t i = 0; i < c.added.size(); ++i)
+            EXPECT_EQ(Kmd->Symbols->SymList.GetSym(before + int(i))->SymNum, c.added[i]);
+    }
+}
+
+// Option 3 at the top: colours 1-10 of the source clash with 1-20 of the map
+// and come first as 21-30; symbols follow their colours; the border of an
+// area follows its renumbered line; protect turns normal into protected.
+TEST_F(ImpZelkMap_, AllSymbolsAndColorsRenumberedAtTheTop) {
+    Colors(*Kmd, 1, 20);
+    Symbol(*Kmd, stLineSym, 201000, "mine");
+    const QString src = WriteSource("all.kmd", [](TKmd& k) {
+        Colors(k, 1, 10);
+        Symbol(k, stLineSym, 201000, "border");
+        auto* a = static_cast<TAreaSym*>(Symbol(k, stAreaSym, 202000, "area"));
+        a->BorderOn = 1;
+        a->BorderSym = 201000;
+        Symbols::SaveSymbol(&k, 1, true);
+        PBaseSym h = Symbol(k, stPointSym, 203000, "hidden");
+        h->Status = 2;
+        Symbols::SaveSymbol(&k, 2, true);
+    });
+    Step = [](ImpZelkMap::TSettings& s) {
+        s.SymbolOption = 3;
+        s.ColorOption = 0;
+        s.ProtectSymbols = true;
+    };
+    ImpZelkMap::Command(src, 1000);
+    ASSERT_EQ(Kmd->ColorList.Count(), 30);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(GetIntField(Kmd->ColorList.Strings(i), 'n', 0), 21 + i);
+        EXPECT_EQ(Kmd->ColorList.Strings(i).section('\t', 0, 0), QStringLiteral("c") + QString::number(i + 1));
+    }
+    const TSymList& list = Kmd->Symbols->SymList;
+    ASSERT_EQ(list.Count(), 4);
+    // At the top: the source's symbols at their source positions.
+    EXPECT_EQ(list.GetSym(0)->SymNum, 201001);
+    EXPECT_EQ(list.GetSym(1)->SymNum, 202000);
+    EXPECT_EQ(list.GetSym(2)->SymNum, 203000);
+    EXPECT_EQ(list.GetSym(3)->GetDescription(), "mine");
+    EXPECT_EQ(static_cast<const TAreaSym*>(list.GetSym(1))->BorderSym, 201001);
+    EXPECT_EQ(list.GetSym(0)->GetStatus(), 1);
+    EXPECT_EQ(list.GetSym(2)->GetStatus(), 2) << "hidden stays hidden";
+    EXPECT_FALSE(list.GetSym(1)->IsStatusMarked());
+}
+
+// Groups get free numbers, saved selections follow the objects' new indices
+// under numbers after the map's own (2 at least).
+TEST_F(ImpZelkMap_, GroupsAndSavedSelectionsAreRenumbered) {
+    Kmd->GroupList.Add("mine\tn1");
+    Kmd->SavePStringList(Kmd->GroupList, 23);
+    Object(*Kmd, 101000, otPoint, {{0, 0}});
+    const QString src = WriteSource("groups.kmd", [](TKmd& k) {
+        Object(k, 101000, otPoint, {{0, 0}});
+        Object(k, 101000, otPoint, {{Mm, 0}});
+        Object(k, 101000, otPoint, {{2 * Mm, 0}});
+        for (uint32_t l : {2u, 3u}) {
+            ASSERT_TRUE(k.GetObjectIndex(l, false));
+            MainObjectIndex.Group = 1;
+            k.SaveObjectIndex(l);
+        }
+        k.GroupList.Add("pair\tn1");
+        k.SavePStringList(k.GroupList, 23);
+        k.SelectionList.Add("two\tn1\to;1;3;");
+        k.SelectionList.Add("none\tn2");
+        k.SavePStringList(k.SelectionList, 19);
+    });
+    Step = [](ImpZelkMap::TSettings& s) { s.Placement = ImpZelkMap::plOffset; };
+    ImpZelkMap::Command(src, 1000);
+    ASSERT_EQ(Kmd->nIndex, 4u);
+    ASSERT_EQ(Kmd->GroupList.Count(), 2);
+    EXPECT_EQ(Kmd->GroupList.Strings(1), "pair\tn2");
+    for (uint32_t l : {3u, 4u}) {
+        ASSERT_TRUE(Kmd->GetObjectIndex(l, false));
+        EXPECT_EQ(MainObjectIndex.Group, 2) << l;
+    }
+    ASSERT_EQ(Kmd->SelectionList.Count(), 1) << "a selection without objects is left out";
+    EXPECT_EQ(GetIntField(Kmd->SelectionList.Strings(0), 'n', 0), 2);
+    EXPECT_EQ(GetStrField(Kmd->SelectionList.Strings(0), 'o'), ";2;4;");
+}
+
+// A control of the other map becomes a course-setting object of this
+// course-setting map, numbered after its own code less one: 45 stays 45.
+TEST_F(ImpZelkMap_, AControlBecomesACourseSettingObjectKeepingItsNumber) {
+    PBaseSym control = Symbol(*Kmd, stPointSym, 702000, "control");
+    control->CsMode = 1;
+    control->CsObjType = 1;
+    Symbols::SaveSymbol(Kmd, 0, true);
+    Kmd->Cs->IsCourseSetting = true;
+    const QString src = WriteSource("controls.kmd", [](TKmd& k) {
+        LMain.Init(702000, otPoint, 0, 0);
+        LMain.AddPoint({5 * Mm, 5 * Mm});
+        LMain.ObjectString = QStringLiteral("\ta45");
+        EXPECT_TRUE(k.AppendObject(0, 0, isNormal, true, true));
+    });
+    Step = [](ImpZelkMap::TSettings& s) { s.Placement = ImpZelkMap::plOffset; };
+    ImpZelkMap::Command(src, 1000);
+    ASSERT_EQ(ImpZelkMap::LastResult().Imported, 1u);
+    EXPECT_TRUE(Prepared.CourseSetting);
+    const uint32_t l = Kmd->nIndex;
+    ASSERT_TRUE(Kmd->GetObjectIndex(l, false));
+    EXPECT_EQ(MainObjectIndex.ViewType, 1) << "a course-setting object";
+    EXPECT_EQ(GetStrField(Kmd->GetObjectString(l), 'a'), "45") << "not the first free code";
+    EXPECT_EQ(Kmd->Cs->LastUsedControlCode, 45);
+    Kmd->Cs->IsCourseSetting = false;
+}
+
+// The open map imported into itself: what it held comes once more, and the
+// import does not read what it appends.
+TEST_F(ImpZelkMap_, TheOpenMapIntoItselfDoublesOnce) {
+    Object(*Kmd, 101000, otPoint, {{0, 0}});
+    Object(*Kmd, 101000, otPoint, {{Mm, 0}});
+    Step = [](ImpZelkMap::TSettings& s) {
+        s.Placement = ImpZelkMap::plOffset;
+        s.YOffsetMm = 5;
+    };
+    ImpZelkMap::Command(MapName, 1000);
+    EXPECT_EQ(ImpZelkMap::LastResult().Imported, 2u);
+    const auto objs = Objects();
+    ASSERT_EQ(objs.size(), 4u);
+    EXPECT_EQ(objs[3].Points[0].y, 5 * Mm);
+    EXPECT_EQ(CurrentKmd, Kmd);
+}
+
+// Layout images move with the objects; other layout entries stay behind.
+TEST_F(ImpZelkMap_, LayoutImagesMoveWithTheObjects) {
+    ShapeTest::WriteBytes(Folder.File("logo.png"), QByteArray("png"));
+    const QString src = WriteSource("layout.kmd", [](TKmd& k) {
+        Object(k, 101000, otPoint, {{0, 0}});
+        k.Layout->ObjectsList.Add("logo.png\tr1\tx10.00\ty20.00");
+        k.Layout->ObjectsList.Add("frame\tr0\tx1.00\ty1.00");
+        k.SavePStringList(k.Layout->ObjectsList, 27);
+    });
+    Step = [](ImpZelkMap::TSettings& s) {
+        s.Placement = ImpZelkMap::plOffset;
+        s.XOffsetMm = 5;
+        s.YOffsetMm = -2.5;
+    };
+    ImpZelkMap::Command(src, 1000);
+    ASSERT_EQ(Kmd->Layout->ObjectsList.Count(), 1);
+    const QString e = Kmd->Layout->ObjectsList.Strings(0);
+    EXPECT_EQ(e.section('\t', 0, 0), "logo.png");
+    EXPECT_DOUBLE_EQ(GetFloatField(e, 'x', 0), 15);
+    EXPECT_DOUBLE_EQ(GetFloatField(e, 'y', 0), 17.5);
+}
