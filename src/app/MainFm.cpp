@@ -123,7 +123,9 @@
 #include "coords/ui/GpsOffsetDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
+#include "exchange/ui/ImpDxfDlg.h"
 #include "exchange/ui/ImpShapeDlg.h"
+#include "exchange/ui/ImportSosiDlg.h"
 #include "course/ui/CsAnalyzeRouteSettingsDlg.h"
 #include "course/ui/MapImpassableFeaturesDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
@@ -230,6 +232,8 @@ TMainFm::~TMainFm() {
     DragAndDropFiles::Targets().LoadKmdDem = nullptr;
     DragAndDropFiles::Targets().ImportShape = nullptr;
     UninstallImportUi();
+    UninstallImpDxfDlg();
+    UninstallImportSosiDlg();
     DragAndDropFiles::Targets().LoadKmdLas = nullptr;
     DragAndDropFiles::Targets().DemWizard = nullptr;
     UninstallDemWizardDlg();
@@ -365,6 +369,8 @@ void TMainFm::InstallApplicationHooks() {
     InstallScalesDlg();
     // File > Import, the Shapefile import and the conversion of import layers.
     InstallImportUi();
+    InstallImpDxfDlg();
+    InstallImportSosiDlg();
     InstallMapImpassableFeaturesDlg();
     InstallCsAnalyzeRouteSettingsDlg();
     RouteGraphFile::InstallReader();

@@ -6,7 +6,9 @@
 #include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "exchange/ImpDxf.h"
 #include "exchange/ImpShape.h"
+#include "exchange/ImportSosi.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
@@ -21,6 +23,10 @@ TImporters ImfDefaultImporters() {
     TImporters t;
     t.Shape.Check = [](const QString& f) { return ImpShape::CheckShape(f); };
     t.Shape.Entry = [](const QStringList& files) { ImpShape::Command(files); };
+    t.Dxf.Check = [](const QString& f) { return ImpDxf::CheckDxf(f); };
+    t.Dxf.Entry = [](const QStringList& files) { ImpDxf::Command(files); };
+    t.Sosi.Check = [](const QString& f) { return ImportSosi::IsSosiName(f); };
+    t.Sosi.Entry = [](const QStringList& files) { ImportSosi::Command(files); };
     return t;
 }
 

@@ -20,7 +20,7 @@ struct TImporter {
 struct TImporters {
     TImporter Kmd, Ai, Pdf, CsvXyz, Dxf, Gps, Gpkg, Osm, Shape, Sosi;
 };
-// The Shapefile import is there from the start.
+// The Shapefile, DXF and SOSI imports are there from the start.
 TImporters& Importers();
 void ResetImporters();
 
