@@ -3,8 +3,13 @@
 // texts, the offset proposal and malformed files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <QFileInfo>
+#include <QProcess>
+
+#include "coords/Scale.h"
 
 #include "exchange/ImportMapFixture.h"
 #include "foundation/StringX.h"
@@ -485,4 +490,189 @@ TEST(DxfText, FormattingCodesAreStripped) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ImpDxf::GetTextFromFormattedString(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+namespace {
+
+// The reference drawing and its flattened entities, written by ezdxf (the
+// Debian package python3-ezdxf), one "E type" or "T text" line per entity.
+const char* const DxfOracleScript = R"PY(
+import sys, math, ezdxf
+from ezdxf import path
+def drawing(version, out):
+  doc = ezdxf.new(version)
+  msp = doc.modelspace()
+  blk = doc.blocks.new('B', base_point=(10, 10))
+  blk.add_line((10, 10), (20, 10))
+  blk.add_arc((10, 10), 5, 0, 90)
+  msp.add_line((1, 2), (30, 4))
+  msp.add_arc((0, 0), 10, 0, 90)
+  msp.add_arc((50, 0), 10, 270, 90)
+  msp.add_circle((0, 50), 5)
+  if version == 'R12':
+      msp.add_polyline2d([(0, 0, 0, 0, 1), (10, 0, 0, 0, 2), (20, 0, 0, 0, 0)], format='xyseb')
+  else:
+      msp.add_lwpolyline([(0, 0, 0, 0, 1), (10, 0, 0, 0, 2), (20, 0, 0, 0, 0)], format='xyseb')
+      s = msp.add_spline()
+      s.dxf.degree = 3
+      s.control_points = [(0, 0), (10, 10), (20, -5), (30, 5), (40, 20), (50, 0), (60, 10)]
+      s.knots = [0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2]
+  msp.add_blockref('B', (100, 50))
+  msp.add_text('Z\u00fcrich', dxfattribs={'insert': (5, 5), 'height': 2})
+  doc.saveas(out)
+  # The reference: every entity flattened, inserts by their virtual entities.
+  def emit(e):
+      if e.dxftype() == 'TEXT':
+          print('T', e.dxf.text)
+          return
+      p = path.make_path(e)
+      print('E', e.dxftype())
+      for v in p.flattening(0.0005, segments=64):
+          print('%.6f %.6f' % (v.x, v.y))
+  for e in ezdxf.readfile(out).modelspace():
+      if e.dxftype() == 'INSERT':
+          for v in e.virtual_entities():
+              emit(v)
+      else:
+          emit(e)
+for k in range(1, len(sys.argv), 2):
+    print('V', sys.argv[k])
+    drawing(sys.argv[k], sys.argv[k + 1])
+)PY";
+
+QString DxfOraclePython() {
+    for (const char* p : {"/usr/bin/python3", "python3"}) {
+        QProcess probe;
+        probe.start(QString::fromLatin1(p), {"-c", "import ezdxf"});
+        if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return QString::fromLatin1(p);
+    }
+    return QString();
+}
+
+struct TDxfReference {
+    QString Kind, Text;
+    std::vector<TFPoint> Points;
+};
+
+// Our curves as a polyline: 64 steps a Bezier segment.
+std::vector<TFPoint> DxfFlatten(const TObj& o) {
+    std::vector<TFPoint> out;
+    for (size_t i = 0; i < o.Points.size(); ++i) {
+        const TFPoint p0{o.X(i), o.Y(i)};
+        out.push_back(p0);
+        if (i + 3 < o.Points.size() && o.XFlags(i + 1) == Bez1Flag) {
+            const TFPoint p1{o.X(i + 1), o.Y(i + 1)}, p2{o.X(i + 2), o.Y(i + 2)}, p3{o.X(i + 3), o.Y(i + 3)};
+            for (int k = 1; k < 64; ++k) {
+                const double t = k / 64.0, u = 1 - t;
+                out.push_back({u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
+                               u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y});
+            }
+            i += 2;
+        }
+    }
+    return out;
+}
+
+double DxfDistanceToPolyline(const TFPoint& p, const std::vector<TFPoint>& l) {
+    double best = 1e300;
+    for (size_t i = 0; i + 1 < l.size(); ++i) {
+        const double dx = l[i + 1].x - l[i].x, dy = l[i + 1].y - l[i].y, len = dx * dx + dy * dy;
+        const double t = len > 0 ? std::clamp(((p.x - l[i].x) * dx + (p.y - l[i].y) * dy) / len, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(p.x - l[i].x - t * dx, p.y - l[i].y - t * dy));
+    }
+    return l.size() == 1 ? std::hypot(p.x - l[0].x, p.y - l[0].y) : best;
+}
+
+}  // namespace
+
+TEST_F(DxfImport, CurvesAgreeWithEzdxfAndOgrinfoInR12AndR2018) {
+    const QString python = DxfOraclePython();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    const QString script = Folder.File(QStringLiteral("oracle.py"));
+    WriteImportFile(script, DxfOracleScript);
+    // Tolerances: 0.01 mm on straight parts (the map's grid), 1 % of the radius on
+    // quarter arcs (radius 5 and 10 mm); the control points at 0.4 × the chord
+    // stray 1.8 % of the radius on 60-degree segments (the 180-degree arc of
+    // radius 10, the 253-degree bulge of radius 6.25).
+    const std::map<QString, double> tolerance = {{"LINE", 0.011}, {"ARC", 0.2}, {"CIRCLE", 0.05},
+                                                 {"LWPOLYLINE", 0.125}, {"POLYLINE", 0.125}, {"SPLINE", 0.02}};
+    // One run of the script writes both versions: ezdxf is slow to start.
+    const QStringList versions = {"R12", "R2018"};
+    QStringList args{script};
+    for (const QString& v : versions)
+        args << v << Folder.File(QStringLiteral("oracle-%1.dxf").arg(v));
+    QProcess p;
+    p.start(python, args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(QStringLiteral("V "), Qt::SkipEmptyParts);
+    ASSERT_EQ(parts.size(), versions.size());
+    for (qsizetype n = 0; n < versions.size(); ++n) {
+        SCOPED_TRACE(versions[n].toStdString());
+        const QString file = Folder.File(QStringLiteral("oracle-%1.dxf").arg(versions[n]));
+        std::vector<TDxfReference> refs;
+        for (const QString& line : parts[n].split('\n', Qt::SkipEmptyParts).mid(1)) {
+            if (line.startsWith("E ") || line.startsWith("T ")) {
+                refs.push_back({line.left(1), line.mid(2).trimmed(), {}});
+                if (line.startsWith("E "))
+                    refs.back().Kind = line.mid(2).trimmed();
+            } else if (!refs.empty()) {
+                const QStringList v = line.split(' ');
+                refs.back().Points.push_back({v.value(0).toDouble(), v.value(1).toDouble()});
+            }
+        }
+        DeleteAll();
+        Imported = ImpDxf::Command({file});
+        const auto objs = Objects();
+        ASSERT_EQ(objs.size(), refs.size());
+        for (size_t k = 0; k < refs.size(); ++k) {
+            SCOPED_TRACE(refs[k].Kind.toStdString() + " " + std::to_string(k));
+            if (refs[k].Kind == "T") {
+                EXPECT_EQ(objs[k].Text, refs[k].Text);
+                continue;
+            }
+            const double tol = tolerance.at(refs[k].Kind);
+            const std::vector<TFPoint> ours = DxfFlatten(objs[k]);
+            double worst = 0, worstBack = 0;
+            for (const TFPoint& q : refs[k].Points)
+                worst = std::max(worst, DxfDistanceToPolyline(q, ours));
+            for (const TFPoint& q : ours)
+                worstBack = std::max(worstBack, DxfDistanceToPolyline(q, refs[k].Points));
+            EXPECT_LE(worst, tol);
+            EXPECT_LE(worstBack, tol);
+        }
+        // GDAL's DXF driver, where it is installed, as a second opinion on the vertices.
+        QProcess ogr;
+        ogr.start(QStringLiteral("ogrinfo"), {"-al", "-q", "-geom=YES", file});
+        if (!ogr.waitForFinished(60000) || ogr.exitStatus() != QProcess::NormalExit || ogr.exitCode() != 0)
+            continue;
+        std::vector<std::vector<TFPoint>> pieces;
+        for (const QString& line : QString::fromUtf8(ogr.readAllStandardOutput()).split('\n')) {
+            const QString t = line.trimmed();
+            if (!t.startsWith("LINESTRING") && !t.startsWith("MULTILINESTRING") && !t.startsWith("POINT"))
+                continue;
+            const QString body = t.mid(t.indexOf('('));
+            for (QString part : body.split(QStringLiteral("),("))) {
+                part.remove('(').remove(')');
+                pieces.emplace_back();
+                for (const QString& tuple : part.split(',')) {
+                    const QStringList v = tuple.simplified().split(' ');
+                    pieces.back().push_back({v.value(0).toDouble(), v.value(1).toDouble()});
+                }
+            }
+        }
+        ASSERT_EQ(pieces.size(), objs.size());
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            SCOPED_TRACE("ogrinfo " + std::to_string(k));
+            // GDAL bends a bulge above 1 to the chord's other side; ezdxf and we agree.
+            if (refs[k].Kind.endsWith(QLatin1String("POLYLINE")))
+                continue;
+            const double tol = pieces[k].size() <= 2 ? 0.011 : 0.2;
+            const std::vector<TFPoint> ours = DxfFlatten(objs[k]);
+            for (const TFPoint& q : pieces[k])
+                EXPECT_LE(DxfDistanceToPolyline(q, objs[k].Otp == otUnformattedText ? std::vector<TFPoint>{ours[0]} : ours), tol);
+        }
+    }
 }
