@@ -1038,10 +1038,7 @@ double Factor(const TSettings& s) {
     return 0;
 }
 
-namespace {
-
-// One file into the document; false when the import should stop.
-bool DxfImportFile(const QString& file, TKmd& kmd, const TPlacement& placement, const TTextOptions& options) {
+bool ImportDxfFile(const QString& file, TKmd& kmd, const TPlacement& placement, const TTextOptions& options) {
     QByteArray bytes;
     if (!DxfReadFile(file, bytes)) {
         ErrorMessage(s_CannotOpen, file, 0);
@@ -1084,8 +1081,6 @@ bool DxfImportFile(const QString& file, TKmd& kmd, const TPlacement& placement, 
         ErrorMessage(r.Report, file, 0, false);
     return true;
 }
-
-}  // namespace
 
 bool Command(const QStringList& files) {
     CrtFile::ClearCrtArray();
@@ -1135,7 +1130,7 @@ bool Command(const QStringList& files) {
             options.OemToAnsi = s.OemToAnsi;
             options.InsertAsPoint = s.InsertAsPoint;
             for (const QString& f : files)
-                if (!DxfImportFile(f, kmd, placement, options))
+                if (!ImportDxfFile(f, kmd, placement, options))
                     break;
             imported = true;
             if (s.Units != TUnits::Other) {

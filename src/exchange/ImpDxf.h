@@ -14,6 +14,7 @@
 
 #include "document/MapCoordinate.h"
 
+class TKmd;
 class TZelkObject;
 
 namespace ImpDxf {
@@ -81,6 +82,10 @@ struct TTextOptions {
     bool OemToAnsi = false;
     bool InsertAsPoint = false;
 };
+
+// One file into the document, placed so, with its progress and reports;
+// false when the import should stop (cancelled, or the file unreadable).
+bool ImportDxfFile(const QString& file, TKmd& kmd, const TPlacement& placement, const TTextOptions& options);
 
 // A finished object (the reader's object) and its DXF layer; false ends
 // the section.
