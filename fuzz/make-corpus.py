@@ -295,6 +295,17 @@ def dxf_drawing():
     return ''.join(pairs).encode('latin-1')
 
 
+def sosi_file():
+    # A head with origin, unit and extent, then one group of each kind.
+    return ('.HODE\r\n..TEGNSETT UTF-8\r\n..TRANSPAR\r\n...KOORDSYS 22\r\n...ORIGO-N\u00d8 6600000 590000\r\n'
+            '...ENHET 0.01\r\n..OMR\u00c5DE\r\n...MIN-N\u00d8 6600000 590000\r\n...MAX-N\u00d8 6601000 591000\r\n'
+            '.KURVE 1:\r\n..OBJTYPE Takkant\r\n..N\u00d8\r\n20000 20000\r\n40000 60000\r\n'
+            '.BUEP 2:\r\n..OBJTYPE Bekk\r\n..N\u00d8\r\n70000 10000\r\n80000 30000\r\n70000 50000\r\n'
+            '.TEKST 3:\r\n..STRENG "Store Vatnet"\r\n...SNAVN "Vatn"\r\n..N\u00d8\r\n90000 20000\r\n'
+            '.SVERM 4:\r\n..OBJTYPE Stein\r\n..H\u00d8YDE 12.5\r\n..N\u00d8\r\n10000 80000\r\n15000  85000\r\n'
+            '.SLUTT\r\n').encode('utf-8')
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -306,6 +317,7 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('points-grid.asc', esri_grid), ('points.xyz', xyz_points),
                    ('coverage.gml', gml_coverage), ('float.tif', float_tiff),
                    ('runnability.run', runnability), ('route-v3.kmdGraph', lambda: route_graph(3)),
-                   ('route-v2.kmdGraph', lambda: route_graph(2)), ('drawing.dxf', dxf_drawing)):
+                   ('route-v2.kmdGraph', lambda: route_graph(2)), ('drawing.dxf', dxf_drawing),
+                   ('data.sos', sosi_file)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

@@ -116,7 +116,8 @@ public:
         const double east = (OriginE * 10000 + e * Unit) / 10000, north = (OriginN * 10000 + n * Unit) / 10000;
         TPoint p;
         // A point outside the drawing area has no place on the map.
-        if (!std::isfinite(east) || !std::isfinite(north) || !TryRealWorld2Zelk(*Kmd.ScaleCs, east, north, p)) {
+        if (!std::isfinite(east) || !std::isfinite(north) || !TryRealWorld2Zelk(*Kmd.ScaleCs, east, north, p)
+            || p.x < DrawingAreaMin || p.x > DrawingAreaMax || p.y < DrawingAreaMin || p.y > DrawingAreaMax) {
             OutOfRange = true;
             return;
         }
@@ -335,6 +336,7 @@ TFileResult ImportSosiFile(const QString& text, TKmd& kmd, double originN, doubl
     for (const auto& [k, n] : unknown)
         result.UnknownGroups << QStringLiteral("%1 (%2)").arg(k).arg(n);
     result.Stored = b.Stored;
+    result.OutOfRange = b.OutOfRange;
     kmd.FlushWork();
     LongWork::CloseProgress();
     return result;
@@ -376,7 +378,7 @@ bool Command(const QStringList& files) {
             cs.SaveDataInParameterStrings();
         }
         QStringList unknown;
-        bool aborted = false;
+        bool aborted = false, outOfRange = false;
         for (const QString& f : files) {
             QByteArray bytes;
             if (!SosReadBytes(f, bytes)) {
@@ -384,6 +386,7 @@ bool Command(const QStringList& files) {
                 continue;
             }
             const TFileResult r = ImportSosiFile(DecodeSosi(bytes), kmd, p.OriginNorthing, p.OriginEasting);
+            outOfRange |= r.OutOfRange;
             for (const QString& u : r.UnknownGroups)
                 unknown << u + QStringLiteral(" ") + QFileInfo(f).fileName();
             if (!r.OnePieceLines.isEmpty()) {
@@ -402,6 +405,8 @@ bool Command(const QStringList& files) {
                 break;
             }
         }
+        if (outOfRange)
+            ErrorMessage(s_Warning + QStringLiteral(": ") + s_ObjectsReachingOutside, QString(), 0, false);
         if (!unknown.isEmpty())
             ErrorMessage(QStringLiteral("TImportSosiDlg.Command.UnknownObject: ") + unknown.join(QStringLiteral(", ")),
                          QString(), 0, false);

@@ -48,6 +48,7 @@ struct TFileResult {
     int64_t Stored = 0;
     QStringList UnknownGroups;   // each keyword once, with its count
     QList<int64_t> OnePieceLines;   // coordinate lines without easting, 1-based
+    bool OutOfRange = false;        // points outside the drawing area were left out
     bool Aborted = false;
 };
 // One file into the document with the origin found in the first file.

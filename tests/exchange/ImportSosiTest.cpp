@@ -55,15 +55,15 @@ TEST_F(SosiImport, UnitAndOriginGiveTheMetres) {
         {"1", "100 200", "123 456", 223, 656},
         {"1", "0 0", "123  456", 123, 0},   // two blanks: the easting is the empty piece
     };
-    // 0.01 mm on the map is 1 mm at 1:100.
-    Answer.MapScale = 100;
+    // 0.01 mm on the map is 1 cm at 1:1,000.
+    Answer.MapScale = 1000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const auto objs = Import(SosHead(c.unit, c.origin) + ".PUNKT 1:\r\n..OBJTYPE Punkt\r\n..N\xC3\x98\r\n" + c.line
                                  + "\r\n.SLUTT\r\n");
         ASSERT_EQ(objs.size(), 1u);
-        EXPECT_NEAR(Grid(objs[0], 0).x, c.e, 0.002);
-        EXPECT_NEAR(Grid(objs[0], 0).y, c.n, 0.002);
+        EXPECT_NEAR(Grid(objs[0], 0).x, c.e, 0.006);
+        EXPECT_NEAR(Grid(objs[0], 0).y, c.n, 0.006);
         EXPECT_EQ(LayerName(objs[0].Layer), "Punkt");
     }
 }
@@ -172,4 +172,12 @@ TEST_F(SosiImport, DamagedFilesAreReportedOnceAndTheRestImported) {
     EXPECT_TRUE(boxes[0].contains(QLatin1String("line 11"))) << boxes[0].toStdString();
     EXPECT_TRUE(boxes[1].contains(QLatin1String(".UKJENT (2)"))) << boxes[1].toStdString();
     EXPECT_TRUE(boxes[1].contains(QLatin1String(".RASTER (1)")));
+}
+
+TEST_F(SosiImport, PointsOutsideTheDrawingAreaAreLeftOutWithOneWarning) {
+    const auto objs = Import(SosHead("1") + ".KURVE 1:\r\n..OBJTYPE A\r\n..N\xC3\x98\r\n1000 1000\r\n"
+                             "90000000 1000\r\n1000 1010\r\n.PUNKT 2:\r\n..N\xC3\x98\r\n-90000000 1000\r\n.SLUTT\r\n");
+    ASSERT_EQ(objs.size(), 1u);
+    EXPECT_EQ(objs[0].Points.size(), 2u);
+    EXPECT_EQ(BoxTexts().size(), 1);
 }
