@@ -11,6 +11,7 @@
 
 #include "coords/Scale.h"
 
+#include "document/LongWork.h"
 #include "exchange/ImportMapFixture.h"
 #include "foundation/StringX.h"
 #include "languages/Strings.h"
@@ -460,6 +461,21 @@ TEST_F(DxfImport, MalformedPairsEndTheirEntityAndATruncatedFileIsReported) {
     objs = Import(DxfEntities([](TDxf& t) { t.Line(1, 1, 2, 2); }));
     EXPECT_FALSE(Imported);
     EXPECT_TRUE(objs.empty());
+}
+
+TEST_F(DxfImport, EscapeStopsTheImportWithItsMessageAndKeepsWhatWasStored) {
+    const auto saved = LongWork::Hooks().TestAbort;
+    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    QByteArray bytes = DxfEntities([](TDxf& d) {
+        // The key is looked for every thousand entities.
+        for (int k = 0; k < 1001; ++k)
+            d.Line(k, 0, k, 1);
+    });
+    const auto objs = Import(bytes);
+    LongWork::Hooks().TestAbort = saved;
+    EXPECT_EQ(objs.size(), 1000u);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_EQ(BoxTexts()[0], s_ImportAborted);
 }
 
 TEST(DxfCheck, WantsTheExtensionAndGroupCodePairs) {
