@@ -20,7 +20,7 @@ namespace {
 constexpr int DxbEntities = 1000000;
 constexpr int DxbInserts = 10000;
 
-QString DxbFolder() { return QDir::tempPath() + QStringLiteral("/zelk_bench_dxf_v1"); }
+QString DxbFolder() { return QDir::tempPath() + QStringLiteral("/zelk_bench_dxf_v2"); }
 
 class TDxbWriter {
 public:
@@ -98,12 +98,12 @@ const QString& DxbFile() {
             case 0: case 1: case 2: case 3:
                 w.Pair(0, "LWPOLYLINE");
                 w.Pair(8, layer);
-                w.Pair(90, 12.0);
+                w.Pair(90, 8.0);
                 w.Pair(70, 0.0);
-                for (int v = 0; v < 12; ++v) {
+                for (int v = 0; v < 8; ++v) {
                     w.Pair(10, x + v * 0.7);
                     w.Pair(20, y + (v % 3) * 0.9);
-                    if (v == 5)
+                    if (v == 4)
                         w.Pair(42, 0.4);
                 }
                 break;

@@ -226,6 +226,16 @@ QString TDxfReader::ValueText() const { return DecodeText(Value); }
 
 bool TDxfReader::ReadReal(double& v) const { return DxfReal(Value, v); }
 
+void TDxfReader::NoteNotANumber() {
+    if (NotANumberCount++ == 0)
+        FirstNotANumberLine = Line;
+}
+
+void TDxfReader::NotANumber() {
+    NoteNotANumber();
+    Valid = false;
+}
+
 bool TDxfReader::PlaceX(double v, int32_t& out) {
     double x = (v - P.OffsetX) * P.Factor;
     if (!(x * 256 > -DxfBound && x * 256 < DxfBound)) {
@@ -263,7 +273,7 @@ bool TDxfReader::ReadX(uint32_t k) {
     double v = 0;
     int32_t x = 0;
     if (!ReadReal(v)) {
-        Valid = false;
+        NotANumber();
         return false;
     }
     if (!PlaceX(v, x))
@@ -277,7 +287,7 @@ bool TDxfReader::ReadY(uint32_t k) {
     double v = 0;
     int32_t y = 0;
     if (!ReadReal(v)) {
-        Valid = false;
+        NotANumber();
         return false;
     }
     if (!PlaceY(v, y))
@@ -651,8 +661,15 @@ bool TDxfReader::ReadPolyline() {
             double v = 0;
             int32_t n = 0;
             switch (Code) {
-            case 10: hasX = ReadReal(x); numbersOk &= hasX; break;
-            case 20: hasY = ReadReal(y); numbersOk &= hasY; break;
+            case 10:
+            case 20: {
+                bool& has = Code == 10 ? hasX : hasY;
+                has = ReadReal(Code == 10 ? x : y);
+                if (!has)
+                    NoteNotANumber();
+                numbersOk &= has;
+                break;
+            }
             case 42:
                 if (ReadReal(v))
                     bulge = v;
@@ -876,27 +893,27 @@ bool TDxfReader::ReadArc(bool circle) {
         case 8: SetLayerAndSymbol(); break;
         case 10:
             if (!ReadReal(v))
-                Valid = false;
+                NotANumber();
             else if (PlaceX(v, c))
                 cx = c;
             break;
         case 20:
             if (!ReadReal(v))
-                Valid = false;
+                NotANumber();
             else if (PlaceY(v, c))
                 cy = c;
             break;
         case 40:
             if (!ReadReal(radius))
-                Valid = false;
+                NotANumber();
             break;
         case 50:
             if (!ReadReal(start))
-                Valid = false;
+                NotANumber();
             break;
         case 51:
             if (!ReadReal(end))
-                Valid = false;
+                NotANumber();
             break;
         default: break;
         }
@@ -1079,6 +1096,12 @@ bool ImportDxfFile(const QString& file, TKmd& kmd, const TPlacement& placement, 
     }
     if (!ok)
         ErrorMessage(r.Report, file, 0, false);
+    // One report for every value that is no number: its entity was left out.
+    if (r.NotANumberCount > 0)
+        ErrorMessage(QStringLiteral("ImpDxf.ReadValue: %1 values are no numbers, their entities left out (first at line %2)")
+                         .arg(r.NotANumberCount)
+                         .arg(r.FirstNotANumberLine),
+                     file, 0, false);
     return true;
 }
 

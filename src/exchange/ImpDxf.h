@@ -110,6 +110,8 @@ public:
     QString Report;
     bool WasAborted = false;
     int64_t ObjectCount = 0;
+    // Values that should be numbers and are not; the line of the first.
+    int64_t NotANumberCount = 0, FirstNotANumberLine = 0;
 
     // The next accepted pair; false when no line is left.
     bool ReadGroup();
@@ -137,6 +139,9 @@ private:
     void Count();
     static int32_t DxfNormalAngle(long angle);
     bool ReadReal(double& v) const;
+    void NoteNotANumber();
+    // Noted, and the entity left out.
+    void NotANumber();
     void ReadAngle();
     void SetLayerAndSymbol();
     bool FinishObject();

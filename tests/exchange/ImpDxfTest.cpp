@@ -446,7 +446,12 @@ TEST_F(DxfImport, MalformedPairsEndTheirEntityAndATruncatedFileIsReported) {
     ASSERT_EQ(objs.size(), 2u);
     EXPECT_EQ(objs[0].Points.size(), 2u);
     EXPECT_NEAR(objs[1].X(1), 2, 1e-6);
-    EXPECT_TRUE(BoxTexts().isEmpty());
+    // Out of the drawing area is left out silently, what is no number with one report.
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("1 values are no numbers"))) << BoxTexts()[0].toStdString();
+    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("line 8")));
+    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("drawing.dxf")));
+    ZelkTest::ResetBoxes();
 
     TDxf d;
     d.Begin("ENTITIES").Line(1, 1, 2, 2);
