@@ -2,7 +2,8 @@
 // arcs, texts) and 10,000 inserts of ten blocks, about 200 MB written by our
 // own writer below, imported into a new map beside ogrinfo reading every
 // feature of the same file. Peak memory: run the import alone under
-// /usr/bin/time -v (bench_DxfImportBench --benchmark_filter=BM_DxfImport).
+// /usr/bin/time -v (bench_DxfImportBench --benchmark_filter=BM_DxfImport) and
+// subtract the program's own (--benchmark_filter=none).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
