@@ -315,6 +315,44 @@ def gpkg_blob():
         struct.pack('<dddd', 500000, 6500000, 500100, 6500100)
 
 
+def dxf_drawing():
+    # A block inserted once, and one entity of each kind the reader builds.
+    pairs = []
+    def p(code, value):
+        pairs.append('%3d\r\n%s\r\n' % (code, value))
+    p(0, 'SECTION'); p(2, 'HEADER'); p(9, '$ACADVER'); p(1, 'AC1015')
+    p(9, '$DWGCODEPAGE'); p(3, 'ANSI_1252'); p(9, '$EXTMIN'); p(10, 0); p(20, 0); p(9, '$EXTMAX'); p(10, 100); p(20, 100)
+    p(0, 'ENDSEC'); p(0, 'SECTION'); p(2, 'BLOCKS'); p(0, 'BLOCK'); p(2, 'B'); p(10, 1); p(20, 1)
+    p(0, 'LINE'); p(10, 1); p(20, 1); p(11, 2); p(21, 2); p(0, 'ENDBLK'); p(0, 'ENDSEC')
+    p(0, 'SECTION'); p(2, 'ENTITIES'); p(0, 'INSERT'); p(2, 'B'); p(10, 5); p(20, 5)
+    p(0, 'ARC'); p(8, 'A'); p(10, 0); p(20, 0); p(40, 10); p(50, 0); p(51, 90)
+    p(0, 'LWPOLYLINE'); p(70, 1); p(10, 0); p(20, 0); p(42, 1); p(10, 10); p(20, 0)
+    p(0, 'SPLINE'); p(70, 8)
+    for k in (0, 0, 0, 0, 1, 1, 1, 1):
+        p(40, k)
+    for x in range(5):
+        p(10, x); p(20, x % 2)
+    p(0, 'POLYLINE'); p(70, 64)
+    for x, y in ((0, 0), (1, 0), (1, 1)):
+        p(0, 'VERTEX'); p(10, x); p(20, y); p(70, 192)
+    p(0, 'VERTEX'); p(70, 128); p(71, 1); p(72, 2); p(73, -3); p(0, 'SEQEND')
+    p(0, 'HATCH'); p(91, 1); p(93, 3); p(10, 0); p(20, 0); p(10, 1); p(20, 0); p(40, 1); p(10, 1); p(20, 1); p(98, 0)
+    p(0, 'MTEXT'); p(10, 0); p(20, 0); p(1, '{\\fArial;A\\PB}'); p(11, 1); p(21, 1)
+    p(0, 'ENDSEC'); p(0, 'EOF')
+    return ''.join(pairs).encode('latin-1')
+
+
+def sosi_file():
+    # A head with origin, unit and extent, then one group of each kind.
+    return ('.HODE\r\n..TEGNSETT UTF-8\r\n..TRANSPAR\r\n...KOORDSYS 22\r\n...ORIGO-N\u00d8 6600000 590000\r\n'
+            '...ENHET 0.01\r\n..OMR\u00c5DE\r\n...MIN-N\u00d8 6600000 590000\r\n...MAX-N\u00d8 6601000 591000\r\n'
+            '.KURVE 1:\r\n..OBJTYPE Takkant\r\n..N\u00d8\r\n20000 20000\r\n40000 60000\r\n'
+            '.BUEP 2:\r\n..OBJTYPE Bekk\r\n..N\u00d8\r\n70000 10000\r\n80000 30000\r\n70000 50000\r\n'
+            '.TEKST 3:\r\n..STRENG "Store Vatnet"\r\n...SNAVN "Vatn"\r\n..N\u00d8\r\n90000 20000\r\n'
+            '.SVERM 4:\r\n..OBJTYPE Stein\r\n..H\u00d8YDE 12.5\r\n..N\u00d8\r\n10000 80000\r\n15000  85000\r\n'
+            '.SLUTT\r\n').encode('utf-8')
+
+
 folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), 'corpus')
 os.makedirs(folder, exist_ok=True)
 for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-chain.kmd', text_and_chain),
@@ -328,6 +366,7 @@ for name, make in (('empty.kmd', empty), ('objects.kmd', objects), ('text-and-ch
                    ('runnability.run', runnability), ('route-v3.kmdGraph', lambda: route_graph(3)),
                    ('route-v2.kmdGraph', lambda: route_graph(2)), ('drawing.wmf', metafile),
                    ('geometries.wkt', well_known_text), ('walk.gpx', gps_gpx), ('ride.nmea', gps_nmea),
-                   ('line.gpkgblob', gpkg_blob)):
+                   ('line.gpkgblob', gpkg_blob), ('drawing.dxf', dxf_drawing),
+                   ('data.sos', sosi_file)):
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(make())

@@ -131,8 +131,10 @@
 #include "devices/ui/GpsImportFromGpsDlg.h"
 #include "coords/ui/ScalesDlg.h"
 #include "exchange/ImpShape.h"
+#include "exchange/ui/ImpDxfDlg.h"
 #include "exchange/ui/ImpShapeDlg.h"
 #include "exchange/ui/ImportGpkgDlg.h"
+#include "exchange/ui/ImportSosiDlg.h"
 #include "course/ui/CsAnalyzeRouteSettingsDlg.h"
 #include "course/ui/MapImpassableFeaturesDlg.h"
 #include "background/ui/OnlineMapServicesDlg.h"
@@ -241,6 +243,8 @@ TMainFm::~TMainFm() {
     DragAndDropFiles::Targets().ImportShape = nullptr;
     DragAndDropFiles::Targets().ImportGpkg = nullptr;
     UninstallImportUi();
+    UninstallImpDxfDlg();
+    UninstallImportSosiDlg();
     DragAndDropFiles::Targets().LoadKmdLas = nullptr;
     DragAndDropFiles::Targets().DemWizard = nullptr;
     UninstallDemWizardDlg();
@@ -381,6 +385,8 @@ void TMainFm::InstallApplicationHooks() {
     // GPS > Import from File (and the GPS files File > Import hands on) and from a device.
     InstallGpsImportFromFileDlg();
     InstallGpsImportFromGpsDlg();
+    InstallImpDxfDlg();
+    InstallImportSosiDlg();
     InstallMapImpassableFeaturesDlg();
     InstallCsAnalyzeRouteSettingsDlg();
     RouteGraphFile::InstallReader();

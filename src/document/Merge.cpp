@@ -188,7 +188,11 @@ void MergeByImportLayer(const QString& layerName, uint32_t firstIndex, int32_t o
     if (!kmd)
         return;
     ObjectIteration::DeselectAllObjects();
-    const int32_t layer = GetLayerIndexByName(layerName);
+    // An import files its objects under import layers; the map's own layers
+    // are looked at when the name is none of them.
+    int32_t layer = GetImpLayerNumber(layerName, false);
+    if (layer <= 0)
+        layer = GetLayerIndexByName(layerName);
     if (layer < 0)
         return;
     MergeMatching(*kmd, firstIndex, objectType, [layer](const TObjectIndex& e) {

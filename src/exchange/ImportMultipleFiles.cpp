@@ -6,9 +6,11 @@
 #include "course/Cs.h"
 #include "document/Files.h"
 #include "document/Kmd.h"
+#include "exchange/ImpDxf.h"
 #include "exchange/ImpShape.h"
 #include "exchange/ImportCsvAndXyzFiles.h"
 #include "exchange/ImpZelkMap.h"
+#include "exchange/ImportSosi.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
@@ -26,6 +28,10 @@ TImporters ImfDefaultImporters() {
     t.Shape.Entry = [](const QStringList& files) { ImpShape::Command(files); };
     t.CsvXyz.Check = [](const QString& f) { return ImportCsvAndXyzFiles::Check(f); };
     t.CsvXyz.Entry = [](const QStringList& files) { ImportCsvAndXyzFiles::Command(files); };
+    t.Dxf.Check = [](const QString& f) { return ImpDxf::CheckDxf(f); };
+    t.Dxf.Entry = [](const QStringList& files) { ImpDxf::Command(files); };
+    t.Sosi.Check = [](const QString& f) { return ImportSosi::IsSosiName(f); };
+    t.Sosi.Entry = [](const QStringList& files) { ImportSosi::Command(files); };
     return t;
 }
 

@@ -1,0 +1,699 @@
+// ImpDxfTest.cpp — DXF drawings written pair by pair in the test: what each
+// entity becomes, curves, blocks, layers and the layer table, placement,
+// texts, the offset proposal and malformed files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "coords/Scale.h"
+
+#include "document/LongWork.h"
+#include "exchange/ImportMapFixture.h"
+#include "foundation/StringX.h"
+#include "languages/Strings.h"
+
+using namespace ImportTest;
+
+namespace {
+
+// Pairs as a writer lays them out: the code right-aligned, CR LF.
+struct TDxf {
+    QByteArray B;
+    TDxf& operator()(int code, const QByteArray& v) {
+        B += QByteArray::number(code).rightJustified(3, ' ') + "\r\n" + v + "\r\n";
+        return *this;
+    }
+    TDxf& operator()(int code, const char* v) { return (*this)(code, QByteArray(v)); }
+    TDxf& operator()(int code, double v) { return (*this)(code, QByteArray::number(v, 'g', 15)); }
+    TDxf& Xy(double x, double y, int at = 10) { return (*this)(at, x)(at + 10, y); }
+    TDxf& Line(double x1, double y1, double x2, double y2, const char* layer = "0") {
+        return (*this)(0, "LINE")(8, layer).Xy(x1, y1).Xy(x2, y2, 11);
+    }
+    TDxf& Begin(const char* section) { return (*this)(0, "SECTION")(2, section); }
+    TDxf& End() { return (*this)(0, "ENDSEC"); }
+    QByteArray Done() { return B + "  0\r\nEOF\r\n"; }
+};
+
+// A drawing with only an entities section.
+template <class F>
+QByteArray DxfEntities(F&& f, const QByteArray& header = QByteArray()) {
+    TDxf d;
+    if (!header.isEmpty())
+        d.B += header;
+    d.Begin("ENTITIES");
+    f(d);
+    d.End();
+    return d.Done();
+}
+
+QByteArray DxfHeader(const char* version, const char* codePage = nullptr) {
+    TDxf d;
+    d.Begin("HEADER")(9, "$ACADVER")(1, version);
+    if (codePage)
+        d(9, "$DWGCODEPAGE")(3, codePage);
+    d.End();
+    return d.B;
+}
+
+double DxfDist(const TObj& o, size_t a, size_t b) {
+    return std::hypot(o.X(a) - o.X(b), o.Y(a) - o.Y(b));
+}
+
+class DxfImport : public TImportMapFixture {
+protected:
+    void SetUp() override {
+        TImportMapFixture::SetUp();
+        Answer.Units = ImpDxf::TUnits::Other;
+        Answer.MmPerUnit = 1;
+        Answer.NewOffset = true;
+        Answer.OffsetX = Answer.OffsetY = QStringLiteral("0");
+        Answer.MapScale = 10000;
+        ImpDxf::DialogHook = [this](const ImpDxf::TPrepared& p, ImpDxf::TSettings& s) {
+            Prepared = p;
+            if (!Accept)
+                return false;
+            s = Answer;
+            if (!Crt.empty()) {
+                CrtFile::CrtLayerTable = Crt;
+                CrtFile::CrtLayerCount = int32_t(Crt.size());
+            }
+            return true;
+        };
+    }
+    std::vector<TObj> Import(const QByteArray& bytes, const char* name = "drawing.dxf") {
+        DeleteAll();
+        const QString file = Folder.File(QString::fromLatin1(name));
+        WriteImportFile(file, bytes);
+        Imported = ImpDxf::Command({file});
+        return Objects();
+    }
+
+    ImpDxf::TSettings Answer;
+    ImpDxf::TPrepared Prepared;
+    std::vector<CrtFile::TCrtLayer> Crt;
+    bool Accept = true;
+    bool Imported = false;
+};
+
+}  // namespace
+
+TEST_F(DxfImport, EachEntityBecomesItsObject) {
+    const auto objs = Import(DxfEntities([](TDxf& d) {
+        d.Line(1, 2, 3, 4, "Roads");
+        // A trace gives its corners as 1, 2, 4, 3 of the ring.
+        d(0, "TRACE")(8, "T").Xy(0, 0).Xy(10, 0, 11).Xy(0, 5, 12).Xy(10, 5, 13);
+        d(0, "POINT")(8, "P").Xy(5, 6)(38, 12.5)(50, 45.0);
+        d(0, "TEXT")(8, "Names").Xy(1, 1)(40, 2.0)(1, "Hill")(50, 30.0);
+        d(0, "MTEXT")(8, "Names").Xy(2, 2)(3, "{\\fArial|b0|i0;Main")(1, "\\PStreet}");
+        // A pair of a code the reader does not take is passed over.
+        d(0, "LINE")(8, "Roads")(10, 7.0)(120, "ignored")(20, 8.0).Xy(9, 8, 11);
+    }));
+    ASSERT_EQ(objs.size(), 6u);
+    EXPECT_EQ(objs[0].Otp, otLine);
+    EXPECT_EQ(objs[0].Sym, -1);
+    EXPECT_EQ(LayerName(objs[0].Layer), "Roads");
+    ASSERT_EQ(objs[0].Points.size(), 2u);
+    EXPECT_NEAR(objs[0].X(0), 1, 1e-6);
+    EXPECT_NEAR(objs[0].Y(1), 4, 1e-6);
+
+    EXPECT_EQ(objs[1].Otp, otArea);
+    ASSERT_EQ(objs[1].Points.size(), 4u);
+    const double ring[4][2] = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(objs[1].X(i), ring[i][0], 1e-6) << i;
+        EXPECT_NEAR(objs[1].Y(i), ring[i][1], 1e-6) << i;
+    }
+
+    EXPECT_EQ(objs[2].Otp, otPoint);
+    EXPECT_EQ(objs[2].Ang, 450);
+    EXPECT_NEAR(objs[2].HeightM, 12.5, 1e-3);
+
+    EXPECT_EQ(objs[3].Otp, otUnformattedText);
+    EXPECT_EQ(objs[3].Text, "Hill");
+    EXPECT_EQ(objs[3].Ang, 300);
+    EXPECT_NEAR(objs[3].X(0), 1, 1e-6);
+    EXPECT_EQ(objs[4].Text, "Main\r\nStreet");
+
+    EXPECT_NEAR(objs[5].X(0), 7, 1e-6);
+    EXPECT_NEAR(objs[5].Y(0), 8, 1e-6);
+}
+
+TEST_F(DxfImport, ArcsCirclesAndBulgesBecomeBezierSegments) {
+    const auto objs = Import(DxfEntities([](TDxf& d) {
+        d(0, "ARC").Xy(0, 0)(40, 10.0)(50, 0.0)(51, 90.0);
+        d(0, "ARC").Xy(0, 0)(40, 10.0)(50, 0.0)(51, 180.0);
+        d(0, "ARC").Xy(0, 0)(40, 10.0)(50, 270.0)(51, 90.0);
+        d(0, "CIRCLE").Xy(50, 50)(40, 5.0);
+        d(0, "LWPOLYLINE")(90, 2.0)(70, 0.0).Xy(0, 0)(42, 1.0).Xy(10, 0);
+        d(0, "LWPOLYLINE")(90, 2.0)(70, 0.0).Xy(0, 0)(42, 2.0).Xy(10, 0);
+    }));
+    ASSERT_EQ(objs.size(), 6u);
+    // A quarter of radius 10 mm: control points 0.4 × 14.142 mm from the ends.
+    const TObj& q = objs[0];
+    ASSERT_EQ(q.Points.size(), 4u);
+    EXPECT_NEAR(q.X(0), 10, 1e-3);
+    EXPECT_NEAR(q.Y(3), 10, 1e-3);
+    // Map coordinates hold 0.01 mm.
+    EXPECT_NEAR(DxfDist(q, 0, 1), 5.657, 0.01);
+    EXPECT_NEAR(DxfDist(q, 3, 2), 5.657, 0.01);
+    EXPECT_EQ(q.XFlags(1), Bez1Flag);
+    EXPECT_EQ(q.XFlags(2), Bez2Flag);
+    EXPECT_EQ(q.XFlags(3), 0);
+    // Half circles in three segments of 60 degrees, also across 0 degrees.
+    EXPECT_EQ(objs[1].Points.size(), 10u);
+    EXPECT_NEAR(objs[1].X(3), 5, 1e-3);
+    EXPECT_NEAR(objs[1].Y(3), 8.660, 1e-3);
+    ASSERT_EQ(objs[2].Points.size(), 10u);
+    EXPECT_NEAR(objs[2].X(0), 0, 1e-3);
+    EXPECT_NEAR(objs[2].Y(0), -10, 1e-3);
+    EXPECT_NEAR(objs[2].X(3), 8.660, 1e-3);
+    EXPECT_NEAR(objs[2].Y(3), -5, 1e-3);
+    EXPECT_NEAR(objs[2].Y(9), 10, 1e-3);
+    // A circle: four segments, closed.
+    ASSERT_EQ(objs[3].Points.size(), 13u);
+    EXPECT_EQ(objs[3].Points.front(), objs[3].Points.back());
+    EXPECT_NEAR(objs[3].X(0), 55, 1e-3);
+    // Bulge 1: a half circle counter-clockwise in two segments; bulge 2 in four.
+    ASSERT_EQ(objs[4].Points.size(), 7u);
+    EXPECT_NEAR(objs[4].X(3), 5, 1e-3);
+    EXPECT_NEAR(objs[4].Y(3), -5, 1e-3);
+    EXPECT_NEAR(objs[4].X(6), 10, 1e-6);
+    EXPECT_EQ(objs[5].Points.size(), 13u);
+    EXPECT_NEAR(objs[5].X(12), 10, 1e-6);
+}
+
+TEST_F(DxfImport, SplinesFollowTheirKnotsAndClosedOnesKeepEveryControlPoint) {
+    const auto objs = Import(DxfEntities([](TDxf& d) {
+        d(0, "SPLINE")(70, 8.0);
+        for (double k : {0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2})
+            d(40, k);
+        for (int i = 0; i < 7; ++i)
+            d.Xy(i * 10, i % 2 * 10);
+        // The next spline has no knots: its points stay as they are.
+        d(0, "SPLINE")(70, 8.0);
+        for (int i = 0; i < 7; ++i)
+            d.Xy(i * 10, i % 2 * 10);
+        d(0, "SPLINE")(70, 8.0).Xy(0, 0).Xy(10, 10).Xy(20, 0);
+        // Three control points, the last on the first: a polygon.
+        d(0, "SPLINE")(70, 11.0).Xy(0, 0).Xy(10, 10).Xy(0, 0);
+        d(0, "SPLINE")(70, 11.0);
+        for (int i = 0; i < 700; ++i)
+            d.Xy(100 * std::cos(i * 0.00897), 100 * std::sin(i * 0.00897));
+    }));
+    ASSERT_EQ(objs.size(), 5u);
+    const int32_t flags[7] = {0, Bez1Flag, Bez2Flag, 0, Bez1Flag, Bez2Flag, 0};
+    ASSERT_EQ(objs[0].Points.size(), 7u);
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(objs[0].XFlags(i), flags[i]) << i;
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(objs[1].XFlags(i), 0) << i;
+    // The quadratic case: one cubic of four points.
+    ASSERT_EQ(objs[2].Points.size(), 4u);
+    EXPECT_EQ(objs[2].XFlags(1), Bez1Flag);
+    EXPECT_NEAR(objs[2].X(1), 20.0 / 3, 0.01);
+    EXPECT_NEAR(objs[2].Y(1), 20.0 / 3, 0.01);
+    EXPECT_NEAR(objs[2].X(3), 20, 1e-6);
+    EXPECT_EQ(objs[3].Points.size(), 3u);
+    // 700 control points and the closing one: 3 × 701 − 2 points, closed.
+    ASSERT_EQ(objs[4].Points.size(), 2101u);
+    EXPECT_EQ(objs[4].Points.front(), objs[4].Points.back());
+    EXPECT_EQ(objs[4].XFlags(1), Bez1Flag);
+    EXPECT_EQ(objs[4].XFlags(2), Bez2Flag);
+}
+
+TEST_F(DxfImport, PolylinesPolyfacesAndHatches) {
+    const auto objs = Import(DxfEntities([](TDxf& d) {
+        d(0, "POLYLINE")(8, "P")(66, 1.0)(70, 1.0);
+        for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}})
+            d(0, "VERTEX")(8, "P").Xy(x, y);
+        d(0, "SEQEND");
+        // A polyface face 1, 2, -3, 4: the lines 1-2-3 and 4-1.
+        d(0, "POLYLINE")(8, "F")(70, 64.0);
+        for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+            d(0, "VERTEX").Xy(x, y)(70, 192.0);
+        d(0, "VERTEX").Xy(0, 0)(70, 128.0)(71, 1.0)(72, 2.0)(73, -3.0)(74, 4.0);
+        d(0, "SEQEND");
+        // Spline-fit: only the frame's control points count.
+        d(0, "POLYLINE")(70, 4.0);
+        for (auto [x, y] : {std::pair{0, 0}, {10, 10}, {20, 10}, {30, 0}})
+            d(0, "VERTEX").Xy(x, y)(70, 16.0);
+        d(0, "VERTEX").Xy(15, 8)(70, 8.0);
+        d(0, "SEQEND");
+        // A hatch of two rings: the second starts a hole.
+        d(0, "HATCH")(8, "H").Xy(0, 0)(70, 1.0)(91, 2.0)(92, 2.0)(72, 0.0)(73, 1.0)(93, 4.0);
+        for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+            d.Xy(x, y);
+        d(92, 2.0)(72, 0.0)(73, 1.0)(93, 3.0);
+        for (auto [x, y] : {std::pair{2, 2}, {4, 2}, {4, 4}})
+            d.Xy(x, y);
+        d(75, 0.0)(76, 1.0)(98, 1.0).Xy(5, 5);
+    }));
+    ASSERT_EQ(objs.size(), 5u);
+    ASSERT_EQ(objs[0].Points.size(), 4u);
+    EXPECT_EQ(objs[0].Points.front(), objs[0].Points.back());
+    ASSERT_EQ(objs[1].Points.size(), 3u);
+    EXPECT_NEAR(objs[1].X(2), 10, 1e-6);
+    EXPECT_NEAR(objs[1].Y(2), 10, 1e-6);
+    ASSERT_EQ(objs[2].Points.size(), 2u);
+    EXPECT_NEAR(objs[2].Y(0), 10, 1e-6);
+    EXPECT_NEAR(objs[2].X(1), 0, 1e-6);
+    ASSERT_EQ(objs[3].Points.size(), 4u);
+    EXPECT_EQ(objs[3].XFlags(1), Bez1Flag);
+    EXPECT_EQ(objs[3].XFlags(2), Bez2Flag);
+    EXPECT_EQ(objs[4].Otp, otArea);
+    ASSERT_EQ(objs[4].Points.size(), 7u);
+    EXPECT_NE(objs[4].Points[4].y & HoleFlag, 0);
+    EXPECT_EQ(objs[4].Points[3].y & HoleFlag, 0);
+}
+
+TEST_F(DxfImport, BlocksAreInsertedAtTheirPlaceAndNeverIntoThemselves) {
+    TDxf d;
+    d.Begin("BLOCKS");
+    d(0, "BLOCK")(8, "0")(2, "B")(70, 0.0).Xy(10, 10);
+    d.Line(10, 10, 20, 10);
+    d(0, "ENDBLK")(8, "0");
+    d(0, "BLOCK")(8, "0")(2, "S")(70, 0.0).Xy(0, 0);
+    d.Line(0, 0, 1, 1);
+    d(0, "INSERT")(2, "S").Xy(5, 5);
+    d(0, "ENDBLK")(8, "0");
+    d.End();
+    d.Begin("ENTITIES");
+    d(0, "INSERT")(8, "0")(2, "B").Xy(100, 50);
+    d(0, "INSERT")(8, "0")(2, "S").Xy(0, 0);
+    d(0, "INSERT")(8, "0")(2, "Missing").Xy(0, 0);
+    d.End();
+    const QByteArray bytes = d.Done();
+    auto objs = Import(bytes);
+    ASSERT_EQ(objs.size(), 2u);
+    EXPECT_NEAR(objs[0].X(0), 100, 1e-6);
+    EXPECT_NEAR(objs[0].Y(0), 50, 1e-6);
+    EXPECT_NEAR(objs[0].X(1), 110, 1e-6);
+    EXPECT_NEAR(objs[0].Y(1), 50, 1e-6);
+    EXPECT_NEAR(objs[1].X(1), 1, 1e-6);
+
+    Answer.InsertAsPoint = true;
+    objs = Import(bytes);
+    ASSERT_EQ(objs.size(), 3u);
+    EXPECT_EQ(objs[0].Otp, otPoint);
+    EXPECT_NEAR(objs[0].X(0), 100, 1e-6);
+}
+
+TEST_F(DxfImport, LayersTakeTheirSymbolFromTheTableAndALayerWithoutOneIsLeftOut) {
+    Crt = {{101000, otLine, QStringLiteral("Roads")},
+           {-1, 0, QStringLiteral("Drop")},
+           {402000, otArea, QStringLiteral("Fields")}};
+    const auto objs = Import(DxfEntities([](TDxf& d) {
+        d.Line(0, 0, 1, 1, "Roads");
+        d.Line(0, 0, 1, 1, "Drop");
+        d(0, "POINT")(8, "Drop").Xy(3, 3);
+        d.Line(0, 0, 1, 1, "Fields");
+        d.Line(0, 0, 1, 1, "roads");
+        // Without a layer: the last one named.
+        d(0, "LINE").Xy(0, 0).Xy(2, 2, 11);
+    }));
+    ASSERT_EQ(objs.size(), 4u);
+    EXPECT_EQ(objs[0].Sym, 101000);
+    EXPECT_EQ(objs[0].Otp, otLine);
+    EXPECT_EQ(objs[1].Sym, 402000);
+    EXPECT_EQ(objs[1].Otp, otArea);
+    EXPECT_EQ(objs[2].Sym, -1);
+    EXPECT_EQ(LayerName(objs[2].Layer), "roads");
+    EXPECT_EQ(LayerName(objs[3].Layer), "roads");
+    // The table lives for one command.
+    EXPECT_EQ(CrtFile::CrtLayerCount, 0);
+}
+
+TEST_F(DxfImport, UnitsOffsetAndAnglePlaceTheDrawing) {
+    TScaleAndCooSystem& cs = *Kmd->ScaleCs;
+    // GIS metres at 1:10,000: 100 m east and 50 m north are 10 mm and 5 mm.
+    Answer.Units = ImpDxf::TUnits::GisM;
+    Answer.OffsetX = QStringLiteral("600000");
+    Answer.OffsetY = QStringLiteral("200000");
+    auto objs = Import(DxfEntities([](TDxf& d) { d(0, "POINT").Xy(600100, 200050); }));
+    ASSERT_EQ(objs.size(), 1u);
+    EXPECT_NEAR(objs[0].X(0), 10, 1e-6);
+    EXPECT_NEAR(objs[0].Y(0), 5, 1e-6);
+    EXPECT_TRUE(cs.IsRealWorldCord);
+    EXPECT_EQ(cs.RealWorldOfsX, 600000);
+    EXPECT_EQ(cs.RealWorldOfsY, 200000);
+
+    // GIS millimetres: the same map, the map's offset in metres.
+    cs.RealWorldOfsX = cs.RealWorldOfsY = 0;
+    Answer.Units = ImpDxf::TUnits::GisMm;
+    Answer.OffsetX = QStringLiteral("600000000");
+    Answer.OffsetY = QStringLiteral("200000000");
+    objs = Import(DxfEntities([](TDxf& d) { d(0, "POINT").Xy(600100000, 200050000); }));
+    ASSERT_EQ(objs.size(), 1u);
+    EXPECT_NEAR(objs[0].X(0), 10, 1e-6);
+    EXPECT_NEAR(objs[0].Y(0), 5, 1e-6);
+    EXPECT_EQ(cs.RealWorldOfsX, 600000);
+    EXPECT_EQ(cs.RealWorldOfsY, 200000);
+
+    // A free factor leaves the georeference alone; the angle turns points and texts.
+    cs.RealWorldOfsX = 1234;
+    cs.IsRealWorldCord = false;
+    Answer.Units = ImpDxf::TUnits::Other;
+    Answer.MmPerUnit = 2;
+    Answer.OffsetX = Answer.OffsetY = QStringLiteral("0");
+    Answer.Angle = 90;
+    objs = Import(DxfEntities([](TDxf& d) { d.Line(5, 0, 10, 0); }));
+    ASSERT_EQ(objs.size(), 1u);
+    EXPECT_NEAR(objs[0].X(1), 0, 1e-3);
+    EXPECT_NEAR(objs[0].Y(1), 20, 1e-3);
+    EXPECT_EQ(cs.RealWorldOfsX, 1234);
+    EXPECT_FALSE(cs.IsRealWorldCord);
+
+    struct Case { double drawing, text; int16_t expected; };
+    for (const Case& c : {Case{15, 30, 450}, Case{15, 370, 0}, Case{350, 20, 3700 - 3600}}) {
+        SCOPED_TRACE(c.text);
+        Answer.Angle = c.drawing;
+        objs = Import(DxfEntities([&](TDxf& d) { d(0, "TEXT").Xy(0, 0)(1, "a")(50, c.text); }));
+        ASSERT_EQ(objs.size(), 1u);
+        EXPECT_EQ(objs[0].Ang, c.expected);
+    }
+}
+
+TEST_F(DxfImport, TheHeaderAndTheEntitiesProposeTheOffset) {
+    auto prepare = [this](const QByteArray& bytes) {
+        const QString file = Folder.File(QStringLiteral("extent.dxf"));
+        WriteImportFile(file, bytes);
+        ImpDxf::TPrepared p;
+        EXPECT_TRUE(ImpDxf::GetDxfExtent(file, p));
+        return p;
+    };
+    auto header = [](const char* minX, double minY, double maxX, double maxY) {
+        TDxf d;
+        d.Begin("HEADER")(9, "$DWGCODEPAGE")(3, "ANSI_1252")(9, "$EXTMIN")(10, minX)(20, minY)(30, 0.0);
+        d(9, "$EXTMAX").Xy(maxX, maxY)(30, 0.0);
+        d.End();
+        return d.B;
+    };
+    ImpDxf::TPrepared p = prepare(DxfEntities([](TDxf& d) { d.Line(600100, 200100, 600200, 200200); },
+                                              header("600000", 200000, 601000, 201000)));
+    EXPECT_TRUE(p.ExtentKnown);
+    EXPECT_EQ(p.CodePage, "ANSI_1252");
+    EXPECT_EQ(p.OffsetX, 600500);
+    EXPECT_EQ(p.OffsetY, 200500);
+
+    p = prepare(DxfEntities([](TDxf& d) { d.Line(1, 1, 2, 2); },
+                            header("1.000000000000000E+20", 1e20, -1e20, -1e20)));
+    EXPECT_FALSE(p.ExtentKnown);
+
+    // A header around the origin while the entities lie far out: their last
+    // point (codes 10 and 20) wins.
+    p = prepare(DxfEntities([](TDxf& d) { d.Line(2500000, 1200000, 2500010, 1200010).Line(2500020, 1200020, 0, 0); },
+                            header("-10", -10, 10, 10)));
+    EXPECT_TRUE(p.ExtentKnown);
+    EXPECT_EQ(p.OffsetX, 2500020);
+    EXPECT_EQ(p.OffsetY, 1200020);
+}
+
+TEST_F(DxfImport, TextsAreDecodedByVersionCodePageOrSetting) {
+    struct Case { const char* what; QByteArray header; QByteArray text; bool oem; };
+    const QString zurich = QStringLiteral("Z\u00FCrich");
+    const Case cases[] = {
+        {"UTF-8 from AC1021 on", DxfHeader("AC1021"), "Z\xC3\xBCrich", false},
+        {"the named code page", DxfHeader("AC1015", "ANSI_1252"), "Z\xFCrich", false},
+        {"an escape", DxfHeader("AC1015", "ANSI_1252"), "Z\\U+00FCrich", false},
+        {"no header, UTF-8 bytes", QByteArray(), "Z\xC3\xBCrich", false},
+        {"no header, 8-bit bytes: the setting", QByteArray(), "Z\xFCrich", false},
+        {"OEM code page 850", DxfHeader("AC1009"), "Z\x81rich", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer.OemToAnsi = c.oem;
+        const auto objs = Import(DxfEntities([&](TDxf& d) { d(0, "TEXT")(8, "0").Xy(0, 0)(1, c.text); }, c.header));
+        ASSERT_EQ(objs.size(), 1u);
+        EXPECT_EQ(objs[0].Text, zurich);
+    }
+}
+
+TEST_F(DxfImport, MalformedPairsEndTheirEntityAndATruncatedFileIsReported) {
+    auto objs = Import(DxfEntities([](TDxf& d) {
+        d(0, "LINE")(10, "abc")(20, 1.0).Xy(2, 2, 11);
+        d(0, "LINE")(10, 1e300)(20, 1.0).Xy(2, 2, 11);
+        d(0, "CIRCLE").Xy(0, 0)(40, 1e300);
+        d(0, "ARC").Xy(0, 0)(40, 1.0)(50, 0.0)(51, 1e200);
+        d(0, "LWPOLYLINE").Xy(0, 0)(42, 1e-300).Xy(5, 0);
+        d.B += "junk\r\nvalue\r\n";
+        d.Line(1, 1, 2, 2);
+    }));
+    // The straight segment of a bulge too small to bend stays; the last line is read.
+    ASSERT_EQ(objs.size(), 2u);
+    EXPECT_EQ(objs[0].Points.size(), 2u);
+    EXPECT_NEAR(objs[1].X(1), 2, 1e-6);
+    // Out of the drawing area is left out silently, what is no number with one report.
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("1 values are no numbers"))) << BoxTexts()[0].toStdString();
+    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("line 8")));
+    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("drawing.dxf")));
+    ZelkTest::ResetBoxes();
+
+    TDxf d;
+    d.Begin("ENTITIES").Line(1, 1, 2, 2);
+    d.B += " 10\r\n";
+    objs = Import(d.B, "cut.dxf");
+    ASSERT_EQ(objs.size(), 1u);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("(Line:17)"))) << BoxTexts()[0].toStdString();
+    EXPECT_TRUE(BoxTexts()[0].contains(QLatin1String("cut.dxf")));
+
+    Accept = false;
+    objs = Import(DxfEntities([](TDxf& t) { t.Line(1, 1, 2, 2); }));
+    EXPECT_FALSE(Imported);
+    EXPECT_TRUE(objs.empty());
+}
+
+TEST_F(DxfImport, EscapeStopsTheImportWithItsMessageAndKeepsWhatWasStored) {
+    const auto saved = LongWork::Hooks().TestAbort;
+    LongWork::Hooks().TestAbort = [] { UserAbort = true; };
+    QByteArray bytes = DxfEntities([](TDxf& d) {
+        // The key is looked for every thousand entities.
+        for (int k = 0; k < 1001; ++k)
+            d.Line(k, 0, k, 1);
+    });
+    const auto objs = Import(bytes);
+    LongWork::Hooks().TestAbort = saved;
+    EXPECT_EQ(objs.size(), 1000u);
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_EQ(BoxTexts()[0], s_ImportAborted);
+}
+
+TEST(DxfCheck, WantsTheExtensionAndGroupCodePairs) {
+    ZelkTest::TTempFolder folder;
+    struct Case { const char* what; const char* name; QByteArray bytes; bool expected; };
+    const QByteArray good = DxfEntities([](TDxf& d) { d.Line(0, 0, 1, 1); });
+    const Case cases[] = {
+        {"a drawing", "a.DXF", good, true},
+        {"another extension", "a.txt", good, false},
+        {"ten lines only", "b.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n1\nx\n", false},
+        {"line 3 no number", "c.dxf", "0\nSECTION\nx\nENTITIES\n0\nLINE\n0\nENDSEC\n0\nEOF\n1\nx\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString f = folder.File(QString::fromLatin1(c.name));
+        WriteImportFile(f, c.bytes);
+        EXPECT_EQ(ImpDxf::CheckDxf(f), c.expected);
+    }
+}
+
+TEST(DxfText, FormattingCodesAreStripped) {
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"{\\fArial|b0|i0;Main\\PStreet}", "Main\r\nStreet"},
+        {"{\\C1;red} plain", "red plain"},
+        {"\\pxqc;{\\H2.5x;Big}", "Big"},
+        {"{\\LUnder}", "Under"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImpDxf::GetTextFromFormattedString(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+namespace {
+
+// The reference drawing and its flattened entities, written by ezdxf (the
+// Debian package python3-ezdxf), one "E type" or "T text" line per entity.
+const char* const DxfOracleScript = R"PY(
+import sys, math, ezdxf
+from ezdxf import path
+def drawing(version, out):
+  doc = ezdxf.new(version)
+  msp = doc.modelspace()
+  blk = doc.blocks.new('B', base_point=(10, 10))
+  blk.add_line((10, 10), (20, 10))
+  blk.add_arc((10, 10), 5, 0, 90)
+  msp.add_line((1, 2), (30, 4))
+  msp.add_arc((0, 0), 10, 0, 90)
+  msp.add_arc((50, 0), 10, 270, 90)
+  msp.add_circle((0, 50), 5)
+  if version == 'R12':
+      msp.add_polyline2d([(0, 0, 0, 0, 1), (10, 0, 0, 0, 2), (20, 0, 0, 0, 0)], format='xyseb')
+  else:
+      msp.add_lwpolyline([(0, 0, 0, 0, 1), (10, 0, 0, 0, 2), (20, 0, 0, 0, 0)], format='xyseb')
+      s = msp.add_spline()
+      s.dxf.degree = 3
+      s.control_points = [(0, 0), (10, 10), (20, -5), (30, 5), (40, 20), (50, 0), (60, 10)]
+      s.knots = [0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2]
+  msp.add_blockref('B', (100, 50))
+  msp.add_text('Z\u00fcrich', dxfattribs={'insert': (5, 5), 'height': 2})
+  doc.saveas(out)
+  # The reference: every entity flattened, inserts by their virtual entities.
+  def emit(e):
+      if e.dxftype() == 'TEXT':
+          print('T', e.dxf.text)
+          return
+      p = path.make_path(e)
+      print('E', e.dxftype())
+      for v in p.flattening(0.0005, segments=64):
+          print('%.6f %.6f' % (v.x, v.y))
+  for e in ezdxf.readfile(out).modelspace():
+      if e.dxftype() == 'INSERT':
+          for v in e.virtual_entities():
+              emit(v)
+      else:
+          emit(e)
+for k in range(1, len(sys.argv), 2):
+    print('V', sys.argv[k])
+    drawing(sys.argv[k], sys.argv[k + 1])
+)PY";
+
+QString DxfOraclePython() {
+    for (const char* p : {"/usr/bin/python3", "python3"}) {
+        QProcess probe;
+        probe.start(QString::fromLatin1(p), {"-c", "import ezdxf"});
+        if (probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+            return QString::fromLatin1(p);
+    }
+    return QString();
+}
+
+struct TDxfReference {
+    QString Kind, Text;
+    std::vector<TFPoint> Points;
+};
+
+// Our curves as a polyline: 64 steps a Bezier segment.
+std::vector<TFPoint> DxfFlatten(const TObj& o) {
+    std::vector<TFPoint> out;
+    for (size_t i = 0; i < o.Points.size(); ++i) {
+        const TFPoint p0{o.X(i), o.Y(i)};
+        out.push_back(p0);
+        if (i + 3 < o.Points.size() && o.XFlags(i + 1) == Bez1Flag) {
+            const TFPoint p1{o.X(i + 1), o.Y(i + 1)}, p2{o.X(i + 2), o.Y(i + 2)}, p3{o.X(i + 3), o.Y(i + 3)};
+            for (int k = 1; k < 64; ++k) {
+                const double t = k / 64.0, u = 1 - t;
+                out.push_back({u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x,
+                               u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y});
+            }
+            i += 2;
+        }
+    }
+    return out;
+}
+
+double DxfDistanceToPolyline(const TFPoint& p, const std::vector<TFPoint>& l) {
+    double best = 1e300;
+    for (size_t i = 0; i + 1 < l.size(); ++i) {
+        const double dx = l[i + 1].x - l[i].x, dy = l[i + 1].y - l[i].y, len = dx * dx + dy * dy;
+        const double t = len > 0 ? std::clamp(((p.x - l[i].x) * dx + (p.y - l[i].y) * dy) / len, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(p.x - l[i].x - t * dx, p.y - l[i].y - t * dy));
+    }
+    return l.size() == 1 ? std::hypot(p.x - l[0].x, p.y - l[0].y) : best;
+}
+
+}  // namespace
+
+TEST_F(DxfImport, CurvesAgreeWithEzdxfAndOgrinfoInR12AndR2018) {
+    const QString python = DxfOraclePython();
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    const QString script = Folder.File(QStringLiteral("oracle.py"));
+    WriteImportFile(script, DxfOracleScript);
+    // Tolerances: 0.01 mm on straight parts (the map's grid), 1 % of the radius on
+    // quarter arcs (radius 5 and 10 mm); the control points at 0.4 × the chord
+    // stray 1.8 % of the radius on 60-degree segments (the 180-degree arc of
+    // radius 10, the 253-degree bulge of radius 6.25).
+    const std::map<QString, double> tolerance = {{"LINE", 0.011}, {"ARC", 0.2}, {"CIRCLE", 0.05},
+                                                 {"LWPOLYLINE", 0.125}, {"POLYLINE", 0.125}, {"SPLINE", 0.02}};
+    // One run of the script writes both versions: ezdxf is slow to start.
+    const QStringList versions = {"R12", "R2018"};
+    QStringList args{script};
+    for (const QString& v : versions)
+        args << v << Folder.File(QStringLiteral("oracle-%1.dxf").arg(v));
+    QProcess p;
+    p.start(python, args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList parts = QString::fromUtf8(p.readAllStandardOutput()).split(QStringLiteral("V "), Qt::SkipEmptyParts);
+    ASSERT_EQ(parts.size(), versions.size());
+    for (qsizetype n = 0; n < versions.size(); ++n) {
+        SCOPED_TRACE(versions[n].toStdString());
+        const QString file = Folder.File(QStringLiteral("oracle-%1.dxf").arg(versions[n]));
+        std::vector<TDxfReference> refs;
+        for (const QString& line : parts[n].split('\n', Qt::SkipEmptyParts).mid(1)) {
+            if (line.startsWith("E ") || line.startsWith("T ")) {
+                refs.push_back({line.left(1), line.mid(2).trimmed(), {}});
+                if (line.startsWith("E "))
+                    refs.back().Kind = line.mid(2).trimmed();
+            } else if (!refs.empty()) {
+                const QStringList v = line.split(' ');
+                refs.back().Points.push_back({v.value(0).toDouble(), v.value(1).toDouble()});
+            }
+        }
+        DeleteAll();
+        Imported = ImpDxf::Command({file});
+        const auto objs = Objects();
+        ASSERT_EQ(objs.size(), refs.size());
+        for (size_t k = 0; k < refs.size(); ++k) {
+            SCOPED_TRACE(refs[k].Kind.toStdString() + " " + std::to_string(k));
+            if (refs[k].Kind == "T") {
+                EXPECT_EQ(objs[k].Text, refs[k].Text);
+                continue;
+            }
+            const double tol = tolerance.at(refs[k].Kind);
+            const std::vector<TFPoint> ours = DxfFlatten(objs[k]);
+            double worst = 0, worstBack = 0;
+            for (const TFPoint& q : refs[k].Points)
+                worst = std::max(worst, DxfDistanceToPolyline(q, ours));
+            for (const TFPoint& q : ours)
+                worstBack = std::max(worstBack, DxfDistanceToPolyline(q, refs[k].Points));
+            EXPECT_LE(worst, tol);
+            EXPECT_LE(worstBack, tol);
+        }
+        // GDAL's DXF driver, where it is installed, as a second opinion on the vertices.
+        QProcess ogr;
+        ogr.start(QStringLiteral("ogrinfo"), {"-al", "-q", "-geom=YES", file});
+        if (!ogr.waitForFinished(60000) || ogr.exitStatus() != QProcess::NormalExit || ogr.exitCode() != 0)
+            continue;
+        std::vector<std::vector<TFPoint>> pieces;
+        for (const QString& line : QString::fromUtf8(ogr.readAllStandardOutput()).split('\n')) {
+            const QString t = line.trimmed();
+            if (!t.startsWith("LINESTRING") && !t.startsWith("MULTILINESTRING") && !t.startsWith("POINT"))
+                continue;
+            const QString body = t.mid(t.indexOf('('));
+            for (QString part : body.split(QStringLiteral("),("))) {
+                part.remove('(').remove(')');
+                pieces.emplace_back();
+                for (const QString& tuple : part.split(',')) {
+                    const QStringList v = tuple.simplified().split(' ');
+                    pieces.back().push_back({v.value(0).toDouble(), v.value(1).toDouble()});
+                }
+            }
+        }
+        ASSERT_EQ(pieces.size(), objs.size());
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            SCOPED_TRACE("ogrinfo " + std::to_string(k));
+            // GDAL bends a bulge above 1 to the chord's other side; ezdxf and we agree.
+            if (refs[k].Kind.endsWith(QLatin1String("POLYLINE")))
+                continue;
+            const double tol = pieces[k].size() <= 2 ? 0.011 : 0.2;
+            const std::vector<TFPoint> ours = DxfFlatten(objs[k]);
+            for (const TFPoint& q : pieces[k])
+                EXPECT_LE(DxfDistanceToPolyline(q, objs[k].Otp == otUnformattedText ? std::vector<TFPoint>{ours[0]} : ours), tol);
+        }
+    }
+}
