@@ -86,37 +86,61 @@ QStringList DataFields(const QString& line)
     return s.split(u';');
 }
 
-bool MakeCourseString(const QStringList& fields, const TColumns& columns, const TNumStringList& objectList,
-                      QString& course)
+TCodeLetters CodeLetters(const TNumStringList& objectList)
+{
+    TCodeLetters codes;
+    for (int j = 0; j < objectList.Count(); ++j) {
+        const QString& o = objectList.Strings(j);
+        const QChar type = GetCharField(o, u'Y');
+        codes[GetStrField(o, u'a')] += type == u'm' ? u'm' : type == u's' ? u's' : u'c';
+    }
+    return codes;
+}
+
+bool MakeCourseString(const QStringList& fields, const TColumns& columns, const TCodeLetters& codes, QString& course)
 {
     const int32_t n = int32_t(fields.size());
-    if (n < NeededFields(columns) || fields[columns.IdentCol].trimmed().isEmpty())
+    if (n < NeededFields(columns) || QStringView(fields[columns.IdentCol]).trimmed().isEmpty())
         return false;
-    QString s = fields[columns.IdentCol];
-    s += MakeStrField(u'H', fields[columns.ClassCol].trimmed());
-    s += MakeStrField(u'K', fields[columns.CombinationCol].trimmed());
-    s += MakeStrField(u'C', fields[columns.ClimbCol].trimmed());
+    QString s;
+    qsizetype length = 8;
+    for (const QString& f : fields)
+        length += f.size() + 2;
+    s.reserve(length);
+    auto add = [&s](QChar letter, QStringView value) {
+        s += u'\t';
+        s += letter;
+        s += value;
+    };
+    s += fields[columns.IdentCol];
+    add(u'H', QStringView(fields[columns.ClassCol]).trimmed());
+    add(u'K', QStringView(fields[columns.CombinationCol]).trimmed());
+    add(u'C', QStringView(fields[columns.ClimbCol]).trimmed());
     for (int32_t i = columns.StartCol; i <= n - 2; ++i) {
         const QString& f = fields[i];
-        const QString code = f.trimmed();
+        const QStringView code = QStringView(f).trimmed();
         if (!f.isEmpty() && f.front() >= u'0' && f.front() <= u'9') {
-            s += MakeStrField(u'c', code);
+            add(u'c', code);
             continue;
         }
         // An empty field names no object.
         if (code.isEmpty())
             continue;
-        for (int j = 0; j < objectList.Count(); ++j) {
-            const QString& o = objectList.Strings(j);
-            if (GetStrField(o, u'a') != code)
-                continue;
-            const QChar type = GetCharField(o, u'Y');
-            s += MakeStrField(type == u'm' ? u'm' : type == u's' ? u's' : u'c', code);
-        }
+        // One field per object of that code, in list order.
+        const auto found = codes.constFind(code.toString());
+        if (found != codes.constEnd())
+            for (const QChar letter : *found)
+                add(letter, code);
     }
-    s += MakeStrField(u'f', fields[n - 1].trimmed());
+    add(u'f', QStringView(fields[n - 1]).trimmed());
     course = s;
     return true;
+}
+
+bool MakeCourseString(const QStringList& fields, const TColumns& columns, const TNumStringList& objectList,
+                      QString& course)
+{
+    return MakeCourseString(fields, columns, CodeLetters(objectList), course);
 }
 
 bool CheckClasses(const TCs& cs, bool& setAutomatic)
@@ -186,8 +210,11 @@ bool CheckImportCourses(const TCs& cs, const QString& fileName, TCourseFile& fil
             return false;
         }
         QString row;
-        for (const QString& f : data.Fields)
-            row += u' ' + f.trimmed();
+        row.reserve(line.size() + 1);
+        for (const QString& f : data.Fields) {
+            row += u' ';
+            row += QStringView(f).trimmed();
+        }
         if (file.DataLines.size() % 10 == 0)
             LongWork::ShowHintOnStatusBar(s_CheckCoursesForImport + QStringLiteral(": ")
                                           + QString::number(file.DataLines.size()));
@@ -196,25 +223,26 @@ bool CheckImportCourses(const TCs& cs, const QString& fileName, TCourseFile& fil
     }
     // The columns of the last header hold for every line: what the import
     // will read is what is checked.
-    QSet<QString> codes;
-    for (int j = 0; j < cs.ObjectList.Count(); ++j)
-        codes.insert(GetStrField(cs.ObjectList.Strings(j), u'a'));
+    const TCodeLetters codes = CodeLetters(cs.ObjectList);
     QSet<QString> missingLower;
     for (const TCourseFile::TLine& data : file.DataLines) {
         QString course;
-        if (!MakeCourseString(data.Fields, file.Columns, cs.ObjectList, course)) {
+        if (!MakeCourseString(data.Fields, file.Columns, codes, course)) {
             ErrorMessage(QStringLiteral("Line %1 has no course name or fewer fields than the header names; nothing "
                                         "was imported:\r\n")
                                  .arg(data.LineNumber) + fileName,
                          QString(), 1353, false);
             return false;
         }
+        file.Courses << course;
         const int32_t n = int32_t(data.Fields.size());
         for (int32_t i = file.Columns.StartCol; i < n; ++i) {
-            const QString code = data.Fields[i].trimmed();
+            const QString& field = data.Fields[i];
+            const QStringView trimmed = QStringView(field).trimmed();
             // An empty field between start and finish names nothing.
-            if (code.isEmpty() && i < n - 1)
+            if (trimmed.isEmpty() && i < n - 1)
                 continue;
+            const QString code = trimmed.size() == field.size() ? field : trimmed.toString();
             if (codes.contains(code) || missingLower.contains(code.toLower()))
                 continue;
             missingLower.insert(code.toLower());
@@ -239,14 +267,17 @@ bool ImportCourses(TCs& cs, const TCourseFile& file, bool setAutomatic)
     const int32_t total = int32_t(file.DataLines.size());
     LongWork::ShowProgressOnStatusBar(s_Importing, QString(), total, 10, false);
     // Every line first: a line that fails leaves the project as it was.
-    QStringList courses;
-    for (const TCourseFile::TLine& data : file.DataLines) {
+    const bool checked = file.Courses.size() == qsizetype(file.DataLines.size());
+    QStringList courses = checked ? file.Courses : QStringList();
+    const TCodeLetters codes = checked ? TCodeLetters() : CodeLetters(cs.ObjectList);
+    for (size_t i = 0; !checked && i < file.DataLines.size(); ++i) {
+        const TCourseFile::TLine& data = file.DataLines[i];
         LongWork::Progress(int32_t(courses.size()), total);
         LongWork::TestAbort();
         if (UserAbort)
             return false;
         QString course;
-        if (!MakeCourseString(data.Fields, file.Columns, cs.ObjectList, course)) {
+        if (!MakeCourseString(data.Fields, file.Columns, codes, course)) {
             ErrorMessage(QStringLiteral("Line %1 has no course name or fewer fields than the header names; nothing "
                                         "was imported:\r\n")
                                  .arg(data.LineNumber) + file.FileName,

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,9 @@ struct TCourseFile {
     std::vector<TLine> DataLines;
     QStringList Rows;
     QStringList MissingCodes;
+    // The course string of every data line, as the check made them from the
+    // course objects it saw (modal: they cannot change before the import).
+    QStringList Courses;
 };
 
 // The longest line and the most fields of a line accepted, and the largest
@@ -48,8 +52,14 @@ constexpr int64_t MaxFileSize = 64 * 1024 * 1024;
 void ReadHeaderLine(const QString& line, TColumns& columns);
 // A data line's fields: one trailing ";" dropped, then split at every ";".
 QStringList DataFields(const QString& line);
+// The course objects' codes, each with the field letters of its objects in
+// list order (m, s, or c for any other kind).
+using TCodeLetters = QHash<QString, QString>;
+TCodeLetters CodeLetters(const TNumStringList& objectList);
+
 // The course string of one data line. False when the line has fewer fields
 // than a named column needs or no course name.
+bool MakeCourseString(const QStringList& fields, const TColumns& columns, const TCodeLetters& codes, QString& course);
 bool MakeCourseString(const QStringList& fields, const TColumns& columns, const TNumStringList& objectList,
                       QString& course);
 

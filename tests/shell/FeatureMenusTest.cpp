@@ -567,6 +567,15 @@ TEST_F(FeatureMenuWindow, AFeatureMayRegisterTheItemsCommandItself)
     const auto restore = qScopeGuard([] { Commands::FeatureCommands().erase(QStringLiteral("GpsImportFromFile")); });
     Fm = std::make_unique<TMainFm>();
     Open();
+    // Its neighbour's feature is left out for the test: that item stays disabled.
+    const QString neighbour = QStringLiteral("TGPSImportFromGpsDlg.Command");
+    auto& routines = FeatureMenus::Routines();
+    const auto kept = routines.find(neighbour) != routines.end() ? routines[neighbour] : FeatureMenus::TRoutine();
+    routines.erase(neighbour);
+    const auto putBack = qScopeGuard([&routines, neighbour, kept] {
+        if (kept)
+            routines[neighbour] = kept;
+    });
     Opened("GpsMenu");
     EXPECT_TRUE(Item("GpsImportFromFile")->isEnabled());
     EXPECT_FALSE(Item("GpsImportDataFromGpsDevice")->isEnabled());
