@@ -21,17 +21,13 @@ namespace {
 
 constexpr int CourseRecType = 2, OptionsRecType = 1031;
 
-bool IsHeaderLine(const QString& line) { return line.startsWith(u'['); }
+bool IsHeaderLine(QStringView line) { return line.startsWith(u'['); }
 
-// The lines of the file's bytes (UTF-8, a byte-order mark skipped), ending at
-// CR LF, LF or CR. A line over the limit gives its number in tooLong.
-QStringList SplitLines(const QByteArray& bytes, int32_t& tooLong)
+// The lines of text, ending at CR LF, LF or CR, as views into it. A line over
+// the limit gives its number in tooLong.
+QList<QStringView> SplitLines(const QString& text, int32_t& tooLong)
 {
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body.remove(0, 3);
-    const QString text = QString::fromUtf8(body);
-    QStringList lines;
+    QList<QStringView> lines;
     tooLong = 0;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -43,7 +39,7 @@ QStringList SplitLines(const QByteArray& bytes, int32_t& tooLong)
             tooLong = int32_t(lines.size()) + 1;
             return {};
         }
-        lines << text.mid(start, end - start);
+        lines << QStringView(text).mid(start, end - start);
         if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
             ++end;
         start = end + 1;
@@ -86,6 +82,17 @@ QStringList DataFields(const QString& line)
     return s.split(u';');
 }
 
+namespace {
+
+QList<QStringView> DataFieldViews(QStringView line)
+{
+    if (line.endsWith(u';'))
+        line.chop(1);
+    return line.split(u';');
+}
+
+}
+
 TCodeLetters CodeLetters(const TNumStringList& objectList)
 {
     TCodeLetters codes;
@@ -97,14 +104,15 @@ TCodeLetters CodeLetters(const TNumStringList& objectList)
     return codes;
 }
 
-bool MakeCourseString(const QStringList& fields, const TColumns& columns, const TCodeLetters& codes, QString& course)
+bool MakeCourseString(const QList<QStringView>& fields, const TColumns& columns, const TCodeLetters& codes,
+                      QString& course)
 {
     const int32_t n = int32_t(fields.size());
-    if (n < NeededFields(columns) || QStringView(fields[columns.IdentCol]).trimmed().isEmpty())
+    if (n < NeededFields(columns) || fields[columns.IdentCol].trimmed().isEmpty())
         return false;
     QString s;
     qsizetype length = 8;
-    for (const QString& f : fields)
+    for (QStringView f : fields)
         length += f.size() + 2;
     s.reserve(length);
     auto add = [&s](QChar letter, QStringView value) {
@@ -113,12 +121,12 @@ bool MakeCourseString(const QStringList& fields, const TColumns& columns, const 
         s += value;
     };
     s += fields[columns.IdentCol];
-    add(u'H', QStringView(fields[columns.ClassCol]).trimmed());
-    add(u'K', QStringView(fields[columns.CombinationCol]).trimmed());
-    add(u'C', QStringView(fields[columns.ClimbCol]).trimmed());
+    add(u'H', fields[columns.ClassCol].trimmed());
+    add(u'K', fields[columns.CombinationCol].trimmed());
+    add(u'C', fields[columns.ClimbCol].trimmed());
     for (int32_t i = columns.StartCol; i <= n - 2; ++i) {
-        const QString& f = fields[i];
-        const QStringView code = QStringView(f).trimmed();
+        const QStringView f = fields[i];
+        const QStringView code = f.trimmed();
         if (!f.isEmpty() && f.front() >= u'0' && f.front() <= u'9') {
             add(u'c', code);
             continue;
@@ -132,7 +140,7 @@ bool MakeCourseString(const QStringList& fields, const TColumns& columns, const 
             for (const QChar letter : *found)
                 add(letter, code);
     }
-    add(u'f', QStringView(fields[n - 1]).trimmed());
+    add(u'f', fields[n - 1].trimmed());
     course = s;
     return true;
 }
@@ -140,7 +148,10 @@ bool MakeCourseString(const QStringList& fields, const TColumns& columns, const 
 bool MakeCourseString(const QStringList& fields, const TColumns& columns, const TNumStringList& objectList,
                       QString& course)
 {
-    return MakeCourseString(fields, columns, CodeLetters(objectList), course);
+    QList<QStringView> views;
+    for (const QString& f : fields)
+        views << QStringView(f);
+    return MakeCourseString(views, columns, CodeLetters(objectList), course);
 }
 
 bool CheckClasses(const TCs& cs, bool& setAutomatic)
@@ -182,7 +193,9 @@ bool CheckImportCourses(const TCs& cs, const QString& fileName, TCourseFile& fil
         }
     }
     int32_t tooLong = 0;
-    const QStringList lines = SplitLines(bytes, tooLong);
+    file.Text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    bytes.clear();
+    const QList<QStringView> lines = SplitLines(file.Text, tooLong);
     if (tooLong > 0) {
         ErrorMessage(QStringLiteral("Line %1 is too long for a course line; nothing was imported:\r\n")
                              .arg(tooLong) + fileName,
@@ -193,16 +206,16 @@ bool CheckImportCourses(const TCs& cs, const QString& fileName, TCourseFile& fil
         LongWork::TestAbort();
         if (UserAbort)
             return false;
-        const QString& line = lines[i];
+        const QStringView line = lines[i];
         if (line.isEmpty())
             continue;
         if (IsHeaderLine(line)) {
-            ReadHeaderLine(line, file.Columns);
+            ReadHeaderLine(line.toString(), file.Columns);
             continue;
         }
         TCourseFile::TLine data;
         data.LineNumber = i + 1;
-        data.Fields = DataFields(line);
+        data.Fields = DataFieldViews(line);
         if (data.Fields.size() > MaxFields) {
             ErrorMessage(QStringLiteral("Line %1 has too many fields for a course line; nothing was imported:\r\n")
                                  .arg(i + 1) + fileName,
@@ -211,9 +224,9 @@ bool CheckImportCourses(const TCs& cs, const QString& fileName, TCourseFile& fil
         }
         QString row;
         row.reserve(line.size() + 1);
-        for (const QString& f : data.Fields) {
+        for (QStringView f : data.Fields) {
             row += u' ';
-            row += QStringView(f).trimmed();
+            row += f.trimmed();
         }
         if (file.DataLines.size() % 10 == 0)
             LongWork::ShowHintOnStatusBar(s_CheckCoursesForImport + QStringLiteral(": ")
@@ -224,6 +237,10 @@ bool CheckImportCourses(const TCs& cs, const QString& fileName, TCourseFile& fil
     // The columns of the last header hold for every line: what the import
     // will read is what is checked.
     const TCodeLetters codes = CodeLetters(cs.ObjectList);
+    // Views of the table's keys: the check of every field takes no copy.
+    QSet<QStringView> known;
+    for (auto it = codes.constBegin(); it != codes.constEnd(); ++it)
+        known.insert(QStringView(it.key()));
     QSet<QString> missingLower;
     for (const TCourseFile::TLine& data : file.DataLines) {
         QString course;
@@ -237,13 +254,14 @@ bool CheckImportCourses(const TCs& cs, const QString& fileName, TCourseFile& fil
         file.Courses << course;
         const int32_t n = int32_t(data.Fields.size());
         for (int32_t i = file.Columns.StartCol; i < n; ++i) {
-            const QString& field = data.Fields[i];
-            const QStringView trimmed = QStringView(field).trimmed();
+            const QStringView trimmed = data.Fields[i].trimmed();
             // An empty field between start and finish names nothing.
             if (trimmed.isEmpty() && i < n - 1)
                 continue;
-            const QString code = trimmed.size() == field.size() ? field : trimmed.toString();
-            if (codes.contains(code) || missingLower.contains(code.toLower()))
+            if (known.contains(trimmed))
+                continue;
+            const QString code = trimmed.toString();
+            if (missingLower.contains(code.toLower()))
                 continue;
             missingLower.insert(code.toLower());
             file.MissingCodes << code;

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <vector>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class TCs;
 class TNumStringList;
@@ -28,10 +30,12 @@ struct TColumns {
 // map lacks.
 struct TCourseFile {
     QString FileName;
+    // The file's text; the lines' fields are views into it.
+    QString Text;
     TColumns Columns;
     struct TLine {
         int32_t LineNumber = 0;   // 1-based, for messages
-        QStringList Fields;
+        QList<QStringView> Fields;
     };
     std::vector<TLine> DataLines;
     QStringList Rows;
@@ -59,7 +63,8 @@ TCodeLetters CodeLetters(const TNumStringList& objectList);
 
 // The course string of one data line. False when the line has fewer fields
 // than a named column needs or no course name.
-bool MakeCourseString(const QStringList& fields, const TColumns& columns, const TCodeLetters& codes, QString& course);
+bool MakeCourseString(const QList<QStringView>& fields, const TColumns& columns, const TCodeLetters& codes,
+                      QString& course);
 bool MakeCourseString(const QStringList& fields, const TColumns& columns, const TNumStringList& objectList,
                       QString& course);
 
