@@ -7,6 +7,7 @@
 #include "document/Files.h"
 #include "document/Kmd.h"
 #include "exchange/ImpShape.h"
+#include "exchange/ImportOsm.h"
 #include "foundation/Messages.h"
 #include "languages/Strings.h"
 #include "platform/PlatformFolders.h"
@@ -21,6 +22,8 @@ TImporters ImfDefaultImporters() {
     TImporters t;
     t.Shape.Check = [](const QString& f) { return ImpShape::CheckShape(f); };
     t.Shape.Entry = [](const QStringList& files) { ImpShape::Command(files); };
+    t.Osm.Check = [](const QString& f) { return ImportOsm::CheckOsm(f); };
+    t.Osm.Entry = [](const QStringList& files) { ImportOsm::Command(files.first(), QString(), false); };
     return t;
 }
 
