@@ -25,6 +25,7 @@
 #include "exchange/ConvertLayers.h"
 #include "exchange/ImportMultipleFiles.h"
 #include "exchange/ui/ConvertLayerDlg.h"
+#include "exchange/ui/ImportOsmDlg.h"
 #include "forms/Boxes.h"
 #include "forms/FileSys.h"
 #include "foundation/Messages.h"
@@ -287,6 +288,7 @@ void InstallImportUi() {
         return ImpShapeDlg().Execute(p, s);
     };
     InstallConvertLayerDlg();
+    InstallImportOsmDlg();
 }
 
 void UninstallImportUi() {
@@ -295,4 +297,5 @@ void UninstallImportUi() {
     ImportMultipleFiles::OpenFilesHook = nullptr;
     ImpShape::DialogHook = nullptr;
     UninstallConvertLayerDlg();
+    UninstallImportOsmDlg();
 }
