@@ -2,9 +2,11 @@
 // the import command around them.
 #include "exchange/ImportOsm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "coords/CooSystem.h"
 #include "coords/CooTransformation.h"
@@ -57,10 +59,26 @@ void OsmHourGlass(bool on) {
 }
 
 // The names OsmTags2ZelkLayer gives, with the registration left to the caller.
+// Names repeat over thousands of elements: they share one copy.
+class TOsmNamePool {
+public:
+    QString operator()(const QString& name) {
+        const auto it = Names.constFind(name);
+        if (it != Names.constEnd())
+            return *it;
+        Names.insert(name);
+        return name;
+    }
+
+private:
+    QSet<QString> Names;
+};
+
 template <class Register>
 void OsmNameLayers(TOsmData& data, Register reg) {
+    TOsmNamePool pool;
     for (TOsmNode& n : data.Nodes) {
-        n.ZelkLayer = QStringLiteral("node") + OsmTagParts(n.OsmTagList);
+        n.ZelkLayer = pool(QStringLiteral("node") + OsmTagParts(n.OsmTagList));
         reg(n.ZelkLayer);
         if (!n.text.isEmpty())
             reg(n.ZelkLayer + QStringLiteral("_text"));
@@ -88,17 +106,15 @@ void OsmNameLayers(TOsmData& data, Register reg) {
                 if (r.text.isEmpty())
                     r.text = w.text;
             }
-        r.ZelkLayer = QStringLiteral("way") + OsmTagParts(r.OsmTagList);
-        if (r.building)
-            r.ZelkLayer += QStringLiteral("_building");
+        r.ZelkLayer = pool(QStringLiteral("way") + OsmTagParts(r.OsmTagList)
+                           + (r.building ? QStringLiteral("_building") : QString()));
         reg(r.ZelkLayer);
         if (!r.text.isEmpty())
             reg(r.ZelkLayer + (r.area || r.building ? QStringLiteral("_centroidtext") : QStringLiteral("_text")));
     }
     for (TOsmWay& w : data.Ways) {
-        w.ZelkLayer = QStringLiteral("way") + OsmTagParts(w.OsmTagList);
-        if (w.building)
-            w.ZelkLayer += QStringLiteral("_building");
+        w.ZelkLayer = pool(QStringLiteral("way") + OsmTagParts(w.OsmTagList)
+                           + (w.building ? QStringLiteral("_building") : QString()));
         reg(w.tunnel ? w.ZelkLayer + QStringLiteral("_tunnel")
                      : w.bridge ? w.ZelkLayer + QStringLiteral("_bridge") : w.ZelkLayer);
         if (w.text.isEmpty())
@@ -165,23 +181,38 @@ void OsmCheckExtent(TScaleAndCooSystem& cs, const TOsmExtent& x) {
 
 TOsmObjectMaker::TOsmObjectMaker(TKmd& kmd, TOsmData& data, bool wizard, TImportResult& result)
     : Kmd(kmd), Data(data), Wizard(wizard), Result(result) {
-    NodeIndex.reserve(data.Nodes.size());
-    for (size_t k = 0; k < data.Nodes.size(); ++k)
-        NodeIndex.try_emplace(data.Nodes[k].id, uint32_t(k));
-    WayIndex.reserve(data.Ways.size());
-    for (size_t k = 0; k < data.Ways.size(); ++k)
-        WayIndex.try_emplace(data.Ways[k].id, uint32_t(k));
+    // Files are written sorted by id: then a binary search needs no table.
+    auto byId = [](const auto& list, std::unordered_map<int64_t, uint32_t>& index) {
+        if (std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.id < b.id; }))
+            return true;
+        index.reserve(list.size());
+        for (size_t k = 0; k < list.size(); ++k)
+            index.try_emplace(list[k].id, uint32_t(k));
+        return false;
+    };
+    NodesSorted = byId(data.Nodes, NodeIndex);
+    WaysSorted = byId(data.Ways, WayIndex);
 }
 
-const TOsmNode* TOsmObjectMaker::NodeById(int64_t id) const {
-    const auto it = NodeIndex.find(id);
-    return it == NodeIndex.end() ? nullptr : &Data.Nodes[it->second];
+namespace {
+
+// The first record of the id, as a linear search finds it.
+template <class T>
+const T* OsmFind(const std::vector<T>& list, bool sorted, const std::unordered_map<int64_t, uint32_t>& index,
+                 int64_t id) {
+    if (sorted) {
+        const auto it = std::lower_bound(list.begin(), list.end(), id, [](const T& e, int64_t v) { return e.id < v; });
+        return it != list.end() && it->id == id ? &*it : nullptr;
+    }
+    const auto it = index.find(id);
+    return it == index.end() ? nullptr : &list[it->second];
 }
 
-const TOsmWay* TOsmObjectMaker::WayById(int64_t id) const {
-    const auto it = WayIndex.find(id);
-    return it == WayIndex.end() ? nullptr : &Data.Ways[it->second];
-}
+}  // namespace
+
+const TOsmNode* TOsmObjectMaker::NodeById(int64_t id) const { return OsmFind(Data.Nodes, NodesSorted, NodeIndex, id); }
+
+const TOsmWay* TOsmObjectMaker::WayById(int64_t id) const { return OsmFind(Data.Ways, WaysSorted, WayIndex, id); }
 
 std::vector<TPoint> TOsmObjectMaker::WayPoints(const TOsmWay& way) const {
     std::vector<TPoint> points;

@@ -45,7 +45,8 @@ private:
     TOsmData& Data;
     bool Wizard;
     TImportResult& Result;
-    std::unordered_map<int64_t, uint32_t> NodeIndex, WayIndex;
+    bool NodesSorted = false, WaysSorted = false;
+    std::unordered_map<int64_t, uint32_t> NodeIndex, WayIndex;   // only for unsorted records
     QHash<QString, int32_t> Layers;
 };
 

@@ -149,7 +149,7 @@ private:
             m.roleType = role == u"outer" ? rtOuter : role == u"inner" ? rtInner : rtNone;
             Data.Relations.back().MemberList.push_back(m);
         } else if (name == u"tag") {
-            Tag(Attr("k").toString(), Attr("v").toString());
+            Tag(Intern(Attr("k")), Intern(Attr("v")));
         } else if (name == u"bounds") {
             double v[4] = {0, 0, 0, 0};
             Real("minlat", v[0]);
@@ -245,8 +245,19 @@ private:
         }
     }
 
+    // Keys and values repeat all through a file: one copy of each is kept.
+    QString Intern(QStringView v) {
+        QString s = v.toString();
+        const auto it = Pool.constFind(s);
+        if (it != Pool.constEnd())
+            return *it;
+        Pool.insert(s);
+        return s;
+    }
+
     QXmlStreamReader Xml;
     TOsmData& Data;
+    QSet<QString> Pool;
     TOsmKind Kind = TOsmKind::None;
 };
 

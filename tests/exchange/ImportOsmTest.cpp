@@ -197,6 +197,8 @@ TEST_F(ImportOsm_, TagRulesGiveTheirObjectsAndLayers) {
         {"a closed building has a centroid text",
          nodes + W(10, {1, 2, 3, 4, 1}, T("building", "yes") + T("name", "Hall")),
          {"3 way_undefined_building", "4 way_undefined_building_centroidtext 'Hall'"}},
+        {"nodes out of id order, a repeated id's first record wins",
+         N(9, 0, 0) + N(3, 10, 0) + N(9, 20, 20) + W(10, {9, 3}, T("highway", "primary")), {"2 way_highway_primary"}},
         {"a nd before any way is ignored", "<nd ref=\"1\"/>" + N(1, 0, 0, T("shop", "bakery")), {"1 node_shop_bakery"}},
     };
     for (const Case& c : cases) {
