@@ -1,0 +1,61 @@
+// ImportOsmDlgTest.cpp — the OpenStreetMap import's dialog, reached through
+// the import dispatcher as File > Import reaches it.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+
+#include "exchange/ImportMultipleFiles.h"
+#include "exchange/ShapeFixture.h"
+#include "exchange/ui/ImportOsmDlg.h"
+#include "platform/PlatformModal.h"
+
+using namespace ShapeTest;
+
+namespace {
+
+class ImportOsmDialog : public TShapeFixture {
+protected:
+    void SetUp() override {
+        TShapeFixture::SetUp();
+        Saved = ImportOsm::DialogHook;
+        InstallImportOsmDlg();
+        ImportMultipleFiles::ResetImporters();
+    }
+    void TearDown() override {
+        ZelkTest::InstallRecordingAnswerers();
+        ImportOsm::DialogHook = Saved;
+        TShapeFixture::TearDown();
+    }
+    std::function<bool(ImportOsm::TDialogChoice&)> Saved;
+};
+
+}  // namespace
+
+TEST_F(ImportOsmDialog, OkImportsAndCancelDoesNot) {
+    const QString osm = Folder.File("roads.osm");
+    WriteBytes(osm, "<?xml version=\"1.0\"?>\n<osm version=\"0.6\">\n"
+                    "<node id=\"1\" lat=\"54.14\" lon=\"9.0\"><tag k=\"natural\" v=\"tree\"/></node>\n</osm>\n");
+    QString shown, hint;
+    std::vector<bool> convert;
+    int accept = Platform::IDOK;
+    Platform::SetModalAnswerer([&](QDialog& d) {
+        auto& dlg = static_cast<TImportOsmDlg&>(d);
+        shown = dlg.FilenameB->text();
+        hint = dlg.FilenameB->toolTip();
+        convert.push_back(dlg.ConvertLayerToSymbolCB->isChecked());
+        dlg.ConvertLayerToSymbolCB->setChecked(false);
+        return accept;
+    });
+    QStringList files{osm};
+    ImportMultipleFiles::ImportFiles(files);
+    EXPECT_EQ(shown, "OSM to OSM.kmdCrt");
+    EXPECT_EQ(hint, ImportOsm::DefaultCrtFile());
+    EXPECT_EQ(Objects().size(), 1u);
+
+    accept = Platform::IDCANCEL;
+    ImportMultipleFiles::ImportFiles(files);
+    EXPECT_EQ(Objects().size(), 1u);
+    // Checked at first; the dialog keeps the last choice.
+    EXPECT_EQ(convert, (std::vector<bool>{true, false}));
+}
