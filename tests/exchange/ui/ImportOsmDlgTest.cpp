@@ -5,10 +5,13 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "document/ObjectIteration.h"
+#include "document/WorkState.h"
 #include "exchange/ImportMultipleFiles.h"
 #include "exchange/ShapeFixture.h"
 #include "exchange/ui/ImportOsmDlg.h"
 #include "platform/PlatformModal.h"
+#include "symbols/CrtFile.h"
 
 using namespace ShapeTest;
 
@@ -19,15 +22,23 @@ protected:
     void SetUp() override {
         TShapeFixture::SetUp();
         Saved = ImportOsm::DialogHook;
+        SavedTable = CrtFile::CrtTable;
+        SavedWorkMode = WorkMode;
         InstallImportOsmDlg();
         ImportMultipleFiles::ResetImporters();
     }
     void TearDown() override {
         ZelkTest::InstallRecordingAnswerers();
+        // The import leaves its objects selected.
+        ObjectIteration::DeselectAllObjects();
+        WorkMode = SavedWorkMode;
         ImportOsm::DialogHook = Saved;
+        CrtFile::CrtTable = SavedTable;
         TShapeFixture::TearDown();
     }
     std::function<bool(ImportOsm::TDialogChoice&)> Saved;
+    std::vector<CrtFile::TCrt> SavedTable;
+    int32_t SavedWorkMode = 0;
 };
 
 }  // namespace
